@@ -1,0 +1,33 @@
+# Helpers shared by every area. One static library per area folder under src/,
+# one GoogleTest executable per area under tests/, one benchmark per file in bench/.
+
+# tandelo_area(<area> SOURCES ... [DEPS ...])
+#   Declares the static library tandelo_<area>. Sources are relative to the caller.
+function(tandelo_area area)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(tandelo_${area} STATIC ${A_SOURCES})
+  target_include_directories(tandelo_${area} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(tandelo_${area} PUBLIC ${A_DEPS})
+endfunction()
+
+# tandelo_tests(<area> SOURCES ... [DEPS ...])
+#   Declares tests_<area>; every test is registered as "<area>.<Suite>.<Name>"
+#   and labelled <area>, so `ctest -L <area>` runs one area.
+function(tandelo_tests area)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(tests_${area} ${A_SOURCES})
+  target_link_libraries(tests_${area} PRIVATE tandelo_testsupport ${A_DEPS})
+  gtest_discover_tests(tests_${area}
+    TEST_PREFIX "${area}."
+    PROPERTIES LABELS ${area} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST)
+endfunction()
+
+# tandelo_bench(<name> SOURCES ... [DEPS ...])
+function(tandelo_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(bench_${name} ${A_SOURCES})
+  target_link_libraries(bench_${name} PRIVATE benchmark::benchmark ${A_DEPS})
+  set_property(GLOBAL APPEND PROPERTY TANDELO_BENCHES bench_${name})
+endfunction()

@@ -1,0 +1,18 @@
+#include "platform/base/Registro.h"
+
+Q_LOGGING_CATEGORY(lcBase, "tandelo.base", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcDb, "tandelo.db", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcService, "tandelo.service", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPlatform, "tandelo.platform", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcModel, "tandelo.model", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcTheme, "tandelo.theme", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcGate, "tandelo.gate", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPermissions, "tandelo.permissions", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcChat, "tandelo.chat", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcMedia, "tandelo.media", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcVoice, "tandelo.voice", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcWork, "tandelo.work", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcFeed, "tandelo.feed", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcCompany, "tandelo.company", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcSettings, "tandelo.settings", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcApp, "tandelo.app", QtInfoMsg)

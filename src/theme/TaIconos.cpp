@@ -1,0 +1,208 @@
+#include "theme/TaIconos.h"
+
+#include "platform/base/Registro.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+#include <QPixmap>
+#include <QSet>
+
+namespace {
+
+// Symbol name -> Material Icons code point (the Material name beside it, for
+// whoever extends the table; the code points are in the font package's
+// scss/_variables.scss).
+struct Entrada {
+    const char *simbolo;
+    char16_t punto;
+};
+
+constexpr Entrada kMapa[] = {
+    // documents and files
+    {"doc.text", 0xe873},                          // description
+    {"doc.text.fill", 0xe873},                     // description
+    {"arrow.down.doc", 0xe2c4},                    // file_download
+    {"folder", 0xe2c7},                            // folder
+    {"paperclip", 0xe226},                         // attach_file
+    {"photo", 0xe3f4},                             // image
+    {"video", 0xe04b},                             // videocam
+    {"mic", 0xe029},                               // mic
+    {"mic.fill", 0xe029},                          // mic
+    // places and organisations
+    {"briefcase.fill", 0xe8f9},                    // work
+    {"building.2.fill", 0xe0af},                   // business
+    {"house", 0xe88a},                             // home
+    {"globe", 0xe80b},                             // public
+    // conversation
+    {"bubble.left", 0xe0cb},                       // chat_bubble_outline
+    {"bubble.left.fill", 0xe0b7},                  // chat
+    {"bubble.left.and.bubble.right", 0xe0bf},      // forum
+    {"bubble.left.and.bubble.right.fill", 0xe0bf}, // forum
+    {"paperplane.fill", 0xe163},                   // send
+    {"arrowshape.turn.up.left", 0xe15e},           // reply
+    {"arrowshape.turn.up.right", 0xe154},          // forward
+    {"pin", 0xf10d},                               // push_pin
+    {"pin.fill", 0xf10d},                          // push_pin
+    {"link", 0xe157},                              // link
+    {"archivebox", 0xe149},                        // archive
+    {"tray", 0xe156},                              // inbox
+    {"tag", 0xe892},                               // label
+    {"flag", 0xe153},                              // flag
+    {"star", 0xe83a},                              // star_border
+    {"star.fill", 0xe838},                         // star
+    {"bell", 0xe7f4},                              // notifications
+    {"bell.slash", 0xe7f6},                        // notifications_off
+    // states
+    {"checkmark", 0xe5ca},                         // check
+    {"checkmark.circle", 0xe92d},                  // check_circle_outline
+    {"checkmark.circle.fill", 0xe86c},             // check_circle
+    {"checkmark.seal", 0xef76},                    // verified
+    {"checkmark.seal.fill", 0xef76},               // verified
+    {"checkmark.square", 0xe834},                  // check_box
+    {"clock", 0xe8b5},                             // schedule
+    {"clock.badge.exclamationmark", 0xf1bb},       // pending_actions
+    {"exclamationmark.triangle", 0xe002},          // warning
+    {"exclamationmark.triangle.fill", 0xe002},     // warning
+    {"exclamationmark.circle", 0xe000},            // error
+    {"info.circle", 0xe88e},                       // info
+    {"questionmark.circle", 0xe8fd},               // help_outline
+    {"wifi.exclamationmark", 0xe648},              // wifi_off
+    {"xmark", 0xe5cd},                             // close
+    {"xmark.circle", 0xe888},                      // highlight_off
+    {"xmark.circle.fill", 0xe5c9},                 // cancel
+    {"lock", 0xe897},                              // lock
+    {"lock.open", 0xe898},                         // lock_open
+    {"eye", 0xe8f4},                               // visibility
+    {"eye.slash", 0xe8f5},                         // visibility_off
+    // mail and people
+    {"envelope", 0xe158},                          // mail
+    {"envelope.fill", 0xe158},                     // mail
+    {"envelope.badge", 0xf18a},                    // mark_email_unread
+    {"person", 0xe7fd},                            // person
+    {"person.fill", 0xe7fd},                       // person
+    {"person.badge.plus", 0xe7fe},                 // person_add
+    {"person.crop.circle.badge.checkmark", 0xe174},// how_to_reg
+    {"person.2", 0xe7ef},                          // group
+    {"person.2.fill", 0xe7ef},                     // group
+    {"person.3.fill", 0xf233},                     // groups
+    {"phone", 0xe0cd},                             // phone
+    {"phone.fill", 0xe0cd},                        // phone
+    // ideas and sound
+    {"lightbulb.fill", 0xe0f0},                    // lightbulb
+    {"speaker.wave.2", 0xe04d},                    // volume_down
+    {"speaker.wave.3", 0xe050},                    // volume_up
+    // actions and navigation
+    {"magnifyingglass", 0xe8b6},                   // search
+    {"plus", 0xe145},                              // add
+    {"minus", 0xe15b},                             // remove
+    {"trash", 0xe872},                             // delete
+    {"trash.fill", 0xe872},                        // delete
+    {"pencil", 0xe3c9},                            // edit
+    {"doc.on.doc", 0xe14d},                        // content_copy
+    {"square.and.arrow.up", 0xe80d},               // share
+    {"arrow.up.forward.app", 0xe89e},              // open_in_new
+    {"arrow.clockwise", 0xe5d5},                   // refresh
+    {"ellipsis", 0xe5d3},                          // more_horiz
+    {"ellipsis.circle", 0xe5d3},                   // more_horiz
+    {"chevron.down", 0xe5cf},                      // expand_more
+    {"chevron.up", 0xe5ce},                        // expand_less
+    {"chevron.left", 0xe5cb},                      // chevron_left
+    {"chevron.right", 0xe5cc},                     // chevron_right
+    {"arrow.left", 0xe5c4},                        // arrow_back
+    {"arrow.right", 0xe5c8},                       // arrow_forward
+    {"gearshape", 0xe8b8},                         // settings
+    {"gearshape.fill", 0xe8b8},                    // settings
+    {"rectangle.portrait.and.arrow.right", 0xe9ba},// logout
+    {"calendar", 0xe935},                          // calendar_today
+    {"translate", 0xe8e2},                         // translate
+};
+
+constexpr char16_t kRespaldo = 0xeb8b; // question_mark
+
+const QHash<QString, QChar> &mapa()
+{
+    static const QHash<QString, QChar> m = [] {
+        QHash<QString, QChar> h;
+        h.reserve(int(std::size(kMapa)));
+        for (const auto &e : kMapa)
+            h.insert(QString::fromLatin1(e.simbolo), QChar(e.punto));
+        return h;
+    }();
+    return m;
+}
+
+} // namespace
+
+namespace TaIconos {
+
+QString familia()
+{
+    static const QString f = [] {
+        const QString nombre = QStringLiteral("Material Icons");
+        if (QFontDatabase::families().contains(nombre))
+            return nombre;
+        // Not known to fontconfig (e.g. a minimal offscreen run): load the packaged file.
+        const int id = QFontDatabase::addApplicationFont(
+            QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"));
+        const QStringList familias = QFontDatabase::applicationFontFamilies(id);
+        if (familias.isEmpty()) {
+            qCWarning(lcTheme) << "no se encontró la fuente de iconos Material Icons";
+            return nombre;
+        }
+        return familias.first();
+    }();
+    return f;
+}
+
+QFont fuente(qreal tamano, bool enPixeles)
+{
+    QFont f(familia());
+    if (enPixeles)
+        f.setPixelSize(qMax(1, qRound(tamano)));
+    else
+        f.setPointSizeF(tamano);
+    f.setStyleStrategy(QFont::NoFontMerging);
+    return f;
+}
+
+bool conoce(const QString &simbolo)
+{
+    return mapa().contains(simbolo);
+}
+
+QString glifoRespaldo()
+{
+    return QString(QChar(kRespaldo));
+}
+
+QString glifo(const QString &simbolo)
+{
+    const auto it = mapa().constFind(simbolo);
+    if (it != mapa().constEnd())
+        return QString(*it);
+    static QSet<QString> avisados;
+    if (!avisados.contains(simbolo)) {
+        avisados.insert(simbolo);
+        qCDebug(lcTheme) << "símbolo sin icono:" << simbolo;
+    }
+    return glifoRespaldo();
+}
+
+QIcon icono(const QString &simbolo, const QColor &color, int lado)
+{
+    const qreal escala = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pm(QSize(lado, lado) * escala);
+    pm.setDevicePixelRatio(escala);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(color);
+    p.setFont(fuente(lado, true));
+    p.drawText(QRectF(0, 0, lado, lado), Qt::AlignCenter, glifo(simbolo));
+    p.end();
+    return QIcon(pm);
+}
+
+} // namespace TaIconos

@@ -1,0 +1,31 @@
+#pragma once
+// The icon map: the symbol names views ask for (e.g. "doc.text.fill") drawn as
+// glyphs of the Material Icons font. A name with no mapping draws a visible
+// fallback glyph and logs once at debug level, so a missing entry shows up in
+// a screenshot instead of as a blank. GUI thread only.
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+namespace TaIconos {
+
+// The font family the glyphs come from ("Material Icons"); loaded on first use.
+QString familia();
+
+// A font of the icon family at `puntos` points (pixel size when `enPixeles`).
+QFont fuente(qreal tamano, bool enPixeles = false);
+
+// The glyph for a symbol name; the fallback glyph when the name has no mapping.
+QString glifo(const QString &simbolo);
+
+// Whether the map knows `simbolo`.
+bool conoce(const QString &simbolo);
+
+// The glyph shown for names with no mapping.
+QString glifoRespaldo();
+
+// The symbol painted in `color` into a square icon of `lado` pixels.
+QIcon icono(const QString &simbolo, const QColor &color, int lado = 16);
+
+} // namespace TaIconos

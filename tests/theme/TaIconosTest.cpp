@@ -1,0 +1,48 @@
+#include "theme/TaIconos.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPixmap>
+
+TEST(TaIconos, NombresDeLasVistasTienenGlifo)
+{
+    // Names the sign-in, theme and model views ask for.
+    const char *nombres[] = {"doc.text.fill", "arrow.up.forward.app", "bubble.left.and.bubble.right.fill",
+                             "checkmark", "chevron.down", "magnifyingglass", "person.badge.plus",
+                             "envelope.badge", "exclamationmark.triangle.fill", "wifi.exclamationmark",
+                             "building.2.fill", "briefcase.fill", "trash.fill", "xmark.circle"};
+    for (const char *n : nombres) {
+        const QString s = QString::fromLatin1(n);
+        EXPECT_TRUE(TaIconos::conoce(s)) << n;
+        EXPECT_NE(TaIconos::glifo(s), TaIconos::glifoRespaldo()) << n;
+        EXPECT_EQ(TaIconos::glifo(s).size(), 1) << n;
+    }
+}
+
+TEST(TaIconos, NombreDesconocidoDaRespaldoVisible)
+{
+    EXPECT_FALSE(TaIconos::conoce(QStringLiteral("no.existe.nunca")));
+    EXPECT_EQ(TaIconos::glifo(QStringLiteral("no.existe.nunca")), TaIconos::glifoRespaldo());
+}
+
+TEST(TaIconos, LaFuenteDibujaLosGlifos)
+{
+    const QFont f = TaIconos::fuente(24, true);
+    QFontMetricsF m(f);
+    EXPECT_TRUE(m.inFont(TaIconos::glifo(QStringLiteral("checkmark")).at(0)));
+    EXPECT_TRUE(m.inFont(TaIconos::glifoRespaldo().at(0)));
+
+    // The icon has ink in the requested colour.
+    const QImage img = TaIconos::icono(QStringLiteral("checkmark"), Qt::red, 32).pixmap(32, 32).toImage();
+    int rojos = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.alpha() > 200 && c.red() > 200 && c.green() < 60)
+                ++rojos;
+        }
+    EXPECT_GT(rojos, 20);
+}
