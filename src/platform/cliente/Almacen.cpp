@@ -1,0 +1,112 @@
+#include "platform/cliente/Almacen.h"
+
+#include <leveldb/db.h>
+#include <leveldb/write_batch.h>
+
+#include <filesystem>
+#include <map>
+
+namespace db::cliente {
+
+namespace {
+
+class AlmacenMemoria final : public Almacen {
+public:
+    bool escribir(const std::vector<Cambio> &cambios) override
+    {
+        for (const auto &c : cambios) {
+            if (c.valor)
+                m_datos[c.clave] = *c.valor;
+            else
+                m_datos.erase(c.clave);
+        }
+        return true;
+    }
+    std::optional<std::string> leer(std::string_view clave) const override
+    {
+        auto it = m_datos.find(clave);
+        if (it == m_datos.end())
+            return std::nullopt;
+        return it->second;
+    }
+    void recorrer(std::string_view prefijo,
+                  const std::function<bool(std::string_view, std::string_view)> &visita) const override
+    {
+        for (auto it = m_datos.lower_bound(prefijo); it != m_datos.end(); ++it) {
+            if (std::string_view(it->first).substr(0, prefijo.size()) != prefijo)
+                break;
+            if (!visita(it->first, it->second))
+                break;
+        }
+    }
+    bool enDisco() const override { return false; }
+
+private:
+    std::map<std::string, std::string, std::less<>> m_datos;
+};
+
+class AlmacenLevelDb final : public Almacen {
+public:
+    explicit AlmacenLevelDb(leveldb::DB *db) : m_db(db) {}
+
+    bool escribir(const std::vector<Cambio> &cambios) override
+    {
+        leveldb::WriteBatch lote;
+        for (const auto &c : cambios) {
+            if (c.valor)
+                lote.Put(c.clave, *c.valor);
+            else
+                lote.Delete(c.clave);
+        }
+        return m_db->Write(leveldb::WriteOptions(), &lote).ok();
+    }
+    std::optional<std::string> leer(std::string_view clave) const override
+    {
+        std::string valor;
+        const auto s = m_db->Get(leveldb::ReadOptions(), leveldb::Slice(clave.data(), clave.size()), &valor);
+        if (!s.ok())
+            return std::nullopt;
+        return valor;
+    }
+    void recorrer(std::string_view prefijo,
+                  const std::function<bool(std::string_view, std::string_view)> &visita) const override
+    {
+        std::unique_ptr<leveldb::Iterator> it(m_db->NewIterator(leveldb::ReadOptions()));
+        const leveldb::Slice p(prefijo.data(), prefijo.size());
+        for (it->Seek(p); it->Valid() && it->key().starts_with(p); it->Next()) {
+            const auto k = it->key();
+            const auto v = it->value();
+            if (!visita(std::string_view(k.data(), k.size()), std::string_view(v.data(), v.size())))
+                break;
+        }
+    }
+    bool enDisco() const override { return true; }
+
+private:
+    std::unique_ptr<leveldb::DB> m_db;
+};
+
+} // namespace
+
+std::unique_ptr<Almacen> Almacen::memoria()
+{
+    return std::make_unique<AlmacenMemoria>();
+}
+
+std::unique_ptr<Almacen> Almacen::abrirDisco(const std::string &carpeta, std::string *error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(carpeta, ec);
+    leveldb::Options op;
+    op.create_if_missing = true;
+    leveldb::DB *db = nullptr;
+    const auto s = leveldb::DB::Open(op, carpeta, &db);
+    if (!s.ok()) {
+        if (error)
+            *error = s.ToString();
+        return nullptr;
+    }
+    return std::make_unique<AlmacenLevelDb>(db);
+}
+
+} // namespace db::cliente

@@ -1,0 +1,117 @@
+#include "platform/cliente/Almacen.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+using db::cliente::Almacen;
+
+namespace {
+std::vector<std::string> claves(const Almacen &a, std::string_view prefijo)
+{
+    std::vector<std::string> r;
+    a.recorrer(prefijo, [&](std::string_view k, std::string_view) {
+        r.emplace_back(k);
+        return true;
+    });
+    return r;
+}
+
+void ejercitar(Almacen &a, const char *nombre)
+{
+    ASSERT_TRUE(a.escribir({{"d/a/1", "uno"}, {"d/a/2", "dos"}, {"d/b/1", "tres"}, {"m/1", "x"}})) << nombre;
+    EXPECT_EQ(a.leer("d/a/2").value_or(""), "dos") << nombre;
+    EXPECT_FALSE(a.leer("d/a/3")) << nombre;
+    EXPECT_EQ(claves(a, "d/a/"), (std::vector<std::string>{"d/a/1", "d/a/2"})) << nombre;
+    ASSERT_TRUE(a.escribir({{"d/a/1", std::nullopt}, {"d/a/0", "cero"}})) << nombre;
+    EXPECT_EQ(claves(a, "d/a/"), (std::vector<std::string>{"d/a/0", "d/a/2"})) << nombre;
+    EXPECT_EQ(claves(a, "d/").size(), 3u) << nombre;
+}
+} // namespace
+
+TEST(Almacen, MemoriaYDiscoSeComportanIgual)
+{
+    auto m = Almacen::memoria();
+    ejercitar(*m, "memoria");
+    EXPECT_FALSE(m->enDisco());
+    QTemporaryDir dir;
+    auto d = Almacen::abrirDisco(dir.filePath("main").toStdString());
+    ASSERT_TRUE(d);
+    ejercitar(*d, "disco");
+    EXPECT_TRUE(d->enDisco());
+}
+
+TEST(Almacen, CarpetaConLockYCurrentQueCambiaAlAbrir)
+{
+    QTemporaryDir dir;
+    const std::string carpeta = dir.filePath("firestore/app/proyecto/main").toStdString();
+    auto huella = [&] {
+        struct stat st {};
+        if (::stat((carpeta + "/CURRENT").c_str(), &st) != 0)
+            return std::string();
+        return std::to_string(st.st_ino) + "·" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    };
+    std::string antes;
+    {
+        auto a = Almacen::abrirDisco(carpeta);
+        ASSERT_TRUE(a);
+        EXPECT_TRUE(std::filesystem::exists(carpeta + "/LOCK"));
+        antes = huella();
+        EXPECT_FALSE(antes.empty());
+        a->escribir({{"d/x", "1"}});
+        // A second open while the first holds the lock is refused, with a reason.
+        std::string error;
+        EXPECT_FALSE(Almacen::abrirDisco(carpeta, &error));
+        EXPECT_FALSE(error.empty());
+    }
+    auto b = Almacen::abrirDisco(carpeta);
+    ASSERT_TRUE(b);
+    EXPECT_NE(huella(), antes);   // CURRENT is a new file at every open
+    EXPECT_EQ(b->leer("d/x").value_or(""), "1");
+}
+
+TEST(Almacen, VaciarLaCarpetaMenosLockDejaUnaCacheNueva)
+{
+    QTemporaryDir dir;
+    const std::string carpeta = dir.filePath("main").toStdString();
+    {
+        auto a = Almacen::abrirDisco(carpeta);
+        ASSERT_TRUE(a);
+        a->escribir({{"d/x", "1"}});
+    }
+    for (const auto &e : std::filesystem::directory_iterator(carpeta))
+        if (e.path().filename() != "LOCK")
+            std::filesystem::remove_all(e.path());
+    auto b = Almacen::abrirDisco(carpeta);
+    ASSERT_TRUE(b);
+    EXPECT_FALSE(b->leer("d/x"));
+}
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+TEST(Almacen, OtroProcesoNoObtieneElLock)
+{
+    QTemporaryDir dir;
+    const std::string carpeta = dir.filePath("main").toStdString();
+    auto a = Almacen::abrirDisco(carpeta);
+    ASSERT_TRUE(a);
+    const std::string lock = carpeta + "/LOCK";
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        const int r = fd < 0 ? 0 : ::fcntl(fd, F_SETLK, &fl);
+        ::_exit(r == -1 ? 0 : 1);   // 0: refused, as it must be
+    }
+    int estado = 0;
+    ::waitpid(hijo, &estado, 0);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+}
