@@ -1,0 +1,85 @@
+#pragma once
+// What other parts of the service plug into the endpoint: callable functions by name,
+// extra HTTP routes (object storage) and the verifier that turns a bearer token into an
+// identity. Registered on `Servicio` before or after `iniciar()`; thread-safe.
+//
+// Handlers never run on the network thread or on the store thread: they run on the
+// service's worker pool, so they may block (hash a password, read a file, and call the
+// synchronous document API of `Servicio`).
+#include "service/Identidad.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrlQuery>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+namespace service {
+
+// A call of `POST /{nombre}` with the body {"data": …}.
+struct LlamadaFuncion {
+    QString nombre;
+    nlohmann::json datos = nlohmann::json::object(); // the "data" member (an empty object when absent)
+    Identidad identidad;          // verified caller; anonymous without a valid bearer token
+    bool tokenRechazado = false;  // a bearer token came and the verifier refused it
+    QHostAddress remitente;
+};
+
+// An error reply: {"error": {"message", "status", "details"}} with the HTTP status.
+struct ErrorFuncion {
+    QString estado = QStringLiteral("INTERNAL");  // INVALID_ARGUMENT, NOT_FOUND, PERMISSION_DENIED…
+    QString mensaje;
+    nlohmann::json detalles;      // omitted from the reply when null
+    int http = 0;                 // 0: derived from `estado` (see estadoHttp)
+
+    static ErrorFuncion de(QString estado, QString mensaje, nlohmann::json detalles = nullptr)
+    {
+        return ErrorFuncion{std::move(estado), std::move(mensaje), std::move(detalles), 0};
+    }
+};
+
+// Either the "result" member or an error.
+using RespuestaFuncion = std::variant<nlohmann::json, ErrorFuncion>;
+using ManejadorFuncion = std::function<RespuestaFuncion(const LlamadaFuncion &)>;
+
+// The HTTP status that goes with a callable error status (INVALID_ARGUMENT → 400, …).
+int estadoHttp(const QString &estado);
+
+// Any other HTTP request routed by method and path prefix (object storage).
+struct PeticionHttp {
+    QByteArray metodo;            // "GET", "PUT", "POST", "DELETE", "HEAD"
+    QString ruta;                 // decoded path, "/almacen/o/…"
+    QUrlQuery consulta;
+    QList<QPair<QByteArray, QByteArray>> cabeceras;
+    QByteArray cuerpo;
+    Identidad identidad;
+    bool tokenRechazado = false;
+    QHostAddress remitente;
+
+    QByteArray cabecera(const QByteArray &nombre) const; // case-insensitive; empty when absent
+};
+
+struct RespuestaHttp {
+    int estado = 200;
+    QList<QPair<QByteArray, QByteArray>> cabeceras;
+    QByteArray cuerpo;
+    // Instead of `cuerpo`, send `longitud` bytes of this file from `desde` (large downloads).
+    std::optional<QString> archivo;
+    qint64 desde = 0;
+    qint64 longitud = -1;         // -1: to the end of the file
+};
+
+using ManejadorRuta = std::function<RespuestaHttp(const PeticionHttp &)>;
+
+// Turns the token of "Authorization: Bearer <token>" into the caller's identity, or nothing
+// when the token is not valid (expired, bad signature). Called from any thread.
+using VerificadorIdentidad = std::function<std::optional<Identidad>(const QByteArray &token)>;
+
+} // namespace service

@@ -1,0 +1,166 @@
+#pragma once
+// The embedded service: the authoritative document store, the access rules, the listen
+// streams and the HTTP/WebSocket endpoint, in one object. The app creates one at launch
+// when no service address is configured; `tandelo-servicio` runs the same object alone.
+//
+// Threads. The service runs on threads of its own and never on the caller's:
+//  - the store thread owns the SQLite file; reads, queries, commits and listen routing
+//    run there one at a time, in the order they were asked for;
+//  - the network thread runs the HTTP server and the WebSocket channels;
+//  - a worker pool runs callable functions and plugged-in routes.
+// Every method is thread-safe and returns at once (except the *Ahora forms). Callbacks run
+// on the store thread: keep them short, copy what you need and hop to your own thread
+// (QMetaObject::invokeMethod). A callback may call the service again (that only queues).
+// Never call an *Ahora method from a callback or from a handler that the store thread runs.
+//
+// Errors come back as db::Error: PermissionDenied (7) when the access rules refuse,
+// NotFound (5) for an update of a missing document, Aborted (10) when a transaction's
+// reads changed, InvalidArgument (3) for a bad query or mutation, Unavailable (14) when the
+// service is stopped or its file failed.
+#include "service/Identidad.h"
+#include "service/OpcionesServicio.h"
+#include "service/Rutas.h"
+
+#include "platform/db/Batch.h"
+#include "platform/db/ChangeSet.h"
+#include "platform/db/Document.h"
+#include "platform/db/Error.h"
+#include "platform/db/Path.h"
+#include "platform/db/Query.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace service {
+
+class Motor;
+
+// The commit sequence number: every commit takes the next one. A listen event carries the
+// one it reflects, which is the resume token of that listen.
+using Version = std::uint64_t;
+
+// What a successful commit returns: its sequence number, its time (the value every server
+// timestamp of the batch took, and the update time of every document it wrote) and the
+// final state of each path it touched, in order of first touch.
+struct Confirmacion {
+    Version version = 0;
+    db::Timestamp hora;
+    std::vector<db::DocumentUpdate> documentos;
+};
+
+// What a listen follows: a query (collection or collection group) or one document.
+using Objetivo = std::variant<db::Query, db::Path>;
+
+struct EventoEscucha {
+    enum class Tipo {
+        Inicial,   // the first event: the whole current result
+        Cambios,   // later events: what a commit changed in the result
+        Error,     // the listen has ended (e.g. access lost: PermissionDenied)
+    };
+    Tipo tipo = Tipo::Inicial;
+    std::int64_t objetivo = 0;             // the id the caller gave to escuchar()
+    Version version = 0;                   // the state this event reflects (resume token)
+
+    // Inicial, not resumed: `documentos` is the whole result in query order.
+    // Inicial, resumed: `documentos` holds only what changed after the resume version;
+    // `rutas` is the whole result in query order, so documents the caller already has
+    // and that did not change are named, not resent; the caller drops anything else.
+    // For a document target the result has at most one document.
+    bool reanudada = false;
+    std::vector<db::Document> documentos;
+    std::vector<db::Path> rutas;
+
+    db::ChangeSet cambios;                 // Cambios: to apply to the previous result
+    db::Error error;                       // Error
+};
+
+using AlEvento = std::function<void(const EventoEscucha &)>;
+
+// A listen registration. Destroying it (or cancelar()) removes the listen; after that
+// returns, no callback of it starts any more (one already running may finish).
+class Escucha {
+public:
+    Escucha() = default;
+    Escucha(Escucha &&o) noexcept;
+    Escucha &operator=(Escucha &&o) noexcept;
+    ~Escucha() { cancelar(); }
+    void cancelar();
+    bool activa() const { return m_id != 0; }
+
+private:
+    friend class Servicio;
+    Escucha(std::weak_ptr<Motor> motor, std::uint64_t id) : m_motor(std::move(motor)), m_id(id) {}
+    std::weak_ptr<Motor> m_motor;
+    std::uint64_t m_id = 0;
+};
+
+class Servicio {
+public:
+    explicit Servicio(OpcionesServicio opciones = {});
+    ~Servicio();   // stops the endpoint and the threads, closes the file
+    Servicio(const Servicio &) = delete;
+    Servicio &operator=(const Servicio &) = delete;
+
+    // Opens the data folder (creating it, owner-only) and the database, starts the threads
+    // and the endpoint. False with `error` set to a sentence for the person running it: a
+    // corrupt file, a file of a newer version, a folder held by another running service,
+    // an address that is not loopback without permitirRemoto, a port in use.
+    bool iniciar(QString *error = nullptr);
+    void detener();
+    bool enMarcha() const;
+
+    const OpcionesServicio &opciones() const { return m_opciones; }
+    QString carpetaDatos() const;
+    quint16 puerto() const;                // the port the endpoint listens on (0: none)
+    QUrl url() const;                      // http://127.0.0.1:<port>; the channel is ws://…/canal
+
+    // --- What other parts plug into the endpoint (see Rutas.h). ---
+    void registrarFuncion(const QString &nombre, ManejadorFuncion manejador);
+    void registrarRuta(const QByteArray &metodo, const QString &prefijo, ManejadorRuta manejador);
+    void ponerVerificador(VerificadorIdentidad verificador);
+    // The identity of a bearer token through the installed verifier; anonymous (and
+    // `rechazado`) when it is refused. In-process clients call this with their ID token.
+    Identidad verificar(const QByteArray &token, bool *rechazado = nullptr) const;
+
+    // --- Documents (asynchronous; callbacks on the store thread). ---
+    void leer(const Identidad &quien, const db::Path &documento,
+              std::function<void(db::Result<std::optional<db::Document>>)> alTerminar);
+    void consultar(const Identidad &quien, const db::Query &consulta,
+                   std::function<void(db::Result<std::vector<db::Document>>)> alTerminar);
+    void contar(const Identidad &quien, const db::Query &consulta,
+                std::function<void(db::Result<std::int64_t>)> alTerminar);
+    // One SQLite transaction: all of the batch is stored, or none.
+    void confirmar(const Identidad &quien, db::Batch lote, std::function<void(db::Result<Confirmacion>)> alTerminar);
+    void confirmar(const Identidad &quien, db::Transaction transaccion,
+                   std::function<void(db::Result<Confirmacion>)> alTerminar);
+
+    // Follows `objetivo` for `quien`. `reanudarDesde`: the version of the last event the
+    // caller holds (see EventoEscucha::reanudada). `objetivoId` is copied into each event.
+    // The first event comes after this returns, on the store thread.
+    Escucha escuchar(const Identidad &quien, Objetivo objetivo, AlEvento alEvento, std::int64_t objetivoId = 0,
+                     std::optional<Version> reanudarDesde = std::nullopt);
+
+    // --- Synchronous forms for worker threads (functions, tests, tools). Block until the
+    // store thread answers; never call them on the store thread. ---
+    db::Result<std::optional<db::Document>> leerAhora(const Identidad &quien, const db::Path &documento);
+    db::Result<std::vector<db::Document>> consultarAhora(const Identidad &quien, const db::Query &consulta);
+    db::Result<std::int64_t> contarAhora(const Identidad &quien, const db::Query &consulta);
+    db::Result<Confirmacion> confirmarAhora(const Identidad &quien, db::Batch lote);
+    db::Result<Confirmacion> confirmarAhora(const Identidad &quien, db::Transaction transaccion);
+
+private:
+    struct Red;
+    OpcionesServicio m_opciones;
+    std::shared_ptr<Motor> m_motor;
+    std::unique_ptr<Red> m_red;
+    std::unique_ptr<class Enchufes> m_enchufes;
+};
+
+} // namespace service
