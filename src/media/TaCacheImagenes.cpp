@@ -1,0 +1,171 @@
+#include "media/TaCacheImagenes.h"
+
+#include "platform/base/Registro.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+constexpr int kSegundosTrasFallo = 60;
+
+// Runs on a worker thread: no QObject of the GUI thread is touched here.
+QImage decodificarEn(const QByteArray &datos)
+{
+    QBuffer buffer;
+    buffer.setData(datos);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader lector(&buffer);
+    lector.setAutoTransform(true);
+    const QSize tamano = lector.size();
+    if (tamano.isValid() && qMax(tamano.width(), tamano.height()) > TaCacheImagenes::kLadoMaximo)
+        lector.setScaledSize(tamano.scaled(TaCacheImagenes::kLadoMaximo, TaCacheImagenes::kLadoMaximo,
+                                           Qt::KeepAspectRatio));
+    QImage imagen = lector.read();
+    if (imagen.isNull())
+        return {};
+    // One format for every painter: premultiplied ARGB paints fastest.
+    return imagen.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QByteArray leerArchivo(const QString &ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > TaCacheImagenes::kBytesMaximos)
+        return {};
+    return f.readAll();
+}
+
+} // namespace
+
+TaCacheImagenes &TaCacheImagenes::compartida()
+{
+    static QPointer<TaCacheImagenes> instancia;
+    if (!instancia)
+        instancia = new TaCacheImagenes(96ll << 20, QCoreApplication::instance());
+    return *instancia;
+}
+
+TaCacheImagenes::TaCacheImagenes(qint64 presupuesto, QObject *parent)
+    : QObject(parent)
+{
+    // QCache counts cost in its own units: kilobytes keep the total within an int.
+    m_imagenes.setMaxCost(qMax<qint64>(1, presupuesto >> 10));
+}
+
+TaCacheImagenes::~TaCacheImagenes() = default;
+
+QImage TaCacheImagenes::imagen(const QUrl &url) const
+{
+    const QImage *i = m_imagenes.object(url);
+    return i ? *i : QImage();
+}
+
+bool TaCacheImagenes::contiene(const QUrl &url) const
+{
+    return m_imagenes.contains(url);
+}
+
+void TaCacheImagenes::guardar(const QUrl &url, const QImage &imagen)
+{
+    if (imagen.isNull())
+        return;
+    m_imagenes.insert(url, new QImage(imagen), qMax<qint64>(1, imagen.sizeInBytes() >> 10));
+    m_fallos.remove(url);
+}
+
+void TaCacheImagenes::vaciar()
+{
+    m_imagenes.clear();
+    m_fallos.clear();
+}
+
+void TaCacheImagenes::cargar(const QUrl &url)
+{
+    if (!url.isValid() || m_imagenes.contains(url) || m_enCurso.contains(url))
+        return;
+    const auto fallo = m_fallos.constFind(url);
+    if (fallo != m_fallos.cend() && fallo->secsTo(QDateTime::currentDateTimeUtc()) < kSegundosTrasFallo) {
+        // Asked again too soon: report the failure without another request.
+        QMetaObject::invokeMethod(this, [this, url] { emit fallida(url); }, Qt::QueuedConnection);
+        return;
+    }
+
+    const QString esquema = url.scheme().toLower();
+    m_enCurso.insert(url);
+    if (esquema == QLatin1String("file")) {
+        auto *vigia = new QFutureWatcher<QByteArray>(this);
+        connect(vigia, &QFutureWatcher<QByteArray>::finished, this, [this, vigia, url] {
+            vigia->deleteLater();
+            const QByteArray datos = vigia->result();
+            if (datos.isEmpty())
+                fallar(url);
+            else
+                decodificar(url, datos);
+        });
+        vigia->setFuture(QtConcurrent::run(leerArchivo, url.toLocalFile()));
+        return;
+    }
+    if (esquema != QLatin1String("http") && esquema != QLatin1String("https")) {
+        qCDebug(lcMedia) << "dirección de imagen no admitida:" << url.scheme();
+        QMetaObject::invokeMethod(this, [this, url] { fallar(url); }, Qt::QueuedConnection);
+        return;
+    }
+
+    if (!m_red)
+        m_red = new QNetworkAccessManager(this);
+    QNetworkRequest peticion(url);
+    peticion.setTransferTimeout(30000);
+    peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *respuesta = m_red->get(peticion);
+    // Refuse oversized bodies as soon as their size is known.
+    connect(respuesta, &QNetworkReply::downloadProgress, respuesta, [respuesta](qint64 recibidos, qint64 total) {
+        if (recibidos > kBytesMaximos || total > kBytesMaximos)
+            respuesta->abort();
+    });
+    connect(respuesta, &QNetworkReply::finished, this, [this, url, respuesta] { recibido(url, respuesta); });
+}
+
+void TaCacheImagenes::recibido(const QUrl &url, QNetworkReply *respuesta)
+{
+    respuesta->deleteLater();
+    const int estado = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (respuesta->error() != QNetworkReply::NoError || estado < 200 || estado > 299) {
+        qCDebug(lcMedia) << "no se pudo descargar la imagen" << url.toDisplayString(QUrl::RemoveQuery)
+                         << respuesta->errorString();
+        fallar(url);
+        return;
+    }
+    decodificar(url, respuesta->readAll());
+}
+
+void TaCacheImagenes::decodificar(const QUrl &url, const QByteArray &datos)
+{
+    auto *vigia = new QFutureWatcher<QImage>(this);
+    connect(vigia, &QFutureWatcher<QImage>::finished, this, [this, vigia, url] {
+        vigia->deleteLater();
+        const QImage imagen = vigia->result();
+        if (imagen.isNull()) {
+            fallar(url);
+            return;
+        }
+        m_enCurso.remove(url);
+        guardar(url, imagen);
+        emit cargada(url, imagen);
+    });
+    vigia->setFuture(QtConcurrent::run(decodificarEn, datos));
+}
+
+void TaCacheImagenes::fallar(const QUrl &url)
+{
+    m_enCurso.remove(url);
+    m_fallos.insert(url, QDateTime::currentDateTimeUtc());
+    emit fallida(url);
+}

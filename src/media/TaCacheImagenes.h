@@ -1,0 +1,64 @@
+#pragma once
+// The process-wide in-memory image cache, keyed by address, and its loader.
+// A picture is downloaded (http, https) or read (file) without blocking the
+// GUI thread and decoded on a worker thread; the decoded picture is kept
+// under its address until the cache's byte budget pushes it out. GUI thread
+// only; results arrive through the signals, on the GUI thread.
+//
+// This is the least the avatars need; thumbnails, disk caching and
+// downscaling per view size belong to the full image pipeline.
+#include <QCache>
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+class TaCacheImagenes : public QObject {
+    Q_OBJECT
+public:
+    // The one instance; created on first use, lives as long as the QApplication.
+    static TaCacheImagenes &compartida();
+
+    // A cache of its own (tests); `presupuesto` is the byte budget of the decoded pictures.
+    explicit TaCacheImagenes(qint64 presupuesto = 96ll << 20, QObject *parent = nullptr);
+    ~TaCacheImagenes() override;
+
+    // The decoded picture of `url` when held; a null image otherwise.
+    QImage imagen(const QUrl &url) const;
+    bool contiene(const QUrl &url) const;
+
+    // Starts loading `url` unless it is held or already loading; the outcome
+    // comes as `cargada` or `fallida`. Only http, https and file addresses load;
+    // any other fails at once. A failed address is not asked again for a minute.
+    void cargar(const QUrl &url);
+
+    // Whether `url` is being loaded now.
+    bool cargando(const QUrl &url) const { return m_enCurso.contains(url); }
+
+    // Stores a decoded picture (a loaded one, or one made elsewhere).
+    void guardar(const QUrl &url, const QImage &imagen);
+    void vaciar();
+
+    // Largest download accepted, and the longest side a decoded picture keeps.
+    static constexpr qint64 kBytesMaximos = 25ll << 20;
+    static constexpr int kLadoMaximo = 2048;
+
+signals:
+    void cargada(const QUrl &url, const QImage &imagen);
+    void fallida(const QUrl &url);
+
+private:
+    void recibido(const QUrl &url, QNetworkReply *respuesta);
+    void decodificar(const QUrl &url, const QByteArray &datos);
+    void fallar(const QUrl &url);
+
+    QNetworkAccessManager *m_red = nullptr;
+    QCache<QUrl, QImage> m_imagenes;
+    QSet<QUrl> m_enCurso;
+    QHash<QUrl, QDateTime> m_fallos;
+};

@@ -1,0 +1,102 @@
+#include "media/TaImagenRemota.h"
+
+#include "media/TaCacheImagenes.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+
+TaImagenRemota::TaImagenRemota(const QUrl &url, Opciones opciones, QWidget *respaldo, QWidget *parent,
+                               TaCacheImagenes *cache)
+    : QWidget(parent)
+    , m_url(url)
+    , m_opciones(std::move(opciones))
+    , m_respaldo(respaldo)
+    , m_cache(cache ? cache : &TaCacheImagenes::compartida())
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    if (m_opciones.tamano)
+        setFixedSize(*m_opciones.tamano);
+    if (m_respaldo) {
+        m_respaldo->setParent(this);
+        m_respaldo->setGeometry(rect());
+    }
+
+    if (!m_url.isValid() || m_url.isEmpty())
+        return;
+    const QImage enCache = m_cache->imagen(m_url);
+    if (!enCache.isNull()) {
+        mostrar(enCache);
+        return;
+    }
+    connect(m_cache, &TaCacheImagenes::cargada, this, [this](const QUrl &u, const QImage &imagen) {
+        if (u == m_url)
+            mostrar(imagen);
+    });
+    m_cache->cargar(m_url);
+}
+
+void TaImagenRemota::mostrar(const QImage &imagen)
+{
+    m_imagen = imagen;
+    m_escalada = QPixmap();
+    if (m_respaldo)
+        m_respaldo->hide();
+    if (m_opciones.alCargar)
+        m_opciones.alCargar(imagen.size());
+    update();
+    emit imagenCambio();
+}
+
+QSize TaImagenRemota::sizeHint() const
+{
+    if (m_opciones.tamano)
+        return *m_opciones.tamano;
+    if (!m_imagen.isNull())
+        return m_imagen.size();
+    return m_respaldo ? m_respaldo->sizeHint() : QSize(40, 40);
+}
+
+QSize TaImagenRemota::minimumSizeHint() const
+{
+    return m_opciones.tamano ? *m_opciones.tamano : QSize(1, 1);
+}
+
+void TaImagenRemota::resizeEvent(QResizeEvent *evento)
+{
+    QWidget::resizeEvent(evento);
+    if (m_respaldo)
+        m_respaldo->setGeometry(rect());
+    m_escalada = QPixmap();
+}
+
+void TaImagenRemota::paintEvent(QPaintEvent *)
+{
+    if (m_imagen.isNull() || width() <= 0 || height() <= 0)
+        return;
+    const qreal escala = devicePixelRatioF();
+    const QSize destino = size() * escala;
+    if (m_escalada.isNull() || m_escalada.size() != destino) {
+        // Scale once per size, not on every paint.
+        const Qt::AspectRatioMode aspecto =
+            m_opciones.modo == Modo::Llenar ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio;
+        const QImage escalada = m_imagen.scaled(destino, aspecto, Qt::SmoothTransformation);
+        QPixmap lienzo(destino);
+        lienzo.fill(Qt::transparent);
+        QPainter p(&lienzo);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (m_opciones.circular) {
+            QPainterPath circulo;
+            const qreal lado = qMin(destino.width(), destino.height());
+            circulo.addEllipse(QRectF((destino.width() - lado) / 2.0, (destino.height() - lado) / 2.0, lado, lado));
+            p.setClipPath(circulo);
+        }
+        p.drawImage(QPointF((destino.width() - escalada.width()) / 2.0, (destino.height() - escalada.height()) / 2.0),
+                    escalada);
+        p.end();
+        lienzo.setDevicePixelRatio(escala);
+        m_escalada = lienzo;
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_escalada);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// A view that shows the picture at an address, loaded through the shared
+// image cache, and a fallback view (`respaldo`) whenever no picture is
+// available: while it loads, when it cannot be loaded, and without address.
+// A picture already in the cache shows from the first paint. GUI thread only.
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class TaCacheImagenes;
+
+class TaImagenRemota : public QWidget {
+    Q_OBJECT
+public:
+    enum class Modo {
+        Llenar,  // covers the whole view, cropping what overflows (centred)
+        Ajustar, // fits inside the view, keeping its proportions
+    };
+
+    struct Opciones {
+        Modo modo = Modo::Llenar;
+        std::optional<QSize> tamano;                 // without it, the layout decides
+        bool circular = false;                       // clipped to the inscribed circle
+        std::function<void(QSize)> alCargar;         // receives the loaded picture's size
+    };
+
+    // Takes ownership of `respaldo` (may be null).
+    TaImagenRemota(const QUrl &url, Opciones opciones, QWidget *respaldo, QWidget *parent = nullptr,
+                   TaCacheImagenes *cache = nullptr);
+
+    QUrl url() const { return m_url; }
+    bool tieneImagen() const { return !m_imagen.isNull(); }
+    QWidget *respaldo() const { return m_respaldo; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void imagenCambio();
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
+
+private:
+    void mostrar(const QImage &imagen);
+
+    QUrl m_url;
+    Opciones m_opciones;
+    QPointer<QWidget> m_respaldo;
+    TaCacheImagenes *m_cache;
+    QImage m_imagen;
+    QPixmap m_escalada; // m_imagen drawn at the current size and pixel ratio
+};

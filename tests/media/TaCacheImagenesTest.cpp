@@ -1,0 +1,165 @@
+#include "media/TaCacheImagenes.h"
+#include "media/TaImagenRemota.h"
+#include "support/CapturaPng.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray png(const QColor &color, QSize tamano = {16, 16})
+{
+    QImage i(tamano, QImage::Format_ARGB32);
+    i.fill(color);
+    QByteArray datos;
+    QBuffer b(&datos);
+    b.open(QIODevice::WriteOnly);
+    i.save(&b, "PNG");
+    return datos;
+}
+
+// A loopback server with a red picture, a broken one and a missing one;
+// counts the requests per path.
+struct Servidor {
+    QHttpServer http;
+    quint16 puerto = 0;
+    QHash<QString, int> peticiones;
+
+    Servidor()
+    {
+        http.route("/rojo.png", [this](const QHttpServerRequest &) {
+            ++peticiones[QStringLiteral("/rojo.png")];
+            return QHttpServerResponse("image/png", png(Qt::red));
+        });
+        http.route("/roto.png", [this](const QHttpServerRequest &) {
+            ++peticiones[QStringLiteral("/roto.png")];
+            return QHttpServerResponse("image/png", QByteArray("esto no es un png"));
+        });
+        http.route("/falta.png", [this](const QHttpServerRequest &) {
+            ++peticiones[QStringLiteral("/falta.png")];
+            return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
+        });
+        puerto = http.listen(QHostAddress::LocalHost);
+    }
+    QUrl url(const char *ruta) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(puerto).arg(QLatin1String(ruta)));
+    }
+};
+
+QLabel *respaldo()
+{
+    auto *l = new QLabel(QStringLiteral("AB"));
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+} // namespace
+
+TEST(TaCacheImagenes, DescargaUnaVezParaVariasVistasYLaGuarda)
+{
+    Servidor s;
+    ASSERT_NE(s.puerto, 0);
+    TaCacheImagenes cache;
+    QSignalSpy cargadas(&cache, &TaCacheImagenes::cargada);
+
+    TaImagenRemota a(s.url("/rojo.png"), {}, respaldo(), nullptr, &cache);
+    TaImagenRemota b(s.url("/rojo.png"), {}, respaldo(), nullptr, &cache);
+    EXPECT_FALSE(a.tieneImagen());
+    EXPECT_TRUE(cache.cargando(s.url("/rojo.png")));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a.tieneImagen() && b.tieneImagen(); }, 5000));
+    EXPECT_EQ(s.peticiones.value(QStringLiteral("/rojo.png")), 1);
+    EXPECT_EQ(cargadas.count(), 1);
+    EXPECT_TRUE(cache.contiene(s.url("/rojo.png")));
+    EXPECT_TRUE(a.respaldo()->isHidden());
+
+    // A view created afterwards shows the held picture at once, without a request.
+    TaImagenRemota c(s.url("/rojo.png"), {}, respaldo(), nullptr, &cache);
+    EXPECT_TRUE(c.tieneImagen());
+    EXPECT_EQ(s.peticiones.value(QStringLiteral("/rojo.png")), 1);
+}
+
+TEST(TaCacheImagenes, FallosDejanElRespaldo)
+{
+    Servidor s;
+    TaCacheImagenes cache;
+    QSignalSpy fallidas(&cache, &TaCacheImagenes::fallida);
+    const QUrl urls[] = {s.url("/roto.png"), s.url("/falta.png"), QUrl(QStringLiteral("ftp://127.0.0.1/x.png")),
+                         QUrl::fromLocalFile(QStringLiteral("/no/existe/nunca.png"))};
+    std::vector<std::unique_ptr<TaImagenRemota>> vistas;
+    for (const QUrl &u : urls)
+        vistas.push_back(std::make_unique<TaImagenRemota>(u, TaImagenRemota::Opciones{}, respaldo(), nullptr, &cache));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fallidas.count() == int(std::size(urls)); }, 5000));
+    for (size_t i = 0; i < vistas.size(); ++i) {
+        EXPECT_FALSE(vistas[i]->tieneImagen()) << urls[i].toString().toStdString();
+        EXPECT_FALSE(vistas[i]->respaldo()->isHidden()) << urls[i].toString().toStdString();
+        EXPECT_FALSE(cache.cargando(urls[i]));
+    }
+
+    // Asked again at once: the failure is reported without another request.
+    cache.cargar(s.url("/falta.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fallidas.count() == int(std::size(urls)) + 1; }, 2000));
+    EXPECT_EQ(s.peticiones.value(QStringLiteral("/falta.png")), 1);
+}
+
+TEST(TaCacheImagenes, ArchivoLocalYRecorteCircular)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("azul.png"));
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(png(Qt::blue, {64, 32}));
+    }
+    TaCacheImagenes cache;
+    QSize recibido;
+    TaImagenRemota::Opciones op;
+    op.tamano = QSize(40, 40);
+    op.circular = true;
+    op.alCargar = [&](QSize t) { recibido = t; };
+    TaImagenRemota v(QUrl::fromLocalFile(ruta), op, respaldo(), nullptr, &cache);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.tieneImagen(); }, 5000));
+    EXPECT_EQ(recibido, QSize(64, 32));
+    EXPECT_EQ(v.size(), QSize(40, 40));
+
+    const QImage cuadro = v.grab().toImage();
+    EXPECT_EQ(cuadro.pixelColor(20, 20), QColor(Qt::blue));   // filled, cropped to the centre
+    EXPECT_EQ(cuadro.pixelColor(1, 1).alpha(), 0);             // outside the circle
+    capturarPng(&v, QStringLiteral("media_imagen_circular"));
+}
+
+TEST(TaCacheImagenes, SinDireccionSoloRespaldo)
+{
+    TaCacheImagenes cache;
+    QSignalSpy fallidas(&cache, &TaCacheImagenes::fallida);
+    TaImagenRemota v(QUrl(), {}, respaldo(), nullptr, &cache);
+    QTest::qWait(20);
+    EXPECT_FALSE(v.tieneImagen());
+    EXPECT_FALSE(v.respaldo()->isHidden());
+    EXPECT_EQ(fallidas.count(), 0);
+}
+
+TEST(TaCacheImagenes, PresupuestoDesalojaLoMasViejo)
+{
+    // 1 MiB budget; each 400x400 ARGB picture is 625 KiB.
+    TaCacheImagenes cache(1 << 20);
+    QImage grande(400, 400, QImage::Format_ARGB32_Premultiplied);
+    grande.fill(Qt::green);
+    const QUrl a(QStringLiteral("https://x.test/a.png")), b(QStringLiteral("https://x.test/b.png"));
+    cache.guardar(a, grande);
+    EXPECT_TRUE(cache.contiene(a));
+    cache.guardar(b, grande);
+    EXPECT_TRUE(cache.contiene(b));
+    EXPECT_FALSE(cache.contiene(a));
+    cache.vaciar();
+    EXPECT_FALSE(cache.contiene(b));
+}
