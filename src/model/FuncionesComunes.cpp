@@ -1,0 +1,57 @@
+#include "model/FuncionesComunes.h"
+
+#include <QTextBoundaryFinder>
+
+int taHashEstable(const QString &texto)
+{
+    quint32 h = 0;
+    const qsizetype n = texto.size();
+    const QChar *d = texto.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = d[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && d[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(char16_t(c), d[i + 1].unicode());
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            c = 0xFFFD; // an unpaired half decodes as the replacement character
+        }
+        h = (h * 31u + quint32(c)) & 0xFFFFFFu;
+    }
+    return int(h);
+}
+
+namespace {
+
+// The first grapheme cluster of text[desde, hasta).
+QString primerGrafema(const QString &texto, qsizetype desde, qsizetype hasta)
+{
+    const QStringView trozo = QStringView(texto).mid(desde, hasta - desde);
+    QTextBoundaryFinder buscador(QTextBoundaryFinder::Grapheme, trozo.constData(), trozo.size());
+    const qsizetype fin = buscador.toNextBoundary();
+    return trozo.left(fin > 0 ? fin : trozo.size()).toString();
+}
+
+} // namespace
+
+QString inicialesDe(const QString &nombre)
+{
+    QString r;
+    int piezas = 0;
+    const qsizetype n = nombre.size();
+    qsizetype i = 0;
+    while (i < n && piezas < 2) {
+        while (i < n && nombre.at(i).isSpace())
+            ++i;
+        if (i >= n)
+            break;
+        qsizetype j = i;
+        while (j < n && !nombre.at(j).isSpace())
+            ++j;
+        r += primerGrafema(nombre, i, j);
+        ++piezas;
+        i = j;
+    }
+    if (piezas == 0)
+        return QStringLiteral("?");
+    return r.toUpper();
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Small functions that views call for every row while painting: both walk
+// the text once and allocate only their result.
+#include <QString>
+
+// A hash of a text that is the same on every run and device, 0...0xFFFFFF,
+// for picking palette colours: h = h * 31 + scalar over the Unicode scalars,
+// kept to 24 bits; 0 for an empty text ("abc" gives 96354).
+int taHashEstable(const QString &texto);
+
+// The initials of an avatar without a photo: the first character (a whole
+// grapheme, so an emoji stays whole) of the first two words, upper-cased;
+// "?" for a name with no word.
+QString inicialesDe(const QString &nombre);

@@ -1,0 +1,142 @@
+#pragma once
+// A message as every list, bubble, thread and sheet works from it, read from
+// one message document (a chat's `mensajes`, or a parent message's `hilo`).
+// The mapper is relative to the signed-in user and never fails: a missing or
+// mistyped field takes its default. `miUid` and `envio` are local state that
+// no document holds.
+#include "model/TaEstadoEnvio.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace db {
+class Value;
+}
+
+// The message a message replies to.
+struct MsgCita {
+    QString id;
+    QString autor;   // public display name
+    QString texto;
+    friend bool operator==(const MsgCita &, const MsgCita &) = default;
+};
+
+// The story a message replies to.
+struct MsgRespHistoria {
+    QString tipo;
+    QString preview;
+    QString texto;
+    qint64 bg = 0;   // the story's background as stored
+    QString autorUid;
+    friend bool operator==(const MsgRespHistoria &, const MsgRespHistoria &) = default;
+};
+
+// State of an attachment that has no address yet.
+enum class AdjuntoPendiente { ninguno, subiendo, fallo };
+
+// Turns a text into a plain one-line title (markup, tags and extra spaces
+// gone). The formatting engine owns the real one (taTituloLimpio); the model
+// sits below it, so callers pass it in.
+using TaLimpiadorTitulo = std::function<QString(const QString &)>;
+
+struct Mensaje {
+    QString id;
+    QString texto;
+    QString autorUid;
+    QString autorNombre;                    // public form
+    std::optional<QDateTime> ts;            // ordering time: server time, else local time
+    QString tipo = QStringLiteral("texto");
+    QString url;
+    QStringList imagenes;
+    QString nombreArchivo;
+    qint64 duracion = 0;                    // seconds
+    qint64 tamano = 0;                      // bytes
+    double ar = 1.4;                        // aspect ratio
+    std::optional<double> lat;
+    std::optional<double> lng;
+    QString contactoNombre;
+    QString contactoTel;
+    QString contactoEmail;
+    bool eliminado = false;
+    bool editado = false;
+    bool fijado = false;
+    bool importante = false;
+    std::optional<MsgCita> cita;
+    QMap<QString, QStringList> reacciones;  // uid -> emoji
+    qint64 hilo = 0;                        // replies in the thread
+    QMap<QString, qint64> hiloVistoN;       // uid -> replies seen
+    QString hiloUltimoTexto;
+    QString hiloUltimoAutor;                // public form
+    std::optional<QDateTime> hiloUltimoTs;
+    bool hiloResuelto = false;
+    QString hiloTitulo;
+    QString registroTipo;
+    QString registro;
+    QString registroResponsable;
+    QString registroId;
+    QString eventoId;
+    QString titulo;
+    QString pregunta;
+    QStringList opciones;
+    QMap<QString, qint64> votos;            // uid -> option index
+    std::optional<QDateTime> cuando;
+    std::optional<QDateTime> fechaEvento;
+    QString ubicacion;
+    QString transcripcion;
+    QString resumenIA;
+    QList<QMap<QString, QString>> pendientesIA;
+    bool requiereConfirmacion = false;
+    QStringList confirmadoPor;              // sorted by code point
+    bool verUnaVez = false;
+    std::optional<QString> carpetaId;       // never empty
+    bool reenviado = false;
+    bool ocultoParaMi = false;
+    QString miUid;
+    std::optional<MsgRespHistoria> respHistoria;
+    QString postId;
+    QString postAutor;
+    QString postImagen;
+    std::optional<QString> preview;         // never empty
+    bool subiendo = false;
+    bool falloSubida = false;
+    QStringList previews;                   // by position; non-texts kept as ""
+    QStringList pies;                       // by position; non-texts kept as ""
+    TaEstadoEnvio envio = TaEstadoEnvio::confirmado;
+
+    friend bool operator==(const Mensaje &, const Mensaje &) = default;
+
+    // `datos` is the message document's field map; `uid` the signed-in user.
+    static Mensaje mapear(const QString &id, const db::Value &datos, const QString &uid);
+
+    // The card the message shows as ("encuesta", "evento", a record kind...);
+    // empty for none.
+    QString claveCard() const;
+    // The message became a work record and shows a badge instead of a card.
+    bool badgeConvertido() const;
+    // The one-line form wherever a message shows on one line.
+    QString resumen() const;
+    // The title a work record made from this message starts with.
+    QString tituloRegistro(const TaLimpiadorTitulo &limpio) const;
+    bool puedeConvertirse(const TaLimpiadorTitulo &limpio) const;
+    // The name of the thread that hangs from this message.
+    QString nombreHilo() const;
+    // Replies the signed-in user has not seen; never below 0.
+    qint64 hiloNoVistos() const;
+    // Option index -> number of votes; indexes without votes are absent.
+    QMap<qint64, qint64> votosPorOpcion() const;
+    // (emoji, count) by count, highest first, then by emoji code points.
+    QList<std::pair<QString, qint64>> conteoReacciones() const;
+    AdjuntoPendiente adjuntoPendiente() const;
+    // View-once media sent by somebody else.
+    bool verUnaVezAjena() const;
+    // A media kind: "imagen", "galeria", "video", "audio", "archivo".
+    bool esMedia() const;
+};

@@ -1,0 +1,57 @@
+#include "model/TaEscribiendo.h"
+
+namespace {
+
+constexpr qint64 kFrescoMs = 6000;
+
+void tomar(QMap<QString, QDateTime> &r, const QMap<QString, QDateTime> &marcas, const QString &yo)
+{
+    for (auto it = marcas.cbegin(); it != marcas.cend(); ++it) {
+        if (it.key() == yo || !it.value().isValid())
+            continue;
+        auto hay = r.find(it.key());
+        if (hay == r.end())
+            r.insert(it.key(), it.value());
+        else if (it.value() >= hay.value())
+            hay.value() = it.value();
+    }
+}
+
+} // namespace
+
+QMap<QString, QDateTime> taJuntarEscribiendo(const QMap<QString, QDateTime> &campo,
+                                             const QMap<QString, QDateTime> &sub, const QString &yo,
+                                             const QDateTime &ahora)
+{
+    QMap<QString, QDateTime> r;
+    tomar(r, campo, yo);
+    tomar(r, sub, yo);
+    for (auto it = r.begin(); it != r.end();) {
+        if (it.value().msecsTo(ahora) < kFrescoMs)
+            ++it;
+        else
+            it = r.erase(it);
+    }
+    return r;
+}
+
+namespace TaEscribiendoPuesto {
+
+QSet<QString> &rutas()
+{
+    static QSet<QString> r;
+    return r;
+}
+
+} // namespace TaEscribiendoPuesto
+
+void taEscribiendoSoltar(const QString &rutaChat, const QString &uid,
+                         const std::function<void(const QString &rutaDocumento)> &borrar)
+{
+    if (uid.isEmpty() || rutaChat.isEmpty())
+        return;
+    if (!TaEscribiendoPuesto::rutas().remove(rutaChat))
+        return;
+    if (borrar)
+        borrar(rutaChat + QStringLiteral("/escribiendo/") + uid);
+}

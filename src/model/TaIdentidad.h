@@ -1,0 +1,73 @@
+#pragma once
+// Text rules for people's names and @handles, shared by the whole app: every
+// place that shows a person's name or checks a typed one goes through here.
+// Pure functions; lengths, prefixes and comparisons count Unicode scalars,
+// never UTF-16 units or grapheme clusters.
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace TaIdentidad {
+
+// The public form of a name, or empty when it must not be shown (e-mail
+// addresses, placeholder words, nothing but spaces). Cut to 80 scalars.
+QString nombrePublico(const std::optional<QString> &s);
+inline QString nombrePublico(const QString &s) { return nombrePublico(std::optional<QString>(s)); }
+
+// Why a typed name is refused ("vacio", "control", "correo", "corto",
+// "largo", "relleno"), or none when it is acceptable.
+std::optional<QString> motivoDeNombre(const std::optional<QString> &s);
+// The message shown for a reason code; unknown codes get a generic text.
+QString textoDeMotivo(const QString &codigo);
+
+// The public form for copying a person's name into a new record: also empty
+// for the non-names "Sin nombre" and "Cuenta".
+QString nombreParaCopiar(const std::optional<QString> &s);
+
+// A handle without its leading "@" characters (only U+0040 counts).
+QString sinArroba(const QString &s);
+
+// Building blocks the other rules share; some stores use them directly.
+QString juntarEspacios(const QString &s);   // every white-space run -> one U+0020
+QString sinBordes(const QString &s);        // U+0020 trimmed at both ends
+QString minusculasAscii(const QString &s);  // A-Z -> a-z, nothing else
+bool esUno(const QString &s, const QStringList &lista);
+bool pareceDominio(const QString &s);       // some word ends like ".com", ".mx"...
+
+// The author name stored with the signed-in user's own writes. Lives with
+// the own-identity model (TaIdentidadModelo.cpp), which it reads.
+QString miNombreParaGuardar(const std::optional<QString> &s);
+
+// The identity as the server holds it, produced by a load or a save.
+struct Datos {
+    QString uid;
+    QString nombre;
+    QString handle;                 // without "@"
+    QString correo;
+    QStringList falta;              // "nombre", "handle", "correo" still missing
+    qint64 reintentarEnSeg = 0;     // server-requested reload; 0 for none
+    bool pideContrasena = false;
+    friend bool operator==(const Datos &, const Datos &) = default;
+};
+
+// What a save stored, as the server returned it.
+struct Guardado {
+    QString nombre;
+    QString handle;
+    friend bool operator==(const Guardado &, const Guardado &) = default;
+};
+
+} // namespace TaIdentidad
+
+// The identity calls' failure: a Spanish text to show, plus the input at fault
+// and the server's reason code when it names them.
+struct TaIdentidadError {
+    QString mensaje;
+    std::optional<QString> campo;
+    std::optional<QString> motivo;
+    friend bool operator==(const TaIdentidadError &, const TaIdentidadError &) = default;
+};
+
+// Whether a message reads like a commitment ("me encargo", "para el ...").
+bool pareceCompromiso(const QString &s);

@@ -1,0 +1,31 @@
+#pragma once
+// The receipt under one's own message: nothing yet, on the server, received
+// by every other member, or read by every other member.
+#include "model/Persona.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QStringList>
+
+#include <optional>
+
+struct Mensaje;
+
+enum class TaRecibo { ninguno, enviado, recibido, leido };
+
+// What a conversation view knows for working out receipts.
+struct TaRecibosConv {
+    QStringList otros;                      // the other members' uids
+    QHash<QString, TaPresencia> presencia;  // from the directory
+    bool todosLeyeron = false;              // the chat's Chat::todosLeyeron()
+
+    friend bool operator==(const TaRecibosConv &, const TaRecibosConv &) = default;
+
+    // The receipt of `m`, or none when it is not the signed-in user's message.
+    std::optional<TaRecibo> de(const Mensaje &m) const;
+
+    // Every member of `otros` is online now, or was last seen at or after `ts`.
+    // False without a time or without other members.
+    static bool recibidoPorTodos(const std::optional<QDateTime> &ts, const QStringList &otros,
+                                 const QHash<QString, TaPresencia> &presencia);
+};
