@@ -1,0 +1,183 @@
+#include "platform/db/Path.h"
+
+#include <functional>
+
+namespace db {
+
+struct Path::Rep {
+    std::string text;                 // "a/b/c"
+    std::vector<std::uint32_t> ends;  // end offset of each segment in text
+    std::size_t hash = 0;
+};
+
+namespace {
+
+constexpr std::size_t kMaxIdBytes = 1500;
+constexpr std::size_t kMaxSegments = 200;
+
+Error invalidId(std::string_view id)
+{
+    std::string shown(id.substr(0, 80));
+    return Error(Code::InvalidArgument, "El identificador «" + shown + "» no es válido.");
+}
+
+} // namespace
+
+Path::Path() = default;
+
+Path::Path(std::shared_ptr<const Rep> rep) : m_rep(std::move(rep)) {}
+
+bool Path::isValidId(std::string_view id)
+{
+    return !id.empty() && id.size() <= kMaxIdBytes && id != "." && id != ".." &&
+           id.find('/') == std::string_view::npos && id.find('\0') == std::string_view::npos;
+}
+
+Result<Path> Path::fromSegments(const std::vector<std::string> &segments)
+{
+    if (segments.size() > kMaxSegments)
+        return Error(Code::InvalidArgument, "La ruta es demasiado larga.");
+    auto rep = std::make_shared<Rep>();
+    for (const auto &s : segments) {
+        if (!isValidId(s))
+            return invalidId(s);
+        if (!rep->text.empty())
+            rep->text += '/';
+        rep->text += s;
+        rep->ends.push_back(static_cast<std::uint32_t>(rep->text.size()));
+    }
+    if (segments.empty())
+        return Path();
+    rep->hash = std::hash<std::string>()(rep->text);
+    return Path(std::move(rep));
+}
+
+Result<Path> Path::parse(std::string_view slashed)
+{
+    if (slashed.empty())
+        return Path();
+    std::vector<std::string> segs;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = slashed.find('/', start);
+        const std::string_view seg = slashed.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (!isValidId(seg))
+            return seg.empty() ? Error(Code::InvalidArgument, "La ruta «" + std::string(slashed.substr(0, 200)) + "» no es válida.")
+                               : invalidId(seg);
+        segs.emplace_back(seg);
+        if (segs.size() > kMaxSegments)
+            return Error(Code::InvalidArgument, "La ruta es demasiado larga.");
+        if (slash == std::string_view::npos)
+            break;
+        start = slash + 1;
+    }
+    return fromSegments(segs);
+}
+
+Result<Path> Path::child(std::string_view id) const
+{
+    if (!isValidId(id))
+        return invalidId(id);
+    if (segmentCount() >= kMaxSegments)
+        return Error(Code::InvalidArgument, "La ruta es demasiado larga.");
+    auto rep = std::make_shared<Rep>();
+    if (m_rep) {
+        rep->text.reserve(m_rep->text.size() + 1 + id.size());
+        rep->text = m_rep->text;
+        rep->ends = m_rep->ends;
+        rep->text += '/';
+    }
+    rep->text += id;
+    rep->ends.push_back(static_cast<std::uint32_t>(rep->text.size()));
+    rep->hash = std::hash<std::string>()(rep->text);
+    return Path(std::move(rep));
+}
+
+Result<Path> Path::child(std::string_view id, std::string_view id2) const
+{
+    auto first = child(id);
+    if (!first)
+        return first;
+    return first->child(id2);
+}
+
+std::size_t Path::segmentCount() const { return m_rep ? m_rep->ends.size() : 0; }
+
+std::string_view Path::segment(std::size_t i) const
+{
+    if (i >= segmentCount())
+        return {};
+    const std::uint32_t begin = i == 0 ? 0 : m_rep->ends[i - 1] + 1;
+    return std::string_view(m_rep->text).substr(begin, m_rep->ends[i] - begin);
+}
+
+std::vector<std::string> Path::segments() const
+{
+    std::vector<std::string> out;
+    out.reserve(segmentCount());
+    for (std::size_t i = 0; i < segmentCount(); ++i)
+        out.emplace_back(segment(i));
+    return out;
+}
+
+std::string_view Path::lastSegment() const { return isRoot() ? std::string_view() : segment(segmentCount() - 1); }
+
+std::string_view Path::collectionId() const
+{
+    return segmentCount() >= 2 ? segment(segmentCount() - 2) : std::string_view();
+}
+
+Path Path::parent() const
+{
+    const std::size_t n = segmentCount();
+    if (n <= 1)
+        return Path();
+    auto rep = std::make_shared<Rep>();
+    rep->ends.assign(m_rep->ends.begin(), m_rep->ends.end() - 1);
+    rep->text = m_rep->text.substr(0, rep->ends.back());
+    rep->hash = std::hash<std::string>()(rep->text);
+    return Path(std::move(rep));
+}
+
+bool Path::isPrefixOf(const Path &other) const
+{
+    const std::size_t n = segmentCount();
+    if (n == 0)
+        return true;
+    if (n > other.segmentCount())
+        return false;
+    const std::string_view mine(m_rep->text);
+    const std::string_view theirs(other.m_rep->text);
+    return theirs.substr(0, mine.size()) == mine && (theirs.size() == mine.size() || theirs[mine.size()] == '/');
+}
+
+const std::string &Path::toString() const
+{
+    static const std::string empty;
+    return m_rep ? m_rep->text : empty;
+}
+
+std::size_t Path::hash() const { return m_rep ? m_rep->hash : 0; }
+
+bool operator==(const Path &a, const Path &b)
+{
+    if (a.m_rep == b.m_rep)
+        return true;
+    return a.hash() == b.hash() && a.toString() == b.toString();
+}
+
+std::strong_ordering operator<=>(const Path &a, const Path &b)
+{
+    if (a.m_rep == b.m_rep)
+        return std::strong_ordering::equal;
+    const std::size_t na = a.segmentCount(), nb = b.segmentCount();
+    const std::size_t n = std::min(na, nb);
+    for (std::size_t i = 0; i < n; ++i) {
+        const int c = a.segment(i).compare(b.segment(i));
+        if (c != 0)
+            return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
+    }
+    return na <=> nb;
+}
+
+} // namespace db

@@ -1,0 +1,45 @@
+#pragma once
+// The live result of one query, kept up to date from changed documents without
+// re-sorting: all matching documents sit in an ordered tree, the visible window (the
+// limit, or the last n for limitToLast) in a vector, so one document's change costs a
+// logarithmic step plus a shift within the window. Each update returns the ChangeSet
+// that turns the previous window into the new one.
+//
+// Single owner, not thread-safe. The query must be valid (see Query::validate); an
+// invalid query yields an empty result.
+#include "platform/db/ChangeSet.h"
+#include "platform/db/Document.h"
+#include "platform/db/Query.h"
+
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace db {
+
+class QueryView {
+public:
+    explicit QueryView(Query query);
+    ~QueryView();
+    QueryView(QueryView &&) noexcept;
+    QueryView &operator=(QueryView &&) noexcept;
+
+    const Query &query() const;
+
+    // Replaces everything the view knows with `docs` (any order; non-matching ones are
+    // ignored) and reports the difference from the previous window.
+    ChangeSet reset(std::span<const Document> docs);
+    // Applies new states of some paths (deleted, changed, new; unrelated ones ignored).
+    ChangeSet apply(std::span<const DocumentUpdate> updates);
+    ChangeSet apply(const DocumentUpdate &update) { return apply(std::span<const DocumentUpdate>(&update, 1)); }
+
+    const std::vector<Document> &documents() const;   // the window, in query order
+    int indexOf(const Path &path) const;               // -1 when not in the window
+    std::size_t matchingCount() const;                 // all matches, before the limit
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+} // namespace db
