@@ -1,0 +1,30 @@
+#pragma once
+// The five sheet sizes. A sheet is a QDialog that opens at the ideal size of
+// its class and can be resized between the minimum and the maximum; content
+// larger than the maximum scrolls or clips on its own, content smaller than
+// the minimum sits centred. Sizes are device-independent pixels.
+#include <QSize>
+
+class QDialog;
+
+enum class TaHoja {
+    compacta,
+    chica,
+    mediana,
+    grande,
+    amplia,
+};
+
+struct TaMarcoHoja {
+    QSize minimo;
+    QSize ideal;
+    QSize maximo;
+    friend bool operator==(const TaMarcoHoja &, const TaMarcoHoja &) = default;
+};
+
+TaMarcoHoja taMarcoHoja(TaHoja tamano);
+
+// Frames `dialogo` as a sheet of `tamano`: bounds and opening size. Call it
+// once the dialog's layout is set; the layout keeps its content centred when
+// the content's own maximum is smaller than the sheet.
+void taHoja(QDialog *dialogo, TaHoja tamano);

@@ -1,0 +1,45 @@
+#pragma once
+// A card: content padded, on a rounded background (`TaColor::superficie`
+// unless another is given), optionally outlined with the separator colour and
+// lifted by a soft shadow 2 px below it. `TaTarjeta` is the widget; painting
+// code (delegates) draws the same card with `TaTarjeta::pintar`. GUI thread only.
+#include "theme/TaColor.h"
+
+#include <QMargins>
+#include <QWidget>
+#include <optional>
+
+struct TaOpcionesTarjeta {
+    qreal radio = 12;
+    std::optional<qreal> relleno;     // inner padding; none is 0
+    std::optional<TaColor> fondo;     // none is `TaColor::superficie`
+    bool borde = false;               // 0.5 px separator line inside the edge
+    bool elevada = false;             // shadow: `TaColor::sombra`, blur 4, 2 px down
+};
+
+class TaTarjeta : public QWidget {
+    Q_OBJECT
+public:
+    explicit TaTarjeta(const TaOpcionesTarjeta &opciones, QWidget *parent = nullptr);
+
+    const TaOpcionesTarjeta &opciones() const { return m_opciones; }
+    void setOpciones(const TaOpcionesTarjeta &opciones);
+
+    // The card's own rectangle inside the widget: the widget less the room its
+    // shadow needs (widgets cannot paint outside themselves).
+    QRectF rectTarjeta() const;
+
+    // Paints the card's background, border and shadow for the card rectangle
+    // `rect` (the shadow falls outside it).
+    static void pintar(QPainter &pintor, const QRectF &rect, const TaOpcionesTarjeta &opciones);
+    // The room around the card rectangle that the shadow paints into.
+    static QMargins margenSombra(const TaOpcionesTarjeta &opciones);
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+
+private:
+    void ajustarMargenes();
+
+    TaOpcionesTarjeta m_opciones;
+};

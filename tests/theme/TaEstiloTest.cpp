@@ -1,0 +1,90 @@
+#include "theme/TaEstilo.h"
+
+#include "theme/TaApariencia.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+
+TEST(TaEstilo, Escala)
+{
+    const struct { TaEstilo estilo; int tamano; QFont::Weight peso; double espaciado; quint32 claro; } casos[] = {
+        {TaEstilo::tituloGrande, 26, QFont::Bold, 0.22, 0},
+        {TaEstilo::titulo1, 22, QFont::Bold, -0.36, 0},
+        {TaEstilo::titulo2, 17, QFont::Bold, -0.43, 0},
+        {TaEstilo::titulo3, 15, QFont::DemiBold, -0.23, 0},
+        {TaEstilo::encabezado, 13, QFont::Bold, -0.08, 0},
+        {TaEstilo::cuerpo, 13, QFont::Normal, -0.08, 0},
+        {TaEstilo::llamada, 12, QFont::Normal, 0, 0},
+        {TaEstilo::subencabezado, 11, QFont::Normal, 0.06, 0},
+        {TaEstilo::nota, 10, QFont::Normal, 0.12, 0xFF6C6C70},
+        {TaEstilo::leyenda1, 10, QFont::Normal, 0.12, 0xFF6C6C70},
+        {TaEstilo::leyenda2, 10, QFont::Normal, 0.12, 0xFF6C6C70},
+        {TaEstilo::sobreColor, 13, QFont::Medium, -0.08, 0xFFFFFFFF},
+        {TaEstilo::seccion, 11, QFont::Bold, 0.12, 0xFF86868A},
+    };
+    for (const auto &c : casos) {
+        const int i = int(c.estilo);
+        const QFont f = taFuente(c.estilo);
+        EXPECT_EQ(f.family(), QStringLiteral("Inter")) << i;
+        EXPECT_DOUBLE_EQ(f.pointSizeF(), c.tamano * 0.75) << i;
+        EXPECT_EQ(f.weight(), c.peso) << i;
+        EXPECT_EQ(f.letterSpacingType(), QFont::AbsoluteSpacing) << i;
+        EXPECT_DOUBLE_EQ(taMedida(c.estilo).espaciado, c.espaciado) << i;
+        EXPECT_NEAR(f.letterSpacing(), c.espaciado, 1.0 / 64) << i; // QFont keeps 1/64 px
+        if (c.claro) // the others are the desktop's label colour
+            EXPECT_EQ(taArgb(taColorDe(c.estilo).resolver(false)), c.claro) << i;
+        else
+            EXPECT_EQ(taColorDe(c.estilo), TaColor::etiqueta()) << i;
+    }
+    EXPECT_EQ(taArgb(taColorDe(TaEstilo::sobreColor).resolver(true)), 0xFFFFFFFFu); // white in both
+}
+
+TEST(TaEstilo, InterEstaInstalada)
+{
+    EXPECT_EQ(QFontInfo(taFuente(TaEstilo::cuerpo)).family(), QStringLiteral("Inter"));
+}
+
+TEST(TaEstilo, ColorPropioOElDado)
+{
+    const auto modo = TaApariencia::compartida().modo();
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    QLabel nota(QStringLiteral("nota"));
+    taEstilo(&nota, TaEstilo::nota);
+    EXPECT_EQ(taArgb(nota.palette().color(QPalette::WindowText)), 0xFF6C6C70u);
+
+    QLabel roja(QStringLiteral("roja"));
+    taEstilo(&roja, TaEstilo::nota, TaColor::rojo());
+    EXPECT_EQ(taArgb(roja.palette().color(QPalette::WindowText)), 0xFFFF383Cu);
+    EXPECT_EQ(roja.font(), taFuente(TaEstilo::nota)); // size, weight and spacing kept
+
+    // Follows the appearance without being styled again.
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    EXPECT_EQ(taArgb(nota.palette().color(QPalette::WindowText)), 0xFF9C9CA2u);
+    EXPECT_EQ(taArgb(roja.palette().color(QPalette::WindowText)), 0xFFFF4245u);
+
+    // Styling again replaces the colour instead of stacking followers.
+    taEstilo(&roja, TaEstilo::titulo1, TaColor::verde());
+    EXPECT_EQ(taArgb(roja.palette().color(QPalette::WindowText)), 0xFF30D158u);
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    EXPECT_EQ(taArgb(roja.palette().color(QPalette::WindowText)), 0xFF34C759u);
+    TaApariencia::compartida().setModo(modo);
+}
+
+TEST(TaEstilo, EnElPintor)
+{
+    const auto modo = TaApariencia::compartida().modo();
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    QImage img(10, 10, QImage::Format_ARGB32);
+    QPainter p(&img);
+    taEstilo(p, TaEstilo::seccion);
+    EXPECT_EQ(taArgb(p.pen().color()), 0xFF78787Cu);
+    EXPECT_EQ(p.font().weight(), QFont::Bold);
+    taEstilo(p, TaEstilo::seccion, TaColor::azul());
+    EXPECT_EQ(taArgb(p.pen().color()), 0xFF0091FFu);
+    p.end();
+    TaApariencia::compartida().setModo(modo);
+}
