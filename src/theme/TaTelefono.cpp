@@ -131,6 +131,12 @@ const QList<TaRegionTelefono> &regiones()
     return lista;
 }
 
+QString nombre(const QString &region)
+{
+    const QString codigo = region.toUpper();
+    return dosLetras(codigo) ? nombreRegion(codigo, QLocale()) : codigo;
+}
+
 QList<TaRegionTelefono> regionesConSms()
 {
     QList<TaRegionTelefono> r;

@@ -51,6 +51,9 @@ QString regionPorOmision(const QLocale &locale = QLocale());
 // call orders names. Built once and kept for the life of the process.
 const QList<TaRegionTelefono> &regiones();
 
+// The region's name in the current locale; the code itself when the locale has none.
+QString nombre(const QString &region);
+
 // The regions of regionesSms(), in that order (codes missing from regiones() are skipped).
 QList<TaRegionTelefono> regionesConSms();
 

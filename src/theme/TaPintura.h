@@ -1,0 +1,39 @@
+#pragma once
+// Small painting helpers shared by the theme's controls: fonts at the
+// design's point sizes, capsules and rounded rectangles, a colour's standard
+// gradient and symbols drawn from the icon font. GUI thread only.
+//
+// Sizes are the design's points, which are device-independent pixels (as in
+// the type scale, TaEstilo).
+#include <QColor>
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainterPath>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace TaPintura {
+
+// The interface family (Inter, with colour emoji as fallback) at `puntos`.
+QFont fuente(double puntos, QFont::Weight peso = QFont::Normal);
+
+// A capsule filling `r` (radius half its shorter side).
+QPainterPath capsula(const QRectF &r);
+// A rounded rectangle; a radius of 0 gives a plain rectangle.
+QPainterPath redondeado(const QRectF &r, double radio);
+
+// The standard gradient of a colour over `r`: a little lighter at the top,
+// the colour itself at the bottom, same hue.
+QLinearGradient gradiente(const QColor &color, const QRectF &r);
+
+// The side, in pixels, of a symbol set "in the system font at `puntos`".
+double ladoSimbolo(double puntos);
+// Draws the symbol `simbolo` centred in `r` at the size of `puntos`, in `color`.
+void simbolo(QPainter &p, const QRectF &r, const QString &simbolo, double puntos, const QColor &color);
+
+// `color` with its alpha multiplied by `opacidad`.
+QColor conOpacidad(QColor color, double opacidad);
+
+} // namespace TaPintura
