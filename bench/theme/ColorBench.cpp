@@ -1,0 +1,62 @@
+// Colour questions that views ask while painting: memo hits must stay a
+// lookup, and the searches behind a miss must stay cheap enough for a picker.
+#include "permissions/TaAutorizacion.h"
+#include "theme/TaColor.h"
+#include "theme/TaGradiente.h"
+#include "theme/TaMemoriaColor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+static void BM_MarcaAcierto(benchmark::State &estado)
+{
+    TaAutorizacion::compartida().setColorMarca(0xFF1F7AE0u);
+    for (auto _ : estado)
+        benchmark::DoNotOptimize(TaColor::marca().actual());
+}
+BENCHMARK(BM_MarcaAcierto);
+
+static void BM_AcentoFallo(benchmark::State &estado)
+{
+    quint32 c = 0xFF000000u;
+    for (auto _ : estado) {
+        c = 0xFF000000u | ((c * 2654435761u + 12345u) & 0xFFFFFFu); // a different colour each time
+        benchmark::DoNotOptimize(TaColor::acentoDeEmpresa(c));
+    }
+}
+BENCHMARK(BM_AcentoFallo);
+
+static void BM_ProfundizaParaBlancoAcierto(benchmark::State &estado)
+{
+    const TaColor verde = TaColor::verde();
+    for (auto _ : estado)
+        benchmark::DoNotOptimize(taProfundizaParaBlanco(verde, 4.5).actual());
+}
+BENCHMARK(BM_ProfundizaParaBlancoAcierto);
+
+static void BM_TextoBadge(benchmark::State &estado)
+{
+    const TaColor rojo = TaColor::rojo();
+    for (auto _ : estado)
+        benchmark::DoNotOptimize(TaColor::textoBadge(rojo));
+}
+BENCHMARK(BM_TextoBadge);
+
+static void BM_ParadasMarcaAcierto(benchmark::State &estado)
+{
+    TaAutorizacion::compartida().setColorMarca(0xFF1F7AE0u);
+    for (auto _ : estado)
+        benchmark::DoNotOptimize(TaGradiente::paradasMarca());
+}
+BENCHMARK(BM_ParadasMarcaAcierto);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
