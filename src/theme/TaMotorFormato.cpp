@@ -1,0 +1,568 @@
+// The reader of the inline markup: characters, links (atoms), marker pairs and
+// the spans of a line. Rendering lives in TaMotorFormatoRico.cpp.
+#include "theme/TaMotorFormato.h"
+
+#include "theme/TaGrafemas.h"
+
+#include <unicode/uchar.h>
+#include <unicode/uregex.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace TaMotorFormato {
+
+namespace {
+
+bool esLetra(const Caracter &c) { return u_hasBinaryProperty(UChar32(c.cp), UCHAR_ALPHABETIC); }
+bool esNumero(const Caracter &c)
+{
+    return u_getIntPropertyValue(UChar32(c.cp), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+bool esBlanco(const Caracter &c) { return u_isUWhiteSpace(UChar32(c.cp)); }
+
+// A word character for the pairing rules: a Latin letter or digit, not a marker.
+bool esCaracterDePalabra(const Caracter &c) { return esPalabra(c) && !esDelim(c); }
+
+// The loose-link expression, compiled once per thread.
+constexpr char16_t kPatronEnlace[] =
+    u"(?<![@\\w.%+-])((?:https?:\\/\\/|www\\.)[^\\s]+|[a-z0-9](?:[a-z0-9-]*[a-z0-9])?\\."
+    u"(?:com|net|org|io|co|mx|es|gob|edu|info|ai)(?:\\.[a-z]{2})?(?:\\/[^\\s]*)?)";
+
+struct CierreRegex {
+    void operator()(URegularExpression *re) const { uregex_close(re); }
+};
+
+URegularExpression *expresionEnlace()
+{
+    thread_local std::unique_ptr<URegularExpression, CierreRegex> re = [] {
+        UErrorCode estado = U_ZERO_ERROR;
+        URegularExpression *nueva = uregex_open(reinterpret_cast<const UChar *>(kPatronEnlace), -1,
+                                                UREGEX_CASE_INSENSITIVE, nullptr, &estado);
+        if (U_FAILURE(estado)) {
+            uregex_close(nueva);
+            nueva = nullptr;
+        }
+        return std::unique_ptr<URegularExpression, CierreRegex>(nueva);
+    }();
+    return re.get();
+}
+
+bool empiezaConEsquema(const QString &s)
+{
+    return s.startsWith(u"http://", Qt::CaseInsensitive) || s.startsWith(u"https://", Qt::CaseInsensitive)
+        || s.startsWith(u"mailto:", Qt::CaseInsensitive);
+}
+
+// The character position of a UTF-16 offset of the line, rounded up to the end
+// of the character that holds it.
+int caracterHastaUtf16(const Linea &linea, int desplazamiento)
+{
+    const auto it = std::lower_bound(linea.limites.begin(), linea.limites.end(), desplazamiento);
+    return int(it - linea.limites.begin());
+}
+
+int caracterDesdeUtf16(const Linea &linea, int desplazamiento)
+{
+    const auto it = std::upper_bound(linea.limites.begin(), linea.limites.end(), desplazamiento);
+    return std::max(0, int(it - linea.limites.begin()) - 1);
+}
+
+} // namespace
+
+// ---- Characters --------------------------------------------------------------
+
+void leerLinea(QStringView texto, Linea &linea)
+{
+    linea.texto = texto;
+    TaGrafemas::calcular(texto, linea.limites);
+    const size_t n = linea.limites.size() - 1;
+    linea.c.resize(n);
+    const char16_t *s = texto.utf16();
+    for (size_t i = 0; i < n; ++i) {
+        const int a = linea.limites[i];
+        const int largo = linea.limites[i + 1] - a;
+        char32_t cp = s[a];
+        int unidades = 1;
+        if (QChar::isHighSurrogate(s[a]) && largo >= 2 && QChar::isLowSurrogate(s[a + 1])) {
+            cp = QChar::surrogateToUcs4(s[a], s[a + 1]);
+            unidades = 2;
+        }
+        linea.c[i] = Caracter{cp, largo == unidades};
+    }
+}
+
+Linea leerLinea(const QString &texto)
+{
+    Linea linea;
+    linea.propio = texto;
+    leerLinea(QStringView(linea.propio), linea);
+    return linea;
+}
+
+// ---- Markers -----------------------------------------------------------------
+
+QString textoDeMarca(Marca marca)
+{
+    switch (marca) {
+    case Marca::Negrita: return QStringLiteral("*");
+    case Marca::Cursiva: return QStringLiteral("_");
+    case Marca::Subrayado: return QStringLiteral("__");
+    case Marca::Tachado: return QStringLiteral("~");
+    case Marca::Codigo: return QStringLiteral("`");
+    }
+    return {};
+}
+
+int largoDeMarca(Marca marca) { return marca == Marca::Subrayado ? 2 : 1; }
+
+std::optional<Marca> marcaDeTexto(QStringView texto)
+{
+    if (texto == u"*") return Marca::Negrita;
+    if (texto == u"_") return Marca::Cursiva;
+    if (texto == u"__") return Marca::Subrayado;
+    if (texto == u"~") return Marca::Tachado;
+    if (texto == u"`") return Marca::Codigo;
+    return std::nullopt;
+}
+
+bool esDelim(const Caracter &c)
+{
+    return c.solo && (c.cp == U'*' || c.cp == U'_' || c.cp == U'~' || c.cp == U'`');
+}
+
+bool esPalabra(const Caracter &c)
+{
+    const char32_t u = c.cp;
+    if ((u >= U'0' && u <= U'9') || (u >= U'A' && u <= U'Z') || (u >= U'a' && u <= U'z') || u == U'_')
+        return true;
+    return u >= 0xC0 && u <= 0x24F && u != 0xD7 && u != 0xF7;
+}
+
+bool esDisparador(char16_t u)
+{
+    return u == u'*' || u == u'_' || u == u'~' || u == u'`' || u == u'[';
+}
+
+// ---- Links ---------------------------------------------------------------------
+
+QString normalizarUrl(const QString &direccion)
+{
+    const QString limpia = direccion.trimmed();
+    if (empiezaConEsquema(limpia))
+        return limpia;
+    return QStringLiteral("https://") + limpia;
+}
+
+std::optional<QUrl> urlDe(const QString &texto)
+{
+    if (texto.isEmpty())
+        return std::nullopt;
+    QUrl url(texto, QUrl::StrictMode);
+    if (url.isValid())
+        return url;
+    // Characters a strict parser refuses (spaces, letters outside ASCII) are
+    // percent-encoded, keeping what a query may hold plus "#", "[", "]", "%".
+    const QByteArray codificado = QUrl::toPercentEncoding(texto, "!$&'()*+,;=:@/?#[]%");
+    url = QUrl(QString::fromLatin1(codificado), QUrl::StrictMode);
+    if (url.isValid())
+        return url;
+    return std::nullopt;
+}
+
+std::optional<Atomo> enlaceNombrado(const Linea &linea, int desde)
+{
+    const auto &c = linea.c;
+    const int n = linea.size();
+    int j = desde + 1;
+    for (; j < n; ++j) {
+        if (c[size_t(j)].es(U'[') || c[size_t(j)].es(U'\n'))
+            return std::nullopt;
+        if (c[size_t(j)].es(U']'))
+            break;
+    }
+    if (j >= n || j == desde + 1)
+        return std::nullopt;
+    if (j + 1 >= n || !c[size_t(j + 1)].es(U'('))
+        return std::nullopt;
+    int k = j + 2;
+    for (; k < n; ++k) {
+        if (c[size_t(k)].es(U')'))
+            break;
+        if (esBlanco(c[size_t(k)]) || c[size_t(k)].es(U'('))
+            return std::nullopt;
+    }
+    if (k >= n || k == j + 2)
+        return std::nullopt;
+    const QString direccion = linea.trozo(j + 2, k).toString();
+    return Atomo{desde, k + 1, desde + 1, j, urlDe(normalizarUrl(direccion))};
+}
+
+bool puedeTenerEnlace(const std::vector<Caracter> &c)
+{
+    const int n = int(c.size());
+    if (n < 3)
+        return false;
+    for (int p = 1; p <= n - 2; ++p) {
+        const Caracter &x = c[size_t(p)];
+        if (x.es(U':') && c[size_t(p + 1)].es(U'/'))
+            return true;
+        if (x.es(U'.') && esLetra(c[size_t(p + 1)])
+            && (esLetra(c[size_t(p - 1)]) || esNumero(c[size_t(p - 1)])))
+            return true;
+    }
+    return false;
+}
+
+int recortarCola(const std::vector<Caracter> &c, int ini, int fin)
+{
+    static constexpr std::array<char32_t, 17> kCola = {
+        U'.', U',', U';', U':', U'!', U'?', U'\'', U'"', 0x00BB, 0x201D, 0x2019,
+        U']', U'}', U'>', U'*', U'~', U'`'};
+    int abre = 0;
+    int cierra = 0;
+    for (int k = ini; k < fin; ++k) {
+        abre += c[size_t(k)].es(U'(');
+        cierra += c[size_t(k)].es(U')');
+    }
+    int fin2 = fin;
+    while (fin2 > ini) {
+        const Caracter &x = c[size_t(fin2 - 1)];
+        if (x.solo && std::find(kCola.begin(), kCola.end(), x.cp) != kCola.end()) {
+            --fin2;
+        } else if (x.es(U')') && cierra > abre) {
+            --cierra;
+            --fin2;
+        } else {
+            break;
+        }
+    }
+    return fin - fin2;
+}
+
+std::vector<Atomo> enlacesSueltos(const Linea &linea)
+{
+    std::vector<Atomo> resultado;
+    URegularExpression *re = expresionEnlace();
+    if (!re || !puedeTenerEnlace(linea.c))
+        return resultado;
+    UErrorCode estado = U_ZERO_ERROR;
+    uregex_setText(re, reinterpret_cast<const UChar *>(linea.texto.utf16()), int32_t(linea.texto.size()),
+                   &estado);
+    while (U_SUCCESS(estado) && uregex_findNext(re, &estado)) {
+        const int ini16 = uregex_start(re, 0, &estado);
+        const int fin16 = uregex_end(re, 0, &estado);
+        if (U_FAILURE(estado))
+            break;
+        const int a = caracterDesdeUtf16(linea, ini16);
+        const int b = caracterHastaUtf16(linea, fin16);
+        const int e = b - recortarCola(linea.c, a, b);
+        if (e - a < 4)
+            continue;
+        QString destino = linea.trozo(a, e).toString().trimmed();
+        if (!empiezaConEsquema(destino))
+            destino.prepend(QStringLiteral("https://"));
+        resultado.push_back(Atomo{a, e, a, e, urlDe(destino)});
+    }
+    uregex_setText(re, u"", 0, &estado); // drop the pointer into the caller's text
+    return resultado;
+}
+
+std::vector<Atomo> atomos(const Linea &linea)
+{
+    std::vector<Atomo> lista;
+    const int n = linea.size();
+    for (int i = 0; i < n;) {
+        if (linea.c[size_t(i)].es(U'[')) {
+            if (auto a = enlaceNombrado(linea, i)) {
+                i = a->fin;
+                lista.push_back(std::move(*a));
+                continue;
+            }
+        }
+        ++i;
+    }
+    std::vector<Atomo> sueltos = enlacesSueltos(linea);
+    if (sueltos.empty())
+        return lista;
+    lista.insert(lista.end(), std::make_move_iterator(sueltos.begin()), std::make_move_iterator(sueltos.end()));
+    std::stable_sort(lista.begin(), lista.end(), [](const Atomo &x, const Atomo &y) { return x.ini < y.ini; });
+    std::vector<Atomo> sinSolapes;
+    int ultimoFin = 0;
+    for (auto &a : lista) {
+        if (a.ini >= ultimoFin) {
+            ultimoFin = a.fin;
+            sinSolapes.push_back(std::move(a));
+        }
+    }
+    return sinSolapes;
+}
+
+std::vector<Caracter> mascara(const std::vector<Caracter> &c, const std::vector<Atomo> &atomos)
+{
+    std::vector<Caracter> copia = c;
+    for (const Atomo &a : atomos)
+        for (int k = a.ini; k < a.fin && k < int(copia.size()); ++k)
+            copia[size_t(k)] = Caracter{U'a', true};
+    return copia;
+}
+
+// ---- Pairing ---------------------------------------------------------------
+
+namespace {
+
+struct Abridor {
+    Marca marca;
+    int mIni;
+    int cIni;
+};
+
+Marca marcaDeCaracter(char32_t x)
+{
+    return x == U'*' ? Marca::Negrita : x == U'~' ? Marca::Tachado : Marca::Cursiva;
+}
+
+bool empiezaCon(Marca marca, char32_t x)
+{
+    switch (marca) {
+    case Marca::Negrita: return x == U'*';
+    case Marca::Cursiva:
+    case Marca::Subrayado: return x == U'_';
+    case Marca::Tachado: return x == U'~';
+    case Marca::Codigo: return x == U'`';
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<Par> pares(const std::vector<Caracter> &c)
+{
+    std::vector<Par> lista;
+    const int n = int(c.size());
+    // noDelim[p]: characters before p that are not delimiters, so "does this
+    // content hold a non-delimiter" is one subtraction.
+    std::vector<int> noDelim(size_t(n) + 1, 0);
+    for (int p = 0; p < n; ++p)
+        noDelim[size_t(p + 1)] = noDelim[size_t(p)] + (esDelim(c[size_t(p)]) ? 0 : 1);
+    auto conContenido = [&](int desde, int hasta) { return noDelim[size_t(hasta)] - noDelim[size_t(desde)] > 0; };
+
+    std::vector<Abridor> pila;
+    int i = 0;
+    while (i < n) {
+        const Caracter &x = c[size_t(i)];
+        if (x.es(U'\n')) {
+            pila.clear();
+            ++i;
+            continue;
+        }
+        if (!esDelim(x)) {
+            ++i;
+            continue;
+        }
+        const Caracter *prev = i > 0 ? &c[size_t(i - 1)] : nullptr;
+
+        if (x.cp == U'`') {
+            bool texto = i == n - 1;
+            if (!texto) {
+                const Caracter &sig = c[size_t(i + 1)];
+                texto = sig.es(U' ') || sig.es(U'`') || (prev && esCaracterDePalabra(*prev));
+            }
+            int j = -1;
+            if (!texto) {
+                for (int k = i + 1; k < n && !c[size_t(k)].es(U'\n'); ++k)
+                    if (c[size_t(k)].es(U'`')) {
+                        j = k;
+                        break;
+                    }
+                texto = j < 0 || c[size_t(j - 1)].es(U' ')
+                     || (j + 1 < n && esCaracterDePalabra(c[size_t(j + 1)]));
+            }
+            if (texto) {
+                ++i;
+                continue;
+            }
+            lista.push_back(Par{Marca::Codigo, i, i + 1, j, j + 1});
+            i = j + 1;
+            continue;
+        }
+
+        const char32_t ch = x.cp;
+        int k = 1;
+        while (i + k < n && c[size_t(i + k)].es(ch))
+            ++k;
+        const int despues = i + k;
+        const Caracter *next = despues < n ? &c[size_t(despues)] : nullptr;
+        const bool nextBlanco = !next || next->es(U' ') || next->es(U'\n');
+        const bool prevPalabra = prev && esCaracterDePalabra(*prev);
+        const bool nextPalabra = next && esCaracterDePalabra(*next);
+        const bool abiertoConContenido = std::any_of(pila.begin(), pila.end(), [&](const Abridor &a) {
+            return empiezaCon(a.marca, ch) && conContenido(a.cIni, i);
+        });
+        auto pruebaIntrapalabra = [&] {
+            if (abiertoConContenido)
+                return false;
+            for (int p = despues; p < n; ++p) {
+                if (c[size_t(p)].es(U'\n'))
+                    return false;
+                if (c[size_t(p)].es(ch)) {
+                    int q = p;
+                    while (q < n && c[size_t(q)].es(ch))
+                        ++q;
+                    return q == n || !esCaracterDePalabra(c[size_t(q)]);
+                }
+            }
+            return false;
+        };
+
+        enum class Abrir { Nada, Todo, Resto };
+        bool cerrar = false;
+        Abrir abrir = Abrir::Nada;
+        if (!prev && nextBlanco) {
+            // a lone run at the start of a line stays text
+        } else if (nextBlanco) {
+            cerrar = true;
+        } else if (!prev) {
+            abrir = Abrir::Todo;
+        } else if (!prevPalabra && !nextPalabra) {
+            cerrar = true;
+            abrir = Abrir::Resto;
+        } else if (!prevPalabra) { // next is a word character
+            if (prev->es(U' ') && abiertoConContenido) {
+                cerrar = true;
+            } else if (prev->es(U' ')) {
+                abrir = Abrir::Todo;
+            } else if (prev->es(U'_') && k >= 2 && abiertoConContenido) {
+                cerrar = true;
+                abrir = Abrir::Resto;
+            } else {
+                abrir = Abrir::Todo;
+            }
+        } else if (!nextPalabra) { // word before, punctuation after
+            const bool pasa = pruebaIntrapalabra();
+            cerrar = true;
+            abrir = pasa ? Abrir::Resto : Abrir::Nada;
+        } else if (k >= 2 && abiertoConContenido) {
+            cerrar = true;
+            abrir = Abrir::Resto;
+        } else {
+            abrir = pruebaIntrapalabra() ? Abrir::Todo : Abrir::Nada;
+        }
+
+        int consumidos = 0;
+        if (cerrar) {
+            while (consumidos < k) {
+                const int resto = k - consumidos;
+                const int pos = i + consumidos;
+                int encontrado = -1;
+                for (int e = int(pila.size()) - 1; e >= 0; --e) {
+                    const Abridor &a = pila[size_t(e)];
+                    if (empiezaCon(a.marca, ch) && largoDeMarca(a.marca) <= resto && conContenido(a.cIni, pos)) {
+                        encontrado = e;
+                        break;
+                    }
+                }
+                if (encontrado < 0)
+                    break;
+                const Abridor a = pila[size_t(encontrado)];
+                pila.resize(size_t(encontrado));
+                const int largo = largoDeMarca(a.marca);
+                lista.push_back(Par{a.marca, a.mIni, a.cIni, pos, pos + largo});
+                consumidos += largo;
+            }
+        }
+        if (abrir != Abrir::Nada && consumidos < k) {
+            int p = abrir == Abrir::Todo ? i : i + consumidos;
+            while (p < despues) {
+                Marca m = marcaDeCaracter(ch);
+                if (ch == U'_' && despues - p >= 2)
+                    m = Marca::Subrayado;
+                const int largo = largoDeMarca(m);
+                pila.push_back(Abridor{m, p, p + largo});
+                p += largo;
+            }
+        }
+        i = despues;
+    }
+    return lista;
+}
+
+// ---- Spans -----------------------------------------------------------------
+
+std::vector<Tramo> tramos(int n, const std::vector<Par> &pares, const std::vector<Atomo> &atomos)
+{
+    if (n < 1)
+        return {};
+    if (pares.empty() && atomos.empty())
+        return {Tramo{0, n, false, 0}};
+    std::vector<int> cortes;
+    cortes.reserve(2 + pares.size() * 4 + atomos.size() * 4);
+    cortes.push_back(0);
+    cortes.push_back(n);
+    for (const Par &p : pares)
+        cortes.insert(cortes.end(), {p.mIni, p.cIni, p.cFin, p.mFin});
+    for (const Atomo &a : atomos)
+        cortes.insert(cortes.end(), {a.ini, a.fin, a.visibleIni, a.visibleFin});
+    std::sort(cortes.begin(), cortes.end());
+    cortes.erase(std::unique(cortes.begin(), cortes.end()), cortes.end());
+
+    // Every pair bound is a cut point, so a span lies wholly inside or outside
+    // each pair: coverage counts taken at the span's start decide it.
+    const size_t m = cortes.size();
+    std::vector<int> marcadores(m + 1, 0);
+    std::vector<std::array<int, 5>> contenido(m + 1, std::array<int, 5>{});
+    auto indice = [&](int punto) {
+        return size_t(std::lower_bound(cortes.begin(), cortes.end(), punto) - cortes.begin());
+    };
+    for (const Par &p : pares) {
+        ++marcadores[indice(p.mIni)];
+        --marcadores[indice(p.cIni)];
+        ++marcadores[indice(p.cFin)];
+        --marcadores[indice(p.mFin)];
+        ++contenido[indice(p.cIni)][size_t(p.marca)];
+        --contenido[indice(p.cFin)][size_t(p.marca)];
+    }
+    std::vector<Tramo> lista;
+    lista.reserve(m - 1);
+    int enMarcador = 0;
+    std::array<int, 5> activos{};
+    for (size_t k = 0; k + 1 < m; ++k) {
+        enMarcador += marcadores[k];
+        Formatos f = 0;
+        for (size_t t = 0; t < 5; ++t) {
+            activos[t] += contenido[k][t];
+            if (activos[t] > 0)
+                f |= Formatos(1u << t);
+        }
+        const int a = cortes[k];
+        const int b = cortes[k + 1];
+        if (a < 0 || b > n)
+            continue;
+        lista.push_back(Tramo{a, b, enMarcador > 0, f});
+    }
+    return lista;
+}
+
+int colapsarTitulo(Linea &linea)
+{
+    for (int nivel = 3; nivel >= 1; --nivel) {
+        if (linea.size() < nivel + 1)
+            continue;
+        bool coincide = linea.c[size_t(nivel)].es(U' ');
+        for (int k = 0; k < nivel && coincide; ++k)
+            coincide = linea.c[size_t(k)].es(U'#');
+        if (!coincide)
+            continue;
+        const int corte = linea.limites[size_t(nivel + 1)];
+        linea.texto = linea.texto.mid(corte);
+        linea.c.erase(linea.c.begin(), linea.c.begin() + nivel + 1);
+        linea.limites.erase(linea.limites.begin(), linea.limites.begin() + nivel + 1);
+        for (int &l : linea.limites)
+            l -= corte;
+        return nivel;
+    }
+    return 0;
+}
+
+} // namespace TaMotorFormato
