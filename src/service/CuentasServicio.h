@@ -1,0 +1,60 @@
+#pragma once
+// Plugs accounts, object storage, the callable functions and e-mail into a
+// running `Servicio`: the identity verifier (ID tokens), the functions by
+// name, the storage routes (/almacen/…) and the account routes (/cuentas/…).
+// Call `instalar` after `Servicio::iniciar()`; everything it registers holds
+// its state through shared ownership, so either object may go first.
+//
+// Account routes (JSON bodies; errors {"error": {"code": 17xxx, "message"}}):
+//   POST /cuentas/alta        {correo, contrasena}        → sesión
+//   POST /cuentas/entrar      {correo, contrasena}        → sesión
+//   POST /cuentas/token       {token}  (custom token)     → sesión
+//   POST /cuentas/refrescar   {refreshToken}              → sesión
+//   POST /cuentas/salir       {refreshToken}              → {}
+//   GET  /cuentas/usuario     bearer                      → usuario (reload)
+//   POST /cuentas/perfil      bearer {nombre?, fotoUrl?}  → usuario
+//   POST /cuentas/contrasena  bearer {nueva}              → sesión (recent sign-in)
+//   POST /cuentas/restablecer {correo}                    → {} (mails a reset code)
+//   POST /cuentas/restablecer/confirmar {correo, codigo, nueva} → {}
+// A sesión is {"usuario", "idToken", "refreshToken", "expiraMs"}.
+#include "platform/base/Reloj.h"
+#include "service/Almacen.h"
+#include "service/Correo.h"
+#include "service/Cuentas.h"
+#include "service/Funciones.h"
+
+#include <memory>
+#include <string>
+
+namespace service {
+
+class Servicio;
+
+struct OpcionesCuentas {
+    Cuentas::Opciones cuentas;
+    std::optional<ConfigCorreo> correo;   // none: from the environment (ConfigCorreo::desdeEntorno)
+    std::string prefijoDescarga;          // empty: <service url>/almacen/o/
+    Funciones::Opciones funciones;
+};
+
+class CuentasServicio {
+public:
+    static std::unique_ptr<CuentasServicio> instalar(Servicio &servicio, Reloj &reloj = Reloj::sistema(),
+                                                     OpcionesCuentas opciones = {}, std::string *error = nullptr);
+
+    Cuentas &cuentas();
+    Almacen &almacen();
+    Funciones &funciones();
+    const Correo &correo() const;
+
+    // The account routes' handler (tests and in-process clients call it too).
+    RespuestaHttp manejarCuentas(const PeticionHttp &peticion);
+
+    struct Estado;
+
+private:
+    explicit CuentasServicio(std::shared_ptr<Estado> estado) : m_estado(std::move(estado)) {}
+    std::shared_ptr<Estado> m_estado;
+};
+
+} // namespace service

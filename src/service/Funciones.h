@@ -1,0 +1,135 @@
+#pragma once
+// The callable functions of the embedded service that carry the server's
+// authority over accounts and membership: identity and handles, the personal
+// space, joining and leaving companies, invitations, e-mail codes and device
+// passes. Each is a `ManejadorFuncion` (see Rutas.h) registered by name on the
+// service; they run on its worker pool and may block.
+//
+// Replies follow the callable wire format: a "result" map, or an error with a
+// status (INVALID_ARGUMENT, UNAUTHENTICATED…), a Spanish message and, where a
+// screen needs it, "details" {"campo", "motivo"}. Functions of the e-mail code
+// and device families answer refusals inside the result ({"ok": false,
+// "motivo": …}) because their clients read only the result.
+#include "service/FuncionesDocumentos.h"
+#include "service/Rutas.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace service {
+
+class Correo;
+class Cuentas;
+class Servicio;
+
+// Raised inside a function to answer with an error; the dispatcher turns it
+// into the reply. Never leaves this file's dispatcher.
+struct FalloFuncion {
+    ErrorFuncion error;
+};
+
+class Funciones {
+public:
+    struct Opciones {
+        // Where join links point (the e-mail texts carry them).
+        std::string dominioWeb = "tandelo.app";
+        std::string nombrePersonal = "Personal";
+    };
+
+    Funciones(Cuentas &cuentas, DocumentosFunciones &documentos, Correo &correo, Opciones opciones);
+    Funciones(Cuentas &cuentas, DocumentosFunciones &documentos, Correo &correo)
+        : Funciones(cuentas, documentos, correo, Opciones{})
+    {
+    }
+
+    // Answers one call (unknown names are NOT_FOUND). Thread-safe.
+    RespuestaFuncion llamar(const LlamadaFuncion &llamada);
+    // The names this class answers, in a stable order.
+    std::vector<QString> nombres() const;
+    void registrarEn(Servicio &servicio);
+
+    // The document id under which an e-mail invitation token is kept
+    // (`invitacionesCorreo/{id}`): its SHA-256, hex, so the token itself is
+    // stored nowhere.
+    static std::string idInvitacionCorreo(const std::string &token);
+
+private:
+    // The verified caller and the request data of one call.
+    struct Contexto {
+        const LlamadaFuncion &llamada;
+        std::string uid;            // empty when anonymous
+        const nlohmann::json &datos;
+        std::string exigirUid() const; // UNAUTHENTICATED when anonymous
+    };
+    using Cuerpo = nlohmann::json (Funciones::*)(const Contexto &);
+
+    // Identity (FuncionesIdentidad.cpp).
+    nlohmann::json miIdentidad(const Contexto &c);
+    nlohmann::json guardarIdentidad(const Contexto &c);
+    nlohmann::json handleDisponible(const Contexto &c);
+    // Membership (FuncionesMembresia.cpp).
+    nlohmann::json crearEspacioPersonal(const Contexto &c);
+    nlohmann::json unirseAEmpresa(const Contexto &c);
+    nlohmann::json leerInvitacionCorreo(const Contexto &c);
+    nlohmann::json responderInvitacion(const Contexto &c);
+    nlohmann::json salirDeEmpresa(const Contexto &c);
+    // E-mail codes (FuncionesCorreo.cpp).
+    nlohmann::json correoTieneCuenta(const Contexto &c);
+    nlohmann::json enviarCodigoCorreo(const Contexto &c);
+    nlohmann::json verificarCodigoCorreo(const Contexto &c);
+    nlohmann::json vincularCorreo(const Contexto &c);
+    nlohmann::json marcarCorreoVerificado(const Contexto &c);
+    // Device passes (FuncionesDispositivo.cpp).
+    nlohmann::json registrarDispositivoCuenta(const Contexto &c);
+    nlohmann::json cambiarACuenta(const Contexto &c);
+    nlohmann::json olvidarCuentaDispositivo(const Contexto &c);
+
+    // Shared steps.
+    struct Miembro {
+        std::string nombre;
+        std::string handle;
+        std::string fotoUrl;
+        std::string rol = "miembro";
+        std::string puestoId;
+    };
+    Miembro miembroDe(const std::string &uid);
+    std::string handleDe(const std::string &uid);
+    // Adds `uid` to company `empresaId` (member document and membership list)
+    // and drops a pending invitation of that company. Gives the company's name.
+    std::string agregarMiembro(const std::string &uid, const std::string &empresaId, Miembro m);
+    // Takes handle `h` for `uid` in one transaction; false when someone else has it.
+    bool tomarHandle(const std::string &uid, const std::string &h);
+    std::vector<std::string> sugerenciasHandle(const std::string &base, const std::string &nombre, const std::string &uid);
+
+    // Store access that turns failures into UNAVAILABLE replies.
+    std::optional<db::Document> leer(const std::string &ruta);
+    std::vector<db::Document> consultar(const db::Query &consulta);
+    // Runs `cuerpo` until its transaction commits without a conflict (a few tries).
+    void transaccion(const std::function<void(struct TransaccionFunciones &)> &cuerpo);
+
+    Cuentas &m_cuentas;
+    DocumentosFunciones &m_docs;
+    Correo &m_correo;
+    Opciones m_op;
+    std::map<QString, Cuerpo> m_tabla;
+};
+
+// What `transaccion` hands its body: reads that remember their versions and
+// the writes to commit.
+struct TransaccionFunciones {
+    DocumentosFunciones &docs;
+    db::Transaction tx;
+    std::optional<db::Document> leer(const std::string &ruta);
+    void poner(const std::string &ruta, db::Value datos);
+    void fusionar(const std::string &ruta, db::Value datos, std::vector<db::FieldPath> marcas = {});
+    void borrar(const std::string &ruta);
+};
+
+// Path from text; an id with a "/" or an empty one is refused as INVALID_ARGUMENT.
+db::Path rutaFunciones(const std::string &texto);
+
+} // namespace service

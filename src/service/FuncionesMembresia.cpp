@@ -1,0 +1,280 @@
+// crearEspacioPersonal, unirseAEmpresa, leerInvitacionCorreo,
+// responderInvitacion and salirDeEmpresa: the membership the server alone
+// writes (`membresias/{uid}`, the member documents, join requests).
+#include "service/Cuentas.h"
+#include "service/Funciones.h"
+#include "service/FuncionesReglas.h"
+#include "service/FuncionesValores.h"
+
+#include <QString>
+
+namespace service {
+
+using namespace valores;
+using nlohmann::json;
+
+namespace {
+
+const char *const kPersonal = "personal_";
+
+bool esPersonal(const std::string &id) { return id.rfind(kPersonal, 0) == 0; }
+
+std::string mayusculas(const std::string &s) { return QString::fromStdString(s).toUpper().toStdString(); }
+
+} // namespace
+
+Funciones::Miembro Funciones::miembroDe(const std::string &uid)
+{
+    Miembro m;
+    if (auto u = m_cuentas.usuario(uid)) {
+        m.nombre = reglas::nombrePublico(u->nombre);
+        m.fotoUrl = u->fotoUrl;
+    }
+    m.handle = handleDe(uid);
+    return m;
+}
+
+std::string Funciones::agregarMiembro(const std::string &uid, const std::string &empresaId, Miembro m)
+{
+    std::string nombreEmpresa;
+    transaccion([&](TransaccionFunciones &t) {
+        auto empresa = t.leer("empresas/" + empresaId);
+        if (!empresa)
+            throw fallo("NOT_FOUND", "Esa empresa ya no existe.");
+        nombreEmpresa = texto(empresa, "nombre");
+        if (nombreEmpresa.empty())
+            nombreEmpresa = empresaId;
+        const std::string rutaMiembro = "empresas/" + empresaId + "/usuarios/" + uid;
+        auto miembro = t.leer(rutaMiembro);
+        db::MapEntries campos{{"nombre", m.nombre}, {"handle", m.handle}};
+        if (!m.fotoUrl.empty())
+            campos.emplace_back("fotoUrl", m.fotoUrl);
+        std::vector<db::FieldPath> marcas;
+        if (!miembro) { // a returning member keeps the role and position they had
+            campos.emplace_back("rol", m.rol);
+            if (!m.puestoId.empty())
+                campos.emplace_back("puestoId", m.puestoId);
+            marcas.push_back(db::FieldPath{"alta"});
+        }
+        t.fusionar(rutaMiembro, db::Value(std::move(campos)), marcas);
+
+        auto membresia = t.leer("membresias/" + uid);
+        auto lista = empresasDe(membresia);
+        if (std::none_of(lista.begin(), lista.end(), [&](const auto &e) { return e.first == empresaId; }))
+            lista.emplace_back(empresaId, nombreEmpresa);
+        t.fusionar("membresias/" + uid, db::Value::map({{"empresas", listaEmpresas(lista)}, {"ultima", empresaId}}));
+        t.borrar("invitaciones/" + uid + "/pendientes/" + empresaId);
+    });
+    return nombreEmpresa;
+}
+
+json Funciones::crearEspacioPersonal(const Contexto &c)
+{
+    const std::string uid = c.exigirUid();
+    auto u = m_cuentas.usuario(uid);
+    if (!u)
+        throw fallo("UNAUTHENTICATED", "Inicia sesión otra vez.");
+    // A name or handle given at sign-up fills what the account still lacks.
+    if (c.datos.contains("nombre") && c.datos["nombre"].is_string()) {
+        const std::string nombre = c.datos["nombre"].get<std::string>();
+        if (!reglas::motivoDeNombre(nombre) && reglas::motivoDeNombre(u->nombre))
+            m_cuentas.actualizarPerfil(uid, reglas::nombreLimpio(nombre), std::nullopt);
+    }
+    if (auto h = reglas::normalizarHandle(texto(c.datos, "handlePreferido")); h && handleDe(uid).empty())
+        tomarHandle(uid, *h); // a taken handle is asked for again at account completion
+
+    const std::string id = kPersonal + uid;
+    Miembro m = miembroDe(uid);
+    m.rol = "admin";
+    bool creado = false;
+    transaccion([&](TransaccionFunciones &t) {
+        creado = false;
+        if (!t.leer("empresas/" + id)) {
+            t.fusionar("empresas/" + id,
+                       db::Value::map({{"nombre", m_op.nombrePersonal}, {"personal", true}, {"creadorUid", uid}}),
+                       {db::FieldPath{"creado"}});
+            creado = true;
+        }
+        const std::string rutaMiembro = "empresas/" + id + "/usuarios/" + uid;
+        if (!t.leer(rutaMiembro))
+            t.fusionar(rutaMiembro,
+                       db::Value::map({{"nombre", m.nombre}, {"handle", m.handle}, {"fotoUrl", m.fotoUrl}, {"rol", "admin"}}),
+                       {db::FieldPath{"alta"}});
+        auto membresia = t.leer("membresias/" + uid);
+        auto lista = empresasDe(membresia);
+        if (std::none_of(lista.begin(), lista.end(), [&](const auto &e) { return e.first == id; })) {
+            lista.insert(lista.begin(), {id, m_op.nombrePersonal});
+            db::MapEntries campos{{"empresas", listaEmpresas(lista)}};
+            if (texto(membresia, "ultima").empty())
+                campos.emplace_back("ultima", id);
+            t.fusionar("membresias/" + uid, db::Value(std::move(campos)));
+        }
+    });
+    return {{"id", id}, {"nombre", m_op.nombrePersonal}, {"creado", creado}};
+}
+
+json Funciones::unirseAEmpresa(const Contexto &c)
+{
+    const std::string uid = c.exigirUid();
+    const std::string invitacion = texto(c.datos, "invitacion");
+    if (!invitacion.empty()) {
+        const std::string rutaInv = "invitacionesCorreo/" + idInvitacionCorreo(invitacion);
+        auto inv = leer(rutaInv);
+        const std::string estado = texto(inv, "estado");
+        if (!inv || estado == "reemplazada")
+            throw fallo("NOT_FOUND", "Esa invitación no existe o fue reemplazada por una más nueva.");
+        const std::string empresaId = texto(inv, "empresaId");
+        const auto mias = empresasDe(leer("membresias/" + uid));
+        const bool yaDentro = std::any_of(mias.begin(), mias.end(), [&](const auto &e) { return e.first == empresaId; });
+        const db::Value *expira = inv->get(std::string_view("expira"));
+        const bool caducada = expira && expira->isTimestamp() && expira->timestampValue().toMillis() <= m_cuentas.ahoraMs();
+        if (estado != "pendiente" || caducada) {
+            if (yaDentro)
+                return {{"id", empresaId}, {"nombre", texto(inv, "empresaNombre")}, {"pendiente", false}};
+            throw fallo("FAILED_PRECONDITION", caducada && estado == "pendiente" ? "Esa invitación caducó. Pide otra."
+                                                                                 : "Esa invitación ya se usó.");
+        }
+        Miembro m = miembroDe(uid);
+        m.puestoId = texto(inv, "puestoId");
+        const std::string nombre = agregarMiembro(uid, empresaId, m);
+        transaccion([&](TransaccionFunciones &t) {
+            if (texto(t.leer(rutaInv), "estado") == "pendiente")
+                t.fusionar(rutaInv, db::Value::map({{"estado", "usada"}, {"usadaPor", uid}}), {db::FieldPath{"usadaTs"}});
+        });
+        return {{"id", empresaId}, {"nombre", nombre}, {"pendiente", false}};
+    }
+
+    std::string empresaId;
+    const std::string codigo = mayusculas(texto(c.datos, "codigo"));
+    const std::string handleTexto = texto(c.datos, "handle");
+    if (!codigo.empty()) {
+        auto encontradas = consultar(db::Query(*db::Path::parse("empresas"))
+                                         .where(db::FieldPath{"codigoInvitacion"}, db::Operator::Equal, db::Value(codigo))
+                                         .limit(1));
+        if (!encontradas.empty())
+            empresaId = std::string(encontradas.front().id());
+    } else if (!handleTexto.empty()) {
+        if (auto h = reglas::normalizarHandle(handleTexto)) {
+            auto dueno = leer("handles/" + *h);
+            if (texto(dueno, "tipo") == "empresa")
+                empresaId = texto(dueno, "empresaId");
+        }
+    } else {
+        throw fallo("INVALID_ARGUMENT", "No reconocimos ese @ ni ese código. Revísalo e intenta de nuevo.");
+    }
+    if (empresaId.empty() || esPersonal(empresaId))
+        throw fallo("NOT_FOUND", "No encontramos esa empresa. Revisa el @ o el código.");
+    auto empresa = leer("empresas/" + empresaId);
+    if (!empresa)
+        throw fallo("NOT_FOUND", "No encontramos esa empresa. Revisa el @ o el código.");
+    std::string nombre = texto(empresa, "nombre");
+    if (nombre.empty())
+        nombre = empresaId;
+
+    const auto mias = empresasDe(leer("membresias/" + uid));
+    if (std::any_of(mias.begin(), mias.end(), [&](const auto &e) { return e.first == empresaId; }))
+        return {{"id", empresaId}, {"nombre", nombre}, {"pendiente", false}};
+
+    if (bandera(empresa, "requiereAprobacion")) {
+        const std::string rutaIngreso = "empresas/" + empresaId + "/ingresos/" + uid;
+        const Miembro m = miembroDe(uid);
+        const auto u = m_cuentas.usuario(uid);
+        transaccion([&](TransaccionFunciones &t) {
+            auto previo = t.leer(rutaIngreso);
+            // A rejection stands until an administrator lifts it (deletes the request).
+            if (texto(previo, "estado") == "rechazado")
+                throw fallo("PERMISSION_DENIED", "Esa empresa no aceptó tu solicitud para entrar.");
+            if (texto(previo, "estado") == "pendiente")
+                return;
+            t.poner(rutaIngreso, db::Value::map({{"nombre", m.nombre},
+                                                 {"email", u ? u->correo : std::string()},
+                                                 {"handle", m.handle},
+                                                 {"estado", "pendiente"}}));
+            t.tx.writes.mutations.back() =
+                t.tx.writes.mutations.back().withTransform(db::FieldPath{"ts"}, db::FieldValue::serverTimestamp());
+        });
+        return {{"id", empresaId}, {"nombre", nombre}, {"pendiente", true}};
+    }
+    nombre = agregarMiembro(uid, empresaId, miembroDe(uid));
+    return {{"id", empresaId}, {"nombre", nombre}, {"pendiente", false}};
+}
+
+json Funciones::leerInvitacionCorreo(const Contexto &c)
+{
+    const std::string token = texto(c.datos, "invitacion");
+    if (token.empty() || token.size() > 512)
+        return {{"existe", false}};
+    auto inv = leer("invitacionesCorreo/" + idInvitacionCorreo(token));
+    if (!inv)
+        return {{"existe", false}};
+    std::string estado = texto(inv, "estado");
+    if (estado == "reemplazada")
+        return {{"existe", false}, {"reemplazada", true}};
+    const db::Value *expira = inv->get(std::string_view("expira"));
+    if (estado == "pendiente" && expira && expira->isTimestamp()
+        && expira->timestampValue().toMillis() <= m_cuentas.ahoraMs())
+        estado = "caducada";
+    if (estado != "pendiente" && estado != "caducada")
+        estado = "usada";
+    return {{"existe", true},
+            {"estado", estado},
+            {"empresaNombre", texto(inv, "empresaNombre")},
+            {"empresaHandle", texto(inv, "empresaHandle")},
+            {"empresaFotoUrl", texto(inv, "empresaFotoUrl")},
+            {"puestoNombre", texto(inv, "puestoNombre")},
+            {"deNombre", texto(inv, "deNombre")},
+            // The inviter's address is shown only while the invitation can be used.
+            {"deCorreo", estado == "pendiente" ? texto(inv, "deCorreo") : std::string()},
+            {"deHandle", texto(inv, "deHandle")},
+            {"correo", texto(inv, "correo")}};
+}
+
+json Funciones::responderInvitacion(const Contexto &c)
+{
+    const std::string uid = c.exigirUid();
+    const std::string empresaId = texto(c.datos, "empresaId");
+    if (empresaId.empty() || !c.datos.contains("aceptar") || !c.datos["aceptar"].is_boolean())
+        throw fallo("INVALID_ARGUMENT", "Falta la invitación que quieres responder.");
+    const std::string ruta = "invitaciones/" + uid + "/pendientes/" + empresaId;
+    auto inv = leer(ruta);
+    if (!inv)
+        throw fallo("NOT_FOUND", "Esa invitación ya no está disponible.");
+    if (c.datos["aceptar"].get<bool>()) {
+        Miembro m = miembroDe(uid);
+        m.puestoId = texto(inv, "puestoId");
+        agregarMiembro(uid, texto(inv, "empresaId").empty() ? empresaId : texto(inv, "empresaId"), m);
+        if (texto(inv, "empresaId") != empresaId && !texto(inv, "empresaId").empty())
+            transaccion([&](TransaccionFunciones &t) { t.borrar(ruta); });
+    } else {
+        transaccion([&](TransaccionFunciones &t) { t.borrar(ruta); });
+    }
+    return {{"ok", true}};
+}
+
+json Funciones::salirDeEmpresa(const Contexto &c)
+{
+    const std::string uid = c.exigirUid();
+    const std::string empresaId = texto(c.datos, "empresaId");
+    if (empresaId.empty())
+        throw fallo("INVALID_ARGUMENT", "Falta la empresa de la que quieres salir.");
+    if (esPersonal(empresaId))
+        throw fallo("FAILED_PRECONDITION", "Del espacio personal no se puede salir: es tuyo.");
+    transaccion([&](TransaccionFunciones &t) {
+        auto membresia = t.leer("membresias/" + uid);
+        auto lista = empresasDe(membresia);
+        auto it = std::find_if(lista.begin(), lista.end(), [&](const auto &e) { return e.first == empresaId; });
+        if (it == lista.end())
+            return; // already out: leaving twice is no error
+        if (lista.size() < 2)
+            throw fallo("FAILED_PRECONDITION", "No puedes salir de tu única empresa.");
+        lista.erase(it);
+        db::MapEntries campos{{"empresas", listaEmpresas(lista)}};
+        if (texto(membresia, "ultima") == empresaId)
+            campos.emplace_back("ultima", lista.front().first);
+        t.fusionar("membresias/" + uid, db::Value(std::move(campos)));
+        t.borrar("empresas/" + empresaId + "/usuarios/" + uid);
+    });
+    return {{"ok", true}};
+}
+
+} // namespace service

@@ -1,0 +1,21 @@
+#pragma once
+// The name and @handle rules the server enforces; the same rules the app
+// checks before sending, so a name or handle the form accepted is accepted here.
+#include <optional>
+#include <string>
+
+namespace service::reglas {
+
+// Runs of white space collapsed into one space, then trimmed.
+std::string nombreLimpio(const std::string &nombre);
+// Why a typed name is refused ("vacio", "control", "correo", "corto", "largo",
+// "relleno"), or none when it is acceptable.
+std::optional<std::string> motivoDeNombre(const std::string &nombre);
+std::string textoDeMotivo(const std::string &motivo);
+// The name as others may see it; empty when it must not be shown.
+std::string nombrePublico(const std::string &nombre);
+// A handle: 3 to 30 of [a-z0-9._], letter or digit at both ends, no "..",
+// "__", "._", "_."; leading "@" dropped, lower-cased. None when refused.
+std::optional<std::string> normalizarHandle(const std::string &texto);
+
+} // namespace service::reglas

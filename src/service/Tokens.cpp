@@ -1,0 +1,195 @@
+#include "service/Tokens.h"
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <functional>
+#include <vector>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace service {
+
+namespace {
+
+// Reads exactly `n` bytes from `ruta`, creating the file with `crear` when it
+// does not exist. The file is created with O_EXCL and mode 0600 so that it is
+// never readable by others, not even for an instant.
+bool secretoEnArchivo(const std::filesystem::path &ruta, unsigned char *dest, std::size_t n,
+                      const std::function<void(unsigned char *)> &crear, std::string *error)
+{
+    int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno == ENOENT) {
+        std::vector<unsigned char> nuevo(n);
+        crear(nuevo.data());
+        int w = ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (w >= 0) {
+            bool bien = ::write(w, nuevo.data(), n) == static_cast<ssize_t>(n) && ::fsync(w) == 0;
+            ::close(w);
+            sodium_memzero(nuevo.data(), n);
+            if (!bien) {
+                ::unlink(ruta.c_str());
+                if (error) *error = "No se pudo escribir " + ruta.filename().string();
+                return false;
+            }
+        } else if (errno != EEXIST) { // another thread or process may have made it meanwhile
+            if (error) *error = "No se pudo crear " + ruta.filename().string() + ": " + std::strerror(errno);
+            return false;
+        }
+        fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    }
+    if (fd < 0) {
+        if (error) *error = "No se pudo abrir " + ruta.filename().string() + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0)
+        ::fchmod(fd, 0600); // a key copied in with loose permissions is tightened, not refused
+    std::size_t leidos = 0;
+    while (leidos < n) {
+        ssize_t r = ::read(fd, dest + leidos, n - leidos);
+        if (r <= 0)
+            break;
+        leidos += static_cast<std::size_t>(r);
+    }
+    ::close(fd);
+    if (leidos != n) {
+        if (error) *error = "El archivo " + ruta.filename().string() + " está dañado (tamaño inesperado)";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<Tokens> Tokens::abrir(const std::filesystem::path &carpeta, std::string *error)
+{
+    if (sodium_init() < 0) {
+        if (error) *error = "No se pudo iniciar libsodium";
+        return nullptr;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(carpeta, ec);
+    std::unique_ptr<Tokens> t(new Tokens);
+    bool bien = secretoEnArchivo(carpeta / "clave-firma", t->m_firma.data(), t->m_firma.size(),
+                                 [](unsigned char *sk) {
+                                     unsigned char pk[crypto_sign_PUBLICKEYBYTES];
+                                     crypto_sign_keypair(pk, sk);
+                                 }, error)
+        && secretoEnArchivo(carpeta / "clave-resumen", t->m_resumen.data(), t->m_resumen.size(),
+                            [](unsigned char *k) { randombytes_buf(k, 32); }, error);
+    if (!bien)
+        return nullptr;
+    crypto_sign_ed25519_sk_to_pk(t->m_publica.data(), t->m_firma.data());
+    return t;
+}
+
+std::string Tokens::base64url(const std::string &bytes)
+{
+    const int variante = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
+    std::string salida(sodium_base64_encoded_len(bytes.size(), variante), '\0');
+    sodium_bin2base64(salida.data(), salida.size(), reinterpret_cast<const unsigned char *>(bytes.data()),
+                      bytes.size(), variante);
+    salida.resize(std::strlen(salida.c_str()));
+    return salida;
+}
+
+std::optional<std::string> Tokens::desdeBase64url(const std::string &texto)
+{
+    std::string salida(texto.size(), '\0');
+    std::size_t largo = 0;
+    if (sodium_base642bin(reinterpret_cast<unsigned char *>(salida.data()), salida.size(), texto.data(),
+                          texto.size(), nullptr, &largo, nullptr, sodium_base64_VARIANT_URLSAFE_NO_PADDING)
+        != 0)
+        return std::nullopt;
+    salida.resize(largo);
+    return salida;
+}
+
+std::string Tokens::firmar(const nlohmann::json &carga) const
+{
+    static const std::string cabecera = base64url(R"({"alg":"EdDSA","typ":"JWT"})");
+    std::string cuerpo = cabecera + "." + base64url(carga.dump());
+    unsigned char firma[crypto_sign_BYTES];
+    crypto_sign_detached(firma, nullptr, reinterpret_cast<const unsigned char *>(cuerpo.data()), cuerpo.size(),
+                         m_firma.data());
+    return cuerpo + "." + base64url(std::string(reinterpret_cast<char *>(firma), sizeof firma));
+}
+
+std::optional<nlohmann::json> Tokens::verificar(const std::string &token) const
+{
+    if (token.size() > 8192)
+        return std::nullopt;
+    auto p1 = token.find('.');
+    auto p2 = p1 == std::string::npos ? std::string::npos : token.find('.', p1 + 1);
+    if (p2 == std::string::npos || token.find('.', p2 + 1) != std::string::npos)
+        return std::nullopt;
+    auto cabecera = desdeBase64url(token.substr(0, p1));
+    auto carga = desdeBase64url(token.substr(p1 + 1, p2 - p1 - 1));
+    auto firma = desdeBase64url(token.substr(p2 + 1));
+    if (!cabecera || !carga || !firma || firma->size() != crypto_sign_BYTES)
+        return std::nullopt;
+    const std::string cuerpo = token.substr(0, p2);
+    if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(firma->data()),
+                                    reinterpret_cast<const unsigned char *>(cuerpo.data()), cuerpo.size(),
+                                    m_publica.data())
+        != 0)
+        return std::nullopt;
+    auto cab = nlohmann::json::parse(*cabecera, nullptr, false);
+    if (!cab.is_object() || cab.value("alg", "") != "EdDSA")
+        return std::nullopt;
+    auto j = nlohmann::json::parse(*carga, nullptr, false);
+    if (!j.is_object())
+        return std::nullopt;
+    return j;
+}
+
+std::string Tokens::resumen(const std::string &secreto) const
+{
+    unsigned char h[32];
+    crypto_generichash(h, sizeof h, reinterpret_cast<const unsigned char *>(secreto.data()), secreto.size(),
+                       m_resumen.data(), m_resumen.size());
+    char hex[65];
+    sodium_bin2hex(hex, sizeof hex, h, sizeof h);
+    return hex;
+}
+
+bool Tokens::iguales(const std::string &a, const std::string &b)
+{
+    if (a.size() != b.size())
+        return false;
+    return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::string Tokens::aleatorio(std::size_t bytes)
+{
+    std::string b(bytes, '\0');
+    randombytes_buf(b.data(), b.size());
+    return base64url(b);
+}
+
+std::string Tokens::idAleatorio(std::size_t largo)
+{
+    static const char alfabeto[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string s(largo, 'a');
+    for (auto &c : s)
+        c = alfabeto[randombytes_uniform(sizeof alfabeto - 1)];
+    return s;
+}
+
+std::string Tokens::codigoNumerico(int digitos)
+{
+    std::string s(static_cast<std::size_t>(digitos), '0');
+    for (auto &c : s)
+        c = static_cast<char>('0' + randombytes_uniform(10));
+    return s;
+}
+
+std::string Tokens::clavePublica() const
+{
+    return base64url(std::string(reinterpret_cast<const char *>(m_publica.data()), m_publica.size()));
+}
+
+} // namespace service

@@ -1,0 +1,54 @@
+#pragma once
+// Signing and hashing secrets of the embedded service: the Ed25519 key that
+// signs ID and custom tokens, and the key of the keyed hash under which refresh
+// tokens, device passes and e-mail codes are stored. Both live in files of the
+// service's data folder with owner-only permissions and never leave this class
+// (nothing here logs a secret). Thread-safe after construction.
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace service {
+
+class Tokens {
+public:
+    // Opens the keys under `carpeta`, creating them (mode 0600) on first use.
+    // Gives none and fills `error` when a key file cannot be read or made.
+    static std::unique_ptr<Tokens> abrir(const std::filesystem::path &carpeta, std::string *error = nullptr);
+
+    // A compact signed token "cabecera.carga.firma" (base64url, EdDSA).
+    std::string firmar(const nlohmann::json &carga) const;
+    // The payload of a token whose signature holds; none for anything else.
+    // Expiry and kind are the caller's business.
+    std::optional<nlohmann::json> verificar(const std::string &token) const;
+
+    // Keyed BLAKE2b of a secret, hex: what is stored in place of the secret.
+    std::string resumen(const std::string &secreto) const;
+    // Constant-time comparison of two texts of any length.
+    static bool iguales(const std::string &a, const std::string &b);
+
+    // `bytes` random bytes as base64url without padding.
+    static std::string aleatorio(std::size_t bytes = 32);
+    // `largo` characters of [A-Za-z0-9] from the CSPRNG.
+    static std::string idAleatorio(std::size_t largo = 28);
+    // `digitos` decimal digits, uniformly drawn.
+    static std::string codigoNumerico(int digitos = 6);
+
+    static std::string base64url(const std::string &bytes);
+    static std::optional<std::string> desdeBase64url(const std::string &texto);
+
+    // Public key, base64url, for peers that verify tokens themselves.
+    std::string clavePublica() const;
+
+private:
+    Tokens() = default;
+    std::array<unsigned char, 64> m_firma{};
+    std::array<unsigned char, 32> m_publica{};
+    std::array<unsigned char, 32> m_resumen{};
+};
+
+} // namespace service
