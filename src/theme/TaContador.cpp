@@ -1,0 +1,134 @@
+#include "theme/TaContador.h"
+
+#include "permissions/TaAutorizacion.h"
+#include "theme/TaAccesible.h"
+#include "theme/TaColor.h"
+#include "theme/TaMovimiento.h"
+#include "theme/TaPintura.h"
+#include "theme/TaValorAnimado.h"
+
+#include <QPainter>
+
+TaContador::TaContador(int n, TaContadorTono tono, bool compacto, const TaMedidasContador &medidas, QWidget *parent)
+    : QWidget(parent)
+    , m_n(n)
+    , m_anterior(n)
+    , m_tono(tono)
+    , m_compacto(compacto)
+    , m_medidas(medidas)
+    , m_paso(new TaValorAnimado(1, this))
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    TaAccesible::fijarRol(this, QAccessible::StaticText);
+    setAccessibleName(texto());
+    setVisible(n >= 1);
+    connect(m_paso, &TaValorAnimado::cambio, this, qOverload<>(&QWidget::update));
+    taSeguirTema(this);
+}
+
+QString TaContador::textoDe(int n) const
+{
+    if (n < 1)
+        return {};
+    if (n <= m_medidas.tope)
+        return QString::number(n);
+    return QString::number(m_medidas.tope) + QLatin1Char('+');
+}
+
+void TaContador::setN(int n)
+{
+    if (n == m_n)
+        return;
+    const bool visible = m_n >= 1;
+    m_anterior = m_n;
+    m_n = n;
+    setAccessibleName(texto());
+    updateGeometry();
+    setVisible(n >= 1);
+    if (visible && n >= 1 && textoDe(m_anterior) != textoDe(n)) {
+        m_paso->fijar(0);
+        m_paso->ir(1, TaMovimiento::kResaltadoMs);
+    } else {
+        m_paso->fijar(1);
+    }
+    update();
+}
+
+bool TaContador::animando() const
+{
+    return m_paso->animando();
+}
+
+QColor TaContador::tinta() const
+{
+    switch (m_tono) {
+    case TaContadorTono::neutro:
+        return TaColor::etiqueta2().actual();
+    case TaContadorTono::seleccion:
+        return TaColor::marcaSolida(TaAutorizacion::compartida().colorMarca()).actual();
+    case TaContadorTono::conteo:
+    case TaContadorTono::alerta:
+        break;
+    }
+    return Qt::white;
+}
+
+QColor TaContador::fondo() const
+{
+    switch (m_tono) {
+    case TaContadorTono::conteo:
+        return TaColor::verdeBadge().actual();
+    case TaContadorTono::neutro:
+        return TaColor::relleno().actual();
+    case TaContadorTono::alerta:
+        return TaColor::rojo().actual();
+    case TaContadorTono::seleccion:
+        return Qt::white;
+    }
+    return {};
+}
+
+QFont TaContador::fuente() const
+{
+    return TaPintura::fuente(m_medidas.cuerpo, QFont::Bold);
+}
+
+QSize TaContador::sizeHint() const
+{
+    if (m_n < 1)
+        return {0, 0};
+    const QFontMetricsF fm(fuente());
+    const double lado = m_compacto ? m_medidas.ladoCompacto : m_medidas.ladoNormal;
+    const double aire = m_compacto ? m_medidas.aireCompacto : m_medidas.aireNormal;
+    const double ancho = qMax(lado, fm.horizontalAdvance(texto()) + 2 * aire);
+    const double alto = qMax(lado, fm.height());
+    return {int(std::ceil(ancho)), int(std::ceil(alto))};
+}
+
+void TaContador::paintEvent(QPaintEvent *)
+{
+    if (m_n < 1)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF r = rect();
+    const QPainterPath capsula = TaPintura::capsula(r);
+    p.fillPath(capsula, fondo());
+    p.setClipPath(capsula);
+    p.setFont(fuente());
+    const QColor ink = tinta();
+    const double t = m_paso->valor();
+    if (t >= 1) {
+        p.setPen(ink);
+        p.drawText(r, Qt::AlignCenter, texto());
+        return;
+    }
+    // The old number rolls out (up when counting up) as the new one rolls in.
+    const double sentido = m_n > m_anterior ? -1 : 1;
+    const double alto = r.height();
+    p.setPen(TaPintura::conOpacidad(ink, 1 - t));
+    p.drawText(r.translated(0, sentido * alto * t), Qt::AlignCenter, textoDe(m_anterior));
+    p.setPen(TaPintura::conOpacidad(ink, t));
+    p.drawText(r.translated(0, -sentido * alto * (1 - t)), Qt::AlignCenter, texto());
+}

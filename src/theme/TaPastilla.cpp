@@ -1,0 +1,166 @@
+#include "theme/TaPastilla.h"
+
+#include "permissions/TaAutorizacion.h"
+#include "theme/TaAccesible.h"
+#include "theme/TaIconos.h"
+#include "theme/TaMemoriaColor.h"
+#include "theme/TaPintura.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr double kAireH = 8;
+constexpr double kAireV = 3;
+constexpr double kEspacio = 4;
+constexpr double kPuntos = 10;
+
+} // namespace
+
+TaPastilla::TaPastilla(const QString &texto, std::optional<QString> icono, const TaColor &color,
+                       TaPastillaTono tono, std::function<void()> accion, std::optional<QString> ayuda,
+                       QWidget *parent)
+    : QWidget(parent)
+    , m_texto(texto)
+    , m_icono(std::move(icono))
+    , m_color(color)
+    , m_tono(tono)
+    , m_accion(std::move(accion))
+{
+    // The role first: naming the widget may already create its accessible interface.
+    TaAccesible::fijarRol(this, m_accion ? QAccessible::Button : QAccessible::StaticText);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setToolTip(ayuda.value_or(texto));
+    setAccessibleName(ayuda.value_or(texto));
+    if (m_accion) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    taSeguirTema(this);
+}
+
+QColor TaPastilla::tinta() const
+{
+    switch (m_tono) {
+    case TaPastillaTono::tinte:
+        return TaColor::textoBadge(m_color).actual();
+    case TaPastillaTono::seleccion:
+        return TaColor::marcaSolida(TaAutorizacion::compartida().colorMarca()).actual();
+    case TaPastillaTono::neutra:
+        return TaColor::etiqueta2().actual();
+    case TaPastillaTono::solida:
+    case TaPastillaTono::sobreMarca:
+        break;
+    }
+    return Qt::white;
+}
+
+QColor TaPastilla::fondo() const
+{
+    switch (m_tono) {
+    case TaPastillaTono::tinte:
+        return TaColor::tinte(m_color).actual();
+    case TaPastillaTono::solida:
+        return taProfundizaParaBlanco(m_color, 4.5).actual();
+    case TaPastillaTono::seleccion:
+        return Qt::white;
+    case TaPastillaTono::neutra:
+        return TaColor::relleno().actual();
+    case TaPastillaTono::sobreMarca:
+        return TaPintura::conOpacidad(Qt::white, 0.22);
+    }
+    return {};
+}
+
+QFont TaPastilla::fuente() const
+{
+    QFont f = TaPintura::fuente(kPuntos, QFont::DemiBold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.12);
+    return f;
+}
+
+QSize TaPastilla::sizeHint() const
+{
+    const QFontMetricsF fm(fuente());
+    double ancho = fm.horizontalAdvance(m_texto) + 2 * kAireH;
+    if (m_icono)
+        ancho += TaPintura::ladoSimbolo(kPuntos) + kEspacio;
+    const double alto = qMax(fm.height(), TaPintura::ladoSimbolo(kPuntos)) + 2 * kAireV;
+    return {int(std::ceil(ancho)), int(std::ceil(alto))};
+}
+
+void TaPastilla::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QSize ideal = sizeHint();
+    // Fixed horizontal size: the capsule keeps its ideal width, centred.
+    QRectF r(0, 0, qMin(width(), ideal.width()), height());
+    r.moveCenter(QRectF(rect()).center());
+    const QPainterPath capsula = TaPintura::capsula(r);
+    p.fillPath(capsula, fondo());
+    if (m_tono == TaPastillaTono::sobreMarca) {
+        p.setPen(QPen(TaPintura::conOpacidad(Qt::white, 0.28), 0.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.drawPath(TaPintura::capsula(r.adjusted(0.25, 0.25, -0.25, -0.25)));
+    }
+    if (m_pulsada)
+        p.fillPath(capsula, TaPintura::conOpacidad(TaColor::etiqueta().actual(), 0.12));
+
+    const QColor ink = tinta();
+    double x = r.left() + kAireH;
+    const QRectF contenido = r.adjusted(kAireH, kAireV, -kAireH, -kAireV);
+    if (m_icono) {
+        const double lado = TaPintura::ladoSimbolo(kPuntos);
+        TaPintura::simbolo(p, QRectF(x, contenido.center().y() - lado / 2, lado, lado), *m_icono, kPuntos, ink);
+        x += lado + kEspacio;
+    }
+    p.setFont(fuente());
+    p.setPen(ink);
+    const QFontMetricsF fm(p.font());
+    const QRectF caja(x, contenido.top(), contenido.right() - x, contenido.height());
+    p.drawText(caja, Qt::AlignVCenter | Qt::AlignLeft, fm.elidedText(m_texto, Qt::ElideRight, caja.width() + 0.5));
+    if (hasFocus() && m_accion) {
+        p.setPen(QPen(TaColor::marca().actual(), 1));
+        p.drawPath(TaPintura::capsula(r.adjusted(0.5, 0.5, -0.5, -0.5)));
+    }
+}
+
+void TaPastilla::click()
+{
+    if (m_accion)
+        m_accion();
+}
+
+void TaPastilla::mousePressEvent(QMouseEvent *evento)
+{
+    if (!m_accion || evento->button() != Qt::LeftButton || !TaPintura::capsula(rect()).contains(evento->position())) {
+        QWidget::mousePressEvent(evento);
+        return;
+    }
+    m_pulsada = true;
+    update();
+}
+
+void TaPastilla::mouseReleaseEvent(QMouseEvent *evento)
+{
+    if (!m_pulsada) {
+        QWidget::mouseReleaseEvent(evento);
+        return;
+    }
+    m_pulsada = false;
+    update();
+    if (TaPintura::capsula(rect()).contains(evento->position()))
+        click();
+}
+
+void TaPastilla::keyPressEvent(QKeyEvent *evento)
+{
+    if (m_accion && (evento->key() == Qt::Key_Space || evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter)) {
+        click();
+        return;
+    }
+    QWidget::keyPressEvent(evento);
+}

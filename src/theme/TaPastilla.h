@@ -1,0 +1,51 @@
+#pragma once
+// A capsule-shaped pill with a short text and an optional symbol, coloured by
+// one of five tones; clickable (a button) only when given an action. GUI thread only.
+#include "theme/TaColor.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+enum class TaPastillaTono { tinte, solida, seleccion, neutra, sobreMarca };
+
+class TaPastilla : public QWidget {
+    Q_OBJECT
+public:
+    // `color` feeds the `tinte` and `solida` tones only. With `accion` the pill
+    // is a button; `ayuda` is its tooltip and spoken text (the text when absent).
+    TaPastilla(const QString &texto, std::optional<QString> icono, const TaColor &color, TaPastillaTono tono,
+               std::function<void()> accion = {}, std::optional<QString> ayuda = std::nullopt,
+               QWidget *parent = nullptr);
+
+    QString texto() const { return m_texto; }
+    TaPastillaTono tono() const { return m_tono; }
+    bool esBoton() const { return bool(m_accion); }
+
+    // The tone's ink and background as drawn now.
+    QColor tinta() const;
+    QColor fondo() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // Runs the action, as a click does.
+    Q_INVOKABLE void click();
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+    void mousePressEvent(QMouseEvent *evento) override;
+    void mouseReleaseEvent(QMouseEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
+
+private:
+    QFont fuente() const;
+
+    QString m_texto;
+    std::optional<QString> m_icono;
+    TaColor m_color;
+    TaPastillaTono m_tono;
+    std::function<void()> m_accion;
+    bool m_pulsada = false;
+};

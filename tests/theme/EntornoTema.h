@@ -1,0 +1,45 @@
+#pragma once
+// Scoped settings for theme tests: the appearance, the reduce-motion choice
+// and the company colour, each put back when the scope ends.
+#include "permissions/TaAutorizacion.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaMovimiento.h"
+
+#include <QPalette>
+#include <QWidget>
+
+struct ConApariencia {
+    explicit ConApariencia(bool oscuro)
+    {
+        TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
+    }
+    ~ConApariencia() { TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema); }
+};
+
+struct ConMovimiento {
+    explicit ConMovimiento(bool reducido) : m_antes(TaMovimiento::compartido().eleccion())
+    {
+        TaMovimiento::compartido().setEleccion(reducido);
+    }
+    ~ConMovimiento() { TaMovimiento::compartido().setEleccion(m_antes); }
+    std::optional<bool> m_antes;
+};
+
+struct ConColorMarca {
+    explicit ConColorMarca(std::optional<quint32> color) : m_antes(TaAutorizacion::compartida().colorMarca())
+    {
+        TaAutorizacion::compartida().setColorMarca(color);
+    }
+    ~ConColorMarca() { TaAutorizacion::compartida().setColorMarca(m_antes); }
+    std::optional<quint32> m_antes;
+};
+
+// A plain backdrop of the window colour, so captures show the controls on
+// the canvas they will sit on.
+inline void fondoVentana(QWidget *w)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, TaApariencia::compartida().oscuro() ? QColor(0x1e, 0x1e, 0x1e) : QColor(0xf2, 0xf2, 0xf7));
+    w->setPalette(p);
+}

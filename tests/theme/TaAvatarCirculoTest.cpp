@@ -1,0 +1,147 @@
+#include "theme/TaAvatarCirculo.h"
+#include "theme/TaAccesible.h"
+#include "media/TaCacheImagenes.h"
+#include "media/TaImagenRemota.h"
+#include "support/CapturaPng.h"
+#include "EntornoTema.h"
+
+#include <gtest/gtest.h>
+
+#include <QHBoxLayout>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+TaDatosAvatar datos(const char *semilla, double lado = 40)
+{
+    TaDatosAvatar d;
+    d.semilla = u(semilla);
+    d.lado = lado;
+    return d;
+}
+
+} // namespace
+
+TEST(TaAvatarCirculo, ColorEInicialesDeLaSemilla)
+{
+    const struct { const char *semilla; int indice; const char *iniciales; } casos[] = {
+        {"", 7, "?"},              // hash of "?" is 63
+        {"abc", 2, "A"},           // hash 96354
+        {"Ana López", -1, "AL"},
+        {"uid-123", -1, "U"},
+    };
+    for (const auto &c : casos) {
+        const TaDatosAvatar d = datos(c.semilla);
+        if (c.indice >= 0) {
+            EXPECT_EQ(TaAvatarCirculo::indicePaleta(d.semilla), c.indice) << c.semilla;
+            EXPECT_EQ(TaAvatarCirculo::base(d).resolver(false).rgba(), kTaPaletaUid[size_t(c.indice)]) << c.semilla;
+            EXPECT_EQ(TaAvatarCirculo::base(d).resolver(true).rgba(), kTaPaletaUid[size_t(c.indice)]) << c.semilla;
+        }
+        EXPECT_EQ(TaAvatarCirculo::iniciales(d), u(c.iniciales)) << c.semilla;
+    }
+    EXPECT_EQ(kTaPaletaUid[7], 0xFF6C5CE7u);
+    EXPECT_EQ(kTaPaletaUid[2], 0xFF8E44ADu);
+}
+
+TEST(TaAvatarCirculo, LoDadoGana)
+{
+    TaDatosAvatar d = datos("abc");
+    d.color = TaColor::verde();
+    d.iniciales = u("ZZ");
+    EXPECT_EQ(TaAvatarCirculo::base(d), TaColor::verde());
+    EXPECT_EQ(TaAvatarCirculo::iniciales(d), u("ZZ"));
+
+    TaAvatarCirculo conIcono([&] { TaDatosAvatar x = d; x.icono = u("person.2.fill"); return x; }());
+    TaAvatarCirculo sinIcono(d);
+    // The symbol is drawn instead of the initials: the two pictures differ.
+    EXPECT_NE(conIcono.grab().toImage(), sinIcono.grab().toImage());
+
+    TaAvatarCirculo cuarenta(datos("abc"));
+    EXPECT_DOUBLE_EQ(cuarenta.puntosIniciales(), 15.2);
+    EXPECT_DOUBLE_EQ(cuarenta.puntosSimbolo(), 13.6);
+    EXPECT_EQ(cuarenta.size(), QSize(40, 40));
+}
+
+TEST(TaAvatarCirculo, DireccionDeFoto)
+{
+    const struct { const char *url; bool valida; } casos[] = {
+        {"", false}, {"   ", false}, {"http://[::1", false}, {"sin esquema", false},
+        {"https://x.test/a.png", true}, {"file:///tmp/a.png", true},
+    };
+    for (const auto &c : casos) {
+        TaDatosAvatar d = datos("abc");
+        d.fotoUrl = u(c.url);
+        EXPECT_EQ(TaAvatarCirculo::direccionFoto(d).has_value(), c.valida) << c.url;
+        TaCacheImagenes cache;
+        TaAvatarCirculo a(d, nullptr, &cache);
+        EXPECT_EQ(a.imagen() != nullptr, c.valida) << c.url;
+    }
+    TaAvatarCirculo sinFoto(datos("abc"));
+    EXPECT_EQ(sinFoto.imagen(), nullptr);
+}
+
+TEST(TaAvatarCirculo, FotoEnCacheAlInstanteYFalloDejaIniciales)
+{
+    TaCacheImagenes cache;
+    QImage foto(80, 80, QImage::Format_ARGB32_Premultiplied);
+    foto.fill(QColor(0, 200, 0));
+    cache.guardar(QUrl(u("https://x.test/ana.png")), foto);
+
+    TaDatosAvatar d = datos("Ana López");
+    d.fotoUrl = u("https://x.test/ana.png");
+    TaAvatarCirculo conFoto(d, nullptr, &cache);
+    ASSERT_NE(conFoto.imagen(), nullptr);
+    EXPECT_TRUE(conFoto.imagen()->tieneImagen()); // no frame of initials first
+    const QImage img = conFoto.grab().toImage();
+    EXPECT_EQ(img.pixelColor(20, 20), QColor(0, 200, 0));
+
+    QSignalSpy fallidas(&cache, &TaCacheImagenes::fallida);
+    TaDatosAvatar roto = datos("Ana López");
+    roto.fotoUrl = u("file:///no/existe/ana.png");
+    TaAvatarCirculo sinFoto(roto, nullptr, &cache);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fallidas.count() == 1; }, 3000));
+    EXPECT_FALSE(sinFoto.imagen()->tieneImagen());
+    EXPECT_FALSE(sinFoto.imagen()->respaldo()->isHidden());
+    // Same picture as an avatar that never had a photo.
+    EXPECT_EQ(sinFoto.grab().toImage(), TaAvatarCirculo(datos("Ana López")).grab().toImage());
+}
+
+TEST(TaAvatarCirculo, Accesibilidad)
+{
+    TaDatosAvatar d = datos("uid-9");
+    TaAvatarCirculo porSemilla(d);
+    EXPECT_EQ(porSemilla.accessibleName(), u("uid-9"));
+    EXPECT_FALSE(TaAccesible::oculto(&porSemilla) && porSemilla.isVisible());
+    d.etiqueta = u("Ana López");
+    TaAvatarCirculo conEtiqueta(d);
+    EXPECT_EQ(conEtiqueta.accessibleName(), u("Ana López"));
+    d.decorativo = true;
+    TaAvatarCirculo deco(d);
+    deco.show();
+    EXPECT_EQ(deco.accessibleName(), QString());
+    EXPECT_TRUE(TaAccesible::oculto(&deco));
+    porSemilla.show();
+    EXPECT_FALSE(TaAccesible::oculto(&porSemilla));
+}
+
+TEST(TaAvatarCirculo, Captura)
+{
+    QWidget fila;
+    fondoVentana(&fila);
+    auto *h = new QHBoxLayout(&fila);
+    for (const char *s : {"", "abc", "Ana López", "Bruno Díaz", "uid-4", "Carla"})
+        h->addWidget(new TaAvatarCirculo(datos(s)));
+    TaDatosAvatar icono = datos("grupo", 28);
+    icono.icono = u("person.2.fill");
+    h->addWidget(new TaAvatarCirculo(icono));
+    TaDatosAvatar grande = datos("Dana Ruiz", 64);
+    grande.color = TaColor::naranja();
+    h->addWidget(new TaAvatarCirculo(grande));
+    EXPECT_FALSE(capturarPng(&fila, u("avatares")).isEmpty());
+}
