@@ -53,13 +53,16 @@ public:
 
     static Mutation set(Path doc, Value data);                          // replace with a map
     static Mutation merge(Path doc, Value data);                        // set with merge: every leaf of `data`
-    static Mutation update(Path doc, std::vector<std::pair<FieldPath, Value>> fields);
     static Mutation deleteDocument(Path doc);
 
     // From inputs keyed by field path (a map value under merge is merged leaf by leaf;
     // under update it replaces the field). `merge` false: a full set.
     static Result<Mutation> set(Path doc, const FieldInputs &fields, bool merge = false);
     static Result<Mutation> update(Path doc, const FieldInputs &fields);
+
+    // Every part as given (decoders); check the result with validate().
+    static Mutation fromParts(Kind kind, Path doc, Value data, std::optional<std::vector<FieldPath>> mask,
+                              std::vector<FieldTransform> transforms, Precondition precondition);
 
     Mutation withTransform(FieldPath field, FieldValue op) const;
     Mutation withPrecondition(Precondition p) const;

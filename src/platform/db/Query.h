@@ -103,7 +103,7 @@ public:
     const std::string &collectionId() const { return m_collectionId; }   // last segment, or the group id
     const std::vector<Filter> &filters() const { return m_filters; }
     const std::vector<OrderBy> &explicitOrderBy() const { return m_orderBy; }
-    std::vector<OrderBy> orderByNormalized() const;   // the effective order, path last
+    const std::vector<OrderBy> &orderByNormalized() const { return m_normalized; }   // the effective order, path last
     const std::optional<std::int64_t> &limitValue() const { return m_limit; }
     LimitType limitType() const { return m_limitType; }
     const std::optional<Bound> &startBound() const { return m_start; }
@@ -135,6 +135,10 @@ private:
     LimitType m_limitType = LimitType::First;
     std::optional<Bound> m_start;
     std::optional<Bound> m_end;
+    std::vector<OrderBy> m_normalized = {{FieldPath::documentId(), Direction::Ascending}};
+    bool m_needsOrder = false;   // order fields or cursors restrict the matches
+
+    void normalise();
 };
 
 std::string_view operatorName(Operator op);   // "==", "array-contains", "not-in"…

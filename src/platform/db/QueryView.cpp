@@ -1,0 +1,230 @@
+#include "platform/db/QueryView.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <unordered_map>
+
+namespace db {
+
+// The view works in "internal" order: the query's order, reversed for limitToLast,
+// so that the visible window is always the first n documents of the tree. For
+// limitToLast the presented list is the window reversed, kept beside it.
+struct QueryView::Impl {
+    struct Less {
+        const Impl *view;
+        bool operator()(const Document &a, const Document &b) const
+        {
+            const int c = view->query.compare(a, b);
+            return view->reversed ? c > 0 : c < 0;
+        }
+    };
+    using Tree = std::set<Document, Less>;
+
+    Query query;
+    bool valid;
+    bool reversed;
+    std::size_t capacity;
+    Tree tree;
+    std::unordered_map<Path, Tree::iterator> byPath;
+    std::vector<Document> window;      // internal order
+    std::vector<Document> presented;   // limitToLast only: the window in query order
+
+    explicit Impl(Query q)
+        : query(std::move(q)), valid(query.validate().ok()),
+          reversed(query.limitType() == LimitType::Last && query.limitValue().has_value()),
+          capacity(query.limitValue() ? static_cast<std::size_t>(std::max<std::int64_t>(*query.limitValue(), 0))
+                                      : std::numeric_limits<std::size_t>::max()),
+          tree(Less{this})
+    {
+    }
+
+    bool less(const Document &a, const Document &b) const { return Less{this}(a, b); }
+
+    const std::vector<Document> &shown() const { return reversed ? presented : window; }
+
+    // Presented indexes of window positions (internal index i in a window of size n).
+    int shownIndex(std::size_t i, std::size_t n) const { return static_cast<int>(reversed ? n - 1 - i : i); }
+
+    void windowErase(std::size_t i)
+    {
+        if (reversed)
+            presented.erase(presented.begin() + static_cast<std::ptrdiff_t>(window.size() - 1 - i));
+        window.erase(window.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+
+    void windowInsert(std::size_t i, const Document &d)
+    {
+        window.insert(window.begin() + static_cast<std::ptrdiff_t>(i), d);
+        if (reversed)
+            presented.insert(presented.begin() + static_cast<std::ptrdiff_t>(window.size() - 1 - i), d);
+    }
+
+    // The window index of a document of the tree, or -1 when it lies beyond the window.
+    int windowIndexOf(const Document &d) const
+    {
+        if (window.empty() || less(window.back(), d))
+            return -1;
+        const auto it = std::lower_bound(window.begin(), window.end(), d, Less{this});
+        return it != window.end() && it->path() == d.path() ? static_cast<int>(it - window.begin()) : -1;
+    }
+
+    void applyOne(const DocumentUpdate &u, ChangeSet &out)
+    {
+        const auto found = byPath.find(u.path);
+        const bool hadOld = found != byPath.end();
+        const bool matchesNew = u.document && u.document->path() == u.path && query.matches(*u.document);
+        if (!hadOld && !matchesNew)
+            return;
+        if (hadOld && matchesNew && *found->second == *u.document)
+            return;
+
+        // Take the old version out; its row stays "held" until we know whether the new
+        // version lands in the window (a modification) or not (a removal).
+        int heldShown = -1;
+        Document held;
+        if (hadOld) {
+            const Document &old = *found->second;
+            const int i = windowIndexOf(old);
+            if (i >= 0) {
+                heldShown = shownIndex(static_cast<std::size_t>(i), window.size());
+                held = old;
+                windowErase(static_cast<std::size_t>(i));
+            }
+            tree.erase(found->second);
+            byPath.erase(found);
+        }
+        auto emitHeldRemoval = [&] {
+            if (heldShown >= 0) {
+                out.changes.push_back({DocumentChange::Type::Removed, held, heldShown, -1});
+                heldShown = -1;
+            }
+        };
+        auto emitInsert = [&](const Document &d, std::size_t i) {
+            const int shown = shownIndex(i, window.size());
+            if (heldShown >= 0 && held.path() == d.path()) {
+                out.changes.push_back({DocumentChange::Type::Modified, d, heldShown, shown});
+                heldShown = -1;
+            } else {
+                emitHeldRemoval();
+                out.changes.push_back({DocumentChange::Type::Added, d, -1, shown});
+            }
+        };
+
+        if (matchesNew) {
+            const auto it = tree.insert(*u.document).first;
+            byPath.emplace(u.path, it);
+            const auto pos = std::lower_bound(window.begin(), window.end(), *u.document, Less{this});
+            if (pos != window.end()) {
+                const auto i = static_cast<std::size_t>(pos - window.begin());
+                windowInsert(i, *u.document);
+                emitInsert(*u.document, i);
+            }
+        }
+        // Back to the first `capacity` documents of the tree.
+        if (window.size() > capacity) {
+            emitHeldRemoval();
+            while (window.size() > capacity) {
+                const std::size_t last = window.size() - 1;
+                const Document gone = window[last];
+                const int shown = shownIndex(last, window.size());
+                windowErase(last);
+                out.changes.push_back({DocumentChange::Type::Removed, gone, shown, -1});
+            }
+        }
+        while (window.size() < capacity) {
+            const auto next = window.empty() ? tree.begin() : tree.upper_bound(window.back());
+            if (next == tree.end())
+                break;
+            const Document d = *next;
+            windowInsert(window.size(), d);
+            emitInsert(d, window.size() - 1);
+        }
+        emitHeldRemoval();
+    }
+};
+
+QueryView::QueryView(Query query) : m(std::make_unique<Impl>(std::move(query))) {}
+QueryView::~QueryView() = default;
+QueryView::QueryView(QueryView &&) noexcept = default;
+QueryView &QueryView::operator=(QueryView &&) noexcept = default;
+
+const Query &QueryView::query() const { return m->query; }
+
+const std::vector<Document> &QueryView::documents() const { return m->shown(); }
+
+std::size_t QueryView::matchingCount() const { return m->tree.size(); }
+
+int QueryView::indexOf(const Path &path) const
+{
+    const auto it = m->byPath.find(path);
+    if (it == m->byPath.end())
+        return -1;
+    const int i = m->windowIndexOf(*it->second);
+    return i < 0 ? -1 : m->shownIndex(static_cast<std::size_t>(i), m->window.size());
+}
+
+ChangeSet QueryView::apply(std::span<const DocumentUpdate> updates)
+{
+    ChangeSet out;
+    if (!m->valid)
+        return out;
+    for (const auto &u : updates)
+        m->applyOne(u, out);
+    return out;
+}
+
+ChangeSet QueryView::reset(std::span<const Document> docs)
+{
+    ChangeSet out;
+    std::vector<Document> before = m->shown();
+
+    auto fresh = std::make_unique<Impl>(m->query);
+    if (fresh->valid) {
+        for (const auto &d : docs)
+            if (fresh->query.matches(d) && !fresh->byPath.count(d.path()))
+                fresh->byPath.emplace(d.path(), fresh->tree.insert(d).first);
+        for (auto it = fresh->tree.begin(); it != fresh->tree.end() && fresh->window.size() < fresh->capacity; ++it)
+            fresh->window.push_back(*it);
+        if (fresh->reversed)
+            fresh->presented.assign(fresh->window.rbegin(), fresh->window.rend());
+    }
+    m = std::move(fresh);
+    const std::vector<Document> &after = m->shown();
+
+    // Rows gone, from the bottom up so earlier indexes stay put.
+    std::unordered_map<Path, std::size_t> afterIndex;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        afterIndex.emplace(after[i].path(), i);
+    std::vector<Document> rows;
+    for (int i = static_cast<int>(before.size()) - 1; i >= 0; --i)
+        if (!afterIndex.count(before[static_cast<std::size_t>(i)].path()))
+            out.changes.push_back({DocumentChange::Type::Removed, before[static_cast<std::size_t>(i)], i, -1});
+    for (const auto &d : before)
+        if (afterIndex.count(d.path()))
+            rows.push_back(d);
+    // Then walk the new list, moving, changing or adding rows into place.
+    for (std::size_t k = 0; k < after.size(); ++k) {
+        const Document &d = after[k];
+        if (k < rows.size() && rows[k].path() == d.path()) {
+            if (!(rows[k] == d)) {
+                out.changes.push_back({DocumentChange::Type::Modified, d, static_cast<int>(k), static_cast<int>(k)});
+                rows[k] = d;
+            }
+            continue;
+        }
+        std::size_t from = k;
+        while (from < rows.size() && rows[from].path() != d.path())
+            ++from;
+        if (from < rows.size()) {
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(from));
+            out.changes.push_back({DocumentChange::Type::Modified, d, static_cast<int>(from), static_cast<int>(k)});
+        } else {
+            out.changes.push_back({DocumentChange::Type::Added, d, -1, static_cast<int>(k)});
+        }
+        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(k), d);
+    }
+    return out;
+}
+
+} // namespace db

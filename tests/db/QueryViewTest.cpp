@@ -1,0 +1,190 @@
+#include "Fixtures.h"
+
+#include "platform/db/QueryView.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+using namespace db;
+using namespace dbtest;
+
+namespace {
+
+Document msg(const std::string &id, std::int64_t t, const char *autor = "u1")
+{
+    return doc("m/" + id, Value::map({{"ts", ts(t)}, {"autor", autor}}));
+}
+
+DocumentUpdate cambia(const Document &d) { return {d.path(), d}; }
+DocumentUpdate borra(const std::string &id) { return {ruta("m/" + id), std::nullopt}; }
+
+std::string describe(const ChangeSet &cs)
+{
+    std::string out;
+    for (const auto &c : cs.changes) {
+        if (!out.empty())
+            out += ' ';
+        out += c.type == DocumentChange::Type::Added ? "+" : c.type == DocumentChange::Type::Removed ? "-" : "~";
+        out += std::string(c.document.id()) + "@" + std::to_string(c.oldIndex) + ">" + std::to_string(c.newIndex);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(VistaConsulta, CambiosConIndicesParaUnModelo)
+{
+    const Query q = Query(ruta("m")).where(FieldPath{"autor"}, Operator::Equal, "u1").orderBy(FieldPath{"ts"}).limit(3);
+    QueryView v(q);
+    const std::vector<Document> iniciales = {msg("a", 10), msg("b", 20), msg("c", 30), msg("d", 40)};
+    EXPECT_EQ(describe(v.reset(iniciales)), "+a@-1>0 +b@-1>1 +c@-1>2");
+    EXPECT_EQ(v.matchingCount(), 4u);
+
+    const struct {
+        const char *nombre;
+        std::vector<DocumentUpdate> cambios;
+        const char *esperado;   // the change set
+        const char *ventana;    // the window afterwards
+    } pasos[] = {
+        {"sin cambio real", {cambia(msg("b", 20))}, "", "a b c"},
+        {"fuera de la ventana", {cambia(msg("d", 45))}, "", "a b c"},
+        {"no casa con el filtro", {cambia(msg("z", 1, "u2"))}, "", "a b c"},
+        {"modificado en su sitio", {cambia(doc("m/b", Value::map({{"ts", ts(20)}, {"autor", "u1"}, {"x", 1}})))}, "~b@1>1", "a b c"},
+        {"se mueve dentro", {cambia(msg("a", 25))}, "~a@0>1", "b a c"},
+        {"entra arriba y empuja", {cambia(msg("n", 5))}, "+n@-1>0 -c@3>-1", "n b a"},
+        {"sale por el filtro y rellena", {cambia(msg("n", 5, "u2"))}, "-n@0>-1 +c@-1>2", "b a c"},
+        {"borrado y relleno", {borra("b")}, "-b@0>-1 +d@-1>2", "a c d"},
+        {"sale al fondo y vuelve como relleno", {cambia(msg("a", 50))}, "~a@0>2", "c d a"},
+        {"borrado de algo que no está", {borra("zz")}, "", "c d a"},
+        {"varios a la vez", {borra("c"), cambia(msg("p", 1)), cambia(msg("d", 60))}, "-c@0>-1 +p@-1>0 ~d@1>2", "p a d"},
+    };
+    std::vector<Document> filas = v.documents();
+    for (const auto &p : pasos) {
+        const ChangeSet cs = v.apply(p.cambios);
+        EXPECT_EQ(describe(cs), p.esperado) << p.nombre;
+        EXPECT_EQ(ids(v.documents()), p.ventana) << p.nombre;
+        filas = cs.applyTo(filas);
+        EXPECT_EQ(filas, v.documents()) << p.nombre;
+        for (std::size_t i = 0; i < filas.size(); ++i)
+            EXPECT_EQ(v.indexOf(filas[i].path()), static_cast<int>(i)) << p.nombre;
+    }
+}
+
+TEST(VistaConsulta, LimitToLastPresentaEnOrdenDeConsulta)
+{
+    const Query q = Query(ruta("m")).orderBy(FieldPath{"ts"}).limitToLast(3);
+    QueryView v(q);
+    EXPECT_EQ(describe(v.reset(std::vector<Document>{msg("a", 10), msg("b", 20), msg("c", 30), msg("d", 40)})), "+b@-1>0 +c@-1>1 +d@-1>2");
+    EXPECT_EQ(ids(v.documents()), "b c d");
+    EXPECT_EQ(describe(v.apply(cambia(msg("e", 50)))), "+e@-1>3 -b@0>-1");
+    EXPECT_EQ(ids(v.documents()), "c d e");
+    EXPECT_EQ(describe(v.apply(borra("e"))), "-e@2>-1 +b@-1>0");
+    EXPECT_EQ(describe(v.apply(cambia(msg("c", 45)))), "~c@1>2");
+    EXPECT_EQ(ids(v.documents()), "b d c");
+}
+
+TEST(VistaConsulta, ConsultaInvalidaQuedaVacia)
+{
+    QueryView v(Query(ruta("m")).limit(0));
+    EXPECT_TRUE(v.reset(std::vector<Document>{msg("a", 1)}).empty());
+    EXPECT_TRUE(v.apply(cambia(msg("b", 2))).empty());
+    EXPECT_TRUE(v.documents().empty());
+}
+
+// The incremental result must always equal a from-scratch run, and its change sets
+// must turn the old rows into the new ones, over random queries and random edits.
+TEST(VistaConsulta, AleatoriaContraRecalculo)
+{
+    std::mt19937 rng(20261217);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const Value grupos[] = {Value("a"), Value("b"), Value(1), Value()};
+
+    auto randomDoc = [&](int id) {
+        MapEntries m;
+        if (pick(8) != 0)   // sometimes lacking the order field
+            m.emplace_back("ts", pick(5) == 0 ? Value(pick(10) * 1.0) : Value(ts(pick(12))));
+        m.emplace_back("g", grupos[pick(4)]);
+        m.emplace_back("k", pick(3));
+        return doc("m/d" + std::to_string(id), Value(std::move(m)));
+    };
+    auto randomQuery = [&] {
+        Query q(ruta("m"));
+        if (pick(2))
+            q = q.where(FieldPath{"g"}, Operator::Equal, grupos[pick(4)]);
+        if (pick(3) == 0)
+            q = q.where(FieldPath{"k"}, Operator::GreaterOrEqual, 1);
+        const int ordenes = pick(3);
+        if (ordenes >= 1)
+            q = q.orderBy(FieldPath{"ts"}, pick(2) ? Direction::Ascending : Direction::Descending);
+        if (ordenes >= 2)
+            q = q.orderBy(FieldPath{"k"}, pick(2) ? Direction::Ascending : Direction::Descending);
+        const int limite = pick(4);
+        if (limite == 1)
+            q = q.limit(1 + pick(6));
+        else if (limite == 2)
+            q = q.limitToLast(1 + pick(6));
+        if (pick(5) == 0 && ordenes >= 1)
+            q = q.startAt({Value(ts(3))});
+        if (pick(5) == 0 && ordenes >= 1)
+            q = q.endBefore({Value(ts(9))});
+        return q;
+    };
+
+    int cambiosVistos = 0;
+    for (int ronda = 0; ronda < 300; ++ronda) {
+        const Query q = randomQuery();
+        ASSERT_TRUE(q.validate().ok()) << q.canonicalId();
+        std::map<Path, Document> coleccion;
+        for (int i = 0; i < 12; ++i) {
+            Document d = randomDoc(i);
+            coleccion.insert_or_assign(d.path(), d);
+        }
+        auto todos = [&] {
+            std::vector<Document> out;
+            for (const auto &[p, d] : coleccion)
+                out.push_back(d);
+            return out;
+        };
+        QueryView v(q);
+        std::vector<Document> filas = v.reset(todos()).applyTo({});
+        ASSERT_EQ(filas, q.run(todos())) << q.canonicalId();
+        for (int paso = 0; paso < 25; ++paso) {
+            std::vector<DocumentUpdate> lote;
+            const int n = 1 + pick(3);
+            for (int j = 0; j < n; ++j) {
+                const int id = pick(16);
+                const Path p = ruta("m/d" + std::to_string(id));
+                if (pick(4) == 0) {
+                    coleccion.erase(p);
+                    lote.push_back({p, std::nullopt});
+                } else {
+                    Document d = randomDoc(id);
+                    coleccion.insert_or_assign(p, d);
+                    lote.push_back({p, d});
+                }
+            }
+            const ChangeSet cs = v.apply(lote);
+            cambiosVistos += static_cast<int>(cs.changes.size());
+            const std::vector<Document> esperado = q.run(todos());
+            ASSERT_EQ(ids(v.documents()), ids(esperado)) << q.canonicalId() << " ronda " << ronda << " paso " << paso;
+            ASSERT_EQ(v.documents(), esperado) << q.canonicalId();
+            ASSERT_EQ(v.matchingCount(), static_cast<std::size_t>(Query(q).limit(1000).count(todos())) ) << q.canonicalId();
+            filas = cs.applyTo(filas);
+            ASSERT_EQ(ids(filas), ids(esperado)) << q.canonicalId() << " cambios " << describe(cs);
+            ASSERT_EQ(filas, esperado);
+            for (const auto &c : cs.changes) {
+                ASSERT_TRUE(c.type != DocumentChange::Type::Added || c.oldIndex == -1);
+                ASSERT_TRUE(c.type != DocumentChange::Type::Removed || c.newIndex == -1);
+            }
+        }
+        // reset() reports the difference too.
+        Document extra = randomDoc(99);
+        coleccion.insert_or_assign(extra.path(), extra);
+        coleccion.erase(coleccion.begin());
+        const ChangeSet cs = v.reset(todos());
+        ASSERT_EQ(cs.applyTo(filas), q.run(todos())) << q.canonicalId();
+    }
+    EXPECT_GT(cambiosVistos, 1000);
+}
