@@ -127,11 +127,6 @@ std::optional<Marca> marcaDeTexto(QStringView texto)
     return std::nullopt;
 }
 
-bool esDelim(const Caracter &c)
-{
-    return c.solo && (c.cp == U'*' || c.cp == U'_' || c.cp == U'~' || c.cp == U'`');
-}
-
 bool esPalabra(const Caracter &c)
 {
     const char32_t u = c.cp;
@@ -241,20 +236,63 @@ int recortarCola(const std::vector<Caracter> &c, int ini, int fin)
     return fin - fin2;
 }
 
+std::vector<std::pair<int, int>> coincidenciasDeEnlace(QStringView texto)
+{
+    std::vector<std::pair<int, int>> lista;
+    URegularExpression *re = expresionEnlace();
+    if (!re)
+        return lista;
+    UErrorCode estado = U_ZERO_ERROR;
+    const char16_t *t = texto.utf16();
+    const int n16 = int(texto.size());
+    uregex_setText(re, reinterpret_cast<const UChar *>(t), n16, &estado);
+    // A match can only start where a run of [a-z0-9-] (any case) begins with
+    // a letter or digit, is not glued to a word, "@", ".", "%", "+" or "-", and
+    // ends in "." or ":" ("https:", "www.", "name.com"). Trying the expression
+    // anchored at those starts alone finds the same leftmost matches as a scan
+    // of every position, at a fraction of the cost.
+    auto enTramo = [](char16_t u) {
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-'
+            || u == 0x017F || u == 0x212A; // long s and Kelvin sign fold into the ASCII letters
+    };
+    auto pegado = [](char16_t u) {
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_'
+            || u == u'@' || u == u'.' || u == u'%' || u == u'+' || u == u'-';
+    };
+    int ultimoFin = 0;
+    int p = 0;
+    while (p < n16 && U_SUCCESS(estado)) {
+        if (!enTramo(t[p])) {
+            ++p;
+            continue;
+        }
+        int q = p;
+        while (q < n16 && enTramo(t[q]))
+            ++q;
+        const bool candidato = t[p] != u'-' && p >= ultimoFin && (p == 0 || !pegado(t[p - 1])) && q < n16
+                            && (t[q] == u'.' || t[q] == u':');
+        if (candidato && uregex_lookingAt(re, p, &estado) && U_SUCCESS(estado)) {
+            const int ini = uregex_start(re, 0, &estado);
+            const int fin = uregex_end(re, 0, &estado);
+            if (U_FAILURE(estado))
+                break;
+            lista.emplace_back(ini, fin);
+            ultimoFin = fin;
+            p = std::max(q, fin);
+            continue;
+        }
+        p = q;
+    }
+    uregex_setText(re, u"", 0, &estado); // drop the pointer into the caller's text
+    return lista;
+}
+
 std::vector<Atomo> enlacesSueltos(const Linea &linea)
 {
     std::vector<Atomo> resultado;
-    URegularExpression *re = expresionEnlace();
-    if (!re || !puedeTenerEnlace(linea.c))
+    if (!puedeTenerEnlace(linea.c))
         return resultado;
-    UErrorCode estado = U_ZERO_ERROR;
-    uregex_setText(re, reinterpret_cast<const UChar *>(linea.texto.utf16()), int32_t(linea.texto.size()),
-                   &estado);
-    while (U_SUCCESS(estado) && uregex_findNext(re, &estado)) {
-        const int ini16 = uregex_start(re, 0, &estado);
-        const int fin16 = uregex_end(re, 0, &estado);
-        if (U_FAILURE(estado))
-            break;
+    for (const auto &[ini16, fin16] : coincidenciasDeEnlace(linea.texto)) {
         const int a = caracterDesdeUtf16(linea, ini16);
         const int b = caracterHastaUtf16(linea, fin16);
         const int e = b - recortarCola(linea.c, a, b);
@@ -265,7 +303,6 @@ std::vector<Atomo> enlacesSueltos(const Linea &linea)
             destino.prepend(QStringLiteral("https://"));
         resultado.push_back(Atomo{a, e, a, e, urlDe(destino)});
     }
-    uregex_setText(re, u"", 0, &estado); // drop the pointer into the caller's text
     return resultado;
 }
 
@@ -343,12 +380,14 @@ std::vector<Par> pares(const std::vector<Caracter> &c)
     const int n = int(c.size());
     // noDelim[p]: characters before p that are not delimiters, so "does this
     // content hold a non-delimiter" is one subtraction.
-    std::vector<int> noDelim(size_t(n) + 1, 0);
+    thread_local std::vector<int> noDelim;
+    noDelim.assign(size_t(n) + 1, 0);
     for (int p = 0; p < n; ++p)
         noDelim[size_t(p + 1)] = noDelim[size_t(p)] + (esDelim(c[size_t(p)]) ? 0 : 1);
     auto conContenido = [&](int desde, int hasta) { return noDelim[size_t(hasta)] - noDelim[size_t(desde)] > 0; };
 
-    std::vector<Abridor> pila;
+    thread_local std::vector<Abridor> pila;
+    pila.clear();
     int i = 0;
     while (i < n) {
         const Caracter &x = c[size_t(i)];
@@ -496,8 +535,8 @@ std::vector<Tramo> tramos(int n, const std::vector<Par> &pares, const std::vecto
         return {};
     if (pares.empty() && atomos.empty())
         return {Tramo{0, n, false, 0}};
-    std::vector<int> cortes;
-    cortes.reserve(2 + pares.size() * 4 + atomos.size() * 4);
+    thread_local std::vector<int> cortes;
+    cortes.clear();
     cortes.push_back(0);
     cortes.push_back(n);
     for (const Par &p : pares)
@@ -510,8 +549,10 @@ std::vector<Tramo> tramos(int n, const std::vector<Par> &pares, const std::vecto
     // Every pair bound is a cut point, so a span lies wholly inside or outside
     // each pair: coverage counts taken at the span's start decide it.
     const size_t m = cortes.size();
-    std::vector<int> marcadores(m + 1, 0);
-    std::vector<std::array<int, 5>> contenido(m + 1, std::array<int, 5>{});
+    thread_local std::vector<int> marcadores;
+    thread_local std::vector<std::array<int, 5>> contenido;
+    marcadores.assign(m + 1, 0);
+    contenido.assign(m + 1, std::array<int, 5>{});
     auto indice = [&](int punto) {
         return size_t(std::lower_bound(cortes.begin(), cortes.end(), punto) - cortes.begin());
     };

@@ -9,8 +9,12 @@
 // those characters and are half-open. `rico` turns a text into styled runs that
 // a QTextLayout draws directly; `plano` gives the text without markup.
 //
-// Everything here is pure and may run on any thread (each thread builds its own
-// copy of the link expression and the character iterator).
+// The reader, `plano` and `textoDeRico` are pure and thread-safe (each thread
+// builds its own link expression and character iterator); `rico` also builds
+// fonts, so it needs the QGuiApplication; `formatos()` reads the appearance on
+// the GUI thread.
+#include "theme/TaColor.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -22,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace TaMotorFormato {
@@ -106,7 +111,10 @@ struct Tramo {
     friend bool operator==(const Tramo &, const Tramo &) = default;
 };
 
-bool esDelim(const Caracter &c);
+inline bool esDelim(const Caracter &c)
+{
+    return c.solo && (c.cp == U'*' || c.cp == U'_' || c.cp == U'~' || c.cp == U'`');
+}
 // Latin letters and digits (and "_"), judged by the first scalar.
 bool esPalabra(const Caracter &c);
 // Any of "*", "_", "~", backtick, "[" (a text without them has no marker and
@@ -116,6 +124,8 @@ bool esDisparador(char16_t u);
 std::vector<Atomo> atomos(const Linea &linea);
 std::optional<Atomo> enlaceNombrado(const Linea &linea, int desde);
 std::vector<Atomo> enlacesSueltos(const Linea &linea);
+// The loose-link expression's matches over a line, as UTF-16 ranges, leftmost first.
+std::vector<std::pair<int, int>> coincidenciasDeEnlace(QStringView texto);
 bool puedeTenerEnlace(const std::vector<Caracter> &c);
 // How many characters to cut from the end of a loose link's slice [ini, fin).
 int recortarCola(const std::vector<Caracter> &c, int ini, int fin);
@@ -129,15 +139,12 @@ int colapsarTitulo(Linea &linea);
 
 // ---- Rendering --------------------------------------------------------------
 
-// A colour that may follow the light/dark appearance: asked for only when the
-// text is painted, so one rendering serves both appearances.
-using TaTinta = std::function<QColor()>;
-
-// How a place shows its marked-up text.
+// How a place shows its marked-up text. Colours are light/dark pairs resolved
+// only when the text is painted, so one rendering serves both appearances.
 struct TaEstiloFormato {
     std::optional<QFont> base;      // absent: the view's font, with bold/italic laid over it
-    TaTinta color;                  // empty: the view's text colour
-    TaTinta acento;                 // links and recognised mentions
+    std::optional<TaColor> color;   // absent: the view's text colour
+    TaColor acento;                 // links and recognised mentions
     std::function<bool(const QString &)> esMencion; // empty: mentions are not looked for
     bool soloMenciones = false;     // markers show as typed; links, titles, mentions still work
     bool titulos = false;           // "# ", "## ", "### " make titles
@@ -166,22 +173,25 @@ struct TaRunFormato {
 struct TaTextoRico {
     QString texto;
     QList<TaRunFormato> runs;
-    TaTinta color;
-    TaTinta acento;
+    std::optional<TaColor> color;
+    TaColor acento;
 
-    // Character formats for QTextLayout::setFormats or QPainter drawing, with
-    // the colours resolved now (call it while painting).
+    // Character formats for QTextLayout::setFormats, with the colours resolved
+    // for the appearance in force (call it while painting) or the one given.
     QList<QTextLayout::FormatRange> formatos() const;
+    QList<QTextLayout::FormatRange> formatos(bool oscuro) const;
     // The link under a UTF-16 offset of `texto`, if any.
     std::optional<QUrl> enlaceEn(int desplazamiento) const;
 
     // Lays the text out in `layout` with `fuente` as the base font, wrapped to
-    // `ancho` (line feeds break lines); returns the height used. Draw it with
-    // layout.draw(&painter, origin).
+    // `ancho` (line feeds break lines), colours for the appearance in force;
+    // returns the height used. Draw it with layout.draw(&painter, origin).
     qreal disponer(QTextLayout &layout, const QFont &fuente, qreal ancho) const;
 };
 
 TaTextoRico rico(const QString &texto, const TaEstiloFormato &estilo);
+// Only the characters `rico` would show (no fonts: usable without a GUI).
+QString textoDeRico(const QString &texto, const TaEstiloFormato &estilo);
 QString plano(const QString &texto);
 std::optional<QFont> fuenteTitulo(int nivel);
 // The code font: 12.16 points with a base font, else the body size.

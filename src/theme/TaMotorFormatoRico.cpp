@@ -2,6 +2,8 @@
 #include "theme/TaMotorFormato.h"
 
 #include "platform/base/Registro.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaEstilo.h"
 
 #include <QDesktopServices>
 #include <QFontDatabase>
@@ -21,7 +23,13 @@ namespace {
 // 96 dpi, so one design point is three quarters of a Qt point.
 qreal puntosQt(qreal puntosDiseno) { return puntosDiseno * 0.75; }
 
-QFont fuenteSistema() { return QGuiApplication::font(); }
+// The system font of the design: the interface family at the app's size.
+QFont fuenteSistema()
+{
+    QFont f = QGuiApplication::font();
+    f.setFamilies({taFamiliaInterfaz(), QStringLiteral("Noto Color Emoji")});
+    return f;
+}
 
 bool esBlanco(const Caracter &c) { return u_isUWhiteSpace(UChar32(c.cp)); }
 bool esDeNombre(const Caracter &c)
@@ -107,16 +115,17 @@ Vistazo mirar(QStringView s)
 // Builds the output text and its runs, joining neighbours that look the same.
 class Constructor {
 public:
-    explicit Constructor(const TaEstiloFormato &estilo) : m_estilo(estilo) {}
+    // `soloTexto`: only the characters are wanted; no runs, no fonts.
+    Constructor(const TaEstiloFormato &estilo, bool soloTexto) : m_estilo(estilo), m_soloTexto(soloTexto) {}
 
     // The whole text as one plain span, sharing the caller's string.
     void todo(const QString &texto)
     {
-        if (texto.isEmpty())
+        m_texto = texto;
+        if (texto.isEmpty() || m_soloTexto)
             return;
         TaRunFormato run = estiloDe(0, 0, false);
         run.largo = int(texto.size());
-        m_texto = texto;
         m_runs.append(std::move(run));
     }
 
@@ -124,6 +133,10 @@ public:
     {
         if (s.isEmpty())
             return;
+        if (m_soloTexto) {
+            m_texto.append(s);
+            return;
+        }
         TaRunFormato run = estiloDe(f, nivel, mencion);
         run.inicio = int(m_texto.size());
         run.largo = int(s.size());
@@ -142,7 +155,7 @@ public:
     // A span outside links and code: "@name" tokens become their own runs.
     void conMenciones(const Linea &linea, int ini, int fin, Formatos f, int nivel)
     {
-        if (!m_estilo.esMencion || !linea.trozo(ini, fin).contains(u'@')) {
+        if (m_soloTexto || !m_estilo.esMencion || !linea.trozo(ini, fin).contains(u'@')) {
             anadir(linea.trozo(ini, fin), f, nivel, std::nullopt, false);
             return;
         }
@@ -222,6 +235,7 @@ private:
     }
 
     const TaEstiloFormato &m_estilo;
+    const bool m_soloTexto;
     QString m_texto;
     QList<TaRunFormato> m_runs;
     std::vector<std::pair<std::uint8_t, TaRunFormato>> m_memo; // a handful of looks per text
@@ -268,7 +282,7 @@ std::optional<QFont> fuenteTitulo(int nivel)
 QFont fuenteCodigo(bool conBase)
 {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPointSizeF(conBase ? puntosQt(12.16) : fuenteSistema().pointSizeF());
+    f.setPointSizeF(puntosQt(conBase ? 12.16 : taMedida(TaEstilo::cuerpo).tamano));
     f.setWeight(QFont::Normal);
     f.setItalic(false);
     return f;
@@ -284,9 +298,14 @@ bool TaRunFormato::mismoEstilo(const TaRunFormato &otro) const
 
 QList<QTextLayout::FormatRange> TaTextoRico::formatos() const
 {
+    return formatos(TaApariencia::compartida().oscuro());
+}
+
+QList<QTextLayout::FormatRange> TaTextoRico::formatos(bool oscuro) const
+{
     QList<QTextLayout::FormatRange> lista;
-    const QColor colorTexto = color ? color() : QColor();
-    const QColor colorAcento = acento ? acento() : QColor();
+    const QColor colorTexto = color ? color->resolver(oscuro) : QColor();
+    const QColor colorAcento = acento.resolver(oscuro);
     for (const TaRunFormato &run : runs) {
         QTextCharFormat f;
         if (run.fuente)
@@ -347,9 +366,11 @@ qreal TaTextoRico::disponer(QTextLayout &layout, const QFont &fuente, qreal anch
 
 // ---- rico / plano ----------------------------------------------------------
 
-TaTextoRico rico(const QString &texto, const TaEstiloFormato &estilo)
+namespace {
+
+TaTextoRico construir(const QString &texto, const TaEstiloFormato &estilo, bool soloTexto)
 {
-    Constructor salida(estilo);
+    Constructor salida(estilo, soloTexto);
     const Vistazo v = mirar(texto);
     const bool completo = (!estilo.soloMenciones && v.disparador) || (estilo.titulos && v.almohadilla)
                        || (estilo.esMencion && v.arroba) || v.corchete || v.enlace;
@@ -394,6 +415,18 @@ TaTextoRico rico(const QString &texto, const TaEstiloFormato &estilo)
         inicio = fin + 1;
     }
     return salida.terminar();
+}
+
+} // namespace
+
+TaTextoRico rico(const QString &texto, const TaEstiloFormato &estilo)
+{
+    return construir(texto, estilo, false);
+}
+
+QString textoDeRico(const QString &texto, const TaEstiloFormato &estilo)
+{
+    return construir(texto, estilo, true).texto;
 }
 
 QString plano(const QString &texto)

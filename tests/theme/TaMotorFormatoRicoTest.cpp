@@ -40,7 +40,7 @@ QString runsComoTexto(const TaTextoRico &r)
 TaEstiloFormato sinBase(bool titulos = true)
 {
     TaEstiloFormato e;
-    e.acento = [] { return QColor(0x1F7AE0); };
+    e.acento = TaColor(QColor(0x4E9BF0), QColor(0x1F7AE0));
     e.titulos = titulos;
     return e;
 }
@@ -52,7 +52,7 @@ TaEstiloFormato conBase()
     base.setFamily(QStringLiteral("DejaVu Sans"));
     base.setPointSizeF(10);
     e.base = base;
-    e.color = [] { return QColor(0x222222); };
+    e.color = TaColor(QColor(0x222222));
     return e;
 }
 
@@ -203,31 +203,49 @@ TEST(TaMotorFormatoRico, SoloMenciones)
 
 TEST(TaMotorFormatoRico, FormatosParaDibujar)
 {
-    QColor acento(0x1F7AE0);
     TaEstiloFormato e = sinBase();
-    e.acento = [&acento] { return acento; };
-    e.color = [] { return QColor(0x222222); };
+    e.color = TaColor(QColor(0xEEEEEE), QColor(0x222222));
     const TaTextoRico r = rico(s("ve [aquí](a.com) *ya*"), e);
     ASSERT_EQ(r.texto, s("ve aquí ya"));
 
-    auto formatoEn = [&](int pos) {
-        for (const auto &f : r.formatos())
+    auto formatoEn = [&](int pos, bool oscuro) {
+        for (const auto &f : r.formatos(oscuro))
             if (pos >= f.start && pos < f.start + f.length)
                 return f.format;
         return QTextCharFormat();
     };
-    EXPECT_EQ(formatoEn(0).foreground().color(), QColor(0x222222));
-    EXPECT_TRUE(formatoEn(3).isAnchor());
-    EXPECT_EQ(formatoEn(3).anchorHref(), s("https://a.com"));
-    EXPECT_TRUE(formatoEn(3).fontUnderline());
-    EXPECT_EQ(formatoEn(3).foreground().color(), acento);
-    EXPECT_EQ(formatoEn(8).fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatoEn(0, false).foreground().color(), QColor(0x222222));
+    EXPECT_TRUE(formatoEn(3, false).isAnchor());
+    EXPECT_EQ(formatoEn(3, false).anchorHref(), s("https://a.com"));
+    EXPECT_TRUE(formatoEn(3, false).fontUnderline());
+    EXPECT_EQ(formatoEn(8, false).fontWeight(), QFont::Bold);
     EXPECT_EQ(r.enlaceEn(4), QUrl(s("https://a.com")));
     EXPECT_FALSE(r.enlaceEn(0).has_value());
 
-    // Colours are asked for when painting: a new appearance needs no new rendering.
-    acento = QColor(0x4E9BF0);
-    EXPECT_EQ(formatoEn(3).foreground().color(), QColor(0x4E9BF0));
+    // Colours are resolved when painting: one rendering serves both appearances.
+    EXPECT_EQ(formatoEn(3, false).foreground().color(), QColor(0x1F7AE0));
+    EXPECT_EQ(formatoEn(3, true).foreground().color(), QColor(0x4E9BF0));
+    EXPECT_EQ(formatoEn(0, true).foreground().color(), QColor(0xEEEEEE));
+
+    // Without a text colour, plain runs carry no format at all.
+    const TaTextoRico sinColor = rico(s("a *b*"), sinBase());
+    ASSERT_EQ(sinColor.formatos(false).size(), 1);
+    EXPECT_EQ(sinColor.formatos(false)[0].start, 2);
+}
+
+TEST(TaMotorFormatoRico, SoloLosCaracteresCoincidenConRico)
+{
+    TaEstiloFormato e = sinBase();
+    e.esMencion = esAna;
+    const char *casos[] = {"hola", "*a* _b_ ~c~ __d__", "# Título\n## *Sub*", "[x](a.com) y www.b.com.",
+                           "`*no*` @ana", "a\n\nb", "**", "👨‍👩‍👧 *sí* 🇪🇸", ""};
+    for (bool titulos : {false, true})
+        for (bool soloMenciones : {false, true}) {
+            e.titulos = titulos;
+            e.soloMenciones = soloMenciones;
+            for (const char *c : casos)
+                EXPECT_EQ(textoDeRico(s(c), e), rico(s(c), e).texto) << c << titulos << soloMenciones;
+        }
 }
 
 TEST(TaMotorFormatoPlano, TextoSinMarcas)

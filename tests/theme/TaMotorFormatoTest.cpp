@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+
+#include <unicode/uregex.h>
 
 using namespace TaMotorFormato;
 
@@ -129,6 +132,8 @@ TEST(TaMotorFormatoAtomos, EnlacesNombradosYSueltos)
         {"sitio.com.mx/ruta", "0-17[0-17]https://sitio.com.mx/ruta"},
         // the address inside a named link is not a second link
         {"[sitio](https://a.com)", "0-22[1-6]https://a.com"},
+        // glued to a letter outside ASCII: no link
+        {"éwww.a.com y ñejemplo.com", ""},
         // a loose link whose non-space run swallows a named link wins over it
         {"https://a.com[b](c.com)", "0-23[0-23]-"},
         // positions in characters after emoji
@@ -241,4 +246,44 @@ TEST(TaMotorFormatoTramos, CortesMarcadoresYFormatos)
     EXPECT_EQ(te[1], (Tramo{3, 4, false, 0}));
     EXPECT_EQ(te[2], (Tramo{4, 5, false, 0}));
     EXPECT_EQ(te[3], (Tramo{5, 13, false, 0}));
+}
+
+namespace {
+
+// Every match of the loose-link expression, found by scanning each position.
+std::vector<std::pair<int, int>> coincidenciasDeReferencia(const QString &texto)
+{
+    static const char16_t patron[] =
+        u"(?<![@\\w.%+-])((?:https?:\\/\\/|www\\.)[^\\s]+|[a-z0-9](?:[a-z0-9-]*[a-z0-9])?\\."
+        u"(?:com|net|org|io|co|mx|es|gob|edu|info|ai)(?:\\.[a-z]{2})?(?:\\/[^\\s]*)?)";
+    UErrorCode e = U_ZERO_ERROR;
+    static URegularExpression *re = uregex_open(reinterpret_cast<const UChar *>(patron), -1,
+                                                UREGEX_CASE_INSENSITIVE, nullptr, &e);
+    uregex_setText(re, reinterpret_cast<const UChar *>(texto.utf16()), int32_t(texto.size()), &e);
+    std::vector<std::pair<int, int>> r;
+    while (uregex_findNext(re, &e))
+        r.emplace_back(uregex_start(re, 0, &e), uregex_end(re, 0, &e));
+    return r;
+}
+
+} // namespace
+
+TEST(TaMotorFormatoAtomos, BusquedaDeEnlacesIgualAlBarridoCompleto)
+{
+    const char *piezas[] = {"https://", "http://", "HTTPS://", "www.", "WWW.", "a", "z", "0", "-", "_", "@", ".",
+                            "%", "+", ":", "/", " ", "\t", "com", "es", "mx", "co", "info", "ai", "é", "ñ",
+                            "\xC5\xBF" /* long s */, "\xE2\x84\xAA" /* Kelvin */, "(", ")", "*", "[", "]",
+                            "\xF0\x9D\x90\x80" /* mathematical bold A */, "\xCC\x81", "👍🏽", "~", "x.y"};
+    QRandomGenerator azar(8);
+    int conEnlace = 0;
+    for (int vuelta = 0; vuelta < 4000; ++vuelta) {
+        QString linea;
+        const int n = int(azar.bounded(1, 16));
+        for (int k = 0; k < n; ++k)
+            linea += QString::fromUtf8(piezas[azar.bounded(int(std::size(piezas)))]);
+        const auto esperadas = coincidenciasDeReferencia(linea);
+        ASSERT_EQ(coincidenciasDeEnlace(linea), esperadas) << qPrintable(linea);
+        conEnlace += !esperadas.empty();
+    }
+    EXPECT_GT(conEnlace, 400); // the mixture does exercise matches
 }
