@@ -1,0 +1,248 @@
+#include "service/CanalWs.h"
+
+#include "service/Enchufes.h"
+#include "platform/base/Registro.h"
+
+#include "platform/db/Json.h"
+
+namespace service {
+
+namespace {
+
+using json = nlohmann::json;
+
+const char *nombreCambio(db::DocumentChange::Type t)
+{
+    switch (t) {
+    case db::DocumentChange::Type::Added: return "added";
+    case db::DocumentChange::Type::Modified: return "modified";
+    case db::DocumentChange::Type::Removed: return "removed";
+    }
+    return "";
+}
+
+json documentos(const std::vector<db::Document> &docs)
+{
+    json r = json::array();
+    for (const db::Document &d : docs)
+        r.push_back(db::toJson(d));
+    return r;
+}
+
+json confirmacion(const json &id, const Confirmacion &c)
+{
+    json docs = json::array();
+    for (const db::DocumentUpdate &u : c.documentos)
+        docs.push_back({{"path", u.path.toString()}, {"doc", u.document ? db::toJson(*u.document) : json(nullptr)}});
+    return {{"op", "commit"}, {"id", id}, {"version", c.version}, {"time", db::toJson(c.hora)}, {"docs", docs}};
+}
+
+} // namespace
+
+CanalWs::CanalWs(std::unique_ptr<QWebSocket> ws, Servicio &servicio, Enchufes &enchufes, QObject *parent)
+    : QObject(parent), m_ws(std::move(ws)), m_servicio(servicio), m_enchufes(enchufes),
+      m_buzon(std::make_shared<Buzon>(this))
+{
+    connect(m_ws.get(), &QWebSocket::textMessageReceived, this, &CanalWs::alMensaje);
+    connect(m_ws.get(), &QWebSocket::disconnected, this, &QObject::deleteLater);
+}
+
+CanalWs::~CanalWs()
+{
+    m_buzon->cerrar();
+    m_escuchas.clear();   // cancels every listen before the socket goes
+}
+
+void CanalWs::enviar(const json &m)
+{
+    m_ws->sendTextMessage(QString::fromStdString(db::dumpJson(m)));
+}
+
+void CanalWs::responderError(const json &id, const db::Error &e)
+{
+    enviar({{"op", "error"}, {"id", id}, {"error", db::toJson(e)}});
+}
+
+void CanalWs::alMensaje(const QString &texto)
+{
+    db::Result<json> m = db::parseJson(texto.toStdString());
+    if (!m.ok() || !m->is_object() || !m->contains("op") || !(*m)["op"].is_string()) {
+        responderError(nullptr, db::Error(db::Code::InvalidArgument, "Mensaje no válido."));
+        return;
+    }
+    atender(*m);
+}
+
+void CanalWs::atender(const json &m)
+{
+    const std::string op = m["op"];
+    const json id = m.value("id", json(nullptr));
+    auto buzon = m_buzon;
+
+    auto rutaDe = [&](const char *clave) -> db::Result<db::Path> {
+        auto it = m.find(clave);
+        if (it == m.end() || !it->is_string())
+            return db::Error(db::Code::InvalidArgument, std::string("Falta \"") + clave + "\".");
+        return db::Path::parse(it->get<std::string>());
+    };
+
+    if (op == "auth") {
+        std::string token;
+        if (auto it = m.find("token"); it != m.end() && it->is_string())
+            token = it->get<std::string>();
+        bool rechazado = false;
+        Identidad nueva = m_enchufes.identidad(QByteArray::fromStdString(token), rechazado);
+        if (nueva.uid != m_identidad.uid) {
+            // Listens were granted to the previous identity: they end.
+            for (auto &[t, e] : m_escuchas) {
+                enviar({{"op", "listenError"}, {"target", t}, {"error", db::toJson(db::Error(db::Code::Unauthenticated))}});
+            }
+            m_escuchas.clear();
+        }
+        m_identidad = nueva;
+        if (rechazado)
+            responderError(id, db::Error(db::Code::Unauthenticated));
+        else
+            enviar({{"op", "auth"}, {"id", id}, {"uid", m_identidad.uid}});
+        return;
+    }
+
+    if (op == "get") {
+        db::Result<db::Path> ruta = rutaDe("path");
+        if (!ruta.ok())
+            return responderError(id, ruta.error());
+        m_servicio.leer(m_identidad, *ruta, [this, buzon, id](db::Result<std::optional<db::Document>> r) {
+            buzon->enviar([this, id, r = std::move(r)] {
+                if (!r.ok())
+                    return responderError(id, r.error());
+                enviar({{"op", "get"}, {"id", id}, {"doc", *r ? db::toJson(**r) : json(nullptr)}});
+            });
+        });
+        return;
+    }
+
+    if (op == "query" || op == "count") {
+        db::Result<db::Query> q = m.contains("query") ? db::queryFromJson(m["query"])
+                                                      : db::Result<db::Query>(db::Error(db::Code::InvalidArgument));
+        if (!q.ok())
+            return responderError(id, q.error());
+        if (op == "count") {
+            m_servicio.contar(m_identidad, *q, [this, buzon, id](db::Result<std::int64_t> r) {
+                buzon->enviar([this, id, r = std::move(r)] {
+                    if (!r.ok())
+                        return responderError(id, r.error());
+                    enviar({{"op", "count"}, {"id", id}, {"count", *r}});
+                });
+            });
+        } else {
+            m_servicio.consultar(m_identidad, *q, [this, buzon, id](db::Result<std::vector<db::Document>> r) {
+                buzon->enviar([this, id, r = std::move(r)] {
+                    if (!r.ok())
+                        return responderError(id, r.error());
+                    enviar({{"op", "query"}, {"id", id}, {"docs", documentos(*r)}});
+                });
+            });
+        }
+        return;
+    }
+
+    if (op == "commit") {
+        auto alTerminar = [this, buzon, id](db::Result<Confirmacion> r) {
+            buzon->enviar([this, id, r = std::move(r)] {
+                if (!r.ok())
+                    return responderError(id, r.error());
+                enviar(confirmacion(id, *r));
+            });
+        };
+        if (m.contains("transaction")) {
+            db::Result<db::Transaction> t = db::transactionFromJson(m["transaction"]);
+            if (!t.ok())
+                return responderError(id, t.error());
+            m_servicio.confirmar(m_identidad, std::move(*t), alTerminar);
+        } else {
+            db::Result<db::Batch> b = m.contains("batch") ? db::batchFromJson(m["batch"])
+                                                          : db::Result<db::Batch>(db::Error(db::Code::InvalidArgument));
+            if (!b.ok())
+                return responderError(id, b.error());
+            m_servicio.confirmar(m_identidad, std::move(*b), alTerminar);
+        }
+        return;
+    }
+
+    if (op == "listen") {
+        const json target = m.value("target", json(nullptr));
+        if (!target.is_number_integer())
+            return responderError(id, db::Error(db::Code::InvalidArgument, "Falta \"target\"."));
+        const std::int64_t t = target.get<std::int64_t>();
+        if (m_escuchas.count(t))
+            return responderError(id, db::Error(db::Code::AlreadyExists, "Ese \"target\" ya escucha."));
+        Objetivo objetivo;
+        if (m.contains("query")) {
+            db::Result<db::Query> q = db::queryFromJson(m["query"]);
+            if (!q.ok())
+                return responderError(id, q.error());
+            objetivo = std::move(*q);
+        } else {
+            db::Result<db::Path> ruta = rutaDe("doc");
+            if (!ruta.ok())
+                return responderError(id, ruta.error());
+            objetivo = std::move(*ruta);
+        }
+        std::optional<Version> reanudar;
+        if (auto it = m.find("resume"); it != m.end() && it->is_number_unsigned())
+            reanudar = it->get<Version>();
+        m_escuchas[t] = m_servicio.escuchar(
+            m_identidad, std::move(objetivo),
+            [buzon, this](const EventoEscucha &e) { buzon->enviar([this, e] { alEvento(e); }); }, t, reanudar);
+        return;
+    }
+
+    if (op == "unlisten") {
+        const json target = m.value("target", json(nullptr));
+        if (target.is_number_integer())
+            m_escuchas.erase(target.get<std::int64_t>());
+        return;
+    }
+
+    responderError(id, db::Error(db::Code::Unimplemented, "Operación desconocida: " + op + "."));
+}
+
+void CanalWs::alEvento(const EventoEscucha &e)
+{
+    auto it = m_escuchas.find(e.objetivo);
+    if (it == m_escuchas.end())
+        return;   // unlistened meanwhile
+    switch (e.tipo) {
+    case EventoEscucha::Tipo::Inicial: {
+        json m = {{"op", "initial"}, {"target", e.objetivo}, {"version", e.version}, {"resumed", e.reanudada},
+                  {"docs", documentos(e.documentos)}};
+        if (e.reanudada) {
+            json rutas = json::array();
+            for (const db::Path &p : e.rutas)
+                rutas.push_back(p.toString());
+            m["paths"] = std::move(rutas);
+        }
+        enviar(m);
+        break;
+    }
+    case EventoEscucha::Tipo::Cambios: {
+        json cambios = json::array();
+        for (const db::DocumentChange &c : e.cambios.changes) {
+            json j = {{"type", nombreCambio(c.type)}, {"oldIndex", c.oldIndex}, {"newIndex", c.newIndex}};
+            if (c.type == db::DocumentChange::Type::Removed)
+                j["path"] = c.document.path().toString();
+            else
+                j["doc"] = db::toJson(c.document);
+            cambios.push_back(std::move(j));
+        }
+        enviar({{"op", "changes"}, {"target", e.objetivo}, {"version", e.version}, {"changes", cambios}});
+        break;
+    }
+    case EventoEscucha::Tipo::Error:
+        enviar({{"op", "listenError"}, {"target", e.objetivo}, {"error", db::toJson(e.error)}});
+        m_escuchas.erase(it);
+        break;
+    }
+}
+
+} // namespace service

@@ -1,0 +1,41 @@
+#pragma once
+// One WebSocket connection of an out-of-process client: the JSON protocol of
+// docs/protocolo.md over the same document API in-process clients call. Lives on the
+// network thread.
+#include "service/Buzon.h"
+#include "service/Servicio.h"
+
+#include <QObject>
+#include <QWebSocket>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <unordered_map>
+
+namespace service {
+
+class Enchufes;
+
+class CanalWs : public QObject {
+    Q_OBJECT
+public:
+    CanalWs(std::unique_ptr<QWebSocket> ws, Servicio &servicio, Enchufes &enchufes, QObject *parent);
+    ~CanalWs() override;
+
+private:
+    void alMensaje(const QString &texto);
+    void atender(const nlohmann::json &m);
+    void enviar(const nlohmann::json &m);
+    void responderError(const nlohmann::json &id, const db::Error &e);
+    void alEvento(const EventoEscucha &e);
+
+    std::unique_ptr<QWebSocket> m_ws;
+    Servicio &m_servicio;
+    Enchufes &m_enchufes;
+    Identidad m_identidad;
+    std::unordered_map<std::int64_t, Escucha> m_escuchas;
+    std::shared_ptr<Buzon> m_buzon;
+};
+
+} // namespace service

@@ -1,0 +1,93 @@
+#pragma once
+// The authoritative document store on SQLite (WAL). Rows are documents by path, indexed by
+// parent collection (collection queries) and by collection id (collection-group queries);
+// the fields are the engine's compact binary encoding. One connection, used by one thread
+// at a time (the store thread of `Servicio`); not thread-safe on its own.
+//
+// A batch is one SQLite transaction (empezar … confirmar), so a crash leaves all of it or
+// none. The schema is numbered with PRAGMA user_version and migrated forward on open; a
+// file made by a newer version is refused and left untouched.
+#include "platform/db/Timestamp.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace service {
+
+struct FilaDocumento {
+    std::string ruta;         // "empresas/e1/chats/c1"
+    std::string datos;        // encoded fields
+    db::Timestamp creado;
+    db::Timestamp actualizado;
+    uint64_t version = 0;     // commit sequence number that last wrote the document
+};
+
+class Deposito {
+public:
+    // The schema version this code writes; files with a higher user_version are refused.
+    static constexpr int kVersionEsquema = 1;
+
+    ~Deposito();
+    Deposito(const Deposito &) = delete;
+    Deposito &operator=(const Deposito &) = delete;
+
+    // Opens (creating when missing) and migrates the file. On failure returns nothing and
+    // sets `error` to a sentence for the person running the service.
+    static std::unique_ptr<Deposito> abrir(const std::string &archivo, std::string &error);
+
+    std::optional<FilaDocumento> leer(std::string_view ruta);
+    // Every document directly in collection `padre`, in path order. `fn` returns false to stop.
+    void recorrerColeccion(std::string_view padre, const std::function<bool(FilaDocumento &&)> &fn);
+    // Every document of every collection whose id is `coleccion`, in path order.
+    void recorrerGrupo(std::string_view coleccion, const std::function<bool(FilaDocumento &&)> &fn);
+
+    // Writes. Between empezar() and confirmar()/deshacer() nothing is visible to readers
+    // of other connections; a failure inside returns false with `error()` set.
+    bool empezar();
+    bool escribir(const FilaDocumento &fila);
+    bool borrar(std::string_view ruta);
+    // Stores the new commit sequence number with the batch and commits.
+    bool confirmar(uint64_t version);
+    void deshacer();
+
+    // The sequence number of the last commit (0 for a new file).
+    uint64_t version() const { return m_version; }
+    // The newest commit time stored, so that commit times never go backwards across restarts.
+    db::Timestamp ultimaMarca() const { return m_ultimaMarca; }
+    void recordarMarca(db::Timestamp m) { m_ultimaMarca = m; }
+    const std::string &error() const { return m_error; }
+    void limpiarError() { m_error.clear(); }
+
+    // Parent collection and collection id of a document path ("a/b/c/d" → "a/b/c", "c").
+    static std::pair<std::string_view, std::string_view> padreYColeccion(std::string_view ruta);
+
+private:
+    Deposito() = default;
+    bool preparar();
+    bool migrar(std::string &error);
+    bool fallo(const char *que);
+    void recorrer(sqlite3_stmt *st, std::string_view clave, const std::function<bool(FilaDocumento &&)> &fn);
+
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_leer = nullptr;
+    sqlite3_stmt *m_coleccion = nullptr;
+    sqlite3_stmt *m_grupo = nullptr;
+    sqlite3_stmt *m_escribir = nullptr;
+    sqlite3_stmt *m_borrar = nullptr;
+    sqlite3_stmt *m_version = nullptr;
+    sqlite3_stmt *m_empezar = nullptr;
+    sqlite3_stmt *m_confirmar = nullptr;
+    sqlite3_stmt *m_deshacer = nullptr;
+    uint64_t m_version = 0;
+    db::Timestamp m_ultimaMarca;
+    std::string m_error;
+};
+
+} // namespace service

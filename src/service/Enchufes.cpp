@@ -1,0 +1,105 @@
+#include "service/Enchufes.h"
+
+namespace service {
+
+int estadoHttp(const QString &estado)
+{
+    static const QHash<QString, int> tabla = {
+        {QStringLiteral("OK"), 200},
+        {QStringLiteral("CANCELLED"), 499},
+        {QStringLiteral("UNKNOWN"), 500},
+        {QStringLiteral("INVALID_ARGUMENT"), 400},
+        {QStringLiteral("DEADLINE_EXCEEDED"), 504},
+        {QStringLiteral("NOT_FOUND"), 404},
+        {QStringLiteral("ALREADY_EXISTS"), 409},
+        {QStringLiteral("PERMISSION_DENIED"), 403},
+        {QStringLiteral("RESOURCE_EXHAUSTED"), 429},
+        {QStringLiteral("FAILED_PRECONDITION"), 400},
+        {QStringLiteral("ABORTED"), 409},
+        {QStringLiteral("OUT_OF_RANGE"), 400},
+        {QStringLiteral("UNIMPLEMENTED"), 501},
+        {QStringLiteral("INTERNAL"), 500},
+        {QStringLiteral("UNAVAILABLE"), 503},
+        {QStringLiteral("DATA_LOSS"), 500},
+        {QStringLiteral("UNAUTHENTICATED"), 401},
+    };
+    return tabla.value(estado, 500);
+}
+
+QByteArray PeticionHttp::cabecera(const QByteArray &nombre) const
+{
+    for (const auto &[k, v] : cabeceras) {
+        if (k.compare(nombre, Qt::CaseInsensitive) == 0)
+            return v;
+    }
+    return {};
+}
+
+void Enchufes::registrarFuncion(const QString &nombre, ManejadorFuncion manejador)
+{
+    QWriteLocker l(&m_cerrojo);
+    m_funciones.insert(nombre, std::move(manejador));
+}
+
+void Enchufes::registrarRuta(const QByteArray &metodo, const QString &prefijo, ManejadorRuta manejador)
+{
+    QWriteLocker l(&m_cerrojo);
+    m_rutas.push_back({metodo.toUpper(), prefijo, std::move(manejador)});
+}
+
+void Enchufes::ponerVerificador(VerificadorIdentidad verificador)
+{
+    QWriteLocker l(&m_cerrojo);
+    m_verificador = std::move(verificador);
+}
+
+ManejadorFuncion Enchufes::funcion(const QString &nombre) const
+{
+    QReadLocker l(&m_cerrojo);
+    return m_funciones.value(nombre);
+}
+
+ManejadorRuta Enchufes::ruta(const QByteArray &metodo, const QString &ruta) const
+{
+    QReadLocker l(&m_cerrojo);
+    const Ruta *mejor = nullptr;
+    for (const Ruta &r : m_rutas) {
+        if (!r.metodo.isEmpty() && r.metodo != metodo)
+            continue;
+        if (!ruta.startsWith(r.prefijo))
+            continue;
+        if (!mejor || r.prefijo.size() > mejor->prefijo.size())
+            mejor = &r;
+    }
+    return mejor ? mejor->manejador : ManejadorRuta{};
+}
+
+Identidad Enchufes::identidad(const QByteArray &token, bool &rechazado) const
+{
+    rechazado = false;
+    if (token.isEmpty())
+        return Identidad::anonima();
+    VerificadorIdentidad v;
+    {
+        QReadLocker l(&m_cerrojo);
+        v = m_verificador;
+    }
+    std::optional<Identidad> id = v ? v(token) : std::nullopt;
+    // A token can never make the caller the server itself.
+    if (!id || id->servidor || id->uid.empty()) {
+        rechazado = true;
+        return Identidad::anonima();
+    }
+    return *id;
+}
+
+Identidad Enchufes::identidadDeCabecera(const QByteArray &autorizacion, bool &rechazado) const
+{
+    const QByteArray v = autorizacion.trimmed();
+    if (v.size() > 7 && v.left(7).compare("Bearer ", Qt::CaseInsensitive) == 0)
+        return identidad(v.mid(7).trimmed(), rechazado);
+    rechazado = !v.isEmpty();
+    return Identidad::anonima();
+}
+
+} // namespace service

@@ -1,0 +1,41 @@
+#pragma once
+// The table of what is plugged into the endpoint: callable functions, extra routes and the
+// identity verifier. Thread-safe: registered from any thread, read by the network thread.
+#include "service/Rutas.h"
+
+#include <QHash>
+#include <QReadWriteLock>
+
+#include <vector>
+
+namespace service {
+
+class Enchufes {
+public:
+    void registrarFuncion(const QString &nombre, ManejadorFuncion manejador);
+    // `metodo` "GET", "PUT"… ("" for any); the longest matching `prefijo` wins.
+    void registrarRuta(const QByteArray &metodo, const QString &prefijo, ManejadorRuta manejador);
+    void ponerVerificador(VerificadorIdentidad verificador);
+
+    ManejadorFuncion funcion(const QString &nombre) const;
+    ManejadorRuta ruta(const QByteArray &metodo, const QString &ruta) const;
+
+    // The identity of a bearer token: anonymous without a token; `rechazado` when a token
+    // came and the verifier (or its absence) refused it.
+    Identidad identidad(const QByteArray &token, bool &rechazado) const;
+    // From an "Authorization" header value ("Bearer <token>").
+    Identidad identidadDeCabecera(const QByteArray &autorizacion, bool &rechazado) const;
+
+private:
+    struct Ruta {
+        QByteArray metodo;
+        QString prefijo;
+        ManejadorRuta manejador;
+    };
+    mutable QReadWriteLock m_cerrojo;
+    QHash<QString, ManejadorFuncion> m_funciones;
+    std::vector<Ruta> m_rutas;
+    VerificadorIdentidad m_verificador;
+};
+
+} // namespace service

@@ -1,0 +1,507 @@
+#include "service/Motor.h"
+
+#include "service/Reglas.h"
+#include "platform/base/Registro.h"
+
+#include "platform/db/Binary.h"
+
+#include <chrono>
+
+namespace service {
+
+namespace {
+
+db::Error denegado()
+{
+    return db::Error(db::Code::PermissionDenied);
+}
+
+} // namespace
+
+Motor::Motor(std::unique_ptr<Deposito> deposito) : m_deposito(std::move(deposito))
+{
+    m_ultimaHora = m_deposito->ultimaMarca();
+}
+
+Motor::~Motor()
+{
+    detener();
+}
+
+void Motor::arrancar()
+{
+    m_hilo = std::thread([this] { bucle(); });
+}
+
+void Motor::detener()
+{
+    if (!m_hilo.joinable())
+        return;
+    // The listens still open learn that the service went away.
+    encolar([this] {
+        std::vector<std::uint64_t> ids;
+        for (auto &[id, o] : m_oyentes)
+            ids.push_back(id);
+        for (std::uint64_t id : ids)
+            terminar(m_oyentes.at(id), db::Error(db::Code::Unavailable));
+    });
+    {
+        std::lock_guard l(m_colaMutex);
+        m_parar = true;
+    }
+    m_colaCv.notify_all();
+    if (enHiloPropio())
+        m_hilo.detach();
+    else
+        m_hilo.join();
+}
+
+bool Motor::encolar(std::function<void()> tarea)
+{
+    {
+        std::lock_guard l(m_colaMutex);
+        if (m_parado)
+            return false;
+        m_cola.push_back(std::move(tarea));
+    }
+    m_colaCv.notify_one();
+    return true;
+}
+
+void Motor::bucle()
+{
+    for (;;) {
+        std::function<void()> tarea;
+        {
+            std::unique_lock l(m_colaMutex);
+            m_colaCv.wait(l, [this] { return m_parar || !m_cola.empty(); });
+            if (m_cola.empty()) {
+                m_parado = true;
+                return;
+            }
+            tarea = std::move(m_cola.front());
+            m_cola.pop_front();
+        }
+        tarea();
+    }
+}
+
+std::function<bool(const db::Path &)> Motor::existeFn()
+{
+    auto cache = std::make_shared<std::unordered_map<std::string, bool>>();
+    return [this, cache](const db::Path &p) {
+        auto [it, nuevo] = cache->try_emplace(p.toString(), false);
+        if (nuevo)
+            it->second = m_deposito->leer(p.toString()).has_value();
+        return it->second;
+    };
+}
+
+db::Timestamp Motor::horaDeCommit()
+{
+    using namespace std::chrono;
+    const auto us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    db::Timestamp t = db::Timestamp::fromMicros(us);
+    // Commit times only move forward, even when the wall clock steps back, so update
+    // times order the commits.
+    if (t <= m_ultimaHora)
+        t = db::Timestamp::fromMicros(m_ultimaHora.toMicros() + 1);
+    return t;
+}
+
+db::Result<std::optional<db::Document>> Motor::cargar(const db::Path &ruta, Version *version)
+{
+    m_deposito->limpiarError();
+    std::optional<FilaDocumento> fila = m_deposito->leer(ruta.toString());
+    if (!fila) {
+        if (!m_deposito->error().empty())
+            return db::Error(db::Code::Unavailable, "No se pudo leer el documento: " + m_deposito->error());
+        return std::optional<db::Document>();
+    }
+    db::Result<db::Value> campos = db::decodeBinaryValue(fila->datos);
+    if (!campos.ok())
+        return db::Error(db::Code::DataLoss, "El documento " + ruta.toString() + " está dañado.");
+    if (version)
+        *version = fila->version;
+    return std::optional<db::Document>(db::Document(ruta, std::move(*campos), fila->creado, fila->actualizado));
+}
+
+db::Result<std::vector<db::Document>> Motor::candidatos(const Identidad &quien, const db::Query &q,
+                                                        std::unordered_map<std::string, Version> *versiones)
+{
+    std::vector<db::Document> docs;
+    std::string danado;
+    auto alLeer = [&](FilaDocumento &&fila) {
+        db::Result<db::Path> ruta = db::Path::parse(fila.ruta);
+        db::Result<db::Value> campos = db::decodeBinaryValue(fila.datos);
+        if (!ruta.ok() || !campos.ok()) {
+            danado = fila.ruta;
+            return false;
+        }
+        if (versiones)
+            (*versiones)[fila.ruta] = fila.version;
+        docs.emplace_back(std::move(*ruta), std::move(*campos), fila.creado, fila.actualizado);
+        return true;
+    };
+    m_deposito->limpiarError();
+    if (q.isCollectionGroup())
+        m_deposito->recorrerGrupo(q.collectionId(), alLeer);
+    else
+        m_deposito->recorrerColeccion(q.collection().toString(), alLeer);
+    if (!danado.empty())
+        return db::Error(db::Code::DataLoss, "El documento " + danado + " está dañado.");
+    if (!m_deposito->error().empty())
+        return db::Error(db::Code::Unavailable, "No se pudo leer la colección: " + m_deposito->error());
+
+    // A collection group spans companies: only the documents the caller may read take part.
+    if (q.isCollectionGroup() && !quien.servidor) {
+        auto existe = existeFn();
+        std::erase_if(docs, [&](const db::Document &d) {
+            return !Reglas::permiteDocumento(quien, d.path(), Operacion::Leer, existe);
+        });
+    }
+    return docs;
+}
+
+db::Result<std::optional<db::Document>> Motor::leer(const Identidad &quien, const db::Path &ruta)
+{
+    if (!ruta.isDocument())
+        return db::Error(db::Code::InvalidArgument, "La ruta " + ruta.toString() + " no es de un documento.");
+    if (!Reglas::permiteDocumento(quien, ruta, Operacion::Leer, existeFn()))
+        return denegado();
+    return cargar(ruta);
+}
+
+db::Result<std::vector<db::Document>> Motor::consultar(const Identidad &quien, const db::Query &q)
+{
+    if (db::Status s = q.validate(); !s.ok())
+        return s.error();
+    if (q.isCollectionGroup() ? !quien.autenticada() : !Reglas::permiteColeccion(quien, q.collection(), existeFn()))
+        return denegado();
+    db::Result<std::vector<db::Document>> docs = candidatos(quien, q, nullptr);
+    if (!docs.ok())
+        return docs.error();
+    return q.run(*docs);
+}
+
+db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Transaction &t, bool transaccion)
+{
+    for (const db::Mutation &m : t.writes.mutations) {
+        if (db::Status s = m.validate(); !s.ok())
+            return s.error();
+    }
+    {
+        auto existe = existeFn();
+        for (const db::Mutation &m : t.writes.mutations) {
+            if (!Reglas::permiteDocumento(quien, m.path(), Operacion::Escribir, existe))
+                return denegado();
+        }
+        for (const db::ReadVersion &r : t.reads) {
+            if (!Reglas::permiteDocumento(quien, r.path, Operacion::Leer, existe))
+                return denegado();
+        }
+    }
+    if (t.writes.mutations.empty() && !transaccion)
+        return Confirmacion{m_deposito->version(), m_ultimaHora, {}};
+
+    const db::Timestamp hora = horaDeCommit();
+    std::optional<db::Error> falloLectura;
+    db::DocumentLookup buscar = [&](const db::Path &p) -> std::optional<db::Document> {
+        db::Result<std::optional<db::Document>> r = cargar(p);
+        if (!r.ok()) {
+            if (!falloLectura)
+                falloLectura = r.error();
+            return std::nullopt;
+        }
+        return *r;
+    };
+    const db::WriteContext ctx{hora, false};
+    db::Result<std::vector<db::DocumentUpdate>> cambios =
+        transaccion ? db::applyTransaction(t, buscar, ctx) : db::applyBatch(t.writes, buscar, ctx);
+    if (falloLectura)
+        return *falloLectura;
+    if (!cambios.ok())
+        return cambios.error();
+
+    const Version version = m_deposito->version() + 1;
+    m_deposito->recordarMarca(hora);
+    bool bien = m_deposito->empezar();
+    for (size_t i = 0; bien && i < cambios->size(); ++i) {
+        const db::DocumentUpdate &u = (*cambios)[i];
+        if (u.document) {
+            bien = m_deposito->escribir(FilaDocumento{u.path.toString(), db::encodeBinary(u.document->fields()),
+                                                      u.document->createTime(), u.document->updateTime(), version});
+        } else {
+            bien = m_deposito->borrar(u.path.toString());
+        }
+    }
+    if (bien)
+        bien = m_deposito->confirmar(version);
+    if (!bien) {
+        const std::string detalle = m_deposito->error();
+        m_deposito->deshacer();
+        m_deposito->recordarMarca(m_ultimaHora);
+        qCWarning(lcService) << "No se pudo guardar un lote:" << detalle.c_str();
+        return db::Error(db::Code::Unavailable, "No se pudo guardar: " + detalle);
+    }
+    m_ultimaHora = hora;
+
+    enrutar(*cambios, version);
+    revisarPermisos(*cambios);
+    return Confirmacion{version, hora, std::move(*cambios)};
+}
+
+std::uint64_t Motor::reservar()
+{
+    const std::uint64_t id = m_siguienteId.fetch_add(1);
+    std::lock_guard l(m_controlesMutex);
+    m_controles.emplace(id, std::make_shared<Control>());
+    return id;
+}
+
+void Motor::baja(std::uint64_t id)
+{
+    std::shared_ptr<Control> c;
+    {
+        std::lock_guard l(m_controlesMutex);
+        auto it = m_controles.find(id);
+        if (it == m_controles.end())
+            return;
+        c = std::move(it->second);
+        m_controles.erase(it);
+    }
+    if (enHiloPropio()) {
+        // Possibly inside this listen's own callback, which holds its mutex.
+        c->activo = false;
+    } else {
+        std::lock_guard l(c->m);   // waits for a running callback to finish
+        c->activo = false;
+    }
+    encolar([this, id] {
+        auto it = m_oyentes.find(id);
+        if (it == m_oyentes.end())
+            return;
+        quitarDeIndices(it->second);
+        m_oyentes.erase(it);
+    });
+}
+
+bool Motor::entregar(Oyente &o, const EventoEscucha &e)
+{
+    std::lock_guard l(o.control->m);
+    if (!o.control->activo)
+        return false;
+    o.alEvento(e);
+    return true;
+}
+
+void Motor::terminar(Oyente &o, db::Error error)
+{
+    EventoEscucha e;
+    e.tipo = EventoEscucha::Tipo::Error;
+    e.objetivo = o.objetivoId;
+    e.version = m_deposito->version();
+    e.error = std::move(error);
+    entregar(o, e);
+    const std::uint64_t id = o.id;
+    {
+        std::lock_guard l(m_controlesMutex);
+        m_controles.erase(id);
+    }
+    quitarDeIndices(o);
+    m_oyentes.erase(id);
+}
+
+void Motor::quitarDeIndices(const Oyente &o)
+{
+    auto quitar = [&](std::unordered_map<std::string, std::unordered_set<std::uint64_t>> &indice, const std::string &k) {
+        auto it = indice.find(k);
+        if (it == indice.end())
+            return;
+        it->second.erase(o.id);
+        if (it->second.empty())
+            indice.erase(it);
+    };
+    if (o.esDocumento)
+        quitar(m_porDocumento, o.documento.toString());
+    else if (o.vista->query().isCollectionGroup())
+        quitar(m_porGrupo, o.vista->query().collectionId());
+    else
+        quitar(m_porColeccion, o.vista->query().collection().toString());
+}
+
+bool Motor::permiteObjetivo(const Oyente &o)
+{
+    if (o.esDocumento)
+        return Reglas::permiteDocumento(o.quien, o.documento, Operacion::Leer, existeFn());
+    const db::Query &q = o.vista->query();
+    return q.isCollectionGroup() ? o.quien.autenticada() : Reglas::permiteColeccion(o.quien, q.collection(), existeFn());
+}
+
+void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento alEvento, std::int64_t objetivoId,
+                 std::optional<Version> reanudarDesde)
+{
+    std::shared_ptr<Control> control;
+    {
+        std::lock_guard l(m_controlesMutex);
+        auto it = m_controles.find(id);
+        if (it == m_controles.end())
+            return;   // cancelled before it started
+        control = it->second;
+    }
+    Oyente o;
+    o.id = id;
+    o.quien = std::move(quien);
+    o.objetivoId = objetivoId;
+    o.alEvento = std::move(alEvento);
+    o.control = std::move(control);
+
+    EventoEscucha e;
+    e.tipo = EventoEscucha::Tipo::Inicial;
+    e.objetivo = objetivoId;
+    const Version ahora = m_deposito->version();
+    e.version = ahora;
+    const bool reanudar = reanudarDesde && *reanudarDesde <= ahora;
+    e.reanudada = reanudar;
+
+    auto fallar = [&](db::Error error) {
+        e.tipo = EventoEscucha::Tipo::Error;
+        e.error = std::move(error);
+        entregar(o, e);
+        std::lock_guard l(m_controlesMutex);
+        m_controles.erase(id);
+    };
+
+    if (const db::Path *ruta = std::get_if<db::Path>(&objetivo)) {
+        o.esDocumento = true;
+        o.documento = *ruta;
+        if (!ruta->isDocument())
+            return fallar(db::Error(db::Code::InvalidArgument, "La ruta " + ruta->toString() + " no es de un documento."));
+        if (!Reglas::permiteDocumento(o.quien, *ruta, Operacion::Leer, existeFn()))
+            return fallar(denegado());
+        Version v = 0;
+        db::Result<std::optional<db::Document>> doc = cargar(*ruta, &v);
+        if (!doc.ok())
+            return fallar(doc.error());
+        o.actual = *doc;
+        if (o.actual) {
+            e.rutas.push_back(*ruta);
+            if (!reanudar || v > *reanudarDesde)
+                e.documentos.push_back(*o.actual);
+        }
+        m_porDocumento[ruta->toString()].insert(id);
+    } else {
+        const db::Query &q = std::get<db::Query>(objetivo);
+        if (db::Status s = q.validate(); !s.ok())
+            return fallar(s.error());
+        if (q.isCollectionGroup() ? !o.quien.autenticada() : !Reglas::permiteColeccion(o.quien, q.collection(), existeFn()))
+            return fallar(denegado());
+        std::unordered_map<std::string, Version> versiones;
+        db::Result<std::vector<db::Document>> docs = candidatos(o.quien, q, reanudar ? &versiones : nullptr);
+        if (!docs.ok())
+            return fallar(docs.error());
+        o.vista.emplace(q);
+        o.vista->reset(*docs);
+        const std::vector<db::Document> &ventana = o.vista->documents();
+        if (reanudar) {
+            e.rutas.reserve(ventana.size());
+            for (const db::Document &d : ventana) {
+                e.rutas.push_back(d.path());
+                if (versiones[d.path().toString()] > *reanudarDesde)
+                    e.documentos.push_back(d);
+            }
+        } else {
+            e.documentos = ventana;
+        }
+        if (q.isCollectionGroup())
+            m_porGrupo[q.collectionId()].insert(id);
+        else
+            m_porColeccion[q.collection().toString()].insert(id);
+    }
+    auto [it, _] = m_oyentes.emplace(id, std::move(o));
+    entregar(it->second, e);
+}
+
+void Motor::enrutar(const std::vector<db::DocumentUpdate> &cambios, Version version)
+{
+    if (m_oyentes.empty())
+        return;
+    std::unordered_map<std::uint64_t, std::vector<db::DocumentUpdate>> porOyente;
+    auto anotar = [&](const std::unordered_map<std::string, std::unordered_set<std::uint64_t>> &indice,
+                      const std::string &clave, const db::DocumentUpdate &u) {
+        auto it = indice.find(clave);
+        if (it == indice.end())
+            return;
+        for (std::uint64_t id : it->second)
+            porOyente[id].push_back(u);
+    };
+    std::string clave;
+    for (const db::DocumentUpdate &u : cambios) {
+        const std::string &ruta = u.path.toString();
+        const auto [padre, coleccion] = Deposito::padreYColeccion(ruta);
+        clave.assign(padre);
+        anotar(m_porColeccion, clave, u);
+        clave.assign(coleccion);
+        anotar(m_porGrupo, clave, u);
+        anotar(m_porDocumento, ruta, u);
+    }
+
+    for (auto &[id, ups] : porOyente) {
+        auto it = m_oyentes.find(id);
+        if (it == m_oyentes.end())
+            continue;
+        Oyente &o = it->second;
+        EventoEscucha e;
+        e.tipo = EventoEscucha::Tipo::Cambios;
+        e.objetivo = o.objetivoId;
+        e.version = version;
+        if (o.esDocumento) {
+            const std::optional<db::Document> &nuevo = ups.back().document;
+            db::DocumentChange c;
+            if (!o.actual && !nuevo)
+                continue;
+            if (!o.actual)
+                c = {db::DocumentChange::Type::Added, *nuevo, -1, 0};
+            else if (!nuevo)
+                c = {db::DocumentChange::Type::Removed, *o.actual, 0, -1};
+            else
+                c = {db::DocumentChange::Type::Modified, *nuevo, 0, 0};
+            o.actual = nuevo;
+            e.cambios.changes.push_back(std::move(c));
+        } else {
+            if (o.vista->query().isCollectionGroup() && !o.quien.servidor) {
+                auto existe = existeFn();
+                for (db::DocumentUpdate &u : ups) {
+                    if (u.document && !Reglas::permiteDocumento(o.quien, u.path, Operacion::Leer, existe))
+                        u.document.reset();
+                }
+            }
+            e.cambios = o.vista->apply(ups);
+            if (e.cambios.empty())
+                continue;
+        }
+        entregar(o, e);
+    }
+}
+
+void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios)
+{
+    // Losing a membership ends the listens that depended on it.
+    std::unordered_set<std::string> uids;
+    for (const db::DocumentUpdate &u : cambios) {
+        const db::Path &p = u.path;
+        if (!u.document && p.segmentCount() == 4 && p.segment(0) == "empresas" && p.segment(2) == "usuarios")
+            uids.emplace(p.segment(3));
+    }
+    if (uids.empty())
+        return;
+    std::vector<std::uint64_t> perdidos;
+    for (auto &[id, o] : m_oyentes) {
+        if (!o.quien.servidor && uids.count(o.quien.uid) && !permiteObjetivo(o))
+            perdidos.push_back(id);
+    }
+    for (std::uint64_t id : perdidos)
+        terminar(m_oyentes.at(id), denegado());
+}
+
+} // namespace service

@@ -1,0 +1,97 @@
+#pragma once
+// The store thread of the service: owns the Deposito, runs reads, queries and commits one
+// at a time, keeps the active listens and routes each commit's changes only to the
+// listens whose collection, group or document it touched. Internal to the service;
+// `Servicio` is the public face.
+#include "service/Deposito.h"
+#include "service/Servicio.h"
+
+#include "platform/db/QueryView.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace service {
+
+class Motor : public std::enable_shared_from_this<Motor> {
+public:
+    explicit Motor(std::unique_ptr<Deposito> deposito);
+    ~Motor();
+
+    void arrancar();
+    // Runs what is queued, then stops the thread. Later tasks fail with Unavailable.
+    void detener();
+    bool enHiloPropio() const { return std::this_thread::get_id() == m_hilo.get_id(); }
+
+    // Queues `tarea` for the store thread; false when stopped (the task is dropped).
+    bool encolar(std::function<void()> tarea);
+
+    // Store thread only.
+    db::Result<std::optional<db::Document>> leer(const Identidad &quien, const db::Path &ruta);
+    db::Result<std::vector<db::Document>> consultar(const Identidad &quien, const db::Query &q);
+    db::Result<Confirmacion> confirmar(const Identidad &quien, const db::Transaction &t, bool transaccion);
+    void alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento alEvento, std::int64_t objetivoId,
+              std::optional<Version> reanudarDesde);
+
+    // Any thread. After it returns (off the store thread) no callback of `id` runs or starts.
+    // Reserves an id for a listen about to be queued with alta().
+    std::uint64_t reservar();
+    void baja(std::uint64_t id);
+
+private:
+    struct Control {
+        std::mutex m;                 // held while a callback runs
+        std::atomic<bool> activo{true};
+    };
+    struct Oyente {
+        std::uint64_t id = 0;
+        Identidad quien;
+        std::int64_t objetivoId = 0;
+        bool esDocumento = false;
+        db::Path documento;
+        std::optional<db::QueryView> vista;
+        std::optional<db::Document> actual;   // document target
+        AlEvento alEvento;
+        std::shared_ptr<Control> control;
+    };
+
+    void bucle();
+    bool entregar(Oyente &o, const EventoEscucha &e);
+    void terminar(Oyente &o, db::Error error);
+    void quitarDeIndices(const Oyente &o);
+    void enrutar(const std::vector<db::DocumentUpdate> &cambios, Version version);
+    void revisarPermisos(const std::vector<db::DocumentUpdate> &cambios);
+    bool permiteObjetivo(const Oyente &o);
+
+    db::Result<std::optional<db::Document>> cargar(const db::Path &ruta, Version *version = nullptr);
+    db::Result<std::vector<db::Document>> candidatos(const Identidad &quien, const db::Query &q,
+                                                     std::unordered_map<std::string, Version> *versiones);
+    std::function<bool(const db::Path &)> existeFn();
+    db::Timestamp horaDeCommit();
+
+    std::unique_ptr<Deposito> m_deposito;
+    std::thread m_hilo;
+    std::mutex m_colaMutex;
+    std::condition_variable m_colaCv;
+    std::deque<std::function<void()>> m_cola;
+    bool m_parar = false;
+    bool m_parado = false;
+
+    std::atomic<std::uint64_t> m_siguienteId{1};
+    std::mutex m_controlesMutex;
+    std::unordered_map<std::uint64_t, std::shared_ptr<Control>> m_controles;
+
+    // Store thread only.
+    std::unordered_map<std::uint64_t, Oyente> m_oyentes;
+    std::unordered_map<std::string, std::unordered_set<std::uint64_t>> m_porColeccion;   // collection path
+    std::unordered_map<std::string, std::unordered_set<std::uint64_t>> m_porGrupo;       // collection id
+    std::unordered_map<std::string, std::unordered_set<std::uint64_t>> m_porDocumento;   // document path
+    db::Timestamp m_ultimaHora;
+};
+
+} // namespace service

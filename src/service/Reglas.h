@@ -1,0 +1,50 @@
+#pragma once
+// The access rules of the document store, checked on every read, query, listen and write
+// against the caller's verified identity. One table (Reglas.cpp, documented in
+// docs/reglas.md): the first row whose pattern matches the path decides. The service's
+// own identity passes every rule. A refusal is PermissionDenied (7).
+#include "service/Identidad.h"
+
+#include "platform/db/Path.h"
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace service {
+
+enum class Operacion { Leer, Escribir };
+
+// Who may do something on the paths of one row.
+enum class Condicion {
+    Nadie,            // no client (the server alone writes it)
+    Autenticado,      // anybody signed in
+    Propio,           // the uid in the path is the caller's
+    Miembro,          // the caller is listed in the company: empresas/{e}/usuarios/{uid} exists
+    PropioYMiembro,   // both
+};
+
+struct ReglaAcceso {
+    const char *patron;     // "empresas/{e}/**": {x} one segment, ** the rest (or nothing)
+    Condicion leer;
+    Condicion escribir;
+    const char *motivo;     // why, in a line (shown in the docs and in debug logs)
+};
+
+class Reglas {
+public:
+    // Whether a document exists in the committed state (the membership check reads it).
+    using Existe = std::function<bool(const db::Path &documento)>;
+
+    static const std::vector<ReglaAcceso> &tabla();
+
+    // A read or write of one document.
+    static bool permiteDocumento(const Identidad &quien, const db::Path &documento, Operacion op,
+                                 const Existe &existe);
+    // A query or listen over one collection: decided by the rule of its documents.
+    static bool permiteColeccion(const Identidad &quien, const db::Path &coleccion, const Existe &existe);
+    // The row that decides for a path (nullptr: none; refused). For tests and docs.
+    static const ReglaAcceso *regla(const std::vector<std::string_view> &segmentos);
+};
+
+} // namespace service

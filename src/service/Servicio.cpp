@@ -1,0 +1,348 @@
+#include "service/Servicio.h"
+
+#include "service/Endpoint.h"
+#include "service/Enchufes.h"
+#include "service/Motor.h"
+#include "platform/base/Registro.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+#include <QThreadPool>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <future>
+
+namespace service {
+
+QString carpetaDatosPorDefecto()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tandelo/servicio");
+}
+
+struct Servicio::Red {
+    QThread hilo;
+    QObject *contexto = nullptr;
+    QThreadPool pool;
+    quint16 puerto = 0;
+    QString host;
+};
+
+namespace {
+
+// One lock file per data folder, held while the service runs: a second service on the same
+// folder would not see the first one's commits in its listens.
+std::mutex g_cerrojosMutex;
+std::unordered_map<const Servicio *, int> g_cerrojos;
+
+db::Error parado()
+{
+    return db::Error(db::Code::Unavailable, "El servicio no está en marcha.");
+}
+
+} // namespace
+
+Escucha::Escucha(Escucha &&o) noexcept : m_motor(std::move(o.m_motor)), m_id(std::exchange(o.m_id, 0)) {}
+
+Escucha &Escucha::operator=(Escucha &&o) noexcept
+{
+    if (this != &o) {
+        cancelar();
+        m_motor = std::move(o.m_motor);
+        m_id = std::exchange(o.m_id, 0);
+    }
+    return *this;
+}
+
+void Escucha::cancelar()
+{
+    if (m_id == 0)
+        return;
+    if (std::shared_ptr<Motor> m = m_motor.lock())
+        m->baja(m_id);
+    m_id = 0;
+    m_motor.reset();
+}
+
+Servicio::Servicio(OpcionesServicio opciones) : m_opciones(std::move(opciones)), m_enchufes(std::make_unique<Enchufes>())
+{
+}
+
+Servicio::~Servicio()
+{
+    detener();
+}
+
+QString Servicio::carpetaDatos() const
+{
+    return m_opciones.carpetaDatos.isEmpty() ? carpetaDatosPorDefecto() : m_opciones.carpetaDatos;
+}
+
+bool Servicio::enMarcha() const
+{
+    return m_motor != nullptr;
+}
+
+quint16 Servicio::puerto() const
+{
+    return m_red ? m_red->puerto : 0;
+}
+
+QUrl Servicio::url() const
+{
+    if (!m_red)
+        return {};
+    QUrl u;
+    u.setScheme(QStringLiteral("http"));
+    u.setHost(m_red->host);
+    u.setPort(m_red->puerto);
+    return u;
+}
+
+bool Servicio::iniciar(QString *error)
+{
+    if (enMarcha())
+        return true;
+    auto fallar = [&](const QString &texto) {
+        qCWarning(lcService).noquote() << texto;
+        if (error)
+            *error = texto;
+        detener();
+        return false;
+    };
+
+    const QHostAddress dir = m_opciones.direccion;
+    const bool local = dir.isLoopback();
+    if (m_opciones.escucharRed && !local && !m_opciones.permitirRemoto)
+        return fallar(QStringLiteral("Escuchar en %1 expone los datos fuera de este equipo; hace falta permitirlo "
+                                     "expresamente (--permitir-red).")
+                          .arg(dir.toString()));
+
+    const QString carpeta = carpetaDatos();
+    if (!QDir().mkpath(carpeta))
+        return fallar(QStringLiteral("No se pudo crear la carpeta de datos %1.").arg(carpeta));
+    QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    const QByteArray cerrojo = QFile::encodeName(carpeta + QStringLiteral("/servicio.lock"));
+    const int fd = ::open(cerrojo.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return fallar(QStringLiteral("La carpeta de datos %1 ya la usa otro servicio de Tandelo en marcha.").arg(carpeta));
+    }
+    {
+        std::lock_guard l(g_cerrojosMutex);
+        g_cerrojos[this] = fd;
+    }
+
+    const QString archivo = carpeta + QStringLiteral("/documentos.sqlite3");
+    std::string detalle;
+    std::unique_ptr<Deposito> deposito = Deposito::abrir(QFile::encodeName(archivo).toStdString(), detalle);
+    if (!deposito)
+        return fallar(QString::fromStdString(detalle));
+    QFile::setPermissions(archivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    m_motor = std::make_shared<Motor>(std::move(deposito));
+    m_motor->arrancar();
+
+    if (m_opciones.escucharRed) {
+        m_red = std::make_unique<Red>();
+        m_red->hilo.setObjectName(QStringLiteral("tandelo-servicio-red"));
+        m_red->contexto = new QObject;
+        m_red->contexto->moveToThread(&m_red->hilo);
+        m_red->hilo.start();
+        quint16 puerto = 0;
+        QMetaObject::invokeMethod(
+            m_red->contexto,
+            [&] {
+                auto *ep = new Endpoint(*this, *m_enchufes, m_red->pool, m_red->contexto);
+                puerto = ep->listen(dir, m_opciones.puerto);
+            },
+            Qt::BlockingQueuedConnection);
+        if (puerto == 0)
+            return fallar(QStringLiteral("No se pudo escuchar en %1, puerto %2 (¿está ocupado?).")
+                              .arg(dir.toString())
+                              .arg(m_opciones.puerto));
+        m_red->puerto = puerto;
+        m_red->host = dir == QHostAddress::Any || dir == QHostAddress::AnyIPv4 ? QStringLiteral("127.0.0.1")
+                                                                               : dir.toString();
+        if (!local)
+            qCWarning(lcService).noquote()
+                << QStringLiteral("Atención: el servicio escucha en %1:%2, fuera de este equipo y sin cifrar.")
+                       .arg(dir.toString())
+                       .arg(puerto);
+        qCInfo(lcService).noquote() << QStringLiteral("Servicio en http://%1:%2 con datos en %3")
+                                           .arg(m_red->host)
+                                           .arg(puerto)
+                                           .arg(carpeta);
+    }
+    return true;
+}
+
+void Servicio::detener()
+{
+    if (m_red) {
+        // Functions finish first (they may still use the store), then the endpoint and its
+        // channels go on their own thread.
+        m_red->pool.waitForDone();
+        if (m_red->hilo.isRunning()) {
+            QObject *ctx = m_red->contexto;
+            QMetaObject::invokeMethod(ctx, [ctx] { delete ctx; }, Qt::BlockingQueuedConnection);
+            m_red->hilo.quit();
+            m_red->hilo.wait();
+        } else {
+            delete m_red->contexto;
+        }
+        m_red.reset();
+    }
+    if (m_motor) {
+        m_motor->detener();
+        m_motor.reset();
+    }
+    std::lock_guard l(g_cerrojosMutex);
+    if (auto it = g_cerrojos.find(this); it != g_cerrojos.end()) {
+        ::close(it->second);
+        g_cerrojos.erase(it);
+    }
+}
+
+void Servicio::registrarFuncion(const QString &nombre, ManejadorFuncion manejador)
+{
+    m_enchufes->registrarFuncion(nombre, std::move(manejador));
+}
+
+void Servicio::registrarRuta(const QByteArray &metodo, const QString &prefijo, ManejadorRuta manejador)
+{
+    m_enchufes->registrarRuta(metodo, prefijo, std::move(manejador));
+}
+
+void Servicio::ponerVerificador(VerificadorIdentidad verificador)
+{
+    m_enchufes->ponerVerificador(std::move(verificador));
+}
+
+Identidad Servicio::verificar(const QByteArray &token, bool *rechazado) const
+{
+    bool r = false;
+    Identidad id = m_enchufes->identidad(token, r);
+    if (rechazado)
+        *rechazado = r;
+    return id;
+}
+
+void Servicio::leer(const Identidad &quien, const db::Path &documento,
+                    std::function<void(db::Result<std::optional<db::Document>>)> alTerminar)
+{
+    std::shared_ptr<Motor> m = m_motor;
+    if (!m || !m->encolar([m = m.get(), quien, documento, alTerminar] { alTerminar(m->leer(quien, documento)); }))
+        alTerminar(parado());
+}
+
+void Servicio::consultar(const Identidad &quien, const db::Query &consulta,
+                         std::function<void(db::Result<std::vector<db::Document>>)> alTerminar)
+{
+    std::shared_ptr<Motor> m = m_motor;
+    if (!m || !m->encolar([m = m.get(), quien, consulta, alTerminar] { alTerminar(m->consultar(quien, consulta)); }))
+        alTerminar(parado());
+}
+
+void Servicio::contar(const Identidad &quien, const db::Query &consulta,
+                      std::function<void(db::Result<std::int64_t>)> alTerminar)
+{
+    std::shared_ptr<Motor> m = m_motor;
+    auto tarea = [m = m.get(), quien, consulta, alTerminar] {
+        db::Result<std::vector<db::Document>> r = m->consultar(quien, consulta);
+        if (r.ok())
+            alTerminar(std::int64_t(r->size()));
+        else
+            alTerminar(r.error());
+    };
+    if (!m || !m->encolar(tarea))
+        alTerminar(parado());
+}
+
+void Servicio::confirmar(const Identidad &quien, db::Batch lote, std::function<void(db::Result<Confirmacion>)> alTerminar)
+{
+    confirmar(quien, db::Transaction{{}, std::move(lote)}, [alTerminar](db::Result<Confirmacion> r) {
+        alTerminar(std::move(r));
+    });
+}
+
+void Servicio::confirmar(const Identidad &quien, db::Transaction transaccion,
+                         std::function<void(db::Result<Confirmacion>)> alTerminar)
+{
+    std::shared_ptr<Motor> m = m_motor;
+    const bool esTransaccion = !transaccion.reads.empty();
+    auto tarea = [m = m.get(), quien, t = std::move(transaccion), esTransaccion, alTerminar] {
+        alTerminar(m->confirmar(quien, t, esTransaccion));
+    };
+    if (!m || !m->encolar(std::move(tarea)))
+        alTerminar(parado());
+}
+
+Escucha Servicio::escuchar(const Identidad &quien, Objetivo objetivo, AlEvento alEvento, std::int64_t objetivoId,
+                           std::optional<Version> reanudarDesde)
+{
+    std::shared_ptr<Motor> m = m_motor;
+    if (!m) {
+        EventoEscucha e;
+        e.tipo = EventoEscucha::Tipo::Error;
+        e.objetivo = objetivoId;
+        e.error = parado();
+        alEvento(e);
+        return {};
+    }
+    const std::uint64_t id = m->reservar();
+    Escucha escucha(m, id);
+    m->encolar([m = m.get(), id, quien, objetivo = std::move(objetivo), alEvento = std::move(alEvento), objetivoId,
+                reanudarDesde]() mutable {
+        m->alta(id, std::move(quien), std::move(objetivo), std::move(alEvento), objetivoId, reanudarDesde);
+    });
+    return escucha;
+}
+
+namespace {
+
+template <class T, class Lanzar>
+db::Result<T> esperar(const std::shared_ptr<Motor> &m, Lanzar &&lanzar)
+{
+    if (m && m->enHiloPropio())
+        return db::Error(db::Code::Internal, "Llamada síncrona desde el hilo del almacén.");
+    auto promesa = std::make_shared<std::promise<db::Result<T>>>();
+    std::future<db::Result<T>> futuro = promesa->get_future();
+    lanzar([promesa](db::Result<T> r) { promesa->set_value(std::move(r)); });
+    return futuro.get();
+}
+
+} // namespace
+
+db::Result<std::optional<db::Document>> Servicio::leerAhora(const Identidad &quien, const db::Path &documento)
+{
+    return esperar<std::optional<db::Document>>(m_motor, [&](auto cb) { leer(quien, documento, cb); });
+}
+
+db::Result<std::vector<db::Document>> Servicio::consultarAhora(const Identidad &quien, const db::Query &consulta)
+{
+    return esperar<std::vector<db::Document>>(m_motor, [&](auto cb) { consultar(quien, consulta, cb); });
+}
+
+db::Result<std::int64_t> Servicio::contarAhora(const Identidad &quien, const db::Query &consulta)
+{
+    return esperar<std::int64_t>(m_motor, [&](auto cb) { contar(quien, consulta, cb); });
+}
+
+db::Result<Confirmacion> Servicio::confirmarAhora(const Identidad &quien, db::Batch lote)
+{
+    return esperar<Confirmacion>(m_motor, [&](auto cb) { confirmar(quien, std::move(lote), cb); });
+}
+
+db::Result<Confirmacion> Servicio::confirmarAhora(const Identidad &quien, db::Transaction transaccion)
+{
+    return esperar<Confirmacion>(m_motor, [&](auto cb) { confirmar(quien, std::move(transaccion), cb); });
+}
+
+} // namespace service

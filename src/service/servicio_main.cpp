@@ -1,0 +1,70 @@
+// tandelo-servicio: the embedded service run on its own, so that several copies of the app
+// (on one machine or on a LAN) share one company in real time.
+#include "service/Servicio.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <csignal>
+
+namespace {
+
+void alSenal(int)
+{
+    QCoreApplication::quit();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tandelo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tandelo"));
+
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Servicio de datos de Tandelo: documentos, escuchas y funciones."));
+    p.addHelpOption();
+    QCommandLineOption datos(QStringLiteral("datos"), QStringLiteral("Carpeta de datos (por defecto, la de XDG)."),
+                             QStringLiteral("carpeta"));
+    QCommandLineOption puerto(QStringLiteral("puerto"), QStringLiteral("Puerto (0: uno libre cualquiera)."),
+                              QStringLiteral("N"), QStringLiteral("0"));
+    QCommandLineOption direccion(QStringLiteral("direccion"), QStringLiteral("Dirección en la que escuchar."),
+                                 QStringLiteral("ip"), QStringLiteral("127.0.0.1"));
+    QCommandLineOption permitirRed(QStringLiteral("permitir-red"),
+                                   QStringLiteral("Permite escuchar en una dirección que no sea la de este equipo."));
+    p.addOptions({datos, puerto, direccion, permitirRed});
+    p.process(app);
+
+    QTextStream err(stderr);
+    service::OpcionesServicio o;
+    o.carpetaDatos = p.value(datos);
+    bool ok = false;
+    const uint n = p.value(puerto).toUInt(&ok);
+    if (!ok || n > 65535) {
+        err << "Puerto no válido: " << p.value(puerto) << "\n";
+        return 2;
+    }
+    o.puerto = quint16(n);
+    if (!o.direccion.setAddress(p.value(direccion))) {
+        err << "Dirección no válida: " << p.value(direccion) << "\n";
+        return 2;
+    }
+    o.permitirRemoto = p.isSet(permitirRed);
+
+    service::Servicio servicio(o);
+    QString error;
+    if (!servicio.iniciar(&error)) {
+        err << error << "\n";
+        return 1;
+    }
+    // The one line a supervising process reads to learn the address.
+    QTextStream(stdout) << "escuchando " << servicio.url().toString() << "\n" << Qt::flush;
+
+    std::signal(SIGINT, alSenal);
+    std::signal(SIGTERM, alSenal);
+    const int r = app.exec();
+    servicio.detener();
+    return r;
+}
