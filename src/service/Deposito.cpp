@@ -59,7 +59,7 @@ struct Reinicio {
 
 Deposito::~Deposito()
 {
-    for (sqlite3_stmt *st : {m_leer, m_coleccion, m_grupo, m_escribir, m_borrar, m_version, m_empezar,
+    for (sqlite3_stmt *st : {m_leer, m_coleccion, m_grupo, m_escribir, m_borrar, m_guardarEstado, m_empezar,
                              m_confirmar, m_deshacer})
         sqlite3_finalize(st);
     if (m_db)
@@ -186,7 +186,7 @@ bool Deposito::preparar()
         !p("INSERT OR REPLACE INTO documentos VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)", &m_escribir) ||
         !p("DELETE FROM documentos WHERE ruta = ?1", &m_borrar) ||
         !p("UPDATE estado SET entero = CASE clave WHEN 'version' THEN ?1 WHEN 'marca_s' THEN ?2 ELSE ?3 END",
-           &m_version) ||
+           &m_guardarEstado) ||
         !p("BEGIN IMMEDIATE", &m_empezar) || !p("COMMIT", &m_confirmar) || !p("ROLLBACK", &m_deshacer))
         return false;
 
@@ -279,11 +279,11 @@ bool Deposito::borrar(std::string_view ruta)
 bool Deposito::confirmar(uint64_t version)
 {
     {
-        Reinicio r{m_version};
-        sqlite3_bind_int64(m_version, 1, int64_t(version));
-        sqlite3_bind_int64(m_version, 2, m_ultimaMarca.seconds);
-        sqlite3_bind_int(m_version, 3, m_ultimaMarca.nanos);
-        if (sqlite3_step(m_version) != SQLITE_DONE)
+        Reinicio r{m_guardarEstado};
+        sqlite3_bind_int64(m_guardarEstado, 1, int64_t(version));
+        sqlite3_bind_int64(m_guardarEstado, 2, m_ultimaMarca.seconds);
+        sqlite3_bind_int(m_guardarEstado, 3, m_ultimaMarca.nanos);
+        if (sqlite3_step(m_guardarEstado) != SQLITE_DONE)
             return fallo("confirmar");
     }
     Reinicio r{m_confirmar};

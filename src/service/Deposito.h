@@ -81,7 +81,7 @@ private:
     sqlite3_stmt *m_grupo = nullptr;
     sqlite3_stmt *m_escribir = nullptr;
     sqlite3_stmt *m_borrar = nullptr;
-    sqlite3_stmt *m_version = nullptr;
+    sqlite3_stmt *m_guardarEstado = nullptr;
     sqlite3_stmt *m_empezar = nullptr;
     sqlite3_stmt *m_confirmar = nullptr;
     sqlite3_stmt *m_deshacer = nullptr;

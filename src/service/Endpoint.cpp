@@ -106,6 +106,10 @@ bool Endpoint::handleRequest(const QHttpServerRequest &request, QTcpSocket *sock
     const QByteArray metodo = nombreMetodo(request.method());
     const QString ruta = request.url().path();
 
+    // The channel's upgrade: accepting it here lets the server hand the socket over as a
+    // WebSocket (newWebSocketConnection).
+    if (ruta == QLatin1String("/canal") && request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+        return true;
     if (metodo == "OPTIONS") {
         auto r = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
         responder(r, socket, 204, {}, {});

@@ -1,0 +1,111 @@
+#pragma once
+// Small fixtures shared by the service tests: a real service in a temporary folder, paths
+// and writes in one line, and a recorder of listen events that can wait for them.
+#include "service/Servicio.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace pruebas {
+
+inline db::Path P(const std::string &s)
+{
+    auto r = db::Path::parse(s);
+    EXPECT_TRUE(r.ok()) << s;
+    return r.ok() ? *r : db::Path();
+}
+
+inline db::Mutation fijar(const std::string &ruta, db::Value campos)
+{
+    return db::Mutation::set(P(ruta), std::move(campos));
+}
+
+inline db::Batch lote(std::vector<db::Mutation> m)
+{
+    return db::Batch{std::move(m)};
+}
+
+struct Entorno {
+    QTemporaryDir dir;
+    std::unique_ptr<service::Servicio> servicio;
+
+    explicit Entorno(bool red = false, QString carpeta = {})
+    {
+        service::OpcionesServicio o;
+        o.carpetaDatos = carpeta.isEmpty() ? dir.path() : carpeta;
+        o.escucharRed = red;
+        servicio = std::make_unique<service::Servicio>(o);
+        QString error;
+        EXPECT_TRUE(servicio->iniciar(&error)) << error.toStdString();
+    }
+    service::Servicio &operator*() { return *servicio; }
+    service::Servicio *operator->() { return servicio.get(); }
+
+    // Makes `uid` a member of company `e` (the server writes member documents).
+    void hacerMiembro(const std::string &e, const std::string &uid)
+    {
+        auto r = servicio->confirmarAhora(service::Identidad::delServidor(),
+                                          lote({fijar("empresas/" + e + "/usuarios/" + uid,
+                                                      db::Value::map({{"nombre", db::Value(uid)}}))}));
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+};
+
+class Grabadora {
+public:
+    service::AlEvento fn()
+    {
+        return [this](const service::EventoEscucha &e) {
+            std::lock_guard l(m_m);
+            m_eventos.push_back(e);
+            m_hilos.push_back(std::this_thread::get_id());
+            m_cv.notify_all();
+        };
+    }
+    // Waits until `n` events arrived (false after two seconds).
+    bool esperar(size_t n)
+    {
+        std::unique_lock l(m_m);
+        return m_cv.wait_for(l, std::chrono::seconds(2), [&] { return m_eventos.size() >= n; });
+    }
+    std::vector<service::EventoEscucha> eventos()
+    {
+        std::lock_guard l(m_m);
+        return m_eventos;
+    }
+    service::EventoEscucha ultimo()
+    {
+        std::lock_guard l(m_m);
+        return m_eventos.back();
+    }
+    size_t cuantos()
+    {
+        std::lock_guard l(m_m);
+        return m_eventos.size();
+    }
+    std::vector<std::thread::id> hilos()
+    {
+        std::lock_guard l(m_m);
+        return m_hilos;
+    }
+
+private:
+    std::mutex m_m;
+    std::condition_variable m_cv;
+    std::vector<service::EventoEscucha> m_eventos;
+    std::vector<std::thread::id> m_hilos;
+};
+
+// Settles what the store thread had queued: a read goes through the same queue.
+inline void vaciar(service::Servicio &s)
+{
+    (void)s.leerAhora(service::Identidad::delServidor(), P("x/y"));
+}
+
+} // namespace pruebas

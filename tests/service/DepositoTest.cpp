@@ -1,0 +1,150 @@
+#include "service/Deposito.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+using namespace service;
+
+namespace {
+
+QByteArray huella(const QString &archivo)
+{
+    QFile f(archivo);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+void ejecutar(const QString &archivo, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+std::unique_ptr<Deposito> abrir(const QString &archivo, std::string &error)
+{
+    return Deposito::abrir(QFile::encodeName(archivo).toStdString(), error);
+}
+
+} // namespace
+
+TEST(Deposito, UnArchivoNuevoQuedaEnLaVersionActualYGuardaLotes)
+{
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("d.sqlite3");
+    std::string error;
+    {
+        auto d = abrir(archivo, error);
+        ASSERT_TRUE(d) << error;
+        EXPECT_EQ(d->version(), 0u);
+        ASSERT_TRUE(d->empezar());
+        ASSERT_TRUE(d->escribir({"empresas/e1/chats/c1", "x", {1, 0}, {2, 0}, 1}));
+        ASSERT_TRUE(d->escribir({"empresas/e2/chats/c2", "y", {1, 0}, {3, 0}, 1}));
+        ASSERT_TRUE(d->escribir({"empresas/e1/tareas/t1", "z", {1, 0}, {3, 0}, 1}));
+        d->recordarMarca({3, 5});
+        ASSERT_TRUE(d->confirmar(1));
+    }
+    auto d = abrir(archivo, error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_EQ(d->version(), 1u);
+    EXPECT_EQ(d->ultimaMarca(), (db::Timestamp{3, 5}));
+    auto f = d->leer("empresas/e1/chats/c1");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->datos, "x");
+    EXPECT_EQ(f->actualizado, (db::Timestamp{2, 0}));
+
+    std::vector<std::string> vistos;
+    d->recorrerColeccion("empresas/e1/chats", [&](FilaDocumento &&f) { vistos.push_back(f.ruta); return true; });
+    EXPECT_EQ(vistos, std::vector<std::string>{"empresas/e1/chats/c1"});
+    vistos.clear();
+    d->recorrerGrupo("chats", [&](FilaDocumento &&f) { vistos.push_back(f.ruta); return true; });
+    EXPECT_EQ(vistos, (std::vector<std::string>{"empresas/e1/chats/c1", "empresas/e2/chats/c2"}));
+
+    // A rolled-back batch leaves nothing.
+    ASSERT_TRUE(d->empezar());
+    ASSERT_TRUE(d->borrar("empresas/e1/chats/c1"));
+    d->deshacer();
+    EXPECT_TRUE(d->leer("empresas/e1/chats/c1"));
+    EXPECT_EQ(d->version(), 1u);
+}
+
+TEST(Deposito, UnArchivoDeUnaVersionMasNuevaSeRechazaSinTocarlo)
+{
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("d.sqlite3");
+    {
+        std::string error;
+        ASSERT_TRUE(abrir(archivo, error)) << error;
+    }
+    ejecutar(archivo, ("PRAGMA user_version=" + std::to_string(Deposito::kVersionEsquema + 1)).c_str());
+    const QByteArray antes = huella(archivo);
+    std::string error;
+    EXPECT_FALSE(abrir(archivo, error));
+    EXPECT_NE(error.find("versión más nueva"), std::string::npos) << error;
+    EXPECT_NE(error.find("No se ha modificado"), std::string::npos) << error;
+    EXPECT_EQ(huella(archivo), antes);
+}
+
+TEST(Deposito, UnArchivoDanadoDaUnErrorClaroSinTocarlo)
+{
+    const struct {
+        const char *nombre;
+        std::function<void(QByteArray &)> danar;
+    } casos[] = {
+        {"no es una base de datos", [](QByteArray &b) { b = QByteArray(8192, 'x'); }},
+        {"cabecera rota", [](QByteArray &b) { b.replace(0, 16, QByteArray(16, '\0')); }},
+        {"páginas de datos machacadas", [](QByteArray &b) {
+             for (qsizetype i = 4096 + 8; i < b.size(); i += 7)
+                 b[i] = char(0xA5);
+         }},
+    };
+    for (const auto &c : casos) {
+        QTemporaryDir dir;
+        const QString archivo = dir.filePath("d.sqlite3");
+        {
+            std::string error;
+            auto d = abrir(archivo, error);
+            ASSERT_TRUE(d) << error;
+            ASSERT_TRUE(d->empezar());
+            for (int i = 0; i < 300; ++i)
+                d->escribir({"c/d" + std::to_string(i), std::string(100, char('a' + i % 26)), {}, {}, 1});
+            ASSERT_TRUE(d->confirmar(1));
+        }
+        ejecutar(archivo, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE;");
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        c.danar(bytes);
+        f.seek(0);
+        f.write(bytes);
+        f.close();
+        const QByteArray antes = huella(archivo);
+
+        std::string error;
+        EXPECT_FALSE(abrir(archivo, error)) << c.nombre;
+        EXPECT_NE(error.find("dañado"), std::string::npos) << c.nombre << ": " << error;
+        EXPECT_EQ(huella(archivo), antes) << c.nombre;
+    }
+}
+
+TEST(Deposito, PadreYColeccion)
+{
+    const struct {
+        const char *ruta, *padre, *coleccion;
+    } casos[] = {
+        {"a/b", "a", "a"},
+        {"empresas/e1/chats/c1", "empresas/e1/chats", "chats"},
+        {"x", "", ""},
+    };
+    for (const auto &c : casos) {
+        const auto [padre, coleccion] = Deposito::padreYColeccion(c.ruta);
+        EXPECT_EQ(padre, c.padre) << c.ruta;
+        EXPECT_EQ(coleccion, c.coleccion) << c.ruta;
+    }
+}

@@ -1,0 +1,314 @@
+#include "Ayudas.h"
+
+#include "platform/db/Json.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <deque>
+
+using namespace service;
+using namespace pruebas;
+using json = nlohmann::json;
+
+namespace {
+
+struct Respuesta {
+    int estado = 0;
+    QByteArray cuerpo;
+    QList<QNetworkReply::RawHeaderPair> cabeceras;
+    json objeto() const { return json::parse(cuerpo.toStdString(), nullptr, false); }
+    QByteArray cabecera(const QByteArray &k) const
+    {
+        for (const auto &[n, v] : cabeceras)
+            if (n.compare(k, Qt::CaseInsensitive) == 0)
+                return v;
+        return {};
+    }
+};
+
+Respuesta pedir(const QUrl &base, const QByteArray &metodo, const QString &ruta, const QByteArray &cuerpo = {},
+                const QByteArray &token = {})
+{
+    QNetworkAccessManager red;
+    QUrl u = base;
+    const qsizetype q = ruta.indexOf('?');
+    u.setPath(q < 0 ? ruta : ruta.left(q));
+    if (q >= 0)
+        u.setQuery(ruta.mid(q + 1));
+    QNetworkRequest req(u);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    if (!token.isEmpty())
+        req.setRawHeader("Authorization", "Bearer " + token);
+    QNetworkReply *r = red.sendCustomRequest(req, metodo, cuerpo);
+    QEventLoop bucle;
+    QObject::connect(r, &QNetworkReply::finished, &bucle, &QEventLoop::quit);
+    QTimer::singleShot(5000, &bucle, &QEventLoop::quit);
+    bucle.exec();
+    Respuesta resp{r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), r->readAll(), r->rawHeaderPairs()};
+    delete r;
+    return resp;
+}
+
+// Tokens of the form "uid:<uid>" stand for verified identities in these tests.
+std::optional<Identidad> verificadorDePrueba(const QByteArray &token)
+{
+    if (token.startsWith("uid:"))
+        return Identidad::usuario(token.mid(4).toStdString());
+    return std::nullopt;
+}
+
+// A WebSocket client of the channel that waits for messages.
+class Cliente {
+public:
+    explicit Cliente(const QUrl &base)
+    {
+        QUrl u = base;
+        u.setScheme(QStringLiteral("ws"));
+        u.setPath(QStringLiteral("/canal"));
+        QObject::connect(&m_ws, &QWebSocket::textMessageReceived, [this](const QString &t) {
+            m_llegados.push_back(json::parse(t.toStdString()));
+        });
+        QSignalSpy conectado(&m_ws, &QWebSocket::connected);
+        m_ws.open(u);
+        EXPECT_TRUE(conectado.wait(5000));
+    }
+    void enviar(const json &m) { m_ws.sendTextMessage(QString::fromStdString(m.dump())); }
+    // The next message that satisfies `cumple` (others are kept for later).
+    json esperar(const std::function<bool(const json &)> &cumple)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 5000) {
+            for (auto it = m_llegados.begin(); it != m_llegados.end(); ++it) {
+                if (cumple(*it)) {
+                    json m = *it;
+                    m_llegados.erase(it);
+                    return m;
+                }
+            }
+            QSignalSpy llega(&m_ws, &QWebSocket::textMessageReceived);
+            llega.wait(100);
+        }
+        return nullptr;
+    }
+    json respuesta(int id)
+    {
+        return esperar([id](const json &m) { return m.value("id", json()) == id; });
+    }
+    json evento(int target, const char *op)
+    {
+        return esperar([=](const json &m) { return m.value("target", json()) == target && m["op"] == op; });
+    }
+    size_t pendientes() const { return m_llegados.size(); }
+
+private:
+    QWebSocket m_ws;
+    std::deque<json> m_llegados;
+};
+
+json batchJson(const std::vector<db::Mutation> &m)
+{
+    return db::toJson(db::Batch{m});
+}
+
+} // namespace
+
+TEST(Endpoint, FuncionesConDatosResultadoYErrores)
+{
+    Entorno s(true);
+    ASSERT_GT(s->puerto(), 0);
+    EXPECT_EQ(s->url().host(), QStringLiteral("127.0.0.1"));
+    s->ponerVerificador(verificadorDePrueba);
+    s->registrarFuncion(QStringLiteral("eco"), [](const LlamadaFuncion &l) -> RespuestaFuncion {
+        return json{{"datos", l.datos}, {"uid", l.identidad.uid}, {"rechazado", l.tokenRechazado}};
+    });
+    s->registrarFuncion(QStringLiteral("falla"), [](const LlamadaFuncion &) -> RespuestaFuncion {
+        return ErrorFuncion::de(QStringLiteral("FAILED_PRECONDITION"), QStringLiteral("No se puede."), json{{"motivo", "x"}});
+    });
+    s->registrarFuncion(QStringLiteral("revienta"), [](const LlamadaFuncion &) -> RespuestaFuncion {
+        throw std::runtime_error("fallo interno con secretos");
+    });
+
+    const struct {
+        const char *nombre;
+        QByteArray metodo;
+        QString ruta;
+        QByteArray cuerpo;
+        QByteArray token;
+        int estado;
+        json esperado;   // the whole reply object (null: not checked)
+    } casos[] = {
+        {"datos y sesión", "POST", "/eco", R"({"data":{"a":1}})", "uid:ana", 200,
+         {{"result", {{"datos", {{"a", 1}}}, {"uid", "ana"}, {"rechazado", false}}}}},
+        {"sin sesión y sin datos", "POST", "/eco", "{}", {}, 200,
+         {{"result", {{"datos", json::object()}, {"uid", ""}, {"rechazado", false}}}}},
+        {"token rechazado", "POST", "/eco", R"({"data":{}})", "caducado", 200,
+         {{"result", {{"datos", json::object()}, {"uid", ""}, {"rechazado", true}}}}},
+        {"error con detalles", "POST", "/falla", R"({"data":{}})", {}, 400,
+         {{"error", {{"message", "No se puede."}, {"status", "FAILED_PRECONDITION"}, {"details", {{"motivo", "x"}}}}}}},
+        {"excepción", "POST", "/revienta", R"({"data":{}})", {}, 500,
+         {{"error", {{"message", "Error interno."}, {"status", "INTERNAL"}}}}},
+        {"función desconocida", "POST", "/nadie", R"({"data":{}})", {}, 404, nullptr},
+        {"cuerpo no JSON", "POST", "/eco", "no json", {}, 400, nullptr},
+        {"ruta desconocida", "GET", "/x/y", {}, {}, 404, nullptr},
+    };
+    for (const auto &c : casos) {
+        const Respuesta r = pedir(s->url(), c.metodo, c.ruta, c.cuerpo, c.token);
+        EXPECT_EQ(r.estado, c.estado) << c.nombre;
+        const json o = r.objeto();
+        if (!c.esperado.is_null())
+            EXPECT_EQ(o, c.esperado) << c.nombre << ": " << r.cuerpo.toStdString();
+        if (c.estado >= 400)
+            EXPECT_TRUE(o.contains("error") && o["error"]["message"].is_string()) << c.nombre;
+    }
+}
+
+TEST(Endpoint, ElPreflightSeContestaSinCuerpo)
+{
+    Entorno s(true);
+    for (const QString &ruta : {QStringLiteral("/enviarCodigoCorreo"), QStringLiteral("/cualquiera")}) {
+        const Respuesta r = pedir(s->url(), "OPTIONS", ruta);
+        EXPECT_EQ(r.estado, 204) << ruta.toStdString();
+        EXPECT_TRUE(r.cuerpo.isEmpty());
+        EXPECT_TRUE(r.cabecera("Access-Control-Allow-Methods").contains("POST"));
+        EXPECT_TRUE(r.cabecera("Access-Control-Allow-Headers").contains("authorization"));
+    }
+}
+
+TEST(Endpoint, RutasEnchufadasPorPrefijo)
+{
+    Entorno s(true);
+    s->ponerVerificador(verificadorDePrueba);
+    s->registrarRuta("GET", QStringLiteral("/almacen/"), [](const PeticionHttp &p) {
+        RespuestaHttp r;
+        r.cabeceras = {{"Content-Type", "text/plain"}};
+        r.cuerpo = (p.ruta + "|" + QString::fromStdString(p.identidad.uid) + "|" + p.consulta.queryItemValue("t")).toUtf8();
+        return r;
+    });
+    s->registrarRuta("GET", QStringLiteral("/almacen/privado/"), [](const PeticionHttp &) {
+        return RespuestaHttp{403, {}, "no", std::nullopt, 0, -1};
+    });
+    Respuesta r = pedir(s->url(), "GET", "/almacen/a/b.png?t=1", {}, "uid:ana");
+    EXPECT_EQ(r.estado, 200);
+    EXPECT_EQ(r.cuerpo, "/almacen/a/b.png|ana|1");
+    EXPECT_EQ(pedir(s->url(), "GET", "/almacen/privado/x").estado, 403);
+    EXPECT_EQ(pedir(s->url(), "PUT", "/almacen/a").estado, 404);
+}
+
+TEST(Endpoint, SoloLoopbackSalvoPermisoExpreso)
+{
+    QTemporaryDir dir;
+    OpcionesServicio o;
+    o.carpetaDatos = dir.path();
+    o.direccion = QHostAddress::AnyIPv4;
+    Servicio s(o);
+    QString error;
+    EXPECT_FALSE(s.iniciar(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("--permitir-red"))) << error.toStdString();
+    EXPECT_FALSE(s.enMarcha());
+
+    o.permitirRemoto = true;
+    Servicio permitido(o);
+    EXPECT_TRUE(permitido.iniciar(&error)) << error.toStdString();
+    EXPECT_GT(permitido.puerto(), 0);
+}
+
+TEST(Endpoint, DosConexionesSeVenEnVivo)
+{
+    Entorno s(true);
+    s->ponerVerificador(verificadorDePrueba);
+    s.hacerMiembro("e1", "ana");
+    s.hacerMiembro("e1", "beto");
+
+    Cliente ana(s->url()), beto(s->url());
+    ana.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:ana"}});
+    beto.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:beto"}});
+    EXPECT_EQ(ana.respuesta(1)["uid"], "ana");
+    EXPECT_EQ(beto.respuesta(1)["uid"], "beto");
+
+    const json consulta = db::toJson(db::Query(P("empresas/e1/chats/c1/mensajes")));
+    beto.enviar({{"op", "listen"}, {"target", 5}, {"query", consulta}});
+    json inicial = beto.evento(5, "initial");
+    ASSERT_FALSE(inicial.is_null());
+    EXPECT_TRUE(inicial["docs"].empty());
+
+    ana.enviar({{"op", "commit"},
+                {"id", 2},
+                {"batch", batchJson({fijar("empresas/e1/chats/c1/mensajes/m1",
+                                           db::Value::map({{"texto", db::Value("Hola, Beto")}}))
+                                         .withTransform(db::FieldPath::field("ts"), db::FieldValue::serverTimestamp())})}});
+    const json ok = ana.respuesta(2);
+    ASSERT_EQ(ok["op"], "commit") << ok.dump();
+    const json cambio = beto.evento(5, "changes");
+    ASSERT_FALSE(cambio.is_null());
+    ASSERT_EQ(cambio["changes"].size(), 1u);
+    EXPECT_EQ(cambio["changes"][0]["type"], "added");
+    EXPECT_EQ(cambio["changes"][0]["doc"]["fields"]["texto"], "Hola, Beto");
+    EXPECT_EQ(cambio["version"], ok["version"]);
+    // The server timestamp is the commit time.
+    EXPECT_EQ(cambio["changes"][0]["doc"]["fields"]["ts"], (json{{"$timestamp", ok["time"]}}));
+
+    // Beto reads it back, and a query sees it.
+    beto.enviar({{"op", "get"}, {"id", 3}, {"path", "empresas/e1/chats/c1/mensajes/m1"}});
+    EXPECT_EQ(beto.respuesta(3)["doc"]["fields"]["texto"], "Hola, Beto");
+    beto.enviar({{"op", "count"}, {"id", 4}, {"query", consulta}});
+    EXPECT_EQ(beto.respuesta(4)["count"], 1);
+
+    // After unlisten nothing more comes.
+    beto.enviar({{"op", "unlisten"}, {"target", 5}});
+    beto.enviar({{"op", "get"}, {"id", 6}, {"path", "empresas/e1/chats/c1"}});
+    beto.respuesta(6);
+    ana.enviar({{"op", "commit"}, {"id", 7}, {"batch", batchJson({fijar("empresas/e1/chats/c1/mensajes/m2", db::Value::map({}))})}});
+    ana.respuesta(7);
+    beto.enviar({{"op", "get"}, {"id", 8}, {"path", "empresas/e1/chats/c1"}});
+    beto.respuesta(8);
+    EXPECT_EQ(beto.pendientes(), 0u);
+}
+
+TEST(Endpoint, ElCanalRechazaConCodigo7)
+{
+    Entorno s(true);
+    s->ponerVerificador(verificadorDePrueba);
+    s.hacerMiembro("e1", "ana");
+    Cliente ana(s->url());
+    ana.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:ana"}});
+    ana.respuesta(1);
+
+    const struct {
+        const char *nombre;
+        json mensaje;
+    } casos[] = {
+        {"escribir en otra empresa",
+         {{"op", "commit"}, {"batch", batchJson({fijar("empresas/e2/chats/c1", db::Value::map({}))})}}},
+        {"leer otra empresa", {{"op", "get"}, {"path", "empresas/e2/chats/c1"}}},
+        {"consultar otra empresa", {{"op", "query"}, {"query", db::toJson(db::Query(P("empresas/e2/chats")))}}},
+    };
+    int id = 10;
+    for (const auto &c : casos) {
+        json m = c.mensaje;
+        m["id"] = ++id;
+        ana.enviar(m);
+        const json r = ana.respuesta(id);
+        EXPECT_EQ(r["op"], "error") << c.nombre;
+        EXPECT_EQ(r["error"]["code"], 7) << c.nombre << ": " << r.dump();
+    }
+    ana.enviar({{"op", "listen"}, {"target", 3}, {"query", db::toJson(db::Query(P("empresas/e2/chats")))}});
+    EXPECT_EQ(ana.evento(3, "listenError")["error"]["code"], 7);
+
+    // A bad token is refused and leaves the connection anonymous.
+    ana.enviar({{"op", "auth"}, {"id", 2}, {"token", "falso"}});
+    EXPECT_EQ(ana.respuesta(2)["error"]["code"], 16);
+    ana.enviar({{"op", "get"}, {"id", 3}, {"path", "empresas/e1/chats/c1"}});
+    EXPECT_EQ(ana.respuesta(3)["error"]["code"], 7);
+
+    // Malformed messages get a clear error, never a crash.
+    ana.enviar({{"op", "commit"}, {"id", 4}, {"batch", {{"mutations", "no"}}}});
+    EXPECT_EQ(ana.respuesta(4)["error"]["code"], 3);
+    ana.enviar({{"op", "volar"}, {"id", 5}});
+    EXPECT_EQ(ana.respuesta(5)["error"]["code"], 12);
+}

@@ -1,0 +1,367 @@
+#include "Ayudas.h"
+
+#include "platform/db/FieldPath.h"
+
+using namespace service;
+using namespace pruebas;
+using db::Value;
+
+namespace {
+
+const Identidad kServidor = Identidad::delServidor();
+const Identidad kAna = Identidad::usuario("ana");
+const Identidad kBeto = Identidad::usuario("beto");
+
+db::Query chats(const std::string &e)
+{
+    return db::Query(P("empresas/" + e + "/chats"));
+}
+
+db::Mutation actualizar(const std::string &ruta, const std::string &campo, Value v)
+{
+    auto m = db::Mutation::update(P(ruta), db::FieldInputs{{db::FieldPath::field(campo), v}});
+    EXPECT_TRUE(m.ok());
+    return *m;
+}
+
+std::vector<std::string> rutas(const std::vector<db::Document> &docs)
+{
+    std::vector<std::string> r;
+    for (const auto &d : docs)
+        r.push_back(d.path().toString());
+    return r;
+}
+
+} // namespace
+
+TEST(Servicio, EscribeYLeeConLaHoraDelCommit)
+{
+    Entorno s;
+    s.hacerMiembro("e1", "ana");
+    const auto m = fijar("empresas/e1/chats/c1", Value::map({{"titulo", Value("Hola")}, {"n", Value(1)}}))
+                       .withTransform(db::FieldPath::field("ts"), db::FieldValue::serverTimestamp());
+    auto c1 = s->confirmarAhora(kAna, lote({m}));
+    ASSERT_TRUE(c1.ok()) << c1.error().message();
+    EXPECT_GT(c1->version, 0u);
+    ASSERT_EQ(c1->documentos.size(), 1u);
+
+    auto leido = s->leerAhora(kAna, P("empresas/e1/chats/c1"));
+    ASSERT_TRUE(leido.ok());
+    ASSERT_TRUE(*leido);
+    const db::Document &d = **leido;
+    EXPECT_EQ(d.get("ts")->timestampValue(), c1->hora);
+    EXPECT_EQ(d.updateTime(), c1->hora);
+    EXPECT_EQ(d.createTime(), c1->hora);
+    EXPECT_TRUE(d.get("n")->isInteger());
+
+    // A later write keeps the creation time, moves the update time forward.
+    auto c2 = s->confirmarAhora(kAna, lote({actualizar("empresas/e1/chats/c1", "n", Value(2))}));
+    ASSERT_TRUE(c2.ok());
+    EXPECT_EQ(c2->version, c1->version + 1);
+    EXPECT_GT(c2->hora, c1->hora);
+    auto otra = s->leerAhora(kAna, P("empresas/e1/chats/c1"));
+    EXPECT_EQ((*otra)->createTime(), c1->hora);
+    EXPECT_EQ((*otra)->updateTime(), c2->hora);
+    EXPECT_EQ((*otra)->get("titulo")->stringValue(), "Hola");
+
+    // Missing documents read as nothing.
+    auto nada = s->leerAhora(kAna, P("empresas/e1/chats/nunca"));
+    ASSERT_TRUE(nada.ok());
+    EXPECT_FALSE(*nada);
+}
+
+TEST(Servicio, UnLoteQueFallaNoEscribeNada)
+{
+    Entorno s;
+    auto r = s->confirmarAhora(kServidor, lote({fijar("a/1", Value::map({{"v", Value(1)}})),
+                                                actualizar("a/falta", "v", Value(2))}));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().code(), db::Code::NotFound);
+    auto leido = s->leerAhora(kServidor, P("a/1"));
+    ASSERT_TRUE(leido.ok());
+    EXPECT_FALSE(*leido);
+}
+
+TEST(Servicio, UnaTransaccionCuyaLecturaCambioSeAborta)
+{
+    Entorno s;
+    auto c = s->confirmarAhora(kServidor, lote({fijar("a/1", Value::map({{"v", Value(1)}}))}));
+    ASSERT_TRUE(c.ok());
+    const db::ReadVersion leida{P("a/1"), c->hora};
+
+    auto bien = s->confirmarAhora(kServidor, db::Transaction{{leida}, lote({fijar("a/1", Value::map({{"v", Value(2)}}))})});
+    ASSERT_TRUE(bien.ok()) << bien.error().message();
+    // The same read is stale now.
+    auto mal = s->confirmarAhora(kServidor, db::Transaction{{leida}, lote({fijar("a/1", Value::map({{"v", Value(3)}}))})});
+    ASSERT_FALSE(mal.ok());
+    EXPECT_EQ(mal.error().code(), db::Code::Aborted);
+    EXPECT_EQ((*s->leerAhora(kServidor, P("a/1")))->get("v")->integerValue(), 2);
+}
+
+TEST(Servicio, LasReglasRechazanConCodigo7)
+{
+    Entorno s;
+    s.hacerMiembro("e1", "ana");
+    s.hacerMiembro("e2", "beto");
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote({fijar("empresas/e2/chats/c1", Value::map({}))})).ok());
+
+    const struct {
+        const char *nombre;
+        std::function<db::Error()> intento;
+    } casos[] = {
+        {"leer otra empresa", [&] { return s->leerAhora(kAna, P("empresas/e2/chats/c1")).error(); }},
+        {"leer sin sesión", [&] { return s->leerAhora(Identidad::anonima(), P("empresas/e1/chats/c1")).error(); }},
+        {"consultar otra empresa", [&] { return s->consultarAhora(kAna, chats("e2")).error(); }},
+        {"contar otra empresa", [&] { return s->contarAhora(kAna, chats("e2")).error(); }},
+        {"escribir en otra empresa",
+         [&] { return s->confirmarAhora(kAna, lote({fijar("empresas/e2/chats/c2", Value::map({}))})).error(); }},
+        {"hacerse miembro",
+         [&] { return s->confirmarAhora(kAna, lote({fijar("empresas/e2/usuarios/ana", Value::map({}))})).error(); }},
+        {"escribir membresías",
+         [&] { return s->confirmarAhora(kAna, lote({fijar("membresias/ana", Value::map({}))})).error(); }},
+        {"un lote con una sola escritura prohibida",
+         [&] {
+             return s->confirmarAhora(kAna, lote({fijar("empresas/e1/chats/ok", Value::map({})),
+                                                  fijar("contadores/ana", Value::map({}))}))
+                 .error();
+         }},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(c.intento().code(), db::Code::PermissionDenied) << c.nombre;
+    // Nothing of the refused batch was written.
+    EXPECT_FALSE(*s->leerAhora(kAna, P("empresas/e1/chats/ok")));
+
+    Grabadora g;
+    Escucha e = s->escuchar(kAna, chats("e2"), g.fn(), 9);
+    ASSERT_TRUE(g.esperar(1));
+    EXPECT_EQ(g.ultimo().tipo, EventoEscucha::Tipo::Error);
+    EXPECT_EQ(g.ultimo().error.code(), db::Code::PermissionDenied);
+    EXPECT_EQ(g.ultimo().objetivo, 9);
+}
+
+TEST(Servicio, LasEscuchasSoloRecibenLoQueTocaSuColeccion)
+{
+    Entorno s;
+    s.hacerMiembro("e1", "ana");
+    Grabadora deChats, deTareas, deOtraEmpresa;
+    const db::Query porFecha = chats("e1").orderBy(db::FieldPath::field("ts"), db::Direction::Descending).limit(2);
+    Escucha a = s->escuchar(kAna, porFecha, deChats.fn(), 1);
+    Escucha b = s->escuchar(kAna, db::Query(P("empresas/e1/tareas")), deTareas.fn(), 2);
+    Escucha c = s->escuchar(kServidor, chats("e9"), deOtraEmpresa.fn(), 3);
+    ASSERT_TRUE(deChats.esperar(1) && deTareas.esperar(1) && deOtraEmpresa.esperar(1));
+    EXPECT_TRUE(deChats.ultimo().documentos.empty());
+
+    auto escribir = [&](const char *id, int ts) {
+        ASSERT_TRUE(s->confirmarAhora(kAna, lote({fijar(std::string("empresas/e1/chats/") + id,
+                                                        Value::map({{"ts", Value(ts)}}))}))
+                        .ok());
+    };
+    escribir("c1", 10);
+    escribir("c2", 20);
+    escribir("c3", 5);    // outside the limit of 2: no event
+    vaciar(*s);
+    ASSERT_EQ(deChats.cuantos(), 3u);
+    EXPECT_EQ(deTareas.cuantos(), 1u);
+    EXPECT_EQ(deOtraEmpresa.cuantos(), 1u);
+
+    auto ev = deChats.ultimo();
+    EXPECT_EQ(ev.tipo, EventoEscucha::Tipo::Cambios);
+    ASSERT_EQ(ev.cambios.changes.size(), 1u);
+    EXPECT_EQ(ev.cambios.changes[0].type, db::DocumentChange::Type::Added);
+    EXPECT_EQ(ev.cambios.changes[0].newIndex, 0);
+
+    // c1 jumps to the top: one modification with a move.
+    escribir("c1", 30);
+    vaciar(*s);
+    ASSERT_EQ(deChats.cuantos(), 4u);
+    ev = deChats.ultimo();
+    ASSERT_EQ(ev.cambios.changes.size(), 1u);
+    EXPECT_EQ(ev.cambios.changes[0].type, db::DocumentChange::Type::Modified);
+    EXPECT_EQ(ev.cambios.changes[0].oldIndex, 1);
+    EXPECT_EQ(ev.cambios.changes[0].newIndex, 0);
+
+    // Rebuilding the result from the events gives what a fresh query gives.
+    std::vector<db::Document> vista = deChats.eventos()[0].documentos;
+    for (size_t i = 1; i < deChats.cuantos(); ++i)
+        vista = deChats.eventos()[i].cambios.applyTo(vista);
+    auto fresca = s->consultarAhora(kAna, porFecha);
+    ASSERT_TRUE(fresca.ok());
+    EXPECT_EQ(rutas(vista), rutas(*fresca));
+    EXPECT_EQ(rutas(vista), (std::vector<std::string>{"empresas/e1/chats/c1", "empresas/e1/chats/c2"}));
+
+    // Callbacks arrive on the service's thread, never the caller's.
+    for (auto h : deChats.hilos())
+        EXPECT_NE(h, std::this_thread::get_id());
+}
+
+TEST(Servicio, EscucharUnDocumento)
+{
+    Entorno s;
+    Grabadora g;
+    Escucha e = s->escuchar(kServidor, P("a/1"), g.fn());
+    ASSERT_TRUE(g.esperar(1));
+    EXPECT_TRUE(g.ultimo().documentos.empty());
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote({fijar("a/1", Value::map({{"v", Value(1)}}))})).ok());
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote({fijar("a/2", Value::map({{"v", Value(1)}}))})).ok());
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote({fijar("a/1", Value::map({{"v", Value(2)}}))})).ok());
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote({db::Mutation::deleteDocument(P("a/1"))})).ok());
+    vaciar(*s);
+    const auto ev = g.eventos();
+    ASSERT_EQ(ev.size(), 4u);
+    const db::DocumentChange::Type esperados[] = {db::DocumentChange::Type::Added, db::DocumentChange::Type::Modified,
+                                                  db::DocumentChange::Type::Removed};
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(ev[i + 1].cambios.changes.size(), 1u);
+        EXPECT_EQ(ev[i + 1].cambios.changes[0].type, esperados[i]) << i;
+    }
+    EXPECT_EQ(ev[2].cambios.changes[0].document.get("v")->integerValue(), 2);
+}
+
+TEST(Servicio, ReanudarNoReenviaLoQueNoCambio)
+{
+    Entorno s;
+    for (const char *id : {"a", "b", "c", "d"})
+        ASSERT_TRUE(s->confirmarAhora(kServidor, lote({fijar(std::string("col/") + id, Value::map({{"v", Value(1)}}))})).ok());
+    const db::Query q(P("col"));
+    Version version = 0;
+    {
+        Grabadora g;
+        Escucha e = s->escuchar(kServidor, q, g.fn());
+        ASSERT_TRUE(g.esperar(1));
+        EXPECT_EQ(g.ultimo().documentos.size(), 4u);
+        version = g.ultimo().version;
+    }
+    // While away: b changes, c goes, e arrives.
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote({fijar("col/b", Value::map({{"v", Value(2)}})),
+                                                   db::Mutation::deleteDocument(P("col/c")),
+                                                   fijar("col/e", Value::map({{"v", Value(1)}}))}))
+                    .ok());
+    Grabadora g;
+    Escucha e = s->escuchar(kServidor, q, g.fn(), 0, version);
+    ASSERT_TRUE(g.esperar(1));
+    const auto ev = g.ultimo();
+    EXPECT_TRUE(ev.reanudada);
+    EXPECT_GT(ev.version, version);
+    EXPECT_EQ(rutas(ev.documentos), (std::vector<std::string>{"col/b", "col/e"}));
+    std::vector<std::string> todas;
+    for (const auto &p : ev.rutas)
+        todas.push_back(p.toString());
+    EXPECT_EQ(todas, (std::vector<std::string>{"col/a", "col/b", "col/d", "col/e"}));
+
+    // A token from the future (another file) is not trusted: everything comes.
+    Grabadora g2;
+    Escucha e2 = s->escuchar(kServidor, q, g2.fn(), 0, ev.version + 100);
+    ASSERT_TRUE(g2.esperar(1));
+    EXPECT_FALSE(g2.ultimo().reanudada);
+    EXPECT_EQ(g2.ultimo().documentos.size(), 4u);
+}
+
+TEST(Servicio, PerderLaMembresiaCierraLasEscuchas)
+{
+    Entorno s;
+    s.hacerMiembro("e1", "ana");
+    s.hacerMiembro("e1", "beto");
+    Grabadora deAna, deBeto;
+    Escucha a = s->escuchar(kAna, chats("e1"), deAna.fn(), 1);
+    Escucha b = s->escuchar(kBeto, chats("e1"), deBeto.fn(), 2);
+    ASSERT_TRUE(deAna.esperar(1) && deBeto.esperar(1));
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote({db::Mutation::deleteDocument(P("empresas/e1/usuarios/ana"))})).ok());
+    ASSERT_TRUE(deAna.esperar(2));
+    EXPECT_EQ(deAna.ultimo().tipo, EventoEscucha::Tipo::Error);
+    EXPECT_EQ(deAna.ultimo().error.code(), db::Code::PermissionDenied);
+    // Later commits reach Beto only.
+    ASSERT_TRUE(s->confirmarAhora(kBeto, lote({fijar("empresas/e1/chats/c1", Value::map({}))})).ok());
+    vaciar(*s);
+    EXPECT_EQ(deAna.cuantos(), 2u);
+    EXPECT_EQ(deBeto.cuantos(), 2u);
+}
+
+TEST(Servicio, UnGrupoDeColeccionesSoloMuestraLoLegible)
+{
+    Entorno s;
+    s.hacerMiembro("e1", "ana");
+    const auto act = [](const std::string &ruta) {
+        return fijar(ruta, Value::map({{"participantes", Value::array({Value("ana")})}, {"ts", Value(1)}}));
+    };
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote({act("empresas/e1/tareas/t1/actividad/x1"),
+                                                   act("empresas/e2/tareas/t1/actividad/x2"),
+                                                   act("empresas/e1/espacios/s1/actividad/x3")}))
+                    .ok());
+    const db::Query q = db::Query::collectionGroup("actividad")
+                            .where(db::FieldPath::field("participantes"), db::Operator::ArrayContains, Value("ana"));
+    auto r = s->consultarAhora(kAna, q);
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(rutas(*r), (std::vector<std::string>{"empresas/e1/espacios/s1/actividad/x3",
+                                                   "empresas/e1/tareas/t1/actividad/x1"}));
+
+    Grabadora g;
+    Escucha e = s->escuchar(kAna, q, g.fn());
+    ASSERT_TRUE(g.esperar(1));
+    EXPECT_EQ(g.ultimo().documentos.size(), 2u);
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote({act("empresas/e2/otra/o/actividad/x4")})).ok());
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote({act("empresas/e1/otra/o/actividad/x5")})).ok());
+    vaciar(*s);
+    ASSERT_EQ(g.cuantos(), 2u);
+    EXPECT_EQ(g.ultimo().cambios.changes[0].document.path().toString(), "empresas/e1/otra/o/actividad/x5");
+
+    EXPECT_EQ(s->consultarAhora(Identidad::anonima(), q).error().code(), db::Code::PermissionDenied);
+}
+
+TEST(Servicio, CancelarUnaEscuchaCortaSusLlamadas)
+{
+    Entorno s;
+    Grabadora g;
+    Escucha e = s->escuchar(kServidor, db::Query(P("col")), g.fn());
+    ASSERT_TRUE(g.esperar(1));
+    e.cancelar();
+    EXPECT_FALSE(e.activa());
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote({fijar("col/a", Value::map({}))})).ok());
+    vaciar(*s);
+    EXPECT_EQ(g.cuantos(), 1u);
+
+    // Cancelled before the store thread even started it: no event at all.
+    Grabadora g2;
+    { Escucha pronto = s->escuchar(kServidor, db::Query(P("col")), g2.fn()); }
+    vaciar(*s);
+    EXPECT_EQ(g2.cuantos(), 0u);
+}
+
+TEST(Servicio, DetenerAvisaALasEscuchasYLuegoRespondeNoDisponible)
+{
+    Entorno s;
+    Grabadora g;
+    Escucha e = s->escuchar(kServidor, db::Query(P("col")), g.fn());
+    ASSERT_TRUE(g.esperar(1));
+    s->detener();
+    ASSERT_EQ(g.cuantos(), 2u);
+    EXPECT_EQ(g.ultimo().error.code(), db::Code::Unavailable);
+    EXPECT_EQ(s->leerAhora(kServidor, P("col/a")).error().code(), db::Code::Unavailable);
+    EXPECT_EQ(s->confirmarAhora(kServidor, lote({fijar("col/a", Value::map({}))})).error().code(), db::Code::Unavailable);
+}
+
+TEST(Servicio, LaCarpetaNoSeCompartePorDosServicios)
+{
+    Entorno uno;
+    Servicio dos(OpcionesServicio{uno.dir.path(), QHostAddress::LocalHost, false, 0, false});
+    QString error;
+    EXPECT_FALSE(dos.iniciar(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("ya la usa otro servicio"))) << error.toStdString();
+}
+
+TEST(Servicio, LosDatosSobrevivenAlReinicio)
+{
+    QTemporaryDir dir;
+    Version v = 0;
+    {
+        Entorno s(false, dir.path());
+        auto c = s->confirmarAhora(kServidor, lote({fijar("a/1", Value::map({{"v", Value(7)}}))}));
+        ASSERT_TRUE(c.ok());
+        v = c->version;
+    }
+    Entorno s(false, dir.path());
+    auto d = s->leerAhora(kServidor, P("a/1"));
+    ASSERT_TRUE(d.ok() && *d);
+    EXPECT_EQ((*d)->get("v")->integerValue(), 7);
+    auto c = s->confirmarAhora(kServidor, lote({fijar("a/2", Value::map({}))}));
+    EXPECT_EQ(c->version, v + 1);
+}
