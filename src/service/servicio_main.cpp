@@ -1,6 +1,7 @@
 // tandelo-servicio: the embedded service run on its own, so that several copies of the app
 // (on one machine or on a LAN) share one company in real time.
 #include "service/Servicio.h"
+#include "service/ServicioIntegrado.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -53,18 +54,18 @@ int main(int argc, char *argv[])
     }
     o.permitirRemoto = p.isSet(permitirRed);
 
-    service::Servicio servicio(o);
     QString error;
-    if (!servicio.iniciar(&error)) {
+    std::unique_ptr<service::ServicioIntegrado> integrado = service::ServicioIntegrado::iniciar(o, &error);
+    if (!integrado) {
         err << error << "\n";
         return 1;
     }
     // The one line a supervising process reads to learn the address.
-    QTextStream(stdout) << "escuchando " << servicio.url().toString() << "\n" << Qt::flush;
+    QTextStream(stdout) << "escuchando " << integrado->servicio().url().toString() << "\n" << Qt::flush;
 
     std::signal(SIGINT, alSenal);
     std::signal(SIGTERM, alSenal);
     const int r = app.exec();
-    servicio.detener();
+    integrado.reset();
     return r;
 }

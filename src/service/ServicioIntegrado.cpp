@@ -1,0 +1,31 @@
+#include "service/ServicioIntegrado.h"
+
+#include "service/CuentasServicio.h"
+#include "service/Servicio.h"
+
+namespace service {
+
+std::unique_ptr<ServicioIntegrado> ServicioIntegrado::iniciar(OpcionesServicio opciones, QString *error)
+{
+    std::unique_ptr<ServicioIntegrado> s(new ServicioIntegrado);
+    s->m_servicio = std::make_unique<Servicio>(std::move(opciones));
+    if (!s->m_servicio->iniciar(error))
+        return nullptr;
+    std::string detalle;
+    s->m_cuentas = CuentasServicio::instalar(*s->m_servicio, Reloj::sistema(), {}, &detalle);
+    if (!s->m_cuentas) {
+        if (error)
+            *error = QString::fromStdString(detalle);
+        return nullptr;
+    }
+    return s;
+}
+
+ServicioIntegrado::~ServicioIntegrado()
+{
+    // The endpoint stops first, so no request reaches the accounts while they go.
+    if (m_servicio)
+        m_servicio->detener();
+}
+
+} // namespace service

@@ -1,0 +1,175 @@
+// `tandelo-servicio` run as it ships: the address line, real accounts and tokens, two
+// channels seeing each other's writes, and the clear refusals at start-up.
+#include "Ayudas.h"
+
+#include "platform/db/Json.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <deque>
+
+using json = nlohmann::json;
+
+namespace {
+
+struct Proceso {
+    QProcess p;
+    QUrl url;
+
+    bool arrancar(const QStringList &args)
+    {
+        p.start(QStringLiteral(TANDELO_SERVICIO_EXE), args);
+        if (!p.waitForStarted(5000))
+            return false;
+        QByteArray salida;
+        while (!salida.contains('\n') && p.waitForReadyRead(10000))
+            salida += p.readAllStandardOutput();
+        if (!salida.startsWith("escuchando "))
+            return false;
+        url = QUrl(QString::fromUtf8(salida.mid(11).trimmed()));
+        return url.isValid();
+    }
+    ~Proceso()
+    {
+        if (p.state() != QProcess::NotRunning) {
+            p.terminate();
+            p.waitForFinished(5000);
+        }
+    }
+};
+
+json postJson(const QUrl &base, const QString &ruta, const json &cuerpo)
+{
+    QNetworkAccessManager red;
+    QUrl u = base;
+    u.setPath(ruta);
+    QNetworkRequest req(u);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QNetworkReply *r = red.post(req, QByteArray::fromStdString(cuerpo.dump()));
+    QEventLoop bucle;
+    QObject::connect(r, &QNetworkReply::finished, &bucle, &QEventLoop::quit);
+    QTimer::singleShot(10000, &bucle, &QEventLoop::quit);
+    bucle.exec();
+    const json j = json::parse(r->readAll().toStdString(), nullptr, false);
+    delete r;
+    return j;
+}
+
+class Canal {
+public:
+    explicit Canal(const QUrl &base)
+    {
+        QUrl u = base;
+        u.setScheme(QStringLiteral("ws"));
+        u.setPath(QStringLiteral("/canal"));
+        QObject::connect(&m_ws, &QWebSocket::textMessageReceived,
+                         [this](const QString &t) { m_llegados.push_back(json::parse(t.toStdString())); });
+        QSignalSpy conectado(&m_ws, &QWebSocket::connected);
+        m_ws.open(u);
+        EXPECT_TRUE(conectado.wait(5000));
+    }
+    void enviar(const json &m) { m_ws.sendTextMessage(QString::fromStdString(m.dump())); }
+    json esperar(const std::function<bool(const json &)> &cumple)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 5000) {
+            for (auto it = m_llegados.begin(); it != m_llegados.end(); ++it)
+                if (cumple(*it)) {
+                    json m = *it;
+                    m_llegados.erase(it);
+                    return m;
+                }
+            QSignalSpy llega(&m_ws, &QWebSocket::textMessageReceived);
+            llega.wait(100);
+        }
+        return nullptr;
+    }
+    json respuesta(int id)
+    {
+        return esperar([id](const json &m) { return m.value("id", json()) == id; });
+    }
+
+private:
+    QWebSocket m_ws;
+    std::deque<json> m_llegados;
+};
+
+} // namespace
+
+TEST(Proceso, DosCanalesConCuentasRealesSeVenEnVivo)
+{
+    QTemporaryDir dir;
+    Proceso s;
+    ASSERT_TRUE(s.arrancar({"--datos", dir.path(), "--puerto", "0"})) << s.p.readAllStandardError().toStdString();
+    EXPECT_EQ(s.url.host(), QStringLiteral("127.0.0.1"));
+
+    const json sesion = postJson(s.url, "/cuentas/alta", {{"correo", "ana@example.com"}, {"contrasena", "Clave-segura-123"}});
+    ASSERT_TRUE(sesion.contains("idToken")) << sesion.dump();
+    const std::string token = sesion["idToken"];
+
+    Canal a(s.url), b(s.url);
+    a.enviar({{"op", "auth"}, {"id", 1}, {"token", token}});
+    b.enviar({{"op", "auth"}, {"id", 1}, {"token", token}});
+    const std::string uid = a.respuesta(1)["uid"];
+    ASSERT_FALSE(uid.empty());
+    b.respuesta(1);
+
+    b.enviar({{"op", "listen"}, {"target", 1}, {"doc", "privacidad/" + uid}});
+    ASSERT_FALSE(b.esperar([](const json &m) { return m["op"] == "initial"; }).is_null());
+    a.enviar({{"op", "commit"},
+              {"id", 2},
+              {"batch", db::toJson(db::Batch{{pruebas::fijar("privacidad/" + uid, db::Value::map({{"nivel", db::Value("todos")}}))}})}});
+    EXPECT_EQ(a.respuesta(2)["op"], "commit");
+    const json cambio = b.esperar([](const json &m) { return m["op"] == "changes"; });
+    ASSERT_FALSE(cambio.is_null());
+    EXPECT_EQ(cambio["changes"][0]["doc"]["fields"]["nivel"], "todos");
+
+    // Someone else's private document: refused with 7.
+    a.enviar({{"op", "get"}, {"id", 3}, {"path", "privacidad/otro"}});
+    EXPECT_EQ(a.respuesta(3)["error"]["code"], 7);
+
+    s.p.terminate();
+    ASSERT_TRUE(s.p.waitForFinished(5000));
+    EXPECT_EQ(s.p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(s.p.exitCode(), 0);
+}
+
+TEST(Proceso, RechazosAlArrancarConMensajeClaro)
+{
+    QTemporaryDir danada;
+    {
+        QFile f(danada.filePath("documentos.sqlite3"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    QTemporaryDir vacia;
+    const struct {
+        const char *nombre;
+        QStringList args;
+        const char *mensaje;
+    } casos[] = {
+        {"archivo dañado", {"--datos", danada.path()}, "está dañado"},
+        {"otra dirección sin permiso", {"--datos", vacia.path(), "--direccion", "0.0.0.0"}, "--permitir-red"},
+        {"puerto no válido", {"--datos", vacia.path(), "--puerto", "70000"}, "Puerto no válido"},
+    };
+    for (const auto &c : casos) {
+        QProcess p;
+        p.start(QStringLiteral(TANDELO_SERVICIO_EXE), c.args);
+        ASSERT_TRUE(p.waitForFinished(10000)) << c.nombre;
+        EXPECT_NE(p.exitCode(), 0) << c.nombre;
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.mensaje))) << c.nombre << ": " << err.toStdString();
+    }
+    // The damaged file was left as it was.
+    QFile f(danada.filePath("documentos.sqlite3"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(4096, 'x'));
+}
