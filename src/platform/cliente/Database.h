@@ -1,0 +1,154 @@
+#pragma once
+// The document database client every store calls. GUI thread only.
+//
+// - Reads and listeners see the service's documents with this client's pending writes laid
+//   over them (latency compensation): a write shows at once in every matching listener with
+//   hasPendingWrites set, then the acknowledgement replaces it with the service's version; a
+//   refused write is rolled back and the listeners fire again.
+// - Listener callbacks run on the GUI thread from the event loop, never inside the call that
+//   caused them (a write, an addSnapshotListener, a remove()).
+// - The cache keeps the last-known documents of every listened query and read, and the pending
+//   writes: in a LevelDB folder (see Database::carpetaCache) or in memory. An offline start shows
+//   cached data (isFromCache) and pending writes survive a restart; they are sent, in order, when
+//   the service is reachable again.
+// - Offline: Source::Server reads fail with Unavailable (14); Source::Default falls back to the
+//   cache; listeners keep working on the cache and resume when the connection returns.
+#include "platform/cliente/Almacen.h"
+#include "platform/cliente/Async.h"
+#include "platform/cliente/References.h"
+#include "platform/cliente/Transporte.h"
+#include "platform/db/QueryView.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+namespace db {
+
+struct DatabaseSettings {
+    // The cache folder, chosen by the start-up; empty: a cache in memory only.
+    std::string cacheFolder;
+};
+
+class Database : public QObject, private Transporte::Receptor {
+    Q_OBJECT
+public:
+    Database(std::unique_ptr<Transporte> transporte, DatabaseSettings settings = {}, QObject *parent = nullptr);
+    ~Database() override;
+
+    // soporte/"firestore"/app/proyecto/"main": the folder the start-up checks and locks.
+    static std::string carpetaCache(const std::string &soporte, const std::string &app, const std::string &proyecto);
+
+    // False when memory was asked for, or the folder could not be opened (held by another
+    // process, unreadable): the client then runs on a memory cache and says so in the log.
+    bool cacheEnDisco() const { return m_almacen->enDisco(); }
+    bool online() const { return m_conectado; }
+
+    DocumentReference document(std::string_view path);
+    CollectionReference collection(std::string_view path);
+    QueryReference collectionGroup(std::string collectionId);
+    WriteBatch batch() { return WriteBatch(this); }
+
+    // The signed-in user (empty uid: nobody) and its ID token. Pending writes belong to the user
+    // who made them: only the current user's are shown and sent.
+    void setUser(const std::string &uid, const std::string &idToken);
+    const std::string &uid() const { return m_uid; }
+
+    // Writes not yet acknowledged by the service (all users).
+    std::size_t pendingWriteCount() const { return m_lotes.size(); }
+
+    // The operations behind the references.
+    Async<Result<DocumentSnapshot>> getDocument(const Path &path, Source source);
+    Async<Result<QuerySnapshot>> getQuery(const Query &query, Source source);
+    Async<Result<std::int64_t>> count(const Query &query, Source source);
+    Async<Status> commit(Batch batch);
+    ListenerRegistration listen(const Path &document, ListenOptions options, DocumentListener listener);
+    ListenerRegistration listen(const Query &query, ListenOptions options, QueryListener listener);
+    // An Async resolved from the event loop with `value` (for errors found before any work).
+    template <class T>
+    static Async<T> later(QObject *ctx, T value);
+
+signals:
+    void onlineChanged(bool online);
+
+private:
+    friend class ListenerRegistration;
+    struct Escucha;
+    struct Lote {
+        std::uint64_t seq = 0;
+        std::string uid;
+        Timestamp hora;
+        Batch batch;
+        std::vector<Async<Status>::Resolver> avisos;
+        bool enviado = false;
+    };
+    struct Remoto {
+        bool conocido = false;
+        std::optional<Document> doc;
+    };
+
+    // Transporte::Receptor
+    void alConectar() override;
+    void alDesconectar() override;
+    void alCambiar(int objetivo, CambiosObjetivo cambios) override;
+    void alFallarObjetivo(int objetivo, Error error) override;
+
+    void quitar(int id);
+    bool existe(int id) const { return m_escuchas.count(id) != 0; }
+
+    const Remoto &remoto(const Path &path);
+    void guardarRemotos(const std::vector<DocumentUpdate> &docs, bool conocidosAunqueFalten);
+    std::optional<Document> local(const Path &path);
+    bool pendiente(const Path &path) const;
+    std::vector<Document> locales(const std::vector<Path> &paths);
+    std::vector<Path> cacheDeColeccion(const Query &query);
+    std::vector<Document> consultaLocal(const Query &query, std::vector<Path> base);
+
+    void tocar(const std::vector<Path> &paths);
+    void programarEntrega();
+    void entregar();
+    void entregarConsulta(Escucha &e);
+    void entregarDocumento(Escucha &e);
+    void enviarEscucha(Escucha &e);
+    void cargarDesdeCache(Escucha &e);
+
+    void cargarLotes();
+    void enviarLotes();
+    void alConfirmar(std::uint64_t seq, Result<std::vector<DocumentUpdate>> r);
+    std::vector<Path> caminosDe(const Batch &b) const;
+    void contarTocados(const Lote &l, int delta);
+
+    std::string claveObjetivo(const Escucha &e) const;
+    void persistirObjetivo(Escucha &e, const std::vector<DocumentUpdate> &cambios, bool reinicio);
+
+    std::unique_ptr<Transporte> m_transporte;
+    std::unique_ptr<cliente::Almacen> m_almacen;
+    bool m_conectado = false;
+    std::string m_uid;
+    std::string m_token;
+
+    int m_siguienteId = 1;
+    std::map<int, std::unique_ptr<Escucha>> m_escuchas;
+    bool m_entregaProgramada = false;
+
+    std::unordered_map<Path, Remoto> m_remotos;
+    std::deque<Lote> m_lotes;
+    std::uint64_t m_siguienteLote = 1;
+    std::unordered_map<Path, int> m_tocados;   // pending batches of the current user touching each path
+};
+
+template <class T>
+Async<T> Database::later(QObject *ctx, T value)
+{
+    auto [a, r] = Async<T>::make();
+    QTimer::singleShot(0, ctx, [r = r, v = std::move(value)]() mutable { r.resolve(std::move(v)); });
+    return a;
+}
+
+} // namespace db

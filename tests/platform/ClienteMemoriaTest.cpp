@@ -1,0 +1,340 @@
+// The database client against the in-memory service: latency compensation, listeners, offline
+// behaviour and the disk cache across restarts.
+#include "Ayudas.h"
+#include "platform/cliente/TransporteMemoria.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using namespace db;
+
+namespace {
+
+struct Cliente {
+    TransporteMemoria *transporte;
+    std::unique_ptr<Database> db;
+    Cliente(ServidorMemoria &s, const std::string &uid, const std::string &carpeta = {}, bool conectado = true)
+    {
+        auto t = std::make_unique<TransporteMemoria>(s, conectado);
+        transporte = t.get();
+        db = std::make_unique<Database>(std::move(t), DatabaseSettings{carpeta});
+        db->setUser(uid, uid);
+        if (conectado)
+            esperarQue([&] { return db->online(); });
+    }
+};
+
+std::vector<std::string> ids(const QuerySnapshot &s)
+{
+    std::vector<std::string> r;
+    for (const auto &d : s.documents())
+        r.emplace_back(d.id());
+    return r;
+}
+
+std::vector<std::string> ids(const std::vector<Document> &docs)
+{
+    std::vector<std::string> r;
+    for (const auto &d : docs)
+        r.emplace_back(d.id());
+    return r;
+}
+
+// A rule like the service's: nobody touches "privado/…"; writes to "soloLectura/…" are refused.
+std::optional<Error> regla(const std::string &, const Path &p, bool escritura)
+{
+    if (p.segmentCount() > 0 && p.segment(0) == "privado")
+        return Error(Code::PermissionDenied);
+    if (escritura && p.segment(0) == "soloLectura")
+        return Error(Code::PermissionDenied);
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST(ClienteMemoria, DosClientesVenLasEscriturasDelOtro)
+{
+    ServidorMemoria s;
+    Cliente a(s, "ana"), b(s, "beto");
+    Grabadora ga, gb;
+    auto q = [](Database &d) { return d.collection("salas/s1/mensajes").orderBy(FieldPath{"n"}); };
+    auto ra = q(*a.db).addSnapshotListener(ga.listener());
+    auto rb = q(*b.db).addSnapshotListener(gb.listener());
+    ASSERT_TRUE(esperarQue([&] { return !ga.snaps.empty() && !gb.snaps.empty(); }));
+    a.db->document("salas/s1/mensajes/m1").set(Value::map({{"n", 1}, {"texto", "hola"}}));
+    b.db->document("salas/s1/mensajes/m2").set(Value::map({{"n", 2}, {"texto", "qué tal"}}));
+    ASSERT_TRUE(esperarQue([&] { return ga.ultima().size() == 2 && gb.ultima().size() == 2 && !ga.ultima().metadata().hasPendingWrites && !gb.ultima().metadata().hasPendingWrites; }));
+    EXPECT_EQ(ids(ga.ultima()), (std::vector<std::string>{"m1", "m2"}));
+    EXPECT_EQ(ids(gb.ultima()), (std::vector<std::string>{"m1", "m2"}));
+    EXPECT_EQ(gb.ultima().documents()[0].get("texto").stringValue(), "hola");
+}
+
+TEST(ClienteMemoria, EscrituraLocalPendienteYLuegoConfirmada)
+{
+    ServidorMemoria s;
+    Cliente a(s, "ana");
+    Grabadora g;
+    auto reg = a.db->collection("salas/s1/mensajes").addSnapshotListener(g.listener(), ListenOptions{true});
+    ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty(); }));
+    g.snaps.clear();
+
+    auto escrito = a.db->document("salas/s1/mensajes/m1").set({{FieldPath{"texto"}, "hola"}, {FieldPath{"ts"}, FieldValue::serverTimestamp()}});
+    EXPECT_TRUE(g.snaps.empty()) << "never inside the call that caused it";
+    EXPECT_FALSE(escrito.isReady());
+    ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty(); }));
+    {
+        const QuerySnapshot &p = g.snaps.front();
+        ASSERT_EQ(p.size(), 1u);
+        EXPECT_TRUE(p.metadata().hasPendingWrites);
+        EXPECT_TRUE(p.documents()[0].metadata().hasPendingWrites);
+        EXPECT_TRUE(p.documents()[0].get("ts").isNull()) << "pending server time reads as null by default";
+        EXPECT_TRUE(p.documents()[0].get("ts", ServerTimestampBehavior::Estimate).isTimestamp());
+        ASSERT_EQ(p.documentChanges().size(), 1u);
+        EXPECT_EQ(p.documentChanges()[0].type, DocumentChange::Type::Added);
+    }
+    ASSERT_TRUE(resultado(escrito).ok());
+    ASSERT_TRUE(esperarQue([&] { return !g.ultima().metadata().hasPendingWrites; }));
+    EXPECT_EQ(g.ultima().size(), 1u);
+    EXPECT_TRUE(g.ultima().documents()[0].get("ts").isTimestamp()) << "the service's time once confirmed";
+    EXPECT_EQ(a.db->pendingWriteCount(), 0u);
+}
+
+TEST(ClienteMemoria, CambiosDeMetadatosSoloParaQuienLosPide)
+{
+    ServidorMemoria s;
+    Cliente a(s, "ana");
+    Grabadora conMeta, sinMeta;
+    auto col = a.db->collection("c");
+    auto r1 = col.addSnapshotListener(conMeta.listener(), ListenOptions{true});
+    auto r2 = col.addSnapshotListener(sinMeta.listener());
+    ASSERT_TRUE(esperarQue([&] { return !conMeta.snaps.empty() && !sinMeta.snaps.empty(); }));
+    // A plain value: the confirmed document equals the pending one, only metadata changes.
+    auto w = col.document("d1").set(Value::map({{"x", 1}}));
+    ASSERT_TRUE(resultado(w).ok());
+    ASSERT_TRUE(esperarQue([&] { return !conMeta.ultima().metadata().hasPendingWrites && conMeta.snaps.size() >= 3; }));
+    girar();
+    EXPECT_EQ(sinMeta.snaps.size(), 2u) << "initial + pending write, no metadata-only snapshot";
+    const auto &ultima = conMeta.ultima();
+    ASSERT_EQ(ultima.documentChanges().size(), 1u);
+    EXPECT_EQ(ultima.documentChanges()[0].type, DocumentChange::Type::Modified);
+    EXPECT_FALSE(ultima.documents()[0].metadata().hasPendingWrites);
+}
+
+TEST(ClienteMemoria, EscrituraRechazadaSeDeshaceYElListenerVuelveADispararse)
+{
+    ServidorMemoria s;
+    s.fijarRegla(regla);
+    Cliente a(s, "ana");
+    Grabadora g;
+    auto reg = a.db->collection("soloLectura").addSnapshotListener(g.listener());
+    ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty(); }));
+    auto w = a.db->document("soloLectura/x").set(Value::map({{"a", 1}}));
+    ASSERT_TRUE(esperarQue([&] { return w.isReady(); }));
+    ASSERT_FALSE(w.result().ok());
+    EXPECT_EQ(w.result().error().code(), Code::PermissionDenied);
+    ASSERT_TRUE(esperarQue([&] { return g.snaps.size() >= 3; }));
+    EXPECT_EQ(g.snaps[1].size(), 1u) << "shown at once";
+    EXPECT_EQ(g.ultima().size(), 0u) << "rolled back";
+    ASSERT_EQ(g.ultima().documentChanges().size(), 1u);
+    EXPECT_EQ(g.ultima().documentChanges()[0].type, DocumentChange::Type::Removed);
+    EXPECT_EQ(a.db->pendingWriteCount(), 0u);
+}
+
+TEST(ClienteMemoria, PermisoDenegadoLlegaAlListenerConCodigo7)
+{
+    ServidorMemoria s;
+    s.fijarRegla(regla);
+    Cliente a(s, "ana");
+    Grabadora g;
+    GrabadoraDoc gd;
+    auto r1 = a.db->collection("privado").addSnapshotListener(g.listener());
+    auto r2 = a.db->document("privado/x").addSnapshotListener(gd.listener());
+    ASSERT_TRUE(esperarQue([&] { return !g.errores.empty() && !gd.errores.empty(); }));
+    EXPECT_EQ(g.errores[0].codeNumber(), 7);
+    EXPECT_EQ(gd.errores[0].codeNumber(), 7);
+    EXPECT_FALSE(r1.active()) << "a failed listener is over";
+    auto leido = resultado(a.db->document("privado/x").get(Source::Server));
+    ASSERT_FALSE(leido.ok());
+    EXPECT_EQ(leido.error().codeNumber(), 7);
+}
+
+TEST(ClienteMemoria, QuitarElRegistroCortaLasEntregasYaEnCola)
+{
+    ServidorMemoria s;
+    Cliente a(s, "ana");
+    Grabadora g;
+    {
+        auto reg = a.db->collection("c").addSnapshotListener(g.listener());
+        ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty(); }));
+        a.db->document("c/x").set(Value::map({{"a", 1}}));   // its snapshot is queued…
+    }                                                          // …and the registration goes first
+    girar(100);
+    EXPECT_EQ(g.snaps.size(), 1u);
+}
+
+TEST(ClienteMemoria, LecturasSegunOrigenSinConexion)
+{
+    ServidorMemoria s;
+    s.documentos().put(Document(Path::parse("c/uno").value(), Value::map({{"a", 1}})));
+    Cliente a(s, "ana");
+    ASSERT_TRUE(resultado(a.db->document("c/uno").get()).ok());   // now in the cache
+    a.transporte->desconectar();
+    ASSERT_TRUE(esperarQue([&] { return !a.db->online(); }));
+
+    const struct { const char *nombre; const char *ruta; Source origen; int codigo; bool deCache; } casos[] = {
+        {"servidor sin conexión", "c/uno", Source::Server, 14, false},
+        {"por defecto usa la caché", "c/uno", Source::Default, 0, true},
+        {"caché", "c/uno", Source::Cache, 0, true},
+        {"caché sin el documento", "c/otro", Source::Cache, 14, false},
+    };
+    for (const auto &k : casos) {
+        auto r = resultado(a.db->document(k.ruta).get(k.origen));
+        if (k.codigo) {
+            ASSERT_FALSE(r.ok()) << k.nombre;
+            EXPECT_EQ(r.error().codeNumber(), k.codigo) << k.nombre;
+        } else {
+            ASSERT_TRUE(r.ok()) << k.nombre;
+            EXPECT_EQ(r->metadata().isFromCache, k.deCache) << k.nombre;
+            EXPECT_EQ(r->get("a").integerValue(), 1) << k.nombre;
+        }
+    }
+    auto n = resultado(a.db->collection("c").count(Source::Server));
+    ASSERT_FALSE(n.ok());
+    EXPECT_EQ(n.error().code(), Code::Unavailable);
+    auto n2 = resultado(a.db->collection("c").count());
+    ASSERT_TRUE(n2.ok());
+    EXPECT_EQ(n2.value(), 1);
+}
+
+TEST(ClienteMemoria, LosCambiosAplicadosReproducenLaLista)
+{
+    ServidorMemoria s;
+    Cliente a(s, "ana"), b(s, "beto");
+    Grabadora g;
+    auto reg = a.db->collection("c").orderBy(FieldPath{"n"}).limit(5).addSnapshotListener(g.listener());
+    ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty(); }));
+    std::vector<Document> lista;
+    std::size_t vistos = 0;
+    auto aplicar = [&] {
+        for (; vistos < g.snaps.size(); ++vistos) {
+            lista = ChangeSet{g.snaps[vistos].documentChanges()}.applyTo(lista);
+            ASSERT_EQ(ids(lista), ids(g.snaps[vistos])) << "snapshot " << vistos;
+        }
+    };
+    std::uint32_t x = 7;
+    for (int i = 0; i < 40; ++i) {
+        x = x * 1103515245u + 12345u;
+        const std::string id = "d" + std::to_string(x % 9);
+        Database &quien = (x >> 8) % 2 ? *a.db : *b.db;
+        if ((x >> 4) % 5 == 0)
+            quien.document("c/" + id).deleteDocument();
+        else
+            quien.document("c/" + id).set(Value::map({{"n", int((x >> 12) % 20)}}));
+        if (i % 4 == 0) {
+            girar(5);
+            aplicar();
+        }
+    }
+    ASSERT_TRUE(esperarQue([&] { return a.db->pendingWriteCount() == 0 && b.db->pendingWriteCount() == 0; }));
+    girar(50);
+    aplicar();
+    EXPECT_EQ(ids(lista), ids(s.documentos().run(a.db->collection("c").orderBy(FieldPath{"n"}).limit(5).query())));
+}
+
+TEST(ClienteMemoria, ReferenciasMalasFallanConArgumentoInvalido)
+{
+    ServidorMemoria s;
+    Cliente a(s, "ana");
+    const char *malas[] = {"", "c", "c//d", "c/d/e", "/c/d", "c/.."};
+    for (const char *ruta : malas) {
+        auto ref = a.db->document(ruta);
+        EXPECT_FALSE(ref.valid()) << ruta;
+        auto w = resultado(ref.set(Value::map({{"a", 1}})));
+        ASSERT_FALSE(w.ok()) << ruta;
+        EXPECT_EQ(w.error().code(), Code::InvalidArgument) << ruta;
+        GrabadoraDoc g;
+        auto reg = ref.addSnapshotListener(g.listener());
+        ASSERT_TRUE(esperarQue([&] { return !g.errores.empty(); })) << ruta;
+        EXPECT_EQ(g.errores[0].code(), Code::InvalidArgument) << ruta;
+    }
+    EXPECT_FALSE(a.db->collection("c").document("con/barra").valid());
+    EXPECT_EQ(a.db->collection("c").document().id().size(), 20u);
+    auto w = resultado(a.db->document("c/d").update({{FieldPath{"x"}, 1}}));
+    ASSERT_FALSE(w.ok());
+    EXPECT_EQ(w.error().code(), Code::NotFound);
+    EXPECT_EQ(s.documentos().size(), 0u);
+}
+
+TEST(ClienteMemoria, EscrituraSinConexionSobreviveAlReinicioYLlegaAlServicio)
+{
+    QTemporaryDir dir;
+    const std::string carpeta = dir.filePath("main").toStdString();
+    ServidorMemoria s;
+    {
+        Cliente a(s, "ana", carpeta, false);
+        EXPECT_TRUE(a.db->cacheEnDisco());
+        Grabadora g;
+        auto reg = a.db->collection("c").addSnapshotListener(g.listener());
+        a.db->document("c/x").set({{FieldPath{"a"}, 1}, {FieldPath{"ts"}, FieldValue::serverTimestamp()}});
+        a.db->document("c/x").update({{FieldPath{"b"}, FieldValue::increment(std::int64_t(2))}});
+        ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty() && g.ultima().size() == 1; }));
+        EXPECT_TRUE(g.ultima().metadata().isFromCache);
+        EXPECT_TRUE(g.ultima().metadata().hasPendingWrites);
+        EXPECT_EQ(a.db->pendingWriteCount(), 2u);
+    }
+    EXPECT_EQ(s.documentos().size(), 0u);
+    Cliente b(s, "ana", carpeta, true);
+    ASSERT_TRUE(esperarQue([&] { return b.db->pendingWriteCount() == 0; }));
+    auto d = s.documentos().get(Path::parse("c/x").value());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->get("a")->integerValue(), 1);
+    EXPECT_EQ(d->get("b")->integerValue(), 2);
+    EXPECT_TRUE(d->get("ts")->isTimestamp());
+}
+
+TEST(ClienteMemoria, EscriturasPendientesDeOtraCuentaNoSeMuestranNiSeEnvian)
+{
+    ServidorMemoria s;
+    Cliente a(s, "ana", {}, false);
+    a.db->document("c/x").set(Value::map({{"a", 1}}));
+    a.db->setUser("beto", "beto");
+    a.transporte->conectar();
+    ASSERT_TRUE(esperarQue([&] { return a.db->online(); }));
+    girar(50);
+    EXPECT_EQ(s.documentos().size(), 0u);
+    EXPECT_EQ(a.db->pendingWriteCount(), 1u);
+    a.db->setUser("ana", "ana");
+    ASSERT_TRUE(esperarQue([&] { return s.documentos().size() == 1; }));
+}
+
+TEST(ClienteMemoria, ElReinicioMuestraPrimeroLaCache)
+{
+    QTemporaryDir dir;
+    const std::string carpeta = dir.filePath("main").toStdString();
+    ServidorMemoria s;
+    for (int i = 0; i < 3; ++i)
+        s.documentos().put(Document(Path::parse("c/d" + std::to_string(i)).value(), Value::map({{"n", i}})));
+    auto consulta = [](Database &d) { return d.collection("c").orderBy(FieldPath{"n"}, Direction::Descending).limit(2); };
+    {
+        Cliente a(s, "ana", carpeta, true);
+        Grabadora g;
+        auto reg = consulta(*a.db).addSnapshotListener(g.listener());
+        ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty() && !g.ultima().metadata().isFromCache; }));
+        EXPECT_EQ(ids(g.ultima()), (std::vector<std::string>{"d2", "d1"}));
+    }
+    // Offline restart: the last-known result at once, marked as from the cache.
+    {
+        Cliente b(s, "ana", carpeta, false);
+        Grabadora g;
+        auto reg = consulta(*b.db).addSnapshotListener(g.listener());
+        ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty(); }));
+        EXPECT_TRUE(g.snaps[0].metadata().isFromCache);
+        EXPECT_EQ(ids(g.snaps[0]), (std::vector<std::string>{"d2", "d1"}));
+        // The service moved on meanwhile; once connected the listener catches up.
+        s.documentos().put(Document(Path::parse("c/d9").value(), Value::map({{"n", 9}})));
+        b.transporte->conectar();
+        ASSERT_TRUE(esperarQue([&] { return !g.ultima().metadata().isFromCache && g.ultima().size() == 2 && ids(g.ultima())[0] == "d9"; }));
+        EXPECT_EQ(ids(g.ultima()), (std::vector<std::string>{"d9", "d2"}));
+    }
+}
