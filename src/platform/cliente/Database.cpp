@@ -40,6 +40,7 @@ Timestamp ahora()
 
 struct Database::Escucha {
     int id = 0;
+    int objetivo = 0;                    // the transport's target id of the current listen (0: none)
     bool esConsulta = true;
     Query consulta;
     Path documento;
@@ -165,7 +166,6 @@ void Database::setUser(const std::string &uid, const std::string &idToken)
     // The rules answer per identity: listen again as the new user.
     if (m_conectado) {
         for (auto &[id, e] : m_escuchas) {
-            m_transporte->dejarDeEscuchar(id);
             e->actual = false;
             enviarEscucha(*e);
         }
@@ -381,13 +381,21 @@ void Database::enviarEscucha(Escucha &e)
 {
     if (e.error)
         return;
+    // A fresh target id each time, so that late events of an earlier listen are ignored.
+    if (e.objetivo) {
+        m_objetivos.erase(e.objetivo);
+        if (m_conectado)
+            m_transporte->dejarDeEscuchar(e.objetivo);
+    }
+    e.objetivo = m_siguienteObjetivo++;
+    m_objetivos[e.objetivo] = e.id;
     e.esperandoReinicio = e.reanudacion.empty() || !e.esConsulta;
     Objetivo o;
     if (e.esConsulta)
         o.consulta = e.consulta;
     else
         o.documento = e.documento;
-    m_transporte->escuchar(e.id, o, e.reanudacion);
+    m_transporte->escuchar(e.objetivo, o, e.reanudacion);
 }
 
 void Database::quitar(int id)
@@ -396,9 +404,13 @@ void Database::quitar(int id)
     if (it == m_escuchas.end())
         return;
     const bool vivo = !it->second->error;
+    const int objetivo = it->second->objetivo;
     m_escuchas.erase(it);
-    if (m_conectado && vivo)
-        m_transporte->dejarDeEscuchar(id);
+    if (objetivo) {
+        m_objetivos.erase(objetivo);
+        if (m_conectado && vivo)
+            m_transporte->dejarDeEscuchar(objetivo);
+    }
 }
 
 void Database::tocar(const std::vector<Path> &paths)
@@ -410,6 +422,7 @@ void Database::tocar(const std::vector<Path> &paths)
     for (const Path &p : paths)
         locales.emplace_back(p, local(p));
     std::vector<DocumentUpdate> updates;
+    std::unordered_map<Path, Value> antes;
     for (auto &[id, e] : m_escuchas) {
         if (e->error)
             continue;
@@ -420,16 +433,25 @@ void Database::tocar(const std::vector<Path> &paths)
             continue;
         }
         updates.clear();
+        antes.clear();
         bool enVentana = false;
         for (const auto &[p, d] : locales) {
             const bool relevante = e->miembros.count(p) || pendiente(p);
             updates.push_back(DocumentUpdate{p, relevante ? d : std::nullopt});
-            enVentana = enVentana || e->vista->indexOf(p) >= 0;
+            if (const int i = e->vista->indexOf(p); i >= 0) {
+                enVentana = true;
+                antes.emplace(p, e->vista->documents()[std::size_t(i)].fields());
+            }
         }
         ChangeSet cs = e->vista->apply(updates);
-        if (!cs.empty()) {
-            e->cambios.insert(e->cambios.end(), std::make_move_iterator(cs.changes.begin()),
-                              std::make_move_iterator(cs.changes.end()));
+        for (DocumentChange &c : cs.changes) {
+            // Same fields in the same place (only the service's times changed): metadata, not data.
+            if (c.type == DocumentChange::Type::Modified && c.oldIndex == c.newIndex) {
+                auto a = antes.find(c.document.path());
+                if (a != antes.end() && a->second == c.document.fields())
+                    continue;
+            }
+            e->cambios.push_back(std::move(c));
             e->sucio = true;
         }
         if (enVentana)
@@ -532,7 +554,8 @@ void Database::entregarDocumento(Escucha &e)
         return;
     std::optional<Document> d = local(e.documento);
     const SnapshotMetadata md{!(m_conectado && e.actual), pendiente(e.documento)};
-    const bool datos = !e.entregada || d != e.ultimoDoc;
+    const bool mismos = d.has_value() == e.ultimoDoc.has_value() && (!d || d->fields() == e.ultimoDoc->fields());
+    const bool datos = !e.entregada || !mismos;
     if (!datos && !(md != e.meta && e.opciones.includeMetadataChanges)) {
         e.meta = md;
         return;
@@ -574,6 +597,9 @@ void Database::persistirObjetivo(Escucha &e, const std::vector<DocumentUpdate> &
 void Database::alConectar()
 {
     m_conectado = true;
+    m_objetivos.clear();
+    for (auto &[id, e] : m_escuchas)
+        e->objetivo = 0;
     for (auto &[id, e] : m_escuchas)
         enviarEscucha(*e);
     enviarLotes();
@@ -608,7 +634,10 @@ void Database::alDesconectar()
 
 void Database::alCambiar(int objetivo, CambiosObjetivo cambios)
 {
-    auto it = m_escuchas.find(objetivo);
+    auto o = m_objetivos.find(objetivo);
+    if (o == m_objetivos.end())
+        return;
+    auto it = m_escuchas.find(o->second);
     if (it == m_escuchas.end() || it->second->error)
         return;
     Escucha &e = *it->second;
@@ -620,8 +649,16 @@ void Database::alCambiar(int objetivo, CambiosObjetivo cambios)
                 afectados.push_back(u.path);
             }
     } else {
-        const bool reinicio = cambios.reinicio || e.esperandoReinicio;
-        if (reinicio) {
+        bool reinicio = cambios.reinicio || (e.esperandoReinicio && !cambios.rutas);
+        if (cambios.rutas) {
+            // Resumed: keep what is still listed, drop the rest; changed documents follow.
+            std::set<Path> siguen(cambios.rutas->begin(), cambios.rutas->end());
+            for (const Path &p : e.miembros)
+                if (!siguen.count(p))
+                    afectados.push_back(p);
+            e.miembros = std::move(siguen);
+            reinicio = true;
+        } else if (reinicio) {
             afectados.assign(e.miembros.begin(), e.miembros.end());
             e.miembros.clear();
         }
@@ -662,9 +699,14 @@ void Database::alCambiar(int objetivo, CambiosObjetivo cambios)
 
 void Database::alFallarObjetivo(int objetivo, Error error)
 {
-    auto it = m_escuchas.find(objetivo);
+    auto o = m_objetivos.find(objetivo);
+    if (o == m_objetivos.end())
+        return;
+    auto it = m_escuchas.find(o->second);
+    m_objetivos.erase(o);
     if (it == m_escuchas.end())
         return;
+    it->second->objetivo = 0;
     it->second->error = std::move(error);
     it->second->sucio = true;
     programarEntrega();

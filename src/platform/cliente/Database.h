@@ -134,6 +134,8 @@ private:
     std::string m_token;
 
     int m_siguienteId = 1;
+    int m_siguienteObjetivo = 1;
+    std::unordered_map<int, int> m_objetivos;   // listen target of the transport -> listener id
     std::map<int, std::unique_ptr<Escucha>> m_escuchas;
     bool m_entregaProgramada = false;
 

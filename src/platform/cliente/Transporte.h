@@ -25,6 +25,9 @@ namespace db {
 struct CambiosObjetivo {
     bool reinicio = false;                    // `documentos` is the whole result: forget the rest
     std::vector<DocumentUpdate> documentos;   // a path without document left the result
+    // A resumed listen: the whole result by path. Paths listed but not in `documentos` did not
+    // change since the resume point (the client keeps its copy); anything else left.
+    std::optional<std::vector<Path>> rutas;
     bool actual = false;                      // the result now matches the service
     std::string reanudacion;                  // resume point for the next listen of this target
 };

@@ -1,0 +1,217 @@
+#include "platform/cliente/TransporteLocal.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace db {
+
+CambiosObjetivo cambiosDeEvento(const service::EventoEscucha &e, bool esDocumento, const Path &documento)
+{
+    CambiosObjetivo c;
+    c.actual = true;
+    c.reanudacion = std::to_string(e.version);
+    if (e.tipo == service::EventoEscucha::Tipo::Inicial) {
+        for (const Document &d : e.documentos)
+            c.documentos.push_back(DocumentUpdate{d.path(), d});
+        if (esDocumento) {
+            if (c.documentos.empty() && !(e.reanudada && !e.rutas.empty()))
+                c.documentos.push_back(DocumentUpdate{documento, std::nullopt});
+            c.reinicio = true;
+        } else if (e.reanudada) {
+            c.rutas = e.rutas;
+        } else {
+            c.reinicio = true;
+        }
+        return c;
+    }
+    for (const DocumentChange &ch : e.cambios.changes) {
+        if (ch.type == DocumentChange::Type::Removed)
+            c.documentos.push_back(DocumentUpdate{ch.document.path(), std::nullopt});
+        else
+            c.documentos.push_back(DocumentUpdate{ch.document.path(), ch.document});
+    }
+    return c;
+}
+
+void TransporteLocal::Buzon::enviar(std::function<void()> f)
+{
+    std::lock_guard<std::mutex> l(m);
+    if (destino)
+        QMetaObject::invokeMethod(destino, std::move(f), Qt::QueuedConnection);
+}
+
+TransporteLocal::TransporteLocal(service::Servicio *servicio, QObject *parent) : QObject(parent), m_servicio(servicio)
+{
+    m_buzon->destino = this;
+}
+
+TransporteLocal::~TransporteLocal()
+{
+    {
+        std::lock_guard<std::mutex> l(m_buzon->m);
+        m_buzon->destino = nullptr;
+    }
+    m_escuchas.clear();
+}
+
+void TransporteLocal::iniciar(Receptor *receptor)
+{
+    m_receptor = receptor;
+    if (m_servicio)
+        QTimer::singleShot(0, this, [this, c = m_conexion] {
+            if (m_servicio && c == m_conexion && m_receptor)
+                m_receptor->alConectar();
+        });
+}
+
+void TransporteLocal::conectarA(service::Servicio *servicio)
+{
+    const bool estaba = m_servicio != nullptr;
+    m_escuchas.clear();
+    ++m_conexion;
+    m_servicio = servicio;
+    m_identidad = servicio ? servicio->verificar(QByteArray::fromStdString(m_token)) : service::Identidad();
+    auto esperando = std::move(m_esperando);
+    m_esperando.clear();
+    QTimer::singleShot(0, this, [this, esperando = std::move(esperando), estaba, c = m_conexion] {
+        for (const auto &[id, caida] : esperando)
+            caida();
+        if (!m_receptor || c != m_conexion)
+            return;
+        if (estaba)
+            m_receptor->alDesconectar();
+        if (m_servicio)
+            m_receptor->alConectar();
+    });
+}
+
+void TransporteLocal::fijarToken(std::string token)
+{
+    m_token = std::move(token);
+    if (m_servicio)
+        m_identidad = m_servicio->verificar(QByteArray::fromStdString(m_token));
+}
+
+std::uint64_t TransporteLocal::anotar(std::function<void()> caida)
+{
+    const std::uint64_t id = m_siguiente++;
+    m_esperando.emplace(id, std::move(caida));
+    return id;
+}
+
+void TransporteLocal::volver(std::uint64_t conexion, std::uint64_t id, std::function<void()> f)
+{
+    // Runs on this object's thread (posted through the mailbox).
+    if (conexion != m_conexion || !m_esperando.erase(id))
+        return;
+    f();
+}
+
+namespace {
+template <class T>
+void noDisponible(QObject *ctx, const std::function<void(Result<T>)> &fin)
+{
+    QTimer::singleShot(0, ctx, [fin] { fin(Error(Code::Unavailable)); });
+}
+} // namespace
+
+void TransporteLocal::leer(const Path &documento, std::function<void(Result<std::optional<Document>>)> fin)
+{
+    if (!m_servicio)
+        return noDisponible<std::optional<Document>>(this, fin);
+    const auto id = anotar([fin] { fin(Error(Code::Unavailable)); });
+    auto buzon = m_buzon;
+    const auto c = m_conexion;
+    m_servicio->leer(m_identidad, documento, [this, buzon, c, id, fin](Result<std::optional<Document>> r) {
+        buzon->enviar([this, c, id, fin, r = std::move(r)] { volver(c, id, [&] { fin(r); }); });
+    });
+}
+
+void TransporteLocal::consultar(const Query &consulta, std::function<void(Result<std::vector<Document>>)> fin)
+{
+    if (!m_servicio)
+        return noDisponible<std::vector<Document>>(this, fin);
+    const auto id = anotar([fin] { fin(Error(Code::Unavailable)); });
+    auto buzon = m_buzon;
+    const auto c = m_conexion;
+    m_servicio->consultar(m_identidad, consulta, [this, buzon, c, id, fin](Result<std::vector<Document>> r) {
+        buzon->enviar([this, c, id, fin, r = std::move(r)] { volver(c, id, [&] { fin(r); }); });
+    });
+}
+
+void TransporteLocal::contar(const Query &consulta, std::function<void(Result<std::int64_t>)> fin)
+{
+    if (!m_servicio)
+        return noDisponible<std::int64_t>(this, fin);
+    const auto id = anotar([fin] { fin(Error(Code::Unavailable)); });
+    auto buzon = m_buzon;
+    const auto c = m_conexion;
+    m_servicio->contar(m_identidad, consulta, [this, buzon, c, id, fin](Result<std::int64_t> r) {
+        buzon->enviar([this, c, id, fin, r = std::move(r)] { volver(c, id, [&] { fin(r); }); });
+    });
+}
+
+void TransporteLocal::confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin)
+{
+    if (!m_servicio)
+        return noDisponible<std::vector<DocumentUpdate>>(this, fin);
+    const auto id = anotar([fin] { fin(Error(Code::Unavailable)); });
+    auto buzon = m_buzon;
+    const auto c = m_conexion;
+    auto alTerminar = [this, buzon, c, id, fin](Result<service::Confirmacion> r) {
+        Result<std::vector<DocumentUpdate>> docs = r.ok() ? Result<std::vector<DocumentUpdate>>(std::move(r.value().documentos))
+                                                          : Result<std::vector<DocumentUpdate>>(r.error());
+        buzon->enviar([this, c, id, fin, docs = std::move(docs)] { volver(c, id, [&] { fin(docs); }); });
+    };
+    if (tx.reads.empty())
+        m_servicio->confirmar(m_identidad, tx.writes, alTerminar);
+    else
+        m_servicio->confirmar(m_identidad, tx, alTerminar);
+}
+
+void TransporteLocal::escuchar(int objetivo, const Objetivo &que, const std::string &reanudacion)
+{
+    if (!m_servicio)
+        return;
+    std::optional<service::Version> desde;
+    if (!reanudacion.empty()) {
+        char *fin = nullptr;
+        const unsigned long long v = std::strtoull(reanudacion.c_str(), &fin, 10);
+        if (fin && *fin == '\0')
+            desde = v;
+    }
+    service::Objetivo o;
+    const bool esDocumento = que.documento.has_value();
+    const Path documento = que.documento.value_or(Path());
+    if (que.consulta)
+        o = *que.consulta;
+    else
+        o = *que.documento;
+    auto buzon = m_buzon;
+    const auto c = m_conexion;
+    m_escuchas[objetivo] = m_servicio->escuchar(
+        m_identidad, std::move(o),
+        [this, buzon, c, objetivo, esDocumento, documento](const service::EventoEscucha &e) {
+            if (e.tipo == service::EventoEscucha::Tipo::Error) {
+                Error err = e.error;
+                buzon->enviar([this, c, objetivo, err] {
+                    if (c == m_conexion && m_escuchas.erase(objetivo) && m_receptor)
+                        m_receptor->alFallarObjetivo(objetivo, err);
+                });
+                return;
+            }
+            CambiosObjetivo cambios = cambiosDeEvento(e, esDocumento, documento);
+            buzon->enviar([this, c, objetivo, cambios = std::move(cambios)]() mutable {
+                if (c == m_conexion && m_escuchas.count(objetivo) && m_receptor)
+                    m_receptor->alCambiar(objetivo, std::move(cambios));
+            });
+        },
+        objetivo, desde);
+}
+
+void TransporteLocal::dejarDeEscuchar(int objetivo)
+{
+    m_escuchas.erase(objetivo);
+}
+
+} // namespace db

@@ -1,0 +1,66 @@
+#pragma once
+// The transport to a service running inside this process: direct calls into service::Servicio,
+// whose answers (on its store thread) hop to the GUI thread here. "Connected" while a running
+// service is attached; conectarA(nullptr) detaches it (requests in flight then fail with
+// Unavailable and late answers of the old service are dropped), so a test or the app can stop
+// and restart the service under a live client.
+#include "platform/cliente/Transporte.h"
+
+#include "service/Servicio.h"
+
+#include <QObject>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace db {
+
+class TransporteLocal : public QObject, public Transporte {
+    Q_OBJECT
+public:
+    explicit TransporteLocal(service::Servicio *servicio, QObject *parent = nullptr);
+    ~TransporteLocal() override;
+
+    // Attaches another service (or none: offline).
+    void conectarA(service::Servicio *servicio);
+
+    void iniciar(Receptor *receptor) override;
+    bool conectado() const override { return m_servicio != nullptr; }
+    void fijarToken(std::string token) override;
+    void leer(const Path &documento, std::function<void(Result<std::optional<Document>>)> fin) override;
+    void consultar(const Query &consulta, std::function<void(Result<std::vector<Document>>)> fin) override;
+    void contar(const Query &consulta, std::function<void(Result<std::int64_t>)> fin) override;
+    void confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin) override;
+    void escuchar(int objetivo, const Objetivo &que, const std::string &reanudacion) override;
+    void dejarDeEscuchar(int objetivo) override;
+
+private:
+    // Registers the failure path of a request; returns its id.
+    std::uint64_t anotar(std::function<void()> caida);
+    // Runs `f` on the GUI thread if request `id` of connection `conexion` is still waiting.
+    void volver(std::uint64_t conexion, std::uint64_t id, std::function<void()> f);
+    void alEvento(std::uint64_t conexion, const service::EventoEscucha &e);
+
+    service::Servicio *m_servicio = nullptr;
+    Receptor *m_receptor = nullptr;
+    std::string m_token;
+    service::Identidad m_identidad;
+    std::uint64_t m_conexion = 1;
+    std::uint64_t m_siguiente = 1;
+    std::map<std::uint64_t, std::function<void()>> m_esperando;   // request -> its Unavailable answer
+    std::map<int, service::Escucha> m_escuchas;
+    // Hands work from the service's threads to this object's thread, or drops it once this
+    // object is gone (the lock makes the check and the posting one step).
+    struct Buzon {
+        std::mutex m;
+        QObject *destino = nullptr;
+        void enviar(std::function<void()> f);
+    };
+    std::shared_ptr<Buzon> m_buzon = std::make_shared<Buzon>();
+};
+
+// The events of a service listen as the client takes them (shared by both real transports).
+CambiosObjetivo cambiosDeEvento(const service::EventoEscucha &e, bool esDocumento, const Path &documento);
+
+} // namespace db

@@ -1,0 +1,305 @@
+#include "platform/cliente/TransporteWebSocket.h"
+
+#include "platform/base/Registro.h"
+#include "platform/db/Json.h"
+
+namespace db {
+
+using json = nlohmann::json;
+
+namespace {
+template <class T>
+void noDisponible(QObject *ctx, const std::function<void(Result<T>)> &fin)
+{
+    QTimer::singleShot(0, ctx, [fin] { fin(Error(Code::Unavailable)); });
+}
+
+Result<std::vector<Document>> documentosDe(const json &arr)
+{
+    std::vector<Document> r;
+    if (!arr.is_array())
+        return Error(Code::Internal, "Respuesta del servicio mal formada.");
+    for (const json &j : arr) {
+        auto d = documentFromJson(j);
+        if (!d.ok())
+            return d.error();
+        r.push_back(std::move(d.value()));
+    }
+    return r;
+}
+} // namespace
+
+TransporteWebSocket::TransporteWebSocket(QUrl canal, QObject *parent) : QObject(parent), m_url(std::move(canal))
+{
+    m_reintento.setSingleShot(true);
+    connect(&m_reintento, &QTimer::timeout, this, [this] { m_ws.open(m_url); });
+    connect(&m_ws, &QWebSocket::connected, this, &TransporteWebSocket::alConectarse);
+    connect(&m_ws, &QWebSocket::disconnected, this, &TransporteWebSocket::alCaerse);
+    connect(&m_ws, &QWebSocket::textMessageReceived, this, &TransporteWebSocket::alMensaje);
+}
+
+TransporteWebSocket::~TransporteWebSocket()
+{
+    m_receptor = nullptr;
+    m_ws.disconnect(this);
+    m_ws.abort();
+}
+
+QUrl TransporteWebSocket::canalDe(const QUrl &base)
+{
+    QUrl u = base;
+    u.setScheme(base.scheme() == QLatin1String("https") ? QStringLiteral("wss") : QStringLiteral("ws"));
+    u.setPath(QStringLiteral("/canal"));
+    return u;
+}
+
+int TransporteWebSocket::espera(int intentos)
+{
+    const int n = std::clamp(intentos, 0, 10);
+    return std::min(30000, 500 * (1 << n));
+}
+
+void TransporteWebSocket::iniciar(Receptor *receptor)
+{
+    m_receptor = receptor;
+    m_ws.open(m_url);
+}
+
+void TransporteWebSocket::enviar(const json &m)
+{
+    m_ws.sendTextMessage(QString::fromStdString(dumpJson(m)));
+}
+
+void TransporteWebSocket::alConectarse()
+{
+    m_conectado = true;
+    m_intentos = 0;
+    if (!m_token.empty())
+        enviar({{"op", "auth"}, {"id", m_siguiente++}, {"token", m_token}});
+    if (m_receptor)
+        m_receptor->alConectar();
+}
+
+void TransporteWebSocket::alCaerse()
+{
+    const bool estaba = m_conectado;
+    m_conectado = false;
+    m_escuchas.clear();
+    m_idsEscucha.clear();
+    auto esperando = std::move(m_esperando);
+    m_esperando.clear();
+    const Error caida(Code::Unavailable);
+    for (auto &[id, r] : esperando)
+        r(json(), &caida);
+    if (estaba && m_receptor)
+        m_receptor->alDesconectar();
+    qCDebug(lcPlatform) << "canal caído; nuevo intento en" << espera(m_intentos) << "ms";
+    m_reintento.start(espera(m_intentos++));
+}
+
+void TransporteWebSocket::fijarToken(std::string token)
+{
+    m_token = std::move(token);
+    if (m_conectado)
+        enviar({{"op", "auth"}, {"id", m_siguiente++}, {"token", m_token}});
+}
+
+void TransporteWebSocket::pedir(json mensaje, Respuesta r)
+{
+    const std::int64_t id = m_siguiente++;
+    mensaje["id"] = id;
+    m_esperando.emplace(id, std::move(r));
+    enviar(mensaje);
+}
+
+void TransporteWebSocket::leer(const Path &documento, std::function<void(Result<std::optional<Document>>)> fin)
+{
+    if (!m_conectado)
+        return noDisponible<std::optional<Document>>(this, fin);
+    pedir({{"op", "get"}, {"path", documento.toString()}}, [fin](const json &m, const Error *e) {
+        if (e)
+            return fin(*e);
+        const json doc = m.value("doc", json(nullptr));
+        if (doc.is_null())
+            return fin(std::optional<Document>());
+        auto d = documentFromJson(doc);
+        if (!d.ok())
+            return fin(d.error());
+        fin(std::optional<Document>(std::move(d.value())));
+    });
+}
+
+void TransporteWebSocket::consultar(const Query &consulta, std::function<void(Result<std::vector<Document>>)> fin)
+{
+    if (!m_conectado)
+        return noDisponible<std::vector<Document>>(this, fin);
+    pedir({{"op", "query"}, {"query", toJson(consulta)}}, [fin](const json &m, const Error *e) {
+        if (e)
+            return fin(*e);
+        fin(documentosDe(m.value("docs", json())));
+    });
+}
+
+void TransporteWebSocket::contar(const Query &consulta, std::function<void(Result<std::int64_t>)> fin)
+{
+    if (!m_conectado)
+        return noDisponible<std::int64_t>(this, fin);
+    pedir({{"op", "count"}, {"query", toJson(consulta)}}, [fin](const json &m, const Error *e) {
+        if (e)
+            return fin(*e);
+        const json n = m.value("count", json());
+        if (!n.is_number_integer())
+            return fin(Error(Code::Internal, "Respuesta del servicio mal formada."));
+        fin(n.get<std::int64_t>());
+    });
+}
+
+void TransporteWebSocket::confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin)
+{
+    if (!m_conectado)
+        return noDisponible<std::vector<DocumentUpdate>>(this, fin);
+    json m = {{"op", "commit"}};
+    if (tx.reads.empty())
+        m["batch"] = toJson(tx.writes);
+    else
+        m["transaction"] = toJson(tx);
+    pedir(std::move(m), [fin](const json &r, const Error *e) {
+        if (e)
+            return fin(*e);
+        std::vector<DocumentUpdate> us;
+        const json docs = r.value("docs", json::array());
+        for (const json &u : docs) {
+            auto p = Path::parse(u.value("path", std::string()));
+            if (!p.ok())
+                return fin(p.error());
+            DocumentUpdate du{p.value(), std::nullopt};
+            if (u.contains("doc") && !u["doc"].is_null()) {
+                auto d = documentFromJson(u["doc"]);
+                if (!d.ok())
+                    return fin(d.error());
+                du.document = std::move(d.value());
+            }
+            us.push_back(std::move(du));
+        }
+        fin(std::move(us));
+    });
+}
+
+void TransporteWebSocket::escuchar(int objetivo, const Objetivo &que, const std::string &reanudacion)
+{
+    if (!m_conectado)
+        return;
+    json m = {{"op", "listen"}, {"target", objetivo}};
+    Escucha e;
+    if (que.consulta) {
+        m["query"] = toJson(*que.consulta);
+    } else {
+        e.esDocumento = true;
+        e.documento = *que.documento;
+        m["doc"] = que.documento->toString();
+    }
+    if (!reanudacion.empty()) {
+        char *fin = nullptr;
+        const unsigned long long v = std::strtoull(reanudacion.c_str(), &fin, 10);
+        if (fin && *fin == '\0')
+            m["resume"] = static_cast<std::uint64_t>(v);
+    }
+    m_escuchas[objetivo] = e;
+    const std::int64_t id = m_siguiente++;
+    m["id"] = id;
+    m_idsEscucha[id] = objetivo;
+    enviar(m);
+}
+
+void TransporteWebSocket::dejarDeEscuchar(int objetivo)
+{
+    if (m_escuchas.erase(objetivo) && m_conectado)
+        enviar({{"op", "unlisten"}, {"target", objetivo}});
+}
+
+void TransporteWebSocket::alMensaje(const QString &texto)
+{
+    auto pm = parseJson(texto.toStdString());
+    if (!pm.ok() || !pm->is_object())
+        return;
+    const json &m = pm.value();
+    const std::string op = m.value("op", std::string());
+
+    if (m.contains("target") && m["target"].is_number_integer()) {
+        const int objetivo = m["target"].get<int>();
+        auto it = m_escuchas.find(objetivo);
+        if (it == m_escuchas.end() || !m_receptor)
+            return;
+        if (op == "listenError") {
+            m_escuchas.erase(it);
+            m_receptor->alFallarObjetivo(objetivo, errorFromJson(m.value("error", json())));
+            return;
+        }
+        CambiosObjetivo c;
+        c.actual = true;
+        if (m.contains("version") && m["version"].is_number_unsigned())
+            c.reanudacion = std::to_string(m["version"].get<std::uint64_t>());
+        if (op == "initial") {
+            auto docs = documentosDe(m.value("docs", json::array()));
+            if (!docs.ok())
+                return;
+            for (Document &d : docs.value())
+                c.documentos.push_back(DocumentUpdate{d.path(), std::move(d)});
+            const bool reanudada = m.value("resumed", false);
+            std::vector<Path> rutas;
+            for (const json &p : m.value("paths", json::array()))
+                if (p.is_string())
+                    if (auto r = Path::parse(p.get<std::string>()); r.ok())
+                        rutas.push_back(r.value());
+            if (it->second.esDocumento) {
+                if (c.documentos.empty() && !(reanudada && !rutas.empty()))
+                    c.documentos.push_back(DocumentUpdate{it->second.documento, std::nullopt});
+                c.reinicio = true;
+            } else if (reanudada) {
+                c.rutas = std::move(rutas);
+            } else {
+                c.reinicio = true;
+            }
+        } else if (op == "changes") {
+            for (const json &ch : m.value("changes", json::array())) {
+                const std::string tipo = ch.value("type", std::string());
+                if (tipo == "removed") {
+                    auto p = Path::parse(ch.value("path", std::string()));
+                    if (p.ok())
+                        c.documentos.push_back(DocumentUpdate{p.value(), std::nullopt});
+                } else {
+                    auto d = documentFromJson(ch.value("doc", json()));
+                    if (d.ok())
+                        c.documentos.push_back(DocumentUpdate{d->path(), d.value()});
+                }
+            }
+        } else {
+            return;
+        }
+        m_receptor->alCambiar(objetivo, std::move(c));
+        return;
+    }
+
+    if (!m.contains("id") || !m["id"].is_number_integer())
+        return;
+    if (auto l = m_idsEscucha.find(m["id"].get<std::int64_t>()); l != m_idsEscucha.end()) {
+        const int objetivo = l->second;
+        m_idsEscucha.erase(l);
+        if (op == "error" && m_escuchas.erase(objetivo) && m_receptor)
+            m_receptor->alFallarObjetivo(objetivo, errorFromJson(m.value("error", json())));
+        return;
+    }
+    auto it = m_esperando.find(m["id"].get<std::int64_t>());
+    if (it == m_esperando.end())
+        return;
+    Respuesta r = std::move(it->second);
+    m_esperando.erase(it);
+    if (op == "error") {
+        const Error e = errorFromJson(m.value("error", json()));
+        r(m, &e);
+    } else {
+        r(m, nullptr);
+    }
+}
+
+} // namespace db

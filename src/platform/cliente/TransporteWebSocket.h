@@ -1,0 +1,66 @@
+#pragma once
+// The transport to a standalone `tandelo-servicio` over its WebSocket channel (ws://host:port/canal).
+// JSON messages, one request id per read, query, count and commit; listens by target id with
+// resume versions. Reconnects by itself with backoff (0.5 s doubling up to 30 s); while the channel
+// is down every request fails with Unavailable (14). See docs/cliente.md.
+#include "platform/cliente/Transporte.h"
+
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+#include <QWebSocket>
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+
+namespace db {
+
+class TransporteWebSocket : public QObject, public Transporte {
+    Q_OBJECT
+public:
+    explicit TransporteWebSocket(QUrl canal, QObject *parent = nullptr);
+    ~TransporteWebSocket() override;
+
+    // The channel address of a service at `base` (http://host:port): ws://host:port/canal.
+    static QUrl canalDe(const QUrl &base);
+    // Waits before the next attempt, in milliseconds: 500 × 2^intentos, at most 30,000.
+    static int espera(int intentos);
+
+    void iniciar(Receptor *receptor) override;
+    bool conectado() const override { return m_conectado; }
+    void fijarToken(std::string token) override;
+    void leer(const Path &documento, std::function<void(Result<std::optional<Document>>)> fin) override;
+    void consultar(const Query &consulta, std::function<void(Result<std::vector<Document>>)> fin) override;
+    void contar(const Query &consulta, std::function<void(Result<std::int64_t>)> fin) override;
+    void confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin) override;
+    void escuchar(int objetivo, const Objetivo &que, const std::string &reanudacion) override;
+    void dejarDeEscuchar(int objetivo) override;
+
+private:
+    using Respuesta = std::function<void(const nlohmann::json &mensaje, const Error *error)>;
+    void pedir(nlohmann::json mensaje, Respuesta r);
+    void enviar(const nlohmann::json &m);
+    void alConectarse();
+    void alCaerse();
+    void alMensaje(const QString &texto);
+
+    struct Escucha {
+        bool esDocumento = false;
+        Path documento;
+    };
+
+    QUrl m_url;
+    QWebSocket m_ws;
+    QTimer m_reintento;
+    Receptor *m_receptor = nullptr;
+    bool m_conectado = false;
+    int m_intentos = 0;
+    std::string m_token;
+    std::int64_t m_siguiente = 1;
+    std::map<std::int64_t, Respuesta> m_esperando;
+    std::map<int, Escucha> m_escuchas;
+    std::map<std::int64_t, int> m_idsEscucha;   // request id of a listen -> its target (errors come by id)
+};
+
+} // namespace db
