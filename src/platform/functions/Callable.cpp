@@ -81,26 +81,19 @@ std::optional<QUrl> Callable::url(const QString &nombre) const
     return u;
 }
 
-QCoro::Task<RespuestaHttp> Callable::post(QString nombre, QByteArray cuerpo, std::chrono::milliseconds espera,
-                                          QString token)
+QCoro::Task<RespuestaHttp> enviarHttp(QNetworkAccessManager *red, QNetworkRequest req, QByteArray verbo,
+                                      QByteArray cuerpo, std::chrono::milliseconds espera,
+                                      QList<QPointer<QNetworkReply>> *enCurso)
 {
     RespuestaHttp r;
-    const auto u = url(nombre);
-    if (!u) {
-        r.fallo = FalloRed::otro;
-        r.detalle = QStringLiteral("nombre de función no válido");
-        co_return r;
+    QPointer<QNetworkReply> reply = red->sendCustomRequest(req, verbo, cuerpo);
+    if (enCurso) {
+        enCurso->removeAll(nullptr);
+        enCurso->append(reply);
     }
-    QNetworkRequest req(*u);
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    if (!token.isEmpty())
-        req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    QPointer<QNetworkReply> reply = m_red->post(req, cuerpo);
-    m_enCurso.removeAll(nullptr);
-    m_enCurso.append(reply);
     QTimer reloj;
     reloj.setSingleShot(true);
-    connect(&reloj, &QTimer::timeout, reply, [reply] {
+    QObject::connect(&reloj, &QTimer::timeout, reply, [reply] {
         if (reply && reply->isRunning()) {
             reply->setProperty(kPorTiempo, true);
             reply->abort();
@@ -127,9 +120,26 @@ QCoro::Task<RespuestaHttp> Callable::post(QString nombre, QByteArray cuerpo, std
     if (!r.llego()) {
         r.detalle = reply->errorString();
         r.estado = 0;
-        qCDebug(lcPlatform) << "callable" << nombre << "sin respuesta:" << r.detalle;
+        qCDebug(lcPlatform) << verbo << req.url().path() << "sin respuesta:" << r.detalle;
     }
     co_return r;
+}
+
+QCoro::Task<RespuestaHttp> Callable::post(QString nombre, QByteArray cuerpo, std::chrono::milliseconds espera,
+                                          QString token)
+{
+    const auto u = url(nombre);
+    if (!u) {
+        RespuestaHttp r;
+        r.fallo = FalloRed::otro;
+        r.detalle = QStringLiteral("nombre de función no válido");
+        co_return r;
+    }
+    QNetworkRequest req(*u);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    if (!token.isEmpty())
+        req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    co_return co_await enviarHttp(m_red, req, QByteArrayLiteral("POST"), cuerpo, espera, &m_enCurso);
 }
 
 RespuestaCallable Callable::interpretar(RespuestaHttp http)

@@ -55,6 +55,12 @@ struct RespuestaCallable {
     bool cuerpoEsObjeto = false; // the body parsed as a JSON object
 };
 
+// One HTTP exchange with the caller's time-out (0: none), classified like every call of the
+// platform clients. `enCurso`, when given, tracks the reply so that its owner can abort it.
+QCoro::Task<RespuestaHttp> enviarHttp(QNetworkAccessManager *red, QNetworkRequest peticion, QByteArray verbo,
+                                      QByteArray cuerpo, std::chrono::milliseconds espera,
+                                      QList<QPointer<QNetworkReply>> *enCurso = nullptr);
+
 class Callable : public QObject {
     Q_OBJECT
 public:

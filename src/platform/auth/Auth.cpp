@@ -1,0 +1,422 @@
+#include "platform/auth/Auth.h"
+
+#include "platform/base/Registro.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+namespace auth {
+
+using functions::FalloRed;
+using functions::RespuestaHttp;
+
+namespace {
+constexpr qint64 kAntesDeCaducar = 5 * 60 * 1000;   // refresh this long before the token expires
+
+std::string texto(const QJsonObject &o, const char *clave)
+{
+    return o.value(QLatin1String(clave)).toString().toStdString();
+}
+
+User usuarioDe(const QJsonObject &o)
+{
+    User u;
+    u.uid = texto(o, "uid");
+    u.email = texto(o, "correo");
+    u.displayName = texto(o, "nombre");
+    u.phoneNumber = texto(o, "telefono");
+    u.photoURL = texto(o, "fotoUrl");
+    u.emailVerified = o.value(QLatin1String("correoVerificado")).toBool();
+    u.hasPassword = o.value(QLatin1String("tieneContrasena")).toBool();
+    for (const QJsonValue &p : o.value(QLatin1String("proveedores")).toArray())
+        u.providers.push_back(p.toString().toStdString());
+    u.providerId = u.providers.empty() ? std::string() : u.providers.front();
+    return u;
+}
+
+QByteArray json(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+AuthError cancelado()
+{
+    return AuthError{0, std::string("Cancelado."), FalloRed::cancelado};
+}
+AuthError sinSesion()
+{
+    return AuthError{17011, std::string("No hay sesión iniciada."), FalloRed::ninguno};
+}
+AuthError deRed(FalloRed f)
+{
+    return AuthError{AuthError::kRed, std::string("No hay conexión con el servicio."), f};
+}
+AuthError incompleta()
+{
+    return AuthError{0, std::string("La respuesta del servicio llegó incompleta."), FalloRed::ninguno};
+}
+template <class T>
+AuthResult<T> conValor(T v)
+{
+    AuthResult<T> r;
+    r.value = std::move(v);
+    return r;
+}
+
+AuthResult<bool> si()
+{
+    AuthResult<bool> r;
+    r.value = true;
+    return r;
+}
+AuthResult<bool> no()
+{
+    AuthResult<bool> r;
+    r.value = false;
+    return r;
+}
+
+QString q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+// Bodies built outside the coroutines (GCC 12 trips over braced literals inside them).
+QByteArray cuerpo(const char *k1, const std::string &v1, const char *k2 = nullptr, const std::string &v2 = {},
+                  const char *k3 = nullptr, const std::string &v3 = {})
+{
+    QJsonObject o;
+    o.insert(QLatin1String(k1), q(v1));
+    if (k2)
+        o.insert(QLatin1String(k2), q(v2));
+    if (k3)
+        o.insert(QLatin1String(k3), q(v3));
+    return json(o);
+}
+
+QString latin(const char *r)
+{
+    return QString::fromLatin1(r);
+}
+} // namespace
+
+AuthStateRegistration::AuthStateRegistration(AuthStateRegistration &&o) noexcept
+    : m_auth(o.m_auth), m_id(std::exchange(o.m_id, 0))
+{
+    o.m_auth = nullptr;
+}
+
+AuthStateRegistration &AuthStateRegistration::operator=(AuthStateRegistration &&o) noexcept
+{
+    if (this != &o) {
+        remove();
+        m_auth = o.m_auth;
+        m_id = std::exchange(o.m_id, 0);
+        o.m_auth = nullptr;
+    }
+    return *this;
+}
+
+void AuthStateRegistration::remove()
+{
+    if (m_auth && m_id)
+        m_auth->m_oyentes.erase(m_id);
+    m_auth = nullptr;
+    m_id = 0;
+}
+
+Auth::Auth(QUrl base, QNetworkAccessManager *red, Reloj &reloj, QObject *parent)
+    : QObject(parent), m_red(red ? red : new QNetworkAccessManager(this)), m_base(std::move(base)), m_reloj(reloj)
+{
+}
+
+void Auth::setSessionStore(std::function<void(const std::string &)> guardar, std::function<std::string()> leer)
+{
+    m_guardar = std::move(guardar);
+    m_leer = std::move(leer);
+}
+
+AuthStateRegistration Auth::addStateDidChangeListener(std::function<void(const std::optional<User> &)> listener)
+{
+    const int id = m_siguiente++;
+    m_oyentes.emplace(id, std::move(listener));
+    QPointer<Auth> yo(this);
+    QTimer::singleShot(0, this, [this, id] {
+        auto it = m_oyentes.find(id);
+        if (it == m_oyentes.end())
+            return;
+        auto f = it->second;
+        f(m_usuario);
+    });
+    return AuthStateRegistration(this, id);
+}
+
+void Auth::avisar()
+{
+    const QString uid = m_sesion ? q(m_sesion->usuario.uid) : QString();
+    const QString token = m_sesion ? q(m_sesion->idToken) : QString();
+    emit idTokenChanged(uid, token);
+    QTimer::singleShot(0, this, [this, g = m_generacion] {
+        if (g != m_generacion)
+            return;
+        std::vector<int> ids;
+        for (const auto &[id, f] : m_oyentes)
+            ids.push_back(id);
+        QPointer<Auth> yo(this);
+        for (int id : ids) {
+            if (!yo)
+                return;
+            auto it = m_oyentes.find(id);
+            if (it == m_oyentes.end())
+                continue;
+            auto f = it->second;
+            f(m_usuario);
+        }
+    });
+}
+
+QCoro::Task<RespuestaHttp> Auth::pedir(QString ruta, QByteArray cuerpo, std::string token)
+{
+    QUrl u = m_base;
+    u.setPath(ruta);
+    QNetworkRequest req(u);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    if (!token.empty())
+        req.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(token));
+    co_return co_await functions::enviarHttp(m_red, req, QByteArrayLiteral("POST"), cuerpo, m_espera);
+}
+
+std::optional<AuthError> Auth::errorDe(const RespuestaHttp &r)
+{
+    if (!r.llego())
+        return deRed(r.fallo);
+    const QJsonObject o = QJsonDocument::fromJson(r.cuerpo).object();
+    const QJsonObject e = o.value(QLatin1String("error")).toObject();
+    if (!e.isEmpty() || !r.exito()) {
+        AuthError err;
+        err.code = e.value(QLatin1String("code")).toInt(r.estado);
+        err.message = e.value(QLatin1String("message")).toString().toStdString();
+        if (err.message.empty())
+            err.message = "El servicio respondió " + std::to_string(r.estado) + ".";
+        return err;
+    }
+    return std::nullopt;
+}
+
+AuthResult<User> Auth::tomarSesion(const RespuestaHttp &r, bool avisarCambio)
+{
+    if (auto e = errorDe(r))
+        return AuthResult<User>::fallo(*e);
+    const QJsonObject o = QJsonDocument::fromJson(r.cuerpo).object();
+    Sesion s;
+    s.usuario = usuarioDe(o.value(QLatin1String("usuario")).toObject());
+    s.idToken = texto(o, "idToken");
+    s.refreshToken = texto(o, "refreshToken");
+    s.expiraMs = qint64(o.value(QLatin1String("expiraMs")).toDouble());
+    if (s.usuario.uid.empty() || s.idToken.empty())
+        return AuthResult<User>::fallo(incompleta());
+    ++m_generacion;
+    m_sesion = s;
+    m_usuario = s.usuario;
+    if (m_guardar)
+        m_guardar(s.refreshToken);
+    programarRefresco();
+    if (avisarCambio)
+        avisar();
+    else
+        emit idTokenChanged(q(s.usuario.uid), q(s.idToken));
+    return conValor(s.usuario);
+}
+
+QCoro::Task<AuthResult<User>> Auth::entrar(QString ruta, QByteArray cuerpo)
+{
+    QPointer<Auth> yo(this);
+    auto r = co_await pedir(ruta, cuerpo);
+    if (!yo)
+        co_return AuthResult<User>::fallo(cancelado());
+    co_return tomarSesion(r, true);
+}
+
+QCoro::Task<AuthResult<User>> Auth::createUser(std::string email, std::string password)
+{
+    return entrar(latin("/cuentas/alta"), cuerpo("correo", email, "contrasena", password));
+}
+
+QCoro::Task<AuthResult<User>> Auth::signIn(std::string email, std::string password)
+{
+    return entrar(latin("/cuentas/entrar"), cuerpo("correo", email, "contrasena", password));
+}
+
+QCoro::Task<AuthResult<User>> Auth::signInWithCustomToken(std::string token)
+{
+    return entrar(latin("/cuentas/token"), cuerpo("token", token));
+}
+
+QCoro::Task<AuthResult<bool>> Auth::restore()
+{
+    const std::string refresh = m_leer ? m_leer() : std::string();
+    if (refresh.empty())
+        co_return no();
+    QPointer<Auth> yo(this);
+    auto r = co_await pedir(latin("/cuentas/refrescar"), cuerpo("refreshToken", refresh));
+    if (!yo)
+        co_return AuthResult<bool>::fallo(cancelado());
+    auto u = tomarSesion(r, true);
+    if (!u.ok()) {
+        // A refused refresh token is over for good; a network failure keeps it for the next try.
+        if (u.error.code != AuthError::kRed && m_guardar)
+            m_guardar(std::string());
+        co_return AuthResult<bool>::fallo(u.error);
+    }
+    co_return si();
+}
+
+QCoro::Task<AuthResult<std::string>> Auth::getIDToken(bool forceRefresh)
+{
+    if (!m_sesion)
+        co_return AuthResult<std::string>::fallo(sinSesion());
+    const qint64 ahora = m_reloj.ahora().toMSecsSinceEpoch();
+    if (!forceRefresh && m_sesion->expiraMs - ahora > kAntesDeCaducar)
+        co_return conValor(m_sesion->idToken);
+    const quint64 g = m_generacion;
+    QPointer<Auth> yo(this);
+    auto r = co_await pedir(latin("/cuentas/refrescar"), cuerpo("refreshToken", m_sesion->refreshToken));
+    if (!yo)
+        co_return AuthResult<std::string>::fallo(cancelado());
+    if (g != m_generacion || !m_sesion)
+        co_return AuthResult<std::string>::fallo(sinSesion());
+    if (auto e = errorDe(r)) {
+        if (e->code == 17017 || e->code == 17021 || e->code == 17005) {
+            qCInfo(lcPlatform) << "la sesión ya no es válida; se cierra";
+            olvidar();
+        }
+        co_return AuthResult<std::string>::fallo(*e);
+    }
+    auto u = tomarSesion(r, false);
+    if (!u.ok())
+        co_return AuthResult<std::string>::fallo(u.error);
+    co_return conValor(m_sesion->idToken);
+}
+
+void Auth::programarRefresco()
+{
+    if (!m_sesion)
+        return;
+    const qint64 falta = m_sesion->expiraMs - kAntesDeCaducar - m_reloj.ahora().toMSecsSinceEpoch();
+    const quint64 g = m_generacion;
+    m_reloj.programar(std::max<qint64>(falta, 1000), this, [this, g] {
+        if (g != m_generacion || !m_sesion)
+            return;
+        // Keeps the token the database client uses fresh; a failure retries on the next ask.
+        [](Auth *a) -> QCoro::Task<> { co_await a->getIDToken(true); }(this);
+    });
+}
+
+QCoro::Task<AuthResult<User>> Auth::reload()
+{
+    auto t = co_await getIDToken();
+    if (!t.ok())
+        co_return AuthResult<User>::fallo(t.error);
+    QPointer<Auth> yo(this);
+    const quint64 g = m_generacion;
+    auto r = co_await pedir(latin("/cuentas/usuario"), QByteArray(), *t.value);
+    if (!yo)
+        co_return AuthResult<User>::fallo(cancelado());
+    if (auto e = errorDe(r))
+        co_return AuthResult<User>::fallo(*e);
+    User u = usuarioDe(QJsonDocument::fromJson(r.cuerpo).object());
+    if (g == m_generacion && m_sesion && u.uid == m_sesion->usuario.uid) {
+        m_sesion->usuario = u;
+        m_usuario = u;
+    }
+    co_return conValor(u);
+}
+
+QCoro::Task<AuthResult<User>> Auth::updateProfile(std::optional<std::string> displayName,
+                                                  std::optional<std::string> photoURL)
+{
+    auto t = co_await getIDToken();
+    if (!t.ok())
+        co_return AuthResult<User>::fallo(t.error);
+    QJsonObject o;
+    if (displayName)
+        o.insert(latin("nombre"), q(*displayName));
+    if (photoURL)
+        o.insert(latin("fotoUrl"), q(*photoURL));
+    QPointer<Auth> yo(this);
+    const quint64 g = m_generacion;
+    auto r = co_await pedir(latin("/cuentas/perfil"), json(o), *t.value);
+    if (!yo)
+        co_return AuthResult<User>::fallo(cancelado());
+    if (auto e = errorDe(r))
+        co_return AuthResult<User>::fallo(*e);
+    User u = usuarioDe(QJsonDocument::fromJson(r.cuerpo).object());
+    if (g == m_generacion && m_sesion && u.uid == m_sesion->usuario.uid) {
+        m_sesion->usuario = u;
+        m_usuario = u;
+    }
+    co_return conValor(u);
+}
+
+QCoro::Task<AuthResult<User>> Auth::updatePassword(std::string newPassword)
+{
+    if (!m_sesion)
+        co_return AuthResult<User>::fallo(sinSesion());
+    // The recent-sign-in rule reads the token as it is: no refresh first.
+    const std::string token = m_sesion->idToken;
+    QPointer<Auth> yo(this);
+    auto r = co_await pedir(latin("/cuentas/contrasena"), cuerpo("nueva", newPassword), token);
+    if (!yo)
+        co_return AuthResult<User>::fallo(cancelado());
+    co_return tomarSesion(r, false);
+}
+
+QCoro::Task<AuthResult<bool>> Auth::sendPasswordReset(std::string email)
+{
+    QPointer<Auth> yo(this);
+    auto r = co_await pedir(latin("/cuentas/restablecer"), cuerpo("correo", email));
+    if (!yo)
+        co_return AuthResult<bool>::fallo(cancelado());
+    if (auto e = errorDe(r))
+        co_return AuthResult<bool>::fallo(*e);
+    co_return si();
+}
+
+QCoro::Task<AuthResult<bool>> Auth::confirmPasswordReset(std::string email, std::string code, std::string newPassword)
+{
+    QPointer<Auth> yo(this);
+    auto r = co_await pedir(latin("/cuentas/restablecer/confirmar"),
+                            cuerpo("correo", email, "codigo", code, "nueva", newPassword));
+    if (!yo)
+        co_return AuthResult<bool>::fallo(cancelado());
+    if (auto e = errorDe(r))
+        co_return AuthResult<bool>::fallo(*e);
+    co_return si();
+}
+
+void Auth::signOut()
+{
+    if (m_sesion) {
+        // Revoke on the service without making the caller wait for it.
+        const QByteArray c = cuerpo("refreshToken", m_sesion->refreshToken);
+        [](QPointer<Auth> a, QByteArray c, QString r) -> QCoro::Task<> {
+            if (a)
+                co_await a->pedir(r, c);
+        }(this, c, latin("/cuentas/salir"));
+    }
+    olvidar();
+}
+
+void Auth::olvidar()
+{
+    ++m_generacion;
+    m_sesion.reset();
+    m_usuario.reset();
+    if (m_guardar)
+        m_guardar(std::string());
+    avisar();
+}
+
+} // namespace auth
