@@ -2,25 +2,34 @@
 
 namespace db {
 
+Document::Document()
+{
+    static const std::shared_ptr<const Rep> empty = std::make_shared<const Rep>(Rep{Path(), Value::emptyMap(), {}, {}});
+    m_rep = empty;
+}
+
 Document::Document(Path path, Value fields, Timestamp createTime, Timestamp updateTime)
-    : m_path(std::move(path)), m_fields(fields.isMap() ? std::move(fields) : Value::emptyMap()), m_createTime(createTime),
-      m_updateTime(updateTime)
+    : m_rep(std::make_shared<const Rep>(
+          Rep{std::move(path), fields.isMap() ? std::move(fields) : Value::emptyMap(), createTime, updateTime}))
 {
 }
 
 Document Document::withFields(Value fields) const
 {
-    Document d = *this;
-    d.m_fields = fields.isMap() ? std::move(fields) : Value::emptyMap();
-    return d;
+    return Document(m_rep->path, std::move(fields), m_rep->createTime, m_rep->updateTime);
 }
 
 Document Document::withTimes(Timestamp createTime, Timestamp updateTime) const
 {
-    Document d = *this;
-    d.m_createTime = createTime;
-    d.m_updateTime = updateTime;
-    return d;
+    return Document(m_rep->path, m_rep->fields, createTime, updateTime);
+}
+
+bool operator==(const Document &a, const Document &b)
+{
+    if (a.m_rep == b.m_rep)
+        return true;
+    return a.m_rep->path == b.m_rep->path && a.m_rep->createTime == b.m_rep->createTime &&
+           a.m_rep->updateTime == b.m_rep->updateTime && a.m_rep->fields == b.m_rep->fields;
 }
 
 } // namespace db

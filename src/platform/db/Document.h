@@ -8,6 +8,7 @@
 #include "platform/db/Timestamp.h"
 #include "platform/db/Value.h"
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -15,31 +16,35 @@ namespace db {
 
 class Document {
 public:
-    Document() : m_fields(Value::emptyMap()) {}
+    Document();
     // `fields` that is not a map is taken as an empty map.
     Document(Path path, Value fields, Timestamp createTime = {}, Timestamp updateTime = {});
 
-    const Path &path() const { return m_path; }
-    std::string_view id() const { return m_path.lastSegment(); }
-    const Value &fields() const { return m_fields; }
-    const Timestamp &createTime() const { return m_createTime; }
-    const Timestamp &updateTime() const { return m_updateTime; }
+    const Path &path() const { return m_rep->path; }
+    std::string_view id() const { return m_rep->path.lastSegment(); }
+    const Value &fields() const { return m_rep->fields; }
+    const Timestamp &createTime() const { return m_rep->createTime; }
+    const Timestamp &updateTime() const { return m_rep->updateTime; }
 
     // The value at `field`; nullptr when missing. documentId() yields nothing here:
     // queries read the id through the path.
-    const Value *get(const FieldPath &field) const { return m_fields.get(field); }
-    const Value *get(std::string_view key) const { return m_fields.get(key); }
+    const Value *get(const FieldPath &field) const { return m_rep->fields.get(field); }
+    const Value *get(std::string_view key) const { return m_rep->fields.get(key); }
 
     Document withFields(Value fields) const;
     Document withTimes(Timestamp createTime, Timestamp updateTime) const;
 
-    friend bool operator==(const Document &, const Document &) = default;
+    friend bool operator==(const Document &a, const Document &b);
 
 private:
-    Path m_path;
-    Value m_fields;
-    Timestamp m_createTime;
-    Timestamp m_updateTime;
+    // One shared block, so a copy or a move is a single pointer's worth.
+    struct Rep {
+        Path path;
+        Value fields;
+        Timestamp createTime;
+        Timestamp updateTime;
+    };
+    std::shared_ptr<const Rep> m_rep;
 };
 
 struct DocumentUpdate {

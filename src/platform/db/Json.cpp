@@ -1,5 +1,6 @@
 #include "platform/db/Json.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -184,12 +185,25 @@ std::string_view transformName(FieldValue::Kind k)
     return "?";
 }
 
-// Depth of brackets outside strings, checked before nlohmann builds anything.
-bool shallowEnough(std::string_view text)
+// An integer literal (no fraction, no exponent) must fit in 64 bits signed.
+bool integerFits(std::string_view token)
+{
+    if (token.find_first_of(".eE") != std::string_view::npos)
+        return true;
+    std::int64_t v;
+    const auto r = std::from_chars(token.data(), token.data() + token.size(), v);
+    return r.ec != std::errc::result_out_of_range;
+}
+
+// Checked before nlohmann builds anything: the depth of brackets outside strings, and
+// integer literals too long for 64 bits (which nlohmann would quietly turn into doubles).
+bool acceptableShape(std::string_view text)
 {
     int depth = 0;
     bool inString = false, escaped = false;
-    for (char c : text) {
+    std::size_t numberStart = std::string_view::npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (inString) {
             if (escaped)
                 escaped = false;
@@ -197,7 +211,18 @@ bool shallowEnough(std::string_view text)
                 escaped = true;
             else if (c == '"')
                 inString = false;
-        } else if (c == '"') {
+            continue;
+        }
+        const bool numberChar = (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+        if (numberChar) {
+            if (numberStart == std::string_view::npos)
+                numberStart = i;
+            continue;
+        }
+        if (numberStart != std::string_view::npos && !integerFits(text.substr(numberStart, i - numberStart)))
+            return false;
+        numberStart = std::string_view::npos;
+        if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
             if (++depth > kMaxJsonDepth)
@@ -206,7 +231,7 @@ bool shallowEnough(std::string_view text)
             --depth;
         }
     }
-    return true;
+    return numberStart == std::string_view::npos || integerFits(text.substr(numberStart));
 }
 
 } // namespace
@@ -625,8 +650,8 @@ std::string dumpJson(const json &j) { return j.dump(-1, ' ', false, json::error_
 
 Result<json> parseJson(std::string_view text)
 {
-    if (!shallowEnough(text))
-        return invalid("demasiado anidados.");
+    if (!acceptableShape(text))
+        return invalid("demasiado anidados o con enteros de más de 64 bits.");
     try {
         json j = json::parse(text.begin(), text.end(), nullptr, false);
         if (j.is_discarded())

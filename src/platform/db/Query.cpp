@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 
 namespace db {
 
@@ -452,28 +453,63 @@ int Query::compare(const Document &a, const Document &b) const
 
 std::vector<Document> Query::run(std::span<const Document> docs) const
 {
-    std::vector<Document> out;
-    for (const auto &d : docs)
-        if (matches(d))
-            out.push_back(d);
+    // Sort keys are read once per matching document (decorate, sort indexes, undecorate):
+    // comparing documents directly would look every key up again at each comparison.
     const std::vector<OrderBy> &order = m_normalized;
-    auto less = [&](const Document &a, const Document &b) {
-        for (const auto &o : order)
-            if (const int c = compareComponent(o, a, b))
-                return c < 0;
+    const std::size_t k = order.size();
+    std::vector<const Document *> rows;
+    std::vector<const Value *> keys;
+    std::deque<Value> pendingKeys;   // stable addresses for pending timestamps read as times
+    for (const auto &d : docs) {
+        if (!matches(d))
+            continue;
+        rows.push_back(&d);
+        for (const auto &o : order) {
+            if (o.field.isDocumentId()) {
+                keys.push_back(nullptr);
+                continue;
+            }
+            Value scratch;
+            const Value *v = readField(d, o.field, scratch);
+            if (v == &scratch) {
+                pendingKeys.push_back(std::move(scratch));
+                v = &pendingKeys.back();
+            }
+            keys.push_back(v);
+        }
+    }
+    auto less = [&](std::size_t a, std::size_t b) {
+        for (std::size_t i = 0; i < k; ++i) {
+            int c;
+            if (order[i].field.isDocumentId()) {
+                const auto r = rows[a]->path() <=> rows[b]->path();
+                c = r < 0 ? -1 : (r > 0 ? 1 : 0);
+            } else {
+                c = Value::compare(*keys[a * k + i], *keys[b * k + i]);
+            }
+            if (c != 0)
+                return order[i].direction == Direction::Descending ? c > 0 : c < 0;
+        }
         return false;
     };
-    const std::size_t n = m_limit && *m_limit > 0 ? static_cast<std::size_t>(std::min<std::int64_t>(*m_limit, static_cast<std::int64_t>(out.size())))
-                                                  : (m_limit ? 0 : out.size());
-    if (m_limitType == LimitType::Last && m_limit) {
-        auto greater = [&](const Document &a, const Document &b) { return less(b, a); };
-        std::partial_sort(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n), out.end(), greater);
-        out.resize(n);
-        std::reverse(out.begin(), out.end());
-    } else {
-        std::partial_sort(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n), out.end(), less);
-        out.resize(n);
-    }
+    std::vector<std::size_t> idx(rows.size());
+    for (std::size_t i = 0; i < idx.size(); ++i)
+        idx[i] = i;
+    const std::size_t n = m_limit ? static_cast<std::size_t>(std::clamp<std::int64_t>(*m_limit, 0, static_cast<std::int64_t>(idx.size())))
+                                  : idx.size();
+    const bool fromEnd = m_limitType == LimitType::Last && m_limit;
+    if (fromEnd)
+        std::partial_sort(idx.begin(), idx.begin() + static_cast<std::ptrdiff_t>(n), idx.end(),
+                          [&](std::size_t a, std::size_t b) { return less(b, a); });
+    else
+        std::partial_sort(idx.begin(), idx.begin() + static_cast<std::ptrdiff_t>(n), idx.end(), less);
+    idx.resize(n);
+    if (fromEnd)
+        std::reverse(idx.begin(), idx.end());
+    std::vector<Document> out;
+    out.reserve(n);
+    for (const std::size_t i : idx)
+        out.push_back(*rows[i]);
     return out;
 }
 
