@@ -98,35 +98,60 @@ int zonaDePrefijo(const QString &linea)
 
 bool esEspacioDeCorte(const Caracter &c) { return c.es(U' ') || c.es(U'\n') || c.es(U'\t'); }
 
-// Pairs of the whole text, each line read alone, offsets in the whole text.
-std::vector<Par> paresDelTexto(const Linea &todo)
+// The pairs of the lines that [lo, hi] touches, each line read alone, with
+// offsets in the whole text. Markers never pair across a line feed, so lines
+// outside the range cannot change what happens inside it.
+struct ParesPorRenglon {
+    std::vector<int> inicios;                // start of each line read
+    std::vector<std::vector<Par>> pares;     // its pairs, in the order found
+
+    const std::vector<Par> &delRenglon(int inicio) const
+    {
+        static const std::vector<Par> ninguno;
+        const auto it = std::lower_bound(inicios.begin(), inicios.end(), inicio);
+        return it != inicios.end() && *it == inicio ? pares[size_t(it - inicios.begin())] : ninguno;
+    }
+};
+
+ParesPorRenglon paresDelTexto(const Linea &todo, int lo, int hi)
 {
-    std::vector<Par> lista;
+    ParesPorRenglon r;
     const int n = todo.size();
     int inicio = 0;
-    while (inicio <= n) {
+    while (inicio <= n && inicio <= hi) {
         int fin = inicio;
         while (fin < n && !todo.c[size_t(fin)].es(U'\n'))
             ++fin;
-        Linea linea;
-        TaMotorFormato::leerLinea(todo.trozo(inicio, fin), linea);
-        for (Par p : TaMotorFormato::pares(TaMotorFormato::mascara(linea.c, TaMotorFormato::atomos(linea)))) {
-            p.mIni += inicio;
-            p.cIni += inicio;
-            p.cFin += inicio;
-            p.mFin += inicio;
-            lista.push_back(p);
+        if (fin >= lo) {
+            Linea linea;
+            TaMotorFormato::leerLinea(todo.trozo(inicio, fin), linea);
+            std::vector<Par> propios = TaMotorFormato::pares(TaMotorFormato::mascara(linea.c, TaMotorFormato::atomos(linea)));
+            for (Par &p : propios) {
+                p.mIni += inicio;
+                p.cIni += inicio;
+                p.cFin += inicio;
+                p.mFin += inicio;
+            }
+            r.inicios.push_back(inicio);
+            r.pares.push_back(std::move(propios));
         }
         inicio = fin + 1;
     }
-    return lista;
+    return r;
 }
+
+// An inline span and the pairs of its line.
+struct TramoInline {
+    int s;
+    int e;
+    const std::vector<Par> *pares;
+};
 
 // The inline spans of [lo, hi): per line, without the line's prefix zone,
 // without surrounding blanks, and snapped out of marker characters.
-std::vector<std::pair<int, int>> tramosInline(const Linea &todo, int lo, int hi, const std::vector<Par> &pares)
+std::vector<TramoInline> tramosInline(const Linea &todo, int lo, int hi, const ParesPorRenglon &porRenglon)
 {
-    std::vector<std::pair<int, int>> lista;
+    std::vector<TramoInline> lista;
     if (lo >= hi)
         return lista;
     const int n = todo.size();
@@ -141,6 +166,7 @@ std::vector<std::pair<int, int>> tramosInline(const Linea &todo, int lo, int hi,
         int finLinea = s0;
         while (finLinea < n && !todo.c[size_t(finLinea)].es(U'\n'))
             ++finLinea;
+        const std::vector<Par> &pares = porRenglon.delRenglon(inicioLinea);
         const int z = zonaDePrefijo(todo.trozo(inicioLinea, finLinea).toString());
         int s = std::max(inicioLinea + z, s0);
         int e = e0;
@@ -165,7 +191,7 @@ std::vector<std::pair<int, int>> tramosInline(const Linea &todo, int lo, int hi,
             }
         }
         if (s < e)
-            lista.emplace_back(s, e);
+            lista.push_back(TramoInline{s, e, &pares});
         if (e0 >= hi)
             break;
         s0 = e0 + 1;
@@ -350,7 +376,7 @@ TaCaret envolver(QString &texto, std::optional<TaSeleccion> &seleccion, const QS
         return TaCaret{texto, pos, pos};
     }
 
-    const std::vector<Par> pares = paresDelTexto(todo);
+    const ParesPorRenglon pares = paresDelTexto(todo, lo, hi);
     const auto spans = tramosInline(todo, lo, hi, pares);
     if (spans.empty()) {
         escribirSeleccion(texto, seleccion, lo, hi);
@@ -359,8 +385,8 @@ TaCaret envolver(QString &texto, std::optional<TaSeleccion> &seleccion, const QS
     const std::optional<Marca> cual = TaMotorFormato::marcaDeTexto(marca);
     std::vector<const Par *> encierran;
     bool todos = true;
-    for (const auto &[s, e] : spans) {
-        const Par *p = cual ? parQueEncierra(pares, *cual, s, e) : nullptr;
+    for (const TramoInline &t : spans) {
+        const Par *p = cual ? parQueEncierra(*t.pares, *cual, t.s, t.e) : nullptr;
         encierran.push_back(p);
         todos = todos && p;
     }
@@ -376,7 +402,8 @@ TaCaret envolver(QString &texto, std::optional<TaSeleccion> &seleccion, const QS
     std::vector<std::pair<int, int>> nuevos;
     int d = 0;
     for (size_t k = 0; k < spans.size(); ++k) {
-        const auto [s, e] = spans[k];
+        const int s = spans[k].s;
+        const int e = spans[k].e;
         if (todos) {
             const Par &p = *encierran[k];
             const int abre = p.cIni - p.mIni;
@@ -455,13 +482,13 @@ QSet<QString> marcasActivas(const QString &texto, const std::optional<TaSeleccio
     const Linea todo = TaMotorFormato::leerLinea(texto);
     QSet<QString> activas;
     if (lo < hi) {
-        const std::vector<Par> pares = paresDelTexto(todo);
+        const ParesPorRenglon pares = paresDelTexto(todo, lo, hi);
         const auto spans = tramosInline(todo, lo, hi, pares);
         if (spans.empty())
             return activas;
         for (Marca m : {Marca::Negrita, Marca::Cursiva, Marca::Subrayado, Marca::Tachado}) {
-            const bool todas = std::all_of(spans.begin(), spans.end(), [&](const auto &t) {
-                return parQueEncierra(pares, m, t.first, t.second) != nullptr;
+            const bool todas = std::all_of(spans.begin(), spans.end(), [&](const TramoInline &t) {
+                return parQueEncierra(*t.pares, m, t.s, t.e) != nullptr;
             });
             if (todas)
                 activas.insert(TaMotorFormato::textoDeMarca(m));

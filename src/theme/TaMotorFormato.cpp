@@ -360,18 +360,6 @@ Marca marcaDeCaracter(char32_t x)
     return x == U'*' ? Marca::Negrita : x == U'~' ? Marca::Tachado : Marca::Cursiva;
 }
 
-bool empiezaCon(Marca marca, char32_t x)
-{
-    switch (marca) {
-    case Marca::Negrita: return x == U'*';
-    case Marca::Cursiva:
-    case Marca::Subrayado: return x == U'_';
-    case Marca::Tachado: return x == U'~';
-    case Marca::Codigo: return x == U'`';
-    }
-    return false;
-}
-
 } // namespace
 
 std::vector<Par> pares(const std::vector<Caracter> &c)
@@ -384,15 +372,42 @@ std::vector<Par> pares(const std::vector<Caracter> &c)
     noDelim.assign(size_t(n) + 1, 0);
     for (int p = 0; p < n; ++p)
         noDelim[size_t(p + 1)] = noDelim[size_t(p)] + (esDelim(c[size_t(p)]) ? 0 : 1);
-    auto conContenido = [&](int desde, int hasta) { return noDelim[size_t(hasta)] - noDelim[size_t(desde)] > 0; };
 
+    // The opener stack, plus, per marker, the stack indices of its entries from
+    // the bottom up. Entries are pushed at growing positions, so along each
+    // chain cIni grows and "the content holds a non-delimiter" holds for a
+    // prefix of it: the topmost such entry is found by binary search and no
+    // run ever walks the whole stack.
     thread_local std::vector<Abridor> pila;
+    thread_local std::array<std::vector<int>, 4> cadenas;
     pila.clear();
+    for (auto &cadena : cadenas)
+        cadena.clear();
+    auto vaciarDesde = [&](size_t desde) {
+        pila.resize(desde);
+        for (auto &cadena : cadenas)
+            while (!cadena.empty() && size_t(cadena.back()) >= desde)
+                cadena.pop_back();
+    };
+    // The topmost entry of a chain whose content [cIni, pos) holds a non-delimiter.
+    auto conContenidoEn = [&](const std::vector<int> &cadena, int pos) {
+        const int antes = noDelim[size_t(pos)];
+        const auto it = std::partition_point(cadena.begin(), cadena.end(), [&](int e) {
+            return noDelim[size_t(pila[size_t(e)].cIni)] < antes;
+        });
+        return it == cadena.begin() ? -1 : *(it - 1);
+    };
+    auto cadenasDe = [](char32_t ch) -> std::pair<int, int> { // chain indices; -1 for none
+        if (ch == U'*') return {int(Marca::Negrita), -1};
+        if (ch == U'~') return {int(Marca::Tachado), -1};
+        return {int(Marca::Cursiva), int(Marca::Subrayado)};
+    };
+
     int i = 0;
     while (i < n) {
         const Caracter &x = c[size_t(i)];
         if (x.es(U'\n')) {
-            pila.clear();
+            vaciarDesde(0);
             ++i;
             continue;
         }
@@ -436,9 +451,13 @@ std::vector<Par> pares(const std::vector<Caracter> &c)
         const bool nextBlanco = !next || next->es(U' ') || next->es(U'\n');
         const bool prevPalabra = prev && esCaracterDePalabra(*prev);
         const bool nextPalabra = next && esCaracterDePalabra(*next);
-        const bool abiertoConContenido = std::any_of(pila.begin(), pila.end(), [&](const Abridor &a) {
-            return empiezaCon(a.marca, ch) && conContenido(a.cIni, i);
-        });
+        const auto [cadena1, cadena2] = cadenasDe(ch);
+        // Some entry of this character has content exactly when its lowest one does.
+        auto bajaConContenido = [&](int cadena) {
+            return cadena >= 0 && !cadenas[size_t(cadena)].empty()
+                && noDelim[size_t(pila[size_t(cadenas[size_t(cadena)].front())].cIni)] < noDelim[size_t(i)];
+        };
+        const bool abiertoConContenido = bajaConContenido(cadena1) || bajaConContenido(cadena2);
         auto pruebaIntrapalabra = [&] {
             if (abiertoConContenido)
                 return false;
@@ -495,17 +514,13 @@ std::vector<Par> pares(const std::vector<Caracter> &c)
                 const int resto = k - consumidos;
                 const int pos = i + consumidos;
                 int encontrado = -1;
-                for (int e = int(pila.size()) - 1; e >= 0; --e) {
-                    const Abridor &a = pila[size_t(e)];
-                    if (empiezaCon(a.marca, ch) && largoDeMarca(a.marca) <= resto && conContenido(a.cIni, pos)) {
-                        encontrado = e;
-                        break;
-                    }
-                }
+                for (int cadena : {cadena1, cadena2})
+                    if (cadena >= 0 && largoDeMarca(Marca(cadena)) <= resto)
+                        encontrado = std::max(encontrado, conContenidoEn(cadenas[size_t(cadena)], pos));
                 if (encontrado < 0)
                     break;
                 const Abridor a = pila[size_t(encontrado)];
-                pila.resize(size_t(encontrado));
+                vaciarDesde(size_t(encontrado));
                 const int largo = largoDeMarca(a.marca);
                 lista.push_back(Par{a.marca, a.mIni, a.cIni, pos, pos + largo});
                 consumidos += largo;
@@ -518,6 +533,7 @@ std::vector<Par> pares(const std::vector<Caracter> &c)
                 if (ch == U'_' && despues - p >= 2)
                     m = Marca::Subrayado;
                 const int largo = largoDeMarca(m);
+                cadenas[size_t(m)].push_back(int(pila.size()));
                 pila.push_back(Abridor{m, p, p + largo});
                 p += largo;
             }

@@ -287,3 +287,232 @@ TEST(TaMotorFormatoAtomos, BusquedaDeEnlacesIgualAlBarridoCompleto)
     }
     EXPECT_GT(conEnlace, 400); // the mixture does exercise matches
 }
+
+namespace {
+
+// The pairing rules read literally: at every run the whole opener stack is
+// searched. The engine finds the same pairs without those searches; this
+// slow reading checks it on random lines.
+bool esCaracterDePalabraRef(const Caracter &c) { return esPalabra(c) && !esDelim(c); }
+#define esCaracterDePalabra esCaracterDePalabraRef
+struct Abridor {
+    Marca marca;
+    int mIni;
+    int cIni;
+};
+
+Marca marcaDeCaracter(char32_t x)
+{
+    return x == U'*' ? Marca::Negrita : x == U'~' ? Marca::Tachado : Marca::Cursiva;
+}
+
+bool empiezaCon(Marca marca, char32_t x)
+{
+    switch (marca) {
+    case Marca::Negrita: return x == U'*';
+    case Marca::Cursiva:
+    case Marca::Subrayado: return x == U'_';
+    case Marca::Tachado: return x == U'~';
+    case Marca::Codigo: return x == U'`';
+    }
+    return false;
+}
+
+std::vector<Par> paresDeReferencia(const std::vector<Caracter> &c)
+{
+    std::vector<Par> lista;
+    const int n = int(c.size());
+    // noDelim[p]: characters before p that are not delimiters, so "does this
+    // content hold a non-delimiter" is one subtraction.
+    std::vector<int> noDelim;
+    noDelim.assign(size_t(n) + 1, 0);
+    for (int p = 0; p < n; ++p)
+        noDelim[size_t(p + 1)] = noDelim[size_t(p)] + (esDelim(c[size_t(p)]) ? 0 : 1);
+    auto conContenido = [&](int desde, int hasta) { return noDelim[size_t(hasta)] - noDelim[size_t(desde)] > 0; };
+
+    std::vector<Abridor> pila;
+    pila.clear();
+    int i = 0;
+    while (i < n) {
+        const Caracter &x = c[size_t(i)];
+        if (x.es(U'\n')) {
+            pila.clear();
+            ++i;
+            continue;
+        }
+        if (!esDelim(x)) {
+            ++i;
+            continue;
+        }
+        const Caracter *prev = i > 0 ? &c[size_t(i - 1)] : nullptr;
+
+        if (x.cp == U'`') {
+            bool texto = i == n - 1;
+            if (!texto) {
+                const Caracter &sig = c[size_t(i + 1)];
+                texto = sig.es(U' ') || sig.es(U'`') || (prev && esCaracterDePalabra(*prev));
+            }
+            int j = -1;
+            if (!texto) {
+                for (int k = i + 1; k < n && !c[size_t(k)].es(U'\n'); ++k)
+                    if (c[size_t(k)].es(U'`')) {
+                        j = k;
+                        break;
+                    }
+                texto = j < 0 || c[size_t(j - 1)].es(U' ')
+                     || (j + 1 < n && esCaracterDePalabra(c[size_t(j + 1)]));
+            }
+            if (texto) {
+                ++i;
+                continue;
+            }
+            lista.push_back(Par{Marca::Codigo, i, i + 1, j, j + 1});
+            i = j + 1;
+            continue;
+        }
+
+        const char32_t ch = x.cp;
+        int k = 1;
+        while (i + k < n && c[size_t(i + k)].es(ch))
+            ++k;
+        const int despues = i + k;
+        const Caracter *next = despues < n ? &c[size_t(despues)] : nullptr;
+        const bool nextBlanco = !next || next->es(U' ') || next->es(U'\n');
+        const bool prevPalabra = prev && esCaracterDePalabra(*prev);
+        const bool nextPalabra = next && esCaracterDePalabra(*next);
+        const bool abiertoConContenido = std::any_of(pila.begin(), pila.end(), [&](const Abridor &a) {
+            return empiezaCon(a.marca, ch) && conContenido(a.cIni, i);
+        });
+        auto pruebaIntrapalabra = [&] {
+            if (abiertoConContenido)
+                return false;
+            for (int p = despues; p < n; ++p) {
+                if (c[size_t(p)].es(U'\n'))
+                    return false;
+                if (c[size_t(p)].es(ch)) {
+                    int q = p;
+                    while (q < n && c[size_t(q)].es(ch))
+                        ++q;
+                    return q == n || !esCaracterDePalabra(c[size_t(q)]);
+                }
+            }
+            return false;
+        };
+
+        enum class Abrir { Nada, Todo, Resto };
+        bool cerrar = false;
+        Abrir abrir = Abrir::Nada;
+        if (!prev && nextBlanco) {
+            // a lone run at the start of a line stays text
+        } else if (nextBlanco) {
+            cerrar = true;
+        } else if (!prev) {
+            abrir = Abrir::Todo;
+        } else if (!prevPalabra && !nextPalabra) {
+            cerrar = true;
+            abrir = Abrir::Resto;
+        } else if (!prevPalabra) { // next is a word character
+            if (prev->es(U' ') && abiertoConContenido) {
+                cerrar = true;
+            } else if (prev->es(U' ')) {
+                abrir = Abrir::Todo;
+            } else if (prev->es(U'_') && k >= 2 && abiertoConContenido) {
+                cerrar = true;
+                abrir = Abrir::Resto;
+            } else {
+                abrir = Abrir::Todo;
+            }
+        } else if (!nextPalabra) { // word before, punctuation after
+            const bool pasa = pruebaIntrapalabra();
+            cerrar = true;
+            abrir = pasa ? Abrir::Resto : Abrir::Nada;
+        } else if (k >= 2 && abiertoConContenido) {
+            cerrar = true;
+            abrir = Abrir::Resto;
+        } else {
+            abrir = pruebaIntrapalabra() ? Abrir::Todo : Abrir::Nada;
+        }
+
+        int consumidos = 0;
+        if (cerrar) {
+            while (consumidos < k) {
+                const int resto = k - consumidos;
+                const int pos = i + consumidos;
+                int encontrado = -1;
+                for (int e = int(pila.size()) - 1; e >= 0; --e) {
+                    const Abridor &a = pila[size_t(e)];
+                    if (empiezaCon(a.marca, ch) && largoDeMarca(a.marca) <= resto && conContenido(a.cIni, pos)) {
+                        encontrado = e;
+                        break;
+                    }
+                }
+                if (encontrado < 0)
+                    break;
+                const Abridor a = pila[size_t(encontrado)];
+                pila.resize(size_t(encontrado));
+                const int largo = largoDeMarca(a.marca);
+                lista.push_back(Par{a.marca, a.mIni, a.cIni, pos, pos + largo});
+                consumidos += largo;
+            }
+        }
+        if (abrir != Abrir::Nada && consumidos < k) {
+            int p = abrir == Abrir::Todo ? i : i + consumidos;
+            while (p < despues) {
+                Marca m = marcaDeCaracter(ch);
+                if (ch == U'_' && despues - p >= 2)
+                    m = Marca::Subrayado;
+                const int largo = largoDeMarca(m);
+                pila.push_back(Abridor{m, p, p + largo});
+                p += largo;
+            }
+        }
+        i = despues;
+    }
+    return lista;
+}
+
+#undef esCaracterDePalabra
+
+} // namespace
+
+TEST(TaMotorFormatoPares, IgualALaLecturaLiteralEnLineasAlAzar)
+{
+    const char *piezas[] = {"*", "**", "_", "__", "~", "`", "a", "b", " ", "(", ".", "é", "α", "\n", "1", "\t", "👍🏽"};
+    QRandomGenerator azar(11);
+    int conPares = 0;
+    for (int vuelta = 0; vuelta < 20000; ++vuelta) {
+        QString linea;
+        const int n = int(azar.bounded(1, 20));
+        for (int k = 0; k < n; ++k)
+            linea += QString::fromUtf8(piezas[azar.bounded(int(std::size(piezas)))]);
+        const Linea l = leerLinea(linea);
+        const auto esperados = paresDeReferencia(l.c);
+        ASSERT_EQ(pares(l.c), esperados) << qPrintable(linea);
+        conPares += !esperados.empty();
+    }
+    EXPECT_GT(conPares, 5000);
+}
+
+TEST(TaMotorFormatoPares, LineasLargasSinCosteCuadratico)
+{
+    // Openers that never close and closers that find nothing: a literal stack
+    // search would take minutes on these; the engine stays linear-ish.
+    QString abiertos;
+    for (int k = 0; k < 60000; ++k)
+        abiertos += QStringLiteral("(~a");
+    for (int k = 0; k < 60000; ++k)
+        abiertos += QStringLiteral("a*)");
+    EXPECT_EQ(pares(leerLinea(abiertos).c).size(), 30000u); // the "*" pair among themselves
+
+    QString alternos;
+    for (int k = 0; k < 100000; ++k)
+        alternos += QStringLiteral("*_");
+    EXPECT_TRUE(pares(leerLinea(alternos).c).empty());
+
+    QString dobles;
+    for (int k = 0; k < 60000; ++k)
+        dobles += QStringLiteral("(__a");
+    for (int k = 0; k < 60000; ++k)
+        dobles += QStringLiteral("a_)");
+    EXPECT_TRUE(pares(leerLinea(dobles).c).empty());
+}
