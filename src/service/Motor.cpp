@@ -193,7 +193,10 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
     {
         auto existe = existeFn();
         for (const db::Mutation &m : t.writes.mutations) {
-            if (!Reglas::permiteDocumento(quien, m.path(), Operacion::Escribir, existe))
+            const Operacion op = m.kind() == db::Mutation::Kind::Delete ? Operacion::Borrar
+                                 : existe(m.path())                      ? Operacion::Modificar
+                                                                         : Operacion::Crear;
+            if (!Reglas::permiteDocumento(quien, m.path(), op, existe))
                 return denegado();
         }
         for (const db::ReadVersion &r : t.reads) {

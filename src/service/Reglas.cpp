@@ -29,6 +29,10 @@ const std::vector<ReglaAcceso> kTabla = {
     {"empresas/{e}/usuarios/{uid}/{sub}/**", Condicion::PropioYMiembro, Condicion::PropioYMiembro,
      "recordatorios, programados y demás datos privados de cada miembro"},
 
+    // Member documents: joining and leaving go through the server.
+    {"empresas/{e}/usuarios/{uid}", Condicion::Miembro, Condicion::Miembro,
+     "la ficha de cada miembro; altas y bajas solo por el servidor", true},
+
     // Company data: members only.
     {"empresas/{e}/**", Condicion::Miembro, Condicion::Miembro, "los datos de una empresa, solo para sus miembros"},
     {"empresasPublicas/{e}", Condicion::Autenticado, Condicion::Miembro, "la ficha pública de una empresa"},
@@ -114,8 +118,13 @@ bool decide(const Identidad &quien, const std::vector<std::string_view> &segs, O
         return true;
     Variables vars;
     for (const ReglaAcceso &r : kTabla) {
-        if (coincide(r.patron, segs, vars))
-            return cumple(op == Operacion::Leer ? r.leer : r.escribir, quien, vars, existe);
+        if (!coincide(r.patron, segs, vars))
+            continue;
+        if (op == Operacion::Leer)
+            return cumple(r.leer, quien, vars, existe);
+        if (r.soloModificar && op != Operacion::Modificar)
+            return false;
+        return cumple(r.escribir, quien, vars, existe);
     }
     return false;
 }

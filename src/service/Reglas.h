@@ -13,7 +13,12 @@
 
 namespace service {
 
-enum class Operacion { Leer, Escribir };
+enum class Operacion {
+    Leer,
+    Crear,       // a write to a document that does not exist yet
+    Modificar,   // a write to an existing document
+    Borrar,
+};
 
 // Who may do something on the paths of one row.
 enum class Condicion {
@@ -27,8 +32,11 @@ enum class Condicion {
 struct ReglaAcceso {
     const char *patron;     // "empresas/{e}/**": {x} one segment, ** the rest (or nothing)
     Condicion leer;
-    Condicion escribir;
+    Condicion escribir;     // creating, modifying and deleting
     const char *motivo;     // why, in a line (shown in the docs and in debug logs)
+    // Clients may only modify existing documents here: creating and deleting them is the
+    // server's (member documents: joining and leaving a company go through functions).
+    bool soloModificar = false;
 };
 
 class Reglas {

@@ -26,6 +26,7 @@ db::Path ruta(const char *s)
 
 TEST(Reglas, Documentos)
 {
+    const char *const kOps[] = {"lee ", "crea ", "modifica ", "borra "};
     const struct {
         const char *uid;   // "" anonymous, "*" the server
         const char *ruta;
@@ -35,61 +36,67 @@ TEST(Reglas, Documentos)
         // Company data: members only.
         {"ana", "empresas/e1", Operacion::Leer, true},
         {"ana", "empresas/e1/chats/c1", Operacion::Leer, true},
-        {"ana", "empresas/e1/chats/c1/mensajes/m1", Operacion::Escribir, true},
+        {"ana", "empresas/e1/chats/c1/mensajes/m1", Operacion::Modificar, true},
         {"ana", "empresas/e2/chats/c1", Operacion::Leer, false},
-        {"ana", "empresas/e2/chats/c1", Operacion::Escribir, false},
+        {"ana", "empresas/e2/chats/c1", Operacion::Modificar, false},
         {"beto", "empresas/e1/tareas/t1", Operacion::Leer, false},
         {"", "empresas/e1/chats/c1", Operacion::Leer, false},
-        // A non-member cannot make themselves a member.
-        {"beto", "empresas/e1/usuarios/beto", Operacion::Escribir, false},
+        // Nobody makes themselves (or a friend) a member, nor removes one: the server does.
+        {"beto", "empresas/e1/usuarios/beto", Operacion::Crear, false},
+        {"ana", "empresas/e1/usuarios/amigo", Operacion::Crear, false},
+        {"ana", "empresas/e1/usuarios/ana", Operacion::Borrar, false},
+        {"ana", "empresas/e1/usuarios/ana", Operacion::Modificar, true},
+        {"*", "empresas/e1/usuarios/amigo", Operacion::Crear, true},
+        {"ana", "empresas/e1/chats/c9", Operacion::Crear, true},
+        {"ana", "empresas/e1/chats/c9", Operacion::Borrar, true},
         {"ana", "empresas/e1/usuarios/beto", Operacion::Leer, true},
         // Private subcollections of a member.
-        {"ana", "empresas/e1/usuarios/ana/recordatorios/r1", Operacion::Escribir, true},
+        {"ana", "empresas/e1/usuarios/ana/recordatorios/r1", Operacion::Modificar, true},
         {"ana", "empresas/e1/usuarios/ana/programados/p1", Operacion::Leer, true},
         {"ana", "empresas/e1/usuarios/beto/recordatorios/r1", Operacion::Leer, false},
-        {"ana", "empresas/e1/usuarios/beto/recordatorios/r1", Operacion::Escribir, false},
+        {"ana", "empresas/e1/usuarios/beto/recordatorios/r1", Operacion::Modificar, false},
         {"beto", "empresas/e1/usuarios/beto/recordatorios/r1", Operacion::Leer, false},   // own uid, not a member
         // Mentions: read by their owner, written by whoever mentions.
-        {"ana", "empresas/e1/usuarios/beto/menciones/m1", Operacion::Escribir, true},
+        {"ana", "empresas/e1/usuarios/beto/menciones/m1", Operacion::Modificar, true},
         {"ana", "empresas/e1/usuarios/beto/menciones/m1", Operacion::Leer, false},
         {"ana", "empresas/e1/usuarios/ana/menciones/m1", Operacion::Leer, true},
         // The thread index is the server's.
         {"ana", "empresas/e1/usuarios/ana/indices/hilos", Operacion::Leer, true},
-        {"ana", "empresas/e1/usuarios/ana/indices/hilos", Operacion::Escribir, false},
+        {"ana", "empresas/e1/usuarios/ana/indices/hilos", Operacion::Modificar, false},
         // Per-user documents.
         {"ana", "membresias/ana", Operacion::Leer, true},
-        {"ana", "membresias/ana", Operacion::Escribir, false},
+        {"ana", "membresias/ana", Operacion::Modificar, false},
         {"ana", "membresias/beto", Operacion::Leer, false},
         {"ana", "contadores/ana", Operacion::Leer, true},
-        {"ana", "contadores/ana", Operacion::Escribir, false},
-        {"ana", "privacidad/ana", Operacion::Escribir, true},
+        {"ana", "contadores/ana", Operacion::Modificar, false},
+        {"ana", "privacidad/ana", Operacion::Modificar, true},
         {"ana", "privacidad/beto", Operacion::Leer, false},
-        {"ana", "bloqueos/ana/personas/beto", Operacion::Escribir, true},
+        {"ana", "bloqueos/ana/personas/beto", Operacion::Modificar, true},
         {"beto", "bloqueos/ana/personas/beto", Operacion::Leer, false},
-        {"ana", "usuariosHandles/ana", Operacion::Escribir, true},
-        {"ana", "usuariosHandles/beto", Operacion::Escribir, false},
+        {"ana", "usuariosHandles/ana", Operacion::Modificar, true},
+        {"ana", "usuariosHandles/beto", Operacion::Modificar, false},
         {"ana", "invitaciones/ana/pendientes/i1", Operacion::Leer, true},
         {"beto", "invitaciones/ana/pendientes/i1", Operacion::Leer, false},
         // Server-written documents.
         {"ana", "handles/ana", Operacion::Leer, true},
-        {"ana", "handles/ana", Operacion::Escribir, false},
+        {"ana", "handles/ana", Operacion::Modificar, false},
         {"ana", "config/medios", Operacion::Leer, true},
-        {"ana", "config/medios", Operacion::Escribir, false},
+        {"ana", "config/medios", Operacion::Modificar, false},
         {"", "config/medios", Operacion::Leer, false},
         {"ana", "config/otra", Operacion::Leer, false},
         // Public mirror of a company.
         {"beto", "empresasPublicas/e1", Operacion::Leer, true},
-        {"beto", "empresasPublicas/e1", Operacion::Escribir, false},
-        {"ana", "empresasPublicas/e1", Operacion::Escribir, true},
+        {"beto", "empresasPublicas/e1", Operacion::Modificar, false},
+        {"ana", "empresasPublicas/e1", Operacion::Modificar, true},
         // Anything else is refused; the server passes everything.
         {"ana", "secretos/x", Operacion::Leer, false},
-        {"*", "secretos/x", Operacion::Escribir, true},
-        {"*", "membresias/ana", Operacion::Escribir, true},
+        {"*", "secretos/x", Operacion::Modificar, true},
+        {"*", "membresias/ana", Operacion::Modificar, true},
     };
     for (const auto &c : casos) {
         const Identidad quien = std::string(c.uid) == "*" ? Identidad::delServidor() : Identidad::usuario(c.uid);
         EXPECT_EQ(Reglas::permiteDocumento(quien, ruta(c.ruta), c.op, existe), c.permitido)
-            << c.uid << " " << (c.op == Operacion::Leer ? "lee " : "escribe ") << c.ruta;
+            << c.uid << " " << kOps[int(c.op)] << c.ruta;
     }
 }
 
