@@ -2,6 +2,8 @@
 
 #include "platform/db/FieldPath.h"
 
+#include <future>
+
 using namespace service;
 using namespace pruebas;
 using db::Value;
@@ -323,9 +325,13 @@ TEST(Servicio, CancelarUnaEscuchaCortaSusLlamadas)
     vaciar(*s);
     EXPECT_EQ(g.cuantos(), 1u);
 
-    // Cancelled before the store thread even started it: no event at all.
+    // Cancelled before the store thread started it (held busy meanwhile): no event at all.
+    std::promise<void> soltar;
+    std::shared_future<void> suelta = soltar.get_future().share();
+    s->leer(kServidor, P("col/a"), [suelta](auto) { suelta.wait(); });
     Grabadora g2;
     { Escucha pronto = s->escuchar(kServidor, db::Query(P("col")), g2.fn()); }
+    soltar.set_value();
     vaciar(*s);
     EXPECT_EQ(g2.cuantos(), 0u);
 }
