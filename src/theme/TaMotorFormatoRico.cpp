@@ -491,7 +491,7 @@ bool enlaceAbrible(const QUrl &url)
 bool abrirEnlace(const QUrl &url)
 {
     if (!enlaceAbrible(url)) {
-        qCInfo(lcTheme) << "enlace no abierto: esquema no permitido" << url.scheme();
+        qCInfo(lcTheme) << "enlace no abierto: solo se abren enlaces web y de correo; esquema" << url.scheme();
         return false;
     }
     return QDesktopServices::openUrl(url);
