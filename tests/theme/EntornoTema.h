@@ -6,6 +6,8 @@
 #include "theme/TaMovimiento.h"
 
 #include <QPalette>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QWidget>
 
 struct ConApariencia {
@@ -19,6 +21,15 @@ struct ConApariencia {
 struct ConMovimiento {
     explicit ConMovimiento(bool reducido) : m_antes(TaMovimiento::compartido().eleccion())
     {
+        // The choice is saved in the settings: keep this process's saves in a
+        // folder of its own, so tests running in parallel never read them.
+        static QTemporaryDir carpeta;
+        static const bool aparte = [] {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, carpeta.path());
+            QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, carpeta.path());
+            return true;
+        }();
+        Q_UNUSED(aparte);
         TaMovimiento::compartido().setEleccion(reducido);
     }
     ~ConMovimiento() { TaMovimiento::compartido().setEleccion(m_antes); }
