@@ -107,5 +107,16 @@ TEST(TaMotorFormatoPintura, DibujaLosRunsDeUnTexto)
     EXPECT_GT(altoTitulo, altoCuerpo);
     // Line feeds break lines: three lines for the last text at least.
     EXPECT_GE(muestra.layouts()[4]->lineCount(), 3);
+
+    // The same renderings in the dark appearance: the accent resolves anew.
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    const QImage oscura(capturarPng(&muestra, QStringLiteral("formato_rico_oscuro")));
+    int pixelesAcentoOscuro = 0;
+    for (int y = 0; y < oscura.height(); ++y)
+        for (int x = 0; x < oscura.width(); ++x) {
+            const QColor c = oscura.pixelColor(x, y);
+            pixelesAcentoOscuro += qAbs(c.red() - 0x4E) < 24 && qAbs(c.green() - 0x9B) < 24 && qAbs(c.blue() - 0xF0) < 24;
+        }
+    EXPECT_GT(pixelesAcentoOscuro, 50);
     TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
 }

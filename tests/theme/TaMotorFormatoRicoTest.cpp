@@ -91,6 +91,9 @@ TEST(TaMotorFormatoRico, RunsSinFuenteBase)
         {"*https://a.com*", "https://a.com|buaL"},
         // a target that builds no URL shows its text without link attributes
         {"[texto](%zz)", "texto|"},
+        // other schemes are taken as web addresses, so script links never form
+        {"[x](javascript:alert%281%29)", "x|"},
+        {"[x](javascript:alert(1))", "[x](javascript:alert(1))|"},
         {"👨‍👩‍👧 *sí* 🇪🇸", "👨‍👩‍👧 | / sí|b /  🇪🇸|"},
     };
     for (const auto &c : casos)
