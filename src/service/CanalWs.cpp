@@ -43,6 +43,9 @@ CanalWs::CanalWs(std::unique_ptr<QWebSocket> ws, Servicio &servicio, Enchufes &e
     : QObject(parent), m_ws(std::move(ws)), m_servicio(servicio), m_enchufes(enchufes),
       m_buzon(std::make_shared<Buzon>(this))
 {
+    // A message is one request: far below this. Bigger ones are refused before they fill memory.
+    m_ws->setMaxAllowedIncomingMessageSize(64 * 1024 * 1024);
+    m_ws->setMaxAllowedIncomingFrameSize(64 * 1024 * 1024);
     connect(m_ws.get(), &QWebSocket::textMessageReceived, this, &CanalWs::alMensaje);
     connect(m_ws.get(), &QWebSocket::disconnected, this, &QObject::deleteLater);
 }

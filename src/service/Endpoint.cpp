@@ -4,6 +4,8 @@
 #include "service/Servicio.h"
 #include "platform/base/Registro.h"
 
+#include "platform/db/Json.h"
+
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -153,7 +155,9 @@ void Endpoint::llamarFuncion(const QHttpServerRequest &request, QTcpSocket *sock
     llamada.remitente = request.remoteAddress();
     llamada.identidad = m_enchufes.identidadDeCabecera(request.value("authorization"), llamada.tokenRechazado);
 
-    const nlohmann::json cuerpo = nlohmann::json::parse(request.body().toStdString(), nullptr, false);
+    // Parsed with a depth limit: a body of a million nested brackets must not exhaust the stack.
+    const db::Result<nlohmann::json> leido = db::parseJson(request.body().toStdString());
+    const nlohmann::json cuerpo = leido.ok() ? *leido : nlohmann::json();
     if (!cuerpo.is_object()) {
         const auto e = ErrorFuncion::de(QStringLiteral("INVALID_ARGUMENT"),
                                         QStringLiteral("La petición no es un objeto JSON."));

@@ -78,6 +78,7 @@ public:
         EXPECT_TRUE(conectado.wait(5000));
     }
     void enviar(const json &m) { m_ws.sendTextMessage(QString::fromStdString(m.dump())); }
+    void enviarTexto(const QString &t) { m_ws.sendTextMessage(t); }
     // The next message that satisfies `cumple` (others are kept for later).
     json esperar(const std::function<bool(const json &)> &cumple)
     {
@@ -96,9 +97,9 @@ public:
         }
         return nullptr;
     }
-    json respuesta(int id)
+    json respuesta(const json &id)
     {
-        return esperar([id](const json &m) { return m.value("id", json()) == id; });
+        return esperar([id](const json &m) { return m.contains("id") && m["id"] == id; });
     }
     json evento(int target, const char *op)
     {
@@ -155,6 +156,7 @@ TEST(Endpoint, FuncionesConDatosResultadoYErrores)
          {{"error", {{"message", "Error interno."}, {"status", "INTERNAL"}}}}},
         {"función desconocida", "POST", "/nadie", R"({"data":{}})", {}, 404, nullptr},
         {"cuerpo no JSON", "POST", "/eco", "no json", {}, 400, nullptr},
+        {"anidado sin fin", "POST", "/eco", QByteArray(200000, '['), {}, 400, nullptr},
         {"ruta desconocida", "GET", "/x/y", {}, {}, 404, nullptr},
     };
     for (const auto &c : casos) {
@@ -311,4 +313,8 @@ TEST(Endpoint, ElCanalRechazaConCodigo7)
     EXPECT_EQ(ana.respuesta(4)["error"]["code"], 3);
     ana.enviar({{"op", "volar"}, {"id", 5}});
     EXPECT_EQ(ana.respuesta(5)["error"]["code"], 12);
+    ana.enviarTexto(QString(100000, QLatin1Char('[')));
+    EXPECT_EQ(ana.respuesta(nullptr)["error"]["code"], 3);
+    ana.enviar({{"op", "get"}, {"id", 6}, {"path", "empresas/e1/chats/../x"}});
+    EXPECT_EQ(ana.respuesta(6)["error"]["code"], 3);
 }
