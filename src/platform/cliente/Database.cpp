@@ -519,7 +519,9 @@ void Database::entregarConsulta(Escucha &e)
         if (pendiente(d.path()))
             conPendientes.insert(d.path());
     const SnapshotMetadata md{!(m_conectado && e.actual), !conPendientes.empty()};
-    const bool datos = !e.cambios.empty() || !e.entregada;
+    // Documents that changed, and the move between cache and service, go to every listener;
+    // pending-write flags alone only to those that asked.
+    const bool datos = !e.cambios.empty() || !e.entregada || md.isFromCache != e.meta.isFromCache;
     const bool meta = md != e.meta || conPendientes != e.conPendientes;
     if (!datos && !(meta && e.opciones.includeMetadataChanges)) {
         e.meta = md;
@@ -555,7 +557,7 @@ void Database::entregarDocumento(Escucha &e)
     std::optional<Document> d = local(e.documento);
     const SnapshotMetadata md{!(m_conectado && e.actual), pendiente(e.documento)};
     const bool mismos = d.has_value() == e.ultimoDoc.has_value() && (!d || d->fields() == e.ultimoDoc->fields());
-    const bool datos = !e.entregada || !mismos;
+    const bool datos = !e.entregada || !mismos || md.isFromCache != e.meta.isFromCache;
     if (!datos && !(md != e.meta && e.opciones.includeMetadataChanges)) {
         e.meta = md;
         return;

@@ -1,0 +1,258 @@
+// The database client against a real embedded service, through both transports: direct calls
+// inside the process and the WebSocket channel.
+#include "Ayudas.h"
+#include "platform/cliente/TransporteLocal.h"
+#include "platform/cliente/TransporteWebSocket.h"
+
+#include "service/Servicio.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using namespace db;
+
+namespace {
+
+std::optional<service::Identidad> verificador(const QByteArray &token)
+{
+    if (token.startsWith("uid:"))
+        return service::Identidad::usuario(token.mid(4).toStdString());
+    return std::nullopt;
+}
+
+enum class Via { Local, WebSocket };
+
+std::string nombreVia(const testing::TestParamInfo<Via> &i)
+{
+    return i.param == Via::Local ? "Local" : "WebSocket";
+}
+
+// A service in a temporary folder that can be stopped and started again on the same port.
+struct Servicio {
+    QTemporaryDir dir;
+    quint16 puerto = 0;
+    std::unique_ptr<service::Servicio> s;
+
+    Servicio() { arrancar(); }
+    void arrancar()
+    {
+        service::OpcionesServicio o;
+        o.carpetaDatos = dir.path();
+        o.puerto = puerto;
+        s = std::make_unique<service::Servicio>(o);
+        QString error;
+        EXPECT_TRUE(s->iniciar(&error)) << error.toStdString();
+        s->ponerVerificador(verificador);
+        puerto = s->puerto();
+    }
+    void parar() { s.reset(); }
+    void miembro(const std::string &e, const std::string &uid)
+    {
+        auto r = s->confirmarAhora(service::Identidad::delServidor(),
+                                   Batch{{Mutation::set(Path::parse("empresas/" + e + "/usuarios/" + uid).value(),
+                                                        Value::map({{"nombre", uid}}))}});
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+};
+
+class ClienteServicio : public testing::TestWithParam<Via> {
+protected:
+    Servicio srv;
+    std::vector<TransporteLocal *> locales;
+
+    std::unique_ptr<Database> cliente(const std::string &uid, const std::string &carpeta = {}, bool esperar = true)
+    {
+        std::unique_ptr<Transporte> t;
+        if (GetParam() == Via::Local) {
+            auto l = std::make_unique<TransporteLocal>(srv.s.get());
+            locales.push_back(l.get());
+            t = std::move(l);
+        } else {
+            t = std::make_unique<TransporteWebSocket>(TransporteWebSocket::canalDe(srv.s->url()));
+        }
+        auto db = std::make_unique<Database>(std::move(t), DatabaseSettings{carpeta});
+        db->setUser(uid, "uid:" + uid);
+        if (esperar)
+            EXPECT_TRUE(esperarQue([&] { return db->online(); }));
+        return db;
+    }
+    // Stops the service under the clients (they go offline) and starts it again.
+    void pararServicio()
+    {
+        for (auto *l : locales)
+            l->conectarA(nullptr);
+        srv.parar();
+    }
+    void arrancarServicio()
+    {
+        srv.arrancar();
+        for (auto *l : locales)
+            l->conectarA(srv.s.get());
+    }
+};
+
+std::vector<std::string> ids(const QuerySnapshot &s)
+{
+    std::vector<std::string> r;
+    for (const auto &d : s.documents())
+        r.emplace_back(d.id());
+    return r;
+}
+
+const char *kMensajes = "empresas/e1/chats/c1/mensajes";
+
+} // namespace
+
+TEST_P(ClienteServicio, DosClientesVenLasEscriturasDelOtro)
+{
+    srv.miembro("e1", "ana");
+    srv.miembro("e1", "beto");
+    auto a = cliente("ana"), b = cliente("beto");
+    Grabadora ga, gb;
+    auto ra = a->collection(kMensajes).orderBy(FieldPath{"n"}).addSnapshotListener(ga.listener());
+    auto rb = b->collection(kMensajes).orderBy(FieldPath{"n"}).addSnapshotListener(gb.listener());
+    ASSERT_TRUE(esperarQue([&] { return !ga.snaps.empty() && !gb.snaps.empty(); }));
+    a->collection(kMensajes).document("m1").set(Value::map({{"n", 1}, {"texto", "hola"}}));
+    b->collection(kMensajes).document("m2").set(Value::map({{"n", 2}, {"texto", "buenas"}}));
+    ASSERT_TRUE(esperarQue([&] { return ga.ultima().size() == 2 && gb.ultima().size() == 2; }));
+    EXPECT_EQ(ids(ga.ultima()), (std::vector<std::string>{"m1", "m2"}));
+    EXPECT_EQ(ids(gb.ultima()), (std::vector<std::string>{"m1", "m2"}));
+    EXPECT_TRUE(ga.errores.empty());
+}
+
+TEST_P(ClienteServicio, EscrituraPendienteLuegoConfirmadaConLaHoraDelServicio)
+{
+    srv.miembro("e1", "ana");
+    auto a = cliente("ana");
+    Grabadora g;
+    auto reg = a->collection(kMensajes).addSnapshotListener(g.listener(), ListenOptions{true});
+    ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty() && !g.ultima().metadata().isFromCache; }));
+    const std::size_t antes = g.snaps.size();
+    auto w = a->collection(kMensajes).document("m1").set({{FieldPath{"texto"}, "hola"}, {FieldPath{"ts"}, FieldValue::serverTimestamp()}});
+    ASSERT_TRUE(esperarQue([&] { return g.snaps.size() > antes; }));
+    const QuerySnapshot pendiente = g.snaps[antes];
+    ASSERT_EQ(pendiente.size(), 1u);
+    EXPECT_TRUE(pendiente.metadata().hasPendingWrites);
+    EXPECT_TRUE(pendiente.documents()[0].get("ts").isNull());
+    const Timestamp estimada = pendiente.documents()[0].get("ts", ServerTimestampBehavior::Estimate).timestampValue();
+    EXPECT_GT(estimada.seconds, 0);
+    ASSERT_TRUE(resultado(w).ok());
+    ASSERT_TRUE(esperarQue([&] { return !g.ultima().metadata().hasPendingWrites; }));
+    EXPECT_TRUE(g.ultima().documents()[0].get("ts").isTimestamp());
+}
+
+TEST_P(ClienteServicio, EscrituraRechazadaSeDeshace)
+{
+    auto a = cliente("ana");
+    GrabadoraDoc g;
+    auto reg = a->document("membresias/ana").addSnapshotListener(g.listener());
+    ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty(); }));
+    EXPECT_FALSE(g.snaps.back().exists());
+    auto w = a->document("membresias/ana").set(Value::map({{"empresas", Value::array({"yo"})}}));
+    ASSERT_TRUE(esperarQue([&] { return w.isReady(); }));
+    ASSERT_FALSE(w.result().ok());
+    EXPECT_EQ(w.result().error().codeNumber(), 7);
+    ASSERT_TRUE(esperarQue([&] { return g.snaps.size() >= 3 && !g.snaps.back().exists(); }));
+    EXPECT_TRUE(g.snaps[1].exists()) << "shown at once, then rolled back";
+    EXPECT_TRUE(g.snaps[1].metadata().hasPendingWrites);
+}
+
+TEST_P(ClienteServicio, PermisoDenegadoLlegaAlListener)
+{
+    srv.miembro("e2", "beto");
+    auto a = cliente("ana");
+    Grabadora g;
+    auto reg = a->collection("empresas/e2/chats").addSnapshotListener(g.listener());
+    ASSERT_TRUE(esperarQue([&] { return !g.errores.empty(); }));
+    EXPECT_EQ(g.errores[0].codeNumber(), 7);
+    EXPECT_FALSE(reg.active());
+    auto leido = resultado(a->document("empresas/e2/chats/c").get(Source::Server));
+    ASSERT_FALSE(leido.ok());
+    EXPECT_EQ(leido.error().codeNumber(), 7);
+}
+
+TEST_P(ClienteServicio, EscrituraSinServicioLlegaTrasReiniciarlo)
+{
+    srv.miembro("e1", "ana");
+    QTemporaryDir cache;
+    auto a = cliente("ana", cache.filePath("main").toStdString());
+    Grabadora g;
+    auto reg = a->collection(kMensajes).addSnapshotListener(g.listener(), ListenOptions{true});
+    ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty() && !g.ultima().metadata().isFromCache; }));
+
+    pararServicio();
+    ASSERT_TRUE(esperarQue([&] { return !a->online(); }));
+    auto lectura = resultado(a->document(std::string(kMensajes) + "/m1").get(Source::Server));
+    ASSERT_FALSE(lectura.ok());
+    EXPECT_EQ(lectura.error().codeNumber(), 14);
+    auto w = a->collection(kMensajes).document("m1").set(Value::map({{"texto", "sin conexión"}}));
+    ASSERT_TRUE(esperarQue([&] { return g.ultima().size() == 1; }));
+    EXPECT_TRUE(g.ultima().metadata().isFromCache);
+    EXPECT_TRUE(g.ultima().metadata().hasPendingWrites);
+
+    arrancarServicio();
+    ASSERT_TRUE(esperarQue([&] { return w.isReady(); }, 20000));
+    EXPECT_TRUE(w.result().ok());
+    ASSERT_TRUE(esperarQue([&] { return !g.ultima().metadata().isFromCache && !g.ultima().metadata().hasPendingWrites; }, 10000));
+    auto d = srv.s->leerAhora(service::Identidad::delServidor(), Path::parse(std::string(kMensajes) + "/m1").value());
+    ASSERT_TRUE(d.ok() && d.value().has_value());
+    EXPECT_EQ(d.value()->get("texto")->stringValue(), "sin conexión");
+}
+
+TEST_P(ClienteServicio, ReinicioDelClienteMuestraPrimeroLaCache)
+{
+    srv.miembro("e1", "ana");
+    for (int i = 0; i < 5; ++i)
+        srv.s->confirmarAhora(service::Identidad::delServidor(),
+                              Batch{{Mutation::set(Path::parse(std::string(kMensajes) + "/m" + std::to_string(i)).value(),
+                                                   Value::map({{"n", i}}))}});
+    QTemporaryDir cache;
+    const std::string carpeta = cache.filePath("main").toStdString();
+    auto consulta = [](Database &d) { return d.collection(kMensajes).orderBy(FieldPath{"n"}, Direction::Descending).limit(3); };
+    {
+        auto a = cliente("ana", carpeta);
+        Grabadora g;
+        auto reg = consulta(*a).addSnapshotListener(g.listener());
+        ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty() && !g.ultima().metadata().isFromCache; }));
+        EXPECT_EQ(ids(g.ultima()), (std::vector<std::string>{"m4", "m3", "m2"}));
+    }
+    srv.s->confirmarAhora(service::Identidad::delServidor(),
+                          Batch{{Mutation::set(Path::parse(std::string(kMensajes) + "/m9").value(), Value::map({{"n", 9}}))}});
+    auto b = cliente("ana", carpeta, false);
+    Grabadora g;
+    auto reg = consulta(*b).addSnapshotListener(g.listener());
+    ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty(); }));
+    EXPECT_TRUE(g.snaps[0].metadata().isFromCache);
+    EXPECT_EQ(ids(g.snaps[0]), (std::vector<std::string>{"m4", "m3", "m2"}));
+    ASSERT_TRUE(esperarQue([&] { return !g.ultima().metadata().isFromCache; }));
+    EXPECT_EQ(ids(g.ultima()), (std::vector<std::string>{"m9", "m4", "m3"}));
+}
+
+TEST_P(ClienteServicio, ConsultasLecturasYConteo)
+{
+    srv.miembro("e1", "ana");
+    auto a = cliente("ana");
+    WriteBatch lote = a->batch();
+    for (int i = 0; i < 4; ++i)
+        lote.set(a->collection(kMensajes).document("m" + std::to_string(i)),
+                 Value::map({{"n", i}, {"par", i % 2 == 0}}));
+    ASSERT_TRUE(resultado(lote.commit()).ok());
+    auto q = resultado(a->collection(kMensajes).where(FieldPath{"par"}, Operator::Equal, true).orderBy(FieldPath{"n"}).get(Source::Server));
+    ASSERT_TRUE(q.ok()) << q.error().message();
+    EXPECT_EQ(ids(q.value()), (std::vector<std::string>{"m0", "m2"}));
+    EXPECT_FALSE(q->metadata().isFromCache);
+    auto n = resultado(a->collection(kMensajes).count(Source::Server));
+    ASSERT_TRUE(n.ok());
+    EXPECT_EQ(n.value(), 4);
+    auto grupo = resultado(a->collectionGroup("mensajes").where(FieldPath{"n"}, Operator::GreaterOrEqual, 3).get(Source::Cache));
+    ASSERT_TRUE(grupo.ok());
+    EXPECT_EQ(ids(grupo.value()), (std::vector<std::string>{"m3"}));
+    auto u = resultado(a->collection(kMensajes).document("m1").update({{FieldPath{"n"}, FieldValue::increment(std::int64_t(10))}}));
+    ASSERT_TRUE(u.ok());
+    auto d = resultado(a->collection(kMensajes).document("m1").get());
+    ASSERT_TRUE(d.ok());
+    EXPECT_EQ(d->get("n").integerValue(), 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vias, ClienteServicio, testing::Values(Via::Local, Via::WebSocket), nombreVia);
