@@ -3,6 +3,8 @@
 #include "service/CuentasServicio.h"
 #include "service/Servicio.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace service {
 
 std::unique_ptr<ServicioIntegrado> ServicioIntegrado::iniciar(OpcionesServicio opciones, QString *error)
@@ -19,6 +21,15 @@ std::unique_ptr<ServicioIntegrado> ServicioIntegrado::iniciar(OpcionesServicio o
         return nullptr;
     }
     return s;
+}
+
+QFuture<ServicioIntegrado::Arranque> ServicioIntegrado::iniciarAparte(OpcionesServicio opciones)
+{
+    return QtConcurrent::run([opciones = std::move(opciones)] {
+        Arranque a;
+        a.servicio = iniciar(opciones, &a.error);
+        return a;
+    });
 }
 
 ServicioIntegrado::~ServicioIntegrado()

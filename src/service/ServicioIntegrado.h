@@ -8,10 +8,13 @@
 //     if (!integrado) … show `error` …
 //     integrado->servicio().url();   // for the HTTP clients (functions, storage, accounts)
 //
-// Everything runs on the service's own threads; creating and destroying it may be done on
-// the GUI thread (start-up opens the SQLite file and binds the port: a few milliseconds).
+// Everything runs on the service's own threads. Starting opens and checks the SQLite file,
+// which takes a moment on a large one: the GUI thread uses iniciarAparte() and awaits the
+// future (QCoro: `co_await ServicioIntegrado::iniciarAparte({})`). Destroying it stops the
+// threads and may be done on any thread.
 #include "service/OpcionesServicio.h"
 
+#include <QFuture>
 #include <QString>
 
 #include <memory>
@@ -24,6 +27,13 @@ class CuentasServicio;
 class ServicioIntegrado {
 public:
     static std::unique_ptr<ServicioIntegrado> iniciar(OpcionesServicio opciones, QString *error = nullptr);
+
+    struct Arranque {
+        std::shared_ptr<ServicioIntegrado> servicio;   // null when it could not start
+        QString error;
+    };
+    // The same, on a worker thread.
+    static QFuture<Arranque> iniciarAparte(OpcionesServicio opciones);
     ~ServicioIntegrado();
 
     Servicio &servicio() { return *m_servicio; }
