@@ -500,8 +500,23 @@ void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios)
         return;
     std::vector<std::uint64_t> perdidos;
     for (auto &[id, o] : m_oyentes) {
-        if (!o.quien.servidor && uids.count(o.quien.uid) && !permiteObjetivo(o))
+        if (o.quien.servidor || !uids.count(o.quien.uid))
+            continue;
+        if (!permiteObjetivo(o)) {
             perdidos.push_back(id);
+        } else if (!o.esDocumento && o.vista->query().isCollectionGroup()) {
+            // A group spans companies: what the person may no longer read leaves the result.
+            db::Result<std::vector<db::Document>> docs = candidatos(o.quien, o.vista->query(), nullptr);
+            if (!docs.ok())
+                continue;
+            EventoEscucha e;
+            e.tipo = EventoEscucha::Tipo::Cambios;
+            e.objetivo = o.objetivoId;
+            e.version = m_deposito->version();
+            e.cambios = o.vista->reset(*docs);
+            if (!e.cambios.empty())
+                entregar(o, e);
+        }
     }
     for (std::uint64_t id : perdidos)
         terminar(m_oyentes.at(id), denegado());

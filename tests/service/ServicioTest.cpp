@@ -311,6 +311,14 @@ TEST(Servicio, UnGrupoDeColeccionesSoloMuestraLoLegible)
     EXPECT_EQ(g.ultimo().cambios.changes[0].document.path().toString(), "empresas/e1/otra/o/actividad/x5");
 
     EXPECT_EQ(s->consultarAhora(Identidad::anonima(), q).error().code(), db::Code::PermissionDenied);
+
+    // Leaving e1 takes its documents out of the live result.
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote({db::Mutation::deleteDocument(P("empresas/e1/usuarios/ana"))})).ok());
+    vaciar(*s);
+    std::vector<db::Document> vista = g.eventos()[0].documentos;
+    for (size_t i = 1; i < g.cuantos(); ++i)
+        vista = g.eventos()[i].cambios.applyTo(vista);
+    EXPECT_TRUE(vista.empty()) << vista.size();
 }
 
 TEST(Servicio, CancelarUnaEscuchaCortaSusLlamadas)
