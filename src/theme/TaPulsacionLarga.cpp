@@ -94,7 +94,9 @@ TaPulsacionLarga::TaPulsacionLarga(QWidget *widget, double duracion, double radi
         if (m_pulsado) {
             QMouseEvent fuera(QEvent::MouseButtonRelease, QPointF(-10000, -10000), QPointF(-10000, -10000),
                               Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            m_cancelando = true;
             QApplication::sendEvent(m_pulsado, &fuera);
+            m_cancelando = false;
         }
         abrir();
     });
@@ -119,6 +121,8 @@ void TaPulsacionLarga::ponerHundido(bool hundido)
 
 bool TaPulsacionLarga::filtrar(QWidget *objetivo, QEvent *evento)
 {
+    if (m_cancelando)
+        return false;
     switch (evento->type()) {
     case QEvent::MouseButtonPress: {
         auto *m = static_cast<QMouseEvent *>(evento);
@@ -146,7 +150,7 @@ bool TaPulsacionLarga::filtrar(QWidget *objetivo, QEvent *evento)
             return false;
         m_reloj->stop();
         ponerHundido(false);
-        if (m_tragarSoltar && m->position().x() > -10000) {
+        if (m_tragarSoltar) {
             m_tragarSoltar = false;
             return true;
         }

@@ -57,6 +57,7 @@ private:
     QPoint m_inicio;                 // global position of the press
     QPointer<QWidget> m_pulsado;     // the widget that got the press
     bool m_tragarSoltar = false;     // the hold opened the menu: the release is not a click
+    bool m_cancelando = false;       // sending the pressed widget the release that calls its press off
     TaValorAnimado *m_escala;
     class EfectoHundido *m_efecto;
     QPointer<TaMenuPopover> m_popover;
