@@ -6,7 +6,9 @@
 #include <sodium.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using cuentas_sql::Sentencia;
 using nlohmann::json;
@@ -116,16 +118,19 @@ std::unique_ptr<Cuentas> Cuentas::abrir(const std::filesystem::path &carpeta, Re
     if (!c->m_tokens)
         return nullptr;
     const auto ruta = carpeta / "cuentas.sqlite3";
-    // Created owner-only: the file holds password hashes and session hashes.
-    const mode_t antes = ::umask(077);
+    // Created owner-only before SQLite opens it (its -wal and -shm files take
+    // the same mode): the file holds password hashes and session hashes.
+    const int fd = ::open(ruta.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
     int r = sqlite3_open_v2(ruta.c_str(), &c->m_db,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    ::umask(antes);
     if (r != SQLITE_OK) {
         if (error) *error = std::string("No se pudo abrir la base de cuentas: ") + sqlite3_errmsg(c->m_db);
         return nullptr;
     }
-    ::chmod(ruta.c_str(), 0600);
     sqlite3_busy_timeout(c->m_db, 5000);
     cuentas_sql::exec(c->m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
     if (!c->migrar(error))

@@ -56,6 +56,10 @@ public:
     // (`invitacionesCorreo/{id}`): its SHA-256, hex, so the token itself is
     // stored nowhere.
     static std::string idInvitacionCorreo(const std::string &token);
+    // The `firma` a pending invitation `invitaciones/{uid}/pendientes/{empresaId}`
+    // must carry to be accepted: a keyed hash only this service can make, since
+    // people may write their own invitation documents.
+    std::string firmaInvitacion(const std::string &uid, const std::string &empresaId);
 
 private:
     // The verified caller and the request data of one call.

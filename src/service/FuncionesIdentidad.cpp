@@ -52,7 +52,13 @@ std::string baseDeNombre(const std::string &nombre)
 
 std::string Funciones::handleDe(const std::string &uid)
 {
-    return texto(leer("usuariosHandles/" + uid), "handle");
+    // `usuariosHandles` is the person's own document; the handle counts only
+    // while `handles/{h}` (written by the server alone) says it is theirs.
+    const std::string h = texto(leer("usuariosHandles/" + uid), "handle");
+    if (h.empty() || reglas::normalizarHandle(h) != h)
+        return {};
+    auto dueno = leer("handles/" + h);
+    return texto(dueno, "tipo") == "usuario" && texto(dueno, "uid") == uid ? h : std::string();
 }
 
 bool Funciones::tomarHandle(const std::string &uid, const std::string &h)

@@ -2,6 +2,7 @@
 // responderInvitacion and salirDeEmpresa: the membership the server alone
 // writes (`membresias/{uid}`, the member documents, join requests).
 #include "service/Cuentas.h"
+#include "service/Tokens.h"
 #include "service/Funciones.h"
 #include "service/FuncionesReglas.h"
 #include "service/FuncionesValores.h"
@@ -66,6 +67,11 @@ std::string Funciones::agregarMiembro(const std::string &uid, const std::string 
         t.borrar("invitaciones/" + uid + "/pendientes/" + empresaId);
     });
     return nombreEmpresa;
+}
+
+std::string Funciones::firmaInvitacion(const std::string &uid, const std::string &empresaId)
+{
+    return m_cuentas.tokens().resumen("invitacion:" + uid + "/" + empresaId);
 }
 
 json Funciones::crearEspacioPersonal(const Contexto &c)
@@ -232,7 +238,7 @@ json Funciones::leerInvitacionCorreo(const Contexto &c)
 json Funciones::responderInvitacion(const Contexto &c)
 {
     const std::string uid = c.exigirUid();
-    const std::string empresaId = texto(c.datos, "empresaId");
+    const std::string empresaId = idDe(c.datos, "empresaId");
     if (empresaId.empty() || !c.datos.contains("aceptar") || !c.datos["aceptar"].is_boolean())
         throw fallo("INVALID_ARGUMENT", "Falta la invitación que quieres responder.");
     const std::string ruta = "invitaciones/" + uid + "/pendientes/" + empresaId;
@@ -240,11 +246,13 @@ json Funciones::responderInvitacion(const Contexto &c)
     if (!inv)
         throw fallo("NOT_FOUND", "Esa invitación ya no está disponible.");
     if (c.datos["aceptar"].get<bool>()) {
+        // The person may write their own invitation documents; only one the
+        // server signed for this person and this company lets them in.
+        if (!Tokens::iguales(texto(inv, "firma"), firmaInvitacion(uid, empresaId)))
+            throw fallo("PERMISSION_DENIED", "Esa invitación no es válida.");
         Miembro m = miembroDe(uid);
         m.puestoId = texto(inv, "puestoId");
-        agregarMiembro(uid, texto(inv, "empresaId").empty() ? empresaId : texto(inv, "empresaId"), m);
-        if (texto(inv, "empresaId") != empresaId && !texto(inv, "empresaId").empty())
-            transaccion([&](TransaccionFunciones &t) { t.borrar(ruta); });
+        agregarMiembro(uid, empresaId, m);
     } else {
         transaccion([&](TransaccionFunciones &t) { t.borrar(ruta); });
     }
@@ -254,7 +262,7 @@ json Funciones::responderInvitacion(const Contexto &c)
 json Funciones::salirDeEmpresa(const Contexto &c)
 {
     const std::string uid = c.exigirUid();
-    const std::string empresaId = texto(c.datos, "empresaId");
+    const std::string empresaId = idDe(c.datos, "empresaId");
     if (empresaId.empty())
         throw fallo("INVALID_ARGUMENT", "Falta la empresa de la que quieres salir.");
     if (esPersonal(empresaId))

@@ -21,6 +21,10 @@ inline std::string texto(const nlohmann::json &datos, const char *clave)
     return QString::fromStdString(it->get<std::string>()).trimmed().toStdString();
 }
 
+// A document id from the request (empty when missing); one that could change
+// the path it is put into ("a/b", "..") is refused as INVALID_ARGUMENT.
+inline std::string idDe(const nlohmann::json &datos, const char *clave);
+
 inline bool presente(const nlohmann::json &datos, const char *clave) { return datos.contains(clave); }
 
 // A text field of a document; empty when missing or not text.
@@ -72,6 +76,14 @@ inline db::Value listaEmpresas(const std::vector<std::pair<std::string, std::str
 inline FalloFuncion fallo(const char *estado, const std::string &mensaje, nlohmann::json detalles = nullptr)
 {
     return FalloFuncion{ErrorFuncion::de(QString::fromLatin1(estado), QString::fromStdString(mensaje), std::move(detalles))};
+}
+
+inline std::string idDe(const nlohmann::json &datos, const char *clave)
+{
+    const std::string id = texto(datos, clave);
+    if (!id.empty() && !db::Path::isValidId(id))
+        throw fallo("INVALID_ARGUMENT", "Ese identificador no es válido.");
+    return id;
 }
 
 } // namespace service::valores

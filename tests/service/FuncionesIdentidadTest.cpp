@@ -1,0 +1,119 @@
+#include "FuncionesPrueba.h"
+
+using nlohmann::json;
+
+TEST(FuncionesIdentidad, UnaCuentaNuevaLoTieneTodoPendiente)
+{
+    FuncionesPrueba p;
+    const std::string uid = p.alta("ana@x.com");
+    auto r = p.ok("miIdentidad", json::object(), uid);
+    EXPECT_EQ(r["falta"], json({"nombre", "handle", "correo"}));
+    EXPECT_EQ(r["correo"], "ana@x.com");
+    EXPECT_EQ(r["reintentarEnSeg"], 0);
+    EXPECT_EQ(p.error("miIdentidad", json::object()).estado, "UNAUTHENTICATED");
+}
+
+TEST(FuncionesIdentidad, GuardarRechazaConCampoYMotivo)
+{
+    FuncionesPrueba p;
+    const std::string ana = p.alta("ana@x.com");
+    const std::string bea = p.alta("bea@x.com");
+    p.ok("guardarIdentidad", {{"handle", "bea.r"}}, bea);
+
+    const struct { const char *caso; json datos; const char *estado, *campo, *motivo, *mensaje; } casos[] = {
+        {"nombre vacío", {{"nombre", "   "}}, "INVALID_ARGUMENT", "nombre", "vacio", "Escribe tu nombre."},
+        {"nombre de una letra", {{"nombre", "A"}}, "INVALID_ARGUMENT", "nombre", "corto", "Tu nombre es muy corto."},
+        {"nombre que es un correo", {{"nombre", "ana@x.com"}}, "INVALID_ARGUMENT", "nombre", "correo",
+         "Escribe tu nombre, no un correo."},
+        {"nombre de relleno", {{"nombre", "Sin Nombre"}}, "INVALID_ARGUMENT", "nombre", "relleno", "Escribe tu nombre real."},
+        {"nombre que no es texto", {{"nombre", 7}}, "INVALID_ARGUMENT", "nombre", "vacio", "Escribe tu nombre."},
+        {"handle corto", {{"handle", "ab"}}, "INVALID_ARGUMENT", "handle", "formato",
+         "De 3 a 30 caracteres: letras, números, punto o guion bajo."},
+        {"handle con acento", {{"handle", "josé"}}, "INVALID_ARGUMENT", "handle", "formato",
+         "De 3 a 30 caracteres: letras, números, punto o guion bajo."},
+        {"handle de otra persona", {{"handle", "@Bea.R"}}, "ALREADY_EXISTS", "handle", "ocupado", "Ese @ ya está en uso."},
+        {"handle reservado", {{"handle", "soporte"}}, "ALREADY_EXISTS", "handle", "ocupado", "Ese @ ya está en uso."},
+    };
+    for (const auto &c : casos) {
+        auto e = p.error("guardarIdentidad", c.datos, ana);
+        EXPECT_EQ(e.estado, c.estado) << c.caso;
+        EXPECT_EQ(e.mensaje.toStdString(), c.mensaje) << c.caso;
+        EXPECT_EQ(e.detalles.value("campo", ""), c.campo) << c.caso;
+        EXPECT_EQ(e.detalles.value("motivo", ""), c.motivo) << c.caso;
+    }
+    EXPECT_EQ(p.texto("handles/bea.r", "uid"), bea) << "a refused save takes nothing";
+    EXPECT_FALSE(p.doc("usuariosHandles/" + ana));
+
+    // A person may write their own `usuariosHandles` document, but a handle
+    // counts only when the server's `handles/{h}` says it is theirs.
+    const struct { const char *caso; const char *handle; } falsos[] = {{"ajeno", "bea.r"}, {"con barra", "x/y"}};
+    for (const auto &f : falsos) {
+        p.docs.poner("usuariosHandles/" + ana, db::Value::map({{"handle", f.handle}}));
+        EXPECT_EQ(p.ok("miIdentidad", json::object(), ana)["handle"], "") << f.caso;
+    }
+}
+
+TEST(FuncionesIdentidad, GuardarNombreYHandleLlegaALosMiembrosYLiberaElHandleViejo)
+{
+    FuncionesPrueba p;
+    const std::string uid = p.alta("ana@x.com");
+    p.ok("crearEspacioPersonal", json::object(), uid);
+
+    auto r = p.ok("guardarIdentidad", {{"nombre", "  Ana \t  López "}, {"handle", "@@Ana.Lopez "}}, uid);
+    EXPECT_EQ(r["nombre"], "Ana López");
+    EXPECT_EQ(r["handle"], "ana.lopez");
+    EXPECT_EQ(p.texto("handles/ana.lopez", "uid"), uid);
+    EXPECT_EQ(p.texto("usuariosHandles/" + uid, "handle"), "ana.lopez");
+    EXPECT_EQ(p.texto("empresas/personal_" + uid + "/usuarios/" + uid, "nombre"), "Ana López");
+    EXPECT_EQ(p.texto("empresas/personal_" + uid + "/usuarios/" + uid, "handle"), "ana.lopez");
+    EXPECT_EQ(p.ok("miIdentidad", json::object(), uid)["falta"], json({"correo"}));
+
+    p.ok("guardarIdentidad", {{"handle", "ana.l"}}, uid);
+    EXPECT_FALSE(p.doc("handles/ana.lopez")) << "the old handle is free again";
+    EXPECT_EQ(p.ok("handleDisponible", {{"handle", "ana.lopez"}})["libre"], true);
+    auto soloNombre = p.ok("guardarIdentidad", {{"nombre", "Ana María"}}, uid);
+    EXPECT_EQ(soloNombre["handle"], "ana.l") << "a save without handle keeps it";
+}
+
+TEST(FuncionesIdentidad, HandleDisponible)
+{
+    FuncionesPrueba p;
+    const std::string bea = p.alta("bea@x.com");
+    p.ok("guardarIdentidad", {{"handle", "bea"}}, bea);
+    p.docs.poner("handles/bea2", db::Value::map({{"tipo", "empresa"}, {"empresaId", "e9"}}));
+
+    const struct { const char *caso; const char *handle; std::string quien; bool libre; const char *mensaje; } casos[] = {
+        {"libre y anónimo", "carla", "", true, ""},
+        {"el propio", "@BEA", bea, true, ""},
+        {"de otra persona", "bea", "", false, "Ese @ ya está en uso."},
+        {"de una empresa", "bea2", bea, false, "Ese @ ya está en uso."},
+        {"mal formado", "b_", "", false, "De 3 a 30 caracteres: letras, números, punto o guion bajo."},
+    };
+    for (const auto &c : casos) {
+        auto r = p.ok("handleDisponible", {{"handle", c.handle}, {"nombre", "Bea Ruiz"}}, c.quien);
+        EXPECT_EQ(r["libre"], c.libre) << c.caso;
+        EXPECT_EQ(r["mensaje"], c.mensaje) << c.caso;
+    }
+    auto ocupado = p.ok("handleDisponible", {{"handle", "bea"}, {"nombre", "Bea Ruiz"}});
+    ASSERT_FALSE(ocupado["sugerencias"].empty());
+    for (const auto &s : ocupado["sugerencias"]) {
+        EXPECT_NE(s, "bea");
+        EXPECT_NE(s, "bea2") << "suggestions are free";
+        EXPECT_EQ(p.ok("handleDisponible", {{"handle", s}})["libre"], true) << s;
+    }
+    EXPECT_EQ(ocupado["sugerencias"][0], "bea.ruiz") << "the name comes first";
+}
+
+TEST(FuncionesIdentidad, LlamadasRechazadasAntesDeEmpezar)
+{
+    FuncionesPrueba p;
+    EXPECT_EQ(p.error("noExiste", json::object()).estado, "NOT_FOUND");
+    service::LlamadaFuncion ll;
+    ll.nombre = QStringLiteral("handleDisponible");
+    ll.datos = {{"handle", "ana"}};
+    ll.tokenRechazado = true;
+    auto r = p.funciones.llamar(ll);
+    ASSERT_TRUE(std::holds_alternative<service::ErrorFuncion>(r));
+    EXPECT_EQ(std::get<service::ErrorFuncion>(r).estado, "UNAUTHENTICATED") << "a refused token is not anonymous";
+    EXPECT_EQ(p.ok("handleDisponible", "no es un objeto")["libre"], false) << "data that is not a map reads as empty";
+}

@@ -1,0 +1,207 @@
+#include "FuncionesPrueba.h"
+
+using nlohmann::json;
+using service::Funciones;
+
+namespace {
+
+// Two companies: "Acme" open to anyone with its handle or code, "Beta" that
+// approves who joins.
+void empresas(FuncionesPrueba &p)
+{
+    p.docs.poner("empresas/e1", db::Value::map({{"nombre", "Acme"}, {"codigoInvitacion", "AB-12"}, {"handle", "acme"}}));
+    p.docs.poner("handles/acme", db::Value::map({{"tipo", "empresa"}, {"empresaId", "e1"}}));
+    p.docs.poner("empresas/e2", db::Value::map({{"nombre", "Beta"}, {"requiereAprobacion", true}}));
+    p.docs.poner("handles/beta", db::Value::map({{"tipo", "empresa"}, {"empresaId", "e2"}}));
+}
+
+void invitacion(FuncionesPrueba &p, const std::string &token, const char *estado, std::int64_t expiraMs)
+{
+    p.docs.poner("invitacionesCorreo/" + Funciones::idInvitacionCorreo(token),
+                 db::Value::map({{"empresaId", "e2"}, {"empresaNombre", "Beta"}, {"empresaHandle", "@beta"},
+                                 {"empresaFotoUrl", "https://x/f.png"}, {"puestoId", "p1"}, {"puestoNombre", "Diseño"},
+                                 {"deNombre", "Carla"}, {"deCorreo", "carla@beta.com"}, {"deHandle", "carla"},
+                                 {"correo", "ana@x.com"}, {"estado", estado},
+                                 {"expira", db::Timestamp::fromMillis(expiraMs)}}));
+}
+
+} // namespace
+
+TEST(FuncionesMembresia, ElEspacioPersonalSeCreaUnaSolaVez)
+{
+    FuncionesPrueba p;
+    const std::string uid = p.alta("ana@x.com");
+    auto r = p.ok("crearEspacioPersonal", {{"nombre", "Ana López"}, {"handlePreferido", "ana"}}, uid);
+    EXPECT_EQ(r["id"], "personal_" + uid);
+    EXPECT_EQ(r["creado"], true);
+    auto otra = p.ok("crearEspacioPersonal", json::object(), uid);
+    EXPECT_EQ(otra["id"], "personal_" + uid);
+    EXPECT_EQ(otra["creado"], false);
+
+    EXPECT_EQ(p.empresasDe(uid), std::vector<std::string>{"personal_" + uid}) << "listed once";
+    EXPECT_EQ(p.texto("membresias/" + uid, "ultima"), "personal_" + uid);
+    EXPECT_EQ(p.texto("empresas/personal_" + uid + "/usuarios/" + uid, "rol"), "admin");
+    EXPECT_EQ(p.texto("empresas/personal_" + uid + "/usuarios/" + uid, "nombre"), "Ana López");
+    EXPECT_EQ(p.texto("usuariosHandles/" + uid, "handle"), "ana") << "the preferred handle was free";
+    EXPECT_EQ(p.cp.cuentas->usuario(uid)->nombre, "Ana López");
+    EXPECT_EQ(p.error("crearEspacioPersonal", json::object()).estado, "UNAUTHENTICATED");
+}
+
+TEST(FuncionesMembresia, UnirsePorCodigoOHandle)
+{
+    FuncionesPrueba p;
+    empresas(p);
+    const std::string ana = p.alta("ana@x.com");
+    p.ok("crearEspacioPersonal", json::object(), ana);
+    p.ok("guardarIdentidad", {{"handle", "ana"}}, ana);
+
+    const struct { const char *caso; json datos; const char *estado; const char *id; bool pendiente; } casos[] = {
+        {"código en minúsculas", {{"codigo", "ab-12"}}, "OK", "e1", false},
+        {"otra vez, ya dentro", {{"handle", "acme"}}, "OK", "e1", false},
+        {"empresa con aprobación", {{"handle", "@Beta"}}, "OK", "e2", true},
+        {"la solicitud sigue pendiente", {{"handle", "beta"}}, "OK", "e2", true},
+        {"código desconocido", {{"codigo", "ZZ-99"}}, "NOT_FOUND", "", false},
+        {"handle de una persona", {{"handle", "ana"}}, "NOT_FOUND", "", false},
+        {"nada", json::object(), "INVALID_ARGUMENT", "", false},
+    };
+    for (const auto &c : casos) {
+        auto r = p.llamar("unirseAEmpresa", c.datos, ana);
+        if (auto *e = std::get_if<service::ErrorFuncion>(&r)) {
+            EXPECT_EQ(e->estado, c.estado) << c.caso;
+            continue;
+        }
+        const json &j = std::get<json>(r);
+        EXPECT_EQ(std::string("OK"), c.estado) << c.caso << ": " << j.dump();
+        EXPECT_EQ(j["id"], c.id) << c.caso;
+        EXPECT_EQ(j["pendiente"], c.pendiente) << c.caso;
+    }
+    EXPECT_EQ(p.empresasDe(ana), (std::vector<std::string>{"personal_" + ana, "e1"}));
+    EXPECT_EQ(p.texto("membresias/" + ana, "ultima"), "e1");
+    EXPECT_EQ(p.texto("empresas/e1/usuarios/" + ana, "rol"), "miembro");
+    EXPECT_EQ(p.texto("empresas/e1/usuarios/" + ana, "handle"), "ana");
+    EXPECT_EQ(p.texto("empresas/e2/ingresos/" + ana, "estado"), "pendiente");
+    EXPECT_EQ(p.texto("empresas/e2/ingresos/" + ana, "email"), "ana@x.com");
+    EXPECT_FALSE(p.doc("empresas/e2/usuarios/" + ana)) << "not a member before approval";
+
+    // A rejected request stands until an administrator lifts it.
+    p.docs.poner("empresas/e2/ingresos/" + ana, db::Value::map({{"estado", "rechazado"}}));
+    EXPECT_EQ(p.error("unirseAEmpresa", {{"handle", "beta"}}, ana).estado, "PERMISSION_DENIED");
+    EXPECT_EQ(p.error("unirseAEmpresa", {{"codigo", "AB-12"}}).estado, "UNAUTHENTICATED");
+}
+
+TEST(FuncionesMembresia, UnirsePorInvitacionDeCorreo)
+{
+    FuncionesPrueba p;
+    empresas(p);
+    const qint64 ahora = p.cp.cuentas->ahoraMs();
+    invitacion(p, "tok-buena", "pendiente", ahora + 3600 * 1000);
+    invitacion(p, "tok-vieja", "pendiente", ahora - 1);
+    invitacion(p, "tok-reemplazada", "reemplazada", ahora + 3600 * 1000);
+    const std::string ana = p.alta("ana@x.com");
+    const std::string bea = p.alta("bea@x.com");
+
+    auto r = p.ok("unirseAEmpresa", {{"invitacion", "tok-buena"}, {"handle", "beta"}}, ana);
+    EXPECT_EQ(r["id"], "e2");
+    EXPECT_EQ(r["pendiente"], false) << "an invitation needs no approval";
+    EXPECT_EQ(p.texto("empresas/e2/usuarios/" + ana, "puestoId"), "p1");
+    EXPECT_EQ(p.ok("leerInvitacionCorreo", {{"invitacion", "tok-buena"}})["estado"], "usada");
+    EXPECT_EQ(p.ok("unirseAEmpresa", {{"invitacion", "tok-buena"}}, ana)["id"], "e2") << "again: already inside";
+
+    const struct { const char *caso; const char *token; const char *estado; } refusals[] = {
+        {"usada por otra persona", "tok-buena", "FAILED_PRECONDITION"},
+        {"caducada", "tok-vieja", "FAILED_PRECONDITION"},
+        {"reemplazada", "tok-reemplazada", "NOT_FOUND"},
+        {"desconocida", "tok-nunca", "NOT_FOUND"},
+    };
+    for (const auto &c : refusals)
+        EXPECT_EQ(p.error("unirseAEmpresa", {{"invitacion", c.token}}, bea).estado, c.estado) << c.caso;
+    EXPECT_TRUE(p.empresasDe(bea).empty());
+}
+
+TEST(FuncionesMembresia, LeerInvitacionDeCorreo)
+{
+    FuncionesPrueba p;
+    const qint64 ahora = p.cp.cuentas->ahoraMs();
+    invitacion(p, "pend", "pendiente", ahora + 1000);
+    invitacion(p, "vieja", "pendiente", ahora - 1000);
+    invitacion(p, "usada", "usada", ahora + 1000);
+    invitacion(p, "reemp", "reemplazada", ahora + 1000);
+
+    const struct { const char *token; bool existe; const char *estado; const char *deCorreo; } casos[] = {
+        {"pend", true, "pendiente", "carla@beta.com"},
+        {"vieja", true, "caducada", ""},
+        {"usada", true, "usada", ""},
+        {"reemp", false, nullptr, nullptr},
+        {"nada", false, nullptr, nullptr},
+        {"", false, nullptr, nullptr},
+    };
+    for (const auto &c : casos) {
+        auto r = p.ok("leerInvitacionCorreo", {{"invitacion", c.token}}); // no sign-in needed
+        EXPECT_EQ(r["existe"], c.existe) << c.token;
+        if (c.estado) {
+            EXPECT_EQ(r["estado"], c.estado) << c.token;
+            EXPECT_EQ(r["deCorreo"], c.deCorreo) << c.token;
+            EXPECT_EQ(r["empresaNombre"], "Beta") << c.token;
+            EXPECT_EQ(r["puestoNombre"], "Diseño") << c.token;
+        }
+    }
+    EXPECT_EQ(p.ok("leerInvitacionCorreo", {{"invitacion", "reemp"}})["reemplazada"], true);
+}
+
+TEST(FuncionesMembresia, ResponderInvitaciones)
+{
+    FuncionesPrueba p;
+    empresas(p);
+    const std::string ana = p.alta("ana@x.com");
+    auto pendiente = [&](const char *e) {
+        p.docs.poner("invitaciones/" + ana + "/pendientes/" + e,
+                     db::Value::map({{"empresaId", e}, {"empresaNombre", "X"}, {"puestoId", "p7"},
+                                     {"firma", p.funciones.firmaInvitacion(ana, e)}}));
+    };
+    pendiente("e1");
+    pendiente("e2");
+    p.ok("responderInvitacion", {{"empresaId", "e1"}, {"aceptar", true}}, ana);
+    p.ok("responderInvitacion", {{"empresaId", "e2"}, {"aceptar", false}}, ana);
+    EXPECT_EQ(p.empresasDe(ana), std::vector<std::string>{"e1"});
+    EXPECT_EQ(p.texto("empresas/e1/usuarios/" + ana, "puestoId"), "p7");
+    EXPECT_FALSE(p.doc("invitaciones/" + ana + "/pendientes/e1"));
+    EXPECT_FALSE(p.doc("invitaciones/" + ana + "/pendientes/e2"));
+    EXPECT_FALSE(p.doc("empresas/e2/usuarios/" + ana));
+
+    EXPECT_EQ(p.error("responderInvitacion", {{"empresaId", "e2"}, {"aceptar", true}}, ana).estado, "NOT_FOUND");
+    // People may write their own invitation documents: one the service did not
+    // sign, or signed for someone else, lets nobody in.
+    const std::string bea = p.alta("bea@x.com");
+    p.docs.poner("invitaciones/" + bea + "/pendientes/e2", db::Value::map({{"empresaId", "e2"}}));
+    EXPECT_EQ(p.error("responderInvitacion", {{"empresaId", "e2"}, {"aceptar", true}}, bea).estado, "PERMISSION_DENIED");
+    p.docs.poner("invitaciones/" + bea + "/pendientes/e2",
+                 db::Value::map({{"empresaId", "e2"}, {"firma", p.funciones.firmaInvitacion(ana, "e2")}}));
+    EXPECT_EQ(p.error("responderInvitacion", {{"empresaId", "e2"}, {"aceptar", true}}, bea).estado, "PERMISSION_DENIED");
+    EXPECT_FALSE(p.doc("empresas/e2/usuarios/" + bea));
+    EXPECT_EQ(p.error("responderInvitacion", {{"empresaId", "e1/usuarios/x"}, {"aceptar", true}}, bea).estado,
+              "INVALID_ARGUMENT");
+    EXPECT_EQ(p.error("salirDeEmpresa", {{"empresaId", ".."}}, bea).estado, "INVALID_ARGUMENT");
+    EXPECT_EQ(p.error("responderInvitacion", {{"empresaId", "e1"}, {"aceptar", "sí"}}, ana).estado, "INVALID_ARGUMENT");
+}
+
+TEST(FuncionesMembresia, SalirDeUnaEmpresa)
+{
+    FuncionesPrueba p;
+    empresas(p);
+    const std::string ana = p.alta("ana@x.com");
+    p.ok("crearEspacioPersonal", json::object(), ana);
+    EXPECT_EQ(p.error("salirDeEmpresa", {{"empresaId", "personal_" + ana}}, ana).estado, "FAILED_PRECONDITION");
+
+    const std::string bea = p.alta("bea@x.com");
+    p.ok("unirseAEmpresa", {{"codigo", "AB-12"}}, bea);
+    EXPECT_EQ(p.error("salirDeEmpresa", {{"empresaId", "e1"}}, bea).estado, "FAILED_PRECONDITION")
+        << "the only company stays";
+
+    p.ok("unirseAEmpresa", {{"codigo", "AB-12"}}, ana);
+    ASSERT_EQ(p.texto("membresias/" + ana, "ultima"), "e1");
+    p.ok("salirDeEmpresa", {{"empresaId", "e1"}}, ana);
+    EXPECT_EQ(p.empresasDe(ana), std::vector<std::string>{"personal_" + ana});
+    EXPECT_EQ(p.texto("membresias/" + ana, "ultima"), "personal_" + ana);
+    EXPECT_FALSE(p.doc("empresas/e1/usuarios/" + ana));
+    p.ok("salirDeEmpresa", {{"empresaId", "e1"}}, ana); // twice is no error
+}
