@@ -1,5 +1,7 @@
 #include "model/Persona.h"
 
+#include "model/LectorCampos.h"
+#include "model/TaDirectorio.h"
 #include "model/TaIdentidad.h"
 
 QString Persona::nombreVisible() const
@@ -10,4 +12,37 @@ QString Persona::nombreVisible() const
     if (!handle.isEmpty())
         return QLatin1Char('@') + handle;
     return QStringLiteral("Sin nombre");
+}
+
+using namespace LectorCampos;
+
+Persona Persona::mapear(const QString &id, const db::Value &datos)
+{
+    Persona p;
+    p.id = id;
+    p.nombre = TaIdentidad::nombrePublico(texto(campo(datos, "nombre")));
+    p.fotoUrl = textoNoVacio(campo(datos, "fotoUrl"));
+    p.puesto = texto(campo(datos, "puesto"));
+    p.fondoChat = textoNoVacio(campo(datos, "fondoChat"));
+    p.fondoChatFoto = textoNoVacio(campo(datos, "fondoChatFoto"));
+    if (const std::optional<QString> h = texto(campo(datos, "handle")))
+        p.handle = TaIdentidad::sinArroba(taSinEspaciosNiTabs(*h));
+    return p;
+}
+
+TaPresencia TaPresencia::mapear(const db::Value &datos)
+{
+    return TaPresencia{booleano(campo(datos, "online")).value_or(false), fecha(campo(datos, "ultVez"))};
+}
+
+TaDirectorio TaDirectorio::mapear(const QList<std::pair<QString, db::Value>> &documentos)
+{
+    TaDirectorio d;
+    d.personas.reserve(documentos.size());
+    d.presencia.reserve(documentos.size());
+    for (const auto &[uid, datos] : documentos) {
+        d.personas.insert(uid, Persona::mapear(uid, datos));
+        d.presencia.insert(uid, TaPresencia::mapear(datos));
+    }
+    return d;
 }

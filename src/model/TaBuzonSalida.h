@@ -87,8 +87,10 @@ struct TaBuzonSalida {
     // `lista` followed by the pending entries that it does not hold yet, in
     // order of registration, each carrying its state through `conEstado`.
     // The list's own copy of an id stands. Does not change the outbox.
+    // Pass the list with std::move when it is not needed afterwards: the
+    // pending entries are then appended in place instead of to a copy.
     template <typename FnId, typename FnEstado>
-    QList<T> fusionar(const QList<T> &lista, FnId &&id, FnEstado &&conEstado) const
+    QList<T> fusionar(QList<T> lista, FnId &&id, FnEstado &&conEstado) const
     {
         if (envios.isEmpty())
             return lista;
@@ -109,11 +111,9 @@ struct TaBuzonSalida {
             return lista;
         std::sort(pendientes.begin(), pendientes.end(),
                   [](const Envio *a, const Envio *b) { return a->orden < b->orden; });
-        QList<T> r;
-        r.reserve(lista.size() + pendientes.size());
-        r.append(lista);
+        lista.reserve(lista.size() + pendientes.size());
         for (const Envio *e : pendientes)
-            r.append(conEstado(e->mensaje, e->estado));
-        return r;
+            lista.append(conEstado(e->mensaje, e->estado));
+        return lista;
     }
 };

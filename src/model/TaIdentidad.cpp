@@ -139,10 +139,41 @@ bool esUno(const QString &s, const QStringList &lista)
 
 bool pareceDominio(const QString &s) { return dominio(escalares(s)); }
 
+namespace {
+
+// Most stored names are short plain ASCII with single inner spaces: they are
+// their own public form unless they are a placeholder word. Answers none
+// when the full rule must run.
+std::optional<QString> nombrePublicoRapido(const QString &s)
+{
+    const qsizetype n = s.size();
+    if (n > 80)
+        return std::nullopt;
+    const QChar *d = s.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c >= 0x80 || c < 0x20 || c == u'@')
+            return std::nullopt;
+        if (c == u' ' && (i == 0 || i == n - 1 || d[i - 1].unicode() == u' '))
+            return std::nullopt;
+    }
+    if (n != 2 && n != 7) // the lengths of "yo", "usuario", "alguien", "empresa"
+        return s;
+    const QString bajo = s.toLower(); // ASCII only here
+    if (bajo == QLatin1String("usuario") || bajo == QLatin1String("yo") || bajo == QLatin1String("alguien")
+        || bajo == QLatin1String("empresa"))
+        return QString();
+    return s;
+}
+
+} // namespace
+
 QString nombrePublico(const std::optional<QString> &s)
 {
     if (!s || s->isEmpty())
         return {};
+    if (std::optional<QString> rapido = nombrePublicoRapido(*s))
+        return *rapido;
     Escalares t = recortar(juntar(escalares(*s)));
     if (t.size() > 80)
         t = recortar(t.substr(0, 80));

@@ -1,0 +1,92 @@
+#pragma once
+// A chat as every chat list, sidebar row and conversation header works from
+// it, read from empresas/{empresaId}/chats/{chatId}. The mapper is relative
+// to the signed-in user (read mark, pin, mute, archive, pending buzz, the
+// other member of a direct chat) and never fails: a missing or mistyped field
+// takes its default.
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace db {
+class Value;
+}
+struct TaDirectorio;
+
+enum class TipoChat { directo, grupo, canal, espacio, nota };
+
+// Every kind, in order, and its stored text.
+const QList<TipoChat> &todosTiposChat();
+QString textoDeTipoChat(TipoChat t);
+
+// A kind of personal note.
+struct NotaTipo {
+    QString id;
+    QString label;
+    QString simbolo;   // symbol name for the icon map
+    friend bool operator==(const NotaTipo &, const NotaTipo &) = default;
+};
+
+const QList<NotaTipo> &kNotaTipos();
+// The kind with that id; the "general" row for none or an unknown id.
+const NotaTipo &notaTipoInfo(const std::optional<QString> &id);
+
+struct Chat {
+    QString id;
+    QString titulo;                     // a direct chat: the other member's name
+    QString detalle;
+    QString iniciales;
+    qint64 colorArgb = 0xFF2E5BFF;      // 0xAARRGGBB as stored
+    std::optional<QString> fotoUrl;     // never empty
+    bool esDirecto = false;
+    bool esGrupoFlag = false;           // the stored `esGrupo`, as read; decides nothing
+    bool esCanal = false;
+    bool esSolo = false;                // a personal note
+    std::optional<QString> soloUid;
+    std::optional<QString> notaTipo;
+    std::optional<QString> espacioId;
+    bool grupoDeEspacio = false;
+    bool abierto = false;
+    QStringList miembros;               // stored order
+    QStringList admins;
+    QMap<QString, QString> nombres;     // uid -> public name (never empty)
+    std::optional<QString> otroUid;     // a direct chat's other member
+    QString ultimoMensaje;
+    QString ultimoAutorUid;
+    std::optional<QDateTime> ultimoTs;
+    std::optional<QDateTime> leidoMio;
+    QMap<QString, qint64> noLeidos;     // uid -> unread count
+    bool fijado = false;
+    bool silenciado = false;
+    bool archivado = false;
+    bool zumbidoPendiente = false;      // a buzz from someone else not seen yet
+    QString creadorUid;
+    QString solicitudDe;
+    QString solicitudEstado;
+    QString solicitudMotivo;
+    QString miUid;
+
+    friend bool operator==(const Chat &, const Chat &) = default;
+
+    // `datos` is the chat document's field map; `uid` the signed-in user.
+    static Chat mapear(const QString &id, const db::Value &datos, const QString &uid);
+
+    TipoChat tipo() const;
+    // The directory is optional: without one a direct chat shows its stored copy.
+    QString tituloVisible(const TaDirectorio *dir = nullptr) const;
+    bool sinNombre(const TaDirectorio *dir = nullptr) const;
+    QString inicialesVisibles(const TaDirectorio *dir = nullptr) const;
+    // The chat shows as unread to the signed-in user.
+    bool noLeido() const;
+    // Every other member has read everything.
+    bool todosLeyeron() const;
+    // The user's support chat ("soporte_{uid}").
+    bool esSoporte() const;
+};
+
+// The first character (a whole grapheme) of `s`, upper-cased; "" for "".
+QString taPrimeraLetraMayuscula(const QString &s);

@@ -1,0 +1,82 @@
+#include "model/Empresa.h"
+#include "model/Industrias.h"
+#include "model/Persona.h"
+#include "model/TaDirectorio.h"
+
+#include "Documentos.h"
+
+#include <gtest/gtest.h>
+
+using namespace doc;
+
+TEST(PersonaMapeo, CamposPorDefectoYRespaldos)
+{
+    const struct { const char *nombre; Value documento; Persona esperado; } casos[] = {
+        {"vacio", vacio(), Persona{"u1", "", {}, {}, {}, {}, ""}},
+        {"tipos equivocados", mapa({{"nombre", 1}, {"fotoUrl", true}, {"puesto", 2}, {"handle", lista({"a"})}}),
+         Persona{"u1", "", {}, {}, {}, {}, ""}},
+        {"vacios", mapa({{"fotoUrl", ""}, {"puesto", ""}, {"fondoChat", ""}, {"fondoChatFoto", ""}, {"handle", ""}}),
+         Persona{"u1", "", {}, QString(""), {}, {}, ""}},
+        {"completo", mapa({{"nombre", " Ana  López "}, {"fotoUrl", "f"}, {"puesto", "  Ventas "}, {"fondoChat", "playa"},
+                           {"fondoChatFoto", "ff"}, {"handle", " \t@@ana \t"}}),
+         Persona{"u1", "Ana López", QString("f"), QString("  Ventas "), QString("playa"), QString("ff"), "ana"}},
+        {"handle conserva saltos de linea", mapa({{"handle", "@ana\n"}}), Persona{"u1", "", {}, {}, {}, {}, "ana\n"}},
+        {"nombre de relleno", mapa({{"nombre", "Alguien"}}), Persona{"u1", "", {}, {}, {}, {}, ""}},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(Persona::mapear("u1", c.documento), c.esperado) << c.nombre;
+}
+
+TEST(PersonaMapeo, Presencia)
+{
+    const struct { const char *nombre; Value documento; TaPresencia esperado; } casos[] = {
+        {"vacio", vacio(), {false, std::nullopt}},
+        {"online texto es falso", mapa({{"online", "true"}}), {false, std::nullopt}},
+        {"ultVez no marca de tiempo", mapa({{"online", true}, {"ultVez", kT0}}), {true, std::nullopt}},
+        {"ultVez", mapa({{"ultVez", ts(kT0)}}), {false, fecha(kT0)}},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(TaPresencia::mapear(c.documento), c.esperado) << c.nombre;
+}
+
+TEST(PersonaMapeo, DirectorioDesdeDocumentos)
+{
+    const TaDirectorio d = TaDirectorio::mapear({{"ana", mapa({{"nombre", "Ana"}, {"online", true}})},
+                                                 {"beto", mapa({{"handle", "@@beto"}})}});
+    EXPECT_EQ(d.personas.size(), 2);
+    EXPECT_EQ(d.nombreVisible("ana"), "Ana");
+    EXPECT_EQ(d.nombreVisible("beto"), "@beto");
+    EXPECT_TRUE(d.presencia["ana"].online);
+    EXPECT_FALSE(d.presencia["beto"].online);
+}
+
+TEST(MembresiaMapeo, EmpresasUltimaYConexion)
+{
+    const struct { const char *nombre; Value documento; Membresia esperado; } casos[] = {
+        {"documento ausente", vacio(), {}},
+        {"orden guardado y respaldos",
+         mapa({{"empresas", lista({mapa({{"id", "B"}, {"nombre", "Beta"}}), mapa({{"id", "A"}}), mapa({{"nombre", "sin id"}}),
+                                   mapa({{"id", ""}}), mapa({{"id", 5}}), "x", mapa({{"id", "C"}, {"nombre", 3}})})},
+               {"ultima", " A\n"}, {"ultimaConexion", "\t c1 "}}),
+         {{{"B", "Beta"}, {"A", "A"}, {"C", "C"}}, "A", "c1"}},
+        {"empresas que no es lista", mapa({{"empresas", mapa({{"id", "A"}})}, {"ultima", 4}}), {}},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(Membresia::mapear(c.documento), c.esperado) << c.nombre;
+}
+
+TEST(Industrias, LeerIds)
+{
+    const struct { const char *nombre; std::optional<Value> valor; QStringList esperado; } casos[] = {
+        {"nada", std::nullopt, {}},
+        {"repetido con espacios", lista({" tec ", "tec", "\nsalud"}), {"tec", "salud"}},
+        {"numeros", lista({3, 12, 3}), {"3", "12"}},
+        {"doble entero", lista({2.0}), {"2.0"}},
+        {"un texto", Value(" tec "), {"tec"}},
+        {"vacios fuera", lista({"", "  "}), {}},
+        {"diccionario", mapa({{"a", "b"}}), {}},
+        {"numero suelto", Value(4), {}},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(Industrias::leerIds(c.valor ? &*c.valor : nullptr), c.esperado) << c.nombre;
+}

@@ -1,0 +1,65 @@
+#include "model/Mensaje.h"
+#include "model/TaRecibo.h"
+
+#include "Documentos.h"
+
+#include <gtest/gtest.h>
+
+using namespace doc;
+
+namespace {
+
+Mensaje mio(std::optional<QDateTime> ts = fecha(kT0), TaEstadoEnvio envio = TaEstadoEnvio::confirmado)
+{
+    Mensaje m;
+    m.id = "m";
+    m.autorUid = "yo";
+    m.miUid = "yo";
+    m.ts = ts;
+    m.envio = envio;
+    return m;
+}
+
+} // namespace
+
+TEST(TaRecibo, DeUnMensaje)
+{
+    const QHash<QString, TaPresencia> presentes = {{"ana", {true, std::nullopt}}, {"beto", {false, fecha(kT0)}}};
+    Mensaje ajeno = mio();
+    ajeno.autorUid = "ana";
+    Mensaje sinUsuario = mio();
+    sinUsuario.miUid = "";
+    sinUsuario.autorUid = "";
+
+    const struct {
+        const char *nombre;
+        Mensaje m;
+        TaRecibosConv conv;
+        std::optional<TaRecibo> esperado;
+    } casos[] = {
+        {"de otro autor", ajeno, {{"ana"}, presentes, true}, std::nullopt},
+        {"sin usuario", sinUsuario, {{"ana"}, presentes, true}, std::nullopt},
+        {"enviando", mio(fecha(kT0), TaEstadoEnvio::enviando), {{"ana"}, presentes, true}, TaRecibo::ninguno},
+        {"fallido", mio(fecha(kT0), TaEstadoEnvio::fallido), {{"ana"}, presentes, true}, TaRecibo::ninguno},
+        {"todos leyeron aunque nadie este", mio(), {{"zoe"}, {}, true}, TaRecibo::leido},
+        {"recibido por todos", mio(), {{"ana", "beto"}, presentes, false}, TaRecibo::recibido},
+        {"un miembro sin presencia", mio(), {{"ana", "zoe"}, presentes, false}, TaRecibo::enviado},
+        {"sin hora", mio(std::nullopt), {{"ana"}, presentes, false}, TaRecibo::enviado},
+        {"sin otros miembros", mio(), {{}, presentes, false}, TaRecibo::enviado},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(c.conv.de(c.m), c.esperado) << c.nombre;
+}
+
+TEST(TaRecibo, RecibidoPorTodos)
+{
+    const struct { const char *nombre; TaPresencia presencia; bool esperado; } casos[] = {
+        {"en linea", {true, std::nullopt}, true},
+        {"visto a la misma hora", {false, fecha(kT0)}, true},
+        {"visto despues", {false, fecha(kT0 + 1)}, true},
+        {"visto antes", {false, fecha(kT0 - 1)}, false},
+        {"nunca visto", {false, std::nullopt}, false},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(TaRecibosConv::recibidoPorTodos(fecha(kT0), {"ana"}, {{"ana", c.presencia}}), c.esperado) << c.nombre;
+}
