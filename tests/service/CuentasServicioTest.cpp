@@ -1,0 +1,210 @@
+// Accounts, storage and functions through a running service's HTTP endpoint,
+// as the app's clients reach them.
+#include "Ayudas.h"
+#include "CuentasPrueba.h"
+
+#include "service/CuentasServicio.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <regex>
+
+using namespace service;
+using json = nlohmann::json;
+
+namespace {
+
+struct Respuesta {
+    int estado = 0;
+    QByteArray cuerpo;
+    json objeto() const { return json::parse(cuerpo.toStdString(), nullptr, false); }
+};
+
+struct EnMarcha {
+    pruebas::Entorno entorno{true};
+    QTemporaryDir buzon;
+    std::unique_ptr<CuentasServicio> cuentas;
+
+    EnMarcha()
+    {
+        OpcionesCuentas o;
+        o.cuentas = opcionesPrueba();
+        ConfigCorreo correo;
+        correo.carpetaDesarrollo = buzon.path().toStdString();
+        o.correo = correo;
+        std::string error;
+        cuentas = CuentasServicio::instalar(*entorno, Reloj::sistema(), o, &error);
+        EXPECT_TRUE(cuentas) << error;
+    }
+
+    Respuesta pedir(const QByteArray &metodo, const QString &ruta, const QByteArray &cuerpo = {},
+                    const std::string &token = {}, QList<QPair<QByteArray, QByteArray>> cabeceras = {})
+    {
+        QNetworkAccessManager red;
+        QUrl u = entorno->url();
+        const qsizetype q = ruta.indexOf('?');
+        u.setPath(q < 0 ? ruta : ruta.left(q));
+        if (q >= 0)
+            u.setQuery(ruta.mid(q + 1));
+        QNetworkRequest req(u);
+        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        if (!token.empty())
+            req.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(token));
+        for (const auto &[k, v] : cabeceras)
+            req.setRawHeader(k, v);
+        QNetworkReply *r = red.sendCustomRequest(req, metodo, cuerpo);
+        QEventLoop bucle;
+        QObject::connect(r, &QNetworkReply::finished, &bucle, &QEventLoop::quit);
+        QTimer::singleShot(10000, &bucle, &QEventLoop::quit);
+        bucle.exec();
+        Respuesta resp{r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), r->readAll()};
+        delete r;
+        return resp;
+    }
+    Respuesta funcion(const char *nombre, const json &datos, const std::string &token = {})
+    {
+        return pedir("POST", QStringLiteral("/") + nombre, QByteArray::fromStdString(json{{"data", datos}}.dump()), token);
+    }
+    json sesion(const char *ruta, const json &cuerpo)
+    {
+        auto r = pedir("POST", ruta, QByteArray::fromStdString(cuerpo.dump()));
+        EXPECT_EQ(r.estado, 200) << ruta << " " << r.cuerpo.toStdString();
+        return r.objeto();
+    }
+    std::string ultimoCodigo(const std::string &para) const
+    {
+        std::string codigo;
+        for (const auto &m : Correo::leerCarpeta(buzon.path().toStdString())) {
+            std::smatch s;
+            if (m.para == para && std::regex_search(m.texto, s, std::regex("\\b([0-9]{6})\\b")))
+                codigo = s[1];
+        }
+        return codigo;
+    }
+    // A request written by hand, so that nothing on the way tidies its path.
+    QByteArray crudo(const QByteArray &linea)
+    {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, entorno->puerto());
+        EXPECT_TRUE(s.waitForConnected(5000));
+        s.write(linea + "\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        QByteArray todo;
+        while (s.waitForReadyRead(3000))
+            todo += s.readAll();
+        return todo;
+    }
+};
+
+} // namespace
+
+TEST(CuentasServicio, AltaEspacioPersonalEIdentidadPorLaRed)
+{
+    EnMarcha m;
+    auto s = m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
+    const std::string token = s["idToken"], uid = s["usuario"]["uid"];
+    ASSERT_FALSE(token.empty());
+
+    auto espacio = m.funcion("crearEspacioPersonal", json::object(), token);
+    ASSERT_EQ(espacio.estado, 200) << espacio.cuerpo.toStdString();
+    EXPECT_EQ(espacio.objeto()["result"]["id"], "personal_" + uid);
+
+    // The person reads their own membership through the access rules.
+    auto membresia = m.entorno->leerAhora(Identidad::usuario(uid), pruebas::P("membresias/" + uid));
+    ASSERT_TRUE(membresia.ok());
+    ASSERT_TRUE(*membresia);
+    EXPECT_EQ((*membresia)->get(std::string_view("ultima"))->stringValue(), "personal_" + uid);
+
+    auto guardar = m.funcion("guardarIdentidad", {{"handle", "ab"}}, token);
+    EXPECT_EQ(guardar.estado, 400);
+    EXPECT_EQ(guardar.objeto()["error"]["status"], "INVALID_ARGUMENT");
+    EXPECT_EQ(guardar.objeto()["error"]["details"]["campo"], "handle");
+
+    const struct { const char *caso; std::string token; int http; } sinSesion[] = {
+        {"sin token", "", 401},
+        {"token inventado", "x.y.z", 401},
+    };
+    for (const auto &c : sinSesion) {
+        auto r = m.funcion("miIdentidad", json::object(), c.token);
+        EXPECT_EQ(r.estado, c.http) << c.caso;
+        EXPECT_EQ(r.objeto()["error"]["status"], "UNAUTHENTICATED") << c.caso;
+    }
+    auto yo = m.funcion("miIdentidad", json::object(), token);
+    EXPECT_EQ(yo.objeto()["result"]["falta"], json({"nombre", "handle", "correo"}));
+}
+
+TEST(CuentasServicio, SesionesRefrescoCierreYContrasenaPorLaRed)
+{
+    EnMarcha m;
+    m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
+    auto mala = m.pedir("POST", "/cuentas/entrar", R"({"correo":"ana@x.com","contrasena":"otra-cosa"})");
+    EXPECT_EQ(mala.estado, 400);
+    EXPECT_EQ(mala.objeto()["error"]["code"], 17009);
+
+    auto s = m.sesion("/cuentas/entrar", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
+    auto nueva = m.sesion("/cuentas/refrescar", {{"refreshToken", s["refreshToken"]}});
+    EXPECT_FALSE(nueva.value("idToken", "").empty());
+    auto usuario = m.pedir("GET", "/cuentas/usuario", {}, nueva["idToken"]);
+    EXPECT_EQ(usuario.objeto()["correo"], "ana@x.com");
+
+    auto cambio = m.pedir("POST", "/cuentas/contrasena", R"({"nueva":"clave-nueva"})", s["idToken"]);
+    ASSERT_EQ(cambio.estado, 200) << cambio.cuerpo.toStdString();
+    EXPECT_EQ(m.pedir("GET", "/cuentas/usuario", {}, nueva["idToken"]).estado, 401) << "other sessions end";
+
+    const std::string refresco = cambio.objeto()["refreshToken"];
+    m.sesion("/cuentas/salir", {{"refreshToken", refresco}});
+    auto tarde = m.pedir("POST", "/cuentas/refrescar", QByteArray::fromStdString(json{{"refreshToken", refresco}}.dump()));
+    EXPECT_EQ(tarde.estado, 401);
+    EXPECT_EQ(tarde.objeto()["error"]["code"], 17021);
+}
+
+TEST(CuentasServicio, EntrarConCodigoDeCorreoPorLaRed)
+{
+    EnMarcha m;
+    m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
+    auto envio = m.funcion("enviarCodigoCorreo", {{"correo", "ana@x.com"}, {"proposito", "entrar"}});
+    ASSERT_EQ(envio.objeto()["result"]["enviado"], true) << envio.cuerpo.toStdString();
+    auto ok = m.funcion("verificarCodigoCorreo",
+                        {{"correo", "ana@x.com"}, {"codigo", m.ultimoCodigo("ana@x.com")}, {"proposito", "entrar"}});
+    const json r = ok.objeto()["result"];
+    ASSERT_EQ(r["ok"], true) << ok.cuerpo.toStdString();
+    auto s = m.sesion("/cuentas/token", {{"token", r["token"]}});
+    EXPECT_EQ(s["usuario"]["correo"], "ana@x.com");
+    EXPECT_EQ(s["usuario"]["correoVerificado"], true);
+    auto otra = m.pedir("POST", "/cuentas/token", QByteArray::fromStdString(json{{"token", r["token"]}}.dump()));
+    EXPECT_EQ(otra.objeto()["error"]["code"], 17004) << "a custom token is spent once used";
+}
+
+TEST(CuentasServicio, AlmacenamientoPorLaRed)
+{
+    EnMarcha m;
+    auto s = m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
+    const std::string token = s["idToken"];
+    EXPECT_EQ(m.pedir("PUT", "/almacen/o/docs/plan.txt", "contenido").estado, 401) << "uploads need a session";
+    auto subida = m.pedir("PUT", "/almacen/o/docs/plan.txt", "contenido", token, {{"Content-Type", "text/plain"}});
+    ASSERT_EQ(subida.estado, 200) << subida.cuerpo.toStdString();
+    const std::string url = subida.objeto()["urlDescarga"];
+    const std::string prefijo = m.entorno->url().toString(QUrl::StripTrailingSlash).toStdString() + "/almacen/o/";
+    EXPECT_EQ(url.rfind(prefijo, 0), 0u) << url;
+
+    const QUrl u(QString::fromStdString(url));
+    const QString ruta = u.path() + "?" + u.query();
+    auto bajada = m.pedir("GET", ruta);
+    EXPECT_EQ(bajada.estado, 200);
+    EXPECT_EQ(bajada.cuerpo, "contenido");
+    auto parte = m.pedir("GET", ruta, {}, {}, {{"Range", "bytes=3-5"}});
+    EXPECT_EQ(parte.estado, 206);
+    EXPECT_EQ(parte.cuerpo, "ten");
+
+    auto robada = m.pedir("GET", u.path());
+    EXPECT_EQ(robada.estado, 403) << "a download URL without its token";
+    EXPECT_NE(robada.cuerpo, "contenido");
+    EXPECT_EQ(m.pedir("GET", "/almacen/o/docs/otro.txt?" + u.query()).estado, 404);
+
+    const QByteArray conPuntos = m.crudo("GET /almacen/o/docs/../docs/plan.txt?" + u.query().toUtf8() + " HTTP/1.1");
+    EXPECT_TRUE(conPuntos.startsWith("HTTP/1.1 4")) << "refused, not served: " << conPuntos.left(80).toStdString();
+    EXPECT_FALSE(conPuntos.contains("contenido"));
+}
