@@ -1,0 +1,264 @@
+// The authentication, object storage and callable clients against the whole embedded service
+// (accounts, storage and functions plugged in), and the database client signed in through them.
+#include "Ayudas.h"
+#include "ServidorHttpFalso.h"
+#include "support/RelojFalso.h"
+#include "platform/auth/Auth.h"
+#include "platform/cliente/TransporteWebSocket.h"
+#include "platform/functions/Callable.h"
+#include "platform/storage/Storage.h"
+
+#include "service/Servicio.h"
+#include "service/ServicioIntegrado.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoroTask>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QTcpServer>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Integrado {
+    QTemporaryDir dir;
+    std::unique_ptr<service::ServicioIntegrado> s;
+    Integrado()
+    {
+        service::OpcionesServicio o;
+        o.carpetaDatos = dir.path();
+        QString error;
+        s = service::ServicioIntegrado::iniciar(o, &error);
+        EXPECT_TRUE(s) << error.toStdString();
+    }
+    QUrl url() { return s->servicio().url(); }
+};
+
+template <class T>
+T esperarTarea(QCoro::Task<T> &&t)
+{
+    return QCoro::waitFor(std::move(t));
+}
+
+std::vector<std::optional<std::string>> uids(const std::vector<std::optional<auth::User>> &v)
+{
+    std::vector<std::optional<std::string>> r;
+    for (const auto &u : v)
+        r.push_back(u ? std::optional<std::string>(u->uid) : std::nullopt);
+    return r;
+}
+
+} // namespace
+
+TEST(Cuentas, AltaEntradaTokensYSalida)
+{
+    Integrado srv;
+    auth::Auth a(srv.url());
+    std::vector<std::optional<auth::User>> estados;
+    auto reg = a.addStateDidChangeListener([&](const std::optional<auth::User> &u) { estados.push_back(u); });
+    EXPECT_TRUE(estados.empty()) << "never inside the call";
+    ASSERT_TRUE(esperarQue([&] { return estados.size() == 1; }));
+    EXPECT_FALSE(estados[0]);
+
+    auto alta = esperarTarea(a.createUser("ana@example.com", "secreta1"));
+    ASSERT_TRUE(alta.ok()) << alta.error.message;
+    EXPECT_EQ(alta.value->email, "ana@example.com");
+    EXPECT_EQ(alta.value->providerId, "password");
+    ASSERT_TRUE(a.currentUser());
+    ASSERT_TRUE(esperarQue([&] { return estados.size() == 2; }));
+
+    auto t1 = esperarTarea(a.getIDToken());
+    ASSERT_TRUE(t1.ok());
+    auto t2 = esperarTarea(a.getIDToken());
+    EXPECT_EQ(*t1.value, *t2.value) << "no refresh while the token is fresh";
+    auto t3 = esperarTarea(a.getIDToken(true));
+    ASSERT_TRUE(t3.ok());
+
+    auto perfil = esperarTarea(a.updateProfile(std::string("Ana López"), std::nullopt));
+    ASSERT_TRUE(perfil.ok()) << perfil.error.message;
+    EXPECT_EQ(a.currentUser()->displayName, "Ana López");
+    auto recargado = esperarTarea(a.reload());
+    ASSERT_TRUE(recargado.ok());
+    EXPECT_EQ(recargado.value->displayName, "Ana López");
+
+    a.signOut();
+    EXPECT_FALSE(a.currentUser());
+    ASSERT_TRUE(esperarQue([&] { return estados.size() == 3; }));
+    EXPECT_EQ(uids(estados), (std::vector<std::optional<std::string>>{std::nullopt, alta.value->uid, std::nullopt}));
+    auto sinSesion = esperarTarea(a.getIDToken());
+    EXPECT_FALSE(sinSesion.ok());
+
+    const struct { const char *nombre; const char *correo; const char *clave; int codigo; } casos[] = {
+        {"contraseña equivocada", "ana@example.com", "otra-cosa", 17009},
+        {"sin cuenta", "nadie@example.com", "secreta1", 17011},
+        {"correo repetido al darse de alta", "ana@example.com", "secreta1", 17007},
+        {"contraseña corta", "beto@example.com", "123", 17026},
+    };
+    for (const auto &k : casos) {
+        const bool esAlta = std::string(k.nombre).find("alta") != std::string::npos || k.codigo == 17026;
+        auto r = esperarTarea(esAlta ? a.createUser(k.correo, k.clave) : a.signIn(k.correo, k.clave));
+        ASSERT_FALSE(r.ok()) << k.nombre;
+        EXPECT_EQ(r.error.code, k.codigo) << k.nombre;
+        EXPECT_FALSE(r.error.message.empty()) << k.nombre;
+    }
+    auto entra = esperarTarea(a.signIn("ana@example.com", "secreta1"));
+    ASSERT_TRUE(entra.ok());
+    EXPECT_EQ(entra.value->uid, alta.value->uid);
+}
+
+TEST(Cuentas, SesionGuardadaYTokenRenovadoAntesDeCaducar)
+{
+    Integrado srv;
+    std::string guardado;
+    RelojFalso reloj(QDateTime::currentDateTime());
+    std::string uid;
+    {
+        auth::Auth a(srv.url(), nullptr, reloj);
+        a.setSessionStore([&](const std::string &s) { guardado = s; }, [&] { return guardado; });
+        auto alta = esperarTarea(a.createUser("carla@example.com", "secreta1"));
+        ASSERT_TRUE(alta.ok());
+        uid = alta.value->uid;
+        EXPECT_FALSE(guardado.empty());
+    }
+    auth::Auth b(srv.url(), nullptr, reloj);
+    b.setSessionStore([&](const std::string &s) { guardado = s; }, [&] { return guardado; });
+    QString uidAvisado, tokenAvisado;
+    QObject::connect(&b, &auth::Auth::idTokenChanged, [&](const QString &u, const QString &t) {
+        uidAvisado = u;
+        tokenAvisado = t;
+    });
+    auto r = esperarTarea(b.restore());
+    ASSERT_TRUE(r.ok()) << r.error.message;
+    ASSERT_TRUE(b.currentUser());
+    EXPECT_EQ(b.currentUser()->uid, uid);
+    EXPECT_EQ(uidAvisado.toStdString(), uid);
+
+    const std::string antes = *esperarTarea(b.getIDToken()).value;
+    reloj.fijarAhora(QDateTime::currentDateTime().addSecs(56 * 60));   // four minutes before expiry
+    auto despues = esperarTarea(b.getIDToken());
+    ASSERT_TRUE(despues.ok());
+    EXPECT_NE(*despues.value, antes) << "refreshed ahead of expiry";
+    EXPECT_EQ(tokenAvisado.toStdString(), *despues.value);
+
+    b.signOut();
+    EXPECT_TRUE(guardado.empty()) << "signing out forgets the stored session";
+}
+
+TEST(Cuentas, FalloDeRedEs17020ConSuClase)
+{
+    quint16 libre;
+    {
+        QTcpServer s;
+        s.listen(QHostAddress::LocalHost, 0);
+        libre = s.serverPort();
+    }
+    auth::Auth a(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(libre)));
+    auto r = esperarTarea(a.signIn("ana@example.com", "secreta1"));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error.code, 17020);
+    EXPECT_EQ(r.error.red, functions::FalloRed::noConecta);
+}
+
+TEST(Storage, SubidaConProgresoMetadatosDescargaYBorrado)
+{
+    Integrado srv;
+    auth::Auth a(srv.url());
+    ASSERT_TRUE(esperarTarea(a.createUser("dani@example.com", "secreta1")).ok());
+    storage::Storage st(srv.url(), &a);
+    const QByteArray datos(300 * 1024, 'x');
+    storage::Metadata m;
+    m.contentType = "image/jpeg";
+    m.cacheControl = "private, max-age=3600";
+    QPointer<storage::UploadTask> tarea = st.putData("empresas/e1/chats/c1/foto 1.jpg", datos, m);
+    std::vector<std::pair<qint64, qint64>> progreso;
+    std::optional<storage::StorageResult<storage::Metadata>> fin;
+    QObject::connect(tarea, &storage::UploadTask::progress, [&](qint64 h, qint64 t) { progreso.emplace_back(h, t); });
+    QObject::connect(tarea, &storage::UploadTask::finished, [&](const auto &r) { fin = r; });
+    ASSERT_TRUE(esperarQue([&] { return fin.has_value(); }, 10000));
+    ASSERT_TRUE(fin->ok()) << fin->error.message;
+    EXPECT_EQ(fin->value->size, datos.size());
+    EXPECT_EQ(fin->value->contentType, "image/jpeg");
+    ASSERT_FALSE(progreso.empty());
+    EXPECT_EQ(progreso.back(), std::make_pair(qint64(datos.size()), qint64(datos.size())));
+
+    auto meta = esperarTarea(st.metadata("empresas/e1/chats/c1/foto 1.jpg"));
+    ASSERT_TRUE(meta.ok()) << meta.error.message;
+    EXPECT_EQ(meta.value->size, datos.size());
+    EXPECT_EQ(meta.value->cacheControl, "private, max-age=3600");
+    auto url = esperarTarea(st.downloadURL("empresas/e1/chats/c1/foto 1.jpg"));
+    ASSERT_TRUE(url.ok());
+    const QString prefijo = srv.url().toString(QUrl::StripTrailingSlash) + QStringLiteral("/almacen/o/");
+    EXPECT_TRUE(QString::fromStdString(*url.value).startsWith(prefijo)) << *url.value;
+    QNetworkAccessManager red;
+    QNetworkReply *bajada = red.get(QNetworkRequest(QUrl(QString::fromStdString(*url.value))));
+    ASSERT_TRUE(esperarQue([&] { return bajada->isFinished(); }));
+    EXPECT_EQ(bajada->readAll(), datos);
+
+    auto borrado = esperarTarea(st.deleteObject("empresas/e1/chats/c1/foto 1.jpg"));
+    ASSERT_TRUE(borrado.ok());
+    auto otra = esperarTarea(st.metadata("empresas/e1/chats/c1/foto 1.jpg"));
+    ASSERT_FALSE(otra.ok());
+    EXPECT_EQ(otra.error.httpStatus, 404);
+}
+
+TEST(Storage, RutasMalasYCancelacion)
+{
+    Integrado srv;
+    auth::Auth a(srv.url());
+    ASSERT_TRUE(esperarTarea(a.createUser("eva@example.com", "secreta1")).ok());
+    storage::Storage st(srv.url(), &a);
+    for (const char *mala : {"", "/abs/x", "a/../b", "a//b", "a/./b", "a/", "con\\barra"}) {
+        EXPECT_FALSE(storage::Storage::validPath(mala)) << mala;
+        std::optional<storage::StorageResult<storage::Metadata>> fin;
+        auto *t = st.putData(mala, "x");
+        QObject::connect(t, &storage::UploadTask::finished, [&](const auto &r) { fin = r; });
+        ASSERT_TRUE(esperarQue([&] { return fin.has_value(); })) << mala;
+        EXPECT_EQ(fin->error.httpStatus, 400) << mala;
+    }
+    EXPECT_TRUE(storage::Storage::validPath("empresas/e1/archivo.pdf"));
+
+    std::optional<storage::StorageResult<storage::Metadata>> fin;
+    auto *t = st.putData("grande/archivo.bin", QByteArray(8 * 1024 * 1024, 'y'));
+    QObject::connect(t, &storage::UploadTask::finished, [&](const auto &r) { fin = r; });
+    t->cancel();
+    ASSERT_TRUE(esperarQue([&] { return fin.has_value(); }, 10000));
+    ASSERT_FALSE(fin->ok());
+    EXPECT_EQ(fin->error.red, functions::FalloRed::cancelado);
+}
+
+TEST(Funciones, LlamadaConTokenDelUsuario)
+{
+    Integrado srv;
+    srv.s->servicio().registrarFuncion(QStringLiteral("quienSoy"), [](const service::LlamadaFuncion &l) -> service::RespuestaFuncion {
+        return nlohmann::json{{"uid", l.identidad.uid}, {"eco", l.datos}};
+    });
+    auth::Auth a(srv.url());
+    auto alta = esperarTarea(a.createUser("fede@example.com", "secreta1"));
+    ASSERT_TRUE(alta.ok());
+    functions::Callable c(srv.url());
+    const QString token = QString::fromStdString(*esperarTarea(a.getIDToken()).value);
+    auto r = esperarTarea(c.llamar("quienSoy", QJsonObject{{"x", 1}}, 30s, token));
+    ASSERT_TRUE(r.http.exito()) << r.http.estado;
+    EXPECT_EQ(r.result.value("uid").toString().toStdString(), alta.value->uid);
+    EXPECT_EQ(r.result.value("eco").toObject().value("x").toInt(), 1);
+    EXPECT_TRUE(c.preflight("quienSoy"));
+}
+
+TEST(Cuentas, LaBaseDeDatosEntraConElTokenDelUsuario)
+{
+    Integrado srv;
+    auth::Auth a(srv.url());
+    db::Database base(std::make_unique<db::TransporteWebSocket>(db::TransporteWebSocket::canalDe(srv.url())));
+    QObject::connect(&a, &auth::Auth::idTokenChanged, &base,
+                     [&](const QString &uid, const QString &t) { base.setUser(uid.toStdString(), t.toStdString()); });
+    auto alta = esperarTarea(a.createUser("gema@example.com", "secreta1"));
+    ASSERT_TRUE(alta.ok());
+    const std::string uid = alta.value->uid;
+    auto propia = resultado(base.document("privacidad/" + uid).set(db::Value::map({{"nivel", 1}})));
+    EXPECT_TRUE(propia.ok()) << propia.error().message();
+    auto ajena = resultado(base.document("privacidad/otro").set(db::Value::map({{"nivel", 1}})));
+    ASSERT_FALSE(ajena.ok());
+    EXPECT_EQ(ajena.error().codeNumber(), 7);
+}
