@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace db;
@@ -337,4 +338,34 @@ TEST(ClienteMemoria, ElReinicioMuestraPrimeroLaCache)
         ASSERT_TRUE(esperarQue([&] { return !g.ultima().metadata().isFromCache && g.ultima().size() == 2 && ids(g.ultima())[0] == "d9"; }));
         EXPECT_EQ(ids(g.ultima()), (std::vector<std::string>{"d9", "d2"}));
     }
+}
+
+TEST(ClienteMemoria, CarpetaOcupadaDejaLaCacheEnMemoria)
+{
+    QTemporaryDir dir;
+    const std::string carpeta = Database::carpetaCache(dir.path().toStdString(), "Tandelo", "proyecto");
+    EXPECT_EQ(carpeta, dir.path().toStdString() + "/firestore/Tandelo/proyecto/main");
+    ServidorMemoria s;
+    Cliente uno(s, "ana", carpeta);
+    ASSERT_TRUE(uno.db->cacheEnDisco());
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(carpeta + "/LOCK")));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(carpeta + "/CURRENT")));
+    Cliente dos(s, "ana", carpeta);
+    EXPECT_FALSE(dos.db->cacheEnDisco()) << "the folder is held: memory, and the client still works";
+    auto w = resultado(dos.db->document("c/x").set(Value::map({{"a", 1}})));
+    EXPECT_TRUE(w.ok());
+    auto r = resultado(uno.db->document("c/x").get());
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r->get("a").integerValue(), 1);
+}
+
+TEST(ClienteMemoria, LaSondaDeArranqueSeLeeSoloDeLaCache)
+{
+    ServidorMemoria s;
+    s.documentos().put(Document(Path::parse("sonda_cache/arranque").value(), Value::map({{"a", 1}})));
+    Cliente a(s, "ana");
+    const int antes = a.transporte->peticiones();
+    auto r = resultado(a.db->collection("sonda_cache").document("arranque").get(Source::Cache));
+    EXPECT_FALSE(r.ok()) << "not in the cache yet: an answer, not a trip to the service";
+    EXPECT_EQ(a.transporte->peticiones(), antes);
 }

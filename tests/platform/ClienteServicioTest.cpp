@@ -6,6 +6,8 @@
 
 #include "service/Servicio.h"
 
+#include <QCoroTask>
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -253,6 +255,44 @@ TEST_P(ClienteServicio, ConsultasLecturasYConteo)
     auto d = resultado(a->collection(kMensajes).document("m1").get());
     ASSERT_TRUE(d.ok());
     EXPECT_EQ(d->get("n").integerValue(), 11);
+}
+
+TEST_P(ClienteServicio, TransaccionesConcurrentesNoPierdenIncrementos)
+{
+    srv.miembro("e1", "ana");
+    srv.miembro("e1", "beto");
+    auto a = cliente("ana"), b = cliente("beto");
+    const std::string ruta = "empresas/e1/chats/c1";
+    ASSERT_TRUE(resultado(a->document(ruta).set(Value::map({{"n", 0}}))).ok());
+    auto sumar = [&](Database &db) {
+        DocumentReference ref = db.document(ruta);
+        return db.runTransaction([ref](TransactionContext &tx) -> QCoro::Task<Status> {
+            Result<DocumentSnapshot> snap = co_await tx.get(ref);
+            if (!snap.ok())
+                co_return Status(snap.error());
+            tx.set(ref, Value::map({{"n", snap->get("n").integerValue() + 1}}));
+            co_return Status();
+        });
+    };
+    std::vector<Async<Status>> todas;
+    for (int i = 0; i < 3; ++i) {
+        todas.push_back(sumar(*a));
+        todas.push_back(sumar(*b));
+    }
+    for (auto &t : todas) {
+        const Status st = resultado(t, 20000);
+        EXPECT_TRUE(st.ok()) << st.error().message();
+    }
+    auto d = srv.s->leerAhora(service::Identidad::delServidor(), Path::parse(ruta).value());
+    ASSERT_TRUE(d.ok() && d.value());
+    EXPECT_EQ(d.value()->get("n")->integerValue(), 6);
+
+    // Offline: refused at once with Unavailable.
+    pararServicio();
+    ASSERT_TRUE(esperarQue([&] { return !a->online(); }));
+    const Status fuera = resultado(sumar(*a));
+    ASSERT_FALSE(fuera.ok());
+    EXPECT_EQ(fuera.error().code(), Code::Unavailable);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vias, ClienteServicio, testing::Values(Via::Local, Via::WebSocket), nombreVia);

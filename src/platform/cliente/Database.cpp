@@ -5,7 +5,10 @@
 #include "platform/db/Json.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QTimer>
+
+#include <QCoroTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -825,6 +828,85 @@ Async<Result<std::int64_t>> Database::count(const Query &query, Source source)
             res.resolve(std::move(r));
     });
     return a;
+}
+
+// ---------------------------------------------------------------- transactions
+
+void Database::leerParaTransaccion(const Path &path, std::function<void(Result<std::optional<Document>>)> fin)
+{
+    if (!m_conectado) {
+        QTimer::singleShot(0, this, [fin] { fin(Error(Code::Unavailable)); });
+        return;
+    }
+    QPointer<Database> vivo(this);
+    m_transporte->leer(path, [this, vivo, path, fin](Result<std::optional<Document>> r) {
+        if (vivo && r.ok()) {
+            guardarRemotos({DocumentUpdate{path, r.value()}}, true);
+            tocar({path});
+        }
+        fin(std::move(r));
+    });
+}
+
+Async<Status> Database::runTransaction(TransactionFunction function)
+{
+    auto [a, res] = Async<Status>::make();
+    correrTransaccion(std::move(function), res);
+    return a;
+}
+
+QCoro::Task<> Database::correrTransaccion(TransactionFunction function, Async<Status>::Resolver res)
+{
+    QPointer<Database> vivo(this);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));   // never inside the caller's call
+    for (int intento = 0; intento < 5; ++intento) {
+        if (!vivo)
+            co_return;
+        if (!m_conectado) {
+            res.resolve(Status(Error(Code::Unavailable)));
+            co_return;
+        }
+        TransactionContext tx(this);
+        const Status st = co_await function(tx);
+        if (!vivo)
+            co_return;
+        if (!st.ok() || tx.m_error) {
+            res.resolve(!st.ok() ? st : Status(*tx.m_error));
+            co_return;
+        }
+        if (tx.m_tx.writes.mutations.empty()) {
+            res.resolve(Status());
+            co_return;
+        }
+        auto par = Async<Result<std::vector<DocumentUpdate>>>::make();
+        Async<Result<std::vector<DocumentUpdate>>> hecho = par.first;
+        auto fin = par.second;
+        m_transporte->confirmar(tx.m_tx, [fin](Result<std::vector<DocumentUpdate>> r) { fin.resolve(std::move(r)); });
+        Result<std::vector<DocumentUpdate>> r = co_await hecho;
+        if (!vivo)
+            co_return;
+        if (r.ok()) {
+            guardarRemotos(r.value(), true);
+            std::vector<Path> paths;
+            for (const DocumentUpdate &u : r.value()) {
+                paths.push_back(u.path);
+                for (auto &[id, e] : m_escuchas)
+                    if (e->esConsulta && !e->error && u.document && e->consulta.matches(*u.document))
+                        e->miembros.insert(u.path);
+            }
+            tocar(paths);
+            res.resolve(Status());
+            co_return;
+        }
+        if (r.error().code() != Code::Aborted) {
+            res.resolve(Status(r.error()));
+            co_return;
+        }
+        // Contended: wait a little (randomised, growing) so that the writers do not collide again.
+        const int base = 20 << intento;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(base + int(QRandomGenerator::global()->bounded(base))));
+    }
+    res.resolve(Status(Error(Code::Aborted)));
 }
 
 // ---------------------------------------------------------------- writes

@@ -16,6 +16,7 @@
 #include "platform/cliente/Almacen.h"
 #include "platform/cliente/Async.h"
 #include "platform/cliente/References.h"
+#include "platform/cliente/TransactionContext.h"
 #include "platform/cliente/Transporte.h"
 #include "platform/db/QueryView.h"
 
@@ -60,6 +61,10 @@ public:
     void setUser(const std::string &uid, const std::string &idToken);
     const std::string &uid() const { return m_uid; }
 
+    // Reads and writes that apply together only if nothing read changed meanwhile. Online only
+    // (Unavailable offline); no latency compensation: listeners see the writes once committed.
+    Async<Status> runTransaction(TransactionFunction function);
+
     // Writes not yet acknowledged by the service (all users).
     std::size_t pendingWriteCount() const { return m_lotes.size(); }
 
@@ -79,6 +84,9 @@ signals:
 
 private:
     friend class ListenerRegistration;
+    friend class TransactionContext;
+    void leerParaTransaccion(const Path &path, std::function<void(Result<std::optional<Document>>)> fin);
+    QCoro::Task<> correrTransaccion(TransactionFunction function, Async<Status>::Resolver res);
     struct Escucha;
     struct Lote {
         std::uint64_t seq = 0;
