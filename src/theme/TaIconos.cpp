@@ -112,6 +112,9 @@ constexpr Entrada kMapa[] = {
     {"chevron.right", 0xe5cc},                     // chevron_right
     {"arrow.left", 0xe5c4},                        // arrow_back
     {"arrow.right", 0xe5c8},                       // arrow_forward
+    {"arrow.down", 0xe5db},                        // arrow_downward
+    {"arrow.up", 0xe5d8},                          // arrow_upward
+    {"line.3.horizontal.decrease", 0xe152},        // filter_list
     {"gearshape", 0xe8b8},                         // settings
     {"gearshape.fill", 0xe8b8},                    // settings
     {"rectangle.portrait.and.arrow.right", 0xe9ba},// logout

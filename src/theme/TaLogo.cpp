@@ -1,0 +1,134 @@
+#include "theme/TaLogo.h"
+
+#include "theme/TaAccesible.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaPintura.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QStandardPaths>
+
+#include <optional>
+
+namespace {
+
+struct Imagenes {
+    std::optional<QImage> claro;
+    std::optional<QImage> oscuro;
+};
+
+Imagenes &imagenes()
+{
+    static Imagenes i;
+    return i;
+}
+
+QImage leer(const QString &ruta)
+{
+    QImageReader lector(ruta);
+    lector.setAutoTransform(true);
+    return lector.read();
+}
+
+} // namespace
+
+TaLogo::TaLogo(double lado, QWidget *parent)
+    : QWidget(parent)
+    , m_lado(lado)
+{
+    TaAccesible::fijarRol(this, QAccessible::Graphic);
+    setAccessibleName(QStringLiteral("Tandelo"));
+    const int l = int(std::ceil(lado));
+    setFixedSize(l, l);
+    taSeguirTema(this);
+}
+
+QStringList TaLogo::carpetasPorOmision()
+{
+    QStringList r;
+    for (const QString &d : QStandardPaths::standardLocations(QStandardPaths::AppDataLocation))
+        r << QDir(d).filePath(QStringLiteral("imagenes"));
+    if (QCoreApplication::instance())
+        r << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/tandelo/imagenes"));
+    return r;
+}
+
+QImage TaLogo::cargar(const QStringList &nombres, const QStringList &carpetas)
+{
+    for (const QString &nombre : nombres) {
+        for (const char *ext : {".png", ".svg"}) {
+            const QString recurso = QStringLiteral(":/imagenes/") + nombre + QLatin1String(ext);
+            if (QFileInfo::exists(recurso)) {
+                const QImage i = leer(recurso);
+                if (!i.isNull())
+                    return i;
+            }
+        }
+        for (const QString &carpeta : carpetas) {
+            const QString archivo = QDir(carpeta).filePath(nombre + QStringLiteral(".png"));
+            if (!QFileInfo::exists(archivo))
+                continue;
+            const QImage i = leer(archivo);
+            if (!i.isNull())
+                return i;
+        }
+    }
+    return {};
+}
+
+QImage TaLogo::sobreClaro()
+{
+    auto &i = imagenes();
+    if (!i.claro)
+        i.claro = cargar({QStringLiteral("tandelo_bird"), QStringLiteral("tandelo_logo")});
+    return *i.claro;
+}
+
+QImage TaLogo::sobreOscuro()
+{
+    auto &i = imagenes();
+    if (!i.oscuro)
+        i.oscuro = cargar({QStringLiteral("tandelo_bird_fondo_azul"), QStringLiteral("tandelo_bird"),
+                           QStringLiteral("tandelo_logo")});
+    return *i.oscuro;
+}
+
+void TaLogo::fijarImagenes(const QImage &claro, const QImage &oscuro)
+{
+    imagenes().claro = claro;
+    imagenes().oscuro = oscuro;
+}
+
+QImage TaLogo::imagenActual() const
+{
+    return TaApariencia::compartida().oscuro() ? sobreOscuro() : sobreClaro();
+}
+
+QSize TaLogo::sizeHint() const
+{
+    const int l = int(std::ceil(m_lado));
+    return {l, l};
+}
+
+void TaLogo::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF cuadro(0, 0, m_lado, m_lado);
+    const QImage imagen = imagenActual();
+    if (!imagen.isNull()) {
+        // Fitted inside the square, keeping its proportions.
+        QSizeF s = QSizeF(imagen.size()).scaled(cuadro.size(), Qt::KeepAspectRatio);
+        QRectF destino(QPointF(0, 0), s);
+        destino.moveCenter(cuadro.center());
+        p.drawImage(destino, imagen);
+        return;
+    }
+    TaPintura::simbolo(p, cuadro, QStringLiteral("bubble.left.and.bubble.right.fill"), m_lado * 0.58,
+                       TaColor::marca().actual());
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The product's logo as a square of a given side: the image meant for light
+// backgrounds or the one meant for dark ones, by the appearance in force; the
+// two-bubble symbol in the brand accent when the app's resources hold neither.
+// Each image is looked up once per process. GUI thread only.
+#include <QImage>
+#include <QStringList>
+#include <QWidget>
+
+class TaLogo : public QWidget {
+    Q_OBJECT
+public:
+    explicit TaLogo(double lado, QWidget *parent = nullptr);
+
+    double lado() const { return m_lado; }
+
+    // The first of `nombres` found: first among the app's compiled-in images
+    // (":/imagenes/<nombre>.png" or ".svg"), then as "<nombre>.png" in the
+    // folders given (by default the app's data folders); a null image when
+    // none is. Keeps nothing and reports nothing.
+    static QImage cargar(const QStringList &nombres, const QStringList &carpetas = carpetasPorOmision());
+    static QStringList carpetasPorOmision();
+
+    // The two images, loaded on first use and kept for the process.
+    static QImage sobreClaro();
+    static QImage sobreOscuro();
+    // Replaces them (previews and tests).
+    static void fijarImagenes(const QImage &sobreClaro, const QImage &sobreOscuro);
+
+    // The image drawn now; null when the fallback symbol is drawn.
+    QImage imagenActual() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+
+private:
+    double m_lado;
+};

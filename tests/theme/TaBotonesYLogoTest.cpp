@@ -1,0 +1,187 @@
+#include "theme/TaBotonGlass.h"
+#include "theme/TaBotonRelleno.h"
+#include "theme/TaLogo.h"
+#include "theme/TaPintura.h"
+#include "support/CapturaPng.h"
+#include "EntornoTema.h"
+
+#include <gtest/gtest.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+QImage imagen(QSize tamano, QColor color)
+{
+    QImage i(tamano, QImage::Format_ARGB32);
+    i.fill(color);
+    return i;
+}
+
+} // namespace
+
+TEST(TaGlassForma, Igualdad)
+{
+    EXPECT_EQ(TaGlassForma::redondeada(8), TaGlassForma::redondeada(8));
+    EXPECT_NE(TaGlassForma::redondeada(8), TaGlassForma::redondeada(10));
+    EXPECT_NE(TaGlassForma::capsula(), TaGlassForma::circulo());
+    EXPECT_EQ(TaGlassForma::capsula(), TaGlassForma::capsula());
+    EXPECT_EQ(TaGlassForma::redondeada(8).relleno(), QMargins(12, 8, 12, 8));
+    EXPECT_EQ(TaGlassForma::capsula().relleno(), QMargins(16, 6, 16, 6));
+    EXPECT_EQ(TaGlassForma::circulo().relleno(), QMargins());
+}
+
+TEST(TaBotonGlass, TamanoMinimoYTinta)
+{
+    ConApariencia claro(false);
+    ConColorMarca sin(std::nullopt);
+    TaBotonGlass circulo(TaGlassForma::circulo());
+    circulo.setSimbolo(u("arrow.down"));
+    EXPECT_GE(circulo.sizeHint().width(), 28);
+    EXPECT_EQ(circulo.sizeHint().width(), circulo.sizeHint().height());
+    EXPECT_LT(circulo.sizeHint().width(), 30); // no padding of its own
+
+    // Without an ink: the company accent, following the company colour.
+    EXPECT_EQ(circulo.tinta().rgba(), 0xFF1F7AE0u);
+    TaAutorizacion::compartida().setColorMarca(0xFF1F7AE0);
+    EXPECT_EQ(circulo.tinta(), TaColor::marca().actual());
+    TaAutorizacion::compartida().setColorMarca(0xFFE0533D);
+    EXPECT_EQ(circulo.tinta(), TaColor::marca().actual());
+    EXPECT_NE(circulo.tinta().rgba(), 0xFF1F7AE0u);
+    TaBotonGlass conTinta(TaGlassForma::capsula(), TaColor::rojo());
+    EXPECT_EQ(conTinta.tinta(), TaColor::rojo().actual());
+}
+
+TEST(TaBotonGlass, LavadoAlPulsar)
+{
+    {
+        ConMovimiento reducido(true);
+        TaBotonGlass b(TaGlassForma::redondeada(8));
+        b.setText(u("Guardar"));
+        b.resize(b.sizeHint());
+        b.show();
+        QTest::mousePress(&b, Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(b.lavado(), 0.12); // at once
+        QTest::mouseRelease(&b, Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(b.lavado(), 0);
+    }
+    ConMovimiento movimiento(false);
+    TaBotonGlass b(TaGlassForma::capsula());
+    b.setText(u("Nueva tarea"));
+    b.resize(b.sizeHint());
+    b.show();
+    QTest::mousePress(&b, Qt::LeftButton);
+    EXPECT_LT(b.lavado(), 0.12);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return b.lavado() == 0.12; }, 1000));
+    QTest::mouseRelease(&b, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return b.lavado() == 0; }, 1000));
+}
+
+TEST(TaBotonRelleno, LavadoYZonaDeClic)
+{
+    ConMovimiento reducido(true);
+    int clics = 0;
+    TaBotonRelleno b([](const QRectF &r) {
+        QPainterPath p;
+        p.addEllipse(r);
+        return p;
+    }, 0.12);
+    auto *etiqueta = new QLabel(u("👍 3"));
+    etiqueta->setAlignment(Qt::AlignCenter);
+    b.setContenido(etiqueta);
+    QObject::connect(&b, &QAbstractButton::clicked, [&] { ++clics; });
+    b.resize(40, 40);
+    b.show();
+    QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_DOUBLE_EQ(b.lavado(), 0.12);
+    QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_DOUBLE_EQ(b.lavado(), 0);
+    EXPECT_EQ(clics, 1);
+    // Through the label, which takes no input of its own.
+    QTest::mouseClick(etiqueta, Qt::LeftButton);
+    EXPECT_EQ(clics, 2);
+    // Outside the circle, inside the square: no click.
+    QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(clics, 2);
+}
+
+TEST(TaLogo, CargarPrueba)
+{
+    QTemporaryDir dir;
+    imagen({10, 10}, Qt::red).save(dir.filePath(u("tandelo_logo.png")));
+    imagen({10, 10}, Qt::blue).save(dir.filePath(u("tandelo_bird.png")));
+    const QStringList carpetas{dir.path()};
+    EXPECT_EQ(TaLogo::cargar({u("tandelo_bird_fondo_azul"), u("tandelo_bird"), u("tandelo_logo")}, carpetas)
+                  .pixelColor(0, 0),
+              QColor(Qt::blue));
+    EXPECT_EQ(TaLogo::cargar({u("no_esta"), u("tandelo_logo")}, carpetas).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(TaLogo::cargar({u("no_esta")}, carpetas).isNull());
+    // A file that is not an image is skipped.
+    QFile roto(dir.filePath(u("roto.png")));
+    ASSERT_TRUE(roto.open(QIODevice::WriteOnly));
+    roto.write("no");
+    roto.close();
+    EXPECT_EQ(TaLogo::cargar({u("roto"), u("tandelo_logo")}, carpetas).pixelColor(0, 0), QColor(Qt::red));
+}
+
+TEST(TaLogo, ImagenPorAparienciaYRespaldo)
+{
+    const QImage claro = imagen({40, 20}, Qt::blue);
+    const QImage oscuro = imagen({20, 20}, Qt::yellow);
+    TaLogo::fijarImagenes(claro, oscuro);
+    TaLogo logo(64);
+    EXPECT_EQ(logo.size(), QSize(64, 64));
+    {
+        ConApariencia a(false);
+        EXPECT_EQ(logo.imagenActual(), claro);
+        const QImage g = logo.grab().toImage();
+        EXPECT_EQ(g.pixelColor(32, 32), QColor(Qt::blue));
+        EXPECT_NE(g.pixelColor(32, 4), QColor(Qt::blue)); // fitted: 64 x 32, centred
+    }
+    {
+        ConApariencia a(true);
+        EXPECT_EQ(logo.imagenActual(), oscuro);
+    }
+    // Only the logo: both appearances show it.
+    TaLogo::fijarImagenes(claro, claro);
+    {
+        ConApariencia a(true);
+        EXPECT_EQ(logo.imagenActual(), claro);
+    }
+    // No image: the two-bubble symbol in the accent.
+    TaLogo::fijarImagenes(QImage(), QImage());
+    ConApariencia a(false);
+    ConColorMarca sin(std::nullopt);
+    EXPECT_TRUE(logo.imagenActual().isNull());
+    EXPECT_EQ(logo.accessibleName(), u("Tandelo"));
+    QWidget fila;
+    fondoVentana(&fila);
+    auto *h = new QHBoxLayout(&fila);
+    h->addWidget(new TaLogo(64));
+    auto *glass = new TaBotonGlass(TaGlassForma::circulo());
+    glass->setSimbolo(u("arrow.down"));
+    h->addWidget(glass);
+    auto *nueva = new TaBotonGlass(TaGlassForma::capsula());
+    nueva->setSimbolo(u("plus"));
+    nueva->setText(u("Nueva tarea"));
+    h->addWidget(nueva);
+    auto *guardar = new TaBotonGlass(TaGlassForma::redondeada(8), std::nullopt, TaColor::verde());
+    guardar->setText(u("Guardar"));
+    h->addWidget(guardar);
+    EXPECT_FALSE(capturarPng(&fila, u("logo_y_botones")).isEmpty());
+    const QImage g = fila.findChild<TaLogo *>()->grab().toImage();
+    // The symbol is drawn in the default accent somewhere in the square.
+    bool hayAcento = false;
+    for (int y = 0; y < g.height() && !hayAcento; ++y)
+        for (int x = 0; x < g.width() && !hayAcento; ++x)
+            hayAcento = g.pixelColor(x, y).rgb() == QColor(0x1F, 0x7A, 0xE0).rgb();
+    EXPECT_TRUE(hayAcento);
+}
