@@ -1,5 +1,6 @@
 #include "theme/TaAvatarCirculo.h"
 
+#include "media/TaCacheImagenes.h"
 #include "media/TaImagenRemota.h"
 #include "model/FuncionesComunes.h"
 #include "theme/TaAccesible.h"
@@ -104,6 +105,34 @@ void TaAvatarCirculo::pintarRespaldo(QPainter &p, const QRectF &r, const TaDatos
         p.drawText(disco, Qt::AlignCenter, iniciales(datos));
     }
     p.restore();
+}
+
+bool TaAvatarCirculo::pintar(QPainter &p, const QRectF &r, const TaDatosAvatar &datos, TaCacheImagenes &cache)
+{
+    const auto url = direccionFoto(datos);
+    const QImage foto = url ? cache.imagen(*url) : QImage();
+    if (foto.isNull()) {
+        if (url)
+            cache.cargar(*url);
+        pintarRespaldo(p, r, datos);
+        return false;
+    }
+    const double lado = qMin(r.width(), r.height());
+    QRectF disco(0, 0, lado, lado);
+    disco.moveCenter(r.center());
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath circulo;
+    circulo.addEllipse(disco);
+    p.setClipPath(circulo, Qt::IntersectClip);
+    // Fill the disc, cropping the photo's longer side around its centre.
+    const QSizeF s = QSizeF(foto.size()).scaled(disco.size(), Qt::KeepAspectRatioByExpanding);
+    QRectF destino(QPointF(0, 0), s);
+    destino.moveCenter(disco.center());
+    p.drawImage(destino, foto);
+    p.restore();
+    return true;
 }
 
 QSize TaAvatarCirculo::sizeHint() const

@@ -53,6 +53,10 @@ public:
 
     // Disc and fallback for painting code (delegates); no photo.
     static void pintarRespaldo(QPainter &p, const QRectF &r, const TaDatosAvatar &datos, bool conDisco = true);
+    // The whole avatar for painting code: the photo when `cache` holds it;
+    // otherwise the fallback, and the photo is asked for (repaint on the
+    // cache's `cargada`). Returns whether the photo was drawn.
+    static bool pintar(QPainter &p, const QRectF &r, const TaDatosAvatar &datos, TaCacheImagenes &cache);
 
     QSize sizeHint() const override;
 

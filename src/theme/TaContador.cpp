@@ -26,13 +26,80 @@ TaContador::TaContador(int n, TaContadorTono tono, bool compacto, const TaMedida
     taSeguirTema(this);
 }
 
-QString TaContador::textoDe(int n) const
+namespace {
+
+QString textoCuenta(int n, int tope)
 {
     if (n < 1)
         return {};
-    if (n <= m_medidas.tope)
+    if (n <= tope)
         return QString::number(n);
-    return QString::number(m_medidas.tope) + QLatin1Char('+');
+    return QString::number(tope) + QLatin1Char('+');
+}
+
+QColor tintaDe(TaContadorTono tono)
+{
+    switch (tono) {
+    case TaContadorTono::neutro:
+        return TaColor::etiqueta2().actual();
+    case TaContadorTono::seleccion:
+        return TaColor::marcaSolida(TaAutorizacion::compartida().colorMarca()).actual();
+    case TaContadorTono::conteo:
+    case TaContadorTono::alerta:
+        break;
+    }
+    return Qt::white;
+}
+
+QColor fondoDe(TaContadorTono tono)
+{
+    switch (tono) {
+    case TaContadorTono::conteo:
+        return TaColor::verdeBadge().actual();
+    case TaContadorTono::neutro:
+        return TaColor::relleno().actual();
+    case TaContadorTono::alerta:
+        return TaColor::rojo().actual();
+    case TaContadorTono::seleccion:
+        return Qt::white;
+    }
+    return {};
+}
+
+QFont fuenteDe(const TaMedidasContador &m)
+{
+    return TaPintura::fuente(m.cuerpo, QFont::Bold);
+}
+
+} // namespace
+
+QString TaContador::textoDe(int n) const
+{
+    return textoCuenta(n, m_medidas.tope);
+}
+
+QSizeF TaContador::medir(int n, bool compacto, const TaMedidasContador &m)
+{
+    if (n < 1)
+        return {0, 0};
+    const QFontMetricsF fm(fuenteDe(m));
+    const double lado = compacto ? m.ladoCompacto : m.ladoNormal;
+    const double aire = compacto ? m.aireCompacto : m.aireNormal;
+    return {qMax(lado, fm.horizontalAdvance(textoCuenta(n, m.tope)) + 2 * aire), qMax(lado, fm.height())};
+}
+
+void TaContador::pintar(QPainter &p, const QRectF &r, int n, TaContadorTono tono, const TaMedidasContador &m)
+{
+    if (n < 1)
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.fillPath(TaPintura::capsula(r), fondoDe(tono));
+    p.setFont(fuenteDe(m));
+    p.setPen(tintaDe(tono));
+    p.drawText(r, Qt::AlignCenter, textoCuenta(n, m.tope));
+    p.restore();
 }
 
 void TaContador::setN(int n)
@@ -61,48 +128,23 @@ bool TaContador::animando() const
 
 QColor TaContador::tinta() const
 {
-    switch (m_tono) {
-    case TaContadorTono::neutro:
-        return TaColor::etiqueta2().actual();
-    case TaContadorTono::seleccion:
-        return TaColor::marcaSolida(TaAutorizacion::compartida().colorMarca()).actual();
-    case TaContadorTono::conteo:
-    case TaContadorTono::alerta:
-        break;
-    }
-    return Qt::white;
+    return tintaDe(m_tono);
 }
 
 QColor TaContador::fondo() const
 {
-    switch (m_tono) {
-    case TaContadorTono::conteo:
-        return TaColor::verdeBadge().actual();
-    case TaContadorTono::neutro:
-        return TaColor::relleno().actual();
-    case TaContadorTono::alerta:
-        return TaColor::rojo().actual();
-    case TaContadorTono::seleccion:
-        return Qt::white;
-    }
-    return {};
+    return fondoDe(m_tono);
 }
 
 QFont TaContador::fuente() const
 {
-    return TaPintura::fuente(m_medidas.cuerpo, QFont::Bold);
+    return fuenteDe(m_medidas);
 }
 
 QSize TaContador::sizeHint() const
 {
-    if (m_n < 1)
-        return {0, 0};
-    const QFontMetricsF fm(fuente());
-    const double lado = m_compacto ? m_medidas.ladoCompacto : m_medidas.ladoNormal;
-    const double aire = m_compacto ? m_medidas.aireCompacto : m_medidas.aireNormal;
-    const double ancho = qMax(lado, fm.horizontalAdvance(texto()) + 2 * aire);
-    const double alto = qMax(lado, fm.height());
-    return {int(std::ceil(ancho)), int(std::ceil(alto))};
+    const QSizeF s = medir(m_n, m_compacto, m_medidas);
+    return {int(std::ceil(s.width())), int(std::ceil(s.height()))};
 }
 
 void TaContador::paintEvent(QPaintEvent *)

@@ -38,6 +38,12 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    // The same badge for painting code (list delegates), without the rolling
+    // change: its size (empty below 1) and the badge drawn in `r`.
+    static QSizeF medir(int n, bool compacto, const TaMedidasContador &medidas = {});
+    static void pintar(QPainter &p, const QRectF &r, int n, TaContadorTono tono,
+                       const TaMedidasContador &medidas = {});
+
 protected:
     void paintEvent(QPaintEvent *evento) override;
 

@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QSignalSpy>
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -144,4 +145,32 @@ TEST(TaAvatarCirculo, Captura)
     grande.color = TaColor::naranja();
     h->addWidget(new TaAvatarCirculo(grande));
     EXPECT_FALSE(capturarPng(&fila, u("avatares")).isEmpty());
+}
+
+TEST(TaAvatarCirculo, PintarEnDelegados)
+{
+    TaCacheImagenes cache;
+    QSignalSpy fallidas(&cache, &TaCacheImagenes::fallida);
+    TaDatosAvatar d = datos("Ana López");
+    d.fotoUrl = u("https://x.test/ana.png");
+    QImage lienzo(40, 40, QImage::Format_ARGB32_Premultiplied);
+    lienzo.fill(Qt::transparent);
+    {
+        QPainter p(&lienzo);
+        EXPECT_FALSE(TaAvatarCirculo::pintar(p, QRectF(0, 0, 40, 40), d, cache));
+    }
+    EXPECT_TRUE(cache.cargando(QUrl(u("https://x.test/ana.png")))); // asked for
+    // The fallback disc: the seed's palette colour at the centre's edge.
+    EXPECT_NE(lienzo.pixelColor(20, 2).alpha(), 0);
+
+    QImage foto(60, 30, QImage::Format_ARGB32_Premultiplied);
+    foto.fill(QColor(200, 0, 0));
+    cache.guardar(QUrl(u("https://x.test/ana.png")), foto);
+    lienzo.fill(Qt::transparent);
+    {
+        QPainter p(&lienzo);
+        EXPECT_TRUE(TaAvatarCirculo::pintar(p, QRectF(0, 0, 40, 40), d, cache));
+    }
+    EXPECT_EQ(lienzo.pixelColor(20, 20), QColor(200, 0, 0));
+    EXPECT_EQ(lienzo.pixelColor(1, 1).alpha(), 0);
 }

@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -222,4 +223,19 @@ TEST(TaPastilla, Capturas)
         lienzo.resize(520, 90);
         EXPECT_FALSE(capturarPng(&lienzo, oscuro ? u("pastillas_oscuro") : u("pastillas_claro")).isEmpty());
     }
+}
+
+TEST(TaContador, PintarEnDelegados)
+{
+    ConApariencia claro(false);
+    EXPECT_EQ(TaContador::medir(0, true), QSizeF(0, 0));
+    const TaContador widget(150, TaContadorTono::conteo, true);
+    EXPECT_EQ(TaContador::medir(150, true).toSize(), widget.sizeHint());
+    QImage lienzo(40, 20, QImage::Format_ARGB32_Premultiplied);
+    lienzo.fill(Qt::transparent);
+    {
+        QPainter p(&lienzo);
+        TaContador::pintar(p, QRectF(QPointF(0, 0), TaContador::medir(7, true)), 7, TaContadorTono::alerta);
+    }
+    EXPECT_EQ(lienzo.pixelColor(2, 7).rgba(), 0xFFFF383Cu); // red capsule edge, away from the digit
 }
