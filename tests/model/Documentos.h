@@ -3,6 +3,8 @@
 #include "platform/db/Timestamp.h"
 #include "platform/db/Value.h"
 
+#include "Impresion.h"
+
 #include <QDateTime>
 
 #include <cmath>

@@ -2,6 +2,8 @@
 
 #include "support/RelojFalso.h"
 
+#include "Impresion.h"
+
 #include <gtest/gtest.h>
 
 namespace {

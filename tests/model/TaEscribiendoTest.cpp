@@ -1,5 +1,7 @@
 #include "model/TaEscribiendo.h"
 
+#include "Impresion.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -6,6 +6,8 @@
 #include <QCoroSignal>
 #include <QSignalSpy>
 
+#include "Impresion.h"
+
 #include <gtest/gtest.h>
 
 namespace {
