@@ -273,7 +273,8 @@ std::string Cuentas::idToken(const UsuarioCuenta &u, qint64 entradaMs)
                   {"emitidoMs", ahora},
                   {"expiraMs", ahora + m_op.vidaIdTokenMs},
                   {"entradaMs", entradaMs},
-                  {"gen", generacion}};
+                  {"gen", generacion},
+                  {"jti", Tokens::aleatorio(12)}}; // two tokens issued in the same instant still differ
     return m_tokens->firmar(carga);
 }
 

@@ -102,6 +102,25 @@ std::unique_ptr<CuentasServicio> CuentasServicio::instalar(Servicio &servicio, R
     estado->funciones =
         std::make_unique<Funciones>(*estado->cuentas, *estado->documentos, *estado->correo, op.funciones);
 
+    // Company files follow the company's documents: only its members may write
+    // or delete under empresas/{e}/ (the same access rule, asked of the store).
+    Servicio *s = &servicio;
+    estado->almacen->ponerPermiso([s](const Identidad &quien, const std::string &ruta, bool) {
+        if (!quien.autenticada())
+            return false;
+        if (quien.servidor || ruta.rfind("empresas/", 0) != 0)
+            return true;
+        const auto fin = ruta.find('/', 9);
+        auto empresa = db::Path::parse(ruta.substr(0, fin));
+        if (!empresa.ok())
+            return false;
+        // A folder of no company yet has nobody's data to protect.
+        auto existe = s->leerAhora(Identidad::delServidor(), *empresa);
+        if (existe.ok() && !*existe)
+            return true;
+        return s->leerAhora(quien, *empresa).ok();
+    });
+
     std::weak_ptr<Estado> debil = estado;
     servicio.ponerVerificador([debil](const QByteArray &token) -> std::optional<Identidad> {
         auto e = debil.lock();

@@ -3,7 +3,9 @@
 // running `Servicio`: the identity verifier (ID tokens), the functions by
 // name, the storage routes (/almacen/…) and the account routes (/cuentas/…).
 // Call `instalar` after `Servicio::iniciar()`; everything it registers holds
-// its state through shared ownership, so either object may go first.
+// its state through shared ownership, so either object may go first (the
+// storage permission asks the service, so direct calls of `almacen()` need it
+// running). Uploads and deletions under empresas/{e}/ are for members of `e`.
 //
 // Account routes (JSON bodies; errors {"error": {"code": 17xxx, "message"}}):
 //   POST /cuentas/alta        {correo, contrasena}        → sesión

@@ -204,6 +204,16 @@ TEST(CuentasServicio, AlmacenamientoPorLaRed)
     EXPECT_NE(robada.cuerpo, "contenido");
     EXPECT_EQ(m.pedir("GET", "/almacen/o/docs/otro.txt?" + u.query()).estado, 404);
 
+    // Company files are for the company's members, as its documents are.
+    const std::string uid = s["usuario"]["uid"];
+    ASSERT_TRUE(m.entorno->confirmarAhora(Identidad::delServidor(),
+                                          pruebas::lote({pruebas::fijar("empresas/e1", db::Value::map({{"nombre", "Acme"}}))}))
+                    .ok());
+    EXPECT_EQ(m.pedir("PUT", "/almacen/o/empresas/e1/chats/c1/a.txt", "x", token).estado, 403);
+    m.entorno.hacerMiembro("e1", uid);
+    EXPECT_EQ(m.pedir("PUT", "/almacen/o/empresas/e1/chats/c1/a.txt", "x", token).estado, 200);
+    EXPECT_EQ(m.pedir("DELETE", "/almacen/o/empresas/e1/chats/c1/a.txt", {}, token).estado, 204);
+
     const QByteArray conPuntos = m.crudo("GET /almacen/o/docs/../docs/plan.txt?" + u.query().toUtf8() + " HTTP/1.1");
     EXPECT_TRUE(conPuntos.startsWith("HTTP/1.1 4")) << "refused, not served: " << conPuntos.left(80).toStdString();
     EXPECT_FALSE(conPuntos.contains("contenido"));
