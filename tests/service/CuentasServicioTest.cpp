@@ -11,7 +11,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <atomic>
 #include <regex>
+#include <thread>
 
 using namespace service;
 using json = nlohmann::json;
@@ -93,7 +95,9 @@ struct EnMarcha {
         EXPECT_TRUE(s.waitForConnected(5000));
         s.write(linea + "\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
         QByteArray todo;
-        while (s.waitForReadyRead(3000))
+        while (!todo.contains("\r\n\r\n") && s.waitForReadyRead(3000))
+            todo += s.readAll();
+        if (s.waitForReadyRead(200)) // the rest of a short body
             todo += s.readAll();
         return todo;
     }
@@ -217,4 +221,56 @@ TEST(CuentasServicio, AlmacenamientoPorLaRed)
     const QByteArray conPuntos = m.crudo("GET /almacen/o/docs/../docs/plan.txt?" + u.query().toUtf8() + " HTTP/1.1");
     EXPECT_TRUE(conPuntos.startsWith("HTTP/1.1 4")) << "refused, not served: " << conPuntos.left(80).toStdString();
     EXPECT_FALSE(conPuntos.contains("contenido"));
+}
+
+TEST(CuentasServicio, UnHandleEsDeUnoSoloAunqueDosLoPidanALaVez)
+{
+    EnMarcha m;
+    std::vector<std::string> uids;
+    for (const char *c : {"ana@x.com", "bea@x.com"})
+        uids.push_back(m.cuentas->cuentas().crearConCorreo(c, "secreto1").valor.usuario.uid);
+    for (int ronda = 0; ronda < 15; ++ronda) {
+        const std::string handle = "mismo" + std::to_string(ronda);
+        std::atomic<int> ganadores{0}, ocupados{0};
+        std::vector<std::thread> hilos;
+        for (const auto &uid : uids)
+            hilos.emplace_back([&, uid] {
+                LlamadaFuncion ll;
+                ll.nombre = QStringLiteral("guardarIdentidad");
+                ll.datos = {{"handle", handle}};
+                ll.identidad = Identidad::usuario(uid);
+                auto r = m.cuentas->funciones().llamar(ll);
+                if (std::holds_alternative<json>(r))
+                    ++ganadores;
+                else if (std::get<ErrorFuncion>(r).estado == "ALREADY_EXISTS")
+                    ++ocupados;
+            });
+        for (auto &h : hilos)
+            h.join();
+        EXPECT_EQ(ganadores, 1) << handle;
+        EXPECT_EQ(ocupados, 1) << handle;
+        auto dueno = m.entorno->leerAhora(Identidad::delServidor(), pruebas::P("handles/" + handle));
+        ASSERT_TRUE(dueno.ok() && *dueno);
+        const std::string uid = (*dueno)->get(std::string_view("uid"))->stringValue();
+        auto suyo = m.entorno->leerAhora(Identidad::delServidor(), pruebas::P("usuariosHandles/" + uid));
+        ASSERT_TRUE(suyo.ok() && *suyo);
+        EXPECT_EQ((*suyo)->get(std::string_view("handle"))->stringValue(), handle) << "the winner holds it";
+    }
+}
+
+TEST(CuentasServicio, ArchivoGrandePorRangos)
+{
+    EnMarcha m;
+    auto s = m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
+    QByteArray datos(6 * 1024 * 1024, '\0');
+    for (int i = 0; i < datos.size(); ++i)
+        datos[i] = static_cast<char>(i * 7 % 251);
+    auto subida = m.pedir("PUT", "/almacen/o/v/grande.bin", datos, s["idToken"]);
+    ASSERT_EQ(subida.estado, 200) << subida.cuerpo.left(200).toStdString();
+    const QUrl u(QString::fromStdString(subida.objeto()["urlDescarga"].get<std::string>()));
+    const QString ruta = u.path() + "?" + u.query();
+    EXPECT_EQ(m.pedir("GET", ruta).cuerpo, datos);
+    auto parte = m.pedir("GET", ruta, {}, {}, {{"Range", "bytes=5000000-"}});
+    EXPECT_EQ(parte.estado, 206);
+    EXPECT_EQ(parte.cuerpo, datos.mid(5000000));
 }
