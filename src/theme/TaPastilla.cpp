@@ -33,7 +33,8 @@ TaPastilla::TaPastilla(const QString &texto, std::optional<QString> icono, const
     TaAccesible::fijarRol(this, m_accion ? QAccessible::Button : QAccessible::StaticText);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setToolTip(ayuda.value_or(texto));
-    setAccessibleName(ayuda.value_or(texto));
+    // A plain pill reads its text; a pill button reads its help when it has one.
+    setAccessibleName(m_accion ? ayuda.value_or(texto) : texto);
     if (m_accion) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);

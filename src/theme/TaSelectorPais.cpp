@@ -296,12 +296,29 @@ TaSelectorPais::TaSelectorPais(const QString &region, bool exigeSms, QWidget *pa
         }
     });
     taSeguirTema(m_lista->viewport());
+    m_busqueda->installEventFilter(this);
 
     buscar(QString());
     m_busqueda->setFocus();
 }
 
 TaSelectorPais::~TaSelectorPais() = default;
+
+bool TaSelectorPais::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // Down from the search field walks into the list, on its first region.
+    if (objeto == m_busqueda && evento->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Down && m_pila->currentWidget() == m_lista) {
+        for (int i = 0; i < m_modelo->rowCount({}); ++i) {
+            if (m_modelo->fila(i).tipo == Tipo::Region) {
+                m_lista->setFocus(Qt::TabFocusReason);
+                m_lista->setCurrentIndex(m_modelo->index(i, 0));
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
 
 QList<TaRegionTelefono> TaSelectorPais::filtradas(const QString &busqueda)
 {

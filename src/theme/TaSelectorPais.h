@@ -40,6 +40,9 @@ public:
 signals:
     void regionElegida(const QString &codigo);
 
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
 private:
     void buscar(const QString &texto);
 

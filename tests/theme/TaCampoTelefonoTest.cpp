@@ -296,6 +296,16 @@ TEST(TaSelectorPais, SeccionesYSinResultados)
     EXPECT_TRUE(con.muestraSinResultados());
     capturarPng(&con, u("telefono_selector_sin_resultados"));
 
+    // Down walks into the list; Return there picks the row.
+    con.campoBusqueda()->clear();
+    QTest::keyClicks(con.campoBusqueda(), u("chile"));
+    QTest::keyClick(con.campoBusqueda(), Qt::Key_Down);
+    EXPECT_EQ(con.lista()->currentIndex().row(), 0);
+    QSignalSpy porLista(&con, &TaSelectorPais::regionElegida);
+    QTest::keyClick(con.lista(), Qt::Key_Return);
+    ASSERT_EQ(porLista.count(), 1);
+    EXPECT_EQ(porLista.at(0).at(0).toString(), u("CL"));
+
     con.campoBusqueda()->clear();
     QTest::keyClicks(con.campoBusqueda(), u("+34"));
     EXPECT_EQ(con.filas(), QStringList{u("ES")});

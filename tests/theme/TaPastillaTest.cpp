@@ -140,6 +140,9 @@ TEST(TaPastilla, BotonSoloConAccion)
     TaPastilla conAyuda(u("3"), std::nullopt, kNaranja, TaPastillaTono::neutra, [] {}, u("Tres pendientes"));
     EXPECT_EQ(conAyuda.toolTip(), u("Tres pendientes"));
     EXPECT_EQ(conAyuda.accessibleName(), u("Tres pendientes"));
+    TaPastilla quietaConAyuda(u("3"), std::nullopt, kNaranja, TaPastillaTono::neutra, {}, u("Tres pendientes"));
+    EXPECT_EQ(quietaConAyuda.toolTip(), u("Tres pendientes"));
+    EXPECT_EQ(quietaConAyuda.accessibleName(), u("3"));
 }
 
 TEST(TaPastilla, ColoresPorTono)
