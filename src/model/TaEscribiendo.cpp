@@ -1,5 +1,7 @@
 #include "model/TaEscribiendo.h"
 
+#include "platform/db/Path.h"
+
 namespace {
 
 constexpr qint64 kFrescoMs = 6000;
@@ -48,7 +50,9 @@ QSet<QString> &rutas()
 void taEscribiendoSoltar(const QString &rutaChat, const QString &uid,
                          const std::function<void(const QString &rutaDocumento)> &borrar)
 {
-    if (uid.isEmpty() || rutaChat.isEmpty())
+    // A uid that is not a document id ("a/b", "..") would address another
+    // document: nothing is sent for it.
+    if (uid.isEmpty() || rutaChat.isEmpty() || !db::Path::isValidId(uid.toStdString()))
         return;
     if (!TaEscribiendoPuesto::rutas().remove(rutaChat))
         return;

@@ -28,7 +28,8 @@ QSet<QString> &rutas();
 // Removes the user's typing document from the chat at `rutaChat`, but only
 // where this process put one: takes the path out of rutas() and, when it was
 // there, calls `borrar` with the typing document's path (the caller's
-// database client deletes it, not awaited). Nothing with an empty uid. The
+// database client deletes it, not awaited). Nothing with an empty uid or
+// one that is not a valid document id. The
 // chat document's own `escribiendo` entry is the caller's to remove.
 void taEscribiendoSoltar(const QString &rutaChat, const QString &uid,
                          const std::function<void(const QString &rutaDocumento)> &borrar);

@@ -50,6 +50,12 @@ TEST(TaEscribiendo, SoltarSoloDondeEsteProcesoPusoUnDocumento)
     EXPECT_TRUE(borrados.isEmpty()) << "empty uid does nothing";
     EXPECT_TRUE(rutas.contains(chat)) << "empty uid leaves the set alone";
 
+    for (const char *malo : {"../../c2", "a/b", ".."}) {
+        taEscribiendoSoltar(chat, malo, borrar);
+        EXPECT_TRUE(borrados.isEmpty()) << malo << ": not a document id, no delete";
+    }
+    EXPECT_TRUE(rutas.contains(chat));
+
     taEscribiendoSoltar(chat, "ana", borrar);
     EXPECT_EQ(borrados, QStringList{"empresas/e1/chats/c1/escribiendo/ana"});
     EXPECT_FALSE(rutas.contains(chat));
