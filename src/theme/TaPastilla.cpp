@@ -42,11 +42,13 @@ TaPastilla::TaPastilla(const QString &texto, std::optional<QString> icono, const
     taSeguirTema(this);
 }
 
-QColor TaPastilla::tinta() const
+namespace {
+
+QColor tintaDe(TaPastillaTono tono, const TaColor &color)
 {
-    switch (m_tono) {
+    switch (tono) {
     case TaPastillaTono::tinte:
-        return TaColor::textoBadge(m_color).actual();
+        return TaColor::textoBadge(color).actual();
     case TaPastillaTono::seleccion:
         return TaColor::marcaSolida(TaAutorizacion::compartida().colorMarca()).actual();
     case TaPastillaTono::neutra:
@@ -58,13 +60,13 @@ QColor TaPastilla::tinta() const
     return Qt::white;
 }
 
-QColor TaPastilla::fondo() const
+QColor fondoDe(TaPastillaTono tono, const TaColor &color)
 {
-    switch (m_tono) {
+    switch (tono) {
     case TaPastillaTono::tinte:
-        return TaColor::tinte(m_color).actual();
+        return TaColor::tinte(color).actual();
     case TaPastillaTono::solida:
-        return taProfundizaParaBlanco(m_color, 4.5).actual();
+        return taProfundizaParaBlanco(color, 4.5).actual();
     case TaPastillaTono::seleccion:
         return Qt::white;
     case TaPastillaTono::neutra:
@@ -75,54 +77,86 @@ QColor TaPastilla::fondo() const
     return {};
 }
 
-QFont TaPastilla::fuente() const
+QFont fuentePastilla()
 {
     QFont f = TaPintura::fuente(kPuntos, QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.12);
     return f;
 }
 
-QSize TaPastilla::sizeHint() const
+} // namespace
+
+QColor TaPastilla::tinta() const
 {
-    const QFontMetricsF fm(fuente());
-    double ancho = fm.horizontalAdvance(m_texto) + 2 * kAireH;
-    if (m_icono)
+    return tintaDe(m_tono, m_color);
+}
+
+QColor TaPastilla::fondo() const
+{
+    return fondoDe(m_tono, m_color);
+}
+
+QFont TaPastilla::fuente() const
+{
+    return fuentePastilla();
+}
+
+QSizeF TaPastilla::medir(const QString &texto, const std::optional<QString> &icono)
+{
+    const QFontMetricsF fm(fuentePastilla());
+    double ancho = fm.horizontalAdvance(texto) + 2 * kAireH;
+    if (icono)
         ancho += TaPintura::ladoSimbolo(kPuntos) + kEspacio;
     const double alto = qMax(fm.height(), TaPintura::ladoSimbolo(kPuntos)) + 2 * kAireV;
-    return {int(std::ceil(ancho)), int(std::ceil(alto))};
+    return {ancho, alto};
+}
+
+QSize TaPastilla::sizeHint() const
+{
+    const QSizeF s = medir(m_texto, m_icono);
+    return {int(std::ceil(s.width())), int(std::ceil(s.height()))};
+}
+
+void TaPastilla::pintar(QPainter &p, const QRectF &r, const QString &texto, const std::optional<QString> &icono,
+                        const TaColor &color, TaPastillaTono tono)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QPainterPath capsula = TaPintura::capsula(r);
+    p.fillPath(capsula, fondoDe(tono, color));
+    if (tono == TaPastillaTono::sobreMarca) {
+        p.setPen(QPen(TaPintura::conOpacidad(Qt::white, 0.28), 0.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.drawPath(TaPintura::capsula(r.adjusted(0.25, 0.25, -0.25, -0.25)));
+    }
+    const QColor ink = tintaDe(tono, color);
+    double x = r.left() + kAireH;
+    const QRectF contenido = r.adjusted(kAireH, kAireV, -kAireH, -kAireV);
+    if (icono) {
+        const double lado = TaPintura::ladoSimbolo(kPuntos);
+        TaPintura::simbolo(p, QRectF(x, contenido.center().y() - lado / 2, lado, lado), *icono, kPuntos, ink);
+        x += lado + kEspacio;
+    }
+    p.setFont(fuentePastilla());
+    p.setPen(ink);
+    const QFontMetricsF fm(p.font());
+    const QRectF caja(x, contenido.top(), contenido.right() - x, contenido.height());
+    p.drawText(caja, Qt::AlignVCenter | Qt::AlignLeft, fm.elidedText(texto, Qt::ElideRight, caja.width() + 0.5));
+    p.restore();
 }
 
 void TaPastilla::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
     const QSize ideal = sizeHint();
-    // Fixed horizontal size: the capsule keeps its ideal width, centred.
-    QRectF r(0, 0, qMin(width(), ideal.width()), height());
+    // Fixed size: the capsule keeps its ideal width, centred.
+    QRectF r(0, 0, qMin(width(), ideal.width()), qMin(height(), ideal.height()));
     r.moveCenter(QRectF(rect()).center());
+    pintar(p, r, m_texto, m_icono, m_color, m_tono);
     const QPainterPath capsula = TaPintura::capsula(r);
-    p.fillPath(capsula, fondo());
-    if (m_tono == TaPastillaTono::sobreMarca) {
-        p.setPen(QPen(TaPintura::conOpacidad(Qt::white, 0.28), 0.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        p.drawPath(TaPintura::capsula(r.adjusted(0.25, 0.25, -0.25, -0.25)));
-    }
     if (m_pulsada)
         p.fillPath(capsula, TaPintura::conOpacidad(TaColor::etiqueta().actual(), 0.12));
-
-    const QColor ink = tinta();
-    double x = r.left() + kAireH;
-    const QRectF contenido = r.adjusted(kAireH, kAireV, -kAireH, -kAireV);
-    if (m_icono) {
-        const double lado = TaPintura::ladoSimbolo(kPuntos);
-        TaPintura::simbolo(p, QRectF(x, contenido.center().y() - lado / 2, lado, lado), *m_icono, kPuntos, ink);
-        x += lado + kEspacio;
-    }
-    p.setFont(fuente());
-    p.setPen(ink);
-    const QFontMetricsF fm(p.font());
-    const QRectF caja(x, contenido.top(), contenido.right() - x, contenido.height());
-    p.drawText(caja, Qt::AlignVCenter | Qt::AlignLeft, fm.elidedText(m_texto, Qt::ElideRight, caja.width() + 0.5));
     if (hasFocus() && m_accion) {
         p.setPen(QPen(TaColor::marca().actual(), 1));
         p.drawPath(TaPintura::capsula(r.adjusted(0.5, 0.5, -0.5, -0.5)));

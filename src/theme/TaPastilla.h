@@ -3,6 +3,7 @@
 // one of five tones; clickable (a button) only when given an action. GUI thread only.
 #include "theme/TaColor.h"
 
+#include <QPainter>
 #include <QWidget>
 
 #include <functional>
@@ -29,6 +30,12 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // The same pill for painting code (list delegates): its ideal size, and
+    // the pill drawn in `r`.
+    static QSizeF medir(const QString &texto, const std::optional<QString> &icono);
+    static void pintar(QPainter &p, const QRectF &r, const QString &texto, const std::optional<QString> &icono,
+                       const TaColor &color, TaPastillaTono tono);
 
     // Runs the action, as a click does.
     Q_INVOKABLE void click();

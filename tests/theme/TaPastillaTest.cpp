@@ -242,3 +242,22 @@ TEST(TaContador, PintarEnDelegados)
     }
     EXPECT_EQ(lienzo.pixelColor(2, 7).rgba(), 0xFFFF383Cu); // red capsule edge, away from the digit
 }
+
+TEST(TaPastilla, PintarEnDelegados)
+{
+    ConApariencia claro(false);
+    const QSizeF s = TaPastilla::medir(u("Hecha"), u("checkmark"));
+    const TaPastilla widget(u("Hecha"), u("checkmark"), TaColor::verde(), TaPastillaTono::solida);
+    EXPECT_EQ(QSize(int(std::ceil(s.width())), int(std::ceil(s.height()))), widget.sizeHint());
+    QImage lienzo(s.toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
+    lienzo.fill(Qt::transparent);
+    {
+        QPainter p(&lienzo);
+        TaPastilla::pintar(p, QRectF(QPointF(0, 0), s), u("Hecha"), u("checkmark"), TaColor::verde(),
+                           TaPastillaTono::solida);
+    }
+    // Just inside the right end, below the text: the deepened green.
+    const QColor fondo = lienzo.pixelColor(int(s.width()) - 6, int(s.height() / 2));
+    EXPECT_EQ(fondo.rgb(), taProfundizaParaBlanco(TaColor::verde(), 4.5).actual().rgb());
+    EXPECT_EQ(lienzo.pixelColor(0, 0).alpha(), 0);
+}

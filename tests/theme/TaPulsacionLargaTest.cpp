@@ -125,6 +125,7 @@ TEST(TaPulsacionLarga, ClicCortoNoAbreYLaTarjetaVuelve)
     QTest::mousePress(&t.tarjeta, Qt::LeftButton, {}, QPoint(20, 10));
     EXPECT_TRUE(t.pulsacion->hundido());
     EXPECT_DOUBLE_EQ(t.pulsacion->escala(), 0.97);
+    capturarPng(&t.tarjeta, u("pulsacion_hundida"));
     QTest::qWait(100);
     QTest::mouseRelease(&t.tarjeta, Qt::LeftButton, {}, QPoint(20, 10));
     EXPECT_FALSE(t.pulsacion->hundido());
