@@ -2,6 +2,7 @@
 #include "theme/TaSelectorPais.h"
 #include "theme/TaTelefono.h"
 #include "support/CapturaPng.h"
+#include "EntornoTema.h"
 
 #include <gtest/gtest.h>
 
@@ -313,4 +314,20 @@ TEST(TaSelectorPais, SeccionesYSinResultados)
     QTest::keyClick(con.campoBusqueda(), Qt::Key_Return);
     ASSERT_EQ(elegida.count(), 1);
     EXPECT_EQ(elegida.at(0).at(0).toString(), u("ES"));
+}
+
+TEST(TaSelectorPais, CapturaOscura)
+{
+    ConApariencia oscuro(true);
+    ConColorMarca marca(0xFF2BAE66);
+    TaSelectorPais s(u("CL"), true);
+    s.resize(420, 560);
+    EXPECT_FALSE(capturarPng(&s, u("telefono_selector_oscuro")).isEmpty());
+    Padre p("CL");
+    fondoVentana(&p.campo);
+    const auto ejemplo = TaTelefono::e164(TaTelefono::ejemploMovil(u("CL")), u("CL"));
+    ASSERT_TRUE(ejemplo.has_value());
+    p.campo.setE164(*ejemplo);
+    EXPECT_EQ(p.campo.texto(), TaTelefono::ejemploMovil(u("CL")));
+    EXPECT_FALSE(capturarPng(&p.campo, u("telefono_campo_oscuro")).isEmpty());
 }
