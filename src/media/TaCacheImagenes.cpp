@@ -87,10 +87,14 @@ void TaCacheImagenes::vaciar()
     m_fallos.clear();
 }
 
-void TaCacheImagenes::cargar(const QUrl &url)
+void TaCacheImagenes::cargar(const QUrl &url, bool guardarla)
 {
-    if (!url.isValid() || m_imagenes.contains(url) || m_enCurso.contains(url))
+    if (!url.isValid() || m_imagenes.contains(url))
         return;
+    if (const auto it = m_enCurso.find(url); it != m_enCurso.end()) {
+        *it = *it || guardarla;
+        return;
+    }
     const auto fallo = m_fallos.constFind(url);
     if (fallo != m_fallos.cend() && fallo->secsTo(QDateTime::currentDateTimeUtc()) < kSegundosTrasFallo) {
         // Asked again too soon: report the failure without another request.
@@ -99,7 +103,7 @@ void TaCacheImagenes::cargar(const QUrl &url)
     }
 
     const QString esquema = url.scheme().toLower();
-    m_enCurso.insert(url);
+    m_enCurso.insert(url, guardarla);
     if (esquema == QLatin1String("file")) {
         auto *vigia = new QFutureWatcher<QByteArray>(this);
         connect(vigia, &QFutureWatcher<QByteArray>::finished, this, [this, vigia, url] {
@@ -156,8 +160,8 @@ void TaCacheImagenes::decodificar(const QUrl &url, const QByteArray &datos)
             fallar(url);
             return;
         }
-        m_enCurso.remove(url);
-        guardar(url, imagen);
+        if (m_enCurso.take(url))
+            guardar(url, imagen);
         emit cargada(url, imagen);
     });
     vigia->setFuture(QtConcurrent::run(decodificarEn, datos));

@@ -35,7 +35,9 @@ public:
     // Starts loading `url` unless it is held or already loading; the outcome
     // comes as `cargada` or `fallida`. Only http, https and file addresses load;
     // any other fails at once. A failed address is not asked again for a minute.
-    void cargar(const QUrl &url);
+    // With `guardar` false (ephemeral pictures) the decoded picture is handed
+    // out but not kept, unless another caller asked for it to be kept.
+    void cargar(const QUrl &url, bool guardar = true);
 
     // Whether `url` is being loaded now.
     bool cargando(const QUrl &url) const { return m_enCurso.contains(url); }
@@ -59,6 +61,6 @@ private:
 
     QNetworkAccessManager *m_red = nullptr;
     QCache<QUrl, QImage> m_imagenes;
-    QSet<QUrl> m_enCurso;
+    QHash<QUrl, bool> m_enCurso; // address -> keep the picture when it arrives
     QHash<QUrl, QDateTime> m_fallos;
 };

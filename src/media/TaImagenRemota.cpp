@@ -33,7 +33,7 @@ TaImagenRemota::TaImagenRemota(const QUrl &url, Opciones opciones, QWidget *resp
         if (u == m_url)
             mostrar(imagen);
     });
-    m_cache->cargar(m_url);
+    m_cache->cargar(m_url, !m_opciones.efimera);
 }
 
 void TaImagenRemota::mostrar(const QImage &imagen)

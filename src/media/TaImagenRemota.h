@@ -26,6 +26,7 @@ public:
         Modo modo = Modo::Llenar;
         std::optional<QSize> tamano;                 // without it, the layout decides
         bool circular = false;                       // clipped to the inscribed circle
+        bool efimera = false;                        // shown but not kept in the cache (view-once media)
         std::function<void(QSize)> alCargar;         // receives the loaded picture's size
     };
 

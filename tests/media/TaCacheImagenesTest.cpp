@@ -163,3 +163,21 @@ TEST(TaCacheImagenes, PresupuestoDesalojaLoMasViejo)
     cache.vaciar();
     EXPECT_FALSE(cache.contiene(b));
 }
+
+TEST(TaCacheImagenes, EfimeraSeMuestraSinGuardarse)
+{
+    Servidor s;
+    TaCacheImagenes cache;
+    TaImagenRemota::Opciones op;
+    op.efimera = true;
+    TaImagenRemota v(s.url("/rojo.png"), op, respaldo(), nullptr, &cache);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.tieneImagen(); }, 5000));
+    EXPECT_FALSE(cache.contiene(s.url("/rojo.png")));
+
+    // Asked for by an ephemeral view and a normal one at once: kept.
+    TaImagenRemota a(s.url("/rojo.png"), op, respaldo(), nullptr, &cache);
+    TaImagenRemota b(s.url("/rojo.png"), {}, respaldo(), nullptr, &cache);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a.tieneImagen() && b.tieneImagen(); }, 5000));
+    EXPECT_TRUE(cache.contiene(s.url("/rojo.png")));
+    EXPECT_EQ(s.peticiones.value(QStringLiteral("/rojo.png")), 2);
+}
