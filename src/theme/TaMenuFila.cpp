@@ -6,6 +6,7 @@
 #include "theme/TaPintura.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -98,6 +99,26 @@ void TaMenuFila::mouseReleaseEvent(QMouseEvent *evento)
     QAbstractButton::mouseReleaseEvent(evento);
     if (abajo && !encima && m_alElegir)
         m_alElegir();
+}
+
+void TaMenuFila::keyPressEvent(QKeyEvent *evento)
+{
+    switch (evento->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_alElegir)
+            m_alElegir();
+        click();
+        return;
+    case Qt::Key_Down:
+        focusNextPrevChild(true);
+        return;
+    case Qt::Key_Up:
+        focusNextPrevChild(false);
+        return;
+    default:
+        QAbstractButton::keyPressEvent(evento);
+    }
 }
 
 void TaMenuFila::paintEvent(QPaintEvent *)

@@ -31,6 +31,7 @@ protected:
     void enterEvent(QEnterEvent *evento) override;
     void leaveEvent(QEvent *evento) override;
     void mouseReleaseEvent(QMouseEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
 
 private:
     QAction *m_accion;

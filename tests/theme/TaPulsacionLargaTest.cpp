@@ -194,7 +194,11 @@ TEST(TaPulsacionLarga, ClicSecundarioYAccesibilidad)
     EXPECT_TRUE(TaAccesible::acciones(&t.tarjeta).contains(u("Acciones de Ventas")));
     EXPECT_TRUE(TaAccesible::ejecutar(&t.tarjeta, u("Acciones de Ventas")));
     EXPECT_TRUE(t.pulsacion->abierto());
-    t.pulsacion->popover()->close();
+    // Return on a row chooses it from the keyboard.
+    TaMenuPopover *popover = t.pulsacion->popover();
+    QTest::keyClick(popover->filas().at(0), Qt::Key_Return);
+    EXPECT_EQ(t.hechas, QStringList{u("editar")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !t.pulsacion->abierto(); }, 1000));
 }
 
 TEST(TaFilaPulsable, ResalteYCursor)
