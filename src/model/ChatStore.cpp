@@ -1,0 +1,245 @@
+// The chat list's legs: listening, merging, failures and retries.
+#include "model/ChatStore.h"
+
+#include "platform/base/Registro.h"
+#include "platform/cliente/Database.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+ChatStore::ChatStore(db::Database &db, Reloj &reloj, QObject *parent)
+    : QObject(parent), m_db(db), m_reloj(reloj)
+{
+}
+
+ChatStore::~ChatStore()
+{
+    stop();
+}
+
+bool ChatStore::colValida() const
+{
+    return !m_empresaId.isEmpty() && db::Path::isValidId(m_empresaId.toStdString());
+}
+
+db::CollectionReference ChatStore::col() const
+{
+    if (!colValida())
+        return db::CollectionReference();
+    return m_db.collection("empresas/" + m_empresaId.toStdString() + "/chats");
+}
+
+int ChatStore::intentos(int pata) const
+{
+    return pata >= 0 && pata < kPatas ? m_patas[std::size_t(pata)].intentos : 0;
+}
+
+bool ChatStore::escuchando(int pata) const
+{
+    return pata >= 0 && pata < kPatas && m_patas[std::size_t(pata)].escucha.active();
+}
+
+bool ChatStore::reintentoPendiente(int pata) const
+{
+    return pata >= 0 && pata < kPatas && m_patas[std::size_t(pata)].reintento != 0;
+}
+
+void ChatStore::ponerCargando(bool v)
+{
+    if (m_cargando == v)
+        return;
+    m_cargando = v;
+    emit cambio();
+}
+
+void ChatStore::ponerError(std::optional<QString> e)
+{
+    if (m_error == e)
+        return;
+    m_error = std::move(e);
+    emit cambio();
+}
+
+std::optional<QString> ChatStore::algunError() const
+{
+    for (const Pata &p : m_patas)
+        if (p.error)
+            return p.error;
+    return std::nullopt;
+}
+
+void ChatStore::start(const QString &empresaId, const QString &uid)
+{
+    stop();
+    m_empresaId = empresaId;
+    m_uid = uid;
+    ponerCargando(true);
+    ponerError(std::nullopt);
+    const db::CollectionReference chats = col();
+    if (!colValida() || uid.isEmpty()) {
+        // Nothing to listen to: no company or nobody signed in.
+        ponerCargando(false);
+        return;
+    }
+    const std::string yo = uid.toStdString();
+    m_patas[0].consulta = chats.where(db::FieldPath{"miembros"}, db::Operator::ArrayContains, yo);
+    m_patas[1].consulta = chats.where(db::FieldPath{"esCanal"}, db::Operator::Equal, true);
+    m_patas[2].consulta = chats.where(db::FieldPath{"soloUid"}, db::Operator::Equal, yo);
+    m_patas[3].consulta = chats.where(db::FieldPath{"grupoDeEspacio"}, db::Operator::Equal, true);
+    m_patas[4].consulta = chats.where(db::FieldPath{"abierto"}, db::Operator::Equal, true);
+    m_activa = true;
+    for (int i = 0; i < kPatas; ++i)
+        suscribir(i);
+}
+
+void ChatStore::stop()
+{
+    ++m_generacion;
+    for (Pata &p : m_patas) {
+        p.escucha.remove();
+        p.reintento = 0;   // a retry that still fires finds neither its id nor its generation
+        p.intentos = 0;
+        p.error.reset();
+        p.resultado.reset();
+        p.consulta = db::QueryReference();
+    }
+    m_activa = false;
+}
+
+void ChatStore::suscribir(int pata)
+{
+    if (!m_activa || pata < 0 || pata >= kPatas)
+        return;
+    const quint64 gen = m_generacion;
+    const QString uid = m_uid;
+    Pata &p = m_patas[std::size_t(pata)];
+    p.escucha.remove();
+    QPointer<ChatStore> yo(this);
+    p.escucha = p.consulta.addSnapshotListener([yo, pata, gen, uid](const db::Result<db::QuerySnapshot> &r) {
+        if (!yo)
+            return;
+        if (!r.ok()) {
+            const QString mensaje = QString::fromStdString(r.error().message());
+            const bool denegado = r.error().code() == db::Code::PermissionDenied;
+            // Handled after the callback returns: it removes this very listener.
+            QMetaObject::invokeMethod(
+                yo, [yo, pata, gen, mensaje, denegado] {
+                    if (yo)
+                        yo->fallo(pata, gen, mensaje, denegado);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        QHash<QString, Chat> mapa;
+        mapa.reserve(qsizetype(r->size()));
+        for (const db::DocumentSnapshot &d : r->documents()) {
+            const QString id = QString::fromUtf8(d.id().data(), qsizetype(d.id().size()));
+            mapa.insert(id, Chat::mapear(id, d.data(db::ServerTimestampBehavior::Estimate), uid));
+        }
+        // Also handed over after the callback returns: what the answer sets
+        // off (a stop, a new start) may remove this very listener.
+        QMetaObject::invokeMethod(
+            yo, [yo, pata, gen, mapa = std::move(mapa)]() mutable {
+                if (yo)
+                    yo->aplicar(pata, gen, std::move(mapa));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ChatStore::aplicar(int pata, quint64 generacion, QHash<QString, Chat> mapa)
+{
+    if (generacion != m_generacion || pata < 0 || pata >= kPatas)
+        return;
+    Pata &p = m_patas[std::size_t(pata)];
+    p.intentos = 0;
+    p.error.reset();
+    p.resultado = std::move(mapa);
+    recomponer();
+    ponerCargando(false);
+    ponerError(algunError());
+}
+
+void ChatStore::cancelarReintento(Pata &p)
+{
+    p.reintento = 0;
+}
+
+void ChatStore::fallo(int pata, quint64 generacion, const QString &mensaje, bool denegado)
+{
+    if (generacion != m_generacion || pata < 0 || pata >= kPatas)
+        return;
+    Pata &p = m_patas[std::size_t(pata)];
+    p.escucha.remove();
+    const int n = ++p.intentos;
+    if (p.resultado) {
+        p.resultado.reset();   // the leg's chats leave until it answers again
+        recomponer();
+    }
+    // A refusal lasts only when it follows an earlier failure of the same leg.
+    if (denegado && n >= 2)
+        p.error = mensaje;
+    ponerError(m_chats.isEmpty() ? std::optional<QString>(mensaje) : algunError());
+    ponerCargando(false);
+
+    const qint64 segundos = std::min<qint64>(30, qint64(1) << std::min(n - 1, 5));
+    cancelarReintento(p);
+    const quint64 id = m_siguienteReintento++;
+    p.reintento = id;
+    qCDebug(lcModel) << "pata" << pata << "falló" << n << "veces; reintento en" << segundos << "s:" << mensaje;
+    m_reloj.programar(segundos * 1000, this, [this, pata, generacion, id] {
+        if (generacion != m_generacion)
+            return;
+        Pata &q = m_patas[std::size_t(pata)];
+        if (q.reintento != id)
+            return;
+        q.reintento = 0;
+        suscribir(pata);
+    });
+}
+
+void ChatStore::recomponer()
+{
+    struct Entrada {
+        qint64 ms;
+        const Chat *chat;
+    };
+    // Union by id: a chat that several legs bring is listed once (any copy:
+    // they all come from the same document).
+    QHash<QString, const Chat *> unidos;
+    qsizetype total = 0;
+    for (const Pata &p : m_patas)
+        if (p.resultado)
+            total += p.resultado->size();
+    unidos.reserve(total);
+    for (const Pata &p : m_patas) {
+        if (!p.resultado)
+            continue;
+        for (auto it = p.resultado->cbegin(); it != p.resultado->cend(); ++it)
+            unidos.insert(it.key(), &it.value());
+    }
+    std::vector<Entrada> orden;
+    orden.reserve(std::size_t(unidos.size()));
+    for (auto it = unidos.cbegin(); it != unidos.cend(); ++it) {
+        const Chat *c = it.value();
+        orden.push_back({c->ultimoTs ? c->ultimoTs->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), c});
+    }
+    std::sort(orden.begin(), orden.end(), [](const Entrada &a, const Entrada &b) {
+        if (a.ms != b.ms)
+            return a.ms > b.ms;
+        return a.chat->id < b.chat->id;
+    });
+
+    bool igual = qsizetype(orden.size()) == m_chats.size();
+    for (std::size_t i = 0; igual && i < orden.size(); ++i)
+        igual = *orden[i].chat == m_chats[qsizetype(i)];
+    if (igual)
+        return;
+    QList<Chat> nueva;
+    nueva.reserve(qsizetype(orden.size()));
+    for (const Entrada &e : orden)
+        nueva.append(*e.chat);
+    m_chats = std::move(nueva);
+    emit cambio();
+}

@@ -1,0 +1,148 @@
+#pragma once
+// The chat list of the current company, live, and the changes a user makes to
+// chats. GUI thread only.
+//
+// The list is five queries ("legs") on empresas/{empresaId}/chats, each with
+// its own listener, slice, failure count and retry schedule; the slices merge
+// into `chats` without duplicates, latest activity first. A leg that fails is
+// retried on its own (1, 2, 4, 8, 16 s, then every 30 s) while the other legs
+// keep working. Every listener, answer and retry carries the run's generation
+// and does nothing once the run is over (stop() or a new start()). The store's
+// destructor stops it, so nothing reaches a destroyed store.
+//
+// Writers do nothing before start() (no company, so no valid path) and those
+// that need the user do nothing without one. Per-user map entries are written
+// as two-segment field paths, so a uid with a "." stays one key.
+#include "model/Chat.h"
+#include "platform/base/Reloj.h"
+#include "platform/cliente/References.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <variant>
+
+namespace db {
+class Database;
+}
+
+// The palette of new groups and channels, and the index a name picks in a palette.
+inline constexpr std::array<qint64, 8> kPaletaArgb = {0xFF2E5BFF, 0xFF7C4DFF, 0xFFE91E8C, 0xFFFF8A00,
+                                                      0xFF00B37E, 0xFF00A9C0, 0xFF5856D6, 0xFFE5484D};
+int indicePaleta(const QString &texto, int tamano);
+
+class ChatStore : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPatas = 5;
+    static constexpr int kPaginaVaciado = 300;
+
+    explicit ChatStore(db::Database &db, Reloj &reloj = Reloj::sistema(), QObject *parent = nullptr);
+    ~ChatStore() override;
+
+    // Stops any previous run and listens to the five legs of this company.
+    // The previous company's chats stay in `chats` until a leg of the new run answers.
+    void start(const QString &empresaId, const QString &uid);
+    // Removes the listeners, cancels the retries, forgets the legs' state and
+    // raises the generation. `chats`, `cargando` and `error` keep their values.
+    void stop();
+
+    const QList<Chat> &chats() const { return m_chats; }
+    bool cargando() const { return m_cargando; }
+    const std::optional<QString> &error() const { return m_error; }
+    const QString &empresaId() const { return m_empresaId; }
+    const QString &uid() const { return m_uid; }
+    quint64 generacion() const { return m_generacion; }
+    bool ultimoDirectoBloqueadoPorNivel() const { return m_ultimoDirectoBloqueadoPorNivel; }
+    const std::optional<QString> &ultimoDirectoError() const { return m_ultimoDirectoError; }
+
+    // empresas/{empresaId}/chats; not valid() before start().
+    db::CollectionReference col() const;
+    bool colValida() const;
+
+    // What a leg is doing (for the error panel and tests).
+    int intentos(int pata) const;
+    bool escuchando(int pata) const;
+    bool reintentoPendiente(int pata) const;
+
+    // One leg's answer (document id -> chat) and one leg's failure, as its
+    // listener hands them over; stale generations are ignored. Public so that
+    // tests can drive a leg without a server.
+    void aplicar(int pata, quint64 generacion, QHash<QString, Chat> mapa);
+    void fallo(int pata, quint64 generacion, const QString &mensaje, bool denegado);
+    // The slices merged into `chats`.
+    void recomponer();
+
+    // --- Changes to chats (fire-and-forget unless they return something). ---
+    // `campo`: "fijadoPor", "silenciadoPor" or "archivadoPor".
+    void toggleMarca(const QString &chatId, const QString &campo, bool actual);
+    void marcarLeido(const QString &chatId, bool noLeido, bool resetContador);
+    void abrirChat(const QString &chatId);
+    void enviarZumbido(const QString &chatId, const QString &autorNombre);
+    QCoro::Task<std::optional<QString>> crearEspacio(QString nombre, bool canal, QStringList miembros);
+    QCoro::Task<std::optional<QString>> crearNota(QString titulo, std::optional<QString> tipo);
+    QCoro::Task<std::optional<QString>> crearDirecto(QString otroUid, QString otroNombre, QString miNombre);
+    void responderSolicitud(const QString &chatId, bool aceptar);
+    void renombrar(const QString &chatId, const QString &titulo, const QString &detalle);
+    void agregarMiembros(const QString &chatId, const QStringList &uids, const QMap<QString, QString> &nombres,
+                         std::function<void()> alNegar = {});
+    void quitarMiembro(const QString &chatId, const QString &uid);
+    // Deletes the chat's messages page by page and clears its last-message
+    // fields. True only when no message is left.
+    QCoro::Task<bool> vaciarChat(QString chatId);
+
+    // The outcome of opening a direct chat.
+    struct Abierto { QString chatId; };
+    struct Fallo { QString mensaje; };
+    struct BloqueadoPorNivel {};
+    using ResultadoDirecto = std::variant<Abierto, Fallo, BloqueadoPorNivel>;
+    // Finds or creates the direct chat between `yo` and `otro` in `col` (a
+    // company's chats or a connection's), or a contact request, following the
+    // other person's privacy.
+    static QCoro::Task<ResultadoDirecto> abrirDirecto(db::CollectionReference col, QString yo, QString otro,
+                                                      QString otroNombre, QString miNombre);
+
+signals:
+    // `chats`, `cargando` or `error` changed.
+    void cambio();
+
+private:
+    struct Pata {
+        db::QueryReference consulta;
+        db::ListenerRegistration escucha;
+        std::optional<QHash<QString, Chat>> resultado;
+        int intentos = 0;
+        quint64 reintento = 0;          // id of the pending retry; 0 when none
+        std::optional<QString> error;   // a lasting refusal
+    };
+
+    void suscribir(int pata);
+    void cancelarReintento(Pata &p);
+    std::optional<QString> algunError() const;
+    void ponerCargando(bool v);
+    void ponerError(std::optional<QString> e);
+    db::DocumentReference chat(const QString &chatId) const;
+    // Update that nobody waits for; its failure comes back through the listeners.
+    void actualizar(const QString &chatId, const db::FieldInputs &campos) const;
+    QString rutaDe(const QString &chatId) const;
+
+    db::Database &m_db;
+    Reloj &m_reloj;
+    QList<Chat> m_chats;
+    bool m_cargando = true;
+    std::optional<QString> m_error;
+    std::array<Pata, kPatas> m_patas;
+    bool m_activa = false;   // the five queries exist (a run is on)
+    QString m_empresaId;
+    QString m_uid;
+    quint64 m_generacion = 0;
+    quint64 m_siguienteReintento = 1;
+    bool m_ultimoDirectoBloqueadoPorNivel = false;
+    std::optional<QString> m_ultimoDirectoError;
+};

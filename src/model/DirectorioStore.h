@@ -1,0 +1,62 @@
+#pragma once
+// The live directory of a company: one listener on empresas/{empresaId}/usuarios
+// turned into people and their presence on every snapshot. The main window
+// keeps one for the active company; the work area keeps its own. GUI thread only.
+//
+// Each start() opens a run with its own generation; a snapshot of an older run
+// (a company left behind) is dropped. The destructor stops the store, so no
+// callback reaches a destroyed store. A failed listener empties the directory
+// and is not re-attached; the next start() listens again.
+#include "model/TaDirectorio.h"
+
+#include "platform/cliente/ListenerRegistration.h"
+
+#include <QObject>
+
+namespace db {
+class Database;
+}
+
+class DirectorioStore : public QObject {
+    Q_OBJECT
+public:
+    explicit DirectorioStore(db::Database &db, QObject *parent = nullptr);
+    ~DirectorioStore() override;
+
+    void start(const QString &empresaId);   // stops any previous run first
+    void stop();                            // removes the listener, raises the generation
+
+    const QString &empresaId() const { return m_empresaId; }
+    const QHash<QString, Persona> &personas() const { return m_dir.personas; }
+    const QHash<QString, TaPresencia> &presencia() const { return m_dir.presencia; }
+    // The whole directory as a value (records and receipts take it).
+    const TaDirectorio &directorio() const { return m_dir; }
+    quint64 generacion() const { return m_generacion; }
+    bool escuchando() const { return m_listener.active(); }
+
+    QString nombre(const QString &uid, const QString &fallback) const { return m_dir.nombre(uid, fallback); }
+    QString nombreVisible(const QString &uid, const std::optional<QString> &copia = std::nullopt) const
+    {
+        return m_dir.nombreVisible(uid, copia);
+    }
+    QString handle(const QString &uid) const { return m_dir.handle(uid); }
+    std::optional<QString> foto(const QString &uid) const { return m_dir.foto(uid); }
+    QString puesto(const QString &uid) const { return m_dir.puesto(uid); }
+    QString fondoChat(const QString &uid) const { return m_dir.fondoChat(uid); }
+    std::optional<QString> fondoChatFoto(const QString &uid) const { return m_dir.fondoChatFoto(uid); }
+
+    // A snapshot's directory handed over by the listener; ignored when stale.
+    void aplicar(quint64 generacion, TaDirectorio dir);
+
+signals:
+    void personasCambio();
+    void presenciaCambio();
+    void empresaCambio();
+
+private:
+    db::Database &m_db;
+    db::ListenerRegistration m_listener;
+    quint64 m_generacion = 0;
+    QString m_empresaId;
+    TaDirectorio m_dir;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// The companies ("espacios") the signed-in user belongs to and the active one,
+// read once per load from membresias/{uid}. When that document lists no company
+// the server is asked to create the personal space and it is read again. The
+// main window owns one and loads it for the signed-in user. GUI thread only.
+#include "model/Empresa.h"
+#include "model/TaNube.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <optional>
+
+namespace db {
+class Database;
+}
+
+class WorkspaceModel : public QObject {
+    Q_OBJECT
+public:
+    // `crear`: how the personal space is asked for (the app passes the gate's
+    // cloud-function client). The database must outlive the model.
+    WorkspaceModel(db::Database &db, TaLlamadaNube crear, QObject *parent = nullptr);
+
+    const QList<Empresa> &empresas() const { return m_empresas; }
+    const std::optional<Empresa> &activo() const { return m_activo; }
+    bool cargando() const { return m_cargando; }
+    bool provisionando() const { return m_provisionando; }
+    bool sinEspacioTrasIntentar() const { return m_sinEspacioTrasIntentar; }
+    const std::optional<QString> &errorEspacio() const { return m_errorEspacio; }
+    bool noPudimosComprobar() const { return m_noPudimosComprobar; }
+    const QString &ultimaConexion() const { return m_ultimaConexion; }
+
+    // Chosen from outside too (the window's picker, a link to another company).
+    void setActivo(std::optional<Empresa> empresa);
+
+    // Loads the companies of `uid` and sets every field. Never fails: a failure
+    // becomes errorEspacio / noPudimosComprobar. An empty uid (nobody signed in)
+    // only ends the loading state.
+    QCoro::Task<> cargar(QString uid);
+
+signals:
+    // Some field changed.
+    void cambio();
+
+private:
+    QCoro::Task<std::variant<Membresia, QString>> leerMembresia(QString uid);
+    template <class T>
+    void poner(T &campo, const T &valor);
+
+    db::Database &m_db;
+    TaLlamadaNube m_crear;
+    QList<Empresa> m_empresas;
+    std::optional<Empresa> m_activo;
+    bool m_cargando = true;
+    bool m_provisionando = false;
+    bool m_sinEspacioTrasIntentar = false;
+    std::optional<QString> m_errorEspacio;
+    bool m_noPudimosComprobar = false;
+    QString m_ultimaConexion;
+};
