@@ -3,11 +3,15 @@
 #include "service/Servicio.h"
 
 #include "platform/db/Binary.h"
+#include "platform/db/Json.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QWebSocket>
 
 #include <atomic>
 #include <chrono>
@@ -225,4 +229,74 @@ static void BM_Servicio_CommitHastaEscucha_100Consultas(benchmark::State &state)
 }
 BENCHMARK(BM_Servicio_CommitHastaEscucha_100Consultas)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+// The same over the WebSocket channel on loopback: one connection holds the 100 listens; the
+// time runs from the commit until the client has read the change message.
+static void BM_Canal_CommitHastaEscucha_100Consultas(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    OpcionesServicio o;
+    o.carpetaDatos = dir.path();
+    Servicio s(o);
+    s.iniciar();
+    s.ponerVerificador([](const QByteArray &t) { return std::optional<Identidad>(Identidad::usuario(t.toStdString())); });
+    const db::Path col = *db::Path::parse("empresas/e1/mensajes");
+    (void)s.confirmarAhora(kServidor, db::Batch{{db::Mutation::set(*db::Path::parse("empresas/e1/usuarios/ana"),
+                                                                   db::Value::emptyMap())}});
+
+    QWebSocket ws;
+    QUrl u = s.url();
+    u.setScheme(QStringLiteral("ws"));
+    u.setPath(QStringLiteral("/canal"));
+    QEventLoop bucle;
+    int iniciales = 0;
+    bool llego = false;
+    std::chrono::steady_clock::time_point llegada;
+    QObject::connect(&ws, &QWebSocket::connected, &bucle, &QEventLoop::quit);
+    QObject::connect(&ws, &QWebSocket::textMessageReceived, [&](const QString &t) {
+        const nlohmann::json m = nlohmann::json::parse(t.toStdString());
+        if (m["op"] == "initial" && ++iniciales == 100)
+            bucle.quit();
+        if (m["op"] == "changes" && m["target"] == 0) {
+            llegada = std::chrono::steady_clock::now();
+            llego = true;
+            bucle.quit();
+        }
+    });
+    ws.open(u);
+    bucle.exec();
+    ws.sendTextMessage(QStringLiteral("{\"op\":\"auth\",\"id\":1,\"token\":\"ana\"}"));
+
+    for (int sala = 0; sala < 100; ++sala) {
+        const db::Query q = db::Query(col)
+                                .where(db::FieldPath::field("sala"), db::Operator::Equal, db::Value(sala))
+                                .orderBy(db::FieldPath::field("n"), db::Direction::Descending)
+                                .limit(300);
+        ws.sendTextMessage(QString::fromStdString(
+            nlohmann::json{{"op", "listen"}, {"target", sala}, {"query", db::toJson(q)}}.dump()));
+    }
+    bucle.exec();
+
+
+    int64_t n = 0;
+    for (auto _ : state) {
+        llego = false;
+        db::Batch b{{db::Mutation::set(*col.child("m" + std::to_string(n)),
+                                       db::Value::map({{"sala", db::Value(0)}, {"n", db::Value(n)}}))}};
+        ++n;
+        const auto inicio = std::chrono::steady_clock::now();
+        s.confirmar(kServidor, std::move(b), [](db::Result<Confirmacion>) {});
+        while (!llego)
+            bucle.exec();
+        state.SetIterationTime(std::chrono::duration<double>(llegada - inicio).count());
+    }
+}
+BENCHMARK(BM_Canal_CommitHastaEscucha_100Consultas)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);   // the channel's client needs an event loop
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
