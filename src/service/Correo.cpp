@@ -53,6 +53,16 @@ bool direccionUsable(const std::string &d)
         && sinSaltos(d) && d.find_first_of(" <>,;\"") == std::string::npos;
 }
 
+bool servidorLocal(const std::string &url)
+{
+    for (const char *prefijo : {"smtp://127.0.0.1", "smtp://localhost", "smtp://[::1]"}) {
+        const std::string p(prefijo);
+        if (url.rfind(p, 0) == 0 && (url.size() == p.size() || url[p.size()] == ':' || url[p.size()] == '/'))
+            return true;
+    }
+    return false;
+}
+
 struct Lectura {
     const std::string *datos;
     std::size_t pos = 0;
@@ -156,7 +166,10 @@ std::string Correo::enviar(const MensajeCorreo &m) const
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, leerCuerpo);
     curl_easy_setopt(curl, CURLOPT_READDATA, &lectura);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    // TLS is required, except towards a relay on this same machine (a local
+    // MTA commonly offers none, and nothing crosses the network).
+    curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                     static_cast<long>(servidorLocal(m_config.servidorSmtp) ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, m_config.esperaSegundos);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     std::string clave;

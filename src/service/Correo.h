@@ -15,7 +15,8 @@ namespace service {
 struct ConfigCorreo {
     std::string remitente;                 // From address; empty: no sender
     std::string nombreRemitente = "Tandelo";
-    std::string servidorSmtp;              // "smtps://host:465" or "smtp://host:587" (STARTTLS required)
+    std::string servidorSmtp;              // "smtps://host:465" or "smtp://host:587" (STARTTLS required,
+                                           // except for a relay on 127.0.0.1/localhost)
     std::string usuarioSmtp;
     std::filesystem::path archivoContrasenaSmtp; // owner-only file holding the SMTP password
     std::filesystem::path carpetaDesarrollo;     // when set: write messages here, send nothing
