@@ -231,15 +231,28 @@ void ChatStore::recomponer()
         return a.chat->id < b.chat->id;
     });
 
-    bool igual = qsizetype(orden.size()) == m_chats.size();
-    for (std::size_t i = 0; igual && i < orden.size(); ++i)
-        igual = *orden[i].chat == m_chats[qsizetype(i)];
-    if (igual)
+    // In place: a new message moves one chat up and shifts the ones above it;
+    // the rest of the list keeps its copies (no copy, no release).
+    const qsizetype n = qsizetype(orden.size());
+    bool cambiado = false;
+    if (m_chats.size() > n) {
+        m_chats.resize(n);
+        cambiado = true;
+    }
+    m_chats.reserve(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const Chat &c = *orden[std::size_t(i)].chat;
+        if (i < m_chats.size()) {
+            if (!(m_chats[i] == c)) {
+                m_chats[i] = c;
+                cambiado = true;
+            }
+        } else {
+            m_chats.append(c);
+            cambiado = true;
+        }
+    }
+    if (!cambiado)
         return;
-    QList<Chat> nueva;
-    nueva.reserve(qsizetype(orden.size()));
-    for (const Entrada &e : orden)
-        nueva.append(*e.chat);
-    m_chats = std::move(nueva);
     emit cambio();
 }

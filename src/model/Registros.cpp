@@ -1,0 +1,206 @@
+#include "model/Registros.h"
+
+#include "model/TaCalendarioTrabajo.h"
+#include "model/TaIdentidad.h"
+#include "platform/base/Registro.h"
+#include "platform/cliente/Database.h"
+
+using db::FieldInputs;
+using db::FieldPath;
+using db::FieldValue;
+using db::Value;
+
+namespace {
+
+std::string s(const QString &t) { return t.toStdString(); }
+
+QStringList textos(const Value *v)
+{
+    QStringList r;
+    if (v && v->isArray())
+        for (const Value &x : v->arrayValue())
+            if (x.isString())
+                r.append(QString::fromStdString(x.stringValue()));
+    return r;
+}
+
+QString texto(const Value *v) { return v && v->isString() ? QString::fromStdString(v->stringValue()) : QString(); }
+
+Value lista(const QStringList &l)
+{
+    db::Array a;
+    for (const QString &x : l)
+        a.emplace_back(s(x));
+    return Value(std::move(a));
+}
+
+bool dado(const std::optional<QString> &x) { return x && !x->isEmpty(); }
+
+// The task's fields, as a plain map (for the activity rule) and as the write.
+struct Campos {
+    db::MapEntries mapa;
+    FieldInputs escritura;
+    void poner(const char *clave, Value v)
+    {
+        mapa.emplace_back(clave, v);
+        escritura.push_back({FieldPath::field(clave), std::move(v)});
+    }
+};
+
+Campos camposTarea(const Registros::Tarea &t, const QString &titulo, const Reloj &reloj)
+{
+    Campos c;
+    c.poner("titulo", s(titulo));
+    c.poner("estado", "Pendiente");
+    c.poner("hecha", false);
+    c.poner("prioridad", "media");
+    c.poner("creadorUid", s(t.creadorUid));
+    c.poner("chatId", s(t.chatId));
+    c.poner("origen", s(t.origen));
+    c.escritura.push_back({FieldPath::field("creado"), FieldValue::serverTimestamp()});
+    if (t.vence && t.vence->isValid()) {
+        const QDateTime d = TaCalendarioTrabajo::aLas9(*t.vence);
+        c.poner("venceTs", db::Timestamp::fromMillis(d.toMSecsSinceEpoch()));
+        c.poner("conHora", false);
+        c.poner("retrasada", TaCalendarioTrabajo::inicioDelDia(d) < TaCalendarioTrabajo::inicioDelDia(reloj.ahora()));
+    }
+    if (dado(t.responsableUid)) {
+        c.poner("asignadoUid", s(*t.responsableUid));
+        c.poner("asignadoUids", lista({*t.responsableUid}));
+    }
+    const QString asignado = TaIdentidad::nombreParaCopiar(t.responsableNombre);
+    if (!asignado.isEmpty())
+        c.poner("asignado", s(asignado));
+    QStringList observadores;
+    for (const QString &u : t.observadores)
+        if (!u.isEmpty() && !(t.responsableUid && u == *t.responsableUid) && !observadores.contains(u))
+            observadores.append(u);
+    if (!observadores.isEmpty())
+        c.poner("observadores", lista(observadores));
+    if (dado(t.mensajeOrigenId))
+        c.poner("mensajeOrigenId", s(*t.mensajeOrigenId));
+    if (dado(t.hiloPadreId))
+        c.poner("hiloPadreId", s(*t.hiloPadreId));
+    return c;
+}
+
+// The "creado" entry of the task's activity; best effort, not awaited.
+void apuntarCreado(db::Database &db, const db::DocumentReference &doc, const QString &empresaId,
+                   const QString &titulo, const Value &datos, const QString &creadorUid)
+{
+    const QString uid = db.uid().empty() ? creadorUid : QString::fromStdString(db.uid());
+    if (uid.isEmpty())
+        return;
+    const QStringList participantes =
+        uidsSinRepetir({participantesActividadEmp(QStringLiteral("tarea"), datos, {}), {uid}});
+    FieldInputs entrada{{FieldPath::field("uid"), s(uid)},
+                        {FieldPath::field("nombre"), s(TaIdentidad::miNombreParaGuardar(std::nullopt))},
+                        {FieldPath::field("tipo"), std::string("creado")},
+                        {FieldPath::field("ts"), FieldValue::serverTimestamp()},
+                        {FieldPath::field("entidad"), std::string("tarea")},
+                        {FieldPath::field("docId"), std::string(doc.id())},
+                        {FieldPath::field("participantes"), lista(participantes)}};
+    if (!empresaId.isEmpty())
+        entrada.push_back({FieldPath::field("empresaId"), s(empresaId)});
+    if (!titulo.isEmpty())
+        entrada.push_back({FieldPath::field("titulo"), s(titulo)});
+    doc.collection("actividad").document().set(entrada);
+}
+
+QDateTime nueveDentroDe(int dias, const Reloj &reloj)
+{
+    const QDateTime ahora = reloj.ahora();
+    const QDateTime dia = ahora.addDays(dias);
+    return TaCalendarioTrabajo::aLas9(dia.isValid() ? dia : ahora);
+}
+
+} // namespace
+
+const QList<RegistroDeChat> &todosRegistrosDeChat()
+{
+    static const QList<RegistroDeChat> l = {RegistroDeChat::tarea, RegistroDeChat::compromiso,
+                                            RegistroDeChat::decision, RegistroDeChat::recordatorio};
+    return l;
+}
+
+QString textoDeRegistro(RegistroDeChat r)
+{
+    switch (r) {
+    case RegistroDeChat::tarea: return QStringLiteral("tarea");
+    case RegistroDeChat::compromiso: return QStringLiteral("compromiso");
+    case RegistroDeChat::decision: return QStringLiteral("decision");
+    case RegistroDeChat::recordatorio: return QStringLiteral("recordatorio");
+    }
+    return {};
+}
+
+const QList<Recordar> &todosRecordar()
+{
+    static const QList<Recordar> l = {Recordar::unaHora, Recordar::tresHoras, Recordar::manana, Recordar::proximaSemana};
+    return l;
+}
+
+QString textoDeRecordar(Recordar r)
+{
+    switch (r) {
+    case Recordar::unaHora: return QStringLiteral("En 1 hora");
+    case Recordar::tresHoras: return QStringLiteral("En 3 horas");
+    case Recordar::manana: return QStringLiteral("Mañana (9:00)");
+    case Recordar::proximaSemana: return QStringLiteral("Próxima semana");
+    }
+    return {};
+}
+
+QDateTime fechaDeRecordar(Recordar r, const Reloj &reloj)
+{
+    switch (r) {
+    case Recordar::unaHora: return reloj.ahora().addSecs(3600);
+    case Recordar::tresHoras: return reloj.ahora().addSecs(10800);
+    case Recordar::manana: return nueveDentroDe(1, reloj);
+    case Recordar::proximaSemana: return nueveDentroDe(7, reloj);
+    }
+    return reloj.ahora();
+}
+
+QStringList uidsSinRepetir(const QList<QStringList> &listas)
+{
+    QStringList r;
+    for (const QStringList &l : listas)
+        for (const QString &u : l)
+            if (!u.isEmpty() && !r.contains(u))
+                r.append(u);
+    return r;
+}
+
+QStringList participantesActividadEmp(const QString &, const Value &datos, const QStringList &extra)
+{
+    QStringList responsables = uidsSinRepetir({textos(datos.get("responsables")), textos(datos.get("corresponsables"))});
+    if (responsables.isEmpty()) {
+        QString uno = texto(datos.get("responsableUid"));
+        if (uno.isEmpty())
+            uno = texto(datos.get("asignadoUid"));
+        responsables = {uno};
+    }
+    return uidsSinRepetir({responsables, textos(datos.get("observadores")),
+                           {texto(datos.get("creadorUid")), texto(datos.get("asignadorUid"))}, extra});
+}
+
+namespace Registros {
+
+QCoro::Task<std::optional<QString>> crearTarea(db::Database &db, Tarea t, const Reloj &reloj)
+{
+    const QString titulo = t.titulo.trimmed();
+    if (titulo.isEmpty() || t.empresaId.isEmpty() || !db::Path::isValidId(s(t.empresaId)))
+        co_return std::nullopt;
+    const Campos campos = camposTarea(t, titulo, reloj);
+    const db::DocumentReference doc = db.collection("empresas/" + s(t.empresaId) + "/tareas").document();
+    const db::Status r = co_await doc.set(campos.escritura);
+    if (!r.ok()) {
+        qCDebug(lcModel) << "crearTarea falló:" << QString::fromStdString(r.error().message());
+        co_return std::nullopt;
+    }
+    apuntarCreado(db, doc, t.empresaId, titulo, Value(campos.mapa), t.creadorUid);
+    co_return QString::fromUtf8(doc.id().data(), qsizetype(doc.id().size()));
+}
+
+} // namespace Registros
