@@ -207,7 +207,8 @@ void ChatStore::recomponer()
     };
     // Union by id: a chat that several legs bring is listed once (any copy:
     // they all come from the same document).
-    QHash<QString, const Chat *> unidos;
+    // Keyed by views into the slices' ids: no string is copied or reference-counted.
+    QHash<QStringView, const Chat *> unidos;
     qsizetype total = 0;
     for (const Pata &p : m_patas)
         if (p.resultado)
@@ -217,7 +218,7 @@ void ChatStore::recomponer()
         if (!p.resultado)
             continue;
         for (auto it = p.resultado->cbegin(); it != p.resultado->cend(); ++it)
-            unidos.insert(it.key(), &it.value());
+            unidos.insert(QStringView(it.key()), &it.value());
     }
     std::vector<Entrada> orden;
     orden.reserve(std::size_t(unidos.size()));
