@@ -4,6 +4,8 @@
 #include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -206,25 +208,45 @@ void ChatStore::recomponer()
         const Chat *chat;
     };
     // Union by id: a chat that several legs bring is listed once (any copy:
-    // they all come from the same document).
-    // Keyed by views into the slices' ids: no string is copied or reference-counted.
-    QHash<QStringView, const Chat *> unidos;
-    qsizetype total = 0;
-    for (const Pata &p : m_patas)
-        if (p.resultado)
-            total += p.resultado->size();
-    unidos.reserve(total);
-    for (const Pata &p : m_patas) {
-        if (!p.resultado)
+    // they all come from the same document). The largest leg goes in whole;
+    // only the smaller legs' ids are looked up (in its own table) and kept
+    // apart by views of their ids, so nothing is copied.
+    int mayor = -1;
+    qsizetype resto = 0;
+    for (int i = 0; i < kPatas; ++i) {
+        const auto &r = m_patas[std::size_t(i)].resultado;
+        if (!r)
             continue;
-        for (auto it = p.resultado->cbegin(); it != p.resultado->cend(); ++it)
-            unidos.insert(QStringView(it.key()), &it.value());
+        if (mayor < 0 || r->size() > m_patas[std::size_t(mayor)].resultado->size())
+            mayor = i;
     }
+    for (int i = 0; i < kPatas; ++i)
+        if (i != mayor && m_patas[std::size_t(i)].resultado)
+            resto += m_patas[std::size_t(i)].resultado->size();
+    static const QHash<QString, Chat> kVacia;
+    const QHash<QString, Chat> &grande = mayor >= 0 ? *m_patas[std::size_t(mayor)].resultado : kVacia;
+    const auto clave = [](const Chat *c) {
+        return c->ultimoTs ? c->ultimoTs->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    };
     std::vector<Entrada> orden;
-    orden.reserve(std::size_t(unidos.size()));
-    for (auto it = unidos.cbegin(); it != unidos.cend(); ++it) {
-        const Chat *c = it.value();
-        orden.push_back({c->ultimoTs ? c->ultimoTs->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), c});
+    orden.reserve(std::size_t(resto + grande.size()));
+    for (auto it = grande.cbegin(); it != grande.cend(); ++it)
+        orden.push_back({clave(&it.value()), &it.value()});
+    // The smaller legs' chats that the largest does not hold, once each.
+    QSet<QStringView> vistos;
+    vistos.reserve(resto);
+    for (int i = 0; i < kPatas; ++i) {
+        const auto &r = m_patas[std::size_t(i)].resultado;
+        if (i == mayor || !r)
+            continue;
+        for (auto it = r->cbegin(); it != r->cend(); ++it) {
+            if (grande.contains(it.key()))
+                continue;
+            const qsizetype antes = vistos.size();
+            vistos.insert(QStringView(it.key()));
+            if (vistos.size() != antes)
+                orden.push_back({clave(&it.value()), &it.value()});
+        }
     }
     std::sort(orden.begin(), orden.end(), [](const Entrada &a, const Entrada &b) {
         if (a.ms != b.ms)

@@ -63,6 +63,9 @@ TEST_F(Lista, JuntaSinRepetirYOrdena)
     } casos[] = {
         {"un chat en dos patas sale una vez", {tajada({chatDe("a", 5000)}), {}, {}, {}, tajada({chatDe("a", 5000), chatDe("b", 1000)})},
          {"a", "b"}},
+        {"dos patas pequeñas comparten uno", {tajada({chatDe("g1", 9), chatDe("g2", 8), chatDe("g3", 7)}),
+                                              tajada({chatDe("c", 5)}), tajada({chatDe("c", 5), chatDe("n", 1)}), {}, tajada({chatDe("c", 5)})},
+         {"g1", "g2", "g3", "c", "n"}},
         {"misma hora: por id", {tajada({chatDe("z", 7000), chatDe("m", 7000)}), tajada({chatDe("n", 7000)})}, {"m", "n", "z"}},
         {"sin hora al final, por id", {tajada({chatDe("y"), chatDe("x"), chatDe("w", 1)})}, {"w", "x", "y"}},
         {"lo último primero", {tajada({chatDe("viejo", 1000), chatDe("nuevo", 9000)}), {}, tajada({chatDe("medio", 5000)})},
