@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 #include <limits>
 #include <vector>
 
@@ -118,7 +119,10 @@ void ChatStore::suscribir(int pata)
     Pata &p = m_patas[std::size_t(pata)];
     p.escucha.remove();
     QPointer<ChatStore> yo(this);
-    p.escucha = p.consulta.addSnapshotListener([yo, pata, gen, uid](const db::Result<db::QuerySnapshot> &r) {
+    // This listener's last mapping: a snapshot maps only the documents its change
+    // set names and takes the others from here (same listener, same user).
+    auto ultimo = std::make_shared<QHash<QString, Chat>>();
+    p.escucha = p.consulta.addSnapshotListener([yo, pata, gen, uid, ultimo](const db::Result<db::QuerySnapshot> &r) {
         if (!yo)
             return;
         if (!r.ok()) {
@@ -133,12 +137,20 @@ void ChatStore::suscribir(int pata)
                 Qt::QueuedConnection);
             return;
         }
+        QSet<QString> cambiados;
+        for (const db::DocumentChange &c : r->documentChanges())
+            cambiados.insert(QString::fromUtf8(c.document.id().data(), qsizetype(c.document.id().size())));
         QHash<QString, Chat> mapa;
         mapa.reserve(qsizetype(r->size()));
         for (const db::DocumentSnapshot &d : r->documents()) {
             const QString id = QString::fromUtf8(d.id().data(), qsizetype(d.id().size()));
-            mapa.insert(id, Chat::mapear(id, d.data(db::ServerTimestampBehavior::Estimate), uid));
+            const auto previo = ultimo->constFind(id);
+            if (previo != ultimo->constEnd() && !cambiados.contains(id))
+                mapa.insert(id, previo.value());
+            else
+                mapa.insert(id, Chat::mapear(id, d.data(db::ServerTimestampBehavior::Estimate), uid));
         }
+        *ultimo = mapa;
         // Also handed over after the callback returns: what the answer sets
         // off (a stop, a new start) may remove this very listener.
         QMetaObject::invokeMethod(

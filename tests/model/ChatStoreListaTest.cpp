@@ -215,3 +215,32 @@ TEST_F(Lista, SinEmpresaNoEscucha)
     store->start("a/b", "u1");   // not a document id: no path is built from it
     EXPECT_FALSE(store->escuchando(0));
 }
+
+TEST_F(Lista, CadaCambioLlegaALaLista)
+{
+    const auto poner = [&](const char *id, const char *titulo, qint64 s) {
+        ASSERT_TRUE(resultado(base->document(std::string("empresas/e1/chats/") + id)
+                                  .set(db::Value::map({{"titulo", titulo},
+                                                       {"miembros", db::Value::array({"u1"})},
+                                                       {"ultimoTs", db::Timestamp{s, 0}}})))
+                        .ok());
+    };
+    poner("a", "Uno", 10);
+    poner("b", "Dos", 20);
+    poner("c", "Tres", 30);
+    arrancar();
+    ASSERT_TRUE(esperarQue([&] { return store->chats().size() == 3; }));
+    const auto titulos = [&] {
+        QStringList r;
+        for (const Chat &c : store->chats())
+            r.append(c.titulo);
+        return r;
+    };
+    EXPECT_EQ(titulos(), QStringList({"Tres", "Dos", "Uno"}));
+    poner("a", "Uno bis", 40);
+    ASSERT_TRUE(esperarQue([&] { return titulos() == QStringList({"Uno bis", "Tres", "Dos"}); }));
+    poner("b", "Dos bis", 5);
+    ASSERT_TRUE(esperarQue([&] { return titulos() == QStringList({"Uno bis", "Tres", "Dos bis"}); }));
+    ASSERT_TRUE(resultado(base->document("empresas/e1/chats/c").deleteDocument()).ok());
+    ASSERT_TRUE(esperarQue([&] { return titulos() == QStringList({"Uno bis", "Dos bis"}); }));
+}
