@@ -147,8 +147,8 @@ public:
     ErrorCuenta fijarCorreo(const std::string &uid, const std::string &correo);
     void deshabilitar(const std::string &uid, bool deshabilitada);
 
-    // Password reset: a single-use code for the address (none when no account),
-    // then the code and a new password.
+    // Password reset: a single-use code for the address (none when no account
+    // or when the address had its hourly sends), then the code and a new password.
     std::optional<std::string> crearCodigoRestablecimiento(const std::string &correo);
     ErrorCuenta restablecerContrasena(const std::string &correo, const std::string &codigo, const std::string &nueva);
 

@@ -79,6 +79,16 @@ std::optional<std::string> Cuentas::crearCodigoRestablecimiento(const std::strin
         return std::nullopt;
     const std::string codigo = Tokens::aleatorio(24);
     std::lock_guard l(m_mutex);
+    // Reset mails count against the address's hourly sends, like codes, so
+    // nobody can flood someone's inbox through this door.
+    Sentencia borra(m_db, "DELETE FROM envios WHERE ms < ?1");
+    borra.bind(1, ahoraMs() - 3600 * 1000).ejecutar();
+    Sentencia cuenta(m_db, "SELECT COUNT(*) FROM envios WHERE correo = ?1");
+    cuenta.bind(1, correo);
+    if (cuenta.paso() && cuenta.entero(0) >= m_op.enviosPorHora)
+        return std::nullopt;
+    Sentencia anota(m_db, "INSERT INTO envios (correo, ms) VALUES (?1, ?2)");
+    anota.bind(1, correo).bind(2, ahoraMs()).ejecutar();
     Sentencia s(m_db, "INSERT OR REPLACE INTO restablecimientos (correo, hash, expira_ms, intentos) "
                       "VALUES (?1, ?2, ?3, 0)");
     s.bind(1, correo).bind(2, m_tokens->resumen("restablecer:" + codigo)).bind(3, ahoraMs() + 3600 * 1000).ejecutar();

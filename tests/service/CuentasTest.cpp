@@ -191,6 +191,10 @@ TEST(Cuentas, RestablecerLaContrasenaConSuCodigo)
         << "single use";
     EXPECT_TRUE(c.entrarConCorreo("ana@x.com", "nueva-clave").ok());
     EXPECT_FALSE(c.verificarIdToken(s.valor.idToken)) << "old sessions end";
+
+    for (int i = 0; i < 4; ++i) // with the first one, five this hour
+        EXPECT_TRUE(c.crearCodigoRestablecimiento("ana@x.com")) << i;
+    EXPECT_FALSE(c.crearCodigoRestablecimiento("ana@x.com")) << "no flood of reset mails";
 }
 
 TEST(Cuentas, PasesDeDispositivo)
@@ -200,32 +204,32 @@ TEST(Cuentas, PasesDeDispositivo)
     CuentasPrueba p(o);
     auto &c = *p.cuentas;
     const std::string uid = c.crearConCorreo("ana@x.com", "secreto1").valor.usuario.uid;
-    const std::string secreto = c.registrarPase(uid, "mac-1", "macos", "Mac de Ana");
+    const std::string secreto = c.registrarPase(uid, "pc-1", "linux", "Portátil de Ana");
 
     const struct { const char *caso; std::string uid, dispositivo, secreto, motivo; } casos[] = {
-        {"pase bueno", uid, "mac-1", secreto, ""},
-        {"secreto ajeno", uid, "mac-1", "otro", "revocado"},
-        {"otro dispositivo", uid, "mac-2", secreto, "revocado"},
-        {"cuenta que no existe", "nadie", "mac-1", secreto, "sin_cuenta"},
-        {"quinto canje en un minuto", uid, "mac-1", secreto, "limite"},
+        {"pase bueno", uid, "pc-1", secreto, ""},
+        {"secreto ajeno", uid, "pc-1", "otro", "revocado"},
+        {"otro dispositivo", uid, "pc-2", secreto, "revocado"},
+        {"cuenta que no existe", "nadie", "pc-1", secreto, "sin_cuenta"},
+        {"quinto canje en un minuto", uid, "pc-1", secreto, "limite"},
     };
     for (const auto &k : casos)
         EXPECT_EQ(c.canjearPase("llamante", k.uid, k.dispositivo, k.secreto).motivo, k.motivo) << k.caso;
 
     p.reloj.avanzar(11LL * 24 * 3600 * 1000);
-    auto renovado = c.canjearPase("llamante", uid, "mac-1", secreto);
+    auto renovado = c.canjearPase("llamante", uid, "pc-1", secreto);
     EXPECT_EQ(renovado.motivo, "");
     ASSERT_FALSE(renovado.secretoNuevo.empty()) << "an old pass is renewed";
-    EXPECT_EQ(c.canjearPase("llamante", uid, "mac-1", secreto).motivo, "revocado");
-    EXPECT_EQ(c.canjearPase("llamante", uid, "mac-1", renovado.secretoNuevo).motivo, "");
+    EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", secreto).motivo, "revocado");
+    EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", renovado.secretoNuevo).motivo, "");
 
     p.reloj.avanzar(91LL * 24 * 3600 * 1000);
-    EXPECT_EQ(c.canjearPase("llamante", uid, "mac-1", renovado.secretoNuevo).motivo, "caducado");
-    EXPECT_EQ(c.canjearPase("llamante", uid, "mac-1", renovado.secretoNuevo).motivo, "revocado") << "and gone";
+    EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", renovado.secretoNuevo).motivo, "caducado");
+    EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", renovado.secretoNuevo).motivo, "revocado") << "and gone";
 
-    const std::string otro = c.registrarPase(uid, "mac-1", "macos", "");
-    c.olvidarPase(uid, "mac-1");
-    EXPECT_EQ(c.canjearPase("llamante2", uid, "mac-1", otro).motivo, "revocado");
+    const std::string otro = c.registrarPase(uid, "pc-1", "linux", "");
+    c.olvidarPase(uid, "pc-1");
+    EXPECT_EQ(c.canjearPase("llamante2", uid, "pc-1", otro).motivo, "revocado");
 }
 
 TEST(Cuentas, LaBaseEsPrivadaYUnaVersionMasNuevaSeRechaza)
