@@ -274,3 +274,32 @@ TEST(CuentasServicio, ArchivoGrandePorRangos)
     EXPECT_EQ(parte.estado, 206);
     EXPECT_EQ(parte.cuerpo, datos.mid(5000000));
 }
+
+TEST(CuentasServicio, PerfilYRestablecerLaContrasenaPorLaRed)
+{
+    EnMarcha m;
+    auto s = m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
+    auto perfil = m.pedir("POST", "/cuentas/perfil", R"({"nombre":"Ana López","fotoUrl":"https://x/a.jpg"})", s["idToken"]);
+    ASSERT_EQ(perfil.estado, 200) << perfil.cuerpo.toStdString();
+    EXPECT_EQ(perfil.objeto()["nombre"], "Ana López");
+    auto renovada = m.sesion("/cuentas/refrescar", {{"refreshToken", s["refreshToken"]}});
+    EXPECT_EQ(renovada["usuario"]["fotoUrl"], "https://x/a.jpg");
+
+    EXPECT_EQ(m.pedir("POST", "/cuentas/restablecer", R"({"correo":"nadie@x.com"})").estado, 200)
+        << "the same answer for an address without account";
+    ASSERT_EQ(m.pedir("POST", "/cuentas/restablecer", R"({"correo":"ana@x.com"})").estado, 200);
+    std::string codigo;
+    for (const auto &c : Correo::leerCarpeta(m.buzon.path().toStdString())) {
+        EXPECT_EQ(c.para, "ana@x.com") << "only the account's address gets mail";
+        std::smatch x;
+        if (std::regex_search(c.texto, x, std::regex("\\n    ([A-Za-z0-9_-]{20,})\\r?\\n")))
+            codigo = x[1];
+    }
+    ASSERT_FALSE(codigo.empty());
+    auto mal = m.pedir("POST", "/cuentas/restablecer/confirmar",
+                       QByteArray::fromStdString(json{{"correo", "ana@x.com"}, {"codigo", "otro"}, {"nueva", "clave-nueva"}}.dump()));
+    EXPECT_EQ(mal.objeto()["error"]["code"], 17004);
+    m.sesion("/cuentas/restablecer/confirmar", {{"correo", "ana@x.com"}, {"codigo", codigo}, {"nueva", "clave-nueva"}});
+    m.sesion("/cuentas/entrar", {{"correo", "ana@x.com"}, {"contrasena", "clave-nueva"}});
+    EXPECT_EQ(m.pedir("GET", "/cuentas/usuario", {}, s["idToken"]).estado, 401) << "sessions from before the reset end";
+}
