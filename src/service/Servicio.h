@@ -8,10 +8,12 @@
 //    run there one at a time, in the order they were asked for;
 //  - the network thread runs the HTTP server and the WebSocket channels;
 //  - a worker pool runs callable functions and plugged-in routes.
-// Every method is thread-safe and returns at once (except the *Ahora forms). Callbacks run
-// on the store thread: keep them short, copy what you need and hop to your own thread
-// (QMetaObject::invokeMethod). A callback may call the service again (that only queues).
-// Never call an *Ahora method from a callback or from a handler that the store thread runs.
+// Every method is thread-safe and returns at once (except the *Ahora forms, iniciar() and
+// detener(), which must not race with other calls). Callbacks run on the store thread: keep
+// them short, copy what you need and hop to your own thread (QMetaObject::invokeMethod with a
+// queued connection). A callback may call the service again (that only queues) but must never
+// wait for another thread: never call an *Ahora method from a callback, nor block on a
+// thread that may be cancelling a listen.
 //
 // Errors come back as db::Error: PermissionDenied (7) when the access rules refuse,
 // NotFound (5) for an update of a missing document, Aborted (10) when a transaction's

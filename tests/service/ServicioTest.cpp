@@ -383,3 +383,27 @@ TEST(Servicio, LosDatosSobrevivenAlReinicio)
     auto c = s->confirmarAhora(kServidor, lote({fijar("a/2", Value::map({}))}));
     EXPECT_EQ(c->version, v + 1);
 }
+
+TEST(Servicio, NingunaLlamadaEsperaAlHiloDelAlmacen)
+{
+    Entorno s;
+    std::promise<void> soltar;
+    std::shared_future<void> suelta = soltar.get_future().share();
+    s->leer(kServidor, P("col/a"), [suelta](auto) { suelta.wait(); });   // the store thread is busy
+
+    // While it is busy every asynchronous call returns at once.
+    std::atomic<int> respuestas{0};
+    const auto inicio = std::chrono::steady_clock::now();
+    s->confirmar(kServidor, lote({fijar("col/a", Value::map({}))}), [&](auto) { ++respuestas; });
+    s->leer(kServidor, P("col/a"), [&](auto) { ++respuestas; });
+    s->consultar(kServidor, db::Query(P("col")), [&](auto) { ++respuestas; });
+    s->contar(kServidor, db::Query(P("col")), [&](auto) { ++respuestas; });
+    Escucha e = s->escuchar(kServidor, db::Query(P("col")), [&](const EventoEscucha &) { ++respuestas; });
+    const auto tardo = std::chrono::steady_clock::now() - inicio;
+    EXPECT_LT(tardo, std::chrono::milliseconds(50));
+    EXPECT_EQ(respuestas.load(), 0);
+
+    soltar.set_value();
+    vaciar(*s);
+    EXPECT_EQ(respuestas.load(), 5);
+}
