@@ -147,3 +147,14 @@ TEST(Callable, PreflightYNombres)
     EXPECT_TRUE(p.cabecera("authorization").isEmpty());
     EXPECT_TRUE(p.cuerpo.isEmpty());
 }
+
+#include "platform/cliente/TransporteWebSocket.h"
+
+TEST(TransporteWebSocket, EsperaEntreIntentosYDireccionDelCanal)
+{
+    const struct { int intentos; int ms; } casos[] = {{0, 500}, {1, 1000}, {2, 2000}, {5, 16000}, {6, 30000}, {40, 30000}, {-3, 500}};
+    for (const auto &k : casos)
+        EXPECT_EQ(db::TransporteWebSocket::espera(k.intentos), k.ms) << k.intentos;
+    EXPECT_EQ(db::TransporteWebSocket::canalDe(QUrl("http://127.0.0.1:8123")).toString(), "ws://127.0.0.1:8123/canal");
+    EXPECT_EQ(db::TransporteWebSocket::canalDe(QUrl("https://equipo.lan:443/")).toString(), "wss://equipo.lan:443/canal");
+}

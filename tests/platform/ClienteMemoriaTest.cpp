@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -368,4 +369,39 @@ TEST(ClienteMemoria, LaSondaDeArranqueSeLeeSoloDeLaCache)
     auto r = resultado(a.db->collection("sonda_cache").document("arranque").get(Source::Cache));
     EXPECT_FALSE(r.ok()) << "not in the cache yet: an answer, not a trip to the service";
     EXPECT_EQ(a.transporte->peticiones(), antes);
+}
+
+#include <fcntl.h>
+#include <unistd.h>
+
+TEST(ClienteMemoria, ElCandadoDelArranqueNoImpideAbrirLaCacheEnElMismoProceso)
+{
+    // The start-up locks LOCK itself before the client opens the folder; in one process the two
+    // record locks do not conflict, so the client still gets the disk cache.
+    QTemporaryDir dir;
+    const std::string carpeta = dir.filePath("main").toStdString();
+    QDir().mkpath(QString::fromStdString(carpeta));
+    const int fd = ::open((carpeta + "/LOCK").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_SETLK, &fl), 0);
+    ServidorMemoria s;
+    {
+        Cliente a(s, "ana", carpeta);
+        EXPECT_TRUE(a.db->cacheEnDisco());
+    }
+    ::close(fd);
+}
+
+TEST(ClienteMemoria, ReferenciasSinBaseDeDatosContestanConError)
+{
+    DocumentReference d;
+    auto r = resultado(d.get());
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().code(), Code::FailedPrecondition);
+    QueryReference q;
+    EXPECT_FALSE(resultado(q.get()).ok());
+    EXPECT_FALSE(q.addSnapshotListener([](const Result<QuerySnapshot> &) {}).active());
 }

@@ -20,6 +20,7 @@
 #include "platform/cliente/Transporte.h"
 #include "platform/db/QueryView.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QTimer>
 
@@ -157,7 +158,8 @@ template <class T>
 Async<T> Database::later(QObject *ctx, T value)
 {
     auto [a, r] = Async<T>::make();
-    QTimer::singleShot(0, ctx, [r = r, v = std::move(value)]() mutable { r.resolve(std::move(v)); });
+    // A reference made without a database (default-constructed) still answers, from the event loop.
+    QTimer::singleShot(0, ctx ? ctx : QCoreApplication::instance(), [r = r, v = std::move(value)]() mutable { r.resolve(std::move(v)); });
     return a;
 }
 

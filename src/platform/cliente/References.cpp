@@ -10,6 +10,11 @@ Error referenciaInvalida()
 {
     return Error(Code::InvalidArgument, "La referencia no es válida.");
 }
+
+Error sinBaseDeDatos()
+{
+    return Error(Code::FailedPrecondition, "La referencia no pertenece a ninguna base de datos.");
+}
 } // namespace
 
 // ---------------------------------------------------------------- DocumentReference
@@ -34,6 +39,8 @@ CollectionReference DocumentReference::collection(std::string_view id) const
 
 Async<Result<DocumentSnapshot>> DocumentReference::get(Source source) const
 {
+    if (!m_db)
+        return Database::later<Result<DocumentSnapshot>>(nullptr, sinBaseDeDatos());
     if (!m_path.ok())
         return Database::later<Result<DocumentSnapshot>>(m_db, m_path.error());
     return m_db->getDocument(*m_path, source);
@@ -41,6 +48,8 @@ Async<Result<DocumentSnapshot>> DocumentReference::get(Source source) const
 
 Async<Status> DocumentReference::set(Value data) const
 {
+    if (!m_db)
+        return Database::later<Status>(nullptr, sinBaseDeDatos());
     if (!m_path.ok())
         return Database::later<Status>(m_db, m_path.error());
     if (!data.isMap())
@@ -50,6 +59,8 @@ Async<Status> DocumentReference::set(Value data) const
 
 Async<Status> DocumentReference::set(const FieldInputs &fields, bool merge) const
 {
+    if (!m_db)
+        return Database::later<Status>(nullptr, sinBaseDeDatos());
     if (!m_path.ok())
         return Database::later<Status>(m_db, m_path.error());
     auto m = Mutation::set(*m_path, fields, merge);
@@ -60,6 +71,8 @@ Async<Status> DocumentReference::set(const FieldInputs &fields, bool merge) cons
 
 Async<Status> DocumentReference::update(const FieldInputs &fields) const
 {
+    if (!m_db)
+        return Database::later<Status>(nullptr, sinBaseDeDatos());
     if (!m_path.ok())
         return Database::later<Status>(m_db, m_path.error());
     auto m = Mutation::update(*m_path, fields);
@@ -70,6 +83,8 @@ Async<Status> DocumentReference::update(const FieldInputs &fields) const
 
 Async<Status> DocumentReference::deleteDocument() const
 {
+    if (!m_db)
+        return Database::later<Status>(nullptr, sinBaseDeDatos());
     if (!m_path.ok())
         return Database::later<Status>(m_db, m_path.error());
     return m_db->commit(Batch{{Mutation::deleteDocument(*m_path)}});
@@ -77,6 +92,8 @@ Async<Status> DocumentReference::deleteDocument() const
 
 ListenerRegistration DocumentReference::addSnapshotListener(DocumentListener listener, ListenOptions options) const
 {
+    if (!m_db)
+        return ListenerRegistration();
     // An invalid reference still gets a registration: the error arrives through the listener.
     return m_db->listen(m_path.valueOr(Path()), options, std::move(listener));
 }
@@ -129,6 +146,8 @@ QueryReference QueryReference::endBefore(const DocumentSnapshot &doc) const
 
 Async<Result<QuerySnapshot>> QueryReference::get(Source source) const
 {
+    if (!m_db)
+        return Database::later<Result<QuerySnapshot>>(nullptr, sinBaseDeDatos());
     if (m_error)
         return Database::later<Result<QuerySnapshot>>(m_db, *m_error);
     return m_db->getQuery(m_query, source);
@@ -136,6 +155,8 @@ Async<Result<QuerySnapshot>> QueryReference::get(Source source) const
 
 Async<Result<std::int64_t>> QueryReference::count(Source source) const
 {
+    if (!m_db)
+        return Database::later<Result<std::int64_t>>(nullptr, sinBaseDeDatos());
     if (m_error)
         return Database::later<Result<std::int64_t>>(m_db, *m_error);
     return m_db->count(m_query, source);
@@ -143,6 +164,8 @@ Async<Result<std::int64_t>> QueryReference::count(Source source) const
 
 ListenerRegistration QueryReference::addSnapshotListener(QueryListener listener, ListenOptions options) const
 {
+    if (!m_db)
+        return ListenerRegistration();
     // A query made from a bad reference listens to an invalid query: the error reaches the listener.
     return m_db->listen(m_error ? Query() : m_query, options, std::move(listener));
 }
@@ -221,6 +244,8 @@ WriteBatch &WriteBatch::deleteDocument(const DocumentReference &ref)
 
 Async<Status> WriteBatch::commit()
 {
+    if (!m_db)
+        return Database::later<Status>(nullptr, sinBaseDeDatos());
     if (m_error)
         return Database::later<Status>(m_db, *m_error);
     return m_db->commit(std::move(m_batch));
