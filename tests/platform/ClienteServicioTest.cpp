@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 using namespace db;
@@ -296,3 +297,31 @@ TEST_P(ClienteServicio, TransaccionesConcurrentesNoPierdenIncrementos)
 }
 
 INSTANTIATE_TEST_SUITE_P(Vias, ClienteServicio, testing::Values(Via::Local, Via::WebSocket), nombreVia);
+
+TEST(TransporteWebSocket, EsperaAlServicioQueTodaviaNoEstaYLuegoEntra)
+{
+    quint16 puerto;
+    {
+        QTcpServer s;
+        s.listen(QHostAddress::LocalHost, 0);
+        puerto = s.serverPort();
+    }
+    QTemporaryDir cache;
+    Database db(std::make_unique<TransporteWebSocket>(QUrl(QStringLiteral("ws://127.0.0.1:%1/canal").arg(puerto))),
+                DatabaseSettings{});
+    db.setUser("ana", "uid:ana");
+    girar(700);
+    EXPECT_FALSE(db.online());
+    auto w = db.document("privacidad/ana").set(Value::map({{"nivel", 1}}));
+
+    QTemporaryDir dir;
+    service::OpcionesServicio o;
+    o.carpetaDatos = dir.path();
+    o.puerto = puerto;
+    service::Servicio s(o);
+    ASSERT_TRUE(s.iniciar());
+    s.ponerVerificador(verificador);
+    ASSERT_TRUE(esperarQue([&] { return db.online(); }, 15000));
+    ASSERT_TRUE(esperarQue([&] { return w.isReady(); }, 5000));
+    EXPECT_TRUE(w.result().ok()) << w.result().error().message();
+}
