@@ -948,7 +948,8 @@ void Database::cargarLotes()
             qCWarning(lcPlatform) << "escritura pendiente ilegible en la caché; se descarta";
             return true;
         }
-        l.uid = j.value().value("uid", std::string());
+        const auto uid = j.value().find("uid");
+        l.uid = uid != j.value().end() && uid->is_string() ? uid->get<std::string>() : std::string();
         l.hora = t.value();
         l.batch = std::move(b.value());
         m_siguienteLote = std::max(m_siguienteLote, l.seq + 1);

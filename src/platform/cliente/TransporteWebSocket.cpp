@@ -222,7 +222,16 @@ void TransporteWebSocket::alMensaje(const QString &texto)
     auto pm = parseJson(texto.toStdString());
     if (!pm.ok() || !pm->is_object())
         return;
-    const json &m = pm.value();
+    // A message of the wrong shape is dropped, never allowed to throw out of the event loop.
+    try {
+        atender(pm.value());
+    } catch (const json::exception &e) {
+        qCWarning(lcPlatform) << "mensaje del canal mal formado:" << e.what();
+    }
+}
+
+void TransporteWebSocket::atender(const json &m)
+{
     const std::string op = m.value("op", std::string());
 
     if (m.contains("target") && m["target"].is_number_integer()) {

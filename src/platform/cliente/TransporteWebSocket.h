@@ -44,6 +44,7 @@ private:
     void alConectarse();
     void alCaerse();
     void alMensaje(const QString &texto);
+    void atender(const nlohmann::json &mensaje);
 
     struct Escucha {
         bool esDocumento = false;
