@@ -306,8 +306,14 @@ void TransporteWebSocket::atender(const json &m)
     if (op == "error") {
         const Error e = errorFromJson(m.value("error", json()));
         r(m, &e);
-    } else {
+        return;
+    }
+    try {
         r(m, nullptr);
+    } catch (const json::exception &) {
+        // The request still gets its one answer.
+        const Error e(Code::Internal, "Respuesta del servicio mal formada.");
+        r(json(), &e);
     }
 }
 
