@@ -45,6 +45,7 @@ protected:
             {"fondoChat", TaColor::fondoChat()}, {"marca", TaColor::marca()},
         };
         int x = 16;
+        int i = 0;
         for (const auto &[nombre, color] : paleta) {
             QPainterPath forma;
             forma.addRoundedRect(QRectF(x, y, 40, 28), 6, 6);
@@ -52,10 +53,13 @@ protected:
             p.setPen(TaColor::separador().actual());
             p.drawPath(forma);
             taEstilo(p, TaEstilo::leyenda1);
-            p.drawText(QRectF(x - 4, y + 30, 48, 14), Qt::AlignCenter, QString::fromLatin1(nombre));
+            // Names wider than a swatch alternate between two lines so that
+            // neighbours never overlap.
+            const int bajada = (i++ % 2) * 12;
+            p.drawText(QRectF(x - 23, y + 30 + bajada, 86, 14), Qt::AlignCenter, QString::fromLatin1(nombre));
             x += 46;
         }
-        y += 56;
+        y += 68;
 
         taEstilo(p, TaEstilo::seccion);
         p.drawText(16, y + 10, QStringLiteral("MARCA DE EMPRESA"));
