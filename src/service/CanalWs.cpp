@@ -58,7 +58,15 @@ CanalWs::~CanalWs()
 
 void CanalWs::enviar(const json &m)
 {
+    if (m_ws->state() != QAbstractSocket::ConnectedState)
+        return;
     m_ws->sendTextMessage(QString::fromStdString(db::dumpJson(m)));
+    // Memory must not grow without bound for a client that stopped reading.
+    if (m_ws->bytesToWrite() > m_servicio.opciones().limiteSalidaCanal) {
+        qCWarning(lcService) << "Canal cerrado: el cliente no lee lo que se le envía.";
+        m_escuchas.clear();
+        m_ws->close(QWebSocketProtocol::CloseCodeTooMuchData, QStringLiteral("demasiado por enviar"));
+    }
 }
 
 void CanalWs::responderError(const json &id, const db::Error &e)
@@ -97,10 +105,12 @@ void CanalWs::atender(const json &m)
         Identidad nueva = m_enchufes.identidad(QByteArray::fromStdString(token), rechazado);
         if (nueva.uid != m_identidad.uid) {
             // Listens were granted to the previous identity: they end.
-            for (auto &[t, e] : m_escuchas) {
-                enviar({{"op", "listenError"}, {"target", t}, {"error", db::toJson(db::Error(db::Code::Unauthenticated))}});
-            }
+            std::vector<std::int64_t> targets;
+            for (const auto &[t, e] : m_escuchas)
+                targets.push_back(t);
             m_escuchas.clear();
+            for (std::int64_t t : targets)
+                enviar({{"op", "listenError"}, {"target", t}, {"error", db::toJson(db::Error(db::Code::Unauthenticated))}});
         }
         m_identidad = nueva;
         if (rechazado)
@@ -242,8 +252,8 @@ void CanalWs::alEvento(const EventoEscucha &e)
         break;
     }
     case EventoEscucha::Tipo::Error:
-        enviar({{"op", "listenError"}, {"target", e.objetivo}, {"error", db::toJson(e.error)}});
         m_escuchas.erase(it);
+        enviar({{"op", "listenError"}, {"target", e.objetivo}, {"error", db::toJson(e.error)}});
         break;
     }
 }

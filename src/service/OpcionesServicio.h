@@ -15,6 +15,9 @@ struct OpcionesServicio {
     bool permitirRemoto = false;
     quint16 puerto = 0;               // 0: an ephemeral port chosen by the system
     bool escucharRed = true;          // false: in-process API only (no HTTP endpoint)
+    // A channel whose client reads slower than its listens produce is closed once this many
+    // bytes wait to be sent; the client reconnects and resumes without the unchanged documents.
+    qint64 limiteSalidaCanal = 256LL * 1024 * 1024;
 };
 
 // $XDG_DATA_HOME/Tandelo/servicio (~/.local/share/Tandelo/servicio).

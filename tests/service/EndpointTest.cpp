@@ -106,6 +106,7 @@ public:
         return esperar([=](const json &m) { return m.value("target", json()) == target && m["op"] == op; });
     }
     size_t pendientes() const { return m_llegados.size(); }
+    QWebSocket *socket() { return &m_ws; }
 
 private:
     QWebSocket m_ws;
@@ -317,4 +318,22 @@ TEST(Endpoint, ElCanalRechazaConCodigo7)
     EXPECT_EQ(ana.respuesta(nullptr)["error"]["code"], 3);
     ana.enviar({{"op", "get"}, {"id", 6}, {"path", "empresas/e1/chats/../x"}});
     EXPECT_EQ(ana.respuesta(6)["error"]["code"], 3);
+}
+
+TEST(Endpoint, UnClienteQueNoLeeSeDesconecta)
+{
+    QTemporaryDir dir;
+    OpcionesServicio o;
+    o.carpetaDatos = dir.path();
+    o.limiteSalidaCanal = 1;   // anything waiting to go counts as too much
+    Servicio s(o);
+    ASSERT_TRUE(s.iniciar());
+    ASSERT_TRUE(s.confirmarAhora(Identidad::delServidor(), lote({fijar("empresasPublicas/e1", db::Value::map({}))})).ok());
+    s.ponerVerificador(verificadorDePrueba);
+
+    Cliente c(s.url());
+    c.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:ana"}});
+    QSignalSpy cerrado(c.socket(), &QWebSocket::disconnected);
+    ASSERT_TRUE(cerrado.wait(5000));
+    EXPECT_EQ(c.socket()->closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
 }
