@@ -190,26 +190,42 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
         if (db::Status s = m.validate(); !s.ok())
             return s.error();
     }
+    if (t.writes.mutations.empty() && t.reads.empty())
+        return Confirmacion{m_deposito->version(), m_ultimaHora, {}};
+
+    // Everything from the rule checks to the last row is one SQLite transaction: the reads see
+    // the state the writes replace, and take no lock of their own.
+    if (!m_deposito->empezar())
+        return db::Error(db::Code::Unavailable, "No se pudo guardar: " + m_deposito->error());
+    auto abortar = [&](db::Error e) {
+        m_deposito->deshacer();
+        return e;
+    };
+    // Paths known to be missing need no second look when the batch applies.
+    std::unordered_set<std::string> ausentes;
     {
         auto existe = existeFn();
         for (const db::Mutation &m : t.writes.mutations) {
+            const bool esta = existe(m.path());
+            if (!esta)
+                ausentes.insert(m.path().toString());
             const Operacion op = m.kind() == db::Mutation::Kind::Delete ? Operacion::Borrar
-                                 : existe(m.path())                      ? Operacion::Modificar
+                                 : esta                                  ? Operacion::Modificar
                                                                          : Operacion::Crear;
             if (!Reglas::permiteDocumento(quien, m.path(), op, existe))
-                return denegado();
+                return abortar(denegado());
         }
         for (const db::ReadVersion &r : t.reads) {
             if (!Reglas::permiteDocumento(quien, r.path, Operacion::Leer, existe))
-                return denegado();
+                return abortar(denegado());
         }
     }
-    if (t.writes.mutations.empty() && !transaccion)
-        return Confirmacion{m_deposito->version(), m_ultimaHora, {}};
 
     const db::Timestamp hora = horaDeCommit();
     std::optional<db::Error> falloLectura;
     db::DocumentLookup buscar = [&](const db::Path &p) -> std::optional<db::Document> {
+        if (ausentes.count(p.toString()))
+            return std::nullopt;
         db::Result<std::optional<db::Document>> r = cargar(p);
         if (!r.ok()) {
             if (!falloLectura)
@@ -222,13 +238,13 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
     db::Result<std::vector<db::DocumentUpdate>> cambios =
         transaccion ? db::applyTransaction(t, buscar, ctx) : db::applyBatch(t.writes, buscar, ctx);
     if (falloLectura)
-        return *falloLectura;
+        return abortar(*falloLectura);
     if (!cambios.ok())
-        return cambios.error();
+        return abortar(cambios.error());
 
     const Version version = m_deposito->version() + 1;
     m_deposito->recordarMarca(hora);
-    bool bien = m_deposito->empezar();
+    bool bien = true;
     for (size_t i = 0; bien && i < cambios->size(); ++i) {
         const db::DocumentUpdate &u = (*cambios)[i];
         if (u.document) {
@@ -242,10 +258,9 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
         bien = m_deposito->confirmar(version);
     if (!bien) {
         const std::string detalle = m_deposito->error();
-        m_deposito->deshacer();
         m_deposito->recordarMarca(m_ultimaHora);
         qCWarning(lcService) << "No se pudo guardar un lote:" << detalle.c_str();
-        return db::Error(db::Code::Unavailable, "No se pudo guardar: " + detalle);
+        return abortar(db::Error(db::Code::Unavailable, "No se pudo guardar: " + detalle));
     }
     m_ultimaHora = hora;
 
