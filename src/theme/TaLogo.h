@@ -1,7 +1,8 @@
 #pragma once
 // The product's logo as a square of a given side: the image meant for light
 // backgrounds or the one meant for dark ones, by the appearance in force; the
-// two-bubble symbol in the brand accent when the app's resources hold neither.
+// two-bubble symbol in the brand accent when neither can be found. The app
+// carries its own artwork (resources/imagenes).
 // Each image is looked up once per process. GUI thread only.
 #include <QImage>
 #include <QStringList>
@@ -14,10 +15,11 @@ public:
 
     double lado() const { return m_lado; }
 
-    // The first of `nombres` found: first among the app's compiled-in images
-    // (":/imagenes/<nombre>.png" or ".svg"), then as "<nombre>.png" in the
-    // folders given (by default the app's data folders); a null image when
-    // none is. Keeps nothing and reports nothing.
+    // The first of `nombres` found as "<nombre>.png" in the folders given (by
+    // default the app's data folders, so installed artwork overrides the
+    // built-in one), else the first among the app's compiled-in images
+    // (":/imagenes/<nombre>.png" or ".svg"); a null image when none is.
+    // Keeps nothing and reports nothing.
     static QImage cargar(const QStringList &nombres, const QStringList &carpetas = carpetasPorOmision());
     static QStringList carpetasPorOmision();
 

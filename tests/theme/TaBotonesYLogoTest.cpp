@@ -132,6 +132,37 @@ TEST(TaLogo, CargarPrueba)
     EXPECT_EQ(TaLogo::cargar({u("roto"), u("tandelo_logo")}, carpetas).pixelColor(0, 0), QColor(Qt::red));
 }
 
+TEST(TaLogo, ArteIncluido)
+{
+    // The app's own artwork: the mark for light backgrounds and the mark on
+    // the brand blue for dark ones, found without any folder on disk.
+    const QImage claro = TaLogo::cargar({u("tandelo_bird"), u("tandelo_logo")}, {});
+    const QImage oscuro = TaLogo::cargar({u("tandelo_bird_fondo_azul"), u("tandelo_bird"), u("tandelo_logo")}, {});
+    ASSERT_FALSE(claro.isNull());
+    ASSERT_FALSE(oscuro.isNull());
+    EXPECT_EQ(claro.size(), oscuro.size());
+    EXPECT_GE(claro.width(), 256); // sharp at the sizes the sign-in screens use
+    // Light: transparent corners; dark: the blue square reaches its sides.
+    EXPECT_EQ(claro.pixelColor(4, claro.height() / 2).alpha(), 0);
+    EXPECT_EQ(oscuro.pixelColor(4, oscuro.height() / 2).rgb(), QColor(0x1F, 0x7A, 0xE0).rgb());
+
+    TaLogo::fijarImagenes(claro, oscuro);
+    QWidget fila;
+    fondoVentana(&fila);
+    auto *h = new QHBoxLayout(&fila);
+    h->addWidget(new TaLogo(64));
+    h->addWidget(new TaLogo(32));
+    {
+        ConApariencia a(false);
+        EXPECT_FALSE(capturarPng(&fila, u("logo_claro")).isEmpty());
+    }
+    {
+        ConApariencia a(true);
+        EXPECT_FALSE(capturarPng(&fila, u("logo_oscuro")).isEmpty());
+    }
+    TaLogo::fijarImagenes(QImage(), QImage());
+}
+
 TEST(TaLogo, ImagenPorAparienciaYRespaldo)
 {
     const QImage claro = imagen({40, 20}, Qt::blue);
