@@ -407,3 +407,47 @@ TEST(Servicio, NingunaLlamadaEsperaAlHiloDelAlmacen)
     vaciar(*s);
     EXPECT_EQ(respuestas.load(), 5);
 }
+
+TEST(Servicio, EscrituraYEscuchasDesdeVariosHilosCuadranConUnaConsultaNueva)
+{
+    Entorno s;
+    const db::Query q = db::Query(P("col")).orderBy(db::FieldPath::field("v"), db::Direction::Descending).limit(20);
+    Grabadora fija;
+    Escucha e = s->escuchar(kServidor, q, fija.fn());
+    ASSERT_TRUE(fija.esperar(1));
+
+    std::vector<std::thread> hilos;
+    for (int h = 0; h < 4; ++h) {
+        hilos.emplace_back([&, h] {
+            for (int i = 0; i < 100; ++i) {
+                const std::string id = "d" + std::to_string((h * 37 + i * 11) % 60);
+                if (i % 7 == 3)
+                    s->confirmar(kServidor, lote({db::Mutation::deleteDocument(P("col/" + id))}), [](auto) {});
+                else
+                    s->confirmar(kServidor, lote({fijar("col/" + id, Value::map({{"v", Value(h * 1000 + i)}}))}),
+                                 [](auto) {});
+            }
+        });
+        // Listens that come and go meanwhile must not disturb anything.
+        hilos.emplace_back([&] {
+            for (int i = 0; i < 50; ++i) {
+                Grabadora g;
+                Escucha pasajera = s->escuchar(kServidor, q, g.fn());
+                if (i % 2)
+                    g.esperar(1);
+            }
+        });
+    }
+    for (auto &t : hilos)
+        t.join();
+    vaciar(*s);
+
+    std::vector<db::Document> vista = fija.eventos()[0].documentos;
+    for (size_t i = 1; i < fija.cuantos(); ++i)
+        vista = fija.eventos()[i].cambios.applyTo(vista);
+    auto fresca = s->consultarAhora(kServidor, q);
+    ASSERT_TRUE(fresca.ok());
+    EXPECT_EQ(vista, *fresca);
+    for (size_t i = 1; i < fija.cuantos(); ++i)
+        EXPECT_GT(fija.eventos()[i].version, fija.eventos()[i - 1].version) << i;
+}
