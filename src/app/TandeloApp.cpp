@@ -6,9 +6,50 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSocketNotifier>
 #include <QTranslator>
 
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The handler only writes one byte (all a signal handler may safely do); the event loop reads it.
+int g_tuberiaSenales[2] = {-1, -1};
+
+void alRecibirSenal(int senal)
+{
+    const char c = char(senal);
+    [[maybe_unused]] const ssize_t n = ::write(g_tuberiaSenales[0], &c, 1);
+}
+
+} // namespace
+
 namespace TandeloApp {
+
+void salirConSenales(QApplication &app)
+{
+    if (g_tuberiaSenales[0] != -1)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_tuberiaSenales) != 0) {
+        qCWarning(lcApp) << "no se pudo preparar la salida ordenada ante señales";
+        return;
+    }
+    auto *aviso = new QSocketNotifier(g_tuberiaSenales[1], QSocketNotifier::Read, &app);
+    QObject::connect(aviso, &QSocketNotifier::activated, &app, [] {
+        char c = 0;
+        if (::read(g_tuberiaSenales[1], &c, 1) == 1)
+            qCInfo(lcApp) << "señal" << int(c) << "recibida: se cierra la aplicación";
+        QApplication::quit();
+    });
+    struct sigaction accion = {};
+    accion.sa_handler = alRecibirSenal;
+    sigemptyset(&accion.sa_mask);
+    accion.sa_flags = SA_RESTART;
+    for (int senal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(senal, &accion, nullptr);
+}
 
 QStringList familiasInterfaz()
 {

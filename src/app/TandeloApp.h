@@ -11,6 +11,10 @@ namespace TandeloApp {
 // UI font with Noto Color Emoji for emoji. Safe to call once per QApplication.
 void configurar(QApplication &app);
 
+// SIGTERM, SIGINT and SIGHUP end the event loop instead of the process, so that the window, the
+// clients and the embedded service close in order (its threads joined, its files closed).
+void salirConSenales(QApplication &app);
+
 // The families of the UI font, in fallback order.
 QStringList familiasInterfaz();
 

@@ -1,0 +1,138 @@
+#pragma once
+// The app's connection to its service and the clients every store calls. GUI thread only.
+//
+// With no address in the settings ("servicio/direccion") the service runs inside this process:
+// it is started on a worker thread (opening and checking its files takes a moment) and runs on
+// threads of its own, so nothing here ever waits on the GUI thread. With an address (a
+// standalone `tandelo-servicio`, "http://192.168.1.5:8787") the same clients talk to it over
+// HTTP and its WebSocket channel, once a first request shows that something answers there.
+//
+//     ConexionServicio conexion(ConexionServicio::desdeAjustes());
+//     connect(&conexion, &ConexionServicio::estadoCambiado, …);
+//     conexion.iniciar();
+//     … once listo: conexion.database(), conexion.auth(), conexion.storage(), conexion.callable()
+//
+// The clients exist only while the state is `listo` and live until this object goes; after that
+// a dropped connection is the clients' own business (they go offline and reconnect by
+// themselves), never a way back to `fallo`. Destroying it stops everything in order: clients
+// first, then the embedded service, whose threads are joined. Destroying it while the embedded
+// service is still opening its files waits for that open to finish and closes it at once.
+#include "service/OpcionesServicio.h"
+#include "service/ServicioIntegrado.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QSettings;
+
+namespace db {
+class Database;
+}
+namespace auth {
+class Auth;
+}
+namespace storage {
+class Storage;
+}
+namespace functions {
+class Callable;
+}
+
+class ConexionServicio : public QObject {
+    Q_OBJECT
+public:
+    enum class Estado { conectando, listo, fallo };
+    Q_ENUM(Estado)
+
+    // The settings key of a standalone service's address.
+    static constexpr const char *kClaveDireccion = "servicio/direccion";
+
+    struct Opciones {
+        // A standalone service (http://host:port); empty: the embedded one.
+        QString direccion;
+        // How the embedded service starts (data folder, port). Unused with an address.
+        service::OpcionesServicio integrado;
+        // The database client's cache folder. None: carpetaCachePorDefecto(); empty: memory only.
+        std::optional<QString> carpetaCache;
+        // How long the first request to a standalone service may take before it counts as a failure.
+        std::chrono::milliseconds esperaSondeo{8000};
+    };
+
+    // The options the app starts with: the address kept under kClaveDireccion (trimmed), the
+    // embedded service in its usual data folder, the cache in the app's data folder.
+    static Opciones desdeAjustes(const QSettings &ajustes);
+    static Opciones desdeAjustes();
+
+    // The folder of the database client's disk cache for this service:
+    // <app data>/firestore/tandelo/<integrado | host-puerto>/main. One per service, so that a
+    // cache never shows one service's documents while talking to another.
+    static QString carpetaCachePorDefecto(const QString &direccion);
+
+    // The address as the clients use it (http[s]://host[:port], no path); none when it is not one.
+    static std::optional<QUrl> urlDeDireccion(const QString &direccion);
+
+    explicit ConexionServicio(Opciones opciones, QObject *parent = nullptr);
+    ~ConexionServicio() override;
+
+    // Starts connecting. After a failure, tries again from the start; otherwise does nothing.
+    void iniciar();
+    void reintentar() { iniciar(); }
+    // Stops everything as the destructor does (clients, then the embedded service, threads
+    // joined); afterwards nothing can start again. For an exit that skips the destructor.
+    void detener();
+
+    Estado estado() const { return m_estado; }
+    // The reason of the failure, a Spanish sentence for the user; empty unless `fallo`.
+    QString error() const { return m_error; }
+    bool esIntegrado() const { return m_opciones.direccion.isEmpty(); }
+    // The service's address: the embedded one's once it runs, or the configured one.
+    QUrl url() const { return m_url; }
+    const Opciones &opciones() const { return m_opciones; }
+
+    // The clients, while `listo` (null otherwise).
+    db::Database *database() const { return m_database.get(); }
+    auth::Auth *auth() const { return m_auth.get(); }
+    storage::Storage *storage() const { return m_storage.get(); }
+    functions::Callable *callable() const { return m_callable.get(); }
+    // The embedded service while it runs (null with an address).
+    service::ServicioIntegrado *servicioIntegrado() const { return m_integrado.get(); }
+
+signals:
+    void estadoCambiado(ConexionServicio::Estado estado);
+
+private:
+    void iniciarIntegrado();
+    void sondearRemoto();
+    void alSondear(QNetworkReply *respuesta);
+    void crearClientes(const QUrl &base);
+    void cambiar(Estado estado, QString error = {});
+    void esperarArranquePendiente();
+
+    Opciones m_opciones;
+    Estado m_estado = Estado::conectando;
+    bool m_enMarcha = false;   // a start is in flight
+    bool m_detenida = false;
+    QString m_error;
+    QUrl m_url;
+    quint64 m_generacion = 0;
+
+    std::unique_ptr<QNetworkAccessManager> m_red;
+    QPointer<QNetworkReply> m_sondeo;
+    // The start in flight; gone once its result has been taken.
+    QPointer<QFutureWatcher<service::ServicioIntegrado::Arranque>> m_vigilante;
+
+    std::shared_ptr<service::ServicioIntegrado> m_integrado;
+    std::unique_ptr<db::Database> m_database;
+    std::unique_ptr<auth::Auth> m_auth;
+    std::unique_ptr<storage::Storage> m_storage;
+    std::unique_ptr<functions::Callable> m_callable;
+};
