@@ -59,17 +59,6 @@ QStringList TaLogo::carpetasPorOmision()
 
 QImage TaLogo::cargar(const QStringList &nombres, const QStringList &carpetas)
 {
-    // Artwork installed in the data folders overrides the compiled-in one.
-    for (const QString &nombre : nombres) {
-        for (const QString &carpeta : carpetas) {
-            const QString archivo = QDir(carpeta).filePath(nombre + QStringLiteral(".png"));
-            if (!QFileInfo::exists(archivo))
-                continue;
-            const QImage i = leer(archivo);
-            if (!i.isNull())
-                return i;
-        }
-    }
     for (const QString &nombre : nombres) {
         for (const char *ext : {".png", ".svg"}) {
             const QString recurso = QStringLiteral(":/imagenes/") + nombre + QLatin1String(ext);
@@ -78,6 +67,14 @@ QImage TaLogo::cargar(const QStringList &nombres, const QStringList &carpetas)
                 if (!i.isNull())
                     return i;
             }
+        }
+        for (const QString &carpeta : carpetas) {
+            const QString archivo = QDir(carpeta).filePath(nombre + QStringLiteral(".png"));
+            if (!QFileInfo::exists(archivo))
+                continue;
+            const QImage i = leer(archivo);
+            if (!i.isNull())
+                return i;
         }
     }
     return {};

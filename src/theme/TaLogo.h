@@ -15,11 +15,11 @@ public:
 
     double lado() const { return m_lado; }
 
-    // The first of `nombres` found as "<nombre>.png" in the folders given (by
-    // default the app's data folders, so installed artwork overrides the
-    // built-in one), else the first among the app's compiled-in images
-    // (":/imagenes/<nombre>.png" or ".svg"); a null image when none is.
-    // Keeps nothing and reports nothing.
+    // The first of `nombres` found: each name first among the app's
+    // compiled-in images (":/imagenes/<nombre>.png" or ".svg", the artwork of
+    // resources/imagenes), then as "<nombre>.png" in the folders given (by
+    // default the app's data folders); a null image when none is. Keeps
+    // nothing and reports nothing.
     static QImage cargar(const QStringList &nombres, const QStringList &carpetas = carpetasPorOmision());
     static QStringList carpetasPorOmision();
 

@@ -117,12 +117,17 @@ TEST(TaLogo, CargarPrueba)
 {
     QTemporaryDir dir;
     imagen({10, 10}, Qt::red).save(dir.filePath(u("tandelo_logo.png")));
-    imagen({10, 10}, Qt::blue).save(dir.filePath(u("tandelo_bird.png")));
+    imagen({10, 10}, Qt::blue).save(dir.filePath(u("otro_bird.png")));
+    imagen({10, 10}, Qt::green).save(dir.filePath(u("tandelo_bird.png")));
     const QStringList carpetas{dir.path()};
-    EXPECT_EQ(TaLogo::cargar({u("tandelo_bird_fondo_azul"), u("tandelo_bird"), u("tandelo_logo")}, carpetas)
+    EXPECT_EQ(TaLogo::cargar({u("otro_bird_fondo_azul"), u("otro_bird"), u("tandelo_logo")}, carpetas)
                   .pixelColor(0, 0),
               QColor(Qt::blue));
     EXPECT_EQ(TaLogo::cargar({u("no_esta"), u("tandelo_logo")}, carpetas).pixelColor(0, 0), QColor(Qt::red));
+    // A name the app carries as artwork is taken from its own images before any folder.
+    const QImage propia = TaLogo::cargar({u("tandelo_bird"), u("tandelo_logo")}, carpetas);
+    EXPECT_GT(propia.width(), 10);
+    EXPECT_NE(propia.pixelColor(propia.width() / 2, propia.height() / 2), QColor(Qt::green));
     EXPECT_TRUE(TaLogo::cargar({u("no_esta")}, carpetas).isNull());
     // A file that is not an image is skipped.
     QFile roto(dir.filePath(u("roto.png")));
