@@ -2,12 +2,15 @@
 
 #include "model/LectorCampos.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace {
 
 // The value as text the way string interpolation writes it: texts as they
-// are, integers in decimal, doubles with at least one decimal ("2.0").
+// are, integers in decimal, doubles with at least one decimal ("2.0") and
+// otherwise in the shortest form that reads back the same ("0.1").
 QString comoTexto(const db::Value &v)
 {
     switch (v.type()) {
@@ -17,7 +20,7 @@ QString comoTexto(const db::Value &v)
         const double d = v.doubleValue();
         if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e16)
             return QString::number(d, 'f', 1);
-        return QString::number(d, 'g', 17);
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     case db::Type::Boolean: return v.boolValue() ? QStringLiteral("true") : QStringLiteral("false");
     default: return QString::fromStdString(v.debugString());

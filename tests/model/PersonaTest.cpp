@@ -72,6 +72,7 @@ TEST(Industrias, LeerIds)
         {"repetido con espacios", lista({" tec ", "tec", "\nsalud"}), {"tec", "salud"}},
         {"numeros", lista({3, 12, 3}), {"3", "12"}},
         {"doble entero", lista({2.0}), {"2.0"}},
+        {"fraccion, en su forma mas corta", lista({0.1, 2.5}), {"0.1", "2.5"}},
         {"un texto", Value(" tec "), {"tec"}},
         {"vacios fuera", lista({"", "  "}), {}},
         {"diccionario", mapa({{"a", "b"}}), {}},
