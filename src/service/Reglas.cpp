@@ -16,7 +16,8 @@ const std::vector<ReglaAcceso> kTabla = {
     {"config/medios", Condicion::Autenticado, Condicion::Nadie, "la configuración de medios es del servidor"},
 
     // Per-user documents: only their own uid.
-    {"privacidad/{uid}", Condicion::Propio, Condicion::Propio, "la privacidad es de cada uno"},
+    {"privacidad/{uid}", Condicion::Autenticado, Condicion::Propio,
+     "cada uno escribe su privacidad; quien abre un chat directo la consulta"},
     {"bloqueos/{uid}/**", Condicion::Propio, Condicion::Propio, "los bloqueos son de cada uno"},
     {"usuariosHandles/{uid}", Condicion::Propio, Condicion::Propio, "el @ propio"},
     {"invitaciones/{uid}/**", Condicion::Propio, Condicion::Propio, "las invitaciones recibidas"},

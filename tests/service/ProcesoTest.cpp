@@ -133,7 +133,7 @@ TEST(Proceso, DosCanalesConCuentasRealesSeVenEnVivo)
     EXPECT_EQ(cambio["changes"][0]["doc"]["fields"]["nivel"], "todos");
 
     // Someone else's private document: refused with 7.
-    a.enviar({{"op", "get"}, {"id", 3}, {"path", "privacidad/otro"}});
+    a.enviar({{"op", "get"}, {"id", 3}, {"path", "bloqueos/otro/personas/x"}});
     EXPECT_EQ(a.respuesta(3)["error"]["code"], 7);
 
     s.p.terminate();

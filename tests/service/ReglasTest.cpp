@@ -70,7 +70,9 @@ TEST(Reglas, Documentos)
         {"ana", "contadores/ana", Operacion::Leer, true},
         {"ana", "contadores/ana", Operacion::Modificar, false},
         {"ana", "privacidad/ana", Operacion::Modificar, true},
-        {"ana", "privacidad/beto", Operacion::Leer, false},
+        {"ana", "privacidad/beto", Operacion::Leer, true}, // asked before opening a direct chat
+        {"ana", "privacidad/beto", Operacion::Modificar, false},
+        {"", "privacidad/beto", Operacion::Leer, false},
         {"ana", "bloqueos/ana/personas/beto", Operacion::Modificar, true},
         {"beto", "bloqueos/ana/personas/beto", Operacion::Leer, false},
         {"ana", "usuariosHandles/ana", Operacion::Modificar, true},
