@@ -4,7 +4,8 @@
 //   Removed:  row oldIndex goes away                    (newIndex = -1)
 //   Added:    a row is inserted at newIndex             (oldIndex = -1)
 //   Modified: the row at oldIndex changed and now sits at newIndex (a move when they
-//             differ: take it out at oldIndex, insert it at newIndex).
+//             differ: take it out at oldIndex, insert it at newIndex). For Qt's
+//             beginMoveRows the destination is newIndex + 1 when moving down.
 #include "platform/db/Document.h"
 
 #include <vector>

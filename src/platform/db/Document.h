@@ -26,8 +26,7 @@ public:
     const Timestamp &createTime() const { return m_rep->createTime; }
     const Timestamp &updateTime() const { return m_rep->updateTime; }
 
-    // The value at `field`; nullptr when missing. documentId() yields nothing here:
-    // queries read the id through the path.
+    // The value at `field`; nullptr when missing. The id is not a field: use id().
     const Value *get(const FieldPath &field) const { return m_rep->fields.get(field); }
     const Value *get(std::string_view key) const { return m_rep->fields.get(key); }
 
