@@ -285,3 +285,53 @@ TEST(CodificacionJson, EntradasMalasDeConsultasYEscrituras)
     ASSERT_TRUE(u.ok());
     EXPECT_EQ(u->apply(std::nullopt, {}).error().code(), Code::NotFound);
 }
+
+// Valid wire texts with random bytes changed, dropped or repeated: every decoder answers
+// with a value or an error, never a crash (the ASan/UBSan build runs this too).
+TEST(CodificacionJson, TextosAlteradosAlAzar)
+{
+    Transaction tx;
+    tx.reads = {{ruta("c/d"), ts(5, 6)}};
+    tx.writes.mutations = {Mutation::update(ruta("c/d"), {{FieldPath{"leido", "u.1"}, FieldValue::serverTimestamp()},
+                                                         {FieldPath{"n"}, FieldValue::increment(std::int64_t{2})},
+                                                         {FieldPath{"l"}, FieldValue::arrayUnion({1, ts(3)})}})
+                               .value(),
+                           Mutation::set(ruta("c/e"), Value::map({{"a", Value::array({1.5, "x", Value::map({{"$t", 1}})})}}))};
+    const std::string semillas[] = {
+        dumpJson(toJson(tx)),
+        dumpJson(toJson(Query(ruta("m")).where(FieldPath{"a"}, Operator::In, Value::array({1, "b"})).orderBy(FieldPath{"ts"}).limitToLast(5).endBefore({ts(1), "m/x"}))),
+        dumpJson(toJson(Document(ruta("c/d"), Value::map({{"x", ts(1)}, {"y", Value::array({Value(), true, -0.0})}}), ts(1), ts(2)))),
+    };
+    std::mt19937 rng(99);
+    const char trozos[] = "{}[]\",:0123456789.eE-$\\ntfu";
+    int aceptados = 0;
+    for (int i = 0; i < 6000; ++i) {
+        std::string t = semillas[i % 3];
+        for (int k = 1 + static_cast<int>(rng() % 4); k > 0; --k) {
+            const std::size_t pos = rng() % t.size();
+            switch (rng() % 3) {
+            case 0:
+                t[pos] = trozos[rng() % (sizeof trozos - 1)];
+                break;
+            case 1:
+                t.erase(pos, 1 + rng() % 3);
+                break;
+            default:
+                t.insert(pos, t.substr(pos, rng() % 12));
+            }
+            if (t.empty())
+                t = "x";
+        }
+        const auto j = parseJson(t);
+        if (!j)
+            continue;
+        aceptados += transactionFromJson(*j).ok();
+        aceptados += queryFromJson(*j).ok();
+        aceptados += documentFromJson(*j).ok();
+        (void)valueFromJson(*j);
+        (void)errorFromJson(*j);
+        if (const auto m = mutationFromJson(*j); m.ok())
+            (void)m->apply(std::nullopt, {});
+    }
+    EXPECT_GT(aceptados, 0);
+}

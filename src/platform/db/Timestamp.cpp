@@ -42,16 +42,25 @@ void civil(std::int64_t days, std::int64_t &y, unsigned &m, unsigned &d)
 
 } // namespace
 
+// Quotient and remainder taken apart, so the extremes of int64 never overflow.
 Timestamp Timestamp::fromMillis(std::int64_t ms)
 {
-    const std::int64_t s = floorDiv(ms, 1000);
-    return clampTo(s, (ms - s * 1000) * 1'000'000);
+    std::int64_t s = ms / 1000, r = ms % 1000;
+    if (r < 0) {
+        --s;
+        r += 1000;
+    }
+    return clampTo(s, r * 1'000'000);
 }
 
 Timestamp Timestamp::fromMicros(std::int64_t us)
 {
-    const std::int64_t s = floorDiv(us, 1'000'000);
-    return clampTo(s, (us - s * 1'000'000) * 1000);
+    std::int64_t s = us / 1'000'000, r = us % 1'000'000;
+    if (r < 0) {
+        --s;
+        r += 1'000'000;
+    }
+    return clampTo(s, r * 1000);
 }
 
 // Clamped first so an invalid timestamp never overflows.
