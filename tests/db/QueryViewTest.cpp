@@ -188,3 +188,24 @@ TEST(VistaConsulta, AleatoriaContraRecalculo)
     }
     EXPECT_GT(cambiosVistos, 1000);
 }
+
+// reset() between two unrelated states: many rows move, some go, some arrive.
+TEST(VistaConsulta, ResetEntreEstadosAlAzar)
+{
+    std::mt19937 rng(5);
+    for (const Query &q : {Query(ruta("m")).orderBy(FieldPath{"ts"}), Query(ruta("m")).orderBy(FieldPath{"ts"}).limit(20),
+                           Query(ruta("m")).orderBy(FieldPath{"ts"}, Direction::Descending).limitToLast(15)}) {
+        QueryView v(q);
+        std::vector<Document> filas;
+        for (int ronda = 0; ronda < 60; ++ronda) {
+            std::vector<Document> docs;
+            for (int i = 0; i < 40; ++i)
+                if (rng() % 4 != 0)
+                    docs.push_back(msg("d" + std::to_string(i), static_cast<std::int64_t>(rng() % 30), rng() % 3 ? "u1" : "u2"));
+            const ChangeSet cs = v.reset(docs);
+            filas = cs.applyTo(filas);
+            ASSERT_EQ(filas, q.run(docs)) << q.canonicalId() << " ronda " << ronda << ": " << describe(cs);
+            ASSERT_EQ(v.documents(), filas);
+        }
+    }
+}

@@ -196,33 +196,44 @@ ChangeSet QueryView::reset(std::span<const Document> docs)
     std::unordered_map<Path, std::size_t> afterIndex;
     for (std::size_t i = 0; i < after.size(); ++i)
         afterIndex.emplace(after[i].path(), i);
-    std::vector<Document> rows;
     for (int i = static_cast<int>(before.size()) - 1; i >= 0; --i)
         if (!afterIndex.count(before[static_cast<std::size_t>(i)].path()))
             out.changes.push_back({DocumentChange::Type::Removed, before[static_cast<std::size_t>(i)], i, -1});
+    // The rows that stay, in their old order; each is "placed" when the walk below reaches
+    // it. Placed rows fill the top; the others keep their old relative order below them,
+    // so a row's current index is k plus the unplaced rows before it (a Fenwick count).
+    std::vector<Document> kept;
+    std::unordered_map<Path, std::size_t> keptIndex;
     for (const auto &d : before)
-        if (afterIndex.count(d.path()))
-            rows.push_back(d);
-    // Then walk the new list, moving, changing or adding rows into place.
+        if (afterIndex.count(d.path())) {
+            keptIndex.emplace(d.path(), kept.size());
+            kept.push_back(d);
+        }
+    std::vector<int> fenwick(kept.size() + 1, 0);
+    auto add = [&](std::size_t i, int delta) {
+        for (++i; i < fenwick.size(); i += i & (~i + 1))
+            fenwick[i] += delta;
+    };
+    auto unplacedBefore = [&](std::size_t i) {   // unplaced rows at old positions < i
+        int sum = 0;
+        for (; i > 0; i -= i & (~i + 1))
+            sum += fenwick[i];
+        return sum;
+    };
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        add(i, 1);
     for (std::size_t k = 0; k < after.size(); ++k) {
         const Document &d = after[k];
-        if (k < rows.size() && rows[k].path() == d.path()) {
-            if (!(rows[k] == d)) {
-                out.changes.push_back({DocumentChange::Type::Modified, d, static_cast<int>(k), static_cast<int>(k)});
-                rows[k] = d;
-            }
+        const auto found = keptIndex.find(d.path());
+        if (found == keptIndex.end()) {
+            out.changes.push_back({DocumentChange::Type::Added, d, -1, static_cast<int>(k)});
             continue;
         }
-        std::size_t from = k;
-        while (from < rows.size() && rows[from].path() != d.path())
-            ++from;
-        if (from < rows.size()) {
-            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(from));
-            out.changes.push_back({DocumentChange::Type::Modified, d, static_cast<int>(from), static_cast<int>(k)});
-        } else {
-            out.changes.push_back({DocumentChange::Type::Added, d, -1, static_cast<int>(k)});
-        }
-        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(k), d);
+        const std::size_t p = found->second;
+        const int from = static_cast<int>(k) + unplacedBefore(p);
+        add(p, -1);
+        if (from != static_cast<int>(k) || !(kept[p] == d))
+            out.changes.push_back({DocumentChange::Type::Modified, d, from, static_cast<int>(k)});
     }
     return out;
 }
