@@ -1,12 +1,7 @@
 #include "app/ConexionServicio.h"
 
-#include "platform/auth/Auth.h"
+#include "platform/Plataforma.h"
 #include "platform/base/Registro.h"
-#include "platform/cliente/Database.h"
-#include "platform/cliente/TransporteLocal.h"
-#include "platform/cliente/TransporteWebSocket.h"
-#include "platform/functions/Callable.h"
-#include "platform/storage/Storage.h"
 #include "service/Servicio.h"
 
 #include <QDir>
@@ -92,16 +87,38 @@ void ConexionServicio::detener()
     ++m_generacion;
     if (m_sondeo)
         m_sondeo->abort();
-    // The clients first: the in-process transport holds the running service.
-    m_callable.reset();
-    m_storage.reset();
-    m_auth.reset();
-    m_database.reset();
-    esperarArranquePendiente();
-    if (m_integrado) {
-        m_integrado.reset();   // the last reference: stops the endpoint and joins its threads
+    // The clients first, then the embedded service they hold: the last reference stops its
+    // endpoint and joins its threads.
+    const bool integrado = m_plataforma && m_plataforma->integrado();
+    m_plataforma.reset();
+    if (integrado)
         qCInfo(lcApp) << "servicio integrado detenido";
-    }
+    esperarArranquePendiente();
+}
+
+db::Database *ConexionServicio::database() const
+{
+    return m_plataforma ? &m_plataforma->database() : nullptr;
+}
+
+auth::Auth *ConexionServicio::auth() const
+{
+    return m_plataforma ? &m_plataforma->auth() : nullptr;
+}
+
+storage::Storage *ConexionServicio::storage() const
+{
+    return m_plataforma ? &m_plataforma->storage() : nullptr;
+}
+
+functions::Callable *ConexionServicio::callable() const
+{
+    return m_plataforma ? &m_plataforma->callable() : nullptr;
+}
+
+service::ServicioIntegrado *ConexionServicio::servicioIntegrado() const
+{
+    return m_plataforma ? m_plataforma->servicioIntegrado() : nullptr;
 }
 
 void ConexionServicio::esperarArranquePendiente()
@@ -160,10 +177,9 @@ void ConexionServicio::iniciarIntegrado()
                                        : a.error);
             return;
         }
-        m_integrado = std::move(a.servicio);
-        m_url = m_integrado->servicio().url();
+        m_url = a.servicio->servicio().url();
         qCInfo(lcApp) << "servicio integrado en marcha en" << m_url.toString();
-        crearClientes(m_url);
+        crearClientes(std::move(a.servicio));
     });
     vigilante->setFuture(service::ServicioIntegrado::iniciarAparte(m_opciones.integrado));
 }
@@ -211,36 +227,25 @@ void ConexionServicio::alSondear(QNetworkReply *respuesta)
         return;
     }
     qCInfo(lcApp) << "el servicio en" << m_url.toString() << "responde";
-    crearClientes(m_url);
+    crearClientes(nullptr);
 }
 
-void ConexionServicio::crearClientes(const QUrl &base)
+void ConexionServicio::crearClientes(std::shared_ptr<service::ServicioIntegrado> integrado)
 {
     if (!m_red)
         m_red = std::make_unique<QNetworkAccessManager>();
 
-    db::DatabaseSettings ajustes;
+    std::string carpetaCache;
     const QString cache = m_opciones.carpetaCache.value_or(carpetaCachePorDefecto(m_opciones.direccion));
     if (!cache.isEmpty() && QDir().mkpath(cache))
-        ajustes.cacheFolder = cache.toStdString();
+        carpetaCache = cache.toStdString();
     else if (!cache.isEmpty())
         qCWarning(lcApp) << "no se pudo crear la carpeta de la caché" << cache << "; se usa una en memoria";
 
-    std::unique_ptr<db::Transporte> transporte;
-    if (m_integrado)
-        transporte = std::make_unique<db::TransporteLocal>(&m_integrado->servicio());
-    else
-        transporte = std::make_unique<db::TransporteWebSocket>(db::TransporteWebSocket::canalDe(base));
-    m_database = std::make_unique<db::Database>(std::move(transporte), ajustes);
-    m_auth = std::make_unique<auth::Auth>(base, m_red.get());
-    m_storage = std::make_unique<storage::Storage>(base, m_auth.get(), m_red.get());
-    m_callable = std::make_unique<functions::Callable>(base, m_red.get());
-    // The database acts as whoever is signed in, with that person's current ID token.
-    connect(m_auth.get(), &auth::Auth::idTokenChanged, m_database.get(),
-            [db = m_database.get()](const QString &uid, const QString &token) {
-                db->setUser(uid.toStdString(), token.toStdString());
-            });
-    qCInfo(lcApp) << "clientes listos; caché" << (m_database->cacheEnDisco() ? cache : QStringLiteral("en memoria"));
+    m_plataforma = integrado ? Plataforma::conIntegrado(std::move(integrado), carpetaCache, *m_red)
+                             : Plataforma::conDireccion(m_url, carpetaCache, *m_red);
+    qCInfo(lcApp) << "clientes listos; caché"
+                  << (m_plataforma->database().cacheEnDisco() ? cache : QStringLiteral("en memoria"));
     cambiar(Estado::listo);
 }
 

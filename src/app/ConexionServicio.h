@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 
+class Plataforma;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QSettings;
@@ -99,12 +100,12 @@ public:
     const Opciones &opciones() const { return m_opciones; }
 
     // The clients, while `listo` (null otherwise).
-    db::Database *database() const { return m_database.get(); }
-    auth::Auth *auth() const { return m_auth.get(); }
-    storage::Storage *storage() const { return m_storage.get(); }
-    functions::Callable *callable() const { return m_callable.get(); }
+    db::Database *database() const;
+    auth::Auth *auth() const;
+    storage::Storage *storage() const;
+    functions::Callable *callable() const;
     // The embedded service while it runs (null with an address).
-    service::ServicioIntegrado *servicioIntegrado() const { return m_integrado.get(); }
+    service::ServicioIntegrado *servicioIntegrado() const;
 
 signals:
     void estadoCambiado(ConexionServicio::Estado estado);
@@ -113,7 +114,7 @@ private:
     void iniciarIntegrado();
     void sondearRemoto();
     void alSondear(QNetworkReply *respuesta);
-    void crearClientes(const QUrl &base);
+    void crearClientes(std::shared_ptr<service::ServicioIntegrado> integrado);
     void cambiar(Estado estado, QString error = {});
     void esperarArranquePendiente();
 
@@ -130,9 +131,6 @@ private:
     // The start in flight; gone once its result has been taken.
     QPointer<QFutureWatcher<service::ServicioIntegrado::Arranque>> m_vigilante;
 
-    std::shared_ptr<service::ServicioIntegrado> m_integrado;
-    std::unique_ptr<db::Database> m_database;
-    std::unique_ptr<auth::Auth> m_auth;
-    std::unique_ptr<storage::Storage> m_storage;
-    std::unique_ptr<functions::Callable> m_callable;
+    // The clients and the embedded service they hold, while `listo`.
+    std::unique_ptr<Plataforma> m_plataforma;
 };

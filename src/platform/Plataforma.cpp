@@ -6,38 +6,45 @@
 #include "service/Servicio.h"
 #include "service/ServicioIntegrado.h"
 
-std::unique_ptr<Plataforma> Plataforma::iniciar(const OpcionesPlataforma &opciones, QString *error)
+std::unique_ptr<Plataforma> Plataforma::conIntegrado(std::shared_ptr<service::ServicioIntegrado> integrado,
+                                                     const std::string &carpetaCache, QNetworkAccessManager &red)
+{
+    Q_ASSERT(integrado);
+    std::unique_ptr<Plataforma> p(new Plataforma());
+    p->m_integrado = std::move(integrado);
+    p->m_url = p->m_integrado->servicio().url();
+    p->crear(std::make_unique<db::TransporteLocal>(&p->m_integrado->servicio()), carpetaCache, red);
+    return p;
+}
+
+std::unique_ptr<Plataforma> Plataforma::conDireccion(const QUrl &url, const std::string &carpetaCache,
+                                                     QNetworkAccessManager &red)
 {
     std::unique_ptr<Plataforma> p(new Plataforma());
-    std::unique_ptr<db::Transporte> transporte;
-    if (opciones.servicio.isEmpty()) {
-        service::OpcionesServicio os;
-        os.carpetaDatos = opciones.carpetaDatosServicio;
-        p->m_integrado = service::ServicioIntegrado::iniciar(os, error);
-        if (!p->m_integrado)
-            return nullptr;
-        p->m_url = p->m_integrado->servicio().url();
-        transporte = std::make_unique<db::TransporteLocal>(&p->m_integrado->servicio());
-    } else {
-        p->m_url = opciones.servicio;
-        transporte = std::make_unique<db::TransporteWebSocket>(db::TransporteWebSocket::canalDe(opciones.servicio));
-    }
-    p->m_auth = std::make_unique<auth::Auth>(p->m_url, &p->m_red);
-    p->m_callable = std::make_unique<functions::Callable>(p->m_url, &p->m_red);
-    p->m_storage = std::make_unique<storage::Storage>(p->m_url, p->m_auth.get(), &p->m_red);
-    p->m_db = std::make_unique<db::Database>(std::move(transporte), db::DatabaseSettings{opciones.carpetaCache});
-    db::Database *base = p->m_db.get();
-    QObject::connect(p->m_auth.get(), &auth::Auth::idTokenChanged, base,
-                     [base](const QString &uid, const QString &token) { base->setUser(uid.toStdString(), token.toStdString()); });
+    p->m_url = url;
+    p->crear(std::make_unique<db::TransporteWebSocket>(db::TransporteWebSocket::canalDe(url)), carpetaCache, red);
     return p;
+}
+
+void Plataforma::crear(std::unique_ptr<db::Transporte> transporte, const std::string &carpetaCache,
+                       QNetworkAccessManager &red)
+{
+    m_db = std::make_unique<db::Database>(std::move(transporte), db::DatabaseSettings{carpetaCache});
+    m_auth = std::make_unique<auth::Auth>(m_url, &red);
+    m_storage = std::make_unique<storage::Storage>(m_url, m_auth.get(), &red);
+    m_callable = std::make_unique<functions::Callable>(m_url, &red);
+    // The database acts as whoever is signed in, with that person's current ID token.
+    db::Database *base = m_db.get();
+    QObject::connect(m_auth.get(), &auth::Auth::idTokenChanged, base,
+                     [base](const QString &uid, const QString &token) { base->setUser(uid.toStdString(), token.toStdString()); });
 }
 
 Plataforma::~Plataforma()
 {
     // Clients first: their transports still point into the embedded service.
-    m_db.reset();
-    m_storage.reset();
     m_callable.reset();
+    m_storage.reset();
     m_auth.reset();
+    m_db.reset();
     m_integrado.reset();
 }

@@ -1,60 +1,63 @@
 #pragma once
-// The platform layer as the app starts it: the service (embedded in this process, or a standalone
-// `tandelo-servicio` at an address), the database client with the cache folder the start-up chose,
-// and the authentication, storage and callable clients, wired together (a new ID token reaches the
-// database client by itself). Made once at start-up on the GUI thread; lives until the end.
+// The four clients every store calls, made and wired together in one place: the database client
+// with its cache folder, and the authentication, storage and callable clients (a new ID token
+// reaches the database client by itself). It starts nothing: the service is either one already
+// running in this process, reached through the in-process transport and kept alive as long as the
+// clients, or a standalone `tandelo-servicio` at an address, reached over HTTP and its WebSocket
+// channel. GUI thread only.
 //
-//     OpcionesPlataforma op;
-//     op.carpetaCache = …;   // from the start-up's cache decision; empty: memory
-//     QString error;
-//     auto plataforma = Plataforma::iniciar(op, &error);
-//     if (!plataforma) … show `error` …
+//     QNetworkAccessManager red;                       // must outlive the clients
+//     auto p = Plataforma::conIntegrado(integrado, carpetaCache, red);   // or conDireccion(url, …)
+//     p->auth(); p->database(); p->storage(); p->callable();
+//
+// Destroying it closes the clients first, then lets go of the embedded service (the last
+// reference stops it and joins its threads).
 #include "platform/auth/Auth.h"
 #include "platform/cliente/Database.h"
 #include "platform/functions/Callable.h"
 #include "platform/storage/Storage.h"
 
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QUrl>
 
 #include <memory>
+#include <string>
+
+class QNetworkAccessManager;
 
 namespace service {
 class ServicioIntegrado;
 }
 
-struct OpcionesPlataforma {
-    // A standalone service's address (http://host:port). Empty: start one inside this process.
-    QUrl servicio;
-    // Data folder of the embedded service; empty: the XDG data folder.
-    QString carpetaDatosServicio;
-    // The database client's cache folder; empty: a memory cache.
-    std::string carpetaCache;
-};
-
 class Plataforma : public QObject {
     Q_OBJECT
 public:
-    // Null, with a sentence in `error`, when the embedded service cannot start (its folder is held by
-    // another running service, the file is corrupt or newer, no port).
-    static std::unique_ptr<Plataforma> iniciar(const OpcionesPlataforma &opciones, QString *error = nullptr);
+    // The clients of an embedded service that is already running. `carpetaCache` empty: a memory
+    // cache.
+    static std::unique_ptr<Plataforma> conIntegrado(std::shared_ptr<service::ServicioIntegrado> integrado,
+                                                    const std::string &carpetaCache, QNetworkAccessManager &red);
+    // The clients of a standalone service at `url` (http[s]://host:port).
+    static std::unique_ptr<Plataforma> conDireccion(const QUrl &url, const std::string &carpetaCache,
+                                                    QNetworkAccessManager &red);
     ~Plataforma() override;
 
     db::Database &database() { return *m_db; }
     auth::Auth &auth() { return *m_auth; }
     storage::Storage &storage() { return *m_storage; }
     functions::Callable &callable() { return *m_callable; }
-    QNetworkAccessManager &red() { return m_red; }
     // The service's address (the embedded one's ephemeral port included).
     QUrl url() const { return m_url; }
+    // The embedded service the clients talk to; null with an address.
+    service::ServicioIntegrado *servicioIntegrado() const { return m_integrado.get(); }
     bool integrado() const { return m_integrado != nullptr; }
 
 private:
     Plataforma() = default;
-    QNetworkAccessManager m_red;
+    void crear(std::unique_ptr<db::Transporte> transporte, const std::string &carpetaCache,
+               QNetworkAccessManager &red);
+
     QUrl m_url;
-    std::unique_ptr<service::ServicioIntegrado> m_integrado;   // destroyed last (declared first)
+    std::shared_ptr<service::ServicioIntegrado> m_integrado;   // released last (declared first)
     std::unique_ptr<auth::Auth> m_auth;
     std::unique_ptr<functions::Callable> m_callable;
     std::unique_ptr<storage::Storage> m_storage;

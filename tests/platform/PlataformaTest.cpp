@@ -1,4 +1,5 @@
-// The platform layer started as the app starts it: embedded service, or a standalone one by address.
+// The clients made as the app makes them: on an embedded service that is already running, or on a
+// standalone one by address.
 #include "Ayudas.h"
 #include "platform/Plataforma.h"
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
 namespace {
@@ -28,21 +30,30 @@ void usar(Plataforma &p, const std::string &correo)
 TEST(Plataforma, IntegradaEnElProceso)
 {
     QTemporaryDir datos, cache;
-    OpcionesPlataforma op;
-    op.carpetaDatosServicio = datos.path();
-    op.carpetaCache = cache.filePath("firestore/Tandelo/local/main").toStdString();
+    service::OpcionesServicio os;
+    os.carpetaDatos = datos.path();
     QString error;
-    auto p = Plataforma::iniciar(op, &error);
-    ASSERT_TRUE(p) << error.toStdString();
+    std::shared_ptr<service::ServicioIntegrado> servicio = service::ServicioIntegrado::iniciar(os, &error);
+    ASSERT_TRUE(servicio) << error.toStdString();
+    service::ServicioIntegrado *enMarcha = servicio.get();
+    QNetworkAccessManager red;
+    auto p = Plataforma::conIntegrado(std::move(servicio), cache.filePath("firestore/Tandelo/local/main").toStdString(), red);
+    ASSERT_TRUE(p);
     EXPECT_TRUE(p->integrado());
+    EXPECT_EQ(p->servicioIntegrado(), enMarcha);
     EXPECT_TRUE(p->database().cacheEnDisco());
+    EXPECT_EQ(p->url(), enMarcha->servicio().url());
     EXPECT_EQ(p->url().host(), QStringLiteral("127.0.0.1"));
     usar(*p, "ines@example.com");
 
-    // A second embedded service on the same data folder is refused with a sentence.
+    // The clients keep the service running: a second one on the same data folder is refused with
+    // a sentence, until they go.
     QString error2;
-    EXPECT_FALSE(Plataforma::iniciar(op, &error2));
+    EXPECT_FALSE(service::ServicioIntegrado::iniciar(os, &error2));
     EXPECT_FALSE(error2.isEmpty());
+    p.reset();
+    QString error3;
+    EXPECT_TRUE(service::ServicioIntegrado::iniciar(os, &error3)) << error3.toStdString();
 }
 
 TEST(Plataforma, ServicioIndependientePorDireccion)
@@ -52,11 +63,11 @@ TEST(Plataforma, ServicioIndependientePorDireccion)
     os.carpetaDatos = datos.path();
     auto servicio = service::ServicioIntegrado::iniciar(os);
     ASSERT_TRUE(servicio);
-    OpcionesPlataforma op;
-    op.servicio = servicio->servicio().url();
-    auto p = Plataforma::iniciar(op);
+    QNetworkAccessManager red;
+    auto p = Plataforma::conDireccion(servicio->servicio().url(), {}, red);
     ASSERT_TRUE(p);
     EXPECT_FALSE(p->integrado());
+    EXPECT_EQ(p->servicioIntegrado(), nullptr);
     EXPECT_FALSE(p->database().cacheEnDisco());
     usar(*p, "juan@example.com");
 }
