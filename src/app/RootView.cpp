@@ -5,7 +5,7 @@
 #include "theme/TaColor.h"
 #include "theme/TaErrorPanel.h"
 #include "theme/TaEstilo.h"
-#include "theme/TaIconos.h"
+#include "theme/TaLogo.h"
 
 #include <QLabel>
 #include <QStackedLayout>
@@ -14,6 +14,7 @@
 namespace {
 
 const QString kPreparando = QStringLiteral("Preparando tu espacio…");
+constexpr double kLadoMarca = 72;
 
 } // namespace
 
@@ -27,11 +28,8 @@ RootView::RootView(QWidget *parent)
     auto *columna = new QVBoxLayout(m_inicio);
     columna->addStretch(1);
 
-    m_marca = new QLabel(TaIconos::glifo(QStringLiteral("bubble.left.and.bubble.right.fill")), m_inicio);
-    m_marca->setFont(TaIconos::fuente(56, true));
-    m_marca->setAlignment(Qt::AlignCenter);
-    m_marca->setStyleSheet(QStringLiteral("color: #3a7bd5;"));
-    columna->addWidget(m_marca);
+    m_marca = new TaLogo(kLadoMarca, m_inicio);
+    columna->addWidget(m_marca, 0, Qt::AlignHCenter);
 
     m_titulo = new QLabel(QStringLiteral("Tandelo"), m_inicio);
     taEstilo(m_titulo, TaEstilo::tituloGrande);

@@ -10,6 +10,7 @@ class QLabel;
 class QStackedLayout;
 class TaCargandoFila;
 class TaErrorPanel;
+class TaLogo;
 
 class RootView : public QWidget {
     Q_OBJECT
@@ -22,6 +23,8 @@ public:
     QString titulo() const;
     // The line shown now: the waiting text, the ready line or the failure's text.
     QString estado() const;
+    // The product mark above the title.
+    TaLogo *marca() const { return m_marca; }
     // The failure panel while it shows (its "Reintentar" asks the connection to try again).
     TaErrorPanel *panelError() const;
 
@@ -31,7 +34,7 @@ private:
     QPointer<ConexionServicio> m_conexion;
     QStackedLayout *m_paginas = nullptr;
     QWidget *m_inicio = nullptr;
-    QLabel *m_marca = nullptr;
+    TaLogo *m_marca = nullptr;
     QLabel *m_titulo = nullptr;
     TaCargandoFila *m_cargando = nullptr;
     QLabel *m_listo = nullptr;

@@ -11,6 +11,7 @@
 #include "service/Servicio.h"
 #include "service/ServicioIntegrado.h"
 #include "theme/TaErrorPanel.h"
+#include "theme/TaLogo.h"
 
 #include <gtest/gtest.h>
 
@@ -369,6 +370,10 @@ TEST_F(Arranque, RootViewMuestraCadaEstado)
     EXPECT_EQ(v.titulo(), QStringLiteral("Tandelo"));
     EXPECT_EQ(v.estado(), QStringLiteral("Preparando tu espacio…"));
     EXPECT_EQ(v.panelError(), nullptr);
+    // The mark is the app's own artwork, not the fallback symbol.
+    ASSERT_NE(v.marca(), nullptr);
+    EXPECT_TRUE(v.marca()->isVisible());
+    EXPECT_FALSE(v.marca()->imagenActual().isNull());
     capturarPng(&v, QStringLiteral("app_raiz_conectando"));
 
     c.iniciar();
