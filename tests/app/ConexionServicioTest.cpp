@@ -4,6 +4,7 @@
 #include "app/ConexionServicio.h"
 #include "app/RootView.h"
 #include "support/CapturaPng.h"
+#include "support/ClienteDePrueba.h"
 
 #include "platform/auth/Auth.h"
 #include "platform/cliente/Database.h"
@@ -105,13 +106,7 @@ bool esperarEstado(ConexionServicio &c, Estado e, int ms = 20000)
     return QTest::qWaitFor([&] { return c.estado() == e; }, ms);
 }
 
-template <class T>
-T esperar(const db::Async<T> &a, int ms = 10000)
-{
-    if (!QTest::qWaitFor([&] { return a.isReady(); }, ms))
-        return T(db::Error(db::Code::DeadlineExceeded, "sin respuesta a tiempo"));
-    return a.result();
-}
+constexpr int kEsperaRespuesta = 10000;
 
 // Signs up (or in) through the connection's auth client and waits until the database acts as
 // that person. Returns the uid.
@@ -130,9 +125,9 @@ std::string entrar(ConexionServicio &c, const std::string &correo, bool alta)
 void idaYVuelta(ConexionServicio &c, const std::string &uid, const std::string &texto)
 {
     auto doc = c.database()->document("privacidad/" + uid);
-    const db::Status escrito = esperar(doc.set(db::Value::map({{"nota", texto}})));
+    const db::Status escrito = resultado(doc.set(db::Value::map({{"nota", texto}})), kEsperaRespuesta);
     ASSERT_TRUE(escrito.ok()) << escrito.error().message();
-    const auto leido = esperar(doc.get(db::Source::Server));
+    const auto leido = resultado(doc.get(db::Source::Server), kEsperaRespuesta);
     ASSERT_TRUE(leido.ok()) << leido.error().message();
     ASSERT_TRUE(leido.value().exists());
     EXPECT_EQ(leido.value().get("nota").stringValue(), texto);
@@ -234,7 +229,7 @@ TEST_F(Arranque, DireccionSinServicioFallaYReintentarConectaCuandoEstaEnMarcha)
     otra.iniciar();
     ASSERT_TRUE(esperarEstado(otra, Estado::listo)) << otra.error().toStdString();
     ASSERT_EQ(entrar(otra, "beto@example.com", false), uid);
-    const auto leido = esperar(otra.database()->document("privacidad/" + uid).get(db::Source::Server));
+    const auto leido = resultado(otra.database()->document("privacidad/" + uid).get(db::Source::Server), kEsperaRespuesta);
     ASSERT_TRUE(leido.ok()) << leido.error().message();
     EXPECT_EQ(leido.value().get("nota").stringValue(), "escrito por la primera copia");
 }

@@ -1,7 +1,7 @@
 // The session's seams filled at start-up, with the real clients of an embedded service.
 #include "app/TaArranqueSesion.h"
 #include "app/TaCuentasGuardadas.h"
-#include "model/EntornoServicio.h"
+#include "support/ServicioDePrueba.h"
 #include "model/TaIdentidadModelo.h"
 #include "model/TaMarcasLectura.h"
 #include "model/WorkspaceModel.h"

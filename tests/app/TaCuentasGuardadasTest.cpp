@@ -1,7 +1,7 @@
 // The accounts saved on this device and the must-set-a-password list, in a
 // settings file of the test's own, with real accounts of an embedded service.
 #include "app/TaCuentasGuardadas.h"
-#include "model/EntornoServicio.h"
+#include "support/ServicioDePrueba.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ TEST(TaCuentasGuardadas, RecuerdaNombraYOlvida)
     EntornoServicio e;
     TaContrasenaObligatoria contrasenas(archivo);
     TaCuentasGuardadas cuentas(archivo);
-    cuentas.fijarAuth(e.auth.get());
+    cuentas.fijarAuth(e.auth);
     cuentas.fijarContrasenas(&contrasenas);
 
     QCoro::waitFor(cuentas.recordar({"u1", "  Ana   López ", "ana@x.com"}));

@@ -1,6 +1,6 @@
 // The cloud-function client against a scripted HTTP server, signed in through a
 // real embedded service (its accounts hand out the ID tokens).
-#include "model/EntornoServicio.h"
+#include "support/ServicioDePrueba.h"
 #include "ServidorHttpFalso.h"
 #include "gate/AjustesCallable.h"
 #include "gate/TaIdentidadNube.h"
@@ -27,7 +27,7 @@ TEST(AjustesCallable, SinSesionNoEnviaNada)
     EntornoServicio e;
     ServidorHttpFalso srv;
     functions::Callable callable{QUrl(srv.base())};
-    const auto r = QCoro::waitFor(ajustesCallable({e.auth.get(), &callable}, "crearEspacioPersonal", {}));
+    const auto r = QCoro::waitFor(ajustesCallable({e.auth, &callable}, "crearEspacioPersonal", {}));
     ASSERT_TRUE(std::holds_alternative<AjustesFallo>(r));
     const AjustesFallo &f = std::get<AjustesFallo>(r);
     EXPECT_EQ(f.callable.caso, AjustesCallableError::Caso::sinSesion);
@@ -41,7 +41,7 @@ TEST(AjustesCallable, RespuestasDelServidor)
     ASSERT_FALSE(e.entrar("ana@ejemplo.com").isEmpty());
     ServidorHttpFalso srv;
     functions::Callable callable{QUrl(srv.base())};
-    const AjustesCanal canal{e.auth.get(), &callable};
+    const AjustesCanal canal{e.auth, &callable};
     const struct {
         const char *nombre;
         int estado;
@@ -79,7 +79,7 @@ TEST(AjustesCallable, NombreInvalidoYPublica)
     EntornoServicio e;
     ServidorHttpFalso srv;
     functions::Callable callable{QUrl(srv.base())};
-    const AjustesCanal canal{e.auth.get(), &callable};
+    const AjustesCanal canal{e.auth, &callable};
 
     // Signed out: the public call goes without a token.
     srv.cuerpo = R"({"result":{"libre":true}})";
@@ -149,6 +149,6 @@ TEST(AjustesCallable, TiempoAgotadoEsUnaFrase)
     functions::Callable callable{QUrl(srv.base())};
     // The identity read has the shortest limit the client offers (8 s); cancel sooner.
     QTimer::singleShot(300, &callable, [&] { callable.cancelarTodo(); });
-    const auto r = QCoro::waitFor(ajustesCallable({e.auth.get(), &callable}, "f", {}));
+    const auto r = QCoro::waitFor(ajustesCallable({e.auth, &callable}, "f", {}));
     EXPECT_EQ(textoDe(r), QStringLiteral("Se canceló."));
 }

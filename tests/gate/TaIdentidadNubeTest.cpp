@@ -3,7 +3,7 @@
 // "miIdentidad" and "guardarIdentidad".
 #include "ServidorHttpFalso.h"
 #include "gate/TaIdentidadNube.h"
-#include "model/EntornoServicio.h"
+#include "support/ServicioDePrueba.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ TEST(TaIdentidadNube, RespuestasRaras)
     ASSERT_FALSE(e.entrar("ana@ejemplo.com").isEmpty());
     ServidorHttpFalso srv;
     functions::Callable callable{QUrl(srv.base())};
-    TaIdentidadNube nube({e.auth.get(), &callable});
+    TaIdentidadNube nube({e.auth, &callable});
 
     srv.estado = 200;
     srv.cuerpo = R"({"error":{"status":"ALREADY_EXISTS"},"result":{"nombre":"Ana"}})";
@@ -106,7 +106,7 @@ TEST(TaIdentidadNube, RespuestasRaras)
 TEST(TaIdentidadNube, ContraElServicio)
 {
     EntornoServicio e;
-    TaIdentidadNube nube({e.auth.get(), e.callable.get()});
+    TaIdentidadNube nube({e.auth, e.callable});
 
     // Nobody signed in: fails at once.
     EXPECT_EQ(mensajeDe(QCoro::waitFor(nube.miIdentidad())), QStringLiteral("Inicia sesión otra vez."));

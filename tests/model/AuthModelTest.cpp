@@ -2,7 +2,7 @@
 // user it publishes, the identity it forgets and reloads, and the accounts it
 // records and forgets through the app shell's seam.
 #include "model/AuthModel.h"
-#include "model/EntornoServicio.h"
+#include "support/ServicioDePrueba.h"
 #include "model/TaCuentasLocales.h"
 
 #include <gtest/gtest.h>
@@ -67,9 +67,9 @@ struct Sesion : ::testing::Test {
 
     void SetUp() override
     {
-        servicios.auth = e.auth.get();
+        servicios.auth = e.auth;
         servicios.modelo = &identidad;
-        cuentas.auth = e.auth.get();
+        cuentas.auth = e.auth;
         TaCuentasLocales::instalar(&cuentas);
     }
     void TearDown() override { TaCuentasLocales::instalar(nullptr); }

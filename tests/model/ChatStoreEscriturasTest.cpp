@@ -1,7 +1,7 @@
 // The chat list's writes, checked against the documents they leave in a real
 // embedded service, signed in with real accounts.
 #include "model/ChatStore.h"
-#include "model/EntornoServicio.h"
+#include "support/ServicioDePrueba.h"
 #include "model/FuncionesComunes.h"
 #include "model/TaMarcasLectura.h"
 #include "model/TaPrivacidad.h"

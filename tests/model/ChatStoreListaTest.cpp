@@ -1,7 +1,7 @@
 // The chat list's legs: merge, order, failures, retries and generation guards,
 // on an in-memory service and a fake clock (no sleeping).
 #include "model/ChatStore.h"
-#include "model/EntornoServicio.h"
+#include "support/ServicioDePrueba.h"
 #include "platform/cliente/TransporteMemoria.h"
 #include "support/RelojFalso.h"
 

@@ -1,6 +1,6 @@
 // The company directory against a real embedded service.
 #include "model/DirectorioStore.h"
-#include "model/EntornoServicio.h"
+#include "support/ServicioDePrueba.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tasks made from messages, written to a real embedded service, and the dates
 // of the remind-me choices on a fake clock.
-#include "model/EntornoServicio.h"
+#include "support/ServicioDePrueba.h"
 #include "model/Registros.h"
 #include "support/RelojFalso.h"
 

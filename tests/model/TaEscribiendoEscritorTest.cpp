@@ -1,5 +1,5 @@
 // The typing writer against a real embedded service, on a fake clock.
-#include "model/EntornoServicio.h"
+#include "support/ServicioDePrueba.h"
 #include "model/TaEscribiendo.h"
 #include "model/TaEscribiendoEscritor.h"
 #include "support/RelojFalso.h"

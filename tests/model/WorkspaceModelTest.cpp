@@ -1,6 +1,6 @@
 // The user's companies read from the membership document of a real embedded
 // service, with the personal space made by its own "crearEspacioPersonal".
-#include "model/EntornoServicio.h"
+#include "support/ServicioDePrueba.h"
 #include "model/WorkspaceModel.h"
 
 #include <gtest/gtest.h>

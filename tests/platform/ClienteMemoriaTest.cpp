@@ -1,6 +1,6 @@
 // The database client against the in-memory service: latency compensation, listeners, offline
 // behaviour and the disk cache across restarts.
-#include "Ayudas.h"
+#include "support/ClienteDePrueba.h"
 #include "platform/cliente/TransporteMemoria.h"
 
 #include <gtest/gtest.h>

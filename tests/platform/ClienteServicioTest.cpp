@@ -1,6 +1,6 @@
 // The database client against a real embedded service, through both transports: direct calls
 // inside the process and the WebSocket channel.
-#include "Ayudas.h"
+#include "support/ClienteDePrueba.h"
 #include "platform/cliente/TransporteLocal.h"
 #include "platform/cliente/TransporteWebSocket.h"
 

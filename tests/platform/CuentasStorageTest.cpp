@@ -1,6 +1,6 @@
 // The authentication, object storage and callable clients against the whole embedded service
 // (accounts, storage and functions plugged in), and the database client signed in through them.
-#include "Ayudas.h"
+#include "support/ServicioDePrueba.h"
 #include "ServidorHttpFalso.h"
 #include "support/RelojFalso.h"
 #include "platform/auth/Auth.h"
@@ -22,20 +22,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Integrado {
-    QTemporaryDir dir;
-    std::unique_ptr<service::ServicioIntegrado> s;
-    Integrado()
-    {
-        service::OpcionesServicio o;
-        o.carpetaDatos = dir.path();
-        QString error;
-        s = service::ServicioIntegrado::iniciar(o, &error);
-        EXPECT_TRUE(s) << error.toStdString();
-    }
-    QUrl url() { return s->servicio().url(); }
-};
-
 template <class T>
 T esperarTarea(QCoro::Task<T> &&t)
 {
@@ -54,7 +40,7 @@ std::vector<std::optional<std::string>> uids(const std::vector<std::optional<aut
 
 TEST(Cuentas, AltaEntradaTokensYSalida)
 {
-    Integrado srv;
+    ServicioEnCarpeta srv;
     auth::Auth a(srv.url());
     std::vector<std::optional<auth::User>> estados;
     auto reg = a.addStateDidChangeListener([&](const std::optional<auth::User> &u) { estados.push_back(u); });
@@ -110,7 +96,7 @@ TEST(Cuentas, AltaEntradaTokensYSalida)
 
 TEST(Cuentas, SesionGuardadaYTokenRenovadoAntesDeCaducar)
 {
-    Integrado srv;
+    ServicioEnCarpeta srv;
     std::string guardado;
     RelojFalso reloj(QDateTime::currentDateTime());
     std::string uid;
@@ -163,7 +149,7 @@ TEST(Cuentas, FalloDeRedEs17020ConSuClase)
 
 TEST(Storage, SubidaConProgresoMetadatosDescargaYBorrado)
 {
-    Integrado srv;
+    ServicioEnCarpeta srv;
     auth::Auth a(srv.url());
     ASSERT_TRUE(esperarTarea(a.createUser("dani@example.com", "secreta1")).ok());
     storage::Storage st(srv.url(), &a);
@@ -205,7 +191,7 @@ TEST(Storage, SubidaConProgresoMetadatosDescargaYBorrado)
 
 TEST(Storage, RutasMalasYCancelacion)
 {
-    Integrado srv;
+    ServicioEnCarpeta srv;
     auth::Auth a(srv.url());
     ASSERT_TRUE(esperarTarea(a.createUser("eva@example.com", "secreta1")).ok());
     storage::Storage st(srv.url(), &a);
@@ -230,8 +216,8 @@ TEST(Storage, RutasMalasYCancelacion)
 
 TEST(Funciones, LlamadaConTokenDelUsuario)
 {
-    Integrado srv;
-    srv.s->servicio().registrarFuncion(QStringLiteral("quienSoy"), [](const service::LlamadaFuncion &l) -> service::RespuestaFuncion {
+    ServicioEnCarpeta srv;
+    srv.servicio().registrarFuncion(QStringLiteral("quienSoy"), [](const service::LlamadaFuncion &l) -> service::RespuestaFuncion {
         return nlohmann::json{{"uid", l.identidad.uid}, {"eco", l.datos}};
     });
     auth::Auth a(srv.url());
@@ -248,7 +234,7 @@ TEST(Funciones, LlamadaConTokenDelUsuario)
 
 TEST(Cuentas, LaBaseDeDatosEntraConElTokenDelUsuario)
 {
-    Integrado srv;
+    ServicioEnCarpeta srv;
     auth::Auth a(srv.url());
     db::Database base(std::make_unique<db::TransporteWebSocket>(db::TransporteWebSocket::canalDe(srv.url())));
     QObject::connect(&a, &auth::Auth::idTokenChanged, &base,

@@ -1,6 +1,6 @@
 // The clients made as the app makes them: on an embedded service that is already running, or on a
 // standalone one by address.
-#include "Ayudas.h"
+#include "support/ServicioDePrueba.h"
 #include "platform/Plataforma.h"
 
 #include "service/ServicioIntegrado.h"
@@ -58,13 +58,9 @@ TEST(Plataforma, IntegradaEnElProceso)
 
 TEST(Plataforma, ServicioIndependientePorDireccion)
 {
-    QTemporaryDir datos;
-    service::OpcionesServicio os;
-    os.carpetaDatos = datos.path();
-    auto servicio = service::ServicioIntegrado::iniciar(os);
-    ASSERT_TRUE(servicio);
+    ServicioEnCarpeta servicio;
     QNetworkAccessManager red;
-    auto p = Plataforma::conDireccion(servicio->servicio().url(), {}, red);
+    auto p = Plataforma::conDireccion(servicio.url(), {}, red);
     ASSERT_TRUE(p);
     EXPECT_FALSE(p->integrado());
     EXPECT_EQ(p->servicioIntegrado(), nullptr);

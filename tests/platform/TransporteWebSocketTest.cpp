@@ -1,5 +1,5 @@
 // The WebSocket transport against a fake channel: malformed messages are dropped without harm.
-#include "Ayudas.h"
+#include "support/ClienteDePrueba.h"
 #include "platform/cliente/TransporteWebSocket.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,71 @@
+#pragma once
+// A real embedded service in a temporary folder, and the same service with the clients the app
+// makes on it (Plataforma): authentication, storage, callable and a database client on the
+// in-process transport with a memory cache, signed in as whoever the authentication client signs
+// in. Header-only; for test areas that link the service and the platform clients.
+#include "support/ClienteDePrueba.h"
+
+#include "platform/Plataforma.h"
+#include "service/Servicio.h"
+#include "service/ServicioIntegrado.h"
+
+#include <QCoroTask>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+// The embedded service alone, started in a folder of its own that goes with it.
+struct ServicioEnCarpeta {
+    QTemporaryDir carpeta;
+    std::shared_ptr<service::ServicioIntegrado> integrado;
+
+    ServicioEnCarpeta()
+    {
+        service::OpcionesServicio o;
+        o.carpetaDatos = carpeta.path();
+        QString error;
+        integrado = service::ServicioIntegrado::iniciar(o, &error);
+        if (!integrado)
+            qFatal("no arrancó el servicio: %s", qPrintable(error));
+    }
+    service::Servicio &servicio() { return integrado->servicio(); }
+    QUrl url() { return servicio().url(); }
+};
+
+// Members go in reverse: the clients, then the service (the base), then its folder.
+struct EntornoServicio : ServicioEnCarpeta {
+    QNetworkAccessManager red;
+    std::unique_ptr<Plataforma> plataforma = Plataforma::conIntegrado(integrado, {}, red);
+    auth::Auth *const auth = &plataforma->auth();
+    functions::Callable *const callable = &plataforma->callable();
+    db::Database *const db = &plataforma->database();
+
+    // Signs up (or in, when the account exists) and waits until the database
+    // client acts as that user. The uid, or empty on failure.
+    QString entrar(const std::string &correo, const std::string &clave = "secreta-123")
+    {
+        auto r = QCoro::waitFor(auth->createUser(correo, clave));
+        if (!r.ok())
+            r = QCoro::waitFor(auth->signIn(correo, clave));
+        if (!r.ok())
+            return {};
+        const std::string uid = r.value->uid;
+        esperarQue([&] { return db->uid() == uid; });
+        return QString::fromStdString(uid);
+    }
+
+    // Writes as the server (no access rules), for fixtures.
+    bool escribir(const std::string &ruta, db::Value datos)
+    {
+        db::Batch b;
+        b.mutations.push_back(db::Mutation::set(db::Path::parse(ruta).value(), std::move(datos)));
+        return servicio().confirmarAhora(service::Identidad::delServidor(), std::move(b)).ok();
+    }
+    std::optional<db::Document> leer(const std::string &ruta)
+    {
+        auto r = servicio().leerAhora(service::Identidad::delServidor(), db::Path::parse(ruta).value());
+        return r.ok() ? r.value() : std::nullopt;
+    }
+};
