@@ -4,6 +4,8 @@
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
 
+#include "EjecutarBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -70,9 +72,5 @@ BENCHMARK(BM_JuntarCincoPatas)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ejecutarBenchmarks<QCoreApplication>(argc, argv);
 }

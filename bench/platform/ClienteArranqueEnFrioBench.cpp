@@ -3,6 +3,8 @@
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
 
+#include "EjecutarBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -54,9 +56,5 @@ BENCHMARK(BM_ArranqueEnFrioDesdeLaCache)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ejecutarBenchmarks<QCoreApplication>(argc, argv);
 }

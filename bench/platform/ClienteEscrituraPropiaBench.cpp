@@ -3,6 +3,8 @@
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
 
+#include "EjecutarBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -42,9 +44,5 @@ BENCHMARK(BM_EscrituraHastaElListenerPropio)->Unit(benchmark::kMicrosecond)->Ite
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ejecutarBenchmarks<QCoreApplication>(argc, argv);
 }

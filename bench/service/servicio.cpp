@@ -5,6 +5,8 @@
 #include "platform/db/Binary.h"
 #include "platform/db/Json.h"
 
+#include "EjecutarBench.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -294,9 +296,5 @@ BENCHMARK(BM_Canal_CommitHastaEscucha_100Consultas)->UseManualTime()->Unit(bench
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);   // the channel's client needs an event loop
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ejecutarBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -5,6 +5,8 @@
 #include "theme/TaGradiente.h"
 #include "theme/TaMemoriaColor.h"
 
+#include "EjecutarBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -53,10 +55,5 @@ BENCHMARK(BM_ParadasMarcaAcierto);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ejecutarBenchmarks<QApplication>(argc, argv);
 }

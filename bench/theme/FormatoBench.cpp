@@ -2,6 +2,8 @@
 // by one, and the same text as one long string. Bytes are counted in UTF-8.
 #include "theme/TaMotorFormato.h"
 
+#include "EjecutarBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -159,12 +161,5 @@ BENCHMARK(BM_PlanoConMarcasTextoEntero)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    // Fonts need a GUI application; nothing is shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ejecutarBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // as the app's clients reach them.
 #include "Ayudas.h"
 #include "CuentasPrueba.h"
+#include "RedPrueba.h"
 
 #include "service/CuentasServicio.h"
 
@@ -16,15 +17,10 @@
 #include <thread>
 
 using namespace service;
+using pruebas::Respuesta;
 using json = nlohmann::json;
 
 namespace {
-
-struct Respuesta {
-    int estado = 0;
-    QByteArray cuerpo;
-    json objeto() const { return json::parse(cuerpo.toStdString(), nullptr, false); }
-};
 
 struct EnMarcha {
     pruebas::Entorno entorno{true};
@@ -44,28 +40,9 @@ struct EnMarcha {
     }
 
     Respuesta pedir(const QByteArray &metodo, const QString &ruta, const QByteArray &cuerpo = {},
-                    const std::string &token = {}, QList<QPair<QByteArray, QByteArray>> cabeceras = {})
+                    const std::string &token = {}, const QList<QPair<QByteArray, QByteArray>> &cabeceras = {})
     {
-        QNetworkAccessManager red;
-        QUrl u = entorno->url();
-        const qsizetype q = ruta.indexOf('?');
-        u.setPath(q < 0 ? ruta : ruta.left(q));
-        if (q >= 0)
-            u.setQuery(ruta.mid(q + 1));
-        QNetworkRequest req(u);
-        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        if (!token.empty())
-            req.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(token));
-        for (const auto &[k, v] : cabeceras)
-            req.setRawHeader(k, v);
-        QNetworkReply *r = red.sendCustomRequest(req, metodo, cuerpo);
-        QEventLoop bucle;
-        QObject::connect(r, &QNetworkReply::finished, &bucle, &QEventLoop::quit);
-        QTimer::singleShot(10000, &bucle, &QEventLoop::quit);
-        bucle.exec();
-        Respuesta resp{r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), r->readAll()};
-        delete r;
-        return resp;
+        return pruebas::pedir(entorno->url(), metodo, ruta, cuerpo, QByteArray::fromStdString(token), cabeceras);
     }
     Respuesta funcion(const char *nombre, const json &datos, const std::string &token = {})
     {

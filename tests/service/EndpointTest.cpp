@@ -1,4 +1,5 @@
 #include "Ayudas.h"
+#include "RedPrueba.h"
 
 #include "platform/db/Json.h"
 
@@ -17,43 +18,6 @@ using json = nlohmann::json;
 
 namespace {
 
-struct Respuesta {
-    int estado = 0;
-    QByteArray cuerpo;
-    QList<QNetworkReply::RawHeaderPair> cabeceras;
-    json objeto() const { return json::parse(cuerpo.toStdString(), nullptr, false); }
-    QByteArray cabecera(const QByteArray &k) const
-    {
-        for (const auto &[n, v] : cabeceras)
-            if (n.compare(k, Qt::CaseInsensitive) == 0)
-                return v;
-        return {};
-    }
-};
-
-Respuesta pedir(const QUrl &base, const QByteArray &metodo, const QString &ruta, const QByteArray &cuerpo = {},
-                const QByteArray &token = {})
-{
-    QNetworkAccessManager red;
-    QUrl u = base;
-    const qsizetype q = ruta.indexOf('?');
-    u.setPath(q < 0 ? ruta : ruta.left(q));
-    if (q >= 0)
-        u.setQuery(ruta.mid(q + 1));
-    QNetworkRequest req(u);
-    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    if (!token.isEmpty())
-        req.setRawHeader("Authorization", "Bearer " + token);
-    QNetworkReply *r = red.sendCustomRequest(req, metodo, cuerpo);
-    QEventLoop bucle;
-    QObject::connect(r, &QNetworkReply::finished, &bucle, &QEventLoop::quit);
-    QTimer::singleShot(5000, &bucle, &QEventLoop::quit);
-    bucle.exec();
-    Respuesta resp{r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), r->readAll(), r->rawHeaderPairs()};
-    delete r;
-    return resp;
-}
-
 // Tokens of the form "uid:<uid>" stand for verified identities in these tests.
 std::optional<Identidad> verificadorDePrueba(const QByteArray &token)
 {
@@ -61,57 +25,6 @@ std::optional<Identidad> verificadorDePrueba(const QByteArray &token)
         return Identidad::usuario(token.mid(4).toStdString());
     return std::nullopt;
 }
-
-// A WebSocket client of the channel that waits for messages.
-class Cliente {
-public:
-    explicit Cliente(const QUrl &base)
-    {
-        QUrl u = base;
-        u.setScheme(QStringLiteral("ws"));
-        u.setPath(QStringLiteral("/canal"));
-        QObject::connect(&m_ws, &QWebSocket::textMessageReceived, [this](const QString &t) {
-            m_llegados.push_back(json::parse(t.toStdString()));
-        });
-        QSignalSpy conectado(&m_ws, &QWebSocket::connected);
-        m_ws.open(u);
-        EXPECT_TRUE(conectado.wait(5000));
-    }
-    void enviar(const json &m) { m_ws.sendTextMessage(QString::fromStdString(m.dump())); }
-    void enviarTexto(const QString &t) { m_ws.sendTextMessage(t); }
-    // The next message that satisfies `cumple` (others are kept for later).
-    json esperar(const std::function<bool(const json &)> &cumple)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 5000) {
-            for (auto it = m_llegados.begin(); it != m_llegados.end(); ++it) {
-                if (cumple(*it)) {
-                    json m = *it;
-                    m_llegados.erase(it);
-                    return m;
-                }
-            }
-            QSignalSpy llega(&m_ws, &QWebSocket::textMessageReceived);
-            llega.wait(100);
-        }
-        return nullptr;
-    }
-    json respuesta(const json &id)
-    {
-        return esperar([id](const json &m) { return m.contains("id") && m["id"] == id; });
-    }
-    json evento(int target, const char *op)
-    {
-        return esperar([=](const json &m) { return m.value("target", json()) == target && m["op"] == op; });
-    }
-    size_t pendientes() const { return m_llegados.size(); }
-    QWebSocket *socket() { return &m_ws; }
-
-private:
-    QWebSocket m_ws;
-    std::deque<json> m_llegados;
-};
 
 json batchJson(const std::vector<db::Mutation> &m)
 {
@@ -228,7 +141,7 @@ TEST(Endpoint, DosConexionesSeVenEnVivo)
     s.hacerMiembro("e1", "ana");
     s.hacerMiembro("e1", "beto");
 
-    Cliente ana(s->url()), beto(s->url());
+    Canal ana(s->url()), beto(s->url());
     ana.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:ana"}});
     beto.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:beto"}});
     EXPECT_EQ(ana.respuesta(1)["uid"], "ana");
@@ -278,7 +191,7 @@ TEST(Endpoint, ElCanalRechazaConCodigo7)
     Entorno s(true);
     s->ponerVerificador(verificadorDePrueba);
     s.hacerMiembro("e1", "ana");
-    Cliente ana(s->url());
+    Canal ana(s->url());
     ana.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:ana"}});
     ana.respuesta(1);
 
@@ -331,7 +244,7 @@ TEST(Endpoint, UnClienteQueNoLeeSeDesconecta)
     ASSERT_TRUE(s.confirmarAhora(Identidad::delServidor(), lote({fijar("empresasPublicas/e1", db::Value::map({}))})).ok());
     s.ponerVerificador(verificadorDePrueba);
 
-    Cliente c(s.url());
+    Canal c(s.url());
     c.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:ana"}});
     QSignalSpy cerrado(c.socket(), &QWebSocket::disconnected);
     ASSERT_TRUE(cerrado.wait(5000));

@@ -1,6 +1,7 @@
 // `tandelo-servicio` run as it ships: the address line, real accounts and tokens, two
 // channels seeing each other's writes, and the clear refusals at start-up.
 #include "Ayudas.h"
+#include "RedPrueba.h"
 
 #include "platform/db/Json.h"
 
@@ -16,6 +17,7 @@
 #include <deque>
 
 using json = nlohmann::json;
+using namespace pruebas;
 
 namespace {
 
@@ -45,63 +47,6 @@ struct Proceso {
     }
 };
 
-json postJson(const QUrl &base, const QString &ruta, const json &cuerpo)
-{
-    QNetworkAccessManager red;
-    QUrl u = base;
-    u.setPath(ruta);
-    QNetworkRequest req(u);
-    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QNetworkReply *r = red.post(req, QByteArray::fromStdString(cuerpo.dump()));
-    QEventLoop bucle;
-    QObject::connect(r, &QNetworkReply::finished, &bucle, &QEventLoop::quit);
-    QTimer::singleShot(10000, &bucle, &QEventLoop::quit);
-    bucle.exec();
-    const json j = json::parse(r->readAll().toStdString(), nullptr, false);
-    delete r;
-    return j;
-}
-
-class Canal {
-public:
-    explicit Canal(const QUrl &base)
-    {
-        QUrl u = base;
-        u.setScheme(QStringLiteral("ws"));
-        u.setPath(QStringLiteral("/canal"));
-        QObject::connect(&m_ws, &QWebSocket::textMessageReceived,
-                         [this](const QString &t) { m_llegados.push_back(json::parse(t.toStdString())); });
-        QSignalSpy conectado(&m_ws, &QWebSocket::connected);
-        m_ws.open(u);
-        EXPECT_TRUE(conectado.wait(5000));
-    }
-    void enviar(const json &m) { m_ws.sendTextMessage(QString::fromStdString(m.dump())); }
-    json esperar(const std::function<bool(const json &)> &cumple)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 5000) {
-            for (auto it = m_llegados.begin(); it != m_llegados.end(); ++it)
-                if (cumple(*it)) {
-                    json m = *it;
-                    m_llegados.erase(it);
-                    return m;
-                }
-            QSignalSpy llega(&m_ws, &QWebSocket::textMessageReceived);
-            llega.wait(100);
-        }
-        return nullptr;
-    }
-    json respuesta(int id)
-    {
-        return esperar([id](const json &m) { return m.value("id", json()) == id; });
-    }
-
-private:
-    QWebSocket m_ws;
-    std::deque<json> m_llegados;
-};
-
 } // namespace
 
 TEST(Proceso, DosCanalesConCuentasRealesSeVenEnVivo)
@@ -111,7 +56,9 @@ TEST(Proceso, DosCanalesConCuentasRealesSeVenEnVivo)
     ASSERT_TRUE(s.arrancar({"--datos", dir.path(), "--puerto", "0"})) << s.p.readAllStandardError().toStdString();
     EXPECT_EQ(s.url.host(), QStringLiteral("127.0.0.1"));
 
-    const json sesion = postJson(s.url, "/cuentas/alta", {{"correo", "ana@example.com"}, {"contrasena", "Clave-segura-123"}});
+    const json sesion = pedir(s.url, "POST", "/cuentas/alta",
+                              QByteArray::fromStdString(json{{"correo", "ana@example.com"}, {"contrasena", "Clave-segura-123"}}.dump()))
+                            .objeto();
     ASSERT_TRUE(sesion.contains("idToken")) << sesion.dump();
     const std::string token = sesion["idToken"];
 

@@ -1,0 +1,21 @@
+#pragma once
+// The main of the benchmark executables that need a Qt application: an event loop for the clients
+// and the service, or fonts and widgets for the theme (offscreen unless the caller chose a
+// platform; nothing is shown). Header-only.
+//
+//     int main(int argc, char **argv) { return ejecutarBenchmarks<QCoreApplication>(argc, argv); }
+#include <benchmark/benchmark.h>
+
+#include <QtGlobal>
+
+template <class Aplicacion>
+int ejecutarBenchmarks(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Aplicacion app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
