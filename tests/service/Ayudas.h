@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -29,6 +30,20 @@ inline db::Mutation fijar(const std::string &ruta, db::Value campos)
 inline db::Batch lote(std::vector<db::Mutation> m)
 {
     return db::Batch{std::move(m)};
+}
+
+// The contents a damaged data file is given in these tests.
+inline QByteArray contenidoDanado()
+{
+    return QByteArray(4096, 'x');
+}
+
+// Leaves a damaged documents file in `carpeta`, as a disk fault or a stray write would.
+inline void danarDatos(const QString &carpeta)
+{
+    QFile f(carpeta + QStringLiteral("/documentos.sqlite3"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(contenidoDanado());
 }
 
 struct Entorno {

@@ -1,5 +1,6 @@
 #pragma once
 // Accounts in a temporary folder with a fake clock and cheap password hashing.
+#include "service/Correo.h"
 #include "service/Cuentas.h"
 #include "support/RelojFalso.h"
 
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <regex>
 
 inline service::Cuentas::Opciones opcionesPrueba()
 {
@@ -15,6 +17,19 @@ inline service::Cuentas::Opciones opcionesPrueba()
     o.opsContrasena = crypto_pwhash_OPSLIMIT_MIN;
     o.memContrasena = crypto_pwhash_MEMLIMIT_MIN;
     return o;
+}
+
+// The six-digit code of the last message sent to `para` among the mails written to `buzon`;
+// empty when none.
+inline std::string ultimoCodigo(const QTemporaryDir &buzon, const std::string &para)
+{
+    std::string codigo;
+    for (const auto &m : service::Correo::leerCarpeta(buzon.path().toStdString())) {
+        std::smatch s;
+        if (m.para == para && std::regex_search(m.texto, s, std::regex("\\b([0-9]{6})\\b")))
+            codigo = s[1];
+    }
+    return codigo;
 }
 
 struct CuentasPrueba {

@@ -54,16 +54,8 @@ struct EnMarcha {
         EXPECT_EQ(r.estado, 200) << ruta << " " << r.cuerpo.toStdString();
         return r.objeto();
     }
-    std::string ultimoCodigo(const std::string &para) const
-    {
-        std::string codigo;
-        for (const auto &m : Correo::leerCarpeta(buzon.path().toStdString())) {
-            std::smatch s;
-            if (m.para == para && std::regex_search(m.texto, s, std::regex("\\b([0-9]{6})\\b")))
-                codigo = s[1];
-        }
-        return codigo;
-    }
+    // The six-digit code of the last message sent to `para`; empty when none.
+    std::string ultimoCodigo(const std::string &para) const { return ::ultimoCodigo(buzon, para); }
     // A request written by hand, so that nothing on the way tidies its path.
     QByteArray crudo(const QByteArray &linea)
     {

@@ -119,16 +119,7 @@ struct FuncionesPrueba {
         return s.valor.usuario.uid;
     }
     // The six-digit code of the last message sent to `para`; empty when none.
-    std::string ultimoCodigo(const std::string &para) const
-    {
-        std::string codigo;
-        for (const auto &m : service::Correo::leerCarpeta(buzon.path().toStdString())) {
-            std::smatch s;
-            if (m.para == para && std::regex_search(m.texto, s, std::regex("\\b([0-9]{6})\\b")))
-                codigo = s[1];
-        }
-        return codigo;
-    }
+    std::string ultimoCodigo(const std::string &para) const { return ::ultimoCodigo(buzon, para); }
     std::optional<db::Document> doc(const std::string &ruta)
     {
         return *docs.leer(*db::Path::parse(ruta));

@@ -92,11 +92,7 @@ TEST(Proceso, DosCanalesConCuentasRealesSeVenEnVivo)
 TEST(Proceso, RechazosAlArrancarConMensajeClaro)
 {
     QTemporaryDir danada;
-    {
-        QFile f(danada.filePath("documentos.sqlite3"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'x'));
-    }
+    ASSERT_NO_FATAL_FAILURE(danarDatos(danada.path()));
     QTemporaryDir vacia;
     const struct {
         const char *nombre;
@@ -118,5 +114,5 @@ TEST(Proceso, RechazosAlArrancarConMensajeClaro)
     // The damaged file was left as it was.
     QFile f(danada.filePath("documentos.sqlite3"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray(4096, 'x'));
+    EXPECT_EQ(f.readAll(), contenidoDanado());
 }

@@ -1,3 +1,5 @@
+#include "Ayudas.h"
+
 #include "service/CuentasServicio.h"
 #include "service/Servicio.h"
 #include "service/ServicioIntegrado.h"
@@ -33,10 +35,7 @@ TEST(ServicioIntegrado, ArrancaApartePlegadoConCuentasYFunciones)
 TEST(ServicioIntegrado, UnArchivoDanadoSeInformaSinArrancar)
 {
     QTemporaryDir dir;
-    QFile f(dir.filePath("documentos.sqlite3"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, 'x'));
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(pruebas::danarDatos(dir.path()));
     OpcionesServicio o;
     o.carpetaDatos = dir.path();
     ServicioIntegrado::Arranque a = ServicioIntegrado::iniciarAparte(o).result();
