@@ -27,22 +27,6 @@ struct Cliente {
     }
 };
 
-std::vector<std::string> ids(const QuerySnapshot &s)
-{
-    std::vector<std::string> r;
-    for (const auto &d : s.documents())
-        r.emplace_back(d.id());
-    return r;
-}
-
-std::vector<std::string> ids(const std::vector<Document> &docs)
-{
-    std::vector<std::string> r;
-    for (const auto &d : docs)
-        r.emplace_back(d.id());
-    return r;
-}
-
 // A rule like the service's: nobody touches "privado/…"; writes to "soloLectura/…" are refused.
 std::optional<Error> regla(const std::string &, const Path &p, bool escritura)
 {

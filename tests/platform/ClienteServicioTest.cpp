@@ -95,14 +95,6 @@ protected:
     }
 };
 
-std::vector<std::string> ids(const QuerySnapshot &s)
-{
-    std::vector<std::string> r;
-    for (const auto &d : s.documents())
-        r.emplace_back(d.id());
-    return r;
-}
-
 const char *kMensajes = "empresas/e1/chats/c1/mensajes";
 
 } // namespace

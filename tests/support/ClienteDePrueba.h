@@ -7,6 +7,7 @@
 #include "platform/cliente/Database.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 // The result of `a` once it is ready; DeadlineExceeded when `ms` pass first.
@@ -17,6 +18,23 @@ T resultado(const db::Async<T> &a, int ms = 5000)
     if (!a.isReady())
         return T(db::Error(db::Code::DeadlineExceeded, "la prueba se cansó de esperar"));
     return a.result();
+}
+
+// The ids of a snapshot's documents (or of a list of documents), in order.
+inline std::vector<std::string> ids(const db::QuerySnapshot &s)
+{
+    std::vector<std::string> r;
+    for (const auto &d : s.documents())
+        r.emplace_back(d.id());
+    return r;
+}
+
+inline std::vector<std::string> ids(const std::vector<db::Document> &docs)
+{
+    std::vector<std::string> r;
+    for (const auto &d : docs)
+        r.emplace_back(d.id());
+    return r;
 }
 
 // Records every snapshot and error a listener gets, in order.
