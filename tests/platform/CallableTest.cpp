@@ -1,4 +1,5 @@
 #include "ServidorHttpFalso.h"
+#include "support/ClienteDePrueba.h"
 #include "platform/functions/Callable.h"
 
 #include <gtest/gtest.h>
@@ -14,21 +15,13 @@
 using namespace functions;
 using namespace std::chrono_literals;
 
-namespace {
-template<typename T>
-T esperar(QCoro::Task<T> &&t)
-{
-    return QCoro::waitFor(std::move(t));
-}
-} // namespace
-
 TEST(Callable, PeticionLlevaDatosTokenYCabeceras)
 {
     ServidorHttpFalso srv;
     srv.cuerpo = R"({"result":{"ok":true}})";
     Callable c(QUrl(srv.base()));
     QJsonObject datos{{"a", 1}};
-    auto r = esperar(c.llamar("crearEspacioPersonal", datos, 30s, "tok123"));
+    auto r = esperarTarea(c.llamar("crearEspacioPersonal", datos, 30s, "tok123"));
     ASSERT_TRUE(r.http.exito());
     EXPECT_EQ(r.result.value("ok").toBool(), true);
     ASSERT_EQ(srv.peticiones.size(), 1);
@@ -40,7 +33,7 @@ TEST(Callable, PeticionLlevaDatosTokenYCabeceras)
     EXPECT_EQ(p.cuerpo, R"({"data":{"a":1}})");
 
     // No token: no Authorization header at all; an empty payload is an empty object.
-    auto r2 = esperar(c.llamar("handleDisponible", {}, 30s));
+    auto r2 = esperarTarea(c.llamar("handleDisponible", {}, 30s));
     ASSERT_EQ(srv.peticiones.size(), 2);
     EXPECT_TRUE(srv.peticiones[1].cabecera("authorization").isEmpty());
     EXPECT_EQ(srv.peticiones[1].cuerpo, R"({"data":{}})");
@@ -70,7 +63,7 @@ TEST(Callable, InterpretaRespuestas)
     for (const auto &k : casos) {
         srv.estado = k.estado;
         srv.cuerpo = k.cuerpo;
-        auto r = esperar(c.llamar("f", {}, 30s));
+        auto r = esperarTarea(c.llamar("f", {}, 30s));
         EXPECT_TRUE(r.http.llego()) << k.nombre;
         EXPECT_EQ(r.http.estado, k.estado) << k.nombre;
         EXPECT_EQ(r.conError, k.conError) << k.nombre;
@@ -88,7 +81,7 @@ TEST(Callable, FallosDeRed)
     Callable c(QUrl(mudo.base()));
     QElapsedTimer t;
     t.start();
-    auto r = esperar(c.post("f", "{}", 300ms));
+    auto r = esperarTarea(c.post("f", "{}", 300ms));
     EXPECT_EQ(r.fallo, FalloRed::tiempoAgotado);
     EXPECT_LT(t.elapsed(), 5000);
     EXPECT_EQ(r.estado, 0);
@@ -101,13 +94,13 @@ TEST(Callable, FallosDeRed)
         libre = s.serverPort();
     }
     Callable cerrado(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(libre)));
-    EXPECT_EQ(esperar(cerrado.post("f", "{}", 5s)).fallo, FalloRed::noConecta);
+    EXPECT_EQ(esperarTarea(cerrado.post("f", "{}", 5s)).fallo, FalloRed::noConecta);
 
     // Cancelled by the caller.
     Callable cc(QUrl(mudo.base()));
     auto tarea = cc.post("f", "{}", 10s);
     QTimer::singleShot(50, &cc, [&] { cc.cancelarTodo(); });
-    EXPECT_EQ(esperar(std::move(tarea)).fallo, FalloRed::cancelado);
+    EXPECT_EQ(esperarTarea(std::move(tarea)).fallo, FalloRed::cancelado);
 }
 
 TEST(Callable, ClasificacionDeErroresQt)

@@ -22,12 +22,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-template <class T>
-T esperarTarea(QCoro::Task<T> &&t)
-{
-    return QCoro::waitFor(std::move(t));
-}
-
 std::vector<std::optional<std::string>> uids(const std::vector<std::optional<auth::User>> &v)
 {
     std::vector<std::optional<std::string>> r;

@@ -1,10 +1,12 @@
 #pragma once
-// Helpers for tests of the database client and of what stands on it: the result of an
-// asynchronous call, and listeners that record what they get. Header-only; for test areas that
-// link the platform clients.
+// Helpers for tests of the platform clients and of what stands on them: the result of an
+// asynchronous call or a coroutine, and listeners that record what they get. Header-only; for
+// test areas that link the platform clients.
 #include "support/EsperaEventos.h"
 
 #include "platform/cliente/Database.h"
+
+#include <QCoroTask>
 
 #include <functional>
 #include <string>
@@ -18,6 +20,13 @@ T resultado(const db::Async<T> &a, int ms = 5000)
     if (!a.isReady())
         return T(db::Error(db::Code::DeadlineExceeded, "la prueba se cansó de esperar"));
     return a.result();
+}
+
+// The result of a coroutine, running the event loop meanwhile.
+template <class T>
+T esperarTarea(QCoro::Task<T> &&t)
+{
+    return QCoro::waitFor(std::move(t));
 }
 
 // The ids of a snapshot's documents (or of a list of documents), in order.
