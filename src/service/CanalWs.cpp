@@ -29,6 +29,8 @@ json documentos(const std::vector<db::Document> &docs)
     return r;
 }
 
+constexpr size_t kMaxIdEscritura = 128;
+
 json confirmacion(const json &id, const Confirmacion &c)
 {
     json docs = json::array();
@@ -167,17 +169,26 @@ void CanalWs::atender(const json &m)
                 enviar(confirmacion(id, *r));
             });
         };
+        // Optional: the client's id of this batch, the same on every retry of it.
+        std::string idEscritura;
+        if (m.contains("writeId")) {
+            const json &w = m["writeId"];
+            if (!w.is_string() || w.get_ref<const std::string &>().empty() ||
+                w.get_ref<const std::string &>().size() > kMaxIdEscritura)
+                return responderError(id, db::Error(db::Code::InvalidArgument, "\"writeId\" no es válido."));
+            idEscritura = w.get<std::string>();
+        }
         if (m.contains("transaction")) {
             db::Result<db::Transaction> t = db::transactionFromJson(m["transaction"]);
             if (!t.ok())
                 return responderError(id, t.error());
-            m_servicio.confirmar(m_identidad, std::move(*t), alTerminar);
+            m_servicio.confirmar(m_identidad, std::move(*t), alTerminar, std::move(idEscritura));
         } else {
             db::Result<db::Batch> b = m.contains("batch") ? db::batchFromJson(m["batch"])
                                                           : db::Result<db::Batch>(db::Error(db::Code::InvalidArgument));
             if (!b.ok())
                 return responderError(id, b.error());
-            m_servicio.confirmar(m_identidad, std::move(*b), alTerminar);
+            m_servicio.confirmar(m_identidad, std::move(*b), alTerminar, std::move(idEscritura));
         }
         return;
     }

@@ -27,6 +27,20 @@ constexpr std::array<const char *, Deposito::kVersionEsquema> kMigraciones = {
     CREATE TABLE estado(clave TEXT PRIMARY KEY NOT NULL, entero INTEGER NOT NULL) WITHOUT ROWID;
     INSERT INTO estado VALUES ('version', 0), ('marca_s', 0), ('marca_ns', 0);
     )sql",
+    // Write ids of applied commits, per user, so that a resent batch is answered, not reapplied.
+    R"sql(
+    CREATE TABLE escrituras(
+        usuario TEXT NOT NULL,
+        id TEXT NOT NULL,
+        version INTEGER NOT NULL,
+        hora_s INTEGER NOT NULL,
+        hora_ns INTEGER NOT NULL,
+        respuesta BLOB NOT NULL,
+        PRIMARY KEY(usuario, id)
+    ) WITHOUT ROWID;
+    CREATE INDEX escrituras_por_version ON escrituras(usuario, version);
+    CREATE INDEX escrituras_por_hora ON escrituras(hora_s);
+    )sql",
 };
 
 void texto(sqlite3_stmt *st, int i, std::string_view v)
@@ -59,8 +73,9 @@ struct Reinicio {
 
 Deposito::~Deposito()
 {
-    for (sqlite3_stmt *st : {m_leer, m_coleccion, m_grupo, m_escribir, m_borrar, m_guardarEstado, m_empezar,
-                             m_confirmar, m_deshacer})
+    for (sqlite3_stmt *st : {m_leer, m_coleccion, m_grupo, m_escribir, m_borrar, m_guardarEstado, m_buscarEscritura,
+                             m_anotarEscritura, m_recortarUsuario, m_recortarViejas, m_empezar, m_confirmar,
+                             m_deshacer})
         sqlite3_finalize(st);
     if (m_db)
         sqlite3_close_v2(m_db);
@@ -187,6 +202,13 @@ bool Deposito::preparar()
         !p("DELETE FROM documentos WHERE ruta = ?1", &m_borrar) ||
         !p("UPDATE estado SET entero = CASE clave WHEN 'version' THEN ?1 WHEN 'marca_s' THEN ?2 ELSE ?3 END",
            &m_guardarEstado) ||
+        !p("SELECT version, hora_s, hora_ns, respuesta FROM escrituras WHERE usuario = ?1 AND id = ?2",
+           &m_buscarEscritura) ||
+        !p("INSERT OR REPLACE INTO escrituras VALUES (?1, ?2, ?3, ?4, ?5, ?6)", &m_anotarEscritura) ||
+        !p("DELETE FROM escrituras WHERE usuario = ?1 AND version <= (SELECT version FROM escrituras "
+           "WHERE usuario = ?1 ORDER BY version DESC LIMIT 1 OFFSET ?2)",
+           &m_recortarUsuario) ||
+        !p("DELETE FROM escrituras WHERE hora_s < ?1", &m_recortarViejas) ||
         !p("BEGIN IMMEDIATE", &m_empezar) || !p("COMMIT", &m_confirmar) || !p("ROLLBACK", &m_deshacer))
         return false;
 
@@ -274,6 +296,50 @@ bool Deposito::borrar(std::string_view ruta)
     Reinicio r{m_borrar};
     texto(m_borrar, 1, ruta);
     return sqlite3_step(m_borrar) == SQLITE_DONE || fallo("borrar");
+}
+
+std::optional<EscrituraAplicada> Deposito::buscarEscritura(std::string_view usuario, std::string_view id)
+{
+    Reinicio r{m_buscarEscritura};
+    texto(m_buscarEscritura, 1, usuario);
+    texto(m_buscarEscritura, 2, id);
+    const int rc = sqlite3_step(m_buscarEscritura);
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE)
+            fallo("buscar escritura");
+        return std::nullopt;
+    }
+    EscrituraAplicada e;
+    e.version = uint64_t(sqlite3_column_int64(m_buscarEscritura, 0));
+    e.hora = {sqlite3_column_int64(m_buscarEscritura, 1), int32_t(sqlite3_column_int(m_buscarEscritura, 2))};
+    const void *d = sqlite3_column_blob(m_buscarEscritura, 3);
+    e.respuesta.assign(static_cast<const char *>(d), size_t(sqlite3_column_bytes(m_buscarEscritura, 3)));
+    return e;
+}
+
+bool Deposito::anotarEscritura(std::string_view usuario, std::string_view id, const EscrituraAplicada &e)
+{
+    {
+        Reinicio r{m_anotarEscritura};
+        texto(m_anotarEscritura, 1, usuario);
+        texto(m_anotarEscritura, 2, id);
+        sqlite3_bind_int64(m_anotarEscritura, 3, int64_t(e.version));
+        sqlite3_bind_int64(m_anotarEscritura, 4, e.hora.seconds);
+        sqlite3_bind_int(m_anotarEscritura, 5, e.hora.nanos);
+        sqlite3_bind_blob(m_anotarEscritura, 6, e.respuesta.data(), int(e.respuesta.size()), SQLITE_STATIC);
+        if (sqlite3_step(m_anotarEscritura) != SQLITE_DONE)
+            return fallo("anotar escritura");
+    }
+    {
+        Reinicio r{m_recortarUsuario};
+        texto(m_recortarUsuario, 1, usuario);
+        sqlite3_bind_int(m_recortarUsuario, 2, kEscriturasPorUsuario);
+        if (sqlite3_step(m_recortarUsuario) != SQLITE_DONE)
+            return fallo("recortar escrituras");
+    }
+    Reinicio r{m_recortarViejas};
+    sqlite3_bind_int64(m_recortarViejas, 1, e.hora.seconds - int64_t(kDiasEscrituras) * 86400);
+    return sqlite3_step(m_recortarViejas) == SQLITE_DONE || fallo("recortar escrituras");
 }
 
 bool Deposito::confirmar(uint64_t version)

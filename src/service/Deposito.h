@@ -21,6 +21,13 @@ struct sqlite3_stmt;
 
 namespace service {
 
+// A commit applied under a client's write id: what it answered, to answer a resend the same way.
+struct EscrituraAplicada {
+    uint64_t version = 0;
+    db::Timestamp hora;
+    std::string respuesta;    // the acknowledged documents, as the service encoded them
+};
+
 struct FilaDocumento {
     std::string ruta;         // "empresas/e1/chats/c1"
     std::string datos;        // encoded fields
@@ -32,7 +39,7 @@ struct FilaDocumento {
 class Deposito {
 public:
     // The schema version this code writes; files with a higher user_version are refused.
-    static constexpr int kVersionEsquema = 1;
+    static constexpr int kVersionEsquema = 2;
 
     ~Deposito();
     Deposito(const Deposito &) = delete;
@@ -53,6 +60,15 @@ public:
     bool empezar();
     bool escribir(const FilaDocumento &fila);
     bool borrar(std::string_view ruta);
+    // Write ids (inside empezar … confirmar). A client's retry of a batch carries the id of the
+    // first attempt; the service answers it from here instead of applying it again.
+    std::optional<EscrituraAplicada> buscarEscritura(std::string_view usuario, std::string_view id);
+    // Records `id` for `usuario` and trims the table: ids of a user beyond the newest
+    // kEscriturasPorUsuario, and any older than kDiasEscrituras days before `e.hora`, go.
+    bool anotarEscritura(std::string_view usuario, std::string_view id, const EscrituraAplicada &e);
+    static constexpr int kEscriturasPorUsuario = 1000;
+    static constexpr int kDiasEscrituras = 7;
+
     // Stores the new commit sequence number with the batch and commits.
     bool confirmar(uint64_t version);
     void deshacer();
@@ -82,6 +98,10 @@ private:
     sqlite3_stmt *m_escribir = nullptr;
     sqlite3_stmt *m_borrar = nullptr;
     sqlite3_stmt *m_guardarEstado = nullptr;
+    sqlite3_stmt *m_buscarEscritura = nullptr;
+    sqlite3_stmt *m_anotarEscritura = nullptr;
+    sqlite3_stmt *m_recortarUsuario = nullptr;
+    sqlite3_stmt *m_recortarViejas = nullptr;
     sqlite3_stmt *m_empezar = nullptr;
     sqlite3_stmt *m_confirmar = nullptr;
     sqlite3_stmt *m_deshacer = nullptr;

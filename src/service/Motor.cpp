@@ -4,6 +4,7 @@
 #include "platform/base/Registro.h"
 
 #include "platform/db/Binary.h"
+#include "platform/db/Json.h"
 
 #include <chrono>
 
@@ -184,7 +185,50 @@ db::Result<std::vector<db::Document>> Motor::consultar(const Identidad &quien, c
     return q.run(*docs);
 }
 
-db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Transaction &t, bool transaccion)
+namespace {
+
+// Whose write ids these are: the server's own functions keep theirs apart from any user's.
+std::string duenoEscrituras(const Identidad &quien)
+{
+    return quien.servidor ? std::string("*servidor") : quien.uid;
+}
+
+std::string codificarRespuesta(const std::vector<db::DocumentUpdate> &docs)
+{
+    nlohmann::json j = nlohmann::json::array();
+    for (const db::DocumentUpdate &u : docs)
+        j.push_back({{"path", u.path.toString()}, {"doc", u.document ? db::toJson(*u.document) : nlohmann::json(nullptr)}});
+    return db::dumpJson(j);
+}
+
+db::Result<std::vector<db::DocumentUpdate>> decodificarRespuesta(std::string_view texto)
+{
+    db::Result<nlohmann::json> j = db::parseJson(texto);
+    if (!j.ok() || !j->is_array())
+        return db::Error(db::Code::Internal, "Respuesta guardada ilegible.");
+    std::vector<db::DocumentUpdate> docs;
+    for (const nlohmann::json &u : *j) {
+        if (!u.is_object())
+            return db::Error(db::Code::Internal, "Respuesta guardada ilegible.");
+        db::Result<db::Path> p = db::Path::parse(u.value("path", std::string()));
+        if (!p.ok())
+            return p.error();
+        db::DocumentUpdate du{*p, std::nullopt};
+        if (u.contains("doc") && !u["doc"].is_null()) {
+            db::Result<db::Document> d = db::documentFromJson(u["doc"]);
+            if (!d.ok())
+                return d.error();
+            du.document = std::move(*d);
+        }
+        docs.push_back(std::move(du));
+    }
+    return docs;
+}
+
+} // namespace
+
+db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Transaction &t, bool transaccion,
+                                          const std::string &idEscritura)
 {
     for (const db::Mutation &m : t.writes.mutations) {
         if (db::Status s = m.validate(); !s.ok())
@@ -201,6 +245,25 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
         m_deposito->deshacer();
         return e;
     };
+    // A resend of a batch already applied (its acknowledgement was lost on the way): the
+    // first answer again, and nothing written.
+    const std::string dueno = duenoEscrituras(quien);
+    if (!idEscritura.empty()) {
+        m_deposito->limpiarError();
+        std::optional<EscrituraAplicada> previa = m_deposito->buscarEscritura(dueno, idEscritura);
+        if (!previa && !m_deposito->error().empty()) {
+            const std::string detalle = m_deposito->error();
+            m_deposito->limpiarError();
+            return abortar(db::Error(db::Code::Unavailable, "No se pudo guardar: " + detalle));
+        }
+        if (previa) {
+            m_deposito->deshacer();
+            db::Result<std::vector<db::DocumentUpdate>> docs = decodificarRespuesta(previa->respuesta);
+            if (!docs.ok())
+                return docs.error();
+            return Confirmacion{previa->version, previa->hora, std::move(*docs)};
+        }
+    }
     // Paths known to be missing need no second look when the batch applies.
     std::unordered_set<std::string> ausentes;
     {
@@ -254,6 +317,8 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
             bien = m_deposito->borrar(u.path.toString());
         }
     }
+    if (bien && !idEscritura.empty())
+        bien = m_deposito->anotarEscritura(dueno, idEscritura, EscrituraAplicada{version, hora, codificarRespuesta(*cambios)});
     if (bien)
         bien = m_deposito->confirmar(version);
     if (!bien) {

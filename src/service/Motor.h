@@ -34,7 +34,10 @@ public:
     // Store thread only.
     db::Result<std::optional<db::Document>> leer(const Identidad &quien, const db::Path &ruta);
     db::Result<std::vector<db::Document>> consultar(const Identidad &quien, const db::Query &q);
-    db::Result<Confirmacion> confirmar(const Identidad &quien, const db::Transaction &t, bool transaccion);
+    // `idEscritura` (may be empty): the client's id of this batch; a commit that arrives again
+    // with an id already applied for `quien` gets the first answer and changes nothing.
+    db::Result<Confirmacion> confirmar(const Identidad &quien, const db::Transaction &t, bool transaccion,
+                                       const std::string &idEscritura = {});
     void alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento alEvento, std::int64_t objetivoId,
               std::optional<Version> reanudarDesde);
 

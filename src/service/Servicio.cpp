@@ -265,21 +265,21 @@ void Servicio::contar(const Identidad &quien, const db::Query &consulta,
         alTerminar(parado());
 }
 
-void Servicio::confirmar(const Identidad &quien, db::Batch lote, std::function<void(db::Result<Confirmacion>)> alTerminar)
+void Servicio::confirmar(const Identidad &quien, db::Batch lote, std::function<void(db::Result<Confirmacion>)> alTerminar,
+                         std::string idEscritura)
 {
-    confirmar(quien, db::Transaction{{}, std::move(lote)}, [alTerminar](db::Result<Confirmacion> r) {
-        alTerminar(std::move(r));
-    });
+    confirmar(
+        quien, db::Transaction{{}, std::move(lote)},
+        [alTerminar](db::Result<Confirmacion> r) { alTerminar(std::move(r)); }, std::move(idEscritura));
 }
 
 void Servicio::confirmar(const Identidad &quien, db::Transaction transaccion,
-                         std::function<void(db::Result<Confirmacion>)> alTerminar)
+                         std::function<void(db::Result<Confirmacion>)> alTerminar, std::string idEscritura)
 {
     std::shared_ptr<Motor> m = m_motor;
     const bool esTransaccion = !transaccion.reads.empty();
-    auto tarea = [m = m.get(), quien, t = std::move(transaccion), esTransaccion, alTerminar] {
-        alTerminar(m->confirmar(quien, t, esTransaccion));
-    };
+    auto tarea = [m = m.get(), quien, t = std::move(transaccion), esTransaccion, alTerminar,
+                  id = std::move(idEscritura)] { alTerminar(m->confirmar(quien, t, esTransaccion, id)); };
     if (!m || !m->encolar(std::move(tarea)))
         alTerminar(parado());
 }
@@ -335,14 +335,16 @@ db::Result<std::int64_t> Servicio::contarAhora(const Identidad &quien, const db:
     return esperar<std::int64_t>(m_motor, [&](auto cb) { contar(quien, consulta, cb); });
 }
 
-db::Result<Confirmacion> Servicio::confirmarAhora(const Identidad &quien, db::Batch lote)
+db::Result<Confirmacion> Servicio::confirmarAhora(const Identidad &quien, db::Batch lote, std::string idEscritura)
 {
-    return esperar<Confirmacion>(m_motor, [&](auto cb) { confirmar(quien, std::move(lote), cb); });
+    return esperar<Confirmacion>(m_motor, [&](auto cb) { confirmar(quien, std::move(lote), cb, std::move(idEscritura)); });
 }
 
-db::Result<Confirmacion> Servicio::confirmarAhora(const Identidad &quien, db::Transaction transaccion)
+db::Result<Confirmacion> Servicio::confirmarAhora(const Identidad &quien, db::Transaction transaccion,
+                                                  std::string idEscritura)
 {
-    return esperar<Confirmacion>(m_motor, [&](auto cb) { confirmar(quien, std::move(transaccion), cb); });
+    return esperar<Confirmacion>(m_motor,
+                                 [&](auto cb) { confirmar(quien, std::move(transaccion), cb, std::move(idEscritura)); });
 }
 
 } // namespace service

@@ -138,10 +138,14 @@ public:
                    std::function<void(db::Result<std::vector<db::Document>>)> alTerminar);
     void contar(const Identidad &quien, const db::Query &consulta,
                 std::function<void(db::Result<std::int64_t>)> alTerminar);
-    // One SQLite transaction: all of the batch is stored, or none.
-    void confirmar(const Identidad &quien, db::Batch lote, std::function<void(db::Result<Confirmacion>)> alTerminar);
+    // One SQLite transaction: all of the batch is stored, or none. `idEscritura` (optional,
+    // chosen by the client and kept across its retries): when a commit of `quien` with that id
+    // was already applied, the answer is that commit's (same version, time and documents) and
+    // nothing is applied again. Ids are remembered for a bounded time (see Deposito).
+    void confirmar(const Identidad &quien, db::Batch lote, std::function<void(db::Result<Confirmacion>)> alTerminar,
+                   std::string idEscritura = {});
     void confirmar(const Identidad &quien, db::Transaction transaccion,
-                   std::function<void(db::Result<Confirmacion>)> alTerminar);
+                   std::function<void(db::Result<Confirmacion>)> alTerminar, std::string idEscritura = {});
 
     // Follows `objetivo` for `quien`. `reanudarDesde`: the version of the last event the
     // caller holds (see EventoEscucha::reanudada). `objetivoId` is copied into each event.
@@ -154,8 +158,9 @@ public:
     db::Result<std::optional<db::Document>> leerAhora(const Identidad &quien, const db::Path &documento);
     db::Result<std::vector<db::Document>> consultarAhora(const Identidad &quien, const db::Query &consulta);
     db::Result<std::int64_t> contarAhora(const Identidad &quien, const db::Query &consulta);
-    db::Result<Confirmacion> confirmarAhora(const Identidad &quien, db::Batch lote);
-    db::Result<Confirmacion> confirmarAhora(const Identidad &quien, db::Transaction transaccion);
+    db::Result<Confirmacion> confirmarAhora(const Identidad &quien, db::Batch lote, std::string idEscritura = {});
+    db::Result<Confirmacion> confirmarAhora(const Identidad &quien, db::Transaction transaccion,
+                                            std::string idEscritura = {});
 
 private:
     struct Red;

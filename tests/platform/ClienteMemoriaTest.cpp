@@ -279,6 +279,22 @@ TEST(ClienteMemoria, EscrituraSinConexionSobreviveAlReinicioYLlegaAlServicio)
     EXPECT_TRUE(d->get("ts")->isTimestamp());
 }
 
+TEST(ClienteMemoria, UnAcusePerdidoNoDuplicaElIncremento)
+{
+    ServidorMemoria s;
+    Cliente a(s, "ana");
+    ASSERT_TRUE(resultado(a.db->document("c/x").set(Value::map({{"n", 0}}))).ok());
+    a.transporte->perderProximoAcuse();
+    auto w = a.db->document("c/x").update({{FieldPath{"n"}, FieldValue::increment(std::int64_t(1))}});
+    ASSERT_TRUE(esperarQue([&] { return !a.db->online(); }));
+    EXPECT_FALSE(w.isReady());
+    EXPECT_EQ(s.documentos().get(Path::parse("c/x").value())->get("n")->integerValue(), 1);
+    a.transporte->conectar();
+    ASSERT_TRUE(resultado(w, 10000).ok());
+    EXPECT_EQ(s.commits(), 2u) << "the set and one increment";
+    EXPECT_EQ(s.documentos().get(Path::parse("c/x").value())->get("n")->integerValue(), 1);
+}
+
 TEST(ClienteMemoria, EscriturasPendientesDeOtraCuentaNoSeMuestranNiSeEnvian)
 {
     ServidorMemoria s;

@@ -290,6 +290,69 @@ TEST_P(ClienteServicio, TransaccionesConcurrentesNoPierdenIncrementos)
 
 INSTANTIATE_TEST_SUITE_P(Vias, ClienteServicio, testing::Values(Via::Local, Via::WebSocket), nombreVia);
 
+// Through the in-process transport, where the test can cut the connection between the moment
+// the service takes a commit and the moment its answer comes back.
+class ClienteServicioLocal : public ClienteServicio {
+protected:
+    const std::string ruta = std::string(kMensajes) + "/m1";
+    std::int64_t contador()
+    {
+        auto d = srv.s->leerAhora(service::Identidad::delServidor(), Path::parse(ruta).value());
+        EXPECT_TRUE(d.ok() && d.value());
+        return d.ok() && d.value() ? d.value()->get("n")->integerValue() : -1;
+    }
+    Async<Status> sumar(Database &db)
+    {
+        return db.document(ruta).update({{FieldPath{"n"}, FieldValue::increment(std::int64_t(1))}});
+    }
+};
+
+TEST_P(ClienteServicioLocal, UnIncrementoCuyoAcuseSePierdeSeAplicaUnaVez)
+{
+    srv.miembro("e1", "ana");
+    auto a = cliente("ana");
+    ASSERT_TRUE(resultado(a->document(ruta).set(Value::map({{"n", 0}}))).ok());
+
+    auto w = sumar(*a);
+    // The commit is already on its way to the service; the connection drops before the answer.
+    locales.back()->conectarA(nullptr);
+    EXPECT_EQ(contador(), 1) << "the service applied it";
+    locales.back()->conectarA(srv.s.get());
+
+    const Status st = resultado(w, 20000);
+    ASSERT_TRUE(st.ok()) << st.error().message();
+    EXPECT_EQ(a->pendingWriteCount(), 0u);
+    EXPECT_EQ(contador(), 1);
+    auto leido = resultado(a->document(ruta).get(Source::Server));
+    ASSERT_TRUE(leido.ok());
+    EXPECT_EQ(leido.value().get("n").integerValue(), 1);
+}
+
+TEST_P(ClienteServicioLocal, UnIncrementoPendienteEnDiscoSeAplicaUnaVezTrasReiniciarElCliente)
+{
+    srv.miembro("e1", "ana");
+    QTemporaryDir cache;
+    const std::string carpeta = cache.filePath("main").toStdString();
+    {
+        auto a = cliente("ana", carpeta);
+        ASSERT_TRUE(resultado(a->document(ruta).set(Value::map({{"n", 0}}))).ok());
+        sumar(*a);
+        // The client goes away before the answer: the write stays pending on disk.
+        locales.clear();
+    }
+    EXPECT_EQ(contador(), 1) << "the service applied it";
+
+    auto b = cliente("ana", carpeta, false);
+    EXPECT_EQ(b->pendingWriteCount(), 1u);
+    ASSERT_TRUE(esperarQue([&] { return b->pendingWriteCount() == 0; }, 20000));
+    EXPECT_EQ(contador(), 1);
+    auto leido = resultado(b->document(ruta).get(Source::Server));
+    ASSERT_TRUE(leido.ok());
+    EXPECT_EQ(leido.value().get("n").integerValue(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vias, ClienteServicioLocal, testing::Values(Via::Local), nombreVia);
+
 TEST(TransporteWebSocket, EsperaAlServicioQueTodaviaNoEstaYLuegoEntra)
 {
     quint16 puerto;

@@ -148,3 +148,74 @@ TEST(Deposito, PadreYColeccion)
         EXPECT_EQ(coleccion, c.coleccion) << c.ruta;
     }
 }
+
+TEST(Deposito, UnArchivoDeLaVersion1SeMigraYGuardaLosIdsDeEscritura)
+{
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("d.sqlite3");
+    {
+        std::string error;
+        auto d = abrir(archivo, error);
+        ASSERT_TRUE(d) << error;
+        ASSERT_TRUE(d->empezar());
+        ASSERT_TRUE(d->escribir(FilaDocumento{"a/1", "x", {1, 0}, {1, 0}, 1}));
+        ASSERT_TRUE(d->confirmar(1));
+    }
+    // What the first schema left: documents and state, no table of write ids.
+    ejecutar(archivo, "DROP TABLE escrituras; PRAGMA user_version=1;");
+
+    std::string error;
+    auto d = abrir(archivo, error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_TRUE(d->leer("a/1"));
+    EXPECT_EQ(d->version(), 1u);
+    ASSERT_TRUE(d->empezar());
+    EXPECT_FALSE(d->buscarEscritura("ana", "w1"));
+    ASSERT_TRUE(d->anotarEscritura("ana", "w1", EscrituraAplicada{2, {5, 6}, "[]"})) << d->error();
+    ASSERT_TRUE(d->confirmar(2));
+    d.reset();
+
+    d = abrir(archivo, error);
+    ASSERT_TRUE(d) << error;
+    auto e = d->buscarEscritura("ana", "w1");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->version, 2u);
+    EXPECT_EQ(e->hora, (db::Timestamp{5, 6}));
+    EXPECT_EQ(e->respuesta, "[]");
+    EXPECT_FALSE(d->buscarEscritura("beto", "w1"));
+}
+
+TEST(Deposito, LaTablaDeIdsDeEscrituraTieneLimite)
+{
+    QTemporaryDir dir;
+    std::string error;
+    auto d = abrir(dir.filePath("d.sqlite3"), error);
+    ASSERT_TRUE(d) << error;
+    const int64_t dia = 86400;
+    const int64_t hoy = 100 * dia;
+    auto anotar = [&](const std::string &usuario, const std::string &id, uint64_t version, int64_t segundos) {
+        ASSERT_TRUE(d->empezar());
+        ASSERT_TRUE(d->anotarEscritura(usuario, id, EscrituraAplicada{version, {segundos, 0}, "[]"})) << d->error();
+        ASSERT_TRUE(d->confirmar(version));
+    };
+    anotar("beto", "viejo", 1, hoy - (Deposito::kDiasEscrituras + 1) * dia);
+    anotar("beto", "reciente", 2, hoy - (Deposito::kDiasEscrituras - 1) * dia);
+    const int n = Deposito::kEscriturasPorUsuario + 3;
+    for (int i = 1; i <= n; ++i)
+        anotar("ana", "w" + std::to_string(i), uint64_t(2 + i), hoy);
+
+    const struct {
+        const char *usuario;
+        std::string id;
+        bool queda;
+    } casos[] = {
+        {"ana", "w1", false},
+        {"ana", "w3", false},
+        {"ana", "w4", true},   // the oldest of the newest kEscriturasPorUsuario
+        {"ana", "w" + std::to_string(n), true},
+        {"beto", "viejo", false},   // past the age bound
+        {"beto", "reciente", true}, // another user's ids are not counted against ana's
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(bool(d->buscarEscritura(c.usuario, c.id)), c.queda) << c.usuario << "/" << c.id;
+}

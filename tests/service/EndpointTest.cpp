@@ -233,6 +233,44 @@ TEST(Endpoint, ElCanalRechazaConCodigo7)
     EXPECT_EQ(ana.respuesta(6)["error"]["code"], 3);
 }
 
+TEST(Endpoint, UnCommitRepetidoConSuWriteIdSeAplicaUnaVez)
+{
+    Entorno s(true);
+    s->ponerVerificador(verificadorDePrueba);
+    s.hacerMiembro("e1", "ana");
+    Canal ana(s->url());
+    ana.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:ana"}});
+    ana.respuesta(1);
+    const std::string ruta = "empresas/e1/chats/c1";
+    ana.enviar({{"op", "commit"}, {"id", 2}, {"batch", batchJson({fijar(ruta, db::Value::map({{"n", db::Value(0)}}))})}});
+    ASSERT_EQ(ana.respuesta(2)["op"], "commit");
+
+    auto m = db::Mutation::update(P(ruta), db::FieldInputs{{db::FieldPath::field("n"), db::FieldValue::increment(std::int64_t(1))}});
+    ASSERT_TRUE(m.ok());
+    const json incremento = batchJson({*m});
+    ana.enviar({{"op", "commit"}, {"id", 3}, {"writeId", "abc-1"}, {"batch", incremento}});
+    const json primera = ana.respuesta(3);
+    ASSERT_EQ(primera["op"], "commit") << primera.dump();
+    // The same batch again, as after a lost answer: the first acknowledgement, applied once.
+    ana.enviar({{"op", "commit"}, {"id", 4}, {"writeId", "abc-1"}, {"batch", incremento}});
+    json segunda = ana.respuesta(4);
+    ASSERT_EQ(segunda["op"], "commit") << segunda.dump();
+    segunda["id"] = 3;
+    EXPECT_EQ(segunda, primera);
+    ana.enviar({{"op", "get"}, {"id", 5}, {"path", ruta}});
+    EXPECT_EQ(ana.respuesta(5)["doc"]["fields"]["n"], 1);
+
+    // A malformed id is refused, not ignored.
+    const json malos[] = {json(7), json(""), json(std::string(200, 'x'))};
+    int id = 10;
+    for (const json &w : malos) {
+        ana.enviar({{"op", "commit"}, {"id", ++id}, {"writeId", w}, {"batch", incremento}});
+        EXPECT_EQ(ana.respuesta(id)["error"]["code"], 3) << w.dump();
+    }
+    ana.enviar({{"op", "get"}, {"id", 20}, {"path", ruta}});
+    EXPECT_EQ(ana.respuesta(20)["doc"]["fields"]["n"], 1);
+}
+
 TEST(Endpoint, UnClienteQueNoLeeSeDesconecta)
 {
     QTemporaryDir dir;

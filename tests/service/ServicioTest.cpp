@@ -451,3 +451,77 @@ TEST(Servicio, EscrituraYEscuchasDesdeVariosHilosCuadranConUnaConsultaNueva)
     for (size_t i = 1; i < fija.cuantos(); ++i)
         EXPECT_GT(fija.eventos()[i].version, fija.eventos()[i - 1].version) << i;
 }
+
+TEST(Servicio, UnLoteRepetidoConSuIdSeAplicaUnaVezTambienTrasReiniciar)
+{
+    QTemporaryDir dir;
+    const std::string ruta = "empresas/e1/chats/c1";
+    auto incremento = [&] {
+        auto m = db::Mutation::update(P(ruta), db::FieldInputs{{db::FieldPath::field("n"),
+                                                                 db::FieldValue::increment(std::int64_t(1))}});
+        EXPECT_TRUE(m.ok());
+        return lote({*m});
+    };
+    auto contador = [&](Entorno &s) {
+        auto d = s->leerAhora(kServidor, P(ruta));
+        EXPECT_TRUE(d.ok() && *d);
+        return d.ok() && *d ? (*d)->get("n")->integerValue() : -1;
+    };
+    auto igualesA = [](const Confirmacion &a, const Confirmacion &b, const char *que) {
+        EXPECT_EQ(a.version, b.version) << que;
+        EXPECT_EQ(a.hora, b.hora) << que;
+        EXPECT_EQ(a.documentos, b.documentos) << que;
+    };
+
+    Confirmacion primera;
+    {
+        Entorno s(false, dir.path());
+        s.hacerMiembro("e1", "ana");
+        s.hacerMiembro("e1", "beto");
+        ASSERT_TRUE(s->confirmarAhora(kAna, lote({fijar(ruta, Value::map({{"n", Value(0)}}))})).ok());
+
+        auto a = s->confirmarAhora(kAna, incremento(), "cliente1-7");
+        ASSERT_TRUE(a.ok()) << a.error().message();
+        auto b = s->confirmarAhora(kAna, incremento(), "cliente1-7");
+        ASSERT_TRUE(b.ok()) << b.error().message();
+        igualesA(*a, *b, "reenvío");
+        ASSERT_EQ(a->documentos.size(), 1u);
+        EXPECT_EQ(a->documentos[0].document->get("n")->integerValue(), 1);
+        EXPECT_EQ(contador(s), 1);
+        primera = *a;
+
+        // The id belongs to its user; other ids, and batches without one, apply each time.
+        const struct {
+            const char *nombre;
+            Identidad quien;
+            std::string id;
+        } casos[] = {{"otro usuario, mismo id", kBeto, "cliente1-7"},
+                     {"otro id", kAna, "cliente1-8"},
+                     {"sin id", kAna, ""},
+                     {"sin id otra vez", kAna, ""}};
+        std::int64_t esperado = 1;
+        for (const auto &c : casos) {
+            auto r = s->confirmarAhora(c.quien, incremento(), c.id);
+            ASSERT_TRUE(r.ok()) << c.nombre << ": " << r.error().message();
+            EXPECT_GT(r->version, primera.version) << c.nombre;
+            EXPECT_EQ(contador(s), ++esperado) << c.nombre;
+        }
+    }
+
+    // The record is in the file: a restarted service still answers the resend with the first
+    // acknowledgement and does not apply it.
+    Entorno s(false, dir.path());
+    auto c = s->confirmarAhora(kAna, incremento(), "cliente1-7");
+    ASSERT_TRUE(c.ok()) << c.error().message();
+    igualesA(*c, primera, "tras reiniciar");
+    EXPECT_EQ(contador(s), 5);
+
+    // A transaction with an id behaves the same.
+    auto d = s->leerAhora(kAna, P(ruta));
+    const db::Transaction t{{{P(ruta), (*d)->updateTime()}}, incremento()};
+    auto t1 = s->confirmarAhora(kAna, t, "cliente1-9");
+    auto t2 = s->confirmarAhora(kAna, t, "cliente1-9");
+    ASSERT_TRUE(t1.ok() && t2.ok());
+    igualesA(*t1, *t2, "transacción");
+    EXPECT_EQ(contador(s), 6);
+}

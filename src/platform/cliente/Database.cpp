@@ -1,6 +1,7 @@
 #include "platform/cliente/Database.h"
 
 #include "platform/base/Registro.h"
+#include "platform/db/AutoId.h"
 #include "platform/db/Binary.h"
 #include "platform/db/Json.h"
 
@@ -934,6 +935,7 @@ void Database::contarTocados(const Lote &l, int delta)
 
 void Database::cargarLotes()
 {
+    std::vector<cliente::Almacen::Cambio> sinId;
     m_almacen->recorrer(kLote, [&](std::string_view clave, std::string_view valor) {
         Lote l;
         l.seq = std::strtoull(std::string(clave.substr(kLote.size())).c_str(), nullptr, 10);
@@ -950,12 +952,24 @@ void Database::cargarLotes()
         }
         const auto uid = j.value().find("uid");
         l.uid = uid != j.value().end() && uid->is_string() ? uid->get<std::string>() : std::string();
+        const auto w = j.value().find("w");
+        if (w != j.value().end() && w->is_string() && !w->get_ref<const std::string &>().empty()) {
+            l.idEscritura = w->get<std::string>();
+        } else {
+            // Written before write ids existed: give it one now and keep it, so that every
+            // attempt from here on (this run or the next) carries the same one.
+            l.idEscritura = generateId() + "-" + std::to_string(l.seq);
+            j.value()["w"] = l.idEscritura;
+            sinId.push_back({std::string(clave), dumpJson(j.value())});
+        }
         l.hora = t.value();
         l.batch = std::move(b.value());
         m_siguienteLote = std::max(m_siguienteLote, l.seq + 1);
         m_lotes.push_back(std::move(l));
         return true;
     });
+    if (!sinId.empty())
+        m_almacen->escribir(sinId);
 }
 
 Async<Status> Database::commit(Batch batch)
@@ -968,11 +982,12 @@ Async<Status> Database::commit(Batch batch)
     auto [a, res] = Async<Status>::make();
     Lote l;
     l.seq = m_siguienteLote++;
+    l.idEscritura = generateId() + "-" + std::to_string(l.seq);
     l.uid = m_uid;
     l.hora = ahora();
     l.batch = std::move(batch);
     l.avisos.push_back(res);
-    nlohmann::json j = {{"uid", l.uid}, {"t", toJson(l.hora)}, {"b", toJson(l.batch)}};
+    nlohmann::json j = {{"uid", l.uid}, {"w", l.idEscritura}, {"t", toJson(l.hora)}, {"b", toJson(l.batch)}};
     m_almacen->escribir({{claveLote(l.seq), dumpJson(j)}});
     contarTocados(l, +1);
     const auto paths = caminosDe(l.batch);
@@ -991,10 +1006,13 @@ void Database::enviarLotes()
             continue;
         l.enviado = true;
         const std::uint64_t seq = l.seq;
-        m_transporte->confirmar(Transaction{{}, l.batch}, [this, vivo, seq](Result<std::vector<DocumentUpdate>> r) {
-            if (vivo)
-                alConfirmar(seq, std::move(r));
-        });
+        m_transporte->confirmar(
+            Transaction{{}, l.batch},
+            [this, vivo, seq](Result<std::vector<DocumentUpdate>> r) {
+                if (vivo)
+                    alConfirmar(seq, std::move(r));
+            },
+            l.idEscritura);
     }
 }
 

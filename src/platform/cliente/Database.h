@@ -91,6 +91,7 @@ private:
     struct Escucha;
     struct Lote {
         std::uint64_t seq = 0;
+        std::string idEscritura;   // sent with every attempt, so the service applies it once
         std::string uid;
         Timestamp hora;
         Batch batch;

@@ -62,7 +62,11 @@ public:
     virtual void consultar(const Query &consulta, std::function<void(Result<std::vector<Document>>)> fin) = 0;
     virtual void contar(const Query &consulta, std::function<void(Result<std::int64_t>)> fin) = 0;
     // A batch (no reads) or a transaction; the reply holds the final state of every touched path.
-    virtual void confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin) = 0;
+    // `idEscritura` (may be empty) names the batch and stays the same on every retry of it: the
+    // service applies one id once and answers a repeat with the first acknowledgement, so a
+    // batch whose answer was lost with the connection can be sent again safely.
+    virtual void confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin,
+                           const std::string &idEscritura = {}) = 0;
 
     virtual void escuchar(int objetivo, const Objetivo &que, const std::string &reanudacion) = 0;
     virtual void dejarDeEscuchar(int objetivo) = 0;

@@ -151,7 +151,8 @@ void TransporteLocal::contar(const Query &consulta, std::function<void(Result<st
     });
 }
 
-void TransporteLocal::confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin)
+void TransporteLocal::confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin,
+                                const std::string &idEscritura)
 {
     if (!m_servicio)
         return noDisponible<std::vector<DocumentUpdate>>(this, fin);
@@ -164,9 +165,9 @@ void TransporteLocal::confirmar(const Transaction &tx, std::function<void(Result
         buzon->enviar([this, c, id, fin, docs = std::move(docs)] { volver(c, id, [&] { fin(docs); }); });
     };
     if (tx.reads.empty())
-        m_servicio->confirmar(m_identidad, tx.writes, alTerminar);
+        m_servicio->confirmar(m_identidad, tx.writes, alTerminar, idEscritura);
     else
-        m_servicio->confirmar(m_identidad, tx, alTerminar);
+        m_servicio->confirmar(m_identidad, tx, alTerminar, idEscritura);
 }
 
 void TransporteLocal::escuchar(int objetivo, const Objetivo &que, const std::string &reanudacion)

@@ -10,14 +10,22 @@ std::optional<Error> ServidorMemoria::comprobar(const std::string &uid, const Pa
     return m_regla ? m_regla(uid, path, escritura) : std::nullopt;
 }
 
-Result<std::vector<DocumentUpdate>> ServidorMemoria::confirmar(const std::string &uid, const Transaction &tx)
+Result<std::vector<DocumentUpdate>> ServidorMemoria::confirmar(const std::string &uid, const Transaction &tx,
+                                                              const std::string &idEscritura)
 {
+    const auto clave = std::make_pair(uid, idEscritura);
+    if (!idEscritura.empty()) {
+        if (auto it = m_aplicadas.find(clave); it != m_aplicadas.end())
+            return it->second;
+    }
     for (const Mutation &m : tx.writes.mutations)
         if (auto e = comprobar(uid, m.path(), true))
             return *e;
     auto r = m_docs.commit(tx, WriteContext{Timestamp::fromMillis(QDateTime::currentMSecsSinceEpoch()), false});
     if (r.ok()) {
         ++m_commits;
+        if (!idEscritura.empty())
+            m_aplicadas.emplace(clave, r.value());
         for (TransporteMemoria *t : m_transportes)
             t->difundir(r.value());
     }
@@ -114,11 +122,19 @@ void TransporteMemoria::contar(const Query &consulta, std::function<void(Result<
     }, [fin] { fin(Error(Code::Unavailable)); });
 }
 
-void TransporteMemoria::confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin)
+void TransporteMemoria::confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin,
+                                  const std::string &idEscritura)
 {
-    luego([this, tx, fin] {
+    luego([this, tx, fin, idEscritura] {
         ++m_peticiones;
-        fin(m_servidor.confirmar(m_uid, tx));
+        Result<std::vector<DocumentUpdate>> r = m_servidor.confirmar(m_uid, tx, idEscritura);
+        if (m_perderAcuse) {
+            // Applied, but the answer is lost with the connection.
+            m_perderAcuse = false;
+            desconectar();
+            return fin(Error(Code::Unavailable));
+        }
+        fin(std::move(r));
     }, [fin] { fin(Error(Code::Unavailable)); });
 }
 

@@ -34,7 +34,9 @@ public:
 
     // Called by the transports.
     std::optional<Error> comprobar(const std::string &uid, const Path &path, bool escritura) const;
-    Result<std::vector<DocumentUpdate>> confirmar(const std::string &uid, const Transaction &tx);
+    // A commit with a write id already applied for `uid` gets the first answer again.
+    Result<std::vector<DocumentUpdate>> confirmar(const std::string &uid, const Transaction &tx,
+                                                  const std::string &idEscritura = {});
     void unir(TransporteMemoria *t) { m_transportes.insert(t); }
     void separar(TransporteMemoria *t) { m_transportes.erase(t); }
 
@@ -43,6 +45,7 @@ private:
     Regla m_regla;
     std::set<TransporteMemoria *> m_transportes;
     std::uint64_t m_commits = 0;
+    std::map<std::pair<std::string, std::string>, std::vector<DocumentUpdate>> m_aplicadas;
 };
 
 class TransporteMemoria : public QObject, public Transporte {
@@ -55,6 +58,9 @@ public:
     void conectar();
     // Requests seen by the service (reads, queries, counts, commits, listens).
     int peticiones() const { return m_peticiones; }
+    // Fault injection: the next commit is applied by the service, then the connection drops
+    // before its answer arrives (the caller gets Unavailable).
+    void perderProximoAcuse() { m_perderAcuse = true; }
 
     void iniciar(Receptor *receptor) override;
     bool conectado() const override { return m_conectado; }
@@ -62,7 +68,8 @@ public:
     void leer(const Path &documento, std::function<void(Result<std::optional<Document>>)> fin) override;
     void consultar(const Query &consulta, std::function<void(Result<std::vector<Document>>)> fin) override;
     void contar(const Query &consulta, std::function<void(Result<std::int64_t>)> fin) override;
-    void confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin) override;
+    void confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin,
+                   const std::string &idEscritura) override;
     void escuchar(int objetivo, const Objetivo &que, const std::string &reanudacion) override;
     void dejarDeEscuchar(int objetivo) override;
 
@@ -85,6 +92,7 @@ private:
     std::string m_uid;
     std::map<int, Escucha> m_escuchas;
     int m_peticiones = 0;
+    bool m_perderAcuse = false;
 };
 
 } // namespace db

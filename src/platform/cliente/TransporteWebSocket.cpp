@@ -154,7 +154,8 @@ void TransporteWebSocket::contar(const Query &consulta, std::function<void(Resul
     });
 }
 
-void TransporteWebSocket::confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin)
+void TransporteWebSocket::confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin,
+                                    const std::string &idEscritura)
 {
     if (!m_conectado)
         return noDisponible<std::vector<DocumentUpdate>>(this, fin);
@@ -163,6 +164,8 @@ void TransporteWebSocket::confirmar(const Transaction &tx, std::function<void(Re
         m["batch"] = toJson(tx.writes);
     else
         m["transaction"] = toJson(tx);
+    if (!idEscritura.empty())
+        m["writeId"] = idEscritura;
     pedir(std::move(m), [fin](const json &r, const Error *e) {
         if (e)
             return fin(*e);

@@ -33,7 +33,8 @@ public:
     void leer(const Path &documento, std::function<void(Result<std::optional<Document>>)> fin) override;
     void consultar(const Query &consulta, std::function<void(Result<std::vector<Document>>)> fin) override;
     void contar(const Query &consulta, std::function<void(Result<std::int64_t>)> fin) override;
-    void confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin) override;
+    void confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin,
+                   const std::string &idEscritura) override;
     void escuchar(int objetivo, const Objetivo &que, const std::string &reanudacion) override;
     void dejarDeEscuchar(int objetivo) override;
 
