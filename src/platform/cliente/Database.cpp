@@ -306,22 +306,8 @@ ListenerRegistration Database::listen(const Query &query, ListenOptions options,
     e->opciones = options;
     e->alConsulta = std::move(listener);
     e->vista = std::make_unique<QueryView>(query);
-    Escucha &ref = *e;
-    m_escuchas.emplace(id, std::move(e));
-    if (Status v = query.validate(); !v) {
-        ref.error = v.error();
-        ref.sucio = true;
-        programarEntrega();
-        return ListenerRegistration(this, id);
-    }
-    cargarDesdeCache(ref);
-    if (m_conectado)
-        enviarEscucha(ref);
-    if (ref.listo) {
-        ref.sucio = true;
-        programarEntrega();
-    }
-    return ListenerRegistration(this, id);
+    const Status valida = query.validate();
+    return registrar(std::move(e), valida ? std::nullopt : std::optional<Error>(valida.error()));
 }
 
 ListenerRegistration Database::listen(const Path &document, ListenOptions options, DocumentListener listener)
@@ -333,10 +319,21 @@ ListenerRegistration Database::listen(const Path &document, ListenOptions option
     e->documento = document;
     e->opciones = options;
     e->alDocumento = std::move(listener);
+    std::optional<Error> invalida;
+    if (!document.isDocument())
+        invalida = Error(Code::InvalidArgument, "La ruta no es la de un documento.");
+    return registrar(std::move(e), std::move(invalida));
+}
+
+// A listener with a bad target still gets its registration: the error reaches it through the
+// callback, from the event loop, like every other answer.
+ListenerRegistration Database::registrar(std::unique_ptr<Escucha> e, std::optional<Error> invalida)
+{
+    const int id = e->id;
     Escucha &ref = *e;
     m_escuchas.emplace(id, std::move(e));
-    if (!document.isDocument()) {
-        ref.error = Error(Code::InvalidArgument, "La ruta no es la de un documento.");
+    if (invalida) {
+        ref.error = std::move(*invalida);
         ref.sucio = true;
         programarEntrega();
         return ListenerRegistration(this, id);

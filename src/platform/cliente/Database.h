@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <optional>
 #include <map>
 #include <memory>
 #include <set>
@@ -126,6 +127,7 @@ private:
     void entregarConsulta(Escucha &e);
     void entregarDocumento(Escucha &e);
     void enviarEscucha(Escucha &e);
+    ListenerRegistration registrar(std::unique_ptr<Escucha> e, std::optional<Error> invalida);
     void cargarDesdeCache(Escucha &e);
 
     void cargarLotes();
