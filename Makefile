@@ -27,8 +27,8 @@ test: build
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benches
-	@set -e; for b in $(BUILD)/bench/bench_*; do \
-	  [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen "$$b" $(BENCH_ARGS); done
+	@set -e; for b in $$(find $(BUILD)/bench -type f -perm -u+x -name 'bench_*' | sort); do \
+	  echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen "$$b" $(BENCH_ARGS); done
 
 clean:
 	rm -rf build
