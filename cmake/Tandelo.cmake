@@ -1,3 +1,27 @@
+# The areas, in dependency order (platform/db core <- service and platform clients <- model <- theme
+# <- ... <- app). src/, tests/ and bench/ each take the ones whose folder has a CMakeLists.txt; tests
+# and benchmarks use the last path component (platform/db -> tests/db).
+set(TANDELO_AREAS
+  platform/base platform/db service platform
+  model permissions theme gate chat media voice work feed company settings
+  app)
+
+# tandelo_areas_presentes(<var>): the area folders under the calling folder that have a CMakeLists.txt,
+# by their last path component when `CORTO` is given.
+function(tandelo_areas_presentes var)
+  cmake_parse_arguments(A "CORTO" "" "" ${ARGN})
+  set(_r)
+  foreach(area IN LISTS TANDELO_AREAS)
+    if(A_CORTO)
+      get_filename_component(area ${area} NAME)
+    endif()
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/CMakeLists.txt)
+      list(APPEND _r ${area})
+    endif()
+  endforeach()
+  set(${var} ${_r} PARENT_SCOPE)
+endfunction()
+
 # Helpers shared by every area. One static library per area folder under src/,
 # one GoogleTest executable per area under tests/, one benchmark per file in bench/.
 
@@ -31,6 +55,16 @@ function(tandelo_bench name)
   target_link_libraries(bench_${name} PRIVATE benchmark::benchmark ${A_DEPS})
   target_include_directories(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
   set_property(GLOBAL APPEND PROPERTY TANDELO_BENCHES bench_${name})
+endfunction()
+
+# tandelo_benches_carpeta(<area>): one benchmark executable per .cpp of the calling folder,
+# linked with tandelo_<area>.
+function(tandelo_benches_carpeta area)
+  file(GLOB _fuentes CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(f IN LISTS _fuentes)
+    get_filename_component(n ${f} NAME_WE)
+    tandelo_bench(${n} SOURCES ${f} DEPS tandelo_${area})
+  endforeach()
 endfunction()
 
 # tandelo_area_carpeta(<area> [EXCLUDE file.cpp ...] [DEPS ...])
