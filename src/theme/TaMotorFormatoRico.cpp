@@ -368,6 +368,29 @@ qreal TaTextoRico::disponer(QTextLayout &layout, const QFont &fuente, qreal anch
 
 namespace {
 
+// Calls porLinea(linea, primera) on every line of texto, the empty one after a
+// trailing newline included, so callers put back one separator between lines.
+template <typename PorLinea>
+void recorrerLineas(const QString &texto, PorLinea porLinea)
+{
+    qsizetype inicio = 0;
+    bool primera = true;
+    while (inicio <= texto.size()) {
+        qsizetype fin = texto.indexOf(u'\n', inicio);
+        if (fin < 0)
+            fin = texto.size();
+        porLinea(QStringView(texto).mid(inicio, fin - inicio), primera);
+        primera = false;
+        inicio = fin + 1;
+    }
+}
+
+// Delimiter pairs of a line, leaving the characters of links and mentions out.
+std::vector<Par> paresFueraDeAtomos(const Linea &linea, const std::vector<Atomo> &ats)
+{
+    return ats.empty() ? pares(linea.c) : pares(mascara(linea.c, ats));
+}
+
 TaTextoRico construir(const QString &texto, const TaEstiloFormato &estilo, bool soloTexto)
 {
     Constructor salida(estilo, soloTexto);
@@ -380,24 +403,16 @@ TaTextoRico construir(const QString &texto, const TaEstiloFormato &estilo, bool 
     }
 
     Linea linea;
-    qsizetype inicio = 0;
-    bool primera = true;
-    while (inicio <= texto.size()) {
-        qsizetype fin = texto.indexOf(u'\n', inicio);
-        if (fin < 0)
-            fin = texto.size();
+    recorrerLineas(texto, [&](QStringView vista, bool primera) {
         if (!primera)
             salida.anadir(u"\n", 0, 0, std::nullopt, false);
-        primera = false;
 
-        leerLinea(QStringView(texto).mid(inicio, fin - inicio), linea);
+        leerLinea(vista, linea);
         const int nivel = estilo.titulos ? colapsarTitulo(linea) : 0;
         const int n = linea.size();
         if (n > 0) {
             const std::vector<Atomo> ats = atomos(linea);
-            const std::vector<Par> prs = estilo.soloMenciones ? std::vector<Par>{}
-                                       : ats.empty()          ? pares(linea.c)
-                                                              : pares(mascara(linea.c, ats));
+            const std::vector<Par> prs = estilo.soloMenciones ? std::vector<Par>{} : paresFueraDeAtomos(linea, ats);
             size_t cursor = 0;
             for (const Tramo &t : tramos(n, prs, ats)) {
                 if (t.esMarcador)
@@ -412,8 +427,7 @@ TaTextoRico construir(const QString &texto, const TaEstiloFormato &estilo, bool 
                 }
             }
         }
-        inicio = fin + 1;
-    }
+    });
     return salida.terminar();
 }
 
@@ -438,22 +452,16 @@ QString plano(const QString &texto)
     QString resultado;
     resultado.reserve(texto.size());
     Linea linea;
-    qsizetype inicio = 0;
-    bool primera = true;
-    while (inicio <= texto.size()) {
-        qsizetype fin = texto.indexOf(u'\n', inicio);
-        if (fin < 0)
-            fin = texto.size();
+    recorrerLineas(texto, [&](QStringView vista, bool primera) {
         if (!primera)
             resultado.append(u'\n');
-        primera = false;
 
-        leerLinea(QStringView(texto).mid(inicio, fin - inicio), linea);
+        leerLinea(vista, linea);
         colapsarTitulo(linea);
         const int n = linea.size();
         if (n > 0) {
             const std::vector<Atomo> ats = atomos(linea);
-            const std::vector<Par> prs = ats.empty() ? pares(linea.c) : pares(mascara(linea.c, ats));
+            const std::vector<Par> prs = paresFueraDeAtomos(linea, ats);
             size_t cursor = 0;
             for (const Tramo &t : tramos(n, prs, ats)) {
                 if (t.esMarcador)
@@ -467,8 +475,7 @@ QString plano(const QString &texto)
                     resultado.append(linea.trozo(t.ini, t.fin));
             }
         }
-        inicio = fin + 1;
-    }
+    });
     if (soloEspacioHorizontal(resultado))
         return texto;
     return resultado;
