@@ -1,5 +1,6 @@
 #include "model/Registros.h"
 
+#include "model/LectorCampos.h"
 #include "model/TaCalendarioTrabajo.h"
 #include "model/TaIdentidad.h"
 #include "platform/base/Registro.h"
@@ -13,18 +14,6 @@ using db::Value;
 namespace {
 
 std::string s(const QString &t) { return t.toStdString(); }
-
-QStringList textos(const Value *v)
-{
-    QStringList r;
-    if (v && v->isArray())
-        for (const Value &x : v->arrayValue())
-            if (x.isString())
-                r.append(QString::fromStdString(x.stringValue()));
-    return r;
-}
-
-QString texto(const Value *v) { return v && v->isString() ? QString::fromStdString(v->stringValue()) : QString(); }
 
 Value lista(const QStringList &l)
 {
@@ -174,15 +163,17 @@ QStringList uidsSinRepetir(const QList<QStringList> &listas)
 
 QStringList participantesActividadEmp(const QString &, const Value &datos, const QStringList &extra)
 {
-    QStringList responsables = uidsSinRepetir({textos(datos.get("responsables")), textos(datos.get("corresponsables"))});
+    // Non-text entries come back as "" and uidsSinRepetir drops them.
+    const auto uids = [&](const char *clave) { return LectorCampos::listaTextosPorPosicion(datos.get(clave)); };
+    const auto uid = [&](const char *clave) { return LectorCampos::texto(datos.get(clave)).value_or(QString()); };
+    QStringList responsables = uidsSinRepetir({uids("responsables"), uids("corresponsables")});
     if (responsables.isEmpty()) {
-        QString uno = texto(datos.get("responsableUid"));
+        QString uno = uid("responsableUid");
         if (uno.isEmpty())
-            uno = texto(datos.get("asignadoUid"));
+            uno = uid("asignadoUid");
         responsables = {uno};
     }
-    return uidsSinRepetir({responsables, textos(datos.get("observadores")),
-                           {texto(datos.get("creadorUid")), texto(datos.get("asignadorUid"))}, extra});
+    return uidsSinRepetir({responsables, uids("observadores"), {uid("creadorUid"), uid("asignadorUid")}, extra});
 }
 
 namespace Registros {
