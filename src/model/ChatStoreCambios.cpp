@@ -22,15 +22,6 @@ constexpr int kMaxPaginasVaciado = 1000;
 
 std::string s(const QString &t) { return t.toStdString(); }
 
-Value lista(const QStringList &l)
-{
-    db::Array a;
-    a.reserve(std::size_t(l.size()));
-    for (const QString &x : l)
-        a.emplace_back(s(x));
-    return Value(std::move(a));
-}
-
 // Built outside the coroutines: GCC 12 cannot keep string literals of a braced
 // list in a coroutine frame.
 FieldInputs camposEspacio(const QString &titulo, bool canal, const QString &iniciales, const QString &uid,
@@ -44,8 +35,8 @@ FieldInputs camposEspacio(const QString &titulo, bool canal, const QString &inic
         {FieldPath{"esCanal"}, canal},
         {FieldPath{"esGrupo"}, !canal},
         {FieldPath{"creadorUid"}, s(uid)},
-        {FieldPath{"miembros"}, lista(miembros)},
-        {FieldPath{"admins"}, lista({uid})},
+        {FieldPath{"miembros"}, LectorCampos::valorListaTextos(miembros)},
+        {FieldPath{"admins"}, LectorCampos::valorListaTextos({uid})},
         {FieldPath{"ultimoMensaje"}, std::string("👋 Espacio creado")},
         {FieldPath{"ultimoAutorUid"}, s(uid)},
         {FieldPath{"ultimoTs"}, FieldValue::serverTimestamp()}};

@@ -107,4 +107,13 @@ db::FieldPath campoDeUsuario(std::string_view campo, const QString &uid)
     return db::FieldPath{std::string(campo), uid.toStdString()};
 }
 
+db::Value valorListaTextos(const QStringList &l)
+{
+    db::Array a;
+    a.reserve(std::size_t(l.size()));
+    for (const QString &x : l)
+        a.emplace_back(x.toStdString());
+    return db::Value(std::move(a));
+}
+
 } // namespace LectorCampos

@@ -46,6 +46,9 @@ bool mapaTiene(const db::Value *v, const QString &clave);
 // a dot never splits into deeper fields. Writers address entries with it.
 db::FieldPath campoDeUsuario(std::string_view campo, const QString &uid);
 
+// A list of texts as an array value, for writers.
+db::Value valorListaTextos(const QStringList &l);
+
 // A mapper's fields read in one pass over the document instead of one
 // search per field. The mapper lists its keys once; indices are found at
 // compile time, so a misspelt key does not compile:

@@ -15,14 +15,6 @@ namespace {
 
 std::string s(const QString &t) { return t.toStdString(); }
 
-Value lista(const QStringList &l)
-{
-    db::Array a;
-    for (const QString &x : l)
-        a.emplace_back(s(x));
-    return Value(std::move(a));
-}
-
 bool dado(const std::optional<QString> &x) { return x && !x->isEmpty(); }
 
 // The task's fields, as a plain map (for the activity rule) and as the write.
@@ -55,7 +47,7 @@ Campos camposTarea(const Registros::Tarea &t, const QString &titulo, const Reloj
     }
     if (dado(t.responsableUid)) {
         c.poner("asignadoUid", s(*t.responsableUid));
-        c.poner("asignadoUids", lista({*t.responsableUid}));
+        c.poner("asignadoUids", LectorCampos::valorListaTextos({*t.responsableUid}));
     }
     const QString asignado = TaIdentidad::nombreParaCopiar(t.responsableNombre);
     if (!asignado.isEmpty())
@@ -65,7 +57,7 @@ Campos camposTarea(const Registros::Tarea &t, const QString &titulo, const Reloj
         if (!u.isEmpty() && !(t.responsableUid && u == *t.responsableUid) && !observadores.contains(u))
             observadores.append(u);
     if (!observadores.isEmpty())
-        c.poner("observadores", lista(observadores));
+        c.poner("observadores", LectorCampos::valorListaTextos(observadores));
     if (dado(t.mensajeOrigenId))
         c.poner("mensajeOrigenId", s(*t.mensajeOrigenId));
     if (dado(t.hiloPadreId))
@@ -88,7 +80,7 @@ void apuntarCreado(db::Database &db, const db::DocumentReference &doc, const QSt
                         {FieldPath::field("ts"), FieldValue::serverTimestamp()},
                         {FieldPath::field("entidad"), std::string("tarea")},
                         {FieldPath::field("docId"), std::string(doc.id())},
-                        {FieldPath::field("participantes"), lista(participantes)}};
+                        {FieldPath::field("participantes"), LectorCampos::valorListaTextos(participantes)}};
     if (!empresaId.isEmpty())
         entrada.push_back({FieldPath::field("empresaId"), s(empresaId)});
     if (!titulo.isEmpty())
