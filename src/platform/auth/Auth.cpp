@@ -314,19 +314,20 @@ void Auth::programarRefresco()
     });
 }
 
-QCoro::Task<AuthResult<User>> Auth::reload()
+QCoro::Task<AuthResult<User>> Auth::pedirUsuario(QString ruta, QByteArray cuerpo)
 {
     auto t = co_await getIDToken();
     if (!t.ok())
         co_return AuthResult<User>::fallo(t.error);
     QPointer<Auth> yo(this);
     const quint64 g = m_generacion;
-    auto r = co_await pedir(latin("/cuentas/usuario"), QByteArray(), *t.value);
+    auto r = co_await pedir(std::move(ruta), std::move(cuerpo), *t.value);
     if (!yo)
         co_return AuthResult<User>::fallo(cancelado());
     if (auto e = errorDe(r))
         co_return AuthResult<User>::fallo(*e);
     User u = usuarioDe(QJsonDocument::fromJson(r.cuerpo).object());
+    // Only the session the request was made for takes the answer.
     if (g == m_generacion && m_sesion && u.uid == m_sesion->usuario.uid) {
         m_sesion->usuario = u;
         m_usuario = u;
@@ -334,30 +335,20 @@ QCoro::Task<AuthResult<User>> Auth::reload()
     co_return conValor(u);
 }
 
+QCoro::Task<AuthResult<User>> Auth::reload()
+{
+    return pedirUsuario(latin("/cuentas/usuario"), QByteArray());
+}
+
 QCoro::Task<AuthResult<User>> Auth::updateProfile(std::optional<std::string> displayName,
                                                   std::optional<std::string> photoURL)
 {
-    auto t = co_await getIDToken();
-    if (!t.ok())
-        co_return AuthResult<User>::fallo(t.error);
     QJsonObject o;
     if (displayName)
         o.insert(latin("nombre"), q(*displayName));
     if (photoURL)
         o.insert(latin("fotoUrl"), q(*photoURL));
-    QPointer<Auth> yo(this);
-    const quint64 g = m_generacion;
-    auto r = co_await pedir(latin("/cuentas/perfil"), json(o), *t.value);
-    if (!yo)
-        co_return AuthResult<User>::fallo(cancelado());
-    if (auto e = errorDe(r))
-        co_return AuthResult<User>::fallo(*e);
-    User u = usuarioDe(QJsonDocument::fromJson(r.cuerpo).object());
-    if (g == m_generacion && m_sesion && u.uid == m_sesion->usuario.uid) {
-        m_sesion->usuario = u;
-        m_usuario = u;
-    }
-    co_return conValor(u);
+    return pedirUsuario(latin("/cuentas/perfil"), json(o));
 }
 
 QCoro::Task<AuthResult<User>> Auth::updatePassword(std::string newPassword)

@@ -120,6 +120,8 @@ private:
     QCoro::Task<functions::RespuestaHttp> pedir(QString ruta, QByteArray cuerpo, std::string token = {});
     static std::optional<AuthError> errorDe(const functions::RespuestaHttp &r);
     QCoro::Task<AuthResult<User>> entrar(QString ruta, QByteArray cuerpo);
+    // Token, request, then the answered user replaces the session's (if it is still the same one).
+    QCoro::Task<AuthResult<User>> pedirUsuario(QString ruta, QByteArray cuerpo);
     AuthResult<User> tomarSesion(const functions::RespuestaHttp &r, bool avisar);
     void olvidar();
     void avisar();
