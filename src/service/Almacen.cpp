@@ -15,31 +15,13 @@ namespace {
 
 QPair<QByteArray, QByteArray> par(const QByteArray &a, const QByteArray &b) { return {a, b}; }
 
-// Case-insensitive header lookup; empty when absent.
-QByteArray cabeceraDe(const PeticionHttp &p, const QByteArray &nombre)
-{
-    for (const auto &[k, v] : p.cabeceras)
-        if (k.compare(nombre, Qt::CaseInsensitive) == 0)
-            return v;
-    return {};
-}
 
 const QString kObjetos = QStringLiteral("/almacen/o/");
 const QString kMeta = QStringLiteral("/almacen/m/");
 
-RespuestaHttp respuestaJson(int estado, const nlohmann::json &cuerpo)
-{
-    RespuestaHttp r;
-    r.estado = estado;
-    r.cabeceras.append(par("Content-Type", "application/json; charset=utf-8"));
-    r.cabeceras.append(par("Cache-Control", "no-store"));
-    r.cuerpo = QByteArray::fromStdString(cuerpo.dump());
-    return r;
-}
-
 RespuestaHttp error(int estado, const std::string &mensaje)
 {
-    return respuestaJson(estado, {{"error", {{"code", estado}, {"message", mensaje}}}});
+    return RespuestaHttp::json(estado, {{"error", {{"code", estado}, {"message", mensaje}}}});
 }
 
 bool escribirAtomico(const std::filesystem::path &destino, const char *datos, std::size_t n)
@@ -289,7 +271,7 @@ RespuestaHttp Almacen::descargar(const PeticionHttp &p, const std::string &ruta,
     r.cabeceras.append(par("ETag", '"' + QByteArray::number(m.actualizadoMs) + '-' + QByteArray::number(tamano) + '"'));
 
     bool insatisfecho = false;
-    auto r2 = rango(cabeceraDe(p, "Range"), tamano, &insatisfecho);
+    auto r2 = rango(p.cabecera("Range"), tamano, &insatisfecho);
     if (insatisfecho) {
         RespuestaHttp e = error(416, "El rango pedido no está dentro del archivo.");
         e.cabeceras.append(par("Content-Range", "bytes */" + QByteArray::number(tamano)));
@@ -355,19 +337,19 @@ RespuestaHttp Almacen::manejar(const PeticionHttp &p)
             return error(404, "No existe ese archivo.");
         auto j = aJson(*m);
         j["urlDescarga"] = urlDescarga(ruta).value_or(std::string());
-        return respuestaJson(200, j);
+        return RespuestaHttp::json(200, j);
     }
     if (esObjeto && (p.metodo == "PUT" || p.metodo == "POST")) {
         MetadatosObjeto pedidos;
-        pedidos.tipo = limpiaCabecera(cabeceraDe(p, "Content-Type"));
-        pedidos.cacheControl = limpiaCabecera(cabeceraDe(p, "Cache-Control"));
-        pedidos.disposicion = limpiaCabecera(cabeceraDe(p, "Content-Disposition"));
+        pedidos.tipo = limpiaCabecera(p.cabecera("Content-Type"));
+        pedidos.cacheControl = limpiaCabecera(p.cabecera("Cache-Control"));
+        pedidos.disposicion = limpiaCabecera(p.cabecera("Content-Disposition"));
         auto s = subir(ruta, p.cuerpo, pedidos, p.identidad.uid);
         if (!s.error.empty())
             return error(s.http, s.error);
         auto j = aJson(s.metadatos);
         j["urlDescarga"] = urlDescarga(ruta).value_or(std::string());
-        return respuestaJson(200, j);
+        return RespuestaHttp::json(200, j);
     }
     if (esObjeto && p.metodo == "DELETE") {
         if (!borrar(ruta))

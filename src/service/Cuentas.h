@@ -183,6 +183,7 @@ private:
     std::string hashContrasena(const std::string &contrasena) const;
     bool fallosExcedidos(const std::string &correo);
     void anotarFallo(const std::string &correo);
+    bool anotarEnvio(const std::string &correo, qint64 ahora);
     void agregarProveedor(const std::string &uid, const std::string &proveedor);
 
     Reloj &m_reloj;

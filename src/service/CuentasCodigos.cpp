@@ -8,16 +8,27 @@ using cuentas_sql::Sentencia;
 
 namespace service {
 
-Cuentas::CodigoEmitido Cuentas::emitirCodigo(const std::string &correoDado, const std::string &proposito)
+// Counts one mail to `correo` against its hourly allowance; false, recording nothing, once
+// the allowance is spent. Called with m_mutex held.
+bool Cuentas::anotarEnvio(const std::string &correo, qint64 ahora)
 {
-    const auto correo = normalizarCorreo(correoDado);
-    const qint64 ahora = ahoraMs();
-    std::lock_guard l(m_mutex);
     Sentencia borra(m_db, "DELETE FROM envios WHERE ms < ?1");
     borra.bind(1, ahora - 3600 * 1000).ejecutar();
     Sentencia cuenta(m_db, "SELECT COUNT(*) FROM envios WHERE correo = ?1");
     cuenta.bind(1, correo);
     if (cuenta.paso() && cuenta.entero(0) >= m_op.enviosPorHora)
+        return false;
+    Sentencia anota(m_db, "INSERT INTO envios (correo, ms) VALUES (?1, ?2)");
+    anota.bind(1, correo).bind(2, ahora).ejecutar();
+    return true;
+}
+
+Cuentas::CodigoEmitido Cuentas::emitirCodigo(const std::string &correoDado, const std::string &proposito)
+{
+    const auto correo = normalizarCorreo(correoDado);
+    const qint64 ahora = ahoraMs();
+    std::lock_guard l(m_mutex);
+    if (!anotarEnvio(correo, ahora))
         return {{}, "limite"};
     CodigoEmitido e;
     e.codigo = Tokens::codigoNumerico(6);
@@ -26,8 +37,6 @@ Cuentas::CodigoEmitido Cuentas::emitirCodigo(const std::string &correoDado, cons
                         "VALUES (?1, ?2, ?3, ?4, 0)");
     pon.bind(1, correo).bind(2, proposito).bind(3, m_tokens->resumen(proposito + ":" + e.codigo))
         .bind(4, ahora + m_op.vidaCodigoMs).ejecutar();
-    Sentencia anota(m_db, "INSERT INTO envios (correo, ms) VALUES (?1, ?2)");
-    anota.bind(1, correo).bind(2, ahora).ejecutar();
     return e;
 }
 
@@ -81,14 +90,8 @@ std::optional<std::string> Cuentas::crearCodigoRestablecimiento(const std::strin
     std::lock_guard l(m_mutex);
     // Reset mails count against the address's hourly sends, like codes, so
     // nobody can flood someone's inbox through this door.
-    Sentencia borra(m_db, "DELETE FROM envios WHERE ms < ?1");
-    borra.bind(1, ahoraMs() - 3600 * 1000).ejecutar();
-    Sentencia cuenta(m_db, "SELECT COUNT(*) FROM envios WHERE correo = ?1");
-    cuenta.bind(1, correo);
-    if (cuenta.paso() && cuenta.entero(0) >= m_op.enviosPorHora)
+    if (!anotarEnvio(correo, ahoraMs()))
         return std::nullopt;
-    Sentencia anota(m_db, "INSERT INTO envios (correo, ms) VALUES (?1, ?2)");
-    anota.bind(1, correo).bind(2, ahoraMs()).ejecutar();
     Sentencia s(m_db, "INSERT OR REPLACE INTO restablecimientos (correo, hash, expira_ms, intentos) "
                       "VALUES (?1, ?2, ?3, 0)");
     s.bind(1, correo).bind(2, m_tokens->resumen("restablecer:" + codigo)).bind(3, ahoraMs() + 3600 * 1000).ejecutar();

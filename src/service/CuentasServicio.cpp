@@ -34,22 +34,10 @@ private:
     Servicio &m_s;
 };
 
-QPair<QByteArray, QByteArray> par(const QByteArray &a, const QByteArray &b) { return {a, b}; }
-
-RespuestaHttp respuesta(int estado, const json &cuerpo)
-{
-    RespuestaHttp r;
-    r.estado = estado;
-    r.cabeceras.append(par("Content-Type", "application/json; charset=utf-8"));
-    r.cabeceras.append(par("Cache-Control", "no-store"));
-    r.cuerpo = QByteArray::fromStdString(cuerpo.dump());
-    return r;
-}
-
 RespuestaHttp errorCuenta(ErrorCuenta e)
 {
     const int http = (e == ErrorCuenta::tokenInvalido || e == ErrorCuenta::sesionCaducada) ? 401 : 400;
-    return respuesta(http, {{"error", {{"code", static_cast<int>(e)}, {"message", textoErrorCuenta(e)}}}});
+    return RespuestaHttp::json(http, {{"error", {{"code", static_cast<int>(e)}, {"message", textoErrorCuenta(e)}}}});
 }
 
 json sesionJson(const SesionCuenta &s)
@@ -60,7 +48,7 @@ json sesionJson(const SesionCuenta &s)
 
 RespuestaHttp deSesion(const ResultadoCuenta<SesionCuenta> &r)
 {
-    return r.ok() ? respuesta(200, sesionJson(r.valor)) : errorCuenta(r.error);
+    return r.ok() ? RespuestaHttp::json(200, sesionJson(r.valor)) : errorCuenta(r.error);
 }
 
 std::string campo(const json &j, const char *nombre)
@@ -155,7 +143,7 @@ RespuestaHttp CuentasServicio::manejarCuentas(const PeticionHttp &p)
     Cuentas &c = *m_estado->cuentas;
     const json cuerpo = p.cuerpo.isEmpty() ? json::object() : json::parse(p.cuerpo.toStdString(), nullptr, false);
     if (!cuerpo.is_object())
-        return respuesta(400, {{"error", {{"code", 400}, {"message", "La petición no es JSON válido."}}}});
+        return RespuestaHttp::json(400, {{"error", {{"code", 400}, {"message", "La petición no es JSON válido."}}}});
     const QString r = p.ruta;
 
     if (r == "/cuentas/alta")
@@ -168,7 +156,7 @@ RespuestaHttp CuentasServicio::manejarCuentas(const PeticionHttp &p)
         return deSesion(c.refrescar(campo(cuerpo, "refreshToken")));
     if (r == "/cuentas/salir") {
         c.cerrarSesion(campo(cuerpo, "refreshToken"));
-        return respuesta(200, json::object());
+        return RespuestaHttp::json(200, json::object());
     }
     if (r == "/cuentas/restablecer") {
         // The same answer whether or not the address has an account.
@@ -180,13 +168,13 @@ RespuestaHttp CuentasServicio::manejarCuentas(const PeticionHttp &p)
                     + "\n\nCaduca en una hora. Si no lo pediste tú, ignora este correo.\n";
             const std::string motivo = m_estado->correo->enviar(m);
             if (motivo == "sin_remitente")
-                return respuesta(503, {{"error", {{"code", 503}, {"message", "No pudimos enviar el correo. Inténtalo más tarde."}}}});
+                return RespuestaHttp::json(503, {{"error", {{"code", 503}, {"message", "No pudimos enviar el correo. Inténtalo más tarde."}}}});
         }
-        return respuesta(200, json::object());
+        return RespuestaHttp::json(200, json::object());
     }
     if (r == "/cuentas/restablecer/confirmar") {
         const ErrorCuenta e = c.restablecerContrasena(campo(cuerpo, "correo"), campo(cuerpo, "codigo"), campo(cuerpo, "nueva"));
-        return e == ErrorCuenta::ninguno ? respuesta(200, json::object()) : errorCuenta(e);
+        return e == ErrorCuenta::ninguno ? RespuestaHttp::json(200, json::object()) : errorCuenta(e);
     }
 
     // The rest act on the bearer's own account.
@@ -196,7 +184,7 @@ RespuestaHttp CuentasServicio::manejarCuentas(const PeticionHttp &p)
         return errorCuenta(ErrorCuenta::tokenInvalido);
     if (r == "/cuentas/usuario") {
         auto u = c.usuario(id->uid);
-        return u ? respuesta(200, aJson(*u)) : errorCuenta(ErrorCuenta::sinUsuario);
+        return u ? RespuestaHttp::json(200, aJson(*u)) : errorCuenta(ErrorCuenta::sinUsuario);
     }
     if (r == "/cuentas/perfil" && p.metodo == "POST") {
         std::optional<std::string> nombre, foto;
@@ -205,11 +193,11 @@ RespuestaHttp CuentasServicio::manejarCuentas(const PeticionHttp &p)
         if (cuerpo.contains("fotoUrl") && cuerpo["fotoUrl"].is_string())
             foto = cuerpo["fotoUrl"].get<std::string>();
         auto u = c.actualizarPerfil(id->uid, nombre, foto);
-        return u.ok() ? respuesta(200, aJson(u.valor)) : errorCuenta(u.error);
+        return u.ok() ? RespuestaHttp::json(200, aJson(u.valor)) : errorCuenta(u.error);
     }
     if (r == "/cuentas/contrasena" && p.metodo == "POST")
         return deSesion(c.cambiarContrasena(token, campo(cuerpo, "nueva")));
-    return respuesta(404, {{"error", {{"code", 404}, {"message", "No existe esa ruta."}}}});
+    return RespuestaHttp::json(404, {{"error", {{"code", 404}, {"message", "No existe esa ruta."}}}});
 }
 
 } // namespace service

@@ -35,6 +35,15 @@ QByteArray PeticionHttp::cabecera(const QByteArray &nombre) const
     return {};
 }
 
+RespuestaHttp RespuestaHttp::json(int estado, const nlohmann::json &cuerpo)
+{
+    RespuestaHttp r;
+    r.estado = estado;
+    r.cabeceras = {{"Content-Type", "application/json; charset=utf-8"}, {"Cache-Control", "no-store"}};
+    r.cuerpo = QByteArray::fromStdString(cuerpo.dump());
+    return r;
+}
+
 void Enchufes::registrarFuncion(const QString &nombre, ManejadorFuncion manejador)
 {
     QWriteLocker l(&m_cerrojo);

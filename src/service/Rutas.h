@@ -74,6 +74,9 @@ struct RespuestaHttp {
     std::optional<QString> archivo;
     qint64 desde = 0;
     qint64 longitud = -1;         // -1: to the end of the file
+
+    // A JSON body, never cached (API replies carry per-user data).
+    static RespuestaHttp json(int estado, const nlohmann::json &cuerpo);
 };
 
 using ManejadorRuta = std::function<RespuestaHttp(const PeticionHttp &)>;
