@@ -50,10 +50,11 @@ void Enchufes::registrarFuncion(const QString &nombre, ManejadorFuncion manejado
     m_funciones.insert(nombre, std::move(manejador));
 }
 
-void Enchufes::registrarRuta(const QByteArray &metodo, const QString &prefijo, ManejadorRuta manejador)
+void Enchufes::registrarRuta(const QByteArray &metodo, const QString &prefijo, ManejadorRuta manejador,
+                             OpcionesRuta opciones)
 {
     QWriteLocker l(&m_cerrojo);
-    m_rutas.push_back({metodo.toUpper(), prefijo, std::move(manejador)});
+    m_rutas.push_back({metodo.toUpper(), prefijo, std::move(manejador), opciones});
 }
 
 void Enchufes::ponerVerificador(VerificadorIdentidad verificador)
@@ -68,7 +69,7 @@ ManejadorFuncion Enchufes::funcion(const QString &nombre) const
     return m_funciones.value(nombre);
 }
 
-ManejadorRuta Enchufes::ruta(const QByteArray &metodo, const QString &ruta) const
+ManejadorRuta Enchufes::ruta(const QByteArray &metodo, const QString &ruta, OpcionesRuta *opciones) const
 {
     QReadLocker l(&m_cerrojo);
     const Ruta *mejor = nullptr;
@@ -80,6 +81,8 @@ ManejadorRuta Enchufes::ruta(const QByteArray &metodo, const QString &ruta) cons
         if (!mejor || r.prefijo.size() > mejor->prefijo.size())
             mejor = &r;
     }
+    if (mejor && opciones)
+        *opciones = mejor->opciones;
     return mejor ? mejor->manejador : ManejadorRuta{};
 }
 

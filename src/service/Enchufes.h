@@ -14,11 +14,12 @@ class Enchufes {
 public:
     void registrarFuncion(const QString &nombre, ManejadorFuncion manejador);
     // `metodo` "GET", "PUT"… ("" for any); the longest matching `prefijo` wins.
-    void registrarRuta(const QByteArray &metodo, const QString &prefijo, ManejadorRuta manejador);
+    void registrarRuta(const QByteArray &metodo, const QString &prefijo, ManejadorRuta manejador,
+                       OpcionesRuta opciones = {});
     void ponerVerificador(VerificadorIdentidad verificador);
 
     ManejadorFuncion funcion(const QString &nombre) const;
-    ManejadorRuta ruta(const QByteArray &metodo, const QString &ruta) const;
+    ManejadorRuta ruta(const QByteArray &metodo, const QString &ruta, OpcionesRuta *opciones = nullptr) const;
 
     // The identity of a bearer token: anonymous without a token; `rechazado` when a token
     // came and the verifier (or its absence) refused it.
@@ -31,6 +32,7 @@ private:
         QByteArray metodo;
         QString prefijo;
         ManejadorRuta manejador;
+        OpcionesRuta opciones;
     };
     mutable QReadWriteLock m_cerrojo;
     QHash<QString, ManejadorFuncion> m_funciones;

@@ -59,6 +59,10 @@ struct PeticionHttp {
     QUrlQuery consulta;
     QList<QPair<QByteArray, QByteArray>> cabeceras;
     QByteArray cuerpo;
+    // Routes registered with `OpcionesRuta::cuerpoEnArchivo`: the body was streamed into this
+    // temporary file instead of `cuerpo` (which stays empty). The handler owns it: it moves it
+    // into place or leaves it, and the endpoint removes whatever is left after the handler.
+    QString cuerpoEnArchivo;
     Identidad identidad;
     bool tokenRechazado = false;
     QHostAddress remitente;
@@ -80,6 +84,16 @@ struct RespuestaHttp {
 };
 
 using ManejadorRuta = std::function<RespuestaHttp(const PeticionHttp &)>;
+
+// How the endpoint takes the body of a route's requests.
+struct OpcionesRuta {
+    // Largest body accepted; a larger Content-Length (or a body that grows past it) is
+    // refused with 413 before it fills memory or disk.
+    qint64 maximoCuerpo = 1024 * 1024;
+    // Stream the body into a temporary file (PeticionHttp::cuerpoEnArchivo) instead of memory:
+    // uploads of files.
+    bool cuerpoEnArchivo = false;
+};
 
 // Turns the token of "Authorization: Bearer <token>" into the caller's identity, or nothing
 // when the token is not valid (expired, bad signature). Called from any thread.

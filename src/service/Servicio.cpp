@@ -215,9 +215,10 @@ void Servicio::registrarFuncion(const QString &nombre, ManejadorFuncion manejado
     m_enchufes->registrarFuncion(nombre, std::move(manejador));
 }
 
-void Servicio::registrarRuta(const QByteArray &metodo, const QString &prefijo, ManejadorRuta manejador)
+void Servicio::registrarRuta(const QByteArray &metodo, const QString &prefijo, ManejadorRuta manejador,
+                             OpcionesRuta opciones)
 {
-    m_enchufes->registrarRuta(metodo, prefijo, std::move(manejador));
+    m_enchufes->registrarRuta(metodo, prefijo, std::move(manejador), opciones);
 }
 
 void Servicio::ponerVerificador(VerificadorIdentidad verificador)

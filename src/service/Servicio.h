@@ -125,7 +125,8 @@ public:
 
     // --- What other parts plug into the endpoint (see Rutas.h). ---
     void registrarFuncion(const QString &nombre, ManejadorFuncion manejador);
-    void registrarRuta(const QByteArray &metodo, const QString &prefijo, ManejadorRuta manejador);
+    void registrarRuta(const QByteArray &metodo, const QString &prefijo, ManejadorRuta manejador,
+                       OpcionesRuta opciones = {});
     void ponerVerificador(VerificadorIdentidad verificador);
     // The identity of a bearer token through the installed verifier; anonymous (and
     // `rechazado`) when it is refused. In-process clients call this with their ID token.
