@@ -76,7 +76,7 @@ void probar(EmpresaConMiembros &s, const std::vector<Intento> &intentos, bool pe
         if (permitidos)
             EXPECT_TRUE(r.ok()) << i.caso << ": " << r.error().message();
         else
-            EXPECT_EQ(r.ok() ? db::Code::Ok : r.error().code(), db::Code::PermissionDenied) << i.caso;
+            EXPECT_EQ(r.ok() ? 0 : int(r.error().code()), int(db::Code::PermissionDenied)) << i.caso;
         EXPECT_EQ(s.campo(i.ruta, i.campo), i.queda) << i.caso;
     }
 }
@@ -192,8 +192,8 @@ TEST(ReglasEmpresa, CadaMiembroEditaSuFichaYLaAdminGestiona)
     };
     probar(s, intentos, true);
     // Jefa is a plain member now.
-    EXPECT_EQ(s->confirmarAhora(kJefa, lote({fusionar("empresas/e1/config/permisos", Value::map({{"x", 1}}))})).error().code(),
-              db::Code::PermissionDenied);
+    auto r = s->confirmarAhora(kJefa, lote({fusionar("empresas/e1/config/permisos", Value::map({{"x", 1}}))}));
+    EXPECT_EQ(r.ok() ? 0 : int(r.error().code()), int(db::Code::PermissionDenied));
 }
 
 TEST(ReglasEmpresa, UnaTransaccionSeJuzgaIgual)
