@@ -87,14 +87,21 @@ void Motor::bucle()
     }
 }
 
-std::function<bool(const db::Path &)> Motor::existeFn()
+Reglas::Lector Motor::lectorFn()
 {
-    auto cache = std::make_shared<std::unordered_map<std::string, bool>>();
-    return [this, cache](const db::Path &p) {
-        auto [it, nuevo] = cache->try_emplace(p.toString(), false);
-        if (nuevo)
-            it->second = m_deposito->leer(p.toString()).has_value();
-        return it->second;
+    // One read and one decoding per document for as long as the reader lives: a check may
+    // ask for the same member document many times (each document of a group query).
+    auto cache = std::make_shared<std::unordered_map<std::string, std::optional<db::Value>>>();
+    return [this, cache](const db::Path &p) -> const db::Value * {
+        auto [it, nuevo] = cache->try_emplace(p.toString());
+        if (nuevo) {
+            if (std::optional<FilaDocumento> fila = m_deposito->leer(it->first)) {
+                db::Result<db::Value> campos = db::decodeBinaryValue(fila->datos);
+                // A damaged document still exists, with no field (so no role) to trust.
+                it->second = campos.ok() ? std::move(*campos) : db::Value::emptyMap();
+            }
+        }
+        return it->second ? &*it->second : nullptr;
     };
 }
 
@@ -156,9 +163,9 @@ db::Result<std::vector<db::Document>> Motor::candidatos(const Identidad &quien, 
 
     // A collection group spans companies: only the documents the caller may read take part.
     if (q.isCollectionGroup() && !quien.servidor) {
-        auto existe = existeFn();
+        auto lector = lectorFn();
         std::erase_if(docs, [&](const db::Document &d) {
-            return !Reglas::permiteDocumento(quien, d.path(), Operacion::Leer, existe);
+            return !Reglas::permiteDocumento(quien, d.path(), Operacion::Leer, lector);
         });
     }
     return docs;
@@ -168,7 +175,7 @@ db::Result<std::optional<db::Document>> Motor::leer(const Identidad &quien, cons
 {
     if (!ruta.isDocument())
         return db::Error(db::Code::InvalidArgument, "La ruta " + ruta.toString() + " no es de un documento.");
-    if (!Reglas::permiteDocumento(quien, ruta, Operacion::Leer, existeFn()))
+    if (!Reglas::permiteDocumento(quien, ruta, Operacion::Leer, lectorFn()))
         return denegado();
     return cargar(ruta);
 }
@@ -177,7 +184,7 @@ db::Result<std::vector<db::Document>> Motor::consultar(const Identidad &quien, c
 {
     if (db::Status s = q.validate(); !s.ok())
         return s.error();
-    if (q.isCollectionGroup() ? !quien.autenticada() : !Reglas::permiteColeccion(quien, q.collection(), existeFn()))
+    if (q.isCollectionGroup() ? !quien.autenticada() : !Reglas::permiteColeccion(quien, q.collection(), lectorFn()))
         return denegado();
     db::Result<std::vector<db::Document>> docs = candidatos(quien, q, nullptr);
     if (!docs.ok())
@@ -264,24 +271,24 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
             return Confirmacion{previa->version, previa->hora, std::move(*docs)};
         }
     }
-    // Paths known to be missing need no second look when the batch applies.
+    // Paths known to be missing need no second look when the batch applies. The reader sees
+    // the committed state until the last row is written: the rules judge a batch by the
+    // roles it started from, never by what it writes.
     std::unordered_set<std::string> ausentes;
-    {
-        auto existe = existeFn();
-        for (const db::Mutation &m : t.writes.mutations) {
-            const bool esta = existe(m.path());
-            if (!esta)
-                ausentes.insert(m.path().toString());
-            const Operacion op = m.kind() == db::Mutation::Kind::Delete ? Operacion::Borrar
-                                 : esta                                  ? Operacion::Modificar
-                                                                         : Operacion::Crear;
-            if (!Reglas::permiteDocumento(quien, m.path(), op, existe))
-                return abortar(denegado());
-        }
-        for (const db::ReadVersion &r : t.reads) {
-            if (!Reglas::permiteDocumento(quien, r.path, Operacion::Leer, existe))
-                return abortar(denegado());
-        }
+    auto lector = lectorFn();
+    for (const db::Mutation &m : t.writes.mutations) {
+        const bool esta = lector(m.path()) != nullptr;
+        if (!esta)
+            ausentes.insert(m.path().toString());
+        const Operacion op = m.kind() == db::Mutation::Kind::Delete ? Operacion::Borrar
+                             : esta                                  ? Operacion::Modificar
+                                                                     : Operacion::Crear;
+        if (!Reglas::permiteDocumento(quien, m.path(), op, lector))
+            return abortar(denegado());
+    }
+    for (const db::ReadVersion &r : t.reads) {
+        if (!Reglas::permiteDocumento(quien, r.path, Operacion::Leer, lector))
+            return abortar(denegado());
     }
 
     const db::Timestamp hora = horaDeCommit();
@@ -304,6 +311,12 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
         return abortar(*falloLectura);
     if (!cambios.ok())
         return abortar(cambios.error());
+    // Fields some documents reserve for administrators: judged on each document's state
+    // before and after the whole batch.
+    for (const db::DocumentUpdate &u : *cambios) {
+        if (!Reglas::permiteCampos(quien, u.path, lector(u.path), u.document ? &u.document->fields() : nullptr, lector))
+            return abortar(denegado());
+    }
 
     const Version version = m_deposito->version() + 1;
     m_deposito->recordarMarca(hora);
@@ -416,9 +429,9 @@ void Motor::quitarDeIndices(const Oyente &o)
 bool Motor::permiteObjetivo(const Oyente &o)
 {
     if (o.esDocumento)
-        return Reglas::permiteDocumento(o.quien, o.documento, Operacion::Leer, existeFn());
+        return Reglas::permiteDocumento(o.quien, o.documento, Operacion::Leer, lectorFn());
     const db::Query &q = o.vista->query();
-    return q.isCollectionGroup() ? o.quien.autenticada() : Reglas::permiteColeccion(o.quien, q.collection(), existeFn());
+    return q.isCollectionGroup() ? o.quien.autenticada() : Reglas::permiteColeccion(o.quien, q.collection(), lectorFn());
 }
 
 void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento alEvento, std::int64_t objetivoId,
@@ -460,7 +473,7 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
         o.documento = *ruta;
         if (!ruta->isDocument())
             return fallar(db::Error(db::Code::InvalidArgument, "La ruta " + ruta->toString() + " no es de un documento."));
-        if (!Reglas::permiteDocumento(o.quien, *ruta, Operacion::Leer, existeFn()))
+        if (!Reglas::permiteDocumento(o.quien, *ruta, Operacion::Leer, lectorFn()))
             return fallar(denegado());
         Version v = 0;
         db::Result<std::optional<db::Document>> doc = cargar(*ruta, &v);
@@ -477,7 +490,7 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
         const db::Query &q = std::get<db::Query>(objetivo);
         if (db::Status s = q.validate(); !s.ok())
             return fallar(s.error());
-        if (q.isCollectionGroup() ? !o.quien.autenticada() : !Reglas::permiteColeccion(o.quien, q.collection(), existeFn()))
+        if (q.isCollectionGroup() ? !o.quien.autenticada() : !Reglas::permiteColeccion(o.quien, q.collection(), lectorFn()))
             return fallar(denegado());
         std::unordered_map<std::string, Version> versiones;
         db::Result<std::vector<db::Document>> docs = candidatos(o.quien, q, reanudar ? &versiones : nullptr);
@@ -553,9 +566,9 @@ void Motor::enrutar(const std::vector<db::DocumentUpdate> &cambios, Version vers
             e.cambios.changes.push_back(std::move(c));
         } else {
             if (o.vista->query().isCollectionGroup() && !o.quien.servidor) {
-                auto existe = existeFn();
+                auto lector = lectorFn();
                 for (db::DocumentUpdate &u : ups) {
-                    if (u.document && !Reglas::permiteDocumento(o.quien, u.path, Operacion::Leer, existe))
+                    if (u.document && !Reglas::permiteDocumento(o.quien, u.path, Operacion::Leer, lector))
                         u.document.reset();
                 }
             }

@@ -4,6 +4,7 @@
 // listens whose collection, group or document it touched. Internal to the service;
 // `Servicio` is the public face.
 #include "service/Deposito.h"
+#include "service/Reglas.h"
 #include "service/Servicio.h"
 
 #include "platform/db/QueryView.h"
@@ -74,7 +75,8 @@ private:
     db::Result<std::optional<db::Document>> cargar(const db::Path &ruta, Version *version = nullptr);
     db::Result<std::vector<db::Document>> candidatos(const Identidad &quien, const db::Query &q,
                                                      std::unordered_map<std::string, Version> *versiones);
-    std::function<bool(const db::Path &)> existeFn();
+    // A cached reader of the committed state, for the rules (see Reglas::Lector).
+    Reglas::Lector lectorFn();
     db::Timestamp horaDeCommit();
 
     std::unique_ptr<Deposito> m_deposito;

@@ -1,5 +1,6 @@
 #include "service/Reglas.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -30,13 +31,27 @@ const std::vector<ReglaAcceso> kTabla = {
     {"empresas/{e}/usuarios/{uid}/{sub}/**", Condicion::PropioYMiembro, Condicion::PropioYMiembro,
      "recordatorios, programados y demás datos privados de cada miembro"},
 
-    // Member documents: joining and leaving go through the server.
-    {"empresas/{e}/usuarios/{uid}", Condicion::Miembro, Condicion::Miembro,
-     "la ficha de cada miembro; altas y bajas solo por el servidor", true},
+    // Member documents: joining and leaving go through the server. Each member edits his
+    // own card (photo, status, phone, preferences...); his place in the company, his name
+    // and @ (copied from the account by the server) only an administrator changes.
+    {"empresas/{e}/usuarios/{uid}", Condicion::Miembro, Condicion::PropioOAdmin,
+     "la ficha de cada miembro la edita él o un administrador; el rol y el puesto, solo un administrador; "
+     "altas y bajas solo por el servidor",
+     true,
+     {"rol", "rolAnterior", "activo", "puestoId", "puesto", "area", "departamento", "sucursal", "nivel", "reportaA",
+      "reportaATambien", "turnoId", "jornada", "ingreso", "alta", "empleadoDelMes", "razonEmpleado", "nombre",
+      "iniciales", "handle"}},
+
+    // The company document and its configuration: administrators. Creating and deleting a
+    // company is the server's.
+    {"empresas/{e}", Condicion::Miembro, Condicion::Admin,
+     "los datos de la empresa (código de invitación, aprobación de ingresos...) los cambia un administrador", true},
+    {"empresas/{e}/config/**", Condicion::Miembro, Condicion::Admin, "permisos y catálogos: solo administradores"},
 
     // Company data: members only.
     {"empresas/{e}/**", Condicion::Miembro, Condicion::Miembro, "los datos de una empresa, solo para sus miembros"},
-    {"empresasPublicas/{e}", Condicion::Autenticado, Condicion::Miembro, "la ficha pública de una empresa"},
+    {"empresasPublicas/{e}", Condicion::Autenticado, Condicion::Admin,
+     "la ficha pública de una empresa la publica un administrador"},
     {"conexiones/**", Condicion::Autenticado, Condicion::Autenticado,
      "chats entre empresas: cualquier sesión (se acotará con sus propias reglas)"},
 };
@@ -83,51 +98,80 @@ std::vector<std::string_view> segmentosDe(const db::Path &p)
     return r;
 }
 
-bool esMiembro(const Identidad &quien, std::string_view empresa, const Reglas::Existe &existe)
+// The caller's member document in company `empresa`; nullptr when he is not listed there.
+const db::Value *fichaDe(const Identidad &quien, std::string_view empresa, const Reglas::Lector &leer)
 {
-    if (quien.uid.empty())
-        return false;
-    const std::string s = "empresas/" + std::string(empresa) + "/usuarios/" + quien.uid;
-    auto ruta = db::Path::parse(s);
-    return ruta.ok() && existe(*ruta);
+    if (quien.uid.empty() || empresa.empty())
+        return nullptr;
+    auto ruta = db::Path::parse("empresas/" + std::string(empresa) + "/usuarios/" + quien.uid);
+    return ruta.ok() ? leer(*ruta) : nullptr;
 }
 
-bool cumple(Condicion c, const Identidad &quien, const Variables &vars, const Reglas::Existe &existe)
+bool esAdmin(const Identidad &quien, std::string_view empresa, const Reglas::Lector &leer)
 {
-    const auto var = [&](std::string_view n) {
-        auto it = vars.find(n);
-        return it == vars.end() ? std::string_view() : it->second;
-    };
+    const db::Value *ficha = fichaDe(quien, empresa, leer);
+    const db::Value *rol = ficha ? ficha->get(std::string_view("rol")) : nullptr;
+    return rol && rol->isString() && rol->stringValue() == "admin";
+}
+
+std::string_view variable(const Variables &vars, std::string_view n)
+{
+    auto it = vars.find(n);
+    return it == vars.end() ? std::string_view() : it->second;
+}
+
+bool cumple(Condicion c, const Identidad &quien, const Variables &vars, const Reglas::Lector &leer)
+{
+    const bool propio = !quien.uid.empty() && variable(vars, "uid") == quien.uid;
     switch (c) {
     case Condicion::Nadie:
         return false;
     case Condicion::Autenticado:
         return !quien.uid.empty();
     case Condicion::Propio:
-        return !quien.uid.empty() && var("uid") == quien.uid;
+        return propio;
     case Condicion::Miembro:
-        return esMiembro(quien, var("e"), existe);
+        return fichaDe(quien, variable(vars, "e"), leer) != nullptr;
     case Condicion::PropioYMiembro:
-        return !quien.uid.empty() && var("uid") == quien.uid && esMiembro(quien, var("e"), existe);
+        return propio && fichaDe(quien, variable(vars, "e"), leer) != nullptr;
+    case Condicion::Admin:
+        return esAdmin(quien, variable(vars, "e"), leer);
+    case Condicion::PropioOAdmin:
+        return (propio && fichaDe(quien, variable(vars, "e"), leer) != nullptr) || esAdmin(quien, variable(vars, "e"), leer);
     }
     return false;
 }
 
-bool decide(const Identidad &quien, const std::vector<std::string_view> &segs, Operacion op, const Reglas::Existe &existe)
+// The row that decides for `segs`, with the pattern's variables.
+const ReglaAcceso *buscar(const std::vector<std::string_view> &segs, Variables &vars)
+{
+    for (const ReglaAcceso &r : kTabla) {
+        if (coincide(r.patron, segs, vars))
+            return &r;
+    }
+    return nullptr;
+}
+
+bool decide(const Identidad &quien, const std::vector<std::string_view> &segs, Operacion op, const Reglas::Lector &leer)
 {
     if (quien.servidor)
         return true;
     Variables vars;
-    for (const ReglaAcceso &r : kTabla) {
-        if (!coincide(r.patron, segs, vars))
-            continue;
-        if (op == Operacion::Leer)
-            return cumple(r.leer, quien, vars, existe);
-        if (r.soloModificar && op != Operacion::Modificar)
-            return false;
-        return cumple(r.escribir, quien, vars, existe);
-    }
-    return false;
+    const ReglaAcceso *r = buscar(segs, vars);
+    if (!r)
+        return false;
+    if (op == Operacion::Leer)
+        return cumple(r->leer, quien, vars, leer);
+    if (r->soloModificar && op != Operacion::Modificar)
+        return false;
+    return cumple(r->escribir, quien, vars, leer);
+}
+
+bool cambia(const db::Value *antes, const db::Value &despues, std::string_view campo)
+{
+    const db::Value *a = antes ? antes->get(campo) : nullptr;
+    const db::Value *d = despues.get(campo);
+    return a && d ? !(*a == *d) : a != d;
 }
 
 } // namespace
@@ -140,26 +184,37 @@ const std::vector<ReglaAcceso> &Reglas::tabla()
 const ReglaAcceso *Reglas::regla(const std::vector<std::string_view> &segmentos)
 {
     Variables vars;
-    for (const ReglaAcceso &r : kTabla) {
-        if (coincide(r.patron, segmentos, vars))
-            return &r;
-    }
-    return nullptr;
+    return buscar(segmentos, vars);
 }
 
-bool Reglas::permiteDocumento(const Identidad &quien, const db::Path &documento, Operacion op, const Existe &existe)
+bool Reglas::permiteDocumento(const Identidad &quien, const db::Path &documento, Operacion op, const Lector &leer)
 {
-    return documento.isDocument() && decide(quien, segmentosDe(documento), op, existe);
+    return documento.isDocument() && decide(quien, segmentosDe(documento), op, leer);
 }
 
-bool Reglas::permiteColeccion(const Identidad &quien, const db::Path &coleccion, const Existe &existe)
+bool Reglas::permiteCampos(const Identidad &quien, const db::Path &documento, const db::Value *antes,
+                           const db::Value *despues, const Lector &leer)
+{
+    if (quien.servidor || !despues)
+        return true;
+    const std::vector<std::string_view> segs = segmentosDe(documento);
+    Variables vars;
+    const ReglaAcceso *r = buscar(segs, vars);
+    if (!r || r->camposDeAdmin.empty())
+        return true;
+    const bool tocaReservados = std::any_of(r->camposDeAdmin.begin(), r->camposDeAdmin.end(),
+                                            [&](std::string_view campo) { return cambia(antes, *despues, campo); });
+    return !tocaReservados || esAdmin(quien, variable(vars, "e"), leer);
+}
+
+bool Reglas::permiteColeccion(const Identidad &quien, const db::Path &coleccion, const Lector &leer)
 {
     if (!coleccion.isCollection())
         return false;
     // Any document of the collection: an id no pattern names literally.
     std::vector<std::string_view> segs = segmentosDe(coleccion);
     segs.push_back(std::string_view("\x01", 1));
-    return decide(quien, segs, Operacion::Leer, existe);
+    return decide(quien, segs, Operacion::Leer, leer);
 }
 
 } // namespace service

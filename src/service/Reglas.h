@@ -2,10 +2,12 @@
 // The access rules of the document store, checked on every read, query, listen and write
 // against the caller's verified identity. One table (Reglas.cpp, documented in
 // docs/reglas.md): the first row whose pattern matches the path decides. The service's
-// own identity passes every rule. A refusal is PermissionDenied (7).
+// own identity passes every rule. A refusal is PermissionDenied (7). Store thread only
+// (the reader given reads the committed state).
 #include "service/Identidad.h"
 
 #include "platform/db/Path.h"
+#include "platform/db/Value.h"
 
 #include <functional>
 #include <string_view>
@@ -27,6 +29,8 @@ enum class Condicion {
     Propio,           // the uid in the path is the caller's
     Miembro,          // the caller is listed in the company: empresas/{e}/usuarios/{uid} exists
     PropioYMiembro,   // both
+    Admin,            // the caller's member document in the company has rol "admin"
+    PropioOAdmin,     // PropioYMiembro, or Admin
 };
 
 struct ReglaAcceso {
@@ -37,20 +41,31 @@ struct ReglaAcceso {
     // Clients may only modify existing documents here: creating and deleting them is the
     // server's (member documents: joining and leaving a company go through functions).
     bool soloModificar = false;
+    // Fields of these documents that only an administrator of the company {e} may change
+    // (set, alter or remove), whoever else may write the rest of the document.
+    std::vector<std::string_view> camposDeAdmin = {};
 };
 
 class Reglas {
 public:
-    // Whether a document exists in the committed state (the membership check reads it).
-    using Existe = std::function<bool(const db::Path &documento)>;
+    // Reads a document of the committed state: its fields, or nullptr when it does not
+    // exist. The rules read the caller's member document with it (membership and role);
+    // a pointer stays valid as long as the reader. Callers cache: one rule check may ask
+    // for the same document more than once.
+    using Lector = std::function<const db::Value *(const db::Path &documento)>;
 
     static const std::vector<ReglaAcceso> &tabla();
 
     // A read or write of one document.
     static bool permiteDocumento(const Identidad &quien, const db::Path &documento, Operacion op,
-                                 const Existe &existe);
+                                 const Lector &leer);
+    // What a write allowed by permiteDocumento() does to the fields its row reserves for
+    // administrators: `antes` and `despues` are the document's fields before and after the
+    // whole batch (nullptr: missing). A deletion (`despues` nullptr) is the row's alone.
+    static bool permiteCampos(const Identidad &quien, const db::Path &documento, const db::Value *antes,
+                              const db::Value *despues, const Lector &leer);
     // A query or listen over one collection: decided by the rule of its documents.
-    static bool permiteColeccion(const Identidad &quien, const db::Path &coleccion, const Existe &existe);
+    static bool permiteColeccion(const Identidad &quien, const db::Path &coleccion, const Lector &leer);
     // The row that decides for a path (nullptr: none; refused). For tests and docs.
     static const ReglaAcceso *regla(const std::vector<std::string_view> &segmentos);
 };

@@ -2,19 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <map>
 #include <string>
 
 using namespace service;
 
 namespace {
 
-// Ana is a member of e1; Beto of e2.
-const std::set<std::string> kMiembros = {"empresas/e1/usuarios/ana", "empresas/e2/usuarios/beto"};
+// Ana is a plain member of e1 and Jefa its administrator; Lola's role is "Admin", which is
+// not "admin"; Beto is a member of e2.
+const std::map<std::string, db::Value> kFichas = {
+    {"empresas/e1/usuarios/ana", db::Value::map({{"nombre", "Ana"}, {"rol", "member"}})},
+    {"empresas/e1/usuarios/jefa", db::Value::map({{"nombre", "Jefa"}, {"rol", "admin"}})},
+    {"empresas/e1/usuarios/lola", db::Value::map({{"nombre", "Lola"}, {"rol", "Admin"}})},
+    {"empresas/e2/usuarios/beto", db::Value::map({{"nombre", "Beto"}})},
+};
 
-bool existe(const db::Path &p)
+const db::Value *leer(const db::Path &p)
 {
-    return kMiembros.count(p.toString()) != 0;
+    auto it = kFichas.find(p.toString());
+    return it == kFichas.end() ? nullptr : &it->second;
+}
+
+Identidad identidad(const char *uid)
+{
+    return std::string(uid) == "*" ? Identidad::delServidor() : Identidad::usuario(uid);
 }
 
 db::Path ruta(const char *s)
@@ -50,6 +62,33 @@ TEST(Reglas, Documentos)
         {"ana", "empresas/e1/chats/c9", Operacion::Crear, true},
         {"ana", "empresas/e1/chats/c9", Operacion::Borrar, true},
         {"ana", "empresas/e1/usuarios/beto", Operacion::Leer, true},
+        // The company document: read by members, changed by administrators, created and
+        // deleted by the server alone.
+        {"ana", "empresas/e1", Operacion::Modificar, false},
+        {"lola", "empresas/e1", Operacion::Modificar, false},   // "Admin" is no role
+        {"jefa", "empresas/e1", Operacion::Modificar, true},
+        {"jefa", "empresas/e1", Operacion::Borrar, false},
+        {"ana", "empresas/e1", Operacion::Borrar, false},
+        {"jefa", "empresas/e2", Operacion::Modificar, false},   // administrator elsewhere
+        {"jefa", "empresas/e1/chats/c1", Operacion::Modificar, true},
+        {"*", "empresas/e1", Operacion::Borrar, true},
+        {"*", "empresas/e3", Operacion::Crear, true},
+        // Its configuration: administrators.
+        {"ana", "empresas/e1/config/permisos", Operacion::Leer, true},
+        {"ana", "empresas/e1/config/permisos", Operacion::Modificar, false},
+        {"ana", "empresas/e1/config/catalogos", Operacion::Crear, false},
+        {"ana", "empresas/e1/config/permisos/historial/h1", Operacion::Crear, false},
+        {"jefa", "empresas/e1/config/permisos", Operacion::Modificar, true},
+        {"jefa", "empresas/e1/config/catalogos", Operacion::Crear, true},
+        {"jefa", "empresas/e1/config/catalogos", Operacion::Borrar, true},
+        {"beto", "empresas/e1/config/permisos", Operacion::Leer, false},
+        // Member documents: one's own, or anybody's for an administrator; never created
+        // or deleted by a client.
+        {"ana", "empresas/e1/usuarios/jefa", Operacion::Modificar, false},
+        {"lola", "empresas/e1/usuarios/ana", Operacion::Modificar, false},
+        {"jefa", "empresas/e1/usuarios/ana", Operacion::Modificar, true},
+        {"jefa", "empresas/e1/usuarios/ana", Operacion::Borrar, false},
+        {"jefa", "empresas/e1/usuarios/nuevo", Operacion::Crear, false},
         // Private subcollections of a member.
         {"ana", "empresas/e1/usuarios/ana/recordatorios/r1", Operacion::Modificar, true},
         {"ana", "empresas/e1/usuarios/ana/programados/p1", Operacion::Leer, true},
@@ -89,17 +128,16 @@ TEST(Reglas, Documentos)
         // Public mirror of a company.
         {"beto", "empresasPublicas/e1", Operacion::Leer, true},
         {"beto", "empresasPublicas/e1", Operacion::Modificar, false},
-        {"ana", "empresasPublicas/e1", Operacion::Modificar, true},
+        {"ana", "empresasPublicas/e1", Operacion::Modificar, false},
+        {"jefa", "empresasPublicas/e1", Operacion::Modificar, true},
         // Anything else is refused; the server passes everything.
         {"ana", "secretos/x", Operacion::Leer, false},
         {"*", "secretos/x", Operacion::Modificar, true},
         {"*", "membresias/ana", Operacion::Modificar, true},
     };
-    for (const auto &c : casos) {
-        const Identidad quien = std::string(c.uid) == "*" ? Identidad::delServidor() : Identidad::usuario(c.uid);
-        EXPECT_EQ(Reglas::permiteDocumento(quien, ruta(c.ruta), c.op, existe), c.permitido)
+    for (const auto &c : casos)
+        EXPECT_EQ(Reglas::permiteDocumento(identidad(c.uid), ruta(c.ruta), c.op, leer), c.permitido)
             << c.uid << " " << kOps[int(c.op)] << c.ruta;
-    }
 }
 
 TEST(Reglas, Colecciones)
@@ -120,11 +158,66 @@ TEST(Reglas, Colecciones)
         {"ana", "bloqueos/ana/personas", true},
         {"ana", "bloqueos/beto/personas", false},
         {"ana", "config", false},                   // only config/medios is readable
+        {"ana", "empresas/e1/config", true},
         {"", "empresas/e1/chats", false},
     };
     for (const auto &c : casos)
-        EXPECT_EQ(Reglas::permiteColeccion(Identidad::usuario(c.uid), ruta(c.coleccion), existe), c.permitido)
+        EXPECT_EQ(Reglas::permiteColeccion(Identidad::usuario(c.uid), ruta(c.coleccion), leer), c.permitido)
             << c.uid << " consulta " << c.coleccion;
+}
+
+TEST(Reglas, CamposQueSoloCambiaUnAdministrador)
+{
+    const db::Value ana = *leer(ruta("empresas/e1/usuarios/ana"));
+    const auto con = [&](std::initializer_list<std::pair<std::string, db::Value>> cambios) {
+        std::map<std::string, db::Value> campos;
+        for (const auto &[k, v] : ana.mapValue())
+            campos[k] = v;
+        for (const auto &[k, v] : cambios)
+            campos[k] = v;
+        return db::Value(campos);
+    };
+    const db::Value sinRol = db::Value::map({{"nombre", "Ana"}});
+    const db::Value conPuesto = con({{"puestoId", "p1"}});
+    const struct {
+        const char *caso;
+        const char *uid;
+        const char *ruta;
+        const db::Value *antes;
+        db::Value despues;   // null: deleted
+        bool permitido;
+    } casos[] = {
+        // What a member writes about himself.
+        {"su foto", "ana", "empresas/e1/usuarios/ana", &ana, con({{"fotoUrl", "https://x/a.png"}}), true},
+        {"su estado", "ana", "empresas/e1/usuarios/ana", &ana, con({{"estado", "ocupado"}, {"estadoHasta", 5}}), true},
+        {"su teléfono, con el rol igual", "ana", "empresas/e1/usuarios/ana", &ana, con({{"telefono", "555"}, {"rol", "member"}}), true},
+        // His place in the company, his name and @: an administrator's.
+        {"hacerse admin", "ana", "empresas/e1/usuarios/ana", &ana, con({{"rol", "admin"}}), false},
+        {"quitarse el rol", "ana", "empresas/e1/usuarios/ana", &ana, sinRol, false},
+        {"ponerse puesto", "ana", "empresas/e1/usuarios/ana", &ana, conPuesto, false},
+        {"cambiar de puesto", "ana", "empresas/e1/usuarios/ana", &conPuesto, con({{"puestoId", "p2"}}), false},
+        {"quitarse el puesto", "ana", "empresas/e1/usuarios/ana", &conPuesto, ana, false},
+        {"reactivarse", "ana", "empresas/e1/usuarios/ana", &ana, con({{"activo", true}}), false},
+        {"su jornada", "ana", "empresas/e1/usuarios/ana", &ana, con({{"jornada", db::Value::map({{"inicio", "08:00"}})}}), false},
+        {"su nombre", "ana", "empresas/e1/usuarios/ana", &ana, con({{"nombre", "Ana Admin"}}), false},
+        {"su @", "ana", "empresas/e1/usuarios/ana", &ana, con({{"handle", "jefa"}}), false},
+        {"empleada del mes", "ana", "empresas/e1/usuarios/ana", &ana, con({{"empleadoDelMes", "2026-12"}}), false},
+        {"\"Admin\" no es admin", "lola", "empresas/e1/usuarios/ana", &ana, con({{"rol", "admin"}}), false},
+        {"admin de otra empresa", "beto", "empresas/e1/usuarios/ana", &ana, con({{"rol", "admin"}}), false},
+        {"crear su ficha con rol", "ana", "empresas/e1/usuarios/ana", nullptr, con({}), false},
+        // Administrators and the server may.
+        {"la admin asciende", "jefa", "empresas/e1/usuarios/ana", &ana, con({{"rol", "admin"}}), true},
+        {"la admin asigna puesto", "jefa", "empresas/e1/usuarios/ana", &ana, conPuesto, true},
+        {"la admin renombra", "jefa", "empresas/e1/usuarios/ana", &ana, con({{"nombre", "Ana M."}, {"iniciales", "AM"}}), true},
+        {"el servidor", "*", "empresas/e1/usuarios/ana", &ana, con({{"rol", "admin"}}), true},
+        // Deleting is the row's business; other rows reserve no field.
+        {"borrar", "ana", "empresas/e1/usuarios/ana", &ana, db::Value(), true},
+        {"un chat con rol", "ana", "empresas/e1/chats/c1", &ana, con({{"rol", "admin"}}), true},
+    };
+    for (const auto &c : casos) {
+        const db::Value *despues = c.despues.isNull() ? nullptr : &c.despues;
+        EXPECT_EQ(Reglas::permiteCampos(identidad(c.uid), ruta(c.ruta), c.antes, despues, leer), c.permitido) << c.caso;
+    }
 }
 
 TEST(Reglas, CadaFilaTieneMotivoYPatronBienFormado)
@@ -135,5 +228,7 @@ TEST(Reglas, CadaFilaTieneMotivoYPatronBienFormado)
         EXPECT_EQ(p.find("//"), std::string::npos) << p;
         const auto dobles = p.find("**");
         EXPECT_TRUE(dobles == std::string::npos || dobles + 2 == p.size()) << "** solo al final: " << p;
+        // Whose administrators: the company the path names.
+        EXPECT_TRUE(r.camposDeAdmin.empty() || p.find("{e}") != std::string::npos) << p;
     }
 }

@@ -1,0 +1,210 @@
+// Who may change a company, its configuration and its members' places, through a real
+// service: a plain member, an administrator, and the server.
+#include "Ayudas.h"
+
+#include "platform/db/FieldPath.h"
+
+using namespace service;
+using namespace pruebas;
+using db::Value;
+
+namespace {
+
+const Identidad kServidor = Identidad::delServidor();
+const Identidad kAna = Identidad::usuario("ana");     // plain member of e1
+const Identidad kJefa = Identidad::usuario("jefa");   // administrator of e1
+const Identidad kOtro = Identidad::usuario("otro");   // administrator of e2 only
+
+db::Mutation fusionar(const std::string &ruta, Value campos)
+{
+    return db::Mutation::merge(P(ruta), std::move(campos));
+}
+
+db::Mutation actualizar(const std::string &ruta, db::FieldPath campo, db::FieldInput valor)
+{
+    return *db::Mutation::update(P(ruta), db::FieldInputs{{std::move(campo), std::move(valor)}});
+}
+
+db::Mutation borrar(const std::string &ruta)
+{
+    return db::Mutation::deleteDocument(P(ruta));
+}
+
+// Acme (e1): Jefa administers it, Ana and Beto are plain members; Otro administers e2.
+struct EmpresaConMiembros : Entorno {
+    EmpresaConMiembros()
+    {
+        auto r = servicio->confirmarAhora(
+            kServidor,
+            lote({fijar("empresas/e1", Value::map({{"nombre", "Acme"}, {"codigoInvitacion", "AB-12"},
+                                                    {"requiereAprobacion", true}})),
+                  fijar("empresas/e1/usuarios/jefa", Value::map({{"nombre", "Jefa"}, {"rol", "admin"}})),
+                  fijar("empresas/e1/usuarios/ana", Value::map({{"nombre", "Ana"}, {"rol", "member"}, {"puestoId", "p1"}})),
+                  fijar("empresas/e1/usuarios/beto", Value::map({{"nombre", "Beto"}, {"rol", "member"}})),
+                  fijar("empresas/e1/config/permisos", Value::map({{"base", Value::map({{"crearGrupos", false}})}})),
+                  fijar("empresas/e2", Value::map({{"nombre", "Beta"}})),
+                  fijar("empresas/e2/usuarios/otro", Value::map({{"nombre", "Otro"}, {"rol", "admin"}}))}));
+        EXPECT_TRUE(r.ok()) << r.error().message();
+    }
+
+    // A field as the server reads it ("(no existe)" for a missing document, "(sin campo)").
+    std::string campo(const std::string &ruta, const char *nombre)
+    {
+        auto d = servicio->leerAhora(kServidor, P(ruta));
+        if (!d.ok() || !*d)
+            return "(no existe)";
+        const Value *v = (*d)->get(std::string_view(nombre));
+        if (!v)
+            return "(sin campo)";
+        return v->isString() ? v->stringValue() : v->debugString();
+    }
+};
+
+struct Intento {
+    const char *caso;
+    Identidad quien;
+    std::vector<db::Mutation> escrituras;
+    const char *ruta;    // where to look afterwards
+    const char *campo;
+    const char *queda;   // the value the field holds afterwards
+};
+
+void probar(EmpresaConMiembros &s, const std::vector<Intento> &intentos, bool permitidos)
+{
+    for (const Intento &i : intentos) {
+        auto r = s->confirmarAhora(i.quien, lote(i.escrituras));
+        if (permitidos)
+            EXPECT_TRUE(r.ok()) << i.caso << ": " << r.error().message();
+        else
+            EXPECT_EQ(r.ok() ? 0 : int(r.error().code()), int(db::Code::PermissionDenied)) << i.caso;
+        EXPECT_EQ(s.campo(i.ruta, i.campo), i.queda) << i.caso;
+    }
+}
+
+} // namespace
+
+TEST(ReglasEmpresa, UnMiembroNoSeHaceAdminNiTocaLaEmpresa)
+{
+    EmpresaConMiembros s;
+    const std::vector<Intento> intentos = {
+        {"hacerse admin", kAna, {fusionar("empresas/e1/usuarios/ana", Value::map({{"rol", "admin"}}))},
+         "empresas/e1/usuarios/ana", "rol", "member"},
+        {"hacerse admin con update", kAna,
+         {actualizar("empresas/e1/usuarios/ana", db::FieldPath::field("rol"), Value("admin"))},
+         "empresas/e1/usuarios/ana", "rol", "member"},
+        {"quitarse el rol", kAna,
+         {actualizar("empresas/e1/usuarios/ana", db::FieldPath::field("rol"), db::FieldValue::deleteField())},
+         "empresas/e1/usuarios/ana", "rol", "member"},
+        {"cambiarse el puesto", kAna, {fusionar("empresas/e1/usuarios/ana", Value::map({{"puestoId", "p9"}}))},
+         "empresas/e1/usuarios/ana", "puestoId", "p1"},
+        {"bajar a la admin", kAna, {fusionar("empresas/e1/usuarios/jefa", Value::map({{"rol", "member"}}))},
+         "empresas/e1/usuarios/jefa", "rol", "admin"},
+        {"dar puesto a otro", kAna, {fusionar("empresas/e1/usuarios/beto", Value::map({{"puestoId", "p1"}}))},
+         "empresas/e1/usuarios/beto", "puestoId", "(sin campo)"},
+        {"renombrar a otro", kAna, {fusionar("empresas/e1/usuarios/beto", Value::map({{"nombre", "Bobo"}}))},
+         "empresas/e1/usuarios/beto", "nombre", "Beto"},
+        {"cambiar la foto de otro", kAna,
+         {fusionar("empresas/e1/usuarios/beto", Value::map({{"fotoUrl", "https://x/feo.png"}}))},
+         "empresas/e1/usuarios/beto", "fotoUrl", "(sin campo)"},
+        {"cambiar el código de invitación", kAna,
+         {fusionar("empresas/e1", Value::map({{"codigoInvitacion", "MIO-1"}}))}, "empresas/e1", "codigoInvitacion",
+         "AB-12"},
+        {"quitar la aprobación de ingresos", kAna,
+         {fusionar("empresas/e1", Value::map({{"requiereAprobacion", false}}))}, "empresas/e1", "requiereAprobacion",
+         "true"},
+        {"reescribir la empresa", kAna, {fijar("empresas/e1", Value::map({{"nombre", "Mía"}}))}, "empresas/e1",
+         "nombre", "Acme"},
+        {"borrar la empresa", kAna, {borrar("empresas/e1")}, "empresas/e1", "nombre", "Acme"},
+        {"darse permisos", kAna,
+         {fusionar("empresas/e1/config/permisos", Value::map({{"personas", Value::map({{"ana", Value::map({{"crearGrupos", true}})}})}}))},
+         "empresas/e1/config/permisos", "personas", "(sin campo)"},
+        {"crear otra configuración", kAna, {fijar("empresas/e1/config/catalogos", Value::map({{"areas", "x"}}))},
+         "empresas/e1/config/catalogos", "areas", "(no existe)"},
+        {"borrar los permisos", kAna, {borrar("empresas/e1/config/permisos")}, "empresas/e1/config/permisos", "base",
+         "{crearGrupos: false}"},
+        {"publicar otra ficha pública", kAna, {fijar("empresasPublicas/e1", Value::map({{"nombre", "Mía"}}))},
+         "empresasPublicas/e1", "nombre", "(no existe)"},
+        // The roles a batch starts from decide all of it: making oneself admin does not
+        // open the rest of the batch.
+        {"hacerse admin y cambiar el código en un lote", kAna,
+         {fusionar("empresas/e1/usuarios/ana", Value::map({{"rol", "admin"}})),
+          fusionar("empresas/e1", Value::map({{"codigoInvitacion", "MIO-2"}}))},
+         "empresas/e1", "codigoInvitacion", "AB-12"},
+        {"lo permitido no pasa junto a lo prohibido", kAna,
+         {fusionar("empresas/e1/usuarios/ana", Value::map({{"estado", "ocupado"}, {"rol", "admin"}}))},
+         "empresas/e1/usuarios/ana", "estado", "(sin campo)"},
+        // An administrator of another company is nobody here; nor is an administrator the
+        // server: creating and deleting companies and member documents stays with it.
+        {"admin de otra empresa", kOtro, {fusionar("empresas/e1", Value::map({{"codigoInvitacion", "E2"}}))},
+         "empresas/e1", "codigoInvitacion", "AB-12"},
+        {"la admin borra la empresa", kJefa, {borrar("empresas/e1")}, "empresas/e1", "nombre", "Acme"},
+        {"la admin da de alta a mano", kJefa,
+         {fijar("empresas/e1/usuarios/amigo", Value::map({{"nombre", "Amigo"}, {"rol", "admin"}}))},
+         "empresas/e1/usuarios/amigo", "rol", "(no existe)"},
+        {"la admin borra una ficha", kJefa, {borrar("empresas/e1/usuarios/beto")}, "empresas/e1/usuarios/beto",
+         "nombre", "Beto"},
+    };
+    probar(s, intentos, false);
+}
+
+TEST(ReglasEmpresa, CadaMiembroEditaSuFichaYLaAdminGestiona)
+{
+    EmpresaConMiembros s;
+    const std::vector<Intento> intentos = {
+        // A member's own card, his role left as it is.
+        {"su foto y su estado", kAna,
+         {fusionar("empresas/e1/usuarios/ana", Value::map({{"fotoUrl", "https://x/a.png"}, {"estado", "ocupado"}}))},
+         "empresas/e1/usuarios/ana", "estado", "ocupado"},
+        {"su perfil con el rol que ya tiene", kAna,
+         {fusionar("empresas/e1/usuarios/ana", Value::map({{"telefono", "555"}, {"rol", "member"}}))},
+         "empresas/e1/usuarios/ana", "telefono", "555"},
+        {"su presencia", kAna,
+         {actualizar("empresas/e1/usuarios/ana", db::FieldPath::field("online"), Value(true))},
+         "empresas/e1/usuarios/ana", "online", "true"},
+        {"lo demás de la empresa sigue siendo de todos", kAna,
+         {fijar("empresas/e1/chats/c1", Value::map({{"titulo", "General"}}))}, "empresas/e1/chats/c1", "titulo",
+         "General"},
+        // The administrator's work.
+        {"asciende a Ana", kJefa, {fusionar("empresas/e1/usuarios/ana", Value::map({{"rol", "admin"}}))},
+         "empresas/e1/usuarios/ana", "rol", "admin"},
+        {"da puesto a Beto", kJefa,
+         {fusionar("empresas/e1/usuarios/beto", Value::map({{"puestoId", "p2"}, {"puesto", "Diseño"}}))},
+         "empresas/e1/usuarios/beto", "puestoId", "p2"},
+        {"renombra a Beto", kJefa, {fusionar("empresas/e1/usuarios/beto", Value::map({{"nombre", "Roberto"}}))},
+         "empresas/e1/usuarios/beto", "nombre", "Roberto"},
+        {"cambia el código", kJefa, {fusionar("empresas/e1", Value::map({{"codigoInvitacion", "CD-34"}}))},
+         "empresas/e1", "codigoInvitacion", "CD-34"},
+        {"quita la aprobación", kJefa, {fusionar("empresas/e1", Value::map({{"requiereAprobacion", false}}))},
+         "empresas/e1", "requiereAprobacion", "false"},
+        {"escribe la configuración", kJefa,
+         {fijar("empresas/e1/config/catalogos", Value::map({{"areas", "Ventas"}}))}, "empresas/e1/config/catalogos",
+         "areas", "Ventas"},
+        {"publica la ficha", kJefa, {fijar("empresasPublicas/e1", Value::map({{"nombre", "Acme"}}))},
+         "empresasPublicas/e1", "nombre", "Acme"},
+        {"se baja a sí misma", kJefa, {fusionar("empresas/e1/usuarios/jefa", Value::map({{"rol", "member"}}))},
+         "empresas/e1/usuarios/jefa", "rol", "member"},
+        // Ana, administrator now, does what was refused to her before.
+        {"Ana, ya admin, cambia la aprobación", kAna,
+         {fusionar("empresas/e1", Value::map({{"requiereAprobacion", true}}))}, "empresas/e1", "requiereAprobacion",
+         "true"},
+        // The server alone deletes a company.
+        {"el servidor borra la empresa", kServidor, {borrar("empresas/e1")}, "empresas/e1", "nombre", "(no existe)"},
+    };
+    probar(s, intentos, true);
+    // Jefa is a plain member now.
+    auto r = s->confirmarAhora(kJefa, lote({fusionar("empresas/e1/config/permisos", Value::map({{"x", 1}}))}));
+    EXPECT_EQ(r.ok() ? 0 : int(r.error().code()), int(db::Code::PermissionDenied));
+}
+
+TEST(ReglasEmpresa, UnaTransaccionSeJuzgaIgual)
+{
+    EmpresaConMiembros s;
+    auto leida = s->leerAhora(kAna, P("empresas/e1/usuarios/ana"));
+    ASSERT_TRUE(leida.ok() && *leida);
+    db::Transaction t{{db::ReadVersion{P("empresas/e1/usuarios/ana"), (*leida)->updateTime()}},
+                      lote({fusionar("empresas/e1/usuarios/ana", Value::map({{"rol", "admin"}}))})};
+    auto r = s->confirmarAhora(kAna, t);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().code(), db::Code::PermissionDenied);
+    EXPECT_EQ(s.campo("empresas/e1/usuarios/ana", "rol"), "member");
+}
