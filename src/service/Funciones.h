@@ -97,7 +97,7 @@ private:
         std::string nombre;
         std::string handle;
         std::string fotoUrl;
-        std::string rol = "miembro";
+        std::string rol = "member";   // the app reads "admin" or "member"
         std::string puestoId;
     };
     Miembro miembroDe(const std::string &uid);

@@ -77,7 +77,7 @@ TEST(FuncionesMembresia, UnirsePorCodigoOHandle)
     }
     EXPECT_EQ(p.empresasDe(ana), (std::vector<std::string>{"personal_" + ana, "e1"}));
     EXPECT_EQ(p.texto("membresias/" + ana, "ultima"), "e1");
-    EXPECT_EQ(p.texto("empresas/e1/usuarios/" + ana, "rol"), "miembro");
+    EXPECT_EQ(p.texto("empresas/e1/usuarios/" + ana, "rol"), "member");
     EXPECT_EQ(p.texto("empresas/e1/usuarios/" + ana, "handle"), "ana");
     EXPECT_EQ(p.texto("empresas/e2/ingresos/" + ana, "estado"), "pendiente");
     EXPECT_EQ(p.texto("empresas/e2/ingresos/" + ana, "email"), "ana@x.com");
