@@ -145,7 +145,13 @@ TEST(Storage, SubidaConProgresoMetadatosDescargaYBorrado)
 {
     ServicioEnCarpeta srv;
     auth::Auth a(srv.url());
-    ASSERT_TRUE(esperarTarea(a.createUser("dani@example.com", "secreta1")).ok());
+    auto alta = esperarTarea(a.createUser("dani@example.com", "secreta1"));
+    ASSERT_TRUE(alta.ok());
+    // Company files are for members of the company.
+    db::Batch alEquipo;
+    alEquipo.mutations.push_back(db::Mutation::set(db::Path::parse("empresas/e1/usuarios/" + alta.value->uid).value(),
+                                                   db::Value::map({{"nombre", "Dani"}})));
+    ASSERT_TRUE(srv.servicio().confirmarAhora(service::Identidad::delServidor(), std::move(alEquipo)).ok());
     storage::Storage st(srv.url(), &a);
     const QByteArray datos(300 * 1024, 'x');
     storage::Metadata m;
