@@ -8,8 +8,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
 #include <set>
+#include <thread>
 
 using service::Almacen;
 using service::DuenoAlmacen;
@@ -375,6 +377,27 @@ TEST(Almacen, CuotaPorUsuarioYPorEmpresa)
     EXPECT_EQ(p.almacen->uso({T::usuario, "u1"}), 10);
     EXPECT_EQ(p.almacen->uso({T::empresa, "e1"}), 15);
     EXPECT_EQ(p.pedir("PUT", "/almacen/o/usuarios/u1/d", "1").estado, 507);
+}
+
+TEST(Almacen, LaCuotaAguantaSubidasALaVez)
+{
+    AlmacenPrueba p;
+    p.almacen->ponerOpciones({.cuotaUsuario = 10});
+    std::atomic<int> aceptadas{0}, llenas{0};
+    std::vector<std::thread> hilos;
+    for (int i = 0; i < 8; ++i)
+        hilos.emplace_back([&, i] {
+            const int estado = p.pedir("PUT", QStringLiteral("/almacen/o/usuarios/u1/%1").arg(i), "123").estado;
+            if (estado == 200)
+                ++aceptadas;
+            else if (estado == 507)
+                ++llenas;
+        });
+    for (auto &h : hilos)
+        h.join();
+    EXPECT_EQ(aceptadas, 3);
+    EXPECT_EQ(llenas, 5);
+    EXPECT_EQ(p.almacen->uso({DuenoAlmacen::Tipo::usuario, "u1"}), 9);
 }
 
 TEST(Almacen, UnCuerpoEnArchivoSeMueveSinCopiarse)
