@@ -6,92 +6,95 @@
 #include <QDateTime>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
 namespace service {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-QPair<QByteArray, QByteArray> par(const QByteArray &a, const QByteArray &b) { return {a, b}; }
+constexpr auto kCarpetaPrivada = fs::perms::owner_all;                           // 0700
+constexpr auto kArchivoPrivado = fs::perms::owner_read | fs::perms::owner_write; // 0600
 
-
-const QString kObjetos = QStringLiteral("/almacen/o/");
-const QString kMeta = QStringLiteral("/almacen/m/");
-
-RespuestaHttp error(int estado, const std::string &mensaje)
+Almacen::Subida fallo(int http, std::string mensaje)
 {
-    return RespuestaHttp::json(estado, {{"error", {{"code", estado}, {"message", mensaje}}}});
-}
-
-bool escribirAtomico(const std::filesystem::path &destino, const char *datos, std::size_t n)
-{
-    std::error_code ec;
-    std::filesystem::create_directories(destino.parent_path(), ec);
-    const auto temporal = destino.parent_path() / (".subiendo-" + Tokens::idAleatorio(12));
-    {
-        std::ofstream f(temporal, std::ios::binary | std::ios::trunc);
-        f.write(datos, static_cast<std::streamsize>(n));
-        f.flush();
-        if (!f.good()) {
-            std::filesystem::remove(temporal, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporal, destino, ec);
-    if (ec) {
-        std::filesystem::remove(temporal, ec);
-        return false;
-    }
-    return true;
-}
-
-// A header value that is kept and sent back later must stay on one line.
-std::string limpiaCabecera(const QByteArray &v)
-{
-    std::string s = v.trimmed().toStdString();
-    if (s.find_first_of("\r\n") != std::string::npos || s.size() > 1024)
-        return {};
+    Almacen::Subida s;
+    s.http = http;
+    s.error = std::move(mensaje);
     return s;
 }
 
-// One "bytes=" range against a size: [desde, hasta] inclusive. None when the
-// header is absent or not a single byte range (then the whole object is sent);
-// `insatisfecho` when it is a range that lies outside the object.
-std::optional<std::pair<qint64, qint64>> rango(const QByteArray &cabecera, qint64 tamano, bool *insatisfecho)
+// A failed write: a full disk is the caller's to know about, anything else is ours.
+Almacen::Subida falloEscritura(int err)
 {
-    *insatisfecho = false;
-    const QByteArray c = cabecera.trimmed();
-    if (!c.startsWith("bytes=") || c.contains(','))
-        return std::nullopt;
-    const QByteArray espec = c.mid(6).trimmed();
-    const int guion = espec.indexOf('-');
-    if (guion < 0)
-        return std::nullopt;
-    bool okA = true, okB = true;
-    const QByteArray a = espec.left(guion).trimmed(), b = espec.mid(guion + 1).trimmed();
-    qint64 desde = 0, hasta = tamano - 1;
-    if (a.isEmpty()) { // the last N bytes
-        const qint64 n = b.toLongLong(&okB);
-        if (!okB || n <= 0) {
-            *insatisfecho = okB;
-            return std::nullopt;
+    if (err == ENOSPC || err == EDQUOT)
+        return fallo(507, "No queda espacio en el disco del servicio.");
+    return fallo(500, "No se pudo guardar el archivo.");
+}
+
+// Creates `dir` and whatever is missing above it, each owner-only. False when something
+// that is not a folder stands in the way.
+bool crearCarpeta(const fs::path &dir, int *err = nullptr)
+{
+    std::error_code ec;
+    if (fs::is_directory(dir, ec))
+        return true;
+    if (dir.has_parent_path() && dir.parent_path() != dir && !crearCarpeta(dir.parent_path(), err))
+        return false;
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (err)
+            *err = errno;
+        return false;
+    }
+    fs::permissions(dir, kCarpetaPrivada, fs::perm_options::replace, ec);
+    return fs::is_directory(dir, ec);
+}
+
+// A new owner-only file with these bytes, flushed to disk. 0 or the errno.
+int escribirArchivo(const fs::path &destino, const char *datos, std::size_t n)
+{
+    const int fd = ::open(destino.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    int err = 0;
+    while (n > 0) {
+        const ssize_t escrito = ::write(fd, datos, n);
+        if (escrito < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            break;
         }
-        desde = std::max<qint64>(0, tamano - n);
-    } else {
-        desde = a.toLongLong(&okA);
-        if (!b.isEmpty())
-            hasta = std::min(b.toLongLong(&okB), tamano - 1);
-        if (!okA || !okB || desde < 0)
-            return std::nullopt;
-        if (!b.isEmpty() && b.toLongLong() < desde)
-            return std::nullopt;
+        datos += escrito;
+        n -= static_cast<std::size_t>(escrito);
     }
-    if (desde >= tamano) {
-        *insatisfecho = true;
-        return std::nullopt;
+    if (!err && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && !err)
+        err = errno;
+    if (err) {
+        std::error_code ec;
+        fs::remove(destino, ec);
     }
-    return std::make_pair(desde, hasta);
+    return err;
+}
+
+// Removes the folders left empty from `dir` up to (not including) `raiz`.
+void quitarCarpetasVacias(fs::path dir, const fs::path &raiz)
+{
+    std::error_code ec;
+    while (dir != raiz && dir.native().starts_with(raiz.native()) && fs::is_empty(dir, ec) && !ec) {
+        if (!fs::remove(dir, ec))
+            return;
+        dir = dir.parent_path();
+    }
 }
 
 } // namespace
@@ -102,16 +105,93 @@ nlohmann::json aJson(const MetadatosObjeto &m)
             {"tamano", m.tamano}, {"actualizadoMs", m.actualizadoMs}};
 }
 
-Almacen::Almacen(std::filesystem::path carpeta, std::string prefijoDescarga)
-    : m_carpeta(std::move(carpeta)), m_prefijo(std::move(prefijoDescarga)),
-      m_permiso([](const Identidad &quien, const std::string &, bool) { return quien.autenticada(); })
+Almacen::Almacen(fs::path carpeta, std::string prefijoDescarga, OpcionesAlmacen opciones)
+    : m_carpeta(std::move(carpeta)), m_prefijo(std::move(prefijoDescarga)), m_opciones(opciones)
 {
+    abrir();
 }
 
-void Almacen::ponerPermiso(Permiso permiso)
+void Almacen::abrir()
+{
+    std::error_code ec;
+    for (const fs::path &dir : {m_carpeta, m_carpeta / "objetos", m_carpeta / "meta", carpetaTemporal()}) {
+        if (!crearCarpeta(dir))
+            qCWarning(lcService) << "Almacén: no se pudo crear la carpeta" << QString::fromStdString(dir.string());
+        // Folders of older builds were created readable by everybody.
+        fs::permissions(dir, kCarpetaPrivada, fs::perm_options::replace, ec);
+    }
+    // Whatever an interrupted upload left behind.
+    for (auto it = fs::directory_iterator(carpetaTemporal(), ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        fs::remove_all(it->path(), ec);
+    if (fs::exists(m_carpeta / "metadatos", ec))
+        migrarMetadatosAntiguos();
+}
+
+// Older builds kept the metadata as metadatos/{ruta}.json: a tree that does not mirror the
+// objects' (the metadata of "a/b" blocked an object "a/b.json/c"), with files readable by
+// everybody. Each file moves to meta/{ruta}; the objects are tightened to owner-only. Safe
+// to repeat: an interrupted run goes on at the next opening.
+void Almacen::migrarMetadatosAntiguos()
+{
+    const fs::path antigua = m_carpeta / "metadatos";
+    const fs::path objetos = m_carpeta / "objetos";
+    std::error_code ec;
+    int movidos = 0;
+    for (auto it = fs::recursive_directory_iterator(antigua, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec))
+            continue;
+        std::string ruta = it->path().lexically_relative(antigua).generic_string();
+        if (!ruta.ends_with(".json"))
+            continue;
+        ruta.resize(ruta.size() - 5);
+        if (!rutaValida(ruta) || !fs::is_regular_file(archivoDatos(ruta), ec))
+            continue; // the metadata of nothing
+        const fs::path destino = archivoMeta(ruta);
+        if (!crearCarpeta(destino.parent_path()))
+            continue;
+        fs::permissions(it->path(), kArchivoPrivado, fs::perm_options::replace, ec);
+        fs::rename(it->path(), destino, ec);
+        if (!ec)
+            ++movidos;
+        ec.clear();
+    }
+    ec.clear();
+    std::vector<fs::path> sobrantes;
+    for (auto it = fs::recursive_directory_iterator(objetos, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->path().filename().native().starts_with('.'))
+            sobrantes.push_back(it->path()); // temporary files of interrupted uploads
+        else
+            fs::permissions(it->path(), it->is_directory(ec) ? kCarpetaPrivada : kArchivoPrivado,
+                            fs::perm_options::replace, ec);
+        ec.clear();
+    }
+    for (const fs::path &s : sobrantes)
+        fs::remove_all(s, ec);
+    fs::remove_all(antigua, ec);
+    if (ec)
+        qCWarning(lcService) << "Almacén: no se pudo terminar de poner al día la carpeta" << QString::fromStdString(ec.message());
+    else
+        qCInfo(lcService) << "Almacén: metadatos puestos al día:" << movidos;
+}
+
+void Almacen::ponerExiste(ReglasAlmacen::Existe existe)
 {
     std::lock_guard l(m_mutex);
-    m_permiso = std::move(permiso);
+    m_existe = std::move(existe);
+}
+
+void Almacen::ponerOpciones(const OpcionesAlmacen &opciones)
+{
+    std::lock_guard l(m_mutex);
+    m_opciones = opciones;
+}
+
+OpcionesAlmacen Almacen::opciones() const
+{
+    std::lock_guard l(m_mutex);
+    return m_opciones;
 }
 
 void Almacen::ponerPrefijoDescarga(std::string prefijo)
@@ -131,7 +211,7 @@ bool Almacen::rutaValida(const std::string &ruta)
             fin = ruta.size();
         const std::string segmento = ruta.substr(inicio, fin - inicio);
         if (segmento.empty() || segmento == "." || segmento == ".." || segmento.front() == '.')
-            return false; // dot-files also keep the temporary and metadata names out of reach
+            return false; // dot-files also keep the temporary folder out of reach
         inicio = fin + 1;
     }
     for (unsigned char c : ruta)
@@ -140,15 +220,15 @@ bool Almacen::rutaValida(const std::string &ruta)
     return true;
 }
 
-std::filesystem::path Almacen::archivoDatos(const std::string &ruta) const { return m_carpeta / "objetos" / ruta; }
-std::filesystem::path Almacen::archivoMeta(const std::string &ruta) const
-{
-    return m_carpeta / "metadatos" / (ruta + ".json");
-}
+fs::path Almacen::archivoDatos(const std::string &ruta) const { return m_carpeta / "objetos" / ruta; }
+fs::path Almacen::archivoMeta(const std::string &ruta) const { return m_carpeta / "meta" / ruta; }
 
 std::optional<std::pair<MetadatosObjeto, std::string>> Almacen::leerMeta(const std::string &ruta) const
 {
     if (!rutaValida(ruta))
+        return std::nullopt;
+    std::error_code ec;
+    if (!fs::is_regular_file(archivoMeta(ruta), ec) || !fs::is_regular_file(archivoDatos(ruta), ec))
         return std::nullopt;
     std::ifstream f(archivoMeta(ruta), std::ios::binary);
     if (!f)
@@ -166,48 +246,165 @@ std::optional<std::pair<MetadatosObjeto, std::string>> Almacen::leerMeta(const s
     m.tamano = j.value("tamano", qint64(0));
     m.actualizadoMs = j.value("actualizadoMs", qint64(0));
     m.subidoPor = j.value("subidoPor", std::string());
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(archivoDatos(ruta), ec))
-        return std::nullopt;
     return std::make_pair(m, j.value("token", std::string()));
+}
+
+// Why `ruta` cannot be stored beside what is there: an object where one of its folders
+// would go, or a folder of other objects where it would go. Empty when it can.
+std::string Almacen::conflicto(const std::string &ruta) const
+{
+    std::error_code ec;
+    fs::path datos = m_carpeta / "objetos", meta = m_carpeta / "meta";
+    std::size_t inicio = 0;
+    for (std::size_t fin = ruta.find('/'); fin != std::string::npos; inicio = fin + 1, fin = ruta.find('/', inicio)) {
+        datos /= ruta.substr(inicio, fin - inicio);
+        meta /= ruta.substr(inicio, fin - inicio);
+        if ((fs::exists(datos, ec) && !fs::is_directory(datos, ec)) || (fs::exists(meta, ec) && !fs::is_directory(meta, ec)))
+            return "Ya hay un archivo llamado «" + ruta.substr(0, fin) + "»: no puede ser también una carpeta.";
+    }
+    for (const fs::path &p : {archivoDatos(ruta), archivoMeta(ruta)}) {
+        if (!fs::is_directory(p, ec))
+            continue;
+        if (!fs::is_empty(p, ec))
+            return "Ya hay una carpeta llamada «" + ruta + "»: elige otro nombre para el archivo.";
+        fs::remove(p, ec); // a folder left empty holds nothing to keep
+    }
+    return {};
+}
+
+qint64 &Almacen::usoDe(const DuenoAlmacen &dueno)
+{
+    if (!m_usoContado) {
+        // Counted once from the disk, then kept up to date by every upload and deletion.
+        const fs::path objetos = m_carpeta / "objetos";
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(objetos, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (!it->is_regular_file(ec))
+                continue;
+            const std::string ruta = it->path().lexically_relative(objetos).generic_string();
+            if (!rutaValida(ruta))
+                continue;
+            if (auto d = ReglasAlmacen::dueno(ruta))
+                m_uso[{d->tipo, d->id}] += static_cast<qint64>(it->file_size(ec));
+            ec.clear();
+        }
+        m_usoContado = true;
+    }
+    return m_uso[{dueno.tipo, dueno.id}];
+}
+
+qint64 Almacen::uso(const DuenoAlmacen &dueno)
+{
+    std::lock_guard l(m_mutex);
+    return usoDe(dueno);
+}
+
+Almacen::Subida Almacen::colocar(const std::string &ruta, const fs::path &temporal, qint64 tamano,
+                                 MetadatosObjeto pedidos, const std::string &uid)
+{
+    std::lock_guard l(m_mutex);
+    if (std::string c = conflicto(ruta); !c.empty())
+        return fallo(409, std::move(c));
+    std::error_code ec;
+    const fs::path destino = archivoDatos(ruta);
+    const qint64 previo = fs::is_regular_file(destino, ec) ? static_cast<qint64>(fs::file_size(destino, ec)) : 0;
+    const std::optional<DuenoAlmacen> dueno = ReglasAlmacen::dueno(ruta);
+    if (dueno) {
+        const bool empresa = dueno->tipo == DuenoAlmacen::Tipo::empresa;
+        const qint64 cuota = empresa ? m_opciones.cuotaEmpresa : m_opciones.cuotaUsuario;
+        if (cuota > 0 && usoDe(*dueno) - previo + tamano > cuota)
+            return fallo(507, empresa ? "El espacio de almacenamiento de la empresa está lleno. Borra archivos que ya no hagan falta."
+                                      : "Tu espacio de almacenamiento está lleno. Borra archivos que ya no necesites.");
+    }
+
+    auto previa = leerMeta(ruta);
+    // An overwritten object keeps its token, so links already shared keep working.
+    const std::string token = previa ? previa->second : Tokens::aleatorio(24);
+    MetadatosObjeto m = std::move(pedidos);
+    m.ruta = ruta;
+    if (m.tipo.empty())
+        m.tipo = "application/octet-stream";
+    m.tamano = tamano;
+    m.actualizadoMs = QDateTime::currentMSecsSinceEpoch();
+    m.subidoPor = uid;
+    nlohmann::json j = aJson(m);
+    j["token"] = token;
+    j["subidoPor"] = uid;
+    const std::string texto = j.dump();
+
+    int err = 0;
+    if (!crearCarpeta(destino.parent_path(), &err) || !crearCarpeta(archivoMeta(ruta).parent_path(), &err))
+        return falloEscritura(err);
+    const fs::path metaTemporal = carpetaTemporal() / ("meta-" + Tokens::idAleatorio(16));
+    if ((err = escribirArchivo(metaTemporal, texto.data(), texto.size())))
+        return falloEscritura(err);
+    fs::permissions(temporal, kArchivoPrivado, fs::perm_options::replace, ec);
+    fs::rename(temporal, destino, ec);
+    if (ec) {
+        fs::remove(metaTemporal, ec);
+        return falloEscritura(ec.value());
+    }
+    fs::rename(metaTemporal, archivoMeta(ruta), ec);
+    if (ec) {
+        // The bytes are in place without their metadata: the object stays unreachable until
+        // it is uploaded again.
+        qCWarning(lcService) << "Almacén: no se pudieron guardar los metadatos:" << QString::fromStdString(ec.message());
+        fs::remove(metaTemporal, ec);
+        return falloEscritura(EIO);
+    }
+    if (dueno && m_usoContado)
+        m_uso[{dueno->tipo, dueno->id}] += tamano - previo;
+    Subida s;
+    s.metadatos = m;
+    return s;
 }
 
 Almacen::Subida Almacen::subir(const std::string &ruta, const QByteArray &datos, MetadatosObjeto pedidos,
                                const std::string &uid)
 {
-    Subida s;
-    if (!rutaValida(ruta)) {
-        s.http = 400;
-        s.error = "La ruta del archivo no es válida.";
-        return s;
+    if (!rutaValida(ruta))
+        return fallo(400, "La ruta del archivo no es válida.");
+    if (datos.size() > opciones().maximoArchivo)
+        return fallo(413, "El archivo es demasiado grande.");
+    // Written aside first, outside the lock; only the rename into place waits for it.
+    const fs::path temporal = carpetaTemporal() / ("subida-" + Tokens::idAleatorio(16));
+    if (int err = escribirArchivo(temporal, datos.constData(), static_cast<std::size_t>(datos.size())))
+        return falloEscritura(err);
+    Subida s = colocar(ruta, temporal, datos.size(), std::move(pedidos), uid);
+    if (!s.error.empty()) {
+        std::error_code ec;
+        fs::remove(temporal, ec);
     }
-    if (datos.size() > m_maximo) {
-        s.http = 413;
-        s.error = "El archivo es demasiado grande.";
-        return s;
+    return s;
+}
+
+Almacen::Subida Almacen::subirArchivo(const std::string &ruta, const fs::path &archivo, MetadatosObjeto pedidos,
+                                      const std::string &uid)
+{
+    if (!rutaValida(ruta))
+        return fallo(400, "La ruta del archivo no es válida.");
+    struct stat origen{}, aqui{};
+    // lstat: a link would be stored as a link, and serve whatever it points to.
+    if (::lstat(archivo.c_str(), &origen) != 0 || !S_ISREG(origen.st_mode))
+        return fallo(400, "No llegó el contenido del archivo.");
+    const qint64 tamano = origen.st_size;
+    if (tamano > opciones().maximoArchivo)
+        return fallo(413, "El archivo es demasiado grande.");
+    if (::stat(carpetaTemporal().c_str(), &aqui) == 0 && aqui.st_dev == origen.st_dev)
+        return colocar(ruta, archivo, tamano, std::move(pedidos), uid);
+
+    // On another file system a rename cannot move it: copied beside the objects first.
+    const fs::path copia = carpetaTemporal() / ("subida-" + Tokens::idAleatorio(16));
+    std::error_code ec;
+    fs::copy_file(archivo, copia, ec);
+    if (ec) {
+        fs::remove(copia, ec);
+        return falloEscritura(ec.value());
     }
-    std::lock_guard l(m_mutex);
-    auto previo = leerMeta(ruta);
-    // An overwritten object keeps its token, so links already shared keep working.
-    const std::string token = previo ? previo->second : Tokens::aleatorio(24);
-    MetadatosObjeto m = std::move(pedidos);
-    m.ruta = ruta;
-    if (m.tipo.empty())
-        m.tipo = "application/octet-stream";
-    m.tamano = datos.size();
-    m.actualizadoMs = QDateTime::currentMSecsSinceEpoch();
-    m.subidoPor = uid;
-    nlohmann::json meta = aJson(m);
-    meta["token"] = token;
-    meta["subidoPor"] = uid;
-    const std::string texto = meta.dump();
-    if (!escribirAtomico(archivoDatos(ruta), datos.constData(), static_cast<std::size_t>(datos.size()))
-        || !escribirAtomico(archivoMeta(ruta), texto.data(), texto.size())) {
-        s.http = 500;
-        s.error = "No se pudo guardar el archivo.";
-        return s;
-    }
-    s.metadatos = m;
+    Subida s = colocar(ruta, copia, tamano, std::move(pedidos), uid);
+    if (!s.error.empty())
+        fs::remove(copia, ec);
     return s;
 }
 
@@ -226,8 +423,19 @@ bool Almacen::borrar(const std::string &ruta)
         return false;
     std::lock_guard l(m_mutex);
     std::error_code ec;
-    const bool habia = std::filesystem::remove(archivoDatos(ruta), ec);
-    std::filesystem::remove(archivoMeta(ruta), ec);
+    const fs::path datos = archivoDatos(ruta);
+    if (!fs::is_regular_file(datos, ec))
+        return false;
+    const qint64 tamano = static_cast<qint64>(fs::file_size(datos, ec));
+    const bool habia = fs::remove(datos, ec);
+    fs::remove(archivoMeta(ruta), ec);
+    if (habia && m_usoContado) {
+        if (auto d = ReglasAlmacen::dueno(ruta))
+            m_uso[{d->tipo, d->id}] -= tamano;
+    }
+    // Empty folders would otherwise keep an object of their name out.
+    quitarCarpetasVacias(datos.parent_path(), m_carpeta / "objetos");
+    quitarCarpetasVacias(archivoMeta(ruta).parent_path(), m_carpeta / "meta");
     return habia;
 }
 
@@ -241,124 +449,11 @@ std::optional<std::string> Almacen::urlDescarga(const std::string &ruta) const
     return m_prefijo + codificada.toStdString() + "?token=" + m->second;
 }
 
-RespuestaHttp Almacen::descargar(const PeticionHttp &p, const std::string &ruta, bool soloCabeceras) const
+bool Almacen::tokenValido(const std::string &ruta, const std::string &token) const
 {
-    const std::string token = p.consulta.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded).toStdString();
-    if (token.empty())
-        return error(403, "Falta el permiso de descarga.");
-    std::optional<std::pair<MetadatosObjeto, std::string>> meta;
-    {
-        std::lock_guard l(m_mutex);
-        meta = leerMeta(ruta);
-    }
-    if (!meta)
-        return error(404, "No existe ese archivo.");
-    if (!Tokens::iguales(meta->second, token))
-        return error(403, "El permiso de descarga no es válido.");
-    const MetadatosObjeto &m = meta->first;
-    std::error_code ec;
-    const qint64 tamano = static_cast<qint64>(std::filesystem::file_size(archivoDatos(ruta), ec));
-    if (ec)
-        return error(404, "No existe ese archivo.");
-
-    RespuestaHttp r;
-    r.cabeceras.append(par("Content-Type", QByteArray::fromStdString(m.tipo)));
-    r.cabeceras.append(par("Accept-Ranges", "bytes"));
-    if (!m.cacheControl.empty())
-        r.cabeceras.append(par("Cache-Control", QByteArray::fromStdString(m.cacheControl)));
-    if (!m.disposicion.empty())
-        r.cabeceras.append(par("Content-Disposition", QByteArray::fromStdString(m.disposicion)));
-    r.cabeceras.append(par("ETag", '"' + QByteArray::number(m.actualizadoMs) + '-' + QByteArray::number(tamano) + '"'));
-
-    bool insatisfecho = false;
-    auto r2 = rango(p.cabecera("Range"), tamano, &insatisfecho);
-    if (insatisfecho) {
-        RespuestaHttp e = error(416, "El rango pedido no está dentro del archivo.");
-        e.cabeceras.append(par("Content-Range", "bytes */" + QByteArray::number(tamano)));
-        return e;
-    }
-    qint64 desde = 0, longitud = tamano;
-    if (r2) {
-        desde = r2->first;
-        longitud = r2->second - r2->first + 1;
-        r.estado = 206;
-        r.cabeceras.append(par("Content-Range", "bytes " + QByteArray::number(r2->first) + '-'
-                                                 + QByteArray::number(r2->second) + '/' + QByteArray::number(tamano)));
-    }
-    if (soloCabeceras) {
-        r.cabeceras.append(par("Content-Length", QByteArray::number(longitud)));
-        return r;
-    }
-    if (longitud <= 4 * 1024 * 1024) {
-        std::ifstream f(archivoDatos(ruta), std::ios::binary);
-        QByteArray datos(longitud, Qt::Uninitialized);
-        f.seekg(desde);
-        f.read(datos.data(), longitud);
-        if (f.gcount() != longitud)
-            return error(500, "No se pudo leer el archivo.");
-        r.cuerpo = std::move(datos);
-    } else {
-        r.archivo = QString::fromStdString(archivoDatos(ruta).string());
-        r.desde = desde;
-        r.longitud = longitud;
-    }
-    return r;
-}
-
-RespuestaHttp Almacen::manejar(const PeticionHttp &p)
-{
-    const bool esObjeto = p.ruta.startsWith(kObjetos);
-    const bool esMeta = p.ruta.startsWith(kMeta);
-    if (!esObjeto && !esMeta)
-        return error(404, "No existe esa ruta.");
-    const std::string ruta = p.ruta.mid((esObjeto ? kObjetos : kMeta).size()).toStdString();
-    if (!rutaValida(ruta))
-        return error(400, "La ruta del archivo no es válida.");
-
-    if (esObjeto && (p.metodo == "GET" || p.metodo == "HEAD"))
-        return descargar(p, ruta, p.metodo == "HEAD");
-
-    if (p.tokenRechazado)
-        return error(401, "La sesión no es válida. Vuelve a entrar.");
-    Permiso permiso;
-    {
-        std::lock_guard l(m_mutex);
-        permiso = m_permiso;
-    }
-    const bool escribir = p.metodo != "GET";
-    if (!p.identidad.autenticada())
-        return error(401, "Inicia sesión para usar el almacenamiento.");
-    if (!permiso(p.identidad, ruta, escribir))
-        return error(403, "No tienes permiso sobre ese archivo.");
-
-    if (esMeta && p.metodo == "GET") {
-        auto m = metadatos(ruta);
-        if (!m)
-            return error(404, "No existe ese archivo.");
-        auto j = aJson(*m);
-        j["urlDescarga"] = urlDescarga(ruta).value_or(std::string());
-        return RespuestaHttp::json(200, j);
-    }
-    if (esObjeto && (p.metodo == "PUT" || p.metodo == "POST")) {
-        MetadatosObjeto pedidos;
-        pedidos.tipo = limpiaCabecera(p.cabecera("Content-Type"));
-        pedidos.cacheControl = limpiaCabecera(p.cabecera("Cache-Control"));
-        pedidos.disposicion = limpiaCabecera(p.cabecera("Content-Disposition"));
-        auto s = subir(ruta, p.cuerpo, pedidos, p.identidad.uid);
-        if (!s.error.empty())
-            return error(s.http, s.error);
-        auto j = aJson(s.metadatos);
-        j["urlDescarga"] = urlDescarga(ruta).value_or(std::string());
-        return RespuestaHttp::json(200, j);
-    }
-    if (esObjeto && p.metodo == "DELETE") {
-        if (!borrar(ruta))
-            return error(404, "No existe ese archivo.");
-        RespuestaHttp r;
-        r.estado = 204;
-        return r;
-    }
-    return error(405, "Método no permitido.");
+    std::lock_guard l(m_mutex);
+    auto m = leerMeta(ruta);
+    return m && !token.empty() && Tokens::iguales(m->second, token);
 }
 
 } // namespace service

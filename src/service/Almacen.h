@@ -7,20 +7,34 @@
 // served (206/416). Object paths are validated: no "..", ".", empty segments,
 // absolute paths, backslashes or control characters.
 //
-// HTTP routes (plugged into the service endpoint by `registrarEn`):
+// Who may upload, delete and read metadata is the owner table of ReglasAlmacen
+// (docs/reglas.md); a path no row names is refused. Each object counts against
+// its owner's quota (a user or a company, OpcionesAlmacen); an object may not
+// share its path with a folder of other objects, nor lie under another object
+// (409).
+//
+// HTTP routes (plugged into the service endpoint by `instalarEn`):
 //   GET|HEAD  /almacen/o/{ruta}?token=…   download (no identity needed: the token is the right)
-//   PUT|POST  /almacen/o/{ruta}           upload, signed in; metadata from Content-Type,
-//                                         Cache-Control, Content-Disposition
-//   DELETE    /almacen/o/{ruta}           delete, signed in
-//   GET       /almacen/m/{ruta}           metadata and download URL, signed in
-// Thread-safe: each object's files are replaced atomically (write, then rename).
+//   PUT|POST  /almacen/o/{ruta}           upload; metadata from Content-Type, Cache-Control,
+//                                         Content-Disposition; the body streamed into a file
+//                                         (OpcionesRuta::cuerpoEnArchivo) or in memory
+//   DELETE    /almacen/o/{ruta}           delete
+//   GET       /almacen/m/{ruta}[?token=…] metadata and download URL (the owner right, or the token)
+//
+// On disk, under the folder given (0700, every file 0600):
+//   objetos/{ruta}   the bytes        meta/{ruta}   the metadata JSON (with the token)
+//   .tmp/            uploads on their way in (carpetaTemporal()); emptied when opened
+// Thread-safe: each object's files are replaced atomically (written aside, then renamed).
+#include "service/ReglasAlmacen.h"
 #include "service/Rutas.h"
 
 #include <filesystem>
-#include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace service {
 
@@ -38,49 +52,90 @@ struct MetadatosObjeto {
 };
 nlohmann::json aJson(const MetadatosObjeto &m);
 
+struct OpcionesAlmacen {
+    qint64 maximoArchivo = 1024LL * 1024 * 1024;        // one object; also the endpoint's body cap
+    // Bytes all the objects of one owner may take (0 or less: no limit). A user owns
+    // usuarios/{uid}/… and muro/{uid}/…; a company everything under empresas/{e}/….
+    qint64 cuotaUsuario = 5LL * 1024 * 1024 * 1024;
+    qint64 cuotaEmpresa = 50LL * 1024 * 1024 * 1024;
+};
+
 class Almacen {
 public:
-    // Who may upload or delete `ruta`; the default lets any signed-in caller.
-    using Permiso = std::function<bool(const Identidad &quien, const std::string &ruta, bool escribir)>;
-
     // `carpeta`: where the objects live (the service gives "<datos>/almacen");
     // `prefijoDescarga`: what every download URL begins with, ending in "/o/".
-    Almacen(std::filesystem::path carpeta, std::string prefijoDescarga);
+    // Opening brings a folder of an older layout up to date (metadata moved, permissions
+    // tightened) and empties the temporary folder.
+    Almacen(std::filesystem::path carpeta, std::string prefijoDescarga, OpcionesAlmacen opciones = {});
 
-    void ponerPermiso(Permiso permiso);
-    void ponerTamanoMaximo(qint64 bytes) { m_maximo = bytes; }
+    // How the owner rules learn whether a document exists (membership of a company).
+    // Until one is given, nobody is a member: company paths are refused.
+    void ponerExiste(ReglasAlmacen::Existe existe);
+    void ponerOpciones(const OpcionesAlmacen &opciones);
+    OpcionesAlmacen opciones() const;
     const std::string &prefijoDescarga() const { return m_prefijo; }
     void ponerPrefijoDescarga(std::string prefijo);
+    // Where the endpoint should stream upload bodies ("<carpeta>/.tmp", 0700): on the same file
+    // system as the objects, so an upload is moved into place by a rename, never copied.
+    std::filesystem::path carpetaTemporal() const { return m_carpeta / ".tmp"; }
 
     static bool rutaValida(const std::string &ruta);
 
-    // Upload. Empty `error` and the stored metadata on success; otherwise the
-    // HTTP status and a sentence.
+    // Upload. Empty `error` and the stored metadata on success; otherwise the HTTP status and
+    // a sentence: 400 bad path, 409 the path clashes with a folder or an object, 413 larger
+    // than `maximoArchivo`, 507 over the owner's quota or no room on the disk, 500 otherwise.
     struct Subida {
         MetadatosObjeto metadatos;
         int http = 200;
         std::string error;
     };
     Subida subir(const std::string &ruta, const QByteArray &datos, MetadatosObjeto pedidos, const std::string &uid);
+    // The same from a file: moved into place by a rename (copied first only when it lies on
+    // another file system), never read into memory. On failure the file is left where it was.
+    Subida subirArchivo(const std::string &ruta, const std::filesystem::path &archivo, MetadatosObjeto pedidos,
+                        const std::string &uid);
     std::optional<MetadatosObjeto> metadatos(const std::string &ruta) const;
     bool borrar(const std::string &ruta);
     // The download URL of an existing object (none when missing).
     std::optional<std::string> urlDescarga(const std::string &ruta) const;
+    // Bytes the objects of one owner take now.
+    qint64 uso(const DuenoAlmacen &dueno);
 
     // HTTP handlers (also used directly by tests and in-process clients).
     RespuestaHttp manejar(const PeticionHttp &peticion);
-    void registrarEn(Servicio &servicio);
+
+    // The routes `instalarEn` registers: uploads stream into a file, capped at `maximoArchivo`
+    // (read when installing).
+    struct Ruta {
+        QByteArray metodo;
+        QString prefijo;
+        OpcionesRuta opciones;
+    };
+    std::vector<Ruta> rutas() const;
+    // Registers `rutas()` on the service, handled by `almacen` (the routes share it), and asks
+    // the service's documents for membership.
+    static void instalarEn(Servicio &servicio, const std::shared_ptr<Almacen> &almacen);
 
 private:
     std::filesystem::path archivoDatos(const std::string &ruta) const;
     std::filesystem::path archivoMeta(const std::string &ruta) const;
     std::optional<std::pair<MetadatosObjeto, std::string>> leerMeta(const std::string &ruta) const;
     RespuestaHttp descargar(const PeticionHttp &p, const std::string &ruta, bool soloCabeceras) const;
+    bool tokenValido(const std::string &ruta, const std::string &token) const;
+    // Moves `temporal` (ours or the caller's) into place as `ruta`, under the lock.
+    Subida colocar(const std::string &ruta, const std::filesystem::path &temporal, qint64 tamano,
+                   MetadatosObjeto pedidos, const std::string &uid);
+    std::string conflicto(const std::string &ruta) const;
+    qint64 &usoDe(const DuenoAlmacen &dueno);
+    void abrir();
+    void migrarMetadatosAntiguos();
 
     std::filesystem::path m_carpeta;
     std::string m_prefijo;
-    Permiso m_permiso;
-    qint64 m_maximo = 1024LL * 1024 * 1024;
+    OpcionesAlmacen m_opciones;
+    ReglasAlmacen::Existe m_existe;
+    std::map<std::pair<DuenoAlmacen::Tipo, std::string>, qint64> m_uso;   // filled on first need
+    bool m_usoContado = false;
     mutable std::mutex m_mutex;
 };
 

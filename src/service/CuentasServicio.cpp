@@ -85,29 +85,10 @@ std::unique_ptr<CuentasServicio> CuentasServicio::instalar(Servicio &servicio, R
     std::string prefijo = op.prefijoDescarga;
     if (prefijo.empty())
         prefijo = servicio.url().toString(QUrl::StripTrailingSlash).toStdString() + "/almacen/o/";
-    estado->almacen = std::make_unique<Almacen>(carpeta / "almacen", prefijo);
+    estado->almacen = std::make_unique<Almacen>(carpeta / "almacen", prefijo, op.almacen);
     estado->documentos = std::make_unique<DocumentosServicio>(servicio);
     estado->funciones =
         std::make_unique<Funciones>(*estado->cuentas, *estado->documentos, *estado->correo, op.funciones);
-
-    // Company files follow the company's documents: only its members may write
-    // or delete under empresas/{e}/ (the same access rule, asked of the store).
-    Servicio *s = &servicio;
-    estado->almacen->ponerPermiso([s](const Identidad &quien, const std::string &ruta, bool) {
-        if (!quien.autenticada())
-            return false;
-        if (quien.servidor || ruta.rfind("empresas/", 0) != 0)
-            return true;
-        const auto fin = ruta.find('/', 9);
-        auto empresa = db::Path::parse(ruta.substr(0, fin));
-        if (!empresa.ok())
-            return false;
-        // A folder of no company yet has nobody's data to protect.
-        auto existe = s->leerAhora(Identidad::delServidor(), *empresa);
-        if (existe.ok() && !*existe)
-            return true;
-        return s->leerAhora(quien, *empresa).ok();
-    });
 
     std::weak_ptr<Estado> debil = estado;
     servicio.ponerVerificador([debil](const QByteArray &token) -> std::optional<Identidad> {
@@ -121,10 +102,7 @@ std::unique_ptr<CuentasServicio> CuentasServicio::instalar(Servicio &servicio, R
     });
     for (const QString &nombre : estado->funciones->nombres())
         servicio.registrarFuncion(nombre, [estado](const LlamadaFuncion &ll) { return estado->funciones->llamar(ll); });
-    auto rutaAlmacen = [estado](const PeticionHttp &p) { return estado->almacen->manejar(p); };
-    for (const QByteArray metodo : {"GET", "HEAD", "PUT", "POST", "DELETE"})
-        servicio.registrarRuta(metodo, QStringLiteral("/almacen/o/"), rutaAlmacen);
-    servicio.registrarRuta("GET", QStringLiteral("/almacen/m/"), rutaAlmacen);
+    Almacen::instalarEn(servicio, std::shared_ptr<Almacen>(estado, estado->almacen.get()));
 
     std::unique_ptr<CuentasServicio> cs(new CuentasServicio(estado));
     auto rutaCuentas = [estado](const PeticionHttp &p) { return CuentasServicio(estado).manejarCuentas(p); };

@@ -5,7 +5,7 @@
 // Call `instalar` after `Servicio::iniciar()`; everything it registers holds
 // its state through shared ownership, so either object may go first (the
 // storage permission asks the service, so direct calls of `almacen()` need it
-// running). Uploads and deletions under empresas/{e}/ are for members of `e`.
+// running). Who may touch which stored object: ReglasAlmacen (docs/reglas.md).
 //
 // Account routes (JSON bodies; errors {"error": {"code": 17xxx, "message"}}):
 //   POST /cuentas/alta        {correo, contrasena}        → sesión
@@ -36,6 +36,7 @@ struct OpcionesCuentas {
     Cuentas::Opciones cuentas;
     std::optional<ConfigCorreo> correo;   // none: from the environment (ConfigCorreo::desdeEntorno)
     std::string prefijoDescarga;          // empty: <service url>/almacen/o/
+    OpcionesAlmacen almacen;              // size cap and quotas of the object storage
     Funciones::Opciones funciones;
 };
 

@@ -145,7 +145,13 @@ TEST(Storage, SubidaConProgresoMetadatosDescargaYBorrado)
 {
     ServicioEnCarpeta srv;
     auth::Auth a(srv.url());
-    ASSERT_TRUE(esperarTarea(a.createUser("dani@example.com", "secreta1")).ok());
+    auto alta = esperarTarea(a.createUser("dani@example.com", "secreta1"));
+    ASSERT_TRUE(alta.ok());
+    // Company files are for members of the company.
+    db::Batch alEquipo;
+    alEquipo.mutations.push_back(db::Mutation::set(db::Path::parse("empresas/e1/usuarios/" + alta.value->uid).value(),
+                                                   db::Value::map({{"nombre", "Dani"}})));
+    ASSERT_TRUE(srv.servicio().confirmarAhora(service::Identidad::delServidor(), std::move(alEquipo)).ok());
     storage::Storage st(srv.url(), &a);
     const QByteArray datos(300 * 1024, 'x');
     storage::Metadata m;
@@ -181,6 +187,36 @@ TEST(Storage, SubidaConProgresoMetadatosDescargaYBorrado)
     auto otra = esperarTarea(st.metadata("empresas/e1/chats/c1/foto 1.jpg"));
     ASSERT_FALSE(otra.ok());
     EXPECT_EQ(otra.error.httpStatus, 404);
+}
+
+// Every stored object has an owner: another account neither reads its metadata (with the download
+// token) nor replaces nor deletes it; a name that clashes with a folder is a clear 409.
+TEST(Storage, LoAjenoYLosNombresDeCarpetaPorLaRed)
+{
+    ServicioEnCarpeta srv;
+    auth::Auth ana(srv.url()), beto(srv.url());
+    auto altaAna = esperarTarea(ana.createUser("ana.st@example.com", "secreta1"));
+    ASSERT_TRUE(altaAna.ok());
+    ASSERT_TRUE(esperarTarea(beto.createUser("beto.st@example.com", "secreta1")).ok());
+    storage::Storage deAna(srv.url(), &ana), deBeto(srv.url(), &beto);
+    const std::string foto = "usuarios/" + altaAna.value->uid + "/perfil.jpg";
+    auto subir = [](storage::Storage &st, const std::string &ruta) {
+        std::optional<storage::StorageResult<storage::Metadata>> fin;
+        auto *t = st.putData(ruta, "bytes");
+        QObject::connect(t, &storage::UploadTask::finished, [&](const auto &r) { fin = r; });
+        EXPECT_TRUE(esperarQue([&] { return fin.has_value(); }, 10000)) << ruta;
+        return fin.value_or(storage::StorageResult<storage::Metadata>{});
+    };
+    ASSERT_TRUE(subir(deAna, foto).ok());
+
+    EXPECT_EQ(esperarTarea(deBeto.metadata(foto)).error.httpStatus, 403);
+    EXPECT_EQ(esperarTarea(deBeto.deleteObject(foto)).error.httpStatus, 403);
+    EXPECT_EQ(subir(deBeto, foto).error.httpStatus, 403);
+    EXPECT_TRUE(esperarTarea(deAna.metadata(foto)).ok()) << "still there, still hers";
+
+    auto choque = subir(deAna, foto + "/dentro.jpg");
+    EXPECT_EQ(choque.error.httpStatus, 409);
+    EXPECT_FALSE(choque.error.message.empty());
 }
 
 TEST(Storage, RutasMalasYCancelacion)

@@ -156,8 +156,10 @@ TEST(CuentasServicio, AlmacenamientoPorLaRed)
     EnMarcha m;
     auto s = m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
     const std::string token = s["idToken"];
-    EXPECT_EQ(m.pedir("PUT", "/almacen/o/docs/plan.txt", "contenido").estado, 401) << "uploads need a session";
-    auto subida = m.pedir("PUT", "/almacen/o/docs/plan.txt", "contenido", token, {{"Content-Type", "text/plain"}});
+    const std::string uid = s["usuario"]["uid"];
+    const QString plan = QString::fromStdString("/almacen/o/usuarios/" + uid + "/plan.txt");
+    EXPECT_EQ(m.pedir("PUT", plan, "contenido").estado, 401) << "uploads need a session";
+    auto subida = m.pedir("PUT", plan, "contenido", token, {{"Content-Type", "text/plain"}});
     ASSERT_EQ(subida.estado, 200) << subida.cuerpo.toStdString();
     const std::string url = subida.objeto()["urlDescarga"];
     const std::string prefijo = m.entorno->url().toString(QUrl::StripTrailingSlash).toStdString() + "/almacen/o/";
@@ -175,10 +177,9 @@ TEST(CuentasServicio, AlmacenamientoPorLaRed)
     auto robada = m.pedir("GET", u.path());
     EXPECT_EQ(robada.estado, 403) << "a download URL without its token";
     EXPECT_NE(robada.cuerpo, "contenido");
-    EXPECT_EQ(m.pedir("GET", "/almacen/o/docs/otro.txt?" + u.query()).estado, 404);
+    EXPECT_EQ(m.pedir("GET", QString::fromStdString("/almacen/o/usuarios/" + uid + "/otro.txt?") + u.query()).estado, 404);
 
     // Company files are for the company's members, as its documents are.
-    const std::string uid = s["usuario"]["uid"];
     ASSERT_TRUE(m.entorno->confirmarAhora(Identidad::delServidor(),
                                           pruebas::lote({pruebas::fijar("empresas/e1", db::Value::map({{"nombre", "Acme"}}))}))
                     .ok());
@@ -187,7 +188,8 @@ TEST(CuentasServicio, AlmacenamientoPorLaRed)
     EXPECT_EQ(m.pedir("PUT", "/almacen/o/empresas/e1/chats/c1/a.txt", "x", token).estado, 200);
     EXPECT_EQ(m.pedir("DELETE", "/almacen/o/empresas/e1/chats/c1/a.txt", {}, token).estado, 204);
 
-    const QByteArray conPuntos = m.crudo("GET /almacen/o/docs/../docs/plan.txt?" + u.query().toUtf8() + " HTTP/1.1");
+    const QByteArray conPuntos = m.crudo("GET /almacen/o/usuarios/" + QByteArray::fromStdString(uid) + "/../" + QByteArray::fromStdString(uid)
+                                         + "/plan.txt?" + u.query().toUtf8() + " HTTP/1.1");
     EXPECT_TRUE(conPuntos.startsWith("HTTP/1.1 4")) << "refused, not served: " << conPuntos.left(80).toStdString();
     EXPECT_FALSE(conPuntos.contains("contenido"));
 }
@@ -234,7 +236,8 @@ TEST(CuentasServicio, ArchivoGrandePorRangos)
     QByteArray datos(6 * 1024 * 1024, '\0');
     for (int i = 0; i < datos.size(); ++i)
         datos[i] = static_cast<char>(i * 7 % 251);
-    auto subida = m.pedir("PUT", "/almacen/o/v/grande.bin", datos, s["idToken"]);
+    const std::string uid = s["usuario"]["uid"];
+    auto subida = m.pedir("PUT", QString::fromStdString("/almacen/o/usuarios/" + uid + "/grande.bin"), datos, s["idToken"]);
     ASSERT_EQ(subida.estado, 200) << subida.cuerpo.left(200).toStdString();
     const QUrl u(QString::fromStdString(subida.objeto()["urlDescarga"].get<std::string>()));
     const QString ruta = u.path() + "?" + u.query();
