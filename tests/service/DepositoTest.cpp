@@ -219,3 +219,55 @@ TEST(Deposito, LaTablaDeIdsDeEscrituraTieneLimite)
     for (const auto &c : casos)
         EXPECT_EQ(bool(d->buscarEscritura(c.usuario, c.id)), c.queda) << c.usuario << "/" << c.id;
 }
+
+namespace {
+
+// Pages a lookup by path asks of SQLite's pager (cached or read), on a connection of its own.
+int paginasDeUnaLectura(sqlite3 *db, const std::string &ruta)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT datos FROM documentos WHERE ruta = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, ruta.data(), int(ruta.size()), SQLITE_TRANSIENT);
+    int nada = 0, antes = 0, aciertos = 0, fallos = 0;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_HIT, &antes, &nada, 1);
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &antes, &nada, 1);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_ROW) << ruta;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_HIT, &aciertos, &nada, 0);
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &fallos, &nada, 0);
+    sqlite3_finalize(st);
+    return aciertos + fallos;
+}
+
+} // namespace
+
+TEST(Deposito, LosDocumentosGrandesNoFrenanLaLecturaDeLosDemas)
+{
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("d.sqlite3");
+    std::string error;
+    auto d = abrir(archivo, error);
+    ASSERT_TRUE(d) << error;
+    // Small documents with a few of the largest allowed among them, in path order too.
+    ASSERT_TRUE(d->empezar());
+    for (int i = 0; i < 400; ++i) {
+        const std::string n = std::to_string(1000 + i);
+        ASSERT_TRUE(d->escribir({"c/d" + n, std::string(200, 'p'), {}, {}, 1}));
+        if (i % 100 == 50) {
+            ASSERT_TRUE(d->escribir({"c/d" + n + "g", std::string(Deposito::kMaximoDocumento, 'g'), {}, {}, 1}));
+        }
+    }
+    ASSERT_TRUE(d->confirmar(1));
+
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    int peor = 0;
+    for (int i = 0; i < 400; i += 7)
+        peor = std::max(peor, paginasDeUnaLectura(db, "c/d" + std::to_string(1000 + i)));
+    // A b-tree descent or two: a handful of pages, not the hundreds of a large body.
+    EXPECT_LE(peor, 12);
+    // The large ones still read whole.
+    auto g = d->leer("c/d1050g");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->datos.size(), Deposito::kMaximoDocumento);
+    sqlite3_close(db);
+}
