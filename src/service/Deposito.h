@@ -35,6 +35,7 @@ struct FilaDocumento {
     db::Timestamp creado;
     db::Timestamp actualizado;
     uint64_t version = 0;     // commit sequence number that last wrote the document
+    friend bool operator==(const FilaDocumento &, const FilaDocumento &) = default;
 };
 
 class Deposito {
