@@ -25,6 +25,8 @@ std::string motivoDelSistema(int numeroError)
         return "una parte de la ruta no es una carpeta";
     case ENOENT:
         return "una parte de la ruta no existe";
+    case EISDIR:
+        return "es una carpeta";
     case ENOSPC:
         return "no queda espacio en el disco";
     case EDQUOT:

@@ -49,6 +49,7 @@ TEST(CarpetaDatos, CadaErrorDelSistemaConSuMotivo)
         {EROFS, "el sistema de archivos es de solo lectura"},
         {ENOTDIR, "una parte de la ruta no es una carpeta"},
         {ENOENT, "una parte de la ruta no existe"},
+        {EISDIR, "es una carpeta"},
         {ENOSPC, "no queda espacio en el disco"},
         {EDQUOT, "se ha agotado la cuota de disco"},
         {ENOLCK, "el sistema de archivos no admite bloqueos de archivos"},
