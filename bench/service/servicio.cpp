@@ -48,14 +48,17 @@ public:
         sqlite3_open((carpeta + "/crudo.sqlite3").toUtf8().constData(), &m_db);
         sqlite3_exec(m_db,
                      "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                     "CREATE TABLE documentos(ruta TEXT PRIMARY KEY NOT NULL, padre TEXT NOT NULL,"
-                     " coleccion TEXT NOT NULL, datos BLOB NOT NULL, creado_s INTEGER NOT NULL,"
-                     " creado_ns INTEGER NOT NULL, actualizado_s INTEGER NOT NULL, actualizado_ns INTEGER NOT NULL,"
-                     " version INTEGER NOT NULL) WITHOUT ROWID;"
+                     "CREATE TABLE documentos(id INTEGER PRIMARY KEY, ruta TEXT NOT NULL, padre TEXT NOT NULL,"
+                     " coleccion TEXT NOT NULL, creado_s INTEGER NOT NULL, creado_ns INTEGER NOT NULL,"
+                     " actualizado_s INTEGER NOT NULL, actualizado_ns INTEGER NOT NULL, version INTEGER NOT NULL,"
+                     " datos BLOB NOT NULL);"
+                     "CREATE UNIQUE INDEX r ON documentos(ruta);"
                      "CREATE INDEX p ON documentos(padre, ruta); CREATE INDEX c ON documentos(coleccion, ruta);",
                      nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO documentos VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)", -1, &m_ins,
-                           nullptr);
+        sqlite3_prepare_v2(m_db,
+                           "INSERT OR REPLACE INTO documentos(ruta, padre, coleccion, datos, creado_s, creado_ns,"
+                           " actualizado_s, actualizado_ns, version) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)",
+                           -1, &m_ins, nullptr);
     }
     ~Crudo()
     {

@@ -1,8 +1,15 @@
 #include "service/Deposito.h"
 
+#include "service/CarpetaDatos.h"
+
 #include <sqlite3.h>
 
 #include <array>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace service {
 
@@ -41,6 +48,49 @@ constexpr std::array<const char *, Deposito::kVersionEsquema> kMigraciones = {
     CREATE INDEX escrituras_por_version ON escrituras(usuario, version);
     CREATE INDEX escrituras_por_hora ON escrituras(hora_s);
     )sql",
+    // Bodies out of the key b-trees. In a WITHOUT ROWID table every row is a key, and a key
+    // that spills to overflow pages is read whole each time a lookup compares against it:
+    // a few large documents slowed every read. Rowid tables keep the lookups on small index
+    // entries and integer keys; the body is the last column, so the other columns of a row
+    // are read without walking its overflow pages.
+    R"sql(
+    CREATE TABLE documentos_3(
+        id INTEGER PRIMARY KEY,
+        ruta TEXT NOT NULL,
+        padre TEXT NOT NULL,
+        coleccion TEXT NOT NULL,
+        creado_s INTEGER NOT NULL,
+        creado_ns INTEGER NOT NULL,
+        actualizado_s INTEGER NOT NULL,
+        actualizado_ns INTEGER NOT NULL,
+        version INTEGER NOT NULL,
+        datos BLOB NOT NULL
+    );
+    INSERT INTO documentos_3(ruta, padre, coleccion, creado_s, creado_ns, actualizado_s, actualizado_ns, version, datos)
+        SELECT ruta, padre, coleccion, creado_s, creado_ns, actualizado_s, actualizado_ns, version, datos
+        FROM documentos ORDER BY ruta;
+    DROP TABLE documentos;
+    ALTER TABLE documentos_3 RENAME TO documentos;
+    CREATE UNIQUE INDEX documentos_por_ruta ON documentos(ruta);
+    CREATE INDEX documentos_por_padre ON documentos(padre, ruta);
+    CREATE INDEX documentos_por_coleccion ON documentos(coleccion, ruta);
+    CREATE TABLE escrituras_3(
+        n INTEGER PRIMARY KEY,
+        usuario TEXT NOT NULL,
+        id TEXT NOT NULL,
+        version INTEGER NOT NULL,
+        hora_s INTEGER NOT NULL,
+        hora_ns INTEGER NOT NULL,
+        respuesta BLOB NOT NULL
+    );
+    INSERT INTO escrituras_3(usuario, id, version, hora_s, hora_ns, respuesta)
+        SELECT usuario, id, version, hora_s, hora_ns, respuesta FROM escrituras ORDER BY usuario, version;
+    DROP TABLE escrituras;
+    ALTER TABLE escrituras_3 RENAME TO escrituras;
+    CREATE UNIQUE INDEX escrituras_por_id ON escrituras(usuario, id);
+    CREATE INDEX escrituras_por_version ON escrituras(usuario, version);
+    CREATE INDEX escrituras_por_hora ON escrituras(hora_s);
+    )sql",
 };
 
 void texto(sqlite3_stmt *st, int i, std::string_view v)
@@ -58,6 +108,28 @@ FilaDocumento filaDe(sqlite3_stmt *st)
     f.actualizado = {sqlite3_column_int64(st, 4), int32_t(sqlite3_column_int(st, 5))};
     f.version = uint64_t(sqlite3_column_int64(st, 6));
     return f;
+}
+
+// SQLite gives a database's -wal and -shm files the mode of the main file: the main file is
+// created owner-only before SQLite opens it. Files left open to others (by an older version,
+// or a crash before a clean close removed -wal and -shm) are made owner-only as well.
+bool hacerPrivado(const std::string &archivo, std::string &error)
+{
+    const int fd = ::open(archivo.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "No se pudo abrir el archivo de datos " + archivo + ": " + motivoDelSistema(errno) + ".";
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0)
+        ::fchmod(fd, 0600);
+    ::close(fd);
+    for (const char *sufijo : {"-wal", "-shm"}) {
+        const std::string otro = archivo + sufijo;
+        if (::lstat(otro.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+            ::chmod(otro.c_str(), 0600);
+    }
+    return true;
 }
 
 struct Reinicio {
@@ -83,6 +155,8 @@ Deposito::~Deposito()
 
 std::unique_ptr<Deposito> Deposito::abrir(const std::string &archivo, std::string &error)
 {
+    if (!hacerPrivado(archivo, error))
+        return nullptr;
     std::unique_ptr<Deposito> d(new Deposito);
     const int rc = sqlite3_open_v2(archivo.c_str(), &d->m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -198,13 +272,20 @@ bool Deposito::preparar()
     const std::string coleccion = std::string("SELECT ") + kCampos + "WHERE padre = ?1 ORDER BY ruta";
     const std::string grupo = std::string("SELECT ") + kCampos + "WHERE coleccion = ?1 ORDER BY ruta";
     if (!p(leer.c_str(), &m_leer) || !p(coleccion.c_str(), &m_coleccion) || !p(grupo.c_str(), &m_grupo) ||
-        !p("INSERT OR REPLACE INTO documentos VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)", &m_escribir) ||
+        !p("INSERT INTO documentos(ruta, padre, coleccion, datos, creado_s, creado_ns, actualizado_s, "
+           "actualizado_ns, version) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) ON CONFLICT(ruta) DO UPDATE SET "
+           "datos = excluded.datos, creado_s = excluded.creado_s, creado_ns = excluded.creado_ns, "
+           "actualizado_s = excluded.actualizado_s, actualizado_ns = excluded.actualizado_ns, "
+           "version = excluded.version",
+           &m_escribir) ||
         !p("DELETE FROM documentos WHERE ruta = ?1", &m_borrar) ||
         !p("UPDATE estado SET entero = CASE clave WHEN 'version' THEN ?1 WHEN 'marca_s' THEN ?2 ELSE ?3 END",
            &m_guardarEstado) ||
         !p("SELECT version, hora_s, hora_ns, respuesta FROM escrituras WHERE usuario = ?1 AND id = ?2",
            &m_buscarEscritura) ||
-        !p("INSERT OR REPLACE INTO escrituras VALUES (?1, ?2, ?3, ?4, ?5, ?6)", &m_anotarEscritura) ||
+        !p("INSERT OR REPLACE INTO escrituras(usuario, id, version, hora_s, hora_ns, respuesta) "
+           "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+           &m_anotarEscritura) ||
         !p("DELETE FROM escrituras WHERE usuario = ?1 AND version <= (SELECT version FROM escrituras "
            "WHERE usuario = ?1 ORDER BY version DESC LIMIT 1 OFFSET ?2)",
            &m_recortarUsuario) ||

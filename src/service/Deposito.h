@@ -1,7 +1,8 @@
 #pragma once
-// The authoritative document store on SQLite (WAL). Rows are documents by path, indexed by
-// parent collection (collection queries) and by collection id (collection-group queries);
-// the fields are the engine's compact binary encoding. One connection, used by one thread
+// The authoritative document store on SQLite (WAL). Rows are documents in a rowid table,
+// indexed by path, by parent collection (collection queries) and by collection id
+// (collection-group queries); the fields are the engine's compact binary encoding, stored
+// last in the row so that large bodies never slow the lookup of other documents. One connection, used by one thread
 // at a time (the store thread of `Servicio`); not thread-safe on its own.
 //
 // A batch is one SQLite transaction (empezar … confirmar), so a crash leaves all of it or
@@ -34,19 +35,26 @@ struct FilaDocumento {
     db::Timestamp creado;
     db::Timestamp actualizado;
     uint64_t version = 0;     // commit sequence number that last wrote the document
+    friend bool operator==(const FilaDocumento &, const FilaDocumento &) = default;
 };
 
 class Deposito {
 public:
     // The schema version this code writes; files with a higher user_version are refused.
-    static constexpr int kVersionEsquema = 2;
+    static constexpr int kVersionEsquema = 3;
+    // The largest document, as encoded fields (`FilaDocumento::datos`), a commit may write:
+    // 1 MiB, as hosted document stores allow. A larger one fails the commit with
+    // InvalidArgument (3); documents already stored larger stay readable and deletable.
+    static constexpr size_t kMaximoDocumento = 1024 * 1024;
 
     ~Deposito();
     Deposito(const Deposito &) = delete;
     Deposito &operator=(const Deposito &) = delete;
 
-    // Opens (creating when missing) and migrates the file. On failure returns nothing and
-    // sets `error` to a sentence for the person running the service.
+    // Opens (creating when missing) and migrates the file. The file is created owner-only
+    // (0600) before SQLite opens it, so its -wal and -shm files are too; an existing file, -wal
+    // or -shm open to others is made 0600. On failure returns nothing and sets `error` to a
+    // sentence for the person running the service.
     static std::unique_ptr<Deposito> abrir(const std::string &archivo, std::string &error);
 
     std::optional<FilaDocumento> leer(std::string_view ruta);

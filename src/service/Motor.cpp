@@ -17,6 +17,15 @@ db::Error denegado()
     return db::Error(db::Code::PermissionDenied);
 }
 
+// Measured on the final document (after transforms), as it is stored.
+db::Error documentoDemasiadoGrande(const db::Path &ruta, size_t bytes)
+{
+    return db::Error(db::Code::InvalidArgument,
+                     "El documento " + ruta.toString() + " ocupa " + std::to_string(bytes) +
+                         " bytes; un documento no puede pasar de 1 MiB (" + std::to_string(Deposito::kMaximoDocumento) +
+                         " bytes). No se ha guardado nada.");
+}
+
 } // namespace
 
 Motor::Motor(std::unique_ptr<Deposito> deposito) : m_deposito(std::move(deposito))
@@ -324,8 +333,13 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
     for (size_t i = 0; bien && i < cambios->size(); ++i) {
         const db::DocumentUpdate &u = (*cambios)[i];
         if (u.document) {
-            bien = m_deposito->escribir(FilaDocumento{u.path.toString(), db::encodeBinary(u.document->fields()),
-                                                      u.document->createTime(), u.document->updateTime(), version});
+            std::string datos = db::encodeBinary(u.document->fields());
+            if (datos.size() > Deposito::kMaximoDocumento) {
+                m_deposito->recordarMarca(m_ultimaHora);
+                return abortar(documentoDemasiadoGrande(u.path, datos.size()));
+            }
+            bien = m_deposito->escribir(FilaDocumento{u.path.toString(), std::move(datos), u.document->createTime(),
+                                                      u.document->updateTime(), version});
         } else {
             bien = m_deposito->borrar(u.path.toString());
         }

@@ -1,5 +1,6 @@
 #include "service/Servicio.h"
 
+#include "service/CarpetaDatos.h"
 #include "service/Endpoint.h"
 #include "service/Enchufes.h"
 #include "service/Motor.h"
@@ -10,10 +11,6 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QThreadPool>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <future>
 
@@ -37,7 +34,7 @@ namespace {
 // One lock file per data folder, held while the service runs: a second service on the same
 // folder would not see the first one's commits in its listens.
 std::mutex g_cerrojosMutex;
-std::unordered_map<const Servicio *, int> g_cerrojos;
+std::unordered_map<const Servicio *, std::unique_ptr<CarpetaDatos>> g_cerrojos;
 
 db::Error parado()
 {
@@ -123,28 +120,19 @@ bool Servicio::iniciar(QString *error)
                           .arg(dir.toString()));
 
     const QString carpeta = carpetaDatos();
-    if (!QDir().mkpath(carpeta))
-        return fallar(QStringLiteral("No se pudo crear la carpeta de datos %1.").arg(carpeta));
-    QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-    const QByteArray cerrojo = QFile::encodeName(carpeta + QStringLiteral("/servicio.lock"));
-    const int fd = ::open(cerrojo.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        return fallar(QStringLiteral("La carpeta de datos %1 ya la usa otro servicio de Tandelo en marcha.").arg(carpeta));
-    }
+    std::string detalle;
+    std::unique_ptr<CarpetaDatos> datos = CarpetaDatos::abrir(QFile::encodeName(carpeta).toStdString(), detalle);
+    if (!datos)
+        return fallar(QString::fromStdString(detalle));
     {
         std::lock_guard l(g_cerrojosMutex);
-        g_cerrojos[this] = fd;
+        g_cerrojos[this] = std::move(datos);
     }
 
     const QString archivo = carpeta + QStringLiteral("/documentos.sqlite3");
-    std::string detalle;
     std::unique_ptr<Deposito> deposito = Deposito::abrir(QFile::encodeName(archivo).toStdString(), detalle);
     if (!deposito)
         return fallar(QString::fromStdString(detalle));
-    QFile::setPermissions(archivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     m_motor = std::make_shared<Motor>(std::move(deposito));
     m_motor->arrancar();
@@ -204,10 +192,7 @@ void Servicio::detener()
         m_motor.reset();
     }
     std::lock_guard l(g_cerrojosMutex);
-    if (auto it = g_cerrojos.find(this); it != g_cerrojos.end()) {
-        ::close(it->second);
-        g_cerrojos.erase(it);
-    }
+    g_cerrojos.erase(this);
 }
 
 void Servicio::registrarFuncion(const QString &nombre, ManejadorFuncion manejador)

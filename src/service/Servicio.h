@@ -112,7 +112,8 @@ public:
 
     // Opens the data folder (creating it, owner-only) and the database, starts the threads
     // and the endpoint. False with `error` set to a sentence for the person running it: a
-    // corrupt file, a file of a newer version, a folder held by another running service,
+    // corrupt file, a file of a newer version, a folder held by another running service, a
+    // folder open to other users or unusable (with the system's reason, see CarpetaDatos.h),
     // an address that is not loopback without permitirRemoto, a port in use.
     bool iniciar(QString *error = nullptr);
     void detener();

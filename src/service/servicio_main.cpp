@@ -27,7 +27,9 @@ int main(int argc, char *argv[])
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Servicio de datos de Tandelo: documentos, escuchas y funciones."));
     p.addHelpOption();
-    QCommandLineOption datos(QStringLiteral("datos"), QStringLiteral("Carpeta de datos (por defecto, la de XDG)."),
+    QCommandLineOption datos(QStringLiteral("datos"), QStringLiteral("Carpeta de datos (por defecto, la de XDG). Si no existe se crea solo para "
+                                                            "su dueño (700); una que ya exista y en la que otros "
+                                                            "usuarios puedan entrar se rechaza sin cambiarla."),
                              QStringLiteral("carpeta"));
     QCommandLineOption puerto(QStringLiteral("puerto"), QStringLiteral("Puerto (0: uno libre cualquiera)."),
                               QStringLiteral("N"), QStringLiteral("0"));

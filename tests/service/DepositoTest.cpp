@@ -219,3 +219,123 @@ TEST(Deposito, LaTablaDeIdsDeEscrituraTieneLimite)
     for (const auto &c : casos)
         EXPECT_EQ(bool(d->buscarEscritura(c.usuario, c.id)), c.queda) << c.usuario << "/" << c.id;
 }
+
+namespace {
+
+// Pages a lookup by path asks of SQLite's pager (cached or read), on a connection of its own.
+int paginasDeUnaLectura(sqlite3 *db, const std::string &ruta)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT datos FROM documentos WHERE ruta = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, ruta.data(), int(ruta.size()), SQLITE_TRANSIENT);
+    int nada = 0, antes = 0, aciertos = 0, fallos = 0;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_HIT, &antes, &nada, 1);
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &antes, &nada, 1);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_ROW) << ruta;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_HIT, &aciertos, &nada, 0);
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &fallos, &nada, 0);
+    sqlite3_finalize(st);
+    return aciertos + fallos;
+}
+
+} // namespace
+
+TEST(Deposito, LosDocumentosGrandesNoFrenanLaLecturaDeLosDemas)
+{
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("d.sqlite3");
+    std::string error;
+    auto d = abrir(archivo, error);
+    ASSERT_TRUE(d) << error;
+    // Small documents with a few of the largest allowed among them, in path order too.
+    ASSERT_TRUE(d->empezar());
+    for (int i = 0; i < 400; ++i) {
+        const std::string n = std::to_string(1000 + i);
+        ASSERT_TRUE(d->escribir({"c/d" + n, std::string(200, 'p'), {}, {}, 1}));
+        if (i % 100 == 50) {
+            ASSERT_TRUE(d->escribir({"c/d" + n + "g", std::string(Deposito::kMaximoDocumento, 'g'), {}, {}, 1}));
+        }
+    }
+    ASSERT_TRUE(d->confirmar(1));
+
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    int peor = 0;
+    for (int i = 0; i < 400; i += 7)
+        peor = std::max(peor, paginasDeUnaLectura(db, "c/d" + std::to_string(1000 + i)));
+    // A b-tree descent or two: a handful of pages, not the hundreds of a large body.
+    EXPECT_LE(peor, 12);
+    // The large ones still read whole.
+    auto g = d->leer("c/d1050g");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->datos.size(), Deposito::kMaximoDocumento);
+    sqlite3_close(db);
+}
+
+TEST(Deposito, UnArchivoDeLaVersion2SeMigraSinPerderNada)
+{
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("d.sqlite3");
+    // What version 2 left: documents keyed by path in a WITHOUT ROWID table, and write ids.
+    ejecutar(archivo, R"sql(
+        PRAGMA journal_mode=WAL;
+        CREATE TABLE documentos(ruta TEXT PRIMARY KEY NOT NULL, padre TEXT NOT NULL, coleccion TEXT NOT NULL,
+            datos BLOB NOT NULL, creado_s INTEGER NOT NULL, creado_ns INTEGER NOT NULL,
+            actualizado_s INTEGER NOT NULL, actualizado_ns INTEGER NOT NULL, version INTEGER NOT NULL) WITHOUT ROWID;
+        CREATE INDEX documentos_por_padre ON documentos(padre, ruta);
+        CREATE INDEX documentos_por_coleccion ON documentos(coleccion, ruta);
+        CREATE TABLE estado(clave TEXT PRIMARY KEY NOT NULL, entero INTEGER NOT NULL) WITHOUT ROWID;
+        INSERT INTO estado VALUES ('version', 7), ('marca_s', 70), ('marca_ns', 5);
+        CREATE TABLE escrituras(usuario TEXT NOT NULL, id TEXT NOT NULL, version INTEGER NOT NULL,
+            hora_s INTEGER NOT NULL, hora_ns INTEGER NOT NULL, respuesta BLOB NOT NULL,
+            PRIMARY KEY(usuario, id)) WITHOUT ROWID;
+        CREATE INDEX escrituras_por_version ON escrituras(usuario, version);
+        CREATE INDEX escrituras_por_hora ON escrituras(hora_s);
+        INSERT INTO documentos VALUES ('e/1/c/b', 'e/1/c', 'c', 'bb', 1, 2, 3, 4, 5);
+        INSERT INTO documentos VALUES ('e/1/c/a', 'e/1/c', 'c', zeroblob(3000000), 6, 7, 8, 9, 7);
+        INSERT INTO documentos VALUES ('e/2/c/z', 'e/2/c', 'c', 'zz', 1, 0, 1, 0, 2);
+        INSERT INTO escrituras VALUES ('ana', 'w1', 6, 60, 0, '[]'), ('ana', 'w2', 7, 70, 5, '[1]');
+        PRAGMA user_version=2;
+    )sql");
+
+    auto ver = [&](Deposito &d, const char *cuando) {
+        EXPECT_EQ(d.version(), 7u) << cuando;
+        EXPECT_EQ(d.ultimaMarca(), (db::Timestamp{70, 5})) << cuando;
+        auto b = d.leer("e/1/c/b");
+        ASSERT_TRUE(b) << cuando;
+        EXPECT_EQ(*b, (FilaDocumento{"e/1/c/b", "bb", {1, 2}, {3, 4}, 5})) << cuando;
+        auto a = d.leer("e/1/c/a");
+        ASSERT_TRUE(a) << cuando;
+        EXPECT_EQ(*a, (FilaDocumento{"e/1/c/a", std::string(3000000, '\0'), {6, 7}, {8, 9}, 7})) << cuando;
+        std::vector<std::string> vistos;
+        d.recorrerColeccion("e/1/c", [&](FilaDocumento &&f) { vistos.push_back(f.ruta); return true; });
+        EXPECT_EQ(vistos, (std::vector<std::string>{"e/1/c/a", "e/1/c/b"})) << cuando;
+        vistos.clear();
+        d.recorrerGrupo("c", [&](FilaDocumento &&f) { vistos.push_back(f.ruta); return true; });
+        EXPECT_EQ(vistos, (std::vector<std::string>{"e/1/c/a", "e/1/c/b", "e/2/c/z"})) << cuando;
+        auto w = d.buscarEscritura("ana", "w2");
+        ASSERT_TRUE(w) << cuando;
+        EXPECT_EQ(w->version, 7u);
+        EXPECT_EQ(w->respuesta, "[1]");
+        EXPECT_TRUE(d.buscarEscritura("ana", "w1")) << cuando;
+    };
+    std::string error;
+    auto d = abrir(archivo, error);
+    ASSERT_TRUE(d) << error;
+    ver(*d, "migrado");
+
+    // Rewriting a path replaces its row; a resent write id replaces its entry.
+    ASSERT_TRUE(d->empezar());
+    ASSERT_TRUE(d->escribir({"e/2/c/z", "nuevo", {1, 0}, {9, 0}, 8})) << d->error();
+    ASSERT_TRUE(d->anotarEscritura("ana", "w3", EscrituraAplicada{8, {80, 0}, "[2]"})) << d->error();
+    ASSERT_TRUE(d->anotarEscritura("ana", "w3", EscrituraAplicada{8, {80, 0}, "[3]"})) << d->error();
+    d->recordarMarca({70, 5});
+    ASSERT_TRUE(d->confirmar(7));
+    d.reset();
+
+    d = abrir(archivo, error);
+    ASSERT_TRUE(d) << error;
+    ver(*d, "reabierto");
+    EXPECT_EQ(d->leer("e/2/c/z")->datos, "nuevo");
+    EXPECT_EQ(d->buscarEscritura("ana", "w3")->respuesta, "[3]");
+}

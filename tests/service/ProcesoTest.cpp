@@ -5,6 +5,7 @@
 
 #include "platform/db/Json.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -94,6 +95,11 @@ TEST(Proceso, RechazosAlArrancarConMensajeClaro)
     QTemporaryDir danada;
     ASSERT_NO_FATAL_FAILURE(danarDatos(danada.path()));
     QTemporaryDir vacia;
+    QTemporaryDir abierta;
+    ASSERT_TRUE(QFile::setPermissions(abierta.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                          QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                          QFileDevice::ExeOther));
     const struct {
         const char *nombre;
         QStringList args;
@@ -102,6 +108,7 @@ TEST(Proceso, RechazosAlArrancarConMensajeClaro)
         {"archivo dañado", {"--datos", danada.path()}, "está dañado"},
         {"otra dirección sin permiso", {"--datos", vacia.path(), "--direccion", "0.0.0.0"}, "--permitir-red"},
         {"puerto no válido", {"--datos", vacia.path(), "--puerto", "70000"}, "Puerto no válido"},
+        {"carpeta abierta a otros", {"--datos", abierta.path()}, "tiene permisos 755"},
     };
     for (const auto &c : casos) {
         QProcess p;
@@ -115,4 +122,7 @@ TEST(Proceso, RechazosAlArrancarConMensajeClaro)
     QFile f(danada.filePath("documentos.sqlite3"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), contenidoDanado());
+    // The folder that was too open is as it was, and empty.
+    EXPECT_EQ(QFile::permissions(abierta.path()) & QFileDevice::ReadOther, QFileDevice::ReadOther);
+    EXPECT_TRUE(QDir(abierta.path()).isEmpty());
 }

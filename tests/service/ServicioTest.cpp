@@ -1,5 +1,8 @@
 #include "Ayudas.h"
 
+#include "service/Deposito.h"
+
+#include "platform/db/Binary.h"
 #include "platform/db/FieldPath.h"
 
 #include <future>
@@ -524,4 +527,63 @@ TEST(Servicio, UnLoteRepetidoConSuIdSeAplicaUnaVezTambienTrasReiniciar)
     ASSERT_TRUE(t1.ok() && t2.ok());
     igualesA(*t1, *t2, "transacción");
     EXPECT_EQ(contador(s), 6);
+}
+
+TEST(Servicio, UnDocumentoDeMasDe1MiBSeRechazaConCodigo3YNoSeGuardaNadaDelLote)
+{
+    // A document whose fields encode to exactly `bytes` bytes: one text field padded to fit.
+    auto deTamano = [](size_t bytes) {
+        std::string relleno(bytes, 'x');
+        Value v = Value::map({{"t", Value(relleno)}});
+        // The text's length prefix shrinks with it: a few rounds settle.
+        for (int vuelta = 0; vuelta < 4 && db::encodeBinary(v).size() != bytes; ++vuelta) {
+            relleno.resize(relleno.size() + bytes - db::encodeBinary(v).size());
+            v = Value::map({{"t", Value(relleno)}});
+        }
+        EXPECT_EQ(db::encodeBinary(v).size(), bytes);
+        return v;
+    };
+    const size_t limite = Deposito::kMaximoDocumento;
+    QTemporaryDir dir;
+    {
+        // A document stored larger before the limit existed.
+        std::string error;
+        auto d = Deposito::abrir(QFile::encodeName(dir.filePath("documentos.sqlite3")).toStdString(), error);
+        ASSERT_TRUE(d) << error;
+        ASSERT_TRUE(d->empezar());
+        ASSERT_TRUE(d->escribir({"a/viejo", db::encodeBinary(deTamano(2 * limite)), {1, 0}, {1, 0}, 1}));
+        ASSERT_TRUE(d->confirmar(1));
+    }
+    Entorno s(false, dir.path());
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote({fijar("a/casi", deTamano(limite - 10))})).ok());
+
+    const struct {
+        const char *nombre;
+        std::vector<db::Mutation> escrituras;
+    } casos[] = {
+        {"uno de más", {fijar("a/pequeno", Value::map({})), fijar("a/grande", deTamano(limite + 1))}},
+        {"crece al fusionar", {fijar("a/pequeno", Value::map({})),
+                               actualizar("a/casi", "mas", Value(std::string(20, 'y')))}},
+        {"crece con una transformación",
+         {fijar("a/pequeno", Value::map({})),
+          *db::Mutation::update(P("a/casi"), db::FieldInputs{{db::FieldPath::field("lista"),
+                                                              db::FieldValue::arrayUnion({Value(std::string(20, 'z'))})}})}},
+        {"uno ya grande se modifica", {actualizar("a/viejo", "n", Value(1))}},
+    };
+    const Version antes = (*s->confirmarAhora(kServidor, lote({fijar("a/marca", Value::map({}))}))).version;
+    for (const auto &c : casos) {
+        auto r = s->confirmarAhora(kServidor, lote(c.escrituras));
+        ASSERT_FALSE(r.ok()) << c.nombre;
+        EXPECT_EQ(r.error().code(), db::Code::InvalidArgument) << c.nombre;
+        EXPECT_NE(r.error().message().find("1 MiB"), std::string::npos) << c.nombre << ": " << r.error().message();
+        EXPECT_FALSE(*s->leerAhora(kServidor, P("a/pequeno"))) << c.nombre;
+    }
+    EXPECT_FALSE((*s->leerAhora(kServidor, P("a/casi")))->get("mas")) << "nothing of the refused batches stays";
+    // The commit numbering went on as if they had not been tried.
+    EXPECT_EQ((*s->confirmarAhora(kServidor, lote({fijar("a/otra", Value::map({}))}))).version, antes + 1);
+    // What was stored before the limit still reads whole and can go.
+    auto viejo = s->leerAhora(kServidor, P("a/viejo"));
+    ASSERT_TRUE(viejo.ok() && *viejo);
+    EXPECT_EQ(db::encodeBinary((*viejo)->fields()).size(), 2 * limite);
+    EXPECT_TRUE(s->confirmarAhora(kServidor, lote({db::Mutation::deleteDocument(P("a/viejo"))})).ok());
 }
