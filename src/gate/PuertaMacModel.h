@@ -100,6 +100,10 @@ public:
     // provider); an existing one enters without a landing.
     QCoro::Task<> aterrizar(QString uid, bool esNuevo, std::optional<QString> nombreSugerido);
 
+    // After a sign-up: a join link with an e-mail invitation copied to the
+    // clipboard becomes invitacionInicial (unless one is already kept).
+    void recogerEnlaceCopiado();
+
     // The sentence for a failure of the authentication client.
     static QString mensaje(const auth::AuthError &e, const QString &respaldo);
     static QString mensaje(const PuertaMacError &e, const QString &respaldo);
@@ -126,7 +130,6 @@ private:
         emit cambio();
     }
     QCoro::Task<> aterrizarNuevo(QString uid, std::optional<QString> nombre, std::optional<QString> handle);
-    void recogerEnlaceCopiado();
     QCoro::Task<> sellarTerminosGlobal(QString uid);
     QCoro::Task<> sellarTerminos(QString empresaId, QString uid);
     QCoro::Task<QString> tieneCuenta(QString correo);
