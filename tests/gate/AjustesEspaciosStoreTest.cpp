@@ -3,6 +3,7 @@
 // leave, accept and decline an invitation).
 #include "gate/AjustesEspaciosStore.h"
 
+#include "ServidorHttpFalso.h"
 #include "service/CuentasServicio.h"
 #include "support/ServicioDePrueba.h"
 
@@ -105,12 +106,16 @@ TEST_F(Membresias, DocumentoEnVivo)
     EXPECT_TRUE(store->espacios().isEmpty());   // no document yet
     EXPECT_GE(avisosEspacios, 1);
     EXPECT_TRUE(store->corriendo());
+    QString ultima = "<ninguna>";
+    store->alCambiarMembresia = [&](const QList<AjustesWorkspace> &, const QString &u) { ultima = u; };
     const std::string ruta = "membresias/" + ana.toStdString();
     ASSERT_TRUE(e.escribir(ruta, Value::map({{"empresas", lista({empresa("a", "Alfa"), empresa("a", "Dup")})},
+                                             {"ultima", "  a \n"},
                                              {"ingresoPendiente", Value::map({{"id", "p"}, {"nombre", "Pe"}})}})));
     ASSERT_TRUE(esperarQue([&] { return tiene("a"); }));
     EXPECT_EQ(store->espacios().size(), 1);
     EXPECT_EQ(store->ingresoPendiente(), (AjustesIngresoPendiente{"p", "Pe"}));
+    EXPECT_EQ(ultima, QStringLiteral("a"));
     // A new name alone is not published.
     ASSERT_TRUE(e.escribir(ruta, Value::map({{"empresas", lista({empresa("a", "Alfa"), empresa("b", "B")})},
                                              {"ingresoPendiente", Value::map({{"id", "p"}, {"nombre", "Otro"}})}})));
@@ -241,4 +246,23 @@ TEST_F(Membresias, UsuarioInvalidoAvisaDelFallo)
     store->start("otra-persona");
     ASSERT_TRUE(esperarQue([&] { return !store->cargando(); }));
     EXPECT_TRUE(store->errorCarga().has_value());
+}
+
+TEST_F(Membresias, TrabajandoMientrasQuedeUnaAccion)
+{
+    ServidorHttpFalso srv;
+    srv.callar = true;   // the first join never gets an answer
+    functions::Callable callable{QUrl(srv.base())};
+    AjustesEspaciosStore lento(*e.db, AjustesCanal{e.auth, &callable});
+    lento.start(ana);
+    auto primera = lento.unirse("acm-1");
+    ASSERT_TRUE(esperarQue([&] { return !srv.peticiones.isEmpty(); }));
+    EXPECT_TRUE(lento.trabajando());
+    // A second action that ends at once does not hide the one still running.
+    QCoro::waitFor(lento.unirse("@@@"));
+    EXPECT_TRUE(lento.trabajando());
+    callable.cancelarTodo();
+    QCoro::waitFor(std::move(primera));
+    EXPECT_FALSE(lento.trabajando());
+    EXPECT_EQ(lento.errorMsg().value_or(""), QStringLiteral("Se canceló."));
 }
