@@ -5,7 +5,6 @@
 #include "model/TaIdentidadModelo.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 #include <QUrlQuery>
 
 namespace {
@@ -88,11 +87,12 @@ AjustesLecturaUnirse ajustesLeerInvitacion(const QString &entrada)
         const HandleOCodigo hc = clasificar(texto);
         return {hc.handle, hc.codigo, {}};
     }
-    static const QRegularExpression kBlanco(QStringLiteral("\\s"));
     QString pieza = texto.mid(donde);
-    const qsizetype fin = pieza.indexOf(kBlanco);
-    if (fin >= 0)
-        pieza.truncate(fin);
+    for (qsizetype i = 0; i < pieza.size(); ++i)
+        if (pieza.at(i).isSpace()) {   // any Unicode white space, line breaks included
+            pieza.truncate(i);
+            break;
+        }
     while (!pieza.isEmpty() && QStringView(u").,;]").contains(pieza.back()))
         pieza.chop(1);
     const QUrl url(QStringLiteral("https://") + pieza);

@@ -71,6 +71,22 @@ std::optional<QString> taNombreParaAlta(const std::optional<QString> &nombre)
     return limpio;
 }
 
+TaPieHandleTexto taPieHandle(const TaEstadoHandle &estado)
+{
+    using Caso = TaEstadoHandle::Caso;
+    using Tono = TaPieHandleTexto::Tono;
+    switch (estado.caso) {
+    case Caso::vacio: return {};
+    case Caso::malFormato:
+        return {QStringLiteral("De 3 a 30 caracteres: letras, números, punto o guion bajo."), Tono::rojo, false};
+    case Caso::verificando: return {QStringLiteral("Comprobando…"), Tono::propio, true};
+    case Caso::libre: return {QStringLiteral("Disponible"), Tono::verde, false};
+    case Caso::desconocido: return {QStringLiteral("No pudimos comprobarlo. Puedes seguir."), Tono::propio, false};
+    case Caso::noDisponible: break;
+    }
+    return {estado.mensaje, Tono::rojo, false};
+}
+
 TaHandleLibre TaHandleLibre::desde(const QJsonObject &r)
 {
     TaHandleLibre h;

@@ -35,6 +35,16 @@ struct TaEstadoHandle {
     friend bool operator==(const TaEstadoHandle &, const TaEstadoHandle &) = default;
 };
 
+// What the footer under a handle field says for a state (the view draws it).
+struct TaPieHandleTexto {
+    enum class Tono { propio, rojo, verde };   // propio: the field's footer style
+    QString texto;         // empty: nothing shown
+    Tono tono = Tono::propio;
+    bool progreso = false; // a small spinning indicator before the text
+    friend bool operator==(const TaPieHandleTexto &, const TaPieHandleTexto &) = default;
+};
+TaPieHandleTexto taPieHandle(const TaEstadoHandle &estado);
+
 // The server's answer about one handle.
 struct TaHandleLibre {
     std::optional<bool> libre;   // none when the reply did not say

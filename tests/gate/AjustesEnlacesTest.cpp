@@ -64,6 +64,7 @@ TEST(AjustesEnlaces, LeerTextoDeUnion)
         {"https://tandelo.app/unirse?handle=ab-cd", {{}, "AB-CD", {}}},
         {"Mira esto: www.tandelo.app/unirse?codigo=abc). Gracias", {{}, "ABC", {}}},
         {"tandelo.app/unirse?invitacion=" + larga, {{}, {}, larga.left(128)}},
+        {QString::fromUtf8("tandelo.app/unirse?codigo=k1\u00a0y más"), {{}, "K1", {}}},   // a no-break space ends the link
         {"@Acme", {"acme", {}, {}}},
         {"mi empresa", {{}, "MI EMPRESA", {}}},
         {"@@@", {}},

@@ -97,6 +97,20 @@ TEST(TaHandle, NombreParaAlta)
     EXPECT_FALSE(taNombreParaAlta(QStringLiteral("ana@x.com")).has_value());
 }
 
+TEST(TaHandle, Pie)
+{
+    using Tono = TaPieHandleTexto::Tono;
+    EXPECT_EQ(taPieHandle(TaEstadoHandle::de(Caso::vacio)), TaPieHandleTexto{});
+    EXPECT_EQ(taPieHandle(TaEstadoHandle::de(Caso::malFormato)),
+              (TaPieHandleTexto{"De 3 a 30 caracteres: letras, números, punto o guion bajo.", Tono::rojo, false}));
+    EXPECT_EQ(taPieHandle(TaEstadoHandle::de(Caso::verificando)), (TaPieHandleTexto{"Comprobando…", Tono::propio, true}));
+    EXPECT_EQ(taPieHandle(TaEstadoHandle::de(Caso::libre)), (TaPieHandleTexto{"Disponible", Tono::verde, false}));
+    EXPECT_EQ(taPieHandle(TaEstadoHandle::de(Caso::desconocido)),
+              (TaPieHandleTexto{"No pudimos comprobarlo. Puedes seguir.", Tono::propio, false}));
+    EXPECT_EQ(taPieHandle(TaEstadoHandle::noDisponible("Ese @ ya está en uso.")),
+              (TaPieHandleTexto{"Ese @ ya está en uso.", Tono::rojo, false}));
+}
+
 TEST(TaHandle, RespuestaDelServidor)
 {
     const auto leer = [](const char *json) {
