@@ -149,8 +149,8 @@ std::optional<AjustesEnlaceInterno> ajustesEnlaceInternoDeURL(const QUrl &url)
 {
     if (!url.isValid() || url.scheme().toLower() != u"tandelo")
         return std::nullopt;
-    // Split before decoding, so an escaped "/" cannot make a new piece; each
-    // decoded piece must then be a plain document id.
+    // Split before decoding, so an escaped "/" cannot make a new segment; each
+    // decoded segment must then be a plain document id.
     QStringList piezas;
     for (const QString &crudo : url.path(QUrl::FullyEncoded).split(u'/', Qt::SkipEmptyParts)) {
         const QString pieza = QUrl::fromPercentEncoding(crudo.toUtf8());

@@ -78,7 +78,7 @@ QList<T> ajustesUnicos(const QList<T> &lista)
     return r;
 }
 
-// A text split at "," into trimmed, non-empty pieces.
+// A text split at "," into its trimmed, non-empty items.
 QStringList ajustesParseLista(const QString &texto);
 
 // The badge counters as the per-company counts read them.
