@@ -135,7 +135,7 @@ QCoro::Task<std::optional<TaIdentidad::Datos>> TaIdentidadModelo::cargar()
     co_return valor;
 }
 
-QCoro::Task<TaIdentidadResultado<TaIdentidad::Datos>> TaIdentidadModelo::guardar(QString nombre,
+QCoro::Task<TaIdentidadResultado<TaIdentidad::Datos>> TaIdentidadModelo::guardar(std::optional<QString> nombre,
                                                                                   std::optional<QString> handle)
 {
     const std::optional<TaUsuarioSesion> antes = usuarioActual();

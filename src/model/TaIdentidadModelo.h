@@ -50,8 +50,9 @@ public:
     // for the same account share one call. Never fails.
     QCoro::Task<std::optional<TaIdentidad::Datos>> cargar();
 
-    // Saves a name (and a handle, when given) and applies the result at once.
-    QCoro::Task<TaIdentidadResultado<TaIdentidad::Datos>> guardar(QString nombre,
+    // Saves a name and/or a handle (each left out of the request when none) and
+    // applies the result at once.
+    QCoro::Task<TaIdentidadResultado<TaIdentidad::Datos>> guardar(std::optional<QString> nombre,
                                                                  std::optional<QString> handle = std::nullopt);
 
     // Clears the identity and cancels a scheduled reload; a load in flight is

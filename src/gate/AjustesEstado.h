@@ -1,0 +1,63 @@
+#pragma once
+// The presence statuses a user can show, the colour of each, the choices of
+// how long a status lasts, and the notification preference keys that the
+// settings write into "prefsNotif". Constants and pure functions; GUI thread.
+#include "platform/base/Reloj.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+struct AjustesEstado {
+    QString id;      // stored as the user's status
+    QString emoji;
+    QString label;   // shown
+    QString color;   // a colour key (ajustesColorEstado)
+    friend bool operator==(const AjustesEstado &, const AjustesEstado &) = default;
+};
+
+// Every status, in the order the status editor lists them.
+const QList<AjustesEstado> &kAjustesEstados();
+// The status with that id; "disponible" for none or an unknown id.
+AjustesEstado ajustesEstadoInfo(const std::optional<QString> &id);
+
+// A light/dark pair of opaque colours (#AARRGGBB).
+struct AjustesParColor {
+    quint32 claro = 0;
+    quint32 oscuro = 0;
+    friend bool operator==(const AjustesParColor &, const AjustesParColor &) = default;
+};
+// The pair of a colour key; none for a key outside the table, which the views
+// draw in the current company's brand accent (TaColor's marca).
+std::optional<AjustesParColor> ajustesColorEstado(const QString &clave);
+
+// One choice of how long a status lasts.
+struct AjustesDuracion {
+    QString label;
+    QDateTime hasta;
+    friend bool operator==(const AjustesDuracion &, const AjustesDuracion &) = default;
+};
+
+// Today at 23:59:59 (local time); now when that time cannot be had.
+QDateTime ajustesFinDelDia(const Reloj &reloj = Reloj::sistema());
+// "30 minutos", "1 hora", "2 horas", "4 horas" (those that end before the end
+// of the day), "Hasta el fin de la jornada" when the applicable workday ends
+// earlier today, then "Hasta el final del día". Computed at most once a minute.
+QList<AjustesDuracion> ajustesDuraciones(const Reloj &reloj = Reloj::sistema());
+
+// One notification switch.
+struct AjustesPref {
+    QString id;       // its key in "prefsNotif"
+    QString titulo;
+    QString detalle;
+    QString icono;    // symbol name
+    friend bool operator==(const AjustesPref &, const AjustesPref &) = default;
+};
+const QList<AjustesPref> &kAjustesPrefsAvisarme();
+const QList<AjustesPref> &kAjustesPrefsTrabajo();
+const QList<AjustesPref> &kAjustesPrefsEmpresa();
+const QList<AjustesPref> &kAjustesPrefsSonido();
+// The four groups above, in that order.
+const QList<AjustesPref> &kAjustesPrefsTodas();

@@ -1,0 +1,147 @@
+#pragma once
+// The one model between the signed-out state and the main window:
+//  - e-mail sign-in, every failure worded in `errorLogin` (and `sinCuenta`
+//    when the server says the address has no account);
+//  - sign-up: validates name, @handle, e-mail and password, creates the user,
+//    names it, has the address marked verified and lands it;
+//  - the landing of every new account: the personal space ("crearEspacioPersonal"),
+//    the terms stamp on membresias/{uid} and on the new company's member
+//    document (with the member colour), or a notice when no space was made;
+//  - the links that arrive before the user is inside: a join link
+//    (`invitacionInicial`) and an internal chat or message link (`chatPendiente`).
+// One instance for the process (compartida()); the app installs the clients
+// with fijarServicios(). GUI thread only.
+#include "gate/AjustesCallable.h"
+#include "gate/AjustesEnlaces.h"
+#include "platform/base/Reloj.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+namespace db {
+class Database;
+class Value;
+}
+namespace auth {
+struct AuthError;
+}
+
+// A titled notice shown as an alert; a new id for every notice.
+struct PuertaMacAviso {
+    QUuid id = QUuid::createUuid();
+    QString titulo;
+    QString mensaje;
+    friend bool operator==(const PuertaMacAviso &, const PuertaMacAviso &) = default;
+};
+
+// The gate's own failure.
+struct PuertaMacError {
+    enum class Caso { respuesta, cancelado };
+    Caso caso = Caso::respuesta;
+    QString texto;   // respuesta: the sentence
+    QString descripcion() const { return caso == Caso::cancelado ? QStringLiteral("Se canceló.") : texto; }
+};
+
+// What the gate works with. The clients must outlive the model's calls (they
+// are checked after every suspension).
+struct PuertaServicios {
+    QPointer<auth::Auth> auth;
+    QPointer<functions::Callable> callable;
+    db::Database *db = nullptr;
+    // The text on the clipboard (the app passes the system clipboard's).
+    std::function<QString()> portapapeles;
+    Reloj *reloj = &Reloj::sistema();
+};
+
+// The member colours of new accounts (#AARRGGBB), picked by taHashEstable(uid) % 8.
+inline constexpr quint32 kPuertaColores[8] = {0xFFE0533D, 0xFF2BAE66, 0xFF8E44AD, 0xFFF39C12,
+                                              0xFF16A2B8, 0xFFD81B60, 0xFF1F7AE0, 0xFF6C5CE7};
+inline const QString kPuertaTerminosVersion = QStringLiteral("2026-07-14");
+
+class PuertaMacModel : public QObject {
+    Q_OBJECT
+public:
+    explicit PuertaMacModel(PuertaServicios servicios = {}, QObject *parent = nullptr);
+
+    static PuertaMacModel &compartida();
+    void fijarServicios(PuertaServicios servicios) { m_servicios = std::move(servicios); }
+
+    bool trabajando() const { return m_trabajando; }
+    const std::optional<PuertaMacAviso> &aviso() const { return m_aviso; }
+    const std::optional<QString> &invitacionInicial() const { return m_invitacionInicial; }
+    const std::optional<AjustesEnlaceInterno> &chatPendiente() const { return m_chatPendiente; }
+    const std::optional<QString> &errorLogin() const { return m_errorLogin; }
+    bool sinCuenta() const { return m_sinCuenta; }
+    bool altaEnCurso() const { return m_altaEnCurso; }
+
+    // Screens write these too.
+    void setAviso(std::optional<PuertaMacAviso> a);
+    void setInvitacionInicial(std::optional<QString> t);
+    void setChatPendiente(std::optional<AjustesEnlaceInterno> e);
+    void setErrorLogin(std::optional<QString> e);
+    void setSinCuenta(bool v);
+
+    // An opened URL: a join link goes to invitacionInicial, else an internal
+    // link to chatPendiente (each replacing an earlier one); others are ignored.
+    void recibirURL(const QUrl &url);
+
+    // Signs in; the outcome is in the fields. Does nothing while working.
+    QCoro::Task<> entrarConCorreo(QString correo, QString contrasena);
+    // Creates an account; the sentence to show, or none when it was created
+    // (or when the call was ignored because work was running).
+    QCoro::Task<std::optional<QString>> crearCuenta(QString nombre, QString handle, QString correo,
+                                                    QString contrasena);
+    // After a provider sign-in: lands a new account (name suggested by the
+    // provider); an existing one enters without a landing.
+    QCoro::Task<> aterrizar(QString uid, bool esNuevo, std::optional<QString> nombreSugerido);
+
+    // After a sign-up: a join link with an e-mail invitation copied to the
+    // clipboard becomes invitacionInicial (unless one is already kept).
+    void recogerEnlaceCopiado();
+
+    // The sentence for a failure of the authentication client.
+    static QString mensaje(const auth::AuthError &e, const QString &respaldo);
+    static QString mensaje(const PuertaMacError &e, const QString &respaldo);
+    // The sentence for a failure of account creation.
+    static QString mensajeAlta(const auth::AuthError &e);
+    // The e-mail sign-in's sentence for `e`; `estadoCuenta` is what the server
+    // said of the address ("nuevo", "existe"…, "nose") and matters for 17004.
+    static QString mensajeEntrada(const auth::AuthError &e, const QString &estadoCuenta);
+    // The terms stamp as of `ahora`.
+    static db::Value selloTerminos(const QDateTime &ahora);
+    // The member colour of a new account.
+    static quint32 colorDeMiembro(const QString &uid);
+
+signals:
+    void cambio();
+
+private:
+    template <class T>
+    void poner(T &campo, const T &valor)
+    {
+        if (campo == valor)
+            return;
+        campo = valor;
+        emit cambio();
+    }
+    QCoro::Task<> aterrizarNuevo(QString uid, std::optional<QString> nombre, std::optional<QString> handle);
+    QCoro::Task<> sellarTerminosGlobal(QString uid);
+    QCoro::Task<> sellarTerminos(QString empresaId, QString uid);
+    QCoro::Task<QString> tieneCuenta(QString correo);
+    QCoro::Task<> marcarVerificado();
+    AjustesCanal canal() const { return {m_servicios.auth, m_servicios.callable}; }
+
+    PuertaServicios m_servicios;
+    bool m_trabajando = false;
+    std::optional<PuertaMacAviso> m_aviso;
+    std::optional<QString> m_invitacionInicial;
+    std::optional<AjustesEnlaceInterno> m_chatPendiente;
+    std::optional<QString> m_errorLogin;
+    bool m_sinCuenta = false;
+    bool m_altaEnCurso = false;
+};

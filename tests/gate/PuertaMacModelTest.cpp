@@ -1,0 +1,270 @@
+// The gate model: the wording of every sign-in and sign-up failure, the
+// e-mail sign-in and the sign-up with its landing against a real embedded
+// service, the landing's failure notice and the links kept before entry.
+#include "gate/PuertaMacModel.h"
+
+#include "ServidorHttpFalso.h"
+#include "model/FuncionesComunes.h"
+#include "platform/auth/Auth.h"
+#include "support/ServicioDePrueba.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString u8(const char *s) { return QString::fromUtf8(s); }
+
+auth::AuthError error(int code, std::string message = {})
+{
+    return auth::AuthError{code, std::move(message), code == 17020 ? functions::FalloRed::sinConexion
+                                                                   : functions::FalloRed::ninguno};
+}
+
+struct Puerta : ::testing::Test {
+    EntornoServicio e;
+    QString portapapeles;
+    PuertaServicios servicios()
+    {
+        return PuertaServicios{e.auth, e.callable, e.db, [this] { return portapapeles; }, &Reloj::sistema()};
+    }
+};
+
+} // namespace
+
+TEST(PuertaMacModelTextos, EntradaPorCorreo)
+{
+    const char *noCoinciden =
+        "El correo o la contraseña no coinciden. Si olvidaste la contraseña, entra con un código por correo.";
+    const struct {
+        int code;
+        const char *estado;
+        const char *texto;
+    } casos[] = {
+        {17004, "nuevo", "No hay una cuenta con ese correo. ¿Quieres crearla?"},
+        {17004, "existe", noCoinciden},
+        {17004, "nose", noCoinciden},
+        {17005, "", "Esta cuenta está deshabilitada."},
+        {17008, "", "Ese correo no tiene una forma válida. Revísalo."},
+        {17009, "", "La contraseña no es correcta. Si la olvidaste, entra con un código por correo."},
+        {17010, "", "Demasiados intentos. Espera un momento e inténtalo otra vez."},
+        {17011, "", "No hay una cuenta con ese correo. ¿Quieres crearla?"},
+        {17020, "", "No hay conexión. Revisa tu internet e inténtalo de nuevo."},
+        {17014, "", "No se pudo entrar. Inténtalo de nuevo."},   // known, not worded here
+        {17007, "", "Ya hay una cuenta con ese correo, creada con otro método. Entra con el que usaste la primera vez."},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(PuertaMacModel::mensajeEntrada(error(c.code), u8(c.estado)), u8(c.texto)) << c.code << c.estado;
+    // A code the client does not define: the error's own text, else the fallback.
+    EXPECT_EQ(PuertaMacModel::mensajeEntrada(error(400, "El servicio respondió 400."), {}),
+              u8("El servicio respondió 400."));
+    EXPECT_EQ(PuertaMacModel::mensajeEntrada(error(0), {}), u8("No se pudo entrar. Inténtalo de nuevo."));
+}
+
+TEST(PuertaMacModelTextos, MensajeYAlta)
+{
+    const struct {
+        int code;
+        const char *mensaje;   // mensaje(e, "respaldo")
+        const char *alta;      // mensajeAlta(e)
+    } casos[] = {
+        {17004, "La respuesta del proveedor no se pudo validar. Inténtalo de nuevo.",
+         "La respuesta del proveedor no se pudo validar. Inténtalo de nuevo."},
+        {17005, "Esta cuenta está deshabilitada.", "Esta cuenta está deshabilitada."},
+        {17006, "Este método de acceso no está habilitado en Tandelo.",
+         "Este método de acceso no está habilitado en Tandelo."},
+        {17007, "Ya hay una cuenta con ese correo, creada con otro método. Entra con el que usaste la primera vez.",
+         "Ese correo ya tiene cuenta. Entra con ella o con un código por correo."},
+        {17012, "Ya hay una cuenta con ese correo, creada con otro método. Entra con el que usaste la primera vez.",
+         "Ese correo ya tiene cuenta. Entra con ella o con un código por correo."},
+        {17008, "respaldo", "Ese correo no tiene una forma válida. Revísalo."},
+        {17026, "respaldo", "La contraseña es muy corta: usa al menos 6 caracteres."},
+        {17010, "Demasiados intentos. Espera un momento e inténtalo otra vez.",
+         "Demasiados intentos. Espera un momento e inténtalo otra vez."},
+        {17020, "No hay conexión. Revisa tu internet e inténtalo de nuevo.",
+         "No hay conexión. Revisa tu internet e inténtalo de nuevo."},
+        {17009, "respaldo", "No se pudo crear la cuenta. Inténtalo de nuevo."},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(PuertaMacModel::mensaje(error(c.code), "respaldo"), u8(c.mensaje)) << c.code;
+        EXPECT_EQ(PuertaMacModel::mensajeAlta(error(c.code)), u8(c.alta)) << c.code;
+    }
+    EXPECT_EQ(PuertaMacModel::mensaje(PuertaMacError{PuertaMacError::Caso::cancelado, {}}, "r"), u8("Se canceló."));
+    EXPECT_EQ(PuertaMacModel::mensaje(PuertaMacError{PuertaMacError::Caso::respuesta, "Hola."}, "r"), u8("Hola."));
+}
+
+TEST(PuertaMacModelTextos, ColorYSello)
+{
+    ASSERT_EQ(taHashEstable(QString(QChar(13))), 13);
+    EXPECT_EQ(PuertaMacModel::colorDeMiembro(QString(QChar(13))), 4292352864u);
+    EXPECT_EQ(PuertaMacModel::colorDeMiembro(QString()), 0xFFE0533Du);
+    const QDateTime t(QDate(2026, 3, 5), QTime(10, 0), Qt::UTC);
+    const db::Value s = PuertaMacModel::selloTerminos(t);
+    EXPECT_EQ(*s.get("terminosAceptados"), db::Value(true));
+    EXPECT_EQ(*s.get("terminosVersion"), db::Value("2026-07-14"));
+    EXPECT_EQ(s.get("terminosAceptadosTs")->timestampValue().toMillis(), t.toMSecsSinceEpoch());
+}
+
+TEST(PuertaMacModelTextos, ValidacionDelAlta)
+{
+    PuertaMacModel m;   // no clients: validation never reaches them
+    const struct {
+        const char *nombre, *handle, *correo, *contrasena, *esperado;
+    } casos[] = {
+        {"Ana Pérez", "ab", "", "123", "Elige tu @: de 3 a 30 caracteres, con letras, números, punto o guion bajo."},
+        {"  ", "ana", "a@b.c", "123456", "Escribe tu nombre."},
+        {"ana@x.com", "ana", "a@b.c", "123456", "Escribe tu nombre, no un correo."},
+        {"Ana Pérez", "ana", "  ", "123456", "Falta el correo."},
+        {"Ana Pérez", "ana", "a@b.c", "12345", "La contraseña necesita al menos 6 caracteres."},
+        {"Ana Pérez", "ana", "a@b.c", "🙂🙂🙂🙂🙂", "La contraseña necesita al menos 6 caracteres."},
+        {"Ana Pérez", "ana", "a@b.c", "123456", "No se pudo crear la cuenta. Inténtalo de nuevo."},   // passes: no client
+    };
+    for (const auto &c : casos) {
+        const auto r = QCoro::waitFor(m.crearCuenta(u8(c.nombre), u8(c.handle), u8(c.correo), u8(c.contrasena)));
+        EXPECT_EQ(r.value_or("<nada>"), u8(c.esperado)) << c.nombre << "/" << c.handle << "/" << c.contrasena;
+    }
+    EXPECT_FALSE(m.trabajando());
+    EXPECT_FALSE(m.altaEnCurso());
+}
+
+TEST(PuertaMacModelTextos, EnlacesAntesDeEntrar)
+{
+    PuertaMacModel m;
+    m.recibirURL(QUrl("tandelo://c/e1/c9"));
+    EXPECT_EQ(m.chatPendiente(), AjustesEnlaceInterno::chat("e1", "c9"));
+    m.recibirURL(QUrl("https://tandelo.app/unirse?codigo=x1&utm=1#f"));
+    EXPECT_EQ(m.invitacionInicial().value_or(""), u8("https://tandelo.app/unirse?codigo=x1&utm=1"));
+    m.recibirURL(QUrl("tandelo://unirse?empresa=acme"));   // replaces the earlier one
+    EXPECT_EQ(m.invitacionInicial().value_or(""), u8("https://tandelo.app/unirse?empresa=acme"));
+    m.recibirURL(QUrl("https://otra.app/x"));
+    m.recibirURL(QUrl("tandelo://c/../c9"));
+    EXPECT_EQ(m.chatPendiente(), AjustesEnlaceInterno::chat("e1", "c9"));
+
+    QString copiado;
+    PuertaServicios s;
+    s.portapapeles = [&copiado] { return copiado; };
+    PuertaMacModel p(s);
+    const struct {
+        const char *texto;
+        bool recogido;
+    } casos[] = {
+        {"https://tandelo.app/unirse?empresa=acme", false},
+        {"https://tandelo.app/unirse?codigo=x1", false},
+        {"tandelo://unirse?invitacion=tok", false},
+        {"", false},
+        {"Únete: https://TANDELO.app/unirse?invitacion=tok&empresa=acme ¡nos vemos!", true},
+    };
+    for (const auto &c : casos) {
+        copiado = u8(c.texto);
+        p.recogerEnlaceCopiado();
+        EXPECT_EQ(p.invitacionInicial().has_value(), c.recogido) << c.texto;
+        if (c.recogido)
+            EXPECT_EQ(*p.invitacionInicial(), copiado);
+    }
+    copiado = "https://tandelo.app/unirse?invitacion=otra";
+    p.recogerEnlaceCopiado();   // one is already kept
+    EXPECT_TRUE(p.invitacionInicial()->contains("tok"));
+}
+
+TEST_F(Puerta, EntrarConCorreo)
+{
+    ASSERT_FALSE(e.entrar("ana@ejemplo.com", "secreta-123").isEmpty());
+    e.auth->signOut();
+    PuertaMacModel m(servicios());
+
+    QCoro::waitFor(m.entrarConCorreo("ana@ejemplo.com", " secreta-123"));   // the password goes as typed
+    EXPECT_EQ(m.errorLogin().value_or(""),
+              u8("La contraseña no es correcta. Si la olvidaste, entra con un código por correo."));
+    EXPECT_FALSE(m.sinCuenta());
+    EXPECT_FALSE(m.trabajando());
+
+    QCoro::waitFor(m.entrarConCorreo("nadie@ejemplo.com", "secreta-123"));
+    EXPECT_EQ(m.errorLogin().value_or(""), u8("No hay una cuenta con ese correo. ¿Quieres crearla?"));
+    EXPECT_TRUE(m.sinCuenta());
+
+    QCoro::waitFor(m.entrarConCorreo("  ANA@Ejemplo.COM \n", "secreta-123"));
+    EXPECT_FALSE(m.errorLogin().has_value());
+    EXPECT_FALSE(m.sinCuenta());
+    EXPECT_FALSE(m.trabajando());
+    ASSERT_TRUE(e.auth->currentUser().has_value());
+    EXPECT_EQ(e.auth->currentUser()->email, "ana@ejemplo.com");
+}
+
+TEST_F(Puerta, CrearCuentaYAterrizar)
+{
+    portapapeles = "Únete: https://tandelo.app/unirse?invitacion=tok123 ya";
+    PuertaMacModel m(servicios());
+    bool vioAlta = false;
+    QObject::connect(&m, &PuertaMacModel::cambio, [&] { vioAlta = vioAlta || m.altaEnCurso(); });
+
+    auto primera = m.crearCuenta("  Ana   Pérez ", "@Ana.Perez", " ANA@X.test ", "secreta-123");
+    // A second one while the first runs: ignored.
+    EXPECT_FALSE(QCoro::waitFor(m.crearCuenta("Bea Ruiz", "bea.ruiz", "bea@x.test", "secreta-123")).has_value());
+    const std::optional<QString> r = QCoro::waitFor(std::move(primera));
+    EXPECT_FALSE(r.has_value()) << r.value_or("").toStdString();
+    EXPECT_TRUE(vioAlta);
+    EXPECT_FALSE(m.altaEnCurso());
+    EXPECT_FALSE(m.trabajando());
+    EXPECT_FALSE(m.aviso().has_value());
+
+    ASSERT_TRUE(e.auth->currentUser().has_value());
+    const auth::User u = *e.auth->currentUser();
+    EXPECT_EQ(u.email, "ana@x.test");
+    EXPECT_EQ(u.displayName, "Ana Pérez");
+    const QString uid = QString::fromStdString(u.uid);
+
+    // The personal space, with the handle asked for and the stamped member document.
+    const auto miembro = e.leer("empresas/personal_" + u.uid + "/usuarios/" + u.uid);
+    ASSERT_TRUE(miembro.has_value());
+    const db::Value &campos = miembro->fields();
+    EXPECT_EQ(*campos.get("terminosAceptados"), db::Value(true));
+    EXPECT_EQ(*campos.get("terminosVersion"), db::Value("2026-07-14"));
+    EXPECT_TRUE(campos.get("terminosAceptadosTs")->isTimestamp());
+    EXPECT_EQ(*campos.get("color"), db::Value(std::int64_t(PuertaMacModel::colorDeMiembro(uid))));
+    const auto handle = e.leer("handles/ana.perez");
+    ASSERT_TRUE(handle.has_value());
+    EXPECT_EQ(*handle->fields().get("uid"), db::Value(u.uid));
+
+    // The copied invitation link waits for the user to be inside.
+    EXPECT_EQ(m.invitacionInicial().value_or(""), portapapeles);
+
+    // The second address was never used.
+    const auto estado = QCoro::waitFor(
+        ajustesCallablePublica({e.auth, e.callable}, "correoTieneCuenta", QJsonObject{{"correo", "bea@x.test"}}, 8));
+    EXPECT_EQ(estado.value_or(QJsonObject()).value("estado").toString(), u8("nuevo"));
+
+    // The same address again: worded for sign-up.
+    e.auth->signOut();
+    EXPECT_EQ(QCoro::waitFor(m.crearCuenta("Ana Pérez", "ana.p2", "ana@x.test", "secreta-123")).value_or(""),
+              u8("Ese correo ya tiene cuenta. Entra con ella o con un código por correo."));
+}
+
+TEST_F(Puerta, AterrizajeSinEspacio)
+{
+    const QString ana = e.entrar("ana@ejemplo.com");
+    ASSERT_FALSE(ana.isEmpty());
+    ServidorHttpFalso srv;
+    functions::Callable callable{QUrl(srv.base())};
+    PuertaServicios s = servicios();
+    s.callable = &callable;
+    PuertaMacModel m(s);
+
+    // An existing account lands nothing.
+    QCoro::waitFor(m.aterrizar(ana, false, QStringLiteral("Ana")));
+    EXPECT_TRUE(srv.peticiones.isEmpty());
+
+    const char *respuestas[] = {R"({"result":{"creado":true}})", R"({"result":{"id":""}})",
+                                R"({"result":{"id":"../membresias"}})", R"({"error":{"message":"caído"}})"};
+    for (const char *cuerpo : respuestas) {
+        srv.cuerpo = cuerpo;
+        srv.estado = QByteArray(cuerpo).contains("error") ? 500 : 200;
+        m.setAviso(std::nullopt);
+        QCoro::waitFor(m.aterrizar(ana, true, QStringLiteral("  Ana   Pérez ")));
+        ASSERT_TRUE(m.aviso().has_value()) << cuerpo;
+        EXPECT_EQ(m.aviso()->titulo, u8("Tu cuenta se creó, pero falta tu espacio"));
+        EXPECT_EQ(m.aviso()->mensaje, u8("Pulsa «Reintentar» en la pantalla siguiente. Si tienes un código de "
+                                         "invitación, puedes entrar con él desde ahí."));
+        EXPECT_FALSE(m.altaEnCurso());
+    }
+    // The suggested name went cleaned.
+    EXPECT_EQ(srv.peticiones.last().cuerpo, QByteArray(R"({"data":{"nombre":"Ana Pérez"}})"));
+}
