@@ -11,7 +11,11 @@ namespace {
 // First match wins: the more specific rows come first.
 const std::vector<ReglaAcceso> kTabla = {
     // Per-user documents the server alone writes.
-    {"membresias/{uid}", Condicion::Propio, Condicion::Nadie, "las empresas de cada uno las escribe el servidor"},
+    {"membresias/{uid}", Condicion::Propio, Condicion::Propio,
+     "las empresas de cada uno las escribe el servidor; cada uno sella los términos y anota su solicitud de ingreso",
+     false,
+     {},
+     {"terminosAceptados", "terminosVersion", "terminosAceptadosTs", "ingresoPendiente"}},
     {"contadores/{uid}/**", Condicion::Propio, Condicion::Nadie, "los contadores los lleva el servidor"},
     {"handles/{handle}", Condicion::Autenticado, Condicion::Nadie, "la unicidad de los @ la garantiza el servidor"},
     {"config/medios", Condicion::Autenticado, Condicion::Nadie, "la configuración de medios es del servidor"},
@@ -164,6 +168,8 @@ bool decide(const Identidad &quien, const std::vector<std::string_view> &segs, O
         return cumple(r->leer, quien, vars, leer);
     if (r->soloModificar && op != Operacion::Modificar)
         return false;
+    if (!r->camposDelCliente.empty() && op == Operacion::Borrar)
+        return false;
     return cumple(r->escribir, quien, vars, leer);
 }
 
@@ -200,7 +206,26 @@ bool Reglas::permiteCampos(const Identidad &quien, const db::Path &documento, co
     const std::vector<std::string_view> segs = segmentosDe(documento);
     Variables vars;
     const ReglaAcceso *r = buscar(segs, vars);
-    if (!r || r->camposDeAdmin.empty())
+    if (!r)
+        return true;
+    if (!r->camposDelCliente.empty()) {
+        // Every field that changes, on either side, must be one the client may write.
+        const auto soloDelCliente = [&](const db::Value *v) {
+            if (!v || !v->isMap())
+                return true;
+            for (const auto &[campo, valor] : v->mapValue()) {
+                (void)valor;
+                const bool delCliente = std::find(r->camposDelCliente.begin(), r->camposDelCliente.end(),
+                                                  std::string_view(campo)) != r->camposDelCliente.end();
+                if (!delCliente && cambia(antes, *despues, campo))
+                    return false;
+            }
+            return true;
+        };
+        if (!soloDelCliente(antes) || !soloDelCliente(despues))
+            return false;
+    }
+    if (r->camposDeAdmin.empty())
         return true;
     const bool tocaReservados = std::any_of(r->camposDeAdmin.begin(), r->camposDeAdmin.end(),
                                             [&](std::string_view campo) { return cambia(antes, *despues, campo); });

@@ -44,6 +44,9 @@ struct ReglaAcceso {
     // Fields of these documents that only an administrator of the company {e} may change
     // (set, alter or remove), whoever else may write the rest of the document.
     std::vector<std::string_view> camposDeAdmin = {};
+    // When not empty: the only fields a client may set, alter or remove here; the rest of the
+    // document is the server's. Such documents are never deleted by a client.
+    std::vector<std::string_view> camposDelCliente = {};
 };
 
 class Reglas {

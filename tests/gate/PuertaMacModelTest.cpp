@@ -220,6 +220,12 @@ TEST_F(Puerta, CrearCuentaYAterrizar)
     EXPECT_EQ(*campos.get("terminosVersion"), db::Value("2026-07-14"));
     EXPECT_TRUE(campos.get("terminosAceptadosTs")->isTimestamp());
     EXPECT_EQ(*campos.get("color"), db::Value(std::int64_t(PuertaMacModel::colorDeMiembro(uid))));
+    // ...and the stamp on the user's own membership document, beside what the server keeps there.
+    const auto membresia = e.leer("membresias/" + u.uid);
+    ASSERT_TRUE(membresia.has_value());
+    EXPECT_EQ(*membresia->fields().get("terminosAceptados"), db::Value(true));
+    EXPECT_EQ(*membresia->fields().get("terminosVersion"), db::Value("2026-07-14"));
+    ASSERT_NE(membresia->fields().get("empresas"), nullptr);
     const auto handle = e.leer("handles/ana.perez");
     ASSERT_TRUE(handle.has_value());
     EXPECT_EQ(*handle->fields().get("uid"), db::Value(u.uid));

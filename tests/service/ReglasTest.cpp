@@ -104,7 +104,10 @@ TEST(Reglas, Documentos)
         {"ana", "empresas/e1/usuarios/ana/indices/hilos", Operacion::Modificar, false},
         // Per-user documents.
         {"ana", "membresias/ana", Operacion::Leer, true},
-        {"ana", "membresias/ana", Operacion::Modificar, false},
+        {"ana", "membresias/ana", Operacion::Modificar, true},   // only some fields: see below
+        {"ana", "membresias/ana", Operacion::Crear, true},
+        {"ana", "membresias/ana", Operacion::Borrar, false},
+        {"beto", "membresias/ana", Operacion::Modificar, false},
         {"ana", "membresias/beto", Operacion::Leer, false},
         {"ana", "contadores/ana", Operacion::Leer, true},
         {"ana", "contadores/ana", Operacion::Modificar, false},
@@ -218,6 +221,40 @@ TEST(Reglas, CamposQueSoloCambiaUnAdministrador)
         const db::Value *despues = c.despues.isNull() ? nullptr : &c.despues;
         EXPECT_EQ(Reglas::permiteCampos(identidad(c.uid), ruta(c.ruta), c.antes, despues, leer), c.permitido) << c.caso;
     }
+}
+
+// The membership document is the server's but for the terms stamp and a pending join request.
+TEST(Reglas, LaMembresiaSoloAdmiteElSelloYElIngresoPendiente)
+{
+    const db::Value antes = db::Value::map(
+        {{"empresas", db::Value::array({db::Value::map({{"id", "e1"}, {"nombre", "Uno"}})})}, {"ultima", "e1"}});
+    const auto con = [&](std::initializer_list<std::pair<std::string, db::Value>> cambios) {
+        std::map<std::string, db::Value> campos;
+        for (const auto &[k, v] : antes.mapValue())
+            campos[k] = v;
+        for (const auto &[k, v] : cambios)
+            campos[k] = v;
+        return db::Value(campos);
+    };
+    const db::Value sello = db::Value::map({{"terminosAceptados", true}, {"terminosVersion", "2026-01"}});
+    const struct {
+        const char *caso;
+        const db::Value *antes;
+        db::Value despues;
+        bool permitido;
+    } casos[] = {
+        {"sellar los términos", &antes, con({{"terminosAceptados", true}, {"terminosVersion", "2026-01"}}), true},
+        {"anotar un ingreso pendiente", &antes, con({{"ingresoPendiente", db::Value::map({{"id", "e2"}})}}), true},
+        {"sellar antes de que exista", nullptr, sello, true},
+        {"añadirse una empresa", &antes,
+         con({{"empresas", db::Value::array({db::Value::map({{"id", "e1"}}), db::Value::map({{"id", "e9"}})})}}), false},
+        {"cambiar la última", &antes, con({{"ultima", "e9"}}), false},
+        {"vaciar sus empresas", &antes, db::Value::map({{"ultima", "e1"}}), false},
+        {"crearla con empresas", nullptr, con({}), false},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(Reglas::permiteCampos(identidad("ana"), ruta("membresias/ana"), c.antes, &c.despues, leer), c.permitido)
+            << c.caso;
 }
 
 TEST(Reglas, CadaFilaTieneMotivoYPatronBienFormado)

@@ -126,8 +126,11 @@ TEST(Servicio, LasReglasRechazanConCodigo7)
          [&] { return s->confirmarAhora(kAna, lote({fijar("empresas/e1/usuarios/amigo", Value::map({}))})).error(); }},
         {"darse de baja a mano",
          [&] { return s->confirmarAhora(kAna, lote({db::Mutation::deleteDocument(P("empresas/e1/usuarios/ana"))})).error(); }},
-        {"escribir membresías",
-         [&] { return s->confirmarAhora(kAna, lote({fijar("membresias/ana", Value::map({}))})).error(); }},
+        {"apuntarse una empresa en su membresía",
+         [&] {
+             const Value empresas = Value::array({Value::map({{"id", "e1"}})});
+             return s->confirmarAhora(kAna, lote({fijar("membresias/ana", Value::map({{"empresas", empresas}}))})).error();
+         }},
         {"un lote con una sola escritura prohibida",
          [&] {
              return s->confirmarAhora(kAna, lote({fijar("empresas/e1/chats/ok", Value::map({})),
