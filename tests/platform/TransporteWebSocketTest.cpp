@@ -17,6 +17,7 @@ struct Receptor : Transporte::Receptor {
     std::vector<CambiosObjetivo> cambios;
     void alConectar() override { ++conexiones; }
     void alDesconectar() override {}
+    void alRechazarToken() override {}
     void alCambiar(int, CambiosObjetivo c) override { cambios.push_back(std::move(c)); }
     void alFallarObjetivo(int, Error) override {}
 };
