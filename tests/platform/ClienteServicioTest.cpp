@@ -425,6 +425,39 @@ TEST_P(ClienteServicio, ReanudarConLimiteTraeLoQueEntraEnLaVentana)
     EXPECT_TRUE(g.errores.empty());
 }
 
+// A cached copy that cannot be read any more (a damaged entry) is not claimed on resume: the
+// service sends that document in full although it did not change.
+TEST_P(ClienteServicio, UnaCopiaIlegibleDeLaCacheLlegaEnteraAlReanudar)
+{
+    srv.miembro("e1", "ana");
+    for (int i = 0; i < 3; ++i)
+        escribirComoServicio({Mutation::set(Path::parse(std::string(kMensajes) + "/m" + std::to_string(i)).value(),
+                                            Value::map({{"n", i}}))});
+    QTemporaryDir cache;
+    const std::string carpeta = cache.filePath("main").toStdString();
+    {
+        auto a = cliente("ana", carpeta);
+        Grabadora g;
+        auto reg = a->collection(kMensajes).orderBy(FieldPath{"n"}).addSnapshotListener(g.listener());
+        ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty() && !g.ultima().metadata().isFromCache; }));
+        EXPECT_EQ(g.ultima().size(), 3u);
+        locales.clear();
+    }
+    {
+        auto almacen = cliente::Almacen::abrirDisco(carpeta);
+        ASSERT_TRUE(almacen);
+        ASSERT_TRUE(almacen->escribir({{"d/" + std::string(kMensajes) + "/m1", std::string("ilegible")}}));
+    }
+    auto b = cliente("ana", carpeta, false);
+    Grabadora g;
+    auto reg = b->collection(kMensajes).orderBy(FieldPath{"n"}).addSnapshotListener(g.listener());
+    ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty(); }));
+    EXPECT_EQ(ids(g.snaps[0]), (std::vector<std::string>{"m0", "m2"})) << "the cache without the damaged copy";
+    ASSERT_TRUE(esperarQue([&] { return !g.ultima().metadata().isFromCache; }, 20000));
+    ASSERT_EQ(ids(g.ultima()), (std::vector<std::string>{"m0", "m1", "m2"}));
+    EXPECT_EQ(g.ultima().documents()[1].get("n").integerValue(), 1);
+}
+
 // A document pushed out of a limited window is still current: another listen that holds it
 // keeps it.
 TEST_P(ClienteServicio, LoQueSaleDeUnaVentanaConLimiteSigueEnOtraEscucha)
