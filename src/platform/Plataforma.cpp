@@ -6,6 +6,11 @@
 #include "service/Servicio.h"
 #include "service/ServicioIntegrado.h"
 
+#include <QCoroTimer>
+#include <QPointer>
+
+#include <algorithm>
+
 std::unique_ptr<Plataforma> Plataforma::conIntegrado(std::shared_ptr<service::ServicioIntegrado> integrado,
                                                      const std::string &carpetaCache, QNetworkAccessManager &red)
 {
@@ -37,6 +42,34 @@ void Plataforma::crear(std::unique_ptr<db::Transporte> transporte, const std::st
     db::Database *base = m_db.get();
     QObject::connect(m_auth.get(), &auth::Auth::idTokenChanged, base,
                      [base](const QString &uid, const QString &token) { base->setUser(uid.toStdString(), token.toStdString()); });
+    QObject::connect(base, &db::Database::necesitaToken, this, [this] { renovarToken(); });
+    QObject::connect(base, &db::Database::onlineChanged, this, [this](bool enLinea) {
+        if (enLinea)
+            m_renovaciones = 0;
+    });
+}
+
+// The service refused the database client's token (expired while offline, revoked elsewhere):
+// a fresh one reaches it through idTokenChanged. Without a session (signed out, refresh token
+// revoked) its writes wait for the next sign-in. A network failure, or a fresh token refused in
+// turn, tries again later, more slowly each time.
+QCoro::Task<> Plataforma::renovarToken()
+{
+    if (m_renovando)
+        co_return;
+    m_renovando = true;
+    QPointer<Plataforma> yo(this);
+    if (const int n = m_renovaciones++; n > 0) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(std::min(60000, 1000 << std::min(n, 6))));
+        if (!yo)
+            co_return;
+    }
+    const auth::AuthResult<std::string> r = co_await m_auth->getIDToken(true);
+    if (!yo)
+        co_return;
+    m_renovando = false;
+    if (!r.ok() && r.error.code == auth::AuthError::kRed && m_db->esperandoToken())
+        renovarToken();
 }
 
 Plataforma::~Plataforma()

@@ -1,7 +1,7 @@
 #pragma once
 // The four clients every store calls, made and wired together in one place: the database client
 // with its cache folder, and the authentication, storage and callable clients (a new ID token
-// reaches the database client by itself). It starts nothing: the service is either one already
+// reaches the database client by itself, and a token the service refuses is refreshed). It starts nothing: the service is either one already
 // running in this process, reached through the in-process transport and kept alive as long as the
 // clients, or a standalone `tandelo-servicio` at an address, reached over HTTP and its WebSocket
 // channel. GUI thread only.
@@ -17,6 +17,7 @@
 #include "platform/functions/Callable.h"
 #include "platform/storage/Storage.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QUrl>
 
@@ -55,6 +56,7 @@ private:
     Plataforma() = default;
     void crear(std::unique_ptr<db::Transporte> transporte, const std::string &carpetaCache,
                QNetworkAccessManager &red);
+    QCoro::Task<> renovarToken();
 
     QUrl m_url;
     std::shared_ptr<service::ServicioIntegrado> m_integrado;   // released last (declared first)
@@ -62,4 +64,6 @@ private:
     std::unique_ptr<functions::Callable> m_callable;
     std::unique_ptr<storage::Storage> m_storage;
     std::unique_ptr<db::Database> m_db;
+    bool m_renovando = false;   // a refresh for a refused token is under way
+    int m_renovaciones = 0;     // refreshes since the database was last online
 };

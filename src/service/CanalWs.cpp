@@ -31,6 +31,24 @@ json documentos(const std::vector<db::Document> &docs)
 
 constexpr size_t kMaxIdEscritura = 128;
 
+// A JSON list of document paths (the `have` of a resumed listen).
+db::Result<std::vector<db::Path>> rutasDe(const json &lista)
+{
+    if (!lista.is_array())
+        return db::Error(db::Code::InvalidArgument);
+    std::vector<db::Path> r;
+    r.reserve(lista.size());
+    for (const json &p : lista) {
+        if (!p.is_string())
+            return db::Error(db::Code::InvalidArgument);
+        db::Result<db::Path> ruta = db::Path::parse(p.get<std::string>());
+        if (!ruta.ok())
+            return ruta.error();
+        r.push_back(std::move(*ruta));
+    }
+    return r;
+}
+
 json confirmacion(const json &id, const Confirmacion &c)
 {
     json docs = json::array();
@@ -215,9 +233,17 @@ void CanalWs::atender(const json &m)
         std::optional<Version> reanudar;
         if (auto it = m.find("resume"); it != m.end() && it->is_number_unsigned())
             reanudar = it->get<Version>();
+        std::optional<std::vector<db::Path>> tenidas;
+        if (auto it = m.find("have"); it != m.end()) {
+            db::Result<std::vector<db::Path>> r = rutasDe(*it);
+            if (!r.ok())
+                return responderError(id, db::Error(db::Code::InvalidArgument, "\"have\" no es una lista de rutas."));
+            tenidas = std::move(*r);
+        }
         m_escuchas[t] = m_servicio.escuchar(
             m_identidad, std::move(objetivo),
-            [buzon, this](const EventoEscucha &e) { buzon->enviar([this, e] { alEvento(e); }); }, t, reanudar);
+            [buzon, this](const EventoEscucha &e) { buzon->enviar([this, e] { alEvento(e); }); }, t, reanudar,
+            std::move(tenidas));
         return;
     }
 

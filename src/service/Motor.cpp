@@ -449,7 +449,7 @@ bool Motor::permiteObjetivo(const Oyente &o)
 }
 
 void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento alEvento, std::int64_t objetivoId,
-                 std::optional<Version> reanudarDesde)
+                 std::optional<Version> reanudarDesde, std::optional<std::vector<db::Path>> tenidas)
 {
     std::shared_ptr<Control> control;
     {
@@ -473,6 +473,16 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
     e.version = ahora;
     const bool reanudar = reanudarDesde && *reanudarDesde <= ahora;
     e.reanudada = reanudar;
+    // A resumed listen leaves out a document only when it was not written since the resume
+    // version and the caller has it: named in `tenidas` or, without that list, sure to have
+    // been in the earlier result (`porEscritura`, decided per target below).
+    std::unordered_set<std::string> tiene;
+    if (reanudar && tenidas)
+        for (const db::Path &p : *tenidas)
+            tiene.insert(p.toString());
+    auto omitible = [&](const db::Path &p, Version v, bool porEscritura) {
+        return reanudar && v <= *reanudarDesde && (tenidas ? tiene.count(p.toString()) != 0 : porEscritura);
+    };
 
     auto fallar = [&](db::Error error) {
         e.tipo = EventoEscucha::Tipo::Error;
@@ -496,7 +506,7 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
         o.actual = *doc;
         if (o.actual) {
             e.rutas.push_back(*ruta);
-            if (!reanudar || v > *reanudarDesde)
+            if (!omitible(*ruta, v, true))
                 e.documentos.push_back(*o.actual);
         }
         m_porDocumento[ruta->toString()].insert(id);
@@ -514,10 +524,14 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
         o.vista->reset(*docs);
         const std::vector<db::Document> &ventana = o.vista->documents();
         if (reanudar) {
+            // A document not written since the resume version joins the result only through a
+            // limit (another one left the window) or per-document access (a new membership);
+            // without both, it was surely in the earlier result.
+            const bool porEscritura = !q.limitValue() && !(q.isCollectionGroup() && !o.quien.servidor);
             e.rutas.reserve(ventana.size());
             for (const db::Document &d : ventana) {
                 e.rutas.push_back(d.path());
-                if (versiones[d.path().toString()] > *reanudarDesde)
+                if (!omitible(d.path(), versiones[d.path().toString()], porEscritura))
                     e.documentos.push_back(d);
             }
         } else {

@@ -40,7 +40,7 @@ public:
     db::Result<Confirmacion> confirmar(const Identidad &quien, const db::Transaction &t, bool transaccion,
                                        const std::string &idEscritura = {});
     void alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento alEvento, std::int64_t objetivoId,
-              std::optional<Version> reanudarDesde);
+              std::optional<Version> reanudarDesde, std::optional<std::vector<db::Path>> tenidas = std::nullopt);
 
     // Any thread. After it returns (off the store thread) no callback of `id` runs or starts.
     // Reserves an id for a listen about to be queued with alta().

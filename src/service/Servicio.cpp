@@ -271,7 +271,7 @@ void Servicio::confirmar(const Identidad &quien, db::Transaction transaccion,
 }
 
 Escucha Servicio::escuchar(const Identidad &quien, Objetivo objetivo, AlEvento alEvento, std::int64_t objetivoId,
-                           std::optional<Version> reanudarDesde)
+                           std::optional<Version> reanudarDesde, std::optional<std::vector<db::Path>> tenidas)
 {
     std::shared_ptr<Motor> m = m_motor;
     if (!m) {
@@ -285,8 +285,9 @@ Escucha Servicio::escuchar(const Identidad &quien, Objetivo objetivo, AlEvento a
     const std::uint64_t id = m->reservar();
     Escucha escucha(m, id);
     m->encolar([m = m.get(), id, quien, objetivo = std::move(objetivo), alEvento = std::move(alEvento), objetivoId,
-                reanudarDesde]() mutable {
-        m->alta(id, std::move(quien), std::move(objetivo), std::move(alEvento), objetivoId, reanudarDesde);
+                reanudarDesde, tenidas = std::move(tenidas)]() mutable {
+        m->alta(id, std::move(quien), std::move(objetivo), std::move(alEvento), objetivoId, reanudarDesde,
+                std::move(tenidas));
     });
     return escucha;
 }

@@ -71,9 +71,10 @@ struct EventoEscucha {
     Version version = 0;                   // the state this event reflects (resume token)
 
     // Inicial, not resumed: `documentos` is the whole result in query order.
-    // Inicial, resumed: `documentos` holds only what changed after the resume version;
-    // `rutas` is the whole result in query order, so documents the caller already has
-    // and that did not change are named, not resent; the caller drops anything else.
+    // Inicial, resumed: `documentos` holds what changed after the resume version and every
+    // document of the result the caller may not have (see Servicio::escuchar); `rutas` is the
+    // whole result in query order, so documents the caller already has and that did not
+    // change are named, not resent; the caller drops anything else.
     // For a document target the result has at most one document.
     bool reanudada = false;
     std::vector<db::Document> documentos;
@@ -150,10 +151,13 @@ public:
                    std::function<void(db::Result<Confirmacion>)> alTerminar, std::string idEscritura = {});
 
     // Follows `objetivo` for `quien`. `reanudarDesde`: the version of the last event the
-    // caller holds (see EventoEscucha::reanudada). `objetivoId` is copied into each event.
-    // The first event comes after this returns, on the store thread.
+    // caller holds (see EventoEscucha::reanudada); `tenidas`: the paths of that result the
+    // caller keeps a copy of (every other document of the result is sent in full; without the
+    // list the service assumes the caller has the whole earlier result). `objetivoId` is copied
+    // into each event. The first event comes after this returns, on the store thread.
     Escucha escuchar(const Identidad &quien, Objetivo objetivo, AlEvento alEvento, std::int64_t objetivoId = 0,
-                     std::optional<Version> reanudarDesde = std::nullopt);
+                     std::optional<Version> reanudarDesde = std::nullopt,
+                     std::optional<std::vector<db::Path>> tenidas = std::nullopt);
 
     // --- Synchronous forms for worker threads (functions, tests, tools). Block until the
     // store thread answers; never call them on the store thread. ---

@@ -13,16 +13,28 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <mutex>
+#include <set>
+
 using namespace db;
 
 namespace {
 
+// Tokens "uid:<uid>" stand for verified identities; "uid:<uid>:<n>" is a later token of the
+// same person.
 std::optional<service::Identidad> verificador(const QByteArray &token)
 {
     if (token.startsWith("uid:"))
-        return service::Identidad::usuario(token.mid(4).toStdString());
+        return service::Identidad::usuario(token.mid(4).split(':').first().toStdString());
     return std::nullopt;
 }
+
+// The tokens a test revoked (expired, or ended elsewhere): the service refuses them. Read on the
+// service's network thread too.
+struct Revocados {
+    std::mutex m;
+    std::set<QByteArray> tokens;
+};
 
 enum class Via { Local, WebSocket };
 
@@ -36,6 +48,7 @@ struct Servicio {
     QTemporaryDir dir;
     quint16 puerto = 0;
     std::unique_ptr<service::Servicio> s;
+    std::shared_ptr<Revocados> revocados = std::make_shared<Revocados>();
 
     Servicio() { arrancar(); }
     void arrancar()
@@ -46,8 +59,16 @@ struct Servicio {
         s = std::make_unique<service::Servicio>(o);
         QString error;
         EXPECT_TRUE(s->iniciar(&error)) << error.toStdString();
-        s->ponerVerificador(verificador);
+        s->ponerVerificador([r = revocados](const QByteArray &token) -> std::optional<service::Identidad> {
+            std::lock_guard l(r->m);
+            return r->tokens.count(token) ? std::nullopt : verificador(token);
+        });
         puerto = s->puerto();
+    }
+    void revocar(const QByteArray &token)
+    {
+        std::lock_guard l(revocados->m);
+        revocados->tokens.insert(token);
     }
     void parar() { s.reset(); }
     void miembro(const std::string &e, const std::string &uid)
@@ -76,8 +97,9 @@ protected:
         }
         auto db = std::make_unique<Database>(std::move(t), DatabaseSettings{carpeta});
         db->setUser(uid, "uid:" + uid);
-        if (esperar)
+        if (esperar) {
             EXPECT_TRUE(esperarQue([&] { return db->online(); }));
+        }
         return db;
     }
     // Stops the service under the clients (they go offline) and starts it again.
@@ -87,11 +109,24 @@ protected:
             l->conectarA(nullptr);
         srv.parar();
     }
-    void arrancarServicio()
+    // `mientras` runs once the service is up, before any client is back on it.
+    void arrancarServicio(const std::function<void()> &mientras = {})
     {
         srv.arrancar();
+        if (mientras)
+            mientras();
         for (auto *l : locales)
             l->conectarA(srv.s.get());
+    }
+    std::optional<Document> delServicio(const std::string &ruta)
+    {
+        auto d = srv.s->leerAhora(service::Identidad::delServidor(), Path::parse(ruta).value());
+        return d.ok() ? d.value() : std::nullopt;
+    }
+    void escribirComoServicio(std::vector<Mutation> m)
+    {
+        auto r = srv.s->confirmarAhora(service::Identidad::delServidor(), Batch{std::move(m)});
+        ASSERT_TRUE(r.ok()) << r.error().message();
     }
 };
 
@@ -286,6 +321,167 @@ TEST_P(ClienteServicio, TransaccionesConcurrentesNoPierdenIncrementos)
     const Status fuera = resultado(sumar(*a));
     ASSERT_FALSE(fuera.ok());
     EXPECT_EQ(fuera.error().code(), Code::Unavailable);
+}
+
+// The token the client had was revoked (or expired) while it was away: on reconnect the write
+// waits, the listener neither fails nor loses anything, and both go on with a fresh token.
+TEST_P(ClienteServicio, UnTokenRechazadoAlReconectarDejaLasEscriturasPendientes)
+{
+    srv.miembro("e1", "ana");
+    auto a = cliente("ana");
+    Grabadora g;
+    auto reg = a->collection(kMensajes).addSnapshotListener(g.listener(), ListenOptions{true});
+    ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty() && !g.ultima().metadata().isFromCache; }));
+
+    pararServicio();
+    ASSERT_TRUE(esperarQue([&] { return !a->online(); }));
+    auto w = a->collection(kMensajes).document("m1").set(Value::map({{"texto", "sin conexión"}}));
+    ASSERT_TRUE(esperarQue([&] { return g.ultima().size() == 1; }));
+    srv.revocar("uid:ana");
+    arrancarServicio();
+
+    ASSERT_TRUE(esperarQue([&] { return a->esperandoToken() || w.isReady(); }, 20000));
+    girar(300);
+    ASSERT_FALSE(w.isReady()) << "sent as anonymous: " << w.result().error().codeNumber();
+    EXPECT_TRUE(a->esperandoToken());
+    EXPECT_FALSE(a->online());
+    EXPECT_EQ(a->pendingWriteCount(), 1u);
+    EXPECT_FALSE(delServicio(std::string(kMensajes) + "/m1"));
+    EXPECT_TRUE(g.errores.empty());
+    EXPECT_TRUE(reg.active());
+    ASSERT_EQ(g.ultima().size(), 1u) << "the write still shows";
+    EXPECT_TRUE(g.ultima().metadata().hasPendingWrites);
+
+    a->setUser("ana", "uid:ana:2");
+    ASSERT_TRUE(esperarQue([&] { return w.isReady(); }, 10000));
+    EXPECT_TRUE(w.result().ok()) << w.result().error().message();
+    EXPECT_TRUE(a->online());
+    EXPECT_FALSE(a->esperandoToken());
+    auto d = delServicio(std::string(kMensajes) + "/m1");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->get("texto")->stringValue(), "sin conexión");
+    ASSERT_TRUE(esperarQue([&] { return !g.ultima().metadata().isFromCache && !g.ultima().metadata().hasPendingWrites; }));
+    EXPECT_EQ(ids(g.ultima()), (std::vector<std::string>{"m1"}));
+    EXPECT_TRUE(g.errores.empty());
+}
+
+// The same after a restart of the client: the write on disk waits for a token the service takes.
+TEST_P(ClienteServicio, UnaEscrituraEnDiscoEsperaAUnTokenAceptadoTrasReiniciarElCliente)
+{
+    srv.miembro("e1", "ana");
+    QTemporaryDir cache;
+    const std::string carpeta = cache.filePath("main").toStdString();
+    const std::string ruta = std::string(kMensajes) + "/m1";
+    {
+        auto a = cliente("ana", carpeta);
+        pararServicio();
+        ASSERT_TRUE(esperarQue([&] { return !a->online(); }));
+        a->document(ruta).set(Value::map({{"texto", "antes de cerrar"}}));
+        locales.clear();
+    }
+    srv.revocar("uid:ana");
+    arrancarServicio();
+
+    auto b = cliente("ana", carpeta, false);
+    EXPECT_EQ(b->pendingWriteCount(), 1u);
+    ASSERT_TRUE(esperarQue([&] { return b->esperandoToken() || b->pendingWriteCount() == 0; }, 20000));
+    girar(300);
+    ASSERT_EQ(b->pendingWriteCount(), 1u) << "sent as anonymous and dropped";
+    EXPECT_TRUE(b->esperandoToken());
+    EXPECT_FALSE(delServicio(ruta));
+    auto local = resultado(b->document(ruta).get(Source::Cache));
+    ASSERT_TRUE(local.ok());
+    EXPECT_TRUE(local.value().exists()) << "still shown";
+
+    b->setUser("ana", "uid:ana:2");
+    ASSERT_TRUE(esperarQue([&] { return b->pendingWriteCount() == 0; }, 10000));
+    auto d = delServicio(ruta);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->get("texto")->stringValue(), "antes de cerrar");
+}
+
+// A limited listen resumes after others changed its window meanwhile: a document written long
+// before, that enters because another left, comes with its data.
+TEST_P(ClienteServicio, ReanudarConLimiteTraeLoQueEntraEnLaVentana)
+{
+    srv.miembro("e1", "ana");
+    for (int i = 0; i < 5; ++i)
+        escribirComoServicio({Mutation::set(Path::parse(std::string(kMensajes) + "/m" + std::to_string(i)).value(),
+                                            Value::map({{"n", i}}))});
+    auto a = cliente("ana");
+    Grabadora g;
+    auto reg = a->collection(kMensajes).orderBy(FieldPath{"n"}, Direction::Descending).limit(3).addSnapshotListener(g.listener());
+    ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty() && !g.ultima().metadata().isFromCache; }));
+    EXPECT_EQ(ids(g.ultima()), (std::vector<std::string>{"m4", "m3", "m2"}));
+
+    pararServicio();
+    ASSERT_TRUE(esperarQue([&] { return !a->online(); }));
+    arrancarServicio([&] {
+        escribirComoServicio({Mutation::deleteDocument(Path::parse(std::string(kMensajes) + "/m3").value())});
+    });
+    ASSERT_TRUE(esperarQue([&] { return a->online() && !g.ultima().metadata().isFromCache; }, 20000));
+    ASSERT_EQ(ids(g.ultima()), (std::vector<std::string>{"m4", "m2", "m1"}));
+    EXPECT_EQ(g.ultima().documents()[2].get("n").integerValue(), 1);
+    EXPECT_TRUE(g.errores.empty());
+}
+
+// A cached copy that cannot be read any more (a damaged entry) is not claimed on resume: the
+// service sends that document in full although it did not change.
+TEST_P(ClienteServicio, UnaCopiaIlegibleDeLaCacheLlegaEnteraAlReanudar)
+{
+    srv.miembro("e1", "ana");
+    for (int i = 0; i < 3; ++i)
+        escribirComoServicio({Mutation::set(Path::parse(std::string(kMensajes) + "/m" + std::to_string(i)).value(),
+                                            Value::map({{"n", i}}))});
+    QTemporaryDir cache;
+    const std::string carpeta = cache.filePath("main").toStdString();
+    {
+        auto a = cliente("ana", carpeta);
+        Grabadora g;
+        auto reg = a->collection(kMensajes).orderBy(FieldPath{"n"}).addSnapshotListener(g.listener());
+        ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty() && !g.ultima().metadata().isFromCache; }));
+        EXPECT_EQ(g.ultima().size(), 3u);
+        locales.clear();
+    }
+    {
+        auto almacen = cliente::Almacen::abrirDisco(carpeta);
+        ASSERT_TRUE(almacen);
+        ASSERT_TRUE(almacen->escribir({{"d/" + std::string(kMensajes) + "/m1", std::string("ilegible")}}));
+    }
+    auto b = cliente("ana", carpeta, false);
+    Grabadora g;
+    auto reg = b->collection(kMensajes).orderBy(FieldPath{"n"}).addSnapshotListener(g.listener());
+    ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty(); }));
+    EXPECT_EQ(ids(g.snaps[0]), (std::vector<std::string>{"m0", "m2"})) << "the cache without the damaged copy";
+    ASSERT_TRUE(esperarQue([&] { return !g.ultima().metadata().isFromCache; }, 20000));
+    ASSERT_EQ(ids(g.ultima()), (std::vector<std::string>{"m0", "m1", "m2"}));
+    EXPECT_EQ(g.ultima().documents()[1].get("n").integerValue(), 1);
+}
+
+// A document pushed out of a limited window is still current: another listen that holds it
+// keeps it.
+TEST_P(ClienteServicio, LoQueSaleDeUnaVentanaConLimiteSigueEnOtraEscucha)
+{
+    srv.miembro("e1", "ana");
+    for (int i = 0; i < 3; ++i)
+        escribirComoServicio({Mutation::set(Path::parse(std::string(kMensajes) + "/m" + std::to_string(i)).value(),
+                                            Value::map({{"n", i}}))});
+    auto a = cliente("ana");
+    Grabadora ultimos, todos;
+    auto r1 = a->collection(kMensajes).orderBy(FieldPath{"n"}, Direction::Descending).limit(2).addSnapshotListener(ultimos.listener());
+    auto r2 = a->collection(kMensajes).orderBy(FieldPath{"n"}).addSnapshotListener(todos.listener());
+    ASSERT_TRUE(esperarQue([&] {
+        return !ultimos.snaps.empty() && !ultimos.ultima().metadata().isFromCache && !todos.snaps.empty() &&
+               !todos.ultima().metadata().isFromCache;
+    }));
+    escribirComoServicio({Mutation::set(Path::parse(std::string(kMensajes) + "/m3").value(), Value::map({{"n", 3}}))});
+    const auto conM3 = [](const QuerySnapshot &s) { return !ids(s).empty() && ids(s).back() == "m3"; };
+    ASSERT_TRUE(esperarQue([&] { return ids(ultimos.ultima()) == std::vector<std::string>{"m3", "m2"} && conM3(todos.ultima()); }));
+    girar(100);
+    EXPECT_EQ(ids(todos.ultima()), (std::vector<std::string>{"m0", "m1", "m2", "m3"}));
+    auto m1 = resultado(a->document(std::string(kMensajes) + "/m1").get(Source::Cache));
+    ASSERT_TRUE(m1.ok());
+    EXPECT_TRUE(m1.value().exists());
 }
 
 INSTANTIATE_TEST_SUITE_P(Vias, ClienteServicio, testing::Values(Via::Local, Via::WebSocket), nombreVia);

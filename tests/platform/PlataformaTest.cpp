@@ -67,3 +67,56 @@ TEST(Plataforma, ServicioIndependientePorDireccion)
     EXPECT_FALSE(p->database().cacheEnDisco());
     usar(*p, "juan@example.com");
 }
+
+// The service refuses the token the database client has (as one that expired while offline):
+// the client asks the authentication client for a fresh one, and the write waiting meanwhile
+// lands with it.
+TEST(Plataforma, UnTokenRechazadoSeRenuevaYLaEscrituraLlega)
+{
+    EntornoServicio e;
+    const QString uid = e.entrar("ana@example.com");
+    ASSERT_FALSE(uid.isEmpty());
+    ASSERT_TRUE(esperarQue([&] { return e.db->online(); }));
+    e.db->setUser(uid.toStdString(), "caducado");
+    auto w = e.db->document("privacidad/" + uid.toStdString()).set(db::Value::map({{"nivel", 1}}));
+    const db::Status st = resultado(w, 15000);
+    ASSERT_TRUE(st.ok()) << st.error().message();
+    EXPECT_TRUE(e.db->online());
+    EXPECT_FALSE(e.db->esperandoToken());
+    auto d = e.leer("privacidad/" + uid.toStdString());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->get("nivel")->integerValue(), 1);
+}
+
+// Another device changed the password: this one's sessions are revoked, so its token is refused
+// and cannot be refreshed. The write waits, untouched, for the person to sign in again.
+TEST(Plataforma, UnaSesionRevocadaEnOtroEquipoEsperaAQueSeEntreDeNuevo)
+{
+    EntornoServicio e;
+    const QString uid = e.entrar("bea@example.com");
+    ASSERT_FALSE(uid.isEmpty());
+    auto otro = Plataforma::conIntegrado(e.integrado, {}, e.red);
+    ASSERT_TRUE(QCoro::waitFor(otro->auth().signIn("bea@example.com", "secreta-123")).ok());
+    auto cambio = QCoro::waitFor(otro->auth().updatePassword("nueva-456"));
+    ASSERT_TRUE(cambio.ok()) << cambio.error.message;
+
+    // What a reconnect does: present the token this client still holds.
+    auto token = QCoro::waitFor(e.auth->getIDToken(false));
+    ASSERT_TRUE(token.ok());
+    e.db->setUser(uid.toStdString(), *token.value);
+    const std::string ruta = "privacidad/" + uid.toStdString();
+    auto w = e.db->document(ruta).set(db::Value::map({{"nivel", 3}}));
+    ASSERT_TRUE(esperarQue([&] { return !e.auth->currentUser() || w.isReady(); }, 15000));
+    girar(300);
+    ASSERT_FALSE(w.isReady()) << "refused: " << w.result().error().codeNumber();
+    EXPECT_FALSE(e.auth->currentUser()) << "signed out";
+    EXPECT_EQ(e.db->pendingWriteCount(), 1u);
+    EXPECT_FALSE(e.leer(ruta));
+
+    ASSERT_TRUE(QCoro::waitFor(e.auth->signIn("bea@example.com", "nueva-456")).ok());
+    const db::Status st = resultado(w, 15000);
+    ASSERT_TRUE(st.ok()) << st.error().message();
+    auto d = e.leer(ruta);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->get("nivel")->integerValue(), 3);
+}

@@ -1,4 +1,5 @@
-// The WebSocket transport against a fake channel: malformed messages are dropped without harm.
+// The WebSocket transport against a fake channel: malformed messages are dropped without harm,
+// and nothing is sent under a token the channel has not taken.
 #include "support/ClienteDePrueba.h"
 #include "platform/cliente/TransporteWebSocket.h"
 
@@ -17,6 +18,7 @@ struct Receptor : Transporte::Receptor {
     std::vector<CambiosObjetivo> cambios;
     void alConectar() override { ++conexiones; }
     void alDesconectar() override {}
+    void alRechazarToken() override {}
     void alCambiar(int, CambiosObjetivo c) override { cambios.push_back(std::move(c)); }
     void alFallarObjetivo(int, Error) override {}
 };
@@ -53,4 +55,79 @@ TEST(TransporteWebSocket, MensajesMalFormadosNoRompenNada)
     ASSERT_FALSE(leido->ok()) << "a document that does not decode is an error, not a crash";
     EXPECT_TRUE(t.conectado());
     EXPECT_TRUE(r.cambios.empty());
+}
+
+// Nothing goes under an identity the channel has not taken: the transport connects once its
+// `auth` is answered, holds what is written while a new token waits for its answer, and when
+// the token is refused fails the held requests with Unavailable and counts as disconnected.
+TEST(TransporteWebSocket, NadaSaleAntesDeQueElCanalTomeElToken)
+{
+    QWebSocketServer servidor(QStringLiteral("falso"), QWebSocketServer::NonSecureMode);
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, 0));
+    QWebSocket *canal = nullptr;
+    std::vector<nlohmann::json> recibidos;
+    QObject::connect(&servidor, &QWebSocketServer::newConnection, [&] {
+        canal = servidor.nextPendingConnection();
+        QObject::connect(canal, &QWebSocket::textMessageReceived,
+                         [&](const QString &t) { recibidos.push_back(nlohmann::json::parse(t.toStdString())); });
+    });
+    auto ops = [&] {
+        std::vector<std::string> r;
+        for (const auto &m : recibidos)
+            r.push_back(m.value("op", std::string()));
+        return r;
+    };
+    auto contestar = [&](bool acepta) {
+        const auto id = recibidos.back()["id"];
+        nlohmann::json m = acepta ? nlohmann::json{{"op", "auth"}, {"id", id}, {"uid", "ana"}}
+                                  : nlohmann::json{{"op", "error"}, {"id", id}, {"error", {{"code", 16}}}};
+        canal->sendTextMessage(QString::fromStdString(m.dump()));
+    };
+
+    struct : Receptor {
+        int desconexiones = 0, rechazos = 0;
+        void alDesconectar() override { ++desconexiones; }
+        void alRechazarToken() override { ++rechazos; }
+    } r;
+    TransporteWebSocket t(QUrl(QStringLiteral("ws://127.0.0.1:%1/canal").arg(servidor.serverPort())));
+    t.fijarToken("t1");
+    t.iniciar(&r);
+    ASSERT_TRUE(esperarQue([&] { return recibidos.size() == 1; }));
+    girar(100);
+    EXPECT_EQ(r.conexiones, 0) << "not before the answer";
+    EXPECT_FALSE(t.conectado());
+    contestar(true);
+    ASSERT_TRUE(esperarQue([&] { return r.conexiones == 1; }));
+    EXPECT_TRUE(t.conectado());
+
+    // A refreshed token that the service refuses: the commit written meanwhile never leaves.
+    t.fijarToken("t2");
+    std::optional<Result<std::vector<DocumentUpdate>>> confirmado;
+    Transaction tx;
+    tx.writes.mutations.push_back(Mutation::set(Path::parse("c/d").value(), Value::map({{"n", 1}})));
+    t.confirmar(tx, [&](Result<std::vector<DocumentUpdate>> x) { confirmado = std::move(x); }, "w-1");
+    t.escuchar(5, Objetivo{Query(Path::parse("c").value()), std::nullopt}, {});
+    ASSERT_TRUE(esperarQue([&] { return recibidos.size() == 2; }));
+    girar(100);
+    EXPECT_EQ(ops(), (std::vector<std::string>{"auth", "auth"}));
+    EXPECT_FALSE(confirmado.has_value());
+    contestar(false);
+    ASSERT_TRUE(esperarQue([&] { return confirmado.has_value(); }));
+    ASSERT_FALSE(confirmado->ok());
+    EXPECT_EQ(confirmado->error().code(), Code::Unavailable);
+    EXPECT_EQ(r.desconexiones, 1);
+    EXPECT_EQ(r.rechazos, 1);
+    EXPECT_FALSE(t.conectado());
+    girar(100);
+    for (const auto &m : recibidos)
+        EXPECT_NE(m.value("op", std::string()), "commit") << m.dump();
+
+    // A token it takes: connected again, and requests go.
+    t.fijarToken("t3");
+    ASSERT_TRUE(esperarQue([&] { return recibidos.size() > 2 && recibidos.back().value("op", std::string()) == "auth"; }));
+    contestar(true);
+    ASSERT_TRUE(esperarQue([&] { return r.conexiones == 2; }));
+    t.confirmar(tx, [&](Result<std::vector<DocumentUpdate>> x) { confirmado = std::move(x); }, "w-1");
+    ASSERT_TRUE(esperarQue([&] { return recibidos.back().value("op", std::string()) == "commit"; }));
+    EXPECT_EQ(recibidos.back()["writeId"], "w-1");
 }

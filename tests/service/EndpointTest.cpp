@@ -231,6 +231,13 @@ TEST(Endpoint, ElCanalRechazaConCodigo7)
     EXPECT_EQ(ana.respuesta(nullptr)["error"]["code"], 3);
     ana.enviar({{"op", "get"}, {"id", 6}, {"path", "empresas/e1/chats/../x"}});
     EXPECT_EQ(ana.respuesta(6)["error"]["code"], 3);
+    int idEscucha = 20;
+    for (const json &have : {json("empresas/e1/chats/c1"), json::array({"empresas/e1/chats/c1", 7}),
+                             json::array({"empresas/e1/chats/../c1"})}) {
+        ana.enviar({{"op", "listen"}, {"id", ++idEscucha}, {"target", 4}, {"resume", 1}, {"have", have},
+                    {"query", db::toJson(db::Query(P("empresas/e1/chats")))}});
+        EXPECT_EQ(ana.respuesta(idEscucha)["error"]["code"], 3) << have.dump();
+    }
 }
 
 TEST(Endpoint, UnCommitRepetidoConSuWriteIdSeAplicaUnaVez)

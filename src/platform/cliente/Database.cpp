@@ -396,7 +396,20 @@ void Database::enviarEscucha(Escucha &e)
         o.consulta = e.consulta;
     else
         o.documento = e.documento;
-    m_transporte->escuchar(e.objetivo, o, e.reanudacion);
+    Reanudacion r;
+    r.desde = e.reanudacion;
+    if (!r.desde.empty()) {
+        // Only the copies really here: one dropped since (found stale) must come again in full.
+        if (!e.esConsulta) {
+            if (remoto(e.documento).doc)
+                r.tenidas.push_back(e.documento);
+        } else {
+            for (const Path &p : e.miembros)
+                if (remoto(p).doc)
+                    r.tenidas.push_back(p);
+        }
+    }
+    m_transporte->escuchar(e.objetivo, o, r);
 }
 
 void Database::quitar(int id)
@@ -600,6 +613,7 @@ void Database::persistirObjetivo(Escucha &e, const std::vector<DocumentUpdate> &
 void Database::alConectar()
 {
     m_conectado = true;
+    m_esperandoToken = false;
     m_objetivos.clear();
     for (auto &[id, e] : m_escuchas)
         e->objetivo = 0;
@@ -633,6 +647,13 @@ void Database::alDesconectar()
     }
     programarEntrega();
     emit onlineChanged(false);
+}
+
+void Database::alRechazarToken()
+{
+    qCInfo(lcPlatform) << "el servicio no acepta el token de la sesión; las escrituras esperan a uno nuevo";
+    m_esperandoToken = true;
+    emit necesitaToken();
 }
 
 void Database::alCambiar(int objetivo, CambiosObjetivo cambios)
@@ -674,9 +695,10 @@ void Database::alCambiar(int objetivo, CambiosObjetivo cambios)
                 conDoc.push_back(u);
             } else {
                 e.miembros.erase(u.path);
-                // Left the result although our copy still matches: our copy is stale.
+                // Left the result although our copy still matches: our copy is stale. Not so
+                // under a limit, where a current document leaves when others push it out.
                 const Remoto &r = remoto(u.path);
-                if (r.doc && e.consulta.matches(*r.doc)) {
+                if (r.doc && !e.consulta.limitValue() && e.consulta.matches(*r.doc)) {
                     m_remotos[u.path] = Remoto{};
                     viejos.push_back({claveDoc(u.path), std::nullopt});
                 }

@@ -59,9 +59,13 @@ public:
     WriteBatch batch() { return WriteBatch(this); }
 
     // The signed-in user (empty uid: nobody) and its ID token. Pending writes belong to the user
-    // who made them: only the current user's are shown and sent.
+    // who made them: only the current user's are shown and sent, and only once the service took
+    // the token. A token it refuses (expired while offline, revoked) leaves the client offline
+    // with its writes pending, and asks for a fresh one (necesitaToken).
     void setUser(const std::string &uid, const std::string &idToken);
     const std::string &uid() const { return m_uid; }
+    // The service refused the token and has not taken one since.
+    bool esperandoToken() const { return m_esperandoToken; }
 
     // Reads and writes that apply together only if nothing read changed meanwhile. Online only
     // (Unavailable offline); no latency compensation: listeners see the writes once committed.
@@ -83,6 +87,9 @@ public:
 
 signals:
     void onlineChanged(bool online);
+    // The service refused the ID token given to setUser: call setUser again with a fresh one
+    // (Plataforma asks the authentication client for it). Nothing is lost meanwhile.
+    void necesitaToken();
 
 private:
     friend class ListenerRegistration;
@@ -107,6 +114,7 @@ private:
     // Transporte::Receptor
     void alConectar() override;
     void alDesconectar() override;
+    void alRechazarToken() override;
     void alCambiar(int objetivo, CambiosObjetivo cambios) override;
     void alFallarObjetivo(int objetivo, Error error) override;
 
@@ -142,6 +150,7 @@ private:
     std::unique_ptr<Transporte> m_transporte;
     std::unique_ptr<cliente::Almacen> m_almacen;
     bool m_conectado = false;
+    bool m_esperandoToken = false;
     std::string m_uid;
     std::string m_token;
 

@@ -8,11 +8,17 @@
 // call that asked for it has returned, and exactly once: requests in flight when the connection
 // drops are answered with Unavailable (14). The transport reconnects by itself with backoff and
 // tells the receiver; the client then listens again with the resume tokens it was given.
+//
+// Identity: the transport counts as connected only once the service took the token given
+// (fijarToken), so no read, write or listen ever runs under an identity the client did not
+// mean. A token the service refuses (expired while offline, revoked) leaves it disconnected,
+// with alRechazarToken, until fijarToken brings one the service accepts (or none: anonymous).
 #include "platform/db/Batch.h"
 #include "platform/db/Document.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -38,6 +44,26 @@ struct Objetivo {
     std::optional<Path> documento;
 };
 
+// Where a listen picks up again (a reconnect, a restart with the cache on disk).
+struct Reanudacion {
+    std::string desde;             // resume point of the last result held; empty: from scratch
+    // The paths of that result the client keeps a copy of. The service sends every other
+    // document of the result in full, so a document the client lacks is never only named.
+    std::vector<Path> tenidas;
+};
+
+// The service version a resume point of the real transports holds (decimal digits); none when
+// the point is empty or not a number.
+inline std::optional<std::uint64_t> versionDe(const std::string &reanudacion)
+{
+    std::uint64_t v = 0;
+    const char *fin = reanudacion.data() + reanudacion.size();
+    const auto [p, ec] = std::from_chars(reanudacion.data(), fin, v);
+    if (reanudacion.empty() || ec != std::errc() || p != fin)
+        return std::nullopt;
+    return v;
+}
+
 class Transporte {
 public:
     class Receptor {
@@ -45,6 +71,8 @@ public:
         virtual ~Receptor() = default;
         virtual void alConectar() = 0;
         virtual void alDesconectar() = 0;
+        // The service refused the token given; after alDesconectar when it was connected.
+        virtual void alRechazarToken() = 0;
         virtual void alCambiar(int objetivo, CambiosObjetivo cambios) = 0;
         // The listen ended with an error (permission denied…); no more changes come for it.
         virtual void alFallarObjetivo(int objetivo, Error error) = 0;
@@ -55,7 +83,8 @@ public:
     // Starts connecting; the receiver outlives the transport's use of it.
     virtual void iniciar(Receptor *receptor) = 0;
     virtual bool conectado() const = 0;
-    // The caller's ID token (empty: nobody signed in). Requests after it carry it.
+    // The caller's ID token (empty: nobody signed in). Requests after it carry it: they wait
+    // for the service to take it, and fail with Unavailable if it refuses it.
     virtual void fijarToken(std::string token) = 0;
 
     virtual void leer(const Path &documento, std::function<void(Result<std::optional<Document>>)> fin) = 0;
@@ -68,7 +97,7 @@ public:
     virtual void confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin,
                            const std::string &idEscritura = {}) = 0;
 
-    virtual void escuchar(int objetivo, const Objetivo &que, const std::string &reanudacion) = 0;
+    virtual void escuchar(int objetivo, const Objetivo &que, const Reanudacion &reanudacion) = 0;
     virtual void dejarDeEscuchar(int objetivo) = 0;
 };
 

@@ -54,42 +54,75 @@ TransporteLocal::~TransporteLocal()
     m_escuchas.clear();
 }
 
+bool TransporteLocal::verificar()
+{
+    bool rechazado = false;
+    m_identidad = m_servicio ? m_servicio->verificar(QByteArray::fromStdString(m_token), &rechazado) : service::Identidad();
+    m_rechazado = rechazado;
+    return !rechazado;
+}
+
 void TransporteLocal::iniciar(Receptor *receptor)
 {
     m_receptor = receptor;
-    if (m_servicio)
-        QTimer::singleShot(0, this, [this, c = m_conexion] {
-            if (m_servicio && c == m_conexion && m_receptor)
-                m_receptor->alConectar();
-        });
+    if (!m_servicio)
+        return;
+    const bool tomado = verificar();
+    QTimer::singleShot(0, this, [this, tomado, c = m_conexion] {
+        if (!m_servicio || c != m_conexion || !m_receptor)
+            return;
+        if (tomado)
+            m_receptor->alConectar();
+        else
+            m_receptor->alRechazarToken();
+    });
 }
 
 void TransporteLocal::conectarA(service::Servicio *servicio)
 {
-    const bool estaba = m_servicio != nullptr;
+    const bool estaba = conectado();
     m_escuchas.clear();
     ++m_conexion;
     m_servicio = servicio;
-    m_identidad = servicio ? servicio->verificar(QByteArray::fromStdString(m_token)) : service::Identidad();
+    const bool tomado = verificar();
     auto esperando = std::move(m_esperando);
     m_esperando.clear();
-    QTimer::singleShot(0, this, [this, esperando = std::move(esperando), estaba, c = m_conexion] {
+    QTimer::singleShot(0, this, [this, esperando = std::move(esperando), estaba, tomado, c = m_conexion] {
         for (const auto &[id, caida] : esperando)
             caida();
         if (!m_receptor || c != m_conexion)
             return;
         if (estaba)
             m_receptor->alDesconectar();
-        if (m_servicio)
+        if (m_servicio && tomado)
             m_receptor->alConectar();
+        else if (m_servicio)
+            m_receptor->alRechazarToken();
     });
 }
 
 void TransporteLocal::fijarToken(std::string token)
 {
     m_token = std::move(token);
-    if (m_servicio)
-        m_identidad = m_servicio->verificar(QByteArray::fromStdString(m_token));
+    if (!m_servicio)
+        return;
+    const bool estaba = conectado();
+    const bool tomado = verificar();
+    if (tomado == estaba)
+        return;
+    // Requests already made keep the identity they were made with; listens are opened again
+    // by the client once a token is taken.
+    m_escuchas.clear();
+    QTimer::singleShot(0, this, [this, tomado, c = m_conexion] {
+        if (!m_receptor || c != m_conexion || conectado() != tomado)
+            return;
+        if (tomado) {
+            m_receptor->alConectar();
+        } else {
+            m_receptor->alDesconectar();
+            m_receptor->alRechazarToken();
+        }
+    });
 }
 
 std::uint64_t TransporteLocal::anotar(std::function<void()> caida)
@@ -117,7 +150,7 @@ void noDisponible(QObject *ctx, const std::function<void(Result<T>)> &fin)
 
 void TransporteLocal::leer(const Path &documento, std::function<void(Result<std::optional<Document>>)> fin)
 {
-    if (!m_servicio)
+    if (!conectado())
         return noDisponible<std::optional<Document>>(this, fin);
     const auto id = anotar([fin] { fin(Error(Code::Unavailable)); });
     auto buzon = m_buzon;
@@ -129,7 +162,7 @@ void TransporteLocal::leer(const Path &documento, std::function<void(Result<std:
 
 void TransporteLocal::consultar(const Query &consulta, std::function<void(Result<std::vector<Document>>)> fin)
 {
-    if (!m_servicio)
+    if (!conectado())
         return noDisponible<std::vector<Document>>(this, fin);
     const auto id = anotar([fin] { fin(Error(Code::Unavailable)); });
     auto buzon = m_buzon;
@@ -141,7 +174,7 @@ void TransporteLocal::consultar(const Query &consulta, std::function<void(Result
 
 void TransporteLocal::contar(const Query &consulta, std::function<void(Result<std::int64_t>)> fin)
 {
-    if (!m_servicio)
+    if (!conectado())
         return noDisponible<std::int64_t>(this, fin);
     const auto id = anotar([fin] { fin(Error(Code::Unavailable)); });
     auto buzon = m_buzon;
@@ -154,7 +187,7 @@ void TransporteLocal::contar(const Query &consulta, std::function<void(Result<st
 void TransporteLocal::confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin,
                                 const std::string &idEscritura)
 {
-    if (!m_servicio)
+    if (!conectado())
         return noDisponible<std::vector<DocumentUpdate>>(this, fin);
     const auto id = anotar([fin] { fin(Error(Code::Unavailable)); });
     auto buzon = m_buzon;
@@ -170,17 +203,14 @@ void TransporteLocal::confirmar(const Transaction &tx, std::function<void(Result
         m_servicio->confirmar(m_identidad, tx, alTerminar, idEscritura);
 }
 
-void TransporteLocal::escuchar(int objetivo, const Objetivo &que, const std::string &reanudacion)
+void TransporteLocal::escuchar(int objetivo, const Objetivo &que, const Reanudacion &reanudacion)
 {
-    if (!m_servicio)
+    if (!conectado())
         return;
-    std::optional<service::Version> desde;
-    if (!reanudacion.empty()) {
-        char *fin = nullptr;
-        const unsigned long long v = std::strtoull(reanudacion.c_str(), &fin, 10);
-        if (fin && *fin == '\0')
-            desde = v;
-    }
+    const std::optional<service::Version> desde = versionDe(reanudacion.desde);
+    std::optional<std::vector<Path>> tenidas;
+    if (desde)
+        tenidas = reanudacion.tenidas;
     service::Objetivo o;
     const bool esDocumento = que.documento.has_value();
     const Path documento = que.documento.value_or(Path());
@@ -207,7 +237,7 @@ void TransporteLocal::escuchar(int objetivo, const Objetivo &que, const std::str
                     m_receptor->alCambiar(objetivo, std::move(cambios));
             });
         },
-        objetivo, desde);
+        objetivo, desde, std::move(tenidas));
 }
 
 void TransporteLocal::dejarDeEscuchar(int objetivo)

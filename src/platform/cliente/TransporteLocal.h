@@ -3,7 +3,8 @@
 // whose answers (on its store thread) hop to the GUI thread here. "Connected" while a running
 // service is attached; conectarA(nullptr) detaches it (requests in flight then fail with
 // Unavailable and late answers of the old service are dropped), so a test or the app can stop
-// and restart the service under a live client.
+// and restart the service under a live client. A token the service refuses counts as detached
+// too, until fijarToken brings one it takes.
 #include "platform/cliente/Transporte.h"
 
 #include "service/Servicio.h"
@@ -26,14 +27,14 @@ public:
     void conectarA(service::Servicio *servicio);
 
     void iniciar(Receptor *receptor) override;
-    bool conectado() const override { return m_servicio != nullptr; }
+    bool conectado() const override { return m_servicio != nullptr && !m_rechazado; }
     void fijarToken(std::string token) override;
     void leer(const Path &documento, std::function<void(Result<std::optional<Document>>)> fin) override;
     void consultar(const Query &consulta, std::function<void(Result<std::vector<Document>>)> fin) override;
     void contar(const Query &consulta, std::function<void(Result<std::int64_t>)> fin) override;
     void confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin,
                    const std::string &idEscritura) override;
-    void escuchar(int objetivo, const Objetivo &que, const std::string &reanudacion) override;
+    void escuchar(int objetivo, const Objetivo &que, const Reanudacion &reanudacion) override;
     void dejarDeEscuchar(int objetivo) override;
 
 private:
@@ -42,11 +43,14 @@ private:
     // Runs `f` on the GUI thread if request `id` of connection `conexion` is still waiting.
     void volver(std::uint64_t conexion, std::uint64_t id, std::function<void()> f);
     void alEvento(std::uint64_t conexion, const service::EventoEscucha &e);
+    // Checks the token with the attached service; false when it refuses it.
+    bool verificar();
 
     service::Servicio *m_servicio = nullptr;
     Receptor *m_receptor = nullptr;
     std::string m_token;
     service::Identidad m_identidad;
+    bool m_rechazado = false;   // the attached service refused the token
     std::uint64_t m_conexion = 1;
     std::uint64_t m_siguiente = 1;
     std::map<std::uint64_t, std::function<void()>> m_esperando;   // request -> its Unavailable answer

@@ -138,7 +138,7 @@ void TransporteMemoria::confirmar(const Transaction &tx, std::function<void(Resu
     }, [fin] { fin(Error(Code::Unavailable)); });
 }
 
-void TransporteMemoria::escuchar(int objetivo, const Objetivo &que, const std::string &)
+void TransporteMemoria::escuchar(int objetivo, const Objetivo &que, const Reanudacion &)
 {
     if (!m_conectado)
         return;

@@ -70,7 +70,7 @@ public:
     void contar(const Query &consulta, std::function<void(Result<std::int64_t>)> fin) override;
     void confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin,
                    const std::string &idEscritura) override;
-    void escuchar(int objetivo, const Objetivo &que, const std::string &reanudacion) override;
+    void escuchar(int objetivo, const Objetivo &que, const Reanudacion &reanudacion) override;
     void dejarDeEscuchar(int objetivo) override;
 
     // From the service: documents changed by a commit.

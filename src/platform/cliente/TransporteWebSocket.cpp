@@ -67,23 +67,85 @@ void TransporteWebSocket::iniciar(Receptor *receptor)
 
 void TransporteWebSocket::enviar(const json &m)
 {
+    if (m_autenticando) {
+        m_retenidos.push_back(m);
+        return;
+    }
     m_ws.sendTextMessage(QString::fromStdString(dumpJson(m)));
+}
+
+void TransporteWebSocket::autenticar()
+{
+    const std::int64_t id = m_siguiente++;
+    m_autenticando = id;
+    m_ws.sendTextMessage(QString::fromStdString(dumpJson({{"op", "auth"}, {"id", id}, {"token", m_token}})));
+}
+
+void TransporteWebSocket::listo()
+{
+    m_conectado = true;
+    if (m_receptor)
+        m_receptor->alConectar();
 }
 
 void TransporteWebSocket::alConectarse()
 {
-    m_conectado = true;
+    m_abierto = true;
     m_intentos = 0;
-    if (!m_token.empty())
-        enviar({{"op", "auth"}, {"id", m_siguiente++}, {"token", m_token}});
+    // Nothing goes before the service took the token: a write refused as anonymous is lost.
+    if (m_token.empty())
+        listo();
+    else
+        autenticar();
+}
+
+void TransporteWebSocket::alAutenticar(bool aceptado)
+{
+    m_autenticando.reset();
+    std::vector<json> retenidos = std::move(m_retenidos);
+    m_retenidos.clear();
+    if (aceptado) {
+        for (const json &m : retenidos)
+            enviar(m);
+        if (!m_conectado)
+            listo();
+        return;
+    }
+    qCInfo(lcPlatform) << "el servicio no acepta el token; sin conexión hasta tener otro";
+    const bool estaba = m_conectado;
+    m_conectado = false;
+    // Listens end here (the client opens them again once a token is taken; the service ignores
+    // an unlisten of a target it does not have); what was held fails as if the connection
+    // had dropped.
+    for (const auto &[objetivo, e] : m_escuchas)
+        enviar({{"op", "unlisten"}, {"target", objetivo}});
+    m_escuchas.clear();
+    m_idsEscucha.clear();
+    if (estaba && m_receptor)
+        m_receptor->alDesconectar();
+    const Error caida(Code::Unavailable);
+    for (const json &m : retenidos) {
+        const json id = m.value("id", json());
+        if (!id.is_number_integer())
+            continue;
+        auto it = m_esperando.find(id.get<std::int64_t>());
+        if (it == m_esperando.end())
+            continue;
+        Respuesta r = std::move(it->second);
+        m_esperando.erase(it);
+        r(json(), &caida);
+    }
     if (m_receptor)
-        m_receptor->alConectar();
+        m_receptor->alRechazarToken();
 }
 
 void TransporteWebSocket::alCaerse()
 {
     const bool estaba = m_conectado;
+    m_abierto = false;
     m_conectado = false;
+    m_autenticando.reset();
+    m_retenidos.clear();   // their answers, if any were awaited, fail below
     m_escuchas.clear();
     m_idsEscucha.clear();
     auto esperando = std::move(m_esperando);
@@ -100,8 +162,8 @@ void TransporteWebSocket::alCaerse()
 void TransporteWebSocket::fijarToken(std::string token)
 {
     m_token = std::move(token);
-    if (m_conectado)
-        enviar({{"op", "auth"}, {"id", m_siguiente++}, {"token", m_token}});
+    if (m_abierto)
+        autenticar();
 }
 
 void TransporteWebSocket::pedir(json mensaje, Respuesta r)
@@ -188,7 +250,7 @@ void TransporteWebSocket::confirmar(const Transaction &tx, std::function<void(Re
     });
 }
 
-void TransporteWebSocket::escuchar(int objetivo, const Objetivo &que, const std::string &reanudacion)
+void TransporteWebSocket::escuchar(int objetivo, const Objetivo &que, const Reanudacion &reanudacion)
 {
     if (!m_conectado)
         return;
@@ -201,11 +263,12 @@ void TransporteWebSocket::escuchar(int objetivo, const Objetivo &que, const std:
         e.documento = *que.documento;
         m["doc"] = que.documento->toString();
     }
-    if (!reanudacion.empty()) {
-        char *fin = nullptr;
-        const unsigned long long v = std::strtoull(reanudacion.c_str(), &fin, 10);
-        if (fin && *fin == '\0')
-            m["resume"] = static_cast<std::uint64_t>(v);
+    if (const auto v = versionDe(reanudacion.desde)) {
+        m["resume"] = *v;
+        json tenidas = json::array();
+        for (const Path &p : reanudacion.tenidas)
+            tenidas.push_back(p.toString());
+        m["have"] = std::move(tenidas);
     }
     m_escuchas[objetivo] = e;
     const std::int64_t id = m_siguiente++;
@@ -244,7 +307,11 @@ void TransporteWebSocket::atender(const json &m)
             return;
         if (op == "listenError") {
             m_escuchas.erase(it);
-            m_receptor->alFallarObjetivo(objetivo, errorFromJson(m.value("error", json())));
+            const Error error = errorFromJson(m.value("error", json()));
+            // Ended by a change of identity: not a failure of the listen, which the client
+            // opens again as whoever the channel now is (or once a token is taken).
+            if (error.code() != Code::Unauthenticated)
+                m_receptor->alFallarObjetivo(objetivo, error);
             return;
         }
         CambiosObjetivo c;
@@ -294,6 +361,10 @@ void TransporteWebSocket::atender(const json &m)
 
     if (!m.contains("id") || !m["id"].is_number_integer())
         return;
+    if (m_autenticando && m["id"].get<std::int64_t>() == *m_autenticando) {
+        alAutenticar(op != "error");
+        return;
+    }
     if (auto l = m_idsEscucha.find(m["id"].get<std::int64_t>()); l != m_idsEscucha.end()) {
         const int objetivo = l->second;
         m_idsEscucha.erase(l);

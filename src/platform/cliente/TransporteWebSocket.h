@@ -2,7 +2,9 @@
 // The transport to a standalone `tandelo-servicio` over its WebSocket channel (ws://host:port/canal).
 // JSON messages, one request id per read, query, count and commit; listens by target id with
 // resume versions. Reconnects by itself with backoff (0.5 s doubling up to 30 s); while the channel
-// is down every request fails with Unavailable (14). See docs/cliente.md.
+// is down every request fails with Unavailable (14). With a token, the channel counts as connected
+// only once its `auth` is answered; messages written while an `auth` waits for its answer are held
+// and go after it, or fail with Unavailable when the token is refused. See docs/cliente.md.
 #include "platform/cliente/Transporte.h"
 
 #include <QObject>
@@ -13,6 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace db {
 
@@ -35,13 +39,16 @@ public:
     void contar(const Query &consulta, std::function<void(Result<std::int64_t>)> fin) override;
     void confirmar(const Transaction &tx, std::function<void(Result<std::vector<DocumentUpdate>>)> fin,
                    const std::string &idEscritura) override;
-    void escuchar(int objetivo, const Objetivo &que, const std::string &reanudacion) override;
+    void escuchar(int objetivo, const Objetivo &que, const Reanudacion &reanudacion) override;
     void dejarDeEscuchar(int objetivo) override;
 
 private:
     using Respuesta = std::function<void(const nlohmann::json &mensaje, const Error *error)>;
     void pedir(nlohmann::json mensaje, Respuesta r);
     void enviar(const nlohmann::json &m);
+    void autenticar();
+    void alAutenticar(bool aceptado);
+    void listo();
     void alConectarse();
     void alCaerse();
     void alMensaje(const QString &texto);
@@ -56,7 +63,10 @@ private:
     QWebSocket m_ws;
     QTimer m_reintento;
     Receptor *m_receptor = nullptr;
-    bool m_conectado = false;
+    bool m_abierto = false;     // the socket is up
+    bool m_conectado = false;   // and acts under the token given
+    std::optional<std::int64_t> m_autenticando;   // request id of the `auth` awaiting its answer
+    std::vector<nlohmann::json> m_retenidos;       // written meanwhile: sent once it is taken
     int m_intentos = 0;
     std::string m_token;
     std::int64_t m_siguiente = 1;
