@@ -1,16 +1,24 @@
 #include "service/Cuentas.h"
 
 #include "platform/base/Registro.h"
+#include "service/ArchivoSqlite.h"
 #include "service/CuentasSql.h"
+#include "service/TurnosContrasena.h"
+
+#include <QString>
 
 #include <sodium.h>
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <limits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using cuentas_sql::Sentencia;
+using cuentas_sql::Transaccion;
 using nlohmann::json;
 
 namespace service {
@@ -43,6 +51,14 @@ const char *const kMigraciones[] = {
          plataforma TEXT NOT NULL DEFAULT '', nombre TEXT NOT NULL DEFAULT '', renovado_ms INTEGER NOT NULL,
          PRIMARY KEY (uid, device_id));
        CREATE TABLE canjes (llamante TEXT NOT NULL, ms INTEGER NOT NULL);)",
+    // Sessions get a public id that ID tokens carry, so that signing one out ends its tokens;
+    // a confirmed address belongs to whoever proved it (an account, or a secret's holder).
+    R"(ALTER TABLE sesiones ADD COLUMN sid TEXT;
+       UPDATE sesiones SET sid = lower(hex(randomblob(16)));
+       CREATE UNIQUE INDEX sesiones_sid ON sesiones(sid);
+       DELETE FROM confirmaciones;
+       ALTER TABLE confirmaciones ADD COLUMN uid TEXT NOT NULL DEFAULT '';
+       ALTER TABLE confirmaciones ADD COLUMN hash TEXT NOT NULL DEFAULT '';)",
 };
 
 std::vector<std::string> proveedoresDe(const std::string &texto)
@@ -54,6 +70,30 @@ std::vector<std::string> proveedoresDe(const std::string &texto)
             if (e.is_string())
                 v.push_back(e.get<std::string>());
     return v;
+}
+
+// Texts read back from the file are valid UTF-8 whatever was stored (invalid bytes become
+// U+FFFD), so tokens and replies built from them can always be encoded.
+std::string utf8Valido(const std::string &s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size())).toStdString();
+}
+
+// Identidad::sesion as Cuentas writes it: the session id and the account's generation.
+std::string claveSesion(const std::string &sid, qint64 generacion) { return sid + "/" + std::to_string(generacion); }
+
+bool leerClaveSesion(const std::string &clave, std::string &sid, qint64 &generacion)
+{
+    const auto barra = clave.rfind('/');
+    if (barra == std::string::npos)
+        return false;
+    sid = clave.substr(0, barra);
+    try {
+        generacion = std::stoll(clave.substr(barra + 1));
+    } catch (...) {
+        return false;
+    }
+    return true;
 }
 
 std::size_t escalares(const std::string &s)
@@ -85,6 +125,7 @@ std::string textoErrorCuenta(ErrorCuenta e)
     case ErrorCuenta::red: return "No hay conexión.";
     case ErrorCuenta::sesionCaducada: return "La sesión caducó. Vuelve a entrar.";
     case ErrorCuenta::contrasenaDebil: return "La contraseña es muy corta: usa al menos 6 caracteres.";
+    case ErrorCuenta::noDisponible: return "El servicio no puede atender esto ahora. Vuelve a intentarlo en un momento.";
     }
     return "Error de la cuenta.";
 }
@@ -96,43 +137,105 @@ json aJson(const UsuarioCuenta &u)
             {"tieneContrasena", u.tieneContrasena}, {"deshabilitada", u.deshabilitada}, {"creadoMs", u.creadoMs}};
 }
 
-Cuentas::Cuentas(Reloj &reloj, Opciones opciones) : m_reloj(reloj), m_op(opciones)
+
+Cuentas::Cuentas(Reloj &reloj, Opciones opciones) : m_reloj(reloj), m_op(std::move(opciones))
 {
     if (m_op.opsContrasena == 0)
         m_op.opsContrasena = crypto_pwhash_OPSLIMIT_INTERACTIVE;
     if (m_op.memContrasena == 0)
         m_op.memContrasena = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    m_turnos = std::make_unique<TurnosContrasena>(m_op.hilosContrasena, m_op.esperaContrasena);
 }
 
 Cuentas::~Cuentas()
 {
+    m_turnos.reset(); // work still running finishes before the connection goes
     if (m_db)
         sqlite3_close_v2(m_db);
 }
 
+namespace {
+
+std::string textoSoloLectura(const std::string &archivo)
+{
+    return "El archivo de cuentas " + archivo
+         + " es de solo lectura: el servicio no podría guardar sesiones, códigos ni contraseñas. "
+           "Dale permiso de escritura (o llévalo a un disco que lo permita) y vuelve a iniciar el servicio.";
+}
+
+// The file and the -wal/-shm files SQLite makes beside it are owner-only: they hold
+// password hashes and session hashes. SQLite gives -wal and -shm the main file's mode, so
+// the main file is made (or tightened) before SQLite opens it; leftovers of an older run
+// are tightened too. False with `error` set when the file cannot be opened for writing.
+bool prepararArchivoPrivado(const std::filesystem::path &ruta, std::string *error)
+{
+    const int fd = ::open(ruta.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        const int e = errno;
+        if (error)
+            *error = e == EACCES || e == EROFS || e == EPERM
+                       ? textoSoloLectura(ruta.string())
+                       : "No se pudo abrir el archivo de cuentas " + ruta.string() + ": " + std::strerror(e) + ".";
+        return false;
+    }
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    for (const char *sufijo : {"-wal", "-shm"}) {
+        const std::string otro = ruta.string() + sufijo;
+        const int f = ::open(otro.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (f >= 0) {
+            ::fchmod(f, 0600);
+            ::close(f);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 std::unique_ptr<Cuentas> Cuentas::abrir(const std::filesystem::path &carpeta, Reloj &reloj, Opciones opciones,
                                         std::string *error)
 {
-    std::unique_ptr<Cuentas> c(new Cuentas(reloj, opciones));
+    std::unique_ptr<Cuentas> c(new Cuentas(reloj, std::move(opciones)));
     c->m_tokens = Tokens::abrir(carpeta, error);
     if (!c->m_tokens)
         return nullptr;
     const auto ruta = carpeta / "cuentas.sqlite3";
-    // Created owner-only before SQLite opens it (its -wal and -shm files take
-    // the same mode): the file holds password hashes and session hashes.
-    const int fd = ::open(ruta.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0) {
-        ::fchmod(fd, 0600);
-        ::close(fd);
-    }
-    int r = sqlite3_open_v2(ruta.c_str(), &c->m_db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const std::string archivo = ruta.string();
+    if (!prepararArchivoPrivado(ruta, error))
+        return nullptr;
+    const char *vfs = c->m_op.vfs.empty() ? nullptr : c->m_op.vfs.c_str();
+    int r = sqlite3_open_v2(ruta.c_str(), &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                            vfs);
     if (r != SQLITE_OK) {
-        if (error) *error = std::string("No se pudo abrir la base de cuentas: ") + sqlite3_errmsg(c->m_db);
+        if (error)
+            *error = "No se pudo abrir el archivo de cuentas " + archivo + ": "
+                   + (c->m_db ? sqlite3_errmsg(c->m_db) : sqlite3_errstr(r)) + ".";
         return nullptr;
     }
+    sqlite3_extended_result_codes(c->m_db, 1);
     sqlite3_busy_timeout(c->m_db, 5000);
-    cuentas_sql::exec(c->m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    // SQLite falls back to reading only when it may not write: refused now rather than
+    // discovered at the first sign-in.
+    if (sqlite3_db_readonly(c->m_db, "main") == 1) {
+        if (error) *error = textoSoloLectura(archivo);
+        return nullptr;
+    }
+    const std::string problema = problemaDeArchivo(c->m_db);
+    if (!problema.empty()) {
+        if (error)
+            *error = "El archivo de cuentas " + archivo + " está dañado (" + problema
+                   + "). No se ha modificado: restáuralo desde una copia, o apártalo para empezar con uno nuevo.";
+        return nullptr;
+    }
+    r = cuentas_sql::exec(c->m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    if (r != SQLITE_OK) {
+        if (error)
+            *error = (r & 0xff) == SQLITE_READONLY ? textoSoloLectura(archivo)
+                                                   : "No se pudo preparar el archivo de cuentas " + archivo + ": "
+                                                         + sqlite3_errstr(r) + ".";
+        return nullptr;
+    }
     if (!c->migrar(error))
         return nullptr;
     return c;
@@ -156,13 +259,45 @@ bool Cuentas::migrar(std::string *error)
     for (qint64 i = version; i < total; ++i) {
         std::string sql = std::string("BEGIN IMMEDIATE;") + kMigraciones[i] + "; PRAGMA user_version="
                         + std::to_string(i + 1) + "; COMMIT;";
-        if (!cuentas_sql::exec(m_db, sql.c_str())) {
-            if (error) *error = std::string("No se pudo preparar la base de cuentas: ") + sqlite3_errmsg(m_db);
+        const int r = cuentas_sql::exec(m_db, sql.c_str());
+        if (r != SQLITE_OK) {
+            if (error) *error = "No se pudo preparar la base de cuentas: " + textoFallo(r, "migrar");
             cuentas_sql::exec(m_db, "ROLLBACK");
             return false;
         }
     }
     return true;
+}
+
+std::string Cuentas::textoFallo(int codigo, const char *que) const
+{
+    qCWarning(lcService).noquote() << "Cuentas:" << que << "falló:" << sqlite3_errstr(codigo);
+    switch (codigo & 0xff) {
+    case SQLITE_FULL:
+        return "No queda espacio en el disco del servicio: no se guardó nada. Libera espacio y vuelve a intentarlo.";
+    case SQLITE_READONLY:
+        return "El archivo de cuentas del servicio es de solo lectura: no se guardó nada.";
+    case SQLITE_IOERR:
+        return "El disco del servicio falló al escribir en el archivo de cuentas (error de E/S): no se guardó nada. "
+               "Vuelve a intentarlo más tarde.";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "El archivo de cuentas está ocupado: no se guardó nada. Vuelve a intentarlo en un momento.";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return "El archivo de cuentas del servicio está dañado: no se guardó nada.";
+    }
+    return "El servicio no pudo usar su archivo de cuentas: no se guardó nada.";
+}
+
+std::string Cuentas::recortar(const std::string &s, std::size_t maximo)
+{
+    if (s.size() <= maximo)
+        return s;
+    std::size_t fin = maximo;
+    while (fin > 0 && (static_cast<unsigned char>(s[fin]) & 0xC0) == 0x80)
+        --fin;
+    return s.substr(0, fin);
 }
 
 qint64 Cuentas::ahoraMs() const { return m_reloj.ahora().toMSecsSinceEpoch(); }
@@ -202,16 +337,6 @@ bool Cuentas::contrasenaValida(const std::string &contrasena)
     return escalares(contrasena) >= 6 && contrasena.size() <= 4096;
 }
 
-std::string Cuentas::hashContrasena(const std::string &contrasena) const
-{
-    char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(hash, contrasena.data(), contrasena.size(), m_op.opsContrasena, m_op.memContrasena,
-                              crypto_pwhash_ALG_ARGON2ID13)
-        != 0)
-        return {};
-    return hash;
-}
-
 std::optional<UsuarioCuenta> Cuentas::leerUsuario(const char *donde, const std::string &valor) const
 {
     std::lock_guard l(m_mutex);
@@ -224,10 +349,10 @@ std::optional<UsuarioCuenta> Cuentas::leerUsuario(const char *donde, const std::
         return std::nullopt;
     UsuarioCuenta u;
     u.uid = s.texto(0);
-    u.correo = s.texto(1);
-    u.nombre = s.texto(2);
-    u.telefono = s.texto(3);
-    u.fotoUrl = s.texto(4);
+    u.correo = utf8Valido(s.texto(1));
+    u.nombre = utf8Valido(s.texto(2));
+    u.telefono = utf8Valido(s.texto(3));
+    u.fotoUrl = utf8Valido(s.texto(4));
     u.correoVerificado = s.entero(5) != 0;
     u.proveedores = proveedoresDe(s.texto(6));
     u.tieneContrasena = s.entero(7) != 0;
@@ -246,16 +371,8 @@ std::optional<UsuarioCuenta> Cuentas::usuarioPorCorreo(const std::string &correo
     return leerUsuario("correo", c);
 }
 
-std::string Cuentas::idToken(const UsuarioCuenta &u, qint64 entradaMs)
+std::string Cuentas::idToken(const UsuarioCuenta &u, qint64 entradaMs, qint64 generacion, const std::string &sid)
 {
-    qint64 generacion = 0;
-    {
-        std::lock_guard l(m_mutex);
-        Sentencia g(m_db, "SELECT generacion FROM usuarios WHERE uid = ?1");
-        g.bind(1, u.uid);
-        if (g.paso())
-            generacion = g.entero(0);
-    }
     const qint64 ahora = ahoraMs();
     json carga = {{"tipo", "id"},
                   {"iss", "tandelo-servicio"},
@@ -274,52 +391,49 @@ std::string Cuentas::idToken(const UsuarioCuenta &u, qint64 entradaMs)
                   {"expiraMs", ahora + m_op.vidaIdTokenMs},
                   {"entradaMs", entradaMs},
                   {"gen", generacion},
+                  {"sid", sid},
                   {"jti", Tokens::aleatorio(12)}}; // two tokens issued in the same instant still differ
     return m_tokens->firmar(carga);
 }
 
-SesionCuenta Cuentas::nuevaSesion(const UsuarioCuenta &u, qint64 entradaMs, const std::string &refresh)
+ResultadoCuenta<SesionCuenta> Cuentas::nuevaSesion(const UsuarioCuenta &u, qint64 entradaMs, const std::string &refresh,
+                                                   const std::string &sidDado)
 {
-    SesionCuenta s;
+    using R = ResultadoCuenta<SesionCuenta>;
+    std::lock_guard l(m_mutex);
+    R r;
+    SesionCuenta &s = r.valor;
     s.usuario = u;
     s.refreshToken = refresh;
+    std::string sid = sidDado;
     if (s.refreshToken.empty()) {
         s.refreshToken = Tokens::aleatorio(32);
-        std::lock_guard l(m_mutex);
-        Sentencia ins(m_db, "INSERT INTO sesiones (hash, uid, creado_ms, entrada_ms) VALUES (?1, ?2, ?3, ?4)");
-        ins.bind(1, m_tokens->resumen(s.refreshToken)).bind(2, u.uid).bind(3, ahoraMs()).bind(4, entradaMs).ejecutar();
+        sid = Tokens::aleatorio(16);
+        Sentencia ins(m_db, "INSERT INTO sesiones (hash, uid, creado_ms, entrada_ms, sid) VALUES (?1, ?2, ?3, ?4, ?5)");
+        ins.bind(1, m_tokens->resumen(s.refreshToken)).bind(2, u.uid).bind(3, ahoraMs()).bind(4, entradaMs).bind(5, sid);
+        if (!ins.ejecutar()) // a refresh token that was not stored is never handed out
+            return noDisponible<SesionCuenta>(ins.codigo(), "guardar la sesión");
     }
-    s.idToken = idToken(u, entradaMs);
+    Sentencia g(m_db, "SELECT generacion FROM usuarios WHERE uid = ?1");
+    g.bind(1, u.uid);
+    if (!g.paso())
+        return g.fallo() ? noDisponible<SesionCuenta>(g.codigo(), "leer la cuenta") : R::fallo(ErrorCuenta::sinUsuario);
+    s.idToken = idToken(u, entradaMs, g.entero(0), sid);
     s.expiraMs = ahoraMs() + m_op.vidaIdTokenMs;
-    return s;
+    return r;
 }
 
-bool Cuentas::fallosExcedidos(const std::string &correo)
-{
-    std::lock_guard l(m_mutex);
-    Sentencia borra(m_db, "DELETE FROM fallos WHERE ms < ?1");
-    borra.bind(1, ahoraMs() - m_op.ventanaFallosMs).ejecutar();
-    Sentencia s(m_db, "SELECT COUNT(*) FROM fallos WHERE correo = ?1");
-    s.bind(1, correo);
-    return s.paso() && s.entero(0) >= m_op.fallosPermitidos;
-}
-
-void Cuentas::anotarFallo(const std::string &correo)
-{
-    std::lock_guard l(m_mutex);
-    Sentencia s(m_db, "INSERT INTO fallos (correo, ms) VALUES (?1, ?2)");
-    s.bind(1, correo).bind(2, ahoraMs()).ejecutar();
-}
-
-void Cuentas::agregarProveedor(const std::string &uid, const std::string &proveedor)
+int Cuentas::agregarProveedor(const std::string &uid, const std::string &proveedor)
 {
     auto u = usuario(uid);
     if (!u || std::find(u->proveedores.begin(), u->proveedores.end(), proveedor) != u->proveedores.end())
-        return;
+        return SQLITE_OK;
     u->proveedores.push_back(proveedor);
     std::lock_guard l(m_mutex);
     Sentencia s(m_db, "UPDATE usuarios SET proveedores = ?2 WHERE uid = ?1");
-    s.bind(1, uid).bind(2, json(u->proveedores).dump()).ejecutar();
+    s.bind(1, uid).bind(2, json(u->proveedores).dump());
+    s.ejecutar();
+    return s.codigo();
 }
 
 ResultadoCuenta<SesionCuenta> Cuentas::crearConCorreo(const std::string &correoDado, const std::string &contrasena)
@@ -332,20 +446,33 @@ ResultadoCuenta<SesionCuenta> Cuentas::crearConCorreo(const std::string &correoD
         return R::fallo(ErrorCuenta::contrasenaDebil);
     if (usuarioPorCorreo(correo))
         return R::fallo(ErrorCuenta::correoEnUso);
-    const std::string hash = hashContrasena(contrasena);
+    std::string hash;
+    if (!m_turnos->hash(contrasena, m_op.opsContrasena, m_op.memContrasena, hash))
+        return R::fallo(ErrorCuenta::noDisponible, TurnosContrasena::textoOcupado());
     if (hash.empty())
         return R::fallo(ErrorCuenta::contrasenaDebil);
     const std::string uid = Tokens::idAleatorio(28);
-    {
-        std::lock_guard l(m_mutex);
-        Sentencia ins(m_db, "INSERT INTO usuarios (uid, correo, proveedores, hash_contrasena, creado_ms) "
-                            "VALUES (?1, ?2, '[\"password\"]', ?3, ?4)");
-        ins.bind(1, uid).bind(2, correo).bind(3, hash).bind(4, ahoraMs());
-        if (!ins.ejecutar()) // the address was taken between the check and here
+    std::lock_guard l(m_mutex);
+    // The account and its first session are stored together or not at all.
+    Transaccion t(m_db);
+    if (!t.empezada())
+        return noDisponible<SesionCuenta>(t.codigo(), "empezar el alta");
+    Sentencia ins(m_db, "INSERT INTO usuarios (uid, correo, proveedores, hash_contrasena, creado_ms) "
+                        "VALUES (?1, ?2, '[\"password\"]', ?3, ?4)");
+    ins.bind(1, uid).bind(2, correo).bind(3, hash).bind(4, ahoraMs());
+    if (!ins.ejecutar()) {
+        if (ins.conflicto()) // the address was taken between the check and here
             return R::fallo(ErrorCuenta::correoEnUso);
+        return noDisponible<SesionCuenta>(ins.codigo(), "guardar la cuenta");
     }
-    R r;
-    r.valor = nuevaSesion(*usuario(uid), ahoraMs());
+    auto u = usuario(uid);
+    if (!u)
+        return noDisponible<SesionCuenta>(sqlite3_extended_errcode(m_db), "leer la cuenta nueva");
+    R r = nuevaSesion(*u, ahoraMs());
+    if (!r.ok())
+        return r;
+    if (const int c = t.confirmar(); c != SQLITE_OK)
+        return noDisponible<SesionCuenta>(c, "confirmar el alta");
     return r;
 }
 
@@ -355,27 +482,58 @@ ResultadoCuenta<SesionCuenta> Cuentas::entrarConCorreo(const std::string &correo
     const auto correo = normalizarCorreo(correoDado);
     if (!correoValido(correo))
         return R::fallo(ErrorCuenta::correoInvalido);
-    if (fallosExcedidos(correo))
-        return R::fallo(ErrorCuenta::demasiadosIntentos);
+    // A turn on the password pool first: refused at once, nothing counted, when it is full.
+    auto turno = m_turnos->reservar();
+    if (!turno)
+        return R::fallo(ErrorCuenta::noDisponible, TurnosContrasena::textoOcupado());
     auto u = usuarioPorCorreo(correo);
-    if (!u)
-        return R::fallo(ErrorCuenta::sinUsuario);
-    if (u->deshabilitada)
-        return R::fallo(ErrorCuenta::deshabilitada);
     std::string hash;
+    qint64 intento = 0;
     {
+        // The attempt is counted as a failure before the password is checked, in the same
+        // transaction that checks the limit; a success takes it back afterwards. When the
+        // count cannot be stored, the password is not checked.
         std::lock_guard l(m_mutex);
+        Transaccion t(m_db);
+        if (!t.empezada())
+            return noDisponible<SesionCuenta>(t.codigo(), "contar el intento");
+        Sentencia borra(m_db, "DELETE FROM fallos WHERE ms < ?1");
+        borra.bind(1, ahoraMs() - m_op.ventanaFallosMs);
+        if (!borra.ejecutar())
+            return noDisponible<SesionCuenta>(borra.codigo(), "contar el intento");
+        Sentencia cuenta(m_db, "SELECT COUNT(*) FROM fallos WHERE correo = ?1");
+        cuenta.bind(1, correo);
+        if (!cuenta.paso())
+            return noDisponible<SesionCuenta>(cuenta.codigo(), "contar el intento");
+        if (cuenta.entero(0) >= m_op.fallosPermitidos)
+            return R::fallo(ErrorCuenta::demasiadosIntentos);
+        if (!u)
+            return R::fallo(ErrorCuenta::sinUsuario);
+        if (u->deshabilitada)
+            return R::fallo(ErrorCuenta::deshabilitada);
+        Sentencia anota(m_db, "INSERT INTO fallos (correo, ms) VALUES (?1, ?2)");
+        anota.bind(1, correo).bind(2, ahoraMs());
+        if (!anota.ejecutar())
+            return noDisponible<SesionCuenta>(anota.codigo(), "contar el intento");
+        intento = sqlite3_last_insert_rowid(m_db);
         Sentencia s(m_db, "SELECT hash_contrasena FROM usuarios WHERE uid = ?1");
         s.bind(1, u->uid);
         if (s.paso() && !s.nulo(0))
             hash = s.texto(0);
+        else if (s.fallo())
+            return noDisponible<SesionCuenta>(s.codigo(), "leer la cuenta");
+        if (const int c = t.confirmar(); c != SQLITE_OK)
+            return noDisponible<SesionCuenta>(c, "contar el intento");
     }
-    if (hash.empty() || crypto_pwhash_str_verify(hash.c_str(), contrasena.data(), contrasena.size()) != 0) {
-        anotarFallo(correo);
+    if (hash.empty() || !turno->verificar(hash, contrasena))
         return R::fallo(ErrorCuenta::contrasenaIncorrecta);
+    std::lock_guard l(m_mutex);
+    R r = nuevaSesion(*u, ahoraMs());
+    if (r.ok()) {
+        // Not a failure after all. Should this not be stored, the attempt merely stays counted.
+        Sentencia quita(m_db, "DELETE FROM fallos WHERE rowid = ?1");
+        quita.bind(1, intento).ejecutar();
     }
-    R r;
-    r.valor = nuevaSesion(*u, ahoraMs());
     return r;
 }
 
@@ -402,61 +560,157 @@ ResultadoCuenta<SesionCuenta> Cuentas::entrarConTokenPersonalizado(const std::st
         return R::fallo(ErrorCuenta::sinUsuario);
     if (u->deshabilitada)
         return R::fallo(ErrorCuenta::deshabilitada);
-    {
-        // Single use: a token seen once is spent.
-        std::lock_guard l(m_mutex);
-        Sentencia borra(m_db, "DELETE FROM tokens_usados WHERE expira_ms < ?1");
-        borra.bind(1, ahoraMs()).ejecutar();
-        Sentencia ins(m_db, "INSERT INTO tokens_usados (jti, expira_ms) VALUES (?1, ?2)");
-        ins.bind(1, (*carga)["jti"].get<std::string>()).bind(2, expira);
-        if (!ins.ejecutar())
-            return R::fallo(ErrorCuenta::credencialInvalida);
-    }
-    R r;
-    r.valor = nuevaSesion(*u, ahoraMs());
+    std::lock_guard l(m_mutex);
+    // Single use: a token seen once is spent, in the transaction that stores the session.
+    Transaccion t(m_db);
+    if (!t.empezada())
+        return noDisponible<SesionCuenta>(t.codigo(), "canjear el token");
+    Sentencia borra(m_db, "DELETE FROM tokens_usados WHERE expira_ms < ?1");
+    borra.bind(1, ahoraMs());
+    if (!borra.ejecutar())
+        return noDisponible<SesionCuenta>(borra.codigo(), "canjear el token");
+    Sentencia ins(m_db, "INSERT INTO tokens_usados (jti, expira_ms) VALUES (?1, ?2)");
+    ins.bind(1, (*carga)["jti"].get<std::string>()).bind(2, expira);
+    if (!ins.ejecutar())
+        return ins.conflicto() ? R::fallo(ErrorCuenta::credencialInvalida)
+                               : noDisponible<SesionCuenta>(ins.codigo(), "canjear el token");
+    R r = nuevaSesion(*u, ahoraMs());
+    if (!r.ok())
+        return r;
+    if (const int c = t.confirmar(); c != SQLITE_OK)
+        return noDisponible<SesionCuenta>(c, "canjear el token");
     return r;
 }
 
 ResultadoCuenta<SesionCuenta> Cuentas::refrescar(const std::string &refreshToken)
 {
     using R = ResultadoCuenta<SesionCuenta>;
-    std::string uid;
+    std::string uid, sid;
     qint64 entrada = 0;
     {
         std::lock_guard l(m_mutex);
-        Sentencia s(m_db, "SELECT uid, entrada_ms, revocada FROM sesiones WHERE hash = ?1");
+        Sentencia s(m_db, "SELECT uid, entrada_ms, revocada, sid FROM sesiones WHERE hash = ?1");
         s.bind(1, m_tokens->resumen(refreshToken));
         if (!s.paso())
-            return R::fallo(ErrorCuenta::tokenInvalido);
+            return s.fallo() ? noDisponible<SesionCuenta>(s.codigo(), "leer la sesión")
+                             : R::fallo(ErrorCuenta::tokenInvalido);
         if (s.entero(2) != 0)
             return R::fallo(ErrorCuenta::sesionCaducada);
         uid = s.texto(0);
         entrada = s.entero(1);
+        sid = s.texto(3);
     }
     auto u = usuario(uid);
     if (!u)
         return R::fallo(ErrorCuenta::sinUsuario);
     if (u->deshabilitada)
         return R::fallo(ErrorCuenta::deshabilitada);
-    R r;
-    r.valor = nuevaSesion(*u, entrada, refreshToken);
-    return r;
+    return nuevaSesion(*u, entrada, refreshToken, sid);
 }
 
-void Cuentas::cerrarSesion(const std::string &refreshToken)
+HechoCuenta Cuentas::cerrarSesion(const std::string &refreshToken)
 {
-    std::lock_guard l(m_mutex);
-    Sentencia s(m_db, "UPDATE sesiones SET revocada = 1 WHERE hash = ?1");
-    s.bind(1, m_tokens->resumen(refreshToken)).ejecutar();
+    std::string sid, uid;
+    {
+        std::lock_guard l(m_mutex);
+        Sentencia busca(m_db, "SELECT sid, uid FROM sesiones WHERE hash = ?1 AND revocada = 0");
+        busca.bind(1, m_tokens->resumen(refreshToken));
+        if (!busca.paso())
+            return busca.fallo() ? noDisponible(busca.codigo(), "cerrar la sesión") : HechoCuenta{true};
+        sid = busca.texto(0);
+        uid = busca.texto(1);
+        Sentencia s(m_db, "UPDATE sesiones SET revocada = 1 WHERE hash = ?1");
+        s.bind(1, m_tokens->resumen(refreshToken));
+        if (!s.ejecutar())
+            return noDisponible(s.codigo(), "cerrar la sesión");
+    }
+    terminaron({sid}, uid, -1);
+    return {true};
 }
 
-void Cuentas::revocarSesiones(const std::string &uid)
+HechoCuenta Cuentas::revocarEnTransaccion(const std::string &uid)
 {
     std::lock_guard l(m_mutex);
     Sentencia s(m_db, "UPDATE sesiones SET revocada = 1 WHERE uid = ?1");
-    s.bind(1, uid).ejecutar();
+    s.bind(1, uid);
+    if (!s.ejecutar())
+        return noDisponible(s.codigo(), "revocar las sesiones");
     Sentencia g(m_db, "UPDATE usuarios SET generacion = generacion + 1 WHERE uid = ?1");
-    g.bind(1, uid).ejecutar();
+    g.bind(1, uid);
+    if (!g.ejecutar())
+        return noDisponible(g.codigo(), "revocar las sesiones");
+    return {true};
+}
+
+HechoCuenta Cuentas::revocarSesiones(const std::string &uid)
+{
+    std::lock_guard l(m_mutex);
+    Transaccion t(m_db);
+    if (!t.empezada())
+        return noDisponible(t.codigo(), "revocar las sesiones");
+    if (auto r = revocarEnTransaccion(uid); !r.ok())
+        return r;
+    if (const int c = t.confirmar(); c != SQLITE_OK)
+        return noDisponible(c, "revocar las sesiones");
+    Sentencia g(m_db, "SELECT generacion FROM usuarios WHERE uid = ?1");
+    g.bind(1, uid);
+    terminaron({}, uid, g.paso() ? g.entero(0) : std::numeric_limits<qint64>::max());
+    return {true};
+}
+
+void Cuentas::terminaron(const std::vector<std::string> &sesiones, const std::string &uid, qint64 generacion)
+{
+    std::vector<std::shared_ptr<std::function<void()>>> avisos;
+    {
+        std::lock_guard l(m_finMutex);
+        const qint64 ahora = ahoraMs();
+        // A token minted under a session lives at most vidaIdTokenMs: the session is
+        // remembered that long after it ended, then forgotten.
+        for (auto it = m_sesionesTerminadas.begin(); it != m_sesionesTerminadas.end();)
+            it = it->second < ahora ? m_sesionesTerminadas.erase(it) : std::next(it);
+        for (const auto &sid : sesiones)
+            if (!sid.empty())
+                m_sesionesTerminadas[sid] = ahora + m_op.vidaIdTokenMs;
+        if (generacion >= 0) {
+            qint64 &minima = m_generacionMinima[uid];
+            minima = std::max(minima, generacion);
+        }
+        for (auto it = m_avisos.begin(); it != m_avisos.end();) {
+            if (auto a = it->lock()) {
+                avisos.push_back(std::move(a));
+                ++it;
+            } else {
+                it = m_avisos.erase(it);
+            }
+        }
+    }
+    for (const auto &a : avisos)
+        (*a)();
+}
+
+std::shared_ptr<void> Cuentas::alTerminarSesiones(std::function<void()> aviso)
+{
+    auto a = std::make_shared<std::function<void()>>(std::move(aviso));
+    std::lock_guard l(m_finMutex);
+    m_avisos.push_back(a);
+    return a;
+}
+
+qint64 Cuentas::restante(const std::string &uid, const std::string &sesion, qint64 expiraMs) const
+{
+    const qint64 falta = expiraMs - ahoraMs();
+    if (falta <= 0)
+        return 0;
+    std::string sid;
+    qint64 generacion = 0;
+    if (!leerClaveSesion(sesion, sid, generacion))
+        return 0;
+    std::lock_guard l(m_finMutex);
+    if (!sid.empty() && m_sesionesTerminadas.count(sid))
+        return 0;
+    if (auto it = m_generacionMinima.find(uid); it != m_generacionMinima.end() && generacion < it->second)
+        return 0;
+    return falta;
 }
 
 std::optional<IdentidadVerificada> Cuentas::verificarIdToken(const std::string &idToken) const
@@ -468,20 +722,32 @@ std::optional<IdentidadVerificada> Cuentas::verificarIdToken(const std::string &
     if (!c.contains("uid") || !c["uid"].is_string() || !c.contains("expiraMs") || !c["expiraMs"].is_number_integer()
         || !c.contains("gen") || !c["gen"].is_number_integer())
         return std::nullopt;
-    if (c["expiraMs"].get<qint64>() <= ahoraMs())
+    const qint64 expira = c["expiraMs"].get<qint64>();
+    if (expira <= ahoraMs())
         return std::nullopt;
     const std::string uid = c["uid"].get<std::string>();
+    const qint64 gen = c["gen"].get<qint64>();
+    // Tokens minted before sessions had ids carry none; their account's generation still ends them.
+    const std::string sid = c.contains("sid") && c["sid"].is_string() ? c["sid"].get<std::string>() : std::string();
     std::lock_guard l(m_mutex);
     Sentencia s(m_db, "SELECT generacion, deshabilitada, correo, correo_verificado FROM usuarios WHERE uid = ?1");
     s.bind(1, uid);
-    if (!s.paso() || s.entero(1) != 0 || s.entero(0) != c["gen"].get<qint64>())
+    if (!s.paso() || s.entero(1) != 0 || s.entero(0) != gen)
         return std::nullopt;
+    if (!sid.empty()) {
+        Sentencia ses(m_db, "SELECT revocada FROM sesiones WHERE sid = ?1");
+        ses.bind(1, sid);
+        if (!ses.paso() || ses.entero(0) != 0)
+            return std::nullopt;
+    }
     IdentidadVerificada id;
     id.uid = uid;
-    id.correo = s.texto(2);
+    id.correo = utf8Valido(s.texto(2));
     id.correoVerificado = s.entero(3) != 0;
     id.entradaMs = c.value("entradaMs", qint64(0));
     id.emitidoMs = c.value("emitidoMs", qint64(0));
+    id.expiraMs = expira;
+    id.sesion = claveSesion(sid, gen);
     return id;
 }
 
@@ -493,17 +759,29 @@ ResultadoCuenta<UsuarioCuenta> Cuentas::actualizarPerfil(const std::string &uid,
         return R::fallo(ErrorCuenta::sinUsuario);
     {
         std::lock_guard l(m_mutex);
+        Transaccion t(m_db);
+        if (!t.empezada())
+            return noDisponible<UsuarioCuenta>(t.codigo(), "guardar el perfil");
         if (nombre) {
             Sentencia s(m_db, "UPDATE usuarios SET nombre = ?2 WHERE uid = ?1");
-            s.bind(1, uid).bind(2, nombre->substr(0, 1024)).ejecutar();
+            s.bind(1, uid).bind(2, recortar(*nombre, 1024));
+            if (!s.ejecutar())
+                return noDisponible<UsuarioCuenta>(s.codigo(), "guardar el perfil");
         }
         if (fotoUrl) {
             Sentencia s(m_db, "UPDATE usuarios SET foto_url = ?2 WHERE uid = ?1");
-            s.bind(1, uid).bind(2, fotoUrl->substr(0, 4096)).ejecutar();
+            s.bind(1, uid).bind(2, recortar(*fotoUrl, 4096));
+            if (!s.ejecutar())
+                return noDisponible<UsuarioCuenta>(s.codigo(), "guardar el perfil");
         }
+        if (const int c = t.confirmar(); c != SQLITE_OK)
+            return noDisponible<UsuarioCuenta>(c, "guardar el perfil");
     }
+    auto u = usuario(uid);
+    if (!u)
+        return R::fallo(ErrorCuenta::sinUsuario);
     R r;
-    r.valor = *usuario(uid);
+    r.valor = *u;
     return r;
 }
 
@@ -517,58 +795,111 @@ ResultadoCuenta<SesionCuenta> Cuentas::cambiarContrasena(const std::string &idTo
         return R::fallo(ErrorCuenta::requiereEntradaReciente);
     if (!contrasenaValida(nueva))
         return R::fallo(ErrorCuenta::contrasenaDebil);
-    const std::string hash = hashContrasena(nueva);
+    std::string hash;
+    if (!m_turnos->hash(nueva, m_op.opsContrasena, m_op.memContrasena, hash))
+        return R::fallo(ErrorCuenta::noDisponible, TurnosContrasena::textoOcupado());
     if (hash.empty())
         return R::fallo(ErrorCuenta::contrasenaDebil);
-    {
-        std::lock_guard l(m_mutex);
-        Sentencia s(m_db, "UPDATE usuarios SET hash_contrasena = ?2 WHERE uid = ?1");
-        s.bind(1, id->uid).bind(2, hash).ejecutar();
-    }
-    agregarProveedor(id->uid, "password");
-    // Whoever knew the old password loses their sessions; this one goes on.
-    revocarSesiones(id->uid);
-    R r;
-    r.valor = nuevaSesion(*usuario(id->uid), id->entradaMs);
+    std::lock_guard l(m_mutex);
+    // The new password, the end of every session and the session that goes on: all or nothing.
+    Transaccion t(m_db);
+    if (!t.empezada())
+        return noDisponible<SesionCuenta>(t.codigo(), "cambiar la contraseña");
+    Sentencia s(m_db, "UPDATE usuarios SET hash_contrasena = ?2 WHERE uid = ?1");
+    s.bind(1, id->uid).bind(2, hash);
+    if (!s.ejecutar())
+        return noDisponible<SesionCuenta>(s.codigo(), "cambiar la contraseña");
+    if (const int c = agregarProveedor(id->uid, "password"); c != SQLITE_OK)
+        return noDisponible<SesionCuenta>(c, "cambiar la contraseña");
+    // Whoever knew the old password loses their sessions; this one goes on with a new one.
+    if (auto rv = revocarEnTransaccion(id->uid); !rv.ok())
+        return R::fallo(rv);
+    auto u = usuario(id->uid);
+    if (!u)
+        return R::fallo(ErrorCuenta::sinUsuario);
+    R r = nuevaSesion(*u, id->entradaMs);
+    if (!r.ok())
+        return r;
+    if (const int c = t.confirmar(); c != SQLITE_OK)
+        return noDisponible<SesionCuenta>(c, "cambiar la contraseña");
+    Sentencia g(m_db, "SELECT generacion FROM usuarios WHERE uid = ?1");
+    g.bind(1, id->uid);
+    terminaron({}, id->uid, g.paso() ? g.entero(0) : std::numeric_limits<qint64>::max());
     return r;
 }
 
-void Cuentas::quitarContrasena(const std::string &uid)
+HechoCuenta Cuentas::quitarContrasena(const std::string &uid)
 {
-    {
-        std::lock_guard l(m_mutex);
-        Sentencia s(m_db, "UPDATE usuarios SET hash_contrasena = NULL WHERE uid = ?1");
-        s.bind(1, uid).ejecutar();
-    }
-    revocarSesiones(uid);
+    std::lock_guard l(m_mutex);
+    Transaccion t(m_db);
+    if (!t.empezada())
+        return noDisponible(t.codigo(), "quitar la contraseña");
+    Sentencia s(m_db, "UPDATE usuarios SET hash_contrasena = NULL WHERE uid = ?1");
+    s.bind(1, uid);
+    if (!s.ejecutar())
+        return noDisponible(s.codigo(), "quitar la contraseña");
+    if (auto r = revocarEnTransaccion(uid); !r.ok())
+        return r;
+    if (const int c = t.confirmar(); c != SQLITE_OK)
+        return noDisponible(c, "quitar la contraseña");
+    Sentencia g(m_db, "SELECT generacion FROM usuarios WHERE uid = ?1");
+    g.bind(1, uid);
+    terminaron({}, uid, g.paso() ? g.entero(0) : std::numeric_limits<qint64>::max());
+    return {true};
 }
 
-void Cuentas::marcarCorreoVerificado(const std::string &uid)
+HechoCuenta Cuentas::marcarCorreoVerificado(const std::string &uid)
 {
     std::lock_guard l(m_mutex);
     Sentencia s(m_db, "UPDATE usuarios SET correo_verificado = 1 WHERE uid = ?1");
-    s.bind(1, uid).ejecutar();
+    s.bind(1, uid);
+    if (!s.ejecutar())
+        return noDisponible(s.codigo(), "marcar el correo verificado");
+    return {true};
 }
 
-ErrorCuenta Cuentas::fijarCorreo(const std::string &uid, const std::string &correoDado)
+HechoCuenta Cuentas::fijarCorreo(const std::string &uid, const std::string &correoDado)
 {
     const auto correo = normalizarCorreo(correoDado);
     if (!correoValido(correo))
-        return ErrorCuenta::correoInvalido;
+        return HechoCuenta::fallo(ErrorCuenta::correoInvalido);
     auto otro = usuarioPorCorreo(correo);
     if (otro && otro->uid != uid)
-        return ErrorCuenta::correoEnUso;
+        return HechoCuenta::fallo(ErrorCuenta::correoEnUso);
     std::lock_guard l(m_mutex);
     Sentencia s(m_db, "UPDATE usuarios SET correo = ?2, correo_verificado = 1 WHERE uid = ?1");
     s.bind(1, uid).bind(2, correo);
-    return s.ejecutar() ? ErrorCuenta::ninguno : ErrorCuenta::correoEnUso;
+    if (s.ejecutar())
+        return {true};
+    // Only a uniqueness conflict means the address is someone else's.
+    return s.conflicto() ? HechoCuenta::fallo(ErrorCuenta::correoEnUso) : noDisponible(s.codigo(), "guardar el correo");
 }
 
-void Cuentas::deshabilitar(const std::string &uid, bool deshabilitada)
+HechoCuenta Cuentas::deshabilitar(const std::string &uid, bool deshabilitada)
 {
     std::lock_guard l(m_mutex);
+    Transaccion t(m_db);
+    if (!t.empezada())
+        return noDisponible(t.codigo(), "deshabilitar la cuenta");
     Sentencia s(m_db, "UPDATE usuarios SET deshabilitada = ?2 WHERE uid = ?1");
-    s.bind(1, uid).bind(2, deshabilitada).ejecutar();
+    s.bind(1, uid).bind(2, deshabilitada);
+    if (!s.ejecutar())
+        return noDisponible(s.codigo(), "deshabilitar la cuenta");
+    if (deshabilitada) {
+        // Its ID tokens end at once (refresh tokens stay refused while it is disabled).
+        Sentencia g(m_db, "UPDATE usuarios SET generacion = generacion + 1 WHERE uid = ?1");
+        g.bind(1, uid);
+        if (!g.ejecutar())
+            return noDisponible(g.codigo(), "deshabilitar la cuenta");
+    }
+    if (const int c = t.confirmar(); c != SQLITE_OK)
+        return noDisponible(c, "deshabilitar la cuenta");
+    if (deshabilitada) {
+        Sentencia g(m_db, "SELECT generacion FROM usuarios WHERE uid = ?1");
+        g.bind(1, uid);
+        terminaron({}, uid, g.paso() ? g.entero(0) : std::numeric_limits<qint64>::max());
+    }
+    return {true};
 }
 
 } // namespace service
