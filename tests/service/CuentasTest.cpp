@@ -146,34 +146,34 @@ TEST(Cuentas, CodigosDeCorreoCaducanYPermitenPocosIntentos)
 {
     CuentasPrueba p;
     auto &c = *p.cuentas;
-    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", "123456"), "sin_codigo");
+    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", "123456").valor, "sin_codigo");
 
-    auto e = c.emitirCodigo("Ana@X.com", "entrar");
+    auto e = c.emitirCodigo("Ana@X.com", "entrar").valor;
     ASSERT_TRUE(e.motivo.empty());
     ASSERT_EQ(e.codigo.size(), 6u);
     const std::string malo = e.codigo == "000000" ? "111111" : "000000";
-    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "alta", e.codigo), "sin_codigo") << "codes are per purpose";
-    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", malo), "codigo");
-    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", e.codigo), "");
-    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", e.codigo), "sin_codigo") << "spent once matched";
+    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "alta", e.codigo).valor, "sin_codigo") << "codes are per purpose";
+    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", malo).valor, "codigo");
+    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", e.codigo).valor, "");
+    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", e.codigo).valor, "sin_codigo") << "spent once matched";
 
-    auto agotar = c.emitirCodigo("ana@x.com", "entrar");
+    auto agotar = c.emitirCodigo("ana@x.com", "entrar").valor;
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", malo), "codigo") << i;
-    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", malo), "agotado");
-    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", agotar.codigo), "agotado") << "no more tries, even right";
+        EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", malo).valor, "codigo") << i;
+    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", malo).valor, "agotado");
+    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", agotar.codigo).valor, "agotado") << "no more tries, even right";
 
-    auto caduca = c.emitirCodigo("ana@x.com", "entrar");
+    auto caduca = c.emitirCodigo("ana@x.com", "entrar").valor;
     p.reloj.avanzar(10 * 60 * 1000);
-    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", caduca.codigo), "caducado");
+    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", caduca.codigo).valor, "caducado");
 
     // Five sends an hour per address, then "limite" until the hour passes.
-    EXPECT_TRUE(c.emitirCodigo("ana@x.com", "alta").motivo.empty());
-    EXPECT_TRUE(c.emitirCodigo("ana@x.com", "entrar").motivo.empty());
-    EXPECT_EQ(c.emitirCodigo("ana@x.com", "entrar").motivo, "limite");
-    EXPECT_TRUE(c.emitirCodigo("otra@x.com", "entrar").motivo.empty());
+    EXPECT_TRUE(c.emitirCodigo("ana@x.com", "alta").valor.motivo.empty());
+    EXPECT_TRUE(c.emitirCodigo("ana@x.com", "entrar").valor.motivo.empty());
+    EXPECT_EQ(c.emitirCodigo("ana@x.com", "entrar").valor.motivo, "limite");
+    EXPECT_TRUE(c.emitirCodigo("otra@x.com", "entrar").valor.motivo.empty());
     p.reloj.avanzar(3600 * 1000);
-    EXPECT_TRUE(c.emitirCodigo("ana@x.com", "entrar").motivo.empty());
+    EXPECT_TRUE(c.emitirCodigo("ana@x.com", "entrar").valor.motivo.empty());
 }
 
 TEST(Cuentas, RestablecerLaContrasenaConSuCodigo)
@@ -181,20 +181,20 @@ TEST(Cuentas, RestablecerLaContrasenaConSuCodigo)
     CuentasPrueba p;
     auto &c = *p.cuentas;
     auto s = c.crearConCorreo("ana@x.com", "secreto1");
-    EXPECT_FALSE(c.crearCodigoRestablecimiento("nadie@x.com"));
-    auto codigo = c.crearCodigoRestablecimiento("ana@x.com");
+    EXPECT_FALSE(c.crearCodigoRestablecimiento("nadie@x.com").valor);
+    auto codigo = c.crearCodigoRestablecimiento("ana@x.com").valor;
     ASSERT_TRUE(codigo);
-    EXPECT_EQ(c.restablecerContrasena("ana@x.com", "otro", "nueva-clave"), ErrorCuenta::credencialInvalida);
-    EXPECT_EQ(c.restablecerContrasena("ana@x.com", *codigo, "corta"), ErrorCuenta::contrasenaDebil);
-    EXPECT_EQ(c.restablecerContrasena("ana@x.com", *codigo, "nueva-clave"), ErrorCuenta::ninguno);
-    EXPECT_EQ(c.restablecerContrasena("ana@x.com", *codigo, "otra-clave"), ErrorCuenta::credencialInvalida)
+    EXPECT_EQ(c.restablecerContrasena("ana@x.com", "otro", "nueva-clave").error, ErrorCuenta::credencialInvalida);
+    EXPECT_EQ(c.restablecerContrasena("ana@x.com", *codigo, "corta").error, ErrorCuenta::contrasenaDebil);
+    EXPECT_EQ(c.restablecerContrasena("ana@x.com", *codigo, "nueva-clave").error, ErrorCuenta::ninguno);
+    EXPECT_EQ(c.restablecerContrasena("ana@x.com", *codigo, "otra-clave").error, ErrorCuenta::credencialInvalida)
         << "single use";
     EXPECT_TRUE(c.entrarConCorreo("ana@x.com", "nueva-clave").ok());
     EXPECT_FALSE(c.verificarIdToken(s.valor.idToken)) << "old sessions end";
 
     for (int i = 0; i < 4; ++i) // with the first one, five this hour
-        EXPECT_TRUE(c.crearCodigoRestablecimiento("ana@x.com")) << i;
-    EXPECT_FALSE(c.crearCodigoRestablecimiento("ana@x.com")) << "no flood of reset mails";
+        EXPECT_TRUE(c.crearCodigoRestablecimiento("ana@x.com").valor) << i;
+    EXPECT_FALSE(c.crearCodigoRestablecimiento("ana@x.com").valor) << "no flood of reset mails";
 }
 
 TEST(Cuentas, PasesDeDispositivo)
@@ -204,7 +204,7 @@ TEST(Cuentas, PasesDeDispositivo)
     CuentasPrueba p(o);
     auto &c = *p.cuentas;
     const std::string uid = c.crearConCorreo("ana@x.com", "secreto1").valor.usuario.uid;
-    const std::string secreto = c.registrarPase(uid, "pc-1", "linux", "Portátil de Ana");
+    const std::string secreto = c.registrarPase(uid, "pc-1", "linux", "Portátil de Ana").valor;
 
     const struct { const char *caso; std::string uid, dispositivo, secreto, motivo; } casos[] = {
         {"pase bueno", uid, "pc-1", secreto, ""},
@@ -214,22 +214,22 @@ TEST(Cuentas, PasesDeDispositivo)
         {"quinto canje en un minuto", uid, "pc-1", secreto, "limite"},
     };
     for (const auto &k : casos)
-        EXPECT_EQ(c.canjearPase("llamante", k.uid, k.dispositivo, k.secreto).motivo, k.motivo) << k.caso;
+        EXPECT_EQ(c.canjearPase("llamante", k.uid, k.dispositivo, k.secreto).valor.motivo, k.motivo) << k.caso;
 
     p.reloj.avanzar(11LL * 24 * 3600 * 1000);
-    auto renovado = c.canjearPase("llamante", uid, "pc-1", secreto);
+    auto renovado = c.canjearPase("llamante", uid, "pc-1", secreto).valor;
     EXPECT_EQ(renovado.motivo, "");
     ASSERT_FALSE(renovado.secretoNuevo.empty()) << "an old pass is renewed";
-    EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", secreto).motivo, "revocado");
-    EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", renovado.secretoNuevo).motivo, "");
+    EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", secreto).valor.motivo, "revocado");
+    EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", renovado.secretoNuevo).valor.motivo, "");
 
     p.reloj.avanzar(91LL * 24 * 3600 * 1000);
-    EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", renovado.secretoNuevo).motivo, "caducado");
-    EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", renovado.secretoNuevo).motivo, "revocado") << "and gone";
+    EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", renovado.secretoNuevo).valor.motivo, "caducado");
+    EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", renovado.secretoNuevo).valor.motivo, "revocado") << "and gone";
 
-    const std::string otro = c.registrarPase(uid, "pc-1", "linux", "");
+    const std::string otro = c.registrarPase(uid, "pc-1", "linux", "").valor;
     c.olvidarPase(uid, "pc-1");
-    EXPECT_EQ(c.canjearPase("llamante2", uid, "pc-1", otro).motivo, "revocado");
+    EXPECT_EQ(c.canjearPase("llamante2", uid, "pc-1", otro).valor.motivo, "revocado");
 }
 
 TEST(Cuentas, LaBaseEsPrivadaYUnaVersionMasNuevaSeRechaza)
