@@ -512,3 +512,37 @@ TEST(Cuentas, ElHashDeContrasenasTieneSuPropioPoolAcotado)
     EXPECT_TRUE(c.entrarConCorreo("ana@x.com", "secreto1").ok());
     EXPECT_TRUE(c.crearConCorreo("bea@x.com", "secreto1").ok());
 }
+
+TEST(Cuentas, UnArchivoDeLaVersion1SeMigraYSusSesionesSiguen)
+{
+    QTemporaryDir dir;
+    RelojFalso reloj;
+    const std::filesystem::path carpeta = dir.path().toStdString();
+    std::string refresco, uid;
+    {
+        auto c = Cuentas::abrir(carpeta, reloj, opcionesPrueba());
+        ASSERT_TRUE(c);
+        auto s = c->crearConCorreo("ana@x.com", "secreto1");
+        refresco = s.valor.refreshToken;
+        uid = s.valor.usuario.uid;
+    }
+    // Back to the layout of version 1, as an older build left it.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open((carpeta / "cuentas.sqlite3").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP INDEX sesiones_sid; ALTER TABLE sesiones DROP COLUMN sid; "
+                               "ALTER TABLE confirmaciones DROP COLUMN uid; ALTER TABLE confirmaciones DROP COLUMN hash; "
+                               "PRAGMA user_version = 1;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    auto c = Cuentas::abrir(carpeta, reloj, opcionesPrueba());
+    ASSERT_TRUE(c);
+    auto r = c->refrescar(refresco);
+    ASSERT_TRUE(r.ok()) << "a session from before the upgrade goes on";
+    auto id = c->verificarIdToken(r.valor.idToken);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->uid, uid);
+    ASSERT_TRUE(c->cerrarSesion(refresco).ok());
+    EXPECT_FALSE(c->verificarIdToken(r.valor.idToken)) << "and signing it out ends its tokens";
+}
