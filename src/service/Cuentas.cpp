@@ -6,6 +6,7 @@
 #include "service/TurnosContrasena.h"
 
 #include <QString>
+#include <QThread>
 
 #include <sodium.h>
 #include <sqlite3.h>
@@ -144,6 +145,11 @@ Cuentas::Cuentas(Reloj &reloj, Opciones opciones) : m_reloj(reloj), m_op(std::mo
         m_op.opsContrasena = crypto_pwhash_OPSLIMIT_INTERACTIVE;
     if (m_op.memContrasena == 0)
         m_op.memContrasena = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    const int nucleos = std::max(1, QThread::idealThreadCount());
+    if (m_op.hilosContrasena <= 0)
+        m_op.hilosContrasena = std::clamp(nucleos / 4, 1, 2);
+    if (m_op.esperaContrasena < 0)
+        m_op.esperaContrasena = std::max(0, nucleos / 2 - m_op.hilosContrasena);
     m_turnos = std::make_unique<TurnosContrasena>(m_op.hilosContrasena, m_op.esperaContrasena);
 }
 

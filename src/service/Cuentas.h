@@ -87,7 +87,7 @@ struct IdentidadVerificada {
 // A value, or the error that stopped it. `mensaje` is the sentence for the error when it is
 // more precise than textoErrorCuenta's (noDisponible says what failed).
 template <class T>
-struct ResultadoCuenta {
+struct [[nodiscard]] ResultadoCuenta {
     T valor{};
     ErrorCuenta error = ErrorCuenta::ninguno;
     std::string mensaje;
@@ -116,9 +116,11 @@ public:
         std::size_t memContrasena = 0;
         // Password hashing runs on a pool of its own: this many threads, and at most this many
         // requests waiting for one; beyond that a request is refused at once (noDisponible)
-        // instead of holding one of the service's shared workers.
-        int hilosContrasena = 2;
-        int esperaContrasena = 8;
+        // instead of holding one of the service's shared workers. By default (0 and -1) from
+        // the machine: 1 or 2 threads, and no more than half of the shared workers (one per
+        // core) ever held by password work.
+        int hilosContrasena = 0;
+        int esperaContrasena = -1;
         qint64 vidaIdTokenMs = 3600 * 1000;
         qint64 vidaTokenPersonalizadoMs = 3600 * 1000;
         qint64 entradaRecienteMs = 5 * 60 * 1000;   // window for a password change

@@ -88,7 +88,7 @@ TEST(Cuentas, ElIdTokenCaducaALaHoraYSeRenuevaConElRefreshToken)
         << "a refresh is not a new sign-in";
 
     EXPECT_EQ(c.refrescar("inventado").error, ErrorCuenta::tokenInvalido);
-    c.cerrarSesion(s.valor.refreshToken);
+    ASSERT_TRUE(c.cerrarSesion(s.valor.refreshToken).ok());
     EXPECT_EQ(c.refrescar(s.valor.refreshToken).error, ErrorCuenta::sesionCaducada) << "signed out";
 }
 
@@ -97,7 +97,7 @@ TEST(Cuentas, UnaCuentaDeshabilitadaNoEntraNiRenueva)
     CuentasPrueba p;
     auto &c = *p.cuentas;
     auto s = c.crearConCorreo("ana@x.com", "secreto1");
-    c.deshabilitar(s.valor.usuario.uid, true);
+    ASSERT_TRUE(c.deshabilitar(s.valor.usuario.uid, true).ok());
     EXPECT_FALSE(c.verificarIdToken(s.valor.idToken));
     EXPECT_EQ(c.refrescar(s.valor.refreshToken).error, ErrorCuenta::deshabilitada);
     EXPECT_EQ(c.entrarConCorreo("ana@x.com", "secreto1").error, ErrorCuenta::deshabilitada);
@@ -236,7 +236,7 @@ TEST(Cuentas, PasesDeDispositivo)
     EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", renovado.secretoNuevo).valor.motivo, "revocado") << "and gone";
 
     const std::string otro = c.registrarPase(uid, "pc-1", "linux", "").valor;
-    c.olvidarPase(uid, "pc-1");
+    ASSERT_TRUE(c.olvidarPase(uid, "pc-1").ok());
     EXPECT_EQ(c.canjearPase("llamante2", uid, "pc-1", otro).valor.motivo, "revocado");
 }
 

@@ -48,7 +48,7 @@ TEST(FuncionesCorreo, SinRemitenteNoSeEnviaNada)
     DocumentosMemoria docs(cp.reloj);
     service::Correo sinRemitente{service::ConfigCorreo{}};
     service::Funciones f(*cp.cuentas, docs, sinRemitente);
-    cp.cuentas->crearConCorreo("ana@x.com", "secreto1");
+    ASSERT_TRUE(cp.cuentas->crearConCorreo("ana@x.com", "secreto1").ok());
     service::LlamadaFuncion ll;
     ll.nombre = QStringLiteral("enviarCodigoCorreo");
     ll.datos = {{"correo", "ana@x.com"}, {"proposito", "entrar"}};
