@@ -310,7 +310,7 @@ void rechazaConCodigo16(pruebas::Canal &canal, const std::string &uid, const cha
     };
     for (const json &p : peticiones) {
         canal.enviar(p);
-        const json r = canal.respuesta(p["id"]);
+        json r = canal.respuesta(p["id"]);
         EXPECT_EQ(r["error"]["code"], 16) << caso << ": " << p["op"] << " " << r.dump();
     }
 }
@@ -344,7 +344,7 @@ TEST(CuentasServicio, ElCanalDejaDeActuarComoQuienCerroSuSesion)
         autenticarYEscuchar(canal, s["idToken"], uid, 1);
 
         c.terminar(m, s);
-        const json fin = canal.evento(1, "listenError");
+        json fin = canal.evento(1, "listenError");
         EXPECT_EQ(fin["error"]["code"], 16) << c.caso << ": the listen ends at once: " << fin.dump();
         rechazaConCodigo16(canal, uid, c.caso);
         EXPECT_EQ(m.pedir("GET", "/cuentas/usuario", {}, s["idToken"]).estado, 401) << c.caso << ": nor does HTTP take it";

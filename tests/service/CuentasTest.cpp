@@ -392,17 +392,22 @@ TEST(Cuentas, LaBaseYSusArchivosWalYShmSonPrivados)
         struct stat st{};
         return ::stat(ruta.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
     };
-    // Leftovers of another run, readable by others, beside an existing file.
+    // Leftovers of another run (a -wal kept by its last writer), readable by others.
     {
         auto c = Cuentas::abrir(carpeta, reloj, opcionesPrueba());
         ASSERT_TRUE(c);
     }
-    ::chmod(base.c_str(), 0644);
-    for (const char *sufijo : {"-wal", "-shm"}) {
-        QFile f(QString::fromStdString(base + sufijo));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.close();
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(base.c_str(), &db), SQLITE_OK);
+    int persistir = 1;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistir);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0; INSERT INTO fallos (correo, ms) VALUES ('x', 1);", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    for (const char *sufijo : {"", "-wal", "-shm"}) {
         ::chmod((base + sufijo).c_str(), 0644);
+        ASSERT_EQ(modo(base + sufijo), 0644) << sufijo;
     }
     auto c = Cuentas::abrir(carpeta, reloj, opcionesPrueba());
     ASSERT_TRUE(c);
