@@ -4,6 +4,8 @@
 // caller can tell a uniqueness conflict from a full disk.
 #include <sqlite3.h>
 
+#include <QString>
+#include <QUtf8StringView>
 #include <QtGlobal>
 
 #include <string>
@@ -66,10 +68,18 @@ public:
     // Rows the last statement changed.
     int cambios() const { return sqlite3_changes(m_db); }
 
+    // Valid UTF-8 whatever was stored (stray bytes, as a name cut inside a character by an
+    // older build, become U+FFFD), so tokens and replies built from it can always be encoded.
     std::string texto(int c) const
     {
         auto p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, c));
-        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(m_st, c))) : std::string();
+        if (!p)
+            return {};
+        const auto n = static_cast<std::size_t>(sqlite3_column_bytes(m_st, c));
+        std::string s(p, n);
+        if (QUtf8StringView(s).isValidUtf8())
+            return s;
+        return QString::fromUtf8(p, qsizetype(n)).toStdString();
     }
     qint64 entero(int c) const { return sqlite3_column_int64(m_st, c); }
     bool nulo(int c) const { return sqlite3_column_type(m_st, c) == SQLITE_NULL; }

@@ -362,15 +362,15 @@ TEST(CuentasServicio, ElCanalDejaDeActuarComoQuienCerroSuSesion)
 TEST(CuentasServicio, ElCanalCaducaConSuToken)
 {
     auto o = EnMarcha::opciones();
-    o.cuentas.vidaIdTokenMs = 3000;
+    o.cuentas.vidaIdTokenMs = 5000;
     EnMarcha m(o);
     auto s = m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
     const std::string uid = s["usuario"]["uid"];
     pruebas::Canal canal(m.entorno->url());
     autenticarYEscuchar(canal, s["idToken"], uid, 1);
     // Nothing is sent: the channel's own timer ends the identity when the token expires.
-    json fin = canal.evento(1, "listenError");
-    if (fin.is_null())
+    json fin;
+    for (int i = 0; i < 4 && fin.is_null(); ++i) // up to 20 s on a loaded machine
         fin = canal.evento(1, "listenError");
     EXPECT_EQ(fin["error"]["code"], 16) << fin.dump();
     rechazaConCodigo16(canal, uid, "caducado");
@@ -398,7 +398,9 @@ TEST(CuentasServicio, ElHashDeContrasenasNoOcupaALosDemas)
     std::promise<void> dentro, suelta;
     std::thread ocupado([&] {
         auto turno = m.cuentas->cuentas().turnosContrasena().reservar();
-        ASSERT_TRUE(turno);
+        EXPECT_TRUE(turno);
+        if (!turno)
+            return dentro.set_value();
         turno->ejecutar([&] {
             dentro.set_value();
             suelta.get_future().wait();

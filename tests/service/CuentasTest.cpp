@@ -499,7 +499,9 @@ TEST(Cuentas, ElHashDeContrasenasTieneSuPropioPoolAcotado)
     std::promise<void> dentro, suelta;
     std::thread ocupado([&] {
         auto turno = c.turnosContrasena().reservar();
-        ASSERT_TRUE(turno);
+        EXPECT_TRUE(turno);
+        if (!turno)
+            return dentro.set_value();
         turno->ejecutar([&] {
             dentro.set_value();
             suelta.get_future().wait();
