@@ -119,11 +119,11 @@ void CanalWs::atender(const json &m)
                 enviar({{"op", "listenError"}, {"target", t}, {"error", db::toJson(db::Error(db::Code::Unauthenticated))}});
         }
         m_identidad = nueva;
+        vigilarIdentidad();
         if (rechazado) {
             responderError(id, db::Error(db::Code::Unauthenticated));
         } else {
             m_identidadTerminada = false;
-            vigilarIdentidad();
             enviar({{"op", "auth"}, {"id", id}, {"uid", m_identidad.uid}});
         }
         return;
@@ -283,7 +283,9 @@ void CanalWs::vigilarIdentidad()
     m_avisoSesiones = m_enchufes.alTerminarSesiones([buzon = m_buzon, this] {
         buzon->enviar([this] { identidadVigente(); });
     });
-    identidadVigente();
+    const qint64 falta = m_enchufes.restante(m_identidad);
+    if (m_identidad.expiraMs > 0 && falta > 0)
+        m_caducidad->start(int(std::min<qint64>(falta, 3600 * 1000)));
 }
 
 void CanalWs::alEvento(const EventoEscucha &e)
