@@ -481,10 +481,17 @@ TEST(Cuentas, LaVigenciaDeUnaIdentidadTerminaConSuSesion)
 
     p.reloj.avanzar(3600 * 1000);
     EXPECT_EQ(c.restante(idC.uid, idC.sesion, idC.expiraMs), 0) << "expired";
+    auto e = c.entrarConCorreo("ana@x.com", "nueva-clave");
+    const auto idE = *c.verificarIdToken(e.valor.idToken);
+    ASSERT_TRUE(c.deshabilitar(idE.uid, true).ok());
+    EXPECT_EQ(avisos, 3);
+    EXPECT_EQ(c.restante(idE.uid, idE.sesion, idE.expiraMs), 0) << "a disabled account's sessions end";
+    ASSERT_TRUE(c.deshabilitar(idE.uid, false).ok());
+
     suscripcion.reset();
     auto d = c.entrarConCorreo("ana@x.com", "nueva-clave");
     ASSERT_TRUE(c.cerrarSesion(d.valor.refreshToken).ok());
-    EXPECT_EQ(avisos, 2) << "no word after the handle is gone";
+    EXPECT_EQ(avisos, 3) << "no word after the handle is gone";
 }
 
 TEST(Cuentas, ElHashDeContrasenasTieneSuPropioPoolAcotado)
