@@ -136,18 +136,21 @@ HechoCuenta Cuentas::verificarConConfirmacion(const std::string &uid, const std:
     if (!u || u->correo.empty())
         return {false};
     std::lock_guard l(m_mutex);
-    Sentencia s(m_db, "SELECT expira_ms, uid, hash FROM confirmaciones WHERE correo = ?1");
-    s.bind(1, u->correo);
-    if (!s.paso())
-        return s.fallo() ? noDisponible(s.codigo(), "leer la confirmación") : HechoCuenta{false};
-    const bool vigente = s.entero(0) > ahoraMs();
-    const bool deLaCuenta = !s.texto(1).empty() && s.texto(1) == uid;
-    const bool delSecreto = !secreto.empty() && Tokens::iguales(s.texto(2), m_tokens->resumen("confirmacion:" + secreto));
-    if (!vigente || !(deLaCuenta || delSecreto))
-        return {false};
     Transaccion t(m_db);
     if (!t.empezada())
         return noDisponible(t.codigo(), "marcar el correo verificado");
+    {
+        Sentencia s(m_db, "SELECT expira_ms, uid, hash FROM confirmaciones WHERE correo = ?1");
+        s.bind(1, u->correo);
+        if (!s.paso())
+            return s.fallo() ? noDisponible(s.codigo(), "leer la confirmación") : HechoCuenta{false};
+        const bool vigente = s.entero(0) > ahoraMs();
+        const bool deLaCuenta = !s.texto(1).empty() && s.texto(1) == uid;
+        const bool delSecreto =
+            !secreto.empty() && Tokens::iguales(s.texto(2), m_tokens->resumen("confirmacion:" + secreto));
+        if (!vigente || !(deLaCuenta || delSecreto))
+            return {false};
+    }
     Sentencia gasta(m_db, "DELETE FROM confirmaciones WHERE correo = ?1");
     gasta.bind(1, u->correo);
     Sentencia marca(m_db, "UPDATE usuarios SET correo_verificado = 1 WHERE uid = ?1");
