@@ -52,12 +52,11 @@ const char *const kMigraciones[] = {
          PRIMARY KEY (uid, device_id));
        CREATE TABLE canjes (llamante TEXT NOT NULL, ms INTEGER NOT NULL);)",
     // Sessions get a public id that ID tokens carry, so that signing one out ends its tokens;
-    // a confirmed address belongs to whoever proved it (an account, or a secret's holder).
+    // a confirmed address belongs to whoever proved it: the holder of a secret.
     R"(ALTER TABLE sesiones ADD COLUMN sid TEXT;
        UPDATE sesiones SET sid = lower(hex(randomblob(16)));
        CREATE UNIQUE INDEX sesiones_sid ON sesiones(sid);
        DELETE FROM confirmaciones;
-       ALTER TABLE confirmaciones ADD COLUMN uid TEXT NOT NULL DEFAULT '';
        ALTER TABLE confirmaciones ADD COLUMN hash TEXT NOT NULL DEFAULT '';)",
 };
 

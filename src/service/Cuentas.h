@@ -215,11 +215,10 @@ public:
     ResultadoCuenta<std::string> comprobarCodigo(const std::string &correo, const std::string &proposito,
                                                  const std::string &codigo);
     // An address proved by a sign-up code before its account exists. The proof belongs to
-    // whoever proved it: to `uid` when a signed-in session did, and in any case to the holder
-    // of the secret this gives back.
-    ResultadoCuenta<std::string> anotarConfirmacion(const std::string &correo, const std::string &uid = {});
-    // Marks `uid`'s address verified when a live proof of that address belongs to `uid` or
-    // matches `secreto`; the proof is spent. False when there is none.
+    // whoever proved it: the holder of the secret this gives back.
+    ResultadoCuenta<std::string> anotarConfirmacion(const std::string &correo);
+    // Marks `uid`'s address verified when a live proof of that address matches `secreto`;
+    // the proof is spent. False when there is none.
     HechoCuenta verificarConConfirmacion(const std::string &uid, const std::string &secreto);
 
     // Device passes: a secret bound to an account and a device id.

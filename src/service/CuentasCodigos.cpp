@@ -116,15 +116,15 @@ ResultadoCuenta<std::string> Cuentas::comprobarCodigo(const std::string &correoD
     return r;
 }
 
-ResultadoCuenta<std::string> Cuentas::anotarConfirmacion(const std::string &correo, const std::string &uid)
+ResultadoCuenta<std::string> Cuentas::anotarConfirmacion(const std::string &correo)
 {
     using R = ResultadoCuenta<std::string>;
     R r;
     r.valor = Tokens::aleatorio(32);
     std::lock_guard l(m_mutex);
-    Sentencia s(m_db, "INSERT OR REPLACE INTO confirmaciones (correo, expira_ms, uid, hash) VALUES (?1, ?2, ?3, ?4)");
-    s.bind(1, normalizarCorreo(correo)).bind(2, ahoraMs() + m_op.vidaConfirmacionMs).bind(3, uid)
-        .bind(4, m_tokens->resumen("confirmacion:" + r.valor));
+    Sentencia s(m_db, "INSERT OR REPLACE INTO confirmaciones (correo, expira_ms, hash) VALUES (?1, ?2, ?3)");
+    s.bind(1, normalizarCorreo(correo)).bind(2, ahoraMs() + m_op.vidaConfirmacionMs)
+        .bind(3, m_tokens->resumen("confirmacion:" + r.valor));
     if (!s.ejecutar())
         return noDisponible<std::string>(s.codigo(), "anotar la confirmación");
     return r;
@@ -140,15 +140,14 @@ HechoCuenta Cuentas::verificarConConfirmacion(const std::string &uid, const std:
     if (!t.empezada())
         return noDisponible(t.codigo(), "marcar el correo verificado");
     {
-        Sentencia s(m_db, "SELECT expira_ms, uid, hash FROM confirmaciones WHERE correo = ?1");
+        Sentencia s(m_db, "SELECT expira_ms, hash FROM confirmaciones WHERE correo = ?1");
         s.bind(1, u->correo);
         if (!s.paso())
             return s.fallo() ? noDisponible(s.codigo(), "leer la confirmación") : HechoCuenta{false};
         const bool vigente = s.entero(0) > ahoraMs();
-        const bool deLaCuenta = !s.texto(1).empty() && s.texto(1) == uid;
         const bool delSecreto =
-            !secreto.empty() && Tokens::iguales(s.texto(2), m_tokens->resumen("confirmacion:" + secreto));
-        if (!vigente || !(deLaCuenta || delSecreto))
+            !secreto.empty() && Tokens::iguales(s.texto(1), m_tokens->resumen("confirmacion:" + secreto));
+        if (!vigente || !delSecreto)
             return {false};
     }
     Sentencia gasta(m_db, "DELETE FROM confirmaciones WHERE correo = ?1");

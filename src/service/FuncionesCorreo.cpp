@@ -86,10 +86,9 @@ json Funciones::verificarCodigoCorreo(const Contexto &c)
     if (!motivo.empty())
         return {{"ok", false}, {"motivo", motivo}};
     if (proposito == "alta") {
-        // The proof is the prover's: bound to the caller's account when signed in, and to the
-        // secret handed back here, which marcarCorreoVerificado asks for. Anyone else signing
-        // up with the address cannot use it.
-        const std::string secreto = deCuentas(m_cuentas.anotarConfirmacion(correo, c.uid));
+        // The proof is the prover's: bound to the secret handed back here, which
+        // marcarCorreoVerificado asks for. Anyone else signing up with the address cannot use it.
+        const std::string secreto = deCuentas(m_cuentas.anotarConfirmacion(correo));
         return {{"ok", true}, {"confirmacion", secreto}};
     }
     auto u = m_cuentas.usuarioPorCorreo(correo);
@@ -133,9 +132,9 @@ json Funciones::marcarCorreoVerificado(const Contexto &c)
         throw fallo("UNAUTHENTICATED", "Inicia sesión otra vez.");
     if (u->correoVerificado)
         return {{"ok", true}};
-    // Only an address proved by code shortly before (sign-up confirmation), by this account
-    // or by whoever holds the proof's secret ("confirmacion"), becomes verified; anything
-    // else would let anyone claim any address.
+    // Only an address proved by code shortly before (sign-up confirmation), by whoever holds
+    // the proof's secret ("confirmacion"), becomes verified; anything else would let anyone
+    // claim any address.
     if (!deCuentas(m_cuentas.verificarConConfirmacion(uid, texto(c.datos, "confirmacion"))))
         return {{"ok", false}, {"motivo", "sin_codigo"}};
     transaccion([&](TransaccionFunciones &t) { t.fusionar("membresias/" + uid, db::Value::map({{"correo", u->correo}})); });

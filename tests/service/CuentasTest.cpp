@@ -544,7 +544,7 @@ TEST(Cuentas, UnArchivoDeLaVersion1SeMigraYSusSesionesSiguen)
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open((carpeta / "cuentas.sqlite3").c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "DROP INDEX sesiones_sid; ALTER TABLE sesiones DROP COLUMN sid; "
-                               "ALTER TABLE confirmaciones DROP COLUMN uid; ALTER TABLE confirmaciones DROP COLUMN hash; "
+                               "ALTER TABLE confirmaciones DROP COLUMN hash; "
                                "PRAGMA user_version = 1;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
