@@ -68,10 +68,14 @@ CanalWs::CanalWs(std::unique_ptr<QWebSocket> ws, Servicio &servicio, Enchufes &e
     m_ws->setMaxAllowedIncomingFrameSize(64 * 1024 * 1024);
     connect(m_ws.get(), &QWebSocket::textMessageReceived, this, &CanalWs::alMensaje);
     connect(m_ws.get(), &QWebSocket::disconnected, this, &QObject::deleteLater);
+    m_caducidad = new QTimer(this);
+    m_caducidad->setSingleShot(true);
+    connect(m_caducidad, &QTimer::timeout, this, [this] { identidadVigente(); });
 }
 
 CanalWs::~CanalWs()
 {
+    m_avisoSesiones.reset();
     m_buzon->cerrar();
     m_escuchas.clear();   // cancels every listen before the socket goes
 }
@@ -133,12 +137,19 @@ void CanalWs::atender(const json &m)
                 enviar({{"op", "listenError"}, {"target", t}, {"error", db::toJson(db::Error(db::Code::Unauthenticated))}});
         }
         m_identidad = nueva;
-        if (rechazado)
+        vigilarIdentidad();
+        if (rechazado) {
             responderError(id, db::Error(db::Code::Unauthenticated));
-        else
+        } else {
+            m_identidadTerminada = false;
             enviar({{"op", "auth"}, {"id", id}, {"uid", m_identidad.uid}});
+        }
         return;
     }
+
+    if (op != "unlisten" && !identidadVigente())
+        return responderError(id, db::Error(db::Code::Unauthenticated,
+                                            "La sesión de este canal terminó: autentícalo otra vez."));
 
     if (op == "get") {
         db::Result<db::Path> ruta = rutaDe("path");
@@ -257,8 +268,57 @@ void CanalWs::atender(const json &m)
     responderError(id, db::Error(db::Code::Unimplemented, "Operación desconocida: " + op + "."));
 }
 
+bool CanalWs::identidadVigente()
+{
+    if (m_identidadTerminada)
+        return false;
+    const qint64 falta = m_enchufes.restante(m_identidad);
+    if (falta > 0) {
+        if (m_identidad.expiraMs > 0 && !m_caducidad->isActive()) // the clock that decides may run behind the timer's
+            m_caducidad->start(int(std::min<qint64>(falta, 3600 * 1000)));
+        return true;
+    }
+    terminarIdentidad();
+    return false;
+}
+
+void CanalWs::terminarIdentidad()
+{
+    // Nothing more is read or written as that user: every listen ends, and every request
+    // is refused until the client authenticates again.
+    std::vector<std::int64_t> targets;
+    for (const auto &[t, e] : m_escuchas)
+        targets.push_back(t);
+    m_escuchas.clear();
+    m_identidad = Identidad::anonima();
+    m_identidadTerminada = true;
+    m_caducidad->stop();
+    m_avisoSesiones.reset();
+    const json error = db::toJson(db::Error(db::Code::Unauthenticated, "La sesión de este canal terminó."));
+    for (std::int64_t t : targets)
+        enviar({{"op", "listenError"}, {"target", t}, {"error", error}});
+}
+
+void CanalWs::vigilarIdentidad()
+{
+    m_caducidad->stop();
+    m_avisoSesiones.reset();
+    if (!m_identidad.autenticada() || m_identidad.servidor)
+        return;
+    // Sign-outs, password changes and resets are heard at once, not only at the next request.
+    m_avisoSesiones = m_enchufes.alTerminarSesiones([buzon = m_buzon, this] {
+        buzon->enviar([this] { identidadVigente(); });
+    });
+    const qint64 falta = m_enchufes.restante(m_identidad);
+    if (m_identidad.expiraMs > 0 && falta > 0)
+        m_caducidad->start(int(std::min<qint64>(falta, 3600 * 1000)));
+}
+
 void CanalWs::alEvento(const EventoEscucha &e)
 {
+    if (!identidadVigente())
+        return;
+
     auto it = m_escuchas.find(e.objetivo);
     if (it == m_escuchas.end())
         return;   // unlistened meanwhile

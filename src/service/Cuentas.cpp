@@ -1,16 +1,24 @@
 #include "service/Cuentas.h"
 
 #include "platform/base/Registro.h"
+#include "service/ArchivoSqlite.h"
 #include "service/CuentasSql.h"
+#include "service/TurnosContrasena.h"
+
+#include <QThread>
 
 #include <sodium.h>
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <limits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using cuentas_sql::Sentencia;
+using cuentas_sql::Transaccion;
 using nlohmann::json;
 
 namespace service {
@@ -43,6 +51,13 @@ const char *const kMigraciones[] = {
          plataforma TEXT NOT NULL DEFAULT '', nombre TEXT NOT NULL DEFAULT '', renovado_ms INTEGER NOT NULL,
          PRIMARY KEY (uid, device_id));
        CREATE TABLE canjes (llamante TEXT NOT NULL, ms INTEGER NOT NULL);)",
+    // Sessions get a public id that ID tokens carry, so that signing one out ends its tokens;
+    // a confirmed address belongs to whoever proved it: the holder of a secret.
+    R"(ALTER TABLE sesiones ADD COLUMN sid TEXT;
+       UPDATE sesiones SET sid = lower(hex(randomblob(16)));
+       CREATE UNIQUE INDEX sesiones_sid ON sesiones(sid);
+       DELETE FROM confirmaciones;
+       ALTER TABLE confirmaciones ADD COLUMN hash TEXT NOT NULL DEFAULT '';)",
 };
 
 std::vector<std::string> proveedoresDe(const std::string &texto)
@@ -85,6 +100,7 @@ std::string textoErrorCuenta(ErrorCuenta e)
     case ErrorCuenta::red: return "No hay conexión.";
     case ErrorCuenta::sesionCaducada: return "La sesión caducó. Vuelve a entrar.";
     case ErrorCuenta::contrasenaDebil: return "La contraseña es muy corta: usa al menos 6 caracteres.";
+    case ErrorCuenta::noDisponible: return "El servicio no puede atender esto ahora. Vuelve a intentarlo en un momento.";
     }
     return "Error de la cuenta.";
 }
@@ -96,43 +112,110 @@ json aJson(const UsuarioCuenta &u)
             {"tieneContrasena", u.tieneContrasena}, {"deshabilitada", u.deshabilitada}, {"creadoMs", u.creadoMs}};
 }
 
-Cuentas::Cuentas(Reloj &reloj, Opciones opciones) : m_reloj(reloj), m_op(opciones)
+
+Cuentas::Cuentas(Reloj &reloj, Opciones opciones) : m_reloj(reloj), m_op(std::move(opciones))
 {
     if (m_op.opsContrasena == 0)
         m_op.opsContrasena = crypto_pwhash_OPSLIMIT_INTERACTIVE;
     if (m_op.memContrasena == 0)
         m_op.memContrasena = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    const int nucleos = std::max(1, QThread::idealThreadCount());
+    if (m_op.hilosContrasena <= 0)
+        m_op.hilosContrasena = std::clamp(nucleos / 4, 1, 2);
+    if (m_op.esperaContrasena < 0)
+        m_op.esperaContrasena = std::max(0, nucleos / 2 - m_op.hilosContrasena);
+    m_turnos = std::make_unique<TurnosContrasena>(m_op.hilosContrasena, m_op.esperaContrasena);
 }
 
 Cuentas::~Cuentas()
 {
+    m_turnos.reset(); // work still running finishes before the connection goes
     if (m_db)
         sqlite3_close_v2(m_db);
 }
 
+namespace {
+
+std::string textoSoloLectura(const std::string &archivo)
+{
+    return "El archivo de cuentas " + archivo
+         + " es de solo lectura: el servicio no podría guardar sesiones, códigos ni contraseñas. "
+           "Dale permiso de escritura (o llévalo a un disco que lo permita) y vuelve a iniciar el servicio.";
+}
+
+// The file and the -wal/-shm files SQLite makes beside it are owner-only: they hold
+// password hashes and session hashes. SQLite gives -wal and -shm the main file's mode, so
+// the main file is made (or tightened) before SQLite opens it; leftovers of an older run
+// are tightened too. False with `error` set when the file cannot be opened for writing.
+bool prepararArchivoPrivado(const std::filesystem::path &ruta, std::string *error)
+{
+    const int fd = ::open(ruta.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        const int e = errno;
+        if (error)
+            *error = e == EACCES || e == EROFS || e == EPERM
+                       ? textoSoloLectura(ruta.string())
+                       : "No se pudo abrir el archivo de cuentas " + ruta.string() + ": " + std::strerror(e) + ".";
+        return false;
+    }
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    for (const char *sufijo : {"-wal", "-shm"}) {
+        const std::string otro = ruta.string() + sufijo;
+        const int f = ::open(otro.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (f >= 0) {
+            ::fchmod(f, 0600);
+            ::close(f);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 std::unique_ptr<Cuentas> Cuentas::abrir(const std::filesystem::path &carpeta, Reloj &reloj, Opciones opciones,
                                         std::string *error)
 {
-    std::unique_ptr<Cuentas> c(new Cuentas(reloj, opciones));
+    std::unique_ptr<Cuentas> c(new Cuentas(reloj, std::move(opciones)));
     c->m_tokens = Tokens::abrir(carpeta, error);
     if (!c->m_tokens)
         return nullptr;
     const auto ruta = carpeta / "cuentas.sqlite3";
-    // Created owner-only before SQLite opens it (its -wal and -shm files take
-    // the same mode): the file holds password hashes and session hashes.
-    const int fd = ::open(ruta.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0) {
-        ::fchmod(fd, 0600);
-        ::close(fd);
-    }
-    int r = sqlite3_open_v2(ruta.c_str(), &c->m_db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const std::string archivo = ruta.string();
+    if (!prepararArchivoPrivado(ruta, error))
+        return nullptr;
+    const char *vfs = c->m_op.vfs.empty() ? nullptr : c->m_op.vfs.c_str();
+    int r = sqlite3_open_v2(ruta.c_str(), &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                            vfs);
     if (r != SQLITE_OK) {
-        if (error) *error = std::string("No se pudo abrir la base de cuentas: ") + sqlite3_errmsg(c->m_db);
+        if (error)
+            *error = "No se pudo abrir el archivo de cuentas " + archivo + ": "
+                   + (c->m_db ? sqlite3_errmsg(c->m_db) : sqlite3_errstr(r)) + ".";
         return nullptr;
     }
+    sqlite3_extended_result_codes(c->m_db, 1);
     sqlite3_busy_timeout(c->m_db, 5000);
-    cuentas_sql::exec(c->m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    // SQLite falls back to reading only when it may not write: refused now rather than
+    // discovered at the first sign-in.
+    if (sqlite3_db_readonly(c->m_db, "main") == 1) {
+        if (error) *error = textoSoloLectura(archivo);
+        return nullptr;
+    }
+    const std::string problema = problemaDeArchivo(c->m_db);
+    if (!problema.empty()) {
+        if (error)
+            *error = "El archivo de cuentas " + archivo + " está dañado (" + problema
+                   + "). No se ha modificado: restáuralo desde una copia, o apártalo para empezar con uno nuevo.";
+        return nullptr;
+    }
+    r = cuentas_sql::exec(c->m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    if (r != SQLITE_OK) {
+        if (error)
+            *error = (r & 0xff) == SQLITE_READONLY ? textoSoloLectura(archivo)
+                                                   : "No se pudo preparar el archivo de cuentas " + archivo + ": "
+                                                         + sqlite3_errstr(r) + ".";
+        return nullptr;
+    }
     if (!c->migrar(error))
         return nullptr;
     return c;
@@ -156,13 +239,45 @@ bool Cuentas::migrar(std::string *error)
     for (qint64 i = version; i < total; ++i) {
         std::string sql = std::string("BEGIN IMMEDIATE;") + kMigraciones[i] + "; PRAGMA user_version="
                         + std::to_string(i + 1) + "; COMMIT;";
-        if (!cuentas_sql::exec(m_db, sql.c_str())) {
-            if (error) *error = std::string("No se pudo preparar la base de cuentas: ") + sqlite3_errmsg(m_db);
+        const int r = cuentas_sql::exec(m_db, sql.c_str());
+        if (r != SQLITE_OK) {
+            if (error) *error = "No se pudo preparar la base de cuentas: " + textoFallo(r, "migrar");
             cuentas_sql::exec(m_db, "ROLLBACK");
             return false;
         }
     }
     return true;
+}
+
+std::string Cuentas::textoFallo(int codigo, const char *que) const
+{
+    qCWarning(lcService).noquote() << "Cuentas:" << que << "falló:" << sqlite3_errstr(codigo);
+    switch (codigo & 0xff) {
+    case SQLITE_FULL:
+        return "No queda espacio en el disco del servicio: no se guardó nada. Libera espacio y vuelve a intentarlo.";
+    case SQLITE_READONLY:
+        return "El archivo de cuentas del servicio es de solo lectura: no se guardó nada.";
+    case SQLITE_IOERR:
+        return "El disco del servicio falló al escribir en el archivo de cuentas (error de E/S): no se guardó nada. "
+               "Vuelve a intentarlo más tarde.";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "El archivo de cuentas está ocupado: no se guardó nada. Vuelve a intentarlo en un momento.";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return "El archivo de cuentas del servicio está dañado: no se guardó nada.";
+    }
+    return "El servicio no pudo usar su archivo de cuentas: no se guardó nada.";
+}
+
+std::string Cuentas::recortar(const std::string &s, std::size_t maximo)
+{
+    if (s.size() <= maximo)
+        return s;
+    std::size_t fin = maximo;
+    while (fin > 0 && (static_cast<unsigned char>(s[fin]) & 0xC0) == 0x80)
+        --fin;
+    return s.substr(0, fin);
 }
 
 qint64 Cuentas::ahoraMs() const { return m_reloj.ahora().toMSecsSinceEpoch(); }
@@ -202,16 +317,6 @@ bool Cuentas::contrasenaValida(const std::string &contrasena)
     return escalares(contrasena) >= 6 && contrasena.size() <= 4096;
 }
 
-std::string Cuentas::hashContrasena(const std::string &contrasena) const
-{
-    char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(hash, contrasena.data(), contrasena.size(), m_op.opsContrasena, m_op.memContrasena,
-                              crypto_pwhash_ALG_ARGON2ID13)
-        != 0)
-        return {};
-    return hash;
-}
-
 std::optional<UsuarioCuenta> Cuentas::leerUsuario(const char *donde, const std::string &valor) const
 {
     std::lock_guard l(m_mutex);
@@ -246,243 +351,17 @@ std::optional<UsuarioCuenta> Cuentas::usuarioPorCorreo(const std::string &correo
     return leerUsuario("correo", c);
 }
 
-std::string Cuentas::idToken(const UsuarioCuenta &u, qint64 entradaMs)
-{
-    qint64 generacion = 0;
-    {
-        std::lock_guard l(m_mutex);
-        Sentencia g(m_db, "SELECT generacion FROM usuarios WHERE uid = ?1");
-        g.bind(1, u.uid);
-        if (g.paso())
-            generacion = g.entero(0);
-    }
-    const qint64 ahora = ahoraMs();
-    json carga = {{"tipo", "id"},
-                  {"iss", "tandelo-servicio"},
-                  {"sub", u.uid},
-                  {"uid", u.uid},
-                  {"email", u.correo},
-                  {"email_verified", u.correoVerificado},
-                  {"name", u.nombre},
-                  {"picture", u.fotoUrl},
-                  {"phone_number", u.telefono},
-                  {"proveedor", u.proveedores.empty() ? std::string() : u.proveedores.front()},
-                  {"iat", ahora / 1000},
-                  {"exp", (ahora + m_op.vidaIdTokenMs) / 1000},
-                  {"auth_time", entradaMs / 1000},
-                  {"emitidoMs", ahora},
-                  {"expiraMs", ahora + m_op.vidaIdTokenMs},
-                  {"entradaMs", entradaMs},
-                  {"gen", generacion},
-                  {"jti", Tokens::aleatorio(12)}}; // two tokens issued in the same instant still differ
-    return m_tokens->firmar(carga);
-}
-
-SesionCuenta Cuentas::nuevaSesion(const UsuarioCuenta &u, qint64 entradaMs, const std::string &refresh)
-{
-    SesionCuenta s;
-    s.usuario = u;
-    s.refreshToken = refresh;
-    if (s.refreshToken.empty()) {
-        s.refreshToken = Tokens::aleatorio(32);
-        std::lock_guard l(m_mutex);
-        Sentencia ins(m_db, "INSERT INTO sesiones (hash, uid, creado_ms, entrada_ms) VALUES (?1, ?2, ?3, ?4)");
-        ins.bind(1, m_tokens->resumen(s.refreshToken)).bind(2, u.uid).bind(3, ahoraMs()).bind(4, entradaMs).ejecutar();
-    }
-    s.idToken = idToken(u, entradaMs);
-    s.expiraMs = ahoraMs() + m_op.vidaIdTokenMs;
-    return s;
-}
-
-bool Cuentas::fallosExcedidos(const std::string &correo)
-{
-    std::lock_guard l(m_mutex);
-    Sentencia borra(m_db, "DELETE FROM fallos WHERE ms < ?1");
-    borra.bind(1, ahoraMs() - m_op.ventanaFallosMs).ejecutar();
-    Sentencia s(m_db, "SELECT COUNT(*) FROM fallos WHERE correo = ?1");
-    s.bind(1, correo);
-    return s.paso() && s.entero(0) >= m_op.fallosPermitidos;
-}
-
-void Cuentas::anotarFallo(const std::string &correo)
-{
-    std::lock_guard l(m_mutex);
-    Sentencia s(m_db, "INSERT INTO fallos (correo, ms) VALUES (?1, ?2)");
-    s.bind(1, correo).bind(2, ahoraMs()).ejecutar();
-}
-
-void Cuentas::agregarProveedor(const std::string &uid, const std::string &proveedor)
+int Cuentas::agregarProveedor(const std::string &uid, const std::string &proveedor)
 {
     auto u = usuario(uid);
     if (!u || std::find(u->proveedores.begin(), u->proveedores.end(), proveedor) != u->proveedores.end())
-        return;
+        return SQLITE_OK;
     u->proveedores.push_back(proveedor);
     std::lock_guard l(m_mutex);
     Sentencia s(m_db, "UPDATE usuarios SET proveedores = ?2 WHERE uid = ?1");
-    s.bind(1, uid).bind(2, json(u->proveedores).dump()).ejecutar();
-}
-
-ResultadoCuenta<SesionCuenta> Cuentas::crearConCorreo(const std::string &correoDado, const std::string &contrasena)
-{
-    using R = ResultadoCuenta<SesionCuenta>;
-    const auto correo = normalizarCorreo(correoDado);
-    if (!correoValido(correo))
-        return R::fallo(ErrorCuenta::correoInvalido);
-    if (!contrasenaValida(contrasena))
-        return R::fallo(ErrorCuenta::contrasenaDebil);
-    if (usuarioPorCorreo(correo))
-        return R::fallo(ErrorCuenta::correoEnUso);
-    const std::string hash = hashContrasena(contrasena);
-    if (hash.empty())
-        return R::fallo(ErrorCuenta::contrasenaDebil);
-    const std::string uid = Tokens::idAleatorio(28);
-    {
-        std::lock_guard l(m_mutex);
-        Sentencia ins(m_db, "INSERT INTO usuarios (uid, correo, proveedores, hash_contrasena, creado_ms) "
-                            "VALUES (?1, ?2, '[\"password\"]', ?3, ?4)");
-        ins.bind(1, uid).bind(2, correo).bind(3, hash).bind(4, ahoraMs());
-        if (!ins.ejecutar()) // the address was taken between the check and here
-            return R::fallo(ErrorCuenta::correoEnUso);
-    }
-    R r;
-    r.valor = nuevaSesion(*usuario(uid), ahoraMs());
-    return r;
-}
-
-ResultadoCuenta<SesionCuenta> Cuentas::entrarConCorreo(const std::string &correoDado, const std::string &contrasena)
-{
-    using R = ResultadoCuenta<SesionCuenta>;
-    const auto correo = normalizarCorreo(correoDado);
-    if (!correoValido(correo))
-        return R::fallo(ErrorCuenta::correoInvalido);
-    if (fallosExcedidos(correo))
-        return R::fallo(ErrorCuenta::demasiadosIntentos);
-    auto u = usuarioPorCorreo(correo);
-    if (!u)
-        return R::fallo(ErrorCuenta::sinUsuario);
-    if (u->deshabilitada)
-        return R::fallo(ErrorCuenta::deshabilitada);
-    std::string hash;
-    {
-        std::lock_guard l(m_mutex);
-        Sentencia s(m_db, "SELECT hash_contrasena FROM usuarios WHERE uid = ?1");
-        s.bind(1, u->uid);
-        if (s.paso() && !s.nulo(0))
-            hash = s.texto(0);
-    }
-    if (hash.empty() || crypto_pwhash_str_verify(hash.c_str(), contrasena.data(), contrasena.size()) != 0) {
-        anotarFallo(correo);
-        return R::fallo(ErrorCuenta::contrasenaIncorrecta);
-    }
-    R r;
-    r.valor = nuevaSesion(*u, ahoraMs());
-    return r;
-}
-
-std::string Cuentas::crearTokenPersonalizado(const std::string &uid)
-{
-    return m_tokens->firmar({{"tipo", "personalizado"},
-                             {"uid", uid},
-                             {"jti", Tokens::aleatorio(18)},
-                             {"expiraMs", ahoraMs() + m_op.vidaTokenPersonalizadoMs}});
-}
-
-ResultadoCuenta<SesionCuenta> Cuentas::entrarConTokenPersonalizado(const std::string &token)
-{
-    using R = ResultadoCuenta<SesionCuenta>;
-    auto carga = m_tokens->verificar(token);
-    if (!carga || carga->value("tipo", "") != "personalizado" || !(*carga)["expiraMs"].is_number_integer()
-        || !(*carga)["jti"].is_string() || !(*carga)["uid"].is_string())
-        return R::fallo(ErrorCuenta::credencialInvalida);
-    const qint64 expira = (*carga)["expiraMs"].get<qint64>();
-    if (expira <= ahoraMs())
-        return R::fallo(ErrorCuenta::credencialInvalida);
-    auto u = usuario((*carga)["uid"].get<std::string>());
-    if (!u)
-        return R::fallo(ErrorCuenta::sinUsuario);
-    if (u->deshabilitada)
-        return R::fallo(ErrorCuenta::deshabilitada);
-    {
-        // Single use: a token seen once is spent.
-        std::lock_guard l(m_mutex);
-        Sentencia borra(m_db, "DELETE FROM tokens_usados WHERE expira_ms < ?1");
-        borra.bind(1, ahoraMs()).ejecutar();
-        Sentencia ins(m_db, "INSERT INTO tokens_usados (jti, expira_ms) VALUES (?1, ?2)");
-        ins.bind(1, (*carga)["jti"].get<std::string>()).bind(2, expira);
-        if (!ins.ejecutar())
-            return R::fallo(ErrorCuenta::credencialInvalida);
-    }
-    R r;
-    r.valor = nuevaSesion(*u, ahoraMs());
-    return r;
-}
-
-ResultadoCuenta<SesionCuenta> Cuentas::refrescar(const std::string &refreshToken)
-{
-    using R = ResultadoCuenta<SesionCuenta>;
-    std::string uid;
-    qint64 entrada = 0;
-    {
-        std::lock_guard l(m_mutex);
-        Sentencia s(m_db, "SELECT uid, entrada_ms, revocada FROM sesiones WHERE hash = ?1");
-        s.bind(1, m_tokens->resumen(refreshToken));
-        if (!s.paso())
-            return R::fallo(ErrorCuenta::tokenInvalido);
-        if (s.entero(2) != 0)
-            return R::fallo(ErrorCuenta::sesionCaducada);
-        uid = s.texto(0);
-        entrada = s.entero(1);
-    }
-    auto u = usuario(uid);
-    if (!u)
-        return R::fallo(ErrorCuenta::sinUsuario);
-    if (u->deshabilitada)
-        return R::fallo(ErrorCuenta::deshabilitada);
-    R r;
-    r.valor = nuevaSesion(*u, entrada, refreshToken);
-    return r;
-}
-
-void Cuentas::cerrarSesion(const std::string &refreshToken)
-{
-    std::lock_guard l(m_mutex);
-    Sentencia s(m_db, "UPDATE sesiones SET revocada = 1 WHERE hash = ?1");
-    s.bind(1, m_tokens->resumen(refreshToken)).ejecutar();
-}
-
-void Cuentas::revocarSesiones(const std::string &uid)
-{
-    std::lock_guard l(m_mutex);
-    Sentencia s(m_db, "UPDATE sesiones SET revocada = 1 WHERE uid = ?1");
-    s.bind(1, uid).ejecutar();
-    Sentencia g(m_db, "UPDATE usuarios SET generacion = generacion + 1 WHERE uid = ?1");
-    g.bind(1, uid).ejecutar();
-}
-
-std::optional<IdentidadVerificada> Cuentas::verificarIdToken(const std::string &idToken) const
-{
-    auto carga = m_tokens->verificar(idToken);
-    if (!carga || carga->value("tipo", "") != "id")
-        return std::nullopt;
-    const auto &c = *carga;
-    if (!c.contains("uid") || !c["uid"].is_string() || !c.contains("expiraMs") || !c["expiraMs"].is_number_integer()
-        || !c.contains("gen") || !c["gen"].is_number_integer())
-        return std::nullopt;
-    if (c["expiraMs"].get<qint64>() <= ahoraMs())
-        return std::nullopt;
-    const std::string uid = c["uid"].get<std::string>();
-    std::lock_guard l(m_mutex);
-    Sentencia s(m_db, "SELECT generacion, deshabilitada, correo, correo_verificado FROM usuarios WHERE uid = ?1");
-    s.bind(1, uid);
-    if (!s.paso() || s.entero(1) != 0 || s.entero(0) != c["gen"].get<qint64>())
-        return std::nullopt;
-    IdentidadVerificada id;
-    id.uid = uid;
-    id.correo = s.texto(2);
-    id.correoVerificado = s.entero(3) != 0;
-    id.entradaMs = c.value("entradaMs", qint64(0));
-    id.emitidoMs = c.value("emitidoMs", qint64(0));
-    return id;
+    s.bind(1, uid).bind(2, json(u->proveedores).dump());
+    s.ejecutar();
+    return s.codigo();
 }
 
 ResultadoCuenta<UsuarioCuenta> Cuentas::actualizarPerfil(const std::string &uid, const std::optional<std::string> &nombre,
@@ -493,17 +372,29 @@ ResultadoCuenta<UsuarioCuenta> Cuentas::actualizarPerfil(const std::string &uid,
         return R::fallo(ErrorCuenta::sinUsuario);
     {
         std::lock_guard l(m_mutex);
+        Transaccion t(m_db);
+        if (!t.empezada())
+            return noDisponible<UsuarioCuenta>(t.codigo(), "guardar el perfil");
         if (nombre) {
             Sentencia s(m_db, "UPDATE usuarios SET nombre = ?2 WHERE uid = ?1");
-            s.bind(1, uid).bind(2, nombre->substr(0, 1024)).ejecutar();
+            s.bind(1, uid).bind(2, recortar(*nombre, 1024));
+            if (!s.ejecutar())
+                return noDisponible<UsuarioCuenta>(s.codigo(), "guardar el perfil");
         }
         if (fotoUrl) {
             Sentencia s(m_db, "UPDATE usuarios SET foto_url = ?2 WHERE uid = ?1");
-            s.bind(1, uid).bind(2, fotoUrl->substr(0, 4096)).ejecutar();
+            s.bind(1, uid).bind(2, recortar(*fotoUrl, 4096));
+            if (!s.ejecutar())
+                return noDisponible<UsuarioCuenta>(s.codigo(), "guardar el perfil");
         }
+        if (const int c = t.confirmar(); c != SQLITE_OK)
+            return noDisponible<UsuarioCuenta>(c, "guardar el perfil");
     }
+    auto u = usuario(uid);
+    if (!u)
+        return R::fallo(ErrorCuenta::sinUsuario);
     R r;
-    r.valor = *usuario(uid);
+    r.valor = *u;
     return r;
 }
 
@@ -517,58 +408,111 @@ ResultadoCuenta<SesionCuenta> Cuentas::cambiarContrasena(const std::string &idTo
         return R::fallo(ErrorCuenta::requiereEntradaReciente);
     if (!contrasenaValida(nueva))
         return R::fallo(ErrorCuenta::contrasenaDebil);
-    const std::string hash = hashContrasena(nueva);
+    std::string hash;
+    if (!m_turnos->hash(nueva, m_op.opsContrasena, m_op.memContrasena, hash))
+        return R::fallo(ErrorCuenta::noDisponible, TurnosContrasena::textoOcupado());
     if (hash.empty())
         return R::fallo(ErrorCuenta::contrasenaDebil);
-    {
-        std::lock_guard l(m_mutex);
-        Sentencia s(m_db, "UPDATE usuarios SET hash_contrasena = ?2 WHERE uid = ?1");
-        s.bind(1, id->uid).bind(2, hash).ejecutar();
-    }
-    agregarProveedor(id->uid, "password");
-    // Whoever knew the old password loses their sessions; this one goes on.
-    revocarSesiones(id->uid);
-    R r;
-    r.valor = nuevaSesion(*usuario(id->uid), id->entradaMs);
+    std::lock_guard l(m_mutex);
+    // The new password, the end of every session and the session that goes on: all or nothing.
+    Transaccion t(m_db);
+    if (!t.empezada())
+        return noDisponible<SesionCuenta>(t.codigo(), "cambiar la contraseña");
+    Sentencia s(m_db, "UPDATE usuarios SET hash_contrasena = ?2 WHERE uid = ?1");
+    s.bind(1, id->uid).bind(2, hash);
+    if (!s.ejecutar())
+        return noDisponible<SesionCuenta>(s.codigo(), "cambiar la contraseña");
+    if (const int c = agregarProveedor(id->uid, "password"); c != SQLITE_OK)
+        return noDisponible<SesionCuenta>(c, "cambiar la contraseña");
+    // Whoever knew the old password loses their sessions; this one goes on with a new one.
+    if (auto rv = revocarEnTransaccion(id->uid); !rv.ok())
+        return R::fallo(rv);
+    auto u = usuario(id->uid);
+    if (!u)
+        return R::fallo(ErrorCuenta::sinUsuario);
+    R r = nuevaSesion(*u, id->entradaMs);
+    if (!r.ok())
+        return r;
+    if (const int c = t.confirmar(); c != SQLITE_OK)
+        return noDisponible<SesionCuenta>(c, "cambiar la contraseña");
+    Sentencia g(m_db, "SELECT generacion FROM usuarios WHERE uid = ?1");
+    g.bind(1, id->uid);
+    terminaron({}, id->uid, g.paso() ? g.entero(0) : std::numeric_limits<qint64>::max());
     return r;
 }
 
-void Cuentas::quitarContrasena(const std::string &uid)
+HechoCuenta Cuentas::quitarContrasena(const std::string &uid)
 {
-    {
-        std::lock_guard l(m_mutex);
-        Sentencia s(m_db, "UPDATE usuarios SET hash_contrasena = NULL WHERE uid = ?1");
-        s.bind(1, uid).ejecutar();
-    }
-    revocarSesiones(uid);
+    std::lock_guard l(m_mutex);
+    Transaccion t(m_db);
+    if (!t.empezada())
+        return noDisponible(t.codigo(), "quitar la contraseña");
+    Sentencia s(m_db, "UPDATE usuarios SET hash_contrasena = NULL WHERE uid = ?1");
+    s.bind(1, uid);
+    if (!s.ejecutar())
+        return noDisponible(s.codigo(), "quitar la contraseña");
+    if (auto r = revocarEnTransaccion(uid); !r.ok())
+        return r;
+    if (const int c = t.confirmar(); c != SQLITE_OK)
+        return noDisponible(c, "quitar la contraseña");
+    Sentencia g(m_db, "SELECT generacion FROM usuarios WHERE uid = ?1");
+    g.bind(1, uid);
+    terminaron({}, uid, g.paso() ? g.entero(0) : std::numeric_limits<qint64>::max());
+    return {true};
 }
 
-void Cuentas::marcarCorreoVerificado(const std::string &uid)
+HechoCuenta Cuentas::marcarCorreoVerificado(const std::string &uid)
 {
     std::lock_guard l(m_mutex);
     Sentencia s(m_db, "UPDATE usuarios SET correo_verificado = 1 WHERE uid = ?1");
-    s.bind(1, uid).ejecutar();
+    s.bind(1, uid);
+    if (!s.ejecutar())
+        return noDisponible(s.codigo(), "marcar el correo verificado");
+    return {true};
 }
 
-ErrorCuenta Cuentas::fijarCorreo(const std::string &uid, const std::string &correoDado)
+HechoCuenta Cuentas::fijarCorreo(const std::string &uid, const std::string &correoDado)
 {
     const auto correo = normalizarCorreo(correoDado);
     if (!correoValido(correo))
-        return ErrorCuenta::correoInvalido;
+        return HechoCuenta::fallo(ErrorCuenta::correoInvalido);
     auto otro = usuarioPorCorreo(correo);
     if (otro && otro->uid != uid)
-        return ErrorCuenta::correoEnUso;
+        return HechoCuenta::fallo(ErrorCuenta::correoEnUso);
     std::lock_guard l(m_mutex);
     Sentencia s(m_db, "UPDATE usuarios SET correo = ?2, correo_verificado = 1 WHERE uid = ?1");
     s.bind(1, uid).bind(2, correo);
-    return s.ejecutar() ? ErrorCuenta::ninguno : ErrorCuenta::correoEnUso;
+    if (s.ejecutar())
+        return {true};
+    // Only a uniqueness conflict means the address is someone else's.
+    return s.conflicto() ? HechoCuenta::fallo(ErrorCuenta::correoEnUso) : noDisponible(s.codigo(), "guardar el correo");
 }
 
-void Cuentas::deshabilitar(const std::string &uid, bool deshabilitada)
+HechoCuenta Cuentas::deshabilitar(const std::string &uid, bool deshabilitada)
 {
     std::lock_guard l(m_mutex);
+    Transaccion t(m_db);
+    if (!t.empezada())
+        return noDisponible(t.codigo(), "deshabilitar la cuenta");
     Sentencia s(m_db, "UPDATE usuarios SET deshabilitada = ?2 WHERE uid = ?1");
-    s.bind(1, uid).bind(2, deshabilitada).ejecutar();
+    s.bind(1, uid).bind(2, deshabilitada);
+    if (!s.ejecutar())
+        return noDisponible(s.codigo(), "deshabilitar la cuenta");
+    if (deshabilitada) {
+        // Its ID tokens end at once (refresh tokens stay refused while it is disabled).
+        Sentencia g(m_db, "UPDATE usuarios SET generacion = generacion + 1 WHERE uid = ?1");
+        g.bind(1, uid);
+        if (!g.ejecutar())
+            return noDisponible(g.codigo(), "deshabilitar la cuenta");
+    }
+    if (const int c = t.confirmar(); c != SQLITE_OK)
+        return noDisponible(c, "deshabilitar la cuenta");
+    if (deshabilitada) {
+        Sentencia g(m_db, "SELECT generacion FROM usuarios WHERE uid = ?1");
+        g.bind(1, uid);
+        terminaron({}, uid, g.paso() ? g.entero(0) : std::numeric_limits<qint64>::max());
+    }
+    return {true};
 }
 
 } // namespace service

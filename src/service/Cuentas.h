@@ -8,22 +8,26 @@
 // service's data folder (mode 0600); secrets are stored only as keyed hashes.
 //
 // Thread-safe: every call takes the one connection's lock; password hashing
-// runs outside it. Time comes from the `Reloj` given (tests pass a fake one).
+// runs outside it, on a bounded pool of its own (TurnosContrasena). Time comes from the `Reloj` given (tests pass a fake one).
 #include "platform/base/Reloj.h"
 #include "service/Tokens.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
 
 namespace service {
 
-// The authentication error codes clients map to their texts.
+// The authentication error codes clients map to their texts. `noDisponible` is the service's
+// own: the accounts file could not be written (full disk, read-only file, I/O error) or the
+// password work is saturated; it travels as HTTP 503 / UNAVAILABLE with its own sentence.
 enum class ErrorCuenta : int {
     ninguno = 0,
     credencialInvalida = 17004,
@@ -40,6 +44,7 @@ enum class ErrorCuenta : int {
     red = 17020,
     sesionCaducada = 17021,
     contrasenaDebil = 17026,
+    noDisponible = 503,
 };
 // A Spanish sentence for a code, for logs and the wire's "message".
 std::string textoErrorCuenta(ErrorCuenta e);
@@ -73,15 +78,35 @@ struct IdentidadVerificada {
     bool correoVerificado = false;
     qint64 entradaMs = 0; // when the bearer last proved a credential
     qint64 emitidoMs = 0;
+    qint64 expiraMs = 0;
+    // The sign-in session the token was minted under, as `Identidad::sesion` carries it
+    // (opaque outside Cuentas; `restante` reads it back).
+    std::string sesion;
 };
 
+// A value, or the error that stopped it. `mensaje` is the sentence for the error when it is
+// more precise than textoErrorCuenta's (noDisponible says what failed).
 template <class T>
-struct ResultadoCuenta {
+struct [[nodiscard]] ResultadoCuenta {
     T valor{};
     ErrorCuenta error = ErrorCuenta::ninguno;
+    std::string mensaje;
     bool ok() const { return error == ErrorCuenta::ninguno; }
-    static ResultadoCuenta fallo(ErrorCuenta e) { ResultadoCuenta r; r.error = e; return r; }
+    std::string texto() const { return mensaje.empty() ? textoErrorCuenta(error) : mensaje; }
+    static ResultadoCuenta fallo(ErrorCuenta e, std::string mensaje = {})
+    {
+        ResultadoCuenta r;
+        r.error = e;
+        r.mensaje = std::move(mensaje);
+        return r;
+    }
+    template <class U>
+    static ResultadoCuenta fallo(const ResultadoCuenta<U> &otro) { return fallo(otro.error, otro.mensaje); }
 };
+// What an operation that gives nothing back answers.
+using HechoCuenta = ResultadoCuenta<bool>;
+
+class TurnosContrasena;
 
 class Cuentas {
 public:
@@ -89,6 +114,13 @@ public:
         // argon2id cost; tests lower it. Defaults are libsodium's interactive level.
         unsigned long long opsContrasena = 0;
         std::size_t memContrasena = 0;
+        // Password hashing runs on a pool of its own: this many threads, and at most this many
+        // requests waiting for one; beyond that a request is refused at once (noDisponible)
+        // instead of holding one of the service's shared workers. By default (0 and -1) from
+        // the machine: 1 or 2 threads, and no more than half of the shared workers (one per
+        // core) ever held by password work.
+        int hilosContrasena = 0;
+        int esperaContrasena = -1;
         qint64 vidaIdTokenMs = 3600 * 1000;
         qint64 vidaTokenPersonalizadoMs = 3600 * 1000;
         qint64 entradaRecienteMs = 5 * 60 * 1000;   // window for a password change
@@ -101,9 +133,13 @@ public:
         qint64 vidaPaseMs = 90LL * 24 * 3600 * 1000;
         qint64 renovarPaseMs = 10LL * 24 * 3600 * 1000;
         int canjesPorMinuto = 10;
+        // The SQLite VFS the accounts file is opened with, by name; empty: the default. Tests
+        // name one that fails writes as a full disk or a read-only file would.
+        std::string vfs;
     };
 
-    // Opens (creating) "cuentas.sqlite3" and the keys under `carpeta`.
+    // Opens (creating) "cuentas.sqlite3" and the keys under `carpeta`. Refuses, with a
+    // sentence in `error`, a damaged file, a read-only one and one of a newer version.
     static std::unique_ptr<Cuentas> abrir(const std::filesystem::path &carpeta, Reloj &reloj,
                                           Opciones opciones, std::string *error = nullptr);
     static std::unique_ptr<Cuentas> abrir(const std::filesystem::path &carpeta, Reloj &reloj,
@@ -115,82 +151,125 @@ public:
 
     Tokens &tokens() { return *m_tokens; }
     qint64 ahoraMs() const;
+    // The pool password hashing runs on (tests fill it to check it is bounded).
+    TurnosContrasena &turnosContrasena() { return *m_turnos; }
+
+    // Every call that writes either stores all it must (and then answers) or stores nothing
+    // and answers noDisponible: no session, code or password change is granted unstored.
 
     // Sessions.
     ResultadoCuenta<SesionCuenta> crearConCorreo(const std::string &correo, const std::string &contrasena);
+    // A wrong password is counted before the password is checked; when the count cannot be
+    // stored, the password is not checked at all.
     ResultadoCuenta<SesionCuenta> entrarConCorreo(const std::string &correo, const std::string &contrasena);
     ResultadoCuenta<SesionCuenta> entrarConTokenPersonalizado(const std::string &token);
     ResultadoCuenta<SesionCuenta> refrescar(const std::string &refreshToken);
-    // Revokes one refresh token (sign-out). Unknown tokens are ignored.
-    void cerrarSesion(const std::string &refreshToken);
+    // Revokes one refresh token and the ID tokens minted under it (sign-out). Unknown tokens are ignored.
+    HechoCuenta cerrarSesion(const std::string &refreshToken);
     // Revokes every refresh token and every ID token issued so far for `uid`.
-    void revocarSesiones(const std::string &uid);
+    HechoCuenta revocarSesiones(const std::string &uid);
 
-    // None for a bad signature, a wrong kind, an expired token, a missing or
-    // disabled account, or a token issued before the account's sessions were revoked.
+    // None for a bad signature, a wrong kind, an expired token, a missing or disabled
+    // account, a token issued before the account's sessions were revoked or under a session
+    // that was signed out.
     std::optional<IdentidadVerificada> verificarIdToken(const std::string &idToken) const;
     // A single-use token that `entrarConTokenPersonalizado` exchanges for a session.
     std::string crearTokenPersonalizado(const std::string &uid);
 
+    // How long an identity taken from an ID token still stands, in milliseconds: 0 once the
+    // token expired, its session was signed out or its account's sessions were revoked (or
+    // the account disabled) since. From memory: cheap, for holders that ask often.
+    qint64 restante(const std::string &uid, const std::string &sesion, qint64 expiraMs) const;
+    // Calls `aviso` (on the thread that ended them) each time sessions end; the subscription
+    // lasts as long as the handle.
+    std::shared_ptr<void> alTerminarSesiones(std::function<void()> aviso);
+
     // Accounts.
     std::optional<UsuarioCuenta> usuario(const std::string &uid) const;
     std::optional<UsuarioCuenta> usuarioPorCorreo(const std::string &correo) const;
+    // The name is cut to 1024 bytes and the picture address to 4096, at a character boundary.
     ResultadoCuenta<UsuarioCuenta> actualizarPerfil(const std::string &uid, const std::optional<std::string> &nombre,
                                                      const std::optional<std::string> &fotoUrl);
     // Needs an ID token whose sign-in is recent (17014 otherwise). Revokes every
-    // other session and answers with a fresh one.
+    // session (this one's too) and answers with a fresh one.
     ResultadoCuenta<SesionCuenta> cambiarContrasena(const std::string &idToken, const std::string &nueva);
-    // Removes the password (an address owner took the account over by code).
-    void quitarContrasena(const std::string &uid);
-    void marcarCorreoVerificado(const std::string &uid);
+    // Removes the password and ends every session (an address owner took the account over by code).
+    HechoCuenta quitarContrasena(const std::string &uid);
+    HechoCuenta marcarCorreoVerificado(const std::string &uid);
     // Links `correo` (verified) to `uid`; 17007 when another account has it.
-    ErrorCuenta fijarCorreo(const std::string &uid, const std::string &correo);
-    void deshabilitar(const std::string &uid, bool deshabilitada);
+    HechoCuenta fijarCorreo(const std::string &uid, const std::string &correo);
+    // Disabling ends every session of the account.
+    HechoCuenta deshabilitar(const std::string &uid, bool deshabilitada);
 
     // Password reset: a single-use code for the address (none when no account
     // or when the address had its hourly sends), then the code and a new password.
-    std::optional<std::string> crearCodigoRestablecimiento(const std::string &correo);
-    ErrorCuenta restablecerContrasena(const std::string &correo, const std::string &codigo, const std::string &nueva);
+    ResultadoCuenta<std::optional<std::string>> crearCodigoRestablecimiento(const std::string &correo);
+    HechoCuenta restablecerContrasena(const std::string &correo, const std::string &codigo, const std::string &nueva);
 
     // E-mail codes. `emitirCodigo` gives the code to mail, or a reason
     // ("limite"); `comprobarCodigo` gives "" when it matches, else "caducado",
-    // "agotado", "codigo" or "sin_codigo". A matched code is spent.
+    // "agotado", "codigo" or "sin_codigo". A matched code is spent; every try is counted
+    // before the code is compared.
     struct CodigoEmitido { std::string codigo; std::string motivo; };
-    CodigoEmitido emitirCodigo(const std::string &correo, const std::string &proposito);
-    std::string comprobarCodigo(const std::string &correo, const std::string &proposito, const std::string &codigo);
-    // An address proved by code before its account exists (sign-up).
-    void anotarConfirmacion(const std::string &correo);
-    bool confirmacionVigente(const std::string &correo) const;
+    ResultadoCuenta<CodigoEmitido> emitirCodigo(const std::string &correo, const std::string &proposito);
+    ResultadoCuenta<std::string> comprobarCodigo(const std::string &correo, const std::string &proposito,
+                                                 const std::string &codigo);
+    // An address proved by a sign-up code before its account exists. The proof belongs to
+    // whoever proved it: the holder of the secret this gives back.
+    ResultadoCuenta<std::string> anotarConfirmacion(const std::string &correo);
+    // Marks `uid`'s address verified when a live proof of that address matches `secreto`;
+    // the proof is spent. False when there is none.
+    HechoCuenta verificarConConfirmacion(const std::string &uid, const std::string &secreto);
 
     // Device passes: a secret bound to an account and a device id.
-    std::string registrarPase(const std::string &uid, const std::string &deviceId, const std::string &plataforma,
-                              const std::string &nombre);
+    ResultadoCuenta<std::string> registrarPase(const std::string &uid, const std::string &deviceId,
+                                               const std::string &plataforma, const std::string &nombre);
     struct Canje { std::string motivo; std::string secretoNuevo; }; // motivo "" = accepted
-    Canje canjearPase(const std::string &llamante, const std::string &uid, const std::string &deviceId,
-                      const std::string &secreto);
-    void olvidarPase(const std::string &uid, const std::string &deviceId);
+    ResultadoCuenta<Canje> canjearPase(const std::string &llamante, const std::string &uid,
+                                       const std::string &deviceId, const std::string &secreto);
+    HechoCuenta olvidarPase(const std::string &uid, const std::string &deviceId);
 
     static std::string normalizarCorreo(const std::string &correo);
     static bool correoValido(const std::string &correo);
     static bool contrasenaValida(const std::string &contrasena);
+    // At most `maximo` bytes of `texto` (valid UTF-8), never splitting a character.
+    static std::string recortar(const std::string &texto, std::size_t maximo);
 
 private:
     Cuentas(Reloj &reloj, Opciones opciones);
     bool migrar(std::string *error);
     std::optional<UsuarioCuenta> leerUsuario(const char *donde, const std::string &valor) const;
-    SesionCuenta nuevaSesion(const UsuarioCuenta &u, qint64 entradaMs, const std::string &refresh = {});
-    std::string idToken(const UsuarioCuenta &u, qint64 entradaMs);
-    std::string hashContrasena(const std::string &contrasena) const;
-    bool fallosExcedidos(const std::string &correo);
-    void anotarFallo(const std::string &correo);
-    bool anotarEnvio(const std::string &correo, qint64 ahora);
-    void agregarProveedor(const std::string &uid, const std::string &proveedor);
+    // Stores a new session (when `refresh` is empty) and mints its ID token. Called with m_mutex held.
+    ResultadoCuenta<SesionCuenta> nuevaSesion(const UsuarioCuenta &u, qint64 entradaMs, const std::string &refresh = {},
+                                              const std::string &sid = {});
+    std::string idToken(const UsuarioCuenta &u, qint64 entradaMs, qint64 generacion, const std::string &sid);
+    // The answer for a failed SQLite call (`codigo`: its extended code), logged.
+    template <class T = bool>
+    ResultadoCuenta<T> noDisponible(int codigo, const char *que) const
+    {
+        return ResultadoCuenta<T>::fallo(ErrorCuenta::noDisponible, textoFallo(codigo, que));
+    }
+    std::string textoFallo(int codigo, const char *que) const;
+    HechoCuenta revocarEnTransaccion(const std::string &uid);
+    int agregarProveedor(const std::string &uid, const std::string &proveedor);
+    // 1 counted, 0 the allowance is spent, -1 a failure (in `codigo`). Called with m_mutex held.
+    int anotarEnvio(const std::string &correo, qint64 ahora, int &codigo);
+    // After a stored revocation: remembered for restante() and announced.
+    void terminaron(const std::vector<std::string> &sesiones, const std::string &uid, qint64 generacion);
 
     Reloj &m_reloj;
     Opciones m_op;
     std::unique_ptr<Tokens> m_tokens;
+    std::unique_ptr<TurnosContrasena> m_turnos;
     sqlite3 *m_db = nullptr;
     mutable std::recursive_mutex m_mutex;
+
+    // Ended sessions (sid → until when a token minted under it could still be alive) and,
+    // per account, the lowest generation still valid. Own lock: read on every channel request.
+    mutable std::mutex m_finMutex;
+    std::unordered_map<std::string, qint64> m_sesionesTerminadas;
+    std::unordered_map<std::string, qint64> m_generacionMinima;
+    std::vector<std::weak_ptr<std::function<void()>>> m_avisos;
 };
 
 } // namespace service

@@ -4,71 +4,106 @@
 #include "service/CuentasSql.h"
 
 using cuentas_sql::Sentencia;
+using cuentas_sql::Transaccion;
 
 namespace service {
 
-std::string Cuentas::registrarPase(const std::string &uid, const std::string &deviceId, const std::string &plataforma,
-                                   const std::string &nombre)
+ResultadoCuenta<std::string> Cuentas::registrarPase(const std::string &uid, const std::string &deviceId,
+                                                    const std::string &plataforma, const std::string &nombre)
 {
-    const std::string secreto = Tokens::aleatorio(32);
+    ResultadoCuenta<std::string> r;
+    r.valor = Tokens::aleatorio(32);
     std::lock_guard l(m_mutex);
     Sentencia s(m_db, "INSERT OR REPLACE INTO pases (uid, device_id, hash, plataforma, nombre, renovado_ms) "
                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    s.bind(1, uid).bind(2, deviceId).bind(3, m_tokens->resumen("pase:" + secreto)).bind(4, plataforma.substr(0, 64))
-        .bind(5, nombre.substr(0, 256)).bind(6, ahoraMs()).ejecutar();
-    return secreto;
+    s.bind(1, uid).bind(2, deviceId).bind(3, m_tokens->resumen("pase:" + r.valor)).bind(4, recortar(plataforma, 64))
+        .bind(5, recortar(nombre, 256)).bind(6, ahoraMs());
+    if (!s.ejecutar()) // a secret that was not stored is never handed out
+        return noDisponible<std::string>(s.codigo(), "registrar el pase");
+    return r;
 }
 
-Cuentas::Canje Cuentas::canjearPase(const std::string &llamante, const std::string &uid, const std::string &deviceId,
-                                    const std::string &secreto)
+ResultadoCuenta<Cuentas::Canje> Cuentas::canjearPase(const std::string &llamante, const std::string &uid,
+                                                     const std::string &deviceId, const std::string &secreto)
 {
+    using R = ResultadoCuenta<Canje>;
     const qint64 ahora = ahoraMs();
+    R r;
     {
+        // The try is counted, and stored, before the secret is compared.
         std::lock_guard l(m_mutex);
+        Transaccion t(m_db);
+        if (!t.empezada())
+            return noDisponible<Canje>(t.codigo(), "contar el canje");
         Sentencia borra(m_db, "DELETE FROM canjes WHERE ms < ?1");
-        borra.bind(1, ahora - 60 * 1000).ejecutar();
+        borra.bind(1, ahora - 60 * 1000);
+        if (!borra.ejecutar())
+            return noDisponible<Canje>(borra.codigo(), "contar el canje");
         Sentencia cuenta(m_db, "SELECT COUNT(*) FROM canjes WHERE llamante = ?1");
         cuenta.bind(1, llamante);
-        if (cuenta.paso() && cuenta.entero(0) >= m_op.canjesPorMinuto)
-            return {"limite", {}};
+        if (!cuenta.paso())
+            return noDisponible<Canje>(cuenta.codigo(), "contar el canje");
+        if (cuenta.entero(0) >= m_op.canjesPorMinuto) {
+            r.valor.motivo = "limite";
+            return r;
+        }
         Sentencia anota(m_db, "INSERT INTO canjes (llamante, ms) VALUES (?1, ?2)");
-        anota.bind(1, llamante).bind(2, ahora).ejecutar();
+        anota.bind(1, llamante).bind(2, ahora);
+        if (!anota.ejecutar())
+            return noDisponible<Canje>(anota.codigo(), "contar el canje");
+        if (const int c = t.confirmar(); c != SQLITE_OK)
+            return noDisponible<Canje>(c, "contar el canje");
     }
     auto u = usuario(uid);
-    if (!u || u->deshabilitada)
-        return {"sin_cuenta", {}};
+    if (!u || u->deshabilitada) {
+        r.valor.motivo = "sin_cuenta";
+        return r;
+    }
     std::string hash;
     qint64 renovado = 0;
     {
         std::lock_guard l(m_mutex);
         Sentencia s(m_db, "SELECT hash, renovado_ms FROM pases WHERE uid = ?1 AND device_id = ?2");
         s.bind(1, uid).bind(2, deviceId);
-        if (!s.paso())
-            return {"revocado", {}};
+        if (!s.paso()) {
+            if (s.fallo())
+                return noDisponible<Canje>(s.codigo(), "leer el pase");
+            r.valor.motivo = "revocado";
+            return r;
+        }
         hash = s.texto(0);
         renovado = s.entero(1);
     }
-    if (!Tokens::iguales(hash, m_tokens->resumen("pase:" + secreto)))
-        return {"revocado", {}};
-    if (ahora - renovado > m_op.vidaPaseMs) {
-        olvidarPase(uid, deviceId);
-        return {"caducado", {}};
+    if (!Tokens::iguales(hash, m_tokens->resumen("pase:" + secreto))) {
+        r.valor.motivo = "revocado";
+        return r;
     }
-    Canje c;
+    if (ahora - renovado > m_op.vidaPaseMs) {
+        if (auto o = olvidarPase(uid, deviceId); !o.ok())
+            return R::fallo(o);
+        r.valor.motivo = "caducado";
+        return r;
+    }
     if (ahora - renovado > m_op.renovarPaseMs) {
-        c.secretoNuevo = Tokens::aleatorio(32);
+        const std::string nuevo = Tokens::aleatorio(32);
         std::lock_guard l(m_mutex);
         Sentencia s(m_db, "UPDATE pases SET hash = ?3, renovado_ms = ?4 WHERE uid = ?1 AND device_id = ?2");
-        s.bind(1, uid).bind(2, deviceId).bind(3, m_tokens->resumen("pase:" + c.secretoNuevo)).bind(4, ahora).ejecutar();
+        s.bind(1, uid).bind(2, deviceId).bind(3, m_tokens->resumen("pase:" + nuevo)).bind(4, ahora);
+        if (!s.ejecutar())
+            return noDisponible<Canje>(s.codigo(), "renovar el pase");
+        r.valor.secretoNuevo = nuevo;
     }
-    return c;
+    return r;
 }
 
-void Cuentas::olvidarPase(const std::string &uid, const std::string &deviceId)
+HechoCuenta Cuentas::olvidarPase(const std::string &uid, const std::string &deviceId)
 {
     std::lock_guard l(m_mutex);
     Sentencia s(m_db, "DELETE FROM pases WHERE uid = ?1 AND device_id = ?2");
-    s.bind(1, uid).bind(2, deviceId).ejecutar();
+    s.bind(1, uid).bind(2, deviceId);
+    if (!s.ejecutar())
+        return noDisponible(s.codigo(), "olvidar el pase");
+    return {true};
 }
 
 } // namespace service

@@ -5,6 +5,10 @@
 
 #include <QByteArray>
 
+#include <deque>
+#include <map>
+#include <mutex>
+
 namespace service {
 
 using nlohmann::json;
@@ -34,10 +38,19 @@ private:
     Servicio &m_s;
 };
 
-RespuestaHttp errorCuenta(ErrorCuenta e)
+RespuestaHttp errorCuenta(ErrorCuenta e, const std::string &mensaje = {})
 {
-    const int http = (e == ErrorCuenta::tokenInvalido || e == ErrorCuenta::sesionCaducada) ? 401 : 400;
-    return RespuestaHttp::json(http, {{"error", {{"code", static_cast<int>(e)}, {"message", textoErrorCuenta(e)}}}});
+    const int http = e == ErrorCuenta::noDisponible                                           ? 503
+                   : e == ErrorCuenta::tokenInvalido || e == ErrorCuenta::sesionCaducada ? 401
+                                                                                          : 400;
+    return RespuestaHttp::json(http, {{"error", {{"code", static_cast<int>(e)},
+                                                 {"message", mensaje.empty() ? textoErrorCuenta(e) : mensaje}}}});
+}
+
+template <class T>
+RespuestaHttp errorCuenta(const ResultadoCuenta<T> &r)
+{
+    return errorCuenta(r.error, r.texto());
 }
 
 json sesionJson(const SesionCuenta &s)
@@ -48,7 +61,7 @@ json sesionJson(const SesionCuenta &s)
 
 RespuestaHttp deSesion(const ResultadoCuenta<SesionCuenta> &r)
 {
-    return r.ok() ? RespuestaHttp::json(200, sesionJson(r.valor)) : errorCuenta(r.error);
+    return r.ok() ? RespuestaHttp::json(200, sesionJson(r.valor)) : errorCuenta(r);
 }
 
 std::string campo(const json &j, const char *nombre)
@@ -63,9 +76,52 @@ QByteArray bearer(const PeticionHttp &p)
     return a.startsWith("Bearer ") ? a.mid(7).trimmed() : QByteArray();
 }
 
+// At most so many events per key, and so many in all, within a sliding window. In memory:
+// a restart forgets it, which only lets a few more through.
+class LimiteVentana {
+public:
+    LimiteVentana(int porClave, int total, qint64 ventanaMs) : m_porClave(porClave), m_total(total), m_ventana(ventanaMs) {}
+
+    // Counts one event of `clave` at `ahora`; false, counting nothing, when either allowance is spent.
+    bool admitir(const std::string &clave, qint64 ahora)
+    {
+        std::lock_guard l(m_mutex);
+        const qint64 desde = ahora - m_ventana;
+        while (!m_todos.empty() && m_todos.front() <= desde)
+            m_todos.pop_front();
+        for (auto it = m_claves.begin(); it != m_claves.end();) {
+            while (!it->second.empty() && it->second.front() <= desde)
+                it->second.pop_front();
+            it = it->second.empty() ? m_claves.erase(it) : std::next(it);
+        }
+        auto &mias = m_claves[clave];
+        if (int(m_todos.size()) >= m_total || int(mias.size()) >= m_porClave) {
+            if (mias.empty())
+                m_claves.erase(clave);
+            return false;
+        }
+        m_todos.push_back(ahora);
+        mias.push_back(ahora);
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    const int m_porClave, m_total;
+    const qint64 m_ventana;
+    std::deque<qint64> m_todos;
+    std::map<std::string, std::deque<qint64>> m_claves;
+};
+
 } // namespace
 
 struct CuentasServicio::Estado {
+    Estado(Reloj &r, const OpcionesCuentas &op)
+        : reloj(r), altas(op.altasPorHoraPorDireccion, op.altasPorHora, 3600 * 1000)
+    {
+    }
+    Reloj &reloj;
+    LimiteVentana altas;      // anonymous sign-ups, per remote address and overall
     std::unique_ptr<Cuentas> cuentas;
     std::unique_ptr<Correo> correo;
     std::unique_ptr<Almacen> almacen;
@@ -77,7 +133,7 @@ std::unique_ptr<CuentasServicio> CuentasServicio::instalar(Servicio &servicio, R
                                                            std::string *error)
 {
     const std::filesystem::path carpeta = servicio.carpetaDatos().toStdString();
-    auto estado = std::make_shared<Estado>();
+    auto estado = std::make_shared<Estado>(reloj, op);
     estado->cuentas = Cuentas::abrir(carpeta, reloj, op.cuentas, error);
     if (!estado->cuentas)
         return nullptr;
@@ -98,8 +154,21 @@ std::unique_ptr<CuentasServicio> CuentasServicio::instalar(Servicio &servicio, R
         auto id = e->cuentas->verificarIdToken(token.toStdString());
         if (!id)
             return std::nullopt;
-        return Identidad::usuario(id->uid, id->correo);
+        Identidad r = Identidad::usuario(id->uid, id->correo);
+        r.expiraMs = id->expiraMs;
+        r.sesion = id->sesion;
+        return r;
     });
+    ControlSesiones control;
+    control.restante = [debil](const Identidad &id) -> qint64 {
+        auto e = debil.lock();
+        return e ? e->cuentas->restante(id.uid, id.sesion, id.expiraMs) : 0;
+    };
+    control.alTerminar = [debil](std::function<void()> aviso) -> std::shared_ptr<void> {
+        auto e = debil.lock();
+        return e ? e->cuentas->alTerminarSesiones(std::move(aviso)) : nullptr;
+    };
+    servicio.ponerControlSesiones(std::move(control));
     for (const QString &nombre : estado->funciones->nombres())
         servicio.registrarFuncion(nombre, [estado](const LlamadaFuncion &ll) { return estado->funciones->llamar(ll); });
     Almacen::instalarEn(servicio, std::shared_ptr<Almacen>(estado, estado->almacen.get()));
@@ -124,8 +193,15 @@ RespuestaHttp CuentasServicio::manejarCuentas(const PeticionHttp &p)
         return RespuestaHttp::json(400, {{"error", {{"code", 400}, {"message", "La petición no es JSON válido."}}}});
     const QString r = p.ruta;
 
-    if (r == "/cuentas/alta")
+    if (r == "/cuentas/alta") {
+        // Anyone may sign up, so sign-ups are counted per address and in all: each costs a
+        // password hash and a row.
+        const std::string direccion = p.remitente.isNull() ? std::string("local") : p.remitente.toString().toStdString();
+        if (!m_estado->altas.admitir(direccion, m_estado->reloj.ahora().toMSecsSinceEpoch()))
+            return errorCuenta(ErrorCuenta::demasiadosIntentos,
+                               "Demasiadas cuentas nuevas en poco tiempo. Vuelve a intentarlo más tarde.");
         return deSesion(c.crearConCorreo(campo(cuerpo, "correo"), campo(cuerpo, "contrasena")));
+    }
     if (r == "/cuentas/entrar")
         return deSesion(c.entrarConCorreo(campo(cuerpo, "correo"), campo(cuerpo, "contrasena")));
     if (r == "/cuentas/token")
@@ -133,12 +209,15 @@ RespuestaHttp CuentasServicio::manejarCuentas(const PeticionHttp &p)
     if (r == "/cuentas/refrescar")
         return deSesion(c.refrescar(campo(cuerpo, "refreshToken")));
     if (r == "/cuentas/salir") {
-        c.cerrarSesion(campo(cuerpo, "refreshToken"));
-        return RespuestaHttp::json(200, json::object());
+        auto hecho = c.cerrarSesion(campo(cuerpo, "refreshToken"));
+        return hecho.ok() ? RespuestaHttp::json(200, json::object()) : errorCuenta(hecho);
     }
     if (r == "/cuentas/restablecer") {
         // The same answer whether or not the address has an account.
-        if (auto codigo = c.crearCodigoRestablecimiento(campo(cuerpo, "correo"))) {
+        auto creado = c.crearCodigoRestablecimiento(campo(cuerpo, "correo"));
+        if (!creado.ok())
+            return errorCuenta(creado);
+        if (const auto &codigo = creado.valor) {
             MensajeCorreo m;
             m.para = Cuentas::normalizarCorreo(campo(cuerpo, "correo"));
             m.asunto = "Restablece tu contraseña de Tandelo";
@@ -151,8 +230,8 @@ RespuestaHttp CuentasServicio::manejarCuentas(const PeticionHttp &p)
         return RespuestaHttp::json(200, json::object());
     }
     if (r == "/cuentas/restablecer/confirmar") {
-        const ErrorCuenta e = c.restablecerContrasena(campo(cuerpo, "correo"), campo(cuerpo, "codigo"), campo(cuerpo, "nueva"));
-        return e == ErrorCuenta::ninguno ? RespuestaHttp::json(200, json::object()) : errorCuenta(e);
+        auto hecho = c.restablecerContrasena(campo(cuerpo, "correo"), campo(cuerpo, "codigo"), campo(cuerpo, "nueva"));
+        return hecho.ok() ? RespuestaHttp::json(200, json::object()) : errorCuenta(hecho);
     }
 
     // The rest act on the bearer's own account.
@@ -171,7 +250,7 @@ RespuestaHttp CuentasServicio::manejarCuentas(const PeticionHttp &p)
         if (cuerpo.contains("fotoUrl") && cuerpo["fotoUrl"].is_string())
             foto = cuerpo["fotoUrl"].get<std::string>();
         auto u = c.actualizarPerfil(id->uid, nombre, foto);
-        return u.ok() ? RespuestaHttp::json(200, aJson(u.valor)) : errorCuenta(u.error);
+        return u.ok() ? RespuestaHttp::json(200, aJson(u.valor)) : errorCuenta(u);
     }
     if (r == "/cuentas/contrasena" && p.metodo == "POST")
         return deSesion(c.cambiarContrasena(token, campo(cuerpo, "nueva")));

@@ -8,7 +8,7 @@
 // running). Who may touch which stored object: ReglasAlmacen (docs/reglas.md).
 //
 // Account routes (JSON bodies; errors {"error": {"code": 17xxx, "message"}}):
-//   POST /cuentas/alta        {correo, contrasena}        → sesión
+//   POST /cuentas/alta        {correo, contrasena}        → sesión (rate-limited per address and in all)
 //   POST /cuentas/entrar      {correo, contrasena}        → sesión
 //   POST /cuentas/token       {token}  (custom token)     → sesión
 //   POST /cuentas/refrescar   {refreshToken}              → sesión
@@ -18,7 +18,9 @@
 //   POST /cuentas/contrasena  bearer {nueva}              → sesión (recent sign-in)
 //   POST /cuentas/restablecer {correo}                    → {} (mails a reset code)
 //   POST /cuentas/restablecer/confirmar {correo, codigo, nueva} → {}
-// A sesión is {"usuario", "idToken", "refreshToken", "expiraMs"}.
+// A sesión is {"usuario", "idToken", "refreshToken", "expiraMs"}. When the accounts file cannot
+// be written (full disk, read-only file, I/O error) or password hashing is saturated, the answer
+// is 503 {"error": {"code": 503, "message"}} and nothing was granted.
 #include "platform/base/Reloj.h"
 #include "service/Almacen.h"
 #include "service/Correo.h"
@@ -38,6 +40,9 @@ struct OpcionesCuentas {
     std::string prefijoDescarga;          // empty: <service url>/almacen/o/
     OpcionesAlmacen almacen;              // size cap and quotas of the object storage
     Funciones::Opciones funciones;
+    // Anonymous sign-ups (POST /cuentas/alta) within an hour: per remote address, and in all.
+    int altasPorHoraPorDireccion = 30;
+    int altasPorHora = 300;
 };
 
 class CuentasServicio {

@@ -1,5 +1,11 @@
 #include "service/Enchufes.h"
 
+#include "platform/db/Json.h"
+
+#include <QDateTime>
+
+#include <limits>
+
 namespace service {
 
 int estadoHttp(const QString &estado)
@@ -40,7 +46,7 @@ RespuestaHttp RespuestaHttp::json(int estado, const nlohmann::json &cuerpo)
     RespuestaHttp r;
     r.estado = estado;
     r.cabeceras = {{"Content-Type", "application/json; charset=utf-8"}, {"Cache-Control", "no-store"}};
-    r.cuerpo = QByteArray::fromStdString(cuerpo.dump());
+    r.cuerpo = QByteArray::fromStdString(db::dumpJson(cuerpo)); // never throws on a stray byte
     return r;
 }
 
@@ -61,6 +67,39 @@ void Enchufes::ponerVerificador(VerificadorIdentidad verificador)
 {
     QWriteLocker l(&m_cerrojo);
     m_verificador = std::move(verificador);
+}
+
+void Enchufes::ponerControlSesiones(ControlSesiones control)
+{
+    QWriteLocker l(&m_cerrojo);
+    m_control = std::move(control);
+}
+
+qint64 Enchufes::restante(const Identidad &id) const
+{
+    constexpr qint64 siempre = std::numeric_limits<qint64>::max();
+    if (id.servidor || id.uid.empty())
+        return siempre;
+    std::function<qint64(const Identidad &)> r;
+    {
+        QReadLocker l(&m_cerrojo);
+        r = m_control.restante;
+    }
+    if (r)
+        return std::max<qint64>(0, r(id));
+    if (id.expiraMs == 0)
+        return siempre;
+    return std::max<qint64>(0, id.expiraMs - QDateTime::currentMSecsSinceEpoch());
+}
+
+std::shared_ptr<void> Enchufes::alTerminarSesiones(std::function<void()> aviso) const
+{
+    std::function<std::shared_ptr<void>(std::function<void()>)> a;
+    {
+        QReadLocker l(&m_cerrojo);
+        a = m_control.alTerminar;
+    }
+    return a ? a(std::move(aviso)) : nullptr;
 }
 
 ManejadorFuncion Enchufes::funcion(const QString &nombre) const

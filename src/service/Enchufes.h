@@ -17,6 +17,7 @@ public:
     void registrarRuta(const QByteArray &metodo, const QString &prefijo, ManejadorRuta manejador,
                        OpcionesRuta opciones = {});
     void ponerVerificador(VerificadorIdentidad verificador);
+    void ponerControlSesiones(ControlSesiones control);
 
     ManejadorFuncion funcion(const QString &nombre) const;
     ManejadorRuta ruta(const QByteArray &metodo, const QString &ruta, OpcionesRuta *opciones = nullptr) const;
@@ -26,6 +27,13 @@ public:
     Identidad identidad(const QByteArray &token, bool &rechazado) const;
     // From an "Authorization" header value ("Bearer <token>").
     Identidad identidadDeCabecera(const QByteArray &autorizacion, bool &rechazado) const;
+
+    // Milliseconds an identity still stands (see ControlSesiones); anonymous and server
+    // identities, and tokens with no expiry, stand for good (a very large number). Without a
+    // control installed, only the token's expiry counts.
+    qint64 restante(const Identidad &id) const;
+    // Word that some session ended (see ControlSesiones::alTerminar); null without a control.
+    std::shared_ptr<void> alTerminarSesiones(std::function<void()> aviso) const;
 
 private:
     struct Ruta {
@@ -38,6 +46,7 @@ private:
     QHash<QString, ManejadorFuncion> m_funciones;
     std::vector<Ruta> m_rutas;
     VerificadorIdentidad m_verificador;
+    ControlSesiones m_control;
 };
 
 } // namespace service

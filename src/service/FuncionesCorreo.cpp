@@ -62,7 +62,7 @@ json Funciones::enviarCodigoCorreo(const Contexto &c)
         return no("ya_tiene_cuenta");
     if (!m_correo.configurado())
         return no("sin_remitente");
-    auto emitido = m_cuentas.emitirCodigo(correo, proposito);
+    const auto emitido = deCuentas(m_cuentas.emitirCodigo(correo, proposito));
     if (!emitido.motivo.empty())
         return no(emitido.motivo.c_str());
     const std::string motivo = m_correo.enviar(mensajeCodigo(correo, emitido.codigo, proposito));
@@ -82,12 +82,14 @@ json Funciones::verificarCodigoCorreo(const Contexto &c)
         return {{"ok", false}, {"motivo", "correo"}};
     if (codigo.empty())
         return {{"ok", false}, {"motivo", "codigo"}};
-    const std::string motivo = m_cuentas.comprobarCodigo(correo, proposito, codigo);
+    const std::string motivo = deCuentas(m_cuentas.comprobarCodigo(correo, proposito, codigo));
     if (!motivo.empty())
         return {{"ok", false}, {"motivo", motivo}};
     if (proposito == "alta") {
-        m_cuentas.anotarConfirmacion(correo); // lets the new account be marked verified
-        return {{"ok", true}};
+        // The proof is the prover's: bound to the secret handed back here, which
+        // marcarCorreoVerificado asks for. Anyone else signing up with the address cannot use it.
+        const std::string secreto = deCuentas(m_cuentas.anotarConfirmacion(correo));
+        return {{"ok", true}, {"confirmacion", secreto}};
     }
     auto u = m_cuentas.usuarioPorCorreo(correo);
     if (!u || u->deshabilitada)
@@ -96,8 +98,8 @@ json Funciones::verificarCodigoCorreo(const Contexto &c)
     // the address was unproven may be someone else's, so it goes.
     const bool quitar = u->tieneContrasena && !u->correoVerificado;
     if (quitar)
-        m_cuentas.quitarContrasena(u->uid);
-    m_cuentas.marcarCorreoVerificado(u->uid);
+        deCuentas(m_cuentas.quitarContrasena(u->uid));
+    deCuentas(m_cuentas.marcarCorreoVerificado(u->uid));
     return {{"ok", true}, {"token", m_cuentas.crearTokenPersonalizado(u->uid)}, {"contrasenaQuitada", quitar}};
 }
 
@@ -108,13 +110,15 @@ json Funciones::vincularCorreo(const Contexto &c)
     const std::string codigo = texto(c.datos, "codigo");
     if (!Cuentas::correoValido(correo))
         return {{"ok", false}, {"motivo", "correo"}};
-    const std::string motivo = m_cuentas.comprobarCodigo(correo, "vincular", codigo);
+    const std::string motivo = deCuentas(m_cuentas.comprobarCodigo(correo, "vincular", codigo));
     if (!motivo.empty())
         return {{"ok", false}, {"motivo", motivo}};
-    const ErrorCuenta e = m_cuentas.fijarCorreo(uid, correo);
-    if (e == ErrorCuenta::correoEnUso)
+    const auto fijado = m_cuentas.fijarCorreo(uid, correo);
+    if (fijado.error == ErrorCuenta::correoEnUso)
         return {{"ok", false}, {"motivo", "ya_tiene_cuenta"}};
-    if (e != ErrorCuenta::ninguno)
+    if (fijado.error == ErrorCuenta::noDisponible)
+        throw fallo("UNAVAILABLE", fijado.texto());
+    if (!fijado.ok())
         return {{"ok", false}, {"motivo", "correo"}};
     transaccion([&](TransaccionFunciones &t) { t.fusionar("membresias/" + uid, db::Value::map({{"correo", correo}})); });
     return {{"ok", true}};
@@ -128,11 +132,11 @@ json Funciones::marcarCorreoVerificado(const Contexto &c)
         throw fallo("UNAUTHENTICATED", "Inicia sesión otra vez.");
     if (u->correoVerificado)
         return {{"ok", true}};
-    // Only an address proved by code shortly before (sign-up confirmation)
-    // becomes verified; anything else would let anyone claim any address.
-    if (u->correo.empty() || !m_cuentas.confirmacionVigente(u->correo))
+    // Only an address proved by code shortly before (sign-up confirmation), by whoever holds
+    // the proof's secret ("confirmacion"), becomes verified; anything else would let anyone
+    // claim any address.
+    if (!deCuentas(m_cuentas.verificarConConfirmacion(uid, texto(c.datos, "confirmacion"))))
         return {{"ok", false}, {"motivo", "sin_codigo"}};
-    m_cuentas.marcarCorreoVerificado(uid);
     transaccion([&](TransaccionFunciones &t) { t.fusionar("membresias/" + uid, db::Value::map({{"correo", u->correo}})); });
     return {{"ok", true}};
 }

@@ -26,7 +26,7 @@ json Funciones::registrarDispositivoCuenta(const Contexto &c)
     if (!idDispositivoValido(deviceId))
         return {{"ok", false}, {"motivo", "dispositivo"}};
     const std::string secreto =
-        m_cuentas.registrarPase(uid, deviceId, texto(c.datos, "plataforma"), texto(c.datos, "nombre"));
+        deCuentas(m_cuentas.registrarPase(uid, deviceId, texto(c.datos, "plataforma"), texto(c.datos, "nombre")));
     return {{"ok", true}, {"secreto", secreto}};
 }
 
@@ -38,7 +38,7 @@ json Funciones::cambiarACuenta(const Contexto &c)
     const std::string secreto = texto(c.datos, "secreto");
     if (uid.empty() || secreto.empty() || !idDispositivoValido(deviceId))
         return {{"ok", false}, {"motivo", "revocado"}};
-    auto canje = m_cuentas.canjearPase(llamante, uid, deviceId, secreto);
+    const auto canje = deCuentas(m_cuentas.canjearPase(llamante, uid, deviceId, secreto));
     if (!canje.motivo.empty())
         return {{"ok", false}, {"motivo", canje.motivo}};
     json r = {{"ok", true}, {"token", m_cuentas.crearTokenPersonalizado(uid)}};
@@ -52,7 +52,7 @@ json Funciones::olvidarCuentaDispositivo(const Contexto &c)
     const std::string uid = c.exigirUid();
     const std::string deviceId = texto(c.datos, "deviceId");
     if (idDispositivoValido(deviceId))
-        m_cuentas.olvidarPase(uid, deviceId);
+        deCuentas(m_cuentas.olvidarPase(uid, deviceId));
     return {{"ok", true}};
 }
 

@@ -163,7 +163,7 @@ json Funciones::guardarIdentidad(const Contexto &c)
         handle = *h;
     }
     if (nombre)
-        m_cuentas.actualizarPerfil(uid, nombre, std::nullopt);
+        deCuentas(m_cuentas.actualizarPerfil(uid, nombre, std::nullopt));
 
     // The member documents of the person's companies carry the name and handle
     // the directories show.

@@ -84,7 +84,7 @@ json Funciones::crearEspacioPersonal(const Contexto &c)
     if (c.datos.contains("nombre") && c.datos["nombre"].is_string()) {
         const std::string nombre = c.datos["nombre"].get<std::string>();
         if (!reglas::motivoDeNombre(nombre) && reglas::motivoDeNombre(u->nombre))
-            m_cuentas.actualizarPerfil(uid, reglas::nombreLimpio(nombre), std::nullopt);
+            deCuentas(m_cuentas.actualizarPerfil(uid, reglas::nombreLimpio(nombre), std::nullopt));
     }
     if (auto h = reglas::normalizarHandle(texto(c.datos, "handlePreferido")); h && handleDe(uid).empty())
         tomarHandle(uid, *h); // a taken handle is asked for again at account completion

@@ -2,6 +2,7 @@
 // Small readers and builders the functions share: values out of request data
 // and documents, values into documents. Internal to Funciones*.cpp.
 #include "platform/db/Document.h"
+#include "service/Cuentas.h"
 #include "service/Funciones.h"
 
 #include <nlohmann/json.hpp>
@@ -76,6 +77,16 @@ inline db::Value listaEmpresas(const std::vector<std::pair<std::string, std::str
 inline FalloFuncion fallo(const char *estado, const std::string &mensaje, nlohmann::json detalles = nullptr)
 {
     return FalloFuncion{ErrorFuncion::de(QString::fromLatin1(estado), QString::fromStdString(mensaje), std::move(detalles))};
+}
+
+// The value of an accounts call; UNAVAILABLE, with the accounts' own sentence, when it could
+// not be stored (or any other failure: the callers here ask for codes that cannot fail otherwise).
+template <class T>
+T deCuentas(ResultadoCuenta<T> r)
+{
+    if (!r.ok())
+        throw fallo("UNAVAILABLE", r.texto());
+    return std::move(r.valor);
 }
 
 inline std::string idDe(const nlohmann::json &datos, const char *clave)

@@ -211,6 +211,11 @@ void Servicio::ponerVerificador(VerificadorIdentidad verificador)
     m_enchufes->ponerVerificador(std::move(verificador));
 }
 
+void Servicio::ponerControlSesiones(ControlSesiones control)
+{
+    m_enchufes->ponerControlSesiones(std::move(control));
+}
+
 Identidad Servicio::verificar(const QByteArray &token, bool *rechazado) const
 {
     bool r = false;

@@ -130,6 +130,8 @@ public:
     void registrarRuta(const QByteArray &metodo, const QString &prefijo, ManejadorRuta manejador,
                        OpcionesRuta opciones = {});
     void ponerVerificador(VerificadorIdentidad verificador);
+    // How the WebSocket channels learn that an identity they hold has ended (see Identidad.h).
+    void ponerControlSesiones(ControlSesiones control);
     // The identity of a bearer token through the installed verifier; anonymous (and
     // `rechazado`) when it is refused. In-process clients call this with their ID token.
     Identidad verificar(const QByteArray &token, bool *rechazado = nullptr) const;

@@ -1,5 +1,7 @@
 #include "service/Tokens.h"
 
+#include "platform/db/Json.h"
+
 #include <sodium.h>
 
 #include <cerrno>
@@ -111,7 +113,9 @@ std::optional<std::string> Tokens::desdeBase64url(const std::string &texto)
 std::string Tokens::firmar(const nlohmann::json &carga) const
 {
     static const std::string cabecera = base64url(R"({"alg":"EdDSA","typ":"JWT"})");
-    std::string cuerpo = cabecera + "." + base64url(carga.dump());
+    // Invalid UTF-8 in a text becomes U+FFFD instead of throwing: a stored name, whatever
+    // its bytes, can never make an account unable to get a token.
+    std::string cuerpo = cabecera + "." + base64url(db::dumpJson(carga));
     unsigned char firma[crypto_sign_BYTES];
     crypto_sign_detached(firma, nullptr, reinterpret_cast<const unsigned char *>(cuerpo.data()), cuerpo.size(),
                          m_firma.data());

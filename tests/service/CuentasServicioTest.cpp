@@ -2,9 +2,11 @@
 // as the app's clients reach them.
 #include "Ayudas.h"
 #include "CuentasPrueba.h"
+#include "DiscoQueFalla.h"
 #include "RedPrueba.h"
 
 #include "service/CuentasServicio.h"
+#include "service/TurnosContrasena.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -13,6 +15,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <future>
 #include <regex>
 #include <thread>
 
@@ -27,10 +30,15 @@ struct EnMarcha {
     QTemporaryDir buzon;
     std::unique_ptr<CuentasServicio> cuentas;
 
-    EnMarcha()
+    static OpcionesCuentas opciones()
     {
         OpcionesCuentas o;
         o.cuentas = opcionesPrueba();
+        return o;
+    }
+
+    explicit EnMarcha(OpcionesCuentas o = opciones())
+    {
         ConfigCorreo correo;
         correo.carpetaDesarrollo = buzon.path().toStdString();
         o.correo = correo;
@@ -56,6 +64,17 @@ struct EnMarcha {
     }
     // The six-digit code of the last message sent to `para`; empty when none.
     std::string ultimoCodigo(const std::string &para) const { return ::ultimoCodigo(buzon, para); }
+    // The code of the last password reset mail; empty when none.
+    std::string codigoRestablecer() const
+    {
+        std::string codigo;
+        for (const auto &c : Correo::leerCarpeta(buzon.path().toStdString())) {
+            std::smatch x;
+            if (std::regex_search(c.texto, x, std::regex("\\n    ([A-Za-z0-9_-]{20,})\\r?\\n")))
+                codigo = x[1];
+        }
+        return codigo;
+    }
     // A request written by hand, so that nothing on the way tidies its path.
     QByteArray crudo(const QByteArray &linea)
     {
@@ -260,13 +279,9 @@ TEST(CuentasServicio, PerfilYRestablecerLaContrasenaPorLaRed)
     EXPECT_EQ(m.pedir("POST", "/cuentas/restablecer", R"({"correo":"nadie@x.com"})").estado, 200)
         << "the same answer for an address without account";
     ASSERT_EQ(m.pedir("POST", "/cuentas/restablecer", R"({"correo":"ana@x.com"})").estado, 200);
-    std::string codigo;
-    for (const auto &c : Correo::leerCarpeta(m.buzon.path().toStdString())) {
+    for (const auto &c : Correo::leerCarpeta(m.buzon.path().toStdString()))
         EXPECT_EQ(c.para, "ana@x.com") << "only the account's address gets mail";
-        std::smatch x;
-        if (std::regex_search(c.texto, x, std::regex("\\n    ([A-Za-z0-9_-]{20,})\\r?\\n")))
-            codigo = x[1];
-    }
+    const std::string codigo = m.codigoRestablecer();
     ASSERT_FALSE(codigo.empty());
     auto mal = m.pedir("POST", "/cuentas/restablecer/confirmar",
                        QByteArray::fromStdString(json{{"correo", "ana@x.com"}, {"codigo", "otro"}, {"nueva", "clave-nueva"}}.dump()));
@@ -274,4 +289,158 @@ TEST(CuentasServicio, PerfilYRestablecerLaContrasenaPorLaRed)
     m.sesion("/cuentas/restablecer/confirmar", {{"correo", "ana@x.com"}, {"codigo", codigo}, {"nueva", "clave-nueva"}});
     m.sesion("/cuentas/entrar", {{"correo", "ana@x.com"}, {"contrasena", "clave-nueva"}});
     EXPECT_EQ(m.pedir("GET", "/cuentas/usuario", {}, s["idToken"]).estado, 401) << "sessions from before the reset end";
+}
+
+namespace {
+
+// A channel authenticated with `token` that follows membresias/{uid} as target 1.
+void autenticarYEscuchar(pruebas::Canal &canal, const std::string &token, const std::string &uid, int id)
+{
+    canal.enviar({{"op", "auth"}, {"id", id}, {"token", token}});
+    EXPECT_EQ(canal.respuesta(id)["uid"], uid);
+    canal.enviar({{"op", "listen"}, {"target", 1}, {"doc", "membresias/" + uid}});
+    EXPECT_EQ(canal.evento(1, "initial")["op"], "initial");
+}
+
+// Once its identity ended, the channel refuses every request with 16.
+void rechazaConCodigo16(pruebas::Canal &canal, const std::string &uid, const char *caso)
+{
+    const json peticiones[] = {
+        {{"op", "get"}, {"id", 101}, {"path", "membresias/" + uid}},
+        {{"op", "query"}, {"id", 102}, {"query", db::toJson(db::Query(pruebas::P("membresias")))}},
+        {{"op", "commit"}, {"id", 103}, {"batch", {{"mutations", json::array()}}}},
+        {{"op", "listen"}, {"id", 104}, {"target", 2}, {"doc", "membresias/" + uid}},
+    };
+    for (const json &p : peticiones) {
+        canal.enviar(p);
+        json r = canal.respuesta(p["id"]);
+        EXPECT_EQ(r["error"]["code"], 16) << caso << ": " << p["op"] << " " << r.dump();
+    }
+}
+
+} // namespace
+
+TEST(CuentasServicio, ElCanalDejaDeActuarComoQuienCerroSuSesion)
+{
+    const struct { const char *caso; std::function<void(EnMarcha &, const json &sesion)> terminar; } casos[] = {
+        {"cierre de esa sesión", [](EnMarcha &m, const json &s) {
+             m.sesion("/cuentas/salir", {{"refreshToken", s["refreshToken"]}});
+         }},
+        {"cambio de contraseña desde otra sesión", [](EnMarcha &m, const json &) {
+             auto otra = m.sesion("/cuentas/entrar", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
+             auto r = m.pedir("POST", "/cuentas/contrasena", R"({"nueva":"otra-clave"})", otra["idToken"]);
+             EXPECT_EQ(r.estado, 200) << r.cuerpo.toStdString();
+         }},
+        {"restablecimiento", [](EnMarcha &m, const json &) {
+             m.sesion("/cuentas/restablecer", {{"correo", "ana@x.com"}});
+             const std::string codigo = m.codigoRestablecer();
+             ASSERT_FALSE(codigo.empty());
+             m.sesion("/cuentas/restablecer/confirmar", {{"correo", "ana@x.com"}, {"codigo", codigo}, {"nueva", "otra-clave"}});
+         }},
+    };
+    for (const auto &c : casos) {
+        EnMarcha m;
+        auto s = m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
+        const std::string uid = s["usuario"]["uid"];
+        ASSERT_EQ(m.funcion("crearEspacioPersonal", json::object(), s["idToken"]).estado, 200) << c.caso;
+        pruebas::Canal canal(m.entorno->url());
+        autenticarYEscuchar(canal, s["idToken"], uid, 1);
+
+        c.terminar(m, s);
+        json fin = canal.evento(1, "listenError");
+        EXPECT_EQ(fin["error"]["code"], 16) << c.caso << ": the listen ends at once: " << fin.dump();
+        rechazaConCodigo16(canal, uid, c.caso);
+        EXPECT_EQ(m.pedir("GET", "/cuentas/usuario", {}, s["idToken"]).estado, 401) << c.caso << ": nor does HTTP take it";
+
+        // A fresh sign-in brings the channel back.
+        const std::string clave = std::string(c.caso).rfind("cierre", 0) == 0 ? "secreto1" : "otra-clave";
+        auto nueva = m.sesion("/cuentas/entrar", {{"correo", "ana@x.com"}, {"contrasena", clave}});
+        canal.enviar({{"op", "auth"}, {"id", 7}, {"token", nueva["idToken"]}});
+        EXPECT_EQ(canal.respuesta(7)["uid"], uid) << c.caso;
+        canal.enviar({{"op", "get"}, {"id", 8}, {"path", "membresias/" + uid}});
+        EXPECT_EQ(canal.respuesta(8)["op"], "get") << c.caso;
+    }
+}
+
+TEST(CuentasServicio, ElCanalCaducaConSuToken)
+{
+    auto o = EnMarcha::opciones();
+    o.cuentas.vidaIdTokenMs = 5000;
+    EnMarcha m(o);
+    auto s = m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
+    const std::string uid = s["usuario"]["uid"];
+    pruebas::Canal canal(m.entorno->url());
+    autenticarYEscuchar(canal, s["idToken"], uid, 1);
+    // Nothing is sent: the channel's own timer ends the identity when the token expires.
+    json fin;
+    for (int i = 0; i < 4 && fin.is_null(); ++i) // up to 20 s on a loaded machine
+        fin = canal.evento(1, "listenError");
+    EXPECT_EQ(fin["error"]["code"], 16) << fin.dump();
+    rechazaConCodigo16(canal, uid, "caducado");
+}
+
+TEST(CuentasServicio, LasAltasTienenLimitePorDireccion)
+{
+    auto o = EnMarcha::opciones();
+    o.altasPorHoraPorDireccion = 3;
+    EnMarcha m(o);
+    for (int i = 0; i < 3; ++i)
+        m.sesion("/cuentas/alta", {{"correo", "p" + std::to_string(i) + "@x.com"}, {"contrasena", "secreto1"}});
+    auto r = m.pedir("POST", "/cuentas/alta", R"({"correo":"p9@x.com","contrasena":"secreto1"})");
+    EXPECT_EQ(r.objeto()["error"]["code"], 17010) << r.cuerpo.toStdString();
+    EXPECT_EQ(m.pedir("POST", "/cuentas/entrar", R"({"correo":"p0@x.com","contrasena":"secreto1"})").estado, 200)
+        << "signing in is not a sign-up";
+}
+
+TEST(CuentasServicio, ElHashDeContrasenasNoOcupaALosDemas)
+{
+    auto o = EnMarcha::opciones();
+    o.cuentas.hilosContrasena = 1;
+    o.cuentas.esperaContrasena = 0;
+    EnMarcha m(o);
+    std::promise<void> dentro, suelta;
+    std::thread ocupado([&] {
+        auto turno = m.cuentas->cuentas().turnosContrasena().reservar();
+        EXPECT_TRUE(turno);
+        if (!turno)
+            return dentro.set_value();
+        turno->ejecutar([&] {
+            dentro.set_value();
+            suelta.get_future().wait();
+        });
+    });
+    dentro.get_future().wait();
+    auto alta = m.pedir("POST", "/cuentas/alta", R"({"correo":"ana@x.com","contrasena":"secreto1"})");
+    EXPECT_EQ(alta.estado, 503) << "refused at once while hashing is saturated";
+    EXPECT_EQ(m.funcion("correoTieneCuenta", {{"correo", "ana@x.com"}}).estado, 200) << "the rest goes on";
+    suelta.set_value();
+    ocupado.join();
+    EXPECT_EQ(m.pedir("POST", "/cuentas/alta", R"({"correo":"ana@x.com","contrasena":"secreto1"})").estado, 200);
+}
+
+TEST(CuentasServicio, SinDiscoLasCuentasRespondenNoDisponible)
+{
+    DiscoQueFalla disco;
+    auto o = EnMarcha::opciones();
+    o.cuentas.vfs = DiscoQueFalla::kNombre;
+    EnMarcha m(o);
+    auto s = m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
+    DiscoQueFalla::falla(SQLITE_FULL);
+    const struct { const char *ruta; json cuerpo; std::string token; } casos[] = {
+        {"/cuentas/entrar", {{"correo", "ana@x.com"}, {"contrasena", "otra-cosa"}}, ""},
+        {"/cuentas/entrar", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}}, ""},
+        {"/cuentas/alta", {{"correo", "bea@x.com"}, {"contrasena", "secreto1"}}, ""},
+        {"/cuentas/contrasena", {{"nueva", "clave-nueva"}}, s["idToken"]},
+        {"/cuentas/salir", {{"refreshToken", s["refreshToken"]}}, ""},
+    };
+    for (const auto &c : casos) {
+        auto r = m.pedir("POST", c.ruta, QByteArray::fromStdString(c.cuerpo.dump()), c.token);
+        EXPECT_EQ(r.estado, 503) << c.ruta << " " << r.cuerpo.toStdString();
+        EXPECT_NE(r.objeto()["error"].value("message", "").find("espacio"), std::string::npos) << r.cuerpo.toStdString();
+    }
+    auto f = m.funcion("enviarCodigoCorreo", {{"correo", "ana@x.com"}, {"proposito", "entrar"}});
+    EXPECT_EQ(f.estado, 503) << f.cuerpo.toStdString();
+    DiscoQueFalla::falla(SQLITE_OK);
+    EXPECT_EQ(m.pedir("POST", "/cuentas/entrar", R"({"correo":"ana@x.com","contrasena":"secreto1"})").estado, 200)
+        << "the password did not change";
 }

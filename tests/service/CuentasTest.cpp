@@ -1,6 +1,14 @@
 #include "CuentasPrueba.h"
+#include "DiscoQueFalla.h"
+
+#include "service/TurnosContrasena.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <future>
+#include <thread>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -80,7 +88,7 @@ TEST(Cuentas, ElIdTokenCaducaALaHoraYSeRenuevaConElRefreshToken)
         << "a refresh is not a new sign-in";
 
     EXPECT_EQ(c.refrescar("inventado").error, ErrorCuenta::tokenInvalido);
-    c.cerrarSesion(s.valor.refreshToken);
+    ASSERT_TRUE(c.cerrarSesion(s.valor.refreshToken).ok());
     EXPECT_EQ(c.refrescar(s.valor.refreshToken).error, ErrorCuenta::sesionCaducada) << "signed out";
 }
 
@@ -89,7 +97,7 @@ TEST(Cuentas, UnaCuentaDeshabilitadaNoEntraNiRenueva)
     CuentasPrueba p;
     auto &c = *p.cuentas;
     auto s = c.crearConCorreo("ana@x.com", "secreto1");
-    c.deshabilitar(s.valor.usuario.uid, true);
+    ASSERT_TRUE(c.deshabilitar(s.valor.usuario.uid, true).ok());
     EXPECT_FALSE(c.verificarIdToken(s.valor.idToken));
     EXPECT_EQ(c.refrescar(s.valor.refreshToken).error, ErrorCuenta::deshabilitada);
     EXPECT_EQ(c.entrarConCorreo("ana@x.com", "secreto1").error, ErrorCuenta::deshabilitada);
@@ -146,34 +154,34 @@ TEST(Cuentas, CodigosDeCorreoCaducanYPermitenPocosIntentos)
 {
     CuentasPrueba p;
     auto &c = *p.cuentas;
-    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", "123456"), "sin_codigo");
+    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", "123456").valor, "sin_codigo");
 
-    auto e = c.emitirCodigo("Ana@X.com", "entrar");
+    auto e = c.emitirCodigo("Ana@X.com", "entrar").valor;
     ASSERT_TRUE(e.motivo.empty());
     ASSERT_EQ(e.codigo.size(), 6u);
     const std::string malo = e.codigo == "000000" ? "111111" : "000000";
-    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "alta", e.codigo), "sin_codigo") << "codes are per purpose";
-    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", malo), "codigo");
-    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", e.codigo), "");
-    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", e.codigo), "sin_codigo") << "spent once matched";
+    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "alta", e.codigo).valor, "sin_codigo") << "codes are per purpose";
+    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", malo).valor, "codigo");
+    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", e.codigo).valor, "");
+    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", e.codigo).valor, "sin_codigo") << "spent once matched";
 
-    auto agotar = c.emitirCodigo("ana@x.com", "entrar");
+    auto agotar = c.emitirCodigo("ana@x.com", "entrar").valor;
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", malo), "codigo") << i;
-    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", malo), "agotado");
-    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", agotar.codigo), "agotado") << "no more tries, even right";
+        EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", malo).valor, "codigo") << i;
+    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", malo).valor, "agotado");
+    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", agotar.codigo).valor, "agotado") << "no more tries, even right";
 
-    auto caduca = c.emitirCodigo("ana@x.com", "entrar");
+    auto caduca = c.emitirCodigo("ana@x.com", "entrar").valor;
     p.reloj.avanzar(10 * 60 * 1000);
-    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", caduca.codigo), "caducado");
+    EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", caduca.codigo).valor, "caducado");
 
     // Five sends an hour per address, then "limite" until the hour passes.
-    EXPECT_TRUE(c.emitirCodigo("ana@x.com", "alta").motivo.empty());
-    EXPECT_TRUE(c.emitirCodigo("ana@x.com", "entrar").motivo.empty());
-    EXPECT_EQ(c.emitirCodigo("ana@x.com", "entrar").motivo, "limite");
-    EXPECT_TRUE(c.emitirCodigo("otra@x.com", "entrar").motivo.empty());
+    EXPECT_TRUE(c.emitirCodigo("ana@x.com", "alta").valor.motivo.empty());
+    EXPECT_TRUE(c.emitirCodigo("ana@x.com", "entrar").valor.motivo.empty());
+    EXPECT_EQ(c.emitirCodigo("ana@x.com", "entrar").valor.motivo, "limite");
+    EXPECT_TRUE(c.emitirCodigo("otra@x.com", "entrar").valor.motivo.empty());
     p.reloj.avanzar(3600 * 1000);
-    EXPECT_TRUE(c.emitirCodigo("ana@x.com", "entrar").motivo.empty());
+    EXPECT_TRUE(c.emitirCodigo("ana@x.com", "entrar").valor.motivo.empty());
 }
 
 TEST(Cuentas, RestablecerLaContrasenaConSuCodigo)
@@ -181,20 +189,20 @@ TEST(Cuentas, RestablecerLaContrasenaConSuCodigo)
     CuentasPrueba p;
     auto &c = *p.cuentas;
     auto s = c.crearConCorreo("ana@x.com", "secreto1");
-    EXPECT_FALSE(c.crearCodigoRestablecimiento("nadie@x.com"));
-    auto codigo = c.crearCodigoRestablecimiento("ana@x.com");
+    EXPECT_FALSE(c.crearCodigoRestablecimiento("nadie@x.com").valor);
+    auto codigo = c.crearCodigoRestablecimiento("ana@x.com").valor;
     ASSERT_TRUE(codigo);
-    EXPECT_EQ(c.restablecerContrasena("ana@x.com", "otro", "nueva-clave"), ErrorCuenta::credencialInvalida);
-    EXPECT_EQ(c.restablecerContrasena("ana@x.com", *codigo, "corta"), ErrorCuenta::contrasenaDebil);
-    EXPECT_EQ(c.restablecerContrasena("ana@x.com", *codigo, "nueva-clave"), ErrorCuenta::ninguno);
-    EXPECT_EQ(c.restablecerContrasena("ana@x.com", *codigo, "otra-clave"), ErrorCuenta::credencialInvalida)
+    EXPECT_EQ(c.restablecerContrasena("ana@x.com", "otro", "nueva-clave").error, ErrorCuenta::credencialInvalida);
+    EXPECT_EQ(c.restablecerContrasena("ana@x.com", *codigo, "corta").error, ErrorCuenta::contrasenaDebil);
+    EXPECT_EQ(c.restablecerContrasena("ana@x.com", *codigo, "nueva-clave").error, ErrorCuenta::ninguno);
+    EXPECT_EQ(c.restablecerContrasena("ana@x.com", *codigo, "otra-clave").error, ErrorCuenta::credencialInvalida)
         << "single use";
     EXPECT_TRUE(c.entrarConCorreo("ana@x.com", "nueva-clave").ok());
     EXPECT_FALSE(c.verificarIdToken(s.valor.idToken)) << "old sessions end";
 
     for (int i = 0; i < 4; ++i) // with the first one, five this hour
-        EXPECT_TRUE(c.crearCodigoRestablecimiento("ana@x.com")) << i;
-    EXPECT_FALSE(c.crearCodigoRestablecimiento("ana@x.com")) << "no flood of reset mails";
+        EXPECT_TRUE(c.crearCodigoRestablecimiento("ana@x.com").valor) << i;
+    EXPECT_FALSE(c.crearCodigoRestablecimiento("ana@x.com").valor) << "no flood of reset mails";
 }
 
 TEST(Cuentas, PasesDeDispositivo)
@@ -204,7 +212,7 @@ TEST(Cuentas, PasesDeDispositivo)
     CuentasPrueba p(o);
     auto &c = *p.cuentas;
     const std::string uid = c.crearConCorreo("ana@x.com", "secreto1").valor.usuario.uid;
-    const std::string secreto = c.registrarPase(uid, "pc-1", "linux", "Portátil de Ana");
+    const std::string secreto = c.registrarPase(uid, "pc-1", "linux", "Portátil de Ana").valor;
 
     const struct { const char *caso; std::string uid, dispositivo, secreto, motivo; } casos[] = {
         {"pase bueno", uid, "pc-1", secreto, ""},
@@ -214,22 +222,22 @@ TEST(Cuentas, PasesDeDispositivo)
         {"quinto canje en un minuto", uid, "pc-1", secreto, "limite"},
     };
     for (const auto &k : casos)
-        EXPECT_EQ(c.canjearPase("llamante", k.uid, k.dispositivo, k.secreto).motivo, k.motivo) << k.caso;
+        EXPECT_EQ(c.canjearPase("llamante", k.uid, k.dispositivo, k.secreto).valor.motivo, k.motivo) << k.caso;
 
     p.reloj.avanzar(11LL * 24 * 3600 * 1000);
-    auto renovado = c.canjearPase("llamante", uid, "pc-1", secreto);
+    auto renovado = c.canjearPase("llamante", uid, "pc-1", secreto).valor;
     EXPECT_EQ(renovado.motivo, "");
     ASSERT_FALSE(renovado.secretoNuevo.empty()) << "an old pass is renewed";
-    EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", secreto).motivo, "revocado");
-    EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", renovado.secretoNuevo).motivo, "");
+    EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", secreto).valor.motivo, "revocado");
+    EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", renovado.secretoNuevo).valor.motivo, "");
 
     p.reloj.avanzar(91LL * 24 * 3600 * 1000);
-    EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", renovado.secretoNuevo).motivo, "caducado");
-    EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", renovado.secretoNuevo).motivo, "revocado") << "and gone";
+    EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", renovado.secretoNuevo).valor.motivo, "caducado");
+    EXPECT_EQ(c.canjearPase("llamante", uid, "pc-1", renovado.secretoNuevo).valor.motivo, "revocado") << "and gone";
 
-    const std::string otro = c.registrarPase(uid, "pc-1", "linux", "");
-    c.olvidarPase(uid, "pc-1");
-    EXPECT_EQ(c.canjearPase("llamante2", uid, "pc-1", otro).motivo, "revocado");
+    const std::string otro = c.registrarPase(uid, "pc-1", "linux", "").valor;
+    ASSERT_TRUE(c.olvidarPase(uid, "pc-1").ok());
+    EXPECT_EQ(c.canjearPase("llamante2", uid, "pc-1", otro).valor.motivo, "revocado");
 }
 
 TEST(Cuentas, LaBaseEsPrivadaYUnaVersionMasNuevaSeRechaza)
@@ -257,4 +265,298 @@ TEST(Cuentas, LaBaseEsPrivadaYUnaVersionMasNuevaSeRechaza)
     std::string error;
     EXPECT_FALSE(Cuentas::abrir(carpeta, reloj, opcionesPrueba(), &error));
     EXPECT_NE(error.find("más nueva"), std::string::npos) << error;
+}
+
+namespace {
+
+Cuentas::Opciones opcionesEnDiscoQueFalla()
+{
+    auto o = opcionesPrueba();
+    o.vfs = DiscoQueFalla::kNombre;
+    return o;
+}
+
+bool contiene(const std::string &texto, const char *parte) { return texto.find(parte) != std::string::npos; }
+
+} // namespace
+
+TEST(Cuentas, UnDiscoQueFallaNoConcedeNadaYDiceQuePaso)
+{
+    const struct { const char *caso; int codigo; const char *texto; } fallos[] = {
+        {"disco lleno", SQLITE_FULL, "espacio"},
+        {"error de E/S", SQLITE_IOERR_WRITE, "E/S"},
+        {"archivo de solo lectura", SQLITE_READONLY, "solo lectura"},
+    };
+    for (const auto &f : fallos) {
+        DiscoQueFalla disco;
+        auto o = opcionesEnDiscoQueFalla();
+        o.fallosPermitidos = 3;
+        CuentasPrueba p(o);
+        auto &c = *p.cuentas;
+        auto s = c.crearConCorreo("ana@x.com", "secreto1");
+        ASSERT_TRUE(s.ok()) << f.caso;
+        const std::string uid = s.valor.usuario.uid;
+        auto otra = c.entrarConCorreo("ana@x.com", "secreto1");
+        ASSERT_TRUE(otra.ok()) << f.caso;
+        const std::string codigo = c.emitirCodigo("ana@x.com", "entrar").valor.codigo;
+        ASSERT_EQ(codigo.size(), 6u) << f.caso;
+        const std::string malo = codigo == "000000" ? "111111" : "000000";
+
+        DiscoQueFalla::falla(f.codigo);
+        auto noDisponible = [&](const auto &r, const char *op) {
+            EXPECT_EQ(r.error, ErrorCuenta::noDisponible) << f.caso << ": " << op;
+            EXPECT_TRUE(contiene(r.texto(), f.texto)) << f.caso << ": " << op << ": " << r.texto();
+        };
+        // Wrong passwords are never answered (they could not be counted): no guessing.
+        for (int i = 0; i < 10; ++i)
+            noDisponible(c.entrarConCorreo("ana@x.com", "mala"), "contraseña mala");
+        noDisponible(c.entrarConCorreo("ana@x.com", "secreto1"), "entrar (sesión sin guardar)");
+        for (int i = 0; i < 10; ++i)
+            noDisponible(c.comprobarCodigo("ana@x.com", "entrar", malo), "código malo");
+        noDisponible(c.crearConCorreo("bea@x.com", "secreto1"), "alta (no es «correo en uso»)");
+        noDisponible(c.fijarCorreo(uid, "nuevo@x.com"), "fijar el correo (no es «correo en uso»)");
+        noDisponible(c.cambiarContrasena(s.valor.idToken, "nueva-clave"), "cambiar la contraseña");
+        noDisponible(c.cerrarSesion(otra.valor.refreshToken), "cerrar sesión");
+        noDisponible(c.emitirCodigo("ana@x.com", "entrar"), "emitir código");
+        noDisponible(c.crearCodigoRestablecimiento("ana@x.com"), "código de restablecimiento");
+        noDisponible(c.registrarPase(uid, "pc-1", "linux", "pc"), "registrar pase");
+        noDisponible(c.actualizarPerfil(uid, std::string("Ana"), std::nullopt), "perfil");
+        noDisponible(c.quitarContrasena(uid), "quitar la contraseña");
+        EXPECT_NE(c.usuario(uid)->nombre, "Ana") << f.caso;
+
+        DiscoQueFalla::falla(SQLITE_OK);
+        // Nothing happened: same password, sessions alive, the code unspent with its tries.
+        EXPECT_TRUE(c.refrescar(otra.valor.refreshToken).ok()) << f.caso;
+        EXPECT_TRUE(c.verificarIdToken(s.valor.idToken)) << f.caso;
+        EXPECT_FALSE(c.usuarioPorCorreo("bea@x.com")) << f.caso;
+        EXPECT_EQ(c.usuario(uid)->correo, "ana@x.com") << f.caso;
+        EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", codigo).valor, "") << f.caso;
+        EXPECT_TRUE(c.entrarConCorreo("ana@x.com", "secreto1").ok()) << f.caso;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.entrarConCorreo("ana@x.com", "mala").error, ErrorCuenta::contrasenaIncorrecta) << f.caso;
+        EXPECT_EQ(c.entrarConCorreo("ana@x.com", "secreto1").error, ErrorCuenta::demasiadosIntentos) << f.caso;
+    }
+}
+
+TEST(Cuentas, UnArchivoDeSoloLecturaOdanadoSeRechazaAlAbrir)
+{
+    {
+        DiscoQueFalla disco;
+        DiscoQueFalla::soloLectura(true);
+        QTemporaryDir dir;
+        RelojFalso reloj;
+        std::string error;
+        EXPECT_FALSE(Cuentas::abrir(dir.path().toStdString(), reloj, opcionesEnDiscoQueFalla(), &error));
+        EXPECT_TRUE(contiene(error, "solo lectura")) << error;
+    }
+    QTemporaryDir dir;
+    RelojFalso reloj;
+    const std::filesystem::path carpeta = dir.path().toStdString();
+    const QString archivo = dir.filePath("cuentas.sqlite3");
+    {
+        auto c = Cuentas::abrir(carpeta, reloj, opcionesPrueba());
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(c->crearConCorreo("ana@x.com", "secreto1").ok());
+    }
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(archivo.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                     "INSERT INTO fallos (correo, ms) SELECT 'persona' || i || '@x.com', i FROM n; "
+                     "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    ASSERT_GT(bytes.size(), 8 * 4096);
+    for (qsizetype i = 4096 + 8; i < bytes.size(); i += 7)
+        bytes[i] = char(0xA5);
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+
+    std::string error;
+    EXPECT_FALSE(Cuentas::abrir(carpeta, reloj, opcionesPrueba(), &error));
+    EXPECT_TRUE(contiene(error, "dañado")) << error;
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes) << "a damaged file is left as it was";
+}
+
+TEST(Cuentas, LaBaseYSusArchivosWalYShmSonPrivados)
+{
+    QTemporaryDir dir;
+    RelojFalso reloj;
+    const std::filesystem::path carpeta = dir.path().toStdString();
+    const std::string base = (carpeta / "cuentas.sqlite3").string();
+    auto modo = [](const std::string &ruta) {
+        struct stat st{};
+        return ::stat(ruta.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    // Leftovers of another run (a -wal kept by its last writer), readable by others.
+    {
+        auto c = Cuentas::abrir(carpeta, reloj, opcionesPrueba());
+        ASSERT_TRUE(c);
+    }
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(base.c_str(), &db), SQLITE_OK);
+    int persistir = 1;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistir);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0; INSERT INTO fallos (correo, ms) VALUES ('x', 1);", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    for (const char *sufijo : {"", "-wal", "-shm"}) {
+        ::chmod((base + sufijo).c_str(), 0644);
+        ASSERT_EQ(modo(base + sufijo), 0644) << sufijo;
+    }
+    auto c = Cuentas::abrir(carpeta, reloj, opcionesPrueba());
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->crearConCorreo("ana@x.com", "secreto1").ok());
+    for (const char *sufijo : {"", "-wal", "-shm"})
+        EXPECT_EQ(modo(base + sufijo), 0600) << sufijo;
+}
+
+TEST(Cuentas, UnNombreCortadoOGuardadoConBytesSueltosNoBloqueaLaCuenta)
+{
+    CuentasPrueba p;
+    auto &c = *p.cuentas;
+    auto s = c.crearConCorreo("ana@x.com", "secreto1");
+    const std::string uid = s.valor.usuario.uid;
+    const struct { const char *caso; std::string nombre; std::size_t bytes; } casos[] = {
+        {"ñ a caballo del byte 1024", std::string(1023, 'a') + "\xC3\xB1", 1023},
+        {"emoji a caballo del byte 1024", std::string(1022, 'a') + "\xF0\x9F\x98\x80", 1022},
+        {"justo 1024", std::string(1022, 'a') + "\xC3\xB1", 1024},
+    };
+    for (const auto &k : casos) {
+        auto r = c.actualizarPerfil(uid, k.nombre, std::nullopt);
+        ASSERT_TRUE(r.ok()) << k.caso;
+        EXPECT_EQ(r.valor.nombre.size(), k.bytes) << k.caso;
+        EXPECT_EQ(QString::fromUtf8(r.valor.nombre.c_str()).toUtf8().toStdString(), r.valor.nombre) << k.caso;
+        auto nueva = c.refrescar(s.valor.refreshToken);
+        ASSERT_TRUE(nueva.ok()) << k.caso;
+        EXPECT_TRUE(c.verificarIdToken(nueva.valor.idToken)) << k.caso;
+    }
+    // A name stored with stray bytes (by an older build) is read back as valid text.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open((p.carpeta() / "cuentas.sqlite3").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, ("UPDATE usuarios SET nombre = CAST(X'416EC3' AS TEXT) WHERE uid = '" + uid + "'").c_str(),
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    auto nueva = c.refrescar(s.valor.refreshToken);
+    ASSERT_TRUE(nueva.ok());
+    EXPECT_EQ(nueva.valor.usuario.nombre, "An\xEF\xBF\xBD");
+    EXPECT_NO_THROW(service::aJson(nueva.valor.usuario).dump());
+}
+
+TEST(Cuentas, LaVigenciaDeUnaIdentidadTerminaConSuSesion)
+{
+    CuentasPrueba p;
+    auto &c = *p.cuentas;
+    int avisos = 0;
+    auto suscripcion = c.alTerminarSesiones([&] { ++avisos; });
+    auto a = c.crearConCorreo("ana@x.com", "secreto1");
+    auto b = c.entrarConCorreo("ana@x.com", "secreto1");
+    auto restante = [&](const std::string &idToken) {
+        auto id = c.verificarIdToken(idToken);
+        return id ? c.restante(id->uid, id->sesion, id->expiraMs) : -1;
+    };
+    const auto idA = *c.verificarIdToken(a.valor.idToken);
+    EXPECT_EQ(restante(a.valor.idToken), 3600 * 1000);
+    p.reloj.avanzar(1000);
+    EXPECT_EQ(c.restante(idA.uid, idA.sesion, idA.expiraMs), 3599 * 1000);
+
+    ASSERT_TRUE(c.cerrarSesion(a.valor.refreshToken).ok());
+    EXPECT_EQ(avisos, 1);
+    EXPECT_EQ(c.restante(idA.uid, idA.sesion, idA.expiraMs), 0) << "its session was signed out";
+    EXPECT_FALSE(c.verificarIdToken(a.valor.idToken)) << "nor does HTTP take it";
+    EXPECT_GT(restante(b.valor.idToken), 0) << "the other session goes on";
+
+    const auto idB = *c.verificarIdToken(b.valor.idToken);
+    auto cambio = c.cambiarContrasena(b.valor.idToken, "nueva-clave");
+    ASSERT_TRUE(cambio.ok());
+    EXPECT_EQ(avisos, 2);
+    EXPECT_EQ(c.restante(idB.uid, idB.sesion, idB.expiraMs), 0) << "a password change ends every session";
+    const auto idC = *c.verificarIdToken(cambio.valor.idToken);
+    EXPECT_GT(c.restante(idC.uid, idC.sesion, idC.expiraMs), 0) << "but the one it hands out";
+
+    p.reloj.avanzar(3600 * 1000);
+    EXPECT_EQ(c.restante(idC.uid, idC.sesion, idC.expiraMs), 0) << "expired";
+    auto e = c.entrarConCorreo("ana@x.com", "nueva-clave");
+    const auto idE = *c.verificarIdToken(e.valor.idToken);
+    ASSERT_TRUE(c.deshabilitar(idE.uid, true).ok());
+    EXPECT_EQ(avisos, 3);
+    EXPECT_EQ(c.restante(idE.uid, idE.sesion, idE.expiraMs), 0) << "a disabled account's sessions end";
+    ASSERT_TRUE(c.deshabilitar(idE.uid, false).ok());
+
+    suscripcion.reset();
+    auto d = c.entrarConCorreo("ana@x.com", "nueva-clave");
+    ASSERT_TRUE(c.cerrarSesion(d.valor.refreshToken).ok());
+    EXPECT_EQ(avisos, 3) << "no word after the handle is gone";
+}
+
+TEST(Cuentas, ElHashDeContrasenasTieneSuPropioPoolAcotado)
+{
+    auto o = opcionesPrueba();
+    o.hilosContrasena = 1;
+    o.esperaContrasena = 0;
+    CuentasPrueba p(o);
+    auto &c = *p.cuentas;
+    ASSERT_TRUE(c.crearConCorreo("ana@x.com", "secreto1").ok());
+
+    std::promise<void> dentro, suelta;
+    std::thread ocupado([&] {
+        auto turno = c.turnosContrasena().reservar();
+        EXPECT_TRUE(turno);
+        if (!turno)
+            return dentro.set_value();
+        turno->ejecutar([&] {
+            dentro.set_value();
+            suelta.get_future().wait();
+        });
+    });
+    dentro.get_future().wait();
+    const struct { const char *caso; std::function<ErrorCuenta()> llamada; } casos[] = {
+        {"alta", [&] { return c.crearConCorreo("bea@x.com", "secreto1").error; }},
+        {"entrada", [&] { return c.entrarConCorreo("ana@x.com", "secreto1").error; }},
+    };
+    for (const auto &k : casos)
+        EXPECT_EQ(k.llamada(), ErrorCuenta::noDisponible) << k.caso << ": refused at once, not queued";
+    suelta.set_value();
+    ocupado.join();
+    EXPECT_TRUE(c.entrarConCorreo("ana@x.com", "secreto1").ok());
+    EXPECT_TRUE(c.crearConCorreo("bea@x.com", "secreto1").ok());
+}
+
+TEST(Cuentas, UnArchivoDeLaVersion1SeMigraYSusSesionesSiguen)
+{
+    QTemporaryDir dir;
+    RelojFalso reloj;
+    const std::filesystem::path carpeta = dir.path().toStdString();
+    std::string refresco, uid;
+    {
+        auto c = Cuentas::abrir(carpeta, reloj, opcionesPrueba());
+        ASSERT_TRUE(c);
+        auto s = c->crearConCorreo("ana@x.com", "secreto1");
+        refresco = s.valor.refreshToken;
+        uid = s.valor.usuario.uid;
+    }
+    // Back to the layout of version 1, as an older build left it.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open((carpeta / "cuentas.sqlite3").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP INDEX sesiones_sid; ALTER TABLE sesiones DROP COLUMN sid; "
+                               "ALTER TABLE confirmaciones DROP COLUMN hash; "
+                               "PRAGMA user_version = 1;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    auto c = Cuentas::abrir(carpeta, reloj, opcionesPrueba());
+    ASSERT_TRUE(c);
+    auto r = c->refrescar(refresco);
+    ASSERT_TRUE(r.ok()) << "a session from before the upgrade goes on";
+    auto id = c->verificarIdToken(r.valor.idToken);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->uid, uid);
+    ASSERT_TRUE(c->cerrarSesion(refresco).ok());
+    EXPECT_FALSE(c->verificarIdToken(r.valor.idToken)) << "and signing it out ends its tokens";
 }

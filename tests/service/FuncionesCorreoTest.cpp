@@ -48,7 +48,7 @@ TEST(FuncionesCorreo, SinRemitenteNoSeEnviaNada)
     DocumentosMemoria docs(cp.reloj);
     service::Correo sinRemitente{service::ConfigCorreo{}};
     service::Funciones f(*cp.cuentas, docs, sinRemitente);
-    cp.cuentas->crearConCorreo("ana@x.com", "secreto1");
+    ASSERT_TRUE(cp.cuentas->crearConCorreo("ana@x.com", "secreto1").ok());
     service::LlamadaFuncion ll;
     ll.nombre = QStringLiteral("enviarCodigoCorreo");
     ll.datos = {{"correo", "ana@x.com"}, {"proposito", "entrar"}};
@@ -90,23 +90,37 @@ TEST(FuncionesCorreo, EntrarConCodigoQuitaUnaContrasenaNoVerificada)
     EXPECT_TRUE(p.cp.cuentas->entrarConCorreo("ana@x.com", "mi-propia").ok());
 }
 
-TEST(FuncionesCorreo, AltaConfirmadaPorCodigoYCorreoVerificado)
+TEST(FuncionesCorreo, LaConfirmacionDeAltaEsDeQuienLaProbo)
 {
     FuncionesPrueba p;
     // Without a confirmed address, nobody may mark it verified.
-    const std::string intruso = p.alta("ajeno@x.com");
+    const std::string sinPrueba = p.alta("ajeno@x.com");
+    EXPECT_EQ(p.ok("marcarCorreoVerificado", json::object(), sinPrueba)["ok"], false);
+    EXPECT_FALSE(p.cp.cuentas->usuario(sinPrueba)->correoVerificado);
+
+    auto probar = [&](const std::string &correo) {
+        EXPECT_EQ(p.ok("enviarCodigoCorreo", {{"correo", correo}, {"proposito", "alta"}})["enviado"], true);
+        auto r = p.ok("verificarCodigoCorreo", {{"correo", correo}, {"codigo", p.ultimoCodigo(correo)}, {"proposito", "alta"}});
+        EXPECT_EQ(r["ok"], true);
+        EXPECT_FALSE(r.contains("token")) << "a sign-up confirmation signs nobody in";
+        return r.value("confirmacion", std::string());
+    };
+
+    // Someone proves an address; whoever else signs up with it within the hour cannot use the proof.
+    const std::string secretoAjeno = probar("nueva@x.com");
+    ASSERT_FALSE(secretoAjeno.empty());
+    const std::string intruso = p.alta("nueva@x.com");
     EXPECT_EQ(p.ok("marcarCorreoVerificado", json::object(), intruso)["ok"], false);
+    EXPECT_EQ(p.ok("marcarCorreoVerificado", {{"confirmacion", "inventada"}}, intruso)["ok"], false);
     EXPECT_FALSE(p.cp.cuentas->usuario(intruso)->correoVerificado);
 
-    ASSERT_EQ(p.ok("enviarCodigoCorreo", {{"correo", "nueva@x.com"}, {"proposito", "alta"}})["enviado"], true);
-    auto r = p.ok("verificarCodigoCorreo",
-                  {{"correo", "nueva@x.com"}, {"codigo", p.ultimoCodigo("nueva@x.com")}, {"proposito", "alta"}});
-    EXPECT_EQ(r["ok"], true);
-    EXPECT_FALSE(r.contains("token")) << "a sign-up confirmation signs nobody in";
-    const std::string uid = p.alta("nueva@x.com");
-    EXPECT_EQ(p.ok("marcarCorreoVerificado", json::object(), uid)["ok"], true);
+    // The prover, with the proof's secret, has the new account's address marked verified, once.
+    const std::string secreto = probar("propia@x.com");
+    const std::string uid = p.alta("propia@x.com");
+    EXPECT_EQ(p.ok("marcarCorreoVerificado", {{"confirmacion", secreto}}, uid)["ok"], true);
     EXPECT_TRUE(p.cp.cuentas->usuario(uid)->correoVerificado);
-    EXPECT_EQ(p.texto("membresias/" + uid, "correo"), "nueva@x.com");
+    EXPECT_EQ(p.texto("membresias/" + uid, "correo"), "propia@x.com");
+    EXPECT_FALSE(p.cp.cuentas->verificarConConfirmacion(uid, secreto).valor) << "a proof is spent once used";
 }
 
 TEST(FuncionesCorreo, VincularUnCorreoALaCuenta)

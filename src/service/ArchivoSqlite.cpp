@@ -1,0 +1,33 @@
+#include "service/ArchivoSqlite.h"
+
+#include <sqlite3.h>
+
+namespace service {
+
+std::string problemaDeArchivo(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    // A file that is not a database at all fails on its first read.
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) != SQLITE_OK || sqlite3_step(st) != SQLITE_ROW) {
+        std::string r = sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+        return r.empty() ? std::string("no se puede leer") : r;
+    }
+    const int version = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    if (version == 0)
+        return {}; // new or empty: nothing stored to check yet
+    std::string resultado;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK) {
+        if (sqlite3_step(st) == SQLITE_ROW)
+            resultado = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        else
+            resultado = sqlite3_errmsg(db);
+    } else {
+        resultado = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(st);
+    return resultado == "ok" ? std::string() : (resultado.empty() ? std::string("no se puede leer") : resultado);
+}
+
+} // namespace service

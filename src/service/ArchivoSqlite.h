@@ -1,0 +1,14 @@
+#pragma once
+// Checks shared by the service's SQLite files (documents, accounts) when they are opened.
+struct sqlite3;
+
+#include <string>
+
+namespace service {
+
+// What is wrong with an open database file, found before anything is changed: "" when it
+// reads and passes PRAGMA quick_check; else SQLite's complaint (a file that is not a
+// database at all, a damaged page…), for a sentence such as "está dañado (…)".
+std::string problemaDeArchivo(sqlite3 *db);
+
+} // namespace service
