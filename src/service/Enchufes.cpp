@@ -63,6 +63,18 @@ void Enchufes::ponerVerificador(VerificadorIdentidad verificador)
     m_verificador = std::move(verificador);
 }
 
+void Enchufes::ponerCarpetaTemporal(const QString &carpeta)
+{
+    QWriteLocker l(&m_cerrojo);
+    m_carpetaTemporal = carpeta;
+}
+
+QString Enchufes::carpetaTemporal() const
+{
+    QReadLocker l(&m_cerrojo);
+    return m_carpetaTemporal;
+}
+
 ManejadorFuncion Enchufes::funcion(const QString &nombre) const
 {
     QReadLocker l(&m_cerrojo);

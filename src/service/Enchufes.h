@@ -17,6 +17,9 @@ public:
     void registrarRuta(const QByteArray &metodo, const QString &prefijo, ManejadorRuta manejador,
                        OpcionesRuta opciones = {});
     void ponerVerificador(VerificadorIdentidad verificador);
+    // Where bodies of routes with OpcionesRuta::cuerpoEnArchivo are streamed.
+    void ponerCarpetaTemporal(const QString &carpeta);
+    QString carpetaTemporal() const;
 
     ManejadorFuncion funcion(const QString &nombre) const;
     ManejadorRuta ruta(const QByteArray &metodo, const QString &ruta, OpcionesRuta *opciones = nullptr) const;
@@ -38,6 +41,7 @@ private:
     QHash<QString, ManejadorFuncion> m_funciones;
     std::vector<Ruta> m_rutas;
     VerificadorIdentidad m_verificador;
+    QString m_carpetaTemporal;
 };
 
 } // namespace service
