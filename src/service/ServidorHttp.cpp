@@ -21,6 +21,7 @@ constexpr qint64 kTrozoArchivo = 64 * 1024;        // a file reply goes out in p
 constexpr qint64 kPendienteMaximo = 256 * 1024;    // …while less than this waits to be sent
 constexpr qint64 kLineaTrozoMaxima = 4096;          // a chunk-size line with its extensions
 constexpr int kEsperaDescarteMs = 2000;             // reading what a refused client still sends
+constexpr qint64 kBufferLectura = 256 * 1024;       // read from the kernel per turn, at most
 
 QByteArray textoEstado(int estado)
 {
@@ -163,7 +164,7 @@ ConexionHttp::ConexionHttp(QTcpSocket *socket, ServidorHttp &servidor)
     m_socket->setParent(this);
     // Unread bytes stay in the kernel beyond this, so a client that sends without waiting for
     // replies is slowed down by TCP instead of filling memory.
-    m_socket->setReadBufferSize(m_limites.maximoCabeceras + 4);
+    m_socket->setReadBufferSize(std::max<qint64>(m_limites.maximoCabeceras + 4, kBufferLectura));
     m_reloj.setSingleShot(true);
     connect(&m_reloj, &QTimer::timeout, this, &ConexionHttp::alVencer);
     connect(m_socket, &QTcpSocket::readyRead, this, &ConexionHttp::procesar);
@@ -293,8 +294,11 @@ bool ConexionHttp::leerCabeceras()
         }
         m_peticion.cabeceras.append({l.left(dos), l.mid(dos + 1).trimmed()});
     }
+    // Origin form ("/a/b?c"), the asterisk of OPTIONS, or the absolute form of proxies.
     const QUrl url = QUrl::fromEncoded(partes[1]);
-    if (!url.isValid() || (!partes[1].startsWith('/') && partes[1] != "*" && !url.isRelative() && url.scheme() != "http")) {
+    const bool forma = partes[1].startsWith('/') || partes[1] == "*" ||
+                       ((url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) && !url.host().isEmpty());
+    if (!url.isValid() || !forma) {
         fallar(400, "INVALID_ARGUMENT", "La dirección de la petición no es válida.");
         return false;
     }
