@@ -158,6 +158,12 @@ void Endpoint::atender(PeticionHttp p, Respondedor respondedor)
 
 void Endpoint::abrirCanal(QTcpSocket *socket)
 {
+    // Until its handshake ends the socket is the endpoint's: one the WebSocket server drops
+    // (a bad handshake, a time-out) goes with its connection.
+    socket->setParent(this);
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    m_enMejora.removeAll(nullptr);
+    m_enMejora.append(socket);
     // The WebSocket server reads the handshake still waiting in the socket and answers it.
     m_canales.handleConnection(socket);
 }
@@ -168,8 +174,19 @@ void Endpoint::nuevoCanal()
         QWebSocket *ws = m_canales.nextPendingConnection();
         if (!ws)
             continue;
-        // The channel owns it from here, not the WebSocket server.
+        // The channel owns it from here, not the WebSocket server; and the WebSocket owns its TCP
+        // socket, which it does not delete by itself (the socket's end frees its place among
+        // the connections).
         ws->setParent(nullptr);
+        for (qsizetype i = 0; i < m_enMejora.size(); ++i) {
+            QTcpSocket *s = m_enMejora[i];
+            if (s && s->peerPort() == ws->peerPort() && s->peerAddress() == ws->peerAddress()) {
+                disconnect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
+                s->setParent(ws);
+                m_enMejora.removeAt(i);
+                break;
+            }
+        }
         new CanalWs(std::unique_ptr<QWebSocket>(ws), m_servicio, m_enchufes, this);
     }
 }

@@ -15,6 +15,8 @@
 #include "service/Enchufes.h"
 #include "service/ServidorHttp.h"
 
+#include <QPointer>
+#include <QTcpSocket>
 #include <QThreadPool>
 #include <QWebSocketServer>
 
@@ -47,6 +49,7 @@ private:
     QThreadPool &m_pool;
     const QByteArray m_clave;
     QWebSocketServer m_canales;
+    QList<QPointer<QTcpSocket>> m_enMejora;   // handed to m_canales, handshake not done yet
 };
 
 } // namespace service

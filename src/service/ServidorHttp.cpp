@@ -97,6 +97,29 @@ struct ServidorHttp::Recuento {
     int total = 0;
 };
 
+// A connection's place in the count, held by its socket as a child: freed when the socket goes,
+// whoever owns it then (a connection, or a channel's WebSocket, which drops every signal
+// connection of its socket and so cannot be watched through `destroyed`).
+class PlazaConexion : public QObject {
+public:
+    PlazaConexion(QObject *socket, std::shared_ptr<ServidorHttp::Recuento> recuento, QHostAddress par)
+        : QObject(socket), m_recuento(std::move(recuento)), m_par(std::move(par))
+    {
+        ++m_recuento->total;
+        ++m_recuento->porPar[m_par];
+    }
+    ~PlazaConexion() override
+    {
+        --m_recuento->total;
+        if (--m_recuento->porPar[m_par] <= 0)
+            m_recuento->porPar.remove(m_par);
+    }
+
+private:
+    std::shared_ptr<ServidorHttp::Recuento> m_recuento;
+    QHostAddress m_par;
+};
+
 // One TCP connection: reads requests one after another and writes their replies.
 class ConexionHttp : public QObject {
 public:
@@ -683,15 +706,7 @@ void ServidorHttp::nuevasConexiones()
             connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
             continue;
         }
-        ++r.total;
-        ++r.porPar[par];
-        // Counted until the socket goes, whoever owns it then (a connection or a channel).
-        connect(s, &QObject::destroyed, [recuento = m_recuento, par] {
-            Recuento &r = *recuento;
-            --r.total;
-            if (--r.porPar[par] <= 0)
-                r.porPar.remove(par);
-        });
+        new PlazaConexion(s, m_recuento, par);
         new ConexionHttp(s, *this);
     }
 }

@@ -89,7 +89,10 @@ private:
     void nuevasConexiones();
     void alFallarAceptar(QAbstractSocket::SocketError error);
 
+public:
     struct Recuento;
+
+private:
     LimitesRed m_limites;
     QTcpServer m_tcp;
     std::shared_ptr<Recuento> m_recuento;

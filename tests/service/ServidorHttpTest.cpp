@@ -419,3 +419,26 @@ TEST(ServidorHttp, SinDescriptoresEsperaYVuelveAAceptar)
     }
     EXPECT_TRUE(llegado.startsWith("HTTP/1.1 404")) << llegado.toStdString();
 }
+
+TEST(ServidorHttp, UnCanalCuentaComoConexionMientrasVive)
+{
+    ServicioRed s([](OpcionesServicio &o) { o.limites.conexionesPorPar = 1; });
+    auto canal = std::make_unique<Canal>(s.url());
+    ASSERT_TRUE(canal->conectado());
+    ClienteCrudo sobra(s.url());
+    EXPECT_TRUE(sobra.esperarCierre());
+    EXPECT_EQ(sobra.estado(), 503);
+
+    // Once the channel closes its connection is free again.
+    canal.reset();
+    bool atendida = false;
+    for (int intento = 0; intento < 100 && !atendida; ++intento) {
+        ClienteCrudo otra(s.url());
+        otra.enviar(peticionCon("GET", "/nada"));
+        otra.esperarTexto("HTTP/1.1 ");
+        atendida = otra.estado() == 404;
+        if (!atendida)
+            QThread::msleep(20);
+    }
+    EXPECT_TRUE(atendida);
+}
