@@ -58,11 +58,6 @@ quint16 ServidorHttp::escuchar(const QHostAddress &direccion, quint16 puerto)
     return m_tcp.listen(direccion, puerto) ? m_tcp.serverPort() : 0;
 }
 
-int ServidorHttp::conexiones() const
-{
-    return m_recuento->total;
-}
-
 void ServidorHttp::nuevasConexiones()
 {
     while (QTcpSocket *s = m_tcp.nextPendingConnection()) {
@@ -99,7 +94,6 @@ void ServidorHttp::alFallarAceptar(QAbstractSocket::SocketError error)
     // signalling: pause, and try again later instead of spinning.
     m_tcp.pauseAccepting();
     m_pausado = true;
-    ++m_pausas;
     qCWarning(lcService).noquote() << QStringLiteral("No se pueden aceptar conexiones (%1); se reintenta en %2 ms.")
                                           .arg(m_tcp.errorString())
                                           .arg(m_limites.pausaSinDescriptores.count());

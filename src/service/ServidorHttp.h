@@ -69,11 +69,6 @@ public:
     quint16 escuchar(const QHostAddress &direccion, quint16 puerto);
     const LimitesRed &limites() const { return m_limites; }
 
-    // Open connections (channels included) and how many times accepting was paused for lack of
-    // file descriptors.
-    int conexiones() const;
-    int pausasSinDescriptores() const { return m_pausas; }
-
 protected:
     // The request without its body: `metodo`, `ruta` (decoded path), `consulta`, `cabeceras`,
     // `remitente`. May rewrite `ruta` (a prefix it consumed). `canal` is allowed only for a
@@ -96,7 +91,6 @@ private:
     LimitesRed m_limites;
     QTcpServer m_tcp;
     std::shared_ptr<Recuento> m_recuento;
-    int m_pausas = 0;
     bool m_pausado = false;
     QElapsedTimer m_avisoLleno;
 };

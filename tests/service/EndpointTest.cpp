@@ -350,10 +350,12 @@ TEST(Endpoint, LaClaveDelServicioIntegradoSeExigeEnTodasLasRutasYElCanal)
     for (const auto &c : casos) {
         const Respuesta r = pedir(s.url(), c.metodo, c.ruta, c.metodo == "POST" ? "{}" : "", {}, c.cabeceras);
         EXPECT_EQ(r.estado, c.estado) << c.nombre;
-        if (!c.cuerpo.isEmpty())
+        if (!c.cuerpo.isEmpty()) {
             EXPECT_EQ(r.cuerpo, c.cuerpo) << c.nombre;
-        if (c.estado == 403)
+        }
+        if (c.estado == 403) {
             EXPECT_EQ(r.objeto()["error"]["status"], "PERMISSION_DENIED") << c.nombre;
+        }
     }
 
     // The channel: refused without the key, usable with it.
@@ -411,7 +413,7 @@ TEST(Endpoint, LasPaginasWebSoloLeen)
     ServicioRed s;
     std::atomic<int> llamadas = 0;
     enchufarEco(*s.s, &llamadas);
-    for (const QByteArray origen : {QByteArray("https://malvado.example"), QByteArray("null")}) {
+    for (const QByteArray &origen : {QByteArray("https://malvado.example"), QByteArray("null")}) {
         const Cabeceras navegador = {{"Origin", origen}};
         const struct {
             QByteArray metodo;

@@ -168,7 +168,7 @@ TEST(ServidorHttp, LosTrozosCuentanContraElLimite)
     const QByteArray trozos = "Transfer-Encoding: chunked\r\n";
     const QByteArray trozo400 = "190\r\n" + QByteArray(400, 'y') + "\r\n";
 
-    for (const QByteArray ruta : {QByteArray("/poco/a"), QByteArray("/archivo/a")}) {
+    for (const QByteArray &ruta : {QByteArray("/poco/a"), QByteArray("/archivo/a")}) {
         // Within the cap: sizes in either case, extensions, trailers.
         ClienteCrudo bien(s.url());
         bien.enviar(peticionCon("PUT", ruta, trozos) + "1f4;x=1\r\n" + QByteArray(500, 'a') + "\r\n" + "1F4\r\n" +
@@ -224,17 +224,17 @@ TEST(ServidorHttp, UnaConexionSirveVariasPeticionesEnOrden)
     std::atomic<int> llamadas = 0;
     enchufarContador(*s.s, QStringLiteral("/r/"), {}, llamadas);
     ClienteCrudo c(s.url());
-    // Three requests at once: the answers come one after another, in order.
+    // Four requests at once: the answers come one after another, in order, the 404 last.
     c.enviar(peticionCon("GET", "/r/uno") + peticionCon("PUT", "/r/dos", "Content-Length: 3\r\n") + "abc" +
-             peticionCon("HEAD", "/r/tres"));
-    ASSERT_TRUE(c.esperarTexto(R"(HTTP/1.1 200 OK)"));
-    c.esperarCierre(1500);
+             peticionCon("HEAD", "/r/tres") + peticionCon("GET", "/nada"));
+    ASSERT_TRUE(c.esperarTexto("No existe."));
     const QByteArray &todo = c.llegado();
     const qsizetype uno = todo.indexOf(R"("ruta":"/r/uno")");
     const qsizetype dos = todo.indexOf(R"({"ruta":"/r/dos","tamano":3})");
     EXPECT_GE(uno, 0) << todo.toStdString();
     EXPECT_GT(dos, uno) << todo.toStdString();
     EXPECT_EQ(todo.count("HTTP/1.1 200 OK"), 3) << todo.toStdString();
+    EXPECT_GT(todo.indexOf("HTTP/1.1 404"), dos) << todo.toStdString();
     // HEAD: the length of what GET would send, and no body after it.
     EXPECT_FALSE(todo.contains(R"("ruta":"/r/tres")")) << todo.toStdString();
     EXPECT_EQ(llamadas, 3);
@@ -278,7 +278,7 @@ TEST(ServidorHttp, UnaSubidaVaAUnArchivoTemporalYNoAMemoria)
     EXPECT_TRUE(temporal.startsWith(s.dir.path())) << temporal.toStdString();
     EXPECT_EQ(QFile::permissions(temporal) & 0x0077, 0) << "la carpeta temporal es solo del dueño";
 
-    for (const QString ruta : {QStringLiteral("/subir/dejar"), QStringLiteral("/subir/quedar")}) {
+    for (const QString &ruta : {QStringLiteral("/subir/dejar"), QStringLiteral("/subir/quedar")}) {
         const Respuesta r = pedir(s.url(), "PUT", ruta, datos);
         EXPECT_EQ(r.estado, 200) << ruta.toStdString();
         QMutexLocker l(&visto.m);
