@@ -198,7 +198,9 @@ ConexionHttp::ConexionHttp(QTcpSocket *socket, ServidorHttp &servidor)
         }
     });
     connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
-    armar(m_limites.esperaInactiva);
+    // A new connection has the headers' time to bring its first request; only one that has been
+    // answered waits as long as an idle kept-alive connection may.
+    armar(m_limites.esperaCabeceras);
     if (m_socket->bytesAvailable() > 0)
         QTimer::singleShot(0, this, &ConexionHttp::procesar);
 }
@@ -217,7 +219,7 @@ void ConexionHttp::alVencer()
 {
     switch (m_estado) {
     case Estado::esperando:
-        m_socket->abort();
+        m_socket->disconnectFromHost();
         break;
     case Estado::cabeceras:
     case Estado::cuerpo:

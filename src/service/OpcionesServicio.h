@@ -14,8 +14,9 @@ struct LimitesRed {
     // The request line and headers of one request, in bytes and in lines (431 past them).
     qint64 maximoCabeceras = 64 * 1024;
     int maximoLineasCabecera = 100;
-    // From the first byte of a request until its headers are complete (a client that starts a
-    // request and never finishes it is cut off).
+    // Until a request's headers are complete, from its first byte (from the connection's start
+    // for its first request): a client that never finishes its headers, or connects and sends
+    // nothing, is cut off.
     std::chrono::milliseconds esperaCabeceras{10000};
     // Without a single byte moving: an idle kept-alive connection, a stalled body, a reader that
     // stopped reading a download.

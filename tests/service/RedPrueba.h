@@ -160,18 +160,19 @@ public:
         m_s.write(datos);
         m_s.flush();
     }
-    // Waits until what arrived holds `texto` (true) or the connection closed or 10 s passed.
-    bool esperarTexto(const QByteArray &texto, int ms = 10000)
+    // Waits until what arrived holds `texto` (`veces` times) (true) or the connection closed or
+    // `ms` passed.
+    bool esperarTexto(const QByteArray &texto, int ms = 10000, qsizetype veces = 1)
     {
         QElapsedTimer t;
         t.start();
-        while (!m_llegado.contains(texto) && t.elapsed() < ms) {
+        while (m_llegado.count(texto) < veces && t.elapsed() < ms) {
             if (m_s.bytesAvailable() == 0 && !m_s.waitForReadyRead(50) && m_s.state() != QAbstractSocket::ConnectedState)
                 break;
             m_llegado += m_s.readAll();
         }
         m_llegado += m_s.readAll();
-        return m_llegado.contains(texto);
+        return m_llegado.count(texto) >= veces;
     }
     // Waits until the server closed the connection (true), at most `ms`.
     bool esperarCierre(int ms = 10000)

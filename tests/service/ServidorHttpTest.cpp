@@ -62,11 +62,18 @@ TEST(ServidorHttp, CabecerasQueNoTerminanSeCortanAlVencer)
     ASSERT_TRUE(parada.esperarCierre());
     EXPECT_EQ(parada.estado(), 408);
 
-    // A connection that has sent nothing yet is idle, not late: it stays.
+    // A connection that never sends anything has the same time.
+    ClienteCrudo mudo(s.url());
+    EXPECT_TRUE(mudo.esperarCierre());
+    EXPECT_TRUE(mudo.llegado().isEmpty());
+
+    // Between the requests of a kept-alive connection it is idle, not late: it stays.
     ClienteCrudo quieto(s.url());
-    EXPECT_FALSE(quieto.esperarCierre(800));
     quieto.enviar(peticionCon("GET", "/nada"));
-    EXPECT_TRUE(quieto.esperarTexto("HTTP/1.1 404"));
+    ASSERT_TRUE(quieto.esperarTexto("No existe."));
+    EXPECT_FALSE(quieto.esperarCierre(800));
+    quieto.enviar(peticionCon("GET", "/otra"));
+    EXPECT_TRUE(quieto.esperarTexto("HTTP/1.1 404", 10000, 2));
 }
 
 TEST(ServidorHttp, UnaConexionInactivaSeCierra)
