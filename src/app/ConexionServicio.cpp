@@ -181,7 +181,12 @@ void ConexionServicio::iniciarIntegrado()
         qCInfo(lcApp) << "servicio integrado en marcha en" << m_url.toString();
         crearClientes(std::move(a.servicio));
     });
-    vigilante->setFuture(service::ServicioIntegrado::iniciarAparte(m_opciones.integrado));
+    // A new key each start: only this process knows it, so other users of the computer cannot
+    // use the service's loopback port. The clients take it from the service's options.
+    service::OpcionesServicio opciones = m_opciones.integrado;
+    if (opciones.clave.isEmpty())
+        opciones.clave = service::claveNueva();
+    vigilante->setFuture(service::ServicioIntegrado::iniciarAparte(std::move(opciones)));
 }
 
 void ConexionServicio::sondearRemoto()

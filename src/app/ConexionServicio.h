@@ -60,7 +60,8 @@ public:
     struct Opciones {
         // A standalone service (http://host:port); empty: the embedded one.
         QString direccion;
-        // How the embedded service starts (data folder, port). Unused with an address.
+        // How the embedded service starts (data folder, port). Unused with an address. Its key
+        // (`clave`) is made anew at each start when left empty, and given to the clients.
         service::OpcionesServicio integrado;
         // The database client's cache folder. None: carpetaCachePorDefecto(); empty: memory only.
         std::optional<QString> carpetaCache;

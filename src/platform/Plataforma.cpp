@@ -19,6 +19,11 @@ std::unique_ptr<Plataforma> Plataforma::conIntegrado(std::shared_ptr<service::Se
     p->m_integrado = std::move(integrado);
     p->m_url = p->m_integrado->servicio().url();
     p->crear(std::make_unique<db::TransporteLocal>(&p->m_integrado->servicio()), carpetaCache, red);
+    // The HTTP clients carry the service's per-launch key; the database client is in-process.
+    const QByteArray clave = p->m_integrado->servicio().opciones().clave;
+    p->m_auth->fijarClave(clave);
+    p->m_storage->fijarClave(clave);
+    p->m_callable->fijarClave(clave);
     return p;
 }
 

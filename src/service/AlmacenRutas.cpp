@@ -1,5 +1,6 @@
 // The HTTP side of the object storage: routes, downloads with ranges, and who may do what.
 #include "service/Almacen.h"
+#include "platform/base/Registro.h"
 
 #include "service/Servicio.h"
 #include "service/Tokens.h"
@@ -222,6 +223,9 @@ void Almacen::instalarEn(Servicio &servicio, const std::shared_ptr<Almacen> &alm
         auto r = s->leerAhora(Identidad::delServidor(), documento);
         return r.ok() && r->has_value();
     });
+    // Uploads stream beside the objects, so taking one in is a rename on one filesystem.
+    if (!servicio.ponerCarpetaTemporal(QString::fromStdString(almacen->carpetaTemporal().string())))
+        qCWarning(lcService) << "No se pudo preparar la carpeta temporal del almacén; las subidas se copiarán.";
     for (const Ruta &r : almacen->rutas())
         servicio.registrarRuta(r.metodo, r.prefijo, [almacen](const PeticionHttp &p) { return almacen->manejar(p); },
                                r.opciones);

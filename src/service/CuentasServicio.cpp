@@ -140,7 +140,7 @@ std::unique_ptr<CuentasServicio> CuentasServicio::instalar(Servicio &servicio, R
     estado->correo = std::make_unique<Correo>(op.correo ? *op.correo : ConfigCorreo::desdeEntorno(carpeta));
     std::string prefijo = op.prefijoDescarga;
     if (prefijo.empty())
-        prefijo = servicio.url().toString(QUrl::StripTrailingSlash).toStdString() + "/almacen/o/";
+        prefijo = (servicio.url().toString(QUrl::StripTrailingSlash) + servicio.rutaConClave(QStringLiteral("/almacen/o/"))).toStdString();
     estado->almacen = std::make_unique<Almacen>(carpeta / "almacen", prefijo, op.almacen);
     estado->documentos = std::make_unique<DocumentosServicio>(servicio);
     estado->funciones =

@@ -102,6 +102,18 @@ std::shared_ptr<void> Enchufes::alTerminarSesiones(std::function<void()> aviso) 
     return a ? a(std::move(aviso)) : nullptr;
 }
 
+void Enchufes::ponerCarpetaTemporal(const QString &carpeta)
+{
+    QWriteLocker l(&m_cerrojo);
+    m_carpetaTemporal = carpeta;
+}
+
+QString Enchufes::carpetaTemporal() const
+{
+    QReadLocker l(&m_cerrojo);
+    return m_carpetaTemporal;
+}
+
 ManejadorFuncion Enchufes::funcion(const QString &nombre) const
 {
     QReadLocker l(&m_cerrojo);

@@ -18,6 +18,9 @@ public:
                        OpcionesRuta opciones = {});
     void ponerVerificador(VerificadorIdentidad verificador);
     void ponerControlSesiones(ControlSesiones control);
+    // Where bodies of routes with OpcionesRuta::cuerpoEnArchivo are streamed.
+    void ponerCarpetaTemporal(const QString &carpeta);
+    QString carpetaTemporal() const;
 
     ManejadorFuncion funcion(const QString &nombre) const;
     ManejadorRuta ruta(const QByteArray &metodo, const QString &ruta, OpcionesRuta *opciones = nullptr) const;
@@ -47,6 +50,7 @@ private:
     std::vector<Ruta> m_rutas;
     VerificadorIdentidad m_verificador;
     ControlSesiones m_control;
+    QString m_carpetaTemporal;
 };
 
 } // namespace service

@@ -2,13 +2,12 @@
 
 #include "service/CanalWs.h"
 #include "service/Servicio.h"
+#include "service/Tokens.h"
 #include "platform/base/Registro.h"
 
 #include "platform/db/Json.h"
 
 #include <QFile>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -20,54 +19,17 @@ namespace {
 
 using Cabeceras = QList<QPair<QByteArray, QByteArray>>;
 
-// The preflight answer: any origin may call, with the two headers callers send. Tokens
-// travel in the Authorization header, never in cookies, so no credentials are allowed.
+// The preflight's answer, for the app's warm-up. Tokens travel in the Authorization header,
+// never in cookies, so no credentials are allowed; requests from web pages never get this far.
 const Cabeceras &cabecerasCors()
 {
     static const Cabeceras c = {
         {"Access-Control-Allow-Origin", "*"},
         {"Access-Control-Allow-Methods", "GET, POST, PUT, DELETE, HEAD, OPTIONS"},
-        {"Access-Control-Allow-Headers", "content-type, authorization, range, x-goog-meta, cache-control"},
+        {"Access-Control-Allow-Headers", "content-type, authorization, range, x-goog-meta, cache-control, x-tandelo-clave"},
         {"Access-Control-Max-Age", "3600"},
     };
     return c;
-}
-
-QByteArray nombreMetodo(QHttpServerRequest::Method m)
-{
-    switch (m) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    default: return "";
-    }
-}
-
-// Writes a full reply; the socket may have gone while a handler ran.
-void responder(const std::shared_ptr<QHttpServerResponder> &r, const QPointer<QTcpSocket> &socket, int estado,
-               const Cabeceras &cabeceras, const QByteArray &cuerpo, bool sinCuerpo = false)
-{
-    if (!socket)
-        return;
-    r->writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(estado));
-    bool conLongitud = false;
-    for (const auto &[k, v] : cabeceras) {
-        if (k.compare("Content-Length", Qt::CaseInsensitive) == 0)
-            conLongitud = true;
-        r->writeHeader(k, v);
-    }
-    for (const auto &[k, v] : cabecerasCors())
-        r->writeHeader(k, v);
-    if (!conLongitud)
-        r->writeHeader("Content-Length", QByteArray::number(cuerpo.size()));
-    if (sinCuerpo || cuerpo.isEmpty())
-        r->writeBody(QByteArray());
-    else
-        r->writeBody(cuerpo);
 }
 
 QByteArray jsonError(const ErrorFuncion &e)
@@ -78,96 +40,184 @@ QByteArray jsonError(const ErrorFuncion &e)
     return QByteArray::fromStdString(nlohmann::json{{"error", err}}.dump());
 }
 
+RespuestaHttp respuestaError(int estado, const ErrorFuncion &e)
+{
+    return RespuestaHttp{estado, {{"Content-Type", "application/json"}}, jsonError(e), std::nullopt, 0, -1};
+}
+
+RespuestaHttp noExiste()
+{
+    return respuestaError(404, ErrorFuncion::de(QStringLiteral("NOT_FOUND"), QStringLiteral("No existe.")));
+}
+
+// The name of a callable function in its path, or empty.
+QString nombreFuncion(const QByteArray &metodo, const QString &ruta)
+{
+    static const QRegularExpression nombreValido(QStringLiteral("^/([A-Za-z0-9]+)$"));
+    if (metodo != "POST")
+        return {};
+    const auto coincide = nombreValido.match(ruta);
+    return coincide.hasMatch() ? coincide.captured(1) : QString();
+}
+
 } // namespace
 
 Endpoint::Endpoint(Servicio &servicio, Enchufes &enchufes, QThreadPool &pool, QObject *parent)
-    : QAbstractHttpServer(parent), m_servicio(servicio), m_enchufes(enchufes), m_pool(pool)
+    : ServidorHttp(servicio.opciones().limites, parent), m_servicio(servicio), m_enchufes(enchufes), m_pool(pool),
+      m_clave(servicio.opciones().clave),
+      m_canales(QStringLiteral("Tandelo"), QWebSocketServer::NonSecureMode)
 {
-    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &Endpoint::nuevoCanal);
+    m_canales.setHandshakeTimeout(servicio.opciones().limites.esperaCabeceras);
+    connect(&m_canales, &QWebSocketServer::newConnection, this, &Endpoint::nuevoCanal);
 }
 
 Endpoint::~Endpoint() = default;
 
+// The key in its header, or as the path's first segments /k/<clave> (taken off the path).
+bool Endpoint::conClave(PeticionHttp &p) const
+{
+    if (m_clave.isEmpty())
+        return true;
+    const std::string clave = m_clave.toStdString();
+    static const QString kPrefijo = QStringLiteral("/k/");
+    bool valida = false;
+    if (p.ruta.startsWith(kPrefijo)) {
+        const qsizetype fin = p.ruta.indexOf(QLatin1Char('/'), kPrefijo.size());
+        const QString dada = p.ruta.mid(kPrefijo.size(), fin < 0 ? -1 : fin - kPrefijo.size());
+        if (!Tokens::iguales(dada.toStdString(), clave))
+            return false;
+        p.ruta = fin < 0 ? QStringLiteral("/") : p.ruta.mid(fin);
+        valida = true;
+    } else {
+        const QByteArray dada = p.cabecera(kCabeceraClave);
+        valida = !dada.isEmpty() && Tokens::iguales(dada.toStdString(), clave);
+    }
+    // Handlers never see it, so none can log it.
+    p.cabeceras.removeIf([](const auto &c) { return c.first.compare(kCabeceraClave, Qt::CaseInsensitive) == 0; });
+    return valida;
+}
+
+Admision Endpoint::admitir(PeticionHttp &p, bool mejora)
+{
+    if (!conClave(p))
+        return Admision::rechazo(respuestaError(
+            403, ErrorFuncion::de(QStringLiteral("PERMISSION_DENIED"), QStringLiteral("Falta la clave de este servicio."))));
+
+    // Browsers send an Origin with every request a page makes to another site, and a page
+    // can make the simple ones without asking first: only reads are let through.
+    const bool lectura = !mejora && (p.metodo == "GET" || p.metodo == "HEAD");
+    if (!p.cabecera("Origin").isEmpty() && !lectura)
+        return Admision::rechazo(respuestaError(
+            403, ErrorFuncion::de(QStringLiteral("PERMISSION_DENIED"),
+                                  QStringLiteral("El servicio no atiende peticiones de páginas web."))));
+
+    if (p.metodo == "OPTIONS") {
+        RespuestaHttp r;
+        r.estado = 204;
+        r.cabeceras = cabecerasCors();
+        return Admision::rechazo(std::move(r));
+    }
+    if (mejora) {
+        if (p.ruta != QLatin1String("/canal"))
+            return Admision::rechazo(noExiste());
+        Admision a;
+        a.tipo = Admision::Tipo::canal;
+        return a;
+    }
+    Admision a;
+    if (m_enchufes.ruta(p.metodo, p.ruta, &a.opciones)) {
+        if (a.opciones.cuerpoEnArchivo)
+            a.carpetaTemporal = m_enchufes.carpetaTemporal();
+        return a;
+    }
+    const QString nombre = nombreFuncion(p.metodo, p.ruta);
+    if (nombre.isEmpty())
+        return Admision::rechazo(noExiste());
+    if (!m_enchufes.funcion(nombre))
+        return Admision::rechazo(respuestaError(
+            404, ErrorFuncion::de(QStringLiteral("NOT_FOUND"), QStringLiteral("No existe la función %1.").arg(nombre))));
+    a.opciones.maximoCuerpo = kMaximoCuerpoFuncion;
+    return a;
+}
+
+void Endpoint::atender(PeticionHttp p, Respondedor respondedor)
+{
+    if (ManejadorRuta m = m_enchufes.ruta(p.metodo, p.ruta)) {
+        atenderRuta(std::move(p), std::move(respondedor), std::move(m));
+        return;
+    }
+    const QString nombre = nombreFuncion(p.metodo, p.ruta);
+    if (!p.cuerpoEnArchivo.isEmpty())
+        QFile::remove(p.cuerpoEnArchivo);
+    if (nombre.isEmpty()) {
+        respondedor.responder(noExiste());
+        return;
+    }
+    llamarFuncion(std::move(p), std::move(respondedor), nombre);
+}
+
+void Endpoint::abrirCanal(QTcpSocket *socket)
+{
+    // Until its handshake ends the socket is the endpoint's: one the WebSocket server drops
+    // (a bad handshake, a time-out) goes with its connection.
+    socket->setParent(this);
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    m_enMejora.removeAll(nullptr);
+    m_enMejora.append(socket);
+    // The WebSocket server reads the handshake still waiting in the socket and answers it.
+    m_canales.handleConnection(socket);
+}
+
 void Endpoint::nuevoCanal()
 {
-    while (hasPendingWebSocketConnections()) {
-        std::unique_ptr<QWebSocket> ws = nextPendingWebSocketConnection();
+    while (m_canales.hasPendingConnections()) {
+        QWebSocket *ws = m_canales.nextPendingConnection();
         if (!ws)
             continue;
-        if (ws->requestUrl().path() != QLatin1String("/canal")) {
-            ws->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("ruta desconocida"));
-            ws.release()->deleteLater();
-            continue;
+        // The channel owns it from here, not the WebSocket server; and the WebSocket owns its TCP
+        // socket, which it does not delete by itself (the socket's end frees its place among
+        // the connections).
+        ws->setParent(nullptr);
+        for (qsizetype i = 0; i < m_enMejora.size(); ++i) {
+            QTcpSocket *s = m_enMejora[i];
+            if (s && s->peerPort() == ws->peerPort() && s->peerAddress() == ws->peerAddress()) {
+                disconnect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
+                s->setParent(ws);
+                m_enMejora.removeAt(i);
+                break;
+            }
         }
-        new CanalWs(std::move(ws), m_servicio, m_enchufes, this);
+        new CanalWs(std::unique_ptr<QWebSocket>(ws), m_servicio, m_enchufes, this);
     }
 }
 
-bool Endpoint::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+void Endpoint::llamarFuncion(PeticionHttp p, Respondedor respondedor, const QString &nombre)
 {
-    const QByteArray metodo = nombreMetodo(request.method());
-    const QString ruta = request.url().path();
-
-    // The channel's upgrade: accepting it here lets the server hand the socket over as a
-    // WebSocket (newWebSocketConnection).
-    if (ruta == QLatin1String("/canal") && request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
-        return true;
-    if (metodo == "OPTIONS") {
-        auto r = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-        responder(r, socket, 204, {}, {});
-        return true;
-    }
-    if (ManejadorRuta m = m_enchufes.ruta(metodo, ruta)) {
-        atenderRuta(request, socket, std::move(m));
-        return true;
-    }
-    static const QRegularExpression nombreValido(QStringLiteral("^/([A-Za-z0-9]+)$"));
-    const auto coincide = nombreValido.match(ruta);
-    if (metodo == "POST" && coincide.hasMatch()) {
-        llamarFuncion(request, socket, coincide.captured(1));
-        return true;
-    }
-    return false;
-}
-
-void Endpoint::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
-{
-    auto r = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-    const QByteArray cuerpo = jsonError(ErrorFuncion::de(QStringLiteral("NOT_FOUND"), QStringLiteral("No existe.")));
-    responder(r, socket, 404, {{"Content-Type", "application/json"}}, cuerpo);
-}
-
-void Endpoint::llamarFuncion(const QHttpServerRequest &request, QTcpSocket *socket, const QString &nombre)
-{
-    auto r = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-    QPointer<QTcpSocket> s(socket);
-    const Cabeceras json = {{"Content-Type", "application/json"}};
-
     ManejadorFuncion manejador = m_enchufes.funcion(nombre);
     if (!manejador) {
         const auto e = ErrorFuncion::de(QStringLiteral("NOT_FOUND"), QStringLiteral("No existe la función %1.").arg(nombre));
-        responder(r, s, 404, json, jsonError(e));
+        respondedor.responder(respuestaError(404, e));
         return;
     }
 
     LlamadaFuncion llamada;
     llamada.nombre = nombre;
-    llamada.remitente = request.remoteAddress();
-    llamada.identidad = m_enchufes.identidadDeCabecera(request.value("authorization"), llamada.tokenRechazado);
+    llamada.remitente = p.remitente;
+    llamada.identidad = m_enchufes.identidadDeCabecera(p.cabecera("authorization"), llamada.tokenRechazado);
 
     // Parsed with a depth limit: a body of a million nested brackets must not exhaust the stack.
-    const db::Result<nlohmann::json> leido = db::parseJson(request.body().toStdString());
+    const db::Result<nlohmann::json> leido = db::parseJson(p.cuerpo.toStdString());
     const nlohmann::json cuerpo = leido.ok() ? *leido : nlohmann::json();
     if (!cuerpo.is_object()) {
         const auto e = ErrorFuncion::de(QStringLiteral("INVALID_ARGUMENT"),
                                         QStringLiteral("La petición no es un objeto JSON."));
-        responder(r, s, 400, json, jsonError(e));
+        respondedor.responder(respuestaError(400, e));
         return;
     }
     if (auto it = cuerpo.find("data"); it != cuerpo.end() && !it->is_null())
         llamada.datos = *it;
 
-    m_pool.start([this, r, s, json, manejador = std::move(manejador), llamada = std::move(llamada)] {
+    m_pool.start([this, respondedor, manejador = std::move(manejador), llamada = std::move(llamada)] {
         RespuestaFuncion respuesta;
         try {
             respuesta = manejador(llamada);
@@ -175,34 +225,22 @@ void Endpoint::llamarFuncion(const QHttpServerRequest &request, QTcpSocket *sock
             qCWarning(lcService) << "La función" << llamada.nombre << "falló:" << ex.what();
             respuesta = ErrorFuncion::de(QStringLiteral("INTERNAL"), QStringLiteral("Error interno."));
         }
-        int estado = 200;
-        QByteArray cuerpo;
+        RespuestaHttp r;
         if (const auto *e = std::get_if<ErrorFuncion>(&respuesta)) {
-            estado = e->http ? e->http : estadoHttp(e->estado);
-            cuerpo = jsonError(*e);
+            r = respuestaError(e->http ? e->http : estadoHttp(e->estado), *e);
         } else {
-            cuerpo = QByteArray::fromStdString(nlohmann::json{{"result", std::get<nlohmann::json>(respuesta)}}.dump());
+            r.cabeceras = {{"Content-Type", "application/json"}};
+            r.cuerpo = QByteArray::fromStdString(nlohmann::json{{"result", std::get<nlohmann::json>(respuesta)}}.dump());
         }
-        QMetaObject::invokeMethod(this, [r, s, json, estado, cuerpo] { responder(r, s, estado, json, cuerpo); },
+        QMetaObject::invokeMethod(this, [respondedor, r = std::move(r)] { respondedor.responder(r); },
                                   Qt::QueuedConnection);
     });
 }
 
-void Endpoint::atenderRuta(const QHttpServerRequest &request, QTcpSocket *socket, ManejadorRuta manejador)
+void Endpoint::atenderRuta(PeticionHttp p, Respondedor respondedor, ManejadorRuta manejador)
 {
-    auto r = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-    QPointer<QTcpSocket> s(socket);
-
-    PeticionHttp p;
-    p.metodo = nombreMetodo(request.method());
-    p.ruta = request.url().path();
-    p.consulta = request.query();
-    p.cabeceras = request.headers();
-    p.cuerpo = request.body();
-    p.remitente = request.remoteAddress();
     p.identidad = m_enchufes.identidadDeCabecera(p.cabecera("authorization"), p.tokenRechazado);
-
-    m_pool.start([this, r, s, manejador = std::move(manejador), p = std::move(p)] {
+    m_pool.start([this, respondedor, manejador = std::move(manejador), p = std::move(p)] {
         RespuestaHttp resp;
         try {
             resp = manejador(p);
@@ -210,17 +248,11 @@ void Endpoint::atenderRuta(const QHttpServerRequest &request, QTcpSocket *socket
             qCWarning(lcService) << "La ruta" << p.ruta << "falló:" << ex.what();
             resp = RespuestaHttp{500, {}, {}, std::nullopt, 0, -1};
         }
-        if (resp.archivo) {
-            QFile f(*resp.archivo);
-            if (f.open(QIODevice::ReadOnly) && f.seek(resp.desde))
-                resp.cuerpo = resp.longitud < 0 ? f.readAll() : f.read(resp.longitud);
-            else
-                resp = RespuestaHttp{404, {}, {}, std::nullopt, 0, -1};
-        }
-        const bool head = p.metodo == "HEAD";
-        QMetaObject::invokeMethod(
-            this, [r, s, resp = std::move(resp), head] { responder(r, s, resp.estado, resp.cabeceras, resp.cuerpo, head); },
-            Qt::QueuedConnection);
+        // Whatever the handler did not move away.
+        if (!p.cuerpoEnArchivo.isEmpty())
+            QFile::remove(p.cuerpoEnArchivo);
+        QMetaObject::invokeMethod(this, [respondedor, resp = std::move(resp)] { respondedor.responder(resp); },
+                                  Qt::QueuedConnection);
     });
 }
 

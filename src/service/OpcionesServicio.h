@@ -1,9 +1,32 @@
 #pragma once
-// How a service starts: where its data lives and where it listens.
+// How a service starts: where its data lives, where it listens, who may call it and how much
+// one connection may hold.
+#include <QByteArray>
 #include <QHostAddress>
 #include <QString>
 
+#include <chrono>
+
 namespace service {
+
+// What one connection of the HTTP endpoint may hold, and for how long. Tests shorten them.
+struct LimitesRed {
+    // The request line and headers of one request, in bytes and in lines (431 past them).
+    qint64 maximoCabeceras = 64 * 1024;
+    int maximoLineasCabecera = 100;
+    // Until a request's headers are complete, from its first byte (from the connection's start
+    // for its first request): a client that never finishes its headers, or connects and sends
+    // nothing, is cut off.
+    std::chrono::milliseconds esperaCabeceras{10000};
+    // Without a single byte moving: an idle kept-alive connection, a stalled body, a reader that
+    // stopped reading a download.
+    std::chrono::milliseconds esperaInactiva{60000};
+    // Open connections (WebSocket channels included) from one address, and in all.
+    int conexionesPorPar = 64;
+    int conexionesTotales = 256;
+    // Out of file descriptors (EMFILE/ENFILE), the endpoint stops accepting for this long.
+    std::chrono::milliseconds pausaSinDescriptores{1000};
+};
 
 struct OpcionesServicio {
     // Folder of the database file and of everything else the service keeps. Empty: the
@@ -18,9 +41,24 @@ struct OpcionesServicio {
     // A channel whose client reads slower than its listens produce is closed once this many
     // bytes wait to be sent; the client reconnects and resumes without the unchanged documents.
     qint64 limiteSalidaCanal = 256LL * 1024 * 1024;
+    // The per-launch key of an embedded service (claveNueva()): every request must carry it in
+    // the header `X-Tandelo-Clave` (or its path must begin with /k/<clave>/, as download URLs
+    // do), so that other users of the same computer cannot use the loopback port. Empty: no key
+    // (the standalone `tandelo-servicio`, reached from other computers). A secret: never logged.
+    QByteArray clave;
+    // Where request bodies of file uploads are streamed. Empty: <carpetaDatos>/temporal (0700).
+    // Servicio::ponerCarpetaTemporal() moves it later (beside the stored objects).
+    QString carpetaTemporal;
+    LimitesRed limites;
 };
 
 // $XDG_DATA_HOME/Tandelo/servicio (~/.local/share/Tandelo/servicio).
 QString carpetaDatosPorDefecto();
+
+// A fresh per-launch key: 32 bytes from the CSPRNG, base64url (safe in a URL path).
+QByteArray claveNueva();
+
+// The header that carries the key.
+inline constexpr char kCabeceraClave[] = "X-Tandelo-Clave";
 
 } // namespace service

@@ -4,6 +4,7 @@
 #include "service/Endpoint.h"
 #include "service/Enchufes.h"
 #include "service/Motor.h"
+#include "service/Tokens.h"
 #include "platform/base/Registro.h"
 
 #include <QDir>
@@ -19,6 +20,11 @@ namespace service {
 QString carpetaDatosPorDefecto()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tandelo/servicio");
+}
+
+QByteArray claveNueva()
+{
+    return QByteArray::fromStdString(Tokens::aleatorio(32));
 }
 
 struct Servicio::Red {
@@ -89,6 +95,27 @@ quint16 Servicio::puerto() const
     return m_red ? m_red->puerto : 0;
 }
 
+QString Servicio::rutaConClave(const QString &ruta) const
+{
+    if (m_opciones.clave.isEmpty())
+        return ruta;
+    return QStringLiteral("/k/") + QString::fromLatin1(m_opciones.clave) + ruta;
+}
+
+bool Servicio::ponerCarpetaTemporal(const QString &carpeta)
+{
+    if (carpeta.isEmpty() || !QDir().mkpath(carpeta))
+        return false;
+    QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_enchufes->ponerCarpetaTemporal(carpeta);
+    return true;
+}
+
+QString Servicio::carpetaTemporal() const
+{
+    return m_enchufes->carpetaTemporal();
+}
+
 QUrl Servicio::url() const
 {
     if (!m_red)
@@ -138,6 +165,15 @@ bool Servicio::iniciar(QString *error)
     m_motor->arrancar();
 
     if (m_opciones.escucharRed) {
+        // Upload bodies land here before their handler moves them; what a crash left is garbage.
+        const QString temporal = m_opciones.carpetaTemporal.isEmpty() ? carpeta + QStringLiteral("/temporal")
+                                                                      : m_opciones.carpetaTemporal;
+        if (!ponerCarpetaTemporal(temporal))
+            return fallar(QStringLiteral("No se pudo crear la carpeta temporal %1.").arg(temporal));
+        const QDir dirTemporal(temporal);
+        for (const QString &resto : dirTemporal.entryList({QStringLiteral("subida-*")}, QDir::Files | QDir::Hidden))
+            QFile::remove(dirTemporal.filePath(resto));
+
         m_red = std::make_unique<Red>();
         m_red->hilo.setObjectName(QStringLiteral("tandelo-servicio-red"));
         m_red->contexto = new QObject;
@@ -148,7 +184,7 @@ bool Servicio::iniciar(QString *error)
             m_red->contexto,
             [&] {
                 auto *ep = new Endpoint(*this, *m_enchufes, m_red->pool, m_red->contexto);
-                puerto = ep->listen(dir, m_opciones.puerto);
+                puerto = ep->escuchar(dir, m_opciones.puerto);
             },
             Qt::BlockingQueuedConnection);
         if (puerto == 0)

@@ -124,6 +124,9 @@ public:
     QString carpetaDatos() const;
     quint16 puerto() const;                // the port the endpoint listens on (0: none)
     QUrl url() const;                      // http://127.0.0.1:<port>; the channel is ws://…/canal
+    // `ruta` ("/almacen/o/") behind the key's path prefix (/k/<clave>/almacen/o/), for URLs
+    // that must work without headers (downloads); `ruta` as is without a key.
+    QString rutaConClave(const QString &ruta) const;
 
     // --- What other parts plug into the endpoint (see Rutas.h). ---
     void registrarFuncion(const QString &nombre, ManejadorFuncion manejador);
@@ -132,6 +135,11 @@ public:
     void ponerVerificador(VerificadorIdentidad verificador);
     // How the WebSocket channels learn that an identity they hold has ended (see Identidad.h).
     void ponerControlSesiones(ControlSesiones control);
+    // Where upload bodies are streamed (routes with OpcionesRuta::cuerpoEnArchivo); created
+    // owner-only. Best on the filesystem of the place they are moved to, so a rename keeps them.
+    // Default: OpcionesServicio::carpetaTemporal, or <carpetaDatos>/temporal.
+    bool ponerCarpetaTemporal(const QString &carpeta);
+    QString carpetaTemporal() const;
     // The identity of a bearer token through the installed verifier; anonymous (and
     // `rechazado`) when it is refused. In-process clients call this with their ID token.
     Identidad verificar(const QByteArray &token, bool *rechazado = nullptr) const;

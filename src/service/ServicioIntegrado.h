@@ -3,10 +3,12 @@
 // the endpoint (Servicio) with accounts, object storage and the callable functions plugged
 // in. The app starts one at launch when no service address is configured:
 //
+//     service::OpcionesServicio o;
+//     o.clave = service::claveNueva();   // per launch: every request must carry it
 //     QString error;
-//     auto integrado = service::ServicioIntegrado::iniciar({}, &error);   // XDG data folder, loopback
+//     auto integrado = service::ServicioIntegrado::iniciar(o, &error);   // XDG data folder, loopback
 //     if (!integrado) … show `error` …
-//     integrado->servicio().url();   // for the HTTP clients (functions, storage, accounts)
+//     integrado->servicio().url();   // for the HTTP clients (functions, storage, accounts), with the key
 //
 // Everything runs on the service's own threads. Starting opens and checks the SQLite file,
 // which takes a moment on a large one: the GUI thread uses iniciarAparte() and awaits the

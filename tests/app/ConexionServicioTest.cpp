@@ -9,6 +9,7 @@
 #include "platform/auth/Auth.h"
 #include "platform/cliente/Database.h"
 #include "platform/functions/Callable.h"
+#include "platform/storage/Storage.h"
 #include "service/Servicio.h"
 #include "service/ServicioIntegrado.h"
 #include "theme/TaErrorPanel.h"
@@ -20,6 +21,9 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -171,6 +175,101 @@ TEST_F(Arranque, IntegradoArrancaSinBloquearYGuardaYLee)
     const std::string uid = entrar(c, "ana@example.com", true);
     ASSERT_FALSE(uid.empty());
     idaYVuelta(c, uid, "hola desde el servicio integrado");
+}
+
+namespace {
+
+QMutex g_registroMutex;
+QStringList g_registro;
+QtMessageHandler g_registroAnterior = nullptr;
+
+void guardarRegistro(QtMsgType tipo, const QMessageLogContext &ctx, const QString &texto)
+{
+    {
+        QMutexLocker l(&g_registroMutex);
+        g_registro.append(texto);
+    }
+    if (g_registroAnterior)
+        g_registroAnterior(tipo, ctx, texto);
+}
+
+// A GET without any header of the app's clients, as another program would send it.
+int estadoDeGet(const QUrl &url, QByteArray *cuerpo = nullptr)
+{
+    QNetworkAccessManager red;
+    QNetworkReply *r = red.get(QNetworkRequest(url));
+    EXPECT_TRUE(QTest::qWaitFor([r] { return r->isFinished(); }, kEsperaRespuesta));
+    const int estado = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (cuerpo)
+        *cuerpo = r->readAll();
+    delete r;
+    return estado;
+}
+
+} // namespace
+
+TEST_F(Arranque, IntegradoTieneUnaClavePorArranqueQueSoloLlevanSusClientes)
+{
+    {
+        QMutexLocker l(&g_registroMutex);
+        g_registro.clear();
+    }
+    g_registroAnterior = qInstallMessageHandler(guardarRegistro);
+    QByteArray clave;
+    {
+        ConexionServicio c(integrado());
+        c.iniciar();
+        ASSERT_TRUE(esperarEstado(c, Estado::listo)) << c.error().toStdString();
+        clave = c.servicioIntegrado()->servicio().opciones().clave;
+        ASSERT_GE(clave.size(), 40);
+
+        // Another program on this computer reaches the port but not the service.
+        QUrl usuario = c.url();
+        usuario.setPath(QStringLiteral("/cuentas/usuario"));
+        EXPECT_EQ(estadoDeGet(usuario), 403);
+
+        // The app's own clients carry it: accounts, functions, storage.
+        const std::string uid = entrar(c, "clave@example.com", true);
+        ASSERT_FALSE(uid.empty());
+        const auto llamada = QCoro::waitFor(c.callable()->post(QStringLiteral("noExiste"), "{}", std::chrono::seconds(10)));
+        EXPECT_EQ(llamada.estado, 404) << llamada.cuerpo.toStdString();
+        EXPECT_TRUE(c.callable()->preflight(QStringLiteral("noExiste")));
+
+        const std::string ruta = "usuarios/" + uid + "/nota.txt";
+        std::optional<storage::StorageResult<storage::Metadata>> subida;
+        storage::UploadTask *tarea = c.storage()->putData(ruta, "hola", {});
+        QObject::connect(tarea, &storage::UploadTask::finished, [&](const auto &r) { subida = r; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return subida.has_value(); }, kEsperaRespuesta));
+        ASSERT_TRUE(subida->ok()) << subida->error.message;
+
+        // Download URLs carry it in their path, so the image loader needs no header.
+        const auto url = QCoro::waitFor(c.storage()->downloadURL(ruta));
+        ASSERT_TRUE(url.ok()) << url.error.message;
+        const QString descarga = QString::fromStdString(*url.value);
+        EXPECT_TRUE(descarga.contains(QStringLiteral("/k/") + QString::fromLatin1(clave) + QStringLiteral("/almacen/o/")))
+            << descarga.toStdString();
+        QByteArray cuerpo;
+        EXPECT_EQ(estadoDeGet(QUrl(descarga), &cuerpo), 200);
+        EXPECT_EQ(cuerpo, "hola");
+        QString sinClave = descarga;
+        sinClave.remove(QStringLiteral("/k/") + QString::fromLatin1(clave));
+        EXPECT_EQ(estadoDeGet(QUrl(sinClave)), 403);
+    }
+
+    // The next launch has another one.
+    {
+        ConexionServicio c(integrado());
+        c.iniciar();
+        ASSERT_TRUE(esperarEstado(c, Estado::listo)) << c.error().toStdString();
+        const QByteArray otra = c.servicioIntegrado()->servicio().opciones().clave;
+        EXPECT_GE(otra.size(), 40);
+        EXPECT_NE(otra, clave);
+    }
+    qInstallMessageHandler(g_registroAnterior);
+    QMutexLocker l(&g_registroMutex);
+    EXPECT_FALSE(g_registro.isEmpty());
+    for (const QString &linea : std::as_const(g_registro))
+        EXPECT_FALSE(linea.contains(QString::fromLatin1(clave))) << "la clave en el registro: " << linea.toStdString();
 }
 
 TEST_F(Arranque, IntegradoConLaCarpetaOcupadaFallaConSuTextoYReintentaLuego)

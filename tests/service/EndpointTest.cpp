@@ -295,3 +295,150 @@ TEST(Endpoint, UnClienteQueNoLeeSeDesconecta)
     ASSERT_TRUE(cerrado.wait(5000));
     EXPECT_EQ(c.socket()->closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
 }
+
+namespace {
+
+using Cabeceras = QList<QPair<QByteArray, QByteArray>>;
+
+// A function and two routes that say what they saw: the path, and whether the key reached them.
+void enchufarEco(Servicio &s, std::atomic<int> *llamadas = nullptr)
+{
+    s.registrarFuncion(QStringLiteral("eco"), [llamadas](const LlamadaFuncion &) -> RespuestaFuncion {
+        if (llamadas)
+            ++*llamadas;
+        return json{{"ok", true}};
+    });
+    auto ruta = [llamadas](const PeticionHttp &p) {
+        if (llamadas)
+            ++*llamadas;
+        RespuestaHttp r;
+        r.cabeceras = {{"Content-Type", "text/plain"}};
+        r.cuerpo = p.ruta.toUtf8() + '|' + (p.cabecera(kCabeceraClave).isEmpty() ? "sin" : "con");
+        return r;
+    };
+    s.registrarRuta("GET", QStringLiteral("/almacen/"), ruta);
+    s.registrarRuta("PUT", QStringLiteral("/almacen/"), ruta);
+}
+
+} // namespace
+
+TEST(Endpoint, LaClaveDelServicioIntegradoSeExigeEnTodasLasRutasYElCanal)
+{
+    ServicioRed s([](OpcionesServicio &o) { o.clave = claveNueva(); });
+    s->ponerVerificador(verificadorDePrueba);
+    enchufarEco(*s.s);
+    const QByteArray clave = s->opciones().clave;
+    ASSERT_GE(clave.size(), 40);
+    const QByteArray otra = claveNueva();
+    const Cabeceras conClave = {{kCabeceraClave, clave}};
+
+    const struct {
+        const char *nombre;
+        QByteArray metodo;
+        QString ruta;
+        Cabeceras cabeceras;
+        int estado;
+        QByteArray cuerpo;   // checked when not empty
+    } casos[] = {
+        {"función sin clave", "POST", "/eco", {}, 403, {}},
+        {"función con clave", "POST", "/eco", conClave, 200, {}},
+        {"función con otra clave", "POST", "/eco", {{kCabeceraClave, otra}}, 403, {}},
+        {"función con la clave cambiada de caja", "POST", "/eco", {{kCabeceraClave, clave.toUpper()}}, 403, {}},
+        {"ruta sin clave", "GET", "/almacen/a", {}, 403, {}},
+        {"ruta con clave", "GET", "/almacen/a", conClave, 200, "/almacen/a|sin"},
+        {"ruta con la clave en la ruta", "GET", "/k/" + clave + "/almacen/a", {}, 200, "/almacen/a|sin"},
+        {"ruta con otra clave en la ruta", "GET", "/k/" + otra + "/almacen/a", {}, 403, {}},
+        {"ruta con otra clave en la ruta y la buena en cabecera", "GET", "/k/" + otra + "/almacen/a", conClave, 403, {}},
+        {"preflight sin clave", "OPTIONS", "/eco", {}, 403, {}},
+        {"preflight con clave", "OPTIONS", "/eco", conClave, 204, {}},
+        {"ruta desconocida sin clave", "GET", "/nada", {}, 403, {}},
+        {"ruta desconocida con clave", "GET", "/nada", conClave, 404, {}},
+    };
+    for (const auto &c : casos) {
+        const Respuesta r = pedir(s.url(), c.metodo, c.ruta, c.metodo == "POST" ? "{}" : "", {}, c.cabeceras);
+        EXPECT_EQ(r.estado, c.estado) << c.nombre;
+        if (!c.cuerpo.isEmpty()) {
+            EXPECT_EQ(r.cuerpo, c.cuerpo) << c.nombre;
+        }
+        if (c.estado == 403) {
+            EXPECT_EQ(r.objeto()["error"]["status"], "PERMISSION_DENIED") << c.nombre;
+        }
+    }
+
+    // The channel: refused without the key, usable with it.
+    Canal sin(s.url(), {}, {}, false);
+    EXPECT_FALSE(sin.conectado());
+    Canal con(s.url(), conClave);
+    ASSERT_TRUE(con.conectado());
+    con.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:ana"}});
+    EXPECT_EQ(con.respuesta(1)["uid"], "ana");
+}
+
+TEST(Endpoint, ElServicioIndependienteNoPideClave)
+{
+    ServicioRed s;
+    ASSERT_TRUE(s->opciones().clave.isEmpty());
+    enchufarEco(*s.s);
+    EXPECT_EQ(pedir(s.url(), "POST", "/eco", "{}").estado, 200);
+    EXPECT_EQ(pedir(s.url(), "GET", "/almacen/a").cuerpo, "/almacen/a|sin");
+    EXPECT_EQ(pedir(s.url(), "OPTIONS", "/eco").estado, 204);
+    // Without a key there is no key prefix either.
+    EXPECT_EQ(pedir(s.url(), "GET", "/k/x/almacen/a").estado, 404);
+    EXPECT_EQ(s->rutaConClave(QStringLiteral("/almacen/o/")), QStringLiteral("/almacen/o/"));
+    Canal c(s.url());
+    EXPECT_TRUE(c.conectado());
+}
+
+TEST(Endpoint, SoloElPreflightLlevaCabecerasCors)
+{
+    ServicioRed s;
+    enchufarEco(*s.s);
+    s->registrarFuncion(QStringLiteral("falla"), [](const LlamadaFuncion &) -> RespuestaFuncion {
+        return ErrorFuncion::de(QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("No."));
+    });
+    const struct {
+        QByteArray metodo;
+        QString ruta;
+        int estado;
+    } casos[] = {
+        {"OPTIONS", "/eco", 204}, {"POST", "/eco", 200}, {"POST", "/falla", 400}, {"POST", "/nadie", 404},
+        {"GET", "/almacen/a", 200}, {"PUT", "/almacen/a", 200}, {"GET", "/nada", 404},
+    };
+    for (const auto &c : casos) {
+        const Respuesta r = pedir(s.url(), c.metodo, c.ruta, c.metodo == "POST" ? "{}" : "");
+        const std::string nombre = (c.metodo + ' ').toStdString() + c.ruta.toStdString();
+        EXPECT_EQ(r.estado, c.estado) << nombre;
+        const bool preflight = c.metodo == "OPTIONS";
+        EXPECT_EQ(r.cabecera("Access-Control-Allow-Origin").isEmpty(), !preflight) << nombre;
+        EXPECT_EQ(r.cabecera("Access-Control-Allow-Methods").isEmpty(), !preflight) << nombre;
+        EXPECT_TRUE(r.cabecera("Access-Control-Allow-Credentials").isEmpty()) << nombre;
+    }
+}
+
+TEST(Endpoint, LasPaginasWebSoloLeen)
+{
+    ServicioRed s;
+    std::atomic<int> llamadas = 0;
+    enchufarEco(*s.s, &llamadas);
+    for (const QByteArray &origen : {QByteArray("https://malvado.example"), QByteArray("null")}) {
+        const Cabeceras navegador = {{"Origin", origen}};
+        const struct {
+            QByteArray metodo;
+            QString ruta;
+            int estado;
+        } casos[] = {
+            {"POST", "/eco", 403}, {"PUT", "/almacen/a", 403}, {"OPTIONS", "/eco", 403},
+            {"POST", "/cuentas/alta", 403}, {"GET", "/almacen/a", 200},
+        };
+        for (const auto &c : casos) {
+            const int antes = llamadas;
+            const Respuesta r = pedir(s.url(), c.metodo, c.ruta, "{}", {}, navegador);
+            const std::string nombre = origen.toStdString() + ' ' + c.metodo.toStdString() + ' ' + c.ruta.toStdString();
+            EXPECT_EQ(r.estado, c.estado) << nombre;
+            EXPECT_EQ(llamadas - antes, c.estado == 200 ? 1 : 0) << nombre;
+            EXPECT_TRUE(r.cabecera("Access-Control-Allow-Origin").isEmpty()) << nombre;
+        }
+        Canal canal(s.url(), {}, QString::fromLatin1(origen), false);
+        EXPECT_FALSE(canal.conectado()) << origen.toStdString();
+    }
+}

@@ -2,6 +2,7 @@
 // The service's network face as the tests reach it: one HTTP request waited for on a local event
 // loop, and a WebSocket client of the channel that keeps what arrives until a test asks for it.
 #include "platform/db/Json.h"
+#include "service/Servicio.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
 
@@ -60,10 +63,13 @@ inline Respuesta pedir(const QUrl &base, const QByteArray &metodo, const QString
     return resp;
 }
 
-// A WebSocket client of the channel that waits for messages.
+// A WebSocket client of the channel that waits for messages. `cabeceras` go with the upgrade
+// request; `origen` is the Origin header a browser would send.
 class Canal {
 public:
-    explicit Canal(const QUrl &base)
+    explicit Canal(const QUrl &base, const QList<QPair<QByteArray, QByteArray>> &cabeceras = {},
+                   const QString &origen = {}, bool debeConectar = true)
+        : m_ws(origen)
     {
         QUrl u = base;
         u.setScheme(QStringLiteral("ws"));
@@ -71,9 +77,19 @@ public:
         QObject::connect(&m_ws, &QWebSocket::textMessageReceived,
                          [this](const QString &t) { m_llegados.push_back(json::parse(t.toStdString())); });
         QSignalSpy conectado(&m_ws, &QWebSocket::connected);
-        m_ws.open(u);
-        EXPECT_TRUE(conectado.wait(5000));
+        QSignalSpy fallo(&m_ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error));
+        QNetworkRequest peticion(u);
+        for (const auto &[k, v] : cabeceras)
+            peticion.setRawHeader(k, v);
+        m_ws.open(peticion);
+        if (debeConectar) {
+            EXPECT_TRUE(conectado.wait(5000));
+        } else {
+            for (int i = 0; i < 100 && conectado.isEmpty() && fallo.isEmpty(); ++i)
+                fallo.wait(50);
+        }
     }
+    bool conectado() const { return m_ws.state() == QAbstractSocket::ConnectedState; }
     void enviar(const json &m) { m_ws.sendTextMessage(QString::fromStdString(m.dump())); }
     void enviarTexto(const QString &t) { m_ws.sendTextMessage(t); }
     // The next message that satisfies `cumple` (others are kept for later); null after 5 s.
@@ -108,6 +124,81 @@ public:
 private:
     QWebSocket m_ws;
     std::deque<json> m_llegados;
+};
+
+// A service on the network in a folder of its own, with the options the test adjusts (a key,
+// short time limits, low caps).
+struct ServicioRed {
+    QTemporaryDir dir;
+    std::unique_ptr<service::Servicio> s;
+
+    explicit ServicioRed(const std::function<void(service::OpcionesServicio &)> &ajustar = {})
+    {
+        service::OpcionesServicio o;
+        o.carpetaDatos = dir.path();
+        if (ajustar)
+            ajustar(o);
+        s = std::make_unique<service::Servicio>(o);
+        QString error;
+        EXPECT_TRUE(s->iniciar(&error)) << error.toStdString();
+    }
+    service::Servicio *operator->() { return s.get(); }
+    QUrl url() const { return s->url(); }
+};
+
+// A bare TCP client, for what an HTTP library would never send: partial headers, lying lengths,
+// endless chunks, many connections.
+class ClienteCrudo {
+public:
+    explicit ClienteCrudo(const QUrl &base)
+    {
+        m_s.connectToHost(QHostAddress::LocalHost, quint16(base.port()));
+        EXPECT_TRUE(m_s.waitForConnected(5000));
+    }
+    void enviar(const QByteArray &datos)
+    {
+        m_s.write(datos);
+        m_s.flush();
+    }
+    // Waits until what arrived holds `texto` (`veces` times) (true) or the connection closed or
+    // `ms` passed.
+    bool esperarTexto(const QByteArray &texto, int ms = 10000, qsizetype veces = 1)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (m_llegado.count(texto) < veces && t.elapsed() < ms) {
+            if (m_s.bytesAvailable() == 0 && !m_s.waitForReadyRead(50) && m_s.state() != QAbstractSocket::ConnectedState)
+                break;
+            m_llegado += m_s.readAll();
+        }
+        m_llegado += m_s.readAll();
+        return m_llegado.count(texto) >= veces;
+    }
+    // Waits until the server closed the connection (true), at most `ms`.
+    bool esperarCierre(int ms = 10000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (m_s.state() == QAbstractSocket::ConnectedState && t.elapsed() < ms) {
+            m_s.waitForReadyRead(50);
+            m_llegado += m_s.readAll();
+        }
+        m_llegado += m_s.readAll();
+        return m_s.state() != QAbstractSocket::ConnectedState;
+    }
+    // The status of the first reply that arrived (0: none).
+    int estado() const
+    {
+        if (!m_llegado.startsWith("HTTP/1.1 "))
+            return 0;
+        return m_llegado.mid(9, 3).toInt();
+    }
+    const QByteArray &llegado() const { return m_llegado; }
+    QTcpSocket &socket() { return m_s; }
+
+private:
+    QTcpSocket m_s;
+    QByteArray m_llegado;
 };
 
 } // namespace pruebas

@@ -16,15 +16,17 @@
 #include <memory>
 #include <optional>
 
-// The embedded service alone, started in a folder of its own that goes with it.
+// The embedded service alone, started in a folder of its own that goes with it. Without a key
+// (`clave`), as the standalone service runs, so plain HTTP clients reach it.
 struct ServicioEnCarpeta {
     QTemporaryDir carpeta;
     std::shared_ptr<service::ServicioIntegrado> integrado;
 
-    ServicioEnCarpeta()
+    explicit ServicioEnCarpeta(QByteArray clave = {})
     {
         service::OpcionesServicio o;
         o.carpetaDatos = carpeta.path();
+        o.clave = std::move(clave);
         QString error;
         integrado = service::ServicioIntegrado::iniciar(o, &error);
         if (!integrado)
@@ -34,8 +36,11 @@ struct ServicioEnCarpeta {
     QUrl url() { return servicio().url(); }
 };
 
-// Members go in reverse: the clients, then the service (the base), then its folder.
+// Members go in reverse: the clients, then the service (the base), then its folder. The service
+// has a per-launch key, as in the app, and the clients carry it.
 struct EntornoServicio : ServicioEnCarpeta {
+    EntornoServicio() : ServicioEnCarpeta(service::claveNueva()) {}
+
     QNetworkAccessManager red;
     std::unique_ptr<Plataforma> plataforma = Plataforma::conIntegrado(integrado, {}, red);
     auth::Auth *const auth = &plataforma->auth();

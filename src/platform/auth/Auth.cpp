@@ -183,6 +183,7 @@ QCoro::Task<RespuestaHttp> Auth::pedir(QString ruta, QByteArray cuerpo, std::str
     u.setPath(ruta);
     QNetworkRequest req(u);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    functions::ponerClave(req, m_clave);
     if (!token.empty())
         req.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(token));
     co_return co_await functions::enviarHttp(m_red, req, QByteArrayLiteral("POST"), cuerpo, m_espera);

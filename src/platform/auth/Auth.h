@@ -101,6 +101,9 @@ public:
     // Revokes the refresh token on the service (best effort) and forgets the session at once.
     void signOut();
 
+    // The embedded service's per-launch key, sent with every request (functions::ponerClave).
+    void fijarClave(QByteArray clave) { m_clave = std::move(clave); }
+
     // Time limit of each request to the service.
     void setTimeout(std::chrono::milliseconds t) { m_espera = t; }
 
@@ -129,6 +132,7 @@ private:
 
     QNetworkAccessManager *m_red;
     QUrl m_base;
+    QByteArray m_clave;
     Reloj &m_reloj;
     std::chrono::milliseconds m_espera{30000};
     std::optional<User> m_usuario;

@@ -2,6 +2,9 @@
 
 #include "platform/base/Registro.h"
 #include "platform/db/Json.h"
+#include "service/OpcionesServicio.h"
+
+#include <QNetworkRequest>
 
 namespace db {
 
@@ -32,7 +35,7 @@ Result<std::vector<Document>> documentosDe(const json &arr)
 TransporteWebSocket::TransporteWebSocket(QUrl canal, QObject *parent) : QObject(parent), m_url(std::move(canal))
 {
     m_reintento.setSingleShot(true);
-    connect(&m_reintento, &QTimer::timeout, this, [this] { m_ws.open(m_url); });
+    connect(&m_reintento, &QTimer::timeout, this, &TransporteWebSocket::abrir);
     connect(&m_ws, &QWebSocket::connected, this, &TransporteWebSocket::alConectarse);
     connect(&m_ws, &QWebSocket::disconnected, this, &TransporteWebSocket::alCaerse);
     connect(&m_ws, &QWebSocket::textMessageReceived, this, &TransporteWebSocket::alMensaje);
@@ -62,7 +65,15 @@ int TransporteWebSocket::espera(int intentos)
 void TransporteWebSocket::iniciar(Receptor *receptor)
 {
     m_receptor = receptor;
-    m_ws.open(m_url);
+    abrir();
+}
+
+void TransporteWebSocket::abrir()
+{
+    QNetworkRequest peticion(m_url);
+    if (!m_clave.isEmpty())
+        peticion.setRawHeader(service::kCabeceraClave, m_clave);
+    m_ws.open(peticion);
 }
 
 void TransporteWebSocket::enviar(const json &m)

@@ -30,6 +30,8 @@ public:
     static QUrl canalDe(const QUrl &base);
     // Waits before the next attempt, in milliseconds: 500 × 2^intentos, at most 30,000.
     static int espera(int intentos);
+    // The embedded service's per-launch key, sent in the upgrade request (X-Tandelo-Clave).
+    void fijarClave(QByteArray clave) { m_clave = std::move(clave); }
 
     void iniciar(Receptor *receptor) override;
     bool conectado() const override { return m_conectado; }
@@ -59,7 +61,10 @@ private:
         Path documento;
     };
 
+    void abrir();
+
     QUrl m_url;
+    QByteArray m_clave;
     QWebSocket m_ws;
     QTimer m_reintento;
     Receptor *m_receptor = nullptr;

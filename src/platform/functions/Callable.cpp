@@ -1,6 +1,7 @@
 #include "platform/functions/Callable.h"
 
 #include "platform/base/Registro.h"
+#include "service/OpcionesServicio.h"
 
 #include <QCoroNetworkReply>
 #include <QJsonDocument>
@@ -60,6 +61,12 @@ FalloRed clasificar(QNetworkReply::NetworkError e)
     if ((n >= 201 && n <= 299) || (n >= 401 && n <= 499))
         return FalloRed::ninguno;
     return FalloRed::otro;
+}
+
+void ponerClave(QNetworkRequest &peticion, const QByteArray &clave)
+{
+    if (!clave.isEmpty())
+        peticion.setRawHeader(service::kCabeceraClave, clave);
 }
 
 Callable::Callable(QUrl base, QNetworkAccessManager *red, QObject *parent)
@@ -137,6 +144,7 @@ QCoro::Task<RespuestaHttp> Callable::post(QString nombre, QByteArray cuerpo, std
     }
     QNetworkRequest req(*u);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    ponerClave(req, m_clave);
     if (!token.isEmpty())
         req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     co_return co_await enviarHttp(m_red, req, QByteArrayLiteral("POST"), cuerpo, espera, &m_enCurso);
@@ -186,6 +194,7 @@ bool Callable::preflight(const QString &nombre)
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setRawHeader("Access-Control-Request-Method", "POST");
     req.setRawHeader("Access-Control-Request-Headers", "content-type,authorization");
+    ponerClave(req, m_clave);
     req.setTransferTimeout(10000);
     QNetworkReply *reply = m_red->sendCustomRequest(req, QByteArrayLiteral("OPTIONS"));
     connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);

@@ -55,6 +55,10 @@ struct RespuestaCallable {
     bool cuerpoEsObjeto = false; // the body parsed as a JSON object
 };
 
+// Adds the embedded service's per-launch key (header X-Tandelo-Clave) to a request; nothing when
+// `clave` is empty (a standalone service). The key is a secret: never log a request's headers.
+void ponerClave(QNetworkRequest &peticion, const QByteArray &clave);
+
 // One HTTP exchange with the caller's time-out (0: none), classified like every call of the
 // platform clients. `enCurso`, when given, tracks the reply so that its owner can abort it.
 QCoro::Task<RespuestaHttp> enviarHttp(QNetworkAccessManager *red, QNetworkRequest peticion, QByteArray verbo,
@@ -70,6 +74,8 @@ public:
 
     QUrl base() const { return m_base; }
     void fijarBase(const QUrl &base) { m_base = base; }
+    // The embedded service's per-launch key, sent with every request (see ponerClave).
+    void fijarClave(QByteArray clave) { m_clave = std::move(clave); }
 
     // <base>/<nombre>; none for an empty name or one holding anything but ASCII letters and digits,
     // so no caller-supplied text ever changes the path.
@@ -96,6 +102,7 @@ public:
 private:
     QNetworkAccessManager *m_red;
     QUrl m_base;
+    QByteArray m_clave;
     QList<QPointer<QNetworkReply>> m_enCurso;
 };
 

@@ -104,12 +104,14 @@ bool Storage::validPath(const std::string &path)
     return true;
 }
 
-QUrl Storage::url(const char *prefijo, const std::string &path) const
+QNetworkRequest Storage::peticion(const char *prefijo, const std::string &path) const
 {
     QUrl u = m_base;
     const QByteArray codificada = QUrl::toPercentEncoding(QString::fromStdString(path), "/");
     u.setPath(QString::fromLatin1(prefijo) + QString::fromUtf8(codificada), QUrl::TolerantMode);
-    return u;
+    QNetworkRequest req(u);
+    functions::ponerClave(req, m_clave);
+    return req;
 }
 
 QCoro::Task<std::string> Storage::token()
@@ -141,7 +143,7 @@ QCoro::Task<> Storage::subir(QPointer<UploadTask> tarea, std::string path, QByte
         tarea->terminar(fallo<Metadata>(error(0, "Se canceló.", FalloRed::cancelado)));
         co_return;
     }
-    QNetworkRequest req(url("/almacen/o/", path));
+    QNetworkRequest req = peticion("/almacen/o/", path);
     req.setHeader(QNetworkRequest::ContentTypeHeader,
                   m.contentType.empty() ? QByteArrayLiteral("application/octet-stream") : QByteArray::fromStdString(m.contentType));
     if (!m.cacheControl.empty())
@@ -187,7 +189,7 @@ QCoro::Task<StorageResult<Metadata>> Storage::metadata(std::string path)
     const std::string tk = co_await token();
     if (!yo)
         co_return fallo<Metadata>(error(0, "Se canceló.", FalloRed::cancelado));
-    QNetworkRequest req(url("/almacen/m/", path));
+    QNetworkRequest req = peticion("/almacen/m/", path);
     if (!tk.empty())
         req.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(tk));
     auto r = co_await functions::enviarHttp(m_red, req, QByteArrayLiteral("GET"), QByteArray(), m_espera);
@@ -212,7 +214,7 @@ QCoro::Task<StorageResult<bool>> Storage::deleteObject(std::string path)
     const std::string tk = co_await token();
     if (!yo)
         co_return fallo<bool>(error(0, "Se canceló.", FalloRed::cancelado));
-    QNetworkRequest req(url("/almacen/o/", path));
+    QNetworkRequest req = peticion("/almacen/o/", path);
     if (!tk.empty())
         req.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(tk));
     auto r = co_await functions::enviarHttp(m_red, req, QByteArrayLiteral("DELETE"), QByteArray(), m_espera);

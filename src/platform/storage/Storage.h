@@ -81,14 +81,18 @@ public:
     QCoro::Task<StorageResult<bool>> deleteObject(std::string path);
 
     void setTimeout(std::chrono::milliseconds t) { m_espera = t; }
+    // The embedded service's per-launch key, sent with every request (functions::ponerClave).
+    // Download URLs carry it in their path already.
+    void fijarClave(QByteArray clave) { m_clave = std::move(clave); }
 
 private:
-    QUrl url(const char *prefijo, const std::string &path) const;
+    QNetworkRequest peticion(const char *prefijo, const std::string &path) const;
     QCoro::Task<std::string> token();
     QCoro::Task<> subir(QPointer<UploadTask> tarea, std::string path, QByteArray data, Metadata m);
 
     QNetworkAccessManager *m_red;
     QUrl m_base;
+    QByteArray m_clave;
     QPointer<auth::Auth> m_auth;
     std::chrono::milliseconds m_espera{30000};
 };

@@ -1,0 +1,70 @@
+#pragma once
+// One TCP connection of ServidorHttp: reads its requests one after another under the server's
+// limits and writes their replies. Internal to ServidorHttp (see ServidorHttp.h); lives on the
+// server's thread and goes with its socket.
+#include "service/ServidorHttp.h"
+
+#include <QFile>
+#include <QTimer>
+
+#include <memory>
+
+class QTcpSocket;
+
+namespace service {
+
+class ConexionHttp : public QObject {
+public:
+    ConexionHttp(QTcpSocket *socket, ServidorHttp &servidor);
+    ~ConexionHttp() override;
+
+    void responder(quint64 numero, RespuestaHttp respuesta);
+
+private:
+    enum class Estado { esperando, cabeceras, cuerpo, atendiendo, escribiendo, descartando };
+    enum class Trozo { tamano, datos, finDatos, remolque };
+
+    void procesar();
+    bool leerCabeceras();
+    bool leerCuerpo();
+    bool anadirCuerpo(const char *datos, qint64 n);
+    bool decodificarTrozos(char c);
+    void cuerpoCompleto();
+    void escribir(RespuestaHttp r, bool cerrar);
+    void continuarArchivo();
+    void terminarRespuesta();
+    void fallar(int estado, const char *status, const char *mensaje);
+    void descartarYCerrar();
+    void quitarTemporal();
+    void armar(std::chrono::milliseconds espera);
+    void alVencer();
+
+    QTcpSocket *m_socket;
+    ServidorHttp &m_servidor;
+    const LimitesRed &m_limites;
+    QTimer m_reloj;
+    Estado m_estado = Estado::esperando;
+    quint64 m_numero = 0;
+
+    // The request being read.
+    PeticionHttp m_peticion;
+    bool m_http10 = false;
+    bool m_head = false;
+    bool m_mantener = true;
+    bool m_trozos = false;
+    qint64 m_restante = 0;          // Content-Length bytes still to read
+    qint64 m_leido = 0;             // body bytes taken so far
+    qint64 m_maximo = 0;
+    Trozo m_trozo = Trozo::tamano;
+    qint64 m_restanteTrozo = 0;
+    qint64 m_remolque = 0;          // trailer bytes
+    QByteArray m_linea;
+    std::unique_ptr<QFile> m_archivoCuerpo;
+
+    // The reply being written from a file.
+    std::unique_ptr<QFile> m_archivo;
+    qint64 m_porEnviar = 0;
+    bool m_cerrarAlTerminar = false;
+};
+
+} // namespace service

@@ -1,0 +1,98 @@
+#pragma once
+// A small HTTP/1.1 server on QTcpServer, the ground floor of the service's endpoint. It reads
+// the request line and headers under size and time caps, asks the endpoint what to do with the
+// request before any byte of its body is read (refuse it, take the body into memory or into a
+// temporary file under a cap, or hand the socket over to the WebSocket channel), decodes
+// Content-Length and chunked bodies as they arrive, and writes replies, streaming files.
+// Keep-alive and HEAD are handled here. Connections are capped per peer address and in all;
+// when the process runs out of file descriptors it stops accepting for a while instead of
+// spinning. Everything runs on the thread the server lives on (the network thread).
+#include "service/OpcionesServicio.h"
+#include "service/Rutas.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+
+#include <memory>
+
+class QTcpSocket;
+
+namespace service {
+
+class ConexionHttp;
+
+// What to do with a request whose headers are in (ServidorHttp::admitir).
+struct Admision {
+    enum class Tipo {
+        cuerpo,      // read the body under `opciones`, then ServidorHttp::atender
+        respuesta,   // answer `respuesta` at once; the body is never read
+        canal,       // a WebSocket upgrade: ServidorHttp::abrirCanal takes the socket
+    };
+    Tipo tipo = Tipo::cuerpo;
+    OpcionesRuta opciones;
+    QString carpetaTemporal;   // where a body streamed to a file goes (opciones.cuerpoEnArchivo)
+    RespuestaHttp respuesta;
+
+    static Admision rechazo(RespuestaHttp r)
+    {
+        Admision a;
+        a.tipo = Tipo::respuesta;
+        a.respuesta = std::move(r);
+        return a;
+    }
+};
+
+// Answers one request. Copyable; call it on the server's thread; a handle whose connection
+// went (or that already answered) does nothing.
+class Respondedor {
+public:
+    Respondedor() = default;
+    void responder(RespuestaHttp respuesta) const;
+
+private:
+    friend class ConexionHttp;
+    Respondedor(QPointer<ConexionHttp> conexion, quint64 numero) : m_conexion(std::move(conexion)), m_numero(numero) {}
+    QPointer<ConexionHttp> m_conexion;
+    quint64 m_numero = 0;
+};
+
+class ServidorHttp : public QObject {
+    Q_OBJECT
+public:
+    explicit ServidorHttp(LimitesRed limites, QObject *parent = nullptr);
+    ~ServidorHttp() override;
+
+    // 0 when it cannot listen there.
+    quint16 escuchar(const QHostAddress &direccion, quint16 puerto);
+    const LimitesRed &limites() const { return m_limites; }
+
+protected:
+    // The request without its body: `metodo`, `ruta` (decoded path), `consulta`, `cabeceras`,
+    // `remitente`. May rewrite `ruta` (a prefix it consumed). `canal` is allowed only for a
+    // WebSocket upgrade (`mejora`).
+    virtual Admision admitir(PeticionHttp &peticion, bool mejora) = 0;
+    // The whole request (`cuerpo`, or `cuerpoEnArchivo`), to answer through `respondedor`.
+    virtual void atender(PeticionHttp peticion, Respondedor respondedor) = 0;
+    // The socket of an accepted upgrade, its request still unread; the callee owns it now.
+    virtual void abrirCanal(QTcpSocket *socket) = 0;
+
+private:
+    friend class ConexionHttp;
+    void nuevasConexiones();
+    void alFallarAceptar(QAbstractSocket::SocketError error);
+
+public:
+    struct Recuento;
+
+private:
+    LimitesRed m_limites;
+    QTcpServer m_tcp;
+    std::shared_ptr<Recuento> m_recuento;
+    bool m_pausado = false;
+    QElapsedTimer m_avisoLleno;
+};
+
+} // namespace service
