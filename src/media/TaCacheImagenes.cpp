@@ -142,8 +142,8 @@ void TaCacheImagenes::recibido(const QUrl &url, QNetworkReply *respuesta)
     respuesta->deleteLater();
     const int estado = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (respuesta->error() != QNetworkReply::NoError || estado < 200 || estado > 299) {
-        qCDebug(lcMedia) << "no se pudo descargar la imagen" << url.toDisplayString(QUrl::RemoveQuery)
-                         << respuesta->errorString();
+        // Only the file's name: download paths and queries carry access keys and tokens.
+        qCDebug(lcMedia) << "no se pudo descargar la imagen" << url.fileName() << estado;
         fallar(url);
         return;
     }

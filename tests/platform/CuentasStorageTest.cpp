@@ -126,6 +126,36 @@ TEST(Cuentas, SesionGuardadaYTokenRenovadoAntesDeCaducar)
     EXPECT_TRUE(guardado.empty()) << "signing out forgets the stored session";
 }
 
+// Only the service's word that the session is over forgets the stored refresh token; a service
+// that cannot answer now (no disk, overloaded) or a reply that makes no sense keeps it.
+TEST(Cuentas, RestaurarSoloOlvidaUnaSesionTerminada)
+{
+    const struct {
+        int estado;
+        const char *cuerpo;
+        bool olvida;
+    } casos[] = {
+        {503, R"({"error":{"code":503,"message":"El servicio no puede guardar ahora."}})", false},
+        {500, R"({"error":{"code":500,"message":"Error interno."}})", false},
+        {502, "<html>proxy</html>", false},
+        {200, R"({"usuario":{}})", false},
+        {401, R"({"error":{"code":17017,"message":"Sesión no válida."}})", true},
+        {401, R"({"error":{"code":17021,"message":"Sesión revocada."}})", true},
+        {400, R"({"error":{"code":17005,"message":"Cuenta desactivada."}})", true},
+    };
+    for (const auto &c : casos) {
+        ServidorHttpFalso falso;
+        falso.estado = c.estado;
+        falso.cuerpo = c.cuerpo;
+        std::string guardado = "refresco-guardado";
+        auth::Auth a(QUrl(falso.base()));
+        a.setSessionStore([&](const std::string &s) { guardado = s; }, [&] { return guardado; });
+        auto r = esperarTarea(a.restore());
+        EXPECT_FALSE(r.ok()) << c.estado << " " << c.cuerpo;
+        EXPECT_EQ(guardado.empty(), c.olvida) << c.estado << " " << c.cuerpo;
+    }
+}
+
 TEST(Cuentas, FalloDeRedEs17020ConSuClase)
 {
     quint16 libre;

@@ -53,6 +53,13 @@ AuthError deRed(FalloRed f)
 {
     return AuthError{AuthError::kRed, std::string("No hay conexión con el servicio."), f};
 }
+// The service's word that a refresh token is over for good (signed out, revoked, account
+// disabled). Anything else (no network, the service unavailable or out of disk) may pass.
+bool sesionTerminada(const AuthError &e)
+{
+    return e.code == 17017 || e.code == 17021 || e.code == 17005;
+}
+
 AuthError incompleta()
 {
     return AuthError{0, std::string("La respuesta del servicio llegó incompleta."), FalloRed::ninguno};
@@ -266,8 +273,8 @@ QCoro::Task<AuthResult<bool>> Auth::restore()
         co_return AuthResult<bool>::fallo(cancelado());
     auto u = tomarSesion(r, true);
     if (!u.ok()) {
-        // A refused refresh token is over for good; a network failure keeps it for the next try.
-        if (u.error.code != AuthError::kRed && m_guardar)
+        // A refused refresh token is over for good; any other failure keeps it for the next try.
+        if (sesionTerminada(u.error) && m_guardar)
             m_guardar(std::string());
         co_return AuthResult<bool>::fallo(u.error);
     }
@@ -289,7 +296,7 @@ QCoro::Task<AuthResult<std::string>> Auth::getIDToken(bool forceRefresh)
     if (g != m_generacion || !m_sesion)
         co_return AuthResult<std::string>::fallo(sinSesion());
     if (auto e = errorDe(r)) {
-        if (e->code == 17017 || e->code == 17021 || e->code == 17005) {
+        if (sesionTerminada(*e)) {
             qCInfo(lcPlatform) << "la sesión ya no es válida; se cierra";
             olvidar();
         }
