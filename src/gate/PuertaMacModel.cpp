@@ -166,10 +166,21 @@ QCoro::Task<QString> PuertaMacModel::tieneCuenta(QString correo)
     co_return texto;
 }
 
-QCoro::Task<> PuertaMacModel::marcarVerificado()
+void PuertaMacModel::fijarConfirmacionCorreo(const QString &correo, const QString &confirmacion)
 {
+    m_correoConfirmado = correo.trimmed().toLower();
+    m_confirmacion = confirmacion;
+}
+
+QCoro::Task<> PuertaMacModel::marcarVerificado(QString correo)
+{
+    // Only the proof of this very address counts; it is spent with the call.
+    if (m_confirmacion.isEmpty() || correo.trimmed().toLower() != m_correoConfirmado)
+        co_return;
+    const QJsonObject datos{{QStringLiteral("confirmacion"), std::exchange(m_confirmacion, QString())}};
+    m_correoConfirmado.clear();
     const QString funcion = QStringLiteral("marcarCorreoVerificado");
-    const AjustesResultado<QJsonObject> r = co_await ajustesCallable(canal(), funcion, QJsonObject());
+    const AjustesResultado<QJsonObject> r = co_await ajustesCallable(canal(), funcion, datos);
     if (std::holds_alternative<QJsonObject>(r) && m_servicios.auth)
         co_await m_servicios.auth->reload();   // a failure is dropped
 }
@@ -258,7 +269,7 @@ QCoro::Task<std::optional<QString>> PuertaMacModel::crearCuenta(QString nombreTe
         co_await m_servicios.auth->getIDToken(true);
     if (!yo)
         co_return std::nullopt;
-    co_await marcarVerificado();
+    co_await marcarVerificado(normal);
     if (!yo)
         co_return std::nullopt;
     co_await aterrizarNuevo(uid, nombre, handle);

@@ -70,6 +70,10 @@ public:
 
     static PuertaMacModel &compartida();
     void fijarServicios(PuertaServicios servicios) { m_servicios = std::move(servicios); }
+    // The proof that `correo` was confirmed with a mailed code: the "confirmacion" secret the
+    // service answered to that code. The sign-up of that address hands it to
+    // "marcarCorreoVerificado"; the service marks an address verified only with it.
+    void fijarConfirmacionCorreo(const QString &correo, const QString &confirmacion);
 
     bool trabajando() const { return m_trabajando; }
     const std::optional<PuertaMacAviso> &aviso() const { return m_aviso; }
@@ -133,7 +137,7 @@ private:
     QCoro::Task<> sellarTerminosGlobal(QString uid);
     QCoro::Task<> sellarTerminos(QString empresaId, QString uid);
     QCoro::Task<QString> tieneCuenta(QString correo);
-    QCoro::Task<> marcarVerificado();
+    QCoro::Task<> marcarVerificado(QString correo);
     AjustesCanal canal() const { return {m_servicios.auth, m_servicios.callable}; }
 
     PuertaServicios m_servicios;
@@ -144,4 +148,6 @@ private:
     std::optional<QString> m_errorLogin;
     bool m_sinCuenta = false;
     bool m_altaEnCurso = false;
+    QString m_correoConfirmado;   // normalised, with its proof below
+    QString m_confirmacion;
 };

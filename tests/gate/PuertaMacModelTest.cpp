@@ -6,7 +6,12 @@
 #include "ServidorHttpFalso.h"
 #include "model/FuncionesComunes.h"
 #include "platform/auth/Auth.h"
+#include "service/Correo.h"
 #include "support/ServicioDePrueba.h"
+
+#include <QTemporaryDir>
+
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -273,4 +278,56 @@ TEST_F(Puerta, AterrizajeSinEspacio)
     }
     // The suggested name went cleaned.
     EXPECT_EQ(srv.peticiones.last().cuerpo, QByteArray(R"({"data":{"nombre":"Ana Pérez"}})"));
+}
+
+// The address proved with a mailed code before signing up is verified once the account exists;
+// without that proof, or with the proof of another address, it stays unverified.
+TEST(PuertaVerificacion, SoloLaDireccionProbadaQuedaVerificada)
+{
+    QTemporaryDir buzon;
+    qputenv("TANDELO_CORREO_CARPETA", buzon.path().toUtf8());
+    EntornoServicio e;
+    qunsetenv("TANDELO_CORREO_CARPETA");
+    const AjustesCanal canal{e.auth, e.callable};
+    const auto probar = [&](const QString &correo) {
+        const auto envio = QCoro::waitFor(ajustesCallablePublica(
+            canal, "enviarCodigoCorreo", QJsonObject{{"correo", correo}, {"proposito", "alta"}}, 8));
+        EXPECT_TRUE(envio.has_value());
+        std::string codigo;
+        for (const auto &m : service::Correo::leerCarpeta(buzon.path().toStdString())) {
+            std::smatch s;
+            if (m.para == correo.toStdString() && std::regex_search(m.texto, s, std::regex("\\b([0-9]{6})\\b")))
+                codigo = s[1];
+        }
+        const auto hecho = QCoro::waitFor(ajustesCallablePublica(
+            canal, "verificarCodigoCorreo",
+            QJsonObject{{"correo", correo}, {"codigo", QString::fromStdString(codigo)}, {"proposito", "alta"}}, 8));
+        return hecho.value_or(QJsonObject()).value("confirmacion").toString();
+    };
+    const struct {
+        const char *caso;
+        const char *correo;
+        const char *probado;   // whose proof the gate holds (nullptr: none)
+        bool verificado;
+    } casos[] = {
+        {"con su prueba", "ana@x.test", "ana@x.test", true},
+        {"sin prueba", "bea@x.test", nullptr, false},
+        {"con la prueba de otra", "carla@x.test", "dora@x.test", false},
+    };
+    for (const auto &c : casos) {
+        PuertaMacModel m(PuertaServicios{e.auth, e.callable, e.db, [] { return QString(); }, &Reloj::sistema()});
+        if (c.probado) {
+            const QString confirmacion = probar(QString::fromUtf8(c.probado));
+            ASSERT_FALSE(confirmacion.isEmpty()) << c.caso;
+            m.fijarConfirmacionCorreo(QString::fromUtf8(c.probado).toUpper(), confirmacion);
+        }
+        const QString correo = QString::fromUtf8(c.correo);
+        const QString handle = QStringLiteral("h.") + correo.section('@', 0, 0);
+        const auto r = QCoro::waitFor(m.crearCuenta("Ana Pérez", handle, correo, "secreta-123"));
+        ASSERT_FALSE(r.has_value()) << c.caso << ": " << r.value_or("").toStdString();
+        ASSERT_TRUE(e.auth->currentUser().has_value()) << c.caso;
+        QCoro::waitFor(e.auth->reload());
+        EXPECT_EQ(e.auth->currentUser()->emailVerified, c.verificado) << c.caso;
+        e.auth->signOut();
+    }
 }
