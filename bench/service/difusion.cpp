@@ -24,7 +24,9 @@
 #include <cstdio>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 using namespace service;
@@ -52,6 +54,30 @@ double rssMB()
     long total = 0, residentes = 0;
     f >> total >> residentes;
     return double(residentes) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Seconds the threads whose name starts with `nombre` have run so far, and waited to run
+// (ready, but the machine's cores were busy: on a loaded machine the figures above suffer).
+struct TiempoHilos {
+    double cpu = 0;
+    double espera = 0;
+};
+TiempoHilos tiempoDeHilos(const std::string &nombre)
+{
+    TiempoHilos r;
+    for (const auto &t : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream c(t.path() / "comm");
+        std::string comm;
+        std::getline(c, comm);
+        if (comm.rfind(nombre, 0) != 0)
+            continue;
+        std::ifstream st(t.path() / "schedstat");
+        double cpuNs = 0, esperaNs = 0;
+        st >> cpuNs >> esperaNs;
+        r.cpu += cpuNs / 1e9;
+        r.espera += esperaNs / 1e9;
+    }
+    return r;
 }
 
 db::Query consulta()
@@ -280,6 +306,8 @@ static void BM_Canal_Difusion_50Escritores_200Oyentes(benchmark::State &state)
                 }
             });
 
+            const TiempoHilos almacen0 = tiempoDeHilos("tandelo-almacen"), red0 = tiempoDeHilos("tandelo-servici"),
+                              clientes0 = tiempoDeHilos("QThread");
             const auto inicio = std::chrono::steady_clock::now();
             hiloEscritores.ahora([&] {
                 for (Escritor &e : escritores)
@@ -290,6 +318,8 @@ static void BM_Canal_Difusion_50Escritores_200Oyentes(benchmark::State &state)
             const auto finCommits = std::chrono::steady_clock::now();
             const bool entregadoTodo = esperarQue([&] { return c.entregas.load() >= std::int64_t(kCommits) * kOyentes; }, 30);
             const auto finEntregas = std::chrono::steady_clock::now();
+            const TiempoHilos almacen1 = tiempoDeHilos("tandelo-almacen"), red1 = tiempoDeHilos("tandelo-servici"),
+                              clientes1 = tiempoDeHilos("QThread");
             std::this_thread::sleep_for(std::chrono::seconds(3));
             midiendo = false;
             muestreo.join();
@@ -324,6 +354,15 @@ static void BM_Canal_Difusion_50Escritores_200Oyentes(benchmark::State &state)
             state.counters["perdidos"] = double(perdidos);
             state.counters["duplicados"] = double(duplicados);
             state.counters["otros"] = double(inesperados + fallidos);
+            // Share of the burst the store and network threads ran, and waited for a core
+            // (clients: per client thread).
+            const double duracion = std::chrono::duration<double>(finEntregas - inicio).count();
+            state.counters["cpu_almacen"] = (almacen1.cpu - almacen0.cpu) / duracion;
+            state.counters["cpu_red"] = (red1.cpu - red0.cpu) / duracion;
+            state.counters["cpu_clientes"] = (clientes1.cpu - clientes0.cpu) / duracion / (kHilosOyentes + 1);
+            state.counters["espera_almacen"] = (almacen1.espera - almacen0.espera) / duracion;
+            state.counters["espera_red"] = (red1.espera - red0.espera) / duracion;
+            state.counters["espera_clientes"] = (clientes1.espera - clientes0.espera) / duracion / (kHilosOyentes + 1);
             state.counters["rss_ini_MB"] = rssInicio;
             state.counters["rss_pico_MB"] = rssPico.load();
             state.counters["rss_tras_MB"] = rssDespues;

@@ -1,25 +1,19 @@
 #include "service/CanalWs.h"
 
 #include "service/Enchufes.h"
+#include "service/JsonEventos.h"
+#include "service/SalidaCanales.h"
 #include "platform/base/Registro.h"
 
 #include "platform/db/Json.h"
+
+#include <QTimer>
 
 namespace service {
 
 namespace {
 
 using json = nlohmann::json;
-
-const char *nombreCambio(db::DocumentChange::Type t)
-{
-    switch (t) {
-    case db::DocumentChange::Type::Added: return "added";
-    case db::DocumentChange::Type::Modified: return "modified";
-    case db::DocumentChange::Type::Removed: return "removed";
-    }
-    return "";
-}
 
 json documentos(const std::vector<db::Document> &docs)
 {
@@ -30,6 +24,9 @@ json documentos(const std::vector<db::Document> &docs)
 }
 
 constexpr size_t kMaxIdEscritura = 128;
+// A channel closed for what it has waiting gets this long to read the close frame; then the
+// connection is cut, so its buffer is freed even if the client never reads again.
+constexpr int kGraciaCierreMs = 2000;
 
 json confirmacion(const json &id, const Confirmacion &c)
 {
@@ -43,32 +40,78 @@ json confirmacion(const json &id, const Confirmacion &c)
 
 CanalWs::CanalWs(std::unique_ptr<QWebSocket> ws, Servicio &servicio, Enchufes &enchufes, QObject *parent)
     : QObject(parent), m_ws(std::move(ws)), m_servicio(servicio), m_enchufes(enchufes),
-      m_buzon(std::make_shared<Buzon>(this))
+      m_salida(servicio.salidaCanales()), m_buzon(std::make_shared<Buzon>(this))
 {
     // A message is one request: far below this. Bigger ones are refused before they fill memory.
     m_ws->setMaxAllowedIncomingMessageSize(64 * 1024 * 1024);
     m_ws->setMaxAllowedIncomingFrameSize(64 * 1024 * 1024);
     connect(m_ws.get(), &QWebSocket::textMessageReceived, this, &CanalWs::alMensaje);
     connect(m_ws.get(), &QWebSocket::disconnected, this, &QObject::deleteLater);
+    connect(m_ws.get(), &QWebSocket::bytesWritten, this, &CanalWs::anotarSalida);
 }
 
 CanalWs::~CanalWs()
 {
+    m_salida.quitar(this);
     m_buzon->cerrar();
     m_escuchas.clear();   // cancels every listen before the socket goes
 }
 
 void CanalWs::enviar(const json &m)
 {
-    if (m_ws->state() != QAbstractSocket::ConnectedState)
+    enviarTexto(db::dumpJson(m));
+}
+
+void CanalWs::enviarTexto(const std::string &texto)
+{
+    if (m_cerrando || m_ws->state() != QAbstractSocket::ConnectedState)
         return;
-    m_ws->sendTextMessage(QString::fromStdString(db::dumpJson(m)));
-    // Memory must not grow without bound for a client that stopped reading.
-    if (m_ws->bytesToWrite() > m_servicio.opciones().limiteSalidaCanal) {
-        qCWarning(lcService) << "Canal cerrado: el cliente no lee lo que se le envía.";
-        m_escuchas.clear();
-        m_ws->close(QWebSocketProtocol::CloseCodeTooMuchData, QStringLiteral("demasiado por enviar"));
+    m_ws->sendTextMessage(QString::fromStdString(texto));
+    anotarSalida();
+}
+
+// The same bytes as enviar() of the message object (keys in the order nlohmann writes them),
+// with the change list spliced in as the store thread encoded it once for every listen.
+void CanalWs::enviarCambios(std::int64_t objetivo, Version version, const std::string &cambios)
+{
+    if (!m_escuchas.count(objetivo))
+        return;   // unlistened meanwhile
+    std::string m;
+    m.reserve(cambios.size() + 64);
+    m += "{\"changes\":";
+    m += cambios;
+    m += ",\"op\":\"changes\",\"target\":";
+    m += std::to_string(objetivo);
+    m += ",\"version\":";
+    m += std::to_string(version);
+    m += '}';
+    enviarTexto(m);
+}
+
+void CanalWs::anotarSalida()
+{
+    if (m_cerrando)
+        return;
+    // Memory must not grow without bound for a client that stopped reading, nor for many.
+    const qint64 pendiente = m_ws->bytesToWrite();
+    if (pendiente > m_servicio.opciones().limiteSalidaCanal) {
+        cerrarPorSalida();
+        return;
     }
+    for (CanalWs *c : m_salida.anotar(this, pendiente))
+        c->cerrarPorSalida();
+}
+
+void CanalWs::cerrarPorSalida()
+{
+    if (m_cerrando)
+        return;
+    m_cerrando = true;
+    m_salida.quitar(this);
+    qCWarning(lcService) << "Canal cerrado: el cliente no lee lo que se le envía.";
+    m_escuchas.clear();
+    m_ws->close(QWebSocketProtocol::CloseCodeTooMuchData, QStringLiteral("demasiado por enviar"));
+    QTimer::singleShot(kGraciaCierreMs, this, [this] { m_ws->abort(); });
 }
 
 void CanalWs::responderError(const json &id, const db::Error &e)
@@ -200,6 +243,11 @@ void CanalWs::atender(const json &m)
         const std::int64_t t = target.get<std::int64_t>();
         if (m_escuchas.count(t))
             return responderError(id, db::Error(db::Code::AlreadyExists, "Ese \"target\" ya escucha."));
+        if (const int limite = m_servicio.opciones().limiteEscuchasCanal; limite > 0 && int(m_escuchas.size()) >= limite) {
+            const db::Error e(db::Code::ResourceExhausted, "Esta conexión ya tiene abiertas " + std::to_string(limite) +
+                                                               " escuchas, el máximo. Deja de escuchar alguna antes de abrir otra.");
+            return enviar({{"op", "listenError"}, {"target", t}, {"error", db::toJson(e)}});
+        }
         Objetivo objetivo;
         if (m.contains("query")) {
             db::Result<db::Query> q = db::queryFromJson(m["query"]);
@@ -215,9 +263,15 @@ void CanalWs::atender(const json &m)
         std::optional<Version> reanudar;
         if (auto it = m.find("resume"); it != m.end() && it->is_number_unsigned())
             reanudar = it->get<Version>();
-        m_escuchas[t] = m_servicio.escuchar(
-            m_identidad, std::move(objetivo),
-            [buzon, this](const EventoEscucha &e) { buzon->enviar([this, e] { alEvento(e); }); }, t, reanudar);
+        auto alLlegar = [buzon, this](const EventoEscucha &e) {
+            if (e.tipo != EventoEscucha::Tipo::Cambios)
+                return buzon->enviar([this, e] { alEvento(e); });
+            // Changes are shared by every listen of the same result: only their text travels.
+            buzon->enviar([this, objetivo = e.objetivo, version = e.version, texto = e.textoCambios()] {
+                enviarCambios(objetivo, version, *texto);
+            });
+        };
+        m_escuchas[t] = m_servicio.escuchar(m_identidad, std::move(objetivo), alLlegar, t, reanudar);
         return;
     }
 
@@ -249,19 +303,9 @@ void CanalWs::alEvento(const EventoEscucha &e)
         enviar(m);
         break;
     }
-    case EventoEscucha::Tipo::Cambios: {
-        json cambios = json::array();
-        for (const db::DocumentChange &c : e.cambios.changes) {
-            json j = {{"type", nombreCambio(c.type)}, {"oldIndex", c.oldIndex}, {"newIndex", c.newIndex}};
-            if (c.type == db::DocumentChange::Type::Removed)
-                j["path"] = c.document.path().toString();
-            else
-                j["doc"] = db::toJson(c.document);
-            cambios.push_back(std::move(j));
-        }
-        enviar({{"op", "changes"}, {"target", e.objetivo}, {"version", e.version}, {"changes", cambios}});
+    case EventoEscucha::Tipo::Cambios:
+        enviarCambios(e.objetivo, e.version, *e.textoCambios());
         break;
-    }
     case EventoEscucha::Tipo::Error:
         m_escuchas.erase(it);
         enviar({{"op", "listenError"}, {"target", e.objetivo}, {"error", db::toJson(e.error)}});

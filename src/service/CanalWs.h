@@ -27,12 +27,19 @@ private:
     void alMensaje(const QString &texto);
     void atender(const nlohmann::json &m);
     void enviar(const nlohmann::json &m);
+    void enviarTexto(const std::string &texto);
+    void enviarCambios(std::int64_t objetivo, Version version, const std::string &cambios);
     void responderError(const nlohmann::json &id, const db::Error &e);
     void alEvento(const EventoEscucha &e);
+    // Counts what waits to be sent against the channel's cap and the service's total one.
+    void anotarSalida();
+    void cerrarPorSalida();
 
     std::unique_ptr<QWebSocket> m_ws;
     Servicio &m_servicio;
     Enchufes &m_enchufes;
+    SalidaCanales &m_salida;
+    bool m_cerrando = false;
     Identidad m_identidad;
     std::unordered_map<std::int64_t, Escucha> m_escuchas;
     std::shared_ptr<Buzon> m_buzon;

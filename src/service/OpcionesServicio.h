@@ -18,6 +18,14 @@ struct OpcionesServicio {
     // A channel whose client reads slower than its listens produce is closed once this many
     // bytes wait to be sent; the client reconnects and resumes without the unchanged documents.
     qint64 limiteSalidaCanal = 256LL * 1024 * 1024;
+    // The same for all channels together: a big write to many slow readers must not hold
+    // gigabytes. Past it the channels with most waiting are closed first, as above.
+    qint64 limiteSalidaTotal = 512LL * 1024 * 1024;
+    // Open listens allowed on one channel, and to one person over all channels and
+    // in-process clients (the server's own identity has no cap). One more is refused with
+    // ResourceExhausted (8). An app opens tens; these only stop runaway clients.
+    int limiteEscuchasCanal = 1000;
+    int limiteEscuchasUsuario = 3000;
 };
 
 // $XDG_DATA_HOME/Tandelo/servicio (~/.local/share/Tandelo/servicio).

@@ -3,6 +3,7 @@
 #include "service/Endpoint.h"
 #include "service/Enchufes.h"
 #include "service/Motor.h"
+#include "service/SalidaCanales.h"
 #include "platform/base/Registro.h"
 
 #include <QDir>
@@ -68,7 +69,9 @@ void Escucha::cancelar()
     m_motor.reset();
 }
 
-Servicio::Servicio(OpcionesServicio opciones) : m_opciones(std::move(opciones)), m_enchufes(std::make_unique<Enchufes>())
+Servicio::Servicio(OpcionesServicio opciones)
+    : m_opciones(std::move(opciones)), m_enchufes(std::make_unique<Enchufes>()),
+      m_salidaCanales(std::make_unique<SalidaCanales>(m_opciones.limiteSalidaTotal))
 {
 }
 
@@ -146,7 +149,7 @@ bool Servicio::iniciar(QString *error)
         return fallar(QString::fromStdString(detalle));
     QFile::setPermissions(archivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
-    m_motor = std::make_shared<Motor>(std::move(deposito));
+    m_motor = std::make_shared<Motor>(std::move(deposito), m_opciones.limiteEscuchasUsuario);
     m_motor->arrancar();
 
     if (m_opciones.escucharRed) {
