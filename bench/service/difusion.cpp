@@ -156,6 +156,22 @@ void enviar(QWebSocket *ws, const json &m)
     ws->sendTextMessage(QString::fromStdString(m.dump()));
 }
 
+// The integer after the next `clave` from `desde` (which moves past it); -1 when missing. The
+// listeners read their three numbers straight from the text: parsing 300,000 messages a
+// second as JSON would make the clients, not the service, what the run measures.
+std::int64_t enteroTras(QStringView texto, QStringView clave, qsizetype &desde)
+{
+    const qsizetype i = texto.indexOf(clave, desde);
+    if (i < 0)
+        return -1;
+    qsizetype j = i + clave.size();
+    std::int64_t v = -1;
+    for (; j < texto.size() && texto[j].isDigit(); ++j)
+        v = (v < 0 ? 0 : v * 10) + texto[j].digitValue();
+    desde = j;
+    return v;
+}
+
 void crearOyente(Oyente &o, int i, QObject *ctx, const QUrl &url, Contadores &c)
 {
     o.ws = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, ctx);
@@ -164,29 +180,32 @@ void crearOyente(Oyente &o, int i, QObject *ctx, const QUrl &url, Contadores &c)
         enviar(o.ws, {{"op", "auth"}, {"id", 1}, {"token", "l" + std::to_string(i)}});
         enviar(o.ws, {{"op", "listen"}, {"target", 1}, {"query", db::toJson(consulta())}});
     });
-    QObject::connect(o.ws, &QWebSocket::textMessageReceived, o.ws, [&o, &c](const QString &texto) {
+    QObject::connect(o.ws, &QWebSocket::textMessageReceived, o.ws, [&o, &c](const QString &mensaje) {
         const std::int64_t llegada = ahoraUs();
-        const json m = json::parse(texto.toStdString(), nullptr, false);
-        const std::string op = m.value("op", "");
-        if (op == "auth")
-            return;
-        if (op == "initial") {
-            c.listos.fetch_add(1);
-            return;
-        }
-        if (op != "changes") {
-            ++o.inesperados;
-            c.fallidos.fetch_add(1);
-            return;
-        }
-        for (const json &ch : m["changes"]) {
-            if (ch.value("type", "") != "added") {
+        const QStringView texto(mensaje);
+        if (!texto.startsWith(u"{\"changes\":")) {
+            if (texto.contains(u"\"op\":\"initial\""))
+                c.listos.fetch_add(1);
+            else if (!texto.contains(u"\"op\":\"auth\"")) {
                 ++o.inesperados;
-                continue;
+                c.fallidos.fetch_add(1);
             }
-            const json &f = ch["doc"]["fields"];
-            const int idx = f["w"].get<int>() * kPorEscritor + f["k"].get<int>();
-            if (idx < 0 || idx >= kCommits) {
+            return;
+        }
+        // Every change must be an addition, and each addition carries its document's fields.
+        int anadidos = 0, tipos = 0;
+        for (qsizetype i = texto.indexOf(u"\"type\":\""); i >= 0; i = texto.indexOf(u"\"type\":\"", i + 1)) {
+            ++tipos;
+            anadidos += texto.sliced(i + 8).startsWith(u"added\"");
+        }
+        int campos = 0;
+        for (qsizetype i = texto.indexOf(u"\"fields\":{"); i >= 0; i = texto.indexOf(u"\"fields\":{", i + 1)) {
+            ++campos;
+            qsizetype j = i;
+            const std::int64_t k = enteroTras(texto, u"\"k\":", j), t = enteroTras(texto, u"\"t\":", j),
+                               w = enteroTras(texto, u"\"w\":", j);
+            const std::int64_t idx = w * kPorEscritor + k;
+            if (k < 0 || t < 0 || w < 0 || idx >= kCommits) {
                 ++o.inesperados;
                 continue;
             }
@@ -194,9 +213,11 @@ void crearOyente(Oyente &o, int i, QObject *ctx, const QUrl &url, Contadores &c)
                 ++o.duplicados;
                 continue;
             }
-            o.latencias[o.recibidos++] = std::int32_t(llegada - f["t"].get<std::int64_t>());
+            o.latencias[o.recibidos++] = std::int32_t(llegada - t);
             c.entregas.fetch_add(1, std::memory_order_relaxed);
         }
+        if (anadidos != tipos || campos != tipos)
+            ++o.inesperados;
     });
     o.ws->open(url);
 }

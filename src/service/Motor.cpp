@@ -12,6 +12,9 @@
 #include <set>
 
 #include <pthread.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace service {
 
@@ -80,11 +83,26 @@ bool Motor::encolar(std::function<void()> tarea)
 
 void Motor::bucle()
 {
+    // After a burst (many tasks, then a second with nothing to do) the memory the burst's
+    // events and buffers took on every thread goes back to the system: glibc keeps freed
+    // memory in its arenas otherwise, and a service that once fanned out a burst would hold
+    // its peak for good.
+    constexpr int kTareasRafaga = 2000;
+    int desdeDevolver = 0;
     for (;;) {
         std::function<void()> tarea;
         {
             std::unique_lock l(m_colaMutex);
-            m_colaCv.wait(l, [this] { return m_parar || !m_cola.empty(); });
+            auto hayAlgo = [this] { return m_parar || !m_cola.empty(); };
+            if (desdeDevolver >= kTareasRafaga && !m_colaCv.wait_for(l, std::chrono::seconds(1), hayAlgo)) {
+                l.unlock();
+                desdeDevolver = 0;
+#ifdef __GLIBC__
+                malloc_trim(0);
+#endif
+                continue;
+            }
+            m_colaCv.wait(l, hayAlgo);
             if (m_cola.empty()) {
                 m_parado = true;
                 return;
@@ -93,6 +111,7 @@ void Motor::bucle()
             m_cola.pop_front();
         }
         tarea();
+        ++desdeDevolver;
     }
 }
 

@@ -3,10 +3,11 @@
 // channel's own cap (OpcionesServicio::limiteSalidaCanal) does not stop a big write to many
 // slow readers from holding gigabytes in all; this keeps the sum under
 // OpcionesServicio::limiteSalidaTotal by naming the channels to close, the ones with most
-// waiting first (the slowest readers). Network thread only.
+// waiting first (the slowest readers). Network thread only, except total().
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 #include <vector>
 
@@ -23,9 +24,9 @@ public:
     std::vector<CanalWs *> anotar(CanalWs *canal, qint64 pendiente)
     {
         qint64 &antes = m_pendiente[canal];
-        m_total += pendiente - antes;
+        sumar(pendiente - antes);
         antes = pendiente;
-        if (m_total <= m_limite)
+        if (m_total.load(std::memory_order_relaxed) <= m_limite)
             return {};
         std::vector<std::pair<qint64, CanalWs *>> orden;
         orden.reserve(m_pendiente.size());
@@ -34,7 +35,7 @@ public:
         std::sort(orden.begin(), orden.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
         std::vector<CanalWs *> cerrar;
         for (const auto &[n, c] : orden) {
-            if (m_total <= m_limite)
+            if (m_total.load(std::memory_order_relaxed) <= m_limite)
                 break;
             cerrar.push_back(c);
             quitar(c);
@@ -47,14 +48,17 @@ public:
         auto it = m_pendiente.find(canal);
         if (it == m_pendiente.end())
             return;
-        m_total -= it->second;
+        sumar(-it->second);
         m_pendiente.erase(it);
     }
-    qint64 total() const { return m_total; }
+    // Any thread (tests and logs).
+    qint64 total() const { return m_total.load(std::memory_order_relaxed); }
 
 private:
+    void sumar(qint64 n) { m_total.store(m_total.load(std::memory_order_relaxed) + n, std::memory_order_relaxed); }
+
     qint64 m_limite;
-    qint64 m_total = 0;
+    std::atomic<qint64> m_total{0};   // written by the network thread alone
     std::unordered_map<CanalWs *, qint64> m_pendiente;
 };
 
