@@ -6,10 +6,12 @@
 // Work runs on the object's thread in the order it was handed over. It is kept in a list
 // and one queued call empties the list, however long it grew: a commit that reaches many
 // listens of one channel costs that thread one wake-up, not one per listen, and a thread
-// that fell behind catches up in batches. Create it with std::make_shared.
+// that fell behind catches up in batches. `trasLote` (optional) runs on that thread after
+// each batch, while the mailbox is open. Create it with std::make_shared.
 #include <QMetaObject>
 #include <QObject>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -19,7 +21,10 @@ namespace service {
 
 class Buzon : public std::enable_shared_from_this<Buzon> {
 public:
-    explicit Buzon(QObject *destino) : m_destino(destino) {}
+    explicit Buzon(QObject *destino, std::function<void()> trasLote = {})
+        : m_destino(destino), m_trasLote(std::move(trasLote))
+    {
+    }
 
     template <class F>
     void enviar(F &&f)
@@ -35,6 +40,7 @@ public:
     {
         std::lock_guard l(m_mutex);
         m_destino = nullptr;
+        m_abierto = false;
         m_pendientes.clear();
     }
 
@@ -47,17 +53,18 @@ private:
             lote.swap(m_pendientes);
         }
         for (std::function<void()> &f : lote) {
-            {
-                std::lock_guard l(m_mutex);
-                if (!m_destino)
-                    return;   // closed by an earlier piece of this batch
-            }
+            if (!m_abierto.load())
+                return;   // closed by an earlier piece of this batch
             f();
         }
+        if (m_trasLote && m_abierto.load())
+            m_trasLote();
     }
 
     std::mutex m_mutex;
     QObject *m_destino;
+    std::atomic<bool> m_abierto{true};   // read without the lock on the destination's thread
+    std::function<void()> m_trasLote;
     std::deque<std::function<void()>> m_pendientes;
 };
 

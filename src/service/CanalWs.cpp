@@ -40,7 +40,7 @@ json confirmacion(const json &id, const Confirmacion &c)
 
 CanalWs::CanalWs(std::unique_ptr<QWebSocket> ws, Servicio &servicio, Enchufes &enchufes, QObject *parent)
     : QObject(parent), m_ws(std::move(ws)), m_servicio(servicio), m_enchufes(enchufes),
-      m_salida(servicio.salidaCanales()), m_buzon(std::make_shared<Buzon>(this))
+      m_salida(servicio.salidaCanales()), m_buzon(std::make_shared<Buzon>(this, [this] { soltarCambios(); }))
 {
     // A message is one request: far below this. Bigger ones are refused before they fill memory.
     m_ws->setMaxAllowedIncomingMessageSize(64 * 1024 * 1024);
@@ -64,28 +64,61 @@ void CanalWs::enviar(const json &m)
 
 void CanalWs::enviarTexto(const std::string &texto)
 {
+    soltarCambios();   // whatever was handed over before goes first
     if (m_cerrando || m_ws->state() != QAbstractSocket::ConnectedState)
         return;
     m_ws->sendTextMessage(QString::fromStdString(texto));
     anotarSalida();
 }
 
-// The same bytes as enviar() of the message object (keys in the order nlohmann writes them),
-// with the change list spliced in as the store thread encoded it once for every listen.
-void CanalWs::enviarCambios(std::int64_t objetivo, Version version, const std::string &cambios)
+void CanalWs::enviarCambios(std::int64_t objetivo, Version version, std::shared_ptr<const std::string> cambios)
 {
     if (!m_escuchas.count(objetivo))
         return;   // unlistened meanwhile
+    // A client that reads slower than commits come gets the ones that piled up for a target
+    // in one message: fewer frames for both sides, the same changes in the same order.
+    if (m_cambiosPorEnviar.empty() || m_cambiosPorEnviar.back().objetivo != objetivo)
+        m_cambiosPorEnviar.push_back({objetivo, version, {}});
+    m_cambiosPorEnviar.back().version = version;
+    m_cambiosPorEnviar.back().listas.push_back(std::move(cambios));
+}
+
+// The same bytes as enviar() of the message object (keys in the order nlohmann writes them),
+// with the change lists spliced in as the store thread encoded them once for every listen.
+void CanalWs::soltarCambios()
+{
+    if (m_cambiosPorEnviar.empty())
+        return;
+    std::vector<CambiosPorEnviar> lote;
+    lote.swap(m_cambiosPorEnviar);
+    if (m_cerrando || m_ws->state() != QAbstractSocket::ConnectedState)
+        return;
     std::string m;
-    m.reserve(cambios.size() + 64);
-    m += "{\"changes\":";
-    m += cambios;
-    m += ",\"op\":\"changes\",\"target\":";
-    m += std::to_string(objetivo);
-    m += ",\"version\":";
-    m += std::to_string(version);
-    m += '}';
-    enviarTexto(m);
+    for (const CambiosPorEnviar &c : lote) {
+        m.clear();
+        m += "{\"changes\":";
+        if (c.listas.size() == 1) {
+            m += *c.listas.front();
+        } else {
+            // Each list is a JSON array: their items, one after the other, in one array.
+            m += '[';
+            for (const std::shared_ptr<const std::string> &l : c.listas) {
+                if (l->size() <= 2)
+                    continue;
+                if (m.back() != '[')
+                    m += ',';
+                m.append(*l, 1, l->size() - 2);
+            }
+            m += ']';
+        }
+        m += ",\"op\":\"changes\",\"target\":";
+        m += std::to_string(c.objetivo);
+        m += ",\"version\":";
+        m += std::to_string(c.version);
+        m += '}';
+        m_ws->sendTextMessage(QString::fromStdString(m));
+    }
+    anotarSalida();
 }
 
 void CanalWs::anotarSalida()
@@ -268,7 +301,7 @@ void CanalWs::atender(const json &m)
                 return buzon->enviar([this, e] { alEvento(e); });
             // Changes are shared by every listen of the same result: only their text travels.
             buzon->enviar([this, objetivo = e.objetivo, version = e.version, texto = e.textoCambios()] {
-                enviarCambios(objetivo, version, *texto);
+                enviarCambios(objetivo, version, texto);
             });
         };
         m_escuchas[t] = m_servicio.escuchar(m_identidad, std::move(objetivo), alLlegar, t, reanudar);
@@ -304,7 +337,7 @@ void CanalWs::alEvento(const EventoEscucha &e)
         break;
     }
     case EventoEscucha::Tipo::Cambios:
-        enviarCambios(e.objetivo, e.version, *e.textoCambios());
+        enviarCambios(e.objetivo, e.version, e.textoCambios());
         break;
     case EventoEscucha::Tipo::Error:
         m_escuchas.erase(it);

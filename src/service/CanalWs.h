@@ -28,7 +28,8 @@ private:
     void atender(const nlohmann::json &m);
     void enviar(const nlohmann::json &m);
     void enviarTexto(const std::string &texto);
-    void enviarCambios(std::int64_t objetivo, Version version, const std::string &cambios);
+    void enviarCambios(std::int64_t objetivo, Version version, std::shared_ptr<const std::string> cambios);
+    void soltarCambios();
     void responderError(const nlohmann::json &id, const db::Error &e);
     void alEvento(const EventoEscucha &e);
     // Counts what waits to be sent against the channel's cap and the service's total one.
@@ -42,6 +43,14 @@ private:
     bool m_cerrando = false;
     Identidad m_identidad;
     std::unordered_map<std::int64_t, Escucha> m_escuchas;
+    // Changes of the batch being handed over, not sent yet: consecutive ones of one target go
+    // out as one message (see docs/protocolo.md). Empty outside a batch.
+    struct CambiosPorEnviar {
+        std::int64_t objetivo = 0;
+        Version version = 0;
+        std::vector<std::shared_ptr<const std::string>> listas;
+    };
+    std::vector<CambiosPorEnviar> m_cambiosPorEnviar;
     std::shared_ptr<Buzon> m_buzon;
 };
 
