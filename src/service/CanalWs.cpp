@@ -83,8 +83,7 @@ void CanalWs::enviarCambios(std::int64_t objetivo, Version version, std::shared_
     m_cambiosPorEnviar.back().listas.push_back(std::move(cambios));
 }
 
-// The same bytes as enviar() of the message object (keys in the order nlohmann writes them),
-// with the change lists spliced in as the store thread encoded them once for every listen.
+// The change lists are spliced in as the store thread encoded them, once for every listen.
 void CanalWs::soltarCambios()
 {
     if (m_cambiosPorEnviar.empty())
@@ -93,31 +92,8 @@ void CanalWs::soltarCambios()
     lote.swap(m_cambiosPorEnviar);
     if (m_cerrando || m_ws->state() != QAbstractSocket::ConnectedState)
         return;
-    std::string m;
-    for (const CambiosPorEnviar &c : lote) {
-        m.clear();
-        m += "{\"changes\":";
-        if (c.listas.size() == 1) {
-            m += *c.listas.front();
-        } else {
-            // Each list is a JSON array: their items, one after the other, in one array.
-            m += '[';
-            for (const std::shared_ptr<const std::string> &l : c.listas) {
-                if (l->size() <= 2)
-                    continue;
-                if (m.back() != '[')
-                    m += ',';
-                m.append(*l, 1, l->size() - 2);
-            }
-            m += ']';
-        }
-        m += ",\"op\":\"changes\",\"target\":";
-        m += std::to_string(c.objetivo);
-        m += ",\"version\":";
-        m += std::to_string(c.version);
-        m += '}';
-        m_ws->sendTextMessage(QString::fromStdString(m));
-    }
+    for (const CambiosPorEnviar &c : lote)
+        m_ws->sendTextMessage(QString::fromStdString(mensajeCambios(c.objetivo, c.version, c.listas)));
     anotarSalida();
 }
 

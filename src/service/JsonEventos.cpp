@@ -32,6 +32,32 @@ nlohmann::json jsonCambios(const db::ChangeSet &cambios)
     return r;
 }
 
+std::string mensajeCambios(std::int64_t objetivo, Version version,
+                           const std::vector<std::shared_ptr<const std::string>> &cambios)
+{
+    // Keys in the order nlohmann writes an object's.
+    std::string m = "{\"changes\":";
+    if (cambios.size() == 1) {
+        m += *cambios.front();
+    } else {
+        m += '[';
+        for (const std::shared_ptr<const std::string> &l : cambios) {
+            if (l->size() <= 2)
+                continue;   // an empty list
+            if (m.back() != '[')
+                m += ',';
+            m.append(*l, 1, l->size() - 2);
+        }
+        m += ']';
+    }
+    m += ",\"op\":\"changes\",\"target\":";
+    m += std::to_string(objetivo);
+    m += ",\"version\":";
+    m += std::to_string(version);
+    m += '}';
+    return m;
+}
+
 std::shared_ptr<const std::string> EventoEscucha::textoCambios() const
 {
     if (!textoCompartido)

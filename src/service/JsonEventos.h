@@ -19,4 +19,10 @@ struct TextoCompartido {
 // The "changes" array: added and modified carry the document, removed only its path.
 nlohmann::json jsonCambios(const db::ChangeSet &cambios);
 
+// The text of a "changes" message of `objetivo` at `version` whose list is the lists of
+// `cambios` (texts of jsonCambios arrays) one after the other: the same bytes as dumping the
+// message object, without parsing or encoding any document again.
+std::string mensajeCambios(std::int64_t objetivo, Version version,
+                           const std::vector<std::shared_ptr<const std::string>> &cambios);
+
 } // namespace service

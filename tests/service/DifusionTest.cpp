@@ -3,12 +3,16 @@
 #include "Ayudas.h"
 #include "RedPrueba.h"
 
+#include "service/JsonEventos.h"
 #include "service/SalidaCanales.h"
+
+#include "platform/db/Json.h"
 
 #include <QSemaphore>
 #include <QThread>
 
 #include <atomic>
+#include <numeric>
 
 using namespace service;
 using namespace pruebas;
@@ -186,6 +190,81 @@ TEST(Difusion, ElGrupoDeColeccionesSeFiltraPorPersona)
         ASSERT_TRUE(fresca.ok());
         EXPECT_EQ(rutas(resultado(*g)), rutas(*fresca));
     }
+}
+
+// Change lists of consecutive commits spliced into one message: the same bytes as building the
+// message object with the lists' items one after the other.
+TEST(Difusion, VariasListasEnUnMensaje)
+{
+    auto cambio = [](const char *ruta, std::int64_t n, int indice) {
+        return db::DocumentChange{db::DocumentChange::Type::Added,
+                                  db::Document(P(ruta), Value::map({{"n", Value(n)}, {"texto", Value("a\"b,[c]")}}),
+                                               db::Timestamp{1, 0}, db::Timestamp{2, 0}),
+                                  -1, indice};
+    };
+    const db::ChangeSet uno{{cambio("c/a", 1, 0)}};
+    const db::ChangeSet dos{{cambio("c/b", 2, 1), {db::DocumentChange::Type::Removed, cambio("c/a", 1, 0).document, 0, -1}}};
+    const db::ChangeSet vacio;
+    const struct {
+        const char *nombre;
+        std::vector<const db::ChangeSet *> listas;
+    } casos[] = {
+        {"una", {&uno}},
+        {"dos", {&uno, &dos}},
+        {"tres, con una vacía en medio", {&dos, &vacio, &uno}},
+    };
+    for (const auto &c : casos) {
+        std::vector<std::shared_ptr<const std::string>> textos;
+        json todos = json::array();
+        for (const db::ChangeSet *l : c.listas) {
+            textos.push_back(std::make_shared<const std::string>(db::dumpJson(jsonCambios(*l))));
+            for (const json &j : jsonCambios(*l))
+                todos.push_back(j);
+        }
+        const json esperado = {{"op", "changes"}, {"target", 7}, {"version", 42}, {"changes", todos}};
+        EXPECT_EQ(mensajeCambios(7, 42, textos), db::dumpJson(esperado)) << c.nombre;
+    }
+}
+
+// Many commits at once to a channel: whether they come one by one or several in a message,
+// every document arrives once, in commit order, and versions only grow up to the last one.
+TEST(Difusion, MuchosCommitsSeguidosLleganTodosEnOrden)
+{
+    Entorno s(true);
+    s->ponerVerificador(verificadorDePrueba);
+    s.hacerMiembro("e1", "ana");
+    Canal c(s->url());
+    c.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:ana"}});
+    const db::Query q = db::Query(P("empresas/e1/mensajes")).orderBy(db::FieldPath::field("n"));
+    c.enviar({{"op", "listen"}, {"target", 1}, {"query", db::toJson(q)}});
+    ASSERT_FALSE(c.evento(1, "initial").is_null());
+
+    constexpr int kCommits = 300;
+    std::atomic<std::uint64_t> ultima{0};
+    for (int i = 0; i < kCommits; ++i)
+        s->confirmar(kServidor, lote({mensaje("empresas/e1/mensajes/m" + std::to_string(i), i)}),
+                     [&](db::Result<Confirmacion> r) {
+                         if (r.ok())
+                             ultima = std::max<std::uint64_t>(ultima, r->version);
+                     });
+    std::vector<std::int64_t> llegados;
+    std::uint64_t version = 0;
+    while (int(llegados.size()) < kCommits) {
+        const json m = c.evento(1, "changes");
+        ASSERT_FALSE(m.is_null()) << llegados.size();
+        EXPECT_GT(m["version"].get<std::uint64_t>(), version);
+        version = m["version"].get<std::uint64_t>();
+        for (const json &ch : m["changes"]) {
+            EXPECT_EQ(ch["type"], "added");
+            EXPECT_EQ(ch["newIndex"], int(llegados.size()));
+            llegados.push_back(ch["doc"]["fields"]["n"].get<std::int64_t>());
+        }
+    }
+    std::vector<std::int64_t> esperado(kCommits);
+    std::iota(esperado.begin(), esperado.end(), 0);
+    EXPECT_EQ(llegados, esperado);
+    vaciar(*s);
+    EXPECT_EQ(version, ultima.load());
 }
 
 // One listen more than a channel may hold is refused with code 8; closing one makes room.
