@@ -1,36 +1,71 @@
 #pragma once
 // Hands work from the store thread to a QObject on another thread, safely even while that
 // object is being destroyed: the owner closes the mailbox in its destructor, after which
-// nothing more is posted (what was already posted dies with the object's event queue).
+// nothing more is posted or run (what was already posted dies with the object's event queue).
+//
+// Work runs on the object's thread in the order it was handed over. It is kept in a list
+// and one queued call empties the list, however long it grew: a commit that reaches many
+// listens of one channel costs that thread one wake-up, not one per listen, and a thread
+// that fell behind catches up in batches. `trasLote` (optional) runs on that thread after
+// each batch, while the mailbox is open. Create it with std::make_shared.
 #include <QMetaObject>
 #include <QObject>
 
+#include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 
 namespace service {
 
-class Buzon {
+class Buzon : public std::enable_shared_from_this<Buzon> {
 public:
-    explicit Buzon(QObject *destino) : m_destino(destino) {}
+    explicit Buzon(QObject *destino, std::function<void()> trasLote = {})
+        : m_destino(destino), m_trasLote(std::move(trasLote))
+    {
+    }
 
     template <class F>
     void enviar(F &&f)
     {
         std::lock_guard l(m_mutex);
-        if (m_destino)
-            QMetaObject::invokeMethod(m_destino, std::forward<F>(f), Qt::QueuedConnection);
+        if (!m_destino)
+            return;
+        m_pendientes.emplace_back(std::forward<F>(f));
+        if (m_pendientes.size() == 1)   // otherwise a call to empty the list is already queued
+            QMetaObject::invokeMethod(m_destino, [yo = shared_from_this()] { yo->vaciar(); }, Qt::QueuedConnection);
     }
     void cerrar()
     {
         std::lock_guard l(m_mutex);
         m_destino = nullptr;
+        m_abierto = false;
+        m_pendientes.clear();
     }
 
 private:
+    void vaciar()
+    {
+        std::deque<std::function<void()>> lote;
+        {
+            std::lock_guard l(m_mutex);
+            lote.swap(m_pendientes);
+        }
+        for (std::function<void()> &f : lote) {
+            if (!m_abierto.load())
+                return;   // closed by an earlier piece of this batch
+            f();
+        }
+        if (m_trasLote && m_abierto.load())
+            m_trasLote();
+    }
+
     std::mutex m_mutex;
     QObject *m_destino;
+    std::atomic<bool> m_abierto{true};   // read without the lock on the destination's thread
+    std::function<void()> m_trasLote;
+    std::deque<std::function<void()>> m_pendientes;
 };
 
 } // namespace service

@@ -1,25 +1,19 @@
 #include "service/CanalWs.h"
 
 #include "service/Enchufes.h"
+#include "service/JsonEventos.h"
+#include "service/SalidaCanales.h"
 #include "platform/base/Registro.h"
 
 #include "platform/db/Json.h"
+
+#include <QTimer>
 
 namespace service {
 
 namespace {
 
 using json = nlohmann::json;
-
-const char *nombreCambio(db::DocumentChange::Type t)
-{
-    switch (t) {
-    case db::DocumentChange::Type::Added: return "added";
-    case db::DocumentChange::Type::Modified: return "modified";
-    case db::DocumentChange::Type::Removed: return "removed";
-    }
-    return "";
-}
 
 json documentos(const std::vector<db::Document> &docs)
 {
@@ -30,6 +24,9 @@ json documentos(const std::vector<db::Document> &docs)
 }
 
 constexpr size_t kMaxIdEscritura = 128;
+// A channel closed for what it has waiting gets this long to read the close frame; then the
+// connection is cut, so its buffer is freed even if the client never reads again.
+constexpr int kGraciaCierreMs = 2000;
 
 // A JSON list of document paths (the `have` of a resumed listen).
 db::Result<std::vector<db::Path>> rutasDe(const json &lista)
@@ -61,7 +58,7 @@ json confirmacion(const json &id, const Confirmacion &c)
 
 CanalWs::CanalWs(std::unique_ptr<QWebSocket> ws, Servicio &servicio, Enchufes &enchufes, QObject *parent)
     : QObject(parent), m_ws(std::move(ws)), m_servicio(servicio), m_enchufes(enchufes),
-      m_buzon(std::make_shared<Buzon>(this))
+      m_salida(servicio.salidaCanales()), m_buzon(std::make_shared<Buzon>(this, [this] { soltarCambios(); }))
 {
     // A message is one request: far below this. Bigger ones are refused before they fill memory.
     m_ws->setMaxAllowedIncomingMessageSize(64 * 1024 * 1024);
@@ -71,26 +68,81 @@ CanalWs::CanalWs(std::unique_ptr<QWebSocket> ws, Servicio &servicio, Enchufes &e
     m_caducidad = new QTimer(this);
     m_caducidad->setSingleShot(true);
     connect(m_caducidad, &QTimer::timeout, this, [this] { identidadVigente(); });
+    connect(m_ws.get(), &QWebSocket::bytesWritten, this, &CanalWs::anotarSalida);
 }
 
 CanalWs::~CanalWs()
 {
     m_avisoSesiones.reset();
+    m_salida.quitar(this);
     m_buzon->cerrar();
     m_escuchas.clear();   // cancels every listen before the socket goes
 }
 
 void CanalWs::enviar(const json &m)
 {
-    if (m_ws->state() != QAbstractSocket::ConnectedState)
+    enviarTexto(db::dumpJson(m));
+}
+
+void CanalWs::enviarTexto(const std::string &texto)
+{
+    soltarCambios();   // whatever was handed over before goes first
+    if (m_cerrando || m_ws->state() != QAbstractSocket::ConnectedState)
         return;
-    m_ws->sendTextMessage(QString::fromStdString(db::dumpJson(m)));
-    // Memory must not grow without bound for a client that stopped reading.
-    if (m_ws->bytesToWrite() > m_servicio.opciones().limiteSalidaCanal) {
-        qCWarning(lcService) << "Canal cerrado: el cliente no lee lo que se le envía.";
-        m_escuchas.clear();
-        m_ws->close(QWebSocketProtocol::CloseCodeTooMuchData, QStringLiteral("demasiado por enviar"));
+    m_ws->sendTextMessage(QString::fromStdString(texto));
+    anotarSalida();
+}
+
+void CanalWs::enviarCambios(std::int64_t objetivo, Version version, std::shared_ptr<const std::string> cambios)
+{
+    if (!m_escuchas.count(objetivo))
+        return;   // unlistened meanwhile
+    // A client that reads slower than commits come gets the ones that piled up for a target
+    // in one message: fewer frames for both sides, the same changes in the same order.
+    if (m_cambiosPorEnviar.empty() || m_cambiosPorEnviar.back().objetivo != objetivo)
+        m_cambiosPorEnviar.push_back({objetivo, version, {}});
+    m_cambiosPorEnviar.back().version = version;
+    m_cambiosPorEnviar.back().listas.push_back(std::move(cambios));
+}
+
+// The change lists are spliced in as the store thread encoded them, once for every listen.
+void CanalWs::soltarCambios()
+{
+    if (m_cambiosPorEnviar.empty())
+        return;
+    std::vector<CambiosPorEnviar> lote;
+    lote.swap(m_cambiosPorEnviar);
+    if (m_cerrando || m_ws->state() != QAbstractSocket::ConnectedState)
+        return;
+    for (const CambiosPorEnviar &c : lote)
+        m_ws->sendTextMessage(QString::fromStdString(mensajeCambios(c.objetivo, c.version, c.listas)));
+    anotarSalida();
+}
+
+void CanalWs::anotarSalida()
+{
+    if (m_cerrando)
+        return;
+    // Memory must not grow without bound for a client that stopped reading, nor for many.
+    const qint64 pendiente = m_ws->bytesToWrite();
+    if (pendiente > m_servicio.opciones().limiteSalidaCanal) {
+        cerrarPorSalida();
+        return;
     }
+    for (CanalWs *c : m_salida.anotar(this, pendiente))
+        c->cerrarPorSalida();
+}
+
+void CanalWs::cerrarPorSalida()
+{
+    if (m_cerrando)
+        return;
+    m_cerrando = true;
+    m_salida.quitar(this);
+    qCWarning(lcService) << "Canal cerrado: el cliente no lee lo que se le envía.";
+    m_escuchas.clear();
+    m_ws->close(QWebSocketProtocol::CloseCodeTooMuchData, QStringLiteral("demasiado por enviar"));
+    QTimer::singleShot(kGraciaCierreMs, this, [this] { m_ws->abort(); });
 }
 
 void CanalWs::responderError(const json &id, const db::Error &e)
@@ -229,6 +281,11 @@ void CanalWs::atender(const json &m)
         const std::int64_t t = target.get<std::int64_t>();
         if (m_escuchas.count(t))
             return responderError(id, db::Error(db::Code::AlreadyExists, "Ese \"target\" ya escucha."));
+        if (const int limite = m_servicio.opciones().limiteEscuchasCanal; limite > 0 && int(m_escuchas.size()) >= limite) {
+            const db::Error e(db::Code::ResourceExhausted, "Esta conexión ya tiene abiertas " + std::to_string(limite) +
+                                                               " escuchas, el máximo. Deja de escuchar alguna antes de abrir otra.");
+            return enviar({{"op", "listenError"}, {"target", t}, {"error", db::toJson(e)}});
+        }
         Objetivo objetivo;
         if (m.contains("query")) {
             db::Result<db::Query> q = db::queryFromJson(m["query"]);
@@ -251,10 +308,16 @@ void CanalWs::atender(const json &m)
                 return responderError(id, db::Error(db::Code::InvalidArgument, "\"have\" no es una lista de rutas."));
             tenidas = std::move(*r);
         }
-        m_escuchas[t] = m_servicio.escuchar(
-            m_identidad, std::move(objetivo),
-            [buzon, this](const EventoEscucha &e) { buzon->enviar([this, e] { alEvento(e); }); }, t, reanudar,
-            std::move(tenidas));
+        auto alLlegar = [buzon, this](const EventoEscucha &e) {
+            if (e.tipo != EventoEscucha::Tipo::Cambios)
+                return buzon->enviar([this, e] { alEvento(e); });
+            // Changes are shared by every listen of the same result: only their text travels.
+            buzon->enviar([this, objetivo = e.objetivo, version = e.version, texto = e.textoCambios()] {
+                enviarCambios(objetivo, version, texto);
+            });
+        };
+        m_escuchas[t] = m_servicio.escuchar(m_identidad, std::move(objetivo), alLlegar, t, reanudar,
+                                            std::move(tenidas));
         return;
     }
 
@@ -335,19 +398,9 @@ void CanalWs::alEvento(const EventoEscucha &e)
         enviar(m);
         break;
     }
-    case EventoEscucha::Tipo::Cambios: {
-        json cambios = json::array();
-        for (const db::DocumentChange &c : e.cambios.changes) {
-            json j = {{"type", nombreCambio(c.type)}, {"oldIndex", c.oldIndex}, {"newIndex", c.newIndex}};
-            if (c.type == db::DocumentChange::Type::Removed)
-                j["path"] = c.document.path().toString();
-            else
-                j["doc"] = db::toJson(c.document);
-            cambios.push_back(std::move(j));
-        }
-        enviar({{"op", "changes"}, {"target", e.objetivo}, {"version", e.version}, {"changes", cambios}});
+    case EventoEscucha::Tipo::Cambios:
+        enviarCambios(e.objetivo, e.version, e.textoCambios());
         break;
-    }
     case EventoEscucha::Tipo::Error:
         m_escuchas.erase(it);
         enviar({{"op", "listenError"}, {"target", e.objetivo}, {"error", db::toJson(e.error)}});

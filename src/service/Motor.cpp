@@ -1,5 +1,6 @@
 #include "service/Motor.h"
 
+#include "service/JsonEventos.h"
 #include "service/Reglas.h"
 #include "platform/base/Registro.h"
 
@@ -7,6 +8,13 @@
 #include "platform/db/Json.h"
 
 #include <chrono>
+#include <map>
+#include <set>
+
+#include <pthread.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace service {
 
@@ -28,7 +36,8 @@ db::Error documentoDemasiadoGrande(const db::Path &ruta, size_t bytes)
 
 } // namespace
 
-Motor::Motor(std::unique_ptr<Deposito> deposito) : m_deposito(std::move(deposito))
+Motor::Motor(std::unique_ptr<Deposito> deposito, int limiteEscuchasUsuario)
+    : m_deposito(std::move(deposito)), m_limiteEscuchasUsuario(limiteEscuchasUsuario)
 {
     m_ultimaHora = m_deposito->ultimaMarca();
 }
@@ -40,7 +49,10 @@ Motor::~Motor()
 
 void Motor::arrancar()
 {
-    m_hilo = std::thread([this] { bucle(); });
+    m_hilo = std::thread([this] {
+        pthread_setname_np(pthread_self(), "tandelo-almacen");   // for profilers and top -H
+        bucle();
+    });
 }
 
 void Motor::detener()
@@ -80,11 +92,26 @@ bool Motor::encolar(std::function<void()> tarea)
 
 void Motor::bucle()
 {
+    // After a burst (many tasks, then a second with nothing to do) the memory the burst's
+    // events and buffers took on every thread goes back to the system: glibc keeps freed
+    // memory in its arenas otherwise, and a service that once fanned out a burst would hold
+    // its peak for good.
+    constexpr int kTareasRafaga = 2000;
+    int desdeDevolver = 0;
     for (;;) {
         std::function<void()> tarea;
         {
             std::unique_lock l(m_colaMutex);
-            m_colaCv.wait(l, [this] { return m_parar || !m_cola.empty(); });
+            auto hayAlgo = [this] { return m_parar || !m_cola.empty(); };
+            if (desdeDevolver >= kTareasRafaga && !m_colaCv.wait_for(l, std::chrono::seconds(1), hayAlgo)) {
+                l.unlock();
+                desdeDevolver = 0;
+#ifdef __GLIBC__
+                malloc_trim(0);
+#endif
+                continue;
+            }
+            m_colaCv.wait(l, hayAlgo);
             if (m_cola.empty()) {
                 m_parado = true;
                 return;
@@ -93,6 +120,7 @@ void Motor::bucle()
             m_cola.pop_front();
         }
         tarea();
+        ++desdeDevolver;
     }
 }
 
@@ -387,13 +415,7 @@ void Motor::baja(std::uint64_t id)
         std::lock_guard l(c->m);   // waits for a running callback to finish
         c->activo = false;
     }
-    encolar([this, id] {
-        auto it = m_oyentes.find(id);
-        if (it == m_oyentes.end())
-            return;
-        quitarDeIndices(it->second);
-        m_oyentes.erase(it);
-    });
+    encolar([this, id] { quitarOyente(id); });
 }
 
 bool Motor::entregar(Oyente &o, const EventoEscucha &e)
@@ -418,34 +440,118 @@ void Motor::terminar(Oyente &o, db::Error error)
         std::lock_guard l(m_controlesMutex);
         m_controles.erase(id);
     }
-    quitarDeIndices(o);
-    m_oyentes.erase(id);
+    quitarOyente(id);
 }
 
-void Motor::quitarDeIndices(const Oyente &o)
+void Motor::quitarOyente(std::uint64_t id)
+{
+    auto it = m_oyentes.find(id);
+    if (it == m_oyentes.end())
+        return;
+    const Oyente &o = it->second;
+    if (auto u = m_escuchasPorUsuario.find(o.quien.uid); u != m_escuchasPorUsuario.end() && --u->second <= 0)
+        m_escuchasPorUsuario.erase(u);
+    if (auto v = m_vistas.find(o.compartida); v != m_vistas.end()) {
+        std::erase(v->second.oyentes, id);
+        if (v->second.oyentes.empty()) {
+            quitarDeIndices(v->second);
+            if (auto c = m_vistaPorClave.find(v->second.clave); c != m_vistaPorClave.end() && c->second == v->first)
+                m_vistaPorClave.erase(c);
+            m_vistas.erase(v);
+        }
+    }
+    m_oyentes.erase(it);
+}
+
+void Motor::quitarDeIndices(const Vista &v)
 {
     auto quitar = [&](std::unordered_map<std::string, std::unordered_set<std::uint64_t>> &indice, const std::string &k) {
         auto it = indice.find(k);
         if (it == indice.end())
             return;
-        it->second.erase(o.id);
+        it->second.erase(v.id);
         if (it->second.empty())
             indice.erase(it);
     };
-    if (o.esDocumento)
-        quitar(m_porDocumento, o.documento.toString());
-    else if (o.vista->query().isCollectionGroup())
-        quitar(m_porGrupo, o.vista->query().collectionId());
+    if (v.esDocumento)
+        quitar(m_porDocumento, v.documento.toString());
+    else if (v.consulta->query().isCollectionGroup())
+        quitar(m_porGrupo, v.consulta->query().collectionId());
     else
-        quitar(m_porColeccion, o.vista->query().collection().toString());
+        quitar(m_porColeccion, v.consulta->query().collection().toString());
 }
 
 bool Motor::permiteObjetivo(const Oyente &o)
 {
     if (o.esDocumento)
         return Reglas::permiteDocumento(o.quien, o.documento, Operacion::Leer, lectorFn());
-    const db::Query &q = o.vista->query();
+    const db::Query &q = m_vistas.at(o.compartida).consulta->query();
     return q.isCollectionGroup() ? o.quien.autenticada() : Reglas::permiteColeccion(o.quien, q.collection(), lectorFn());
+}
+
+namespace {
+
+// What makes two listens' results the same (see Motor::Vista).
+std::string claveDeVista(const Identidad &quien, const Objetivo &objetivo)
+{
+    if (const db::Path *ruta = std::get_if<db::Path>(&objetivo))
+        return "d\n" + ruta->toString();
+    const db::Query &q = std::get<db::Query>(objetivo);
+    std::string clave = db::dumpJson(db::toJson(q));
+    if (!q.isCollectionGroup())
+        return "c\n" + clave;
+    return "g\n" + std::string(quien.servidor ? "*" : quien.uid) + "\n" + quien.correo + "\n" + clave;
+}
+
+} // namespace
+
+void Motor::compartir(Oyente &o)
+{
+    const Objetivo objetivo = o.esDocumento ? Objetivo(o.documento) : Objetivo(o.vista->query());
+    const std::string clave = claveDeVista(o.quien, objetivo);
+    if (auto it = m_vistaPorClave.find(clave); it != m_vistaPorClave.end()) {
+        Vista &v = m_vistas.at(it->second);
+        // A collection group is filtered by the reader's rules as they were when each document
+        // last changed; if they changed since (a new membership), the fresh result is the right
+        // one and takes the key; the older one keeps its listens but takes no new ones.
+        const bool igual = !v.consulta || !v.lector ||
+                           (v.consulta->matchingCount() == o.vista->matchingCount() &&
+                            v.consulta->documents() == o.vista->documents());
+        if (igual) {
+            v.oyentes.push_back(o.id);
+            o.compartida = v.id;
+            o.vista.reset();
+            o.actual.reset();
+            return;
+        }
+        v.clave.clear();
+        m_vistaPorClave.erase(it);
+    }
+    Vista v;
+    v.id = m_siguienteVista++;
+    v.clave = clave;
+    v.esDocumento = o.esDocumento;
+    v.documento = o.documento;
+    v.actual = std::move(o.actual);
+    v.oyentes.push_back(o.id);
+    if (!o.esDocumento) {
+        const db::Query &q = o.vista->query();
+        if (q.isCollectionGroup()) {
+            if (!o.quien.servidor)
+                v.lector = o.quien;
+            m_porGrupo[q.collectionId()].insert(v.id);
+        } else {
+            m_porColeccion[q.collection().toString()].insert(v.id);
+        }
+        v.consulta = std::move(o.vista);
+    } else {
+        m_porDocumento[o.documento.toString()].insert(v.id);
+    }
+    o.vista.reset();
+    o.actual.reset();
+    o.compartida = v.id;
+    m_vistaPorClave[clave] = v.id;
+    m_vistas.emplace(v.id, std::move(v));
 }
 
 void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento alEvento, std::int64_t objetivoId,
@@ -491,6 +597,13 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
         std::lock_guard l(m_controlesMutex);
         m_controles.erase(id);
     };
+    if (m_limiteEscuchasUsuario > 0 && !o.quien.servidor && !o.quien.uid.empty()) {
+        auto n = m_escuchasPorUsuario.find(o.quien.uid);
+        if (n != m_escuchasPorUsuario.end() && n->second >= m_limiteEscuchasUsuario)
+            return fallar(db::Error(db::Code::ResourceExhausted,
+                                    "Esta cuenta ya tiene abiertas " + std::to_string(m_limiteEscuchasUsuario) +
+                                        " escuchas, el máximo. Cierra alguna antes de abrir otra."));
+    }
 
     if (const db::Path *ruta = std::get_if<db::Path>(&objetivo)) {
         o.esDocumento = true;
@@ -509,7 +622,6 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
             if (!omitible(*ruta, v, true))
                 e.documentos.push_back(*o.actual);
         }
-        m_porDocumento[ruta->toString()].insert(id);
     } else {
         const db::Query &q = std::get<db::Query>(objetivo);
         if (db::Status s = q.validate(); !s.ok())
@@ -537,27 +649,40 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
         } else {
             e.documentos = ventana;
         }
-        if (q.isCollectionGroup())
-            m_porGrupo[q.collectionId()].insert(id);
-        else
-            m_porColeccion[q.collection().toString()].insert(id);
     }
     auto [it, _] = m_oyentes.emplace(id, std::move(o));
+    ++m_escuchasPorUsuario[it->second.quien.uid];
+    compartir(it->second);
     entregar(it->second, e);
+}
+
+void Motor::entregarATodos(const Vista &v, EventoEscucha &e)
+{
+    // One event for all: the change list (and its JSON text, see EventoEscucha::textoCambios)
+    // is made once. Callbacks only queue, so the list of listens stays as it is meanwhile.
+    e.textoCompartido = std::make_shared<TextoCompartido>();
+    for (std::uint64_t id : v.oyentes) {
+        auto it = m_oyentes.find(id);
+        if (it == m_oyentes.end())
+            continue;
+        e.objetivo = it->second.objetivoId;
+        entregar(it->second, e);
+    }
 }
 
 void Motor::enrutar(const std::vector<db::DocumentUpdate> &cambios, Version version)
 {
-    if (m_oyentes.empty())
+    if (m_vistas.empty())
         return;
-    std::unordered_map<std::uint64_t, std::vector<db::DocumentUpdate>> porOyente;
+    // In order of creation, so events of one commit go out in a stable order.
+    std::map<std::uint64_t, std::vector<db::DocumentUpdate>> porVista;
     auto anotar = [&](const std::unordered_map<std::string, std::unordered_set<std::uint64_t>> &indice,
                       const std::string &clave, const db::DocumentUpdate &u) {
         auto it = indice.find(clave);
         if (it == indice.end())
             return;
         for (std::uint64_t id : it->second)
-            porOyente[id].push_back(u);
+            porVista[id].push_back(u);
     };
     std::string clave;
     for (const db::DocumentUpdate &u : cambios) {
@@ -570,41 +695,40 @@ void Motor::enrutar(const std::vector<db::DocumentUpdate> &cambios, Version vers
         anotar(m_porDocumento, ruta, u);
     }
 
-    for (auto &[id, ups] : porOyente) {
-        auto it = m_oyentes.find(id);
-        if (it == m_oyentes.end())
+    for (auto &[id, ups] : porVista) {
+        auto it = m_vistas.find(id);
+        if (it == m_vistas.end())
             continue;
-        Oyente &o = it->second;
+        Vista &v = it->second;
         EventoEscucha e;
         e.tipo = EventoEscucha::Tipo::Cambios;
-        e.objetivo = o.objetivoId;
         e.version = version;
-        if (o.esDocumento) {
+        if (v.esDocumento) {
             const std::optional<db::Document> &nuevo = ups.back().document;
             db::DocumentChange c;
-            if (!o.actual && !nuevo)
+            if (!v.actual && !nuevo)
                 continue;
-            if (!o.actual)
+            if (!v.actual)
                 c = {db::DocumentChange::Type::Added, *nuevo, -1, 0};
             else if (!nuevo)
-                c = {db::DocumentChange::Type::Removed, *o.actual, 0, -1};
+                c = {db::DocumentChange::Type::Removed, *v.actual, 0, -1};
             else
                 c = {db::DocumentChange::Type::Modified, *nuevo, 0, 0};
-            o.actual = nuevo;
+            v.actual = nuevo;
             e.cambios.changes.push_back(std::move(c));
         } else {
-            if (o.vista->query().isCollectionGroup() && !o.quien.servidor) {
-                auto lector = lectorFn();
+            if (v.lector) {
+                auto leer = lectorFn();
                 for (db::DocumentUpdate &u : ups) {
-                    if (u.document && !Reglas::permiteDocumento(o.quien, u.path, Operacion::Leer, lector))
+                    if (u.document && !Reglas::permiteDocumento(*v.lector, u.path, Operacion::Leer, leer))
                         u.document.reset();
                 }
             }
-            e.cambios = o.vista->apply(ups);
+            e.cambios = v.consulta->apply(ups);
             if (e.cambios.empty())
                 continue;
         }
-        entregar(o, e);
+        entregarATodos(v, e);
     }
 }
 
@@ -620,24 +744,29 @@ void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios)
     if (uids.empty())
         return;
     std::vector<std::uint64_t> perdidos;
+    std::set<std::uint64_t> grupos;
     for (auto &[id, o] : m_oyentes) {
         if (o.quien.servidor || !uids.count(o.quien.uid))
             continue;
-        if (!permiteObjetivo(o)) {
+        const Vista &v = m_vistas.at(o.compartida);
+        if (!permiteObjetivo(o))
             perdidos.push_back(id);
-        } else if (!o.esDocumento && o.vista->query().isCollectionGroup()) {
-            // A group spans companies: what the person may no longer read leaves the result.
-            db::Result<std::vector<db::Document>> docs = candidatos(o.quien, o.vista->query(), nullptr);
-            if (!docs.ok())
-                continue;
-            EventoEscucha e;
-            e.tipo = EventoEscucha::Tipo::Cambios;
-            e.objetivo = o.objetivoId;
-            e.version = m_deposito->version();
-            e.cambios = o.vista->reset(*docs);
-            if (!e.cambios.empty())
-                entregar(o, e);
-        }
+        else if (v.lector)
+            grupos.insert(v.id);
+    }
+    // A group spans companies: what the person may no longer read leaves the result, once for
+    // all the listens that share it (they are all that person's).
+    for (std::uint64_t vid : grupos) {
+        Vista &v = m_vistas.at(vid);
+        db::Result<std::vector<db::Document>> docs = candidatos(*v.lector, v.consulta->query(), nullptr);
+        if (!docs.ok())
+            continue;
+        EventoEscucha e;
+        e.tipo = EventoEscucha::Tipo::Cambios;
+        e.version = m_deposito->version();
+        e.cambios = v.consulta->reset(*docs);
+        if (!e.cambios.empty())
+            entregarATodos(v, e);
     }
     for (std::uint64_t id : perdidos)
         terminar(m_oyentes.at(id), denegado());

@@ -1,8 +1,9 @@
 #pragma once
 // The store thread of the service: owns the Deposito, runs reads, queries and commits one
 // at a time, keeps the active listens and routes each commit's changes only to the
-// listens whose collection, group or document it touched. Internal to the service;
-// `Servicio` is the public face.
+// listens whose collection, group or document it touched. Listens that follow the same
+// result share it (see Vista): a commit is applied once per result, not once per listen.
+// Internal to the service; `Servicio` is the public face.
 #include "service/Deposito.h"
 #include "service/Reglas.h"
 #include "service/Servicio.h"
@@ -21,7 +22,8 @@ namespace service {
 
 class Motor : public std::enable_shared_from_this<Motor> {
 public:
-    explicit Motor(std::unique_ptr<Deposito> deposito);
+    // `limiteEscuchasUsuario`: open listens one person may hold (0: no cap).
+    explicit Motor(std::unique_ptr<Deposito> deposito, int limiteEscuchasUsuario = 0);
     ~Motor();
 
     void arrancar();
@@ -58,16 +60,36 @@ private:
         std::int64_t objetivoId = 0;
         bool esDocumento = false;
         db::Path documento;
+        // While alta() builds the first event: the listen's own result, then handed to its Vista.
         std::optional<db::QueryView> vista;
         std::optional<db::Document> actual;   // document target
+        std::uint64_t compartida = 0;         // the Vista it follows, once started
         AlEvento alEvento;
         std::shared_ptr<Control> control;
+    };
+    // One result followed by one or more listens: the same document, or the same query with
+    // the same rule outcome. A collection query's rule is decided once for the whole
+    // collection, so its listens share whoever asks; a collection group filters documents by
+    // the reader's rules, so only the same identity shares it. Each commit is applied here once
+    // and the one event it yields goes to every listen (only the target id differs).
+    struct Vista {
+        std::uint64_t id = 0;
+        std::string clave;                      // empty once a newer result took its key
+        bool esDocumento = false;
+        db::Path documento;
+        std::optional<db::Document> actual;     // document target
+        std::optional<db::QueryView> consulta;  // query target
+        std::optional<Identidad> lector;        // collection group of a person: whose rules filter it
+        std::vector<std::uint64_t> oyentes;     // in the order they joined
     };
 
     void bucle();
     bool entregar(Oyente &o, const EventoEscucha &e);
     void terminar(Oyente &o, db::Error error);
-    void quitarDeIndices(const Oyente &o);
+    void quitarOyente(std::uint64_t id);
+    void compartir(Oyente &o);
+    void quitarDeIndices(const Vista &v);
+    void entregarATodos(const Vista &v, EventoEscucha &e);
     void enrutar(const std::vector<db::DocumentUpdate> &cambios, Version version);
     void revisarPermisos(const std::vector<db::DocumentUpdate> &cambios);
     bool permiteObjetivo(const Oyente &o);
@@ -93,9 +115,15 @@ private:
 
     // Store thread only.
     std::unordered_map<std::uint64_t, Oyente> m_oyentes;
+    std::unordered_map<std::uint64_t, Vista> m_vistas;
+    std::unordered_map<std::string, std::uint64_t> m_vistaPorClave;
+    std::uint64_t m_siguienteVista = 1;
+    // Vista ids by what a change must touch to concern them.
     std::unordered_map<std::string, std::unordered_set<std::uint64_t>> m_porColeccion;   // collection path
     std::unordered_map<std::string, std::unordered_set<std::uint64_t>> m_porGrupo;       // collection id
     std::unordered_map<std::string, std::unordered_set<std::uint64_t>> m_porDocumento;   // document path
+    std::unordered_map<std::string, int> m_escuchasPorUsuario;                           // uid -> open listens
+    int m_limiteEscuchasUsuario = 0;
     db::Timestamp m_ultimaHora;
 };
 

@@ -50,6 +50,14 @@ struct OpcionesServicio {
     // Servicio::ponerCarpetaTemporal() moves it later (beside the stored objects).
     QString carpetaTemporal;
     LimitesRed limites;
+    // The same for all channels together: a big write to many slow readers must not hold
+    // gigabytes. Past it the channels with most waiting are closed first, as above.
+    qint64 limiteSalidaTotal = 512LL * 1024 * 1024;
+    // Open listens allowed on one channel, and to one person over all channels and
+    // in-process clients (the server's own identity has no cap). One more is refused with
+    // ResourceExhausted (8). An app opens tens; these only stop runaway clients.
+    int limiteEscuchasCanal = 1000;
+    int limiteEscuchasUsuario = 3000;
 };
 
 // $XDG_DATA_HOME/Tandelo/servicio (~/.local/share/Tandelo/servicio).

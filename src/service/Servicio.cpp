@@ -5,6 +5,7 @@
 #include "service/Enchufes.h"
 #include "service/Motor.h"
 #include "service/Tokens.h"
+#include "service/SalidaCanales.h"
 #include "platform/base/Registro.h"
 
 #include <QDir>
@@ -71,7 +72,9 @@ void Escucha::cancelar()
     m_motor.reset();
 }
 
-Servicio::Servicio(OpcionesServicio opciones) : m_opciones(std::move(opciones)), m_enchufes(std::make_unique<Enchufes>())
+Servicio::Servicio(OpcionesServicio opciones)
+    : m_opciones(std::move(opciones)), m_enchufes(std::make_unique<Enchufes>()),
+      m_salidaCanales(std::make_unique<SalidaCanales>(m_opciones.limiteSalidaTotal))
 {
 }
 
@@ -161,7 +164,7 @@ bool Servicio::iniciar(QString *error)
     if (!deposito)
         return fallar(QString::fromStdString(detalle));
 
-    m_motor = std::make_shared<Motor>(std::move(deposito));
+    m_motor = std::make_shared<Motor>(std::move(deposito), m_opciones.limiteEscuchasUsuario);
     m_motor->arrancar();
 
     if (m_opciones.escucharRed) {

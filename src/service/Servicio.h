@@ -37,12 +37,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
 namespace service {
 
 class Motor;
+class SalidaCanales;
 
 // The commit sequence number: every commit takes the next one. A listen event carries the
 // one it reflects, which is the resume token of that listen.
@@ -59,6 +61,8 @@ struct Confirmacion {
 
 // What a listen follows: a query (collection or collection group) or one document.
 using Objetivo = std::variant<db::Query, db::Path>;
+
+struct TextoCompartido;
 
 struct EventoEscucha {
     enum class Tipo {
@@ -82,6 +86,15 @@ struct EventoEscucha {
 
     db::ChangeSet cambios;                 // Cambios: to apply to the previous result
     db::Error error;                       // Error
+
+    // Cambios: `cambios` as the JSON text of the channel's "changes" array (docs/protocolo.md).
+    // Listens that follow the same result are handed the very same event (only `objetivo`
+    // differs), so the text is made the first time one of them asks and shared by all. Call
+    // it inside the callback; the text may be kept and read on any thread afterwards.
+    std::shared_ptr<const std::string> textoCambios() const;
+    // Where textoCambios() keeps the text; the store thread gives each shared event one.
+    // Null: made on every call.
+    std::shared_ptr<TextoCompartido> textoCompartido;
 };
 
 using AlEvento = std::function<void(const EventoEscucha &)>;
@@ -178,12 +191,17 @@ public:
     db::Result<Confirmacion> confirmarAhora(const Identidad &quien, db::Transaction transaccion,
                                             std::string idEscritura = {});
 
+    // What the WebSocket channels have waiting to be sent, counted against
+    // OpcionesServicio::limiteSalidaTotal (network thread only; see SalidaCanales.h).
+    SalidaCanales &salidaCanales() { return *m_salidaCanales; }
+
 private:
     struct Red;
     OpcionesServicio m_opciones;
     std::shared_ptr<Motor> m_motor;
     std::unique_ptr<Red> m_red;
     std::unique_ptr<class Enchufes> m_enchufes;
+    std::unique_ptr<SalidaCanales> m_salidaCanales;
 };
 
 } // namespace service

@@ -1,0 +1,71 @@
+#include "service/JsonEventos.h"
+
+#include "platform/db/Json.h"
+
+namespace service {
+
+namespace {
+
+const char *nombreCambio(db::DocumentChange::Type t)
+{
+    switch (t) {
+    case db::DocumentChange::Type::Added: return "added";
+    case db::DocumentChange::Type::Modified: return "modified";
+    case db::DocumentChange::Type::Removed: return "removed";
+    }
+    return "";
+}
+
+} // namespace
+
+nlohmann::json jsonCambios(const db::ChangeSet &cambios)
+{
+    nlohmann::json r = nlohmann::json::array();
+    for (const db::DocumentChange &c : cambios.changes) {
+        nlohmann::json j = {{"type", nombreCambio(c.type)}, {"oldIndex", c.oldIndex}, {"newIndex", c.newIndex}};
+        if (c.type == db::DocumentChange::Type::Removed)
+            j["path"] = c.document.path().toString();
+        else
+            j["doc"] = db::toJson(c.document);
+        r.push_back(std::move(j));
+    }
+    return r;
+}
+
+std::string mensajeCambios(std::int64_t objetivo, Version version,
+                           const std::vector<std::shared_ptr<const std::string>> &cambios)
+{
+    // Keys in the order nlohmann writes an object's.
+    std::string m = "{\"changes\":";
+    if (cambios.size() == 1) {
+        m += *cambios.front();
+    } else {
+        m += '[';
+        for (const std::shared_ptr<const std::string> &l : cambios) {
+            if (l->size() <= 2)
+                continue;   // an empty list
+            if (m.back() != '[')
+                m += ',';
+            m.append(*l, 1, l->size() - 2);
+        }
+        m += ']';
+    }
+    m += ",\"op\":\"changes\",\"target\":";
+    m += std::to_string(objetivo);
+    m += ",\"version\":";
+    m += std::to_string(version);
+    m += '}';
+    return m;
+}
+
+std::shared_ptr<const std::string> EventoEscucha::textoCambios() const
+{
+    if (!textoCompartido)
+        return std::make_shared<const std::string>(db::dumpJson(jsonCambios(cambios)));
+    std::lock_guard l(textoCompartido->m);
+    if (!textoCompartido->texto)
+        textoCompartido->texto = std::make_shared<const std::string>(db::dumpJson(jsonCambios(cambios)));
+    return textoCompartido->texto;
+}
+
+} // namespace service
