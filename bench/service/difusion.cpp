@@ -276,6 +276,9 @@ static void BM_Canal_Difusion_50Escritores_200Oyentes(benchmark::State &state)
         QTemporaryDir dir;
         OpcionesServicio o;
         o.carpetaDatos = dir.path();
+        // 250 clients on one loopback address: above the default caps, which guard an app's service.
+        o.limites.conexionesPorPar = 1024;
+        o.limites.conexionesTotales = 1024;
         Servicio s(o);
         if (!s.iniciar()) {
             state.SkipWithError("el servicio no arrancó");
