@@ -4,6 +4,7 @@
 
 #include <QChildEvent>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -40,7 +41,10 @@ protected:
         const QRect zona = esquinas.boundingRect().toAlignedRect() & rect();
         if (zona.isEmpty())
             return;
-        const qreal dpr = devicePixelRatioF();
+        QPainter pintor(this);
+        // The density of what is really painted on (an image when rendered, the screen else).
+        const QPaintDevice *destino = pintor.paintEngine() ? pintor.paintEngine()->paintDevice() : this;
+        const qreal dpr = destino ? destino->devicePixelRatioF() : devicePixelRatioF();
 
         // What lies there without children: every widget from the window down to the
         // card, each painting itself alone (no children), then the card.
@@ -71,8 +75,7 @@ protected:
             p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             p.drawImage(QPoint(0, 0), mascara);
         }
-        QPainter p(this);
-        p.drawPixmap(zona.topLeft(), debajo);
+        pintor.drawPixmap(zona.topLeft(), debajo);
     }
 
 private:

@@ -121,8 +121,12 @@ TEST(TaTarjeta, RecortaSusHijosALaFormaRedondeada)
         // The shadow below the card is kept.
         EXPECT_LT(taLuminancia(taArgb(en(QPointF(r.center().x(), r.bottom() + 1)))), taLuminancia(fondo)) << como << dpr;
     };
-    for (const qreal dpr : {1.0, 2.0})
-        revisar(renderizar(&lienzo, dpr), dpr, "dibujada ");
+    for (const qreal dpr : {1.0, 2.0}) {
+        const QImage img = renderizar(&lienzo, dpr);
+        revisar(img, dpr, "dibujada ");
+        if (dpr == 2.0)
+            img.save(carpetaCapturas() + QStringLiteral("/tarjeta-recorta-hijos-2x.png"));
+    }
     // What the window shows (the backing store), once painted.
     const QImage pantalla = lienzo.screen()->grabWindow(lienzo.winId()).toImage();
     revisar(pantalla, pantalla.devicePixelRatio(), "en pantalla ");
