@@ -14,6 +14,20 @@ namespace {
 constexpr qreal kDifuminado = 4;
 constexpr qreal kDesplazamiento = 2;
 
+// The border line, stroked inside the edge: the line's centre sits a quarter pixel in.
+void pintarBorde(QPainter &pintor, const QRectF &rect, const TaOpcionesTarjeta &opciones)
+{
+    const qreal m = 0.25;
+    QPen lapiz(TaColor::separador().actual(), 0.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pintor.save();
+    pintor.setRenderHint(QPainter::Antialiasing, true);
+    pintor.setPen(lapiz);
+    pintor.setBrush(Qt::NoBrush);
+    pintor.drawRoundedRect(rect.adjusted(m, m, -m, -m), std::max<qreal>(0, opciones.radio - m),
+                           std::max<qreal>(0, opciones.radio - m));
+    pintor.restore();
+}
+
 // Above the card's children, the size of the card: repaints the corners outside the
 // rounded shape as they look without children. Children are ordinary widgets (opaque
 // ones included), so cutting them is left to painting over them: a widget mask would
@@ -35,24 +49,34 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        QPainter pintor(this);
+        pintarEsquinas(pintor);
+        // The border is drawn over the content too.
+        if (m_tarjeta->opciones().borde)
+            pintarBorde(pintor, m_tarjeta->rectTarjeta(), m_tarjeta->opciones());
+    }
+
+private:
+    void pintarEsquinas(QPainter &pintor)
+    {
         const QPainterPath esquinas = m_tarjeta->esquinas();
         if (esquinas.isEmpty())
             return;
         const QRect zona = esquinas.boundingRect().toAlignedRect() & rect();
         if (zona.isEmpty())
             return;
-        QPainter pintor(this);
         // The density of what is really painted on (an image when rendered, the screen else).
         const QPaintDevice *destino = pintor.paintEngine() ? pintor.paintEngine()->paintDevice() : this;
         const qreal dpr = destino ? destino->devicePixelRatioF() : devicePixelRatioF();
 
         // What lies there without children: every widget from the window down to the
-        // card, each painting itself alone (no children), then the card.
+        // card's parent, each painting itself alone (no children), then the card's
+        // background and shadow (its border goes over everything, after this).
         QPixmap debajo((QSizeF(zona.size()) * dpr).toSize());
         debajo.setDevicePixelRatio(dpr);
         debajo.fill(Qt::transparent);
         QList<QWidget *> cadena;
-        for (QWidget *w = m_tarjeta; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        for (QWidget *w = m_tarjeta->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
             cadena.prepend(w);
         {
             QPainter p(&debajo);
@@ -60,6 +84,9 @@ protected:
                 const QRect fuente(m_tarjeta->mapTo(w, zona.topLeft()), zona.size());
                 w->render(&p, QPoint(0, 0), QRegion(fuente), QWidget::DrawWindowBackground);
             }
+            TaOpcionesTarjeta sinBorde = m_tarjeta->opciones();
+            sinBorde.borde = false;
+            TaTarjeta::pintar(p, m_tarjeta->rectTarjeta().translated(-zona.topLeft()), sinBorde);
         }
         // Kept only outside the rounded shape, in proportion to its coverage.
         QImage mascara(debajo.size(), QImage::Format_ARGB32_Premultiplied);
@@ -78,7 +105,6 @@ protected:
         pintor.drawPixmap(zona.topLeft(), debajo);
     }
 
-private:
     TaTarjeta *m_tarjeta;
 };
 
@@ -148,15 +174,8 @@ void TaTarjeta::pintar(QPainter &pintor, const QRectF &rect, const TaOpcionesTar
 
     pintor.fillPath(forma, opciones.fondo.value_or(TaColor::superficie()).actual());
 
-    if (opciones.borde) {
-        // Stroked inside the edge: the line's centre sits a quarter pixel in.
-        const qreal m = 0.25;
-        QPen lapiz(TaColor::separador().actual(), 0.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        pintor.setPen(lapiz);
-        pintor.setBrush(Qt::NoBrush);
-        pintor.drawRoundedRect(rect.adjusted(m, m, -m, -m), std::max<qreal>(0, opciones.radio - m),
-                               std::max<qreal>(0, opciones.radio - m));
-    }
+    if (opciones.borde)
+        pintarBorde(pintor, rect, opciones);
     pintor.restore();
 }
 

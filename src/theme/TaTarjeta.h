@@ -8,7 +8,8 @@
 // layer of its own stays above the children and paints the four corners outside
 // the rounded rectangle again as they look without children (what lies behind
 // the card, then the card's own background and shadow), antialiased at the
-// screen's pixel ratio. The layer takes no input.
+// screen's pixel ratio, and draws the border line over the content. The layer
+// takes no input.
 #include "theme/TaColor.h"
 
 #include <QMargins>

@@ -130,5 +130,13 @@ TEST(TaTarjeta, RecortaSusHijosALaFormaRedondeada)
     // What the window shows (the backing store), once painted.
     const QImage pantalla = lienzo.screen()->grabWindow(lienzo.winId()).toImage();
     revisar(pantalla, pantalla.devicePixelRatio(), "en pantalla ");
+
+    // The border line goes over the content.
+    tarjeta->setOpciones({24, std::nullopt, std::nullopt, true, true});
+    QApplication::processEvents();
+    const QImage conBorde = renderizar(&lienzo, 1);
+    const QColor lado = conBorde.pixelColor(int(r.center().x()), int(r.top()));
+    EXPECT_NE(lado, QColor(0xFF, 0, 0));
+    EXPECT_LT(taLuminancia(taArgb(lado)), taLuminancia(0xFFFF0000u));
     TaApariencia::compartida().setModo(modo);
 }
