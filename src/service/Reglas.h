@@ -66,7 +66,8 @@ struct ReglaAcceso {
 class Reglas {
 public:
     // Reads a document of the committed state: its fields, or nullptr when it does not
-    // exist. The rules read the caller's member document with it (membership and role);
+    // exist. The rules read the caller's member document with it (membership and role), and
+    // for a direct chat the other person's privacy and both member documents (levels);
     // a pointer stays valid as long as the reader. Callers cache: one rule check may ask
     // for the same document more than once.
     using Lector = LectorReglas;
