@@ -57,8 +57,8 @@ FieldInputs camposNota(const QString &titulo, const std::optional<QString> &tipo
                        {FieldPath{"ultimoAutorUid"}, std::string("sistema")},
                        {FieldPath{"ultimoTs"}, FieldValue::serverTimestamp()},
                        {campoDeUsuario("leido", uid), FieldValue::serverTimestamp()}};
-    if (tipo)
-        campos.push_back({FieldPath{"notaTipo"}, s(*tipo)});
+    // Always written: null for a note of no kind (read back as no kind).
+    campos.push_back({FieldPath{"notaTipo"}, tipo ? Value(s(*tipo)) : Value()});
     return campos;
 }
 

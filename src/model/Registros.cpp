@@ -40,10 +40,13 @@ Campos camposTarea(const Registros::Tarea &t, const QString &titulo, const Reloj
     c.poner("origen", s(t.origen));
     c.escritura.push_back({FieldPath::field("creado"), FieldValue::serverTimestamp()});
     if (t.vence && t.vence->isValid()) {
-        const QDateTime d = TaCalendarioTrabajo::aLas9(*t.vence);
+        // One copy of the work calendar for the due time and the late flag.
+        const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
+        const QDateTime d = TaCalendarioTrabajo::aLas9(*t.vence, cal);
         c.poner("venceTs", db::Timestamp::fromMillis(d.toMSecsSinceEpoch()));
         c.poner("conHora", false);
-        c.poner("retrasada", TaCalendarioTrabajo::inicioDelDia(d) < TaCalendarioTrabajo::inicioDelDia(reloj.ahora()));
+        c.poner("retrasada",
+                TaCalendarioTrabajo::inicioDelDia(d, cal) < TaCalendarioTrabajo::inicioDelDia(reloj.ahora(), cal));
     }
     if (dado(t.responsableUid)) {
         c.poner("asignadoUid", s(*t.responsableUid));
@@ -90,9 +93,11 @@ void apuntarCreado(db::Database &db, const db::DocumentReference &doc, const QSt
 
 QDateTime nueveDentroDe(int dias, const Reloj &reloj)
 {
-    const QDateTime ahora = reloj.ahora();
+    // The user's current calendar, as the system gives it now (not the work area's copy).
+    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::delSistema();
+    const QDateTime ahora = cal.zona.isValid() ? reloj.ahora().toTimeZone(cal.zona) : reloj.ahora().toLocalTime();
     const QDateTime dia = ahora.addDays(dias);
-    return TaCalendarioTrabajo::aLas9(dia.isValid() ? dia : ahora);
+    return TaCalendarioTrabajo::aLas9(dia.isValid() ? dia : ahora, cal);
 }
 
 } // namespace

@@ -1,13 +1,20 @@
 #pragma once
 // The work area's calendar, shared by the whole process: the current calendar
-// with the work area's locale and the first day of the week. Readers take a
-// copy under the lock and compute with the copy. For now it holds what the
-// records made from messages need (nine o'clock of a day, the start of a day);
-// the work area extends it.
+// with the work area's locale, the first day of the week and the time zone.
+// Readers take a copy under the lock and compute with the copy. For now it holds
+// what the records made from messages need (nine o'clock of a day, the start of
+// a day); the work area extends it.
+//
+// It follows the system: rebuilt when the application receives
+// QEvent::LocaleChange, and when a copy is taken after the system time zone
+// changed (Linux gives no signal for it; the check is a cheap look at the zone's
+// id). Any thread may take a copy.
 #include <QCalendar>
 #include <QDateTime>
 #include <QLocale>
+#include <QTimeZone>
 
+#include <atomic>
 #include <mutex>
 
 class TaCalendarioTrabajo {
@@ -16,22 +23,34 @@ public:
         QCalendar calendario;
         QLocale locale;
         Qt::DayOfWeek primerDia = Qt::Monday;
+        QTimeZone zona;   // invalid: the process's local time
     };
 
     static TaCalendarioTrabajo &compartido();
 
-    // A copy taken under the lock.
-    Cal copia() const;
-    // Rebuilt from the system locale (the app calls it when the locale changes).
+    // The calendar the system gives now (locale and time zone).
+    static Cal delSistema();
+
+    // A copy taken under the lock, rebuilt first when the system time zone changed.
+    Cal copia();
+    // Rebuilt from the system locale and time zone (done on QEvent::LocaleChange).
     void reconstruir();
 
-    // 09:00:00 local time of the day of `dia` (the next existing time when a
-    // clock change skips it); `dia` itself when none can be found.
+    // 09:00:00 of the day of `dia` in the calendar's time zone (the next existing
+    // time when a clock change skips it); `dia` itself when none can be found.
+    // Without a calendar: a copy of the shared one.
+    static QDateTime aLas9(const QDateTime &dia, const Cal &cal);
     static QDateTime aLas9(const QDateTime &dia);
+    // The first instant of the day of `dia` in the calendar's time zone.
+    static QDateTime inicioDelDia(const QDateTime &dia, const Cal &cal);
     static QDateTime inicioDelDia(const QDateTime &dia);
 
 private:
     TaCalendarioTrabajo();
-    mutable std::mutex m_candado;
+    void vigilarLocale();
+
+    std::mutex m_candado;
     Cal m_cal;
+    QByteArray m_zonaId;   // the system zone's id m_cal was built with
+    std::atomic<bool> m_vigilando{false};
 };

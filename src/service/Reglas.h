@@ -10,10 +10,22 @@
 #include "platform/db/Value.h"
 
 #include <functional>
+#include <map>
 #include <string_view>
 #include <vector>
 
 namespace service {
+
+// Reads a document of the committed state: its fields, or nullptr when it does not exist
+// (see Reglas::Lector).
+using LectorReglas = std::function<const db::Value *(const db::Path &documento)>;
+// The values a row's pattern gave its variables ({e}, {uid}...) for one path.
+using VariablesRegla = std::map<std::string_view, std::string_view>;
+// A row's own check of what a write leaves in a document: the fields before and after
+// the whole batch (`antes` nullptr: the write creates it; `despues` is never nullptr,
+// a deletion is the row's alone). Runs after the row's write condition allowed it.
+using ComprobacionEscritura = bool (*)(const Identidad &quien, const VariablesRegla &variables,
+                                       const db::Value *antes, const db::Value &despues, const LectorReglas &leer);
 
 enum class Operacion {
     Leer,
@@ -47,15 +59,18 @@ struct ReglaAcceso {
     // When not empty: the only fields a client may set, alter or remove here; the rest of the
     // document is the server's. Such documents are never deleted by a client.
     std::vector<std::string_view> camposDelCliente = {};
+    // When set: the row's own check of each write's result (see ComprobacionEscritura).
+    ComprobacionEscritura comprobar = nullptr;
 };
 
 class Reglas {
 public:
     // Reads a document of the committed state: its fields, or nullptr when it does not
-    // exist. The rules read the caller's member document with it (membership and role);
+    // exist. The rules read the caller's member document with it (membership and role), and
+    // for a direct chat the other person's privacy and both member documents (levels);
     // a pointer stays valid as long as the reader. Callers cache: one rule check may ask
     // for the same document more than once.
-    using Lector = std::function<const db::Value *(const db::Path &documento)>;
+    using Lector = LectorReglas;
 
     static const std::vector<ReglaAcceso> &tabla();
 
@@ -63,8 +78,9 @@ public:
     static bool permiteDocumento(const Identidad &quien, const db::Path &documento, Operacion op,
                                  const Lector &leer);
     // What a write allowed by permiteDocumento() does to the fields its row reserves for
-    // administrators: `antes` and `despues` are the document's fields before and after the
-    // whole batch (nullptr: missing). A deletion (`despues` nullptr) is the row's alone.
+    // administrators or leaves to clients, and the row's own check (direct chats): `antes`
+    // and `despues` are the document's fields before and after the whole batch (nullptr:
+    // missing). A deletion (`despues` nullptr) is the row's alone.
     static bool permiteCampos(const Identidad &quien, const db::Path &documento, const db::Value *antes,
                               const db::Value *despues, const Lector &leer);
     // A query or listen over one collection: decided by the rule of its documents.

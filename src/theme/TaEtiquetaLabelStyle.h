@@ -1,7 +1,8 @@
 #pragma once
 // The label layout of the theme: a symbol and a title on one baseline,
 // 4 points apart, read as one element (the symbol is not read). Painting code
-// measures and draws it; TaEtiqueta is the widget form. GUI thread only.
+// measures and draws it; TaEtiqueta (TaEtiqueta.h) is the widget form. GUI
+// thread only.
 #include <QColor>
 #include <QFont>
 #include <QSizeF>

@@ -3,9 +3,17 @@
 // unless another is given), optionally outlined with the separator colour and
 // lifted by a soft shadow 2 px below it. `TaTarjeta` is the widget; painting
 // code (delegates) draws the same card with `TaTarjeta::pintar`. GUI thread only.
+//
+// The widget clips its child widgets to its rounded shape: once it has a child, a
+// layer of its own stays above the children and paints the four corners outside
+// the rounded rectangle again as they look without children (what lies behind
+// the card, then the card's own background and shadow), antialiased at the
+// screen's pixel ratio, and draws the border line over the content. The layer
+// takes no input.
 #include "theme/TaColor.h"
 
 #include <QMargins>
+#include <QPainterPath>
 #include <QWidget>
 #include <optional>
 
@@ -35,11 +43,18 @@ public:
     // The room around the card rectangle that the shadow paints into.
     static QMargins margenSombra(const TaOpcionesTarjeta &opciones);
 
+    // The corners of the card rectangle outside its rounded shape (widget coordinates).
+    QPainterPath esquinas() const;
+
 protected:
     void paintEvent(QPaintEvent *evento) override;
+    void childEvent(QChildEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
 
 private:
     void ajustarMargenes();
 
     TaOpcionesTarjeta m_opciones;
+    QWidget *m_esquinas = nullptr;   // the layer above the children; created with the first child
+    bool m_creandoEsquinas = false;
 };

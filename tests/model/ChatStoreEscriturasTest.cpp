@@ -117,6 +117,20 @@ TEST_F(Escrituras, CrearGruposCanalesYNotas)
         tipos.append(textoDeTipoChat(ch.tipo()));
     tipos.sort();
     EXPECT_EQ(tipos, QStringList({"canal", "grupo", "nota"}));
+
+    // Every note carries its fourteen fields; one of no kind holds null there, read as no kind.
+    EXPECT_EQ(n->fields().mapValue().size(), 14u);
+    const auto sinTipo = QCoro::waitFor(store->crearNota("Ideas", std::nullopt));
+    ASSERT_TRUE(sinTipo.has_value());
+    const auto st = e.leer(chatRuta(*sinTipo));
+    ASSERT_TRUE(st);
+    EXPECT_EQ(st->fields().mapValue().size(), 14u);
+    ASSERT_NE(st->get("notaTipo"), nullptr);
+    EXPECT_TRUE(st->get("notaTipo")->isNull());
+    ASSERT_TRUE(esperarQue([&] { return store->chats().size() == 4; }));
+    for (const Chat &ch : store->chats())
+        if (ch.id == *sinTipo)
+            EXPECT_EQ(ch.notaTipo, std::nullopt);
 }
 
 TEST_F(Escrituras, MarcasLecturaYZumbido)
@@ -388,6 +402,68 @@ TEST_F(Directos, RechazoLlevaASolicitud)
     ASSERT_TRUE(std::holds_alternative<ChatStore::Fallo>(r2));
     EXPECT_EQ(std::get<ChatStore::Fallo>(r2).mensaje, QStringLiteral("No se pudo abrir la conversación con esta persona."));
     EXPECT_EQ(escriturasChat, -98);
+}
+
+// The same choices against the real service's rules. Inside the company the app reads
+// the levels first and the service agrees with it; between connected companies the app
+// has no rule of its own, and the service's refusal of a plain chat to someone who does
+// not accept strangers turns into a contact request.
+TEST(DirectosServicio, LaPrivacidadDelOtroLaHaceCumplirElServicio)
+{
+    EntornoServicio e;
+    const QString ana = e.entrar("ana@ejemplo.com");
+    ASSERT_FALSE(ana.isEmpty());
+    const auto ficha = [](int nivel) { return Value::map({{"nombre", "X"}, {"nivel", nivel}}); };
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(), ficha(5)));
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/jefe", ficha(1)));
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/pres", ficha(0)));
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/par", ficha(5)));
+    ASSERT_TRUE(e.escribir("privacidad/jefe", Value::map({{"nivelMenor", "solicitud"}})));
+    ASSERT_TRUE(e.escribir("privacidad/pres", Value::map({{"nivelMenor", "bloquear"}})));
+    ASSERT_TRUE(e.escribir("privacidad/par", Value::map({{"nivelMenor", "bloquear"}})));
+    ASSERT_TRUE(e.escribir("privacidad/rita", Value::map({{"aceptaDesconocidos", false}})));
+
+    const struct {
+        const char *nombre;
+        const char *col;
+        const char *otro;
+        const char *resultado;   // "abierto", "solicitud", "bloqueado"
+        const char *motivo;      // of the request
+    } casos[] = {
+        {"superior que pide solicitud", "empresas/e1/chats", "jefe", "solicitud", "nivel"},
+        {"superior que bloquea", "empresas/e1/chats", "pres", "bloqueado", ""},
+        {"mismo nivel", "empresas/e1/chats", "par", "abierto", ""},
+        {"no acepta desconocidos", "conexiones/k1/chats", "rita", "solicitud", "desconocido"},
+        {"los acepta", "conexiones/k1/chats", "olga", "abierto", ""},
+    };
+    for (const auto &c : casos) {
+        const auto r = QCoro::waitFor(ChatStore::abrirDirecto(e.db->collection(c.col), ana, c.otro, "Otro", "Ana"));
+        const std::string ruta = std::string(c.col) + "/" + TaDirectoPlan::id(ana, c.otro).toStdString();
+        const auto d = e.leer(ruta);
+        const std::string esperado = c.resultado;
+        if (esperado == "bloqueado") {
+            EXPECT_TRUE(std::holds_alternative<ChatStore::BloqueadoPorNivel>(r)) << c.nombre;
+            EXPECT_FALSE(d) << c.nombre;
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<ChatStore::Abierto>(r)) << c.nombre;
+        ASSERT_TRUE(d) << c.nombre;
+        const Value *estado = d->get("solicitudEstado");
+        if (esperado == "solicitud") {
+            EXPECT_TRUE(estado && *estado == Value("pendiente")) << c.nombre;
+            EXPECT_TRUE(d->get("solicitudMotivo") && *d->get("solicitudMotivo") == Value(c.motivo)) << c.nombre;
+            EXPECT_TRUE(d->get("solicitudDe") && *d->get("solicitudDe") == Value(ana.toStdString())) << c.nombre;
+        } else {
+            EXPECT_EQ(estado, nullptr) << c.nombre;
+        }
+    }
+
+    // The person who asked cannot accept his own request.
+    const std::string pedido = "conexiones/k1/chats/" + TaDirectoPlan::id(ana, "rita").toStdString();
+    const db::Status aceptar =
+        resultado(e.db->document(pedido).update({{db::FieldPath{"solicitudEstado"}, "aceptada"}}));
+    EXPECT_EQ(aceptar.ok() ? 0 : int(aceptar.error().code()), int(db::Code::PermissionDenied));
+    EXPECT_EQ(*e.leer(pedido)->get("solicitudEstado"), Value("pendiente"));
 }
 
 TEST(TaPrivacidad, LeeConRespaldoPermisivo)

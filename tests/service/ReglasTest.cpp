@@ -16,6 +16,20 @@ const std::map<std::string, db::Value> kFichas = {
     {"empresas/e1/usuarios/jefa", db::Value::map({{"nombre", "Jefa"}, {"rol", "admin"}})},
     {"empresas/e1/usuarios/lola", db::Value::map({{"nombre", "Lola"}, {"rol", "Admin"}})},
     {"empresas/e2/usuarios/beto", db::Value::map({{"nombre", "Beto"}})},
+    // Levels of e1 for direct chats (a smaller number is a higher level): Leo 5; Dir 1 and
+    // Pres 0 take lower levels only by request or not at all; Sub 9 refuses lower levels
+    // (there are none below him); Rara's level is no integer.
+    {"empresas/e1/usuarios/leo", db::Value::map({{"nombre", "Leo"}, {"nivel", 5}})},
+    {"empresas/e1/usuarios/dir", db::Value::map({{"nombre", "Dir"}, {"nivel", 1}})},
+    {"empresas/e1/usuarios/pres", db::Value::map({{"nombre", "Pres"}, {"nivel", 0}})},
+    {"empresas/e1/usuarios/sub", db::Value::map({{"nombre", "Sub"}, {"nivel", 9}})},
+    {"empresas/e1/usuarios/rara", db::Value::map({{"nombre", "Rara"}, {"nivel", "1"}})},
+    {"privacidad/dir", db::Value::map({{"nivelMenor", "solicitud"}})},
+    {"privacidad/pres", db::Value::map({{"nivelMenor", "bloquear"}, {"aceptaDesconocidos", false}})},
+    {"privacidad/sub", db::Value::map({{"nivelMenor", "bloquear"}})},
+    {"privacidad/rara", db::Value::map({{"nivelMenor", "bloquear"}})},
+    {"privacidad/rita", db::Value::map({{"aceptaDesconocidos", false}, {"nivelMenor", "Bloquear"}})},
+    {"privacidad/olga", db::Value::map({{"aceptaDesconocidos", "no"}})},
 };
 
 const db::Value *leer(const db::Path &p)
@@ -267,5 +281,104 @@ TEST(Reglas, CadaFilaTieneMotivoYPatronBienFormado)
         EXPECT_TRUE(dobles == std::string::npos || dobles + 2 == p.size()) << "** solo al final: " << p;
         // Whose administrators: the company the path names.
         EXPECT_TRUE(r.camposDeAdmin.empty() || p.find("{e}") != std::string::npos) << p;
+    }
+}
+
+namespace {
+
+// A direct chat document as the app writes it; with `pide`, a pending request from him.
+db::Value directo(const char *a, const char *b, const char *pide = nullptr, const char *estado = "pendiente")
+{
+    db::MapEntries campos{{"esDirecto", true},
+                          {"esGrupo", false},
+                          {"miembros", db::Value::array({a, b})},
+                          {"creadorUid", a},
+                          {"ultimoMensaje", ""}};
+    if (pide) {
+        campos.emplace_back("solicitudDe", pide);
+        campos.emplace_back("solicitudEstado", estado);
+        campos.emplace_back("solicitudMotivo", "nivel");
+    }
+    return db::Value(std::move(campos));
+}
+
+db::Value con(const db::Value &base, std::initializer_list<std::pair<std::string, db::Value>> cambios)
+{
+    std::map<std::string, db::Value> campos;
+    for (const auto &[k, v] : base.mapValue())
+        campos[k] = v;
+    for (const auto &[k, v] : cambios)
+        campos[k] = v;
+    return db::Value(campos);
+}
+
+} // namespace
+
+// Whether a direct chat may be opened, and how: the other person's privacy and levels.
+TEST(Reglas, ChatDirectoSegunLaPrivacidadDelOtro)
+{
+    const db::Value pedido = directo("dir", "leo", "leo");
+    const db::Value rechazado = directo("dir", "leo", "leo", "rechazada");
+    const db::Value grupo = db::Value::map({{"esGrupo", true}, {"miembros", db::Value::array({"leo", "pres"})}});
+    const struct {
+        const char *caso;
+        const char *uid;
+        const char *ruta;
+        const db::Value *antes;
+        db::Value despues;
+        bool permitido;
+    } casos[] = {
+        // Inside a company: the level rule.
+        {"a quien permite", "leo", "empresas/e1/chats/dm_ana_leo", nullptr, directo("ana", "leo"), true},
+        {"a un superior que pide solicitud", "leo", "empresas/e1/chats/dm_dir_leo", nullptr, directo("dir", "leo"), false},
+        {"solicitud a ese superior", "leo", "empresas/e1/chats/dm_dir_leo", nullptr, pedido, true},
+        {"solicitud ya aceptada por uno mismo", "leo", "empresas/e1/chats/dm_dir_leo", nullptr,
+         directo("dir", "leo", "leo", "aceptada"), false},
+        {"solicitud en nombre de otro", "leo", "empresas/e1/chats/dm_dir_leo", nullptr, directo("dir", "leo", "dir"), false},
+        {"a un superior que bloquea", "leo", "empresas/e1/chats/dm_leo_pres", nullptr, directo("leo", "pres"), false},
+        {"ni como solicitud", "leo", "empresas/e1/chats/dm_leo_pres", nullptr, directo("leo", "pres", "leo"), false},
+        {"a un inferior que bloquea", "leo", "empresas/e1/chats/dm_leo_sub", nullptr, directo("leo", "sub"), true},
+        {"el superior escribe al inferior", "dir", "empresas/e1/chats/dm_dir_leo", nullptr, directo("dir", "leo"), true},
+        {"nivel no entero", "leo", "empresas/e1/chats/dm_leo_rara", nullptr, directo("leo", "rara"), true},
+        {"sin nivel propio", "ana", "empresas/e1/chats/dm_ana_pres", nullptr, directo("ana", "pres"), true},
+        {"desconocidos no cuenta dentro de la empresa", "leo", "empresas/e1/chats/dm_leo_rita", nullptr,
+         directo("leo", "rita"), true},
+        // The document itself: two members, the caller one of them.
+        {"entre otros dos", "leo", "empresas/e1/chats/dm_ana_jefa", nullptr, directo("ana", "jefa"), false},
+        {"consigo mismo", "leo", "empresas/e1/chats/dm_leo_leo", nullptr, directo("leo", "leo"), false},
+        {"tres miembros", "leo", "empresas/e1/chats/c3", nullptr,
+         con(directo("leo", "ana"), {{"miembros", db::Value::array({"leo", "ana", "jefa"})}}), false},
+        {"id dm_ sin la bandera", "leo", "empresas/e1/chats/dm_dir_leo", nullptr,
+         con(directo("dir", "leo"), {{"esDirecto", false}}), false},
+        {"id de otra pareja", "leo", "empresas/e1/chats/dm_ana_leo", nullptr, directo("leo", "sub"), false},
+        {"un grupo no es directo", "leo", "empresas/e1/chats/g1", nullptr, grupo, true},
+        {"un grupo convertido en directo", "leo", "empresas/e1/chats/g1", &grupo,
+         con(grupo, {{"esDirecto", true}, {"esGrupo", false}}), false},
+        {"el servidor", "*", "empresas/e1/chats/dm_dir_leo", nullptr, directo("dir", "leo"), true},
+        // An existing request: the person asked answers it, not the one who asked.
+        {"quien pide la acepta", "leo", "empresas/e1/chats/dm_dir_leo", &pedido,
+         con(pedido, {{"solicitudEstado", "aceptada"}}), false},
+        {"quien pide la borra", "leo", "empresas/e1/chats/dm_dir_leo", &pedido, directo("dir", "leo"), false},
+        {"quien pide la reabre", "leo", "empresas/e1/chats/dm_dir_leo", &rechazado, pedido, false},
+        {"quien pide deja de ser directo", "leo", "empresas/e1/chats/c7", &pedido,
+         con(pedido, {{"esDirecto", false}, {"solicitudEstado", "aceptada"}}), false},
+        {"quien pide escribe", "leo", "empresas/e1/chats/dm_dir_leo", &pedido,
+         con(pedido, {{"ultimoMensaje", "Hola"}}), true},
+        {"el superior la acepta", "dir", "empresas/e1/chats/dm_dir_leo", &pedido,
+         con(pedido, {{"solicitudEstado", "aceptada"}}), true},
+        // Between connected companies: accepting people one does not know.
+        {"a quien no acepta desconocidos", "leo", "conexiones/k1/chats/dm_leo_rita", nullptr, directo("leo", "rita"), false},
+        {"solicitud a quien no los acepta", "leo", "conexiones/k1/chats/dm_leo_rita", nullptr,
+         directo("leo", "rita", "leo"), true},
+        {"aceptar no booleano", "leo", "conexiones/k1/chats/dm_leo_olga", nullptr, directo("leo", "olga"), true},
+        {"sin privacidad", "leo", "conexiones/k1/chats/dm_ana_leo", nullptr, directo("ana", "leo"), true},
+        {"los niveles no cuentan entre empresas", "leo", "conexiones/k1/chats/dm_dir_leo", nullptr, directo("dir", "leo"),
+         true},
+    };
+    for (const auto &c : casos) {
+        const bool permitido = Reglas::permiteDocumento(identidad(c.uid), ruta(c.ruta),
+                                                        c.antes ? Operacion::Modificar : Operacion::Crear, leer) &&
+                               Reglas::permiteCampos(identidad(c.uid), ruta(c.ruta), c.antes, &c.despues, leer);
+        EXPECT_EQ(permitido, c.permitido) << c.caso;
     }
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -58,5 +60,83 @@ TEST(TaTarjeta, PintaFondoBordeYSombra)
     EXPECT_LT(taLuminancia(taArgb(bajo)), taLuminancia(0xFFF2F2F7u)); // shadow over the canvas
     const QImage p = plana->grab().toImage();
     EXPECT_EQ(taArgb(p.pixelColor(p.width() / 2, p.height() - 1)), 0xFFFFFFFFu); // no room kept without it
+    TaApariencia::compartida().setModo(modo);
+}
+
+namespace {
+
+// The widget rendered on an image at `dpr` device pixels per point.
+QImage renderizar(QWidget *w, qreal dpr)
+{
+    QImage img(w->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    w->render(&img);
+    return img;
+}
+
+} // namespace
+
+// A child that fills the whole card (an opaque one) is cut to the rounded shape, with a
+// smooth edge at any pixel density, on screen and when rendered; the shadow stays.
+TEST(TaTarjeta, RecortaSusHijosALaFormaRedondeada)
+{
+    const auto modo = TaApariencia::compartida().modo();
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    QWidget lienzo;
+    taLienzo(&lienzo);
+    lienzo.resize(260, 140);
+    auto *capa = new QHBoxLayout(&lienzo);
+    auto *tarjeta = new TaTarjeta({24, std::nullopt, std::nullopt, false, true});
+    auto *l = new QVBoxLayout(tarjeta);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto *relleno = new QWidget;
+    relleno->setAutoFillBackground(true);
+    QPalette rojo = relleno->palette();
+    rojo.setColor(QPalette::Window, QColor(0xFF, 0, 0));
+    relleno->setPalette(rojo);
+    l->addWidget(relleno);
+    capa->addWidget(tarjeta);
+    lienzo.show();
+    QApplication::processEvents();
+    capturarPng(&lienzo, QStringLiteral("tarjeta-recorta-hijos"));
+    ASSERT_EQ(QRectF(relleno->geometry()), tarjeta->rectTarjeta());
+
+    const quint32 fondo = taArgb(lienzo.palette().color(QPalette::Window));
+    const QRectF r = tarjeta->rectTarjeta().translated(tarjeta->pos());
+    const auto revisar = [&](const QImage &img, qreal dpr, const char *como) {
+        const auto en = [&](QPointF punto) { return img.pixelColor((punto * dpr).toPoint()); };
+        EXPECT_EQ(en(r.center()), QColor(0xFF, 0, 0)) << como << dpr;
+        // The very corners of the card show the canvas below it, not the child.
+        for (const QPointF esquina : {r.topLeft() + QPointF(1, 1), r.topRight() + QPointF(-2, 1),
+                                      r.bottomLeft() + QPointF(1, -2), r.bottomRight() + QPointF(-2, -2)})
+            EXPECT_EQ(taArgb(en(esquina)), fondo) << como << dpr << " " << esquina.x() << "," << esquina.y();
+        // Along the diagonal of a corner the edge is antialiased: some device pixel is neither.
+        int mezclas = 0;
+        for (int i = 0; i < int(24 * dpr); ++i) {
+            const QColor c = img.pixelColor(int(r.left() * dpr) + i, int(r.top() * dpr) + i);
+            mezclas += taArgb(c) != fondo && c != QColor(0xFF, 0, 0);
+        }
+        EXPECT_GT(mezclas, 0) << como << dpr;
+        // The shadow below the card is kept.
+        EXPECT_LT(taLuminancia(taArgb(en(QPointF(r.center().x(), r.bottom() + 1)))), taLuminancia(fondo)) << como << dpr;
+    };
+    for (const qreal dpr : {1.0, 2.0}) {
+        const QImage img = renderizar(&lienzo, dpr);
+        revisar(img, dpr, "dibujada ");
+        if (dpr == 2.0)
+            img.save(carpetaCapturas() + QStringLiteral("/tarjeta-recorta-hijos-2x.png"));
+    }
+    // What the window shows (the backing store), once painted.
+    const QImage pantalla = lienzo.screen()->grabWindow(lienzo.winId()).toImage();
+    revisar(pantalla, pantalla.devicePixelRatio(), "en pantalla ");
+
+    // The border line goes over the content.
+    tarjeta->setOpciones({24, std::nullopt, std::nullopt, true, true});
+    QApplication::processEvents();
+    const QImage conBorde = renderizar(&lienzo, 1);
+    const QColor lado = conBorde.pixelColor(int(r.center().x()), int(r.top()));
+    EXPECT_NE(lado, QColor(0xFF, 0, 0));
+    EXPECT_LT(taLuminancia(taArgb(lado)), taLuminancia(0xFFFF0000u));
     TaApariencia::compartida().setModo(modo);
 }
