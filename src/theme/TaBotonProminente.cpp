@@ -59,7 +59,8 @@ void TaBotonProminente::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
+    // Busy is not unavailable: the fill stays full under the spinner.
+    if (!isEnabled() && !m_trabajando)
         p.setOpacity(0.45);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QColor fondo = relleno();

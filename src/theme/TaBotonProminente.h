@@ -3,7 +3,7 @@
 // (`TaColor::marcaSolida` of `TaAutorizacion::colorMarca`) under a white
 // label, rounded, 28 px high at least. While `trabajando` the label stays in
 // place but invisible (the button keeps its size) and a white spinner turns
-// over it. Disabled, it is drawn at 45 % opacity. Sheets' primary actions,
+// over it. Disabled, it is drawn at 45 % opacity (not while working). Sheets' primary actions,
 // "Reintentar" and the like. GUI thread only.
 #include <QAbstractButton>
 
