@@ -12,9 +12,12 @@ class PuertaMacPreparando : public QWidget {
 public:
     explicit PuertaMacPreparando(QWidget *parent = nullptr);
 
+    static constexpr int kAnchoColumna = 440;
+
     // The frame both gate screens share: a column centred in the whole
-    // widget, 9.12 px between items, 40 px on every side, on the canvas
-    // colour. Returns the column.
+    // widget (at most kAnchoColumna wide), 9.12 px between items, 40 px on
+    // every side, on the canvas colour. Returns the column; its widgets go
+    // in columna->parentWidget().
     static QVBoxLayout *marco(QWidget *pantalla);
     // The logo (64 px), a spinner and `texto` in the 11 px style, added to `columna`.
     static void agregarPreparando(QWidget *padre, QBoxLayout *columna, const QString &texto);

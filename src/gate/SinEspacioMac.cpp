@@ -57,18 +57,22 @@ SinEspacioMac::SinEspacioMac(WorkspaceModel &ws, AuthModel &auth, db::Database &
     setObjectName(QStringLiteral("SinEspacioMac"));
     setFocusPolicy(Qt::StrongFocus);
     QVBoxLayout *columna = PuertaMacPreparando::marco(this);
+    QWidget *raiz = columna->parentWidget();
     m_paginas = new QStackedLayout;
     columna->addLayout(m_paginas);
 
-    m_preparando = new QWidget(this);
+    m_preparando = new QWidget(raiz);
     m_preparando->setObjectName(QStringLiteral("preparando"));
     auto *colP = new QVBoxLayout(m_preparando);
     colP->setContentsMargins(0, 0, 0, 0);
     colP->setSpacing(9);
+    // Centred in the room the taller empty state takes.
+    colP->addStretch(1);
     PuertaMacPreparando::agregarPreparando(m_preparando, colP, u("Preparando tu espacio…"));
+    colP->addStretch(1);
     m_paginas->addWidget(m_preparando);
 
-    m_vacio = new QWidget(this);
+    m_vacio = new QWidget(raiz);
     m_vacio->setObjectName(QStringLiteral("vacio"));
     auto *colV = new QVBoxLayout(m_vacio);
     colV->setContentsMargins(0, 0, 0, 0);
@@ -85,9 +89,8 @@ SinEspacioMac::SinEspacioMac(WorkspaceModel &ws, AuthModel &auth, db::Database &
     colV->addWidget(m_titulo);
     m_detalle = puertaTexto({}, TaEstilo::llamada, TaColor::etiqueta2(), m_vacio);
     m_detalle->setAlignment(Qt::AlignHCenter);
-    m_detalle->setMaximumWidth(420);
     m_detalle->setObjectName(QStringLiteral("detalle"));
-    colV->addWidget(m_detalle, 0, Qt::AlignHCenter);
+    colV->addWidget(m_detalle);
     colV->addSpacing(6);
 
     m_reintentar = new TaBotonProminente(u("Reintentar"), m_vacio);
