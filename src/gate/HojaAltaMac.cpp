@@ -39,12 +39,13 @@ QLineEdit *campo(const QString &nombre, const QString &etiqueta, bool secreto)
     c->setObjectName(nombre);
     c->setAccessibleName(etiqueta);
     c->setFrame(false);
-    c->setFont(taFuente(TaEstilo::cuerpo));
     if (secreto)
         c->setEchoMode(QLineEdit::Password);
-    // The field sits on the row's surface.
-    c->setAttribute(Qt::WA_MacShowFocusRect, false);
-    c->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    // The field sits on the row's surface; its text follows the appearance.
+    QPalette p = c->palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    c->setPalette(p);
+    taEstilo(c, TaEstilo::cuerpo);
     return c;
 }
 
@@ -100,7 +101,7 @@ void HojaAltaMac::construir()
     QLabel *correo = puertaTexto(m_correo, TaEstilo::cuerpo, TaColor::etiqueta2());
     correo->setObjectName(QStringLiteral("correo"));
     correo->setWordWrap(false);
-    correo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    correo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     correo->setTextInteractionFlags(Qt::TextSelectableByMouse);
     cuenta->agregarFila(fila(u("Correo"), correo));
     m_nombre = campo(QStringLiteral("nombre"), u("Nombre completo"), false);
