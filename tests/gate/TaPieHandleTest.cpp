@@ -3,6 +3,7 @@
 
 #include "VistasPuerta.h"
 #include "theme/TaColor.h"
+#include "theme/TaLienzo.h"
 
 #include <QVBoxLayout>
 
@@ -26,7 +27,7 @@ TEST(TaPieHandle, TextoTonoYProgresoPorEstado)
          false, true},
     };
     QWidget fondo;
-    fondoVentana(&fondo);
+    taLienzo(&fondo);
     auto *columna = new QVBoxLayout(&fondo);
     TaPieHandle pie;
     fondo.show();
@@ -39,5 +40,6 @@ TEST(TaPieHandle, TextoTonoYProgresoPorEstado)
         auto *muestra = new TaPieHandle(c.estado, &fondo);
         columna->addWidget(muestra);
     }
+    fondo.resize(300, fondo.heightForWidth(300));
     capturarAmbas(&fondo, u8("pie-handle"));
 }
