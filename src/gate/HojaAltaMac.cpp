@@ -15,7 +15,10 @@
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 // A form row: the label at the leading edge, the value or field after it.
 QWidget *fila(const QString &etiqueta, QWidget *valor)
@@ -74,13 +77,11 @@ QString HojaAltaMac::pieContrasena(const QString &contrasena, const QString &rep
     return u("Al menos 6 caracteres.");
 }
 
-HojaAltaMac::HojaAltaMac(QString correo, QString contrasenaInicial, PuertaMacModel &puerta,
-                         TaConsultaHandle consulta, Reloj &reloj, QWidget *parent)
-    : PuertaHoja(u("Crea tu cuenta"), u("Cancelar"), TaHoja::mediana, QSize(460, 420), parent)
-    , m_correo(std::move(correo))
-    , m_contrasenaInicial(std::move(contrasenaInicial))
-    , m_puerta(puerta)
-    , m_arroba(std::move(consulta), reloj)
+HojaAltaMac::HojaAltaMac(QString correo, QString contrasenaInicial, PuertaMacModel &puerta, TaConsultaHandle consulta,
+                         Reloj &reloj, QWidget *parent)
+    : PuertaHoja(u("Crea tu cuenta"), u("Cancelar"), TaHoja::mediana, QSize(460, 420), parent),
+      m_correo(std::move(correo)), m_contrasenaInicial(std::move(contrasenaInicial)), m_puerta(puerta),
+      m_arroba(std::move(consulta), reloj)
 {
     setObjectName(QStringLiteral("HojaAltaMac"));
     construir();
@@ -120,8 +121,8 @@ void HojaAltaMac::construir()
     m_avisoNombre = puertaTexto({}, TaEstilo::subencabezado, TaColor::rojo());
     m_avisoNombre->setObjectName(QStringLiteral("avisoNombre"));
     cuenta->pie()->addWidget(m_avisoNombre);
-    m_confirmado = puertaTexto(u("El correo ya quedó confirmado con el código."), TaEstilo::subencabezado,
-                               TaColor::etiqueta2());
+    m_confirmado =
+        puertaTexto(u("El correo ya quedó confirmado con el código."), TaEstilo::subencabezado, TaColor::etiqueta2());
     m_confirmado->setObjectName(QStringLiteral("correoConfirmado"));
     cuenta->pie()->addWidget(m_confirmado);
     m_pieHandle = new TaPieHandle;

@@ -37,11 +37,13 @@ Muerta muerta(Estado e)
     switch (e) {
     case Estado::usada:
         return {"checkmark.circle", "Esta invitación ya se usó.", "Si no fuiste tú, pide que te inviten otra vez."};
-    case Estado::caducada: return {"clock.badge.exclamationmark", "Esta invitación caducó.", "Pide que te manden otra."};
+    case Estado::caducada:
+        return {"clock.badge.exclamationmark", "Esta invitación caducó.", "Pide que te manden otra."};
     case Estado::reemplazada:
         return {"envelope.badge", "Te mandamos una invitación más nueva.", "Abre el último correo que te mandamos."};
     case Estado::pendiente:
-    case Estado::noExiste: break;
+    case Estado::noExiste:
+        break;
     }
     return {"xmark.circle", "Esta invitación ya no existe.", "Pide que te inviten otra vez."};
 }
@@ -62,7 +64,10 @@ QWidget *filaConSimbolo(const QString &simbolo, const QString &texto, bool selec
     return fila;
 }
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 } // namespace
 
@@ -105,10 +110,9 @@ QString HojaInvitacionCorreo::inicialesDeNombre(const QString &nombre)
 }
 
 HojaInvitacionCorreo::HojaInvitacionCorreo(TaTarjetaInvitacion tarjeta, Unirme unirme, QWidget *parent)
-    : PuertaHoja(u("Invitación"), sePuedeUnir(tarjeta) ? u("Ahora no") : u("Cerrar"), TaHoja::mediana,
-                 QSize(460, 440), parent)
-    , m_tarjeta(std::move(tarjeta))
-    , m_unirme(std::move(unirme))
+    : PuertaHoja(u("Invitación"), sePuedeUnir(tarjeta) ? u("Ahora no") : u("Cerrar"), TaHoja::mediana, QSize(460, 440),
+                 parent),
+      m_tarjeta(std::move(tarjeta)), m_unirme(std::move(unirme))
 {
     setObjectName(QStringLiteral("HojaInvitacionCorreo"));
     construir();
@@ -133,9 +137,9 @@ void HojaInvitacionCorreo::construir()
     avatar.icono = QStringLiteral("building.2.fill");
     if (l && !l->empresaFotoUrl.isEmpty())
         avatar.fotoUrl = l->empresaFotoUrl;
-    const QString baseIniciales = l && !l->empresaNombre.isEmpty()    ? l->empresaNombre
+    const QString baseIniciales = l && !l->empresaNombre.isEmpty()   ? l->empresaNombre
                                   : l && !l->empresaHandle.isEmpty() ? l->empresaHandle
-                                                                      : m_tarjeta.handleDelEnlace;
+                                                                     : m_tarjeta.handleDelEnlace;
     avatar.iniciales = inicialesDeNombre(baseIniciales);
     avatar.semilla = !handle.isEmpty() ? handle : nombreEmpresa(m_tarjeta);
     avatar.decorativo = true;

@@ -24,8 +24,7 @@ QLabel *puertaTexto(const QString &texto, TaEstilo estilo, std::optional<TaColor
 
 // --- bar button --------------------------------------------------------------
 
-PuertaBotonBarra::PuertaBotonBarra(const QString &texto, QWidget *parent)
-    : QAbstractButton(parent)
+PuertaBotonBarra::PuertaBotonBarra(const QString &texto, QWidget *parent) : QAbstractButton(parent)
 {
     setText(texto);
     setAccessibleName(texto);
@@ -73,12 +72,7 @@ namespace {
 // The rounded surface behind a section's rows, with a hairline between rows.
 class Grupo : public QWidget {
 public:
-    Grupo(bool conFondo, QWidget *parent)
-        : QWidget(parent)
-        , m_conFondo(conFondo)
-    {
-        taSeguirTema(this);
-    }
+    Grupo(bool conFondo, QWidget *parent) : QWidget(parent), m_conFondo(conFondo) { taSeguirTema(this); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -108,8 +102,7 @@ private:
 // The hairline under the bar.
 class Linea : public QWidget {
 public:
-    explicit Linea(QWidget *parent)
-        : QWidget(parent)
+    explicit Linea(QWidget *parent) : QWidget(parent)
     {
         setFixedHeight(1);
         taSeguirTema(this);
@@ -121,8 +114,7 @@ protected:
 
 } // namespace
 
-PuertaSeccion::PuertaSeccion(const QString &cabecera, bool conFondo, QWidget *parent)
-    : QWidget(parent)
+PuertaSeccion::PuertaSeccion(const QString &cabecera, bool conFondo, QWidget *parent) : QWidget(parent)
 {
     auto *columna = new QVBoxLayout(this);
     columna->setContentsMargins(0, 0, 0, 0);
@@ -156,11 +148,8 @@ void PuertaSeccion::agregarFila(QWidget *fila)
 
 // --- sheet -------------------------------------------------------------------
 
-PuertaHoja::PuertaHoja(const QString &titulo, const QString &cancelar, TaHoja tamano, QSize minimo,
-                       QWidget *parent)
-    : QDialog(parent)
-    , m_tamano(tamano)
-    , m_minimo(minimo)
+PuertaHoja::PuertaHoja(const QString &titulo, const QString &cancelar, TaHoja tamano, QSize minimo, QWidget *parent)
+    : QDialog(parent), m_tamano(tamano), m_minimo(minimo)
 {
     setWindowTitle(titulo);
     setWindowModality(Qt::WindowModal);

@@ -62,8 +62,7 @@ private:
 class PuertaHoja : public QDialog {
     Q_OBJECT
 public:
-    PuertaHoja(const QString &titulo, const QString &cancelar, TaHoja tamano, QSize minimo,
-               QWidget *parent = nullptr);
+    PuertaHoja(const QString &titulo, const QString &cancelar, TaHoja tamano, QSize minimo, QWidget *parent = nullptr);
 
     // The form's column; sections go in order, the frame adds the end stretch.
     QVBoxLayout *formulario() const { return m_formulario; }

@@ -48,8 +48,7 @@ void PuertaMacPreparando::agregarPreparando(QWidget *padre, QBoxLayout *columna,
     columna->addWidget(linea);
 }
 
-PuertaMacPreparando::PuertaMacPreparando(QWidget *parent)
-    : QWidget(parent)
+PuertaMacPreparando::PuertaMacPreparando(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PuertaMacPreparando"));
     // One element for assistive tools.

@@ -23,7 +23,10 @@
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 // 9.12, 6.08 and 3.04 points, to whole pixels.
 constexpr int kEntreBloques = 9;
@@ -39,8 +42,7 @@ std::optional<QString> claveCliente(const QSettings &ajustes, const QString &cla
 // A text link in the 10 px style and the brand accent.
 class Enlace : public QAbstractButton {
 public:
-    Enlace(const QString &texto, QWidget *parent)
-        : QAbstractButton(parent)
+    Enlace(const QString &texto, QWidget *parent) : QAbstractButton(parent)
     {
         setText(texto);
         setAccessibleName(texto);
@@ -71,8 +73,7 @@ protected:
 // A 1 px line in the separator colour that takes the width it is given.
 class Raya : public QWidget {
 public:
-    explicit Raya(QWidget *parent)
-        : QWidget(parent)
+    explicit Raya(QWidget *parent) : QWidget(parent)
     {
         setFixedHeight(1);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -87,8 +88,7 @@ protected:
 
 // --- marks -------------------------------------------------------------------
 
-MarcaMicrosoftMac::MarcaMicrosoftMac(QWidget *parent)
-    : QWidget(parent)
+MarcaMicrosoftMac::MarcaMicrosoftMac(QWidget *parent) : QWidget(parent)
 {
     TaAccesible::ocultar(this);
 }
@@ -109,8 +109,7 @@ void MarcaMicrosoftMac::paintEvent(QPaintEvent *)
         p.fillRect(b[i], taQColor(colores[i]));
 }
 
-MarcaGoogleMac::MarcaGoogleMac(QWidget *parent)
-    : QWidget(parent)
+MarcaGoogleMac::MarcaGoogleMac(QWidget *parent) : QWidget(parent)
 {
     TaAccesible::ocultar(this);
 }
@@ -134,7 +133,9 @@ void MarcaGoogleMac::pintar(QPainter &p, const QSizeF &t)
     const struct {
         quint32 color;
         double desde, hasta;
-    } arcos[] = {{kGoogleRojoMac, 187, 285}, {kGoogleAzulMac, 285, 405}, {kGoogleVerdeMac, 45, 132},
+    } arcos[] = {{kGoogleRojoMac, 187, 285},
+                 {kGoogleAzulMac, 285, 405},
+                 {kGoogleVerdeMac, 45, 132},
                  {kGoogleAmarilloMac, 132, 187}};
     const QRectF caja(c.x() - r, c.y() - r, 2 * r, 2 * r);
     for (const auto &a : arcos) {
@@ -155,8 +156,7 @@ void MarcaGoogleMac::paintEvent(QPaintEvent *)
 // --- provider button ---------------------------------------------------------
 
 BotonProveedorMac::BotonProveedorMac(const QString &etiqueta, QWidget *marca, QWidget *parent)
-    : QAbstractButton(parent)
-    , m_marca(marca)
+    : QAbstractButton(parent), m_marca(marca)
 {
     setText(etiqueta);
     setAccessibleName(etiqueta);
@@ -227,10 +227,8 @@ QUrl PuertaMacProveedores::direccionPrivacidad()
 }
 
 PuertaMacProveedores::PuertaMacProveedores(PuertaMacModel &puerta, Oferta oferta, QWidget *parent)
-    : QWidget(parent)
-    , abrirUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
-    , m_puerta(puerta)
-    , m_oferta(std::move(oferta))
+    : QWidget(parent), abrirUrl([](const QUrl &url) { QDesktopServices::openUrl(url); }), m_puerta(puerta),
+      m_oferta(std::move(oferta))
 {
     setObjectName(QStringLiteral("PuertaMacProveedores"));
     setFixedWidth(kAncho);
@@ -271,7 +269,8 @@ PuertaMacProveedores::PuertaMacProveedores(PuertaMacModel &puerta, Oferta oferta
         if (m_oferta.google) {
             m_google = new BotonProveedorMac(u("Continuar con Google"), new MarcaGoogleMac, botones);
             m_google->setObjectName(QStringLiteral("google"));
-            connect(m_google, &QAbstractButton::clicked, this, [this] { emit proveedorPedido(QStringLiteral("google")); });
+            connect(m_google, &QAbstractButton::clicked, this,
+                    [this] { emit proveedorPedido(QStringLiteral("google")); });
             col->addWidget(m_google);
         }
         m_trabajando = new QWidget(botones);
@@ -321,11 +320,11 @@ PuertaMacProveedores::PuertaMacProveedores(PuertaMacModel &puerta, Oferta oferta
         columna->addWidget(legal);
     }
 
-    QLabel *nota = puertaTexto(
-        u("¿Entras a Tandelo con tu número de teléfono? Ese acceso funciona solo en la app del celular. "
-          "En la Mac entra con tu correo: si tu cuenta aún no tiene uno, agrégalo desde tu iPhone en "
-          "Ajustes › Tu cuenta."),
-        TaEstilo::nota, TaColor::etiqueta3(), this);
+    QLabel *nota =
+        puertaTexto(u("¿Entras a Tandelo con tu número de teléfono? Ese acceso funciona solo en la app del celular. "
+                      "En la Mac entra con tu correo: si tu cuenta aún no tiene uno, agrégalo desde tu iPhone en "
+                      "Ajustes › Tu cuenta."),
+                    TaEstilo::nota, TaColor::etiqueta3(), this);
     nota->setObjectName(QStringLiteral("notaTelefono"));
     nota->setAlignment(Qt::AlignHCenter);
     nota->setContentsMargins(0, m_oferta.alguno() ? 0 : kEntreBloques, 0, 0);

@@ -69,7 +69,7 @@ class PuertaMacProveedores : public QWidget {
 public:
     // Which providers to offer.
     struct Oferta {
-        std::optional<QString> microsoft;   // the client id
+        std::optional<QString> microsoft; // the client id
         std::optional<QString> google;
         bool alguno() const { return microsoft || google; }
         // From the settings keys "acceso/microsoftClientId" and

@@ -17,7 +17,10 @@
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 QString uidDe(const AuthModel &auth)
 {
@@ -47,12 +50,8 @@ QString SinEspacioMac::detalle(bool noPudimosComprobar, const std::optional<QStr
              "unirte a una empresa con tu código de invitación.");
 }
 
-SinEspacioMac::SinEspacioMac(WorkspaceModel &ws, AuthModel &auth, db::Database &db, AjustesCanal canal,
-                             QWidget *parent)
-    : QWidget(parent)
-    , m_ws(ws)
-    , m_auth(auth)
-    , m_espacios(std::make_unique<AjustesEspaciosStore>(db, canal))
+SinEspacioMac::SinEspacioMac(WorkspaceModel &ws, AuthModel &auth, db::Database &db, AjustesCanal canal, QWidget *parent)
+    : QWidget(parent), m_ws(ws), m_auth(auth), m_espacios(std::make_unique<AjustesEspaciosStore>(db, canal))
 {
     setObjectName(QStringLiteral("SinEspacioMac"));
     setFocusPolicy(Qt::StrongFocus);

@@ -31,8 +31,7 @@ class SinEspacioMac : public QWidget {
     Q_OBJECT
 public:
     // The clients must outlive the screen.
-    SinEspacioMac(WorkspaceModel &ws, AuthModel &auth, db::Database &db, AjustesCanal canal,
-                  QWidget *parent = nullptr);
+    SinEspacioMac(WorkspaceModel &ws, AuthModel &auth, db::Database &db, AjustesCanal canal, QWidget *parent = nullptr);
     ~SinEspacioMac() override;
 
     // The description of the empty state for the model's last load.

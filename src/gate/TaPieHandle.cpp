@@ -11,18 +11,19 @@ namespace {
 TaColor tintaDe(TaPieHandleTexto::Tono tono)
 {
     switch (tono) {
-    case TaPieHandleTexto::Tono::rojo: return TaColor::rojo();
-    case TaPieHandleTexto::Tono::verde: return TaColor::verde();
-    case TaPieHandleTexto::Tono::propio: break;
+    case TaPieHandleTexto::Tono::rojo:
+        return TaColor::rojo();
+    case TaPieHandleTexto::Tono::verde:
+        return TaColor::verde();
+    case TaPieHandleTexto::Tono::propio:
+        break;
     }
     return TaColor::etiqueta2();
 }
 
 } // namespace
 
-TaPieHandle::TaPieHandle(const TaEstadoHandle &estado, QWidget *parent)
-    : QWidget(parent)
-    , m_estado(estado)
+TaPieHandle::TaPieHandle(const TaEstadoHandle &estado, QWidget *parent) : QWidget(parent), m_estado(estado)
 {
     setObjectName(QStringLiteral("pieHandle"));
     auto *fila = new QHBoxLayout(this);

@@ -11,7 +11,10 @@
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 QCoro::Task<> leerAcepta(QPointer<TaTogglePrivacidadDesconocidos> control, db::Database *db, QString uid,
                          std::function<void(bool)> aplicar)
@@ -34,9 +37,7 @@ QCoro::Task<> leerNivel(QPointer<TaPickerNivelMenor> control, db::Database *db, 
 // --- shared ------------------------------------------------------------------
 
 TaControlPrivacidad::TaControlPrivacidad(AuthModel &auth, db::Database &db, QWidget *etiqueta, QWidget *parent)
-    : QWidget(parent)
-    , m_auth(auth)
-    , m_db(db)
+    : QWidget(parent), m_auth(auth), m_db(db)
 {
     auto *fila = new QHBoxLayout(this);
     fila->setContentsMargins(0, 0, 0, 0);
@@ -87,7 +88,7 @@ void TaControlPrivacidad::cargar()
     // Shown again for the same user while its read runs: that read decides.
     if (m_leyendo && u == m_uidLeido)
         return;
-    ++m_generacion;   // a read for another user is dropped
+    ++m_generacion; // a read for another user is dropped
     m_uidLeido = u;
     m_leyendo = false;
     if (u.isEmpty())
@@ -98,10 +99,9 @@ void TaControlPrivacidad::cargar()
 
 // --- the switch --------------------------------------------------------------
 
-TaTogglePrivacidadDesconocidos::TaTogglePrivacidadDesconocidos(AuthModel &auth, db::Database &db,
-                                                               QWidget *etiqueta, QWidget *parent)
-    : TaControlPrivacidad(auth, db, etiqueta, parent)
-    , m_interruptor(new TaInterruptor(this))
+TaTogglePrivacidadDesconocidos::TaTogglePrivacidadDesconocidos(AuthModel &auth, db::Database &db, QWidget *etiqueta,
+                                                               QWidget *parent)
+    : TaControlPrivacidad(auth, db, etiqueta, parent), m_interruptor(new TaInterruptor(this))
 {
     setObjectName(QStringLiteral("aceptaDesconocidos"));
     m_interruptor->setObjectName(QStringLiteral("interruptor"));
@@ -148,8 +148,7 @@ QString TaPickerNivelMenor::textoDe(const QString &valor)
 }
 
 TaPickerNivelMenor::TaPickerNivelMenor(AuthModel &auth, db::Database &db, QWidget *etiqueta, QWidget *parent)
-    : TaControlPrivacidad(auth, db, etiqueta, parent)
-    , m_selector(new QComboBox(this))
+    : TaControlPrivacidad(auth, db, etiqueta, parent), m_selector(new QComboBox(this))
 {
     setObjectName(QStringLiteral("nivelMenor"));
     m_selector->setObjectName(QStringLiteral("selector"));
@@ -161,9 +160,8 @@ TaPickerNivelMenor::TaPickerNivelMenor(AuthModel &auth, db::Database &db, QWidge
     m_selector->setCurrentIndex(0);
     colocar(m_selector);
     // `activated` comes from the user only.
-    connect(m_selector, &QComboBox::activated, this, [this](int i) {
-        TaPrivacidad::ponerNivelMenor(m_db, m_selector->itemData(i).toString(), uid());
-    });
+    connect(m_selector, &QComboBox::activated, this,
+            [this](int i) { TaPrivacidad::ponerNivelMenor(m_db, m_selector->itemData(i).toString(), uid()); });
 }
 
 QString TaPickerNivelMenor::valor() const

@@ -10,8 +10,7 @@
 #include <cmath>
 
 TaBotonProminente::TaBotonProminente(const QString &texto, QWidget *parent)
-    : QAbstractButton(parent)
-    , m_indicador(new TaIndicadorCarga(this))
+    : QAbstractButton(parent), m_indicador(new TaIndicadorCarga(this))
 {
     setText(texto);
     setAccessibleName(texto);

@@ -6,8 +6,7 @@
 
 #include <QPainter>
 
-TaInterruptor::TaInterruptor(QWidget *parent)
-    : QAbstractButton(parent)
+TaInterruptor::TaInterruptor(QWidget *parent) : QAbstractButton(parent)
 {
     TaAccesible::fijarRol(this, QAccessible::CheckBox);
     setCheckable(true);
@@ -25,8 +24,8 @@ void TaInterruptor::paintEvent(QPaintEvent *)
     if (!isEnabled())
         p.setOpacity(0.45);
     const QRectF pista = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const QColor fondo = isChecked() ? TaColor::verde().actual()
-                                     : TaPintura::conOpacidad(TaColor::gris().actual(), 0.45);
+    const QColor fondo =
+        isChecked() ? TaColor::verde().actual() : TaPintura::conOpacidad(TaColor::gris().actual(), 0.45);
     p.fillPath(TaPintura::capsula(pista), fondo);
     if (hasFocus()) {
         p.setPen(QPen(TaPintura::conOpacidad(TaColor::marca().actual(), 0.5), 2));

@@ -50,7 +50,10 @@ struct Hoja {
         else
             campo->insert(texto);
     }
-    bool comprobada() { return esperarQue([&] { return hoja.arroba().estado().caso != Caso::verificando; }); }
+    bool comprobada()
+    {
+        return esperarQue([&] { return hoja.arroba().estado().caso != Caso::verificando; });
+    }
 };
 
 } // namespace

@@ -12,11 +12,11 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPainter>
-#include <QtMath>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 
@@ -215,5 +215,5 @@ TEST(PuertaMacProveedores, Marcas)
     EXPECT_EQ(en(90), kGoogleVerdeMac);
     EXPECT_EQ(en(160), kGoogleAmarilloMac);
     EXPECT_EQ(taArgb(g.pixelColor(50, 30)), kGoogleAzulMac); // the crossbar
-    EXPECT_EQ(g.pixelColor(26, 30).alpha(), 0); // the hole, left of the crossbar
+    EXPECT_EQ(g.pixelColor(26, 30).alpha(), 0);              // the hole, left of the crossbar
 }

@@ -54,7 +54,10 @@ struct Privacidad : ::testing::Test {
         taEstilo(l, TaEstilo::cuerpo);
         return l;
     }
-    bool cargados() { return esperarQue([&] { return interruptor->cargado() && picker->cargado(); }); }
+    bool cargados()
+    {
+        return esperarQue([&] { return interruptor->cargado() && picker->cargado(); });
+    }
     std::optional<Value> campo(const QString &uid, const char *nombre)
     {
         const auto d = e.leer("privacidad/" + uid.toStdString());

@@ -14,7 +14,10 @@
 
 #include <optional>
 
-inline QString u8(const char *s) { return QString::fromUtf8(s); }
+inline QString u8(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 // Grabs `w` to <nombre>-claro.png and <nombre>-oscuro.png.
 inline void capturarAmbas(QWidget *w, const QString &nombre)
@@ -22,13 +25,13 @@ inline void capturarAmbas(QWidget *w, const QString &nombre)
     for (const bool oscuro : {false, true}) {
         ConApariencia apariencia(oscuro);
         w->show();
-        EXPECT_FALSE(capturarPng(w, nombre + (oscuro ? u8("-oscuro") : u8("-claro"))).isEmpty()) << nombre.toStdString();
+        EXPECT_FALSE(capturarPng(w, nombre + (oscuro ? u8("-oscuro") : u8("-claro"))).isEmpty())
+            << nombre.toStdString();
     }
 }
 
 // A child by object name; fails the test when it is missing.
-template <class T = QWidget>
-T *hijo(QWidget *w, const char *nombre)
+template <class T = QWidget> T *hijo(QWidget *w, const char *nombre)
 {
     T *h = w->findChild<T *>(QString::fromLatin1(nombre));
     EXPECT_NE(h, nullptr) << nombre;
