@@ -110,7 +110,7 @@ QString HojaInvitacionCorreo::inicialesDeNombre(const QString &nombre)
 }
 
 HojaInvitacionCorreo::HojaInvitacionCorreo(TaTarjetaInvitacion tarjeta, Unirme unirme, QWidget *parent)
-    : PuertaHoja(u("Invitación"), sePuedeUnir(tarjeta) ? u("Ahora no") : u("Cerrar"), TaHoja::mediana, QSize(460, 440),
+    : PuertaHoja(u("Invitación"), sePuedeUnir(tarjeta) ? u("Ahora no") : u("Cerrar"), TaHoja::grande, QSize(460, 440),
                  parent),
       m_tarjeta(std::move(tarjeta)), m_unirme(std::move(unirme))
 {

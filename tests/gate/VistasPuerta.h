@@ -25,6 +25,9 @@ inline void capturarAmbas(QWidget *w, const QString &nombre)
     for (const bool oscuro : {false, true}) {
         ConApariencia apariencia(oscuro);
         w->show();
+        // Pending layouts settle (as they do before a real paint) without running other work.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         EXPECT_FALSE(capturarPng(w, nombre + (oscuro ? u8("-oscuro") : u8("-claro"))).isEmpty())
             << nombre.toStdString();
     }
