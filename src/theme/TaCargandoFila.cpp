@@ -23,6 +23,12 @@ TaIndicadorCarga::TaIndicadorCarga(QWidget *parent)
     taSeguirTema(this);
 }
 
+void TaIndicadorCarga::setColor(const TaColor &color)
+{
+    m_color = color;
+    update();
+}
+
 void TaIndicadorCarga::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
@@ -52,7 +58,7 @@ void TaIndicadorCarga::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c = QRectF(rect()).center();
     const double r1 = width() * 0.22, r2 = width() * 0.46;
-    const QColor base = TaColor::etiqueta2().actual();
+    const QColor base = m_color.value_or(TaColor::etiqueta2()).actual();
     for (int i = 0; i < kRayos; ++i) {
         const double a = (double(i) / kRayos) * 2 * M_PI - M_PI / 2;
         // The ray at the current step is darkest; the others fade behind it.

@@ -1,6 +1,10 @@
 #pragma once
 // The loading row: a small spinning indicator and a text. GUI thread only.
+#include "theme/TaColor.h"
+
 #include <QWidget>
+
+#include <optional>
 
 class TaCargandoFila : public QWidget {
     Q_OBJECT
@@ -19,6 +23,8 @@ public:
     explicit TaIndicadorCarga(QWidget *parent = nullptr);
     QSize sizeHint() const override { return {16, 16}; }
     bool girando() const { return m_temporizador != 0; }
+    // The rays' colour; the secondary label colour unless set (white over fills).
+    void setColor(const TaColor &color);
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
@@ -27,6 +33,7 @@ protected:
     void timerEvent(QTimerEvent *evento) override;
 
 private:
+    std::optional<TaColor> m_color;
     int m_paso = 0;
     int m_temporizador = 0;
 };

@@ -1,58 +1,13 @@
 #include "theme/TaErrorPanel.h"
 
-#include "permissions/TaAutorizacion.h"
+#include "theme/TaBotonProminente.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
-#include "theme/TaPintura.h"
 #include "theme/TaSimbolo.h"
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
-
-namespace {
-
-// A filled, rounded button in the company's solid colour with white text.
-class BotonProminente : public QAbstractButton {
-public:
-    BotonProminente(const QString &texto, QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setText(texto);
-        setFont(TaPintura::fuente(13, QFont::Medium));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        taSeguirTema(this);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF fm(font());
-        return {int(std::ceil(fm.horizontalAdvance(text()))) + 28, int(std::ceil(fm.height())) + 12};
-    }
-    static QColor relleno() { return TaColor::marcaSolida(TaAutorizacion::compartida().colorMarca()).actual(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QColor fondo = relleno();
-        if (isDown())
-            fondo = fondo.darker(115);
-        p.fillPath(TaPintura::redondeado(r, 7), fondo);
-        if (hasFocus()) {
-            p.setPen(QPen(TaPintura::conOpacidad(fondo, 0.5), 2));
-            p.drawPath(TaPintura::redondeado(r.adjusted(-0.5, -0.5, 0.5, 0.5), 8));
-        }
-        p.setPen(Qt::white);
-        p.setFont(font());
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
-
-} // namespace
 
 TaErrorPanel::TaErrorPanel(const QString &mensaje, const QString &titulo, std::function<void()> onReintentar,
                            QWidget *parent)
@@ -82,7 +37,7 @@ TaErrorPanel::TaErrorPanel(const QString &mensaje, const QString &titulo, std::f
     columna->addWidget(m_mensaje);
     if (onReintentar) {
         columna->addSpacing(8);
-        m_reintentar = new BotonProminente(QStringLiteral("Reintentar"), this);
+        m_reintentar = new TaBotonProminente(QStringLiteral("Reintentar"), this);
         connect(m_reintentar, &QAbstractButton::clicked, this, [onReintentar] { onReintentar(); });
         columna->addWidget(m_reintentar, 0, Qt::AlignHCenter);
     }
@@ -91,5 +46,5 @@ TaErrorPanel::TaErrorPanel(const QString &mensaje, const QString &titulo, std::f
 
 QColor TaErrorPanel::colorBoton() const
 {
-    return BotonProminente::relleno();
+    return TaBotonProminente::relleno();
 }

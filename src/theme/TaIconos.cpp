@@ -48,6 +48,7 @@ constexpr Entrada kMapa[] = {
     {"link", 0xe157},                              // link
     {"archivebox", 0xe149},                        // archive
     {"tray", 0xe156},                              // inbox
+    {"shippingbox", 0xe1a1},                       // inventory_2
     {"tag", 0xe892},                               // label
     {"flag", 0xe153},                              // flag
     {"star", 0xe83a},                              // star_border
@@ -80,6 +81,7 @@ constexpr Entrada kMapa[] = {
     {"envelope", 0xe158},                          // mail
     {"envelope.fill", 0xe158},                     // mail
     {"envelope.badge", 0xf18a},                    // mark_email_unread
+    {"at", 0xe0e6},                                // alternate_email
     {"person", 0xe7fd},                            // person
     {"person.fill", 0xe7fd},                       // person
     {"person.badge.plus", 0xe7fe},                 // person_add

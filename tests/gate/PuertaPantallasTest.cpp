@@ -1,0 +1,207 @@
+// The preparing screen and the no-space screen: the description per load
+// outcome, the preparing state, the retry (one at a time, also by Return),
+// the membership watch that reloads the companies, the choice of a company,
+// the store's failure under the panel and the sign-out; against a real
+// embedded service.
+#include "gate/PuertaMacPreparando.h"
+#include "gate/SinEspacioMac.h"
+
+#include "VistasPuerta.h"
+#include "gate/AjustesEspaciosStore.h"
+#include "model/AuthModel.h"
+#include "model/WorkspaceModel.h"
+#include "support/ServicioDePrueba.h"
+#include "theme/TaBotonProminente.h"
+#include "theme/TaColor.h"
+#include "theme/TaLogo.h"
+
+#include <QTest>
+
+using db::Value;
+
+namespace {
+
+// A personal-space call the test answers (always a failure, as a server that
+// could not make it).
+struct CreacionPendiente {
+    QTimer disparo;
+    int llamadas = 0;
+    bool enCurso = false;
+    CreacionPendiente() { disparo.setSingleShot(true); }
+    static QCoro::Task<TaRespuestaNube> esperar(CreacionPendiente *c)
+    {
+        c->enCurso = true;
+        co_await qCoro(&c->disparo, &QTimer::timeout);
+        c->enCurso = false;
+        TaRespuestaNube r;
+        r.error = u8("El servicio no respondió.");
+        co_return r;
+    }
+    TaLlamadaNube llamada()
+    {
+        return [this](QString, QJsonObject) {
+            ++llamadas;
+            return esperar(this);
+        };
+    }
+    void responder()
+    {
+        disparo.start(0);
+        esperarQue([this] { return !enCurso; });
+    }
+};
+
+struct SinEspacio : ::testing::Test {
+    EntornoServicio e;
+    QString uid = e.entrar("ana@ejemplo.mx");
+    AuthModel auth{*e.auth};
+    CreacionPendiente creacion;
+    WorkspaceModel ws{*e.db, creacion.llamada()};
+    void SetUp() override
+    {
+        ASSERT_FALSE(uid.isEmpty());
+        auth.empezar();
+        ASSERT_TRUE(esperarQue([&] { return auth.user().has_value(); }));
+    }
+    bool preparandoVisible(SinEspacioMac &s) { return seVe(hijo(&s, "preparando")); }
+    QString titulo(SinEspacioMac &s) { return hijo<QLabel>(&s, "tituloVacio")->text(); }
+};
+
+} // namespace
+
+TEST(PuertaMacPreparando, LogoIndicadorYTexto)
+{
+    PuertaMacPreparando p;
+    p.resize(640, 480);
+    p.show();
+    EXPECT_EQ(hijo<QLabel>(&p, "lineaPreparando")->text(), u8("Preparando tu espacio de trabajo…"));
+    EXPECT_EQ(p.accessibleName(), u8("Preparando tu espacio de trabajo"));
+    auto *logo = p.findChild<TaLogo *>();
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->lado(), 64);
+    // Centred in the window.
+    const QPoint centro = logo->mapTo(&p, logo->rect().center());
+    EXPECT_NEAR(centro.x(), 320, 2);
+    EXPECT_LT(centro.y(), 240);
+    EXPECT_GT(centro.y(), 160);
+    capturarAmbas(&p, u8("preparando"));
+}
+
+TEST(SinEspacioMac, Detalle)
+{
+    const struct {
+        bool sinLeer;
+        std::optional<const char *> error;
+        const char *texto;
+    } casos[] = {
+        {true, std::nullopt, "No pudimos leer tus espacios. Revisa tu conexión y vuelve a intentarlo."},
+        {true, "sin red", "No pudimos leer tus espacios: sin red Revisa tu conexión y vuelve a intentarlo."},
+        {false, "el servidor falló.",
+         "No pudimos preparar tu espacio personal: el servidor falló. Vuelve a intentarlo en un momento. En Tandelo "
+         "puedes iniciar sesión y unirte a una empresa con tu código de invitación."},
+        {false, std::nullopt,
+         "No pudimos preparar tu espacio personal. Vuelve a intentarlo. En Tandelo puedes iniciar sesión y unirte a "
+         "una empresa con tu código de invitación."},
+    };
+    for (const auto &c : casos) {
+        const std::optional<QString> error = c.error ? std::optional<QString>(u8(*c.error)) : std::nullopt;
+        EXPECT_EQ(SinEspacioMac::detalle(c.sinLeer, error), u8(c.texto)) << c.texto;
+    }
+}
+
+TEST_F(SinEspacio, ReintentarUnaVezYPreparando)
+{
+    SinEspacioMac s(ws, auth, *e.db, {e.auth, e.callable});
+    s.resize(640, 520);
+    s.show();
+    EXPECT_FALSE(preparandoVisible(s));
+    EXPECT_EQ(titulo(s), u8("Todavía no tienes un espacio"));
+    EXPECT_TRUE(seVe(hijo(&s, "iconoCaja")));
+    EXPECT_FALSE(seVe(hijo(&s, "iconoRed")));
+    EXPECT_EQ(hijo<QLabel>(&s, "detalle")->text(), SinEspacioMac::detalle(false, std::nullopt));
+    capturarAmbas(&s, u8("sin-espacio"));
+
+    // Return presses "Reintentar"; a second press while it runs starts nothing.
+    QTest::keyClick(&s, Qt::Key_Return);
+    ASSERT_TRUE(s.reintentando());
+    EXPECT_TRUE(preparandoVisible(s));
+    EXPECT_EQ(hijo<QLabel>(s.findChild<QWidget *>(QStringLiteral("preparando")), "lineaPreparando")->text(),
+              u8("Preparando tu espacio…"));
+    ASSERT_TRUE(esperarQue([&] { return creacion.enCurso; }));
+    EXPECT_TRUE(ws.provisionando());
+    QTest::keyClick(&s, Qt::Key_Return);
+    s.reintentar();
+    capturarAmbas(&s, u8("sin-espacio-preparando"));
+    creacion.responder();
+    ASSERT_TRUE(esperarQue([&] { return !s.reintentando(); }));
+    EXPECT_EQ(creacion.llamadas, 1);
+    EXPECT_FALSE(preparandoVisible(s));
+    EXPECT_EQ(hijo<QLabel>(&s, "detalle")->text(),
+              SinEspacioMac::detalle(false, std::optional<QString>(u8("El servicio no respondió."))));
+    capturarAmbas(&s, u8("sin-espacio-error"));
+
+    // The button does the same.
+    QTest::mouseClick(s.botonReintentar(), Qt::LeftButton);
+    EXPECT_TRUE(s.reintentando());
+    ASSERT_TRUE(esperarQue([&] { return creacion.enCurso; }));
+    creacion.responder();
+    ASSERT_TRUE(esperarQue([&] { return !s.reintentando(); }));
+    EXPECT_EQ(creacion.llamadas, 2);
+}
+
+TEST_F(SinEspacio, LaMembresiaRecargaLasEmpresas)
+{
+    SinEspacioMac s(ws, auth, *e.db, {e.auth, e.callable});
+    s.show();
+    ASSERT_TRUE(esperarQue([&] { return s.espacios().corriendo() && !s.espacios().cargando(); }));
+    const std::string ruta = "membresias/" + uid.toStdString();
+
+    // A snapshot without companies reloads nothing (the load would ask for a space).
+    ASSERT_TRUE(e.escribir(ruta, Value::map({{"empresas", Value(db::Array{})}})));
+    girar(300);
+    EXPECT_EQ(creacion.llamadas, 0);
+    EXPECT_TRUE(ws.empresas().isEmpty());
+
+    // The choice of a company not yet listed changes nothing.
+    s.entrarEn(u8("acme"));
+    EXPECT_FALSE(ws.activo().has_value());
+
+    // Added by someone: the watch reloads the model, which now lists it.
+    ASSERT_TRUE(e.escribir(
+        ruta, Value::map({{"empresas", Value(db::Array{Value::map({{"id", "acme"}, {"nombre", "Acme"}})})}})));
+    ASSERT_TRUE(esperarQue([&] { return !ws.empresas().isEmpty(); }, 10000));
+    EXPECT_EQ(ws.empresas().first().id, u8("acme"));
+    EXPECT_EQ(creacion.llamadas, 0);
+    ws.setActivo(std::nullopt);
+    s.entrarEn(u8("acme"));
+    ASSERT_TRUE(ws.activo().has_value());
+    EXPECT_EQ(ws.activo()->id, u8("acme"));
+
+    // Taken away, the screen stops watching.
+    s.hide();
+    EXPECT_FALSE(s.espacios().corriendo());
+}
+
+TEST_F(SinEspacio, FalloDelAlmacenYCerrarSesion)
+{
+    SinEspacioMac s(ws, auth, *e.db, {e.auth, e.callable});
+    s.resize(640, 560);
+    s.show();
+    int pedidos = 0;
+    QObject::connect(&s, &SinEspacioMac::unirsePedido, [&] { ++pedidos; });
+    QTest::mouseClick(s.botonUnirse(), Qt::LeftButton);
+    EXPECT_EQ(pedidos, 1);
+    EXPECT_EQ(s.botonUnirse()->text(), u8("Unirse con un enlace o un código"));
+
+    // A join that fails (here: a text that is neither a handle nor a code) shows in red below.
+    EXPECT_FALSE(seVe(hijo(&s, "errorMsg")));
+    QCoro::waitFor(s.espacios().unirse(u8("a/b")));
+    auto *error = hijo<QLabel>(&s, "errorMsg");
+    ASSERT_TRUE(seVe(error));
+    EXPECT_EQ(error->text(), u8("No reconocimos ese @ ni ese código. Revísalo e intenta de nuevo."));
+    EXPECT_EQ(error->palette().color(QPalette::WindowText), TaColor::rojo().actual());
+    capturarAmbas(&s, u8("sin-espacio-fallo-union"));
+
+    QTest::mouseClick(s.botonCerrarSesion(), Qt::LeftButton);
+    EXPECT_TRUE(esperarQue([&] { return !auth.user().has_value(); }, 10000));
+}

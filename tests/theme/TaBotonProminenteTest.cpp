@@ -1,0 +1,65 @@
+// The prominent button (label, spinner while working, dimmed only when
+// unavailable) and the on/off switch.
+#include "theme/TaBotonProminente.h"
+#include "theme/TaCargandoFila.h"
+#include "theme/TaColor.h"
+#include "theme/TaInterruptor.h"
+
+#include "EntornoTema.h"
+#include "support/CapturaPng.h"
+
+#include <QHBoxLayout>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(TaBotonProminente, TrabajandoYDeshabilitado)
+{
+    ConApariencia claro(false);
+    ConColorMarca marca(std::nullopt);
+    TaBotonProminente b(QStringLiteral("Unirme"));
+    b.resize(200, b.sizeHint().height());
+    b.show();
+    EXPECT_EQ(b.sizeHint().height(), TaBotonProminente::kAlto);
+    EXPECT_EQ(b.accessibleName(), QStringLiteral("Unirme"));
+    int clics = 0;
+    QObject::connect(&b, &QAbstractButton::clicked, [&] { ++clics; });
+    QTest::mouseClick(&b, Qt::LeftButton);
+    EXPECT_EQ(clics, 1);
+
+    const QColor relleno = TaBotonProminente::relleno();
+    EXPECT_EQ(relleno, TaColor::marcaSolida(std::nullopt).actual());
+    EXPECT_FALSE(b.indicador()->isVisible());
+    b.setTrabajando(true);
+    b.setEnabled(false);
+    EXPECT_TRUE(b.indicador()->isVisible());
+    const QImage trabajando = b.grab().toImage();
+    // Busy is not dimmed: the fill left of the spinner is the full colour.
+    EXPECT_EQ(trabajando.pixelColor(b.width() / 4, b.height() / 2), relleno);
+    b.setTrabajando(false);
+    EXPECT_FALSE(b.indicador()->isVisible());
+    const QColor tenue = b.grab().toImage().pixelColor(b.width() / 4, b.height() / 2);
+    EXPECT_NE(tenue, relleno); // unavailable: dimmed
+}
+
+TEST(TaInterruptor, CambiaAlPulsarYSeVe)
+{
+    QWidget fila;
+    auto *l = new QHBoxLayout(&fila);
+    auto *si = new TaInterruptor(&fila);
+    auto *no = new TaInterruptor(&fila);
+    si->setChecked(true);
+    l->addWidget(si);
+    l->addWidget(no);
+    fila.show();
+    EXPECT_EQ(si->size(), QSize(38, 22));
+    QList<bool> vistos;
+    QObject::connect(no, &QAbstractButton::clicked, [&](bool v) { vistos << v; });
+    QTest::mouseClick(no, Qt::LeftButton);
+    QTest::mouseClick(no, Qt::LeftButton);
+    EXPECT_EQ(vistos, QList<bool>({true, false}));
+    // On: the green track at its left end.
+    ConApariencia claro(false);
+    EXPECT_EQ(taArgb(si->grab().toImage().pixelColor(6, 11)), 0xFF34C759u);
+    EXPECT_FALSE(capturarPng(&fila, QStringLiteral("interruptor")).isEmpty());
+}
