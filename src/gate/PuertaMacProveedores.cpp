@@ -322,7 +322,7 @@ PuertaMacProveedores::PuertaMacProveedores(PuertaMacModel &puerta, Oferta oferta
 
     QLabel *nota =
         puertaTexto(u("¿Entras a Tandelo con tu número de teléfono? Ese acceso funciona solo en la app del celular. "
-                      "En la Mac entra con tu correo: si tu cuenta aún no tiene uno, agrégalo desde tu iPhone en "
+                      "En la computadora entra con tu correo: si tu cuenta aún no tiene uno, agrégalo desde la app del celular en "
                       "Ajustes › Tu cuenta."),
                     TaEstilo::nota, TaColor::etiqueta3(), this);
     nota->setObjectName(QStringLiteral("notaTelefono"));

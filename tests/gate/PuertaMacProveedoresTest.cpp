@@ -76,6 +76,9 @@ TEST(PuertaMacProveedores, SinProveedoresSoloLaNota)
         EXPECT_EQ(m.vista->findChild<QWidget *>(QString::fromLatin1(nombre)), nullptr) << nombre;
     auto *nota = hijo<QLabel>(m.vista, "notaTelefono");
     EXPECT_TRUE(nota->text().startsWith(u8("¿Entras a Tandelo con tu número de teléfono?")));
+    // On this computer, not on a Mac; the phone is where a number is added.
+    EXPECT_TRUE(nota->text().contains(u8("En la computadora entra con tu correo")));
+    EXPECT_FALSE(nota->text().contains(u8("Mac")));
     EXPECT_EQ(nota->contentsMargins().top(), 9);
     EXPECT_EQ(nota->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
     capturarAmbas(&m.fondo, u8("proveedores-ninguno"));
