@@ -83,6 +83,7 @@ private:
         std::vector<std::uint64_t> oyentes;     // in the order they joined
     };
 
+    static db::Error denegado();
     void bucle();
     bool entregar(Oyente &o, const EventoEscucha &e);
     void terminar(Oyente &o, db::Error error);
