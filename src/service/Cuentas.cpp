@@ -204,8 +204,7 @@ std::unique_ptr<Cuentas> Cuentas::abrir(const std::filesystem::path &carpeta, Re
     const std::string problema = problemaDeArchivo(c->m_db);
     if (!problema.empty()) {
         if (error)
-            *error = "El archivo de cuentas " + archivo + " está dañado (" + problema
-                   + "). No se ha modificado: restáuralo desde una copia, o apártalo para empezar con uno nuevo.";
+            *error = textoArchivoDanado("cuentas", archivo, problema);
         return nullptr;
     }
     r = cuentas_sql::exec(c->m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
