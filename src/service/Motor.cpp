@@ -205,21 +205,42 @@ db::Result<std::vector<db::Document>> Motor::candidatos(const Identidad &quien, 
     return docs;
 }
 
-db::Result<std::optional<db::Document>> Motor::leer(const Identidad &quien, const db::Path &ruta)
+bool Motor::permiteConsulta(const Identidad &quien, const db::Query &q)
+{
+    // A collection's row decides for the whole collection; a collection group's documents are
+    // filtered one by one (candidatos), so it only needs a signed-in caller.
+    return q.isCollectionGroup() ? quien.autenticada() : Reglas::permiteColeccion(quien, q.collection(), lectorFn());
+}
+
+db::Status Motor::accesoDocumento(const Identidad &quien, const db::Path &ruta)
 {
     if (!ruta.isDocument())
         return db::Error(db::Code::InvalidArgument, "La ruta " + ruta.toString() + " no es de un documento.");
     if (!Reglas::permiteDocumento(quien, ruta, Operacion::Leer, lectorFn()))
         return denegado();
+    return {};
+}
+
+db::Status Motor::accesoConsulta(const Identidad &quien, const db::Query &q)
+{
+    if (db::Status s = q.validate(); !s.ok())
+        return s;
+    if (!permiteConsulta(quien, q))
+        return denegado();
+    return {};
+}
+
+db::Result<std::optional<db::Document>> Motor::leer(const Identidad &quien, const db::Path &ruta)
+{
+    if (db::Status s = accesoDocumento(quien, ruta); !s.ok())
+        return s.error();
     return cargar(ruta);
 }
 
 db::Result<std::vector<db::Document>> Motor::consultar(const Identidad &quien, const db::Query &q)
 {
-    if (db::Status s = q.validate(); !s.ok())
+    if (db::Status s = accesoConsulta(quien, q); !s.ok())
         return s.error();
-    if (q.isCollectionGroup() ? !quien.autenticada() : !Reglas::permiteColeccion(quien, q.collection(), lectorFn()))
-        return denegado();
     db::Result<std::vector<db::Document>> docs = candidatos(quien, q, nullptr);
     if (!docs.ok())
         return docs.error();

@@ -109,8 +109,7 @@ bool Motor::permiteObjetivo(const Oyente &o)
 {
     if (o.esDocumento)
         return Reglas::permiteDocumento(o.quien, o.documento, Operacion::Leer, lectorFn());
-    const db::Query &q = m_vistas.at(o.compartida).consulta->query();
-    return q.isCollectionGroup() ? o.quien.autenticada() : Reglas::permiteColeccion(o.quien, q.collection(), lectorFn());
+    return permiteConsulta(o.quien, m_vistas.at(o.compartida).consulta->query());
 }
 
 namespace {
@@ -232,10 +231,8 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
     if (const db::Path *ruta = std::get_if<db::Path>(&objetivo)) {
         o.esDocumento = true;
         o.documento = *ruta;
-        if (!ruta->isDocument())
-            return fallar(db::Error(db::Code::InvalidArgument, "La ruta " + ruta->toString() + " no es de un documento."));
-        if (!Reglas::permiteDocumento(o.quien, *ruta, Operacion::Leer, lectorFn()))
-            return fallar(denegado());
+        if (db::Status s = accesoDocumento(o.quien, *ruta); !s.ok())
+            return fallar(s.error());
         Version v = 0;
         db::Result<std::optional<db::Document>> doc = cargar(*ruta, &v);
         if (!doc.ok())
@@ -248,10 +245,8 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
         }
     } else {
         const db::Query &q = std::get<db::Query>(objetivo);
-        if (db::Status s = q.validate(); !s.ok())
+        if (db::Status s = accesoConsulta(o.quien, q); !s.ok())
             return fallar(s.error());
-        if (q.isCollectionGroup() ? !o.quien.autenticada() : !Reglas::permiteColeccion(o.quien, q.collection(), lectorFn()))
-            return fallar(denegado());
         std::unordered_map<std::string, Version> versiones;
         db::Result<std::vector<db::Document>> docs = candidatos(o.quien, q, reanudar ? &versiones : nullptr);
         if (!docs.ok())
