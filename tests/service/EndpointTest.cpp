@@ -69,10 +69,12 @@ TEST(Endpoint, FuncionesConDatosResultadoYErrores)
         const Respuesta r = pedir(s->url(), c.metodo, c.ruta, c.cuerpo, c.token);
         EXPECT_EQ(r.estado, c.estado) << c.nombre;
         const json o = r.objeto();
-        if (!c.esperado.is_null())
+        if (!c.esperado.is_null()) {
             EXPECT_EQ(o, c.esperado) << c.nombre << ": " << r.cuerpo.toStdString();
-        if (c.estado >= 400)
+        }
+        if (c.estado >= 400) {
             EXPECT_TRUE(o.contains("error") && o["error"]["message"].is_string()) << c.nombre;
+        }
     }
 }
 
