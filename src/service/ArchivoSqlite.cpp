@@ -30,4 +30,10 @@ std::string problemaDeArchivo(sqlite3 *db)
     return resultado == "ok" ? std::string() : (resultado.empty() ? std::string("no se puede leer") : resultado);
 }
 
+std::string textoArchivoDanado(const std::string &clase, const std::string &archivo, const std::string &problema)
+{
+    return "El archivo de " + clase + " " + archivo + " está dañado (" + problema +
+           "). No se ha modificado: restáuralo desde una copia, o apártalo para empezar con uno nuevo.";
+}
+
 } // namespace service

@@ -11,7 +11,6 @@
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <limits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -204,8 +203,7 @@ std::unique_ptr<Cuentas> Cuentas::abrir(const std::filesystem::path &carpeta, Re
     const std::string problema = problemaDeArchivo(c->m_db);
     if (!problema.empty()) {
         if (error)
-            *error = "El archivo de cuentas " + archivo + " está dañado (" + problema
-                   + "). No se ha modificado: restáuralo desde una copia, o apártalo para empezar con uno nuevo.";
+            *error = textoArchivoDanado("cuentas", archivo, problema);
         return nullptr;
     }
     r = cuentas_sql::exec(c->m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
@@ -435,9 +433,7 @@ ResultadoCuenta<SesionCuenta> Cuentas::cambiarContrasena(const std::string &idTo
         return r;
     if (const int c = t.confirmar(); c != SQLITE_OK)
         return noDisponible<SesionCuenta>(c, "cambiar la contraseña");
-    Sentencia g(m_db, "SELECT generacion FROM usuarios WHERE uid = ?1");
-    g.bind(1, id->uid);
-    terminaron({}, id->uid, g.paso() ? g.entero(0) : std::numeric_limits<qint64>::max());
+    terminaronTodas(id->uid);
     return r;
 }
 
@@ -455,9 +451,7 @@ HechoCuenta Cuentas::quitarContrasena(const std::string &uid)
         return r;
     if (const int c = t.confirmar(); c != SQLITE_OK)
         return noDisponible(c, "quitar la contraseña");
-    Sentencia g(m_db, "SELECT generacion FROM usuarios WHERE uid = ?1");
-    g.bind(1, uid);
-    terminaron({}, uid, g.paso() ? g.entero(0) : std::numeric_limits<qint64>::max());
+    terminaronTodas(uid);
     return {true};
 }
 
@@ -507,11 +501,8 @@ HechoCuenta Cuentas::deshabilitar(const std::string &uid, bool deshabilitada)
     }
     if (const int c = t.confirmar(); c != SQLITE_OK)
         return noDisponible(c, "deshabilitar la cuenta");
-    if (deshabilitada) {
-        Sentencia g(m_db, "SELECT generacion FROM usuarios WHERE uid = ?1");
-        g.bind(1, uid);
-        terminaron({}, uid, g.paso() ? g.entero(0) : std::numeric_limits<qint64>::max());
-    }
+    if (deshabilitada)
+        terminaronTodas(uid);
     return {true};
 }
 

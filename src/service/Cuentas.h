@@ -256,6 +256,9 @@ private:
     int anotarEnvio(const std::string &correo, qint64 ahora, int &codigo);
     // After a stored revocation: remembered for restante() and announced.
     void terminaron(const std::vector<std::string> &sesiones, const std::string &uid, qint64 generacion);
+    // After a stored revocation of all of `uid`'s sessions: terminaron() at the generation now
+    // stored (every ID token minted before it ends). Called with m_mutex held.
+    void terminaronTodas(const std::string &uid);
 
     Reloj &m_reloj;
     Opciones m_op;

@@ -251,9 +251,7 @@ HechoCuenta Cuentas::restablecerContrasena(const std::string &correoDado, const 
         return r;
     if (const int c = t.confirmar(); c != SQLITE_OK)
         return noDisponible(c, "restablecer la contraseña");
-    Sentencia g(m_db, "SELECT generacion FROM usuarios WHERE uid = ?1");
-    g.bind(1, u->uid);
-    terminaron({}, u->uid, g.paso() ? g.entero(0) : std::numeric_limits<qint64>::max());
+    terminaronTodas(u->uid);
     return {true};
 }
 

@@ -37,7 +37,7 @@ class Servicio;
 struct OpcionesCuentas {
     Cuentas::Opciones cuentas;
     std::optional<ConfigCorreo> correo;   // none: from the environment (ConfigCorreo::desdeEntorno)
-    std::string prefijoDescarga;          // empty: <service url>/almacen/o/
+    std::string prefijoDescarga;          // empty: <service url>[/k/<clave>]/almacen/o/
     OpcionesAlmacen almacen;              // size cap and quotas of the object storage
     Funciones::Opciones funciones;
     // Anonymous sign-ups (POST /cuentas/alta) within an hour: per remote address, and in all.

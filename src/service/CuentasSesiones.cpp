@@ -305,9 +305,7 @@ HechoCuenta Cuentas::revocarSesiones(const std::string &uid)
         return r;
     if (const int c = t.confirmar(); c != SQLITE_OK)
         return noDisponible(c, "revocar las sesiones");
-    Sentencia g(m_db, "SELECT generacion FROM usuarios WHERE uid = ?1");
-    g.bind(1, uid);
-    terminaron({}, uid, g.paso() ? g.entero(0) : std::numeric_limits<qint64>::max());
+    terminaronTodas(uid);
     return {true};
 }
 
@@ -339,6 +337,13 @@ void Cuentas::terminaron(const std::vector<std::string> &sesiones, const std::st
     }
     for (const auto &a : avisos)
         (*a)();
+}
+
+void Cuentas::terminaronTodas(const std::string &uid)
+{
+    Sentencia g(m_db, "SELECT generacion FROM usuarios WHERE uid = ?1");
+    g.bind(1, uid);
+    terminaron({}, uid, g.paso() ? g.entero(0) : std::numeric_limits<qint64>::max());
 }
 
 std::shared_ptr<void> Cuentas::alTerminarSesiones(std::function<void()> aviso)

@@ -1,5 +1,6 @@
 #include "service/Deposito.h"
 
+#include "service/ArchivoSqlite.h"
 #include "service/CarpetaDatos.h"
 
 #include <sqlite3.h>
@@ -168,10 +169,7 @@ std::unique_ptr<Deposito> Deposito::abrir(const std::string &archivo, std::strin
     sqlite3_extended_result_codes(d->m_db, 1);
     sqlite3_busy_timeout(d->m_db, 5000);
 
-    auto danado = [&](const std::string &detalle) {
-        error = "El archivo de datos " + archivo + " está dañado (" + detalle +
-                "). No se ha modificado: restáuralo desde una copia, o apártalo para empezar con uno nuevo.";
-    };
+    auto danado = [&](const std::string &detalle) { error = textoArchivoDanado("datos", archivo, detalle); };
 
     // A file that is not a database at all fails on its first read, before any change.
     sqlite3_stmt *st = nullptr;
@@ -195,22 +193,10 @@ std::unique_ptr<Deposito> Deposito::abrir(const std::string &archivo, std::strin
         return nullptr;
     }
 
-    if (version > 0) {
-        std::string resultado;
-        if (sqlite3_prepare_v2(d->m_db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                if (!resultado.empty())
-                    break;
-                resultado = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
-            }
-        } else {
-            resultado = sqlite3_errmsg(d->m_db);
-        }
-        sqlite3_finalize(st);
-        if (resultado != "ok") {
-            danado(resultado.empty() ? std::string(sqlite3_errmsg(d->m_db)) : resultado);
-            return nullptr;
-        }
+    // Only now the content: a newer schema may not even parse here, and is refused as such.
+    if (const std::string problema = problemaDeArchivo(d->m_db); !problema.empty()) {
+        danado(problema);
+        return nullptr;
     }
 
     // WAL: readers never block the writer and a commit is one append to the log. NORMAL

@@ -1,6 +1,5 @@
 #include "service/Motor.h"
 
-#include "service/JsonEventos.h"
 #include "service/Reglas.h"
 #include "platform/base/Registro.h"
 
@@ -8,8 +7,6 @@
 #include "platform/db/Json.h"
 
 #include <chrono>
-#include <map>
-#include <set>
 
 #include <pthread.h>
 #ifdef __GLIBC__
@@ -18,12 +15,12 @@
 
 namespace service {
 
-namespace {
-
-db::Error denegado()
+db::Error Motor::denegado()
 {
     return db::Error(db::Code::PermissionDenied);
 }
+
+namespace {
 
 // Measured on the final document (after transforms), as it is stored.
 db::Error documentoDemasiadoGrande(const db::Path &ruta, size_t bytes)
@@ -208,21 +205,42 @@ db::Result<std::vector<db::Document>> Motor::candidatos(const Identidad &quien, 
     return docs;
 }
 
-db::Result<std::optional<db::Document>> Motor::leer(const Identidad &quien, const db::Path &ruta)
+bool Motor::permiteConsulta(const Identidad &quien, const db::Query &q)
+{
+    // A collection's row decides for the whole collection; a collection group's documents are
+    // filtered one by one (candidatos), so it only needs a signed-in caller.
+    return q.isCollectionGroup() ? quien.autenticada() : Reglas::permiteColeccion(quien, q.collection(), lectorFn());
+}
+
+db::Status Motor::accesoDocumento(const Identidad &quien, const db::Path &ruta)
 {
     if (!ruta.isDocument())
         return db::Error(db::Code::InvalidArgument, "La ruta " + ruta.toString() + " no es de un documento.");
     if (!Reglas::permiteDocumento(quien, ruta, Operacion::Leer, lectorFn()))
         return denegado();
+    return {};
+}
+
+db::Status Motor::accesoConsulta(const Identidad &quien, const db::Query &q)
+{
+    if (db::Status s = q.validate(); !s.ok())
+        return s;
+    if (!permiteConsulta(quien, q))
+        return denegado();
+    return {};
+}
+
+db::Result<std::optional<db::Document>> Motor::leer(const Identidad &quien, const db::Path &ruta)
+{
+    if (db::Status s = accesoDocumento(quien, ruta); !s.ok())
+        return s.error();
     return cargar(ruta);
 }
 
 db::Result<std::vector<db::Document>> Motor::consultar(const Identidad &quien, const db::Query &q)
 {
-    if (db::Status s = q.validate(); !s.ok())
+    if (db::Status s = accesoConsulta(quien, q); !s.ok())
         return s.error();
-    if (q.isCollectionGroup() ? !quien.autenticada() : !Reglas::permiteColeccion(quien, q.collection(), lectorFn()))
-        return denegado();
     db::Result<std::vector<db::Document>> docs = candidatos(quien, q, nullptr);
     if (!docs.ok())
         return docs.error();
@@ -389,387 +407,5 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
     return Confirmacion{version, hora, std::move(*cambios)};
 }
 
-std::uint64_t Motor::reservar()
-{
-    const std::uint64_t id = m_siguienteId.fetch_add(1);
-    std::lock_guard l(m_controlesMutex);
-    m_controles.emplace(id, std::make_shared<Control>());
-    return id;
-}
-
-void Motor::baja(std::uint64_t id)
-{
-    std::shared_ptr<Control> c;
-    {
-        std::lock_guard l(m_controlesMutex);
-        auto it = m_controles.find(id);
-        if (it == m_controles.end())
-            return;
-        c = std::move(it->second);
-        m_controles.erase(it);
-    }
-    if (enHiloPropio()) {
-        // Possibly inside this listen's own callback, which holds its mutex.
-        c->activo = false;
-    } else {
-        std::lock_guard l(c->m);   // waits for a running callback to finish
-        c->activo = false;
-    }
-    encolar([this, id] { quitarOyente(id); });
-}
-
-bool Motor::entregar(Oyente &o, const EventoEscucha &e)
-{
-    std::lock_guard l(o.control->m);
-    if (!o.control->activo)
-        return false;
-    o.alEvento(e);
-    return true;
-}
-
-void Motor::terminar(Oyente &o, db::Error error)
-{
-    EventoEscucha e;
-    e.tipo = EventoEscucha::Tipo::Error;
-    e.objetivo = o.objetivoId;
-    e.version = m_deposito->version();
-    e.error = std::move(error);
-    entregar(o, e);
-    const std::uint64_t id = o.id;
-    {
-        std::lock_guard l(m_controlesMutex);
-        m_controles.erase(id);
-    }
-    quitarOyente(id);
-}
-
-void Motor::quitarOyente(std::uint64_t id)
-{
-    auto it = m_oyentes.find(id);
-    if (it == m_oyentes.end())
-        return;
-    const Oyente &o = it->second;
-    if (auto u = m_escuchasPorUsuario.find(o.quien.uid); u != m_escuchasPorUsuario.end() && --u->second <= 0)
-        m_escuchasPorUsuario.erase(u);
-    if (auto v = m_vistas.find(o.compartida); v != m_vistas.end()) {
-        std::erase(v->second.oyentes, id);
-        if (v->second.oyentes.empty()) {
-            quitarDeIndices(v->second);
-            if (auto c = m_vistaPorClave.find(v->second.clave); c != m_vistaPorClave.end() && c->second == v->first)
-                m_vistaPorClave.erase(c);
-            m_vistas.erase(v);
-        }
-    }
-    m_oyentes.erase(it);
-}
-
-void Motor::quitarDeIndices(const Vista &v)
-{
-    auto quitar = [&](std::unordered_map<std::string, std::unordered_set<std::uint64_t>> &indice, const std::string &k) {
-        auto it = indice.find(k);
-        if (it == indice.end())
-            return;
-        it->second.erase(v.id);
-        if (it->second.empty())
-            indice.erase(it);
-    };
-    if (v.esDocumento)
-        quitar(m_porDocumento, v.documento.toString());
-    else if (v.consulta->query().isCollectionGroup())
-        quitar(m_porGrupo, v.consulta->query().collectionId());
-    else
-        quitar(m_porColeccion, v.consulta->query().collection().toString());
-}
-
-bool Motor::permiteObjetivo(const Oyente &o)
-{
-    if (o.esDocumento)
-        return Reglas::permiteDocumento(o.quien, o.documento, Operacion::Leer, lectorFn());
-    const db::Query &q = m_vistas.at(o.compartida).consulta->query();
-    return q.isCollectionGroup() ? o.quien.autenticada() : Reglas::permiteColeccion(o.quien, q.collection(), lectorFn());
-}
-
-namespace {
-
-// What makes two listens' results the same (see Motor::Vista).
-std::string claveDeVista(const Identidad &quien, const Objetivo &objetivo)
-{
-    if (const db::Path *ruta = std::get_if<db::Path>(&objetivo))
-        return "d\n" + ruta->toString();
-    const db::Query &q = std::get<db::Query>(objetivo);
-    std::string clave = db::dumpJson(db::toJson(q));
-    if (!q.isCollectionGroup())
-        return "c\n" + clave;
-    return "g\n" + std::string(quien.servidor ? "*" : quien.uid) + "\n" + quien.correo + "\n" + clave;
-}
-
-} // namespace
-
-void Motor::compartir(Oyente &o)
-{
-    const Objetivo objetivo = o.esDocumento ? Objetivo(o.documento) : Objetivo(o.vista->query());
-    const std::string clave = claveDeVista(o.quien, objetivo);
-    if (auto it = m_vistaPorClave.find(clave); it != m_vistaPorClave.end()) {
-        Vista &v = m_vistas.at(it->second);
-        // A collection group is filtered by the reader's rules as they were when each document
-        // last changed; if they changed since (a new membership), the fresh result is the right
-        // one and takes the key; the older one keeps its listens but takes no new ones.
-        const bool igual = !v.consulta || !v.lector ||
-                           (v.consulta->matchingCount() == o.vista->matchingCount() &&
-                            v.consulta->documents() == o.vista->documents());
-        if (igual) {
-            v.oyentes.push_back(o.id);
-            o.compartida = v.id;
-            o.vista.reset();
-            o.actual.reset();
-            return;
-        }
-        v.clave.clear();
-        m_vistaPorClave.erase(it);
-    }
-    Vista v;
-    v.id = m_siguienteVista++;
-    v.clave = clave;
-    v.esDocumento = o.esDocumento;
-    v.documento = o.documento;
-    v.actual = std::move(o.actual);
-    v.oyentes.push_back(o.id);
-    if (!o.esDocumento) {
-        const db::Query &q = o.vista->query();
-        if (q.isCollectionGroup()) {
-            if (!o.quien.servidor)
-                v.lector = o.quien;
-            m_porGrupo[q.collectionId()].insert(v.id);
-        } else {
-            m_porColeccion[q.collection().toString()].insert(v.id);
-        }
-        v.consulta = std::move(o.vista);
-    } else {
-        m_porDocumento[o.documento.toString()].insert(v.id);
-    }
-    o.vista.reset();
-    o.actual.reset();
-    o.compartida = v.id;
-    m_vistaPorClave[clave] = v.id;
-    m_vistas.emplace(v.id, std::move(v));
-}
-
-void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento alEvento, std::int64_t objetivoId,
-                 std::optional<Version> reanudarDesde, std::optional<std::vector<db::Path>> tenidas)
-{
-    std::shared_ptr<Control> control;
-    {
-        std::lock_guard l(m_controlesMutex);
-        auto it = m_controles.find(id);
-        if (it == m_controles.end())
-            return;   // cancelled before it started
-        control = it->second;
-    }
-    Oyente o;
-    o.id = id;
-    o.quien = std::move(quien);
-    o.objetivoId = objetivoId;
-    o.alEvento = std::move(alEvento);
-    o.control = std::move(control);
-
-    EventoEscucha e;
-    e.tipo = EventoEscucha::Tipo::Inicial;
-    e.objetivo = objetivoId;
-    const Version ahora = m_deposito->version();
-    e.version = ahora;
-    const bool reanudar = reanudarDesde && *reanudarDesde <= ahora;
-    e.reanudada = reanudar;
-    // A resumed listen leaves out a document only when it was not written since the resume
-    // version and the caller has it: named in `tenidas` or, without that list, sure to have
-    // been in the earlier result (`porEscritura`, decided per target below).
-    std::unordered_set<std::string> tiene;
-    if (reanudar && tenidas)
-        for (const db::Path &p : *tenidas)
-            tiene.insert(p.toString());
-    auto omitible = [&](const db::Path &p, Version v, bool porEscritura) {
-        return reanudar && v <= *reanudarDesde && (tenidas ? tiene.count(p.toString()) != 0 : porEscritura);
-    };
-
-    auto fallar = [&](db::Error error) {
-        e.tipo = EventoEscucha::Tipo::Error;
-        e.error = std::move(error);
-        entregar(o, e);
-        std::lock_guard l(m_controlesMutex);
-        m_controles.erase(id);
-    };
-    if (m_limiteEscuchasUsuario > 0 && !o.quien.servidor && !o.quien.uid.empty()) {
-        auto n = m_escuchasPorUsuario.find(o.quien.uid);
-        if (n != m_escuchasPorUsuario.end() && n->second >= m_limiteEscuchasUsuario)
-            return fallar(db::Error(db::Code::ResourceExhausted,
-                                    "Esta cuenta ya tiene abiertas " + std::to_string(m_limiteEscuchasUsuario) +
-                                        " escuchas, el máximo. Cierra alguna antes de abrir otra."));
-    }
-
-    if (const db::Path *ruta = std::get_if<db::Path>(&objetivo)) {
-        o.esDocumento = true;
-        o.documento = *ruta;
-        if (!ruta->isDocument())
-            return fallar(db::Error(db::Code::InvalidArgument, "La ruta " + ruta->toString() + " no es de un documento."));
-        if (!Reglas::permiteDocumento(o.quien, *ruta, Operacion::Leer, lectorFn()))
-            return fallar(denegado());
-        Version v = 0;
-        db::Result<std::optional<db::Document>> doc = cargar(*ruta, &v);
-        if (!doc.ok())
-            return fallar(doc.error());
-        o.actual = *doc;
-        if (o.actual) {
-            e.rutas.push_back(*ruta);
-            if (!omitible(*ruta, v, true))
-                e.documentos.push_back(*o.actual);
-        }
-    } else {
-        const db::Query &q = std::get<db::Query>(objetivo);
-        if (db::Status s = q.validate(); !s.ok())
-            return fallar(s.error());
-        if (q.isCollectionGroup() ? !o.quien.autenticada() : !Reglas::permiteColeccion(o.quien, q.collection(), lectorFn()))
-            return fallar(denegado());
-        std::unordered_map<std::string, Version> versiones;
-        db::Result<std::vector<db::Document>> docs = candidatos(o.quien, q, reanudar ? &versiones : nullptr);
-        if (!docs.ok())
-            return fallar(docs.error());
-        o.vista.emplace(q);
-        o.vista->reset(*docs);
-        const std::vector<db::Document> &ventana = o.vista->documents();
-        if (reanudar) {
-            // A document not written since the resume version joins the result only through a
-            // limit (another one left the window) or per-document access (a new membership);
-            // without both, it was surely in the earlier result.
-            const bool porEscritura = !q.limitValue() && !(q.isCollectionGroup() && !o.quien.servidor);
-            e.rutas.reserve(ventana.size());
-            for (const db::Document &d : ventana) {
-                e.rutas.push_back(d.path());
-                if (!omitible(d.path(), versiones[d.path().toString()], porEscritura))
-                    e.documentos.push_back(d);
-            }
-        } else {
-            e.documentos = ventana;
-        }
-    }
-    auto [it, _] = m_oyentes.emplace(id, std::move(o));
-    ++m_escuchasPorUsuario[it->second.quien.uid];
-    compartir(it->second);
-    entregar(it->second, e);
-}
-
-void Motor::entregarATodos(const Vista &v, EventoEscucha &e)
-{
-    // One event for all: the change list (and its JSON text, see EventoEscucha::textoCambios)
-    // is made once. Callbacks only queue, so the list of listens stays as it is meanwhile.
-    e.textoCompartido = std::make_shared<TextoCompartido>();
-    for (std::uint64_t id : v.oyentes) {
-        auto it = m_oyentes.find(id);
-        if (it == m_oyentes.end())
-            continue;
-        e.objetivo = it->second.objetivoId;
-        entregar(it->second, e);
-    }
-}
-
-void Motor::enrutar(const std::vector<db::DocumentUpdate> &cambios, Version version)
-{
-    if (m_vistas.empty())
-        return;
-    // In order of creation, so events of one commit go out in a stable order.
-    std::map<std::uint64_t, std::vector<db::DocumentUpdate>> porVista;
-    auto anotar = [&](const std::unordered_map<std::string, std::unordered_set<std::uint64_t>> &indice,
-                      const std::string &clave, const db::DocumentUpdate &u) {
-        auto it = indice.find(clave);
-        if (it == indice.end())
-            return;
-        for (std::uint64_t id : it->second)
-            porVista[id].push_back(u);
-    };
-    std::string clave;
-    for (const db::DocumentUpdate &u : cambios) {
-        const std::string &ruta = u.path.toString();
-        const auto [padre, coleccion] = Deposito::padreYColeccion(ruta);
-        clave.assign(padre);
-        anotar(m_porColeccion, clave, u);
-        clave.assign(coleccion);
-        anotar(m_porGrupo, clave, u);
-        anotar(m_porDocumento, ruta, u);
-    }
-
-    for (auto &[id, ups] : porVista) {
-        auto it = m_vistas.find(id);
-        if (it == m_vistas.end())
-            continue;
-        Vista &v = it->second;
-        EventoEscucha e;
-        e.tipo = EventoEscucha::Tipo::Cambios;
-        e.version = version;
-        if (v.esDocumento) {
-            const std::optional<db::Document> &nuevo = ups.back().document;
-            db::DocumentChange c;
-            if (!v.actual && !nuevo)
-                continue;
-            if (!v.actual)
-                c = {db::DocumentChange::Type::Added, *nuevo, -1, 0};
-            else if (!nuevo)
-                c = {db::DocumentChange::Type::Removed, *v.actual, 0, -1};
-            else
-                c = {db::DocumentChange::Type::Modified, *nuevo, 0, 0};
-            v.actual = nuevo;
-            e.cambios.changes.push_back(std::move(c));
-        } else {
-            if (v.lector) {
-                auto leer = lectorFn();
-                for (db::DocumentUpdate &u : ups) {
-                    if (u.document && !Reglas::permiteDocumento(*v.lector, u.path, Operacion::Leer, leer))
-                        u.document.reset();
-                }
-            }
-            e.cambios = v.consulta->apply(ups);
-            if (e.cambios.empty())
-                continue;
-        }
-        entregarATodos(v, e);
-    }
-}
-
-void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios)
-{
-    // Losing a membership ends the listens that depended on it.
-    std::unordered_set<std::string> uids;
-    for (const db::DocumentUpdate &u : cambios) {
-        const db::Path &p = u.path;
-        if (!u.document && p.segmentCount() == 4 && p.segment(0) == "empresas" && p.segment(2) == "usuarios")
-            uids.emplace(p.segment(3));
-    }
-    if (uids.empty())
-        return;
-    std::vector<std::uint64_t> perdidos;
-    std::set<std::uint64_t> grupos;
-    for (auto &[id, o] : m_oyentes) {
-        if (o.quien.servidor || !uids.count(o.quien.uid))
-            continue;
-        const Vista &v = m_vistas.at(o.compartida);
-        if (!permiteObjetivo(o))
-            perdidos.push_back(id);
-        else if (v.lector)
-            grupos.insert(v.id);
-    }
-    // A group spans companies: what the person may no longer read leaves the result, once for
-    // all the listens that share it (they are all that person's).
-    for (std::uint64_t vid : grupos) {
-        Vista &v = m_vistas.at(vid);
-        db::Result<std::vector<db::Document>> docs = candidatos(*v.lector, v.consulta->query(), nullptr);
-        if (!docs.ok())
-            continue;
-        EventoEscucha e;
-        e.tipo = EventoEscucha::Tipo::Cambios;
-        e.version = m_deposito->version();
-        e.cambios = v.consulta->reset(*docs);
-        if (!e.cambios.empty())
-            entregarATodos(v, e);
-    }
-    for (std::uint64_t id : perdidos)
-        terminar(m_oyentes.at(id), denegado());
-}
-
 } // namespace service
+

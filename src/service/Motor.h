@@ -83,6 +83,7 @@ private:
         std::vector<std::uint64_t> oyentes;     // in the order they joined
     };
 
+    static db::Error denegado();
     void bucle();
     bool entregar(Oyente &o, const EventoEscucha &e);
     void terminar(Oyente &o, db::Error error);
@@ -93,6 +94,11 @@ private:
     void enrutar(const std::vector<db::DocumentUpdate> &cambios, Version version);
     void revisarPermisos(const std::vector<db::DocumentUpdate> &cambios);
     bool permiteObjetivo(const Oyente &o);
+    // The rules on reading: a query's collection (or group) as a whole, and what may be read
+    // or listened to, with the error to answer (a malformed path or query, or PermissionDenied).
+    bool permiteConsulta(const Identidad &quien, const db::Query &q);
+    db::Status accesoDocumento(const Identidad &quien, const db::Path &ruta);
+    db::Status accesoConsulta(const Identidad &quien, const db::Query &q);
 
     db::Result<std::optional<db::Document>> cargar(const db::Path &ruta, Version *version = nullptr);
     db::Result<std::vector<db::Document>> candidatos(const Identidad &quien, const db::Query &q,

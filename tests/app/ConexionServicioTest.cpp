@@ -4,6 +4,7 @@
 #include "app/ConexionServicio.h"
 #include "app/RootView.h"
 #include "support/CapturaPng.h"
+#include "support/CapturaRegistro.h"
 #include "support/ClienteDePrueba.h"
 
 #include "platform/auth/Auth.h"
@@ -21,7 +22,6 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSettings>
@@ -179,20 +179,6 @@ TEST_F(Arranque, IntegradoArrancaSinBloquearYGuardaYLee)
 
 namespace {
 
-QMutex g_registroMutex;
-QStringList g_registro;
-QtMessageHandler g_registroAnterior = nullptr;
-
-void guardarRegistro(QtMsgType tipo, const QMessageLogContext &ctx, const QString &texto)
-{
-    {
-        QMutexLocker l(&g_registroMutex);
-        g_registro.append(texto);
-    }
-    if (g_registroAnterior)
-        g_registroAnterior(tipo, ctx, texto);
-}
-
 // A GET without any header of the app's clients, as another program would send it.
 int estadoDeGet(const QUrl &url, QByteArray *cuerpo = nullptr)
 {
@@ -210,11 +196,7 @@ int estadoDeGet(const QUrl &url, QByteArray *cuerpo = nullptr)
 
 TEST_F(Arranque, IntegradoTieneUnaClavePorArranqueQueSoloLlevanSusClientes)
 {
-    {
-        QMutexLocker l(&g_registroMutex);
-        g_registro.clear();
-    }
-    g_registroAnterior = qInstallMessageHandler(guardarRegistro);
+    CapturaRegistro registro;
     QByteArray clave;
     {
         ConexionServicio c(integrado());
@@ -265,10 +247,10 @@ TEST_F(Arranque, IntegradoTieneUnaClavePorArranqueQueSoloLlevanSusClientes)
         EXPECT_GE(otra.size(), 40);
         EXPECT_NE(otra, clave);
     }
-    qInstallMessageHandler(g_registroAnterior);
-    QMutexLocker l(&g_registroMutex);
-    EXPECT_FALSE(g_registro.isEmpty());
-    for (const QString &linea : std::as_const(g_registro))
+    registro.soltar();
+    const QStringList lineas = registro.lineas();
+    EXPECT_FALSE(lineas.isEmpty());
+    for (const QString &linea : lineas)
         EXPECT_FALSE(linea.contains(QString::fromLatin1(clave))) << "la clave en el registro: " << linea.toStdString();
 }
 

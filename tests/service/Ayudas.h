@@ -32,6 +32,14 @@ inline db::Batch lote(std::vector<db::Mutation> m)
     return db::Batch{std::move(m)};
 }
 
+inline std::vector<std::string> rutas(const std::vector<db::Document> &docs)
+{
+    std::vector<std::string> r;
+    for (const db::Document &d : docs)
+        r.push_back(d.path().toString());
+    return r;
+}
+
 // The contents a damaged data file is given in these tests.
 inline QByteArray contenidoDanado()
 {

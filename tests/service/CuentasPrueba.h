@@ -2,14 +2,19 @@
 // Accounts in a temporary folder with a fake clock and cheap password hashing.
 #include "service/Correo.h"
 #include "service/Cuentas.h"
+#include "service/TurnosContrasena.h"
 #include "support/RelojFalso.h"
+
+#include <gtest/gtest.h>
 
 #include <sodium.h>
 
 #include <QTemporaryDir>
 
+#include <future>
 #include <memory>
 #include <regex>
+#include <thread>
 
 inline service::Cuentas::Opciones opcionesPrueba()
 {
@@ -45,4 +50,40 @@ struct CuentasPrueba {
             throw std::runtime_error(error);
     }
     std::filesystem::path carpeta() const { return dir.path().toStdString(); }
+};
+
+// Holds a place of the password pool, from another thread, until soltar() (or its end): with
+// one thread and no queue, every hash is then refused at once.
+class TurnoOcupado {
+public:
+    explicit TurnoOcupado(service::TurnosContrasena &turnos)
+        : m_hilo([this, &turnos] {
+              auto turno = turnos.reservar();
+              EXPECT_TRUE(turno);
+              if (!turno)
+                  return m_dentro.set_value();
+              turno->ejecutar([this] {
+                  m_dentro.set_value();
+                  m_suelta.get_future().wait();
+              });
+          })
+    {
+        m_dentro.get_future().wait();
+    }
+    ~TurnoOcupado() { soltar(); }
+    TurnoOcupado(const TurnoOcupado &) = delete;
+    TurnoOcupado &operator=(const TurnoOcupado &) = delete;
+
+    // Gives the place back and waits until it is free.
+    void soltar()
+    {
+        if (!m_hilo.joinable())
+            return;
+        m_suelta.set_value();
+        m_hilo.join();
+    }
+
+private:
+    std::promise<void> m_dentro, m_suelta;
+    std::thread m_hilo;   // last: it starts once the promises exist
 };

@@ -15,7 +15,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <future>
 #include <regex>
 #include <thread>
 
@@ -398,23 +397,11 @@ TEST(CuentasServicio, ElHashDeContrasenasNoOcupaALosDemas)
     o.cuentas.hilosContrasena = 1;
     o.cuentas.esperaContrasena = 0;
     EnMarcha m(o);
-    std::promise<void> dentro, suelta;
-    std::thread ocupado([&] {
-        auto turno = m.cuentas->cuentas().turnosContrasena().reservar();
-        EXPECT_TRUE(turno);
-        if (!turno)
-            return dentro.set_value();
-        turno->ejecutar([&] {
-            dentro.set_value();
-            suelta.get_future().wait();
-        });
-    });
-    dentro.get_future().wait();
+    TurnoOcupado ocupado(m.cuentas->cuentas().turnosContrasena());
     auto alta = m.pedir("POST", "/cuentas/alta", R"({"correo":"ana@x.com","contrasena":"secreto1"})");
     EXPECT_EQ(alta.estado, 503) << "refused at once while hashing is saturated";
     EXPECT_EQ(m.funcion("correoTieneCuenta", {{"correo", "ana@x.com"}}).estado, 200) << "the rest goes on";
-    suelta.set_value();
-    ocupado.join();
+    ocupado.soltar();
     EXPECT_EQ(m.pedir("POST", "/cuentas/alta", R"({"correo":"ana@x.com","contrasena":"secreto1"})").estado, 200);
 }
 

@@ -7,8 +7,6 @@
 
 #include <QFile>
 
-#include <future>
-#include <thread>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -503,26 +501,14 @@ TEST(Cuentas, ElHashDeContrasenasTieneSuPropioPoolAcotado)
     auto &c = *p.cuentas;
     ASSERT_TRUE(c.crearConCorreo("ana@x.com", "secreto1").ok());
 
-    std::promise<void> dentro, suelta;
-    std::thread ocupado([&] {
-        auto turno = c.turnosContrasena().reservar();
-        EXPECT_TRUE(turno);
-        if (!turno)
-            return dentro.set_value();
-        turno->ejecutar([&] {
-            dentro.set_value();
-            suelta.get_future().wait();
-        });
-    });
-    dentro.get_future().wait();
+    TurnoOcupado ocupado(c.turnosContrasena());
     const struct { const char *caso; std::function<ErrorCuenta()> llamada; } casos[] = {
         {"alta", [&] { return c.crearConCorreo("bea@x.com", "secreto1").error; }},
         {"entrada", [&] { return c.entrarConCorreo("ana@x.com", "secreto1").error; }},
     };
     for (const auto &k : casos)
         EXPECT_EQ(k.llamada(), ErrorCuenta::noDisponible) << k.caso << ": refused at once, not queued";
-    suelta.set_value();
-    ocupado.join();
+    ocupado.soltar();
     EXPECT_TRUE(c.entrarConCorreo("ana@x.com", "secreto1").ok());
     EXPECT_TRUE(c.crearConCorreo("bea@x.com", "secreto1").ok());
 }

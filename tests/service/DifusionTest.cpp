@@ -2,6 +2,7 @@
 // channel and per person, and on what all channels together have waiting to be sent.
 #include "Ayudas.h"
 #include "RedPrueba.h"
+#include "support/EsperaEventos.h"
 
 #include "service/JsonEventos.h"
 #include "service/SalidaCanales.h"
@@ -24,13 +25,6 @@ const Identidad kServidor = Identidad::delServidor();
 const Identidad kAna = Identidad::usuario("ana");
 const Identidad kBeto = Identidad::usuario("beto");
 
-std::optional<Identidad> verificadorDePrueba(const QByteArray &token)
-{
-    if (token.startsWith("uid:"))
-        return Identidad::usuario(token.mid(4).toStdString());
-    return std::nullopt;
-}
-
 // What a listener holds after applying every event it got, as an item model would.
 std::vector<db::Document> resultado(Grabadora &g)
 {
@@ -41,14 +35,6 @@ std::vector<db::Document> resultado(Grabadora &g)
         else if (e.tipo == EventoEscucha::Tipo::Cambios)
             r = e.cambios.applyTo(r);
     }
-    return r;
-}
-
-std::vector<std::string> rutas(const std::vector<db::Document> &docs)
-{
-    std::vector<std::string> r;
-    for (const db::Document &d : docs)
-        r.push_back(d.path().toString());
     return r;
 }
 
@@ -270,14 +256,10 @@ TEST(Difusion, MuchosCommitsSeguidosLleganTodosEnOrden)
 // One listen more than a channel may hold is refused with code 8; closing one makes room.
 TEST(Difusion, UnCanalTieneUnMaximoDeEscuchas)
 {
-    QTemporaryDir dir;
-    OpcionesServicio o;
-    o.carpetaDatos = dir.path();
-    o.limiteEscuchasCanal = 2;
-    Servicio s(o);
-    ASSERT_TRUE(s.iniciar());
-    s.ponerVerificador(verificadorDePrueba);
-    Canal c(s.url());
+    ServicioRed s([](OpcionesServicio &o) { o.limiteEscuchasCanal = 2; });
+    ASSERT_TRUE(s.iniciado);
+    s->ponerVerificador(verificadorDePrueba);
+    Canal c(s->url());
     c.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:ana"}});
     ASSERT_FALSE(c.respuesta(1).is_null());
     auto escuchar = [&](int t) {
@@ -305,21 +287,17 @@ TEST(Difusion, UnCanalTieneUnMaximoDeEscuchas)
 // the server's own functions are not held back by them.
 TEST(Difusion, UnaPersonaTieneUnMaximoDeEscuchas)
 {
-    QTemporaryDir dir;
-    OpcionesServicio o;
-    o.carpetaDatos = dir.path();
-    o.limiteEscuchasUsuario = 3;
-    Servicio s(o);
-    ASSERT_TRUE(s.iniciar());
-    s.ponerVerificador(verificadorDePrueba);
+    ServicioRed s([](OpcionesServicio &o) { o.limiteEscuchasUsuario = 3; });
+    ASSERT_TRUE(s.iniciado);
+    s->ponerVerificador(verificadorDePrueba);
     const db::Path doc = P("privacidad/ana");
 
     Grabadora g1, g2;
-    Escucha e1 = s.escuchar(kAna, doc, g1.fn());
-    Escucha e2 = s.escuchar(kAna, doc, g2.fn());
+    Escucha e1 = s->escuchar(kAna, doc, g1.fn());
+    Escucha e2 = s->escuchar(kAna, doc, g2.fn());
     ASSERT_TRUE(g1.esperar(1) && g2.esperar(1));
 
-    Canal c(s.url());
+    Canal c(s->url());
     c.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:ana"}});
     ASSERT_FALSE(c.respuesta(1).is_null());
     c.enviar({{"op", "listen"}, {"target", 1}, {"doc", "privacidad/ana"}});
@@ -332,14 +310,14 @@ TEST(Difusion, UnaPersonaTieneUnMaximoDeEscuchas)
               "Esta cuenta ya tiene abiertas 3 escuchas, el máximo. Cierra alguna antes de abrir otra.");
 
     Grabadora g3;
-    Escucha e3 = s.escuchar(kAna, doc, g3.fn());
+    Escucha e3 = s->escuchar(kAna, doc, g3.fn());
     ASSERT_TRUE(g3.esperar(1));
     EXPECT_EQ(g3.ultimo().tipo, EventoEscucha::Tipo::Error);
     EXPECT_EQ(g3.ultimo().error.code(), db::Code::ResourceExhausted);
 
     for (const Identidad &otro : {kBeto, kServidor}) {
         Grabadora g;
-        Escucha e = s.escuchar(otro, doc, g.fn());
+        Escucha e = s->escuchar(otro, doc, g.fn());
         ASSERT_TRUE(g.esperar(1));
         EXPECT_EQ(g.ultimo().tipo, EventoEscucha::Tipo::Inicial) << otro.uid;
     }
@@ -413,20 +391,6 @@ private:
     std::atomic<bool> m_cerrado{false};
 };
 
-template <class F>
-bool esperarA(F &&listo, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!listo()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 } // namespace
 
 // A big write to several clients that stopped reading: the channels' own cap is far away,
@@ -434,23 +398,19 @@ bool esperarA(F &&listo, int ms = 10000)
 // many as needed, and the ones that read stay.
 TEST(Difusion, LaSalidaDeTodosLosCanalesTieneUnMaximo)
 {
-    QTemporaryDir dir;
-    OpcionesServicio o;
-    o.carpetaDatos = dir.path();
-    o.limiteSalidaTotal = 2 * 1024 * 1024;
-    Servicio s(o);
-    ASSERT_TRUE(s.iniciar());
-    s.ponerVerificador(verificadorDePrueba);
-    ASSERT_TRUE(s.confirmarAhora(kServidor, lote({fijar("empresas/e1/usuarios/ana", Value::map({}))})).ok());
+    ServicioRed s([](OpcionesServicio &o) { o.limiteSalidaTotal = 2 * 1024 * 1024; });
+    ASSERT_TRUE(s.iniciado);
+    s->ponerVerificador(verificadorDePrueba);
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote({fijar("empresas/e1/usuarios/ana", Value::map({}))})).ok());
 
     const db::Query grande(P("empresas/e1/grande"));
-    CanalParable lento(s.url(), {{"op", "listen"}, {"target", 1}, {"query", db::toJson(grande)}});
-    CanalParable pocoLento(s.url(), {{"op", "listen"}, {"target", 1}, {"doc", "empresas/e1/otra/b"}});
-    Canal activo(s.url());
+    CanalParable lento(s->url(), {{"op", "listen"}, {"target", 1}, {"query", db::toJson(grande)}});
+    CanalParable pocoLento(s->url(), {{"op", "listen"}, {"target", 1}, {"doc", "empresas/e1/otra/b"}});
+    Canal activo(s->url());
     activo.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:ana"}});
     activo.enviar({{"op", "listen"}, {"target", 1}, {"query", db::toJson(db::Query(P("empresas/e1/pequena")))}});
     ASSERT_FALSE(activo.evento(1, "initial").is_null());
-    ASSERT_TRUE(esperarA([&] { return lento.iniciales() == 1 && pocoLento.iniciales() == 1; }));
+    ASSERT_TRUE(esperarQue([&] { return lento.iniciales() == 1 && pocoLento.iniciales() == 1; }, 10000));
     lento.parar();
     pocoLento.parar();
 
@@ -464,24 +424,24 @@ TEST(Difusion, LaSalidaDeTodosLosCanalesTieneUnMaximo)
         hechos.fetch_add(1);
     };
     for (int i = 0; i < kGrandes; ++i) {
-        s.confirmar(kServidor, lote({fijar("empresas/e1/grande/g" + std::to_string(i), Value::map({{"t", Value(relleno)}}))}), contar);
-        s.confirmar(kServidor, lote({mensaje("empresas/e1/pequena/p" + std::to_string(i), i)}), contar);
+        s->confirmar(kServidor, lote({fijar("empresas/e1/grande/g" + std::to_string(i), Value::map({{"t", Value(relleno)}}))}), contar);
+        s->confirmar(kServidor, lote({mensaje("empresas/e1/pequena/p" + std::to_string(i), i)}), contar);
     }
-    s.confirmar(kServidor, lote({fijar("empresas/e1/otra/b", Value::map({{"t", Value(relleno)}}))}), contar);
+    s->confirmar(kServidor, lote({fijar("empresas/e1/otra/b", Value::map({{"t", Value(relleno)}}))}), contar);
     int recibidos = 0;
     while (recibidos < kGrandes) {
         const json m = activo.evento(1, "changes");
         ASSERT_FALSE(m.is_null()) << recibidos;
         recibidos += int(m["changes"].size());
     }
-    ASSERT_TRUE(esperarA([&] { return hechos.load() == 2 * kGrandes + 1; }));
-    EXPECT_LE(s.salidaCanales().total(), o.limiteSalidaTotal);
+    ASSERT_TRUE(esperarQue([&] { return hechos.load() == 2 * kGrandes + 1; }, 10000));
+    EXPECT_LE(s->salidaCanales().total(), s->opciones().limiteSalidaTotal);
 
     lento.seguir();
     pocoLento.seguir();
-    EXPECT_TRUE(esperarA([&] { return lento.cerrado(); }));
+    EXPECT_TRUE(esperarQue([&] { return lento.cerrado(); }, 10000));
     EXPECT_LT(lento.cambios(), kGrandes);
-    EXPECT_TRUE(esperarA([&] { return pocoLento.cambios() == 1; }));
+    EXPECT_TRUE(esperarQue([&] { return pocoLento.cambios() == 1; }, 10000));
     EXPECT_FALSE(pocoLento.cerrado());
     EXPECT_EQ(activo.socket()->state(), QAbstractSocket::ConnectedState);
 }

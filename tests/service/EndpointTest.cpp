@@ -18,14 +18,6 @@ using json = nlohmann::json;
 
 namespace {
 
-// Tokens of the form "uid:<uid>" stand for verified identities in these tests.
-std::optional<Identidad> verificadorDePrueba(const QByteArray &token)
-{
-    if (token.startsWith("uid:"))
-        return Identidad::usuario(token.mid(4).toStdString());
-    return std::nullopt;
-}
-
 json batchJson(const std::vector<db::Mutation> &m)
 {
     return db::toJson(db::Batch{m});
@@ -77,10 +69,12 @@ TEST(Endpoint, FuncionesConDatosResultadoYErrores)
         const Respuesta r = pedir(s->url(), c.metodo, c.ruta, c.cuerpo, c.token);
         EXPECT_EQ(r.estado, c.estado) << c.nombre;
         const json o = r.objeto();
-        if (!c.esperado.is_null())
+        if (!c.esperado.is_null()) {
             EXPECT_EQ(o, c.esperado) << c.nombre << ": " << r.cuerpo.toStdString();
-        if (c.estado >= 400)
+        }
+        if (c.estado >= 400) {
             EXPECT_TRUE(o.contains("error") && o["error"]["message"].is_string()) << c.nombre;
+        }
     }
 }
 
@@ -280,16 +274,13 @@ TEST(Endpoint, UnCommitRepetidoConSuWriteIdSeAplicaUnaVez)
 
 TEST(Endpoint, UnClienteQueNoLeeSeDesconecta)
 {
-    QTemporaryDir dir;
-    OpcionesServicio o;
-    o.carpetaDatos = dir.path();
-    o.limiteSalidaCanal = 1;   // anything waiting to go counts as too much
-    Servicio s(o);
-    ASSERT_TRUE(s.iniciar());
-    ASSERT_TRUE(s.confirmarAhora(Identidad::delServidor(), lote({fijar("empresasPublicas/e1", db::Value::map({}))})).ok());
-    s.ponerVerificador(verificadorDePrueba);
+    // Anything waiting to go counts as too much.
+    ServicioRed s([](OpcionesServicio &o) { o.limiteSalidaCanal = 1; });
+    ASSERT_TRUE(s.iniciado);
+    ASSERT_TRUE(s->confirmarAhora(Identidad::delServidor(), lote({fijar("empresasPublicas/e1", db::Value::map({}))})).ok());
+    s->ponerVerificador(verificadorDePrueba);
 
-    Canal c(s.url());
+    Canal c(s->url());
     c.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:ana"}});
     QSignalSpy cerrado(c.socket(), &QWebSocket::disconnected);
     ASSERT_TRUE(cerrado.wait(5000));

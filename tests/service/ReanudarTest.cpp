@@ -52,6 +52,17 @@ void escribirAzar(Servicio &s, std::mt19937 &azar, int cuantas)
     }
 }
 
+// A listen that goes away after its first result: what the client keeps of it.
+void escucharUnaVez(Servicio &s, const Identidad &quien, const db::Query &q, std::vector<db::Document> &copia,
+                    Version &version)
+{
+    Grabadora g;
+    Escucha e = s.escuchar(quien, q, g.fn());
+    ASSERT_TRUE(g.esperar(1));
+    copia = g.ultimo().documentos;
+    version = g.ultimo().version;
+}
+
 // Listens, then 25 times: goes away while others write, resumes declaring what it holds, stays
 // while others write a little more, and compares its copy with a fresh query.
 void reanudarUnaYOtraVez(const db::Query &consulta, Declara declara)
@@ -63,13 +74,7 @@ void reanudarUnaYOtraVez(const db::Query &consulta, Declara declara)
     // The client's copy of the result, in order, and the version it reflects.
     std::vector<db::Document> copia;
     Version version = 0;
-    {
-        Grabadora g;
-        Escucha e = s->escuchar(kServidor, consulta, g.fn());
-        ASSERT_TRUE(g.esperar(1));
-        copia = g.ultimo().documentos;
-        version = g.ultimo().version;
-    }
+    ASSERT_NO_FATAL_FAILURE(escucharUnaVez(*s, kServidor, consulta, copia, version));
     for (int ronda = 0; ronda < 25; ++ronda) {
         SCOPED_TRACE("ronda " + std::to_string(ronda));
         // Away: others write.
@@ -170,13 +175,7 @@ TEST(Reanudar, UnaMembresiaNuevaTraeAlGrupoLosDocumentosQueYaEstaban)
                                 .where(db::FieldPath::field("participantes"), db::Operator::ArrayContains, Value("ana"));
         std::vector<db::Document> copia;
         Version version = 0;
-        {
-            Grabadora g;
-            Escucha e = s->escuchar(ana, q, g.fn());
-            ASSERT_TRUE(g.esperar(1));
-            copia = g.ultimo().documentos;
-            version = g.ultimo().version;
-        }
+        ASSERT_NO_FATAL_FAILURE(escucharUnaVez(*s, ana, q, copia, version));
         ASSERT_EQ(copia.size(), 1u);
         s.hacerMiembro("e2", "ana");
 

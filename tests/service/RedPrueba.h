@@ -23,6 +23,14 @@ namespace pruebas {
 
 using json = nlohmann::json;
 
+// Tokens of the form "uid:<uid>" stand for verified identities in these tests.
+inline std::optional<service::Identidad> verificadorDePrueba(const QByteArray &token)
+{
+    if (token.startsWith("uid:"))
+        return service::Identidad::usuario(token.mid(4).toStdString());
+    return std::nullopt;
+}
+
 struct Respuesta {
     int estado = 0;   // 0: no HTTP answer (network failure or time out)
     QByteArray cuerpo;
@@ -131,6 +139,7 @@ private:
 struct ServicioRed {
     QTemporaryDir dir;
     std::unique_ptr<service::Servicio> s;
+    bool iniciado = false;   // for a test that cannot go on without it: ASSERT_TRUE(s.iniciado)
 
     explicit ServicioRed(const std::function<void(service::OpcionesServicio &)> &ajustar = {})
     {
@@ -140,7 +149,8 @@ struct ServicioRed {
             ajustar(o);
         s = std::make_unique<service::Servicio>(o);
         QString error;
-        EXPECT_TRUE(s->iniciar(&error)) << error.toStdString();
+        iniciado = s->iniciar(&error);
+        EXPECT_TRUE(iniciado) << error.toStdString();
     }
     service::Servicio *operator->() { return s.get(); }
     QUrl url() const { return s->url(); }

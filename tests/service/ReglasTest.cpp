@@ -48,6 +48,19 @@ db::Path ruta(const char *s)
     return *db::Path::parse(s);
 }
 
+using Cambios = std::initializer_list<std::pair<std::string, db::Value>>;
+
+// The fields of `base` with `cambios` set over them.
+db::Value conCambios(const db::Value &base, Cambios cambios)
+{
+    std::map<std::string, db::Value> campos;
+    for (const auto &[k, v] : base.mapValue())
+        campos[k] = v;
+    for (const auto &[k, v] : cambios)
+        campos[k] = v;
+    return db::Value(campos);
+}
+
 } // namespace
 
 TEST(Reglas, Documentos)
@@ -186,14 +199,7 @@ TEST(Reglas, Colecciones)
 TEST(Reglas, CamposQueSoloCambiaUnAdministrador)
 {
     const db::Value ana = *leer(ruta("empresas/e1/usuarios/ana"));
-    const auto con = [&](std::initializer_list<std::pair<std::string, db::Value>> cambios) {
-        std::map<std::string, db::Value> campos;
-        for (const auto &[k, v] : ana.mapValue())
-            campos[k] = v;
-        for (const auto &[k, v] : cambios)
-            campos[k] = v;
-        return db::Value(campos);
-    };
+    const auto con = [&](Cambios cambios) { return conCambios(ana, cambios); };
     const db::Value sinRol = db::Value::map({{"nombre", "Ana"}});
     const db::Value conPuesto = con({{"puestoId", "p1"}});
     const struct {
@@ -242,14 +248,7 @@ TEST(Reglas, LaMembresiaSoloAdmiteElSelloYElIngresoPendiente)
 {
     const db::Value antes = db::Value::map(
         {{"empresas", db::Value::array({db::Value::map({{"id", "e1"}, {"nombre", "Uno"}})})}, {"ultima", "e1"}});
-    const auto con = [&](std::initializer_list<std::pair<std::string, db::Value>> cambios) {
-        std::map<std::string, db::Value> campos;
-        for (const auto &[k, v] : antes.mapValue())
-            campos[k] = v;
-        for (const auto &[k, v] : cambios)
-            campos[k] = v;
-        return db::Value(campos);
-    };
+    const auto con = [&](Cambios cambios) { return conCambios(antes, cambios); };
     const db::Value sello = db::Value::map({{"terminosAceptados", true}, {"terminosVersion", "2026-01"}});
     const struct {
         const char *caso;

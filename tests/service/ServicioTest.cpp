@@ -29,14 +29,6 @@ db::Mutation actualizar(const std::string &ruta, const std::string &campo, Value
     return *m;
 }
 
-std::vector<std::string> rutas(const std::vector<db::Document> &docs)
-{
-    std::vector<std::string> r;
-    for (const auto &d : docs)
-        r.push_back(d.path().toString());
-    return r;
-}
-
 } // namespace
 
 TEST(Servicio, EscribeYLeeConLaHoraDelCommit)

@@ -2,6 +2,7 @@
 // endless bodies, too many connections, no file descriptors left; and what it must keep doing
 // for well-behaved ones (keep-alive, pipelining, HEAD, chunks, uploads into files, large files).
 #include "RedPrueba.h"
+#include "support/CapturaRegistro.h"
 
 #include "service/Endpoint.h"
 #include "service/Servicio.h"
@@ -35,6 +36,21 @@ void enchufarContador(Servicio &s, const QString &prefijo, OpcionesRuta opciones
 QByteArray peticionCon(const QByteArray &metodo, const QByteArray &ruta, const QByteArray &cabeceras = {})
 {
     return metodo + ' ' + ruta + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + cabeceras + "\r\n";
+}
+
+// Once a connection was freed the server takes a new one (tried for about two seconds, as
+// the freed one is closed on the server's side a little later).
+bool atiendeOtraConexion(const QUrl &url)
+{
+    for (int intento = 0; intento < 100; ++intento) {
+        ClienteCrudo otra(url);
+        otra.enviar(peticionCon("GET", "/nada"));
+        otra.esperarTexto("HTTP/1.1 ");
+        if (otra.estado() == 404)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
 }
 
 } // namespace
@@ -112,16 +128,7 @@ TEST(ServidorHttp, DemasiadasConexionesSeRechazan)
 
         // One goes: there is room again.
         abiertas.pop_back();
-        bool atendida = false;
-        for (int intento = 0; intento < 100 && !atendida; ++intento) {
-            ClienteCrudo otra(s.url());
-            otra.enviar(peticionCon("GET", "/nada"));
-            otra.esperarTexto("HTTP/1.1 ");
-            atendida = otra.estado() == 404;
-            if (!atendida)
-                QThread::msleep(20);
-        }
-        EXPECT_TRUE(atendida) << caso.nombre;
+        EXPECT_TRUE(atiendeOtraConexion(s.url())) << caso.nombre;
     }
 }
 
@@ -360,24 +367,9 @@ TEST(ServidorHttp, LosArchivosGrandesSeEnvianPorPartes)
 
 namespace {
 
-QMutex g_avisosMutex;
-QStringList g_avisos;
-QtMessageHandler g_anterior = nullptr;
-
-void guardarAviso(QtMsgType tipo, const QMessageLogContext &ctx, const QString &texto)
+int avisosSinDescriptores(const CapturaRegistro &registro)
 {
-    {
-        QMutexLocker l(&g_avisosMutex);
-        g_avisos.append(texto);
-    }
-    if (g_anterior)
-        g_anterior(tipo, ctx, texto);
-}
-
-int avisosSinDescriptores()
-{
-    QMutexLocker l(&g_avisosMutex);
-    return int(g_avisos.filter(QStringLiteral("No se pueden aceptar conexiones")).size());
+    return int(registro.lineas().filter(QStringLiteral("No se pueden aceptar conexiones")).size());
 }
 
 } // namespace
@@ -385,7 +377,7 @@ int avisosSinDescriptores()
 TEST(ServidorHttp, SinDescriptoresEsperaYVuelveAAceptar)
 {
     ServicioRed s([](OpcionesServicio &o) { o.limites.pausaSinDescriptores = 100ms; });
-    g_anterior = qInstallMessageHandler(guardarAviso);
+    CapturaRegistro registro;
 
     rlimit antes{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &antes), 0);
@@ -406,12 +398,12 @@ TEST(ServidorHttp, SinDescriptoresEsperaYVuelveAAceptar)
     cliente.write(peticionCon("GET", "/nada"));
     cliente.flush();
     EXPECT_FALSE(cliente.waitForReadyRead(700));
-    const int pausas = avisosSinDescriptores();
+    const int pausas = avisosSinDescriptores(registro);
 
     for (int fd : ocupados)
         ::close(fd);
     setrlimit(RLIMIT_NOFILE, &antes);
-    qInstallMessageHandler(g_anterior);
+    registro.soltar();
 
     // It kept trying, at the pace of its pause and not in a loop (700 ms / 100 ms).
     EXPECT_GE(pausas, 1);
@@ -438,14 +430,5 @@ TEST(ServidorHttp, UnCanalCuentaComoConexionMientrasVive)
 
     // Once the channel closes its connection is free again.
     canal.reset();
-    bool atendida = false;
-    for (int intento = 0; intento < 100 && !atendida; ++intento) {
-        ClienteCrudo otra(s.url());
-        otra.enviar(peticionCon("GET", "/nada"));
-        otra.esperarTexto("HTTP/1.1 ");
-        atendida = otra.estado() == 404;
-        if (!atendida)
-            QThread::msleep(20);
-    }
-    EXPECT_TRUE(atendida);
+    EXPECT_TRUE(atiendeOtraConexion(s.url()));
 }
