@@ -7,9 +7,11 @@ struct sqlite3;
 namespace service {
 
 // What is wrong with an open database file, found before anything is changed: "" when it
-// reads and passes PRAGMA quick_check; else SQLite's complaint (a file that is not a
-// database at all, a damaged page…), for textoArchivoDanado().
-std::string problemaDeArchivo(sqlite3 *db);
+// reads and passes PRAGMA quick_check; else SQLite's complaint. `danado` (when given) tells a
+// damaged file (not a database at all, a broken page: textoArchivoDanado()) from one that
+// could not be read now (held by another program, an I/O error, no permission), which must
+// not be called damaged nor sent to a backup.
+std::string problemaDeArchivo(sqlite3 *db, bool *danado = nullptr);
 
 // The sentence for a damaged file, `clase` saying which ("datos", "cuentas"): "El archivo de
 // <clase> <archivo> está dañado (<problema>). No se ha modificado: …".

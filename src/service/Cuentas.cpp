@@ -200,10 +200,12 @@ std::unique_ptr<Cuentas> Cuentas::abrir(const std::filesystem::path &carpeta, Re
         if (error) *error = textoSoloLectura(archivo);
         return nullptr;
     }
-    const std::string problema = problemaDeArchivo(c->m_db);
+    bool danado = false;
+    const std::string problema = problemaDeArchivo(c->m_db, &danado);
     if (!problema.empty()) {
         if (error)
-            *error = textoArchivoDanado("cuentas", archivo, problema);
+            *error = danado ? textoArchivoDanado("cuentas", archivo, problema)
+                            : "No se pudo leer el archivo de cuentas " + archivo + ": " + problema + ".";
         return nullptr;
     }
     r = cuentas_sql::exec(c->m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
