@@ -1,6 +1,7 @@
 #include "app/PrincipalProvisional.h"
 
 #include "app/PiezasPantalla.h"
+#include "model/TaIdentidadModelo.h"
 #include "model/WorkspaceModel.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -12,9 +13,9 @@
 #include <QVBoxLayout>
 
 PrincipalProvisional::PrincipalProvisional(const QString &uid, const QString &nombre, const QString &correo,
-                                           WorkspaceModel &espacios, std::function<void()> cerrarSesion,
-                                           QWidget *parent)
-    : QWidget(parent), m_uid(uid), m_espacios(espacios)
+                                           WorkspaceModel &espacios, TaIdentidadModelo &identidad,
+                                           std::function<void()> cerrarSesion, QWidget *parent)
+    : QWidget(parent), m_uid(uid), m_nombre(nombre), m_correo(correo), m_identidad(identidad), m_espacios(espacios)
 {
     setObjectName(QStringLiteral("PrincipalProvisional"));
     taLienzo(this);
@@ -23,16 +24,14 @@ PrincipalProvisional::PrincipalProvisional(const QString &uid, const QString &no
     c->setSpacing(10);
     c->addStretch(1);
     c->addWidget(new TaLogo(56, this), 0, Qt::AlignHCenter);
-    auto *quien = new QLabel(nombre.isEmpty() ? correo : nombre, this);
-    quien->setObjectName(QStringLiteral("cuenta"));
-    taEstilo(quien, TaEstilo::titulo2);
-    c->addWidget(quien, 0, Qt::AlignHCenter);
-    if (!nombre.isEmpty() && !correo.isEmpty()) {
-        auto *dir = new QLabel(correo, this);
-        dir->setObjectName(QStringLiteral("correo"));
-        taEstilo(dir, TaEstilo::llamada, TaColor::etiqueta2());
-        c->addWidget(dir, 0, Qt::AlignHCenter);
-    }
+    m_cuenta = new QLabel(this);
+    m_cuenta->setObjectName(QStringLiteral("cuenta"));
+    taEstilo(m_cuenta, TaEstilo::titulo2);
+    c->addWidget(m_cuenta, 0, Qt::AlignHCenter);
+    m_dir = new QLabel(this);
+    m_dir->setObjectName(QStringLiteral("correo"));
+    taEstilo(m_dir, TaEstilo::llamada, TaColor::etiqueta2());
+    c->addWidget(m_dir, 0, Qt::AlignHCenter);
     c->addSpacing(8);
     auto *titulo = new QLabel(QStringLiteral("Tus empresas"), this);
     taEstilo(titulo, TaEstilo::encabezado);
@@ -53,8 +52,22 @@ PrincipalProvisional::PrincipalProvisional(const QString &uid, const QString &no
     c->addStretch(1);
 
     connect(&m_espacios, &WorkspaceModel::cambio, this, &PrincipalProvisional::mostrar);
+    connect(&m_identidad, &TaIdentidadModelo::cambio, this, &PrincipalProvisional::mostrarCuenta);
+    mostrarCuenta();
     mostrar();
     m_espacios.cargar(uid);
+}
+
+QString PrincipalProvisional::cuenta() const { return m_cuenta->text(); }
+
+void PrincipalProvisional::mostrarCuenta()
+{
+    QString nombre = m_nombre;
+    if (m_identidad.uid() == m_uid && !m_identidad.nombre().isEmpty())
+        nombre = m_identidad.nombre();
+    m_cuenta->setText(nombre.isEmpty() ? m_correo : nombre);
+    m_dir->setText(m_correo);
+    m_dir->setVisible(!nombre.isEmpty() && !m_correo.isEmpty());
 }
 
 QStringList PrincipalProvisional::empresas() const

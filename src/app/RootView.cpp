@@ -130,7 +130,7 @@ RootView::RootView(QWidget *parent)
         const auth::User &u = *s.authModel->user();
         QPointer<RootView> r(&raiz);
         return new PrincipalProvisional(QString::fromStdString(u.uid), QString::fromStdString(u.displayName),
-                                        QString::fromStdString(u.email), *s.espacios,
+                                        QString::fromStdString(u.email), *s.espacios, TaIdentidadModelo::compartido(),
                                         [r] {
                                             if (r)
                                                 r->cerrarSesion();

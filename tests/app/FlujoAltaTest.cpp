@@ -179,6 +179,7 @@ TEST_F(FlujoAlta, AltaConCodigoHastaLaVentanaYEntradaPorCodigo)
     ASSERT_TRUE(conexion.auth()->currentUser());
     const QString uid = QString::fromStdString(conexion.auth()->currentUser()->uid);
     EXPECT_EQ(principal->uid(), uid);
+    EXPECT_EQ(principal->cuenta(), QStringLiteral("Ana Pérez"));
     // The confirmation proof reached the gate: the address is verified.
     EXPECT_TRUE(conexion.auth()->currentUser()->emailVerified);
     QTest::qWait(50);
