@@ -275,9 +275,16 @@ void RootView::mostrar()
     e.conUsuario = m_sesion.authModel && m_sesion.authModel->user();
     e.contrasenaPendiente = TaContrasenaPendiente::compartida().pendiente();
     e.pendientes = TaCompletarCuentaModelo::pendientes(TaIdentidadModelo::compartido(), m_correoLigadoEn);
-    e.sinEspacio = m_sesion.espacios && m_sesion.espacios->sinEspacioTrasIntentar();
-    const RutaRaiz ruta = taRutaRaiz(e);
     const QString uid = e.conUsuario ? QString::fromStdString(m_sesion.authModel->user()->uid) : QString();
+    // Only a load for this very account says it has no company: a load of the previous account
+    // (or one cut short by its sign-out) says nothing about this one.
+    if (uid != m_espaciosDe)
+        m_espaciosDe.clear();
+    e.sinEspacio = m_sesion.espacios && !m_espaciosDe.isEmpty() && !m_sesion.espacios->cargando() &&
+                   m_sesion.espacios->sinEspacioTrasIntentar();
+    const RutaRaiz ruta = taRutaRaiz(e);
+    if (ruta == RutaRaiz::principal && !uid.isEmpty())
+        m_espaciosDe = uid;   // the main window loads the companies of `uid`
 
     if (ruta == RutaRaiz::conectando || ruta == RutaRaiz::falloConexion) {
         quitarPagina();

@@ -128,6 +128,7 @@ private:
     std::optional<QString> m_uidRevisado;
     QString m_correoLigadoEn;
     bool m_altaAntes = false;
+    QString m_espaciosDe;   // the account whose companies the main window loads
     bool m_recargandoIdentidad = false;
 
     QStackedLayout *m_paginas = nullptr;

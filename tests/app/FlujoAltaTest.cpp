@@ -1,7 +1,9 @@
 // End to end on the real widgets and a real embedded service: a new person creates an account
 // (the e-mail code read from the service's mail folder, then the sign-up sheet), lands on the
 // main window with a company, signs out, and enters again with a code by e-mail.
+#include "app/CompletarCuentaMac.h"
 #include "app/ConexionServicio.h"
+#include "app/HojaNuevaContrasena.h"
 #include "app/HojaAltaProvisional.h"
 #include "app/HojaCodigoCorreo.h"
 #include "app/LoginView.h"
@@ -10,6 +12,7 @@
 #include "app/RootView.h"
 #include "app/VentanaPrincipal.h"
 #include "model/TaIdentidadModelo.h"
+#include "model/WorkspaceModel.h"
 #include "platform/auth/Auth.h"
 #include "support/CapturaPng.h"
 
@@ -210,4 +213,67 @@ TEST_F(FlujoAlta, AltaConCodigoHastaLaVentanaYEntradaPorCodigo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::principal; }, kEspera)) << int(raiz->ruta());
     ASSERT_NE(paginaDe<PrincipalProvisional>(raiz), nullptr);
     EXPECT_EQ(paginaDe<PrincipalProvisional>(raiz)->uid(), uid);
+}
+
+// An account made with a password but an unproven address: entering by code takes the password
+// away, so the new-password screen comes before anything else; saving one moves on to the
+// complete-account screen (name and @handle missing), and completing it to the main window.
+TEST_F(FlujoAlta, EntradaPorCodigoQueQuitaLaContrasena)
+{
+    ConexionServicio conexion(opciones());
+    VentanaPrincipal v;
+    RootView *raiz = v.raiz();
+    raiz->seguir(&conexion);
+    v.show();
+    conexion.iniciar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::login; }, kEspera));
+    const QString correo = QStringLiteral("beto@empresa.com");
+    {
+        const auto r = QCoro::waitFor(conexion.auth()->createUser(correo.toStdString(), "otra-clave-1"));
+        ASSERT_TRUE(r.ok()) << r.error.message;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() != RutaRaiz::login; }, kEspera));
+        conexion.auth()->signOut();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::login; }, kEspera));
+    }
+    LoginView *login = paginaDe<LoginView>(raiz);
+    ASSERT_NE(login, nullptr);
+    QTest::keyClicks(login->campoCorreo(), correo);
+    QTest::mouseClick(login->botonCodigo(), Qt::LeftButton);
+    auto *hoja = qobject_cast<HojaCodigoCorreo *>(login->hojaAbierta());
+    ASSERT_NE(hoja, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hoja->enviado(); }, kEspera));
+    QTest::keyClicks(hoja->campoCodigo(), ultimoCodigo(correo));
+    // Every route taken from here on: the main window must never show before the password is set.
+    std::vector<RutaRaiz> rutas;
+    QObject::connect(raiz, &RootView::rutaCambiada, raiz, [&](RutaRaiz r) { rutas.push_back(r); });
+    QTest::mouseClick(hoja->botonPrincipal(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::nuevaContrasena; }, kEspera)) << int(raiz->ruta());
+    ASSERT_FALSE(rutas.empty());
+    EXPECT_EQ(rutas.front(), RutaRaiz::nuevaContrasena);
+    auto *nueva = paginaDe<HojaNuevaContrasena>(raiz);
+    ASSERT_NE(nueva, nullptr);
+    QTest::keyClicks(nueva->campoNueva(), QStringLiteral("nueva-clave-2"));
+    QTest::keyClicks(nueva->campoRepite(), QStringLiteral("nueva-clave-2"));
+    capturarPng(&v, QStringLiteral("app_flujo_7_nueva_contrasena"));
+    QTest::mouseClick(nueva->botonGuardar(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::completarCuenta; }, kEspera)) << int(raiz->ruta());
+    QPointer<CompletarCuentaMac> completar = paginaDe<CompletarCuentaMac>(raiz);
+    ASSERT_NE(completar, nullptr);
+    EXPECT_EQ(completar->pendientes(), (QStringList{QStringLiteral("nombre"), QStringLiteral("handle")}));
+    QTest::keyClicks(completar->campoNombre(), QStringLiteral("Beto Ruiz"));
+    QTest::keyClicks(completar->campoHandle(), QStringLiteral("betoruiz"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completar->pieHandle() == QStringLiteral("Disponible"); }, kEspera))
+        << completar->pieHandle().toStdString();
+    capturarPng(&v, QStringLiteral("app_flujo_8_completar"));
+    QTest::mouseClick(completar->botonContinuar(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::principal; }, kEspera))
+        << int(raiz->ruta()) << (completar ? completar->errorGeneral().toStdString() : std::string())
+        << (raiz->sesion().espacios->errorEspacio() ? raiz->sesion().espacios->errorEspacio()->toStdString() : std::string());
+    EXPECT_EQ(std::count(rutas.begin(), rutas.end(), RutaRaiz::principal), 1);
+
+    // The new password is the one that works now.
+    conexion.auth()->signOut();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::login; }, kEspera));
+    EXPECT_FALSE(QCoro::waitFor(conexion.auth()->signIn(correo.toStdString(), "otra-clave-1")).ok());
+    EXPECT_TRUE(QCoro::waitFor(conexion.auth()->signIn(correo.toStdString(), "nueva-clave-2")).ok());
 }
