@@ -24,7 +24,6 @@ HojaNuevaContrasena::HojaNuevaContrasena(auth::Auth *auth, TaContrasenaPendiente
 
     TaOpcionesTarjeta op;
     op.radio = 12;
-    op.relleno = 20;
     op.borde = true;
     auto *tarjeta = new TaTarjeta(op, this);
     tarjeta->setFixedWidth(460);
@@ -44,14 +43,19 @@ HojaNuevaContrasena::HojaNuevaContrasena(auth::Auth *auth, TaContrasenaPendiente
     m_nueva->setObjectName(QStringLiteral("nueva"));
     m_repite = taCampoTexto(QStringLiteral("Repítela"), tarjeta, true, 420);
     m_repite->setObjectName(QStringLiteral("repite"));
-    c->addWidget(m_nueva);
-    c->addWidget(m_repite);
+    for (QLineEdit *campo : {m_nueva, m_repite}) {
+        campo->setMinimumWidth(0);
+        campo->setMaximumWidth(QWIDGETSIZE_MAX);   // as wide as the card's column
+        c->addWidget(campo);
+    }
     auto *pie = new QLabel(QStringLiteral("Por seguridad quitamos la contraseña que tenía esta cuenta: la cuenta es de "
                                           "quien confirma el correo, y tú acabas de hacerlo. Con esta contraseña "
                                           "entrarás la próxima vez (mínimo 6 caracteres)."),
                            tarjeta);
     pie->setWordWrap(true);
     taEstilo(pie, TaEstilo::nota, TaColor::etiqueta2());
+    // The card is centred by alignment, which asks no height-for-width: the wrapped text's own.
+    pie->setMinimumHeight(pie->heightForWidth(420));
     c->addWidget(pie);
     m_distintas = taNotaRoja(tarjeta);
     m_distintas->setObjectName(QStringLiteral("distintas"));
