@@ -1,5 +1,6 @@
 #include "service/ServicioIntegrado.h"
 
+#include "platform/base/Registro.h"
 #include "service/CuentasServicio.h"
 #include "service/Servicio.h"
 
@@ -18,8 +19,11 @@ std::unique_ptr<ServicioIntegrado> ServicioIntegrado::iniciar(OpcionesServicio o
     if (correoEnCarpeta) {
         const std::filesystem::path datos = s->m_servicio->carpetaDatos().toStdString();
         ConfigCorreo correo = ConfigCorreo::desdeEntorno(datos);
-        if (!Correo(correo).configurado())
+        if (!Correo(correo).configurado()) {
             correo.carpetaDesarrollo = datos / "correo";
+            qCInfo(lcService) << "sin SMTP: los correos (y sus códigos) se escriben en"
+                              << QString::fromStdString(correo.carpetaDesarrollo.string());
+        }
         cuentas.correo = std::move(correo);
     }
     std::string detalle;
