@@ -3,6 +3,8 @@
 #include "app/CompletarCuentaMac.h"
 #include "app/HojaCodigoCorreo.h"
 #include "app/HojaNuevaContrasena.h"
+#include "app/LoginView.h"
+#include "gate/PuertaMacModel.h"
 #include "app/PiezasPantalla.h"
 #include "app/TaComandosApp.h"
 #include "app/TaContrasenaPendiente.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
@@ -315,4 +318,68 @@ TEST(Comandos, TablaDeAtajosYEstados)
     c.actualizar();
     c.accion(QStringLiteral("buscar"))->trigger();
     EXPECT_EQ(buscadasArea, 1);
+}
+
+TEST(Login, BotonesYRetornoEnLaContrasena)
+{
+    PuertaMacModel puerta;   // no clients: every sign-in fails with the gate's own sentence
+    int altas = 0;
+    LoginView v(puerta, {}, [&](QWidget *, const QString &, const QString &) -> QDialog * {
+        ++altas;
+        return nullptr;
+    });
+    v.resize(900, 640);
+    v.show();
+    const struct {
+        const char *correo, *clave;
+        bool habilitado;
+    } casos[] = {{"", "", false}, {"a@b.c", "", false}, {"", "x", false}, {" ", " ", true}, {"a@b.c", "x", true}};
+    for (const auto &c : casos) {
+        v.campoCorreo()->setText(QString::fromUtf8(c.correo));
+        v.campoContrasena()->setText(QString::fromUtf8(c.clave));
+        EXPECT_EQ(v.botonEntrar()->isEnabled(), c.habilitado) << c.correo << "|" << c.clave;
+    }
+    // Return in the password field asks the gate whatever the fields hold; its sentence shows.
+    v.campoCorreo()->clear();
+    v.campoContrasena()->clear();
+    EXPECT_FALSE(v.tarjetaVisible());
+    QTest::keyClick(v.campoContrasena(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.tarjetaVisible(); }, 5000));
+    EXPECT_EQ(v.textoError(), *puerta.errorLogin());
+    EXPECT_FALSE(v.enlaceCrearConCorreo()->isVisible());
+    // "Crear cuenta" clears the card and opens the confirmation sheet with the typed address.
+    QTest::keyClicks(v.campoCorreo(), QStringLiteral("ana@x.com"));
+    QTest::mouseClick(v.botonCrear(), Qt::LeftButton);
+    EXPECT_FALSE(v.tarjetaVisible());
+    auto *hoja = qobject_cast<HojaCodigoCorreo *>(v.hojaAbierta());
+    ASSERT_NE(hoja, nullptr);
+    EXPECT_EQ(hoja->modo(), HojaCodigoCorreo::Modo::alta);
+    EXPECT_EQ(hoja->correo(), QStringLiteral("ana@x.com"));
+    // Closed without a confirmed address: nothing else opens.
+    QTest::qWaitFor([&] { return !hoja->trabajando(); }, 5000);
+    hoja->reject();
+    QTest::qWait(10);
+    EXPECT_EQ(altas, 0);
+    EXPECT_EQ(v.hojaAbierta(), nullptr);
+}
+
+TEST(Ventanas, NuevaVentanaYTraerLaPrincipal)
+{
+    VentanaPrincipal v;
+    v.show();
+    const auto ventanas = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += qobject_cast<VentanaPrincipal *>(w) && w->isVisible();
+        return n;
+    };
+    EXPECT_EQ(ventanas(), 1);
+    v.comandos()->accion(QStringLiteral("traerVentana"))->trigger();
+    EXPECT_EQ(ventanas(), 1);   // one shown: brought forward, none opened
+    v.comandos()->accion(QStringLiteral("nuevaVentana"))->trigger();
+    EXPECT_EQ(ventanas(), 2);
+    auto *otra = v.findChild<VentanaPrincipal *>();
+    ASSERT_NE(otra, nullptr);
+    EXPECT_TRUE(otra->isWindow());
+    EXPECT_EQ(otra->raiz()->conexion(), v.raiz()->conexion());
 }
