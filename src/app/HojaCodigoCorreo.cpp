@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
@@ -167,10 +168,16 @@ void HojaCodigoCorreo::showEvent(QShowEvent *evento)
     if (m_mostrada)
         return;
     m_mostrada = true;
-    if (correoPlausible(m_campoCorreo->text()))
+    if (correoPlausible(m_campoCorreo->text())) {
         pedir();
-    else
-        m_campoCorreo->setFocus();
+        return;
+    }
+    m_campoCorreo->setFocus();
+    // The window's activation selects the whole field; what was typed is kept and continued.
+    QTimer::singleShot(0, m_campoCorreo, [c = m_campoCorreo] {
+        c->deselect();
+        c->end(false);
+    });
 }
 
 void HojaCodigoCorreo::refrescar()

@@ -91,11 +91,14 @@ TEST(HojaCodigoCorreo, TextosYBotonesPorModo)
     for (const Caso &c : casos) {
         HojaCodigoCorreo hoja({}, QStringLiteral("ana"), c.modo);
         hoja.show();   // not plausible: sends nothing
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&hoja));
+        QTest::qWait(1);
         EXPECT_EQ(hoja.windowTitle(), QString::fromUtf8(c.titulo));
         EXPECT_FALSE(hoja.enviado());
         EXPECT_FALSE(hoja.botonPrincipal()->isEnabled());
         EXPECT_EQ(hoja.botonPrincipal()->text(), QStringLiteral("Enviar código"));
         QTest::keyClicks(hoja.campoCorreo(), QStringLiteral("@x.com"));
+        EXPECT_EQ(hoja.correo(), QStringLiteral("ana@x.com")) << c.titulo;   // typed after, not over it
         EXPECT_TRUE(hoja.botonPrincipal()->isEnabled()) << c.titulo;
         QTest::keyClicks(hoja.campoCorreo(), QStringLiteral(" y"));
         EXPECT_FALSE(hoja.botonPrincipal()->isEnabled()) << c.titulo;
