@@ -33,6 +33,7 @@ ConexionServicio::Opciones ConexionServicio::desdeAjustes(const QSettings &ajust
 {
     Opciones o;
     o.direccion = ajustes.value(QLatin1String(kClaveDireccion)).toString().trimmed();
+    o.integrado.correoEnCarpetaSinSmtp = true;   // without SMTP, codes are read from <datos>/correo
     return o;
 }
 

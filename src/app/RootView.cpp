@@ -1,12 +1,29 @@
 #include "app/RootView.h"
 
-#include "app/ConexionServicio.h"
+#include "app/CompletarCuentaMac.h"
+#include "app/HojaAltaProvisional.h"
+#include "app/HojaNuevaContrasena.h"
+#include "app/PantallasProvisionales.h"
+#include "app/PrincipalProvisional.h"
+#include "app/TaArranqueSesion.h"
+#include "app/TaContrasenaPendiente.h"
+#include "app/TaCortinaCambioCuenta.h"
+#include "gate/PuertaMacModel.h"
+#include "gate/TaCompletarCuentaModelo.h"
+#include "model/AuthModel.h"
+#include "model/TaCuentasLocales.h"
+#include "model/TaIdentidadModelo.h"
+#include "model/WorkspaceModel.h"
+#include "platform/auth/Auth.h"
 #include "theme/TaCargandoFila.h"
 #include "theme/TaColor.h"
 #include "theme/TaErrorPanel.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaLogo.h"
 
+#include <QGuiApplication>
+#include <QClipboard>
+#include <QDialog>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -17,6 +34,36 @@ const QString kPreparando = QStringLiteral("Preparando tu espacio…");
 constexpr double kLadoMarca = 72;
 
 } // namespace
+
+QStringList taPendientesVisibles(const QStringList &falta)
+{
+    QStringList r;
+    for (const char *k : {"nombre", "handle", "correo"}) {
+        if (falta.contains(QLatin1String(k)))
+            r << QLatin1String(k);
+    }
+    return r;
+}
+
+RutaRaiz taRutaRaiz(const EstadoRaiz &e)
+{
+    using Estado = ConexionServicio::Estado;
+    if (e.conexion == Estado::fallo)
+        return RutaRaiz::falloConexion;
+    if (e.conexion == Estado::conectando)
+        return RutaRaiz::conectando;
+    if (e.altaEnCurso && e.conUsuario)
+        return RutaRaiz::preparando;
+    if (!e.conUsuario)
+        return RutaRaiz::login;
+    if (e.contrasenaPendiente)
+        return RutaRaiz::nuevaContrasena;
+    if (!taPendientesVisibles(e.pendientes).isEmpty())
+        return RutaRaiz::completarCuenta;
+    if (e.sinEspacio)
+        return RutaRaiz::sinEspacio;
+    return RutaRaiz::principal;
+}
 
 RootView::RootView(QWidget *parent)
     : QWidget(parent)
@@ -51,22 +98,294 @@ RootView::RootView(QWidget *parent)
 
     columna->addStretch(1);
     m_paginas->addWidget(m_inicio);
+
+    m_cortina = new TaCortinaCambioCuenta(this);
+
+    // The stand-ins, until the gate's screens and the main window replace them.
+    fabricas.preparando = [](QWidget *padre) { return new PantallaPreparandoProvisional(padre); };
+    fabricas.sinEspacio = [](QWidget *padre, RootView &raiz) -> QWidget * {
+        WorkspaceModel *ws = raiz.sesion().espacios;
+        const QString motivo = ws && ws->errorEspacio() ? *ws->errorEspacio()
+                                                        : QStringLiteral("No pudimos crear tu espacio personal.");
+        QPointer<RootView> r(&raiz);
+        return new PantallaSinEspacioProvisional(
+            motivo,
+            [r] {
+                if (r && r->sesion().espacios && r->sesion().authModel && r->sesion().authModel->user())
+                    r->sesion().espacios->cargar(QString::fromStdString(r->sesion().authModel->user()->uid));
+            },
+            [r] {
+                if (r)
+                    r->cerrarSesion();
+            },
+            padre);
+    };
+    fabricas.hojaAlta = [](QWidget *padre, const QString &correo, const QString &contrasena) -> QDialog * {
+        return new HojaAltaProvisional(PuertaMacModel::compartida(), correo, contrasena, padre);
+    };
+    fabricas.principal = [](QWidget *padre, RootView &raiz) -> QWidget * {
+        const Sesion &s = raiz.sesion();
+        if (!s.authModel || !s.authModel->user() || !s.espacios)
+            return nullptr;
+        const auth::User &u = *s.authModel->user();
+        QPointer<RootView> r(&raiz);
+        return new PrincipalProvisional(QString::fromStdString(u.uid), QString::fromStdString(u.displayName),
+                                        QString::fromStdString(u.email), *s.espacios, TaIdentidadModelo::compartido(),
+                                        [r] {
+                                            if (r)
+                                                r->cerrarSesion();
+                                        },
+                                        padre);
+    };
+
+    connect(&PuertaMacModel::compartida(), &PuertaMacModel::cambio, this, &RootView::mostrar);
+    connect(&TaContrasenaPendiente::compartida(), &TaContrasenaPendiente::cambio, this, &RootView::mostrar);
+    connect(&TaIdentidadModelo::compartido(), &TaIdentidadModelo::cambio, this, [this] {
+        // The identity may say that the account owes a password (recorded on the saved list).
+        if (m_uidRevisado && !m_uidRevisado->isEmpty())
+            TaContrasenaPendiente::compartida().revisar(m_uidRevisado);
+        mostrar();
+    });
+}
+
+void RootView::cerrarHojas(QWidget *pagina)
+{
+    for (QDialog *d : pagina->findChildren<QDialog *>())
+        d->hide();
+}
+
+void RootView::quitarPagina()
+{
+    if (!m_actual)
+        return;
+    cerrarHojas(m_actual);
+    delete m_actual.data();
+}
+
+RootView::~RootView()
+{
+    // The pages go first: they hold the session's models.
+    quitarPagina();
+    if (m_arranque)
+        PuertaMacModel::compartida().fijarServicios({});
+}
+
+void RootView::soltarSesionPropia()
+{
+    if (!m_arranque)
+        return;
+    quitarPagina();
+    m_sesion = {};
+    m_espaciosPropio.reset();
+    m_authPropio.reset();
+    m_arranque.reset();
+    PuertaMacModel::compartida().fijarServicios({});
 }
 
 void RootView::seguir(ConexionServicio *conexion)
 {
     if (m_conexion)
         disconnect(m_conexion, nullptr, this, nullptr);
+    if (m_conexion != conexion)
+        soltarSesionPropia();
     m_conexion = conexion;
-    if (conexion)
+    if (conexion) {
         connect(conexion, &ConexionServicio::estadoCambiado, this, &RootView::mostrar);
+        // Its clients go with it: a session made on them goes first.
+        connect(conexion, &QObject::destroyed, this, [this] {
+            soltarSesionPropia();
+            m_conexion = nullptr;
+            mostrar();
+        });
+    }
     mostrar();
+}
+
+void RootView::fijarSesion(Sesion sesion)
+{
+    if (m_sesion.authModel)
+        disconnect(m_sesion.authModel, nullptr, this, nullptr);
+    if (m_sesion.espacios)
+        disconnect(m_sesion.espacios, nullptr, this, nullptr);
+    m_sesion = sesion;
+    if (m_sesion.authModel)
+        connect(m_sesion.authModel, &AuthModel::userCambio, this, &RootView::mostrar);
+    if (m_sesion.espacios)
+        connect(m_sesion.espacios, &WorkspaceModel::cambio, this, &RootView::mostrar);
+    mostrar();
+}
+
+void RootView::prepararSesionPropia()
+{
+    auth::Auth *auth = m_conexion->auth();
+    functions::Callable *callable = m_conexion->callable();
+    db::Database *db = m_conexion->database();
+    if (!auth || !callable || !db)
+        return;
+    m_arranque = std::make_unique<TaArranqueSesion>(*auth, *callable);
+    m_authPropio = std::make_unique<AuthModel>(*auth);
+    m_espaciosPropio = std::make_unique<WorkspaceModel>(*db, m_arranque->llamadaNube());
+    PuertaMacModel::compartida().fijarServicios(
+        {auth, callable, db, [] { return QGuiApplication::clipboard()->text(); }});
+    fijarSesion({auth, callable, m_authPropio.get(), m_espaciosPropio.get()});
+    m_authPropio->empezar();
+}
+
+CodigoCorreoServicios RootView::serviciosCorreo() const
+{
+    return {{m_sesion.auth, m_sesion.callable}, &TaContrasenaPendiente::compartida(), &PuertaMacModel::compartida()};
+}
+
+void RootView::cerrarSesion()
+{
+    if (m_sesion.authModel)
+        m_sesion.authModel->signOut();
+}
+
+QWidget *RootView::pagina() const { return m_actual; }
+
+void RootView::alCambiarUsuario()
+{
+    const std::optional<QString> uid = m_sesion.authModel && m_sesion.authModel->user()
+                                           ? std::optional<QString>(QString::fromStdString(m_sesion.authModel->user()->uid))
+                                           : std::nullopt;
+    if (uid == m_uidRevisado)
+        return;
+    m_uidRevisado = uid;
+    TaContrasenaPendiente::compartida().revisar(uid);
 }
 
 void RootView::mostrar()
 {
     using Estado = ConexionServicio::Estado;
-    const Estado estado = m_conexion ? m_conexion->estado() : Estado::conectando;
+    if (m_conexion && m_conexion->estado() == Estado::listo && !m_sesion.authModel && !m_arranque)
+        prepararSesionPropia();   // calls back into mostrar()
+    mostrarConexion();
+
+    EstadoRaiz e;
+    e.conexion = m_conexion ? m_conexion->estado() : (m_sesion.authModel ? Estado::listo : Estado::conectando);
+    alCambiarUsuario();
+    const PuertaMacModel &puerta = PuertaMacModel::compartida();
+    // A sign-up that just ended changed the identity (name, @handle, verified address) after it
+    // was loaded at the sign-in: the preparing screen stays until it is loaded again.
+    if (m_altaAntes && !puerta.altaEnCurso() && m_sesion.authModel && m_sesion.authModel->user())
+        recargarIdentidad();
+    m_altaAntes = puerta.altaEnCurso();
+    e.altaEnCurso = puerta.altaEnCurso() || m_recargandoIdentidad;
+    e.conUsuario = m_sesion.authModel && m_sesion.authModel->user();
+    e.contrasenaPendiente = TaContrasenaPendiente::compartida().pendiente();
+    e.pendientes = TaCompletarCuentaModelo::pendientes(TaIdentidadModelo::compartido(), m_correoLigadoEn);
+    const QString uid = e.conUsuario ? QString::fromStdString(m_sesion.authModel->user()->uid) : QString();
+    // Only a load for this very account says it has no company: a load of the previous account
+    // (or one cut short by its sign-out) says nothing about this one.
+    if (uid != m_espaciosDe)
+        m_espaciosDe.clear();
+    e.sinEspacio = m_sesion.espacios && !m_espaciosDe.isEmpty() && !m_sesion.espacios->cargando() &&
+                   m_sesion.espacios->sinEspacioTrasIntentar();
+    const RutaRaiz ruta = taRutaRaiz(e);
+    if (ruta == RutaRaiz::principal && !uid.isEmpty())
+        m_espaciosDe = uid;   // the main window loads the companies of `uid`
+
+    if (ruta == RutaRaiz::conectando || ruta == RutaRaiz::falloConexion) {
+        quitarPagina();
+    } else if (ruta == RutaRaiz::completarCuenta && m_ruta == ruta && uid == m_uid && m_actual) {
+        if (auto *c = qobject_cast<CompletarCuentaMac *>(m_actual.data()))
+            c->setPendientes(taPendientesVisibles(e.pendientes));
+    } else if (ruta != m_ruta || uid != m_uid || !m_actual) {
+        m_uid = uid;
+        poner(crear(ruta));
+    }
+    if (ruta != m_ruta) {
+        m_ruta = ruta;
+        emit rutaCambiada(ruta);
+    }
+}
+
+void RootView::recargarIdentidad()
+{
+    m_recargandoIdentidad = true;
+    [](QPointer<RootView> yo) -> QCoro::Task<> {
+        co_await TaIdentidadModelo::compartido().cargar();
+        if (!yo)
+            co_return;
+        yo->m_recargandoIdentidad = false;
+        yo->mostrar();
+    }(this);
+}
+
+QWidget *RootView::crear(RutaRaiz ruta)
+{
+    QPointer<RootView> yo(this);
+    switch (ruta) {
+    case RutaRaiz::conectando:
+    case RutaRaiz::falloConexion:
+        return nullptr;
+    case RutaRaiz::preparando:
+        return fabricas.preparando ? fabricas.preparando(this) : nullptr;
+    case RutaRaiz::login:
+        return new LoginView(PuertaMacModel::compartida(), serviciosCorreo(), fabricas.hojaAlta,
+                             fabricas.proveedores ? fabricas.proveedores(this) : nullptr, this);
+    case RutaRaiz::nuevaContrasena:
+        return new HojaNuevaContrasena(m_sesion.auth, TaContrasenaPendiente::compartida(), [yo] {
+            // Signs out keeping the account saved (and on the password list).
+            if (TaCuentasLocales *c = TaCuentasLocales::instalada())
+                c->cerrarSesion(false);
+            else if (yo && yo->m_sesion.auth)
+                yo->m_sesion.auth->signOut();
+        }, this);
+    case RutaRaiz::completarCuenta: {
+        const AjustesCanal canal{m_sesion.auth, m_sesion.callable};
+        return new CompletarCuentaMac(
+            taPendientesVisibles(TaCompletarCuentaModelo::pendientes(TaIdentidadModelo::compartido(), m_correoLigadoEn)),
+            TaIdentidadModelo::compartido(),
+            [canal](QString h, QString n) { return TaHandleAPI::disponible(canal, h, n); }, serviciosCorreo(),
+            [yo] {
+                if (!yo)
+                    return;
+                yo->m_correoLigadoEn = TaIdentidadModelo::compartido().uid();
+                yo->mostrar();
+            },
+            [yo] {
+                if (yo)
+                    yo->cerrarSesion();
+            },
+            this);
+    }
+    case RutaRaiz::sinEspacio:
+        return fabricas.sinEspacio ? fabricas.sinEspacio(this, *this) : nullptr;
+    case RutaRaiz::principal:
+        return fabricas.principal ? fabricas.principal(this, *this) : nullptr;
+    }
+    return nullptr;
+}
+
+void RootView::poner(QWidget *pagina)
+{
+    QWidget *vieja = m_actual;
+    m_actual = pagina;
+    if (pagina) {
+        m_paginas->addWidget(pagina);
+        m_paginas->setCurrentWidget(pagina);
+    }
+    if (vieja) {
+        // Its sheets close first and it leaves the window before it goes: nothing that walks the
+        // window (focus changes, the menus) meets it half destroyed.
+        cerrarHojas(vieja);
+        m_paginas->removeWidget(vieja);
+        vieja->hide();
+        vieja->setParent(nullptr);
+        vieja->deleteLater();
+    }
+    if (m_cortina->isVisible())
+        m_cortina->raise();
+}
+
+void RootView::mostrarConexion()
+{
+    using Estado = ConexionServicio::Estado;
+    if (!m_conexion)
+        return;
+    const Estado estado = m_conexion->estado();
     if (estado == Estado::fallo) {
         if (!m_error) {
             QPointer<ConexionServicio> conexion = m_conexion;
@@ -82,7 +401,8 @@ void RootView::mostrar()
         m_paginas->setCurrentWidget(m_error);
         return;
     }
-    m_paginas->setCurrentWidget(m_inicio);
+    if (estado == Estado::conectando)
+        m_paginas->setCurrentWidget(m_inicio);
     const bool listo = estado == Estado::listo;
     m_cargando->setVisible(!listo);
     m_listo->setVisible(listo);

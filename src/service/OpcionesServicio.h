@@ -38,6 +38,10 @@ struct OpcionesServicio {
     bool permitirRemoto = false;
     quint16 puerto = 0;               // 0: an ephemeral port chosen by the system
     bool escucharRed = true;          // false: in-process API only (no HTTP endpoint)
+    // With no SMTP server in the environment (TANDELO_CORREO_*), mails are written as files to
+    // <carpetaDatos>/correo instead of being refused ("sin_remitente"), so that a person on this
+    // computer can read a sign-up code. The app's embedded service sets it; the standalone one not.
+    bool correoEnCarpetaSinSmtp = false;
     // A channel whose client reads slower than its listens produce is closed once this many
     // bytes wait to be sent; the client reconnects and resumes without the unchanged documents.
     qint64 limiteSalidaCanal = 256LL * 1024 * 1024;

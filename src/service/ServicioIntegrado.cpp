@@ -1,5 +1,6 @@
 #include "service/ServicioIntegrado.h"
 
+#include "platform/base/Registro.h"
 #include "service/CuentasServicio.h"
 #include "service/Servicio.h"
 
@@ -10,11 +11,23 @@ namespace service {
 std::unique_ptr<ServicioIntegrado> ServicioIntegrado::iniciar(OpcionesServicio opciones, QString *error)
 {
     std::unique_ptr<ServicioIntegrado> s(new ServicioIntegrado);
+    const bool correoEnCarpeta = opciones.correoEnCarpetaSinSmtp;
     s->m_servicio = std::make_unique<Servicio>(std::move(opciones));
     if (!s->m_servicio->iniciar(error))
         return nullptr;
+    OpcionesCuentas cuentas;
+    if (correoEnCarpeta) {
+        const std::filesystem::path datos = s->m_servicio->carpetaDatos().toStdString();
+        ConfigCorreo correo = ConfigCorreo::desdeEntorno(datos);
+        if (!Correo(correo).configurado()) {
+            correo.carpetaDesarrollo = datos / "correo";
+            qCInfo(lcService) << "sin SMTP: los correos (y sus códigos) se escriben en"
+                              << QString::fromStdString(correo.carpetaDesarrollo.string());
+        }
+        cuentas.correo = std::move(correo);
+    }
     std::string detalle;
-    s->m_cuentas = CuentasServicio::instalar(*s->m_servicio, Reloj::sistema(), {}, &detalle);
+    s->m_cuentas = CuentasServicio::instalar(*s->m_servicio, Reloj::sistema(), std::move(cuentas), &detalle);
     if (!s->m_cuentas) {
         if (error)
             *error = QString::fromStdString(detalle);

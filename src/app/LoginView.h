@@ -1,0 +1,64 @@
+#pragma once
+// What the window shows while nobody is signed in: e-mail and password sign-in through the gate
+// model, the e-mail code sheet for a sign-in by code, and the sign-up chain (confirm the address
+// with a code, then the sign-up sheet with the confirmed address and the typed password). The
+// gate's block of the other sign-in methods goes under the buttons. GUI thread only.
+#include "app/CodigoCorreoAPI.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class HojaCodigoCorreo;
+class PuertaMacModel;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TaBotonPrincipal;
+class TaTarjeta;
+
+class LoginView : public QWidget {
+    Q_OBJECT
+public:
+    // The sign-up sheet for a confirmed address and the password typed here (the gate's own).
+    using FabricaAlta = std::function<QDialog *(QWidget *padre, const QString &correo, const QString &contrasena)>;
+
+    LoginView(PuertaMacModel &puerta, CodigoCorreoServicios servicios, FabricaAlta hojaAlta,
+              QWidget *proveedores = nullptr, QWidget *parent = nullptr);
+
+    QLineEdit *campoCorreo() const { return m_correo; }
+    QLineEdit *campoContrasena() const { return m_contrasena; }
+    TaBotonPrincipal *botonEntrar() const { return m_entrar; }
+    QPushButton *botonCodigo() const { return m_codigo; }
+    QPushButton *botonCrear() const { return m_crear; }
+    QPushButton *enlaceCrearConCorreo() const { return m_crearConCorreo; }
+    // The error card while it shows, and its text.
+    bool tarjetaVisible() const;
+    QString textoError() const;
+    // The sheet open now (code sheet or sign-up sheet), or null.
+    QDialog *hojaAbierta() const;
+    const QString &correoConfirmado() const { return m_correoConfirmado; }
+
+private:
+    void entrar();
+    void abrirCodigo(bool alta);
+    void abrirAlta();
+    void refrescar();
+
+    PuertaMacModel &m_puerta;
+    CodigoCorreoServicios m_servicios;
+    FabricaAlta m_hojaAlta;
+    QString m_correoConfirmado;
+    QPointer<QDialog> m_hoja;
+
+    QLineEdit *m_correo = nullptr;
+    QLineEdit *m_contrasena = nullptr;
+    TaTarjeta *m_tarjeta = nullptr;
+    QLabel *m_error = nullptr;
+    QPushButton *m_crearConCorreo = nullptr;
+    TaBotonPrincipal *m_entrar = nullptr;
+    QPushButton *m_codigo = nullptr;
+    QPushButton *m_crear = nullptr;
+};

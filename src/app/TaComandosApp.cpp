@@ -1,0 +1,172 @@
+#include "app/TaComandosApp.h"
+
+#include "theme/TaComandosArea.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+TaComandos::TaComandos(QWidget *ventana) : QObject(ventana) { setObjectName(QStringLiteral("taComandos")); }
+
+TaComandos *TaComandos::de(QWidget *ventana)
+{
+    return ventana ? ventana->findChild<TaComandos *>(QStringLiteral("taComandos")) : nullptr;
+}
+
+TaComandosChat::TaComandosChat(QWidget *pantalla) : QObject(pantalla) { setObjectName(QStringLiteral("taComandosChat")); }
+
+TaComandosChat *TaComandosChat::de(QWidget *ventana)
+{
+    if (!ventana)
+        return nullptr;
+    for (TaComandosChat *c : ventana->findChildren<TaComandosChat *>()) {
+        auto *pantalla = qobject_cast<QWidget *>(c->parent());
+        if (pantalla && pantalla->isVisible())
+            return c;
+    }
+    return nullptr;
+}
+
+const QList<TaAtajo> &taTablaAtajos()
+{
+    using K = QKeySequence;
+    static const QList<TaAtajo> tabla{
+        {QStringLiteral("nuevo"), QStringLiteral("archivo"), QStringLiteral("Nuevo"), K(Qt::CTRL | Qt::Key_N)},
+        {QStringLiteral("nuevoAlterno"), QStringLiteral("archivo"), QString(), K(Qt::CTRL | Qt::SHIFT | Qt::Key_N)},
+        {QStringLiteral("nuevoDirecto"), QStringLiteral("archivo"), QStringLiteral("Nuevo chat directo"), K()},
+        {QStringLiteral("nuevoGrupo"), QStringLiteral("archivo"), QStringLiteral("Nuevo grupo"), K()},
+        {QStringLiteral("nuevoCanal"), QStringLiteral("archivo"), QStringLiteral("Nuevo canal"), K(Qt::CTRL | Qt::ALT | Qt::Key_N)},
+        {QStringLiteral("nuevaNota"), QStringLiteral("archivo"), QStringLiteral("Nueva nota personal"), K(Qt::CTRL | Qt::META | Qt::Key_N)},
+        {QStringLiteral("nuevaVentana"), QStringLiteral("archivo"), QStringLiteral("Nueva ventana"), K()},
+        {QStringLiteral("ajustes"), QStringLiteral("archivo"), QStringLiteral("Ajustes"), K(Qt::CTRL | Qt::Key_Comma)},
+        {QStringLiteral("buscar"), QStringLiteral("edicion"), QStringLiteral("Buscar en esta sección"), K(Qt::CTRL | Qt::Key_F)},
+        {QStringLiteral("eliminar"), QStringLiteral("edicion"), QStringLiteral("Eliminar"), K(Qt::CTRL | Qt::Key_Backspace)},
+        {QStringLiteral("barraLateral"), QStringLiteral("ver"), QStringLiteral("Ocultar barra lateral"), K(Qt::CTRL | Qt::META | Qt::Key_S)},
+        {QStringLiteral("irChats"), QStringLiteral("ver"), QStringLiteral("Chats"), K(Qt::CTRL | Qt::Key_1)},
+        {QStringLiteral("irFeed"), QStringLiteral("ver"), QStringLiteral("Feed"), K(Qt::CTRL | Qt::Key_2)},
+        {QStringLiteral("irTrabajo"), QStringLiteral("ver"), QStringLiteral("Trabajo"), K(Qt::CTRL | Qt::Key_3)},
+        {QStringLiteral("irEmpresa"), QStringLiteral("ver"), QStringLiteral("Mi Empresa"), K(Qt::CTRL | Qt::Key_4)},
+        {QStringLiteral("irAjustes"), QStringLiteral("ver"), QStringLiteral("Ajustes"), K(Qt::CTRL | Qt::Key_5)},
+        {QStringLiteral("infoChat"), QStringLiteral("ver"), QStringLiteral("Mostrar información del chat"), K(Qt::CTRL | Qt::ALT | Qt::Key_I)},
+        {QStringLiteral("hilosChat"), QStringLiteral("ver"), QStringLiteral("Hilos de esta conversación"), K(Qt::CTRL | Qt::SHIFT | Qt::Key_H)},
+        {QStringLiteral("hilosGlobales"), QStringLiteral("ver"), QStringLiteral("Todos los hilos"), K(Qt::CTRL | Qt::ALT | Qt::Key_H)},
+        {QStringLiteral("volverAChats"), QStringLiteral("ver"), QStringLiteral("Volver a la lista de chats"), K(Qt::CTRL | Qt::Key_BracketLeft)},
+        {QStringLiteral("traerVentana"), QStringLiteral("ventana"), QStringLiteral("Tandelo"), K(Qt::CTRL | Qt::Key_0)},
+    };
+    return tabla;
+}
+
+TaComandosApp::TaComandosApp(QMainWindow *ventana, std::function<void()> abrirVentana, std::function<void()> traerVentana)
+    : QObject(ventana), m_ventana(ventana)
+{
+    QMenuBar *barra = ventana->menuBar();
+    QMenu *archivo = barra->addMenu(QStringLiteral("Archivo"));
+    QMenu *edicion = barra->addMenu(QStringLiteral("Edición"));
+    QMenu *ver = barra->addMenu(QStringLiteral("Ver"));
+    QMenu *menuVentana = barra->addMenu(QStringLiteral("Ventana"));
+    for (QMenu *m : {archivo, edicion, ver, menuVentana})
+        connect(m, &QMenu::aboutToShow, this, &TaComandosApp::actualizar);
+
+    const auto cmd = [this](auto hacer) {
+        return [this, hacer] {
+            if (TaComandos *c = TaComandos::de(m_ventana))
+                hacer(*c);
+        };
+    };
+    const auto chat = [this](auto hacer) {
+        return [this, hacer] {
+            if (TaComandosChat *c = TaComandosChat::de(m_ventana))
+                hacer(*c);
+        };
+    };
+    agregar(archivo, QStringLiteral("nuevo"), [this] { TaComandosArea::ejecutarNuevo(m_ventana); });
+    agregar(archivo, QStringLiteral("nuevoAlterno"), [this] { TaComandosArea::ejecutarNuevoAlterno(m_ventana); });
+    archivo->addSeparator();
+    agregar(archivo, QStringLiteral("nuevoDirecto"), cmd([](TaComandos &c) { c.nuevo(HojaLista::nuevoDirecto); }));
+    agregar(archivo, QStringLiteral("nuevoGrupo"), cmd([](TaComandos &c) { c.nuevo(HojaLista::nuevoGrupo); }));
+    agregar(archivo, QStringLiteral("nuevoCanal"), cmd([](TaComandos &c) { c.nuevo(HojaLista::nuevoCanal); }));
+    agregar(archivo, QStringLiteral("nuevaNota"), cmd([](TaComandos &c) { c.nuevo(HojaLista::nuevaNota); }));
+    archivo->addSeparator();
+    agregar(archivo, QStringLiteral("nuevaVentana"), [abrirVentana] { if (abrirVentana) abrirVentana(); });
+    archivo->addSeparator();
+    agregar(archivo, QStringLiteral("ajustes"), cmd([](TaComandos &c) { c.irA(Seccion::ajustes); }));
+    agregar(edicion, QStringLiteral("buscar"), [this] {
+        if (TaComandosChat *c = TaComandosChat::de(m_ventana))
+            c->buscar();
+        else
+            TaComandosArea::ejecutarBuscar(m_ventana);
+    });
+    edicion->addSeparator();
+    agregar(edicion, QStringLiteral("eliminar"), [this] { TaComandosArea::ejecutarEliminar(m_ventana); });
+    agregar(ver, QStringLiteral("barraLateral"), [] {});   // the main window's splitter answers it
+    ver->addSeparator();
+    agregar(ver, QStringLiteral("irChats"), cmd([](TaComandos &c) { c.irA(Seccion::chats); }));
+    agregar(ver, QStringLiteral("irFeed"), cmd([](TaComandos &c) { c.irA(Seccion::feed); }));
+    agregar(ver, QStringLiteral("irTrabajo"), cmd([](TaComandos &c) { c.irA(Seccion::trabajo); }));
+    agregar(ver, QStringLiteral("irEmpresa"), cmd([](TaComandos &c) { c.irA(Seccion::empresa); }));
+    agregar(ver, QStringLiteral("irAjustes"), cmd([](TaComandos &c) { c.irA(Seccion::ajustes); }));
+    ver->addSeparator();
+    agregar(ver, QStringLiteral("infoChat"), chat([](TaComandosChat &c) { c.alternarInfo(); }));
+    agregar(ver, QStringLiteral("hilosChat"), chat([](TaComandosChat &c) { c.hilos(); }));
+    agregar(ver, QStringLiteral("hilosGlobales"), cmd([](TaComandos &c) { c.hilosGlobales(); }));
+    agregar(ver, QStringLiteral("volverAChats"), cmd([](TaComandos &c) { c.volverAChats(); }));
+    agregar(menuVentana, QStringLiteral("traerVentana"), [traerVentana] { if (traerVentana) traerVentana(); });
+    accion(QStringLiteral("eliminar"))->setProperty("destructiva", true);
+    // A disabled action takes no shortcut: the states follow the focus, not only the menus.
+    connect(qApp, &QApplication::focusChanged, this, &TaComandosApp::actualizar);
+    actualizar();
+}
+
+QAction *TaComandosApp::agregar(QMenu *menu, const QString &id, std::function<void()> hacer)
+{
+    const auto it = std::find_if(taTablaAtajos().begin(), taTablaAtajos().end(),
+                                 [&](const TaAtajo &a) { return a.id == id; });
+    auto *a = new QAction(it->titulo, menu);
+    a->setObjectName(id);
+    a->setShortcut(it->teclas);
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::triggered, this, [this, a, hacer] {
+        actualizar();   // a shortcut runs without its menu opening
+        if (a->isEnabled() && a->isVisible())
+            hacer();
+    });
+    menu->addAction(a);
+    m_ventana->addAction(a);   // shortcuts work with the menu bar hidden too
+    m_acciones.append(a);
+    return a;
+}
+
+QAction *TaComandosApp::accion(const QString &id) const
+{
+    for (QAction *a : m_acciones) {
+        if (a->objectName() == id)
+            return a;
+    }
+    return nullptr;
+}
+
+void TaComandosApp::actualizar()
+{
+    TaComandosArea *area = TaComandosArea::enFoco(m_ventana);
+    TaComandosChat *chat = TaComandosChat::de(m_ventana);
+    QAction *nuevo = accion(QStringLiteral("nuevo"));
+    nuevo->setText(area ? area->tituloNuevo : QStringLiteral("Nuevo"));
+    nuevo->setEnabled(area);
+    QAction *alterno = accion(QStringLiteral("nuevoAlterno"));
+    alterno->setVisible(area && area->tituloNuevoAlterno);
+    alterno->setText(area && area->tituloNuevoAlterno ? *area->tituloNuevoAlterno : QString());
+    QAction *buscar = accion(QStringLiteral("buscar"));
+    buscar->setText(chat ? QStringLiteral("Buscar en la conversación") : QStringLiteral("Buscar en esta sección"));
+    buscar->setEnabled(chat || area);
+    QAction *eliminar = accion(QStringLiteral("eliminar"));
+    eliminar->setText(area ? area->tituloEliminar : QStringLiteral("Eliminar"));
+    eliminar->setEnabled(area && area->eliminar);
+    accion(QStringLiteral("infoChat"))->setEnabled(chat);
+    accion(QStringLiteral("hilosChat"))->setEnabled(chat);
+    for (QAction *a : m_acciones) {
+        const QString teclas = a->shortcut().toString(QKeySequence::NativeText);
+        a->setToolTip(teclas.isEmpty() ? a->text() : QStringLiteral("%1 (%2)").arg(a->text(), teclas));
+    }
+}

@@ -1,0 +1,279 @@
+// End to end on the real widgets and a real embedded service: a new person creates an account
+// (the e-mail code read from the service's mail folder, then the sign-up sheet), lands on the
+// main window with a company, signs out, and enters again with a code by e-mail.
+#include "app/CompletarCuentaMac.h"
+#include "app/ConexionServicio.h"
+#include "app/HojaNuevaContrasena.h"
+#include "app/HojaAltaProvisional.h"
+#include "app/HojaCodigoCorreo.h"
+#include "app/LoginView.h"
+#include "app/PiezasPantalla.h"
+#include "app/PrincipalProvisional.h"
+#include "app/RootView.h"
+#include "app/VentanaPrincipal.h"
+#include "model/TaIdentidadModelo.h"
+#include "model/WorkspaceModel.h"
+#include "platform/auth/Auth.h"
+#include "support/CapturaPng.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const char *const kVariables[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "TANDELO_CORREO_REMITENTE",
+                                  "TANDELO_CORREO_SMTP", "TANDELO_CORREO_CARPETA"};
+constexpr int kEspera = 20000;
+
+class FlujoAlta : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        for (const char *v : kVariables) {
+            m_antes.push_back(qEnvironmentVariableIsSet(v) ? std::optional<QByteArray>(qgetenv(v)) : std::nullopt);
+            if (QByteArray(v).startsWith("XDG")) {
+                const QString carpeta = m_dir.filePath(QString::fromLatin1(v).toLower());
+                QDir().mkpath(carpeta);
+                qputenv(v, carpeta.toLocal8Bit());
+            } else {
+                qunsetenv(v);   // no SMTP: the codes go to the data folder
+            }
+        }
+    }
+    void TearDown() override
+    {
+        for (std::size_t i = 0; i < std::size(kVariables); ++i) {
+            if (m_antes[i])
+                qputenv(kVariables[i], *m_antes[i]);
+            else
+                qunsetenv(kVariables[i]);
+        }
+    }
+
+    ConexionServicio::Opciones opciones() const
+    {
+        ConexionServicio::Opciones o = ConexionServicio::desdeAjustes();
+        o.direccion.clear();
+        o.integrado.carpetaDatos = m_dir.filePath(QStringLiteral("servicio"));
+        o.carpetaCache = QString();   // memory
+        return o;
+    }
+
+    // The six digits of the newest mail to `correo` in the service's mail folder.
+    QString ultimoCodigo(const QString &correo) const
+    {
+        QStringList archivos = QDir(m_dir.filePath(QStringLiteral("servicio/correo")))
+                                   .entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
+        while (!archivos.isEmpty()) {
+            QFile f(m_dir.filePath(QStringLiteral("servicio/correo/") + archivos.takeLast()));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QString texto = QString::fromUtf8(f.readAll());
+            if (!texto.contains(QStringLiteral("To: <%1>").arg(correo)))
+                continue;
+            const auto m = QRegularExpression(QStringLiteral("\\n\\s+(\\d{6})\\r?\\n")).match(texto);
+            if (m.hasMatch())
+                return m.captured(1);
+        }
+        return {};
+    }
+    int correos() const
+    {
+        return int(QDir(m_dir.filePath(QStringLiteral("servicio/correo"))).entryList({QStringLiteral("*.eml")}).size());
+    }
+
+    QTemporaryDir m_dir;
+    std::vector<std::optional<QByteArray>> m_antes;
+};
+
+template <class T>
+T *paginaDe(RootView *r)
+{
+    return qobject_cast<T *>(r->pagina());
+}
+
+} // namespace
+
+TEST_F(FlujoAlta, AltaConCodigoHastaLaVentanaYEntradaPorCodigo)
+{
+    ConexionServicio conexion(opciones());
+    VentanaPrincipal v;
+    RootView *raiz = v.raiz();
+    raiz->seguir(&conexion);
+    v.show();
+    conexion.iniciar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::login; }, kEspera));
+    LoginView *login = paginaDe<LoginView>(raiz);
+    ASSERT_NE(login, nullptr);
+    EXPECT_FALSE(login->botonEntrar()->isEnabled());
+    capturarPng(&v, QStringLiteral("app_flujo_1_login"));
+
+    const QString correo = QStringLiteral("ana.perez@empresa.com");
+    QTest::keyClicks(login->campoCorreo(), QStringLiteral("  Ana.Perez@Empresa.com"));
+    QTest::keyClicks(login->campoContrasena(), QStringLiteral("secreta-123"));
+    EXPECT_TRUE(login->botonEntrar()->isEnabled());
+
+    // No account yet: the gate says so and offers to create it.
+    QTest::mouseClick(login->botonEntrar(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login->tarjetaVisible(); }, kEspera));
+    EXPECT_EQ(login->textoError(), QStringLiteral("No hay una cuenta con ese correo. ¿Quieres crearla?"));
+    EXPECT_TRUE(login->enlaceCrearConCorreo()->isVisible());
+    capturarPng(&v, QStringLiteral("app_flujo_2_sin_cuenta"));
+
+    // The link opens the confirmation sheet with the typed address, which sends the code at once.
+    QTest::mouseClick(login->enlaceCrearConCorreo(), Qt::LeftButton);
+    EXPECT_FALSE(login->tarjetaVisible());
+    auto *hoja = qobject_cast<HojaCodigoCorreo *>(login->hojaAbierta());
+    ASSERT_NE(hoja, nullptr);
+    EXPECT_EQ(hoja->modo(), HojaCodigoCorreo::Modo::alta);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hoja->enviado(); }, kEspera)) << hoja->error().value_or(QString()).toStdString();
+    EXPECT_EQ(hoja->correo(), correo);   // trimmed and lower-cased
+    EXPECT_EQ(hoja->botonReenviar()->text(), QStringLiteral("Reenviar en 45 s"));
+    EXPECT_FALSE(hoja->botonReenviar()->isEnabled());
+    const QString codigo = ultimoCodigo(correo);
+    ASSERT_EQ(codigo.size(), 6);
+
+    // A wrong code is refused and stays in the field.
+    const QString otro = QStringLiteral("%1").arg((codigo.toInt() + 1) % 1000000, 6, 10, QLatin1Char('0'));
+    QTest::keyClicks(hoja->campoCodigo(), otro.left(5));
+    EXPECT_FALSE(hoja->botonPrincipal()->isEnabled());
+    QTest::keyClicks(hoja->campoCodigo(), otro.mid(5));
+    EXPECT_EQ(hoja->botonPrincipal()->text(), QStringLiteral("Confirmar"));
+    QTest::mouseClick(hoja->botonPrincipal(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hoja->error().has_value(); }, kEspera));
+    EXPECT_EQ(hoja->error(), QStringLiteral("El código no coincide."));
+    EXPECT_EQ(hoja->campoCodigo()->text(), otro);
+    capturarPng(hoja, QStringLiteral("app_flujo_3_codigo_erroneo"));
+
+    hoja->campoCodigo()->clear();
+    QTest::keyClicks(hoja->campoCodigo(), QStringLiteral("%1 %2").arg(codigo.left(3), codigo.mid(3)));
+    EXPECT_EQ(hoja->campoCodigo()->text(), codigo);
+    QPointer<HojaCodigoCorreo> vieja(hoja);
+    QTest::mouseClick(hoja->botonPrincipal(), Qt::LeftButton);
+
+    // The confirmation closes and the sign-up sheet opens with the address and the typed password.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<HojaAltaProvisional *>(login->hojaAbierta()); }, kEspera));
+    EXPECT_TRUE(!vieja || !vieja->isVisible());
+    EXPECT_EQ(login->correoConfirmado(), correo);
+    QPointer<HojaAltaProvisional> alta = qobject_cast<HojaAltaProvisional *>(login->hojaAbierta());
+    EXPECT_FALSE(alta->botonCrear()->isEnabled());
+    alta->campoNombre()->setText(QStringLiteral("Ana Pérez"));
+    QTest::keyClicks(alta->campoHandle(), QStringLiteral("anaperez"));
+    EXPECT_TRUE(alta->botonCrear()->isEnabled());
+    capturarPng(alta, QStringLiteral("app_flujo_4_hoja_alta"));
+    QTest::mouseClick(alta->botonCrear(), Qt::LeftButton);
+
+    // The new account lands on the main window with its personal space.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::principal; }, kEspera))
+        << int(raiz->ruta()) << (alta ? alta->error().toStdString() : std::string())
+        << TaIdentidadModelo::compartido().falta().join(QLatin1Char(',')).toStdString();
+    auto *principal = paginaDe<PrincipalProvisional>(raiz);
+    ASSERT_NE(principal, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !principal->empresas().isEmpty(); }, kEspera));
+    ASSERT_TRUE(conexion.auth()->currentUser());
+    const QString uid = QString::fromStdString(conexion.auth()->currentUser()->uid);
+    EXPECT_EQ(principal->uid(), uid);
+    EXPECT_EQ(principal->cuenta(), QStringLiteral("Ana Pérez"));
+    // The confirmation proof reached the gate: the address is verified.
+    EXPECT_TRUE(conexion.auth()->currentUser()->emailVerified);
+    QTest::qWait(50);
+    capturarPng(&v, QStringLiteral("app_flujo_5_principal"));
+
+    // Sign-out goes back to a fresh login screen.
+    auto *salir = principal->findChild<QPushButton *>(QStringLiteral("cerrarSesion"));
+    ASSERT_NE(salir, nullptr);
+    QTest::mouseClick(salir, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::login; }, kEspera));
+    login = paginaDe<LoginView>(raiz);
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(login->campoCorreo()->text().isEmpty());
+
+    // Entering by code: the sheet signs the account in, and the main window comes back.
+    QTest::keyClicks(login->campoCorreo(), correo);
+    const int antes = correos();
+    QTest::mouseClick(login->botonCodigo(), Qt::LeftButton);
+    hoja = qobject_cast<HojaCodigoCorreo *>(login->hojaAbierta());
+    ASSERT_NE(hoja, nullptr);
+    EXPECT_EQ(hoja->modo(), HojaCodigoCorreo::Modo::entrar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hoja->enviado(); }, kEspera));
+    EXPECT_EQ(correos(), antes + 1);
+    QTest::keyClicks(hoja->campoCodigo(), ultimoCodigo(correo));
+    EXPECT_EQ(hoja->botonPrincipal()->text(), QStringLiteral("Entrar"));
+    capturarPng(hoja, QStringLiteral("app_flujo_6_codigo_entrar"));
+    QTest::mouseClick(hoja->botonPrincipal(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::principal; }, kEspera)) << int(raiz->ruta());
+    ASSERT_NE(paginaDe<PrincipalProvisional>(raiz), nullptr);
+    EXPECT_EQ(paginaDe<PrincipalProvisional>(raiz)->uid(), uid);
+}
+
+// An account made with a password but an unproven address: entering by code takes the password
+// away, so the new-password screen comes before anything else; saving one moves on to the
+// complete-account screen (name and @handle missing), and completing it to the main window.
+TEST_F(FlujoAlta, EntradaPorCodigoQueQuitaLaContrasena)
+{
+    ConexionServicio conexion(opciones());
+    VentanaPrincipal v;
+    RootView *raiz = v.raiz();
+    raiz->seguir(&conexion);
+    v.show();
+    conexion.iniciar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::login; }, kEspera));
+    const QString correo = QStringLiteral("beto@empresa.com");
+    {
+        const auto r = QCoro::waitFor(conexion.auth()->createUser(correo.toStdString(), "otra-clave-1"));
+        ASSERT_TRUE(r.ok()) << r.error.message;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() != RutaRaiz::login; }, kEspera));
+        conexion.auth()->signOut();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::login; }, kEspera));
+    }
+    LoginView *login = paginaDe<LoginView>(raiz);
+    ASSERT_NE(login, nullptr);
+    QTest::keyClicks(login->campoCorreo(), correo);
+    QTest::mouseClick(login->botonCodigo(), Qt::LeftButton);
+    auto *hoja = qobject_cast<HojaCodigoCorreo *>(login->hojaAbierta());
+    ASSERT_NE(hoja, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hoja->enviado(); }, kEspera));
+    QTest::keyClicks(hoja->campoCodigo(), ultimoCodigo(correo));
+    // Every route taken from here on: the main window must never show before the password is set.
+    std::vector<RutaRaiz> rutas;
+    QObject::connect(raiz, &RootView::rutaCambiada, raiz, [&](RutaRaiz r) { rutas.push_back(r); });
+    QTest::mouseClick(hoja->botonPrincipal(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::nuevaContrasena; }, kEspera)) << int(raiz->ruta());
+    ASSERT_FALSE(rutas.empty());
+    EXPECT_EQ(rutas.front(), RutaRaiz::nuevaContrasena);
+    auto *nueva = paginaDe<HojaNuevaContrasena>(raiz);
+    ASSERT_NE(nueva, nullptr);
+    QTest::keyClicks(nueva->campoNueva(), QStringLiteral("nueva-clave-2"));
+    QTest::keyClicks(nueva->campoRepite(), QStringLiteral("nueva-clave-2"));
+    capturarPng(&v, QStringLiteral("app_flujo_7_nueva_contrasena"));
+    QTest::mouseClick(nueva->botonGuardar(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::completarCuenta; }, kEspera)) << int(raiz->ruta());
+    QPointer<CompletarCuentaMac> completar = paginaDe<CompletarCuentaMac>(raiz);
+    ASSERT_NE(completar, nullptr);
+    EXPECT_EQ(completar->pendientes(), (QStringList{QStringLiteral("nombre"), QStringLiteral("handle")}));
+    QTest::keyClicks(completar->campoNombre(), QStringLiteral("Beto Ruiz"));
+    QTest::keyClicks(completar->campoHandle(), QStringLiteral("betoruiz"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completar->pieHandle() == QStringLiteral("Disponible"); }, kEspera))
+        << completar->pieHandle().toStdString();
+    capturarPng(&v, QStringLiteral("app_flujo_8_completar"));
+    QTest::mouseClick(completar->botonContinuar(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::principal; }, kEspera))
+        << int(raiz->ruta()) << (completar ? completar->errorGeneral().toStdString() : std::string())
+        << (raiz->sesion().espacios->errorEspacio() ? raiz->sesion().espacios->errorEspacio()->toStdString() : std::string());
+    EXPECT_EQ(std::count(rutas.begin(), rutas.end(), RutaRaiz::principal), 1);
+
+    // The new password is the one that works now.
+    conexion.auth()->signOut();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::login; }, kEspera));
+    EXPECT_FALSE(QCoro::waitFor(conexion.auth()->signIn(correo.toStdString(), "otra-clave-1")).ok());
+    EXPECT_TRUE(QCoro::waitFor(conexion.auth()->signIn(correo.toStdString(), "nueva-clave-2")).ok());
+}

@@ -1,0 +1,388 @@
+// The screens' own rules, each as a table, and their widgets offscreen.
+#include "app/CodigoCorreoAPI.h"
+#include "app/CompletarCuentaMac.h"
+#include "app/HojaCodigoCorreo.h"
+#include "app/HojaNuevaContrasena.h"
+#include "app/LoginView.h"
+#include "gate/PuertaMacModel.h"
+#include "app/PiezasPantalla.h"
+#include "app/TaComandosApp.h"
+#include "app/TaContrasenaPendiente.h"
+#include "app/TaCortinaCambioCuenta.h"
+#include "app/RootView.h"
+#include "app/VentanaPrincipal.h"
+#include "gate/TaCompletarCuentaModelo.h"
+#include "model/TaIdentidadModelo.h"
+#include "support/CapturaPng.h"
+#include "support/RelojFalso.h"
+#include "theme/TaComandosArea.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+TEST(CodigoCorreo, MensajesPorMotivo)
+{
+    const std::pair<const char *, const char *> casos[] = {
+        {"sin_cuenta", "No hay ninguna cuenta con ese correo."},
+        {"ya_tiene_cuenta", "Ese correo ya tiene cuenta: entra con ella."},
+        {"limite", "Demasiados intentos. Espera unos minutos."},
+        {"sin_remitente", "No pudimos enviar el correo. Inténtalo más tarde."},
+        {"remitente_no_verificado", "No pudimos enviar el correo. Inténtalo más tarde."},
+        {"proveedor", "No pudimos enviar el correo. Inténtalo más tarde."},
+        {"correo", "Revisa el correo."},
+        {"caducado", "El código caducó. Pide otro."},
+        {"agotado", "Demasiados intentos con ese código. Pide otro."},
+        {"codigo", "El código no coincide."},
+        {"sin_codigo", "Pide un código primero."},
+        {"", "No se pudo. Inténtalo de nuevo."},
+        {"Codigo", "No se pudo. Inténtalo de nuevo."},
+    };
+    for (const auto &[motivo, texto] : casos)
+        EXPECT_EQ(CodigoCorreoAPI::mensaje(QString::fromUtf8(motivo)), QString::fromUtf8(texto)) << motivo;
+    EXPECT_EQ(CodigoCorreoAPI::textoDeFallo(QJsonObject{{QStringLiteral("motivo"), 3}}),
+              QStringLiteral("No se pudo. Inténtalo de nuevo."));
+}
+
+TEST(CodigoCorreo, LectoresD16)
+{
+    EXPECT_TRUE(TaD16::quitoContrasena(QJsonObject{{QStringLiteral("contrasenaQuitada"), true}}));
+    EXPECT_FALSE(TaD16::quitoContrasena(QJsonObject{{QStringLiteral("contrasenaQuitada"), 1}}));
+    EXPECT_FALSE(TaD16::quitoContrasena(QJsonObject{{QStringLiteral("contrasenaQuitada"), QStringLiteral("true")}}));
+    EXPECT_FALSE(TaD16::quitoContrasena(QJsonObject{}));
+    EXPECT_TRUE(TaD16::pideContrasena(QJsonArray{QStringLiteral("nombre"), QStringLiteral("contrasena")}));
+    EXPECT_FALSE(TaD16::pideContrasena(QStringLiteral("contrasena")));
+    EXPECT_FALSE(TaD16::pideContrasena(QJsonArray{1, 2}));
+    EXPECT_FALSE(TaD16::pideContrasena(QJsonValue()));
+    EXPECT_EQ(TaD16::quitando(QStringLiteral("a"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")}),
+              QStringList{QStringLiteral("b")});
+}
+
+TEST(HojaCodigoCorreo, CorreoPlausibleYFiltroDelCodigo)
+{
+    const std::pair<const char *, bool> correos[] = {
+        {"ana@empresa.com", true},   {"  Ana@Empresa.COM\t", true}, {"ana @empresa.com", false},
+        {"ana@empresa", false},      {"", false},                   {"ana.empresa.com", false},
+    };
+    for (const auto &[c, ok] : correos)
+        EXPECT_EQ(HojaCodigoCorreo::correoPlausible(QString::fromUtf8(c)), ok) << c;
+    const std::pair<const char *, const char *> codigos[] = {
+        {"12 34 56 78", "123456"}, {"a1b2c3", "123"}, {"١٢٣٤٥٦", "١٢٣٤٥٦"}, {"", ""}, {"1234567", "123456"},
+    };
+    for (const auto &[entrada, salida] : codigos)
+        EXPECT_EQ(HojaCodigoCorreo::filtrarCodigo(QString::fromUtf8(entrada)), QString::fromUtf8(salida)) << entrada;
+}
+
+TEST(HojaCodigoCorreo, TextosYBotonesPorModo)
+{
+    struct Caso {
+        HojaCodigoCorreo::Modo modo;
+        const char *titulo;
+    };
+    const Caso casos[] = {{HojaCodigoCorreo::Modo::entrar, "Código por correo"},
+                          {HojaCodigoCorreo::Modo::alta, "Confirma tu correo"},
+                          {HojaCodigoCorreo::Modo::vincular, "Agrega tu correo"}};
+    for (const Caso &c : casos) {
+        HojaCodigoCorreo hoja({}, QStringLiteral("ana"), c.modo);
+        hoja.show();   // not plausible: sends nothing
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&hoja));
+        QTest::qWait(1);
+        EXPECT_EQ(hoja.windowTitle(), QString::fromUtf8(c.titulo));
+        EXPECT_FALSE(hoja.enviado());
+        EXPECT_FALSE(hoja.botonPrincipal()->isEnabled());
+        EXPECT_EQ(hoja.botonPrincipal()->text(), QStringLiteral("Enviar código"));
+        QTest::keyClicks(hoja.campoCorreo(), QStringLiteral("@x.com"));
+        EXPECT_EQ(hoja.correo(), QStringLiteral("ana@x.com")) << c.titulo;   // typed after, not over it
+        EXPECT_TRUE(hoja.botonPrincipal()->isEnabled()) << c.titulo;
+        QTest::keyClicks(hoja.campoCorreo(), QStringLiteral(" y"));
+        EXPECT_FALSE(hoja.botonPrincipal()->isEnabled()) << c.titulo;
+        if (c.modo == HojaCodigoCorreo::Modo::alta)
+            capturarPng(&hoja, QStringLiteral("app_hoja_codigo_correo"));
+    }
+}
+
+TEST(HojaNuevaContrasena, ListaYMensajes)
+{
+    struct Caso {
+        const char *nueva, *repite;
+        bool trabajando, lista;
+    };
+    const Caso casos[] = {
+        {"12345", "12345", false, false}, {"123456", "123456", false, true}, {"ñáéíóú", "ñáéíóú", false, true},
+        {"123456", "", false, false},     {"123456", "123456 ", false, false}, {"123456", "123456", true, false},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(HojaNuevaContrasena::lista(QString::fromUtf8(c.nueva), QString::fromUtf8(c.repite), c.trabajando),
+                  c.lista)
+            << c.nueva << "|" << c.repite;
+    EXPECT_EQ(HojaNuevaContrasena::mensajeDeCodigo(17014),
+              QStringLiteral("Por seguridad, vuelve a pedir el código y repite el cambio."));
+    EXPECT_EQ(HojaNuevaContrasena::mensajeDeCodigo(17026), QStringLiteral("Esa contraseña es muy corta o muy común."));
+    EXPECT_EQ(HojaNuevaContrasena::mensajeDeCodigo(1), QStringLiteral("No se pudo guardar la contraseña. Intenta de nuevo."));
+
+    QTemporaryDir dir;
+    TaContrasenaObligatoria lista(dir.filePath(QStringLiteral("c.ini")));
+    TaContrasenaPendiente estado(lista);
+    HojaNuevaContrasena h(nullptr, estado, {});
+    h.resize(900, 600);
+    h.show();
+    QTest::keyClicks(h.campoNueva(), QStringLiteral("secreta"));
+    QTest::keyClicks(h.campoRepite(), QStringLiteral("secret"));
+    EXPECT_TRUE(h.distintas());
+    EXPECT_FALSE(h.botonGuardar()->isEnabled());
+    QTest::keyClicks(h.campoRepite(), QStringLiteral("a"));
+    EXPECT_FALSE(h.distintas());
+    EXPECT_TRUE(h.botonGuardar()->isEnabled());
+    // Nobody signed in: the save says so and calls nothing.
+    QTest::mouseClick(h.botonGuardar(), Qt::LeftButton);
+    EXPECT_EQ(h.error(), QStringLiteral("La sesión se cerró. Vuelve a pedir el código."));
+    capturarPng(&h, QStringLiteral("app_nueva_contrasena"));
+}
+
+TEST(CompletarCuenta, ReglaDelHandleYGrupos)
+{
+    const std::pair<const char *, const char *> casos[] = {
+        {"Ana@Perez", "@anaperez"}, {"@", ""}, {"", ""}, {"@@ana", "@ana"}, {"ANA", "@ana"},
+    };
+    for (const auto &[e, s] : casos)
+        EXPECT_EQ(CompletarCuentaMac::reglaHandle(QString::fromUtf8(e)), QString::fromUtf8(s)) << e;
+
+    TaIdentidadModelo identidad;
+    const TaConsultaHandle nunca = [](QString, QString) -> QCoro::Task<std::optional<TaHandleLibre>> {
+        co_return std::nullopt;
+    };
+    CompletarCuentaMac c({QStringLiteral("correo"), QStringLiteral("handle"), QStringLiteral("nombre")}, identidad,
+                         nunca, {}, {}, {});
+    c.resize(900, 640);
+    c.show();
+    EXPECT_TRUE(c.campoNombre()->isVisible());
+    EXPECT_TRUE(c.campoHandle()->isVisible());
+    EXPECT_TRUE(c.botonCorreo()->isVisible());
+    EXPECT_TRUE(c.campoNombre()->hasFocus() || !c.isActiveWindow());
+    // An empty name is refused; a real one with a free-or-unknown handle may go on.
+    EXPECT_FALSE(c.botonContinuar()->isEnabled());
+    QTest::keyClicks(c.campoNombre(), QStringLiteral("Ana Perez"));
+    EXPECT_TRUE(c.botonContinuar()->isEnabled());
+    QTest::keyClicks(c.campoHandle(), QStringLiteral("Ana@P"));
+    EXPECT_EQ(c.campoHandle()->text(), QStringLiteral("@anap"));
+    capturarPng(&c, QStringLiteral("app_completar_cuenta"));
+
+    c.setPendientes({QStringLiteral("correo")});
+    EXPECT_FALSE(c.campoNombre()->isVisible());
+    EXPECT_FALSE(c.campoHandle()->isVisible());
+    EXPECT_TRUE(c.botonCorreo()->isVisible());
+    EXPECT_TRUE(c.botonContinuar()->isEnabled());
+    // Only the e-mail asked: Continue opens the linking sheet, nothing is saved.
+    QTest::mouseClick(c.botonContinuar(), Qt::LeftButton);
+    ASSERT_NE(c.hojaCorreo(), nullptr);
+    EXPECT_EQ(c.hojaCorreo()->modo(), HojaCodigoCorreo::Modo::vincular);
+    EXPECT_FALSE(c.form().guardando());
+    c.hojaCorreo()->reject();
+}
+
+namespace {
+// A click through the window system, so it lands on whatever widget lies on top at that point.
+void clicEnVentana(QWidget *w)
+{
+    const QPoint p = w->mapTo(w->window(), w->rect().center());
+    QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, p);
+}
+} // namespace
+
+TEST(Cortina, TitulosYTiempoMinimo)
+{
+    struct Caso {
+        TaCuentaGuardada c;
+        const char *titulo;
+        std::optional<const char *> sub;
+    };
+    const Caso casos[] = {
+        {{QStringLiteral("u"), QString(), QString()}, "Tu cuenta", std::nullopt},
+        {{QStringLiteral("u"), QString(), QStringLiteral(" ana@x.com ")}, "ana@x.com", std::nullopt},
+        {{QStringLiteral("u"), QStringLiteral(" Ana \n"), QStringLiteral("ana@x.com")}, "Ana", "ana@x.com"},
+        {{QStringLiteral("u"), QStringLiteral("ana@x.com"), QStringLiteral("ana@x.com ")}, "ana@x.com", std::nullopt},
+    };
+    for (const Caso &k : casos) {
+        EXPECT_EQ(TaCortinaCambioCuenta::titulo(k.c), QString::fromUtf8(k.titulo));
+        EXPECT_EQ(TaCortinaCambioCuenta::subtitulo(k.c),
+                  k.sub ? std::optional<QString>(QString::fromUtf8(*k.sub)) : std::nullopt);
+    }
+
+    RelojFalso reloj;
+    QWidget contenido;
+    contenido.resize(900, 600);
+    auto *boton = new QPushButton(QStringLiteral("debajo"), &contenido);
+    int pulsado = 0;
+    QObject::connect(boton, &QPushButton::clicked, [&] { ++pulsado; });
+    TaCortinaCambioCuenta cortina(&contenido, reloj);
+    contenido.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&contenido));
+    const TaCuentaGuardada ana{QStringLiteral("u1"), QStringLiteral("Ana Pérez"), QStringLiteral("ana@x.com")};
+    const TaCuentaGuardada beto{QStringLiteral("u2"), QStringLiteral("Beto"), QString()};
+
+    // A switch that ends after 0.2 s stays up until 0.7 s.
+    cortina.seguir(ana);
+    EXPECT_TRUE(cortina.isVisible());
+    EXPECT_EQ(cortina.accessibleName(), QStringLiteral("Cambiando a la cuenta de Ana Pérez"));
+    clicEnVentana(boton);
+    EXPECT_EQ(pulsado, 0);   // the content gets no clicks
+    reloj.avanzar(200);
+    cortina.seguir(std::nullopt);
+    EXPECT_TRUE(cortina.isVisible());
+    reloj.avanzar(300);
+    // Back to back: a second switch keeps the same curtain, counting from the first appearance.
+    cortina.seguir(beto);
+    EXPECT_EQ(cortina.visible()->uid, QStringLiteral("u2"));
+    reloj.avanzar(100);
+    cortina.seguir(std::nullopt);
+    reloj.avanzar(99);
+    EXPECT_TRUE(cortina.isVisible());
+    reloj.avanzar(1);
+    EXPECT_FALSE(cortina.isVisible());
+    EXPECT_FALSE(cortina.visible());
+
+    // A slow switch shows the spinner from 1 s and goes as soon as it ends.
+    cortina.seguir(ana);
+    reloj.avanzar(999);
+    EXPECT_FALSE(cortina.lento());
+    reloj.avanzar(1);
+    EXPECT_TRUE(cortina.lento());
+    capturarPng(&contenido, QStringLiteral("app_cortina_cambio_cuenta"));
+    reloj.avanzar(2000);
+    cortina.seguir(std::nullopt);
+    EXPECT_FALSE(cortina.isVisible());
+    clicEnVentana(boton);
+    EXPECT_EQ(pulsado, 1);
+}
+
+TEST(Comandos, TablaDeAtajosYEstados)
+{
+    const std::pair<const char *, QKeySequence> atajos[] = {
+        {"nuevo", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"nuevoAlterno", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)},
+        {"nuevoCanal", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N)},
+        {"nuevaNota", QKeySequence(Qt::CTRL | Qt::META | Qt::Key_N)},
+        {"nuevaVentana", QKeySequence()},
+        {"ajustes", QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+        {"buscar", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"eliminar", QKeySequence(Qt::CTRL | Qt::Key_Backspace)},
+        {"barraLateral", QKeySequence(Qt::CTRL | Qt::META | Qt::Key_S)},
+        {"irAjustes", QKeySequence(Qt::CTRL | Qt::Key_5)},
+        {"infoChat", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I)},
+        {"hilosChat", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H)},
+        {"hilosGlobales", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H)},
+        {"volverAChats", QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)},
+        {"traerVentana", QKeySequence(Qt::CTRL | Qt::Key_0)},
+    };
+    EXPECT_EQ(taTablaAtajos().size(), 21);
+    VentanaPrincipal v;
+    TaComandosApp &c = *v.comandos();
+    for (const auto &[id, teclas] : atajos) {
+        QAction *a = c.accion(QString::fromLatin1(id));
+        ASSERT_NE(a, nullptr) << id;
+        EXPECT_EQ(a->shortcut(), teclas) << id;
+    }
+    // Nothing published: the area, search, delete and chat rows are disabled.
+    c.actualizar();
+    EXPECT_EQ(c.accion(QStringLiteral("nuevo"))->text(), QStringLiteral("Nuevo"));
+    EXPECT_FALSE(c.accion(QStringLiteral("nuevo"))->isEnabled());
+    EXPECT_FALSE(c.accion(QStringLiteral("nuevoAlterno"))->isVisible());
+    EXPECT_EQ(c.accion(QStringLiteral("buscar"))->text(), QStringLiteral("Buscar en esta sección"));
+    EXPECT_FALSE(c.accion(QStringLiteral("buscar"))->isEnabled());
+    EXPECT_FALSE(c.accion(QStringLiteral("eliminar"))->isEnabled());
+    EXPECT_FALSE(c.accion(QStringLiteral("infoChat"))->isEnabled());
+    EXPECT_TRUE(c.accion(QStringLiteral("irChats"))->isEnabled());
+    EXPECT_TRUE(c.accion(QStringLiteral("ajustes"))->toolTip().contains(QStringLiteral("Ctrl+,")));
+
+    // An area and a conversation in front: the conversation's search wins.
+    v.show();
+    auto *area = new TaComandosArea(v.raiz());
+    area->tituloNuevo = QStringLiteral("Nueva tarea");
+    area->tituloNuevoAlterno = QStringLiteral("Nueva lista");
+    int buscadasArea = 0, buscadasChat = 0;
+    area->buscar = [&] { ++buscadasArea; };
+    auto *chat = new TaComandosChat(v.raiz());
+    chat->buscar = [&] { ++buscadasChat; };
+    c.actualizar();
+    EXPECT_EQ(c.accion(QStringLiteral("nuevo"))->text(), QStringLiteral("Nueva tarea"));
+    EXPECT_TRUE(c.accion(QStringLiteral("nuevoAlterno"))->isVisible());
+    EXPECT_EQ(c.accion(QStringLiteral("buscar"))->text(), QStringLiteral("Buscar en la conversación"));
+    EXPECT_FALSE(c.accion(QStringLiteral("eliminar"))->isEnabled());
+    c.accion(QStringLiteral("buscar"))->trigger();
+    EXPECT_EQ(buscadasChat, 1);
+    EXPECT_EQ(buscadasArea, 0);
+    delete chat;
+    c.actualizar();
+    c.accion(QStringLiteral("buscar"))->trigger();
+    EXPECT_EQ(buscadasArea, 1);
+}
+
+TEST(Login, BotonesYRetornoEnLaContrasena)
+{
+    PuertaMacModel puerta;   // no clients: every sign-in fails with the gate's own sentence
+    int altas = 0;
+    LoginView v(puerta, {}, [&](QWidget *, const QString &, const QString &) -> QDialog * {
+        ++altas;
+        return nullptr;
+    });
+    v.resize(900, 640);
+    v.show();
+    const struct {
+        const char *correo, *clave;
+        bool habilitado;
+    } casos[] = {{"", "", false}, {"a@b.c", "", false}, {"", "x", false}, {" ", " ", true}, {"a@b.c", "x", true}};
+    for (const auto &c : casos) {
+        v.campoCorreo()->setText(QString::fromUtf8(c.correo));
+        v.campoContrasena()->setText(QString::fromUtf8(c.clave));
+        EXPECT_EQ(v.botonEntrar()->isEnabled(), c.habilitado) << c.correo << "|" << c.clave;
+    }
+    // Return in the password field asks the gate whatever the fields hold; its sentence shows.
+    v.campoCorreo()->clear();
+    v.campoContrasena()->clear();
+    EXPECT_FALSE(v.tarjetaVisible());
+    QTest::keyClick(v.campoContrasena(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.tarjetaVisible(); }, 5000));
+    EXPECT_EQ(v.textoError(), *puerta.errorLogin());
+    EXPECT_FALSE(v.enlaceCrearConCorreo()->isVisible());
+    // "Crear cuenta" clears the card and opens the confirmation sheet with the typed address.
+    QTest::keyClicks(v.campoCorreo(), QStringLiteral("ana@x.com"));
+    QTest::mouseClick(v.botonCrear(), Qt::LeftButton);
+    EXPECT_FALSE(v.tarjetaVisible());
+    auto *hoja = qobject_cast<HojaCodigoCorreo *>(v.hojaAbierta());
+    ASSERT_NE(hoja, nullptr);
+    EXPECT_EQ(hoja->modo(), HojaCodigoCorreo::Modo::alta);
+    EXPECT_EQ(hoja->correo(), QStringLiteral("ana@x.com"));
+    // Closed without a confirmed address: nothing else opens.
+    QTest::qWaitFor([&] { return !hoja->trabajando(); }, 5000);
+    hoja->reject();
+    QTest::qWait(10);
+    EXPECT_EQ(altas, 0);
+    EXPECT_EQ(v.hojaAbierta(), nullptr);
+}
+
+TEST(Ventanas, NuevaVentanaYTraerLaPrincipal)
+{
+    VentanaPrincipal v;
+    v.show();
+    const auto ventanas = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += qobject_cast<VentanaPrincipal *>(w) && w->isVisible();
+        return n;
+    };
+    EXPECT_EQ(ventanas(), 1);
+    v.comandos()->accion(QStringLiteral("traerVentana"))->trigger();
+    EXPECT_EQ(ventanas(), 1);   // one shown: brought forward, none opened
+    v.comandos()->accion(QStringLiteral("nuevaVentana"))->trigger();
+    EXPECT_EQ(ventanas(), 2);
+    auto *otra = v.findChild<VentanaPrincipal *>();
+    ASSERT_NE(otra, nullptr);
+    EXPECT_TRUE(otra->isWindow());
+    EXPECT_EQ(otra->raiz()->conexion(), v.raiz()->conexion());
+}
