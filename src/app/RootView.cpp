@@ -1,9 +1,12 @@
 #include "app/RootView.h"
 
 #include "app/CompletarCuentaMac.h"
-#include "app/HojaAltaProvisional.h"
 #include "app/HojaNuevaContrasena.h"
-#include "app/PantallasProvisionales.h"
+#include "gate/HojaAltaMac.h"
+#include "gate/PuertaMacPreparando.h"
+#include "gate/PuertaMacProveedores.h"
+#include "gate/SinEspacioMac.h"
+#include "gate/TaHandle.h"
 #include "app/PrincipalProvisional.h"
 #include "app/TaArranqueSesion.h"
 #include "app/TaContrasenaPendiente.h"
@@ -101,27 +104,31 @@ RootView::RootView(QWidget *parent)
 
     m_cortina = new TaCortinaCambioCuenta(this);
 
-    // The stand-ins, until the gate's screens and the main window replace them.
-    fabricas.preparando = [](QWidget *padre) { return new PantallaPreparandoProvisional(padre); };
+    // The gate's screens; the main window is a stand-in until its own area lands.
+    fabricas.preparando = [](QWidget *padre) { return new PuertaMacPreparando(padre); };
     fabricas.sinEspacio = [](QWidget *padre, RootView &raiz) -> QWidget * {
-        WorkspaceModel *ws = raiz.sesion().espacios;
-        const QString motivo = ws && ws->errorEspacio() ? *ws->errorEspacio()
-                                                        : QStringLiteral("No pudimos crear tu espacio personal.");
+        const Sesion &s = raiz.sesion();
+        db::Database *base = raiz.conexion() ? raiz.conexion()->database() : nullptr;
+        if (!s.espacios || !s.authModel || !base)
+            return nullptr;
+        auto *pantalla = new SinEspacioMac(*s.espacios, *s.authModel, *base, AjustesCanal{s.auth, s.callable}, padre);
         QPointer<RootView> r(&raiz);
-        return new PantallaSinEspacioProvisional(
-            motivo,
-            [r] {
-                if (r && r->sesion().espacios && r->sesion().authModel && r->sesion().authModel->user())
-                    r->sesion().espacios->cargar(QString::fromStdString(r->sesion().authModel->user()->uid));
-            },
-            [r] {
-                if (r)
-                    r->cerrarSesion();
-            },
-            padre);
+        // The app's sign-out forgets the account on this device too.
+        pantalla->cerrarSesion = [r] {
+            if (r)
+                r->cerrarSesion();
+        };
+        return pantalla;
     };
-    fabricas.hojaAlta = [](QWidget *padre, const QString &correo, const QString &contrasena) -> QDialog * {
-        return new HojaAltaProvisional(PuertaMacModel::compartida(), correo, contrasena, padre);
+    fabricas.proveedores = [](QWidget *padre) -> QWidget * {
+        return new PuertaMacProveedores(PuertaMacModel::compartida(), PuertaMacProveedores::Oferta::medida(), padre);
+    };
+    fabricas.hojaAlta = [this](QWidget *padre, const QString &correo, const QString &contrasena) -> QDialog * {
+        const AjustesCanal canal{m_sesion.auth, m_sesion.callable};
+        return new HojaAltaMac(
+            correo, contrasena, PuertaMacModel::compartida(),
+            [canal](QString handle, QString nombre) { return TaHandleAPI::disponible(canal, handle, nombre); },
+            Reloj::sistema(), padre);
     };
     fabricas.principal = [](QWidget *padre, RootView &raiz) -> QWidget * {
         const Sesion &s = raiz.sesion();

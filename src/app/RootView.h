@@ -58,16 +58,16 @@ public:
         WorkspaceModel *espacios = nullptr;
     };
 
-    // ---- The screens other areas provide. Each defaults to a stand-in of this folder; the
-    // ---- gate's own screens replace them (set before the first route to them).
+    // ---- The screens other areas provide: the gate's, and a stand-in main window until its own
+    // ---- area lands. Set a member before the first route to it to replace it.
     struct Fabricas {
-        // The gate's preparing screen (PantallaPreparandoProvisional until then).
+        // The gate's preparing screen.
         std::function<QWidget *(QWidget *padre)> preparando;
-        // The gate's no-space screen for the signed-in account (PantallaSinEspacioProvisional).
+        // The gate's no-space screen for the signed-in account.
         std::function<QWidget *(QWidget *padre, RootView &raiz)> sinEspacio;
-        // The gate's block of the other sign-in methods under the login buttons (none until then).
+        // The gate's block of the other sign-in methods under the login buttons.
         std::function<QWidget *(QWidget *padre)> proveedores;
-        // The gate's sign-up sheet (HojaAltaProvisional until then).
+        // The gate's sign-up sheet.
         LoginView::FabricaAlta hojaAlta;
         // The main window for the signed-in account (PrincipalProvisional until then).
         std::function<QWidget *(QWidget *padre, RootView &raiz)> principal;

@@ -105,7 +105,12 @@ SinEspacioMac::SinEspacioMac(WorkspaceModel &ws, AuthModel &auth, db::Database &
     salir->setObjectName(QStringLiteral("cerrarSesion"));
     salir->setColor(TaColor::rojo());
     m_cerrarSesion = salir;
-    connect(m_cerrarSesion, &QAbstractButton::clicked, this, [this] { m_auth.signOut(); });
+    connect(m_cerrarSesion, &QAbstractButton::clicked, this, [this] {
+        if (cerrarSesion)
+            cerrarSesion();
+        else
+            m_auth.signOut();
+    });
     colV->addWidget(m_cerrarSesion, 0, Qt::AlignHCenter);
 
     m_aviso = puertaTexto({}, TaEstilo::nota, TaColor::etiqueta2(), m_vacio);

@@ -14,6 +14,8 @@
 #include <QCoroTask>
 #include <QWidget>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
@@ -51,6 +53,10 @@ public:
     QAbstractButton *botonReintentar() const { return m_reintentar; }
     QAbstractButton *botonUnirse() const { return m_unirse; }
     QAbstractButton *botonCerrarSesion() const { return m_cerrarSesion; }
+
+    // The app's own sign-out (it forgets the account on this device); without it, "Cerrar
+    // sesión" signs out through the auth model.
+    std::function<void()> cerrarSesion;
 
 signals:
     void unirsePedido();

@@ -142,6 +142,13 @@ Admision Endpoint::admitir(PeticionHttp &p, bool mejora)
 
 void Endpoint::atender(PeticionHttp p, Respondedor respondedor)
 {
+    if (m_cerrado) {
+        if (!p.cuerpoEnArchivo.isEmpty())
+            QFile::remove(p.cuerpoEnArchivo);
+        respondedor.responder(respuestaError(
+            503, ErrorFuncion::de(QStringLiteral("UNAVAILABLE"), QStringLiteral("El servicio se está deteniendo."))));
+        return;
+    }
     if (ManejadorRuta m = m_enchufes.ruta(p.metodo, p.ruta)) {
         atenderRuta(std::move(p), std::move(respondedor), std::move(m));
         return;

@@ -33,6 +33,11 @@ public:
     Endpoint(Servicio &servicio, Enchufes &enchufes, QThreadPool &pool, QObject *parent = nullptr);
     ~Endpoint() override;
 
+    // The service is stopping: from now on no request reaches the worker pool (each gets 503),
+    // so once the pool has drained nothing of it can answer into a deleted endpoint. Network
+    // thread.
+    void cerrar() { m_cerrado = true; }
+
 protected:
     Admision admitir(PeticionHttp &peticion, bool mejora) override;
     void atender(PeticionHttp peticion, Respondedor respondedor) override;
@@ -50,6 +55,7 @@ private:
     const QByteArray m_clave;
     QWebSocketServer m_canales;
     QList<QPointer<QTcpSocket>> m_enMejora;   // handed to m_canales, handshake not done yet
+    bool m_cerrado = false;
 };
 
 } // namespace service

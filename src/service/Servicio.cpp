@@ -31,6 +31,7 @@ QByteArray claveNueva()
 struct Servicio::Red {
     QThread hilo;
     QObject *contexto = nullptr;
+    Endpoint *endpoint = nullptr;   // a child of contexto
     QThreadPool pool;
     quint16 puerto = 0;
     QString host;
@@ -187,6 +188,7 @@ bool Servicio::iniciar(QString *error)
             m_red->contexto,
             [&] {
                 auto *ep = new Endpoint(*this, *m_enchufes, m_red->pool, m_red->contexto);
+                m_red->endpoint = ep;
                 puerto = ep->escuchar(dir, m_opciones.puerto);
             },
             Qt::BlockingQueuedConnection);
@@ -213,8 +215,13 @@ bool Servicio::iniciar(QString *error)
 void Servicio::detener()
 {
     if (m_red) {
-        // Functions finish first (they may still use the store), then the endpoint and its
-        // channels go on their own thread.
+        // No new request reaches the pool; those running finish (they may still use the store,
+        // and answer through the endpoint), then the endpoint and its channels go on their own
+        // thread.
+        if (m_red->hilo.isRunning() && m_red->endpoint) {
+            Endpoint *ep = m_red->endpoint;
+            QMetaObject::invokeMethod(m_red->contexto, [ep] { ep->cerrar(); }, Qt::BlockingQueuedConnection);
+        }
         m_red->pool.waitForDone();
         if (m_red->hilo.isRunning()) {
             QObject *ctx = m_red->contexto;

@@ -4,7 +4,8 @@
 #include "app/CompletarCuentaMac.h"
 #include "app/ConexionServicio.h"
 #include "app/HojaNuevaContrasena.h"
-#include "app/HojaAltaProvisional.h"
+#include "gate/HojaAltaMac.h"
+#include "theme/TaBotonProminente.h"
 #include "app/HojaCodigoCorreo.h"
 #include "app/LoginView.h"
 #include "app/PiezasPantalla.h"
@@ -161,20 +162,21 @@ TEST_F(FlujoAlta, AltaConCodigoHastaLaVentanaYEntradaPorCodigo)
     QTest::mouseClick(hoja->botonPrincipal(), Qt::LeftButton);
 
     // The confirmation closes and the sign-up sheet opens with the address and the typed password.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<HojaAltaProvisional *>(login->hojaAbierta()); }, kEspera));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<HojaAltaMac *>(login->hojaAbierta()); }, kEspera));
     EXPECT_TRUE(!vieja || !vieja->isVisible());
     EXPECT_EQ(login->correoConfirmado(), correo);
-    QPointer<HojaAltaProvisional> alta = qobject_cast<HojaAltaProvisional *>(login->hojaAbierta());
+    QPointer<HojaAltaMac> alta = qobject_cast<HojaAltaMac *>(login->hojaAbierta());
     EXPECT_FALSE(alta->botonCrear()->isEnabled());
     alta->campoNombre()->setText(QStringLiteral("Ana Pérez"));
-    QTest::keyClicks(alta->campoHandle(), QStringLiteral("anaperez"));
-    EXPECT_TRUE(alta->botonCrear()->isEnabled());
+    QTest::keyClicks(alta->campoArroba(), QStringLiteral("anaperez"));
+    // The @ is checked live with the service before the sheet lets the account be created.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alta->botonCrear()->isEnabled(); }, kEspera));
     capturarPng(alta, QStringLiteral("app_flujo_4_hoja_alta"));
     QTest::mouseClick(alta->botonCrear(), Qt::LeftButton);
 
     // The new account lands on the main window with its personal space.
     ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::principal; }, kEspera))
-        << int(raiz->ruta()) << (alta ? alta->error().toStdString() : std::string())
+        << int(raiz->ruta()) << (alta ? alta->error().value_or(QString()).toStdString() : std::string())
         << TaIdentidadModelo::compartido().falta().join(QLatin1Char(',')).toStdString();
     auto *principal = paginaDe<PrincipalProvisional>(raiz);
     ASSERT_NE(principal, nullptr);

@@ -2,6 +2,7 @@
 #include "RedPrueba.h"
 
 #include "platform/db/Json.h"
+#include "support/EsperaEventos.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -10,7 +11,12 @@
 #include <QTimer>
 #include <QWebSocket>
 
+#include <QThread>
+
+#include <atomic>
 #include <deque>
+#include <future>
+#include <thread>
 
 using namespace service;
 using namespace pruebas;
@@ -432,4 +438,42 @@ TEST(Endpoint, LasPaginasWebSoloLeen)
         Canal canal(s.url(), {}, QString::fromLatin1(origen), false);
         EXPECT_FALSE(canal.conectado()) << origen.toStdString();
     }
+}
+
+// A service that is stopping hands no new request to its workers: one that came after would
+// answer into an endpoint already deleted. The requests that are running finish first.
+TEST(Endpoint, LoQueLlegaMientrasSeDetieneNoLlegaAlPool)
+{
+    ServicioRed s;
+    ASSERT_TRUE(s.iniciado);
+    std::atomic<int> llamadas{0};
+    std::promise<void> soltar;
+    std::shared_future<void> soltada = soltar.get_future().share();
+    s->registrarRuta("GET", QStringLiteral("/lenta/"), [&](const PeticionHttp &) {
+        if (llamadas++ == 0)
+            soltada.wait();
+        return RespuestaHttp::json(200, json::object());
+    });
+    const QUrl url = s.url();
+    int primera = 0;
+    std::thread atendida([&] { primera = pedir(url, "GET", QStringLiteral("/lenta/a")).estado; });
+    ASSERT_TRUE(esperarQue([&] { return llamadas == 1; }));
+    std::thread parada([&] { s->detener(); });
+
+    bool rechazada = false;
+    int alRechazar = 0;
+    for (int i = 0; i < 300 && !rechazada; ++i) {
+        rechazada = pedir(url, "GET", QStringLiteral("/lenta/b")).estado == 503;
+        alRechazar = llamadas;
+        if (!rechazada)
+            QThread::msleep(10);
+    }
+    EXPECT_TRUE(rechazada) << "requests kept reaching the workers while the service stopped";
+    if (rechazada)
+        EXPECT_EQ(pedir(url, "GET", QStringLiteral("/lenta/c")).estado, 503);
+    EXPECT_EQ(llamadas, alRechazar);
+    soltar.set_value();
+    atendida.join();
+    parada.join();
+    EXPECT_EQ(primera, 200) << "the running request finished before the endpoint went";
 }
