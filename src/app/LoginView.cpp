@@ -10,6 +10,7 @@
 #include "theme/TaTarjeta.h"
 
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -104,8 +105,15 @@ LoginView::LoginView(PuertaMacModel &puerta, CodigoCorreoServicios servicios, Fa
     m_crear->setObjectName(QStringLiteral("crearCuenta"));
     columna->addWidget(m_crear, 0, Qt::AlignHCenter);
     if (proveedores) {
+        // Centred in a row of its own: an aligned item would get its size hint, one line of its
+        // wrapped texts, instead of the height its width needs.
         proveedores->setParent(this);
-        columna->addWidget(proveedores, 0, Qt::AlignHCenter);
+        auto *fila = new QHBoxLayout;
+        fila->setContentsMargins(0, 0, 0, 0);
+        fila->addStretch(1);
+        fila->addWidget(proveedores);
+        fila->addStretch(1);
+        columna->addLayout(fila);
     }
 
     connect(m_correo, &QLineEdit::textChanged, this, &LoginView::refrescar);

@@ -5,6 +5,7 @@
 #include "app/HojaNuevaContrasena.h"
 #include "app/LoginView.h"
 #include "gate/PuertaMacModel.h"
+#include "gate/PuertaMacProveedores.h"
 #include "app/PiezasPantalla.h"
 #include "app/TaComandosApp.h"
 #include "app/TaContrasenaPendiente.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -364,6 +366,21 @@ TEST(Login, BotonesYRetornoEnLaContrasena)
     QTest::qWait(10);
     EXPECT_EQ(altas, 0);
     EXPECT_EQ(v.hojaAbierta(), nullptr);
+}
+
+// The gate's block under the login buttons shows its wrapped texts whole, not cut to a line.
+TEST(Login, LosOtrosAccesosSeVenEnteros)
+{
+    PuertaMacModel puerta;
+    LoginView v(puerta, {}, {}, new PuertaMacProveedores(puerta, PuertaMacProveedores::Oferta{}));
+    v.resize(900, 640);
+    v.show();
+    QTest::qWait(20);
+    auto *nota = v.findChild<QLabel *>(QStringLiteral("notaTelefono"));
+    ASSERT_NE(nota, nullptr);
+    EXPECT_GE(nota->height(), nota->heightForWidth(nota->width())) << nota->height();
+    EXPECT_GT(nota->height(), 2 * nota->fontMetrics().height()) << "several lines";
+    capturarPng(&v, QStringLiteral("app_login"));
 }
 
 TEST(Ventanas, NuevaVentanaYTraerLaPrincipal)
