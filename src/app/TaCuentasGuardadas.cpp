@@ -373,7 +373,12 @@ QCoro::Task<> TaCuentasGuardadas::recordar(TaUsuarioSesion usuario)
     datos.insert(QLatin1String("deviceId"), deviceId);
     datos.insert(QLatin1String("plataforma"), QLatin1String("linux"));
     datos.insert(QLatin1String("nombre"), QSysInfo::machineHostName());
-    const Llamada r = co_await llamar(QString::fromUtf8("registrarDispositivoCuenta"), datos, std::chrono::seconds(30));
+    // The service issues the pass to the account of the token: only the account signed in now
+    // may get one (another account's entry would hold a pass that enters this one).
+    const bool esLaSesion = m_auth && m_auth->currentUser() && QString::fromStdString(m_auth->currentUser()->uid) == uid;
+    Llamada r{Llamada::Fallo::sinSesion, QString::fromUtf8("No hay sesión iniciada."), {}};
+    if (esLaSesion)
+        r = co_await llamar(QString::fromUtf8("registrarDispositivoCuenta"), datos, std::chrono::seconds(30));
     if (!yo)
         co_return;
     QString secreto;
@@ -502,13 +507,13 @@ void TaCuentasGuardadas::anotarContrasenaObligatoria(const QString &uid)
     (m_contrasenas ? *m_contrasenas : TaContrasenaObligatoria::compartida()).anotar(uid);
 }
 
-QString TaCuentasGuardadas::textoUltimoFallo() const
+QString TaCuentasGuardadas::textoDeMotivo(const QString &motivo)
 {
-    if (m_motivoUltimoFallo == QLatin1String("red"))
+    if (motivo == QLatin1String("red"))
         return QStringLiteral("No se pudo cambiar de cuenta. Revisa tu conexión.");
-    if (m_motivoUltimoFallo == QLatin1String("limite"))
+    if (motivo == QLatin1String("limite"))
         return QStringLiteral("Demasiados cambios de cuenta seguidos. Espera un minuto e inténtalo de nuevo.");
-    if (m_motivoUltimoFallo == QLatin1String("sin_cuenta"))
+    if (motivo == QLatin1String("sin_cuenta"))
         return QStringLiteral("Esa cuenta ya no existe o está deshabilitada; se quitó de la lista.");
     return QStringLiteral("No se pudo cambiar de cuenta. Inténtalo de nuevo en un momento.");
 }

@@ -102,7 +102,9 @@ public:
     const QList<TaCuentaGuardada> &cuentas() const { return m_cuentas; }
     const std::optional<TaCuentaGuardada> &cambioEnCurso() const { return m_cambioEnCurso; }
     QString motivoUltimoFallo() const { return m_motivoUltimoFallo; }
-    QString textoUltimoFallo() const;
+    QString textoUltimoFallo() const { return textoDeMotivo(m_motivoUltimoFallo); }
+    // The user's text for a failed switch's reason.
+    static QString textoDeMotivo(const QString &motivo);
     QString uidVentanaLista() const { return m_uidVentanaLista; }
     // Written by the main window once it has loaded `uid`'s workspace; announces nothing.
     void fijarUidVentanaLista(const QString &uid) { m_uidVentanaLista = uid; }
