@@ -2,6 +2,7 @@
 // (TaLlaveroMemoria), device passes from a real embedded service, the switch between accounts,
 // and what must never happen to the stored list or to a secret.
 #include "app/TaCuentasGuardadas.h"
+#include "AyudasApp.h"
 #include "support/RelojFalso.h"
 #include "support/ServicioDePrueba.h"
 
@@ -20,50 +21,6 @@ using Resultado = TaCuentasGuardadas::Resultado;
 const QString kLista = QString::fromLatin1(TaCuentasGuardadas::kItemLista);
 const QString kDispositivo = QString::fromLatin1(TaCuentasGuardadas::kItemDispositivo);
 const QString kIlegible = QString::fromLatin1(TaCuentasGuardadas::kItemIlegible);
-
-QMutex g_mutex;
-QStringList g_registro;
-QtMessageHandler g_anterior = nullptr;
-
-void registrar(QtMsgType tipo, const QMessageLogContext &ctx, const QString &texto)
-{
-    {
-        QMutexLocker l(&g_mutex);
-        g_registro.append(texto);
-    }
-    if (g_anterior)
-        g_anterior(tipo, ctx, texto);
-}
-
-// Everything logged while it lives.
-struct Registro {
-    Registro()
-    {
-        g_registro.clear();
-        g_anterior = qInstallMessageHandler(registrar);
-    }
-    ~Registro() { qInstallMessageHandler(g_anterior); }
-    bool contiene(const QString &s) const
-    {
-        QMutexLocker l(&g_mutex);
-        for (const QString &linea : g_registro)
-            if (linea.contains(s))
-                return true;
-        return false;
-    }
-};
-
-// Whether any file under `carpeta` holds `secreto`.
-bool algunArchivoContiene(const QString &carpeta, const QByteArray &secreto)
-{
-    QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(secreto))
-            return true;
-    }
-    return false;
-}
 
 class Cuentas : public ::testing::Test {
 protected:
@@ -201,7 +158,7 @@ TEST_F(Cuentas, RecordarNoDevuelveUnaCuentaOlvidada)
 // Without a keychain nothing is stored anywhere, and no secret reaches the log or a file.
 TEST_F(Cuentas, SinLlaveroNadaSeGuardaYNadaSeRegistra)
 {
-    Registro registro;
+    RegistroDePrueba registro;
     llavero.alcanzable = false;
     const QString uid = e.entrar("ana@ejemplo.com");
     ASSERT_FALSE(uid.isEmpty());
@@ -217,7 +174,7 @@ TEST_F(Cuentas, SinLlaveroNadaSeGuardaYNadaSeRegistra)
 
 TEST_F(Cuentas, CambiarDeCuentaConElPase)
 {
-    Registro registro;
+    RegistroDePrueba registro;
     const QString ana = e.entrar("ana@ejemplo.com");
     QCoro::waitFor(cuentas.recordar({ana, "Ana", "ana@ejemplo.com"}));
     const QString bea = e.entrar("bea@ejemplo.com");
