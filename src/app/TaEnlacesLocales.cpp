@@ -49,19 +49,20 @@ bool TaEnlacesLocales::escuchar(const QString &nombre)
     delete m_servidor;
     m_servidor = new QLocalServer(this);
     m_servidor->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_servidor->listen(nombre)) {
-        // A socket left by a copy that crashed: nobody answers on it, so it is ours to replace.
+    // Listening with access options replaces whatever socket file is there, so first ask: a copy
+    // that answers keeps it; a file nobody answers on was left by one that crashed.
+    {
         QLocalSocket prueba;
         prueba.connectToServer(nombre);
         if (prueba.waitForConnected(300)) {
             qCInfo(lcApp) << "Tandelo: otra copia ya recibe los enlaces";
             return false;
         }
-        QLocalServer::removeServer(nombre);
-        if (!m_servidor->listen(nombre)) {
-            qCWarning(lcApp) << "Tandelo: no se pueden recibir enlaces:" << m_servidor->errorString();
-            return false;
-        }
+    }
+    QLocalServer::removeServer(nombre);
+    if (!m_servidor->listen(nombre)) {
+        qCWarning(lcApp) << "Tandelo: no se pueden recibir enlaces:" << m_servidor->errorString();
+        return false;
     }
     connect(m_servidor, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *s = m_servidor->nextPendingConnection()) {
