@@ -67,37 +67,42 @@ protected:
 // A process other than this one that holds the lock while it lives.
 struct OtroProceso {
     pid_t pid = -1;
-    int tubo[2] = {-1, -1};
+    int listo[2] = {-1, -1};   // child -> parent: the lock is taken (or not)
+    int soltar[2] = {-1, -1};  // parent -> child: closed when the child may go
     explicit OtroProceso(const QString &candado)
     {
         const QByteArray ruta = QFile::encodeName(candado);
-        if (::pipe(tubo) != 0)
+        if (::pipe(listo) != 0 || ::pipe(soltar) != 0)
             return;
         pid = ::fork();
         if (pid == 0) {
+            ::close(listo[0]);
+            ::close(soltar[1]);
             const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT, 0644);
             struct flock fl {};
             fl.l_type = F_WRLCK;
             fl.l_whence = SEEK_SET;
             const char ok = (fd >= 0 && ::fcntl(fd, F_SETLK, &fl) == 0) ? '1' : '0';
-            [[maybe_unused]] auto n = ::write(tubo[1], &ok, 1);
+            [[maybe_unused]] auto n = ::write(listo[1], &ok, 1);
             char c;
-            [[maybe_unused]] auto m = ::read(tubo[0], &c, 1);   // until the parent lets go
+            [[maybe_unused]] auto m = ::read(soltar[0], &c, 1);   // returns once the parent closes its end
             ::_exit(0);
         }
+        ::close(listo[1]);
+        ::close(soltar[0]);
         char ok = 0;
-        [[maybe_unused]] auto n = ::read(tubo[0], &ok, 1);
-        if (ok != '1')
+        if (::read(listo[0], &ok, 1) != 1 || ok != '1') {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
             pid = -1;
+        }
     }
     ~OtroProceso()
     {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
+        ::close(soltar[1]);
+        ::close(listo[0]);
+        if (pid > 0)
             ::waitpid(pid, nullptr, 0);
-        }
-        ::close(tubo[0]);
-        ::close(tubo[1]);
     }
 };
 
