@@ -6,8 +6,6 @@
 //    kept in the keychain, which this machine's test runs do not have (no Secret Service), so
 //    this one runs in the bench's own process with a keychain in memory: it starts from the
 //    connection and the window being made, after the libraries are loaded.
-#include "EjecutarBench.h"
-
 #include "app/ConexionServicio.h"
 #include "app/RootView.h"
 #include "app/TaCacheFirestore.h"
@@ -23,6 +21,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "EjecutarBench.h"
 
 namespace {
 
@@ -129,12 +129,12 @@ void BM_VentanaConSesion_PerfilTibio(benchmark::State &state)
     {
         ConexionServicio c(opciones());
         c.iniciar();
-        QTest::qWaitFor([&] { return c.estado() == ConexionServicio::Estado::listo; }, 20000);
+        (void)QTest::qWaitFor([&] { return c.estado() == ConexionServicio::Estado::listo; }, 20000);
         if (!c.auth() || !QCoro::waitFor(c.auth()->createUser("ana@ejemplo.com", "secreta1")).ok()) {
             state.SkipWithError("no se pudo preparar la sesión");
             return;
         }
-        QTest::qWaitFor([&] { return !llavero.items.value(ConexionServicio::itemSesion({})).isEmpty(); }, 5000);
+        (void)QTest::qWaitFor([&] { return !llavero.items.value(ConexionServicio::itemSesion({})).isEmpty(); }, 5000);
     }
     for (auto _ : state) {
         TaCacheFirestore::olvidarParaPruebas();
@@ -146,7 +146,7 @@ void BM_VentanaConSesion_PerfilTibio(benchmark::State &state)
         ventana.raiz()->seguir(&c);
         Pintado pintado(&ventana, &c);
         ventana.show();
-        QTest::qWaitFor([&] { return pintado.listo || c.estado() == ConexionServicio::Estado::fallo; }, 20000);
+        (void)QTest::qWaitFor([&] { return pintado.listo || c.estado() == ConexionServicio::Estado::fallo; }, 20000);
         if (!pintado.listo) {
             state.SkipWithError("la ventana no se pintó con la sesión");
             return;
