@@ -22,7 +22,6 @@ public:
             co_return Lectura{Estado::ok, job.binaryData()};
         if (job.error() == QKeychain::EntryNotFound)
             co_return Lectura{Estado::noEncontrado, {}};
-        qCInfo(lcApp).noquote() << QStringLiteral("Tandelo llavero: no se pudo leer %1 (%2)").arg(cuenta).arg(int(job.error()));
         co_return Lectura{Estado::error, {}};
     }
 

@@ -148,6 +148,7 @@ TEST_F(Cuentas, RecordarNoDevuelveUnaCuentaOlvidada)
     QCoro::waitFor(std::move(recordando));
     for (const TaCuentaGuardada &c : cuentas.cuentas())
         EXPECT_NE(c.uid, uid);
+    ASSERT_TRUE(guardadas());
     for (const TaCuentaGuardada &c : *guardadas())
         EXPECT_NE(c.uid, uid);
     // Remembered again later, it comes back.
