@@ -36,7 +36,6 @@ namespace {
 
 class Arranque : public EntornoXdg {
 protected:
-
     ConexionServicio::Opciones integrado() const
     {
         ConexionServicio::Opciones o;
@@ -62,7 +61,6 @@ protected:
         EXPECT_TRUE(s) << error.toStdString();
         return s;
     }
-
 };
 
 // A port nobody listens on (free a moment ago).
