@@ -373,7 +373,7 @@ QCoro::Task<> TaCuentasGuardadas::recordar(TaUsuarioSesion usuario)
     datos.insert(QLatin1String("deviceId"), deviceId);
     datos.insert(QLatin1String("plataforma"), QLatin1String("linux"));
     datos.insert(QLatin1String("nombre"), QSysInfo::machineHostName());
-    // The service issues the pass to the account of the token: only the account signed in now
+    // The service gives the pass to the account of the token: only the account signed in now
     // may get one (another account's entry would hold a pass that enters this one).
     const bool esLaSesion = m_auth && m_auth->currentUser() && QString::fromStdString(m_auth->currentUser()->uid) == uid;
     Llamada r{Llamada::Fallo::sinSesion, QString::fromUtf8("No hay sesión iniciada."), {}};

@@ -39,8 +39,8 @@ struct TaCuentaGuardada {
     QString fotoUrl;
     QString proveedor;   // "password", "phone", "google.com"…
     QString secreto;     // the device pass; a secret: never logged
-    QString deviceId;    // the device id the pass was issued for
-    qint64 guardado = 0; // when the pass was issued or renewed (ms since 1970, UTC)
+    QString deviceId;    // the device id the pass was given for
+    qint64 guardado = 0; // when the pass was given or renewed (ms since 1970, UTC)
 
     // It can be entered with one tap.
     bool entraDeUnToque() const { return !secreto.isEmpty() && !deviceId.isEmpty(); }

@@ -1,4 +1,4 @@
-// The small start-up pieces: links handed from a new process to the running copy, the launcher
+// The small start-up helpers: links handed from a new process to the running copy, the launcher
 // badge and its window-title form, the warm-up of cloud functions, and the saved appearance.
 #include "app/TaDespertar.h"
 #include "app/TaEnlacesLocales.h"
