@@ -4,7 +4,7 @@ PRESET   ?= release
 BUILD    := build/$(PRESET)
 JOBS     ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run escritorio test bench clean
 
 all: build
 
@@ -19,8 +19,18 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: build escritorio
 	$(BUILD)/src/tandelo
+
+# The launcher and the tandelo:// handler in the user's applications folder, pointing at this
+# build. Never stops the run: without the desktop tools the app still starts.
+APLICACIONES ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/applications
+escritorio:
+	@{ mkdir -p "$(APLICACIONES)" && \
+	  sed 's|^Exec=.*|Exec="$(abspath $(BUILD))/src/tandelo" %u|' resources/tandelo.desktop > "$(APLICACIONES)/tandelo.desktop" && \
+	  { ! command -v update-desktop-database >/dev/null 2>&1 || update-desktop-database -q "$(APLICACIONES)" || true; } && \
+	  { ! command -v xdg-mime >/dev/null 2>&1 || xdg-mime default tandelo.desktop x-scheme-handler/tandelo || true; } ; } \
+	  || echo "aviso: no se pudo instalar el lanzador de Tandelo en $(APLICACIONES); se sigue sin él"
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600

@@ -1,7 +1,12 @@
 #include "app/ConexionServicio.h"
 #include "app/RootView.h"
+#include "app/TaEnlacesLocales.h"
+#include "app/TaInsignia.h"
+#include "app/TaMedidorArranque.h"
 #include "app/TandeloApp.h"
 #include "app/VentanaPrincipal.h"
+#include "gate/PuertaMacModel.h"
+#include "model/TaMedicion.h"
 
 #include "platform/base/Registro.h"
 
@@ -30,19 +35,39 @@ void detenerAlSalir()
 
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariableIsSet("TANDELO_MEDIR_ARRANQUE"))
+        TaMedicion::activar(true);
+    TaMedicion::marca("arranque");
     QApplication app(argc, argv);
     TandeloApp::configurar(app);
+
+    // A link opened by the desktop while a copy already runs on this profile goes to that copy.
+    const QStringList enlaces = TandeloApp::enlacesDeArgumentos(app.arguments());
+    if (!enlaces.isEmpty() && TaEnlacesLocales::entregar(enlaces))
+        return 0;
     TandeloApp::salirConSenales(app);
 
-    // Declared before the window, so it goes after it: the views let go of the clients first.
+    // The embedded service starts first (on its own threads); the cache choice, the clients and
+    // the kept session follow once it listens (ConexionServicio). Declared before the window, so
+    // it goes after it: the views let go of the clients first.
     ConexionServicio conexion(ConexionServicio::desdeAjustes());
     g_conexionAlSalir = &conexion;
     std::atexit(detenerAlSalir);
+    conexion.iniciar();
+
+    TandeloApp::aplicarAparienciaGuardada();
+    // No updater to start: packages update Linux copies (TandeloApp::buscarActualizaciones).
+
+    TaEnlacesLocales receptor([](const QUrl &url) { PuertaMacModel::compartida().recibirURL(url); });
+    receptor.escuchar();
 
     VentanaPrincipal ventana;
     ventana.raiz()->seguir(&conexion);
+    TaInsignia::compartida().fijarVentana(&ventana);
+    for (const QString &enlace : enlaces)
+        PuertaMacModel::compartida().recibirURL(QUrl(enlace));
+    TaMedidorArranque medidor(&ventana, &conexion);
     ventana.show();
-    conexion.iniciar();
     const int r = app.exec();
     g_conexionAlSalir = nullptr;
     return r;

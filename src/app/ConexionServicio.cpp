@@ -1,5 +1,9 @@
 #include "app/ConexionServicio.h"
 
+#include "app/TaArranqueSesion.h"
+#include "app/TaCuentasGuardadas.h"
+#include "app/TaLlavero.h"
+#include "model/TaMedicion.h"
 #include "platform/Plataforma.h"
 #include "platform/base/Registro.h"
 #include "service/Servicio.h"
@@ -10,12 +14,12 @@
 #include <QNetworkRequest>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QtConcurrent>
+#include <QCoroTimer>
+#include <QCoreApplication>
 
-namespace {
-
-// The part of the cache folder that names the service: "integrado", or host-port of a standalone
-// one with anything but letters, digits, dots and dashes turned into "_" (IPv6 colons, brackets).
-QString nombreDeServicio(const QString &direccion)
+// Anything but letters, digits, dots and dashes in host-port turns into "_" (IPv6 colons, brackets).
+QString ConexionServicio::nombreDeServicio(const QString &direccion)
 {
     const auto url = ConexionServicio::urlDeDireccion(direccion);
     if (direccion.isEmpty() || !url)
@@ -27,13 +31,18 @@ QString nombreDeServicio(const QString &direccion)
     return nombre;
 }
 
-} // namespace
+QString ConexionServicio::itemSesion(const QString &direccion)
+{
+    return QStringLiteral("tandelo.sesion.v1.") + nombreDeServicio(direccion);
+}
 
 ConexionServicio::Opciones ConexionServicio::desdeAjustes(const QSettings &ajustes)
 {
     Opciones o;
     o.direccion = ajustes.value(QLatin1String(kClaveDireccion)).toString().trimmed();
     o.integrado.correoEnCarpetaSinSmtp = true;   // without SMTP, codes are read from <datos>/correo
+    o.conSesion = true;
+    o.build = QCoreApplication::applicationVersion();
     return o;
 }
 
@@ -88,9 +97,14 @@ void ConexionServicio::detener()
     ++m_generacion;
     if (m_sondeo)
         m_sondeo->abort();
-    // The clients first, then the embedded service they hold: the last reference stops its
-    // endpoint and joins its threads.
+    // The session and the clients first, then the embedded service they hold: the last
+    // reference stops its endpoint and joins its threads. The file that lets a second copy in
+    // goes while this copy still holds the data folder.
+    m_supervision.reset();
+    m_sesion.reset();
     const bool integrado = m_plataforma && m_plataforma->integrado();
+    if (!m_carpetaEnMarcha.isEmpty())
+        TaServicioCompartido::quitar(std::exchange(m_carpetaEnMarcha, QString()));
     m_plataforma.reset();
     if (integrado)
         qCInfo(lcApp) << "servicio integrado detenido";
@@ -122,6 +136,11 @@ service::ServicioIntegrado *ConexionServicio::servicioIntegrado() const
     return m_plataforma ? m_plataforma->servicioIntegrado() : nullptr;
 }
 
+AuthModel *ConexionServicio::authModel() const
+{
+    return m_sesion ? &m_sesion->authModel() : nullptr;
+}
+
 void ConexionServicio::esperarArranquePendiente()
 {
     if (!m_vigilante)
@@ -130,12 +149,13 @@ void ConexionServicio::esperarArranquePendiente()
     if (m_vigilante->isRunning())
         qCInfo(lcApp) << "cerrando: se espera a que el servicio integrado termine de abrir sus datos";
     m_vigilante->waitForFinished();
-    QFuture<service::ServicioIntegrado::Arranque> futuro = m_vigilante->future();
+    QFuture<TaServicioCompartido::Arranque> futuro = m_vigilante->future();
     delete m_vigilante.data();
     // Its result holds a running service: stop it here, not later on a pool thread.
     if (futuro.isValid() && futuro.resultCount() > 0) {
-        service::ServicioIntegrado::Arranque a = futuro.takeResult();
+        TaServicioCompartido::Arranque a = futuro.takeResult();
         if (a.servicio) {
+            TaServicioCompartido::quitar(a.servicio->servicio().carpetaDatos());
             a.servicio.reset();
             qCInfo(lcApp) << "servicio integrado detenido antes de usarlo";
         }
@@ -160,18 +180,28 @@ void ConexionServicio::iniciarIntegrado()
     const QString carpeta = m_opciones.integrado.carpetaDatos.isEmpty() ? service::carpetaDatosPorDefecto()
                                                                         : m_opciones.integrado.carpetaDatos;
     qCInfo(lcApp) << "iniciando el servicio integrado; datos en" << carpeta;
-    auto *vigilante = new QFutureWatcher<service::ServicioIntegrado::Arranque>(this);
+    auto *vigilante = new QFutureWatcher<TaServicioCompartido::Arranque>(this);
     m_vigilante = vigilante;
     connect(vigilante, &QFutureWatcherBase::finished, this, [this, vigilante, g = m_generacion] {
         if (g != m_generacion || m_vigilante != vigilante)
             return;
         // Taken, not copied: the future keeps no reference to the service. The watcher goes
         // once this signal is over (a retry asked from a state slot below makes a new one).
-        service::ServicioIntegrado::Arranque a = vigilante->future().takeResult();
+        TaServicioCompartido::Arranque a = vigilante->future().takeResult();
         m_vigilante = nullptr;
         vigilante->deleteLater();
-        m_enMarcha = false;
+        if (a.otraCopia) {
+            // Another copy of the app runs the service on this profile: this one joins it over
+            // its WebSocket channel, with the key it left for us (never logged).
+            m_url = a.otraCopia->url;
+            m_otraCopia = true;
+            qCInfo(lcApp) << "Tandelo: otra copia de la aplicación ya tiene el servicio en" << m_url.toString()
+                          << "; esta se conecta a él";
+            crearClientes(nullptr, std::move(a.otraCopia));
+            return;
+        }
         if (!a.servicio) {
+            m_enMarcha = false;
             qCWarning(lcApp) << "el servicio integrado no arrancó:" << a.error;
             cambiar(Estado::fallo, a.error.isEmpty()
                                        ? QStringLiteral("No se pudo iniciar el servicio de Tandelo en este equipo.")
@@ -179,6 +209,7 @@ void ConexionServicio::iniciarIntegrado()
             return;
         }
         m_url = a.servicio->servicio().url();
+        m_carpetaEnMarcha = a.servicio->servicio().carpetaDatos();
         qCInfo(lcApp) << "servicio integrado en marcha en" << m_url.toString();
         crearClientes(std::move(a.servicio));
     });
@@ -187,7 +218,7 @@ void ConexionServicio::iniciarIntegrado()
     service::OpcionesServicio opciones = m_opciones.integrado;
     if (opciones.clave.isEmpty())
         opciones.clave = service::claveNueva();
-    vigilante->setFuture(service::ServicioIntegrado::iniciarAparte(std::move(opciones)));
+    vigilante->setFuture(QtConcurrent::run([opciones = std::move(opciones)] { return TaServicioCompartido::arrancar(opciones); }));
 }
 
 void ConexionServicio::sondearRemoto()
@@ -221,9 +252,9 @@ void ConexionServicio::sondearRemoto()
 
 void ConexionServicio::alSondear(QNetworkReply *respuesta)
 {
-    m_enMarcha = false;
     const int estado = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (estado == 0) {
+        m_enMarcha = false;
         qCWarning(lcApp) << "el servicio en" << m_url.toString() << "no responde:" << respuesta->errorString();
         const QString hostPuerto = m_url.authority();
         cambiar(Estado::fallo,
@@ -236,22 +267,82 @@ void ConexionServicio::alSondear(QNetworkReply *respuesta)
     crearClientes(nullptr);
 }
 
-void ConexionServicio::crearClientes(std::shared_ptr<service::ServicioIntegrado> integrado)
+QString ConexionServicio::elegirCache()
+{
+    if (m_opciones.carpetaCache) {
+        // Given by the caller (tests, tools): no choice, no supervision.
+        const QString cache = *m_opciones.carpetaCache;
+        if (!cache.isEmpty() && !QDir().mkpath(cache)) {
+            qCWarning(lcApp) << "no se pudo crear la carpeta de la caché" << cache << "; se usa una en memoria";
+            return {};
+        }
+        return cache;
+    }
+    using namespace TaCacheFirestore;
+    const QString soporte = soporteDelSistema();
+    const QString proyecto = nombreDeServicio(m_opciones.direccion);
+    // An older build asked for the clearing in the settings: the state file carries it now.
+    QSettings ajustes;
+    if (ajustes.contains(QStringLiteral("vaciarCacheAlArrancar"))) {
+        if (ajustes.value(QStringLiteral("vaciarCacheAlArrancar")).toBool() && !soporte.isEmpty()) {
+            TaCacheFirestore::Estado e = leerEstado(soporte, Binario::publicado);
+            e.vaciarAlArrancar = true;
+            guardarEstado(e, soporte, Binario::publicado);
+        }
+        ajustes.remove(QStringLiteral("vaciarCacheAlArrancar"));
+    }
+    const Decision d = preparar(soporte, QStringLiteral("tandelo"), proyecto, m_opciones.build);
+    m_decisionCache = d;
+    if (d == Decision::disco) {
+        TaMedicion::marca("cache_disco");
+        return carpeta(soporte, QStringLiteral("tandelo"), proyecto);
+    }
+    TaMedicion::marca("cache_memoria");
+    qCInfo(lcApp).noquote() << QStringLiteral("Tandelo: caché de Firestore en memoria este arranque (%1)").arg(palabra(d));
+    return {};
+}
+
+QCoro::Task<> ConexionServicio::crearClientes(std::shared_ptr<service::ServicioIntegrado> integrado,
+                                              std::optional<TaServicioCompartido::EnMarcha> otraCopia)
 {
     if (!m_red)
         m_red = std::make_unique<QNetworkAccessManager>();
 
-    std::string carpetaCache;
-    const QString cache = m_opciones.carpetaCache.value_or(carpetaCachePorDefecto(m_opciones.direccion));
-    if (!cache.isEmpty() && QDir().mkpath(cache))
-        carpetaCache = cache.toStdString();
-    else if (!cache.isEmpty())
-        qCWarning(lcApp) << "no se pudo crear la carpeta de la caché" << cache << "; se usa una en memoria";
-
-    m_plataforma = integrado ? Plataforma::conIntegrado(std::move(integrado), carpetaCache, *m_red)
-                             : Plataforma::conDireccion(m_url, carpetaCache, *m_red);
+    const QString cache = elegirCache();
+    const std::string carpetaCache = cache.toStdString();
+    if (integrado)
+        m_plataforma = Plataforma::conIntegrado(std::move(integrado), carpetaCache, *m_red);
+    else if (otraCopia)
+        m_plataforma = Plataforma::conDireccion(otraCopia->url, carpetaCache, *m_red, otraCopia->clave);
+    else
+        m_plataforma = Plataforma::conDireccion(m_url, carpetaCache, *m_red);
     qCInfo(lcApp) << "clientes listos; caché"
                   << (m_plataforma->database().cacheEnDisco() ? cache : QStringLiteral("en memoria"));
+    if (m_decisionCache == TaCacheFirestore::Decision::disco) {
+        m_supervision = std::make_unique<TaCacheFirestore::Supervision>();
+        m_supervision->empezar(m_plataforma->database(), TaCacheFirestore::soporteDelSistema(), QStringLiteral("tandelo"),
+                               nombreDeServicio(m_opciones.direccion), m_opciones.build,
+                               TaCacheFirestore::Binario::publicado, m_opciones.vigilanciaCache);
+    }
+
+    if (m_opciones.conSesion) {
+        const quint64 g = m_generacion;
+        QPointer<ConexionServicio> yo(this);
+        TaLlavero &llavero = m_opciones.llavero ? *m_opciones.llavero : TaLlavero::sistema();
+        if (&TaCuentasGuardadas::compartida().llavero() != &llavero)
+            TaCuentasGuardadas::compartida().fijarLlavero(llavero);
+        m_sesion = std::make_unique<TaArranqueSesion>(m_plataforma->auth(), m_plataforma->callable(), &llavero,
+                                                      itemSesion(m_opciones.direccion));
+        TaCuentasGuardadas::compartida().cargar();
+        co_await m_sesion->restaurar();
+        // The session model hears of the restored user on the next turn of the loop: the
+        // screens then find it signed in at once.
+        if (yo && g == m_generacion)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!yo || g != m_generacion)
+            co_return;
+    }
+    m_enMarcha = false;
     cambiar(Estado::listo);
 }
 

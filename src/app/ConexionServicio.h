@@ -17,8 +17,12 @@
 // themselves), never a way back to `fallo`. Destroying it stops everything in order: clients
 // first, then the embedded service, whose threads are joined. Destroying it while the embedded
 // service is still opening its files waits for that open to finish and closes it at once.
+#include "app/TaCacheFirestore.h"
+#include "app/TaServicioCompartido.h"
 #include "service/OpcionesServicio.h"
 #include "service/ServicioIntegrado.h"
+
+#include <QCoroTask>
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -34,6 +38,9 @@ class Plataforma;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QSettings;
+class TaArranqueSesion;
+class TaLlavero;
+class AuthModel;
 
 namespace db {
 class Database;
@@ -67,6 +74,15 @@ public:
         std::optional<QString> carpetaCache;
         // How long the first request to a standalone service may take before it counts as a failure.
         std::chrono::milliseconds esperaSondeo{8000};
+        // The session (TaArranqueSesion: the session model, the seams, the session kept in the
+        // keychain) is made with the clients. The app's own options (desdeAjustes) turn it on.
+        bool conSesion = false;
+        // The keychain of the kept session and the saved accounts; null: the desktop's.
+        TaLlavero *llavero = nullptr;
+        // The build string the cache choice remembers a failed disk cache for.
+        QString build;
+        // The disk cache's watchdog: a launch that lives this long is healthy.
+        std::chrono::milliseconds vigilanciaCache{20000};
     };
 
     // The options the app starts with: the address kept under kClaveDireccion (trimmed), the
@@ -78,6 +94,12 @@ public:
     // <app data>/firestore/tandelo/<integrado | host-puerto>/main. One per service, so that a
     // cache never shows one service's documents while talking to another.
     static QString carpetaCachePorDefecto(const QString &direccion);
+
+    // The part of the cache folder (and of the kept session's keychain item) that names the
+    // service: "integrado", or host-port of a standalone one.
+    static QString nombreDeServicio(const QString &direccion);
+    // The keychain item of the session kept for that service.
+    static QString itemSesion(const QString &direccion);
 
     // The address as the clients use it (http[s]://host[:port], no path); none when it is not one.
     static std::optional<QUrl> urlDeDireccion(const QString &direccion);
@@ -105,8 +127,16 @@ public:
     auth::Auth *auth() const;
     storage::Storage *storage() const;
     functions::Callable *callable() const;
-    // The embedded service while it runs (null with an address).
+    // The embedded service while it runs (null with an address, and in a second copy).
     service::ServicioIntegrado *servicioIntegrado() const;
+    // This copy talks to the embedded service another copy of the app runs on the same profile.
+    bool otraCopia() const { return m_otraCopia; }
+    // The cache choice of this launch (once listo); the cache folder when it is on disk.
+    std::optional<TaCacheFirestore::Decision> decisionCache() const { return m_decisionCache; }
+    // The session, with conSesion, once listo (its restore is over by then): the session model
+    // every screen reads.
+    TaArranqueSesion *sesion() const { return m_sesion.get(); }
+    AuthModel *authModel() const;
 
 signals:
     void estadoCambiado(ConexionServicio::Estado estado);
@@ -115,7 +145,9 @@ private:
     void iniciarIntegrado();
     void sondearRemoto();
     void alSondear(QNetworkReply *respuesta);
-    void crearClientes(std::shared_ptr<service::ServicioIntegrado> integrado);
+    QCoro::Task<> crearClientes(std::shared_ptr<service::ServicioIntegrado> integrado,
+                                std::optional<TaServicioCompartido::EnMarcha> otraCopia = std::nullopt);
+    QString elegirCache();
     void cambiar(Estado estado, QString error = {});
     void esperarArranquePendiente();
 
@@ -130,8 +162,13 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_red;
     QPointer<QNetworkReply> m_sondeo;
     // The start in flight; gone once its result has been taken.
-    QPointer<QFutureWatcher<service::ServicioIntegrado::Arranque>> m_vigilante;
+    QPointer<QFutureWatcher<TaServicioCompartido::Arranque>> m_vigilante;
 
     // The clients and the embedded service they hold, while `listo`.
     std::unique_ptr<Plataforma> m_plataforma;
+    std::unique_ptr<TaArranqueSesion> m_sesion;
+    std::unique_ptr<TaCacheFirestore::Supervision> m_supervision;
+    std::optional<TaCacheFirestore::Decision> m_decisionCache;
+    bool m_otraCopia = false;
+    QString m_carpetaEnMarcha;   // the data folder whose "en-marcha.json" this copy wrote
 };

@@ -1,6 +1,10 @@
 #include "app/TandeloApp.h"
 
 #include "platform/base/Registro.h"
+#include "theme/TaApariencia.h"
+
+#include <QSettings>
+#include <QUrl>
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -54,6 +58,34 @@ void salirConSenales(QApplication &app)
 QStringList familiasInterfaz()
 {
     return {QStringLiteral("Inter"), QStringLiteral("Noto Color Emoji")};
+}
+
+void aplicarAparienciaGuardada()
+{
+    const QString valor = QSettings().value(QStringLiteral("taAparienciaVentana")).toString();
+    TaApariencia::Modo modo = TaApariencia::Modo::Sistema;
+    if (valor == QLatin1String("claro") || valor == QLatin1String("light"))
+        modo = TaApariencia::Modo::Claro;
+    else if (valor == QLatin1String("oscuro") || valor == QLatin1String("dark"))
+        modo = TaApariencia::Modo::Oscuro;
+    TaApariencia::compartida().setModo(modo);
+}
+
+QStringList enlacesDeArgumentos(const QStringList &argumentos)
+{
+    QStringList r;
+    for (qsizetype i = 1; i < argumentos.size(); ++i) {
+        const QUrl url(argumentos[i], QUrl::StrictMode);
+        if (url.isValid() && !url.scheme().isEmpty() && !argumentos[i].startsWith(QLatin1Char('-')))
+            r.append(argumentos[i]);
+    }
+    return r;
+}
+
+bool buscarActualizaciones()
+{
+    qCInfo(lcApp) << "Tandelo: las actualizaciones llegan con el gestor de paquetes del sistema";
+    return false;
 }
 
 void configurar(QApplication &app)

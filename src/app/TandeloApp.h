@@ -18,4 +18,16 @@ void salirConSenales(QApplication &app);
 // The families of the UI font, in fallback order.
 QStringList familiasInterfaz();
 
+// The window appearance saved under "taAparienciaVentana" ("claro"/"light", "oscuro"/"dark";
+// anything else: the desktop's), applied to the whole app.
+void aplicarAparienciaGuardada();
+
+// The links among the command-line arguments (the desktop's URL handler passes one).
+QStringList enlacesDeArgumentos(const QStringList &argumentos);
+
+// The updater. Linux copies are updated by the system's package manager, so there is nothing
+// to start; the menu's "Buscar actualizaciones…" calls buscarActualizaciones(), which says so
+// in the log and returns false.
+bool buscarActualizaciones();
+
 } // namespace TandeloApp

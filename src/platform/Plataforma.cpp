@@ -28,11 +28,19 @@ std::unique_ptr<Plataforma> Plataforma::conIntegrado(std::shared_ptr<service::Se
 }
 
 std::unique_ptr<Plataforma> Plataforma::conDireccion(const QUrl &url, const std::string &carpetaCache,
-                                                     QNetworkAccessManager &red)
+                                                     QNetworkAccessManager &red, const QByteArray &clave)
 {
     std::unique_ptr<Plataforma> p(new Plataforma());
     p->m_url = url;
-    p->crear(std::make_unique<db::TransporteWebSocket>(db::TransporteWebSocket::canalDe(url)), carpetaCache, red);
+    auto canal = std::make_unique<db::TransporteWebSocket>(db::TransporteWebSocket::canalDe(url));
+    if (!clave.isEmpty())
+        canal->fijarClave(clave);
+    p->crear(std::move(canal), carpetaCache, red);
+    if (!clave.isEmpty()) {
+        p->m_auth->fijarClave(clave);
+        p->m_storage->fijarClave(clave);
+        p->m_callable->fijarClave(clave);
+    }
     return p;
 }
 

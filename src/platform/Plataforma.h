@@ -37,9 +37,10 @@ public:
     // cache.
     static std::unique_ptr<Plataforma> conIntegrado(std::shared_ptr<service::ServicioIntegrado> integrado,
                                                     const std::string &carpetaCache, QNetworkAccessManager &red);
-    // The clients of a standalone service at `url` (http[s]://host:port).
+    // The clients of a standalone service at `url` (http[s]://host:port). `clave`: the key of a
+    // service that asks for one (another copy of the app's embedded service), for every client.
     static std::unique_ptr<Plataforma> conDireccion(const QUrl &url, const std::string &carpetaCache,
-                                                    QNetworkAccessManager &red);
+                                                    QNetworkAccessManager &red, const QByteArray &clave = {});
     ~Plataforma() override;
 
     db::Database &database() { return *m_db; }

@@ -3,6 +3,7 @@
 // Every test runs with the XDG folders inside a temporary folder: nothing touches the real ones.
 #include "app/ConexionServicio.h"
 #include "app/RootView.h"
+#include "EntornoXdg.h"
 #include "support/CapturaPng.h"
 #include "support/CapturaRegistro.h"
 #include "support/ClienteDePrueba.h"
@@ -33,32 +34,8 @@ using Estado = ConexionServicio::Estado;
 
 namespace {
 
-const char *const kVariablesXdg[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"};
-
-class Arranque : public ::testing::Test {
+class Arranque : public EntornoXdg {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        for (const char *v : kVariablesXdg) {
-            m_antes.push_back(qEnvironmentVariableIsSet(v) ? std::optional<QByteArray>(qgetenv(v)) : std::nullopt);
-            const QString carpeta = m_dir.filePath(QString::fromLatin1(v).toLower());
-            QDir().mkpath(carpeta);
-            qputenv(v, carpeta.toLocal8Bit());
-        }
-    }
-    void TearDown() override
-    {
-        for (std::size_t i = 0; i < std::size(kVariablesXdg); ++i) {
-            if (m_antes[i])
-                qputenv(kVariablesXdg[i], *m_antes[i]);
-            else
-                qunsetenv(kVariablesXdg[i]);
-        }
-    }
-
-    QString ruta(const QString &nombre) const { return m_dir.filePath(nombre); }
-
     ConexionServicio::Opciones integrado() const
     {
         ConexionServicio::Opciones o;
@@ -84,9 +61,6 @@ protected:
         EXPECT_TRUE(s) << error.toStdString();
         return s;
     }
-
-    QTemporaryDir m_dir;
-    std::vector<std::optional<QByteArray>> m_antes;
 };
 
 // A port nobody listens on (free a moment ago).

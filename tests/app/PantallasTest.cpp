@@ -205,10 +205,10 @@ TEST(Cortina, TitulosYTiempoMinimo)
         std::optional<const char *> sub;
     };
     const Caso casos[] = {
-        {{QStringLiteral("u"), QString(), QString()}, "Tu cuenta", std::nullopt},
-        {{QStringLiteral("u"), QString(), QStringLiteral(" ana@x.com ")}, "ana@x.com", std::nullopt},
-        {{QStringLiteral("u"), QStringLiteral(" Ana \n"), QStringLiteral("ana@x.com")}, "Ana", "ana@x.com"},
-        {{QStringLiteral("u"), QStringLiteral("ana@x.com"), QStringLiteral("ana@x.com ")}, "ana@x.com", std::nullopt},
+        {{.uid = QStringLiteral("u")}, "Tu cuenta", std::nullopt},
+        {{.uid = QStringLiteral("u"), .correo = QStringLiteral(" ana@x.com ")}, "ana@x.com", std::nullopt},
+        {{.uid = QStringLiteral("u"), .correo = QStringLiteral("ana@x.com"), .nombre = QStringLiteral(" Ana \n")}, "Ana", "ana@x.com"},
+        {{.uid = QStringLiteral("u"), .correo = QStringLiteral("ana@x.com "), .nombre = QStringLiteral("ana@x.com")}, "ana@x.com", std::nullopt},
     };
     for (const Caso &k : casos) {
         EXPECT_EQ(TaCortinaCambioCuenta::titulo(k.c), QString::fromUtf8(k.titulo));
@@ -225,8 +225,8 @@ TEST(Cortina, TitulosYTiempoMinimo)
     TaCortinaCambioCuenta cortina(&contenido, reloj);
     contenido.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&contenido));
-    const TaCuentaGuardada ana{QStringLiteral("u1"), QStringLiteral("Ana Pérez"), QStringLiteral("ana@x.com")};
-    const TaCuentaGuardada beto{QStringLiteral("u2"), QStringLiteral("Beto"), QString()};
+    const TaCuentaGuardada ana{.uid = QStringLiteral("u1"), .correo = QStringLiteral("ana@x.com"), .nombre = QStringLiteral("Ana Pérez")};
+    const TaCuentaGuardada beto{.uid = QStringLiteral("u2"), .nombre = QStringLiteral("Beto")};
 
     // A switch that ends after 0.2 s stays up until 0.7 s.
     cortina.seguir(ana);

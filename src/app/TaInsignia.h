@@ -1,0 +1,43 @@
+#pragma once
+// The number on the app's icon (unread counts). On Linux it goes to the desktop's launcher over
+// D-Bus (the com.canonical.Unity.LauncherEntry signal that Plasma, Unity, Dash to Dock and Plank
+// listen to) when such a desktop is running; otherwise it shows in the window title,
+// "Tandelo (3)". GUI thread only.
+//
+//     TaInsignia insignia(&ventana);
+//     insignia.poner(3);             // 1 or more: shown; none, 0 or negative: cleared
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <optional>
+
+class TaInsignia {
+public:
+    static constexpr const char *kAplicacion = "application://tandelo.desktop";
+
+    // `ventana`: whose title carries the number when no launcher listens (may be null).
+    explicit TaInsignia(QWidget *ventana = nullptr);
+    // The app's one badge; main gives it the window.
+    static TaInsignia &compartida();
+    void fijarVentana(QWidget *ventana) { m_ventana = ventana; m_tituloBase.clear(); }
+
+    void poner(std::optional<int> numero);
+
+    // Whether a launcher that shows badges is on the session bus; tests set it.
+    bool lanzador() const { return m_lanzador; }
+    void fijarLanzador(bool si) { m_lanzador = si; }
+
+    // The window title for a number ("Tandelo (150)"; the base alone when cleared).
+    static QString tituloCon(const QString &base, std::optional<int> numero);
+    // The properties of the launcher's Update signal: count and count-visible.
+    static QVariantMap propiedades(std::optional<int> numero);
+    // Whether one of the desktops that listen for launcher badges runs on the session bus.
+    static bool hayLanzador();
+
+private:
+    QPointer<QWidget> m_ventana;
+    QString m_tituloBase;
+    bool m_lanzador = false;
+};
