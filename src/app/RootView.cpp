@@ -11,6 +11,7 @@
 #include "app/TaArranqueSesion.h"
 #include "app/TaContrasenaPendiente.h"
 #include "app/TaCortinaCambioCuenta.h"
+#include "app/TaCuentasGuardadas.h"
 #include "gate/PuertaMacModel.h"
 #include "gate/TaCompletarCuentaModelo.h"
 #include "model/AuthModel.h"
@@ -103,6 +104,10 @@ RootView::RootView(QWidget *parent)
     m_paginas->addWidget(m_inicio);
 
     m_cortina = new TaCortinaCambioCuenta(this);
+    // An account switch in progress shows the curtain over whatever page is up.
+    TaCuentasGuardadas &cuentas = TaCuentasGuardadas::compartida();
+    connect(&cuentas, &TaCuentasGuardadas::cambio, this,
+            [this, &cuentas] { m_cortina->seguir(cuentas.cambioEnCurso()); });
 
     // The gate's screens; the main window is a stand-in until its own area lands.
     fabricas.preparando = [](QWidget *padre) { return new PuertaMacPreparando(padre); };
@@ -229,13 +234,24 @@ void RootView::prepararSesionPropia()
     db::Database *db = m_conexion->database();
     if (!auth || !callable || !db)
         return;
-    m_arranque = std::make_unique<TaArranqueSesion>(*auth, *callable);
-    m_authPropio = std::make_unique<AuthModel>(*auth);
-    m_espaciosPropio = std::make_unique<WorkspaceModel>(*db, m_arranque->llamadaNube());
+    // The connection's session when it made one (the app's, with the session kept between
+    // launches); else one of this view's own, on the same clients.
+    TaArranqueSesion *arranque = m_conexion->sesion();
+    AuthModel *authModel = m_conexion->authModel();
+    if (!arranque) {
+        m_arranque = std::make_unique<TaArranqueSesion>(*auth, *callable);
+        arranque = m_arranque.get();
+    }
+    if (!authModel) {
+        m_authPropio = std::make_unique<AuthModel>(*auth);
+        authModel = m_authPropio.get();
+    }
+    m_espaciosPropio = std::make_unique<WorkspaceModel>(*db, arranque->llamadaNube());
     PuertaMacModel::compartida().fijarServicios(
         {auth, callable, db, [] { return QGuiApplication::clipboard()->text(); }});
-    fijarSesion({auth, callable, m_authPropio.get(), m_espaciosPropio.get()});
-    m_authPropio->empezar();
+    fijarSesion({auth, callable, authModel, m_espaciosPropio.get()});
+    if (m_authPropio)
+        m_authPropio->empezar();
 }
 
 CodigoCorreoServicios RootView::serviciosCorreo() const
@@ -245,6 +261,13 @@ CodigoCorreoServicios RootView::serviciosCorreo() const
 
 void RootView::cerrarSesion()
 {
+    // Through the saved accounts when they hold this session's clients (the account stays saved
+    // for one-tap entry); else straight through the session model.
+    TaCuentasGuardadas &cuentas = TaCuentasGuardadas::compartida();
+    if (m_sesion.auth && cuentas.clientes() == m_sesion.auth) {
+        cuentas.cerrarSesion(false);
+        return;
+    }
     if (m_sesion.authModel)
         m_sesion.authModel->signOut();
 }

@@ -88,6 +88,8 @@ public:
 
     void fijarClientes(auth::Auth *auth, functions::Callable *callable);
     void fijarAuth(auth::Auth *auth) { m_auth = auth; }
+    // The auth client it signs in and out through (null: none set).
+    auth::Auth *clientes() const { return m_auth.data(); }
     void fijarContrasenas(TaContrasenaObligatoria *c) { m_contrasenas = c; }
     // Another keychain (tests of the whole start-up); the list is read again from it.
     void fijarLlavero(TaLlavero &llavero);
