@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QDeadlineTimer>
+#include <QTcpSocket>
 #include <QThreadPool>
 
 #include <future>
@@ -225,7 +227,21 @@ void Servicio::detener()
         m_red->pool.waitForDone();
         if (m_red->hilo.isRunning()) {
             QObject *ctx = m_red->contexto;
-            QMetaObject::invokeMethod(ctx, [ctx] { delete ctx; }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                ctx,
+                [ctx] {
+                    // The answers of the requests that finished were handed to their sockets just
+                    // before this (same thread, in order): let them out, briefly, before the
+                    // sockets close with the endpoint.
+                    QDeadlineTimer plazo(500);
+                    for (QTcpSocket *s : ctx->findChildren<QTcpSocket *>()) {
+                        while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() > 0 &&
+                               !plazo.hasExpired() && s->waitForBytesWritten(int(plazo.remainingTime()))) {
+                        }
+                    }
+                    delete ctx;
+                },
+                Qt::BlockingQueuedConnection);
             m_red->hilo.quit();
             m_red->hilo.wait();
         } else {
