@@ -8,16 +8,23 @@
 
 namespace {
 
+// Runs `job` on the entry `cuenta` of the app's service: owned by the caller, never in a
+// clear-text fallback.
+QCoro::Task<> correr(QKeychain::Job &job, const QString &cuenta)
+{
+    job.setAutoDelete(false);
+    job.setInsecureFallback(false);
+    job.setKey(cuenta);
+    job.start();
+    co_await qCoro(&job, &QKeychain::Job::finished);
+}
+
 class LlaveroSistema : public TaLlavero {
 public:
     QCoro::Task<Lectura> leer(QString cuenta) override
     {
         QKeychain::ReadPasswordJob job(QString::fromLatin1(kServicio));
-        job.setAutoDelete(false);
-        job.setInsecureFallback(false);
-        job.setKey(cuenta);
-        job.start();
-        co_await qCoro(&job, &QKeychain::Job::finished);
+        co_await correr(job, cuenta);
         if (job.error() == QKeychain::NoError)
             co_return Lectura{Estado::ok, job.binaryData()};
         if (job.error() == QKeychain::EntryNotFound)
@@ -28,12 +35,8 @@ public:
     QCoro::Task<bool> escribir(QString cuenta, QByteArray datos) override
     {
         QKeychain::WritePasswordJob job(QString::fromLatin1(kServicio));
-        job.setAutoDelete(false);
-        job.setInsecureFallback(false);
-        job.setKey(cuenta);
         job.setBinaryData(datos);
-        job.start();
-        co_await qCoro(&job, &QKeychain::Job::finished);
+        co_await correr(job, cuenta);
         if (job.error() != QKeychain::NoError) {
             qCWarning(lcApp).noquote()
                 << QStringLiteral("Tandelo llavero: no se pudo escribir %1 (%2)").arg(cuenta).arg(int(job.error()));
@@ -45,11 +48,7 @@ public:
     QCoro::Task<bool> borrar(QString cuenta) override
     {
         QKeychain::DeletePasswordJob job(QString::fromLatin1(kServicio));
-        job.setAutoDelete(false);
-        job.setInsecureFallback(false);
-        job.setKey(cuenta);
-        job.start();
-        co_await qCoro(&job, &QKeychain::Job::finished);
+        co_await correr(job, cuenta);
         co_return job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound;
     }
 };

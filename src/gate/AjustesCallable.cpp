@@ -89,6 +89,8 @@ QString AjustesFallo::descripcion() const
     return QStringLiteral("No se pudo completar la operación.");
 }
 
+QString ajustesTextoSinConexion() { return kSinConexion; }
+
 std::optional<QString> ajustesFalloTecnico(const AjustesFallo &f)
 {
     switch (f.clase) {

@@ -82,6 +82,9 @@ QCoro::Task<AjustesResultado<QJsonObject>> ajustesCallable(AjustesCanal canal, Q
 QCoro::Task<std::optional<QJsonObject>> ajustesCallablePublica(AjustesCanal canal, QString nombre,
                                                                QJsonObject datos, double espera);
 
+// The sentence for no network (also the authentication client's network failure).
+QString ajustesTextoSinConexion();
+
 // The sentence for a technical failure (network, authentication network
 // failure, an unreadable reply), or none.
 std::optional<QString> ajustesFalloTecnico(const AjustesFallo &fallo);

@@ -12,6 +12,7 @@
 #include "gate/AjustesCallable.h"
 
 #include "platform/cliente/ListenerRegistration.h"
+#include "platform/base/Poner.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -152,10 +153,8 @@ private:
     template <class T>
     void poner(T &campo, const T &valor)
     {
-        if (campo == valor)
-            return;
-        campo = valor;
-        emit cambio();
+        if (taPoner(campo, valor))
+            emit cambio();
     }
     void aplicarMembresia(quint64 gen, AjustesMembresiaLeida leida, std::optional<QString> error);
     void aplicarInvitaciones(quint64 gen, QList<AjustesInvitacion> lista, std::optional<QString> error);

@@ -142,18 +142,9 @@ void HojaAltaMac::construir()
     formulario()->addWidget(clave);
 
     // 3. The last refusal.
-    auto *seccionError = new PuertaSeccion;
-    seccionError->setObjectName(QStringLiteral("error"));
-    auto *filaError = new QWidget;
-    auto *he = new QHBoxLayout(filaError);
-    he->setContentsMargins(14, 9, 14, 9);
-    m_textoError = puertaTexto({}, TaEstilo::nota, TaColor::rojo(), filaError);
+    m_seccionError = puertaSeccionError(TaEstilo::nota, m_textoError);
     m_textoError->setObjectName(QStringLiteral("textoError"));
-    he->addWidget(m_textoError);
-    seccionError->agregarFila(filaError);
-    seccionError->hide();
-    m_seccionError = seccionError;
-    formulario()->addWidget(seccionError);
+    formulario()->addWidget(m_seccionError);
 
     // 4. The button.
     auto *boton = new PuertaSeccion({}, false);

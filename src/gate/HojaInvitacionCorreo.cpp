@@ -184,17 +184,8 @@ void HojaInvitacionCorreo::construir()
             else
                 delete detalles;
         }
-        auto *seccionError = new PuertaSeccion;
-        seccionError->setObjectName(QStringLiteral("error"));
-        auto *filaError = new QWidget;
-        auto *he = new QHBoxLayout(filaError);
-        he->setContentsMargins(14, 9, 14, 9);
-        m_textoError = puertaTexto({}, TaEstilo::cuerpo, TaColor::rojo(), filaError);
-        he->addWidget(m_textoError);
-        seccionError->agregarFila(filaError);
-        seccionError->hide();
-        m_seccionError = seccionError;
-        formulario()->addWidget(seccionError);
+        m_seccionError = puertaSeccionError(TaEstilo::cuerpo, m_textoError);
+        formulario()->addWidget(m_seccionError);
 
         auto *boton = new PuertaSeccion({}, false);
         boton->setObjectName(QStringLiteral("botonUnirme"));

@@ -146,6 +146,20 @@ void PuertaSeccion::agregarFila(QWidget *fila)
     m_filas->addWidget(fila);
 }
 
+PuertaSeccion *puertaSeccionError(TaEstilo estilo, QLabel *&texto)
+{
+    auto *seccion = new PuertaSeccion;
+    seccion->setObjectName(QStringLiteral("error"));
+    auto *fila = new QWidget;
+    auto *h = new QHBoxLayout(fila);
+    h->setContentsMargins(14, 9, 14, 9);
+    texto = puertaTexto({}, estilo, TaColor::rojo(), fila);
+    h->addWidget(texto);
+    seccion->agregarFila(fila);
+    seccion->hide();
+    return seccion;
+}
+
 // --- sheet -------------------------------------------------------------------
 
 PuertaHoja::PuertaHoja(const QString &titulo, const QString &cancelar, TaHoja tamano, QSize minimo, QWidget *parent)

@@ -59,6 +59,10 @@ private:
     QVBoxLayout *m_pie;
 };
 
+// A form's refusal: a hidden section named "error" with one row of red text in
+// `estilo`; the text's label goes to `texto`.
+PuertaSeccion *puertaSeccionError(TaEstilo estilo, QLabel *&texto);
+
 class PuertaHoja : public QDialog {
     Q_OBJECT
 public:

@@ -11,7 +11,6 @@
 
 namespace {
 
-const QString kSinConexion = QStringLiteral("No hay conexión. Revisa tu internet e inténtalo de nuevo.");
 const QString kNoHayCuenta = QStringLiteral("No hay una cuenta con ese correo. ¿Quieres crearla?");
 const QString kDeshabilitada = QStringLiteral("Esta cuenta está deshabilitada.");
 const QString kDemasiados = QStringLiteral("Demasiados intentos. Espera un momento e inténtalo otra vez.");
@@ -103,7 +102,7 @@ QString PuertaMacModel::mensaje(const auth::AuthError &e, const QString &respald
             return QStringLiteral("Ya hay una cuenta con ese correo, creada con otro método. Entra con el que usaste la "
                                   "primera vez.");
         case 17010: return kDemasiados;
-        case 17020: return kSinConexion;
+        case 17020: return ajustesTextoSinConexion();
         default: return respaldo;
         }
     }
@@ -138,7 +137,7 @@ QString PuertaMacModel::mensajeEntrada(const auth::AuthError &e, const QString &
         return QStringLiteral("La contraseña no es correcta. Si la olvidaste, entra con un código por correo.");
     case 17010: return kDemasiados;
     case 17011: return kNoHayCuenta;
-    case 17020: return kSinConexion;
+    case 17020: return ajustesTextoSinConexion();
     default: return mensaje(e, QStringLiteral("No se pudo entrar. Inténtalo de nuevo."));
     }
 }

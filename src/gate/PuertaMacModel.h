@@ -14,6 +14,7 @@
 #include "gate/AjustesCallable.h"
 #include "gate/AjustesEnlaces.h"
 #include "platform/base/Reloj.h"
+#include "platform/base/Poner.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -128,10 +129,8 @@ private:
     template <class T>
     void poner(T &campo, const T &valor)
     {
-        if (campo == valor)
-            return;
-        campo = valor;
-        emit cambio();
+        if (taPoner(campo, valor))
+            emit cambio();
     }
     QCoro::Task<> aterrizarNuevo(QString uid, std::optional<QString> nombre, std::optional<QString> handle);
     QCoro::Task<> sellarTerminosGlobal(QString uid);

@@ -4,6 +4,7 @@
 // checker, whether the form may be sent, and the save of the missing name and
 // handle through the shared identity model. GUI thread only.
 #include "gate/TaHandle.h"
+#include "platform/base/Poner.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -48,10 +49,8 @@ private:
     template <class T>
     void poner(T &campo, const T &valor)
     {
-        if (campo == valor)
-            return;
-        campo = valor;
-        emit cambio();
+        if (taPoner(campo, valor))
+            emit cambio();
     }
 
     TaIdentidadModelo &m_identidad;

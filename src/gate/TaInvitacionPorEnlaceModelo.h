@@ -16,6 +16,7 @@
 // GUI thread only.
 #include "gate/AjustesEspaciosStore.h"
 #include "gate/PuertaMacModel.h"
+#include "platform/base/Poner.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -75,10 +76,8 @@ private:
     template <class T>
     void poner(T &campo, const T &valor)
     {
-        if (campo == valor)
-            return;
-        campo = valor;
-        emit cambio();
+        if (taPoner(campo, valor))
+            emit cambio();
     }
     QString uidActual() const;
     QCoro::Task<> unirCon(QString uid, QString texto);

@@ -1,6 +1,7 @@
 #include "model/WorkspaceModel.h"
 
 #include "model/TaMedicion.h"
+#include "platform/base/Poner.h"
 #include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
 
@@ -14,10 +15,8 @@ WorkspaceModel::WorkspaceModel(db::Database &db, TaLlamadaNube crear, QObject *p
 template <class T>
 void WorkspaceModel::poner(T &campo, const T &valor)
 {
-    if (campo == valor)
-        return;
-    campo = valor;
-    emit cambio();
+    if (taPoner(campo, valor))
+        emit cambio();
 }
 
 void WorkspaceModel::setActivo(std::optional<Empresa> empresa)

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class EntornoXdg : public ::testing::Test {
@@ -16,7 +17,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         for (const char *v : kVariables) {
-            m_antes.push_back(qEnvironmentVariableIsSet(v) ? std::optional<QByteArray>(qgetenv(v)) : std::nullopt);
+            guardar(v);
             const QString carpeta = m_dir.filePath(QString::fromLatin1(v).toLower());
             QDir().mkpath(carpeta);
             QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -25,17 +26,32 @@ protected:
     }
     void TearDown() override
     {
-        for (std::size_t i = 0; i < std::size(kVariables); ++i) {
-            if (m_antes[i])
-                qputenv(kVariables[i], *m_antes[i]);
+        for (auto it = m_antes.rbegin(); it != m_antes.rend(); ++it) {
+            if (it->second)
+                qputenv(it->first, *it->second);
             else
-                qunsetenv(kVariables[i]);
+                qunsetenv(it->first);
         }
+        m_antes.clear();
     }
 
     QString ruta(const QString &nombre) const { return m_dir.filePath(nombre); }
+    // Unsets `variable` for the test; TearDown() puts it back.
+    void quitar(const char *variable)
+    {
+        guardar(variable);
+        qunsetenv(variable);
+    }
 
     static constexpr const char *kVariables[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"};
     QTemporaryDir m_dir;
-    std::vector<std::optional<QByteArray>> m_antes;
+
+private:
+    void guardar(const char *variable)
+    {
+        m_antes.emplace_back(variable, qEnvironmentVariableIsSet(variable) ? std::optional<QByteArray>(qgetenv(variable))
+                                                                           : std::nullopt);
+    }
+
+    std::vector<std::pair<const char *, std::optional<QByteArray>>> m_antes;
 };

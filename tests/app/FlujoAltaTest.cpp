@@ -12,6 +12,7 @@
 #include "app/PrincipalProvisional.h"
 #include "app/RootView.h"
 #include "app/VentanaPrincipal.h"
+#include "EntornoXdg.h"
 #include "model/TaIdentidadModelo.h"
 #include "model/WorkspaceModel.h"
 #include "platform/auth/Auth.h"
@@ -30,34 +31,15 @@
 
 namespace {
 
-const char *const kVariables[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "TANDELO_CORREO_REMITENTE",
-                                  "TANDELO_CORREO_SMTP", "TANDELO_CORREO_CARPETA"};
 constexpr int kEspera = 20000;
 
-class FlujoAlta : public ::testing::Test {
+class FlujoAlta : public EntornoXdg {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        for (const char *v : kVariables) {
-            m_antes.push_back(qEnvironmentVariableIsSet(v) ? std::optional<QByteArray>(qgetenv(v)) : std::nullopt);
-            if (QByteArray(v).startsWith("XDG")) {
-                const QString carpeta = m_dir.filePath(QString::fromLatin1(v).toLower());
-                QDir().mkpath(carpeta);
-                qputenv(v, carpeta.toLocal8Bit());
-            } else {
-                qunsetenv(v);   // no SMTP: the codes go to the data folder
-            }
-        }
-    }
-    void TearDown() override
-    {
-        for (std::size_t i = 0; i < std::size(kVariables); ++i) {
-            if (m_antes[i])
-                qputenv(kVariables[i], *m_antes[i]);
-            else
-                qunsetenv(kVariables[i]);
-        }
+        EntornoXdg::SetUp();
+        for (const char *v : {"TANDELO_CORREO_REMITENTE", "TANDELO_CORREO_SMTP", "TANDELO_CORREO_CARPETA"})
+            quitar(v);   // no SMTP: the codes go to the data folder
     }
 
     ConexionServicio::Opciones opciones() const
@@ -92,8 +74,20 @@ protected:
         return int(QDir(m_dir.filePath(QStringLiteral("servicio/correo"))).entryList({QStringLiteral("*.eml")}).size());
     }
 
-    QTemporaryDir m_dir;
-    std::vector<std::optional<QByteArray>> m_antes;
+};
+
+// The main window following a connection to its own embedded service, started.
+struct App {
+    explicit App(ConexionServicio::Opciones o) : conexion(std::move(o))
+    {
+        raiz->seguir(&conexion);
+        v.show();
+        conexion.iniciar();
+    }
+
+    ConexionServicio conexion;
+    VentanaPrincipal v;
+    RootView *raiz = v.raiz();
 };
 
 template <class T>
@@ -106,12 +100,10 @@ T *paginaDe(RootView *r)
 
 TEST_F(FlujoAlta, AltaConCodigoHastaLaVentanaYEntradaPorCodigo)
 {
-    ConexionServicio conexion(opciones());
-    VentanaPrincipal v;
-    RootView *raiz = v.raiz();
-    raiz->seguir(&conexion);
-    v.show();
-    conexion.iniciar();
+    App app(opciones());
+    ConexionServicio &conexion = app.conexion;
+    VentanaPrincipal &v = app.v;
+    RootView *raiz = app.raiz;
     ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::login; }, kEspera));
     LoginView *login = paginaDe<LoginView>(raiz);
     ASSERT_NE(login, nullptr);
@@ -222,12 +214,10 @@ TEST_F(FlujoAlta, AltaConCodigoHastaLaVentanaYEntradaPorCodigo)
 // complete-account screen (name and @handle missing), and completing it to the main window.
 TEST_F(FlujoAlta, EntradaPorCodigoQueQuitaLaContrasena)
 {
-    ConexionServicio conexion(opciones());
-    VentanaPrincipal v;
-    RootView *raiz = v.raiz();
-    raiz->seguir(&conexion);
-    v.show();
-    conexion.iniciar();
+    App app(opciones());
+    ConexionServicio &conexion = app.conexion;
+    VentanaPrincipal &v = app.v;
+    RootView *raiz = app.raiz;
     ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::login; }, kEspera));
     const QString correo = QStringLiteral("beto@empresa.com");
     {

@@ -49,6 +49,23 @@ TaHandleLibre libre(std::optional<bool> l, QString mensaje = {}, QStringList sug
     return {l, std::move(mensaje), std::move(sug)};
 }
 
+// The checker wired to the driven server and a fake clock.
+struct ConServidor {
+    ServidorHandles srv;
+    RelojFalso reloj;
+    TaComprobadorHandle c{srv.consulta(), reloj};
+    std::optional<QCoro::Task<>> tarea;
+
+    // Types `texto` (the name "Ana") and lets the pause run out: the request is with the server.
+    void escribirYPreguntar(const QString &texto)
+    {
+        c.setTexto(texto);
+        tarea.emplace(c.comprobar("Ana"));
+        reloj.avanzar(400);
+        girar(5);
+    }
+};
+
 } // namespace
 
 TEST(TaHandle, Reglas)
@@ -166,18 +183,13 @@ TEST(TaComprobadorHandle, PausaYUnaSolaPeticion)
 
 TEST(TaComprobadorHandle, RespuestaTardiaNoSeMuestra)
 {
-    ServidorHandles srv;
-    RelojFalso reloj;
-    TaComprobadorHandle c(srv.consulta(), reloj);
-    c.setTexto("ana");
-    auto t = c.comprobar("Ana");
-    reloj.avanzar(400);
-    girar(5);
-    ASSERT_EQ(srv.pedidos, QStringList{"ana"});
-    c.setTexto("anabel");   // typed on while the server thinks
-    srv.responder(libre(false, "ocupado", {"ana2"}));
-    EXPECT_EQ(c.estado().caso, Caso::verificando);
-    EXPECT_TRUE(c.sugerencias().isEmpty());
+    ConServidor h;
+    h.escribirYPreguntar("ana");
+    ASSERT_EQ(h.srv.pedidos, QStringList{"ana"});
+    h.c.setTexto("anabel");   // typed on while the server thinks
+    h.srv.responder(libre(false, "ocupado", {"ana2"}));
+    EXPECT_EQ(h.c.estado().caso, Caso::verificando);
+    EXPECT_TRUE(h.c.sugerencias().isEmpty());
 }
 
 TEST(TaComprobadorHandle, Respuestas)
@@ -196,36 +208,26 @@ TEST(TaComprobadorHandle, Respuestas)
         {"sin respuesta", std::nullopt, TaEstadoHandle::de(Caso::desconocido), {}},
     };
     for (const auto &k : casos) {
-        ServidorHandles srv;
-        RelojFalso reloj;
-        TaComprobadorHandle c(srv.consulta(), reloj);
-        c.setTexto(" @Ana ");
-        auto t = c.comprobar("Ana");
-        reloj.avanzar(400);
-        girar(5);
-        ASSERT_EQ(srv.pedidos, QStringList{"ana"}) << k.nombre;
-        srv.responder(k.respuesta);
-        EXPECT_EQ(c.estado(), k.estado) << k.nombre;
-        EXPECT_EQ(c.sugerencias(), k.sugerencias) << k.nombre;
+        ConServidor h;
+        h.escribirYPreguntar(" @Ana ");
+        ASSERT_EQ(h.srv.pedidos, QStringList{"ana"}) << k.nombre;
+        h.srv.responder(k.respuesta);
+        EXPECT_EQ(h.c.estado(), k.estado) << k.nombre;
+        EXPECT_EQ(h.c.sugerencias(), k.sugerencias) << k.nombre;
     }
 }
 
 TEST(TaComprobadorHandle, ElegirSugerenciaYMarcar)
 {
-    ServidorHandles srv;
-    RelojFalso reloj;
-    TaComprobadorHandle c(srv.consulta(), reloj);
-    c.setTexto("ana");
-    auto t = c.comprobar("Ana");
-    reloj.avanzar(400);
-    girar(5);
-    srv.responder(libre(false, "", {"ana2"}));
-    c.elegirSugerencia("ana2");
-    EXPECT_EQ(c.texto(), QStringLiteral("ana2"));
-    EXPECT_EQ(c.estado().caso, Caso::libre);
-    EXPECT_TRUE(c.sugerencias().isEmpty());
-    c.marcarNoDisponible("Escribe tu @ para continuar.");
-    EXPECT_EQ(c.estado(), TaEstadoHandle::noDisponible("Escribe tu @ para continuar."));
+    ConServidor h;
+    h.escribirYPreguntar("ana");
+    h.srv.responder(libre(false, "", {"ana2"}));
+    h.c.elegirSugerencia("ana2");
+    EXPECT_EQ(h.c.texto(), QStringLiteral("ana2"));
+    EXPECT_EQ(h.c.estado().caso, Caso::libre);
+    EXPECT_TRUE(h.c.sugerencias().isEmpty());
+    h.c.marcarNoDisponible("Escribe tu @ para continuar.");
+    EXPECT_EQ(h.c.estado(), TaEstadoHandle::noDisponible("Escribe tu @ para continuar."));
 }
 
 TEST(TaHandleAPI, ContraElServicio)
