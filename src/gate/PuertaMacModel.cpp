@@ -167,14 +167,14 @@ QCoro::Task<QString> PuertaMacModel::tieneCuenta(QString correo)
 
 void PuertaMacModel::fijarConfirmacionCorreo(const QString &correo, const QString &confirmacion)
 {
-    m_correoConfirmado = correo.trimmed().toLower();
+    m_correoConfirmado = normalizarCorreo(correo);
     m_confirmacion = confirmacion;
 }
 
 QCoro::Task<> PuertaMacModel::marcarVerificado(QString correo)
 {
     // Only the proof of this very address counts; it is spent with the call.
-    if (m_confirmacion.isEmpty() || correo.trimmed().toLower() != m_correoConfirmado)
+    if (m_confirmacion.isEmpty() || normalizarCorreo(correo) != m_correoConfirmado)
         co_return;
     const QJsonObject datos{{QStringLiteral("confirmacion"), std::exchange(m_confirmacion, QString())}};
     m_correoConfirmado.clear();

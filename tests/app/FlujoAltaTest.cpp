@@ -16,6 +16,7 @@
 #include "model/TaIdentidadModelo.h"
 #include "model/WorkspaceModel.h"
 #include "platform/auth/Auth.h"
+#include "support/CorreoDePrueba.h"
 #include "support/CapturaPng.h"
 
 #include <gtest/gtest.h>
@@ -54,20 +55,8 @@ protected:
     // The six digits of the newest mail to `correo` in the service's mail folder.
     QString ultimoCodigo(const QString &correo) const
     {
-        QStringList archivos = QDir(m_dir.filePath(QStringLiteral("servicio/correo")))
-                                   .entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
-        while (!archivos.isEmpty()) {
-            QFile f(m_dir.filePath(QStringLiteral("servicio/correo/") + archivos.takeLast()));
-            if (!f.open(QIODevice::ReadOnly))
-                continue;
-            const QString texto = QString::fromUtf8(f.readAll());
-            if (!texto.contains(QStringLiteral("To: <%1>").arg(correo)))
-                continue;
-            const auto m = QRegularExpression(QStringLiteral("\\n\\s+(\\d{6})\\r?\\n")).match(texto);
-            if (m.hasMatch())
-                return m.captured(1);
-        }
-        return {};
+        return QString::fromStdString(
+            ultimoCodigoEnCarpeta(m_dir.filePath(QStringLiteral("servicio/correo")).toStdString(), correo.toStdString()));
     }
     int correos() const
     {

@@ -6,12 +6,10 @@
 #include "ServidorHttpFalso.h"
 #include "model/FuncionesComunes.h"
 #include "platform/auth/Auth.h"
-#include "service/Correo.h"
+#include "support/CorreoDePrueba.h"
 #include "support/ServicioDePrueba.h"
 
 #include <QTemporaryDir>
-
-#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -293,12 +291,7 @@ TEST(PuertaVerificacion, SoloLaDireccionProbadaQuedaVerificada)
         const auto envio = QCoro::waitFor(ajustesCallablePublica(
             canal, "enviarCodigoCorreo", QJsonObject{{"correo", correo}, {"proposito", "alta"}}, 8));
         EXPECT_TRUE(envio.has_value());
-        std::string codigo;
-        for (const auto &m : service::Correo::leerCarpeta(buzon.path().toStdString())) {
-            std::smatch s;
-            if (m.para == correo.toStdString() && std::regex_search(m.texto, s, std::regex("\\b([0-9]{6})\\b")))
-                codigo = s[1];
-        }
+        const std::string codigo = ultimoCodigoEnCarpeta(buzon.path().toStdString(), correo.toStdString());
         const auto hecho = QCoro::waitFor(ajustesCallablePublica(
             canal, "verificarCodigoCorreo",
             QJsonObject{{"correo", correo}, {"codigo", QString::fromStdString(codigo)}, {"proposito", "alta"}}, 8));

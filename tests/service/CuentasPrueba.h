@@ -2,6 +2,7 @@
 // Accounts in a temporary folder with a fake clock and cheap password hashing.
 #include "service/Correo.h"
 #include "service/Cuentas.h"
+#include "support/CorreoDePrueba.h"
 #include "service/TurnosContrasena.h"
 #include "support/RelojFalso.h"
 
@@ -28,13 +29,7 @@ inline service::Cuentas::Opciones opcionesPrueba()
 // empty when none.
 inline std::string ultimoCodigo(const QTemporaryDir &buzon, const std::string &para)
 {
-    std::string codigo;
-    for (const auto &m : service::Correo::leerCarpeta(buzon.path().toStdString())) {
-        std::smatch s;
-        if (m.para == para && std::regex_search(m.texto, s, std::regex("\\b([0-9]{6})\\b")))
-            codigo = s[1];
-    }
-    return codigo;
+    return ultimoCodigoEnCarpeta(buzon.path().toStdString(), para);
 }
 
 struct CuentasPrueba {

@@ -301,16 +301,6 @@ db::Value directo(const char *a, const char *b, const char *pide = nullptr, cons
     return db::Value(std::move(campos));
 }
 
-db::Value con(const db::Value &base, std::initializer_list<std::pair<std::string, db::Value>> cambios)
-{
-    std::map<std::string, db::Value> campos;
-    for (const auto &[k, v] : base.mapValue())
-        campos[k] = v;
-    for (const auto &[k, v] : cambios)
-        campos[k] = v;
-    return db::Value(campos);
-}
-
 } // namespace
 
 // Whether a direct chat may be opened, and how: the other person's privacy and levels.
@@ -346,25 +336,25 @@ TEST(Reglas, ChatDirectoSegunLaPrivacidadDelOtro)
         {"entre otros dos", "leo", "empresas/e1/chats/dm_ana_jefa", nullptr, directo("ana", "jefa"), false},
         {"consigo mismo", "leo", "empresas/e1/chats/dm_leo_leo", nullptr, directo("leo", "leo"), false},
         {"tres miembros", "leo", "empresas/e1/chats/c3", nullptr,
-         con(directo("leo", "ana"), {{"miembros", db::Value::array({"leo", "ana", "jefa"})}}), false},
+         conCambios(directo("leo", "ana"), {{"miembros", db::Value::array({"leo", "ana", "jefa"})}}), false},
         {"id dm_ sin la bandera", "leo", "empresas/e1/chats/dm_dir_leo", nullptr,
-         con(directo("dir", "leo"), {{"esDirecto", false}}), false},
+         conCambios(directo("dir", "leo"), {{"esDirecto", false}}), false},
         {"id de otra pareja", "leo", "empresas/e1/chats/dm_ana_leo", nullptr, directo("leo", "sub"), false},
         {"un grupo no es directo", "leo", "empresas/e1/chats/g1", nullptr, grupo, true},
         {"un grupo convertido en directo", "leo", "empresas/e1/chats/g1", &grupo,
-         con(grupo, {{"esDirecto", true}, {"esGrupo", false}}), false},
+         conCambios(grupo, {{"esDirecto", true}, {"esGrupo", false}}), false},
         {"el servidor", "*", "empresas/e1/chats/dm_dir_leo", nullptr, directo("dir", "leo"), true},
         // An existing request: the person asked answers it, not the one who asked.
         {"quien pide la acepta", "leo", "empresas/e1/chats/dm_dir_leo", &pedido,
-         con(pedido, {{"solicitudEstado", "aceptada"}}), false},
+         conCambios(pedido, {{"solicitudEstado", "aceptada"}}), false},
         {"quien pide la borra", "leo", "empresas/e1/chats/dm_dir_leo", &pedido, directo("dir", "leo"), false},
         {"quien pide la reabre", "leo", "empresas/e1/chats/dm_dir_leo", &rechazado, pedido, false},
         {"quien pide deja de ser directo", "leo", "empresas/e1/chats/c7", &pedido,
-         con(pedido, {{"esDirecto", false}, {"solicitudEstado", "aceptada"}}), false},
+         conCambios(pedido, {{"esDirecto", false}, {"solicitudEstado", "aceptada"}}), false},
         {"quien pide escribe", "leo", "empresas/e1/chats/dm_dir_leo", &pedido,
-         con(pedido, {{"ultimoMensaje", "Hola"}}), true},
+         conCambios(pedido, {{"ultimoMensaje", "Hola"}}), true},
         {"el superior la acepta", "dir", "empresas/e1/chats/dm_dir_leo", &pedido,
-         con(pedido, {{"solicitudEstado", "aceptada"}}), true},
+         conCambios(pedido, {{"solicitudEstado", "aceptada"}}), true},
         // Between connected companies: accepting people one does not know.
         {"a quien no acepta desconocidos", "leo", "conexiones/k1/chats/dm_leo_rita", nullptr, directo("leo", "rita"), false},
         {"solicitud a quien no los acepta", "leo", "conexiones/k1/chats/dm_leo_rita", nullptr,
