@@ -1,23 +1,7 @@
 #include "model/TaCalendarioTrabajo.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 
 namespace {
-
-// Rebuilds the shared calendar when the application is told the locale changed.
-class VigiaLocale : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override
-    {
-        if (evento->type() == QEvent::LocaleChange && objeto == QCoreApplication::instance())
-            TaCalendarioTrabajo::compartido().reconstruir();
-        return false;
-    }
-};
 
 QDateTime enZona(const QDateTime &t, const QTimeZone &zona)
 {
@@ -53,11 +37,13 @@ TaCalendarioTrabajo::Cal TaCalendarioTrabajo::delSistema()
 
 TaCalendarioTrabajo::Cal TaCalendarioTrabajo::copia()
 {
-    vigilarLocale();
+    // Checked when asked, rather than by watching every event of the application: the
+    // locale (QLocale's default, which follows the system's) and the system time zone.
     const QByteArray zona = QTimeZone::systemTimeZoneId();
+    const QLocale locale;
     {
         std::lock_guard<std::mutex> l(m_candado);
-        if (zona == m_zonaId)
+        if (zona == m_zonaId && locale == m_cal.locale)
             return m_cal;
     }
     reconstruir();
@@ -72,18 +58,6 @@ void TaCalendarioTrabajo::reconstruir()
     std::lock_guard<std::mutex> l(m_candado);
     m_cal = std::move(c);
     m_zonaId = id;
-}
-
-void TaCalendarioTrabajo::vigilarLocale()
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || m_vigilando.exchange(true))
-        return;
-    // The filter lives on the application's thread and goes with it.
-    QMetaObject::invokeMethod(app, [app] {
-        auto *vigia = new VigiaLocale(app);
-        app->installEventFilter(vigia);
-    }, Qt::AutoConnection);
 }
 
 QDateTime TaCalendarioTrabajo::aLas9(const QDateTime &dia, const Cal &cal)

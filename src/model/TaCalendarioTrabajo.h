@@ -5,16 +5,14 @@
 // what the records made from messages need (nine o'clock of a day, the start of
 // a day); the work area extends it.
 //
-// It follows the system: rebuilt when the application receives
-// QEvent::LocaleChange, and when a copy is taken after the system time zone
-// changed (Linux gives no signal for it; the check is a cheap look at the zone's
-// id). Any thread may take a copy.
+// It follows the system: a copy taken after the locale or the system time zone
+// changed is rebuilt first (Linux gives no signal for the zone; both checks are a
+// cheap comparison). Any thread may take a copy.
 #include <QCalendar>
 #include <QDateTime>
 #include <QLocale>
 #include <QTimeZone>
 
-#include <atomic>
 #include <mutex>
 
 class TaCalendarioTrabajo {
@@ -31,9 +29,9 @@ public:
     // The calendar the system gives now (locale and time zone).
     static Cal delSistema();
 
-    // A copy taken under the lock, rebuilt first when the system time zone changed.
+    // A copy taken under the lock, rebuilt first when the locale or the system time zone changed.
     Cal copia();
-    // Rebuilt from the system locale and time zone (done on QEvent::LocaleChange).
+    // Rebuilt from the locale and the system time zone.
     void reconstruir();
 
     // 09:00:00 of the day of `dia` in the calendar's time zone (the next existing
@@ -47,10 +45,8 @@ public:
 
 private:
     TaCalendarioTrabajo();
-    void vigilarLocale();
 
     std::mutex m_candado;
     Cal m_cal;
     QByteArray m_zonaId;   // the system zone's id m_cal was built with
-    std::atomic<bool> m_vigilando{false};
 };
