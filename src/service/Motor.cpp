@@ -34,7 +34,8 @@ db::Error documentoDemasiadoGrande(const db::Path &ruta, size_t bytes)
 } // namespace
 
 Motor::Motor(std::unique_ptr<Deposito> deposito, int limiteEscuchasUsuario)
-    : m_deposito(std::move(deposito)), m_limiteEscuchasUsuario(limiteEscuchasUsuario)
+    : m_deposito(std::move(deposito)), m_derivadores(derivacionesDelServicio()),
+      m_limiteEscuchasUsuario(limiteEscuchasUsuario)
 {
     m_ultimaHora = m_deposito->ultimaMarca();
 }
@@ -372,6 +373,10 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
         if (!Reglas::permiteCampos(quien, u.path, lector(u.path), u.document ? &u.document->fields() : nullptr, lector))
             return abortar(denegado());
     }
+    if (db::Status s = derivar(quien, *cambios, lector, buscar, ctx); !s.ok())
+        return abortar(s.error());
+    if (falloLectura)
+        return abortar(*falloLectura);
 
     const Version version = m_deposito->version() + 1;
     m_deposito->recordarMarca(hora);
@@ -405,6 +410,44 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
     enrutar(*cambios, version);
     revisarPermisos(*cambios);
     return Confirmacion{version, hora, std::move(*cambios)};
+}
+
+db::Status Motor::derivar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector &antes,
+                          const db::DocumentLookup &buscar, const db::WriteContext &ctx)
+{
+    if (m_derivadores.empty() || cambios.empty())
+        return {};
+    std::unordered_map<std::string, size_t> posicion;
+    for (size_t i = 0; i < cambios.size(); ++i)
+        posicion[cambios[i].path.toString()] = i;
+    db::DocumentLookup despues = [&](const db::Path &p) -> std::optional<db::Document> {
+        if (auto it = posicion.find(p.toString()); it != posicion.end())
+            return cambios[it->second].document;
+        return buscar(p);
+    };
+    const ContextoDerivacion contexto{quien, cambios, antes, despues, ctx.commitTime};
+    db::Batch extra;
+    for (const Derivador &d : m_derivadores) {
+        if (db::Status s = d.derivar(contexto, extra); !s.ok()) {
+            qCWarning(lcService) << "Derivación" << d.nombre.c_str() << "falló:" << s.error().message().c_str();
+            return s;
+        }
+    }
+    if (extra.mutations.empty())
+        return {};
+    db::Result<std::vector<db::DocumentUpdate>> derivados = db::applyBatch(extra, despues, ctx);
+    if (!derivados.ok())
+        return derivados.error();
+    for (db::DocumentUpdate &u : *derivados) {
+        const std::string clave = u.path.toString();
+        if (auto it = posicion.find(clave); it != posicion.end()) {
+            cambios[it->second] = std::move(u);
+        } else {
+            posicion.emplace(clave, cambios.size());
+            cambios.push_back(std::move(u));
+        }
+    }
+    return {};
 }
 
 } // namespace service

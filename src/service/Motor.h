@@ -5,6 +5,7 @@
 // result share it (see Vista): a commit is applied once per result, not once per listen.
 // Internal to the service; `Servicio` is the public face.
 #include "service/Deposito.h"
+#include "service/Derivaciones.h"
 #include "service/Reglas.h"
 #include "service/Servicio.h"
 
@@ -26,6 +27,9 @@ public:
     explicit Motor(std::unique_ptr<Deposito> deposito, int limiteEscuchasUsuario = 0);
     ~Motor();
 
+    // The derivations every commit runs (derivacionesDelServicio() unless replaced here,
+    // before arrancar()).
+    void fijarDerivadores(std::vector<Derivador> derivadores) { m_derivadores = std::move(derivadores); }
     void arrancar();
     // Runs what is queued, then stops the thread. Later tasks fail with Unavailable.
     void detener();
@@ -107,7 +111,12 @@ private:
     Reglas::Lector lectorFn();
     db::Timestamp horaDeCommit();
 
+    // Adds what the derivations make of `cambios` to it, on top of the batch.
+    db::Status derivar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector &antes,
+                       const db::DocumentLookup &buscar, const db::WriteContext &ctx);
+
     std::unique_ptr<Deposito> m_deposito;
+    std::vector<Derivador> m_derivadores;
     std::thread m_hilo;
     std::mutex m_colaMutex;
     std::condition_variable m_colaCv;
