@@ -9,20 +9,29 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
+#include <algorithm>
+
 using db::FieldPath;
 using db::FieldValue;
 using db::Value;
 
 namespace {
 
-// A second copy of the app's clients on the same service.
+// A copy of the app's clients on the service.
 struct OtraSesion {
     QNetworkAccessManager red;
     std::unique_ptr<Plataforma> plataforma;
     db::Database *db = nullptr;
 
+    // In the process of the service, or joining it over its WebSocket channel.
     explicit OtraSesion(const std::shared_ptr<service::ServicioIntegrado> &integrado)
         : plataforma(Plataforma::conIntegrado(integrado, {}, red)), db(&plataforma->database())
+    {
+    }
+    OtraSesion(const QUrl &url, const QByteArray &clave)
+        : plataforma(Plataforma::conDireccion(url, {}, red, clave)), db(&plataforma->database())
     {
     }
     QString entrar(const std::string &correo)
@@ -124,4 +133,45 @@ TEST_F(DosSesiones, UnMensajeLlegaALosContadoresDelOtroYSeVanAlLeer)
     anaEscribe("m3");
     ASSERT_TRUE(esperarQue([&] { return rojo.estado().deEmpresaInterno("e1") == 1; }));
     EXPECT_EQ(dock.back(), 1);
+}
+
+// The same two sessions over the WebSocket channel, as two copies of the app joining a
+// standalone service: each message reaches the other's counters promptly, also right after
+// that session's own write (a small frame held back by Nagle's algorithm would wait for the
+// peer's delayed acknowledgement, about 40 ms every time). The median keeps a loaded
+// machine's outliers out.
+TEST(ContadoresPorCanal, CadaMensajeLlegaSinEsperarAcuses)
+{
+    const QByteArray clave = service::claveNueva();
+    ServicioEnCarpeta srv(clave);
+    OtraSesion ana(srv.url(), clave), beto(srv.url(), clave);
+    const std::string uidAna = ana.entrar("ana@ejemplo.test").toStdString();
+    const QString uidBeto = beto.entrar("beto@ejemplo.test");
+    ASSERT_FALSE(uidAna.empty());
+    ASSERT_FALSE(uidBeto.isEmpty());
+    const std::string chat = "empresas/e1/chats/c1";
+    db::Batch fijos;
+    for (const std::string &u : {uidAna, uidBeto.toStdString()})
+        fijos.mutations.push_back(db::Mutation::set(*db::Path::parse("empresas/e1/usuarios/" + u), Value::map({{"nombre", Value(u)}})));
+    fijos.mutations.push_back(db::Mutation::set(
+        *db::Path::parse(chat), Value::map({{"miembros", Value(db::Array{Value(uidAna), Value(uidBeto.toStdString())})}})));
+    ASSERT_TRUE(srv.servicio().confirmarAhora(service::Identidad::delServidor(), std::move(fijos)).ok());
+
+    TaNumeroRojo rojo;
+    rojo.fijarBase(beto.db);
+    rojo.start(uidBeto);
+    ASSERT_TRUE(esperarQue([&] { return rojo.estado().listo && rojo.estado().confirmado; }));
+    std::vector<qint64> tiempos;
+    for (int i = 0; i < 11; ++i) {
+        QElapsedTimer t;
+        t.start();
+        ana.db->document(chat + "/mensajes/m" + std::to_string(i))
+            .set({{FieldPath{"autorUid"}, Value(uidAna)}, {FieldPath{"ts"}, FieldValue::serverTimestamp()}});
+        ASSERT_TRUE(esperarQue([&] { return rojo.estado().deEmpresaInterno("e1") == 1; })) << i;
+        tiempos.push_back(t.elapsed());
+        beto.db->document(chat).update({{FieldPath{"leido", uidBeto.toStdString()}, FieldValue::serverTimestamp()}});
+        ASSERT_TRUE(esperarQue([&] { return rojo.estado().doc.pendientes.isEmpty(); })) << i;
+    }
+    std::nth_element(tiempos.begin(), tiempos.begin() + 5, tiempos.end());
+    EXPECT_LT(tiempos[5], 20) << "mediana en ms";
 }
