@@ -155,6 +155,8 @@ void marcasDeLectura(const ContextoDerivacion &c, const db::DocumentUpdate &u, E
             continue;
         const std::optional<db::Document> contadores = c.despues(*db::Path::parse(contadoresDe(uid)));
         const Value *suyos = camposDe(contadores);
+        if (nueva && previa && *nueva <= *previa)
+            continue;   // a mark moved back is no reading
         if (nueva) {
             // The mark passes the chat: it and the mentions made in it up to the mark go.
             const Value *pendiente = campo(suyos, "pendientes", ruta);

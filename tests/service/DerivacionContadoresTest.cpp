@@ -150,6 +150,13 @@ TEST(DerivacionContadores, UnaMarcaAnteriorAlMensajeNoLoQuita)
     ASSERT_TRUE(e.como("beto", {*db::Mutation::set(P(kChat), {{FieldPath{"leido", "beto"}, Value(db::Timestamp{1000, 0})}}, true)}).ok());
     EXPECT_TRUE(e.item("beto", "pendientes", kChat).has_value());
     EXPECT_EQ(e.noLeidos("beto"), 1);
+
+    // Read, then the mark moved back with a count set (a restore): no reading, the count stays.
+    ASSERT_TRUE(e.como("beto", {e.marca("beto", true)}).ok());
+    EXPECT_EQ(e.noLeidos("beto"), 0);
+    e.comoServidor(*db::Mutation::set(P(kChat), {{FieldPath{"leido", "beto"}, Value(db::Timestamp{5, 0})},
+                                                 {FieldPath{"noLeidos", "beto"}, Value(3)}}, true));
+    EXPECT_EQ(e.noLeidos("beto"), 3);
 }
 
 TEST(DerivacionContadores, MencionesEInvitacionesSonOtrosMientrasCuentan)
