@@ -48,6 +48,11 @@ void TaNumeroRojo::fijarBase(db::Database *base)
     m_base = base;
 }
 
+db::Database *TaNumeroRojo::base() const
+{
+    return m_base.data();
+}
+
 void TaNumeroRojo::start(const QString &uid)
 {
     if (uid.isEmpty()) {

@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -40,7 +41,7 @@ public:
     // The database client the listener and the seen stamps go through (not owned; may be
     // null: start() then listens to nothing). Changing it stops the store.
     void fijarBase(db::Database *base);
-    db::Database *base() const { return m_base; }
+    db::Database *base() const;
 
     // Listens to the counters of `uid`; empty: stop(). The same uid again does nothing.
     void start(const QString &uid);
@@ -86,7 +87,7 @@ private:
     // the dock number if it moved (the first ready state always reports).
     template <typename F> bool cambiar(F &&aplicar);
 
-    db::Database *m_base = nullptr;
+    QPointer<db::Database> m_base;   // not owned; null once the client goes
     db::ListenerRegistration m_escucha;
     QString m_uid;
     TaEstadoNumeroRojo m_estado;
