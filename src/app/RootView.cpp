@@ -8,6 +8,8 @@
 #include "gate/SinEspacioMac.h"
 #include "gate/TaHandle.h"
 #include "app/PrincipalProvisional.h"
+#include "app/TaInsignia.h"
+#include "permissions/TaNumeroRojo.h"
 #include "app/TaArranqueSesion.h"
 #include "app/TaContrasenaPendiente.h"
 #include "app/TaCortinaCambioCuenta.h"
@@ -178,12 +180,14 @@ RootView::~RootView()
 {
     // The pages go first: they hold the session's models.
     quitarPagina();
+    soltarContadores();
     if (m_arranque)
         PuertaMacModel::compartida().fijarServicios({});
 }
 
 void RootView::soltarSesionPropia()
 {
+    soltarContadores();
     if (!m_arranque)
         return;
     quitarPagina();
@@ -249,7 +253,7 @@ void RootView::prepararSesionPropia()
     m_espaciosPropio = std::make_unique<WorkspaceModel>(*db, arranque->llamadaNube());
     PuertaMacModel::compartida().fijarServicios(
         {auth, callable, db, [] { return QGuiApplication::clipboard()->text(); }});
-    fijarSesion({auth, callable, authModel, m_espaciosPropio.get()});
+    fijarSesion({auth, callable, authModel, m_espaciosPropio.get(), db});
     if (m_authPropio)
         m_authPropio->empezar();
 }
@@ -285,6 +289,34 @@ void RootView::alCambiarUsuario()
     TaContrasenaPendiente::compartida().revisar(uid);
 }
 
+void RootView::seguirContadores()
+{
+    const QString uid = m_sesion.database && m_sesion.authModel && m_sesion.authModel->user()
+                            ? QString::fromStdString(m_sesion.authModel->user()->uid)
+                            : QString();
+    if (uid == m_contadoresDe)
+        return;
+    if (uid.isEmpty()) {
+        soltarContadores();
+        return;
+    }
+    TaNumeroRojo &rojo = TaNumeroRojo::compartida();
+    rojo.alCambiarIcono = [](std::optional<int> n) { TaInsignia::compartida().poner(n); };
+    rojo.fijarBase(m_sesion.database);
+    rojo.start(uid);
+    m_contadoresDe = uid;
+}
+
+void RootView::soltarContadores()
+{
+    if (m_contadoresDe.isEmpty())
+        return;
+    m_contadoresDe.clear();
+    TaNumeroRojo &rojo = TaNumeroRojo::compartida();
+    rojo.stop();
+    rojo.fijarBase(nullptr);   // the client may go before the shared store
+}
+
 void RootView::mostrar()
 {
     using Estado = ConexionServicio::Estado;
@@ -295,6 +327,7 @@ void RootView::mostrar()
     EstadoRaiz e;
     e.conexion = m_conexion ? m_conexion->estado() : (m_sesion.authModel ? Estado::listo : Estado::conectando);
     alCambiarUsuario();
+    seguirContadores();
     const PuertaMacModel &puerta = PuertaMacModel::compartida();
     // A sign-up that just ended changed the identity (name, @handle, verified address) after it
     // was loaded at the sign-in: the preparing screen stays until it is loaded again.

@@ -56,6 +56,8 @@ public:
         functions::Callable *callable = nullptr;
         AuthModel *authModel = nullptr;        // started (empezar) by whoever made it
         WorkspaceModel *espacios = nullptr;
+        // The database client the red badge counters listen on (none: no counters).
+        db::Database *database = nullptr;
     };
 
     // ---- The screens other areas provide: the gate's, and a stand-in main window until its own
@@ -110,6 +112,9 @@ private:
     void prepararSesionPropia();
     void soltarSesionPropia();
     void alCambiarUsuario();
+    // The red badge counters follow the signed-in user; the dock number goes to TaInsignia.
+    void seguirContadores();
+    void soltarContadores();
     void poner(QWidget *pagina);
     void quitarPagina();
     void recargarIdentidad();
@@ -129,6 +134,7 @@ private:
     QString m_correoLigadoEn;
     bool m_altaAntes = false;
     QString m_espaciosDe;   // the account whose companies the main window loads
+    QString m_contadoresDe;  // the account the counters were started for by this view
     bool m_recargandoIdentidad = false;
 
     QStackedLayout *m_paginas = nullptr;

@@ -168,6 +168,9 @@ void Endpoint::abrirCanal(QTcpSocket *socket)
     // Until its handshake ends the socket is the endpoint's: one the WebSocket server drops
     // (a bad handshake, a time-out) goes with its connection.
     socket->setParent(this);
+    // Small frames go out at once: with Nagle's algorithm a frame written in two parts waits
+    // for the peer's delayed acknowledgement (about 40 ms on Linux).
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
     m_enMejora.removeAll(nullptr);
     m_enMejora.append(socket);

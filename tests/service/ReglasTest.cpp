@@ -138,6 +138,9 @@ TEST(Reglas, Documentos)
         {"ana", "membresias/beto", Operacion::Leer, false},
         {"ana", "contadores/ana", Operacion::Leer, true},
         {"ana", "contadores/ana", Operacion::Modificar, false},
+        {"ana", "contadores/ana", Operacion::Crear, false},
+        {"ana", "contadores/ana", Operacion::Borrar, false},
+        {"beto", "contadores/ana", Operacion::Leer, false},
         {"ana", "privacidad/ana", Operacion::Modificar, true},
         {"ana", "privacidad/beto", Operacion::Leer, true}, // asked before opening a direct chat
         {"ana", "privacidad/beto", Operacion::Modificar, false},
