@@ -170,7 +170,7 @@ json Funciones::buscarGente(const Contexto &c)
 
     // Candidates: @handles starting with the text, then (people) an exact
     // e-mail address when inviting, (companies) names holding the text.
-    std::vector<std::string> uids;
+    std::vector<std::string> uids;   // in handle order: the exact handle, the shortest, sorts first
     std::vector<std::pair<std::string, std::string>> empresasHalladas;   // id, handle
     auto anadirEmpresa = [&](const std::string &id, const std::string &h) {
         if (id.empty() || id.rfind(kPersonal, 0) == 0 || (*contexto == Pantalla::nuevaConexion && id == empresaId))
@@ -196,8 +196,6 @@ json Funciones::buscarGente(const Contexto &c)
                 anadirEmpresa(texto(doc, "empresaId"), h);
             }
         }
-        // The exact handle first.
-        std::stable_partition(uids.begin(), uids.end(), [&](const std::string &u) { return handleDe(u) == q; });
     }
     std::optional<json> sugerencia;
     if (personas && *contexto == Pantalla::invitarEquipo) {
