@@ -82,11 +82,17 @@ TEST(TaAutorizacion, SigueLosDocumentosDeLaEmpresa)
     EXPECT_FALSE(puerta.resuelto(TaPermiso::crearGrupos));   // the configuration still says no
     EXPECT_TRUE(esperarQue([&] { return !TaJornadaActual::tengoJornada(); }));
 
-    // An unreadable "colorPrimario" decides even with a valid "color".
+    // The company document goes: no colour, no company workday.
+    db::Batch borrar;
+    borrar.mutations.push_back(db::Mutation::deleteDocument(db::Path::parse("empresas/e1").value()));
+    ASSERT_TRUE(s.servicio().confirmarAhora(service::Identidad::delServidor(), std::move(borrar)).ok());
+    EXPECT_TRUE(esperarQue([&] { return !puerta.colorMarca() && !TaJornadaActual::jornada(); }));
+    // "color" serves when there is no "colorPrimario"...
+    EXPECT_TRUE(s.escribir("empresas/e1", Value::map({{"nombre", "Acme"}, {"color", "#112233"}})));
+    EXPECT_TRUE(esperarQue([&] { return puerta.colorMarca() == 0xFF112233u; }));
+    // ...but an unreadable "colorPrimario" decides even with a valid "color".
     EXPECT_TRUE(s.escribir("empresas/e1", Value::map({{"nombre", "Acme"}, {"colorPrimario", true}, {"color", "#112233"}})));
     EXPECT_TRUE(esperarQue([&] { return !puerta.colorMarca(); }));
-    // The company workday leaves with the key.
-    EXPECT_FALSE(TaJornadaActual::jornada());
 }
 
 TEST(TaAutorizacion, CambioDeEmpresaEmpiezaDeCero)
