@@ -42,6 +42,8 @@ TaAutorizacion &TaAutorizacion::compartida()
 TaAutorizacion::TaAutorizacion(QObject *parent)
     : QObject(parent)
 {
+    connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, this,
+            &TaAutorizacion::colorMarcaCambio);
 }
 
 TaAutorizacion::~TaAutorizacion()

@@ -93,6 +93,9 @@ signals:
     void seguimientoCambio();
     // After any of the above: views that ask the gate redraw on it.
     void cambio();
+    // The company colour changed (the theme's holder's signal, passed on for
+    // views that already follow the gate).
+    void colorMarcaCambio();
 
 private:
     enum class Doc { permisos, perfil, empresa };

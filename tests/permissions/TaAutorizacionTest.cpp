@@ -59,6 +59,7 @@ TEST(TaAutorizacion, SigueLosDocumentosDeLaEmpresa)
     EmpresaDeAna s;
     TaAutorizacion puerta;
     QSignalSpy cambios(&puerta, &TaAutorizacion::cambio);
+    QSignalSpy colores(&puerta, &TaAutorizacion::colorMarcaCambio);
     puerta.iniciar(*s.db, "e1", s.ana);
     EXPECT_EQ(puerta.empresaId(), "e1");
     EXPECT_EQ(puerta.miUid(), s.ana);
@@ -67,6 +68,7 @@ TEST(TaAutorizacion, SigueLosDocumentosDeLaEmpresa)
     EXPECT_EQ(puerta.bloqueo(TaPermiso::hilos), TaBloqueo::puesto(TaPermiso::hilos));
     EXPECT_EQ(puerta.bloqueo(TaPermiso::enviarAdjuntos), std::nullopt);
     ASSERT_TRUE(esperarQue([&] { return puerta.colorMarca() == 0xFF336699u; }));
+    EXPECT_GE(colores.count(), 1);
     EXPECT_TRUE(esperarQue([&] { return TaJornadaActual::jornada() && TaJornadaActual::jornada()->fin == "18:00"; }));
     EXPECT_TRUE(TaJornadaActual::tengoJornada());
     ASSERT_TRUE(TaJornadaActual::miJornada());
