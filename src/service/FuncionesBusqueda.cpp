@@ -198,7 +198,8 @@ json Funciones::buscarGente(const Contexto &c)
         }
     }
     std::optional<json> sugerencia;
-    if (personas && *contexto == Pantalla::invitarEquipo) {
+    // Addresses are looked up only for someone who may invite: nobody else learns whose they are.
+    if (personas && *contexto == Pantalla::invitarEquipo && puedoInvitar) {
         const std::string correo = Cuentas::normalizarCorreo(original);
         if (Cuentas::correoValido(correo)) {
             if (auto u = m_cuentas.usuarioPorCorreo(correo)) {

@@ -187,6 +187,9 @@ TEST(FuncionesBusqueda, PermisosDeQuienBusca)
         EXPECT_EQ(v.filas(r), Filas{c.puedoInvitar ? "usuario:beto.ruiz|libre||invitar,verPerfil"
                                                   : "usuario:beto.ruiz|libre||verPerfil"})
             << c.nombre;
+        // An address is looked up only for someone who may invite.
+        const json correo = v.ok("buscarGente", {{"q", "beto@prueba.test"}, {"contexto", "invitarEquipo"}, {"empresaId", "e1"}}, v.ana);
+        EXPECT_EQ(correo["resultados"].size(), c.puedoInvitar ? 1u : 0u) << c.nombre;
         const json k = v.ok("buscarGente", conectar, v.ana);
         EXPECT_EQ(k["puedo"]["conectar"], c.puedoConectar) << c.nombre;
         EXPECT_EQ(v.filas(k), Filas{c.puedoConectar ? "empresa:bebidas|libre||conectar,verFicha"
