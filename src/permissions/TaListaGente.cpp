@@ -1,6 +1,5 @@
 #include "permissions/TaListaGente.h"
 
-#include "theme/TaApariencia.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -241,7 +240,7 @@ TaListaGente::TaListaGente(TaBuscadorGente &buscador, QWidget *parent)
     connect(m_delegado, &TaGenteDelegado::accion, this, &TaListaGente::accion);
     // The error line changes a row's height.
     connect(m_modelo, &QAbstractItemModel::dataChanged, this, [this] { scheduleDelayedItemsLayout(); });
-    connect(&TaApariencia::compartida(), &TaApariencia::cambio, viewport(), qOverload<>(&QWidget::update));
+    taSeguirTema(viewport());   // appearance and company colour
 }
 
 QRect TaListaGente::rectoAccion(int fila, const QString &accion) const
