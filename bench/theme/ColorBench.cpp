@@ -1,6 +1,6 @@
 // Colour questions that views ask while painting: memo hits must stay a
 // lookup, and the searches behind a miss must stay cheap enough for a picker.
-#include "permissions/TaAutorizacion.h"
+#include "theme/TaMarcaEmpresa.h"
 #include "theme/TaColor.h"
 #include "theme/TaGradiente.h"
 #include "theme/TaMemoriaColor.h"
@@ -13,7 +13,7 @@
 
 static void BM_MarcaAcierto(benchmark::State &estado)
 {
-    TaAutorizacion::compartida().setColorMarca(0xFF1F7AE0u);
+    TaMarcaEmpresa::compartida().setColorMarca(0xFF1F7AE0u);
     for (auto _ : estado)
         benchmark::DoNotOptimize(TaColor::marca().actual());
 }
@@ -47,7 +47,7 @@ BENCHMARK(BM_TextoBadge);
 
 static void BM_ParadasMarcaAcierto(benchmark::State &estado)
 {
-    TaAutorizacion::compartida().setColorMarca(0xFF1F7AE0u);
+    TaMarcaEmpresa::compartida().setColorMarca(0xFF1F7AE0u);
     for (auto _ : estado)
         benchmark::DoNotOptimize(TaGradiente::paradasMarca());
 }

@@ -1,6 +1,6 @@
 #include "app/PiezasPantalla.h"
 
-#include "permissions/TaAutorizacion.h"
+#include "theme/TaMarcaEmpresa.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -17,7 +17,7 @@ TaBotonPrincipal::TaBotonPrincipal(const QString &texto, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFont(taFuente(TaEstilo::encabezado));
     taSeguirTema(this);
-    connect(&TaAutorizacion::compartida(), &TaAutorizacion::colorMarcaCambio, this, qOverload<>(&QWidget::update));
+    connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, this, qOverload<>(&QWidget::update));
 }
 
 void TaBotonPrincipal::setTrabajando(bool trabajando)
@@ -53,7 +53,7 @@ void TaBotonPrincipal::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor fondo = TaColor::marcaSolida(TaAutorizacion::compartida().colorMarca()).actual();
+    QColor fondo = TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual();
     if (!isEnabled() && !m_trabajando)
         fondo.setAlphaF(0.35);
     else if (isDown())
@@ -94,7 +94,7 @@ QPushButton *taBotonEnlace(const QString &texto, QWidget *parent)
     };
     pintar();
     QObject::connect(&TaApariencia::compartida(), &TaApariencia::cambio, b, pintar);
-    QObject::connect(&TaAutorizacion::compartida(), &TaAutorizacion::colorMarcaCambio, b, pintar);
+    QObject::connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, b, pintar);
     return b;
 }
 

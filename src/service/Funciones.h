@@ -15,7 +15,9 @@
 
 #include <QString>
 
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,6 +40,8 @@ public:
         // Where join links point (the e-mail texts carry them).
         std::string dominioWeb = "tandelo.app";
         std::string nombrePersonal = "Personal";
+        // Searches (buscarGente) one person may make in a minute.
+        int busquedasPorMinuto = 30;
     };
 
     Funciones(Cuentas &cuentas, DocumentosFunciones &documentos, Correo &correo, Opciones opciones);
@@ -91,6 +95,10 @@ private:
     nlohmann::json registrarDispositivoCuenta(const Contexto &c);
     nlohmann::json cambiarACuenta(const Contexto &c);
     nlohmann::json olvidarCuentaDispositivo(const Contexto &c);
+    // People and company search (FuncionesBusqueda.cpp).
+    nlohmann::json buscarGente(const Contexto &c);
+    // Counts one search of `uid`; false when the minute's allowance is spent.
+    bool contarBusqueda(const std::string &uid);
 
     // Shared steps.
     struct Miembro {
@@ -120,6 +128,8 @@ private:
     Correo &m_correo;
     Opciones m_op;
     std::map<QString, Cuerpo> m_tabla;
+    std::mutex m_mutexBusquedas;
+    std::map<std::string, std::deque<qint64>> m_busquedas;   // uid -> times of the last minute's searches
 };
 
 // What `transaccion` hands its body: reads that remember their versions and

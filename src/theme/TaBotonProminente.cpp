@@ -1,6 +1,6 @@
 #include "theme/TaBotonProminente.h"
 
-#include "permissions/TaAutorizacion.h"
+#include "theme/TaMarcaEmpresa.h"
 #include "theme/TaCargandoFila.h"
 #include "theme/TaColor.h"
 #include "theme/TaPintura.h"
@@ -33,7 +33,7 @@ void TaBotonProminente::setTrabajando(bool trabajando)
 
 QColor TaBotonProminente::relleno()
 {
-    return TaColor::marcaSolida(TaAutorizacion::compartida().colorMarca()).actual();
+    return TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual();
 }
 
 QSize TaBotonProminente::sizeHint() const

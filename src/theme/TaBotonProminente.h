@@ -1,6 +1,6 @@
 #pragma once
 // The prominent button: filled with the current company's solid colour
-// (`TaColor::marcaSolida` of `TaAutorizacion::colorMarca`) under a white
+// (`TaColor::marcaSolida` of `TaMarcaEmpresa::colorMarca`) under a white
 // label, rounded, 28 px high at least. While `trabajando` the label stays in
 // place but invisible (the button keeps its size) and a white spinner turns
 // over it. Disabled, it is drawn at 45 % opacity (not while working). Sheets' primary actions,

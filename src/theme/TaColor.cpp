@@ -1,6 +1,6 @@
 #include "theme/TaColor.h"
 
-#include "permissions/TaAutorizacion.h"
+#include "theme/TaMarcaEmpresa.h"
 #include "theme/TaApariencia.h"
 
 #include <QApplication>
@@ -234,6 +234,6 @@ void taSeguirTema(QWidget *widget)
     if (!widget)
         return;
     QObject::connect(&TaApariencia::compartida(), &TaApariencia::cambio, widget, [widget] { widget->update(); });
-    QObject::connect(&TaAutorizacion::compartida(), &TaAutorizacion::colorMarcaCambio, widget,
+    QObject::connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, widget,
                      [widget] { widget->update(); });
 }

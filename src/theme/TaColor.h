@@ -91,7 +91,7 @@ public:
     static TaColor tinte(const TaColor &color);
 
     // --- the company colour (TaColorMarca.cpp) --------------------------
-    // The accent of the current company (kept by TaAutorizacion), legible on
+    // The accent of the current company (kept by TaMarcaEmpresa), legible on
     // the window background in both appearances; `marcaPorDefecto` without one.
     static TaColor marca();
     // The accent for a company colour; memoised per value.

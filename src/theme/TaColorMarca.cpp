@@ -4,7 +4,7 @@
 // target, within a fixed number of steps.
 #include "theme/TaColor.h"
 
-#include "permissions/TaAutorizacion.h"
+#include "theme/TaMarcaEmpresa.h"
 
 #include <QHash>
 #include <QString>
@@ -224,7 +224,7 @@ TaColor TaColor::acentoDeEmpresa(qint64 argb)
 
 TaColor TaColor::marca()
 {
-    if (const auto color = TaAutorizacion::compartida().colorMarca())
+    if (const auto color = TaMarcaEmpresa::compartida().colorMarca())
         return acentoDeEmpresa(*color);
     return marcaPorDefecto();
 }

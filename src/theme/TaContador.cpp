@@ -1,6 +1,6 @@
 #include "theme/TaContador.h"
 
-#include "permissions/TaAutorizacion.h"
+#include "theme/TaMarcaEmpresa.h"
 #include "theme/TaAccesible.h"
 #include "theme/TaColor.h"
 #include "theme/TaMovimiento.h"
@@ -43,7 +43,7 @@ QColor tintaDe(TaContadorTono tono)
     case TaContadorTono::neutro:
         return TaColor::etiqueta2().actual();
     case TaContadorTono::seleccion:
-        return TaColor::marcaSolida(TaAutorizacion::compartida().colorMarca()).actual();
+        return TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual();
     case TaContadorTono::conteo:
     case TaContadorTono::alerta:
         break;

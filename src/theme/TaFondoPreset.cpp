@@ -1,6 +1,6 @@
 #include "theme/TaFondoPreset.h"
 
-#include "permissions/TaAutorizacion.h"
+#include "theme/TaMarcaEmpresa.h"
 
 const QList<TaFondoPreset> &taFondosCasa()
 {
@@ -41,7 +41,7 @@ const QHash<QString, QString> &taFondosViejos()
 TaFondoPreset taFondoPor(const std::optional<QString> &id)
 {
     const QList<TaFondoPreset> &lista =
-        TaAutorizacion::compartida().colorMarca() ? taFondosConEmpresa() : taFondosCasa();
+        TaMarcaEmpresa::compartida().colorMarca() ? taFondosConEmpresa() : taFondosCasa();
     auto buscar = [&lista](const QString &buscado) -> const TaFondoPreset * {
         for (const TaFondoPreset &p : lista)
             if (p.id == buscado)

@@ -1,6 +1,6 @@
 #include "theme/TaGradiente.h"
 
-#include "permissions/TaAutorizacion.h"
+#include "theme/TaMarcaEmpresa.h"
 
 #include <QHash>
 
@@ -82,21 +82,21 @@ QList<TaColor> TaGradiente::rampaTenida(qint64 argb, double piso, double tinta, 
 
 QList<TaParada> TaGradiente::paradasCard()
 {
-    if (const auto c = TaAutorizacion::compartida().colorMarca())
+    if (const auto c = TaMarcaEmpresa::compartida().colorMarca())
         return deRampa(rampaTenida(*c, 4.6, 0.85, 0.22, {0, 0.12, 0.26}), {0, 0.52, 1});
     return fijas({0xFF2CC8FF, 0xFF0A84FF, 0xFF0040DD}, {0, 0.52, 1});
 }
 
 QList<TaParada> TaGradiente::paradasMarca()
 {
-    if (const auto c = TaAutorizacion::compartida().colorMarca())
+    if (const auto c = TaMarcaEmpresa::compartida().colorMarca())
         return deRampa(rampaTenida(*c, 3, 1, 0, {0, 0.1, 0.22, 0.34, 0.44}), {0, 0.25, 0.55, 0.8, 1});
     return fijas({0xFF2CC8FF, 0xFF119DFF, 0xFF0079FF, 0xFF0053E5, 0xFF0038C9}, {0, 0.25, 0.55, 0.8, 1});
 }
 
 QList<TaParada> TaGradiente::marcaSutil()
 {
-    const auto c = TaAutorizacion::compartida().colorMarca();
+    const auto c = TaMarcaEmpresa::compartida().colorMarca();
     if (!c)
         return fijas({0x1F1F7AE0, 0x1A61C2EA}, {0, 1});
     const TaColor primero(conOpacidad(taSubeLuzParaOscuro(*c, 0.55), 31), conOpacidad(*c, 31));

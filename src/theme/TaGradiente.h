@@ -1,5 +1,5 @@
 #pragma once
-// Gradients carrying the current company's colour (kept by TaAutorizacion),
+// Gradients carrying the current company's colour (kept by TaMarcaEmpresa),
 // each colour a light/dark pair deepened until light text on it reaches a set
 // contrast. Without a company colour they fall back to fixed blues. Read them
 // while painting and repaint on `taSeguirTema`. GUI thread only.

@@ -1,6 +1,6 @@
 #include "theme/TaMenuFila.h"
 
-#include "permissions/TaAutorizacion.h"
+#include "theme/TaMarcaEmpresa.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaPintura.h"
@@ -62,7 +62,7 @@ QColor TaMenuFila::tinta() const
 QColor TaMenuFila::fondo() const
 {
     if (m_dentro)
-        return TaColor::marcaSolida(TaAutorizacion::compartida().colorMarca()).actual();
+        return TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual();
     return Qt::transparent;
 }
 

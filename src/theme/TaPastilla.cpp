@@ -1,6 +1,6 @@
 #include "theme/TaPastilla.h"
 
-#include "permissions/TaAutorizacion.h"
+#include "theme/TaMarcaEmpresa.h"
 #include "theme/TaAccesible.h"
 #include "theme/TaIconos.h"
 #include "theme/TaMemoriaColor.h"
@@ -50,7 +50,7 @@ QColor tintaDe(TaPastillaTono tono, const TaColor &color)
     case TaPastillaTono::tinte:
         return TaColor::textoBadge(color).actual();
     case TaPastillaTono::seleccion:
-        return TaColor::marcaSolida(TaAutorizacion::compartida().colorMarca()).actual();
+        return TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual();
     case TaPastillaTono::neutra:
         return TaColor::etiqueta2().actual();
     case TaPastillaTono::solida:

@@ -1,6 +1,6 @@
 #include "theme/TaSelectorPais.h"
 
-#include "permissions/TaAutorizacion.h"
+#include "theme/TaMarcaEmpresa.h"
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"
 #include "theme/TaPintura.h"
@@ -181,7 +181,7 @@ private:
             const double lado = TaPintura::ladoSimbolo(13);
             QFont marca = TaIconos::fuente(lado, true);
             p->setFont(marca);
-            p->setPen(TaColor::marcaSolida(TaAutorizacion::compartida().colorMarca()).actual());
+            p->setPen(TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual());
             p->drawText(QRectF(fin - lado, r.top(), lado, r.height()), Qt::AlignCenter,
                         TaIconos::glifo(QStringLiteral("checkmark")));
             fin -= lado + 12;

@@ -1,6 +1,6 @@
 #include "theme/TaSoltarArchivos.h"
 
-#include "permissions/TaAutorizacion.h"
+#include "theme/TaMarcaEmpresa.h"
 #include "theme/TaAccesible.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -98,7 +98,7 @@ TaSoltarArchivos::TaSoltarArchivos(QWidget *widget, bool activo, const QString &
         m_capa->setVisible(o > 0);
         m_capa->update();
     });
-    connect(&TaAutorizacion::compartida(), &TaAutorizacion::colorMarcaCambio, m_capa, qOverload<>(&QWidget::update));
+    connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, m_capa, qOverload<>(&QWidget::update));
 }
 
 void TaSoltarArchivos::setActivo(bool activo)
@@ -131,7 +131,7 @@ QColor TaSoltarArchivos::colorBorde()
 
 QColor TaSoltarArchivos::colorInsignia()
 {
-    return TaColor::marcaSolida(TaAutorizacion::compartida().colorMarca()).actual();
+    return TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual();
 }
 
 void TaSoltarArchivos::ponerEncima(bool encima)

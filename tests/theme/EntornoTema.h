@@ -1,7 +1,7 @@
 #pragma once
 // Scoped settings for theme tests: the appearance, the reduce-motion choice
 // and the company colour, each put back when the scope ends.
-#include "permissions/TaAutorizacion.h"
+#include "theme/TaMarcaEmpresa.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaMovimiento.h"
 
@@ -37,11 +37,11 @@ struct ConMovimiento {
 };
 
 struct ConColorMarca {
-    explicit ConColorMarca(std::optional<quint32> color) : m_antes(TaAutorizacion::compartida().colorMarca())
+    explicit ConColorMarca(std::optional<quint32> color) : m_antes(TaMarcaEmpresa::compartida().colorMarca())
     {
-        TaAutorizacion::compartida().setColorMarca(color);
+        TaMarcaEmpresa::compartida().setColorMarca(color);
     }
-    ~ConColorMarca() { TaAutorizacion::compartida().setColorMarca(m_antes); }
+    ~ConColorMarca() { TaMarcaEmpresa::compartida().setColorMarca(m_antes); }
     std::optional<quint32> m_antes;
 };
 

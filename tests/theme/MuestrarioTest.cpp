@@ -1,6 +1,6 @@
 // A swatch sheet of the theme painted in each appearance, to look at: the
 // palette, company accents and their inks, gradients, cards and the type scale.
-#include "permissions/TaAutorizacion.h"
+#include "theme/TaMarcaEmpresa.h"
 #include "support/CapturaPng.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaEstilo.h"
@@ -140,11 +140,11 @@ protected:
 
 struct Restaurar {
     TaApariencia::Modo modo = TaApariencia::compartida().modo();
-    std::optional<quint32> marca = TaAutorizacion::compartida().colorMarca();
+    std::optional<quint32> marca = TaMarcaEmpresa::compartida().colorMarca();
     ~Restaurar()
     {
         TaApariencia::compartida().setModo(modo);
-        TaAutorizacion::compartida().setColorMarca(marca);
+        TaMarcaEmpresa::compartida().setColorMarca(marca);
     }
 };
 
@@ -153,7 +153,7 @@ struct Restaurar {
 TEST(Muestrario, ClaroYOscuro)
 {
     Restaurar restaurar;
-    TaAutorizacion::compartida().setColorMarca(0xFF19C89Bu);
+    TaMarcaEmpresa::compartida().setColorMarca(0xFF19C89Bu);
     Muestrario m;
     TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
     m.show();

@@ -51,9 +51,9 @@ TEST(TaBotonGlass, TamanoMinimoYTinta)
 
     // Without an ink: the company accent, following the company colour.
     EXPECT_EQ(circulo.tinta().rgba(), 0xFF1F7AE0u);
-    TaAutorizacion::compartida().setColorMarca(0xFF1F7AE0);
+    TaMarcaEmpresa::compartida().setColorMarca(0xFF1F7AE0);
     EXPECT_EQ(circulo.tinta(), TaColor::marca().actual());
-    TaAutorizacion::compartida().setColorMarca(0xFFE0533D);
+    TaMarcaEmpresa::compartida().setColorMarca(0xFFE0533D);
     EXPECT_EQ(circulo.tinta(), TaColor::marca().actual());
     EXPECT_NE(circulo.tinta().rgba(), 0xFF1F7AE0u);
     TaBotonGlass conTinta(TaGlassForma::capsula(), TaColor::rojo());

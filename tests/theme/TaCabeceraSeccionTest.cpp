@@ -151,7 +151,7 @@ TEST(TaFilasEstado, ErrorFilaYPanel)
     TaErrorPanel panel(u("Revisa tu conexión."), u("No se pudo cargar"), [&] { ++reintentos; });
     ASSERT_NE(panel.botonReintentar(), nullptr);
     EXPECT_EQ(panel.colorBoton().rgba(), 0xFF0057D9u);
-    TaAutorizacion::compartida().setColorMarca(0xFF1F7AE0);
+    TaMarcaEmpresa::compartida().setColorMarca(0xFF1F7AE0);
     EXPECT_EQ(panel.colorBoton().rgba(), 0xFF155398u);
     panel.resize(400, 300);
     panel.show();

@@ -1,6 +1,6 @@
 #include "theme/TaColor.h"
 
-#include "permissions/TaAutorizacion.h"
+#include "theme/TaMarcaEmpresa.h"
 #include "theme/TaApariencia.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@ struct ModoGuardado {
     ~ModoGuardado() { TaApariencia::compartida().setModo(antes); }
 };
 struct MarcaGuardada {
-    std::optional<quint32> antes = TaAutorizacion::compartida().colorMarca();
-    ~MarcaGuardada() { TaAutorizacion::compartida().setColorMarca(antes); }
+    std::optional<quint32> antes = TaMarcaEmpresa::compartida().colorMarca();
+    ~MarcaGuardada() { TaMarcaEmpresa::compartida().setColorMarca(antes); }
 };
 } // namespace
 
@@ -283,8 +283,8 @@ TEST(TaColorMarca, MemoSeVaciaEnteraAl65)
 TEST(TaColorMarca, MarcaSigueLaPuerta)
 {
     MarcaGuardada guardada;
-    auto &puerta = TaAutorizacion::compartida();
-    QSignalSpy cambios(&puerta, &TaAutorizacion::colorMarcaCambio);
+    auto &puerta = TaMarcaEmpresa::compartida();
+    QSignalSpy cambios(&puerta, &TaMarcaEmpresa::colorMarcaCambio);
     puerta.setColorMarca(std::nullopt);
     EXPECT_EQ(TaColor::marca(), TaColor::marcaPorDefecto());
 
@@ -316,7 +316,7 @@ TEST(TaColorMarca, SeguirTemaRepinta)
     QCoreApplication::processEvents();
     pintadas = 0;
     taSeguirTema(&w);
-    TaAutorizacion::compartida().setColorMarca(0xFF123456u);
+    TaMarcaEmpresa::compartida().setColorMarca(0xFF123456u);
     QCoreApplication::processEvents();
     EXPECT_GE(pintadas, 1);
 }

@@ -1,13 +1,13 @@
 #include "theme/TaFondoPreset.h"
 
-#include "permissions/TaAutorizacion.h"
+#include "theme/TaMarcaEmpresa.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 struct MarcaGuardada {
-    std::optional<quint32> antes = TaAutorizacion::compartida().colorMarca();
-    ~MarcaGuardada() { TaAutorizacion::compartida().setColorMarca(antes); }
+    std::optional<quint32> antes = TaMarcaEmpresa::compartida().colorMarca();
+    ~MarcaGuardada() { TaMarcaEmpresa::compartida().setColorMarca(antes); }
 };
 } // namespace
 
@@ -51,7 +51,7 @@ TEST(TaFondoPreset, FondoPor)
         {"mayusculas no", QStringLiteral("Menta"), false, "tandelo"},
     };
     for (const auto &c : casos) {
-        TaAutorizacion::compartida().setColorMarca(c.conMarca ? std::optional<quint32>(0xFF336699u) : std::nullopt);
+        TaMarcaEmpresa::compartida().setColorMarca(c.conMarca ? std::optional<quint32>(0xFF336699u) : std::nullopt);
         EXPECT_EQ(taFondoPor(c.id).id, QLatin1String(c.esperado)) << c.caso;
     }
 }

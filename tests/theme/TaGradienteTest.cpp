@@ -1,6 +1,6 @@
 #include "theme/TaGradiente.h"
 
-#include "permissions/TaAutorizacion.h"
+#include "theme/TaMarcaEmpresa.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@ QString hex(quint32 v) { return QString::number(v, 16).toUpper().rightJustified(
 QString par(const TaColor &c) { return hex(taArgb(c.resolver(false))) + "/" + hex(taArgb(c.resolver(true))); }
 
 struct MarcaGuardada {
-    std::optional<quint32> antes = TaAutorizacion::compartida().colorMarca();
-    ~MarcaGuardada() { TaAutorizacion::compartida().setColorMarca(antes); }
+    std::optional<quint32> antes = TaMarcaEmpresa::compartida().colorMarca();
+    ~MarcaGuardada() { TaMarcaEmpresa::compartida().setColorMarca(antes); }
 };
 } // namespace
 
@@ -59,7 +59,7 @@ TEST(TaGradiente, LlavesYMemo)
 TEST(TaGradiente, SinEmpresaAzulesFijos)
 {
     MarcaGuardada guardada;
-    TaAutorizacion::compartida().setColorMarca(std::nullopt);
+    TaMarcaEmpresa::compartida().setColorMarca(std::nullopt);
     auto fijo = [](const QList<TaParada> &p) {
         QStringList s;
         for (const TaParada &x : p) {
@@ -77,7 +77,7 @@ TEST(TaGradiente, SinEmpresaAzulesFijos)
 TEST(TaGradiente, ConEmpresaSiguenLaRampa)
 {
     MarcaGuardada guardada;
-    TaAutorizacion::compartida().setColorMarca(0xFF1F7AE0u);
+    TaMarcaEmpresa::compartida().setColorMarca(0xFF1F7AE0u);
 
     const QList<TaParada> card = TaGradiente::paradasCard();
     const QList<TaColor> rampaCard = TaGradiente::rampaTenida(0xFF1F7AE0, 4.6, 0.85, 0.22, {0, 0.12, 0.26});
@@ -108,7 +108,7 @@ TEST(TaGradiente, ConEmpresaSiguenLaRampa)
     EXPECT_EQ(par(sutil[1].color), hex((alto & 0xFFFFFF) | 0x1A000000) + "/" + hex((alto & 0xFFFFFF) | 0x1A000000));
 
     // Removing the colour switches every gradient back at once.
-    TaAutorizacion::compartida().setColorMarca(std::nullopt);
+    TaMarcaEmpresa::compartida().setColorMarca(std::nullopt);
     EXPECT_EQ(taArgb(TaGradiente::paradasCard()[0].color.resolver(false)), 0xFF2CC8FFu);
 }
 

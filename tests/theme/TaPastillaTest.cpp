@@ -90,7 +90,7 @@ TEST(TaContador, MedidasYTonos)
     }
     // The selected tone follows the company colour.
     TaContador sel(5, TaContadorTono::seleccion, true);
-    TaAutorizacion::compartida().setColorMarca(std::nullopt);
+    TaMarcaEmpresa::compartida().setColorMarca(std::nullopt);
     EXPECT_EQ(sel.tinta().rgba(), 0xFF0057D9u);
 }
 
@@ -163,7 +163,7 @@ TEST(TaPastilla, ColoresPorTono)
     TaPastilla sel(u("Elegida"), std::nullopt, kNaranja, TaPastillaTono::seleccion);
     EXPECT_EQ(sel.tinta().rgba(), 0xFF0057D9u);
     EXPECT_EQ(sel.fondo(), QColor(Qt::white));
-    TaAutorizacion::compartida().setColorMarca(0xFF1F7AE0);
+    TaMarcaEmpresa::compartida().setColorMarca(0xFF1F7AE0);
     EXPECT_EQ(sel.tinta().rgba(), 0xFF155398u);
 }
 

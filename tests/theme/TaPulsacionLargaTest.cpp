@@ -93,7 +93,7 @@ TEST(TaMenuFila, ColoresDeReposoYResalte)
     EXPECT_TRUE(filaBorrar.dentro());
     EXPECT_EQ(filaBorrar.tinta(), QColor(Qt::white));
     EXPECT_EQ(filaBorrar.fondo().rgba(), 0xFF0057D9u); // default solid brand colour
-    TaAutorizacion::compartida().setColorMarca(0xFF1F7AE0);
+    TaMarcaEmpresa::compartida().setColorMarca(0xFF1F7AE0);
     EXPECT_EQ(filaBorrar.fondo().rgba(), 0xFF155398u);
     salir(&filaBorrar);
     EXPECT_EQ(filaBorrar.tinta().rgba(), 0xFFFF383Cu);

@@ -1,0 +1,40 @@
+#pragma once
+// Gestures some screens ask about instead of a permission (creating a task,
+// adding people to it, making it repeat, using an assistant...), each with the
+// permission it needs; four need none and always pass. And the three people
+// lists of a task.
+#include "permissions/TaPermiso.h"
+
+#include <optional>
+
+enum class TaGestoCatalogo {
+    tareaCrear,
+    tareaUnResponsable,
+    tareaVariosResponsables,
+    tareaCorresponsables,
+    tareaObservadores,
+    tareaAdjuntos,
+    tareaSubtareas,
+    tareaRepetir,
+    tareaEnfoque,
+    tareaRecordatorio,
+    iaMejorar,
+    iaDetectar,
+    iaAsistente,
+    iaResumir,
+    audioTranscribir,
+};
+
+enum class TaListaGenteTarea { responsables, corresponsables, observadores };
+
+namespace TaGestos {
+
+inline constexpr int kCantidad = 15;
+
+// "tarea.crear", "ia.resumir"...
+QString clave(TaGestoCatalogo g);
+std::optional<TaGestoCatalogo> desdeClave(const QString &clave);
+// The permission the gesture needs; none for the ones that always pass.
+std::optional<TaPermiso> porDefecto(TaGestoCatalogo g);
+
+} // namespace TaGestos
