@@ -1,13 +1,14 @@
 #include "app/RootView.h"
 
 #include "app/CompletarCuentaMac.h"
+#include "chat/MainSplit.h"
+#include "chat/TaNumerosVentana.h"
 #include "app/HojaNuevaContrasena.h"
 #include "gate/HojaAltaMac.h"
 #include "gate/PuertaMacPreparando.h"
 #include "gate/PuertaMacProveedores.h"
 #include "gate/SinEspacioMac.h"
 #include "gate/TaHandle.h"
-#include "app/PrincipalProvisional.h"
 #include "app/TaArranqueSesion.h"
 #include "app/TaContrasenaPendiente.h"
 #include "app/TaCortinaCambioCuenta.h"
@@ -109,7 +110,7 @@ RootView::RootView(QWidget *parent)
     connect(&cuentas, &TaCuentasGuardadas::cambio, this,
             [this, &cuentas] { m_cortina->seguir(cuentas.cambioEnCurso()); });
 
-    // The gate's screens; the main window is a stand-in until its own area lands.
+    // The gate's screens and the main window.
     fabricas.preparando = [](QWidget *padre) { return new PuertaMacPreparando(padre); };
     fabricas.sinEspacio = [](QWidget *padre, RootView &raiz) -> QWidget * {
         const Sesion &s = raiz.sesion();
@@ -137,17 +138,25 @@ RootView::RootView(QWidget *parent)
     };
     fabricas.principal = [](QWidget *padre, RootView &raiz) -> QWidget * {
         const Sesion &s = raiz.sesion();
-        if (!s.authModel || !s.authModel->user() || !s.espacios)
+        db::Database *base = raiz.conexion() ? raiz.conexion()->database() : nullptr;
+        if (!s.authModel || !s.authModel->user() || !s.espacios || !base)
             return nullptr;
-        const auth::User &u = *s.authModel->user();
         QPointer<RootView> r(&raiz);
-        return new PrincipalProvisional(QString::fromStdString(u.uid), QString::fromStdString(u.displayName),
-                                        QString::fromStdString(u.email), *s.espacios, TaIdentidadModelo::compartido(),
-                                        [r] {
-                                            if (r)
-                                                r->cerrarSesion();
-                                        },
-                                        padre);
+        MainSplit::Fabricas paginas;
+        paginas.preparando = [](QWidget *p) { return new PuertaMacPreparando(p); };
+        auto *numeros = new TaNumerosRojo;
+        auto *ventana = new MainSplit(*base, *s.authModel, *s.espacios, numeros, std::move(paginas),
+                                      [r] {
+                                          if (r)
+                                              r->cerrarSesion();
+                                      },
+                                      padre);
+        numeros->setParent(ventana);   // the window's counters live with it
+        // The account switch waits for the window of the new account to have its companies.
+        ventana->modelo().alVentanaLista = [](const QString &uid) {
+            TaCuentasGuardadas::compartida().fijarUidVentanaLista(uid);
+        };
+        return ventana;
     };
 
     connect(&PuertaMacModel::compartida(), &PuertaMacModel::cambio, this, &RootView::mostrar);
