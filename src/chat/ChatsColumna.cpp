@@ -104,11 +104,11 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
     m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_lista->viewport()->setAutoFillBackground(false);
-    c->addWidget(m_lista, 1);
-    m_vacio = new TaVacioFila(QStringLiteral("Aún no hay chats en esta empresa."), QStringLiteral("bubble.left.and.bubble.right"), this);
+    m_vacio = new TaVacioFila(QStringLiteral("Aún no hay chats en esta empresa."),
+                              QStringLiteral("bubble.left.and.bubble.right"), this);
     m_vacio->setObjectName(QStringLiteral("sinChats"));
     c->addWidget(m_vacio);
-    c->addStretch(0);
+    c->addWidget(m_lista, 1);
 
     connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
         if (m_poniendo || !i.isValid())
@@ -127,6 +127,7 @@ void ChatsColumna::recargar()
     m_modelo->aplicar(m_store.chats());
     m_poniendo = false;
     m_vacio->setVisible(m_store.chats().isEmpty() && !m_store.cargando());
+    m_lista->setVisible(!m_vacio->isVisibleTo(this));
     seleccionar(m_seleccion);
 }
 

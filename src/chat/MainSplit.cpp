@@ -4,6 +4,7 @@
 #include "chat/ColaAdjuntos.h"
 #include "chat/SidebarView.h"
 #include "chat/TaNoDisponible.h"
+#include "chat/TaSeparador.h"
 #include "model/AuthModel.h"
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
@@ -75,10 +76,8 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
         m_preparando = TaNoDisponible::espera(this);
     m_paginas->addWidget(m_preparando);
 
-    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split = new TaSplitterColumnas(this);
     m_split->setObjectName(QStringLiteral("columnas"));
-    m_split->setChildrenCollapsible(false);
-    m_split->setHandleWidth(1);
     m_barra = new SidebarView(ws, *m_dir, TaIdentidadModelo::compartido(), m_split);
     m_barra->setUsuario(usuarioDe(auth));
     m_barra->setMinimumWidth(kBarraMin);

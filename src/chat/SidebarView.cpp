@@ -1,5 +1,7 @@
 #include "chat/SidebarView.h"
 
+#include "chat/TaSeparador.h"
+
 #include "model/DirectorioStore.h"
 #include "model/TaIdentidadModelo.h"
 #include "model/WorkspaceModel.h"
@@ -157,10 +159,7 @@ SidebarView::SidebarView(WorkspaceModel &ws, DirectorioStore &dir, TaIdentidadMo
         emit destinoElegido(DestinoBarra::area(todasSecciones().at(i.row())));
     });
 
-    auto *linea = new QFrame(this);
-    linea->setFrameShape(QFrame::HLine);
-    linea->setFixedHeight(1);
-    c->addWidget(linea);
+    c->addWidget(new TaSeparador(Qt::Horizontal, this));
 
     m_barra = new QWidget(this);
     m_barra->setObjectName(QStringLiteral("barraCuenta"));
