@@ -34,8 +34,7 @@ MainSplitModelo::MainSplitModelo(Partes partes, std::optional<TaUsuarioSesion> u
 
 MainSplitModelo::~MainSplitModelo()
 {
-    // Work still waiting on a load or a resume ends where it is.
-    ++m_vueltaEmpresa;
+    // A load still running ends where it is.
     ++m_vueltaUsuario;
 }
 
@@ -89,7 +88,6 @@ void MainSplitModelo::irse()
     if (!m_mostrada)
         return;
     m_mostrada = false;
-    ++m_vueltaEmpresa;
     ++m_vueltaUsuario;
     const std::optional<ColaAdjuntos::Sesion> &duena = m_p.adjuntos->sesionDiario();
     if (duena && (!m_usuario || duena->uid != m_usuario->uid))
@@ -198,7 +196,6 @@ QCoro::Task<> MainSplitModelo::correrUsuario(quint64 vuelta, QString uid)
 
 void MainSplitModelo::tareaEmpresa()
 {
-    const quint64 vuelta = ++m_vueltaEmpresa;
     const QString uid = miUid();
     const QString e = empresaId();
     if (uid.isEmpty() || !m_p.ws->activo())
@@ -215,16 +212,10 @@ void MainSplitModelo::tareaEmpresa()
     m_p.dir->start(e);
     if (m_p.diario)
         m_p.adjuntos->fijarDiario(m_p.diario);
-    correrEmpresa(vuelta, e, uid);
+    // The resume's own loop folds overlapping requests into one more pass; nothing follows it
+    // here, so a newer company change has nothing to cancel.
+    m_p.adjuntos->retomarDiario(uid, e);
     revisar();
-}
-
-QCoro::Task<> MainSplitModelo::correrEmpresa(quint64 vuelta, QString empresaId, QString uid)
-{
-    Q_UNUSED(vuelta);
-    QPointer<ColaAdjuntos> cola(m_p.adjuntos);
-    // The resume's own loop folds overlapping requests into one more pass.
-    co_await cola->retomarDiario(uid, empresaId);
 }
 
 // ---- bindings and column actions ---------------------------------------------------------------

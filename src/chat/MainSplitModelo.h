@@ -7,7 +7,7 @@
 //    says the window of this account is ready;
 //  - the company: the selection is cleared (a chat waiting for the switch is selected), the
 //    attachment queue emptied, the chat list and the directory restarted, the upload journal
-//    resumed; a newer company change makes an older one stop where it is;
+//    resumed;
 //  - the area: the area model of the area on screen is started (TaModeloArea), the one left is
 //    stopped (the work model is never stopped);
 //  - the counters: the chat on screen and the seen stamps of the feed and company areas.
@@ -140,7 +140,6 @@ private:
     void revisar();
     void tareaUsuario();
     void tareaEmpresa();
-    QCoro::Task<> correrEmpresa(quint64 vuelta, QString empresaId, QString uid);
     QCoro::Task<> correrUsuario(quint64 vuelta, QString uid);
     template <class T>
     void poner(T &campo, const T &valor);
@@ -170,6 +169,5 @@ private:
     QString m_vistaClaveSellos;
     bool m_revisando = false;
     bool m_otraRevision = false;
-    quint64 m_vueltaEmpresa = 0;
     quint64 m_vueltaUsuario = 0;
 };
