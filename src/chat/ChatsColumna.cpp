@@ -127,7 +127,6 @@ void ChatsColumna::recargar()
     m_modelo->aplicar(m_store.chats());
     m_poniendo = false;
     m_vacio->setVisible(m_store.chats().isEmpty() && !m_store.cargando());
-    m_lista->setVisible(!m_vacio->isVisibleTo(this));
     seleccionar(m_seleccion);
 }
 

@@ -32,7 +32,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QSplitter>
-#include <QToolButton>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -170,8 +169,7 @@ TEST_F(FlujoAlta, AltaConCodigoHastaLaVentanaYEntradaPorCodigo)
     auto *principal = paginaDe<MainSplit>(raiz);
     ASSERT_NE(principal, nullptr);
     // The three columns once the personal space is loaded: the sidebar with the account and its
-    // company, the chats column (the personal space starts with the user's own note) and the
-    // placeholder asking to choose a conversation.
+    // company, the chats column and the placeholder asking to choose a conversation.
     ASSERT_TRUE(QTest::qWaitFor([&] { return principal->paginaActual() == principal->split(); }, kEspera));
     ASSERT_TRUE(conexion.auth()->currentUser());
     const QString uid = QString::fromStdString(conexion.auth()->currentUser()->uid);
@@ -191,14 +189,10 @@ TEST_F(FlujoAlta, AltaConCodigoHastaLaVentanaYEntradaPorCodigo)
     QTest::qWait(50);
     capturarPng(&v, QStringLiteral("app_flujo_5_principal"));
 
-    // Choosing a chat of the list shows it in the detail column.
-    if (principal->chats()->lista()->model()->rowCount() > 0) {
-        QListView *lista = principal->chats()->lista();
-        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(lista->model()->index(0, 0)).center());
-        EXPECT_TRUE(principal->modelo().chatSelId().has_value());
-        EXPECT_NE(qobject_cast<TaNoDisponible *>(principal->detalleActual())->titulo(),
-                  QStringLiteral("Selecciona una conversación"));
-    }
+    // A new personal space has no chats yet: the column says so.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !principal->store().cargando(); }, kEspera));
+    EXPECT_EQ(principal->chats()->lista()->model()->rowCount(), 0);
+    EXPECT_TRUE(principal->chats()->findChild<QWidget *>(QStringLiteral("sinChats"))->isVisible());
 
     // Sign-out from the account menu goes back to a fresh login screen.
     QAction *salir = barra->menuCuenta()->findChild<QAction *>(QStringLiteral("cerrarSesion"));
