@@ -10,6 +10,7 @@
 #include "app/LoginView.h"
 #include "app/PiezasPantalla.h"
 #include "app/RootView.h"
+#include "app/TaComandosApp.h"
 #include "app/VentanaPrincipal.h"
 #include "chat/ChatsColumna.h"
 #include "chat/MainSplit.h"
@@ -29,6 +30,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
+#include <QAction>
 #include <QListView>
 #include <QMenu>
 #include <QSplitter>
@@ -193,6 +195,14 @@ TEST_F(FlujoAlta, AltaConCodigoHastaLaVentanaYEntradaPorCodigo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !principal->store().cargando(); }, kEspera));
     EXPECT_EQ(principal->chats()->lista()->model()->rowCount(), 0);
     EXPECT_TRUE(principal->chats()->findChild<QWidget *>(QStringLiteral("sinChats"))->isVisible());
+
+    // The menus reach the window's commands: View ▸ Feed, then Ctrl+1 back to the chats.
+    v.comandos()->accion(QStringLiteral("irFeed"))->trigger();
+    EXPECT_EQ(principal->modelo().seccion(), Seccion::feed);
+    ASSERT_NE(qobject_cast<TaNoDisponible *>(principal->contenidoActual()), nullptr);
+    EXPECT_EQ(qobject_cast<TaNoDisponible *>(principal->contenidoActual())->titulo(), QStringLiteral("Feed"));
+    v.comandos()->accion(QStringLiteral("irChats"))->trigger();
+    EXPECT_EQ(principal->contenidoActual(), principal->chats());
 
     // Sign-out from the account menu goes back to a fresh login screen.
     QAction *salir = barra->menuCuenta()->findChild<QAction *>(QStringLiteral("cerrarSesion"));

@@ -11,6 +11,7 @@
 #include "support/CapturaPng.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/EntornoTema.h"
+#include "model/TaMedicion.h"
 #include "theme/TaContador.h"
 
 #include <gtest/gtest.h>
@@ -236,4 +237,42 @@ TEST_F(VentanaVista, AnchosDeColumnaDentroDeSusLimitesYGuardados)
     abrir({1300, 720});
     EXPECT_EQ(v->split()->sizes()[0], guardados[0]);
     EXPECT_EQ(v->split()->sizes()[1], guardados[1]);
+}
+
+TEST_F(VentanaVista, SinEmpresaActivaAmbasColumnasEsperan)
+{
+    abrir();
+    for (Seccion s : {Seccion::chats, Seccion::feed}) {
+        v->modelo().setDestinoBarra(DestinoBarra::area(s));
+        ws->setActivo(std::nullopt);
+        ASSERT_NE(contenido(), nullptr);
+        EXPECT_TRUE(contenido()->esEspera()) << textoSeccion(s).toStdString();
+        EXPECT_TRUE(detalle()->esEspera()) << textoSeccion(s).toStdString();
+        EXPECT_TRUE(v->barra()->isVisible());
+        EXPECT_EQ(v->barra()->rotuloEmpresa(), QStringLiteral("…"));
+        ws->setActivo(Empresa{"A", "Alfa Diseño"});
+        EXPECT_FALSE(qobject_cast<TaNoDisponible *>(v->detalleActual())->esEspera());
+    }
+}
+
+TEST_F(VentanaVista, MarcaDeListaPintada)
+{
+    TaMedicion::activar(true);
+    TaMedicion::vaciar();
+    const auto marcas = [] {
+        int n = 0;
+        for (const TaMedicion::Evento &e : TaMedicion::eventos())
+            n += e.nombre == QLatin1String("lista_pintada");
+        return n;
+    };
+    abrir();
+    EXPECT_EQ(marcas(), 1);
+    // Emptied by a company without chats: no mark; filled again: one more.
+    ws->setActivo(Empresa{"B", "Beta"});
+    ASSERT_TRUE(esperarQue([&] { return v->store().chats().isEmpty(); }));
+    EXPECT_EQ(marcas(), 1);
+    ws->setActivo(Empresa{"A", "Alfa Diseño"});
+    ASSERT_TRUE(esperarQue([&] { return !v->store().chats().isEmpty(); }));
+    EXPECT_EQ(marcas(), 2);
+    TaMedicion::activar(false);
 }
