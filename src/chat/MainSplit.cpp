@@ -15,6 +15,7 @@
 #include "theme/TaColor.h"
 #include "theme/TaLienzo.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -142,12 +143,23 @@ MainSplit::~MainSplit()
 {
     m_modelo->irse();
     disconnect(m_modelo, nullptr, this, nullptr);
+    // The columns and the model go before the stores they read.
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    delete m_modelo;
+}
+
+void MainSplit::alternarBarra()
+{
+    m_barra->setVisible(!m_barra->isVisible());
 }
 
 void MainSplit::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
     m_modelo->cablearComandos(*m_comandos);
+    // View ▸ "Ocultar barra lateral" of the window's menus.
+    if (QAction *barra = window()->findChild<QAction *>(QStringLiteral("barraLateral")))
+        connect(barra, &QAction::triggered, this, &MainSplit::alternarBarra, Qt::UniqueConnection);
     if (m_primeraVez) {
         m_primeraVez = false;
         m_modelo->setVentanaActiva(isActiveWindow());

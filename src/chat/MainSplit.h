@@ -61,6 +61,9 @@ public:
     QWidget *contenidoActual() const;
     QWidget *detalleActual() const;
 
+    // Shows or hides the sidebar (the menus' "Ocultar barra lateral").
+    void alternarBarra();
+
     // The widths the columns start with when nothing was saved.
     static QList<int> anchosIniciales(int total);
 

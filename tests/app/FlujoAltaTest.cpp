@@ -203,6 +203,10 @@ TEST_F(FlujoAlta, AltaConCodigoHastaLaVentanaYEntradaPorCodigo)
     EXPECT_EQ(qobject_cast<TaNoDisponible *>(principal->contenidoActual())->titulo(), QStringLiteral("Feed"));
     v.comandos()->accion(QStringLiteral("irChats"))->trigger();
     EXPECT_EQ(principal->contenidoActual(), principal->chats());
+    v.comandos()->accion(QStringLiteral("barraLateral"))->trigger();
+    EXPECT_FALSE(barra->isVisible());
+    v.comandos()->accion(QStringLiteral("barraLateral"))->trigger();
+    EXPECT_TRUE(barra->isVisible());
 
     // Sign-out from the account menu goes back to a fresh login screen.
     QAction *salir = barra->menuCuenta()->findChild<QAction *>(QStringLiteral("cerrarSesion"));
