@@ -1,4 +1,4 @@
-// The chat screens' small pieces: the bubble layout's arithmetic, the filter chip and the send
+// The chat screens' small controls: the bubble layout's arithmetic, the filter chip and the send
 // button, driven offscreen, with captures in light and dark.
 #include "chat/TaBotonEnviar.h"
 #include "chat/TaBurbujaLayout.h"
