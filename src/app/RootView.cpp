@@ -1,14 +1,16 @@
 #include "app/RootView.h"
 
 #include "app/CompletarCuentaMac.h"
+#include "chat/MainSplit.h"
+#include "chat/TaNumerosVentana.h"
 #include "app/HojaNuevaContrasena.h"
 #include "gate/HojaAltaMac.h"
 #include "gate/PuertaMacPreparando.h"
 #include "gate/PuertaMacProveedores.h"
 #include "gate/SinEspacioMac.h"
 #include "gate/TaHandle.h"
-#include "app/PrincipalProvisional.h"
 #include "app/TaInsignia.h"
+#include "permissions/TaAutorizacion.h"
 #include "permissions/TaNumeroRojo.h"
 #include "app/TaArranqueSesion.h"
 #include "app/TaContrasenaPendiente.h"
@@ -21,6 +23,7 @@
 #include "model/TaIdentidadModelo.h"
 #include "model/WorkspaceModel.h"
 #include "platform/auth/Auth.h"
+#include "platform/cliente/Database.h"
 #include "theme/TaCargandoFila.h"
 #include "theme/TaColor.h"
 #include "theme/TaErrorPanel.h"
@@ -111,7 +114,7 @@ RootView::RootView(QWidget *parent)
     connect(&cuentas, &TaCuentasGuardadas::cambio, this,
             [this, &cuentas] { m_cortina->seguir(cuentas.cambioEnCurso()); });
 
-    // The gate's screens; the main window is a stand-in until its own area lands.
+    // The gate's screens and the main window.
     fabricas.preparando = [](QWidget *padre) { return new PuertaMacPreparando(padre); };
     fabricas.sinEspacio = [](QWidget *padre, RootView &raiz) -> QWidget * {
         const Sesion &s = raiz.sesion();
@@ -139,17 +142,30 @@ RootView::RootView(QWidget *parent)
     };
     fabricas.principal = [](QWidget *padre, RootView &raiz) -> QWidget * {
         const Sesion &s = raiz.sesion();
-        if (!s.authModel || !s.authModel->user() || !s.espacios)
+        db::Database *base = raiz.conexion() ? raiz.conexion()->database() : nullptr;
+        if (!s.authModel || !s.authModel->user() || !s.espacios || !base)
             return nullptr;
-        const auth::User &u = *s.authModel->user();
         QPointer<RootView> r(&raiz);
-        return new PrincipalProvisional(QString::fromStdString(u.uid), QString::fromStdString(u.displayName),
-                                        QString::fromStdString(u.email), *s.espacios, TaIdentidadModelo::compartido(),
-                                        [r] {
-                                            if (r)
-                                                r->cerrarSesion();
-                                        },
-                                        padre);
+        MainSplit::Fabricas paginas;
+        paginas.preparando = [](QWidget *p) { return new PuertaMacPreparando(p); };
+        auto *numeros = new TaNumerosRojo;
+        auto *ventana = new MainSplit(*base, *s.authModel, *s.espacios, numeros, std::move(paginas),
+                                      [r] {
+                                          if (r)
+                                              r->cerrarSesion();
+                                      },
+                                      padre);
+        numeros->setParent(ventana);   // the window's counters live with it
+        // The account switch waits for the window of the new account to have its companies.
+        ventana->modelo().alVentanaLista = [](const QString &uid) {
+            TaCuentasGuardadas::compartida().fijarUidVentanaLista(uid);
+        };
+        QPointer<db::Database> bd(base);
+        ventana->modelo().alCambiarEmpresa = [bd](const QString &uid, const QString &empresaId) {
+            if (bd)
+                TaAutorizacion::compartida().iniciar(*bd, empresaId, uid);
+        };
+        return ventana;
     };
 
     connect(&PuertaMacModel::compartida(), &PuertaMacModel::cambio, this, &RootView::mostrar);
@@ -315,6 +331,8 @@ void RootView::soltarContadores()
     TaNumeroRojo &rojo = TaNumeroRojo::compartida();
     rojo.stop();
     rojo.fijarBase(nullptr);   // the client may go before the shared store
+    // The permission gate follows the window's company; nobody signed in, nothing to follow.
+    TaAutorizacion::compartida().detener();
 }
 
 void RootView::mostrar()

@@ -60,8 +60,8 @@ public:
         db::Database *database = nullptr;
     };
 
-    // ---- The screens other areas provide: the gate's, and a stand-in main window until its own
-    // ---- area lands. Set a member before the first route to it to replace it.
+    // ---- The screens other areas provide: the gate's and the main window (src/chat). Set a
+    // ---- member before the first route to it to replace it.
     struct Fabricas {
         // The gate's preparing screen.
         std::function<QWidget *(QWidget *padre)> preparando;
@@ -71,7 +71,7 @@ public:
         std::function<QWidget *(QWidget *padre)> proveedores;
         // The gate's sign-up sheet.
         LoginView::FabricaAlta hojaAlta;
-        // The main window for the signed-in account (PrincipalProvisional until then).
+        // The main window for the signed-in account (MainSplit).
         std::function<QWidget *(QWidget *padre, RootView &raiz)> principal;
     };
 

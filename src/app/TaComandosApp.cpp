@@ -8,27 +8,6 @@
 #include <QMenu>
 #include <QMenuBar>
 
-TaComandos::TaComandos(QWidget *ventana) : QObject(ventana) { setObjectName(QStringLiteral("taComandos")); }
-
-TaComandos *TaComandos::de(QWidget *ventana)
-{
-    return ventana ? ventana->findChild<TaComandos *>(QStringLiteral("taComandos")) : nullptr;
-}
-
-TaComandosChat::TaComandosChat(QWidget *pantalla) : QObject(pantalla) { setObjectName(QStringLiteral("taComandosChat")); }
-
-TaComandosChat *TaComandosChat::de(QWidget *ventana)
-{
-    if (!ventana)
-        return nullptr;
-    for (TaComandosChat *c : ventana->findChildren<TaComandosChat *>()) {
-        auto *pantalla = qobject_cast<QWidget *>(c->parent());
-        if (pantalla && pantalla->isVisible())
-            return c;
-    }
-    return nullptr;
-}
-
 const QList<TaAtajo> &taTablaAtajos()
 {
     using K = QKeySequence;

@@ -117,6 +117,12 @@ constexpr Entrada kMapa[] = {
     {"arrow.down", 0xe5db},                        // arrow_downward
     {"arrow.up", 0xe5d8},                          // arrow_upward
     {"line.3.horizontal.decrease", 0xe152},        // filter_list
+    {"newspaper", 0xe86d},                         // chrome_reader_mode
+    {"briefcase", 0xe8f9},                         // work
+    {"building.2", 0xe0af},                        // business
+    {"megaphone.fill", 0xe85a},                    // announcement
+    {"square.grid.2x2.fill", 0xe871},              // dashboard
+    {"note.text", 0xe873},                         // description
     {"gearshape", 0xe8b8},                         // settings
     {"gearshape.fill", 0xe8b8},                    // settings
     {"rectangle.portrait.and.arrow.right", 0xe9ba},// logout

@@ -9,9 +9,14 @@
 #include "app/HojaCodigoCorreo.h"
 #include "app/LoginView.h"
 #include "app/PiezasPantalla.h"
-#include "app/PrincipalProvisional.h"
 #include "app/RootView.h"
+#include "app/TaComandosApp.h"
 #include "app/VentanaPrincipal.h"
+#include "chat/ChatsColumna.h"
+#include "chat/MainSplit.h"
+#include "chat/SidebarView.h"
+#include "chat/TaNoDisponible.h"
+#include "model/ChatStore.h"
 #include "EntornoXdg.h"
 #include "model/TaIdentidadModelo.h"
 #include "model/WorkspaceModel.h"
@@ -25,6 +30,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
+#include <QAction>
+#include <QListView>
+#include <QMenu>
+#include <QSplitter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -159,22 +168,50 @@ TEST_F(FlujoAlta, AltaConCodigoHastaLaVentanaYEntradaPorCodigo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::principal; }, kEspera))
         << int(raiz->ruta()) << (alta ? alta->error().value_or(QString()).toStdString() : std::string())
         << TaIdentidadModelo::compartido().falta().join(QLatin1Char(',')).toStdString();
-    auto *principal = paginaDe<PrincipalProvisional>(raiz);
+    auto *principal = paginaDe<MainSplit>(raiz);
     ASSERT_NE(principal, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !principal->empresas().isEmpty(); }, kEspera));
+    // The three columns once the personal space is loaded: the sidebar with the account and its
+    // company, the chats column and the placeholder asking to choose a conversation.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return principal->paginaActual() == principal->split(); }, kEspera));
     ASSERT_TRUE(conexion.auth()->currentUser());
     const QString uid = QString::fromStdString(conexion.auth()->currentUser()->uid);
     EXPECT_EQ(principal->uid(), uid);
-    EXPECT_EQ(principal->cuenta(), QStringLiteral("Ana Pérez"));
+    EXPECT_EQ(principal->split()->count(), 3);
+    SidebarView *barra = principal->barra();
+    EXPECT_EQ(barra->rotuloMio(), QStringLiteral("Ana Pérez"));
+    ASSERT_TRUE(raiz->sesion().espacios->activo());
+    EXPECT_EQ(barra->rotuloEmpresa(), raiz->sesion().espacios->activo()->nombre);
+    EXPECT_EQ(principal->contenidoActual(), principal->chats());
+    auto *detalle = qobject_cast<TaNoDisponible *>(principal->detalleActual());
+    ASSERT_NE(detalle, nullptr);
+    EXPECT_EQ(detalle->titulo(), QStringLiteral("Selecciona una conversación"));
+    EXPECT_EQ(principal->store().empresaId(), raiz->sesion().espacios->activo()->id);
     // The confirmation proof reached the gate: the address is verified.
     EXPECT_TRUE(conexion.auth()->currentUser()->emailVerified);
     QTest::qWait(50);
     capturarPng(&v, QStringLiteral("app_flujo_5_principal"));
 
-    // Sign-out goes back to a fresh login screen.
-    auto *salir = principal->findChild<QPushButton *>(QStringLiteral("cerrarSesion"));
+    // A new personal space has no chats yet: the column says so.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !principal->store().cargando(); }, kEspera));
+    EXPECT_EQ(principal->chats()->lista()->model()->rowCount(), 0);
+    EXPECT_TRUE(principal->chats()->findChild<QWidget *>(QStringLiteral("sinChats"))->isVisible());
+
+    // The menus reach the window's commands: View ▸ Feed, then Ctrl+1 back to the chats.
+    v.comandos()->accion(QStringLiteral("irFeed"))->trigger();
+    EXPECT_EQ(principal->modelo().seccion(), Seccion::feed);
+    ASSERT_NE(qobject_cast<TaNoDisponible *>(principal->contenidoActual()), nullptr);
+    EXPECT_EQ(qobject_cast<TaNoDisponible *>(principal->contenidoActual())->titulo(), QStringLiteral("Feed"));
+    v.comandos()->accion(QStringLiteral("irChats"))->trigger();
+    EXPECT_EQ(principal->contenidoActual(), principal->chats());
+    v.comandos()->accion(QStringLiteral("barraLateral"))->trigger();
+    EXPECT_FALSE(barra->isVisible());
+    v.comandos()->accion(QStringLiteral("barraLateral"))->trigger();
+    EXPECT_TRUE(barra->isVisible());
+
+    // Sign-out from the account menu goes back to a fresh login screen.
+    QAction *salir = barra->menuCuenta()->findChild<QAction *>(QStringLiteral("cerrarSesion"));
     ASSERT_NE(salir, nullptr);
-    QTest::mouseClick(salir, Qt::LeftButton);
+    salir->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::login; }, kEspera));
     login = paginaDe<LoginView>(raiz);
     ASSERT_NE(login, nullptr);
@@ -194,8 +231,8 @@ TEST_F(FlujoAlta, AltaConCodigoHastaLaVentanaYEntradaPorCodigo)
     capturarPng(hoja, QStringLiteral("app_flujo_6_codigo_entrar"));
     QTest::mouseClick(hoja->botonPrincipal(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::principal; }, kEspera)) << int(raiz->ruta());
-    ASSERT_NE(paginaDe<PrincipalProvisional>(raiz), nullptr);
-    EXPECT_EQ(paginaDe<PrincipalProvisional>(raiz)->uid(), uid);
+    ASSERT_NE(paginaDe<MainSplit>(raiz), nullptr);
+    EXPECT_EQ(paginaDe<MainSplit>(raiz)->uid(), uid);
 }
 
 // An account made with a password but an unproven address: entering by code takes the password

@@ -1,0 +1,283 @@
+#include "chat/MainSplit.h"
+
+#include "chat/ChatsColumna.h"
+#include "chat/ColaAdjuntos.h"
+#include "chat/SidebarView.h"
+#include "chat/TaNoDisponible.h"
+#include "chat/TaSeparador.h"
+#include "model/AuthModel.h"
+#include "model/ChatStore.h"
+#include "model/DirectorioStore.h"
+#include "model/TaIdentidadModelo.h"
+#include "model/TaMedicion.h"
+#include "model/WorkspaceModel.h"
+#include "platform/cliente/Database.h"
+#include "theme/TaColor.h"
+#include "theme/TaLienzo.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Column width limits: sidebar 200–280 (216 at first), content 280–860 (320 at first).
+constexpr int kBarraMin = 200, kBarraIdeal = 216, kBarraMax = 280;
+constexpr int kContenidoMin = 280, kContenidoIdeal = 320, kContenidoMax = 860;
+
+std::optional<TaUsuarioSesion> usuarioDe(const AuthModel &auth)
+{
+    if (!auth.user())
+        return std::nullopt;
+    const auth::User &u = *auth.user();
+    return TaUsuarioSesion{QString::fromStdString(u.uid), QString::fromStdString(u.displayName),
+                           QString::fromStdString(u.email)};
+}
+
+const QString kDescripcionArea = QStringLiteral("Esta sección todavía no está disponible en esta versión.");
+
+} // namespace
+
+QList<int> MainSplit::anchosIniciales(int total)
+{
+    return {kBarraIdeal, kContenidoIdeal, std::max(0, total - kBarraIdeal - kContenidoIdeal)};
+}
+
+MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNumerosVentana *numeros,
+                     Fabricas fabricas, std::function<void()> cerrarSesion, QWidget *parent, TaDiarioSubidas *diario)
+    : QWidget(parent), m_store(std::make_unique<ChatStore>(db)), m_dir(std::make_unique<DirectorioStore>(db)),
+      m_auth(auth), m_ws(ws), m_fabricas(std::move(fabricas))
+{
+    setObjectName(QStringLiteral("MainSplit"));
+    taLienzo(this);
+    m_adjuntos = new ColaAdjuntos(this);
+    m_adjuntos->borrarDocumento = [&db](const QString &ruta) { db.document(ruta.toStdString()).deleteDocument(); };
+
+    MainSplitModelo::Partes partes;
+    partes.ws = &ws;
+    partes.store = m_store.get();
+    partes.dir = m_dir.get();
+    partes.adjuntos = m_adjuntos;
+    partes.puerta = &PuertaMacModel::compartida();
+    partes.identidad = &TaIdentidadModelo::compartido();
+    partes.numeros = numeros;
+    partes.diario = diario;
+    m_modelo = new MainSplitModelo(partes, usuarioDe(auth), this);
+    m_comandos = new TaComandos(this);
+
+    m_paginas = new QStackedLayout(this);
+    m_preparando = m_fabricas.preparando ? m_fabricas.preparando(this) : nullptr;
+    if (!m_preparando)
+        m_preparando = TaNoDisponible::espera(this);
+    m_paginas->addWidget(m_preparando);
+
+    m_split = new TaSplitterColumnas(this);
+    m_split->setObjectName(QStringLiteral("columnas"));
+    m_barra = new SidebarView(ws, *m_dir, TaIdentidadModelo::compartido(), m_split);
+    m_barra->setUsuario(usuarioDe(auth));
+    m_barra->setMinimumWidth(kBarraMin);
+    m_barra->setMaximumWidth(kBarraMax);
+    m_contenido = new QStackedWidget(m_split);
+    m_contenido->setObjectName(QStringLiteral("contenido"));
+    m_contenido->setMinimumWidth(kContenidoMin);
+    m_contenido->setMaximumWidth(kContenidoMax);
+    m_detalle = new QStackedWidget(m_split);
+    m_detalle->setObjectName(QStringLiteral("detalle"));
+    m_split->addWidget(m_barra);
+    m_split->addWidget(m_contenido);
+    m_split->addWidget(m_detalle);
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 0);
+    m_split->setStretchFactor(2, 1);
+    m_paginas->addWidget(m_split);
+
+    m_esperaContenido = TaNoDisponible::espera(m_contenido);
+    m_contenido->addWidget(m_esperaContenido);
+    m_chats = new ChatsColumna(*m_store, *m_dir, m_contenido);
+    m_contenido->addWidget(m_chats);
+    m_hilos = new QWidget(m_contenido);
+    m_hilos->setObjectName(QStringLiteral("hilos"));
+    taLienzo(m_hilos);
+    {
+        auto *c = new QVBoxLayout(m_hilos);
+        c->setContentsMargins(0, 0, 0, 12);
+        m_hilosVista = new TaNoDisponible(QString(), QStringLiteral("bubble.left.and.bubble.right"), kDescripcionArea, m_hilos);
+        c->addWidget(m_hilosVista, 1);
+        m_volver = new QPushButton(QStringLiteral("Volver a la lista de chats"), m_hilos);
+        m_volver->setObjectName(QStringLiteral("volverAChats"));
+        m_volver->setFlat(true);
+        c->addWidget(m_volver, 0, Qt::AlignHCenter);
+    }
+    m_contenido->addWidget(m_hilos);
+    m_area = new TaNoDisponible(QString(), QStringLiteral("square.grid.2x2.fill"), kDescripcionArea, m_contenido);
+    m_contenido->addWidget(m_area);
+    m_esperaDetalle = TaNoDisponible::espera(m_detalle);
+    m_detalle->addWidget(m_esperaDetalle);
+    m_detalleVista = new TaNoDisponible(QString(), QStringLiteral("bubble.left.and.bubble.right"), QString(), m_detalle);
+    m_detalle->addWidget(m_detalleVista);
+
+    connect(m_modelo, &MainSplitModelo::cambio, this, &MainSplit::repintar);
+    connect(m_barra, &SidebarView::destinoElegido, m_modelo, &MainSplitModelo::setDestinoBarra);
+    connect(m_barra, &SidebarView::cerrarSesionPedida, this, [cerrarSesion] {
+        if (cerrarSesion)
+            cerrarSesion();
+    });
+    connect(m_chats, &ChatsColumna::chatElegido, m_modelo, [this](const QString &id) { m_modelo->setChatSelId(id); });
+    connect(m_volver, &QPushButton::clicked, m_modelo, &MainSplitModelo::volverAChats);
+    connect(&m_auth, &AuthModel::userCambio, this, [this] {
+        m_modelo->setUsuario(usuarioDe(m_auth));
+        m_barra->setUsuario(usuarioDe(m_auth));
+    });
+    connect(m_split, &QSplitter::splitterMoved, this, &MainSplit::guardarAnchos);
+    restaurarAnchos();
+    repintar();
+}
+
+MainSplit::~MainSplit()
+{
+    m_modelo->irse();
+    disconnect(m_modelo, nullptr, this, nullptr);
+    // The columns and the model go before the stores they read.
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    delete m_modelo;
+}
+
+void MainSplit::alternarBarra()
+{
+    m_barra->setVisible(!m_barra->isVisible());
+}
+
+void MainSplit::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    m_modelo->cablearComandos(*m_comandos);
+    // View ▸ "Ocultar barra lateral" of the window's menus.
+    if (QAction *barra = window()->findChild<QAction *>(QStringLiteral("barraLateral")))
+        connect(barra, &QAction::triggered, this, &MainSplit::alternarBarra, Qt::UniqueConnection);
+    if (m_primeraVez) {
+        m_primeraVez = false;
+        m_modelo->setVentanaActiva(isActiveWindow());
+        m_modelo->mostrar();
+    }
+}
+
+void MainSplit::changeEvent(QEvent *evento)
+{
+    QWidget::changeEvent(evento);
+    if (evento->type() == QEvent::ActivationChange && !m_primeraVez)
+        m_modelo->setVentanaActiva(isActiveWindow());
+}
+
+QWidget *MainSplit::paginaActual() const { return m_paginas->currentWidget(); }
+QWidget *MainSplit::contenidoActual() const { return m_contenido->currentWidget(); }
+QWidget *MainSplit::detalleActual() const { return m_detalle->currentWidget(); }
+
+void MainSplit::restaurarAnchos()
+{
+    const QList<QVariant> guardados = QSettings().value(QLatin1String(kClaveColumnas)).toList();
+    QList<int> anchos;
+    for (const QVariant &v : guardados)
+        anchos << v.toInt();
+    if (anchos.size() == 3 && anchos[0] > 0 && anchos[1] > 0) {
+        anchos[0] = std::clamp(anchos[0], kBarraMin, kBarraMax);
+        anchos[1] = std::clamp(anchos[1], kContenidoMin, kContenidoMax);
+        m_split->setSizes(anchos);
+    } else {
+        m_split->setSizes(anchosIniciales(std::max(width(), 1180)));
+    }
+}
+
+void MainSplit::guardarAnchos()
+{
+    QList<QVariant> anchos;
+    for (int a : m_split->sizes())
+        anchos << a;
+    QSettings().setValue(QLatin1String(kClaveColumnas), anchos);
+}
+
+void MainSplit::repintar()
+{
+    switch (m_modelo->contenido()) {
+    case MainSplitModelo::Contenido::preparando:
+        m_paginas->setCurrentWidget(m_preparando);
+        break;
+    case MainSplitModelo::Contenido::split:
+        m_paginas->setCurrentWidget(m_split);
+        break;
+    case MainSplitModelo::Contenido::sinEspacio:
+        if (!m_sinEspacio) {
+            m_sinEspacio = m_fabricas.sinEspacio ? m_fabricas.sinEspacio(this) : nullptr;
+            if (!m_sinEspacio)
+                m_sinEspacio = new TaNoDisponible(QStringLiteral("Sin espacio de trabajo"), QStringLiteral("building.2"),
+                                                  QStringLiteral("Todavía no perteneces a ninguna empresa."), this);
+            m_paginas->addWidget(m_sinEspacio);
+        }
+        m_paginas->setCurrentWidget(m_sinEspacio);
+        break;
+    }
+
+    m_barra->mostrar(m_modelo->destinoBarra(), m_modelo->noLeidos(), m_modelo->numerosArea());
+
+    // The first painted chat list, and again each time the list fills after being empty.
+    const bool conChats = !m_store->chats().isEmpty();
+    if (conChats && !m_listaPintada)
+        TaMedicion::marca("lista_pintada");
+    m_listaPintada = conChats;
+
+    if (!m_ws.activo()) {
+        m_contenido->setCurrentWidget(m_esperaContenido);
+        m_detalle->setCurrentWidget(m_esperaDetalle);
+    } else if (m_modelo->seccion() == Seccion::chats) {
+        const ModoColumnaChats &modo = m_modelo->modoChats();
+        if (modo.esChats()) {
+            m_chats->seleccionar(m_modelo->chatSelId());
+            m_contenido->setCurrentWidget(m_chats);
+            if (const std::optional<Chat> chat = m_modelo->chatSel())
+                m_detalleVista->fijar(chat->tituloVisible(&m_dir->directorio()),
+                                      QStringLiteral("La conversación todavía no se puede abrir en esta versión."));
+            else
+                m_detalleVista->fijar(QStringLiteral("Selecciona una conversación"),
+                                      QStringLiteral("Elige un chat de la lista o crea uno nuevo."));
+        } else {
+            m_hilosVista->fijar(modo.tipo == ModoColumnaChats::Tipo::hilosGlobales
+                                    ? QStringLiteral("Todos los hilos")
+                                    : QStringLiteral("Hilos de %1").arg(modo.titulo),
+                                kDescripcionArea);
+            m_contenido->setCurrentWidget(m_hilos);
+            if (const std::optional<HiloRef> &hilo = m_modelo->hiloSel())
+                m_detalleVista->fijar(hilo->chatTitulo, hilo->padre.texto);
+            else
+                m_detalleVista->fijar(QStringLiteral("Selecciona un hilo"),
+                                      QStringLiteral("Elige un hilo de la lista para verlo aquí."));
+        }
+        m_detalle->setCurrentWidget(m_detalleVista);
+    } else {
+        const QString titulo = textoSeccion(m_modelo->seccion());
+        m_area->fijar(titulo, kDescripcionArea);
+        m_contenido->setCurrentWidget(m_area);
+        m_detalleVista->fijar(titulo, kDescripcionArea);
+        m_detalle->setCurrentWidget(m_detalleVista);
+    }
+
+    // A failed internal link: one alert per notice.
+    const std::optional<PuertaMacAviso> &aviso = m_modelo->avisoEnlaceChat();
+    if (aviso && m_avisoMostrado != aviso->id) {
+        m_avisoMostrado = aviso->id;
+        auto *caja = new QMessageBox(QMessageBox::Warning, aviso->titulo, aviso->mensaje, QMessageBox::NoButton, this);
+        caja->setObjectName(QStringLiteral("avisoEnlaceChat"));
+        caja->addButton(QStringLiteral("Entendido"), QMessageBox::AcceptRole);
+        caja->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<MainSplitModelo> modelo(m_modelo);
+        connect(caja, &QMessageBox::finished, this, [modelo] {
+            if (modelo)
+                modelo->cerrarAviso();
+        });
+        caja->open();
+    }
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The main window's content once an account is in: the preparing screen while its companies load,
+// the three columns (QSplitter: SidebarView, content, detail) once it has one, the no-company
+// screen otherwise. It owns the chat list and directory stores of the active company, the
+// attachment queue, the window's commands (TaComandos, found by the menus) and the model of its
+// state (MainSplitModelo); the columns show what the model says:
+//  - no active company: a spinner in the content and detail columns;
+//  - chats: the chat list, or the threads of a chat or of the company; in the detail column the
+//    selected chat or thread, or the placeholder asking to choose one;
+//  - the other areas: their placeholder until their screens join.
+// The column widths are kept within their limits and saved ("ventana/columnas"). Built anew for
+// every signed-in account. GUI thread only.
+#include "chat/MainSplitModelo.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace db {
+class Database;
+}
+class AuthModel;
+class ChatsColumna;
+class ColaAdjuntos;
+class QPushButton;
+class QSplitter;
+class QStackedLayout;
+class QStackedWidget;
+class SidebarView;
+class TaNoDisponible;
+
+class MainSplit : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char *kClaveColumnas = "ventana/columnas";
+
+    struct Fabricas {
+        std::function<QWidget *(QWidget *padre)> preparando;
+        std::function<QWidget *(QWidget *padre)> sinEspacio;
+    };
+
+    // Everything given must outlive the view; `numeros` and `diario` may be null.
+    MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNumerosVentana *numeros, Fabricas fabricas,
+              std::function<void()> cerrarSesion, QWidget *parent = nullptr, TaDiarioSubidas *diario = nullptr);
+    ~MainSplit() override;
+
+    MainSplitModelo &modelo() { return *m_modelo; }
+    ChatStore &store() { return *m_store; }
+    DirectorioStore &dir() { return *m_dir; }
+    ColaAdjuntos &adjuntos() { return *m_adjuntos; }
+    TaComandos *comandos() const { return m_comandos; }
+    QString uid() const { return m_modelo->miUid(); }
+
+    QSplitter *split() const { return m_split; }
+    SidebarView *barra() const { return m_barra; }
+    ChatsColumna *chats() const { return m_chats; }
+    // The page shown: the preparing screen, the split or the no-company screen.
+    QWidget *paginaActual() const;
+    // What stands in the content and detail columns now.
+    QWidget *contenidoActual() const;
+    QWidget *detalleActual() const;
+
+    // Shows or hides the sidebar (the menus' "Ocultar barra lateral").
+    void alternarBarra();
+
+    // The widths the columns start with when nothing was saved.
+    static QList<int> anchosIniciales(int total);
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    void changeEvent(QEvent *evento) override;
+
+private:
+    void repintar();
+    void guardarAnchos();
+    void restaurarAnchos();
+
+    std::unique_ptr<ChatStore> m_store;
+    std::unique_ptr<DirectorioStore> m_dir;
+    ColaAdjuntos *m_adjuntos = nullptr;
+    AuthModel &m_auth;
+    WorkspaceModel &m_ws;
+    Fabricas m_fabricas;
+    MainSplitModelo *m_modelo = nullptr;
+    TaComandos *m_comandos = nullptr;
+
+    QStackedLayout *m_paginas = nullptr;
+    QWidget *m_preparando = nullptr;
+    QWidget *m_sinEspacio = nullptr;
+    QSplitter *m_split = nullptr;
+    SidebarView *m_barra = nullptr;
+    QStackedWidget *m_contenido = nullptr;
+    QStackedWidget *m_detalle = nullptr;
+    TaNoDisponible *m_esperaContenido = nullptr;
+    TaNoDisponible *m_esperaDetalle = nullptr;
+    ChatsColumna *m_chats = nullptr;
+    QWidget *m_hilos = nullptr;
+    TaNoDisponible *m_hilosVista = nullptr;
+    QPushButton *m_volver = nullptr;
+    TaNoDisponible *m_area = nullptr;
+    TaNoDisponible *m_detalleVista = nullptr;
+    bool m_anchosPuestos = false;
+    bool m_listaPintada = false;
+    bool m_primeraVez = true;
+    std::optional<QUuid> m_avisoMostrado;
+};

@@ -1,0 +1,175 @@
+#pragma once
+// The main window's state and lifecycle: the area on screen, the selected chat and thread, what
+// the chats column shows, the open chat-list sheet and the notice of a failed internal link; the
+// values derived from them; and the starts and stops that follow the signed-in user, the active
+// company, the area on screen and the user's name:
+//  - the user: the block store's start hook, then the companies are loaded and `alVentanaLista`
+//    says the window of this account is ready;
+//  - the company: the selection is cleared (a chat waiting for the switch is selected), the
+//    attachment queue emptied, the chat list and the directory restarted, the upload journal
+//    resumed;
+//  - the area: the area model of the area on screen is started (TaModeloArea), the one left is
+//    stopped (the work model is never stopped);
+//  - the counters: the chat on screen and the seen stamps of the feed and company areas.
+// Nothing here draws: MainSplit shows it. GUI thread only.
+#include "chat/ModosChats.h"
+#include "chat/TaComandos.h"
+#include "chat/TaNumerosVentana.h"
+#include "gate/PuertaMacModel.h"
+#include "model/Chat.h"
+#include "model/Mensaje.h"
+#include "model/TaIdentidadServicios.h"
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class ChatStore;
+class ColaAdjuntos;
+class DirectorioStore;
+class TaDiarioSubidas;
+class TaIdentidadModelo;
+class WorkspaceModel;
+
+// A reference to one thread.
+struct HiloRef {
+    Mensaje padre;
+    QString chatId;
+    QString chatTitulo;
+    friend bool operator==(const HiloRef &, const HiloRef &) = default;
+};
+
+// An area's model as the window starts and stops it. The work area takes `onAbrirChat`, the
+// settings area `onCambiarEspacio`.
+class TaModeloArea {
+public:
+    virtual ~TaModeloArea() = default;
+    virtual void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre) = 0;
+    virtual void detener() = 0;
+    std::function<void(const QString &chatId)> onAbrirChat;
+    std::function<void(const QString &empresaId)> onCambiarEspacio;
+};
+
+class MainSplitModelo : public QObject {
+    Q_OBJECT
+public:
+    // Everything must outlive the model. `numeros` and `diario` may be null (no counters, no journal).
+    struct Partes {
+        WorkspaceModel *ws = nullptr;
+        ChatStore *store = nullptr;
+        DirectorioStore *dir = nullptr;
+        ColaAdjuntos *adjuntos = nullptr;
+        PuertaMacModel *puerta = nullptr;
+        TaIdentidadModelo *identidad = nullptr;
+        TaNumerosVentana *numeros = nullptr;
+        TaDiarioSubidas *diario = nullptr;
+    };
+    enum class Contenido { preparando, split, sinEspacio };
+
+    MainSplitModelo(Partes partes, std::optional<TaUsuarioSesion> usuario, QObject *parent = nullptr);
+    ~MainSplitModelo() override;
+
+    // Hooks: the block store's start for a uid, and the saved accounts told the window is ready.
+    std::function<void(const QString &uid)> arrancarBloqueos;
+    std::function<void(const QString &uid)> alVentanaLista;
+    // The active company changed (the permission gate follows it).
+    std::function<void(const QString &uid, const QString &empresaId)> alCambiarEmpresa;
+    // An area's model (not owned; null: the area has none yet).
+    void fijarArea(Seccion s, TaModeloArea *modelo);
+
+    // The window is on screen: runs what runs when it is shown, then follows every change.
+    void mostrar();
+    // The window goes away: the queue is emptied when its journal belongs to another (or no)
+    // user, the feed, company and settings models stop and the chat on screen is withdrawn.
+    void irse();
+    void setUsuario(std::optional<TaUsuarioSesion> usuario);
+    void setVentanaActiva(bool activa);
+
+    // ---- state
+    Seccion seccion() const { return m_seccion; }
+    const std::optional<QString> &chatSelId() const { return m_chatSelId; }
+    const std::optional<QString> &chatPorAbrir() const { return m_chatPorAbrir; }
+    const ModoColumnaChats &modoChats() const { return m_modoChats; }
+    const std::optional<HiloRef> &hiloSel() const { return m_hiloSel; }
+    const std::optional<HojaLista> &hojaLista() const { return m_hojaLista; }
+    const std::optional<PuertaMacAviso> &avisoEnlaceChat() const { return m_aviso; }
+    bool ventanaActiva() const { return m_ventanaActiva; }
+    QString miUid() const { return m_usuario ? m_usuario->uid : QString(); }
+    QString empresaId() const;
+
+    // The bindings of the columns.
+    void setChatSelId(std::optional<QString> id);
+    void setHiloSel(std::optional<HiloRef> hilo);
+    void setHojaLista(std::optional<HojaLista> hoja);
+    void cerrarAviso();
+    // The sidebar's destination: reading gives the section; writing clears the thread, shows the
+    // chat list and then the section.
+    DestinoBarra destinoBarra() const { return DestinoBarra::area(m_seccion); }
+    void setDestinoBarra(DestinoBarra d);
+    // The column actions: a chat's threads, the company's threads, back to the chat list.
+    void verHilosDeChat(const QString &chatId, const QString &titulo);
+    void verHilosGlobales();
+    void volverAChats();
+
+    // ---- derived
+    Contenido contenido() const;
+    std::optional<Chat> chatSel() const;
+    QString miNombre() const;
+    QString claveArea() const;
+    TaCuentasVentana cuentas() const;
+    int noLeidos() const;
+    QMap<Seccion, int> numerosArea() const;
+    std::optional<QString> rutaEnPantalla() const;
+    QString claveSellos() const;
+
+    // ---- operations
+    void abrirChat(const QString &chatId);
+    void abrirEnlaceDeChat();
+    void cablearComandos(TaComandos &comandos);
+    void arrancarArea();
+    void soltarArea(DestinoBarra destino);
+    void repasarMiNombre();
+    void sellarLoQueSeVe();
+
+signals:
+    // Any state or derived value may have changed.
+    void cambio();
+
+private:
+    void revisar();
+    void tareaUsuario();
+    void tareaEmpresa();
+    QCoro::Task<> correrUsuario(quint64 vuelta, QString uid);
+    template <class T>
+    void poner(T &campo, const T &valor);
+
+    Partes m_p;
+    std::optional<TaUsuarioSesion> m_usuario;
+    QMap<Seccion, TaModeloArea *> m_areas;
+    bool m_mostrada = false;
+    bool m_ventanaActiva = true;
+
+    Seccion m_seccion = Seccion::chats;
+    std::optional<QString> m_chatSelId;
+    std::optional<QString> m_chatPorAbrir;
+    std::optional<PuertaMacAviso> m_aviso;
+    ModoColumnaChats m_modoChats;
+    std::optional<HiloRef> m_hiloSel;
+    std::optional<HojaLista> m_hojaLista;
+
+    // What the observers saw last, to react to changes only.
+    std::optional<QString> m_vistoEmpresa;
+    std::optional<QString> m_vistoUid;
+    bool m_vistoCargando = false;
+    QString m_vistaClaveArea;
+    QString m_vistoNombre;
+    Seccion m_vistaSeccion = Seccion::chats;
+    std::optional<std::optional<QString>> m_vistaRuta;
+    QString m_vistaClaveSellos;
+    bool m_revisando = false;
+    bool m_otraRevision = false;
+    quint64 m_vueltaUsuario = 0;
+};

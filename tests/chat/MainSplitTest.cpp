@@ -1,0 +1,278 @@
+// The three-column window on a real embedded service: the sidebar, the chats column with the
+// company's chats, the detail placeholder, the routing of every area, the company switch and the
+// column widths. PNG captures in light and dark.
+#include "chat/ChatsColumna.h"
+#include "chat/ListaChatsModelo.h"
+#include "chat/MainSplit.h"
+#include "chat/SidebarView.h"
+#include "chat/TaNoDisponible.h"
+#include "VentanaPrueba.h"
+#include "model/AuthModel.h"
+#include "support/CapturaPng.h"
+#include "support/ServicioDePrueba.h"
+#include "theme/EntornoTema.h"
+#include "model/TaMedicion.h"
+#include "theme/TaContador.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+
+using db::Value;
+
+namespace {
+
+Value ts(qint64 segundos) { return Value(db::Timestamp{segundos, 0}); }
+
+struct VentanaVista : ::testing::Test {
+    QTemporaryDir ajustes;
+    EntornoServicio e;
+    QString ana;
+    std::unique_ptr<AuthModel> auth;
+    std::unique_ptr<WorkspaceModel> ws;
+    NumerosDePrueba numeros;
+    std::unique_ptr<MainSplit> v;
+    bool salio = false;
+
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ajustes.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes.path());
+        QSettings().remove(QLatin1String(MainSplit::kClaveColumnas));
+        ana = e.entrar("ana@ejemplo.com");
+        ASSERT_FALSE(ana.isEmpty());
+        const std::string u = ana.toStdString();
+        ASSERT_TRUE(e.escribir("membresias/" + u,
+                               Value::map({{"empresas", Value(db::Array{Value::map({{"id", "A"}, {"nombre", "Alfa Diseño"}}),
+                                                                        Value::map({{"id", "B"}, {"nombre", "Beta"}})})},
+                                           {"ultima", "A"}})));
+        for (const char *emp : {"A", "B"}) {
+            ASSERT_TRUE(e.escribir(std::string("empresas/") + emp + "/usuarios/" + u, Value::map({{"nombre", "Ana Pérez"}})));
+            ASSERT_TRUE(e.escribir(std::string("empresas/") + emp + "/usuarios/u2", Value::map({{"nombre", "Beto Ruiz"}})));
+        }
+        const auto chat = [&](const char *id, const char *titulo, const char *previa, qint64 cuando, int noLeidos) {
+            return e.escribir(std::string("empresas/A/chats/") + id,
+                              Value::map({{"titulo", titulo},
+                                          {"miembros", Value(db::Array{Value(u), Value("u2")})},
+                                          {"esGrupo", true},
+                                          {"ultimoMensaje", previa},
+                                          {"ultimoAutorUid", "u2"},
+                                          {"ultimoTs", ts(cuando)},
+                                          {"noLeidos", Value::map({{u, noLeidos}})}}));
+        };
+        const qint64 ahora = QDateTime::currentSecsSinceEpoch();
+        ASSERT_TRUE(chat("c1", "Diseño", "¿Vemos la maqueta a las cinco?", ahora - 60, 3));
+        ASSERT_TRUE(chat("c2", "Ventas", "Cerrado el trato con el cliente", ahora - 3600, 0));
+        ASSERT_TRUE(chat("c3", "Soporte", "Gracias por la ayuda", ahora - 86400 * 2, 120));
+        auth = std::make_unique<AuthModel>(*e.auth);
+        auth->empezar();
+        ASSERT_TRUE(esperarQue([&] { return auth->user().has_value(); }));
+        ws = std::make_unique<WorkspaceModel>(*e.db, sinNube());
+    }
+    void TearDown() override
+    {
+        v.reset();
+        ws.reset();
+        auth.reset();
+    }
+
+    void abrir(QSize tam = {1180, 720})
+    {
+        v = std::make_unique<MainSplit>(*e.db, *auth, *ws, &numeros, MainSplit::Fabricas{}, [this] { salio = true; });
+        v->resize(tam);
+        v->show();
+        ASSERT_TRUE(esperarQue([&] { return v->paginaActual() == v->split(); }));
+        ASSERT_TRUE(esperarQue([&] { return v->chats()->modelo()->rowCount() == 3; }));
+    }
+    TaNoDisponible *detalle() const { return qobject_cast<TaNoDisponible *>(v->detalleActual()); }
+    TaNoDisponible *contenido() const { return qobject_cast<TaNoDisponible *>(v->contenidoActual()); }
+};
+
+} // namespace
+
+TEST_F(VentanaVista, TresColumnasConLaListaYElMarcador)
+{
+    abrir();
+    EXPECT_EQ(v->split()->count(), 3);
+    EXPECT_EQ(v->contenidoActual(), v->chats());
+    ASSERT_NE(detalle(), nullptr);
+    EXPECT_EQ(detalle()->titulo(), "Selecciona una conversación");
+    EXPECT_EQ(detalle()->descripcion(), "Elige un chat de la lista o crea uno nuevo.");
+    // The list: latest first, the unread count on its row.
+    const ListaChatsModelo *m = v->chats()->modelo();
+    EXPECT_EQ(m->index(0).data(ListaChatsModelo::TituloRol).toString(), "Diseño");
+    EXPECT_EQ(m->index(0).data(ListaChatsModelo::NoLeidosRol).toInt(), 3);
+    EXPECT_EQ(m->index(2).data(ListaChatsModelo::NoLeidosRol).toInt(), 120);
+    EXPECT_EQ(v->chats()->lista()->visualRect(m->index(1)).height(), ListaChatsDelegado::kAltoFila);
+    // The bottom bar.
+    EXPECT_EQ(v->barra()->rotuloMio(), "Ana Pérez");
+    EXPECT_EQ(v->barra()->rotuloEmpresa(), "Alfa Diseño");
+
+    // The sidebar's badges follow the counters: none until they are read.
+    EXPECT_EQ(v->barra()->filas()->conteo(Seccion::chats), 0);
+    EXPECT_FALSE(v->barra()->filas()->conteo(Seccion::feed));
+    TaCuentasVentana c;
+    c.listo = c.c1 = true;
+    c.noLeidos = 2;
+    c.feed = 7;
+    c.invitaciones = 120;
+    numeros.poner("A", c);
+    EXPECT_EQ(v->barra()->filas()->conteo(Seccion::chats), 2);
+    EXPECT_EQ(v->barra()->filas()->conteo(Seccion::feed), 7);
+    EXPECT_EQ(v->barra()->filas()->conteo(Seccion::ajustes), 120);
+
+    for (bool oscuro : {false, true}) {
+        ConApariencia apariencia(oscuro);
+        QTest::qWait(30);
+        capturarPng(v.get(), oscuro ? "chat_ventana_oscuro" : "chat_ventana_claro");
+    }
+
+    // Choosing a chat shows it in the detail column and reports it to the counters.
+    QListView *lista = v->chats()->lista();
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(m->index(1)).center());
+    EXPECT_EQ(v->modelo().chatSelId(), QStringLiteral("c2"));
+    EXPECT_EQ(detalle()->titulo(), "Ventas");
+    ASSERT_FALSE(numeros.rutas.isEmpty());
+    EXPECT_EQ(numeros.rutas.last(), QStringLiteral("empresas/A/chats/c2"));
+    capturarPng(v.get(), "chat_ventana_chat_elegido");
+}
+
+TEST_F(VentanaVista, CadaAreaEnSusColumnas)
+{
+    abrir();
+    const struct {
+        Seccion s;
+        const char *titulo;
+    } casos[] = {{Seccion::feed, "Feed"}, {Seccion::trabajo, "Trabajo"}, {Seccion::empresa, "Mi Empresa"},
+                 {Seccion::ajustes, "Ajustes"}};
+    for (const auto &c : casos) {
+        // The sidebar row selects the area.
+        QListView *areas = v->barra()->lista();
+        const QModelIndex fila = areas->model()->index(int(todasSecciones().indexOf(c.s)), 0);
+        QTest::mouseClick(areas->viewport(), Qt::LeftButton, {}, areas->visualRect(fila).center());
+        EXPECT_EQ(v->modelo().seccion(), c.s) << c.titulo;
+        ASSERT_NE(contenido(), nullptr) << c.titulo;
+        EXPECT_EQ(contenido()->titulo(), QString::fromUtf8(c.titulo));
+        EXPECT_FALSE(contenido()->descripcion().isEmpty());
+        EXPECT_EQ(detalle()->titulo(), QString::fromUtf8(c.titulo));
+    }
+    capturarPng(v.get(), "chat_ventana_area_ajustes");
+    // The menus' command goes back to the chats.
+    v->comandos()->irA(Seccion::chats);
+    EXPECT_EQ(v->contenidoActual(), v->chats());
+    EXPECT_EQ(v->barra()->lista()->currentIndex().row(), 0);
+    // The threads of the company: the column's placeholder, and back.
+    v->comandos()->hilosGlobales();
+    ASSERT_NE(v->contenidoActual(), v->chats());
+    EXPECT_EQ(detalle()->titulo(), "Selecciona un hilo");
+    EXPECT_EQ(detalle()->descripcion(), "Elige un hilo de la lista para verlo aquí.");
+    capturarPng(v.get(), "chat_ventana_hilos");
+    auto *volver = v->findChild<QPushButton *>(QStringLiteral("volverAChats"));
+    ASSERT_NE(volver, nullptr);
+    QTest::mouseClick(volver, Qt::LeftButton);
+    EXPECT_EQ(v->contenidoActual(), v->chats());
+}
+
+TEST_F(VentanaVista, MenuDeCuentaCambiaDeEmpresaYCierraSesion)
+{
+    abrir();
+    QMenu *menu = v->barra()->menuCuenta();
+    QAction *beta = menu->findChild<QAction *>(QStringLiteral("empresa:B"));
+    QAction *alfa = menu->findChild<QAction *>(QStringLiteral("empresa:A"));
+    ASSERT_NE(beta, nullptr);
+    ASSERT_NE(alfa, nullptr);
+    EXPECT_TRUE(alfa->isChecked());
+    EXPECT_FALSE(beta->isChecked());
+    v->modelo().setChatSelId(QStringLiteral("c1"));
+    beta->trigger();
+    EXPECT_EQ(ws->activo()->id, "B");
+    EXPECT_EQ(v->store().empresaId(), "B");
+    EXPECT_FALSE(v->modelo().chatSelId());
+    EXPECT_EQ(v->barra()->rotuloEmpresa(), "Beta");
+    ASSERT_TRUE(esperarQue([&] { return v->chats()->modelo()->rowCount() == 0; }));
+    EXPECT_TRUE(v->chats()->findChild<QWidget *>(QStringLiteral("sinChats"))->isVisible());
+    capturarPng(v.get(), "chat_ventana_empresa_vacia");
+
+    QAction *salir = v->barra()->menuCuenta()->findChild<QAction *>(QStringLiteral("cerrarSesion"));
+    ASSERT_NE(salir, nullptr);
+    salir->trigger();
+    EXPECT_TRUE(salio);
+}
+
+TEST_F(VentanaVista, MenuConUnaEmpresaSoloCierraSesion)
+{
+    ASSERT_TRUE(e.escribir("membresias/" + ana.toStdString(),
+                           Value::map({{"empresas", Value(db::Array{Value::map({{"id", "A"}, {"nombre", "Alfa"}})})}})));
+    abrir();
+    QStringList textos;
+    for (QAction *a : v->barra()->menuCuenta()->actions())
+        textos << (a->isSeparator() ? QStringLiteral("—") : a->text());
+    EXPECT_EQ(textos, QStringList{"Cerrar sesión"});
+}
+
+TEST_F(VentanaVista, AnchosDeColumnaDentroDeSusLimitesYGuardados)
+{
+    abrir({1300, 720});
+    const QList<int> anchos = v->split()->sizes();
+    ASSERT_EQ(anchos.size(), 3);
+    EXPECT_EQ(anchos[0], 216);
+    EXPECT_EQ(anchos[1], 320);
+    // Dragging can not pass the limits: 280 at most for the sidebar.
+    v->split()->setSizes({400, 200, 700});
+    QTest::qWait(20);
+    EXPECT_LE(v->barra()->width(), 280);
+    EXPECT_GE(v->split()->widget(1)->width(), 280);
+    v->split()->setSizes({250, 400, 650});
+    emit v->split()->splitterMoved(250, 1);
+    const QList<int> guardados = v->split()->sizes();
+    v.reset();
+    // A new window starts with the saved widths.
+    abrir({1300, 720});
+    EXPECT_EQ(v->split()->sizes()[0], guardados[0]);
+    EXPECT_EQ(v->split()->sizes()[1], guardados[1]);
+}
+
+TEST_F(VentanaVista, SinEmpresaActivaAmbasColumnasEsperan)
+{
+    abrir();
+    for (Seccion s : {Seccion::chats, Seccion::feed}) {
+        v->modelo().setDestinoBarra(DestinoBarra::area(s));
+        ws->setActivo(std::nullopt);
+        ASSERT_NE(contenido(), nullptr);
+        EXPECT_TRUE(contenido()->esEspera()) << textoSeccion(s).toStdString();
+        EXPECT_TRUE(detalle()->esEspera()) << textoSeccion(s).toStdString();
+        EXPECT_TRUE(v->barra()->isVisible());
+        EXPECT_EQ(v->barra()->rotuloEmpresa(), QStringLiteral("…"));
+        ws->setActivo(Empresa{"A", "Alfa Diseño"});
+        EXPECT_FALSE(qobject_cast<TaNoDisponible *>(v->detalleActual())->esEspera());
+    }
+}
+
+TEST_F(VentanaVista, MarcaDeListaPintada)
+{
+    TaMedicion::activar(true);
+    TaMedicion::vaciar();
+    const auto marcas = [] {
+        int n = 0;
+        for (const TaMedicion::Evento &e : TaMedicion::eventos())
+            n += e.nombre == QLatin1String("lista_pintada");
+        return n;
+    };
+    abrir();
+    EXPECT_EQ(marcas(), 1);
+    // Emptied by a company without chats: no mark; filled again: one more.
+    ws->setActivo(Empresa{"B", "Beta"});
+    ASSERT_TRUE(esperarQue([&] { return v->store().chats().isEmpty(); }));
+    EXPECT_EQ(marcas(), 1);
+    ws->setActivo(Empresa{"A", "Alfa Diseño"});
+    ASSERT_TRUE(esperarQue([&] { return !v->store().chats().isEmpty(); }));
+    EXPECT_EQ(marcas(), 2);
+    TaMedicion::activar(false);
+}
