@@ -152,7 +152,10 @@ void MessageStore::moverPendientes(const QString &desde, const QString &hasta)
             const QString id = e->mensaje.id;
             if (nuevo.envios.contains(id))
                 continue;
-            nuevo.anotar(id, e->mensaje);
+            Mensaje m = e->mensaje;
+            if (m.autorUid.isEmpty())
+                m.autorUid = m_uid;
+            nuevo.anotar(id, m);
             if (e->estado == TaEstadoEnvio::fallido)
                 nuevo.fallar(id);
         }
@@ -162,9 +165,14 @@ void MessageStore::moverPendientes(const QString &desde, const QString &hasta)
         QHash<QString, TaCuerpoEnvio> viejos = std::move(*it);
         cue.erase(it);
         QHash<QString, TaCuerpoEnvio> &nuevos = cue[hasta];
-        for (auto c = viejos.cbegin(); c != viejos.cend(); ++c)
-            if (!nuevos.contains(c.key()))
-                nuevos.insert(c.key(), c.value());
+        for (auto c = viejos.begin(); c != viejos.end(); ++c) {
+            if (nuevos.contains(c.key()))
+                continue;
+            // Written before anyone was known: it is the user of this run's.
+            if (c->autorUid.isEmpty())
+                c->autorUid = m_uid;
+            nuevos.insert(c.key(), c.value());
+        }
     }
 }
 

@@ -181,7 +181,9 @@ TEST_F(Conversacion, EnviosAntesDeEmpezarPasanALaConversacion)
     EXPECT_EQ(estadoDe(st, *id), TaEstadoEnvio::fallido);
     // Now it has a home: a retry writes it.
     st.reintentar(*id);
-    ASSERT_TRUE(esperarDoc(rutaMensaje(*id), [](const auto &d) { return d.has_value(); }));
+    const auto d = esperarDoc(rutaMensaje(*id), [](const auto &x) { return x.has_value(); });
+    ASSERT_TRUE(d);
+    EXPECT_EQ(*campo(d, FieldPath{"autorUid"}), Value(s(ana)));   // nobody was known when it was sent
     ASSERT_TRUE(esperarQue([&] { return estadoDe(st, *id) == TaEstadoEnvio::confirmado; }));
 }
 
@@ -376,4 +378,31 @@ TEST_F(Conversacion, ReintentosDelListener)
     reloj.avanzar(5000);
     girar(100);
     EXPECT_FALSE(otro.escuchando());
+}
+
+TEST_F(Conversacion, PaginaQueLlegaTrasStopOReinicioSeDescarta)
+{
+    sembrar(350, ana);
+    MessageStore st(*e.db);
+    st.start("e1", "c1", ana);
+    ASSERT_TRUE(esperarQue([&] { return st.mensajes().size() == 300; }, 15000));
+    st.cargarMas();
+    ASSERT_TRUE(st.pidiendoPagina());
+    st.stop();   // the page is on its way
+    EXPECT_FALSE(st.pidiendoPagina());
+    EXPECT_FALSE(st.cargandoMas());
+    girar(300);
+    EXPECT_TRUE(st.mensajes().isEmpty());
+    EXPECT_TRUE(st.historial().viejos.isEmpty());
+
+    // The same after a restart: the new run takes its own window only.
+    st.start("e1", "c1", ana);
+    ASSERT_TRUE(esperarQue([&] { return st.mensajes().size() == 300; }, 15000));
+    st.cargarMas();
+    st.start("e1", "c1", ana);
+    ASSERT_TRUE(esperarQue([&] { return st.mensajes().size() == 300; }, 15000));
+    girar(300);
+    EXPECT_EQ(st.mensajes().size(), 300);
+    EXPECT_TRUE(st.historial().viejos.isEmpty());
+    EXPECT_TRUE(st.hayMas());
 }
