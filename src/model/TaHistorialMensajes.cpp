@@ -103,9 +103,14 @@ void TaHistorialMensajes::recibirVivos(QList<Mensaje> nuevos, bool lleno, bool d
                 viejos = unir(viejos, salidos);
         }
     }
-    const qsizetype antesDeQuitar = viejos.size();
-    viejos.removeIf([&](const Mensaje &m) { return !antes(m, primero); });
-    if (viejos.size() != antesDeQuitar && !ocultos.isEmpty()) {
+    // `viejos` is sorted: what does not come before the window is its tail.
+    qsizetype corte = viejos.size();
+    while (corte > 0 && !antes(viejos.at(corte - 1), primero))
+        --corte;
+    const bool quitados = corte != viejos.size();
+    if (quitados)
+        viejos.resize(corte);
+    if (quitados && !ocultos.isEmpty()) {
         QSet<QString> quedan;
         for (const Mensaje &m : std::as_const(viejos))
             if (ocultos.contains(m.id))
@@ -166,12 +171,17 @@ bool TaHistorialMensajes::reemplazar(const Mensaje &m)
     return false;
 }
 
-QList<Mensaje> TaHistorialMensajes::enConversacion() const
+QList<Mensaje> TaHistorialMensajes::enConversacion(qsizetype hueco) const
 {
-    if (ocultos.isEmpty())
-        return viejos + vivos;
+    // Reserved once: a message is a large record, and every regrowth of
+    // the list would copy all of them again.
     QList<Mensaje> r;
-    r.reserve(viejos.size() - ocultos.size() + vivos.size());
+    r.reserve(viejos.size() - ocultos.size() + vivos.size() + hueco);
+    if (ocultos.isEmpty()) {
+        r.append(viejos);
+        r.append(vivos);
+        return r;
+    }
     for (const Mensaje &m : viejos)
         if (!ocultos.contains(m.id))
             r.append(m);

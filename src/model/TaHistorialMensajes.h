@@ -38,8 +38,9 @@ struct TaHistorialMensajes {
     // that changed anything. Live messages are never replaced here.
     bool reemplazar(const Mensaje &m);
 
-    // What to show: the visible part of `viejos`, then `vivos`.
-    QList<Mensaje> enConversacion() const;
+    // What to show: the visible part of `viejos`, then `vivos`; with room
+    // for `hueco` more (the outbox the caller appends).
+    QList<Mensaje> enConversacion(qsizetype hueco = 0) const;
     // The oldest loaded message: the first of `viejos`, else of `vivos`.
     std::optional<QString> masViejoId() const;
     bool contiene(const QString &id) const;
