@@ -139,6 +139,9 @@ TEST_F(Conversacion, EnvioRechazadoReintentarYDescartar)
     ASSERT_TRUE(id);
     ASSERT_TRUE(esperarQue([&] { return estadoDe(st, *id) == TaEstadoEnvio::fallido; }));
     EXPECT_TRUE(MessageStore::cuerpos().value("e2/c9/").contains(*id));
+    // The summary was refused too: the view gets a notice.
+    ASSERT_TRUE(esperarQue([&] { return st.avisoEnvio().has_value(); }));
+    EXPECT_EQ(*st.avisoEnvio(), "El mensaje salió, pero no se pudo actualizar la lista de chats. Reintenta.");
 
     st.reintentar(*id);
     EXPECT_EQ(estadoDe(st, *id), TaEstadoEnvio::enviando);
@@ -405,4 +408,18 @@ TEST_F(Conversacion, PaginaQueLlegaTrasStopOReinicioSeDescarta)
     EXPECT_EQ(st.mensajes().size(), 300);
     EXPECT_TRUE(st.historial().viejos.isEmpty());
     EXPECT_TRUE(st.hayMas());
+}
+
+TEST_F(Conversacion, EnvioTrasStopVuelveAEngancharYEscribe)
+{
+    MessageStore st(*e.db);
+    st.start("e1", "c1", ana);
+    st.stop();
+    EXPECT_FALSE(st.ref().has_value());
+    const auto id = st.enviarTexto("sigo aquí", "Ana", std::nullopt, "General", {ana}, {});
+    ASSERT_TRUE(id);
+    EXPECT_TRUE(st.ref().has_value());
+    EXPECT_EQ(MessageStore::vivas().value("e1/c1/"), &st);
+    EXPECT_TRUE(esperarDoc(rutaMensaje(*id), [](const auto &d) { return d.has_value(); }));
+    ASSERT_TRUE(esperarQue([&] { return estadoDe(st, *id) == TaEstadoEnvio::confirmado; }));
 }
