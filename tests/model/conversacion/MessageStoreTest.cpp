@@ -331,6 +331,8 @@ TEST_F(Conversacion, PaginasHaciaAtrasYReleerViejos)
     // One in the live window comes back through the listener.
     st.editar("m400", "también");
     ASSERT_TRUE(esperarQue([&] { return st.mensajes()[400].texto == "también"; }));
+    // That live snapshot starts at m150: the anchor stays on the oldest loaded message.
+    EXPECT_EQ(st.anclaId(), "m000");
 }
 
 TEST_F(Conversacion, PaginaSinAnclaSoloBajaLaEspera)
