@@ -1,5 +1,6 @@
 #include "model/FuncionesComunes.h"
 
+#include <QLocale>
 #include <QTextBoundaryFinder>
 
 int taHashEstable(const QString &texto)
@@ -54,4 +55,15 @@ QString inicialesDe(const QString &nombre)
     if (piezas == 0)
         return QStringLiteral("?");
     return r.toUpper();
+}
+
+QString taPlegar(const QString &texto)
+{
+    const QString d = texto.normalized(QString::NormalizationForm_D);
+    QString r;
+    r.reserve(d.size());
+    for (QChar c : d)
+        if (!c.isMark())
+            r.append(c);
+    return QLocale().toLower(r.normalized(QString::NormalizationForm_C));
 }

@@ -12,3 +12,7 @@ int taHashEstable(const QString &texto);
 // grapheme, so an emoji stays whole) of the first two words, upper-cased;
 // "?" for a name with no word.
 QString inicialesDe(const QString &nombre);
+
+// A text folded for comparing words as people read them: case and
+// diacritics ignored ("Él", "el" and "EL" fold alike), under the user's locale.
+QString taPlegar(const QString &texto);

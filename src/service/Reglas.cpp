@@ -11,6 +11,8 @@ namespace {
 
 bool chatDirecto(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                  const Reglas::Lector &leer);
+bool mensaje(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+             const Reglas::Lector &leer);
 
 // First match wins: the more specific rows come first.
 const std::vector<ReglaAcceso> kTabla = {
@@ -60,6 +62,14 @@ const std::vector<ReglaAcceso> kTabla = {
     {"empresas/{e}/chats/{chat}", Condicion::Miembro, Condicion::Miembro,
      "los chats de una empresa, solo para sus miembros; un chat directo con alguien de más nivel, según su privacidad",
      false, {}, {}, &chatDirecto},
+    // Messages and thread replies: the text and the deletion for all are their author's;
+    // per-person entries (votes, reactions, hidden for, confirmed by, replies seen) each
+    // person's own.
+    {"empresas/{e}/chats/{chat}/mensajes/{msg}", Condicion::Miembro, Condicion::Miembro,
+     "los mensajes: su texto y su borrado para todos, solo su autor; votos, reacciones y marcas, cada uno las suyas",
+     false, {}, {}, &mensaje},
+    {"empresas/{e}/chats/{chat}/mensajes/{msg}/hilo/{resp}", Condicion::Miembro, Condicion::Miembro,
+     "las respuestas de un hilo, como los mensajes", false, {}, {}, &mensaje},
     {"empresas/{e}/**", Condicion::Miembro, Condicion::Miembro, "los datos de una empresa, solo para sus miembros"},
     {"empresasPublicas/{e}", Condicion::Autenticado, Condicion::Admin,
      "la ficha pública de una empresa la publica un administrador"},
@@ -261,6 +271,57 @@ bool chatDirecto(const Identidad &quien, const VariablesRegla &vars, const db::V
     const db::Value *acepta = campo(privacidad, "aceptaDesconocidos");
     const bool aceptaDesconocidos = !acepta || !acepta->isBoolean() || acepta->boolValue();
     return aceptaDesconocidos || solicitud;
+}
+
+// Fields of a message only its author changes, and the one nobody changes.
+constexpr std::string_view kCamposDelAutor[] = {"texto", "editado", "eliminado", "autorNombre", "tipo",
+                                                "pregunta", "opciones"};
+// Maps of a message with one entry per person: each writes only his own.
+constexpr std::string_view kMapasPorPersona[] = {"votos", "reacciones", "ocultoPara", "confirmadoPor", "hiloVistoN"};
+
+// The entries of map field `nombre` that differ between both sides all belong to `uid`.
+bool soloSuEntrada(const db::Value *antes, const db::Value &despues, std::string_view nombre, const std::string &uid)
+{
+    const db::Value *a = campo(antes, nombre);
+    const db::Value *d = campo(&despues, nombre);
+    if (!a && !d)
+        return true;
+    const bool mapaA = !a || a->isMap();
+    const bool mapaD = !d || d->isMap();
+    if (!mapaA || !mapaD)
+        return !cambia(antes, despues, nombre);   // not a map: nobody replaces it whole
+    const auto ajena = [&](const db::Value *uno, const db::Value *otro) {
+        if (!uno)
+            return false;
+        for (const auto &[clave, valor] : uno->mapValue()) {
+            const db::Value *v = otro ? otro->get(std::string_view(clave)) : nullptr;
+            if ((!v || !(*v == valor)) && clave != uid)
+                return true;
+        }
+        return false;
+    };
+    return !ajena(a, d) && !ajena(d, a);
+}
+
+// A message or thread reply. Created only under one's own uid as author (or with no author).
+// Changed by anybody in the chat's company, but its text, its deletion for everybody and
+// its kind only by its author, its author never, and each per-person entry only by that person.
+bool mensaje(const Identidad &quien, const VariablesRegla &, const db::Value *antes, const db::Value &despues,
+             const Reglas::Lector &)
+{
+    if (!antes) {
+        const db::Value *autor = campo(&despues, "autorUid");
+        return !autor || (autor->isString() && autor->stringValue() == quien.uid);
+    }
+    if (cambia(antes, despues, "autorUid"))
+        return false;
+    const std::string_view autor = texto(antes, "autorUid");
+    const bool esAutor = !autor.empty() && autor == quien.uid;
+    if (!esAutor && std::any_of(std::begin(kCamposDelAutor), std::end(kCamposDelAutor),
+                                [&](std::string_view c) { return cambia(antes, despues, c); }))
+        return false;
+    return std::all_of(std::begin(kMapasPorPersona), std::end(kMapasPorPersona),
+                       [&](std::string_view c) { return soloSuEntrada(antes, despues, c, quien.uid); });
 }
 
 // The row that decides for `segs`, with the pattern's variables.

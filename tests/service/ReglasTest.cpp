@@ -374,3 +374,50 @@ TEST(Reglas, ChatDirectoSegunLaPrivacidadDelOtro)
         EXPECT_EQ(permitido, c.permitido) << c.caso;
     }
 }
+
+// A message's text and deletion for all are its author's; each per-person entry its person's.
+TEST(Reglas, MensajesSoloSuAutorYCadaUnoLoSuyo)
+{
+    const db::Value msg = db::Value::map({{"texto", "hola"},
+                                          {"autorUid", "ana"},
+                                          {"votos", db::Value::map({{"ana", 0}})},
+                                          {"reacciones", db::Value::map({{"ana", db::Value::array({"👍"})}})}});
+    const auto con = [&](Cambios cambios) { return conCambios(msg, cambios); };
+    const auto mapa = [](Cambios e) { return db::Value(std::map<std::string, db::Value>(e.begin(), e.end())); };
+    const char *const kMsg = "empresas/e1/chats/c1/mensajes/m1";
+    const char *const kResp = "empresas/e1/chats/c1/mensajes/m1/hilo/r1";
+    const struct {
+        const char *caso;
+        const char *uid;
+        const char *ruta;
+        const db::Value *antes;
+        db::Value despues;
+        bool permitido;
+    } casos[] = {
+        {"la autora edita", "ana", kMsg, &msg, con({{"texto", "hola!"}, {"editado", true}}), true},
+        {"otro edita", "jefa", kMsg, &msg, con({{"texto", "otro"}}), false},
+        {"la autora borra para todos", "ana", kMsg, &msg, con({{"eliminado", true}, {"texto", ""}}), true},
+        {"otro borra para todos", "jefa", kMsg, &msg, con({{"eliminado", true}}), false},
+        {"nadie cambia la autoría", "ana", kMsg, &msg, con({{"autorUid", "jefa"}}), false},
+        {"otro fija", "jefa", kMsg, &msg, con({{"fijado", true}}), true},
+        {"otro vota como él", "jefa", kMsg, &msg, con({{"votos", mapa({{"ana", 0}, {"jefa", 1}})}}), true},
+        {"otro cambia el voto ajeno", "jefa", kMsg, &msg, con({{"votos", mapa({{"ana", 1}})}}), false},
+        {"otro retira el voto ajeno", "jefa", kMsg, &msg, con({{"votos", mapa({})}}), false},
+        {"otro reacciona como él", "jefa", kMsg, &msg,
+         con({{"reacciones", mapa({{"ana", db::Value::array({"👍"})}, {"jefa", db::Value::array({"👍"})}})}}), true},
+        {"otro quita la reacción ajena", "jefa", kMsg, &msg, con({{"reacciones", mapa({})}}), false},
+        {"ocultarse uno", "jefa", kMsg, &msg, con({{"ocultoPara", mapa({{"jefa", true}})}}), true},
+        {"ocultarlo a otro", "jefa", kMsg, &msg, con({{"ocultoPara", mapa({{"ana", true}})}}), false},
+        {"confirmar como otro", "jefa", kMsg, &msg, con({{"confirmadoPor", mapa({{"ana", 1}})}}), false},
+        {"reemplazar un mapa por otra cosa", "ana", kMsg, &msg, con({{"votos", 3}}), false},
+        {"crear como uno mismo", "ana", kMsg, nullptr, msg, true},
+        {"crear a nombre de otro", "jefa", kMsg, nullptr, msg, false},
+        {"respuesta de hilo ajena editada", "jefa", kResp, &msg, con({{"texto", "x"}}), false},
+        {"respuesta de hilo: visto propio", "jefa", kResp, &msg, con({{"hiloVistoN", mapa({{"jefa", 2}})}}), true},
+        {"el servidor", "*", kMsg, &msg, con({{"texto", "x"}, {"votos", mapa({})}}), true},
+        {"otras colecciones del chat no cambian", "jefa", "empresas/e1/chats/c1/escribiendo/ana", &msg,
+         con({{"texto", "x"}}), true},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(Reglas::permiteCampos(identidad(c.uid), ruta(c.ruta), c.antes, &c.despues, leer), c.permitido) << c.caso;
+}

@@ -1,0 +1,271 @@
+// The message store's sending: bodies, the write and its settling, the
+// chat's summary or the thread's counters, retry, discard and mentions.
+#include "model/MessageStore.h"
+
+#include "model/FuncionesComunes.h"
+#include "model/LectorCampos.h"
+#include "model/TaIdentidad.h"
+#include "platform/base/Registro.h"
+#include "platform/cliente/Database.h"
+
+using db::FieldInputs;
+using db::FieldPath;
+using db::FieldValue;
+using LectorCampos::campoDeUsuario;
+
+namespace {
+
+std::string s(const QString &t) { return t.toStdString(); }
+QString q(std::string_view t) { return QString::fromUtf8(t.data(), qsizetype(t.size())); }
+
+const QString kResumenNota = QStringLiteral("Nota actualizada");
+
+// The write's outcome as the log and the outbox keep it.
+std::optional<QString> textoDeFallo(const db::Status &st)
+{
+    if (st.ok())
+        return std::nullopt;
+    return QStringLiteral("%1 %2: %3")
+        .arg(q(db::Error::kDomain))
+        .arg(st.error().codeNumber())
+        .arg(QString::fromStdString(st.error().message()));
+}
+
+} // namespace
+
+std::optional<QString> MessageStore::enviarTexto(const QString &texto, const QString &miNombre,
+                                                 const std::optional<MsgCita> &cita, const QString &chatTitulo,
+                                                 const QStringList &miembros, const QHash<QString, Persona> &personas)
+{
+    const QString limpio = texto.trimmed();
+    if (limpio.isEmpty())
+        return std::nullopt;
+    if (!m_ref.has_value())
+        reenganchar();
+    const QString autorNombre = TaIdentidad::miNombreParaGuardar(miNombre);
+    // The id is drawn before writing, so a retry writes the same document.
+    const QString id = q(m_ref.has_value() ? m_ref->document().id() : m_db.collection("mensajes").document().id());
+    TaCuerpoEnvio cuerpo{limpio, m_uid, autorNombre, cita, false, std::nullopt, m_reloj.ahora()};
+    cuerpos()[m_clave].insert(id, cuerpo);
+    salidas()[m_clave].anotar(id, cuerpo.mensaje(id));
+    publicar();
+    escribir(id);
+    actualizarUltimo(limpio, autorNombre);
+    repartirMenciones(limpio, id, autorNombre, chatTitulo, miembros, personas);
+    return id;
+}
+
+bool MessageStore::reenganchar()
+{
+    if (m_ref.has_value())
+        return true;
+    if (m_chatId.isEmpty() || m_uid.isEmpty())
+        return false;
+    qCInfo(lcModel) << "Tandelo: la conversación estaba suelta al enviar; se vuelve a enganchar";
+    start(m_empresaId, m_chatId, m_uid, m_padreId, m_esNota);
+    return m_ref.has_value();
+}
+
+void MessageStore::escribir(const QString &id)
+{
+    const auto c = cuerpos().constFind(m_clave);
+    if (c == cuerpos().constEnd() || !c->contains(id))
+        return;
+    if (!m_ref.has_value()) {
+        qCWarning(lcModel, "Tandelo: envío %s sin colección (conversación suelta)", qPrintable(id));
+        salidas()[m_clave].fallar(id);
+        publicar();
+        return;
+    }
+    const QString clave = m_clave;
+    m_ref->document(s(id)).set(c->value(id).datos()).then([clave, id](const db::Status &st) {
+        termino(clave, id, textoDeFallo(st));
+    });
+}
+
+void MessageStore::termino(const QString &clave, const QString &id, const std::optional<QString> &fallo)
+{
+    auto &sal = salidas();
+    auto &cue = cuerpos();
+    if (!fallo) {
+        if (auto it = sal.find(clave); it != sal.end()) {
+            it->terminar(id);
+            if (it->vacio())
+                sal.erase(it);
+        }
+        if (auto it = cue.find(clave); it != cue.end()) {
+            it->remove(id);
+            if (it->isEmpty())
+                cue.erase(it);
+        }
+    } else {
+        qCWarning(lcModel, "Tandelo: envío %s rechazado (%s)", qPrintable(id), qPrintable(*fallo));
+        if (auto it = sal.find(clave); it != sal.end())
+            it->fallar(id);
+    }
+    if (MessageStore *viva = vivas().value(clave))
+        viva->publicar();
+}
+
+std::function<void(const db::Status &)> MessageStore::avisarSiFalla(const QString &que)
+{
+    QPointer<MessageStore> yo(this);
+    return [yo, que](const db::Status &st) {
+        if (st.ok())
+            return;
+        qCWarning(lcModel, "Tandelo: no se pudo actualizar %s (%s %d): %s", qPrintable(que),
+                  db::Error::kDomain.data(), st.error().codeNumber(), st.error().message().c_str());
+        if (yo)
+            yo->ponerAviso(QStringLiteral("El mensaje salió, pero no se pudo actualizar %1. Reintenta.").arg(que));
+    };
+}
+
+void MessageStore::actualizarUltimo(const QString &resumen, const QString &autorNombre)
+{
+    if (m_padreRef.valid()) {
+        m_padreRef
+            .update(FieldInputs{{FieldPath{"hilo"}, FieldValue::increment(std::int64_t(1))},
+                                {FieldPath{"hiloUltimoTs"}, FieldValue::serverTimestamp()},
+                                {FieldPath{"hiloUltimoTexto"}, s(resumen)},
+                                {FieldPath{"hiloUltimoAutor"}, s(autorNombre)},
+                                {FieldPath{"hiloParticipantes"}, FieldValue::arrayUnion({db::Value(s(m_uid))})},
+                                {campoDeUsuario("hiloVistoN", m_uid), FieldValue::increment(std::int64_t(1))}})
+            .then(avisarSiFalla(QStringLiteral("el contador del hilo")));
+        return;
+    }
+    if (!m_chatRef.valid() || m_uid.isEmpty())
+        return;
+    m_chatRef
+        .update(FieldInputs{{FieldPath{"ultimoMensaje"}, s(m_esNota ? kResumenNota : resumen)},
+                            {FieldPath{"ultimoAutorUid"}, s(m_uid)},
+                            {FieldPath{"ultimoTs"}, FieldValue::serverTimestamp()},
+                            {campoDeUsuario("leido", m_uid), FieldValue::serverTimestamp()},
+                            {campoDeUsuario("escribiendo", m_uid), FieldValue::deleteField()}})
+        .then(avisarSiFalla(QStringLiteral("la lista de chats")));
+    if (!m_esNota)
+        m_chatRef.update(FieldInputs{{FieldPath{"ultimoAutorNombre"}, s(autorNombre)}});
+}
+
+void MessageStore::reintentar(const QString &id)
+{
+    auto it = salidas().find(m_clave);
+    if (it == salidas().end() || !it->reintentar(id))
+        return;
+    if (!m_ref.has_value())
+        reenganchar();
+    publicar();
+    escribir(id);
+    const auto c = cuerpos().constFind(m_clave);
+    if (c != cuerpos().constEnd() && c->contains(id)) {
+        const TaCuerpoEnvio cuerpo = c->value(id);
+        actualizarUltimo(cuerpo.texto, cuerpo.autorNombre);
+    }
+}
+
+void MessageStore::descartarEnvio(const QString &id)
+{
+    auto &sal = salidas();
+    if (auto it = sal.find(m_clave); it != sal.end()) {
+        it->descartar(id);
+        if (!it->envios.contains(id)) {
+            if (auto c = cuerpos().find(m_clave); c != cuerpos().end())
+                c->remove(id);
+        }
+    }
+    publicar();
+}
+
+// --- Mentions ---
+
+QSet<QString> MessageStore::tokensArroba(const QString &texto)
+{
+    // By code points; a combining mark belongs to the character before it,
+    // so "e" + U+0301 stays one letter of the word.
+    const QList<uint> cps = texto.toUcs4();
+    const auto letraONumero = [](uint c) { return QChar::isLetterOrNumber(char32_t(c)) || QChar::isMark(char32_t(c)); };
+    QSet<QString> r;
+    qsizetype i = 0;
+    while (i < cps.size()) {
+        if (cps[i] != '@') {
+            ++i;
+            continue;
+        }
+        if (i > 0) {
+            // Inside an address ("ana@empresa.com") the at-sign starts nothing.
+            const uint previo = cps[i - 1];
+            if (letraONumero(previo) || previo == '.' || previo == '_') {
+                ++i;
+                continue;
+            }
+        }
+        qsizetype j = i + 1;
+        while (j < cps.size() && (letraONumero(cps[j]) || cps[j] == '_'))
+            ++j;
+        if (j > i + 1)
+            r.insert(taPlegar(QString::fromUcs4(reinterpret_cast<const char32_t *>(cps.constData() + i + 1), j - i - 1)));
+        i = j > i + 1 ? j : i + 1;
+    }
+    return r;
+}
+
+QStringList MessageStore::uidsMencionados(const QString &texto, const QStringList &miembros,
+                                          const QHash<QString, Persona> &personas, const QString &excepto)
+{
+    const QSet<QString> tokens = tokensArroba(texto);
+    if (tokens.isEmpty())
+        return {};
+    QStringList r;
+    QSet<QString> vistos;
+    const auto agregar = [&](const QString &uid) {
+        if (uid != excepto && !vistos.contains(uid)) {
+            vistos.insert(uid);
+            r.append(uid);
+        }
+    };
+    if (tokens.contains(QStringLiteral("todos")))
+        for (const QString &uid : miembros)
+            agregar(uid);
+    const QStringList candidatos = miembros.isEmpty() ? QStringList(personas.keys()) : miembros;
+    for (const QString &uid : candidatos) {
+        const auto p = personas.constFind(uid);
+        const QString nombre = TaIdentidad::nombrePublico(p == personas.constEnd() ? QString() : p->nombre);
+        if (nombre.isEmpty())
+            continue;
+        const QString primera = nombre.section(u' ', 0, 0);
+        QString junta = nombre;
+        junta.remove(u' ');
+        if (tokens.contains(taPlegar(primera)) || tokens.contains(taPlegar(junta)))
+            agregar(uid);
+    }
+    return r;
+}
+
+void MessageStore::repartirMenciones(const QString &texto, const QString &msgId, const QString &autorNombre,
+                                     const QString &chatTitulo, const QStringList &miembros,
+                                     const QHash<QString, Persona> &personas)
+{
+    if (m_empresaId.isEmpty() || m_chatId.isEmpty() || m_uid.isEmpty())
+        return;
+    const QStringList uids = uidsMencionados(texto, miembros, personas, m_uid);
+    if (uids.isEmpty())
+        return;
+    // All the mention documents of one message travel in one batch ("@todos"
+    // in a large chat is one request, not one per member).
+    const FieldInputs campos{{FieldPath{"deUid"}, s(m_uid)},
+                             {FieldPath{"de"}, s(autorNombre)},
+                             {FieldPath{"texto"}, s(texto)},
+                             {FieldPath{"chatId"}, s(m_chatId)},
+                             {FieldPath{"chatTitulo"}, s(chatTitulo)},
+                             {FieldPath{"msgId"}, s(msgId)},
+                             {FieldPath{"leido"}, false},
+                             {FieldPath{"ts"}, FieldValue::serverTimestamp()}};
+    db::WriteBatch lote = m_db.batch();
+    for (const QString &uid : uids) {
+        if (!db::Path::isValidId(s(uid)))
+            continue;
+        lote.set(m_db.collection("empresas/" + s(m_empresaId) + "/usuarios/" + s(uid) + "/menciones").document(),
+                 campos);
+    }
+    if (lote.size() > 0)
+        lote.commit();
+}
