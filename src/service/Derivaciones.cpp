@@ -1,11 +1,14 @@
 #include "service/Derivaciones.h"
 
+#include "service/DerivacionHilos.h"
+
 namespace service {
 
 std::vector<Derivador> derivacionesDelServicio()
 {
     std::vector<Derivador> lista;
     // Each subsystem that keeps documents for the app appends its derivation here.
+    lista.push_back(derivacionHilos());
     return lista;
 }
 

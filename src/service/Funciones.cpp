@@ -77,6 +77,7 @@ Funciones::Funciones(Cuentas &cuentas, DocumentosFunciones &documentos, Correo &
         {QStringLiteral("registrarDispositivoCuenta"), &Funciones::registrarDispositivoCuenta},
         {QStringLiteral("cambiarACuenta"), &Funciones::cambiarACuenta},
         {QStringLiteral("olvidarCuentaDispositivo"), &Funciones::olvidarCuentaDispositivo},
+        {QStringLiteral("construirIndiceHilos"), &Funciones::construirIndiceHilos},
     };
 }
 

@@ -91,6 +91,8 @@ private:
     nlohmann::json registrarDispositivoCuenta(const Contexto &c);
     nlohmann::json cambiarACuenta(const Contexto &c);
     nlohmann::json olvidarCuentaDispositivo(const Contexto &c);
+    // Thread index (FuncionesHilos.cpp).
+    nlohmann::json construirIndiceHilos(const Contexto &c);
 
     // Shared steps.
     struct Miembro {
