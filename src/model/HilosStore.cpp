@@ -6,10 +6,10 @@
 #include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 HilosStore::HilosStore(db::Database &db, TaLlamadaNube nube, Reloj &reloj, QObject *parent)
     : QObject(parent), m_db(db), m_nube(std::move(nube)), m_reloj(reloj)
@@ -137,31 +137,41 @@ void HilosStore::dejarDeVigilar()
     soltarEsperas();
 }
 
+namespace {
+
+// Suspends the caller under its number in the store's waiters; whoever takes it out resumes it.
+struct Espera {
+    QHash<quint64, std::coroutine_handle<>> &esperas;
+    quint64 numero;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) { esperas.insert(numero, h); }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
+
 QCoro::Task<void> HilosStore::esperarDecision()
 {
     if (m_decidido || !m_escucha.active())
         co_return;
     const quint64 n = ++m_proximaEspera;
-    m_esperas.insert(n);
     QPointer<HilosStore> yo(this);
+    // Released by the decision or the end of the watch (soltarEsperas), or by its own timer,
+    // whichever takes it out of m_esperas first; each resumes it once, at once.
     m_reloj.programar(kEsperaDecisionMs, this, [yo, n] {
-        if (yo && yo->m_esperas.remove(n))
-            emit yo->esperaSoltada(n);
+        if (!yo)
+            return;
+        if (const std::coroutine_handle<> h = yo->m_esperas.take(n))
+            h.resume();
     });
-    // Released by the decision or a stop (0) or by this waiter's own timer (n).
-    for (;;) {
-        const quint64 soltada = co_await qCoro(this, &HilosStore::esperaSoltada);
-        if (!yo || soltada == 0 || soltada == n)
-            break;
-    }
+    co_await Espera{m_esperas, n};
 }
 
 void HilosStore::soltarEsperas()
 {
-    if (m_esperas.isEmpty())
-        return;
-    m_esperas.clear();
-    emit esperaSoltada(0);
+    const QHash<quint64, std::coroutine_handle<>> esperas = std::exchange(m_esperas, {});
+    for (const std::coroutine_handle<> h : esperas)
+        h.resume();
 }
 
 std::optional<TaIndiceHilos> HilosStore::indiceEnUso() const

@@ -28,6 +28,7 @@
 #include <QObject>
 #include <QSet>
 
+#include <coroutine>
 #include <optional>
 
 namespace db {
@@ -81,7 +82,6 @@ public:
 
 signals:
     void cambio();   // hilos, cargando, indice, chatsConocidos (or the local seen marks) changed
-    void esperaSoltada(quint64 numero);   // internal: 0 releases every waiter
 
 private:
     void vigilar(const QString &empresaId, const QString &uid);
@@ -108,7 +108,7 @@ private:
     QString m_uidVigilado;
     quint64 m_generacion = 0;
     bool m_decidido = false;
-    QSet<quint64> m_esperas;
+    QHash<quint64, std::coroutine_handle<>> m_esperas;   // suspended callers of esperarDecision()
     quint64 m_proximaEspera = 0;
     bool m_muriendo = false;
 };

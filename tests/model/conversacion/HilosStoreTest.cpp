@@ -4,6 +4,7 @@
 
 #include "Conversacion.h"
 #include "model/LlamadaNube.h"
+#include "support/RelojFalso.h"
 
 using namespace doc;
 
@@ -178,4 +179,35 @@ TEST(HilosStore, ElBarridoTomaDoscientosPorChat)
     QCoro::waitFor(f.s.cargar("e1", f.ana, {Chat::mapear("c9", mapa({{"titulo", "Grande"}}), f.ana)}));
     EXPECT_EQ(f.s.hilos().size(), HilosStore::kPadresPorChat);
     EXPECT_EQ(f.s.hilos().front().chatTitulo, QStringLiteral("Grande"));
+}
+
+TEST(HilosStore, SinRespuestaEnCuatroSegundosBarreIgual)
+{
+    ConStore f;
+    RelojFalso reloj(QDateTime::currentDateTime());
+    HilosStore s(*f.e.db, llamadaNubeDe(f.e), reloj);
+    // The task runs up to its wait for the index's first answer; nothing has been delivered yet.
+    QCoro::Task<void> t = s.arrancar("e1", f.ana, f.chats);
+    EXPECT_FALSE(s.decidido());
+    reloj.avanzar(HilosStore::kEsperaDecisionMs - 1);
+    EXPECT_FALSE(s.cargando());
+    // At 4 s the waiter goes on without a decision and sweeps.
+    reloj.avanzar(1);
+    EXPECT_FALSE(s.decidido());
+    EXPECT_TRUE(s.cargando());
+    QCoro::waitFor(std::move(t));
+    EXPECT_EQ(s.hilos().size(), 3);
+}
+
+TEST(HilosStore, AlDestruirloLosQueEsperanTerminanSinTocarlo)
+{
+    ConStore f;
+    RelojFalso reloj(QDateTime::currentDateTime());
+    auto s = std::make_unique<HilosStore>(*f.e.db, llamadaNubeDe(f.e), reloj);
+    QCoro::Task<void> t = s->arrancar("e1", f.ana, f.chats);
+    EXPECT_FALSE(t.isReady());
+    s.reset();
+    EXPECT_TRUE(t.isReady());
+    reloj.avanzar(HilosStore::kEsperaDecisionMs);   // the timer went with the store
+    girar(100);
 }
