@@ -174,6 +174,7 @@ private:
 db::Status derivar(const ContextoDerivacion &c, db::Batch &salida)
 {
     Cambios cambios(c);
+    std::map<std::string, std::vector<std::string>> miembrosPorChat;
     for (const db::DocumentUpdate &u : c.cambios) {
         const db::Path &p = u.path;
         if (esMensajePadre(p)) {
@@ -183,8 +184,13 @@ db::Status derivar(const ContextoDerivacion &c, db::Batch &salida)
             auto rutaChat = db::Path::fromSegments({"empresas", empresa, "chats", chat});
             if (!rutaChat.ok())
                 continue;
-            const std::optional<db::Document> docChat = c.despues(*rutaChat);
-            for (const std::string &uid : miembrosDe(docChat ? &docChat->fields() : nullptr)) {
+            // One read of each chat per commit, however many of its messages the batch touches.
+            auto miembros = miembrosPorChat.find(rutaChat->toString());
+            if (miembros == miembrosPorChat.end()) {
+                const std::optional<db::Document> docChat = c.despues(*rutaChat);
+                miembros = miembrosPorChat.emplace(rutaChat->toString(), miembrosDe(docChat ? &docChat->fields() : nullptr)).first;
+            }
+            for (const std::string &uid : miembros->second) {
                 const std::optional<Entrada> a = entradaDe(antes, uid);
                 const std::optional<Entrada> d = entradaDe(despues, uid);
                 if (a == d)
