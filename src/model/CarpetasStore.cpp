@@ -48,12 +48,13 @@ void CarpetasStore::publicar(QList<CarpetaChat> l)
 void CarpetasStore::start(const QString &empresaId, const QString &chatId)
 {
     stop();
-    if (!m_cargando) {
-        m_cargando = true;
-        emit cambio();
-    }
     const std::optional<std::string> ruta =
         rutaModelo({QStringLiteral("empresas"), empresaId, QStringLiteral("chats"), chatId, QStringLiteral("carpetas")});
+    // Waiting for a first snapshot only when there is something to listen to.
+    if (m_cargando != ruta.has_value()) {
+        m_cargando = ruta.has_value();
+        emit cambio();
+    }
     if (!ruta)
         return;
     m_col = m_db.collection(*ruta);

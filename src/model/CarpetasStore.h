@@ -31,7 +31,7 @@ class CarpetasStore : public QObject {
 public:
     explicit CarpetasStore(db::Database &db, QObject *parent = nullptr);
 
-    // Stops first; `cargando` until the first snapshot. Empty ids: nothing to listen to.
+    // Stops first; `cargando` until the first snapshot. Empty ids: nothing to listen to, not cargando.
     void start(const QString &empresaId, const QString &chatId);
     // Removes the listener, empties the list and forgets the collection; `cargando` stays.
     void stop();

@@ -82,6 +82,7 @@ TEST(CarpetasStore, IdsVaciosNoConstruyenRutas)
     for (const auto &[empresa, chat] : casos) {
         s.start(empresa, chat);
         EXPECT_FALSE(s.col().has_value()) << empresa.toStdString() << "|" << chat.toStdString();
+        EXPECT_FALSE(s.cargando()) << empresa.toStdString() << "|" << chat.toStdString();
         s.crear("Algo", f.ana);
     }
     girar(100);
