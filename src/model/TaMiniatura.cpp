@@ -100,6 +100,16 @@ QString prefijoDescarga()
     return p.prefijo;
 }
 
+QString prefijoDescargaDe(const QUrl &servicio, const QByteArray &clave)
+{
+    QString base = servicio.toString(QUrl::FullyEncoded);
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    if (!clave.isEmpty())
+        base += QStringLiteral("/k/") + QString::fromLatin1(clave);
+    return base + QStringLiteral("/almacen/o/");
+}
+
 std::optional<int> lado(QSizeF caja, double escala, bool siempreMiniatura)
 {
     const double m = std::max(caja.width(), caja.height());

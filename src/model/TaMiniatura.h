@@ -30,6 +30,11 @@ const QStringList &sufijosDerivados();
 // the explicit port 443 (and one written with ":443" also without it).
 void fijarPrefijoDescarga(const QString &prefijo);
 QString prefijoDescarga();
+// The prefix of the app's own service at `servicio` (http://127.0.0.1:port or a standalone
+// service's address): "<servicio>/almacen/o/", or "<servicio>/k/<clave>/almacen/o/" when the
+// service asks for a key (the download URLs it hands out carry it in their path). The result
+// holds the key: keep it in memory, never log it.
+QString prefijoDescargaDe(const QUrl &servicio, const QByteArray &clave);
 
 // The rung a box of `caja` points at `escala` needs, or none for the full image.
 std::optional<int> lado(QSizeF caja, double escala, bool siempreMiniatura = false);

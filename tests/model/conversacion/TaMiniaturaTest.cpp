@@ -1,6 +1,8 @@
 // Derived-copy names of stored media: rung choice, URL rewriting and failed URLs.
 #include "model/TaMiniatura.h"
 
+#include "support/ServicioDePrueba.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,4 +176,32 @@ TEST(TaMiniatura, FallidasSePodanAlPasarDeDoscientas)
         g.apuntar(QUrl(QStringLiteral("https://x.ejemplo/%1").arg(i)), t);
     g.apuntar(QUrl("https://x.ejemplo/nueva"), t.addSecs(660));
     EXPECT_EQ(g.hasta.size(), 201);
+}
+
+TEST(TaMiniatura, ConElPrefijoDelServicioReconoceSusDescargas)
+{
+    EXPECT_EQ(TaMiniatura::prefijoDescargaDe(QUrl("http://127.0.0.1:4000"), {}),
+              QStringLiteral("http://127.0.0.1:4000/almacen/o/"));
+    EXPECT_EQ(TaMiniatura::prefijoDescargaDe(QUrl("http://127.0.0.1:4000/"), "k1"),
+              QStringLiteral("http://127.0.0.1:4000/k/k1/almacen/o/"));
+
+    // A real download URL of the embedded service (which asks for a key).
+    EntornoServicio e;
+    const QString uid = e.entrar("ana@ejemplo.com");
+    ASSERT_FALSE(uid.isEmpty());
+    const std::string ruta = "usuarios/" + uid.toStdString() + "/fotos/gato.jpg";
+    QPointer<storage::UploadTask> subida = e.plataforma->storage().putData(ruta, QByteArray("jpeg"));
+    std::optional<storage::StorageResult<storage::Metadata>> fin;
+    QObject::connect(subida, &storage::UploadTask::finished, [&](const auto &r) { fin = r; });
+    ASSERT_TRUE(esperarQue([&] { return fin.has_value(); }, 10000));
+    ASSERT_TRUE(fin->ok()) << fin->error.message;
+    const auto url = QCoro::waitFor(e.plataforma->storage().downloadURL(ruta));
+    ASSERT_TRUE(url.ok());
+    const QString descarga = QString::fromStdString(*url.value);
+
+    ConPrefijo p(TaMiniatura::prefijoDescargaDe(e.url(), e.servicio().opciones().clave));
+    const std::optional<QString> miniatura = TaMiniatura::conSufijo(descarga, "__256");
+    ASSERT_TRUE(miniatura.has_value()) << descarga.toStdString();
+    const qsizetype q = descarga.indexOf('?');
+    EXPECT_EQ(*miniatura, q < 0 ? descarga + "__256" : descarga.left(q) + "__256" + descarga.mid(q));
 }
