@@ -90,3 +90,18 @@ TEST(CarpetasStore, IdsVaciosNoConstruyenRutas)
     ASSERT_TRUE(r.ok());
     EXPECT_TRUE(r->empty());
 }
+
+TEST(CarpetasStore, SoloLosMiembrosDeLaEmpresaTocanSusCarpetas)
+{
+    EmpresaConChat f;
+    ASSERT_TRUE(f.e.escribir("empresas/e2/chats/c1/carpetas/x", Value::map({{"nombre", "Ajena"}})));
+    const db::Status s = f.escribirComoAna("empresas/e2/chats/c1/carpetas/y", Value::map({{"nombre", "Intrusa"}}));
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error().code(), db::Code::PermissionDenied);
+
+    // The store on a company Ana is not in: the listener is refused and the list stays empty.
+    CarpetasStore store(*f.e.db);
+    store.start("e2", "c1");
+    ASSERT_TRUE(esperarQue([&] { return !store.cargando(); }));
+    EXPECT_TRUE(store.carpetas().isEmpty());
+}

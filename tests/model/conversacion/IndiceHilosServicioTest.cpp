@@ -78,6 +78,11 @@ TEST(IndiceHilosServicio, ConstruirListaLosHilosDeMisChats)
     const db::Status escritura = f.escribirComoAna(f.indice, mapa({{"v", 1}, {"hilos", vacio()}}));
     ASSERT_FALSE(escritura.ok());
     EXPECT_EQ(escritura.error().code(), db::Code::PermissionDenied);
+    // Nor reads anyone else's.
+    ASSERT_TRUE(f.e.escribir("empresas/e1/usuarios/bea/indices/hilos", mapa({{"v", 1}})));
+    const auto ajeno = resultado(f.e.db->document("empresas/e1/usuarios/bea/indices/hilos").get(db::Source::Server));
+    ASSERT_FALSE(ajeno.ok());
+    EXPECT_EQ(ajeno.error().code(), db::Code::PermissionDenied);
 }
 
 TEST(IndiceHilosServicio, ConstruirRechazaLoQueNoEs)
