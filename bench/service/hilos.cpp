@@ -32,16 +32,20 @@ struct Chat {
         for (int i = 0; i < miembros; ++i)
             uids.push_back(db::Value("u" + std::to_string(i)));
         db::Batch b;
-        b.mutations.push_back(db::Mutation::set(ruta("empresas/e1/chats/c1"), db::Value::map({{"miembros", db::Value(uids)}})));
-        b.mutations.push_back(db::Mutation::set(ruta("empresas/e1/chats/c1/mensajes/padre"), db::Value::map({{"hilo", 1}})));
-        b.mutations.push_back(db::Mutation::set(ruta("empresas/e1/chats/c1/mensajes/plano"), db::Value::map({{"texto", "hola"}})));
+        b.mutations.push_back(
+            db::Mutation::set(ruta("empresas/e1/chats/c1"), db::Value::map({{"miembros", db::Value(uids)}})));
+        b.mutations.push_back(
+            db::Mutation::set(ruta("empresas/e1/chats/c1/mensajes/padre"), db::Value::map({{"hilo", 1}})));
+        b.mutations.push_back(
+            db::Mutation::set(ruta("empresas/e1/chats/c1/mensajes/plano"), db::Value::map({{"texto", "hola"}})));
         std::map<std::string, db::Value> hilos;
         for (int i = 0; i < 200; ++i)
             hilos.emplace("m" + std::to_string(i), db::Value::map({{"n", 3}, {"visto", 1}}));
-        const db::Value indice = db::Value::map(
-            {{"v", 1}, {"desbordado", false}, {"hilos", db::Value::map({{"c0", db::Value(hilos)}})}});
+        const db::Value indice =
+            db::Value::map({{"v", 1}, {"desbordado", false}, {"hilos", db::Value::map({{"c0", db::Value(hilos)}})}});
         for (int i = 0; i < miembros; ++i)
-            b.mutations.push_back(db::Mutation::set(ruta("empresas/e1/usuarios/u" + std::to_string(i) + "/indices/hilos"), indice));
+            b.mutations.push_back(
+                db::Mutation::set(ruta("empresas/e1/usuarios/u" + std::to_string(i) + "/indices/hilos"), indice));
         s.confirmarAhora(kServidor, b);
     }
 
@@ -55,8 +59,9 @@ struct Chat {
     void actualizar(const char *mensaje, benchmark::State &estado)
     {
         db::Batch b;
-        b.mutations.push_back(db::Mutation::merge(ruta(std::string("empresas/e1/chats/c1/mensajes/") + mensaje), db::Value::emptyMap())
-                                  .withTransform(db::FieldPath::field("hilo"), db::FieldValue::increment(std::int64_t{1})));
+        b.mutations.push_back(
+            db::Mutation::merge(ruta(std::string("empresas/e1/chats/c1/mensajes/") + mensaje), db::Value::emptyMap())
+                .withTransform(db::FieldPath::field("hilo"), db::FieldValue::increment(std::int64_t{1})));
         if (!s.confirmarAhora(kServidor, b).ok())
             estado.SkipWithError("commit");
     }
@@ -75,8 +80,8 @@ void BM_Hilos_MensajeSinHilo(benchmark::State &estado)
     Chat c(int(estado.range(0)));
     for (auto _ : estado) {
         db::Batch b;
-        b.mutations.push_back(db::Mutation::merge(ruta("empresas/e1/chats/c1/mensajes/plano"),
-                                                  db::Value::map({{"texto", "otra vez"}})));
+        b.mutations.push_back(
+            db::Mutation::merge(ruta("empresas/e1/chats/c1/mensajes/plano"), db::Value::map({{"texto", "otra vez"}})));
         if (!c.s.confirmarAhora(kServidor, b).ok())
             estado.SkipWithError("commit");
     }

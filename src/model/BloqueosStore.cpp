@@ -8,7 +8,9 @@
 
 #include <QPointer>
 
-BloqueosStore::BloqueosStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+BloqueosStore::BloqueosStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db)
+{
+}
 
 void BloqueosStore::stop()
 {
@@ -63,7 +65,8 @@ void BloqueosStore::bloquear(const QString &otroUid, const QString &nombre)
 {
     if (m_uid.isEmpty() || otroUid.isEmpty() || otroUid == m_uid)
         return;
-    const std::optional<std::string> ruta = rutaModelo({QStringLiteral("bloqueos"), m_uid, QStringLiteral("personas"), otroUid});
+    const std::optional<std::string> ruta =
+        rutaModelo({QStringLiteral("bloqueos"), m_uid, QStringLiteral("personas"), otroUid});
     if (!ruta)
         return;
     QSet<QString> s = m_bloqueados;
@@ -80,7 +83,8 @@ void BloqueosStore::desbloquear(const QString &otroUid)
 {
     if (m_uid.isEmpty() || otroUid.isEmpty())
         return;
-    const std::optional<std::string> ruta = rutaModelo({QStringLiteral("bloqueos"), m_uid, QStringLiteral("personas"), otroUid});
+    const std::optional<std::string> ruta =
+        rutaModelo({QStringLiteral("bloqueos"), m_uid, QStringLiteral("personas"), otroUid});
     if (!ruta)
         return;
     QSet<QString> s = m_bloqueados;

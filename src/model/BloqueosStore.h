@@ -37,7 +37,7 @@ public:
     void desbloquear(const QString &otroUid);
 
 signals:
-    void cambio();   // bloqueados changed
+    void cambio(); // bloqueados changed
 
 private:
     void ponerBloqueados(QSet<QString> s);

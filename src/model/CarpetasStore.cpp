@@ -23,7 +23,9 @@ void CarpetaChat::ordenar(QList<CarpetaChat> &carpetas)
                      [&c](const CarpetaChat &a, const CarpetaChat &b) { return c.compare(a.nombre, b.nombre) < 0; });
 }
 
-CarpetasStore::CarpetasStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+CarpetasStore::CarpetasStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db)
+{
+}
 
 void CarpetasStore::stop()
 {
@@ -48,8 +50,8 @@ void CarpetasStore::publicar(QList<CarpetaChat> l)
 void CarpetasStore::start(const QString &empresaId, const QString &chatId)
 {
     stop();
-    const std::optional<std::string> ruta =
-        rutaModelo({QStringLiteral("empresas"), empresaId, QStringLiteral("chats"), chatId, QStringLiteral("carpetas")});
+    const std::optional<std::string> ruta = rutaModelo(
+        {QStringLiteral("empresas"), empresaId, QStringLiteral("chats"), chatId, QStringLiteral("carpetas")});
     // Waiting for a first snapshot only when there is something to listen to.
     if (m_cargando != ruta.has_value()) {
         m_cargando = ruta.has_value();

@@ -18,7 +18,7 @@ class Database;
 
 struct CarpetaChat {
     QString id;
-    QString nombre;   // "Carpeta" when the document has no text "nombre"
+    QString nombre; // "Carpeta" when the document has no text "nombre"
     friend bool operator==(const CarpetaChat &, const CarpetaChat &) = default;
 
     static CarpetaChat mapear(const QString &id, const db::Value &datos);
@@ -46,7 +46,7 @@ public:
     void renombrar(const QString &id, const QString &nombre);
 
 signals:
-    void cambio();   // carpetas or cargando changed
+    void cambio(); // carpetas or cargando changed
 
 private:
     void publicar(QList<CarpetaChat> l);

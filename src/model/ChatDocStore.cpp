@@ -78,7 +78,7 @@ void ChatDocStore::start(const QString &empresaId, const QString &chatId, const 
             return;
         }
         if (!r->exists())
-            return;   // a missing document changes nothing
+            return; // a missing document changes nothing
         const db::Value datos = r->data();
         Chat chat = Chat::mapear(chatId, datos, uid);
         QMap<QString, QDateTime> campo = marcasDe(LectorCampos::campo(datos, "escribiendo"));
@@ -91,29 +91,29 @@ void ChatDocStore::start(const QString &empresaId, const QString &chatId, const 
             Qt::QueuedConnection);
     });
     const QDateTime desde = m_reloj.ahora().addMSecs(-kVentanaConsultaMs);
-    m_listenerEscribiendo =
-        doc.collection("escribiendo")
-            .where(db::FieldPath::field("ts"), db::Operator::Greater,
-                   db::Value(db::Timestamp::fromMillis(desde.toMSecsSinceEpoch())))
-            .addSnapshotListener([yo, gen](const db::Result<db::QuerySnapshot> &r) {
-                if (!r.ok()) {
-                    qCDebug(lcModel) << "escribiendo:" << QString::fromStdString(r.error().message());
-                    return;
-                }
-                QMap<QString, QDateTime> sub;
-                for (const db::DocumentSnapshot &d : r->documents()) {
-                    const db::Value ts = d.get("ts");
-                    if (std::optional<QDateTime> f = LectorCampos::fecha(&ts))
-                        sub.insert(LectorCampos::qtexto(std::string(d.id())), *f);
-                }
-                QMetaObject::invokeMethod(
-                    yo,
-                    [yo, gen, sub = std::move(sub)]() mutable {
-                        if (yo)
-                            yo->aplicarSub(gen, std::move(sub));
-                    },
-                    Qt::QueuedConnection);
-            });
+    m_listenerEscribiendo = doc.collection("escribiendo")
+                                .where(db::FieldPath::field("ts"), db::Operator::Greater,
+                                       db::Value(db::Timestamp::fromMillis(desde.toMSecsSinceEpoch())))
+                                .addSnapshotListener([yo, gen](const db::Result<db::QuerySnapshot> &r) {
+                                    if (!r.ok()) {
+                                        qCDebug(lcModel)
+                                            << "escribiendo:" << QString::fromStdString(r.error().message());
+                                        return;
+                                    }
+                                    QMap<QString, QDateTime> sub;
+                                    for (const db::DocumentSnapshot &d : r->documents()) {
+                                        const db::Value ts = d.get("ts");
+                                        if (std::optional<QDateTime> f = LectorCampos::fecha(&ts))
+                                            sub.insert(LectorCampos::qtexto(std::string(d.id())), *f);
+                                    }
+                                    QMetaObject::invokeMethod(
+                                        yo,
+                                        [yo, gen, sub = std::move(sub)]() mutable {
+                                            if (yo)
+                                                yo->aplicarSub(gen, std::move(sub));
+                                        },
+                                        Qt::QueuedConnection);
+                                });
 }
 
 void ChatDocStore::aplicarChat(quint64 generacion, std::optional<Chat> chat, QMap<QString, QDateTime> campo)
@@ -174,7 +174,7 @@ std::optional<QString> ChatDocStore::textoEscribiendo(const TaDirectorio &dir,
     case 2:
         return quienes[0] + QStringLiteral(" y ") + quienes[1] + QStringLiteral(" están escribiendo…");
     default:
-        return quienes[0] + QStringLiteral(", ") + quienes[1] + QStringLiteral(" y ")
-               + QString::number(quienes.size() - 2) + QStringLiteral(" más están escribiendo…");
+        return quienes[0] + QStringLiteral(", ") + quienes[1] + QStringLiteral(" y ") +
+               QString::number(quienes.size() - 2) + QStringLiteral(" más están escribiendo…");
     }
 }

@@ -60,7 +60,7 @@ public:
     quint64 generacion() const { return m_generacion; }
 
 signals:
-    void cambio();   // chat or escribiendo changed
+    void cambio(); // chat or escribiendo changed
 
 private:
     db::Database &m_db;

@@ -95,8 +95,9 @@ void HilosStore::vigilar(const QString &empresaId, const QString &uid)
     if (m_empresaVigilada == empresaId && m_uidVigilado == uid && m_escucha.active())
         return;
     dejarDeVigilar();
-    const std::optional<std::string> ruta = rutaModelo(
-        {QStringLiteral("empresas"), empresaId, QStringLiteral("usuarios"), uid, QStringLiteral("indices"), QStringLiteral("hilos")});
+    const std::optional<std::string> ruta =
+        rutaModelo({QStringLiteral("empresas"), empresaId, QStringLiteral("usuarios"), uid, QStringLiteral("indices"),
+                    QStringLiteral("hilos")});
     if (!ruta)
         return;
     m_empresaVigilada = empresaId;
@@ -196,13 +197,13 @@ void HilosStore::recibir(const TaEmisionIndiceHilos &x, quint64 generacion)
         m_empresaVigilada.clear();
         m_uidVigilado.clear();
     } else if (x.desdeCache && !usable) {
-        return;   // the service's answer (or the waiters' timer) decides
+        return; // the service's answer (or the waiters' timer) decides
     }
     const QDateTime ahora = m_reloj.ahora();
     if (usable)
         TaHilosVistosAhora::compartida().podar(e, u, *nuevo, ahora);
-    if (!x.fallo && !x.desdeCache
-        && (!usable || !nuevo->construido || nuevo->construido->msecsTo(ahora) > kVigenciaIndiceMs))
+    if (!x.fallo && !x.desdeCache &&
+        (!usable || !nuevo->construido || nuevo->construido->msecsTo(ahora) > kVigenciaIndiceMs))
         pedirConstruccion(e, u);
     if (!m_decidido) {
         m_decidido = true;
@@ -251,8 +252,8 @@ QCoro::Task<void> HilosStore::barrer(QString empresaId, QString uid, QList<Chat>
     QList<std::optional<db::Async<db::Result<db::QuerySnapshot>>>> consultas;
     consultas.reserve(chats.size());
     for (const Chat &c : chats) {
-        const std::optional<std::string> ruta =
-            rutaModelo({QStringLiteral("empresas"), empresaId, QStringLiteral("chats"), c.id, QStringLiteral("mensajes")});
+        const std::optional<std::string> ruta = rutaModelo(
+            {QStringLiteral("empresas"), empresaId, QStringLiteral("chats"), c.id, QStringLiteral("mensajes")});
         if (!ruta) {
             consultas.append(std::nullopt);
             continue;

@@ -36,10 +36,10 @@ class Database;
 }
 
 struct HiloGlobal {
-    QString id;   // "{chatId}/{msgId}"
+    QString id; // "{chatId}/{msgId}"
     QString chatId;
     QString chatTitulo;
-    Mensaje mensaje;   // the parent
+    Mensaje mensaje; // the parent
     friend bool operator==(const HiloGlobal &, const HiloGlobal &) = default;
 };
 
@@ -81,7 +81,7 @@ public:
     static QHash<QString, QDateTime> &construccionPedida();
 
 signals:
-    void cambio();   // hilos, cargando, indice, chatsConocidos (or the local seen marks) changed
+    void cambio(); // hilos, cargando, indice, chatsConocidos (or the local seen marks) changed
 
 private:
     void vigilar(const QString &empresaId, const QString &uid);
@@ -108,7 +108,7 @@ private:
     QString m_uidVigilado;
     quint64 m_generacion = 0;
     bool m_decidido = false;
-    QHash<quint64, std::coroutine_handle<>> m_esperas;   // suspended callers of esperarDecision()
+    QHash<quint64, std::coroutine_handle<>> m_esperas; // suspended callers of esperarDecision()
     quint64 m_proximaEspera = 0;
     bool m_muriendo = false;
 };

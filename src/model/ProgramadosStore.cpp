@@ -40,7 +40,9 @@ void Programado::ordenar(QList<Programado> &l)
     });
 }
 
-ProgramadosStore::ProgramadosStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+ProgramadosStore::ProgramadosStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db)
+{
+}
 
 void ProgramadosStore::ponerItems(QList<Programado> l)
 {

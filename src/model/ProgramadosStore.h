@@ -19,9 +19,9 @@ class Database;
 
 struct Programado {
     QString id;
-    QString texto;                        // "" when missing
-    std::optional<QDateTime> enviarEn;    // the "enviarEn" timestamp
-    QString frecuencia = QStringLiteral("unica");   // "diaria", "semanal", "mensual" or "unica"
+    QString texto;                                // "" when missing
+    std::optional<QDateTime> enviarEn;            // the "enviarEn" timestamp
+    QString frecuencia = QStringLiteral("unica"); // "diaria", "semanal", "mensual" or "unica"
     friend bool operator==(const Programado &, const Programado &) = default;
 
     static Programado mapear(const QString &id, const db::Value &datos);
@@ -51,7 +51,7 @@ public:
     bool escuchando() const { return m_listener.active(); }
 
 signals:
-    void cambio();   // items changed
+    void cambio(); // items changed
 
 private:
     void ponerItems(QList<Programado> l);

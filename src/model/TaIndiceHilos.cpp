@@ -83,7 +83,7 @@ TaApuntesHilos TaConteoHilos::podar(const TaApuntesHilos &apuntes, const TaIndic
 
 TaHilosVistosAhora &TaHilosVistosAhora::compartida()
 {
-    static TaHilosVistosAhora *c = new TaHilosVistosAhora;   // lives as long as the process
+    static TaHilosVistosAhora *c = new TaHilosVistosAhora; // lives as long as the process
     return *c;
 }
 

@@ -24,8 +24,8 @@
 struct TaEntradaHilo {
     QString chatId;
     QString msgId;
-    qint64 n = 0;       // replies
-    qint64 visto = 0;   // replies the user has seen
+    qint64 n = 0;     // replies
+    qint64 visto = 0; // replies the user has seen
     friend bool operator==(const TaEntradaHilo &, const TaEntradaHilo &) = default;
 };
 
@@ -35,7 +35,7 @@ struct TaIndiceHilos {
     qint64 v = 0;
     bool desbordado = false;
     std::optional<QDateTime> construido;
-    QList<TaEntradaHilo> entradas;   // by chatId, then msgId
+    QList<TaEntradaHilo> entradas; // by chatId, then msgId
     friend bool operator==(const TaIndiceHilos &, const TaIndiceHilos &) = default;
 
     bool usable() const { return v == kVersion && !desbordado; }
@@ -48,9 +48,9 @@ struct TaIndiceHilos {
 
 // One delivery of the index document to the thread store.
 struct TaEmisionIndiceHilos {
-    std::optional<TaIndiceHilos> indice;   // none: missing document
+    std::optional<TaIndiceHilos> indice; // none: missing document
     bool desdeCache = false;
-    bool fallo = false;                    // the listener failed instead of delivering
+    bool fallo = false; // the listener failed instead of delivering
     friend bool operator==(const TaEmisionIndiceHilos &, const TaEmisionIndiceHilos &) = default;
 };
 
@@ -67,8 +67,8 @@ using TaApuntesHilos = QHash<QString, TaApunteHilo>;
 struct TaConteoHilos {
     static constexpr qint64 kVidaApunteMs = 120'000;
 
-    int total = 0;                 // threads with unseen replies (threads, not replies)
-    QMap<QString, int> porChat;    // chats without any are absent
+    int total = 0;              // threads with unseen replies (threads, not replies)
+    QMap<QString, int> porChat; // chats without any are absent
     friend bool operator==(const TaConteoHilos &, const TaConteoHilos &) = default;
 
     static QString claveHilo(const QString &chatId, const QString &msgId) { return chatId + '/' + msgId; }
@@ -89,7 +89,9 @@ class TaHilosVistosAhora : public QObject {
 public:
     static TaHilosVistosAhora &compartida();
     explicit TaHilosVistosAhora(const Reloj &reloj = Reloj::sistema(), QObject *parent = nullptr)
-        : QObject(parent), m_reloj(reloj) {}
+        : QObject(parent), m_reloj(reloj)
+    {
+    }
 
     // Person key "{uid}|{empresaId}" -> that person's marks.
     const QHash<QString, TaApuntesHilos> &porPersona() const { return m_porPersona; }
@@ -101,7 +103,7 @@ public:
     void podar(const QString &empresaId, const QString &uid, const TaIndiceHilos &indice, const QDateTime &ahora);
 
 signals:
-    void cambio();   // porPersona changed
+    void cambio(); // porPersona changed
 
 private:
     const Reloj &m_reloj;

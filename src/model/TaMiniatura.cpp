@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double kMargen = 1.25;      // a rung serves up to 1.25 times its size
+constexpr double kMargen = 1.25;       // a rung serves up to 1.25 times its size
 constexpr double kMaxMiniatura = 1350; // pixels the largest rung still serves
 const QString kSufijoVideo = QStringLiteral("__720.mp4");
 const QString kSufijoPoster = QStringLiteral("__poster.jpg");
@@ -15,7 +15,7 @@ const QString kSufijoPoster = QStringLiteral("__poster.jpg");
 struct Prefijos {
     QMutex mutex;
     QString prefijo;
-    QString otraForma;   // the same prefix with or without ":443"; empty when none
+    QString otraForma; // the same prefix with or without ":443"; empty when none
 };
 
 Prefijos &prefijos()
@@ -179,8 +179,8 @@ QString urlMiniatura(const QString &url, int lado)
     if (resto.endsWith(QLatin1String("-c")))
         resto.chop(2);
     qsizetype digitos = 0;
-    while (digitos < resto.size() && resto.at(resto.size() - 1 - digitos).isDigit()
-           && resto.at(resto.size() - 1 - digitos).unicode() < 128)
+    while (digitos < resto.size() && resto.at(resto.size() - 1 - digitos).isDigit() &&
+           resto.at(resto.size() - 1 - digitos).unicode() < 128)
         ++digitos;
     resto.chop(digitos);
     if (digitos == 0 || !resto.endsWith(QLatin1String("=s")))

@@ -65,7 +65,7 @@ struct TaMiniaturasFallidas {
     static constexpr qint64 kDuracionMs = 600'000;
     static constexpr int kPodarDesde = 200;
 
-    QHash<QString, QDateTime> hasta;   // absolute URL -> failed until
+    QHash<QString, QDateTime> hasta; // absolute URL -> failed until
 
     void apuntar(const QUrl &url, const QDateTime &ahora);
     bool vigente(const QUrl &url, const QDateTime &ahora) const;

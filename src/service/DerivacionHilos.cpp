@@ -139,7 +139,7 @@ public:
             const bool hayDebajo = hay.size() > nuevo.size() && std::equal(nuevo.begin(), nuevo.end(), hay.begin());
             const bool nuevoDebajo = nuevo.size() >= hay.size() && std::equal(hay.begin(), hay.end(), nuevo.begin());
             if (nuevoDebajo && hay.size() < nuevo.size())
-                return;   // a parent is already replaced or removed
+                return; // a parent is already replaced or removed
             if (hayDebajo || hay == nuevo)
                 it = p.campos.erase(it);
             else
@@ -154,7 +154,8 @@ public:
             db::Result<db::Mutation> m = db::Mutation::update(p.ruta, p.campos);
             if (!m.ok()) {
                 // The user's write goes on; the index is rebuilt when the app next asks.
-                qCWarning(lcService) << "índice de hilos sin actualizar:" << clave.c_str() << m.error().message().c_str();
+                qCWarning(lcService) << "índice de hilos sin actualizar:" << clave.c_str()
+                                     << m.error().message().c_str();
                 continue;
             }
             salida.mutations.push_back(std::move(*m));
@@ -188,7 +189,9 @@ db::Status derivar(const ContextoDerivacion &c, db::Batch &salida)
             auto miembros = miembrosPorChat.find(rutaChat->toString());
             if (miembros == miembrosPorChat.end()) {
                 const std::optional<db::Document> docChat = c.despues(*rutaChat);
-                miembros = miembrosPorChat.emplace(rutaChat->toString(), miembrosDe(docChat ? &docChat->fields() : nullptr)).first;
+                miembros =
+                    miembrosPorChat.emplace(rutaChat->toString(), miembrosDe(docChat ? &docChat->fields() : nullptr))
+                        .first;
             }
             for (const std::string &uid : miembros->second) {
                 const std::optional<Entrada> a = entradaDe(antes, uid);

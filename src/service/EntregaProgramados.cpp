@@ -33,13 +33,15 @@ db::Timestamp marcaDe(const QDateTime &f)
 
 bool esProgramado(const db::Path &p)
 {
-    return p.segmentCount() == 6 && p.segment(0) == "empresas" && p.segment(2) == "usuarios"
-           && p.segment(4) == "programados";
+    return p.segmentCount() == 6 && p.segment(0) == "empresas" && p.segment(2) == "usuarios" &&
+           p.segment(4) == "programados";
 }
 
 } // namespace
 
-EntregaProgramados::EntregaProgramados(Servicio &servicio) : m_servicio(servicio) {}
+EntregaProgramados::EntregaProgramados(Servicio &servicio) : m_servicio(servicio)
+{
+}
 
 EntregaProgramados::~EntregaProgramados()
 {
@@ -194,11 +196,12 @@ bool EntregaProgramados::entregar(const db::Document &p, const QDateTime &ahora)
     if (!rutaMensaje.ok())
         return quitar("id de mensaje no válido");
     const db::FieldPath ts = db::FieldPath::field("ts");
-    tx.writes.mutations.push_back(db::Mutation::set(*rutaMensaje, db::Value::map({{"texto", db::Value(texto)},
-                                                                                {"autorUid", db::Value(uid)},
-                                                                                {"autorNombre", db::Value(autorNombre)},
-                                                                                {"tsLocal", db::Value(marcaDe(enviarEn))}}))
-                                      .withTransform(ts, db::FieldValue::serverTimestamp()));
+    tx.writes.mutations.push_back(
+        db::Mutation::set(*rutaMensaje, db::Value::map({{"texto", db::Value(texto)},
+                                                        {"autorUid", db::Value(uid)},
+                                                        {"autorNombre", db::Value(autorNombre)},
+                                                        {"tsLocal", db::Value(marcaDe(enviarEn))}}))
+            .withTransform(ts, db::FieldValue::serverTimestamp()));
     db::FieldInputs resumen = {
         {db::FieldPath::field("ultimoMensaje"), db::Value(esNota ? std::string("Nota actualizada") : texto)},
         {db::FieldPath::field("ultimoAutorUid"), db::Value(uid)},

@@ -33,7 +33,7 @@ class Escucha;
 class EntregaProgramados {
 public:
     explicit EntregaProgramados(Servicio &servicio);
-    ~EntregaProgramados();   // stops the thread
+    ~EntregaProgramados(); // stops the thread
 
     void arrancar();
     void detener();

@@ -28,8 +28,9 @@ nlohmann::json Funciones::construirIndiceHilos(const Contexto &c)
     // makes this transaction fail and start over with fresh reads.
     transaccion([&](TransaccionFunciones &t) {
         t.leer(rutaTexto);
-        const db::Query chats = db::Query(*db::Path::parse("empresas/" + empresa + "/chats"))
-                                    .where(db::FieldPath::field("miembros"), db::Operator::ArrayContains, db::Value(uid));
+        const db::Query chats =
+            db::Query(*db::Path::parse("empresas/" + empresa + "/chats"))
+                .where(db::FieldPath::field("miembros"), db::Operator::ArrayContains, db::Value(uid));
         std::map<std::string, db::Value> porChat;
         total = 0;
         desbordado = false;
@@ -37,7 +38,8 @@ nlohmann::json Funciones::construirIndiceHilos(const Contexto &c)
             auto col = chat.path().child("mensajes");
             if (!col.ok())
                 continue;
-            const db::Query padres = db::Query(*col).where(db::FieldPath::field("hilo"), db::Operator::Greater, db::Value(0));
+            const db::Query padres =
+                db::Query(*col).where(db::FieldPath::field("hilo"), db::Operator::Greater, db::Value(0));
             std::map<std::string, db::Value> porMensaje;
             for (const db::Document &m : consultar(padres)) {
                 const std::optional<hilos::Entrada> e = hilos::entradaDe(&m.fields(), uid);
@@ -55,12 +57,11 @@ nlohmann::json Funciones::construirIndiceHilos(const Contexto &c)
             if (desbordado)
                 break;
         }
-        db::Value datos = db::Value::map({{"v", db::Value(hilos::kVersion)},
-                                          {"desbordado", db::Value(desbordado)},
-                                          {"hilos", db::Value(porChat)}});
-        t.tx.writes.mutations.push_back(db::Mutation::set(*ruta, std::move(datos))
-                                            .withTransform(db::FieldPath::field("construido"),
-                                                           db::FieldValue::serverTimestamp()));
+        db::Value datos = db::Value::map(
+            {{"v", db::Value(hilos::kVersion)}, {"desbordado", db::Value(desbordado)}, {"hilos", db::Value(porChat)}});
+        t.tx.writes.mutations.push_back(
+            db::Mutation::set(*ruta, std::move(datos))
+                .withTransform(db::FieldPath::field("construido"), db::FieldValue::serverTimestamp()));
     });
     return {{"hilos", total}, {"desbordado", desbordado}};
 }

@@ -9,7 +9,7 @@ TEST(BloqueosStore, SinUsuarioOContraUnoMismoNoHaceNada)
 {
     EmpresaConChat f;
     BloqueosStore s(*f.e.db);
-    s.bloquear("bea", "Bea");   // before start: nobody to block for
+    s.bloquear("bea", "Bea"); // before start: nobody to block for
     EXPECT_TRUE(s.bloqueados().isEmpty());
 
     s.start(f.ana);
@@ -46,7 +46,7 @@ TEST(BloqueosStore, BloqueaAlMomentoYGuardaElNombrePublico)
     };
     for (const auto &c : casos) {
         s.bloquear(c.uid, c.nombre);
-        EXPECT_TRUE(s.esta(QString(c.uid))) << c.uid;   // at once, before the service answers
+        EXPECT_TRUE(s.esta(QString(c.uid))) << c.uid; // at once, before the service answers
     }
     for (const auto &c : casos) {
         const std::string ruta = "bloqueos/" + f.yo + "/personas/" + c.uid;

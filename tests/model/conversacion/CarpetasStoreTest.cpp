@@ -33,7 +33,7 @@ TEST(CarpetasStore, CreaRenombraYSigueLaColeccion)
 {
     EmpresaConChat f;
     CarpetasStore s(*f.e.db);
-    s.crear("Sin empezar", f.ana);   // no collection yet: nothing
+    s.crear("Sin empezar", f.ana); // no collection yet: nothing
     EXPECT_FALSE(s.col().has_value());
 
     s.start("e1", "c1");
@@ -56,7 +56,7 @@ TEST(CarpetasStore, CreaRenombraYSigueLaColeccion)
     EXPECT_EQ(d->fields().get("creadorUid")->stringValue(), f.yo);
     EXPECT_TRUE(d->fields().get("ts")->isTimestamp());
 
-    s.renombrar(contratos.id, "   ");   // blank: ignored
+    s.renombrar(contratos.id, "   "); // blank: ignored
     s.renombrar(contratos.id, "  Acuerdos ");
     ASSERT_TRUE(esperarQue([&] { return nombres(s.carpetas()) == QStringList{"Actas", "Acuerdos", "bocetos"}; }));
 

@@ -13,7 +13,7 @@ using namespace doc;
 namespace {
 
 struct ConReloj {
-    EntornoServicio e;   // only for a database client; the store is fed by hand
+    EntornoServicio e; // only for a database client; the store is fed by hand
     RelojFalso reloj{fecha(kT0)};
     ChatDocStore s{*e.db, reloj};
     quint64 gen = 0;
@@ -44,7 +44,7 @@ TEST(ChatDocStore, LineaDeQuienEscribe)
     const QMap<QString, QString> nombres = {{"sin", "Carla Gómez"}, {"dos", "  "}, {"eva", "Eva"}};
     const struct {
         const char *nombre;
-        QStringList quienes;   // typing 1 s ago
+        QStringList quienes; // typing 1 s ago
         std::optional<QString> esperado;
     } casos[] = {
         {"nadie", {}, std::nullopt},

@@ -27,7 +27,8 @@ TEST(DosSesiones, EscribirYResponderHilosLlegaAlOtro)
 
     const std::string chat = "empresas/e1/chats/c3";
     ASSERT_TRUE(f.e.escribir("empresas/e1/usuarios/" + beaUid, mapa({{"nombre", "Bea Soto"}})));
-    ASSERT_TRUE(f.e.escribir(chat, mapa({{"titulo", "Dúo"}, {"miembros", lista({db::Value(f.yo), db::Value(beaUid)})}})));
+    ASSERT_TRUE(
+        f.e.escribir(chat, mapa({{"titulo", "Dúo"}, {"miembros", lista({db::Value(f.yo), db::Value(beaUid)})}})));
     ASSERT_TRUE(f.e.escribir(chat + "/mensajes/p", mapa({{"texto", "¿Dudas?"}, {"autorUid", db::Value(f.yo)}})));
 
     // Ana's stores.
@@ -36,7 +37,7 @@ TEST(DosSesiones, EscribirYResponderHilosLlegaAlOtro)
     HilosStore hilos(*f.e.db, llamadaNubeDe(f.e));
     const QList<Chat> chats = {Chat::mapear("c3", mapa({{"titulo", "Dúo"}}), f.ana)};
     QCoro::waitFor(hilos.arrancar("e1", f.ana, chats));
-    ASSERT_TRUE(esperarQue([&] { return hilos.indiceEnUso().has_value(); }));   // built on request
+    ASSERT_TRUE(esperarQue([&] { return hilos.indiceEnUso().has_value(); })); // built on request
     EXPECT_EQ(hilos.totalNoVistos(), 0);
 
     // Bea types: Ana sees it.
@@ -56,16 +57,19 @@ TEST(DosSesiones, EscribirYResponderHilosLlegaAlOtro)
     ASSERT_TRUE(resultado(padre.collection("hilo").document("r1").set(
                               mapa({{"texto", "Una"}, {"autorUid", db::Value(beaUid)}})))
                     .ok());
-    ASSERT_TRUE(resultado(padre.update({{db::FieldPath::field("hilo"), db::FieldValue::increment(std::int64_t{1})},
-                                        {db::FieldPath::field("hiloUltimoTs"), db::FieldValue::serverTimestamp()},
-                                        {db::FieldPath({"hiloVistoN", beaUid}), db::FieldValue::increment(std::int64_t{1})}}))
-                    .ok());
+    ASSERT_TRUE(
+        resultado(padre.update({{db::FieldPath::field("hilo"), db::FieldValue::increment(std::int64_t{1})},
+                                {db::FieldPath::field("hiloUltimoTs"), db::FieldValue::serverTimestamp()},
+                                {db::FieldPath({"hiloVistoN", beaUid}), db::FieldValue::increment(std::int64_t{1})}}))
+            .ok());
     ASSERT_TRUE(esperarQue([&] { return hilos.totalNoVistos() == 1; }));
     EXPECT_EQ(hilos.porChat(), (QMap<QString, int>{{"c3", 1}}));
     escritor.detenerEscribiendo();
 
     // Ana reads the thread: her seen count goes up and the index follows.
-    ASSERT_TRUE(resultado(f.e.db->document(chat + "/mensajes/p").update({{db::FieldPath({"hiloVistoN", f.yo}), db::Value(1)}})).ok());
+    ASSERT_TRUE(
+        resultado(f.e.db->document(chat + "/mensajes/p").update({{db::FieldPath({"hiloVistoN", f.yo}), db::Value(1)}}))
+            .ok());
     ASSERT_TRUE(esperarQue([&] { return hilos.totalNoVistos() == 0; }));
     doc.stop();
 }

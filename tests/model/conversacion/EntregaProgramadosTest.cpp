@@ -15,7 +15,10 @@ std::vector<db::Document> mensajes(EntornoServicio &e, const std::string &chat)
     return r.ok() ? *r : std::vector<db::Document>{};
 }
 
-qint64 ahoraMs() { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 ahoraMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 } // namespace
 
@@ -30,7 +33,7 @@ TEST(EntregaProgramados, SiguienteVez)
         {"unica", t0, std::nullopt},
         {"anual", t0, std::nullopt},
         {"diaria", t0, t0.addDays(1)},
-        {"diaria", t0.addDays(3).addSecs(60), t0.addDays(4)},   // days missed: sent once, moved past now
+        {"diaria", t0.addDays(3).addSecs(60), t0.addDays(4)}, // days missed: sent once, moved past now
         {"semanal", t0, t0.addDays(7)},
         {"semanal", t0.addDays(20), t0.addDays(21)},
         {"mensual", t0, t0.addMonths(1)},
@@ -53,8 +56,10 @@ TEST(EntregaProgramados, SeEntreganASuHoraComoUnEnvio)
     ASSERT_TRUE(f.e.escribir("empresas/e1/chats/c2", mapa({{"titulo", "Ajeno"}, {"miembros", lista({"bea"})}})));
 
     // Written by Ana's client, as the scheduling sheet does.
-    ASSERT_TRUE(f.escribirComoAna(base + "vencido", mapa({{"chatId", "c1"}, {"texto", "  Buenos días  "},
-                                                           {"enviarEn", ts(ahoraMs() - 1000)}, {"frecuencia", "unica"}}))
+    ASSERT_TRUE(f.escribirComoAna(base + "vencido", mapa({{"chatId", "c1"},
+                                                          {"texto", "  Buenos días  "},
+                                                          {"enviarEn", ts(ahoraMs() - 1000)},
+                                                          {"frecuencia", "unica"}}))
                     .ok());
     ASSERT_TRUE(esperarQue([&] { return mensajes(f.e, "c1").size() == 1; }));
     const db::Document m = mensajes(f.e, "c1").front();
@@ -74,27 +79,34 @@ TEST(EntregaProgramados, SeEntreganASuHoraComoUnEnvio)
 
     // A daily one goes out and moves to tomorrow.
     const qint64 antes = ahoraMs() - 500;
-    ASSERT_TRUE(f.escribirComoAna(base + "diario", mapa({{"chatId", "c1"}, {"texto", "Parte diario"},
-                                                         {"enviarEn", ts(antes)}, {"frecuencia", "diaria"}}))
-                    .ok());
+    ASSERT_TRUE(
+        f.escribirComoAna(
+             base + "diario",
+             mapa({{"chatId", "c1"}, {"texto", "Parte diario"}, {"enviarEn", ts(antes)}, {"frecuencia", "diaria"}}))
+            .ok());
     ASSERT_TRUE(esperarQue([&] { return mensajes(f.e, "c1").size() == 2; }));
     ASSERT_TRUE(esperarQue([&] {
         const auto d = f.e.leer(base + "diario");
         return d && d->get("enviarEn")->timestampValue().toMillis() > ahoraMs();
     }));
-    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(antes).daysTo(
-                  QDateTime::fromMSecsSinceEpoch(f.e.leer(base + "diario")->get("enviarEn")->timestampValue().toMillis())),
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(antes).daysTo(QDateTime::fromMSecsSinceEpoch(
+                  f.e.leer(base + "diario")->get("enviarEn")->timestampValue().toMillis())),
               1);
 
     // One for a chat Ana is not in, and one without text: removed, nothing sent.
-    ASSERT_TRUE(f.escribirComoAna(base + "ajeno", mapa({{"chatId", "c2"}, {"texto", "Hola"}, {"enviarEn", ts(ahoraMs())}})).ok());
-    ASSERT_TRUE(f.escribirComoAna(base + "vacio", mapa({{"chatId", "c1"}, {"texto", "  "}, {"enviarEn", ts(ahoraMs())}})).ok());
+    ASSERT_TRUE(
+        f.escribirComoAna(base + "ajeno", mapa({{"chatId", "c2"}, {"texto", "Hola"}, {"enviarEn", ts(ahoraMs())}}))
+            .ok());
+    ASSERT_TRUE(
+        f.escribirComoAna(base + "vacio", mapa({{"chatId", "c1"}, {"texto", "  "}, {"enviarEn", ts(ahoraMs())}})).ok());
     ASSERT_TRUE(esperarQue([&] { return !f.e.leer(base + "ajeno") && !f.e.leer(base + "vacio"); }));
     EXPECT_TRUE(mensajes(f.e, "c2").empty());
     EXPECT_EQ(mensajes(f.e, "c1").size(), 2u);
 
     // A later one waits for its time.
-    ASSERT_TRUE(f.escribirComoAna(base + "luego", mapa({{"chatId", "c1"}, {"texto", "Luego"}, {"enviarEn", ts(ahoraMs() + 1500)}})).ok());
+    ASSERT_TRUE(f.escribirComoAna(base + "luego",
+                                  mapa({{"chatId", "c1"}, {"texto", "Luego"}, {"enviarEn", ts(ahoraMs() + 1500)}}))
+                    .ok());
     girar(300);
     EXPECT_EQ(mensajes(f.e, "c1").size(), 2u);
     EXPECT_TRUE(esperarQue([&] { return mensajes(f.e, "c1").size() == 3; }, 10000));
@@ -133,6 +145,7 @@ TEST(EntregaProgramados, LoVencidoSaleAlArrancarUnaSolaVez)
         ASSERT_TRUE(esperarQue([&] { return cuantos(integrado->servicio()) == 1; })) << "arranque " << arranque;
         girar(200);
         EXPECT_EQ(cuantos(integrado->servicio()), 1) << "arranque " << arranque;
-        EXPECT_FALSE(integrado->servicio().leerAhora(service::Identidad::delServidor(), *db::Path::parse(prog))->has_value());
+        EXPECT_FALSE(
+            integrado->servicio().leerAhora(service::Identidad::delServidor(), *db::Path::parse(prog))->has_value());
     }
 }

@@ -22,9 +22,15 @@ struct ConStore : EmpresaConChat {
         indice = "empresas/e1/usuarios/" + yo + "/indices/hilos";
         const std::string m = "empresas/e1/chats/c1/mensajes/";
         const qint64 t = QDateTime::currentMSecsSinceEpoch();
-        bool ok = e.escribir(m + "viejo", mapa({{"texto", "v"}, {"ts", ts(t - 9000)}, {"hilo", 2}, {"hiloUltimoTs", ts(t - 5000)},
-                                               {"hiloVistoN", mapa({{yo, 1}})}}));
-        ok = ok && e.escribir(m + "nuevo", mapa({{"texto", "n"}, {"ts", ts(t - 8000)}, {"hilo", 1}, {"hiloUltimoTs", ts(t - 1000)},
+        bool ok = e.escribir(m + "viejo", mapa({{"texto", "v"},
+                                                {"ts", ts(t - 9000)},
+                                                {"hilo", 2},
+                                                {"hiloUltimoTs", ts(t - 5000)},
+                                                {"hiloVistoN", mapa({{yo, 1}})}}));
+        ok = ok && e.escribir(m + "nuevo", mapa({{"texto", "n"},
+                                                 {"ts", ts(t - 8000)},
+                                                 {"hilo", 1},
+                                                 {"hiloUltimoTs", ts(t - 1000)},
                                                  {"hiloVistoN", mapa({{yo, 1}})}}));
         ok = ok && e.escribir(m + "sinFecha", mapa({{"texto", "s"}, {"hilo", 4}}));
         ok = ok && e.escribir(m + "borrado", mapa({{"texto", "b"}, {"hilo", 3}, {"eliminado", true}}));
@@ -97,8 +103,10 @@ TEST(HilosStore, SinIndiceBarrePideConstruirloYLuegoLoUsa)
     f.s.conocerChats(f.chats, "e1");
 
     // The service deletes the index in use: the store sweeps again and counts from it.
-    ASSERT_TRUE(f.e.servicio().confirmarAhora(service::Identidad::delServidor(),
-                                              db::Batch{{db::Mutation::deleteDocument(*db::Path::parse(f.indice))}}).ok());
+    ASSERT_TRUE(f.e.servicio()
+                    .confirmarAhora(service::Identidad::delServidor(),
+                                    db::Batch{{db::Mutation::deleteDocument(*db::Path::parse(f.indice))}})
+                    .ok());
     ASSERT_TRUE(esperarQue([&] { return !f.s.indiceEnUso() && f.s.porChat().value("c1") == 3; }));
     // Within a day no second build is asked for in this process.
     EXPECT_EQ(f.llamadas, 1);
@@ -107,8 +115,10 @@ TEST(HilosStore, SinIndiceBarrePideConstruirloYLuegoLoUsa)
 TEST(HilosStore, ConIndiceRecienteNoBarreNiPide)
 {
     ConStore f;
-    ASSERT_TRUE(f.e.escribir(f.indice, mapa({{"v", 1}, {"construido", ts(QDateTime::currentMSecsSinceEpoch() - 60'000)},
-                                             {"hilos", mapa({{"c1", mapa({{"x", mapa({{"n", 5}, {"visto", 1}})}})}})}})));
+    ASSERT_TRUE(
+        f.e.escribir(f.indice, mapa({{"v", 1},
+                                     {"construido", ts(QDateTime::currentMSecsSinceEpoch() - 60'000)},
+                                     {"hilos", mapa({{"c1", mapa({{"x", mapa({{"n", 5}, {"visto", 1}})}})}})}})));
     f.arrancar();
     EXPECT_TRUE(f.s.hilos().isEmpty());
     ASSERT_TRUE(f.s.indiceEnUso().has_value());
@@ -141,12 +151,12 @@ TEST(HilosStore, IndiceViejoODesbordadoPideConstruir)
         f.arrancar();
         EXPECT_TRUE(f.s.indice().has_value()) << c.nombre;
         EXPECT_EQ(f.s.indiceEnUso().has_value(), c.enUso) << c.nombre;
-        EXPECT_EQ(f.s.hilos().isEmpty(), c.enUso) << c.nombre;   // swept only without an index in use
+        EXPECT_EQ(f.s.hilos().isEmpty(), c.enUso) << c.nombre; // swept only without an index in use
         EXPECT_TRUE(esperarQue([&] { return f.llamadas == 1; })) << c.nombre;
         // The build replaces it with a fresh, usable one.
         EXPECT_TRUE(esperarQue([&] {
-            return f.s.indiceEnUso() && f.s.indice()->construido
-                   && f.s.indice()->construido->toMSecsSinceEpoch() >= ahora - 1000;
+            return f.s.indiceEnUso() && f.s.indice()->construido &&
+                   f.s.indice()->construido->toMSecsSinceEpoch() >= ahora - 1000;
         })) << c.nombre;
     }
 }
@@ -208,6 +218,6 @@ TEST(HilosStore, AlDestruirloLosQueEsperanTerminanSinTocarlo)
     EXPECT_FALSE(t.isReady());
     s.reset();
     EXPECT_TRUE(t.isReady());
-    reloj.avanzar(HilosStore::kEsperaDecisionMs);   // the timer went with the store
+    reloj.avanzar(HilosStore::kEsperaDecisionMs); // the timer went with the store
     girar(100);
 }

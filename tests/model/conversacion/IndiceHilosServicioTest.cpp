@@ -19,7 +19,8 @@ struct ConHilos : EmpresaConChat {
         indice = "empresas/e1/usuarios/" + yo + "/indices/hilos";
         bool ok = e.escribir("empresas/e1/chats/c2", mapa({{"titulo", "Ajeno"}, {"miembros", lista({"bea"})}}));
         const std::string m = "empresas/e1/chats/c1/mensajes/";
-        ok = ok && e.escribir(m + "m1", mapa({{"texto", "a"}, {"hilo", 3}, {"hiloVistoN", mapa({{yo, 1}, {"bea", 3}})}}));
+        ok = ok &&
+             e.escribir(m + "m1", mapa({{"texto", "a"}, {"hilo", 3}, {"hiloVistoN", mapa({{yo, 1}, {"bea", 3}})}}));
         ok = ok && e.escribir(m + "m2", mapa({{"texto", "b"}}));
         ok = ok && e.escribir(m + "m3", mapa({{"texto", "c"}, {"hilo", 2}, {"eliminado", true}}));
         ok = ok && e.escribir(m + "m4", mapa({{"texto", "d"}, {"hilo", 2.0}, {"hiloVistoN", mapa({{yo, 2}})}}));
@@ -51,7 +52,10 @@ struct ConHilos : EmpresaConChat {
     }
 };
 
-TaEntradaHilo e(const char *chat, const char *msg, qint64 n, qint64 visto) { return {chat, msg, n, visto}; }
+TaEntradaHilo e(const char *chat, const char *msg, qint64 n, qint64 visto)
+{
+    return {chat, msg, n, visto};
+}
 
 } // namespace
 
@@ -113,9 +117,10 @@ TEST(IndiceHilosServicio, LasEscriturasLoMantienenAlDia)
     };
 
     // A first reply to m2 (as a thread reply writes the parent's counters).
-    ASSERT_TRUE(actualizar(m + "m2", {{db::FieldPath::field("hilo"), db::FieldValue::increment(std::int64_t{1})},
-                                      {db::FieldPath({"hiloVistoN", "bea"}), db::FieldValue::increment(std::int64_t{1})}})
-                    .ok());
+    ASSERT_TRUE(
+        actualizar(m + "m2", {{db::FieldPath::field("hilo"), db::FieldValue::increment(std::int64_t{1})},
+                              {db::FieldPath({"hiloVistoN", "bea"}), db::FieldValue::increment(std::int64_t{1})}})
+            .ok());
     ASSERT_TRUE(f.entradas({e("c1", "m1", 3, 1), e("c1", "m2", 1, 0), e("c1", "m4", 2, 2)}));
 
     // Ana reads thread m1.
@@ -125,7 +130,8 @@ TEST(IndiceHilosServicio, LasEscriturasLoMantienenAlDia)
     // The same write again changes nothing (derived from state, not from the write).
     ASSERT_TRUE(actualizar(m + "m1", {{db::FieldPath({"hiloVistoN", f.yo}), db::Value(3)}}).ok());
     girar(100);
-    EXPECT_EQ(f.leido()->entradas, (QList<TaEntradaHilo>{e("c1", "m1", 3, 3), e("c1", "m2", 1, 0), e("c1", "m4", 2, 2)}));
+    EXPECT_EQ(f.leido()->entradas,
+              (QList<TaEntradaHilo>{e("c1", "m1", 3, 3), e("c1", "m2", 1, 0), e("c1", "m4", 2, 2)}));
 
     // A deleted parent leaves the index.
     ASSERT_TRUE(actualizar(m + "m4", {{db::FieldPath::field("eliminado"), db::Value(true)}}).ok());
@@ -135,7 +141,8 @@ TEST(IndiceHilosServicio, LasEscriturasLoMantienenAlDia)
     EXPECT_FALSE(f.e.leer("empresas/e1/usuarios/bea/indices/hilos").has_value());
 
     // Joining c2: the index no longer lists all of Ana's threads and says so.
-    ASSERT_TRUE(f.e.escribir("empresas/e1/chats/c2", mapa({{"titulo", "Ajeno"}, {"miembros", lista({"bea", db::Value(f.yo)})}})));
+    ASSERT_TRUE(f.e.escribir("empresas/e1/chats/c2",
+                             mapa({{"titulo", "Ajeno"}, {"miembros", lista({"bea", db::Value(f.yo)})}})));
     ASSERT_TRUE(esperarQue([&] { return f.leido() && f.leido()->desbordado; }));
     // A new build lists c2 too and is usable again.
     ASSERT_TRUE(f.construir("e1").ok());

@@ -12,7 +12,8 @@ TEST(Programado, MapeoYEtiqueta)
         Programado esperado;
         const char *etiqueta;
     } casos[] = {
-        {mapa({{"texto", "Hola"}, {"enviarEn", ts(kT0)}, {"frecuencia", "diaria"}}), {"p", "Hola", fecha(kT0), "diaria"},
+        {mapa({{"texto", "Hola"}, {"enviarEn", ts(kT0)}, {"frecuencia", "diaria"}}),
+         {"p", "Hola", fecha(kT0), "diaria"},
          "Cada día"},
         {mapa({{"frecuencia", "semanal"}}), {"p", "", std::nullopt, "semanal"}, "Cada semana"},
         {mapa({{"frecuencia", "mensual"}, {"enviarEn", "mañana"}}), {"p", "", std::nullopt, "mensual"}, "Cada mes"},
@@ -29,12 +30,9 @@ TEST(Programado, MapeoYEtiqueta)
 
 TEST(Programado, OrdenMasProntoPrimeroSinFechaAlFinal)
 {
-    QList<Programado> l = {{"sin1", "", std::nullopt, "unica"},
-                           {"tarde", "", fecha(kT0 + 9000), "unica"},
-                           {"pronto", "", fecha(kT0), "unica"},
-                           {"sin2", "", std::nullopt, "unica"},
-                           {"igualA", "", fecha(kT0 + 5000), "unica"},
-                           {"igualB", "", fecha(kT0 + 5000), "unica"}};
+    QList<Programado> l = {{"sin1", "", std::nullopt, "unica"},        {"tarde", "", fecha(kT0 + 9000), "unica"},
+                           {"pronto", "", fecha(kT0), "unica"},        {"sin2", "", std::nullopt, "unica"},
+                           {"igualA", "", fecha(kT0 + 5000), "unica"}, {"igualB", "", fecha(kT0 + 5000), "unica"}};
     Programado::ordenar(l);
     QStringList ids;
     for (const Programado &p : l)
@@ -48,9 +46,14 @@ TEST(ProgramadosStore, ListaLosDelChatYNadaSinEmpresa)
     // Far in the future, so that the service does not deliver them during the test.
     const qint64 lejos = QDateTime::currentMSecsSinceEpoch() + 30LL * 24 * 3600 * 1000;
     const std::string base = "empresas/e1/usuarios/" + f.yo + "/programados/";
-    ASSERT_TRUE(f.escribirComoAna(base + "p2", mapa({{"chatId", "c1"}, {"texto", "Dos"}, {"enviarEn", ts(lejos + 2000)}})).ok());
-    ASSERT_TRUE(f.escribirComoAna(base + "p1", mapa({{"chatId", "c1"}, {"texto", "Uno"}, {"enviarEn", ts(lejos + 1000)}})).ok());
-    ASSERT_TRUE(f.escribirComoAna(base + "px", mapa({{"chatId", "otro"}, {"texto", "Otro"}, {"enviarEn", ts(lejos)}})).ok());
+    ASSERT_TRUE(
+        f.escribirComoAna(base + "p2", mapa({{"chatId", "c1"}, {"texto", "Dos"}, {"enviarEn", ts(lejos + 2000)}}))
+            .ok());
+    ASSERT_TRUE(
+        f.escribirComoAna(base + "p1", mapa({{"chatId", "c1"}, {"texto", "Uno"}, {"enviarEn", ts(lejos + 1000)}}))
+            .ok());
+    ASSERT_TRUE(
+        f.escribirComoAna(base + "px", mapa({{"chatId", "otro"}, {"texto", "Otro"}, {"enviarEn", ts(lejos)}})).ok());
 
     ProgramadosStore s(*f.e.db);
     const QString vacios[][3] = {{"", "c1", f.ana}, {"e1", "c1", ""}};
@@ -73,7 +76,8 @@ TEST(ProgramadosStore, ListaLosDelChatYNadaSinEmpresa)
     s.stop();
     EXPECT_TRUE(s.items().isEmpty());
     EXPECT_FALSE(s.col().has_value());
-    ASSERT_TRUE(f.escribirComoAna(base + "p3", mapa({{"chatId", "c1"}, {"texto", "Tres"}, {"enviarEn", ts(lejos)}})).ok());
+    ASSERT_TRUE(
+        f.escribirComoAna(base + "p3", mapa({{"chatId", "c1"}, {"texto", "Tres"}, {"enviarEn", ts(lejos)}})).ok());
     girar(150);
     EXPECT_TRUE(s.items().isEmpty());
 }
@@ -81,8 +85,8 @@ TEST(ProgramadosStore, ListaLosDelChatYNadaSinEmpresa)
 TEST(ProgramadosStore, SoloElDuenoLeeYEscribeSusProgramados)
 {
     EmpresaConChat f;
-    const db::Status s = f.escribirComoAna("empresas/e1/usuarios/bea/programados/p",
-                                           mapa({{"chatId", "c1"}, {"texto", "Suplantado"}}));
+    const db::Status s =
+        f.escribirComoAna("empresas/e1/usuarios/bea/programados/p", mapa({{"chatId", "c1"}, {"texto", "Suplantado"}}));
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.error().code(), db::Code::PermissionDenied);
     const auto r = resultado(f.e.db->collection("empresas/e1/usuarios/bea/programados").get(db::Source::Server));

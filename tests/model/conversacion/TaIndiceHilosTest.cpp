@@ -10,9 +10,15 @@ using namespace doc;
 
 namespace {
 
-Value hilo(Value n, Value visto) { return mapa({{"n", n}, {"visto", visto}}); }
+Value hilo(Value n, Value visto)
+{
+    return mapa({{"n", n}, {"visto", visto}});
+}
 
-TaEntradaHilo e(const char *chat, const char *msg, qint64 n, qint64 visto) { return {chat, msg, n, visto}; }
+TaEntradaHilo e(const char *chat, const char *msg, qint64 n, qint64 visto)
+{
+    return {chat, msg, n, visto};
+}
 
 const QDateTime kAhora = fecha(kT0);
 
@@ -37,7 +43,8 @@ TEST(TaIndiceHilos, LeerElDocumento)
                {"hilos", mapa({{"b", mapa({{"m2", hilo(2, 1)}, {"m1", hilo(3.0, "x")}})},
                                {"a", mapa({{"m2", hilo(5, 5)}, {"m1", hilo(7, 5)}, {"mx", "texto"}})},
                                {"c", "no es mapa"}})}}),
-         TaIndiceHilos{1, false, fecha(kT0), {e("a", "m1", 7, 5), e("a", "m2", 5, 5), e("b", "m1", 3, 0), e("b", "m2", 2, 1)}}},
+         TaIndiceHilos{
+             1, false, fecha(kT0), {e("a", "m1", 7, 5), e("a", "m2", 5, 5), e("b", "m1", 3, 0), e("b", "m2", 2, 1)}}},
         {"versión 2 y desbordado", mapa({{"v", 2}, {"desbordado", true}, {"construido", "ayer"}}),
          TaIndiceHilos{2, true, std::nullopt, {}}},
         {"números imposibles", mapa({{"v", nan()}, {"hilos", mapa({{"a", mapa({{"m", hilo(inf(), nan())}})}})}}),
@@ -75,11 +82,17 @@ TEST(TaConteoHilos, Contar)
         {"solo chats conocidos", QSet<QString>{"b", "c"}, {}, {1, {{"b", 1}}}},
         {"ningún chat conocido", QSet<QString>{}, {}, {0, {}}},
         {"apunte de hace 30 s que cubre n", std::nullopt, {{"b/m1", {6, kAhora.addSecs(-30)}}}, {2, {{"a", 2}}}},
-        {"apunte con n menor: llegó otra respuesta", std::nullopt, {{"a/m1", {6, kAhora.addSecs(-30)}}},
+        {"apunte con n menor: llegó otra respuesta",
+         std::nullopt,
+         {{"a/m1", {6, kAhora.addSecs(-30)}}},
          {3, {{"a", 2}, {"b", 1}}}},
-        {"apunte de hace 150 s no cuenta", std::nullopt, {{"b/m1", {6, kAhora.addSecs(-150)}}},
+        {"apunte de hace 150 s no cuenta",
+         std::nullopt,
+         {{"b/m1", {6, kAhora.addSecs(-150)}}},
          {3, {{"a", 2}, {"b", 1}}}},
-        {"apunte de justo 120 s no cuenta", std::nullopt, {{"b/m1", {9, kAhora.addSecs(-120)}}},
+        {"apunte de justo 120 s no cuenta",
+         std::nullopt,
+         {{"b/m1", {9, kAhora.addSecs(-120)}}},
          {3, {{"a", 2}, {"b", 1}}}},
     };
     for (const auto &c : casos)
@@ -143,7 +156,7 @@ TEST(TaHilosVistosAhora, ApuntesPorPersonaYEmpresa)
     cambios = 0;
     const TaIndiceHilos aunNo{1, false, std::nullopt, {e("c", "m", 7, 5)}};
     marcas.podar("A", "u", aunNo, reloj.ahora());
-    EXPECT_EQ(cambios, 0);   // nothing to drop: no change
+    EXPECT_EQ(cambios, 0); // nothing to drop: no change
     const TaIndiceHilos visto{1, false, std::nullopt, {e("c", "m", 7, 7)}};
     marcas.podar("A", "u", visto, reloj.ahora());
     EXPECT_EQ(cambios, 1);

@@ -16,14 +16,16 @@ struct ConPrefijo {
     ~ConPrefijo() { TaMiniatura::fijarPrefijoDescarga(antes); }
 };
 
-QString o(const std::optional<int> &v) { return v ? QString::number(*v) : QStringLiteral("ninguno"); }
+QString o(const std::optional<int> &v)
+{
+    return v ? QString::number(*v) : QStringLiteral("ninguno");
+}
 
 } // namespace
 
 TEST(TaMiniatura, SufijosEnOrden)
 {
-    EXPECT_EQ(TaMiniatura::sufijosDerivados(),
-              (QStringList{"__256", "__400", "__1080", "__720.mp4", "__poster.jpg"}));
+    EXPECT_EQ(TaMiniatura::sufijosDerivados(), (QStringList{"__256", "__400", "__1080", "__720.mp4", "__poster.jpg"}));
 }
 
 TEST(TaMiniatura, LadoSegunLaCaja)
@@ -38,11 +40,11 @@ TEST(TaMiniatura, LadoSegunLaCaja)
         {64, 10, 2, false, 256},
         {65, 10, 2, false, 400},
         {133, 133, 2, false, 400},
-        {134, 134, 2, false, 1080},      // 268 pixels
+        {134, 134, 2, false, 1080},         // 268 pixels
         {700, 400, 2, false, std::nullopt}, // 1400 pixels: the full image
         {700, 400, 2, true, 1080},
-        {675, 10, 2, false, 1080},        // exactly 1350
-        {1300, 10, 0.5, false, 1080},     // a scale below 1 counts as 1
+        {675, 10, 2, false, 1080},    // exactly 1350
+        {1300, 10, 0.5, false, 1080}, // a scale below 1 counts as 1
         {1400, 10, 0.5, false, std::nullopt},
         {0, 0, 2, false, std::nullopt},
         {-5, -1, 2, true, std::nullopt},
@@ -61,8 +63,8 @@ TEST(TaMiniatura, SiguientePeldano)
         double pixeles;
         std::optional<int> esperado;
     } casos[] = {
-        {256, 480, 400}, {256, 500, 400}, {256, 501, 1080}, {256, 600, 1080}, {256, 9000, 1080},
-        {100, 200, 256}, {399, 10, 400},  {400, 10, 1080},  {1079, 5, 1080},  {1080, 2000, std::nullopt},
+        {256, 480, 400},         {256, 500, 400}, {256, 501, 1080}, {256, 600, 1080}, {256, 9000, 1080},
+        {100, 200, 256},         {399, 10, 400},  {400, 10, 1080},  {1079, 5, 1080},  {1080, 2000, std::nullopt},
         {5000, 1, std::nullopt},
     };
     for (const auto &c : casos)
