@@ -105,3 +105,19 @@ TEST(CarpetasStore, SoloLosMiembrosDeLaEmpresaTocanSusCarpetas)
     ASSERT_TRUE(esperarQue([&] { return !store.cargando(); }));
     EXPECT_TRUE(store.carpetas().isEmpty());
 }
+
+TEST(CarpetasStore, SiElServicioCortaLaEscuchaLaListaSeVacia)
+{
+    EmpresaConChat f;
+    ASSERT_TRUE(f.e.escribir("empresas/e1/chats/c1/carpetas/x", Value::map({{"nombre", "Actas"}})));
+    CarpetasStore s(*f.e.db);
+    s.start("e1", "c1");
+    ASSERT_TRUE(esperarQue([&] { return s.carpetas().size() == 1; }));
+    // Ana leaves the company: the listen is refused from then on.
+    ASSERT_TRUE(
+        f.e.servicio()
+            .confirmarAhora(service::Identidad::delServidor(),
+                            db::Batch{{db::Mutation::deleteDocument(*db::Path::parse("empresas/e1/usuarios/" + f.yo))}})
+            .ok());
+    EXPECT_TRUE(esperarQue([&] { return s.carpetas().isEmpty(); }));
+}
