@@ -2,6 +2,7 @@
 // react, pin, flag, convert, file, vote, confirm, mark a thread read; and the
 // two that create messages without the outbox: polls and forwarding.
 #include "model/MessageStore.h"
+#include "model/TaIndiceHilos.h"
 
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
@@ -183,8 +184,10 @@ void MessageStore::marcarHiloVisto(const Mensaje &padre)
     actualizarMensaje(padre.id, {{campoDeUsuario("hiloVistoN", m_uid), std::int64_t(padre.hilo)}});
     // A chat's store tells the local seen marks of the thread index, so the
     // unseen-thread badges drop before the index catches up.
-    if (!m_padreRef.valid())
+    if (!m_padreRef.valid()) {
+        TaHilosVistosAhora::compartida().apuntar(m_empresaId, m_uid, m_chatId, padre.id, padre.hilo);
         emit hiloVisto(m_empresaId, m_uid, m_chatId, padre.id, padre.hilo);
+    }
 }
 
 void MessageStore::reenviar(db::Database &db, const Mensaje &m, const QString &empresaId, const QString &aChatId,

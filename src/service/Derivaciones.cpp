@@ -1,6 +1,7 @@
 #include "service/Derivaciones.h"
 
 #include "service/DerivacionContadores.h"
+#include "service/DerivacionHilos.h"
 
 namespace service {
 
@@ -9,6 +10,7 @@ std::vector<Derivador> derivacionesDelServicio()
     std::vector<Derivador> lista;
     // Each subsystem that keeps documents for the app appends its derivation here.
     lista.push_back(derivacionContadores());
+    lista.push_back(derivacionHilos());
     return lista;
 }
 

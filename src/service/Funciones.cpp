@@ -78,6 +78,7 @@ Funciones::Funciones(Cuentas &cuentas, DocumentosFunciones &documentos, Correo &
         {QStringLiteral("cambiarACuenta"), &Funciones::cambiarACuenta},
         {QStringLiteral("olvidarCuentaDispositivo"), &Funciones::olvidarCuentaDispositivo},
         {QStringLiteral("buscarGente"), &Funciones::buscarGente},
+        {QStringLiteral("construirIndiceHilos"), &Funciones::construirIndiceHilos},
     };
 }
 

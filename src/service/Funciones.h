@@ -99,6 +99,8 @@ private:
     nlohmann::json buscarGente(const Contexto &c);
     // Counts one search of `uid`; false when the minute's allowance is spent.
     bool contarBusqueda(const std::string &uid);
+    // Thread index (FuncionesHilos.cpp).
+    nlohmann::json construirIndiceHilos(const Contexto &c);
 
     // Shared steps.
     struct Miembro {

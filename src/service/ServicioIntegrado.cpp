@@ -2,6 +2,7 @@
 
 #include "platform/base/Registro.h"
 #include "service/CuentasServicio.h"
+#include "service/EntregaProgramados.h"
 #include "service/Servicio.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -33,6 +34,9 @@ std::unique_ptr<ServicioIntegrado> ServicioIntegrado::iniciar(OpcionesServicio o
             *error = QString::fromStdString(detalle);
         return nullptr;
     }
+    // Past-due scheduled messages go out now; later ones at their time.
+    s->m_entrega = std::make_unique<EntregaProgramados>(*s->m_servicio);
+    s->m_entrega->arrancar();
     return s;
 }
 
@@ -47,7 +51,9 @@ QFuture<ServicioIntegrado::Arranque> ServicioIntegrado::iniciarAparte(OpcionesSe
 
 ServicioIntegrado::~ServicioIntegrado()
 {
-    // The endpoint stops first, so no request reaches the accounts while they go.
+    // Deliveries stop first (they use the service), then the endpoint, so no request reaches
+    // the accounts while they go.
+    m_entrega.reset();
     if (m_servicio)
         m_servicio->detener();
 }

@@ -25,6 +25,7 @@ namespace service {
 
 class Servicio;
 class CuentasServicio;
+class EntregaProgramados;
 
 class ServicioIntegrado {
 public:
@@ -45,6 +46,7 @@ private:
     ServicioIntegrado() = default;
     std::unique_ptr<Servicio> m_servicio;
     std::unique_ptr<CuentasServicio> m_cuentas;
+    std::unique_ptr<EntregaProgramados> m_entrega;   // scheduled messages, on a thread of its own
 };
 
 } // namespace service

@@ -2,6 +2,7 @@
 // service, with the personal space made by its own "crearEspacioPersonal".
 #include "support/ServicioDePrueba.h"
 #include "model/WorkspaceModel.h"
+#include "LlamadaNube.h"
 
 #include <gtest/gtest.h>
 
@@ -10,29 +11,6 @@
 using db::Value;
 
 namespace {
-
-// The cloud call as the app makes it: the user's token and the functions endpoint.
-TaLlamadaNube llamadaDe(EntornoServicio &e, int *llamadas)
-{
-    return [&e, llamadas](QString nombre, QJsonObject datos) -> QCoro::Task<TaRespuestaNube> {
-        return [](EntornoServicio *e, int *llamadas, QString nombre, QJsonObject datos) -> QCoro::Task<TaRespuestaNube> {
-            ++*llamadas;
-            TaRespuestaNube r;
-            const auto token = co_await e->auth->getIDToken(false);
-            if (!token.ok()) {
-                r.error = QStringLiteral("No hay sesión iniciada.");
-                co_return r;
-            }
-            const auto respuesta = co_await e->callable->llamar(nombre, datos, std::chrono::seconds(30),
-                                                                QString::fromStdString(*token.value));
-            if (respuesta.http.exito() && !respuesta.conError)
-                r.resultado = respuesta.result;
-            else
-                r.error = respuesta.mensaje.isEmpty() ? QStringLiteral("falló") : respuesta.mensaje;
-            co_return r;
-        }(&e, llamadas, std::move(nombre), std::move(datos));
-    };
-}
 
 Value empresas(std::initializer_list<Value> l) { return Value(db::Array(l)); }
 
@@ -44,7 +22,7 @@ TEST(WorkspaceModel, CreaElEspacioPersonalCuandoNoHayNinguno)
     const QString ana = e.entrar("ana@ejemplo.com");
     ASSERT_FALSE(ana.isEmpty());
     int llamadas = 0;
-    WorkspaceModel m(*e.db, llamadaDe(e, &llamadas));
+    WorkspaceModel m(*e.db, llamadaNubeDe(e, &llamadas));
     EXPECT_TRUE(m.cargando());   // before any load
     QCoro::waitFor(m.cargar(ana));
     EXPECT_EQ(llamadas, 1);
@@ -64,7 +42,7 @@ TEST(WorkspaceModel, OrdenUltimaYActivo)
     ASSERT_FALSE(ana.isEmpty());
     const std::string ruta = "membresias/" + ana.toStdString();
     int llamadas = 0;
-    WorkspaceModel m(*e.db, llamadaDe(e, &llamadas));
+    WorkspaceModel m(*e.db, llamadaNubeDe(e, &llamadas));
 
     ASSERT_TRUE(e.escribir(ruta, Value::map({{"empresas", empresas({Value::map({{"id", "B"}, {"nombre", "Beta"}}),
                                                                       Value::map({{"nombre", "sin id"}}),
@@ -97,7 +75,7 @@ TEST(WorkspaceModel, LecturaFallidaNoCreaNada)
     EntornoServicio e;
     ASSERT_FALSE(e.entrar("ana@ejemplo.com").isEmpty());
     int llamadas = 0;
-    WorkspaceModel m(*e.db, llamadaDe(e, &llamadas));
+    WorkspaceModel m(*e.db, llamadaNubeDe(e, &llamadas));
     m.setActivo(Empresa{"X", "X"});
     // Another person's membership cannot be read.
     QCoro::waitFor(m.cargar("otra-persona"));

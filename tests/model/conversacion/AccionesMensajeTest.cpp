@@ -4,6 +4,7 @@
 #include "Impresion.h"
 
 #include "model/LectorCampos.h"
+#include "model/TaIndiceHilos.h"
 #include "platform/cliente/Database.h"
 
 using db::FieldPath;
@@ -244,6 +245,11 @@ TEST_F(Acciones, HiloVistoYSinColeccionNadaSeEscribe)
     st->marcarHiloVisto(padre);
     EXPECT_EQ(avisado, 4);
     EXPECT_EQ(*campo(guardado(), FieldPath{"hiloVistoN", s(ana)}), Value(4));
+    // The local mark hides the thread from the unseen counts before the index catches up.
+    const TaApuntesHilos apuntes =
+        TaHilosVistosAhora::compartida().porPersona().value(TaHilosVistosAhora::clavePersona("e1", ana));
+    ASSERT_TRUE(apuntes.contains(TaConteoHilos::claveHilo("c1", padre.id)));
+    EXPECT_EQ(apuntes.value(TaConteoHilos::claveHilo("c1", padre.id)).n, 4);
 
     MessageStore suelto(*e.db);
     const auto antes = e.db->pendingWriteCount();

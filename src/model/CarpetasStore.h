@@ -1,0 +1,60 @@
+#pragma once
+// The folders of one chat (empresas/{e}/chats/{c}/carpetas), into which its files and media are
+// sorted: live, sorted by name (localized, ignoring case), and created and renamed here. The
+// conversation view keeps one per open conversation and stops it when the conversation closes.
+// GUI thread only. Writes are not awaited; the next snapshot corrects the list; a listener
+// error empties it. A snapshot that arrives after stop() or another start() does nothing.
+#include "platform/cliente/ListenerRegistration.h"
+#include "platform/cliente/References.h"
+
+#include <QList>
+#include <QObject>
+
+#include <optional>
+
+namespace db {
+class Database;
+}
+
+struct CarpetaChat {
+    QString id;
+    QString nombre; // "Carpeta" when the document has no text "nombre"
+    friend bool operator==(const CarpetaChat &, const CarpetaChat &) = default;
+
+    static CarpetaChat mapear(const QString &id, const db::Value &datos);
+    // Sorted by name, localized and ignoring case; equal names keep their order.
+    static void ordenar(QList<CarpetaChat> &carpetas);
+};
+
+class CarpetasStore : public QObject {
+    Q_OBJECT
+public:
+    explicit CarpetasStore(db::Database &db, QObject *parent = nullptr);
+
+    // Stops first; `cargando` until the first snapshot. Empty ids: nothing to listen to, not cargando.
+    void start(const QString &empresaId, const QString &chatId);
+    // Removes the listener, empties the list and forgets the collection; `cargando` stays.
+    void stop();
+
+    const QList<CarpetaChat> &carpetas() const { return m_carpetas; }
+    bool cargando() const { return m_cargando; }
+    // The chat's "carpetas" collection (the folder sheet deletes through it); none when stopped.
+    const std::optional<db::CollectionReference> &col() const { return m_col; }
+
+    // Names are trimmed; an empty one, or no collection, does nothing.
+    void crear(const QString &nombre, const QString &uid);
+    void renombrar(const QString &id, const QString &nombre);
+
+signals:
+    void cambio(); // carpetas or cargando changed
+
+private:
+    void publicar(QList<CarpetaChat> l);
+
+    db::Database &m_db;
+    QList<CarpetaChat> m_carpetas;
+    bool m_cargando = false;
+    db::ListenerRegistration m_listener;
+    std::optional<db::CollectionReference> m_col;
+    quint64 m_generacion = 0;
+};
