@@ -4,6 +4,7 @@
 #include "app/TaCuentasGuardadas.h"
 #include "app/TaLlavero.h"
 #include "model/TaMedicion.h"
+#include "model/TaMiniatura.h"
 #include "platform/Plataforma.h"
 #include "platform/base/Registro.h"
 #include "service/Servicio.h"
@@ -310,12 +311,19 @@ QCoro::Task<> ConexionServicio::crearClientes(std::shared_ptr<service::ServicioI
 
     const QString cache = elegirCache();
     const std::string carpetaCache = cache.toStdString();
-    if (integrado)
+    // The key the service's download URLs carry (kept in memory only, never logged).
+    QByteArray clave;
+    if (integrado) {
+        clave = integrado->servicio().opciones().clave;
         m_plataforma = Plataforma::conIntegrado(std::move(integrado), carpetaCache, *m_red);
-    else if (otraCopia)
+    } else if (otraCopia) {
+        clave = otraCopia->clave;
         m_plataforma = Plataforma::conDireccion(otraCopia->url, carpetaCache, *m_red, otraCopia->clave);
-    else
+    } else {
         m_plataforma = Plataforma::conDireccion(m_url, carpetaCache, *m_red);
+    }
+    // Stored pictures and videos are recognised by their URL, for their derived copies.
+    TaMiniatura::fijarPrefijoDescarga(TaMiniatura::prefijoDescargaDe(m_plataforma->url(), clave));
     qCInfo(lcApp) << "clientes listos; caché"
                   << (m_plataforma->database().cacheEnDisco() ? cache : QStringLiteral("en memoria"));
     if (m_decisionCache == TaCacheFirestore::Decision::disco) {

@@ -6,6 +6,7 @@
 #include "chat/TaNoDisponible.h"
 #include "chat/TaSeparador.h"
 #include "model/AuthModel.h"
+#include "model/BloqueosStore.h"
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
 #include "model/TaIdentidadModelo.h"
@@ -52,7 +53,7 @@ QList<int> MainSplit::anchosIniciales(int total)
 MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNumerosVentana *numeros,
                      Fabricas fabricas, std::function<void()> cerrarSesion, QWidget *parent, TaDiarioSubidas *diario)
     : QWidget(parent), m_store(std::make_unique<ChatStore>(db)), m_dir(std::make_unique<DirectorioStore>(db)),
-      m_auth(auth), m_ws(ws), m_fabricas(std::move(fabricas))
+      m_bloqueos(std::make_unique<BloqueosStore>(db)), m_auth(auth), m_ws(ws), m_fabricas(std::move(fabricas))
 {
     setObjectName(QStringLiteral("MainSplit"));
     taLienzo(this);
@@ -69,6 +70,7 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
     partes.numeros = numeros;
     partes.diario = diario;
     m_modelo = new MainSplitModelo(partes, usuarioDe(auth), this);
+    m_modelo->arrancarBloqueos = [this](const QString &uid) { m_bloqueos->start(uid); };
     m_comandos = new TaComandos(this);
 
     m_paginas = new QStackedLayout(this);
@@ -146,6 +148,7 @@ MainSplit::~MainSplit()
     // The columns and the model go before the stores they read.
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     delete m_modelo;
+    m_bloqueos->stop();   // a store's listeners go only with stop()
 }
 
 void MainSplit::alternarBarra()

@@ -21,6 +21,7 @@ namespace db {
 class Database;
 }
 class AuthModel;
+class BloqueosStore;
 class ChatsColumna;
 class ColaAdjuntos;
 class QPushButton;
@@ -48,6 +49,9 @@ public:
     MainSplitModelo &modelo() { return *m_modelo; }
     ChatStore &store() { return *m_store; }
     DirectorioStore &dir() { return *m_dir; }
+    // The signed-in user's blocked people, started with the window's user; the chat screens
+    // read it.
+    BloqueosStore &bloqueos() { return *m_bloqueos; }
     ColaAdjuntos &adjuntos() { return *m_adjuntos; }
     TaComandos *comandos() const { return m_comandos; }
     QString uid() const { return m_modelo->miUid(); }
@@ -78,6 +82,7 @@ private:
 
     std::unique_ptr<ChatStore> m_store;
     std::unique_ptr<DirectorioStore> m_dir;
+    std::unique_ptr<BloqueosStore> m_bloqueos;
     ColaAdjuntos *m_adjuntos = nullptr;
     AuthModel &m_auth;
     WorkspaceModel &m_ws;

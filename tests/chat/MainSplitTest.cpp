@@ -4,6 +4,7 @@
 #include "chat/ChatsColumna.h"
 #include "chat/ListaChatsModelo.h"
 #include "chat/MainSplit.h"
+#include "model/BloqueosStore.h"
 #include "chat/SidebarView.h"
 #include "chat/TaNoDisponible.h"
 #include "VentanaPrueba.h"
@@ -114,6 +115,9 @@ TEST_F(VentanaVista, TresColumnasConLaListaYElMarcador)
     // The bottom bar.
     EXPECT_EQ(v->barra()->rotuloMio(), "Ana Pérez");
     EXPECT_EQ(v->barra()->rotuloEmpresa(), "Alfa Diseño");
+    // The window starts the user's block store.
+    EXPECT_TRUE(v->bloqueos().escuchando());
+    EXPECT_EQ(v->bloqueos().uid(), ana);
 
     // The sidebar's badges follow the counters: none until they are read.
     EXPECT_EQ(v->barra()->filas()->conteo(Seccion::chats), 0);
