@@ -41,6 +41,10 @@ ConexionServicio::Opciones ConexionServicio::desdeAjustes(const QSettings &ajust
     Opciones o;
     o.direccion = ajustes.value(QLatin1String(kClaveDireccion)).toString().trimmed();
     o.integrado.correoEnCarpetaSinSmtp = true;   // without SMTP, codes are read from <datos>/correo
+    // The embedded service accepts the outside sign-ins the app offers (the same client ids).
+    const auto cliente = [&](const char *clave) { return ajustes.value(QLatin1String(clave)).toString().toStdString(); };
+    o.integrado.proveedoresExternos = service::ProveedorExterno::configurados(
+        cliente("acceso/googleClientId"), cliente("acceso/microsoftClientId"), cliente("acceso/microsoftTenant"));
     o.conSesion = true;
     o.build = QCoreApplication::applicationVersion();
     return o;

@@ -4,7 +4,8 @@
 // enter with a phone number on the phone apps. On Linux there is no Sign in
 // with Apple; Microsoft and Google are offered only when a client id is
 // configured (`Oferta::medida`). The buttons only ask (`proveedorPedido`):
-// the browser sign-in is the owner's. The gate's notices (`aviso`) show as an
+// the owner runs the browser sign-in (PuertaMacModel::entrarConProveedor);
+// "Cancelar" beside "Terminando en tu navegador…" gives the wait up. The gate's notices (`aviso`) show as an
 // alert whose dismissal clears them; while the gate works the buttons are
 // disabled and "Terminando en tu navegador…" shows. GUI thread only.
 #include <QAbstractButton>

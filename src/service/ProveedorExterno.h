@@ -22,6 +22,10 @@ struct ProveedorExterno {
     static ProveedorExterno google(std::string clienteId);
     // `inquilino`: "organizations" (work and school accounts), "common", "consumers" or a tenant id.
     static ProveedorExterno microsoft(std::string clienteId, std::string inquilino = "organizations");
+    // The providers whose client id is given (blank: left out).
+    static std::vector<ProveedorExterno> configurados(const std::string &googleClienteId,
+                                                      const std::string &microsoftClienteId,
+                                                      const std::string &microsoftInquilino = {});
 };
 
 } // namespace service

@@ -154,6 +154,19 @@ ProveedorExterno ProveedorExterno::microsoft(std::string clienteId, std::string 
     return p;
 }
 
+std::vector<ProveedorExterno> ProveedorExterno::configurados(const std::string &googleClienteId,
+                                                            const std::string &microsoftClienteId,
+                                                            const std::string &microsoftInquilino)
+{
+    const auto limpio = [](const std::string &s) { return QString::fromStdString(s).trimmed().toStdString(); };
+    std::vector<ProveedorExterno> v;
+    if (const auto g = limpio(googleClienteId); !g.empty())
+        v.push_back(google(g));
+    if (const auto m = limpio(microsoftClienteId); !m.empty())
+        v.push_back(microsoft(m, limpio(microsoftInquilino)));
+    return v;
+}
+
 VerificadorExterno::VerificadorExterno(std::vector<ProveedorExterno> proveedores, Reloj &reloj, LectorClaves lector)
     : m_reloj(reloj), m_lector(std::move(lector))
 {

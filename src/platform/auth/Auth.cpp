@@ -262,6 +262,23 @@ QCoro::Task<AuthResult<User>> Auth::signInWithCustomToken(std::string token)
     return entrar(latin("/cuentas/token"), cuerpo("token", token));
 }
 
+QCoro::Task<AuthResult<EntradaProveedor>> Auth::signInWithProvider(std::string proveedor, std::string idToken,
+                                                                   std::string nonce)
+{
+    QPointer<Auth> yo(this);
+    // Built before the suspension: temporaries inside a co_await expression are not safe here.
+    QByteArray datos = cuerpo("proveedor", proveedor, "idToken", idToken, "nonce", nonce);
+    const QString ruta = latin("/cuentas/proveedor");
+    auto r = co_await pedir(ruta, std::move(datos));
+    if (!yo)
+        co_return AuthResult<EntradaProveedor>::fallo(cancelado());
+    auto u = tomarSesion(r, true);
+    if (!u.ok())
+        co_return AuthResult<EntradaProveedor>::fallo(u.error);
+    const bool nueva = QJsonDocument::fromJson(r.cuerpo).object().value(QLatin1String("nueva")).toBool();
+    co_return conValor(EntradaProveedor{*u.value, nueva});
+}
+
 QCoro::Task<AuthResult<bool>> Auth::restore()
 {
     const std::string refresh = m_leer ? m_leer() : std::string();

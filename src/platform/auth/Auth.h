@@ -52,6 +52,12 @@ struct AuthResult {
     static AuthResult fallo(AuthError e) { return AuthResult{std::nullopt, std::move(e)}; }
 };
 
+// A sign-in with an outside provider: the user, and whether the service made the account now.
+struct EntradaProveedor {
+    User user;
+    bool esNuevo = false;
+};
+
 class Auth;
 
 // Removes its state listener when destroyed. Move-only.
@@ -90,6 +96,13 @@ public:
     QCoro::Task<AuthResult<User>> createUser(std::string email, std::string password);
     QCoro::Task<AuthResult<User>> signIn(std::string email, std::string password);
     QCoro::Task<AuthResult<User>> signInWithCustomToken(std::string token);
+    // Signs in with an outside provider's ID token ("google.com", "microsoft.com") and the raw
+    // nonce of the request that got it (empty when the request carried none). The service
+    // checks the token against the provider's keys; 17006 when it does not offer the provider,
+    // 17004 when the token does not pass, 17012 when the address has an account the provider
+    // cannot vouch for.
+    QCoro::Task<AuthResult<EntradaProveedor>> signInWithProvider(std::string proveedor, std::string idToken,
+                                                                 std::string nonce);
     // The ID token; refreshed first when forced or when it expires within five minutes.
     QCoro::Task<AuthResult<std::string>> getIDToken(bool forceRefresh = false);
     QCoro::Task<AuthResult<User>> reload();
