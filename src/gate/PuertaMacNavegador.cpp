@@ -321,6 +321,7 @@ QCoro::Task<> PuertaMacModel::entrarConProveedor(PuertaMacProveedor proveedor)
             break;
         }
         const QString redirect = sesion->redirect();
+        emit cambio();   // a browser wait begins (redirectEnCurso)
         const QUrl url = puertaUrlAutorizacion(*ajustes, redirect, *verificador, *estado, *nonce);
         if (url.isEmpty()) {
             delete sesion;
@@ -335,6 +336,7 @@ QCoro::Task<> PuertaMacModel::entrarConProveedor(PuertaMacProveedor proveedor)
             co_return;
         m_sesionWeb.clear();   // the wait is over, whatever its outcome
         sesion->deleteLater();
+        emit cambio();
         if (const auto *e = std::get_if<PuertaMacError>(&vuelta)) {
             falla(*e);
             break;

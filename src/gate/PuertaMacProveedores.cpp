@@ -285,6 +285,7 @@ PuertaMacProveedores::PuertaMacProveedores(PuertaMacModel &puerta, Oferta oferta
         filaT->addWidget(terminando, 0, Qt::AlignVCenter);
         // The browser may be closed without an answer: the person can give up from here.
         auto *cancelar = new Enlace(u("Cancelar"), m_trabajando);
+        m_cancelar = cancelar;
         cancelar->setObjectName(QStringLiteral("cancelarNavegador"));
         connect(cancelar, &QAbstractButton::clicked, this, [this] { m_puerta.cancelarProveedor(); });
         filaT->addWidget(cancelar, 0, Qt::AlignVCenter);
@@ -355,6 +356,8 @@ void PuertaMacProveedores::seguirPuerta()
             b->setEnabled(!trabajando);
     if (m_trabajando)
         m_trabajando->setVisible(trabajando);
+    if (m_cancelar)   // only a browser wait can be given up
+        m_cancelar->setVisible(!m_puerta.redirectEnCurso().isEmpty());
 
     const std::optional<PuertaMacAviso> &aviso = m_puerta.aviso();
     if (!aviso) {

@@ -96,6 +96,7 @@ public:
     QAbstractButton *botonMicrosoft() const { return m_microsoft; }
     QAbstractButton *botonGoogle() const { return m_google; }
     QWidget *filaTrabajando() const { return m_trabajando; }
+    QAbstractButton *botonCancelar() const { return m_cancelar; }
     QMessageBox *alerta() const { return m_alerta; }
 
 signals:
@@ -113,6 +114,7 @@ private:
     QAbstractButton *m_microsoft = nullptr;
     QAbstractButton *m_google = nullptr;
     QWidget *m_trabajando = nullptr;
+    QAbstractButton *m_cancelar = nullptr;
     QMessageBox *m_alerta = nullptr;
     QUuid m_avisoMostrado;
 };
