@@ -36,8 +36,9 @@ TEST(PuertaMacNavegadorAyudas, TextosAleatoriosYResumenes)
         ASSERT_TRUE(a && b);
         EXPECT_EQ(a->size(), largo) << bytes;
         EXPECT_TRUE(alfabeto.match(*a).hasMatch()) << a->toStdString();
-        if (bytes >= 16)
+        if (bytes >= 16) {
             EXPECT_NE(*a, *b);
+        }
     }
     const struct {
         const char *texto, *hex, *urlSafe;
@@ -47,10 +48,12 @@ TEST(PuertaMacNavegadorAyudas, TextosAleatoriosYResumenes)
         {"dBjftJeZ4CVP-mJ92K1qjv1aQRJYKo4vKE7Nz8CqKU0", nullptr, "A9VSS4kyt5cPjWSZHz64MuGORqH2P1ZlYdivzhdxkGc"},
     };
     for (const auto &c : casos) {
-        if (c.hex)
+        if (c.hex) {
             EXPECT_EQ(sha256(u8(c.texto)), u8(c.hex)) << c.texto;
-        if (c.urlSafe)
+        }
+        if (c.urlSafe) {
             EXPECT_EQ(sha256URLSafe(u8(c.texto)), u8(c.urlSafe)) << c.texto;
+        }
         EXPECT_EQ(sha256URLSafe(u8(c.texto)).size(), 43);
     }
 }
