@@ -148,7 +148,10 @@ ProveedorExterno ProveedorExterno::microsoft(std::string clienteId, std::string 
     p.id = "microsoft.com";
     p.clienteId = std::move(clienteId);
     p.urlClaves = "https://login.microsoftonline.com/" + inquilino + "/discovery/v2.0/keys";
-    p.emisores = {"https://login.microsoftonline.com/{tenantid}/v2.0"};
+    // A multi-tenant authority accepts the issuer of the token's own tenant; a given tenant only its own.
+    const bool variosInquilinos = inquilino == "organizations" || inquilino == "common" || inquilino == "consumers";
+    p.emisores = {"https://login.microsoftonline.com/" + (variosInquilinos ? std::string("{tenantid}") : inquilino)
+                  + "/v2.0"};
     p.exigeNonce = true;
     p.correoProbado = false;
     return p;
@@ -316,6 +319,8 @@ ResultadoCuenta<IdentidadExterna> VerificadorExterno::verificar(const std::strin
         return rechazo("La identidad del proveedor caducó. Vuelve a intentarlo.");
     if (const auto iat = fechaMs(carga, "iat"); iat && *iat - kHolguraMs > ahora)
         return rechazo("La identidad del proveedor no es válida.");
+    if (const auto nbf = fechaMs(carga, "nbf"); nbf && *nbf - kHolguraMs > ahora)
+        return rechazo("La identidad del proveedor todavía no es válida.");
     const std::string nonceToken = texto(carga, "nonce");
     if ((p->exigeNonce || !nonceToken.empty() || carga.contains("nonce"))
         && (nonce.empty() || !Tokens::iguales(nonceToken, nonce)))

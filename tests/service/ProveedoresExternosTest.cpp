@@ -83,6 +83,8 @@ TEST_F(Verificacion, CadaComprobacionDelTokenSeCumple)
         {"caducado", [&](QJsonObject &c) { c["exp"] = double(s - 600); return clave.firmar(c); }, "nonce-crudo", false},
         {"sin exp", [&](QJsonObject &c) { c.remove("exp"); return clave.firmar(c); }, "nonce-crudo", false},
         {"emitido en el futuro", [&](QJsonObject &c) { c["iat"] = double(s + 3600); return clave.firmar(c); }, "nonce-crudo", false},
+        {"válido desde más tarde", [&](QJsonObject &c) { c["nbf"] = double(s + 600); return clave.firmar(c); }, "nonce-crudo", false},
+        {"válido desde ya", [&](QJsonObject &c) { c["nbf"] = double(s - 5); return clave.firmar(c); }, "nonce-crudo", true},
         {"nonce distinto", [&](QJsonObject &c) { return clave.firmar(c); }, "otro-nonce", false},
         {"nonce no enviado", [&](QJsonObject &c) { return clave.firmar(c); }, "", false},
         {"token sin nonce", [&](QJsonObject &c) { c.remove("nonce"); return clave.firmar(c); }, "nonce-crudo", false},
@@ -165,6 +167,21 @@ TEST(ProveedoresExternos, ValoresPublicadosYDireccionesDeClaves)
     EXPECT_TRUE(m.exigeNonce);
     EXPECT_FALSE(m.correoProbado);
     EXPECT_EQ(ProveedorExterno::microsoft("c", "t-99").urlClaves, "https://login.microsoftonline.com/t-99/discovery/v2.0/keys");
+    // A given tenant accepts only its own issuer; the multi-tenant ones the token's own tenant.
+    EXPECT_EQ(ProveedorExterno::microsoft("c", "t-99").emisores,
+              std::vector<std::string>{"https://login.microsoftonline.com/t-99/v2.0"});
+    for (const char *varios : {"organizations", "common", "consumers"})
+        EXPECT_EQ(ProveedorExterno::microsoft("c", varios).emisores,
+                  std::vector<std::string>{"https://login.microsoftonline.com/{tenantid}/v2.0"})
+            << varios;
+    // Only the providers given a client id.
+    const auto configurados = ProveedorExterno::configurados(" g-1 ", "", "");
+    ASSERT_EQ(configurados.size(), 1u);
+    EXPECT_EQ(configurados[0].id, "google.com");
+    EXPECT_EQ(configurados[0].clienteId, "g-1");
+    EXPECT_TRUE(ProveedorExterno::configurados("", "  ", "t").empty());
+    EXPECT_EQ(ProveedorExterno::configurados("", "ms-1", "t-7").at(0).urlClaves,
+              "https://login.microsoftonline.com/t-7/discovery/v2.0/keys");
 
     const struct {
         const char *url;
