@@ -243,6 +243,7 @@ struct IdaYVuelta : ::testing::Test {
             o->token = proveedor.urlToken();
         }
         s.capacidad = c;
+        s.esperaNavegador = std::chrono::seconds(30);   // bounded, should a round trip ever go astray
         s.abrirNavegador = [this](const QUrl &u) {
             ++abiertos;
             if (!abrir)
