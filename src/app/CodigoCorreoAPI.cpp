@@ -1,5 +1,6 @@
 #include "app/CodigoCorreoAPI.h"
 
+#include "app/PendienteAgregarCorreo.h"
 #include "app/TaContrasenaPendiente.h"
 #include "app/TaCuentasGuardadas.h"
 #include "gate/PuertaMacModel.h"
@@ -148,13 +149,16 @@ QCoro::Task<std::optional<QString>> vincular(CodigoCorreoServicios s, QString co
     const QJsonObject &o = std::get<QJsonObject>(r);
     if (!esVerdadero(o, "ok"))
         co_return mensaje(motivoDe(o));
-    if (!uidActual(s))
+    const std::optional<QString> uid = uidActual(s);
+    if (!uid)
         co_return std::nullopt;
     // The new address shows in the token and the profile; failures here change nothing.
     co_await s.canal.auth->getIDToken(true);
     if (!s.canal.auth)
         co_return std::nullopt;
     co_await s.canal.auth->reload();
+    // The account has its address now: no more reminder to add one.
+    PendienteAgregarCorreo::quitar(*uid);
     if (!s.canal.auth || !s.canal.auth->currentUser())
         co_return std::nullopt;
     const auth::User u = *s.canal.auth->currentUser();

@@ -6,6 +6,7 @@
 #include "model/TaMedicion.h"
 #include "model/TaMiniatura.h"
 #include "platform/Plataforma.h"
+#include "platform/auth/Auth.h"
 #include "platform/base/Registro.h"
 #include "service/Servicio.h"
 
@@ -42,6 +43,10 @@ ConexionServicio::Opciones ConexionServicio::desdeAjustes(const QSettings &ajust
     Opciones o;
     o.direccion = ajustes.value(QLatin1String(kClaveDireccion)).toString().trimmed();
     o.integrado.correoEnCarpetaSinSmtp = true;   // without SMTP, codes are read from <datos>/correo
+    // The embedded service accepts the outside sign-ins the app offers (the same client ids).
+    const auto cliente = [&](const char *clave) { return ajustes.value(QLatin1String(clave)).toString().toStdString(); };
+    o.integrado.proveedoresExternos = service::ProveedorExterno::configurados(
+        cliente("acceso/googleClientId"), cliente("acceso/microsoftClientId"), cliente("acceso/microsoftTenant"));
     o.conSesion = true;
     o.build = QCoreApplication::applicationVersion();
     return o;
@@ -255,17 +260,35 @@ void ConexionServicio::alSondear(QNetworkReply *respuesta)
 {
     const int estado = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (estado == 0) {
-        m_enMarcha = false;
         qCWarning(lcApp) << "el servicio en" << m_url.toString() << "no responde:" << respuesta->errorString();
         const QString hostPuerto = m_url.authority();
-        cambiar(Estado::fallo,
-                QStringLiteral("No se pudo conectar con el servicio de Tandelo en %1. Comprueba que "
-                               "tandelo-servicio está en marcha en ese equipo y que la dirección es correcta.")
-                    .arg(hostPuerto));
+        sinRespuesta(QStringLiteral("No se pudo conectar con el servicio de Tandelo en %1. Comprueba que "
+                                    "tandelo-servicio está en marcha en ese equipo y que la dirección es correcta.")
+                         .arg(hostPuerto));
         return;
     }
     qCInfo(lcApp) << "el servicio en" << m_url.toString() << "responde";
     crearClientes(nullptr);
+}
+
+QCoro::Task<> ConexionServicio::sinRespuesta(QString error)
+{
+    if (m_opciones.conSesion) {
+        const quint64 g = m_generacion;
+        QPointer<ConexionServicio> yo(this);
+        TaLlavero &llavero = m_opciones.llavero ? *m_opciones.llavero : TaLlavero::sistema();
+        const QString item = itemSesion(m_opciones.direccion);
+        const TaLlavero::Lectura l = co_await llavero.leer(item);
+        if (!yo || g != m_generacion)
+            co_return;
+        if (l.estado == TaLlavero::Estado::ok && auth::Auth::guardadaConCuenta(l.datos.toStdString())) {
+            qCInfo(lcApp) << "el servicio no responde; se entra con la sesión guardada, desde la caché";
+            crearClientes(nullptr);
+            co_return;
+        }
+    }
+    m_enMarcha = false;
+    cambiar(Estado::fallo, std::move(error));
 }
 
 QString ConexionServicio::elegirCache()

@@ -145,6 +145,9 @@ private:
     void iniciarIntegrado();
     void sondearRemoto();
     void alSondear(QNetworkReply *respuesta);
+    // A standalone service that does not answer: with a session kept for it, the clients start
+    // anyway (the account from the cache, renewed when the service answers); else `fallo`.
+    QCoro::Task<> sinRespuesta(QString error);
     QCoro::Task<> crearClientes(std::shared_ptr<service::ServicioIntegrado> integrado,
                                 std::optional<TaServicioCompartido::EnMarcha> otraCopia = std::nullopt);
     QString elegirCache();

@@ -131,7 +131,13 @@ RootView::RootView(QWidget *parent)
         return pantalla;
     };
     fabricas.proveedores = [](QWidget *padre) -> QWidget * {
-        return new PuertaMacProveedores(PuertaMacModel::compartida(), PuertaMacProveedores::Oferta::medida(), padre);
+        auto *p = new PuertaMacProveedores(PuertaMacModel::compartida(), PuertaMacProveedores::Oferta::medida(), padre);
+        QObject::connect(p, &PuertaMacProveedores::proveedorPedido, p, [](const QString &proveedor) {
+            PuertaMacModel::compartida().entrarConProveedor(proveedor == QLatin1String("google")
+                                                                ? PuertaMacProveedor::google
+                                                                : PuertaMacProveedor::microsoft);
+        });
+        return p;
     };
     fabricas.hojaAlta = [this](QWidget *padre, const QString &correo, const QString &contrasena) -> QDialog * {
         const AjustesCanal canal{m_sesion.auth, m_sesion.callable};

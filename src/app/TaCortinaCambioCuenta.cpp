@@ -1,5 +1,6 @@
 #include "app/TaCortinaCambioCuenta.h"
 
+#include "media/TaImagenRemota.h"
 #include "model/FuncionesComunes.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
@@ -15,8 +16,8 @@ namespace {
 constexpr double kDisco = 96;
 }
 
-TaCortinaCambioCuenta::TaCortinaCambioCuenta(QWidget *contenido, Reloj &reloj)
-    : QWidget(contenido), m_reloj(reloj)
+TaCortinaCambioCuenta::TaCortinaCambioCuenta(QWidget *contenido, Reloj &reloj, TaCacheImagenes *cacheImagenes)
+    : QWidget(contenido), m_reloj(reloj), m_cacheImagenes(cacheImagenes)
 {
     setObjectName(QStringLiteral("cortinaCambioCuenta"));
     setAttribute(Qt::WA_NoSystemBackground);
@@ -60,6 +61,7 @@ void TaCortinaCambioCuenta::seguir(const std::optional<TaCuentaGuardada> &cuenta
                 }
             });
         }
+        ponerFoto(*cuenta);
         if (nueva) {
             setGeometry(parentWidget()->rect());
             raise();
@@ -81,8 +83,55 @@ void TaCortinaCambioCuenta::seguir(const std::optional<TaCuentaGuardada> &cuenta
     });
 }
 
+QUrl TaCortinaCambioCuenta::urlFoto(const TaCuentaGuardada &c)
+{
+    const QString texto = c.fotoUrl.trimmed();
+    if (texto.isEmpty())
+        return {};
+    const QUrl u(texto, QUrl::StrictMode);
+    return u.isValid() && !u.scheme().isEmpty() ? u : QUrl();
+}
+
+QRectF TaCortinaCambioCuenta::rectDisco() const
+{
+    const bool conSubtitulo = m_visible && subtitulo(*m_visible);
+    const double alto = kDisco + 20 + 34 + (conSubtitulo ? 18 : 0) + 20 + 20;
+    return QRectF(width() / 2.0 - kDisco / 2, (height() - alto) / 2, kDisco, kDisco);
+}
+
+void TaCortinaCambioCuenta::ponerFoto(const TaCuentaGuardada &c)
+{
+    const QUrl url = urlFoto(c);
+    if (m_foto && m_foto->url() == url) {
+        m_foto->setGeometry(rectDisco().toAlignedRect());
+        return;
+    }
+    delete m_foto;
+    if (url.isEmpty())
+        return;
+    // Over the painted disc, clipped to it; while it loads, or when it fails, it draws nothing
+    // and the initials painted beneath show.
+    TaImagenRemota::Opciones o;
+    o.modo = TaImagenRemota::Modo::Llenar;
+    o.tamano = QSize(int(kDisco), int(kDisco));
+    o.circular = true;
+    m_foto = new TaImagenRemota(url, o, nullptr, this, m_cacheImagenes);
+    m_foto->setObjectName(QStringLiteral("fotoCuenta"));
+    m_foto->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_foto->setGeometry(rectDisco().toAlignedRect());
+    m_foto->show();
+}
+
+void TaCortinaCambioCuenta::resizeEvent(QResizeEvent *evento)
+{
+    QWidget::resizeEvent(evento);
+    if (m_foto)
+        m_foto->setGeometry(rectDisco().toAlignedRect());
+}
+
 void TaCortinaCambioCuenta::ocultar()
 {
+    delete m_foto;
     m_visible.reset();
     m_desde.reset();
     m_lento = false;
@@ -127,9 +176,8 @@ void TaCortinaCambioCuenta::paintEvent(QPaintEvent *)
 
     const QString t = titulo(*m_visible);
     const std::optional<QString> s = subtitulo(*m_visible);
-    const double alto = kDisco + 20 + 34 + (s ? 18 : 0) + 20 + 20;
-    double y = (height() - alto) / 2;
-    const QRectF disco(width() / 2.0 - kDisco / 2, y, kDisco, kDisco);
+    const QRectF disco = rectDisco();
+    double y = disco.top();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, TaApariencia::compartida().oscuro() ? 0x40 : 0x14));
     p.drawEllipse(disco.translated(0, 2).adjusted(-2, -2, 2, 2));

@@ -13,6 +13,7 @@
 // with fijarServicios(). GUI thread only.
 #include "gate/AjustesCallable.h"
 #include "gate/AjustesEnlaces.h"
+#include "gate/PuertaMacNavegador.h"
 #include "platform/base/Reloj.h"
 #include "platform/base/Poner.h"
 
@@ -40,14 +41,6 @@ struct PuertaMacAviso {
     friend bool operator==(const PuertaMacAviso &, const PuertaMacAviso &) = default;
 };
 
-// The gate's own failure.
-struct PuertaMacError {
-    enum class Caso { respuesta, cancelado };
-    Caso caso = Caso::respuesta;
-    QString texto;   // respuesta: the sentence
-    QString descripcion() const { return caso == Caso::cancelado ? QStringLiteral("Se canceló.") : texto; }
-};
-
 // What the gate works with. The clients must outlive the model's calls (they
 // are checked after every suspension).
 struct PuertaServicios {
@@ -57,6 +50,13 @@ struct PuertaServicios {
     // The text on the clipboard (the app passes the system clipboard's).
     std::function<QString()> portapapeles;
     Reloj *reloj = &Reloj::sistema();
+    // Browser sign-in: the providers offered (none: PuertaMacCapacidad::medida()), how the
+    // browser opens (none: the desktop's), the token requests' network (none: the model's own)
+    // and how long the browser may take before the attempt counts as abandoned.
+    std::optional<PuertaMacCapacidad> capacidad;
+    PuertaMacSesionWeb::Abrir abrirNavegador;
+    QNetworkAccessManager *red = nullptr;
+    std::chrono::milliseconds esperaNavegador{std::chrono::minutes(5)};
 };
 
 // The member colours of new accounts (#AARRGGBB), picked by taHashEstable(uid) % 8.
@@ -101,6 +101,14 @@ public:
     // (or when the call was ignored because work was running).
     QCoro::Task<std::optional<QString>> crearCuenta(QString nombre, QString handle, QString correo,
                                                     QString contrasena);
+    // Browser sign-in with Google or Microsoft; the outcome is in the fields: a notice for a
+    // failure, none for a cancellation. Does nothing while working.
+    QCoro::Task<> entrarConProveedor(PuertaMacProveedor proveedor);
+    // Ends the browser wait in progress as a cancellation (no notice).
+    void cancelarProveedor();
+    // The loopback address the browser comes back to while a browser sign-in waits, else empty.
+    QString redirectEnCurso() const;
+
     // After a provider sign-in: lands a new account (name suggested by the
     // provider); an existing one enters without a landing.
     QCoro::Task<> aterrizar(QString uid, bool esNuevo, std::optional<QString> nombreSugerido);
@@ -147,6 +155,8 @@ private:
     std::optional<QString> m_errorLogin;
     bool m_sinCuenta = false;
     bool m_altaEnCurso = false;
+    QPointer<PuertaMacSesionWeb> m_sesionWeb;   // the browser sign-in waiting, if any
+    QNetworkAccessManager *m_red = nullptr;      // own network, made on first use
     QString m_correoConfirmado;   // normalised, with its proof below
     QString m_confirmacion;
 };

@@ -33,12 +33,6 @@ constexpr int kEntreBloques = 9;
 constexpr int kEntreBotones = 6;
 constexpr int kEntreLineas = 3;
 
-std::optional<QString> claveCliente(const QSettings &ajustes, const QString &clave)
-{
-    const QString v = ajustes.value(clave).toString().trimmed();
-    return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
-}
-
 // A text link in the 10 px style and the brand accent.
 class Enlace : public QAbstractButton {
 public:
@@ -211,9 +205,14 @@ void BotonProveedorMac::paintEvent(QPaintEvent *)
 
 PuertaMacProveedores::Oferta PuertaMacProveedores::Oferta::medida()
 {
-    const QSettings ajustes;
-    return {claveCliente(ajustes, QStringLiteral("acceso/microsoftClientId")),
-            claveCliente(ajustes, QStringLiteral("acceso/googleClientId"))};
+    // The browser sign-in's own reading of the settings, so a button shows when its sign-in can run.
+    const PuertaMacCapacidad c = PuertaMacCapacidad::desde(QSettings());
+    Oferta o;
+    if (c.microsoft)
+        o.microsoft = c.microsoft->clienteID;
+    if (c.google)
+        o.google = c.google->clienteID;
+    return o;
 }
 
 QUrl PuertaMacProveedores::direccionTerminos()
@@ -284,6 +283,12 @@ PuertaMacProveedores::PuertaMacProveedores(PuertaMacModel &puerta, Oferta oferta
         terminando->setTextFormat(Qt::PlainText);
         taEstilo(terminando, TaEstilo::nota, TaColor::etiqueta2());
         filaT->addWidget(terminando, 0, Qt::AlignVCenter);
+        // The browser may be closed without an answer: the person can give up from here.
+        auto *cancelar = new Enlace(u("Cancelar"), m_trabajando);
+        m_cancelar = cancelar;
+        cancelar->setObjectName(QStringLiteral("cancelarNavegador"));
+        connect(cancelar, &QAbstractButton::clicked, this, [this] { m_puerta.cancelarProveedor(); });
+        filaT->addWidget(cancelar, 0, Qt::AlignVCenter);
         filaT->addStretch(1);
         col->addWidget(m_trabajando);
         columna->addWidget(botones);
@@ -351,6 +356,8 @@ void PuertaMacProveedores::seguirPuerta()
             b->setEnabled(!trabajando);
     if (m_trabajando)
         m_trabajando->setVisible(trabajando);
+    if (m_cancelar)   // only a browser wait can be given up
+        m_cancelar->setVisible(!m_puerta.redirectEnCurso().isEmpty());
 
     const std::optional<PuertaMacAviso> &aviso = m_puerta.aviso();
     if (!aviso) {

@@ -4,7 +4,8 @@
 // enter with a phone number on the phone apps. On Linux there is no Sign in
 // with Apple; Microsoft and Google are offered only when a client id is
 // configured (`Oferta::medida`). The buttons only ask (`proveedorPedido`):
-// the browser sign-in is the owner's. The gate's notices (`aviso`) show as an
+// the owner runs the browser sign-in (PuertaMacModel::entrarConProveedor);
+// "Cancelar" beside "Terminando en tu navegador…" gives the wait up. The gate's notices (`aviso`) show as an
 // alert whose dismissal clears them; while the gate works the buttons are
 // disabled and "Terminando en tu navegador…" shows. GUI thread only.
 #include <QAbstractButton>
@@ -95,6 +96,7 @@ public:
     QAbstractButton *botonMicrosoft() const { return m_microsoft; }
     QAbstractButton *botonGoogle() const { return m_google; }
     QWidget *filaTrabajando() const { return m_trabajando; }
+    QAbstractButton *botonCancelar() const { return m_cancelar; }
     QMessageBox *alerta() const { return m_alerta; }
 
 signals:
@@ -112,6 +114,7 @@ private:
     QAbstractButton *m_microsoft = nullptr;
     QAbstractButton *m_google = nullptr;
     QWidget *m_trabajando = nullptr;
+    QAbstractButton *m_cancelar = nullptr;
     QMessageBox *m_alerta = nullptr;
     QUuid m_avisoMostrado;
 };

@@ -57,6 +57,10 @@ const char *const kMigraciones[] = {
        CREATE UNIQUE INDEX sesiones_sid ON sesiones(sid);
        DELETE FROM confirmaciones;
        ALTER TABLE confirmaciones ADD COLUMN hash TEXT NOT NULL DEFAULT '';)",
+    // Accounts reached through an outside identity provider: which provider account leads where.
+    R"(CREATE TABLE identidades_externas (proveedor TEXT NOT NULL, sujeto TEXT NOT NULL, uid TEXT NOT NULL,
+         creado_ms INTEGER NOT NULL, PRIMARY KEY (proveedor, sujeto));
+       CREATE INDEX identidades_externas_uid ON identidades_externas(uid);)",
 };
 
 std::vector<std::string> proveedoresDe(const std::string &texto)

@@ -106,6 +106,23 @@ struct [[nodiscard]] ResultadoCuenta {
 // What an operation that gives nothing back answers.
 using HechoCuenta = ResultadoCuenta<bool>;
 
+// Who an outside identity provider says signed in, once its token was verified
+// (VerificadorExterno, ProveedoresExternos.h).
+struct IdentidadExterna {
+    std::string proveedor;   // "google.com", "microsoft.com"
+    std::string sujeto;      // the provider's stable id of the person ("sub")
+    std::string correo;      // normalised; empty when the token has none
+    bool correoProbado = false;   // the provider vouches for the address
+    std::string nombre;
+    std::string foto;
+};
+
+// A provider sign-in: the session, and whether it made the account.
+struct EntradaExterna {
+    SesionCuenta sesion;
+    bool nueva = false;
+};
+
 class TurnosContrasena;
 
 class Cuentas {
@@ -163,6 +180,14 @@ public:
     // stored, the password is not checked at all.
     ResultadoCuenta<SesionCuenta> entrarConCorreo(const std::string &correo, const std::string &contrasena);
     ResultadoCuenta<SesionCuenta> entrarConTokenPersonalizado(const std::string &token);
+    // Signs in with an outside provider's identity. The provider's account stays tied to the
+    // account it first reached. Otherwise: when the provider vouches for an address that an
+    // account already has, that account is reached, its address counts as verified and, when it
+    // was never verified, its password goes and its sessions end (whoever proves an address
+    // owns its account); an address the provider does not vouch for that an account has is
+    // 17012; else a new account (with the address only when vouched for, since addresses are
+    // unique and an unproved one would lock the real owner out).
+    ResultadoCuenta<EntradaExterna> entrarConIdentidadExterna(const IdentidadExterna &id);
     ResultadoCuenta<SesionCuenta> refrescar(const std::string &refreshToken);
     // Revokes one refresh token and the ID tokens minted under it (sign-out). Unknown tokens are ignored.
     HechoCuenta cerrarSesion(const std::string &refreshToken);

@@ -1,6 +1,7 @@
 #include "service/CuentasServicio.h"
 
 #include "platform/base/Registro.h"
+#include "service/ProveedoresExternos.h"
 #include "service/Servicio.h"
 
 #include <QByteArray>
@@ -127,6 +128,7 @@ struct CuentasServicio::Estado {
     std::unique_ptr<Almacen> almacen;
     std::unique_ptr<DocumentosFunciones> documentos;
     std::unique_ptr<Funciones> funciones;
+    std::unique_ptr<VerificadorExterno> externos;
 };
 
 std::unique_ptr<CuentasServicio> CuentasServicio::instalar(Servicio &servicio, Reloj &reloj, OpcionesCuentas op,
@@ -143,6 +145,7 @@ std::unique_ptr<CuentasServicio> CuentasServicio::instalar(Servicio &servicio, R
         prefijo = (servicio.url().toString(QUrl::StripTrailingSlash) + servicio.rutaConClave(QStringLiteral("/almacen/o/"))).toStdString();
     estado->almacen = std::make_unique<Almacen>(carpeta / "almacen", prefijo, op.almacen);
     estado->documentos = std::make_unique<DocumentosServicio>(servicio);
+    estado->externos = std::make_unique<VerificadorExterno>(op.proveedores, reloj, op.lectorClaves);
     estado->funciones =
         std::make_unique<Funciones>(*estado->cuentas, *estado->documentos, *estado->correo, op.funciones);
 
@@ -228,6 +231,20 @@ RespuestaHttp CuentasServicio::manejarCuentas(const PeticionHttp &p)
                 return RespuestaHttp::json(503, {{"error", {{"code", 503}, {"message", "No pudimos enviar el correo. Inténtalo más tarde."}}}});
         }
         return RespuestaHttp::json(200, json::object());
+    }
+    if (r == "/cuentas/proveedor") {
+        // The provider's ID token is checked here (signature, issuer, audience, expiry, nonce)
+        // before it reaches any account. Neither the token nor the nonce is logged.
+        auto id = m_estado->externos->verificar(campo(cuerpo, "proveedor"), campo(cuerpo, "idToken"),
+                                                campo(cuerpo, "nonce"));
+        if (!id.ok())
+            return errorCuenta(id);
+        auto e = c.entrarConIdentidadExterna(id.valor);
+        if (!e.ok())
+            return errorCuenta(e);
+        json j = sesionJson(e.valor.sesion);
+        j["nueva"] = e.valor.nueva;
+        return RespuestaHttp::json(200, j);
     }
     if (r == "/cuentas/restablecer/confirmar") {
         auto hecho = c.restablecerContrasena(campo(cuerpo, "correo"), campo(cuerpo, "codigo"), campo(cuerpo, "nueva"));

@@ -18,6 +18,7 @@
 //   POST /cuentas/contrasena  bearer {nueva}              → sesión (recent sign-in)
 //   POST /cuentas/restablecer {correo}                    → {} (mails a reset code)
 //   POST /cuentas/restablecer/confirmar {correo, codigo, nueva} → {}
+//   POST /cuentas/proveedor   {proveedor, idToken, nonce} → sesión + "nueva" (outside provider)
 // A sesión is {"usuario", "idToken", "refreshToken", "expiraMs"}. When the accounts file cannot
 // be written (full disk, read-only file, I/O error) or password hashing is saturated, the answer
 // is 503 {"error": {"code": 503, "message"}} and nothing was granted.
@@ -26,6 +27,7 @@
 #include "service/Correo.h"
 #include "service/Cuentas.h"
 #include "service/Funciones.h"
+#include "service/ProveedorExterno.h"
 
 #include <memory>
 #include <string>
@@ -43,6 +45,10 @@ struct OpcionesCuentas {
     // Anonymous sign-ups (POST /cuentas/alta) within an hour: per remote address, and in all.
     int altasPorHoraPorDireccion = 30;
     int altasPorHora = 300;
+    // Outside identity providers accepted (ProveedoresExternos.h); none by default.
+    std::vector<ProveedorExterno> proveedores;
+    // Reads a provider's keys document; none: over HTTPS (tests pass their own).
+    std::function<std::optional<std::string>(const std::string &url)> lectorClaves;
 };
 
 class CuentasServicio {

@@ -5,7 +5,10 @@
 #include <QHostAddress>
 #include <QString>
 
+#include "service/ProveedorExterno.h"
+
 #include <chrono>
+#include <vector>
 
 namespace service {
 
@@ -62,6 +65,10 @@ struct OpcionesServicio {
     // ResourceExhausted (8). An app opens tens; these only stop runaway clients.
     int limiteEscuchasCanal = 1000;
     int limiteEscuchasUsuario = 3000;
+    // Outside identity providers whose sign-ins the accounts accept (POST /cuentas/proveedor);
+    // none by default. The standalone service reads them from the environment, the app from
+    // its settings (docs/cuentas.md, "Outside providers").
+    std::vector<ProveedorExterno> proveedoresExternos;
 };
 
 // $XDG_DATA_HOME/Tandelo/servicio (~/.local/share/Tandelo/servicio).

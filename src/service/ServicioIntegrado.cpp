@@ -13,10 +13,12 @@ std::unique_ptr<ServicioIntegrado> ServicioIntegrado::iniciar(OpcionesServicio o
 {
     std::unique_ptr<ServicioIntegrado> s(new ServicioIntegrado);
     const bool correoEnCarpeta = opciones.correoEnCarpetaSinSmtp;
+    auto proveedores = opciones.proveedoresExternos;
     s->m_servicio = std::make_unique<Servicio>(std::move(opciones));
     if (!s->m_servicio->iniciar(error))
         return nullptr;
     OpcionesCuentas cuentas;
+    cuentas.proveedores = std::move(proveedores);
     if (correoEnCarpeta) {
         const std::filesystem::path datos = s->m_servicio->carpetaDatos().toStdString();
         ConfigCorreo correo = ConfigCorreo::desdeEntorno(datos);

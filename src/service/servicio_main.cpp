@@ -55,6 +55,11 @@ int main(int argc, char *argv[])
         return 2;
     }
     o.permitirRemoto = p.isSet(permitirRed);
+    // Outside sign-in providers, by their OAuth client ids (unset: only e-mail sign-in).
+    o.proveedoresExternos = service::ProveedorExterno::configurados(
+        qEnvironmentVariable("TANDELO_GOOGLE_CLIENT_ID").toStdString(),
+        qEnvironmentVariable("TANDELO_MICROSOFT_CLIENT_ID").toStdString(),
+        qEnvironmentVariable("TANDELO_MICROSOFT_TENANT").toStdString());
 
     QString error;
     std::unique_ptr<service::ServicioIntegrado> integrado = service::ServicioIntegrado::iniciar(o, &error);

@@ -17,6 +17,7 @@
 #include "service/ServicioIntegrado.h"
 
 #include <QFileInfo>
+#include <QTcpServer>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -195,4 +196,78 @@ TEST_F(ArranqueCompleto, ArchivoHuerfanoNoSeUsa)
     ASSERT_TRUE(e);
     EXPECT_EQ(e->url, c.url());
     EXPECT_NE(e->clave, QByteArray("clave-vieja"));
+}
+
+// A standalone service that does not answer at launch: with a session kept for it the app enters
+// that account from the disk cache, and the session is renewed once the service answers; without
+// one the start-up fails with its sentence as before.
+TEST_F(ArranqueCompleto, SinRespuestaDelServicioEntraConLaSesionGuardadaYSeRecupera)
+{
+    quint16 puerto = 0;
+    {
+        QTcpServer s;
+        ASSERT_TRUE(s.listen(QHostAddress::LocalHost, 0));
+        puerto = s.serverPort();
+    }
+    const QString direccion = QStringLiteral("http://127.0.0.1:%1").arg(puerto);
+    auto arrancar = [&] {
+        service::OpcionesServicio o;
+        o.carpetaDatos = ruta("independiente");
+        o.puerto = puerto;
+        QString error;
+        auto s = service::ServicioIntegrado::iniciar(o, &error);
+        EXPECT_TRUE(s) << error.toStdString();
+        return s;
+    };
+    auto remota = [&] {
+        ConexionServicio::Opciones o = opciones(true);
+        o.direccion = direccion;
+        o.esperaSondeo = std::chrono::milliseconds(3000);
+        return o;
+    };
+    const QString item = ConexionServicio::itemSesion(direccion);
+
+    {   // Nothing kept: the start-up fails as before.
+        ConexionServicio c(remota());
+        c.iniciar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.estado() == Estado::fallo; }, kEspera));
+    }
+
+    std::string uid;
+    {
+        auto servicio = arrancar();
+        ASSERT_TRUE(servicio);
+        ConexionServicio c(remota());
+        ASSERT_TRUE(listo(c)) << c.error().toStdString();
+        auto r = QCoro::waitFor(c.auth()->createUser("lu@ejemplo.com", "secreta1"));
+        ASSERT_TRUE(r.ok()) << r.error.message;
+        uid = r.value->uid;
+        ASSERT_TRUE(esperarQue([&] { return c.database()->uid() == uid; }, kEspera));
+        auto doc = c.database()->document("privacidad/" + uid);
+        ASSERT_TRUE(resultado(doc.set(db::Value::map({{"nota", "antes del corte"}})), kEspera).ok());
+        ASSERT_TRUE(esperarQue([&] { return !llavero.items.value(item).isEmpty(); }, kEspera));
+    }
+    TaCacheFirestore::olvidarParaPruebas();
+
+    // The service is down: the kept account enters all the same, from the cache.
+    ConexionServicio c(remota());
+    ASSERT_TRUE(listo(c)) << c.error().toStdString();
+    ASSERT_TRUE(c.authModel()->user());
+    EXPECT_EQ(c.authModel()->user()->uid, uid);
+    EXPECT_TRUE(c.auth()->sinConexionConServicio());
+    const auto enCache = resultado(c.database()->document("privacidad/" + uid).get(db::Source::Cache), kEspera);
+    ASSERT_TRUE(enCache.ok()) << enCache.error().message();
+    EXPECT_EQ(enCache.value().get("nota").stringValue(), "antes del corte");
+    EXPECT_FALSE(llavero.items.value(item).isEmpty()) << "nothing kept is forgotten";
+
+    // The service comes back: the session is renewed and the database reaches it.
+    auto servicio = arrancar();
+    ASSERT_TRUE(servicio);
+    ASSERT_TRUE(esperarQue([&] { return !c.auth()->sinConexionConServicio(); }, 3 * kEspera));
+    EXPECT_EQ(c.authModel()->user()->uid, uid);
+    auto doc = c.database()->document("privacidad/" + uid);
+    ASSERT_TRUE(resultado(doc.set(db::Value::map({{"nota", "tras volver"}})), kEspera).ok());
+    const auto leido = resultado(doc.get(db::Source::Server), kEspera);
+    ASSERT_TRUE(leido.ok()) << leido.error().message();
+    EXPECT_EQ(leido.value().get("nota").stringValue(), "tras volver");
 }

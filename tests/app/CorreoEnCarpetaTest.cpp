@@ -2,17 +2,22 @@
 // can read a sign-up code; a service without that option refuses to send, as before. Through the
 // e-mail code client, on a real embedded service.
 #include "app/CodigoCorreoAPI.h"
+#include "EntornoXdg.h"
+#include "app/PendienteAgregarCorreo.h"
 #include "app/TaContrasenaPendiente.h"
 #include "app/TaCuentasGuardadas.h"
 #include "gate/PuertaMacModel.h"
 #include "platform/Plataforma.h"
+#include "service/CuentasServicio.h"
 #include "service/ServicioIntegrado.h"
+#include "support/CorreoDePrueba.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
 #include <QDir>
 #include <QNetworkAccessManager>
+#include <QSettings>
 #include <QTemporaryDir>
 
 TEST(CorreoEnCarpeta, SoloConLaOpcionYSinSmtp)
@@ -51,4 +56,61 @@ TEST(CorreoEnCarpeta, SoloConLaOpcionYSinSmtp)
         EXPECT_FALSE(plataforma->auth().currentUser());
         EXPECT_EQ(QCoro::waitFor(CodigoCorreoAPI::tieneCuenta(s, QStringLiteral("ana@x.com"))), QStringLiteral("nuevo"));
     }
+}
+
+namespace {
+class LigarCorreo : public EntornoXdg {};
+} // namespace
+
+// Linking an address to an account that has none, with the code mailed to the service's folder:
+// the account gets the address and its reminder to add one is gone; another account's stays.
+TEST_F(LigarCorreo, LigarQuitaElRecordatorioDeAgregarCorreo)
+{
+    for (const char *v : {"TANDELO_CORREO_REMITENTE", "TANDELO_CORREO_SMTP", "TANDELO_CORREO_CARPETA"})
+        qunsetenv(v);
+    service::OpcionesServicio o;
+    o.carpetaDatos = ruta(QStringLiteral("servicio"));
+    o.clave = service::claveNueva();
+    o.correoEnCarpetaSinSmtp = true;
+    QString error;
+    std::shared_ptr<service::ServicioIntegrado> integrado = service::ServicioIntegrado::iniciar(o, &error);
+    ASSERT_TRUE(integrado) << error.toStdString();
+    // An account without an address, as a provider that did not vouch for one leaves it.
+    auto e = integrado->cuentas().cuentas().entrarConIdentidadExterna(
+        {"microsoft.com", "s-1", "lia@x.com", false, "Lía", ""});
+    ASSERT_TRUE(e.ok());
+    ASSERT_TRUE(e.valor.sesion.usuario.correo.empty());
+    const QString uid = QString::fromStdString(e.valor.sesion.usuario.uid);
+
+    QNetworkAccessManager red;
+    auto plataforma = Plataforma::conIntegrado(integrado, {}, red);
+    auto dentro = QCoro::waitFor(plataforma->auth().signInWithCustomToken(
+        integrado->cuentas().cuentas().crearTokenPersonalizado(uid.toStdString())));
+    ASSERT_TRUE(dentro.ok()) << dentro.error.message;
+    PendienteAgregarCorreo::poner(uid);
+    PendienteAgregarCorreo::poner(QStringLiteral("otra-cuenta"));
+    ASSERT_TRUE(PendienteAgregarCorreo::pendiente(uid));
+
+    TaContrasenaObligatoria lista(ruta(QStringLiteral("c.ini")));
+    TaContrasenaPendiente contrasena(lista);
+    PuertaMacModel puerta;
+    const CodigoCorreoServicios s{{&plataforma->auth(), &plataforma->callable()}, &contrasena, &puerta};
+    ASSERT_EQ(QCoro::waitFor(CodigoCorreoAPI::pedirVincular(s, QStringLiteral("lia@x.com"))), std::nullopt);
+    const std::string codigo = ultimoCodigoEnCarpeta(ruta(QStringLiteral("servicio/correo")).toStdString(), "lia@x.com");
+    ASSERT_FALSE(codigo.empty());
+
+    // A wrong code links nothing and keeps the reminder.
+    const std::string otro = codigo == "000000" ? "111111" : "000000";
+    EXPECT_NE(QCoro::waitFor(CodigoCorreoAPI::vincular(s, QStringLiteral("lia@x.com"), QString::fromStdString(otro))),
+              std::nullopt);
+    EXPECT_TRUE(PendienteAgregarCorreo::pendiente(uid));
+
+    EXPECT_EQ(QCoro::waitFor(CodigoCorreoAPI::vincular(s, QStringLiteral("lia@x.com"), QString::fromStdString(codigo))),
+              std::nullopt);
+    EXPECT_EQ(plataforma->auth().currentUser()->email, "lia@x.com");
+    EXPECT_FALSE(PendienteAgregarCorreo::pendiente(uid));
+    EXPECT_FALSE(QSettings().contains(PendienteAgregarCorreo::clave(uid)));
+    EXPECT_TRUE(PendienteAgregarCorreo::pendiente(QStringLiteral("otra-cuenta")));
+    PendienteAgregarCorreo::quitar(QString());   // an empty uid does nothing
+    EXPECT_TRUE(PendienteAgregarCorreo::pendiente(QStringLiteral("otra-cuenta")));
 }

@@ -10,6 +10,7 @@
 #include "app/TaComandosApp.h"
 #include "app/TaContrasenaPendiente.h"
 #include "app/TaCortinaCambioCuenta.h"
+#include "media/TaCacheImagenes.h"
 #include "app/RootView.h"
 #include "app/VentanaPrincipal.h"
 #include "gate/TaCompletarCuentaModelo.h"
@@ -261,6 +262,58 @@ TEST(Cortina, TitulosYTiempoMinimo)
     EXPECT_FALSE(cortina.isVisible());
     clicEnVentana(boton);
     EXPECT_EQ(pulsado, 1);
+}
+
+TEST(Cortina, FotoDeLaCuentaSobreElDisco)
+{
+    // Which addresses count as a photo.
+    const struct {
+        const char *foto;
+        bool tiene;
+    } casos[] = {
+        {"", false},
+        {"   ", false},
+        {"no es una dirección", false},
+        {"https://fotos.ejemplo/ana.png", true},
+        {" file:///tmp/ana.png ", true},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(!TaCortinaCambioCuenta::urlFoto({.uid = QStringLiteral("u"), .fotoUrl = QString::fromUtf8(c.foto)}).isEmpty(),
+                  c.tiene)
+            << c.foto;
+
+    // A red photo from a file shows over the disc, clipped to it; the initials stay beneath.
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("ana.png"));
+    QImage rojo(64, 64, QImage::Format_ARGB32);
+    rojo.fill(QColor(220, 20, 20));
+    ASSERT_TRUE(rojo.save(archivo));
+    TaCacheImagenes cache;
+    RelojFalso reloj;
+    QWidget contenido;
+    contenido.resize(600, 500);
+    TaCortinaCambioCuenta cortina(&contenido, reloj, &cache);
+    contenido.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&contenido));
+    const TaCuentaGuardada ana{.uid = QStringLiteral("u1"), .correo = QStringLiteral("ana@x.com"),
+                               .nombre = QStringLiteral("Ana Pérez"), .fotoUrl = QUrl::fromLocalFile(archivo).toString()};
+    cortina.seguir(ana);
+    ASSERT_NE(cortina.foto(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cortina.foto()->tieneImagen(); }, 5000));
+    const QImage captura = contenido.grab().toImage();
+    const QRect disco = cortina.foto()->geometry();
+    const QColor centro = captura.pixelColor(disco.center());
+    EXPECT_GT(centro.red(), 180);
+    EXPECT_LT(centro.green(), 80) << "the photo, not the white disc";
+    EXPECT_NE(captura.pixelColor(disco.topLeft() + QPoint(2, 2)), centro) << "clipped to the circle";
+    capturarPng(&contenido, QStringLiteral("app_cortina_cambio_cuenta_foto"));
+
+    // Another account without a photo: its initials, no photo view.
+    reloj.avanzar(800);
+    cortina.seguir(TaCuentaGuardada{.uid = QStringLiteral("u2"), .nombre = QStringLiteral("Beto")});
+    EXPECT_EQ(cortina.foto(), nullptr);
+    cortina.seguir(std::nullopt);
+    EXPECT_EQ(cortina.foto(), nullptr);
 }
 
 TEST(Comandos, TablaDeAtajosYEstados)

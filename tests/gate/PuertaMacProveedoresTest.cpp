@@ -137,6 +137,7 @@ TEST(PuertaMacProveedores, MientrasLaPuertaTrabaja)
     EXPECT_FALSE(m.vista->botonGoogle()->isEnabled());
     EXPECT_TRUE(seVe(m.vista->filaTrabajando()));
     EXPECT_TRUE(m.vista->filaTrabajando()->findChild<QLabel *>()->text() == u8("Terminando en tu navegador…"));
+    EXPECT_FALSE(seVe(m.vista->botonCancelar())) << "an e-mail sign-in cannot be given up from here";
     m.fondo.adjustSize(); // the login screen gives the taller column its room
     capturarAmbas(&m.fondo, u8("proveedores-trabajando"));
     ASSERT_TRUE(esperarQue([&] { return !puerta.trabajando(); }, 15000));
@@ -219,4 +220,39 @@ TEST(PuertaMacProveedores, Marcas)
     EXPECT_EQ(en(160), kGoogleAmarilloMac);
     EXPECT_EQ(taArgb(g.pixelColor(50, 30)), kGoogleAzulMac); // the crossbar
     EXPECT_EQ(g.pixelColor(26, 30).alpha(), 0);              // the hole, left of the crossbar
+}
+
+TEST(PuertaMacProveedores, EsperaDelNavegadorConCancelar)
+{
+    PuertaServicios s;
+    PuertaMacCapacidad c;
+    c.google = PuertaMacOAuth::google(u8("g-cliente"));
+    s.capacidad = c;
+    QList<QUrl> abiertas;
+    s.abrirNavegador = [&](const QUrl &u) {
+        abiertas.append(u);
+        return true;   // the person is in the browser and does not come back
+    };
+    PuertaMacModel puerta(s);
+    Marco m(puerta, kAmbos);
+    // The screen asks; its owner runs the sign-in, as the root view does.
+    QObject::connect(m.vista, &PuertaMacProveedores::proveedorPedido, m.vista, [&](const QString &p) {
+        puerta.entrarConProveedor(p == u8("google") ? PuertaMacProveedor::google : PuertaMacProveedor::microsoft);
+    });
+    ASSERT_NE(m.vista->botonCancelar(), nullptr);
+    QTest::mouseClick(m.vista->botonGoogle(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !puerta.redirectEnCurso().isEmpty(); }));
+    ASSERT_EQ(abiertas.size(), 1);
+    EXPECT_EQ(abiertas.first().host(), u8("accounts.google.com"));
+    EXPECT_TRUE(seVe(m.vista->filaTrabajando()));
+    EXPECT_TRUE(seVe(m.vista->botonCancelar()));
+    EXPECT_FALSE(m.vista->botonGoogle()->isEnabled());
+    m.fondo.adjustSize();
+    capturarAmbas(&m.fondo, u8("proveedores-navegador"));
+
+    QTest::mouseClick(m.vista->botonCancelar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !puerta.trabajando(); }));
+    EXPECT_FALSE(puerta.aviso().has_value()) << "giving up shows nothing";
+    EXPECT_FALSE(seVe(m.vista->filaTrabajando()));
+    EXPECT_TRUE(m.vista->botonGoogle()->isEnabled());
 }

@@ -156,6 +156,119 @@ TEST(Cuentas, RestaurarSoloOlvidaUnaSesionTerminada)
     }
 }
 
+// A launch while the service does not answer keeps the stored account signed in (from the cache,
+// without an ID token) and renews the session once the service answers again.
+TEST(Cuentas, SesionGuardadaSigueSinServicioYSeRenuevaAlVolver)
+{
+    QTemporaryDir datos;
+    RelojFalso reloj(QDateTime::currentDateTime());
+    std::string guardado, uid;
+    quint16 puerto = 0;
+    auto iniciar = [&](quint16 p) {
+        service::OpcionesServicio o;
+        o.carpetaDatos = datos.path();
+        o.puerto = p;
+        QString error;
+        auto s = service::ServicioIntegrado::iniciar(o, &error);
+        EXPECT_TRUE(s) << error.toStdString();
+        return s;
+    };
+    {
+        auto srv = iniciar(0);
+        ASSERT_TRUE(srv);
+        puerto = quint16(srv->servicio().url().port());
+        auth::Auth a(srv->servicio().url(), nullptr, reloj);
+        a.setSessionStore([&](const std::string &v) { guardado = v; }, [&] { return guardado; });
+        auto alta = esperarTarea(a.createUser("dora@example.com", "secreta1"));
+        ASSERT_TRUE(alta.ok());
+        uid = alta.value->uid;
+        ASSERT_TRUE(esperarTarea(a.updateProfile(std::string("Dora"), std::nullopt)).ok());
+    }
+    EXPECT_EQ(guardado.find("secreta1"), std::string::npos);
+
+    // The service is gone: the kept account is signed in all the same, without a token.
+    auth::Auth b(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(puerto)), nullptr, reloj);
+    b.setSessionStore([&](const std::string &v) { guardado = v; }, [&] { return guardado; });
+    std::vector<std::optional<auth::User>> avisos;
+    auto reg = b.addStateDidChangeListener([&](const std::optional<auth::User> &u) { avisos.push_back(u); });
+    QString uidAvisado, tokenAvisado = QStringLiteral("sin aviso");
+    QObject::connect(&b, &auth::Auth::idTokenChanged, [&](const QString &u, const QString &t) {
+        uidAvisado = u;
+        tokenAvisado = t;
+    });
+    auto r = esperarTarea(b.restore());
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error.code, 17020);
+    ASSERT_TRUE(b.currentUser());
+    EXPECT_EQ(b.currentUser()->uid, uid);
+    EXPECT_EQ(b.currentUser()->displayName, "Dora") << "the profile as it was last known";
+    EXPECT_TRUE(b.sinConexionConServicio());
+    EXPECT_EQ(uidAvisado.toStdString(), uid);
+    EXPECT_TRUE(tokenAvisado.isEmpty()) << "the database client acts as the account, from its cache";
+    ASSERT_TRUE(esperarQue([&] { return !avisos.empty() && avisos.back().has_value(); }));
+    EXPECT_FALSE(guardado.empty()) << "a failure to reach the service forgets nothing";
+
+    // Retries while it stays away do not sign anybody out.
+    reloj.avanzar(1000);
+    girar(300);
+    EXPECT_TRUE(b.currentUser());
+
+    // Back on the same address: the next retry renews the session and announces it again.
+    auto srv = iniciar(puerto);
+    ASSERT_TRUE(srv);
+    const std::size_t antes = avisos.size();
+    for (int i = 0; i < 8 && b.sinConexionConServicio(); ++i) {
+        reloj.avanzar(60000);
+        esperarQue([&] { return !b.sinConexionConServicio(); }, 2000);
+    }
+    EXPECT_FALSE(b.sinConexionConServicio());
+    EXPECT_FALSE(tokenAvisado.isEmpty());
+    ASSERT_TRUE(esperarQue([&] { return avisos.size() > antes; }));
+    EXPECT_EQ(avisos.back()->uid, uid);
+    auto t = esperarTarea(b.getIDToken());
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(*t.value, tokenAvisado.toStdString());
+}
+
+// A kept session the service refuses once it answers is signed out; an older store that kept
+// only the refresh token has no account to show without the service.
+TEST(Cuentas, SesionGuardadaSinServicioHastaQueElServicioLaRechaza)
+{
+    RelojFalso reloj(QDateTime::currentDateTime());
+    ServidorHttpFalso falso;
+    falso.estado = 503;
+    falso.cuerpo = R"({"error":{"code":503,"message":"No disponible."}})";
+    std::string guardado =
+        R"({"v":1,"refreshToken":"refresco-guardado","usuario":{"uid":"u-1","nombre":"Eva","correo":"eva@x.com"}})";
+    auth::Auth a(QUrl(falso.base()), nullptr, reloj);
+    a.setSessionStore([&](const std::string &v) { guardado = v; }, [&] { return guardado; });
+    EXPECT_FALSE(esperarTarea(a.restore()).ok());
+    ASSERT_TRUE(a.currentUser());
+    EXPECT_EQ(a.currentUser()->email, "eva@x.com");
+    ASSERT_EQ(falso.peticiones.size(), 1);
+    EXPECT_NE(falso.peticiones.first().cuerpo.indexOf("refresco-guardado"), -1);
+
+    falso.estado = 401;
+    falso.cuerpo = R"({"error":{"code":17021,"message":"Sesión revocada."}})";
+    for (int i = 0; i < 8 && a.currentUser(); ++i) {
+        reloj.avanzar(60000);
+        esperarQue([&] { return !a.currentUser(); }, 2000);
+    }
+    EXPECT_FALSE(a.currentUser());
+    EXPECT_TRUE(guardado.empty());
+
+    // The older form: a bare refresh token.
+    std::string viejo = "refresco-viejo";
+    falso.estado = 503;
+    falso.cuerpo = R"({"error":{"code":503,"message":"No disponible."}})";
+    auth::Auth b(QUrl(falso.base()), nullptr, reloj);
+    b.setSessionStore([&](const std::string &v) { viejo = v; }, [&] { return viejo; });
+    EXPECT_FALSE(esperarTarea(b.restore()).ok());
+    EXPECT_FALSE(b.currentUser());
+    EXPECT_EQ(viejo, "refresco-viejo");
+    EXPECT_NE(falso.peticiones.last().cuerpo.indexOf("refresco-viejo"), -1) << "still read";
+}
+
 TEST(Cuentas, FalloDeRedEs17020ConSuClase)
 {
     quint16 libre;

@@ -6,6 +6,7 @@
 #include "RedPrueba.h"
 
 #include "service/CuentasServicio.h"
+#include "support/ProveedorDePrueba.h"
 #include "service/TurnosContrasena.h"
 
 #include <QEventLoop>
@@ -389,6 +390,54 @@ TEST(CuentasServicio, LasAltasTienenLimitePorDireccion)
     EXPECT_EQ(r.objeto()["error"]["code"], 17010) << r.cuerpo.toStdString();
     EXPECT_EQ(m.pedir("POST", "/cuentas/entrar", R"({"correo":"p0@x.com","contrasena":"secreto1"})").estado, 200)
         << "signing in is not a sign-up";
+}
+
+TEST(CuentasServicio, EntrarConProveedorPorLaRed)
+{
+    ClaveRsaDePrueba clave;
+    auto o = EnMarcha::opciones();
+    ProveedorExterno p;
+    p.id = "google.com";
+    p.clienteId = "cliente-g";
+    p.urlClaves = "https://claves.prueba/keys";
+    p.emisores = {"https://accounts.google.com"};
+    p.correoProbado = true;
+    o.proveedores = {p};
+    o.lectorClaves = [&](const std::string &) -> std::optional<std::string> {
+        return QJsonDocument(QJsonObject{{"keys", QJsonArray{clave.jwk()}}}).toJson().toStdString();
+    };
+    EnMarcha m(o);
+    const qint64 ahora = QDateTime::currentSecsSinceEpoch();
+    const std::string token = clave.firmar({{"iss", "https://accounts.google.com"}, {"aud", "cliente-g"}, {"sub", "g-7"},
+                                            {"iat", double(ahora)}, {"exp", double(ahora + 600)},
+                                            {"email", "gina@x.com"}, {"email_verified", true}})
+                                  .toStdString();
+    const struct {
+        const char *proveedor;
+        std::string token;
+        int estado;
+        int codigo;   // 0: a session
+        bool nueva;
+    } casos[] = {
+        {"microsoft.com", token, 400, 17006, false},
+        {"google.com", token.substr(0, token.size() - 4) + "AAAA", 400, 17004, false},
+        {"google.com", "", 400, 17004, false},
+        {"google.com", token, 200, 0, true},
+        {"google.com", token, 200, 0, false},
+    };
+    for (const auto &c : casos) {
+        auto r = m.pedir("POST", "/cuentas/proveedor",
+                         QByteArray::fromStdString(json{{"proveedor", c.proveedor}, {"idToken", c.token}, {"nonce", ""}}.dump()));
+        EXPECT_EQ(r.estado, c.estado) << c.proveedor << " " << r.cuerpo.toStdString();
+        if (c.codigo) {
+            EXPECT_EQ(r.objeto()["error"]["code"], c.codigo) << r.cuerpo.toStdString();
+        } else {
+            EXPECT_EQ(r.objeto()["nueva"], c.nueva);
+            EXPECT_EQ(r.objeto()["usuario"]["correo"], "gina@x.com");
+            const std::string idToken = r.objeto()["idToken"];
+            EXPECT_FALSE(idToken.empty());
+        }
+    }
 }
 
 TEST(CuentasServicio, ElHashDeContrasenasNoOcupaALosDemas)

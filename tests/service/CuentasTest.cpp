@@ -529,7 +529,8 @@ TEST(Cuentas, UnArchivoDeLaVersion1SeMigraYSusSesionesSiguen)
     // Back to the layout of version 1, as an older build left it.
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open((carpeta / "cuentas.sqlite3").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "DROP INDEX sesiones_sid; ALTER TABLE sesiones DROP COLUMN sid; "
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE identidades_externas; "
+                               "DROP INDEX sesiones_sid; ALTER TABLE sesiones DROP COLUMN sid; "
                                "ALTER TABLE confirmaciones DROP COLUMN hash; "
                                "PRAGMA user_version = 1;",
                            nullptr, nullptr, nullptr),

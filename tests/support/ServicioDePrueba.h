@@ -22,11 +22,12 @@ struct ServicioEnCarpeta {
     QTemporaryDir carpeta;
     std::shared_ptr<service::ServicioIntegrado> integrado;
 
-    explicit ServicioEnCarpeta(QByteArray clave = {})
+    explicit ServicioEnCarpeta(QByteArray clave = {}, std::vector<service::ProveedorExterno> proveedores = {})
     {
         service::OpcionesServicio o;
         o.carpetaDatos = carpeta.path();
         o.clave = std::move(clave);
+        o.proveedoresExternos = std::move(proveedores);
         QString error;
         integrado = service::ServicioIntegrado::iniciar(o, &error);
         if (!integrado)
@@ -39,7 +40,11 @@ struct ServicioEnCarpeta {
 // Members go in reverse: the clients, then the service (the base), then its folder. The service
 // has a per-launch key, as in the app, and the clients carry it.
 struct EntornoServicio : ServicioEnCarpeta {
-    EntornoServicio() : ServicioEnCarpeta(service::claveNueva()) {}
+    // `proveedores`: the outside sign-in providers the service accepts (none by default).
+    explicit EntornoServicio(std::vector<service::ProveedorExterno> proveedores = {})
+        : ServicioEnCarpeta(service::claveNueva(), std::move(proveedores))
+    {
+    }
 
     QNetworkAccessManager red;
     std::unique_ptr<Plataforma> plataforma = Plataforma::conIntegrado(integrado, {}, red);

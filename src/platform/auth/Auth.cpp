@@ -41,6 +41,44 @@ QByteArray json(const QJsonObject &o)
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
+QJsonObject usuarioJson(const User &u)
+{
+    QJsonArray proveedores;
+    for (const auto &p : u.providers)
+        proveedores.append(QString::fromStdString(p));
+    return {{"uid", QString::fromStdString(u.uid)}, {"correo", QString::fromStdString(u.email)},
+            {"nombre", QString::fromStdString(u.displayName)}, {"telefono", QString::fromStdString(u.phoneNumber)},
+            {"fotoUrl", QString::fromStdString(u.photoURL)}, {"correoVerificado", u.emailVerified},
+            {"tieneContrasena", u.hasPassword}, {"proveedores", proveedores}};
+}
+
+// What the session store keeps: the refresh token and the account it belongs to (so that a launch
+// without the service can still show that account from the cache). Older builds kept the bare
+// refresh token, which still reads (without an account).
+struct Guardada {
+    std::string refresco;
+    std::optional<User> usuario;
+};
+
+std::string guardada(const std::string &refresco, const User &u)
+{
+    return json({{"v", 1}, {"refreshToken", QString::fromStdString(refresco)}, {"usuario", usuarioJson(u)}})
+        .toStdString();
+}
+
+Guardada leerGuardada(const std::string &texto)
+{
+    if (texto.empty() || texto.front() != '{')
+        return {texto, std::nullopt};
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(texto)).object();
+    Guardada g;
+    g.refresco = o.value(QLatin1String("refreshToken")).toString().toStdString();
+    User u = usuarioDe(o.value(QLatin1String("usuario")).toObject());
+    if (!u.uid.empty())
+        g.usuario = std::move(u);
+    return g;
+}
+
 AuthError cancelado()
 {
     return AuthError{0, std::string("Cancelado."), FalloRed::cancelado};
@@ -228,8 +266,8 @@ AuthResult<User> Auth::tomarSesion(const RespuestaHttp &r, bool avisarCambio)
     ++m_generacion;
     m_sesion = s;
     m_usuario = s.usuario;
-    if (m_guardar)
-        m_guardar(s.refreshToken);
+    m_reintentos = 0;
+    guardar();
     programarRefresco();
     if (avisarCambio)
         avisar();
@@ -262,23 +300,84 @@ QCoro::Task<AuthResult<User>> Auth::signInWithCustomToken(std::string token)
     return entrar(latin("/cuentas/token"), cuerpo("token", token));
 }
 
+QCoro::Task<AuthResult<EntradaProveedor>> Auth::signInWithProvider(std::string proveedor, std::string idToken,
+                                                                   std::string nonce)
+{
+    QPointer<Auth> yo(this);
+    // Built before the suspension: temporaries inside a co_await expression are not safe here.
+    QByteArray datos = cuerpo("proveedor", proveedor, "idToken", idToken, "nonce", nonce);
+    const QString ruta = latin("/cuentas/proveedor");
+    auto r = co_await pedir(ruta, std::move(datos));
+    if (!yo)
+        co_return AuthResult<EntradaProveedor>::fallo(cancelado());
+    auto u = tomarSesion(r, true);
+    if (!u.ok())
+        co_return AuthResult<EntradaProveedor>::fallo(u.error);
+    const bool nueva = QJsonDocument::fromJson(r.cuerpo).object().value(QLatin1String("nueva")).toBool();
+    co_return conValor(EntradaProveedor{*u.value, nueva});
+}
+
 QCoro::Task<AuthResult<bool>> Auth::restore()
 {
-    const std::string refresh = m_leer ? m_leer() : std::string();
-    if (refresh.empty())
+    const Guardada kept = leerGuardada(m_leer ? m_leer() : std::string());
+    if (kept.refresco.empty())
         co_return no();
     QPointer<Auth> yo(this);
-    auto r = co_await pedir(latin("/cuentas/refrescar"), cuerpo("refreshToken", refresh));
+    QByteArray datos = cuerpo("refreshToken", kept.refresco);
+    const QString ruta = latin("/cuentas/refrescar");
+    auto r = co_await pedir(ruta, std::move(datos));
     if (!yo)
         co_return AuthResult<bool>::fallo(cancelado());
     auto u = tomarSesion(r, true);
     if (!u.ok()) {
         // A refused refresh token is over for good; any other failure keeps it for the next try.
-        if (sesionTerminada(u.error) && m_guardar)
-            m_guardar(std::string());
+        if (sesionTerminada(u.error)) {
+            if (m_guardar)
+                m_guardar(std::string());
+        } else if (kept.usuario && !m_sesion) {
+            // The service cannot answer now (not running, unreachable, failing): the kept account
+            // goes on from the cache, without an ID token, and the session is renewed as soon as
+            // the service answers.
+            ++m_generacion;
+            m_sesion = Sesion{*kept.usuario, std::string(), kept.refresco, 0};
+            m_usuario = kept.usuario;
+            avisar();
+            reintentarSesion();
+        }
         co_return AuthResult<bool>::fallo(u.error);
     }
     co_return si();
+}
+
+bool Auth::guardadaConCuenta(const std::string &valor)
+{
+    const Guardada g = leerGuardada(valor);
+    return !g.refresco.empty() && g.usuario.has_value();
+}
+
+bool Auth::sinConexionConServicio() const { return m_sesion && m_sesion->idToken.empty(); }
+
+void Auth::guardar()
+{
+    if (m_guardar && m_sesion)
+        m_guardar(guardada(m_sesion->refreshToken, m_sesion->usuario));
+}
+
+void Auth::reintentarSesion()
+{
+    const quint64 g = m_generacion;
+    const int n = m_reintentos++;
+    m_reloj.programar(std::min(60000, 1000 << std::min(n, 6)), this, [this, g] {
+        if (g != m_generacion || !sinConexionConServicio())
+            return;
+        [](QPointer<Auth> a, quint64 g) -> QCoro::Task<> {
+            const auto r = co_await a->getIDToken(true);
+            // Still unreachable: again later, more slowly each time. A session the service
+            // ended was forgotten by getIDToken.
+            if (a && !r.ok() && g == a->m_generacion && a->sinConexionConServicio())
+                a->reintentarSesion();
+        }(QPointer<Auth>(this), g);
+    });
 }
 
 QCoro::Task<AuthResult<std::string>> Auth::getIDToken(bool forceRefresh)
@@ -302,7 +401,10 @@ QCoro::Task<AuthResult<std::string>> Auth::getIDToken(bool forceRefresh)
         }
         co_return AuthResult<std::string>::fallo(*e);
     }
-    auto u = tomarSesion(r, false);
+    // A session kept from before the launch that now gets its first token is announced like a
+    // sign-in, so what waited for the service (the identity, the saved account) runs now.
+    const bool primerToken = m_sesion->idToken.empty();
+    auto u = tomarSesion(r, primerToken);
     if (!u.ok())
         co_return AuthResult<std::string>::fallo(u.error);
     co_return conValor(m_sesion->idToken);
@@ -339,6 +441,7 @@ QCoro::Task<AuthResult<User>> Auth::pedirUsuario(QString ruta, QByteArray cuerpo
     if (g == m_generacion && m_sesion && u.uid == m_sesion->usuario.uid) {
         m_sesion->usuario = u;
         m_usuario = u;
+        guardar();   // the kept account follows its profile
     }
     co_return conValor(u);
 }

@@ -3,9 +3,10 @@
 // ahead of expiry), and the account operations of the service (/cuentas/…). GUI thread only.
 //
 // Failures carry the service's account error codes (17004 wrong credential … 17026 weak password);
-// a network failure is 17020 with its class in `red`. The session (the refresh token) is kept
-// between launches only through the store given to setSessionStore (the keychain in the app):
-// it is a secret and never goes to a plain file or the log.
+// a network failure is 17020 with its class in `red`. The session (the refresh token, with the
+// account it belongs to) is kept between launches only through the store given to
+// setSessionStore (the keychain in the app): it is a secret and never goes to a plain file or
+// the log.
 #include "platform/base/Reloj.h"
 #include "platform/functions/Callable.h"
 
@@ -52,6 +53,12 @@ struct AuthResult {
     static AuthResult fallo(AuthError e) { return AuthResult{std::nullopt, std::move(e)}; }
 };
 
+// A sign-in with an outside provider: the user, and whether the service made the account now.
+struct EntradaProveedor {
+    User user;
+    bool esNuevo = false;
+};
+
 class Auth;
 
 // Removes its state listener when destroyed. Move-only.
@@ -78,8 +85,17 @@ public:
 
     // Where the refresh token is kept between launches; `guardar("")` forgets it.
     void setSessionStore(std::function<void(const std::string &)> guardar, std::function<std::string()> leer);
-    // Signs in again with the stored refresh token (at launch). Nothing stored: no user, no error.
+    // Signs in again with the stored session (at launch). Nothing stored: no user, no error. When
+    // the service cannot answer now (network failure, 5xx), the stored account is signed in
+    // without an ID token (the caller still gets the failure): the database client serves it from
+    // its cache, and the session is renewed in the background (1 s, 2 s … at most every 60 s) until
+    // the service answers; a refusal then signs it out.
     QCoro::Task<AuthResult<bool>> restore();
+    // The session was kept from an earlier launch and has not reached the service yet.
+    bool sinConexionConServicio() const;
+    // Whether a value of the session store names the account it belongs to (so that restore()
+    // can sign it in without the service).
+    static bool guardadaConCuenta(const std::string &valor);
 
     const std::optional<User> &currentUser() const { return m_usuario; }
 
@@ -90,6 +106,13 @@ public:
     QCoro::Task<AuthResult<User>> createUser(std::string email, std::string password);
     QCoro::Task<AuthResult<User>> signIn(std::string email, std::string password);
     QCoro::Task<AuthResult<User>> signInWithCustomToken(std::string token);
+    // Signs in with an outside provider's ID token ("google.com", "microsoft.com") and the raw
+    // nonce of the request that got it (empty when the request carried none). The service
+    // checks the token against the provider's keys; 17006 when it does not offer the provider,
+    // 17004 when the token does not pass, 17012 when the address has an account the provider
+    // cannot vouch for.
+    QCoro::Task<AuthResult<EntradaProveedor>> signInWithProvider(std::string proveedor, std::string idToken,
+                                                                 std::string nonce);
     // The ID token; refreshed first when forced or when it expires within five minutes.
     QCoro::Task<AuthResult<std::string>> getIDToken(bool forceRefresh = false);
     QCoro::Task<AuthResult<User>> reload();
@@ -129,6 +152,9 @@ private:
     void olvidar();
     void avisar();
     void programarRefresco();
+    // Writes the session (refresh token and account) to the store.
+    void guardar();
+    void reintentarSesion();
 
     QNetworkAccessManager *m_red;
     QUrl m_base;
@@ -138,6 +164,7 @@ private:
     std::optional<User> m_usuario;
     std::optional<Sesion> m_sesion;
     quint64 m_generacion = 0;   // bumps with every session change; stale refreshes are dropped
+    int m_reintentos = 0;       // renewals of a session kept offline, for the back-off
     std::function<void(const std::string &)> m_guardar;
     std::function<std::string()> m_leer;
     int m_siguiente = 1;
