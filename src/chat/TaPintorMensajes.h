@@ -1,0 +1,59 @@
+#pragma once
+// What the message list's delegate asks of whoever draws its rows. The list's model hands each
+// row over as a TaFilaMensaje (everything the row shows, decided before painting); a painter
+// measures a row for a width and paints it, and names the part of a row under a point so the
+// view can act on clicks (a quote, a reaction, the thread chip…). The delegate caches sizes by
+// (row key, revision, width), so `medir` runs once per row and width and `pintar` never lays
+// out text twice. A plain painter draws author, text, time and receipt; the full bubble
+// replaces it behind the same interface. GUI thread only.
+#include "model/Mensaje.h"
+#include "model/TaEstadoEnvio.h"
+
+#include <QDateTime>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+class QStyleOptionViewItem;
+
+struct TaFilaMensaje {
+    enum class Tipo {
+        mensaje,          // a message (sent, being sent, or refused)
+        separadorDia,     // "Hoy", "Ayer", a date
+        divisorNoLeidos,  // the first unread message follows
+        subida,           // an attachment being uploaded
+    };
+    Tipo tipo = Tipo::mensaje;
+    QString clave;                     // stable per row: the message id, or the row kind + its date/id
+    Mensaje mensaje;                   // tipo mensaje
+    QString texto;                     // separators' and dividers' label; the upload's file name
+    bool mio = false;                  // written by the signed-in user
+    bool inicioRacha = true;           // first of a run of one author's messages
+    bool finRacha = true;              // last of that run
+    bool enHilo = false;               // shown inside a thread
+    TaEstadoEnvio envio = TaEstadoEnvio::confirmado;
+    std::optional<double> progreso;    // tipo subida: 0…1
+    quint64 revision = 0;              // changes whenever anything the row shows changes
+
+    friend bool operator==(const TaFilaMensaje &, const TaFilaMensaje &) = default;
+};
+
+class TaPintorMensajes {
+public:
+    virtual ~TaPintorMensajes() = default;
+    // The row's size at `ancho` points wide.
+    virtual QSize medir(const TaFilaMensaje &fila, int ancho) const = 0;
+    virtual void pintar(QPainter &p, const QRect &rect, const TaFilaMensaje &fila,
+                        const QStyleOptionViewItem &opcion) const = 0;
+    // The named part of the row under `punto` (rect: the row's rectangle), or empty.
+    virtual QString zona(const TaFilaMensaje &fila, const QRect &rect, QPoint punto) const
+    {
+        (void)fila;
+        (void)rect;
+        (void)punto;
+        return {};
+    }
+};
