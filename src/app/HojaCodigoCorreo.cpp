@@ -1,6 +1,7 @@
 #include "app/HojaCodigoCorreo.h"
 
 #include "app/PiezasPantalla.h"
+#include "app/TaDespertar.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
@@ -168,7 +169,13 @@ void HojaCodigoCorreo::showEvent(QShowEvent *evento)
     if (m_mostrada)
         return;
     m_mostrada = true;
-    if (correoPlausible(m_campoCorreo->text())) {
+    // Wakes the functions this sheet is about to call (nobody waits for it).
+    const bool plausible = correoPlausible(m_campoCorreo->text());
+    TaDespertar &despertar = TaDespertar::compartido();
+    if (!plausible)
+        despertar.funcion(QStringLiteral("enviarCodigoCorreo"));
+    despertar.funcion(m_modo == Modo::vincular ? QStringLiteral("vincularCorreo") : QStringLiteral("verificarCodigoCorreo"));
+    if (plausible) {
         pedir();
         return;
     }

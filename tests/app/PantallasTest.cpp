@@ -10,6 +10,7 @@
 #include "app/TaComandosApp.h"
 #include "app/TaContrasenaPendiente.h"
 #include "app/TaCortinaCambioCuenta.h"
+#include "app/TaDespertar.h"
 #include "media/TaCacheImagenes.h"
 #include "app/RootView.h"
 #include "app/VentanaPrincipal.h"
@@ -17,6 +18,7 @@
 #include "model/TaIdentidadModelo.h"
 #include "support/CapturaPng.h"
 #include "support/RelojFalso.h"
+#include "support/ServicioDePrueba.h"
 #include "theme/TaComandosArea.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +110,24 @@ TEST(HojaCodigoCorreo, TextosYBotonesPorModo)
         if (c.modo == HojaCodigoCorreo::Modo::alta)
             capturarPng(&hoja, QStringLiteral("app_hoja_codigo_correo"));
     }
+}
+
+TEST(HojaCodigoCorreo, AlAbrirDespiertaLasFuncionesQueVaALlamar)
+{
+    EntornoServicio e;
+    TaDespertar &despertar = TaDespertar::compartido();
+    despertar.fijarCallable(e.callable);
+    {
+        // An address still to be written: the request of a code, then the link.
+        HojaCodigoCorreo hoja({}, QStringLiteral("ana"), HojaCodigoCorreo::Modo::vincular);
+        hoja.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&hoja));
+    }
+    // Each was sent just now, so a second warm-up within the minute sends nothing.
+    EXPECT_FALSE(despertar.funcion(QStringLiteral("enviarCodigoCorreo")));
+    EXPECT_FALSE(despertar.funcion(QStringLiteral("vincularCorreo")));
+    EXPECT_TRUE(despertar.funcion(QStringLiteral("verificarCodigoCorreo")));
+    despertar.fijarCallable(nullptr);
 }
 
 TEST(HojaNuevaContrasena, ListaYMensajes)
