@@ -1,0 +1,155 @@
+#pragma once
+// The live tasks of one company. Three listeners on empresas/{e}/tareas, one per query of the
+// task window (open tasks; due since the window start; completed since the window start),
+// each kept in its own slot; the published list is their union, newest first (creation time
+// descending, then id), one record per id, the copy of the later slot winning. Nothing is
+// published until all three have reported once (data or error).
+//
+// A delivery maps only the documents its change set names, and the merge moves only those
+// ids in the sorted list: one changed task among thousands costs a few lookups, not a remap.
+// `revision` goes up by one on every assignment of the list (and only then), so caches key
+// on it instead of comparing lists.
+//
+// The task actions (TareasStoreAcciones.cpp) write through the collection of the current
+// start and never touch the list: the listeners bring every change back. With no company
+// started they do nothing. GUI thread only; the destructor stops the listeners.
+#include "work/Tarea.h"
+
+#include "platform/base/Reloj.h"
+#include "platform/cliente/Async.h"
+#include "platform/cliente/ListenerRegistration.h"
+#include "platform/cliente/References.h"
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace db {
+class Database;
+}
+
+// Who an action is recorded for: a user id (never empty) and a name (may be empty).
+struct ActorTarea {
+    QString uid;
+    QString nombre;
+    friend bool operator==(const ActorTarea &, const ActorTarea &) = default;
+};
+
+// An uploaded file handed to a delivery or an attachment action.
+struct MedioSubido {
+    QString tipo;      // "foto", "video", "voz" or "archivo"
+    QString url;
+    QString nombre;
+    qint64 dur = 0;
+    std::optional<double> ar;
+    qint64 tamano = 0;
+    QString preview;
+
+    db::Value mapa() const;
+};
+
+class TareasStore : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kTramos = 3;
+
+    explicit TareasStore(db::Database &db, Reloj &reloj = Reloj::sistema(), QObject *parent = nullptr);
+    ~TareasStore() override;
+
+    void start(const QString &empresaId);
+    void stop();
+    void reintentar();
+
+    const QList<TareaPtr> &tareas() const { return m_tareas; }
+    qint64 revision() const { return m_revision; }
+    bool cargando() const { return m_cargando; }
+    const std::optional<QString> &errorMsg() const { return m_errorMsg; }
+    quint64 generacion() const { return m_generacion; }
+    const QString &ultimaEmpresa() const { return m_ultimaEmpresa; }
+    bool iniciado() const { return m_col.has_value(); }
+    // The task with that id in the published list, or null.
+    TareaPtr tarea(const QString &id) const;
+
+    const QString &sesionUid() const { return m_sesionUid; }
+    const QString &sesionNombre() const { return m_sesionNombre; }
+    void ponerSesion(const QString &uid, const QString &nombre);
+    // Run when an edit that changed a task's responsible people is refused (code 7).
+    std::function<void()> alNegarReparto;
+
+    // The start of the task window for a moment: the start of its day in the work calendar,
+    // 730 days back.
+    static QDateTime inicioVentanaTareas(const QDateTime &ahora);
+
+    // ---- Actions (TareasStoreAcciones.cpp) -------------------------------------------------
+    // The actor: the given id and name; an empty id falls back on the session's id (and, when
+    // the name is empty too, its name); none when both ids are empty.
+    std::optional<ActorTarea> quienRegistra(const QString &uid, const QString &nombre) const;
+
+    void comenzar(const Tarea &t, const QString &miUid, const QString &miNombre);
+    // Completion hands the next occurrence and the log line to the service (flags in the document).
+    void completar(const Tarea &t, const QString &miUid, const QString &miNombre, const db::FieldInputs &extra = {});
+    void completarConEntrega(const Tarea &t, const QString &comentario, const QList<MedioSubido> &evidencias,
+                             const QString &miUid, const QString &miNombre, const QString &foto);
+    void reabrir(const Tarea &t, const QString &miUid, const QString &miNombre);
+    void cambiarEstado(const Tarea &t, const QString &estado, const QString &miUid, const QString &miNombre);
+    void responderAsignacion(const Tarea &t, const QString &respuesta, const QString &miUid, const QString &miNombre);
+    void traerAHoy(const QSet<QString> &ids, const QString &miUid);
+    // Deletion looks at its outcome: a refusal (7) runs `alNegar` once.
+    void eliminar(const Tarea &t, std::function<void()> alNegar = {});
+    // The fields that move a task to today at its old time (09:00 without a due date).
+    static db::FieldInputs datosTraerAHoy(const Tarea &t, const QDateTime &hoy);
+
+    // The activity log of a task: stamps the task (merge) and adds one entry. Nothing without an
+    // actor id or a started store. `participantes` absent: those of the task in the list, or the
+    // actor alone; the actor is always among them.
+    void registrarActividad(const QString &tareaId, const QString &tipo, const QString &nota, const QString &miUid,
+                            const QString &miNombre, const QStringList &evidencias = {},
+                            const std::optional<QString> &titulo = std::nullopt,
+                            const std::optional<QStringList> &participantes = std::nullopt,
+                            const QString &accion = {});
+
+signals:
+    void tareasCambio();
+    void cargandoCambio();
+    void errorCambio();
+    void sesionCambio();
+
+private:
+    using Tramo = QHash<QString, TareaPtr>;
+    // What one delivery changed: each id with its new record (null: left the query).
+    struct Entrega {
+        std::vector<std::pair<QString, TareaPtr>> cambios;
+        bool conDatos = false;
+        std::optional<QString> error;
+    };
+
+    void aplicar(int tramo, quint64 generacion, Entrega e);
+    void fusionarTodo();
+    bool fusionarIds(const std::vector<std::pair<QString, TareaPtr>> &cambios);
+    TareaPtr ganador(const QString &id) const;
+    void ponerTareas(QList<TareaPtr> l);
+    void ponerCargando(bool v);
+    void ponerError(const std::optional<QString> &e);
+
+    db::DocumentReference documento(const QString &id) const;
+    // Sends one update; when `despues` is given it runs only after the service accepted it.
+    void actualizar(const QString &id, db::FieldInputs campos, std::function<void()> despues = {});
+    void seguir(db::Async<db::Status> escritura, std::function<void(const db::Status &)> alTerminar = {});
+
+    db::Database &m_db;
+    Reloj &m_reloj;
+    QList<TareaPtr> m_tareas;
+    QHash<QString, TareaPtr> m_fusion;   // the winner per id of the published list
+    qint64 m_revision = 0;
+    bool m_cargando = true;
+    std::optional<QString> m_errorMsg;
+    std::vector<db::ListenerRegistration> m_listeners;
+    std::vector<std::optional<Tramo>> m_tramos;
+    std::optional<db::CollectionReference> m_col;
+    quint64 m_generacion = 0;
+    QString m_ultimaEmpresa;
+    QString m_sesionUid;
+    QString m_sesionNombre;
+};
