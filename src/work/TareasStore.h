@@ -110,6 +110,17 @@ public:
                             const std::optional<QStringList> &participantes = std::nullopt,
                             const QString &accion = {});
 
+    // What one delivery of a listener changed: each id with its new record (null: it left the
+    // query), or only an error.
+    struct Entrega {
+        std::vector<std::pair<QString, TareaPtr>> cambios;
+        bool conDatos = false;
+        std::optional<QString> error;
+    };
+    // A delivery handed over by the listener of slot `tramo`; dropped when `generacion` is not
+    // the current one.
+    void aplicar(int tramo, quint64 generacion, Entrega e);
+
 signals:
     void tareasCambio();
     void cargandoCambio();
@@ -118,14 +129,7 @@ signals:
 
 private:
     using Tramo = QHash<QString, TareaPtr>;
-    // What one delivery changed: each id with its new record (null: left the query).
-    struct Entrega {
-        std::vector<std::pair<QString, TareaPtr>> cambios;
-        bool conDatos = false;
-        std::optional<QString> error;
-    };
 
-    void aplicar(int tramo, quint64 generacion, Entrega e);
     void fusionarTodo();
     bool fusionarIds(const std::vector<std::pair<QString, TareaPtr>> &cambios);
     TareaPtr ganador(const QString &id) const;
