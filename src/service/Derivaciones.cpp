@@ -1,11 +1,15 @@
 #include "service/Derivaciones.h"
 
+#include "service/DerivacionTareas.h"
+
 namespace service {
 
 std::vector<Derivador> derivacionesDelServicio()
 {
     std::vector<Derivador> lista;
     // Each subsystem that keeps documents for the app appends its derivation here.
+    lista.push_back(derivacionTareas());
+    lista.push_back(derivacionContadoresTrabajo());
     return lista;
 }
 
