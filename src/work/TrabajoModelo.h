@@ -1,0 +1,131 @@
+#pragma once
+// The model of the work area: the stores of one company's work data and the state of the work
+// screens (tab, task view, shown day, search, filters, selection, expanded sections, notice),
+// the commands the screens call and the lists they show, each memoised on the revision of the
+// data it reads. GUI thread only.
+//
+// iniciar() starts the stores for a company (again only when the company changes); detener()
+// stops them. A released model stops them too: no listener outlives it.
+#include "work/SeccionesTareas.h"
+#include "work/TareasStore.h"
+
+#include "model/DirectorioStore.h"
+
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+enum class PestanaTrabajo { tareas, espacios, metas, habitos, resumen };
+
+class TrabajoModelo : public QObject {
+    Q_OBJECT
+public:
+    explicit TrabajoModelo(db::Database &db, Reloj &reloj = Reloj::sistema(), QObject *parent = nullptr);
+    ~TrabajoModelo() override;
+
+    TareasStore &tareas() { return *m_tareas; }
+    const TareasStore &tareas() const { return *m_tareas; }
+    DirectorioStore &dir() { return *m_dir; }
+
+    // Hooks to the permission gate, set by the owner: whether the user administers the company
+    // (`empresaId`), and the refusal text of a gesture ("tarea.crear"), none when allowed.
+    std::function<bool(const QString &empresaId)> esAdminDe;
+    std::function<std::optional<QString>(const QString &gesto)> bloqueoDeGesto;
+
+    void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre);
+    void detener();
+
+    const QString &empresaId() const { return m_empresaId; }
+    const QString &miUid() const { return m_miUid; }
+    const QString &arrancadoPara() const { return m_arrancadoPara; }
+
+    // Screen state; each setter notifies (cambio) only when the value changes.
+    PestanaTrabajo pestana() const { return m_pestana; }
+    void setPestana(PestanaTrabajo p);
+    VistaTareas vista() const { return m_vista; }
+    void setVista(VistaTareas v);
+    const QDateTime &dia() const { return m_dia; }
+    void setDia(const QDateTime &d);
+    const QString &busqueda() const { return m_busqueda; }
+    void setBusqueda(const QString &s);
+    bool soloPendientes() const { return m_soloPendientes; }
+    void setSoloPendientes(bool v);
+    bool soloFavoritas() const { return m_soloFavoritas; }
+    void setSoloFavoritas(bool v);
+    const QString &prioridadFiltro() const { return m_prioridadFiltro; }
+    void setPrioridadFiltro(const QString &p);
+    const std::optional<QString> &tareaSel() const { return m_tareaSel; }
+    void setTareaSel(const std::optional<QString> &id);
+    const QSet<QString> &seccionesAbiertas() const { return m_seccionesAbiertas; }
+    const std::optional<QString> &aviso() const { return m_aviso; }
+    void setAviso(const std::optional<QString> &a);
+    const std::optional<Tarea> &tareaAEntregar() const { return m_tareaAEntregar; }
+    void setTareaAEntregar(const std::optional<Tarea> &t);
+    bool hojaNuevaTarea() const { return m_hojaNuevaTarea; }
+
+    bool filtrosActivos() const;
+    bool soyAdminEmpresa() const;
+    bool puedoEliminar(const Tarea &t) const;
+    TareaPtr tareaActual() const;
+
+    // The derived task sections (memoised on ClaveDerivados) and a section's visible tasks.
+    ClaveDerivados claveDerivados() const;
+    const DerivadosTareas &derivados();
+    QList<TareaPtr> visibles(const QList<TareaPtr> &items, const QString &idSeccion, int tope) const;
+    // Overdue tasks of mine (memoised on ClaveTareasHoy), earliest due first.
+    const QList<TareaPtr> &vencidas();
+    int calculosDerivados() const { return m_memoDerivados.calculos(); }
+
+    QString tituloNativo() const;
+    QString subtituloNativo() const;
+
+    // Commands.
+    void nuevaTareaSiSePuede();
+    void abrirTarea(const Tarea &t);
+    void cerrarTarea(const Tarea &t);
+    void fijarEstadoTarea(const Tarea &t, const QString &estado);
+    void eliminarTareaConfirmada(const Tarea &t);
+    void alternarSeccion(const QString &id);
+
+    static const QString kAvisoEliminar;
+    static const QString kAvisoReparto;
+
+signals:
+    void cambio();
+
+private:
+    QDateTime hoy() const;
+    void vaciarCaches();
+    QString nombreParaGuardar() const;
+    template <class T> void poner(T &campo, const T &valor)
+    {
+        if (campo == valor)
+            return;
+        campo = valor;
+        emit cambio();
+    }
+
+    Reloj &m_reloj;
+    std::unique_ptr<TareasStore> m_tareas;
+    std::unique_ptr<DirectorioStore> m_dir;
+    QString m_empresaId;
+    QString m_miUid;
+    QString m_nombreDeFuera;
+    QString m_arrancadoPara;
+    PestanaTrabajo m_pestana = PestanaTrabajo::tareas;
+    VistaTareas m_vista = VistaTareas::paraTi;
+    QDateTime m_dia;
+    QString m_busqueda;
+    bool m_soloPendientes = false;
+    bool m_soloFavoritas = false;
+    QString m_prioridadFiltro = QStringLiteral("Todas");
+    std::optional<QString> m_tareaSel;
+    QSet<QString> m_seccionesAbiertas;
+    std::optional<QString> m_aviso;
+    std::optional<Tarea> m_tareaAEntregar;
+    bool m_hojaNuevaTarea = false;
+    TaMemoTrabajo<ClaveDerivados, DerivadosTareas> m_memoDerivados;
+    TaMemoTrabajo<ClaveTareasHoy, QList<TareaPtr>> m_memoVencidas;
+};
