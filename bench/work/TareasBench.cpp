@@ -1,5 +1,6 @@
 // The task store with 5,000 open tasks (1,000 of them also due in the window): one task
 // changes (its document is read again and the merge moves it), as a listener delivers it.
+#include "work/SeccionesTareas.h"
 #include "work/TareasStore.h"
 
 #include "platform/cliente/Database.h"
@@ -126,6 +127,39 @@ void BM_TareasUnaCambiaConUnLector(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TareasUnaCambiaConUnLector)->Unit(benchmark::kMicrosecond);
+
+void BM_SeccionesDerivadas(benchmark::State &state)
+{
+    Lleno l;
+    // The sections of one user over the 5,000 tasks (40 people share them), computed afresh
+    // each time, as after any change of the store.
+    ClaveDerivados clave;
+    clave.hoy = TaCalendarioTrabajo::inicioDelDia(QDateTime::fromMSecsSinceEpoch(kT0));
+    clave.dia = clave.hoy;
+    clave.miUid = QStringLiteral("u7");
+    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
+    for (auto _ : state) {
+        DerivadosTareas d = calcularDerivados(l.store.tareas(), clave, cal);
+        benchmark::DoNotOptimize(d.secciones.size());
+    }
+}
+BENCHMARK(BM_SeccionesDerivadas)->Unit(benchmark::kMicrosecond);
+
+void BM_SeccionesConBusqueda(benchmark::State &state)
+{
+    Lleno l;
+    ClaveDerivados clave;
+    clave.hoy = TaCalendarioTrabajo::inicioDelDia(QDateTime::fromMSecsSinceEpoch(kT0));
+    clave.dia = clave.hoy;
+    clave.miUid = QStringLiteral("u7");
+    clave.busq = QStringLiteral("trimestre");
+    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
+    for (auto _ : state) {
+        DerivadosTareas d = calcularDerivados(l.store.tareas(), clave, cal);
+        benchmark::DoNotOptimize(d.secciones.size());
+    }
+}
+BENCHMARK(BM_SeccionesConBusqueda)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

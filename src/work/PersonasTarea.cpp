@@ -1,6 +1,5 @@
 #include "work/PersonasTarea.h"
 
-#include "model/TaCalendarioTrabajo.h"
 
 QStringList ejecutoresDe(const Tarea &t)
 {
@@ -21,9 +20,21 @@ bool esEjecutorDe(const Tarea &t, const QString &uid)
     return t.responsables.contains(uid) || t.corresponsables.contains(uid) || t.asignadoUid == uid;
 }
 
+namespace {
+
+// In ejecutoresDe(t), without building the list.
+bool entreEjecutores(const Tarea &t, const QString &uid)
+{
+    if (!t.responsables.isEmpty() || !t.corresponsables.isEmpty())
+        return t.responsables.contains(uid) || t.corresponsables.contains(uid);
+    return !t.responsableUid.isEmpty() ? t.responsableUid == uid : t.asignadoUid == uid;
+}
+
+} // namespace
+
 QString estadoAceptacionDe(const Tarea &t, const QString &uid)
 {
-    if (uid.isEmpty() || !ejecutoresDe(t).contains(uid))
+    if (uid.isEmpty() || !entreEjecutores(t, uid))
         return {};
     if (const QString a = t.aceptacion.value(uid); !a.isEmpty())
         return a;
@@ -80,9 +91,8 @@ bool esTareaVencida(const Tarea &t, const QString &uid, const QDateTime &hoy)
         return false;
     if (t.retrasada)
         return true;
-    if (!t.venceTs)
-        return false;
-    return TaCalendarioTrabajo::inicioDelDia(*t.venceTs) < hoy;
+    // `hoy` starts a day: the due day starts before it exactly when the due time does.
+    return t.venceTs && *t.venceTs < hoy;
 }
 
 QString estadoAsignacionDe(const Tarea &t)

@@ -1,5 +1,7 @@
 #include "work/SeccionesTareas.h"
 
+#include <QStringMatcher>
+
 #include <algorithm>
 #include <limits>
 
@@ -55,16 +57,23 @@ QString recortarBusqueda(const QString &s)
     return s.mid(i, j - i);
 }
 
+namespace {
+
+bool coincide(const Tarea &t, const QStringMatcher &q)
+{
+    if (q.pattern().isEmpty())
+        return true;
+    if (q.indexIn(t.titulo) >= 0 || q.indexIn(t.descripcion) >= 0)
+        return true;
+    const QString origen = recortarBusqueda(t.origen);
+    return q.indexIn(origen.isEmpty() ? QStringLiteral("General") : origen) >= 0;
+}
+
+} // namespace
+
 bool coincideBusqueda(const Tarea &t, const QString &busq)
 {
-    const QString q = recortarBusqueda(busq);
-    if (q.isEmpty())
-        return true;
-    QString origen = recortarBusqueda(t.origen);
-    if (origen.isEmpty())
-        origen = QStringLiteral("General");
-    return t.titulo.contains(q, Qt::CaseInsensitive) || t.descripcion.contains(q, Qt::CaseInsensitive) ||
-           origen.contains(q, Qt::CaseInsensitive);
+    return coincide(t, QStringMatcher(recortarBusqueda(busq), Qt::CaseInsensitive));
 }
 
 bool ordenSeguimiento(const Tarea &a, const Tarea &b)
@@ -87,6 +96,20 @@ DerivadosTareas calcularDerivados(const QList<TareaPtr> &tareas, const ClaveDeri
                                   const TaCalendarioTrabajo::Cal &cal)
 {
     const bool esHoy = mismoDia(clave.dia, clave.hoy, cal);
+    // The two days as instants [start, next start): one comparison per task, no calendar.
+    const auto rango = [&](const QDateTime &d) {
+        const QDateTime inicio = TaCalendarioTrabajo::inicioDelDia(d, cal);
+        const QDate siguiente = (cal.zona.isValid() ? inicio.toTimeZone(cal.zona) : inicio.toLocalTime()).date().addDays(1);
+        const QDateTime fin = cal.zona.isValid() ? siguiente.startOfDay(cal.zona) : siguiente.startOfDay(Qt::LocalTime);
+        return std::pair<qint64, qint64>(inicio.toMSecsSinceEpoch(), fin.toMSecsSinceEpoch());
+    };
+    const auto [hoyDesde, hoyHasta] = rango(clave.hoy);
+    const auto [diaDesde, diaHasta] = rango(clave.dia);
+    const auto en = [](const QDateTime &d, qint64 desde, qint64 hasta) {
+        const qint64 x = d.toMSecsSinceEpoch();
+        return x >= desde && x < hasta;
+    };
+    const QStringMatcher busqueda(clave.busq, Qt::CaseInsensitive);
     QList<TareaPtr> filtradas, porAceptar, vencidas, delDia, sinFecha, delegadas, seguidas;
     const QString &yo = clave.miUid;
     for (const TareaPtr &p : tareas) {
@@ -97,7 +120,7 @@ DerivadosTareas calcularDerivados(const QList<TareaPtr> &tareas, const ClaveDeri
             continue;
         if (clave.prioridad != QLatin1String("Todas") && t.prioridad != clave.prioridad)
             continue;
-        if (!coincideBusqueda(t, clave.busq))
+        if (!coincide(t, busqueda))
             continue;
         filtradas.append(p);
         if (yo.isEmpty())
@@ -119,9 +142,9 @@ DerivadosTareas calcularDerivados(const QList<TareaPtr> &tareas, const ClaveDeri
         else if (esTareaVencida(t, yo, clave.hoy))
             vencidas.append(p);
         else if (!t.venceTs) {
-            if (!t.terminada() || (t.completadaTs && esHoy && mismoDia(*t.completadaTs, clave.hoy, cal)))
+            if (!t.terminada() || (t.completadaTs && esHoy && en(*t.completadaTs, hoyDesde, hoyHasta)))
                 sinFecha.append(p);
-        } else if (mismoDia(*t.venceTs, clave.dia, cal)) {
+        } else if (en(*t.venceTs, diaDesde, diaHasta)) {
             delDia.append(p);
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The task record of the work area and its document empresas/{empresaId}/tareas/{tareaId}.
 // One mapper (mapearTarea) reads a stored document into a Tarea and never fails: a missing
-// key or a value of another kind takes the default of docs/trabajo.md. The writers of the
+// key or a value of another kind takes the default of docs/trabajo.md ("The task document"). The writers of the
 // nested records (subtasks, reminders, attachments) live here too, so the keys are written
 // and read in one place.
 #include <QDateTime>
