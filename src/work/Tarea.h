@@ -73,6 +73,8 @@ struct RecordatorioTarea {
 
     QString id() const;
     db::Value mapa() const;
+    // The Spanish text of the rule ("30 min antes", "Cada lunes a las 09:00"...).
+    QString descripcion() const;
     friend bool operator==(const RecordatorioTarea &, const RecordatorioTarea &) = default;
 };
 

@@ -15,6 +15,8 @@
 // started they do nothing. GUI thread only; the destructor stops the listeners.
 #include "work/Tarea.h"
 
+#include "model/Persona.h"
+
 #include "platform/base/Reloj.h"
 #include "platform/cliente/Async.h"
 #include "platform/cliente/ListenerRegistration.h"
@@ -49,6 +51,11 @@ struct MedioSubido {
 
     db::Value mapa() const;
 };
+
+// The name stored beside a user id: the actor's own name for himself, else the directory's public
+// name ("Sin nombre" and "Cuenta" give the empty text).
+QString nombreDeUidParaGuardar(const QString &uid, const QHash<QString, Persona> &dir, const QString &miUid,
+                               const QString &miNombre);
 
 class TareasStore : public QObject {
     Q_OBJECT
@@ -101,6 +108,25 @@ public:
     // The fields that move a task to today at its old time (09:00 without a due date).
     static db::FieldInputs datosTraerAHoy(const Tarea &t, const QDateTime &hoy);
 
+    // ---- Lists inside the task (TareasStoreListas.cpp) -----------------------------------------
+    // Replaces the subtask list (the editor's list, written whole).
+    void fijarSubtareas(const Tarea &t, const QList<Subtarea> &subtareas);
+    // Ticking and removing change only that subtask of the stored list (a transaction).
+    void alternarSubtarea(const Tarea &t, const QString &subId);
+    void quitarSubtarea(const Tarea &t, const QString &subId, const QString &miUid, const QString &miNombre);
+    // A subtask becomes a task of its own; the new task's id, or none when nothing was written.
+    std::optional<QString> promoverSubtarea(const Tarea &padre, const QString &subId, const QString &miUid,
+                                            const QString &miNombre, const QHash<QString, Persona> &dir);
+    std::optional<QString> duplicar(const Tarea &t, const QString &miUid, const QString &miNombre);
+    void comentar(const Tarea &t, const QString &texto, const QList<MedioSubido> &adjuntos, const QString &miUid,
+                  const QString &miNombre, const QString &foto);
+    // Removals rewrite the stored array without that entry (a transaction).
+    void borrarComentario(const Tarea &t, const ComentarioTarea &comentario);
+    void agregarRecordatorio(const Tarea &t, const RecordatorioTarea &r);
+    void quitarRecordatorio(const Tarea &t, const RecordatorioTarea &r);
+    void agregarAdjunto(const Tarea &t, const MedioSubido &m);
+    void quitarAdjunto(const Tarea &t, const AdjuntoTarea &a);
+
     // The activity log of a task: stamps the task (merge) and adds one entry. Nothing without an
     // actor id or a started store. `participantes` absent: those of the task in the list, or the
     // actor alone; the actor is always among them.
@@ -141,6 +167,11 @@ private:
     // Sends one update; when `despues` is given it runs only after the service accepted it.
     void actualizar(const QString &id, db::FieldInputs campos, std::function<void()> despues = {});
     void seguir(db::Async<db::Status> escritura, std::function<void(const db::Status &)> alTerminar = {});
+    // Rewrites the array `clave` of a task in a transaction: `cambiar` gets the stored array and
+    // gives the new one, or none to leave it; `despues` runs once a change was committed.
+    void reescribirLista(const QString &id, const char *clave,
+                         std::function<std::optional<db::Array>(const db::Array &)> cambiar,
+                         std::function<void()> despues = {});
 
     db::Database &m_db;
     Reloj &m_reloj;
