@@ -13,7 +13,8 @@ TrabajoModelo::TrabajoModelo(db::Database &db, Reloj &reloj, QObject *parent)
     : QObject(parent),
       m_reloj(reloj),
       m_tareas(std::make_unique<TareasStore>(db, reloj)),
-      m_dir(std::make_unique<DirectorioStore>(db))
+      m_dir(std::make_unique<DirectorioStore>(db)),
+      m_espacios(std::make_unique<EspaciosStore>(db))
 {
     m_dia = hoy();
     connect(m_tareas.get(), &TareasStore::tareasCambio, this, &TrabajoModelo::cambio);
@@ -39,6 +40,7 @@ void TrabajoModelo::iniciar(const QString &empresaId, const QString &miUid, cons
     m_arrancadoPara = empresaId;
     poner(m_empresaId, empresaId);
     poner(m_tareaSel, std::optional<QString>());
+    poner(m_espacioSel, std::optional<QString>());
     vaciarCaches();
     m_tareas->ponerSesion(miUid, miNombre);
     QPointer<TrabajoModelo> yo(this);
@@ -47,12 +49,14 @@ void TrabajoModelo::iniciar(const QString &empresaId, const QString &miUid, cons
             yo->setAviso(kAvisoReparto);
     };
     m_tareas->start(empresaId);
+    m_espacios->start(empresaId);
     m_dir->start(empresaId);
 }
 
 void TrabajoModelo::detener()
 {
     m_tareas->stop();
+    m_espacios->stop();
     m_dir->stop();
     m_arrancadoPara.clear();
     vaciarCaches();
@@ -72,6 +76,7 @@ void TrabajoModelo::setSoloPendientes(bool v) { poner(m_soloPendientes, v); }
 void TrabajoModelo::setSoloFavoritas(bool v) { poner(m_soloFavoritas, v); }
 void TrabajoModelo::setPrioridadFiltro(const QString &p) { poner(m_prioridadFiltro, p); }
 void TrabajoModelo::setTareaSel(const std::optional<QString> &id) { poner(m_tareaSel, id); }
+void TrabajoModelo::setEspacioSel(const std::optional<QString> &id) { poner(m_espacioSel, id); }
 void TrabajoModelo::setAviso(const std::optional<QString> &a) { poner(m_aviso, a); }
 void TrabajoModelo::setTareaAEntregar(const std::optional<Tarea> &t) { poner(m_tareaAEntregar, t); }
 
@@ -245,4 +250,17 @@ void TrabajoModelo::alternarSeccion(const QString &id)
     if (!m_seccionesAbiertas.remove(id))
         m_seccionesAbiertas.insert(id);
     emit cambio();
+}
+
+QCoro::Task<> TrabajoModelo::borrarEspacio(Espacio e)
+{
+    QPointer<TrabajoModelo> yo(this);
+    const ResultadoBorradoEspacio r = co_await m_espacios->eliminar(e);
+    if (!yo)
+        co_return;
+    using T = ResultadoBorradoEspacio::Tipo;
+    if ((r.tipo == T::parcial || r.tipo == T::listo) && m_espacioSel == e.id)
+        setEspacioSel(std::nullopt);
+    if (r.tipo != T::listo)
+        setAviso(r.texto);
 }

@@ -6,6 +6,7 @@
 //
 // iniciar() starts the stores for a company (again only when the company changes); detener()
 // stops them. A released model stops them too: no listener outlives it.
+#include "work/EspaciosStore.h"
 #include "work/SeccionesTareas.h"
 #include "work/TareasStore.h"
 
@@ -28,6 +29,7 @@ public:
     TareasStore &tareas() { return *m_tareas; }
     const TareasStore &tareas() const { return *m_tareas; }
     DirectorioStore &dir() { return *m_dir; }
+    EspaciosStore &espacios() { return *m_espacios; }
 
     // Hooks to the permission gate, set by the owner: whether the user administers the company
     // (`empresaId`), and the refusal text of a gesture ("tarea.crear"), none when allowed.
@@ -59,6 +61,8 @@ public:
     const std::optional<QString> &tareaSel() const { return m_tareaSel; }
     void setTareaSel(const std::optional<QString> &id);
     const QSet<QString> &seccionesAbiertas() const { return m_seccionesAbiertas; }
+    const std::optional<QString> &espacioSel() const { return m_espacioSel; }
+    void setEspacioSel(const std::optional<QString> &id);
     const std::optional<QString> &aviso() const { return m_aviso; }
     void setAviso(const std::optional<QString> &a);
     const std::optional<Tarea> &tareaAEntregar() const { return m_tareaAEntregar; }
@@ -88,6 +92,9 @@ public:
     void fijarEstadoTarea(const Tarea &t, const QString &estado);
     void eliminarTareaConfirmada(const Tarea &t);
     void alternarSeccion(const QString &id);
+    // Deletes a space (EspaciosStore::eliminar) and shows the outcome: the notice, and the
+    // selection cleared when the space went away.
+    QCoro::Task<> borrarEspacio(Espacio e);
 
     static const QString kAvisoEliminar;
     static const QString kAvisoReparto;
@@ -110,6 +117,7 @@ private:
     Reloj &m_reloj;
     std::unique_ptr<TareasStore> m_tareas;
     std::unique_ptr<DirectorioStore> m_dir;
+    std::unique_ptr<EspaciosStore> m_espacios;
     QString m_empresaId;
     QString m_miUid;
     QString m_nombreDeFuera;
@@ -123,6 +131,7 @@ private:
     QString m_prioridadFiltro = QStringLiteral("Todas");
     std::optional<QString> m_tareaSel;
     QSet<QString> m_seccionesAbiertas;
+    std::optional<QString> m_espacioSel;
     std::optional<QString> m_aviso;
     std::optional<Tarea> m_tareaAEntregar;
     bool m_hojaNuevaTarea = false;
