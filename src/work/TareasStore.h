@@ -57,6 +57,12 @@ struct MedioSubido {
 QString nombreDeUidParaGuardar(const QString &uid, const QHash<QString, Persona> &dir, const QString &miUid,
                                const QString &miNombre);
 
+// The display name of a task type: the built-in names, else the company's own type (id to name),
+// else the id with its first letter upper-cased, else "General".
+QString nombreTipoTarea(const QString &id, const QHash<QString, QString> &propios);
+// Whether the user may report progress: an open task he carries out, assigned or created.
+bool puedoFijarAvance(const Tarea &t, const QString &uid);
+
 class TareasStore : public QObject {
     Q_OBJECT
 public:
@@ -107,6 +113,26 @@ public:
     void eliminar(const Tarea &t, std::function<void()> alNegar = {});
     // The fields that move a task to today at its old time (09:00 without a due date).
     static db::FieldInputs datosTraerAHoy(const Tarea &t, const QDateTime &hoy);
+
+    // ---- Field edits (TareasStoreEdiciones.cpp) ----------------------------------------------
+    // Each is one update; the logged ones write their activity entry once the service accepted it.
+    void cambiarPrioridad(const Tarea &t, const QString &prioridad, const QString &miUid, const QString &miNombre);
+    // Moves the due date to `dia` at the task's time of day (09:00 without a date).
+    void reprogramar(const Tarea &t, const QDateTime &dia, const QString &miUid, const QString &miNombre);
+    void fijarVencimiento(const Tarea &t, const QDateTime &vence, const QString &miUid, const QString &miNombre);
+    void quitarFecha(const Tarea &t, const QString &miUid, const QString &miNombre);
+    void cambiarDescripcion(const Tarea &t, const QString &descripcion, const QString &miUid, const QString &miNombre);
+    void cambiarTitulo(const Tarea &t, const QString &titulo, const QString &miUid, const QString &miNombre);
+    void cambiarTipo(const Tarea &t, const QString &tipo, const QString &miUid, const QString &miNombre);
+    void fijarAvance(const Tarea &t, qint64 avance, const QString &miUid, const QString &miNombre);
+    void quitarAvance(const Tarea &t, const QString &miUid, const QString &miNombre);
+    void cambiarRecurrencia(const Tarea &t, const QString &recurrencia);
+    void cambiarUbicacion(const Tarea &t, const QString &ubicacion);
+    void alternarFavorito(const Tarea &t);
+    void marcarVisto(const QString &tareaId, const QString &miUid);
+    void sumarTiempoEnfoque(const Tarea &t, qint64 segundos);
+    // The due instant `reprogramar` gives for a target day.
+    static QDateTime nuevoVencimiento(const Tarea &t, const QDateTime &dia);
 
     // ---- Lists inside the task (TareasStoreListas.cpp) -----------------------------------------
     // Replaces the subtask list (the editor's list, written whole).
@@ -166,6 +192,9 @@ private:
     db::DocumentReference documento(const QString &id) const;
     // Sends one update; when `despues` is given it runs only after the service accepted it.
     void actualizar(const QString &id, db::FieldInputs campos, std::function<void()> despues = {});
+    void editarConBitacora(const Tarea &t, db::FieldInputs campos, const QString &tipo, const QString &nota,
+                           const QString &miUid, const QString &miNombre);
+    bool diaPasado(const QDateTime &vence) const;
     void seguir(db::Async<db::Status> escritura, std::function<void(const db::Status &)> alTerminar = {});
     // Rewrites the array `clave` of a task in a transaction: `cambiar` gets the stored array and
     // gives the new one, or none to leave it; `despues` runs once a change was committed.

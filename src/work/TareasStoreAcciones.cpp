@@ -216,15 +216,7 @@ void TareasStore::responderAsignacion(const Tarea &t, const QString &respuesta, 
 
 db::FieldInputs TareasStore::datosTraerAHoy(const Tarea &t, const QDateTime &hoy)
 {
-    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
-    const QDateTime base = t.venceTs ? *t.venceTs : TaCalendarioTrabajo::aLas9(hoy, cal);
-    const QDateTime baseLocal = cal.zona.isValid() ? base.toTimeZone(cal.zona) : base.toLocalTime();
-    const QTime hora(baseLocal.time().hour(), baseLocal.time().minute());
-    const QDateTime hoyLocal = cal.zona.isValid() ? hoy.toTimeZone(cal.zona) : hoy.toLocalTime();
-    QDateTime nuevo = cal.zona.isValid() ? QDateTime(hoyLocal.date(), hora, cal.zona) : QDateTime(hoyLocal.date(), hora);
-    if (!nuevo.isValid())
-        nuevo = hoy;
-    return {{campo("venceTs"), instante(nuevo)},
+    return {{campo("venceTs"), instante(nuevoVencimiento(t, hoy))},
             {campo("vence"), db::FieldValue::deleteField()},
             {campo("retrasada"), db::Value(false)}};
 }

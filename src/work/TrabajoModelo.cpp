@@ -245,6 +245,19 @@ void TrabajoModelo::eliminarTareaConfirmada(const Tarea &t)
     });
 }
 
+void TrabajoModelo::posponerAManana(const Tarea &t)
+{
+    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
+    const QDateTime manana = TaCalendarioTrabajo::inicioDelDia(hoy().addDays(1).addSecs(3 * 3600), cal);
+    m_tareas->reprogramar(t, manana.isValid() ? manana : m_reloj.ahora(), QString(), QString());
+}
+
+void TrabajoModelo::reprogramarPorId(const QString &id, const QDateTime &fecha)
+{
+    if (const TareaPtr t = m_tareas->tarea(id))
+        m_tareas->reprogramar(*t, TaCalendarioTrabajo::inicioDelDia(fecha), QString(), QString());
+}
+
 void TrabajoModelo::alternarSeccion(const QString &id)
 {
     if (!m_seccionesAbiertas.remove(id))

@@ -92,6 +92,9 @@ public:
     void fijarEstadoTarea(const Tarea &t, const QString &estado);
     void eliminarTareaConfirmada(const Tarea &t);
     void alternarSeccion(const QString &id);
+    // Moves a task to tomorrow / to the day of `fecha`, recorded for the session's user.
+    void posponerAManana(const Tarea &t);
+    void reprogramarPorId(const QString &id, const QDateTime &fecha);
     // Deletes a space (EspaciosStore::eliminar) and shows the outcome: the notice, and the
     // selection cleared when the space went away.
     QCoro::Task<> borrarEspacio(Espacio e);

@@ -3,9 +3,7 @@
 // else changed meanwhile.
 #include "work/TareasStore.h"
 
-#include "model/Documentos.h"
-#include "support/ClienteDePrueba.h"
-#include "support/ServicioDePrueba.h"
+#include "EntornoTareas.h"
 
 #include <gtest/gtest.h>
 
@@ -13,51 +11,7 @@ using namespace doc;
 
 namespace {
 
-struct Listas : ::testing::Test {
-    EntornoServicio e;
-    QString ana;
-    std::unique_ptr<TareasStore> store;
-
-    void SetUp() override
-    {
-        ana = e.entrar("ana@ejemplo.com");
-        ASSERT_FALSE(ana.isEmpty());
-        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(), mapa({{"nombre", "Ana"}})));
-        store = std::make_unique<TareasStore>(*e.db);
-        store->ponerSesion(ana, QStringLiteral("Ana"));
-        store->start(QStringLiteral("e1"));
-        ASSERT_TRUE(esperarQue([&] { return !store->cargando(); }));
-    }
-    static std::string ruta(const std::string &id) { return "empresas/e1/tareas/" + id; }
-    TareaPtr crear(const std::string &id, Value datos)
-    {
-        if (!e.escribir(ruta(id), std::move(datos)))
-            return nullptr;
-        esperarQue([&] { return store->tarea(QString::fromStdString(id)) != nullptr; });
-        return store->tarea(QString::fromStdString(id));
-    }
-    std::vector<db::Document> consultar(const std::string &c)
-    {
-        auto r = e.servicio().consultarAhora(service::Identidad::delServidor(), db::Query(db::Path::parse(c).value()));
-        return r.ok() ? *r : std::vector<db::Document>{};
-    }
-    std::vector<std::string> notas(const std::string &id)
-    {
-        std::vector<std::string> r;
-        for (const db::Document &d : consultar(ruta(id) + "/actividad")) {
-            const Value *n = d.get("nota");
-            r.push_back(n && n->isString() ? n->stringValue() : std::string());
-        }
-        std::sort(r.begin(), r.end());
-        return r;
-    }
-    Value campo(const std::string &id, std::string_view k)
-    {
-        auto d = e.leer(ruta(id));
-        const Value *v = d ? d->get(k) : nullptr;
-        return v ? *v : Value();
-    }
-};
+using Listas = EntornoTareas;
 
 Value sub(const char *id, const char *texto, bool hecha = false)
 {
