@@ -63,6 +63,38 @@ QString nombreTipoTarea(const QString &id, const QHash<QString, QString> &propio
 // Whether the user may report progress: an open task he carries out, assigned or created.
 bool puedoFijarAvance(const Tarea &t, const QString &uid);
 
+// One subtask row of the editor: `idPersistido` is the stored subtask it edits (empty: new row).
+struct FilaSubtarea {
+    QString id;
+    QString texto;
+    bool hecha = false;
+    QString idPersistido;
+    QString responsableUid;
+    std::optional<QDateTime> venceTs;
+};
+
+// The values of the task editor.
+struct BorradorTarea {
+    QString titulo;
+    QString descripcion;
+    QString prioridad = QStringLiteral("Media");
+    QString tipo = QStringLiteral("general");
+    bool conFecha = false;
+    bool conHora = false;
+    QDateTime fecha = QDateTime::currentDateTime();
+    QString recurrencia = QStringLiteral("unica");
+    QString origen;
+    QString ubicacion;
+    QString espacioId;
+    QString chatId;
+    QStringList responsables;
+    QStringList corresponsables;
+    QStringList observadores;
+    QList<FilaSubtarea> subtareas;
+    QList<RecordatorioTarea> recordatorios;
+    QList<MedioSubido> adjuntos;
+};
+
 class TareasStore : public QObject {
     Q_OBJECT
 public:
@@ -113,6 +145,18 @@ public:
     void eliminar(const Tarea &t, std::function<void()> alNegar = {});
     // The fields that move a task to today at its old time (09:00 without a due date).
     static db::FieldInputs datosTraerAHoy(const Tarea &t, const QDateTime &hoy);
+
+    // ---- Saving from the editor (TareasStoreGuardar.cpp) ----------------------------------------
+    // A new task (`editando` none) or an edit; the id written, or none when nothing was (no
+    // company started, or an empty title). A refused change of responsible people (code 7) runs
+    // alNegarReparto.
+    std::optional<QString> guardar(const BorradorTarea &b, const std::optional<Tarea> &editando, const QString &miUid,
+                                   const QString &miNombre, const QHash<QString, Persona> &dir);
+    // `descripcion` trimmed, and `notas` deleted when editing.
+    static db::FieldInputs camposDescripcion(const QString &descripcion, bool editando);
+    // Drops the responsible people's and assignment keys when they may not be sent, and the
+    // other people lists when those may not.
+    static void depurar(db::FieldInputs &campos, bool responsables, bool personas);
 
     // ---- Field edits (TareasStoreEdiciones.cpp) ----------------------------------------------
     // Each is one update; the logged ones write their activity entry once the service accepted it.
