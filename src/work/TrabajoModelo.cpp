@@ -258,6 +258,14 @@ void TrabajoModelo::reprogramarPorId(const QString &id, const QDateTime &fecha)
         m_tareas->reprogramar(*t, TaCalendarioTrabajo::inicioDelDia(fecha), QString(), QString());
 }
 
+void TrabajoModelo::avisarSobreTarea(const Tarea &t, AccionAvisoTarea a)
+{
+    if (!puedoAvisarDeTarea(t, m_miUid, a))
+        return;
+    m_tareas->registrarActividad(t.id, tipoActividadAviso(a), notaAvisoTarea(t, a), m_miUid, nombreParaGuardar(), {},
+                                 t.titulo, participantesDe(t, {m_miUid}), textoAccionAviso(a));
+}
+
 void TrabajoModelo::alternarSeccion(const QString &id)
 {
     if (!m_seccionesAbiertas.remove(id))

@@ -6,6 +6,7 @@
 //
 // iniciar() starts the stores for a company (again only when the company changes); detener()
 // stops them. A released model stops them too: no listener outlives it.
+#include "work/AvisosTarea.h"
 #include "work/EspaciosStore.h"
 #include "work/SeccionesTareas.h"
 #include "work/TareasStore.h"
@@ -94,6 +95,8 @@ public:
     void alternarSeccion(const QString &id);
     // Moves a task to tomorrow / to the day of `fecha`, recorded for the session's user.
     void posponerAManana(const Tarea &t);
+    // Writes a notice about a task when the user may send it.
+    void avisarSobreTarea(const Tarea &t, AccionAvisoTarea a);
     void reprogramarPorId(const QString &id, const QDateTime &fecha);
     // Deletes a space (EspaciosStore::eliminar) and shows the outcome: the notice, and the
     // selection cleared when the space went away.
