@@ -14,9 +14,13 @@ TrabajoModelo::TrabajoModelo(db::Database &db, Reloj &reloj, QObject *parent)
       m_reloj(reloj),
       m_tareas(std::make_unique<TareasStore>(db, reloj)),
       m_dir(std::make_unique<DirectorioStore>(db)),
-      m_espacios(std::make_unique<EspaciosStore>(db))
+      m_espacios(std::make_unique<EspaciosStore>(db)),
+      m_metas(std::make_unique<MetasStore>(db)),
+      m_tipos(std::make_unique<TiposTareaStore>(db)),
+      m_agenda(std::make_unique<AgendaEventosStore>(db, reloj))
 {
     m_dia = hoy();
+    m_resumenAncla = m_dia;
     connect(m_tareas.get(), &TareasStore::tareasCambio, this, &TrabajoModelo::cambio);
 }
 
@@ -49,15 +53,21 @@ void TrabajoModelo::iniciar(const QString &empresaId, const QString &miUid, cons
             yo->setAviso(kAvisoReparto);
     };
     m_tareas->start(empresaId);
+    m_tipos->start(empresaId);
     m_espacios->start(empresaId);
+    m_metas->start(empresaId);
     m_dir->start(empresaId);
+    m_agenda->start(empresaId);
 }
 
 void TrabajoModelo::detener()
 {
     m_tareas->stop();
+    m_tipos->stop();
     m_espacios->stop();
+    m_metas->stop();
     m_dir->stop();
+    m_agenda->stop();
     m_arrancadoPara.clear();
     vaciarCaches();
 }
@@ -76,6 +86,22 @@ void TrabajoModelo::setSoloPendientes(bool v) { poner(m_soloPendientes, v); }
 void TrabajoModelo::setSoloFavoritas(bool v) { poner(m_soloFavoritas, v); }
 void TrabajoModelo::setPrioridadFiltro(const QString &p) { poner(m_prioridadFiltro, p); }
 void TrabajoModelo::setTareaSel(const std::optional<QString> &id) { poner(m_tareaSel, id); }
+void TrabajoModelo::setResumenRango(RangoResumen r) { poner(m_resumenRango, r); }
+void TrabajoModelo::setResumenAncla(const QDateTime &a) { poner(m_resumenAncla, a); }
+void TrabajoModelo::setResumenSeccion(const std::optional<SeccionResumen> &s) { poner(m_resumenSeccion, s); }
+
+bool TrabajoModelo::puedeRetrocederResumen() const
+{
+    return ::puedeRetrocederResumen(m_resumenRango, m_resumenAncla, m_reloj.ahora());
+}
+
+void TrabajoModelo::moverResumen(int pasos)
+{
+    if (pasos < 0 && !puedeRetrocederResumen())
+        return;
+    setResumenAncla(moverPeriodoResumen(m_resumenRango, m_resumenAncla, pasos));
+}
+
 void TrabajoModelo::setEspacioSel(const std::optional<QString> &id) { poner(m_espacioSel, id); }
 void TrabajoModelo::setAviso(const std::optional<QString> &a) { poner(m_aviso, a); }
 void TrabajoModelo::setTareaAEntregar(const std::optional<Tarea> &t) { poner(m_tareaAEntregar, t); }

@@ -8,6 +8,8 @@
 // stops them. A released model stops them too: no listener outlives it.
 #include "work/AvisosTarea.h"
 #include "work/EspaciosStore.h"
+#include "work/ResumenTrabajo.h"
+#include "work/TiendasTrabajo.h"
 #include "work/SeccionesTareas.h"
 #include "work/TareasStore.h"
 
@@ -31,6 +33,9 @@ public:
     const TareasStore &tareas() const { return *m_tareas; }
     DirectorioStore &dir() { return *m_dir; }
     EspaciosStore &espacios() { return *m_espacios; }
+    MetasStore &metas() { return *m_metas; }
+    TiposTareaStore &tiposTareaEmpresa() { return *m_tipos; }
+    AgendaEventosStore &agenda() { return *m_agenda; }
 
     // Hooks to the permission gate, set by the owner: whether the user administers the company
     // (`empresaId`), and the refusal text of a gesture ("tarea.crear"), none when allowed.
@@ -69,6 +74,16 @@ public:
     const std::optional<Tarea> &tareaAEntregar() const { return m_tareaAEntregar; }
     void setTareaAEntregar(const std::optional<Tarea> &t);
     bool hojaNuevaTarea() const { return m_hojaNuevaTarea; }
+    RangoResumen resumenRango() const { return m_resumenRango; }
+    void setResumenRango(RangoResumen r);
+    const QDateTime &resumenAncla() const { return m_resumenAncla; }
+    void setResumenAncla(const QDateTime &a);
+    const std::optional<SeccionResumen> &resumenSeccion() const { return m_resumenSeccion; }
+    void setResumenSeccion(const std::optional<SeccionResumen> &s);
+    // One period back or forward; back only while the period starts inside the task window.
+    bool puedeRetrocederResumen() const;
+    void moverResumen(int pasos);
+    ClaveResumen claveResumen() const { return {m_tareas->revision(), m_resumenRango, m_resumenAncla}; }
 
     bool filtrosActivos() const;
     bool soyAdminEmpresa() const;
@@ -124,6 +139,9 @@ private:
     std::unique_ptr<TareasStore> m_tareas;
     std::unique_ptr<DirectorioStore> m_dir;
     std::unique_ptr<EspaciosStore> m_espacios;
+    std::unique_ptr<MetasStore> m_metas;
+    std::unique_ptr<TiposTareaStore> m_tipos;
+    std::unique_ptr<AgendaEventosStore> m_agenda;
     QString m_empresaId;
     QString m_miUid;
     QString m_nombreDeFuera;
@@ -141,6 +159,9 @@ private:
     std::optional<QString> m_aviso;
     std::optional<Tarea> m_tareaAEntregar;
     bool m_hojaNuevaTarea = false;
+    RangoResumen m_resumenRango = RangoResumen::semana;
+    QDateTime m_resumenAncla;
+    std::optional<SeccionResumen> m_resumenSeccion;
     TaMemoTrabajo<ClaveDerivados, DerivadosTareas> m_memoDerivados;
     TaMemoTrabajo<ClaveTareasHoy, QList<TareaPtr>> m_memoVencidas;
 };

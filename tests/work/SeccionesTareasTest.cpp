@@ -310,3 +310,22 @@ TEST(TrabajoModelo, EliminarYCerrar)
     EXPECT_FALSE(m.hojaNuevaTarea());
     EXPECT_EQ(m.aviso(), QStringLiteral("Tu puesto no puede crear tareas."));
 }
+
+TEST(TrabajoModelo, PeriodoDelResumen)
+{
+    EntornoServicio e;
+    RelojFalso reloj(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+    TrabajoModelo m(*e.db, reloj);
+    EXPECT_EQ(m.resumenRango(), RangoResumen::semana);
+    EXPECT_EQ(m.resumenAncla(), QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+    m.moverResumen(-1);
+    EXPECT_EQ(m.resumenAncla(), QDateTime(QDate(2026, 2, 26), QTime(0, 0)));
+    // A week that would start before the loaded window: no step back.
+    m.setResumenAncla(QDateTime(QDate(2024, 3, 10), QTime(0, 0)));
+    EXPECT_FALSE(m.puedeRetrocederResumen());
+    m.moverResumen(-1);
+    EXPECT_EQ(m.resumenAncla(), QDateTime(QDate(2024, 3, 10), QTime(0, 0)));
+    const ClaveResumen antes = m.claveResumen();
+    m.setResumenSeccion(SeccionResumen::porLista);   // the section is not part of the key
+    EXPECT_EQ(m.claveResumen(), antes);
+}
