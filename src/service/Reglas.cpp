@@ -41,6 +41,7 @@ const std::vector<ReglaAcceso> kTabla = {
      "cada uno escribe su privacidad; quien abre un chat directo la consulta"},
     {"bloqueos/{uid}/**", Condicion::Propio, Condicion::Propio, "los bloqueos son de cada uno"},
     {"usuariosHandles/{uid}", Condicion::Propio, Condicion::Propio, "el @ propio"},
+    {"usuarios/{uid}/habitos/**", Condicion::Propio, Condicion::Propio, "los hábitos personales de cada uno"},
     {"invitaciones/{uid}/**", Condicion::Propio, Condicion::Propio, "las invitaciones recibidas"},
 
     // Private subcollections of a member inside a company.

@@ -17,7 +17,8 @@ TrabajoModelo::TrabajoModelo(db::Database &db, Reloj &reloj, QObject *parent)
       m_espacios(std::make_unique<EspaciosStore>(db)),
       m_metas(std::make_unique<MetasStore>(db)),
       m_tipos(std::make_unique<TiposTareaStore>(db)),
-      m_agenda(std::make_unique<AgendaEventosStore>(db, reloj))
+      m_agenda(std::make_unique<AgendaEventosStore>(db, reloj)),
+      m_habitos(std::make_unique<HabitosStore>(db))
 {
     m_dia = hoy();
     m_resumenAncla = m_dia;
@@ -56,6 +57,7 @@ void TrabajoModelo::iniciar(const QString &empresaId, const QString &miUid, cons
     m_tipos->start(empresaId);
     m_espacios->start(empresaId);
     m_metas->start(empresaId);
+    m_habitos->start(empresaId, miUid);
     m_dir->start(empresaId);
     m_agenda->start(empresaId);
 }
@@ -66,6 +68,7 @@ void TrabajoModelo::detener()
     m_tipos->stop();
     m_espacios->stop();
     m_metas->stop();
+    m_habitos->stop();
     m_dir->stop();
     m_agenda->stop();
     m_arrancadoPara.clear();

@@ -8,6 +8,7 @@
 // stops them. A released model stops them too: no listener outlives it.
 #include "work/AvisosTarea.h"
 #include "work/EspaciosStore.h"
+#include "work/HabitosTrabajo.h"
 #include "work/ResumenTrabajo.h"
 #include "work/TiendasTrabajo.h"
 #include "work/SeccionesTareas.h"
@@ -36,6 +37,7 @@ public:
     MetasStore &metas() { return *m_metas; }
     TiposTareaStore &tiposTareaEmpresa() { return *m_tipos; }
     AgendaEventosStore &agenda() { return *m_agenda; }
+    HabitosStore &habitos() { return *m_habitos; }
 
     // Hooks to the permission gate, set by the owner: whether the user administers the company
     // (`empresaId`), and the refusal text of a gesture ("tarea.crear"), none when allowed.
@@ -142,6 +144,7 @@ private:
     std::unique_ptr<MetasStore> m_metas;
     std::unique_ptr<TiposTareaStore> m_tipos;
     std::unique_ptr<AgendaEventosStore> m_agenda;
+    std::unique_ptr<HabitosStore> m_habitos;
     QString m_empresaId;
     QString m_miUid;
     QString m_nombreDeFuera;

@@ -60,6 +60,8 @@ TEST(ReglasTrabajo, BorrarYLeer)
         {"bea", "empresas/e1/espacios/s1", Operacion::Borrar, false},
         {"ana", "empresas/e1/espacios/s1", Operacion::Borrar, true},
         {"*", "empresas/e1/tareas/t1/actividad/a1", Operacion::Borrar, true},
+        {"ana", "usuarios/ana/habitos/h1", Operacion::Modificar, true},
+        {"bea", "usuarios/ana/habitos/h1", Operacion::Leer, false},
     };
     for (const auto &c : casos) {
         const Identidad quien = std::string(c.uid) == "*" ? Identidad::delServidor() : Identidad::usuario(c.uid);
