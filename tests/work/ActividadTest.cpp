@@ -75,6 +75,7 @@ TEST_F(Bitacora, LoQueEscribeElRegistroYLoQueLeeLaBitacora)
     store->registrarActividad("t1", "comentado", " \n ", ana, "Ana", {"", ""}, QString(), QStringList{"x"}, "  ");
     ASSERT_TRUE(esperarQue([&] { return actividad.entradas().size() == 1; }));
     const EntradaActividad primera = actividad.entradas()[0];
+    EXPECT_EQ(primera.tipo, QStringLiteral("comentado"));
     EXPECT_TRUE(primera.nota.isEmpty());
     EXPECT_EQ(primera.accion, QStringLiteral("  "));
     EXPECT_TRUE(primera.titulo.isEmpty());   // an empty title given wins over the task's
@@ -85,7 +86,14 @@ TEST_F(Bitacora, LoQueEscribeElRegistroYLoQueLeeLaBitacora)
 
     store->registrarActividad("t1", "evidencia", "Adjuntó una foto", ana, "Ana", {"", "https://f/1"});
     ASSERT_TRUE(esperarQue([&] { return actividad.entradas().size() == 2; }));
-    const EntradaActividad segunda = actividad.entradas()[0];   // newest first
+    // Both entries may carry the same server time: pick the second by its kind.
+    const auto porTipo = [&](const QString &tipo) {
+        for (const EntradaActividad &x : actividad.entradas())
+            if (x.tipo == tipo)
+                return x;
+        return EntradaActividad{};
+    };
+    const EntradaActividad segunda = porTipo("evidencia");
     EXPECT_EQ(segunda.titulo, QStringLiteral("Informe"));
     EXPECT_EQ(segunda.participantes, (QStringList{"bea", ana}));
     EXPECT_EQ(segunda.urlsEvidencia(), QStringList{"https://f/1"});
