@@ -131,3 +131,14 @@ QStringList aQuienAvisarDeTarea(const Tarea &t, const QString &miUid)
     r.removeAll(miUid);
     return r;
 }
+
+QString etiquetaPersona(const Persona &p)
+{
+    QString puesto = p.puesto.value_or(QString());
+    // Spaces and tabs trimmed, not line breaks.
+    while (!puesto.isEmpty() && (puesto.front() == QLatin1Char(' ') || puesto.front() == QLatin1Char('\t')))
+        puesto.remove(0, 1);
+    while (!puesto.isEmpty() && (puesto.back() == QLatin1Char(' ') || puesto.back() == QLatin1Char('\t')))
+        puesto.chop(1);
+    return puesto.isEmpty() ? p.nombre : p.nombre + QStringLiteral(" — ") + puesto;
+}

@@ -5,6 +5,8 @@
 // an empty list, false or the empty text.
 #include "work/Tarea.h"
 
+#include "model/Persona.h"
+
 #include <optional>
 
 // The three views of the task list, in order.
@@ -35,3 +37,6 @@ QString estadoAsignacionDe(const Tarea &t);
 QStringList participantesDe(const Tarea &t, const QStringList &extra = {});
 // The executors without `miUid`.
 QStringList aQuienAvisarDeTarea(const Tarea &t, const QString &miUid);
+// A person's label in the people rows of a task: the name, and " — " and the position when he
+// has one.
+QString etiquetaPersona(const Persona &p);

@@ -163,3 +163,24 @@ bool AgendaEventosStore::aplicar(const db::QuerySnapshot &s)
     m_eventos = std::move(l);
     return true;
 }
+
+void AnimoTrabajoStore::start(const QString &empresaId)
+{
+    const QDateTime hoy = TaCalendarioTrabajo::inicioDelDia(m_reloj.ahora());
+    escuchar(empresaId, m_db.collection(coleccion(empresaId, "pulso"))
+                            .where(db::FieldPath{"fecha"}, db::Operator::GreaterOrEqual,
+                                   db::Value(db::Timestamp::fromMillis(hoy.toMSecsSinceEpoch()))));
+}
+
+bool AnimoTrabajoStore::aplicar(const db::QuerySnapshot &s)
+{
+    QList<EntradaAnimo> l;
+    for (const db::DocumentSnapshot &d : s.documents()) {
+        const db::Value datos = d.data();
+        l.append({qtexto(std::string(d.id())), texto(datos.get("uid")).value_or(QString()), LectorCampos::fecha(datos.get("fecha"))});
+    }
+    if (l == m_entradas)
+        return false;
+    m_entradas = std::move(l);
+    return true;
+}

@@ -143,3 +143,30 @@ private:
     Reloj &m_reloj;
     QList<EventoAgenda> m_eventos;
 };
+
+// Today's entries of the company's mood pulse (empresas/{e}/pulso, by `fecha`).
+struct EntradaAnimo {
+    QString id;
+    QString uid;
+    std::optional<QDateTime> fecha;
+    friend bool operator==(const EntradaAnimo &, const EntradaAnimo &) = default;
+};
+
+class AnimoTrabajoStore : public TiendaTrabajo {
+    Q_OBJECT
+public:
+    explicit AnimoTrabajoStore(db::Database &db, Reloj &reloj = Reloj::sistema(), QObject *parent = nullptr)
+        : TiendaTrabajo(db, parent), m_reloj(reloj)
+    {
+    }
+    void start(const QString &empresaId);
+    const QList<EntradaAnimo> &entradas() const { return m_entradas; }
+
+protected:
+    bool aplicar(const db::QuerySnapshot &s) override;
+    void vaciar() override { m_entradas.clear(); }
+
+private:
+    Reloj &m_reloj;
+    QList<EntradaAnimo> m_entradas;
+};

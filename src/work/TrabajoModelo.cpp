@@ -18,7 +18,8 @@ TrabajoModelo::TrabajoModelo(db::Database &db, Reloj &reloj, QObject *parent)
       m_metas(std::make_unique<MetasStore>(db)),
       m_tipos(std::make_unique<TiposTareaStore>(db)),
       m_agenda(std::make_unique<AgendaEventosStore>(db, reloj)),
-      m_habitos(std::make_unique<HabitosStore>(db))
+      m_habitos(std::make_unique<HabitosStore>(db)),
+      m_animo(std::make_unique<AnimoTrabajoStore>(db, reloj))
 {
     m_dia = hoy();
     m_resumenAncla = m_dia;
@@ -58,6 +59,7 @@ void TrabajoModelo::iniciar(const QString &empresaId, const QString &miUid, cons
     m_espacios->start(empresaId);
     m_metas->start(empresaId);
     m_habitos->start(empresaId, miUid);
+    m_animo->start(empresaId);
     m_dir->start(empresaId);
     m_agenda->start(empresaId);
 }
@@ -69,6 +71,7 @@ void TrabajoModelo::detener()
     m_espacios->stop();
     m_metas->stop();
     m_habitos->stop();
+    m_animo->stop();
     m_dir->stop();
     m_agenda->stop();
     m_arrancadoPara.clear();

@@ -38,6 +38,7 @@ public:
     TiposTareaStore &tiposTareaEmpresa() { return *m_tipos; }
     AgendaEventosStore &agenda() { return *m_agenda; }
     HabitosStore &habitos() { return *m_habitos; }
+    AnimoTrabajoStore &animo() { return *m_animo; }
 
     // Hooks to the permission gate, set by the owner: whether the user administers the company
     // (`empresaId`), and the refusal text of a gesture ("tarea.crear"), none when allowed.
@@ -145,6 +146,7 @@ private:
     std::unique_ptr<TiposTareaStore> m_tipos;
     std::unique_ptr<AgendaEventosStore> m_agenda;
     std::unique_ptr<HabitosStore> m_habitos;
+    std::unique_ptr<AnimoTrabajoStore> m_animo;
     QString m_empresaId;
     QString m_miUid;
     QString m_nombreDeFuera;

@@ -2,6 +2,7 @@
 // service, their orders, and the agenda and task-list helpers.
 #include "work/EspacioListasStore.h"
 #include "work/OrdenesTrabajo.h"
+#include "work/PersonasTarea.h"
 #include "work/TiendasTrabajo.h"
 
 #include "model/Documentos.h"
@@ -93,6 +94,28 @@ TEST_F(Tiendas, MetasTiposYAgenda)
     metas.stop();
     EXPECT_GT(metas.revision(), r);
     EXPECT_TRUE(metas.metas().isEmpty());
+}
+
+TEST_F(Tiendas, AnimoDeHoy)
+{
+    RelojFalso reloj(fecha(kT0));
+    poner("empresas/e1/pulso/ayer", mapa({{"uid", "a"}, {"fecha", ts(kT0 - 86400000)}}));
+    poner("empresas/e1/pulso/hoy", mapa({{"uid", "b"}, {"fecha", ts(kT0)}}));
+    AnimoTrabajoStore animo(base, reloj);
+    animo.start("e1");
+    ASSERT_TRUE(esperarQue([&] { return !animo.entradas().isEmpty(); }));
+    EXPECT_EQ(ids(animo.entradas()), QStringList{"hoy"});
+}
+
+TEST(AyudasTrabajo, EtiquetaDePersona)
+{
+    Persona p;
+    p.nombre = "Ana";
+    EXPECT_EQ(etiquetaPersona(p), QStringLiteral("Ana"));
+    p.puesto = QStringLiteral(" \t ");
+    EXPECT_EQ(etiquetaPersona(p), QStringLiteral("Ana"));
+    p.puesto = QStringLiteral(" Ventas ");
+    EXPECT_EQ(etiquetaPersona(p), QStringLiteral("Ana — Ventas"));
 }
 
 TEST(AyudasTrabajo, RespuestasDeUnEvento)
