@@ -82,6 +82,11 @@ void TrabajoModelo::vaciarCaches()
 {
     m_memoDerivados.vaciar();
     m_memoVencidas.vaciar();
+    m_memoConteoEspacios.vaciar();
+    m_memoConteoOrigen.vaciar();
+    m_memoMetasAuto.vaciar();
+    m_memoCompletadas.vaciar();
+    m_memoSinResponder.vaciar();
 }
 
 void TrabajoModelo::setPestana(PestanaTrabajo p) { poner(m_pestana, p); }

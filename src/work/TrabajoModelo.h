@@ -101,6 +101,36 @@ public:
     const QList<TareaPtr> &vencidas();
     int calculosDerivados() const { return m_memoDerivados.calculos(); }
 
+    // Memoised views of the lists (TrabajoModeloVistas.cpp).
+    struct Conteo {
+        qint64 parcial = 0;   // open tasks (per space) or done ones (per list)
+        qint64 total = 0;
+        friend bool operator==(const Conteo &, const Conteo &) = default;
+    };
+    struct MetaAuto {
+        QString nombre;
+        qint64 hechas = 0;
+        qint64 total = 0;
+        friend bool operator==(const MetaAuto &, const MetaAuto &) = default;
+    };
+    struct GrupoCompletadas {
+        QString id;   // the day key, or "sinCierre"
+        std::optional<QDateTime> dia;
+        QString titulo;
+        QList<TareaPtr> items;
+    };
+    // Per space: open and all tasks.
+    const QHash<QString, Conteo> &conteosPorEspacio();
+    // Per list name ("General" without one): done and all tasks.
+    const QHash<QString, Conteo> &conteosPorOrigen();
+    // The lists that are not goals, the largest first.
+    const QList<MetaAuto> &metasAutomaticas();
+    // My completed tasks by the day they were completed, newest day first.
+    const QList<GrupoCompletadas> &completadas();
+    // Agenda events still ahead that wait for my answer.
+    int eventosSinResponder();
+    bool buscando() const { return !recortarBusqueda(m_busqueda).isEmpty(); }
+
     QString tituloNativo() const;
     QString subtituloNativo() const;
 
@@ -169,4 +199,9 @@ private:
     std::optional<SeccionResumen> m_resumenSeccion;
     TaMemoTrabajo<ClaveDerivados, DerivadosTareas> m_memoDerivados;
     TaMemoTrabajo<ClaveTareasHoy, QList<TareaPtr>> m_memoVencidas;
+    TaMemoTrabajo<qint64, QHash<QString, Conteo>> m_memoConteoEspacios;
+    TaMemoTrabajo<qint64, QHash<QString, Conteo>> m_memoConteoOrigen;
+    TaMemoTrabajo<std::pair<qint64, qint64>, QList<MetaAuto>> m_memoMetasAuto;
+    TaMemoTrabajo<ClaveTareasHoy, QList<GrupoCompletadas>> m_memoCompletadas;
+    TaMemoTrabajo<std::pair<qint64, QString>, int> m_memoSinResponder;
 };

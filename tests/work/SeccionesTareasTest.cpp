@@ -329,3 +329,40 @@ TEST(TrabajoModelo, PeriodoDelResumen)
     m.setResumenSeccion(SeccionResumen::porLista);   // the section is not part of the key
     EXPECT_EQ(m.claveResumen(), antes);
 }
+
+TEST(TrabajoModelo, ConteosListasAutomaticasYCompletadas)
+{
+    EntornoServicio e;
+    RelojFalso reloj(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+    TrabajoModelo m(*e.db, reloj);
+    m.iniciar("e1", "yo", "Yo");
+    Hacer a("a");
+    a.mia().hecha(0);
+    a.t.espacioId = "s1";
+    a.t.origen = "Ventas";
+    Hacer b("b");
+    b.mia();
+    b.t.espacioId = "s1";
+    b.t.origen = " Ventas\t";
+    Hacer c("c");
+    c.mia().hecha(-1);
+    Hacer d("d");
+    d.mia().hecha();   // done, no completion time
+    TareasStore::Entrega todas{{}, true, {}};
+    for (const Hacer *h : {&a, &b, &c, &d})
+        todas.cambios.emplace_back(h->t.id, *h);
+    const quint64 g = m.tareas().generacion();
+    m.tareas().aplicar(0, g, todas);
+    m.tareas().aplicar(1, g, TareasStore::Entrega{{}, true, {}});
+    m.tareas().aplicar(2, g, TareasStore::Entrega{{}, true, {}});
+    EXPECT_EQ(m.conteosPorEspacio().value("s1"), (TrabajoModelo::Conteo{1, 2}));
+    EXPECT_EQ(m.conteosPorOrigen().value("Ventas"), (TrabajoModelo::Conteo{1, 2}));
+    EXPECT_EQ(m.conteosPorOrigen().value("General"), (TrabajoModelo::Conteo{2, 2}));
+    ASSERT_EQ(m.metasAutomaticas().size(), 2);
+    const QList<TrabajoModelo::GrupoCompletadas> &gr = m.completadas();
+    ASSERT_EQ(gr.size(), 3);
+    EXPECT_EQ(gr[0].titulo, QStringLiteral("Hoy"));
+    EXPECT_EQ(gr[1].titulo, QStringLiteral("Ayer"));
+    EXPECT_EQ(gr[2].id, QStringLiteral("sinCierre"));
+    EXPECT_EQ(gr[2].items[0]->id, QStringLiteral("d"));
+}

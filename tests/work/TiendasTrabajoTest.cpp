@@ -4,6 +4,7 @@
 #include "work/OrdenesTrabajo.h"
 #include "work/PersonasTarea.h"
 #include "work/TiendasTrabajo.h"
+#include "work/TrabajoModelo.h"
 
 #include "model/Documentos.h"
 #include "support/ClienteDePrueba.h"
@@ -105,6 +106,24 @@ TEST_F(Tiendas, AnimoDeHoy)
     animo.start("e1");
     ASSERT_TRUE(esperarQue([&] { return !animo.entradas().isEmpty(); }));
     EXPECT_EQ(ids(animo.entradas()), QStringList{"hoy"});
+}
+
+TEST_F(Tiendas, EventosSinResponder)
+{
+    RelojFalso reloj(fecha(kT0));
+    const auto evento = [](const char *creador, Value invitados, Value confirmaciones, qint64 cuando) {
+        return mapa({{"creadorUid", creador}, {"invitados", invitados}, {"confirmaciones", confirmaciones}, {"fecha", ts(cuando)}});
+    };
+    poner("empresas/e1/eventos/pendiente", evento("c", lista({"yo"}), vacio(), kT0 + 3600000));
+    poner("empresas/e1/eventos/raro", evento("c", lista({"yo"}), mapa({{"yo", "quizá"}}), kT0 + 3600000));
+    poner("empresas/e1/eventos/respondido", evento("c", lista({"yo"}), mapa({{"yo", "no"}}), kT0 + 3600000));
+    poner("empresas/e1/eventos/pasado", evento("c", lista({"yo"}), vacio(), kT0 - 3600000));
+    poner("empresas/e1/eventos/mio", evento("yo", lista({"yo"}), vacio(), kT0 + 3600000));
+    poner("empresas/e1/eventos/ajeno", evento("c", lista({"otro"}), vacio(), kT0 + 3600000));
+    TrabajoModelo m(base, reloj);
+    m.iniciar("e1", "yo", "Yo");
+    ASSERT_TRUE(esperarQue([&] { return m.agenda().eventos().size() == 6; }));
+    EXPECT_EQ(m.eventosSinResponder(), 2);
 }
 
 TEST(AyudasTrabajo, EtiquetaDePersona)
