@@ -24,6 +24,10 @@ TrabajoModelo::TrabajoModelo(db::Database &db, Reloj &reloj, QObject *parent)
     m_dia = hoy();
     m_resumenAncla = m_dia;
     connect(m_tareas.get(), &TareasStore::tareasCambio, this, &TrabajoModelo::cambio);
+    connect(m_dir.get(), &DirectorioStore::personasCambio, this, [this] {
+        ++m_versionDirectorio;
+        emit cambio();
+    });
 }
 
 TrabajoModelo::~TrabajoModelo()
@@ -87,6 +91,11 @@ void TrabajoModelo::vaciarCaches()
     m_memoMetasAuto.vaciar();
     m_memoCompletadas.vaciar();
     m_memoSinResponder.vaciar();
+    m_memoTareasEspacio.vaciar();
+    m_memoTareasMeta.vaciar();
+    m_memoEspaciosFiltrados.vaciar();
+    m_memoMetasFiltradas.vaciar();
+    m_memoPersonas.vaciar();
 }
 
 void TrabajoModelo::setPestana(PestanaTrabajo p) { poner(m_pestana, p); }

@@ -130,6 +130,14 @@ public:
     // Agenda events still ahead that wait for my answer.
     int eventosSinResponder();
     bool buscando() const { return !recortarBusqueda(m_busqueda).isEmpty(); }
+    // The tasks of a space / of a list (by its name), in the store's order.
+    const QList<TareaPtr> &tareasDeEspacio(const QString &espacioId);
+    const QList<TareaPtr> &tareasDeMeta(const QString &nombre);
+    // Spaces and goals whose name holds the trimmed search (all of them without one).
+    const QList<Espacio> &espaciosFiltrados();
+    const QList<Meta> &metasFiltradas();
+    // The company's people by name.
+    const QList<Persona> &personasOrdenadas();
 
     QString tituloNativo() const;
     QString subtituloNativo() const;
@@ -204,4 +212,10 @@ private:
     TaMemoTrabajo<std::pair<qint64, qint64>, QList<MetaAuto>> m_memoMetasAuto;
     TaMemoTrabajo<ClaveTareasHoy, QList<GrupoCompletadas>> m_memoCompletadas;
     TaMemoTrabajo<std::pair<qint64, QString>, int> m_memoSinResponder;
+    TaMemoTrabajo<std::pair<qint64, QString>, QList<TareaPtr>> m_memoTareasEspacio;
+    TaMemoTrabajo<std::pair<qint64, QString>, QList<TareaPtr>> m_memoTareasMeta;
+    TaMemoTrabajo<std::pair<qint64, QString>, QList<Espacio>> m_memoEspaciosFiltrados;
+    TaMemoTrabajo<std::pair<qint64, QString>, QList<Meta>> m_memoMetasFiltradas;
+    TaMemoTrabajo<quint64, QList<Persona>> m_memoPersonas;
+    quint64 m_versionDirectorio = 0;   // moves with every change of the directory's people
 };

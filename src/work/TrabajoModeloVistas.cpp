@@ -118,3 +118,62 @@ int TrabajoModelo::eventosSinResponder()
         return n;
     });
 }
+
+const QList<TareaPtr> &TrabajoModelo::tareasDeEspacio(const QString &espacioId)
+{
+    return m_memoTareasEspacio.obtener(std::make_pair(m_tareas->revision(), espacioId), [&] {
+        QList<TareaPtr> r;
+        for (const TareaPtr &t : m_tareas->tareas())
+            if (t->espacioId == espacioId)
+                r.append(t);
+        return r;
+    });
+}
+
+const QList<TareaPtr> &TrabajoModelo::tareasDeMeta(const QString &nombre)
+{
+    return m_memoTareasMeta.obtener(std::make_pair(m_tareas->revision(), nombre), [&] {
+        QList<TareaPtr> r;
+        for (const TareaPtr &t : m_tareas->tareas()) {
+            QString origen = recortarBusqueda(t->origen);
+            if (origen.isEmpty())
+                origen = QStringLiteral("General");
+            if (origen == nombre)
+                r.append(t);
+        }
+        return r;
+    });
+}
+
+const QList<Espacio> &TrabajoModelo::espaciosFiltrados()
+{
+    const QString q = recortarBusqueda(m_busqueda);
+    return m_memoEspaciosFiltrados.obtener(std::make_pair(m_espacios->revision(), q), [&] {
+        QList<Espacio> r;
+        for (const Espacio &e : m_espacios->espacios())
+            if (q.isEmpty() || e.nombre.contains(q, Qt::CaseInsensitive))
+                r.append(e);
+        return r;
+    });
+}
+
+const QList<Meta> &TrabajoModelo::metasFiltradas()
+{
+    const QString q = recortarBusqueda(m_busqueda);
+    return m_memoMetasFiltradas.obtener(std::make_pair(m_metas->revision(), q), [&] {
+        QList<Meta> r;
+        for (const Meta &m : m_metas->metas())
+            if (q.isEmpty() || m.nombre.contains(q, Qt::CaseInsensitive))
+                r.append(m);
+        return r;
+    });
+}
+
+const QList<Persona> &TrabajoModelo::personasOrdenadas()
+{
+    return m_memoPersonas.obtener(m_versionDirectorio, [&] {
+        QList<Persona> r = m_dir->personas().values();
+        ordenarPorNombre(r, [](const Persona &p) { return p.nombre; });
+        return r;
+    });
+}

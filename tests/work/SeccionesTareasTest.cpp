@@ -359,6 +359,9 @@ TEST(TrabajoModelo, ConteosListasAutomaticasYCompletadas)
     EXPECT_EQ(m.conteosPorOrigen().value("Ventas"), (TrabajoModelo::Conteo{1, 2}));
     EXPECT_EQ(m.conteosPorOrigen().value("General"), (TrabajoModelo::Conteo{2, 2}));
     ASSERT_EQ(m.metasAutomaticas().size(), 2);
+    EXPECT_EQ(idsDe(m.tareasDeEspacio("s1")), (QStringList{"a", "b"}));
+    EXPECT_EQ(idsDe(m.tareasDeMeta("Ventas")), (QStringList{"a", "b"}));
+    EXPECT_EQ(idsDe(m.tareasDeMeta("General")), (QStringList{"c", "d"}));
     const QList<TrabajoModelo::GrupoCompletadas> &gr = m.completadas();
     ASSERT_EQ(gr.size(), 3);
     EXPECT_EQ(gr[0].titulo, QStringLiteral("Hoy"));

@@ -126,6 +126,24 @@ TEST_F(Tiendas, EventosSinResponder)
     EXPECT_EQ(m.eventosSinResponder(), 2);
 }
 
+TEST_F(Tiendas, VistasFiltradasDelModelo)
+{
+    poner("empresas/e1/espacios/s1", mapa({{"nombre", "Obra norte"}, {"ts", ts(kT0)}}));
+    poner("empresas/e1/espacios/s2", mapa({{"nombre", "Oficina"}, {"ts", ts(kT0 + 1)}}));
+    poner("empresas/e1/metas/m1", mapa({{"activo", true}, {"nombre", "Ventas"}}));
+    poner("empresas/e1/usuarios/b", mapa({{"nombre", "beto"}}));
+    poner("empresas/e1/usuarios/a", mapa({{"nombre", "Ana"}}));
+    TrabajoModelo m(base);
+    m.iniciar("e1", "yo", "Yo");
+    ASSERT_TRUE(esperarQue([&] { return m.espacios().espacios().size() == 2 && m.metas().metas().size() == 1 && m.dir().personas().size() == 2; }));
+    EXPECT_EQ(ids(m.espaciosFiltrados()), (QStringList{"s2", "s1"}));
+    m.setBusqueda(" NORTE ");
+    EXPECT_EQ(ids(m.espaciosFiltrados()), QStringList{"s1"});
+    EXPECT_TRUE(m.metasFiltradas().isEmpty());
+    ASSERT_EQ(m.personasOrdenadas().size(), 2);
+    EXPECT_EQ(m.personasOrdenadas()[0].nombre, QStringLiteral("Ana"));
+}
+
 TEST(AyudasTrabajo, EtiquetaDePersona)
 {
     Persona p;
