@@ -2,6 +2,7 @@
 
 #include "service/DerivacionContadores.h"
 #include "service/DerivacionHilos.h"
+#include "service/DerivacionTareas.h"
 
 namespace service {
 
@@ -11,6 +12,8 @@ std::vector<Derivador> derivacionesDelServicio()
     // Each subsystem that keeps documents for the app appends its derivation here.
     lista.push_back(derivacionContadores());
     lista.push_back(derivacionHilos());
+    lista.push_back(derivacionTareas());
+    lista.push_back(derivacionContadoresTrabajo());
     return lista;
 }
 

@@ -14,6 +14,18 @@ bool chatDirecto(const Identidad &quien, const VariablesRegla &vars, const db::V
 bool mensaje(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
              const Reglas::Lector &leer);
 
+// The work area's own checks (defined below the table).
+bool entradaActividad(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                      const Reglas::Lector &leer);
+bool participaEnActividad(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc,
+                          const Reglas::Lector &leer);
+bool nadieBorra(const Identidad &, const VariablesRegla &, const db::Value *, const Reglas::Lector &);
+bool cambioDeResponsables(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                          const db::Value &despues, const Reglas::Lector &leer);
+bool borraTarea(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
+bool borraCreadorOResponsable(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc,
+                              const Reglas::Lector &leer);
+
 // First match wins: the more specific rows come first.
 const std::vector<ReglaAcceso> kTabla = {
     // Per-user documents the server alone writes.
@@ -31,6 +43,7 @@ const std::vector<ReglaAcceso> kTabla = {
      "cada uno escribe su privacidad; quien abre un chat directo la consulta"},
     {"bloqueos/{uid}/**", Condicion::Propio, Condicion::Propio, "los bloqueos son de cada uno"},
     {"usuariosHandles/{uid}", Condicion::Propio, Condicion::Propio, "el @ propio"},
+    {"usuarios/{uid}/habitos/**", Condicion::Propio, Condicion::Propio, "los hábitos personales de cada uno"},
     {"invitaciones/{uid}/**", Condicion::Propio, Condicion::Propio, "las invitaciones recibidas"},
 
     // Private subcollections of a member inside a company.
@@ -70,6 +83,21 @@ const std::vector<ReglaAcceso> kTabla = {
      false, {}, {}, &mensaje},
     {"empresas/{e}/chats/{chat}/mensajes/{msg}/hilo/{resp}", Condicion::Miembro, Condicion::Miembro,
      "las respuestas de un hilo, como los mensajes", false, {}, {}, &mensaje},
+    // The work area: tasks, their activity log, goals and spaces.
+    {"empresas/{e}/tareas/{t}/actividad/{a}", Condicion::Miembro, Condicion::Miembro,
+     "la bitácora de una tarea: cada miembro añade entradas a su nombre, que nadie cambia ni borra; fuera de la "
+     "tarea, cada uno ve solo aquellas en las que participa",
+     false, {}, {}, &entradaActividad, &participaEnActividad, &nadieBorra},
+    {"empresas/{e}/tareas/{t}", Condicion::Miembro, Condicion::Miembro,
+     "las tareas de la empresa; sus responsables los cambia quien la creó o un administrador, y la borra quien la "
+     "creó, uno de sus responsables o un administrador",
+     false, {}, {}, &cambioDeResponsables, nullptr, &borraTarea},
+    {"empresas/{e}/metas/{m}", Condicion::Miembro, Condicion::Miembro,
+     "las metas; una meta la borra quien la creó, su responsable o un administrador", false, {}, {}, nullptr, nullptr,
+     &borraCreadorOResponsable},
+    {"empresas/{e}/espacios/{s}", Condicion::Miembro, Condicion::Miembro,
+     "los espacios; un espacio lo borra quien lo creó, su responsable o un administrador", false, {}, {}, nullptr,
+     nullptr, &borraCreadorOResponsable},
     {"empresas/{e}/**", Condicion::Miembro, Condicion::Miembro, "los datos de una empresa, solo para sus miembros"},
     {"empresasPublicas/{e}", Condicion::Autenticado, Condicion::Admin,
      "la ficha pública de una empresa la publica un administrador"},
@@ -358,6 +386,69 @@ bool cambia(const db::Value *antes, const db::Value &despues, std::string_view c
     return a && d ? !(*a == *d) : a != d;
 }
 
+// Whether `uid` is one of the texts of the array `campo` of `doc`.
+bool enLista(const db::Value *doc, std::string_view nombre, std::string_view uid)
+{
+    const db::Value *v = campo(doc, nombre);
+    if (uid.empty() || !v || !v->isArray())
+        return false;
+    return std::any_of(v->arrayValue().begin(), v->arrayValue().end(),
+                       [&](const db::Value &x) { return x.isString() && x.stringValue() == uid; });
+}
+
+// An entry is written once, by a member, in his own name.
+bool entradaActividad(const Identidad &quien, const VariablesRegla &, const db::Value *antes, const db::Value &despues,
+                      const Reglas::Lector &)
+{
+    return !antes && !quien.uid.empty() && texto(&despues, "uid") == quien.uid;
+}
+
+bool participaEnActividad(const Identidad &quien, const VariablesRegla &, const db::Value *doc, const Reglas::Lector &)
+{
+    return !doc || enLista(doc, "participantes", quien.uid);
+}
+
+bool nadieBorra(const Identidad &, const VariablesRegla &, const db::Value *, const Reglas::Lector &)
+{
+    return false;
+}
+
+// The keys that name who carries a task out.
+constexpr std::string_view kCamposResponsables[] = {"responsables", "responsableUid", "asignadoUid"};
+
+bool cambioDeResponsables(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                          const db::Value &despues, const Reglas::Lector &leer)
+{
+    if (!antes)
+        return true;
+    const bool cambian = std::any_of(std::begin(kCamposResponsables), std::end(kCamposResponsables),
+                                     [&](std::string_view c) { return cambia(antes, despues, c); });
+    if (!cambian)
+        return true;
+    const std::string_view creador = texto(antes, "creadorUid");
+    return (!creador.empty() && creador == quien.uid) || esAdmin(quien, variable(vars, "e"), leer);
+}
+
+bool borraTarea(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)
+{
+    if (!doc)
+        return true;   // nothing to delete
+    const std::string_view uid = quien.uid;
+    const bool suya = !uid.empty() && (texto(doc, "creadorUid") == uid || texto(doc, "responsableUid") == uid ||
+                                       texto(doc, "asignadoUid") == uid || enLista(doc, "responsables", uid));
+    return suya || esAdmin(quien, variable(vars, "e"), leer);
+}
+
+bool borraCreadorOResponsable(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc,
+                              const Reglas::Lector &leer)
+{
+    if (!doc)
+        return true;
+    const std::string_view uid = quien.uid;
+    const bool suyo = !uid.empty() && (texto(doc, "creadorUid") == uid || texto(doc, "responsableUid") == uid);
+    return suyo || esAdmin(quien, variable(vars, "e"), leer);
+}
+
 } // namespace
 
 const std::vector<ReglaAcceso> &Reglas::tabla()
@@ -373,7 +464,17 @@ const ReglaAcceso *Reglas::regla(const std::vector<std::string_view> &segmentos)
 
 bool Reglas::permiteDocumento(const Identidad &quien, const db::Path &documento, Operacion op, const Lector &leer)
 {
-    return documento.isDocument() && decide(quien, segmentosDe(documento), op, leer);
+    if (!documento.isDocument())
+        return false;
+    const std::vector<std::string_view> segs = segmentosDe(documento);
+    if (!decide(quien, segs, op, leer))
+        return false;
+    if (quien.servidor || (op != Operacion::Leer && op != Operacion::Borrar))
+        return true;
+    Variables vars;
+    const ReglaAcceso *r = buscar(segs, vars);
+    const ComprobacionDocumento propia = !r ? nullptr : op == Operacion::Leer ? r->alLeer : r->alBorrar;
+    return !propia || propia(quien, vars, leer(documento), leer);
 }
 
 bool Reglas::permiteCampos(const Identidad &quien, const db::Path &documento, const db::Value *antes,

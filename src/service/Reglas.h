@@ -27,6 +27,12 @@ using VariablesRegla = std::map<std::string_view, std::string_view>;
 using ComprobacionEscritura = bool (*)(const Identidad &quien, const VariablesRegla &variables,
                                        const db::Value *antes, const db::Value &despues, const LectorReglas &leer);
 
+// A row's own check of a read or a deletion of one document, from its stored fields (`doc`
+// nullptr: it does not exist). A query over a whole collection is decided by the row's
+// condition alone; a collection group's documents each pass this check.
+using ComprobacionDocumento = bool (*)(const Identidad &quien, const VariablesRegla &variables, const db::Value *doc,
+                                       const LectorReglas &leer);
+
 enum class Operacion {
     Leer,
     Crear,       // a write to a document that does not exist yet
@@ -61,6 +67,9 @@ struct ReglaAcceso {
     std::vector<std::string_view> camposDelCliente = {};
     // When set: the row's own check of each write's result (see ComprobacionEscritura).
     ComprobacionEscritura comprobar = nullptr;
+    // When set: checks of a single document's read and of a deletion (see ComprobacionDocumento).
+    ComprobacionDocumento alLeer = nullptr;
+    ComprobacionDocumento alBorrar = nullptr;
 };
 
 class Reglas {

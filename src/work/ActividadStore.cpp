@@ -1,0 +1,178 @@
+#include "work/ActividadStore.h"
+
+#include "model/LectorCampos.h"
+#include "model/TaIdentidad.h"
+
+#include <QPointer>
+
+using namespace LectorCampos;
+
+EntradaActividad EntradaActividad::mapear(const QString &id, const db::Value &datos)
+{
+    const auto txt = [&](std::string_view k) { return texto(datos.get(k)).value_or(QString()); };
+    EntradaActividad e;
+    e.id = id;
+    e.uid = txt("uid");
+    e.nombre = TaIdentidad::nombrePublico(texto(datos.get("nombre")));
+    e.tipo = txt("tipo");
+    e.nota = txt("nota");
+    e.ts = fecha(datos.get("ts"));
+    e.evidencia = txt("evidencia");
+    for (const QString &s : listaTextos(datos.get("evidencias")).value_or(QStringList()))
+        if (!s.isEmpty())
+            e.evidencias.append(s);
+    if (!e.evidencia.isEmpty() && !e.evidencias.contains(e.evidencia))
+        e.evidencias.prepend(e.evidencia);
+    e.empresaId = txt("empresaId");
+    e.entidad = txt("entidad");
+    e.docId = txt("docId");
+    e.titulo = txt("titulo");
+    e.participantes = listaTextos(datos.get("participantes")).value_or(QStringList());
+    e.accion = txt("accion");
+    return e;
+}
+
+QStringList EntradaActividad::urlsEvidencia() const
+{
+    if (!evidencias.isEmpty())
+        return evidencias;
+    return evidencia.isEmpty() ? QStringList() : QStringList{evidencia};
+}
+
+QString tipoEfectivoActividad(const QString &tipo, const QString &accion)
+{
+    if (tipo != QLatin1String("nudge"))
+        return tipo;
+    if (accion == QLatin1String("estatus"))
+        return QStringLiteral("estatusSolicitado");
+    if (accion == QLatin1String("explicacion"))
+        return QStringLiteral("explicacionSolicitada");
+    if (accion == QLatin1String("avance"))
+        return QStringLiteral("avanceReportado");
+    return tipo;
+}
+
+namespace {
+
+struct FilaActividad {
+    const char *tipo;
+    const char *verbo;
+    const char *icono;
+};
+
+// One row per kind: its verb and its symbol.
+constexpr FilaActividad kFilas[] = {
+    {"creado", "creó", "plus.circle"},
+    {"asignado", "asignó", "person.crop.circle.badge.checkmark"},
+    {"comenzado", "comenzó", "play.circle"},
+    {"completado", "completó", "checkmark.circle"},
+    {"reabierto", "reabrió", "arrow.uturn.backward.circle"},
+    {"comentado", "comentó", "text.bubble"},
+    {"evidencia", "agregó evidencia", "paperclip"},
+    {"adjunto", "adjuntó un archivo", "paperclip"},
+    {"editado", "editó", "pencil.circle"},
+    {"nudge", "mandó un recordatorio", "bell"},
+    {"aceptado", "aceptó", "hand.thumbsup"},
+    {"rechazado", "rechazó", "hand.thumbsdown"},
+    {"estatusSolicitado", "preguntó cómo va", "questionmark.bubble"},
+    {"avanceReportado", "reportó avance", "chart.bar.fill"},
+    {"explicacionSolicitada", "pidió más explicación", "exclamationmark.bubble"},
+    {"subtarea", "cambió las subtareas", "checklist"},
+    {"fecha", "cambió la fecha", "calendar"},
+    {"prioridad", "cambió la prioridad", "flag.fill"},
+    {"tipo", "cambió el tipo", "tag"},
+    {"progreso", "movió el avance", "percent"},
+    {"rsvp", "respondió", "calendar.badge.checkmark"},
+};
+
+const FilaActividad *fila(const QString &tipo)
+{
+    for (const FilaActividad &f : kFilas)
+        if (tipo == QString::fromUtf8(f.tipo))
+            return &f;
+    return nullptr;
+}
+
+} // namespace
+
+QString verboActividad(const QString &tipo)
+{
+    const FilaActividad *f = fila(tipo);
+    return f ? QString::fromUtf8(f->verbo) : QStringLiteral("actualizó");
+}
+
+QString iconoActividad(const QString &tipo)
+{
+    const FilaActividad *f = fila(tipo);
+    return f ? QString::fromUtf8(f->icono) : QStringLiteral("circle");
+}
+
+QString mensajeErrorActividad(const db::Error &error)
+{
+    switch (error.code()) {
+    case db::Code::DeadlineExceeded:
+    case db::Code::Unavailable:
+        return QStringLiteral("No hay conexión con el servidor. Revisa tu internet.");
+    case db::Code::PermissionDenied:
+        return QStringLiteral("El servidor no dejó leer la actividad. No es tu cuenta: hay que revisarlo de nuestro lado.");
+    case db::Code::ResourceExhausted:
+        return QStringLiteral("El servidor está saturado. Inténtalo en un momento.");
+    case db::Code::FailedPrecondition:
+        return QStringLiteral("El servidor todavía está preparando la actividad. Inténtalo en unos minutos.");
+    case db::Code::Unauthenticated:
+        return QStringLiteral("Tu sesión caducó. Vuelve a entrar.");
+    default:
+        return QStringLiteral("Algo salió mal al cargar la actividad. Inténtalo de nuevo.");
+    }
+}
+
+ActividadStore::ActividadStore(QObject *parent) : QObject(parent) {}
+
+ActividadStore::~ActividadStore()
+{
+    ++m_generacion;
+    m_listener.remove();
+}
+
+void ActividadStore::stop()
+{
+    ++m_generacion;
+    m_listener.remove();
+    const bool cambia = !m_cargando || m_errorMsg;
+    m_cargando = true;
+    m_errorMsg.reset();
+    if (cambia)
+        emit cambio();
+}
+
+void ActividadStore::reintentar()
+{
+    if (m_ultimaCol)
+        start(*m_ultimaCol);
+}
+
+void ActividadStore::start(const db::CollectionReference &col)
+{
+    stop();
+    m_ultimaCol = col;
+    const quint64 gen = m_generacion;
+    QPointer<ActividadStore> yo(this);
+    m_listener = col.orderBy(db::FieldPath{"ts"}, db::Direction::Descending)
+                     .limit(40)
+                     .addSnapshotListener([yo, gen](const db::Result<db::QuerySnapshot> &r) {
+                         if (!yo || yo->m_generacion != gen)
+                             return;
+                         if (r.ok()) {
+                             QList<EntradaActividad> l;
+                             for (const db::DocumentSnapshot &d : r->documents())
+                                 l.append(EntradaActividad::mapear(qtexto(std::string(d.id())),
+                                                                   d.data(db::ServerTimestampBehavior::Estimate)));
+                             yo->m_entradas = std::move(l);
+                             yo->m_errorMsg.reset();
+                         } else {
+                             yo->m_errorMsg = mensajeErrorActividad(r.error());
+                         }
+                         yo->m_cargando = false;
+                         emit yo->cambio();
+                     });
+}

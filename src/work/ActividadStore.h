@@ -1,0 +1,73 @@
+#pragma once
+// The activity log of one task (empresas/{e}/tareas/{t}/actividad): the entry record, its reader,
+// the verb and symbol of each kind, the error texts of the reader, and the store that lists the
+// 40 newest entries of a task. Entries are written by TareasStore::registrarActividad (and the
+// completion's by the service) and never changed. GUI thread only; the destructor stops it.
+#include "platform/cliente/ListenerRegistration.h"
+#include "platform/cliente/References.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+#include <optional>
+
+struct EntradaActividad {
+    QString id;
+    QString uid;
+    QString nombre;
+    QString tipo;
+    QString nota;
+    std::optional<QDateTime> ts;
+    QString evidencia;
+    QStringList evidencias;
+    QString empresaId;
+    QString entidad;
+    QString docId;
+    QString titulo;
+    QStringList participantes;
+    QString accion;
+    friend bool operator==(const EntradaActividad &, const EntradaActividad &) = default;
+
+    static EntradaActividad mapear(const QString &id, const db::Value &datos);
+    // The entry's evidence links: `evidencias`, else `evidencia` alone, else none.
+    QStringList urlsEvidencia() const;
+};
+
+// The kind to present: "nudge" with accion "estatus", "explicacion" or "avance" becomes
+// "estatusSolicitado", "explicacionSolicitada" or "avanceReportado".
+QString tipoEfectivoActividad(const QString &tipo, const QString &accion);
+// "creó", "completó"... ("actualizó" for an unknown kind).
+QString verboActividad(const QString &tipo);
+// The symbol name of a kind ("circle" for an unknown kind).
+QString iconoActividad(const QString &tipo);
+// The Spanish text of a listener error of the log.
+QString mensajeErrorActividad(const db::Error &error);
+
+class ActividadStore : public QObject {
+    Q_OBJECT
+public:
+    explicit ActividadStore(QObject *parent = nullptr);
+    ~ActividadStore() override;
+
+    void start(const db::CollectionReference &col);
+    void stop();
+    // Starts again on the last collection (a retry after an error); nothing before a start.
+    void reintentar();
+
+    const QList<EntradaActividad> &entradas() const { return m_entradas; }
+    bool cargando() const { return m_cargando; }
+    const std::optional<QString> &errorMsg() const { return m_errorMsg; }
+
+signals:
+    void cambio();
+
+private:
+    db::ListenerRegistration m_listener;
+    std::optional<db::CollectionReference> m_ultimaCol;
+    QList<EntradaActividad> m_entradas;
+    bool m_cargando = true;
+    std::optional<QString> m_errorMsg;
+    quint64 m_generacion = 0;
+};

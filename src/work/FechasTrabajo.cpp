@@ -1,0 +1,191 @@
+#include "work/FechasTrabajo.h"
+
+#include "model/FechasChat.h"
+#include "model/TaIdentidad.h"
+
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+namespace {
+
+QDateTime enZona(const QDateTime &d, const TaCalendarioTrabajo::Cal &cal)
+{
+    return cal.zona.isValid() ? d.toTimeZone(cal.zona) : d.toLocalTime();
+}
+
+QDate diaDe(const QDateTime &d, const TaCalendarioTrabajo::Cal &cal)
+{
+    return enZona(d, cal).date();
+}
+
+// The first user-perceived character of a text.
+QString primerGrafema(const QString &s)
+{
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
+    const qsizetype fin = f.toNextBoundary();
+    return s.left(fin > 0 ? fin : 1);
+}
+
+QString sinBordes(const QString &s)
+{
+    qsizetype i = 0, j = s.size();
+    while (i < j && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t')))
+        ++i;
+    while (j > i && (s[j - 1] == QLatin1Char(' ') || s[j - 1] == QLatin1Char('\t')))
+        --j;
+    return s.mid(i, j - i);
+}
+
+} // namespace
+
+QLocale localeTrabajo()
+{
+    const QLocale sistema;
+    if (sistema.language() == QLocale::Spanish)
+        return sistema;
+    return QLocale(QLocale::Spanish, sistema.territory());
+}
+
+QString claveDia(const QDateTime &fecha, const TaCalendarioTrabajo::Cal &cal)
+{
+    const QDate d = diaDe(fecha, cal);
+    return QString::asprintf("%04d-%02d-%02d", d.isValid() ? d.year() : 0, d.isValid() ? d.month() : 0,
+                             d.isValid() ? d.day() : 0);
+}
+
+QString claveDia(const QDateTime &fecha)
+{
+    return claveDia(fecha, TaCalendarioTrabajo::compartido().copia());
+}
+
+qint64 diasEntre(const QDateTime &desde, const QDateTime &hasta, const TaCalendarioTrabajo::Cal &cal)
+{
+    return diaDe(desde, cal).daysTo(diaDe(hasta, cal));
+}
+
+QString etiquetaVenceUI(const QDateTime &vence, const Reloj &reloj)
+{
+    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
+    const qint64 n = diasEntre(reloj.ahora(), vence, cal);
+    if (n == 0)
+        return QStringLiteral("Hoy");
+    if (n == 1)
+        return QStringLiteral("Mañana");
+    if (n == -1)
+        return QStringLiteral("Ayer");
+    if (n >= 2 && n <= 6)
+        return QStringLiteral("En %1 días").arg(n);
+    if (n <= -2 && n >= -6)
+        return QStringLiteral("Hace %1 días").arg(-n);
+    return fechaCortaUI(vence);
+}
+
+QString horaUI(const QDateTime &fecha)
+{
+    return localeTrabajo().toString(fecha.toLocalTime().time(), QLocale::ShortFormat);
+}
+
+QString fechaUI(const QDateTime &fecha, bool hora)
+{
+    const QLocale l = localeTrabajo();
+    const QDateTime local = fecha.toLocalTime();
+    const QString dia = l.toString(local.date(), QStringLiteral("d MMM yyyy"));
+    return hora ? dia + QStringLiteral(", ") + l.toString(local.time(), QLocale::ShortFormat) : dia;
+}
+
+QString fechaCortaUI(const QDateTime &fecha)
+{
+    return localeTrabajo().toString(fecha.toLocalTime().date(), QStringLiteral("d MMM"));
+}
+
+QString subtituloDia(const QDateTime &fecha)
+{
+    return localeTrabajo().toString(fecha.toLocalTime().date(), QStringLiteral("d 'de' MMMM"));
+}
+
+QString diaSemanaCortoUI(const QDateTime &fecha)
+{
+    return localeTrabajo().toString(fecha.toLocalTime().date(), QStringLiteral("ddd"));
+}
+
+QString mesAnioUI(const QDateTime &fecha)
+{
+    return capPrimeraUI(localeTrabajo().toString(fecha.toLocalTime().date(), QStringLiteral("MMMM 'de' yyyy")));
+}
+
+QString capPrimeraUI(const QString &texto)
+{
+    return primeraMayus(texto, localeTrabajo());
+}
+
+QStringList cabeceraSemanaTrabajo(Qt::DayOfWeek primerDia)
+{
+    const QLocale l = localeTrabajo();
+    // Sunday first, as calendars give them.
+    QStringList nombres;
+    nombres.append(l.dayName(Qt::Sunday, QLocale::ShortFormat));
+    for (int d = Qt::Monday; d <= Qt::Saturday; ++d)
+        nombres.append(l.dayName(d, QLocale::ShortFormat));
+    const int k = int(primerDia) % 7;   // Sunday (7) is position 0
+    return nombres.mid(k) + nombres.mid(0, k);
+}
+
+QString inicialesTrabajo(const QString &nombre)
+{
+    QString s = nombre;
+    if (s.startsWith(QLatin1Char('@')))
+        s.remove(0, 1);
+    static const QRegularExpression separadores(QStringLiteral("[ \\n\\t]+"));
+    const QStringList palabras = s.split(separadores, Qt::SkipEmptyParts);
+    if (palabras.isEmpty())
+        return QStringLiteral("?");
+    QString r = primerGrafema(palabras[0]);
+    if (palabras.size() > 1)
+        r += primerGrafema(palabras[1]);
+    return r.toUpper();
+}
+
+ColorTrabajo colorEstadoTarea(const QString &estado)
+{
+    struct Fila {
+        const char *estado;
+        ColorTrabajo color;
+    };
+    static const Fila filas[] = {
+        {"Completada", {0xFF30D158, 0xFF34C759, QStringLiteral("verde")}},
+        {"Aprobada", {0xFF63E6E2, 0xFF00C7BE, QStringLiteral("menta")}},
+        {"En progreso", {0xFF0A84FF, 0xFF007AFF, QStringLiteral("azul")}},
+        {"Esperando información", {0xFF40C8E0, 0xFF30B0C7, QStringLiteral("turquesa")}},
+        {"En revisión", {0xFFBF5AF2, 0xFFAF52DE, QStringLiteral("morado")}},
+        {"Bloqueada", {0xFFFF453A, 0xFFFF3B30, QStringLiteral("rojo")}},
+        {"Cancelada", {0xFF98989D, 0xFF8E8E93, QStringLiteral("gris")}},
+    };
+    for (const Fila &f : filas)
+        if (estado == QString::fromUtf8(f.estado))
+            return f.color;
+    return {0xFFFF9F0A, 0xFFFF9500, QStringLiteral("naranja")};
+}
+
+QStringList catalogoCon(const QStringList &catalogo, const QString &actual)
+{
+    const QString v = sinBordes(actual);
+    if (v.isEmpty() || catalogo.contains(v))
+        return catalogo;
+    return catalogo + QStringList{v};
+}
+
+QString nombreDeUid(const QString &uid, const QHash<QString, Persona> &dir, const std::optional<QString> &copia,
+                    const QString &fallback)
+{
+    QString candidato;
+    const auto it = uid.isEmpty() ? dir.constEnd() : dir.constFind(uid);
+    if (!uid.isEmpty())
+        candidato = TaIdentidad::nombrePublico(it != dir.constEnd() ? std::optional<QString>(it->nombre) : std::nullopt);
+    if (candidato.isEmpty())
+        candidato = TaIdentidad::nombrePublico(copia);
+    if (!candidato.isEmpty())
+        return candidato;
+    if (it != dir.constEnd() && !it->handle.isEmpty())
+        return QStringLiteral("@") + it->handle;
+    return fallback;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The date and label helpers the work views and stores share: the day key that names a day in
+// documents and caches, the due-date label, the date texts, the weekday header of a month grid,
+// initials, the colour of a task state, pickers' catalogues and the name shown for a user id.
+// Days are taken in the work calendar (TaCalendarioTrabajo) and texts formatted in the work
+// locale: the system's, always in Spanish.
+#include "model/Persona.h"
+#include "model/TaCalendarioTrabajo.h"
+#include "platform/base/Reloj.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The system locale when its language is Spanish; otherwise Spanish with the system's region.
+QLocale localeTrabajo();
+
+// "%04d-%02d-%02d" of the date's day in the work calendar.
+QString claveDia(const QDateTime &fecha, const TaCalendarioTrabajo::Cal &cal);
+QString claveDia(const QDateTime &fecha);
+
+// Whole days from the start of `desde`'s day to the start of `hasta`'s day, in the calendar.
+qint64 diasEntre(const QDateTime &desde, const QDateTime &hasta, const TaCalendarioTrabajo::Cal &cal);
+
+// "Hoy", "Mañana", "Ayer"; "En 3 días" / "Hace 3 días" two to six days away; further, the day
+// and abbreviated month ("12 mar").
+QString etiquetaVenceUI(const QDateTime &vence, const Reloj &reloj = Reloj::sistema());
+QString horaUI(const QDateTime &fecha);
+QString fechaUI(const QDateTime &fecha, bool hora);
+QString fechaCortaUI(const QDateTime &fecha);      // "12 mar"
+QString subtituloDia(const QDateTime &fecha);      // "12 de marzo"
+QString diaSemanaCortoUI(const QDateTime &fecha);  // "jue"
+QString mesAnioUI(const QDateTime &fecha);         // "Marzo de 2026"
+// The first character upper-cased in the work locale.
+QString capPrimeraUI(const QString &texto);
+
+// The seven short weekday names starting on the calendar's first day of the week.
+QStringList cabeceraSemanaTrabajo(Qt::DayOfWeek primerDia);
+// One or two upper-case initials of a name ("@" in front dropped), or "?".
+QString inicialesTrabajo(const QString &nombre);
+
+// The colour of a task state: a pair of opaque ARGB values of the named palette, the first for
+// the dark appearance, the second for the light one.
+struct ColorTrabajo {
+    quint32 oscuro = 0;
+    quint32 claro = 0;
+    QString nombre;   // "verde", "menta", "azul", "turquesa", "morado", "rojo", "gris", "naranja"
+};
+ColorTrabajo colorEstadoTarea(const QString &estado);
+
+// The catalogue with the trimmed current value appended when it is not empty and not in it.
+QStringList catalogoCon(const QStringList &catalogo, const QString &actual);
+
+// The name shown for a user id: the directory's public name, else the stored copy's, else
+// "@handle", else `fallback`.
+QString nombreDeUid(const QString &uid, const QHash<QString, Persona> &dir, const std::optional<QString> &copia,
+                    const QString &fallback);

@@ -1,0 +1,258 @@
+#include "work/TareasStore.h"
+
+#include "model/LectorCampos.h"
+#include "model/TaCalendarioTrabajo.h"
+
+#include "platform/cliente/Database.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+QString idDe(std::string_view id)
+{
+    return QString::fromUtf8(id.data(), qsizetype(id.size()));
+}
+
+// Newest first: creation time descending (absent: the distant past), then id ascending.
+bool antes(const TareaPtr &a, const TareaPtr &b)
+{
+    const qint64 x = a->ts ? a->ts->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    const qint64 y = b->ts ? b->ts->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    if (x != y)
+        return x > y;
+    return a->id < b->id;
+}
+
+} // namespace
+
+db::Value MedioSubido::mapa() const
+{
+    AdjuntoTarea a;
+    a.tipo = tipo;
+    a.url = url;
+    a.nombre = nombre;
+    a.dur = dur;
+    a.ar = ar;
+    a.tamano = tamano;
+    a.preview = preview;
+    return a.campos();
+}
+
+TareasStore::TareasStore(db::Database &db, Reloj &reloj, QObject *parent) : QObject(parent), m_db(db), m_reloj(reloj)
+{
+}
+
+TareasStore::~TareasStore()
+{
+    // A released store listens no more: no callback can reach it.
+    ++m_generacion;
+    m_listeners.clear();
+}
+
+QDateTime TareasStore::inicioVentanaTareas(const QDateTime &ahora)
+{
+    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
+    const QDateTime dia = TaCalendarioTrabajo::inicioDelDia(ahora, cal);
+    const QDateTime r = dia.addDays(-730);
+    return r.isValid() ? r : dia;
+}
+
+void TareasStore::ponerSesion(const QString &uid, const QString &nombre)
+{
+    if (uid == m_sesionUid && nombre == m_sesionNombre)
+        return;
+    m_sesionUid = uid;
+    m_sesionNombre = nombre;
+    emit sesionCambio();
+}
+
+TareaPtr TareasStore::tarea(const QString &id) const
+{
+    return m_fusion.value(id);
+}
+
+void TareasStore::stop()
+{
+    ++m_generacion;
+    for (db::ListenerRegistration &l : m_listeners)
+        l.remove();
+    m_listeners.clear();
+    m_tramos.clear();
+    m_col.reset();
+    m_fusion.clear();
+    ponerTareas({});
+    ponerError(std::nullopt);
+}
+
+void TareasStore::reintentar()
+{
+    if (!m_ultimaEmpresa.isEmpty())
+        start(m_ultimaEmpresa);
+}
+
+void TareasStore::start(const QString &empresaId)
+{
+    stop();
+    m_ultimaEmpresa = empresaId;
+    ponerCargando(true);
+    ponerError(std::nullopt);
+    const quint64 gen = ++m_generacion;
+    m_col = m_db.collection("empresas/" + empresaId.toStdString() + "/tareas");
+    const db::Value inicio(db::Timestamp::fromMillis(inicioVentanaTareas(m_reloj.ahora()).toMSecsSinceEpoch()));
+    const std::array<db::QueryReference, kTramos> consultas = {
+        m_col->where(db::FieldPath{"hecha"}, db::Operator::Equal, db::Value(false)),
+        m_col->where(db::FieldPath{"venceTs"}, db::Operator::GreaterOrEqual, inicio),
+        m_col->where(db::FieldPath{"completadaTs"}, db::Operator::GreaterOrEqual, inicio),
+    };
+    m_tramos.assign(kTramos, std::nullopt);
+    QPointer<TareasStore> yo(this);
+    for (int i = 0; i < kTramos; ++i) {
+        m_listeners.push_back(consultas[std::size_t(i)].addSnapshotListener(
+            [yo, gen, i](const db::Result<db::QuerySnapshot> &r) {
+                if (!yo || yo->m_generacion != gen)
+                    return;
+                Entrega e;
+                if (r.ok()) {
+                    e.conDatos = true;
+                    // Only the documents the change set names are read again.
+                    e.cambios.reserve(r->documentChanges().size());
+                    for (const db::DocumentChange &c : r->documentChanges()) {
+                        const QString id = idDe(c.document.id());
+                        if (c.type == db::DocumentChange::Type::Removed)
+                            e.cambios.emplace_back(id, nullptr);
+                        else
+                            e.cambios.emplace_back(id, std::make_shared<const Tarea>(mapearTarea(id, c.document.fields())));
+                    }
+                } else {
+                    e.error = QString::fromStdString(r.error().message());
+                }
+                // Applied after the callback returns: what it sets off may remove this listener.
+                QMetaObject::invokeMethod(
+                    yo,
+                    [yo, gen, i, e = std::move(e)]() mutable {
+                        if (yo)
+                            yo->aplicar(i, gen, std::move(e));
+                    },
+                    Qt::QueuedConnection);
+            }));
+    }
+}
+
+void TareasStore::aplicar(int tramo, quint64 generacion, Entrega e)
+{
+    if (generacion != m_generacion || tramo < 0 || tramo >= int(m_tramos.size()))
+        return;
+    std::optional<Tramo> &slot = m_tramos[std::size_t(tramo)];
+    const bool completoAntes = std::all_of(m_tramos.begin(), m_tramos.end(), [](const auto &t) { return t.has_value(); });
+    if (e.conDatos) {
+        if (!slot)
+            slot.emplace();
+        for (const auto &[id, t] : e.cambios) {
+            if (t)
+                slot->insert(id, t);
+            else
+                slot->remove(id);
+        }
+        ponerError(std::nullopt);
+    } else {
+        if (!slot)
+            slot.emplace();
+        ponerError(e.error);
+    }
+    const bool completo = std::all_of(m_tramos.begin(), m_tramos.end(), [](const auto &t) { return t.has_value(); });
+    if (!completo)
+        return;
+    if (!completoAntes)
+        fusionarTodo();
+    else if (e.conDatos && fusionarIds(e.cambios))
+        ponerTareas(m_tareas);
+    ponerCargando(false);
+}
+
+TareaPtr TareasStore::ganador(const QString &id) const
+{
+    for (int i = int(m_tramos.size()) - 1; i >= 0; --i) {
+        const auto &t = m_tramos[std::size_t(i)];
+        if (!t)
+            continue;
+        auto it = t->constFind(id);
+        if (it != t->constEnd())
+            return it.value();
+    }
+    return nullptr;
+}
+
+void TareasStore::fusionarTodo()
+{
+    QHash<QString, TareaPtr> fusion;
+    qsizetype n = 0;
+    for (const auto &t : m_tramos)
+        n += t ? t->size() : 0;
+    fusion.reserve(n);
+    for (const auto &t : m_tramos)
+        for (auto it = t->constBegin(); it != t->constEnd(); ++it)
+            fusion.insert(it.key(), it.value());
+    QList<TareaPtr> lista;
+    lista.reserve(fusion.size());
+    for (const TareaPtr &t : std::as_const(fusion))
+        lista.append(t);
+    std::sort(lista.begin(), lista.end(), antes);
+    const bool igual = std::equal(lista.begin(), lista.end(), m_tareas.begin(), m_tareas.end(),
+                                  [](const TareaPtr &a, const TareaPtr &b) { return a == b || *a == *b; });
+    m_fusion = std::move(fusion);
+    if (!igual)
+        ponerTareas(std::move(lista));
+}
+
+bool TareasStore::fusionarIds(const std::vector<std::pair<QString, TareaPtr>> &cambios)
+{
+    bool cambio = false;
+    for (const auto &[id, ignorado] : cambios) {
+        (void)ignorado;
+        const TareaPtr nuevo = ganador(id);
+        const TareaPtr viejo = m_fusion.value(id);
+        if (nuevo == viejo || (nuevo && viejo && *nuevo == *viejo)) {
+            if (nuevo)
+                m_fusion.insert(id, nuevo);   // same record: keep the list as it is
+            continue;
+        }
+        if (viejo) {
+            auto it = std::lower_bound(m_tareas.begin(), m_tareas.end(), viejo, antes);
+            if (it != m_tareas.end() && (*it)->id == id)
+                m_tareas.erase(it);
+            m_fusion.remove(id);
+        }
+        if (nuevo) {
+            m_tareas.insert(std::lower_bound(m_tareas.begin(), m_tareas.end(), nuevo, antes), nuevo);
+            m_fusion.insert(id, nuevo);
+        }
+        cambio = true;
+    }
+    return cambio;
+}
+
+void TareasStore::ponerTareas(QList<TareaPtr> l)
+{
+    m_tareas = std::move(l);
+    ++m_revision;
+    emit tareasCambio();
+}
+
+void TareasStore::ponerCargando(bool v)
+{
+    if (v == m_cargando)
+        return;
+    m_cargando = v;
+    emit cargandoCambio();
+}
+
+void TareasStore::ponerError(const std::optional<QString> &e)
+{
+    if (e == m_errorMsg)
+        return;
+    m_errorMsg = e;
+    emit errorCambio();
+}

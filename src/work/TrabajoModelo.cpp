@@ -1,0 +1,333 @@
+#include "work/TrabajoModelo.h"
+
+#include "model/TaIdentidad.h"
+
+#include <QPointer>
+
+const QString TrabajoModelo::kAvisoEliminar =
+    QStringLiteral("Solo quien la creó, un responsable o un administrador de su empresa puede eliminarla.");
+const QString TrabajoModelo::kAvisoReparto =
+    QStringLiteral("Solo quien creó la tarea o un administrador puede cambiar al responsable.");
+
+TrabajoModelo::TrabajoModelo(db::Database &db, Reloj &reloj, QObject *parent)
+    : QObject(parent),
+      m_reloj(reloj),
+      m_tareas(std::make_unique<TareasStore>(db, reloj)),
+      m_dir(std::make_unique<DirectorioStore>(db)),
+      m_espacios(std::make_unique<EspaciosStore>(db)),
+      m_metas(std::make_unique<MetasStore>(db)),
+      m_tipos(std::make_unique<TiposTareaStore>(db)),
+      m_agenda(std::make_unique<AgendaEventosStore>(db, reloj)),
+      m_habitos(std::make_unique<HabitosStore>(db)),
+      m_animo(std::make_unique<AnimoTrabajoStore>(db, reloj))
+{
+    m_dia = hoy();
+    m_resumenAncla = m_dia;
+    connect(m_tareas.get(), &TareasStore::tareasCambio, this, &TrabajoModelo::cambio);
+    connect(m_dir.get(), &DirectorioStore::personasCambio, this, [this] {
+        ++m_versionDirectorio;
+        emit cambio();
+    });
+}
+
+TrabajoModelo::~TrabajoModelo()
+{
+    // A released model listens no more.
+    detener();
+}
+
+QDateTime TrabajoModelo::hoy() const
+{
+    return TaCalendarioTrabajo::inicioDelDia(m_reloj.ahora());
+}
+
+void TrabajoModelo::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
+{
+    poner(m_miUid, miUid);
+    m_nombreDeFuera = miNombre;
+    if (empresaId.isEmpty() || empresaId == m_arrancadoPara)
+        return;
+    m_arrancadoPara = empresaId;
+    poner(m_empresaId, empresaId);
+    poner(m_tareaSel, std::optional<QString>());
+    poner(m_espacioSel, std::optional<QString>());
+    vaciarCaches();
+    m_tareas->ponerSesion(miUid, miNombre);
+    QPointer<TrabajoModelo> yo(this);
+    m_tareas->alNegarReparto = [yo] {
+        if (yo)
+            yo->setAviso(kAvisoReparto);
+    };
+    m_tareas->start(empresaId);
+    m_tipos->start(empresaId);
+    m_espacios->start(empresaId);
+    m_metas->start(empresaId);
+    m_habitos->start(empresaId, miUid);
+    m_animo->start(empresaId);
+    m_dir->start(empresaId);
+    m_agenda->start(empresaId);
+}
+
+void TrabajoModelo::detener()
+{
+    m_tareas->stop();
+    m_tipos->stop();
+    m_espacios->stop();
+    m_metas->stop();
+    m_habitos->stop();
+    m_animo->stop();
+    m_dir->stop();
+    m_agenda->stop();
+    m_arrancadoPara.clear();
+    vaciarCaches();
+}
+
+void TrabajoModelo::vaciarCaches()
+{
+    m_memoDerivados.vaciar();
+    m_memoVencidas.vaciar();
+    m_memoConteoEspacios.vaciar();
+    m_memoConteoOrigen.vaciar();
+    m_memoMetasAuto.vaciar();
+    m_memoCompletadas.vaciar();
+    m_memoSinResponder.vaciar();
+    m_memoTareasEspacio.vaciar();
+    m_memoTareasMeta.vaciar();
+    m_memoEspaciosFiltrados.vaciar();
+    m_memoMetasFiltradas.vaciar();
+    m_memoPersonas.vaciar();
+}
+
+void TrabajoModelo::setPestana(PestanaTrabajo p) { poner(m_pestana, p); }
+void TrabajoModelo::setVista(VistaTareas v) { poner(m_vista, v); }
+void TrabajoModelo::setDia(const QDateTime &d) { poner(m_dia, d); }
+void TrabajoModelo::setBusqueda(const QString &s) { poner(m_busqueda, s); }
+void TrabajoModelo::setSoloPendientes(bool v) { poner(m_soloPendientes, v); }
+void TrabajoModelo::setSoloFavoritas(bool v) { poner(m_soloFavoritas, v); }
+void TrabajoModelo::setPrioridadFiltro(const QString &p) { poner(m_prioridadFiltro, p); }
+void TrabajoModelo::setTareaSel(const std::optional<QString> &id) { poner(m_tareaSel, id); }
+void TrabajoModelo::setResumenRango(RangoResumen r) { poner(m_resumenRango, r); }
+void TrabajoModelo::setResumenAncla(const QDateTime &a) { poner(m_resumenAncla, a); }
+void TrabajoModelo::setResumenSeccion(const std::optional<SeccionResumen> &s) { poner(m_resumenSeccion, s); }
+
+bool TrabajoModelo::puedeRetrocederResumen() const
+{
+    return ::puedeRetrocederResumen(m_resumenRango, m_resumenAncla, m_reloj.ahora());
+}
+
+void TrabajoModelo::moverResumen(int pasos)
+{
+    if (pasos < 0 && !puedeRetrocederResumen())
+        return;
+    setResumenAncla(moverPeriodoResumen(m_resumenRango, m_resumenAncla, pasos));
+}
+
+void TrabajoModelo::setEspacioSel(const std::optional<QString> &id) { poner(m_espacioSel, id); }
+void TrabajoModelo::setAviso(const std::optional<QString> &a) { poner(m_aviso, a); }
+void TrabajoModelo::setTareaAEntregar(const std::optional<Tarea> &t) { poner(m_tareaAEntregar, t); }
+
+bool TrabajoModelo::filtrosActivos() const
+{
+    return m_soloPendientes || m_soloFavoritas || m_prioridadFiltro != QLatin1String("Todas");
+}
+
+bool TrabajoModelo::soyAdminEmpresa() const
+{
+    return !m_empresaId.isEmpty() && esAdminDe && esAdminDe(m_empresaId);
+}
+
+bool TrabajoModelo::puedoEliminar(const Tarea &t) const
+{
+    if (m_miUid.isEmpty())
+        return false;
+    if (t.creadorUid == m_miUid)
+        return true;
+    return t.responsables.contains(m_miUid) || soyAdminEmpresa();
+}
+
+TareaPtr TrabajoModelo::tareaActual() const
+{
+    return m_tareaSel ? m_tareas->tarea(*m_tareaSel) : nullptr;
+}
+
+ClaveDerivados TrabajoModelo::claveDerivados() const
+{
+    return {m_tareas->revision(), m_vista, m_dia, hoy(), recortarBusqueda(m_busqueda), m_soloPendientes,
+            m_soloFavoritas, m_prioridadFiltro, m_miUid};
+}
+
+const DerivadosTareas &TrabajoModelo::derivados()
+{
+    const ClaveDerivados clave = claveDerivados();
+    return m_memoDerivados.obtener(clave, [&] {
+        return calcularDerivados(m_tareas->tareas(), clave, TaCalendarioTrabajo::compartido().copia());
+    });
+}
+
+QList<TareaPtr> TrabajoModelo::visibles(const QList<TareaPtr> &items, const QString &idSeccion, int tope) const
+{
+    return visiblesDeSeccion(items, m_seccionesAbiertas.contains(idSeccion), tope);
+}
+
+const QList<TareaPtr> &TrabajoModelo::vencidas()
+{
+    const ClaveTareasHoy clave{m_tareas->revision(), m_miUid, hoy()};
+    return m_memoVencidas.obtener(clave, [&] {
+        QList<TareaPtr> r;
+        for (const TareaPtr &t : m_tareas->tareas())
+            if (esTareaVencida(*t, clave.miUid, clave.hoy))
+                r.append(t);
+        std::stable_sort(r.begin(), r.end(), [](const TareaPtr &a, const TareaPtr &b) {
+            const qint64 x = a->venceTs ? a->venceTs->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+            const qint64 y = b->venceTs ? b->venceTs->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+            return x < y;
+        });
+        return r;
+    });
+}
+
+QString TrabajoModelo::tituloNativo() const
+{
+    switch (m_pestana) {
+    case PestanaTrabajo::tareas: {
+        const qint64 n = diasEntre(hoy(), m_dia, TaCalendarioTrabajo::compartido().copia());
+        if (n == 0)
+            return QStringLiteral("Hoy");
+        if (n == 1)
+            return QStringLiteral("Mañana");
+        if (n == -1)
+            return QStringLiteral("Ayer");
+        return capPrimeraUI(localeTrabajo().dayName(m_dia.toLocalTime().date().dayOfWeek(), QLocale::LongFormat));
+    }
+    case PestanaTrabajo::espacios:
+        return QStringLiteral("Espacios");
+    case PestanaTrabajo::metas:
+        return QStringLiteral("Metas");
+    case PestanaTrabajo::habitos:
+        return QStringLiteral("Hábitos");
+    case PestanaTrabajo::resumen:
+        return QStringLiteral("Resumen");
+    }
+    return {};
+}
+
+QString TrabajoModelo::subtituloNativo() const
+{
+    if (m_pestana != PestanaTrabajo::tareas)
+        return subtituloDia(m_dia);
+    const QDateTime inicioHoy = hoy();
+    int abiertas = 0, vencidasN = 0;
+    for (const TareaPtr &t : m_tareas->tareas()) {
+        if (t->hecha || t->estado == QLatin1String("Completada"))
+            continue;
+        ++abiertas;
+        if (t->venceTs && TaCalendarioTrabajo::inicioDelDia(*t->venceTs) < inicioHoy)
+            ++vencidasN;
+    }
+    QStringList piezas{subtituloDia(m_dia)};
+    if (abiertas > 0)
+        piezas.append(QString::number(abiertas) + QStringLiteral(" abiertas"));
+    if (vencidasN > 0)
+        piezas.append(QString::number(vencidasN) + QStringLiteral(" vencidas"));
+    return piezas.join(QStringLiteral(" · "));
+}
+
+QString TrabajoModelo::nombreParaGuardar() const
+{
+    return TaIdentidad::miNombreParaGuardar(m_nombreDeFuera);
+}
+
+void TrabajoModelo::nuevaTareaSiSePuede()
+{
+    if (bloqueoDeGesto) {
+        if (const std::optional<QString> no = bloqueoDeGesto(QStringLiteral("tarea.crear"))) {
+            setAviso(*no);
+            return;
+        }
+    }
+    m_hojaNuevaTarea = true;
+    emit cambio();
+}
+
+void TrabajoModelo::abrirTarea(const Tarea &t)
+{
+    setPestana(PestanaTrabajo::tareas);
+    setTareaSel(t.id);
+}
+
+void TrabajoModelo::cerrarTarea(const Tarea &t)
+{
+    if (!t.terminada() && t.pideEntrega != false) {
+        setTareaAEntregar(t);
+        return;
+    }
+    if (t.terminada())
+        m_tareas->reabrir(t, m_miUid, nombreParaGuardar());
+    else
+        m_tareas->completar(t, m_miUid, nombreParaGuardar());
+}
+
+void TrabajoModelo::fijarEstadoTarea(const Tarea &t, const QString &estado)
+{
+    if (estado == QLatin1String("Completada") && !t.terminada()) {
+        cerrarTarea(t);
+        return;
+    }
+    m_tareas->cambiarEstado(t, estado, m_miUid, nombreParaGuardar());
+}
+
+void TrabajoModelo::eliminarTareaConfirmada(const Tarea &t)
+{
+    if (!puedoEliminar(t)) {
+        setAviso(kAvisoEliminar);
+        return;
+    }
+    if (m_tareaSel == t.id)
+        setTareaSel(std::nullopt);
+    QPointer<TrabajoModelo> yo(this);
+    m_tareas->eliminar(t, [yo] {
+        if (yo)
+            yo->setAviso(kAvisoEliminar);
+    });
+}
+
+void TrabajoModelo::posponerAManana(const Tarea &t)
+{
+    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
+    const QDateTime manana = TaCalendarioTrabajo::inicioDelDia(hoy().addDays(1).addSecs(3 * 3600), cal);
+    m_tareas->reprogramar(t, manana.isValid() ? manana : m_reloj.ahora(), QString(), QString());
+}
+
+void TrabajoModelo::reprogramarPorId(const QString &id, const QDateTime &fecha)
+{
+    if (const TareaPtr t = m_tareas->tarea(id))
+        m_tareas->reprogramar(*t, TaCalendarioTrabajo::inicioDelDia(fecha), QString(), QString());
+}
+
+void TrabajoModelo::avisarSobreTarea(const Tarea &t, AccionAvisoTarea a)
+{
+    if (!puedoAvisarDeTarea(t, m_miUid, a))
+        return;
+    m_tareas->registrarActividad(t.id, tipoActividadAviso(a), notaAvisoTarea(t, a), m_miUid, nombreParaGuardar(), {},
+                                 t.titulo, participantesDe(t, {m_miUid}), textoAccionAviso(a));
+}
+
+void TrabajoModelo::alternarSeccion(const QString &id)
+{
+    if (!m_seccionesAbiertas.remove(id))
+        m_seccionesAbiertas.insert(id);
+    emit cambio();
+}
+
+QCoro::Task<> TrabajoModelo::borrarEspacio(Espacio e)
+{
+    QPointer<TrabajoModelo> yo(this);
+    const ResultadoBorradoEspacio r = co_await m_espacios->eliminar(e);
+    if (!yo)
+        co_return;
+    using T = ResultadoBorradoEspacio::Tipo;
+    if ((r.tipo == T::parcial || r.tipo == T::listo) && m_espacioSel == e.id)
+        setEspacioSel(std::nullopt);
+    if (r.tipo != T::listo)
+        setAviso(r.texto);
+}

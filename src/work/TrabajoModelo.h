@@ -1,0 +1,221 @@
+#pragma once
+// The model of the work area: the stores of one company's work data and the state of the work
+// screens (tab, task view, shown day, search, filters, selection, expanded sections, notice),
+// the commands the screens call and the lists they show, each memoised on the revision of the
+// data it reads. GUI thread only.
+//
+// iniciar() starts the stores for a company (again only when the company changes); detener()
+// stops them. A released model stops them too: no listener outlives it.
+#include "work/AvisosTarea.h"
+#include "work/EspaciosStore.h"
+#include "work/HabitosTrabajo.h"
+#include "work/ResumenTrabajo.h"
+#include "work/TiendasTrabajo.h"
+#include "work/SeccionesTareas.h"
+#include "work/TareasStore.h"
+
+#include "model/DirectorioStore.h"
+
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+enum class PestanaTrabajo { tareas, espacios, metas, habitos, resumen };
+
+class TrabajoModelo : public QObject {
+    Q_OBJECT
+public:
+    explicit TrabajoModelo(db::Database &db, Reloj &reloj = Reloj::sistema(), QObject *parent = nullptr);
+    ~TrabajoModelo() override;
+
+    TareasStore &tareas() { return *m_tareas; }
+    const TareasStore &tareas() const { return *m_tareas; }
+    DirectorioStore &dir() { return *m_dir; }
+    EspaciosStore &espacios() { return *m_espacios; }
+    MetasStore &metas() { return *m_metas; }
+    TiposTareaStore &tiposTareaEmpresa() { return *m_tipos; }
+    AgendaEventosStore &agenda() { return *m_agenda; }
+    HabitosStore &habitos() { return *m_habitos; }
+    AnimoTrabajoStore &animo() { return *m_animo; }
+
+    // Hooks to the permission gate, set by the owner: whether the user administers the company
+    // (`empresaId`), and the refusal text of a gesture ("tarea.crear"), none when allowed.
+    std::function<bool(const QString &empresaId)> esAdminDe;
+    std::function<std::optional<QString>(const QString &gesto)> bloqueoDeGesto;
+
+    void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre);
+    void detener();
+
+    const QString &empresaId() const { return m_empresaId; }
+    const QString &miUid() const { return m_miUid; }
+    const QString &arrancadoPara() const { return m_arrancadoPara; }
+
+    // Screen state; each setter notifies (cambio) only when the value changes.
+    PestanaTrabajo pestana() const { return m_pestana; }
+    void setPestana(PestanaTrabajo p);
+    VistaTareas vista() const { return m_vista; }
+    void setVista(VistaTareas v);
+    const QDateTime &dia() const { return m_dia; }
+    void setDia(const QDateTime &d);
+    const QString &busqueda() const { return m_busqueda; }
+    void setBusqueda(const QString &s);
+    bool soloPendientes() const { return m_soloPendientes; }
+    void setSoloPendientes(bool v);
+    bool soloFavoritas() const { return m_soloFavoritas; }
+    void setSoloFavoritas(bool v);
+    const QString &prioridadFiltro() const { return m_prioridadFiltro; }
+    void setPrioridadFiltro(const QString &p);
+    const std::optional<QString> &tareaSel() const { return m_tareaSel; }
+    void setTareaSel(const std::optional<QString> &id);
+    const QSet<QString> &seccionesAbiertas() const { return m_seccionesAbiertas; }
+    const std::optional<QString> &espacioSel() const { return m_espacioSel; }
+    void setEspacioSel(const std::optional<QString> &id);
+    const std::optional<QString> &aviso() const { return m_aviso; }
+    void setAviso(const std::optional<QString> &a);
+    const std::optional<Tarea> &tareaAEntregar() const { return m_tareaAEntregar; }
+    void setTareaAEntregar(const std::optional<Tarea> &t);
+    bool hojaNuevaTarea() const { return m_hojaNuevaTarea; }
+    RangoResumen resumenRango() const { return m_resumenRango; }
+    void setResumenRango(RangoResumen r);
+    const QDateTime &resumenAncla() const { return m_resumenAncla; }
+    void setResumenAncla(const QDateTime &a);
+    const std::optional<SeccionResumen> &resumenSeccion() const { return m_resumenSeccion; }
+    void setResumenSeccion(const std::optional<SeccionResumen> &s);
+    // One period back or forward; back only while the period starts inside the task window.
+    bool puedeRetrocederResumen() const;
+    void moverResumen(int pasos);
+    ClaveResumen claveResumen() const { return {m_tareas->revision(), m_resumenRango, m_resumenAncla}; }
+
+    bool filtrosActivos() const;
+    bool soyAdminEmpresa() const;
+    bool puedoEliminar(const Tarea &t) const;
+    TareaPtr tareaActual() const;
+
+    // The derived task sections (memoised on ClaveDerivados) and a section's visible tasks.
+    ClaveDerivados claveDerivados() const;
+    const DerivadosTareas &derivados();
+    QList<TareaPtr> visibles(const QList<TareaPtr> &items, const QString &idSeccion, int tope) const;
+    // Overdue tasks of mine (memoised on ClaveTareasHoy), earliest due first.
+    const QList<TareaPtr> &vencidas();
+    int calculosDerivados() const { return m_memoDerivados.calculos(); }
+
+    // Memoised views of the lists (TrabajoModeloVistas.cpp).
+    struct Conteo {
+        qint64 parcial = 0;   // open tasks (per space) or done ones (per list)
+        qint64 total = 0;
+        friend bool operator==(const Conteo &, const Conteo &) = default;
+    };
+    struct MetaAuto {
+        QString nombre;
+        qint64 hechas = 0;
+        qint64 total = 0;
+        friend bool operator==(const MetaAuto &, const MetaAuto &) = default;
+    };
+    struct GrupoCompletadas {
+        QString id;   // the day key, or "sinCierre"
+        std::optional<QDateTime> dia;
+        QString titulo;
+        QList<TareaPtr> items;
+    };
+    // Per space: open and all tasks.
+    const QHash<QString, Conteo> &conteosPorEspacio();
+    // Per list name ("General" without one): done and all tasks.
+    const QHash<QString, Conteo> &conteosPorOrigen();
+    // The lists that are not goals, the largest first.
+    const QList<MetaAuto> &metasAutomaticas();
+    // My completed tasks by the day they were completed, newest day first.
+    const QList<GrupoCompletadas> &completadas();
+    // Agenda events still ahead that wait for my answer.
+    int eventosSinResponder();
+    bool buscando() const { return !recortarBusqueda(m_busqueda).isEmpty(); }
+    // The tasks of a space / of a list (by its name), in the store's order.
+    const QList<TareaPtr> &tareasDeEspacio(const QString &espacioId);
+    const QList<TareaPtr> &tareasDeMeta(const QString &nombre);
+    // Spaces and goals whose name holds the trimmed search (all of them without one).
+    const QList<Espacio> &espaciosFiltrados();
+    const QList<Meta> &metasFiltradas();
+    // The company's people by name.
+    const QList<Persona> &personasOrdenadas();
+
+    QString tituloNativo() const;
+    QString subtituloNativo() const;
+
+    // Commands.
+    void nuevaTareaSiSePuede();
+    void abrirTarea(const Tarea &t);
+    void cerrarTarea(const Tarea &t);
+    void fijarEstadoTarea(const Tarea &t, const QString &estado);
+    void eliminarTareaConfirmada(const Tarea &t);
+    void alternarSeccion(const QString &id);
+    // Moves a task to tomorrow / to the day of `fecha`, recorded for the session's user.
+    void posponerAManana(const Tarea &t);
+    // Writes a notice about a task when the user may send it.
+    void avisarSobreTarea(const Tarea &t, AccionAvisoTarea a);
+    void reprogramarPorId(const QString &id, const QDateTime &fecha);
+    // Deletes a space (EspaciosStore::eliminar) and shows the outcome: the notice, and the
+    // selection cleared when the space went away.
+    QCoro::Task<> borrarEspacio(Espacio e);
+
+    static const QString kAvisoEliminar;
+    static const QString kAvisoReparto;
+
+signals:
+    void cambio();
+
+private:
+    QDateTime hoy() const;
+    void vaciarCaches();
+    QString nombreParaGuardar() const;
+    template <class T> void poner(T &campo, const T &valor)
+    {
+        if (campo == valor)
+            return;
+        campo = valor;
+        emit cambio();
+    }
+
+    Reloj &m_reloj;
+    std::unique_ptr<TareasStore> m_tareas;
+    std::unique_ptr<DirectorioStore> m_dir;
+    std::unique_ptr<EspaciosStore> m_espacios;
+    std::unique_ptr<MetasStore> m_metas;
+    std::unique_ptr<TiposTareaStore> m_tipos;
+    std::unique_ptr<AgendaEventosStore> m_agenda;
+    std::unique_ptr<HabitosStore> m_habitos;
+    std::unique_ptr<AnimoTrabajoStore> m_animo;
+    QString m_empresaId;
+    QString m_miUid;
+    QString m_nombreDeFuera;
+    QString m_arrancadoPara;
+    PestanaTrabajo m_pestana = PestanaTrabajo::tareas;
+    VistaTareas m_vista = VistaTareas::paraTi;
+    QDateTime m_dia;
+    QString m_busqueda;
+    bool m_soloPendientes = false;
+    bool m_soloFavoritas = false;
+    QString m_prioridadFiltro = QStringLiteral("Todas");
+    std::optional<QString> m_tareaSel;
+    QSet<QString> m_seccionesAbiertas;
+    std::optional<QString> m_espacioSel;
+    std::optional<QString> m_aviso;
+    std::optional<Tarea> m_tareaAEntregar;
+    bool m_hojaNuevaTarea = false;
+    RangoResumen m_resumenRango = RangoResumen::semana;
+    QDateTime m_resumenAncla;
+    std::optional<SeccionResumen> m_resumenSeccion;
+    TaMemoTrabajo<ClaveDerivados, DerivadosTareas> m_memoDerivados;
+    TaMemoTrabajo<ClaveTareasHoy, QList<TareaPtr>> m_memoVencidas;
+    TaMemoTrabajo<qint64, QHash<QString, Conteo>> m_memoConteoEspacios;
+    TaMemoTrabajo<qint64, QHash<QString, Conteo>> m_memoConteoOrigen;
+    TaMemoTrabajo<std::pair<qint64, qint64>, QList<MetaAuto>> m_memoMetasAuto;
+    TaMemoTrabajo<ClaveTareasHoy, QList<GrupoCompletadas>> m_memoCompletadas;
+    TaMemoTrabajo<std::pair<qint64, QString>, int> m_memoSinResponder;
+    TaMemoTrabajo<std::pair<qint64, QString>, QList<TareaPtr>> m_memoTareasEspacio;
+    TaMemoTrabajo<std::pair<qint64, QString>, QList<TareaPtr>> m_memoTareasMeta;
+    TaMemoTrabajo<std::pair<qint64, QString>, QList<Espacio>> m_memoEspaciosFiltrados;
+    TaMemoTrabajo<std::pair<qint64, QString>, QList<Meta>> m_memoMetasFiltradas;
+    TaMemoTrabajo<quint64, QList<Persona>> m_memoPersonas;
+    quint64 m_versionDirectorio = 0;   // moves with every change of the directory's people
+};

@@ -1,0 +1,179 @@
+// The work model's memoised views of the lists: counts per space and per list, the automatic
+// lists, my completed tasks by day, and the agenda events waiting for my answer. Each is kept in
+// a single-entry memo keyed on the revisions (and the user and day) it reads.
+#include "work/OrdenesTrabajo.h"
+#include "work/TrabajoModelo.h"
+
+#include "model/FechasChat.h"
+
+const QHash<QString, TrabajoModelo::Conteo> &TrabajoModelo::conteosPorEspacio()
+{
+    return m_memoConteoEspacios.obtener(m_tareas->revision(), [&] {
+        QHash<QString, Conteo> r;
+        for (const TareaPtr &t : m_tareas->tareas()) {
+            if (t->espacioId.isEmpty())
+                continue;
+            Conteo &c = r[t->espacioId];
+            ++c.total;
+            if (!t->terminada())
+                ++c.parcial;
+        }
+        return r;
+    });
+}
+
+const QHash<QString, TrabajoModelo::Conteo> &TrabajoModelo::conteosPorOrigen()
+{
+    return m_memoConteoOrigen.obtener(m_tareas->revision(), [&] {
+        QHash<QString, Conteo> r;
+        for (const TareaPtr &t : m_tareas->tareas()) {
+            QString origen = recortarBusqueda(t->origen);
+            if (origen.isEmpty())
+                origen = QStringLiteral("General");
+            Conteo &c = r[origen];
+            ++c.total;
+            if (t->terminada())
+                ++c.parcial;
+        }
+        return r;
+    });
+}
+
+const QList<TrabajoModelo::MetaAuto> &TrabajoModelo::metasAutomaticas()
+{
+    return m_memoMetasAuto.obtener(std::make_pair(m_tareas->revision(), m_metas->revision()), [&] {
+        QSet<QString> metas;
+        for (const Meta &m : m_metas->metas())
+            metas.insert(m.nombre);
+        QList<MetaAuto> r;
+        const QHash<QString, Conteo> &conteos = conteosPorOrigen();
+        for (auto it = conteos.constBegin(); it != conteos.constEnd(); ++it)
+            if (!metas.contains(it.key()))
+                r.append({it.key(), it.value().parcial, it.value().total});
+        std::stable_sort(r.begin(), r.end(), [](const MetaAuto &a, const MetaAuto &b) { return a.total > b.total; });
+        return r;
+    });
+}
+
+const QList<TrabajoModelo::GrupoCompletadas> &TrabajoModelo::completadas()
+{
+    const ClaveTareasHoy clave{m_tareas->revision(), m_miUid, hoy()};
+    return m_memoCompletadas.obtener(clave, [&] {
+        QList<GrupoCompletadas> r;
+        if (clave.miUid.isEmpty())
+            return r;
+        const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
+        QMap<QString, GrupoCompletadas> porDia;
+        GrupoCompletadas sinCierre{QStringLiteral("sinCierre"), std::nullopt, QStringLiteral("Sin fecha de cierre"), {}};
+        for (const TareaPtr &t : m_tareas->tareas()) {
+            if (!t->terminada() || asignadaPendienteAMi(*t, clave.miUid) || rolDeTarea(*t, clave.miUid) != VistaTareas::paraTi)
+                continue;
+            if (!t->completadaTs) {
+                sinCierre.items.append(t);
+                continue;
+            }
+            const QString k = claveDia(*t->completadaTs, cal);
+            GrupoCompletadas &g = porDia[k];
+            if (g.id.isEmpty()) {
+                g.id = k;
+                g.dia = TaCalendarioTrabajo::inicioDelDia(*t->completadaTs, cal);
+                const qint64 n = diasEntre(clave.hoy, *g.dia, cal);
+                const bool esteAnio = g.dia->toLocalTime().date().year() == clave.hoy.toLocalTime().date().year();
+                g.titulo = n == 0 ? QStringLiteral("Hoy")
+                           : n == -1 ? QStringLiteral("Ayer")
+                           : esteAnio ? capPrimeraUI(subtituloDia(*g.dia))
+                                      : fechaUI(*g.dia, false);
+            }
+            g.items.append(t);
+        }
+        // Newest day first; within a day the latest completion first.
+        for (auto it = porDia.end(); it != porDia.begin();) {
+            --it;
+            GrupoCompletadas g = it.value();
+            std::stable_sort(g.items.begin(), g.items.end(),
+                             [](const TareaPtr &a, const TareaPtr &b) { return *a->completadaTs > *b->completadaTs; });
+            r.append(std::move(g));
+        }
+        if (!sinCierre.items.isEmpty()) {
+            ordenarPorNombre(sinCierre.items, [](const TareaPtr &t) { return t->titulo; });
+            r.append(std::move(sinCierre));
+        }
+        return r;
+    });
+}
+
+int TrabajoModelo::eventosSinResponder()
+{
+    return m_memoSinResponder.obtener(std::make_pair(m_agenda->revision(), m_miUid), [&] {
+        if (m_miUid.isEmpty())
+            return 0;
+        const QDateTime ahora = m_reloj.ahora();
+        int n = 0;
+        for (const EventoAgenda &e : m_agenda->eventos()) {
+            const QString respuesta = e.confirmaciones.value(m_miUid);
+            if (e.creadorUid != m_miUid && e.invitados.contains(m_miUid) && respuesta != QLatin1String("si") &&
+                respuesta != QLatin1String("no") && e.fecha && *e.fecha >= ahora)
+                ++n;
+        }
+        return n;
+    });
+}
+
+const QList<TareaPtr> &TrabajoModelo::tareasDeEspacio(const QString &espacioId)
+{
+    return m_memoTareasEspacio.obtener(std::make_pair(m_tareas->revision(), espacioId), [&] {
+        QList<TareaPtr> r;
+        for (const TareaPtr &t : m_tareas->tareas())
+            if (t->espacioId == espacioId)
+                r.append(t);
+        return r;
+    });
+}
+
+const QList<TareaPtr> &TrabajoModelo::tareasDeMeta(const QString &nombre)
+{
+    return m_memoTareasMeta.obtener(std::make_pair(m_tareas->revision(), nombre), [&] {
+        QList<TareaPtr> r;
+        for (const TareaPtr &t : m_tareas->tareas()) {
+            QString origen = recortarBusqueda(t->origen);
+            if (origen.isEmpty())
+                origen = QStringLiteral("General");
+            if (origen == nombre)
+                r.append(t);
+        }
+        return r;
+    });
+}
+
+const QList<Espacio> &TrabajoModelo::espaciosFiltrados()
+{
+    const QString q = recortarBusqueda(m_busqueda);
+    return m_memoEspaciosFiltrados.obtener(std::make_pair(m_espacios->revision(), q), [&] {
+        QList<Espacio> r;
+        for (const Espacio &e : m_espacios->espacios())
+            if (q.isEmpty() || e.nombre.contains(q, Qt::CaseInsensitive))
+                r.append(e);
+        return r;
+    });
+}
+
+const QList<Meta> &TrabajoModelo::metasFiltradas()
+{
+    const QString q = recortarBusqueda(m_busqueda);
+    return m_memoMetasFiltradas.obtener(std::make_pair(m_metas->revision(), q), [&] {
+        QList<Meta> r;
+        for (const Meta &m : m_metas->metas())
+            if (q.isEmpty() || m.nombre.contains(q, Qt::CaseInsensitive))
+                r.append(m);
+        return r;
+    });
+}
+
+const QList<Persona> &TrabajoModelo::personasOrdenadas()
+{
+    return m_memoPersonas.obtener(m_versionDirectorio, [&] {
+        QList<Persona> r = m_dir->personas().values();
+        ordenarPorNombre(r, [](const Persona &p) { return p.nombre; });
+        return r;
+    });
+}

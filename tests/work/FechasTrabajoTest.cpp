@@ -1,0 +1,119 @@
+// The work area's day key, due labels, initials, state colours, catalogues and names.
+#include "work/FechasTrabajo.h"
+
+#include "support/RelojFalso.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TaCalendarioTrabajo::Cal calEn(const char *zona)
+{
+    TaCalendarioTrabajo::Cal c = TaCalendarioTrabajo::delSistema();
+    c.zona = QTimeZone(zona);
+    return c;
+}
+
+} // namespace
+
+TEST(FechasTrabajo, ClaveDiaSegunLaZonaDelCalendario)
+{
+    const QDateTime instante(QDate(2026, 3, 5), QTime(2, 0), Qt::UTC);
+    EXPECT_EQ(claveDia(instante, calEn("UTC")), QStringLiteral("2026-03-05"));
+    EXPECT_EQ(claveDia(instante, calEn("America/Mexico_City")), QStringLiteral("2026-03-04"));
+    EXPECT_EQ(claveDia(QDateTime(QDate(987, 1, 9), QTime(12, 0), Qt::UTC), calEn("UTC")), QStringLiteral("0987-01-09"));
+}
+
+TEST(FechasTrabajo, EtiquetaDeVencimiento)
+{
+    const QDateTime ahora = QDateTime(QDate(2026, 3, 5), QTime(10, 0)).toUTC();
+    RelojFalso reloj(ahora);
+    const auto dia = [&](int d, QTime h) { return QDateTime(QDate(2026, 3, 5).addDays(d), h); };
+    struct Caso {
+        QDateTime vence;
+        QString esperada;
+    } casos[] = {
+        {dia(0, QTime(23, 59)), "Hoy"},
+        {dia(0, QTime(0, 0)), "Hoy"},
+        {dia(1, QTime(0, 1)), "Mañana"},
+        {dia(-1, QTime(23, 0)), "Ayer"},
+        {dia(6, QTime(9, 0)), "En 6 días"},
+        {dia(-3, QTime(9, 0)), "Hace 3 días"},
+        {dia(7, QTime(9, 0)), fechaCortaUI(dia(7, QTime(9, 0)))},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(etiquetaVenceUI(c.vence, reloj), c.esperada) << c.vence.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(fechaCortaUI(dia(7, QTime(9, 0))), QStringLiteral("12 mar"));
+}
+
+TEST(FechasTrabajo, Iniciales)
+{
+    struct Caso {
+        QString nombre;
+        QString esperadas;
+    } casos[] = {
+        {"", "?"},
+        {"@", "?"},
+        {"   ", "?"},
+        {"@ana", "A"},
+        {"ana maría lópez", "AM"},
+        {"\t ana \t  maría  ", "AM"},
+        {"élan", "É"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(inicialesTrabajo(c.nombre), c.esperadas) << c.nombre.toStdString();
+}
+
+TEST(FechasTrabajo, CabeceraDeSemana)
+{
+    const QStringList domingo = cabeceraSemanaTrabajo(Qt::Sunday);
+    const QStringList lunes = cabeceraSemanaTrabajo(Qt::Monday);
+    ASSERT_EQ(domingo.size(), 7);
+    EXPECT_EQ(lunes.first(), domingo[1]);
+    EXPECT_EQ(lunes.last(), domingo.first());
+}
+
+TEST(FechasTrabajo, ColorDeEstado)
+{
+    struct Caso {
+        QString estado;
+        QString color;
+    } casos[] = {
+        {"Completada", "verde"},  {"Aprobada", "menta"}, {"En progreso", "azul"}, {"Esperando información", "turquesa"},
+        {"En revisión", "morado"}, {"Bloqueada", "rojo"}, {"Cancelada", "gris"},  {"Pendiente", "naranja"},
+        {"", "naranja"},          {"completada", "naranja"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(colorEstadoTarea(c.estado).nombre, c.color) << c.estado.toStdString();
+}
+
+TEST(FechasTrabajo, CatalogoYNombres)
+{
+    const QStringList cat{"Alta", "Media"};
+    EXPECT_EQ(catalogoCon(cat, "   "), cat);
+    EXPECT_EQ(catalogoCon(cat, " Media\t"), cat);
+    EXPECT_EQ(catalogoCon(cat, " Urgente "), (QStringList{"Alta", "Media", "Urgente"}));
+
+    QHash<QString, Persona> dir;
+    Persona ana;
+    ana.nombre = "Ana";
+    dir.insert("ana", ana);
+    Persona sinNombre;
+    sinNombre.nombre = "usuario";
+    sinNombre.handle = "beto";
+    dir.insert("beto", sinNombre);
+    struct Caso {
+        QString uid;
+        std::optional<QString> copia;
+        QString esperado;
+    } casos[] = {
+        {"ana", "Otra", "Ana"},
+        {"beto", std::nullopt, "@beto"},
+        {"beto", "Beto G", "Beto G"},
+        {"", "Copia", "Copia"},
+        {"", std::nullopt, "Alguien"},
+        {"nadie", std::nullopt, "Alguien"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(nombreDeUid(c.uid, dir, c.copia, "Alguien"), c.esperado) << c.uid.toStdString();
+}

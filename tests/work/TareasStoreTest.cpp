@@ -1,0 +1,241 @@
+// The task store: its three slots, the merge, the generations, and the task window against a
+// real embedded service.
+#include "work/TareasStore.h"
+
+#include "model/Documentos.h"
+#include "support/EsperaEventos.h"
+#include "support/RelojFalso.h"
+#include "support/ServicioDePrueba.h"
+
+#include <gtest/gtest.h>
+
+using namespace doc;
+
+namespace {
+
+TareaPtr tarea(const QString &id, std::optional<qint64> creada, const QString &titulo = QStringLiteral("t"))
+{
+    Tarea t;
+    t.id = id;
+    t.titulo = titulo;
+    if (creada)
+        t.ts = fecha(*creada);
+    return std::make_shared<const Tarea>(std::move(t));
+}
+
+TareasStore::Entrega datos(std::initializer_list<TareaPtr> tareas)
+{
+    TareasStore::Entrega e;
+    e.conDatos = true;
+    for (const TareaPtr &t : tareas)
+        e.cambios.emplace_back(t->id, t);
+    return e;
+}
+
+TareasStore::Entrega quitar(const QString &id)
+{
+    TareasStore::Entrega e;
+    e.conDatos = true;
+    e.cambios.emplace_back(id, nullptr);
+    return e;
+}
+
+TareasStore::Entrega fallo(const QString &texto)
+{
+    TareasStore::Entrega e;
+    e.error = texto;
+    return e;
+}
+
+QStringList ids(const TareasStore &s)
+{
+    QStringList r;
+    for (const TareaPtr &t : s.tareas())
+        r.append(t->id);
+    return r;
+}
+
+} // namespace
+
+TEST(TareasStore, NadaSePublicaHastaQueLosTresTramosRespondan)
+{
+    EntornoServicio e;
+    RelojFalso reloj(QDateTime::fromMSecsSinceEpoch(kT0, Qt::UTC));
+    TareasStore s(*e.db, reloj);
+    EXPECT_TRUE(s.cargando());
+    s.start(QStringLiteral("e1"));
+    const quint64 g = s.generacion();
+    const qint64 r0 = s.revision();
+    s.aplicar(0, g, datos({tarea("a", kT0)}));
+    s.aplicar(1, g, datos({}));
+    EXPECT_TRUE(s.tareas().isEmpty());
+    EXPECT_TRUE(s.cargando());
+    EXPECT_EQ(s.revision(), r0);
+    s.aplicar(2, g, datos({tarea("b", kT0 + 1)}));
+    EXPECT_FALSE(s.cargando());
+    EXPECT_EQ(ids(s), (QStringList{"b", "a"}));
+    EXPECT_EQ(s.revision(), r0 + 1);
+}
+
+TEST(TareasStore, LaCopiaDelTramoPosteriorGanaYCadaTareaEstaUnaVez)
+{
+    EntornoServicio e;
+    TareasStore s(*e.db);
+    s.start(QStringLiteral("e1"));
+    const quint64 g = s.generacion();
+    s.aplicar(0, g, datos({tarea("a", kT0, "abierta"), tarea("c", kT0, "solo abierta")}));
+    s.aplicar(1, g, datos({tarea("a", kT0, "vence en ventana")}));
+    s.aplicar(2, g, datos({}));
+    ASSERT_EQ(ids(s), (QStringList{"a", "c"}));
+    EXPECT_EQ(s.tareas()[0]->titulo, QStringLiteral("vence en ventana"));
+
+    // The later slot lets it go: the earlier slot's copy comes back.
+    s.aplicar(1, g, quitar("a"));
+    ASSERT_EQ(ids(s), (QStringList{"a", "c"}));
+    EXPECT_EQ(s.tarea("a")->titulo, QStringLiteral("abierta"));
+    // Gone from every slot: gone from the list.
+    s.aplicar(0, g, quitar("a"));
+    EXPECT_EQ(ids(s), (QStringList{"c"}));
+    EXPECT_EQ(s.tarea("a"), nullptr);
+}
+
+TEST(TareasStore, OrdenMasNuevaPrimeroLuegoPorIdYSinFechaAlFinal)
+{
+    EntornoServicio e;
+    TareasStore s(*e.db);
+    s.start(QStringLiteral("e1"));
+    const quint64 g = s.generacion();
+    s.aplicar(0, g, datos({tarea("z", std::nullopt), tarea("b", kT0), tarea("a", kT0), tarea("m", std::nullopt),
+                           tarea("n", kT0 + 1000)}));
+    s.aplicar(1, g, datos({}));
+    s.aplicar(2, g, datos({}));
+    EXPECT_EQ(ids(s), (QStringList{"n", "a", "b", "m", "z"}));
+    // A change of creation time moves only that task.
+    s.aplicar(0, g, datos({tarea("z", kT0 + 5000)}));
+    EXPECT_EQ(ids(s), (QStringList{"z", "n", "a", "b", "m"}));
+    s.aplicar(2, g, datos({tarea("b", kT0 - 1)}));
+    EXPECT_EQ(ids(s), (QStringList{"z", "n", "a", "b", "m"}));
+}
+
+TEST(TareasStore, RevisionSoloConCambiosYSiempreConStop)
+{
+    EntornoServicio e;
+    TareasStore s(*e.db);
+    s.start(QStringLiteral("e1"));
+    const quint64 g = s.generacion();
+    s.aplicar(0, g, datos({tarea("a", kT0)}));
+    s.aplicar(1, g, datos({}));
+    s.aplicar(2, g, datos({}));
+    const qint64 r = s.revision();
+    // The same record again (a new copy, equal fields): nothing published.
+    s.aplicar(0, g, datos({tarea("a", kT0)}));
+    EXPECT_EQ(s.revision(), r);
+    s.aplicar(0, g, datos({tarea("a", kT0, "otro título")}));
+    EXPECT_EQ(s.revision(), r + 1);
+    EXPECT_EQ(s.tareas()[0]->titulo, QStringLiteral("otro título"));
+    s.stop();
+    EXPECT_EQ(s.revision(), r + 2);
+    EXPECT_TRUE(s.tareas().isEmpty());
+    EXPECT_FALSE(s.cargando());   // a stop keeps it as it was
+    s.stop();
+    EXPECT_EQ(s.revision(), r + 3);
+}
+
+TEST(TareasStore, UnErrorNoBorraElTramoYLaSiguienteEntregaLoLimpia)
+{
+    EntornoServicio e;
+    TareasStore s(*e.db);
+    s.start(QStringLiteral("e1"));
+    const quint64 g = s.generacion();
+    s.aplicar(0, g, fallo(QStringLiteral("sin permiso")));
+    s.aplicar(1, g, datos({tarea("b", kT0)}));
+    EXPECT_FALSE(s.errorMsg().has_value());
+    s.aplicar(2, g, fallo(QStringLiteral("caído")));
+    EXPECT_FALSE(s.cargando());
+    EXPECT_EQ(s.errorMsg(), QStringLiteral("caído"));
+    EXPECT_EQ(ids(s), (QStringList{"b"}));
+    // An error after data keeps the slot's tasks.
+    s.aplicar(1, g, fallo(QStringLiteral("otra vez")));
+    EXPECT_EQ(ids(s), (QStringList{"b"}));
+    s.aplicar(0, g, datos({tarea("a", kT0 - 1)}));
+    EXPECT_FALSE(s.errorMsg().has_value());
+    EXPECT_EQ(ids(s), (QStringList{"b", "a"}));
+}
+
+TEST(TareasStore, UnaEntregaDeOtraGeneracionNoCambiaNada)
+{
+    EntornoServicio e;
+    TareasStore s(*e.db);
+    s.start(QStringLiteral("e1"));
+    const quint64 vieja = s.generacion();
+    s.start(QStringLiteral("e2"));
+    const quint64 g = s.generacion();
+    EXPECT_NE(vieja, g);
+    for (int i = 0; i < 3; ++i)
+        s.aplicar(i, vieja, datos({tarea("de-e1", kT0)}));
+    EXPECT_TRUE(s.cargando());
+    for (int i = 0; i < 3; ++i)
+        s.aplicar(i, g, datos({}));
+    EXPECT_TRUE(s.tareas().isEmpty());
+    s.aplicar(0, vieja, datos({tarea("de-e1", kT0)}));
+    EXPECT_TRUE(s.tareas().isEmpty());
+}
+
+TEST(TareasStore, ReintentarRepiteLaUltimaEmpresaYAntesDeEmpezarNoHaceNada)
+{
+    EntornoServicio e;
+    TareasStore s(*e.db);
+    s.reintentar();
+    EXPECT_FALSE(s.iniciado());
+    EXPECT_EQ(s.generacion(), 0u);
+    s.start(QStringLiteral("e1"));
+    s.stop();
+    EXPECT_FALSE(s.iniciado());
+    s.reintentar();
+    EXPECT_TRUE(s.iniciado());
+    EXPECT_EQ(s.ultimaEmpresa(), QStringLiteral("e1"));
+}
+
+TEST(TareasStore, VentanaDeTareasContraElServicio)
+{
+    EntornoServicio e;
+    const QString yo = e.entrar("ana@ejemplo.com");
+    ASSERT_FALSE(yo.isEmpty());
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + yo.toStdString(), mapa({{"nombre", "Ana"}})));
+    RelojFalso reloj(QDateTime::fromMSecsSinceEpoch(kT0, Qt::UTC));
+    const qint64 dia = 24LL * 3600 * 1000;
+    const qint64 haceDiezAnios = kT0 - 3650 * dia;
+    struct Doc {
+        const char *id;
+        Value datos;
+        bool listada;
+    } docs[] = {
+        {"abierta-vieja", mapa({{"hecha", false}, {"ts", ts(haceDiezAnios)}}), true},
+        {"cerrada-hace-mucho", mapa({{"hecha", true}, {"completadaTs", ts(haceDiezAnios)}, {"venceTs", ts(haceDiezAnios)}}), false},
+        {"cerrada-ayer", mapa({{"hecha", true}, {"completadaTs", ts(kT0 - dia)}}), true},
+        {"sin-hecha-vence-pronto", mapa({{"venceTs", ts(kT0 + dia)}}), true},
+        {"sin-hecha-sin-fechas", mapa({{"titulo", "x"}}), false},
+        {"abierta-vence-pronto", mapa({{"hecha", false}, {"venceTs", ts(kT0 + dia)}, {"ts", ts(kT0)}}), true},
+    };
+    QStringList esperadas;
+    for (const Doc &d : docs) {
+        ASSERT_TRUE(e.escribir(std::string("empresas/e1/tareas/") + d.id, d.datos));
+        if (d.listada)
+            esperadas.append(QString::fromLatin1(d.id));
+    }
+    TareasStore s(*e.db, reloj);
+    s.start(QStringLiteral("e1"));
+    ASSERT_TRUE(esperarQue([&] { return !s.cargando(); }));
+    QStringList vistas = ids(s);
+    EXPECT_FALSE(s.errorMsg().has_value()) << s.errorMsg().value_or(QString()).toStdString();
+    vistas.sort();
+    esperadas.sort();
+    EXPECT_EQ(vistas, esperadas);
+    EXPECT_EQ(ids(s).first(), QStringLiteral("abierta-vence-pronto"));
+
+    // A write comes back through the listeners, changing only that task.
+    const qint64 r = s.revision();
+    ASSERT_TRUE(e.escribir("empresas/e1/tareas/abierta-vieja", mapa({{"hecha", false}, {"titulo", "renombrada"}})));
+    ASSERT_TRUE(esperarQue([&] { return s.tarea("abierta-vieja") && s.tarea("abierta-vieja")->titulo == "renombrada"; }));
+    EXPECT_EQ(s.revision(), r + 1);
+}

@@ -1,0 +1,198 @@
+// The small work stores (space events and groups, goals, task types, agenda) on an in-memory
+// service, their orders, and the agenda and task-list helpers.
+#include "work/EspacioListasStore.h"
+#include "work/OrdenesTrabajo.h"
+#include "work/PersonasTarea.h"
+#include "work/TiendasTrabajo.h"
+#include "work/TrabajoModelo.h"
+
+#include "model/Documentos.h"
+#include "support/ClienteDePrueba.h"
+#include "support/RelojFalso.h"
+
+#include "platform/cliente/TransporteMemoria.h"
+
+#include <gtest/gtest.h>
+
+using namespace doc;
+
+namespace {
+
+struct Tiendas : ::testing::Test {
+    db::ServidorMemoria servidor;
+    db::Database base{std::make_unique<db::TransporteMemoria>(servidor)};
+
+    void SetUp() override
+    {
+        base.setUser("ana", "ana");
+        ASSERT_TRUE(esperarQue([&] { return base.online(); }));
+    }
+    void poner(const std::string &ruta, Value datos)
+    {
+        servidor.documentos().put(db::Document(db::Path::parse(ruta).value(), std::move(datos)));
+    }
+};
+
+template <class T>
+QStringList ids(const QList<T> &l)
+{
+    QStringList r;
+    for (const T &x : l)
+        r.append(x.id);
+    return r;
+}
+
+} // namespace
+
+TEST_F(Tiendas, EventosYGruposDeUnEspacio)
+{
+    poner("empresas/e1/eventos/sinFecha", mapa({{"espacioId", "s1"}}));
+    poner("empresas/e1/eventos/tarde", mapa({{"espacioId", "s1"}, {"fecha", ts(kT0 + 1000)}}));
+    poner("empresas/e1/eventos/pronto", mapa({{"espacioId", "s1"}, {"fecha", ts(kT0)}, {"titulo", "Junta"}}));
+    poner("empresas/e1/eventos/otro", mapa({{"espacioId", "s2"}, {"fecha", ts(kT0)}}));
+    poner("empresas/e1/chats/g1", mapa({{"espacioId", "s1"}, {"nombre", "zeta"}}));
+    poner("empresas/e1/chats/g2", mapa({{"espacioId", "s1"}, {"titulo", "Alfa"}}));
+    poner("empresas/e1/chats/g3", mapa({{"espacioId", "s1"}}));
+    EventosEspacioStore eventos(base);
+    GruposEspacioStore grupos(base);
+    eventos.reintentar();   // before any start: nothing
+    EXPECT_TRUE(eventos.cargando());
+    eventos.start("e1", "s1");
+    grupos.start("e1", "s1");
+    ASSERT_TRUE(esperarQue([&] { return !eventos.cargando() && !grupos.cargando(); }));
+    EXPECT_EQ(ids(eventos.eventos()), (QStringList{"pronto", "tarde", "sinFecha"}));
+    EXPECT_EQ(eventos.eventos()[2].titulo, QStringLiteral("Evento"));
+    EXPECT_EQ(ids(grupos.grupos()), (QStringList{"g2", "g3", "g1"}));   // Alfa, Grupo, zeta
+    eventos.stop();
+    EXPECT_TRUE(eventos.eventos().isEmpty());
+    EXPECT_TRUE(eventos.cargando());
+    eventos.reintentar();
+    ASSERT_TRUE(esperarQue([&] { return eventos.eventos().size() == 3; }));
+}
+
+TEST_F(Tiendas, MetasTiposYAgenda)
+{
+    poner("empresas/e1/metas/m1", mapa({{"activo", true}, {"nombre", "ventas"}}));
+    poner("empresas/e1/metas/m2", mapa({{"activo", true}, {"nombre", "Ahorro"}}));
+    poner("empresas/e1/metas/m3", mapa({{"activo", true}, {"nombre", ""}}));
+    poner("empresas/e1/metas/m4", mapa({{"activo", false}, {"nombre", "Vieja"}}));
+    poner("empresas/e1/tiposTarea/auditoria", mapa({{"nombre", "Auditoría"}}));
+    RelojFalso reloj(fecha(kT0));
+    poner("empresas/e1/eventos/viejo", mapa({{"fecha", ts(kT0 - 30LL * 86400000)}}));
+    poner("empresas/e1/eventos/b", mapa({{"fecha", ts(kT0 + 2000)}}));
+    poner("empresas/e1/eventos/a", mapa({{"fecha", ts(kT0 - 86400000)}}));
+    MetasStore metas(base);
+    TiposTareaStore tipos(base);
+    AgendaEventosStore agenda(base, reloj);
+    metas.start("e1");
+    tipos.start("e1");
+    agenda.start("e1");
+    ASSERT_TRUE(esperarQue([&] { return metas.metas().size() == 3 && !tipos.tipos().isEmpty() && agenda.eventos().size() == 2; }));
+    EXPECT_EQ(ids(metas.metas()), (QStringList{"m3", "m2", "m1"}));
+    EXPECT_EQ(tipos.porId().value("auditoria"), QStringLiteral("Auditoría"));
+    EXPECT_EQ(ids(agenda.eventos()), (QStringList{"a", "b"}));
+    const qint64 r = metas.revision();
+    metas.stop();
+    EXPECT_GT(metas.revision(), r);
+    EXPECT_TRUE(metas.metas().isEmpty());
+}
+
+TEST_F(Tiendas, AnimoDeHoy)
+{
+    RelojFalso reloj(fecha(kT0));
+    poner("empresas/e1/pulso/ayer", mapa({{"uid", "a"}, {"fecha", ts(kT0 - 86400000)}}));
+    poner("empresas/e1/pulso/hoy", mapa({{"uid", "b"}, {"fecha", ts(kT0)}}));
+    AnimoTrabajoStore animo(base, reloj);
+    animo.start("e1");
+    ASSERT_TRUE(esperarQue([&] { return !animo.entradas().isEmpty(); }));
+    EXPECT_EQ(ids(animo.entradas()), QStringList{"hoy"});
+}
+
+TEST_F(Tiendas, EventosSinResponder)
+{
+    RelojFalso reloj(fecha(kT0));
+    const auto evento = [](const char *creador, Value invitados, Value confirmaciones, qint64 cuando) {
+        return mapa({{"creadorUid", creador}, {"invitados", invitados}, {"confirmaciones", confirmaciones}, {"fecha", ts(cuando)}});
+    };
+    poner("empresas/e1/eventos/pendiente", evento("c", lista({"yo"}), vacio(), kT0 + 3600000));
+    poner("empresas/e1/eventos/raro", evento("c", lista({"yo"}), mapa({{"yo", "quizá"}}), kT0 + 3600000));
+    poner("empresas/e1/eventos/respondido", evento("c", lista({"yo"}), mapa({{"yo", "no"}}), kT0 + 3600000));
+    poner("empresas/e1/eventos/pasado", evento("c", lista({"yo"}), vacio(), kT0 - 3600000));
+    poner("empresas/e1/eventos/mio", evento("yo", lista({"yo"}), vacio(), kT0 + 3600000));
+    poner("empresas/e1/eventos/ajeno", evento("c", lista({"otro"}), vacio(), kT0 + 3600000));
+    TrabajoModelo m(base, reloj);
+    m.iniciar("e1", "yo", "Yo");
+    ASSERT_TRUE(esperarQue([&] { return m.agenda().eventos().size() == 6; }));
+    EXPECT_EQ(m.eventosSinResponder(), 2);
+}
+
+TEST_F(Tiendas, VistasFiltradasDelModelo)
+{
+    poner("empresas/e1/espacios/s1", mapa({{"nombre", "Obra norte"}, {"ts", ts(kT0)}}));
+    poner("empresas/e1/espacios/s2", mapa({{"nombre", "Oficina"}, {"ts", ts(kT0 + 1)}}));
+    poner("empresas/e1/metas/m1", mapa({{"activo", true}, {"nombre", "Ventas"}}));
+    poner("empresas/e1/usuarios/b", mapa({{"nombre", "beto"}}));
+    poner("empresas/e1/usuarios/a", mapa({{"nombre", "Ana"}}));
+    TrabajoModelo m(base);
+    m.iniciar("e1", "yo", "Yo");
+    ASSERT_TRUE(esperarQue([&] { return m.espacios().espacios().size() == 2 && m.metas().metas().size() == 1 && m.dir().personas().size() == 2; }));
+    EXPECT_EQ(ids(m.espaciosFiltrados()), (QStringList{"s2", "s1"}));
+    m.setBusqueda(" NORTE ");
+    EXPECT_EQ(ids(m.espaciosFiltrados()), QStringList{"s1"});
+    EXPECT_TRUE(m.metasFiltradas().isEmpty());
+    ASSERT_EQ(m.personasOrdenadas().size(), 2);
+    EXPECT_EQ(m.personasOrdenadas()[0].nombre, QStringLiteral("Ana"));
+}
+
+TEST(AyudasTrabajo, EtiquetaDePersona)
+{
+    Persona p;
+    p.nombre = "Ana";
+    EXPECT_EQ(etiquetaPersona(p), QStringLiteral("Ana"));
+    p.puesto = QStringLiteral(" \t ");
+    EXPECT_EQ(etiquetaPersona(p), QStringLiteral("Ana"));
+    p.puesto = QStringLiteral(" Ventas ");
+    EXPECT_EQ(etiquetaPersona(p), QStringLiteral("Ana — Ventas"));
+}
+
+TEST(AyudasTrabajo, RespuestasDeUnEvento)
+{
+    EventoAgenda e;
+    e.creadorUid = "c";
+    e.invitados = {"c", "a", "b", "a", "d", ""};
+    e.confirmaciones = {{"c", "no"}, {"a", "si"}, {"b", "no"}, {"d", "quizá"}};
+    EXPECT_EQ(e.rsvp(), (EventoAgenda::Rsvp{2, 1, 1}));
+    EventoAgenda sinCreador;
+    sinCreador.invitados = {"a"};
+    EXPECT_EQ(sinCreador.rsvp(), (EventoAgenda::Rsvp{0, 0, 1}));
+}
+
+TEST(AyudasTrabajo, RepartoDeTareas)
+{
+    const QDateTime ahora = QDateTime(QDate(2026, 3, 5), QTime(12, 0));
+    const auto tarea = [](const char *id, bool hecha, const char *estado, std::optional<QDateTime> vence) {
+        Tarea t;
+        t.id = id;
+        t.hecha = hecha;
+        t.estado = estado;
+        t.venceTs = vence;
+        return std::make_shared<const Tarea>(t);
+    };
+    EXPECT_EQ(repartirTareas({}, ahora).avance, 0.0);
+    const RepartoTareas r = repartirTareas({tarea("completada", false, "Completada", ahora.addDays(-3)),
+                                            tarea("ayer", false, "Pendiente", ahora.addDays(-1)),
+                                            tarea("hoyTarde", false, "Pendiente", ahora.addSecs(3600)),
+                                            tarea("hecha", true, "Pendiente", std::nullopt)},
+                                           ahora);
+    EXPECT_EQ(ids(QList<Tarea>{*r.abiertas[0], *r.abiertas[1]}), (QStringList{"ayer", "hoyTarde"}));
+    EXPECT_EQ(r.hechas.size(), 2);
+    EXPECT_EQ(r.vencidas, 1);
+    EXPECT_DOUBLE_EQ(r.avance, 0.5);
+}
+
+TEST(AyudasTrabajo, MomentosDelDia)
+{
+    EXPECT_EQ(posicionMomento("tarde", 5), 2);
+    EXPECT_EQ(posicionMomento("", 5), 4);
+    EXPECT_EQ(posicionMomento("madrugada", 99), 99);
+}
