@@ -1,4 +1,5 @@
 #include "work/Tarea.h"
+#include "work/ValoresTarea.h"
 
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
@@ -13,15 +14,7 @@ using namespace LectorCampos;
 
 namespace {
 
-db::Value valorTexto(const QString &s)
-{
-    return db::Value(s.toStdString());
-}
-
-db::Value instante(const QDateTime &d)
-{
-    return db::Value(db::Timestamp::fromMillis(d.toMSecsSinceEpoch()));
-}
+using trabajo::instante;
 
 // Trimmed of spaces and tabs, not of line breaks.
 QString sinEspacios(const QString &s)
@@ -113,9 +106,9 @@ bool Tarea::terminada() const
 
 db::Value AdjuntoTarea::campos() const
 {
-    db::MapEntries m{{"tipo", valorTexto(tipo)}, {"url", valorTexto(url)}};
+    db::MapEntries m{{"tipo", trabajo::texto(tipo)}, {"url", trabajo::texto(url)}};
     if (!nombre.isEmpty())
-        m.emplace_back("nombre", valorTexto(nombre));
+        m.emplace_back("nombre", trabajo::texto(nombre));
     if (dur >= 1)
         m.emplace_back("dur", db::Value(dur));
     if (ar && *ar > 0)
@@ -123,7 +116,7 @@ db::Value AdjuntoTarea::campos() const
     if (tamano >= 1)
         m.emplace_back("tamano", db::Value(tamano));
     if (!preview.isEmpty())
-        m.emplace_back("preview", valorTexto(preview));
+        m.emplace_back("preview", trabajo::texto(preview));
     return db::Value(std::move(m));
 }
 
@@ -177,9 +170,9 @@ QString AdjuntoTarea::etiqueta(const QStringList &tipos)
 
 db::Value Subtarea::mapa() const
 {
-    db::MapEntries m{{"texto", valorTexto(this->texto)}, {"hecha", db::Value(hecha)}, {"id", valorTexto(id)}};
+    db::MapEntries m{{"texto", trabajo::texto(this->texto)}, {"hecha", db::Value(hecha)}, {"id", trabajo::texto(id)}};
     if (!responsableUid.isEmpty())
-        m.emplace_back("responsableUid", valorTexto(responsableUid));
+        m.emplace_back("responsableUid", trabajo::texto(responsableUid));
     if (venceTs)
         m.emplace_back("venceTs", instante(*venceTs));
     if (ts)
@@ -220,17 +213,17 @@ QString RecordatorioTarea::id() const
 
 db::Value RecordatorioTarea::mapa() const
 {
-    db::MapEntries m{{"tipo", valorTexto(tipo)}};
+    db::MapEntries m{{"tipo", trabajo::texto(tipo)}};
     if (tipo == QLatin1String("antes")) {
         m.emplace_back("minutos", db::Value(minutos));
     } else if (tipo == QLatin1String("diario")) {
-        m.emplace_back("hora", valorTexto(hora));
+        m.emplace_back("hora", trabajo::texto(hora));
     } else if (tipo == QLatin1String("antesDia")) {
         m.emplace_back("dias", db::Value(dias));
-        m.emplace_back("hora", valorTexto(hora));
+        m.emplace_back("hora", trabajo::texto(hora));
     } else if (tipo == QLatin1String("semanal") || tipo == QLatin1String("mensual")) {
         m.emplace_back("dia", db::Value(dia));
-        m.emplace_back("hora", valorTexto(hora));
+        m.emplace_back("hora", trabajo::texto(hora));
     }
     return db::Value(std::move(m));
 }

@@ -3,6 +3,7 @@
 // once the service has accepted the update, so a refused change leaves no line behind.
 #include "work/PersonasTarea.h"
 #include "work/TareasStore.h"
+#include "work/ValoresTarea.h"
 
 #include "model/LectorCampos.h"
 #include "model/TaCalendarioTrabajo.h"
@@ -15,20 +16,9 @@
 
 namespace {
 
-db::FieldPath campo(const char *nombre)
-{
-    return db::FieldPath::field(nombre);
-}
-
-db::Value texto(const QString &s)
-{
-    return db::Value(s.toStdString());
-}
-
-db::Value instante(const QDateTime &d)
-{
-    return db::Value(db::Timestamp::fromMillis(d.toMSecsSinceEpoch()));
-}
+using trabajo::campo;
+using trabajo::instante;
+using trabajo::texto;
 
 void poner(db::FieldInputs &m, const db::FieldPath &f, db::FieldInput v)
 {

@@ -3,25 +3,15 @@
 #include "work/FechasTrabajo.h"
 #include "work/PersonasTarea.h"
 #include "work/TareasStore.h"
+#include "work/ValoresTarea.h"
 
 #include "model/LectorCampos.h"
 
 namespace {
 
-db::FieldPath campo(const char *nombre)
-{
-    return db::FieldPath::field(nombre);
-}
-
-db::Value texto(const QString &s)
-{
-    return db::Value(s.toStdString());
-}
-
-db::Value instante(const QDateTime &d)
-{
-    return db::Value(db::Timestamp::fromMillis(d.toMSecsSinceEpoch()));
-}
+using trabajo::campo;
+using trabajo::instante;
+using trabajo::texto;
 
 } // namespace
 

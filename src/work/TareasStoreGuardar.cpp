@@ -4,6 +4,7 @@
 // refused change of responsible people leaves no line and tells the owner (alNegarReparto).
 #include "work/PersonasTarea.h"
 #include "work/TareasStore.h"
+#include "work/ValoresTarea.h"
 
 #include "model/LectorCampos.h"
 #include "model/TaCalendarioTrabajo.h"
@@ -14,20 +15,9 @@
 
 namespace {
 
-db::FieldPath campo(const char *nombre)
-{
-    return db::FieldPath::field(nombre);
-}
-
-db::Value texto(const QString &s)
-{
-    return db::Value(s.toStdString());
-}
-
-db::Value instante(const QDateTime &d)
-{
-    return db::Value(db::Timestamp::fromMillis(d.toMSecsSinceEpoch()));
-}
+using trabajo::campo;
+using trabajo::instante;
+using trabajo::texto;
 
 QSet<QString> conjunto(const QStringList &l)
 {

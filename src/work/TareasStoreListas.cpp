@@ -8,6 +8,7 @@
 // nothing is written or logged.)
 #include "work/PersonasTarea.h"
 #include "work/TareasStore.h"
+#include "work/ValoresTarea.h"
 
 #include "model/LectorCampos.h"
 #include "model/TaCalendarioTrabajo.h"
@@ -22,20 +23,9 @@
 
 namespace {
 
-db::FieldPath campo(const char *nombre)
-{
-    return db::FieldPath::field(nombre);
-}
-
-db::Value texto(const QString &s)
-{
-    return db::Value(s.toStdString());
-}
-
-db::Value instante(const QDateTime &d)
-{
-    return db::Value(db::Timestamp::fromMillis(d.toMSecsSinceEpoch()));
-}
+using trabajo::campo;
+using trabajo::instante;
+using trabajo::texto;
 
 QString uuid()
 {
