@@ -62,6 +62,13 @@ struct OpcionesServicio {
     // ResourceExhausted (8). An app opens tens; these only stop runaway clients.
     int limiteEscuchasCanal = 1000;
     int limiteEscuchasUsuario = 3000;
+    // Where the documents live. Empty: documentos.sqlite3 in the data folder. A PostgreSQL
+    // connection string ("postgresql://usuario@equipo/base", with no password in it) shares the
+    // documents with every other instance on the same database (docs/postgresql.md); the
+    // password then comes from `almacenClaveArchivo` (its first line) or from libpq's
+    // PGPASSWORD / PGPASSFILE / ~/.pgpass.
+    QString almacen;
+    QString almacenClaveArchivo;
 };
 
 // $XDG_DATA_HOME/Tandelo/servicio (~/.local/share/Tandelo/servicio).
