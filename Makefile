@@ -32,8 +32,9 @@ escritorio:
 	  { ! command -v xdg-mime >/dev/null 2>&1 || xdg-mime default tandelo.desktop x-scheme-handler/tandelo || true; } ; } \
 	  || echo "aviso: no se pudo instalar el lanzador de Tandelo en $(APLICACIONES); se sigue sin él"
 
+# With a throwaway PostgreSQL cluster, so the shared store's tests run too.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen $(CURDIR)/scripts/con-postgres ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benches

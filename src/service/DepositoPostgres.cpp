@@ -147,7 +147,10 @@ PGconn *conexionNueva(const std::string &conexion, const std::string &clave)
         claves[2] = nullptr;
         valores[2] = nullptr;
     }
-    return PQconnectdbParams(claves, valores, 1);
+    PGconn *c = PQconnectdbParams(claves, valores, 1);
+    // Notices ("already exists, skipping") are for a person at a console, not the service's log.
+    PQsetNoticeProcessor(c, [](void *, const char *) {}, nullptr);
+    return c;
 }
 
 } // namespace
@@ -649,22 +652,22 @@ std::optional<uint64_t> DepositoPostgres::podar()
         return std::nullopt;
     const std::string posicion = std::to_string(m_posicion.load());
     const std::string ausencia = std::to_string(m_opciones.ausencia.count());
-    const char *valores[] = {m_instancia.c_str(), posicion.c_str(), ausencia.c_str()};
-    auto paso = [&](const char *sql, int n) {
-        Resultado r{PQexecParams(c, sql, n, nullptr, valores, nullptr, nullptr, 0)};
+    auto paso = [&](const char *sql, std::initializer_list<const char *> valores) {
+        Resultado r{PQexecParams(c, sql, int(valores.size()), nullptr, valores.begin(), nullptr, nullptr, 0)};
         const ExecStatusType st = PQresultStatus(r.r);
         return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
     };
+    const char *yo = m_instancia.c_str();
     Resultado b{PQexec(c, "BEGIN")};
     if (!paso("INSERT INTO instancias VALUES ($1, $2, now()) ON CONFLICT(id) DO UPDATE SET posicion = excluded.posicion, "
               "visto = now()",
-              2) ||
-        !paso("DELETE FROM instancias WHERE visto < now() - make_interval(secs => $3::bigint / 1000.0) * 2 AND id <> $1",
-              3) ||
+              {yo, posicion.c_str()}) ||
+        !paso("DELETE FROM instancias WHERE visto < now() - make_interval(secs => $2::bigint / 1000.0) * 2 AND id <> $1",
+              {yo, ausencia.c_str()}) ||
         !paso("UPDATE poda SET hasta = m.p FROM (SELECT min(posicion) AS p FROM instancias WHERE visto >= now() - "
-              "make_interval(secs => $3::bigint / 1000.0) OR id = $1) m WHERE m.p > poda.hasta",
-              3) ||
-        !paso("DELETE FROM cambios WHERE version <= (SELECT hasta FROM poda)", 0)) {
+              "make_interval(secs => $2::bigint / 1000.0) OR id = $1) m WHERE m.p > poda.hasta",
+              {yo, ausencia.c_str()}) ||
+        !paso("DELETE FROM cambios WHERE version <= (SELECT hasta FROM poda)", {})) {
         Resultado f{PQexec(c, "ROLLBACK")};
         return std::nullopt;
     }

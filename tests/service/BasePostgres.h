@@ -9,11 +9,17 @@
 
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace pruebas {
 
 enum class TipoDeposito { Sqlite, Postgres };
+
+inline void PrintTo(TipoDeposito t, std::ostream *o)
+{
+    *o << (t == TipoDeposito::Sqlite ? "Sqlite" : "Postgres");
+}
 
 class BasePostgres {
 public:
