@@ -38,8 +38,8 @@ test: build
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benches
-	@set -e; for b in $$(find $(BUILD)/bench -type f -perm -u+x -name 'bench_*' | sort); do \
-	  echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen "$$b" $(BENCH_ARGS); done
+	@$(CURDIR)/scripts/con-postgres bash -c 'set -e; for b in $$(find $(BUILD)/bench -type f -perm -u+x -name "bench_*" | sort); do \
+	  echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen "$$b" "$$@"; done' bench $(BENCH_ARGS)
 
 clean:
 	rm -rf build
