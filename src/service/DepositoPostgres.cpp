@@ -252,6 +252,7 @@ bool DepositoPostgres::conectar(std::string &error)
         error = "No se pudo conectar con la base de datos: " + sinSaltoFinal(PQerrorMessage(m_conn)) + ".";
         return false;
     }
+    m_pidPropio = PQbackendPID(m_conn);
     return true;
 }
 
@@ -305,7 +306,6 @@ bool DepositoPostgres::migrar(std::string &error)
                      "version = excluded.version"},
         {"borrar", "DELETE FROM documentos WHERE ruta = $1"},
         {"estado", "SELECT estado.version, marca_s, marca_ns, poda.hasta FROM estado, poda"},
-        {"guardarEstado", "UPDATE estado SET version = $1, marca_s = $2, marca_ns = $3"},
         {"buscarEscritura", "SELECT version, hora_s, hora_ns, respuesta FROM escrituras WHERE usuario = $1 AND id = $2"},
         {"anotarEscritura", "INSERT INTO escrituras(usuario, id, version, hora_s, hora_ns, respuesta) VALUES "
                             "($1, $2, $3, $4, $5, $6) ON CONFLICT(usuario, id) DO UPDATE SET version = excluded.version, "
@@ -418,19 +418,20 @@ bool DepositoPostgres::empezar()
         terminarLectura();
     if (!asegurarConexion())
         return false;
-    // The lock before the first snapshot: the batch reads what every earlier commit left.
-    if (!orden("BEGIN ISOLATION LEVEL REPEATABLE READ") || !orden("LOCK TABLE estado IN EXCLUSIVE MODE")) {
-        orden("ROLLBACK");
-        return false;
-    }
-    m_enTransaccion = true;
-    Resultado r{ejecutar("estado", {})};
+    // The lock before the first snapshot: the batch reads what every earlier commit left. One
+    // round trip for the three statements: the lock is held from here to the commit.
+    Resultado r{PQexec(m_conn, "BEGIN ISOLATION LEVEL REPEATABLE READ; LOCK TABLE estado IN EXCLUSIVE MODE; "
+                               "SELECT version, marca_s, marca_ns FROM estado")};
+    m_enTransaccion = PQtransactionStatus(m_conn) != PQTRANS_IDLE;
     if (PQresultStatus(r.r) != PGRES_TUPLES_OK || PQntuples(r.r) != 1) {
+        fallo("empezar", r.r);
         deshacer();
         return false;
     }
-    m_versionGlobal = uint64_t(entero(r.r, 0, 0));
-    const db::Timestamp marca{entero(r.r, 0, 1), int32_t(entero(r.r, 0, 2))};
+    m_escribiendo = true;
+    m_versionGlobal = std::strtoull(PQgetvalue(r.r, 0, 0), nullptr, 10);
+    const db::Timestamp marca{std::strtoll(PQgetvalue(r.r, 0, 1), nullptr, 10),
+                              int32_t(std::strtol(PQgetvalue(r.r, 0, 2), nullptr, 10))};
     if (m_ultimaMarca < marca)
         m_ultimaMarca = marca;
     return true;
@@ -525,21 +526,18 @@ bool DepositoPostgres::confirmar(uint64_t version)
                   std::to_string(m_versionGlobal);
         return false;
     }
-    {
-        Resultado r{ejecutar("guardarEstado", Parametros()
-                                                  .entero(int64_t(version))
-                                                  .entero(m_ultimaMarca.seconds)
-                                                  .entero(m_ultimaMarca.nanos))};
-        if (PQresultStatus(r.r) != PGRES_COMMAND_OK)
-            return false;
-    }
-    const std::string aviso = std::string("NOTIFY ") + kCanal;
-    if (!orden(aviso.c_str()) || !orden("COMMIT")) {
-        // A failed COMMIT has already ended the transaction.
-        m_enTransaccion = PQtransactionStatus(m_conn) != PQTRANS_IDLE;
+    // The counter, the wake-up of the other instances and the commit in one round trip (only
+    // numbers of our own go into the text).
+    const std::string fin = "UPDATE estado SET version = " + std::to_string(version) +
+                            ", marca_s = " + std::to_string(m_ultimaMarca.seconds) +
+                            ", marca_ns = " + std::to_string(m_ultimaMarca.nanos) + "; NOTIFY " + kCanal + "; COMMIT";
+    if (!orden(fin.c_str())) {
+        // A failed statement or COMMIT leaves the transaction aborted or ended.
+        deshacer();
         return false;
     }
     m_enTransaccion = false;
+    m_escribiendo = false;
     m_version = version;
     m_versionGlobal = version;
     m_posicion = version;
@@ -552,6 +550,7 @@ void DepositoPostgres::deshacer()
         Resultado r{PQexec(m_conn, "ROLLBACK")};
     }
     m_enTransaccion = false;
+    m_escribiendo = false;
 }
 
 bool DepositoPostgres::empezarLectura()
@@ -574,6 +573,17 @@ void DepositoPostgres::terminarLectura()
 std::vector<CommitAjeno> DepositoPostgres::pendientes()
 {
     std::vector<CommitAjeno> commits;
+    // Inside a batch the counter was read under the lock: nothing new, nothing to look at.
+    if (m_escribiendo && m_versionGlobal <= m_version)
+        return commits;
+    if (!m_enTransaccion) {
+        // Most looks find nothing new: one statement says so, without a snapshot of its own.
+        if (!asegurarConexion())
+            return commits;
+        Resultado r{ejecutar("estado", {})};
+        if (PQresultStatus(r.r) != PGRES_TUPLES_OK || PQntuples(r.r) != 1 || uint64_t(entero(r.r, 0, 0)) <= m_version)
+            return commits;
+    }
     // One snapshot for the counter, the horizon and the log.
     const bool propia = !m_enTransaccion;
     if (propia && !empezarLectura())
@@ -748,8 +758,9 @@ void DepositoPostgres::vigilar()
                     aviso = true;
                     break;
                 }
+                // This instance's own commits need no look.
                 while (PGnotify *n = PQnotifies(c)) {
-                    aviso = true;
+                    aviso = aviso || n->be_pid != m_pidPropio.load();
                     PQfreemem(n);
                 }
             }

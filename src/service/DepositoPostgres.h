@@ -101,10 +101,12 @@ private:
     OpcionesPostgres m_opciones;
     std::string m_instancia;
     bool m_enTransaccion = false;
+    bool m_escribiendo = false;          // inside empezar … confirmar, holding the commit lock
     uint64_t m_versionGlobal = 0;        // the counter row, read under the commit lock
     std::atomic<uint64_t> m_horizonte{0};
     std::atomic<uint64_t> m_posicion{0}; // version(), for the second thread
     bool m_desfasado = false;
+    std::atomic<int> m_pidPropio{0};     // the server process of m_conn: its notifications are ours
 
     std::mutex m_avisoMutex;
     std::condition_variable m_avisoCv;
