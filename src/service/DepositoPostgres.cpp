@@ -230,7 +230,12 @@ std::unique_ptr<DepositoPostgres> DepositoPostgres::abrir(const std::string &con
     if (!d->conectar(error) || !d->migrar(error))
         return nullptr;
 
-    // Where the store stands now: this instance follows the commits made after it opened.
+    // Where the store stands now: this instance follows the commits made after it opened. It
+    // is on the list of instances before any pruning can miss it (pruning holds the same lock).
+    if (!d->orden("BEGIN") || !d->orden("SELECT hasta FROM poda FOR UPDATE")) {
+        error = "No se pudo leer el estado de la base de datos: " + d->m_error + ".";
+        return nullptr;
+    }
     Resultado r{d->ejecutar("estado", {})};
     if (PQresultStatus(r.r) != PGRES_TUPLES_OK || PQntuples(r.r) != 1) {
         error = "No se pudo leer el estado de la base de datos: " + d->m_error + ".";
@@ -240,6 +245,12 @@ std::unique_ptr<DepositoPostgres> DepositoPostgres::abrir(const std::string &con
     d->m_ultimaMarca = {entero(r.r, 0, 1), int32_t(entero(r.r, 0, 2))};
     d->m_horizonte = uint64_t(entero(r.r, 0, 3));
     d->m_posicion = d->m_version;
+    const std::string alta = "INSERT INTO instancias VALUES ('" + d->m_instancia + "', " + std::to_string(d->m_version) +
+                             ", now())";   // the id is base64url: nothing to escape
+    if (!d->orden(alta.c_str()) || !d->orden("COMMIT")) {
+        error = "No se pudo leer el estado de la base de datos: " + d->m_error + ".";
+        return nullptr;
+    }
     return d;
 }
 
@@ -345,6 +356,15 @@ bool DepositoPostgres::asegurarConexion()
     return true;
 }
 
+bool DepositoPostgres::reconectarTrasFallo()
+{
+    // Only outside a batch: a batch cut by the lost connection is gone and fails as such.
+    if (m_enTransaccion || PQstatus(m_conn) != CONNECTION_BAD)
+        return false;
+    qCWarning(lcService) << "Se perdió la conexión con la base de datos; se abre otra.";
+    return asegurarConexion();
+}
+
 PGresult *DepositoPostgres::ejecutar(const char *nombre, const Parametros &p)
 {
     std::vector<const char *> valores;
@@ -353,10 +373,19 @@ PGresult *DepositoPostgres::ejecutar(const char *nombre, const Parametros &p)
         valores.push_back(p.nulos[i] ? nullptr : p.valores[i].data());
         largos.push_back(int(p.valores[i].size()));
     }
-    PGresult *r = PQexecPrepared(m_conn, nombre, int(valores.size()), valores.data(), largos.data(),
-                                 p.formatos.data(), 1);
-    const ExecStatusType st = PQresultStatus(r);
-    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)
+    auto correr = [&] {
+        return PQexecPrepared(m_conn, nombre, int(valores.size()), valores.data(), largos.data(), p.formatos.data(), 1);
+    };
+    PGresult *r = correr();
+    auto bien = [](const PGresult *r) {
+        const ExecStatusType st = PQresultStatus(r);
+        return st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK;
+    };
+    if (!bien(r) && reconectarTrasFallo()) {
+        PQclear(r);
+        r = correr();
+    }
+    if (!bien(r))
         fallo(nombre, r);
     return r;
 }
@@ -420,8 +449,13 @@ bool DepositoPostgres::empezar()
         return false;
     // The lock before the first snapshot: the batch reads what every earlier commit left. One
     // round trip for the three statements: the lock is held from here to the commit.
-    Resultado r{PQexec(m_conn, "BEGIN ISOLATION LEVEL REPEATABLE READ; LOCK TABLE estado IN EXCLUSIVE MODE; "
-                               "SELECT version, marca_s, marca_ns FROM estado")};
+    const char *inicio = "BEGIN ISOLATION LEVEL REPEATABLE READ; LOCK TABLE estado IN EXCLUSIVE MODE; "
+                         "SELECT version, marca_s, marca_ns FROM estado";
+    Resultado r{PQexec(m_conn, inicio)};
+    if (PQresultStatus(r.r) != PGRES_TUPLES_OK && reconectarTrasFallo()) {
+        PQclear(r.r);
+        r.r = PQexec(m_conn, inicio);
+    }
     m_enTransaccion = PQtransactionStatus(m_conn) != PQTRANS_IDLE;
     if (PQresultStatus(r.r) != PGRES_TUPLES_OK || PQntuples(r.r) != 1) {
         fallo("empezar", r.r);
@@ -557,7 +591,8 @@ bool DepositoPostgres::empezarLectura()
 {
     if (m_enTransaccion || !asegurarConexion())
         return false;
-    if (!orden("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"))
+    if (!orden("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY") &&
+        (!reconectarTrasFallo() || !orden("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")))
         return false;
     m_enTransaccion = true;
     return true;
@@ -668,8 +703,10 @@ std::optional<uint64_t> DepositoPostgres::podar()
         return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
     };
     const char *yo = m_instancia.c_str();
+    // The lock first: the statements after it see every instance registered before it.
     Resultado b{PQexec(c, "BEGIN")};
-    if (!paso("INSERT INTO instancias VALUES ($1, $2, now()) ON CONFLICT(id) DO UPDATE SET posicion = excluded.posicion, "
+    if (!paso("SELECT hasta FROM poda FOR UPDATE", {}) ||
+        !paso("INSERT INTO instancias VALUES ($1, $2, now()) ON CONFLICT(id) DO UPDATE SET posicion = excluded.posicion, "
               "visto = now()",
               {yo, posicion.c_str()}) ||
         !paso("DELETE FROM instancias WHERE visto < now() - make_interval(secs => $2::bigint / 1000.0) * 2 AND id <> $1",

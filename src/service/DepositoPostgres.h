@@ -89,6 +89,8 @@ private:
     bool conectar(std::string &error);
     bool migrar(std::string &error);
     bool asegurarConexion();
+    // After a statement failed outside a batch because the connection is gone: a new one.
+    bool reconectarTrasFallo();
     pg_result *ejecutar(const char *nombre, const Parametros &p);
     bool orden(const char *sql);
     bool fallo(const char *que, pg_result *r);

@@ -412,3 +412,57 @@ TEST(DepositoPostgres, UnaEscuchaSeReanudaEnOtraInstanciaYAntesDelHorizonteTraeT
     EXPECT_FALSE(todo.ultimo().reanudada);
     EXPECT_EQ(rutas(todo.ultimo().documentos), (std::vector<std::string>{"col/a", "col/b"}));
 }
+
+TEST(DepositoPostgres, UnLoteReenviadoAOtraInstanciaSeContestaSinAplicarseOtraVez)
+{
+    NECESITA_POSTGRES();
+    Instancias s(2);
+    ASSERT_TRUE(s.base);
+    const Identidad ana = Identidad::usuario("ana");
+    ASSERT_TRUE(s[0].confirmarAhora(kServidor, lote({fijar("empresas/e1/usuarios/ana", Value::map({})),
+                                                     fijar("empresas/e1/chats/c1", Value::map({{"n", Value(0)}}))}))
+                    .ok());
+    auto m = db::Mutation::update(P("empresas/e1/chats/c1"),
+                                  db::FieldInputs{{db::FieldPath::field("n"), db::FieldValue::increment(std::int64_t(1))}});
+    ASSERT_TRUE(m.ok());
+    // The first attempt lands on one instance; its acknowledgement is lost and the client,
+    // reconnected through the balancer, resends to the other.
+    auto primera = s[0].confirmarAhora(ana, lote({*m}), "cliente-1");
+    ASSERT_TRUE(primera.ok()) << primera.error().message();
+    auto reenvio = s[1].confirmarAhora(ana, lote({*m}), "cliente-1");
+    ASSERT_TRUE(reenvio.ok()) << reenvio.error().message();
+    EXPECT_EQ(reenvio->version, primera->version);
+    EXPECT_EQ(reenvio->hora, primera->hora);
+    EXPECT_EQ(reenvio->documentos, primera->documentos);
+    auto d = s[1].leerAhora(kServidor, P("empresas/e1/chats/c1"));
+    ASSERT_TRUE(d.ok() && *d);
+    EXPECT_EQ((*d)->get("n")->integerValue(), 1);
+}
+
+TEST(DepositoPostgres, TrasPerderLasConexionesSeSigueSinPerderNada)
+{
+    NECESITA_POSTGRES();
+    Instancias s(2);
+    ASSERT_TRUE(s.base);
+    Grabadora g;
+    Escucha e = s[1].escuchar(kServidor, db::Query(P("col")), g.fn());
+    ASSERT_TRUE(g.esperar(1));
+    ASSERT_TRUE(s[0].confirmarAhora(kServidor, lote({fijar("col/a", Value::map({}))})).ok());
+    ASSERT_TRUE(esperarEventos(g, 2));
+
+    // The server drops every connection of both instances (a restart, a fail-over).
+    ASSERT_EQ(s.base->ordenAdministrador("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                                         s.base->nombre() + "'"),
+              "");
+    auto leido = s[1].leerAhora(kServidor, P("col/a"));
+    ASSERT_TRUE(leido.ok()) << leido.error().message();
+    EXPECT_TRUE(*leido);
+    auto c = s[0].confirmarAhora(kServidor, lote({fijar("col/b", Value::map({}))}));
+    ASSERT_TRUE(c.ok()) << c.error().message();
+    // The listen on the other instance still follows, in order and once.
+    ASSERT_TRUE(esperarEventos(g, 3));
+    EXPECT_EQ(g.ultimo().version, c->version);
+    EXPECT_EQ(rutas(reconstruir(g)), (std::vector<std::string>{"col/a", "col/b"}));
+    vaciar(s[1]);
+    EXPECT_EQ(g.cuantos(), 3u);
+}
