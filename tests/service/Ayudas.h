@@ -84,6 +84,15 @@ struct Entorno {
         }
         iniciar(std::move(o));
     }
+    // On the database of `b` (kept by the caller), in `carpeta` (a folder of its own when empty).
+    Entorno(const BasePostgres &b, QString carpeta)
+    {
+        service::OpcionesServicio o;
+        o.carpetaDatos = carpeta.isEmpty() ? dir.path() : carpeta;
+        o.escucharRed = false;
+        o.almacen = QString::fromStdString(b.conexion());
+        iniciar(std::move(o));
+    }
     void iniciar(service::OpcionesServicio o)
     {
         servicio = std::make_unique<service::Servicio>(std::move(o));
