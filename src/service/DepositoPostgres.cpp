@@ -6,6 +6,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -408,7 +409,7 @@ bool DepositoPostgres::fallo(const char *que, PGresult *r)
 
 std::optional<FilaDocumento> DepositoPostgres::leer(std::string_view ruta)
 {
-    if (!asegurarConexion())
+    if (!asegurarConexion() || !enviarEscrituras())
         return std::nullopt;
     Resultado r{ejecutar("leer", Parametros().texto(ruta))};
     if (PQresultStatus(r.r) != PGRES_TUPLES_OK || PQntuples(r.r) == 0)
@@ -419,7 +420,7 @@ std::optional<FilaDocumento> DepositoPostgres::leer(std::string_view ruta)
 void DepositoPostgres::recorrer(const char *nombre, std::string_view clave,
                                 const std::function<bool(FilaDocumento &&)> &fn)
 {
-    if (!asegurarConexion())
+    if (!asegurarConexion() || !enviarEscrituras())
         return;
     Resultado r{ejecutar(nombre, Parametros().texto(clave))};
     if (PQresultStatus(r.r) != PGRES_TUPLES_OK)
@@ -474,27 +475,96 @@ bool DepositoPostgres::empezar()
 bool DepositoPostgres::escribir(const FilaDocumento &f)
 {
     const auto [padre, coleccion] = padreYColeccion(f.ruta);
-    Resultado r{ejecutar("escribir", Parametros()
-                                         .texto(f.ruta)
-                                         .texto(padre)
-                                         .texto(coleccion)
-                                         .binario(f.datos)
-                                         .entero(f.creado.seconds)
-                                         .entero(f.creado.nanos)
-                                         .entero(f.actualizado.seconds)
-                                         .entero(f.actualizado.nanos)
-                                         .entero(int64_t(f.version)))};
-    return PQresultStatus(r.r) == PGRES_COMMAND_OK;
+    return encolar("escribir", Parametros()
+                                   .texto(f.ruta)
+                                   .texto(padre)
+                                   .texto(coleccion)
+                                   .binario(f.datos)
+                                   .entero(f.creado.seconds)
+                                   .entero(f.creado.nanos)
+                                   .entero(f.actualizado.seconds)
+                                   .entero(f.actualizado.nanos)
+                                   .entero(int64_t(f.version)));
 }
 
 bool DepositoPostgres::borrar(std::string_view ruta)
 {
-    Resultado r{ejecutar("borrar", Parametros().texto(ruta))};
-    return PQresultStatus(r.r) == PGRES_COMMAND_OK;
+    return encolar("borrar", Parametros().texto(ruta));
+}
+
+bool DepositoPostgres::encolar(const char *nombre, Parametros p)
+{
+    m_porEnviar.emplace_back(nombre, std::move(p));
+    return true;
+}
+
+bool DepositoPostgres::enviarEscrituras()
+{
+    if (m_porEnviar.empty())
+        return true;
+    std::vector<std::pair<const char *, Parametros>> todo = std::move(m_porEnviar);
+    m_porEnviar.clear();
+    // A batch's rows go out together, in pipelines of a few hundred statements: one round trip
+    // each, and never so many unread answers that the server would stop reading us.
+    constexpr size_t kPorTanda = 256;
+    for (size_t desde = 0; desde < todo.size(); desde += kPorTanda) {
+        const size_t hasta = std::min(todo.size(), desde + kPorTanda);
+        if (!enviarTanda(std::span(todo).subspan(desde, hasta - desde)))
+            return false;
+    }
+    return true;
+}
+
+bool DepositoPostgres::enviarTanda(std::span<const std::pair<const char *, Parametros>> lote)
+{
+    if (!PQenterPipelineMode(m_conn)) {
+        m_error = "escribir: " + sinSaltoFinal(PQerrorMessage(m_conn));
+        return false;
+    }
+    size_t enviados = 0;
+    for (const auto &[nombre, p] : lote) {
+        std::vector<const char *> valores;
+        std::vector<int> largos;
+        for (size_t i = 0; i < p.valores.size(); ++i) {
+            valores.push_back(p.nulos[i] ? nullptr : p.valores[i].data());
+            largos.push_back(int(p.valores[i].size()));
+        }
+        if (!PQsendQueryPrepared(m_conn, nombre, int(valores.size()), valores.data(), largos.data(), p.formatos.data(),
+                                 1))
+            break;
+        ++enviados;
+    }
+    bool bien = enviados == lote.size();
+    if (!bien)
+        m_error = "escribir: " + sinSaltoFinal(PQerrorMessage(m_conn));
+    const bool sincronizado = PQpipelineSync(m_conn) == 1;
+    bien = bien && sincronizado;
+    // Each statement's results end with a null; the first failure says what went wrong (those
+    // after it are reported as aborted by it).
+    for (size_t i = 0; i < enviados; ++i) {
+        while (PGresult *r = PQgetResult(m_conn)) {
+            const ExecStatusType st = PQresultStatus(r);
+            if (st != PGRES_COMMAND_OK && st != PGRES_PIPELINE_ABORTED && bien)
+                bien = fallo("escribir", r);
+            PQclear(r);
+        }
+    }
+    if (sincronizado) {
+        if (PGresult *r = PQgetResult(m_conn))   // PGRES_PIPELINE_SYNC
+            PQclear(r);
+    }
+    if (bien && PQstatus(m_conn) != CONNECTION_OK) {
+        bien = false;
+        m_error = "escribir: " + sinSaltoFinal(PQerrorMessage(m_conn));
+    }
+    PQexitPipelineMode(m_conn);
+    return bien;
 }
 
 std::optional<EscrituraAplicada> DepositoPostgres::buscarEscritura(std::string_view usuario, std::string_view id)
 {
+    if (!enviarEscrituras())
+        return std::nullopt;
     Resultado r{ejecutar("buscarEscritura", Parametros().texto(usuario).texto(id))};
     if (PQresultStatus(r.r) != PGRES_TUPLES_OK || PQntuples(r.r) == 0)
         return std::nullopt;
@@ -507,6 +577,8 @@ std::optional<EscrituraAplicada> DepositoPostgres::buscarEscritura(std::string_v
 
 bool DepositoPostgres::anotarEscritura(std::string_view usuario, std::string_view id, const EscrituraAplicada &e)
 {
+    if (!enviarEscrituras())
+        return false;
     {
         Resultado r{ejecutar("anotarEscritura", Parametros()
                                                     .texto(usuario)
@@ -541,11 +613,9 @@ bool DepositoPostgres::anotarCambios(uint64_t version, const std::vector<db::Doc
                 .entero(u.document->updateTime().nanos);
         else
             p.nulo().entero(0).entero(0).entero(0).entero(0);
-        Resultado r{ejecutar("anotarCambio", p)};
-        if (PQresultStatus(r.r) != PGRES_COMMAND_OK)
-            return false;
+        encolar("anotarCambio", std::move(p));
     }
-    return true;
+    return enviarEscrituras();
 }
 
 bool DepositoPostgres::confirmar(uint64_t version)
@@ -554,6 +624,8 @@ bool DepositoPostgres::confirmar(uint64_t version)
         m_error = "confirmar: no hay lote abierto";
         return false;
     }
+    if (!enviarEscrituras())
+        return false;
     if (version != m_versionGlobal + 1) {
         // This handle had not read every commit before numbering the batch.
         m_error = "confirmar: la versión " + std::to_string(version) + " no sigue a la " +
@@ -580,6 +652,7 @@ bool DepositoPostgres::confirmar(uint64_t version)
 
 void DepositoPostgres::deshacer()
 {
+    m_porEnviar.clear();
     if (PQtransactionStatus(m_conn) != PQTRANS_IDLE) {
         Resultado r{PQexec(m_conn, "ROLLBACK")};
     }

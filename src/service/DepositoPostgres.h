@@ -24,6 +24,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <span>
 #include <thread>
 
 struct pg_conn;
@@ -93,6 +94,11 @@ private:
     bool reconectarTrasFallo();
     pg_result *ejecutar(const char *nombre, const Parametros &p);
     bool orden(const char *sql);
+    // A batch's writes wait here and go out together before the next read of the batch or its
+    // commit (one round trip for all of them).
+    bool encolar(const char *nombre, Parametros p);
+    bool enviarEscrituras();
+    bool enviarTanda(std::span<const std::pair<const char *, Parametros>> lote);
     bool fallo(const char *que, pg_result *r);
     void recorrer(const char *nombre, std::string_view clave, const std::function<bool(FilaDocumento &&)> &fn);
     void vigilar();
@@ -104,6 +110,7 @@ private:
     std::string m_instancia;
     bool m_enTransaccion = false;
     bool m_escribiendo = false;          // inside empezar … confirmar, holding the commit lock
+    std::vector<std::pair<const char *, Parametros>> m_porEnviar;
     uint64_t m_versionGlobal = 0;        // the counter row, read under the commit lock
     std::atomic<uint64_t> m_horizonte{0};
     std::atomic<uint64_t> m_posicion{0}; // version(), for the second thread

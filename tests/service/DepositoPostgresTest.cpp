@@ -466,3 +466,31 @@ TEST(DepositoPostgres, TrasPerderLasConexionesSeSigueSinPerderNada)
     vaciar(s[1]);
     EXPECT_EQ(g.cuantos(), 3u);
 }
+
+TEST(DepositoPostgres, UnaFilaQueElServidorRechazaDeshaceElLoteYLaConexionSigue)
+{
+    NECESITA_POSTGRES();
+    auto base = baseNueva();
+    ASSERT_TRUE(base);
+    auto d = abrirDeposito(*base);
+    ASSERT_TRUE(d);
+    commitDirecto(*d, {"a/1"}, 1);
+
+    // The batch's rows go out together: one of them refused (a log entry numbered as an
+    // earlier commit's) fails the whole batch, the rows sent with it included.
+    ASSERT_TRUE(d->empezar());
+    const db::Timestamp t{1, 0};
+    ASSERT_TRUE(d->escribir({"a/2", db::encodeBinary(Value::map({})), t, t, 2}));
+    ASSERT_TRUE(d->borrar("a/1"));
+    d->limpiarError();
+    EXPECT_FALSE(d->anotarCambios(1, {{P("a/2"), db::Document(P("a/2"), Value::map({}))}}));
+    EXPECT_NE(d->error().find("escribir"), std::string::npos) << d->error();
+    EXPECT_FALSE(d->conflicto());
+    d->deshacer();
+    EXPECT_EQ(base->valor("SELECT string_agg(ruta, ',') FROM documentos"), "a/1");
+
+    // Nothing is left waiting on the connection: the next batch goes through.
+    commitDirecto(*d, {"a/3"}, 3);
+    EXPECT_EQ(base->valor("SELECT string_agg(ruta, ',' ORDER BY ruta) FROM documentos"), "a/1,a/3");
+    EXPECT_EQ(base->valor("SELECT version FROM estado"), "2");
+}
