@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include <endian.h>
+#include <sys/stat.h>
 #include <poll.h>
 
 namespace service {
@@ -220,6 +221,13 @@ std::unique_ptr<DepositoPostgres> DepositoPostgres::abrir(const std::string &con
     d->m_opciones = opciones;
     d->m_instancia = Tokens::aleatorio(9);
     if (!archivoClave.empty()) {
+        // As libpq does with its password file: a key others may read is not used.
+        struct stat st {};
+        if (::stat(archivoClave.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
+            error = "El archivo de la clave de la base de datos " + archivoClave +
+                    " pueden leerlo otros usuarios; no se usa. Déjalo solo para su dueño (chmod 600).";
+            return nullptr;
+        }
         std::ifstream f(archivoClave);
         if (!f || !std::getline(f, d->m_clave)) {
             error = "No se pudo leer la clave de la base de datos en " + archivoClave + ".";
@@ -768,6 +776,11 @@ std::optional<uint64_t> DepositoPostgres::podar()
     } cierre{c};
     if (PQstatus(c) != CONNECTION_OK)
         return std::nullopt;
+    return podarEn(c);
+}
+
+std::optional<uint64_t> DepositoPostgres::podarEn(pg_conn *c)
+{
     const std::string posicion = std::to_string(m_posicion.load());
     const std::string ausencia = std::to_string(m_opciones.ausencia.count());
     auto paso = [&](const char *sql, std::initializer_list<const char *> valores) {
@@ -842,8 +855,8 @@ void DepositoPostgres::vigilar()
             if (PQresultStatus(r.r) != PGRES_COMMAND_OK)
                 cerrar();
         }
-        if (Reloj::now() >= proximoLatido) {
-            podar();
+        if (c && Reloj::now() >= proximoLatido) {
+            podarEn(c);
             proximoLatido = Reloj::now() + m_opciones.latido;
         }
         // Wait for a notification, a stop, or the polling period, in short steps so that a

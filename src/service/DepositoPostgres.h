@@ -102,6 +102,7 @@ private:
     bool fallo(const char *que, pg_result *r);
     void recorrer(const char *nombre, std::string_view clave, const std::function<bool(FilaDocumento &&)> &fn);
     void vigilar();
+    std::optional<uint64_t> podarEn(pg_conn *c);
 
     pg_conn *m_conn = nullptr;
     std::string m_conexion;

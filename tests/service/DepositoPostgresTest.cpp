@@ -161,9 +161,11 @@ TEST(DepositoPostgres, LaClaveSeTomaDeUnArchivoYNuncaSeMuestra)
     } limpieza{*base, rol};
 
     QTemporaryDir dir;
-    auto archivo = [&](const char *nombre, const std::string &contenido) {
+    auto archivo = [&](const char *nombre, const std::string &contenido, QFile::Permissions permisos =
+                                                                             QFile::ReadOwner | QFile::WriteOwner) {
         const std::string ruta = dir.filePath(QString::fromUtf8(nombre)).toStdString();
         std::ofstream(ruta) << contenido;
+        QFile::setPermissions(QString::fromStdString(ruta), permisos);
         return ruta;
     };
     const struct {
@@ -176,6 +178,9 @@ TEST(DepositoPostgres, LaClaveSeTomaDeUnArchivoYNuncaSeMuestra)
         {"con fin de línea de Windows", archivo("windows", clave + "\r\n"), true, ""},
         {"una clave equivocada", archivo("mala", "otra-" + clave + "\n"), false, "No se pudo conectar"},
         {"un archivo que no está", dir.filePath(QStringLiteral("falta")).toStdString(), false, "No se pudo leer la clave"},
+        {"la clave buena en un archivo que otros leen",
+         archivo("abierta", clave + "\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther),
+         false, "pueden leerlo otros usuarios"},
     };
     // Only the file may give the password here: libpq's own file is out of the way.
     const char *antes = std::getenv("PGPASSFILE");
