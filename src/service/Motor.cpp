@@ -333,7 +333,7 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
     if (t.writes.mutations.empty() && t.reads.empty())
         return Confirmacion{m_deposito->version(), m_ultimaHora, {}};
 
-    // Everything from the rule checks to the last row is one SQLite transaction: the reads see
+    // Everything from the rule checks to the last row is one store transaction: the reads see
     // the state the writes replace, and take no lock of their own.
     m_deposito->limpiarError();
     if (!m_deposito->empezar())
