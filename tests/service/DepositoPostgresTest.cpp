@@ -4,12 +4,14 @@
 #include "Ayudas.h"
 
 #include "service/DepositoPostgres.h"
+#include "service/Motor.h"
 
 #include "platform/db/Binary.h"
 
 #include <QDir>
 
 #include <atomic>
+#include <future>
 #include <fstream>
 #include <thread>
 
@@ -498,4 +500,59 @@ TEST(DepositoPostgres, UnaFilaQueElServidorRechazaDeshaceElLoteYLaConexionSigue)
     commitDirecto(*d, {"a/3"}, 3);
     EXPECT_EQ(base->valor("SELECT string_agg(ruta, ',' ORDER BY ruta) FROM documentos"), "a/1,a/3");
     EXPECT_EQ(base->valor("SELECT version FROM estado"), "2");
+}
+
+TEST(DepositoPostgres, LoDerivadoQuedaExactoConDosInstanciasEscribiendoALaVez)
+{
+    NECESITA_POSTGRES();
+    auto base = baseNueva();
+    ASSERT_TRUE(base);
+    // Two store threads on one database, each deriving a count of the new notes in
+    // `resumen/notas`, as the service's own derivations keep counters.
+    const Derivador cuenta{"cuenta", [](const ContextoDerivacion &c, db::Batch &salida) -> db::Status {
+                               for (const db::DocumentUpdate &u : c.cambios) {
+                                   if (u.path.segment(0) == "notas" && u.document && !c.previo(u.path))
+                                       salida.mutations.push_back(
+                                           db::Mutation::merge(P("resumen/notas"), Value::emptyMap())
+                                               .withTransform(*db::FieldPath::parse("total"),
+                                                              db::FieldValue::increment(std::int64_t{1})));
+                               }
+                               return {};
+                           }};
+    std::vector<std::shared_ptr<Motor>> motores;
+    for (int i = 0; i < 2; ++i) {
+        auto d = abrirDeposito(*base);
+        ASSERT_TRUE(d);
+        motores.push_back(std::make_shared<Motor>(std::move(d)));
+        motores.back()->fijarDerivadores({cuenta});
+        motores.back()->arrancar();
+    }
+    auto enHilo = [](Motor &m, auto f) {
+        std::promise<decltype(f())> p;
+        auto fut = p.get_future();
+        m.encolar([&] { p.set_value(f()); });
+        return fut.get();
+    };
+    constexpr int kNotasPorInstancia = 60;
+    std::atomic<int> fallos{0};
+    std::vector<std::thread> hilos;
+    for (int i = 0; i < 2; ++i) {
+        hilos.emplace_back([&, i] {
+            for (int n = 0; n < kNotasPorInstancia; ++n) {
+                const db::Batch b{{fijar("notas/i" + std::to_string(i) + "n" + std::to_string(n), Value::map({}))}};
+                if (!enHilo(*motores[size_t(i)], [&] { return motores[size_t(i)]->confirmar(kServidor, {{}, b}, false); }).ok())
+                    ++fallos;
+            }
+        });
+    }
+    for (auto &h : hilos)
+        h.join();
+    EXPECT_EQ(fallos.load(), 0);
+    for (auto &m : motores) {
+        auto doc = enHilo(*m, [&] { return m->leer(kServidor, P("resumen/notas")); });
+        ASSERT_TRUE(doc.ok() && *doc);
+        EXPECT_EQ((**doc).get("total")->integerValue(), 2 * kNotasPorInstancia);
+    }
+    for (auto &m : motores)
+        m->detener();
 }
