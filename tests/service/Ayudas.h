@@ -157,6 +157,24 @@ private:
     std::vector<std::thread::id> m_hilos;
 };
 
+// A service in `carpeta` on the database of `base` (kept by the caller) or, without one, on the
+// SQLite file of the folder: the same data again after a restart, on either store.
+inline std::unique_ptr<Entorno> entornoEn(const BasePostgres *base, const QString &carpeta)
+{
+    return base ? std::make_unique<Entorno>(*base, carpeta) : std::make_unique<Entorno>(false, carpeta);
+}
+
+// A database for a test of the PostgreSQL case (none for SQLite); a failure when it cannot be made.
+inline std::unique_ptr<BasePostgres> baseSiHaceFalta(TipoDeposito tipo)
+{
+    if (tipo != TipoDeposito::Postgres)
+        return nullptr;
+    std::string motivo;
+    auto b = BasePostgres::crear(motivo);
+    EXPECT_TRUE(b) << motivo;
+    return b;
+}
+
 // Tests that run on both stores: the parameter says which. The Postgres case skips when no
 // cluster is at hand (plain `ctest`); .ci/run provides one.
 class ConDeposito : public ::testing::TestWithParam<TipoDeposito> {

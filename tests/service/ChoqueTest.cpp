@@ -72,12 +72,8 @@ DEPOSITOS_DE_PRUEBA(Choque);
 TEST_P(Choque, UnProcesoMatadoAMitadDeLoteDejaTodoONada)
 {
     QTemporaryDir dir;
-    std::unique_ptr<BasePostgres> base;
-    if (GetParam() == TipoDeposito::Postgres) {
-        std::string motivo;
-        base = BasePostgres::crear(motivo);
-        ASSERT_TRUE(base) << motivo;
-    }
+    std::unique_ptr<BasePostgres> base = baseSiHaceFalta(GetParam());
+    ASSERT_TRUE(base || GetParam() == TipoDeposito::Sqlite);
     std::mt19937 azar(12345);
     std::uniform_int_distribution<int> espera(0, 25);
     int64_t anterior = 0;
@@ -101,8 +97,7 @@ TEST_P(Choque, UnProcesoMatadoAMitadDeLoteDejaTodoONada)
         ASSERT_TRUE(hijo.waitForFinished(5000));
         EXPECT_EQ(hijo.exitStatus(), QProcess::CrashExit);
 
-        std::unique_ptr<Entorno> entorno =
-            base ? std::make_unique<Entorno>(*base, dir.path()) : std::make_unique<Entorno>(false, dir.path());
+        std::unique_ptr<Entorno> entorno = entornoEn(base.get(), dir.path());
         Entorno &s = *entorno;
         auto docs = s->consultarAhora(Identidad::delServidor(), db::Query(P("choque")));
         ASSERT_TRUE(docs.ok()) << docs.error().message();

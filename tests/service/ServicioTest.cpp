@@ -368,17 +368,20 @@ TEST(Servicio, LaCarpetaNoSeCompartePorDosServicios)
     EXPECT_TRUE(error.contains(QStringLiteral("ya la usa otro servicio"))) << error.toStdString();
 }
 
-TEST(Servicio, LosDatosSobrevivenAlReinicio)
+TEST_P(ServicioEnDeposito, LosDatosSobrevivenAlReinicio)
 {
     QTemporaryDir dir;
+    const std::unique_ptr<BasePostgres> base = baseSiHaceFalta(GetParam());
     Version v = 0;
     {
-        Entorno s(false, dir.path());
+        auto e = entornoEn(base.get(), dir.path());
+        Entorno &s = *e;
         auto c = s->confirmarAhora(kServidor, lote({fijar("a/1", Value::map({{"v", Value(7)}}))}));
         ASSERT_TRUE(c.ok());
         v = c->version;
     }
-    Entorno s(false, dir.path());
+    auto e = entornoEn(base.get(), dir.path());
+    Entorno &s = *e;
     auto d = s->leerAhora(kServidor, P("a/1"));
     ASSERT_TRUE(d.ok() && *d);
     EXPECT_EQ((*d)->get("v")->integerValue(), 7);
@@ -454,9 +457,10 @@ TEST_P(ServicioEnDeposito, EscrituraYEscuchasDesdeVariosHilosCuadranConUnaConsul
         EXPECT_GT(fija.eventos()[i].version, fija.eventos()[i - 1].version) << i;
 }
 
-TEST(Servicio, UnLoteRepetidoConSuIdSeAplicaUnaVezTambienTrasReiniciar)
+TEST_P(ServicioEnDeposito, UnLoteRepetidoConSuIdSeAplicaUnaVezTambienTrasReiniciar)
 {
     QTemporaryDir dir;
+    const std::unique_ptr<BasePostgres> base = baseSiHaceFalta(GetParam());
     const std::string ruta = "empresas/e1/chats/c1";
     auto incremento = [&] {
         auto m = db::Mutation::update(P(ruta), db::FieldInputs{{db::FieldPath::field("n"),
@@ -477,7 +481,8 @@ TEST(Servicio, UnLoteRepetidoConSuIdSeAplicaUnaVezTambienTrasReiniciar)
 
     Confirmacion primera;
     {
-        Entorno s(false, dir.path());
+        auto e = entornoEn(base.get(), dir.path());
+        Entorno &s = *e;
         s.hacerMiembro("e1", "ana");
         s.hacerMiembro("e1", "beto");
         ASSERT_TRUE(s->confirmarAhora(kAna, lote({fijar(ruta, Value::map({{"n", Value(0)}}))})).ok());
@@ -510,9 +515,10 @@ TEST(Servicio, UnLoteRepetidoConSuIdSeAplicaUnaVezTambienTrasReiniciar)
         }
     }
 
-    // The record is in the file: a restarted service still answers the resend with the first
+    // The record is in the store: a restarted service still answers the resend with the first
     // acknowledgement and does not apply it.
-    Entorno s(false, dir.path());
+    auto e = entornoEn(base.get(), dir.path());
+    Entorno &s = *e;
     auto c = s->confirmarAhora(kAna, incremento(), "cliente1-7");
     ASSERT_TRUE(c.ok()) << c.error().message();
     igualesA(*c, primera, "tras reiniciar");
