@@ -783,6 +783,7 @@ std::optional<uint64_t> DepositoPostgres::podarEn(pg_conn *c)
 {
     const std::string posicion = std::to_string(m_posicion.load());
     const std::string ausencia = std::to_string(m_opciones.ausencia.count());
+    const std::string conservar = std::to_string(m_opciones.conservar);
     auto paso = [&](const char *sql, std::initializer_list<const char *> valores) {
         Resultado r{PQexecParams(c, sql, int(valores.size()), nullptr, valores.begin(), nullptr, nullptr, 0)};
         const ExecStatusType st = PQresultStatus(r.r);
@@ -797,9 +798,10 @@ std::optional<uint64_t> DepositoPostgres::podarEn(pg_conn *c)
               {yo, posicion.c_str()}) ||
         !paso("DELETE FROM instancias WHERE visto < now() - make_interval(secs => $2::bigint / 1000.0) * 2 AND id <> $1",
               {yo, ausencia.c_str()}) ||
-        !paso("UPDATE poda SET hasta = m.p FROM (SELECT min(posicion) AS p FROM instancias WHERE visto >= now() - "
-              "make_interval(secs => $2::bigint / 1000.0) OR id = $1) m WHERE m.p > poda.hasta",
-              {yo, ausencia.c_str()}) ||
+        !paso("UPDATE poda SET hasta = m.p FROM (SELECT least(min(posicion), (SELECT version FROM estado) - $3::bigint) "
+              "AS p FROM instancias WHERE visto >= now() - make_interval(secs => $2::bigint / 1000.0) OR id = $1) m "
+              "WHERE m.p > poda.hasta",
+              {yo, ausencia.c_str(), conservar.c_str()}) ||
         !paso("DELETE FROM cambios WHERE version <= (SELECT hasta FROM poda)", {})) {
         Resultado f{PQexec(c, "ROLLBACK")};
         return std::nullopt;

@@ -12,8 +12,8 @@
 // in version order past its own position (pendientes()); the notification only wakes it (a
 // second thread listens, and looks anyway once a second, as notifications may be lost). Each
 // instance records its position in `instancias`; the log is pruned behind the lowest position of
-// the instances seen lately, and that point is the horizon: a listen resuming from before it
-// gets a full first result.
+// the instances seen lately, keeping the last `conservar` commits, and that point is the
+// horizon: a listen resuming from before it gets a full first result.
 //
 // Credentials come from libpq's usual places (PGPASSWORD, PGPASSFILE, ~/.pgpass) or from a
 // key file; a password inside the connection string is refused, so it never sits on a command
@@ -39,6 +39,9 @@ struct OpcionesPostgres {
     // that stopped recording still holds the log back.
     std::chrono::milliseconds latido{5000};
     std::chrono::milliseconds ausencia{std::chrono::minutes(10)};
+    // Commits the log keeps behind the newest one even when every instance has read them, so
+    // that a listen resumed after a short absence is answered with what changed only.
+    int64_t conservar = 10000;
     // The longest wait without a notification before looking at the log anyway.
     std::chrono::milliseconds sondeo{1000};
 };

@@ -254,6 +254,7 @@ TEST(DepositoPostgres, ElRegistroSePodaTrasLaInstanciaMasAtrasadaQueSigueViva)
     ASSERT_TRUE(base);
     OpcionesPostgres o;
     o.ausencia = std::chrono::milliseconds(1500);
+    o.conservar = 0;
     auto rapida = abrirDeposito(*base, o);
     auto lenta = abrirDeposito(*base, o);
     ASSERT_TRUE(rapida && lenta);
@@ -296,6 +297,30 @@ TEST(DepositoPostgres, ElRegistroSePodaTrasLaInstanciaMasAtrasadaQueSigueViva)
     EXPECT_EQ(lenta->version(), 7u);
     commitDirecto(*lenta, {"a/8"}, 8);
     EXPECT_EQ(lenta->version(), 8u);
+}
+
+TEST(DepositoPostgres, ElRegistroGuardaLosUltimosCommitsAunqueTodosLosHayanLeido)
+{
+    NECESITA_POSTGRES();
+    const struct {
+        int64_t conservar;
+        uint64_t horizonte;
+        const char *quedan;
+    } casos[] = {{0, 6, ""}, {3, 3, "4,5,6"}, {10, 0, "1,2,3,4,5,6"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE("conservar " + std::to_string(c.conservar));
+        auto base = baseNueva();
+        ASSERT_TRUE(base);
+        OpcionesPostgres o;
+        o.conservar = c.conservar;
+        auto d = abrirDeposito(*base, o);
+        ASSERT_TRUE(d);
+        for (int i = 1; i <= 6; ++i)
+            commitDirecto(*d, {"a/" + std::to_string(i)}, i);
+        EXPECT_EQ(d->podar(), std::optional<uint64_t>(c.horizonte));
+        EXPECT_EQ(base->valor("SELECT coalesce(string_agg(version::text, ',' ORDER BY version), '') FROM cambios"),
+                  c.quedan);
+    }
 }
 
 TEST(DepositoPostgres, UnaInstanciaVeLosCommitsDeLaOtraEnOrdenYUnaVez)
