@@ -32,13 +32,14 @@ escritorio:
 	  { ! command -v xdg-mime >/dev/null 2>&1 || xdg-mime default tandelo.desktop x-scheme-handler/tandelo || true; } ; } \
 	  || echo "aviso: no se pudo instalar el lanzador de Tandelo en $(APLICACIONES); se sigue sin él"
 
+# With a throwaway PostgreSQL cluster, so the shared store's tests run too.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen $(CURDIR)/scripts/con-postgres ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benches
-	@set -e; for b in $$(find $(BUILD)/bench -type f -perm -u+x -name 'bench_*' | sort); do \
-	  echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen "$$b" $(BENCH_ARGS); done
+	@$(CURDIR)/scripts/con-postgres bash -c 'set -e; for b in $$(find $(BUILD)/bench -type f -perm -u+x -name "bench_*" | sort); do \
+	  echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen "$$b" "$$@"; done' bench $(BENCH_ARGS)
 
 clean:
 	rm -rf build

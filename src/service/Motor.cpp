@@ -43,10 +43,17 @@ Motor::Motor(std::unique_ptr<Deposito> deposito, int limiteEscuchasUsuario)
 Motor::~Motor()
 {
     detener();
+    m_deposito->alAviso({});
 }
 
 void Motor::arrancar()
 {
+    // Commits made through other instances of a shared store: routed on this thread, at most
+    // one catch-up queued at a time however many wake-ups arrive.
+    m_deposito->alAviso([this] {
+        if (!m_avisoPendiente.exchange(true))
+            encolar([this] { ponerseAlDia(); });
+    });
     m_hilo = std::thread([this] {
         pthread_setname_np(pthread_self(), "tandelo-almacen");   // for profilers and top -H
         bucle();
@@ -150,6 +157,32 @@ db::Timestamp Motor::horaDeCommit()
     if (t <= m_ultimaHora)
         t = db::Timestamp::fromMicros(m_ultimaHora.toMicros() + 1);
     return t;
+}
+
+void Motor::ponerseAlDia()
+{
+    m_avisoPendiente = false;
+    m_deposito->limpiarError();
+    std::vector<CommitAjeno> commits = m_deposito->pendientes();
+    if (!m_deposito->error().empty())
+        qCWarning(lcService) << "No se pudieron leer los cambios de otras instancias:" << m_deposito->error().c_str();
+    for (CommitAjeno &c : commits) {
+        if (m_ultimaHora < m_deposito->ultimaMarca())
+            m_ultimaHora = m_deposito->ultimaMarca();
+        enrutar(c.cambios, c.version);
+        revisarPermisos(c.cambios);
+    }
+    if (m_deposito->desfasado()) {
+        // Commits this instance never saw were pruned from the shared log: its listens can no
+        // longer be kept exact. They end; their clients resume, which reads the documents anew.
+        qCWarning(lcService) << "Esta instancia se quedó atrás del registro de cambios; se cierran sus escuchas.";
+        std::vector<std::uint64_t> ids;
+        for (auto &[id, o] : m_oyentes)
+            ids.push_back(id);
+        for (std::uint64_t id : ids)
+            terminar(m_oyentes.at(id), db::Error(db::Code::Unavailable, "El servicio perdió el hilo de los cambios; vuelve a escuchar."));
+        m_deposito->ponerAlDia();
+    }
 }
 
 db::Result<std::optional<db::Document>> Motor::cargar(const db::Path &ruta, Version *version)
@@ -300,14 +333,20 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
     if (t.writes.mutations.empty() && t.reads.empty())
         return Confirmacion{m_deposito->version(), m_ultimaHora, {}};
 
-    // Everything from the rule checks to the last row is one SQLite transaction: the reads see
+    // Everything from the rule checks to the last row is one store transaction: the reads see
     // the state the writes replace, and take no lock of their own.
+    m_deposito->limpiarError();
     if (!m_deposito->empezar())
         return db::Error(db::Code::Unavailable, "No se pudo guardar: " + m_deposito->error());
     auto abortar = [&](db::Error e) {
         m_deposito->deshacer();
         return e;
     };
+    // A shared store: what other instances committed before this batch reaches the listens
+    // first, and this batch's time follows theirs.
+    ponerseAlDia();
+    if (m_ultimaHora < m_deposito->ultimaMarca())
+        m_ultimaHora = m_deposito->ultimaMarca();
     // A resend of a batch already applied (its acknowledgement was lost on the way): the
     // first answer again, and nothing written.
     const std::string dueno = duenoEscrituras(quien);
@@ -398,10 +437,15 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
     if (bien && !idEscritura.empty())
         bien = m_deposito->anotarEscritura(dueno, idEscritura, EscrituraAplicada{version, hora, codificarRespuesta(*cambios)});
     if (bien)
+        bien = m_deposito->anotarCambios(version, *cambios);
+    if (bien)
         bien = m_deposito->confirmar(version);
     if (!bien) {
         const std::string detalle = m_deposito->error();
         m_deposito->recordarMarca(m_ultimaHora);
+        if (m_deposito->conflicto())
+            return abortar(db::Error(db::Code::Aborted, "Otro lote cambió a la vez lo que este leía; no se ha guardado "
+                                                        "nada. Vuelve a intentarlo."));
         qCWarning(lcService) << "No se pudo guardar un lote:" << detalle.c_str();
         return abortar(db::Error(db::Code::Unavailable, "No se pudo guardar: " + detalle));
     }

@@ -89,6 +89,8 @@ private:
 
     static db::Error denegado();
     void bucle();
+    // Routes the commits other instances of a shared store made since the last look.
+    void ponerseAlDia();
     bool entregar(Oyente &o, const EventoEscucha &e);
     void terminar(Oyente &o, db::Error error);
     void quitarOyente(std::uint64_t id);
@@ -125,6 +127,7 @@ private:
     bool m_parado = false;
 
     std::atomic<std::uint64_t> m_siguienteId{1};
+    std::atomic<bool> m_avisoPendiente{false};
     std::mutex m_controlesMutex;
     std::unordered_map<std::uint64_t, std::shared_ptr<Control>> m_controles;
 

@@ -195,12 +195,22 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
     o.alEvento = std::move(alEvento);
     o.control = std::move(control);
 
+    // The first result and the commits routed before it come from one state of the store.
+    struct Lectura {
+        Deposito &d;
+        ~Lectura() { d.terminarLectura(); }
+    };
+    m_deposito->empezarLectura();
+    Lectura lectura{*m_deposito};
+    ponerseAlDia();
+
     EventoEscucha e;
     e.tipo = EventoEscucha::Tipo::Inicial;
     e.objetivo = objetivoId;
     const Version ahora = m_deposito->version();
     e.version = ahora;
-    const bool reanudar = reanudarDesde && *reanudarDesde <= ahora;
+    // Older than the shared store's horizon, a resume gets the whole result again.
+    const bool reanudar = reanudarDesde && *reanudarDesde <= ahora && *reanudarDesde >= m_deposito->horizonte();
     e.reanudada = reanudar;
     // A resumed listen leaves out a document only when it was not written since the resume
     // version and the caller has it: named in `tenidas` or, without that list, sure to have

@@ -69,6 +69,13 @@ struct OpcionesServicio {
     // none by default. The standalone service reads them from the environment, the app from
     // its settings (docs/cuentas.md, "Outside providers").
     std::vector<ProveedorExterno> proveedoresExternos;
+    // Where the documents live. Empty: documentos.sqlite3 in the data folder. A PostgreSQL
+    // connection string ("postgresql://usuario@equipo/base", with no password in it) shares the
+    // documents with every other instance on the same database (docs/postgresql.md); the
+    // password then comes from `almacenClaveArchivo` (its first line) or from libpq's
+    // PGPASSWORD / PGPASSFILE / ~/.pgpass.
+    QString almacen;
+    QString almacenClaveArchivo;
 };
 
 // $XDG_DATA_HOME/Tandelo/servicio (~/.local/share/Tandelo/servicio).

@@ -1,6 +1,7 @@
 #include "service/Servicio.h"
 
 #include "service/CarpetaDatos.h"
+#include "service/DepositoPostgres.h"
 #include "service/Endpoint.h"
 #include "service/Enchufes.h"
 #include "service/Motor.h"
@@ -162,8 +163,16 @@ bool Servicio::iniciar(QString *error)
         g_cerrojos[this] = std::move(datos);
     }
 
-    const QString archivo = carpeta + QStringLiteral("/documentos.sqlite3");
-    std::unique_ptr<Deposito> deposito = Deposito::abrir(QFile::encodeName(archivo).toStdString(), detalle);
+    std::unique_ptr<Deposito> deposito;
+    if (m_opciones.almacen.isEmpty()) {
+        const QString archivo = carpeta + QStringLiteral("/documentos.sqlite3");
+        deposito = Deposito::abrir(QFile::encodeName(archivo).toStdString(), detalle);
+    } else if (DepositoPostgres::esConexion(m_opciones.almacen.toStdString())) {
+        deposito = DepositoPostgres::abrir(m_opciones.almacen.toStdString(),
+                                           QFile::encodeName(m_opciones.almacenClaveArchivo).toStdString(), detalle);
+    } else {
+        detalle = "El almacén debe ser una dirección postgresql://… (o nada, para el archivo de la carpeta de datos).";
+    }
     if (!deposito)
         return fallar(QString::fromStdString(detalle));
 

@@ -4,8 +4,9 @@
 // when no service address is configured; `tandelo-servicio` runs the same object alone.
 //
 // Threads. The service runs on threads of its own and never on the caller's:
-//  - the store thread owns the SQLite file; reads, queries, commits and listen routing
-//    run there one at a time, in the order they were asked for;
+//  - the store thread owns the store (the SQLite file, or a PostgreSQL database shared with
+//    other instances); reads, queries, commits and listen routing run there one at a time, in
+//    the order they were asked for;
 //  - the network thread runs the HTTP server and the WebSocket channels;
 //  - a worker pool runs callable functions and plugged-in routes.
 // Every method is thread-safe and returns at once (except the *Ahora forms, iniciar() and

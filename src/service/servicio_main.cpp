@@ -37,7 +37,16 @@ int main(int argc, char *argv[])
                                  QStringLiteral("ip"), QStringLiteral("127.0.0.1"));
     QCommandLineOption permitirRed(QStringLiteral("permitir-red"),
                                    QStringLiteral("Permite escuchar en una dirección que no sea la de este equipo."));
-    p.addOptions({datos, puerto, direccion, permitirRed});
+    QCommandLineOption almacen(QStringLiteral("almacen"),
+                               QStringLiteral("Base de datos PostgreSQL compartida con otras instancias "
+                                              "(postgresql://usuario@equipo:puerto/base, sin clave). Por defecto, "
+                                              "el archivo SQLite de la carpeta de datos."),
+                               QStringLiteral("direccion"));
+    QCommandLineOption almacenClave(QStringLiteral("almacen-clave-archivo"),
+                                    QStringLiteral("Archivo cuya primera línea es la clave de la base de datos "
+                                                   "(si no, PGPASSWORD, PGPASSFILE o ~/.pgpass)."),
+                                    QStringLiteral("archivo"));
+    p.addOptions({datos, puerto, direccion, permitirRed, almacen, almacenClave});
     p.process(app);
 
     QTextStream err(stderr);
@@ -60,6 +69,8 @@ int main(int argc, char *argv[])
         qEnvironmentVariable("TANDELO_GOOGLE_CLIENT_ID").toStdString(),
         qEnvironmentVariable("TANDELO_MICROSOFT_CLIENT_ID").toStdString(),
         qEnvironmentVariable("TANDELO_MICROSOFT_TENANT").toStdString());
+    o.almacen = p.value(almacen);
+    o.almacenClaveArchivo = p.value(almacenClave);
 
     QString error;
     std::unique_ptr<service::ServicioIntegrado> integrado = service::ServicioIntegrado::iniciar(o, &error);

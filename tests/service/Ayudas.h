@@ -1,6 +1,8 @@
 #pragma once
 // Small fixtures shared by the service tests: a real service in a temporary folder, paths
 // and writes in one line, and a recorder of listen events that can wait for them.
+#include "BasePostgres.h"
+
 #include "service/Servicio.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,7 @@ inline void danarDatos(const QString &carpeta)
 
 struct Entorno {
     QTemporaryDir dir;
+    std::unique_ptr<BasePostgres> base;   // the Postgres store's database
     std::unique_ptr<service::Servicio> servicio;
 
     explicit Entorno(bool red = false, QString carpeta = {})
@@ -63,7 +66,36 @@ struct Entorno {
         service::OpcionesServicio o;
         o.carpetaDatos = carpeta.isEmpty() ? dir.path() : carpeta;
         o.escucharRed = red;
-        servicio = std::make_unique<service::Servicio>(o);
+        iniciar(std::move(o));
+    }
+    // On either store; a Postgres one on a database of its own (see ConDeposito, which skips
+    // when there is no cluster).
+    explicit Entorno(TipoDeposito tipo)
+    {
+        service::OpcionesServicio o;
+        o.carpetaDatos = dir.path();
+        o.escucharRed = false;
+        if (tipo == TipoDeposito::Postgres) {
+            std::string motivo;
+            base = BasePostgres::crear(motivo);
+            EXPECT_TRUE(base) << motivo;
+            if (base)
+                o.almacen = QString::fromStdString(base->conexion());
+        }
+        iniciar(std::move(o));
+    }
+    // On the database of `b` (kept by the caller), in `carpeta` (a folder of its own when empty).
+    Entorno(const BasePostgres &b, QString carpeta)
+    {
+        service::OpcionesServicio o;
+        o.carpetaDatos = carpeta.isEmpty() ? dir.path() : carpeta;
+        o.escucharRed = false;
+        o.almacen = QString::fromStdString(b.conexion());
+        iniciar(std::move(o));
+    }
+    void iniciar(service::OpcionesServicio o)
+    {
+        servicio = std::make_unique<service::Servicio>(std::move(o));
         QString error;
         EXPECT_TRUE(servicio->iniciar(&error)) << error.toStdString();
     }
@@ -124,6 +156,48 @@ private:
     std::vector<service::EventoEscucha> m_eventos;
     std::vector<std::thread::id> m_hilos;
 };
+
+// A service in `carpeta` on the database of `base` (kept by the caller) or, without one, on the
+// SQLite file of the folder: the same data again after a restart, on either store.
+inline std::unique_ptr<Entorno> entornoEn(const BasePostgres *base, const QString &carpeta)
+{
+    return base ? std::make_unique<Entorno>(*base, carpeta) : std::make_unique<Entorno>(false, carpeta);
+}
+
+// A database for a test of the PostgreSQL case (none for SQLite); a failure when it cannot be made.
+inline std::unique_ptr<BasePostgres> baseSiHaceFalta(TipoDeposito tipo)
+{
+    if (tipo != TipoDeposito::Postgres)
+        return nullptr;
+    std::string motivo;
+    auto b = BasePostgres::crear(motivo);
+    EXPECT_TRUE(b) << motivo;
+    return b;
+}
+
+// Tests that run on both stores: the parameter says which. The Postgres case skips when no
+// cluster is at hand (plain `ctest`); .ci/run provides one.
+class ConDeposito : public ::testing::TestWithParam<TipoDeposito> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == TipoDeposito::Postgres) {
+            std::string motivo;
+            if (!BasePostgres::disponible(motivo))
+                GTEST_SKIP() << motivo;
+        }
+    }
+};
+
+inline std::string nombreDeposito(const ::testing::TestParamInfo<TipoDeposito> &i)
+{
+    return i.param == TipoDeposito::Sqlite ? "Sqlite" : "Postgres";
+}
+
+#define DEPOSITOS_DE_PRUEBA(Suite)                                                                                  \
+    INSTANTIATE_TEST_SUITE_P(Depositos, Suite,                                                                     \
+                             ::testing::Values(::pruebas::TipoDeposito::Sqlite, ::pruebas::TipoDeposito::Postgres), \
+                             ::pruebas::nombreDeposito)
 
 // Settles what the store thread had queued: a read goes through the same queue.
 inline void vaciar(service::Servicio &s)

@@ -1,6 +1,7 @@
-// A process killed with SIGKILL in the middle of a batch leaves all of it or none. The test
-// runs this same executable as the child (TANDELO_CHOQUE_HIJO names its data folder): it
-// commits large batches in a loop until it is killed; the parent then checks the file.
+// A process killed with SIGKILL in the middle of a batch leaves all of it or none, on either
+// store. The test runs this same executable as the child (TANDELO_CHOQUE_HIJO names its data
+// folder, TANDELO_CHOQUE_ALMACEN its PostgreSQL database if any): it commits large batches in a
+// loop until it is killed; the parent then checks what was stored.
 #include "Ayudas.h"
 
 #include <QCoreApplication>
@@ -24,11 +25,12 @@ std::string rutaDoc(int i)
     return "choque/d" + std::to_string(i);
 }
 
-[[noreturn]] void procesoHijo(const QString &carpeta)
+[[noreturn]] void procesoHijo(const QString &carpeta, const QString &almacen)
 {
     OpcionesServicio o;
     o.carpetaDatos = carpeta;
     o.escucharRed = false;
+    o.almacen = almacen;
     Servicio s(o);
     if (!s.iniciar())
         _exit(3);
@@ -57,16 +59,21 @@ public:
     {
         const QByteArray carpeta = qgetenv("TANDELO_CHOQUE_HIJO");
         if (!carpeta.isEmpty())
-            procesoHijo(QString::fromLocal8Bit(carpeta));
+            procesoHijo(QString::fromLocal8Bit(carpeta), QString::fromLocal8Bit(qgetenv("TANDELO_CHOQUE_ALMACEN")));
     }
 };
 [[maybe_unused]] ::testing::Environment *const g_entornoHijo = ::testing::AddGlobalTestEnvironment(new EntornoHijo);
 
+class Choque : public ConDeposito {};
+DEPOSITOS_DE_PRUEBA(Choque);
+
 } // namespace
 
-TEST(Choque, UnProcesoMatadoAMitadDeLoteDejaTodoONada)
+TEST_P(Choque, UnProcesoMatadoAMitadDeLoteDejaTodoONada)
 {
     QTemporaryDir dir;
+    std::unique_ptr<BasePostgres> base = baseSiHaceFalta(GetParam());
+    ASSERT_TRUE(base || GetParam() == TipoDeposito::Sqlite);
     std::mt19937 azar(12345);
     std::uniform_int_distribution<int> espera(0, 25);
     int64_t anterior = 0;
@@ -75,8 +82,10 @@ TEST(Choque, UnProcesoMatadoAMitadDeLoteDejaTodoONada)
         QProcess hijo;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TANDELO_CHOQUE_HIJO"), dir.path());
+        if (base)
+            env.insert(QStringLiteral("TANDELO_CHOQUE_ALMACEN"), QString::fromStdString(base->conexion()));
         hijo.setProcessEnvironment(env);
-        hijo.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=Choque.*")});
+        hijo.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=*Choque.*")});
         ASSERT_TRUE(hijo.waitForStarted(5000));
         // The test runner prints its own lines first: wait for the child's.
         QByteArray salida;
@@ -88,7 +97,8 @@ TEST(Choque, UnProcesoMatadoAMitadDeLoteDejaTodoONada)
         ASSERT_TRUE(hijo.waitForFinished(5000));
         EXPECT_EQ(hijo.exitStatus(), QProcess::CrashExit);
 
-        Entorno s(false, dir.path());
+        std::unique_ptr<Entorno> entorno = entornoEn(base.get(), dir.path());
+        Entorno &s = *entorno;
         auto docs = s->consultarAhora(Identidad::delServidor(), db::Query(P("choque")));
         ASSERT_TRUE(docs.ok()) << docs.error().message();
         ASSERT_EQ(docs->size(), size_t(kDocsPorLote + 1)) << "ronda " << ronda;

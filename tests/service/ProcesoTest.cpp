@@ -109,6 +109,12 @@ TEST(Proceso, RechazosAlArrancarConMensajeClaro)
         {"otra dirección sin permiso", {"--datos", vacia.path(), "--direccion", "0.0.0.0"}, "--permitir-red"},
         {"puerto no válido", {"--datos", vacia.path(), "--puerto", "70000"}, "Puerto no válido"},
         {"carpeta abierta a otros", {"--datos", abierta.path()}, "tiene permisos 755"},
+        {"clave de la base en la línea de órdenes",
+         {"--datos", vacia.path(), "--almacen", "postgresql://tandelo:secreto-de-prueba@127.0.0.1:1/tandelo"},
+         "lleva una clave"},
+        {"almacén que no es PostgreSQL", {"--datos", vacia.path(), "--almacen", "mysql://equipo/base"}, "postgresql://"},
+        {"base que no responde", {"--datos", vacia.path(), "--almacen", "postgresql://tandelo@127.0.0.1:1/tandelo"},
+         "No se pudo conectar con la base de datos"},
     };
     for (const auto &c : casos) {
         QProcess p;
@@ -117,6 +123,7 @@ TEST(Proceso, RechazosAlArrancarConMensajeClaro)
         EXPECT_NE(p.exitCode(), 0) << c.nombre;
         const QString err = QString::fromUtf8(p.readAllStandardError());
         EXPECT_TRUE(err.contains(QString::fromUtf8(c.mensaje))) << c.nombre << ": " << err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("secreto-de-prueba"))) << c.nombre << ": " << err.toStdString();
     }
     // The damaged file was left as it was.
     QFile f(danada.filePath("documentos.sqlite3"));

@@ -65,9 +65,9 @@ void escucharUnaVez(Servicio &s, const Identidad &quien, const db::Query &q, std
 
 // Listens, then 25 times: goes away while others write, resumes declaring what it holds, stays
 // while others write a little more, and compares its copy with a fresh query.
-void reanudarUnaYOtraVez(const db::Query &consulta, Declara declara)
+void reanudarUnaYOtraVez(TipoDeposito tipo, const db::Query &consulta, Declara declara)
 {
-    Entorno s;
+    Entorno s(tipo);
     std::mt19937 azar(20261217);
     escribirAzar(*s, azar, 30);
 
@@ -132,9 +132,12 @@ void reanudarUnaYOtraVez(const db::Query &consulta, Declara declara)
     }
 }
 
+class Reanudar : public ConDeposito {};
+DEPOSITOS_DE_PRUEBA(Reanudar);
+
 } // namespace
 
-TEST(Reanudar, ElResultadoReanudadoEsElDeUnaConsultaNuevaConTodosSusDocumentos)
+TEST_P(Reanudar, ElResultadoReanudadoEsElDeUnaConsultaNuevaConTodosSusDocumentos)
 {
     using db::Direction;
     const db::FieldPath v = db::FieldPath::field("v");
@@ -151,19 +154,19 @@ TEST(Reanudar, ElResultadoReanudadoEsElDeUnaConsultaNuevaConTodosSusDocumentos)
     for (const auto &c : consultas) {
         for (Declara declara : {Declara::Todo, Declara::Parte, Declara::SinLista}) {
             SCOPED_TRACE(std::string(c.nombre) + ", " + nombre(declara));
-            reanudarUnaYOtraVez(c.consulta, declara);
+            reanudarUnaYOtraVez(GetParam(), c.consulta, declara);
         }
     }
 }
 
 // Joining a company while away lets its older documents into a collection-group result
 // without any of them being written: the resumed listen must send them.
-TEST(Reanudar, UnaMembresiaNuevaTraeAlGrupoLosDocumentosQueYaEstaban)
+TEST_P(Reanudar, UnaMembresiaNuevaTraeAlGrupoLosDocumentosQueYaEstaban)
 {
     const Identidad ana = Identidad::usuario("ana");
     for (Declara declara : {Declara::Todo, Declara::SinLista}) {
         SCOPED_TRACE(nombre(declara));
-        Entorno s;
+        Entorno s(GetParam());
         s.hacerMiembro("e1", "ana");
         const auto act = [](const std::string &ruta) {
             return fijar(ruta, Value::map({{"participantes", Value::array({Value("ana")})}}));

@@ -29,11 +29,15 @@ db::Mutation actualizar(const std::string &ruta, const std::string &campo, Value
     return *m;
 }
 
+// The behaviour every store must give the same.
+class ServicioEnDeposito : public ConDeposito {};
+DEPOSITOS_DE_PRUEBA(ServicioEnDeposito);
+
 } // namespace
 
-TEST(Servicio, EscribeYLeeConLaHoraDelCommit)
+TEST_P(ServicioEnDeposito, EscribeYLeeConLaHoraDelCommit)
 {
-    Entorno s;
+    Entorno s(GetParam());
     s.hacerMiembro("e1", "ana");
     const auto m = fijar("empresas/e1/chats/c1", Value::map({{"titulo", Value("Hola")}, {"n", Value(1)}}))
                        .withTransform(db::FieldPath::field("ts"), db::FieldValue::serverTimestamp());
@@ -67,9 +71,9 @@ TEST(Servicio, EscribeYLeeConLaHoraDelCommit)
     EXPECT_FALSE(*nada);
 }
 
-TEST(Servicio, UnLoteQueFallaNoEscribeNada)
+TEST_P(ServicioEnDeposito, UnLoteQueFallaNoEscribeNada)
 {
-    Entorno s;
+    Entorno s(GetParam());
     auto r = s->confirmarAhora(kServidor, lote({fijar("a/1", Value::map({{"v", Value(1)}})),
                                                 actualizar("a/falta", "v", Value(2))}));
     ASSERT_FALSE(r.ok());
@@ -79,9 +83,9 @@ TEST(Servicio, UnLoteQueFallaNoEscribeNada)
     EXPECT_FALSE(*leido);
 }
 
-TEST(Servicio, UnaTransaccionCuyaLecturaCambioSeAborta)
+TEST_P(ServicioEnDeposito, UnaTransaccionCuyaLecturaCambioSeAborta)
 {
-    Entorno s;
+    Entorno s(GetParam());
     auto c = s->confirmarAhora(kServidor, lote({fijar("a/1", Value::map({{"v", Value(1)}}))}));
     ASSERT_TRUE(c.ok());
     const db::ReadVersion leida{P("a/1"), c->hora};
@@ -95,9 +99,9 @@ TEST(Servicio, UnaTransaccionCuyaLecturaCambioSeAborta)
     EXPECT_EQ((*s->leerAhora(kServidor, P("a/1")))->get("v")->integerValue(), 2);
 }
 
-TEST(Servicio, LasReglasRechazanConCodigo7)
+TEST_P(ServicioEnDeposito, LasReglasRechazanConCodigo7)
 {
-    Entorno s;
+    Entorno s(GetParam());
     s.hacerMiembro("e1", "ana");
     s.hacerMiembro("e2", "beto");
     ASSERT_TRUE(s->confirmarAhora(kServidor, lote({fijar("empresas/e2/chats/c1", Value::map({}))})).ok());
@@ -143,9 +147,9 @@ TEST(Servicio, LasReglasRechazanConCodigo7)
     EXPECT_EQ(g.ultimo().objetivo, 9);
 }
 
-TEST(Servicio, LasEscuchasSoloRecibenLoQueTocaSuColeccion)
+TEST_P(ServicioEnDeposito, LasEscuchasSoloRecibenLoQueTocaSuColeccion)
 {
-    Entorno s;
+    Entorno s(GetParam());
     s.hacerMiembro("e1", "ana");
     Grabadora deChats, deTareas, deOtraEmpresa;
     const db::Query porFecha = chats("e1").orderBy(db::FieldPath::field("ts"), db::Direction::Descending).limit(2);
@@ -198,9 +202,9 @@ TEST(Servicio, LasEscuchasSoloRecibenLoQueTocaSuColeccion)
         EXPECT_NE(h, std::this_thread::get_id());
 }
 
-TEST(Servicio, EscucharUnDocumento)
+TEST_P(ServicioEnDeposito, EscucharUnDocumento)
 {
-    Entorno s;
+    Entorno s(GetParam());
     Grabadora g;
     Escucha e = s->escuchar(kServidor, P("a/1"), g.fn());
     ASSERT_TRUE(g.esperar(1));
@@ -221,9 +225,9 @@ TEST(Servicio, EscucharUnDocumento)
     EXPECT_EQ(ev[2].cambios.changes[0].document.get("v")->integerValue(), 2);
 }
 
-TEST(Servicio, ReanudarNoReenviaLoQueNoCambio)
+TEST_P(ServicioEnDeposito, ReanudarNoReenviaLoQueNoCambio)
 {
-    Entorno s;
+    Entorno s(GetParam());
     for (const char *id : {"a", "b", "c", "d"})
         ASSERT_TRUE(s->confirmarAhora(kServidor, lote({fijar(std::string("col/") + id, Value::map({{"v", Value(1)}}))})).ok());
     const db::Query q(P("col"));
@@ -260,9 +264,9 @@ TEST(Servicio, ReanudarNoReenviaLoQueNoCambio)
     EXPECT_EQ(g2.ultimo().documentos.size(), 4u);
 }
 
-TEST(Servicio, PerderLaMembresiaCierraLasEscuchas)
+TEST_P(ServicioEnDeposito, PerderLaMembresiaCierraLasEscuchas)
 {
-    Entorno s;
+    Entorno s(GetParam());
     s.hacerMiembro("e1", "ana");
     s.hacerMiembro("e1", "beto");
     Grabadora deAna, deBeto;
@@ -280,9 +284,9 @@ TEST(Servicio, PerderLaMembresiaCierraLasEscuchas)
     EXPECT_EQ(deBeto.cuantos(), 2u);
 }
 
-TEST(Servicio, UnGrupoDeColeccionesSoloMuestraLoLegible)
+TEST_P(ServicioEnDeposito, UnGrupoDeColeccionesSoloMuestraLoLegible)
 {
-    Entorno s;
+    Entorno s(GetParam());
     s.hacerMiembro("e1", "ana");
     const auto act = [](const std::string &ruta) {
         return fijar(ruta, Value::map({{"participantes", Value::array({Value("ana")})}, {"ts", Value(1)}}));
@@ -319,9 +323,9 @@ TEST(Servicio, UnGrupoDeColeccionesSoloMuestraLoLegible)
     EXPECT_TRUE(vista.empty()) << vista.size();
 }
 
-TEST(Servicio, CancelarUnaEscuchaCortaSusLlamadas)
+TEST_P(ServicioEnDeposito, CancelarUnaEscuchaCortaSusLlamadas)
 {
-    Entorno s;
+    Entorno s(GetParam());
     Grabadora g;
     Escucha e = s->escuchar(kServidor, db::Query(P("col")), g.fn());
     ASSERT_TRUE(g.esperar(1));
@@ -342,9 +346,9 @@ TEST(Servicio, CancelarUnaEscuchaCortaSusLlamadas)
     EXPECT_EQ(g2.cuantos(), 0u);
 }
 
-TEST(Servicio, DetenerAvisaALasEscuchasYLuegoRespondeNoDisponible)
+TEST_P(ServicioEnDeposito, DetenerAvisaALasEscuchasYLuegoRespondeNoDisponible)
 {
-    Entorno s;
+    Entorno s(GetParam());
     Grabadora g;
     Escucha e = s->escuchar(kServidor, db::Query(P("col")), g.fn());
     ASSERT_TRUE(g.esperar(1));
@@ -364,17 +368,20 @@ TEST(Servicio, LaCarpetaNoSeCompartePorDosServicios)
     EXPECT_TRUE(error.contains(QStringLiteral("ya la usa otro servicio"))) << error.toStdString();
 }
 
-TEST(Servicio, LosDatosSobrevivenAlReinicio)
+TEST_P(ServicioEnDeposito, LosDatosSobrevivenAlReinicio)
 {
     QTemporaryDir dir;
+    const std::unique_ptr<BasePostgres> base = baseSiHaceFalta(GetParam());
     Version v = 0;
     {
-        Entorno s(false, dir.path());
+        auto e = entornoEn(base.get(), dir.path());
+        Entorno &s = *e;
         auto c = s->confirmarAhora(kServidor, lote({fijar("a/1", Value::map({{"v", Value(7)}}))}));
         ASSERT_TRUE(c.ok());
         v = c->version;
     }
-    Entorno s(false, dir.path());
+    auto e = entornoEn(base.get(), dir.path());
+    Entorno &s = *e;
     auto d = s->leerAhora(kServidor, P("a/1"));
     ASSERT_TRUE(d.ok() && *d);
     EXPECT_EQ((*d)->get("v")->integerValue(), 7);
@@ -382,9 +389,9 @@ TEST(Servicio, LosDatosSobrevivenAlReinicio)
     EXPECT_EQ(c->version, v + 1);
 }
 
-TEST(Servicio, NingunaLlamadaEsperaAlHiloDelAlmacen)
+TEST_P(ServicioEnDeposito, NingunaLlamadaEsperaAlHiloDelAlmacen)
 {
-    Entorno s;
+    Entorno s(GetParam());
     std::promise<void> soltar;
     std::shared_future<void> suelta = soltar.get_future().share();
     s->leer(kServidor, P("col/a"), [suelta](auto) { suelta.wait(); });   // the store thread is busy
@@ -406,9 +413,9 @@ TEST(Servicio, NingunaLlamadaEsperaAlHiloDelAlmacen)
     EXPECT_EQ(respuestas.load(), 5);
 }
 
-TEST(Servicio, EscrituraYEscuchasDesdeVariosHilosCuadranConUnaConsultaNueva)
+TEST_P(ServicioEnDeposito, EscrituraYEscuchasDesdeVariosHilosCuadranConUnaConsultaNueva)
 {
-    Entorno s;
+    Entorno s(GetParam());
     const db::Query q = db::Query(P("col")).orderBy(db::FieldPath::field("v"), db::Direction::Descending).limit(20);
     Grabadora fija;
     Escucha e = s->escuchar(kServidor, q, fija.fn());
@@ -450,9 +457,10 @@ TEST(Servicio, EscrituraYEscuchasDesdeVariosHilosCuadranConUnaConsultaNueva)
         EXPECT_GT(fija.eventos()[i].version, fija.eventos()[i - 1].version) << i;
 }
 
-TEST(Servicio, UnLoteRepetidoConSuIdSeAplicaUnaVezTambienTrasReiniciar)
+TEST_P(ServicioEnDeposito, UnLoteRepetidoConSuIdSeAplicaUnaVezTambienTrasReiniciar)
 {
     QTemporaryDir dir;
+    const std::unique_ptr<BasePostgres> base = baseSiHaceFalta(GetParam());
     const std::string ruta = "empresas/e1/chats/c1";
     auto incremento = [&] {
         auto m = db::Mutation::update(P(ruta), db::FieldInputs{{db::FieldPath::field("n"),
@@ -473,7 +481,8 @@ TEST(Servicio, UnLoteRepetidoConSuIdSeAplicaUnaVezTambienTrasReiniciar)
 
     Confirmacion primera;
     {
-        Entorno s(false, dir.path());
+        auto e = entornoEn(base.get(), dir.path());
+        Entorno &s = *e;
         s.hacerMiembro("e1", "ana");
         s.hacerMiembro("e1", "beto");
         ASSERT_TRUE(s->confirmarAhora(kAna, lote({fijar(ruta, Value::map({{"n", Value(0)}}))})).ok());
@@ -506,9 +515,10 @@ TEST(Servicio, UnLoteRepetidoConSuIdSeAplicaUnaVezTambienTrasReiniciar)
         }
     }
 
-    // The record is in the file: a restarted service still answers the resend with the first
+    // The record is in the store: a restarted service still answers the resend with the first
     // acknowledgement and does not apply it.
-    Entorno s(false, dir.path());
+    auto e = entornoEn(base.get(), dir.path());
+    Entorno &s = *e;
     auto c = s->confirmarAhora(kAna, incremento(), "cliente1-7");
     ASSERT_TRUE(c.ok()) << c.error().message();
     igualesA(*c, primera, "tras reiniciar");
