@@ -240,3 +240,41 @@ TEST(TuberiaImagen, CancelarElUltimoTurnoParaElVuelo)
 }
 
 } // namespace
+
+#include "service/CuentasServicio.h"
+#include "service/ServicioIntegrado.h"
+#include "support/ServicioDePrueba.h"
+
+namespace {
+
+TEST(TuberiaImagen, DesdeElAlmacenDelServicio)
+{
+    ServicioEnCarpeta servicio;
+    service::Almacen &almacen = servicio.integrado->cuentas().almacen();
+    const auto subida = almacen.subir("usuarios/u1/foto.png", png({300, 200}, Qt::darkCyan), {}, "u1");
+    ASSERT_TRUE(subida.error.empty()) << subida.error;
+    const auto url = almacen.urlDescarga("usuarios/u1/foto.png");
+    ASSERT_TRUE(url);
+
+    QTemporaryDir dir;
+    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("fotos")));
+    Resultados r(tuberia);
+    const auto p = pedido(QUrl(QString::fromStdString(*url)), {75, 50});
+    tuberia.pedir(p);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.terminado(p); }, 10000));
+    ASSERT_EQ(r.listas.value(p.normalizado().clave()).size(), 1);
+    const TaImagenLista l = r.listas.value(p.normalizado().clave()).front();
+    EXPECT_EQ(l.imagen.size(), QSize(84, 56)); // a 80 × 56 box filled from 300 × 200
+    EXPECT_EQ(l.imagen.pixelColor(10, 10), QColor(Qt::darkCyan));
+
+    // Without its token the storage refuses it: the pipeline fails and keeps nothing.
+    QUrl sinToken(QString::fromStdString(*url));
+    sinToken.setQuery(QString());
+    const auto q = pedido(sinToken, {75, 50});
+    tuberia.pedir(q);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.terminado(q); }, 10000));
+    EXPECT_EQ(r.fallos.value(q.normalizado().clave()), 1);
+    EXPECT_FALSE(TaCacheDisco::buscar(tuberia.raiz(), sinToken));
+}
+
+} // namespace
