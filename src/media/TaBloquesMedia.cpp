@@ -66,13 +66,9 @@ void pintarFoto(QPainter &p, const QRectF &r, const QUrl &url, double radio, con
     p.save();
     p.setClipPath(redondeado(r, radio), Qt::IntersectClip);
     bool pintada = false;
-    if (imagenes && url.isValid()) {
-        // The smallest stored thumbnail that is large enough for the box, else the file.
-        QUrl fuente = url;
-        if (const auto lado = TaMiniatura::lado(r.size(), escala))
-            fuente = urlMiniatura(url, *lado);
-        pintada = imagenes->pintar(p, r, fuente, indice, TaAjuste::Llenar, escala);
-    }
+    // The pipeline serves the box from the smallest stored thumbnail that is large enough.
+    if (imagenes && url.isValid())
+        pintada = imagenes->pintar(p, r, url, indice, TaAjuste::Llenar, escala);
     if (!pintada) {
         if (!fondo.isNull())
             p.drawImage(r, fondo);

@@ -2,6 +2,7 @@
 
 #include "media/TaCacheDisco.h"
 #include "media/TaCarpetaPrivada.h"
+#include "model/TaMiniatura.h"
 #include "platform/base/Registro.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@ struct Encargo {
     QString clave;
     quint64 numero = 0;
     TaPedidoImagen pedido;
+    std::optional<int> lado;
 };
 
 // Worker thread: decodes one file for every waiting request; removes it afterwards when asked.
@@ -32,7 +34,7 @@ QList<Decodificada> decodificarTodos(const QString &ruta, const QList<Encargo> &
 {
     QList<Decodificada> hechas;
     for (const Encargo &e : encargos)
-        hechas << Decodificada{e.clave, e.numero, TaDecodificacion::decodificarArchivo(ruta, e.pedido)};
+        hechas << Decodificada{e.clave, e.numero, TaDecodificacion::decodificarArchivo(ruta, e.pedido, e.lado)};
     if (borrar)
         QFile::remove(ruta);
     return hechas;
@@ -114,7 +116,20 @@ void TaTuberiaImagen::pedir(const TaPedidoImagen &pedidoOriginal)
         return;
     }
     const quint64 numero = m_siguienteNumero++;
-    m_vuelos.insert(clave, Vuelo{pedido, 1, numero});
+    Vuelo vuelo{pedido, 1, numero, {}, 0};
+    const QString esquema = pedido.url.scheme().toLower();
+    if ((esquema == u"http" || esquema == u"https") && pedido.ajuste != TaAjuste::Entera) {
+        if (const auto rung = TaMiniatura::lado(pedido.caja, pedido.escala)) {
+            const QString original = pedido.url.toString(QUrl::FullyEncoded);
+            for (const int peldano : TaMiniatura::kPeldanos) {
+                const QString miniatura = urlMiniatura(original, peldano);
+                if (peldano >= *rung && miniatura != original)
+                    vuelo.fuentes << Fuente{QUrl(miniatura), peldano};
+            }
+        }
+    }
+    vuelo.fuentes << Fuente{pedido.url, std::nullopt};
+    m_vuelos.insert(clave, vuelo);
 
     if (!m_podada) {
         m_podada = true;
@@ -122,15 +137,24 @@ void TaTuberiaImagen::pedir(const TaPedidoImagen &pedidoOriginal)
         QThreadPool::globalInstance()->start([raiz] { TaCacheDisco::podar(raiz, TaCacheDisco::kTope, TaCacheDisco::kDias); },
                                              -1);
     }
+    empezarFuente(clave);
+}
 
-    const QString esquema = pedido.url.scheme().toLower();
-    if (esquema == u"file" && archivoPermitido(pedido.url.toLocalFile())) {
-        decodificarPara(clave, pedido.url.toLocalFile(), false);
+void TaTuberiaImagen::empezarFuente(const QString &clave)
+{
+    if (!m_vuelos.contains(clave))
+        return;
+    const Vuelo vuelo = m_vuelos.value(clave);
+    const QUrl url = vuelo.fuente().url;
+    const quint64 numero = vuelo.numero;
+    const QString esquema = url.scheme().toLower();
+    if (esquema == u"file" && archivoPermitido(url.toLocalFile())) {
+        decodificarPara(clave, url.toLocalFile(), false);
         return;
     }
     if (esquema == u"http" || esquema == u"https") {
-        if (pedido.efimera) {
-            if (negada(pedido.url))
+        if (vuelo.pedido.efimera) {
+            if (negada(url))
                 QMetaObject::invokeMethod(this, [this, clave, numero] { terminar(clave, std::nullopt, numero); },
                                           Qt::QueuedConnection);
             else
@@ -150,7 +174,7 @@ void TaTuberiaImagen::cancelar(const TaPedidoImagen &pedido)
     auto it = m_vuelos.find(clave);
     if (it == m_vuelos.end() || --it->turnos > 0)
         return;
-    const QUrl url = it->pedido.url;
+    const QUrl url = it->fuente().url;
     m_vuelos.erase(it);
     auto d = m_descargas.find(url);
     if (d != m_descargas.end()) {
@@ -164,7 +188,7 @@ void TaTuberiaImagen::buscarEnDisco(const QString &clave)
 {
     const Vuelo vuelo = m_vuelos.value(clave);
     const QString raiz = m_raiz;
-    const QUrl url = vuelo.pedido.url;
+    const QUrl url = vuelo.fuente().url;
     auto *vigia = new QFutureWatcher<std::optional<QString>>(this);
     connect(vigia, &QFutureWatcher<std::optional<QString>>::finished, this, [this, vigia, clave, numero = vuelo.numero] {
         vigia->deleteLater();
@@ -173,7 +197,7 @@ void TaTuberiaImagen::buscarEnDisco(const QString &clave)
             return;
         if (const auto ruta = vigia->result())
             decodificarPara(clave, *ruta, false);
-        else if (negada(it->pedido.url))
+        else if (negada(it->fuente().url))
             terminar(clave, std::nullopt, numero);
         else
             descargar(clave);
@@ -189,7 +213,7 @@ void TaTuberiaImagen::buscarEnDisco(const QString &clave)
 void TaTuberiaImagen::descargar(const QString &clave)
 {
     const Vuelo vuelo = m_vuelos.value(clave);
-    const QUrl url = vuelo.pedido.url;
+    const QUrl url = vuelo.fuente().url;
     if (auto it = m_descargas.find(url); it != m_descargas.end()) {
         it->claves << clave;
         it->efimera = it->efimera && vuelo.pedido.efimera;
@@ -249,7 +273,7 @@ void TaTuberiaImagen::descargaTerminada(const QUrl &url)
     QList<Encargo> encargos;
     for (const QString &clave : d.claves)
         if (const auto v = m_vuelos.constFind(clave); v != m_vuelos.cend())
-            encargos << Encargo{clave, v->numero, v->pedido};
+            encargos << Encargo{clave, v->numero, v->pedido, v->fuente().lado};
 
     if (d.respuesta->error() != QNetworkReply::NoError || d.demasiado || estado != 200 || encargos.isEmpty()) {
         QFile::remove(d.temporal);
@@ -291,15 +315,21 @@ void TaTuberiaImagen::decodificarPara(const QString &clave, const QString &ruta,
         for (const Decodificada &h : vigia->result())
             terminar(h.clave, h.imagen, h.numero);
     });
-    vigia->setFuture(QtConcurrent::run(decodificarTodos, ruta, QList<Encargo>{{clave, vuelo.numero, vuelo.pedido}},
+    vigia->setFuture(QtConcurrent::run(decodificarTodos, ruta, QList<Encargo>{{clave, vuelo.numero, vuelo.pedido, vuelo.fuente().lado}},
                                        borrarDespues));
 }
 
 void TaTuberiaImagen::terminar(const QString &clave, const std::optional<TaImagenLista> &imagen, quint64 numero)
 {
-    const auto it = m_vuelos.constFind(clave);
-    if (it == m_vuelos.cend() || it->numero != numero)
+    const auto it = m_vuelos.find(clave);
+    if (it == m_vuelos.end() || it->numero != numero)
         return;
+    if (!imagen && it->actual + 1 < it->fuentes.size()) {
+        // This source failed: the next one (a larger thumbnail, then the file).
+        ++it->actual;
+        empezarFuente(clave);
+        return;
+    }
     m_vuelos.erase(it);
     if (imagen)
         emit lista(clave, *imagen);

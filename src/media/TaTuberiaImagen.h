@@ -5,7 +5,9 @@
 // ephemeral, in which case nothing stays on disk. Downloads stream into a 0600 temporary
 // file in the cache's private folder and are renamed into place only once they hold a
 // picture; redirects to another origin are refused; 403 and 404 answers are remembered for
-// ten minutes. Decoding (TaDecodificacion) runs on worker threads.
+// ten minutes. A box that a stored thumbnail can fill is served from the smallest such
+// thumbnail (256, 400 or 1080 px); a thumbnail that is missing or unreadable is skipped for
+// the next rung and finally the file itself. Decoding (TaDecodificacion) runs on worker threads.
 //
 // GUI thread only; outcomes arrive as signals on the GUI thread, once per flight, to every
 // caller of its key. Failures are plain `fallida` signals, never logged with their URL.
@@ -56,10 +58,19 @@ signals:
     void fallida(const QString &clave);
 
 private:
+    // Where a flight may get its picture, tried in order: the stored thumbnails large enough
+    // for the box (smallest first), then the file itself.
+    struct Fuente {
+        QUrl url;
+        std::optional<int> lado; // the thumbnail rung, none for the file itself
+    };
     struct Vuelo {
         TaPedidoImagen pedido;
         int turnos = 0;
         quint64 numero = 0;
+        QList<Fuente> fuentes;
+        int actual = 0;
+        const Fuente &fuente() const { return fuentes[actual]; }
     };
     struct Descarga {
         QNetworkReply *respuesta = nullptr;
@@ -71,6 +82,7 @@ private:
         bool demasiado = false;
     };
 
+    void empezarFuente(const QString &clave);
     void buscarEnDisco(const QString &clave);
     void descargar(const QString &clave);
     void descargaTerminada(const QUrl &url);

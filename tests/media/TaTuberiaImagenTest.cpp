@@ -278,3 +278,57 @@ TEST(TuberiaImagen, DesdeElAlmacenDelServicio)
 }
 
 } // namespace
+
+#include "model/TaMiniatura.h"
+
+namespace {
+
+TEST(TuberiaImagen, MiniaturaMasPequenaQueBastaYLaSiguienteSiFalta)
+{
+    QHttpServer http;
+    QStringList pedidas;
+    QSet<QString> presentes = {QStringLiteral("a.png"), QStringLiteral("a.png__1080"), QStringLiteral("b.png"),
+                               QStringLiteral("b.png__256"), QStringLiteral("b.png__400")};
+    http.route("/almacen/o/<arg>", [&](const QString &nombre, const QHttpServerRequest &) {
+        pedidas << nombre;
+        if (!presentes.contains(nombre))
+            return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
+        // Each copy its own size and colour, so the test tells which one was used.
+        const int lado = nombre.endsWith(u"__256") ? 256 : nombre.endsWith(u"__400") ? 400 : nombre.endsWith(u"__1080") ? 1080 : 2000;
+        return QHttpServerResponse("image/png", png({lado, lado * 3 / 4}, lado == 2000 ? Qt::gray : Qt::darkGreen));
+    });
+    const quint16 puerto = http.listen(QHostAddress::LocalHost);
+    const QString prefijo = QStringLiteral("http://127.0.0.1:%1/almacen/o/").arg(puerto);
+    const QString antes = TaMiniatura::prefijoDescarga();
+    TaMiniatura::fijarPrefijoDescarga(prefijo);
+
+    QTemporaryDir dir;
+    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("fotos")));
+    Resultados r(tuberia);
+    const struct {
+        const char *nombre;
+        QSizeF caja;
+        QStringList pedidas;
+    } casos[] = {
+        // 100 points needs the 400 rung: missing, so the next one, 1080.
+        {"a.png", {100, 100}, {"a.png__400", "a.png__1080"}},
+        // 48 points: the 256 rung is there.
+        {"b.png", {48, 48}, {"b.png__256"}},
+        // A large box: the file itself.
+        {"b.png", {1600, 1600}, {"b.png"}},
+    };
+    for (const auto &c : casos) {
+        pedidas.clear();
+        const auto p = pedido(QUrl(prefijo + QLatin1String(c.nombre)), c.caja);
+        tuberia.pedir(p);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return r.terminado(p); }, 10000)) << c.nombre;
+        ASSERT_EQ(r.listas.value(p.normalizado().clave()).size(), 1) << c.nombre;
+        EXPECT_EQ(pedidas, c.pedidas) << c.nombre << " " << pedidas.join(u',').toStdString();
+        const QImage imagen = r.listas.value(p.normalizado().clave()).front().imagen;
+        const bool deMiniatura = c.pedidas.back().contains(QStringLiteral("__"));
+        EXPECT_EQ(imagen.pixelColor(2, 2), deMiniatura ? QColor(Qt::darkGreen) : QColor(Qt::gray)) << c.nombre;
+    }
+    TaMiniatura::fijarPrefijoDescarga(antes);
+}
+
+} // namespace
