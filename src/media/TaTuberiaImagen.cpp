@@ -2,6 +2,7 @@
 
 #include "media/TaCacheDisco.h"
 #include "media/TaCarpetaPrivada.h"
+#include "media/TaPosterVideo.h"
 #include "model/TaMiniatura.h"
 #include "platform/base/Registro.h"
 
@@ -33,8 +34,26 @@ struct Encargo {
 QList<Decodificada> decodificarTodos(const QString &ruta, const QList<Encargo> &encargos, bool borrar)
 {
     QList<Decodificada> hechas;
-    for (const Encargo &e : encargos)
-        hechas << Decodificada{e.clave, e.numero, TaDecodificacion::decodificarArchivo(ruta, e.pedido, e.lado)};
+    std::optional<QImage> poster; // read once when the file is a video, not a picture
+    bool posterLeido = false;
+    for (const Encargo &e : encargos) {
+        auto imagen = TaDecodificacion::decodificarArchivo(ruta, e.pedido, e.lado);
+        if (!imagen && !e.lado) {
+            if (!posterLeido) {
+                poster = TaPosterVideo::extraer(ruta, 4096);
+                posterLeido = true;
+            }
+            if (poster) {
+                const int mayor = std::max(poster->width(), poster->height());
+                const int n = TaDecodificacion::pixelesNecesarios(poster->size(), e.pedido);
+                TaImagenLista lista;
+                lista.imagen = n < mayor ? poster->scaled(QSize(n, n), Qt::KeepAspectRatio, Qt::SmoothTransformation) : *poster;
+                lista.completa = n >= mayor;
+                imagen = lista;
+            }
+        }
+        hechas << Decodificada{e.clave, e.numero, imagen};
+    }
     if (borrar)
         QFile::remove(ruta);
     return hechas;
