@@ -190,3 +190,47 @@ TEST(CacheImagenes, RedireccionAOtroOrigenYBombasFallan)
 }
 
 } // namespace
+
+#include "media/TaImagenRemota.h"
+
+namespace {
+
+TEST(ImagenRemotaPorCaja, CreceConLaVistaYNuncaEncoge)
+{
+    Servidor s;
+    QTemporaryDir dir;
+    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("fotos")));
+    TaCacheImagenes cache;
+    TaImagenRemota::Opciones op;
+    op.porCaja = true;
+    const QUrl url = s.url(QStringLiteral("teal.png")); // 400 × 300 as served
+    QSize recibido;
+    op.alCargar = [&](QSize t) { recibido = t; };
+    TaImagenRemota vista(url, op, nullptr, nullptr, &cache, &tuberia);
+    vista.resize(100, 75);
+    vista.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vista.tieneImagen(); }, 10000));
+    EXPECT_EQ(recibido, QSize(107, 80)); // a 104 × 80 box filled from 400 × 300
+    EXPECT_EQ(s.peticiones, 1);
+
+    vista.resize(300, 225);
+    // A 304 × 232 box filled from 400 × 300 needs 310 pixels across.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recibido.width() == 310; }, 10000));
+    EXPECT_EQ(s.peticiones, 1); // decoded again from the disk cache, not downloaded
+
+    // Smaller again: the larger picture stays, nothing is asked.
+    vista.resize(100, 75);
+    QTest::qWait(100);
+    EXPECT_EQ(recibido.width(), 310);
+    EXPECT_FALSE(tuberia.enVuelo(TaPedidoImagen{url, {104, 80}}.clave()));
+
+    // Another view of the same picture shows the held one in its first frame.
+    TaImagenRemota otra(url, op, nullptr, nullptr, &cache, &tuberia);
+    otra.resize(100, 75);
+    otra.show();
+    EXPECT_TRUE(otra.tieneImagen());
+    EXPECT_EQ(s.peticiones, 1);
+    EXPECT_EQ(otra.grab().toImage().pixelColor(50, 37), QColor(0x00, 0x80, 0x80)); // "teal"
+}
+
+} // namespace
