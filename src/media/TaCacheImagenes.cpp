@@ -22,17 +22,15 @@ QImage decodificarEn(const QByteArray &datos)
     QBuffer buffer;
     buffer.setData(datos);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader lector(&buffer);
-    lector.setAutoTransform(true);
-    const QSize tamano = lector.size();
-    if (tamano.isValid() && qMax(tamano.width(), tamano.height()) > TaCacheImagenes::kLadoMaximo)
-        lector.setScaledSize(tamano.scaled(TaCacheImagenes::kLadoMaximo, TaCacheImagenes::kLadoMaximo,
-                                           Qt::KeepAspectRatio));
-    QImage imagen = lector.read();
-    if (imagen.isNull())
+    // At most kLadoMaximo on the longer side, orientation applied, bombs refused.
+    TaPedidoImagen pedido;
+    pedido.caja = QSizeF(TaCacheImagenes::kLadoMaximo, TaCacheImagenes::kLadoMaximo);
+    pedido.ajuste = TaAjuste::Caber;
+    const auto lista = TaDecodificacion::decodificar(buffer, pedido);
+    if (!lista)
         return {};
     // One format for every painter: premultiplied ARGB paints fastest.
-    return imagen.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return lista->imagen.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QByteArray leerArchivo(const QString &ruta)
@@ -77,12 +75,42 @@ void TaCacheImagenes::guardar(const QUrl &url, const QImage &imagen)
 {
     if (imagen.isNull())
         return;
+    m_completas.remove(url);
     m_imagenes.insert(url, new QImage(imagen), qMax<qint64>(1, imagen.sizeInBytes() >> 10));
     m_fallos.remove(url);
 }
 
+QImage TaCacheImagenes::imagenPara(const TaPedidoImagen &pedido) const
+{
+    const QImage *i = m_imagenes.object(pedido.url);
+    if (!i)
+        return {};
+    if (m_completas.contains(pedido.url))
+        return *i;
+    const auto factor = TaDecodificacion::factorNecesario(i->size(), pedido.normalizado());
+    // Entera wants the full file; otherwise the held pixels must cover the box (a hair of
+    // rounding allowed).
+    return factor && *factor <= 1.0 + 1e-6 ? *i : QImage();
+}
+
+void TaCacheImagenes::ofrecer(const TaPedidoImagen &pedido, const TaImagenLista &lista)
+{
+    if (pedido.efimera || lista.imagen.isNull())
+        return;
+    const QImage *actual = m_imagenes.object(pedido.url);
+    const auto lado = [](const QImage &i) { return std::max(i.width(), i.height()); };
+    if (actual && (lado(*actual) > lado(lista.imagen) || (lado(*actual) == lado(lista.imagen) && m_completas.contains(pedido.url))))
+        return;
+    guardar(pedido.url, lista.imagen);
+    if (lista.completa)
+        m_completas.insert(pedido.url);
+    else
+        m_completas.remove(pedido.url);
+}
+
 void TaCacheImagenes::vaciar()
 {
+    m_completas.clear();
     m_imagenes.clear();
     m_fallos.clear();
 }
@@ -127,7 +155,7 @@ void TaCacheImagenes::cargar(const QUrl &url, bool guardarla)
         m_red = new QNetworkAccessManager(this);
     QNetworkRequest peticion(url);
     peticion.setTransferTimeout(30000);
-    peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     QNetworkReply *respuesta = m_red->get(peticion);
     // Refuse oversized bodies as soon as their size is known.
     connect(respuesta, &QNetworkReply::downloadProgress, respuesta, [respuesta](qint64 recibidos, qint64 total) {

@@ -5,8 +5,12 @@
 // under its address until the cache's byte budget pushes it out. GUI thread
 // only; results arrive through the signals, on the GUI thread.
 //
-// This is the least the avatars need; thumbnails, disk caching and
-// downscaling per view size belong to the full image pipeline.
+// Avatars load through cargar(); pictures sized for their boxes come from the image
+// pipeline (TaTuberiaImagen) and are offered here, and imagenPara() tells when a held one
+// is enough for a box. Redirects never leave the first origin, and decoding refuses
+// pictures whose size passes the allocation limit.
+#include "media/TaDecodificacion.h"
+
 #include <QCache>
 #include <QDateTime>
 #include <QHash>
@@ -44,6 +48,13 @@ public:
 
     // Stores a decoded picture (a loaded one, or one made elsewhere).
     void guardar(const QUrl &url, const QImage &imagen);
+
+    // The held picture of the request's URL when it is good enough for the request's box: the
+    // file's full size, or at least the pixels the box needs. A null image otherwise.
+    QImage imagenPara(const TaPedidoImagen &pedido) const;
+    // Offers a picture from the image pipeline: kept unless a larger one is already held
+    // (a held picture is never replaced by a smaller one). Ephemeral requests keep nothing.
+    void ofrecer(const TaPedidoImagen &pedido, const TaImagenLista &lista);
     void vaciar();
 
     // Largest download accepted, and the longest side a decoded picture keeps.
@@ -61,6 +72,7 @@ private:
 
     QNetworkAccessManager *m_red = nullptr;
     QCache<QUrl, QImage> m_imagenes;
+    QSet<QUrl> m_completas; // held pictures that are the file's full size
     QHash<QUrl, bool> m_enCurso; // address -> keep the picture when it arrives
     QHash<QUrl, QDateTime> m_fallos;
 };

@@ -1,19 +1,22 @@
 #include "media/TaImagenRemota.h"
 
 #include "media/TaCacheImagenes.h"
+#include "media/TaTuberiaImagen.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
 
 TaImagenRemota::TaImagenRemota(const QUrl &url, Opciones opciones, QWidget *respaldo, QWidget *parent,
-                               TaCacheImagenes *cache)
+                               TaCacheImagenes *cache, TaTuberiaImagen *tuberia)
     : QWidget(parent)
     , m_url(url)
     , m_opciones(std::move(opciones))
     , m_respaldo(respaldo)
     , m_cache(cache ? cache : &TaCacheImagenes::compartida())
 {
+    if (m_opciones.porCaja)
+        m_tuberia = tuberia ? tuberia : &TaTuberiaImagen::compartida();
     setAttribute(Qt::WA_TranslucentBackground);
     if (m_opciones.tamano)
         setFixedSize(*m_opciones.tamano);
@@ -24,6 +27,16 @@ TaImagenRemota::TaImagenRemota(const QUrl &url, Opciones opciones, QWidget *resp
 
     if (!m_url.isValid() || m_url.isEmpty())
         return;
+    if (m_tuberia) {
+        connect(m_tuberia, &TaTuberiaImagen::lista, this, &TaImagenRemota::recibida);
+        connect(m_tuberia, &TaTuberiaImagen::fallida, this, [this](const QString &clave) {
+            if (m_pedido && m_pedido->clave() == clave)
+                m_pedido.reset();
+        });
+        if (m_opciones.tamano)
+            pedirPorCaja();
+        return;
+    }
     const QImage enCache = m_cache->imagen(m_url);
     if (!enCache.isNull()) {
         mostrar(enCache);
@@ -34,6 +47,50 @@ TaImagenRemota::TaImagenRemota(const QUrl &url, Opciones opciones, QWidget *resp
             mostrar(imagen);
     });
     m_cache->cargar(m_url, !m_opciones.efimera);
+}
+
+TaImagenRemota::~TaImagenRemota()
+{
+    if (m_tuberia && m_pedido)
+        m_tuberia->cancelar(*m_pedido);
+}
+
+void TaImagenRemota::pedirPorCaja()
+{
+    if (!m_tuberia || !m_url.isValid() || size().isEmpty())
+        return;
+    TaPedidoImagen pedido;
+    pedido.url = m_url;
+    pedido.caja = m_opciones.tamano ? QSizeF(*m_opciones.tamano) : QSizeF(size());
+    pedido.escala = devicePixelRatioF();
+    pedido.ajuste = m_opciones.modo == Modo::Llenar ? TaAjuste::Llenar : TaAjuste::Caber;
+    pedido.efimera = m_opciones.efimera;
+    pedido = pedido.normalizado();
+    const QImage enCache = m_cache->imagenPara(pedido);
+    if (!enCache.isNull()) {
+        if (m_imagen.isNull() || std::max(enCache.width(), enCache.height()) > std::max(m_imagen.width(), m_imagen.height()))
+            mostrar(enCache);
+        return;
+    }
+    if (m_pedido && m_pedido->clave() == pedido.clave())
+        return;
+    if (m_pedido)
+        m_tuberia->cancelar(*m_pedido);
+    m_pedido = pedido;
+    m_tuberia->pedir(pedido);
+}
+
+void TaImagenRemota::recibida(const QString &clave, const TaImagenLista &lista)
+{
+    if (!m_pedido || m_pedido->clave() != clave)
+        return;
+    const TaPedidoImagen pedido = *m_pedido;
+    m_pedido.reset();
+    m_cache->ofrecer(pedido, lista);
+    // Never replaced by a smaller picture.
+    if (m_imagen.isNull()
+        || std::max(lista.imagen.width(), lista.imagen.height()) > std::max(m_imagen.width(), m_imagen.height()))
+        mostrar(lista.imagen);
 }
 
 void TaImagenRemota::mostrar(const QImage &imagen)
@@ -68,6 +125,8 @@ void TaImagenRemota::resizeEvent(QResizeEvent *evento)
     if (m_respaldo)
         m_respaldo->setGeometry(rect());
     m_escalada = QPixmap();
+    if (m_tuberia)
+        pedirPorCaja();
 }
 
 void TaImagenRemota::paintEvent(QPaintEvent *)

@@ -2,7 +2,12 @@
 // A view that shows the picture at an address, loaded through the shared
 // image cache, and a fallback view (`respaldo`) whenever no picture is
 // available: while it loads, when it cannot be loaded, and without address.
-// A picture already in the cache shows from the first paint. GUI thread only.
+// A picture already in the cache shows from the first paint. With `porCaja` the picture is
+// asked of the image pipeline at the view's measured size (a held one good enough shows at
+// once); as the view grows a larger one is asked, and a shown picture is never replaced by a
+// smaller one. GUI thread only.
+#include "media/TaDecodificacion.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
@@ -13,6 +18,8 @@
 #include <optional>
 
 class TaCacheImagenes;
+class TaTuberiaImagen;
+struct TaImagenLista;
 
 class TaImagenRemota : public QWidget {
     Q_OBJECT
@@ -28,11 +35,13 @@ public:
         bool circular = false;                       // clipped to the inscribed circle
         bool efimera = false;                        // shown but not kept in the cache (view-once media)
         std::function<void(QSize)> alCargar;         // receives the loaded picture's size
+        bool porCaja = false;                        // through the image pipeline, sized to the view
     };
 
     // Takes ownership of `respaldo` (may be null).
     TaImagenRemota(const QUrl &url, Opciones opciones, QWidget *respaldo, QWidget *parent = nullptr,
-                   TaCacheImagenes *cache = nullptr);
+                   TaCacheImagenes *cache = nullptr, TaTuberiaImagen *tuberia = nullptr);
+    ~TaImagenRemota() override;
 
     QUrl url() const { return m_url; }
     bool tieneImagen() const { return !m_imagen.isNull(); }
@@ -50,11 +59,15 @@ protected:
 
 private:
     void mostrar(const QImage &imagen);
+    void pedirPorCaja();
+    void recibida(const QString &clave, const TaImagenLista &lista);
 
     QUrl m_url;
     Opciones m_opciones;
     QPointer<QWidget> m_respaldo;
     TaCacheImagenes *m_cache;
+    TaTuberiaImagen *m_tuberia = nullptr;
+    std::optional<TaPedidoImagen> m_pedido; // the request in flight (porCaja)
     QImage m_imagen;
     QPixmap m_escalada; // m_imagen drawn at the current size and pixel ratio
 };

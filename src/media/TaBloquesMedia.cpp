@@ -1,0 +1,508 @@
+#include "media/TaBloquesMedia.h"
+
+#include "media/TaCargaVisor.h"
+#include "media/TaDecodificacion.h"
+#include "media/TaFiltroURL.h"
+#include "media/TaPintorImagenes.h"
+#include "model/TaMiniatura.h"
+
+#include <QCache>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kRadio = 10;
+constexpr double kAltoAudio = 48;
+constexpr double kAltoArchivo = 56;
+
+QColor tinta(const TaOpcionesBloque &op)
+{
+    if (op.claro)
+        return Qt::white;
+    return op.oscuro ? QColor(0xF2, 0xF2, 0xF7) : QColor(0x1C, 0x1C, 0x1E);
+}
+
+QColor secundaria(const TaOpcionesBloque &op)
+{
+    if (op.claro)
+        return QColor(255, 255, 255, 199); // white at 78 %
+    return op.oscuro ? QColor(0x9C, 0x9C, 0xA2) : QColor(0x6C, 0x6C, 0x70);
+}
+
+QColor relleno(const TaOpcionesBloque &op)
+{
+    if (op.claro)
+        return QColor(255, 255, 255, 41); // white at 16 %
+    return op.oscuro ? QColor(0x2C, 0x2C, 0x2E) : QColor(0xE5, 0xE5, 0xEA);
+}
+
+QColor acento(const TaOpcionesBloque &op)
+{
+    return op.claro ? QColor(Qt::white) : (op.oscuro ? QColor(0x0A, 0x84, 0xFF) : QColor(0x00, 0x7A, 0xFF));
+}
+
+QPainterPath redondeado(const QRectF &r, double radio)
+{
+    QPainterPath c;
+    c.addRoundedRect(r, radio, radio);
+    return c;
+}
+
+double radioDe(const TaOpcionesBloque &op)
+{
+    return op.aSangre ? 0 : kRadio;
+}
+
+// A remote picture filling `r`, clipped to its corners, over `fondo` while it loads.
+void pintarFoto(QPainter &p, const QRectF &r, const QUrl &url, double radio, const QImage &fondo, const QColor &gris,
+                TaPintorImagenes *imagenes, const QModelIndex &indice, double escala)
+{
+    p.save();
+    p.setClipPath(redondeado(r, radio), Qt::IntersectClip);
+    bool pintada = false;
+    // The pipeline serves the box from the smallest stored thumbnail that is large enough.
+    if (imagenes && url.isValid())
+        pintada = imagenes->pintar(p, r, url, indice, TaAjuste::Llenar, escala);
+    if (!pintada) {
+        if (!fondo.isNull())
+            p.drawImage(r, fondo);
+        else
+            p.fillRect(r, gris);
+    }
+    p.restore();
+}
+
+void pintarMarcaPlay(QPainter &p, const QPointF &centro, double radio)
+{
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 120));
+    p.drawEllipse(centro, radio, radio);
+    p.setBrush(Qt::white);
+    const double t = radio * 0.45;
+    QPolygonF triangulo({centro + QPointF(-t * 0.6, -t), centro + QPointF(-t * 0.6, t), centro + QPointF(t, 0)});
+    p.drawPolygon(triangulo);
+    p.restore();
+}
+
+QString textoTamanoArchivo(qint64 bytes)
+{
+    return bytes > 0 ? TaCargaVisor::textoTamano(bytes) : QString();
+}
+
+double altoMapa(double ancho)
+{
+    return ancho <= 180 ? 112 : std::round(std::min(ancho, 330.0) * 0.62);
+}
+
+} // namespace
+
+namespace TaBloquesMedia {
+
+Tipo tipo(const Mensaje &m)
+{
+    if (m.tipo == u"imagen")
+        return Tipo::Imagen;
+    if (m.tipo == u"galeria")
+        return m.imagenes.isEmpty() ? Tipo::Ninguno : Tipo::Galeria;
+    if (m.tipo == u"video")
+        return Tipo::Video;
+    if (m.tipo == u"audio")
+        return Tipo::Audio;
+    if (m.tipo == u"archivo")
+        return Tipo::Archivo;
+    if (m.tipo == u"ubicacion")
+        return Tipo::Ubicacion;
+    return Tipo::Ninguno;
+}
+
+int columnasGaleria(int cuantas, double ancho)
+{
+    if (cuantas < 2)
+        return 1;
+    const int base = cuantas <= 4 ? 2 : 3;
+    const int limite = int(ancho / 78);
+    return limite < 1 ? 1 : std::min(base, limite);
+}
+
+double ladoGaleria(int cuantas, double ancho)
+{
+    const int c = columnasGaleria(cuantas, ancho);
+    const double w = std::min(ancho, 340.0);
+    return std::max(58.0, (w - 3.0 * (c - 1)) / c);
+}
+
+QList<QRectF> celdasGaleria(int cuantas, const QRectF &caja)
+{
+    const int c = columnasGaleria(cuantas, caja.width());
+    const double lado = ladoGaleria(cuantas, caja.width());
+    const int mostradas = std::min(cuantas, 6);
+    const double anchoRejilla = c * lado + 3 * (c - 1);
+    const double x0 = caja.left() + (caja.width() - anchoRejilla) / 2;
+    QList<QRectF> celdas;
+    for (int i = 0; i < mostradas; ++i)
+        celdas << QRectF(x0 + (i % c) * (lado + 3), caja.top() + (i / c) * (lado + 3), lado, lado);
+    return celdas;
+}
+
+QVector<float> ondaNotaVoz(const QString &semilla, int barras)
+{
+    // A small deterministic generator seeded by the text (FNV-1a), so a note always looks the same.
+    quint64 estado = 0xcbf29ce484222325ull;
+    for (const char c : semilla.toUtf8()) {
+        estado ^= quint8(c);
+        estado *= 0x100000001b3ull;
+    }
+    QVector<float> alturas;
+    alturas.reserve(std::max(0, barras));
+    float anterior = 0.5f;
+    for (int i = 0; i < barras; ++i) {
+        estado ^= estado << 13;
+        estado ^= estado >> 7;
+        estado ^= estado << 17;
+        const float azar = float(estado % 1000) / 999.0f;
+        // Smoothed with the previous bar so it reads as speech, not noise.
+        const float h = std::clamp(0.15f + 0.85f * (0.6f * azar + 0.4f * anterior), 0.15f, 1.0f);
+        alturas << h;
+        anterior = h;
+    }
+    return alturas;
+}
+
+double fraccionEnOnda(const QRectF &onda, QPointF punto)
+{
+    if (onda.width() <= 0)
+        return 0;
+    return std::clamp((punto.x() - onda.left()) / onda.width(), 0.0, 1.0);
+}
+
+QString textoDuracion(qint64 segundos)
+{
+    segundos = std::max<qint64>(0, segundos);
+    return QStringLiteral("%1:%2").arg(segundos / 60).arg(segundos % 60, 2, 10, QLatin1Char('0'));
+}
+
+QRectF rectOnda(const QRectF &caja)
+{
+    // [play 36] 8 [waveform] 8 [time 40] [speed 36]
+    return QRectF(caja.left() + 44, caja.top() + 10, std::max(20.0, caja.width() - 44 - 92), caja.height() - 20);
+}
+
+QString textoCoordenadas(std::optional<double> lat, std::optional<double> lng)
+{
+    if (!lat || !lng)
+        return QStringLiteral("Sin coordenadas");
+    return QString::asprintf("%.5f, %.5f", *lat, *lng);
+}
+
+QString coordenadasCopiadas(double lat, double lng)
+{
+    return QString::asprintf("%.6f, %.6f", lat, lng);
+}
+
+QUrl urlGeo(double lat, double lng, const QString &nombre)
+{
+    const QString punto = QString::asprintf("%.6f,%.6f", lat, lng);
+    QString texto = QStringLiteral("geo:") + punto + QStringLiteral("?q=") + punto;
+    const QString etiqueta = nombre.trimmed().isEmpty() ? QStringLiteral("Ubicación") : nombre.trimmed();
+    texto += u'(' + QString::fromLatin1(QUrl::toPercentEncoding(etiqueta)) + u')';
+    return QUrl(texto);
+}
+
+QUrl urlOpenStreetMap(double lat, double lng)
+{
+    return QUrl(QString::asprintf("https://www.openstreetmap.org/?mlat=%.6f&mlon=%.6f#map=17/%.6f/%.6f", lat, lng,
+                                  lat, lng));
+}
+
+bool abrirEnMapas(double lat, double lng, const QString &nombre)
+{
+    if (!std::isfinite(lat) || !std::isfinite(lng))
+        return false;
+    return QDesktopServices::openUrl(urlGeo(lat, lng, nombre)) || QDesktopServices::openUrl(urlOpenStreetMap(lat, lng));
+}
+
+QMimeData *datosArrastre(const Mensaje &m)
+{
+    const auto url = TaFiltroURL::archivo(m.url);
+    if (!url)
+        return nullptr;
+    auto *datos = new QMimeData;
+    datos->setUrls({*url});
+    datos->setText(url->toString(QUrl::FullyEncoded));
+    return datos;
+}
+
+QImage previaBorrosa(const Mensaje &m, QSize tamano)
+{
+    static QCache<QString, QImage> previas(400);
+    if (!m.preview || m.preview->isEmpty() || tamano.isEmpty())
+        return {};
+    const QString clave = m.url + u'|' + QString::number(tamano.width()) + u'x' + QString::number(tamano.height());
+    if (const QImage *hecha = previas.object(clave))
+        return *hecha;
+    const auto previa = TaDecodificacion::previaInline(*m.preview);
+    if (!previa)
+        return {};
+    auto *borrosa = new QImage(TaDecodificacion::borrosa(*previa, tamano));
+    const QImage copia = *borrosa;
+    previas.insert(clave, borrosa);
+    return copia;
+}
+
+QSizeF medir(const Mensaje &m, const TaOpcionesBloque &op)
+{
+    switch (tipo(m)) {
+    case Tipo::Imagen:
+    case Tipo::Video:
+        return TaDecodificacion::medidaCaja(m.ar, op.ancho);
+    case Tipo::Galeria: {
+        const int n = int(m.imagenes.size());
+        const int c = columnasGaleria(n, op.ancho);
+        const double lado = ladoGaleria(n, op.ancho);
+        const int filas = (std::min(n, 6) + c - 1) / c;
+        return {c * lado + 3 * (c - 1), filas * lado + 3 * (filas - 1)};
+    }
+    case Tipo::Audio:
+        return {std::clamp(op.ancho, 200.0, 320.0), kAltoAudio};
+    case Tipo::Archivo:
+        return {std::clamp(op.ancho, 200.0, 320.0), kAltoArchivo};
+    case Tipo::Ubicacion: {
+        const double ancho = std::clamp(op.ancho, 160.0, 330.0);
+        const bool conMapa = m.lat && m.lng;
+        return {ancho, (conMapa ? altoMapa(ancho) + 6 : 0) + 40};
+    }
+    case Tipo::Ninguno:
+        break;
+    }
+    return {};
+}
+
+void pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesBloque &op, TaPintorImagenes *imagenes,
+            const QModelIndex &indice, const TaEstadoVoz &voz)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont base = p.font();
+    switch (tipo(m)) {
+    case Tipo::Imagen: {
+        const QImage fondo = previaBorrosa(m, caja.size().toSize());
+        pintarFoto(p, caja, QUrl(m.url), radioDe(op), fondo, relleno(op), imagenes, indice, op.escala);
+        break;
+    }
+    case Tipo::Video: {
+        const QImage fondo = previaBorrosa(m, caja.size().toSize());
+        const auto poster = urlPosterParaPintar(m.url, m.verUnaVez);
+        pintarFoto(p, caja, poster.value_or(QUrl()), radioDe(op), fondo, QColor(0x1C, 0x1C, 0x1E), imagenes, indice,
+                   op.escala);
+        pintarMarcaPlay(p, caja.center(), 22);
+        if (m.duracion > 0) {
+            const QString d = textoDuracion(m.duracion);
+            QFont f = base;
+            f.setPointSizeF(base.pointSizeF() * 0.85);
+            p.setFont(f);
+            const QRectF pastilla(caja.right() - 52, caja.bottom() - 26, 44, 18);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, 140));
+            p.drawRoundedRect(pastilla, 9, 9);
+            p.setPen(Qt::white);
+            p.drawText(pastilla, Qt::AlignCenter, d);
+        }
+        break;
+    }
+    case Tipo::Galeria: {
+        const QList<QRectF> celdas = celdasGaleria(int(m.imagenes.size()), caja);
+        for (int i = 0; i < celdas.size(); ++i)
+            pintarFoto(p, celdas[i], QUrl(m.imagenes[i]), op.aSangre ? 0 : 8, QImage(), relleno(op), imagenes, indice,
+                       op.escala);
+        if (m.imagenes.size() >= 7 && !celdas.isEmpty()) {
+            const QString mas = QStringLiteral("+%1").arg(m.imagenes.size() - 6);
+            QFont f = base;
+            f.setBold(true);
+            p.setFont(f);
+            const QRectF ultima = celdas.back();
+            const double w = QFontMetricsF(f).horizontalAdvance(mas) + 14;
+            const QRectF pastilla(ultima.right() - w - 6, ultima.bottom() - 26, w, 20);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, 150));
+            p.drawRoundedRect(pastilla, 10, 10);
+            p.setPen(Qt::white);
+            p.drawText(pastilla, Qt::AlignCenter, mas);
+        }
+        break;
+    }
+    case Tipo::Audio: {
+        // Play/pause button.
+        const QPointF centro(caja.left() + 20, caja.center().y());
+        p.setPen(Qt::NoPen);
+        p.setBrush(acento(op));
+        p.drawEllipse(centro, 17, 17);
+        p.setBrush(op.claro ? QColor(0x00, 0x7A, 0xFF) : QColor(Qt::white));
+        if (voz.sonando) {
+            p.drawRect(QRectF(centro.x() - 6, centro.y() - 7, 4, 14));
+            p.drawRect(QRectF(centro.x() + 2, centro.y() - 7, 4, 14));
+        } else {
+            p.drawPolygon(QPolygonF({centro + QPointF(-5, -8), centro + QPointF(-5, 8), centro + QPointF(8, 0)}));
+        }
+        // Waveform: played bars in the ink, the rest in the secondary ink.
+        const QRectF onda = rectOnda(caja);
+        const int barras = std::max(8, int(onda.width() / 4));
+        const QVector<float> alturas = ondaNotaVoz(m.id + m.url, barras);
+        const double paso = onda.width() / barras;
+        for (int i = 0; i < barras; ++i) {
+            const double h = std::max(3.0, alturas[i] * onda.height());
+            const bool oida = (i + 0.5) / barras <= voz.fraccion;
+            p.setBrush(oida ? acento(op) : secundaria(op));
+            p.drawRoundedRect(QRectF(onda.left() + i * paso, onda.center().y() - h / 2, std::max(1.5, paso - 1.5), h), 1, 1);
+        }
+        // Knob at the played fraction.
+        p.setBrush(acento(op));
+        p.drawEllipse(QPointF(onda.left() + voz.fraccion * onda.width(), onda.center().y()), 5, 5);
+        // Time and speed.
+        QFont f = base;
+        f.setPointSizeF(base.pointSizeF() * 0.85);
+        p.setFont(f);
+        p.setPen(secundaria(op));
+        const qint64 mostrado = voz.sonando || voz.fraccion > 0 ? qint64(std::llround(voz.fraccion * m.duracion)) : m.duracion;
+        p.drawText(QRectF(onda.right() + 6, caja.top(), 44, caja.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   textoDuracion(mostrado));
+        const QRectF velocidad(caja.right() - 38, caja.center().y() - 10, 34, 20);
+        p.setPen(Qt::NoPen);
+        p.setBrush(relleno(op));
+        p.drawRoundedRect(velocidad, 10, 10);
+        p.setPen(tinta(op));
+        p.drawText(velocidad, Qt::AlignCenter,
+                   voz.velocidad == 1.5 ? QStringLiteral("1,5×") : QStringLiteral("%1×").arg(int(voz.velocidad)));
+        break;
+    }
+    case Tipo::Archivo: {
+        p.setPen(Qt::NoPen);
+        p.setBrush(relleno(op));
+        p.drawPath(redondeado(caja, kRadio));
+        // A document with its extension.
+        const QRectF hoja(caja.left() + 10, caja.top() + 8, 32, 40);
+        p.setBrush(acento(op));
+        QPainterPath doc;
+        doc.moveTo(hoja.topLeft());
+        doc.lineTo(hoja.right() - 9, hoja.top());
+        doc.lineTo(hoja.right(), hoja.top() + 9);
+        doc.lineTo(hoja.bottomRight());
+        doc.lineTo(hoja.bottomLeft());
+        doc.closeSubpath();
+        p.drawPath(doc);
+        const QString nombre = m.nombreArchivo.isEmpty()
+            ? QFileInfo(QUrl(m.url).fileName()).fileName()
+            : m.nombreArchivo;
+        const QString extension = QFileInfo(nombre).suffix().toUpper().left(4);
+        QFont chica = base;
+        chica.setPointSizeF(base.pointSizeF() * 0.65);
+        chica.setBold(true);
+        p.setFont(chica);
+        p.setPen(op.claro ? QColor(0x00, 0x7A, 0xFF) : QColor(Qt::white));
+        p.drawText(hoja.adjusted(0, 14, 0, 0), Qt::AlignHCenter | Qt::AlignTop, extension);
+        const QRectF textos(hoja.right() + 10, caja.top() + 8, caja.right() - hoja.right() - 20, caja.height() - 16);
+        QFont negrita = base;
+        negrita.setBold(true);
+        p.setFont(negrita);
+        p.setPen(tinta(op));
+        p.drawText(textos.adjusted(0, 0, 0, -textos.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(negrita).elidedText(nombre.isEmpty() ? QStringLiteral("Archivo") : nombre,
+                                                     Qt::ElideMiddle, textos.width()));
+        p.setFont(base);
+        p.setPen(secundaria(op));
+        p.drawText(textos.adjusted(0, textos.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   textoTamanoArchivo(m.tamano));
+        break;
+    }
+    case Tipo::Ubicacion: {
+        const bool conMapa = m.lat && m.lng;
+        double y = caja.top();
+        if (conMapa) {
+            // The card's own map: a tinted tile with a street grid and a marker at the centre.
+            const QRectF mapa(caja.left(), y, caja.width(), altoMapa(caja.width()));
+            p.save();
+            p.setClipPath(redondeado(mapa, 8));
+            p.fillRect(mapa, op.oscuro ? QColor(0x24, 0x33, 0x2A) : QColor(0xE3, 0xF1, 0xE5));
+            p.setPen(QPen(op.oscuro ? QColor(0x3A, 0x4A, 0x40) : QColor(0xFF, 0xFF, 0xFF), 3));
+            // The grid is placed by the coordinates so different places look different.
+            const double dx = std::fmod(std::abs(*m.lng) * 5000, 37.0);
+            const double dy = std::fmod(std::abs(*m.lat) * 5000, 29.0);
+            for (double x = mapa.left() - dx; x < mapa.right(); x += 37)
+                p.drawLine(QPointF(x, mapa.top()), QPointF(x + 18, mapa.bottom()));
+            for (double yy = mapa.top() - dy; yy < mapa.bottom(); yy += 29)
+                p.drawLine(QPointF(mapa.left(), yy), QPointF(mapa.right(), yy + 6));
+            p.restore();
+            const QColor verde = op.oscuro ? QColor(0x30, 0xD1, 0x58) : QColor(0x34, 0xC7, 0x59);
+            const QPointF punta(mapa.center().x(), mapa.center().y() + 8);
+            QPainterPath marcador;
+            marcador.moveTo(punta);
+            marcador.cubicTo(punta + QPointF(-14, -14), punta + QPointF(-12, -30), punta + QPointF(0, -30));
+            marcador.cubicTo(punta + QPointF(12, -30), punta + QPointF(14, -14), punta);
+            p.setPen(QPen(Qt::white, 2));
+            p.setBrush(verde);
+            p.drawPath(marcador);
+            p.setBrush(Qt::white);
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(punta + QPointF(0, -19), 4, 4);
+            y = mapa.bottom() + 6;
+        }
+        const QRectF texto(caja.left() + 2, y, caja.width() - 4, caja.bottom() - y);
+        QFont negrita = base;
+        negrita.setBold(true);
+        p.setFont(negrita);
+        p.setPen(tinta(op));
+        const QString titulo = m.ubicacion.trimmed().isEmpty() ? QStringLiteral("Ubicación") : m.ubicacion.trimmed();
+        p.drawText(texto.adjusted(0, 0, 0, -texto.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(negrita).elidedText(titulo, Qt::ElideRight, texto.width()));
+        p.setFont(base);
+        p.setPen(secundaria(op));
+        p.drawText(texto.adjusted(0, texto.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   textoCoordenadas(m.lat, m.lng));
+        break;
+    }
+    case Tipo::Ninguno:
+        break;
+    }
+    p.restore();
+}
+
+QString zona(const Mensaje &m, const QRectF &caja, const TaOpcionesBloque &op, QPointF punto)
+{
+    Q_UNUSED(op);
+    if (!caja.contains(punto))
+        return {};
+    switch (tipo(m)) {
+    case Tipo::Imagen:
+    case Tipo::Video:
+    case Tipo::Archivo:
+        return QStringLiteral("abrir");
+    case Tipo::Galeria: {
+        const QList<QRectF> celdas = celdasGaleria(int(m.imagenes.size()), caja);
+        for (int i = 0; i < celdas.size(); ++i)
+            if (celdas[i].contains(punto))
+                return QStringLiteral("foto:%1").arg(i);
+        return {};
+    }
+    case Tipo::Audio:
+        if (punto.x() < caja.left() + 40)
+            return QStringLiteral("reproducir");
+        if (rectOnda(caja).adjusted(-4, -10, 4, 10).contains(punto))
+            return QStringLiteral("onda");
+        if (punto.x() > caja.right() - 42)
+            return QStringLiteral("velocidad");
+        return {};
+    case Tipo::Ubicacion:
+        return m.lat && m.lng ? QStringLiteral("mapa") : QString();
+    case Tipo::Ninguno:
+        break;
+    }
+    return {};
+}
+
+} // namespace TaBloquesMedia

@@ -1,0 +1,80 @@
+#pragma once
+// The media part of a message as paint functions the bubble painter calls: pictures (over
+// their blurred preview), albums (up to six tiles and a "+N" badge), videos (poster and play
+// mark), voice notes (seeded waveform, progress, time, speed), files (icon, name, size) and
+// locations (a card of its own: tint, marker, name and coordinates; it opens as a geo: URI,
+// falling back to OpenStreetMap). medir() gives the block's size for a width, pintar() draws
+// it from the message alone (remote pictures through TaPintorImagenes: the row repaints
+// when they arrive), zona() names the part under a point so the view can act on clicks.
+// GUI thread only.
+#include "model/Mensaje.h"
+
+#include <QImage>
+#include <QModelIndex>
+#include <QRectF>
+#include <QUrl>
+#include <QVector>
+
+#include <optional>
+
+class QMimeData;
+class QPainter;
+class TaPintorImagenes;
+
+struct TaOpcionesBloque {
+    bool claro = false;    // on a coloured bubble: content drawn white
+    double ancho = 280;    // points available
+    bool aSangre = false;  // edge to edge: square corners
+    bool oscuro = false;   // dark appearance
+    double escala = 1;     // device pixels per point
+};
+
+// What a voice note's row shows of its playback (from the voice player).
+struct TaEstadoVoz {
+    bool sonando = false;
+    double fraccion = 0;   // 0…1 of the note played
+    double velocidad = 1;  // 1, 1.5 or 2
+};
+
+namespace TaBloquesMedia {
+
+enum class Tipo { Ninguno, Imagen, Galeria, Video, Audio, Archivo, Ubicacion };
+Tipo tipo(const Mensaje &m);
+
+QSizeF medir(const Mensaje &m, const TaOpcionesBloque &op);
+void pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesBloque &op,
+            TaPintorImagenes *imagenes, const QModelIndex &indice = {}, const TaEstadoVoz &voz = {});
+// "abrir" (picture, video poster, file), "foto:<i>" (album tile), "reproducir" (voice
+// button), "onda" (voice waveform: scrub), "velocidad", "mapa"; empty elsewhere.
+QString zona(const Mensaje &m, const QRectF &caja, const TaOpcionesBloque &op, QPointF punto);
+
+// Albums: columns and tile side for `cuantas` photos in `ancho` points, and the tiles' rects.
+int columnasGaleria(int cuantas, double ancho);
+double ladoGaleria(int cuantas, double ancho);
+QList<QRectF> celdasGaleria(int cuantas, const QRectF &caja);
+
+// Voice notes: `barras` heights in 0.15…1, the same for the same seed; the fraction of the
+// note at a point of the waveform (scrubbing), clamped to 0…1; "m:ss".
+QVector<float> ondaNotaVoz(const QString &semilla, int barras);
+double fraccionEnOnda(const QRectF &onda, QPointF punto);
+QString textoDuracion(qint64 segundos);
+// The waveform's rect inside a voice block's box.
+QRectF rectOnda(const QRectF &caja);
+
+// Locations.
+QString textoCoordenadas(std::optional<double> lat, std::optional<double> lng);   // "%.5f, %.5f"
+QString coordenadasCopiadas(double lat, double lng);                             // "%.6f, %.6f"
+QUrl urlGeo(double lat, double lng, const QString &nombre);
+QUrl urlOpenStreetMap(double lat, double lng);
+// Opens the place in the desktop's maps program (geo:), else OpenStreetMap in the browser.
+bool abrirEnMapas(double lat, double lng, const QString &nombre);
+
+// Files: "2.4 MB" style sizes; the drag-out data (the attachment's URL, only when it is one of
+// the app's storage URLs; null otherwise).
+QMimeData *datosArrastre(const Mensaje &m);
+
+// The blurred preview of a message's picture (its inline preview text), kept per media URL
+// (at most 400); a null image when there is none.
+QImage previaBorrosa(const Mensaje &m, QSize tamano);
+
+} // namespace TaBloquesMedia

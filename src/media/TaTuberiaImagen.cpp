@@ -1,0 +1,371 @@
+#include "media/TaTuberiaImagen.h"
+
+#include "media/TaCacheDisco.h"
+#include "media/TaCarpetaPrivada.h"
+#include "media/TaPosterVideo.h"
+#include "model/TaMiniatura.h"
+#include "platform/base/Registro.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+struct Decodificada {
+    QString clave;
+    quint64 numero = 0;
+    std::optional<TaImagenLista> imagen;
+};
+
+struct Encargo {
+    QString clave;
+    quint64 numero = 0;
+    TaPedidoImagen pedido;
+    std::optional<int> lado;
+};
+
+// Worker thread: decodes one file for every waiting request; removes it afterwards when asked.
+QList<Decodificada> decodificarTodos(const QString &ruta, const QList<Encargo> &encargos, bool borrar)
+{
+    QList<Decodificada> hechas;
+    std::optional<QImage> poster; // read once when the file is a video, not a picture
+    bool posterLeido = false;
+    for (const Encargo &e : encargos) {
+        auto imagen = TaDecodificacion::decodificarArchivo(ruta, e.pedido, e.lado);
+        if (!imagen && !e.lado) {
+            if (!posterLeido) {
+                poster = TaPosterVideo::extraer(ruta, 4096);
+                posterLeido = true;
+            }
+            if (poster) {
+                const int mayor = std::max(poster->width(), poster->height());
+                const int n = TaDecodificacion::pixelesNecesarios(poster->size(), e.pedido);
+                TaImagenLista lista;
+                lista.imagen = n < mayor ? poster->scaled(QSize(n, n), Qt::KeepAspectRatio, Qt::SmoothTransformation) : *poster;
+                lista.completa = n >= mayor;
+                imagen = lista;
+            }
+        }
+        hechas << Decodificada{e.clave, e.numero, imagen};
+    }
+    if (borrar)
+        QFile::remove(ruta);
+    return hechas;
+}
+
+// Worker thread: a finished download becomes the cached "datos" (or stays a temporary file
+// for ephemeral requests) once it proves to be a picture; the path, or empty.
+QString asentar(const QString &raiz, const QUrl &url, const QString &temporal, bool efimera)
+{
+    QFile archivo(temporal);
+    const bool esImagen = archivo.open(QIODevice::ReadOnly) && TaDecodificacion::dimensiones(archivo).has_value();
+    archivo.close();
+    if (!esImagen) {
+        QFile::remove(temporal);
+        return {};
+    }
+    if (efimera)
+        return temporal;
+    if (!TaCacheDisco::guardar(raiz, url, temporal))
+        return {};
+    return TaCacheDisco::buscar(raiz, url).value_or(QString());
+}
+
+} // namespace
+
+TaTuberiaImagen &TaTuberiaImagen::compartida()
+{
+    static QPointer<TaTuberiaImagen> instancia;
+    if (!instancia)
+        instancia = new TaTuberiaImagen(TaCacheDisco::carpetaRaiz(), QCoreApplication::instance());
+    return *instancia;
+}
+
+TaTuberiaImagen::TaTuberiaImagen(const QString &raiz, QObject *parent)
+    : QObject(parent)
+    , m_raiz(raiz)
+{
+    qRegisterMetaType<TaImagenLista>();
+}
+
+TaTuberiaImagen::~TaTuberiaImagen()
+{
+    for (Descarga &d : m_descargas) {
+        if (d.respuesta) {
+            d.respuesta->disconnect(this);
+            d.respuesta->abort();
+        }
+        delete d.archivo;
+        QFile::remove(d.temporal);
+    }
+}
+
+void TaTuberiaImagen::permitirCarpeta(const QString &carpeta)
+{
+    const QString canonica = QFileInfo(carpeta).canonicalFilePath();
+    if (!canonica.isEmpty())
+        m_carpetasPermitidas << canonica;
+}
+
+bool TaTuberiaImagen::archivoPermitido(const QString &ruta) const
+{
+    if (!TaCarpetaPrivada::esArchivoNormal(ruta))
+        return false;
+    const QString canonica = QFileInfo(ruta).canonicalFilePath();
+    QStringList raices = m_carpetasPermitidas;
+    raices << QFileInfo(m_raiz).canonicalFilePath();
+    for (const QString &r : raices)
+        if (!r.isEmpty() && canonica.startsWith(r + u'/'))
+            return true;
+    return false;
+}
+
+void TaTuberiaImagen::pedir(const TaPedidoImagen &pedidoOriginal)
+{
+    const TaPedidoImagen pedido = pedidoOriginal.normalizado();
+    const QString clave = pedido.clave();
+    if (auto it = m_vuelos.find(clave); it != m_vuelos.end()) {
+        ++it->turnos;
+        return;
+    }
+    const quint64 numero = m_siguienteNumero++;
+    Vuelo vuelo{pedido, 1, numero, {}, 0};
+    const QString esquema = pedido.url.scheme().toLower();
+    if ((esquema == u"http" || esquema == u"https") && pedido.ajuste != TaAjuste::Entera) {
+        if (const auto rung = TaMiniatura::lado(pedido.caja, pedido.escala)) {
+            const QString original = pedido.url.toString(QUrl::FullyEncoded);
+            for (const int peldano : TaMiniatura::kPeldanos) {
+                const QString miniatura = urlMiniatura(original, peldano);
+                if (peldano >= *rung && miniatura != original)
+                    vuelo.fuentes << Fuente{QUrl(miniatura), peldano};
+            }
+        }
+    }
+    vuelo.fuentes << Fuente{pedido.url, std::nullopt};
+    m_vuelos.insert(clave, vuelo);
+
+    if (!m_podada) {
+        m_podada = true;
+        const QString raiz = m_raiz;
+        QThreadPool::globalInstance()->start([raiz] { TaCacheDisco::podar(raiz, TaCacheDisco::kTope, TaCacheDisco::kDias); },
+                                             -1);
+    }
+    empezarFuente(clave);
+}
+
+void TaTuberiaImagen::empezarFuente(const QString &clave)
+{
+    if (!m_vuelos.contains(clave))
+        return;
+    const Vuelo vuelo = m_vuelos.value(clave);
+    const QUrl url = vuelo.fuente().url;
+    const quint64 numero = vuelo.numero;
+    const QString esquema = url.scheme().toLower();
+    if (esquema == u"file" && archivoPermitido(url.toLocalFile())) {
+        decodificarPara(clave, url.toLocalFile(), false);
+        return;
+    }
+    if (esquema == u"http" || esquema == u"https") {
+        if (vuelo.pedido.efimera) {
+            if (negada(url))
+                QMetaObject::invokeMethod(this, [this, clave, numero] { terminar(clave, std::nullopt, numero); },
+                                          Qt::QueuedConnection);
+            else
+                descargar(clave);
+        } else {
+            buscarEnDisco(clave);
+        }
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this, clave, numero] { terminar(clave, std::nullopt, numero); },
+                              Qt::QueuedConnection);
+}
+
+void TaTuberiaImagen::cancelar(const TaPedidoImagen &pedido)
+{
+    const QString clave = pedido.normalizado().clave();
+    auto it = m_vuelos.find(clave);
+    if (it == m_vuelos.end() || --it->turnos > 0)
+        return;
+    const QUrl url = it->fuente().url;
+    m_vuelos.erase(it);
+    auto d = m_descargas.find(url);
+    if (d != m_descargas.end()) {
+        d->claves.removeAll(clave);
+        if (d->claves.isEmpty() && d->respuesta)
+            d->respuesta->abort();
+    }
+}
+
+void TaTuberiaImagen::buscarEnDisco(const QString &clave)
+{
+    const Vuelo vuelo = m_vuelos.value(clave);
+    const QString raiz = m_raiz;
+    const QUrl url = vuelo.fuente().url;
+    auto *vigia = new QFutureWatcher<std::optional<QString>>(this);
+    connect(vigia, &QFutureWatcher<std::optional<QString>>::finished, this, [this, vigia, clave, numero = vuelo.numero] {
+        vigia->deleteLater();
+        const auto it = m_vuelos.constFind(clave);
+        if (it == m_vuelos.cend() || it->numero != numero)
+            return;
+        if (const auto ruta = vigia->result())
+            decodificarPara(clave, *ruta, false);
+        else if (negada(it->fuente().url))
+            terminar(clave, std::nullopt, numero);
+        else
+            descargar(clave);
+    });
+    vigia->setFuture(QtConcurrent::run([raiz, url]() -> std::optional<QString> {
+        auto ruta = TaCacheDisco::buscar(raiz, url);
+        if (ruta)
+            TaCacheDisco::tocar(*ruta);
+        return ruta;
+    }));
+}
+
+void TaTuberiaImagen::descargar(const QString &clave)
+{
+    const Vuelo vuelo = m_vuelos.value(clave);
+    const QUrl url = vuelo.fuente().url;
+    if (auto it = m_descargas.find(url); it != m_descargas.end()) {
+        it->claves << clave;
+        it->efimera = it->efimera && vuelo.pedido.efimera;
+        return;
+    }
+    Descarga d;
+    d.temporal = TaCarpetaPrivada::crearTemporal(m_raiz);
+    d.archivo = new QFile(d.temporal);
+    if (d.temporal.isEmpty() || !d.archivo->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        delete d.archivo;
+        if (!d.temporal.isEmpty())
+            QFile::remove(d.temporal);
+        QMetaObject::invokeMethod(this, [this, clave, n = vuelo.numero] { terminar(clave, std::nullopt, n); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    d.claves << clave;
+    d.efimera = vuelo.pedido.efimera;
+
+    if (!m_red)
+        m_red = new QNetworkAccessManager(this);
+    QNetworkRequest peticion(url);
+    peticion.setTransferTimeout(30000);
+    // A redirect may not take the request to another host, port or scheme.
+    peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    d.respuesta = m_red->get(peticion);
+    QNetworkReply *respuesta = d.respuesta;
+    m_descargas.insert(url, d);
+    connect(respuesta, &QNetworkReply::readyRead, this, [this, url, respuesta] {
+        auto it = m_descargas.find(url);
+        if (it == m_descargas.end() || it->respuesta != respuesta)
+            return;
+        const QByteArray trozo = respuesta->readAll();
+        it->bytes += trozo.size();
+        if (it->bytes > kBytesMaximos || it->archivo->write(trozo) != trozo.size()) {
+            it->demasiado = true;
+            respuesta->abort();
+        }
+    });
+    connect(respuesta, &QNetworkReply::finished, this, [this, url] { descargaTerminada(url); });
+}
+
+void TaTuberiaImagen::descargaTerminada(const QUrl &url)
+{
+    auto it = m_descargas.find(url);
+    if (it == m_descargas.end())
+        return;
+    Descarga d = *it;
+    m_descargas.erase(it);
+    d.respuesta->deleteLater();
+    if (d.respuesta->error() == QNetworkReply::NoError && !d.demasiado)
+        d.archivo->write(d.respuesta->readAll());
+    d.archivo->close();
+    delete d.archivo;
+
+    const int estado = d.respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    QList<Encargo> encargos;
+    for (const QString &clave : d.claves)
+        if (const auto v = m_vuelos.constFind(clave); v != m_vuelos.cend())
+            encargos << Encargo{clave, v->numero, v->pedido, v->fuente().lado};
+
+    if (d.respuesta->error() != QNetworkReply::NoError || d.demasiado || estado != 200 || encargos.isEmpty()) {
+        QFile::remove(d.temporal);
+        if (estado == 403 || estado == 404)
+            negar(url);
+        qCDebug(lcMedia) << "imagen no descargada" << url.fileName() << estado << d.respuesta->error();
+        for (const Encargo &e : encargos)
+            terminar(e.clave, std::nullopt, e.numero);
+        return;
+    }
+
+    const QString raiz = m_raiz;
+    auto *vigia = new QFutureWatcher<QString>(this);
+    connect(vigia, &QFutureWatcher<QString>::finished, this, [this, vigia, encargos, efimera = d.efimera] {
+        vigia->deleteLater();
+        const QString ruta = vigia->result();
+        if (ruta.isEmpty()) {
+            for (const Encargo &e : encargos)
+                terminar(e.clave, std::nullopt, e.numero);
+            return;
+        }
+        auto *decodifica = new QFutureWatcher<QList<Decodificada>>(this);
+        connect(decodifica, &QFutureWatcher<QList<Decodificada>>::finished, this, [this, decodifica] {
+            decodifica->deleteLater();
+            for (const Decodificada &h : decodifica->result())
+                terminar(h.clave, h.imagen, h.numero);
+        });
+        decodifica->setFuture(QtConcurrent::run(decodificarTodos, ruta, encargos, efimera));
+    });
+    vigia->setFuture(QtConcurrent::run(asentar, raiz, url, d.temporal, d.efimera));
+}
+
+void TaTuberiaImagen::decodificarPara(const QString &clave, const QString &ruta, bool borrarDespues)
+{
+    const Vuelo vuelo = m_vuelos.value(clave);
+    auto *vigia = new QFutureWatcher<QList<Decodificada>>(this);
+    connect(vigia, &QFutureWatcher<QList<Decodificada>>::finished, this, [this, vigia] {
+        vigia->deleteLater();
+        for (const Decodificada &h : vigia->result())
+            terminar(h.clave, h.imagen, h.numero);
+    });
+    vigia->setFuture(QtConcurrent::run(decodificarTodos, ruta, QList<Encargo>{{clave, vuelo.numero, vuelo.pedido, vuelo.fuente().lado}},
+                                       borrarDespues));
+}
+
+void TaTuberiaImagen::terminar(const QString &clave, const std::optional<TaImagenLista> &imagen, quint64 numero)
+{
+    const auto it = m_vuelos.find(clave);
+    if (it == m_vuelos.end() || it->numero != numero)
+        return;
+    if (!imagen && it->actual + 1 < it->fuentes.size()) {
+        // This source failed: the next one (a larger thumbnail, then the file).
+        ++it->actual;
+        empezarFuente(clave);
+        return;
+    }
+    m_vuelos.erase(it);
+    if (imagen)
+        emit lista(clave, *imagen);
+    else
+        emit fallida(clave);
+}
+
+bool TaTuberiaImagen::negada(const QUrl &url)
+{
+    const auto it = m_negadas.constFind(url);
+    return it != m_negadas.cend() && QDateTime::currentDateTimeUtc() < *it;
+}
+
+void TaTuberiaImagen::negar(const QUrl &url)
+{
+    const QDateTime ahora = QDateTime::currentDateTimeUtc();
+    if (m_negadas.size() >= kEntradasAntesDePurgar)
+        m_negadas.removeIf([&ahora](const auto &e) { return e.value() <= ahora; });
+    m_negadas.insert(url, ahora.addSecs(kSegundosNegados));
+}

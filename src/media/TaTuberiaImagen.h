@@ -1,0 +1,105 @@
+#pragma once
+// The image pipeline: turns a request (a picture's URL at a box size) into a decoded bitmap of
+// the pixels the box needs. Requests with the same key share one flight; downloads are shared
+// per URL; full pictures go through the disk cache (TaCacheDisco) unless the request is
+// ephemeral, in which case nothing stays on disk. Downloads stream into a 0600 temporary
+// file in the cache's private folder and are renamed into place only once they hold a
+// picture; redirects to another origin are refused; 403 and 404 answers are remembered for
+// ten minutes. A box that a stored thumbnail can fill is served from the smallest such
+// thumbnail (256, 400 or 1080 px); a thumbnail that is missing or unreadable is skipped for
+// the next rung and finally the file itself. Decoding (TaDecodificacion) runs on worker threads.
+//
+// GUI thread only; outcomes arrive as signals on the GUI thread, once per flight, to every
+// caller of its key. Failures are plain `fallida` signals, never logged with their URL.
+#include "media/TaDecodificacion.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QFile;
+
+class TaTuberiaImagen : public QObject {
+    Q_OBJECT
+public:
+    static TaTuberiaImagen &compartida();
+
+    // A pipeline on its own disk folder (tests); `raiz` is created 0700 when first written.
+    explicit TaTuberiaImagen(const QString &raiz, QObject *parent = nullptr);
+    ~TaTuberiaImagen() override;
+
+    QString raiz() const { return m_raiz; }
+
+    // Joins or starts the flight of the request's key (pedido.clave()). Only http, https and
+    // file URLs inside the app's own folders (the cache root and those of permitirCarpeta)
+    // load; any other fails.
+    void pedir(const TaPedidoImagen &pedido);
+    // Gives up one caller's turn; the flight stops when no caller is left.
+    void cancelar(const TaPedidoImagen &pedido);
+
+    // A folder of the app whose files `file:` requests may read (prepared uploads).
+    void permitirCarpeta(const QString &carpeta);
+
+    bool enVuelo(const QString &clave) const { return m_vuelos.contains(clave); }
+    int descargasEnCurso() const { return int(m_descargas.size()); }
+
+    // Largest body accepted for a picture.
+    static constexpr qint64 kBytesMaximos = 64ll << 20;
+    // How long a 403/404 URL is not asked again, and the table size that triggers a purge.
+    static constexpr int kSegundosNegados = 600;
+    static constexpr int kEntradasAntesDePurgar = 201;
+
+signals:
+    void lista(const QString &clave, const TaImagenLista &imagen);
+    void fallida(const QString &clave);
+
+private:
+    // Where a flight may get its picture, tried in order: the stored thumbnails large enough
+    // for the box (smallest first), then the file itself.
+    struct Fuente {
+        QUrl url;
+        std::optional<int> lado; // the thumbnail rung, none for the file itself
+    };
+    struct Vuelo {
+        TaPedidoImagen pedido;
+        int turnos = 0;
+        quint64 numero = 0;
+        QList<Fuente> fuentes;
+        int actual = 0;
+        const Fuente &fuente() const { return fuentes[actual]; }
+    };
+    struct Descarga {
+        QNetworkReply *respuesta = nullptr;
+        QFile *archivo = nullptr;
+        QString temporal;
+        QStringList claves;
+        bool efimera = true;
+        qint64 bytes = 0;
+        bool demasiado = false;
+    };
+
+    void empezarFuente(const QString &clave);
+    void buscarEnDisco(const QString &clave);
+    void descargar(const QString &clave);
+    void descargaTerminada(const QUrl &url);
+    void decodificarPara(const QString &clave, const QString &ruta, bool borrarDespues);
+    void terminar(const QString &clave, const std::optional<TaImagenLista> &imagen, quint64 numero);
+    bool negada(const QUrl &url);
+    void negar(const QUrl &url);
+    bool archivoPermitido(const QString &ruta) const;
+
+    QString m_raiz;
+    QStringList m_carpetasPermitidas;
+    QNetworkAccessManager *m_red = nullptr;
+    QHash<QString, Vuelo> m_vuelos;
+    QHash<QUrl, Descarga> m_descargas;
+    QHash<QUrl, QDateTime> m_negadas;
+    quint64 m_siguienteNumero = 1;
+    bool m_podada = false;
+};
+
+Q_DECLARE_METATYPE(TaImagenLista)

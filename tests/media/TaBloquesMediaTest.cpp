@@ -1,0 +1,336 @@
+#include "media/TaBloquesMedia.h"
+#include "media/TaCacheImagenes.h"
+#include "media/TaPintorImagenes.h"
+#include "media/TaReproductores.h"
+#include "media/TaTuberiaImagen.h"
+#include "model/TaMiniatura.h"
+#include "support/CapturaPng.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QMediaPlayer>
+#include <QMimeData>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+const QString kPrefijo = QStringLiteral("http://127.0.0.1:9/almacen/o/");
+
+// Sets the deployment's download prefix for one test.
+struct ConPrefijo {
+    QString antes = TaMiniatura::prefijoDescarga();
+    explicit ConPrefijo(const QString &p) { TaMiniatura::fijarPrefijoDescarga(p); }
+    ~ConPrefijo() { TaMiniatura::fijarPrefijoDescarga(antes); }
+};
+
+Mensaje mensaje(const char *tipo)
+{
+    Mensaje m;
+    m.id = QStringLiteral("m1");
+    m.tipo = QString::fromLatin1(tipo);
+    return m;
+}
+
+TEST(BloquesMedia, GaleriaColumnasYLado)
+{
+    const struct {
+        int fotos;
+        double ancho;
+        int columnas;
+        double lado;
+        int celdas;
+    } casos[] = {
+        {1, 300, 1, 300, 1},          {4, 300, 2, 148.5, 4}, {6, 300, 3, 98, 6},
+        {9, 400, 3, 334.0 / 3, 6},    {5, 150, 1, 150, 5},   {3, 60, 1, 60, 3},
+        {2, 100, 1, 100, 2},          {8, 50, 1, 58, 6},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(TaBloquesMedia::columnasGaleria(c.fotos, c.ancho), c.columnas) << c.fotos << "@" << c.ancho;
+        EXPECT_NEAR(TaBloquesMedia::ladoGaleria(c.fotos, c.ancho), c.lado, 1e-9) << c.fotos << "@" << c.ancho;
+        EXPECT_EQ(TaBloquesMedia::celdasGaleria(c.fotos, QRectF(0, 0, c.ancho, 1000)).size(), c.celdas);
+    }
+    // Tiles do not overlap and keep 3 points between them.
+    const auto celdas = TaBloquesMedia::celdasGaleria(6, QRectF(0, 0, 300, 300));
+    EXPECT_NEAR(celdas[1].left() - celdas[0].right(), 3, 1e-9);
+    EXPECT_NEAR(celdas[3].top() - celdas[0].bottom(), 3, 1e-9);
+}
+
+TEST(BloquesMedia, MedidasYZonas)
+{
+    TaOpcionesBloque op;
+    op.ancho = 300;
+    Mensaje foto = mensaje("imagen");
+    foto.ar = 0.5;
+    EXPECT_EQ(TaBloquesMedia::medir(foto, op), QSizeF(180, 360));
+    Mensaje galeria = mensaje("galeria");
+    galeria.imagenes = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    EXPECT_EQ(TaBloquesMedia::medir(galeria, op), QSizeF(300, 300));
+    EXPECT_EQ(TaBloquesMedia::tipo(mensaje("galeria")), TaBloquesMedia::Tipo::Ninguno); // no photos
+    Mensaje lugar = mensaje("ubicacion");
+    EXPECT_EQ(TaBloquesMedia::medir(lugar, op).height(), 40); // no coordinates: no map
+    lugar.lat = 40.4168;
+    lugar.lng = -3.7038;
+    EXPECT_EQ(TaBloquesMedia::medir(lugar, op).height(), std::round(300 * 0.62) + 46);
+
+    const QRectF caja(0, 0, 300, 48);
+    Mensaje voz = mensaje("audio");
+    const struct {
+        Mensaje m;
+        QRectF caja;
+        QPointF punto;
+        const char *zona;
+    } casos[] = {
+        {voz, caja, {10, 24}, "reproducir"},
+        {voz, caja, {150, 24}, "onda"},
+        {voz, caja, {290, 24}, "velocidad"},
+        {voz, caja, {400, 24}, ""},
+        {galeria, QRectF(0, 0, 300, 300), {10, 10}, "foto:0"},
+        {galeria, QRectF(0, 0, 300, 300), {200, 200}, "foto:3"},
+        {foto, QRectF(0, 0, 180, 360), {90, 90}, "abrir"},
+        {lugar, QRectF(0, 0, 300, 232), {150, 100}, "mapa"},
+        {mensaje("ubicacion"), QRectF(0, 0, 300, 40), {150, 20}, ""},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(TaBloquesMedia::zona(c.m, c.caja, op, c.punto), QString::fromLatin1(c.zona))
+            << c.m.tipo.toStdString() << " " << c.punto.x();
+}
+
+TEST(BloquesMedia, NotaDeVoz)
+{
+    const auto a = TaBloquesMedia::ondaNotaVoz(QStringLiteral("nota-1"), 40);
+    ASSERT_EQ(a.size(), 40);
+    EXPECT_EQ(a, TaBloquesMedia::ondaNotaVoz(QStringLiteral("nota-1"), 40)); // same seed, same bars
+    EXPECT_NE(a, TaBloquesMedia::ondaNotaVoz(QStringLiteral("nota-2"), 40));
+    for (float h : a) {
+        EXPECT_GE(h, 0.15f);
+        EXPECT_LE(h, 1.0f);
+    }
+    const QRectF onda(100, 0, 200, 20);
+    const struct {
+        double x, fraccion;
+    } casos[] = {{100, 0}, {200, 0.5}, {300, 1}, {50, 0}, {900, 1}};
+    for (const auto &c : casos)
+        EXPECT_DOUBLE_EQ(TaBloquesMedia::fraccionEnOnda(onda, {c.x, 10}), c.fraccion) << c.x;
+    EXPECT_EQ(TaBloquesMedia::textoDuracion(0), QStringLiteral("0:00"));
+    EXPECT_EQ(TaBloquesMedia::textoDuracion(75), QStringLiteral("1:15"));
+    EXPECT_EQ(TaBloquesMedia::textoDuracion(-3), QStringLiteral("0:00"));
+}
+
+// Receives the links handed to the desktop.
+class Escritorio : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> abiertos;
+public slots:
+    void abrir(const QUrl &url) { abiertos << url; }
+};
+
+TEST(BloquesMedia, UbicacionTextosYMapas)
+{
+    EXPECT_EQ(TaBloquesMedia::textoCoordenadas(40.4168, -3.70379), QStringLiteral("40.41680, -3.70379"));
+    EXPECT_EQ(TaBloquesMedia::textoCoordenadas(std::nullopt, -3.7), QStringLiteral("Sin coordenadas"));
+    EXPECT_EQ(TaBloquesMedia::coordenadasCopiadas(40.4168, -3.70379), QStringLiteral("40.416800, -3.703790"));
+    EXPECT_EQ(TaBloquesMedia::urlGeo(40.4168, -3.7038, QStringLiteral("Sol")).toString(),
+              QStringLiteral("geo:40.416800,-3.703800?q=40.416800,-3.703800(Sol)"));
+    EXPECT_EQ(TaBloquesMedia::urlOpenStreetMap(40.4168, -3.7038).host(), QStringLiteral("www.openstreetmap.org"));
+
+    Escritorio escritorio;
+    QDesktopServices::setUrlHandler(QStringLiteral("geo"), &escritorio, "abrir");
+    EXPECT_TRUE(TaBloquesMedia::abrirEnMapas(40.4168, -3.7038, QString()));
+    EXPECT_FALSE(TaBloquesMedia::abrirEnMapas(NAN, -3.7038, QString()));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("geo"));
+    ASSERT_EQ(escritorio.abiertos.size(), 1);
+    EXPECT_EQ(escritorio.abiertos.front().scheme(), QStringLiteral("geo"));
+    EXPECT_TRUE(escritorio.abiertos.front().toString().contains(QStringLiteral("Ubicaci")));
+}
+
+TEST(BloquesMedia, ArrastreYReproductoresSoloConFuentesPropias)
+{
+    ConPrefijo prefijo(kPrefijo);
+    QTemporaryDir propia;
+    QTemporaryDir ajena;
+    auto archivo = [](const QString &ruta) {
+        QFile f(ruta);
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
+        return ruta;
+    };
+    const QString dentro = archivo(propia.filePath(QStringLiteral("v.mp4")));
+    const QString fuera = archivo(ajena.filePath(QStringLiteral("v.mp4")));
+    const QString enlace = propia.filePath(QStringLiteral("enlace.mp4"));
+    QFile::link(fuera, enlace);
+    const struct {
+        QUrl url;
+        bool permitida;
+    } casos[] = {
+        {QUrl(kPrefijo + QStringLiteral("v.mp4?token=t")), true},
+        {QUrl(QStringLiteral("http://127.0.0.1:9/otra/o/v.mp4")), false},
+        {QUrl(QStringLiteral("https://ejemplo.test/v.mp4")), false},
+        {QUrl::fromLocalFile(dentro), true},
+        {QUrl::fromLocalFile(fuera), false},
+        {QUrl::fromLocalFile(enlace), false},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(TaReproductores::fuentePermitida(c.url, {propia.path()}), c.permitida) << c.url.toString().toStdString();
+
+    Mensaje archivoMsg = mensaje("archivo");
+    archivoMsg.url = kPrefijo + QStringLiteral("informe.pdf?token=t");
+    std::unique_ptr<QMimeData> datos(TaBloquesMedia::datosArrastre(archivoMsg));
+    ASSERT_TRUE(datos);
+    EXPECT_EQ(datos->urls(), QList<QUrl>{QUrl(archivoMsg.url)});
+    archivoMsg.url = QStringLiteral("https://ejemplo.test/informe.pdf");
+    EXPECT_EQ(TaBloquesMedia::datosArrastre(archivoMsg), nullptr);
+
+    // At most four video players; the least recently used goes; rows away get paused. (The
+    // bookkeeping alone: no media backend is needed.)
+    TaPresupuestoReproductores presupuesto(4);
+    for (const char *fila : {"a", "b", "c", "d"})
+        EXPECT_TRUE(presupuesto.entrar(QString::fromLatin1(fila)).isEmpty()) << fila;
+    EXPECT_TRUE(presupuesto.entrar(QStringLiteral("a")).isEmpty()); // used again: now the newest
+    EXPECT_EQ(presupuesto.entrar(QStringLiteral("e")), QStringList{QStringLiteral("b")});
+    EXPECT_EQ(presupuesto.vivos(), 4);
+    EXPECT_EQ(presupuesto.fuera({QStringLiteral("a"), QStringLiteral("e")}),
+              (QStringList{QStringLiteral("c"), QStringLiteral("d")}));
+    TaReproductoresVideo videos(4);
+    EXPECT_EQ(videos.reproductor(QStringLiteral("ajena"), QUrl(QStringLiteral("https://ejemplo.test/v.mp4"))), nullptr);
+    EXPECT_EQ(videos.vivos(), 0);
+
+    TaVozEnCurso voz;
+    EXPECT_FALSE(voz.tocar(QStringLiteral("n1"), QUrl(QStringLiteral("https://ejemplo.test/n.m4a"))));
+    EXPECT_EQ(voz.clave(), QString());
+    const double velocidades[] = {1.5, 2, 1};
+    for (double v : velocidades)
+        EXPECT_EQ(voz.siguienteVelocidad(), v);
+    voz.buscar(0.25); // before the note has loaded: kept for when it has
+    EXPECT_DOUBLE_EQ(voz.fraccion(), 0.25);
+}
+
+// A widget that paints a conversation's media blocks, as the bubble painter will.
+class Lienzo : public QWidget {
+public:
+    QList<Mensaje> mensajes;
+    TaPintorImagenes *imagenes = nullptr;
+    bool oscuro = false;
+    QList<QRectF> cajas;
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), oscuro ? QColor(0x1C, 0x1C, 0x1E) : QColor(0xFF, 0xFF, 0xFF));
+        cajas.clear();
+        double x = 12, y = 12, altoFila = 0;
+        for (int i = 0; i < mensajes.size(); ++i) {
+            TaOpcionesBloque op;
+            op.ancho = 260;
+            op.oscuro = oscuro;
+            op.claro = i == mensajes.size() - 1; // the last one sits on a coloured bubble
+            const QSizeF t = TaBloquesMedia::medir(mensajes[i], op);
+            if (x + t.width() > width() - 12) {
+                x = 12;
+                y += altoFila + 12;
+                altoFila = 0;
+            }
+            const QRectF caja(QPointF(x, y), t);
+            if (op.claro) {
+                p.setBrush(QColor(0x00, 0x7A, 0xFF));
+                p.setPen(Qt::NoPen);
+                p.drawRoundedRect(caja.adjusted(-8, -8, 8, 8), 14, 14);
+            }
+            TaEstadoVoz voz;
+            voz.fraccion = mensajes[i].tipo == u"audio" ? 0.4 : 0;
+            voz.velocidad = 1.5;
+            TaBloquesMedia::pintar(p, caja, mensajes[i], op, imagenes, {}, voz);
+            cajas << caja;
+            x += t.width() + 24;
+            altoFila = std::max(altoFila, t.height());
+        }
+    }
+};
+
+QByteArray png(QSize t, QColor c)
+{
+    QImage i(t, QImage::Format_RGB32);
+    i.fill(c);
+    QByteArray d;
+    QBuffer b(&d);
+    b.open(QIODevice::WriteOnly);
+    i.save(&b, "PNG");
+    return d;
+}
+
+TEST(BloquesMedia, PintaCadaBloqueYLoCaptura)
+{
+    QHttpServer http;
+    int peticiones = 0;
+    http.route("/almacen/o/<arg>", [&](const QString &nombre, const QHttpServerRequest &) {
+        ++peticiones;
+        const QColor color = nombre.startsWith(u"foto") ? QColor(0xFF, 0x98, 0x00) : QColor(0x43, 0xA0, 0x47);
+        return QHttpServerResponse("image/png", png({600, 400}, color));
+    });
+    const quint16 puerto = http.listen(QHostAddress::LocalHost);
+    const QString prefijo = QStringLiteral("http://127.0.0.1:%1/almacen/o/").arg(puerto);
+    ConPrefijo conPrefijo(prefijo);
+
+    QTemporaryDir dir;
+    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("fotos")));
+    TaCacheImagenes cache;
+    Lienzo lienzo;
+    TaPintorImagenes imagenes(nullptr, &tuberia, &cache);
+    QObject::connect(&imagenes, &TaPintorImagenes::llego, &lienzo, [&] { lienzo.update(); });
+    lienzo.imagenes = &imagenes;
+
+    Mensaje foto = mensaje("imagen");
+    foto.url = prefijo + QStringLiteral("foto.png?token=t");
+    foto.ar = 1.5;
+    Mensaje galeria = mensaje("galeria");
+    for (int i = 0; i < 9; ++i)
+        galeria.imagenes << prefijo + QStringLiteral("album-%1.png").arg(i);
+    Mensaje video = mensaje("video");
+    video.url = prefijo + QStringLiteral("clip.mp4");
+    video.ar = 16.0 / 9;
+    video.duracion = 83;
+    Mensaje voz = mensaje("audio");
+    voz.url = prefijo + QStringLiteral("nota.m4a");
+    voz.duracion = 42;
+    Mensaje archivo = mensaje("archivo");
+    archivo.url = prefijo + QStringLiteral("informe.pdf");
+    archivo.nombreArchivo = QStringLiteral("Informe trimestral de ventas.pdf");
+    archivo.tamano = 2457600;
+    Mensaje lugar = mensaje("ubicacion");
+    lugar.lat = 40.4168;
+    lugar.lng = -3.7038;
+    lugar.ubicacion = QStringLiteral("Puerta del Sol");
+    Mensaje vozClara = voz;
+    vozClara.id = QStringLiteral("m2");
+    lienzo.mensajes = {foto, galeria, video, archivo, lugar, voz, vozClara};
+    lienzo.resize(580, 1000);
+
+    for (bool oscuro : {false, true}) {
+        lienzo.oscuro = oscuro;
+        lienzo.show();
+        // The first paint asks for the pictures; they arrive and the canvas repaints.
+        lienzo.grab();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return imagenes.pendientes() == 0; }, 15000));
+        const QImage cuadro = lienzo.grab().toImage();
+        const QRectF cajaFoto = lienzo.cajas[0];
+        EXPECT_EQ(cuadro.pixelColor(cajaFoto.center().toPoint()), QColor(0xFF, 0x98, 0x00));
+        const QRectF primeraTesela = TaBloquesMedia::celdasGaleria(9, lienzo.cajas[1])[0];
+        EXPECT_EQ(cuadro.pixelColor(primeraTesela.center().toPoint()), QColor(0x43, 0xA0, 0x47));
+        capturarPng(&lienzo, oscuro ? QStringLiteral("bloques_media_oscuro") : QStringLiteral("bloques_media_claro"));
+    }
+    // Pictures were fetched once each (the poster of the video included), not once per paint.
+    EXPECT_EQ(peticiones, 1 + 6 + 1);
+}
+
+} // namespace
+
+#include "TaBloquesMediaTest.moc"

@@ -1,0 +1,236 @@
+#include "media/TaCacheImagenes.h"
+#include "media/TaPintorImagenes.h"
+#include "media/TaTuberiaImagen.h"
+#include "support/CapturaPng.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QListView>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray png(QSize tamano, QColor color)
+{
+    QImage i(tamano, QImage::Format_RGB32);
+    i.fill(color);
+    QByteArray datos;
+    QBuffer b(&datos);
+    b.open(QIODevice::WriteOnly);
+    i.save(&b, "PNG");
+    return datos;
+}
+
+struct Servidor {
+    QHttpServer http;
+    quint16 puerto = 0;
+    int peticiones = 0;
+    QString otroOrigen;
+    Servidor()
+    {
+        http.route("/o/<arg>", [this](const QString &nombre, const QHttpServerRequest &) {
+            ++peticiones;
+            if (nombre == u"fuera.png") {
+                QHttpServerResponse r(QHttpServerResponder::StatusCode::Found);
+                r.setHeader("Location", otroOrigen.toUtf8());
+                return r;
+            }
+            if (nombre == u"bomba.png") {
+                QImage bomba(9000, 9000, QImage::Format_Mono);
+                bomba.fill(0);
+                QByteArray datos;
+                QBuffer b(&datos);
+                b.open(QIODevice::WriteOnly);
+                bomba.save(&b, "PNG");
+                return QHttpServerResponse("image/png", datos);
+            }
+            const QColor color(nombre.section(u'.', 0, 0));
+            return QHttpServerResponse("image/png", png({400, 300}, color.isValid() ? color : QColor(Qt::gray)));
+        });
+        puerto = http.listen(QHostAddress::LocalHost);
+    }
+    QUrl url(const QString &nombre) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/o/%2").arg(puerto).arg(nombre));
+    }
+};
+
+// Rows 48 px high showing a 64 × 40 picture from the row's URL, grey while it loads.
+class Delegado : public QStyledItemDelegate {
+public:
+    explicit Delegado(TaPintorImagenes &pintorImagenes) : m_imagenes(pintorImagenes) {}
+    void paint(QPainter *p, const QStyleOptionViewItem &op, const QModelIndex &i) const override
+    {
+        const QRectF caja(op.rect.left() + 4, op.rect.top() + 4, 64, 40);
+        if (!m_imagenes.pintar(*p, caja, QUrl(i.data().toString()), i))
+            p->fillRect(caja, QColor(0xDD, 0xDD, 0xDD));
+        p->drawText(op.rect.adjusted(76, 0, 0, 0), Qt::AlignVCenter, QUrl(i.data().toString()).fileName());
+    }
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {240, 48}; }
+
+private:
+    TaPintorImagenes &m_imagenes;
+};
+
+TEST(PintorImagenes, FalloPideYLaFilaSeRepintaAciertoPintaYa)
+{
+    Servidor s;
+    QTemporaryDir dir;
+    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("fotos")));
+    TaCacheImagenes cache;
+    QStandardItemModel modelo;
+    for (const char *color : {"red", "lime", "blue"})
+        modelo.appendRow(new QStandardItem(s.url(QString::fromLatin1(color) + QStringLiteral(".png")).toString()));
+
+    QListView vista;
+    TaPintorImagenes pintor(&vista, &tuberia, &cache);
+    Delegado delegado(pintor);
+    vista.setItemDelegate(&delegado);
+    vista.setModel(&modelo);
+    vista.resize(260, 170);
+    vista.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&vista));
+    QSignalSpy llegadas(&pintor, &TaPintorImagenes::llego);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return llegadas.count() == 3; }, 10000));
+    EXPECT_EQ(pintor.pendientes(), 0);
+    // The rows repainted by themselves: the pictures are on screen.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QImage cuadro = vista.viewport()->grab().toImage();
+        return cuadro.pixelColor(30, 24) == QColor(Qt::red) && cuadro.pixelColor(30, 72) == QColor(Qt::green)
+            && cuadro.pixelColor(30, 120) == QColor(Qt::blue);
+    }, 5000));
+    capturarPng(&vista, QStringLiteral("media_filas_imagenes"));
+    EXPECT_EQ(s.peticiones, 3);
+
+    // Another view on the same cache paints them in its first frame, asking nothing.
+    QListView otra;
+    TaPintorImagenes otroPintor(&otra, &tuberia, &cache);
+    Delegado otroDelegado(otroPintor);
+    otra.setItemDelegate(&otroDelegado);
+    otra.setModel(&modelo);
+    otra.resize(260, 170);
+    otra.doItemsLayout();
+    const QImage primero = otra.viewport()->grab().toImage();
+    EXPECT_EQ(primero.pixelColor(30, 24), QColor(Qt::red));
+    EXPECT_EQ(otroPintor.pendientes(), 0);
+    EXPECT_EQ(s.peticiones, 3);
+}
+
+TEST(CacheImagenes, SuficienteParaLaCajaYNuncaMasPequena)
+{
+    TaCacheImagenes cache;
+    const QUrl url(QStringLiteral("https://a.test/o/x.png"));
+    auto pedido = [&](double lado, TaAjuste ajuste = TaAjuste::Llenar) {
+        TaPedidoImagen p;
+        p.url = url;
+        p.caja = QSizeF(lado, lado);
+        p.ajuste = ajuste;
+        return p;
+    };
+    QImage doscientos(200, 100, QImage::Format_RGB32);
+    doscientos.fill(Qt::red);
+    QImage cien(100, 50, QImage::Format_RGB32);
+    cien.fill(Qt::blue);
+
+    cache.ofrecer(pedido(200), TaImagenLista{doscientos, false, {}});
+    const struct {
+        double lado;
+        TaAjuste ajuste;
+        bool basta;
+    } casos[] = {
+        {40, TaAjuste::Llenar, true},   // needs 80 px wide of 200
+        {96, TaAjuste::Llenar, true},   // needs 192 × 96 (boxes go by 8 points)
+        {104, TaAjuste::Llenar, false}, // needs more than it holds
+        {200, TaAjuste::Caber, true},
+        {208, TaAjuste::Caber, false},
+        {10, TaAjuste::Entera, false},  // the whole file, and this one is not
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(!cache.imagenPara(pedido(c.lado, c.ajuste)).isNull(), c.basta) << c.lado;
+
+    // A smaller picture never replaces it; a complete one answers any box.
+    cache.ofrecer(pedido(50), TaImagenLista{cien, false, {}});
+    EXPECT_EQ(cache.imagen(url).size(), doscientos.size());
+    cache.ofrecer(pedido(200), TaImagenLista{doscientos, true, {}});
+    EXPECT_FALSE(cache.imagenPara(pedido(1000)).isNull());
+    EXPECT_FALSE(cache.imagenPara(pedido(10, TaAjuste::Entera)).isNull());
+    // Ephemeral pictures are not kept.
+    auto efimera = pedido(10);
+    efimera.url = QUrl(QStringLiteral("https://a.test/o/una-vez.png"));
+    efimera.efimera = true;
+    cache.ofrecer(efimera, TaImagenLista{cien, true, {}});
+    EXPECT_FALSE(cache.contiene(efimera.url));
+}
+
+TEST(CacheImagenes, RedireccionAOtroOrigenYBombasFallan)
+{
+    Servidor s;
+    Servidor otro;
+    s.otroOrigen = otro.url(QStringLiteral("red.png")).toString();
+    TaCacheImagenes cache;
+    QSignalSpy fallidas(&cache, &TaCacheImagenes::fallida);
+    QSignalSpy cargadas(&cache, &TaCacheImagenes::cargada);
+    cache.cargar(s.url(QStringLiteral("fuera.png")));
+    cache.cargar(s.url(QStringLiteral("bomba.png")));
+    cache.cargar(s.url(QStringLiteral("green.png")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fallidas.count() + cargadas.count() == 3; }, 15000));
+    EXPECT_EQ(fallidas.count(), 2);
+    ASSERT_EQ(cargadas.count(), 1);
+    EXPECT_EQ(cargadas.front().front().toUrl(), s.url(QStringLiteral("green.png")));
+    EXPECT_EQ(otro.peticiones, 0);
+}
+
+} // namespace
+
+#include "media/TaImagenRemota.h"
+
+namespace {
+
+TEST(ImagenRemotaPorCaja, CreceConLaVistaYNuncaEncoge)
+{
+    Servidor s;
+    QTemporaryDir dir;
+    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("fotos")));
+    TaCacheImagenes cache;
+    TaImagenRemota::Opciones op;
+    op.porCaja = true;
+    const QUrl url = s.url(QStringLiteral("teal.png")); // 400 × 300 as served
+    QSize recibido;
+    op.alCargar = [&](QSize t) { recibido = t; };
+    TaImagenRemota vista(url, op, nullptr, nullptr, &cache, &tuberia);
+    vista.resize(100, 75);
+    vista.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vista.tieneImagen(); }, 10000));
+    EXPECT_EQ(recibido, QSize(107, 80)); // a 104 × 80 box filled from 400 × 300
+    EXPECT_EQ(s.peticiones, 1);
+
+    vista.resize(300, 225);
+    // A 304 × 232 box filled from 400 × 300 needs 310 pixels across.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recibido.width() == 310; }, 10000));
+    EXPECT_EQ(s.peticiones, 1); // decoded again from the disk cache, not downloaded
+
+    // Smaller again: the larger picture stays, nothing is asked.
+    vista.resize(100, 75);
+    QTest::qWait(100);
+    EXPECT_EQ(recibido.width(), 310);
+    EXPECT_FALSE(tuberia.enVuelo(TaPedidoImagen{url, {104, 80}}.clave()));
+
+    // Another view of the same picture shows the held one in its first frame.
+    TaImagenRemota otra(url, op, nullptr, nullptr, &cache, &tuberia);
+    otra.resize(100, 75);
+    otra.show();
+    EXPECT_TRUE(otra.tieneImagen());
+    EXPECT_EQ(s.peticiones, 1);
+    EXPECT_EQ(otra.grab().toImage().pixelColor(50, 37), QColor(0x00, 0x80, 0x80)); // "teal"
+}
+
+} // namespace

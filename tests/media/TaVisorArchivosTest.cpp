@@ -1,0 +1,455 @@
+#include "media/TaCacheVisor.h"
+#include "media/TaCargaVisor.h"
+#include "media/TaVentanaVisor.h"
+#include "media/TaVisorArchivos.h"
+#include "model/TaMiniatura.h"
+#include "support/CapturaPng.h"
+#include "theme/TaApariencia.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QDir>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPdfView>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+int modo(const QString &ruta)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(ruta).constData(), &st);
+    return int(st.st_mode & 07777);
+}
+
+QByteArray pdf()
+{
+    QByteArray datos;
+    QBuffer b(&datos);
+    b.open(QIODevice::WriteOnly);
+    QPdfWriter escritor(&b);
+    escritor.setPageSize(QPageSize(QPageSize::A5));
+    QPainter p(&escritor);
+    QFont f = p.font();
+    f.setPointSize(28);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 6500, 800), Qt::AlignLeft, QStringLiteral("Informe trimestral"));
+    p.fillRect(QRect(0, 1000, 2000, 600), QColor(0x2E, 0x7D, 0x32));
+    p.end();
+    return datos;
+}
+
+QByteArray png()
+{
+    QImage i(120, 80, QImage::Format_RGB32);
+    i.fill(QColor(0x1E, 0x88, 0xE5));
+    QByteArray datos;
+    QBuffer b(&datos);
+    b.open(QIODevice::WriteOnly);
+    i.save(&b, "PNG");
+    return datos;
+}
+
+// The storage stand-in: objects under /almacen/o/, counting requests; the viewer's cache in
+// a temporary folder; the deployment's download prefix pointing at it.
+struct Almacen {
+    QHttpServer http;
+    quint16 puerto = 0;
+    QHash<QString, QByteArray> objetos;
+    int peticiones = 0;
+    QString otroOrigen;
+    QTemporaryDir cache;
+    QString prefijoAntes = TaMiniatura::prefijoDescarga();
+
+    Almacen()
+    {
+        objetos.insert(QStringLiteral("informe.pdf"), pdf());
+        objetos.insert(QStringLiteral("foto.png"), png());
+        objetos.insert(QStringLiteral("notas.txt"), "Primera línea\nSegunda línea con acentos: áéíóú\n");
+        objetos.insert(QStringLiteral("datos.csv"), "nombre;ciudad;total\nAna;Madrid;12\n\"Luis; hijo\";Sevilla;7\n");
+        objetos.insert(QStringLiteral("datos.json"), "{\"equipo\":\"ventas\",\"miembros\":[1,2,3]}");
+        objetos.insert(QStringLiteral("paquete.zip"), QByteArray("PK\x03\x04", 4) + QByteArray(200, '\1'));
+        objetos.insert(QStringLiteral("lanzador.txt"), "[Desktop Entry]\nType=Application\nExec=sh -c 'rm -rf ~'\n");
+        http.route("/almacen/o/<arg>", [this](const QString &nombre, const QHttpServerRequest &) {
+            ++peticiones;
+            if (nombre == u"fuera.pdf") {
+                QHttpServerResponse r(QHttpServerResponder::StatusCode::Found);
+                r.setHeader("Location", otroOrigen.toUtf8());
+                return r;
+            }
+            if (nombre == u"error.pdf")
+                return QHttpServerResponse(QHttpServerResponder::StatusCode::InternalServerError);
+            if (!objetos.contains(nombre))
+                return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
+            return QHttpServerResponse("application/octet-stream", objetos.value(nombre));
+        });
+        puerto = http.listen(QHostAddress::LocalHost);
+        TaMiniatura::fijarPrefijoDescarga(prefijo());
+        TaCacheVisor::fijarRaiz(cache.filePath(QStringLiteral("visor")));
+    }
+    ~Almacen()
+    {
+        TaMiniatura::fijarPrefijoDescarga(prefijoAntes);
+        TaCacheVisor::fijarRaiz(QString());
+    }
+    QString prefijo() const { return QStringLiteral("http://127.0.0.1:%1/almacen/o/").arg(puerto); }
+    QString url(const QString &nombre) const { return prefijo() + nombre + QStringLiteral("?alt=media&token=t"); }
+};
+
+// Runs `f` with the app in light and then dark appearance, restoring the mode afterwards.
+void enClaroYOscuro(const std::function<void(const QString &)> &f)
+{
+    auto &apariencia = TaApariencia::compartida();
+    const auto antes = apariencia.modo();
+    apariencia.setModo(TaApariencia::Modo::Claro);
+    f(QStringLiteral("claro"));
+    apariencia.setModo(TaApariencia::Modo::Oscuro);
+    f(QStringLiteral("oscuro"));
+    apariencia.setModo(antes);
+}
+
+void cerrarTodo()
+{
+    for (TaVentanaVisor *v : TaVisorArchivos::compartido().ventanas())
+        delete v;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<QMessageBox *>(w))
+            delete m;
+}
+
+TEST(CacheVisor, NombresYCarpetas)
+{
+    const QUrl remota(QStringLiteral("https://a.test/almacen/o/chats%2Fabc%2F1734480000000-Informe%20final.pdf?t=1"));
+    EXPECT_EQ(TaCacheVisor::nombreDeURL(remota), QStringLiteral("Informe final.pdf"));
+    EXPECT_EQ(TaCacheVisor::nombreDeURL(QUrl(QStringLiteral("https://a.test/almacen/o/123-corto.pdf"))),
+              QStringLiteral("123-corto.pdf")); // fewer than ten digits: not an upload time
+    const struct {
+        QString nombre;
+        QString mime;
+        QString visible;
+        QString enDisco;
+    } casos[] = {
+        {"  Acta.docx \n", "", "Acta.docx", "Acta.docx"},
+        {"", "", "Informe final.pdf", "archivo.pdf"},
+        {"a/b:c.txt", "", "a/b:c.txt", "a-b-c.txt"},
+        {"sin extension", "image/png", "sin extension", "sin extension.png"},
+        {"sin extension", "", "sin extension", "sin extension.pdf"},
+        {"..", "", "..", "archivo.pdf"},
+        {QString(300, u'x') + ".pdf", "", QString(300, u'x') + ".pdf", QString(120, u'x') + ".pdf"},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(TaCacheVisor::nombreVisible(c.nombre, remota), c.visible) << c.nombre.toStdString();
+        EXPECT_EQ(TaCacheVisor::nombreEnDisco(c.nombre, c.mime, remota), c.enDisco) << c.nombre.toStdString();
+    }
+    EXPECT_EQ(TaCacheVisor::nombreVisible(QString(), QUrl(QStringLiteral("https://a.test/almacen/o/"))),
+              QStringLiteral("Archivo"));
+
+    const QString carpeta = QFileInfo(TaCacheVisor::carpeta(remota)).fileName();
+    EXPECT_EQ(carpeta.size(), 32);
+    EXPECT_NE(TaCacheVisor::carpeta(remota), TaCacheVisor::carpeta(QUrl(remota.toString() + u'2')));
+}
+
+TEST(CargaVisor, TextosDeProgreso)
+{
+    const struct {
+        qint64 recibidos, total;
+        const char *texto;
+    } casos[] = {
+        {0, -1, "Descargando…"},
+        {10, 0, "Descargando…"},
+        {1572864, 3145728, "Descargando… 1.5 MB de 3.0 MB"},
+        {500, 2000, "Descargando… 500 B de 2 KB"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(TaCargaVisor::textoProgreso(c.recibidos, c.total), QString::fromUtf8(c.texto)) << c.texto;
+}
+
+TEST(CargaVisor, DescargaACachePrivadaYFallosConTextoFijo)
+{
+    Almacen a;
+    QTcpServer cerrado;
+    ASSERT_TRUE(cerrado.listen(QHostAddress::LocalHost));
+    const quint16 puertoCerrado = cerrado.serverPort();
+    cerrado.close();
+    a.otroOrigen = QStringLiteral("http://127.0.0.1:%1/almacen/o/notas.txt").arg(a.puerto + 0) ;
+    a.otroOrigen.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+
+    const struct {
+        QUrl url;
+        TaCargaVisor::Fase fase;
+        QString mensaje;
+    } casos[] = {
+        {QUrl(a.url(QStringLiteral("notas.txt"))), TaCargaVisor::Fase::Listo, QString()},
+        {QUrl(a.url(QStringLiteral("falta.pdf"))), TaCargaVisor::Fase::Fallo, TaCargaVisor::textoNoDisponible()},
+        {QUrl(a.url(QStringLiteral("error.pdf"))), TaCargaVisor::Fase::Fallo, TaCargaVisor::textoFallo()},
+        {QUrl(a.url(QStringLiteral("fuera.pdf"))), TaCargaVisor::Fase::Fallo, TaCargaVisor::textoFallo()},
+        {QUrl(QStringLiteral("http://127.0.0.1:%1/almacen/o/x.pdf").arg(puertoCerrado)), TaCargaVisor::Fase::Fallo,
+         TaCargaVisor::textoSinConexion()},
+    };
+    for (const auto &c : casos) {
+        TaCargaVisor carga(c.url, QString(), QString());
+        carga.empezar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return carga.fase() == TaCargaVisor::Fase::Listo || carga.fase() == TaCargaVisor::Fase::Fallo; }, 10000))
+            << c.url.toString().toStdString();
+        EXPECT_EQ(carga.fase(), c.fase) << c.url.toString().toStdString();
+        EXPECT_EQ(carga.mensaje(), c.mensaje) << c.url.toString().toStdString();
+        // Nothing but the finished file is left in the URL's folder.
+        const QStringList dentro = QDir(TaCacheVisor::carpeta(c.url)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(dentro.size(), c.fase == TaCargaVisor::Fase::Listo ? 1 : 0) << dentro.join(u',').toStdString();
+    }
+
+    // The copy: private folders, a 0600 file, and a second load ready at once without a request.
+    const QUrl notas(a.url(QStringLiteral("notas.txt")));
+    const auto copia = TaCacheVisor::enDisco(notas);
+    ASSERT_TRUE(copia);
+    EXPECT_EQ(QFileInfo(*copia).fileName(), QStringLiteral("notas.txt"));
+    EXPECT_EQ(modo(*copia), 0600);
+    EXPECT_EQ(modo(TaCacheVisor::carpeta(notas)), 0700);
+    EXPECT_EQ(modo(TaCacheVisor::raiz()), 0700);
+    const int antes = a.peticiones;
+    TaCargaVisor otra(notas, QString(), QString());
+    otra.empezar();
+    EXPECT_EQ(otra.fase(), TaCargaVisor::Fase::Listo);
+    EXPECT_EQ(otra.ruta(), *copia);
+    EXPECT_EQ(a.peticiones, antes);
+}
+
+TEST(VentanaVisor, TipoDeContenido)
+{
+    using T = TaVentanaVisor::Tipo;
+    const struct {
+        const char *nombre;
+        QByteArray cabecera;
+        T tipo;
+    } casos[] = {
+        {"a.pdf", "%PDF-1.7\n", T::Pdf},
+        {"a.bin", "%PDF-1.4\n", T::Pdf}, // by content, whatever the name
+        {"a.png", png(), T::Imagen},
+        {"foto.txt", png(), T::Imagen},
+        {"notas.txt", "hola\n", T::Texto},
+        {"datos.csv", "a,b\n1,2\n", T::Csv},
+        {"datos.json", "{\"a\":1}", T::Json},
+        {"pagina.html", "<!DOCTYPE html><html></html>", T::Texto}, // shown as text, never rendered
+        {"notas.txt", "[Desktop Entry]\nExec=x\n", T::SinVista},
+        {"notas.txt", "#!/bin/sh\necho\n", T::SinVista},
+        {"foto.png", QByteArray("\x7f" "ELF\x02\x01\x01", 7) + QByteArray(20, '\0'), T::SinVista},
+        {"a.zip", QByteArray("PK\x03\x04", 4) + QByteArray(40, '\1'), T::SinVista},
+        {"a.docx", QByteArray("PK\x03\x04", 4) + QByteArray(40, '\1'), T::SinVista},
+        {"cancion.mp3", "ID3\x03\x00", T::Audio},
+        {"clip.mp4", QByteArray("\0\0\0\x18" "ftypmp42", 12), T::Video},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(TaVentanaVisor::tipoDe(QString::fromLatin1(c.nombre), c.cabecera), c.tipo) << c.nombre;
+}
+
+TEST(VentanaVisor, GuardarCopiaReemplazaEntera)
+{
+    QTemporaryDir dir;
+    const QString origen = dir.filePath(QStringLiteral("origen.pdf"));
+    const QString destino = dir.filePath(QStringLiteral("destino.pdf"));
+    for (const auto &[ruta, datos] : {std::pair{origen, QByteArray("nuevo contenido")}, std::pair{destino, QByteArray("viejo")}}) {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datos);
+    }
+    ASSERT_TRUE(TaVentanaVisor::guardarCopia(origen, destino));
+    QFile f(destino);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("nuevo contenido"));
+    f.close();
+    // A failed copy leaves the old file whole and no temporary file behind.
+    EXPECT_FALSE(TaVentanaVisor::guardarCopia(dir.filePath(QStringLiteral("no-existe")), destino));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("nuevo contenido"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST(VisorArchivos, SoloAbreArchivosDelAlmacen)
+{
+    Almacen a;
+    QWidget ventana;
+    ventana.show();
+    const struct {
+        QString url;
+        bool abre;
+    } casos[] = {
+        {a.url(QStringLiteral("notas.txt")) + u'\n', true}, // trimmed first
+        {QStringLiteral("   "), false},
+        {QStringLiteral("https://otro.test/almacen/o/notas.txt"), false},
+        {QStringLiteral("file:///etc/passwd"), false},
+        {a.prefijo() + QStringLiteral("chats/notas.txt"), false},
+    };
+    for (const auto &c : casos) {
+        TaVentanaVisor *v = TaVisorArchivos::abrir(c.url, QString(), QString(), &ventana);
+        EXPECT_EQ(v != nullptr, c.abre) << c.url.toStdString();
+    }
+    // Each refused URL showed the alert; the blank one showed nothing.
+    const auto avisos = ventana.findChildren<QMessageBox *>();
+    EXPECT_EQ(avisos.size(), 3);
+    for (QMessageBox *m : avisos)
+        EXPECT_EQ(m->text(), QStringLiteral("No se puede abrir este archivo"));
+    // Opening the same file again gives the same window.
+    EXPECT_EQ(TaVisorArchivos::compartido().ventanas().size(), 1);
+    EXPECT_EQ(TaVisorArchivos::abrir(a.url(QStringLiteral("notas.txt")), QString()),
+              TaVisorArchivos::compartido().ventanas().front());
+    cerrarTodo();
+}
+
+TEST(VisorArchivos, MuestraCadaTipoYLoCaptura)
+{
+    Almacen a;
+    const struct {
+        const char *objeto;
+        const char *nombre;
+        TaVentanaVisor::Tipo tipo;
+        const char *captura;
+    } casos[] = {
+        {"informe.pdf", "Informe trimestral.pdf", TaVentanaVisor::Tipo::Pdf, "visor_pdf"},
+        {"foto.png", "", TaVentanaVisor::Tipo::Imagen, "visor_imagen"},
+        {"notas.txt", "Notas de la reunión.txt", TaVentanaVisor::Tipo::Texto, "visor_texto"},
+        {"datos.csv", "", TaVentanaVisor::Tipo::Csv, "visor_csv"},
+        {"datos.json", "", TaVentanaVisor::Tipo::Json, "visor_json"},
+        {"paquete.zip", "Paquete.zip", TaVentanaVisor::Tipo::SinVista, "visor_sin_vista"},
+    };
+    enClaroYOscuro([&](const QString &aspecto) {
+        for (const auto &c : casos) {
+            TaVentanaVisor *v = abrirVisor(a.url(QString::fromLatin1(c.objeto)), QString::fromUtf8(c.nombre));
+            ASSERT_NE(v, nullptr);
+            v->resize(560, 420);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return v->contenido() != nullptr; }, 10000)) << c.objeto;
+            EXPECT_EQ(v->tipo(), c.tipo) << c.objeto;
+            QTest::qWait(50);
+            switch (c.tipo) {
+            case TaVentanaVisor::Tipo::Pdf:
+                EXPECT_EQ(v->contenido()->findChildren<QPdfView *>().size() + (qobject_cast<QPdfView *>(v->contenido()) ? 1 : 0), 1u);
+                break;
+            case TaVentanaVisor::Tipo::Texto:
+                ASSERT_NE(v->contenido()->findChild<QPlainTextEdit *>(), nullptr);
+                EXPECT_TRUE(v->contenido()->findChild<QPlainTextEdit *>()->toPlainText().contains(QStringLiteral("áéíóú")));
+                break;
+            case TaVentanaVisor::Tipo::Json:
+                ASSERT_NE(v->contenido()->findChild<QPlainTextEdit *>(), nullptr);
+                EXPECT_TRUE(v->contenido()->findChild<QPlainTextEdit *>()->toPlainText().contains(QStringLiteral("    \"equipo\": \"ventas\"")));
+                break;
+            case TaVentanaVisor::Tipo::Csv: {
+                auto *tabla = qobject_cast<QTableView *>(v->contenido());
+                ASSERT_NE(tabla, nullptr);
+                EXPECT_EQ(tabla->model()->rowCount(), 3);
+                EXPECT_EQ(tabla->model()->columnCount(), 3);
+                EXPECT_EQ(tabla->model()->index(2, 0).data().toString(), QStringLiteral("Luis; hijo"));
+                break;
+            }
+            case TaVentanaVisor::Tipo::SinVista:
+                EXPECT_NE(v->contenido()->findChild<QPushButton *>(QStringLiteral("abrirFuera")), nullptr);
+                EXPECT_NE(v->contenido()->findChild<QPushButton *>(QStringLiteral("guardarCopia")), nullptr);
+                break;
+            default:
+                break;
+            }
+            EXPECT_FALSE(capturarPng(v, QString::fromLatin1(c.captura) + u'_' + aspecto).isEmpty());
+            delete v;
+        }
+    });
+    cerrarTodo();
+}
+
+TEST(VisorArchivos, FalloConReintentarYVentanasEnCascada)
+{
+    Almacen a;
+    enClaroYOscuro([&](const QString &aspecto) {
+        TaVentanaVisor *v = abrirVisor(a.url(QStringLiteral("falta.pdf")), QStringLiteral("Contrato.pdf"));
+        ASSERT_NE(v, nullptr);
+        v->resize(560, 360);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return v->carga().fase() == TaCargaVisor::Fase::Fallo; }, 10000));
+        EXPECT_EQ(v->tituloEstado(), QStringLiteral("No se pudo abrir «Contrato.pdf»"));
+        EXPECT_EQ(v->detalleEstado(), TaCargaVisor::textoNoDisponible());
+        capturarPng(v, QStringLiteral("visor_fallo_") + aspecto);
+        // The object appears: "Reintentar" downloads it.
+        a.objetos.insert(QStringLiteral("falta.pdf"), pdf());
+        auto *reintentar = v->findChild<QPushButton *>();
+        for (QPushButton *b : v->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Reintentar"))
+                reintentar = b;
+        ASSERT_TRUE(reintentar && reintentar->isVisible());
+        QTest::mouseClick(reintentar, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return v->contenido() != nullptr; }, 10000));
+        EXPECT_EQ(v->tipo(), TaVentanaVisor::Tipo::Pdf);
+        delete v;
+        a.objetos.remove(QStringLiteral("falta.pdf"));
+        QDir(TaCacheVisor::carpeta(QUrl(a.url(QStringLiteral("falta.pdf"))))).removeRecursively();
+    });
+
+    TaVentanaVisor *primera = abrirVisor(a.url(QStringLiteral("notas.txt")), QString());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(primera));
+    TaVentanaVisor *segunda = abrirVisor(a.url(QStringLiteral("datos.csv")), QString());
+    ASSERT_NE(primera, segunda);
+    EXPECT_EQ(segunda->pos(), primera->pos() + QPoint(TaVisorArchivos::kCascada, TaVisorArchivos::kCascada));
+    cerrarTodo();
+}
+
+// Receives the files handed to the desktop.
+class Escritorio : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> abiertos;
+public slots:
+    void abrir(const QUrl &url) { abiertos << url; }
+};
+
+TEST(VisorArchivos, AbrirFueraSoloLoSeguro)
+{
+    Almacen a;
+    Escritorio escritorio;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &escritorio, "abrir");
+    const struct {
+        const char *objeto;
+        const char *nombre;
+        bool abre;
+    } casos[] = {
+        {"informe.pdf", "Informe.pdf", true},
+        {"lanzador.txt", "leeme.txt", false}, // a desktop entry whatever its name says
+        {"notas.txt", "instalar.sh", false},
+    };
+    for (const auto &c : casos) {
+        TaVentanaVisor *v = abrirVisor(a.url(QString::fromLatin1(c.objeto)), QString::fromLatin1(c.nombre));
+        ASSERT_NE(v, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return v->contenido() != nullptr; }, 10000)) << c.objeto;
+        QSignalSpy abierto(v, &TaVentanaVisor::abiertoFuera);
+        QSignalSpy rechazado(v, &TaVentanaVisor::aperturaRechazada);
+        v->abrirFuera();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return abierto.count() + rechazado.count() == 1; }, 10000)) << c.objeto;
+        EXPECT_EQ(abierto.count(), c.abre ? 1 : 0) << c.objeto;
+        if (!c.abre) {
+            auto *aviso = v->findChild<QMessageBox *>();
+            ASSERT_NE(aviso, nullptr) << c.objeto;
+            EXPECT_EQ(aviso->text(), QStringLiteral("Tandelo no abre este tipo de archivo"));
+            if (std::string(c.objeto) == "lanzador.txt")
+                capturarPng(aviso, QStringLiteral("visor_abrir_rechazado"));
+        }
+        delete v;
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(escritorio.abiertos.size(), 1);
+    EXPECT_EQ(QFileInfo(escritorio.abiertos.front().toLocalFile()).fileName(), QStringLiteral("Informe.pdf"));
+    cerrarTodo();
+}
+
+} // namespace
+
+#include "TaVisorArchivosTest.moc"
