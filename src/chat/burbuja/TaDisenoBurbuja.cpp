@@ -724,7 +724,7 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
 
     if (m.eliminado) {
         const Pieza p = pastilla(QStringLiteral("slash.circle"), QStringLiteral("Mensaje eliminado"), 10, QFont::Normal, gris,
-                                 QColor(), {}, kPadLado, 10 + 2 * kPadArriba, aMax);
+                                 Qt::NoBrush, {}, kPadLado, 10 + 2 * kPadArriba, aMax);
         const QRectF r(mio ? ancho - kMargenFila - p.tamano.width() : xIzq, mostrarNombre ? kPadArriba : 2,
                        p.tamano.width(), p.tamano.height());
         Obra o;
