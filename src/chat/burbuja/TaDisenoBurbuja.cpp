@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 using namespace TaBurbujaMedidas;
 
@@ -153,6 +154,37 @@ Texto disponer(const QString &texto, const QFont &fuente, double ancho, int maxL
         h = linea.y() + linea.height();
     }
     return {l, QSizeF(std::ceil(w), std::ceil(h))};
+}
+
+// Short labels (times, "editado", names, reaction chips, pill texts) recur in every bubble: their
+// laid-out form is shared. Laid-out texts are never changed after layout, so sharing is safe.
+// Emptied whole beyond its bound.
+Texto etiqueta(const QString &texto, double puntos, QFont::Weight peso, double ancho, int maxLineas = 1,
+               bool italica = false)
+{
+    struct Clave {
+        QString texto;
+        int puntos, peso, ancho, lineas;
+        bool italica;
+        bool operator==(const Clave &) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Clave &c) const
+        {
+            return qHashMulti(0, c.texto, c.puntos, c.peso, c.ancho, c.lineas, c.italica);
+        }
+    };
+    static std::unordered_map<Clave, Texto, Hash> memo;
+    const Clave k{texto, int(std::lround(puntos * 100)), int(peso), int(std::floor(ancho)), maxLineas, italica};
+    if (auto it = memo.find(k); it != memo.end())
+        return it->second;
+    if (memo.size() >= 1024)
+        memo.clear();
+    QFont f = TaPintura::fuente(puntos, peso);
+    f.setItalic(italica);
+    const Texto t = disponer(texto, f, std::floor(ancho), maxLineas);
+    memo.emplace(k, t);
+    return t;
 }
 
 // A piece of the row built at its own origin, then placed.
@@ -302,7 +334,7 @@ Pieza barraConLineas(const Tinta &ti, double ancho, const QString &titulo, const
     const double pad = 6, barra = 3, esp = 6.08;
     const double mini = miniatura ? 30 + esp : 0;
     const double anchoTexto = std::max(40.0, ancho - 2 * pad - barra - esp - mini);
-    const Texto t1 = disponer(titulo, TaPintura::fuente(10, QFont::Bold), anchoTexto, 1);
+    const Texto t1 = etiqueta(titulo, 10, QFont::Bold, anchoTexto);
     const Texto t2 = detalle.isEmpty() ? Texto{} : disponer(detalle, TaPintura::fuente(10), anchoTexto, 2);
     const double altoTextos = t1.tamano.height() + (t2.layout ? 1 + t2.tamano.height() : 0);
     const double alto = std::max(altoTextos, miniatura ? 40.0 : 0.0);
@@ -334,7 +366,7 @@ Pieza pastilla(const QString &simbolo, const QString &texto, double puntos, QFon
     const double ladoFin = simboloFinal.isEmpty() ? 0 : TaPintura::ladoSimbolo(puntos);
     const double esp = 4;
     const double libre = anchoMax - 2 * padH - (lado ? lado + esp : 0) - (ladoFin ? ladoFin + esp : 0);
-    const Texto t = disponer(texto, TaPintura::fuente(puntos, peso), std::max(20.0, libre), 1);
+    const Texto t = etiqueta(texto, puntos, peso, std::max(20.0, libre));
     const double w = 2 * padH + (lado ? lado + esp : 0) + t.tamano.width() + (ladoFin ? ladoFin + esp : 0);
     const double h = std::max(alto, t.tamano.height());
     const QRectF caja(0, 0, w, h);
@@ -373,7 +405,7 @@ Pieza encuesta(const Mensaje &m, const Tinta &ti, double ancho)
         const double f = total > 0 ? double(n) / double(total) : 0;
         const bool esMia = miVoto == i;
         const QString pct = QStringLiteral("%1 %").arg(std::lround(f * 100));
-        const Texto tp = disponer(pct, TaPintura::fuente(10, QFont::DemiBold), 60, 1);
+        const Texto tp = etiqueta(pct, 10, QFont::DemiBold, 60);
         const double lado = TaPintura::ladoSimbolo(12);
         const Texto to = disponer(m.opciones[i], TaPintura::fuente(12, esMia ? QFont::DemiBold : QFont::Normal),
                                   ancho - lado - 6 - tp.tamano.width() - 6 - 16, 2);
@@ -392,7 +424,7 @@ Pieza encuesta(const Mensaje &m, const Tinta &ti, double ancho)
         y += altoFila + 6;
     }
     const QString tot = total == 1 ? QStringLiteral("1 voto") : QStringLiteral("%1 votos").arg(total);
-    const Texto tt = disponer(tot, TaPintura::fuente(10), ancho, 1);
+    const Texto tt = etiqueta(tot, 10, QFont::Normal, ancho);
     p.obra.texto(tt, QPointF(0, y), ti.tinta2);
     textos << tot;
     y += tt.tamano.height();
@@ -409,7 +441,7 @@ Pieza tarjeta(const Mensaje &m, const QString &clave, const Tinta &ti, double an
     double y = 0;
     const QString tipo = nombreDeTarjeta(clave).toUpper();
     const double lado = TaPintura::ladoSimbolo(10);
-    const Texto th = disponer(tipo, TaPintura::fuente(10, QFont::Bold), ancho - lado - 4, 1);
+    const Texto th = etiqueta(tipo, 10, QFont::Bold, ancho - lado - 4);
     p.obra.simbolo(QRectF(0, 0, lado, lado), simboloDeTarjeta(clave), 10, ti.tinta2);
     p.obra.texto(th, QPointF(lado + 4, 0), ti.tinta2);
     y += std::max(lado, th.tamano.height()) + 4;
@@ -432,7 +464,7 @@ Pieza tarjeta(const Mensaje &m, const QString &clave, const Tinta &ti, double an
             detalles << QStringLiteral("Para el ") + fechaCorta(*m.cuando);
     }
     for (const QString &d : detalles) {
-        const Texto td = disponer(d, TaPintura::fuente(11), ancho, 1);
+        const Texto td = etiqueta(d, 11, QFont::Normal, ancho);
         y += 3;
         p.obra.texto(td, QPointF(0, y), ti.tinta2);
         y += td.tamano.height();
@@ -467,7 +499,7 @@ Pieza media(const Mensaje &m, const Tinta &ti, double ancho)
         p.obra.simbolo(QRectF(r.center() - QPointF(16, 16), QSizeF(32, 32)), sim, 24, ti.claro ? blanco(0.85) : ti.gris);
         if (k == QLatin1String("galeria") && m.imagenes.size() > 1) {
             const QString n = QStringLiteral("%1 fotos").arg(m.imagenes.size());
-            const Texto t = disponer(n, TaPintura::fuente(11, QFont::DemiBold), w, 1);
+            const Texto t = etiqueta(n, 11, QFont::DemiBold, w);
             p.obra.texto(t, QPointF(8, h - 8 - t.tamano.height()), ti.claro ? Qt::white : ti.tinta);
             textos << n;
         }
@@ -480,12 +512,12 @@ Pieza media(const Mensaje &m, const Tinta &ti, double ancho)
         p.obra.forma(TaPintura::redondeado(QRectF(6, 6, 32, 32), 8), ti.claro ? blanco(0.22) : ti.tinteAcento);
         p.obra.simbolo(QRectF(6, 6, 32, 32), QStringLiteral("doc.text.fill"), 16, ti.claro ? Qt::white : ti.acento);
         const QString nombre = m.nombreArchivo.isEmpty() ? QStringLiteral("Archivo") : m.nombreArchivo;
-        const Texto tn = disponer(nombre, TaPintura::fuente(12, QFont::DemiBold), w - 52, 1);
+        const Texto tn = etiqueta(nombre, 12, QFont::DemiBold, w - 52);
         const QString tam = tamanoArchivo(m.tamano);
         p.obra.texto(tn, QPointF(46, tam.isEmpty() ? (h - tn.tamano.height()) / 2 : 6), ti.tinta);
         textos << nombre;
         if (!tam.isEmpty()) {
-            const Texto tt = disponer(tam, TaPintura::fuente(10), w - 52, 1);
+            const Texto tt = etiqueta(tam, 10, QFont::Normal, w - 52);
             p.obra.texto(tt, QPointF(46, 6 + tn.tamano.height() + 1), ti.tinta2);
             textos << tam;
         }
@@ -517,7 +549,7 @@ Pieza media(const Mensaje &m, const Tinta &ti, double ancho)
         p.obra.simbolo(QRectF(r.center() - QPointF(14, 24), QSizeF(28, 28)), QStringLiteral("mappin.and.ellipse"), 22,
                        ti.claro ? Qt::white : ti.acento);
         const QString lugar = m.ubicacion.isEmpty() ? QStringLiteral("Ubicación") : m.ubicacion;
-        const Texto t = disponer(lugar, TaPintura::fuente(11, QFont::DemiBold), w - 16, 1);
+        const Texto t = etiqueta(lugar, 11, QFont::DemiBold, w - 16);
         p.obra.texto(t, QPointF(8, r.bottom() - 8 - t.tamano.height()), ti.tinta);
         textos << lugar;
         p.tamano = r.size();
@@ -531,11 +563,11 @@ Pieza media(const Mensaje &m, const Tinta &ti, double ancho)
         p.obra.trazos << av;
         const QString nombre = m.contactoNombre.isEmpty() ? QStringLiteral("Contacto") : m.contactoNombre;
         const QString dato = !m.contactoTel.isEmpty() ? m.contactoTel : m.contactoEmail;
-        const Texto tn = disponer(nombre, TaPintura::fuente(12, QFont::DemiBold), w - 56, 1);
+        const Texto tn = etiqueta(nombre, 12, QFont::DemiBold, w - 56);
         p.obra.texto(tn, QPointF(50, dato.isEmpty() ? (h - tn.tamano.height()) / 2 : 7), ti.tinta);
         textos << nombre;
         if (!dato.isEmpty()) {
-            const Texto td = disponer(dato, TaPintura::fuente(10), w - 56, 1);
+            const Texto td = etiqueta(dato, 10, QFont::Normal, w - 56);
             p.obra.texto(td, QPointF(50, 7 + tn.tamano.height() + 1), ti.tinta2);
             textos << dato;
         }
@@ -643,10 +675,10 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
     case TaFilaMensaje::Tipo::subida: {
         TaDisenoBurbuja d;
         const double w = std::min(240.0, anchoMax(ancho, false));
-        const Texto t = disponer(fila.texto, TaPintura::fuente(12, QFont::DemiBold), w - 24, 1);
+        const Texto t = etiqueta(fila.texto, 12, QFont::DemiBold, w - 24);
         const QString pct = fila.progreso ? QStringLiteral("%1 %").arg(std::lround(*fila.progreso * 100))
                                           : QStringLiteral("Preparando…");
-        const Texto tp = disponer(pct, TaPintura::fuente(10), w - 24, 1);
+        const Texto tp = etiqueta(pct, 10, QFont::Normal, w - 24);
         const double h = 12 + t.tamano.height() + 4 + 4 + 4 + tp.tamano.height() + 10;
         const QRectF r(ancho - kMargenFila - w, 2, w, h);
         Obra o;
@@ -751,7 +783,7 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         const QString semilla = !nombre.isEmpty() ? nombre : m.autorUid;
         const QColor color = esTarjeta ? Qt::white
                                        : resolver(TaColor::textoBadge(paleta[(unsigned(taHashEstable(semilla))) % 6u]), os);
-        const Texto t = disponer(nombre, TaPintura::fuente(10, QFont::Bold), W, 1);
+        const Texto t = etiqueta(nombre, 10, QFont::Bold, W);
         p.obra.texto(t, {}, color);
         p.tamano = t.tamano;
         p.obra.bloque(TaBloque::nombre, QRectF(QPointF(), p.tamano), {nombre});
@@ -778,7 +810,7 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         const double w = std::min(W, 260.0);
         double y = 8;
         const QString cab = m.postAutor.isEmpty() ? QStringLiteral("Publicación") : QStringLiteral("Publicación de ") + m.postAutor;
-        const Texto tc = disponer(cab, TaPintura::fuente(10, QFont::Bold), w - 16, 1);
+        const Texto tc = etiqueta(cab, 10, QFont::Bold, w - 16);
         Obra dentro;
         dentro.texto(tc, QPointF(8, y), ti.claro ? Qt::white : acento);
         y += tc.tamano.height() + 4;
@@ -842,7 +874,7 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         QStringList textos{m.transcripcion};
         if (largo) {
             const QString mas = estado.transcripcionAbierta ? QStringLiteral("Ver menos") : QStringLiteral("Ver más");
-            const Texto tm = disponer(mas, TaPintura::fuente(10, QFont::DemiBold), W, 1);
+            const Texto tm = etiqueta(mas, 10, QFont::DemiBold, W);
             p.obra.texto(tm, QPointF(0, h + 2 + 3), c);
             const QRectF boton(0, h + 2, tm.tamano.width(), tm.tamano.height() + 6);
             p.obra.zona(QStringLiteral("transcripcion"), taGolpeMinimo(boton));
@@ -887,8 +919,8 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         double x = 0, h = 0;
         QStringList textos;
         QList<std::pair<Texto, double>> trozos;
-        auto agregarTexto = [&](const QString &s, QFont f, double despues) {
-            const Texto tx = disponer(s, f, W, 1);
+        auto agregarTexto = [&](const QString &s, bool italica, double despues) {
+            const Texto tx = etiqueta(s, 10, QFont::Normal, W, 1, italica);
             pie.obra.texto(tx, QPointF(x, 0), ti.tinta2);
             x += tx.tamano.width() + despues + 4;
             h = std::max(h, tx.tamano.height());
@@ -898,20 +930,16 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
             const double lado = TaPintura::ladoSimbolo(10);
             pie.obra.simbolo(QRectF(x, 1, lado, lado), QStringLiteral("arrowshape.turn.up.right"), 10, ti.tinta2);
             x += lado + 2;
-            QFont f = TaPintura::fuente(10);
-            f.setItalic(true);
-            agregarTexto(QStringLiteral("Reenviado"), f, 4);
+            agregarTexto(QStringLiteral("Reenviado"), true, 4);
         }
         if (m.editado)
-            agregarTexto(QStringLiteral("editado"), TaPintura::fuente(10), 0);
+            agregarTexto(QStringLiteral("editado"), false, 0);
         const QString voz = taTiempoVoz(m, estado.tiempoVoz);
         if (!voz.isEmpty()) {
-            QFont f = TaPintura::fuente(10);
-            agregarTexto(voz, f, 2);
+            agregarTexto(voz, false, 2);
         }
         if (m.ts) {
-            QFont f = TaPintura::fuente(10);
-            agregarTexto(horaDe(*m.ts), f, 0);
+            agregarTexto(horaDe(*m.ts), false, 0);
         }
         d.recibo = taReciboDeFila(fila, ctx.recibos);
         if (d.recibo) {
@@ -1024,8 +1052,8 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
             const auto &[emoji, n] = conteo[i];
             const bool mia = mias.contains(emoji);
             Pieza c;
-            const Texto te = disponer(emoji, TaPintura::fuente(11), 60, 1);
-            const Texto tn = n >= 2 ? disponer(QString::number(n), TaPintura::fuente(10, QFont::Bold), 60, 1) : Texto{};
+            const Texto te = etiqueta(emoji, 11, QFont::Normal, 60);
+            const Texto tn = n >= 2 ? etiqueta(QString::number(n), 10, QFont::Bold, 60) : Texto{};
             const double w = 5 + te.tamano.width() + (tn.layout ? 2 + tn.tamano.width() : 0) + 5;
             const QRectF r(0, 0, w, 20);
             QColor borde = mia ? acento : separador;
