@@ -174,7 +174,8 @@ Texto etiqueta(const QString &texto, double puntos, QFont::Weight peso, double a
             return qHashMulti(0, c.texto, c.puntos, c.peso, c.ancho, c.lineas, c.italica);
         }
     };
-    static std::unordered_map<Clave, Texto, Hash> memo;
+    // Never destroyed: its layouts hold fonts, which must not outlive the application's font data.
+    static auto &memo = *new std::unordered_map<Clave, Texto, Hash>;
     const Clave k{texto, int(std::lround(puntos * 100)), int(peso), int(std::floor(ancho)), maxLineas, italica};
     if (auto it = memo.find(k); it != memo.end())
         return it->second;
@@ -994,7 +995,12 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
     Obra o;
     // Shadow, fill, border.
     if (!mio && !esTarjeta)
-        o.forma(d.forma.translated(0, 1), resolver(TaColor::sombraBurbuja(), os));
+        // The shadow only shows along the bottom edge (offset 1 down): a low band of the same
+        // corners is enough, and keeps the tall fill of a whole second shape out of painting.
+        o.forma(TaPintura::redondeado(QRectF(burbuja.left(), std::max(burbuja.top(), burbuja.bottom() - 24) + 1,
+                                             burbuja.width(), std::min(24.0, burbuja.height())),
+                                      16),
+                resolver(TaColor::sombraBurbuja(), os));
     if (esTarjeta) {
         QLinearGradient g(burbuja.topLeft(), burbuja.bottomLeft());
         g.setColorAt(0, resolver(taOscurece(fondoTono, 0.14), os));
