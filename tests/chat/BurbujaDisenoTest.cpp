@@ -499,3 +499,38 @@ TEST(BurbujaCache, PreviaDeEnlacePorCuenta)
     previas.guardar(QStringLiteral("cuentaA"), ref, TaRefMensajeInfo{QStringLiteral("Ventas"), {}, QStringLiteral("ok"), {}, true});
     EXPECT_EQ(dis.diseno(fila(m), 500)->bloque(TaBloque::refMensaje)->textos.value(0), QStringLiteral("Ventas"));
 }
+
+TEST(BurbujaDiseno, AyudasDeLasZonas)
+{
+    Mensaje m = mensaje(QStringLiteral("ay"), QStringLiteral("yo"));
+    m.cita = MsgCita{QStringLiteral("orig"), QStringLiteral("Ana"), QStringLiteral("Hola")};
+    m.hilo = 1;
+    m.reacciones.insert(QStringLiteral("yo"), {QStringLiteral("👍")});
+    m.reacciones.insert(QStringLiteral("otra"), {QStringLiteral("🚀")});
+    m.envio = TaEstadoEnvio::fallido;
+    const TaDisenoBurbuja d = disenar(m);
+    const auto centro = [&](const QString &zona) {
+        for (const TaZonaDiseno &z : d.zonas)
+            if (z.nombre == zona)
+                return z.rect.center();
+        ADD_FAILURE() << "sin zona " << zona.toStdString();
+        return QPointF(-1, -1);
+    };
+    const struct {
+        const char *zona;
+        const char *ayuda;
+    } casos[] = {
+        {"cita:orig", "Ir al mensaje original"},
+        {"hilo", "Abrir el hilo"},
+        {"reaccion:👍", "Quitar mi reacción 👍"},
+        {"reaccion:🚀", "Reaccionar con 🚀"},
+        {"reintentar", "Toca para reintentar el envío"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(d.ayudaEn(centro(QString::fromUtf8(c.zona))), QString::fromUtf8(c.ayuda)) << c.zona;
+    // The receipt's place, kept empty while the message is not sent, has no tooltip.
+    EXPECT_EQ(d.ayudaEn(d.bloque(TaBloque::recibo)->rect.center()), QString());
+    m.envio = TaEstadoEnvio::confirmado;
+    const TaDisenoBurbuja enviado = disenar(m);
+    EXPECT_EQ(enviado.ayudaEn(enviado.bloque(TaBloque::recibo)->rect.center()), QStringLiteral("Enviado"));
+}

@@ -98,6 +98,14 @@ QString TaDisenoBurbuja::zonaEn(QPointF punto) const
     return {};
 }
 
+QString TaDisenoBurbuja::ayudaEn(QPointF punto) const
+{
+    for (auto it = zonas.crbegin(); it != zonas.crend(); ++it)
+        if (!it->ayuda.isEmpty() && it->rect.contains(punto))
+            return it->ayuda;
+    return {};
+}
+
 // ---- Building ----------------------------------------------------------------
 
 namespace {
@@ -223,7 +231,7 @@ struct Obra {
         t.color = color;
         trazos << t;
     }
-    void zona(const QString &nombre, const QRectF &r) { zonas << TaZonaDiseno{nombre, r}; }
+    void zona(const QString &nombre, const QRectF &r, const QString &ayuda = {}) { zonas << TaZonaDiseno{nombre, r, ayuda}; }
     void bloque(TaBloque tipo, const QRectF &r, const QStringList &textos) { bloques << TaBloqueDiseno{tipo, r, textos}; }
 
     // Adds `otra` moved by `d`.
@@ -420,7 +428,7 @@ Pieza encuesta(const Mensaje &m, const Tinta &ti, double ancho)
                        esMia ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), 12, ti.tinta);
         p.obra.texto(to, QPointF(8 + lado + 6, y + 5), ti.tinta);
         p.obra.texto(tp, QPointF(ancho - 8 - tp.tamano.width(), y + 5), ti.tinta2);
-        p.obra.zona(QStringLiteral("voto:%1").arg(i), fila);
+        p.obra.zona(QStringLiteral("voto:%1").arg(i), fila, QStringLiteral("Votar por ") + m.opciones[i]);
         textos << m.opciones[i] + QStringLiteral(" · ") + pct;
         y += altoFila + 6;
     }
@@ -606,7 +614,7 @@ Pieza refMensaje(const TaRefMensaje &ref, const std::optional<TaRefMensajeInfo> 
         detalle = (info->autor.isEmpty() ? QString() : info->autor + QStringLiteral(": ")) + info->preview;
     }
     Pieza p = barraConLineas(ti, ancho, titulo, detalle, std::nullopt);
-    p.obra.zona(QStringLiteral("refMensaje"), QRectF(QPointF(0, 0), p.tamano));
+    p.obra.zona(QStringLiteral("refMensaje"), QRectF(QPointF(0, 0), p.tamano), QStringLiteral("Abrir el mensaje"));
     p.obra.bloque(TaBloque::refMensaje, QRectF(QPointF(0, 0), p.tamano), {titulo, detalle});
     return p;
 }
@@ -715,6 +723,7 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         Pieza p = pastilla(QStringLiteral("waveform"), t, 10, QFont::DemiBold, acento, tinteAcento,
                            QColor(acento.red(), acento.green(), acento.blue(), 46), 13, 12 + TaPintura::ladoSimbolo(12) - 6,
                            ancho - 2 * kMargenFila);
+        p.obra.zona(QStringLiteral("zumbido"), QRectF(QPointF(), p.tamano), t);
         return filaPastilla(TaBloque::zumbido, p, ancho, 6.08, {t});
     }
 
@@ -795,7 +804,7 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         const QString texto = TaMotorFormato::plano(m.cita->texto);
         Pieza p = barraConLineas(ti, W, autor, texto, std::nullopt);
         if (!m.cita->id.isEmpty())
-            p.obra.zona(QStringLiteral("cita:") + m.cita->id, QRectF(QPointF(), p.tamano));
+            p.obra.zona(QStringLiteral("cita:") + m.cita->id, QRectF(QPointF(), p.tamano), QStringLiteral("Ir al mensaje original"));
         p.obra.bloque(TaBloque::cita, QRectF(QPointF(), p.tamano), {autor, texto});
         piezas << p;
     }
@@ -830,7 +839,7 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         p.obra.forma(TaPintura::redondeado(QRectF(0, 0, w, y), 8), ti.interior);
         p.obra.poner(dentro, {});
         p.tamano = QSizeF(w, y);
-        p.obra.zona(QStringLiteral("post:") + m.postId, QRectF(QPointF(), p.tamano));
+        p.obra.zona(QStringLiteral("post:") + m.postId, QRectF(QPointF(), p.tamano), QStringLiteral("Abrir la publicación"));
         p.obra.bloque(TaBloque::post, QRectF(QPointF(), p.tamano), {cab, texto});
         piezas << p;
     }
@@ -878,7 +887,9 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
             const Texto tm = etiqueta(mas, 10, QFont::DemiBold, W);
             p.obra.texto(tm, QPointF(0, h + 2 + 3), c);
             const QRectF boton(0, h + 2, tm.tamano.width(), tm.tamano.height() + 6);
-            p.obra.zona(QStringLiteral("transcripcion"), taGolpeMinimo(boton));
+            p.obra.zona(QStringLiteral("transcripcion"), taGolpeMinimo(boton),
+                        estado.transcripcionAbierta ? QStringLiteral("Plegar la transcripción")
+                                                    : QStringLiteral("Ver la transcripción completa"));
             h = boton.bottom();
             w = std::max(w, boton.width());
             textos << mas;
@@ -909,7 +920,7 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
             p.obra = conPunto;
             p.tamano.rwidth() += 10;
         }
-        p.obra.zona(QStringLiteral("hilo"), taGolpeMinimo(QRectF(QPointF(), p.tamano)));
+        p.obra.zona(QStringLiteral("hilo"), taGolpeMinimo(QRectF(QPointF(), p.tamano)), QStringLiteral("Abrir el hilo"));
         p.obra.bloque(TaBloque::hilo, QRectF(QPointF(), p.tamano), {etiqueta});
         piezas << p;
     }
@@ -960,6 +971,8 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
                                      : *d.recibo == TaRecibo::leido    ? QStringLiteral("Leído")
                                                                        : QString();
             pie.obra.bloque(TaBloque::recibo, caja, {etiqueta});
+            if (!etiqueta.isEmpty())
+                pie.obra.zona(QStringLiteral("recibo"), caja, etiqueta);
             x += lado + 4;
             h = std::max(h, caja.height());
         }
@@ -1069,7 +1082,8 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
             if (tn.layout)
                 c.obra.texto(tn, QPointF(5 + te.tamano.width() + 2, (20 - tn.tamano.height()) / 2),
                              mia ? resolver(TaColor::marcaSolida(ctx.colorMarca), os) : gris);
-            c.obra.zona(QStringLiteral("reaccion:") + emoji, r);
+            c.obra.zona(QStringLiteral("reaccion:") + emoji, r,
+                        (mia ? QStringLiteral("Quitar mi reacción ") : QStringLiteral("Reaccionar con ")) + emoji);
             c.tamano = r.size();
             chips << c;
             textos << (n >= 2 ? emoji + QString::number(n) : emoji);
@@ -1077,7 +1091,7 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         if (conteo.size() > tope) {
             const QString mas = QStringLiteral("+%1").arg(conteo.size() - tope);
             Pieza c = pastilla({}, mas, 10, QFont::Bold, gris, resolver(TaColor::superficieFlotante(), os), separador, 5, 20, 60);
-            c.obra.zona(QStringLiteral("reacciones"), QRectF(QPointF(), c.tamano));
+            c.obra.zona(QStringLiteral("reacciones"), QRectF(QPointF(), c.tamano), QStringLiteral("¿Quién reaccionó?"));
             chips << c;
             textos << mas;
         }
@@ -1097,13 +1111,13 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
     fondo += margen;
 
     // Footers under the bubble.
-    auto bajo = [&](Pieza p, TaBloque tipo, const QString &zona, const QStringList &textos) {
+    auto bajo = [&](Pieza p, TaBloque tipo, const QString &zona, const QString &ayuda, const QStringList &textos) {
         const double x = mio ? burbuja.right() - p.tamano.width() : burbuja.left();
         const QPointF org(x, fondo + 2);
         o.poner(p.obra, org);
         const QRectF r(org, p.tamano);
         if (!zona.isEmpty())
-            o.zona(zona, taGolpeMinimo(r));
+            o.zona(zona, taGolpeMinimo(r), ayuda);
         o.bloque(tipo, r, textos);
         fondo = r.bottom();
     };
@@ -1120,13 +1134,13 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         Pieza p = pastilla(yo || mio ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("checkmark.circle"), t, 10,
                            QFont::DemiBold, pulsable ? acento : gris, pulsable ? tinteAcento : QColor(0, 0, 0, 0), {}, 8, 20,
                            aMax);
-        bajo(p, TaBloque::lectura, pulsable ? QStringLiteral("confirmar") : QString(), {t});
+        bajo(p, TaBloque::lectura, pulsable ? QStringLiteral("confirmar") : QString(), QStringLiteral("Confirmar que lo leíste"), {t});
     }
     if (mio && (fila.envio == TaEstadoEnvio::fallido || m.envio == TaEstadoEnvio::fallido)) {
         const QString t = QStringLiteral("No enviado · Reintentar");
         Pieza p = pastilla(QStringLiteral("exclamationmark.circle.fill"), t, 10, QFont::Normal,
                            resolver(taDinamico(0xFFFF4245, 0xFFFF383C), os), QColor(0, 0, 0, 0), {}, 0, 18, aMax);
-        bajo(p, TaBloque::noEnviado, QStringLiteral("reintentar"), {t});
+        bajo(p, TaBloque::noEnviado, QStringLiteral("reintentar"), QStringLiteral("Toca para reintentar el envío"), {t});
     }
 
     // The author's avatar beside the last bubble of a run, in groups.

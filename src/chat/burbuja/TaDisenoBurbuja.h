@@ -82,6 +82,7 @@ struct TaBloqueDiseno {
 struct TaZonaDiseno {
     QString nombre;                       // "cita:<id>", "voto:<i>", "reaccion:<emoji>", "hilo"...
     QRectF rect;
+    QString ayuda;                        // the tooltip: what a click does, or what the mark means
 };
 
 struct TaDisenoBurbuja {
@@ -102,6 +103,8 @@ struct TaDisenoBurbuja {
     QList<TaBloque> tipos() const;
     // The zone under `punto` (the topmost one), empty when none.
     QString zonaEn(QPointF punto) const;
+    // The tooltip of the topmost zone under `punto` that has one, empty when none.
+    QString ayudaEn(QPointF punto) const;
 };
 
 // A click target of at least `lado` × `lado` points around a small control, same centre, never

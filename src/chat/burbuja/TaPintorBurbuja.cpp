@@ -71,3 +71,9 @@ QString TaPintorBurbuja::zona(const TaFilaMensaje &fila, const QRect &rect, QPoi
     const auto d = diseno(fila, rect.width());
     return d->zonaEn(QPointF(punto - rect.topLeft()));
 }
+
+QString TaPintorBurbuja::ayuda(const TaFilaMensaje &fila, const QRect &rect, QPoint punto) const
+{
+    const auto d = diseno(fila, rect.width());
+    return d->ayudaEn(QPointF(punto - rect.topLeft()));
+}

@@ -18,6 +18,9 @@ public:
     void pintar(QPainter &p, const QRect &rect, const TaFilaMensaje &fila, const QStyleOptionViewItem &opcion) const override;
     QString zona(const TaFilaMensaje &fila, const QRect &rect, QPoint punto) const override;
 
+    // The tooltip under `punto` (rect: the row's rectangle), empty when none.
+    QString ayuda(const TaFilaMensaje &fila, const QRect &rect, QPoint punto) const;
+
     // Paints a laid-out row at `origen` (the delegate's path goes through `pintar`).
     static void pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPointF origen, bool seleccionado);
 
