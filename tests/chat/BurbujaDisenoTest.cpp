@@ -534,3 +534,24 @@ TEST(BurbujaDiseno, AyudasDeLasZonas)
     const TaDisenoBurbuja enviado = disenar(m);
     EXPECT_EQ(enviado.ayudaEn(enviado.bloque(TaBloque::recibo)->rect.center()), QStringLiteral("Enviado"));
 }
+
+TEST(BurbujaDiseno, EnlacesDelTexto)
+{
+    Mensaje m = mensaje(QStringLiteral("en"));
+    m.texto = QStringLiteral("Mira https://tandelo.app/a y también [la guía](https://tandelo.app/guia) hoy");
+    const TaDisenoBurbuja d = disenar(m, {}, 300);
+    QStringList enlaces;
+    for (const TaZonaDiseno &z : d.zonas)
+        if (z.nombre.startsWith(QLatin1String("enlace:"))) {
+            enlaces << z.nombre;
+            // Each link answers at its own place, over the text, with its address as tooltip.
+            EXPECT_EQ(d.zonaEn(z.rect.center()), z.nombre);
+            EXPECT_EQ(d.ayudaEn(z.rect.center()), z.nombre.mid(7));
+            EXPECT_TRUE(d.bloque(TaBloque::texto)->rect.contains(z.rect.center()));
+        }
+    enlaces.removeDuplicates();
+    EXPECT_EQ(enlaces, (QStringList{QStringLiteral("enlace:https://tandelo.app/a"), QStringLiteral("enlace:https://tandelo.app/guia")}));
+    // The words around them are plain text.
+    const QRectF texto = d.bloque(TaBloque::texto)->rect;
+    EXPECT_EQ(d.zonaEn(texto.topLeft() + QPointF(2, 2)), QStringLiteral("texto"));
+}

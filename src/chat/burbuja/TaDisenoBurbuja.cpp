@@ -869,6 +869,22 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         p.obra.texto(tx, {}, ti.tinta);
         p.tamano = tx.tamano;
         p.obra.zona(QStringLiteral("texto"), QRectF(QPointF(), p.tamano));
+        // Links answer where their characters were laid out, line by line.
+        for (const TaMotorFormato::TaRunFormato &run : rico.runs) {
+            if (run.enlace.isEmpty())
+                continue;
+            for (int i = 0; i < tx.layout->lineCount(); ++i) {
+                const QTextLine linea = tx.layout->lineAt(i);
+                const int a = std::max(run.inicio, linea.textStart());
+                const int b = std::min(run.inicio + run.largo, linea.textStart() + linea.textLength());
+                if (a >= b)
+                    continue;
+                const double x1 = linea.cursorToX(a), x2 = linea.cursorToX(b);
+                const QString url = run.enlace.toString();
+                p.obra.zona(QStringLiteral("enlace:") + url,
+                            QRectF(std::min(x1, x2), linea.y(), std::abs(x2 - x1), linea.height()), url);
+            }
+        }
         p.obra.bloque(TaBloque::texto, QRectF(QPointF(), p.tamano), {rico.texto});
         piezas << p;
     }
