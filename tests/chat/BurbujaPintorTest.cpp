@@ -4,6 +4,7 @@
 #include "support/CapturaPng.h"
 #include "chat/burbuja/TaGestosBurbuja.h"
 #include "chat/burbuja/TaMenuBurbuja.h"
+#include "theme/EntornoTema.h"
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"
 
@@ -227,6 +228,7 @@ TEST(BurbujaPintor, MideYNombraZonasEnElRectanguloDeLaFila)
 
 TEST(BurbujaPintor, PintaRellenoYSeleccion)
 {
+    ConApariencia clara(false);
     TaPintorBurbuja pintor;
     TaContextoBurbuja ctx;
     ctx.colorMarca = 0xFF2BAE66;
@@ -262,10 +264,10 @@ TEST(BurbujaPintor, PintaRellenoYSeleccion)
 TEST(BurbujaPintor, Muestrario)
 {
     for (bool oscuro : {false, true}) {
+        ConApariencia apariencia(oscuro);
         TaPintorBurbuja pintor;
         TaContextoBurbuja ctx;
         ctx.esGrupo = true;
-        ctx.oscuro = oscuro;
         ctx.recibos.otros = {QStringLiteral("marta")};
         ctx.recibos.todosLeyeron = true;
         ctx.destinatariosLectura = 5;
@@ -308,4 +310,32 @@ TEST(BurbujaPintor, SimbolosConGlifo)
     EXPECT_GT(simbolos.size(), 30);
     for (const QString &s : std::as_const(simbolos))
         EXPECT_TRUE(TaIconos::conoce(s)) << s.toStdString();
+}
+
+// The painter resolves colours for the appearance in force and lays rows out again when it flips.
+TEST(BurbujaPintor, SigueLaApariencia)
+{
+    TaPintorBurbuja pintor;
+    Mensaje m = base(QStringLiteral("ap"), false);
+    m.texto = QStringLiteral("Hola");
+    const TaFilaMensaje f = fila(m);
+    std::shared_ptr<const TaDisenoBurbuja> claro, oscuro;
+    {
+        ConApariencia a(false);
+        claro = pintor.diseno(f, 400);
+    }
+    {
+        ConApariencia a(true);
+        oscuro = pintor.diseno(f, 400);
+    }
+    ASSERT_NE(claro, oscuro);
+    // Somebody else's bubble is filled with the surface colour of each appearance.
+    const auto relleno = [](const TaDisenoBurbuja &d) {
+        for (const TaTrazoBurbuja &t : d.trazos)
+            if (t.tipo == TaTrazoBurbuja::Tipo::forma && t.camino == d.forma)
+                return t.relleno.color();
+        return QColor();
+    };
+    EXPECT_EQ(relleno(*claro), TaColor::superficie().resolver(false));
+    EXPECT_EQ(relleno(*oscuro), TaColor::superficie().resolver(true));
 }

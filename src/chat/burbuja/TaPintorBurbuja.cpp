@@ -1,5 +1,6 @@
 #include "chat/burbuja/TaPintorBurbuja.h"
 
+#include "theme/TaApariencia.h"
 #include "theme/TaPintura.h"
 
 #include <QPainter>
@@ -12,6 +13,13 @@ TaPintorBurbuja::TaPintorBurbuja(int capacidad) : m_disenador(capacidad) {}
 
 std::shared_ptr<const TaDisenoBurbuja> TaPintorBurbuja::diseno(const TaFilaMensaje &fila, double ancho) const
 {
+    // Colours resolve against the appearance in force; a flip lays every row out again.
+    const bool oscuro = TaApariencia::compartida().oscuro();
+    if (m_disenador.contexto().oscuro != oscuro) {
+        TaContextoBurbuja c = m_disenador.contexto();
+        c.oscuro = oscuro;
+        m_disenador.fijarContexto(c);
+    }
     return m_disenador.diseno(fila, ancho, m_estados.value(fila.clave));
 }
 

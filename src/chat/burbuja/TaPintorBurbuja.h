@@ -2,7 +2,8 @@
 // The message list's row painter for full bubbles: it measures and paints rows from their
 // layouts (TaDisenador) and names the part of a row under a point from the layout's rectangles.
 // Painting only walks what the layout decided; nothing is measured or laid out while painting.
-// A selected row gets the company accent's border. GUI thread only.
+// A selected row gets the company accent's border. Colours follow the app's appearance
+// (TaApariencia). GUI thread only.
 #include "chat/TaPintorMensajes.h"
 #include "chat/burbuja/TaDisenoBurbuja.h"
 
@@ -24,6 +25,8 @@ public:
     // Paints a laid-out row at `origen` (the delegate's path goes through `pintar`).
     static void pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPointF origen, bool seleccionado);
 
+    // The conversation's context; its `oscuro` always follows TaApariencia (the list repaints on its
+    // `cambio`).
     void fijarContexto(const TaContextoBurbuja &contexto) { m_disenador.fijarContexto(contexto); }
     void fijarPrevias(TaCacheRefMensajes *previas) { m_disenador.fijarPrevias(previas); }
     // Per-row state: an opened transcription, a playing voice note's position. The row's
