@@ -59,7 +59,8 @@ QList<TaFilaMensaje> mezcla(int n)
             m.cita = MsgCita{QStringLiteral("m0"), QStringLiteral("Ana"), QString::fromUtf8(kFrases[0])};
             break;
         case 4:
-            m.reacciones = {{QStringLiteral("u1"), {QStringLiteral("👍")}}, {QStringLiteral("u2"), {QStringLiteral("🚀")}}};
+            m.reacciones = {{QStringLiteral("u1"), {QStringLiteral("👍")}},
+                            {QStringLiteral("u2"), {QStringLiteral("🚀")}}};
             m.hilo = 2;
             break;
         case 5:
@@ -94,8 +95,8 @@ void BM_DisenarMilMensajes(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * filas.size());
     state.counters["us_por_mensaje"] =
-        benchmark::Counter(double(state.iterations() * filas.size()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                           benchmark::Counter::kIs1000);
+        benchmark::Counter(double(state.iterations() * filas.size()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 BENCHMARK(BM_DisenarMilMensajes)->Unit(benchmark::kMillisecond);
 
@@ -123,4 +124,7 @@ BENCHMARK(BM_PintarBurbuja)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv) { return ejecutarBenchmarks<QApplication>(argc, argv); }
+int main(int argc, char **argv)
+{
+    return ejecutarBenchmarks<QApplication>(argc, argv);
+}

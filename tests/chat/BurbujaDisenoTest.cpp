@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 
 namespace {
@@ -42,7 +41,10 @@ TaDisenoBurbuja disenar(const Mensaje &m, TaContextoBurbuja ctx = {}, double anc
     return TaDisenador::disenar(fila(m), ctx, ancho, estado);
 }
 
-bool tiene(const TaDisenoBurbuja &d, TaBloque b) { return d.bloque(b) != nullptr; }
+bool tiene(const TaDisenoBurbuja &d, TaBloque b)
+{
+    return d.bloque(b) != nullptr;
+}
 
 QStringList nombresZonas(const TaDisenoBurbuja &d)
 {
@@ -61,10 +63,9 @@ TEST(BurbujaMedidas, AnchoDelContenido)
         bool tarjeta;
         double esperado;
     } casos[] = {
-        {400, true, 281.76},  // a card has a fixed content width when there is room
-        {280, true, 261.76},  // else the bubble's width less the side padding
-        {400, false, 381.76},
-        {100, false, 120},    // never below 120
+        {400, true, 281.76},                     // a card has a fixed content width when there is room
+        {280, true, 261.76},                     // else the bubble's width less the side padding
+        {400, false, 381.76}, {100, false, 120}, // never below 120
         {0, true, 120},
     };
     for (const auto &c : casos)
@@ -77,9 +78,9 @@ TEST(BurbujaMedidas, GolpeMinimo)
         QRectF control;
         QRectF esperado;
     } casos[] = {
-        {QRectF(100, 100, 20, 20), QRectF(88, 88, 44, 44)},     // 12 points beyond each edge
-        {QRectF(0, 0, 100, 20), QRectF(0, -12, 100, 44)},       // only vertically
-        {QRectF(5, 5, 50, 50), QRectF(5, 5, 50, 50)},           // big enough: its own frame
+        {QRectF(100, 100, 20, 20), QRectF(88, 88, 44, 44)}, // 12 points beyond each edge
+        {QRectF(0, 0, 100, 20), QRectF(0, -12, 100, 44)},   // only vertically
+        {QRectF(5, 5, 50, 50), QRectF(5, 5, 50, 50)},       // big enough: its own frame
     };
     for (const auto &c : casos)
         EXPECT_EQ(taGolpeMinimo(c.control), c.esperado) << c.control.width();
@@ -93,12 +94,9 @@ TEST(BurbujaTextos, EtiquetaDelHilo)
         bool resuelto;
         const char *esperado;
     } casos[] = {
-        {3, 3, true, "Hilo resuelto · 3"},
-        {3, 2, false, "1 respuesta nueva"},
-        {5, 1, false, "4 respuestas nuevas"},
-        {1, 1, false, "1 respuesta"},
-        {5, 5, false, "5 respuestas"},
-        {2, 9, false, "2 respuestas"},   // more seen than there are: none new
+        {3, 3, true, "Hilo resuelto · 3"},    {3, 2, false, "1 respuesta nueva"},
+        {5, 1, false, "4 respuestas nuevas"}, {1, 1, false, "1 respuesta"},
+        {5, 5, false, "5 respuestas"},        {2, 9, false, "2 respuestas"}, // more seen than there are: none new
     };
     for (const auto &c : casos) {
         Mensaje m = mensaje(QStringLiteral("h"));
@@ -118,12 +116,10 @@ TEST(BurbujaTextos, TiempoDeVoz)
         const char *reportado;
         const char *esperado;
     } casos[] = {
-        {"audio", 75, false, "", "1:15"},
-        {"audio", 75, false, "0:42", "0:42"},   // the player's position wins
-        {"audio", 0, false, "", ""},
-        {"audio", 0, false, "0:03", "0:03"},
-        {"audio", 75, true, "", ""},            // a deleted note never shows it
-        {"imagen", 75, false, "", ""},          // only voice notes
+        {"audio", 75, false, "", "1:15"},   {"audio", 75, false, "0:42", "0:42"}, // the player's position wins
+        {"audio", 0, false, "", ""},        {"audio", 0, false, "0:03", "0:03"},
+        {"audio", 75, true, "", ""},   // a deleted note never shows it
+        {"imagen", 75, false, "", ""}, // only voice notes
         {"audio", 600, false, "", "10:00"},
     };
     for (const auto &c : casos) {
@@ -144,9 +140,9 @@ TEST(BurbujaTextos, ReciboDeLaFila)
         bool todosLeyeron;
         std::optional<TaRecibo> esperado;
     } casos[] = {
-        {"otra", "yo", TaEstadoEnvio::confirmado, true, std::nullopt},     // somebody else's: none
-        {"yo", "", TaEstadoEnvio::confirmado, true, std::nullopt},         // no user: never own
-        {"yo", "yo", TaEstadoEnvio::enviando, true, TaRecibo::ninguno},    // place kept, nothing shown
+        {"otra", "yo", TaEstadoEnvio::confirmado, true, std::nullopt},  // somebody else's: none
+        {"yo", "", TaEstadoEnvio::confirmado, true, std::nullopt},      // no user: never own
+        {"yo", "yo", TaEstadoEnvio::enviando, true, TaRecibo::ninguno}, // place kept, nothing shown
         {"yo", "yo", TaEstadoEnvio::fallido, true, TaRecibo::ninguno},
         {"yo", "yo", TaEstadoEnvio::confirmado, true, TaRecibo::leido},
     };
@@ -172,45 +168,122 @@ TEST(BurbujaDiseno, BloquesPorClase)
         QList<B> nunca;
     } casos[] = {
         {"texto", [](Mensaje &) {}, {B::texto, B::pie}, {B::media, B::tarjeta, B::hilo, B::cita}},
-        {"texto con cita", [](Mensaje &m) { m.cita = MsgCita{QStringLiteral("c1"), QStringLiteral("Ana"), QStringLiteral("**Ok**")}; },
-         {B::cita, B::texto}, {}},
+        {"texto con cita",
+         [](Mensaje &m) {
+             m.cita = MsgCita{QStringLiteral("c1"), QStringLiteral("Ana"), QStringLiteral("**Ok**")};
+         },
+         {B::cita, B::texto},
+         {}},
         {"texto convertido en tarea: la tarjeta, ni texto ni distintivo",
-         [](Mensaje &m) { m.registroTipo = QStringLiteral("tarea"); m.tipo = QStringLiteral("registro"); },
-         {B::tarjeta}, {B::texto, B::convertido}},
+         [](Mensaje &m) {
+             m.registroTipo = QStringLiteral("tarea");
+             m.tipo = QStringLiteral("registro");
+         },
+         {B::tarjeta},
+         {B::texto, B::convertido}},
         {"foto convertida: la foto y el distintivo",
-         [](Mensaje &m) { m.tipo = QStringLiteral("imagen"); m.url = QStringLiteral("https://x/f.jpg"); m.registroTipo = QStringLiteral("tarea"); },
-         {B::media, B::convertido, B::texto}, {B::tarjeta}},
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("imagen");
+             m.url = QStringLiteral("https://x/f.jpg");
+             m.registroTipo = QStringLiteral("tarea");
+         },
+         {B::media, B::convertido, B::texto},
+         {B::tarjeta}},
         {"encuesta: sin texto",
-         [](Mensaje &m) { m.tipo = QStringLiteral("encuesta"); m.pregunta = QStringLiteral("¿Cuándo?"); m.opciones = {QStringLiteral("Lunes"), QStringLiteral("Martes")}; },
-         {B::encuesta}, {B::texto, B::media}},
-        {"evento", [](Mensaje &m) { m.tipo = QStringLiteral("evento"); m.titulo = QStringLiteral("Comida"); }, {B::evento}, {B::texto}},
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("encuesta");
+             m.pregunta = QStringLiteral("¿Cuándo?");
+             m.opciones = {QStringLiteral("Lunes"), QStringLiteral("Martes")};
+         },
+         {B::encuesta},
+         {B::texto, B::media}},
+        {"evento",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("evento");
+             m.titulo = QStringLiteral("Comida");
+         },
+         {B::evento},
+         {B::texto}},
         {"nota de voz con transcripción",
-         [](Mensaje &m) { m.tipo = QStringLiteral("audio"); m.texto.clear(); m.duracion = 12; m.transcripcion = QStringLiteral("Llego tarde"); },
-         {B::media, B::transcripcion}, {B::texto}},
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("audio");
+             m.texto.clear();
+             m.duracion = 12;
+             m.transcripcion = QStringLiteral("Llego tarde");
+         },
+         {B::media, B::transcripcion},
+         {B::texto}},
         {"publicación compartida: nunca el texto",
-         [](Mensaje &m) { m.tipo = QStringLiteral("post"); m.postId = QStringLiteral("p1"); },
-         {B::post}, {B::texto}},
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("post");
+             m.postId = QStringLiteral("p1");
+         },
+         {B::post},
+         {B::texto}},
         {"respuesta a una historia",
          [](Mensaje &m) { m.respHistoria = MsgRespHistoria{.texto = QStringLiteral("¡Qué bonito!")}; },
-         {B::historia, B::texto}, {}},
+         {B::historia, B::texto},
+         {}},
         {"solo un enlace a un mensaje: la tarjeta, sin texto",
          [](Mensaje &m) { m.texto = QStringLiteral("  tandelo://m/e1/c1/m1 "); },
-         {B::refMensaje}, {B::texto}},
-        {"archivo", [](Mensaje &m) { m.tipo = QStringLiteral("archivo"); m.texto.clear(); m.nombreArchivo = QStringLiteral("a.pdf"); }, {B::media}, {B::texto}},
-        {"ubicación", [](Mensaje &m) { m.tipo = QStringLiteral("ubicacion"); m.texto.clear(); }, {B::media}, {B::texto}},
-        {"contacto", [](Mensaje &m) { m.tipo = QStringLiteral("contacto"); m.texto.clear(); m.contactoNombre = QStringLiteral("Luis"); }, {B::media}, {}},
+         {B::refMensaje},
+         {B::texto}},
+        {"archivo",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("archivo");
+             m.texto.clear();
+             m.nombreArchivo = QStringLiteral("a.pdf");
+         },
+         {B::media},
+         {B::texto}},
+        {"ubicación",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("ubicacion");
+             m.texto.clear();
+         },
+         {B::media},
+         {B::texto}},
+        {"contacto",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("contacto");
+             m.texto.clear();
+             m.contactoNombre = QStringLiteral("Luis");
+         },
+         {B::media},
+         {}},
         {"con hilo", [](Mensaje &m) { m.hilo = 2; }, {B::hilo}, {}},
         {"foto de ver una vez ajena: sin hilo",
-         [](Mensaje &m) { m.tipo = QStringLiteral("imagen"); m.url = QStringLiteral("https://x/f.jpg"); m.verUnaVez = true; m.hilo = 2; },
-         {B::media}, {B::hilo}},
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("imagen");
+             m.url = QStringLiteral("https://x/f.jpg");
+             m.verUnaVez = true;
+             m.hilo = 2;
+         },
+         {B::media},
+         {B::hilo}},
         {"eliminado: solo la pastilla",
-         [](Mensaje &m) { m.eliminado = true; m.fijado = true; m.reacciones.insert(QStringLiteral("a"), {QStringLiteral("👍")}); },
-         {B::eliminado}, {B::texto, B::reacciones, B::marcas, B::pie}},
+         [](Mensaje &m) {
+             m.eliminado = true;
+             m.fijado = true;
+             m.reacciones.insert(QStringLiteral("a"), {QStringLiteral("👍")});
+         },
+         {B::eliminado},
+         {B::texto, B::reacciones, B::marcas, B::pie}},
         {"zumbido", [](Mensaje &m) { m.tipo = QStringLiteral("zumbido"); }, {B::zumbido}, {B::texto, B::pie}},
-        {"zumbido eliminado: la pastilla de eliminado", [](Mensaje &m) { m.tipo = QStringLiteral("zumbido"); m.eliminado = true; },
-         {B::eliminado}, {B::zumbido}},
-        {"con reacciones y fijado", [](Mensaje &m) { m.fijado = true; m.reacciones.insert(QStringLiteral("a"), {QStringLiteral("👍")}); },
-         {B::reacciones, B::marcas}, {}},
+        {"zumbido eliminado: la pastilla de eliminado",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("zumbido");
+             m.eliminado = true;
+         },
+         {B::eliminado},
+         {B::zumbido}},
+        {"con reacciones y fijado",
+         [](Mensaje &m) {
+             m.fijado = true;
+             m.reacciones.insert(QStringLiteral("a"), {QStringLiteral("👍")});
+         },
+         {B::reacciones, B::marcas},
+         {}},
         {"pide confirmación", [](Mensaje &m) { m.requiereConfirmacion = true; }, {B::lectura}, {}},
     };
     for (const auto &c : casos) {
@@ -245,7 +318,8 @@ TEST(BurbujaDiseno, TextosDeLosBloques)
 
     // A loaded preview replaces "Cargando…".
     const TaDisenoBurbuja cargada = TaDisenador::disenar(
-        fila(m), {}, kAncho, {}, TaRefMensajeInfo{QStringLiteral("Ventas"), QStringLiteral("Ana"), QStringLiteral("Listo"), {}, true});
+        fila(m), {}, kAncho, {},
+        TaRefMensajeInfo{QStringLiteral("Ventas"), QStringLiteral("Ana"), QStringLiteral("Listo"), {}, true});
     EXPECT_EQ(cargada.bloque(TaBloque::refMensaje)->textos,
               (QStringList{QStringLiteral("Ventas"), QStringLiteral("Ana: Listo")}));
 }
@@ -341,9 +415,9 @@ TEST(BurbujaDiseno, ZonasDePulsacion)
     m.hilo = 3;
     m.reacciones.insert(QStringLiteral("yo"), {QStringLiteral("👍")});
     for (int i = 0; i < 5; ++i)
-        m.reacciones.insert(QStringLiteral("u%1").arg(i), {QStringList{QStringLiteral("✅"), QStringLiteral("👀"),
-                                                                       QStringLiteral("🚀"), QStringLiteral("😂"),
-                                                                       QStringLiteral("💪")}[i]});
+        m.reacciones.insert(QStringLiteral("u%1").arg(i),
+                            {QStringList{QStringLiteral("✅"), QStringLiteral("👀"), QStringLiteral("🚀"),
+                                         QStringLiteral("😂"), QStringLiteral("💪")}[i]});
     m.envio = TaEstadoEnvio::fallido;
     const TaDisenoBurbuja d = disenar(m);
     const QStringList zonas = nombresZonas(d);
@@ -379,14 +453,16 @@ TEST(BurbujaDiseno, Encuesta)
         QMap<QString, qint64> votos;
         QStringList esperado;
     } casos[] = {
-        {{}, {QStringLiteral("Encuesta"), QStringLiteral("Sí · 0 %"), QStringLiteral("Sí · 0 %"), QStringLiteral("No · 0 %"),
-              QStringLiteral("0 votos")}},
-        {{{QStringLiteral("a"), 0}}, {QStringLiteral("Encuesta"), QStringLiteral("Sí · 100 %"), QStringLiteral("Sí · 0 %"),
-                                      QStringLiteral("No · 0 %"), QStringLiteral("1 voto")}},
+        {{},
+         {QStringLiteral("Encuesta"), QStringLiteral("Sí · 0 %"), QStringLiteral("Sí · 0 %"),
+          QStringLiteral("No · 0 %"), QStringLiteral("0 votos")}},
+        {{{QStringLiteral("a"), 0}},
+         {QStringLiteral("Encuesta"), QStringLiteral("Sí · 100 %"), QStringLiteral("Sí · 0 %"),
+          QStringLiteral("No · 0 %"), QStringLiteral("1 voto")}},
         // A vote for an index that is no option counts in the total only.
         {{{QStringLiteral("a"), 2}, {QStringLiteral("b"), 7}, {QStringLiteral("yo"), 2}, {QStringLiteral("c"), 1}},
-         {QStringLiteral("Encuesta"), QStringLiteral("Sí · 0 %"), QStringLiteral("Sí · 25 %"), QStringLiteral("No · 50 %"),
-          QStringLiteral("4 votos")}},
+         {QStringLiteral("Encuesta"), QStringLiteral("Sí · 0 %"), QStringLiteral("Sí · 25 %"),
+          QStringLiteral("No · 50 %"), QStringLiteral("4 votos")}},
     };
     for (const auto &c : casos) {
         m.votos = c.votos;
@@ -446,9 +522,9 @@ TEST(BurbujaCache, ReusaPorFilaYAncho)
     TaDisenador dis(16);
     const TaFilaMensaje f = fila(mensaje(QStringLiteral("a")));
     const auto uno = dis.diseno(f, 500);
-    EXPECT_EQ(dis.diseno(f, 500), uno);             // same row, same width: the same layout
+    EXPECT_EQ(dis.diseno(f, 500), uno); // same row, same width: the same layout
     EXPECT_EQ(dis.construidos(), 1u);
-    EXPECT_NE(dis.diseno(f, 400), uno);             // another width: another layout
+    EXPECT_NE(dis.diseno(f, 400), uno); // another width: another layout
     EXPECT_EQ(dis.construidos(), 2u);
 
     // A changed message under the same key and revision is still laid out again.
@@ -492,11 +568,13 @@ TEST(BurbujaCache, PreviaDeEnlacePorCuenta)
     Mensaje m = mensaje(QStringLiteral("l"));
     m.texto = QStringLiteral("tandelo://m/e1/c1/m1");
     const TaRefMensaje ref{QStringLiteral("e1"), QStringLiteral("c1"), QStringLiteral("m1")};
-    previas.guardar(QStringLiteral("cuentaB"), ref, TaRefMensajeInfo{QStringLiteral("Secreto"), {}, QStringLiteral("x"), {}, true});
+    previas.guardar(QStringLiteral("cuentaB"), ref,
+                    TaRefMensajeInfo{QStringLiteral("Secreto"), {}, QStringLiteral("x"), {}, true});
     // Another account's preview never shows.
     EXPECT_EQ(dis.diseno(fila(m), 500)->bloque(TaBloque::refMensaje)->textos.value(1), QStringLiteral("Cargando…"));
     // Once this account's preview is there, the row is laid out again with it.
-    previas.guardar(QStringLiteral("cuentaA"), ref, TaRefMensajeInfo{QStringLiteral("Ventas"), {}, QStringLiteral("ok"), {}, true});
+    previas.guardar(QStringLiteral("cuentaA"), ref,
+                    TaRefMensajeInfo{QStringLiteral("Ventas"), {}, QStringLiteral("ok"), {}, true});
     EXPECT_EQ(dis.diseno(fila(m), 500)->bloque(TaBloque::refMensaje)->textos.value(0), QStringLiteral("Ventas"));
 }
 
@@ -520,10 +598,8 @@ TEST(BurbujaDiseno, AyudasDeLasZonas)
         const char *zona;
         const char *ayuda;
     } casos[] = {
-        {"cita:orig", "Ir al mensaje original"},
-        {"hilo", "Abrir el hilo"},
-        {"reaccion:👍", "Quitar mi reacción 👍"},
-        {"reaccion:🚀", "Reaccionar con 🚀"},
+        {"cita:orig", "Ir al mensaje original"},         {"hilo", "Abrir el hilo"},
+        {"reaccion:👍", "Quitar mi reacción 👍"},          {"reaccion:🚀", "Reaccionar con 🚀"},
         {"reintentar", "Toca para reintentar el envío"},
     };
     for (const auto &c : casos)
@@ -550,7 +626,8 @@ TEST(BurbujaDiseno, EnlacesDelTexto)
             EXPECT_TRUE(d.bloque(TaBloque::texto)->rect.contains(z.rect.center()));
         }
     enlaces.removeDuplicates();
-    EXPECT_EQ(enlaces, (QStringList{QStringLiteral("enlace:https://tandelo.app/a"), QStringLiteral("enlace:https://tandelo.app/guia")}));
+    EXPECT_EQ(enlaces, (QStringList{QStringLiteral("enlace:https://tandelo.app/a"),
+                                    QStringLiteral("enlace:https://tandelo.app/guia")}));
     // The words around them are plain text.
     const QRectF texto = d.bloque(TaBloque::texto)->rect;
     EXPECT_EQ(d.zonaEn(texto.topLeft() + QPointF(2, 2)), QStringLiteral("texto"));

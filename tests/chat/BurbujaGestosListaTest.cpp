@@ -93,7 +93,7 @@ TEST(BurbujaGestosLista, Deslizar)
         const char *nombre;
         QPoint desde;
         int dx, dy;
-        const char *accion;   // empty: none
+        const char *accion; // empty: none
         double reposo;
     } casos[] = {
         {"210 a la derecha: responde", {100, 50}, 210, 0, "responder", 0},

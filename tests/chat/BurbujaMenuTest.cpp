@@ -26,10 +26,16 @@ QString ids(const QList<TaEntradaMenu> &es)
     QStringList r;
     for (const TaEntradaMenu &e : es) {
         switch (e.tipo) {
-        case TaEntradaMenu::Tipo::separador: r << QStringLiteral("-"); break;
-        case TaEntradaMenu::Tipo::accion: r << e.id; break;
+        case TaEntradaMenu::Tipo::separador:
+            r << QStringLiteral("-");
+            break;
+        case TaEntradaMenu::Tipo::accion:
+            r << e.id;
+            break;
         case TaEntradaMenu::Tipo::submenu:
-        case TaEntradaMenu::Tipo::paleta: r << e.id + u'[' + ids(e.hijos) + u']'; break;
+        case TaEntradaMenu::Tipo::paleta:
+            r << e.id + u'[' + ids(e.hijos) + u']';
+            break;
         }
     }
     return r.join(u' ');
@@ -60,29 +66,53 @@ TEST(BurbujaMenu, OfertaSegunElMensaje)
         {"propio de texto: editar, ni reportar ni bloquear", [](Mensaje &m) { m.autorUid = m.miUid; },
          [](const TaOfertaMensaje &o) { return o.editar && !o.reportar && !o.bloquear; }},
         {"propio de imagen: no editar",
-         [](Mensaje &m) { m.autorUid = m.miUid; m.tipo = QStringLiteral("imagen"); },
+         [](Mensaje &m) {
+             m.autorUid = m.miUid;
+             m.tipo = QStringLiteral("imagen");
+         },
          [](const TaOfertaMensaje &o) { return !o.editar; }},
         {"sin autor: ni reportar ni bloquear", [](Mensaje &m) { m.autorUid.clear(); },
          [](const TaOfertaMensaje &o) { return !o.reportar && !o.bloquear; }},
         {"ver una vez ajeno: ni reenviar ni hilo ni seleccionar ni carpeta",
-         [](Mensaje &m) { m.tipo = QStringLiteral("imagen"); m.verUnaVez = true; },
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("imagen");
+             m.verUnaVez = true;
+         },
          [](const TaOfertaMensaje &o) { return !o.reenviar && !o.abrirHilo && !o.seleccionar && !o.enviarACarpeta; }},
         {"ver una vez propio: los cuatro",
-         [](Mensaje &m) { m.autorUid = m.miUid; m.tipo = QStringLiteral("imagen"); m.verUnaVez = true; },
+         [](Mensaje &m) {
+             m.autorUid = m.miUid;
+             m.tipo = QStringLiteral("imagen");
+             m.verUnaVez = true;
+         },
          [](const TaOfertaMensaje &o) { return o.reenviar && o.abrirHilo && o.seleccionar && o.enviarACarpeta; }},
         {"propio fallido: reintentar y descartar",
-         [](Mensaje &m) { m.autorUid = m.miUid; m.envio = TaEstadoEnvio::fallido; },
+         [](Mensaje &m) {
+             m.autorUid = m.miUid;
+             m.envio = TaEstadoEnvio::fallido;
+         },
          [](const TaOfertaMensaje &o) { return o.reintentar && o.descartarEnvio; }},
         {"propio enviándose: ni reintentar ni descartar",
-         [](Mensaje &m) { m.autorUid = m.miUid; m.envio = TaEstadoEnvio::enviando; },
+         [](Mensaje &m) {
+             m.autorUid = m.miUid;
+             m.envio = TaEstadoEnvio::enviando;
+         },
          [](const TaOfertaMensaje &o) { return !o.reintentar && !o.descartarEnvio; }},
         {"convertido: quitar conversión", [](Mensaje &m) { m.registroTipo = QStringLiteral("tarea"); },
          [](const TaOfertaMensaje &o) { return o.quitarConversion; }},
         {"nota de voz sin transcribir: transcribir",
-         [](Mensaje &m) { m.tipo = QStringLiteral("audio"); m.url = QStringLiteral("https://x/a.m4a"); m.texto.clear(); },
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("audio");
+             m.url = QStringLiteral("https://x/a.m4a");
+             m.texto.clear();
+         },
          [](const TaOfertaMensaje &o) { return o.transcribir; }},
         {"nota de voz ya transcrita: no",
-         [](Mensaje &m) { m.tipo = QStringLiteral("audio"); m.url = QStringLiteral("https://x/a.m4a"); m.transcripcion = QStringLiteral("x"); },
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("audio");
+             m.url = QStringLiteral("https://x/a.m4a");
+             m.transcripcion = QStringLiteral("x");
+         },
          [](const TaOfertaMensaje &o) { return !o.transcribir; }},
     };
     for (const auto &c : casos) {
@@ -115,7 +145,8 @@ TEST(BurbujaMenu, FormaCortaEnLaBandejaDeSalida)
     // Somebody else's message always gets the full form, whatever its state.
     Mensaje ajeno = mensaje();
     ajeno.envio = TaEstadoEnvio::enviando;
-    EXPECT_TRUE(ids(TaMenuBurbuja::construir(ajeno, TaOfertaMensaje::de(ajeno), true)).contains(QStringLiteral("responder")));
+    EXPECT_TRUE(
+        ids(TaMenuBurbuja::construir(ajeno, TaOfertaMensaje::de(ajeno), true)).contains(QStringLiteral("responder")));
 }
 
 TEST(BurbujaMenu, FormaCompleta)
@@ -125,12 +156,14 @@ TEST(BurbujaMenu, FormaCompleta)
     m.reacciones.insert(QStringLiteral("yo"), {QStringLiteral("👍")});
     TaOfertaMensaje o = TaOfertaMensaje::de(m);
     const QList<TaEntradaMenu> menu = TaMenuBurbuja::construir(m, o, true);
-    EXPECT_EQ(ids(menu),
-              QStringLiteral("reacciones-rapidas[reaccion:✅ reaccion:👍 reaccion:❌ reaccion:👀 reaccion:🚀 reaccion:🥇] "
-                             "masEmojis - responder hilo copiar "
-                             "convertir[conv-tarea conv-compromiso conv-decision conv-recordatorio] "
-                             "mas[reacciones reenviar enlace - fijar importante recordarme carpeta seleccionar - reportar bloquear] "
-                             "- borrar"));
+    EXPECT_EQ(
+        ids(menu),
+        QStringLiteral(
+            "reacciones-rapidas[reaccion:✅ reaccion:👍 reaccion:❌ reaccion:👀 reaccion:🚀 reaccion:🥇] "
+            "masEmojis - responder hilo copiar "
+            "convertir[conv-tarea conv-compromiso conv-decision conv-recordatorio] "
+            "mas[reacciones reenviar enlace - fijar importante recordarme carpeta seleccionar - reportar bloquear] "
+            "- borrar"));
     EXPECT_EQ(buscar(menu, QStringLiteral("hilo"))->titulo, QStringLiteral("Ver hilo (3)"));
     // The palette says what a click on a reaction does.
     EXPECT_EQ(buscar(menu, QStringLiteral("reaccion:👍"))->ayuda, QStringLiteral("Quitar tu reacción 👍"));
@@ -147,7 +180,7 @@ TEST(BurbujaMenu, FormaCompleta)
     m.importante = true;
     m.autorNombre.clear();
     const QList<TaEntradaMenu> otro = TaMenuBurbuja::construir(m, o, false);
-    EXPECT_TRUE(ids(otro).startsWith(QStringLiteral("masEmojis")));   // no palette
+    EXPECT_TRUE(ids(otro).startsWith(QStringLiteral("masEmojis"))); // no palette
     EXPECT_EQ(buscar(otro, QStringLiteral("hilo"))->titulo, QStringLiteral("Responder en hilo"));
     EXPECT_EQ(buscar(otro, QStringLiteral("fijar"))->titulo, QStringLiteral("Quitar de fijados"));
     EXPECT_EQ(buscar(otro, QStringLiteral("importante"))->titulo, QStringLiteral("Quitar importante"));
@@ -166,7 +199,8 @@ TEST(BurbujaMenu, Conversiones)
             r << e.id;
         return r.join(u' ');
     };
-    EXPECT_EQ(titulos(TaMenuBurbuja::conversiones(m, o)), QStringLiteral("conv-tarea conv-compromiso conv-decision conv-recordatorio"));
+    EXPECT_EQ(titulos(TaMenuBurbuja::conversiones(m, o)),
+              QStringLiteral("conv-tarea conv-compromiso conv-decision conv-recordatorio"));
     // A text that reads like a commitment puts the commitment first.
     m.texto = QStringLiteral("Me encargo del informe");
     EXPECT_EQ(titulos(TaMenuBurbuja::conversiones(m, o)),
@@ -188,13 +222,13 @@ TEST(BurbujaMenu, CerrarRegistro)
         const char *tipo;
         const char *registro;
         bool cierreEnMenu;
-        const char *esperado;   // empty: no entry
+        const char *esperado; // empty: no entry
     } casos[] = {
         {"registro", "compromiso", true, "Marcar como cumplido…"},
         {"registro", "solicitud", true, "Marcar realizada…"},
         {"registro", "tarea", true, "Marcar como completada…"},
-        {"registro", "tarea", false, ""},              // a card that does not allow it from the menu
-        {"imagen", "tarea", false, "Marcar como completada…"},   // converted photo: no card, always
+        {"registro", "tarea", false, ""},                      // a card that does not allow it from the menu
+        {"imagen", "tarea", false, "Marcar como completada…"}, // converted photo: no card, always
     };
     for (const auto &c : casos) {
         Mensaje m = mensaje();
@@ -202,7 +236,8 @@ TEST(BurbujaMenu, CerrarRegistro)
         m.registroTipo = QString::fromLatin1(c.registro);
         TaOfertaMensaje o = TaOfertaMensaje::de(m);
         o.cerrarRegistro = true;
-        const TaEntradaMenu *e = buscar(TaMenuBurbuja::construir(m, o, false, c.cierreEnMenu), QStringLiteral("cerrarRegistro"));
+        const TaEntradaMenu *e =
+            buscar(TaMenuBurbuja::construir(m, o, false, c.cierreEnMenu), QStringLiteral("cerrarRegistro"));
         if (*c.esperado)
             ASSERT_NE(e, nullptr) << c.registro;
         EXPECT_EQ(e ? e->titulo : QString(), QString::fromUtf8(c.esperado)) << c.registro;
@@ -249,7 +284,8 @@ TEST(BurbujaMenu, SeDibujaEnUnQMenu)
     responder->trigger();
     fijar->trigger();
     reaccion->trigger();
-    EXPECT_EQ(elegidos, (QStringList{QStringLiteral("responder"), QStringLiteral("fijar"), QStringLiteral("reaccion:🚀")}));
+    EXPECT_EQ(elegidos,
+              (QStringList{QStringLiteral("responder"), QStringLiteral("fijar"), QStringLiteral("reaccion:🚀")}));
 }
 
 TEST(BurbujaGestos, AccionesAlDeslizar)

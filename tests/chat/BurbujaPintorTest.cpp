@@ -1,9 +1,9 @@
 // The bubble painter behind the message list's delegate: sizes, hit zones through the row's
 // rectangle, what painting puts on screen, and a showcase of every kind in light and dark.
-#include "chat/burbuja/TaPintorBurbuja.h"
-#include "support/CapturaPng.h"
 #include "chat/burbuja/TaGestosBurbuja.h"
 #include "chat/burbuja/TaMenuBurbuja.h"
+#include "chat/burbuja/TaPintorBurbuja.h"
+#include "support/CapturaPng.h"
 #include "theme/EntornoTema.h"
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"
@@ -50,8 +50,10 @@ QList<TaFilaMensaje> muestrario()
     r << dia;
 
     Mensaje t = base(QStringLiteral("t1"), false);
-    t.texto = QStringLiteral("Hola equipo, **mañana** revisamos el _presupuesto_ a las 10. ¿Os va bien? https://tandelo.app");
-    t.reacciones = {{QStringLiteral("a"), {QStringLiteral("👍")}}, {QStringLiteral("yo"), {QStringLiteral("👍")}},
+    t.texto =
+        QStringLiteral("Hola equipo, **mañana** revisamos el _presupuesto_ a las 10. ¿Os va bien? https://tandelo.app");
+    t.reacciones = {{QStringLiteral("a"), {QStringLiteral("👍")}},
+                    {QStringLiteral("yo"), {QStringLiteral("👍")}},
                     {QStringLiteral("b"), {QStringLiteral("🚀")}}};
     t.fijado = true;
     r << fila(t);
@@ -88,9 +90,9 @@ QList<TaFilaMensaje> muestrario()
     voz.tipo = QStringLiteral("audio");
     voz.url = QStringLiteral("https://x/nota.m4a");
     voz.duracion = 75;
-    voz.transcripcion = QStringLiteral(
-        "Oye, que llego un poco tarde a la reunión porque hay mucho tráfico en la entrada de la ciudad, "
-        "empezad sin mí y luego me contáis lo que hayáis decidido sobre el presupuesto.");
+    voz.transcripcion =
+        QStringLiteral("Oye, que llego un poco tarde a la reunión porque hay mucho tráfico en la entrada de la ciudad, "
+                       "empezad sin mí y luego me contáis lo que hayáis decidido sobre el presupuesto.");
     r << fila(voz);
 
     Mensaje ubi = base(QStringLiteral("u1"), true);
@@ -132,7 +134,8 @@ QList<TaFilaMensaje> muestrario()
     r << fila(link);
 
     Mensaje his = base(QStringLiteral("h1"), false);
-    his.respHistoria = MsgRespHistoria{QStringLiteral("imagen"), {}, QStringLiteral("Qué vistas"), 0xFF3A7BD5, QStringLiteral("yo")};
+    his.respHistoria =
+        MsgRespHistoria{QStringLiteral("imagen"), {}, QStringLiteral("Qué vistas"), 0xFF3A7BD5, QStringLiteral("yo")};
     his.texto = QStringLiteral("¡Precioso!");
     r << fila(his);
 
@@ -222,8 +225,8 @@ TEST(BurbujaPintor, MideYNombraZonasEnElRectanguloDeLaFila)
     const QRect rect(0, 300, 500, s.height());
     const QPointF chip = d->bloque(TaBloque::hilo)->rect.center();
     EXPECT_EQ(pintor.zona(f, rect, rect.topLeft() + chip.toPoint()), QStringLiteral("hilo"));
-    EXPECT_EQ(pintor.zona(f, rect, chip.toPoint()), QString());   // above the row: nothing
-    EXPECT_EQ(pintor.disenador().construidos(), 1u);               // one layout served all of it
+    EXPECT_EQ(pintor.zona(f, rect, chip.toPoint()), QString()); // above the row: nothing
+    EXPECT_EQ(pintor.disenador().construidos(), 1u);            // one layout served all of it
 }
 
 TEST(BurbujaPintor, PintaRellenoYSeleccion)

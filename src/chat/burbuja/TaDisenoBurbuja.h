@@ -33,41 +33,63 @@
 // What every row of one conversation shares.
 struct TaContextoBurbuja {
     bool esGrupo = false;
-    bool gestos = true;                   // transcription row, close-from-card; swipes and long press
-    bool fondoColoreado = false;          // own bubbles then get a faint border
-    bool oscuro = false;                  // the appearance the colours resolve for
-    std::optional<quint32> colorMarca;    // the company colour (none: the default brand blue)
-    TaRecibosConv recibos;                // what the receipts of one's own messages come from
-    QString cuenta;                       // the signed-in user: linked-message previews are per account
-    int destinatariosLectura = 0;         // people who must confirm a message that asks for it
+    bool gestos = true;                // transcription row, close-from-card; swipes and long press
+    bool fondoColoreado = false;       // own bubbles then get a faint border
+    bool oscuro = false;               // the appearance the colours resolve for
+    std::optional<quint32> colorMarca; // the company colour (none: the default brand blue)
+    TaRecibosConv recibos;             // what the receipts of one's own messages come from
+    QString cuenta;                    // the signed-in user: linked-message previews are per account
+    int destinatariosLectura = 0;      // people who must confirm a message that asks for it
     friend bool operator==(const TaContextoBurbuja &, const TaContextoBurbuja &) = default;
 };
 
 // What one row keeps between layouts: what the user opened and what a playing voice note reports.
 struct TaEstadoFila {
     bool transcripcionAbierta = false;
-    QString tiempoVoz;                    // the player's position; empty: the note's duration
+    QString tiempoVoz; // the player's position; empty: the note's duration
     friend bool operator==(const TaEstadoFila &, const TaEstadoFila &) = default;
 };
 
 enum class TaBloque {
-    nombre, cita, historia, post, refMensaje, tarjeta, encuesta, evento, media, convertido, texto,
-    transcripcion, hilo, pie, recibo, reacciones, marcas, noEnviado, lectura, avatar,
-    eliminado, zumbido, separadorDia, divisorNoLeidos, subida
+    nombre,
+    cita,
+    historia,
+    post,
+    refMensaje,
+    tarjeta,
+    encuesta,
+    evento,
+    media,
+    convertido,
+    texto,
+    transcripcion,
+    hilo,
+    pie,
+    recibo,
+    reacciones,
+    marcas,
+    noEnviado,
+    lectura,
+    avatar,
+    eliminado,
+    zumbido,
+    separadorDia,
+    divisorNoLeidos,
+    subida
 };
 
 // One thing painted, in the row's coordinates.
 struct TaTrazoBurbuja {
     enum class Tipo { forma, texto, simbolo, avatar };
     Tipo tipo = Tipo::forma;
-    QPainterPath camino;                  // forma
-    QBrush relleno = Qt::NoBrush;         // forma
-    QColor borde;                         // forma: invalid for none
+    QPainterPath camino;          // forma
+    QBrush relleno = Qt::NoBrush; // forma
+    QColor borde;                 // forma: invalid for none
     double grosor = 0;
-    std::shared_ptr<QTextLayout> texto;   // texto: laid out, drawn at `origen`
+    std::shared_ptr<QTextLayout> texto; // texto: laid out, drawn at `origen`
     QPointF origen;
-    QColor color;                         // texto (runs without their own colour), simbolo
-    QRectF caja;                          // simbolo, avatar
+    QColor color; // texto (runs without their own colour), simbolo
+    QRectF caja;  // simbolo, avatar
     QString simbolo;
     double puntos = 0;
     std::shared_ptr<TaDatosAvatar> avatar;
@@ -76,28 +98,28 @@ struct TaTrazoBurbuja {
 struct TaBloqueDiseno {
     TaBloque tipo;
     QRectF rect;
-    QStringList textos;                   // what it says, in reading order
+    QStringList textos; // what it says, in reading order
 };
 
 struct TaZonaDiseno {
-    QString nombre;                       // "cita:<id>", "voto:<i>", "reaccion:<emoji>", "hilo"...
+    QString nombre; // "cita:<id>", "voto:<i>", "reaccion:<emoji>", "hilo"...
     QRectF rect;
-    QString ayuda;                        // the tooltip: what a click does, or what the mark means
+    QString ayuda; // the tooltip: what a click does, or what the mark means
 };
 
 struct TaDisenoBurbuja {
-    QSizeF tamano;                        // the row's size
-    QRectF burbuja;                       // the bubble (empty for rows without one)
-    QPainterPath forma;                   // its shape
+    QSizeF tamano;      // the row's size
+    QRectF burbuja;     // the bubble (empty for rows without one)
+    QPainterPath forma; // its shape
     bool mio = false;
-    bool tarjeta = false;                 // a card message (record, poll, event)
-    double anchoMax = 0;                  // the widest the bubble may be
-    double anchoContenido = 0;            // the content column's width
-    QColor seleccion;                     // the border a selected bubble gets
-    std::optional<TaRecibo> recibo;       // the receipt shown (own messages)
-    QList<TaTrazoBurbuja> trazos;         // in painting order
-    QList<TaBloqueDiseno> bloques;        // in reading order
-    QList<TaZonaDiseno> zonas;            // later ones lie on top
+    bool tarjeta = false;           // a card message (record, poll, event)
+    double anchoMax = 0;            // the widest the bubble may be
+    double anchoContenido = 0;      // the content column's width
+    QColor seleccion;               // the border a selected bubble gets
+    std::optional<TaRecibo> recibo; // the receipt shown (own messages)
+    QList<TaTrazoBurbuja> trazos;   // in painting order
+    QList<TaBloqueDiseno> bloques;  // in reading order
+    QList<TaZonaDiseno> zonas;      // later ones lie on top
 
     const TaBloqueDiseno *bloque(TaBloque tipo) const;
     QList<TaBloque> tipos() const;
@@ -112,15 +134,15 @@ struct TaDisenoBurbuja {
 QRectF taGolpeMinimo(const QRectF &control, double lado = 44);
 
 namespace TaBurbujaMedidas {
-inline constexpr double kMargenFila = 12;      // the row's side margins
-inline constexpr double kEspacioLibre = 40;    // always left beside a bubble
+inline constexpr double kMargenFila = 12;   // the row's side margins
+inline constexpr double kEspacioLibre = 40; // always left beside a bubble
 inline constexpr double kColumnaAvatar = 30;
 inline constexpr double kAnchoMaxTope = 560;
 inline constexpr double kPadLado = 9.12;
 inline constexpr double kPadArriba = 6.08;
 inline constexpr double kPadAbajo = 5;
 inline constexpr double kMargenMarcado = 7;
-inline constexpr double kTextoLargo = 140;     // a longer transcription folds to two lines
+inline constexpr double kTextoLargo = 140; // a longer transcription folds to two lines
 // The widest a bubble may be in a row `ancho` wide.
 double anchoMax(double ancho, bool conAvatar);
 // The content width of a bubble: cards get 281.76 when there is room, others the bubble's width

@@ -16,7 +16,7 @@
 
 // One action uncovered by dragging a bubble.
 struct TaAccionGesto {
-    QString id;        // "responder", "hilo"
+    QString id; // "responder", "hilo"
     QString titulo;
     QString simbolo;
     TaColor color;

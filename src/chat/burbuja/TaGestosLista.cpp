@@ -30,7 +30,10 @@ double TaGestosLista::desplazamiento(const QString &clave) const
     return clave == m_abierto ? m_reposo : 0;
 }
 
-void TaGestosLista::cancelarPulsacion() { m_reloj->stop(); }
+void TaGestosLista::cancelarPulsacion()
+{
+    m_reloj->stop();
+}
 
 bool TaGestosLista::eventFilter(QObject *objeto, QEvent *evento)
 {

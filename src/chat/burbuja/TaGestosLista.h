@@ -55,11 +55,11 @@ private:
     QPointer<QWidget> m_viewport;
     Buscador m_buscar;
     QTimer *m_reloj;
-    QString m_clave;                          // the bubble being pressed or dragged
+    QString m_clave; // the bubble being pressed or dragged
     QPoint m_inicio;
     QPoint m_inicioGlobal;
     std::optional<TaArrastreBurbuja> m_arrastre;
-    QString m_abierto;                        // a bubble resting open
+    QString m_abierto; // a bubble resting open
     double m_reposo = 0;
-    bool m_consumido = false;                 // the press became a gesture: the release is not a click
+    bool m_consumido = false; // the press became a gesture: the release is not a click
 };

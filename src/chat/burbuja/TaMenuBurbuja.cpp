@@ -8,7 +8,10 @@
 
 namespace {
 
-bool esPropio(const Mensaje &m) { return !m.miUid.isEmpty() && m.autorUid == m.miUid; }
+bool esPropio(const Mensaje &m)
+{
+    return !m.miUid.isEmpty() && m.autorUid == m.miUid;
+}
 
 TaEntradaMenu accion(const QString &id, const QString &titulo, const QString &simbolo, bool destructiva = false)
 {
@@ -82,9 +85,9 @@ TaOfertaMensaje TaOfertaMensaje::de(const Mensaje &m, const TaLimpiadorTitulo &l
 const QStringList &taReaccionesRapidas()
 {
     static const QStringList todas = {
-        QStringLiteral("✅"), QStringLiteral("👍"), QStringLiteral("❌"), QStringLiteral("👀"),
-        QStringLiteral("🚀"), QStringLiteral("🥇"), QStringLiteral("🕐"), QStringLiteral("😂"),
-        QStringLiteral("☹️"), QStringLiteral("👏"), QStringLiteral("💪"), QStringLiteral("⚙️"),
+        QStringLiteral("✅"),      QStringLiteral("👍"),    QStringLiteral("❌"), QStringLiteral("👀"),
+        QStringLiteral("🚀"),      QStringLiteral("🥇"), QStringLiteral("🕐"), QStringLiteral("😂"),
+        QStringLiteral("☹️"), QStringLiteral("👏"),    QStringLiteral("💪"), QStringLiteral("⚙️"),
     };
     return todas;
 }
@@ -119,14 +122,16 @@ QList<QList<TaEntradaMenu>> secundarias(const Mensaje &m, const TaOfertaMensaje 
     if (!m.conteoReacciones().isEmpty())
         g1 << accion(QStringLiteral("reacciones"), QStringLiteral("¿Quién reaccionó?"), QStringLiteral("person.2"));
     if (oferta.reenviar)
-        g1 << accion(QStringLiteral("reenviar"), QStringLiteral("Reenviar"), QStringLiteral("arrowshape.turn.up.right"));
+        g1 << accion(QStringLiteral("reenviar"), QStringLiteral("Reenviar"),
+                     QStringLiteral("arrowshape.turn.up.right"));
     if (oferta.copiarEnlace)
         g1 << accion(QStringLiteral("enlace"), QStringLiteral("Copiar enlace"), QStringLiteral("link"));
     if (oferta.transcribir)
         g1 << accion(QStringLiteral("transcribir"), QStringLiteral("Transcribir"), QStringLiteral("waveform"));
 
     QList<TaEntradaMenu> g2;
-    g2 << accion(QStringLiteral("fijar"), m.fijado ? QStringLiteral("Quitar de fijados") : QStringLiteral("Fijar mensaje"),
+    g2 << accion(QStringLiteral("fijar"),
+                 m.fijado ? QStringLiteral("Quitar de fijados") : QStringLiteral("Fijar mensaje"),
                  QStringLiteral("pin"));
     g2 << accion(QStringLiteral("importante"),
                  m.importante ? QStringLiteral("Quitar importante") : QStringLiteral("Marcar importante"),
@@ -179,7 +184,8 @@ QList<TaEntradaMenu> construir(const Mensaje &m, const TaOfertaMensaje &oferta, 
         const QStringList mias = m.reacciones.value(m.miUid);
         for (const QString &e : taReaccionesRapidas().mid(0, 6)) {
             TaEntradaMenu b = accion(QStringLiteral("reaccion:") + e, e, {});
-            b.ayuda = (mias.contains(e) ? QStringLiteral("Quitar tu reacción ") : QStringLiteral("Reaccionar con ")) + e;
+            b.ayuda =
+                (mias.contains(e) ? QStringLiteral("Quitar tu reacción ") : QStringLiteral("Reaccionar con ")) + e;
             p.hijos << b;
         }
         r << p;
@@ -208,8 +214,8 @@ QList<TaEntradaMenu> construir(const Mensaje &m, const TaOfertaMensaje &oferta, 
                     QStringLiteral("bubble.left.and.bubble.right"));
     r << accion(QStringLiteral("copiar"), QStringLiteral("Copiar"), QStringLiteral("doc.on.doc"));
     if (oferta.convertir) {
-        TaEntradaMenu s = accion(QStringLiteral("convertir"), QStringLiteral("Convertir en…"),
-                                 QStringLiteral("wand.and.stars"));
+        TaEntradaMenu s =
+            accion(QStringLiteral("convertir"), QStringLiteral("Convertir en…"), QStringLiteral("wand.and.stars"));
         s.tipo = TaEntradaMenu::Tipo::submenu;
         s.hijos = conversiones(m, oferta, limpio);
         r << s;
@@ -276,7 +282,8 @@ void llenar(QMenu &menu, const QList<TaEntradaMenu> &entradas, const std::functi
             break;
         }
         case TaEntradaMenu::Tipo::accion: {
-            QAction *a = menu.addAction(TaIconos::icono(e.simbolo, menu.palette().color(QPalette::WindowText)), e.titulo);
+            QAction *a =
+                menu.addAction(TaIconos::icono(e.simbolo, menu.palette().color(QPalette::WindowText)), e.titulo);
             a->setObjectName(e.id);
             if (!e.ayuda.isEmpty())
                 a->setToolTip(e.ayuda);

@@ -58,9 +58,9 @@ struct TaEntradaMenu {
     QString id;
     QString titulo;
     QString simbolo;
-    QString ayuda;                 // tooltip / accessibility text
+    QString ayuda; // tooltip / accessibility text
     bool destructiva = false;
-    QList<TaEntradaMenu> hijos;    // submenu entries; the palette's buttons
+    QList<TaEntradaMenu> hijos; // submenu entries; the palette's buttons
     friend bool operator==(const TaEntradaMenu &, const TaEntradaMenu &) = default;
 };
 
@@ -71,8 +71,8 @@ namespace TaMenuBurbuja {
 
 // The whole menu. `paleta`: the quick reactions go first. `cierreEnMenu`: a record card allows
 // closing its record from the menu (a message without a card always does when offered).
-QList<TaEntradaMenu> construir(const Mensaje &m, const TaOfertaMensaje &oferta, bool paleta,
-                               bool cierreEnMenu = false, const TaLimpiadorTitulo &limpio = {});
+QList<TaEntradaMenu> construir(const Mensaje &m, const TaOfertaMensaje &oferta, bool paleta, bool cierreEnMenu = false,
+                               const TaLimpiadorTitulo &limpio = {});
 // The "Convertir en…" entries (empty when converting is not offered).
 QList<TaEntradaMenu> conversiones(const Mensaje &m, const TaOfertaMensaje &oferta,
                                   const TaLimpiadorTitulo &limpio = {});
@@ -87,8 +87,7 @@ QString emojiDeId(const QString &id);
 // The gate a conversion passes before its sheet opens: a task needs the task-creation gesture,
 // a commitment or a decision the permission to record commitments; a reminder needs nothing.
 // `puerta` is a TaAutorizacion or a TaReglasPermisos.
-template <class Puerta>
-std::optional<TaBloqueo> bloqueoDeConversion(RegistroDeChat r, const Puerta &puerta)
+template <class Puerta> std::optional<TaBloqueo> bloqueoDeConversion(RegistroDeChat r, const Puerta &puerta)
 {
     switch (r) {
     case RegistroDeChat::tarea:

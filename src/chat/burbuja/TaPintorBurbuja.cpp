@@ -9,7 +9,9 @@
 
 #include <cmath>
 
-TaPintorBurbuja::TaPintorBurbuja(int capacidad) : m_disenador(capacidad) {}
+TaPintorBurbuja::TaPintorBurbuja(int capacidad) : m_disenador(capacidad)
+{
+}
 
 std::shared_ptr<const TaDisenoBurbuja> TaPintorBurbuja::diseno(const TaFilaMensaje &fila, double ancho) const
 {

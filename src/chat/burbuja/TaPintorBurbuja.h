@@ -16,7 +16,8 @@ public:
     explicit TaPintorBurbuja(int capacidad = 2000);
 
     QSize medir(const TaFilaMensaje &fila, int ancho) const override;
-    void pintar(QPainter &p, const QRect &rect, const TaFilaMensaje &fila, const QStyleOptionViewItem &opcion) const override;
+    void pintar(QPainter &p, const QRect &rect, const TaFilaMensaje &fila,
+                const QStyleOptionViewItem &opcion) const override;
     QString zona(const TaFilaMensaje &fila, const QRect &rect, QPoint punto) const override;
 
     // The tooltip under `punto` (rect: the row's rectangle), empty when none.

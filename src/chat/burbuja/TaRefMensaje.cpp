@@ -15,7 +15,10 @@ const QRegularExpression &patron()
 }
 } // namespace
 
-QString TaRefMensaje::clave() const { return empresaId + u'/' + chatId + u'/' + msgId; }
+QString TaRefMensaje::clave() const
+{
+    return empresaId + u'/' + chatId + u'/' + msgId;
+}
 
 std::optional<TaRefMensaje> TaRefMensaje::en(const QString &texto)
 {
@@ -36,7 +39,9 @@ QString TaRefMensaje::sinEnlace(const QString &texto)
     return s.trimmed();
 }
 
-TaCacheRefMensajes::TaCacheRefMensajes(int capacidad) : m_capacidad(std::max(1, capacidad)) {}
+TaCacheRefMensajes::TaCacheRefMensajes(int capacidad) : m_capacidad(std::max(1, capacidad))
+{
+}
 
 QString TaCacheRefMensajes::claveDe(const QString &cuenta, const TaRefMensaje &ref)
 {

@@ -30,7 +30,7 @@ struct TaRefMensajeInfo {
     QString autor;
     QString preview;
     std::optional<QDateTime> fecha;
-    bool legible = false;   // false: the message could not be read (gone, or not allowed)
+    bool legible = false; // false: the message could not be read (gone, or not allowed)
     friend bool operator==(const TaRefMensajeInfo &, const TaRefMensajeInfo &) = default;
 };
 
