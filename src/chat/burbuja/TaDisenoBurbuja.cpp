@@ -109,19 +109,15 @@ QString TaDisenoBurbuja::ayudaEn(QPointF punto) const
     return {};
 }
 
-TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContextoBurbuja &ctx, double ancho,
-                                     const TaEstadoFila &estado, const std::optional<TaRefMensajeInfo> &previa)
+namespace {
+
+// Rows that are not messages: day separators, the unread divider, uploads in progress.
+std::optional<TaDisenoBurbuja> filaSinMensaje(const TaFilaMensaje &fila, const TaContextoBurbuja &ctx, double ancho)
 {
     const bool os = ctx.oscuro;
-    const QColor acento =
-        resolver(ctx.colorMarca ? TaColor::acentoDeEmpresa(*ctx.colorMarca) : TaColor::marcaPorDefecto(), os);
-    const QColor tinteAcento = resolver(
-        TaColor::tinte(ctx.colorMarca ? TaColor::acentoDeEmpresa(*ctx.colorMarca) : TaColor::marcaPorDefecto()), os);
     const QColor gris = resolver(taDinamico(0xFF9C9CA2, 0xFF6C6C70), os);
     const QColor superficie = resolver(TaColor::superficie(), os);
     const QColor separador = resolver(TaColor::separador(), os);
-
-    // Rows that are not messages.
     switch (fila.tipo) {
     case TaFilaMensaje::Tipo::separadorDia: {
         const Pieza p = pastilla({}, fila.texto, 11, QFont::DemiBold, gris, superficie, separador, 10, 22, ancho);
@@ -164,81 +160,77 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
     case TaFilaMensaje::Tipo::mensaje:
         break;
     }
+    return std::nullopt;
+}
 
-    const Mensaje &m = fila.mensaje;
-    const bool mio = !m.miUid.isEmpty() && m.autorUid == m.miUid;
-    const bool mostrarNombre = fila.inicioRacha;
-
-    if (m.tipo == QLatin1String("zumbido") && !m.eliminado) {
-        const QString t = mio ? QStringLiteral("Enviaste un zumbido")
-                              : (m.autorNombre.isEmpty() ? QStringLiteral("Alguien") : m.autorNombre) +
-                                    QStringLiteral(" te envió un zumbido");
-        const QColor marca = resolver(TaColor::marca(), os);
-        (void)marca;
-        Pieza p = pastilla(QStringLiteral("waveform"), t, 10, QFont::DemiBold, acento, tinteAcento,
-                           QColor(acento.red(), acento.green(), acento.blue(), 46), 13,
-                           12 + TaPintura::ladoSimbolo(12) - 6, ancho - 2 * kMargenFila);
-        p.obra.zona(QStringLiteral("zumbido"), QRectF(QPointF(), p.tamano), t);
-        return filaPastilla(TaBloque::zumbido, p, ancho, 6.08, {t});
+// The footer row: forwarded, edited, voice time, time, receipts (the receipt's place is kept while
+// the message is not on the server).
+Pieza pieDeBurbuja(const Mensaje &m, const Tinta &ti, double W, const QString &tiempoVoz,
+                   const std::optional<TaRecibo> &recibo, bool os)
+{
+    Pieza pie;
+    double x = 0, h = 0;
+    QStringList textos;
+    auto agregarTexto = [&](const QString &s, bool italica, double despues) {
+        const Texto tx = etiqueta(s, 10, QFont::Normal, W, 1, italica);
+        pie.obra.texto(tx, QPointF(x, 0), ti.tinta2);
+        x += tx.tamano.width() + despues + 4;
+        h = std::max(h, tx.tamano.height());
+        textos << s;
+    };
+    if (m.reenviado) {
+        const double lado = TaPintura::ladoSimbolo(10);
+        pie.obra.simbolo(QRectF(x, 1, lado, lado), QStringLiteral("arrowshape.turn.up.right"), 10, ti.tinta2);
+        x += lado + 2;
+        agregarTexto(QStringLiteral("Reenviado"), true, 4);
     }
+    if (m.editado)
+        agregarTexto(QStringLiteral("editado"), false, 0);
+    const QString voz = taTiempoVoz(m, tiempoVoz);
+    if (!voz.isEmpty()) {
+        agregarTexto(voz, false, 2);
+    }
+    if (m.ts) {
+        agregarTexto(horaDe(*m.ts), false, 0);
+    }
+    if (recibo) {
+        const double lado = 14;
+        const QRectF caja(x, 0, lado, std::max(h, 12.0));
+        if (*recibo != TaRecibo::ninguno) {
+            const QColor c =
+                *recibo == TaRecibo::leido ? resolver(taDinamico(0xFF6FD3FF, 0xFF53BDEB), os) : blanco(0.7);
+            if (*recibo == TaRecibo::enviado) {
+                pie.obra.simbolo(caja, QStringLiteral("checkmark"), 8, c);
+            } else {
+                pie.obra.simbolo(caja.translated(-3, 0), QStringLiteral("checkmark"), 8, c);
+                pie.obra.simbolo(caja.translated(2, 0), QStringLiteral("checkmark"), 8, c);
+            }
+        }
+        const QString etiqueta = *recibo == TaRecibo::enviado    ? QStringLiteral("Enviado")
+                                 : *recibo == TaRecibo::recibido ? QStringLiteral("Recibido")
+                                 : *recibo == TaRecibo::leido    ? QStringLiteral("Leído")
+                                                                 : QString();
+        pie.obra.bloque(TaBloque::recibo, caja, {etiqueta});
+        if (!etiqueta.isEmpty())
+            pie.obra.zona(QStringLiteral("recibo"), caja, etiqueta);
+        x += lado + 4;
+        h = std::max(h, caja.height());
+    }
+    pie.tamano = QSizeF(std::max(0.0, x - 4), h);
+    pie.obra.bloque(TaBloque::pie, QRectF(QPointF(), pie.tamano), textos);
+    return pie;
+}
 
-    const bool avatarCol = ctx.esGrupo && !mio;
-    const double aMax = anchoMax(ancho, avatarCol);
+// The content column, top to bottom, each block at its own origin.
+QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta &ti, double W, bool mostrarNombre,
+                     const TaEstadoFila &estado, const std::optional<TaRefMensajeInfo> &previa)
+{
+    const bool os = ctx.oscuro;
+    const bool mio = !m.miUid.isEmpty() && m.autorUid == m.miUid;
     const QString clave = m.claveCard();
     const bool esTarjeta = !clave.isEmpty();
-    const bool marcado = !m.eliminado && (m.fijado || (m.importante && !esTarjeta));
-    const double W = anchoContenido(aMax, esTarjeta);
-
-    Tinta ti;
-    ti.claro = mio || esTarjeta;
-    ti.tarjeta = esTarjeta;
-    ti.oscuro = os;
-    ti.acento = acento;
-    ti.tinteAcento = tinteAcento;
-    ti.gris = gris;
-    TaColor colorTono = colorDeTarjeta(clave);
-    TaColor fondoTono = taProfundizaParaBlanco(colorTono, 3.8);
-    if (esTarjeta) {
-        ti.tinta = Qt::white;
-        ti.tinta2 = blanco(0.93);
-    } else if (mio) {
-        ti.tinta = Qt::white;
-        ti.tinta2 = blanco(0.78);
-    } else {
-        ti.tinta = resolver(TaColor::etiqueta(), os);
-        ti.tinta2 = gris;
-    }
-    ti.interior = ti.claro ? blanco(0.16) : tinteAcento;
-
-    TaDisenoBurbuja d;
-    d.mio = mio;
-    d.tarjeta = esTarjeta;
-    d.anchoMax = aMax;
-    d.anchoContenido = W;
-    d.seleccion = acento;
-
-    const double xIzq = kMargenFila + (avatarCol ? kColumnaAvatar : 0);
-
-    if (m.eliminado) {
-        const Pieza p = pastilla(QStringLiteral("slash.circle"), QStringLiteral("Mensaje eliminado"), 10, QFont::Normal,
-                                 gris, Qt::NoBrush, {}, kPadLado, 10 + 2 * kPadArriba, aMax);
-        const QRectF r(mio ? ancho - kMargenFila - p.tamano.width() : xIzq, mostrarNombre ? kPadArriba : 2,
-                       p.tamano.width(), p.tamano.height());
-        Obra o;
-        const QPainterPath forma = formaBurbuja(r, mio, mostrarNombre);
-        QColor sup = superficie;
-        sup.setAlphaF(0.55f);
-        o.forma(forma, sup, separador, 0.5);
-        o.poner(p.obra, r.topLeft());
-        d.trazos = o.trazos;
-        d.burbuja = r;
-        d.forma = forma;
-        d.bloques << TaBloqueDiseno{TaBloque::eliminado, r, {QStringLiteral("Mensaje eliminado")}};
-        d.tamano = QSizeF(ancho, r.bottom() + 2);
-        return d;
-    }
-
-    // The content column, each block at its own origin.
+    const QColor &acento = ti.acento;
+    const QColor &gris = ti.gris;
     QList<Pieza> piezas;
     if (mostrarNombre && ctx.esGrupo && !mio) {
         Pieza p;
@@ -404,62 +396,101 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         p.obra.bloque(TaBloque::hilo, QRectF(QPointF(), p.tamano), {etiqueta});
         piezas << p;
     }
+    return piezas;
+}
 
-    // The footer row: forwarded, edited, voice time, time, receipts.
-    Pieza pie;
-    {
-        double x = 0, h = 0;
-        QStringList textos;
-        QList<std::pair<Texto, double>> trozos;
-        auto agregarTexto = [&](const QString &s, bool italica, double despues) {
-            const Texto tx = etiqueta(s, 10, QFont::Normal, W, 1, italica);
-            pie.obra.texto(tx, QPointF(x, 0), ti.tinta2);
-            x += tx.tamano.width() + despues + 4;
-            h = std::max(h, tx.tamano.height());
-            textos << s;
-        };
-        if (m.reenviado) {
-            const double lado = TaPintura::ladoSimbolo(10);
-            pie.obra.simbolo(QRectF(x, 1, lado, lado), QStringLiteral("arrowshape.turn.up.right"), 10, ti.tinta2);
-            x += lado + 2;
-            agregarTexto(QStringLiteral("Reenviado"), true, 4);
-        }
-        if (m.editado)
-            agregarTexto(QStringLiteral("editado"), false, 0);
-        const QString voz = taTiempoVoz(m, estado.tiempoVoz);
-        if (!voz.isEmpty()) {
-            agregarTexto(voz, false, 2);
-        }
-        if (m.ts) {
-            agregarTexto(horaDe(*m.ts), false, 0);
-        }
-        d.recibo = taReciboDeFila(fila, ctx.recibos);
-        if (d.recibo) {
-            const double lado = 14;
-            const QRectF caja(x, 0, lado, std::max(h, 12.0));
-            if (*d.recibo != TaRecibo::ninguno) {
-                const QColor c =
-                    *d.recibo == TaRecibo::leido ? resolver(taDinamico(0xFF6FD3FF, 0xFF53BDEB), os) : blanco(0.7);
-                if (*d.recibo == TaRecibo::enviado) {
-                    pie.obra.simbolo(caja, QStringLiteral("checkmark"), 8, c);
-                } else {
-                    pie.obra.simbolo(caja.translated(-3, 0), QStringLiteral("checkmark"), 8, c);
-                    pie.obra.simbolo(caja.translated(2, 0), QStringLiteral("checkmark"), 8, c);
-                }
-            }
-            const QString etiqueta = *d.recibo == TaRecibo::enviado    ? QStringLiteral("Enviado")
-                                     : *d.recibo == TaRecibo::recibido ? QStringLiteral("Recibido")
-                                     : *d.recibo == TaRecibo::leido    ? QStringLiteral("Leído")
-                                                                       : QString();
-            pie.obra.bloque(TaBloque::recibo, caja, {etiqueta});
-            if (!etiqueta.isEmpty())
-                pie.obra.zona(QStringLiteral("recibo"), caja, etiqueta);
-            x += lado + 4;
-            h = std::max(h, caja.height());
-        }
-        pie.tamano = QSizeF(std::max(0.0, x - 4), h);
-        pie.obra.bloque(TaBloque::pie, QRectF(QPointF(), pie.tamano), textos);
+} // namespace
+
+TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContextoBurbuja &ctx, double ancho,
+                                     const TaEstadoFila &estado, const std::optional<TaRefMensajeInfo> &previa)
+{
+    const bool os = ctx.oscuro;
+    const QColor acento =
+        resolver(ctx.colorMarca ? TaColor::acentoDeEmpresa(*ctx.colorMarca) : TaColor::marcaPorDefecto(), os);
+    const QColor tinteAcento = resolver(
+        TaColor::tinte(ctx.colorMarca ? TaColor::acentoDeEmpresa(*ctx.colorMarca) : TaColor::marcaPorDefecto()), os);
+    const QColor gris = resolver(taDinamico(0xFF9C9CA2, 0xFF6C6C70), os);
+    const QColor superficie = resolver(TaColor::superficie(), os);
+    const QColor separador = resolver(TaColor::separador(), os);
+
+    if (std::optional<TaDisenoBurbuja> otra = filaSinMensaje(fila, ctx, ancho))
+        return *otra;
+
+    const Mensaje &m = fila.mensaje;
+    const bool mio = !m.miUid.isEmpty() && m.autorUid == m.miUid;
+    const bool mostrarNombre = fila.inicioRacha;
+
+    if (m.tipo == QLatin1String("zumbido") && !m.eliminado) {
+        const QString t = mio ? QStringLiteral("Enviaste un zumbido")
+                              : (m.autorNombre.isEmpty() ? QStringLiteral("Alguien") : m.autorNombre) +
+                                    QStringLiteral(" te envió un zumbido");
+        Pieza p = pastilla(QStringLiteral("waveform"), t, 10, QFont::DemiBold, acento, tinteAcento,
+                           QColor(acento.red(), acento.green(), acento.blue(), 46), 13,
+                           12 + TaPintura::ladoSimbolo(12) - 6, ancho - 2 * kMargenFila);
+        p.obra.zona(QStringLiteral("zumbido"), QRectF(QPointF(), p.tamano), t);
+        return filaPastilla(TaBloque::zumbido, p, ancho, 6.08, {t});
     }
+
+    const bool avatarCol = ctx.esGrupo && !mio;
+    const double aMax = anchoMax(ancho, avatarCol);
+    const QString clave = m.claveCard();
+    const bool esTarjeta = !clave.isEmpty();
+    const bool marcado = !m.eliminado && (m.fijado || (m.importante && !esTarjeta));
+    const double W = anchoContenido(aMax, esTarjeta);
+
+    Tinta ti;
+    ti.claro = mio || esTarjeta;
+    ti.tarjeta = esTarjeta;
+    ti.oscuro = os;
+    ti.acento = acento;
+    ti.tinteAcento = tinteAcento;
+    ti.gris = gris;
+    TaColor colorTono = colorDeTarjeta(clave);
+    TaColor fondoTono = taProfundizaParaBlanco(colorTono, 3.8);
+    if (esTarjeta) {
+        ti.tinta = Qt::white;
+        ti.tinta2 = blanco(0.93);
+    } else if (mio) {
+        ti.tinta = Qt::white;
+        ti.tinta2 = blanco(0.78);
+    } else {
+        ti.tinta = resolver(TaColor::etiqueta(), os);
+        ti.tinta2 = gris;
+    }
+    ti.interior = ti.claro ? blanco(0.16) : tinteAcento;
+
+    TaDisenoBurbuja d;
+    d.mio = mio;
+    d.tarjeta = esTarjeta;
+    d.anchoMax = aMax;
+    d.anchoContenido = W;
+    d.seleccion = acento;
+
+    const double xIzq = kMargenFila + (avatarCol ? kColumnaAvatar : 0);
+
+    if (m.eliminado) {
+        const Pieza p = pastilla(QStringLiteral("slash.circle"), QStringLiteral("Mensaje eliminado"), 10, QFont::Normal,
+                                 gris, Qt::NoBrush, {}, kPadLado, 10 + 2 * kPadArriba, aMax);
+        const QRectF r(mio ? ancho - kMargenFila - p.tamano.width() : xIzq, mostrarNombre ? kPadArriba : 2,
+                       p.tamano.width(), p.tamano.height());
+        Obra o;
+        const QPainterPath forma = formaBurbuja(r, mio, mostrarNombre);
+        QColor sup = superficie;
+        sup.setAlphaF(0.55f);
+        o.forma(forma, sup, separador, 0.5);
+        o.poner(p.obra, r.topLeft());
+        d.trazos = o.trazos;
+        d.burbuja = r;
+        d.forma = forma;
+        d.bloques << TaBloqueDiseno{TaBloque::eliminado, r, {QStringLiteral("Mensaje eliminado")}};
+        d.tamano = QSizeF(ancho, r.bottom() + 2);
+        return d;
+    }
+
+    const QList<Pieza> piezas = columna(m, ctx, ti, W, mostrarNombre, estado, previa);
+
+    d.recibo = taReciboDeFila(fila, ctx.recibos);
+    const Pieza pie = pieDeBurbuja(m, ti, W, estado.tiempoVoz, d.recibo, os);
 
     // The column's size for a width, and where the footer goes: the bubble's own layout arithmetic.
     double anchoColumna = 0, altoColumna = 0;
