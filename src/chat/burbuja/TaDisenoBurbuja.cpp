@@ -516,6 +516,7 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
     const QRectF burbuja(xBurbuja, arriba + margen, anchoBurbuja, altoBurbuja);
     d.burbuja = burbuja;
     d.forma = formaBurbuja(burbuja, mio, mostrarNombre);
+    d.contornoSeleccion = contornoDe(d.forma, 2);
 
     Obra o;
     // Shadow, fill, border.

@@ -86,6 +86,7 @@ struct TaTrazoBurbuja {
     QBrush relleno = Qt::NoBrush; // forma
     QColor borde;                 // forma: invalid for none
     double grosor = 0;
+    QPainterPath contorno;              // forma: the border outline (made once), filled with `borde`
     std::shared_ptr<QTextLayout> texto; // texto: laid out, drawn at `origen`
     QPointF origen;
     QColor color; // texto (runs without their own colour), simbolo
@@ -116,6 +117,7 @@ struct TaDisenoBurbuja {
     double anchoMax = 0;            // the widest the bubble may be
     double anchoContenido = 0;      // the content column's width
     QColor seleccion;               // the border a selected bubble gets
+    QPainterPath contornoSeleccion; // its outline, filled with `seleccion`
     std::optional<TaRecibo> recibo; // the receipt shown (own messages)
     QList<TaTrazoBurbuja> trazos;   // in painting order
     QList<TaBloqueDiseno> bloques;  // in reading order

@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QLocale>
+#include <QPainterPathStroker>
 #include <QTextLine>
 
 #include <algorithm>
@@ -13,6 +14,14 @@
 #include <unordered_map>
 
 namespace TaPiezasBurbuja {
+
+QPainterPath contornoDe(const QPainterPath &camino, double grosor)
+{
+    QPainterPathStroker trazador;
+    trazador.setWidth(grosor);
+    trazador.setJoinStyle(Qt::RoundJoin);
+    return trazador.createStroke(camino);
+}
 
 QColor blanco(double a)
 {

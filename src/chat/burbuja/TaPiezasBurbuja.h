@@ -21,6 +21,10 @@ struct Texto {
     QSizeF tamano;
 };
 
+// The outline a border `grosor` wide draws along `camino`. Made while laying out, so painting fills
+// it instead of running the stroker on every frame.
+QPainterPath contornoDe(const QPainterPath &camino, double grosor);
+
 // A piece of the row built at its own origin, then placed.
 struct Obra {
     QList<TaTrazoBurbuja> trazos;
@@ -35,6 +39,8 @@ struct Obra {
         t.relleno = relleno;
         t.borde = borde;
         t.grosor = grosor;
+        if (borde.isValid() && grosor > 0)
+            t.contorno = contornoDe(camino, grosor);
         trazos << t;
     }
     void texto(const Texto &tx, QPointF origen, const QColor &color)
@@ -70,6 +76,7 @@ struct Obra {
     {
         for (TaTrazoBurbuja t : otra.trazos) {
             t.camino.translate(d);
+            t.contorno.translate(d);
             t.origen += d;
             t.caja.translate(d);
             trazos << t;

@@ -49,8 +49,8 @@ void TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPoint
         case TaTrazoBurbuja::Tipo::forma:
             if (t.relleno.style() != Qt::NoBrush)
                 p.fillPath(t.camino, t.relleno);
-            if (t.borde.isValid() && t.grosor > 0)
-                p.strokePath(t.camino, QPen(t.borde, t.grosor));
+            if (t.borde.isValid() && !t.contorno.isEmpty())
+                p.fillPath(t.contorno, t.borde);
             break;
         case TaTrazoBurbuja::Tipo::texto:
             p.setPen(t.color);
@@ -64,8 +64,8 @@ void TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPoint
             break;
         }
     }
-    if (seleccionado && !d.forma.isEmpty())
-        p.strokePath(d.forma, QPen(d.seleccion, 2));
+    if (seleccionado && !d.contornoSeleccion.isEmpty())
+        p.fillPath(d.contornoSeleccion, d.seleccion);
     p.restore();
 }
 
