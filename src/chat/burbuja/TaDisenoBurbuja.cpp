@@ -22,7 +22,7 @@
 using namespace TaBurbujaMedidas;
 using namespace TaPiezasBurbuja;
 
-// ---- Small pure pieces -------------------------------------------------------
+// ---- Small pure helpers ------------------------------------------------------
 
 QRectF taGolpeMinimo(const QRectF &control, double lado)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// The building blocks of a bubble's layout: laid-out texts, the painted things of a piece built at
+// The building blocks of a bubble's layout: laid-out texts, the painted things of a block built at
 // its own origin and then placed, the colours one bubble's blocks read, and the blocks themselves
 // (pills, quotes, cards, polls, media placeholders, linked messages). Used by TaDisenador only.
 // GUI thread only.
@@ -25,7 +25,7 @@ struct Texto {
 // it instead of running the stroker on every frame.
 QPainterPath contornoDe(const QPainterPath &camino, double grosor);
 
-// A piece of the row built at its own origin, then placed.
+// What a block of the row paints, built at its own origin, then placed.
 struct Obra {
     QList<TaTrazoBurbuja> trazos;
     QList<TaBloqueDiseno> bloques;
