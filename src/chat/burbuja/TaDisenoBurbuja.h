@@ -161,7 +161,7 @@ std::optional<TaRecibo> taReciboDeFila(const TaFilaMensaje &fila, const TaRecibo
 
 class TaDisenador {
 public:
-    explicit TaDisenador(int capacidad = 2000);
+    explicit TaDisenador(int capacidad = 1000);
 
     // The layout of a row at `ancho`: built once per row signature and width.
     std::shared_ptr<const TaDisenoBurbuja> diseno(const TaFilaMensaje &fila, double ancho,

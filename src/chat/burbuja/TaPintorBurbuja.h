@@ -13,7 +13,7 @@ class TaCacheImagenes;
 
 class TaPintorBurbuja : public TaPintorMensajes {
 public:
-    explicit TaPintorBurbuja(int capacidad = 2000);
+    explicit TaPintorBurbuja(int capacidad = 1000);
 
     QSize medir(const TaFilaMensaje &fila, int ancho) const override;
     void pintar(QPainter &p, const QRect &rect, const TaFilaMensaje &fila,
