@@ -2,10 +2,13 @@
 #include "chat/burbuja/TaGestosBurbuja.h"
 #include "chat/burbuja/TaMenuBurbuja.h"
 #include "permissions/TaReglasPermisos.h"
+#include "support/CapturaPng.h"
+#include "theme/EntornoTema.h"
 
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QToolButton>
 
 namespace {
 
@@ -266,26 +269,39 @@ TEST(BurbujaMenu, PuertaDeLasConversiones)
 TEST(BurbujaMenu, SeDibujaEnUnQMenu)
 {
     Mensaje m = mensaje();
-    QMenu menu;
-    QStringList elegidos;
-    TaMenuBurbuja::aQMenu(menu, TaMenuBurbuja::construir(m, TaOfertaMensaje::de(m), true),
-                          [&](const QString &id) { elegidos << id; });
-    // Each model entry became an action with its id; submenus hold theirs.
-    QAction *responder = menu.findChild<QAction *>(QStringLiteral("responder"));
-    ASSERT_NE(responder, nullptr);
-    EXPECT_EQ(responder->text(), QStringLiteral("Responder"));
-    QMenu *mas = menu.findChild<QMenu *>(QStringLiteral("mas"));
-    ASSERT_NE(mas, nullptr);
-    QAction *fijar = mas->findChild<QAction *>(QStringLiteral("fijar"));
-    ASSERT_NE(fijar, nullptr);
-    QAction *reaccion = menu.findChild<QAction *>(QStringLiteral("reaccion:🚀"));
-    ASSERT_NE(reaccion, nullptr);
-    EXPECT_EQ(reaccion->toolTip(), QStringLiteral("Reaccionar con 🚀"));
-    responder->trigger();
-    fijar->trigger();
-    reaccion->trigger();
-    EXPECT_EQ(elegidos,
-              (QStringList{QStringLiteral("responder"), QStringLiteral("fijar"), QStringLiteral("reaccion:🚀")}));
+    for (bool oscuro : {false, true}) {
+        ConApariencia apariencia(oscuro);
+        QMenu menu;
+        QStringList elegidos;
+        TaMenuBurbuja::aQMenu(menu, TaMenuBurbuja::construir(m, TaOfertaMensaje::de(m), true),
+                              [&](const QString &id) { elegidos << id; });
+        // Each model entry became an action with its id; submenus hold theirs; the quick reactions
+        // are one row of buttons.
+        QAction *responder = menu.findChild<QAction *>(QStringLiteral("responder"));
+        ASSERT_NE(responder, nullptr);
+        EXPECT_EQ(responder->text(), QStringLiteral("Responder"));
+        QMenu *mas = menu.findChild<QMenu *>(QStringLiteral("mas"));
+        ASSERT_NE(mas, nullptr);
+        QAction *fijar = mas->findChild<QAction *>(QStringLiteral("fijar"));
+        ASSERT_NE(fijar, nullptr);
+        EXPECT_EQ(menu.findChildren<QToolButton *>().size(), 6);
+        QToolButton *reaccion = menu.findChild<QToolButton *>(QStringLiteral("reaccion:🚀"));
+        ASSERT_NE(reaccion, nullptr);
+        EXPECT_EQ(reaccion->toolTip(), QStringLiteral("Reaccionar con 🚀"));
+
+        // The rendered menu, for a person to look at.
+        menu.adjustSize();
+        EXPECT_GT(menu.sizeHint().height(), 8 * 20);
+        EXPECT_FALSE(
+            capturarPng(&menu, oscuro ? QStringLiteral("burbuja-menu-oscuro") : QStringLiteral("burbuja-menu-claro"))
+                .isEmpty());
+
+        responder->trigger();
+        fijar->trigger();
+        reaccion->click();
+        EXPECT_EQ(elegidos,
+                  (QStringList{QStringLiteral("responder"), QStringLiteral("fijar"), QStringLiteral("reaccion:🚀")}));
+    }
 }
 
 TEST(BurbujaGestos, AccionesAlDeslizar)

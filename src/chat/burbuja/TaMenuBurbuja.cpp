@@ -2,8 +2,11 @@
 
 #include "model/TaIdentidad.h"
 #include "theme/TaIconos.h"
+#include "theme/TaPintura.h"
 
+#include <QHBoxLayout>
 #include <QMenu>
+#include <QToolButton>
 #include <QWidgetAction>
 
 namespace {
@@ -270,14 +273,31 @@ void llenar(QMenu &menu, const QList<TaEntradaMenu> &entradas, const std::functi
             break;
         }
         case TaEntradaMenu::Tipo::paleta: {
-            // The quick reactions as one row of plain actions; each closes the menu when chosen.
+            // The quick reactions as one row of buttons; choosing one closes the menu.
+            auto *accion = new QWidgetAction(&menu);
+            accion->setObjectName(e.id);
+            auto *fila = new QWidget(&menu);
+            auto *caja = new QHBoxLayout(fila);
+            caja->setContentsMargins(8, 4, 8, 4);
+            caja->setSpacing(2);
             for (const TaEntradaMenu &b : e.hijos) {
-                QAction *a = menu.addAction(b.titulo);
-                a->setObjectName(b.id);
-                a->setToolTip(b.ayuda);
+                auto *boton = new QToolButton(fila);
+                boton->setObjectName(b.id);
+                boton->setText(b.titulo);
+                boton->setToolTip(b.ayuda);
+                boton->setAccessibleName(b.ayuda);
+                boton->setAutoRaise(true);
+                boton->setFont(TaPintura::fuente(16));
+                boton->setFixedSize(32, 32);
                 const QString id = b.id;
-                QObject::connect(a, &QAction::triggered, &menu, [elegido, id] { elegido(id); });
+                QObject::connect(boton, &QToolButton::clicked, &menu, [&menu, elegido, id] {
+                    menu.close();
+                    elegido(id);
+                });
+                caja->addWidget(boton);
             }
+            accion->setDefaultWidget(fila);
+            menu.addAction(accion);
             menu.addSeparator();
             break;
         }
