@@ -128,6 +128,26 @@ constexpr Entrada kMapa[] = {
     {"rectangle.portrait.and.arrow.right", 0xe9ba},// logout
     {"calendar", 0xe935},                          // calendar_today
     {"translate", 0xe8e2},                         // translate
+    // The message bubble, its menu and its gestures.
+    {"play.fill", 0xe037},                         // play_arrow
+    {"play.circle.fill", 0xe038},                  // play_circle_filled
+    {"photo.on.rectangle", 0xe3b6},                // collections
+    {"mappin.and.ellipse", 0xe55f},                // place
+    {"chart.bar.fill", 0xe26b},                    // bar_chart
+    {"circle", 0xe836},                            // radio_button_unchecked
+    {"waveform", 0xe1b8},                          // graphic_eq
+    {"slash.circle", 0xe14b},                      // block
+    {"nosign", 0xe14b},                            // block
+    {"exclamationmark.circle.fill", 0xe000},       // error
+    {"checkmark.square.fill", 0xe834},             // check_box
+    {"bell.fill", 0xe7f4},                         // notifications
+    {"face.smiling", 0xe24e},                      // insert_emoticon
+    {"tray.full", 0xe156},                         // inbox
+    {"wand.and.stars", 0xe3e4},                    // flare
+    {"arrow.uturn.left", 0xe166},                  // undo
+    {"arrow.up.circle", 0xe2c3},                   // cloud_upload
+    {"arrowshape.turn.up.left.fill", 0xe15e},      // reply
+    {"flag.fill", 0xe153},                         // flag
 };
 
 constexpr char16_t kRespaldo = 0xeb8b; // question_mark

@@ -1,0 +1,736 @@
+#include "chat/burbuja/TaDisenoBurbuja.h"
+
+#include "chat/burbuja/TaPiezasBurbuja.h"
+
+#include "chat/TaBurbujaLayout.h"
+#include "chat/burbuja/TaMenuBurbuja.h"
+#include "model/FuncionesComunes.h"
+#include "theme/TaColor.h"
+#include "theme/TaGrafemas.h"
+#include "theme/TaMemoriaColor.h"
+#include "theme/TaMotorFormato.h"
+#include "theme/TaPintura.h"
+
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QTextLine>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+using namespace TaBurbujaMedidas;
+using namespace TaPiezasBurbuja;
+
+// ---- Small pure helpers ------------------------------------------------------
+
+QRectF taGolpeMinimo(const QRectF &control, double lado)
+{
+    const double dx = lado > control.width() ? (lado - control.width()) / 2 : 0;
+    const double dy = lado > control.height() ? (lado - control.height()) / 2 : 0;
+    return control.adjusted(-dx, -dy, dx, dy);
+}
+
+double TaBurbujaMedidas::anchoMax(double ancho, bool conAvatar)
+{
+    const double libre = ancho - 2 * kMargenFila - kEspacioLibre - (conAvatar ? kColumnaAvatar : 0);
+    return std::clamp(libre, 0.0, kAnchoMaxTope);
+}
+
+double TaBurbujaMedidas::anchoContenido(double anchoMax, bool tarjeta)
+{
+    if (tarjeta && anchoMax > 300)
+        return 281.76;
+    return std::max(anchoMax - 2 * kPadLado, 120.0);
+}
+
+QString taEtiquetaHilo(const Mensaje &m)
+{
+    if (m.hiloResuelto)
+        return QStringLiteral("Hilo resuelto · %1").arg(m.hilo);
+    const qint64 n = m.hiloNoVistos();
+    if (n >= 1)
+        return QStringLiteral("%1 respuesta%2 nueva%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
+    return QStringLiteral("%1 respuesta%2").arg(m.hilo).arg(m.hilo == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString taTiempoVoz(const Mensaje &m, const QString &tiempoVoz)
+{
+    if (m.tipo != QLatin1String("audio") || m.eliminado)
+        return {};
+    if (!tiempoVoz.isEmpty())
+        return tiempoVoz;
+    if (m.duracion >= 1)
+        return QStringLiteral("%1:%2").arg(m.duracion / 60).arg(m.duracion % 60, 2, 10, QLatin1Char('0'));
+    return {};
+}
+
+std::optional<TaRecibo> taReciboDeFila(const TaFilaMensaje &fila, const TaRecibosConv &recibos)
+{
+    const Mensaje &m = fila.mensaje;
+    if (m.miUid.isEmpty() || m.autorUid != m.miUid)
+        return std::nullopt;
+    if (fila.envio != TaEstadoEnvio::confirmado || m.envio != TaEstadoEnvio::confirmado)
+        return TaRecibo::ninguno;
+    if (const std::optional<TaRecibo> r = recibos.de(m))
+        return r;
+    return recibos.todosLeyeron ? TaRecibo::leido : TaRecibo::recibido;
+}
+
+const TaBloqueDiseno *TaDisenoBurbuja::bloque(TaBloque tipo) const
+{
+    for (const TaBloqueDiseno &b : bloques)
+        if (b.tipo == tipo)
+            return &b;
+    return nullptr;
+}
+
+QList<TaBloque> TaDisenoBurbuja::tipos() const
+{
+    QList<TaBloque> r;
+    for (const TaBloqueDiseno &b : bloques)
+        r << b.tipo;
+    return r;
+}
+
+QString TaDisenoBurbuja::zonaEn(QPointF punto) const
+{
+    for (auto it = zonas.crbegin(); it != zonas.crend(); ++it)
+        if (it->rect.contains(punto))
+            return it->nombre;
+    return {};
+}
+
+QString TaDisenoBurbuja::ayudaEn(QPointF punto) const
+{
+    for (auto it = zonas.crbegin(); it != zonas.crend(); ++it)
+        if (!it->ayuda.isEmpty() && it->rect.contains(punto))
+            return it->ayuda;
+    return {};
+}
+
+namespace {
+
+// Rows that are not messages: day separators, the unread divider, uploads in progress.
+std::optional<TaDisenoBurbuja> filaSinMensaje(const TaFilaMensaje &fila, const TaContextoBurbuja &ctx, double ancho)
+{
+    const bool os = ctx.oscuro;
+    const QColor gris = resolver(taDinamico(0xFF9C9CA2, 0xFF6C6C70), os);
+    const QColor superficie = resolver(TaColor::superficie(), os);
+    const QColor separador = resolver(TaColor::separador(), os);
+    switch (fila.tipo) {
+    case TaFilaMensaje::Tipo::separadorDia: {
+        const Pieza p = pastilla({}, fila.texto, 11, QFont::DemiBold, gris, superficie, separador, 10, 22, ancho);
+        return filaPastilla(TaBloque::separadorDia, p, ancho, 8, {fila.texto});
+    }
+    case TaFilaMensaje::Tipo::divisorNoLeidos: {
+        const TaColor verde = taDinamico(0xFF30D158, 0xFF34C759);
+        const QString t = fila.texto.isEmpty() ? QStringLiteral("Mensajes no leídos") : fila.texto;
+        const Pieza p =
+            pastilla(QStringLiteral("arrow.down"), t, 11, QFont::DemiBold, resolver(TaColor::textoBadge(verde), os),
+                     resolver(TaColor::tinte(verde), os), {}, 10, 22, ancho);
+        return filaPastilla(TaBloque::divisorNoLeidos, p, ancho, 6, {t});
+    }
+    case TaFilaMensaje::Tipo::subida: {
+        TaDisenoBurbuja d;
+        const double w = std::min(240.0, anchoMax(ancho, false));
+        const Texto t = etiqueta(fila.texto, 12, QFont::DemiBold, w - 24);
+        const QString pct = fila.progreso ? QStringLiteral("%1 %").arg(std::lround(*fila.progreso * 100))
+                                          : QStringLiteral("Preparando…");
+        const Texto tp = etiqueta(pct, 10, QFont::Normal, w - 24);
+        const double h = 12 + t.tamano.height() + 4 + 4 + 4 + tp.tamano.height() + 10;
+        const QRectF r(ancho - kMargenFila - w, 2, w, h);
+        Obra o;
+        o.forma(TaPintura::redondeado(r, 16), resolver(TaColor::marcaSolida(ctx.colorMarca), os));
+        o.texto(t, r.topLeft() + QPointF(12, 12), Qt::white);
+        const QRectF riel(r.left() + 12, r.top() + 12 + t.tamano.height() + 4, w - 24, 4);
+        o.forma(TaPintura::capsula(riel), blanco(0.3));
+        if (fila.progreso)
+            o.forma(TaPintura::capsula(
+                        QRectF(riel.topLeft(), QSizeF(riel.width() * std::clamp(*fila.progreso, 0.0, 1.0), 4))),
+                    Qt::white);
+        o.texto(tp, QPointF(riel.left(), riel.bottom() + 4), blanco(0.85));
+        d.trazos = o.trazos;
+        d.bloques << TaBloqueDiseno{TaBloque::subida, r, {fila.texto, pct}};
+        d.burbuja = r;
+        d.mio = true;
+        d.tamano = QSizeF(ancho, r.bottom() + 2);
+        return d;
+    }
+    case TaFilaMensaje::Tipo::mensaje:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The footer row: forwarded, edited, voice time, time, receipts (the receipt's place is kept while
+// the message is not on the server).
+Pieza pieDeBurbuja(const Mensaje &m, const Tinta &ti, double W, const QString &tiempoVoz,
+                   const std::optional<TaRecibo> &recibo, bool os)
+{
+    Pieza pie;
+    double x = 0, h = 0;
+    QStringList textos;
+    auto agregarTexto = [&](const QString &s, bool italica, double despues) {
+        const Texto tx = etiqueta(s, 10, QFont::Normal, W, 1, italica);
+        pie.obra.texto(tx, QPointF(x, 0), ti.tinta2);
+        x += tx.tamano.width() + despues + 4;
+        h = std::max(h, tx.tamano.height());
+        textos << s;
+    };
+    if (m.reenviado) {
+        const double lado = TaPintura::ladoSimbolo(10);
+        pie.obra.simbolo(QRectF(x, 1, lado, lado), QStringLiteral("arrowshape.turn.up.right"), 10, ti.tinta2);
+        x += lado + 2;
+        agregarTexto(QStringLiteral("Reenviado"), true, 4);
+    }
+    if (m.editado)
+        agregarTexto(QStringLiteral("editado"), false, 0);
+    const QString voz = taTiempoVoz(m, tiempoVoz);
+    if (!voz.isEmpty()) {
+        agregarTexto(voz, false, 2);
+    }
+    if (m.ts) {
+        agregarTexto(horaDe(*m.ts), false, 0);
+    }
+    if (recibo) {
+        const double lado = 14;
+        const QRectF caja(x, 0, lado, std::max(h, 12.0));
+        if (*recibo != TaRecibo::ninguno) {
+            const QColor c =
+                *recibo == TaRecibo::leido ? resolver(taDinamico(0xFF6FD3FF, 0xFF53BDEB), os) : blanco(0.7);
+            if (*recibo == TaRecibo::enviado) {
+                pie.obra.simbolo(caja, QStringLiteral("checkmark"), 8, c);
+            } else {
+                pie.obra.simbolo(caja.translated(-3, 0), QStringLiteral("checkmark"), 8, c);
+                pie.obra.simbolo(caja.translated(2, 0), QStringLiteral("checkmark"), 8, c);
+            }
+        }
+        const QString etiqueta = *recibo == TaRecibo::enviado    ? QStringLiteral("Enviado")
+                                 : *recibo == TaRecibo::recibido ? QStringLiteral("Recibido")
+                                 : *recibo == TaRecibo::leido    ? QStringLiteral("Leído")
+                                                                 : QString();
+        pie.obra.bloque(TaBloque::recibo, caja, {etiqueta});
+        if (!etiqueta.isEmpty())
+            pie.obra.zona(QStringLiteral("recibo"), caja, etiqueta);
+        x += lado + 4;
+        h = std::max(h, caja.height());
+    }
+    pie.tamano = QSizeF(std::max(0.0, x - 4), h);
+    pie.obra.bloque(TaBloque::pie, QRectF(QPointF(), pie.tamano), textos);
+    return pie;
+}
+
+// The content column, top to bottom, each block at its own origin.
+QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta &ti, double W, bool mostrarNombre,
+                     const TaEstadoFila &estado, const std::optional<TaRefMensajeInfo> &previa)
+{
+    const bool os = ctx.oscuro;
+    const bool mio = !m.miUid.isEmpty() && m.autorUid == m.miUid;
+    const QString clave = m.claveCard();
+    const bool esTarjeta = !clave.isEmpty();
+    const QColor &acento = ti.acento;
+    const QColor &gris = ti.gris;
+    QList<Pieza> piezas;
+    if (mostrarNombre && ctx.esGrupo && !mio) {
+        Pieza p;
+        const QString nombre = m.autorNombre;
+        const TaColor paleta[] = {TaColor::deArgb(0xFFE0533D), TaColor::deArgb(0xFF2BAE66),
+                                  TaColor::deArgb(0xFF8E44AD), TaColor::deArgb(0xFFF39C12),
+                                  TaColor::deArgb(0xFF16A2B8), TaColor::deArgb(0xFFD81B60)};
+        const QString semilla = !nombre.isEmpty() ? nombre : m.autorUid;
+        const QColor color =
+            esTarjeta ? Qt::white : resolver(TaColor::textoBadge(paleta[(unsigned(taHashEstable(semilla))) % 6u]), os);
+        const Texto t = etiqueta(nombre, 10, QFont::Bold, W);
+        p.obra.texto(t, {}, color);
+        p.tamano = t.tamano;
+        p.obra.bloque(TaBloque::nombre, QRectF(QPointF(), p.tamano), {nombre});
+        piezas << p;
+    }
+    if (m.cita) {
+        const QString autor = m.cita->autor.isEmpty() ? QStringLiteral("Mensaje") : m.cita->autor;
+        const QString texto = TaMotorFormato::plano(m.cita->texto);
+        Pieza p = barraConLineas(ti, W, autor, texto, std::nullopt);
+        if (!m.cita->id.isEmpty())
+            p.obra.zona(QStringLiteral("cita:") + m.cita->id, QRectF(QPointF(), p.tamano),
+                        QStringLiteral("Ir al mensaje original"));
+        p.obra.bloque(TaBloque::cita, QRectF(QPointF(), p.tamano), {autor, texto});
+        piezas << p;
+    }
+    if (m.respHistoria) {
+        const QString titulo =
+            mio ? QStringLiteral("Respondiste a su historia") : QStringLiteral("Respondió a tu historia");
+        const QColor fondo = m.respHistoria->bg != 0 ? taQColor(quint32(m.respHistoria->bg)) : gris;
+        Pieza p = barraConLineas(ti, W, titulo, m.respHistoria->texto, fondo);
+        p.obra.bloque(TaBloque::historia, QRectF(QPointF(), p.tamano), {titulo, m.respHistoria->texto});
+        piezas << p;
+    }
+    if (m.tipo == QLatin1String("post")) {
+        Pieza p;
+        const double w = std::min(W, 260.0);
+        double y = 8;
+        const QString cab =
+            m.postAutor.isEmpty() ? QStringLiteral("Publicación") : QStringLiteral("Publicación de ") + m.postAutor;
+        const Texto tc = etiqueta(cab, 10, QFont::Bold, w - 16);
+        Obra dentro;
+        dentro.texto(tc, QPointF(8, y), ti.claro ? Qt::white : acento);
+        y += tc.tamano.height() + 4;
+        if (!m.postImagen.isEmpty()) {
+            dentro.forma(TaPintura::redondeado(QRectF(8, y, w - 16, (w - 16) * 9 / 16), 6),
+                         ti.claro ? blanco(0.2) : gris);
+            dentro.simbolo(QRectF(8, y, w - 16, (w - 16) * 9 / 16), QStringLiteral("photo"), 20, Qt::white);
+            y += (w - 16) * 9 / 16 + 4;
+        }
+        const QString texto = TaMotorFormato::plano(m.texto);
+        if (!texto.isEmpty()) {
+            const Texto tt = disponer(texto, TaPintura::fuente(11), w - 16, 3);
+            dentro.texto(tt, QPointF(8, y), ti.tinta);
+            y += tt.tamano.height();
+        }
+        y += 8;
+        p.obra.forma(TaPintura::redondeado(QRectF(0, 0, w, y), 8), ti.interior);
+        p.obra.poner(dentro, {});
+        p.tamano = QSizeF(w, y);
+        p.obra.zona(QStringLiteral("post:") + m.postId, QRectF(QPointF(), p.tamano),
+                    QStringLiteral("Abrir la publicación"));
+        p.obra.bloque(TaBloque::post, QRectF(QPointF(), p.tamano), {cab, texto});
+        piezas << p;
+    }
+    if (const std::optional<TaRefMensaje> ref = TaRefMensaje::en(m.texto))
+        piezas << refMensaje(*ref, previa, ti, W);
+    if (esTarjeta)
+        piezas << tarjeta(m, clave, ti, W);
+    {
+        Pieza p = media(m, ti, W);
+        if (!p.tamano.isEmpty())
+            piezas << p;
+    }
+    if (m.badgeConvertido()) {
+        const QString t = QStringLiteral("Convertido en ") + nombreDeTarjeta(m.registroTipo).toLower();
+        Pieza p = pastilla(simboloDeTarjeta(m.registroTipo), t, 10, QFont::DemiBold, ti.claro ? Qt::white : acento,
+                           ti.interior, {}, 8, 20, W);
+        p.obra.bloque(TaBloque::convertido, QRectF(QPointF(), p.tamano), {t});
+        piezas << p;
+    }
+    const QString t = TaRefMensaje::sinEnlace(m.texto);
+    if (!t.isEmpty() && !esTarjeta && m.tipo != QLatin1String("post")) {
+        TaMotorFormato::TaEstiloFormato estilo;
+        estilo.acento = ti.claro ? TaColor(QColor(Qt::white)) : TaColor(acento);
+        const TaMotorFormato::TaTextoRico rico = TaMotorFormato::rico(t, estilo);
+        const Texto tx = disponer(rico.texto, TaPintura::fuente(13), W, 0, rico.formatos(os));
+        Pieza p;
+        p.obra.texto(tx, {}, ti.tinta);
+        p.tamano = tx.tamano;
+        p.obra.zona(QStringLiteral("texto"), QRectF(QPointF(), p.tamano));
+        // Links answer where their characters were laid out, line by line.
+        for (const TaMotorFormato::TaRunFormato &run : rico.runs) {
+            if (run.enlace.isEmpty())
+                continue;
+            for (int i = 0; i < tx.layout->lineCount(); ++i) {
+                const QTextLine linea = tx.layout->lineAt(i);
+                const int a = std::max(run.inicio, linea.textStart());
+                const int b = std::min(run.inicio + run.largo, linea.textStart() + linea.textLength());
+                if (a >= b)
+                    continue;
+                const double x1 = linea.cursorToX(a), x2 = linea.cursorToX(b);
+                const QString url = run.enlace.toString();
+                p.obra.zona(QStringLiteral("enlace:") + url,
+                            QRectF(std::min(x1, x2), linea.y(), std::abs(x2 - x1), linea.height()), url);
+            }
+        }
+        p.obra.bloque(TaBloque::texto, QRectF(QPointF(), p.tamano), {rico.texto});
+        piezas << p;
+    }
+    if (!m.transcripcion.isEmpty()) {
+        const bool largo = TaGrafemas(m.transcripcion).cantidad() > kTextoLargo;
+        QColor c = ti.tinta;
+        c.setAlphaF(0.72f);
+        const Texto tx =
+            disponer(m.transcripcion, TaPintura::fuente(13), W, largo && !estado.transcripcionAbierta ? 2 : 0);
+        Pieza p;
+        p.obra.texto(tx, QPointF(0, 1), c);
+        double h = 1 + tx.tamano.height();
+        double w = tx.tamano.width();
+        QStringList textos{m.transcripcion};
+        if (largo) {
+            const QString mas = estado.transcripcionAbierta ? QStringLiteral("Ver menos") : QStringLiteral("Ver más");
+            const Texto tm = etiqueta(mas, 10, QFont::DemiBold, W);
+            p.obra.texto(tm, QPointF(0, h + 2 + 3), c);
+            const QRectF boton(0, h + 2, tm.tamano.width(), tm.tamano.height() + 6);
+            p.obra.zona(QStringLiteral("transcripcion"), taGolpeMinimo(boton),
+                        estado.transcripcionAbierta ? QStringLiteral("Plegar la transcripción")
+                                                    : QStringLiteral("Ver la transcripción completa"));
+            h = boton.bottom();
+            w = std::max(w, boton.width());
+            textos << mas;
+        }
+        p.tamano = QSizeF(w, h);
+        p.obra.bloque(TaBloque::transcripcion, QRectF(QPointF(), p.tamano), textos);
+        piezas << p;
+    }
+    const TaOfertaMensaje oferta = TaOfertaMensaje::de(m);
+    if (m.hilo > 0 && oferta.abrirHilo) {
+        const TaColor base =
+            m.hiloResuelto ? taDinamico(0xFF30D158, 0xFF34C759)
+                           : (ctx.colorMarca ? TaColor::acentoDeEmpresa(*ctx.colorMarca) : TaColor::marcaPorDefecto());
+        const QColor tinta = ti.claro ? Qt::white : resolver(TaColor::textoBadge(base), os);
+        const QString etiqueta = taEtiquetaHilo(m);
+        Pieza p =
+            pastilla(m.hiloResuelto ? QStringLiteral("checkmark.seal.fill")
+                                    : QStringLiteral("bubble.left.and.bubble.right.fill"),
+                     etiqueta, 10, QFont::DemiBold, tinta, ti.claro ? blanco(0.16) : resolver(TaColor::tinte(base), os),
+                     {}, 8, 20, W, QStringLiteral("chevron.right"));
+        if (m.hiloNoVistos() >= 1 && !m.hiloResuelto) {
+            // The unread dot leads the chip.
+            Obra conPunto;
+            QPainterPath punto;
+            punto.addEllipse(QRectF(8, (p.tamano.height() - 6) / 2, 6, 6));
+            conPunto.poner(p.obra, QPointF(10, 0));
+            conPunto.trazos.front().camino = TaPintura::capsula(QRectF(0, 0, p.tamano.width() + 10, p.tamano.height()));
+            conPunto.forma(punto, ti.claro ? QColor(Qt::white) : resolver(taDinamico(0xFF30D158, 0xFF34C759), os));
+            p.obra = conPunto;
+            p.tamano.rwidth() += 10;
+        }
+        p.obra.zona(QStringLiteral("hilo"), taGolpeMinimo(QRectF(QPointF(), p.tamano)),
+                    QStringLiteral("Abrir el hilo"));
+        p.obra.bloque(TaBloque::hilo, QRectF(QPointF(), p.tamano), {etiqueta});
+        piezas << p;
+    }
+    return piezas;
+}
+
+} // namespace
+
+TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContextoBurbuja &ctx, double ancho,
+                                     const TaEstadoFila &estado, const std::optional<TaRefMensajeInfo> &previa)
+{
+    const bool os = ctx.oscuro;
+    const QColor acento =
+        resolver(ctx.colorMarca ? TaColor::acentoDeEmpresa(*ctx.colorMarca) : TaColor::marcaPorDefecto(), os);
+    const QColor tinteAcento = resolver(
+        TaColor::tinte(ctx.colorMarca ? TaColor::acentoDeEmpresa(*ctx.colorMarca) : TaColor::marcaPorDefecto()), os);
+    const QColor gris = resolver(taDinamico(0xFF9C9CA2, 0xFF6C6C70), os);
+    const QColor superficie = resolver(TaColor::superficie(), os);
+    const QColor separador = resolver(TaColor::separador(), os);
+
+    if (std::optional<TaDisenoBurbuja> otra = filaSinMensaje(fila, ctx, ancho))
+        return *otra;
+
+    const Mensaje &m = fila.mensaje;
+    const bool mio = !m.miUid.isEmpty() && m.autorUid == m.miUid;
+    const bool mostrarNombre = fila.inicioRacha;
+
+    if (m.tipo == QLatin1String("zumbido") && !m.eliminado) {
+        const QString t = mio ? QStringLiteral("Enviaste un zumbido")
+                              : (m.autorNombre.isEmpty() ? QStringLiteral("Alguien") : m.autorNombre) +
+                                    QStringLiteral(" te envió un zumbido");
+        Pieza p = pastilla(QStringLiteral("waveform"), t, 10, QFont::DemiBold, acento, tinteAcento,
+                           QColor(acento.red(), acento.green(), acento.blue(), 46), 13,
+                           12 + TaPintura::ladoSimbolo(12) - 6, ancho - 2 * kMargenFila);
+        p.obra.zona(QStringLiteral("zumbido"), QRectF(QPointF(), p.tamano), t);
+        return filaPastilla(TaBloque::zumbido, p, ancho, 6.08, {t});
+    }
+
+    const bool avatarCol = ctx.esGrupo && !mio;
+    const double aMax = anchoMax(ancho, avatarCol);
+    const QString clave = m.claveCard();
+    const bool esTarjeta = !clave.isEmpty();
+    const bool marcado = !m.eliminado && (m.fijado || (m.importante && !esTarjeta));
+    const double W = anchoContenido(aMax, esTarjeta);
+
+    Tinta ti;
+    ti.claro = mio || esTarjeta;
+    ti.tarjeta = esTarjeta;
+    ti.oscuro = os;
+    ti.acento = acento;
+    ti.tinteAcento = tinteAcento;
+    ti.gris = gris;
+    TaColor colorTono = colorDeTarjeta(clave);
+    TaColor fondoTono = taProfundizaParaBlanco(colorTono, 3.8);
+    if (esTarjeta) {
+        ti.tinta = Qt::white;
+        ti.tinta2 = blanco(0.93);
+    } else if (mio) {
+        ti.tinta = Qt::white;
+        ti.tinta2 = blanco(0.78);
+    } else {
+        ti.tinta = resolver(TaColor::etiqueta(), os);
+        ti.tinta2 = gris;
+    }
+    ti.interior = ti.claro ? blanco(0.16) : tinteAcento;
+
+    TaDisenoBurbuja d;
+    d.mio = mio;
+    d.tarjeta = esTarjeta;
+    d.anchoMax = aMax;
+    d.anchoContenido = W;
+    d.seleccion = acento;
+
+    const double xIzq = kMargenFila + (avatarCol ? kColumnaAvatar : 0);
+
+    if (m.eliminado) {
+        const Pieza p = pastilla(QStringLiteral("slash.circle"), QStringLiteral("Mensaje eliminado"), 10, QFont::Normal,
+                                 gris, Qt::NoBrush, {}, kPadLado, 10 + 2 * kPadArriba, aMax);
+        const QRectF r(mio ? ancho - kMargenFila - p.tamano.width() : xIzq, mostrarNombre ? kPadArriba : 2,
+                       p.tamano.width(), p.tamano.height());
+        Obra o;
+        const QPainterPath forma = formaBurbuja(r, mio, mostrarNombre);
+        QColor sup = superficie;
+        sup.setAlphaF(0.55f);
+        o.forma(forma, sup, separador, 0.5);
+        o.poner(p.obra, r.topLeft());
+        d.trazos = o.trazos;
+        d.burbuja = r;
+        d.forma = forma;
+        d.bloques << TaBloqueDiseno{TaBloque::eliminado, r, {QStringLiteral("Mensaje eliminado")}};
+        d.tamano = QSizeF(ancho, r.bottom() + 2);
+        return d;
+    }
+
+    const QList<Pieza> piezas = columna(m, ctx, ti, W, mostrarNombre, estado, previa);
+
+    d.recibo = taReciboDeFila(fila, ctx.recibos);
+    const Pieza pie = pieDeBurbuja(m, ti, W, estado.tiempoVoz, d.recibo, os);
+
+    // The column's size for a width, and where the footer goes: the bubble's own layout arithmetic.
+    double anchoColumna = 0, altoColumna = 0;
+    for (const Pieza &p : piezas) {
+        anchoColumna = std::max(anchoColumna, p.tamano.width());
+        altoColumna += p.tamano.height();
+    }
+    if (!piezas.isEmpty())
+        altoColumna += 5 * double(piezas.size() - 1);
+    const auto principal = [&](std::optional<double> a) {
+        return QSizeF(a ? std::min(*a, anchoColumna) : anchoColumna, altoColumna);
+    };
+    const std::optional<QSizeF> tamPie = pie.tamano.isEmpty() ? std::nullopt : std::optional<QSizeF>(pie.tamano);
+    const double limite = (esTarjeta && aMax > 300 ? 300.0 : aMax) - 2 * kPadLado;
+    const QSizeF caja =
+        TaBurbujaMedida::tamano(std::min(limite, std::max(anchoColumna, pie.tamano.width())), principal, tamPie, 2);
+    const double anchoBurbuja = std::max(esTarjeta ? W : caja.width(), pie.tamano.width()) + 2 * kPadLado;
+    const double altoBurbuja = caja.height() + kPadArriba + kPadAbajo;
+
+    const double margen = marcado ? kMargenMarcado : 0;
+    const double arriba = marcado ? 0 : (mostrarNombre ? 6.08 : 2);
+    const double xBurbuja = mio ? ancho - kMargenFila - margen - anchoBurbuja : xIzq + margen;
+    const QRectF burbuja(xBurbuja, arriba + margen, anchoBurbuja, altoBurbuja);
+    d.burbuja = burbuja;
+    d.forma = formaBurbuja(burbuja, mio, mostrarNombre);
+    d.contornoSeleccion = contornoDe(d.forma, 2);
+
+    Obra o;
+    // Shadow, fill, border.
+    if (!mio && !esTarjeta)
+        // The shadow only shows along the bottom edge (offset 1 down): a low band of the same
+        // corners is enough, and keeps the tall fill of a whole second shape out of painting.
+        o.forma(TaPintura::redondeado(QRectF(burbuja.left(), std::max(burbuja.top(), burbuja.bottom() - 24) + 1,
+                                             burbuja.width(), std::min(24.0, burbuja.height())),
+                                      16),
+                resolver(TaColor::sombraBurbuja(), os));
+    if (esTarjeta) {
+        QLinearGradient g(burbuja.topLeft(), burbuja.bottomLeft());
+        g.setColorAt(0, resolver(taOscurece(fondoTono, 0.14), os));
+        g.setColorAt(1, resolver(fondoTono, os));
+        o.forma(d.forma, QBrush(g), blanco(0.3), 0.7);
+    } else if (mio) {
+        QColor borde;
+        if (ctx.fondoColoreado) {
+            borde = separador;
+            borde.setAlphaF(borde.alphaF() * 0.35f);
+        }
+        o.forma(d.forma, resolver(TaColor::marcaSolida(ctx.colorMarca), os), borde, borde.isValid() ? 0.5 : 0);
+    } else {
+        o.forma(d.forma, superficie, separador, 0.5);
+    }
+    o.zona(QStringLiteral("burbuja"), burbuja);
+
+    const QRectF interior(burbuja.left() + kPadLado, burbuja.top() + kPadArriba, anchoBurbuja - 2 * kPadLado,
+                          caja.height());
+    const auto [rectColumna, rectPie] = TaBurbujaMedida::colocar(interior, principal, tamPie);
+    double y = rectColumna.top();
+    for (const Pieza &p : piezas) {
+        o.poner(p.obra, QPointF(rectColumna.left(), y));
+        y += p.tamano.height() + 5;
+    }
+    if (tamPie)
+        o.poner(pie.obra, rectPie.topLeft());
+
+    // The marks badge over the bubble's top corner.
+    if (marcado) {
+        QStringList sims;
+        if (m.fijado)
+            sims << QStringLiteral("pin.fill");
+        if (m.importante && !esTarjeta)
+            sims << QStringLiteral("flag.fill");
+        const double lado = TaPintura::ladoSimbolo(10);
+        const double w = 8 + sims.size() * lado + (sims.size() - 1) * 3, h = lado + 8;
+        const double x = mio ? burbuja.left() - 6 : burbuja.right() - w + 6;
+        const QRectF r(x, burbuja.top() - 6, w, h);
+        o.forma(TaPintura::capsula(r), resolver(TaColor::superficieFlotante(), os), separador, 0.5);
+        const QColor naranja = resolver(taDinamico(0xFFFF9230, 0xFFFF8D28), os);
+        for (qsizetype i = 0; i < sims.size(); ++i)
+            o.simbolo(QRectF(r.left() + 4 + i * (lado + 3), r.top() + 4, lado, lado), sims[i], 10, naranja);
+        o.bloque(TaBloque::marcas, r, sims);
+    }
+
+    double fondo = burbuja.bottom();
+    // Reactions hang under the bubble's bottom edge.
+    const QList<std::pair<QString, qint64>> conteo = m.conteoReacciones();
+    if (!conteo.isEmpty()) {
+        const int tope = 4;
+        const QStringList mias = m.reacciones.value(m.miUid);
+        QList<Pieza> chips;
+        QStringList textos;
+        for (qsizetype i = 0; i < conteo.size() && i < tope; ++i) {
+            const auto &[emoji, n] = conteo[i];
+            const bool mia = mias.contains(emoji);
+            Pieza c;
+            const Texto te = etiqueta(emoji, 11, QFont::Normal, 60);
+            const Texto tn = n >= 2 ? etiqueta(QString::number(n), 10, QFont::Bold, 60) : Texto{};
+            const double w = 5 + te.tamano.width() + (tn.layout ? 2 + tn.tamano.width() : 0) + 5;
+            const QRectF r(0, 0, w, 20);
+            QColor borde = mia ? acento : separador;
+            borde.setAlphaF(borde.alphaF() * (mia ? 0.55f : 0.7f));
+            c.obra.forma(TaPintura::capsula(r), mia ? tinteAcento : resolver(TaColor::superficieFlotante(), os), borde,
+                         0.5);
+            c.obra.texto(te, QPointF(5, (20 - te.tamano.height()) / 2), resolver(TaColor::etiqueta(), os));
+            if (tn.layout)
+                c.obra.texto(tn, QPointF(5 + te.tamano.width() + 2, (20 - tn.tamano.height()) / 2),
+                             mia ? resolver(TaColor::marcaSolida(ctx.colorMarca), os) : gris);
+            c.obra.zona(QStringLiteral("reaccion:") + emoji, r,
+                        (mia ? QStringLiteral("Quitar mi reacción ") : QStringLiteral("Reaccionar con ")) + emoji);
+            c.tamano = r.size();
+            chips << c;
+            textos << (n >= 2 ? emoji + QString::number(n) : emoji);
+        }
+        if (conteo.size() > tope) {
+            const QString mas = QStringLiteral("+%1").arg(conteo.size() - tope);
+            Pieza c = pastilla({}, mas, 10, QFont::Bold, gris, resolver(TaColor::superficieFlotante(), os), separador,
+                               5, 20, 60);
+            c.obra.zona(QStringLiteral("reacciones"), QRectF(QPointF(), c.tamano), QStringLiteral("¿Quién reaccionó?"));
+            chips << c;
+            textos << mas;
+        }
+        double w = 0;
+        for (const Pieza &c : chips)
+            w += c.tamano.width();
+        w += 3 * double(chips.size() - 1);
+        double x = mio ? burbuja.right() - 10 - w : burbuja.left() + 10;
+        const QRectF fila(x, burbuja.bottom(), w, 20);
+        for (const Pieza &c : chips) {
+            o.poner(c.obra, QPointF(x, burbuja.bottom()));
+            x += c.tamano.width() + 3;
+        }
+        o.bloque(TaBloque::reacciones, fila, textos);
+        fondo += 24;
+    }
+    fondo += margen;
+
+    // Footers under the bubble.
+    auto bajo = [&](Pieza p, TaBloque tipo, const QString &zona, const QString &ayuda, const QStringList &textos) {
+        const double x = mio ? burbuja.right() - p.tamano.width() : burbuja.left();
+        const QPointF org(x, fondo + 2);
+        o.poner(p.obra, org);
+        const QRectF r(org, p.tamano);
+        if (!zona.isEmpty())
+            o.zona(zona, taGolpeMinimo(r), ayuda);
+        o.bloque(tipo, r, textos);
+        fondo = r.bottom();
+    };
+    if (m.requiereConfirmacion) {
+        const bool yo = m.confirmadoPor.contains(m.miUid);
+        QString t;
+        if (mio)
+            t = ctx.destinatariosLectura > 0
+                    ? QStringLiteral("Leído por %1 de %2").arg(m.confirmadoPor.size()).arg(ctx.destinatariosLectura)
+                    : QStringLiteral("Leído por %1").arg(m.confirmadoPor.size());
+        else
+            t = yo ? QStringLiteral("Lectura confirmada") : QStringLiteral("Confirmar lectura");
+        const bool pulsable = !mio && !yo;
+        Pieza p = pastilla(yo || mio ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("checkmark.circle"), t,
+                           10, QFont::DemiBold, pulsable ? acento : gris, pulsable ? tinteAcento : QColor(0, 0, 0, 0),
+                           {}, 8, 20, aMax);
+        bajo(p, TaBloque::lectura, pulsable ? QStringLiteral("confirmar") : QString(),
+             QStringLiteral("Confirmar que lo leíste"), {t});
+    }
+    if (mio && (fila.envio == TaEstadoEnvio::fallido || m.envio == TaEstadoEnvio::fallido)) {
+        const QString t = QStringLiteral("No enviado · Reintentar");
+        Pieza p = pastilla(QStringLiteral("exclamationmark.circle.fill"), t, 10, QFont::Normal,
+                           resolver(taDinamico(0xFFFF4245, 0xFFFF383C), os), QColor(0, 0, 0, 0), {}, 0, 18, aMax);
+        bajo(p, TaBloque::noEnviado, QStringLiteral("reintentar"), QStringLiteral("Toca para reintentar el envío"),
+             {t});
+    }
+
+    // The author's avatar beside the last bubble of a run, in groups.
+    if (avatarCol && fila.finRacha && !m.autorUid.isEmpty()) {
+        const double abajo = conteo.isEmpty() ? 1 : 25;
+        const QRectF r(kMargenFila, burbuja.bottom() + (conteo.isEmpty() ? 0 : 24) - abajo - 24 + 1, 24, 24);
+        TaTrazoBurbuja av;
+        av.tipo = TaTrazoBurbuja::Tipo::avatar;
+        av.caja = r;
+        const QString nombre = m.autorNombre;
+        av.avatar = std::make_shared<TaDatosAvatar>(
+            TaDatosAvatar{.semilla = nombre.isEmpty() ? m.autorUid : nombre, .lado = 24, .etiqueta = nombre});
+        o.trazos << av;
+        o.bloque(TaBloque::avatar, r, {nombre});
+        o.zona(QStringLiteral("autor"), r);
+    }
+
+    d.trazos = o.trazos;
+    d.bloques = o.bloques;
+    d.zonas = o.zonas;
+    d.tamano = QSizeF(ancho, std::ceil(fondo + 2));
+    return d;
+}
+
+// ---- Cache -----------------------------------------------------------------------
+
+TaDisenador::TaDisenador(int capacidad) : m_capacidad(std::max(8, capacidad))
+{
+}
+
+void TaDisenador::fijarContexto(const TaContextoBurbuja &contexto)
+{
+    if (contexto == m_contexto)
+        return;
+    m_contexto = contexto;
+    m_cache.clear();
+}
+
+void TaDisenador::vaciar()
+{
+    m_cache.clear();
+}
+
+std::shared_ptr<const TaDisenoBurbuja> TaDisenador::diseno(const TaFilaMensaje &fila, double ancho,
+                                                           const TaEstadoFila &estado)
+{
+    std::optional<TaRefMensajeInfo> previa;
+    if (m_previas && fila.tipo == TaFilaMensaje::Tipo::mensaje)
+        if (const std::optional<TaRefMensaje> ref = TaRefMensaje::en(fila.mensaje.texto))
+            previa = m_previas->buscar(m_contexto.cuenta, *ref);
+
+    const Clave k{fila.clave, ancho};
+    auto it = m_cache.find(k);
+    // The whole row is compared, cheap fields first, so a reused key never shows stale content.
+    if (it != m_cache.end() && it->fila.revision == fila.revision && it->estado == estado && it->previa == previa &&
+        it->fila == fila) {
+        it->uso = ++m_reloj;
+        return it->diseno;
+    }
+    auto nuevo = std::make_shared<const TaDisenoBurbuja>(disenar(fila, m_contexto, ancho, estado, previa));
+    ++m_construidos;
+    if (it == m_cache.end() && m_cache.size() >= m_capacidad) {
+        // Full: the least recently used half goes.
+        QList<quint64> usos;
+        usos.reserve(m_cache.size());
+        for (const Entrada &e : std::as_const(m_cache))
+            usos << e.uso;
+        auto medio = usos.begin() + usos.size() / 2;
+        std::nth_element(usos.begin(), medio, usos.end());
+        const quint64 corte = *medio;
+        m_cache.removeIf([corte](const auto &par) { return par.value().uso < corte; });
+    }
+    m_cache.insert(k, Entrada{fila, estado, previa, nuevo, ++m_reloj});
+    return nuevo;
+}

@@ -1,0 +1,207 @@
+#pragma once
+// The layout of one message row as the message list draws it: from a TaFilaMensaje, the
+// conversation's context and a width, everything the row shows, decided once: the bubble's
+// rectangle, shape and colours, the blocks of its content column (name, quote, story reply,
+// shared post, linked message, record or poll card, media placeholder, converted badge, text,
+// transcription, thread chip), the footer row (forwarded, edited, voice time, time, receipts),
+// what hangs around it (marks badge, reactions, not-sent and read-confirmation footers, the
+// avatar in groups) and the named rectangles clicks are tested against. Texts are laid out here
+// (QTextLayout), never while painting. Colours are resolved for the context's appearance.
+//
+// `TaDisenador` keeps the layouts, keyed by row and width and checked against the whole row, the
+// context and the row's own state (its signature), holding a bounded number of them. GUI thread
+// only: text layout needs the application's fonts.
+#include "chat/TaPintorMensajes.h"
+#include "chat/burbuja/TaRefMensaje.h"
+#include "model/TaRecibo.h"
+#include "theme/TaAvatarCirculo.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QPainterPath>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTextLayout>
+
+#include <memory>
+#include <optional>
+
+// What every row of one conversation shares.
+struct TaContextoBurbuja {
+    bool esGrupo = false;
+    bool gestos = true;                // transcription row, close-from-card; swipes and long press
+    bool fondoColoreado = false;       // own bubbles then get a faint border
+    bool oscuro = false;               // the appearance the colours resolve for
+    std::optional<quint32> colorMarca; // the company colour (none: the default brand blue)
+    TaRecibosConv recibos;             // what the receipts of one's own messages come from
+    QString cuenta;                    // the signed-in user: linked-message previews are per account
+    int destinatariosLectura = 0;      // people who must confirm a message that asks for it
+    friend bool operator==(const TaContextoBurbuja &, const TaContextoBurbuja &) = default;
+};
+
+// What one row keeps between layouts: what the user opened and what a playing voice note reports.
+struct TaEstadoFila {
+    bool transcripcionAbierta = false;
+    QString tiempoVoz; // the player's position; empty: the note's duration
+    friend bool operator==(const TaEstadoFila &, const TaEstadoFila &) = default;
+};
+
+enum class TaBloque {
+    nombre,
+    cita,
+    historia,
+    post,
+    refMensaje,
+    tarjeta,
+    encuesta,
+    evento,
+    media,
+    convertido,
+    texto,
+    transcripcion,
+    hilo,
+    pie,
+    recibo,
+    reacciones,
+    marcas,
+    noEnviado,
+    lectura,
+    avatar,
+    eliminado,
+    zumbido,
+    separadorDia,
+    divisorNoLeidos,
+    subida
+};
+
+// One thing painted, in the row's coordinates.
+struct TaTrazoBurbuja {
+    enum class Tipo { forma, texto, simbolo, avatar };
+    Tipo tipo = Tipo::forma;
+    QPainterPath camino;          // forma
+    QBrush relleno = Qt::NoBrush; // forma
+    QColor borde;                 // forma: invalid for none
+    double grosor = 0;
+    QPainterPath contorno;              // forma: the border outline (made once), filled with `borde`
+    std::shared_ptr<QTextLayout> texto; // texto: laid out, drawn at `origen`
+    QPointF origen;
+    QColor color; // texto (runs without their own colour), simbolo
+    QRectF caja;  // simbolo, avatar
+    QString simbolo;
+    double puntos = 0;
+    std::shared_ptr<TaDatosAvatar> avatar;
+};
+
+struct TaBloqueDiseno {
+    TaBloque tipo;
+    QRectF rect;
+    QStringList textos; // what it says, in reading order
+};
+
+struct TaZonaDiseno {
+    QString nombre; // "cita:<id>", "voto:<i>", "reaccion:<emoji>", "hilo"...
+    QRectF rect;
+    QString ayuda; // the tooltip: what a click does, or what the mark means
+};
+
+struct TaDisenoBurbuja {
+    QSizeF tamano;      // the row's size
+    QRectF burbuja;     // the bubble (empty for rows without one)
+    QPainterPath forma; // its shape
+    bool mio = false;
+    bool tarjeta = false;           // a card message (record, poll, event)
+    double anchoMax = 0;            // the widest the bubble may be
+    double anchoContenido = 0;      // the content column's width
+    QColor seleccion;               // the border a selected bubble gets
+    QPainterPath contornoSeleccion; // its outline, filled with `seleccion`
+    std::optional<TaRecibo> recibo; // the receipt shown (own messages)
+    QList<TaTrazoBurbuja> trazos;   // in painting order
+    QList<TaBloqueDiseno> bloques;  // in reading order
+    QList<TaZonaDiseno> zonas;      // later ones lie on top
+
+    const TaBloqueDiseno *bloque(TaBloque tipo) const;
+    QList<TaBloque> tipos() const;
+    // The zone under `punto` (the topmost one), empty when none.
+    QString zonaEn(QPointF punto) const;
+    // The tooltip of the topmost zone under `punto` that has one, empty when none.
+    QString ayudaEn(QPointF punto) const;
+};
+
+// A click target of at least `lado` × `lado` points around a small control, same centre, never
+// smaller than the control.
+QRectF taGolpeMinimo(const QRectF &control, double lado = 44);
+
+namespace TaBurbujaMedidas {
+inline constexpr double kMargenFila = 12;   // the row's side margins
+inline constexpr double kEspacioLibre = 40; // always left beside a bubble
+inline constexpr double kColumnaAvatar = 30;
+inline constexpr double kAnchoMaxTope = 560;
+inline constexpr double kPadLado = 9.12;
+inline constexpr double kPadArriba = 6.08;
+inline constexpr double kPadAbajo = 5;
+inline constexpr double kMargenMarcado = 7;
+inline constexpr double kTextoLargo = 140; // a longer transcription folds to two lines
+// The widest a bubble may be in a row `ancho` wide.
+double anchoMax(double ancho, bool conAvatar);
+// The content width of a bubble: cards get 281.76 when there is room, others the bubble's width
+// without its side padding, never below 120.
+double anchoContenido(double anchoMax, bool tarjeta);
+} // namespace TaBurbujaMedidas
+
+// The thread chip's label ("3 respuestas", "1 respuesta nueva", "Hilo resuelto · 3").
+QString taEtiquetaHilo(const Mensaje &m);
+// The footer's voice-note time: the player's position, else the duration as m:ss, else empty.
+QString taTiempoVoz(const Mensaje &m, const QString &tiempoVoz);
+// The receipt a row shows: none for somebody else's message; nothing yet while being sent.
+std::optional<TaRecibo> taReciboDeFila(const TaFilaMensaje &fila, const TaRecibosConv &recibos);
+
+class TaDisenador {
+public:
+    explicit TaDisenador(int capacidad = 1000);
+
+    // The layout of a row at `ancho`: built once per row signature and width.
+    std::shared_ptr<const TaDisenoBurbuja> diseno(const TaFilaMensaje &fila, double ancho,
+                                                  const TaEstadoFila &estado = {});
+
+    // A change of context (appearance, company colour, group…) invalidates every layout.
+    void fijarContexto(const TaContextoBurbuja &contexto);
+    const TaContextoBurbuja &contexto() const { return m_contexto; }
+    // Where linked-message previews are looked up (none: the cards show as loading).
+    void fijarPrevias(TaCacheRefMensajes *previas) { m_previas = previas; }
+
+    int entradas() const { return int(m_cache.size()); }
+    int capacidad() const { return m_capacidad; }
+    quint64 construidos() const { return m_construidos; }
+    void vaciar();
+
+    // The layout itself, without any cache.
+    static TaDisenoBurbuja disenar(const TaFilaMensaje &fila, const TaContextoBurbuja &contexto, double ancho,
+                                   const TaEstadoFila &estado = {},
+                                   const std::optional<TaRefMensajeInfo> &previa = std::nullopt);
+
+private:
+    struct Clave {
+        QString fila;
+        double ancho;
+        friend bool operator==(const Clave &, const Clave &) = default;
+    };
+    friend size_t qHash(const Clave &c, size_t semilla) { return qHashMulti(semilla, c.fila, c.ancho); }
+    struct Entrada {
+        TaFilaMensaje fila;
+        TaEstadoFila estado;
+        std::optional<TaRefMensajeInfo> previa;
+        std::shared_ptr<const TaDisenoBurbuja> diseno;
+        quint64 uso = 0;
+    };
+
+    int m_capacidad;
+    TaContextoBurbuja m_contexto;
+    TaCacheRefMensajes *m_previas = nullptr;
+    QHash<Clave, Entrada> m_cache;
+    quint64 m_reloj = 0;
+    quint64 m_construidos = 0;
+};

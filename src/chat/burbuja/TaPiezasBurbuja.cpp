@@ -1,0 +1,496 @@
+#include "chat/burbuja/TaPiezasBurbuja.h"
+
+#include "model/FuncionesComunes.h"
+#include "theme/TaMotorFormato.h"
+#include "theme/TaPintura.h"
+
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainterPathStroker>
+#include <QTextLine>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace TaPiezasBurbuja {
+
+QPainterPath contornoDe(const QPainterPath &camino, double grosor)
+{
+    QPainterPathStroker trazador;
+    trazador.setWidth(grosor);
+    trazador.setJoinStyle(Qt::RoundJoin);
+    return trazador.createStroke(camino);
+}
+
+QColor blanco(double a)
+{
+    return QColor(255, 255, 255, int(std::lround(a * 255)));
+}
+
+// Lays `texto` out in `fuente`, wrapped to `ancho`, at most `maxLineas` lines (0: no limit; the
+// last line kept is elided). `formatos`: rich runs over the text.
+Texto disponer(const QString &texto, const QFont &fuente, double ancho, int maxLineas,
+               const QList<QTextLayout::FormatRange> &formatos)
+{
+    auto hacer = [&](const QString &t, bool conFormatos) {
+        auto l = std::make_shared<QTextLayout>(t, fuente);
+        QTextOption op;
+        op.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        l->setTextOption(op);
+        if (conFormatos)
+            l->setFormats(formatos);
+        l->setCacheEnabled(true);
+        l->beginLayout();
+        double y = 0;
+        for (;;) {
+            QTextLine linea = l->createLine();
+            if (!linea.isValid())
+                break;
+            linea.setLineWidth(ancho);
+            linea.setPosition(QPointF(0, y));
+            y += linea.height();
+        }
+        l->endLayout();
+        return l;
+    };
+    std::shared_ptr<QTextLayout> l = hacer(texto, true);
+    if (maxLineas > 0 && l->lineCount() > maxLineas) {
+        const QTextLine ultima = l->lineAt(maxLineas - 1);
+        const QString resto = texto.mid(ultima.textStart()).simplified();
+        const QString elidido = QFontMetricsF(fuente).elidedText(resto, Qt::ElideRight, ancho);
+        l = hacer(texto.left(ultima.textStart()) + elidido, false);
+        // Ellipsis never fits a wider line, so the count only shrinks; guard anyway.
+        while (l->lineCount() > maxLineas)
+            l = hacer(texto.left(ultima.textStart()) +
+                          QFontMetricsF(fuente).elidedText(resto, Qt::ElideRight, ancho * 0.8),
+                      false);
+    }
+    double w = 0, h = 0;
+    for (int i = 0; i < l->lineCount(); ++i) {
+        const QTextLine linea = l->lineAt(i);
+        w = std::max(w, linea.naturalTextWidth());
+        h = linea.y() + linea.height();
+    }
+    return {l, QSizeF(std::ceil(w), std::ceil(h))};
+}
+
+// Short labels (times, "editado", names, reaction chips, pill texts) recur in every bubble: their
+// laid-out form is shared. Laid-out texts are never changed after layout, so sharing is safe.
+// Emptied whole beyond its bound.
+Texto etiqueta(const QString &texto, double puntos, QFont::Weight peso, double ancho, int maxLineas, bool italica)
+{
+    struct Clave {
+        QString texto;
+        int puntos, peso, ancho, lineas;
+        bool italica;
+        bool operator==(const Clave &) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Clave &c) const
+        {
+            return qHashMulti(0, c.texto, c.puntos, c.peso, c.ancho, c.lineas, c.italica);
+        }
+    };
+    // Never destroyed: its layouts hold fonts, which must not outlive the application's font data.
+    static auto &memo = *new std::unordered_map<Clave, Texto, Hash>;
+    const Clave k{texto, int(std::lround(puntos * 100)), int(peso), int(std::floor(ancho)), maxLineas, italica};
+    if (auto it = memo.find(k); it != memo.end())
+        return it->second;
+    if (memo.size() >= 1024)
+        memo.clear();
+    QFont f = TaPintura::fuente(puntos, peso);
+    f.setItalic(italica);
+    const Texto t = disponer(texto, f, std::floor(ancho), maxLineas);
+    memo.emplace(k, t);
+    return t;
+}
+
+QColor resolver(const TaColor &c, bool oscuro)
+{
+    return c.resolver(oscuro);
+}
+
+TaColor colorDeTarjeta(const QString &clave)
+{
+    if (clave == QLatin1String("encuesta"))
+        return taDinamico(0xFF2DD4BF, 0xFF14B8A6);
+    if (clave == QLatin1String("evento"))
+        return TaColor::rojo();
+    if (clave == QLatin1String("compromiso"))
+        return TaColor::naranja();
+    if (clave == QLatin1String("decision"))
+        return TaColor::morado();
+    if (clave == QLatin1String("recordatorio"))
+        return TaColor::indigo();
+    if (clave == QLatin1String("solicitud"))
+        return TaColor::cian();
+    return TaColor::azul();
+}
+
+QString nombreDeTarjeta(const QString &clave)
+{
+    static const QHash<QString, QString> nombres = {
+        {QStringLiteral("tarea"), QStringLiteral("Tarea")},
+        {QStringLiteral("compromiso"), QStringLiteral("Compromiso")},
+        {QStringLiteral("decision"), QStringLiteral("Decisión")},
+        {QStringLiteral("recordatorio"), QStringLiteral("Recordatorio")},
+        {QStringLiteral("solicitud"), QStringLiteral("Solicitud")},
+        {QStringLiteral("encuesta"), QStringLiteral("Encuesta")},
+        {QStringLiteral("evento"), QStringLiteral("Evento")},
+    };
+    return nombres.value(clave, QStringLiteral("Registro"));
+}
+
+QString simboloDeTarjeta(const QString &clave)
+{
+    if (clave == QLatin1String("encuesta"))
+        return QStringLiteral("chart.bar.fill");
+    if (clave == QLatin1String("evento"))
+        return QStringLiteral("calendar");
+    if (clave == QLatin1String("compromiso"))
+        return QStringLiteral("doc.text.fill");
+    if (clave == QLatin1String("decision"))
+        return QStringLiteral("checkmark.seal.fill");
+    if (clave == QLatin1String("recordatorio"))
+        return QStringLiteral("bell.fill");
+    return QStringLiteral("checkmark.square.fill");
+}
+
+QString fechaCorta(const QDateTime &d)
+{
+    return QLocale(QLocale::Spanish).toString(d.toLocalTime(), QStringLiteral("d MMM, HH:mm"));
+}
+
+QString horaDe(const QDateTime &d)
+{
+    return d.toLocalTime().time().toString(QStringLiteral("HH:mm"));
+}
+
+QString tamanoArchivo(qint64 bytes)
+{
+    if (bytes <= 0)
+        return {};
+    return QLocale(QLocale::Spanish).formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+// A bar and two lines on an inner background: the quote and the story reply share it.
+Pieza barraConLineas(const Tinta &ti, double ancho, const QString &titulo, const QString &detalle,
+                     std::optional<QColor> miniatura)
+{
+    Pieza p;
+    const double pad = 6, barra = 3, esp = 6.08;
+    const double mini = miniatura ? 30 + esp : 0;
+    const double anchoTexto = std::max(40.0, ancho - 2 * pad - barra - esp - mini);
+    const Texto t1 = etiqueta(titulo, 10, QFont::Bold, anchoTexto);
+    const Texto t2 = detalle.isEmpty() ? Texto{} : disponer(detalle, TaPintura::fuente(10), anchoTexto, 2);
+    const double altoTextos = t1.tamano.height() + (t2.layout ? 1 + t2.tamano.height() : 0);
+    const double alto = std::max(altoTextos, miniatura ? 40.0 : 0.0);
+    const double anchoNecesario = barra + esp + mini + std::max(t1.tamano.width(), t2.tamano.width());
+    const double w = std::min(ancho, std::max(132.0, anchoNecesario + 2 * pad));
+    const QRectF caja(0, 0, w, alto + 2 * pad);
+    p.obra.forma(TaPintura::redondeado(caja, 8), ti.interior);
+    p.obra.forma(TaPintura::capsula(QRectF(pad, pad, barra, alto)), ti.claro ? Qt::white : ti.acento);
+    double x = pad + barra + esp;
+    if (miniatura) {
+        p.obra.forma(TaPintura::redondeado(QRectF(x, pad + (alto - 40) / 2, 30, 40), 6), *miniatura);
+        x += 30 + esp;
+    }
+    const double y0 = pad + (alto - altoTextos) / 2;
+    p.obra.texto(t1, QPointF(x, y0), ti.claro ? Qt::white : ti.acento);
+    if (t2.layout)
+        p.obra.texto(t2, QPointF(x, y0 + t1.tamano.height() + 1), ti.claro ? blanco(0.85) : ti.gris);
+    p.tamano = caja.size();
+    return p;
+}
+
+// A capsule with a symbol and a label ("Convertido en tarea", the thread chip...).
+Pieza pastilla(const QString &simbolo, const QString &texto, double puntos, QFont::Weight peso, const QColor &tinta,
+               const QBrush &fondo, const QColor &borde, double padH, double alto, double anchoMax,
+               const QString &simboloFinal)
+{
+    Pieza p;
+    const double lado = simbolo.isEmpty() ? 0 : TaPintura::ladoSimbolo(puntos);
+    const double ladoFin = simboloFinal.isEmpty() ? 0 : TaPintura::ladoSimbolo(puntos);
+    const double esp = 4;
+    const double libre = anchoMax - 2 * padH - (lado ? lado + esp : 0) - (ladoFin ? ladoFin + esp : 0);
+    const Texto t = etiqueta(texto, puntos, peso, std::max(20.0, libre));
+    const double w = 2 * padH + (lado ? lado + esp : 0) + t.tamano.width() + (ladoFin ? ladoFin + esp : 0);
+    const double h = std::max(alto, t.tamano.height());
+    const QRectF caja(0, 0, w, h);
+    p.obra.forma(TaPintura::capsula(caja), fondo, borde, borde.isValid() ? 0.5 : 0);
+    double x = padH;
+    if (lado) {
+        p.obra.simbolo(QRectF(x, (h - lado) / 2, lado, lado), simbolo, puntos, tinta);
+        x += lado + esp;
+    }
+    p.obra.texto(t, QPointF(x, (h - t.tamano.height()) / 2), tinta);
+    x += t.tamano.width() + esp;
+    if (ladoFin)
+        p.obra.simbolo(QRectF(x, (h - ladoFin) / 2, ladoFin, ladoFin), simboloFinal, puntos, tinta);
+    p.tamano = caja.size();
+    return p;
+}
+
+// ---- The blocks of the content column -----------------------------------------
+
+Pieza encuesta(const Mensaje &m, const Tinta &ti, double ancho)
+{
+    Pieza p;
+    qint64 total = m.votos.size();
+    const QMap<qint64, qint64> por = m.votosPorOpcion();
+    const qint64 miVoto = m.votos.contains(m.miUid) ? m.votos.value(m.miUid) : -1;
+    double y = 0;
+    const double ladoSim = TaPintura::ladoSimbolo(11);
+    const QString pregunta = m.pregunta.isEmpty() ? QStringLiteral("Encuesta") : m.pregunta;
+    const Texto tq = disponer(pregunta, TaPintura::fuente(11, QFont::DemiBold), ancho - ladoSim - 4);
+    p.obra.simbolo(QRectF(0, 0, ladoSim, ladoSim), QStringLiteral("chart.bar.fill"), 11, ti.tinta);
+    p.obra.texto(tq, QPointF(ladoSim + 4, 0), ti.tinta);
+    y += std::max(tq.tamano.height(), ladoSim) + 6;
+    QStringList textos{pregunta};
+    for (qsizetype i = 0; i < m.opciones.size(); ++i) {
+        const qint64 n = por.value(i, 0);
+        const double f = total > 0 ? double(n) / double(total) : 0;
+        const bool esMia = miVoto == i;
+        const QString pct = QStringLiteral("%1 %").arg(std::lround(f * 100));
+        const Texto tp = etiqueta(pct, 10, QFont::DemiBold, 60);
+        const double lado = TaPintura::ladoSimbolo(12);
+        const Texto to = disponer(m.opciones[i], TaPintura::fuente(12, esMia ? QFont::DemiBold : QFont::Normal),
+                                  ancho - lado - 6 - tp.tamano.width() - 6 - 16, 2);
+        const double altoFila = std::max(to.tamano.height(), lado) + 10 + 4;
+        const QRectF fila(0, y, ancho, altoFila);
+        p.obra.forma(TaPintura::redondeado(fila, 8), blanco(esMia ? 0.24 : 0.12));
+        if (f > 0)
+            p.obra.forma(TaPintura::redondeado(QRectF(fila.left(), fila.bottom() - 4, fila.width() * f, 4), 2),
+                         blanco(0.85));
+        p.obra.simbolo(QRectF(8, y + 5 + (to.tamano.height() - lado) / 2, lado, lado),
+                       esMia ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), 12, ti.tinta);
+        p.obra.texto(to, QPointF(8 + lado + 6, y + 5), ti.tinta);
+        p.obra.texto(tp, QPointF(ancho - 8 - tp.tamano.width(), y + 5), ti.tinta2);
+        p.obra.zona(QStringLiteral("voto:%1").arg(i), fila, QStringLiteral("Votar por ") + m.opciones[i]);
+        textos << m.opciones[i] + QStringLiteral(" · ") + pct;
+        y += altoFila + 6;
+    }
+    const QString tot = total == 1 ? QStringLiteral("1 voto") : QStringLiteral("%1 votos").arg(total);
+    const Texto tt = etiqueta(tot, 10, QFont::Normal, ancho);
+    p.obra.texto(tt, QPointF(0, y), ti.tinta2);
+    textos << tot;
+    y += tt.tamano.height();
+    p.tamano = QSizeF(ancho, y);
+    p.obra.bloque(TaBloque::encuesta, QRectF(QPointF(0, 0), p.tamano), textos);
+    return p;
+}
+
+Pieza tarjeta(const Mensaje &m, const QString &clave, const Tinta &ti, double ancho)
+{
+    if (clave == QLatin1String("encuesta"))
+        return encuesta(m, ti, ancho);
+    Pieza p;
+    double y = 0;
+    const QString tipo = nombreDeTarjeta(clave).toUpper();
+    const double lado = TaPintura::ladoSimbolo(10);
+    const Texto th = etiqueta(tipo, 10, QFont::Bold, ancho - lado - 4);
+    p.obra.simbolo(QRectF(0, 0, lado, lado), simboloDeTarjeta(clave), 10, ti.tinta2);
+    p.obra.texto(th, QPointF(lado + 4, 0), ti.tinta2);
+    y += std::max(lado, th.tamano.height()) + 4;
+    const QString titulo = !m.titulo.isEmpty() ? m.titulo : TaMotorFormato::plano(m.texto);
+    const Texto tt =
+        disponer(titulo.isEmpty() ? nombreDeTarjeta(clave) : titulo, TaPintura::fuente(13, QFont::DemiBold), ancho, 3);
+    p.obra.texto(tt, QPointF(0, y), ti.tinta);
+    y += tt.tamano.height();
+    QStringList textos{nombreDeTarjeta(clave), titulo};
+    QStringList detalles;
+    if (clave == QLatin1String("evento")) {
+        if (m.fechaEvento)
+            detalles << fechaCorta(*m.fechaEvento);
+        if (!m.ubicacion.isEmpty())
+            detalles << m.ubicacion;
+    } else {
+        if (!m.registroResponsable.isEmpty())
+            detalles << QStringLiteral("Responsable: ") + m.registroResponsable;
+        if (m.cuando)
+            detalles << QStringLiteral("Para el ") + fechaCorta(*m.cuando);
+    }
+    for (const QString &d : detalles) {
+        const Texto td = etiqueta(d, 11, QFont::Normal, ancho);
+        y += 3;
+        p.obra.texto(td, QPointF(0, y), ti.tinta2);
+        y += td.tamano.height();
+        textos << d;
+    }
+    p.tamano = QSizeF(ancho, y);
+    p.obra.zona(QStringLiteral("registro"), QRectF(QPointF(0, 0), p.tamano));
+    p.obra.bloque(clave == QLatin1String("evento") ? TaBloque::evento : TaBloque::tarjeta,
+                  QRectF(QPointF(0, 0), p.tamano), textos);
+    return p;
+}
+
+// The place the media helper draws into: a placeholder of the right size with the kind's symbol.
+Pieza media(const Mensaje &m, const Tinta &ti, double ancho)
+{
+    Pieza p;
+    const QString &k = m.tipo;
+    const double w = std::min(ancho, 240.0);
+    QStringList textos;
+    if (m.verUnaVezAjena()) {
+        p = pastilla(QStringLiteral("eye"), QStringLiteral("Ver una vez"), 12, QFont::DemiBold, ti.tinta, ti.interior,
+                     {}, 12, 32, ancho);
+        textos << QStringLiteral("Ver una vez");
+    } else if (k == QLatin1String("imagen") || k == QLatin1String("video") || k == QLatin1String("galeria")) {
+        const double ar = m.ar > 0.1 ? m.ar : 1.4;
+        const double h = std::clamp(w / ar, 80.0, 320.0);
+        const QRectF r(0, 0, w, h);
+        p.obra.forma(TaPintura::redondeado(r, 10), ti.interior);
+        const QString sim = k == QLatin1String("video")     ? QStringLiteral("play.circle.fill")
+                            : k == QLatin1String("galeria") ? QStringLiteral("photo.on.rectangle")
+                                                            : QStringLiteral("photo");
+        p.obra.simbolo(QRectF(r.center() - QPointF(16, 16), QSizeF(32, 32)), sim, 24,
+                       ti.claro ? blanco(0.85) : ti.gris);
+        if (k == QLatin1String("galeria") && m.imagenes.size() > 1) {
+            const QString n = QStringLiteral("%1 fotos").arg(m.imagenes.size());
+            const Texto t = etiqueta(n, 11, QFont::DemiBold, w);
+            p.obra.texto(t, QPointF(8, h - 8 - t.tamano.height()), ti.claro ? Qt::white : ti.tinta);
+            textos << n;
+        }
+        if (k == QLatin1String("video") && m.duracion > 0)
+            textos << QStringLiteral("%1:%2").arg(m.duracion / 60).arg(m.duracion % 60, 2, 10, QLatin1Char('0'));
+        p.tamano = r.size();
+    } else if (k == QLatin1String("archivo")) {
+        const double h = 44;
+        p.obra.forma(TaPintura::redondeado(QRectF(0, 0, w, h), 10), ti.interior);
+        p.obra.forma(TaPintura::redondeado(QRectF(6, 6, 32, 32), 8), ti.claro ? blanco(0.22) : ti.tinteAcento);
+        p.obra.simbolo(QRectF(6, 6, 32, 32), QStringLiteral("doc.text.fill"), 16, ti.claro ? Qt::white : ti.acento);
+        const QString nombre = m.nombreArchivo.isEmpty() ? QStringLiteral("Archivo") : m.nombreArchivo;
+        const Texto tn = etiqueta(nombre, 12, QFont::DemiBold, w - 52);
+        const QString tam = tamanoArchivo(m.tamano);
+        p.obra.texto(tn, QPointF(46, tam.isEmpty() ? (h - tn.tamano.height()) / 2 : 6), ti.tinta);
+        textos << nombre;
+        if (!tam.isEmpty()) {
+            const Texto tt = etiqueta(tam, 10, QFont::Normal, w - 52);
+            p.obra.texto(tt, QPointF(46, 6 + tn.tamano.height() + 1), ti.tinta2);
+            textos << tam;
+        }
+        p.tamano = QSizeF(w, h);
+    } else if (k == QLatin1String("audio")) {
+        const double h = 36, wv = std::min(ancho, 200.0);
+        p.obra.forma(QPainterPath([] {
+                         QPainterPath c;
+                         c.addEllipse(QRectF(0, 2, 32, 32));
+                         return c;
+                     }()),
+                     ti.claro ? blanco(0.22) : ti.tinteAcento);
+        p.obra.simbolo(QRectF(0, 2, 32, 32), QStringLiteral("play.fill"), 14, ti.claro ? Qt::white : ti.acento);
+        // A waveform that stays the same for one note: bar heights from its id.
+        const int barras = std::max(8, int((wv - 44) / 4));
+        quint32 semilla = quint32(taHashEstable(m.id));
+        QPainterPath onda;
+        for (int i = 0; i < barras; ++i) {
+            semilla = semilla * 1664525u + 1013904223u;
+            const double a = 4 + double((semilla >> 24) % 20);
+            onda.addRoundedRect(QRectF(40 + i * 4, (h - a) / 2, 2, a), 1, 1);
+        }
+        p.obra.forma(onda, ti.claro ? blanco(0.7) : ti.gris);
+        p.tamano = QSizeF(wv, h);
+        textos << QStringLiteral("Nota de voz");
+    } else if (k == QLatin1String("ubicacion")) {
+        const QRectF r(0, 0, w, 130);
+        p.obra.forma(TaPintura::redondeado(r, 10), ti.interior);
+        p.obra.simbolo(QRectF(r.center() - QPointF(14, 24), QSizeF(28, 28)), QStringLiteral("mappin.and.ellipse"), 22,
+                       ti.claro ? Qt::white : ti.acento);
+        const QString lugar = m.ubicacion.isEmpty() ? QStringLiteral("Ubicación") : m.ubicacion;
+        const Texto t = etiqueta(lugar, 11, QFont::DemiBold, w - 16);
+        p.obra.texto(t, QPointF(8, r.bottom() - 8 - t.tamano.height()), ti.tinta);
+        textos << lugar;
+        p.tamano = r.size();
+    } else if (k == QLatin1String("contacto")) {
+        const double h = 48;
+        p.obra.forma(TaPintura::redondeado(QRectF(0, 0, w, h), 10), ti.interior);
+        TaTrazoBurbuja av;
+        av.tipo = TaTrazoBurbuja::Tipo::avatar;
+        av.caja = QRectF(6, 6, 36, 36);
+        av.avatar = std::make_shared<TaDatosAvatar>(TaDatosAvatar{.semilla = m.contactoNombre, .lado = 36});
+        p.obra.trazos << av;
+        const QString nombre = m.contactoNombre.isEmpty() ? QStringLiteral("Contacto") : m.contactoNombre;
+        const QString dato = !m.contactoTel.isEmpty() ? m.contactoTel : m.contactoEmail;
+        const Texto tn = etiqueta(nombre, 12, QFont::DemiBold, w - 56);
+        p.obra.texto(tn, QPointF(50, dato.isEmpty() ? (h - tn.tamano.height()) / 2 : 7), ti.tinta);
+        textos << nombre;
+        if (!dato.isEmpty()) {
+            const Texto td = etiqueta(dato, 10, QFont::Normal, w - 56);
+            p.obra.texto(td, QPointF(50, 7 + tn.tamano.height() + 1), ti.tinta2);
+            textos << dato;
+        }
+        p.tamano = QSizeF(w, h);
+    } else {
+        return p; // no media
+    }
+    const AdjuntoPendiente pendiente = m.adjuntoPendiente();
+    if (pendiente != AdjuntoPendiente::ninguno) {
+        const QString aviso =
+            pendiente == AdjuntoPendiente::subiendo ? QStringLiteral("Subiendo…") : QStringLiteral("No se pudo subir");
+        Pieza av = pastilla(pendiente == AdjuntoPendiente::subiendo ? QStringLiteral("arrow.up.circle")
+                                                                    : QStringLiteral("exclamationmark.triangle.fill"),
+                            aviso, 10, QFont::DemiBold, Qt::white, QColor(0, 0, 0, 140), {}, 8, 20, p.tamano.width());
+        p.obra.poner(av.obra, QPointF(6, 6));
+        textos << aviso;
+    }
+    p.obra.zona(QStringLiteral("media"), QRectF(QPointF(0, 0), p.tamano));
+    p.obra.bloque(TaBloque::media, QRectF(QPointF(0, 0), p.tamano), textos);
+    return p;
+}
+
+Pieza refMensaje(const TaRefMensaje &ref, const std::optional<TaRefMensajeInfo> &info, const Tinta &ti, double ancho)
+{
+    (void)ref;
+    QString titulo, detalle;
+    if (!info) {
+        titulo = QStringLiteral("Mensaje enlazado");
+        detalle = QStringLiteral("Cargando…");
+    } else if (!info->legible) {
+        titulo = QStringLiteral("Mensaje enlazado");
+        detalle = QStringLiteral("No se puede mostrar este mensaje");
+    } else {
+        titulo = info->chatTitulo.isEmpty() ? QStringLiteral("Mensaje enlazado") : info->chatTitulo;
+        detalle = (info->autor.isEmpty() ? QString() : info->autor + QStringLiteral(": ")) + info->preview;
+    }
+    Pieza p = barraConLineas(ti, ancho, titulo, detalle, std::nullopt);
+    p.obra.zona(QStringLiteral("refMensaje"), QRectF(QPointF(0, 0), p.tamano), QStringLiteral("Abrir el mensaje"));
+    p.obra.bloque(TaBloque::refMensaje, QRectF(QPointF(0, 0), p.tamano), {titulo, detalle});
+    return p;
+}
+
+// ---- The bubble ------------------------------------------------------------------
+
+QPainterPath formaBurbuja(const QRectF &r, bool mio, bool mostrarNombre)
+{
+    const double a = mostrarNombre ? 4 : 16;
+    const double tl = mio ? 16 : a, tr = mio ? a : 16, bl = 16, br = 16;
+    QPainterPath c;
+    c.moveTo(r.left() + tl, r.top());
+    c.lineTo(r.right() - tr, r.top());
+    c.quadTo(r.topRight(), QPointF(r.right(), r.top() + tr));
+    c.lineTo(r.right(), r.bottom() - br);
+    c.quadTo(r.bottomRight(), QPointF(r.right() - br, r.bottom()));
+    c.lineTo(r.left() + bl, r.bottom());
+    c.quadTo(r.bottomLeft(), QPointF(r.left(), r.bottom() - bl));
+    c.lineTo(r.left(), r.top() + tl);
+    c.quadTo(r.topLeft(), QPointF(r.left() + tl, r.top()));
+    c.closeSubpath();
+    return c;
+}
+
+// A centred pill row: day separators, the unread divider, buzzes, deleted messages.
+TaDisenoBurbuja filaPastilla(TaBloque tipo, const Pieza &pill, double ancho, double padV, const QStringList &textos)
+{
+    TaDisenoBurbuja d;
+    const QPointF o((ancho - pill.tamano.width()) / 2, padV);
+    Obra obra;
+    obra.poner(pill.obra, o);
+    d.trazos = obra.trazos;
+    d.zonas = obra.zonas;
+    d.bloques << TaBloqueDiseno{tipo, QRectF(o, pill.tamano), textos};
+    d.tamano = QSizeF(ancho, pill.tamano.height() + 2 * padV);
+    return d;
+}
+
+} // namespace TaPiezasBurbuja

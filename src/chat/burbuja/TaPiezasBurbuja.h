@@ -1,0 +1,155 @@
+#pragma once
+// The building blocks of a bubble's layout: laid-out texts, the painted things of a block built at
+// its own origin and then placed, the colours one bubble's blocks read, and the blocks themselves
+// (pills, quotes, cards, polls, media placeholders, linked messages). Used by TaDisenador only.
+// GUI thread only.
+#include "chat/burbuja/TaDisenoBurbuja.h"
+#include "theme/TaColor.h"
+
+#include <QFont>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <memory>
+#include <optional>
+
+namespace TaPiezasBurbuja {
+
+// A laid-out text and the room it takes.
+struct Texto {
+    std::shared_ptr<QTextLayout> layout;
+    QSizeF tamano;
+};
+
+// The outline a border `grosor` wide draws along `camino`. Made while laying out, so painting fills
+// it instead of running the stroker on every frame.
+QPainterPath contornoDe(const QPainterPath &camino, double grosor);
+
+// What a block of the row paints, built at its own origin, then placed.
+struct Obra {
+    QList<TaTrazoBurbuja> trazos;
+    QList<TaBloqueDiseno> bloques;
+    QList<TaZonaDiseno> zonas;
+
+    void forma(const QPainterPath &camino, const QBrush &relleno, const QColor &borde = {}, double grosor = 0)
+    {
+        TaTrazoBurbuja t;
+        t.tipo = TaTrazoBurbuja::Tipo::forma;
+        t.camino = camino;
+        t.relleno = relleno;
+        t.borde = borde;
+        t.grosor = grosor;
+        if (borde.isValid() && grosor > 0)
+            t.contorno = contornoDe(camino, grosor);
+        trazos << t;
+    }
+    void texto(const Texto &tx, QPointF origen, const QColor &color)
+    {
+        TaTrazoBurbuja t;
+        t.tipo = TaTrazoBurbuja::Tipo::texto;
+        t.texto = tx.layout;
+        t.origen = origen;
+        t.color = color;
+        trazos << t;
+    }
+    void simbolo(const QRectF &caja, const QString &nombre, double puntos, const QColor &color)
+    {
+        TaTrazoBurbuja t;
+        t.tipo = TaTrazoBurbuja::Tipo::simbolo;
+        t.caja = caja;
+        t.simbolo = nombre;
+        t.puntos = puntos;
+        t.color = color;
+        trazos << t;
+    }
+    void zona(const QString &nombre, const QRectF &r, const QString &ayuda = {})
+    {
+        zonas << TaZonaDiseno{nombre, r, ayuda};
+    }
+    void bloque(TaBloque tipo, const QRectF &r, const QStringList &textos)
+    {
+        bloques << TaBloqueDiseno{tipo, r, textos};
+    }
+
+    // Adds `otra` moved by `d`.
+    void poner(const Obra &otra, QPointF d)
+    {
+        for (TaTrazoBurbuja t : otra.trazos) {
+            t.camino.translate(d);
+            t.contorno.translate(d);
+            t.origen += d;
+            t.caja.translate(d);
+            trazos << t;
+        }
+        for (TaBloqueDiseno b : otra.bloques) {
+            b.rect.translate(d);
+            bloques << b;
+        }
+        for (TaZonaDiseno z : otra.zonas) {
+            z.rect.translate(d);
+            zonas << z;
+        }
+    }
+};
+
+// A block of the content column: what it draws at its own origin and its size.
+struct Pieza {
+    Obra obra;
+    QSizeF tamano;
+};
+
+// Everything the blocks of one bubble read.
+struct Tinta {
+    bool claro = false;
+    bool tarjeta = false;
+    bool oscuro = false;
+    QColor tinta;       // main text
+    QColor tinta2;      // secondary text
+    QColor acento;      // the company accent
+    QColor tinteAcento; // its tint
+    QColor gris;        // the secondary grey
+    QColor interior;    // inner backgrounds: white 0.16 on claro, else the tint
+};
+
+// White at opacity `a`.
+QColor blanco(double a);
+QColor resolver(const TaColor &c, bool oscuro);
+
+// `texto` in `fuente`, wrapped to `ancho`, at most `maxLineas` lines (0: no limit; the last kept line
+// is elided); `formatos`: rich runs over the text.
+Texto disponer(const QString &texto, const QFont &fuente, double ancho, int maxLineas = 0,
+               const QList<QTextLayout::FormatRange> &formatos = {});
+// A short label in the interface font, laid out once and shared (bounded memo).
+Texto etiqueta(const QString &texto, double puntos, QFont::Weight peso, double ancho, int maxLineas = 1,
+               bool italica = false);
+
+// A card kind's colour, name ("Tarea", "Encuesta"…) and symbol.
+TaColor colorDeTarjeta(const QString &clave);
+QString nombreDeTarjeta(const QString &clave);
+QString simboloDeTarjeta(const QString &clave);
+
+QString fechaCorta(const QDateTime &d); // "19 dic, 21:00"
+QString horaDe(const QDateTime &d);     // "21:00"
+QString tamanoArchivo(qint64 bytes);    // "2,3 MB"; empty for none
+
+// A bar and a title over a detail on an inner background (quotes, story replies, linked messages),
+// with a 30 × 40 thumbnail of `miniatura`'s colour when given.
+Pieza barraConLineas(const Tinta &ti, double ancho, const QString &titulo, const QString &detalle,
+                     std::optional<QColor> miniatura);
+// A capsule with a leading symbol, a one-line label and an optional trailing symbol.
+Pieza pastilla(const QString &simbolo, const QString &texto, double puntos, QFont::Weight peso, const QColor &tinta,
+               const QBrush &fondo, const QColor &borde, double padH, double alto, double anchoMax,
+               const QString &simboloFinal = {});
+
+// The content blocks.
+Pieza encuesta(const Mensaje &m, const Tinta &ti, double ancho);
+Pieza tarjeta(const Mensaje &m, const QString &clave, const Tinta &ti, double ancho); // record, event, poll
+Pieza media(const Mensaje &m, const Tinta &ti, double ancho);                         // empty for kinds without media
+Pieza refMensaje(const TaRefMensaje &ref, const std::optional<TaRefMensajeInfo> &info, const Tinta &ti, double ancho);
+
+// The bubble's shape: corners of 16, the author's top corner 4 when the row starts a run.
+QPainterPath formaBurbuja(const QRectF &r, bool mio, bool mostrarNombre);
+// A row that is one centred pill (day separator, unread divider, buzz).
+TaDisenoBurbuja filaPastilla(TaBloque tipo, const Pieza &pill, double ancho, double padV, const QStringList &textos);
+
+} // namespace TaPiezasBurbuja

@@ -1,0 +1,45 @@
+#pragma once
+// The message list's row painter for full bubbles: it measures and paints rows from their
+// layouts (TaDisenador) and names the part of a row under a point from the layout's rectangles.
+// Painting only walks what the layout decided; nothing is measured or laid out while painting.
+// A selected row gets the company accent's border. Colours follow the app's appearance
+// (TaApariencia). GUI thread only.
+#include "chat/TaPintorMensajes.h"
+#include "chat/burbuja/TaDisenoBurbuja.h"
+
+#include <QHash>
+
+class TaCacheImagenes;
+
+class TaPintorBurbuja : public TaPintorMensajes {
+public:
+    explicit TaPintorBurbuja(int capacidad = 1000);
+
+    QSize medir(const TaFilaMensaje &fila, int ancho) const override;
+    void pintar(QPainter &p, const QRect &rect, const TaFilaMensaje &fila,
+                const QStyleOptionViewItem &opcion) const override;
+    QString zona(const TaFilaMensaje &fila, const QRect &rect, QPoint punto) const override;
+
+    // The tooltip under `punto` (rect: the row's rectangle), empty when none.
+    QString ayuda(const TaFilaMensaje &fila, const QRect &rect, QPoint punto) const;
+
+    // Paints a laid-out row at `origen` (the delegate's path goes through `pintar`).
+    static void pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPointF origen, bool seleccionado);
+
+    // The conversation's context; its `oscuro` always follows TaApariencia (the list repaints on its
+    // `cambio`).
+    void fijarContexto(const TaContextoBurbuja &contexto) { m_disenador.fijarContexto(contexto); }
+    void fijarPrevias(TaCacheRefMensajes *previas) { m_disenador.fijarPrevias(previas); }
+    // Per-row state: an opened transcription, a playing voice note's position. The row's
+    // revision should change with it so the delegate measures it again.
+    void fijarEstado(const QString &clave, const TaEstadoFila &estado);
+    TaEstadoFila estado(const QString &clave) const { return m_estados.value(clave); }
+
+    // The layout a row has at `ancho` (the same the painter uses).
+    std::shared_ptr<const TaDisenoBurbuja> diseno(const TaFilaMensaje &fila, double ancho) const;
+    TaDisenador &disenador() const { return m_disenador; }
+
+private:
+    mutable TaDisenador m_disenador;
+    QHash<QString, TaEstadoFila> m_estados;
+};

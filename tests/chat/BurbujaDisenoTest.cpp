@@ -1,0 +1,634 @@
+// The message bubble's layout: blocks by message kind, geometry, footer row, receipts, hit zones,
+// and the layout cache (keyed by row and width, checked against the whole row, bounded).
+#include "chat/burbuja/TaDisenoBurbuja.h"
+#include "chat/burbuja/TaRefMensaje.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kAncho = 600;
+
+// A confirmed message in a chat read by "yo".
+Mensaje mensaje(const QString &id, const QString &autor = QStringLiteral("otra"))
+{
+    Mensaje m;
+    m.id = id;
+    m.autorUid = autor;
+    m.autorNombre = autor == QLatin1String("yo") ? QStringLiteral("Yo") : QStringLiteral("Marta Ruiz");
+    m.miUid = QStringLiteral("yo");
+    m.texto = QStringLiteral("Hola, ¿quedamos mañana?");
+    m.ts = QDateTime(QDate(2026, 12, 17), QTime(9, 5));
+    return m;
+}
+
+TaFilaMensaje fila(const Mensaje &m, quint64 revision = 1)
+{
+    TaFilaMensaje f;
+    f.clave = m.id;
+    f.mensaje = m;
+    f.mio = !m.miUid.isEmpty() && m.autorUid == m.miUid;
+    f.envio = m.envio;
+    f.revision = revision;
+    return f;
+}
+
+TaDisenoBurbuja disenar(const Mensaje &m, TaContextoBurbuja ctx = {}, double ancho = kAncho,
+                        const TaEstadoFila &estado = {})
+{
+    return TaDisenador::disenar(fila(m), ctx, ancho, estado);
+}
+
+bool tiene(const TaDisenoBurbuja &d, TaBloque b)
+{
+    return d.bloque(b) != nullptr;
+}
+
+QStringList nombresZonas(const TaDisenoBurbuja &d)
+{
+    QStringList r;
+    for (const TaZonaDiseno &z : d.zonas)
+        r << z.nombre;
+    return r;
+}
+
+} // namespace
+
+TEST(BurbujaMedidas, AnchoDelContenido)
+{
+    const struct {
+        double anchoMax;
+        bool tarjeta;
+        double esperado;
+    } casos[] = {
+        {400, true, 281.76},                     // a card has a fixed content width when there is room
+        {280, true, 261.76},                     // else the bubble's width less the side padding
+        {400, false, 381.76}, {100, false, 120}, // never below 120
+        {0, true, 120},
+    };
+    for (const auto &c : casos)
+        EXPECT_DOUBLE_EQ(TaBurbujaMedidas::anchoContenido(c.anchoMax, c.tarjeta), c.esperado) << c.anchoMax;
+}
+
+TEST(BurbujaMedidas, GolpeMinimo)
+{
+    const struct {
+        QRectF control;
+        QRectF esperado;
+    } casos[] = {
+        {QRectF(100, 100, 20, 20), QRectF(88, 88, 44, 44)}, // 12 points beyond each edge
+        {QRectF(0, 0, 100, 20), QRectF(0, -12, 100, 44)},   // only vertically
+        {QRectF(5, 5, 50, 50), QRectF(5, 5, 50, 50)},       // big enough: its own frame
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(taGolpeMinimo(c.control), c.esperado) << c.control.width();
+}
+
+TEST(BurbujaTextos, EtiquetaDelHilo)
+{
+    const struct {
+        qint64 hilo;
+        qint64 vistos;
+        bool resuelto;
+        const char *esperado;
+    } casos[] = {
+        {3, 3, true, "Hilo resuelto · 3"},    {3, 2, false, "1 respuesta nueva"},
+        {5, 1, false, "4 respuestas nuevas"}, {1, 1, false, "1 respuesta"},
+        {5, 5, false, "5 respuestas"},        {2, 9, false, "2 respuestas"}, // more seen than there are: none new
+    };
+    for (const auto &c : casos) {
+        Mensaje m = mensaje(QStringLiteral("h"));
+        m.hilo = c.hilo;
+        m.hiloVistoN.insert(QStringLiteral("yo"), c.vistos);
+        m.hiloResuelto = c.resuelto;
+        EXPECT_EQ(taEtiquetaHilo(m), QString::fromUtf8(c.esperado));
+    }
+}
+
+TEST(BurbujaTextos, TiempoDeVoz)
+{
+    const struct {
+        const char *tipo;
+        qint64 duracion;
+        bool eliminado;
+        const char *reportado;
+        const char *esperado;
+    } casos[] = {
+        {"audio", 75, false, "", "1:15"},   {"audio", 75, false, "0:42", "0:42"}, // the player's position wins
+        {"audio", 0, false, "", ""},        {"audio", 0, false, "0:03", "0:03"},
+        {"audio", 75, true, "", ""},   // a deleted note never shows it
+        {"imagen", 75, false, "", ""}, // only voice notes
+        {"audio", 600, false, "", "10:00"},
+    };
+    for (const auto &c : casos) {
+        Mensaje m = mensaje(QStringLiteral("v"));
+        m.tipo = QString::fromLatin1(c.tipo);
+        m.duracion = c.duracion;
+        m.eliminado = c.eliminado;
+        EXPECT_EQ(taTiempoVoz(m, QString::fromUtf8(c.reportado)), QString::fromUtf8(c.esperado)) << c.duracion;
+    }
+}
+
+TEST(BurbujaTextos, ReciboDeLaFila)
+{
+    const struct {
+        const char *autor;
+        const char *miUid;
+        TaEstadoEnvio envio;
+        bool todosLeyeron;
+        std::optional<TaRecibo> esperado;
+    } casos[] = {
+        {"otra", "yo", TaEstadoEnvio::confirmado, true, std::nullopt},  // somebody else's: none
+        {"yo", "", TaEstadoEnvio::confirmado, true, std::nullopt},      // no user: never own
+        {"yo", "yo", TaEstadoEnvio::enviando, true, TaRecibo::ninguno}, // place kept, nothing shown
+        {"yo", "yo", TaEstadoEnvio::fallido, true, TaRecibo::ninguno},
+        {"yo", "yo", TaEstadoEnvio::confirmado, true, TaRecibo::leido},
+    };
+    for (const auto &c : casos) {
+        Mensaje m = mensaje(QStringLiteral("r"), QString::fromLatin1(c.autor));
+        m.miUid = QString::fromLatin1(c.miUid);
+        m.envio = c.envio;
+        TaRecibosConv recibos;
+        recibos.otros = {QStringLiteral("otra")};
+        recibos.todosLeyeron = c.todosLeyeron;
+        EXPECT_EQ(taReciboDeFila(fila(m), recibos), c.esperado) << c.autor << int(c.envio);
+    }
+}
+
+// Which blocks each kind of message shows, and which it never shows.
+TEST(BurbujaDiseno, BloquesPorClase)
+{
+    using B = TaBloque;
+    const struct {
+        const char *nombre;
+        std::function<void(Mensaje &)> preparar;
+        QList<B> muestra;
+        QList<B> nunca;
+    } casos[] = {
+        {"texto", [](Mensaje &) {}, {B::texto, B::pie}, {B::media, B::tarjeta, B::hilo, B::cita}},
+        {"texto con cita",
+         [](Mensaje &m) {
+             m.cita = MsgCita{QStringLiteral("c1"), QStringLiteral("Ana"), QStringLiteral("**Ok**")};
+         },
+         {B::cita, B::texto},
+         {}},
+        {"texto convertido en tarea: la tarjeta, ni texto ni distintivo",
+         [](Mensaje &m) {
+             m.registroTipo = QStringLiteral("tarea");
+             m.tipo = QStringLiteral("registro");
+         },
+         {B::tarjeta},
+         {B::texto, B::convertido}},
+        {"foto convertida: la foto y el distintivo",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("imagen");
+             m.url = QStringLiteral("https://x/f.jpg");
+             m.registroTipo = QStringLiteral("tarea");
+         },
+         {B::media, B::convertido, B::texto},
+         {B::tarjeta}},
+        {"encuesta: sin texto",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("encuesta");
+             m.pregunta = QStringLiteral("¿Cuándo?");
+             m.opciones = {QStringLiteral("Lunes"), QStringLiteral("Martes")};
+         },
+         {B::encuesta},
+         {B::texto, B::media}},
+        {"evento",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("evento");
+             m.titulo = QStringLiteral("Comida");
+         },
+         {B::evento},
+         {B::texto}},
+        {"nota de voz con transcripción",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("audio");
+             m.texto.clear();
+             m.duracion = 12;
+             m.transcripcion = QStringLiteral("Llego tarde");
+         },
+         {B::media, B::transcripcion},
+         {B::texto}},
+        {"publicación compartida: nunca el texto",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("post");
+             m.postId = QStringLiteral("p1");
+         },
+         {B::post},
+         {B::texto}},
+        {"respuesta a una historia",
+         [](Mensaje &m) { m.respHistoria = MsgRespHistoria{.texto = QStringLiteral("¡Qué bonito!")}; },
+         {B::historia, B::texto},
+         {}},
+        {"solo un enlace a un mensaje: la tarjeta, sin texto",
+         [](Mensaje &m) { m.texto = QStringLiteral("  tandelo://m/e1/c1/m1 "); },
+         {B::refMensaje},
+         {B::texto}},
+        {"archivo",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("archivo");
+             m.texto.clear();
+             m.nombreArchivo = QStringLiteral("a.pdf");
+         },
+         {B::media},
+         {B::texto}},
+        {"ubicación",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("ubicacion");
+             m.texto.clear();
+         },
+         {B::media},
+         {B::texto}},
+        {"contacto",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("contacto");
+             m.texto.clear();
+             m.contactoNombre = QStringLiteral("Luis");
+         },
+         {B::media},
+         {}},
+        {"con hilo", [](Mensaje &m) { m.hilo = 2; }, {B::hilo}, {}},
+        {"foto de ver una vez ajena: sin hilo",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("imagen");
+             m.url = QStringLiteral("https://x/f.jpg");
+             m.verUnaVez = true;
+             m.hilo = 2;
+         },
+         {B::media},
+         {B::hilo}},
+        {"eliminado: solo la pastilla",
+         [](Mensaje &m) {
+             m.eliminado = true;
+             m.fijado = true;
+             m.reacciones.insert(QStringLiteral("a"), {QStringLiteral("👍")});
+         },
+         {B::eliminado},
+         {B::texto, B::reacciones, B::marcas, B::pie}},
+        {"zumbido", [](Mensaje &m) { m.tipo = QStringLiteral("zumbido"); }, {B::zumbido}, {B::texto, B::pie}},
+        {"zumbido eliminado: la pastilla de eliminado",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("zumbido");
+             m.eliminado = true;
+         },
+         {B::eliminado},
+         {B::zumbido}},
+        {"con reacciones y fijado",
+         [](Mensaje &m) {
+             m.fijado = true;
+             m.reacciones.insert(QStringLiteral("a"), {QStringLiteral("👍")});
+         },
+         {B::reacciones, B::marcas},
+         {}},
+        {"pide confirmación", [](Mensaje &m) { m.requiereConfirmacion = true; }, {B::lectura}, {}},
+    };
+    for (const auto &c : casos) {
+        Mensaje m = mensaje(QStringLiteral("k"));
+        c.preparar(m);
+        const TaDisenoBurbuja d = disenar(m);
+        for (B b : c.muestra)
+            EXPECT_TRUE(tiene(d, b)) << c.nombre << " debía mostrar " << int(b);
+        for (B b : c.nunca)
+            EXPECT_FALSE(tiene(d, b)) << c.nombre << " no debía mostrar " << int(b);
+    }
+}
+
+TEST(BurbujaDiseno, TextosDeLosBloques)
+{
+    Mensaje m = mensaje(QStringLiteral("t"));
+    m.texto = QStringLiteral("Mira tandelo://m/e1/c1/m1 esto");
+    m.cita = MsgCita{QStringLiteral("c1"), QString(), QStringLiteral("*hola* mundo")};
+    m.reenviado = true;
+    m.editado = true;
+    const TaDisenoBurbuja d = disenar(m);
+    // The link leaves the text, which is trimmed; the card shows it instead.
+    ASSERT_TRUE(tiene(d, TaBloque::texto));
+    EXPECT_EQ(d.bloque(TaBloque::texto)->textos, QStringList{QStringLiteral("Mira  esto")});
+    EXPECT_EQ(d.bloque(TaBloque::refMensaje)->textos.value(1), QStringLiteral("Cargando…"));
+    // A quote without an author reads "Mensaje"; its text loses its markers.
+    EXPECT_EQ(d.bloque(TaBloque::cita)->textos, (QStringList{QStringLiteral("Mensaje"), QStringLiteral("hola mundo")}));
+    // Footer: forwarded, edited, time, in this order; no receipts on somebody else's message.
+    EXPECT_EQ(d.bloque(TaBloque::pie)->textos,
+              (QStringList{QStringLiteral("Reenviado"), QStringLiteral("editado"), QStringLiteral("09:05")}));
+    EXPECT_FALSE(tiene(d, TaBloque::recibo));
+
+    // A loaded preview replaces "Cargando…".
+    const TaDisenoBurbuja cargada = TaDisenador::disenar(
+        fila(m), {}, kAncho, {},
+        TaRefMensajeInfo{QStringLiteral("Ventas"), QStringLiteral("Ana"), QStringLiteral("Listo"), {}, true});
+    EXPECT_EQ(cargada.bloque(TaBloque::refMensaje)->textos,
+              (QStringList{QStringLiteral("Ventas"), QStringLiteral("Ana: Listo")}));
+}
+
+TEST(BurbujaDiseno, PieDeNotaDeVozYRecibos)
+{
+    Mensaje m = mensaje(QStringLiteral("v"), QStringLiteral("yo"));
+    m.tipo = QStringLiteral("audio");
+    m.texto.clear();
+    m.duracion = 75;
+    TaContextoBurbuja ctx;
+    ctx.recibos.otros = {QStringLiteral("otra")};
+    const TaDisenoBurbuja d = disenar(m, ctx);
+    EXPECT_EQ(d.bloque(TaBloque::pie)->textos, (QStringList{QStringLiteral("1:15"), QStringLiteral("09:05")}));
+    ASSERT_TRUE(tiene(d, TaBloque::recibo));
+    // On the server, nobody else seen since: one tick; everybody read the chat: "Leído".
+    EXPECT_EQ(d.bloque(TaBloque::recibo)->textos, QStringList{QStringLiteral("Enviado")});
+    TaContextoBurbuja leido = ctx;
+    leido.recibos.todosLeyeron = true;
+    EXPECT_EQ(disenar(m, leido).bloque(TaBloque::recibo)->textos, QStringList{QStringLiteral("Leído")});
+
+    // While playing, the reported position shows instead of the duration.
+    const TaDisenoBurbuja sonando = disenar(m, ctx, kAncho, TaEstadoFila{false, QStringLiteral("0:07")});
+    EXPECT_EQ(sonando.bloque(TaBloque::pie)->textos.value(0), QStringLiteral("0:07"));
+
+    // A pending message keeps the receipt's place as wide as the ticks, showing nothing.
+    m.envio = TaEstadoEnvio::enviando;
+    const TaDisenoBurbuja pendiente = disenar(m, ctx);
+    ASSERT_TRUE(tiene(pendiente, TaBloque::recibo));
+    EXPECT_EQ(pendiente.bloque(TaBloque::recibo)->rect.width(), d.bloque(TaBloque::recibo)->rect.width());
+    EXPECT_EQ(pendiente.bloque(TaBloque::recibo)->textos, QStringList{QString()});
+}
+
+TEST(BurbujaDiseno, GeometriaDeLaFila)
+{
+    TaContextoBurbuja grupo;
+    grupo.esGrupo = true;
+
+    const TaDisenoBurbuja mia = disenar(mensaje(QStringLiteral("a"), QStringLiteral("yo")), grupo);
+    const TaDisenoBurbuja ajena = disenar(mensaje(QStringLiteral("b")), grupo);
+    // Own bubbles go right, others' left after the avatar column.
+    EXPECT_TRUE(mia.mio);
+    EXPECT_NEAR(mia.burbuja.right(), kAncho - TaBurbujaMedidas::kMargenFila, 0.01);
+    EXPECT_NEAR(ajena.burbuja.left(), TaBurbujaMedidas::kMargenFila + TaBurbujaMedidas::kColumnaAvatar, 0.01);
+    // Only others' bubbles in groups show the name line.
+    EXPECT_TRUE(tiene(ajena, TaBloque::nombre));
+    EXPECT_FALSE(tiene(mia, TaBloque::nombre));
+    // Bubbles never exceed their maximum width; the row is as tall as everything it shows.
+    for (const TaDisenoBurbuja *d : {&mia, &ajena}) {
+        EXPECT_LE(d->burbuja.width(), d->anchoMax + 0.01);
+        EXPECT_GE(d->tamano.height(), d->burbuja.bottom());
+    }
+
+    // A message whose user is unknown is never own, whatever its author.
+    Mensaje sinUsuario = mensaje(QStringLiteral("c"), QString());
+    sinUsuario.miUid.clear();
+    EXPECT_FALSE(disenar(sinUsuario, grupo).mio);
+
+    // The avatar only beside the last bubble of a run.
+    TaFilaMensaje enMedio = fila(mensaje(QStringLiteral("d")));
+    enMedio.finRacha = false;
+    EXPECT_FALSE(tiene(TaDisenador::disenar(enMedio, grupo, kAncho), TaBloque::avatar));
+    EXPECT_TRUE(tiene(ajena, TaBloque::avatar));
+
+    // A card is at most 300 wide, 314 with the pin's margins; the content 281.76.
+    Mensaje tarjeta = mensaje(QStringLiteral("e"));
+    tarjeta.tipo = QStringLiteral("registro");
+    tarjeta.registroTipo = QStringLiteral("tarea");
+    const TaDisenoBurbuja dt = disenar(tarjeta);
+    EXPECT_TRUE(dt.tarjeta);
+    EXPECT_DOUBLE_EQ(dt.anchoContenido, 281.76);
+    EXPECT_NEAR(dt.burbuja.width(), 300, 0.01);
+    tarjeta.fijado = true;
+    const TaDisenoBurbuja fijada = disenar(tarjeta);
+    EXPECT_NEAR(fijada.burbuja.left(), dt.burbuja.left() + TaBurbujaMedidas::kMargenMarcado, 0.01);
+    // An important card shows no flag and no margin.
+    tarjeta.fijado = false;
+    tarjeta.importante = true;
+    EXPECT_FALSE(tiene(disenar(tarjeta), TaBloque::marcas));
+
+    // Reactions hang under the bubble and make the row 24 points taller.
+    Mensaje conReacciones = mensaje(QStringLiteral("b"));
+    conReacciones.reacciones.insert(QStringLiteral("x"), {QStringLiteral("👍")});
+    const TaDisenoBurbuja dr = disenar(conReacciones, grupo);
+    EXPECT_NEAR(dr.bloque(TaBloque::reacciones)->rect.top(), dr.burbuja.bottom(), 0.01);
+    EXPECT_NEAR(dr.tamano.height() - ajena.tamano.height(), 24, 1.01);
+}
+
+TEST(BurbujaDiseno, ZonasDePulsacion)
+{
+    Mensaje m = mensaje(QStringLiteral("z"), QStringLiteral("yo"));
+    m.cita = MsgCita{QStringLiteral("orig"), QStringLiteral("Ana"), QStringLiteral("Hola")};
+    m.hilo = 3;
+    m.reacciones.insert(QStringLiteral("yo"), {QStringLiteral("👍")});
+    for (int i = 0; i < 5; ++i)
+        m.reacciones.insert(QStringLiteral("u%1").arg(i),
+                            {QStringList{QStringLiteral("✅"), QStringLiteral("👀"), QStringLiteral("🚀"),
+                                         QStringLiteral("😂"), QStringLiteral("💪")}[i]});
+    m.envio = TaEstadoEnvio::fallido;
+    const TaDisenoBurbuja d = disenar(m);
+    const QStringList zonas = nombresZonas(d);
+    for (const char *z : {"cita:orig", "hilo", "reintentar", "burbuja", "texto", "reacciones"})
+        EXPECT_TRUE(zonas.contains(QString::fromUtf8(z))) << z;
+    // Four chips, then "+2".
+    EXPECT_EQ(d.bloque(TaBloque::reacciones)->textos.size(), 5);
+    EXPECT_EQ(d.bloque(TaBloque::reacciones)->textos.last(), QStringLiteral("+2"));
+    EXPECT_EQ(d.bloque(TaBloque::noEnviado)->textos, QStringList{QStringLiteral("No enviado · Reintentar")});
+
+    // Each zone answers at its own centre (the topmost one wins).
+    for (const TaZonaDiseno &z : d.zonas) {
+        const QString en = d.zonaEn(z.rect.center());
+        EXPECT_FALSE(en.isEmpty()) << z.nombre.toStdString();
+    }
+    const TaBloqueDiseno *cita = d.bloque(TaBloque::cita);
+    EXPECT_EQ(d.zonaEn(cita->rect.center()), QStringLiteral("cita:orig"));
+    EXPECT_EQ(d.zonaEn(d.bloque(TaBloque::hilo)->rect.center()), QStringLiteral("hilo"));
+    EXPECT_EQ(d.zonaEn(QPointF(1, 1)), QString());
+
+    // A quote without an id opens nothing.
+    m.cita->id.clear();
+    EXPECT_FALSE(nombresZonas(disenar(m)).join(u',').contains(QStringLiteral("cita")));
+}
+
+TEST(BurbujaDiseno, Encuesta)
+{
+    Mensaje m = mensaje(QStringLiteral("p"));
+    m.tipo = QStringLiteral("encuesta");
+    m.pregunta = QString();
+    m.opciones = {QStringLiteral("Sí"), QStringLiteral("Sí"), QStringLiteral("No")};
+    const struct {
+        QMap<QString, qint64> votos;
+        QStringList esperado;
+    } casos[] = {
+        {{},
+         {QStringLiteral("Encuesta"), QStringLiteral("Sí · 0 %"), QStringLiteral("Sí · 0 %"),
+          QStringLiteral("No · 0 %"), QStringLiteral("0 votos")}},
+        {{{QStringLiteral("a"), 0}},
+         {QStringLiteral("Encuesta"), QStringLiteral("Sí · 100 %"), QStringLiteral("Sí · 0 %"),
+          QStringLiteral("No · 0 %"), QStringLiteral("1 voto")}},
+        // A vote for an index that is no option counts in the total only.
+        {{{QStringLiteral("a"), 2}, {QStringLiteral("b"), 7}, {QStringLiteral("yo"), 2}, {QStringLiteral("c"), 1}},
+         {QStringLiteral("Encuesta"), QStringLiteral("Sí · 0 %"), QStringLiteral("Sí · 25 %"),
+          QStringLiteral("No · 50 %"), QStringLiteral("4 votos")}},
+    };
+    for (const auto &c : casos) {
+        m.votos = c.votos;
+        const TaDisenoBurbuja d = disenar(m);
+        ASSERT_TRUE(tiene(d, TaBloque::encuesta));
+        EXPECT_EQ(d.bloque(TaBloque::encuesta)->textos, c.esperado);
+        // One vote zone per option, equal texts included.
+        EXPECT_EQ(nombresZonas(d).filter(QStringLiteral("voto:")).size(), 3);
+    }
+}
+
+TEST(BurbujaDiseno, TranscripcionLargaSePliega)
+{
+    Mensaje m = mensaje(QStringLiteral("tr"));
+    m.tipo = QStringLiteral("audio");
+    m.texto.clear();
+    m.transcripcion = QString(141, u'a');
+    const TaDisenoBurbuja cerrada = disenar(m);
+    const TaDisenoBurbuja abierta = disenar(m, {}, kAncho, TaEstadoFila{true, {}});
+    EXPECT_EQ(cerrada.bloque(TaBloque::transcripcion)->textos.value(1), QStringLiteral("Ver más"));
+    EXPECT_EQ(abierta.bloque(TaBloque::transcripcion)->textos.value(1), QStringLiteral("Ver menos"));
+    EXPECT_TRUE(nombresZonas(cerrada).contains(QStringLiteral("transcripcion")));
+    m.transcripcion = QString(140, u'a');
+    EXPECT_EQ(disenar(m).bloque(TaBloque::transcripcion)->textos.size(), 1);
+}
+
+TEST(BurbujaDiseno, FilasQueNoSonMensajes)
+{
+    TaFilaMensaje dia;
+    dia.tipo = TaFilaMensaje::Tipo::separadorDia;
+    dia.texto = QStringLiteral("Ayer");
+    TaFilaMensaje divisor;
+    divisor.tipo = TaFilaMensaje::Tipo::divisorNoLeidos;
+    TaFilaMensaje subida;
+    subida.tipo = TaFilaMensaje::Tipo::subida;
+    subida.texto = QStringLiteral("plano.pdf");
+    subida.progreso = 0.4;
+    const struct {
+        const TaFilaMensaje *fila;
+        TaBloque bloque;
+        QStringList textos;
+    } casos[] = {
+        {&dia, TaBloque::separadorDia, {QStringLiteral("Ayer")}},
+        {&divisor, TaBloque::divisorNoLeidos, {QStringLiteral("Mensajes no leídos")}},
+        {&subida, TaBloque::subida, {QStringLiteral("plano.pdf"), QStringLiteral("40 %")}},
+    };
+    for (const auto &c : casos) {
+        const TaDisenoBurbuja d = TaDisenador::disenar(*c.fila, {}, kAncho);
+        ASSERT_TRUE(tiene(d, c.bloque));
+        EXPECT_EQ(d.bloque(c.bloque)->textos, c.textos);
+        EXPECT_GT(d.tamano.height(), 10);
+    }
+}
+
+TEST(BurbujaCache, ReusaPorFilaYAncho)
+{
+    TaDisenador dis(16);
+    const TaFilaMensaje f = fila(mensaje(QStringLiteral("a")));
+    const auto uno = dis.diseno(f, 500);
+    EXPECT_EQ(dis.diseno(f, 500), uno); // same row, same width: the same layout
+    EXPECT_EQ(dis.construidos(), 1u);
+    EXPECT_NE(dis.diseno(f, 400), uno); // another width: another layout
+    EXPECT_EQ(dis.construidos(), 2u);
+
+    // A changed message under the same key and revision is still laid out again.
+    TaFilaMensaje cambiada = f;
+    cambiada.mensaje.texto = QStringLiteral("Otro texto");
+    const auto otra = dis.diseno(cambiada, 500);
+    EXPECT_NE(otra, uno);
+    EXPECT_EQ(otra->bloque(TaBloque::texto)->textos, QStringList{QStringLiteral("Otro texto")});
+
+    // The row's own state counts too.
+    EXPECT_NE(dis.diseno(cambiada, 500, TaEstadoFila{true, {}}), otra);
+
+    // A new context (dark appearance) drops every layout.
+    TaContextoBurbuja oscuro;
+    oscuro.oscuro = true;
+    dis.fijarContexto(oscuro);
+    EXPECT_EQ(dis.entradas(), 0);
+}
+
+TEST(BurbujaCache, Acotada)
+{
+    TaDisenador dis(16);
+    for (int i = 0; i < 200; ++i)
+        dis.diseno(fila(mensaje(QStringLiteral("m%1").arg(i))), 500);
+    EXPECT_LE(dis.entradas(), dis.capacidad());
+    EXPECT_GT(dis.entradas(), 0);
+    // The most recent one stays.
+    const quint64 antes = dis.construidos();
+    dis.diseno(fila(mensaje(QStringLiteral("m199"))), 500);
+    EXPECT_EQ(dis.construidos(), antes);
+}
+
+TEST(BurbujaCache, PreviaDeEnlacePorCuenta)
+{
+    TaCacheRefMensajes previas(8);
+    TaDisenador dis;
+    dis.fijarPrevias(&previas);
+    TaContextoBurbuja ctx;
+    ctx.cuenta = QStringLiteral("cuentaA");
+    dis.fijarContexto(ctx);
+    Mensaje m = mensaje(QStringLiteral("l"));
+    m.texto = QStringLiteral("tandelo://m/e1/c1/m1");
+    const TaRefMensaje ref{QStringLiteral("e1"), QStringLiteral("c1"), QStringLiteral("m1")};
+    previas.guardar(QStringLiteral("cuentaB"), ref,
+                    TaRefMensajeInfo{QStringLiteral("Secreto"), {}, QStringLiteral("x"), {}, true});
+    // Another account's preview never shows.
+    EXPECT_EQ(dis.diseno(fila(m), 500)->bloque(TaBloque::refMensaje)->textos.value(1), QStringLiteral("Cargando…"));
+    // Once this account's preview is there, the row is laid out again with it.
+    previas.guardar(QStringLiteral("cuentaA"), ref,
+                    TaRefMensajeInfo{QStringLiteral("Ventas"), {}, QStringLiteral("ok"), {}, true});
+    EXPECT_EQ(dis.diseno(fila(m), 500)->bloque(TaBloque::refMensaje)->textos.value(0), QStringLiteral("Ventas"));
+}
+
+TEST(BurbujaDiseno, AyudasDeLasZonas)
+{
+    Mensaje m = mensaje(QStringLiteral("ay"), QStringLiteral("yo"));
+    m.cita = MsgCita{QStringLiteral("orig"), QStringLiteral("Ana"), QStringLiteral("Hola")};
+    m.hilo = 1;
+    m.reacciones.insert(QStringLiteral("yo"), {QStringLiteral("👍")});
+    m.reacciones.insert(QStringLiteral("otra"), {QStringLiteral("🚀")});
+    m.envio = TaEstadoEnvio::fallido;
+    const TaDisenoBurbuja d = disenar(m);
+    const auto centro = [&](const QString &zona) {
+        for (const TaZonaDiseno &z : d.zonas)
+            if (z.nombre == zona)
+                return z.rect.center();
+        ADD_FAILURE() << "sin zona " << zona.toStdString();
+        return QPointF(-1, -1);
+    };
+    const struct {
+        const char *zona;
+        const char *ayuda;
+    } casos[] = {
+        {"cita:orig", "Ir al mensaje original"},         {"hilo", "Abrir el hilo"},
+        {"reaccion:👍", "Quitar mi reacción 👍"},          {"reaccion:🚀", "Reaccionar con 🚀"},
+        {"reintentar", "Toca para reintentar el envío"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(d.ayudaEn(centro(QString::fromUtf8(c.zona))), QString::fromUtf8(c.ayuda)) << c.zona;
+    // The receipt's place, kept empty while the message is not sent, has no tooltip.
+    EXPECT_EQ(d.ayudaEn(d.bloque(TaBloque::recibo)->rect.center()), QString());
+    m.envio = TaEstadoEnvio::confirmado;
+    const TaDisenoBurbuja enviado = disenar(m);
+    EXPECT_EQ(enviado.ayudaEn(enviado.bloque(TaBloque::recibo)->rect.center()), QStringLiteral("Enviado"));
+}
+
+TEST(BurbujaDiseno, EnlacesDelTexto)
+{
+    Mensaje m = mensaje(QStringLiteral("en"));
+    m.texto = QStringLiteral("Mira https://tandelo.app/a y también [la guía](https://tandelo.app/guia) hoy");
+    const TaDisenoBurbuja d = disenar(m, {}, 300);
+    QStringList enlaces;
+    for (const TaZonaDiseno &z : d.zonas)
+        if (z.nombre.startsWith(QLatin1String("enlace:"))) {
+            enlaces << z.nombre;
+            // Each link answers at its own place, over the text, with its address as tooltip.
+            EXPECT_EQ(d.zonaEn(z.rect.center()), z.nombre);
+            EXPECT_EQ(d.ayudaEn(z.rect.center()), z.nombre.mid(7));
+            EXPECT_TRUE(d.bloque(TaBloque::texto)->rect.contains(z.rect.center()));
+        }
+    enlaces.removeDuplicates();
+    EXPECT_EQ(enlaces, (QStringList{QStringLiteral("enlace:https://tandelo.app/a"),
+                                    QStringLiteral("enlace:https://tandelo.app/guia")}));
+    // The words around them are plain text.
+    const QRectF texto = d.bloque(TaBloque::texto)->rect;
+    EXPECT_EQ(d.zonaEn(texto.topLeft() + QPointF(2, 2)), QStringLiteral("texto"));
+}

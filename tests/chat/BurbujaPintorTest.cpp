@@ -1,0 +1,344 @@
+// The bubble painter behind the message list's delegate: sizes, hit zones through the row's
+// rectangle, what painting puts on screen, and a showcase of every kind in light and dark.
+#include "chat/burbuja/TaGestosBurbuja.h"
+#include "chat/burbuja/TaMenuBurbuja.h"
+#include "chat/burbuja/TaPintorBurbuja.h"
+#include "support/CapturaPng.h"
+#include "theme/EntornoTema.h"
+#include "theme/TaColor.h"
+#include "theme/TaIconos.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+#include <QWidget>
+
+namespace {
+
+Mensaje base(const QString &id, bool mio)
+{
+    Mensaje m;
+    m.id = id;
+    m.miUid = QStringLiteral("yo");
+    m.autorUid = mio ? QStringLiteral("yo") : QStringLiteral("marta");
+    m.autorNombre = mio ? QStringLiteral("Yo") : QStringLiteral("Marta Ruiz");
+    m.ts = QDateTime(QDate(2026, 12, 17), QTime(10, 42));
+    return m;
+}
+
+TaFilaMensaje fila(const Mensaje &m)
+{
+    TaFilaMensaje f;
+    f.clave = m.id;
+    f.mensaje = m;
+    f.mio = m.autorUid == m.miUid;
+    f.envio = m.envio;
+    f.revision = 1;
+    return f;
+}
+
+// One row of every kind the bubble draws.
+QList<TaFilaMensaje> muestrario()
+{
+    QList<TaFilaMensaje> r;
+    TaFilaMensaje dia;
+    dia.tipo = TaFilaMensaje::Tipo::separadorDia;
+    dia.clave = QStringLiteral("dia");
+    dia.texto = QStringLiteral("Hoy");
+    r << dia;
+
+    Mensaje t = base(QStringLiteral("t1"), false);
+    t.texto =
+        QStringLiteral("Hola equipo, **mañana** revisamos el _presupuesto_ a las 10. ¿Os va bien? https://tandelo.app");
+    t.reacciones = {{QStringLiteral("a"), {QStringLiteral("👍")}},
+                    {QStringLiteral("yo"), {QStringLiteral("👍")}},
+                    {QStringLiteral("b"), {QStringLiteral("🚀")}}};
+    t.fijado = true;
+    r << fila(t);
+
+    Mensaje c = base(QStringLiteral("t2"), true);
+    c.texto = QStringLiteral("Me va bien. Llevo el informe.");
+    c.cita = MsgCita{QStringLiteral("t1"), QStringLiteral("Marta Ruiz"), t.texto};
+    c.editado = true;
+    c.hilo = 3;
+    c.hiloVistoN.insert(QStringLiteral("yo"), 1);
+    r << fila(c);
+
+    Mensaje f = base(QStringLiteral("t3"), true);
+    f.texto = QStringLiteral("Esto no salió");
+    f.envio = TaEstadoEnvio::fallido;
+    r << fila(f);
+
+    Mensaje img = base(QStringLiteral("i1"), false);
+    img.tipo = QStringLiteral("imagen");
+    img.url = QStringLiteral("https://x/foto.jpg");
+    img.texto = QStringLiteral("La pizarra de hoy");
+    img.registroTipo = QStringLiteral("tarea");
+    img.reenviado = true;
+    r << fila(img);
+
+    Mensaje arch = base(QStringLiteral("a1"), true);
+    arch.tipo = QStringLiteral("archivo");
+    arch.url = QStringLiteral("https://x/plan.pdf");
+    arch.nombreArchivo = QStringLiteral("Plan de ventas 2027.pdf");
+    arch.tamano = 2'400'000;
+    r << fila(arch);
+
+    Mensaje voz = base(QStringLiteral("v1"), false);
+    voz.tipo = QStringLiteral("audio");
+    voz.url = QStringLiteral("https://x/nota.m4a");
+    voz.duracion = 75;
+    voz.transcripcion =
+        QStringLiteral("Oye, que llego un poco tarde a la reunión porque hay mucho tráfico en la entrada de la ciudad, "
+                       "empezad sin mí y luego me contáis lo que hayáis decidido sobre el presupuesto.");
+    r << fila(voz);
+
+    Mensaje ubi = base(QStringLiteral("u1"), true);
+    ubi.tipo = QStringLiteral("ubicacion");
+    ubi.lat = 40.4;
+    ubi.lng = -3.7;
+    ubi.ubicacion = QStringLiteral("Calle Mayor, 1");
+    r << fila(ubi);
+
+    Mensaje con = base(QStringLiteral("k1"), false);
+    con.tipo = QStringLiteral("contacto");
+    con.contactoNombre = QStringLiteral("Luis Gómez");
+    con.contactoTel = QStringLiteral("+34 600 000 000");
+    r << fila(con);
+
+    Mensaje enc = base(QStringLiteral("p1"), false);
+    enc.tipo = QStringLiteral("encuesta");
+    enc.pregunta = QStringLiteral("¿Qué día hacemos la cena de equipo?");
+    enc.opciones = {QStringLiteral("Jueves"), QStringLiteral("Viernes"), QStringLiteral("Sábado")};
+    enc.votos = {{QStringLiteral("yo"), 1}, {QStringLiteral("a"), 1}, {QStringLiteral("b"), 0}};
+    r << fila(enc);
+
+    Mensaje reg = base(QStringLiteral("r1"), true);
+    reg.tipo = QStringLiteral("registro");
+    reg.registroTipo = QStringLiteral("compromiso");
+    reg.titulo = QStringLiteral("Enviar el presupuesto revisado al cliente");
+    reg.registroResponsable = QStringLiteral("Marta Ruiz");
+    r << fila(reg);
+
+    Mensaje ev = base(QStringLiteral("e1"), false);
+    ev.tipo = QStringLiteral("evento");
+    ev.titulo = QStringLiteral("Cena de equipo");
+    ev.fechaEvento = QDateTime(QDate(2026, 12, 19), QTime(21, 0));
+    ev.ubicacion = QStringLiteral("La Tasca");
+    r << fila(ev);
+
+    Mensaje link = base(QStringLiteral("l1"), false);
+    link.texto = QStringLiteral("Mirad esto tandelo://m/emp/chat/t1");
+    r << fila(link);
+
+    Mensaje his = base(QStringLiteral("h1"), false);
+    his.respHistoria =
+        MsgRespHistoria{QStringLiteral("imagen"), {}, QStringLiteral("Qué vistas"), 0xFF3A7BD5, QStringLiteral("yo")};
+    his.texto = QStringLiteral("¡Precioso!");
+    r << fila(his);
+
+    Mensaje post = base(QStringLiteral("po1"), true);
+    post.tipo = QStringLiteral("post");
+    post.postId = QStringLiteral("post9");
+    post.postAutor = QStringLiteral("Ana");
+    post.postImagen = QStringLiteral("https://x/p.jpg");
+    post.texto = QStringLiteral("Cerramos el trimestre por encima del objetivo.");
+    r << fila(post);
+
+    Mensaje conf = base(QStringLiteral("c1"), false);
+    conf.texto = QStringLiteral("Leed el protocolo nuevo antes del lunes.");
+    conf.requiereConfirmacion = true;
+    conf.importante = true;
+    r << fila(conf);
+
+    TaFilaMensaje div;
+    div.tipo = TaFilaMensaje::Tipo::divisorNoLeidos;
+    div.clave = QStringLiteral("div");
+    r << div;
+
+    Mensaje zum = base(QStringLiteral("z1"), false);
+    zum.tipo = QStringLiteral("zumbido");
+    r << fila(zum);
+
+    Mensaje del = base(QStringLiteral("d1"), false);
+    del.eliminado = true;
+    r << fila(del);
+
+    TaFilaMensaje sub;
+    sub.tipo = TaFilaMensaje::Tipo::subida;
+    sub.clave = QStringLiteral("s1");
+    sub.texto = QStringLiteral("fotos-obra.zip");
+    sub.progreso = 0.35;
+    r << sub;
+    return r;
+}
+
+// Paints rows one under another, as the list does.
+class Lienzo : public QWidget {
+public:
+    Lienzo(TaPintorBurbuja &pintor, QList<TaFilaMensaje> filas, bool oscuro, int ancho)
+        : m_pintor(pintor), m_filas(std::move(filas)), m_oscuro(oscuro)
+    {
+        int alto = 0;
+        for (const auto &f : m_filas)
+            alto += m_pintor.medir(f, ancho).height();
+        resize(ancho, alto);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), TaColor::fondoChat().resolver(m_oscuro));
+        int y = 0;
+        QStyleOptionViewItem op;
+        for (const auto &f : m_filas) {
+            const QSize s = m_pintor.medir(f, width());
+            m_pintor.pintar(p, QRect(QPoint(0, y), s), f, op);
+            y += s.height();
+        }
+    }
+
+private:
+    TaPintorBurbuja &m_pintor;
+    QList<TaFilaMensaje> m_filas;
+    bool m_oscuro;
+};
+
+} // namespace
+
+TEST(BurbujaPintor, MideYNombraZonasEnElRectanguloDeLaFila)
+{
+    TaPintorBurbuja pintor;
+    TaContextoBurbuja ctx;
+    ctx.esGrupo = true;
+    pintor.fijarContexto(ctx);
+    Mensaje m = base(QStringLiteral("x"), false);
+    m.texto = QStringLiteral("Hola");
+    m.hilo = 2;
+    const TaFilaMensaje f = fila(m);
+    const QSize s = pintor.medir(f, 500);
+    EXPECT_EQ(s.width(), 500);
+    const auto d = pintor.diseno(f, 500);
+    EXPECT_EQ(s.height(), int(std::ceil(d->tamano.height())));
+    // The row may sit anywhere in the list: zones are relative to its rectangle.
+    const QRect rect(0, 300, 500, s.height());
+    const QPointF chip = d->bloque(TaBloque::hilo)->rect.center();
+    EXPECT_EQ(pintor.zona(f, rect, rect.topLeft() + chip.toPoint()), QStringLiteral("hilo"));
+    EXPECT_EQ(pintor.zona(f, rect, chip.toPoint()), QString()); // above the row: nothing
+    EXPECT_EQ(pintor.disenador().construidos(), 1u);            // one layout served all of it
+}
+
+TEST(BurbujaPintor, PintaRellenoYSeleccion)
+{
+    ConApariencia clara(false);
+    TaPintorBurbuja pintor;
+    TaContextoBurbuja ctx;
+    ctx.colorMarca = 0xFF2BAE66;
+    pintor.fijarContexto(ctx);
+    Mensaje m = base(QStringLiteral("y"), true);
+    m.texto = QStringLiteral("Un mensaje propio bastante largo para tener sitio");
+    const TaFilaMensaje f = fila(m);
+    const QSize s = pintor.medir(f, 400);
+    const auto d = pintor.diseno(f, 400);
+    const auto pintar = [&](bool seleccionado) {
+        QImage img(s, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        QStyleOptionViewItem op;
+        if (seleccionado)
+            op.state |= QStyle::State_Selected;
+        pintor.pintar(p, QRect(QPoint(), s), f, op);
+        p.end();
+        return img;
+    };
+    const QImage normal = pintar(false);
+    // Own bubbles are filled with the company's solid colour; outside, the row stays untouched.
+    const QColor fuera = normal.pixelColor(2, 2);
+    EXPECT_EQ(fuera, QColor(Qt::black));
+    const QPoint dentro(int(d->burbuja.left() + 4), int(d->burbuja.center().y()));
+    EXPECT_EQ(normal.pixelColor(dentro), TaColor::marcaSolida(0xFF2BAE66).resolver(false));
+    // Selected: the border in the accent along the edge.
+    const QImage sel = pintar(true);
+    const QPoint borde(int(d->burbuja.left()), int(d->burbuja.center().y()));
+    EXPECT_NE(sel.pixelColor(borde), normal.pixelColor(borde));
+}
+
+TEST(BurbujaPintor, Muestrario)
+{
+    for (bool oscuro : {false, true}) {
+        ConApariencia apariencia(oscuro);
+        TaPintorBurbuja pintor;
+        TaContextoBurbuja ctx;
+        ctx.esGrupo = true;
+        ctx.recibos.otros = {QStringLiteral("marta")};
+        ctx.recibos.todosLeyeron = true;
+        ctx.destinatariosLectura = 5;
+        pintor.fijarContexto(ctx);
+        TaEstadoFila abierta;
+        abierta.transcripcionAbierta = false;
+        Lienzo lienzo(pintor, muestrario(), oscuro, 460);
+        // Every kind took room and painted something.
+        EXPECT_GT(lienzo.height(), 20 * 40);
+        const QString ruta = capturarPng(&lienzo, oscuro ? QStringLiteral("burbuja-muestrario-oscuro")
+                                                         : QStringLiteral("burbuja-muestrario-claro"));
+        EXPECT_FALSE(ruta.isEmpty());
+    }
+}
+
+// Every symbol a bubble, its menu or its swipe actions show has a glyph (no fallback mark).
+TEST(BurbujaPintor, SimbolosConGlifo)
+{
+    QSet<QString> simbolos;
+    TaContextoBurbuja ctx;
+    ctx.esGrupo = true;
+    for (const TaFilaMensaje &f : muestrario()) {
+        for (const TaTrazoBurbuja &t : TaDisenador::disenar(f, ctx, 460).trazos)
+            if (t.tipo == TaTrazoBurbuja::Tipo::simbolo)
+                simbolos << t.simbolo;
+        Mensaje m = f.mensaje;
+        TaOfertaMensaje o = TaOfertaMensaje::de(m);
+        o.info = o.transcribir = o.nuevaSolicitud = o.nuevoEvento = o.cerrarRegistro = true;
+        std::function<void(const QList<TaEntradaMenu> &)> recorrer = [&](const QList<TaEntradaMenu> &es) {
+            for (const TaEntradaMenu &e : es) {
+                if (!e.simbolo.isEmpty())
+                    simbolos << e.simbolo;
+                recorrer(e.hijos);
+            }
+        };
+        recorrer(TaMenuBurbuja::construir(m, o, true));
+        for (const TaAccionGesto &g : TaGestosBurbuja::izquierda(std::nullopt) + TaGestosBurbuja::derecha(m, true))
+            simbolos << g.simbolo;
+    }
+    EXPECT_GT(simbolos.size(), 30);
+    for (const QString &s : std::as_const(simbolos))
+        EXPECT_TRUE(TaIconos::conoce(s)) << s.toStdString();
+}
+
+// The painter resolves colours for the appearance in force and lays rows out again when it flips.
+TEST(BurbujaPintor, SigueLaApariencia)
+{
+    TaPintorBurbuja pintor;
+    Mensaje m = base(QStringLiteral("ap"), false);
+    m.texto = QStringLiteral("Hola");
+    const TaFilaMensaje f = fila(m);
+    std::shared_ptr<const TaDisenoBurbuja> claro, oscuro;
+    {
+        ConApariencia a(false);
+        claro = pintor.diseno(f, 400);
+    }
+    {
+        ConApariencia a(true);
+        oscuro = pintor.diseno(f, 400);
+    }
+    ASSERT_NE(claro, oscuro);
+    // Somebody else's bubble is filled with the surface colour of each appearance.
+    const auto relleno = [](const TaDisenoBurbuja &d) {
+        for (const TaTrazoBurbuja &t : d.trazos)
+            if (t.tipo == TaTrazoBurbuja::Tipo::forma && t.camino == d.forma)
+                return t.relleno.color();
+        return QColor();
+    };
+    EXPECT_EQ(relleno(*claro), TaColor::superficie().resolver(false));
+    EXPECT_EQ(relleno(*oscuro), TaColor::superficie().resolver(true));
+}
