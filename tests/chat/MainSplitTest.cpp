@@ -4,6 +4,9 @@
 #include "chat/ChatsColumna.h"
 #include "chat/ListaChatsModelo.h"
 #include "chat/MainSplit.h"
+#include "chat/conversacion/ChatDetailView.h"
+#include "model/MessageStore.h"
+#include <QLabel>
 #include "model/BloqueosStore.h"
 #include "chat/SidebarView.h"
 #include "chat/TaNoDisponible.h"
@@ -142,7 +145,11 @@ TEST_F(VentanaVista, TresColumnasConLaListaYElMarcador)
     QListView *lista = v->chats()->lista();
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(m->index(1)).center());
     EXPECT_EQ(v->modelo().chatSelId(), QStringLiteral("c2"));
-    EXPECT_EQ(detalle()->titulo(), "Ventas");
+    ASSERT_NE(v->conversacion(), nullptr);
+    EXPECT_EQ(v->detalleActual(), v->conversacion());
+    EXPECT_EQ(v->conversacion()->titulo()->text(), "Ventas");
+    EXPECT_EQ(v->conversacion()->idCargado(), "c2");
+    EXPECT_TRUE(v->conversacion()->msgs()->escuchando());
     ASSERT_FALSE(numeros.rutas.isEmpty());
     EXPECT_EQ(numeros.rutas.last(), QStringLiteral("empresas/A/chats/c2"));
     capturarPng(v.get(), "chat_ventana_chat_elegido");

@@ -82,6 +82,8 @@ public:
     // Closes the open conversation (the screen left); nothing open afterwards.
     void cerrar();
 
+    const Partes &partes() const { return m_p; }
+
     // --- State read by the layers and by tests. ---
     bool listo() const { return !m_chat.id.isEmpty() && m_idCargado == m_chat.id; }
     Chat vivo() const;
