@@ -190,14 +190,16 @@ void ChatDetailView::construir()
     m_lista->setSelectionMode(QAbstractItemView::NoSelection);
     m_lista->setFrameShape(QFrame::NoFrame);
     m_lista->setResizeMode(QListView::Adjust);
-    m_lista->setLayoutMode(QListView::Batched);
-    m_lista->setBatchSize(200);
     m_lista->setAutoFillBackground(false);
     m_lista->viewport()->setAutoFillBackground(false);
     m_lista->viewport()->installEventFilter(this);
     m_lista->verticalScrollBar()->setSingleStep(24);
     m_delegado->setAncho(m_lista->viewport()->width());
-    connect(m_lista->verticalScrollBar(), &QScrollBar::valueChanged, this, &ChatDetailView::seguirScroll);
+    connect(m_lista->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        m_seguirValor = true;
+        seguirScroll();
+        m_seguirValor = false;
+    });
     connect(m_lista->verticalScrollBar(), &QScrollBar::rangeChanged, this, &ChatDetailView::seguirScroll);
     rejilla->addWidget(m_lista, 0, 0);
 
@@ -603,8 +605,10 @@ void ChatDetailView::seguirScroll()
         m_lejosDelFinal = lejos;
         refrescarBajar();
     }
-    // Scrolling up to the top loads the previous page, once the list was placed at its end.
-    if (m_anclado && b->value() == b->minimum() && b->maximum() > 0 && m_cabecera->isVisibleTo(this))
+    // Scrolling up to the top loads the previous page, once the list was placed at its end; not
+    // while a page is coming in (its rows move the range before the position is put back).
+    if (m_anclado && !m_anclaPaginacion && b->value() == b->minimum() && b->maximum() > 0 &&
+        m_cabecera->isVisibleTo(this) && m_seguirValor)
         pedirHistorial();
 }
 

@@ -206,6 +206,7 @@ private:
     int m_cuantosVisibles = 0;
     QList<TaSubidaEnCurso> m_subidas;
     bool m_poniendoTexto = false;
+    bool m_seguirValor = false;   // seguirScroll runs for a change of position
 
     MensajesModelo *m_modelo = nullptr;
     DelegadoMensajes *m_delegado = nullptr;
