@@ -13,6 +13,7 @@
 #include "model/DirectorioStore.h"
 #include "model/MessageStore.h"
 #include "model/ProgramadosStore.h"
+#include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 #include "theme/TaErrorPanel.h"
 #include "theme/TaLienzo.h"
@@ -86,10 +87,11 @@ void ChatDetailView::construir()
     {
         auto *f = new QHBoxLayout(identidad);
         f->setContentsMargins(9, 6, 9, 6);
-        m_avatar = new QLabel(identidad);
+        m_avatar = new QWidget(identidad);
         m_avatar->setObjectName(QStringLiteral("avatar"));
         m_avatar->setFixedSize(32, 32);
-        m_avatar->setAlignment(Qt::AlignCenter);
+        auto *a = new QHBoxLayout(m_avatar);
+        a->setContentsMargins(0, 0, 0, 0);
         f->addWidget(m_avatar);
         auto *textos = new QVBoxLayout;
         textos->setSpacing(0);
@@ -514,7 +516,19 @@ void ChatDetailView::refrescarCromo()
     const Chat c = vivo();
     const QString t = c.id.isEmpty() ? QString() : c.tituloVisible(&m_p.dir->directorio());
     m_titulo->setText(t);
-    m_avatar->setText(c.inicialesVisibles(&m_p.dir->directorio()));
+    TaDatosAvatar datos;
+    datos.semilla = c.id;
+    datos.iniciales = c.inicialesVisibles(&m_p.dir->directorio());
+    datos.fotoUrl = c.fotoUrl;
+    datos.lado = 32;
+    datos.etiqueta = t;
+    const QString clave = datos.semilla + QLatin1Char('|') + datos.iniciales + QLatin1Char('|') + c.fotoUrl.value_or(QString());
+    if (clave != m_claveAvatar) {
+        m_claveAvatar = clave;
+        qDeleteAll(m_avatar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+        if (!c.id.isEmpty())
+            m_avatar->layout()->addWidget(new TaAvatarCirculo(datos, m_avatar));
+    }
     m_subtitulo->setText(c.id.isEmpty() ? QString() : subtitulo());
     refrescarPie();
     refrescarBajar();
@@ -620,27 +634,32 @@ void ChatDetailView::llegoUltimo(const QString &id)
         m_primerAnclaje = false;
         anclarAlFinal(id);
     } else {
-        m_lista->scrollToBottom();
+        alFinal();
     }
     m_anclado = true;
 }
 
 void ChatDetailView::anclarAlFinal(const QString &id)
 {
-    m_lista->doItemsLayout();
-    m_lista->scrollToBottom();
+    alFinal();
     const quint64 apertura = m_apertura;
     QTimer::singleShot(kReanclajeMs, this, [this, apertura, id] {
         if (apertura != m_apertura || !listo() || m_resaltado || m_ultimoId != id)
             return;
-        m_lista->scrollToBottom();
+        alFinal();
     });
 }
 
 void ChatDetailView::irAlFinal()
 {
-    if (!m_ultimoId.isEmpty())
-        m_lista->scrollToBottom();
+    if (!m_ultimoId.isEmpty() || !m_subidas.isEmpty())
+        alFinal();
+}
+
+void ChatDetailView::alFinal()
+{
+    m_lista->doItemsLayout();
+    m_lista->scrollToBottom();
 }
 
 void ChatDetailView::pedirHistorial()
@@ -705,7 +724,7 @@ void ChatDetailView::enviar()
     TaBorradores::compartido().guardar(m_chat.id, QString());
     m_msgs->escribiendo().detenerEscribiendo();
     refrescarPie();
-    m_lista->scrollToBottom();
+    alFinal();
 }
 
 void ChatDetailView::citar(const Mensaje &m)
@@ -734,7 +753,7 @@ void ChatDetailView::ponerSubidas(const QList<TaSubidaEnCurso> &subidas)
     m_subidas = subidas;
     refrescar();
     if (nueva)
-        m_lista->scrollToBottom();
+        alFinal();
 }
 
 bool ChatDetailView::enviarEncuesta(const QString &pregunta, const QStringList &opciones)

@@ -173,6 +173,7 @@ private:
     void seguirScroll();
     void llegoUltimo(const QString &id);
     void anclarAlFinal(const QString &id);
+    void alFinal();   // lays the rows out and shows the end
     void alCambiarTexto();
     void llenarMenuOpciones(QMenu *menu);
     void llenarMenuAdjuntar(QMenu *menu);
@@ -211,7 +212,8 @@ private:
     MensajesModelo *m_modelo = nullptr;
     DelegadoMensajes *m_delegado = nullptr;
     QListView *m_lista = nullptr;
-    QLabel *m_avatar = nullptr;
+    QWidget *m_avatar = nullptr;
+    QString m_claveAvatar;
     QLabel *m_titulo = nullptr;
     QLabel *m_subtitulo = nullptr;
     QToolButton *m_opciones = nullptr;

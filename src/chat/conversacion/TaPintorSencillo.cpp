@@ -166,7 +166,7 @@ void TaPintorSencillo::pintar(QPainter &p, const QRect &rect, const TaFilaMensaj
     switch (fila.tipo) {
     case TaFilaMensaje::Tipo::separadorDia:
         p.setPen(Qt::NoPen);
-        p.setBrush(TaColor::superficie2().actual());
+        p.setBrush(TaColor::relleno().actual());
         p.drawPath(TaPintura::capsula(d.burbuja));
         p.setPen(TaColor::etiqueta2().actual());
         p.setFont(fuentePie());
