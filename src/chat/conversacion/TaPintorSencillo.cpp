@@ -101,7 +101,6 @@ TaPintorSencillo::Disposicion TaPintorSencillo::calcular(const TaFilaMensaje &f,
     if (conAutor) {
         d.autor = QStaticText(m.autorNombre);
         d.autor.setTextFormat(Qt::PlainText);
-        d.autor.setTextWidth(interior);
         d.autor.prepare({}, fuenteAutor());
         const QSizeF a = QFontMetricsF(fuenteAutor()).size(Qt::TextSingleLine, m.autorNombre);
         wContenido = int(std::ceil(std::min<qreal>(a.width(), interior)));
@@ -109,15 +108,25 @@ TaPintorSencillo::Disposicion TaPintorSencillo::calcular(const TaFilaMensaje &f,
         y += int(std::ceil(a.height())) + 2;
     }
     const QString texto = textoDeMensaje(m);
-    const QRect caja = QFontMetrics(fuenteTexto()).boundingRect(QRect(0, 0, interior, 100000),
-                                                               Qt::TextWordWrap | Qt::TextWrapAnywhere, texto);
-    d.texto = QStaticText(texto);
-    d.texto.setTextFormat(Qt::PlainText);
-    d.texto.setTextWidth(interior);
-    d.texto.prepare({}, fuenteTexto());
+    QFont fuente = fuenteTexto();
+    fuente.setItalic(m.eliminado);
+    d.cuerpo = std::make_shared<QTextLayout>(texto, fuente);
+    QTextOption opcion(Qt::AlignLeft);
+    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    d.cuerpo->setTextOption(opcion);
+    d.cuerpo->setCacheEnabled(true);
+    qreal alto = 0, anchoLinea = 0;
+    d.cuerpo->beginLayout();
+    for (QTextLine linea = d.cuerpo->createLine(); linea.isValid(); linea = d.cuerpo->createLine()) {
+        linea.setLineWidth(interior);
+        linea.setPosition(QPointF(0, alto));
+        alto += linea.height();
+        anchoLinea = std::max(anchoLinea, linea.naturalTextWidth());
+    }
+    d.cuerpo->endLayout();
     d.posTexto = QPoint(kRelleno, y);
-    wContenido = std::max(wContenido, std::min(interior, caja.width()));
-    y += caja.height() + 2;
+    wContenido = std::max(wContenido, std::min(interior, int(std::ceil(anchoLinea))));
+    y += int(std::ceil(alto)) + 2;
     const QString hora = m.ts ? m.ts->toLocalTime().toString(QStringLiteral("HH:mm")) : QString();
     d.pie = f.mio ? (hora.isEmpty() ? textoRecibo(f.envio) : hora + QStringLiteral("  ") + textoRecibo(f.envio)) : hora;
     if (m.editado && !m.eliminado)
@@ -212,11 +221,9 @@ void TaPintorSencillo::pintar(QPainter &p, const QRect &rect, const TaFilaMensaj
             p.setFont(fuenteAutor());
             p.drawStaticText(d.posAutor, d.autor);
         }
-        QFont ft = fuenteTexto();
-        ft.setItalic(fila.mensaje.eliminado);
-        p.setFont(ft);
         p.setPen(fila.mensaje.eliminado ? TaPintura::conOpacidad(tinta, 0.6) : tinta);
-        p.drawStaticText(d.posTexto, d.texto);
+        if (d.cuerpo)
+            d.cuerpo->draw(&p, d.posTexto);
         p.setFont(fuentePie());
         p.setPen(fila.envio == TaEstadoEnvio::fallido ? TaColor::rojo().actual() : TaPintura::conOpacidad(tinta, 0.7));
         p.drawStaticText(QPointF(d.hora.right() + 1 - d.pieTexto.size().width(), d.hora.top()), d.pieTexto);

@@ -10,6 +10,9 @@
 
 #include <QHash>
 #include <QStaticText>
+#include <QTextLayout>
+
+#include <memory>
 
 class TaPintorSencillo : public TaPintorMensajes {
 public:
@@ -43,6 +46,7 @@ private:
         QPoint posAutor, posTexto;
         QRect hora;
         QStaticText autor, texto, pieTexto;
+        std::shared_ptr<QTextLayout> cuerpo;   // a message's text, wrapped once
         QString pie;         // time and receipt
     };
     const Disposicion &disponer(const TaFilaMensaje &fila, int ancho) const;
