@@ -4,12 +4,17 @@
 #include "ConversacionPrueba.h"
 
 #include "chat/TaBotonEnviar.h"
+#include "chat/TaComandos.h"
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "model/ChatDocStore.h"
 #include "support/CapturaPng.h"
 #include "theme/TaApariencia.h"
 
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -284,4 +289,86 @@ TEST_F(EntornoVista, Capturas)
         EXPECT_FALSE(capturarPng(&v, oscuro ? "conversacion_oscuro" : "conversacion_claro").isEmpty());
     }
     TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+}
+
+TEST_F(EntornoVista, AccionesDeFilaYComandos)
+{
+    sembrar(3);   // m000..m002 by Bea
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/mio", mensaje(10, ana, "mío")));
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 4; }));
+    const QList<Mensaje> vis = v.visibles();
+    const Mensaje deBea = vis[0];
+    const Mensaje mio = vis.last();
+    Mensaje fallido = mio;
+    fallido.envio = TaEstadoEnvio::fallido;
+    Mensaje borrado = deBea;
+    borrado.eliminado = true;
+    const struct {
+        const char *caso;
+        Mensaje m;
+        QStringList acciones;
+    } casos[] = {
+        {"someone else's", deBea, {"Responder", "Copiar", "Fijar", "Marcar como importante", "Eliminar para mí"}},
+        {"the user's own",
+         mio,
+         {"Responder", "Copiar", "Fijar", "Marcar como importante", "Editar", "Eliminar para mí", "Eliminar para todos"}},
+        {"a failed send", fallido, {"Reintentar", "Descartar", "Copiar"}},
+        {"a deleted message", borrado, {}},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(v.accionesDe(c.m), c.acciones) << c.caso;
+
+    // The row's context menu offers them.
+    const QRect r = v.lista()->visualRect(v.modelo()->index(v.modelo()->filaDe(deBea.id)));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, r.center(), v.lista()->viewport()->mapToGlobal(r.center()));
+    QCoreApplication::sendEvent(v.lista()->viewport(), &menu);
+    QMenu *abierto = v.findChild<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(abierto, nullptr);
+    QStringList etiquetas;
+    for (QAction *a : abierto->actions())
+        etiquetas << a->text();
+    EXPECT_EQ(etiquetas, casos[0].acciones);
+    abierto->close();
+
+    // Replying quotes; pinning writes; deleting for everybody asks first.
+    v.accion("Responder", deBea);
+    ASSERT_TRUE(v.citando().has_value());
+    EXPECT_EQ(v.citando()->id, deBea.id);
+    v.accion("Fijar", deBea);
+    ASSERT_TRUE(esperarQue([&] {
+        const auto d = e.leer("empresas/e1/chats/c1/mensajes/" + s(deBea.id));
+        const db::Value *f = d ? d->get(db::FieldPath{"fijado"}) : nullptr;
+        return f && f->boolValue();
+    }));
+    v.accion("Eliminar para todos", deBea);   // not offered on someone else's: nothing
+    EXPECT_EQ(v.findChild<QMessageBox *>("confirmarBorrado"), nullptr);
+    v.accion("Eliminar para todos", mio);
+    QMessageBox *caja = v.findChild<QMessageBox *>("confirmarBorrado");
+    ASSERT_NE(caja, nullptr);
+    QAbstractButton *eliminar = nullptr;
+    for (QAbstractButton *b : caja->buttons())
+        if (b->text() == "Eliminar")
+            eliminar = b;
+    ASSERT_NE(eliminar, nullptr);
+    eliminar->click();
+    ASSERT_TRUE(esperarQue([&] {
+        const auto d = e.leer("empresas/e1/chats/c1/mensajes/mio");
+        const db::Value *f = d ? d->get(db::FieldPath{"eliminado"}) : nullptr;
+        return f && f->boolValue();
+    }));
+    ASSERT_TRUE(esperarQue([&] { return v.visibles().last().eliminado; }));
+
+    // The menus' commands reach the open conversation; Escape closes the search.
+    ASSERT_EQ(TaComandosChat::de(&v), v.comandos());
+    v.comandos()->buscar();
+    EXPECT_TRUE(v.barraBuscar()->isVisible());
+    QTest::keyClicks(v.campoBuscar(), "TEXTO M001");
+    EXPECT_EQ(claves(*v.modelo()), QStringList({"m001"}));
+    EXPECT_EQ(v.conteoBuscar()->text(), "1 resultado");
+    QTest::keyClick(v.campoBuscar(), Qt::Key_Escape);
+    EXPECT_FALSE(v.barraBuscar()->isVisible());
+    EXPECT_EQ(claves(*v.modelo()).size(), 4);
 }

@@ -2,6 +2,7 @@
 
 #include "chat/ColaAdjuntos.h"
 #include "chat/TaBotonEnviar.h"
+#include "chat/TaComandos.h"
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/MensajesModelo.h"
 #include "chat/conversacion/TaBorradores.h"
@@ -27,11 +28,14 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -67,6 +71,7 @@ ChatDetailView::ChatDetailView(Partes partes, QWidget *parent) : QWidget(parent)
         m_p.pintor = std::make_shared<TaPintorSencillo>();
     setObjectName(QStringLiteral("conversacion"));
     setAcceptDrops(true);
+    m_comandos = new TaComandosChat(this);
     construir();
     refrescar();
 }
@@ -142,6 +147,7 @@ void ChatDetailView::construir()
         m_campoBuscar->setPlaceholderText(QStringLiteral("Buscar en la conversación"));
         m_campoBuscar->setClearButtonEnabled(true);
         connect(m_campoBuscar, &QLineEdit::textChanged, this, &ChatDetailView::setBusqueda);
+        m_campoBuscar->installEventFilter(this);
         f->addWidget(m_campoBuscar, 1);
         m_conteoBuscar = new QLabel(m_barraBuscar);
         f->addWidget(m_conteoBuscar);
@@ -379,6 +385,7 @@ void ChatDetailView::cambiarDeConversacion()
         m_programados->start(m_p.empresaId, m_chat.id, m_p.miUid);
         m_p.store->abrirChat(m_chat.id);
     }
+    cablearComandosChat();
 
     // The loading delay: the spinner may show only after 0.4 s without messages.
     const quint64 apertura = m_apertura;
@@ -899,6 +906,128 @@ void ChatDetailView::pedirEncuesta()
     d->open();
 }
 
+// --- row wiring -----------------------------------------------------------------------------
+
+void ChatDetailView::cablearComandosChat()
+{
+    m_comandos->buscar = [this] { buscar(true); };
+    m_comandos->hilos = [this] {
+        if (m_p.onHilosDelChat && listo())
+            m_p.onHilosDelChat(m_chat.id, vivo().tituloVisible(&m_p.dir->directorio()));
+    };
+}
+
+QStringList ChatDetailView::accionesDe(const Mensaje &m) const
+{
+    if (m.eliminado)
+        return {};
+    const bool mio = !m_p.miUid.isEmpty() && m.autorUid == m_p.miUid;
+    if (mio && m.envio == TaEstadoEnvio::fallido)
+        return {QStringLiteral("Reintentar"), QStringLiteral("Descartar"), QStringLiteral("Copiar")};
+    if (mio && m.envio == TaEstadoEnvio::enviando)
+        return {QStringLiteral("Copiar")};
+    QStringList r;
+    if (puedeEscribir())
+        r << QStringLiteral("Responder");
+    r << QStringLiteral("Copiar");
+    r << (m.fijado ? QStringLiteral("Desfijar") : QStringLiteral("Fijar"));
+    r << (m.importante ? QStringLiteral("Quitar importante") : QStringLiteral("Marcar como importante"));
+    if (mio && m.tipo == QLatin1String("texto"))
+        r << QStringLiteral("Editar");
+    r << QStringLiteral("Eliminar para mí");
+    if (mio)
+        r << QStringLiteral("Eliminar para todos");
+    return r;
+}
+
+void ChatDetailView::accion(const QString &etiqueta, const Mensaje &m)
+{
+    if (!listo() || !m_msgs || !accionesDe(m).contains(etiqueta))
+        return;
+    if (etiqueta == QLatin1String("Responder"))
+        citar(m);
+    else if (etiqueta == QLatin1String("Copiar"))
+        QApplication::clipboard()->setText(m.texto.isEmpty() ? m.resumen() : m.texto);
+    else if (etiqueta == QLatin1String("Fijar") || etiqueta == QLatin1String("Desfijar"))
+        m_msgs->togglePin(m);
+    else if (etiqueta == QLatin1String("Marcar como importante") || etiqueta == QLatin1String("Quitar importante"))
+        m_msgs->toggleImportante(m);
+    else if (etiqueta == QLatin1String("Editar"))
+        pedirEdicion(m);
+    else if (etiqueta == QLatin1String("Eliminar para mí"))
+        confirmarBorrado(m, false);
+    else if (etiqueta == QLatin1String("Eliminar para todos"))
+        confirmarBorrado(m, true);
+    else if (etiqueta == QLatin1String("Reintentar"))
+        m_msgs->reintentar(m.id);
+    else if (etiqueta == QLatin1String("Descartar"))
+        m_msgs->descartarEnvio(m.id);
+}
+
+std::optional<Mensaje> ChatDetailView::mensajeEn(QPoint punto) const
+{
+    const QModelIndex i = m_lista->indexAt(punto);
+    if (!i.isValid())
+        return std::nullopt;
+    const TaFilaMensaje &f = m_modelo->fila(i.row());
+    if (f.tipo != TaFilaMensaje::Tipo::mensaje)
+        return std::nullopt;
+    return f.mensaje;
+}
+
+void ChatDetailView::confirmarBorrado(const Mensaje &m, bool paraTodos)
+{
+    auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("¿Eliminar este mensaje?"),
+                                 paraTodos ? QStringLiteral("Se eliminará para todos los miembros del chat.")
+                                           : QStringLiteral("Se ocultará solo para ti."),
+                                 QMessageBox::NoButton, this);
+    caja->setObjectName(QStringLiteral("confirmarBorrado"));
+    caja->setWindowModality(Qt::WindowModal);
+    QPushButton *eliminar = caja->addButton(QStringLiteral("Eliminar"), QMessageBox::DestructiveRole);
+    caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    caja->setAttribute(Qt::WA_DeleteOnClose);
+    const quint64 apertura = m_apertura;
+    const QString id = m.id;
+    connect(caja, &QMessageBox::finished, this, [this, caja, eliminar, apertura, id, paraTodos] {
+        if (caja->clickedButton() != eliminar || apertura != m_apertura || !m_msgs)
+            return;
+        if (paraTodos)
+            m_msgs->borrarParaTodos(id);
+        else
+            m_msgs->borrarParaMi(id);
+    });
+    caja->open();
+}
+
+void ChatDetailView::pedirEdicion(const Mensaje &m)
+{
+    auto *d = new QDialog(this);
+    d->setObjectName(QStringLiteral("hojaEditar"));
+    d->setWindowTitle(QStringLiteral("Editar mensaje"));
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    auto *v = new QVBoxLayout(d);
+    auto *campo = new QPlainTextEdit(m.texto, d);
+    v->addWidget(campo);
+    auto *botones = new QDialogButtonBox(d);
+    botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    QPushButton *guardar = botones->addButton(QStringLiteral("Guardar"), QDialogButtonBox::AcceptRole);
+    v->addWidget(botones);
+    auto validar = [campo, guardar, original = m.texto] {
+        const QString t = campo->toPlainText().trimmed();
+        guardar->setEnabled(!t.isEmpty() && t != original.trimmed());
+    };
+    validar();
+    connect(campo, &QPlainTextEdit::textChanged, d, validar);
+    connect(botones, &QDialogButtonBox::rejected, d, &QDialog::reject);
+    const quint64 apertura = m_apertura;
+    connect(botones, &QDialogButtonBox::accepted, d, [this, d, campo, apertura, id = m.id] {
+        if (apertura == m_apertura && m_msgs)
+            m_msgs->editar(id, campo->toPlainText().trimmed());
+        d->accept();
+    });
+    d->open();
+}
+
 // --- events -----------------------------------------------------------------------------------
 
 bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
@@ -913,6 +1042,34 @@ bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
             quitarCita();
             return true;
         }
+    }
+    if (objeto == m_lista->viewport() && evento->type() == QEvent::ContextMenu) {
+        const QPoint punto = static_cast<QContextMenuEvent *>(evento)->pos();
+        if (const std::optional<Mensaje> m = mensajeEn(punto)) {
+            const QStringList acciones = accionesDe(*m);
+            if (!acciones.isEmpty()) {
+                auto *menu = new QMenu(this);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                for (const QString &a : acciones)
+                    connect(menu->addAction(a), &QAction::triggered, this, [this, a, msg = *m] { accion(a, msg); });
+                menu->popup(static_cast<QContextMenuEvent *>(evento)->globalPos());
+            }
+            return true;
+        }
+    }
+    if (objeto == m_lista->viewport() && evento->type() == QEvent::MouseButtonRelease) {
+        // A failed send's receipt retries it.
+        const QPoint punto = static_cast<QMouseEvent *>(evento)->pos();
+        const QModelIndex i = m_lista->indexAt(punto);
+        if (i.isValid() && m_delegado->zona(i, m_lista->visualRect(i), punto) == QLatin1String("recibo"))
+            if (const std::optional<Mensaje> m = mensajeEn(punto))
+                accion(QStringLiteral("Reintentar"), *m);
+    }
+    if ((objeto == m_campo || objeto == m_campoBuscar) && evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Escape && m_buscando &&
+        (objeto == m_campoBuscar || !m_citando)) {
+        buscar(false);
+        return true;
     }
     if (objeto == m_lista->viewport() && evento->type() == QEvent::Resize) {
         const int w = m_lista->viewport()->width();

@@ -150,6 +150,16 @@ public:
     // Polls: sends one through the message store (an admins-only channel refuses non-admins).
     bool enviarEncuesta(const QString &pregunta, const QStringList &opciones);
 
+    // --- Row wiring. ---
+    // The actions the row menu offers on a message, in order.
+    QStringList accionesDe(const Mensaje &m) const;
+    // Runs one of them; the deletions ask first (a window-modal confirmation acting on the
+    // message captured when it was shown).
+    void accion(const QString &etiqueta, const Mensaje &m);
+    // The message of the row at `punto` in the list's viewport, when it is a message.
+    std::optional<Mensaje> mensajeEn(QPoint punto) const;
+    class TaComandosChat *comandos() const { return m_comandos; }
+
 signals:
     // Files to upload to `chatId` (the upload queue takes them).
     void archivosParaEnviar(const QString &chatId, const QStringList &rutas);
@@ -179,6 +189,9 @@ private:
     void llenarMenuAdjuntar(QMenu *menu);
     void pedirEncuesta();
     void elegirArchivos(bool soloMedios);
+    void pedirEdicion(const Mensaje &m);
+    void confirmarBorrado(const Mensaje &m, bool paraTodos);
+    void cablearComandosChat();
     const Reloj &reloj() const;
 
     Partes m_p;
@@ -207,7 +220,8 @@ private:
     int m_cuantosVisibles = 0;
     QList<TaSubidaEnCurso> m_subidas;
     bool m_poniendoTexto = false;
-    bool m_seguirValor = false;   // seguirScroll runs for a change of position
+    bool m_seguirValor = false;
+    class TaComandosChat *m_comandos = nullptr;   // seguirScroll runs for a change of position
 
     MensajesModelo *m_modelo = nullptr;
     DelegadoMensajes *m_delegado = nullptr;
