@@ -211,6 +211,9 @@ TEST_F(EntornoVista, TrabajoDiferidoNoTocaOtraApertura)
     ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 3; }));
     v.resaltar("m001");
     EXPECT_EQ(v.resaltado(), QStringLiteral("m001"));
+    const auto filaResaltada = [&](const char *id) { return v.modelo()->fila(v.modelo()->filaDe(id)).resaltado; };
+    EXPECT_TRUE(filaResaltada("m001"));   // the row draws it
+    EXPECT_FALSE(filaResaltada("m000"));
     QTest::qWait(800);
     // Away and back, and the same message highlighted again: the first highlight's end must not
     // cut the second one short.
@@ -222,6 +225,7 @@ TEST_F(EntornoVista, TrabajoDiferidoNoTocaOtraApertura)
     QTest::qWait(1100);   // past the first highlight's 1.6 s
     EXPECT_EQ(v.resaltado(), QStringLiteral("m001"));
     ASSERT_TRUE(esperarQue([&] { return !v.resaltado().has_value(); }));
+    EXPECT_FALSE(filaResaltada("m001"));
 
     // The loading delay of a closed conversation does nothing, nor does a view that is gone.
     ASSERT_TRUE(sa.abrir("c2"));

@@ -477,6 +477,7 @@ void ChatDetailView::refrescar()
     e.miUid = m_p.miUid;
     e.leidoAlAbrir = m_leidoAlAbrir;
     e.busqueda = m_busqueda;
+    e.resaltado = m_resaltado;
     if (listo())
         e.subidas = m_subidas;
     const int antes = m_modelo->rowCount();
@@ -684,13 +685,14 @@ void ChatDetailView::resaltar(const QString &msgId)
     if (fila < 0)
         return;
     m_resaltado = msgId;
-    m_lista->scrollTo(m_modelo->index(fila), QAbstractItemView::PositionAtCenter);
+    refrescar();
+    m_lista->scrollTo(m_modelo->index(m_modelo->filaDe(msgId)), QAbstractItemView::PositionAtCenter);
     const quint64 apertura = m_apertura;
     QTimer::singleShot(kResaltadoMs, this, [this, apertura, msgId] {
         if (apertura != m_apertura || m_resaltado != msgId)
             return;
         m_resaltado.reset();
-        m_lista->viewport()->update();
+        refrescar();
     });
 }
 

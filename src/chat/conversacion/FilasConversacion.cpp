@@ -93,6 +93,7 @@ QList<TaFilaMensaje> filasConversacion(const TaEntradaFilas &e, const Reloj &rel
         f.inicioRacha = !antes || antes->autorUid != m.autorUid || abreDia;
         f.finRacha = !despues || despues->autorUid != m.autorUid || !mismoDia(despues->ts, m.ts);
         f.envio = m.envio;
+        f.resaltado = e.resaltado && *e.resaltado == m.id;
         filas << f;
     }
     for (const TaSubidaEnCurso &s : e.subidas) {

@@ -37,6 +37,7 @@ struct TaEntradaFilas {
     std::optional<QDateTime> leidoAlAbrir;  // the read mark as it was when the chat was opened
     QString busqueda;                       // untrimmed: spaces alone also hide the divider
     QList<TaSubidaEnCurso> subidas;
+    std::optional<QString> resaltado;       // the highlighted message
 };
 
 // The id of the message the unread divider goes before, or none.

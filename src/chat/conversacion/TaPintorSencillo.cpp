@@ -214,6 +214,10 @@ void TaPintorSencillo::pintar(QPainter &p, const QRect &rect, const TaFilaMensaj
         const QColor fondo = fila.mio ? TaColor::marca().actual() : TaColor::superficie().actual();
         const QColor tinta = fila.mio ? QColor(Qt::white) : TaColor::etiqueta().actual();
         p.setPen(Qt::NoPen);
+        if (fila.resaltado) {
+            p.setBrush(TaPintura::conOpacidad(TaColor::marca().actual(), 0.18));
+            p.drawRect(QRect(QPoint(0, 0), d.tamano));
+        }
         p.setBrush(fondo);
         p.drawPath(TaPintura::redondeado(d.burbuja, 14));
         if (!d.autor.text().isEmpty()) {
