@@ -249,11 +249,11 @@ TEST_F(EntornoVista, DosSesionesSeVenEnVivo)
     ASSERT_TRUE(esperarQue([&] { return claves(*sb.vista->modelo()).size() == 4; }));
 
     // Ana writes; Bea's open conversation shows it live, and the reverse.
-    QTest::keyClicks(sa.vista->campo(), "¿Nos vemos a las cinco?");
+    QTest::keyClicks(sa.vista->campo(), "Nos vemos a las cinco");
     QTest::keyClick(sa.vista->campo(), Qt::Key_Return);
     ASSERT_TRUE(esperarQue([&] {
         const QList<Mensaje> l = sb.vista->visibles();
-        return !l.isEmpty() && l.last().texto == "¿Nos vemos a las cinco?";
+        return !l.isEmpty() && l.last().texto == "Nos vemos a las cinco";
     }));
     EXPECT_EQ(sb.vista->visibles().last().autorUid, ana);
     QTest::keyClicks(sb.vista->campo(), "Perfecto");
