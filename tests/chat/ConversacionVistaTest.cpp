@@ -347,6 +347,11 @@ TEST_F(EntornoVista, AccionesDeFilaYComandos)
         const db::Value *f = d ? d->get(db::FieldPath{"fijado"}) : nullptr;
         return f && f->boolValue();
     }));
+    // The pinned band shows it; a click highlights it.
+    ASSERT_TRUE(esperarQue([&] { return v.bandaFijados()->isVisible(); }));
+    EXPECT_EQ(v.bandaFijados()->text(), QStringLiteral("📌 Fijado: ") + deBea.texto);
+    QTest::mouseClick(v.bandaFijados(), Qt::LeftButton);
+    EXPECT_EQ(v.resaltado(), deBea.id);
     v.accion("Eliminar para todos", deBea);   // not offered on someone else's: nothing
     EXPECT_EQ(v.findChild<QMessageBox *>("confirmarBorrado"), nullptr);
     v.accion("Eliminar para todos", mio);

@@ -45,6 +45,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 QString recortado(const QString &s)
 {
@@ -158,6 +160,17 @@ void ChatDetailView::construir()
     }
     m_barraBuscar->hide();
     col->addWidget(m_barraBuscar);
+    m_bandaFijados = new QPushButton(this);
+    m_bandaFijados->setObjectName(QStringLiteral("bandaFijados"));
+    m_bandaFijados->setFlat(true);
+    m_bandaFijados->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 9px;"));
+    m_bandaFijados->setToolTip(QStringLiteral("Ir al mensaje fijado"));
+    m_bandaFijados->hide();
+    connect(m_bandaFijados, &QPushButton::clicked, this, [this] {
+        if (!m_fijadoId.isEmpty())
+            resaltar(m_fijadoId);
+    });
+    col->addWidget(m_bandaFijados);
     m_aviso = new QLabel(this);
     m_aviso->setObjectName(QStringLiteral("avisoEnvio"));
     m_aviso->setWordWrap(true);
@@ -512,6 +525,20 @@ void ChatDetailView::refrescar()
                                 : n == 0                       ? QStringLiteral("Sin resultados")
                                 : n == 1                       ? QStringLiteral("1 resultado")
                                                                : QStringLiteral("%1 resultados").arg(n));
+    }
+    // The pinned band: the newest pinned message among those shown.
+    QList<Mensaje> fijados;
+    if (listo() && m_msgs)
+        for (const Mensaje &m : m_msgs->fijados())
+            if (std::any_of(vis.cbegin(), vis.cend(), [&](const Mensaje &x) { return x.id == m.id; }))
+                fijados << m;
+    m_fijadoId = fijados.isEmpty() ? QString() : fijados.last().id;
+    m_bandaFijados->setVisible(!fijados.isEmpty());
+    if (!fijados.isEmpty()) {
+        const Mensaje &f = fijados.last();
+        const QString resumen = (f.texto.isEmpty() ? f.resumen() : f.texto).simplified().left(140);
+        m_bandaFijados->setText(fijados.size() == 1 ? QStringLiteral("📌 Fijado: %1").arg(resumen)
+                                                    : QStringLiteral("📌 %1 fijados · %2").arg(fijados.size()).arg(resumen));
     }
     const std::optional<QString> aviso = m_msgs ? m_msgs->avisoEnvio() : std::nullopt;
     m_aviso->setVisible(aviso.has_value());

@@ -120,6 +120,8 @@ public:
     QWidget *barraBuscar() const { return m_barraBuscar; }
     QLineEdit *campoBuscar() const { return m_campoBuscar; }
     QLabel *conteoBuscar() const { return m_conteoBuscar; }
+    // The pinned-messages band: the newest pinned message; a click highlights it.
+    QPushButton *bandaFijados() const { return m_bandaFijados; }
     // The overlay over an empty list: "" (none), "error", "sinResultados", "vacio", "cargando".
     QString estadoSobreLista() const { return m_estado; }
     bool mostrarCarga() const { return m_mostrarCarga; }
@@ -235,6 +237,8 @@ private:
     QLineEdit *m_campoBuscar = nullptr;
     QLabel *m_conteoBuscar = nullptr;
     QLabel *m_aviso = nullptr;
+    QPushButton *m_bandaFijados = nullptr;
+    QString m_fijadoId;
     QWidget *m_cabecera = nullptr;
     QPushButton *m_botonHistorial = nullptr;
     QLabel *m_cargandoHistorial = nullptr;
