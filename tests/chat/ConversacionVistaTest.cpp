@@ -256,6 +256,12 @@ TEST_F(EntornoVista, DosSesionesSeVenEnVivo)
         return !l.isEmpty() && l.last().texto == "Nos vemos a las cinco";
     }));
     EXPECT_EQ(sb.vista->visibles().last().autorUid, ana);
+    // Bea typing shows under Ana's title, and goes when Bea's composer empties.
+    QTest::keyClicks(sb.vista->campo(), "Perf");
+    ASSERT_TRUE(esperarQue([&] { return sa.vista->etiquetaSubtitulo()->text() == "Bea está escribiendo…"; }))
+        << sa.vista->etiquetaSubtitulo()->text().toStdString();
+    sb.vista->campo()->clear();
+    ASSERT_TRUE(esperarQue([&] { return sa.vista->etiquetaSubtitulo()->text() == "2 miembros"; }));
     QTest::keyClicks(sb.vista->campo(), "Perfecto");
     QTest::keyClick(sb.vista->campo(), Qt::Key_Return);
     ASSERT_TRUE(esperarQue([&] {

@@ -565,6 +565,18 @@ void ChatDetailView::refrescarCromo()
             m_avatar->layout()->addWidget(new TaAvatarCirculo(datos, m_avatar));
     }
     m_subtitulo->setText(c.id.isEmpty() ? QString() : subtitulo());
+    // Typing marks age out after a few seconds without any change: look again in a second.
+    if (listo() && m_doc && !m_doc->escribiendo().isEmpty() && !m_revisarEscribiendo) {
+        m_revisarEscribiendo = true;
+        const quint64 apertura = m_apertura;
+        QTimer::singleShot(1000, this, [this, apertura] {
+            m_revisarEscribiendo = false;
+            if (apertura != m_apertura || !m_doc)
+                return;
+            m_doc->juntarEscribiendo();
+            refrescarCromo();
+        });
+    }
     refrescarPie();
     refrescarBajar();
 }

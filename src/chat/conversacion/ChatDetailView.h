@@ -223,6 +223,7 @@ private:
     QList<TaSubidaEnCurso> m_subidas;
     bool m_poniendoTexto = false;
     bool m_seguirValor = false;
+    bool m_revisarEscribiendo = false;   // a look at the typing line is planned
     class TaComandosChat *m_comandos = nullptr;   // seguirScroll runs for a change of position
 
     MensajesModelo *m_modelo = nullptr;
