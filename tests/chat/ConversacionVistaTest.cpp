@@ -387,3 +387,60 @@ TEST_F(EntornoVista, AccionesDeFilaYComandos)
     EXPECT_FALSE(v.barraBuscar()->isVisible());
     EXPECT_EQ(claves(*v.modelo()).size(), 4);
 }
+
+TEST_F(EntornoVista, MenuDeOpcionesSegunElChat)
+{
+    const std::string soporte = "soporte_" + s(ana);
+    ASSERT_TRUE(chat("dm1", "", {{"esDirecto", db::Value(true)}, {"nombres", db::Value::map({{s(bea), "Bea"}})}}));
+    ASSERT_TRUE(chat(soporte.c_str(), "Soporte", {}));
+    ASSERT_TRUE(chat("nota", "Ideas", {{"esSolo", db::Value(true)}}));
+    ASSERT_TRUE(chat("canal", "Avisos", {{"esCanal", db::Value(true)}, {"admins", db::Value::array({db::Value(s(ana))})}}));
+    const struct {
+        const char *caso;
+        std::string id;
+        QStringList tiene, falta;
+    } casos[] = {
+        {"a group", "c1", {"Fijar chat", "Silenciar", "Archivar", "Copiar enlace del chat"}, {"Vaciar chat", "Bloquear a Bea"}},
+        {"a direct chat", "dm1", {"Bloquear a Bea", "Silenciar"}, {"Vaciar chat"}},
+        {"the support chat", soporte, {"Fijar chat"}, {"Silenciar", "Archivar", "Vaciar chat"}},
+        {"a note", "nota", {"Vaciar chat", "Nueva encuesta"}, {}},
+        {"a channel Ana runs", "canal", {"Vaciar chat", "Nueva encuesta"}, {}},
+    };
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    for (const auto &c : casos) {
+        ASSERT_TRUE(sa.abrir(QString::fromStdString(c.id))) << c.caso;
+        ASSERT_TRUE(esperarQue([&] { return v.doc()->chat().has_value(); })) << c.caso;
+        const QStringList e = v.entradasOpciones();
+        for (const QString &t : c.tiene)
+            EXPECT_TRUE(e.contains(t)) << c.caso << " " << t.toStdString();
+        for (const QString &t : c.falta)
+            EXPECT_FALSE(e.contains(t)) << c.caso << " " << t.toStdString();
+    }
+
+    // Muting writes the user's own mark; the menu then offers to undo it.
+    ASSERT_TRUE(sa.abrir("c1"));
+    v.opcion("Silenciar");
+    ASSERT_TRUE(esperarQue([&] { return v.entradasOpciones().contains("Quitar silencio"); }));
+    const auto d = e.leer("empresas/e1/chats/c1");
+    ASSERT_TRUE(d && d->get(db::FieldPath{"silenciadoPor", s(ana)}));
+    EXPECT_TRUE(d->get(db::FieldPath{"silenciadoPor", s(ana)})->boolValue());
+
+    // Blocking Bea asks first; then her messages leave the list.
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/dm1/mensajes/b1", mensaje(1, bea, "hola")));
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/dm1/mensajes/a1", mensaje(2, ana, "hola Bea")));
+    ASSERT_TRUE(sa.abrir("dm1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 2; }));
+    v.opcion("Bloquear a Bea");
+    QMessageBox *caja = v.findChild<QMessageBox *>("confirmarBloqueo");
+    ASSERT_NE(caja, nullptr);
+    EXPECT_EQ(claves(*v.modelo()).size(), 2);   // nothing before the answer
+    for (QAbstractButton *b : caja->buttons())
+        if (b->text() == "Bloquear")
+            b->click();
+    EXPECT_TRUE(sa.bloqueos->esta(bea));
+    EXPECT_EQ(claves(*v.modelo()), QStringList({"a1"}));
+    EXPECT_TRUE(v.entradasOpciones().contains("Desbloquear a Bea"));
+    v.opcion("Desbloquear a Bea");
+    EXPECT_EQ(claves(*v.modelo()).size(), 2);
+}

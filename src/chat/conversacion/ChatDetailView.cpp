@@ -75,6 +75,8 @@ ChatDetailView::ChatDetailView(Partes partes, QWidget *parent) : QWidget(parent)
     setAcceptDrops(true);
     m_comandos = new TaComandosChat(this);
     construir();
+    if (m_p.bloqueos)
+        connect(m_p.bloqueos, &BloqueosStore::cambio, this, &ChatDetailView::refrescar);
     refrescar();
 }
 
@@ -853,13 +855,102 @@ QStringList ChatDetailView::entradasAdjuntar() const
     return {QStringLiteral("Fotos y vídeos"), QStringLiteral("Documento"), QStringLiteral("Nueva encuesta")};
 }
 
+bool ChatDetailView::puedeVaciarChat() const
+{
+    const Chat c = vivo();
+    if (c.esDirecto || c.esSoporte())
+        return false;
+    return c.esSolo || c.admins.contains(m_p.miUid) || (!m_p.miUid.isEmpty() && c.creadorUid == m_p.miUid);
+}
+
+QString ChatDetailView::nombreOtro() const
+{
+    // A direct chat's title is the other person's visible name.
+    return vivo().tituloVisible(&m_p.dir->directorio());
+}
+
 QStringList ChatDetailView::entradasOpciones() const
 {
+    const Chat c = vivo();
     QStringList r{QStringLiteral("Buscar en la conversación"), QStringLiteral("Hilos del chat")};
     if (puedeEscribir())
         r << QStringLiteral("Nueva encuesta");
+    r << (c.fijado ? QStringLiteral("Desfijar chat") : QStringLiteral("Fijar chat"));
+    // The support chat offers muting and archiving only to undo an existing mark.
+    if (c.silenciado)
+        r << QStringLiteral("Quitar silencio");
+    else if (!c.esSoporte())
+        r << QStringLiteral("Silenciar");
+    if (c.archivado)
+        r << QStringLiteral("Desarchivar");
+    else if (!c.esSoporte())
+        r << QStringLiteral("Archivar");
     r << QStringLiteral("Copiar enlace del chat");
+    if (c.esDirecto && c.otroUid && m_p.bloqueos) {
+        const QString nombre = nombreOtro();
+        r << (m_p.bloqueos->esta(c.otroUid) ? QStringLiteral("Desbloquear a %1").arg(nombre)
+                                            : QStringLiteral("Bloquear a %1").arg(nombre));
+    }
+    if (puedeVaciarChat())
+        r << QStringLiteral("Vaciar chat");
     return r;
+}
+
+void ChatDetailView::opcion(const QString &etiqueta)
+{
+    if (!listo() || !entradasOpciones().contains(etiqueta))
+        return;
+    const Chat c = vivo();
+    const QString id = m_chat.id;
+    if (etiqueta == QLatin1String("Buscar en la conversación")) {
+        buscar(true);
+    } else if (etiqueta == QLatin1String("Hilos del chat")) {
+        if (m_p.onHilosDelChat)
+            m_p.onHilosDelChat(id, c.tituloVisible(&m_p.dir->directorio()));
+    } else if (etiqueta == QLatin1String("Nueva encuesta")) {
+        pedirEncuesta();
+    } else if (etiqueta == QLatin1String("Fijar chat") || etiqueta == QLatin1String("Desfijar chat")) {
+        m_p.store->toggleMarca(id, QStringLiteral("fijadoPor"), c.fijado);
+    } else if (etiqueta == QLatin1String("Silenciar") || etiqueta == QLatin1String("Quitar silencio")) {
+        m_p.store->toggleMarca(id, QStringLiteral("silenciadoPor"), c.silenciado);
+    } else if (etiqueta == QLatin1String("Archivar") || etiqueta == QLatin1String("Desarchivar")) {
+        m_p.store->toggleMarca(id, QStringLiteral("archivadoPor"), c.archivado);
+    } else if (etiqueta == QLatin1String("Copiar enlace del chat")) {
+        QApplication::clipboard()->setText(QStringLiteral("tandelo://c/%1/%2").arg(m_p.empresaId, id));
+    } else if (etiqueta.startsWith(QLatin1String("Desbloquear"))) {
+        m_p.bloqueos->desbloquear(*c.otroUid);
+        refrescarCromo();
+    } else if (etiqueta.startsWith(QLatin1String("Bloquear"))) {
+        const QString otro = *c.otroUid;
+        const QString nombre = nombreOtro();
+        confirmar(QStringLiteral("confirmarBloqueo"), QStringLiteral("¿Bloquear a %1?").arg(nombre),
+                  QStringLiteral("No verás sus mensajes en los chats de esta empresa."), QStringLiteral("Bloquear"),
+                  [this, otro, nombre] {
+                      m_p.bloqueos->bloquear(otro, nombre);
+                      refrescar();
+                  });
+    } else if (etiqueta == QLatin1String("Vaciar chat")) {
+        confirmar(QStringLiteral("confirmarVaciar"), QStringLiteral("¿Vaciar este chat?"),
+                  QStringLiteral("Se eliminarán todos sus mensajes para todos los miembros."),
+                  QStringLiteral("Vaciar"), [this, id] { m_p.store->vaciarChat(id); });
+    }
+}
+
+void ChatDetailView::confirmar(const QString &nombre, const QString &titulo, const QString &texto,
+                               const QString &boton, std::function<void()> si)
+{
+    auto *caja = new QMessageBox(QMessageBox::Warning, titulo, texto, QMessageBox::NoButton, this);
+    caja->setObjectName(nombre);
+    caja->setWindowModality(Qt::WindowModal);
+    QPushButton *aceptar = caja->addButton(boton, QMessageBox::DestructiveRole);
+    caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    caja->setAttribute(Qt::WA_DeleteOnClose);
+    const quint64 apertura = m_apertura;
+    connect(caja, &QMessageBox::finished, this, [this, caja, aceptar, apertura, si = std::move(si)] {
+        if (caja->clickedButton() == aceptar && apertura == m_apertura)
+            si();
+    });
+    caja->open();
 }
 
 void ChatDetailView::llenarMenuAdjuntar(QMenu *menu)
@@ -879,22 +970,8 @@ void ChatDetailView::llenarMenuAdjuntar(QMenu *menu)
 void ChatDetailView::llenarMenuOpciones(QMenu *menu)
 {
     menu->clear();
-    for (const QString &t : entradasOpciones()) {
-        QAction *a = menu->addAction(t);
-        if (t == QLatin1String("Buscar en la conversación"))
-            connect(a, &QAction::triggered, this, [this] { buscar(true); });
-        else if (t == QLatin1String("Hilos del chat"))
-            connect(a, &QAction::triggered, this, [this] {
-                if (m_p.onHilosDelChat && listo())
-                    m_p.onHilosDelChat(m_chat.id, vivo().tituloVisible(&m_p.dir->directorio()));
-            });
-        else if (t == QLatin1String("Nueva encuesta"))
-            connect(a, &QAction::triggered, this, &ChatDetailView::pedirEncuesta);
-        else
-            connect(a, &QAction::triggered, this, [this] {
-                QApplication::clipboard()->setText(QStringLiteral("tandelo://c/%1/%2").arg(m_p.empresaId, m_chat.id));
-            });
-    }
+    for (const QString &t : entradasOpciones())
+        connect(menu->addAction(t), &QAction::triggered, this, [this, t] { opcion(t); });
 }
 
 void ChatDetailView::elegirArchivos(bool soloMedios)
@@ -1018,26 +1095,18 @@ std::optional<Mensaje> ChatDetailView::mensajeEn(QPoint punto) const
 
 void ChatDetailView::confirmarBorrado(const Mensaje &m, bool paraTodos)
 {
-    auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("¿Eliminar este mensaje?"),
-                                 paraTodos ? QStringLiteral("Se eliminará para todos los miembros del chat.")
-                                           : QStringLiteral("Se ocultará solo para ti."),
-                                 QMessageBox::NoButton, this);
-    caja->setObjectName(QStringLiteral("confirmarBorrado"));
-    caja->setWindowModality(Qt::WindowModal);
-    QPushButton *eliminar = caja->addButton(QStringLiteral("Eliminar"), QMessageBox::DestructiveRole);
-    caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    caja->setAttribute(Qt::WA_DeleteOnClose);
-    const quint64 apertura = m_apertura;
     const QString id = m.id;
-    connect(caja, &QMessageBox::finished, this, [this, caja, eliminar, apertura, id, paraTodos] {
-        if (caja->clickedButton() != eliminar || apertura != m_apertura || !m_msgs)
-            return;
-        if (paraTodos)
-            m_msgs->borrarParaTodos(id);
-        else
-            m_msgs->borrarParaMi(id);
-    });
-    caja->open();
+    confirmar(QStringLiteral("confirmarBorrado"), QStringLiteral("¿Eliminar este mensaje?"),
+              paraTodos ? QStringLiteral("Se eliminará para todos los miembros del chat.")
+                        : QStringLiteral("Se ocultará solo para ti."),
+              QStringLiteral("Eliminar"), [this, id, paraTodos] {
+                  if (!m_msgs)
+                      return;
+                  if (paraTodos)
+                      m_msgs->borrarParaTodos(id);
+                  else
+                      m_msgs->borrarParaMi(id);
+              });
 }
 
 void ChatDetailView::pedirEdicion(const Mensaje &m)

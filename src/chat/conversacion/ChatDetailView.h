@@ -131,6 +131,12 @@ public:
     const std::optional<MsgCita> &citando() const { return m_citando; }
     const std::optional<QDateTime> &leidoAlAbrir() const { return m_leidoAlAbrir; }
 
+    // Whether the chat may be emptied: never a direct chat or the support chat; a note, or the
+    // user is an admin or its creator.
+    bool puedeVaciarChat() const;
+    // Runs an options-menu entry by its label (the menu's actions call it; tests too). Blocking
+    // and emptying ask first.
+    void opcion(const QString &etiqueta);
     // The labels of the attach menu and of the options menu, as they would show now.
     QStringList entradasAdjuntar() const;
     QStringList entradasOpciones() const;
@@ -193,6 +199,10 @@ private:
     void elegirArchivos(bool soloMedios);
     void pedirEdicion(const Mensaje &m);
     void confirmarBorrado(const Mensaje &m, bool paraTodos);
+    // A window-modal confirmation; `si` runs only when accepted and the opening is the same.
+    void confirmar(const QString &nombre, const QString &titulo, const QString &texto, const QString &boton,
+                   std::function<void()> si);
+    QString nombreOtro() const;
     void cablearComandosChat();
     const Reloj &reloj() const;
 
