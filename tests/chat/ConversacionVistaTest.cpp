@@ -142,6 +142,10 @@ TEST_F(EntornoVista, PiesSegunQuienPuedeEscribir)
         v.adjuntar({"/tmp/foto.jpg"});
         EXPECT_EQ(archivos.size(), c.encuesta ? 1 : 0) << c.caso;
         EXPECT_EQ(v.enviarEncuesta("¿Cuándo?", {"Lunes", "Martes"}), c.encuesta) << c.caso;
+        if (!c.composer) {
+            QTest::qWait(30);
+            capturarPng(&v, QStringLiteral("conversacion_pie_%1").arg(n));
+        }
     }
     EXPECT_EQ(v.pieSolicitud()->findChild<QLabel *>()->text().left(36), "Esta persona quiere enviarte mensaje");
     QTest::mouseClick(v.pieSolicitud()->findChild<QPushButton *>("aceptarSolicitud"), Qt::LeftButton);
