@@ -178,6 +178,23 @@ TEST_F(EntornoVista, AnclaAlFinalYPaginaConservandoLaPosicion)
     QTest::mouseClick(v.botonBajar(), Qt::LeftButton);
     EXPECT_EQ(barra->value(), barra->maximum());
     EXPECT_FALSE(v.botonBajar()->isVisible());
+    // While the live record still counts unread messages for Ana, the button shows them, even
+    // at the end.
+    ASSERT_TRUE(esperarQue([&] {
+        const auto d = e.leer("empresas/e1/chats/c1");
+        return d && d->get(db::FieldPath{"leido", s(ana)});
+    }));
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1",
+                           db::Value::map({{"titulo", "General"},
+                                           {"miembros", db::Value::array({db::Value(s(ana)), db::Value(s(bea))})},
+                                           {"noLeidos", db::Value::map({{s(ana), 4}})}})));
+    ASSERT_TRUE(esperarQue([&] { return v.botonBajar()->isVisible(); }));
+    EXPECT_EQ(v.botonBajar()->text(), "⌄ 4");
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1",
+                           db::Value::map({{"titulo", "General"},
+                                           {"miembros", db::Value::array({db::Value(s(ana)), db::Value(s(bea))})}})));
+    ASSERT_TRUE(esperarQue([&] { return !v.botonBajar()->isVisible(); }));
+    EXPECT_EQ(v.botonBajar()->text(), "⌄");
 
     // Scrolling to the top loads the previous page by itself; the message that was at the top
     // stays at the top.

@@ -654,7 +654,16 @@ void ChatDetailView::refrescarEstado()
 void ChatDetailView::refrescarBajar()
 {
     const Chat c = vivo();
-    const bool mostrar = listo() && (m_lejosDelFinal || c.noLeidos.value(m_p.miUid, 0) >= 1);
+    const qint64 noLeidos = c.noLeidos.value(m_p.miUid, 0);
+    const bool mostrar = listo() && (m_lejosDelFinal || noLeidos >= 1);
+    // The unread count rides on the button while the live record still counts any.
+    const QString texto = noLeidos >= 1 ? QStringLiteral("⌄ %1").arg(noLeidos > 99 ? QStringLiteral("99+")
+                                                                                     : QString::number(noLeidos))
+                                        : QStringLiteral("⌄");
+    if (m_bajar->text() != texto) {
+        m_bajar->setText(texto);
+        m_bajar->setFixedWidth(noLeidos >= 1 ? 56 : 32);
+    }
     m_bajar->setVisible(mostrar);
 }
 
