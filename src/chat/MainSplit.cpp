@@ -5,6 +5,8 @@
 #include "chat/SidebarView.h"
 #include "chat/TaNoDisponible.h"
 #include "chat/TaSeparador.h"
+#include "chat/conversacion/ChatDetailView.h"
+#include "chat/conversacion/TaBorradores.h"
 #include "model/AuthModel.h"
 #include "model/BloqueosStore.h"
 #include "model/ChatStore.h"
@@ -53,7 +55,8 @@ QList<int> MainSplit::anchosIniciales(int total)
 MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNumerosVentana *numeros,
                      Fabricas fabricas, std::function<void()> cerrarSesion, QWidget *parent, TaDiarioSubidas *diario)
     : QWidget(parent), m_store(std::make_unique<ChatStore>(db)), m_dir(std::make_unique<DirectorioStore>(db)),
-      m_bloqueos(std::make_unique<BloqueosStore>(db)), m_auth(auth), m_ws(ws), m_fabricas(std::move(fabricas))
+      m_bloqueos(std::make_unique<BloqueosStore>(db)), m_auth(auth), m_ws(ws), m_fabricas(std::move(fabricas)),
+      m_db(db)
 {
     setObjectName(QStringLiteral("MainSplit"));
     taLienzo(this);
@@ -148,7 +151,41 @@ MainSplit::~MainSplit()
     // The columns and the model go before the stores they read.
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     delete m_modelo;
+    // Drafts belong to this account: none survive a sign-out or an account switch.
+    TaBorradores::compartido().vaciar();
     m_bloqueos->stop();   // a store's listeners go only with stop()
+}
+
+ChatDetailView *MainSplit::conversacionPara(const QString &empresaId)
+{
+    const QString uid = m_modelo->miUid();
+    if (m_conversacion && (m_conversacion->partes().empresaId != empresaId || m_conversacion->partes().miUid != uid)) {
+        delete m_conversacion;   // closes its conversation first
+        m_conversacion = nullptr;
+    }
+    if (!m_conversacion) {
+        ChatDetailView::Partes p;
+        p.db = &m_db;
+        p.empresaId = empresaId;
+        p.miUid = uid;
+        p.miNombre = m_modelo->miNombre();
+        p.store = m_store.get();
+        p.dir = m_dir.get();
+        p.bloqueos = m_bloqueos.get();
+        p.adjuntos = m_adjuntos;
+        p.onHilosDelChat = [this](const QString &chatId, const QString &titulo) {
+            m_modelo->verHilosDeChat(chatId, titulo);
+        };
+        m_conversacion = new ChatDetailView(std::move(p), m_detalle);
+        m_detalle->addWidget(m_conversacion);
+    }
+    return m_conversacion;
+}
+
+void MainSplit::cerrarConversacion()
+{
+    if (m_conversacion)
+        m_conversacion->cerrar();
 }
 
 void MainSplit::alternarBarra()
@@ -233,20 +270,23 @@ void MainSplit::repintar()
         TaMedicion::marca("lista_pintada");
     m_listaPintada = conChats;
 
+    QWidget *detalle = m_detalleVista;
     if (!m_ws.activo()) {
         m_contenido->setCurrentWidget(m_esperaContenido);
-        m_detalle->setCurrentWidget(m_esperaDetalle);
+        detalle = m_esperaDetalle;
     } else if (m_modelo->seccion() == Seccion::chats) {
         const ModoColumnaChats &modo = m_modelo->modoChats();
         if (modo.esChats()) {
             m_chats->seleccionar(m_modelo->chatSelId());
             m_contenido->setCurrentWidget(m_chats);
-            if (const std::optional<Chat> chat = m_modelo->chatSel())
-                m_detalleVista->fijar(chat->tituloVisible(&m_dir->directorio()),
-                                      QStringLiteral("La conversación todavía no se puede abrir en esta versión."));
-            else
+            if (const std::optional<Chat> chat = m_modelo->chatSel()) {
+                ChatDetailView *c = conversacionPara(m_modelo->empresaId());
+                c->abrir(*chat);
+                detalle = c;
+            } else {
                 m_detalleVista->fijar(QStringLiteral("Selecciona una conversación"),
                                       QStringLiteral("Elige un chat de la lista o crea uno nuevo."));
+            }
         } else {
             m_hilosVista->fijar(modo.tipo == ModoColumnaChats::Tipo::hilosGlobales
                                     ? QStringLiteral("Todos los hilos")
@@ -259,14 +299,16 @@ void MainSplit::repintar()
                 m_detalleVista->fijar(QStringLiteral("Selecciona un hilo"),
                                       QStringLiteral("Elige un hilo de la lista para verlo aquí."));
         }
-        m_detalle->setCurrentWidget(m_detalleVista);
     } else {
         const QString titulo = textoSeccion(m_modelo->seccion());
         m_area->fijar(titulo, kDescripcionArea);
         m_contenido->setCurrentWidget(m_area);
         m_detalleVista->fijar(titulo, kDescripcionArea);
-        m_detalle->setCurrentWidget(m_detalleVista);
     }
+    // The conversation closes (draft kept, stores stopped) as soon as its column shows anything else.
+    if (detalle != m_conversacion)
+        cerrarConversacion();
+    m_detalle->setCurrentWidget(detalle);
 
     // A failed internal link: one alert per notice.
     const std::optional<PuertaMacAviso> &aviso = m_modelo->avisoEnlaceChat();

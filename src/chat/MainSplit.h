@@ -6,7 +6,8 @@
 // state (MainSplitModelo); the columns show what the model says:
 //  - no active company: a spinner in the content and detail columns;
 //  - chats: the chat list, or the threads of a chat or of the company; in the detail column the
-//    selected chat or thread, or the placeholder asking to choose one;
+//    selected chat's conversation (ChatDetailView, closed when the column shows anything else),
+//    the selected thread, or the placeholder asking to choose one;
 //  - the other areas: their placeholder until their screens join.
 // The column widths are kept within their limits and saved ("ventana/columnas"). Built anew for
 // every signed-in account. GUI thread only.
@@ -22,6 +23,7 @@ class Database;
 }
 class AuthModel;
 class BloqueosStore;
+class ChatDetailView;
 class ChatsColumna;
 class ColaAdjuntos;
 class QPushButton;
@@ -64,6 +66,8 @@ public:
     // What stands in the content and detail columns now.
     QWidget *contenidoActual() const;
     QWidget *detalleActual() const;
+    // The open conversation's screen; null until a chat was first selected.
+    ChatDetailView *conversacion() const { return m_conversacion; }
 
     // Shows or hides the sidebar (the menus' "Ocultar barra lateral").
     void alternarBarra();
@@ -77,6 +81,9 @@ protected:
 
 private:
     void repintar();
+    // The conversation screen for the active company and user, made when first needed.
+    ChatDetailView *conversacionPara(const QString &empresaId);
+    void cerrarConversacion();
     void guardarAnchos();
     void restaurarAnchos();
 
@@ -105,6 +112,8 @@ private:
     QPushButton *m_volver = nullptr;
     TaNoDisponible *m_area = nullptr;
     TaNoDisponible *m_detalleVista = nullptr;
+    ChatDetailView *m_conversacion = nullptr;
+    db::Database &m_db;
     bool m_anchosPuestos = false;
     bool m_listaPintada = false;
     bool m_primeraVez = true;

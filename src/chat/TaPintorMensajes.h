@@ -34,6 +34,7 @@ struct TaFilaMensaje {
     bool inicioRacha = true;           // first of a run of one author's messages
     bool finRacha = true;              // last of that run
     bool enHilo = false;               // shown inside a thread
+    bool resaltado = false;            // tipo mensaje: briefly highlighted (a search result, a jump)
     TaEstadoEnvio envio = TaEstadoEnvio::confirmado;
     std::optional<double> progreso;    // tipo subida: 0…1
     quint64 revision = 0;              // changes whenever anything the row shows changes

@@ -7,6 +7,10 @@
 #include "model/BloqueosStore.h"
 #include "chat/SidebarView.h"
 #include "chat/TaNoDisponible.h"
+#include "chat/conversacion/ChatDetailView.h"
+#include "chat/conversacion/MensajesModelo.h"
+#include "chat/conversacion/TaBorradores.h"
+#include "model/MessageStore.h"
 #include "VentanaPrueba.h"
 #include "model/AuthModel.h"
 #include "support/CapturaPng.h"
@@ -18,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QLabel>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -142,7 +148,11 @@ TEST_F(VentanaVista, TresColumnasConLaListaYElMarcador)
     QListView *lista = v->chats()->lista();
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(m->index(1)).center());
     EXPECT_EQ(v->modelo().chatSelId(), QStringLiteral("c2"));
-    EXPECT_EQ(detalle()->titulo(), "Ventas");
+    ASSERT_NE(v->conversacion(), nullptr);
+    EXPECT_EQ(v->detalleActual(), v->conversacion());
+    EXPECT_EQ(v->conversacion()->titulo()->text(), "Ventas");
+    EXPECT_EQ(v->conversacion()->idCargado(), "c2");
+    EXPECT_TRUE(v->conversacion()->msgs()->escuchando());
     ASSERT_FALSE(numeros.rutas.isEmpty());
     EXPECT_EQ(numeros.rutas.last(), QStringLiteral("empresas/A/chats/c2"));
     capturarPng(v.get(), "chat_ventana_chat_elegido");
@@ -279,4 +289,106 @@ TEST_F(VentanaVista, MarcaDeListaPintada)
     ASSERT_TRUE(esperarQue([&] { return !v->store().chats().isEmpty(); }));
     EXPECT_EQ(marcas(), 2);
     TaMedicion::activar(false);
+}
+
+namespace {
+// The row of the chat titled `titulo` in a window's list, or an invalid index.
+QModelIndex filaDeChat(MainSplit &v, const QString &titulo)
+{
+    const ListaChatsModelo *m = v.chats()->modelo();
+    for (int i = 0; i < m->rowCount(); ++i)
+        if (m->index(i).data(ListaChatsModelo::TituloRol).toString() == titulo)
+            return m->index(i);
+    return {};
+}
+void elegirChat(MainSplit &v, const QString &titulo)
+{
+    QListView *lista = v.chats()->lista();
+    ASSERT_TRUE(esperarQue([&] { return filaDeChat(v, titulo).isValid(); })) << titulo.toStdString();
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(filaDeChat(v, titulo)).center());
+    ASSERT_NE(v.conversacion(), nullptr);
+    ASSERT_EQ(v.detalleActual(), v.conversacion());
+}
+bool ultimoEs(const ChatDetailView &c, const QString &texto)
+{
+    const QList<Mensaje> l = c.visibles();
+    return !l.isEmpty() && l.last().texto == texto;
+}
+} // namespace
+
+// Two copies of the app, each its own window on one service: what one writes in the open
+// conversation shows live in the other's, both ways; leaving a chat keeps its draft.
+TEST_F(VentanaVista, DosVentanasConversanEnVivo)
+{
+    // Bea: her own client, company membership and window.
+    std::unique_ptr<Plataforma> otra = Plataforma::conIntegrado(e.integrado, {}, e.red);
+    auto alta = QCoro::waitFor(otra->auth().createUser("bea@ejemplo.com", "secreta-123"));
+    ASSERT_TRUE(alta.ok());
+    const std::string bea = alta.value->uid;
+    ASSERT_TRUE(esperarQue([&] { return otra->database().uid() == bea; }));
+    ASSERT_TRUE(e.escribir("membresias/" + bea,
+                           Value::map({{"empresas", Value(db::Array{Value::map({{"id", "A"}, {"nombre", "Alfa Diseño"}})})},
+                                       {"ultima", "A"}})));
+    ASSERT_TRUE(e.escribir("empresas/A/usuarios/" + bea, Value::map({{"nombre", "Bea Soto"}})));
+    AuthModel authBea(otra->auth());
+    authBea.empezar();
+    ASSERT_TRUE(esperarQue([&] { return authBea.user().has_value(); }));
+    WorkspaceModel wsBea(otra->database(), sinNube());
+    NumerosDePrueba numerosBea;
+    MainSplit vb(otra->database(), authBea, wsBea, &numerosBea, MainSplit::Fabricas{}, [] {});
+    vb.resize(1180, 720);
+    vb.show();
+    ASSERT_TRUE(esperarQue([&] { return vb.paginaActual() == vb.split(); }));
+
+    abrir();
+    const std::string u = ana.toStdString();
+    ASSERT_TRUE(e.escribir("empresas/A/chats/duo",
+                           Value::map({{"titulo", "Dúo"},
+                                       {"miembros", Value(db::Array{Value(u), Value(bea)})},
+                                       {"esGrupo", true},
+                                       {"ultimoTs", ts(QDateTime::currentSecsSinceEpoch())}})));
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(e.escribir("empresas/A/chats/duo/mensajes/m" + std::to_string(i),
+                               Value::map({{"texto", "Hola " + std::to_string(i)},
+                                           {"autorUid", i % 2 ? Value(u) : Value(bea)},
+                                           {"autorNombre", i % 2 ? "Ana Pérez" : "Bea Soto"},
+                                           {"ts", ts(QDateTime::currentSecsSinceEpoch() - 600 + i)}})));
+    elegirChat(*v, "Dúo");
+    elegirChat(vb, "Dúo");
+    ChatDetailView &ca = *v->conversacion();
+    ChatDetailView &cb = *vb.conversacion();
+    ASSERT_TRUE(esperarQue([&] { return ca.visibles().size() == 5 && cb.visibles().size() == 5; }));
+    EXPECT_EQ(ca.titulo()->text(), "Dúo");
+    EXPECT_EQ(ca.visibles().first().texto, "Hola 0");   // the history from its start
+
+    // Ana writes in the real composer; Bea's open conversation shows it, and the reverse.
+    QTest::keyClicks(ca.campo(), "Repasamos la maqueta");
+    QTest::keyClick(ca.campo(), Qt::Key_Return);
+    ASSERT_TRUE(esperarQue([&] { return ultimoEs(cb, "Repasamos la maqueta"); }));
+    QTest::keyClicks(cb.campo(), "Vale, a las cinco");
+    QTest::keyClick(cb.campo(), Qt::Key_Return);
+    ASSERT_TRUE(esperarQue([&] { return ultimoEs(ca, "Vale, a las cinco"); }));
+    for (bool oscuro : {false, true}) {
+        ConApariencia apariencia(oscuro);
+        QTest::qWait(50);
+        capturarPng(v.get(), oscuro ? "chat_ventana_conversacion_oscuro" : "chat_ventana_conversacion_claro");
+    }
+
+    // A half-written text stays with its chat when Ana opens another and comes back.
+    QTest::keyClicks(ca.campo(), "luego sigo");
+    elegirChat(*v, "Ventas");
+    EXPECT_EQ(ca.idCargado(), "c2");
+    EXPECT_EQ(ca.campo()->toPlainText(), "");
+    elegirChat(*v, "Dúo");
+    EXPECT_EQ(ca.campo()->toPlainText(), "luego sigo");
+    // Another area closes the conversation: its stores stop.
+    v->comandos()->irA(Seccion::feed);
+    EXPECT_NE(v->detalleActual(), v->conversacion());
+    EXPECT_FALSE(ca.listo());
+    EXPECT_FALSE(ca.msgs()->escuchando());
+    EXPECT_EQ(TaBorradores::compartido().texto("duo"), "luego sigo");
+    // The account's window goes (sign-out, another account): no draft survives it.
+    v.reset();
+    EXPECT_FALSE(TaBorradores::compartido().hay("duo"));
+    EXPECT_EQ(TaBorradores::compartido().cuantos(), 0);
 }

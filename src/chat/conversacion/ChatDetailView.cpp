@@ -1,0 +1,1220 @@
+#include "chat/conversacion/ChatDetailView.h"
+
+#include "chat/ColaAdjuntos.h"
+#include "chat/TaBotonEnviar.h"
+#include "chat/TaComandos.h"
+#include "chat/conversacion/DelegadoMensajes.h"
+#include "chat/conversacion/MensajesModelo.h"
+#include "chat/conversacion/TaBorradores.h"
+#include "chat/conversacion/TaPintorSencillo.h"
+#include "model/BloqueosStore.h"
+#include "model/CarpetasStore.h"
+#include "model/ChatDocStore.h"
+#include "model/ChatStore.h"
+#include "model/DirectorioStore.h"
+#include "model/MessageStore.h"
+#include "model/ProgramadosStore.h"
+#include "theme/TaAvatarCirculo.h"
+#include "theme/TaColor.h"
+#include "theme/TaErrorPanel.h"
+#include "theme/TaLienzo.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+QString recortado(const QString &s)
+{
+    qsizetype i = 0, j = s.size();
+    while (i < j && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t')))
+        ++i;
+    while (j > i && (s[j - 1] == QLatin1Char(' ') || s[j - 1] == QLatin1Char('\t')))
+        --j;
+    return s.mid(i, j - i);
+}
+
+QWidget *banda(QWidget *padre, const char *nombre)
+{
+    auto *w = new QWidget(padre);
+    w->setObjectName(QLatin1String(nombre));
+    return w;
+}
+} // namespace
+
+ChatDetailView::ChatDetailView(Partes partes, QWidget *parent) : QWidget(parent), m_p(std::move(partes))
+{
+    Q_ASSERT(m_p.db && m_p.store && m_p.dir);
+    if (!m_p.pintor)
+        m_p.pintor = std::make_shared<TaPintorSencillo>();
+    setObjectName(QStringLiteral("conversacion"));
+    setAcceptDrops(true);
+    m_comandos = new TaComandosChat(this);
+    construir();
+    if (m_p.bloqueos)
+        connect(m_p.bloqueos, &BloqueosStore::cambio, this, &ChatDetailView::refrescar);
+    refrescar();
+}
+
+ChatDetailView::~ChatDetailView() { cerrar(); }
+
+const Reloj &ChatDetailView::reloj() const { return m_p.reloj ? *m_p.reloj : Reloj::sistema(); }
+
+void ChatDetailView::construir()
+{
+    taLienzo(this);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    // Identity band and toolbar.
+    auto *identidad = banda(this, "bandaIdentidad");
+    {
+        auto *f = new QHBoxLayout(identidad);
+        f->setContentsMargins(9, 6, 9, 6);
+        m_avatar = new QWidget(identidad);
+        m_avatar->setObjectName(QStringLiteral("avatar"));
+        m_avatar->setFixedSize(32, 32);
+        auto *a = new QHBoxLayout(m_avatar);
+        a->setContentsMargins(0, 0, 0, 0);
+        f->addWidget(m_avatar);
+        auto *textos = new QVBoxLayout;
+        textos->setSpacing(0);
+        m_titulo = new QLabel(identidad);
+        m_titulo->setObjectName(QStringLiteral("tituloChat"));
+        QFont ft = m_titulo->font();
+        ft.setBold(true);
+        m_titulo->setFont(ft);
+        m_subtitulo = new QLabel(identidad);
+        m_subtitulo->setObjectName(QStringLiteral("subtituloChat"));
+        textos->addWidget(m_titulo);
+        textos->addWidget(m_subtitulo);
+        f->addLayout(textos, 1);
+        auto *lupa = new QToolButton(identidad);
+        lupa->setObjectName(QStringLiteral("chats.det.buscar"));
+        lupa->setText(QStringLiteral("Buscar"));
+        lupa->setToolTip(QStringLiteral("Buscar en la conversación (Ctrl+F)"));
+        lupa->setAccessibleName(QStringLiteral("Buscar en la conversación"));
+        connect(lupa, &QToolButton::clicked, this, [this] { buscar(!m_buscando); });
+        f->addWidget(lupa);
+        auto *hilos = new QToolButton(identidad);
+        hilos->setObjectName(QStringLiteral("chats.det.hilos"));
+        hilos->setText(QStringLiteral("Hilos"));
+        hilos->setAccessibleName(QStringLiteral("Hilos del chat"));
+        connect(hilos, &QToolButton::clicked, this, [this] {
+            if (m_p.onHilosDelChat && listo())
+                m_p.onHilosDelChat(m_chat.id, vivo().tituloVisible(&m_p.dir->directorio()));
+        });
+        f->addWidget(hilos);
+        m_opciones = new QToolButton(identidad);
+        m_opciones->setObjectName(QStringLiteral("chats.det.opciones"));
+        m_opciones->setText(QStringLiteral("Opciones"));
+        m_opciones->setAccessibleName(QStringLiteral("Opciones del chat"));
+        m_opciones->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(m_opciones);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { llenarMenuOpciones(menu); });
+        m_opciones->setMenu(menu);
+        f->addWidget(m_opciones);
+    }
+    col->addWidget(identidad);
+
+    // Bands: search, send notice.
+    m_barraBuscar = banda(this, "barraBuscar");
+    {
+        auto *f = new QHBoxLayout(m_barraBuscar);
+        f->setContentsMargins(9, 3, 9, 3);
+        m_campoBuscar = new QLineEdit(m_barraBuscar);
+        m_campoBuscar->setPlaceholderText(QStringLiteral("Buscar en la conversación"));
+        m_campoBuscar->setClearButtonEnabled(true);
+        connect(m_campoBuscar, &QLineEdit::textChanged, this, &ChatDetailView::setBusqueda);
+        m_campoBuscar->installEventFilter(this);
+        f->addWidget(m_campoBuscar, 1);
+        m_conteoBuscar = new QLabel(m_barraBuscar);
+        f->addWidget(m_conteoBuscar);
+        auto *listo = new QPushButton(QStringLiteral("Listo"), m_barraBuscar);
+        listo->setToolTip(QStringLiteral("Cerrar la búsqueda (Esc)"));
+        connect(listo, &QPushButton::clicked, this, [this] { buscar(false); });
+        f->addWidget(listo);
+    }
+    m_barraBuscar->hide();
+    col->addWidget(m_barraBuscar);
+    m_bandaFijados = new QPushButton(this);
+    m_bandaFijados->setObjectName(QStringLiteral("bandaFijados"));
+    m_bandaFijados->setFlat(true);
+    m_bandaFijados->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 9px;"));
+    m_bandaFijados->setToolTip(QStringLiteral("Ir al mensaje fijado"));
+    m_bandaFijados->hide();
+    connect(m_bandaFijados, &QPushButton::clicked, this, [this] {
+        if (!m_fijadoId.isEmpty())
+            resaltar(m_fijadoId);
+    });
+    col->addWidget(m_bandaFijados);
+    m_aviso = new QLabel(this);
+    m_aviso->setObjectName(QStringLiteral("avisoEnvio"));
+    m_aviso->setWordWrap(true);
+    m_aviso->setContentsMargins(9, 3, 9, 3);
+    m_aviso->hide();
+    col->addWidget(m_aviso);
+
+    // History header.
+    m_cabecera = banda(this, "cabeceraHistorial");
+    {
+        auto *f = new QHBoxLayout(m_cabecera);
+        f->setContentsMargins(0, 6, 0, 6);
+        f->addStretch();
+        m_botonHistorial = new QPushButton(QStringLiteral("Cargar mensajes anteriores"), m_cabecera);
+        m_botonHistorial->setFlat(true);
+        m_botonHistorial->setToolTip(QStringLiteral("Trae otro tramo de la conversación"));
+        connect(m_botonHistorial, &QPushButton::clicked, this, &ChatDetailView::pedirHistorial);
+        f->addWidget(m_botonHistorial);
+        m_cargandoHistorial = new QLabel(QStringLiteral("Cargando mensajes anteriores…"), m_cabecera);
+        f->addWidget(m_cargandoHistorial);
+        f->addStretch();
+    }
+    m_cabecera->hide();
+    col->addWidget(m_cabecera);
+
+    // The list with its overlays.
+    auto *zona = new QWidget(this);
+    auto *rejilla = new QGridLayout(zona);
+    rejilla->setContentsMargins(0, 0, 0, 0);
+    m_modelo = new MensajesModelo(this);
+    m_delegado = new DelegadoMensajes(m_p.pintor, this);
+    m_lista = new QListView(zona);
+    m_lista->setObjectName(QStringLiteral("mensajes"));
+    m_lista->setModel(m_modelo);
+    m_lista->setItemDelegate(m_delegado);
+    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_lista->setSelectionMode(QAbstractItemView::NoSelection);
+    m_lista->setFrameShape(QFrame::NoFrame);
+    m_lista->setResizeMode(QListView::Adjust);
+    m_lista->setAutoFillBackground(false);
+    m_lista->viewport()->setAutoFillBackground(false);
+    m_lista->viewport()->installEventFilter(this);
+    m_lista->verticalScrollBar()->setSingleStep(24);
+    m_delegado->setAncho(m_lista->viewport()->width());
+    connect(m_lista->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        m_seguirValor = true;
+        seguirScroll();
+        m_seguirValor = false;
+    });
+    connect(m_lista->verticalScrollBar(), &QScrollBar::rangeChanged, this, &ChatDetailView::seguirScroll);
+    rejilla->addWidget(m_lista, 0, 0);
+
+    m_sobreLista = new QStackedWidget(zona);
+    m_sobreLista->setObjectName(QStringLiteral("estadoSobreLista"));
+    m_vacio = new QLabel(m_sobreLista);
+    m_vacio->setAlignment(Qt::AlignCenter);
+    m_vacio->setWordWrap(true);
+    m_sobreLista->addWidget(m_vacio);
+    m_error = new TaErrorPanel(QString(), QStringLiteral("No se pudieron cargar los mensajes"),
+                               [this] {
+                                   if (listo() && m_msgs)
+                                       m_msgs->start(m_p.empresaId, m_chat.id, m_p.miUid, std::nullopt, m_chat.esSolo);
+                               },
+                               m_sobreLista);
+    m_sobreLista->addWidget(m_error);
+    m_sobreLista->hide();
+    rejilla->addWidget(m_sobreLista, 0, 0, Qt::AlignCenter);
+
+    m_bajar = new QPushButton(QStringLiteral("⌄"), zona);
+    m_bajar->setObjectName(QStringLiteral("irAlUltimo"));
+    m_bajar->setToolTip(QStringLiteral("Ir al último mensaje"));
+    m_bajar->setAccessibleName(QStringLiteral("Ir al último mensaje"));
+    m_bajar->setFixedSize(32, 32);
+    m_bajar->hide();
+    connect(m_bajar, &QPushButton::clicked, this, &ChatDetailView::irAlFinal);
+    rejilla->addWidget(m_bajar, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+    rejilla->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(zona, 1);
+
+    // Footers.
+    m_pieComposer = banda(this, "pieComposer");
+    {
+        auto *v = new QVBoxLayout(m_pieComposer);
+        v->setContentsMargins(9, 6, 9, 9);
+        v->setSpacing(4);
+        m_barraCita = banda(m_pieComposer, "barraCita");
+        auto *fc = new QHBoxLayout(m_barraCita);
+        fc->setContentsMargins(0, 0, 0, 0);
+        m_textoCita = new QLabel(m_barraCita);
+        m_textoCita->setWordWrap(false);
+        fc->addWidget(m_textoCita, 1);
+        auto *quitar = new QToolButton(m_barraCita);
+        quitar->setText(QStringLiteral("✕"));
+        quitar->setAccessibleName(QStringLiteral("Quitar la cita"));
+        quitar->setToolTip(QStringLiteral("Quitar la cita"));
+        connect(quitar, &QToolButton::clicked, this, &ChatDetailView::quitarCita);
+        fc->addWidget(quitar);
+        m_barraCita->hide();
+        v->addWidget(m_barraCita);
+        auto *fila = new QHBoxLayout;
+        m_adjuntar = new QToolButton(m_pieComposer);
+        m_adjuntar->setObjectName(QStringLiteral("adjuntar"));
+        m_adjuntar->setText(QStringLiteral("+"));
+        m_adjuntar->setAccessibleName(QStringLiteral("Adjuntar"));
+        m_adjuntar->setToolTip(QStringLiteral("Adjuntar"));
+        m_adjuntar->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(m_adjuntar);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { llenarMenuAdjuntar(menu); });
+        m_adjuntar->setMenu(menu);
+        fila->addWidget(m_adjuntar, 0, Qt::AlignBottom);
+        m_campo = new QPlainTextEdit(m_pieComposer);
+        m_campo->setObjectName(QStringLiteral("composer"));
+        m_campo->setAccessibleName(QStringLiteral("Mensaje"));
+        m_campo->setTabChangesFocus(true);
+        m_campo->setFixedHeight(64);
+        m_campo->installEventFilter(this);
+        connect(m_campo, &QPlainTextEdit::textChanged, this, &ChatDetailView::alCambiarTexto);
+        fila->addWidget(m_campo, 1);
+        m_enviar = new TaBotonEnviar(false, QStringLiteral("Enviar (Intro)"), [this] { enviar(); }, m_pieComposer);
+        fila->addWidget(m_enviar, 0, Qt::AlignBottom);
+        v->addLayout(fila);
+    }
+    col->addWidget(m_pieComposer);
+
+    m_pieSolicitud = banda(this, "pieSolicitud");
+    {
+        auto *f = new QHBoxLayout(m_pieSolicitud);
+        f->setContentsMargins(9, 9, 9, 9);
+        m_textoSolicitud = new QLabel(m_pieSolicitud);
+        m_textoSolicitud->setWordWrap(true);
+        f->addWidget(m_textoSolicitud, 1);
+        auto *rechazar = new QPushButton(QStringLiteral("Rechazar"), m_pieSolicitud);
+        rechazar->setObjectName(QStringLiteral("rechazarSolicitud"));
+        connect(rechazar, &QPushButton::clicked, this, [this] { responderSolicitud(false); });
+        f->addWidget(rechazar);
+        auto *aceptar = new QPushButton(QStringLiteral("Aceptar"), m_pieSolicitud);
+        aceptar->setObjectName(QStringLiteral("aceptarSolicitud"));
+        connect(aceptar, &QPushButton::clicked, this, [this] { responderSolicitud(true); });
+        f->addWidget(aceptar);
+    }
+    col->addWidget(m_pieSolicitud);
+
+    m_pieSoloAdmins = banda(this, "pieSoloAdmins");
+    {
+        auto *f = new QHBoxLayout(m_pieSoloAdmins);
+        f->setContentsMargins(9, 12, 9, 12);
+        m_textoSoloAdmins = new QLabel(m_pieSoloAdmins);
+        m_textoSoloAdmins->setAlignment(Qt::AlignCenter);
+        f->addWidget(m_textoSoloAdmins, 1);
+    }
+    col->addWidget(m_pieSoloAdmins);
+}
+
+// --- lifecycle --------------------------------------------------------------------------------
+
+void ChatDetailView::abrir(const Chat &chat)
+{
+    const bool otro = chat.id != m_chat.id || m_idCargado != chat.id;
+    m_chat = chat;
+    if (otro)
+        cambiarDeConversacion();
+    else
+        refrescarCromo();
+}
+
+void ChatDetailView::cerrar()
+{
+    if (m_idCargado.isEmpty())
+        return;
+    cerrarConversacion(m_idCargado);
+    m_idCargado.clear();
+    ++m_apertura;
+    m_modelo->vaciar();
+    m_ultimoId.clear();
+    m_cuantosVisibles = 0;
+    refrescar();
+}
+
+void ChatDetailView::cambiarDeConversacion()
+{
+    if (!m_idCargado.isEmpty() && m_idCargado != m_chat.id)
+        cerrarConversacion(m_idCargado);
+    ++m_apertura;
+    m_leidoAlAbrir = m_chat.leidoMio;
+    m_anclado = false;
+    m_anclaPaginacion.reset();
+    m_primerAnclaje = true;
+    m_mostrarCarga = false;
+    m_lejosDelFinal = false;
+    m_citando.reset();
+    m_buscando = false;
+    m_busqueda.clear();
+    m_resaltado.reset();
+    m_subidas.clear();
+    {
+        const QSignalBlocker b(m_campoBuscar);
+        m_campoBuscar->clear();
+    }
+    m_barraBuscar->hide();
+
+    const QString borrador = TaBorradores::compartido().texto(m_chat.id);
+    m_borradorRestaurado = borrador.isEmpty() ? std::nullopt : std::optional<QString>(borrador);
+    m_poniendoTexto = true;
+    m_campo->setPlainText(borrador);
+    m_campo->moveCursor(QTextCursor::End);
+    m_poniendoTexto = false;
+
+    // Fresh stores for every opening: the old ones are dropped, never restarted.
+    m_msgs = std::make_unique<MessageStore>(*m_p.db);
+    m_doc = std::make_unique<ChatDocStore>(*m_p.db);
+    m_carpetas = std::make_unique<CarpetasStore>(*m_p.db);
+    m_programados = std::make_unique<ProgramadosStore>(*m_p.db);
+    m_idCargado = m_chat.id;
+    m_modelo->vaciar();
+    m_ultimoId.clear();
+    m_cuantosVisibles = 0;
+    connect(m_msgs.get(), &MessageStore::cambio, this, &ChatDetailView::refrescar);
+    connect(m_doc.get(), &ChatDocStore::cambio, this, &ChatDetailView::refrescarCromo);
+
+    if (!m_chat.id.isEmpty()) {
+        m_msgs->start(m_p.empresaId, m_chat.id, m_p.miUid, std::nullopt, m_chat.esSolo);
+        m_doc->start(m_p.empresaId, m_chat.id, m_p.miUid);
+        m_carpetas->start(m_p.empresaId, m_chat.id);
+        m_programados->start(m_p.empresaId, m_chat.id, m_p.miUid);
+        m_p.store->abrirChat(m_chat.id);
+    }
+    cablearComandosChat();
+
+    // The loading delay: the spinner may show only after 0.4 s without messages.
+    const quint64 apertura = m_apertura;
+    QTimer::singleShot(kDemoraCargaMs, this, [this, apertura] {
+        if (apertura != m_apertura || !listo() || !m_msgs)
+            return;
+        if (m_msgs->cargando() && visibles().isEmpty()) {
+            m_mostrarCarga = true;
+            refrescarEstado();
+        }
+    });
+
+    refrescar();
+    if (puedeEscribir() && isVisible())
+        m_campo->setFocus();
+    emit conversacionAbierta(m_chat.id);
+}
+
+void ChatDetailView::cerrarConversacion(const QString &chatId)
+{
+    TaBorradores::compartido().guardar(chatId, m_campo->toPlainText());
+    if (m_msgs) {
+        m_msgs->escribiendo().detenerEscribiendo();
+        m_msgs->stop();
+    }
+    if (m_doc)
+        m_doc->stop();
+    if (m_carpetas)
+        m_carpetas->stop();
+    if (m_programados)
+        m_programados->stop();
+}
+
+Chat ChatDetailView::vivo() const
+{
+    if (listo() && m_doc && m_doc->chat())
+        return *m_doc->chat();
+    return m_chat;
+}
+
+bool ChatDetailView::puedeEscribir(const Chat &c, const QString &miUid)
+{
+    return !c.esCanal || c.admins.contains(miUid) || (!miUid.isEmpty() && c.creadorUid == miUid);
+}
+
+QString ChatDetailView::placeholderComposer() const
+{
+    if (m_citando)
+        return QStringLiteral("Responder…");
+    if (vivo().esSolo)
+        return QStringLiteral("Escribe una nota");
+    return QStringLiteral("Mensaje");
+}
+
+QString ChatDetailView::subtitulo() const
+{
+    const Chat c = vivo();
+    if (listo() && m_doc)
+        if (std::optional<QString> t = m_doc->textoEscribiendo(*m_p.dir, c.nombres))
+            return *t;
+    if (c.esSolo)
+        return QStringLiteral("Notas");
+    if (c.esDirecto)
+        return QStringLiteral("Chat directo");
+    const int n = int(c.miembros.size());
+    const QString miembros = n == 1 ? QStringLiteral("1 miembro") : QStringLiteral("%1 miembros").arg(n);
+    return c.esCanal ? QStringLiteral("Canal · ") + miembros : miembros;
+}
+
+// --- derived lists ----------------------------------------------------------------------------
+
+QList<Mensaje> ChatDetailView::visibles() const
+{
+    if (!listo() || !m_msgs)
+        return {};
+    static const QSet<QString> ninguno;
+    return mensajesVisibles(m_msgs->mensajes(), m_p.bloqueos ? m_p.bloqueos->bloqueados() : ninguno, m_p.miUid);
+}
+
+QList<Mensaje> ChatDetailView::filtrados() const { return mensajesFiltrados(visibles(), m_busqueda); }
+
+// --- refresh ----------------------------------------------------------------------------------
+
+void ChatDetailView::refrescar()
+{
+    const QList<Mensaje> vis = visibles();
+    TaEntradaFilas e;
+    e.filtrados = mensajesFiltrados(vis, m_busqueda);
+    e.miUid = m_p.miUid;
+    e.leidoAlAbrir = m_leidoAlAbrir;
+    e.busqueda = m_busqueda;
+    e.resaltado = m_resaltado;
+    if (listo())
+        e.subidas = m_subidas;
+    const int antes = m_modelo->rowCount();
+    m_modelo->aplicar(filasConversacion(e, reloj()));
+
+    // Older messages came in on top: the message that was at the top stays there.
+    if (int(vis.size()) != m_cuantosVisibles && m_anclaPaginacion) {
+        const int fila = m_modelo->filaDe(*m_anclaPaginacion);
+        m_anclaPaginacion.reset();
+        if (fila >= 0 && m_modelo->rowCount() != antes) {
+            m_lista->doItemsLayout();
+            m_lista->scrollTo(m_modelo->index(fila), QAbstractItemView::PositionAtTop);
+        }
+    }
+    // Read mark: a new last message from someone else while the chat is open.
+    if (int(vis.size()) != m_cuantosVisibles) {
+        m_cuantosVisibles = int(vis.size());
+        if (!vis.isEmpty() && vis.last().autorUid != m_p.miUid && listo())
+            m_p.store->abrirChat(m_chat.id);
+    }
+    const QString ultimo = vis.isEmpty() ? QString() : vis.last().id;
+    if (ultimo != m_ultimoId) {
+        m_ultimoId = ultimo;
+        llegoUltimo(ultimo);
+    }
+    refrescarCromo();
+    refrescarCabecera();
+    refrescarEstado();
+    if (m_buscando) {
+        const int n = int(e.filtrados.size());
+        m_conteoBuscar->setText(recortado(m_busqueda).isEmpty() ? QString()
+                                : n == 0                       ? QStringLiteral("Sin resultados")
+                                : n == 1                       ? QStringLiteral("1 resultado")
+                                                               : QStringLiteral("%1 resultados").arg(n));
+    }
+    // The pinned band: the newest pinned message among those shown.
+    QList<Mensaje> fijados;
+    if (listo() && m_msgs)
+        for (const Mensaje &m : m_msgs->fijados())
+            if (std::any_of(vis.cbegin(), vis.cend(), [&](const Mensaje &x) { return x.id == m.id; }))
+                fijados << m;
+    m_fijadoId = fijados.isEmpty() ? QString() : fijados.last().id;
+    m_bandaFijados->setVisible(!fijados.isEmpty());
+    if (!fijados.isEmpty()) {
+        const Mensaje &f = fijados.last();
+        const QString resumen = (f.texto.isEmpty() ? f.resumen() : f.texto).simplified().left(140);
+        m_bandaFijados->setText(fijados.size() == 1 ? QStringLiteral("📌 Fijado: %1").arg(resumen)
+                                                    : QStringLiteral("📌 %1 fijados · %2").arg(fijados.size()).arg(resumen));
+    }
+    const std::optional<QString> aviso = m_msgs ? m_msgs->avisoEnvio() : std::nullopt;
+    m_aviso->setVisible(aviso.has_value());
+    if (aviso)
+        m_aviso->setText(*aviso);
+}
+
+void ChatDetailView::refrescarCromo()
+{
+    const Chat c = vivo();
+    const QString t = c.id.isEmpty() ? QString() : c.tituloVisible(&m_p.dir->directorio());
+    m_titulo->setText(t);
+    TaDatosAvatar datos;
+    datos.semilla = c.id;
+    datos.iniciales = c.inicialesVisibles(&m_p.dir->directorio());
+    datos.fotoUrl = c.fotoUrl;
+    datos.lado = 32;
+    datos.etiqueta = t;
+    const QString clave = datos.semilla + QLatin1Char('|') + datos.iniciales + QLatin1Char('|') + c.fotoUrl.value_or(QString());
+    if (clave != m_claveAvatar) {
+        m_claveAvatar = clave;
+        qDeleteAll(m_avatar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+        if (!c.id.isEmpty())
+            m_avatar->layout()->addWidget(new TaAvatarCirculo(datos, m_avatar));
+    }
+    m_subtitulo->setText(c.id.isEmpty() ? QString() : subtitulo());
+    // Typing marks age out after a few seconds without any change: look again in a second.
+    if (listo() && m_doc && !m_doc->escribiendo().isEmpty() && !m_revisarEscribiendo) {
+        m_revisarEscribiendo = true;
+        const quint64 apertura = m_apertura;
+        QTimer::singleShot(1000, this, [this, apertura] {
+            m_revisarEscribiendo = false;
+            if (apertura != m_apertura || !m_doc)
+                return;
+            m_doc->juntarEscribiendo();
+            refrescarCromo();
+        });
+    }
+    refrescarPie();
+    refrescarBajar();
+}
+
+void ChatDetailView::refrescarPie()
+{
+    const Chat c = vivo();
+    const bool solicitudPendiente = c.solicitudEstado == QLatin1String("pendiente") && !c.solicitudDe.isEmpty() &&
+                                    c.solicitudDe != m_p.miUid;
+    const bool rechazada = c.solicitudEstado == QLatin1String("rechazada") && c.solicitudDe != m_p.miUid &&
+                           !c.solicitudDe.isEmpty();
+    const bool escribe = puedeEscribir(c, m_p.miUid);
+    m_pieSolicitud->setVisible(solicitudPendiente);
+    if (solicitudPendiente) {
+        const QString quien = c.nombres.value(c.solicitudDe);
+        m_textoSolicitud->setText(
+            (quien.isEmpty() ? QStringLiteral("Esta persona quiere enviarte mensajes")
+                             : quien + QStringLiteral(" quiere enviarte mensajes")) +
+            QStringLiteral(". Si aceptas, la conversación entra a tus chats; si no, desaparece y no te vuelve a avisar."));
+    }
+    m_pieSoloAdmins->setVisible(!solicitudPendiente && (rechazada || !escribe));
+    m_textoSoloAdmins->setText(rechazada ? QStringLiteral("Rechazaste esta solicitud de mensaje.")
+                                         : QStringLiteral("Solo los administradores pueden publicar en este canal."));
+    m_pieComposer->setVisible(!solicitudPendiente && !rechazada && escribe);
+    m_campo->setPlaceholderText(placeholderComposer());
+    m_barraCita->setVisible(m_citando.has_value());
+    if (m_citando)
+        m_textoCita->setText(QStringLiteral("Respondiendo a %1: %2").arg(m_citando->autor, m_citando->texto.left(120)));
+    m_enviar->setActivo(!recortado(m_campo->toPlainText()).isEmpty() && listo());
+}
+
+void ChatDetailView::refrescarCabecera()
+{
+    const bool hay = listo() && m_msgs && m_msgs->hayMas();
+    m_cabecera->setVisible(hay);
+    const bool cargando = hay && m_msgs->cargandoMas();
+    m_botonHistorial->setVisible(hay && !cargando);
+    m_cargandoHistorial->setVisible(cargando);
+}
+
+void ChatDetailView::refrescarEstado()
+{
+    const bool vacia = m_modelo->rowCount() == 0;
+    QString estado;
+    if (vacia) {
+        if (listo() && m_msgs && m_msgs->error())
+            estado = QStringLiteral("error");
+        else if (!recortado(m_busqueda).isEmpty())
+            estado = QStringLiteral("sinResultados");
+        else if (listo() && m_msgs && !m_msgs->cargando())
+            estado = QStringLiteral("vacio");
+        else if (m_mostrarCarga)
+            estado = QStringLiteral("cargando");
+    }
+    m_estado = estado;
+    if (estado.isEmpty()) {
+        m_sobreLista->hide();
+        return;
+    }
+    if (estado == QLatin1String("error")) {
+        m_error->etiquetaMensaje()->setText(*m_msgs->error());
+        m_sobreLista->setCurrentWidget(m_error);
+    } else {
+        m_vacio->setText(estado == QLatin1String("sinResultados")
+                             ? QStringLiteral("Sin resultados para «%1»").arg(m_busqueda)
+                         : estado == QLatin1String("vacio") ? QStringLiteral("Sin mensajes\nEscribe el primero abajo.")
+                                                            : QStringLiteral("Cargando…"));
+        m_sobreLista->setCurrentWidget(m_vacio);
+    }
+    m_sobreLista->show();
+}
+
+void ChatDetailView::refrescarBajar()
+{
+    const Chat c = vivo();
+    const qint64 noLeidos = c.noLeidos.value(m_p.miUid, 0);
+    const bool mostrar = listo() && (m_lejosDelFinal || noLeidos >= 1);
+    // The unread count rides on the button while the live record still counts any.
+    const QString texto = noLeidos >= 1 ? QStringLiteral("⌄ %1").arg(noLeidos > 99 ? QStringLiteral("99+")
+                                                                                     : QString::number(noLeidos))
+                                        : QStringLiteral("⌄");
+    if (m_bajar->text() != texto) {
+        m_bajar->setText(texto);
+        m_bajar->setFixedWidth(noLeidos >= 1 ? 56 : 32);
+    }
+    m_bajar->setVisible(mostrar);
+}
+
+// --- anchoring and paging ---------------------------------------------------------------------
+
+void ChatDetailView::seguirScroll()
+{
+    const QScrollBar *b = m_lista->verticalScrollBar();
+    const bool lejos = b->maximum() - b->value() > kLejosDelFinal;
+    if (lejos != m_lejosDelFinal) {
+        m_lejosDelFinal = lejos;
+        refrescarBajar();
+    }
+    // Scrolling up to the top loads the previous page, once the list was placed at its end; not
+    // while a page is coming in (its rows move the range before the position is put back).
+    if (m_anclado && !m_anclaPaginacion && b->value() == b->minimum() && b->maximum() > 0 &&
+        m_cabecera->isVisibleTo(this) && m_seguirValor)
+        pedirHistorial();
+}
+
+void ChatDetailView::llegoUltimo(const QString &id)
+{
+    if (id.isEmpty() || m_resaltado)
+        return;
+    if (m_primerAnclaje) {
+        m_primerAnclaje = false;
+        anclarAlFinal(id);
+    } else {
+        alFinal();
+    }
+    m_anclado = true;
+}
+
+void ChatDetailView::anclarAlFinal(const QString &id)
+{
+    alFinal();
+    const quint64 apertura = m_apertura;
+    QTimer::singleShot(kReanclajeMs, this, [this, apertura, id] {
+        if (apertura != m_apertura || !listo() || m_resaltado || m_ultimoId != id)
+            return;
+        alFinal();
+    });
+}
+
+void ChatDetailView::irAlFinal()
+{
+    if (!m_ultimoId.isEmpty() || !m_subidas.isEmpty())
+        alFinal();
+}
+
+void ChatDetailView::alFinal()
+{
+    m_lista->doItemsLayout();
+    m_lista->scrollToBottom();
+}
+
+void ChatDetailView::pedirHistorial()
+{
+    if (!listo() || !m_msgs || !m_msgs->hayMas() || m_msgs->cargandoMas())
+        return;
+    const QList<Mensaje> f = filtrados();
+    m_anclaPaginacion = f.isEmpty() ? std::nullopt : std::optional<QString>(f.first().id);
+    m_msgs->cargarMas();
+}
+
+void ChatDetailView::resaltar(const QString &msgId)
+{
+    const int fila = m_modelo->filaDe(msgId);
+    if (fila < 0)
+        return;
+    m_resaltado = msgId;
+    refrescar();
+    m_lista->scrollTo(m_modelo->index(m_modelo->filaDe(msgId)), QAbstractItemView::PositionAtCenter);
+    const quint64 apertura = m_apertura;
+    QTimer::singleShot(kResaltadoMs, this, [this, apertura, msgId] {
+        if (apertura != m_apertura || m_resaltado != msgId)
+            return;
+        m_resaltado.reset();
+        refrescar();
+    });
+}
+
+// --- composer ---------------------------------------------------------------------------------
+
+void ChatDetailView::alCambiarTexto()
+{
+    if (m_poniendoTexto || !listo())
+        return;
+    const QString t = m_campo->toPlainText();
+    TaBorradores::compartido().guardar(m_chat.id, t);
+    if (m_borradorRestaurado && t == *m_borradorRestaurado) {
+        m_borradorRestaurado.reset();
+    } else if (m_msgs) {
+        if (t.isEmpty())
+            m_msgs->escribiendo().detenerEscribiendo();
+        else
+            m_msgs->escribiendo().marcarEscribiendo();
+    }
+    m_enviar->setActivo(!recortado(t).isEmpty());
+}
+
+void ChatDetailView::enviar()
+{
+    if (!listo() || !m_msgs || !puedeEscribir())
+        return;
+    const QString texto = m_campo->toPlainText();
+    if (recortado(texto).trimmed().isEmpty())
+        return;
+    const Chat c = vivo();
+    const std::optional<QString> id = m_msgs->enviarTexto(texto, m_p.miNombre, m_citando,
+                                                          c.tituloVisible(&m_p.dir->directorio()), c.miembros,
+                                                          m_p.dir->personas());
+    if (!id)
+        return;
+    m_citando.reset();
+    m_campo->clear();
+    TaBorradores::compartido().guardar(m_chat.id, QString());
+    m_msgs->escribiendo().detenerEscribiendo();
+    refrescarPie();
+    alFinal();
+}
+
+void ChatDetailView::citar(const Mensaje &m)
+{
+    m_citando = MsgCita{m.id, m.autorNombre, m.texto.isEmpty() ? m.resumen() : m.texto};
+    refrescarPie();
+    m_campo->setFocus();
+}
+
+void ChatDetailView::quitarCita()
+{
+    m_citando.reset();
+    refrescarPie();
+}
+
+void ChatDetailView::adjuntar(const QStringList &rutas)
+{
+    if (!listo() || rutas.isEmpty() || !puedeEscribir())
+        return;
+    emit archivosParaEnviar(m_chat.id, rutas);
+}
+
+void ChatDetailView::ponerSubidas(const QList<TaSubidaEnCurso> &subidas)
+{
+    const bool nueva = !subidas.isEmpty() && (m_subidas.isEmpty() || m_subidas.last().id != subidas.last().id);
+    m_subidas = subidas;
+    refrescar();
+    if (nueva)
+        alFinal();
+}
+
+bool ChatDetailView::enviarEncuesta(const QString &pregunta, const QStringList &opciones)
+{
+    QStringList limpias;
+    for (const QString &o : opciones)
+        if (!o.trimmed().isEmpty())
+            limpias << o.trimmed();
+    if (!listo() || !m_msgs || !puedeEscribir() || pregunta.trimmed().isEmpty() || limpias.size() < 2)
+        return false;
+    m_msgs->enviarEncuesta(pregunta.trimmed(), limpias, m_p.miNombre);
+    return true;
+}
+
+void ChatDetailView::responderSolicitud(bool aceptar)
+{
+    if (listo())
+        m_p.store->responderSolicitud(m_chat.id, aceptar);
+}
+
+void ChatDetailView::buscar(bool mostrar)
+{
+    m_buscando = mostrar;
+    m_barraBuscar->setVisible(mostrar);
+    if (mostrar) {
+        m_campoBuscar->setFocus();
+    } else {
+        const QSignalBlocker b(m_campoBuscar);
+        m_campoBuscar->clear();
+        m_busqueda.clear();
+        refrescar();
+    }
+}
+
+void ChatDetailView::setBusqueda(const QString &texto)
+{
+    if (texto == m_busqueda)
+        return;
+    m_busqueda = texto;
+    refrescar();
+}
+
+// --- menus ------------------------------------------------------------------------------------
+
+QStringList ChatDetailView::entradasAdjuntar() const
+{
+    if (!puedeEscribir())
+        return {};
+    return {QStringLiteral("Fotos y vídeos"), QStringLiteral("Documento"), QStringLiteral("Nueva encuesta")};
+}
+
+bool ChatDetailView::puedeVaciarChat() const
+{
+    const Chat c = vivo();
+    if (c.esDirecto || c.esSoporte())
+        return false;
+    return c.esSolo || c.admins.contains(m_p.miUid) || (!m_p.miUid.isEmpty() && c.creadorUid == m_p.miUid);
+}
+
+QString ChatDetailView::nombreOtro() const
+{
+    // A direct chat's title is the other person's visible name.
+    return vivo().tituloVisible(&m_p.dir->directorio());
+}
+
+QStringList ChatDetailView::entradasOpciones() const
+{
+    const Chat c = vivo();
+    QStringList r{QStringLiteral("Buscar en la conversación"), QStringLiteral("Hilos del chat")};
+    if (puedeEscribir())
+        r << QStringLiteral("Nueva encuesta");
+    r << (c.fijado ? QStringLiteral("Desfijar chat") : QStringLiteral("Fijar chat"));
+    // The support chat offers muting and archiving only to undo an existing mark.
+    if (c.silenciado)
+        r << QStringLiteral("Quitar silencio");
+    else if (!c.esSoporte())
+        r << QStringLiteral("Silenciar");
+    if (c.archivado)
+        r << QStringLiteral("Desarchivar");
+    else if (!c.esSoporte())
+        r << QStringLiteral("Archivar");
+    r << QStringLiteral("Copiar enlace del chat");
+    if (c.esDirecto && c.otroUid && m_p.bloqueos) {
+        const QString nombre = nombreOtro();
+        r << (m_p.bloqueos->esta(c.otroUid) ? QStringLiteral("Desbloquear a %1").arg(nombre)
+                                            : QStringLiteral("Bloquear a %1").arg(nombre));
+    }
+    if (puedeVaciarChat())
+        r << QStringLiteral("Vaciar chat");
+    return r;
+}
+
+void ChatDetailView::opcion(const QString &etiqueta)
+{
+    if (!listo() || !entradasOpciones().contains(etiqueta))
+        return;
+    const Chat c = vivo();
+    const QString id = m_chat.id;
+    if (etiqueta == QLatin1String("Buscar en la conversación")) {
+        buscar(true);
+    } else if (etiqueta == QLatin1String("Hilos del chat")) {
+        if (m_p.onHilosDelChat)
+            m_p.onHilosDelChat(id, c.tituloVisible(&m_p.dir->directorio()));
+    } else if (etiqueta == QLatin1String("Nueva encuesta")) {
+        pedirEncuesta();
+    } else if (etiqueta == QLatin1String("Fijar chat") || etiqueta == QLatin1String("Desfijar chat")) {
+        m_p.store->toggleMarca(id, QStringLiteral("fijadoPor"), c.fijado);
+    } else if (etiqueta == QLatin1String("Silenciar") || etiqueta == QLatin1String("Quitar silencio")) {
+        m_p.store->toggleMarca(id, QStringLiteral("silenciadoPor"), c.silenciado);
+    } else if (etiqueta == QLatin1String("Archivar") || etiqueta == QLatin1String("Desarchivar")) {
+        m_p.store->toggleMarca(id, QStringLiteral("archivadoPor"), c.archivado);
+    } else if (etiqueta == QLatin1String("Copiar enlace del chat")) {
+        QApplication::clipboard()->setText(QStringLiteral("tandelo://c/%1/%2").arg(m_p.empresaId, id));
+    } else if (etiqueta.startsWith(QLatin1String("Desbloquear"))) {
+        m_p.bloqueos->desbloquear(*c.otroUid);
+        refrescarCromo();
+    } else if (etiqueta.startsWith(QLatin1String("Bloquear"))) {
+        const QString otro = *c.otroUid;
+        const QString nombre = nombreOtro();
+        confirmar(QStringLiteral("confirmarBloqueo"), QStringLiteral("¿Bloquear a %1?").arg(nombre),
+                  QStringLiteral("No verás sus mensajes en los chats de esta empresa."), QStringLiteral("Bloquear"),
+                  [this, otro, nombre] {
+                      m_p.bloqueos->bloquear(otro, nombre);
+                      refrescar();
+                  });
+    } else if (etiqueta == QLatin1String("Vaciar chat")) {
+        confirmar(QStringLiteral("confirmarVaciar"), QStringLiteral("¿Vaciar este chat?"),
+                  QStringLiteral("Se eliminarán todos sus mensajes para todos los miembros."),
+                  QStringLiteral("Vaciar"), [this, id] { m_p.store->vaciarChat(id); });
+    }
+}
+
+void ChatDetailView::confirmar(const QString &nombre, const QString &titulo, const QString &texto,
+                               const QString &boton, std::function<void()> si)
+{
+    auto *caja = new QMessageBox(QMessageBox::Warning, titulo, texto, QMessageBox::NoButton, this);
+    caja->setObjectName(nombre);
+    caja->setWindowModality(Qt::WindowModal);
+    QPushButton *aceptar = caja->addButton(boton, QMessageBox::DestructiveRole);
+    caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    caja->setAttribute(Qt::WA_DeleteOnClose);
+    const quint64 apertura = m_apertura;
+    connect(caja, &QMessageBox::finished, this, [this, caja, aceptar, apertura, si = std::move(si)] {
+        if (caja->clickedButton() == aceptar && apertura == m_apertura)
+            si();
+    });
+    caja->open();
+}
+
+void ChatDetailView::llenarMenuAdjuntar(QMenu *menu)
+{
+    menu->clear();
+    for (const QString &t : entradasAdjuntar()) {
+        QAction *a = menu->addAction(t);
+        if (t == QLatin1String("Fotos y vídeos"))
+            connect(a, &QAction::triggered, this, [this] { elegirArchivos(true); });
+        else if (t == QLatin1String("Documento"))
+            connect(a, &QAction::triggered, this, [this] { elegirArchivos(false); });
+        else
+            connect(a, &QAction::triggered, this, &ChatDetailView::pedirEncuesta);
+    }
+}
+
+void ChatDetailView::llenarMenuOpciones(QMenu *menu)
+{
+    menu->clear();
+    for (const QString &t : entradasOpciones())
+        connect(menu->addAction(t), &QAction::triggered, this, [this, t] { opcion(t); });
+}
+
+void ChatDetailView::elegirArchivos(bool soloMedios)
+{
+    auto *d = new QFileDialog(this, soloMedios ? QStringLiteral("Fotos y vídeos") : QStringLiteral("Documento"));
+    d->setFileMode(QFileDialog::ExistingFiles);
+    if (soloMedios)
+        d->setNameFilter(QStringLiteral("Imágenes y vídeos (*.png *.jpg *.jpeg *.heic *.gif *.webp *.mp4 *.mov *.m4v)"));
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    const quint64 apertura = m_apertura;
+    connect(d, &QFileDialog::filesSelected, this, [this, apertura](const QStringList &rutas) {
+        if (apertura == m_apertura)
+            adjuntar(rutas);
+    });
+    d->open();
+}
+
+void ChatDetailView::pedirEncuesta()
+{
+    auto *d = new QDialog(this);
+    d->setObjectName(QStringLiteral("hojaEncuesta"));
+    d->setWindowTitle(QStringLiteral("Nueva encuesta"));
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    auto *f = new QFormLayout(d);
+    auto *pregunta = new QLineEdit(d);
+    auto *opciones = new QPlainTextEdit(d);
+    opciones->setPlaceholderText(QStringLiteral("Una opción por línea"));
+    f->addRow(QStringLiteral("Pregunta"), pregunta);
+    f->addRow(QStringLiteral("Opciones"), opciones);
+    auto *botones = new QDialogButtonBox(d);
+    botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    QPushButton *crear = botones->addButton(QStringLiteral("Enviar encuesta"), QDialogButtonBox::AcceptRole);
+    f->addRow(botones);
+    auto validar = [pregunta, opciones, crear] {
+        int n = 0;
+        for (const QString &o : opciones->toPlainText().split(QLatin1Char('\n')))
+            n += o.trimmed().isEmpty() ? 0 : 1;
+        crear->setEnabled(!pregunta->text().trimmed().isEmpty() && n >= 2);
+    };
+    validar();
+    connect(pregunta, &QLineEdit::textChanged, d, validar);
+    connect(opciones, &QPlainTextEdit::textChanged, d, validar);
+    connect(botones, &QDialogButtonBox::rejected, d, &QDialog::reject);
+    const quint64 apertura = m_apertura;
+    connect(botones, &QDialogButtonBox::accepted, d, [this, d, pregunta, opciones, apertura] {
+        if (apertura == m_apertura)
+            enviarEncuesta(pregunta->text(), opciones->toPlainText().split(QLatin1Char('\n')));
+        d->accept();
+    });
+    d->open();
+}
+
+// --- row wiring -----------------------------------------------------------------------------
+
+void ChatDetailView::cablearComandosChat()
+{
+    m_comandos->buscar = [this] { buscar(true); };
+    m_comandos->hilos = [this] {
+        if (m_p.onHilosDelChat && listo())
+            m_p.onHilosDelChat(m_chat.id, vivo().tituloVisible(&m_p.dir->directorio()));
+    };
+}
+
+QStringList ChatDetailView::accionesDe(const Mensaje &m) const
+{
+    if (m.eliminado)
+        return {};
+    const bool mio = !m_p.miUid.isEmpty() && m.autorUid == m_p.miUid;
+    if (mio && m.envio == TaEstadoEnvio::fallido)
+        return {QStringLiteral("Reintentar"), QStringLiteral("Descartar"), QStringLiteral("Copiar")};
+    if (mio && m.envio == TaEstadoEnvio::enviando)
+        return {QStringLiteral("Copiar")};
+    QStringList r;
+    if (puedeEscribir())
+        r << QStringLiteral("Responder");
+    r << QStringLiteral("Copiar");
+    r << (m.fijado ? QStringLiteral("Desfijar") : QStringLiteral("Fijar"));
+    r << (m.importante ? QStringLiteral("Quitar importante") : QStringLiteral("Marcar como importante"));
+    if (mio && m.tipo == QLatin1String("texto"))
+        r << QStringLiteral("Editar");
+    r << QStringLiteral("Eliminar para mí");
+    if (mio)
+        r << QStringLiteral("Eliminar para todos");
+    return r;
+}
+
+void ChatDetailView::accion(const QString &etiqueta, const Mensaje &m)
+{
+    if (!listo() || !m_msgs || !accionesDe(m).contains(etiqueta))
+        return;
+    if (etiqueta == QLatin1String("Responder"))
+        citar(m);
+    else if (etiqueta == QLatin1String("Copiar"))
+        QApplication::clipboard()->setText(m.texto.isEmpty() ? m.resumen() : m.texto);
+    else if (etiqueta == QLatin1String("Fijar") || etiqueta == QLatin1String("Desfijar"))
+        m_msgs->togglePin(m);
+    else if (etiqueta == QLatin1String("Marcar como importante") || etiqueta == QLatin1String("Quitar importante"))
+        m_msgs->toggleImportante(m);
+    else if (etiqueta == QLatin1String("Editar"))
+        pedirEdicion(m);
+    else if (etiqueta == QLatin1String("Eliminar para mí"))
+        confirmarBorrado(m, false);
+    else if (etiqueta == QLatin1String("Eliminar para todos"))
+        confirmarBorrado(m, true);
+    else if (etiqueta == QLatin1String("Reintentar"))
+        m_msgs->reintentar(m.id);
+    else if (etiqueta == QLatin1String("Descartar"))
+        m_msgs->descartarEnvio(m.id);
+}
+
+std::optional<Mensaje> ChatDetailView::mensajeEn(QPoint punto) const
+{
+    const QModelIndex i = m_lista->indexAt(punto);
+    if (!i.isValid())
+        return std::nullopt;
+    const TaFilaMensaje &f = m_modelo->fila(i.row());
+    if (f.tipo != TaFilaMensaje::Tipo::mensaje)
+        return std::nullopt;
+    return f.mensaje;
+}
+
+void ChatDetailView::confirmarBorrado(const Mensaje &m, bool paraTodos)
+{
+    const QString id = m.id;
+    confirmar(QStringLiteral("confirmarBorrado"), QStringLiteral("¿Eliminar este mensaje?"),
+              paraTodos ? QStringLiteral("Se eliminará para todos los miembros del chat.")
+                        : QStringLiteral("Se ocultará solo para ti."),
+              QStringLiteral("Eliminar"), [this, id, paraTodos] {
+                  if (!m_msgs)
+                      return;
+                  if (paraTodos)
+                      m_msgs->borrarParaTodos(id);
+                  else
+                      m_msgs->borrarParaMi(id);
+              });
+}
+
+void ChatDetailView::pedirEdicion(const Mensaje &m)
+{
+    auto *d = new QDialog(this);
+    d->setObjectName(QStringLiteral("hojaEditar"));
+    d->setWindowTitle(QStringLiteral("Editar mensaje"));
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    auto *v = new QVBoxLayout(d);
+    auto *campo = new QPlainTextEdit(m.texto, d);
+    v->addWidget(campo);
+    auto *botones = new QDialogButtonBox(d);
+    botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    QPushButton *guardar = botones->addButton(QStringLiteral("Guardar"), QDialogButtonBox::AcceptRole);
+    v->addWidget(botones);
+    auto validar = [campo, guardar, original = m.texto] {
+        const QString t = campo->toPlainText().trimmed();
+        guardar->setEnabled(!t.isEmpty() && t != original.trimmed());
+    };
+    validar();
+    connect(campo, &QPlainTextEdit::textChanged, d, validar);
+    connect(botones, &QDialogButtonBox::rejected, d, &QDialog::reject);
+    const quint64 apertura = m_apertura;
+    connect(botones, &QDialogButtonBox::accepted, d, [this, d, campo, apertura, id = m.id] {
+        if (apertura == m_apertura && m_msgs)
+            m_msgs->editar(id, campo->toPlainText().trimmed());
+        d->accept();
+    });
+    d->open();
+}
+
+// --- events -----------------------------------------------------------------------------------
+
+bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == m_campo && evento->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(evento);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::ShiftModifier)) {
+            enviar();
+            return true;
+        }
+        if (k->key() == Qt::Key_Escape && m_citando) {
+            quitarCita();
+            return true;
+        }
+    }
+    if (objeto == m_lista->viewport() && evento->type() == QEvent::ContextMenu) {
+        const QPoint punto = static_cast<QContextMenuEvent *>(evento)->pos();
+        if (const std::optional<Mensaje> m = mensajeEn(punto)) {
+            const QStringList acciones = accionesDe(*m);
+            if (!acciones.isEmpty()) {
+                auto *menu = new QMenu(this);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                for (const QString &a : acciones)
+                    connect(menu->addAction(a), &QAction::triggered, this, [this, a, msg = *m] { accion(a, msg); });
+                menu->popup(static_cast<QContextMenuEvent *>(evento)->globalPos());
+            }
+            return true;
+        }
+    }
+    if (objeto == m_lista->viewport() && evento->type() == QEvent::MouseButtonRelease) {
+        // A failed send's receipt retries it.
+        const QPoint punto = static_cast<QMouseEvent *>(evento)->pos();
+        const QModelIndex i = m_lista->indexAt(punto);
+        if (i.isValid() && m_delegado->zona(i, m_lista->visualRect(i), punto) == QLatin1String("recibo"))
+            if (const std::optional<Mensaje> m = mensajeEn(punto))
+                accion(QStringLiteral("Reintentar"), *m);
+    }
+    if ((objeto == m_campo || objeto == m_campoBuscar) && evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Escape && m_buscando &&
+        (objeto == m_campoBuscar || !m_citando)) {
+        buscar(false);
+        return true;
+    }
+    if (objeto == m_lista->viewport() && evento->type() == QEvent::Resize) {
+        const int w = m_lista->viewport()->width();
+        if (w != m_delegado->ancho()) {
+            const bool alFinal = !m_lejosDelFinal;
+            m_delegado->setAncho(w);
+            m_lista->doItemsLayout();
+            if (alFinal)
+                m_lista->scrollToBottom();
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void ChatDetailView::dragEnterEvent(QDragEnterEvent *evento)
+{
+    if (listo() && puedeEscribir() && evento->mimeData()->hasUrls())
+        evento->acceptProposedAction();
+}
+
+void ChatDetailView::dropEvent(QDropEvent *evento)
+{
+    QStringList rutas;
+    for (const QUrl &u : evento->mimeData()->urls())
+        if (u.isLocalFile())
+            rutas << u.toLocalFile();
+    adjuntar(rutas);
+    evento->acceptProposedAction();
+}

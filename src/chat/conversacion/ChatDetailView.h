@@ -1,0 +1,270 @@
+#pragma once
+// The conversation screen of one chat, placed by the main window in its detail column. Top to
+// bottom: the identity band (avatar, title, subtitle, the toolbar: search, the chat's threads,
+// the options menu), the bands (search bar, the send notice), the history header, the message
+// list (a QListView over MensajesModelo, painted by DelegadoMensajes through a
+// TaPintorMensajes) with its empty/loading/error overlay and the return-to-end button, and the
+// footer: the composer (quote, attach, text, send), or the message-request bar, or the
+// admins-only notice.
+//
+// Lifecycle: `abrir(chat)` with another chat id closes the open one (its composer text becomes
+// its draft, typing mark withdrawn, its four stores stopped) and opens the new one with four
+// fresh stores (messages, chat document, folders, scheduled messages), its draft restored and
+// the read mark written; the same id only refreshes the chat record. `cerrar()` (the screen
+// leaves) closes it. While the chat stays open, each new last message from someone else marks it
+// read again. Delayed work (the 0.4 s loading delay, the second placement at the end, a
+// highlight's 1.6 s) carries the opening's number and does nothing once the view, or the chat
+// it was started for, is gone. GUI thread only; nothing here waits on the service.
+#include "chat/conversacion/FilasConversacion.h"
+#include "model/Chat.h"
+#include "model/Mensaje.h"
+#include "platform/base/Reloj.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace db {
+class Database;
+}
+class BloqueosStore;
+class CarpetasStore;
+class ChatDocStore;
+class ChatStore;
+class ColaAdjuntos;
+class DelegadoMensajes;
+class DirectorioStore;
+class MensajesModelo;
+class MessageStore;
+class ProgramadosStore;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class TaBotonEnviar;
+class TaErrorPanel;
+class TaPintorMensajes;
+
+class ChatDetailView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDemoraCargaMs = 400;
+    static constexpr int kReanclajeMs = 50;
+    static constexpr int kResaltadoMs = 1600;
+    static constexpr int kLejosDelFinal = 120;
+
+    struct Partes {
+        db::Database *db = nullptr;
+        QString empresaId;
+        QString miUid;
+        QString miNombre;
+        ChatStore *store = nullptr;
+        DirectorioStore *dir = nullptr;
+        BloqueosStore *bloqueos = nullptr;   // may be null
+        ColaAdjuntos *adjuntos = nullptr;    // may be null
+        std::function<void(const QString &chatId, const QString &titulo)> onHilosDelChat;
+        Reloj *reloj = nullptr;              // null: the system clock
+        std::shared_ptr<TaPintorMensajes> pintor;   // null: the plain painter
+    };
+
+    explicit ChatDetailView(Partes partes, QWidget *parent = nullptr);
+    ~ChatDetailView() override;
+
+    // Shows `chat`: another id switches conversations, the same id refreshes the record.
+    void abrir(const Chat &chat);
+    // Closes the open conversation (the screen left); nothing open afterwards.
+    void cerrar();
+
+    const Partes &partes() const { return m_p; }
+
+    // --- State read by the layers and by tests. ---
+    bool listo() const { return !m_chat.id.isEmpty() && m_idCargado == m_chat.id; }
+    Chat vivo() const;
+    const QString &idCargado() const { return m_idCargado; }
+    quint64 apertura() const { return m_apertura; }
+    // The user may write: not a channel, or an admin of it, or its creator.
+    static bool puedeEscribir(const Chat &c, const QString &miUid);
+    bool puedeEscribir() const { return puedeEscribir(vivo(), m_p.miUid); }
+    QString placeholderComposer() const;
+    QString subtitulo() const;
+
+    QList<Mensaje> visibles() const;
+    QList<Mensaje> filtrados() const;
+
+    MessageStore *msgs() const { return m_msgs.get(); }
+    ChatDocStore *doc() const { return m_doc.get(); }
+    CarpetasStore *carpetas() const { return m_carpetas.get(); }
+    ProgramadosStore *programados() const { return m_programados.get(); }
+    MensajesModelo *modelo() const { return m_modelo; }
+    DelegadoMensajes *delegado() const { return m_delegado; }
+    QListView *lista() const { return m_lista; }
+    QPlainTextEdit *campo() const { return m_campo; }
+    TaBotonEnviar *botonEnviar() const { return m_enviar; }
+    QPushButton *botonBajar() const { return m_bajar; }
+    QWidget *cabeceraHistorial() const { return m_cabecera; }
+    QPushButton *botonHistorial() const { return m_botonHistorial; }
+    QLabel *cargandoHistorial() const { return m_cargandoHistorial; }
+    QLabel *titulo() const { return m_titulo; }
+    QLabel *etiquetaSubtitulo() const { return m_subtitulo; }
+    QWidget *pieComposer() const { return m_pieComposer; }
+    QWidget *pieSolicitud() const { return m_pieSolicitud; }
+    QWidget *pieSoloAdmins() const { return m_pieSoloAdmins; }
+    QWidget *barraCita() const { return m_barraCita; }
+    QWidget *barraBuscar() const { return m_barraBuscar; }
+    QLineEdit *campoBuscar() const { return m_campoBuscar; }
+    QLabel *conteoBuscar() const { return m_conteoBuscar; }
+    // The pinned-messages band: the newest pinned message; a click highlights it.
+    QPushButton *bandaFijados() const { return m_bandaFijados; }
+    // The overlay over an empty list: "" (none), "error", "sinResultados", "vacio", "cargando".
+    QString estadoSobreLista() const { return m_estado; }
+    bool mostrarCarga() const { return m_mostrarCarga; }
+    bool lejosDelFinal() const { return m_lejosDelFinal; }
+    bool anclado() const { return m_anclado; }
+    const std::optional<QString> &resaltado() const { return m_resaltado; }
+    const std::optional<MsgCita> &citando() const { return m_citando; }
+    const std::optional<QDateTime> &leidoAlAbrir() const { return m_leidoAlAbrir; }
+
+    // Whether the chat may be emptied: never a direct chat or the support chat; a note, or the
+    // user is an admin or its creator.
+    bool puedeVaciarChat() const;
+    // Runs an options-menu entry by its label (the menu's actions call it; tests too). Blocking
+    // and emptying ask first.
+    void opcion(const QString &etiqueta);
+    // The labels of the attach menu and of the options menu, as they would show now.
+    QStringList entradasAdjuntar() const;
+    QStringList entradasOpciones() const;
+
+    // --- Actions (the layers' buttons call them; tests too). ---
+    void enviar();
+    void citar(const Mensaje &m);
+    void quitarCita();
+    // Hands dropped or picked files to the upload queue (only when the user may write).
+    void adjuntar(const QStringList &rutas);
+    void pedirHistorial();
+    void irAlFinal();
+    void resaltar(const QString &msgId);
+    void buscar(bool mostrar);
+    void setBusqueda(const QString &texto);
+    void responderSolicitud(bool aceptar);
+    // The uploads in progress of this chat, shown at the end of the list.
+    void ponerSubidas(const QList<TaSubidaEnCurso> &subidas);
+    // Polls: sends one through the message store (an admins-only channel refuses non-admins).
+    bool enviarEncuesta(const QString &pregunta, const QStringList &opciones);
+
+    // --- Row wiring. ---
+    // The actions the row menu offers on a message, in order.
+    QStringList accionesDe(const Mensaje &m) const;
+    // Runs one of them; the deletions ask first (a window-modal confirmation acting on the
+    // message captured when it was shown).
+    void accion(const QString &etiqueta, const Mensaje &m);
+    // The message of the row at `punto` in the list's viewport, when it is a message.
+    std::optional<Mensaje> mensajeEn(QPoint punto) const;
+    class TaComandosChat *comandos() const { return m_comandos; }
+
+signals:
+    // Files to upload to `chatId` (the upload queue takes them).
+    void archivosParaEnviar(const QString &chatId, const QStringList &rutas);
+    void conversacionAbierta(const QString &chatId);
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+    void dragEnterEvent(QDragEnterEvent *evento) override;
+    void dropEvent(QDropEvent *evento) override;
+
+private:
+    void construir();
+    void cambiarDeConversacion();
+    void cerrarConversacion(const QString &chatId);
+    void refrescar();
+    void refrescarCromo();
+    void refrescarPie();
+    void refrescarEstado();
+    void refrescarCabecera();
+    void refrescarBajar();
+    void seguirScroll();
+    void llegoUltimo(const QString &id);
+    void anclarAlFinal(const QString &id);
+    void alFinal();   // lays the rows out and shows the end
+    void alCambiarTexto();
+    void llenarMenuOpciones(QMenu *menu);
+    void llenarMenuAdjuntar(QMenu *menu);
+    void pedirEncuesta();
+    void elegirArchivos(bool soloMedios);
+    void pedirEdicion(const Mensaje &m);
+    void confirmarBorrado(const Mensaje &m, bool paraTodos);
+    // A window-modal confirmation; `si` runs only when accepted and the opening is the same.
+    void confirmar(const QString &nombre, const QString &titulo, const QString &texto, const QString &boton,
+                   std::function<void()> si);
+    QString nombreOtro() const;
+    void cablearComandosChat();
+    const Reloj &reloj() const;
+
+    Partes m_p;
+    Chat m_chat;
+    QString m_idCargado;
+    quint64 m_apertura = 0;
+
+    std::unique_ptr<MessageStore> m_msgs;
+    std::unique_ptr<ChatDocStore> m_doc;
+    std::unique_ptr<CarpetasStore> m_carpetas;
+    std::unique_ptr<ProgramadosStore> m_programados;
+
+    std::optional<MsgCita> m_citando;
+    QString m_busqueda;
+    bool m_buscando = false;
+    std::optional<QString> m_resaltado;
+    std::optional<QString> m_borradorRestaurado;
+    std::optional<QDateTime> m_leidoAlAbrir;
+    std::optional<QString> m_anclaPaginacion;
+    bool m_anclado = false;
+    bool m_primerAnclaje = true;
+    bool m_mostrarCarga = false;
+    bool m_lejosDelFinal = false;
+    QString m_estado;
+    QString m_ultimoId;
+    int m_cuantosVisibles = 0;
+    QList<TaSubidaEnCurso> m_subidas;
+    bool m_poniendoTexto = false;
+    bool m_seguirValor = false;
+    bool m_revisarEscribiendo = false;   // a look at the typing line is planned
+    class TaComandosChat *m_comandos = nullptr;   // seguirScroll runs for a change of position
+
+    MensajesModelo *m_modelo = nullptr;
+    DelegadoMensajes *m_delegado = nullptr;
+    QListView *m_lista = nullptr;
+    QWidget *m_avatar = nullptr;
+    QString m_claveAvatar;
+    QLabel *m_titulo = nullptr;
+    QLabel *m_subtitulo = nullptr;
+    QToolButton *m_opciones = nullptr;
+    QWidget *m_barraBuscar = nullptr;
+    QLineEdit *m_campoBuscar = nullptr;
+    QLabel *m_conteoBuscar = nullptr;
+    QLabel *m_aviso = nullptr;
+    QPushButton *m_bandaFijados = nullptr;
+    QString m_fijadoId;
+    QWidget *m_cabecera = nullptr;
+    QPushButton *m_botonHistorial = nullptr;
+    QLabel *m_cargandoHistorial = nullptr;
+    QStackedWidget *m_sobreLista = nullptr;
+    QLabel *m_vacio = nullptr;
+    TaErrorPanel *m_error = nullptr;
+    QPushButton *m_bajar = nullptr;
+    QWidget *m_pieComposer = nullptr;
+    QWidget *m_barraCita = nullptr;
+    QLabel *m_textoCita = nullptr;
+    QToolButton *m_adjuntar = nullptr;
+    QPlainTextEdit *m_campo = nullptr;
+    TaBotonEnviar *m_enviar = nullptr;
+    QWidget *m_pieSolicitud = nullptr;
+    QLabel *m_textoSolicitud = nullptr;
+    QWidget *m_pieSoloAdmins = nullptr;
+    QLabel *m_textoSoloAdmins = nullptr;
+};

@@ -1,0 +1,62 @@
+#include "chat/conversacion/DelegadoMensajes.h"
+
+#include "chat/conversacion/MensajesModelo.h"
+
+#include <QPainter>
+
+namespace {
+constexpr int kMaxTamanos = 20000;
+
+const TaFilaMensaje *filaDe(const QModelIndex &i)
+{
+    const auto *m = qobject_cast<const MensajesModelo *>(i.model());
+    if (!m || !i.isValid() || i.row() >= m->rowCount())
+        return nullptr;
+    return &m->fila(i.row());
+}
+} // namespace
+
+DelegadoMensajes::DelegadoMensajes(std::shared_ptr<TaPintorMensajes> pintor, QObject *parent)
+    : QStyledItemDelegate(parent), m_pintor(std::move(pintor))
+{
+}
+
+void DelegadoMensajes::setAncho(int ancho) { m_ancho = std::max(1, ancho); }
+
+QSize DelegadoMensajes::sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
+{
+    (void)opcion;
+    const TaFilaMensaje *f = filaDe(indice);
+    if (!f)
+        return {};
+    const QString clave = f->clave + QLatin1Char('#') + QString::number(f->revision) + QLatin1Char('#') +
+                          QString::number(m_ancho);
+    auto it = m_tamanos.constFind(clave);
+    if (it != m_tamanos.constEnd())
+        return *it;
+    if (m_tamanos.size() >= kMaxTamanos)
+        m_tamanos.clear();
+    const QSize s = m_pintor->medir(*f, m_ancho);
+    m_tamanos.insert(clave, s);
+    return s;
+}
+
+void DelegadoMensajes::paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
+{
+    const TaFilaMensaje *f = filaDe(indice);
+    if (!f)
+        return;
+    QRect r = opcion.rect;
+    r.setWidth(m_ancho);
+    m_pintor->pintar(*p, r, *f, opcion);
+}
+
+QString DelegadoMensajes::zona(const QModelIndex &indice, const QRect &rect, QPoint punto) const
+{
+    const TaFilaMensaje *f = filaDe(indice);
+    if (!f)
+        return {};
+    QRect r = rect;
+    r.setWidth(m_ancho);
+    return m_pintor->zona(*f, r, punto);
+}

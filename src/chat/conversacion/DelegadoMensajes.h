@@ -1,0 +1,34 @@
+#pragma once
+// The message list's delegate: asks a TaPintorMensajes for each row's size and paint. Sizes are
+// cached by (row key, revision, width), so a row is measured once per width however often the
+// view asks; the width is the list's viewport width, given by the view when it changes.
+// GUI thread only.
+#include "chat/TaPintorMensajes.h"
+
+#include <QHash>
+#include <QStyledItemDelegate>
+
+#include <memory>
+
+class DelegadoMensajes : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    DelegadoMensajes(std::shared_ptr<TaPintorMensajes> pintor, QObject *parent = nullptr);
+
+    void setAncho(int ancho);
+    int ancho() const { return m_ancho; }
+    const TaPintorMensajes &pintor() const { return *m_pintor; }
+
+    QSize sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
+    void paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
+
+    // The named part of the row at `indice` under `punto`.
+    QString zona(const QModelIndex &indice, const QRect &rect, QPoint punto) const;
+
+    int tamanosGuardados() const { return int(m_tamanos.size()); }
+
+private:
+    std::shared_ptr<TaPintorMensajes> m_pintor;
+    int m_ancho = 400;
+    mutable QHash<QString, QSize> m_tamanos;
+};

@@ -1,0 +1,109 @@
+#include "chat/conversacion/FilasConversacion.h"
+
+#include "model/FechasChat.h"
+
+bool mismoDia(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a->toLocalTime().date() == b->toLocalTime().date();
+}
+
+QList<Mensaje> mensajesVisibles(const QList<Mensaje> &mensajes, const QSet<QString> &bloqueados, const QString &miUid)
+{
+    if (bloqueados.isEmpty())
+        return mensajes;
+    QList<Mensaje> r;
+    r.reserve(mensajes.size());
+    for (const Mensaje &m : mensajes)
+        if (m.autorUid.isEmpty() || m.autorUid == miUid || !bloqueados.contains(m.autorUid))
+            r << m;
+    return r;
+}
+
+static QString recortarEspacios(const QString &s)
+{
+    qsizetype i = 0, j = s.size();
+    while (i < j && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t')))
+        ++i;
+    while (j > i && (s[j - 1] == QLatin1Char(' ') || s[j - 1] == QLatin1Char('\t')))
+        --j;
+    return s.mid(i, j - i);
+}
+
+QList<Mensaje> mensajesFiltrados(const QList<Mensaje> &visibles, const QString &busqueda)
+{
+    const QString q = recortarEspacios(busqueda).toLower();
+    if (q.isEmpty())
+        return visibles;
+    QList<Mensaje> r;
+    for (const Mensaje &m : visibles)
+        if (m.texto.toLower().contains(q) || m.resumen().toLower().contains(q))
+            r << m;
+    return r;
+}
+
+std::optional<QString> anclaNoLeidos(const QList<Mensaje> &filtrados, const QString &miUid,
+                                     const std::optional<QDateTime> &leidoAlAbrir, const QString &busqueda)
+{
+    if (!leidoAlAbrir || !busqueda.isEmpty())
+        return std::nullopt;
+    for (const Mensaje &m : filtrados)
+        if (m.ts && m.autorUid != miUid && !m.eliminado && *m.ts > *leidoAlAbrir)
+            return m.id;
+    return std::nullopt;
+}
+
+QString claveSeparador(const std::optional<QDateTime> &ts)
+{
+    return ts ? QStringLiteral("dia-") + ts->toLocalTime().date().toString(Qt::ISODate) : QStringLiteral("dia-sin-fecha");
+}
+
+QString claveSubida(const QString &id) { return QStringLiteral("envio-") + id; }
+
+QList<TaFilaMensaje> filasConversacion(const TaEntradaFilas &e, const Reloj &reloj)
+{
+    QList<TaFilaMensaje> filas;
+    const QList<Mensaje> &ms = e.filtrados;
+    filas.reserve(ms.size() + ms.size() / 8 + e.subidas.size() + 2);
+    const std::optional<QString> ancla = anclaNoLeidos(ms, e.miUid, e.leidoAlAbrir, e.busqueda);
+    for (qsizetype i = 0; i < ms.size(); ++i) {
+        const Mensaje &m = ms[i];
+        const Mensaje *antes = i > 0 ? &ms[i - 1] : nullptr;
+        const Mensaje *despues = i + 1 < ms.size() ? &ms[i + 1] : nullptr;
+        const bool abreDia = !antes || !mismoDia(antes->ts, m.ts);
+        if (abreDia) {
+            TaFilaMensaje s;
+            s.tipo = TaFilaMensaje::Tipo::separadorDia;
+            s.clave = claveSeparador(m.ts);
+            s.texto = m.ts ? fmtDiaSeparador(m.ts, reloj) : QString();
+            filas << s;
+        }
+        if (ancla && *ancla == m.id) {
+            TaFilaMensaje d;
+            d.tipo = TaFilaMensaje::Tipo::divisorNoLeidos;
+            d.clave = kClaveDivisor;
+            d.texto = QStringLiteral("Mensajes no leídos");
+            filas << d;
+        }
+        TaFilaMensaje f;
+        f.clave = m.id;
+        f.mensaje = m;
+        f.mio = !e.miUid.isEmpty() && m.autorUid == e.miUid;
+        f.inicioRacha = !antes || antes->autorUid != m.autorUid || abreDia;
+        f.finRacha = !despues || despues->autorUid != m.autorUid || !mismoDia(despues->ts, m.ts);
+        f.envio = m.envio;
+        f.resaltado = e.resaltado && *e.resaltado == m.id;
+        filas << f;
+    }
+    for (const TaSubidaEnCurso &s : e.subidas) {
+        TaFilaMensaje f;
+        f.tipo = TaFilaMensaje::Tipo::subida;
+        f.clave = claveSubida(s.id);
+        f.texto = s.nombre;
+        f.progreso = s.progreso;
+        f.mio = true;
+        filas << f;
+    }
+    return filas;
+}

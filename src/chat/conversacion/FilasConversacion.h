@@ -1,0 +1,55 @@
+#pragma once
+// The rows of a conversation's message list, decided before anything is drawn: which messages
+// show (people the user blocked are left out), which match the in-chat search, and for each
+// message whether it opens a day, opens or closes a run of one author, and whether the unread
+// divider goes before it. Separators, the divider and uploads in progress are rows of their own
+// (TaFilaMensaje::Tipo), so the list is one flat sequence the model can diff. Pure functions.
+#include "chat/TaPintorMensajes.h"
+#include "platform/base/Reloj.h"
+
+#include <QList>
+#include <QSet>
+
+// Whether two optional dates fall on the same local calendar day; two missing dates count as
+// the same day, one missing and one present as different days.
+bool mismoDia(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b);
+
+// `mensajes` without those written by people in `bloqueados`; the user's own (`miUid`) and
+// messages without an author always stay.
+QList<Mensaje> mensajesVisibles(const QList<Mensaje> &mensajes, const QSet<QString> &bloqueados,
+                                const QString &miUid);
+
+// `visibles` narrowed by the search text: trimmed of spaces and tabs and lower-cased, a message
+// stays when its text or its one-line summary contains it. An empty query keeps everything.
+QList<Mensaje> mensajesFiltrados(const QList<Mensaje> &visibles, const QString &busqueda);
+
+// An upload in progress shown at the end of the list.
+struct TaSubidaEnCurso {
+    QString id;
+    QString nombre;                  // the file's name
+    std::optional<double> progreso;  // 0…1, none while it waits its turn
+    friend bool operator==(const TaSubidaEnCurso &, const TaSubidaEnCurso &) = default;
+};
+
+struct TaEntradaFilas {
+    QList<Mensaje> filtrados;
+    QString miUid;
+    std::optional<QDateTime> leidoAlAbrir;  // the read mark as it was when the chat was opened
+    QString busqueda;                       // untrimmed: spaces alone also hide the divider
+    QList<TaSubidaEnCurso> subidas;
+    std::optional<QString> resaltado;       // the highlighted message
+};
+
+// The id of the message the unread divider goes before, or none.
+std::optional<QString> anclaNoLeidos(const QList<Mensaje> &filtrados, const QString &miUid,
+                                     const std::optional<QDateTime> &leidoAlAbrir, const QString &busqueda);
+
+// The list's rows in order: for each message its day separator (when it opens a day), the
+// unread divider (when it carries it) and the message; then the uploads. Revisions are left at 0
+// (the model numbers them).
+QList<TaFilaMensaje> filasConversacion(const TaEntradaFilas &entrada, const Reloj &reloj = Reloj::sistema());
+
+// The keys of the non-message rows.
+QString claveSeparador(const std::optional<QDateTime> &ts);
+inline const QString kClaveDivisor = QStringLiteral("divisor-no-leidos");
+QString claveSubida(const QString &id);   // "envio-" + id
