@@ -8,6 +8,8 @@
 #include "chat/conversacion/ChatDetailView.h"
 #include "chat/conversacion/TaBorradores.h"
 #include "model/AuthModel.h"
+#include "chat/burbuja/TaPintorBurbuja.h"
+#include "chat/burbuja/TaRefMensaje.h"
 #include "model/BloqueosStore.h"
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
@@ -173,6 +175,9 @@ ChatDetailView *MainSplit::conversacionPara(const QString &empresaId)
         p.dir = m_dir.get();
         p.bloqueos = m_bloqueos.get();
         p.adjuntos = m_adjuntos;
+        auto burbuja = std::make_shared<TaPintorBurbuja>();
+        burbuja->fijarPrevias(&TaCacheRefMensajes::compartida());
+        p.pintor = std::move(burbuja);
         p.onHilosDelChat = [this](const QString &chatId, const QString &titulo) {
             m_modelo->verHilosDeChat(chatId, titulo);
         };

@@ -6,7 +6,10 @@
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/MensajesModelo.h"
 #include "chat/conversacion/TaBorradores.h"
+#include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/conversacion/TaPintorSencillo.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaMarcaEmpresa.h"
 #include "model/BloqueosStore.h"
 #include "model/CarpetasStore.h"
 #include "model/ChatDocStore.h"
@@ -329,10 +332,27 @@ void ChatDetailView::construir()
 
 // --- lifecycle --------------------------------------------------------------------------------
 
+void ChatDetailView::ponerContextoPintor()
+{
+    auto *burbuja = dynamic_cast<TaPintorBurbuja *>(m_p.pintor.get());
+    if (!burbuja)
+        return;
+    TaContextoBurbuja c;
+    c.esGrupo = !m_chat.esDirecto && !m_chat.esSolo;
+    c.oscuro = TaApariencia::compartida().oscuro();
+    c.colorMarca = TaMarcaEmpresa::compartida().colorMarca();
+    c.cuenta = m_p.miUid;
+    QStringList otros = m_chat.miembros;
+    otros.removeAll(m_p.miUid);
+    c.recibos = TaRecibosConv{otros, m_p.dir->presencia(), m_chat.todosLeyeron()};
+    burbuja->fijarContexto(c);
+}
+
 void ChatDetailView::abrir(const Chat &chat)
 {
     const bool otro = chat.id != m_chat.id || m_idCargado != chat.id;
     m_chat = chat;
+    ponerContextoPintor();
     if (otro)
         cambiarDeConversacion();
     else

@@ -183,6 +183,8 @@ private:
     void cambiarDeConversacion();
     void cerrarConversacion(const QString &chatId);
     void refrescar();
+    // What the bubble painter needs of this conversation (kind, account, receipts, colours).
+    void ponerContextoPintor();
     void refrescarCromo();
     void refrescarPie();
     void refrescarEstado();
