@@ -21,6 +21,7 @@ extern "C" {
 }
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 
 namespace service::derivadas {
@@ -83,10 +84,18 @@ QByteArray posterDe(const AVFrame *f)
                                                               nullptr, nullptr));
     if (!sws)
         return {};
+    // Into a frame of FFmpeg's own padded buffers (the scaler may write past a row's end),
+    // then row by row into the picture.
+    Frame rgb(av_frame_alloc());
+    rgb->format = AV_PIX_FMT_RGB32;
+    rgb->width = f->width;
+    rgb->height = f->height;
+    if (av_frame_get_buffer(rgb.get(), 0) < 0)
+        return {};
+    sws_scale(sws.get(), f->data, f->linesize, 0, f->height, rgb->data, rgb->linesize);
     QImage imagen(f->width, f->height, QImage::Format_RGB32);
-    uint8_t *destino[1] = {imagen.bits()};
-    const int paso[1] = {int(imagen.bytesPerLine())};
-    sws_scale(sws.get(), f->data, f->linesize, 0, f->height, destino, paso);
+    for (int y = 0; y < f->height; ++y)
+        std::memcpy(imagen.scanLine(y), rgb->data[0] + qsizetype(y) * rgb->linesize[0], size_t(f->width) * 4);
     const auto [a, h] = tamanoLigero(f->width, f->height);
     if (a != f->width || h != f->height)
         imagen = imagen.scaled(a, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -165,6 +174,7 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
     std::string descarte;
     std::string &porque = error ? *error : descarte;
     const auto inicio = std::chrono::steady_clock::now();
+    av_log_set_level(AV_LOG_ERROR); // the encoders' statistics are no news for the service log
 
     AVFormatContext *crudo = nullptr;
     if (int r = avformat_open_input(&crudo, archivo.c_str(), nullptr, nullptr); r < 0) {
