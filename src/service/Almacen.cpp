@@ -488,7 +488,7 @@ void Almacen::trasSubir(const Subida &s)
     if (!s.error.empty() || derivadas::esDerivada(s.metadatos.ruta) || !opciones().copiasDerivadas)
         return;
     const std::string base = derivadas::tipoBase(s.metadatos.tipo);
-    if (base.starts_with("image/") || base.starts_with("video/") || base == "application/mxf")
+    if ((base.starts_with("image/") && base != "image/svg+xml") || base.starts_with("video/") || base == "application/mxf")
         m_copias->encargar(s.metadatos.ruta);
 }
 
