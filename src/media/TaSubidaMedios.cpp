@@ -85,7 +85,8 @@ QCoro::Task<TaSubidaMedios::Resultado> TaSubidaMedios::subir(Peticion peticion)
 
     QPointer<TaSubidaMedios> yo(this);
     std::optional<ErrorMedio> error;
-    MedioSubido medio = co_await transferir(std::move(peticion), error);
+    auto transferencia = transferir(std::move(peticion), error);
+    MedioSubido medio = co_await std::move(transferencia);
     if (!yo)
         co_return Resultado{std::nullopt, ErrorMedio{ErrorMedio::Tipo::cancelada}};
     if (vuelta != m_vuelta) // a newer run took over
@@ -112,7 +113,8 @@ QCoro::Task<TaSubidaMedios::Resultado> TaSubidaMedios::reintentar()
 {
     if (!m_peticion)
         co_return Resultado{std::nullopt, ErrorMedio{}};
-    co_return co_await subir(*m_peticion);
+    auto otra = subir(*m_peticion);
+    co_return co_await std::move(otra);
 }
 
 QCoro::Task<MedioSubido> TaSubidaMedios::transferir(Peticion p, std::optional<ErrorMedio> &error)
@@ -180,7 +182,8 @@ QCoro::Task<MedioSubido> TaSubidaMedios::transferir(Peticion p, std::optional<Er
     std::string url;
     bool yaEsta = false;
     if (p.rutaFija) {
-        const auto previo = co_await m_storage.metadata(ruta.toStdString());
+        auto lectura = m_storage.metadata(ruta.toStdString());
+        const auto previo = co_await std::move(lectura);
         if (!yo || vuelta != m_vuelta)
             co_return fallar({ErrorMedio::Tipo::cancelada});
         yaEsta = previo.ok() && previo.value->size == bytes;
@@ -197,7 +200,8 @@ QCoro::Task<MedioSubido> TaSubidaMedios::transferir(Peticion p, std::optional<Er
             if (vuelta == m_vuelta && m_estado == Estado::subiendo && total > 0)
                 ponerEstado(Estado::subiendo, std::clamp(double(hecho) / double(total), 0.0, 1.0));
         });
-        const storage::StorageResult<storage::Metadata> r = co_await qCoro(tarea, &storage::UploadTask::finished);
+        auto terminada = qCoro(tarea, &storage::UploadTask::finished);
+        const storage::StorageResult<storage::Metadata> r = co_await std::move(terminada);
         if (!yo)
             co_return fallar({ErrorMedio::Tipo::cancelada});
         m_rutaEnVuelo.clear();
@@ -216,7 +220,8 @@ QCoro::Task<MedioSubido> TaSubidaMedios::transferir(Peticion p, std::optional<Er
         url = r.value->downloadURL;
     }
     if (url.empty()) {
-        const auto u = co_await m_storage.downloadURL(ruta.toStdString());
+        auto pedida = m_storage.downloadURL(ruta.toStdString());
+        const auto u = co_await std::move(pedida);
         if (!yo || m_cancelada)
             co_return fallar({ErrorMedio::Tipo::cancelada});
         if (!u.ok())
