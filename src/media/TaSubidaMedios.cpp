@@ -1,5 +1,6 @@
 #include "media/TaSubidaMedios.h"
 
+#include "media/TaImagenLocal.h"
 #include "platform/auth/Auth.h"
 #include "platform/storage/Storage.h"
 
@@ -137,27 +138,53 @@ QCoro::Task<MedioSubido> TaSubidaMedios::transferir(Peticion p, std::optional<Er
         co_return fallar({ErrorMedio::Tipo::archivoIlegible, nombre});
     const qint64 bytes = *ins.bytes;
 
-    const TipoMedio tipo = TipoMedios::detectar(p.archivo);
+    TipoMedio tipo = TipoMedios::detectar(p.archivo);
     if (p.destino.soloImagenes() && tipo != TipoMedio::imagen)
         co_return fallar({ErrorMedio::Tipo::soloImagenes});
     if (p.unaSolaVista && tipo != TipoMedio::imagen)
         co_return fallar({ErrorMedio::Tipo::noEsFotoDeUnaVista, nombre});
 
+    QString mostrado = p.nombreVisible.value_or(nombre);
+    // Pictures go up as a bounded JPEG when that is smaller, prepared on the worker pool.
+    std::optional<QByteArray> preparados;
+    std::optional<double> ar;
+    std::optional<QString> preview;
+    if (tipo == TipoMedio::imagen) {
+        auto preparacion = TaImagenLocal::preparar(p.archivo);
+        const std::optional<TaImagenLocal::Listo> listo = co_await std::move(preparacion);
+        if (!yo || vuelta != m_vuelta || m_cancelada)
+            co_return fallar({ErrorMedio::Tipo::cancelada});
+        if (!listo) {
+            if (p.destino.soloImagenes())
+                co_return fallar({ErrorMedio::Tipo::imagenIlegible, nombre});
+            if (p.unaSolaVista)
+                co_return fallar({ErrorMedio::Tipo::noEsFotoDeUnaVista, nombre});
+            tipo = TipoMedio::archivo; // not a picture after all: it travels as a file
+        } else {
+            ar = listo->ar;
+            preview = listo->preview;
+            if (listo->jpeg) {
+                preparados = listo->jpeg;
+                mostrado = TaAlmacenamiento::conExtension(mostrado, QStringLiteral("jpg"));
+            }
+        }
+    }
+
     qint64 limite = p.destino.tope();
     if (p.limiteBytes && *p.limiteBytes < limite)
         limite = *p.limiteBytes;
-    if (bytes >= limite) {
+    const qint64 aEnviar = preparados ? preparados->size() : bytes;
+    if (aEnviar >= limite) {
         ErrorMedio e{ErrorMedio::Tipo::demasiadoGrande};
-        e.bytes = bytes;
+        e.bytes = aEnviar;
         e.limite = limite;
         co_return fallar(e);
     }
     if (m_cancelada)
         co_return fallar({ErrorMedio::Tipo::cancelada});
-    m_bytesEnVuelo = bytes;
+    m_bytesEnVuelo = aEnviar;
 
     const qint64 s = sello(QDateTime::currentMSecsSinceEpoch());
-    const QString mostrado = p.nombreVisible.value_or(nombre);
     const QString seguro = TaAlmacenamiento::sanear(mostrado, QString::number(s) + QStringLiteral(".jpg"));
     const QString carpeta = p.destino.carpeta(p.empresaId);
     QString ruta = carpeta + QLatin1Char('/') + p.destino.nombreArchivo(s, seguro, tipo, p.indice);
@@ -186,14 +213,15 @@ QCoro::Task<MedioSubido> TaSubidaMedios::transferir(Peticion p, std::optional<Er
         const auto previo = co_await std::move(lectura);
         if (!yo || vuelta != m_vuelta)
             co_return fallar({ErrorMedio::Tipo::cancelada});
-        yaEsta = previo.ok() && previo.value->size == bytes;
+        yaEsta = previo.ok() && previo.value->size == aEnviar;
         if (yaEsta)
             url = previo.value->downloadURL;
     }
     if (!yaEsta) {
         if (m_cancelada)
             co_return fallar({ErrorMedio::Tipo::cancelada});
-        storage::UploadTask *tarea = m_storage.putFile(ruta.toStdString(), p.archivo, meta);
+        storage::UploadTask *tarea = preparados ? m_storage.putData(ruta.toStdString(), *preparados, meta)
+                                                : m_storage.putFile(ruta.toStdString(), p.archivo, meta);
         m_tarea = tarea;
         m_rutaEnVuelo = ruta;
         connect(tarea, &storage::UploadTask::progress, this, [this, vuelta](qint64 hecho, qint64 total) {
@@ -236,7 +264,9 @@ QCoro::Task<MedioSubido> TaSubidaMedios::transferir(Peticion p, std::optional<Er
     m.contentType = tipoContenido;
     if (tipo != TipoMedio::imagen || p.nombreVisible)
         m.nombre = mostrado;
-    m.tamano = bytes;
+    m.tamano = aEnviar;
+    m.ar = ar;
+    m.preview = preview;
     co_return m;
 }
 

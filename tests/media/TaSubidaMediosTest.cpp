@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 
 namespace {
 
@@ -167,7 +169,8 @@ TEST(TaSubidaMedios, SubeConTipoNombreYDisposicion)
         {"PDF", "informe.pdf", "%PDF-1.4", {}, TipoMedio::archivo, "application/pdf", "inline", QStringLiteral("informe.pdf")},
         {"página", "pagina.html", "<html></html>", {}, TipoMedio::archivo, "text/html", "attachment",
          QStringLiteral("pagina.html")},
-        {"dibujo", "d.svg", "<svg/>", {}, TipoMedio::imagen, "image/svg+xml", "attachment", std::nullopt},
+        {"dibujo sin tamaño: va como archivo", "d.svg", "<svg/>", {}, TipoMedio::archivo, "image/svg+xml", "attachment",
+         QStringLiteral("d.svg")},
         {"texto con un nombre sin letras ASCII", "t", "hola", QStringLiteral("日本"), TipoMedio::archivo,
          "text/plain; charset=utf-8", "inline", QStringLiteral("日本")},
     };
@@ -194,6 +197,37 @@ TEST(TaSubidaMedios, SubeConTipoNombreYDisposicion)
         EXPECT_TRUE(QString::fromStdString(meta.value->contentDisposition).startsWith(c.disposicion))
             << c.caso << " " << meta.value->contentDisposition;
     }
+}
+
+TEST(TaSubidaMedios, UnaFotoSubePreparada)
+{
+    Entorno e;
+    e.hacerMiembro();
+    QImage im(4032, 3024, QImage::Format_RGB32);
+    for (int y = 0; y < im.height(); ++y)
+        for (int x = 0; x < im.width(); ++x)
+            im.setPixel(x, y, qRgb(x % 251, y % 241, (x * y) % 239)); // detail a JPEG keeps
+    const QString foto = e.dir.filePath("IMG_1.jpg");
+    ASSERT_TRUE(im.save(foto, "jpeg", 95));
+    TaSubidaMedios s(e.plataforma->storage(), e.auth);
+    const auto r = e.subir(s, peticion(foto));
+    ASSERT_TRUE(r.medio) << (r.error ? r.error->mensaje().toStdString() : "");
+    EXPECT_EQ(r.medio->tipo, TipoMedio::imagen);
+    EXPECT_EQ(r.medio->contentType, "image/jpeg");
+    EXPECT_FALSE(r.medio->nombre) << "a picture sent without a name of its own has none";
+    ASSERT_TRUE(r.medio->ar);
+    EXPECT_NEAR(*r.medio->ar, 4.0 / 3.0, 0.001);
+    EXPECT_TRUE(r.medio->preview);
+    EXPECT_LT(r.medio->tamano, QFileInfo(foto).size());
+    EXPECT_EQ(s.bytesEnVuelo(), r.medio->tamano);
+    const auto meta = esperarTarea(e.plataforma->storage().metadata(r.medio->rutaStorage.toStdString()));
+    ASSERT_TRUE(meta.ok());
+    EXPECT_EQ(meta.value->size, r.medio->tamano);
+
+    // A file named like a picture that is none cannot be a profile photo.
+    const auto falsa = e.subir(s, peticion(e.archivo("falsa.jpg", "texto"), DestinoMedio::avatar(e.uid)));
+    ASSERT_TRUE(falsa.error);
+    EXPECT_EQ(falsa.error->tipo, ErrorMedio::Tipo::imagenIlegible);
 }
 
 TEST(TaSubidaMedios, SinPermisoSePuedeReintentarYLuegoSale)
