@@ -522,9 +522,17 @@ CopiasDerivadas::Resultado Almacen::hacerDerivadas(const std::string &ruta)
     std::vector<derivadas::Copia> copias;
     std::string porque;
     if (video)
-        copias = derivadas::deVideo(archivoDatos(ruta), carpetaTemporal(), &porque);
+        copias = derivadas::deVideo(archivoDatos(ruta), carpetaTemporal(), &porque, &m_copias->parando());
     else
         copias = derivadas::deImagen(archivoDatos(ruta));
+    if (m_copias->parando().load()) {
+        for (derivadas::Copia &c : copias)
+            if (!c.archivo.empty()) {
+                std::error_code ec;
+                fs::remove(c.archivo, ec);
+            }
+        return R::hecho; // stopping: made again when the object is uploaded again
+    }
     if (copias.empty()) {
         qCInfo(lcService) << "Copias reducidas: no se pudieron hacer de" << QString::fromStdString(ruta)
                           << QString::fromStdString(porque);

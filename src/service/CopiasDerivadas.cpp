@@ -170,6 +170,7 @@ CopiasDerivadas::~CopiasDerivadas()
     {
         std::lock_guard l(m_mutex);
         m_parar = true;
+        m_parando = true;
         m_cola.clear();
     }
     m_cambio.notify_all();

@@ -11,6 +11,8 @@
 // twice made once. What a job does is the owner's (Almacen::hacerDerivadas).
 #include <QByteArray>
 
+#include <atomic>
+
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -54,9 +56,10 @@ struct Copia {
 std::vector<Copia> deImagen(const std::filesystem::path &archivo, qint64 maxPixeles = 100'000'000);
 
 // The poster and the light copy of the video in `archivo`; the light copy is written into
-// `carpetaTemporal`. Empty when it holds no decodable video stream. `error` says why.
+// `carpetaTemporal`. Empty when it holds no decodable video stream. `error` says why. `parar`,
+// when given, is read between packets: once true the work stops and no light copy is made.
 std::vector<Copia> deVideo(const std::filesystem::path &archivo, const std::filesystem::path &carpetaTemporal,
-                           std::string *error = nullptr);
+                           std::string *error = nullptr, const std::atomic<bool> *parar = nullptr);
 
 } // namespace derivadas
 
@@ -75,6 +78,8 @@ public:
     void encargar(const std::string &ruta);
     // Waits up to `ms` for the queue (retries included) to empty. True when it did.
     bool esperarOcio(int ms);
+    // Set when the worker is stopping: long jobs read it and give up.
+    const std::atomic<bool> &parando() const { return m_parando; }
 
 private:
     struct Pendiente {
@@ -91,6 +96,7 @@ private:
     std::deque<Pendiente> m_cola;
     bool m_ocupado = false;
     bool m_parar = false;
+    std::atomic<bool> m_parando = false;
     std::thread m_hilo;
 };
 

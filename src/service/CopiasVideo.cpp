@@ -169,7 +169,8 @@ struct Salida {
 
 } // namespace
 
-std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTemporal, std::string *error)
+std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTemporal, std::string *error,
+                           const std::atomic<bool> *parar)
 {
     std::string descarte;
     std::string &porque = error ? *error : descarte;
@@ -321,6 +322,13 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
     };
 
     while (av_read_frame(entrada.get(), p.get()) >= 0) {
+        if (parar && parar->load()) {
+            porque = "el servicio se detiene";
+            ligero = false;
+            poster.clear();
+            av_packet_unref(p.get());
+            break;
+        }
         if (std::chrono::steady_clock::now() - inicio > kTiempoMaximo) {
             porque = "tardaba demasiado";
             ligero = false;

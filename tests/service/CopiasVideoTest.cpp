@@ -16,7 +16,9 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
+#include <atomic>
 #include <cmath>
+#include <filesystem>
 
 using namespace almacen_prueba;
 namespace derivadas = service::derivadas;
@@ -132,4 +134,27 @@ TEST(CopiasVideo, LoQueNoEsVideoNoDaNada)
     EXPECT_FALSE(porque.empty());
     // Nothing left behind in the temporary folder but the file itself.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"falso.mp4"});
+}
+
+TEST(CopiasVideo, AlPararNoQuedaNadaAMedias)
+{
+    QTemporaryDir dir;
+    const std::string fuente = dir.filePath("fuente.mkv").toStdString();
+    ASSERT_TRUE(escribirVideo(fuente, 640, 360, 1));
+    const std::filesystem::path temporal = dir.filePath("tmp").toStdString();
+    std::filesystem::create_directories(temporal);
+    const struct { const char *caso; bool parar; size_t copias; } casos[] = {
+        {"sigue", false, 2},
+        {"el servicio se detiene", true, 0},
+    };
+    for (const auto &c : casos) {
+        std::atomic<bool> parar = c.parar;
+        std::string porque;
+        auto copias = derivadas::deVideo(fuente, temporal, &porque, &parar);
+        EXPECT_EQ(copias.size(), c.copias) << c.caso << " " << porque;
+        for (const auto &k : copias)
+            if (!k.archivo.empty())
+                std::filesystem::remove(k.archivo);
+        EXPECT_TRUE(std::filesystem::is_empty(temporal)) << c.caso << ": no half-written copy left";
+    }
 }
