@@ -522,3 +522,57 @@ TaDiarioDoc TaDiarioDisco::clasificar(const std::optional<QVariantMap> &datos)
         return TaDiarioDoc::subiendo;
     return TaDiarioDoc::fallido;
 }
+
+std::optional<qint64> TaDiarioPolitica::entero(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull() || v.typeId() == QMetaType::Bool)
+        return std::nullopt;
+    const int t = v.typeId();
+    const bool numero = t == QMetaType::Int || t == QMetaType::UInt || t == QMetaType::LongLong || t == QMetaType::ULongLong
+                        || t == QMetaType::Double || t == QMetaType::Float;
+    if (!numero)
+        return std::nullopt;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d != std::floor(d) || std::abs(d) >= 1e15)
+        return std::nullopt;
+    return qint64(d);
+}
+
+TaDiarioPolitica::Lectura TaDiarioPolitica::desde(const QVariant &valor)
+{
+    Lectura r;
+    if (!valor.isValid() || valor.isNull())
+        return r;
+    if (valor.typeId() != QMetaType::QVariantMap) {
+        r.invalidos << QStringLiteral("diario");
+        return r;
+    }
+    const QVariantMap m = valor.toMap();
+    const QVariant activo = m.value(QStringLiteral("activo"));
+    if (activo.typeId() == QMetaType::Bool)
+        r.politica.activo = activo.toBool();
+    else
+        r.invalidos << QStringLiteral("activo");
+    const struct { const char *nombre; int TaDiarioPolitica::*campo; qint64 min, max; } campos[] = {
+        {"retomarHoras", &TaDiarioPolitica::retomarHoras, 1, 168},
+        {"guardarDias", &TaDiarioPolitica::guardarDias, 1, 30},
+        {"latidoMin", &TaDiarioPolitica::latidoMin, 1, 29},
+        {"topeMB", &TaDiarioPolitica::topeMB, 50, 10240},
+    };
+    for (const auto &c : campos) {
+        const auto n = entero(m.value(QLatin1String(c.nombre)));
+        if (n && *n >= c.min && *n <= c.max)
+            r.politica.*c.campo = int(*n);
+        else
+            r.invalidos << QLatin1String(c.nombre);
+    }
+    // Records must outlive the time during which they are resumed.
+    const auto horas = entero(m.value(QStringLiteral("retomarHoras")));
+    const auto dias = entero(m.value(QStringLiteral("guardarDias")));
+    if (horas && dias && *dias * 24 < *horas) {
+        r.politica.retomarHoras = 24;
+        if (!r.invalidos.contains(QStringLiteral("retomarHoras")))
+            r.invalidos << QStringLiteral("retomarHoras");
+    }
+    return r;
+}

@@ -19,6 +19,8 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QVariantMap>
 
 #include <optional>
@@ -81,6 +83,30 @@ struct TaDiarioEntrada {
     QString rutaDocDe(const QString &mensajeId) const;
     // Why the record may not drive a file or a path (empty: it may).
     QString problema() const;
+};
+
+// The journal policy of the remote media configuration (its map "diario"): whether uploads are
+// journaled, how long an interrupted one is resumed, how long records stay, the heartbeat and the
+// size cap of the stored copies. `desde` never fails: each missing, mistyped or out-of-range field
+// takes its default and is named in `invalidos`.
+struct TaDiarioPolitica {
+    bool activo = true;
+    int retomarHoras = 24;   // 1…168
+    int guardarDias = 7;     // 1…30
+    int latidoMin = 10;      // 1…29
+    int topeMB = 1024;       // 50…10240
+    friend bool operator==(const TaDiarioPolitica &, const TaDiarioPolitica &) = default;
+
+    struct Lectura;
+    // `valor`: what the document holds under "diario" (an invalid QVariant: nothing).
+    static Lectura desde(const QVariant &valor);
+    // A number that is no boolean, finite, whole and below 10^15 in absolute value.
+    static std::optional<qint64> entero(const QVariant &valor);
+};
+
+struct TaDiarioPolitica::Lectura {
+    TaDiarioPolitica politica;
+    QStringList invalidos;
 };
 
 // What a record's message document says of its upload.

@@ -257,3 +257,34 @@ TEST(TaDiarioDisco, Clasificar)
     for (const auto &c : casos)
         EXPECT_EQ(TaDiarioDisco::clasificar(c.datos), c.doc) << c.caso;
 }
+
+TEST(TaDiarioPolitica, Desde)
+{
+    const TaDiarioPolitica omision;
+    const struct { const char *caso; QVariant valor; TaDiarioPolitica politica; QStringList invalidos; } casos[] = {
+        {"nada", QVariant(), omision, {}},
+        {"no es un mapa", QVariant(5), omision, {"diario"}},
+        {"mapa vacío", QVariantMap{}, omision, {"activo", "retomarHoras", "guardarDias", "latidoMin", "topeMB"}},
+        {"todo bien",
+         QVariantMap{{"activo", false}, {"retomarHoras", 48}, {"guardarDias", 3}, {"latidoMin", 5}, {"topeMB", 2048}},
+         {false, 48, 3, 5, 2048}, {}},
+        {"fuera de rango, fracción, booleano y texto",
+         QVariantMap{{"activo", 1}, {"retomarHoras", 169}, {"guardarDias", 2.5}, {"latidoMin", true}, {"topeMB", "100"}},
+         omision, {"activo", "retomarHoras", "guardarDias", "latidoMin", "topeMB"}},
+        {"bordes", QVariantMap{{"activo", true}, {"retomarHoras", 1}, {"guardarDias", 30}, {"latidoMin", 29}, {"topeMB", 50}},
+         {true, 1, 30, 29, 50}, {}},
+        {"se retoma más de lo que se guarda",
+         QVariantMap{{"activo", true}, {"retomarHoras", 100}, {"guardarDias", 2}, {"latidoMin", 10}, {"topeMB", 1024}},
+         {true, 24, 2, 10, 1024}, {"retomarHoras"}},
+        {"la comprobación usa lo escrito, antes de los rangos",
+         QVariantMap{{"activo", true}, {"retomarHoras", 500}, {"guardarDias", 2}, {"latidoMin", 10}, {"topeMB", 1024}},
+         {true, 24, 2, 10, 1024}, {"retomarHoras"}},
+    };
+    for (const auto &c : casos) {
+        const auto r = TaDiarioPolitica::desde(c.valor);
+        EXPECT_EQ(r.politica, c.politica) << c.caso;
+        EXPECT_EQ(r.invalidos, c.invalidos) << c.caso;
+    }
+    EXPECT_EQ(TaDiarioPolitica::entero(QVariant(1e15)), std::nullopt);
+    EXPECT_EQ(TaDiarioPolitica::entero(QVariant(999999999999999.0)), 999999999999999);
+}
