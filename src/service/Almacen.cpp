@@ -110,12 +110,15 @@ Almacen::Almacen(fs::path carpeta, std::string prefijoDescarga, OpcionesAlmacen 
     : m_carpeta(std::move(carpeta)), m_prefijo(std::move(prefijoDescarga)), m_opciones(opciones)
 {
     abrir();
-    m_copias = std::make_unique<CopiasDerivadas>([this](const std::string &ruta) { return hacerDerivadas(ruta); });
+    m_copias = std::make_unique<CopiasDerivadas>(
+        [this](const std::string &ruta, const std::atomic<bool> &parar) { return hacerDerivadas(ruta, &parar); });
 }
 
 Almacen::~Almacen()
 {
-    m_copias.reset(); // the worker reads and writes objects: it stops before anything else goes
+    // The worker reads and writes objects: it stops before anything else goes (and never reaches
+    // the storage through `m_copias`, which is null while it is being destroyed).
+    m_copias.reset();
 }
 
 void Almacen::abrir()
@@ -497,7 +500,7 @@ bool Almacen::esperarCopias(int ms)
     return m_copias->esperarOcio(ms);
 }
 
-CopiasDerivadas::Resultado Almacen::hacerDerivadas(const std::string &ruta)
+CopiasDerivadas::Resultado Almacen::hacerDerivadas(const std::string &ruta, const std::atomic<bool> *parar)
 {
     using R = CopiasDerivadas::Resultado;
     std::optional<std::pair<MetadatosObjeto, std::string>> original;
@@ -522,10 +525,10 @@ CopiasDerivadas::Resultado Almacen::hacerDerivadas(const std::string &ruta)
     std::vector<derivadas::Copia> copias;
     std::string porque;
     if (video)
-        copias = derivadas::deVideo(archivoDatos(ruta), carpetaTemporal(), &porque, &m_copias->parando());
+        copias = derivadas::deVideo(archivoDatos(ruta), carpetaTemporal(), &porque, parar);
     else
         copias = derivadas::deImagen(archivoDatos(ruta));
-    if (m_copias->parando().load()) {
+    if (parar && parar->load()) {
         for (derivadas::Copia &c : copias)
             if (!c.archivo.empty()) {
                 std::error_code ec;

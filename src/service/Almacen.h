@@ -106,7 +106,8 @@ public:
     // making of its copies on the storage's worker thread; they are stored beside it with the
     // original's download token, owner and cache rule. Making them again from the same original
     // changes nothing. `esperarCopias` waits up to `ms` for the queue to empty (tests, shutdown).
-    CopiasDerivadas::Resultado hacerDerivadas(const std::string &ruta);
+    // `parar`: read while a video is encoded; once true the work stops.
+    CopiasDerivadas::Resultado hacerDerivadas(const std::string &ruta, const std::atomic<bool> *parar = nullptr);
     bool esperarCopias(int ms);
     // The download URL of an existing object (none when missing).
     std::optional<std::string> urlDescarga(const std::string &ruta) const;

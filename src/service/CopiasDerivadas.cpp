@@ -224,7 +224,7 @@ void CopiasDerivadas::bucle()
         l.unlock();
         Resultado r = Resultado::hecho;
         try {
-            r = m_trabajo(p.ruta);
+            r = m_trabajo(p.ruta, m_parando);
         } catch (const std::exception &e) {
             qCWarning(lcService) << "Copias reducidas: fallo inesperado:" << e.what();
             r = Resultado::reintentar;

@@ -66,7 +66,8 @@ std::vector<Copia> deVideo(const std::filesystem::path &archivo, const std::file
 class CopiasDerivadas {
 public:
     enum class Resultado { hecho, reintentar };
-    using Trabajo = std::function<Resultado(const std::string &ruta)>;
+    // `parar` turns true when the worker is stopping: a long job gives up.
+    using Trabajo = std::function<Resultado(const std::string &ruta, const std::atomic<bool> &parar)>;
 
     // `esperasMs`: the pause before each retry; a job is given up after the last one.
     explicit CopiasDerivadas(Trabajo trabajo, std::vector<int> esperasMs = {2000, 10000, 60000});
@@ -78,8 +79,6 @@ public:
     void encargar(const std::string &ruta);
     // Waits up to `ms` for the queue (retries included) to empty. True when it did.
     bool esperarOcio(int ms);
-    // Set when the worker is stopping: long jobs read it and give up.
-    const std::atomic<bool> &parando() const { return m_parando; }
 
 private:
     struct Pendiente {

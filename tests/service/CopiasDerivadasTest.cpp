@@ -169,7 +169,7 @@ TEST(CopiasDerivadas, ElTrabajoSeReintentaYSeAbandona)
     for (const auto &c : casos) {
         std::atomic<int> llamadas = 0;
         CopiasDerivadas copias(
-            [&](const std::string &) {
+            [&](const std::string &, const std::atomic<bool> &) {
                 return ++llamadas <= c.fallos ? CopiasDerivadas::Resultado::reintentar : CopiasDerivadas::Resultado::hecho;
             },
             {1, 1, 1});
@@ -200,5 +200,15 @@ TEST(CopiasDerivadas, LoQueUnNavegadorEjecutariaSoloSeDescarga)
         const RespuestaHttp r = p.pedir("GET", p.rutaDe(*p.almacen->urlDescarga(c.ruta)), {}, {}, Identidad::anonima());
         EXPECT_EQ(cabecera(r, "Content-Disposition"), c.servida) << c.caso;
         EXPECT_EQ(p.almacen->metadatos(c.ruta)->disposicion, c.servida) << c.caso;
+    }
+}
+
+TEST(CopiasDerivadas, CerrarElAlmacenConUnaCopiaEnCursoNoRompeNada)
+{
+    const QByteArray foto = imagen(3000, 2000);
+    for (int i = 0; i < 5; ++i) {
+        AlmacenPrueba p;
+        ASSERT_EQ(p.pedir("PUT", "/almacen/o/usuarios/u1/foto.jpg", foto, {{"Content-Type", "image/jpeg"}}).estado, 200);
+        // The storage goes at once, its worker busy with the copies.
     }
 }
