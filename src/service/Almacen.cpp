@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -109,6 +110,15 @@ Almacen::Almacen(fs::path carpeta, std::string prefijoDescarga, OpcionesAlmacen 
     : m_carpeta(std::move(carpeta)), m_prefijo(std::move(prefijoDescarga)), m_opciones(opciones)
 {
     abrir();
+    m_copias = std::make_unique<CopiasDerivadas>(
+        [this](const std::string &ruta, const std::atomic<bool> &parar) { return hacerDerivadas(ruta, &parar); });
+}
+
+Almacen::~Almacen()
+{
+    // The worker reads and writes objects: it stops before anything else goes (and never reaches
+    // the storage through `m_copias`, which is null while it is being destroyed).
+    m_copias.reset();
 }
 
 void Almacen::abrir()
@@ -301,7 +311,7 @@ qint64 Almacen::uso(const DuenoAlmacen &dueno)
 }
 
 Almacen::Subida Almacen::colocar(const std::string &ruta, const fs::path &temporal, qint64 tamano,
-                                 MetadatosObjeto pedidos, const std::string &uid)
+                                 MetadatosObjeto pedidos, const std::string &uid, const std::string *tokenDado)
 {
     std::lock_guard l(m_mutex);
     if (std::string c = conflicto(ruta); !c.empty())
@@ -320,11 +330,13 @@ Almacen::Subida Almacen::colocar(const std::string &ruta, const fs::path &tempor
 
     auto previa = leerMeta(ruta);
     // An overwritten object keeps its token, so links already shared keep working.
-    const std::string token = previa ? previa->second : Tokens::aleatorio(24);
+    const std::string token = tokenDado ? *tokenDado : previa ? previa->second : Tokens::aleatorio(24);
     MetadatosObjeto m = std::move(pedidos);
     m.ruta = ruta;
     if (m.tipo.empty())
         m.tipo = "application/octet-stream";
+    // What a browser would run is only ever offered as a download, whatever was asked for.
+    m.disposicion = derivadas::disposicionSegura(ruta, m.tipo, m.disposicion);
     m.tamano = tamano;
     m.actualizadoMs = QDateTime::currentMSecsSinceEpoch();
     m.subidoPor = uid;
@@ -376,6 +388,7 @@ Almacen::Subida Almacen::subir(const std::string &ruta, const QByteArray &datos,
         std::error_code ec;
         fs::remove(temporal, ec);
     }
+    trasSubir(s);
     return s;
 }
 
@@ -391,8 +404,11 @@ Almacen::Subida Almacen::subirArchivo(const std::string &ruta, const fs::path &a
     const qint64 tamano = origen.st_size;
     if (tamano > opciones().maximoArchivo)
         return fallo(413, "El archivo es demasiado grande.");
-    if (::stat(carpetaTemporal().c_str(), &aqui) == 0 && aqui.st_dev == origen.st_dev)
-        return colocar(ruta, archivo, tamano, std::move(pedidos), uid);
+    if (::stat(carpetaTemporal().c_str(), &aqui) == 0 && aqui.st_dev == origen.st_dev) {
+        Subida s = colocar(ruta, archivo, tamano, std::move(pedidos), uid);
+        trasSubir(s);
+        return s;
+    }
 
     // On another file system a rename cannot move it: copied beside the objects first.
     const fs::path copia = carpetaTemporal() / ("subida-" + Tokens::idAleatorio(16));
@@ -405,6 +421,7 @@ Almacen::Subida Almacen::subirArchivo(const std::string &ruta, const fs::path &a
     Subida s = colocar(ruta, copia, tamano, std::move(pedidos), uid);
     if (!s.error.empty())
         fs::remove(copia, ec);
+    trasSubir(s);
     return s;
 }
 
@@ -418,6 +435,15 @@ std::optional<MetadatosObjeto> Almacen::metadatos(const std::string &ruta) const
 }
 
 bool Almacen::borrar(const std::string &ruta)
+{
+    const bool habia = borrarUno(ruta);
+    if (habia && !derivadas::esDerivada(ruta))
+        for (const std::string &d : derivadas::rutasDe(ruta))
+            borrarUno(d);
+    return habia;
+}
+
+bool Almacen::borrarUno(const std::string &ruta)
 {
     if (!rutaValida(ruta))
         return false;
@@ -454,6 +480,111 @@ bool Almacen::tokenValido(const std::string &ruta, const std::string &token) con
     std::lock_guard l(m_mutex);
     auto m = leerMeta(ruta);
     return m && !token.empty() && Tokens::iguales(m->second, token);
+}
+
+} // namespace service
+
+namespace service {
+
+void Almacen::trasSubir(const Subida &s)
+{
+    if (!s.error.empty() || derivadas::esDerivada(s.metadatos.ruta) || !opciones().copiasDerivadas)
+        return;
+    const std::string base = derivadas::tipoBase(s.metadatos.tipo);
+    if ((base.starts_with("image/") && base != "image/svg+xml") || base.starts_with("video/") || base == "application/mxf")
+        m_copias->encargar(s.metadatos.ruta);
+}
+
+bool Almacen::esperarCopias(int ms)
+{
+    return m_copias->esperarOcio(ms);
+}
+
+CopiasDerivadas::Resultado Almacen::hacerDerivadas(const std::string &ruta, const std::atomic<bool> *parar)
+{
+    using R = CopiasDerivadas::Resultado;
+    std::optional<std::pair<MetadatosObjeto, std::string>> original;
+    {
+        std::lock_guard l(m_mutex);
+        original = leerMeta(ruta);
+    }
+    if (!original)
+        return R::hecho; // deleted meanwhile
+    const MetadatosObjeto &o = original->first;
+    const std::string base = derivadas::tipoBase(o.tipo);
+    const bool video = base.starts_with("video/") || base == "application/mxf";
+    // Already made from these bytes: nothing to do (a retry, or the same job queued again).
+    const std::vector<std::string> esperadas =
+        video ? std::vector<std::string>{derivadas::kPoster, derivadas::kVideoLigero} : derivadas::sufijosImagen();
+    if (std::all_of(esperadas.begin(), esperadas.end(), [&](const std::string &sufijo) {
+            auto hecha = metadatos(ruta + sufijo);
+            return hecha && hecha->actualizadoMs >= o.actualizadoMs;
+        }))
+        return R::hecho;
+
+    std::vector<derivadas::Copia> copias;
+    std::string porque;
+    if (video)
+        copias = derivadas::deVideo(archivoDatos(ruta), carpetaTemporal(), &porque, parar);
+    else
+        copias = derivadas::deImagen(archivoDatos(ruta));
+    if (parar && parar->load()) {
+        for (derivadas::Copia &c : copias)
+            if (!c.archivo.empty()) {
+                std::error_code ec;
+                fs::remove(c.archivo, ec);
+            }
+        return R::hecho; // stopping: made again when the object is uploaded again
+    }
+    if (copias.empty()) {
+        qCInfo(lcService) << "Copias reducidas: no se pudieron hacer de" << QString::fromStdString(ruta)
+                          << QString::fromStdString(porque);
+        return R::hecho; // not a picture or video that can be read: trying again changes nothing
+    }
+
+    R resultado = R::hecho;
+    for (derivadas::Copia &c : copias) {
+        fs::path temporal = c.archivo;
+        qint64 tamano = 0;
+        std::error_code ec;
+        if (temporal.empty()) {
+            temporal = carpetaTemporal() / ("copia-" + Tokens::idAleatorio(16));
+            if (escribirArchivo(temporal, c.datos.constData(), std::size_t(c.datos.size())) != 0) {
+                resultado = R::reintentar;
+                continue;
+            }
+            tamano = c.datos.size();
+        } else {
+            tamano = static_cast<qint64>(fs::file_size(temporal, ec));
+        }
+        // The original replaced or deleted since it was read: these copies are of old bytes.
+        auto ahora = metadatos(ruta);
+        if (!ahora || ahora->actualizadoMs != o.actualizadoMs) {
+            fs::remove(temporal, ec);
+            continue;
+        }
+        MetadatosObjeto pedidos;
+        pedidos.tipo = c.tipo;
+        pedidos.cacheControl = o.cacheControl;
+        Subida s = colocar(ruta + c.sufijo, temporal, tamano, pedidos, o.subidoPor, &original->second);
+        if (!s.error.empty()) {
+            fs::remove(temporal, ec);
+            qCWarning(lcService) << "Copias reducidas: no se pudo guardar" << QString::fromStdString(c.sufijo)
+                                 << QString::fromStdString(s.error);
+            // A full quota stays full for a while; anything else may pass next time.
+            if (s.http != 507 && s.http != 409)
+                resultado = R::reintentar;
+        }
+    }
+    for (derivadas::Copia &c : copias)
+        if (!c.archivo.empty()) {
+            std::error_code ec;
+            fs::remove(c.archivo, ec);
+        }
+    if (!metadatos(ruta)) // deleted while the copies were stored
+        for (const std::string &d : derivadas::rutasDe(ruta))
+            borrarUno(d);
+    return resultado;
 }
 
 } // namespace service

@@ -25,6 +25,7 @@
 //   objetos/{ruta}   the bytes        meta/{ruta}   the metadata JSON (with the token)
 //   .tmp/            uploads on their way in (carpetaTemporal()); emptied when opened
 // Thread-safe: each object's files are replaced atomically (written aside, then renamed).
+#include "service/CopiasDerivadas.h"
 #include "service/ReglasAlmacen.h"
 #include "service/Rutas.h"
 
@@ -58,6 +59,8 @@ struct OpcionesAlmacen {
     // usuarios/{uid}/… and muro/{uid}/…; a company everything under empresas/{e}/….
     qint64 cuotaUsuario = 5LL * 1024 * 1024 * 1024;
     qint64 cuotaEmpresa = 50LL * 1024 * 1024 * 1024;
+    // Whether uploads of pictures and videos get their smaller copies (CopiasDerivadas.h).
+    bool copiasDerivadas = true;
 };
 
 class Almacen {
@@ -67,6 +70,7 @@ public:
     // Opening brings a folder of an older layout up to date (metadata moved, permissions
     // tightened) and empties the temporary folder.
     Almacen(std::filesystem::path carpeta, std::string prefijoDescarga, OpcionesAlmacen opciones = {});
+    ~Almacen();
 
     // How the owner rules learn whether a document exists (membership of a company).
     // Until one is given, nobody is a member: company paths are refused.
@@ -95,7 +99,16 @@ public:
     Subida subirArchivo(const std::string &ruta, const std::filesystem::path &archivo, MetadatosObjeto pedidos,
                         const std::string &uid);
     std::optional<MetadatosObjeto> metadatos(const std::string &ruta) const;
+    // Deletes the object and, for an original, its derived copies.
     bool borrar(const std::string &ruta);
+
+    // Derived copies. Each upload of a picture or a video (by its content type) queues the
+    // making of its copies on the storage's worker thread; they are stored beside it with the
+    // original's download token, owner and cache rule. Making them again from the same original
+    // changes nothing. `esperarCopias` waits up to `ms` for the queue to empty (tests, shutdown).
+    // `parar`: read while a video is encoded; once true the work stops.
+    CopiasDerivadas::Resultado hacerDerivadas(const std::string &ruta, const std::atomic<bool> *parar = nullptr);
+    bool esperarCopias(int ms);
     // The download URL of an existing object (none when missing).
     std::optional<std::string> urlDescarga(const std::string &ruta) const;
     // Bytes the objects of one owner take now.
@@ -123,8 +136,12 @@ private:
     RespuestaHttp descargar(const PeticionHttp &p, const std::string &ruta, bool soloCabeceras) const;
     bool tokenValido(const std::string &ruta, const std::string &token) const;
     // Moves `temporal` (ours or the caller's) into place as `ruta`, under the lock.
+    // `token`: the download token to give it (a derived copy takes its original's); none keeps
+    // the object's own or makes one.
     Subida colocar(const std::string &ruta, const std::filesystem::path &temporal, qint64 tamano,
-                   MetadatosObjeto pedidos, const std::string &uid);
+                   MetadatosObjeto pedidos, const std::string &uid, const std::string *token = nullptr);
+    void trasSubir(const Subida &s);
+    bool borrarUno(const std::string &ruta);
     std::string conflicto(const std::string &ruta) const;
     qint64 &usoDe(const DuenoAlmacen &dueno);
     void abrir();
@@ -137,6 +154,8 @@ private:
     std::map<std::pair<DuenoAlmacen::Tipo, std::string>, qint64> m_uso;   // filled on first need
     bool m_usoContado = false;
     mutable std::mutex m_mutex;
+    // Last: stopped first when the storage goes.
+    std::unique_ptr<CopiasDerivadas> m_copias;
 };
 
 } // namespace service

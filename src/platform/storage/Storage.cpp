@@ -1,5 +1,7 @@
 #include "platform/storage/Storage.h"
 
+#include <QFile>
+
 #include <QCoroNetworkReply>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -133,7 +135,21 @@ UploadTask *Storage::putData(const std::string &path, QByteArray data, const Met
     return tarea;
 }
 
-QCoro::Task<> Storage::subir(QPointer<UploadTask> tarea, std::string path, QByteArray data, Metadata m)
+UploadTask *Storage::putFile(const std::string &path, const QString &localFile, const Metadata &metadata)
+{
+    auto *tarea = new UploadTask(this);
+    auto *archivo = new QFile(localFile, tarea);
+    if (!validPath(path) || !archivo->open(QIODevice::ReadOnly)) {
+        const auto e = validPath(path) ? error(400, "No se pudo leer el archivo.") : error(400, "La ruta del archivo no es válida.");
+        QTimer::singleShot(0, tarea, [tarea, e] { tarea->terminar(fallo<Metadata>(e)); });
+        return tarea;
+    }
+    subir(tarea, path, QByteArray(), metadata, archivo);
+    return tarea;
+}
+
+QCoro::Task<> Storage::subir(QPointer<UploadTask> tarea, std::string path, QByteArray data, Metadata m,
+                             QPointer<QIODevice> archivo)
 {
     QPointer<Storage> yo(this);
     const std::string tk = co_await token();
@@ -152,7 +168,11 @@ QCoro::Task<> Storage::subir(QPointer<UploadTask> tarea, std::string path, QByte
         req.setRawHeader("Content-Disposition", QByteArray::fromStdString(m.contentDisposition));
     if (!tk.empty())
         req.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(tk));
-    QPointer<QNetworkReply> reply = m_red->put(req, data);
+    if (archivo && !archivo->isOpen()) {
+        tarea->terminar(fallo<Metadata>(error(400, "No se pudo leer el archivo.")));
+        co_return;
+    }
+    QPointer<QNetworkReply> reply = archivo ? m_red->put(req, archivo.data()) : m_red->put(req, data);
     tarea->m_reply = reply;
     connect(reply, &QNetworkReply::uploadProgress, tarea, [tarea](qint64 hecho, qint64 total) {
         if (tarea && total > 0)

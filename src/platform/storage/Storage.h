@@ -76,6 +76,9 @@ public:
     static bool validPath(const std::string &path);
 
     UploadTask *putData(const std::string &path, QByteArray data, const Metadata &metadata = {});
+    // The same from a local file, streamed as it is sent (never read whole into memory). A file
+    // that cannot be opened fails the task (400) before any request.
+    UploadTask *putFile(const std::string &path, const QString &localFile, const Metadata &metadata = {});
     QCoro::Task<StorageResult<Metadata>> metadata(std::string path);
     QCoro::Task<StorageResult<std::string>> downloadURL(std::string path);
     QCoro::Task<StorageResult<bool>> deleteObject(std::string path);
@@ -88,7 +91,9 @@ public:
 private:
     QNetworkRequest peticion(const char *prefijo, const std::string &path) const;
     QCoro::Task<std::string> token();
-    QCoro::Task<> subir(QPointer<UploadTask> tarea, std::string path, QByteArray data, Metadata m);
+    // `archivo`: when not null, the body is read from it (owned by the task) instead of `data`.
+    QCoro::Task<> subir(QPointer<UploadTask> tarea, std::string path, QByteArray data, Metadata m,
+                        QPointer<QIODevice> archivo = nullptr);
 
     QNetworkAccessManager *m_red;
     QUrl m_base;

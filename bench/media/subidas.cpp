@@ -1,0 +1,89 @@
+// Upload preparation and the upload journal.
+//   PrepararFoto: a 4032×3024 JPEG made ready for upload (bounded JPEG, ratio, preview), on the
+//                 worker pool as the app runs it, the caller waiting.
+//   DiarioEscribir50 / DiarioLeer50: the journal index with 50 records rewritten once, and read
+//                 by a fresh journal.
+#include <QByteArray>
+
+#include "EjecutarBench.h"
+
+#include "media/TaDiarioDisco.h"
+#include "media/TaImagenLocal.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+void PrepararFoto(benchmark::State &estado)
+{
+    QTemporaryDir dir;
+    QImage im(4032, 3024, QImage::Format_RGB32);
+    for (int y = 0; y < im.height(); ++y)
+        for (int x = 0; x < im.width(); ++x)
+            im.setPixel(x, y, qRgb(x % 251, y % 241, (x ^ y) % 239));
+    const QString foto = dir.filePath("foto.jpg");
+    im.save(foto, "jpeg", 92);
+    for (auto _ : estado) {
+        auto r = QCoro::waitFor(TaImagenLocal::preparar(foto));
+        benchmark::DoNotOptimize(r);
+        if (!r || !r->jpeg)
+            estado.SkipWithError("no se preparó la foto");
+    }
+}
+BENCHMARK(PrepararFoto)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+TaDiarioEntrada registro(int i)
+{
+    TaDiarioEntrada e;
+    e.id = QStringLiteral("r%1").arg(i);
+    e.uid = "u1";
+    e.empresaId = "e1";
+    e.clase = "adjunto";
+    e.tipo = "archivo";
+    e.destino.chatId = "c1";
+    e.destino.miNombre = "Sol";
+    e.destino.pie = "Informe del trimestre";
+    e.archivos.append({"0/informe.pdf", QStringLiteral("empresas/e1/chats/c1/%1-informe.pdf").arg(1000 + i), "informe.pdf", 123456, false, {}});
+    e.creada = e.tocada = 1.7e12 + i;
+    return e;
+}
+
+void DiarioEscribir50(benchmark::State &estado)
+{
+    QTemporaryDir dir;
+    TaDiarioDisco d(dir.path());
+    for (int i = 0; i < 49; ++i)
+        d.guardar(registro(i));
+    int n = 0;
+    for (auto _ : estado) {
+        TaDiarioEntrada e = registro(49);
+        e.tocada += ++n;
+        if (!d.guardar(e))
+            estado.SkipWithError("no se escribió");
+    }
+}
+BENCHMARK(DiarioEscribir50)->Unit(benchmark::kMicrosecond);
+
+void DiarioLeer50(benchmark::State &estado)
+{
+    QTemporaryDir dir;
+    {
+        TaDiarioDisco d(dir.path());
+        for (int i = 0; i < 50; ++i)
+            d.guardar(registro(i));
+    }
+    for (auto _ : estado) {
+        TaDiarioDisco d(dir.path());
+        if (d.entradas().size() != 50)
+            estado.SkipWithError("no se leyeron las 50");
+    }
+}
+BENCHMARK(DiarioLeer50)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv) { return ejecutarBenchmarks<QGuiApplication>(argc, argv); }

@@ -1,0 +1,378 @@
+// The poster frame and the light copy of a stored video, with FFmpeg's libraries: the first
+// video stream decoded once, its first frame kept as a JPEG, every frame scaled to fit
+// 1280×720 (either way round, never enlarged) and encoded as H.264, the first audio stream
+// as AAC, into an MP4 whose index comes first (fast start).
+#include "service/CopiasDerivadas.h"
+
+#include "service/Tokens.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+
+namespace service::derivadas {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLadoLargo = 1280;
+constexpr int kLadoCorto = 720;
+constexpr auto kTiempoMaximo = std::chrono::minutes(20);
+
+struct LiberaFormatoEntrada { void operator()(AVFormatContext *c) const { avformat_close_input(&c); } };
+struct LiberaCodec { void operator()(AVCodecContext *c) const { avcodec_free_context(&c); } };
+struct LiberaFrame { void operator()(AVFrame *f) const { av_frame_free(&f); } };
+struct LiberaPaquete { void operator()(AVPacket *p) const { av_packet_free(&p); } };
+struct LiberaSws { void operator()(SwsContext *s) const { sws_freeContext(s); } };
+struct LiberaSwr { void operator()(SwrContext *s) const { swr_free(&s); } };
+struct LiberaFifo { void operator()(AVAudioFifo *f) const { av_audio_fifo_free(f); } };
+
+using Codec = std::unique_ptr<AVCodecContext, LiberaCodec>;
+using Frame = std::unique_ptr<AVFrame, LiberaFrame>;
+using Paquete = std::unique_ptr<AVPacket, LiberaPaquete>;
+
+std::string textoError(int e)
+{
+    char b[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(e, b, sizeof b);
+    return b;
+}
+
+Codec abrirDecodificador(AVStream *st)
+{
+    const AVCodec *c = avcodec_find_decoder(st->codecpar->codec_id);
+    if (!c)
+        return nullptr;
+    Codec ctx(avcodec_alloc_context3(c));
+    if (!ctx || avcodec_parameters_to_context(ctx.get(), st->codecpar) < 0)
+        return nullptr;
+    ctx->pkt_timebase = st->time_base;
+    if (avcodec_open2(ctx.get(), c, nullptr) < 0)
+        return nullptr;
+    return ctx;
+}
+
+// The size that fits the light copy's box, kept even (H.264 with 4:2:0 needs it).
+std::pair<int, int> tamanoLigero(int ancho, int alto)
+{
+    const bool apaisado = ancho >= alto;
+    const double maxAncho = apaisado ? kLadoLargo : kLadoCorto, maxAlto = apaisado ? kLadoCorto : kLadoLargo;
+    const double f = std::min({1.0, maxAncho / ancho, maxAlto / alto});
+    int a = std::max(2, int(ancho * f) & ~1), h = std::max(2, int(alto * f) & ~1);
+    return {a, h};
+}
+
+QByteArray posterDe(const AVFrame *f)
+{
+    std::unique_ptr<SwsContext, LiberaSws> sws(sws_getContext(f->width, f->height, AVPixelFormat(f->format), f->width,
+                                                              f->height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr,
+                                                              nullptr, nullptr));
+    if (!sws)
+        return {};
+    // Into a frame of FFmpeg's own padded buffers (the scaler may write past a row's end),
+    // then row by row into the picture.
+    Frame rgb(av_frame_alloc());
+    rgb->format = AV_PIX_FMT_RGB32;
+    rgb->width = f->width;
+    rgb->height = f->height;
+    if (av_frame_get_buffer(rgb.get(), 0) < 0)
+        return {};
+    sws_scale(sws.get(), f->data, f->linesize, 0, f->height, rgb->data, rgb->linesize);
+    QImage imagen(f->width, f->height, QImage::Format_RGB32);
+    for (int y = 0; y < f->height; ++y)
+        std::memcpy(imagen.scanLine(y), rgb->data[0] + qsizetype(y) * rgb->linesize[0], size_t(f->width) * 4);
+    const auto [a, h] = tamanoLigero(f->width, f->height);
+    if (a != f->width || h != f->height)
+        imagen = imagen.scaled(a, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QByteArray datos;
+    QBuffer b(&datos);
+    b.open(QIODevice::WriteOnly);
+    QImageWriter w(&b, "jpeg");
+    w.setQuality(82);
+    return w.write(imagen) ? datos : QByteArray();
+}
+
+// The encoding half: one output file with a video and, when the source has one, an audio stream.
+struct Salida {
+    AVFormatContext *fmt = nullptr;
+    Codec video, audio;
+    AVStream *sv = nullptr, *sa = nullptr;
+    std::unique_ptr<SwsContext, LiberaSws> sws;
+    std::unique_ptr<SwrContext, LiberaSwr> swr;
+    std::unique_ptr<AVAudioFifo, LiberaFifo> fifo;
+    int64_t muestras = 0;
+    bool cabecera = false;
+
+    ~Salida()
+    {
+        if (fmt) {
+            if (fmt->pb)
+                avio_closep(&fmt->pb);
+            avformat_free_context(fmt);
+        }
+    }
+
+    bool escribir(AVCodecContext *c, AVStream *st, const AVFrame *f)
+    {
+        if (avcodec_send_frame(c, f) < 0)
+            return false;
+        Paquete p(av_packet_alloc());
+        for (;;) {
+            const int r = avcodec_receive_packet(c, p.get());
+            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
+                return true;
+            if (r < 0)
+                return false;
+            av_packet_rescale_ts(p.get(), c->time_base, st->time_base);
+            p->stream_index = st->index;
+            if (av_interleaved_write_frame(fmt, p.get()) < 0)
+                return false;
+        }
+    }
+
+    // The samples in the queue as whole encoder frames (all of them at the end).
+    bool vaciarAudio(bool todo)
+    {
+        const int n = audio->frame_size > 0 ? audio->frame_size : 1024;
+        while (av_audio_fifo_size(fifo.get()) >= n || (todo && av_audio_fifo_size(fifo.get()) > 0)) {
+            const int k = std::min(n, av_audio_fifo_size(fifo.get()));
+            Frame f(av_frame_alloc());
+            f->nb_samples = k;
+            f->format = audio->sample_fmt;
+            f->sample_rate = audio->sample_rate;
+            av_channel_layout_copy(&f->ch_layout, &audio->ch_layout);
+            if (av_frame_get_buffer(f.get(), 0) < 0 || av_audio_fifo_read(fifo.get(), (void **)f->data, k) < k)
+                return false;
+            f->pts = muestras;
+            muestras += k;
+            if (!escribir(audio.get(), sa, f.get()))
+                return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTemporal, std::string *error,
+                           const std::atomic<bool> *parar)
+{
+    std::string descarte;
+    std::string &porque = error ? *error : descarte;
+    const auto inicio = std::chrono::steady_clock::now();
+    av_log_set_level(AV_LOG_ERROR); // the encoders' statistics are no news for the service log
+
+    AVFormatContext *crudo = nullptr;
+    if (int r = avformat_open_input(&crudo, archivo.c_str(), nullptr, nullptr); r < 0) {
+        porque = "no se pudo abrir: " + textoError(r);
+        return {};
+    }
+    std::unique_ptr<AVFormatContext, LiberaFormatoEntrada> entrada(crudo);
+    if (avformat_find_stream_info(entrada.get(), nullptr) < 0) {
+        porque = "no se pudo leer el formato";
+        return {};
+    }
+    const int iv = av_find_best_stream(entrada.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (iv < 0) {
+        porque = "no tiene vídeo";
+        return {};
+    }
+    const int ia = av_find_best_stream(entrada.get(), AVMEDIA_TYPE_AUDIO, -1, iv, nullptr, 0);
+    AVStream *ev = entrada->streams[iv];
+    AVStream *ea = ia >= 0 ? entrada->streams[ia] : nullptr;
+    Codec decV = abrirDecodificador(ev);
+    if (!decV) {
+        porque = "no se puede decodificar el vídeo";
+        return {};
+    }
+    Codec decA = ea ? abrirDecodificador(ea) : nullptr;
+
+    // The output. Without an H.264 encoder there is no light copy, but still a poster.
+    Salida s;
+    const fs::path destino = carpetaTemporal / ("video-" + Tokens::idAleatorio(16) + ".mp4");
+    const AVCodec *h264 = avcodec_find_encoder_by_name("libx264");
+    if (!h264)
+        h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
+    const auto [ancho, alto] = tamanoLigero(decV->width, decV->height);
+    bool ligero = h264 && decV->width > 0 && decV->height > 0
+                  && avformat_alloc_output_context2(&s.fmt, nullptr, "mp4", destino.c_str()) >= 0;
+    if (ligero) {
+        s.video.reset(avcodec_alloc_context3(h264));
+        AVCodecContext *c = s.video.get();
+        c->width = ancho;
+        c->height = alto;
+        c->pix_fmt = AV_PIX_FMT_YUV420P;
+        c->time_base = ev->time_base.num > 0 ? ev->time_base : AVRational{1, 90000};
+        c->framerate = av_guess_frame_rate(entrada.get(), ev, nullptr);
+        c->sample_aspect_ratio = decV->sample_aspect_ratio;
+        c->bit_rate = 2'000'000;
+        c->gop_size = 60;
+        if (s.fmt->oformat->flags & AVFMT_GLOBALHEADER)
+            c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        av_opt_set(c->priv_data, "preset", "veryfast", 0);
+        av_opt_set(c->priv_data, "crf", "24", 0);
+        s.sv = avformat_new_stream(s.fmt, nullptr);
+        ligero = s.sv && avcodec_open2(c, h264, nullptr) >= 0
+                 && avcodec_parameters_from_context(s.sv->codecpar, c) >= 0;
+        if (ligero) {
+            s.sv->time_base = c->time_base;
+            s.sws.reset(sws_getContext(decV->width, decV->height, decV->pix_fmt, ancho, alto, AV_PIX_FMT_YUV420P,
+                                       SWS_BICUBIC, nullptr, nullptr, nullptr));
+            ligero = bool(s.sws);
+        }
+    }
+    const AVCodec *aac = decA ? avcodec_find_encoder(AV_CODEC_ID_AAC) : nullptr;
+    if (ligero && aac) {
+        s.audio.reset(avcodec_alloc_context3(aac));
+        AVCodecContext *c = s.audio.get();
+        c->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        c->sample_rate = decA->sample_rate == 44100 ? 44100 : 48000;
+        av_channel_layout_default(&c->ch_layout, std::min(2, std::max(1, decA->ch_layout.nb_channels)));
+        c->bit_rate = 128'000;
+        c->time_base = {1, c->sample_rate};
+        if (s.fmt->oformat->flags & AVFMT_GLOBALHEADER)
+            c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        s.sa = avformat_new_stream(s.fmt, nullptr);
+        SwrContext *swr = nullptr;
+        const bool ok = s.sa && avcodec_open2(c, aac, nullptr) >= 0
+                        && avcodec_parameters_from_context(s.sa->codecpar, c) >= 0
+                        && swr_alloc_set_opts2(&swr, &c->ch_layout, c->sample_fmt, c->sample_rate, &decA->ch_layout,
+                                               decA->sample_fmt, decA->sample_rate, 0, nullptr) >= 0
+                        && swr_init(swr) >= 0;
+        s.swr.reset(swr);
+        if (ok) {
+            s.sa->time_base = c->time_base;
+            s.fifo.reset(av_audio_fifo_alloc(c->sample_fmt, c->ch_layout.nb_channels, 4096));
+        }
+        ligero = ok && s.fifo;
+    }
+    if (ligero) {
+        AVDictionary *opciones = nullptr;
+        av_dict_set(&opciones, "movflags", "+faststart", 0);
+        ligero = avio_open(&s.fmt->pb, destino.c_str(), AVIO_FLAG_WRITE) >= 0
+                 && avformat_write_header(s.fmt, &opciones) >= 0;
+        av_dict_free(&opciones);
+        s.cabecera = ligero;
+    }
+
+    QByteArray poster;
+    Paquete p(av_packet_alloc());
+    Frame f(av_frame_alloc());
+    Frame escalado(av_frame_alloc());
+    escalado->format = AV_PIX_FMT_YUV420P;
+    escalado->width = ancho;
+    escalado->height = alto;
+    if (ligero && av_frame_get_buffer(escalado.get(), 0) < 0)
+        ligero = false;
+    int64_t ultimoPts = AV_NOPTS_VALUE;
+
+    // Decoded frames of one decoder into the encoder (or, without a light copy, only the poster).
+    auto tomarVideo = [&](bool final) {
+        if (final)
+            avcodec_send_packet(decV.get(), nullptr);
+        while (avcodec_receive_frame(decV.get(), f.get()) >= 0) {
+            if (poster.isEmpty())
+                poster = posterDe(f.get());
+            if (ligero) {
+                int64_t pts = f->best_effort_timestamp;
+                if (pts == AV_NOPTS_VALUE || (ultimoPts != AV_NOPTS_VALUE && pts <= ultimoPts))
+                    pts = ultimoPts == AV_NOPTS_VALUE ? 0 : ultimoPts + 1;
+                ultimoPts = pts;
+                av_frame_make_writable(escalado.get());
+                sws_scale(s.sws.get(), f->data, f->linesize, 0, f->height, escalado->data, escalado->linesize);
+                escalado->pts = av_rescale_q(pts, ev->time_base, s.video->time_base);
+                ligero = s.escribir(s.video.get(), s.sv, escalado.get());
+            }
+            av_frame_unref(f.get());
+        }
+    };
+    auto tomarAudio = [&](bool final) {
+        if (final)
+            avcodec_send_packet(decA.get(), nullptr);
+        while (avcodec_receive_frame(decA.get(), f.get()) >= 0) {
+            const int maximo = swr_get_out_samples(s.swr.get(), f->nb_samples);
+            Frame conv(av_frame_alloc());
+            conv->nb_samples = maximo;
+            conv->format = s.audio->sample_fmt;
+            conv->sample_rate = s.audio->sample_rate;
+            av_channel_layout_copy(&conv->ch_layout, &s.audio->ch_layout);
+            if (maximo > 0 && av_frame_get_buffer(conv.get(), 0) >= 0) {
+                const int n = swr_convert(s.swr.get(), conv->data, maximo, (const uint8_t **)f->data, f->nb_samples);
+                if (n > 0)
+                    av_audio_fifo_write(s.fifo.get(), (void **)conv->data, n);
+            }
+            av_frame_unref(f.get());
+            ligero = ligero && s.vaciarAudio(false);
+        }
+    };
+
+    while (av_read_frame(entrada.get(), p.get()) >= 0) {
+        if (parar && parar->load()) {
+            porque = "el servicio se detiene";
+            ligero = false;
+            poster.clear();
+            av_packet_unref(p.get());
+            break;
+        }
+        if (std::chrono::steady_clock::now() - inicio > kTiempoMaximo) {
+            porque = "tardaba demasiado";
+            ligero = false;
+            av_packet_unref(p.get());
+            break;
+        }
+        if (p->stream_index == iv) {
+            if (avcodec_send_packet(decV.get(), p.get()) >= 0)
+                tomarVideo(false);
+        } else if (ligero && decA && p->stream_index == ia) {
+            if (avcodec_send_packet(decA.get(), p.get()) >= 0)
+                tomarAudio(false);
+        }
+        av_packet_unref(p.get());
+        if (!ligero && !poster.isEmpty())
+            break; // nothing more to make
+    }
+    if (porque.empty()) {
+        tomarVideo(true);
+        if (ligero && decA && s.audio)
+            tomarAudio(true);
+    }
+    if (ligero) {
+        ligero = s.escribir(s.video.get(), s.sv, nullptr);
+        if (ligero && s.audio)
+            ligero = s.vaciarAudio(true) && s.escribir(s.audio.get(), s.sa, nullptr);
+        ligero = ligero && av_write_trailer(s.fmt) >= 0;
+    }
+    if (s.fmt && s.fmt->pb)
+        avio_closep(&s.fmt->pb);
+
+    std::vector<Copia> copias;
+    if (!poster.isEmpty())
+        copias.push_back({kPoster, "image/jpeg", poster, {}});
+    std::error_code ec;
+    if (ligero && ultimoPts != AV_NOPTS_VALUE)
+        copias.push_back({kVideoLigero, "video/mp4", {}, destino});
+    else
+        fs::remove(destino, ec);
+    if (poster.isEmpty() && porque.empty())
+        porque = "no se pudo decodificar ningún fotograma";
+    else if (!ligero && porque.empty())
+        porque = h264 ? "no se pudo codificar la copia ligera" : "no hay codificador H.264";
+    return copias;
+}
+
+} // namespace service::derivadas

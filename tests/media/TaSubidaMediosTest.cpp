@@ -1,0 +1,271 @@
+// One upload of a local file, against a real embedded service through the app's clients.
+#include "media/TaSubidaMedios.h"
+#include "platform/storage/Storage.h"
+#include "support/ClienteDePrueba.h"
+#include "support/EsperaEventos.h"
+#include "support/ServicioDePrueba.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+namespace {
+
+struct Entorno : EntornoServicio {
+    QTemporaryDir dir;
+    QString uid = entrar("sube@example.com");
+
+    void hacerMiembro()
+    {
+        db::Batch alta;
+        alta.mutations.push_back(db::Mutation::set(db::Path::parse("empresas/e1/usuarios/" + uid.toStdString()).value(),
+                                                   db::Value::map({{"nombre", "Sol"}})));
+        EXPECT_TRUE(servicio().confirmarAhora(service::Identidad::delServidor(), std::move(alta)).ok());
+    }
+    QString archivo(const QString &nombre, const QByteArray &datos)
+    {
+        QFile f(dir.filePath(nombre));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datos);
+        return f.fileName();
+    }
+    TaSubidaMedios::Resultado subir(TaSubidaMedios &s, TaSubidaMedios::Peticion p)
+    {
+        return esperarTarea(s.subir(std::move(p)));
+    }
+};
+
+TaSubidaMedios::Peticion peticion(const QString &archivo, DestinoMedio destino = DestinoMedio::chat("c1"))
+{
+    TaSubidaMedios::Peticion p;
+    p.archivo = archivo;
+    p.empresaId = QStringLiteral("e1");
+    p.destino = std::move(destino);
+    return p;
+}
+
+} // namespace
+
+TEST(DestinoMedio, CarpetasYNombres)
+{
+    using T = DestinoMedio::Tipo;
+    const struct { DestinoMedio d; TipoMedio tipo; std::optional<int> indice; const char *ruta; } casos[] = {
+        {{T::avatar, "u1"}, TipoMedio::imagen, {}, "empresas/e1/avatares/u1.jpg"},
+        {{T::logoEmpresa, "u1"}, TipoMedio::imagen, {}, "empresas/e1/logo/u1.jpg"},
+        {{T::muro, "u1"}, TipoMedio::imagen, {}, "muro/u1/1000.jpg"},
+        {{T::historia, ""}, TipoMedio::imagen, {}, "empresas/e1/historias/1000.jpg"},
+        {{T::wiki, "d9"}, TipoMedio::imagen, {}, "empresas/e1/chats/wiki/d9/1000.jpg"},
+        {{T::wiki, "d9"}, TipoMedio::archivo, {}, "empresas/e1/chats/wiki/d9/1000_Foto_1.png"},
+        {{T::chat, "c7"}, TipoMedio::archivo, 2, "empresas/e1/chats/c7/1002-2.jpg"},
+        {{T::chat, "c7"}, TipoMedio::imagen, {}, "empresas/e1/chats/c7/1000-Foto_1.png"},
+        {{T::colaboracion, "tareas"}, TipoMedio::archivo, {}, "empresas/e1/tareas/1000-Foto_1.png"},
+        {{T::archivoMuro, ""}, TipoMedio::archivo, {}, "empresas/e1/colaboracion/muro/1000-Foto_1.png"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(c.d.carpeta("e1") + "/" + c.d.nombreArchivo(1000, "Foto_1.png", c.tipo, c.indice), c.ruta) << c.ruta;
+
+    const struct { T tipo; qint64 tope; bool soloImagenes; } topes[] = {
+        {T::avatar, 15728640, true}, {T::logoEmpresa, 15728640, true}, {T::muro, 52428800, true},
+        {T::historia, 52428800, true}, {T::chat, 262144000, false}, {T::wiki, 262144000, false},
+        {T::colaboracion, 262144000, false}, {T::archivoMuro, 262144000, false},
+    };
+    for (const auto &t : topes) {
+        EXPECT_EQ(DestinoMedio{t.tipo}.tope(), t.tope) << int(t.tipo);
+        EXPECT_EQ(DestinoMedio{t.tipo}.soloImagenes(), t.soloImagenes) << int(t.tipo);
+    }
+}
+
+TEST(DestinoMedio, CamposDelMensajeSoloConLoQueDiceAlgo)
+{
+    MedioSubido vacio{TipoMedio::archivo, "u", "r", "t", QString(), 0, 0.0, 0, QString()};
+    EXPECT_EQ(vacio.camposMensaje().keys(), (QStringList{"tipo", "url"}));
+    MedioSubido lleno{TipoMedio::video, "u", "r", "video/mp4", QStringLiteral("v.mp4"), 10, 1.5, 3, QStringLiteral("cA==")};
+    const QVariantMap c = lleno.camposMensaje();
+    EXPECT_EQ(c.value("tipo"), "video");
+    EXPECT_EQ(c.value("nombre"), "v.mp4");
+    EXPECT_EQ(c.value("tamano").toLongLong(), 10);
+    EXPECT_EQ(c.value("ar").toDouble(), 1.5);
+    EXPECT_EQ(c.value("duracion").toInt(), 3);
+    EXPECT_EQ(c.value("preview"), "cA==");
+    EXPECT_FALSE(c.contains("rutaStorage"));
+    EXPECT_FALSE(c.contains("contentType"));
+}
+
+TEST(TaSubidaMedios, LosSellosSiempreSuben)
+{
+    const qint64 ahora = QDateTime::currentMSecsSinceEpoch();
+    const qint64 a = TaSubidaMedios::sello(ahora);
+    const qint64 b = TaSubidaMedios::sello(ahora);
+    const qint64 c = TaSubidaMedios::sello(1);
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+}
+
+TEST(TaSubidaMedios, RechazosAntesDeEnviar)
+{
+    Entorno e;
+    e.hacerMiembro();
+    QDir(e.dir.path()).mkdir("carpeta");
+    const QString pdf = e.archivo("informe.pdf", QByteArray(1000, 'p'));
+    const QString vacio = e.archivo("vacio.txt", {});
+    auto conLimite = peticion(pdf);
+    conLimite.limiteBytes = 1000; // exactly the size: refused
+    auto unaVista = peticion(pdf);
+    unaVista.unaSolaVista = true;
+    auto fuera = peticion(pdf);
+    fuera.rutaFija = QStringLiteral("empresas/e1/chats/otro/1-informe.pdf");
+    auto subiendo = peticion(pdf);
+    subiendo.rutaFija = QStringLiteral("empresas/e1/chats/c1/../c2/1-informe.pdf");
+    const struct { const char *caso; TaSubidaMedios::Peticion p; ErrorMedio::Tipo error; const char *texto; } casos[] = {
+        {"carpeta", peticion(e.dir.filePath("carpeta")), ErrorMedio::Tipo::esCarpeta,
+         "«carpeta» es una carpeta. Comprímela en un .zip y arrástrala otra vez."},
+        {"vacío", peticion(vacio), ErrorMedio::Tipo::archivoIlegible,
+         "No se pudo leer «vacio.txt». Puede que se haya movido o que esté en un disco que ya no está conectado."},
+        {"no existe", peticion(e.dir.filePath("no.pdf")), ErrorMedio::Tipo::archivoIlegible, nullptr},
+        {"un PDF de foto de perfil", peticion(pdf, DestinoMedio::avatar(e.uid)), ErrorMedio::Tipo::soloImagenes,
+         "Aquí solo se pueden poner imágenes."},
+        {"de una sola vista", unaVista, ErrorMedio::Tipo::noEsFotoDeUnaVista, nullptr},
+        {"tope del llamador", conLimite, ErrorMedio::Tipo::demasiadoGrande, "El archivo pesa 1000 B y el máximo aquí es 1000 B."},
+        {"ruta guardada de otra carpeta", fuera, ErrorMedio::Tipo::otro, "La ruta guardada del envío no es válida."},
+        {"ruta guardada con ..", subiendo, ErrorMedio::Tipo::otro, "La ruta guardada del envío no es válida."},
+    };
+    for (const auto &c : casos) {
+        TaSubidaMedios s(e.plataforma->storage(), e.auth);
+        const auto r = e.subir(s, c.p);
+        ASSERT_TRUE(r.error) << c.caso;
+        EXPECT_EQ(r.error->tipo, c.error) << c.caso;
+        if (c.texto) {
+            EXPECT_EQ(r.error->mensaje(), QString::fromUtf8(c.texto)) << c.caso;
+        }
+        EXPECT_EQ(s.estado(), TaSubidaMedios::Estado::fallo) << c.caso;
+        EXPECT_EQ(s.textoFallo(), r.error->mensaje()) << c.caso;
+    }
+    // Nothing reached the storage.
+    EXPECT_FALSE(QDir(e.carpeta.path() + "/almacen/objetos/empresas").exists());
+}
+
+TEST(TaSubidaMedios, SinSesionNoSeSube)
+{
+    Entorno e;
+    auth::Auth sinNadie(e.url());
+    TaSubidaMedios s(e.plataforma->storage(), &sinNadie);
+    const auto r = e.subir(s, peticion(e.archivo("a.pdf", "x")));
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->tipo, ErrorMedio::Tipo::sinSesion);
+}
+
+TEST(TaSubidaMedios, SubeConTipoNombreYDisposicion)
+{
+    Entorno e;
+    e.hacerMiembro();
+    const struct {
+        const char *caso; QString archivo; QByteArray datos; std::optional<QString> visible;
+        TipoMedio tipo; const char *contentType; const char *disposicion; std::optional<QString> nombre;
+    } casos[] = {
+        {"PDF", "informe.pdf", "%PDF-1.4", {}, TipoMedio::archivo, "application/pdf", "inline", QStringLiteral("informe.pdf")},
+        {"página", "pagina.html", "<html></html>", {}, TipoMedio::archivo, "text/html", "attachment",
+         QStringLiteral("pagina.html")},
+        {"dibujo sin tamaño: va como archivo", "d.svg", "<svg/>", {}, TipoMedio::archivo, "image/svg+xml", "attachment",
+         QStringLiteral("d.svg")},
+        {"texto con un nombre sin letras ASCII", "t", "hola", QStringLiteral("日本"), TipoMedio::archivo,
+         "text/plain; charset=utf-8", "inline", QStringLiteral("日本")},
+    };
+    for (const auto &c : casos) {
+        TaSubidaMedios s(e.plataforma->storage(), e.auth);
+        QString decidida;
+        s.alDecidirRuta = [&](const QString &r) { decidida = r; };
+        auto p = peticion(e.archivo(c.archivo, c.datos));
+        p.nombreVisible = c.visible;
+        const auto r = e.subir(s, p);
+        ASSERT_TRUE(r.medio) << c.caso << " " << (r.error ? r.error->mensaje().toStdString() : "");
+        EXPECT_EQ(r.medio->tipo, c.tipo) << c.caso;
+        EXPECT_EQ(r.medio->contentType, c.contentType) << c.caso;
+        EXPECT_EQ(r.medio->nombre, c.nombre) << c.caso;
+        EXPECT_EQ(r.medio->tamano, c.datos.size()) << c.caso;
+        EXPECT_EQ(r.medio->rutaStorage, decidida) << c.caso;
+        EXPECT_TRUE(r.medio->rutaStorage.startsWith("empresas/e1/chats/c1/")) << c.caso;
+        EXPECT_EQ(s.estado(), TaSubidaMedios::Estado::lista) << c.caso;
+        EXPECT_EQ(s.urlLista(), r.medio->url) << c.caso;
+        const auto meta = esperarTarea(e.plataforma->storage().metadata(r.medio->rutaStorage.toStdString()));
+        ASSERT_TRUE(meta.ok()) << c.caso;
+        EXPECT_EQ(meta.value->contentType, c.contentType) << c.caso;
+        EXPECT_EQ(meta.value->cacheControl, "private, max-age=31536000") << c.caso;
+        EXPECT_TRUE(QString::fromStdString(meta.value->contentDisposition).startsWith(c.disposicion))
+            << c.caso << " " << meta.value->contentDisposition;
+    }
+}
+
+TEST(TaSubidaMedios, UnaFotoSubePreparada)
+{
+    Entorno e;
+    e.hacerMiembro();
+    QImage im(4032, 3024, QImage::Format_RGB32);
+    for (int y = 0; y < im.height(); ++y)
+        for (int x = 0; x < im.width(); ++x)
+            im.setPixel(x, y, qRgb(x % 251, y % 241, (x * y) % 239)); // detail a JPEG keeps
+    const QString foto = e.dir.filePath("IMG_1.jpg");
+    ASSERT_TRUE(im.save(foto, "jpeg", 95));
+    TaSubidaMedios s(e.plataforma->storage(), e.auth);
+    const auto r = e.subir(s, peticion(foto));
+    ASSERT_TRUE(r.medio) << (r.error ? r.error->mensaje().toStdString() : "");
+    EXPECT_EQ(r.medio->tipo, TipoMedio::imagen);
+    EXPECT_EQ(r.medio->contentType, "image/jpeg");
+    EXPECT_FALSE(r.medio->nombre) << "a picture sent without a name of its own has none";
+    ASSERT_TRUE(r.medio->ar);
+    EXPECT_NEAR(*r.medio->ar, 4.0 / 3.0, 0.001);
+    EXPECT_TRUE(r.medio->preview);
+    EXPECT_LT(r.medio->tamano, QFileInfo(foto).size());
+    EXPECT_EQ(s.bytesEnVuelo(), r.medio->tamano);
+    const auto meta = esperarTarea(e.plataforma->storage().metadata(r.medio->rutaStorage.toStdString()));
+    ASSERT_TRUE(meta.ok());
+    EXPECT_EQ(meta.value->size, r.medio->tamano);
+
+    // A file named like a picture that is none cannot be a profile photo.
+    const auto falsa = e.subir(s, peticion(e.archivo("falsa.jpg", "texto"), DestinoMedio::avatar(e.uid)));
+    ASSERT_TRUE(falsa.error);
+    EXPECT_EQ(falsa.error->tipo, ErrorMedio::Tipo::imagenIlegible);
+}
+
+TEST(TaSubidaMedios, SinPermisoSePuedeReintentarYLuegoSale)
+{
+    Entorno e; // not yet a member of e1
+    TaSubidaMedios s(e.plataforma->storage(), e.auth);
+    const auto r = e.subir(s, peticion(e.archivo("a.pdf", "datos")));
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->tipo, ErrorMedio::Tipo::sinPermiso);
+    EXPECT_TRUE(s.puedeReintentar());
+    e.hacerMiembro();
+    const auto otra = esperarTarea(s.reintentar());
+    ASSERT_TRUE(otra.medio) << (otra.error ? otra.error->mensaje().toStdString() : "");
+    EXPECT_FALSE(s.ultimoError());
+    EXPECT_FALSE(s.puedeReintentar());
+}
+
+TEST(TaSubidaMedios, CancelarDejaInactivaYNoQuedaNada)
+{
+    Entorno e;
+    e.hacerMiembro();
+    const QString grande = e.archivo("grande.bin", QByteArray(64 * 1024 * 1024, 'g'));
+    TaSubidaMedios s(e.plataforma->storage(), e.auth);
+    QString ruta;
+    s.alDecidirRuta = [&](const QString &r) { ruta = r; };
+    std::optional<TaSubidaMedios::Resultado> fin;
+    auto tarea = [&]() -> QCoro::Task<> { fin = co_await s.subir(peticion(grande)); };
+    auto t = tarea();
+    ASSERT_TRUE(esperarQue([&] { return !ruta.isEmpty(); }, 20000));
+    s.cancelar();
+    EXPECT_EQ(s.estado(), TaSubidaMedios::Estado::inactiva);
+    ASSERT_TRUE(esperarQue([&] { return fin.has_value(); }, 60000));
+    ASSERT_TRUE(fin->error);
+    EXPECT_EQ(fin->error->tipo, ErrorMedio::Tipo::cancelada);
+    EXPECT_EQ(s.estado(), TaSubidaMedios::Estado::inactiva);
+    EXPECT_FALSE(s.puedeReintentar());
+    // Whatever had arrived is gone (bounded wait for the delete).
+    EXPECT_TRUE(esperarQue([&] {
+        return !esperarTarea(e.plataforma->storage().metadata(ruta.toStdString())).ok();
+    }, 20000));
+}
