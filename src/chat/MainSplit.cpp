@@ -1,5 +1,6 @@
 #include "chat/MainSplit.h"
 
+#include "chat/BorradoresStore.h"
 #include "chat/ChatsColumna.h"
 #include "chat/ColaAdjuntos.h"
 #include "chat/SidebarView.h"
@@ -131,10 +132,18 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
             cerrarSesion();
     });
     connect(m_chats, &ChatsColumna::chatElegido, m_modelo, [this](const QString &id) { m_modelo->setChatSelId(id); });
+    connect(m_chats, &ChatsColumna::seleccionQuitada, m_modelo, [this] { m_modelo->setChatSelId(std::nullopt); });
+    connect(m_chats, &ChatsColumna::hilosGlobalesPedidos, m_modelo, &MainSplitModelo::verHilosGlobales);
+    m_chats->fijarBloqueos(m_bloqueos.get());
+    BorradoresStore::compartido().seguirSesion(m_auth);
+    if (const auto u = usuarioDe(m_auth))
+        m_chats->fijarMiNombre(u->nombre);
     connect(m_volver, &QPushButton::clicked, m_modelo, &MainSplitModelo::volverAChats);
     connect(&m_auth, &AuthModel::userCambio, this, [this] {
         m_modelo->setUsuario(usuarioDe(m_auth));
         m_barra->setUsuario(usuarioDe(m_auth));
+        if (const auto u = usuarioDe(m_auth))
+            m_chats->fijarMiNombre(u->nombre);
     });
     connect(m_split, &QSplitter::splitterMoved, this, &MainSplit::guardarAnchos);
     restaurarAnchos();
