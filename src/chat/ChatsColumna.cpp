@@ -539,18 +539,21 @@ void ChatsColumna::aplicarResumen()
 {
     m_estado.miUid = m_store.uid();
     m_resumen = resumirLista(m_store.chats(), m_estado);
+    // The rows point into the store's list, which stays as it is while they are applied.
+    m_hayFilas = !m_resumen.filas.isEmpty();
     QList<FilaLista> filas;
     filas.reserve(m_resumen.filas.size() + 8);
     if (m_estado.vista == VistaChats::normal && m_estado.filtro == FiltroChats::espacios) {
         for (const SeccionEspacio &s : gruposEspacio(m_resumen)) {
             filas.append(FilaLista::deEspacio(s.id, s.nombre));
-            for (const Chat &ch : s.chats)
-                filas.append(FilaLista::deChat(ch));
+            for (const Chat *ch : s.chats)
+                filas.append(FilaLista::deChat(*ch));
         }
     } else {
-        for (const Chat &ch : m_resumen.filas)
-            filas.append(FilaLista::deChat(ch));
+        for (const Chat *ch : m_resumen.filas)
+            filas.append(FilaLista::deChat(*ch));
     }
+    m_resumen.filas.clear();   // the store's list may change after this
     m_modelo->fijarMostrarTipo(m_estado.filtro == FiltroChats::todos);
     m_poniendo = true;
     m_modelo->aplicarFilas(filas);
@@ -584,7 +587,7 @@ ChatsColumna::Estado ChatsColumna::estado() const
         return Estado::esqueleto;
     if (m_store.error() && sinChats)
         return Estado::error;
-    if (!m_resumen.filas.isEmpty())
+    if (m_hayFilas)
         return Estado::lista;
     if (!m_estado.busqueda.isEmpty())
         return Estado::sinResultados;

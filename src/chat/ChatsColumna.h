@@ -85,6 +85,7 @@ public:
     void fijarBusqueda(const QString &texto);
     VistaChats vista() const { return m_estado.vista; }
     FiltroChats filtro() const { return m_estado.filtro; }
+    // The last summary's counts and space maps (its rows are in the model).
     const ResumenLista &resumen() const { return m_resumen; }
     Estado estado() const;
 
@@ -156,6 +157,7 @@ private:
     QString m_miNombre;
     EstadoLista m_estado;
     ResumenLista m_resumen;
+    bool m_hayFilas = false;
     QStringList m_idsConocidos;
     QString m_empresaHilos;   // the company the thread store was started (or is awaited) for
 

@@ -46,10 +46,10 @@ QString ListaChatsModelo::simboloAvatar(const Chat &c)
 
 ListaChatsModelo::Entrada ListaChatsModelo::entrada(const FilaLista &f) const
 {
-    Entrada e{f, {}};
+    Entrada e{f.chat ? *f.chat : Chat(), f.encabezado, f.espacio, f.clave(), {}};
     if (!f.encabezado)
-        e.previa = f.chat.ultimoMensaje.isEmpty() ? QStringLiteral("Sin mensajes")
-                                                  : TaMotorFormato::plano(f.chat.ultimoMensaje).simplified();
+        e.previa = e.chat.ultimoMensaje.isEmpty() ? QStringLiteral("Sin mensajes")
+                                                  : TaMotorFormato::plano(e.chat.ultimoMensaje).simplified();
     return e;
 }
 
@@ -58,7 +58,7 @@ Qt::ItemFlags ListaChatsModelo::flags(const QModelIndex &indice) const
     if (!indice.isValid() || indice.row() >= m_filas.size())
         return Qt::NoItemFlags;
     // A header is clicked (it opens its space), never selected.
-    return m_filas.at(indice.row()).fila.encabezado ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return m_filas.at(indice.row()).encabezado ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
 QVariant ListaChatsModelo::data(const QModelIndex &indice, int rol) const
@@ -66,19 +66,18 @@ QVariant ListaChatsModelo::data(const QModelIndex &indice, int rol) const
     if (!indice.isValid() || indice.row() >= m_filas.size())
         return {};
     const Entrada &e = m_filas.at(indice.row());
-    if (e.fila.encabezado) {
+    if (e.encabezado) {
         switch (rol) {
         case Qt::DisplayRole:
         case EncabezadoRol:
         case Qt::AccessibleTextRole:
-            return rol == Qt::AccessibleTextRole ? QStringLiteral("Abrir el espacio ") + *e.fila.encabezado
-                                                 : *e.fila.encabezado;
-        case EspacioRol: return e.fila.espacio;
+            return rol == Qt::AccessibleTextRole ? QStringLiteral("Abrir el espacio ") + *e.encabezado : *e.encabezado;
+        case EspacioRol: return e.espacio;
         case IdRol: return QString();
         default: return {};
         }
     }
-    const Chat &c = e.fila.chat;
+    const Chat &c = e.chat;
     const int mio = miConteo(c);
     switch (rol) {
     case Qt::DisplayRole:
@@ -176,7 +175,7 @@ void ListaChatsModelo::fijarMostrarTipo(bool mostrar)
 int ListaChatsModelo::fila(const QString &chatId) const
 {
     for (int i = 0; i < m_filas.size(); ++i) {
-        if (!m_filas.at(i).fila.encabezado && m_filas.at(i).fila.chat.id == chatId)
+        if (!m_filas.at(i).encabezado && m_filas.at(i).chat.id == chatId)
             return i;
     }
     return -1;
@@ -184,16 +183,16 @@ int ListaChatsModelo::fila(const QString &chatId) const
 
 const Chat *ListaChatsModelo::chatEn(int fila) const
 {
-    if (fila < 0 || fila >= m_filas.size() || m_filas.at(fila).fila.encabezado)
+    if (fila < 0 || fila >= m_filas.size() || m_filas.at(fila).encabezado)
         return nullptr;
-    return &m_filas.at(fila).fila.chat;
+    return &m_filas.at(fila).chat;
 }
 
 int ListaChatsModelo::filasDeChat() const
 {
     int n = 0;
     for (const Entrada &e : m_filas)
-        n += e.fila.encabezado ? 0 : 1;
+        n += e.encabezado ? 0 : 1;
     return n;
 }
 
@@ -208,44 +207,59 @@ void ListaChatsModelo::aplicar(const QList<Chat> &chats)
 
 void ListaChatsModelo::aplicarFilas(const QList<FilaLista> &nuevas)
 {
-    QHash<QString, int> posicion;   // key -> current row, kept true through every step
-    const auto reindexar = [&](int desde, int hasta) {
-        for (int i = std::max(0, desde); i <= hasta && i < m_filas.size(); ++i)
-            posicion.insert(m_filas.at(i).fila.clave(), i);
-    };
-    QSet<QString> quedan;
+    QList<QString> claves;
+    claves.reserve(nuevas.size());
     for (const FilaLista &f : nuevas)
-        quedan.insert(f.clave());
+        claves.append(f.clave());
+    const QSet<QString> quedan(claves.cbegin(), claves.cend());
     // Removals, from the bottom so that the rows above keep their numbers.
     for (int i = int(m_filas.size()) - 1; i >= 0; --i) {
-        if (quedan.contains(m_filas.at(i).fila.clave()))
+        if (quedan.contains(m_filas.at(i).clave))
             continue;
         beginRemoveRows({}, i, i);
         m_filas.removeAt(i);
         endRemoveRows();
     }
-    reindexar(0, int(m_filas.size()) - 1);
-    const auto igual = [](const FilaLista &a, const FilaLista &b) {
-        return a.encabezado == b.encabezado && a.espacio == b.espacio && a.chat == b.chat;
+    // Every row left is in the new list, so the new list holds exactly this many new rows. With
+    // only a few, a key not in its place is looked for below it (found: a move; not: an insertion);
+    // with more, the current keys are gathered once.
+    const qsizetype nuevasFilas = nuevas.size() - m_filas.size();
+    QSet<QString> presentes;
+    const bool conConjunto = nuevasFilas > 8;
+    if (conConjunto) {
+        presentes.reserve(m_filas.size());
+        for (const Entrada &e : m_filas)
+            presentes.insert(e.clave);
+    }
+    const auto buscar = [&](const QString &clave, int desde) {
+        if (conConjunto && !presentes.contains(clave))
+            return -1;
+        for (int j = desde; j < m_filas.size(); ++j) {
+            if (m_filas.at(j).clave == clave)
+                return j;
+        }
+        return -1;
     };
-    // Then row by row: the row in place, moved up from below, or new.
+    const auto igual = [](const Entrada &a, const FilaLista &b) {
+        return a.encabezado == b.encabezado && a.espacio == b.espacio && (!b.chat || a.chat == *b.chat);
+    };
+    // Then row by row: the row in place, moved up from below, or new. A row that moved up is
+    // looked for below its new place (usually a few rows, or one chat jumping to the top).
     for (int i = 0; i < nuevas.size(); ++i) {
         const FilaLista &f = nuevas.at(i);
-        const QString clave = f.clave();
-        if (i < m_filas.size() && m_filas.at(i).fila.clave() == clave) {
-            if (!igual(m_filas.at(i).fila, f)) {
+        const QString &clave = claves.at(i);
+        if (i < m_filas.size() && m_filas.at(i).clave == clave) {
+            if (!igual(m_filas.at(i), f)) {
                 m_filas[i] = entrada(f);
                 emit dataChanged(index(i), index(i));
             }
             continue;
         }
-        const int desde = posicion.value(clave, -1);
-        if (desde > i) {
+        if (const int desde = buscar(clave, i + 1); desde > i) {
             beginMoveRows({}, desde, desde, {}, i);
             m_filas.move(desde, i);
             endMoveRows();
-            reindexar(i, desde);
-            if (!igual(m_filas.at(i).fila, f)) {
+            if (!igual(m_filas.at(i), f)) {
                 m_filas[i] = entrada(f);
                 emit dataChanged(index(i), index(i));
             }
@@ -254,6 +268,5 @@ void ListaChatsModelo::aplicarFilas(const QList<FilaLista> &nuevas)
         beginInsertRows({}, i, i);
         m_filas.insert(i, entrada(f));
         endInsertRows();
-        reindexar(i, int(m_filas.size()) - 1);
     }
 }

@@ -14,16 +14,29 @@
 struct TaDirectorio;
 class BorradoresStore;
 
-// One row as the list gives it: a chat, or the header of a space's section (`encabezado` set).
+// One row as the list hands it in: a chat (pointing into the caller's list, which must outlive
+// the call) or the header of a space's section (`encabezado` set). The model copies only the
+// chats that are new or changed.
 struct FilaLista {
-    Chat chat;
+    const Chat *chat = nullptr;
     std::optional<QString> encabezado;   // the section's name; its space id is `espacio`
     QString espacio;
 
-    static FilaLista deChat(Chat c) { return {std::move(c), std::nullopt, {}}; }
-    static FilaLista deEspacio(QString id, QString nombre) { return {{}, std::move(nombre), std::move(id)}; }
-    QString clave() const { return encabezado ? QStringLiteral("\x1f") + espacio : chat.id; }
+    static FilaLista deChat(const Chat &c) { return {&c, std::nullopt, {}}; }
+    static FilaLista deEspacio(QString id, QString nombre) { return {nullptr, std::move(nombre), std::move(id)}; }
+    QString clave() const { return encabezado ? QStringLiteral("\x1f") + espacio : chat->id; }
 };
+
+// A row as the model keeps it: its chat (empty for a header), its key and its plain preview.
+struct EntradaListaChats {
+    Chat chat;
+    std::optional<QString> encabezado;
+    QString espacio;
+    QString clave;
+    QString previa;   // plain form, worked out once per change of the chat
+};
+// Moved as plain memory inside the model's list: every member is a Qt value or a number.
+Q_DECLARE_TYPEINFO(EntradaListaChats, Q_RELOCATABLE_TYPE);
 
 // The receipt before a preview.
 enum class ReciboFila { ninguno, enviado, leido };
@@ -89,10 +102,7 @@ public:
     static QString simboloAvatar(const Chat &c);
 
 private:
-    struct Entrada {
-        FilaLista fila;
-        QString previa;   // plain form, worked out once per change of the chat
-    };
+    using Entrada = EntradaListaChats;
     Entrada entrada(const FilaLista &f) const;
     void cambioTodas(const QList<int> &roles);
 

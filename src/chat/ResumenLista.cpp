@@ -2,6 +2,8 @@
 
 #include <QCollator>
 
+#include <array>
+
 #include <algorithm>
 
 bool filtroAdmite(FiltroChats f, const Chat &c, const QString &miUid)
@@ -57,30 +59,45 @@ ResumenLista resumirLista(const QList<Chat> &chats, const EstadoLista &e)
 {
     ResumenLista r;
     const QString q = e.busqueda.toLower();
-    for (const Chat &c : chats) {
+    // The rows are gathered as (pinned, time, position) and sorted before a single copy.
+    struct Clave {
+        bool fijado;
+        qint64 ts;
+        int i;
+    };
+    std::vector<Clave> claves;
+    claves.reserve(size_t(chats.size()));
+    std::array<int, 6> pendientes{};
+    for (int i = 0; i < chats.size(); ++i) {
+        const Chat &c = chats.at(i);
         if (c.espacioId && !c.grupoDeEspacio) {
             r.nombresEspacio.insert(*c.espacioId, c.titulo);
             r.principalEspacio.insert(*c.espacioId, c.id);
         }
-        if (!c.archivado && miembroDeLista(c, e.miUid) && pendienteLista(c)) {
-            for (FiltroChats f : todosFiltrosChats()) {
-                if (filtroAdmite(f, c, e.miUid))
-                    ++r.pendientes[f];
-            }
+        const bool miembro = miembroDeLista(c, e.miUid);
+        const bool noLeido = c.noLeido();
+        const qint64 n = c.noLeidos.value(c.miUid, 0);
+        if (!c.archivado && miembro && (noLeido || n > 0)) {
+            for (FiltroChats f : todosFiltrosChats())
+                pendientes[size_t(f)] += filtroAdmite(f, c, e.miUid) ? 1 : 0;
         }
-        if (visibleEnLista(c, e, q)) {
-            r.filas.append(c);
-            const qint64 n = c.noLeidos.value(c.miUid, 0);
-            r.sinLeer += c.noLeido() ? std::max<qint64>(n, 1) : std::max<qint64>(n, 0);
+        if (miembro && visibleEnLista(c, e, q)) {
+            claves.push_back({c.fijado, c.ultimoTs ? c.ultimoTs->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), i});
+            r.sinLeer += noLeido ? std::max<qint64>(n, 1) : std::max<qint64>(n, 0);
         }
     }
-    std::stable_sort(r.filas.begin(), r.filas.end(), [](const Chat &a, const Chat &b) {
+    for (FiltroChats f : todosFiltrosChats()) {
+        if (pendientes[size_t(f)] > 0)
+            r.pendientes.insert(f, pendientes[size_t(f)]);
+    }
+    std::stable_sort(claves.begin(), claves.end(), [](const Clave &a, const Clave &b) {
         if (a.fijado != b.fijado)
             return a.fijado;
-        const qint64 ta = a.ultimoTs ? a.ultimoTs->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-        const qint64 tb = b.ultimoTs ? b.ultimoTs->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-        return ta > tb;
+        return a.ts > b.ts;
     });
+    r.filas.reserve(qsizetype(claves.size()));
+    for (const Clave &k : claves)
+        r.filas.append(&chats.at(k.i));
     return r;
 }
 
@@ -88,8 +105,8 @@ QList<SeccionEspacio> gruposEspacio(const ResumenLista &r)
 {
     QList<SeccionEspacio> secciones;
     QHash<QString, int> indice;
-    for (const Chat &c : r.filas) {
-        const QString clave = c.espacioId.value_or(QString());
+    for (const Chat *c : r.filas) {
+        const QString clave = c->espacioId.value_or(QString());
         auto it = indice.constFind(clave);
         if (it == indice.constEnd()) {
             it = indice.insert(clave, int(secciones.size()));
@@ -98,7 +115,7 @@ QList<SeccionEspacio> gruposEspacio(const ResumenLista &r)
         secciones[*it].chats.append(c);
     }
     for (SeccionEspacio &s : secciones)
-        std::stable_partition(s.chats.begin(), s.chats.end(), [](const Chat &c) { return !c.grupoDeEspacio; });
+        std::stable_partition(s.chats.begin(), s.chats.end(), [](const Chat *c) { return !c->grupoDeEspacio; });
     QCollator orden;
     orden.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(secciones.begin(), secciones.end(),

@@ -18,8 +18,9 @@ struct EstadoLista {
     QString busqueda;   // as typed; lower-cased here, nothing trimmed
 };
 
+// The rows point into the chat list they were worked out from, valid while it lives unchanged.
 struct ResumenLista {
-    QList<Chat> filas;
+    QList<const Chat *> filas;
     QHash<FiltroChats, int> pendientes;   // a filter without pending chats has no entry
     qint64 sinLeer = 0;
     QHash<QString, QString> nombresEspacio;     // space id -> title of the space's own chat
@@ -31,7 +32,7 @@ struct ResumenLista {
 struct SeccionEspacio {
     QString id;
     QString nombre;
-    QList<Chat> chats;
+    QList<const Chat *> chats;
 };
 
 // Whether the type filter admits a chat (whatever the view).

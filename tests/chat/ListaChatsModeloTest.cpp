@@ -220,9 +220,10 @@ TEST(ListaChatsModelo, EncabezadosDeEspacioSinReinicio)
     ListaChatsModelo m;
     QAbstractItemModelTester probador(&m, QAbstractItemModelTester::FailureReportingMode::Warning);
     QSignalSpy reinicios(&m, &QAbstractItemModel::modelReset);
-    m.aplicar(lista({"a", "b", "c"}));
-    m.aplicarFilas({FilaLista::deEspacio("s2", "Beta"), FilaLista::deChat(chat("c")), FilaLista::deEspacio("s1", "Alfa"),
-                    FilaLista::deChat(chat("a")), FilaLista::deChat(chat("b"))});
+    const QList<Chat> abc = lista({"a", "b", "c"});
+    m.aplicar(abc);
+    m.aplicarFilas({FilaLista::deEspacio("s2", "Beta"), FilaLista::deChat(abc[2]), FilaLista::deEspacio("s1", "Alfa"),
+                    FilaLista::deChat(abc[0]), FilaLista::deChat(abc[1])});
     ASSERT_EQ(m.rowCount(), 5);
     EXPECT_EQ(m.index(0).data(ListaChatsModelo::EncabezadoRol).toString(), "Beta");
     EXPECT_EQ(m.index(2).data(ListaChatsModelo::EspacioRol).toString(), "s1");

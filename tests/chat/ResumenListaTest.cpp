@@ -74,11 +74,11 @@ Chat con(Chat c, bool fijado, bool archivado)
     return c;
 }
 
-QStringList ids(const QList<Chat> &l)
+QStringList ids(const QList<const Chat *> &l)
 {
     QStringList r;
-    for (const Chat &c : l)
-        r << c.id;
+    for (const Chat *c : l)
+        r << c->id;
     return r;
 }
 
