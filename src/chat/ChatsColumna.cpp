@@ -43,7 +43,7 @@
 
 namespace {
 
-QFont fuente(double puntos, QFont::Weight peso, double espaciado = 0)
+QFont crearFuente(double puntos, QFont::Weight peso, double espaciado)
 {
     QFont f(taFamiliaInterfaz());
     f.setPixelSize(int(std::lround(puntos)));
@@ -52,6 +52,33 @@ QFont fuente(double puntos, QFont::Weight peso, double espaciado = 0)
         f.setLetterSpacing(QFont::AbsoluteSpacing, espaciado);
     return f;
 }
+
+// The row's fonts, made once: painting reads them and their metrics.
+struct FuenteFila {
+    QFont fuente;
+    QFontMetricsF medidas;
+    explicit FuenteFila(QFont f) : fuente(std::move(f)), medidas(fuente) {}
+};
+
+struct FuentesFila {
+    FuenteFila conteo{[] { QFont f = crearFuente(10, QFont::Bold, 0); f.setStyleHint(QFont::Monospace); return f; }()};
+    FuenteFila encabezado{crearFuente(11, QFont::Bold, 0.12)};
+    FuenteFila hora{crearFuente(10, QFont::Normal, 0)};
+    FuenteFila tag{crearFuente(10, QFont::Bold, 0)};
+    FuenteFila titulo{crearFuente(13, QFont::Medium, -0.08)};
+    FuenteFila tituloNoLeido{crearFuente(13, QFont::DemiBold, -0.08)};
+    FuenteFila secundaria{crearFuente(10, QFont::Medium, 0.12)};
+    FuenteFila borrador{crearFuente(11, QFont::DemiBold, 0.06)};
+    FuenteFila previa{crearFuente(11, QFont::Normal, 0.06)};
+};
+
+const FuentesFila &fuentes()
+{
+    static const FuentesFila f;
+    return f;
+}
+
+QFont fuente(double puntos, QFont::Weight peso, double espaciado = 0) { return crearFuente(puntos, peso, espaciado); }
 
 QColor blancoA(double a)
 {
@@ -77,12 +104,11 @@ double pintarConteo(QPainter &p, double derecha, double centroY, int n, double l
                     const QColor &tinta)
 {
     const QString texto = n > 99 ? QStringLiteral("99+") : QString::number(n);
-    QFont f = fuente(10, QFont::Bold);
-    f.setStyleHint(QFont::Monospace);
-    const double ancho = std::max(lado, QFontMetricsF(f).horizontalAdvance(texto) + 2 * aire);
+    const FuenteFila &f = fuentes().conteo;
+    const double ancho = std::max(lado, f.medidas.horizontalAdvance(texto) + 2 * aire);
     const QRectF r(derecha - ancho, centroY - lado / 2, ancho, lado);
     p.fillPath(TaPintura::redondeado(r, lado / 2), fondo);
-    p.setFont(f);
+    p.setFont(f.fuente);
     p.setPen(tinta);
     p.drawText(r, Qt::AlignCenter, texto);
     return ancho;
@@ -103,13 +129,13 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
         double x = r.left() + 8;
         TaPintura::simbolo(*p, QRectF(x, r.center().y() - 6, 12, 12), QStringLiteral("square.grid.2x2.fill"), 10, magenta);
         x += 17;
-        const QFont f = fuente(11, QFont::Bold, 0.12);
-        p->setFont(f);
+        const FuenteFila &f = fuentes().encabezado;
+        p->setFont(f.fuente);
         p->setPen(magenta);
         const QString nombre = encabezado.toString().toUpper();
-        const double ancho = std::min(QFontMetricsF(f).horizontalAdvance(nombre), r.right() - x - 24);
+        const double ancho = std::min(f.medidas.horizontalAdvance(nombre), r.right() - x - 24);
         p->drawText(QRectF(x, r.top(), ancho, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetricsF(f).elidedText(nombre, Qt::ElideRight, ancho));
+                    f.medidas.elidedText(nombre, Qt::ElideRight, ancho));
         TaPintura::simbolo(*p, QRectF(x + ancho + 5, r.center().y() - 5, 10, 10), QStringLiteral("chevron.right"), 9, magenta);
         p->restore();
         return;
@@ -153,12 +179,12 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
     // Right column: time (and the threads badge) over the type tag and the indicators.
     const double derecha = r.right() - 8;
     const QString hora = indice.data(ListaChatsModelo::HoraRol).toString();
-    const QFont fHora = fuente(10, QFont::Normal);
+    const FuenteFila &fHora = fuentes().hora;
     double finTitulo = derecha;
     const double linea1 = r.top() + 13;
     if (!hora.isEmpty()) {
-        const double ancho = QFontMetricsF(fHora).horizontalAdvance(hora);
-        p->setFont(fHora);
+        const double ancho = fHora.medidas.horizontalAdvance(hora);
+        p->setFont(fHora.fuente);
         p->setPen(noLeido ? marca : tinta3);
         p->drawText(QRectF(derecha - ancho, linea1 - 8, ancho, 16), Qt::AlignRight | Qt::AlignVCenter, hora);
         finTitulo = derecha - ancho - 6;
@@ -200,11 +226,11 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
     const QString tipo = indice.data(ListaChatsModelo::TipoRol).toString();
     if (!tipo.isEmpty()) {
         const TaColor color = colorTipo(TipoChat(indice.data(ListaChatsModelo::TipoChatRol).toInt()));
-        const QFont f = fuente(10, QFont::Bold);
-        const double ancho = QFontMetricsF(f).horizontalAdvance(tipo) + 16;
+        const FuenteFila &f = fuentes().tag;
+        const double ancho = f.medidas.horizontalAdvance(tipo) + 16;
         const QRectF tag(x2 - ancho, linea2 - 8, ancho, 16);
         p->fillPath(TaPintura::redondeado(tag, 8), prominente ? QColor(Qt::white) : TaColor::tinte(color).actual());
-        p->setFont(f);
+        p->setFont(f.fuente);
         p->setPen(prominente ? TaColor::marcaSolida(std::nullopt).actual() : TaColor::textoBadge(color).actual());
         p->drawText(tag, Qt::AlignCenter, tipo);
         x2 -= ancho + 4;
@@ -212,49 +238,49 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
 
     // Texts: title, secondary line, preview.
     const double x = caja.right() + 10;
-    const QFont fTitulo = fuente(13, noLeido ? QFont::DemiBold : QFont::Medium, -0.08);
-    p->setFont(fTitulo);
+    const FuenteFila &fTitulo = noLeido ? fuentes().tituloNoLeido : fuentes().titulo;
+    p->setFont(fTitulo.fuente);
     p->setPen(indice.data(ListaChatsModelo::SinNombreRol).toBool() ? tinta2
               : prominente                                          ? QColor(Qt::white)
                                                                     : TaColor::etiqueta().actual());
     const QRectF rTitulo(x, r.top() + 4, std::max(0.0, finTitulo - x), 18);
     p->drawText(rTitulo, Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetricsF(fTitulo).elidedText(indice.data(ListaChatsModelo::TituloRol).toString(), Qt::ElideRight,
+                fTitulo.medidas.elidedText(indice.data(ListaChatsModelo::TituloRol).toString(), Qt::ElideRight,
                                                   rTitulo.width()));
     const bool nota = indice.data(ListaChatsModelo::NotaRol).toBool();
     const QString secundaria = indice.data(ListaChatsModelo::SecundariaRol).toString();
     const double ancho2 = std::max(0.0, x2 - 4 - x);
     if (!secundaria.isEmpty()) {
-        const QFont f = fuente(10, QFont::Medium, 0.12);
-        p->setFont(f);
+        const FuenteFila &f = fuentes().secundaria;
+        p->setFont(f.fuente);
         p->setPen(indice.data(ListaChatsModelo::SecundariaMarcaRol).toBool() ? marca : tinta2);
         p->drawText(QRectF(x, r.top() + 22, ancho2, 13), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetricsF(f).elidedText(secundaria, Qt::ElideRight, ancho2));
+                    f.medidas.elidedText(secundaria, Qt::ElideRight, ancho2));
     }
     double xp = x;
     const QRectF rPrevia(x, nota ? r.top() + 22 : r.top() + 35, ancho2, nota ? 30 : 15);
     if (indice.data(ListaChatsModelo::BorradorRol).toBool()) {
-        const QFont f = fuente(11, QFont::DemiBold, 0.06);
+        const FuenteFila &f = fuentes().borrador;
         const QString b = QStringLiteral("Borrador:");
-        p->setFont(f);
+        p->setFont(f.fuente);
         p->setPen(prominente ? QColor(Qt::white) : taDinamico(0xFFFF9230, 0xFFFF8D28).actual());
         p->drawText(QRectF(xp, rPrevia.top(), rPrevia.width(), 15), Qt::AlignLeft | Qt::AlignVCenter, b);
-        xp += QFontMetricsF(f).horizontalAdvance(b) + 4;
+        xp += f.medidas.horizontalAdvance(b) + 4;
     } else if (const auto recibo = ReciboFila(indice.data(ListaChatsModelo::ReciboRol).toInt()); recibo != ReciboFila::ninguno) {
         TaPintura::simbolo(*p, QRectF(xp + 1, rPrevia.top() + 2, 14, 11), QStringLiteral("checkmark.double"), 8,
                            recibo == ReciboFila::leido ? marca : tinta3);
         xp += 19;
     }
-    const QFont fPrevia = fuente(11, QFont::Normal, 0.06);
-    p->setFont(fPrevia);
+    const FuenteFila &fPrevia = fuentes().previa;
+    p->setFont(fPrevia.fuente);
     p->setPen(tinta2);
     const QRectF resto(xp, rPrevia.top(), std::max(0.0, rPrevia.right() - xp), rPrevia.height());
     const QString previa = indice.data(ListaChatsModelo::PreviaRol).toString();
     if (nota)
         p->drawText(resto, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                    QFontMetricsF(fPrevia).elidedText(previa, Qt::ElideRight, resto.width() * 2 - 20));
+                    fPrevia.medidas.elidedText(previa, Qt::ElideRight, resto.width() * 2 - 20));
     else
-        p->drawText(resto, Qt::AlignLeft | Qt::AlignVCenter, QFontMetricsF(fPrevia).elidedText(previa, Qt::ElideRight, resto.width()));
+        p->drawText(resto, Qt::AlignLeft | Qt::AlignVCenter, fPrevia.medidas.elidedText(previa, Qt::ElideRight, resto.width()));
     p->restore();
 }
 

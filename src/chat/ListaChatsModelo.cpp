@@ -46,10 +46,12 @@ QString ListaChatsModelo::simboloAvatar(const Chat &c)
 
 ListaChatsModelo::Entrada ListaChatsModelo::entrada(const FilaLista &f) const
 {
-    Entrada e{f.chat ? *f.chat : Chat(), f.encabezado, f.espacio, f.clave(), {}};
-    if (!f.encabezado)
+    Entrada e{f.chat ? *f.chat : Chat(), f.encabezado, f.espacio, f.clave(), {}, {}};
+    if (!f.encabezado) {
         e.previa = e.chat.ultimoMensaje.isEmpty() ? QStringLiteral("Sin mensajes")
                                                   : TaMotorFormato::plano(e.chat.ultimoMensaje).simplified();
+        e.hora = fmtHoraLista(e.chat.ultimoTs);
+    }
     return e;
 }
 
@@ -87,7 +89,7 @@ QVariant ListaChatsModelo::data(const QModelIndex &indice, int rol) const
     case IdRol: return c.id;
     case PreviaRol: return e.previa;
     case TsRol: return c.ultimoTs ? QVariant(*c.ultimoTs) : QVariant(QDateTime());
-    case HoraRol: return fmtHoraLista(c.ultimoTs);
+    case HoraRol: return e.hora;
     case NoLeidosRol: return conteo(c);
     case MiConteoRol: return mio;
     case InicialesRol: return c.inicialesVisibles(m_dir);

@@ -34,6 +34,7 @@ struct EntradaListaChats {
     QString espacio;
     QString clave;
     QString previa;   // plain form, worked out once per change of the chat
+    QString hora;     // the time as the list writes it, worked out with the preview
 };
 // Moved as plain memory inside the model's list: every member is a Qt value or a number.
 Q_DECLARE_TYPEINFO(EntradaListaChats, Q_RELOCATABLE_TYPE);
