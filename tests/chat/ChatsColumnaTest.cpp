@@ -9,6 +9,7 @@
 #include "model/BloqueosStore.h"
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
+#include "model/HilosStore.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
@@ -409,4 +410,32 @@ TEST_F(Columna, UnChatQueNoLlegaSeAbandonaSinDejarReloj)
     c->seleccionarCuandoLlegue(QStringLiteral("tampoco"));
     c.reset();
     girar(500);
+}
+
+TEST_F(Columna, ArrancaLosHilosCuandoHayChatsYLesCuentaLosCambios)
+{
+    HilosStore hilos(*e.db, [](QString, QJsonObject) -> QCoro::Task<TaRespuestaNube> {
+        TaRespuestaNube r;
+        r.error = QStringLiteral("sin nube");
+        co_return r;
+    });
+    abrir(false);
+    c->fijarHilos(&hilos);
+    // No company yet: nothing to wait for.
+    EXPECT_FALSE(c->esperandoHilos());
+    dir->start("A");
+    store->start("A", ana);
+    // The company has no chats yet: the column keeps looking and the thread store waits.
+    ASSERT_TRUE(esperarQue([&] { return !store->cargando(); }, 8000));
+    EXPECT_TRUE(c->esperandoHilos());
+    girar(400);
+    EXPECT_FALSE(hilos.escuchando());
+    ASSERT_TRUE(variados());
+    ASSERT_TRUE(llegan(8));
+    ASSERT_TRUE(esperarQue([&] { return !c->esperandoHilos(); }, 8000));
+    ASSERT_TRUE(esperarQue([&] { return hilos.escuchando(); }, 8000));
+    ASSERT_TRUE(esperarQue([&] { return hilos.chatsConocidos().size() == 8; }, 8000));
+    // A new chat in the list is told to the thread store.
+    ASSERT_TRUE(chat("c9", "Nuevo", 1));
+    ASSERT_TRUE(esperarQue([&] { return hilos.chatsConocidos().contains(QStringLiteral("c9")); }, 8000));
 }
