@@ -4,6 +4,7 @@
 #include "chat/ChatsColumna.h"
 #include "chat/ColaAdjuntos.h"
 #include "chat/SidebarView.h"
+#include "chat/TaMemoTextoRico.h"
 #include "chat/TaNoDisponible.h"
 #include "chat/TaSeparador.h"
 #include "model/AuthModel.h"
@@ -136,6 +137,7 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
     connect(m_chats, &ChatsColumna::hilosGlobalesPedidos, m_modelo, &MainSplitModelo::verHilosGlobales);
     m_chats->fijarBloqueos(m_bloqueos.get());
     BorradoresStore::compartido().seguirSesion(m_auth);
+    TaMemoTextoRico::compartida().seguirSesion(m_auth);
     if (const auto u = usuarioDe(m_auth))
         m_chats->fijarMiNombre(u->nombre);
     connect(m_volver, &QPushButton::clicked, m_modelo, &MainSplitModelo::volverAChats);
