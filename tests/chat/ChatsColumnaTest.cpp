@@ -14,12 +14,14 @@
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/EntornoTema.h"
+#include "theme/TaErrorPanel.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -438,4 +440,23 @@ TEST_F(Columna, ArrancaLosHilosCuandoHayChatsYLesCuentaLosCambios)
     // A new chat in the list is told to the thread store.
     ASSERT_TRUE(chat("c9", "Nuevo", 1));
     ASSERT_TRUE(esperarQue([&] { return hilos.chatsConocidos().contains(QStringLiteral("c9")); }, 8000));
+}
+
+TEST_F(Columna, ErrorSinChatsConReintento)
+{
+    abrir(false);
+    // A company the user doesn't belong to: the store's listeners are refused.
+    store->start("Z", ana);
+    ASSERT_TRUE(esperarQue([&] { return c->estado() == ChatsColumna::Estado::error; }, 10000));
+    EXPECT_FALSE(c->panelError()->etiquetaMensaje()->text().isEmpty());
+    EXPECT_TRUE(c->panelError()->isVisible());
+    capturarPng(c.get(), "chat_lista_error");
+    const quint64 antes = store->generacion();
+    ASSERT_NE(c->panelError()->botonReintentar(), nullptr);
+    QTest::mouseClick(c->panelError()->botonReintentar(), Qt::LeftButton);
+    EXPECT_GT(store->generacion(), antes);
+    EXPECT_EQ(store->empresaId(), "Z");
+    EXPECT_EQ(store->uid(), ana);
+    // Loading again with no chats: the skeleton.
+    EXPECT_EQ(c->estado(), ChatsColumna::Estado::esqueleto);
 }
