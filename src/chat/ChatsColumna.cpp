@@ -417,6 +417,7 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
         m_verTodos->setText(QStringLiteral("Ver todos"));
         m_verTodos->setToolTip(QStringLiteral("Volver a todos los chats"));
         m_verTodos->setAutoRaise(true);
+        taEstilo(m_verTodos, TaEstilo::llamada, TaColor::marca());
         connect(m_verTodos, &QToolButton::clicked, this, [this] { fijarVista(VistaChats::normal); });
         fila->addWidget(raya);
         fila->addWidget(m_simboloBanda);

@@ -393,6 +393,13 @@ TEST_F(Columna, UnChatCreadoSeEligeCuandoLlega)
     c->crearNota(QStringLiteral("   "), QString());
     girar(300);
     EXPECT_EQ(elegidos.count(), 1);
+    // A column that goes while its creation is on the way: the chat is made, nothing else runs.
+    c->crearNota(QStringLiteral("Compras"), QString());
+    c.reset();
+    ASSERT_TRUE(esperarQue([&] {
+        return std::any_of(store->chats().cbegin(), store->chats().cend(), [](const Chat &x) { return x.titulo == "Compras"; });
+    }, 8000));
+    girar(300);
 }
 
 TEST_F(Columna, UnChatQueNoLlegaSeAbandonaSinDejarReloj)
