@@ -1,133 +1,712 @@
 #include "chat/ChatsColumna.h"
 
+#include "chat/BorradoresStore.h"
+#include "chat/HojasNuevoChat.h"
 #include "chat/ListaChatsModelo.h"
+#include "chat/TaChipFiltro.h"
+#include "chat/TaEsqueletoLista.h"
+#include "chat/TaNoDisponible.h"
+#include "model/BloqueosStore.h"
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
+#include "model/HilosStore.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
+#include "theme/TaComandosArea.h"
 #include "theme/TaContador.h"
+#include "theme/TaErrorPanel.h"
 #include "theme/TaEstilo.h"
-#include "theme/TaFechaRelativa.h"
+#include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
+#include "theme/TaMemoriaColor.h"
 #include "theme/TaPintura.h"
-#include "theme/TaVacioFila.h"
 
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+QFont crearFuente(double puntos, QFont::Weight peso, double espaciado)
+{
+    QFont f(taFamiliaInterfaz());
+    f.setPixelSize(int(std::lround(puntos)));
+    f.setWeight(peso);
+    if (espaciado != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, espaciado);
+    return f;
+}
+
+// The row's fonts, made once: painting reads them and their metrics.
+struct FuenteFila {
+    QFont fuente;
+    QFontMetricsF medidas;
+    explicit FuenteFila(QFont f) : fuente(std::move(f)), medidas(fuente) {}
+};
+
+struct FuentesFila {
+    FuenteFila conteo{[] { QFont f = crearFuente(10, QFont::Bold, 0); f.setStyleHint(QFont::Monospace); return f; }()};
+    FuenteFila encabezado{crearFuente(11, QFont::Bold, 0.12)};
+    FuenteFila hora{crearFuente(10, QFont::Normal, 0)};
+    FuenteFila tag{crearFuente(10, QFont::Bold, 0)};
+    FuenteFila titulo{crearFuente(13, QFont::Medium, -0.08)};
+    FuenteFila tituloNoLeido{crearFuente(13, QFont::DemiBold, -0.08)};
+    FuenteFila secundaria{crearFuente(10, QFont::Medium, 0.12)};
+    FuenteFila borrador{crearFuente(11, QFont::DemiBold, 0.06)};
+    FuenteFila previa{crearFuente(11, QFont::Normal, 0.06)};
+};
+
+const FuentesFila &fuentes()
+{
+    static const FuentesFila f;
+    return f;
+}
+
+QFont fuente(double puntos, QFont::Weight peso, double espaciado = 0) { return crearFuente(puntos, peso, espaciado); }
+
+QColor blancoA(double a)
+{
+    QColor c(Qt::white);
+    c.setAlphaF(a);
+    return c;
+}
+
+TaColor colorTipo(TipoChat t)
+{
+    switch (t) {
+    case TipoChat::directo: return taDinamico(0xFF0091FF, 0xFF0088FF);
+    case TipoChat::grupo: return taDinamico(0xFF30D158, 0xFF34C759);
+    case TipoChat::canal: return taDinamico(0xFFFF9230, 0xFFFF8D28);
+    case TipoChat::espacio: return taDinamico(0xFFDB34F2, 0xFFCB30E0);
+    case TipoChat::nota: return taDinamico(0xFF2DD4BF, 0xFF14B8A6);
+    }
+    return TaColor::gris();
+}
+
+// A capsule with a count ("99+" above 99), `lado` its minimum side.
+double pintarConteo(QPainter &p, double derecha, double centroY, int n, double lado, double aire, const QColor &fondo,
+                    const QColor &tinta)
+{
+    const QString texto = n > 99 ? QStringLiteral("99+") : QString::number(n);
+    const FuenteFila &f = fuentes().conteo;
+    const double ancho = std::max(lado, f.medidas.horizontalAdvance(texto) + 2 * aire);
+    const QRectF r(derecha - ancho, centroY - lado / 2, ancho, lado);
+    p.fillPath(TaPintura::redondeado(r, lado / 2), fondo);
+    p.setFont(f.fuente);
+    p.setPen(tinta);
+    p.drawText(r, Qt::AlignCenter, texto);
+    return ancho;
+}
+
+} // namespace
 
 void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
 {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(opcion.rect).adjusted(6, 2, -6, -2);
-    if (opcion.state & QStyle::State_Selected)
-        p->fillPath(TaPintura::redondeado(r, 8), TaPintura::conOpacidad(TaColor::marca().actual(), 0.18));
+    const QVariant encabezado = indice.data(ListaChatsModelo::EncabezadoRol);
+    if (encabezado.isValid()) {
+        const QColor magenta = taDinamico(0xFFDB34F2, 0xFFCB30E0).actual();
+        if (opcion.state & QStyle::State_MouseOver)
+            p->fillPath(TaPintura::redondeado(r, 8), TaPintura::conOpacidad(magenta, 0.10));
+        double x = r.left() + 8;
+        TaPintura::simbolo(*p, QRectF(x, r.center().y() - 6, 12, 12), QStringLiteral("square.grid.2x2.fill"), 10, magenta);
+        x += 17;
+        const FuenteFila &f = fuentes().encabezado;
+        p->setFont(f.fuente);
+        p->setPen(magenta);
+        const QString nombre = encabezado.toString().toUpper();
+        const double ancho = std::min(f.medidas.horizontalAdvance(nombre), r.right() - x - 24);
+        p->drawText(QRectF(x, r.top(), ancho, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    f.medidas.elidedText(nombre, Qt::ElideRight, ancho));
+        TaPintura::simbolo(*p, QRectF(x + ancho + 5, r.center().y() - 5, 10, 10), QStringLiteral("chevron.right"), 9, magenta);
+        p->restore();
+        return;
+    }
+
+    const bool prominente = opcion.state & QStyle::State_Selected;
+    if (prominente)
+        p->fillPath(TaPintura::redondeado(r, 8), taProfundizaParaBlanco(TaColor::marca(), 4.5).actual());
     else if (opcion.state & QStyle::State_MouseOver)
         p->fillPath(TaPintura::redondeado(r, 8), TaPintura::conOpacidad(TaColor::etiqueta().actual(), 0.05));
 
+    const QColor marca = prominente ? QColor(Qt::white) : TaColor::marca().actual();
+    const QColor tinta2 = prominente ? blancoA(0.85) : taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual();
+    const QColor tinta3 = prominente ? blancoA(0.75) : taDinamico(0xFF78787C, 0xFF86868A).actual();
+    const bool silenciado = indice.data(ListaChatsModelo::SilenciadoRol).toBool();
+    const bool noLeido = indice.data(ListaChatsModelo::PuntoRol).toBool();
+    const int mio = indice.data(ListaChatsModelo::MiConteoRol).toInt();
+
+    // Avatar with the unread ring.
     TaDatosAvatar avatar;
     avatar.semilla = indice.data(ListaChatsModelo::TituloRol).toString();
     avatar.iniciales = indice.data(ListaChatsModelo::InicialesRol).toString();
     avatar.color = TaColor::deArgb(indice.data(ListaChatsModelo::ColorRol).toLongLong());
-    avatar.lado = 40;
-    const QRectF caja(r.left() + 8, r.center().y() - 20, 40, 40);
-    TaAvatarCirculo::pintarRespaldo(*p, caja, avatar);
-
-    const double x = caja.right() + 10;
-    const double derecha = r.right() - 10;
-    const double medio = r.center().y();
-    const QDateTime ts = indice.data(ListaChatsModelo::TsRol).toDateTime();
-    const QString hora = ts.isValid() ? taFechaRelativa(ts, false) : QString();
-    const int n = indice.data(ListaChatsModelo::NoLeidosRol).toInt();
-
-    // First line: title and time.
-    const QFont fuenteHora = taFuente(TaEstilo::nota);
-    const double anchoHora = hora.isEmpty() ? 0 : QFontMetricsF(fuenteHora).horizontalAdvance(hora) + 6;
-    p->setFont(taFuente(TaEstilo::encabezado));
-    p->setPen(TaColor::etiqueta().actual());
-    const QRectF titulo(x, medio - 19, std::max(0.0, derecha - x - anchoHora), 18);
-    p->drawText(titulo, Qt::AlignLeft | Qt::AlignVCenter,
-                p->fontMetrics().elidedText(indice.data(ListaChatsModelo::TituloRol).toString(), Qt::ElideRight,
-                                            int(titulo.width())));
-    if (!hora.isEmpty()) {
-        p->setFont(fuenteHora);
-        p->setPen((n > 0 ? TaColor::verdeBadge() : TaColor::etiqueta2()).actual());
-        p->drawText(QRectF(derecha - anchoHora, titulo.top(), anchoHora, titulo.height()),
-                    Qt::AlignRight | Qt::AlignVCenter, hora);
+    avatar.lado = 34;
+    const QRectF caja(r.left() + 8, r.top() + 7, 34, 34);
+    const QString simbolo = indice.data(ListaChatsModelo::SimboloAvatarRol).toString();
+    if (simbolo.isEmpty()) {
+        TaAvatarCirculo::pintarRespaldo(*p, caja, avatar);
+    } else {
+        p->setPen(Qt::NoPen);
+        p->setBrush(TaAvatarCirculo::base(avatar).actual());
+        p->drawEllipse(caja);
+        TaPintura::simbolo(*p, caja.adjusted(9, 9, -9, -9), simbolo, 14, Qt::white);
     }
-    // Second line: preview and the unread badge.
-    const QSizeF badge = TaContador::medir(n, false);
-    const double finPrevia = derecha - (badge.width() > 0 ? badge.width() + 6 : 0);
-    p->setFont(taFuente(TaEstilo::llamada));
-    p->setPen(TaColor::etiqueta2().actual());
-    const QRectF previa(x, medio + 1, std::max(0.0, finPrevia - x), 18);
-    p->drawText(previa, Qt::AlignLeft | Qt::AlignVCenter,
-                p->fontMetrics().elidedText(indice.data(ListaChatsModelo::PreviaRol).toString().simplified(),
-                                            Qt::ElideRight, int(previa.width())));
-    if (badge.width() > 0)
-        TaContador::pintar(*p, QRectF(derecha - badge.width(), previa.center().y() - badge.height() / 2,
-                                      badge.width(), badge.height()),
-                           n, TaContadorTono::conteo);
+    if (indice.data(ListaChatsModelo::AnilloRol).toBool()) {
+        p->setPen(QPen((silenciado ? taDinamico(0xFF98989D, 0xFF8E8E93) : taDinamico(0xFF30D158, 0xFF34C759)).actual(), 2));
+        p->setBrush(Qt::NoBrush);
+        p->drawEllipse(caja.adjusted(1, 1, -1, -1));
+    }
+
+    // Right column: time (and the threads badge) over the type tag and the indicators.
+    const double derecha = r.right() - 8;
+    const QString hora = indice.data(ListaChatsModelo::HoraRol).toString();
+    const FuenteFila &fHora = fuentes().hora;
+    double finTitulo = derecha;
+    const double linea1 = r.top() + 13;
+    if (!hora.isEmpty()) {
+        const double ancho = fHora.medidas.horizontalAdvance(hora);
+        p->setFont(fHora.fuente);
+        p->setPen(noLeido ? marca : tinta3);
+        p->drawText(QRectF(derecha - ancho, linea1 - 8, ancho, 16), Qt::AlignRight | Qt::AlignVCenter, hora);
+        finTitulo = derecha - ancho - 6;
+    }
+    const int hilos = indice.data(ListaChatsModelo::HilosRol).toInt();
+    if (hilos > 0) {
+        const QColor fondo = prominente ? QColor(Qt::white) : TaColor::marcaSolida(std::nullopt).actual();
+        const double ancho = pintarConteo(*p, finTitulo, linea1, hilos, 15, 4, fondo,
+                                          prominente ? TaColor::marcaSolida(std::nullopt).actual() : QColor(Qt::white));
+        TaPintura::simbolo(*p, QRectF(finTitulo - ancho - 13, linea1 - 7, 14, 14), QStringLiteral("bubble.left.and.bubble.right.fill"),
+                           12, marca);
+        finTitulo -= ancho + 16;
+    }
+    double x2 = derecha;
+    const double linea2 = r.top() + 34;
+    if (mio >= 1) {
+        const QColor fondo = prominente ? QColor(Qt::white)
+                                        : (silenciado ? taProfundizaParaBlanco(taDinamico(0xFF98989D, 0xFF8E8E93), 4.5)
+                                                      : TaColor::verdeBadge())
+                                              .actual();
+        x2 -= pintarConteo(*p, x2, linea2, mio, 17, 5, fondo,
+                           prominente ? TaColor::marcaSolida(std::nullopt).actual() : QColor(Qt::white)) + 4;
+    } else if (noLeido) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(prominente ? QColor(Qt::white) : TaColor::verdeBadge().actual());
+        p->drawEllipse(QRectF(x2 - 9, linea2 - 4.5, 9, 9));
+        x2 -= 13;
+    }
+    const auto icono = [&](const char *nombre, const QColor &c) {
+        TaPintura::simbolo(*p, QRectF(x2 - 11, linea2 - 5.5, 11, 11), QString::fromLatin1(nombre), 10, c);
+        x2 -= 15;
+    };
+    if (indice.data(ListaChatsModelo::FijadoRol).toBool())
+        icono("pin.fill", tinta3);
+    if (silenciado)
+        icono("bell.slash.fill", tinta3);
+    if (indice.data(ListaChatsModelo::ZumbidoRol).toBool())
+        icono("waveform", marca);
+    const QString tipo = indice.data(ListaChatsModelo::TipoRol).toString();
+    if (!tipo.isEmpty()) {
+        const TaColor color = colorTipo(TipoChat(indice.data(ListaChatsModelo::TipoChatRol).toInt()));
+        const FuenteFila &f = fuentes().tag;
+        const double ancho = f.medidas.horizontalAdvance(tipo) + 16;
+        const QRectF tag(x2 - ancho, linea2 - 8, ancho, 16);
+        p->fillPath(TaPintura::redondeado(tag, 8), prominente ? QColor(Qt::white) : TaColor::tinte(color).actual());
+        p->setFont(f.fuente);
+        p->setPen(prominente ? TaColor::marcaSolida(std::nullopt).actual() : TaColor::textoBadge(color).actual());
+        p->drawText(tag, Qt::AlignCenter, tipo);
+        x2 -= ancho + 4;
+    }
+
+    // Texts: title, secondary line, preview.
+    const double x = caja.right() + 10;
+    const FuenteFila &fTitulo = noLeido ? fuentes().tituloNoLeido : fuentes().titulo;
+    p->setFont(fTitulo.fuente);
+    p->setPen(indice.data(ListaChatsModelo::SinNombreRol).toBool() ? tinta2
+              : prominente                                          ? QColor(Qt::white)
+                                                                    : TaColor::etiqueta().actual());
+    const QRectF rTitulo(x, r.top() + 4, std::max(0.0, finTitulo - x), 18);
+    p->drawText(rTitulo, Qt::AlignLeft | Qt::AlignVCenter,
+                fTitulo.medidas.elidedText(indice.data(ListaChatsModelo::TituloRol).toString(), Qt::ElideRight,
+                                                  rTitulo.width()));
+    const bool nota = indice.data(ListaChatsModelo::NotaRol).toBool();
+    const QString secundaria = indice.data(ListaChatsModelo::SecundariaRol).toString();
+    const double ancho2 = std::max(0.0, x2 - 4 - x);
+    if (!secundaria.isEmpty()) {
+        const FuenteFila &f = fuentes().secundaria;
+        p->setFont(f.fuente);
+        p->setPen(indice.data(ListaChatsModelo::SecundariaMarcaRol).toBool() ? marca : tinta2);
+        p->drawText(QRectF(x, r.top() + 22, ancho2, 13), Qt::AlignLeft | Qt::AlignVCenter,
+                    f.medidas.elidedText(secundaria, Qt::ElideRight, ancho2));
+    }
+    double xp = x;
+    const QRectF rPrevia(x, nota ? r.top() + 22 : r.top() + 35, ancho2, nota ? 30 : 15);
+    if (indice.data(ListaChatsModelo::BorradorRol).toBool()) {
+        const FuenteFila &f = fuentes().borrador;
+        const QString b = QStringLiteral("Borrador:");
+        p->setFont(f.fuente);
+        p->setPen(prominente ? QColor(Qt::white) : taDinamico(0xFFFF9230, 0xFFFF8D28).actual());
+        p->drawText(QRectF(xp, rPrevia.top(), rPrevia.width(), 15), Qt::AlignLeft | Qt::AlignVCenter, b);
+        xp += f.medidas.horizontalAdvance(b) + 4;
+    } else if (const auto recibo = ReciboFila(indice.data(ListaChatsModelo::ReciboRol).toInt()); recibo != ReciboFila::ninguno) {
+        TaPintura::simbolo(*p, QRectF(xp + 1, rPrevia.top() + 2, 14, 11), QStringLiteral("checkmark.double"), 8,
+                           recibo == ReciboFila::leido ? marca : tinta3);
+        xp += 19;
+    }
+    const FuenteFila &fPrevia = fuentes().previa;
+    p->setFont(fPrevia.fuente);
+    p->setPen(tinta2);
+    const QRectF resto(xp, rPrevia.top(), std::max(0.0, rPrevia.right() - xp), rPrevia.height());
+    const QString previa = indice.data(ListaChatsModelo::PreviaRol).toString();
+    if (nota)
+        p->drawText(resto, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                    fPrevia.medidas.elidedText(previa, Qt::ElideRight, resto.width() * 2 - 20));
+    else
+        p->drawText(resto, Qt::AlignLeft | Qt::AlignVCenter, fPrevia.medidas.elidedText(previa, Qt::ElideRight, resto.width()));
     p->restore();
 }
 
-QSize ListaChatsDelegado::sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &) const
+QSize ListaChatsDelegado::sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
 {
-    return {opcion.rect.width(), kAltoFila};
+    return {opcion.rect.width(), indice.data(ListaChatsModelo::EncabezadoRol).isValid() ? kAltoEncabezado : kAltoFila};
 }
 
 ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *parent)
-    : QWidget(parent), m_store(store), m_dir(dir)
+    : QWidget(parent), m_store(store), m_dir(dir), m_borradores(&BorradoresStore::compartido())
 {
     setObjectName(QStringLiteral("ChatsColumna"));
     taLienzo(this);
     auto *c = new QVBoxLayout(this);
     c->setContentsMargins(0, 10, 0, 0);
-    c->setSpacing(6);
-    auto *titulo = new QLabel(QStringLiteral("Chats"), this);
-    taEstilo(titulo, TaEstilo::titulo2);
-    titulo->setContentsMargins(14, 0, 14, 0);
-    c->addWidget(titulo);
+    c->setSpacing(0);
+
+    // Header: title and subtitle, then the toolbar.
+    auto *cabecera = new QHBoxLayout;
+    cabecera->setContentsMargins(14, 0, 9, 4);
+    auto *textos = new QVBoxLayout;
+    textos->setSpacing(0);
+    m_titulo = new QLabel(QStringLiteral("Chats"), this);
+    m_titulo->setObjectName(QStringLiteral("tituloLista"));
+    taEstilo(m_titulo, TaEstilo::titulo2);
+    m_subtitulo = new QLabel(this);
+    m_subtitulo->setObjectName(QStringLiteral("subtituloLista"));
+    taEstilo(m_subtitulo, TaEstilo::nota, TaColor::etiqueta2());
+    textos->addWidget(m_titulo);
+    textos->addWidget(m_subtitulo);
+    cabecera->addLayout(textos, 1);
+    const auto boton = [this](const QString &nombre, const QString &texto, const QString &ayuda) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(nombre);
+        b->setText(texto);
+        b->setToolTip(ayuda);
+        b->setAutoRaise(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return b;
+    };
+    m_botonHilos = boton(QStringLiteral("chats.lista.hilos"), QStringLiteral("Todos los hilos"),
+                         QStringLiteral("Hilos de toda la empresa con respuestas nuevas"));
+    m_botonHilos->setAccessibleName(QStringLiteral("Todos los hilos"));
+    connect(m_botonHilos, &QToolButton::clicked, this, &ChatsColumna::hilosGlobalesPedidos);
+    m_botonVista = boton(QStringLiteral("chats.lista.vista"), QStringLiteral("Vista"),
+                         QStringLiteral("Todos los chats, fijados o archivados"));
+    m_botonVista->setAccessibleName(QStringLiteral("Vista de la lista"));
+    m_botonVista->setPopupMode(QToolButton::InstantPopup);
+    {
+        auto *menu = new QMenu(m_botonVista);
+        auto *grupo = new QActionGroup(menu);
+        const std::pair<VistaChats, QString> opciones[] = {{VistaChats::normal, QStringLiteral("Todos los chats")},
+                                                           {VistaChats::fijados, QStringLiteral("Fijados")},
+                                                           {VistaChats::archivados, QStringLiteral("Archivados")}};
+        for (const auto &[v, texto] : opciones) {
+            QAction *a = menu->addAction(texto, this, [this, v] { fijarVista(v); });
+            a->setCheckable(true);
+            a->setData(textoVistaChats(v));
+            grupo->addAction(a);
+        }
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            for (QAction *a : menu->actions())
+                a->setChecked(a->data().toString() == textoVistaChats(m_estado.vista));
+        });
+        m_botonVista->setMenu(menu);
+    }
+    m_botonNuevo = boton(QStringLiteral("chats.lista.nuevo"), QStringLiteral("Nuevo"),
+                         QStringLiteral("Crear un chat, grupo, canal o nota (Ctrl+N)"));
+    m_botonNuevo->setAccessibleName(QStringLiteral("Nuevo chat"));
+    m_botonNuevo->setPopupMode(QToolButton::InstantPopup);
+    {
+        auto *menu = new QMenu(m_botonNuevo);
+        menu->addAction(QStringLiteral("Chat directo"), this, [this] { abrirHoja(HojaLista::nuevoDirecto); });
+        menu->addAction(QStringLiteral("Grupo"), this, [this] { abrirHoja(HojaLista::nuevoGrupo); });
+        menu->addAction(QStringLiteral("Canal"), this, [this] { abrirHoja(HojaLista::nuevoCanal); });
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Nueva nota personal"), this, [this] { abrirHoja(HojaLista::nuevaNota); });
+        m_botonNuevo->setMenu(menu);
+    }
+    cabecera->addWidget(m_botonHilos);
+    cabecera->addWidget(m_botonVista);
+    cabecera->addSpacing(6);
+    cabecera->addWidget(m_botonNuevo);
+    c->addLayout(cabecera);
+
+    m_busqueda = new QLineEdit(this);
+    m_busqueda->setObjectName(QStringLiteral("buscarChats"));
+    m_busqueda->setPlaceholderText(QStringLiteral("Buscar chats"));
+    m_busqueda->setClearButtonEnabled(true);
+    auto *filaBusqueda = new QHBoxLayout;
+    filaBusqueda->setContentsMargins(9, 2, 9, 4);
+    filaBusqueda->addWidget(m_busqueda);
+    c->addLayout(filaBusqueda);
+    connect(m_busqueda, &QLineEdit::textChanged, this, &ChatsColumna::fijarBusqueda);
+
+    // The chip strip (normal view) or the band (pinned and archived views).
+    auto *desliza = new QScrollArea(this);
+    desliza->setObjectName(QStringLiteral("tiraFiltros"));
+    desliza->setFrameShape(QFrame::NoFrame);
+    desliza->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    desliza->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    desliza->setFixedHeight(38);
+    desliza->setWidgetResizable(true);
+    desliza->viewport()->setAutoFillBackground(false);
+    auto *chips = new QWidget(desliza);
+    chips->setAutoFillBackground(false);
+    auto *filaChips = new QHBoxLayout(chips);
+    filaChips->setContentsMargins(9, 6, 9, 6);
+    filaChips->setSpacing(6);
+    for (FiltroChats f : todosFiltrosChats()) {
+        auto *chip = new TaChipFiltro(f, f == m_estado.filtro, 0, [this, f] { fijarFiltro(f); }, chips);
+        m_chips.append(chip);
+        filaChips->addWidget(chip);
+    }
+    filaChips->addStretch(1);
+    desliza->setWidget(chips);
+    m_tira = desliza;
+    c->addWidget(m_tira);
+
+    m_banda = new QWidget(this);
+    m_banda->setObjectName(QStringLiteral("bandaVista"));
+    {
+        auto *fila = new QHBoxLayout(m_banda);
+        fila->setContentsMargins(9, 6, 9, 6);
+        fila->setSpacing(6);
+        auto *raya = new QWidget(m_banda);
+        raya->setFixedSize(3, 20);
+        raya->setStyleSheet(QStringLiteral("background:%1;border-radius:1px;").arg(TaColor::marca().actual().name()));
+        m_simboloBanda = new QLabel(m_banda);
+        m_tituloBanda = new QLabel(m_banda);
+        m_tituloBanda->setFont(fuente(13, QFont::Bold, -0.08));
+        m_verTodos = new QToolButton(m_banda);
+        m_verTodos->setObjectName(QStringLiteral("verTodos"));
+        m_verTodos->setText(QStringLiteral("Ver todos"));
+        m_verTodos->setToolTip(QStringLiteral("Volver a todos los chats"));
+        m_verTodos->setAutoRaise(true);
+        taEstilo(m_verTodos, TaEstilo::llamada, TaColor::marca());
+        connect(m_verTodos, &QToolButton::clicked, this, [this] { fijarVista(VistaChats::normal); });
+        fila->addWidget(raya);
+        fila->addWidget(m_simboloBanda);
+        fila->addWidget(m_tituloBanda);
+        fila->addStretch(1);
+        fila->addWidget(m_verTodos);
+    }
+    m_banda->hide();
+    c->addWidget(m_banda);
+
+    // The list or what stands in its place.
+    m_pila = new QStackedWidget(this);
+    m_esqueleto = new TaEsqueletoLista(9, m_pila);
+    m_pila->addWidget(m_esqueleto);
+    m_error = new TaErrorPanel(QString(), QStringLiteral("No se pudieron cargar los chats"),
+                               [this] { m_store.start(m_store.empresaId(), m_store.uid()); }, m_pila);
+    m_error->setObjectName(QStringLiteral("errorChats"));
+    m_pila->addWidget(m_error);
+    m_panelVacio = new QWidget(m_pila);
+    {
+        auto *v = new QVBoxLayout(m_panelVacio);
+        m_vacio = new TaNoDisponible(QString(), QStringLiteral("bubble.left.and.bubble.right"), QString(), m_panelVacio);
+        m_vacio->setObjectName(QStringLiteral("sinChats"));
+        v->addWidget(m_vacio, 1);
+        m_nuevoVacio = new QToolButton(m_panelVacio);
+        m_nuevoVacio->setObjectName(QStringLiteral("nuevoChatVacio"));
+        m_nuevoVacio->setText(QStringLiteral("Nuevo chat"));
+        connect(m_nuevoVacio, &QToolButton::clicked, this, [this] { abrirHoja(HojaLista::nuevoDirecto); });
+        v->addWidget(m_nuevoVacio, 0, Qt::AlignHCenter);
+        v->addStretch(1);
+    }
+    m_pila->addWidget(m_panelVacio);
 
     m_modelo = new ListaChatsModelo(this);
     m_modelo->fijarDirectorio(&m_dir.directorio());
-    m_lista = new QListView(this);
+    m_modelo->fijarBorradores(m_borradores);
+    m_lista = new QListView(m_pila);
     m_lista->setObjectName(QStringLiteral("listaChats"));
     m_lista->setModel(m_modelo);
     m_lista->setItemDelegate(new ListaChatsDelegado(m_lista));
-    m_lista->setUniformItemSizes(true);
     m_lista->setFrameShape(QFrame::NoFrame);
     m_lista->setMouseTracking(true);
     m_lista->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
     m_lista->viewport()->setAutoFillBackground(false);
-    m_vacio = new TaVacioFila(QStringLiteral("Aún no hay chats en esta empresa."),
-                              QStringLiteral("bubble.left.and.bubble.right"), this);
-    m_vacio->setObjectName(QStringLiteral("sinChats"));
-    c->addWidget(m_vacio);
-    c->addWidget(m_lista, 1);
+    m_lista->viewport()->installEventFilter(this);
+    m_pila->addWidget(m_lista);
+    c->addWidget(m_pila, 1);
+
+    m_comandos = new TaComandosArea(this);
 
     connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
-        if (m_poniendo || !i.isValid())
+        if (m_poniendo || !i.isValid() || !m_modelo->chatEn(i.row()))
             return;
         m_seleccion = i.data(ListaChatsModelo::IdRol).toString();
         emit chatElegido(*m_seleccion);
     });
+    connect(m_lista, &QListView::clicked, this, &ChatsColumna::elegirEncabezado);
+    connect(m_lista, &QWidget::customContextMenuRequested, this, [this](const QPoint &punto) {
+        const QModelIndex i = m_lista->indexAt(punto);
+        if (!i.isValid())
+            return;
+        if (QMenu *menu = menuDeFila(i.row())) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(m_lista->viewport()->mapToGlobal(punto));
+        }
+    });
+
+    m_relojHilos = new QTimer(this);
+    m_relojHilos->setInterval(kPasoHilosMs);
+    connect(m_relojHilos, &QTimer::timeout, this, &ChatsColumna::mirarHilos);
+    m_relojNuevos = new QTimer(this);
+    m_relojNuevos->setInterval(kPasoNuevoMs);
+    connect(m_relojNuevos, &QTimer::timeout, this, &ChatsColumna::mirarNuevos);
+
     connect(&m_store, &ChatStore::cambio, this, &ChatsColumna::recargar);
     connect(&m_dir, &DirectorioStore::personasCambio, this, [this] { m_modelo->fijarDirectorio(&m_dir.directorio()); });
     recargar();
 }
 
+ChatsColumna::~ChatsColumna() = default;
+
+void ChatsColumna::fijarHilos(HilosStore *hilos)
+{
+    if (m_hilos)
+        disconnect(m_hilos, nullptr, this, nullptr);
+    m_hilos = hilos;
+    m_empresaHilos.clear();
+    if (!m_hilos)
+        return;
+    const auto actualizar = [this] {
+        m_modelo->fijarHilos(m_hilos->porChat());
+        const int n = m_hilos->totalNoVistos();
+        m_botonHilos->setText(n > 0 ? QStringLiteral("Todos los hilos  %1").arg(n > 99 ? QStringLiteral("99+") : QString::number(n))
+                                    : QStringLiteral("Todos los hilos"));
+        m_botonHilos->setAccessibleDescription(n == 0 ? QStringLiteral("Sin respuestas nuevas")
+                                                      : QStringLiteral("%1 hilos con respuestas nuevas").arg(n));
+    };
+    connect(m_hilos, &HilosStore::cambio, this, actualizar);
+    actualizar();
+    if (isVisible())
+        arrancarHilos();
+}
+
+void ChatsColumna::fijarBloqueos(BloqueosStore *bloqueos) { m_bloqueos = bloqueos; }
+
+void ChatsColumna::fijarBorradores(BorradoresStore *borradores)
+{
+    m_borradores = borradores;
+    m_modelo->fijarBorradores(borradores);
+}
+
+TaChipFiltro *ChatsColumna::chip(FiltroChats f) const
+{
+    for (TaChipFiltro *c : m_chips) {
+        if (c->filtro() == f)
+            return c;
+    }
+    return nullptr;
+}
+
 void ChatsColumna::recargar()
 {
+    aplicarResumen();
+    // The thread store learns each change of the list's ids (membership or order).
+    QStringList ids;
+    ids.reserve(m_store.chats().size());
+    for (const Chat &ch : m_store.chats())
+        ids.append(ch.id);
+    if (ids != m_idsConocidos) {
+        const bool antes = !m_idsConocidos.isEmpty() || !ids.isEmpty();
+        m_idsConocidos = ids;
+        if (antes && m_hilos)
+            m_hilos->conocerChats(m_store.chats(), m_store.empresaId());
+    }
+    // A new company starts the thread store again.
+    if (isVisible() && m_hilos && m_store.empresaId() != m_empresaHilos)
+        arrancarHilos();
+    if (!m_nuevos.isEmpty())
+        mirarNuevos();
+}
+
+void ChatsColumna::aplicarResumen()
+{
+    m_estado.miUid = m_store.uid();
+    m_resumen = resumirLista(m_store.chats(), m_estado);
+    // The rows point into the store's list, which stays as it is while they are applied.
+    m_hayFilas = !m_resumen.filas.isEmpty();
+    QList<FilaLista> filas;
+    filas.reserve(m_resumen.filas.size() + 8);
+    if (m_estado.vista == VistaChats::normal && m_estado.filtro == FiltroChats::espacios) {
+        for (const SeccionEspacio &s : gruposEspacio(m_resumen)) {
+            filas.append(FilaLista::deEspacio(s.id, s.nombre));
+            for (const Chat *ch : s.chats)
+                filas.append(FilaLista::deChat(*ch));
+        }
+    } else {
+        for (const Chat *ch : m_resumen.filas)
+            filas.append(FilaLista::deChat(*ch));
+    }
+    m_resumen.filas.clear();   // the store's list may change after this
+    m_modelo->fijarMostrarTipo(m_estado.filtro == FiltroChats::todos);
     m_poniendo = true;
-    m_modelo->aplicar(m_store.chats());
+    m_modelo->aplicarFilas(filas);
     m_poniendo = false;
-    m_vacio->setVisible(m_store.chats().isEmpty() && !m_store.cargando());
+    for (TaChipFiltro *ch : m_chips) {
+        ch->setPendientes(m_resumen.pendientesDe(ch->filtro()));
+        ch->setSeleccionado(ch->filtro() == m_estado.filtro);
+    }
+    m_titulo->setText(titulo());
+    m_subtitulo->setText(subtitulo());
+    m_subtitulo->setVisible(!m_subtitulo->text().isEmpty());
+    const bool normal = m_estado.vista == VistaChats::normal;
+    m_tira->setVisible(normal);
+    m_banda->setVisible(!normal);
+    if (!normal) {
+        const bool fijados = m_estado.vista == VistaChats::fijados;
+        m_tituloBanda->setText(tituloBanda());
+        m_simboloBanda->setPixmap(TaIconos::icono(fijados ? QStringLiteral("pin.fill") : QStringLiteral("archivebox.fill"),
+                                                  TaColor::marca().actual(), 12)
+                                      .pixmap(12, 12));
+        m_simboloBanda->setProperty("simbolo", fijados ? QStringLiteral("pin.fill") : QStringLiteral("archivebox.fill"));
+    }
+    mostrarEstado();
     seleccionar(m_seleccion);
+}
+
+ChatsColumna::Estado ChatsColumna::estado() const
+{
+    const bool sinChats = m_store.chats().isEmpty();
+    if (m_store.cargando() && sinChats)
+        return Estado::esqueleto;
+    if (m_store.error() && sinChats)
+        return Estado::error;
+    if (m_hayFilas)
+        return Estado::lista;
+    if (!m_estado.busqueda.isEmpty())
+        return Estado::sinResultados;
+    return Estado::vacio;
+}
+
+void ChatsColumna::mostrarEstado()
+{
+    switch (estado()) {
+    case Estado::esqueleto: m_pila->setCurrentWidget(m_esqueleto); break;
+    case Estado::error:
+        m_error->etiquetaMensaje()->setText(m_store.error().value_or(QString()));
+        m_pila->setCurrentWidget(m_error);
+        break;
+    case Estado::lista: m_pila->setCurrentWidget(m_lista); break;
+    case Estado::sinResultados:
+        m_vacio->fijar(QStringLiteral("Sin resultados para «%1»").arg(m_estado.busqueda),
+                       QStringLiteral("Revisa la búsqueda o prueba con otras palabras."));
+        m_nuevoVacio->hide();
+        m_pila->setCurrentWidget(m_panelVacio);
+        break;
+    case Estado::vacio: {
+        QString t, d;
+        switch (m_estado.vista) {
+        case VistaChats::normal:
+            t = m_estado.filtro == FiltroChats::todos ? QStringLiteral("Aún no hay conversaciones")
+                                                      : QStringLiteral("Nada en ") + textoFiltroChats(m_estado.filtro);
+            d = QStringLiteral("Crea un chat directo, un grupo, un canal o una nota personal.");
+            break;
+        case VistaChats::fijados:
+            t = QStringLiteral("No hay chats fijados");
+            d = QStringLiteral("Fija un chat desde su menú contextual para tenerlo siempre arriba.");
+            break;
+        case VistaChats::archivados:
+            t = QStringLiteral("No hay chats archivados");
+            d = QStringLiteral("Los chats que archives se guardarán aquí.");
+            break;
+        }
+        m_vacio->fijar(t, d);
+        m_nuevoVacio->setVisible(m_estado.vista == VistaChats::normal);
+        m_pila->setCurrentWidget(m_panelVacio);
+        break;
+    }
+    }
+}
+
+QString ChatsColumna::titulo() const
+{
+    switch (m_estado.vista) {
+    case VistaChats::normal: return QStringLiteral("Chats");
+    case VistaChats::fijados: return QStringLiteral("Fijados");
+    case VistaChats::archivados: return QStringLiteral("Archivados");
+    }
+    return {};
+}
+
+QString ChatsColumna::subtitulo() const
+{
+    return m_resumen.sinLeer >= 1 ? QStringLiteral("%1 sin leer").arg(m_resumen.sinLeer) : QString();
+}
+
+QString ChatsColumna::tituloBanda() const
+{
+    return m_estado.vista == VistaChats::fijados ? QStringLiteral("Chats fijados") : QStringLiteral("Chats archivados");
+}
+
+void ChatsColumna::fijarVista(VistaChats vista)
+{
+    if (vista == m_estado.vista)
+        return;
+    m_estado.vista = vista;
+    aplicarResumen();
+}
+
+void ChatsColumna::fijarFiltro(FiltroChats filtro)
+{
+    if (filtro == m_estado.filtro) {
+        chip(filtro)->setSeleccionado(true);
+        return;
+    }
+    m_estado.filtro = filtro;
+    aplicarResumen();
+}
+
+void ChatsColumna::fijarBusqueda(const QString &texto)
+{
+    if (m_busqueda->text() != texto)
+        m_busqueda->setText(texto);   // comes back here through textChanged
+    if (texto == m_estado.busqueda)
+        return;
+    m_estado.busqueda = texto;
+    aplicarResumen();
 }
 
 void ChatsColumna::seleccionar(const std::optional<QString> &chatId)
@@ -144,3 +723,314 @@ void ChatsColumna::seleccionar(const std::optional<QString> &chatId)
     }
     m_poniendo = false;
 }
+
+void ChatsColumna::elegirEncabezado(const QModelIndex &indice)
+{
+    if (!indice.data(ListaChatsModelo::EncabezadoRol).isValid())
+        return;
+    const QString principal = m_resumen.principalEspacio.value(indice.data(ListaChatsModelo::EspacioRol).toString());
+    if (principal.isEmpty())
+        return;
+    seleccionar(principal);
+    emit chatElegido(principal);
+}
+
+QMenu *ChatsColumna::menuDeFila(int fila)
+{
+    const Chat *ch = m_modelo->chatEn(fila);
+    if (!ch)
+        return nullptr;
+    const Chat chat = *ch;
+    const QString miUid = m_store.uid();
+    const QString nombre = nombreParaBloqueo(chat, &m_dir.directorio());
+    const bool bloqueado = m_bloqueos && m_bloqueos->esta(chat.otroUid);
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("menuChat"));
+    for (const EntradaMenuChat &e : menuChatLista(chat, miUid, bloqueado, nombre)) {
+        if (e.separadorAntes)
+            menu->addSeparator();
+        QAction *a = menu->addAction(TaIconos::icono(e.simbolo, e.destructiva ? TaColor::rojo().actual() : TaColor::etiqueta().actual()), e.titulo);
+        a->setData(int(e.accion));
+        a->setProperty("destructiva", e.destructiva);
+        const AccionChatLista accion = e.accion;
+        connect(a, &QAction::triggered, this, [this, accion, chat] { ejecutar(accion, chat); });
+    }
+    return menu;
+}
+
+void ChatsColumna::ejecutar(AccionChatLista accion, const Chat &chat)
+{
+    switch (accion) {
+    case AccionChatLista::fijar: m_store.toggleMarca(chat.id, QStringLiteral("fijadoPor"), chat.fijado); break;
+    case AccionChatLista::silenciar: m_store.toggleMarca(chat.id, QStringLiteral("silenciadoPor"), chat.silenciado); break;
+    case AccionChatLista::archivar: m_store.toggleMarca(chat.id, QStringLiteral("archivadoPor"), chat.archivado); break;
+    case AccionChatLista::leido: m_store.marcarLeido(chat.id, chatNoLeidoParaMi(chat), true); break;
+    case AccionChatLista::copiar:
+        QApplication::clipboard()->clear();
+        QApplication::clipboard()->setText(chat.titulo);
+        break;
+    case AccionChatLista::salir:
+        m_store.quitarMiembro(chat.id, m_store.uid());
+        if (m_seleccion == chat.id) {
+            seleccionar(std::nullopt);
+            emit seleccionQuitada();
+        }
+        break;
+    case AccionChatLista::bloquear:
+        if (chat.otroUid)
+            pedirBloqueo({*chat.otroUid, nombreParaBloqueo(chat, &m_dir.directorio())});
+        break;
+    case AccionChatLista::desbloquear:
+        if (chat.otroUid && m_bloqueos)
+            m_bloqueos->desbloquear(*chat.otroUid);
+        break;
+    }
+}
+
+void ChatsColumna::pedirBloqueo(const PersonaBloqueo &persona)
+{
+    if (m_dialogoBloqueo)
+        m_dialogoBloqueo->close();
+    m_porBloquear = persona;
+    const QString nombre = persona.nombre.isEmpty() ? QStringLiteral("Esta persona") : persona.nombre;
+    auto *d = new QMessageBox(this);
+    d->setObjectName(QStringLiteral("confirmarBloqueo"));
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setIcon(QMessageBox::Warning);
+    d->setText(persona.nombre.isEmpty() ? QStringLiteral("¿Bloquear a esta persona?")
+                                        : QStringLiteral("¿Bloquear a %1?").arg(persona.nombre));
+    d->setInformativeText(QStringLiteral("Dejarás de ver sus mensajes, publicaciones e historias, y no podrá "
+                                         "escribirte ni enviarte zumbidos. %1 no recibe ningún aviso. "
+                                         "Puedes desbloquearla cuando quieras.")
+                              .arg(nombre));
+    QPushButton *bloquear = d->addButton(QStringLiteral("Bloquear"), QMessageBox::DestructiveRole);
+    d->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    const PersonaBloqueo capturada = persona;   // the dialog acts on the person it showed
+    connect(bloquear, &QPushButton::clicked, this, [this, capturada] {
+        if (m_bloqueos)
+            m_bloqueos->bloquear(capturada.id, capturada.nombre);
+    });
+    connect(d, &QObject::destroyed, this, [this, d] {
+        if (m_dialogoBloqueo == d) {
+            m_dialogoBloqueo = nullptr;
+            m_porBloquear.reset();
+        }
+    });
+    m_dialogoBloqueo = d;
+    d->open();
+}
+
+void ChatsColumna::avisarDirectoBloqueado(const QString &nombre)
+{
+    if (m_avisoDirecto)
+        m_avisoDirecto->close();
+    auto *d = new QMessageBox(this);
+    d->setObjectName(QStringLiteral("directoBloqueado"));
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setText(QStringLiteral("No se puede"));
+    d->setInformativeText((nombre.isEmpty() ? QStringLiteral("Esta persona") : nombre) +
+                          QStringLiteral(" no recibe mensajes directos de personas que están por debajo en el organigrama."));
+    d->addButton(QStringLiteral("Entendido"), QMessageBox::RejectRole);
+    connect(d, &QObject::destroyed, this, [this, d] {
+        if (m_avisoDirecto == d)
+            m_avisoDirecto = nullptr;
+    });
+    m_avisoDirecto = d;
+    d->open();
+}
+
+void ChatsColumna::abrirHoja(HojaLista hoja)
+{
+    if (m_hoja)
+        m_hoja->close();
+    QDialog *d = nullptr;
+    switch (hoja) {
+    case HojaLista::nuevoDirecto:
+        d = new HojaNuevoDirecto(m_dir, m_store.uid(), [this](const Persona &p) { crearDirecto(p); }, this);
+        break;
+    case HojaLista::nuevoGrupo:
+    case HojaLista::nuevoCanal: {
+        const bool canal = hoja == HojaLista::nuevoCanal;
+        d = new HojaNuevoEspacio(canal, [this, canal](const QString &n) { crearEspacio(n, canal); }, this);
+        break;
+    }
+    case HojaLista::nuevaNota:
+        d = new HojaNuevaNota([this](const QString &t, const QString &tipo) { crearNota(t, tipo); }, this);
+        break;
+    case HojaLista::hilos:
+        emit hilosGlobalesPedidos();
+        return;
+    }
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    connect(d, &QObject::destroyed, this, [this, d] {
+        if (m_hoja == d)
+            m_hoja = nullptr;
+    });
+    m_hoja = d;
+    d->open();
+}
+
+void ChatsColumna::crearDirecto(const Persona &persona)
+{
+    QPointer<ChatsColumna> yo(this);
+    ChatStore *store = &m_store;
+    const QString nombre = persona.nombre;
+    m_store.crearDirecto(persona.id, persona.nombre, m_miNombre).then([yo, store, nombre](std::optional<QString> id) {
+        if (!yo)
+            return;
+        if (id)
+            yo->seleccionarCuandoLlegue(*id);
+        else if (store->ultimoDirectoBloqueadoPorNivel())
+            yo->avisarDirectoBloqueado(nombre);
+    });
+}
+
+void ChatsColumna::crearEspacio(const QString &nombre, bool canal)
+{
+    QPointer<ChatsColumna> yo(this);
+    m_store.crearEspacio(nombre, canal, {}).then([yo](std::optional<QString> id) {
+        if (yo && id)
+            yo->seleccionarCuandoLlegue(*id);
+    });
+}
+
+void ChatsColumna::crearNota(const QString &titulo, const QString &tipo)
+{
+    QPointer<ChatsColumna> yo(this);
+    m_store.crearNota(titulo, tipo.isEmpty() ? std::nullopt : std::optional<QString>(tipo)).then([yo](std::optional<QString> id) {
+        if (yo && id)
+            yo->seleccionarCuandoLlegue(*id);
+    });
+}
+
+void ChatsColumna::seleccionarCuandoLlegue(const QString &chatId)
+{
+    m_nuevos.insert(chatId, 0);
+    mirarNuevos();
+}
+
+int ChatsColumna::seleccionesPendientes() const { return int(m_nuevos.size()); }
+
+void ChatsColumna::mirarNuevos()
+{
+    // Each pending chat is looked for once per tick (and on each change of the list); found, it
+    // is selected in the normal view under "Todos"; after its last check it is given up.
+    const bool tic = sender() == m_relojNuevos;
+    for (auto it = m_nuevos.begin(); it != m_nuevos.end();) {
+        const QString id = it.key();
+        const bool esta = std::any_of(m_store.chats().cbegin(), m_store.chats().cend(),
+                                      [&](const Chat &ch) { return ch.id == id; });
+        if (esta) {
+            it = m_nuevos.erase(it);
+            m_estado.vista = VistaChats::normal;
+            m_estado.filtro = FiltroChats::todos;
+            aplicarResumen();
+            seleccionar(id);
+            emit chatElegido(id);
+            continue;
+        }
+        if (tic || it.value() == 0)
+            ++it.value();
+        if (it.value() >= kComprobacionesNuevo + 1)
+            it = m_nuevos.erase(it);
+        else
+            ++it;
+    }
+    if (m_nuevos.isEmpty())
+        m_relojNuevos->stop();
+    else if (!m_relojNuevos->isActive())
+        m_relojNuevos->start();
+}
+
+bool ChatsColumna::esperandoHilos() const { return m_relojHilos->isActive(); }
+
+void ChatsColumna::arrancarHilos()
+{
+    m_relojHilos->stop();
+    m_esperasHilos = 0;
+    m_empresaHilos = m_store.empresaId();
+    if (!m_hilos || m_store.empresaId().isEmpty() || m_store.uid().isEmpty())
+        return;
+    mirarHilos();
+}
+
+void ChatsColumna::mirarHilos()
+{
+    if (!m_hilos)
+        return;
+    if (m_store.chats().isEmpty()) {
+        if (m_esperasHilos >= kEsperasHilos) {
+            m_relojHilos->stop();
+            return;
+        }
+        ++m_esperasHilos;
+        if (!m_relojHilos->isActive())
+            m_relojHilos->start();
+        return;
+    }
+    m_relojHilos->stop();
+    m_hilos->arrancar(m_store.empresaId(), m_store.uid(), m_store.chats());
+}
+
+void ChatsColumna::sincronizarComandos()
+{
+    m_comandos->tituloNuevo = QStringLiteral("Nuevo chat directo");
+    m_comandos->nuevo = [yo = QPointer(this)] {
+        if (yo)
+            yo->abrirHoja(HojaLista::nuevoDirecto);
+    };
+    m_comandos->tituloNuevoAlterno = QStringLiteral("Nuevo grupo");
+    m_comandos->nuevoAlterno = [yo = QPointer(this)] {
+        if (yo)
+            yo->abrirHoja(HojaLista::nuevoGrupo);
+    };
+    m_comandos->buscar = [yo = QPointer(this)] {
+        if (yo)
+            yo->m_busqueda->setFocus(Qt::ShortcutFocusReason);
+    };
+    m_comandos->eliminar = {};
+}
+
+void ChatsColumna::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    sincronizarComandos();
+    arrancarHilos();
+}
+
+bool ChatsColumna::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == m_lista->viewport() && evento->type() == QEvent::Wheel) {
+        auto *w = static_cast<QWheelEvent *>(evento);
+        const QPoint d = w->pixelDelta().isNull() ? w->angleDelta() / 2 : w->pixelDelta();
+        if (std::abs(d.x()) > std::abs(d.y())) {
+            deslizar(m_lista->indexAt(w->position().toPoint()).row(), d.x());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void ChatsColumna::deslizar(int fila, double dx)
+{
+    // A long sideways scroll over a row runs the first action of the side it uncovers: scrolling
+    // the row to the left uncovers the trailing side (read toggle), to the right the leading side (pin).
+    static constexpr double kLargo = 160;
+    if (fila != m_filaDeslizada) {
+        m_filaDeslizada = fila;
+        m_deslizado = 0;
+    }
+    const Chat *ch = m_modelo->chatEn(fila);
+    if (!ch)
+        return;
+    m_deslizado += dx;
+    if (std::abs(m_deslizado) < kLargo)
+        return;
+    const Chat chat = *ch;
+    const QList<BotonDeslizarChat> botones = m_deslizado < 0 ? deslizarFinal(chat) : deslizarInicio(chat);
+    m_deslizado = 0;
+    m_filaDeslizada = -1;
+    ejecutar(botones.first().accion, chat);
+}
+
+QString ChatsColumna::simboloBanda() const { return m_simboloBanda->property("simbolo").toString(); }

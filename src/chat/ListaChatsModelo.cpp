@@ -1,101 +1,274 @@
 #include "chat/ListaChatsModelo.h"
 
+#include "chat/BorradoresStore.h"
+#include "model/FechasChat.h"
 #include "model/TaDirectorio.h"
+#include "theme/TaMotorFormato.h"
 
 ListaChatsModelo::ListaChatsModelo(QObject *parent) : QAbstractListModel(parent) {}
 
-int ListaChatsModelo::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : int(m_chats.size()); }
+int ListaChatsModelo::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : int(m_filas.size()); }
 
 int ListaChatsModelo::conteo(const Chat &c)
 {
     if (!c.noLeido())
         return 0;
     // A chat that reads as unread shows at least one, even before the server counted it.
-    return std::max<qint64>(1, c.noLeidos.value(c.miUid, 0));
+    return int(std::clamp<qint64>(c.noLeidos.value(c.miUid, 0), 1, 1 << 30));
+}
+
+int ListaChatsModelo::miConteo(const Chat &c) { return int(std::clamp<qint64>(c.noLeidos.value(c.miUid, 0), 0, 1 << 30)); }
+
+QString ListaChatsModelo::textoTipo(const Chat &c)
+{
+    switch (c.tipo()) {
+    case TipoChat::directo: return QStringLiteral("Directo");
+    case TipoChat::grupo: return QStringLiteral("Grupo");
+    case TipoChat::canal: return QStringLiteral("Canal");
+    case TipoChat::espacio: return QStringLiteral("Espacio");
+    case TipoChat::nota: return notaTipoInfo(c.notaTipo).label;
+    }
+    return {};
+}
+
+QString ListaChatsModelo::simboloAvatar(const Chat &c)
+{
+    if (c.esSolo)
+        return notaTipoInfo(c.notaTipo).simbolo;
+    if (!c.espacioId && c.esCanal)
+        return QStringLiteral("megaphone.fill");
+    if (!c.espacioId && c.esDirecto)
+        return {};
+    if (c.espacioId && !c.grupoDeEspacio)
+        return QStringLiteral("square.grid.2x2.fill");
+    return !c.fotoUrl && c.iniciales.isEmpty() ? QStringLiteral("person.2.fill") : QString();
+}
+
+ListaChatsModelo::Entrada ListaChatsModelo::entrada(const FilaLista &f) const
+{
+    Entrada e{f.chat ? *f.chat : Chat(), f.encabezado, f.espacio, f.clave(), {}, {}};
+    if (!f.encabezado) {
+        e.previa = e.chat.ultimoMensaje.isEmpty() ? QStringLiteral("Sin mensajes")
+                                                  : TaMotorFormato::plano(e.chat.ultimoMensaje).simplified();
+        e.hora = fmtHoraLista(e.chat.ultimoTs);
+    }
+    return e;
+}
+
+Qt::ItemFlags ListaChatsModelo::flags(const QModelIndex &indice) const
+{
+    if (!indice.isValid() || indice.row() >= m_filas.size())
+        return Qt::NoItemFlags;
+    // A header is clicked (it opens its space), never selected.
+    return m_filas.at(indice.row()).encabezado ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
 QVariant ListaChatsModelo::data(const QModelIndex &indice, int rol) const
 {
-    if (!indice.isValid() || indice.row() >= m_chats.size())
+    if (!indice.isValid() || indice.row() >= m_filas.size())
         return {};
-    const Chat &c = m_chats.at(indice.row());
+    const Entrada &e = m_filas.at(indice.row());
+    if (e.encabezado) {
+        switch (rol) {
+        case Qt::DisplayRole:
+        case EncabezadoRol:
+        case Qt::AccessibleTextRole:
+            return rol == Qt::AccessibleTextRole ? QStringLiteral("Abrir el espacio ") + *e.encabezado : *e.encabezado;
+        case EspacioRol: return e.espacio;
+        case IdRol: return QString();
+        default: return {};
+        }
+    }
+    const Chat &c = e.chat;
+    const int mio = miConteo(c);
     switch (rol) {
     case Qt::DisplayRole:
     case TituloRol:
-        return c.tituloVisible(m_dir);
-    case IdRol:
-        return c.id;
-    case PreviaRol:
-        return c.ultimoMensaje;
-    case TsRol:
-        return c.ultimoTs ? QVariant(*c.ultimoTs) : QVariant(QDateTime());
-    case NoLeidosRol:
-        return conteo(c);
-    case InicialesRol:
-        return c.inicialesVisibles(m_dir);
-    case ColorRol:
-        return c.colorArgb;
-    case FotoRol:
-        return c.fotoUrl.value_or(QString());
     case Qt::AccessibleTextRole:
         return c.tituloVisible(m_dir);
-    default:
-        return {};
+    case IdRol: return c.id;
+    case PreviaRol: return e.previa;
+    case TsRol: return c.ultimoTs ? QVariant(*c.ultimoTs) : QVariant(QDateTime());
+    case HoraRol: return e.hora;
+    case NoLeidosRol: return conteo(c);
+    case MiConteoRol: return mio;
+    case InicialesRol: return c.inicialesVisibles(m_dir);
+    case ColorRol: return c.colorArgb;
+    case FotoRol:
+        if (c.fotoUrl)
+            return *c.fotoUrl;
+        return c.otroUid && m_dir ? m_dir->foto(*c.otroUid).value_or(QString()) : QString();
+    case SecundariaRol:
+    case SecundariaMarcaRol: {
+        QString texto;
+        bool marca = false;
+        if (c.esDirecto) {
+            if (c.otroUid && m_dir) {
+                texto = m_dir->puesto(*c.otroUid);
+                marca = !texto.isEmpty();
+            }
+        } else if (!c.esSolo) {
+            if (!c.miUid.isEmpty() && c.ultimoAutorUid == c.miUid)
+                texto = QStringLiteral("Tú");
+            else if (!c.ultimoAutorUid.isEmpty() && c.ultimoAutorUid != QLatin1String("sistema") && m_dir)
+                texto = m_dir->nombre(c.ultimoAutorUid, QString());
+        }
+        return rol == SecundariaRol ? QVariant(texto) : QVariant(marca);
     }
+    case BorradorRol: return m_borradores && m_borradores->conBorrador().contains(c.id);
+    case ReciboRol:
+        if (c.miUid.isEmpty() || c.ultimoAutorUid != c.miUid)
+            return int(ReciboFila::ninguno);
+        return int(c.todosLeyeron() ? ReciboFila::leido : ReciboFila::enviado);
+    case TipoRol: return m_mostrarTipo ? textoTipo(c) : QString();
+    case TipoChatRol: return int(c.tipo());
+    case SimboloAvatarRol: return simboloAvatar(c);
+    case AnilloRol: return c.noLeido() || mio >= 1;
+    case PuntoRol:
+    case NegritaRol: return c.noLeido();
+    case SilenciadoRol: return c.silenciado;
+    case FijadoRol: return c.fijado;
+    case ZumbidoRol: return c.zumbidoPendiente;
+    case HilosRol: return m_hilos.value(c.id, 0);
+    case SinNombreRol: return c.sinNombre(m_dir);
+    case NotaRol: return c.esSolo;
+    default: return {};
+    }
+}
+
+void ListaChatsModelo::cambioTodas(const QList<int> &roles)
+{
+    if (!m_filas.isEmpty())
+        emit dataChanged(index(0), index(int(m_filas.size()) - 1), roles);
 }
 
 void ListaChatsModelo::fijarDirectorio(const TaDirectorio *dir)
 {
     m_dir = dir;
-    if (!m_chats.isEmpty())
-        emit dataChanged(index(0), index(int(m_chats.size()) - 1), {Qt::DisplayRole, TituloRol, InicialesRol});
+    cambioTodas({Qt::DisplayRole, TituloRol, InicialesRol, FotoRol, SecundariaRol, SecundariaMarcaRol, SinNombreRol});
+}
+
+void ListaChatsModelo::fijarBorradores(const BorradoresStore *borradores)
+{
+    if (m_borradores)
+        disconnect(m_borradores, nullptr, this, nullptr);
+    m_borradores = borradores;
+    if (m_borradores)
+        connect(m_borradores, &BorradoresStore::conBorradorCambio, this, [this] { cambioTodas({BorradorRol}); });
+    cambioTodas({BorradorRol});
+}
+
+void ListaChatsModelo::fijarHilos(const QMap<QString, int> &porChat)
+{
+    if (porChat == m_hilos)
+        return;
+    m_hilos = porChat;
+    cambioTodas({HilosRol});
+}
+
+void ListaChatsModelo::fijarMostrarTipo(bool mostrar)
+{
+    if (mostrar == m_mostrarTipo)
+        return;
+    m_mostrarTipo = mostrar;
+    cambioTodas({TipoRol});
 }
 
 int ListaChatsModelo::fila(const QString &chatId) const
 {
-    for (int i = 0; i < m_chats.size(); ++i) {
-        if (m_chats.at(i).id == chatId)
+    for (int i = 0; i < m_filas.size(); ++i) {
+        if (!m_filas.at(i).encabezado && m_filas.at(i).chat.id == chatId)
             return i;
     }
     return -1;
 }
 
-void ListaChatsModelo::aplicar(const QList<Chat> &nuevos)
+const Chat *ListaChatsModelo::chatEn(int fila) const
 {
-    QSet<QString> quedan;
-    for (const Chat &c : nuevos)
-        quedan.insert(c.id);
+    if (fila < 0 || fila >= m_filas.size() || m_filas.at(fila).encabezado)
+        return nullptr;
+    return &m_filas.at(fila).chat;
+}
+
+int ListaChatsModelo::filasDeChat() const
+{
+    int n = 0;
+    for (const Entrada &e : m_filas)
+        n += e.encabezado ? 0 : 1;
+    return n;
+}
+
+void ListaChatsModelo::aplicar(const QList<Chat> &chats)
+{
+    QList<FilaLista> filas;
+    filas.reserve(chats.size());
+    for (const Chat &c : chats)
+        filas.append(FilaLista::deChat(c));
+    aplicarFilas(filas);
+}
+
+void ListaChatsModelo::aplicarFilas(const QList<FilaLista> &nuevas)
+{
+    QList<QString> claves;
+    claves.reserve(nuevas.size());
+    for (const FilaLista &f : nuevas)
+        claves.append(f.clave());
+    const QSet<QString> quedan(claves.cbegin(), claves.cend());
     // Removals, from the bottom so that the rows above keep their numbers.
-    for (int i = int(m_chats.size()) - 1; i >= 0; --i) {
-        if (quedan.contains(m_chats.at(i).id))
+    for (int i = int(m_filas.size()) - 1; i >= 0; --i) {
+        if (quedan.contains(m_filas.at(i).clave))
             continue;
         beginRemoveRows({}, i, i);
-        m_chats.removeAt(i);
+        m_filas.removeAt(i);
         endRemoveRows();
     }
-    // Then row by row: the chat in place, moved up from below, or new.
-    for (int i = 0; i < nuevos.size(); ++i) {
-        const Chat &c = nuevos.at(i);
-        if (i < m_chats.size() && m_chats.at(i).id == c.id) {
-            if (!(m_chats.at(i) == c)) {
-                m_chats[i] = c;
+    // Every row left is in the new list, so the new list holds exactly this many new rows. With
+    // only a few, a key not in its place is looked for below it (found: a move; not: an insertion);
+    // with more, the current keys are gathered once.
+    const qsizetype nuevasFilas = nuevas.size() - m_filas.size();
+    QSet<QString> presentes;
+    const bool conConjunto = nuevasFilas > 8;
+    if (conConjunto) {
+        presentes.reserve(m_filas.size());
+        for (const Entrada &e : m_filas)
+            presentes.insert(e.clave);
+    }
+    const auto buscar = [&](const QString &clave, int desde) {
+        if (conConjunto && !presentes.contains(clave))
+            return -1;
+        for (int j = desde; j < m_filas.size(); ++j) {
+            if (m_filas.at(j).clave == clave)
+                return j;
+        }
+        return -1;
+    };
+    const auto igual = [](const Entrada &a, const FilaLista &b) {
+        return a.encabezado == b.encabezado && a.espacio == b.espacio && (!b.chat || a.chat == *b.chat);
+    };
+    // Then row by row: the row in place, moved up from below, or new. A row that moved up is
+    // looked for below its new place (usually a few rows, or one chat jumping to the top).
+    for (int i = 0; i < nuevas.size(); ++i) {
+        const FilaLista &f = nuevas.at(i);
+        const QString &clave = claves.at(i);
+        if (i < m_filas.size() && m_filas.at(i).clave == clave) {
+            if (!igual(m_filas.at(i), f)) {
+                m_filas[i] = entrada(f);
                 emit dataChanged(index(i), index(i));
             }
             continue;
         }
-        const int desde = fila(c.id);
-        if (desde > i) {
+        if (const int desde = buscar(clave, i + 1); desde > i) {
             beginMoveRows({}, desde, desde, {}, i);
-            m_chats.move(desde, i);
+            m_filas.move(desde, i);
             endMoveRows();
-            if (!(m_chats.at(i) == c)) {
-                m_chats[i] = c;
+            if (!igual(m_filas.at(i), f)) {
+                m_filas[i] = entrada(f);
                 emit dataChanged(index(i), index(i));
             }
             continue;
         }
         beginInsertRows({}, i, i);
-        m_chats.insert(i, c);
+        m_filas.insert(i, entrada(f));
         endInsertRows();
     }
 }

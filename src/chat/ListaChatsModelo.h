@@ -1,41 +1,115 @@
 #pragma once
-// The rows of the chat list: one per chat, in the store's order, with what a row paints (title,
-// preview, time, unread count, initials and colour). A new list is applied as removals, moves,
-// insertions and changes of single rows, never as a reset, so the selection and the scroll
-// position survive every snapshot. Qt Core only.
+// The rows of the chat list: one per chat in display order, optionally headed by one row per
+// space (the "Espacios" grouping), with everything a row paints worked out when the chat arrives
+// (title, secondary line, plain preview, draft mark, receipt, time, badges, type tag), so that
+// painting only reads. A new list is applied as removals, moves, insertions and changes of single
+// rows, never as a reset, so the selection and the scroll position survive every snapshot.
+// GUI thread only.
 #include "model/Chat.h"
 
 #include <QAbstractListModel>
+#include <QMap>
+#include <QSet>
 
 struct TaDirectorio;
+class BorradoresStore;
+
+// One row as the list hands it in: a chat (pointing into the caller's list, which must outlive
+// the call) or the header of a space's section (`encabezado` set). The model copies only the
+// chats that are new or changed.
+struct FilaLista {
+    const Chat *chat = nullptr;
+    std::optional<QString> encabezado;   // the section's name; its space id is `espacio`
+    QString espacio;
+
+    static FilaLista deChat(const Chat &c) { return {&c, std::nullopt, {}}; }
+    static FilaLista deEspacio(QString id, QString nombre) { return {nullptr, std::move(nombre), std::move(id)}; }
+    QString clave() const { return encabezado ? QStringLiteral("\x1f") + espacio : chat->id; }
+};
+
+// A row as the model keeps it: its chat (empty for a header), its key and its plain preview.
+struct EntradaListaChats {
+    Chat chat;
+    std::optional<QString> encabezado;
+    QString espacio;
+    QString clave;
+    QString previa;   // plain form, worked out once per change of the chat
+    QString hora;     // the time as the list writes it, worked out with the preview
+};
+// Moved as plain memory inside the model's list: every member is a Qt value or a number.
+Q_DECLARE_TYPEINFO(EntradaListaChats, Q_RELOCATABLE_TYPE);
+
+// The receipt before a preview.
+enum class ReciboFila { ninguno, enviado, leido };
 
 class ListaChatsModelo : public QAbstractListModel {
     Q_OBJECT
 public:
     enum Rol {
-        IdRol = Qt::UserRole + 1,
+        IdRol = Qt::UserRole + 1,   // "" for a header
         TituloRol,
-        PreviaRol,
-        TsRol,          // QDateTime of the last message, invalid when none
-        NoLeidosRol,    // the count the badge shows; 0 when the chat reads as read
+        PreviaRol,        // the plain text of the last message, "Sin mensajes" without one
+        TsRol,            // QDateTime of the last message, invalid when none
+        NoLeidosRol,      // the unread amount (conteo): at least 1 while the chat reads unread
+        MiConteoRol,      // the user's unread count as stored, the row's count badge; 0 when none
         InicialesRol,
-        ColorRol,       // ARGB
-        FotoRol,        // photo address or empty
+        ColorRol,         // ARGB
+        FotoRol,          // photo address or empty
+        EncabezadoRol,    // a section header: its name; otherwise invalid
+        EspacioRol,       // a header's space id
+        HoraRol,          // the time as the list writes it
+        SecundariaRol,    // job title, "Tú" or the last author; "" for none
+        SecundariaMarcaRol,   // the secondary line is a job title
+        BorradorRol,      // the chat has a draft
+        ReciboRol,        // int(ReciboFila)
+        TipoRol,          // the type tag's text; "" while the list hides tags
+        TipoChatRol,      // int(TipoChat)
+        SimboloAvatarRol, // symbol in place of initials, "" for none
+        AnilloRol,        // the avatar's unread ring
+        PuntoRol,         // unread by the read marks (the dot when my count is 0)
+        NegritaRol,       // the title is semibold (unread by the read marks)
+        SilenciadoRol,
+        FijadoRol,
+        ZumbidoRol,
+        HilosRol,         // threads with new replies
+        SinNombreRol,
+        NotaRol,          // a personal note (two preview lines)
     };
     explicit ListaChatsModelo(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &padre = {}) const override;
     QVariant data(const QModelIndex &indice, int rol) const override;
+    Qt::ItemFlags flags(const QModelIndex &indice) const override;
 
     // The directory names direct chats (not owned; may be null).
     void fijarDirectorio(const TaDirectorio *dir);
+    // The drafts mark rows (not owned; may be null).
+    void fijarBorradores(const BorradoresStore *borradores);
+    // Threads with new replies per chat id.
+    void fijarHilos(const QMap<QString, int> &porChat);
+    // The rows show their type tag (the list's filter is "Todos").
+    void fijarMostrarTipo(bool mostrar);
+
     void aplicar(const QList<Chat> &chats);
-    const QList<Chat> &chats() const { return m_chats; }
+    void aplicarFilas(const QList<FilaLista> &filas);
     int fila(const QString &chatId) const;
-    // The count a chat's badge shows.
+    const Chat *chatEn(int fila) const;
+    int filasDeChat() const;
+    // The unread amount of a chat that reads as unread: its count, at least 1; 0 once read.
     static int conteo(const Chat &c);
+    // The user's own unread count as stored (0 when absent or negative).
+    static int miConteo(const Chat &c);
+    static QString textoTipo(const Chat &c);
+    static QString simboloAvatar(const Chat &c);
 
 private:
-    QList<Chat> m_chats;
+    using Entrada = EntradaListaChats;
+    Entrada entrada(const FilaLista &f) const;
+    void cambioTodas(const QList<int> &roles);
+
+    QList<Entrada> m_filas;
     const TaDirectorio *m_dir = nullptr;
+    const BorradoresStore *m_borradores = nullptr;
+    QMap<QString, int> m_hilos;
+    bool m_mostrarTipo = true;
 };

@@ -1,12 +1,13 @@
 #include "chat/MainSplit.h"
 
+#include "chat/BorradoresStore.h"
 #include "chat/ChatsColumna.h"
 #include "chat/ColaAdjuntos.h"
 #include "chat/SidebarView.h"
+#include "chat/TaMemoTextoRico.h"
 #include "chat/TaNoDisponible.h"
 #include "chat/TaSeparador.h"
 #include "chat/conversacion/ChatDetailView.h"
-#include "chat/conversacion/TaBorradores.h"
 #include "model/AuthModel.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/burbuja/TaRefMensaje.h"
@@ -136,10 +137,19 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
             cerrarSesion();
     });
     connect(m_chats, &ChatsColumna::chatElegido, m_modelo, [this](const QString &id) { m_modelo->setChatSelId(id); });
+    connect(m_chats, &ChatsColumna::seleccionQuitada, m_modelo, [this] { m_modelo->setChatSelId(std::nullopt); });
+    connect(m_chats, &ChatsColumna::hilosGlobalesPedidos, m_modelo, &MainSplitModelo::verHilosGlobales);
+    m_chats->fijarBloqueos(m_bloqueos.get());
+    BorradoresStore::compartido().seguirSesion(m_auth);
+    TaMemoTextoRico::compartida().seguirSesion(m_auth);
+    if (const auto u = usuarioDe(m_auth))
+        m_chats->fijarMiNombre(u->nombre);
     connect(m_volver, &QPushButton::clicked, m_modelo, &MainSplitModelo::volverAChats);
     connect(&m_auth, &AuthModel::userCambio, this, [this] {
         m_modelo->setUsuario(usuarioDe(m_auth));
         m_barra->setUsuario(usuarioDe(m_auth));
+        if (const auto u = usuarioDe(m_auth))
+            m_chats->fijarMiNombre(u->nombre);
     });
     connect(m_split, &QSplitter::splitterMoved, this, &MainSplit::guardarAnchos);
     restaurarAnchos();
@@ -154,7 +164,7 @@ MainSplit::~MainSplit()
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     delete m_modelo;
     // Drafts belong to this account: none survive a sign-out or an account switch.
-    TaBorradores::compartido().vaciar();
+    BorradoresStore::compartido().vaciar();
     m_bloqueos->stop();   // a store's listeners go only with stop()
 }
 

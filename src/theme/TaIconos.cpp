@@ -45,6 +45,21 @@ constexpr Entrada kMapa[] = {
     {"arrowshape.turn.up.right", 0xe154},          // forward
     {"pin", 0xf10d},                               // push_pin
     {"pin.fill", 0xf10d},                          // push_pin
+    // the chat list's marks and menus
+    {"pin.slash.fill", 0xf10d},                    // push_pin
+    {"archivebox.fill", 0xe149},                   // archive
+    {"tray.and.arrow.up.fill", 0xe169},            // unarchive
+    {"bell.fill", 0xe7f4},                         // notifications
+    {"bell.slash.fill", 0xe7f6},                   // notifications_off
+    {"envelope.open", 0xe151},                     // drafts
+    {"envelope.open.fill", 0xe151},                // drafts
+    {"envelope.badge.fill", 0xf18a},               // mark_email_unread
+    {"checkmark.double", 0xe877},                  // done_all
+    {"waveform", 0xe1b8},                          // graphic_eq
+    {"megaphone", 0xe85a},                         // announcement
+    {"nosign", 0xe14b},                            // block
+    {"square.and.pencil", 0xe150},                 // create
+    {"line.3.horizontal.decrease.circle", 0xe152}, // filter_list
     {"link", 0xe157},                              // link
     {"archivebox", 0xe149},                        // archive
     {"tray", 0xe156},                              // inbox

@@ -4,7 +4,7 @@
 // service when a test asks for her. Fixtures are written as the server. Header-only.
 #include "chat/conversacion/ChatDetailView.h"
 #include "chat/conversacion/MensajesModelo.h"
-#include "chat/conversacion/TaBorradores.h"
+#include "chat/BorradoresStore.h"
 #include "model/BloqueosStore.h"
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
@@ -83,7 +83,7 @@ struct EntornoVista : ::testing::Test {
         MessageStore::salidas().clear();
         MessageStore::cuerpos().clear();
         MessageStore::vivas().clear();
-        TaBorradores::compartido().vaciar();
+        BorradoresStore::compartido().vaciar();
         ana = e.entrar("ana@ejemplo.com");
         ASSERT_FALSE(ana.isEmpty());
         ASSERT_TRUE(e.escribir(miembro(ana), db::Value::map({{"nombre", "Ana"}})));

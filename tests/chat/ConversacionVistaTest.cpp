@@ -48,7 +48,7 @@ TEST_F(EntornoVista, AbreCambiaYCierraConBorradoresYMarcaDeLectura)
     EXPECT_NE(v.msgs(), primero);
     EXPECT_EQ(v.msgs()->chatId(), "c2");
     EXPECT_EQ(v.campo()->toPlainText(), "");
-    EXPECT_EQ(TaBorradores::compartido().texto("c1"), "a medio escribir");
+    EXPECT_EQ(BorradoresStore::compartido().texto("c1"), "a medio escribir");
     ASSERT_TRUE(esperarQue([&] { return v.estadoSobreLista() == "vacio"; }));
     EXPECT_TRUE(claves(*v.modelo()).isEmpty());
     // And back: the draft returns.
@@ -58,12 +58,12 @@ TEST_F(EntornoVista, AbreCambiaYCierraConBorradoresYMarcaDeLectura)
     v.cerrar();
     EXPECT_FALSE(v.listo());
     EXPECT_EQ(v.msgs()->ref(), std::nullopt);   // stopped
-    EXPECT_EQ(TaBorradores::compartido().texto("c1"), "a medio escribir!");
+    EXPECT_EQ(BorradoresStore::compartido().texto("c1"), "a medio escribir!");
     // A composer emptied before closing removes the draft.
     ASSERT_TRUE(sa.abrir("c1"));
     v.campo()->clear();
     v.cerrar();
-    EXPECT_FALSE(TaBorradores::compartido().hay("c1"));
+    EXPECT_FALSE(BorradoresStore::compartido().conBorrador().contains("c1"));
 }
 
 TEST_F(EntornoVista, EnviarConIntroYCitar)

@@ -1,5 +1,8 @@
 // The chat list's rows follow each new list with single-row changes, never a reset.
+#include "chat/BorradoresStore.h"
 #include "chat/ListaChatsModelo.h"
+#include "model/Persona.h"
+#include "model/TaDirectorio.h"
 
 #include <gtest/gtest.h>
 
@@ -102,4 +105,133 @@ TEST(ListaChatsModelo, ConteoDelBadge)
         x.noLeidos.insert(QStringLiteral("u1"), c.noLeidos);
         EXPECT_EQ(ListaChatsModelo::conteo(x), c.esperado) << c.nombre;
     }
+}
+
+TEST(ListaChatsModelo, LoQueMuestraCadaFila)
+{
+    TaDirectorio dir;
+    Persona beto;
+    beto.id = QStringLiteral("u2");
+    beto.nombre = QStringLiteral("Beto Ruiz");
+    beto.puesto = QStringLiteral("Diseñador");
+    dir.personas.insert(beto.id, beto);
+    BorradoresStore borradores;
+    borradores.guardar(QStringLiteral("conBorrador"), QStringLiteral("a medias"));
+
+    const auto grupo = [](const char *id) {
+        Chat c = chat(id, "**hola** a todos");
+        c.miUid = QStringLiteral("u1");
+        c.esGrupoFlag = true;
+        c.iniciales = QStringLiteral("EQ");
+        c.ultimoAutorUid = QStringLiteral("u2");
+        return c;
+    };
+    Chat mio = grupo("mio");
+    mio.ultimoAutorUid = QStringLiteral("u1");
+    Chat leidoPorTodos = mio;
+    leidoPorTodos.id = QStringLiteral("leidoPorTodos");
+    leidoPorTodos.ultimoTs = QDateTime::fromSecsSinceEpoch(100, Qt::UTC);
+    leidoPorTodos.noLeidos.insert(QStringLiteral("u2"), 0);
+    Chat sistema = grupo("sistema");
+    sistema.ultimoAutorUid = QStringLiteral("sistema");
+    Chat desconocido = grupo("desconocido");
+    desconocido.ultimoAutorUid = QStringLiteral("u9");
+    Chat conBorrador = mio;
+    conBorrador.id = QStringLiteral("conBorrador");
+    Chat directo = grupo("directo");
+    directo.esGrupoFlag = false;
+    directo.esDirecto = true;
+    directo.otroUid = QStringLiteral("u2");
+    Chat canal = grupo("canal");
+    canal.esCanal = true;
+    canal.ultimoMensaje.clear();
+    Chat espacio = grupo("espacio");
+    espacio.espacioId = QStringLiteral("s1");
+    Chat grupoEspacio = grupo("grupoEspacio");
+    grupoEspacio.espacioId = QStringLiteral("s1");
+    grupoEspacio.grupoDeEspacio = true;
+    grupoEspacio.iniciales.clear();
+    Chat nota = grupo("nota");
+    nota.esGrupoFlag = false;
+    nota.esSolo = true;
+    nota.soloUid = QStringLiteral("u1");
+    nota.notaTipo = QStringLiteral("idea");
+
+    const struct {
+        const char *nombre;
+        Chat c;
+        QString secundaria;
+        bool marca;
+        ReciboFila recibo;
+        bool borrador;
+        QString simbolo;
+        QString tipo;
+        QString previa;
+    } casos[] = {
+        {"grupo de otro", grupo("g"), "Beto Ruiz", false, ReciboFila::ninguno, false, "", "Grupo", "hola a todos"},
+        {"grupo mío", mio, "Tú", false, ReciboFila::enviado, false, "", "Grupo", "hola a todos"},
+        {"grupo mío leído por todos", leidoPorTodos, "Tú", false, ReciboFila::leido, false, "", "Grupo", "hola a todos"},
+        {"autor sistema", sistema, "", false, ReciboFila::ninguno, false, "", "Grupo", "hola a todos"},
+        {"autor fuera del directorio", desconocido, "", false, ReciboFila::ninguno, false, "", "Grupo", "hola a todos"},
+        {"con borrador: sin recibo", conBorrador, "Tú", false, ReciboFila::enviado, true, "", "Grupo", "hola a todos"},
+        {"directo: el puesto", directo, "Diseñador", true, ReciboFila::ninguno, false, "", "Directo", "hola a todos"},
+        {"canal sin mensajes", canal, "Beto Ruiz", false, ReciboFila::ninguno, false, "megaphone.fill", "Canal", "Sin mensajes"},
+        {"espacio", espacio, "Beto Ruiz", false, ReciboFila::ninguno, false, "square.grid.2x2.fill", "Espacio", "hola a todos"},
+        {"grupo de un espacio sin iniciales", grupoEspacio, "Beto Ruiz", false, ReciboFila::ninguno, false, "person.2.fill",
+         "Grupo", "hola a todos"},
+        {"nota", nota, "", false, ReciboFila::ninguno, false, notaTipoInfo(QStringLiteral("idea")).simbolo,
+         notaTipoInfo(QStringLiteral("idea")).label, "hola a todos"},
+    };
+    ListaChatsModelo m;
+    m.fijarDirectorio(&dir);
+    m.fijarBorradores(&borradores);
+    for (const auto &c : casos) {
+        m.aplicar({c.c});
+        const QModelIndex i = m.index(0);
+        EXPECT_EQ(i.data(ListaChatsModelo::SecundariaRol).toString(), c.secundaria) << c.nombre;
+        EXPECT_EQ(i.data(ListaChatsModelo::SecundariaMarcaRol).toBool(), c.marca) << c.nombre;
+        EXPECT_EQ(ReciboFila(i.data(ListaChatsModelo::ReciboRol).toInt()), c.recibo) << c.nombre;
+        EXPECT_EQ(i.data(ListaChatsModelo::BorradorRol).toBool(), c.borrador) << c.nombre;
+        EXPECT_EQ(i.data(ListaChatsModelo::SimboloAvatarRol).toString(), c.simbolo) << c.nombre;
+        EXPECT_EQ(i.data(ListaChatsModelo::TipoRol).toString(), c.tipo) << c.nombre;
+        EXPECT_EQ(i.data(ListaChatsModelo::PreviaRol).toString(), c.previa) << c.nombre;
+    }
+    // The tag goes while the list's filter is not "Todos".
+    m.fijarMostrarTipo(false);
+    EXPECT_EQ(m.index(0).data(ListaChatsModelo::TipoRol).toString(), "");
+}
+
+TEST(ListaChatsModelo, ElBorradorRepintaSoloAlGanarloOPerderlo)
+{
+    BorradoresStore borradores;
+    ListaChatsModelo m;
+    m.fijarBorradores(&borradores);
+    m.aplicar(lista({"a", "b"}));
+    QSignalSpy cambios(&m, &QAbstractItemModel::dataChanged);
+    borradores.guardar("b", "h");
+    borradores.guardar("b", "ho");
+    EXPECT_EQ(cambios.count(), 1);
+    EXPECT_TRUE(m.index(1).data(ListaChatsModelo::BorradorRol).toBool());
+    EXPECT_FALSE(m.index(0).data(ListaChatsModelo::BorradorRol).toBool());
+}
+
+TEST(ListaChatsModelo, EncabezadosDeEspacioSinReinicio)
+{
+    ListaChatsModelo m;
+    QAbstractItemModelTester probador(&m, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QSignalSpy reinicios(&m, &QAbstractItemModel::modelReset);
+    const QList<Chat> abc = lista({"a", "b", "c"});
+    m.aplicar(abc);
+    m.aplicarFilas({FilaLista::deEspacio("s2", "Beta"), FilaLista::deChat(abc[2]), FilaLista::deEspacio("s1", "Alfa"),
+                    FilaLista::deChat(abc[0]), FilaLista::deChat(abc[1])});
+    ASSERT_EQ(m.rowCount(), 5);
+    EXPECT_EQ(m.index(0).data(ListaChatsModelo::EncabezadoRol).toString(), "Beta");
+    EXPECT_EQ(m.index(2).data(ListaChatsModelo::EspacioRol).toString(), "s1");
+    EXPECT_EQ(m.index(2).flags() & Qt::ItemIsSelectable, Qt::NoItemFlags);
+    EXPECT_EQ(m.fila("a"), 3);
+    EXPECT_EQ(m.chatEn(0), nullptr);
+    EXPECT_EQ(m.filasDeChat(), 3);
+    m.aplicar(lista({"b", "a"}));
+    EXPECT_EQ(filas(m), (QStringList{"b", "a"}));
+    EXPECT_EQ(reinicios.count(), 0);
 }

@@ -9,7 +9,7 @@
 #include "chat/TaNoDisponible.h"
 #include "chat/conversacion/ChatDetailView.h"
 #include "chat/conversacion/MensajesModelo.h"
-#include "chat/conversacion/TaBorradores.h"
+#include "chat/BorradoresStore.h"
 #include "model/MessageStore.h"
 #include "VentanaPrueba.h"
 #include "model/AuthModel.h"
@@ -386,9 +386,9 @@ TEST_F(VentanaVista, DosVentanasConversanEnVivo)
     EXPECT_NE(v->detalleActual(), v->conversacion());
     EXPECT_FALSE(ca.listo());
     EXPECT_FALSE(ca.msgs()->escuchando());
-    EXPECT_EQ(TaBorradores::compartido().texto("duo"), "luego sigo");
+    EXPECT_EQ(BorradoresStore::compartido().texto("duo"), "luego sigo");
     // The account's window goes (sign-out, another account): no draft survives it.
     v.reset();
-    EXPECT_FALSE(TaBorradores::compartido().hay("duo"));
-    EXPECT_EQ(TaBorradores::compartido().cuantos(), 0);
+    EXPECT_FALSE(BorradoresStore::compartido().conBorrador().contains("duo"));
+    EXPECT_EQ(BorradoresStore::compartido().conBorrador().size(), 0);
 }

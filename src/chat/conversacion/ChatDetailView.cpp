@@ -5,7 +5,7 @@
 #include "chat/TaComandos.h"
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/MensajesModelo.h"
-#include "chat/conversacion/TaBorradores.h"
+#include "chat/BorradoresStore.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/conversacion/TaPintorSencillo.h"
 #include "theme/TaApariencia.h"
@@ -394,7 +394,7 @@ void ChatDetailView::cambiarDeConversacion()
     }
     m_barraBuscar->hide();
 
-    const QString borrador = TaBorradores::compartido().texto(m_chat.id);
+    const QString borrador = BorradoresStore::compartido().texto(m_chat.id);
     m_borradorRestaurado = borrador.isEmpty() ? std::nullopt : std::optional<QString>(borrador);
     m_poniendoTexto = true;
     m_campo->setPlainText(borrador);
@@ -441,7 +441,7 @@ void ChatDetailView::cambiarDeConversacion()
 
 void ChatDetailView::cerrarConversacion(const QString &chatId)
 {
-    TaBorradores::compartido().guardar(chatId, m_campo->toPlainText());
+    BorradoresStore::compartido().guardar(chatId, m_campo->toPlainText());
     if (m_msgs) {
         m_msgs->escribiendo().detenerEscribiendo();
         m_msgs->stop();
@@ -773,7 +773,7 @@ void ChatDetailView::alCambiarTexto()
     if (m_poniendoTexto || !listo())
         return;
     const QString t = m_campo->toPlainText();
-    TaBorradores::compartido().guardar(m_chat.id, t);
+    BorradoresStore::compartido().guardar(m_chat.id, t);
     if (m_borradorRestaurado && t == *m_borradorRestaurado) {
         m_borradorRestaurado.reset();
     } else if (m_msgs) {
@@ -800,7 +800,7 @@ void ChatDetailView::enviar()
         return;
     m_citando.reset();
     m_campo->clear();
-    TaBorradores::compartido().guardar(m_chat.id, QString());
+    BorradoresStore::compartido().guardar(m_chat.id, QString());
     m_msgs->escribiendo().detenerEscribiendo();
     refrescarPie();
     alFinal();

@@ -1,0 +1,51 @@
+#include "chat/BorradoresStore.h"
+
+#include "model/AuthModel.h"
+
+BorradoresStore::BorradoresStore(QObject *parent) : QObject(parent) {}
+
+BorradoresStore &BorradoresStore::compartido()
+{
+    static BorradoresStore *unico = new BorradoresStore;   // lives until the process ends
+    return *unico;
+}
+
+void BorradoresStore::guardar(const QString &clave, const QString &texto)
+{
+    if (clave.isEmpty())
+        return;
+    if (!texto.trimmed().isEmpty()) {
+        m_textos.insert(clave, texto);
+        if (m_conBorrador.contains(clave))
+            return;
+        m_conBorrador.insert(clave);
+        emit conBorradorCambio();
+        return;
+    }
+    m_textos.remove(clave);
+    if (m_conBorrador.remove(clave))
+        emit conBorradorCambio();
+}
+
+void BorradoresStore::vaciar()
+{
+    m_textos.clear();
+    if (m_conBorrador.isEmpty())
+        return;
+    m_conBorrador.clear();
+    emit conBorradorCambio();
+}
+
+void BorradoresStore::seguirSesion(const AuthModel &auth)
+{
+    const auto mirar = [this, &auth] {
+        const QString uid = auth.user() ? QString::fromStdString(auth.user()->uid) : QString();
+        if (uid == m_uid)
+            return;
+        if (!m_uid.isEmpty())
+            vaciar();
+        m_uid = uid;
+    };
+    mirar();
+    connect(&auth, &AuthModel::userCambio, this, mirar);
+}

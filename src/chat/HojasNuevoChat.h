@@ -1,0 +1,64 @@
+#pragma once
+// The sheets the chat list opens to start a chat: a direct chat with a person of the directory,
+// a group or a channel by name, a personal note by title and kind. Each calls its callback once
+// with what the user chose and closes itself; "Cancelar" or Escape close it without calling.
+// GUI thread only.
+#include "model/Persona.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class DirectorioStore;
+class QLineEdit;
+class QListView;
+class QComboBox;
+class QPushButton;
+class QStandardItemModel;
+class QSortFilterProxyModel;
+
+class HojaNuevoEspacio : public QDialog {
+    Q_OBJECT
+public:
+    HojaNuevoEspacio(bool canal, std::function<void(QString)> onCrear, QWidget *parent = nullptr);
+    QLineEdit *campoNombre() const { return m_nombre; }
+    QPushButton *botonCrear() const { return m_crear; }
+
+private:
+    QLineEdit *m_nombre;
+    QPushButton *m_crear;
+};
+
+class HojaNuevaNota : public QDialog {
+    Q_OBJECT
+public:
+    explicit HojaNuevaNota(std::function<void(QString, QString)> onCrear, QWidget *parent = nullptr);
+    QLineEdit *campoTitulo() const { return m_titulo; }
+    QComboBox *selectorTipo() const { return m_tipo; }
+    QPushButton *botonCrear() const { return m_crear; }
+
+private:
+    QLineEdit *m_titulo;
+    QComboBox *m_tipo;
+    QPushButton *m_crear;
+};
+
+class HojaNuevoDirecto : public QDialog {
+    Q_OBJECT
+public:
+    // The directory's people but the user, by name; the search filters by name or handle.
+    HojaNuevoDirecto(const DirectorioStore &dir, const QString &miUid, std::function<void(Persona)> onElegir,
+                     QWidget *parent = nullptr);
+    QLineEdit *campoBusqueda() const { return m_busqueda; }
+    QListView *lista() const { return m_lista; }
+    // Chooses the person of that row of the (filtered) list.
+    void elegirFila(int fila);
+
+private:
+    const DirectorioStore &m_dir;
+    std::function<void(Persona)> m_onElegir;
+    QLineEdit *m_busqueda;
+    QListView *m_lista;
+    QStandardItemModel *m_personas;
+    QSortFilterProxyModel *m_filtro;
+};

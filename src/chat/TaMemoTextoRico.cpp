@@ -1,0 +1,60 @@
+#include "chat/TaMemoTextoRico.h"
+
+#include "model/AuthModel.h"
+#include "theme/TaColor.h"
+
+TaMemoTextoRico::TaMemoTextoRico(QObject *parent) : QObject(parent) {}
+
+TaMemoTextoRico &TaMemoTextoRico::compartida()
+{
+    static TaMemoTextoRico *unica = new TaMemoTextoRico;   // lives until the process ends
+    return *unica;
+}
+
+TaMotorFormato::TaTextoRico TaMemoTextoRico::rico(const QString &texto, const TaTintaTextoChat &tinta)
+{
+    const Clave clave{texto.normalized(QString::NormalizationForm_C), tinta};
+    if (const auto it = m_nueva.constFind(clave); it != m_nueva.constEnd())
+        return *it;
+    if (const auto it = m_vieja.constFind(clave); it != m_vieja.constEnd()) {
+        const TaMotorFormato::TaTextoRico valor = *it;   // the swap may drop `vieja`
+        guardar(valor, clave);
+        return valor;
+    }
+    TaMotorFormato::TaEstiloFormato estilo;
+    estilo.acento = tinta.clara ? taDinamico(0xFFFFFFFF, 0xFFFFFFFF) : TaColor::marca();
+    estilo.titulos = true;
+    const TaMotorFormato::TaTextoRico valor = TaMotorFormato::rico(texto, estilo);
+    ++m_interpretados;
+    guardar(valor, clave);
+    return valor;
+}
+
+void TaMemoTextoRico::guardar(const TaMotorFormato::TaTextoRico &valor, const Clave &clave)
+{
+    if (m_nueva.size() >= kTope) {
+        m_vieja = std::move(m_nueva);
+        m_nueva = {};
+    }
+    m_nueva.insert(clave, valor);
+}
+
+void TaMemoTextoRico::vaciar()
+{
+    m_nueva.clear();
+    m_vieja.clear();
+}
+
+void TaMemoTextoRico::seguirSesion(const AuthModel &auth)
+{
+    const auto mirar = [this, &auth] {
+        const QString uid = auth.user() ? QString::fromStdString(auth.user()->uid) : QString();
+        if (uid == m_uid)
+            return;
+        if (!m_uid.isEmpty())
+            vaciar();
+        m_uid = uid;
+    };
+    mirar();
+    connect(&auth, &AuthModel::userCambio, this, mirar);
+}

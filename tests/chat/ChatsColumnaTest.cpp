@@ -1,0 +1,469 @@
+// The chats column on a real embedded service: its states, chips and counts, views and band,
+// search, grouping by space, the row menu's writes coming back through the live list, new chats
+// selected when they arrive (and given up after their checks). PNG captures in light and dark.
+#include "chat/BorradoresStore.h"
+#include "chat/ChatsColumna.h"
+#include "chat/ListaChatsModelo.h"
+#include "chat/TaChipFiltro.h"
+#include "chat/TaNoDisponible.h"
+#include "model/BloqueosStore.h"
+#include "model/ChatStore.h"
+#include "model/DirectorioStore.h"
+#include "model/HilosStore.h"
+#include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
+#include "support/ServicioDePrueba.h"
+#include "theme/EntornoTema.h"
+#include "theme/TaErrorPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using db::Value;
+
+namespace {
+
+Value ts(qint64 segundos) { return Value(db::Timestamp{segundos, 0}); }
+
+struct Columna : ::testing::Test {
+    EntornoServicio e;
+    QString ana;
+    std::string u;
+    std::unique_ptr<ChatStore> store;
+    std::unique_ptr<DirectorioStore> dir;
+    std::unique_ptr<BloqueosStore> bloqueos;
+    BorradoresStore borradores;
+    std::unique_ptr<ChatsColumna> c;
+    qint64 ahora = QDateTime::currentSecsSinceEpoch();
+
+    void SetUp() override
+    {
+        ana = e.entrar("ana@ejemplo.com");
+        ASSERT_FALSE(ana.isEmpty());
+        u = ana.toStdString();
+        ASSERT_TRUE(e.escribir("membresias/" + u,
+                               Value::map({{"empresas", Value(db::Array{Value::map({{"id", "A"}, {"nombre", "Alfa"}})})},
+                                           {"ultima", "A"}})));
+        ASSERT_TRUE(e.escribir("empresas/A/usuarios/" + u, Value::map({{"nombre", "Ana Pérez"}})));
+        ASSERT_TRUE(e.escribir("empresas/A/usuarios/u2", Value::map({{"nombre", "Beto Ruiz"}, {"puesto", "Diseñador"}})));
+        store = std::make_unique<ChatStore>(*e.db);
+        dir = std::make_unique<DirectorioStore>(*e.db);
+        bloqueos = std::make_unique<BloqueosStore>(*e.db);
+    }
+    void TearDown() override
+    {
+        c.reset();
+        store.reset();
+        dir.reset();
+        bloqueos.reset();
+    }
+
+    // A chat of company A: `extra` fields over a group with Ana and Beto, last message from Beto.
+    bool chat(const char *id, const char *titulo, qint64 haceSeg, db::MapEntries extra = {})
+    {
+        db::MapEntries m{{"titulo", titulo},
+                     {"miembros", Value(db::Array{Value(u), Value("u2")})},
+                     {"esGrupo", true},
+                     {"ultimoMensaje", "¿Vemos la maqueta a las cinco?"},
+                     {"ultimoAutorUid", "u2"},
+                     {"ultimoTs", ts(ahora - haceSeg)},
+                     {"leido", Value::map({{u, ts(ahora)}})}};
+        for (auto &[k, v] : extra) {
+            const auto it = std::find_if(m.begin(), m.end(), [&](const auto &par) { return par.first == k; });
+            if (it != m.end())
+                it->second = v;
+            else
+                m.emplace_back(k, v);
+        }
+        return e.escribir(std::string("empresas/A/chats/") + id, Value(std::move(m)));
+    }
+    bool variados()
+    {
+        return chat("c1", "Diseño", 60, {{"noLeidos", Value::map({{u, 3}})}, {"leido", Value::map({})}}) &&
+               chat("c2", "Ventas", 3600, {{"ultimoAutorUid", Value(u)}, {"ultimoMensaje", "Cerrado el trato"}}) &&
+               chat("d1", "Beto Ruiz", 7200,
+                    {{"esGrupo", false}, {"esDirecto", true}, {"ultimoMensaje", "Te paso el archivo"}}) &&
+               chat("k1", "Anuncios", 86400 * 2,
+                    {{"esCanal", true}, {"esGrupo", false}, {"fijadoPor", Value::map({{u, true}})},
+                     {"ultimoMensaje", "Mañana cerramos a las tres"}}) &&
+               chat("s1", "Marketing", 500, {{"espacioId", "s1"}, {"ultimoMensaje", "Bienvenidos al espacio"}}) &&
+               chat("s1g", "Campañas", 400, {{"espacioId", "s1"}, {"grupoDeEspacio", true},
+                                              {"silenciadoPor", Value::map({{u, true}})}, {"leido", Value::map({})}}) &&
+               chat("n1", "Ideas", 9000, {{"esGrupo", false}, {"esSolo", true}, {"soloUid", Value(u)},
+                                           {"miembros", Value(db::Array{Value(u)})}, {"ultimoMensaje", ""}}) &&
+               chat("a1", "Viejo", 99999, {{"archivadoPor", Value::map({{u, true}})}});
+    }
+    void abrir(bool arrancar = true)
+    {
+        c = std::make_unique<ChatsColumna>(*store, *dir, nullptr);
+        c->fijarBloqueos(bloqueos.get());
+        c->fijarBorradores(&borradores);
+        c->resize(400, 720);
+        c->show();
+        if (arrancar) {
+            dir->start("A");
+            bloqueos->start(ana);
+            store->start("A", ana);
+        }
+    }
+    QStringList filas() const
+    {
+        QStringList r;
+        for (int i = 0; i < c->modelo()->rowCount(); ++i) {
+            const QModelIndex x = c->modelo()->index(i);
+            const QVariant h = x.data(ListaChatsModelo::EncabezadoRol);
+            r << (h.isValid() ? QStringLiteral("#") + h.toString() : x.data(ListaChatsModelo::IdRol).toString());
+        }
+        return r;
+    }
+    bool llegan(int n)
+    {
+        return esperarQue([&] { return store->chats().size() == n && !store->cargando(); }, 8000);
+    }
+    const Chat *chatDe(const QString &id) const
+    {
+        for (const Chat &x : store->chats())
+            if (x.id == id)
+                return &x;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(Columna, EsqueletoYLuegoLaLista)
+{
+    ASSERT_TRUE(variados());
+    abrir(false);
+    EXPECT_EQ(c->estado(), ChatsColumna::Estado::esqueleto);
+    capturarPng(c.get(), "chat_lista_esqueleto");
+    dir->start("A");
+    store->start("A", ana);
+    ASSERT_TRUE(llegan(8));
+    EXPECT_EQ(c->estado(), ChatsColumna::Estado::lista);
+    // Pinned first, then the latest; the archived chat and nothing else left out.
+    EXPECT_EQ(filas(), (QStringList{"k1", "c1", "s1g", "s1", "c2", "d1", "n1"}));
+    EXPECT_EQ(c->titulo(), "Chats");
+    // c1 counts 3, s1g is unread by its read mark (1).
+    EXPECT_EQ(c->subtitulo(), "4 sin leer");
+    EXPECT_EQ(c->chip(FiltroChats::todos)->pendientes(), 2);
+    EXPECT_EQ(c->chip(FiltroChats::grupos)->pendientes(), 1);
+    EXPECT_EQ(c->chip(FiltroChats::espacios)->pendientes(), 1);
+    EXPECT_EQ(c->chip(FiltroChats::directos)->pendientes(), 0);
+    // One row height for every chat.
+    EXPECT_EQ(c->lista()->visualRect(c->modelo()->index(0)).height(), ListaChatsDelegado::kAltoFila);
+    EXPECT_EQ(c->lista()->visualRect(c->modelo()->index(6)).height(), ListaChatsDelegado::kAltoFila);
+    borradores.guardar("d1", "te escribo luego");
+    EXPECT_TRUE(c->modelo()->index(5).data(ListaChatsModelo::BorradorRol).toBool());
+    c->seleccionar(QStringLiteral("c2"));
+    for (bool oscuro : {false, true}) {
+        ConApariencia apariencia(oscuro);
+        fondoVentana(c.get());
+        capturarPng(c.get(), oscuro ? "chat_lista_oscuro" : "chat_lista_claro");
+    }
+}
+
+TEST_F(Columna, FiltrosVistasYBusqueda)
+{
+    ASSERT_TRUE(variados());
+    abrir();
+    ASSERT_TRUE(llegan(8));
+    const struct {
+        const char *nombre;
+        VistaChats vista;
+        FiltroChats filtro;
+        QString busqueda;
+        QStringList filas;
+        ChatsColumna::Estado estado;
+        QString titulo;
+    } casos[] = {
+        {"directos", VistaChats::normal, FiltroChats::directos, "", {"d1"}, ChatsColumna::Estado::lista, "Chats"},
+        {"espacios: agrupados", VistaChats::normal, FiltroChats::espacios, "", {"#Marketing", "s1", "s1g"},
+         ChatsColumna::Estado::lista, "Chats"},
+        {"fijados, nunca agrupados", VistaChats::fijados, FiltroChats::espacios, "", {"k1"}, ChatsColumna::Estado::lista,
+         "Fijados"},
+        {"archivados", VistaChats::archivados, FiltroChats::todos, "", {"a1"}, ChatsColumna::Estado::lista, "Archivados"},
+        {"búsqueda por mensaje, sin los archivados", VistaChats::normal, FiltroChats::todos, "maqueta", {"c1", "s1g"},
+         ChatsColumna::Estado::lista, "Chats"},
+        {"búsqueda sin resultados", VistaChats::archivados, FiltroChats::todos, "zzz", {}, ChatsColumna::Estado::sinResultados,
+         "Archivados"},
+        {"canales con búsqueda sin resultados", VistaChats::normal, FiltroChats::canales, "ide", {}, ChatsColumna::Estado::sinResultados,
+         "Chats"},
+    };
+    for (const auto &x : casos) {
+        c->fijarVista(x.vista);
+        c->fijarFiltro(x.filtro);
+        c->fijarBusqueda(x.busqueda);
+        EXPECT_EQ(filas(), x.filas) << x.nombre;
+        EXPECT_EQ(c->estado(), x.estado) << x.nombre;
+        EXPECT_EQ(c->titulo(), x.titulo) << x.nombre;
+        EXPECT_EQ(c->tiraFiltros()->isVisible(), x.vista == VistaChats::normal) << x.nombre;
+        EXPECT_EQ(c->banda()->isVisible(), x.vista != VistaChats::normal) << x.nombre;
+        // The chips count the same whatever the view, the filter or the search.
+        EXPECT_EQ(c->chip(FiltroChats::todos)->pendientes(), 2) << x.nombre;
+    }
+    EXPECT_EQ(c->campoBusqueda()->text(), "ide");
+    // Clicking a space's header selects the space's own chat.
+    c->fijarBusqueda("");
+    c->fijarVista(VistaChats::normal);
+    c->fijarFiltro(FiltroChats::espacios);
+    QSignalSpy elegidos(c.get(), &ChatsColumna::chatElegido);
+    QTest::mouseClick(c->lista()->viewport(), Qt::LeftButton, {}, c->lista()->visualRect(c->modelo()->index(0)).center());
+    ASSERT_EQ(elegidos.count(), 1);
+    EXPECT_EQ(elegidos[0][0].toString(), "s1");
+    capturarPng(c.get(), "chat_lista_espacios");
+    // The pinned view's band, and back.
+    c->fijarVista(VistaChats::fijados);
+    EXPECT_EQ(c->tituloBanda(), "Chats fijados");
+    EXPECT_EQ(c->simboloBanda(), "pin.fill");
+    capturarPng(c.get(), "chat_lista_fijados");
+    c->fijarVista(VistaChats::archivados);
+    EXPECT_EQ(c->tituloBanda(), "Chats archivados");
+    EXPECT_EQ(c->simboloBanda(), "archivebox.fill");
+    QTest::mouseClick(c->botonVerTodos(), Qt::LeftButton);
+    EXPECT_EQ(c->vista(), VistaChats::normal);
+    EXPECT_EQ(c->filtro(), FiltroChats::espacios);   // the chip survives the views
+}
+
+TEST_F(Columna, EstadosVacios)
+{
+    abrir();
+    ASSERT_TRUE(esperarQue([&] { return !store->cargando(); }, 8000));
+    const struct {
+        VistaChats vista;
+        FiltroChats filtro;
+        QString titulo;
+        bool nuevo;
+    } casos[] = {
+        {VistaChats::normal, FiltroChats::todos, "Aún no hay conversaciones", true},
+        {VistaChats::normal, FiltroChats::grupos, "Nada en Grupos", true},
+        {VistaChats::fijados, FiltroChats::todos, "No hay chats fijados", false},
+        {VistaChats::archivados, FiltroChats::todos, "No hay chats archivados", false},
+    };
+    for (const auto &x : casos) {
+        c->fijarVista(x.vista);
+        c->fijarFiltro(x.filtro);
+        EXPECT_EQ(c->estado(), ChatsColumna::Estado::vacio);
+        EXPECT_EQ(c->vacio()->titulo(), x.titulo);
+        EXPECT_EQ(c->botonNuevoVacio()->isVisible(), x.nuevo) << x.titulo.toStdString();
+    }
+    c->fijarVista(VistaChats::normal);
+    c->fijarFiltro(FiltroChats::todos);
+    for (bool oscuro : {false, true}) {
+        ConApariencia apariencia(oscuro);
+        fondoVentana(c.get());
+        capturarPng(c.get(), oscuro ? "chat_lista_vacia_oscuro" : "chat_lista_vacia_claro");
+    }
+    // "Nuevo chat" opens the direct-chat sheet.
+    QTest::mouseClick(c->botonNuevoVacio(), Qt::LeftButton);
+    ASSERT_NE(c->hojaAbierta(), nullptr);
+    EXPECT_EQ(c->hojaAbierta()->objectName(), "hojaNuevoDirecto");
+}
+
+TEST_F(Columna, ElMenuEscribeYLaListaLoRecibe)
+{
+    ASSERT_TRUE(variados());
+    abrir();
+    ASSERT_TRUE(llegan(8));
+    const auto menuDe = [&](const QString &id) {
+        return std::unique_ptr<QMenu>(c->menuDeFila(c->modelo()->fila(id)));
+    };
+    const auto pulsar = [&](const QString &id, const QString &titulo) {
+        auto m = menuDe(id);
+        for (QAction *a : m->actions()) {
+            if (a->text() == titulo) {
+                a->trigger();
+                return true;
+            }
+        }
+        return false;
+    };
+    // Pin: the chat moves to the top once the write comes back.
+    ASSERT_TRUE(pulsar("c2", "Fijar arriba"));
+    ASSERT_TRUE(esperarQue([&] { return chatDe("c2") && chatDe("c2")->fijado; }));
+    EXPECT_EQ(filas().mid(0, 2), (QStringList{"c2", "k1"}));
+    ASSERT_TRUE(pulsar("c2", "Desfijar"));
+    ASSERT_TRUE(esperarQue([&] { return !chatDe("c2")->fijado; }));
+    // Mute, read toggle both ways.
+    ASSERT_TRUE(pulsar("c2", "Silenciar"));
+    ASSERT_TRUE(esperarQue([&] { return chatDe("c2")->silenciado; }));
+    ASSERT_TRUE(pulsar("c1", "Marcar leído"));
+    ASSERT_TRUE(esperarQue([&] { return !chatDe("c1")->noLeido() && chatDe("c1")->noLeidos.value(ana) == 0; }));
+    ASSERT_TRUE(pulsar("c1", "Marcar no leído"));
+    ASSERT_TRUE(esperarQue([&] { return chatDe("c1")->noLeido(); }));
+    // Copy the stored title.
+    QApplication::clipboard()->setText(QStringLiteral("antes"));
+    ASSERT_TRUE(pulsar("c2", "Copiar nombre"));
+    EXPECT_EQ(QApplication::clipboard()->text(), "Ventas");
+    // Archive: the chat leaves the normal view.
+    ASSERT_TRUE(pulsar("c2", "Archivar"));
+    ASSERT_TRUE(esperarQue([&] { return c->modelo()->fila("c2") < 0; }));
+    c->fijarVista(VistaChats::archivados);
+    EXPECT_EQ(filas(), (QStringList{"c2", "a1"}));
+    c->fijarVista(VistaChats::normal);
+    // Leaving the selected chat clears the selection.
+    c->seleccionar(QStringLiteral("c1"));
+    QSignalSpy quitada(c.get(), &ChatsColumna::seleccionQuitada);
+    ASSERT_TRUE(pulsar("c1", "Salir del grupo"));
+    EXPECT_EQ(quitada.count(), 1);
+    EXPECT_FALSE(c->seleccion().has_value());
+    ASSERT_TRUE(esperarQue([&] { return c->modelo()->fila("c1") < 0; }));
+    // A sideways scroll to the left over a row toggles its read mark.
+    const QPoint centro = c->lista()->visualRect(c->modelo()->index(c->modelo()->fila("s1"))).center();
+    for (int i = 0; i < 4; ++i) {
+        QWheelEvent rueda(centro, c->lista()->viewport()->mapToGlobal(centro), QPoint(-60, 0), QPoint(-120, 0), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(c->lista()->viewport(), &rueda);
+    }
+    ASSERT_TRUE(esperarQue([&] { return chatDe("s1")->noLeido(); }));
+}
+
+TEST_F(Columna, BloquearPideConfirmacion)
+{
+    ASSERT_TRUE(variados());
+    ASSERT_TRUE(e.escribir("empresas/A/chats/d1", Value::map({{"titulo", "Beto Ruiz"},
+                                                              {"miembros", Value(db::Array{Value(u), Value("u2")})},
+                                                              {"esDirecto", true},
+                                                              {"ultimoMensaje", "hola"},
+                                                              {"ultimoAutorUid", "u2"},
+                                                              {"ultimoTs", ts(ahora)}})));
+    abrir();
+    ASSERT_TRUE(llegan(8));
+    ASSERT_TRUE(esperarQue([&] { return !dir->directorio().nombre("u2", {}).isEmpty(); }));
+    std::unique_ptr<QMenu> m(c->menuDeFila(c->modelo()->fila("d1")));
+    ASSERT_EQ(m->actions().first()->text(), "Bloquear a esta persona");
+    m->actions().first()->trigger();
+    ASSERT_NE(c->dialogoBloqueo(), nullptr);
+    ASSERT_TRUE(c->porBloquear().has_value());
+    EXPECT_EQ(c->porBloquear()->id, "u2");
+    EXPECT_EQ(c->dialogoBloqueo()->text(), "¿Bloquear a Beto Ruiz?");
+    // "Cancelar" blocks nobody and clears the person.
+    for (QAbstractButton *b : c->dialogoBloqueo()->buttons()) {
+        if (b->text() == "Cancelar") {
+            b->click();
+            break;
+        }
+    }
+    ASSERT_TRUE(esperarQue([&] { return c->dialogoBloqueo() == nullptr; }));
+    EXPECT_FALSE(c->porBloquear().has_value());
+    EXPECT_FALSE(bloqueos->esta(QStringLiteral("u2")));
+    // "Bloquear" writes the block; the menu then offers to unblock.
+    std::unique_ptr<QMenu>(c->menuDeFila(c->modelo()->fila("d1")))->actions().first()->trigger();
+    for (QAbstractButton *b : c->dialogoBloqueo()->buttons()) {
+        if (b->text() == "Bloquear") {
+            b->click();
+            break;
+        }
+    }
+    ASSERT_TRUE(esperarQue([&] { return bloqueos->esta(QStringLiteral("u2")); }));
+    EXPECT_EQ(std::unique_ptr<QMenu>(c->menuDeFila(c->modelo()->fila("d1")))->actions().first()->text(),
+              "Desbloquear a Beto Ruiz");
+}
+
+TEST_F(Columna, UnChatCreadoSeEligeCuandoLlega)
+{
+    ASSERT_TRUE(variados());
+    abrir();
+    ASSERT_TRUE(llegan(8));
+    c->fijarVista(VistaChats::archivados);
+    c->fijarFiltro(FiltroChats::grupos);
+    QSignalSpy elegidos(c.get(), &ChatsColumna::chatElegido);
+    c->crearEspacio(QStringLiteral("  Equipo nuevo "), false);
+    ASSERT_TRUE(esperarQue([&] { return elegidos.count() == 1; }, 8000));
+    const QString id = elegidos[0][0].toString();
+    ASSERT_NE(chatDe(id), nullptr);
+    EXPECT_EQ(chatDe(id)->titulo, "Equipo nuevo");
+    EXPECT_EQ(c->vista(), VistaChats::normal);
+    EXPECT_EQ(c->filtro(), FiltroChats::todos);
+    EXPECT_EQ(c->seleccion(), id);
+    EXPECT_EQ(c->seleccionesPendientes(), 0);
+    // A blank name creates and selects nothing.
+    c->crearNota(QStringLiteral("   "), QString());
+    girar(300);
+    EXPECT_EQ(elegidos.count(), 1);
+    // A column that goes while its creation is on the way: the chat is made, nothing else runs.
+    c->crearNota(QStringLiteral("Compras"), QString());
+    c.reset();
+    ASSERT_TRUE(esperarQue([&] {
+        return std::any_of(store->chats().cbegin(), store->chats().cend(), [](const Chat &x) { return x.titulo == "Compras"; });
+    }, 8000));
+    girar(300);
+}
+
+TEST_F(Columna, UnChatQueNoLlegaSeAbandonaSinDejarReloj)
+{
+    abrir();
+    c->seleccionarCuandoLlegue(QStringLiteral("nunca"));
+    EXPECT_EQ(c->seleccionesPendientes(), 1);
+    // 25 checks 200 ms apart: about 5 s; then nothing is left waiting.
+    ASSERT_TRUE(esperarQue([&] { return c->seleccionesPendientes() == 0; }, 15000));
+    EXPECT_FALSE(c->findChild<QTimer *>() && [&] {
+        for (QTimer *t : c->findChildren<QTimer *>())
+            if (t->isActive() && t->interval() == ChatsColumna::kPasoNuevoMs)
+                return true;
+        return false;
+    }());
+    // A column that goes while a selection waits takes its timer along: nothing runs later.
+    c->seleccionarCuandoLlegue(QStringLiteral("tampoco"));
+    c.reset();
+    girar(500);
+}
+
+TEST_F(Columna, ArrancaLosHilosCuandoHayChatsYLesCuentaLosCambios)
+{
+    HilosStore hilos(*e.db, [](QString, QJsonObject) -> QCoro::Task<TaRespuestaNube> {
+        TaRespuestaNube r;
+        r.error = QStringLiteral("sin nube");
+        co_return r;
+    });
+    abrir(false);
+    c->fijarHilos(&hilos);
+    // No company yet: nothing to wait for.
+    EXPECT_FALSE(c->esperandoHilos());
+    dir->start("A");
+    store->start("A", ana);
+    // The company has no chats yet: the column keeps looking and the thread store waits.
+    ASSERT_TRUE(esperarQue([&] { return !store->cargando(); }, 8000));
+    EXPECT_TRUE(c->esperandoHilos());
+    girar(400);
+    EXPECT_FALSE(hilos.escuchando());
+    ASSERT_TRUE(variados());
+    ASSERT_TRUE(llegan(8));
+    ASSERT_TRUE(esperarQue([&] { return !c->esperandoHilos(); }, 8000));
+    ASSERT_TRUE(esperarQue([&] { return hilos.escuchando(); }, 8000));
+    ASSERT_TRUE(esperarQue([&] { return hilos.chatsConocidos().size() == 8; }, 8000));
+    // A new chat in the list is told to the thread store.
+    ASSERT_TRUE(chat("c9", "Nuevo", 1));
+    ASSERT_TRUE(esperarQue([&] { return hilos.chatsConocidos().contains(QStringLiteral("c9")); }, 8000));
+}
+
+TEST_F(Columna, ErrorSinChatsConReintento)
+{
+    abrir(false);
+    // A company the user doesn't belong to: the store's listeners are refused.
+    store->start("Z", ana);
+    ASSERT_TRUE(esperarQue([&] { return c->estado() == ChatsColumna::Estado::error; }, 10000));
+    EXPECT_FALSE(c->panelError()->etiquetaMensaje()->text().isEmpty());
+    EXPECT_TRUE(c->panelError()->isVisible());
+    capturarPng(c.get(), "chat_lista_error");
+    const quint64 antes = store->generacion();
+    ASSERT_NE(c->panelError()->botonReintentar(), nullptr);
+    QTest::mouseClick(c->panelError()->botonReintentar(), Qt::LeftButton);
+    EXPECT_GT(store->generacion(), antes);
+    EXPECT_EQ(store->empresaId(), "Z");
+    EXPECT_EQ(store->uid(), ana);
+    // Loading again with no chats: the skeleton.
+    EXPECT_EQ(c->estado(), ChatsColumna::Estado::esqueleto);
+}
