@@ -1,6 +1,7 @@
 #include "media/TaCacheImagenes.h"
 #include "media/TaImagenRemota.h"
 #include "support/CapturaPng.h"
+#include "support/ImagenesDePrueba.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,7 @@ namespace {
 
 QByteArray png(const QColor &color, QSize tamano = {16, 16})
 {
-    QImage i(tamano, QImage::Format_ARGB32);
-    i.fill(color);
-    QByteArray datos;
-    QBuffer b(&datos);
-    b.open(QIODevice::WriteOnly);
-    i.save(&b, "PNG");
-    return datos;
+    return pngDeColor(tamano, color, QImage::Format_ARGB32);
 }
 
 // A loopback server with a red picture, a broken one and a missing one;

@@ -15,19 +15,15 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
+#include "support/ImagenesDePrueba.h"
+
 #include <QTest>
 
 namespace {
 
 QByteArray png(QSize tamano, QColor color)
 {
-    QImage i(tamano, QImage::Format_RGB32);
-    i.fill(color);
-    QByteArray datos;
-    QBuffer b(&datos);
-    b.open(QIODevice::WriteOnly);
-    i.save(&b, "PNG");
-    return datos;
+    return pngDeColor(tamano, color);
 }
 
 struct Servidor {

@@ -10,6 +10,8 @@
 #include <QHttpServerResponse>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include "support/ImagenesDePrueba.h"
+
 #include <QTest>
 
 #include <sys/stat.h>
@@ -18,13 +20,7 @@ namespace {
 
 QByteArray png(QSize tamano, QColor color)
 {
-    QImage i(tamano, QImage::Format_RGB32);
-    i.fill(color);
-    QByteArray datos;
-    QBuffer b(&datos);
-    b.open(QIODevice::WriteOnly);
-    i.save(&b, "PNG");
-    return datos;
+    return pngDeColor(tamano, color);
 }
 
 // A loopback server standing for the storage: a picture, an error page served as 200, a

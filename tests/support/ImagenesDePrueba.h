@@ -1,6 +1,23 @@
 #pragma once
-// Pictures for tests: a JPEG with an EXIF orientation block, as cameras write them.
+// Pictures for tests: pictures of one colour, and a JPEG with an EXIF orientation block as
+// cameras write them.
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QSize>
+
+// A picture of one colour, encoded as PNG (test fixtures of the image pipeline).
+inline QByteArray pngDeColor(QSize tamano, QColor color, QImage::Format formato = QImage::Format_RGB32)
+{
+    QImage i(tamano, formato);
+    i.fill(color);
+    QByteArray datos;
+    QBuffer b(&datos);
+    b.open(QIODevice::WriteOnly);
+    i.save(&b, "PNG");
+    return datos;
+}
 
 // The JPEG with an EXIF block saying how to turn it (orientation 1 to 8) right after its start.
 inline QByteArray conOrientacion(const QByteArray &jpeg, int orientacion)
