@@ -16,6 +16,7 @@
 #include "app/TaContrasenaPendiente.h"
 #include "app/TaCortinaCambioCuenta.h"
 #include "app/TaCuentasGuardadas.h"
+#include "gate/AjustesNube.h"
 #include "gate/PuertaMacModel.h"
 #include "gate/TaCompletarCuentaModelo.h"
 #include "model/AuthModel.h"
@@ -162,6 +163,7 @@ RootView::RootView(QWidget *parent)
                                       },
                                       padre);
         numeros->setParent(ventana);   // the window's counters live with it
+        ventana->fijarNube(ajustesLlamadaNube(AjustesCanal{s.auth, s.callable}));
         // The account switch waits for the window of the new account to have its companies.
         ventana->modelo().alVentanaLista = [](const QString &uid) {
             TaCuentasGuardadas::compartida().fijarUidVentanaLista(uid);

@@ -12,6 +12,7 @@
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/burbuja/TaRefMensaje.h"
 #include "model/BloqueosStore.h"
+#include "model/HilosStore.h"
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
 #include "model/TaIdentidadModelo.h"
@@ -166,6 +167,13 @@ MainSplit::~MainSplit()
     // Drafts belong to this account: none survive a sign-out or an account switch.
     BorradoresStore::compartido().vaciar();
     m_bloqueos->stop();   // a store's listeners go only with stop()
+}
+
+void MainSplit::fijarNube(TaLlamadaNube nube)
+{
+    m_chats->fijarHilos(nullptr);
+    m_hilosStore = std::make_unique<HilosStore>(m_db, std::move(nube));
+    m_chats->fijarHilos(m_hilosStore.get());
 }
 
 ChatDetailView *MainSplit::conversacionPara(const QString &empresaId)

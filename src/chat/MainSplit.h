@@ -12,6 +12,7 @@
 // The column widths are kept within their limits and saved ("ventana/columnas"). Built anew for
 // every signed-in account. GUI thread only.
 #include "chat/MainSplitModelo.h"
+#include "model/TaNube.h"
 
 #include <QWidget>
 
@@ -23,6 +24,7 @@ class Database;
 }
 class AuthModel;
 class BloqueosStore;
+class HilosStore;
 class ChatDetailView;
 class ChatsColumna;
 class ColaAdjuntos;
@@ -47,6 +49,11 @@ public:
     MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNumerosVentana *numeros, Fabricas fabricas,
               std::function<void()> cerrarSesion, QWidget *parent = nullptr, TaDiarioSubidas *diario = nullptr);
     ~MainSplit() override;
+
+    // The cloud functions the window's stores call (the thread index build). Until it is given
+    // the window has no thread store and the chat list counts no threads.
+    void fijarNube(TaLlamadaNube nube);
+    HilosStore *hilosStore() { return m_hilosStore.get(); }
 
     MainSplitModelo &modelo() { return *m_modelo; }
     ChatStore &store() { return *m_store; }
@@ -90,6 +97,7 @@ private:
     std::unique_ptr<ChatStore> m_store;
     std::unique_ptr<DirectorioStore> m_dir;
     std::unique_ptr<BloqueosStore> m_bloqueos;
+    std::unique_ptr<HilosStore> m_hilosStore;   // owned here, started by the chat list
     ColaAdjuntos *m_adjuntos = nullptr;
     AuthModel &m_auth;
     WorkspaceModel &m_ws;

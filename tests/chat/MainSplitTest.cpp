@@ -5,6 +5,7 @@
 #include "chat/ListaChatsModelo.h"
 #include "chat/MainSplit.h"
 #include "model/BloqueosStore.h"
+#include "model/HilosStore.h"
 #include "chat/SidebarView.h"
 #include "chat/TaNoDisponible.h"
 #include "chat/conversacion/ChatDetailView.h"
@@ -124,6 +125,12 @@ TEST_F(VentanaVista, TresColumnasConLaListaYElMarcador)
     // The window starts the user's block store.
     EXPECT_TRUE(v->bloqueos().escuchando());
     EXPECT_EQ(v->bloqueos().uid(), ana);
+    // With the cloud functions given, the window owns a thread store that the chat list starts.
+    EXPECT_EQ(v->hilosStore(), nullptr);
+    v->fijarNube(sinNube());
+    ASSERT_NE(v->hilosStore(), nullptr);
+    EXPECT_TRUE(esperarQue([&] { return v->hilosStore()->decidido(); }));
+    EXPECT_EQ(v->hilosStore()->chatsConocidos().size(), 3);
 
     // The sidebar's badges follow the counters: none until they are read.
     EXPECT_EQ(v->barra()->filas()->conteo(Seccion::chats), 0);
