@@ -8,6 +8,7 @@
 #include "chat/BorradoresStore.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/conversacion/TaPintorSencillo.h"
+#include "media/TaAvisoAperturaBloqueada.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaMarcaEmpresa.h"
 #include "model/BloqueosStore.h"
@@ -1200,9 +1201,14 @@ bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
         // A failed send's receipt retries it.
         const QPoint punto = static_cast<QMouseEvent *>(evento)->pos();
         const QModelIndex i = m_lista->indexAt(punto);
-        if (i.isValid() && m_delegado->zona(i, m_lista->visualRect(i), punto) == QLatin1String("recibo"))
+        const QString zona = i.isValid() ? m_delegado->zona(i, m_lista->visualRect(i), punto) : QString();
+        if (zona == QLatin1String("recibo")) {
             if (const std::optional<Mensaje> m = mensajeEn(punto))
                 accion(QStringLiteral("Reintentar"), *m);
+        } else if (zona.startsWith(QLatin1String("enlace:"))) {
+            // A link in a message goes out only through the link filter.
+            TaAvisoAperturaBloqueada::abrirEnlace(QUrl(zona.mid(7)), this);
+        }
     }
     if ((objeto == m_campo || objeto == m_campoBuscar) && evento->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Escape && m_buscando &&
