@@ -100,9 +100,9 @@ void BM_DisenarMilMensajes(benchmark::State &state)
 }
 BENCHMARK(BM_DisenarMilMensajes)->Unit(benchmark::kMillisecond);
 
-void BM_PintarBurbuja(benchmark::State &state)
+// Paints `filas` in turn, each in its own row rectangle (as the delegate gives it), over and over.
+void pintarFilas(benchmark::State &state, const QList<TaFilaMensaje> &filas)
 {
-    const QList<TaFilaMensaje> filas = mezcla(60);
     TaPintorBurbuja pintor;
     TaContextoBurbuja ctx;
     ctx.esGrupo = true;
@@ -111,16 +111,30 @@ void BM_PintarBurbuja(benchmark::State &state)
     QPainter p(&img);
     QStyleOptionViewItem op;
     // Laid out beforehand, as the delegate does when it measures.
+    QList<QRect> rects;
     for (const TaFilaMensaje &f : filas)
-        pintor.medir(f, 520);
+        rects << QRect(QPoint(0, 0), pintor.medir(f, 520));
     qsizetype i = 0;
     for (auto _ : state) {
-        const TaFilaMensaje &f = filas[i++ % filas.size()];
-        pintor.pintar(p, QRect(0, 0, 520, 600), f, op);
+        const qsizetype k = i++ % filas.size();
+        pintor.pintar(p, rects[k], filas[k], op);
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+// A screenful of rows painted again and again, as when scrolling over them.
+void BM_PintarBurbuja(benchmark::State &state)
+{
+    pintarFilas(state, mezcla(20));
+}
 BENCHMARK(BM_PintarBurbuja)->Unit(benchmark::kMicrosecond);
+
+// Every paint a row not among the last painted: the first paint of each row.
+void BM_PintarBurbujaNueva(benchmark::State &state)
+{
+    pintarFilas(state, mezcla(int(TaPintorBurbuja::kImagenes) + 12));
+}
+BENCHMARK(BM_PintarBurbujaNueva)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -264,6 +264,44 @@ TEST(BurbujaPintor, PintaRellenoYSeleccion)
     EXPECT_NE(sel.pixelColor(borde), normal.pixelColor(borde));
 }
 
+TEST(BurbujaPintor, LaImagenGuardadaDeUnaFilaSigueASuContenido)
+{
+    ConApariencia clara(false);
+    TaPintorBurbuja pintor;
+    Mensaje m = base(QStringLiteral("z"), false);
+    m.texto = QStringLiteral("Primera versión");
+    TaFilaMensaje f = fila(m);
+    const auto pintar = [&](const TaFilaMensaje &fl, bool seleccionado) {
+        const QSize s = pintor.medir(fl, 400);
+        QImage img(s, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        QStyleOptionViewItem op;
+        if (seleccionado)
+            op.state |= QStyle::State_Selected;
+        pintor.pintar(p, QRect(QPoint(), s), fl, op);
+        p.end();
+        return img;
+    };
+    // Painted again from its kept image: the same pixels as the first time.
+    const QImage primera = pintar(f, false);
+    EXPECT_EQ(pintar(f, false), primera);
+    // Selected, then edited: neither is served from the image kept before.
+    EXPECT_NE(pintar(f, true), primera);
+    f.mensaje.texto = QStringLiteral("Segunda versión, editada");
+    f.mensaje.editado = true;
+    f.revision = 2;
+    EXPECT_NE(pintar(f, false), primera);
+    // A screen and a half of other rows later, the first one still paints the same.
+    for (int i = 0; i < int(TaPintorBurbuja::kImagenes) + 5; ++i) {
+        Mensaje otro = base(QStringLiteral("o%1").arg(i), i % 2 == 0);
+        otro.texto = QStringLiteral("Otro %1").arg(i);
+        pintar(fila(otro), false);
+    }
+    TaFilaMensaje original = fila(m);
+    EXPECT_EQ(pintar(original, false), primera);
+}
+
 TEST(BurbujaPintor, Muestrario)
 {
     for (bool oscuro : {false, true}) {

@@ -73,7 +73,30 @@ void TaPintorBurbuja::pintar(QPainter &p, const QRect &rect, const TaFilaMensaje
                              const QStyleOptionViewItem &opcion) const
 {
     const auto d = diseno(fila, rect.width());
-    pintarDiseno(p, *d, rect.topLeft(), opcion.state.testFlag(QStyle::State_Selected));
+    const bool seleccionado = opcion.state.testFlag(QStyle::State_Selected);
+    const qreal escala = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    for (auto it = m_imagenes.begin(); it != m_imagenes.end(); ++it) {
+        if (it->diseno == d && it->seleccionado == seleccionado && it->escala == escala &&
+            it->imagen.deviceIndependentSize().toSize() == rect.size()) {
+            if (it != m_imagenes.begin())
+                std::rotate(m_imagenes.begin(), it, it + 1);
+            p.drawPixmap(rect.topLeft(), m_imagenes.front().imagen);
+            return;
+        }
+    }
+    if (rect.isEmpty())
+        return;
+    QPixmap imagen(rect.size() * escala);
+    imagen.setDevicePixelRatio(escala);
+    imagen.fill(Qt::transparent);
+    {
+        QPainter q(&imagen);
+        pintarDiseno(q, *d, QPointF(0, 0), seleccionado);
+    }
+    p.drawPixmap(rect.topLeft(), imagen);
+    m_imagenes.insert(m_imagenes.begin(), Imagen{d, seleccionado, escala, std::move(imagen)});
+    if (m_imagenes.size() > kImagenes)
+        m_imagenes.pop_back();
 }
 
 QString TaPintorBurbuja::zona(const TaFilaMensaje &fila, const QRect &rect, QPoint punto) const

@@ -3,11 +3,16 @@
 // layouts (TaDisenador) and names the part of a row under a point from the layout's rectangles.
 // Painting only walks what the layout decided; nothing is measured or laid out while painting.
 // A selected row gets the company accent's border. Colours follow the app's appearance
-// (TaApariencia). GUI thread only.
+// (TaApariencia). The rows last painted are kept as images of their layout (a few dozen, the
+// newest first): scrolling over them redraws one image instead of every path and text run.
+// GUI thread only.
 #include "chat/TaPintorMensajes.h"
 #include "chat/burbuja/TaDisenoBurbuja.h"
 
 #include <QHash>
+#include <QPixmap>
+
+#include <vector>
 
 class TaCacheImagenes;
 
@@ -39,7 +44,20 @@ public:
     std::shared_ptr<const TaDisenoBurbuja> diseno(const TaFilaMensaje &fila, double ancho) const;
     TaDisenador &disenador() const { return m_disenador; }
 
+    // How many painted rows are kept as images.
+    static constexpr std::size_t kImagenes = 48;
+
 private:
+    // A row as painted: its layout (the same object while nothing it shows changed), whether
+    // it was selected, the device's pixel ratio, and the image.
+    struct Imagen {
+        std::shared_ptr<const TaDisenoBurbuja> diseno;
+        bool seleccionado = false;
+        qreal escala = 1;
+        QPixmap imagen;
+    };
+
     mutable TaDisenador m_disenador;
+    mutable std::vector<Imagen> m_imagenes;   // newest first
     QHash<QString, TaEstadoFila> m_estados;
 };
