@@ -224,6 +224,9 @@ signals:
     void sesionCambio();
 
 private:
+    // The fields a completion writes: done now, the server's next occurrence and log line asked for,
+    // with `extra` over them.
+    db::FieldInputs mapaCompletada(const QString &miUid, const db::FieldInputs &extra) const;
     using Tramo = QHash<QString, TareaPtr>;
 
     void fusionarTodo();

@@ -92,11 +92,8 @@ void TareasStore::comenzar(const Tarea &t, const QString &miUid, const QString &
                });
 }
 
-void TareasStore::completar(const Tarea &t, const QString &miUid, const QString &miNombre, const db::FieldInputs &extra)
+db::FieldInputs TareasStore::mapaCompletada(const QString &miUid, const db::FieldInputs &extra) const
 {
-    (void)miNombre;
-    if (!m_col)
-        return;
     db::FieldInputs m{{campo("estado"), texto(QStringLiteral("Completada"))},
                       {campo("hecha"), db::Value(true)},
                       {campo("completadaTs"), instante(m_reloj.ahora())}};
@@ -108,7 +105,15 @@ void TareasStore::completar(const Tarea &t, const QString &miUid, const QString 
         poner(m, campo("ultimaActividadTs"), db::FieldValue::serverTimestamp());
         poner(m, campo("bitacoraPorServidor"), db::Value(true));
     }
-    actualizar(t.id, std::move(m));
+    return m;
+}
+
+void TareasStore::completar(const Tarea &t, const QString &miUid, const QString &miNombre, const db::FieldInputs &extra)
+{
+    (void)miNombre;
+    if (!m_col)
+        return;
+    actualizar(t.id, mapaCompletada(miUid, extra));
 }
 
 void TareasStore::completarConEntrega(const Tarea &t, const QString &comentario, const QList<MedioSubido> &evidencias,
@@ -137,17 +142,7 @@ void TareasStore::completarConEntrega(const Tarea &t, const QString &comentario,
         return;
     }
     // The same map completar() sends, with the delivery; the log lines once it is accepted.
-    db::FieldInputs m{{campo("estado"), texto(QStringLiteral("Completada"))},
-                      {campo("hecha"), db::Value(true)},
-                      {campo("completadaTs"), instante(m_reloj.ahora())}};
-    for (const auto &[k, v] : extra)
-        poner(m, k, v);
-    poner(m, campo("siguientePorServidor"), db::Value(true));
-    if (!miUid.isEmpty()) {
-        poner(m, campo("ultimaActividadUid"), texto(miUid));
-        poner(m, campo("ultimaActividadTs"), db::FieldValue::serverTimestamp());
-        poner(m, campo("bitacoraPorServidor"), db::Value(true));
-    }
+    db::FieldInputs m = mapaCompletada(miUid, extra);
     QStringList urls, tipos;
     for (const MedioSubido &e : evidencias) {
         urls.append(e.url);
