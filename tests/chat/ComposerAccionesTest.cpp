@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -539,6 +540,17 @@ TEST_F(EntornoVista, MenuAdjuntarYAviso)
     // "Programar mensaje" asks for its sheet; "Nota de voz…" for a recording, not while one runs.
     QSignalSpy hojas(&v, &ChatDetailView::pedirHoja);
     QSignalSpy voz(&v, &ChatDetailView::notaDeVozPedida);
+    // The two file entries open the picker, each with its own filter (and nothing else).
+    for (int i : {0, 1}) {
+        menu->actions()[i]->trigger();
+        auto *picker = v.findChild<QFileDialog *>();
+        ASSERT_NE(picker, nullptr) << i;
+        EXPECT_EQ(picker->nameFilters().join(";").contains("*.jpg"), i == 0) << i;
+        picker->reject();
+        delete picker;
+    }
+    EXPECT_EQ(voz.size(), 0);
+    EXPECT_EQ(hojas.size(), 0);
     menu->actions()[4]->trigger();
     ASSERT_EQ(hojas.size(), 1);
     EXPECT_EQ(hojas[0][0].toString(), "programar");
@@ -571,4 +583,43 @@ TEST_F(EntornoVista, MenuAdjuntarYAviso)
     ASSERT_TRUE(sa.abrir("canal"));
     ASSERT_TRUE(esperarQue([&] { return v.doc()->chat().has_value(); }));
     EXPECT_TRUE(v.entradasAdjuntar().isEmpty());
+}
+
+TEST_F(EntornoVista, SeleccionDesdeElMenuDeOpciones)
+{
+    sembrar(2);
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 2; }));
+    // Entering through the menu ticks nothing; leaving through it empties the selection.
+    ASSERT_TRUE(v.entradasOpciones().contains("Seleccionar mensajes"));
+    v.opcion("Seleccionar mensajes");
+    EXPECT_TRUE(v.seleccionando());
+    EXPECT_TRUE(v.seleccionados().isEmpty());
+    v.alternarSeleccion("m000");
+    ASSERT_TRUE(v.entradasOpciones().contains("Salir de selección"));
+    v.opcion("Salir de selección");
+    EXPECT_FALSE(v.seleccionando());
+    EXPECT_TRUE(v.seleccionados().isEmpty());
+    // Switching conversations leaves selection mode.
+    v.ponerSeleccion(true, "m001");
+    ASSERT_TRUE(sa.abrir("c2"));
+    EXPECT_FALSE(v.seleccionando());
+    EXPECT_FALSE(v.barraSeleccion()->isVisible());
+}
+
+// Entries whose labels carry accents or ellipses run their own action.
+TEST_F(EntornoVista, EntradasConAcentosHacenLoSuyo)
+{
+    sembrar(2);
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 2; }));
+    v.opcion("Buscar en la conversación");
+    EXPECT_TRUE(v.barraBuscar()->isVisible());
+    v.buscar(false);
+    v.accion("Eliminar para mí", v.visibles().first());
+    EXPECT_NE(v.findChild<QMessageBox *>("confirmarBorrado"), nullptr);
 }

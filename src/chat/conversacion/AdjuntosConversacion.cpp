@@ -44,9 +44,9 @@ void ChatDetailView::llenarMenuAdjuntar(QMenu *menu)
             menu->addSeparator();
         QAction *a = menu->addAction(TaIconos::icono(QString::fromLatin1(e.simbolo), tinta), t);
         a->setObjectName(QString::fromLatin1(e.simbolo));
-        if (t == QLatin1String("Foto o video…")) {
+        if (t == QStringLiteral("Foto o video…")) {
             connect(a, &QAction::triggered, this, [this] { elegirArchivos(true); });
-        } else if (t == QLatin1String("Documento…")) {
+        } else if (t == QStringLiteral("Documento…")) {
             connect(a, &QAction::triggered, this, [this] { elegirArchivos(false); });
         } else if (t == QLatin1String("Nueva encuesta")) {
             connect(a, &QAction::triggered, this, &ChatDetailView::pedirEncuesta);

@@ -950,6 +950,7 @@ QStringList ChatDetailView::entradasOpciones() const
         r << (m_p.bloqueos->esta(c.otroUid) ? QStringLiteral("Desbloquear a %1").arg(nombre)
                                             : QStringLiteral("Bloquear a %1").arg(nombre));
     }
+    r << (m_seleccionando ? QStringLiteral("Salir de selección") : QStringLiteral("Seleccionar mensajes"));
     if (puedeVaciarChat())
         r << QStringLiteral("Vaciar chat");
     return r;
@@ -961,7 +962,7 @@ void ChatDetailView::opcion(const QString &etiqueta)
         return;
     const Chat c = vivo();
     const QString id = m_chat.id;
-    if (etiqueta == QLatin1String("Buscar en la conversación")) {
+    if (etiqueta == QStringLiteral("Buscar en la conversación")) {
         buscar(true);
     } else if (etiqueta == QLatin1String("Hilos del chat")) {
         if (m_p.onHilosDelChat)
@@ -988,6 +989,8 @@ void ChatDetailView::opcion(const QString &etiqueta)
                       m_p.bloqueos->bloquear(otro, nombre);
                       refrescar();
                   });
+    } else if (etiqueta == QLatin1String("Seleccionar mensajes") || etiqueta == QStringLiteral("Salir de selección")) {
+        ponerSeleccion(!m_seleccionando);
     } else if (etiqueta == QLatin1String("Vaciar chat")) {
         confirmar(QStringLiteral("confirmarVaciar"), QStringLiteral("¿Vaciar este chat?"),
                   QStringLiteral("Se eliminarán todos sus mensajes para todos los miembros."),
@@ -1118,7 +1121,7 @@ void ChatDetailView::accion(const QString &etiqueta, const Mensaje &m)
         m_msgs->toggleImportante(m);
     else if (etiqueta == QLatin1String("Editar"))
         pedirEdicion(m);
-    else if (etiqueta == QLatin1String("Eliminar para mí"))
+    else if (etiqueta == QStringLiteral("Eliminar para mí"))
         confirmarBorrado(m, false);
     else if (etiqueta == QLatin1String("Eliminar para todos"))
         confirmarBorrado(m, true);
