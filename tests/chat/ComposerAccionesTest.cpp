@@ -623,3 +623,47 @@ TEST_F(EntornoVista, EntradasConAcentosHacenLoSuyo)
     v.accion("Eliminar para mí", v.visibles().first());
     EXPECT_NE(v.findChild<QMessageBox *>("confirmarBorrado"), nullptr);
 }
+
+TEST_F(EntornoVista, PieDeSolicitudesDeContacto)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/bea-uid", db::Value::map({{"nombre", "Bea"}})));
+    const auto pendiente = [&](const char *de, const char *motivo) {
+        return std::vector<std::pair<std::string, db::Value>>{
+            {"esDirecto", db::Value(true)}, {"titulo", db::Value("")},
+            {"solicitudDe", db::Value(de)}, {"solicitudEstado", db::Value("pendiente")},
+            {"solicitudMotivo", db::Value(motivo)}};
+    };
+    const struct {
+        const char *caso;
+        std::vector<std::pair<std::string, db::Value>> campos;
+        bool composer, solicitud;
+        const char *texto;
+    } casos[] = {
+        {"from Bea, another company", pendiente("bea-uid", ""), false, true,
+         "Bea quiere enviarte mensajes\nEs de otra empresa. Si aceptas"},
+        {"from Bea, below in the org chart", pendiente("bea-uid", "nivel"), false, true,
+         "Bea quiere enviarte mensajes\nEstá por debajo de ti en el organigrama"},
+        {"a pending request without its sender", pendiente("", ""), true, false, ""},
+        {"a group chat is no request",
+         {{"solicitudDe", db::Value("bea-uid")}, {"solicitudEstado", db::Value("pendiente")}}, true, false, ""},
+    };
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    int n = 0;
+    for (const auto &c : casos) {
+        const std::string id = "s" + std::to_string(n++);
+        ASSERT_TRUE(chat(id.c_str(), "", c.campos)) << c.caso;
+        ASSERT_TRUE(sa.abrir(QString::fromStdString(id))) << c.caso;
+        ASSERT_TRUE(esperarQue([&] { return v.doc()->chat().has_value(); })) << c.caso;
+        EXPECT_EQ(v.pieComposer()->isVisible(), c.composer) << c.caso;
+        EXPECT_EQ(v.pieSolicitud()->isVisible(), c.solicitud) << c.caso;
+        if (c.solicitud)
+            EXPECT_TRUE(v.pieSolicitud()->findChild<QLabel *>()->text().startsWith(QString::fromUtf8(c.texto)))
+                << c.caso << ": " << v.pieSolicitud()->findChild<QLabel *>()->text().toStdString();
+    }
+    // The sender of a pending request writes as usual.
+    ASSERT_TRUE(chat("mia", "", pendiente(s(ana).c_str(), "")));
+    ASSERT_TRUE(sa.abrir("mia"));
+    ASSERT_TRUE(esperarQue([&] { return v.doc()->chat().has_value(); }));
+    EXPECT_TRUE(v.pieComposer()->isVisible());
+}

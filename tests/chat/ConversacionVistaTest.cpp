@@ -120,7 +120,7 @@ TEST_F(EntornoVista, PiesSegunQuienPuedeEscribir)
          true, false, false, true},
         {"a channel, its creator", {{"esCanal", db::Value(true)}, {"creadorUid", db::Value(s(ana))}}, true, false, false, true},
         {"a message request from Bea",
-         {{"solicitudDe", db::Value(s(bea))}, {"solicitudEstado", db::Value("pendiente")}},
+         {{"esDirecto", db::Value(true)}, {"solicitudDe", db::Value(s(bea))}, {"solicitudEstado", db::Value("pendiente")}},
          false, false, true, true},
     };
     ChatDetailView &v = *sa.vista;

@@ -625,18 +625,15 @@ void ChatDetailView::refrescarCromo()
 void ChatDetailView::refrescarPie()
 {
     const Chat c = vivo();
-    const bool solicitudPendiente = c.solicitudEstado == QLatin1String("pendiente") && !c.solicitudDe.isEmpty() &&
-                                    c.solicitudDe != m_p.miUid;
-    const bool rechazada = c.solicitudEstado == QLatin1String("rechazada") && c.solicitudDe != m_p.miUid &&
-                           !c.solicitudDe.isEmpty();
+    // A contact request is a direct chat; its sender always gets the normal footer.
+    const bool solicitudPendiente = c.esDirecto && c.solicitudEstado == QLatin1String("pendiente") &&
+                                    !c.solicitudDe.isEmpty() && c.solicitudDe != m_p.miUid;
+    const bool rechazada = c.esDirecto && c.solicitudEstado == QLatin1String("rechazada") &&
+                           c.solicitudDe != m_p.miUid && !c.solicitudDe.isEmpty();
     const bool escribe = puedeEscribir(c, m_p.miUid);
     m_pieSolicitud->setVisible(solicitudPendiente);
     if (solicitudPendiente) {
-        const QString quien = c.nombres.value(c.solicitudDe);
-        m_textoSolicitud->setText(
-            (quien.isEmpty() ? QStringLiteral("Esta persona quiere enviarte mensajes")
-                             : quien + QStringLiteral(" quiere enviarte mensajes")) +
-            QStringLiteral(". Si aceptas, la conversación entra a tus chats; si no, desaparece y no te vuelve a avisar."));
+        m_textoSolicitud->setText(textoSolicitud(c, &m_p.dir->directorio()));
     }
     m_pieSoloAdmins->setVisible(!solicitudPendiente && (rechazada || !escribe));
     m_textoSoloAdmins->setText(rechazada ? QStringLiteral("Rechazaste esta solicitud de mensaje.")

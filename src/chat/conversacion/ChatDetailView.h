@@ -98,6 +98,8 @@ public:
     quint64 apertura() const { return m_apertura; }
     // The user may write: not a channel, or an admin of it, or its creator.
     static bool puedeEscribir(const Chat &c, const QString &miUid);
+    // The request footer's title and explanation for a pending contact request (two lines).
+    static QString textoSolicitud(const Chat &c, const TaDirectorio *dir);
     bool puedeEscribir() const { return puedeEscribir(vivo(), m_p.miUid); }
     QString placeholderComposer() const;
     QString subtitulo() const;
