@@ -193,6 +193,12 @@ TEST_F(EntornoVista, ComposerReglasDeEnvioYCrecimiento)
     v.campo()->setPlainText("1\n2\n3\n4\n5\n6\n7\n8\n9\n10");
     EXPECT_EQ(v.campo()->height(), seis);
     EXPECT_GT(seis, tres);
+    // One long line wraps into more lines in a narrower screen.
+    v.campo()->setPlainText(QString("palabra ").repeated(30).trimmed());
+    const int ancha = v.campo()->height();
+    v.resize(300, v.height());
+    ASSERT_TRUE(esperarQue([&] { return v.campo()->height() > ancha; }));
+    v.resize(520, 640);
 
     // Two quick sends: two messages with their own ids, trimmed, shown at once.
     v.campo()->clear();

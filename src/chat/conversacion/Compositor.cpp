@@ -371,6 +371,9 @@ void Compositor::completarMencion(int fila)
 
 bool Compositor::eventFilter(QObject *objeto, QEvent *evento)
 {
+    // A new width wraps the text anew: the field's height follows its lines.
+    if (objeto == m_campo && evento->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &Compositor::ajustarAlto, Qt::QueuedConnection);
     if (objeto == m_campo && evento->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(evento);
         const bool tira = m_tira->isVisibleTo(this) && m_menciones->rowCount() > 0;
