@@ -8,6 +8,8 @@
 #include "model/TaIdentidad.h"
 #include "platform/cliente/Database.h"
 
+#include <QPointer>
+
 using db::FieldInputs;
 using db::FieldPath;
 using db::FieldValue;
@@ -47,7 +49,21 @@ void MessageStore::editar(const QString &msgId, const QString &nuevoTexto)
     const QString t = nuevoTexto.trimmed();
     if (t.isEmpty())
         return;
-    actualizarMensaje(msgId, {{FieldPath{"texto"}, s(t)}, {FieldPath{"editado"}, true}});
+    if (!m_ref.has_value() || !db::Path::isValidId(s(msgId)))
+        return;
+    // The service lets only the author edit (docs/reglas.md); a refused edit is said, not lost
+    // silently: the list shows the stored text again and the notice tells why.
+    QPointer<MessageStore> yo(this);
+    m_ref->document(s(msgId))
+        .update({{FieldPath{"texto"}, s(t)}, {FieldPath{"editado"}, true}})
+        .then([yo](const db::Status &st) {
+            if (st.ok() || !yo)
+                return;
+            yo->ponerAviso(st.error().code() == db::Code::PermissionDenied
+                               ? QStringLiteral("No se pudo editar el mensaje: solo quien lo escribió puede editarlo.")
+                               : QStringLiteral("No se pudo editar el mensaje. Inténtalo de nuevo."));
+        });
+    refrescarViejos({msgId});
 }
 
 void MessageStore::borrarParaTodos(const QString &msgId)

@@ -120,7 +120,7 @@ TEST_F(EntornoVista, PiesSegunQuienPuedeEscribir)
          true, false, false, true},
         {"a channel, its creator", {{"esCanal", db::Value(true)}, {"creadorUid", db::Value(s(ana))}}, true, false, false, true},
         {"a message request from Bea",
-         {{"solicitudDe", db::Value(s(bea))}, {"solicitudEstado", db::Value("pendiente")}},
+         {{"esDirecto", db::Value(true)}, {"solicitudDe", db::Value(s(bea))}, {"solicitudEstado", db::Value("pendiente")}},
          false, false, true, true},
     };
     ChatDetailView &v = *sa.vista;
@@ -352,16 +352,22 @@ TEST_F(EntornoVista, AccionesDeFilaYComandos)
     for (const auto &c : casos)
         EXPECT_EQ(v.accionesDe(c.m), c.acciones) << c.caso;
 
-    // The row's context menu offers them.
+    // The row's context menu renders the message menu model (quick reactions first).
     const QRect r = v.lista()->visualRect(v.modelo()->index(v.modelo()->filaDe(deBea.id)));
     QContextMenuEvent menu(QContextMenuEvent::Mouse, r.center(), v.lista()->viewport()->mapToGlobal(r.center()));
     QCoreApplication::sendEvent(v.lista()->viewport(), &menu);
-    QMenu *abierto = v.findChild<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
+    QMenu *abierto = v.findChild<QMenu *>("menuMensaje", Qt::FindDirectChildrenOnly);
     ASSERT_NE(abierto, nullptr);
-    QStringList etiquetas;
+    QStringList etiquetas, esperadas;
     for (QAction *a : abierto->actions())
-        etiquetas << a->text();
-    EXPECT_EQ(etiquetas, casos[0].acciones);
+        if (!a->text().isEmpty())
+            etiquetas << a->text();
+    for (const TaEntradaMenu &m : v.menuDe(deBea))
+        if (m.tipo == TaEntradaMenu::Tipo::accion || m.tipo == TaEntradaMenu::Tipo::submenu)
+            esperadas << m.titulo;
+    EXPECT_EQ(etiquetas, esperadas);
+    EXPECT_TRUE(esperadas.contains("Responder"));
+    EXPECT_TRUE(v.menuDe(borrado).isEmpty());
     abierto->close();
 
     // Replying quotes; pinning writes; deleting for everybody asks first.

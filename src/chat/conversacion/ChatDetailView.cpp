@@ -3,8 +3,10 @@
 #include "chat/ColaAdjuntos.h"
 #include "chat/TaBotonEnviar.h"
 #include "chat/TaComandos.h"
+#include "chat/conversacion/Compositor.h"
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/MensajesModelo.h"
+#include "chat/conversacion/SeleccionConversacion.h"
 #include "chat/BorradoresStore.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/conversacion/TaPintorSencillo.h"
@@ -21,6 +23,7 @@
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 #include "theme/TaErrorPanel.h"
+#include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 
 #include <QApplication>
@@ -29,6 +32,7 @@
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -146,6 +150,15 @@ void ChatDetailView::construir()
     }
     col->addWidget(identidad);
 
+    // Bands: selection (SeleccionConversacion.cpp), search, pinned, send notice, attachment notice.
+    m_barraSeleccion = new BarraSeleccion(this);
+    connect(m_barraSeleccion->cancelar, &QToolButton::clicked, this, [this] { ponerSeleccion(false); });
+    connect(m_barraSeleccion->copiar, &QToolButton::clicked, this, &ChatDetailView::copiarSeleccion);
+    connect(m_barraSeleccion->reenviar, &QToolButton::clicked, this, &ChatDetailView::reenviarSeleccion);
+    connect(m_barraSeleccion->eliminar, &QToolButton::clicked, this, &ChatDetailView::borrarSeleccion);
+    m_barraSeleccion->hide();
+    col->addWidget(m_barraSeleccion);
+
     // Bands: search, send notice.
     m_barraBuscar = banda(this, "barraBuscar");
     {
@@ -159,6 +172,28 @@ void ChatDetailView::construir()
         f->addWidget(m_campoBuscar, 1);
         m_conteoBuscar = new QLabel(m_barraBuscar);
         f->addWidget(m_conteoBuscar);
+        // Stepping through the matches (BusquedaConversacion.cpp).
+        m_resultadoAnterior = new QToolButton(m_barraBuscar);
+        m_resultadoAnterior->setObjectName(QStringLiteral("resultadoAnterior"));
+        m_resultadoAnterior->setAutoRaise(true);
+        m_resultadoAnterior->setIcon(TaIconos::icono(QStringLiteral("chevron.up"), palette().color(QPalette::WindowText)));
+        m_resultadoAnterior->setToolTip(QStringLiteral("Resultado anterior (Mayús+Ctrl+G)"));
+        m_resultadoAnterior->setAccessibleName(QStringLiteral("Resultado anterior"));
+        m_resultadoAnterior->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+G")));
+        connect(m_resultadoAnterior, &QToolButton::clicked, this, [this] { irAResultado(false); });
+        f->addWidget(m_resultadoAnterior);
+        m_resultadoSiguiente = new QToolButton(m_barraBuscar);
+        m_resultadoSiguiente->setObjectName(QStringLiteral("resultadoSiguiente"));
+        m_resultadoSiguiente->setAutoRaise(true);
+        m_resultadoSiguiente->setIcon(TaIconos::icono(QStringLiteral("chevron.down"), palette().color(QPalette::WindowText)));
+        m_resultadoSiguiente->setToolTip(QStringLiteral("Resultado siguiente (Ctrl+G)"));
+        m_resultadoSiguiente->setAccessibleName(QStringLiteral("Resultado siguiente"));
+        m_resultadoSiguiente->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+        connect(m_resultadoSiguiente, &QToolButton::clicked, this, [this] { irAResultado(true); });
+        f->addWidget(m_resultadoSiguiente);
+        m_conteoBuscar->hide();
+        m_resultadoAnterior->hide();
+        m_resultadoSiguiente->hide();
         auto *listo = new QPushButton(QStringLiteral("Listo"), m_barraBuscar);
         listo->setToolTip(QStringLiteral("Cerrar la búsqueda (Esc)"));
         connect(listo, &QPushButton::clicked, this, [this] { buscar(false); });
@@ -183,6 +218,16 @@ void ChatDetailView::construir()
     m_aviso->setContentsMargins(9, 3, 9, 3);
     m_aviso->hide();
     col->addWidget(m_aviso);
+    m_bandaAvisoAdjunto = new QPushButton(this);
+    m_bandaAvisoAdjunto->setObjectName(QStringLiteral("bandaAvisoAdjunto"));
+    m_bandaAvisoAdjunto->setFlat(true);
+    m_bandaAvisoAdjunto->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 9px;"));
+    m_bandaAvisoAdjunto->setToolTip(QStringLiteral("Descartar el aviso"));
+    m_bandaAvisoAdjunto->setIcon(
+        TaIconos::icono(QStringLiteral("exclamationmark.triangle.fill"), TaColor::textoBadge(TaColor::naranja()).actual()));
+    m_bandaAvisoAdjunto->hide();
+    connect(m_bandaAvisoAdjunto, &QPushButton::clicked, this, [this] { ponerAvisoAdjunto(std::nullopt); });
+    col->addWidget(m_bandaAvisoAdjunto);
 
     // History header.
     m_cabecera = banda(this, "cabeceraHistorial");
@@ -258,48 +303,24 @@ void ChatDetailView::construir()
     col->addWidget(zona, 1);
 
     // Footers.
-    m_pieComposer = banda(this, "pieComposer");
-    {
-        auto *v = new QVBoxLayout(m_pieComposer);
-        v->setContentsMargins(9, 6, 9, 9);
-        v->setSpacing(4);
-        m_barraCita = banda(m_pieComposer, "barraCita");
-        auto *fc = new QHBoxLayout(m_barraCita);
-        fc->setContentsMargins(0, 0, 0, 0);
-        m_textoCita = new QLabel(m_barraCita);
-        m_textoCita->setWordWrap(false);
-        fc->addWidget(m_textoCita, 1);
-        auto *quitar = new QToolButton(m_barraCita);
-        quitar->setText(QStringLiteral("✕"));
-        quitar->setAccessibleName(QStringLiteral("Quitar la cita"));
-        quitar->setToolTip(QStringLiteral("Quitar la cita"));
-        connect(quitar, &QToolButton::clicked, this, &ChatDetailView::quitarCita);
-        fc->addWidget(quitar);
-        m_barraCita->hide();
-        v->addWidget(m_barraCita);
-        auto *fila = new QHBoxLayout;
-        m_adjuntar = new QToolButton(m_pieComposer);
-        m_adjuntar->setObjectName(QStringLiteral("adjuntar"));
-        m_adjuntar->setText(QStringLiteral("+"));
-        m_adjuntar->setAccessibleName(QStringLiteral("Adjuntar"));
-        m_adjuntar->setToolTip(QStringLiteral("Adjuntar"));
-        m_adjuntar->setPopupMode(QToolButton::InstantPopup);
-        auto *menu = new QMenu(m_adjuntar);
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] { llenarMenuAdjuntar(menu); });
-        m_adjuntar->setMenu(menu);
-        fila->addWidget(m_adjuntar, 0, Qt::AlignBottom);
-        m_campo = new QPlainTextEdit(m_pieComposer);
-        m_campo->setObjectName(QStringLiteral("composer"));
-        m_campo->setAccessibleName(QStringLiteral("Mensaje"));
-        m_campo->setTabChangesFocus(true);
-        m_campo->setFixedHeight(64);
-        m_campo->installEventFilter(this);
-        connect(m_campo, &QPlainTextEdit::textChanged, this, &ChatDetailView::alCambiarTexto);
-        fila->addWidget(m_campo, 1);
-        m_enviar = new TaBotonEnviar(false, QStringLiteral("Enviar (Intro)"), [this] { enviar(); }, m_pieComposer);
-        fila->addWidget(m_enviar, 0, Qt::AlignBottom);
-        v->addLayout(fila);
-    }
+    // The composer (Compositor): the view keeps the quote, the draft and the sending.
+    m_compositor = new Compositor(this);
+    m_pieComposer = m_compositor;
+    m_barraCita = m_compositor->barraCita();
+    m_textoCita = m_compositor->textoCita();
+    m_adjuntar = m_compositor->botonAdjuntar();
+    m_campo = m_compositor->campo();
+    m_enviar = m_compositor->botonEnviar();
+    m_campo->installEventFilter(this);
+    connect(m_compositor->menuAdjuntar(), &QMenu::aboutToShow, this,
+            [this] { llenarMenuAdjuntar(m_compositor->menuAdjuntar()); });
+    connect(m_compositor, &Compositor::textoCambiado, this, &ChatDetailView::alCambiarTexto);
+    connect(m_compositor, &Compositor::enviarPedido, this, &ChatDetailView::enviar);
+    connect(m_compositor, &Compositor::quitarCitaPedida, this, &ChatDetailView::quitarCita);
+    connect(m_compositor, &Compositor::grabarPedido, this, &ChatDetailView::grabarNotaDeVoz);
+    m_compositor->sugerir = [this](const QString &texto) {
+        return listo() ? TaMenciones::sugerencias(texto, m_p.miUid, m_p.dir->personas(), vivo()) : QList<Persona>{};
+    };
     col->addWidget(m_pieComposer);
 
     m_pieSolicitud = banda(this, "pieSolicitud");
@@ -388,6 +409,8 @@ void ChatDetailView::cambiarDeConversacion()
     m_buscando = false;
     m_busqueda.clear();
     m_resaltado.reset();
+    m_indiceResultado = -1;
+    ponerSeleccion(false);
     m_subidas.clear();
     {
         const QSignalBlocker b(m_campoBuscar);
@@ -542,13 +565,8 @@ void ChatDetailView::refrescar()
     refrescarCromo();
     refrescarCabecera();
     refrescarEstado();
-    if (m_buscando) {
-        const int n = int(e.filtrados.size());
-        m_conteoBuscar->setText(recortado(m_busqueda).isEmpty() ? QString()
-                                : n == 0                       ? QStringLiteral("Sin resultados")
-                                : n == 1                       ? QStringLiteral("1 resultado")
-                                                               : QStringLiteral("%1 resultados").arg(n));
-    }
+    if (m_buscando)
+        refrescarConteoBusqueda(int(e.filtrados.size()));
     // The pinned band: the newest pinned message among those shown.
     QList<Mensaje> fijados;
     if (listo() && m_msgs)
@@ -607,28 +625,23 @@ void ChatDetailView::refrescarCromo()
 void ChatDetailView::refrescarPie()
 {
     const Chat c = vivo();
-    const bool solicitudPendiente = c.solicitudEstado == QLatin1String("pendiente") && !c.solicitudDe.isEmpty() &&
-                                    c.solicitudDe != m_p.miUid;
-    const bool rechazada = c.solicitudEstado == QLatin1String("rechazada") && c.solicitudDe != m_p.miUid &&
-                           !c.solicitudDe.isEmpty();
+    // A contact request is a direct chat; its sender always gets the normal footer.
+    const bool solicitudPendiente = c.esDirecto && c.solicitudEstado == QLatin1String("pendiente") &&
+                                    !c.solicitudDe.isEmpty() && c.solicitudDe != m_p.miUid;
+    const bool rechazada = c.esDirecto && c.solicitudEstado == QLatin1String("rechazada") &&
+                           c.solicitudDe != m_p.miUid && !c.solicitudDe.isEmpty();
     const bool escribe = puedeEscribir(c, m_p.miUid);
     m_pieSolicitud->setVisible(solicitudPendiente);
     if (solicitudPendiente) {
-        const QString quien = c.nombres.value(c.solicitudDe);
-        m_textoSolicitud->setText(
-            (quien.isEmpty() ? QStringLiteral("Esta persona quiere enviarte mensajes")
-                             : quien + QStringLiteral(" quiere enviarte mensajes")) +
-            QStringLiteral(". Si aceptas, la conversación entra a tus chats; si no, desaparece y no te vuelve a avisar."));
+        m_textoSolicitud->setText(textoSolicitud(c, &m_p.dir->directorio()));
     }
     m_pieSoloAdmins->setVisible(!solicitudPendiente && (rechazada || !escribe));
     m_textoSoloAdmins->setText(rechazada ? QStringLiteral("Rechazaste esta solicitud de mensaje.")
                                          : QStringLiteral("Solo los administradores pueden publicar en este canal."));
     m_pieComposer->setVisible(!solicitudPendiente && !rechazada && escribe);
-    m_campo->setPlaceholderText(placeholderComposer());
-    m_barraCita->setVisible(m_citando.has_value());
-    if (m_citando)
-        m_textoCita->setText(QStringLiteral("Respondiendo a %1: %2").arg(m_citando->autor, m_citando->texto.left(120)));
-    m_enviar->setActivo(!recortado(m_campo->toPlainText()).isEmpty() && listo());
+    m_compositor->ponerPlaceholder(placeholderComposer());
+    m_compositor->ponerCita(m_citando);
+    m_compositor->ponerListo(listo());
 }
 
 void ChatDetailView::refrescarCabecera()
@@ -783,16 +796,22 @@ void ChatDetailView::alCambiarTexto()
         else
             m_msgs->escribiendo().marcarEscribiendo();
     }
-    m_enviar->setActivo(!recortado(t).isEmpty());
 }
 
 void ChatDetailView::enviar()
 {
     if (!listo() || !m_msgs || !puedeEscribir())
         return;
-    const QString texto = m_campo->toPlainText();
-    if (recortado(texto).trimmed().isEmpty())
+    const QString texto = TaComposer::textoParaEnviar(m_campo->toPlainText());
+    if (texto.isEmpty()) {
+        // Nothing to send (spaces or line breaks only): the composer is emptied all the same, the
+        // quote dropped and the typing mark withdrawn.
+        m_citando.reset();
+        m_campo->clear();
+        m_msgs->escribiendo().detenerEscribiendo();
+        refrescarPie();
         return;
+    }
     const Chat c = vivo();
     const std::optional<QString> id = m_msgs->enviarTexto(texto, m_p.miNombre, m_citando,
                                                           c.tituloVisible(&m_p.dir->directorio()), c.miembros,
@@ -824,7 +843,18 @@ void ChatDetailView::adjuntar(const QStringList &rutas)
 {
     if (!listo() || rutas.isEmpty() || !puedeEscribir())
         return;
-    emit archivosParaEnviar(m_chat.id, rutas);
+    // A folder cannot be sent as it is: the notice band says so, the other files go.
+    QStringList archivos;
+    for (const QString &r : rutas) {
+        const QFileInfo info(r);
+        if (info.isDir())
+            ponerAvisoAdjunto(QStringLiteral("«%1» es una carpeta. Comprímela en un .zip y arrástrala otra vez.")
+                                  .arg(info.fileName()));
+        else
+            archivos << r;
+    }
+    if (!archivos.isEmpty())
+        emit archivosParaEnviar(m_chat.id, archivos);
 }
 
 void ChatDetailView::ponerSubidas(const QList<TaSubidaEnCurso> &subidas)
@@ -864,6 +894,7 @@ void ChatDetailView::buscar(bool mostrar)
         const QSignalBlocker b(m_campoBuscar);
         m_campoBuscar->clear();
         m_busqueda.clear();
+        m_indiceResultado = -1;
         refrescar();
     }
 }
@@ -873,17 +904,12 @@ void ChatDetailView::setBusqueda(const QString &texto)
     if (texto == m_busqueda)
         return;
     m_busqueda = texto;
+    m_indiceResultado = -1;
     refrescar();
 }
 
 // --- menus ------------------------------------------------------------------------------------
 
-QStringList ChatDetailView::entradasAdjuntar() const
-{
-    if (!puedeEscribir())
-        return {};
-    return {QStringLiteral("Fotos y vídeos"), QStringLiteral("Documento"), QStringLiteral("Nueva encuesta")};
-}
 
 bool ChatDetailView::puedeVaciarChat() const
 {
@@ -921,6 +947,7 @@ QStringList ChatDetailView::entradasOpciones() const
         r << (m_p.bloqueos->esta(c.otroUid) ? QStringLiteral("Desbloquear a %1").arg(nombre)
                                             : QStringLiteral("Bloquear a %1").arg(nombre));
     }
+    r << (m_seleccionando ? QStringLiteral("Salir de selección") : QStringLiteral("Seleccionar mensajes"));
     if (puedeVaciarChat())
         r << QStringLiteral("Vaciar chat");
     return r;
@@ -932,7 +959,7 @@ void ChatDetailView::opcion(const QString &etiqueta)
         return;
     const Chat c = vivo();
     const QString id = m_chat.id;
-    if (etiqueta == QLatin1String("Buscar en la conversación")) {
+    if (etiqueta == QStringLiteral("Buscar en la conversación")) {
         buscar(true);
     } else if (etiqueta == QLatin1String("Hilos del chat")) {
         if (m_p.onHilosDelChat)
@@ -959,6 +986,8 @@ void ChatDetailView::opcion(const QString &etiqueta)
                       m_p.bloqueos->bloquear(otro, nombre);
                       refrescar();
                   });
+    } else if (etiqueta == QLatin1String("Seleccionar mensajes") || etiqueta == QStringLiteral("Salir de selección")) {
+        ponerSeleccion(!m_seleccionando);
     } else if (etiqueta == QLatin1String("Vaciar chat")) {
         confirmar(QStringLiteral("confirmarVaciar"), QStringLiteral("¿Vaciar este chat?"),
                   QStringLiteral("Se eliminarán todos sus mensajes para todos los miembros."),
@@ -983,19 +1012,6 @@ void ChatDetailView::confirmar(const QString &nombre, const QString &titulo, con
     caja->open();
 }
 
-void ChatDetailView::llenarMenuAdjuntar(QMenu *menu)
-{
-    menu->clear();
-    for (const QString &t : entradasAdjuntar()) {
-        QAction *a = menu->addAction(t);
-        if (t == QLatin1String("Fotos y vídeos"))
-            connect(a, &QAction::triggered, this, [this] { elegirArchivos(true); });
-        else if (t == QLatin1String("Documento"))
-            connect(a, &QAction::triggered, this, [this] { elegirArchivos(false); });
-        else
-            connect(a, &QAction::triggered, this, &ChatDetailView::pedirEncuesta);
-    }
-}
 
 void ChatDetailView::llenarMenuOpciones(QMenu *menu)
 {
@@ -1006,7 +1022,7 @@ void ChatDetailView::llenarMenuOpciones(QMenu *menu)
 
 void ChatDetailView::elegirArchivos(bool soloMedios)
 {
-    auto *d = new QFileDialog(this, soloMedios ? QStringLiteral("Fotos y vídeos") : QStringLiteral("Documento"));
+    auto *d = new QFileDialog(this, soloMedios ? QStringLiteral("Foto o video") : QStringLiteral("Documento"));
     d->setFileMode(QFileDialog::ExistingFiles);
     if (soloMedios)
         d->setNameFilter(QStringLiteral("Imágenes y vídeos (*.png *.jpg *.jpeg *.heic *.gif *.webp *.mp4 *.mov *.m4v)"));
@@ -1102,7 +1118,7 @@ void ChatDetailView::accion(const QString &etiqueta, const Mensaje &m)
         m_msgs->toggleImportante(m);
     else if (etiqueta == QLatin1String("Editar"))
         pedirEdicion(m);
-    else if (etiqueta == QLatin1String("Eliminar para mí"))
+    else if (etiqueta == QStringLiteral("Eliminar para mí"))
         confirmarBorrado(m, false);
     else if (etiqueta == QLatin1String("Eliminar para todos"))
         confirmarBorrado(m, true);
@@ -1172,26 +1188,16 @@ void ChatDetailView::pedirEdicion(const Mensaje &m)
 
 bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == m_campo && evento->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(evento);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::ShiftModifier)) {
-            enviar();
-            return true;
-        }
-        if (k->key() == Qt::Key_Escape && m_citando) {
-            quitarCita();
-            return true;
-        }
-    }
     if (objeto == m_lista->viewport() && evento->type() == QEvent::ContextMenu) {
         const QPoint punto = static_cast<QContextMenuEvent *>(evento)->pos();
         if (const std::optional<Mensaje> m = mensajeEn(punto)) {
-            const QStringList acciones = accionesDe(*m);
-            if (!acciones.isEmpty()) {
+            // The message menu (the bubble's menu model, AccionesConversacion.cpp).
+            const QList<TaEntradaMenu> entradas = menuDe(*m);
+            if (!entradas.isEmpty()) {
                 auto *menu = new QMenu(this);
+                menu->setObjectName(QStringLiteral("menuMensaje"));
                 menu->setAttribute(Qt::WA_DeleteOnClose);
-                for (const QString &a : acciones)
-                    connect(menu->addAction(a), &QAction::triggered, this, [this, a, msg = *m] { accion(a, msg); });
+                TaMenuBurbuja::aQMenu(*menu, entradas, [this, msg = *m](const QString &id) { ejecutarAccion(id, msg); });
                 menu->popup(static_cast<QContextMenuEvent *>(evento)->globalPos());
             }
             return true;
@@ -1200,6 +1206,12 @@ bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
     if (objeto == m_lista->viewport() && evento->type() == QEvent::MouseButtonRelease) {
         // A failed send's receipt retries it.
         const QPoint punto = static_cast<QMouseEvent *>(evento)->pos();
+        // In selection mode a click on a message ticks or unticks it.
+        if (m_seleccionando) {
+            if (const std::optional<Mensaje> m = mensajeEn(punto))
+                alternarSeleccion(m->id);
+            return true;
+        }
         const QModelIndex i = m_lista->indexAt(punto);
         const QString zona = i.isValid() ? m_delegado->zona(i, m_lista->visualRect(i), punto) : QString();
         if (zona == QLatin1String("recibo")) {
@@ -1210,14 +1222,22 @@ bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
             TaAvisoAperturaBloqueada::abrirEnlace(QUrl(zona.mid(7)), this);
         }
     }
-    if ((objeto == m_campo || objeto == m_campoBuscar) && evento->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Escape && m_buscando &&
-        (objeto == m_campoBuscar || !m_citando)) {
-        buscar(false);
-        return true;
+    if (objeto == m_campoBuscar && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            irAResultado(true);
+            return true;
+        }
     }
+    // Escape: an open search closes, else selection mode is left (the composer's own Escape, for
+    // its quote and its mention strip, comes first).
+    if ((objeto == m_campo || objeto == m_campoBuscar || objeto == m_lista->viewport()) &&
+        evento->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Escape &&
+        (objeto == m_campoBuscar || !m_citando) &&
+        !(objeto == m_campo && m_compositor->tiraMenciones()->isVisibleTo(m_compositor)) && escapeDeConversacion())
+        return true;
     if (objeto == m_lista->viewport() && evento->type() == QEvent::Resize) {
-        const int w = m_lista->viewport()->width();
+        const int w = m_lista->viewport()->width() - (m_seleccionando ? DelegadoMensajes::kMargenSeleccion : 0);
         if (w != m_delegado->ancho()) {
             const bool alFinal = !m_lejosDelFinal;
             m_delegado->setAncho(w);

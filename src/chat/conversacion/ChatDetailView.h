@@ -15,6 +15,7 @@
 // read again. Delayed work (the 0.4 s loading delay, the second placement at the end, a
 // highlight's 1.6 s) carries the opening's number and does nothing once the view, or the chat
 // it was started for, is gone. GUI thread only; nothing here waits on the service.
+#include "chat/burbuja/TaMenuBurbuja.h"
 #include "chat/conversacion/FilasConversacion.h"
 #include "model/Chat.h"
 #include "model/Mensaje.h"
@@ -27,6 +28,8 @@
 #include <memory>
 #include <optional>
 
+#include <QSet>
+
 namespace db {
 class Database;
 }
@@ -35,6 +38,7 @@ class CarpetasStore;
 class ChatDocStore;
 class ChatStore;
 class ColaAdjuntos;
+class Compositor;
 class DelegadoMensajes;
 class DirectorioStore;
 class MensajesModelo;
@@ -51,6 +55,8 @@ class QToolButton;
 class TaBotonEnviar;
 class TaErrorPanel;
 class TaPintorMensajes;
+class TaReglasPermisos;
+class BarraSeleccion;
 
 class ChatDetailView : public QWidget {
     Q_OBJECT
@@ -72,6 +78,7 @@ public:
         std::function<void(const QString &chatId, const QString &titulo)> onHilosDelChat;
         Reloj *reloj = nullptr;              // null: the system clock
         std::shared_ptr<TaPintorMensajes> pintor;   // null: the plain painter
+        const TaReglasPermisos *reglas = nullptr;   // null: the app's gate (TaAutorizacion::compartida)
     };
 
     explicit ChatDetailView(Partes partes, QWidget *parent = nullptr);
@@ -91,6 +98,8 @@ public:
     quint64 apertura() const { return m_apertura; }
     // The user may write: not a channel, or an admin of it, or its creator.
     static bool puedeEscribir(const Chat &c, const QString &miUid);
+    // The request footer's title and explanation for a pending contact request (two lines).
+    static QString textoSolicitud(const Chat &c, const TaDirectorio *dir);
     bool puedeEscribir() const { return puedeEscribir(vivo(), m_p.miUid); }
     QString placeholderComposer() const;
     QString subtitulo() const;
@@ -105,6 +114,7 @@ public:
     MensajesModelo *modelo() const { return m_modelo; }
     DelegadoMensajes *delegado() const { return m_delegado; }
     QListView *lista() const { return m_lista; }
+    Compositor *compositor() const { return m_compositor; }
     QPlainTextEdit *campo() const { return m_campo; }
     TaBotonEnviar *botonEnviar() const { return m_enviar; }
     QPushButton *botonBajar() const { return m_bajar; }
@@ -153,6 +163,12 @@ public:
     void buscar(bool mostrar);
     void setBusqueda(const QString &texto);
     void responderSolicitud(bool aceptar);
+    // "Nota de voz…" and the composer's voice button: asks the window to record (the recording bar
+    // takes the composer's place), only where the user may write.
+    void grabarNotaDeVoz();
+    // The recording bar shows (the recorder says so): "Nota de voz…" is disabled meanwhile.
+    void ponerGrabando(bool grabando);
+    bool grabando() const { return m_grabando; }
     // The uploads in progress of this chat, shown at the end of the list.
     void ponerSubidas(const QList<TaSubidaEnCurso> &subidas);
     // Polls: sends one through the message store (an admins-only channel refuses non-admins).
@@ -168,10 +184,54 @@ public:
     std::optional<Mensaje> mensajeEn(QPoint punto) const;
     class TaComandosChat *comandos() const { return m_comandos; }
 
+    // --- Message actions (AccionesConversacion.cpp). ---
+    // What the conversation offers for `m`: the bubble menu's actions for the message, closing
+    // from the card for a task, commitment or request card not deleted.
+    TaOfertaMensaje ofertaDe(const Mensaje &m) const;
+    // The message menu as a model (quick reactions first); empty for a deleted message.
+    QList<TaEntradaMenu> menuDe(const Mensaje &m) const;
+    // Runs a menu entry by its id ("responder", "reaccion:👍", "conv-tarea", "borrar"...), only
+    // when the menu of `m` offers it now. Deleting and blocking ask first; a conversion whose
+    // permission is missing shows the gate's text in the "No se puede" alert and opens nothing.
+    void ejecutarAccion(const QString &id, const Mensaje &m);
+
+    // --- Selection mode (SeleccionConversacion.cpp). ---
+    bool seleccionando() const { return m_seleccionando; }
+    const QSet<QString> &seleccionados() const { return m_seleccionados; }
+    // The visible messages whose id is selected, in list order (what the bar acts on).
+    QList<Mensaje> mensajesSeleccionados() const;
+    // On: selection mode with `con` ticked (none: nothing ticked). Off: the selection emptied.
+    void ponerSeleccion(bool activa, const std::optional<QString> &con = std::nullopt);
+    void alternarSeleccion(const QString &msgId);
+    // The bar's actions: copy keeps the mode; forward asks for the forward sheet; delete leaves.
+    void copiarSeleccion();
+    void reenviarSeleccion();
+    void borrarSeleccion();
+    BarraSeleccion *barraSeleccion() const { return m_barraSeleccion; }
+
+    // --- Search stepping (BusquedaConversacion.cpp). ---
+    int indiceResultado() const { return m_indiceResultado; }
+    // One match newer (`siguiente`) or older, without wrapping; the first step goes to the newest.
+    void irAResultado(bool siguiente);
+    QToolButton *botonResultadoAnterior() const { return m_resultadoAnterior; }
+    QToolButton *botonResultadoSiguiente() const { return m_resultadoSiguiente; }
+
+    // --- Attachment notice (the band under the other bands; a click dismisses it). ---
+    void ponerAvisoAdjunto(const std::optional<QString> &texto);
+    std::optional<QString> avisoAdjunto() const;
+    QPushButton *bandaAvisoAdjunto() const { return m_bandaAvisoAdjunto; }
+
 signals:
     // Files to upload to `chatId` (the upload queue takes them).
     void archivosParaEnviar(const QString &chatId, const QStringList &rutas);
     void conversacionAbierta(const QString &chatId);
+    // A voice note is to be recorded for `chatId` (the recording bar answers it).
+    void notaDeVozPedida(const QString &chatId);
+    // A sheet of the conversation is wanted ("editar", "reenviar", "emoji", "reacciones",
+    // "carpeta", "reportar", "hilo", "convertir-<kind>", "cerrarRegistro", "recordarme",
+    // "programar", "reenviarVarios"...): whoever shows that sheet answers it. `m` is the message it
+    // is about (empty for sheets of the whole chat); `varios` the messages of a forward of several.
+    void pedirHoja(const QString &tipo, const Mensaje &m, const QList<Mensaje> &varios = {});
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -197,10 +257,20 @@ private:
     void alCambiarTexto();
     void llenarMenuOpciones(QMenu *menu);
     void llenarMenuAdjuntar(QMenu *menu);
+public:
+    // The new-poll sheet and the file picker (photos and videos, or any file).
     void pedirEncuesta();
     void elegirArchivos(bool soloMedios);
+private:
     void pedirEdicion(const Mensaje &m);
     void confirmarBorrado(const Mensaje &m, bool paraTodos);
+    // Message actions, selection and search stepping (their own files).
+    void avisoAutz(const QString &texto);
+    void preguntarBorrado(const Mensaje &m);
+    void preguntarBloqueo(const Mensaje &m);
+    void refrescarSeleccion();
+    void refrescarConteoBusqueda(int coincidencias);
+    bool escapeDeConversacion();
     // A window-modal confirmation; `si` runs only when accepted and the opening is the same.
     void confirmar(const QString &nombre, const QString &titulo, const QString &texto, const QString &boton,
                    std::function<void()> si);
@@ -222,6 +292,14 @@ private:
     QString m_busqueda;
     bool m_buscando = false;
     std::optional<QString> m_resaltado;
+    int m_indiceResultado = -1;
+    bool m_grabando = false;
+    bool m_seleccionando = false;
+    QSet<QString> m_seleccionados;
+    BarraSeleccion *m_barraSeleccion = nullptr;
+    QToolButton *m_resultadoAnterior = nullptr;
+    QToolButton *m_resultadoSiguiente = nullptr;
+    QPushButton *m_bandaAvisoAdjunto = nullptr;
     std::optional<QString> m_borradorRestaurado;
     std::optional<QDateTime> m_leidoAlAbrir;
     std::optional<QString> m_anclaPaginacion;
@@ -259,6 +337,7 @@ private:
     QLabel *m_vacio = nullptr;
     TaErrorPanel *m_error = nullptr;
     QPushButton *m_bajar = nullptr;
+    Compositor *m_compositor = nullptr;
     QWidget *m_pieComposer = nullptr;
     QWidget *m_barraCita = nullptr;
     QLabel *m_textoCita = nullptr;

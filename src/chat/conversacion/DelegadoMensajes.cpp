@@ -2,6 +2,9 @@
 
 #include "chat/conversacion/MensajesModelo.h"
 
+#include "theme/TaColor.h"
+#include "theme/TaIconos.h"
+
 #include <QPainter>
 
 namespace {
@@ -41,12 +44,24 @@ QSize DelegadoMensajes::sizeHint(const QStyleOptionViewItem &opcion, const QMode
     return s;
 }
 
+void DelegadoMensajes::setSeleccion(std::function<bool(const QString &)> marcado) { m_marcado = std::move(marcado); }
+
 void DelegadoMensajes::paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
 {
     const TaFilaMensaje *f = filaDe(indice);
     if (!f)
         return;
     QRect r = opcion.rect;
+    if (m_marcado && f->tipo == TaFilaMensaje::Tipo::mensaje) {
+        const bool si = m_marcado(f->mensaje.id);
+        const QString simbolo = si ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle");
+        const QColor color = si ? TaColor::marca().actual() : TaColor::gris().actual();
+        const int lado = 20;
+        const QRect marca(r.left() + (kMargenSeleccion - lado) / 2, r.center().y() - lado / 2, lado, lado);
+        TaIconos::icono(simbolo, color, lado).paint(p, marca);
+    }
+    if (m_marcado)
+        r.translate(kMargenSeleccion, 0);
     r.setWidth(m_ancho);
     m_pintor->pintar(*p, r, *f, opcion);
 }
@@ -57,6 +72,8 @@ QString DelegadoMensajes::zona(const QModelIndex &indice, const QRect &rect, QPo
     if (!f)
         return {};
     QRect r = rect;
+    if (m_marcado)
+        r.translate(kMargenSeleccion, 0);
     r.setWidth(m_ancho);
     return m_pintor->zona(*f, r, punto);
 }

@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QStyledItemDelegate>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class DelegadoMensajes : public QStyledItemDelegate {
     Q_OBJECT
@@ -27,8 +29,16 @@ public:
 
     int tamanosGuardados() const { return int(m_tamanos.size()); }
 
+    // Selection mode: message rows start with the selection indicator (a circle, or a tick in the
+    // brand colour for a message in the selection) in a margin of `kMargenSeleccion`; `marcado`
+    // tells whether a message id is selected. None: ordinary rows. The view narrows the width.
+    static constexpr int kMargenSeleccion = 30;
+    void setSeleccion(std::function<bool(const QString &msgId)> marcado);
+    bool enSeleccion() const { return bool(m_marcado); }
+
 private:
     std::shared_ptr<TaPintorMensajes> m_pintor;
     int m_ancho = 400;
     mutable QHash<QString, QSize> m_tamanos;
+    std::function<bool(const QString &)> m_marcado;
 };

@@ -1,0 +1,89 @@
+// The attachment menu of a conversation, the voice-note request and the attachment notice band
+// (members of ChatDetailView kept apart from its layout).
+#include "chat/conversacion/ChatDetailView.h"
+
+#include "theme/TaIconos.h"
+
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+struct EntradaAdjuntar {
+    const char *titulo;
+    const char *simbolo;
+    bool separadorAntes;
+};
+constexpr EntradaAdjuntar kEntradas[] = {
+    {"Foto o video…", "photo.on.rectangle", false}, {"Documento…", "doc.text", false},
+    {"Nueva encuesta", "chart.bar.fill", true},     {"Programar mensaje", "clock", false},
+    {"Nota de voz…", "mic", true},
+};
+} // namespace
+
+QStringList ChatDetailView::entradasAdjuntar() const
+{
+    // Where the user may not write (an admins-only channel) there is nothing to attach.
+    if (!puedeEscribir())
+        return {};
+    QStringList r;
+    for (const EntradaAdjuntar &e : kEntradas)
+        r << QString::fromUtf8(e.titulo);
+    return r;
+}
+
+void ChatDetailView::llenarMenuAdjuntar(QMenu *menu)
+{
+    menu->clear();
+    const QStringList entradas = entradasAdjuntar();
+    const QColor tinta = menu->palette().color(QPalette::WindowText);
+    for (const EntradaAdjuntar &e : kEntradas) {
+        const QString t = QString::fromUtf8(e.titulo);
+        if (!entradas.contains(t))
+            continue;
+        if (e.separadorAntes)
+            menu->addSeparator();
+        QAction *a = menu->addAction(TaIconos::icono(QString::fromLatin1(e.simbolo), tinta), t);
+        a->setObjectName(QString::fromLatin1(e.simbolo));
+        if (t == QStringLiteral("Foto o video…")) {
+            connect(a, &QAction::triggered, this, [this] { elegirArchivos(true); });
+        } else if (t == QStringLiteral("Documento…")) {
+            connect(a, &QAction::triggered, this, [this] { elegirArchivos(false); });
+        } else if (t == QLatin1String("Nueva encuesta")) {
+            connect(a, &QAction::triggered, this, &ChatDetailView::pedirEncuesta);
+        } else if (t == QLatin1String("Programar mensaje")) {
+            connect(a, &QAction::triggered, this, [this] { emit pedirHoja(QStringLiteral("programar"), Mensaje{}); });
+        } else {
+            // Disabled while the recording bar shows.
+            a->setEnabled(!m_grabando);
+            connect(a, &QAction::triggered, this, &ChatDetailView::grabarNotaDeVoz);
+        }
+    }
+}
+
+void ChatDetailView::grabarNotaDeVoz()
+{
+    if (listo() && puedeEscribir() && !m_grabando)
+        emit notaDeVozPedida(m_chat.id);
+}
+
+void ChatDetailView::ponerGrabando(bool grabando) { m_grabando = grabando; }
+
+void ChatDetailView::ponerAvisoAdjunto(const std::optional<QString> &texto)
+{
+    m_bandaAvisoAdjunto->setVisible(texto.has_value());
+    if (!texto) {
+        m_bandaAvisoAdjunto->setText(QString());
+        return;
+    }
+    // At most two lines of the notice, then the cross that says a click dismisses it.
+    const QStringList lineas = texto->split(QLatin1Char('\n'));
+    m_bandaAvisoAdjunto->setText(lineas.mid(0, 2).join(QLatin1Char('\n')) + QStringLiteral("   ✕"));
+    m_bandaAvisoAdjunto->setProperty("aviso", *texto);
+}
+
+std::optional<QString> ChatDetailView::avisoAdjunto() const
+{
+    if (!m_bandaAvisoAdjunto->isVisibleTo(this))
+        return std::nullopt;
+    return m_bandaAvisoAdjunto->property("aviso").toString();
+}
