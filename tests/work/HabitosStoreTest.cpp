@@ -237,3 +237,34 @@ TEST_F(HabitosConServicio, UnModeloDetenidoOLiberadoNoEscucha)
     EXPECT_EQ(base.listenerCount(), antes);
     girar(100);   // late deliveries find nobody
 }
+
+TEST_F(HabitosConServicio, ListasYChecksQueFallan)
+{
+    poner("empresas/e1/habitos/h1", habito("Agua", "dia", "", 1));
+    poner("usuarios/ana/habitos/p1", habito("Leer", "dia", "", 1));
+    poner("usuarios/ana/habitos/p1/checks/2026-03-05", cuenta(1));
+    poner("usuarios/ana/habitos/p2", habito("Nadar", "dia", "", 1));
+    poner("usuarios/ana/habitos/p2/checks/2026-03-05", cuenta(1));
+    // The company's list and the checks of one habit are refused.
+    servidor.fijarRegla([](const std::string &, const db::Path &p, bool) -> std::optional<db::Error> {
+        const std::string r = p.toString();
+        if (r.find("empresas/e1/habitos") != std::string::npos || r.find("p1/checks") != std::string::npos)
+            return db::Error(db::Code::PermissionDenied, "Sin permiso para los hábitos.");
+        return std::nullopt;
+    });
+    HabitosStore s(base);
+    s.start("e1", "ana");
+    ASSERT_TRUE(esperarQue([&] { return s.errorMsg().has_value() && s.checks().size() == 2; }));
+    EXPECT_EQ(*s.errorMsg(), QStringLiteral("Sin permiso para los hábitos."));
+    EXPECT_FALSE(s.cargando());
+    EXPECT_TRUE(s.empresa().isEmpty());
+    EXPECT_EQ(ids(s.personales()), (QStringList{"p1", "p2"}));
+    EXPECT_TRUE(s.checks().value("p1").isEmpty());   // a failed check listener: no counts
+    EXPECT_EQ(s.checks().value("p2").value("2026-03-05"), 1);
+    // A new start clears the error; a good answer keeps it away.
+    servidor.fijarRegla({});
+    s.start("e1", "ana");
+    EXPECT_FALSE(s.errorMsg());
+    ASSERT_TRUE(esperarQue([&] { return s.empresa().size() == 1 && s.n(s.personales().value(0), kJueves) == 1; }));
+    EXPECT_FALSE(s.errorMsg());
+}
