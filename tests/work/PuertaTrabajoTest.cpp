@@ -83,12 +83,13 @@ TEST_F(Puerta, DuplicarPreguntaALaPuerta)
         m.setAviso(std::nullopt);
         m.setTareaSel(std::nullopt);
         EXPECT_EQ(m.bloqueoDeDuplicar(c.t), c.rechazo) << c.nombre;
+        const std::size_t escrituras = base.pendingWriteCount();
         const std::optional<QString> id = m.duplicarTarea(c.t);
         if (c.rechazo) {
             EXPECT_FALSE(id) << c.nombre;
             EXPECT_EQ(m.aviso(), c.rechazo) << c.nombre;
             EXPECT_FALSE(m.tareaSel()) << c.nombre;
-            EXPECT_EQ(base.pendingWriteCount(), 0u) << c.nombre;
+            EXPECT_EQ(base.pendingWriteCount(), escrituras) << c.nombre;   // nothing written
             continue;
         }
         ASSERT_TRUE(id) << c.nombre;
