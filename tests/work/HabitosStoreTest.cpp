@@ -7,6 +7,8 @@
 #include "model/Documentos.h"
 #include "support/ClienteDePrueba.h"
 #include "support/RelojFalso.h"
+#include "support/ServicioDePrueba.h"
+#include "work/FechasTrabajo.h"
 
 #include "platform/cliente/TransporteMemoria.h"
 
@@ -267,4 +269,34 @@ TEST_F(HabitosConServicio, ListasYChecksQueFallan)
     EXPECT_FALSE(s.errorMsg());
     ASSERT_TRUE(esperarQue([&] { return s.empresa().size() == 1 && s.n(s.personales().value(0), kJueves) == 1; }));
     EXPECT_FALSE(s.errorMsg());
+}
+
+// The same store against the real service and its rules: Ana reads and taps her own habits and
+// the company's, under her own check keys.
+TEST(HabitosConReglas, AnaCuentaSusHabitosYLosDelEquipo)
+{
+    EntornoServicio e;
+    const QString ana = e.entrar("ana@ejemplo.com");
+    ASSERT_FALSE(ana.isEmpty());
+    const std::string yo = ana.toStdString();
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + yo, mapa({{"nombre", "Ana"}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/habitos/h1", mapa({{"activo", true}, {"nombre", "Agua"}, {"cantidad", std::int64_t(3)}})));
+    ASSERT_TRUE(e.escribir("usuarios/" + yo + "/habitos/p1", mapa({{"activo", true}, {"nombre", "Leer"}})));
+    HabitosStore s(*e.db);
+    s.start("e1", ana);
+    ASSERT_TRUE(esperarQue([&] { return s.checks().size() == 2; }));
+    EXPECT_FALSE(s.errorMsg());
+    const Habito agua = s.empresa().value(0), libro = s.personales().value(0);
+    const QDateTime hoy = QDateTime::currentDateTime();
+    s.marcar(agua, hoy);
+    s.marcar(libro, hoy);
+    ASSERT_TRUE(esperarQue([&] { return s.n(agua, hoy) == 1 && s.n(libro, hoy) == 1; }));
+    s.marcar(agua, hoy);
+    ASSERT_TRUE(esperarQue([&] { return s.n(agua, hoy) == 2; }));
+    // Every tap accepted by the rules: a refused one would be rolled back.
+    ASSERT_TRUE(esperarQue([&] { return e.db->pendingWriteCount() == 0; }));
+    girar(50);
+    EXPECT_EQ(s.n(agua, hoy), 2);
+    EXPECT_EQ(s.n(libro, hoy), 1);
+    EXPECT_TRUE(e.leer("empresas/e1/habitos/h1/checks/" + yo + "_" + claveDia(hoy).toStdString()));
 }
