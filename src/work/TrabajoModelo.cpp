@@ -24,7 +24,11 @@ TrabajoModelo::TrabajoModelo(db::Database &db, Reloj &reloj, QObject *parent)
     m_dia = hoy();
     m_resumenAncla = m_dia;
     connect(m_tareas.get(), &TareasStore::tareasCambio, this, &TrabajoModelo::cambio);
+    // What the screens read from any store shows through the model's one signal.
     connect(m_habitos.get(), &HabitosStore::cambio, this, &TrabajoModelo::cambio);
+    connect(m_espacios.get(), &EspaciosStore::espaciosCambio, this, &TrabajoModelo::cambio);
+    for (TiendaTrabajo *t : std::initializer_list<TiendaTrabajo *>{m_metas.get(), m_tipos.get(), m_agenda.get(), m_animo.get()})
+        connect(t, &TiendaTrabajo::cambio, this, &TrabajoModelo::cambio);
     connect(m_dir.get(), &DirectorioStore::personasCambio, this, [this] {
         ++m_versionDirectorio;
         emit cambio();

@@ -177,6 +177,29 @@ TEST_F(Modelo, SeleccionesTitulosYSubtitulos)
     EXPECT_EQ(m.aviso(), QStringLiteral("algo"));
 }
 
+TEST_F(Modelo, CadaTiendaAvisaPorElModelo)
+{
+    TrabajoModelo m(base, reloj);
+    m.iniciar("e1", "ana", "Ana");
+    ASSERT_TRUE(esperarQue([&] { return !m.tareas().cargando(); }));
+    girar(50);
+    int avisos = 0;
+    QObject::connect(&m, &TrabajoModelo::cambio, [&] { ++avisos; });
+    const std::pair<const char *, std::function<bool()>> casos[] = {
+        {"empresas/e1/espacios/s1", [&] { return m.espacios().espacios().size() == 1; }},
+        {"empresas/e1/metas/m1", [&] { return m.metas().metas().size() == 1; }},
+        {"empresas/e1/tiposTarea/k1", [&] { return m.tiposTareaEmpresa().porId().size() == 1; }},
+        {"empresas/e1/eventos/v1", [&] { return m.agenda().eventos().size() == 1; }},
+        {"empresas/e1/habitos/h1", [&] { return m.habitos().empresa().size() == 1; }},
+    };
+    for (const auto &[ruta, llego] : casos) {
+        const int antes = avisos;
+        (void)base.document(ruta).set(mapa({{"activo", true}, {"nombre", "x"}, {"fecha", ts(kT0 + 86400000LL)}}));
+        ASSERT_TRUE(esperarQue(llego)) << ruta;
+        EXPECT_GT(avisos, antes) << ruta;
+    }
+}
+
 TEST_F(Modelo, PosponerYEliminar)
 {
     poner("empresas/e1/tareas/t1", mapa({{"titulo", "Informe"}, {"hecha", false}, {"creadorUid", "ana"}, {"ts", ts(kT0)},
