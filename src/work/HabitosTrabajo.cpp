@@ -6,6 +6,9 @@
 #include "model/LectorCampos.h"
 
 #include "platform/cliente/Database.h"
+#include "work/ValoresTarea.h"
+
+#include <QSet>
 
 #include <QPointer>
 
@@ -115,13 +118,32 @@ int cumplidosUltimos(const Habito &h, const ChecksHabito &checks, const QString 
     return n;
 }
 
+QString clavePeriodoHabito(const QString &periodo, const QDateTime &fecha)
+{
+    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
+    const QDate d = (cal.zona.isValid() ? fecha.toTimeZone(cal.zona) : fecha.toLocalTime()).date();
+    if (periodo == QLatin1String("semana")) {
+        const QDate lunes = d.isValid() ? d.addDays(-(d.dayOfWeek() - 1)) : d;
+        const QDate dia = lunes.isValid() ? lunes : d;
+        return QStringLiteral("w") + QString::asprintf("%04d-%02d-%02d", dia.isValid() ? dia.year() : 0,
+                                                       dia.isValid() ? dia.month() : 0, dia.isValid() ? dia.day() : 0);
+    }
+    if (periodo == QLatin1String("mes"))
+        return QString::asprintf("m%04d-%02d", d.isValid() ? d.year() : 0, d.isValid() ? d.month() : 0);
+    return claveDia(fecha, cal);
+}
+
+QString claveCheckHabito(const Habito &h, const QString &miUid, const QDateTime &fecha)
+{
+    return (h.esEmpresa ? miUid + QLatin1Char('_') : QString()) + clavePeriodoHabito(h.periodo, fecha);
+}
+
 HabitosStore::HabitosStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
 
 HabitosStore::~HabitosStore()
 {
+    // The registrations remove their listeners as they go; the generation drops what is on its way.
     ++m_generacion;
-    m_escuchaEmpresa.remove();
-    m_escuchaPropios.remove();
 }
 
 void HabitosStore::stop()
@@ -129,6 +151,7 @@ void HabitosStore::stop()
     ++m_generacion;
     m_escuchaEmpresa.remove();
     m_escuchaPropios.remove();
+    m_escuchasChecks.clear();
     m_empresa.clear();
     m_personales.clear();
     m_checks.clear();
@@ -139,6 +162,9 @@ void HabitosStore::stop()
 void HabitosStore::start(const QString &empresaId, const QString &miUid)
 {
     stop();
+    m_cargando = true;
+    m_errorMsg.reset();
+    m_empresaId = empresaId;
     m_miUid = miUid;
     const quint64 gen = m_generacion;
     QPointer<HabitosStore> yo(this);
@@ -146,12 +172,17 @@ void HabitosStore::start(const QString &empresaId, const QString &miUid)
         return m_db.collection(ruta)
             .where(db::FieldPath{"activo"}, db::Operator::Equal, db::Value(true))
             .addSnapshotListener([yo, gen, deEmpresa](const db::Result<db::QuerySnapshot> &r) {
-                if (!yo || yo->m_generacion != gen || !r.ok())
+                if (!yo || yo->m_generacion != gen)
                     return;
+                // A failed list reads as empty; the company's shows its error.
                 QList<Habito> l;
-                for (const db::DocumentSnapshot &d : r->documents())
-                    l.append(Habito::mapear(qtexto(std::string(d.id())), d.data(), deEmpresa));
-                yo->publicar(deEmpresa, std::move(l));
+                if (r.ok())
+                    for (const db::DocumentSnapshot &d : r->documents())
+                        l.append(Habito::mapear(qtexto(std::string(d.id())), d.data(), deEmpresa));
+                std::optional<QString> error;
+                if (!r.ok())
+                    error = QString::fromStdString(r.error().message());
+                yo->publicar(deEmpresa, std::move(l), std::move(error));
             });
     };
     m_escuchaEmpresa = escucha("empresas/" + empresaId.toStdString() + "/habitos", true);
@@ -159,20 +190,88 @@ void HabitosStore::start(const QString &empresaId, const QString &miUid)
         m_escuchaPropios = escucha("usuarios/" + miUid.toStdString() + "/habitos", false);
 }
 
-void HabitosStore::publicar(bool deEmpresa, QList<Habito> l)
+void HabitosStore::publicar(bool deEmpresa, QList<Habito> l, std::optional<QString> error)
 {
     ordenarPorNombre(l, [](const Habito &h) { return h.nombre; });
     QList<Habito> &destino = deEmpresa ? m_empresa : m_personales;
-    if (l == destino)
-        return;
-    destino = std::move(l);
-    ++m_revision;
-    emit cambio();
+    bool cambiado = m_cargando;
+    m_cargando = false;
+    if (deEmpresa && m_errorMsg != error) {
+        m_errorMsg = std::move(error);
+        cambiado = true;
+    }
+    if (l != destino) {
+        destino = std::move(l);
+        ++m_revision;
+        cambiado = true;
+    }
+    sincronizarChecks();
+    if (cambiado)
+        emit cambio();
+}
+
+std::optional<std::string> HabitosStore::ruta(const Habito &h) const
+{
+    if (m_empresaId.isEmpty() || h.id.isEmpty())
+        return std::nullopt;
+    if (h.esEmpresa)
+        return "empresas/" + m_empresaId.toStdString() + "/habitos/" + h.id.toStdString();
+    if (m_miUid.isEmpty())
+        return std::nullopt;
+    return "usuarios/" + m_miUid.toStdString() + "/habitos/" + h.id.toStdString();
+}
+
+void HabitosStore::sincronizarChecks()
+{
+    QSet<QString> listados;
+    for (const QList<Habito> *l : {&m_personales, &m_empresa})
+        for (const Habito &h : *l)
+            listados.insert(h.id);
+    bool quitados = false;
+    for (auto it = m_escuchasChecks.begin(); it != m_escuchasChecks.end();) {
+        if (listados.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        quitados = m_checks.remove(it->first) > 0 || quitados;
+        it = m_escuchasChecks.erase(it);
+    }
+    if (quitados)
+        ++m_revision;
+    const quint64 gen = m_generacion;
+    QPointer<HabitosStore> yo(this);
+    for (const QList<Habito> *l : {&m_personales, &m_empresa}) {
+        for (const Habito &h : *l) {
+            if (m_escuchasChecks.count(h.id) != 0)
+                continue;
+            const std::optional<std::string> r = ruta(h);
+            if (!r)
+                continue;
+            const QString id = h.id;
+            m_escuchasChecks.emplace(
+                id, m_db.collection(*r + "/checks").limit(400).addSnapshotListener([yo, gen, id](const db::Result<db::QuerySnapshot> &res) {
+                    if (!yo || yo->m_generacion != gen)
+                        return;
+                    // A failed listener leaves the habit without counts.
+                    ChecksHabito checks;
+                    if (res.ok())
+                        for (const db::DocumentSnapshot &d : res->documents())
+                            checks.insert(qtexto(std::string(d.id())), entero(d.data().get("n")).value_or(0));
+                    yo->ponerChecks(id, std::move(checks));
+                }));
+        }
+    }
+}
+
+int HabitosStore::escuchasDeChecks() const
+{
+    return int(std::count_if(m_escuchasChecks.begin(), m_escuchasChecks.end(), [](const auto &e) { return e.second.active(); }));
 }
 
 void HabitosStore::ponerChecks(const QString &habitoId, ChecksHabito checks)
 {
-    if (m_checks.value(habitoId) == checks)
+    const auto it = m_checks.constFind(habitoId);
+    if (it != m_checks.cend() && *it == checks)
         return;
     m_checks.insert(habitoId, std::move(checks));
     ++m_revision;
@@ -182,4 +281,25 @@ void HabitosStore::ponerChecks(const QString &habitoId, ChecksHabito checks)
 int HabitosStore::cumplidosUltimos(const Habito &h, int dias, const QDateTime &hasta) const
 {
     return ::cumplidosUltimos(h, m_checks.value(h.id), m_miUid, dias, hasta);
+}
+
+qint64 HabitosStore::n(const Habito &h, const QDateTime &dia) const
+{
+    const auto it = m_checks.constFind(h.id);
+    return it == m_checks.cend() ? 0 : it->value(claveCheckHabito(h, m_miUid, dia), 0);
+}
+
+void HabitosStore::marcar(const Habito &h, const QDateTime &dia)
+{
+    const std::optional<std::string> r = ruta(h);
+    if (!r)
+        return;
+    const qint64 actual = n(h, dia);
+    const qint64 nuevo = actual < h.cantidad ? actual + 1 : 0;
+    db::FieldInputs campos{{trabajo::campo("n"), db::Value(std::int64_t(nuevo))},
+                           {trabajo::campo("fecha"), trabajo::texto(claveDia(dia))},
+                           {trabajo::campo("ts"), db::FieldValue::serverTimestamp()}};
+    if (h.esEmpresa)
+        campos.emplace_back(trabajo::campo("uid"), trabajo::texto(m_miUid));
+    m_db.document(*r + "/checks/" + claveCheckHabito(h, m_miUid, dia).toStdString()).set(campos, true);
 }

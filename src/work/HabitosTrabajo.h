@@ -3,9 +3,11 @@
 // groups by frequency and the order of the habits already done today, and the store of the
 // company's team habits and the user's own (active ones, by name).
 //
-// The store keeps `checks` (habit id -> check key -> count; the key is the day key, with the
-// user id and "_" in front for a team habit). The listeners of the checks come with the habits'
-// own screens; until then they are handed in through ponerChecks().
+// The store keeps `checks` (habit id -> check key -> count, the "n" of each document of the
+// habit's `checks` collection; the key is the period key of clavePeriodoHabito, with the user id
+// and "_" in front for a team habit), through one check listener per listed habit: attached when
+// a habit is listed, removed when it is no longer listed, all removed by stop() and by releasing
+// the store.
 #include "platform/base/Reloj.h"
 #include "platform/cliente/ListenerRegistration.h"
 
@@ -14,6 +16,7 @@
 #include <QList>
 #include <QObject>
 
+#include <map>
 #include <optional>
 
 namespace db {
@@ -63,6 +66,12 @@ void ordenarHabitosCumplidos(QList<Habito> &l);
 
 using ChecksHabito = QHash<QString, qint64>;   // check key -> count
 
+// The key of the period of `fecha` in the work calendar: "semana" -> "w" and the day key of that
+// week's Monday; "mes" -> "m%04d-%02d"; any other period -> the day key.
+QString clavePeriodoHabito(const QString &periodo, const QDateTime &fecha);
+// The key of the check document of `h` for the period of `fecha` (team habits: "uid_" in front).
+QString claveCheckHabito(const Habito &h, const QString &miUid, const QDateTime &fecha);
+
 // Days among the `dias` ending with `hasta`'s day on which the habit reached its count.
 int cumplidosUltimos(const Habito &h, const ChecksHabito &checks, const QString &miUid, int dias, const QDateTime &hasta);
 
@@ -80,15 +89,33 @@ public:
     const QHash<QString, ChecksHabito> &checks() const { return m_checks; }
     const QString &miUid() const { return m_miUid; }
     qint64 revision() const { return m_revision; }
+    // True from start() until the first answer of a habit list.
+    bool cargando() const { return m_cargando; }
+    // The last failure of the company's list (none after a good answer or a new start).
+    const std::optional<QString> &errorMsg() const { return m_errorMsg; }
+    // Check listeners attached now (one per listed habit that has a document).
+    int escuchasDeChecks() const;
 
+    // The document of a habit: empresas/{e}/habitos/{id} for a team habit, usuarios/{uid}/habitos/{id}
+    // for a personal one; none before a start, or for a personal habit without a user.
+    std::optional<std::string> ruta(const Habito &h) const;
+
+    // What the check listener of a habit applies (an equal map changes nothing).
     void ponerChecks(const QString &habitoId, ChecksHabito checks);
     int cumplidosUltimos(const Habito &h, int dias, const QDateTime &hasta) const;
+    // The user's count of `h` in the period that holds `dia`.
+    qint64 n(const Habito &h, const QDateTime &dia) const;
+    // One tap for the period of `dia`: the count plus one, back to 0 once it reached `cantidad`;
+    // merged into the check document (with "fecha", "ts" and, for a team habit, "uid"). The
+    // check listener brings the new count back.
+    void marcar(const Habito &h, const QDateTime &dia);
 
 signals:
     void cambio();
 
 private:
-    void publicar(bool deEmpresa, QList<Habito> l);
+    void publicar(bool deEmpresa, QList<Habito> l, std::optional<QString> error);
+    void sincronizarChecks();
 
     db::Database &m_db;
     db::ListenerRegistration m_escuchaEmpresa;
@@ -96,7 +123,11 @@ private:
     QList<Habito> m_empresa;
     QList<Habito> m_personales;
     QHash<QString, ChecksHabito> m_checks;
+    std::map<QString, db::ListenerRegistration> m_escuchasChecks;   // habit id -> its check listener
+    QString m_empresaId;
     QString m_miUid;
+    bool m_cargando = true;
+    std::optional<QString> m_errorMsg;
     qint64 m_revision = 0;
     quint64 m_generacion = 0;
 };

@@ -1,5 +1,7 @@
 #include "work/TareasStore.h"
 
+#include "permissions/TaNumeroRojo.h"
+
 #include "model/LectorCampos.h"
 #include "model/TaCalendarioTrabajo.h"
 
@@ -41,7 +43,9 @@ db::Value MedioSubido::mapa() const
     return a.campos();
 }
 
-TareasStore::TareasStore(db::Database &db, Reloj &reloj, QObject *parent) : QObject(parent), m_db(db), m_reloj(reloj)
+TareasStore::TareasStore(db::Database &db, Reloj &reloj, QObject *parent)
+    : QObject(parent), ocultarPendiente([](const QString &ruta) { TaNumeroRojo::compartida().ocultar(ruta); }), m_db(db),
+      m_reloj(reloj)
 {
 }
 

@@ -112,6 +112,9 @@ public:
     bool cargando() const { return m_cargando; }
     const std::optional<QString> &errorMsg() const { return m_errorMsg; }
     quint64 generacion() const { return m_generacion; }
+    // Hides the pending badge item of a task's route (empresas/{e}/tareas/{t}) once its
+    // assignment is answered here; the badge counters (TaNumeroRojo) unless replaced.
+    std::function<void(const QString &ruta)> ocultarPendiente;
     const QString &ultimaEmpresa() const { return m_ultimaEmpresa; }
     bool iniciado() const { return m_col.has_value(); }
     // The task with that id in the published list, or null.

@@ -192,11 +192,14 @@ void TareasStore::responderAsignacion(const Tarea &t, const QString &respuesta, 
         m.emplace_back(campo("estadoAsignacion"), texto(respuesta));
     const bool rechazo = respuesta == QLatin1String("rechazada");
     const Tarea copia = t;
+    const QString ruta = QStringLiteral("empresas/") + m_ultimaEmpresa + QStringLiteral("/tareas/") + t.id;
     actualizar(t.id, std::move(m), [this, copia, rechazo, miUid, miNombre] {
         registrarActividad(copia.id, rechazo ? QStringLiteral("rechazado") : QStringLiteral("aceptado"),
                            rechazo ? QStringLiteral("Rechazó la tarea asignada") : QStringLiteral("Aceptó la tarea asignada"),
                            miUid, miNombre, {}, copia.titulo, participantesDe(copia, {miUid}));
     });
+    if (ocultarPendiente)
+        ocultarPendiente(ruta);
 }
 
 db::FieldInputs TareasStore::datosTraerAHoy(const Tarea &t, const QDateTime &hoy)

@@ -24,6 +24,11 @@ TrabajoModelo::TrabajoModelo(db::Database &db, Reloj &reloj, QObject *parent)
     m_dia = hoy();
     m_resumenAncla = m_dia;
     connect(m_tareas.get(), &TareasStore::tareasCambio, this, &TrabajoModelo::cambio);
+    // What the screens read from any store shows through the model's one signal.
+    connect(m_habitos.get(), &HabitosStore::cambio, this, &TrabajoModelo::cambio);
+    connect(m_espacios.get(), &EspaciosStore::espaciosCambio, this, &TrabajoModelo::cambio);
+    for (TiendaTrabajo *t : std::initializer_list<TiendaTrabajo *>{m_metas.get(), m_tipos.get(), m_agenda.get(), m_animo.get()})
+        connect(t, &TiendaTrabajo::cambio, this, &TrabajoModelo::cambio);
     connect(m_dir.get(), &DirectorioStore::personasCambio, this, [this] {
         ++m_versionDirectorio;
         emit cambio();
@@ -51,6 +56,8 @@ void TrabajoModelo::iniciar(const QString &empresaId, const QString &miUid, cons
     poner(m_empresaId, empresaId);
     poner(m_tareaSel, std::optional<QString>());
     poner(m_espacioSel, std::optional<QString>());
+    poner(m_metaSel, std::optional<QString>());
+    poner(m_habitoSel, std::optional<QString>());
     vaciarCaches();
     m_tareas->ponerSesion(miUid, miNombre);
     QPointer<TrabajoModelo> yo(this);
@@ -96,6 +103,11 @@ void TrabajoModelo::vaciarCaches()
     m_memoEspaciosFiltrados.vaciar();
     m_memoMetasFiltradas.vaciar();
     m_memoPersonas.vaciar();
+    m_memoMetasAutoFiltradas.vaciar();
+    m_memoHabitosDia.vaciar();
+    m_memoHabitosCumplidos.vaciar();
+    m_memoGruposPersonales.vaciar();
+    m_memoGruposEquipo.vaciar();
 }
 
 void TrabajoModelo::setPestana(PestanaTrabajo p) { poner(m_pestana, p); }
@@ -123,6 +135,8 @@ void TrabajoModelo::moverResumen(int pasos)
 }
 
 void TrabajoModelo::setEspacioSel(const std::optional<QString> &id) { poner(m_espacioSel, id); }
+void TrabajoModelo::setMetaSel(const std::optional<QString> &id) { poner(m_metaSel, id); }
+void TrabajoModelo::setHabitoSel(const std::optional<QString> &id) { poner(m_habitoSel, id); }
 void TrabajoModelo::setAviso(const std::optional<QString> &a) { poner(m_aviso, a); }
 void TrabajoModelo::setTareaAEntregar(const std::optional<Tarea> &t) { poner(m_tareaAEntregar, t); }
 
@@ -211,10 +225,23 @@ QString TrabajoModelo::tituloNativo() const
     return {};
 }
 
-QString TrabajoModelo::subtituloNativo() const
+QString TrabajoModelo::subtituloNativo()
 {
-    if (m_pestana != PestanaTrabajo::tareas)
+    const auto cuenta = [](qsizetype n, const char *palabra) {
+        return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(palabra) + (n == 1 ? QString() : QStringLiteral("s"));
+    };
+    switch (m_pestana) {
+    case PestanaTrabajo::espacios:
+        return cuenta(espaciosFiltrados().size(), "espacio");
+    case PestanaTrabajo::metas:
+        return cuenta(metasFiltradas().size() + metasAutoFiltradas().size(), "meta");
+    case PestanaTrabajo::habitos:
+        return cuenta(m_habitos->personales().size() + m_habitos->empresa().size(), "hábito");
+    case PestanaTrabajo::resumen:
         return subtituloDia(m_dia);
+    case PestanaTrabajo::tareas:
+        break;
+    }
     const QDateTime inicioHoy = hoy();
     int abiertas = 0, vencidasN = 0;
     for (const TareaPtr &t : m_tareas->tareas()) {
@@ -237,7 +264,89 @@ QString TrabajoModelo::nombreParaGuardar() const
     return TaIdentidad::miNombreParaGuardar(m_nombreDeFuera);
 }
 
-void TrabajoModelo::nuevaTareaSiSePuede()
+QString HojaTrabajo::id() const
+{
+    switch (tipo) {
+    case Tipo::nuevaTarea:
+        return QStringLiteral("nt-") + ref + QLatin1Char('-') + (dia ? claveDia(*dia) : QString());
+    case Tipo::editarTarea:
+        return QStringLiteral("et-") + ref;
+    case Tipo::editarEspacio:
+        return QStringLiteral("ee-") + ref;
+    case Tipo::editarMeta:
+        return QStringLiteral("em-") + ref;
+    case Tipo::nuevoHabito:
+        return QStringLiteral("nh-") + (bandera ? QStringLiteral("true") : QStringLiteral("false"));
+    case Tipo::editarHabito:
+        return QStringLiteral("eh-") + ref;
+    case Tipo::nuevoHito:
+        return QStringLiteral("nhi-") + ref;
+    case Tipo::nuevoRiesgo:
+        return QStringLiteral("nri-") + ref;
+    case Tipo::nuevoEvento:
+        return QStringLiteral("nev-") + ref;
+    case Tipo::nuevoGrupo:
+        return QStringLiteral("ngr-") + ref;
+    case Tipo::miembrosEspacio:
+        return QStringLiteral("mie-") + ref;
+    case Tipo::nuevoEspacio:
+        return QStringLiteral("ne");
+    case Tipo::nuevaMeta:
+        return QStringLiteral("nm");
+    case Tipo::calendario:
+        return QStringLiteral("cal");
+    case Tipo::agenda:
+        return QStringLiteral("agenda");
+    }
+    return {};
+}
+
+void TrabajoModelo::setHoja(const std::optional<HojaTrabajo> &h)
+{
+    m_hoja = h;
+    emit cambio();
+}
+
+void TrabajoModelo::setEspacioAEliminar(const std::optional<Espacio> &e) { poner(m_espacioAEliminar, e); }
+void TrabajoModelo::setTareaAEliminar(const std::optional<Tarea> &t) { poner(m_tareaAEliminar, t); }
+void TrabajoModelo::setTareaARechazar(const std::optional<Tarea> &t) { poner(m_tareaARechazar, t); }
+
+std::optional<Espacio> TrabajoModelo::espacioActual() const
+{
+    if (!m_espacioSel)
+        return std::nullopt;
+    for (const Espacio &e : m_espacios->espacios())
+        if (e.id == *m_espacioSel)
+            return e;
+    return std::nullopt;
+}
+
+TareaPtr TrabajoModelo::tareaDe(const QSet<QString> &ids) const
+{
+    return ids.isEmpty() ? nullptr : m_tareas->tarea(*ids.cbegin());
+}
+
+void TrabajoModelo::nuevoDeLaPestana()
+{
+    using T = HojaTrabajo::Tipo;
+    switch (m_pestana) {
+    case PestanaTrabajo::espacios:
+        setHoja(HojaTrabajo{T::nuevoEspacio});
+        return;
+    case PestanaTrabajo::metas:
+        setHoja(HojaTrabajo{T::nuevaMeta});
+        return;
+    case PestanaTrabajo::habitos:
+        setHoja(HojaTrabajo{T::nuevoHabito, {}, std::nullopt, false});
+        return;
+    case PestanaTrabajo::tareas:
+    case PestanaTrabajo::resumen:
+        nuevaTareaSiSePuede(QString(), m_dia);
+        return;
+    }
+}
+
+void TrabajoModelo::nuevaTareaSiSePuede(const QString &espacioId, const std::optional<QDateTime> &dia)
 {
     if (bloqueoDeGesto) {
         if (const std::optional<QString> no = bloqueoDeGesto(QStringLiteral("tarea.crear"))) {
@@ -245,8 +354,7 @@ void TrabajoModelo::nuevaTareaSiSePuede()
             return;
         }
     }
-    m_hojaNuevaTarea = true;
-    emit cambio();
+    setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevaTarea, espacioId, dia});
 }
 
 void TrabajoModelo::abrirTarea(const Tarea &t)
@@ -278,6 +386,7 @@ void TrabajoModelo::fijarEstadoTarea(const Tarea &t, const QString &estado)
 
 void TrabajoModelo::eliminarTareaConfirmada(const Tarea &t)
 {
+    setTareaAEliminar(std::nullopt);
     if (!puedoEliminar(t)) {
         setAviso(kAvisoEliminar);
         return;
@@ -289,6 +398,39 @@ void TrabajoModelo::eliminarTareaConfirmada(const Tarea &t)
         if (yo)
             yo->setAviso(kAvisoEliminar);
     });
+}
+
+std::optional<QString> TrabajoModelo::bloqueoDeDuplicar(const Tarea &t) const
+{
+    const auto gesto = [&](const char *g) -> std::optional<QString> {
+        return bloqueoDeGesto ? bloqueoDeGesto(QString::fromLatin1(g)) : std::nullopt;
+    };
+    const auto anadir = [&](const char *g, const QStringList &despues) -> std::optional<QString> {
+        return bloqueoAlAnadir ? bloqueoAlAnadir(QString::fromLatin1(g), {}, despues) : std::nullopt;
+    };
+    if (auto no = gesto("tarea.crear"))
+        return no;
+    if (!t.recurrencia.isEmpty() && t.recurrencia != QLatin1String("unica"))
+        if (auto no = gesto("tarea.repetir"))
+            return no;
+    if (!t.subtareas.isEmpty())
+        if (auto no = gesto("tarea.subtareas"))
+            return no;
+    if (auto no = anadir("tarea.corresponsables", t.corresponsables))
+        return no;
+    return anadir("tarea.observadores", t.observadores);
+}
+
+std::optional<QString> TrabajoModelo::duplicarTarea(const Tarea &t)
+{
+    if (const std::optional<QString> no = bloqueoDeDuplicar(t)) {
+        setAviso(*no);
+        return std::nullopt;
+    }
+    const std::optional<QString> id = m_tareas->duplicar(t, m_miUid, nombreParaGuardar());
+    if (id)
+        setTareaSel(*id);
+    return id;
 }
 
 void TrabajoModelo::posponerAManana(const Tarea &t)

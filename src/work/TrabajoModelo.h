@@ -24,6 +24,32 @@
 
 enum class PestanaTrabajo { tareas, espacios, metas, habitos, resumen };
 
+// The one sheet the work area shows. `ref` is the id its kind names (space of a new task, task,
+// space, goal or habit); `id()` is the sheet's identity: "nt-{space}-{day key}", "et-{task}",
+// "ee-", "em-", "nh-true"/"nh-false", "eh-", "nhi-", "nri-", "nev-", "ngr-", "mie-", "ne", "nm",
+// "cal", "agenda".
+struct HojaTrabajo {
+    enum class Tipo {
+        nuevaTarea, editarTarea, editarEspacio, editarMeta, nuevoHabito, editarHabito, nuevoHito, nuevoRiesgo,
+        nuevoEvento, nuevoGrupo, miembrosEspacio, nuevoEspacio, nuevaMeta, calendario, agenda,
+    };
+    Tipo tipo = Tipo::nuevaTarea;
+    QString ref;
+    std::optional<QDateTime> dia;   // nuevaTarea
+    bool bandera = false;           // nuevoHabito
+    std::optional<Tarea> tarea;     // editarTarea: the task as the list held it
+    QString id() const;
+    friend bool operator==(const HojaTrabajo &, const HojaTrabajo &) = default;
+};
+
+// The focus timer of the work area.
+struct EnfoqueModelo {
+    std::optional<QDateTime> arranque;
+    qint64 acumulado = 0;   // seconds
+    int metaMinutos = 25;
+    QString tareaId;
+};
+
 class TrabajoModelo : public QObject {
     Q_OBJECT
 public:
@@ -40,10 +66,14 @@ public:
     HabitosStore &habitos() { return *m_habitos; }
     AnimoTrabajoStore &animo() { return *m_animo; }
 
-    // Hooks to the permission gate, set by the owner: whether the user administers the company
-    // (`empresaId`), and the refusal text of a gesture ("tarea.crear"), none when allowed.
+    // Hooks to the permission gate, set by whoever makes the model (enlazarPuerta(), PuertaTrabajo.h,
+    // ties them to TaAutorizacion): whether the user administers the company (`empresaId`); the
+    // refusal text of a gesture ("tarea.crear"), none when allowed; the refusal text of adding
+    // the people `despues` gains over `antes` under a gesture. Unset hooks allow everything.
     std::function<bool(const QString &empresaId)> esAdminDe;
     std::function<std::optional<QString>(const QString &gesto)> bloqueoDeGesto;
+    std::function<std::optional<QString>(const QString &gesto, const QStringList &antes, const QStringList &despues)>
+        bloqueoAlAnadir;
 
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre);
     void detener();
@@ -72,11 +102,29 @@ public:
     const QSet<QString> &seccionesAbiertas() const { return m_seccionesAbiertas; }
     const std::optional<QString> &espacioSel() const { return m_espacioSel; }
     void setEspacioSel(const std::optional<QString> &id);
+    // The selected goal (its id, or the name of an automatic list) and habit.
+    const std::optional<QString> &metaSel() const { return m_metaSel; }
+    void setMetaSel(const std::optional<QString> &id);
+    const std::optional<QString> &habitoSel() const { return m_habitoSel; }
+    void setHabitoSel(const std::optional<QString> &id);
+    std::optional<Habito> habitoActual() const;
     const std::optional<QString> &aviso() const { return m_aviso; }
     void setAviso(const std::optional<QString> &a);
     const std::optional<Tarea> &tareaAEntregar() const { return m_tareaAEntregar; }
     void setTareaAEntregar(const std::optional<Tarea> &t);
-    bool hojaNuevaTarea() const { return m_hojaNuevaTarea; }
+    const std::optional<HojaTrabajo> &hoja() const { return m_hoja; }
+    // Every write notifies, the same sheet too.
+    void setHoja(const std::optional<HojaTrabajo> &h);
+    // Waiting for a confirmation: deleting a space or a task, rejecting an assignment.
+    const std::optional<Espacio> &espacioAEliminar() const { return m_espacioAEliminar; }
+    void setEspacioAEliminar(const std::optional<Espacio> &e);
+    const std::optional<Tarea> &tareaAEliminar() const { return m_tareaAEliminar; }
+    void setTareaAEliminar(const std::optional<Tarea> &t);
+    const std::optional<Tarea> &tareaARechazar() const { return m_tareaARechazar; }
+    void setTareaARechazar(const std::optional<Tarea> &t);
+    EnfoqueModelo &enfoque() { return m_enfoque; }
+    // Set by the owner: opens a chat by its id.
+    std::function<void(const QString &chatId)> onAbrirChat;
     RangoResumen resumenRango() const { return m_resumenRango; }
     void setResumenRango(RangoResumen r);
     const QDateTime &resumenAncla() const { return m_resumenAncla; }
@@ -92,6 +140,9 @@ public:
     bool soyAdminEmpresa() const;
     bool puedoEliminar(const Tarea &t) const;
     TareaPtr tareaActual() const;
+    std::optional<Espacio> espacioActual() const;
+    // The task of one id of a list's selection (the first the set gives); none for an empty set.
+    TareaPtr tareaDe(const QSet<QString> &ids) const;
 
     // The derived task sections (memoised on ClaveDerivados) and a section's visible tasks.
     ClaveDerivados claveDerivados() const;
@@ -100,6 +151,7 @@ public:
     // Overdue tasks of mine (memoised on ClaveTareasHoy), earliest due first.
     const QList<TareaPtr> &vencidas();
     int calculosDerivados() const { return m_memoDerivados.calculos(); }
+    int calculosVencidas() const { return m_memoVencidas.calculos(); }
 
     // Memoised views of the lists (TrabajoModeloVistas.cpp).
     struct Conteo {
@@ -136,18 +188,50 @@ public:
     // Spaces and goals whose name holds the trimmed search (all of them without one).
     const QList<Espacio> &espaciosFiltrados();
     const QList<Meta> &metasFiltradas();
+    // The automatic lists whose name holds the trimmed search (metasAutomaticas() without one).
+    const QList<MetaAuto> &metasAutoFiltradas();
     // The company's people by name.
     const QList<Persona> &personasOrdenadas();
 
+    // Habits (memoised on the habit store's revision and the start of today). The day's habits
+    // by moment ("manana", "mediodia", "tarde", "noche", then "" for none or any other moment):
+    // personal ones then team ones, each by name; a weekly or monthly habit leaves the day once
+    // its count of the period reached `cantidad` and shows in habitosYaCumplidos() instead.
+    struct HabitosMomento {
+        QString momento;
+        QList<Habito> items;
+        friend bool operator==(const HabitosMomento &, const HabitosMomento &) = default;
+    };
+    const QList<HabitosMomento> &habitosDelDia();
+    const QList<Habito> &habitosYaCumplidos();
+    int calculosHabitosDelDia() const { return m_memoHabitosDia.calculos(); }
+    // The habits whose name or category holds the trimmed search (all of them without one).
+    QList<Habito> habitosFiltrados(const QList<Habito> &lista) const;
+    // Groups by frequency; the prefixes "p" (personal) and "e" (team) are memoised on the habit
+    // store's revision and the trimmed search, so the list passed must follow those two.
+    QList<GrupoHabitos> gruposPorFrecuencia(const QList<Habito> &habitos, const QString &prefijo);
+
     QString tituloNativo() const;
-    QString subtituloNativo() const;
+    // The day and the open and overdue counts (tasks); the count of spaces, goals and automatic
+    // lists, or habits on their tabs; the day on the summary.
+    QString subtituloNativo();
 
     // Commands.
-    void nuevaTareaSiSePuede();
+    // The "new" of the tab: a space, a goal, a habit, else a task for the shown day.
+    void nuevoDeLaPestana();
+    // Opens the new-task sheet unless the gate refuses "tarea.crear" (its text goes to `aviso`).
+    void nuevaTareaSiSePuede(const QString &espacioId = {}, const std::optional<QDateTime> &dia = std::nullopt);
     void abrirTarea(const Tarea &t);
     void cerrarTarea(const Tarea &t);
     void fijarEstadoTarea(const Tarea &t, const QString &estado);
     void eliminarTareaConfirmada(const Tarea &t);
+    // The first refusal of duplicating `t`: creating tasks, then making it repeat (a recurrence
+    // other than "unica"), then subtasks (it has some), then adding its co-responsible people,
+    // then its observers. None when allowed.
+    std::optional<QString> bloqueoDeDuplicar(const Tarea &t) const;
+    // Duplicates `t` when the gate allows it and selects the copy; a refusal shows its text in
+    // `aviso` and writes nothing. The copy's id, none when nothing was written.
+    std::optional<QString> duplicarTarea(const Tarea &t);
     void alternarSeccion(const QString &id);
     // Moves a task to tomorrow / to the day of `fecha`, recorded for the session's user.
     void posponerAManana(const Tarea &t);
@@ -165,6 +249,12 @@ signals:
     void cambio();
 
 private:
+    struct ClaveHabitosDia {
+        qint64 rev = 0;
+        QDateTime hoy;
+        friend bool operator==(const ClaveHabitosDia &, const ClaveHabitosDia &) = default;
+    };
+    QList<Habito> todosLosHabitos() const;
     QDateTime hoy() const;
     void vaciarCaches();
     QString nombreParaGuardar() const;
@@ -199,9 +289,15 @@ private:
     std::optional<QString> m_tareaSel;
     QSet<QString> m_seccionesAbiertas;
     std::optional<QString> m_espacioSel;
+    std::optional<QString> m_metaSel;
+    std::optional<QString> m_habitoSel;
     std::optional<QString> m_aviso;
     std::optional<Tarea> m_tareaAEntregar;
-    bool m_hojaNuevaTarea = false;
+    std::optional<HojaTrabajo> m_hoja;
+    std::optional<Espacio> m_espacioAEliminar;
+    std::optional<Tarea> m_tareaAEliminar;
+    std::optional<Tarea> m_tareaARechazar;
+    EnfoqueModelo m_enfoque;
     RangoResumen m_resumenRango = RangoResumen::semana;
     QDateTime m_resumenAncla;
     std::optional<SeccionResumen> m_resumenSeccion;
@@ -217,5 +313,10 @@ private:
     TaMemoTrabajo<std::pair<qint64, QString>, QList<Espacio>> m_memoEspaciosFiltrados;
     TaMemoTrabajo<std::pair<qint64, QString>, QList<Meta>> m_memoMetasFiltradas;
     TaMemoTrabajo<quint64, QList<Persona>> m_memoPersonas;
+    TaMemoTrabajo<std::pair<qint64, QString>, QList<MetaAuto>> m_memoMetasAutoFiltradas;
+    TaMemoTrabajo<ClaveHabitosDia, QList<HabitosMomento>> m_memoHabitosDia;
+    TaMemoTrabajo<ClaveHabitosDia, QList<Habito>> m_memoHabitosCumplidos;
+    TaMemoTrabajo<std::pair<qint64, QString>, QList<GrupoHabitos>> m_memoGruposPersonales;
+    TaMemoTrabajo<std::pair<qint64, QString>, QList<GrupoHabitos>> m_memoGruposEquipo;
     quint64 m_versionDirectorio = 0;   // moves with every change of the directory's people
 };

@@ -177,3 +177,103 @@ const QList<Persona> &TrabajoModelo::personasOrdenadas()
         return r;
     });
 }
+
+const QList<TrabajoModelo::MetaAuto> &TrabajoModelo::metasAutoFiltradas()
+{
+    const QString q = recortarBusqueda(m_busqueda);
+    if (q.isEmpty())
+        return metasAutomaticas();
+    return m_memoMetasAutoFiltradas.obtener(std::make_pair(m_tareas->revision() + m_metas->revision(), q), [&] {
+        QList<MetaAuto> r;
+        for (const MetaAuto &m : metasAutomaticas())
+            if (m.nombre.contains(q, Qt::CaseInsensitive))
+                r.append(m);
+        return r;
+    });
+}
+
+namespace {
+
+bool deCadaSemanaOMes(const Habito &h)
+{
+    return h.periodo == QLatin1String("semana") || h.periodo == QLatin1String("mes");
+}
+
+} // namespace
+
+QList<Habito> TrabajoModelo::todosLosHabitos() const
+{
+    return m_habitos->personales() + m_habitos->empresa();
+}
+
+const QList<TrabajoModelo::HabitosMomento> &TrabajoModelo::habitosDelDia()
+{
+    const ClaveHabitosDia clave{m_habitos->revision(), hoy()};
+    return m_memoHabitosDia.obtener(clave, [&] {
+        // Weekly and monthly habits leave the day once met in their period; the others stay.
+        QList<Habito> pendientes;
+        for (const Habito &h : todosLosHabitos())
+            if (!deCadaSemanaOMes(h) || m_habitos->n(h, clave.hoy) < h.cantidad)
+                pendientes.append(h);
+        QList<HabitosMomento> r;
+        const QStringList &momentos = ordenMomentosHabito();
+        for (const QString &momento : momentos) {
+            HabitosMomento g{momento, {}};
+            for (const Habito &h : pendientes) {
+                const bool aqui = momento.isEmpty() ? (h.grupo.isEmpty() || !momentos.contains(h.grupo)) : h.grupo == momento;
+                if (aqui)
+                    g.items.append(h);
+            }
+            if (!g.items.isEmpty())
+                r.append(std::move(g));
+        }
+        return r;
+    });
+}
+
+const QList<Habito> &TrabajoModelo::habitosYaCumplidos()
+{
+    const ClaveHabitosDia clave{m_habitos->revision(), hoy()};
+    return m_memoHabitosCumplidos.obtener(clave, [&] {
+        QList<Habito> r;
+        for (const Habito &h : todosLosHabitos())
+            if (deCadaSemanaOMes(h) && m_habitos->n(h, clave.hoy) >= h.cantidad)
+                r.append(h);
+        ordenarHabitosCumplidos(r);
+        return r;
+    });
+}
+
+QList<Habito> TrabajoModelo::habitosFiltrados(const QList<Habito> &lista) const
+{
+    const QString q = recortarBusqueda(m_busqueda);
+    if (q.isEmpty())
+        return lista;
+    QList<Habito> r;
+    for (const Habito &h : lista)
+        if (h.nombre.contains(q, Qt::CaseInsensitive) || h.categoria.contains(q, Qt::CaseInsensitive))
+            r.append(h);
+    return r;
+}
+
+QList<GrupoHabitos> TrabajoModelo::gruposPorFrecuencia(const QList<Habito> &habitos, const QString &prefijo)
+{
+    TaMemoTrabajo<std::pair<qint64, QString>, QList<GrupoHabitos>> *memo =
+        prefijo == QLatin1String("p") ? &m_memoGruposPersonales
+        : prefijo == QLatin1String("e") ? &m_memoGruposEquipo
+                                        : nullptr;
+    if (!memo)
+        return ::gruposPorFrecuencia(habitos, prefijo);
+    return memo->obtener(std::make_pair(m_habitos->revision(), recortarBusqueda(m_busqueda)),
+                         [&] { return ::gruposPorFrecuencia(habitos, prefijo); });
+}
+
+std::optional<Habito> TrabajoModelo::habitoActual() const
+{
+    if (!m_habitoSel)
+        return std::nullopt;
+    for (const Habito &h : todosLosHabitos())
+        if (h.id == *m_habitoSel)
+            return h;
+    return std::nullopt;
+}

@@ -36,6 +36,8 @@ TEST_F(Ediciones, CadaEdicionSusCamposYSuLinea)
          [](const Value &v) { return v.isNull(); }, "Quitó la fecha de vencimiento"},
         {"favorito", [&](const Tarea &t) { store->alternarFavorito(t); }, "favorito",
          [](const Value &v) { return v == Value(true); }, ""},
+        {"recurrencia", [&](const Tarea &t) { store->cambiarRecurrencia(t, "semanal"); }, "recurrencia",
+         [](const Value &v) { return v == Value("semanal"); }, ""},
         {"ubicación", [&](const Tarea &t) { store->cambiarUbicacion(t, " Oficina \n"); }, "ubicacion",
          [](const Value &v) { return v == Value("Oficina"); }, ""},
         {"tiempo", [&](const Tarea &t) { store->sumarTiempoEnfoque(t, 90); }, "tiempoSegundos",
@@ -61,6 +63,23 @@ TEST_F(Ediciones, CadaEdicionSusCamposYSuLinea)
             EXPECT_TRUE(notas(id).empty()) << c.nombre;
         }
     }
+}
+
+TEST_F(Ediciones, FijarElVencimientoSegunTengaHora)
+{
+    const QDateTime vence(QDate(2030, 6, 10), QTime(14, 30, 45));
+    const QDateTime nuevo(QDate(2030, 6, 12), QTime(8, 15, 20));
+    const TareaPtr conHora = crear("conHora", mapa({{"hecha", false}, {"conHora", true}, {"venceTs", ts(vence.toMSecsSinceEpoch())}}));
+    const TareaPtr sinHora = crear("sinHora", mapa({{"hecha", false}, {"venceTs", ts(vence.toMSecsSinceEpoch())}}));
+    ASSERT_TRUE(conHora && sinHora);
+    store->fijarVencimiento(*conHora, nuevo, ana, "Ana");   // the instant, seconds included
+    store->fijarVencimiento(*sinHora, nuevo, ana, "Ana");   // that day at the task's own time
+    ASSERT_TRUE(esperarQue([&] {
+        return campo("conHora", "venceTs") == ts(nuevo.toMSecsSinceEpoch()) &&
+               campo("sinHora", "venceTs") == ts(QDateTime(nuevo.date(), QTime(14, 30)).toMSecsSinceEpoch());
+    }));
+    EXPECT_EQ(campo("conHora", "retrasada"), Value(false));
+    EXPECT_TRUE(esperarQue([&] { return notas("conHora").size() == 1 && notas("sinHora").size() == 1; }));
 }
 
 TEST_F(Ediciones, LasQueNoCambianNadaNoEscriben)

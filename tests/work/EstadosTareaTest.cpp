@@ -77,8 +77,12 @@ TEST_F(Estados, ResponderAsignacion)
     const TareaPtr mia = crear("t2", mapa({{"hecha", false}, {"creadorUid", "jefe"}, {"asignadoUid", ana.toStdString()},
                                            {"responsables", lista({ana.toStdString()})}, {"estadoAsignacion", "pendiente"}}));
     ASSERT_TRUE(deOtra && mia);
+    QStringList ocultas;
+    store->ocultarPendiente = [&](const QString &ruta) { ocultas.append(ruta); };
     store->responderAsignacion(*deOtra, "aceptada", ana, "Ana");
     store->responderAsignacion(*mia, "rechazada", ana, "Ana");
+    // The badge stops counting both assignments at once.
+    EXPECT_EQ(ocultas, (QStringList{"empresas/e1/tareas/t1", "empresas/e1/tareas/t2"}));
     ASSERT_TRUE(esperarQue([&] { return notas("t1").size() == 1 && notas("t2").size() == 1; }));
     EXPECT_EQ(campo("t1", "aceptacion"), mapa({{ana.toStdString(), "aceptada"}}));
     EXPECT_EQ(txt(campo("t1", "estadoAsignacion")), "pendiente");   // Bea's answer, not mine

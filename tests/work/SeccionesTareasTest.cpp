@@ -307,7 +307,7 @@ TEST(TrabajoModelo, EliminarYCerrar)
     EXPECT_EQ(m.tareaAEntregar()->id, QStringLiteral("abierta"));
     m.bloqueoDeGesto = [](const QString &g) { return g == "tarea.crear" ? std::optional<QString>("Tu puesto no puede crear tareas.") : std::nullopt; };
     m.nuevaTareaSiSePuede();
-    EXPECT_FALSE(m.hojaNuevaTarea());
+    EXPECT_FALSE(m.hoja().has_value());
     EXPECT_EQ(m.aviso(), QStringLiteral("Tu puesto no puede crear tareas."));
 }
 
@@ -368,4 +368,43 @@ TEST(TrabajoModelo, ConteosListasAutomaticasYCompletadas)
     EXPECT_EQ(gr[1].titulo, QStringLiteral("Ayer"));
     EXPECT_EQ(gr[2].id, QStringLiteral("sinCierre"));
     EXPECT_EQ(gr[2].items[0]->id, QStringLiteral("d"));
+}
+
+TEST(TrabajoModelo, VencidasUnaVezPorDiaYUsuario)
+{
+    EntornoServicio e;
+    RelojFalso reloj(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+    TrabajoModelo m(*e.db, reloj);
+    m.iniciar("e1", "yo", "Yo");
+    EXPECT_TRUE(m.vencidas().isEmpty());   // an empty store
+    Hacer sinFecha("sinFecha");
+    sinFecha.mia();
+    sinFecha.t.retrasada = true;   // flagged without a date: first of all
+    Hacer ayer("ayer");
+    ayer.mia().vence(-1);
+    Hacer anteayer("anteayer");
+    anteayer.mia().vence(-2);
+    Hacer hoy("hoy");
+    hoy.mia().vence(0, 23);
+    Hacer ajena("ajena");
+    ajena.de("otro").vence(-3);
+    TareasStore::Entrega todas{{}, true, {}};
+    for (const Hacer *h : {&ayer, &hoy, &sinFecha, &ajena, &anteayer})
+        todas.cambios.emplace_back(h->t.id, *h);
+    const quint64 g = m.tareas().generacion();
+    m.tareas().aplicar(0, g, todas);
+    m.tareas().aplicar(1, g, TareasStore::Entrega{{}, true, {}});
+    m.tareas().aplicar(2, g, TareasStore::Entrega{{}, true, {}});
+    EXPECT_EQ(idsDe(m.vencidas()), (QStringList{"sinFecha", "anteayer", "ayer"}));
+    const int calculos = m.calculosVencidas();
+    (void)m.vencidas();
+    EXPECT_EQ(m.calculosVencidas(), calculos);   // no change: the key alone
+    // After midnight the same store gives a new day: today's task is overdue now.
+    reloj.fijarAhora(QDateTime(QDate(2026, 3, 6), QTime(0, 5)));
+    EXPECT_EQ(idsDe(m.vencidas()), (QStringList{"sinFecha", "anteayer", "ayer", "hoy"}));
+    EXPECT_EQ(m.calculosVencidas(), calculos + 1);
+    // Another user with the same revision: computed afresh.
+    m.iniciar("e1", "otro", "Otro");
+    EXPECT_EQ(idsDe(m.vencidas()), (QStringList{"ajena"}));
+    EXPECT_EQ(m.calculosVencidas(), calculos + 2);
 }

@@ -73,6 +73,8 @@ public:
 
     // Writes not yet acknowledged by the service (all users).
     std::size_t pendingWriteCount() const { return m_lotes.size(); }
+    // Listeners attached and not yet removed (lets an owner's tests see that it let them go).
+    std::size_t listenerCount() const { return m_escuchas.size(); }
 
     // The operations behind the references.
     Async<Result<DocumentSnapshot>> getDocument(const Path &path, Source source);
