@@ -2,8 +2,10 @@
 #include "media/TaCargaVisor.h"
 #include "media/TaVentanaVisor.h"
 #include "media/TaVisorArchivos.h"
+#include "media/TaVistaPdf.h"
 #include "model/TaMiniatura.h"
 #include "support/CapturaPng.h"
+#include "support/PdfDePrueba.h"
 #include "theme/TaApariencia.h"
 
 #include <gtest/gtest.h>
@@ -400,6 +402,24 @@ TEST(VisorArchivos, FalloConReintentarYVentanasEnCascada)
     TaVentanaVisor *segunda = abrirVisor(a.url(QStringLiteral("datos.csv")), QString());
     ASSERT_NE(primera, segunda);
     EXPECT_EQ(segunda->pos(), primera->pos() + QPoint(TaVisorArchivos::kCascada, TaVisorArchivos::kCascada));
+    cerrarTodo();
+}
+
+TEST(VisorArchivos, PdfConEnlacesLosLeeAparte)
+{
+    Almacen a;
+    a.objetos.insert(QStringLiteral("enlaces.pdf"),
+                     pdfConEnlaces({{{QRectF(40, 300, 120, 40), QColor(0x1E, 0x5B, 0xD8), "https://ejemplo.org/", -1, {}},
+                                     {QRectF(40, 200, 120, 40), QColor(0x2E, 0x9D, 0x32), {}, 1, {}}},
+                                    {}}));
+    TaVentanaVisor *v = abrirVisor(a.url(QStringLiteral("enlaces.pdf")), QStringLiteral("Enlaces.pdf"));
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v->contenido() != nullptr; }, 10000));
+    auto *vista = qobject_cast<TaVistaPdf *>(v->contenido());
+    ASSERT_NE(vista, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vista->enlaces().size() == 2; }, 10000));
+    EXPECT_EQ(vista->enlaces()[0].size(), 2);
+    EXPECT_TRUE(vista->enlaces()[1].isEmpty());
     cerrarTodo();
 }
 
