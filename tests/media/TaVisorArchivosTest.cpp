@@ -5,6 +5,7 @@
 #include "media/TaVistaPdf.h"
 #include "model/TaMiniatura.h"
 #include "support/CapturaPng.h"
+#include "support/JugadorDePrueba.h"
 #include "support/PdfDePrueba.h"
 #include "theme/TaApariencia.h"
 
@@ -17,6 +18,7 @@
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPdfView>
@@ -420,6 +422,44 @@ TEST(VisorArchivos, PdfConEnlacesLosLeeAparte)
     ASSERT_TRUE(QTest::qWaitFor([&] { return vista->enlaces().size() == 2; }, 10000));
     EXPECT_EQ(vista->enlaces()[0].size(), 2);
     EXPECT_TRUE(vista->enlaces()[1].isEmpty());
+    cerrarTodo();
+}
+
+TEST(VisorArchivos, AudioYVideoSoloConLaCopiaLocal)
+{
+    Almacen a;
+    JugadoresDePrueba jugadores;
+    a.objetos.insert(QStringLiteral("nota.mp3"), QByteArray("ID3\x03\0\0\0\0\0\0", 10) + QByteArray(400, '\0'));
+    a.objetos.insert(QStringLiteral("clip.mp4"), QByteArray("\0\0\0\x18" "ftypmp42", 12) + QByteArray(400, '\0'));
+    const struct {
+        const char *objeto;
+        TaVentanaVisor::Tipo tipo;
+    } casos[] = {{"nota.mp3", TaVentanaVisor::Tipo::Audio}, {"clip.mp4", TaVentanaVisor::Tipo::Video}};
+    for (const auto &c : casos) {
+        TaVentanaVisor *v = abrirVisor(a.url(QString::fromLatin1(c.objeto)), QString::fromLatin1(c.objeto));
+        ASSERT_NE(v, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return v->contenido() != nullptr; }, 10000)) << c.objeto;
+        EXPECT_EQ(v->tipo(), c.tipo) << c.objeto;
+        auto *j = static_cast<JugadorDePrueba *>(v->jugador());
+        ASSERT_NE(j, nullptr) << c.objeto;
+        EXPECT_EQ(j, jugadores.ultimo());
+        // The player got the private copy, never the remote URL.
+        ASSERT_TRUE(j->fuente().isLocalFile());
+        EXPECT_EQ(j->fuente().toLocalFile(), v->carga().ruta());
+        EXPECT_EQ(j->fuentes.size(), 1);
+        auto *boton = v->contenido()->findChild<QPushButton *>(QStringLiteral("reproducir"));
+        ASSERT_NE(boton, nullptr);
+        QTest::mouseClick(boton, Qt::LeftButton);
+        EXPECT_EQ(j->tocados, 1);
+        EXPECT_EQ(boton->text(), QStringLiteral("Pausa"));
+        j->cargar(65000);
+        j->fijarPosicion(61000);
+        EXPECT_EQ(v->contenido()->findChild<QLabel *>(QStringLiteral("tiempo"))->text(), QStringLiteral("1:01"));
+        QTest::mouseClick(boton, Qt::LeftButton);
+        EXPECT_EQ(j->estado(), TaJugador::Estado::EnPausa);
+        EXPECT_EQ(boton->text(), QStringLiteral("Reproducir"));
+        delete v;
+    }
     cerrarTodo();
 }
 
