@@ -12,6 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QToolButton>
+#include <QUrlQuery>
+#include <QClipboard>
+#include <QSettings>
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
@@ -461,6 +467,63 @@ TEST(VisorArchivos, AudioYVideoSoloConLaCopiaLocal)
         delete v;
     }
     cerrarTodo();
+}
+
+// Receives the links handed to the desktop.
+class Correo : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> abiertos;
+public slots:
+    void abrir(const QUrl &url) { abiertos << url; }
+};
+
+TEST(VisorArchivos, MarcoGuardadoYCompartir)
+{
+    Almacen a;
+    QSettings ajustes;
+    const QVariant antes = ajustes.value(QLatin1String(TaVisorArchivos::kClaveMarco));
+    // The frame the user leaves on the last closed window is where the next one opens.
+    TaVentanaVisor *primera = abrirVisor(a.url(QStringLiteral("notas.txt")), QStringLiteral("Notas.txt"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(primera));
+    const QRect marco(QPoint(40, 30), QSize(500, 380));
+    primera->setGeometry(marco);
+    QTest::qWait(20);
+    const QRect dejado = primera->geometry();
+    primera->close(); // deletes itself
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TaVisorArchivos::compartido().ventanas().isEmpty(); }, 5000));
+    EXPECT_FALSE(QSettings().value(QLatin1String(TaVisorArchivos::kClaveMarco)).toByteArray().isEmpty());
+    TaVentanaVisor *segunda = abrirVisor(a.url(QStringLiteral("datos.csv")), QString());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(segunda));
+    EXPECT_EQ(segunda->size(), dejado.size());
+    EXPECT_EQ(segunda->geometry().topLeft(), dejado.topLeft());
+    // Opening the same file again raises its window instead of making another.
+    EXPECT_EQ(abrirVisor(a.url(QStringLiteral("datos.csv")), QString()), segunda);
+    EXPECT_EQ(TaVisorArchivos::compartido().ventanas().size(), 1);
+
+    // Sharing: the link to the clipboard, or an e-mail with it.
+    segunda->copiarEnlace();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), a.url(QStringLiteral("datos.csv")));
+    Correo correo;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &correo, "abrir");
+    segunda->enviarPorCorreo();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    ASSERT_EQ(correo.abiertos.size(), 1);
+    const QUrlQuery consulta(correo.abiertos.front());
+    EXPECT_EQ(correo.abiertos.front().scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(consulta.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), a.url(QStringLiteral("datos.csv")));
+    // The toolbar's menu offers both.
+    QStringList acciones;
+    for (QToolButton *b : segunda->findChildren<QToolButton *>())
+        if (b->text() == QStringLiteral("Compartir") && b->menu())
+            for (QAction *accion : b->menu()->actions())
+                acciones << accion->text();
+    EXPECT_EQ(acciones, (QStringList{QStringLiteral("Copiar el enlace"), QStringLiteral("Enviar por correo")}));
+    cerrarTodo();
+    if (antes.isValid())
+        QSettings().setValue(QLatin1String(TaVisorArchivos::kClaveMarco), antes);
+    else
+        QSettings().remove(QLatin1String(TaVisorArchivos::kClaveMarco));
 }
 
 // Receives the files handed to the desktop.
