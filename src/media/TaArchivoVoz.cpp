@@ -188,7 +188,21 @@ void TaArchivoVoz::descargar(const QUrl &url)
             respuesta->abort();
         }
     });
+    connect(respuesta, &QNetworkReply::metaDataChanged, this, [this, url, respuesta] {
+        auto it = m_descargas.find(url);
+        if (it != m_descargas.end() && it->respuesta == respuesta)
+            it->respondida = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200
+                && respuesta->url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                    == url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    });
     connect(respuesta, &QNetworkReply::finished, this, [this, url] { descargaTerminada(url); });
+}
+
+bool TaArchivoVoz::transmisible(const QUrl &url) const
+{
+    if (const auto it = m_descargas.constFind(url); it != m_descargas.cend())
+        return it->respondida;
+    return m_asentando.contains(url) || enDisco(url).has_value();
 }
 
 void TaArchivoVoz::descargaTerminada(const QUrl &url)

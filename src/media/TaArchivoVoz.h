@@ -48,6 +48,9 @@ public:
     // URL. With `plazoMs` >= 0 the answer is none once that time has passed first. `listo`
     // is called exactly once, on the GUI thread, and not at all when `contexto` is gone.
     void traer(const QUrl &url, int plazoMs, QObject *contexto, Respuesta listo);
+    // Whether a player may stream `url` now: its download is answered by the storage itself
+    // (status 200, no redirect to another origin), or its copy is on disk.
+    bool transmisible(const QUrl &url) const;
     // Deletes the copy of `url` (a copy that would not play). A running download goes on.
     void olvidar(const QUrl &url);
 
@@ -69,6 +72,7 @@ private:
         QString temporal;
         qint64 bytes = 0;
         bool demasiado = false;
+        bool respondida = false; // a 200 from the first origin arrived
     };
     void descargar(const QUrl &url);
     void descargaTerminada(const QUrl &url);

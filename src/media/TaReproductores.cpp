@@ -353,8 +353,22 @@ bool TaVozEnCurso::tocar(const QString &clave, const QUrl &url, int segundos)
         archivos().traer(remota, kPlazoCopiaMs, this, [this, turno, remota](const std::optional<QString> &copia) {
             if (turno != m_turno || !m_cargando)
                 return;
-            m_cargando = false;
-            arrancar(copia ? QUrl::fromLocalFile(*copia) : remota);
+            if (copia || archivos().transmisible(remota)) {
+                m_cargando = false;
+                arrancar(copia ? QUrl::fromLocalFile(*copia) : remota);
+                return;
+            }
+            // The storage has not answered the download itself yet (or sent it elsewhere): the
+            // player is not handed the URL; the copy is awaited instead, and its failure is one.
+            archivos().traer(remota, -1, this, [this, turno](const std::optional<QString> &tarde) {
+                if (turno != m_turno || !m_cargando)
+                    return;
+                m_cargando = false;
+                if (tarde)
+                    arrancar(QUrl::fromLocalFile(*tarde));
+                else
+                    fallar(false);
+            });
         });
         emit cambio();
     }

@@ -69,6 +69,7 @@ public:
         int estado = 200;
         int demoraMs = 0;
         QByteArray redirigir;
+        int demoraCuerpoMs = 0; // the headers go first, the body this much later
     };
     QTcpServer tcp;
     QHash<QString, Objeto> objetos;
@@ -106,8 +107,12 @@ private:
                 + QByteArray::number(o.cuerpo.size()) + "\r\nConnection: close\r\n";
             if (!o.redirigir.isEmpty())
                 r += "Location: " + o.redirigir + "\r\n";
-            s->write(r + "\r\n" + o.cuerpo);
-            s->disconnectFromHost();
+            s->write(r + "\r\n");
+            s->flush();
+            QTimer::singleShot(o.demoraCuerpoMs, s, [s, o] {
+                s->write(o.cuerpo);
+                s->disconnectFromHost();
+            });
         });
     }
     QHash<QTcpSocket *, QByteArray> m_pedidos;
@@ -417,7 +422,8 @@ TEST_F(Voz, CopiaEnDiscoSuenaEnseguidaYElFinVuelveAlPrincipio)
 
 TEST_F(Voz, SinCopiaEsperaUnSegundoYLuegoTransmite)
 {
-    a.objetos.insert(QStringLiteral("lenta.m4a"), {QByteArray(500, 'l'), 200, 3000, {}});
+    // The storage answers at once, the body takes three seconds.
+    a.objetos.insert(QStringLiteral("lenta.m4a"), {QByteArray(500, 'l'), 200, 0, {}, 3000});
     const QUrl url = a.url(QStringLiteral("lenta.m4a"));
     ASSERT_TRUE(voz.tocar(QStringLiteral("l"), url));
     EXPECT_TRUE(voz.sonando()); // the button shows pause while it waits
@@ -429,6 +435,28 @@ TEST_F(Voz, SinCopiaEsperaUnSegundoYLuegoTransmite)
     EXPECT_EQ(j()->tocados, 1);
     // The copy still arrives for the next time.
     ASSERT_TRUE(QTest::qWaitFor([&] { return archivos.enDisco(url).has_value(); }, 10000));
+}
+
+TEST_F(Voz, SoloTransmiteLoQueElAlmacenRespondeElMismo)
+{
+    // No answer at all within the second: the player waits for the copy instead of streaming.
+    a.objetos.insert(QStringLiteral("muda.m4a"), {QByteArray(500, 'm'), 200, 2500, {}});
+    const QUrl muda = a.url(QStringLiteral("muda.m4a"));
+    ASSERT_TRUE(voz.tocar(QStringLiteral("m"), muda));
+    QTest::qWait(1500);
+    EXPECT_TRUE(voz.cargando());
+    EXPECT_TRUE(!j() || j()->fuentes.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return j() && !j()->fuentes.isEmpty(); }, 10000));
+    EXPECT_EQ(j()->fuentes, QList<QUrl>{QUrl::fromLocalFile(*archivos.enDisco(muda))});
+
+    // Sent to another origin: never handed to a player; the note fails.
+    a.objetos.insert(QStringLiteral("fuera.m4a"), {{}, 302, 0, "http://localhost:1/almacen/o/fuera.m4a"});
+    ASSERT_TRUE(voz.tocar(QStringLiteral("f"), a.url(QStringLiteral("fuera.m4a"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return voz.fallo(); }, 10000));
+    EXPECT_FALSE(voz.sonando());
+    for (TaJugador *hecho : jugadores.hechos)
+        if (auto *jd = static_cast<JugadorDePrueba *>(hecho))
+            EXPECT_FALSE(jd->fuentes.contains(a.url(QStringLiteral("fuera.m4a"))));
 }
 
 TEST_F(Voz, PausaMientrasEsperaNoArrancaNada)
