@@ -1,21 +1,37 @@
 #pragma once
-// Players for media in messages. TaReproductoresVideo keeps at most a few video players alive
-// (one per row that was played; the least recently used goes when another is needed) and
-// pauses those whose rows scrolled away. TaVozEnCurso is the one voice note playing in the
-// app: play, pause, seek (scrub) and speed 1× / 1.5× / 2×; starting another note stops the
-// previous one. Players only ever get the app's storage URLs or files inside the app's own
-// folders. GUI thread only.
+// Players for media in messages. All of them are made through TaJugadores (a factory tests may
+// replace) and only ever get the app's storage URLs or files inside the app's own folders.
+//  - TaReproductorLigero: a video's player that starts on its light copy and, when that fails,
+//    falls back by itself to the full file (keeping the user's wish to play); a light copy that
+//    failed while the full file played is remembered for 600 s, so the next players skip it.
+//  - TaReproductoresVideo keeps at most a few video players alive (one per row that was
+//    played; the least recently used goes when another is needed) and pauses those whose rows
+//    scrolled away.
+//  - TaVozEnCurso is the one voice note playing in the app: play (from the local copy of
+//    TaArchivoVoz when there is one, else after waiting up to a second for it, else streaming),
+//    pause, seek (scrub, also before loading), speed 1× / 1.5× / 2×, the end (back to the
+//    start), failures (an unplayable copy is dropped; ten seconds of buffering is a failure).
+//    Starting another note stops the previous one; a row that registered a pause callback is
+//    told, unless it is gone.
+// GUI thread only.
+#include "media/TaArchivoVoz.h"
+#include "media/TaJugador.h"
+#include "model/TaMiniatura.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 class QMediaPlayer;
-class QAudioOutput;
+
 
 namespace TaReproductores {
 // Whether a player may be given `url`: an accepted storage URL, or a regular file under one
@@ -43,6 +59,44 @@ private:
     QStringList m_orden; // least recently used first
 };
 
+class TaReproductorLigero : public QObject {
+    Q_OBJECT
+public:
+    // The player for `fuentes`: the first is played, the second (if any) is the fall-back;
+    // the rest is ignored. With a fall-back, a watcher (a child of the player, so it lives as
+    // long as the player) switches to it when the first fails. Null for no sources.
+    static TaJugador *jugador(const QList<QUrl> &fuentes, QObject *padre);
+    // What to play for stored video `url` at `ahora`: its local copy when on disk; else the
+    // light copy then the full file, or the full file alone when there is no light copy or it
+    // failed within the last 600 s.
+    static QList<QUrl> fuentesPara(const QUrl &url, const QDateTime &ahora = QDateTime::currentDateTimeUtc());
+
+    // Light copies that failed (in memory, 600 s each).
+    static TaMiniaturasFallidas &fallidas();
+    static void apuntarFallida(const QUrl &url, const QDateTime &ahora = QDateTime::currentDateTimeUtc());
+
+    // Local copies of videos: "<cache>/tandelo-videos/<FNV-1a of the URL>/Video.<mp4|mov|m4v>"
+    // (read only: nothing here writes them). A file URL has none.
+    static QString carpetaCopias();
+    static QString rutaCopia(const QUrl &url);
+    static std::optional<QString> copiaEnDisco(const QUrl &url);
+
+    bool pidioReproducir() const { return m_pidio; }
+    bool cayo() const { return m_cayo; }
+
+private:
+    TaReproductorLigero(TaJugador *jugador, const QUrl &ligera, const QUrl &original);
+    void estado();
+    void carga();
+
+    QPointer<TaJugador> m_jugador;
+    QUrl m_ligera;
+    QUrl m_original;
+    bool m_pidio = false;
+    bool m_cayo = false;
+    bool m_apuntada = false;
+};
+
 class TaReproductoresVideo : public QObject {
     Q_OBJECT
 public:
@@ -51,10 +105,11 @@ public:
 
     void permitirCarpeta(const QString &carpeta) { m_carpetas << carpeta; }
 
-    // The player of row `clave`, created for `url` (the oldest one released when the budget
-    // is full); null when the URL is not allowed.
-    QMediaPlayer *reproductor(const QString &clave, const QUrl &url);
-    QMediaPlayer *existente(const QString &clave) const;
+    // The player of row `clave` for stored video `url` (its sources from
+    // TaReproductorLigero::fuentesPara; the oldest player released when the budget is full);
+    // null when the URL is not allowed.
+    TaJugador *reproductor(const QString &clave, const QUrl &url);
+    TaJugador *existente(const QString &clave) const;
     // Rows now on screen: the players of the others are paused.
     void visibles(const QSet<QString> &claves);
     int vivos() const { return m_presupuesto.vivos(); }
@@ -63,7 +118,7 @@ public:
 private:
     TaPresupuestoReproductores m_presupuesto;
     QStringList m_carpetas;
-    QHash<QString, QPointer<QMediaPlayer>> m_reproductores;
+    QHash<QString, QPointer<TaJugador>> m_reproductores;
 };
 
 class TaVozEnCurso : public QObject {
@@ -74,32 +129,80 @@ public:
     ~TaVozEnCurso() override;
 
     void permitirCarpeta(const QString &carpeta) { m_carpetas << carpeta; }
+    // The local copies used (the shared ones unless set; tests give their own).
+    void fijarArchivos(TaArchivoVoz *archivos) { m_archivos = archivos; }
 
     // Plays (or resumes) note `clave` from `url`; another note playing stops. False when the
-    // URL is not allowed.
-    bool tocar(const QString &clave, const QUrl &url);
+    // URL is not allowed. `segundos` is the length the message announces (0: unknown).
+    bool tocar(const QString &clave, const QUrl &url, int segundos = 0);
     void pausar();
     // Toggles play/pause for `clave`.
-    bool alternar(const QString &clave, const QUrl &url);
-    // Moves to a fraction (0…1) of the note, playing or not.
-    void buscar(double fraccion);
+    bool alternar(const QString &clave, const QUrl &url, int segundos = 0);
+    // Moves to a fraction (0…1) of the note, playing or not. With `clave` of a note that is not
+    // the current one, the position is remembered for when that note plays.
+    void buscar(double fraccion, const QString &clave = {});
     // 1 → 1.5 → 2 → 1; remembered for the next notes.
     double siguienteVelocidad();
+    // Rows now on screen: the note playing pauses when its row is not among them.
+    void visibles(const QSet<QString> &claves);
+
+    // Registers the row now playing `clave` and what pauses it: when another note takes over,
+    // the previous row's `pausar` runs, unless its `dueno` is gone (then nothing runs).
+    void tomar(const QString &clave, QObject *dueno, std::function<void()> pausar);
 
     QString clave() const { return m_clave; }
+    // Playing, or waiting (up to a second) for its local copy before playing.
     bool sonando() const;
+    bool cargando() const { return m_cargando; }
+    // The last attempt failed ("No se pudo reproducir").
+    bool fallo() const { return m_fallo; }
     double fraccion() const;
+    // The position of note `clave`: the current one's, or where another was left or sought.
+    double fraccionDe(const QString &clave) const;
+    // The note's length in ms: the announced one, else the player's, else 1 s.
+    qint64 duracion() const;
     double velocidad() const { return m_velocidad; }
     // The player, made on first use.
+    TaJugador *jugador();
+    // The backend's player (null when a test's factory makes the players).
     QMediaPlayer *reproductor();
+
+    // The clock's step (tests shorten it).
+    void fijarTic(int ms) { m_reloj.setInterval(ms); }
+
+    static constexpr int kPlazoCopiaMs = 1000;
+    static constexpr int kPosicionesRecordadas = 64;
+    static constexpr int kTicMs = 200;
+    static constexpr int kTicsEsperando = 50; // 10 s of buffering is a failure
 
 signals:
     void cambio();
 
 private:
-    QMediaPlayer *m_jugador = nullptr;
+    TaArchivoVoz &archivos();
+    void arrancar(const QUrl &fuente);
+    void tic();
+    void fallar(bool olvidarCopia);
+    void soltarJugador();
+    void pausarRegistrado(const QString &nueva);
+
+    QPointer<TaJugador> m_jugador;
+    QPointer<TaArchivoVoz> m_archivos;
     QString m_clave;
+    QUrl m_url;
+    int m_segundos = 0;
     double m_velocidad = 1;
-    qint64 m_pendiente = -1; // a seek asked before the duration was known (ms fraction * 1e6)
+    qint64 m_pendiente = -1; // a seek asked before the duration was known (fraction * 1e6)
+    bool m_cargando = false;
+    bool m_fallo = false;
+    int m_esperando = 0;
+    quint64 m_turno = 0; // bumped by every start and pause: a late local copy is for its turn only
+    QTimer m_reloj;
     QStringList m_carpetas;
+    QHash<QString, double> m_posiciones; // notes left or sought while another was current
+    // The row registered as playing and its pause action.
+    QString m_registrada;
+    QPointer<QObject> m_duenoRegistrado;
+    bool m_tieneDueno = false;
+    std::function<void()> m_pausarRegistrada;
 };

@@ -3,9 +3,10 @@
 #include "media/TaAvisoAperturaBloqueada.h"
 #include "media/TaDecodificacion.h"
 #include "media/TaFiltroURL.h"
+#include "media/TaJugador.h"
+#include "media/TaVistaPdf.h"
 
 #include <QApplication>
-#include <QAudioOutput>
 #include <QBoxLayout>
 #include <QBuffer>
 #include <QClipboard>
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QMimeDatabase>
 #include <QPdfDocument>
-#include <QPdfView>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -265,7 +265,7 @@ TaVentanaVisor::TaVentanaVisor(TaCargaVisor *carga, QWidget *parent)
 TaVentanaVisor::~TaVentanaVisor()
 {
     if (m_reproductor)
-        m_reproductor->stop();
+        m_reproductor->detener();
 }
 
 QString TaVentanaVisor::tituloEstado() const
@@ -369,11 +369,17 @@ void TaVentanaVisor::mostrarContenido()
                 ponerContenido(paginaSinVista());
                 return;
             }
-            auto *vista = new QPdfView;
+            auto *vista = new TaVistaPdf;
             vista->setDocument(documento);
-            vista->setPageMode(QPdfView::PageMode::MultiPage);
-            vista->setZoomMode(QPdfView::ZoomMode::FitToWidth);
             ponerContenido(vista);
+            // The links are read apart, so the pages show before a long document's links are in.
+            auto *enlaces = new QFutureWatcher<QList<QList<TaEnlacePdf>>>(vista);
+            connect(enlaces, &QFutureWatcher<QList<QList<TaEnlacePdf>>>::finished, vista, [vista, enlaces] {
+                enlaces->deleteLater();
+                vista->fijarEnlaces(enlaces->result());
+                emit vista->enlacesListos();
+            });
+            enlaces->setFuture(QtConcurrent::run([ruta] { return TaEnlacesPdf::leer(ruta); }));
             return;
         }
         case Tipo::Imagen: {
@@ -505,13 +511,12 @@ QWidget *TaVentanaVisor::reproductor(bool conVideo)
 {
     auto *w = new QWidget;
     auto *v = new QVBoxLayout(w);
-    auto *jugador = new QMediaPlayer(w);
-    auto *salida = new QAudioOutput(jugador);
-    jugador->setAudioOutput(salida);
+    TaJugador *jugador = TaJugadores::crear(w, conVideo);
     m_reproductor = jugador;
     if (conVideo) {
         auto *video = new QVideoWidget;
-        jugador->setVideoOutput(video);
+        if (QMediaPlayer *medios = jugador->medios())
+            medios->setVideoOutput(video);
         v->addWidget(video, 1);
     } else {
         v->addStretch(1);
@@ -527,28 +532,29 @@ QWidget *TaVentanaVisor::reproductor(bool conVideo)
     auto *barra = new QSlider(Qt::Horizontal);
     barra->setObjectName(QStringLiteral("posicion"));
     auto *tiempo = new QLabel(QStringLiteral("0:00"));
+    tiempo->setObjectName(QStringLiteral("tiempo"));
     controles->addWidget(tocar);
     controles->addWidget(barra, 1);
     controles->addWidget(tiempo);
     v->addLayout(controles);
     connect(tocar, &QPushButton::clicked, jugador, [jugador] {
-        if (jugador->playbackState() == QMediaPlayer::PlayingState)
-            jugador->pause();
+        if (jugador->estado() == TaJugador::Estado::Sonando)
+            jugador->pausar();
         else
-            jugador->play();
+            jugador->tocar();
     });
-    connect(jugador, &QMediaPlayer::playbackStateChanged, tocar, [tocar](QMediaPlayer::PlaybackState e) {
-        tocar->setText(e == QMediaPlayer::PlayingState ? QStringLiteral("Pausa") : QStringLiteral("Reproducir"));
+    connect(jugador, &TaJugador::estadoCambio, tocar, [tocar, jugador] {
+        tocar->setText(jugador->estado() == TaJugador::Estado::Sonando ? QStringLiteral("Pausa") : QStringLiteral("Reproducir"));
     });
-    connect(jugador, &QMediaPlayer::durationChanged, barra, [barra](qint64 d) { barra->setRange(0, int(d)); });
-    connect(jugador, &QMediaPlayer::positionChanged, barra, [barra, tiempo](qint64 p) {
+    connect(jugador, &TaJugador::duracionCambio, barra, [barra](qint64 d) { barra->setRange(0, int(std::min<qint64>(d, INT_MAX))); });
+    connect(jugador, &TaJugador::posicionCambio, barra, [barra, tiempo](qint64 p) {
         if (!barra->isSliderDown())
-            barra->setValue(int(p));
+            barra->setValue(int(std::min<qint64>(p, INT_MAX)));
         tiempo->setText(QStringLiteral("%1:%2").arg(p / 60000).arg((p / 1000) % 60, 2, 10, QLatin1Char('0')));
     });
-    connect(barra, &QSlider::sliderMoved, jugador, [jugador](int p) { jugador->setPosition(p); });
+    connect(barra, &QSlider::sliderMoved, jugador, [jugador](int p) { jugador->fijarPosicion(p); });
     // Only the app's own copy of the file ever reaches the player.
-    jugador->setSource(QUrl::fromLocalFile(m_carga->ruta()));
+    jugador->fijarFuente(QUrl::fromLocalFile(m_carga->ruta()));
     return w;
 }
 
@@ -638,6 +644,6 @@ void TaVentanaVisor::enviarPorCorreo()
 void TaVentanaVisor::closeEvent(QCloseEvent *evento)
 {
     if (m_reproductor)
-        m_reproductor->stop();
+        m_reproductor->detener();
     QWidget::closeEvent(evento);
 }

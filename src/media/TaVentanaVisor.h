@@ -7,12 +7,12 @@
 // check), saves a copy (atomic replace) and shares the link. Colours come from the
 // application palette, so it follows light and dark. GUI thread only.
 #include "media/TaCargaVisor.h"
+#include "media/TaJugador.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class QLabel;
-class QMediaPlayer;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -33,6 +33,8 @@ public:
     Tipo tipo() const { return m_tipo; }
     // The shown content widget, once built (tests).
     QWidget *contenido() const { return m_contenido; }
+    // The player of an audio or video file (null for other kinds).
+    TaJugador *jugador() const { return m_reproductor; }
     // The text of the state page (title and detail), for tests.
     QString tituloEstado() const;
     QString detalleEstado() const;
@@ -89,6 +91,6 @@ private:
     QToolButton *m_guardar = nullptr;
     QToolButton *m_compartir = nullptr;
     QPointer<QWidget> m_contenido;
-    QPointer<QMediaPlayer> m_reproductor;
+    QPointer<TaJugador> m_reproductor;
     bool m_mostrado = false;
 };

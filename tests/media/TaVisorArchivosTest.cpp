@@ -2,19 +2,29 @@
 #include "media/TaCargaVisor.h"
 #include "media/TaVentanaVisor.h"
 #include "media/TaVisorArchivos.h"
+#include "media/TaVistaPdf.h"
 #include "model/TaMiniatura.h"
 #include "support/CapturaPng.h"
+#include "support/JugadorDePrueba.h"
+#include "support/PdfDePrueba.h"
 #include "theme/TaApariencia.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QToolButton>
+#include <QUrlQuery>
+#include <QClipboard>
+#include <QSettings>
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPdfView>
@@ -401,6 +411,119 @@ TEST(VisorArchivos, FalloConReintentarYVentanasEnCascada)
     ASSERT_NE(primera, segunda);
     EXPECT_EQ(segunda->pos(), primera->pos() + QPoint(TaVisorArchivos::kCascada, TaVisorArchivos::kCascada));
     cerrarTodo();
+}
+
+TEST(VisorArchivos, PdfConEnlacesLosLeeAparte)
+{
+    Almacen a;
+    a.objetos.insert(QStringLiteral("enlaces.pdf"),
+                     pdfConEnlaces({{{QRectF(40, 300, 120, 40), QColor(0x1E, 0x5B, 0xD8), "https://ejemplo.org/", -1, {}},
+                                     {QRectF(40, 200, 120, 40), QColor(0x2E, 0x9D, 0x32), {}, 1, {}}},
+                                    {}}));
+    TaVentanaVisor *v = abrirVisor(a.url(QStringLiteral("enlaces.pdf")), QStringLiteral("Enlaces.pdf"));
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v->contenido() != nullptr; }, 10000));
+    auto *vista = qobject_cast<TaVistaPdf *>(v->contenido());
+    ASSERT_NE(vista, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vista->enlaces().size() == 2; }, 10000));
+    EXPECT_EQ(vista->enlaces()[0].size(), 2);
+    EXPECT_TRUE(vista->enlaces()[1].isEmpty());
+    cerrarTodo();
+}
+
+TEST(VisorArchivos, AudioYVideoSoloConLaCopiaLocal)
+{
+    Almacen a;
+    JugadoresDePrueba jugadores;
+    a.objetos.insert(QStringLiteral("nota.mp3"), QByteArray("ID3\x03\0\0\0\0\0\0", 10) + QByteArray(400, '\0'));
+    a.objetos.insert(QStringLiteral("clip.mp4"), QByteArray("\0\0\0\x18" "ftypmp42", 12) + QByteArray(400, '\0'));
+    const struct {
+        const char *objeto;
+        TaVentanaVisor::Tipo tipo;
+    } casos[] = {{"nota.mp3", TaVentanaVisor::Tipo::Audio}, {"clip.mp4", TaVentanaVisor::Tipo::Video}};
+    for (const auto &c : casos) {
+        TaVentanaVisor *v = abrirVisor(a.url(QString::fromLatin1(c.objeto)), QString::fromLatin1(c.objeto));
+        ASSERT_NE(v, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return v->contenido() != nullptr; }, 10000)) << c.objeto;
+        EXPECT_EQ(v->tipo(), c.tipo) << c.objeto;
+        auto *j = static_cast<JugadorDePrueba *>(v->jugador());
+        ASSERT_NE(j, nullptr) << c.objeto;
+        EXPECT_EQ(j, jugadores.ultimo());
+        // The player got the private copy, never the remote URL.
+        ASSERT_TRUE(j->fuente().isLocalFile());
+        EXPECT_EQ(j->fuente().toLocalFile(), v->carga().ruta());
+        EXPECT_EQ(j->fuentes.size(), 1);
+        auto *boton = v->contenido()->findChild<QPushButton *>(QStringLiteral("reproducir"));
+        ASSERT_NE(boton, nullptr);
+        QTest::mouseClick(boton, Qt::LeftButton);
+        EXPECT_EQ(j->tocados, 1);
+        EXPECT_EQ(boton->text(), QStringLiteral("Pausa"));
+        j->cargar(65000);
+        j->fijarPosicion(61000);
+        EXPECT_EQ(v->contenido()->findChild<QLabel *>(QStringLiteral("tiempo"))->text(), QStringLiteral("1:01"));
+        QTest::mouseClick(boton, Qt::LeftButton);
+        EXPECT_EQ(j->estado(), TaJugador::Estado::EnPausa);
+        EXPECT_EQ(boton->text(), QStringLiteral("Reproducir"));
+        delete v;
+    }
+    cerrarTodo();
+}
+
+// Receives the links handed to the desktop.
+class Correo : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> abiertos;
+public slots:
+    void abrir(const QUrl &url) { abiertos << url; }
+};
+
+TEST(VisorArchivos, MarcoGuardadoYCompartir)
+{
+    Almacen a;
+    QSettings ajustes;
+    const QVariant antes = ajustes.value(QLatin1String(TaVisorArchivos::kClaveMarco));
+    // The frame the user leaves on the last closed window is where the next one opens.
+    TaVentanaVisor *primera = abrirVisor(a.url(QStringLiteral("notas.txt")), QStringLiteral("Notas.txt"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(primera));
+    const QRect marco(QPoint(40, 30), QSize(500, 380));
+    primera->setGeometry(marco);
+    QTest::qWait(20);
+    const QRect dejado = primera->geometry();
+    primera->close(); // deletes itself
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TaVisorArchivos::compartido().ventanas().isEmpty(); }, 5000));
+    EXPECT_FALSE(QSettings().value(QLatin1String(TaVisorArchivos::kClaveMarco)).toByteArray().isEmpty());
+    TaVentanaVisor *segunda = abrirVisor(a.url(QStringLiteral("datos.csv")), QString());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(segunda));
+    EXPECT_EQ(segunda->size(), dejado.size());
+    EXPECT_EQ(segunda->geometry().topLeft(), dejado.topLeft());
+    // Opening the same file again raises its window instead of making another.
+    EXPECT_EQ(abrirVisor(a.url(QStringLiteral("datos.csv")), QString()), segunda);
+    EXPECT_EQ(TaVisorArchivos::compartido().ventanas().size(), 1);
+
+    // Sharing: the link to the clipboard, or an e-mail with it.
+    segunda->copiarEnlace();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), a.url(QStringLiteral("datos.csv")));
+    Correo correo;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &correo, "abrir");
+    segunda->enviarPorCorreo();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    ASSERT_EQ(correo.abiertos.size(), 1);
+    const QUrlQuery consulta(correo.abiertos.front());
+    EXPECT_EQ(correo.abiertos.front().scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(consulta.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), a.url(QStringLiteral("datos.csv")));
+    // The toolbar's menu offers both.
+    QStringList acciones;
+    for (QToolButton *b : segunda->findChildren<QToolButton *>())
+        if (b->text() == QStringLiteral("Compartir") && b->menu())
+            for (QAction *accion : b->menu()->actions())
+                acciones << accion->text();
+    EXPECT_EQ(acciones, (QStringList{QStringLiteral("Copiar el enlace"), QStringLiteral("Enviar por correo")}));
+    cerrarTodo();
+    if (antes.isValid())
+        QSettings().setValue(QLatin1String(TaVisorArchivos::kClaveMarco), antes);
+    else
+        QSettings().remove(QLatin1String(TaVisorArchivos::kClaveMarco));
 }
 
 // Receives the files handed to the desktop.

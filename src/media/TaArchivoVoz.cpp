@@ -1,0 +1,237 @@
+#include "media/TaArchivoVoz.h"
+
+#include "media/TaCacheDisco.h"
+#include "media/TaCarpetaPrivada.h"
+#include "media/TaFiltroURL.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
+
+namespace {
+
+const QString kUrl = QStringLiteral("url");
+
+QString textoUrl(const QUrl &url)
+{
+    return url.toString(QUrl::FullyEncoded);
+}
+
+// Whether the folder of `url` is free for it: no record, or a record of this very URL.
+bool carpetaEsDe(const QString &carpeta, const QUrl &url, bool faltaVale)
+{
+    const QString registro = carpeta + u'/' + kUrl;
+    if (!QFileInfo::exists(registro) && !QFileInfo(registro).isSymLink())
+        return faltaVale;
+    const auto guardada = TaCarpetaPrivada::leer(registro, 8192);
+    return guardada && QString::fromUtf8(*guardada) == textoUrl(url);
+}
+
+// Moves a finished download into place, recording the URL; the copy's path or empty.
+QString asentar(const QString &raiz, const QUrl &url, const QString &temporal, const QString &destino)
+{
+    const QFileInfo info(destino);
+    const QString carpeta = info.path();
+    const bool bien = TaCarpetaPrivada::asegurar(raiz) && TaCarpetaPrivada::asegurar(carpeta)
+        && carpetaEsDe(carpeta, url, true)
+        && TaCarpetaPrivada::escribir(carpeta, kUrl, textoUrl(url).toUtf8())
+        && TaCarpetaPrivada::mover(temporal, carpeta, info.fileName());
+    if (!bien) {
+        QFile::remove(temporal);
+        return {};
+    }
+    return destino;
+}
+
+} // namespace
+
+TaArchivoVoz &TaArchivoVoz::compartido()
+{
+    static QPointer<TaArchivoVoz> instancia;
+    if (!instancia)
+        instancia = new TaArchivoVoz(TaCacheDisco::carpetaRaiz(), QCoreApplication::instance());
+    return *instancia;
+}
+
+TaArchivoVoz::TaArchivoVoz(const QString &raiz, QObject *parent)
+    : QObject(parent)
+    , m_raiz(raiz)
+{
+}
+
+TaArchivoVoz::~TaArchivoVoz()
+{
+    for (Descarga &d : m_descargas) {
+        d.respuesta->disconnect(this);
+        d.respuesta->abort();
+        d.respuesta->deleteLater();
+        delete d.archivo;
+        QFile::remove(d.temporal);
+    }
+}
+
+QString TaArchivoVoz::extension(const QUrl &url)
+{
+    static const QStringList kAudio{QStringLiteral("m4a"), QStringLiteral("mp4"), QStringLiteral("aac"),
+                                    QStringLiteral("mp3"), QStringLiteral("wav"), QStringLiteral("caf"),
+                                    QStringLiteral("3gp"), QStringLiteral("ogg"), QStringLiteral("opus")};
+    // The object's name: the last segment of the decoded path (an object name may hold "/").
+    QString nombre = url.path(QUrl::FullyDecoded);
+    nombre = nombre.mid(nombre.lastIndexOf(u'/') + 1);
+    const qsizetype punto = nombre.lastIndexOf(u'.');
+    const QString ext = punto > 0 ? nombre.mid(punto + 1).toLower() : QString();
+    return kAudio.contains(ext) ? ext : QStringLiteral("m4a");
+}
+
+QString TaArchivoVoz::destino(const QUrl &url) const
+{
+    return TaCacheDisco::carpetaDe(m_raiz, url) + QStringLiteral("/voz.") + extension(url);
+}
+
+std::optional<QString> TaArchivoVoz::enDisco(const QUrl &url) const
+{
+    if (!url.isValid() || url.isLocalFile() || url.isEmpty())
+        return std::nullopt;
+    const QString ruta = destino(url);
+    if (!TaCarpetaPrivada::esArchivoNormal(ruta) || QFileInfo(ruta).size() <= 0
+        || !carpetaEsDe(QFileInfo(ruta).path(), url, false))
+        return std::nullopt;
+    TaCacheDisco::tocar(ruta);
+    return ruta;
+}
+
+void TaArchivoVoz::traer(const QUrl &url, int plazoMs, QObject *contexto, Respuesta listo)
+{
+    // One answer however the download and the time limit race.
+    auto respondida = std::make_shared<bool>(false);
+    QPointer<QObject> dueno(contexto);
+    auto responder = [respondida, dueno, tieneDueno = contexto != nullptr, listo](const std::optional<QString> &r) {
+        if (*respondida)
+            return;
+        *respondida = true;
+        if (tieneDueno && !dueno)
+            return;
+        listo(r);
+    };
+    auto enseguida = [this, responder](std::optional<QString> r) {
+        QMetaObject::invokeMethod(this, [responder, r] { responder(r); }, Qt::QueuedConnection);
+    };
+    if (const auto ruta = enDisco(url)) {
+        enseguida(ruta);
+        return;
+    }
+    if (!TaFiltroURL::archivo(textoUrl(url))) {
+        enseguida(std::nullopt);
+        return;
+    }
+    auto *conexion = new QMetaObject::Connection;
+    *conexion = connect(this, &TaArchivoVoz::terminada, this, [url, responder, conexion](const QUrl &u, const QString &ruta) {
+        if (u != url)
+            return;
+        QObject::disconnect(*conexion);
+        delete conexion;
+        responder(ruta.isEmpty() ? std::nullopt : std::optional<QString>(ruta));
+    });
+    if (plazoMs >= 0)
+        QTimer::singleShot(plazoMs, this, [responder] { responder(std::nullopt); });
+    descargar(url);
+}
+
+void TaArchivoVoz::olvidar(const QUrl &url)
+{
+    if (!url.isValid() || url.isLocalFile())
+        return;
+    const QString ruta = destino(url);
+    if (carpetaEsDe(QFileInfo(ruta).path(), url, false))
+        QFile::remove(ruta);
+}
+
+void TaArchivoVoz::descargar(const QUrl &url)
+{
+    if (m_descargas.contains(url) || m_asentando.contains(url))
+        return;
+    Descarga d;
+    d.temporal = TaCarpetaPrivada::crearTemporal(m_raiz, QStringLiteral("voz"));
+    d.archivo = new QFile(d.temporal);
+    if (d.temporal.isEmpty() || !d.archivo->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        delete d.archivo;
+        if (!d.temporal.isEmpty())
+            QFile::remove(d.temporal);
+        QMetaObject::invokeMethod(this, [this, url] { emit terminada(url, QString()); }, Qt::QueuedConnection);
+        return;
+    }
+    if (!m_red)
+        m_red = new QNetworkAccessManager(this);
+    QNetworkRequest peticion(url);
+    peticion.setTransferTimeout(kEsperaMs);
+    peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    d.respuesta = m_red->get(peticion);
+    QNetworkReply *respuesta = d.respuesta;
+    m_descargas.insert(url, d);
+    connect(respuesta, &QNetworkReply::readyRead, this, [this, url, respuesta] {
+        auto it = m_descargas.find(url);
+        if (it == m_descargas.end() || it->respuesta != respuesta)
+            return;
+        const QByteArray trozo = respuesta->readAll();
+        it->bytes += trozo.size();
+        if (it->bytes > m_tope || it->archivo->write(trozo) != trozo.size()) {
+            it->demasiado = true;
+            respuesta->abort();
+        }
+    });
+    connect(respuesta, &QNetworkReply::metaDataChanged, this, [this, url, respuesta] {
+        auto it = m_descargas.find(url);
+        if (it != m_descargas.end() && it->respuesta == respuesta)
+            it->respondida = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200
+                && respuesta->url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                    == url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    });
+    connect(respuesta, &QNetworkReply::finished, this, [this, url] { descargaTerminada(url); });
+}
+
+bool TaArchivoVoz::transmisible(const QUrl &url) const
+{
+    if (const auto it = m_descargas.constFind(url); it != m_descargas.cend())
+        return it->respondida;
+    return m_asentando.contains(url) || enDisco(url).has_value();
+}
+
+void TaArchivoVoz::descargaTerminada(const QUrl &url)
+{
+    auto it = m_descargas.find(url);
+    if (it == m_descargas.end())
+        return;
+    Descarga d = *it;
+    m_descargas.erase(it);
+    d.respuesta->deleteLater();
+    if (d.respuesta->error() == QNetworkReply::NoError && !d.demasiado) {
+        const QByteArray resto = d.respuesta->readAll();
+        d.bytes += resto.size();
+        d.demasiado = d.bytes > m_tope || d.archivo->write(resto) != resto.size();
+    }
+    d.archivo->close();
+    delete d.archivo;
+    const int estado = d.respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (d.respuesta->error() != QNetworkReply::NoError || d.demasiado || estado != 200 || d.bytes <= 0) {
+        QFile::remove(d.temporal);
+        emit terminada(url, QString());
+        return;
+    }
+    m_asentando.insert(url);
+    auto *vigia = new QFutureWatcher<QString>(this);
+    connect(vigia, &QFutureWatcher<QString>::finished, this, [this, vigia, url] {
+        vigia->deleteLater();
+        m_asentando.remove(url);
+        emit terminada(url, vigia->result());
+    });
+    vigia->setFuture(QtConcurrent::run(asentar, m_raiz, url, d.temporal, destino(url)));
+}

@@ -1,0 +1,249 @@
+#include "media/TaOndaVoz.h"
+
+#include "media/TaArchivoVoz.h"
+#include "media/TaCarpetaPrivada.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+struct Entrada {
+    AVFormatContext *formato = nullptr;
+    AVCodecContext *codec = nullptr;
+    AVPacket *paquete = av_packet_alloc();
+    AVFrame *cuadro = av_frame_alloc();
+    ~Entrada()
+    {
+        av_frame_free(&cuadro);
+        av_packet_free(&paquete);
+        avcodec_free_context(&codec);
+        avformat_close_input(&formato);
+    }
+};
+
+// One sample of channel `canal` at `i` as a value from -1 to 1.
+double muestra(const AVFrame *c, int canal, int i, int canales)
+{
+    const auto formato = AVSampleFormat(c->format);
+    const bool plano = av_sample_fmt_is_planar(formato);
+    const uint8_t *datos = plano ? c->extended_data[canal] : c->extended_data[0];
+    const int j = plano ? i : i * canales + canal;
+    switch (av_get_packed_sample_fmt(formato)) {
+    case AV_SAMPLE_FMT_U8: return (double(datos[j]) - 128.0) / 128.0;
+    case AV_SAMPLE_FMT_S16: return reinterpret_cast<const int16_t *>(datos)[j] / 32768.0;
+    case AV_SAMPLE_FMT_S32: return reinterpret_cast<const int32_t *>(datos)[j] / 2147483648.0;
+    case AV_SAMPLE_FMT_S64: return double(reinterpret_cast<const int64_t *>(datos)[j]) / 9223372036854775808.0;
+    case AV_SAMPLE_FMT_FLT: return reinterpret_cast<const float *>(datos)[j];
+    case AV_SAMPLE_FMT_DBL: return reinterpret_cast<const double *>(datos)[j];
+    default: return 0;
+    }
+}
+
+// Loudness gathered in blocks of a fixed number of samples.
+struct Bloques {
+    int tamano = 1;
+    QList<double> cuadrados; // mean square of each finished block
+    double suma = 0;
+    int enCurso = 0;
+    void anadir(double v)
+    {
+        suma += v * v;
+        if (++enCurso == tamano) {
+            cuadrados << suma / tamano;
+            suma = 0;
+            enCurso = 0;
+        }
+    }
+    void cerrar()
+    {
+        if (enCurso > 0)
+            cuadrados << suma / enCurso;
+        suma = 0;
+        enCurso = 0;
+    }
+};
+
+} // namespace
+
+namespace TaOndaVoz {
+
+std::optional<QList<float>> medir(const QString &ruta, int muestras)
+{
+    if (muestras < 1 || !TaCarpetaPrivada::esArchivoNormal(ruta))
+        return std::nullopt;
+    Entrada e;
+    if (!e.paquete || !e.cuadro)
+        return std::nullopt;
+    const QByteArray nombre = QFile::encodeName(ruta);
+    if (avformat_open_input(&e.formato, nombre.constData(), nullptr, nullptr) < 0)
+        return std::nullopt;
+    if (avformat_find_stream_info(e.formato, nullptr) < 0)
+        return std::nullopt;
+    const AVCodec *decodificador = nullptr;
+    const int indice = av_find_best_stream(e.formato, AVMEDIA_TYPE_AUDIO, -1, -1, &decodificador, 0);
+    if (indice < 0 || !decodificador)
+        return std::nullopt;
+    e.codec = avcodec_alloc_context3(decodificador);
+    if (!e.codec || avcodec_parameters_to_context(e.codec, e.formato->streams[indice]->codecpar) < 0)
+        return std::nullopt;
+    e.codec->thread_count = 1;
+    if (avcodec_open2(e.codec, decodificador, nullptr) < 0)
+        return std::nullopt;
+    const int frecuencia = e.codec->sample_rate;
+    if (frecuencia <= 0 || frecuencia > 384000)
+        return std::nullopt;
+    const qint64 maximo = qint64(frecuencia) * kSegundosMaximos;
+
+    // Blocks of about 10 ms: fine enough for any number of bars a row can draw.
+    Bloques bloques;
+    bloques.tamano = std::max(1, frecuencia / 100);
+    qint64 total = 0;
+    bool fin = false;
+    for (int leidos = 0; !fin && leidos < kPaquetesMaximos && total < maximo; ++leidos) {
+        const int r = av_read_frame(e.formato, e.paquete);
+        if (r < 0) {
+            fin = true;
+            avcodec_send_packet(e.codec, nullptr);
+        } else if (e.paquete->stream_index != indice) {
+            av_packet_unref(e.paquete);
+            continue;
+        } else {
+            avcodec_send_packet(e.codec, e.paquete);
+            av_packet_unref(e.paquete);
+        }
+        while (total < maximo && avcodec_receive_frame(e.codec, e.cuadro) == 0) {
+            const int canales = std::max(1, e.cuadro->ch_layout.nb_channels);
+            for (int i = 0; i < e.cuadro->nb_samples && total < maximo; ++i, ++total) {
+                double v = 0;
+                for (int c = 0; c < canales; ++c)
+                    v = std::max(v, std::abs(muestra(e.cuadro, c, i, canales)));
+                bloques.anadir(std::isfinite(v) ? std::min(v, 1.0) : 0.0);
+            }
+            av_frame_unref(e.cuadro);
+        }
+    }
+    bloques.cerrar();
+    if (bloques.cuadrados.isEmpty())
+        return std::nullopt;
+
+    // Each value: the RMS of the blocks it covers, then scaled so the loudest is 1.
+    QList<float> valores(muestras, 0.f);
+    const qsizetype n = bloques.cuadrados.size();
+    for (int k = 0; k < muestras; ++k) {
+        const qsizetype desde = n * k / muestras;
+        const qsizetype hasta = std::max(desde + 1, n * (k + 1) / muestras);
+        double suma = 0;
+        for (qsizetype b = desde; b < hasta && b < n; ++b)
+            suma += bloques.cuadrados[b];
+        valores[k] = float(std::sqrt(suma / double(hasta - desde)));
+    }
+    const float mayor = *std::max_element(valores.begin(), valores.end());
+    if (mayor > 1e-6f)
+        for (float &v : valores)
+            v = std::clamp(v / mayor, 0.f, 1.f);
+    return valores;
+}
+
+QList<float> remuestrear(const QList<float> &valores, int n)
+{
+    QList<float> r;
+    if (n < 1 || valores.isEmpty())
+        return r;
+    r.resize(n);
+    const qsizetype m = valores.size();
+    for (int k = 0; k < n; ++k) {
+        const qsizetype desde = m * k / n;
+        const qsizetype hasta = std::max(desde + 1, m * (k + 1) / n);
+        float mayor = 0;
+        for (qsizetype j = desde; j < hasta && j < m; ++j)
+            mayor = std::max(mayor, valores[j]);
+        r[k] = mayor;
+    }
+    return r;
+}
+
+QByteArray codificar(const QList<float> &valores)
+{
+    QByteArray datos("TOV1", 4);
+    for (float v : valores)
+        datos += char(quint8(std::lround(std::clamp(v, 0.f, 1.f) * 255)));
+    return datos;
+}
+
+std::optional<QList<float>> decodificar(const QByteArray &datos)
+{
+    if (!datos.startsWith("TOV1") || datos.size() <= 4 || datos.size() > 4 + 4096)
+        return std::nullopt;
+    QList<float> valores;
+    valores.reserve(datos.size() - 4);
+    for (qsizetype i = 4; i < datos.size(); ++i)
+        valores << float(quint8(datos[i])) / 255.f;
+    return valores;
+}
+
+} // namespace TaOndaVoz
+
+TaOndasVoz &TaOndasVoz::compartidas()
+{
+    static QPointer<TaOndasVoz> instancia;
+    if (!instancia)
+        instancia = new TaOndasVoz(TaArchivoVoz::compartido(), QCoreApplication::instance());
+    return *instancia;
+}
+
+TaOndasVoz::TaOndasVoz(TaArchivoVoz &archivos, QObject *parent)
+    : QObject(parent)
+    , m_archivos(archivos)
+{
+}
+
+TaOndasVoz::~TaOndasVoz() = default;
+
+QList<float> TaOndasVoz::de(const QUrl &url)
+{
+    if (const QList<float> *v = m_memoria.object(url))
+        return *v;
+    if (m_midiendo.contains(url) || m_sinOnda.contains(url))
+        return {};
+    const auto copia = m_archivos.enDisco(url);
+    if (!copia)
+        return {};
+    m_midiendo.insert(url);
+    const QString onda = QFileInfo(*copia).path() + QStringLiteral("/onda");
+    auto *vigia = new QFutureWatcher<std::optional<QList<float>>>(this);
+    connect(vigia, &QFutureWatcher<std::optional<QList<float>>>::finished, this, [this, vigia, url] {
+        vigia->deleteLater();
+        m_midiendo.remove(url);
+        const auto valores = vigia->result();
+        if (!valores) {
+            m_sinOnda.insert(url);
+            return;
+        }
+        m_memoria.insert(url, new QList<float>(*valores));
+        emit lista(url);
+    });
+    vigia->setFuture(QtConcurrent::run([ruta = *copia, onda]() -> std::optional<QList<float>> {
+        // The stored waveform, unless the copy is newer (downloaded again).
+        if (QFileInfo(onda).lastModified() >= QFileInfo(ruta).lastModified())
+            if (const auto datos = TaCarpetaPrivada::leer(onda, 8192))
+                if (auto guardada = TaOndaVoz::decodificar(*datos))
+                    return guardada;
+        auto medida = TaOndaVoz::medir(ruta);
+        if (medida)
+            TaCarpetaPrivada::escribir(QFileInfo(ruta).path(), QStringLiteral("onda"), TaOndaVoz::codificar(*medida));
+        return medida;
+    }));
+    return {};
+}

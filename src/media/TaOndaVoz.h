@@ -1,0 +1,59 @@
+#pragma once
+// The waveform of a voice note, measured from its samples: the file is decoded with FFmpeg's
+// libraries on a worker thread and its loudness (RMS) is gathered into kMuestras values from
+// 0 to 1 (the loudest stretch is 1), which a row resamples to the bars it has room for.
+// Decoding is bounded (kSegundosMaximos of audio, kPaquetesMaximos packets); a file FFmpeg
+// cannot read, or one with no audio, has no waveform.
+// TaOndasVoz keeps the waveforms of the notes whose local copy (TaArchivoVoz) is on disk: in
+// memory (kEnMemoria notes, least recently used out) and beside the copy ("onda", 0600), so a
+// note is decoded once. GUI thread only.
+#include <QCache>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QUrl>
+
+#include <optional>
+
+class TaArchivoVoz;
+
+namespace TaOndaVoz {
+
+inline constexpr int kMuestras = 100;
+inline constexpr int kSegundosMaximos = 60 * 60;
+inline constexpr int kPaquetesMaximos = 400000;
+
+// The waveform of the audio file at `ruta` (any thread).
+std::optional<QList<float>> medir(const QString &ruta, int muestras = kMuestras);
+// `valores` stretched or gathered into `n` bars (each the largest value it covers).
+QList<float> remuestrear(const QList<float> &valores, int n);
+
+// The stored form of a waveform ("onda" beside the copy), and back; none when damaged.
+QByteArray codificar(const QList<float> &valores);
+std::optional<QList<float>> decodificar(const QByteArray &datos);
+
+} // namespace TaOndaVoz
+
+class TaOndasVoz : public QObject {
+    Q_OBJECT
+public:
+    static TaOndasVoz &compartidas();
+    explicit TaOndasVoz(TaArchivoVoz &archivos, QObject *parent = nullptr);
+    ~TaOndasVoz() override;
+
+    // The waveform of the note at `url` when known; otherwise empty, and when its copy is on
+    // disk the waveform is read or measured in the background and `lista(url)` follows.
+    QList<float> de(const QUrl &url);
+    bool midiendo(const QUrl &url) const { return m_midiendo.contains(url); }
+
+    static constexpr int kEnMemoria = 400;
+
+signals:
+    void lista(const QUrl &url);
+
+private:
+    TaArchivoVoz &m_archivos;
+    QCache<QUrl, QList<float>> m_memoria{kEnMemoria};
+    QSet<QUrl> m_midiendo;
+    QSet<QUrl> m_sinOnda; // copies that had no audio: not measured again this run
+};
