@@ -101,6 +101,14 @@ QString TaDisenoBurbuja::zonaEn(QPointF punto) const
     return {};
 }
 
+const TaZonaDiseno *TaDisenoBurbuja::zonaDatosEn(QPointF punto) const
+{
+    for (auto it = zonas.crbegin(); it != zonas.crend(); ++it)
+        if (it->rect.contains(punto))
+            return &*it;
+    return nullptr;
+}
+
 QString TaDisenoBurbuja::ayudaEn(QPointF punto) const
 {
     for (auto it = zonas.crbegin(); it != zonas.crend(); ++it)
@@ -301,7 +309,7 @@ QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta
     if (esTarjeta)
         piezas << tarjeta(m, clave, ti, W);
     {
-        Pieza p = media(m, ti, W);
+        Pieza p = media(m, ti, W, estado.voz);
         if (!p.tamano.isEmpty())
             piezas << p;
     }

@@ -144,7 +144,10 @@ Pieza pastilla(const QString &simbolo, const QString &texto, double puntos, QFon
 // The content blocks.
 Pieza encuesta(const Mensaje &m, const Tinta &ti, double ancho);
 Pieza tarjeta(const Mensaje &m, const QString &clave, const Tinta &ti, double ancho); // record, event, poll
-Pieza media(const Mensaje &m, const Tinta &ti, double ancho);                         // empty for kinds without media
+// The media part (TaMediaBurbuja::elegir): its size, zones ("media:abrir", "media:foto:<i>",
+// "media:reproducir", "media:onda", "media:velocidad", "media:mapa", "media:contacto",
+// "media:noEstaAqui") and what it paints; empty for kinds without media.
+Pieza media(const Mensaje &m, const Tinta &ti, double ancho, const TaEstadoVoz &voz = {});
 Pieza refMensaje(const TaRefMensaje &ref, const std::optional<TaRefMensajeInfo> &info, const Tinta &ti, double ancho);
 
 // The bubble's shape: corners of 16, the author's top corner 4 when the row starts a run.

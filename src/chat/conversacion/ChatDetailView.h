@@ -38,6 +38,7 @@ class ColaAdjuntos;
 class DelegadoMensajes;
 class DirectorioStore;
 class MensajesModelo;
+class TaAccionesMedia;
 class MessageStore;
 class ProgramadosStore;
 class QLabel;
@@ -239,6 +240,7 @@ private:
     class TaComandosChat *m_comandos = nullptr;   // seguirScroll runs for a change of position
 
     MensajesModelo *m_modelo = nullptr;
+    TaAccionesMedia *m_media = nullptr; // media clicks, drags and voice rows (bubble painter only)
     DelegadoMensajes *m_delegado = nullptr;
     QListView *m_lista = nullptr;
     QWidget *m_avatar = nullptr;
