@@ -225,10 +225,8 @@ TaAccionesMedia *TaAccionesMedia::instalar(QAbstractItemView *vista, TaPintorBur
     auto *acciones = new TaAccionesMedia(vista, buscar, parent);
     QPointer<QAbstractItemView> v(vista);
     connect(acciones, &TaAccionesMedia::vozCambio, acciones, [acciones, pintor, v](const QString &clave) {
-        TaEstadoFila e = pintor->estado(clave);
-        e.voz = acciones->estadoVoz(clave);
-        e.tiempoVoz = acciones->tiempoVoz(clave);
-        pintor->fijarEstado(clave, e);
+        pintor->fijarEstado(clave, conVoz(pintor->estado(clave), acciones->estadoVoz(clave),
+                                          acciones->m_duraciones.value(clave)));
         if (v)
             v->viewport()->update();
     });
@@ -237,10 +235,16 @@ TaAccionesMedia *TaAccionesMedia::instalar(QAbstractItemView *vista, TaPintorBur
 
 QString TaAccionesMedia::tiempoVoz(const QString &clave) const
 {
-    const TaEstadoVoz e = estadoVoz(clave);
-    if (!e.sonando && e.fraccion <= 0)
-        return {};
-    return TaBloquesMedia::textoDuracion(std::llround(e.fraccion * double(m_duraciones.value(clave))));
+    return conVoz({}, estadoVoz(clave), m_duraciones.value(clave)).tiempoVoz;
+}
+
+TaEstadoFila TaAccionesMedia::conVoz(TaEstadoFila fila, const TaEstadoVoz &voz, qint64 duracion)
+{
+    fila.voz = voz;
+    fila.tiempoVoz = !voz.sonando && voz.fraccion <= 0
+                         ? QString()
+                         : TaBloquesMedia::textoDuracion(std::llround(voz.fraccion * double(std::max<qint64>(0, duracion))));
+    return fila;
 }
 
 TaEstadoVoz TaAccionesMedia::estadoVoz(const QString &clave) const

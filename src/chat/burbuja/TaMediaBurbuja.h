@@ -5,6 +5,7 @@
 // scrubs it, changes its speed, opens a place in maps, drags a file out, copies a contact).
 // The layout (TaPiezasBurbuja::media) places the views; TaBloquesMedia paints pictures, albums,
 // videos, voice notes, files and places. GUI thread only.
+#include "chat/burbuja/TaDisenoBurbuja.h"
 #include "media/TaBloquesMedia.h"
 #include "model/Mensaje.h"
 
@@ -110,6 +111,9 @@ public:
     // The playback state a voice-note row shows, and its time ("0:42"; empty when not started).
     TaEstadoVoz estadoVoz(const QString &clave) const;
     QString tiempoVoz(const QString &clave) const;
+    // A row's state with a voice note's playback: the button, the played part, the speed, and
+    // the footer's time (position of a note `duracion` seconds long; empty when not started).
+    static TaEstadoFila conVoz(TaEstadoFila fila, const TaEstadoVoz &voz, qint64 duracion);
 
 signals:
     // A voice note's playback changed: repaint its row.

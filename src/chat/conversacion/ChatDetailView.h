@@ -106,6 +106,8 @@ public:
     MensajesModelo *modelo() const { return m_modelo; }
     DelegadoMensajes *delegado() const { return m_delegado; }
     QListView *lista() const { return m_lista; }
+    // What clicks on media in the bubbles do (null with a painter other than the bubble's).
+    TaAccionesMedia *accionesMedia() const { return m_media; }
     QPlainTextEdit *campo() const { return m_campo; }
     TaBotonEnviar *botonEnviar() const { return m_enviar; }
     QPushButton *botonBajar() const { return m_bajar; }
