@@ -328,6 +328,52 @@ TEST(BurbujaMedia, EstadoDeFilaDesdeElReproductor)
     }
 }
 
+// The read-confirmation footer: the author's count, the reader's button or "Confirmado".
+TEST(BurbujaMedia, PieDeLectura)
+{
+    const struct {
+        int confirmados, destinatarios;
+        const char *rotulo;
+    } rotulos[] = {{0, 3, "Pendiente de leer"}, {0, 0, "Pendiente de leer"}, {1, 3, "1 de 3 leídos"},
+                   {1, 1, "1 de 1 leídos"},     {1, 0, "1 leído"},           {2, 0, "2 leídos"}};
+    for (const auto &c : rotulos)
+        EXPECT_EQ(taRotuloLectura(c.confirmados, c.destinatarios), QString::fromUtf8(c.rotulo)) << c.rotulo;
+
+    const struct {
+        const char *caso;
+        bool mio, confirme, gestos;
+        const char *texto;
+        bool pulsable;
+    } casos[] = {
+        {"autor", true, false, true, "1 de 3 leídos", false},
+        {"lector sin confirmar", false, false, true, "Confirmar lectura", true},
+        {"lector sin confirmar, sin gestos: el botón no responde", false, false, false, "Confirmar lectura", false},
+        {"lector que confirmó", false, true, true, "Confirmado", false},
+        {"lector que confirmó, sin gestos", false, true, false, "Confirmado", false},
+    };
+    for (const auto &c : casos) {
+        Mensaje m = media("texto", c.mio ? QStringLiteral("yo") : QStringLiteral("otra"));
+        m.texto = QStringLiteral("Leed esto");
+        m.requiereConfirmacion = true;
+        m.confirmadoPor = {QStringLiteral("luis")};
+        if (c.confirme)
+            m.confirmadoPor = {QStringLiteral("luis"), QStringLiteral("yo")};
+        TaContextoBurbuja ctx;
+        ctx.gestos = c.gestos;
+        ctx.destinatariosLectura = 3;
+        const TaDisenoBurbuja d = TaDisenador::disenar(fila(m), ctx, 500);
+        const TaBloqueDiseno *b = d.bloque(TaBloque::lectura);
+        ASSERT_TRUE(b) << c.caso;
+        EXPECT_EQ(b->textos, QStringList{QString::fromUtf8(c.texto)}) << c.caso;
+        EXPECT_EQ(zona(d, "confirmar") != nullptr, c.pulsable) << c.caso;
+        // The author's sits at the bubble's trailing edge, a reader's at its leading edge.
+        if (c.mio)
+            EXPECT_DOUBLE_EQ(b->rect.right(), d.burbuja.right()) << c.caso;
+        else
+            EXPECT_DOUBLE_EQ(b->rect.left(), d.burbuja.left()) << c.caso;
+    }
+}
+
 // A row whose picture is still on its way is not kept as an image: when the picture arrives, the
 // next paint shows it.
 TEST(BurbujaMedia, LaFilaSinSuFotoNoSeGuardaComoImagen)
@@ -504,6 +550,30 @@ TEST_F(VistaConMedia, ClicsEnMediaLleganAlVisorMapasYVoz)
     ASSERT_TRUE(clic("e-voz", "media:velocidad"));
     EXPECT_EQ(voz.velocidad(), 1.5);
     capturarPng(&v, QStringLiteral("burbuja-media-clics"));
+}
+
+// Clicking "Confirmar lectura" records the confirmation on the service; the row then says "Confirmado".
+TEST_F(VistaConMedia, ConfirmarLecturaDesdeLaBurbuja)
+{
+    ASSERT_TRUE(escribirMedia("leer", 1, {{"texto", db::Value("Leed el acta antes del lunes")},
+                                          {"requiereConfirmacion", db::Value(true)}}));
+    ChatDetailView &v = *sa.vista;
+    v.resize(560, 600);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 1; }));
+    const std::optional<QPoint> p = puntoDe("leer", "confirmar");
+    ASSERT_TRUE(p);
+    QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *p);
+    ASSERT_TRUE(esperarQue([&] {
+        const int i = v.modelo()->filaDe("leer");
+        return i >= 0 && v.modelo()->fila(i).mensaje.confirmadoPor.contains(ana);
+    }));
+    const int i = v.modelo()->filaDe("leer");
+    const auto d = burbuja->diseno(v.modelo()->fila(i), v.delegado()->ancho());
+    EXPECT_EQ(d->bloque(TaBloque::lectura)->textos, QStringList{"Confirmado"});
+    EXPECT_FALSE(puntoDe("leer", "confirmar"));
 }
 
 TEST_F(VistaConMedia, Capturas)

@@ -65,6 +65,15 @@ QString taTiempoVoz(const Mensaje &m, const QString &tiempoVoz)
     return {};
 }
 
+QString taRotuloLectura(int confirmados, int destinatarios)
+{
+    if (confirmados <= 0)
+        return QStringLiteral("Pendiente de leer");
+    if (destinatarios >= 1)
+        return QStringLiteral("%1 de %2 leídos").arg(confirmados).arg(destinatarios);
+    return confirmados == 1 ? QStringLiteral("1 leído") : QStringLiteral("%1 leídos").arg(confirmados);
+}
+
 std::optional<TaRecibo> taReciboDeFila(const TaFilaMensaje &fila, const TaRecibosConv &recibos)
 {
     const Mensaje &m = fila.mensaje;
@@ -646,20 +655,26 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         fondo = r.bottom();
     };
     if (m.requiereConfirmacion) {
+        // The read-confirmation footer: the author sees how many confirmed; a reader who did sees
+        // "Confirmado", one who did not the "Confirmar lectura" button (clicks only with gestures).
         const bool yo = m.confirmadoPor.contains(m.miUid);
-        QString t;
-        if (mio)
-            t = ctx.destinatariosLectura > 0
-                    ? QStringLiteral("Leído por %1 de %2").arg(m.confirmadoPor.size()).arg(ctx.destinatariosLectura)
-                    : QStringLiteral("Leído por %1").arg(m.confirmadoPor.size());
-        else
-            t = yo ? QStringLiteral("Lectura confirmada") : QStringLiteral("Confirmar lectura");
-        const bool pulsable = !mio && !yo;
-        Pieza p = pastilla(yo || mio ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("checkmark.circle"), t,
-                           10, QFont::DemiBold, pulsable ? acento : gris, pulsable ? tinteAcento : QColor(0, 0, 0, 0),
-                           {}, 8, 20, aMax);
-        bajo(p, TaBloque::lectura, pulsable ? QStringLiteral("confirmar") : QString(),
-             QStringLiteral("Confirmar que lo leíste"), {t});
+        if (mio) {
+            const QString t = taRotuloLectura(int(m.confirmadoPor.size()), ctx.destinatariosLectura);
+            const Texto tx = etiqueta(t, 10, QFont::Normal, aMax);
+            Pieza p;
+            p.obra.texto(tx, {}, gris);
+            p.tamano = tx.tamano;
+            bajo(p, TaBloque::lectura, {}, {}, {t});
+        } else {
+            const QColor tinta = yo ? gris : acento;
+            QColor lavado = tinta;
+            lavado.setAlphaF(0.12f);
+            const QString t = yo ? QStringLiteral("Confirmado") : QStringLiteral("Confirmar lectura");
+            Pieza p = pastilla(yo ? QString() : QStringLiteral("checkmark"), t, 10, QFont::DemiBold, tinta, lavado, {}, 10,
+                               26, aMax, yo ? QStringLiteral("checkmark") : QString());
+            bajo(p, TaBloque::lectura, !yo && ctx.gestos ? QStringLiteral("confirmar") : QString(),
+                 QStringLiteral("Confirma que leíste este mensaje"), {t});
+        }
     }
     if (mio && (fila.envio == TaEstadoEnvio::fallido || m.envio == TaEstadoEnvio::fallido)) {
         const QString t = QStringLiteral("No enviado · Reintentar");

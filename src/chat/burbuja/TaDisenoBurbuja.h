@@ -166,6 +166,8 @@ double anchoContenido(double anchoMax, bool tarjeta);
 QString taEtiquetaHilo(const Mensaje &m);
 // The footer's voice-note time: the player's position, else the duration as m:ss, else empty.
 QString taTiempoVoz(const Mensaje &m, const QString &tiempoVoz);
+// The author's read-confirmation label: "Pendiente de leer", "1 de 3 leídos", "1 leído", "2 leídos".
+QString taRotuloLectura(int confirmados, int destinatarios);
 // The receipt a row shows: none for somebody else's message; nothing yet while being sent.
 std::optional<TaRecibo> taReciboDeFila(const TaFilaMensaje &fila, const TaRecibosConv &recibos);
 

@@ -1214,6 +1214,10 @@ bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
         } else if (zona.startsWith(QLatin1String("enlace:"))) {
             // A link in a message goes out only through the link filter.
             TaAvisoAperturaBloqueada::abrirEnlace(QUrl(zona.mid(7)), this);
+        } else if (zona == QLatin1String("confirmar")) {
+            // The reader confirms having read a message that asks for it.
+            if (const std::optional<Mensaje> m = mensajeEn(punto); m && m_msgs)
+                m_msgs->confirmarLectura(*m);
         } else if (m_media && zona.startsWith(QLatin1String("media:"))) {
             m_media->pulsar(punto);
         }
