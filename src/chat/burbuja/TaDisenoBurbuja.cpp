@@ -533,7 +533,7 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
     const QRectF burbuja(xBurbuja, arriba + margen, anchoBurbuja, altoBurbuja);
     d.burbuja = burbuja;
     d.forma = formaBurbuja(burbuja, mio, mostrarNombre);
-    d.contornoSeleccion = contornoDe(d.forma, 2);
+    d.contornoSeleccion = contornoBurbuja(burbuja, mio, mostrarNombre, 2);
 
     Obra o;
     // Shadow, fill, border.
@@ -548,16 +548,17 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         QLinearGradient g(burbuja.topLeft(), burbuja.bottomLeft());
         g.setColorAt(0, resolver(taOscurece(fondoTono, 0.14), os));
         g.setColorAt(1, resolver(fondoTono, os));
-        o.forma(d.forma, QBrush(g), blanco(0.3), 0.7);
+        o.formaConContorno(d.forma, QBrush(g), blanco(0.3), 0.7, contornoBurbuja(burbuja, mio, mostrarNombre, 0.7));
     } else if (mio) {
         QColor borde;
         if (ctx.fondoColoreado) {
             borde = separador;
             borde.setAlphaF(borde.alphaF() * 0.35f);
         }
-        o.forma(d.forma, resolver(TaColor::marcaSolida(ctx.colorMarca), os), borde, borde.isValid() ? 0.5 : 0);
+        o.formaConContorno(d.forma, resolver(TaColor::marcaSolida(ctx.colorMarca), os), borde, borde.isValid() ? 0.5 : 0,
+                           borde.isValid() ? contornoBurbuja(burbuja, mio, mostrarNombre, 0.5) : QPainterPath());
     } else {
-        o.forma(d.forma, superficie, separador, 0.5);
+        o.formaConContorno(d.forma, superficie, separador, 0.5, contornoBurbuja(burbuja, mio, mostrarNombre, 0.5));
     }
     o.zona(QStringLiteral("burbuja"), burbuja);
 

@@ -33,8 +33,10 @@ QColor blanco(double a)
 
 // Lays `texto` out in `fuente`, wrapped to `ancho`, at most `maxLineas` lines (0: no limit; the
 // last line kept is elided). `formatos`: rich runs over the text.
-Texto disponer(const QString &texto, const QFont &fuente, double ancho, int maxLineas,
-               const QList<QTextLayout::FormatRange> &formatos)
+namespace {
+
+Texto disponerAhora(const QString &texto, const QFont &fuente, double ancho, int maxLineas,
+                    const QList<QTextLayout::FormatRange> &formatos)
 {
     auto hacer = [&](const QString &t, bool conFormatos) {
         auto l = std::make_shared<QTextLayout>(t, fuente);
@@ -76,6 +78,69 @@ Texto disponer(const QString &texto, const QFont &fuente, double ancho, int maxL
         h = linea.y() + linea.height();
     }
     return {l, QSizeF(std::ceil(w), std::ceil(h))};
+}
+
+} // namespace
+
+// A row is laid out again whenever anything it shows changes (a reaction, a receipt, a voice note's
+// position, the selection): its texts are the same, so the laid-out ones are reused. Shaping is
+// most of a layout's cost (colour emoji the most: the font engine decodes their bitmaps to measure
+// them). Two generations keep the most recently used texts; laid-out texts are never changed
+// after layout, so sharing them is safe.
+namespace {
+
+Texto memoDisponer(const QString &texto, const QFont &fuente, double ancho, int maxLineas,
+                   const QList<QTextLayout::FormatRange> &formatos, bool olvidar)
+{
+    struct Clave {
+        QString texto;
+        QString fuente;
+        int ancho, lineas;
+        bool operator==(const Clave &) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Clave &c) const { return qHashMulti(0, c.texto, c.fuente, c.ancho, c.lineas); }
+    };
+    struct Entrada {
+        QList<QTextLayout::FormatRange> formatos;
+        Texto texto;
+    };
+    using Memo = std::unordered_map<Clave, Entrada, Hash>;
+    // Never destroyed: its layouts hold fonts, which must not outlive the application's font data.
+    static auto &nueva = *new Memo, &vieja = *new Memo;
+    constexpr std::size_t kPorGeneracion = 1000;
+    if (olvidar) {
+        nueva.clear();
+        vieja.clear();
+        return {};
+    }
+    const Clave k{texto, fuente.key(), int(std::lround(ancho * 64)), maxLineas};
+    if (auto it = nueva.find(k); it != nueva.end() && it->second.formatos == formatos)
+        return it->second.texto;
+    Texto t;
+    if (auto it = vieja.find(k); it != vieja.end() && it->second.formatos == formatos)
+        t = it->second.texto;
+    else
+        t = disponerAhora(texto, fuente, ancho, maxLineas, formatos);
+    if (nueva.size() >= kPorGeneracion) {
+        vieja.swap(nueva);
+        nueva.clear();
+    }
+    nueva.insert_or_assign(k, Entrada{formatos, t});
+    return t;
+}
+
+} // namespace
+
+Texto disponer(const QString &texto, const QFont &fuente, double ancho, int maxLineas,
+               const QList<QTextLayout::FormatRange> &formatos)
+{
+    return memoDisponer(texto, fuente, ancho, maxLineas, formatos, false);
+}
+
+void olvidarTextos()
+{
+    memoDisponer({}, {}, 0, 0, {}, true);
 }
 
 // Short labels (times, "editado", names, reaction chips, pill texts) recur in every bubble: their
@@ -581,6 +646,15 @@ QPainterPath formaBurbuja(const QRectF &r, bool mio, bool mostrarNombre)
     c.quadTo(r.topLeft(), QPointF(r.left() + tl, r.top()));
     c.closeSubpath();
     return c;
+}
+
+QPainterPath contornoBurbuja(const QRectF &r, bool mio, bool mostrarNombre, double grosor)
+{
+    const double m = grosor / 2;
+    QPainterPath anillo = formaBurbuja(r.adjusted(-m, -m, m, m), mio, mostrarNombre);
+    anillo.addPath(formaBurbuja(r.adjusted(m, m, -m, -m), mio, mostrarNombre));
+    anillo.setFillRule(Qt::OddEvenFill);
+    return anillo;
 }
 
 // A centred pill row: day separators, the unread divider, buzzes, deleted messages.
