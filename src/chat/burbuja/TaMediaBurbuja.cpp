@@ -331,15 +331,23 @@ bool TaAccionesMedia::eventFilter(QObject *objeto, QEvent *evento)
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(evento);
         m_presion.reset();
+        m_arrastreOnda.reset();
         if (e->button() == Qt::LeftButton) {
             const std::optional<Objetivo> o = m_buscar ? m_buscar(e->position().toPoint()) : std::nullopt;
             if (o && o->zona == u"media:abrir" && o->mensaje.tipo == u"archivo")
                 m_presion = e->position().toPoint();
+            // Dragging along the waveform of the note playing scrubs it.
+            if (o && o->zona == u"media:onda" && m_voz && m_voz->clave() == o->clave)
+                m_arrastreOnda = o->rect.adjusted(4, 10, -4, -10);
         }
         break;
     }
     case QEvent::MouseMove: {
         auto *e = static_cast<QMouseEvent *>(evento);
+        if (m_arrastreOnda && (e->buttons() & Qt::LeftButton) && m_voz) {
+            m_voz->buscar(TaBloquesMedia::fraccionEnOnda(*m_arrastreOnda, e->position()));
+            return true;
+        }
         if (!m_presion || !(e->buttons() & Qt::LeftButton))
             break;
         if ((e->position().toPoint() - *m_presion).manhattanLength() < QApplication::startDragDistance())
@@ -355,6 +363,7 @@ bool TaAccionesMedia::eventFilter(QObject *objeto, QEvent *evento)
     }
     case QEvent::MouseButtonRelease:
         m_presion.reset();
+        m_arrastreOnda.reset();
         break;
     default:
         break;

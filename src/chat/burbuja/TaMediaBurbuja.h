@@ -129,5 +129,6 @@ private:
     QMetaObject::Connection m_conexionVoz;
     QString m_ultimaVoz;
     std::optional<QPoint> m_presion; // where a press on a file began
+    std::optional<QRectF> m_arrastreOnda; // the waveform being scrubbed (viewport coordinates)
     QHash<QString, qint64> m_duraciones; // voice notes played: row key -> seconds
 };
