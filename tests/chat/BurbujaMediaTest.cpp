@@ -21,7 +21,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QListView>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
@@ -482,6 +484,8 @@ TEST_F(VistaConMedia, ClicsEnMediaLleganAlVisorMapasYVoz)
     ASSERT_TRUE(escribirMedia("g-contacto", 7, {{"tipo", db::Value("contacto")}, {"contactoNombre", db::Value("Luis Gil")},
                                                 {"contactoTel", db::Value("+34 600 000 000")},
                                                 {"contactoEmail", db::Value("luis@ejemplo.com")}}));
+    ASSERT_TRUE(escribirMedia("h-fallo", 8, {{"tipo", db::Value("archivo")}, {"falloSubida", db::Value(true)},
+                                             {"nombre", db::Value("acta.docx")}, {"autorUid", db::Value(s(ana))}}));
     // Pictures already in the memory cache paint at once.
     const QColor colores[] = {QColor(0xE0, 0x53, 0x3D), QColor(0x2B, 0xAE, 0x66), QColor(0x8E, 0x44, 0xAD),
                               QColor(0xF3, 0x9C, 0x12), QColor(0x16, 0xA2, 0xB8)};
@@ -499,16 +503,16 @@ TEST_F(VistaConMedia, ClicsEnMediaLleganAlVisorMapasYVoz)
     v.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
     ASSERT_TRUE(sa.abrir("c1"));
-    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 7; }));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 8; }));
     TaAccionesMedia *acciones = v.accionesMedia();
     ASSERT_TRUE(acciones);
     QStringList abiertos;
     acciones->alAbrir = [&](const QString &url, const QString &nombre, const QString &) { abiertos << url + "|" + nombre; };
     std::optional<std::tuple<double, double, QString>> mapa;
     acciones->alMapa = [&](double lat, double lng, const QString &nombre) { mapa = {lat, lng, nombre}; };
-    acciones->alElegir = [](const QStringList &opciones, QPoint) {
+    acciones->alElegir = [](const QStringList &opciones, QPoint, std::function<void(const QString &)> elegida) {
         EXPECT_EQ(opciones, (QStringList{"Copiar teléfono", "Copiar correo"}));
-        return QStringLiteral("Copiar correo");
+        elegida(QStringLiteral("Copiar correo"));
     };
     TaVozEnCurso voz;
     acciones->fijarVoz(&voz);
@@ -532,6 +536,22 @@ TEST_F(VistaConMedia, ClicsEnMediaLleganAlVisorMapasYVoz)
     EXPECT_EQ(std::get<2>(*mapa), QStringLiteral("Obra Mayor 12"));
     ASSERT_TRUE(clic("g-contacto", "media:contacto"));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("luis@ejemplo.com"));
+
+    // One's own failed upload explains where to retry and offers to delete it.
+    QStringList eliminados;
+    acciones->alEliminar = [&](const Mensaje &m) { eliminados << m.id; };
+    ASSERT_TRUE(clic("h-fallo", "media:noEstaAqui"));
+    QMessageBox *caja = nullptr;
+    ASSERT_TRUE(esperarQue([&] { return (caja = v.window()->findChild<QMessageBox *>("noEstaAqui")) != nullptr; }));
+    EXPECT_EQ(caja->windowTitle(), QStringLiteral("No está en este aparato"));
+    EXPECT_EQ(caja->text(), QStringLiteral("Ábrelo donde lo mandaste para reintentar, o elimínalo."));
+    QPushButton *eliminar = nullptr;
+    for (QAbstractButton *b : caja->buttons())
+        if (b->text() == QStringLiteral("Eliminar"))
+            eliminar = qobject_cast<QPushButton *>(b);
+    ASSERT_TRUE(eliminar);
+    eliminar->click();
+    EXPECT_EQ(eliminados, QStringList{"h-fallo"});
 
     // The file's drag carries its storage URL.
     const std::optional<QPoint> enArchivo = puntoDe("c-archivo", "media:abrir");

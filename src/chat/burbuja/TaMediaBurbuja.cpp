@@ -176,12 +176,12 @@ TaAccionesMedia::TaAccionesMedia(QAbstractItemView *vista, std::function<std::op
 {
     alAbrir = [](const QString &url, const QString &nombre, const QString &tipo) { abrirVisor(url, nombre, tipo); };
     alMapa = [](double lat, double lng, const QString &nombre) { TaBloquesMedia::abrirEnMapas(lat, lng, nombre); };
-    alElegir = [this](const QStringList &opciones, QPoint donde) {
-        QMenu menu(m_vista);
+    alElegir = [this](const QStringList &opciones, QPoint donde, std::function<void(const QString &)> elegida) {
+        auto *menu = new QMenu(m_vista);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
         for (const QString &o : opciones)
-            menu.addAction(o);
-        const QAction *a = menu.exec(donde);
-        return a ? a->text() : QString();
+            connect(menu->addAction(o), &QAction::triggered, menu, [elegida, o] { elegida(o); });
+        menu->popup(donde);
     };
     if (vista)
         vista->viewport()->installEventFilter(this);
@@ -294,21 +294,31 @@ bool TaAccionesMedia::pulsar(QPoint punto)
         if (!m.contactoEmail.isEmpty())
             opciones << QStringLiteral("Copiar correo");
         const QPoint donde = m_vista ? m_vista->viewport()->mapToGlobal(o->rect.bottomLeft().toPoint()) : QPoint();
-        const QString elegida = opciones.isEmpty() || !alElegir ? QString() : alElegir(opciones, donde);
-        if (elegida == u"Copiar teléfono")
-            QApplication::clipboard()->setText(m.contactoTel);
-        else if (elegida == u"Copiar correo")
-            QApplication::clipboard()->setText(m.contactoEmail);
+        if (!opciones.isEmpty() && alElegir)
+            alElegir(opciones, donde, [tel = m.contactoTel, correo = m.contactoEmail](const QString &elegida) {
+                // The plain value replaces whatever the clipboard held.
+                if (elegida == u"Copiar teléfono")
+                    QApplication::clipboard()->setText(tel);
+                else if (elegida == u"Copiar correo")
+                    QApplication::clipboard()->setText(correo);
+            });
     } else if (zona == u"noEstaAqui") {
-        QMessageBox caja(QMessageBox::Warning, QStringLiteral("No está en este aparato"),
-                         QStringLiteral("Ábrelo donde lo mandaste para reintentar, o elimínalo."), QMessageBox::NoButton,
-                         ventana);
-        QPushButton *eliminar = alEliminar ? caja.addButton(QStringLiteral("Eliminar"), QMessageBox::DestructiveRole)
-                                           : nullptr;
-        caja.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-        caja.exec();
-        if (eliminar && caja.clickedButton() == static_cast<QAbstractButton *>(eliminar))
-            alEliminar(m);
+        // Window-modal, without waiting: the deletion runs when "Eliminar" is chosen.
+        auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("No está en este aparato"),
+                                     QStringLiteral("Ábrelo donde lo mandaste para reintentar, o elimínalo."),
+                                     QMessageBox::NoButton, ventana);
+        caja->setObjectName(QStringLiteral("noEstaAqui"));
+        caja->setAttribute(Qt::WA_DeleteOnClose);
+        caja->setWindowModality(Qt::WindowModal);
+        if (alEliminar) {
+            QPushButton *eliminar = caja->addButton(QStringLiteral("Eliminar"), QMessageBox::DestructiveRole);
+            connect(eliminar, &QPushButton::clicked, this, [this, m] {
+                if (alEliminar)
+                    alEliminar(m);
+            });
+        }
+        caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+        caja->open();
     } else {
         return false;
     }

@@ -92,8 +92,10 @@ public:
     std::function<void(double lat, double lng, const QString &nombre)> alMapa;
     // Deletes one's own failed upload (the conversation's deletion).
     std::function<void(const Mensaje &m)> alEliminar;
-    // Shows a short menu of `opciones` at `donde` (global) and gives the one chosen (empty: none).
-    std::function<QString(const QStringList &opciones, QPoint donde)> alElegir;
+    // Pops up a short menu of `opciones` at `donde` (global) and calls `elegida` with the one
+    // chosen, if any (default: a QMenu, without waiting for it).
+    std::function<void(const QStringList &opciones, QPoint donde, std::function<void(const QString &)> elegida)>
+        alElegir;
 
     // Wires the media of `pintor`'s rows in `vista` (a list of MensajesModelo rows drawn by a
     // DelegadoMensajes): remote pictures through a TaPintorImagenes of the list, clicks and file
