@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QListView>
 #include <QMessageBox>
@@ -630,12 +631,34 @@ TEST_F(VistaConMedia, Capturas)
                                        {"nombre", db::Value("acta.docx")}, {"autorUid", db::Value(s(ana))}}));
     ASSERT_TRUE(escribirMedia("j", 10, {{"tipo", db::Value("texto")}, {"texto", db::Value("¿Lo confirmáis?")},
                                         {"requiereConfirmacion", db::Value(true)}}));
+    // Being sent: an album from its blurred previews, a voice note's pending row.
+    const QString previa = [] {
+        QImage img(8, 6, QImage::Format_RGB32);
+        img.fill(QColor(0x16, 0xA2, 0xB8));
+        QByteArray datos;
+        QBuffer b(&datos);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "PNG");
+        return QString::fromLatin1(datos.toBase64());
+    }();
+    ASSERT_TRUE(escribirMedia("k", 11, {{"tipo", db::Value("galeria")}, {"subiendo", db::Value(true)},
+                                        {"previews", db::Value::array({db::Value(s(previa)), db::Value(s(previa)),
+                                                                       db::Value(s(previa))})},
+                                        {"autorUid", db::Value(s(ana))}}));
+    ASSERT_TRUE(escribirMedia("l", 12, {{"tipo", db::Value("audio")}, {"subiendo", db::Value(true)},
+                                        {"autorUid", db::Value(s(ana))}}));
     ChatDetailView &v = *sa.vista;
     v.resize(560, 2600);
     v.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
     ASSERT_TRUE(sa.abrir("c1"));
-    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 10; }));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 12; }));
+    // An upload in progress has its own row at the end.
+    v.ponerSubidas({TaSubidaEnCurso{"s1", "planos-obra.zip", 0.4}});
+    const int k = v.modelo()->filaDe("k");
+    ASSERT_GE(k, 0);
+    EXPECT_EQ(burbuja->diseno(v.modelo()->fila(k), v.delegado()->ancho())->bloque(TaBloque::media)->textos,
+              QStringList{"3 fotos. Se están enviando"});
     for (bool oscuro : {false, true}) {
         ConApariencia apariencia(oscuro);
         QTest::qWait(50);
