@@ -1,6 +1,11 @@
 // The message bubble: laying out 1,000 mixed messages at one width (no cache: every message is
-// laid out from scratch), and painting one laid-out bubble into an image.
+// laid out from scratch; every text differs, as in a real conversation), laying a row out again
+// after something it shows changed, and painting laid-out bubbles into an image.
+#include "chat/burbuja/TaPiezasBurbuja.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
+#include "media/TaCacheImagenes.h"
+#include "media/TaPintorImagenes.h"
+#include "media/TaTuberiaImagen.h"
 
 #include "EjecutarBench.h"
 
@@ -11,6 +16,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QStyleOptionViewItem>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -36,7 +42,8 @@ QList<TaFilaMensaje> mezcla(int n)
         m.autorUid = azar.bounded(3) == 0 ? QStringLiteral("yo") : QStringLiteral("u%1").arg(azar.bounded(5));
         m.autorNombre = QStringLiteral("Persona %1").arg(azar.bounded(5));
         m.ts = QDateTime(QDate(2026, 12, 17), QTime(9, 0).addSecs(i * 30));
-        m.texto = QString::fromUtf8(kFrases[azar.bounded(int(std::size(kFrases)))]);
+        // Every message its own text, as in a real conversation (no two rows share a shaped text).
+        m.texto = QString::fromUtf8(kFrases[azar.bounded(int(std::size(kFrases)))]) + QStringLiteral(" (%1)").arg(i);
         switch (azar.bounded(10)) {
         case 0:
             m.tipo = QStringLiteral("imagen");
@@ -88,6 +95,10 @@ void BM_DisenarMilMensajes(benchmark::State &state)
     TaContextoBurbuja ctx;
     ctx.esGrupo = true;
     for (auto _ : state) {
+        // From scratch: no text laid out before.
+        state.PauseTiming();
+        TaPiezasBurbuja::olvidarTextos();
+        state.ResumeTiming();
         for (const TaFilaMensaje &f : filas) {
             TaDisenoBurbuja d = TaDisenador::disenar(f, ctx, 520);
             benchmark::DoNotOptimize(d);
@@ -100,6 +111,36 @@ void BM_DisenarMilMensajes(benchmark::State &state)
 }
 BENCHMARK(BM_DisenarMilMensajes)->Unit(benchmark::kMillisecond);
 
+// A row laid out again after something it shows changed (here a reaction comes and goes), through
+// the layout cache as the painter does.
+void BM_DisenarTrasUnCambio(benchmark::State &state)
+{
+    QList<TaFilaMensaje> filas = mezcla(1000);
+    TaDisenador disenador(4000);
+    TaContextoBurbuja ctx;
+    ctx.esGrupo = true;
+    disenador.fijarContexto(ctx);
+    for (const TaFilaMensaje &f : std::as_const(filas))
+        benchmark::DoNotOptimize(disenador.diseno(f, 520));
+    quint64 vuelta = 0;
+    for (auto _ : state) {
+        ++vuelta;
+        for (TaFilaMensaje &f : filas) {
+            if (vuelta % 2)
+                f.mensaje.reacciones.insert(QStringLiteral("u9"), {QStringLiteral("👏")});
+            else
+                f.mensaje.reacciones.remove(QStringLiteral("u9"));
+            ++f.revision;
+            benchmark::DoNotOptimize(disenador.diseno(f, 520));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * filas.size());
+    state.counters["us_por_mensaje"] =
+        benchmark::Counter(double(state.iterations() * filas.size()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_DisenarTrasUnCambio)->Unit(benchmark::kMillisecond);
+
 // Paints `filas` in turn, each in its own row rectangle (as the delegate gives it), over and over.
 void pintarFilas(benchmark::State &state, const QList<TaFilaMensaje> &filas)
 {
@@ -107,6 +148,15 @@ void pintarFilas(benchmark::State &state, const QList<TaFilaMensaje> &filas)
     TaContextoBurbuja ctx;
     ctx.esGrupo = true;
     pintor.fijarContexto(ctx);
+    // The pictures are in the memory cache, as after they first arrived.
+    QTemporaryDir carpeta;
+    TaTuberiaImagen tuberia(carpeta.filePath(QStringLiteral("fotos")));
+    TaCacheImagenes cache;
+    QImage foto(800, 600, QImage::Format_RGB32);
+    foto.fill(QColor(0x2B, 0xAE, 0x66));
+    cache.ofrecer(TaPedidoImagen{QUrl(QStringLiteral("https://x/f.jpg")), QSizeF(100, 100)}, TaImagenLista{foto, true, {}});
+    TaPintorImagenes imagenes(nullptr, &tuberia, &cache);
+    pintor.fijarImagenes(&imagenes);
     QImage img(520, 600, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&img);
     QStyleOptionViewItem op;

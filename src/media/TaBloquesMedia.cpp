@@ -60,7 +60,7 @@ double radioDe(const TaOpcionesBloque &op)
 }
 
 // A remote picture filling `r`, clipped to its corners, over `fondo` while it loads.
-void pintarFoto(QPainter &p, const QRectF &r, const QUrl &url, double radio, const QImage &fondo, const QColor &gris,
+bool pintarFoto(QPainter &p, const QRectF &r, const QUrl &url, double radio, const QImage &fondo, const QColor &gris,
                 TaPintorImagenes *imagenes, const QModelIndex &indice, double escala)
 {
     p.save();
@@ -76,6 +76,7 @@ void pintarFoto(QPainter &p, const QRectF &r, const QUrl &url, double radio, con
             p.fillRect(r, gris);
     }
     p.restore();
+    return pintada;
 }
 
 void pintarMarcaPlay(QPainter &p, const QPointF &centro, double radio)
@@ -284,23 +285,27 @@ QSizeF medir(const Mensaje &m, const TaOpcionesBloque &op)
     return {};
 }
 
-void pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesBloque &op, TaPintorImagenes *imagenes,
+bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesBloque &op, TaPintorImagenes *imagenes,
             const QModelIndex &indice, const TaEstadoVoz &voz)
 {
+    bool completo = true;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     QFont base = p.font();
     switch (tipo(m)) {
     case Tipo::Imagen: {
         const QImage fondo = previaBorrosa(m, caja.size().toSize());
-        pintarFoto(p, caja, QUrl(m.url), radioDe(op), fondo, relleno(op), imagenes, indice, op.escala);
+        completo = pintarFoto(p, caja, QUrl(m.url), radioDe(op), fondo, relleno(op), imagenes, indice, op.escala);
         break;
     }
     case Tipo::Video: {
         const QImage fondo = previaBorrosa(m, caja.size().toSize());
         const auto poster = urlPosterParaPintar(m.url, m.verUnaVez);
-        pintarFoto(p, caja, poster.value_or(QUrl()), radioDe(op), fondo, QColor(0x1C, 0x1C, 0x1E), imagenes, indice,
-                   op.escala);
+        // A video without a poster shows its dark box for good.
+        completo = !poster || pintarFoto(p, caja, *poster, radioDe(op), fondo, QColor(0x1C, 0x1C, 0x1E), imagenes,
+                                         indice, op.escala);
+        if (!poster)
+            pintarFoto(p, caja, QUrl(), radioDe(op), fondo, QColor(0x1C, 0x1C, 0x1E), nullptr, indice, op.escala);
         pintarMarcaPlay(p, caja.center(), 22);
         if (m.duracion > 0) {
             const QString d = textoDuracion(m.duracion);
@@ -319,8 +324,9 @@ void pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesB
     case Tipo::Galeria: {
         const QList<QRectF> celdas = celdasGaleria(int(m.imagenes.size()), caja);
         for (int i = 0; i < celdas.size(); ++i)
-            pintarFoto(p, celdas[i], QUrl(m.imagenes[i]), op.aSangre ? 0 : 8, QImage(), relleno(op), imagenes, indice,
-                       op.escala);
+            completo = pintarFoto(p, celdas[i], QUrl(m.imagenes[i]), op.aSangre ? 0 : 8, QImage(), relleno(op),
+                                  imagenes, indice, op.escala) &&
+                       completo;
         if (m.imagenes.size() >= 7 && !celdas.isEmpty()) {
             const QString mas = QStringLiteral("+%1").arg(m.imagenes.size() - 6);
             QFont f = base;
@@ -470,6 +476,7 @@ void pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesB
         break;
     }
     p.restore();
+    return completo;
 }
 
 QString zona(const Mensaje &m, const QRectF &caja, const TaOpcionesBloque &op, QPointF punto)

@@ -34,6 +34,7 @@ struct TaEstadoVoz {
     bool sonando = false;
     double fraccion = 0;   // 0…1 of the note played
     double velocidad = 1;  // 1, 1.5 or 2
+    friend bool operator==(const TaEstadoVoz &, const TaEstadoVoz &) = default;
 };
 
 namespace TaBloquesMedia {
@@ -42,7 +43,9 @@ enum class Tipo { Ninguno, Imagen, Galeria, Video, Audio, Archivo, Ubicacion };
 Tipo tipo(const Mensaje &m);
 
 QSizeF medir(const Mensaje &m, const TaOpcionesBloque &op);
-void pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesBloque &op,
+// True when everything was drawn for good; false when a picture is still on its way (the caller
+// should not keep the result as the row's final look).
+bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesBloque &op,
             TaPintorImagenes *imagenes, const QModelIndex &indice = {}, const TaEstadoVoz &voz = {});
 // "abrir" (picture, video poster, file), "foto:<i>" (album tile), "reproducir" (voice
 // button), "onda" (voice waveform: scrub), "velocidad", "mapa"; empty elsewhere.

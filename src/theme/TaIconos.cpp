@@ -92,6 +92,10 @@ constexpr Entrada kMapa[] = {
     {"lock.open", 0xe898},                         // lock_open
     {"eye", 0xe8f4},                               // visibility
     {"eye.slash", 0xe8f5},                         // visibility_off
+    {"eye.slash.fill", 0xe8f5},                    // visibility_off
+    {"person.crop.circle.fill", 0xe853},           // account_circle
+    {"doc.fill", 0xe873},                          // description
+    {"video.fill", 0xe04b},                        // videocam
     // mail and people
     {"envelope", 0xe158},                          // mail
     {"envelope.fill", 0xe158},                     // mail

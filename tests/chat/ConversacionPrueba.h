@@ -22,7 +22,8 @@ struct Sesion {
     std::unique_ptr<BloqueosStore> bloqueos;
     std::unique_ptr<ChatDetailView> vista;
 
-    void arrancar(db::Database &base, const QString &u, const QString &nombre)
+    void arrancar(db::Database &base, const QString &u, const QString &nombre,
+                  std::shared_ptr<TaPintorMensajes> pintor = {})
     {
         db = &base;
         uid = u;
@@ -40,6 +41,7 @@ struct Sesion {
         p.store = store.get();
         p.dir = dir.get();
         p.bloqueos = bloqueos.get();
+        p.pintor = std::move(pintor);
         vista = std::make_unique<ChatDetailView>(std::move(p));
         vista->resize(520, 640);
     }
@@ -90,8 +92,11 @@ struct EntornoVista : ::testing::Test {
         bea = QStringLiteral("bea-uid");
         ASSERT_TRUE(chat("c1", "General"));
         ASSERT_TRUE(chat("c2", "Ventas"));
-        sa.arrancar(*e.db, ana, "Ana");
+        sa.arrancar(*e.db, ana, "Ana", pintorAna());
     }
+    virtual ~EntornoVista() = default;
+    // The painter of Ana's message list (none: the view's plain one).
+    virtual std::shared_ptr<TaPintorMensajes> pintorAna() { return {}; }
 
     // Bea, a member of e1, on her own client of the same service, with her own screen.
     void entrarBea()

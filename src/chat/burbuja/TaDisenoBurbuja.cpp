@@ -65,6 +65,15 @@ QString taTiempoVoz(const Mensaje &m, const QString &tiempoVoz)
     return {};
 }
 
+QString taRotuloLectura(int confirmados, int destinatarios)
+{
+    if (confirmados <= 0)
+        return QStringLiteral("Pendiente de leer");
+    if (destinatarios >= 1)
+        return QStringLiteral("%1 de %2 leídos").arg(confirmados).arg(destinatarios);
+    return confirmados == 1 ? QStringLiteral("1 leído") : QStringLiteral("%1 leídos").arg(confirmados);
+}
+
 std::optional<TaRecibo> taReciboDeFila(const TaFilaMensaje &fila, const TaRecibosConv &recibos)
 {
     const Mensaje &m = fila.mensaje;
@@ -99,6 +108,14 @@ QString TaDisenoBurbuja::zonaEn(QPointF punto) const
         if (it->rect.contains(punto))
             return it->nombre;
     return {};
+}
+
+const TaZonaDiseno *TaDisenoBurbuja::zonaDatosEn(QPointF punto) const
+{
+    for (auto it = zonas.crbegin(); it != zonas.crend(); ++it)
+        if (it->rect.contains(punto))
+            return &*it;
+    return nullptr;
 }
 
 QString TaDisenoBurbuja::ayudaEn(QPointF punto) const
@@ -301,7 +318,7 @@ QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta
     if (esTarjeta)
         piezas << tarjeta(m, clave, ti, W);
     {
-        Pieza p = media(m, ti, W);
+        Pieza p = media(m, ti, W, estado.voz);
         if (!p.tamano.isEmpty())
             piezas << p;
     }
@@ -516,7 +533,7 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
     const QRectF burbuja(xBurbuja, arriba + margen, anchoBurbuja, altoBurbuja);
     d.burbuja = burbuja;
     d.forma = formaBurbuja(burbuja, mio, mostrarNombre);
-    d.contornoSeleccion = contornoDe(d.forma, 2);
+    d.contornoSeleccion = contornoBurbuja(burbuja, mio, mostrarNombre, 2);
 
     Obra o;
     // Shadow, fill, border.
@@ -531,16 +548,17 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         QLinearGradient g(burbuja.topLeft(), burbuja.bottomLeft());
         g.setColorAt(0, resolver(taOscurece(fondoTono, 0.14), os));
         g.setColorAt(1, resolver(fondoTono, os));
-        o.forma(d.forma, QBrush(g), blanco(0.3), 0.7);
+        o.formaConContorno(d.forma, QBrush(g), blanco(0.3), 0.7, contornoBurbuja(burbuja, mio, mostrarNombre, 0.7));
     } else if (mio) {
         QColor borde;
         if (ctx.fondoColoreado) {
             borde = separador;
             borde.setAlphaF(borde.alphaF() * 0.35f);
         }
-        o.forma(d.forma, resolver(TaColor::marcaSolida(ctx.colorMarca), os), borde, borde.isValid() ? 0.5 : 0);
+        o.formaConContorno(d.forma, resolver(TaColor::marcaSolida(ctx.colorMarca), os), borde, borde.isValid() ? 0.5 : 0,
+                           borde.isValid() ? contornoBurbuja(burbuja, mio, mostrarNombre, 0.5) : QPainterPath());
     } else {
-        o.forma(d.forma, superficie, separador, 0.5);
+        o.formaConContorno(d.forma, superficie, separador, 0.5, contornoBurbuja(burbuja, mio, mostrarNombre, 0.5));
     }
     o.zona(QStringLiteral("burbuja"), burbuja);
 
@@ -638,20 +656,26 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         fondo = r.bottom();
     };
     if (m.requiereConfirmacion) {
+        // The read-confirmation footer: the author sees how many confirmed; a reader who did sees
+        // "Confirmado", one who did not the "Confirmar lectura" button (clicks only with gestures).
         const bool yo = m.confirmadoPor.contains(m.miUid);
-        QString t;
-        if (mio)
-            t = ctx.destinatariosLectura > 0
-                    ? QStringLiteral("Leído por %1 de %2").arg(m.confirmadoPor.size()).arg(ctx.destinatariosLectura)
-                    : QStringLiteral("Leído por %1").arg(m.confirmadoPor.size());
-        else
-            t = yo ? QStringLiteral("Lectura confirmada") : QStringLiteral("Confirmar lectura");
-        const bool pulsable = !mio && !yo;
-        Pieza p = pastilla(yo || mio ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("checkmark.circle"), t,
-                           10, QFont::DemiBold, pulsable ? acento : gris, pulsable ? tinteAcento : QColor(0, 0, 0, 0),
-                           {}, 8, 20, aMax);
-        bajo(p, TaBloque::lectura, pulsable ? QStringLiteral("confirmar") : QString(),
-             QStringLiteral("Confirmar que lo leíste"), {t});
+        if (mio) {
+            const QString t = taRotuloLectura(int(m.confirmadoPor.size()), ctx.destinatariosLectura);
+            const Texto tx = etiqueta(t, 10, QFont::Normal, aMax);
+            Pieza p;
+            p.obra.texto(tx, {}, gris);
+            p.tamano = tx.tamano;
+            bajo(p, TaBloque::lectura, {}, {}, {t});
+        } else {
+            const QColor tinta = yo ? gris : acento;
+            QColor lavado = tinta;
+            lavado.setAlphaF(0.12f);
+            const QString t = yo ? QStringLiteral("Confirmado") : QStringLiteral("Confirmar lectura");
+            Pieza p = pastilla(yo ? QString() : QStringLiteral("checkmark"), t, 10, QFont::DemiBold, tinta, lavado, {}, 10,
+                               26, aMax, yo ? QStringLiteral("checkmark") : QString());
+            bajo(p, TaBloque::lectura, !yo && ctx.gestos ? QStringLiteral("confirmar") : QString(),
+                 QStringLiteral("Confirma que leíste este mensaje"), {t});
+        }
     }
     if (mio && (fila.envio == TaEstadoEnvio::fallido || m.envio == TaEstadoEnvio::fallido)) {
         const QString t = QStringLiteral("No enviado · Reintentar");

@@ -13,6 +13,7 @@
 // only: text layout needs the application's fonts.
 #include "chat/TaPintorMensajes.h"
 #include "chat/burbuja/TaRefMensaje.h"
+#include "media/TaBloquesMedia.h"
 #include "model/TaRecibo.h"
 #include "theme/TaAvatarCirculo.h"
 
@@ -47,6 +48,7 @@ struct TaContextoBurbuja {
 struct TaEstadoFila {
     bool transcripcionAbierta = false;
     QString tiempoVoz; // the player's position; empty: the note's duration
+    TaEstadoVoz voz;   // a voice note's playback: button, played part of the waveform, speed
     friend bool operator==(const TaEstadoFila &, const TaEstadoFila &) = default;
 };
 
@@ -80,7 +82,7 @@ enum class TaBloque {
 
 // One thing painted, in the row's coordinates.
 struct TaTrazoBurbuja {
-    enum class Tipo { forma, texto, simbolo, avatar };
+    enum class Tipo { forma, texto, simbolo, avatar, media, enviando };
     Tipo tipo = Tipo::forma;
     QPainterPath camino;          // forma
     QBrush relleno = Qt::NoBrush; // forma
@@ -94,6 +96,12 @@ struct TaTrazoBurbuja {
     QString simbolo;
     double puntos = 0;
     std::shared_ptr<TaDatosAvatar> avatar;
+    // media: a picture, album, video, voice note, file or place painted by TaBloquesMedia into
+    // `caja`; enviando: the blurred previews of a photo being sent. The message is shared by
+    // every copy of the layout.
+    std::shared_ptr<const Mensaje> mensaje;
+    TaOpcionesBloque opciones;
+    TaEstadoVoz voz;
 };
 
 struct TaBloqueDiseno {
@@ -127,6 +135,8 @@ struct TaDisenoBurbuja {
     QList<TaBloque> tipos() const;
     // The zone under `punto` (the topmost one), empty when none.
     QString zonaEn(QPointF punto) const;
+    // The topmost zone under `punto` with its rectangle, null when none.
+    const TaZonaDiseno *zonaDatosEn(QPointF punto) const;
     // The tooltip of the topmost zone under `punto` that has one, empty when none.
     QString ayudaEn(QPointF punto) const;
 };
@@ -156,6 +166,8 @@ double anchoContenido(double anchoMax, bool tarjeta);
 QString taEtiquetaHilo(const Mensaje &m);
 // The footer's voice-note time: the player's position, else the duration as m:ss, else empty.
 QString taTiempoVoz(const Mensaje &m, const QString &tiempoVoz);
+// The author's read-confirmation label: "Pendiente de leer", "1 de 3 leídos", "1 leído", "2 leídos".
+QString taRotuloLectura(int confirmados, int destinatarios);
 // The receipt a row shows: none for somebody else's message; nothing yet while being sent.
 std::optional<TaRecibo> taReciboDeFila(const TaFilaMensaje &fila, const TaRecibosConv &recibos);
 

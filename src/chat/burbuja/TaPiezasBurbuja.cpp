@@ -30,8 +30,10 @@ QColor blanco(double a)
 
 // Lays `texto` out in `fuente`, wrapped to `ancho`, at most `maxLineas` lines (0: no limit; the
 // last line kept is elided). `formatos`: rich runs over the text.
-Texto disponer(const QString &texto, const QFont &fuente, double ancho, int maxLineas,
-               const QList<QTextLayout::FormatRange> &formatos)
+namespace {
+
+Texto disponerAhora(const QString &texto, const QFont &fuente, double ancho, int maxLineas,
+                    const QList<QTextLayout::FormatRange> &formatos)
 {
     auto hacer = [&](const QString &t, bool conFormatos) {
         auto l = std::make_shared<QTextLayout>(t, fuente);
@@ -73,6 +75,69 @@ Texto disponer(const QString &texto, const QFont &fuente, double ancho, int maxL
         h = linea.y() + linea.height();
     }
     return {l, QSizeF(std::ceil(w), std::ceil(h))};
+}
+
+} // namespace
+
+// A row is laid out again whenever anything it shows changes (a reaction, a receipt, a voice note's
+// position, the selection): its texts are the same, so the laid-out ones are reused. Shaping is
+// most of a layout's cost (colour emoji the most: the font engine decodes their bitmaps to measure
+// them). Two generations keep the most recently used texts; laid-out texts are never changed
+// after layout, so sharing them is safe.
+namespace {
+
+Texto memoDisponer(const QString &texto, const QFont &fuente, double ancho, int maxLineas,
+                   const QList<QTextLayout::FormatRange> &formatos, bool olvidar)
+{
+    struct Clave {
+        QString texto;
+        QString fuente;
+        int ancho, lineas;
+        bool operator==(const Clave &) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Clave &c) const { return qHashMulti(0, c.texto, c.fuente, c.ancho, c.lineas); }
+    };
+    struct Entrada {
+        QList<QTextLayout::FormatRange> formatos;
+        Texto texto;
+    };
+    using Memo = std::unordered_map<Clave, Entrada, Hash>;
+    // Never destroyed: its layouts hold fonts, which must not outlive the application's font data.
+    static auto &nueva = *new Memo, &vieja = *new Memo;
+    constexpr std::size_t kPorGeneracion = 1000;
+    if (olvidar) {
+        nueva.clear();
+        vieja.clear();
+        return {};
+    }
+    const Clave k{texto, fuente.key(), int(std::lround(ancho * 64)), maxLineas};
+    if (auto it = nueva.find(k); it != nueva.end() && it->second.formatos == formatos)
+        return it->second.texto;
+    Texto t;
+    if (auto it = vieja.find(k); it != vieja.end() && it->second.formatos == formatos)
+        t = it->second.texto;
+    else
+        t = disponerAhora(texto, fuente, ancho, maxLineas, formatos);
+    if (nueva.size() >= kPorGeneracion) {
+        vieja.swap(nueva);
+        nueva.clear();
+    }
+    nueva.insert_or_assign(k, Entrada{formatos, t});
+    return t;
+}
+
+} // namespace
+
+Texto disponer(const QString &texto, const QFont &fuente, double ancho, int maxLineas,
+               const QList<QTextLayout::FormatRange> &formatos)
+{
+    return memoDisponer(texto, fuente, ancho, maxLineas, formatos, false);
+}
+
+void olvidarTextos()
+{
+    memoDisponer({}, {}, 0, 0, {}, true);
 }
 
 // Short labels (times, "editado", names, reaction chips, pill texts) recur in every bubble: their
@@ -326,119 +391,6 @@ Pieza tarjeta(const Mensaje &m, const QString &clave, const Tinta &ti, double an
 }
 
 // The place the media helper draws into: a placeholder of the right size with the kind's symbol.
-Pieza media(const Mensaje &m, const Tinta &ti, double ancho)
-{
-    Pieza p;
-    const QString &k = m.tipo;
-    const double w = std::min(ancho, 240.0);
-    QStringList textos;
-    if (m.verUnaVezAjena()) {
-        p = pastilla(QStringLiteral("eye"), QStringLiteral("Ver una vez"), 12, QFont::DemiBold, ti.tinta, ti.interior,
-                     {}, 12, 32, ancho);
-        textos << QStringLiteral("Ver una vez");
-    } else if (k == QLatin1String("imagen") || k == QLatin1String("video") || k == QLatin1String("galeria")) {
-        const double ar = m.ar > 0.1 ? m.ar : 1.4;
-        const double h = std::clamp(w / ar, 80.0, 320.0);
-        const QRectF r(0, 0, w, h);
-        p.obra.forma(TaPintura::redondeado(r, 10), ti.interior);
-        const QString sim = k == QLatin1String("video")     ? QStringLiteral("play.circle.fill")
-                            : k == QLatin1String("galeria") ? QStringLiteral("photo.on.rectangle")
-                                                            : QStringLiteral("photo");
-        p.obra.simbolo(QRectF(r.center() - QPointF(16, 16), QSizeF(32, 32)), sim, 24,
-                       ti.claro ? blanco(0.85) : ti.gris);
-        if (k == QLatin1String("galeria") && m.imagenes.size() > 1) {
-            const QString n = QStringLiteral("%1 fotos").arg(m.imagenes.size());
-            const Texto t = etiqueta(n, 11, QFont::DemiBold, w);
-            p.obra.texto(t, QPointF(8, h - 8 - t.tamano.height()), ti.claro ? Qt::white : ti.tinta);
-            textos << n;
-        }
-        if (k == QLatin1String("video") && m.duracion > 0)
-            textos << QStringLiteral("%1:%2").arg(m.duracion / 60).arg(m.duracion % 60, 2, 10, QLatin1Char('0'));
-        p.tamano = r.size();
-    } else if (k == QLatin1String("archivo")) {
-        const double h = 44;
-        p.obra.forma(TaPintura::redondeado(QRectF(0, 0, w, h), 10), ti.interior);
-        p.obra.forma(TaPintura::redondeado(QRectF(6, 6, 32, 32), 8), ti.claro ? blanco(0.22) : ti.tinteAcento);
-        p.obra.simbolo(QRectF(6, 6, 32, 32), QStringLiteral("doc.text.fill"), 16, ti.claro ? Qt::white : ti.acento);
-        const QString nombre = m.nombreArchivo.isEmpty() ? QStringLiteral("Archivo") : m.nombreArchivo;
-        const Texto tn = etiqueta(nombre, 12, QFont::DemiBold, w - 52);
-        const QString tam = tamanoArchivo(m.tamano);
-        p.obra.texto(tn, QPointF(46, tam.isEmpty() ? (h - tn.tamano.height()) / 2 : 6), ti.tinta);
-        textos << nombre;
-        if (!tam.isEmpty()) {
-            const Texto tt = etiqueta(tam, 10, QFont::Normal, w - 52);
-            p.obra.texto(tt, QPointF(46, 6 + tn.tamano.height() + 1), ti.tinta2);
-            textos << tam;
-        }
-        p.tamano = QSizeF(w, h);
-    } else if (k == QLatin1String("audio")) {
-        const double h = 36, wv = std::min(ancho, 200.0);
-        p.obra.forma(QPainterPath([] {
-                         QPainterPath c;
-                         c.addEllipse(QRectF(0, 2, 32, 32));
-                         return c;
-                     }()),
-                     ti.claro ? blanco(0.22) : ti.tinteAcento);
-        p.obra.simbolo(QRectF(0, 2, 32, 32), QStringLiteral("play.fill"), 14, ti.claro ? Qt::white : ti.acento);
-        // A waveform that stays the same for one note: bar heights from its id.
-        const int barras = std::max(8, int((wv - 44) / 4));
-        quint32 semilla = quint32(taHashEstable(m.id));
-        QPainterPath onda;
-        for (int i = 0; i < barras; ++i) {
-            semilla = semilla * 1664525u + 1013904223u;
-            const double a = 4 + double((semilla >> 24) % 20);
-            onda.addRoundedRect(QRectF(40 + i * 4, (h - a) / 2, 2, a), 1, 1);
-        }
-        p.obra.forma(onda, ti.claro ? blanco(0.7) : ti.gris);
-        p.tamano = QSizeF(wv, h);
-        textos << QStringLiteral("Nota de voz");
-    } else if (k == QLatin1String("ubicacion")) {
-        const QRectF r(0, 0, w, 130);
-        p.obra.forma(TaPintura::redondeado(r, 10), ti.interior);
-        p.obra.simbolo(QRectF(r.center() - QPointF(14, 24), QSizeF(28, 28)), QStringLiteral("mappin.and.ellipse"), 22,
-                       ti.claro ? Qt::white : ti.acento);
-        const QString lugar = m.ubicacion.isEmpty() ? QStringLiteral("Ubicación") : m.ubicacion;
-        const Texto t = etiqueta(lugar, 11, QFont::DemiBold, w - 16);
-        p.obra.texto(t, QPointF(8, r.bottom() - 8 - t.tamano.height()), ti.tinta);
-        textos << lugar;
-        p.tamano = r.size();
-    } else if (k == QLatin1String("contacto")) {
-        const double h = 48;
-        p.obra.forma(TaPintura::redondeado(QRectF(0, 0, w, h), 10), ti.interior);
-        TaTrazoBurbuja av;
-        av.tipo = TaTrazoBurbuja::Tipo::avatar;
-        av.caja = QRectF(6, 6, 36, 36);
-        av.avatar = std::make_shared<TaDatosAvatar>(TaDatosAvatar{.semilla = m.contactoNombre, .lado = 36});
-        p.obra.trazos << av;
-        const QString nombre = m.contactoNombre.isEmpty() ? QStringLiteral("Contacto") : m.contactoNombre;
-        const QString dato = !m.contactoTel.isEmpty() ? m.contactoTel : m.contactoEmail;
-        const Texto tn = etiqueta(nombre, 12, QFont::DemiBold, w - 56);
-        p.obra.texto(tn, QPointF(50, dato.isEmpty() ? (h - tn.tamano.height()) / 2 : 7), ti.tinta);
-        textos << nombre;
-        if (!dato.isEmpty()) {
-            const Texto td = etiqueta(dato, 10, QFont::Normal, w - 56);
-            p.obra.texto(td, QPointF(50, 7 + tn.tamano.height() + 1), ti.tinta2);
-            textos << dato;
-        }
-        p.tamano = QSizeF(w, h);
-    } else {
-        return p; // no media
-    }
-    const AdjuntoPendiente pendiente = m.adjuntoPendiente();
-    if (pendiente != AdjuntoPendiente::ninguno) {
-        const QString aviso =
-            pendiente == AdjuntoPendiente::subiendo ? QStringLiteral("Subiendo…") : QStringLiteral("No se pudo subir");
-        Pieza av = pastilla(pendiente == AdjuntoPendiente::subiendo ? QStringLiteral("arrow.up.circle")
-                                                                    : QStringLiteral("exclamationmark.triangle.fill"),
-                            aviso, 10, QFont::DemiBold, Qt::white, QColor(0, 0, 0, 140), {}, 8, 20, p.tamano.width());
-        p.obra.poner(av.obra, QPointF(6, 6));
-        textos << aviso;
-    }
-    p.obra.zona(QStringLiteral("media"), QRectF(QPointF(0, 0), p.tamano));
-    p.obra.bloque(TaBloque::media, QRectF(QPointF(0, 0), p.tamano), textos);
-    return p;
-}
-
 Pieza refMensaje(const TaRefMensaje &ref, const std::optional<TaRefMensajeInfo> &info, const Tinta &ti, double ancho)
 {
     (void)ref;
@@ -477,6 +429,15 @@ QPainterPath formaBurbuja(const QRectF &r, bool mio, bool mostrarNombre)
     c.quadTo(r.topLeft(), QPointF(r.left() + tl, r.top()));
     c.closeSubpath();
     return c;
+}
+
+QPainterPath contornoBurbuja(const QRectF &r, bool mio, bool mostrarNombre, double grosor)
+{
+    const double m = grosor / 2;
+    QPainterPath anillo = formaBurbuja(r.adjusted(-m, -m, m, m), mio, mostrarNombre);
+    anillo.addPath(formaBurbuja(r.adjusted(m, m, -m, -m), mio, mostrarNombre));
+    anillo.setFillRule(Qt::OddEvenFill);
+    return anillo;
 }
 
 // A centred pill row: day separators, the unread divider, buzzes, deleted messages.

@@ -43,6 +43,17 @@ struct Obra {
             t.contorno = contornoDe(camino, grosor);
         trazos << t;
     }
+    // The same with the border's outline already made (bubble shapes: see contornoBurbuja).
+    void formaConContorno(const QPainterPath &camino, const QBrush &relleno, const QColor &borde, double grosor,
+                          const QPainterPath &contorno)
+    {
+        forma(camino, relleno);
+        if (borde.isValid() && grosor > 0) {
+            trazos.back().borde = borde;
+            trazos.back().grosor = grosor;
+            trazos.back().contorno = contorno;
+        }
+    }
     void texto(const Texto &tx, QPointF origen, const QColor &color)
     {
         TaTrazoBurbuja t;
@@ -116,9 +127,12 @@ QColor blanco(double a);
 QColor resolver(const TaColor &c, bool oscuro);
 
 // `texto` in `fuente`, wrapped to `ancho`, at most `maxLineas` lines (0: no limit; the last kept line
-// is elided); `formatos`: rich runs over the text.
+// is elided); `formatos`: rich runs over the text. The most recently laid-out texts (about two
+// thousand) are kept and shared: a row laid out again reuses them.
 Texto disponer(const QString &texto, const QFont &fuente, double ancho, int maxLineas = 0,
                const QList<QTextLayout::FormatRange> &formatos = {});
+// Forgets the laid-out texts `disponer` keeps (benchmarks of layouts from scratch).
+void olvidarTextos();
 // A short label in the interface font, laid out once and shared (bounded memo).
 Texto etiqueta(const QString &texto, double puntos, QFont::Weight peso, double ancho, int maxLineas = 1,
                bool italica = false);
@@ -144,11 +158,17 @@ Pieza pastilla(const QString &simbolo, const QString &texto, double puntos, QFon
 // The content blocks.
 Pieza encuesta(const Mensaje &m, const Tinta &ti, double ancho);
 Pieza tarjeta(const Mensaje &m, const QString &clave, const Tinta &ti, double ancho); // record, event, poll
-Pieza media(const Mensaje &m, const Tinta &ti, double ancho);                         // empty for kinds without media
+// The media part (TaMediaBurbuja::elegir): its size, zones ("media:abrir", "media:foto:<i>",
+// "media:reproducir", "media:onda", "media:velocidad", "media:mapa", "media:contacto",
+// "media:noEstaAqui") and what it paints; empty for kinds without media.
+Pieza media(const Mensaje &m, const Tinta &ti, double ancho, const TaEstadoVoz &voz = {});
 Pieza refMensaje(const TaRefMensaje &ref, const std::optional<TaRefMensajeInfo> &info, const Tinta &ti, double ancho);
 
 // The bubble's shape: corners of 16, the author's top corner 4 when the row starts a run.
 QPainterPath formaBurbuja(const QRectF &r, bool mio, bool mostrarNombre);
+// The border `grosor` wide along formaBurbuja(r, …): the ring between the shape grown and shrunk by
+// half of it. Much cheaper than stroking the path, and the same to the eye for thin borders.
+QPainterPath contornoBurbuja(const QRectF &r, bool mio, bool mostrarNombre, double grosor);
 // A row that is one centred pill (day separator, unread divider, buzz).
 TaDisenoBurbuja filaPastilla(TaBloque tipo, const Pieza &pill, double ancho, double padV, const QStringList &textos);
 

@@ -1,5 +1,7 @@
 #include "chat/burbuja/TaPintorBurbuja.h"
 
+#include "chat/burbuja/TaMediaBurbuja.h"
+#include "media/TaPintorImagenes.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaPintura.h"
 
@@ -39,8 +41,10 @@ void TaPintorBurbuja::fijarEstado(const QString &clave, const TaEstadoFila &esta
         m_estados.insert(clave, estado);
 }
 
-void TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPointF origen, bool seleccionado)
+bool TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPointF origen, bool seleccionado,
+                                   TaPintorImagenes *imagenes, const QModelIndex &indice)
 {
+    bool completo = true;
     p.save();
     p.translate(origen);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -62,11 +66,21 @@ void TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPoint
         case TaTrazoBurbuja::Tipo::avatar:
             TaAvatarCirculo::pintarRespaldo(p, t.caja, *t.avatar);
             break;
+        case TaTrazoBurbuja::Tipo::media: {
+            TaOpcionesBloque op = t.opciones;
+            op.escala = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+            completo = TaBloquesMedia::pintar(p, t.caja, *t.mensaje, op, imagenes, indice, t.voz) && completo;
+            break;
+        }
+        case TaTrazoBurbuja::Tipo::enviando:
+            TaMediaBurbuja::pintarEnviando(p, t.caja, *t.mensaje, t.opciones.aSangre, t.opciones.oscuro);
+            break;
         }
     }
     if (seleccionado && !d.contornoSeleccion.isEmpty())
         p.fillPath(d.contornoSeleccion, d.seleccion);
     p.restore();
+    return completo;
 }
 
 void TaPintorBurbuja::pintar(QPainter &p, const QRect &rect, const TaFilaMensaje &fila,
@@ -89,11 +103,14 @@ void TaPintorBurbuja::pintar(QPainter &p, const QRect &rect, const TaFilaMensaje
     QPixmap imagen(rect.size() * escala);
     imagen.setDevicePixelRatio(escala);
     imagen.fill(Qt::transparent);
+    bool completo = false;
     {
         QPainter q(&imagen);
-        pintarDiseno(q, *d, QPointF(0, 0), seleccionado);
+        completo = pintarDiseno(q, *d, QPointF(0, 0), seleccionado, m_imagenesRemotas, opcion.index);
     }
     p.drawPixmap(rect.topLeft(), imagen);
+    if (!completo)
+        return;
     m_imagenes.insert(m_imagenes.begin(), Imagen{d, seleccionado, escala, std::move(imagen)});
     if (m_imagenes.size() > kImagenes)
         m_imagenes.pop_back();

@@ -4,13 +4,16 @@
 // Painting only walks what the layout decided; nothing is measured or laid out while painting.
 // A selected row gets the company accent's border. Colours follow the app's appearance
 // (TaApariencia). The rows last painted are kept as images of their layout (a few dozen, the
-// newest first): scrolling over them redraws one image instead of every path and text run.
+// newest first): scrolling over them redraws one image instead of every path and text run. A
+// row whose picture has not arrived yet is not kept, so its arrival shows.
 // GUI thread only.
 #include "chat/TaPintorMensajes.h"
 #include "chat/burbuja/TaDisenoBurbuja.h"
+#include "media/TaPintorImagenes.h"
 
 #include <QHash>
 #include <QPixmap>
+#include <QPointer>
 
 #include <vector>
 
@@ -28,8 +31,14 @@ public:
     // The tooltip under `punto` (rect: the row's rectangle), empty when none.
     QString ayuda(const TaFilaMensaje &fila, const QRect &rect, QPoint punto) const;
 
-    // Paints a laid-out row at `origen` (the delegate's path goes through `pintar`).
-    static void pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPointF origen, bool seleccionado);
+    // Paints a laid-out row at `origen` (the delegate's path goes through `pintar`); remote
+    // pictures through `imagenes` (none: their placeholders), whose arrivals repaint `indice`'s
+    // row. True when everything was drawn for good (no picture still on its way).
+    static bool pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPointF origen, bool seleccionado,
+                             TaPintorImagenes *imagenes = nullptr, const QModelIndex &indice = {});
+
+    // Where remote pictures come from (the list's own TaPintorImagenes; none: placeholders).
+    void fijarImagenes(TaPintorImagenes *imagenes) { m_imagenesRemotas = imagenes; }
 
     // The conversation's context; its `oscuro` always follows TaApariencia (the list repaints on its
     // `cambio`).
@@ -60,4 +69,5 @@ private:
     mutable TaDisenador m_disenador;
     mutable std::vector<Imagen> m_imagenes;   // newest first
     QHash<QString, TaEstadoFila> m_estados;
+    QPointer<TaPintorImagenes> m_imagenesRemotas;
 };

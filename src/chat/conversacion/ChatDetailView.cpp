@@ -8,6 +8,7 @@
 #include "chat/conversacion/MensajesModelo.h"
 #include "chat/conversacion/SeleccionConversacion.h"
 #include "chat/BorradoresStore.h"
+#include "chat/burbuja/TaMediaBurbuja.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/conversacion/TaPintorSencillo.h"
 #include "media/TaAvisoAperturaBloqueada.h"
@@ -265,6 +266,11 @@ void ChatDetailView::construir()
     m_lista->setAutoFillBackground(false);
     m_lista->viewport()->setAutoFillBackground(false);
     m_lista->viewport()->installEventFilter(this);
+    if (auto *burbuja = dynamic_cast<TaPintorBurbuja *>(m_p.pintor.get())) {
+        // Pictures, albums, videos, voice notes, files and places inside the bubbles.
+        m_media = TaAccionesMedia::instalar(m_lista, burbuja, this);
+        m_media->alEliminar = [this](const Mensaje &m) { confirmarBorrado(m, false); };
+    }
     m_lista->verticalScrollBar()->setSingleStep(24);
     m_delegado->setAncho(m_lista->viewport()->width());
     connect(m_lista->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
@@ -1220,6 +1226,12 @@ bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
         } else if (zona.startsWith(QLatin1String("enlace:"))) {
             // A link in a message goes out only through the link filter.
             TaAvisoAperturaBloqueada::abrirEnlace(QUrl(zona.mid(7)), this);
+        } else if (zona == QLatin1String("confirmar")) {
+            // The reader confirms having read a message that asks for it.
+            if (const std::optional<Mensaje> m = mensajeEn(punto); m && m_msgs)
+                m_msgs->confirmarLectura(*m);
+        } else if (m_media && zona.startsWith(QLatin1String("media:"))) {
+            m_media->pulsar(punto);
         }
     }
     if (objeto == m_campoBuscar && evento->type() == QEvent::KeyPress) {

@@ -42,6 +42,7 @@ class Compositor;
 class DelegadoMensajes;
 class DirectorioStore;
 class MensajesModelo;
+class TaAccionesMedia;
 class MessageStore;
 class ProgramadosStore;
 class QLabel;
@@ -115,6 +116,8 @@ public:
     DelegadoMensajes *delegado() const { return m_delegado; }
     QListView *lista() const { return m_lista; }
     Compositor *compositor() const { return m_compositor; }
+    // What clicks on media in the bubbles do (null with a painter other than the bubble's).
+    TaAccionesMedia *accionesMedia() const { return m_media; }
     QPlainTextEdit *campo() const { return m_campo; }
     TaBotonEnviar *botonEnviar() const { return m_enviar; }
     QPushButton *botonBajar() const { return m_bajar; }
@@ -317,6 +320,7 @@ private:
     class TaComandosChat *m_comandos = nullptr;   // seguirScroll runs for a change of position
 
     MensajesModelo *m_modelo = nullptr;
+    TaAccionesMedia *m_media = nullptr; // media clicks, drags and voice rows (bubble painter only)
     DelegadoMensajes *m_delegado = nullptr;
     QListView *m_lista = nullptr;
     QWidget *m_avatar = nullptr;

@@ -63,7 +63,10 @@ void DelegadoMensajes::paint(QPainter *p, const QStyleOptionViewItem &opcion, co
     if (m_marcado)
         r.translate(kMargenSeleccion, 0);
     r.setWidth(m_ancho);
-    m_pintor->pintar(*p, r, *f, opcion);
+    // The painter asks for remote pictures on behalf of this row.
+    QStyleOptionViewItem conIndice = opcion;
+    conIndice.index = indice;
+    m_pintor->pintar(*p, r, *f, conIndice);
 }
 
 QString DelegadoMensajes::zona(const QModelIndex &indice, const QRect &rect, QPoint punto) const

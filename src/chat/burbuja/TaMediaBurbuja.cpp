@@ -1,0 +1,382 @@
+#include "chat/burbuja/TaMediaBurbuja.h"
+
+#include "chat/burbuja/TaPiezasBurbuja.h"
+#include "chat/burbuja/TaPintorBurbuja.h"
+#include "chat/conversacion/DelegadoMensajes.h"
+#include "chat/conversacion/MensajesModelo.h"
+#include "media/TaPintorImagenes.h"
+#include "media/TaDecodificacion.h"
+#include "media/TaReproductores.h"
+#include "media/TaVisorArchivos.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QDrag>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace TaMediaBurbuja {
+
+int fotosDe(const Mensaje &m)
+{
+    if (!m.imagenes.isEmpty())
+        return int(m.imagenes.size());
+    return int(std::max(m.previews.size(), m.pies.size()));
+}
+
+QString detalleVideo(qint64 duracion, qint64 tamano)
+{
+    QStringList partes;
+    if (duracion >= 1)
+        partes << QStringLiteral("%1:%2").arg(duracion / 60).arg(duracion % 60, 2, 10, QLatin1Char('0'));
+    if (tamano >= 1)
+        partes << TaPiezasBurbuja::tamanoArchivo(tamano);
+    return partes.join(QStringLiteral(" · "));
+}
+
+QString etiquetaEnviando(const Mensaje &m)
+{
+    const int n = fotosDe(m);
+    if (m.tipo == u"galeria" && n > 1)
+        return QStringLiteral("%1 fotos. Se están enviando").arg(n);
+    return QStringLiteral("Imagen. Se está enviando");
+}
+
+namespace {
+
+TaEleccionMedia pendiente(const Mensaje &m, bool fallo)
+{
+    TaEleccionMedia e;
+    e.vista = TaVistaMedia::pendiente;
+    e.fallo = fallo;
+    e.detalle = fallo ? QStringLiteral("No se envió") : QStringLiteral("Enviando…");
+    const QString &k = m.tipo;
+    if (k == u"imagen") {
+        e.simbolo = QStringLiteral("photo");
+        e.titulo = QStringLiteral("Foto");
+    } else if (k == u"galeria") {
+        e.simbolo = QStringLiteral("photo.on.rectangle");
+        const int n = m.imagenes.size() == 1 ? 1 : int(std::max(m.previews.size(), m.pies.size()));
+        e.titulo = n < 2 ? QStringLiteral("Fotos") : QStringLiteral("%1 fotos").arg(n);
+    } else if (k == u"video") {
+        e.simbolo = QStringLiteral("video.fill");
+        e.titulo = QStringLiteral("Video");
+    } else if (k == u"audio") {
+        e.simbolo = QStringLiteral("waveform");
+        e.titulo = QStringLiteral("Nota de voz");
+    } else {
+        e.simbolo = QStringLiteral("doc.fill");
+        e.titulo = m.nombreArchivo.isEmpty() ? QStringLiteral("Archivo") : m.nombreArchivo;
+    }
+    return e;
+}
+
+} // namespace
+
+TaEleccionMedia elegir(const Mensaje &m)
+{
+    const QString &k = m.tipo;
+    TaEleccionMedia e;
+    if (m.verUnaVez && (k == u"imagen" || k == u"galeria")) {
+        const bool mia = !m.miUid.isEmpty() && m.autorUid == m.miUid;
+        e.vista = TaVistaMedia::verUnaVez;
+        e.varias = fotosDe(m) > 1;
+        e.titulo = e.varias ? QStringLiteral("Fotos para ver una vez") : QStringLiteral("Foto para ver una vez");
+        e.detalle = mia ? QStringLiteral("La enviaste para verse una sola vez.")
+                        : (e.varias ? QStringLiteral("Ábrelas en tu iPhone.") : QStringLiteral("Ábrela en tu iPhone."));
+        return e;
+    }
+    const AdjuntoPendiente p = m.adjuntoPendiente();
+    if (p == AdjuntoPendiente::fallo)
+        return pendiente(m, true);
+    if (p == AdjuntoPendiente::subiendo && (k == u"audio" || k == u"archivo"))
+        return pendiente(m, false);
+    if (k == u"imagen") {
+        e.vista = QUrl(m.url).isEmpty() ? TaVistaMedia::fotoEnviando : TaVistaMedia::imagen;
+        e.varias = false;
+    } else if (k == u"galeria") {
+        e.vista = m.imagenes.isEmpty() ? TaVistaMedia::fotoEnviando : TaVistaMedia::galeria;
+        e.varias = e.vista == TaVistaMedia::fotoEnviando && fotosDe(m) > 1;
+    } else if (k == u"video") {
+        e.vista = TaVistaMedia::video;
+        e.titulo = m.nombreArchivo.isEmpty() ? QStringLiteral("Video") : m.nombreArchivo;
+        e.detalle = detalleVideo(m.duracion, m.tamano);
+    } else if (k == u"audio") {
+        e.vista = TaVistaMedia::audio;
+    } else if (k == u"archivo") {
+        e.vista = TaVistaMedia::archivo;
+        e.titulo = m.nombreArchivo.isEmpty() ? QStringLiteral("Archivo") : m.nombreArchivo;
+        e.detalle = m.tamano >= 1 ? TaPiezasBurbuja::tamanoArchivo(m.tamano) : QString();
+    } else if (k == u"ubicacion") {
+        e.vista = TaVistaMedia::ubicacion;
+        e.titulo = m.ubicacion;
+    } else if (k == u"contacto") {
+        e.vista = TaVistaMedia::contacto;
+        e.titulo = m.contactoNombre.isEmpty() ? QStringLiteral("Contacto") : m.contactoNombre;
+    } else if (k == u"zumbido") {
+        e.vista = TaVistaMedia::zumbido;
+        e.titulo = QStringLiteral("Te enviaron un zumbido");
+    }
+    return e;
+}
+
+void pintarEnviando(QPainter &p, const QRectF &caja, const Mensaje &m, bool aSangre, bool oscuro)
+{
+    const int n = fotosDe(m);
+    const bool album = m.tipo == u"galeria" && n > 1;
+    const QColor vacio = oscuro ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 20);
+    auto tesela = [&](const QRectF &r, int i, double radio) {
+        const QString texto = i == 0 && !album ? m.preview.value_or(QString()) : m.previews.value(i);
+        QPainterPath forma;
+        forma.addRoundedRect(r, radio, radio);
+        p.save();
+        p.setClipPath(forma, Qt::IntersectClip);
+        const std::optional<QImage> previa = texto.isEmpty() ? std::nullopt : TaDecodificacion::previaInline(texto);
+        if (previa && !previa->isNull())
+            p.drawImage(r, TaDecodificacion::borrosa(*previa, r.size().toSize()));
+        else
+            p.fillRect(r, vacio);
+        p.restore();
+    };
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (album) {
+        const QList<QRectF> celdas = TaBloquesMedia::celdasGaleria(n, caja);
+        for (int i = 0; i < celdas.size(); ++i)
+            tesela(celdas[i], i, aSangre ? 0 : 8);
+    } else {
+        tesela(caja, 0, aSangre ? 0 : 10);
+    }
+    // A still progress mark: the row repaints when the message gains its address.
+    const QRectF marca(caja.center() - QPointF(14, 14), QSizeF(28, 28));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 110));
+    p.drawEllipse(marca.adjusted(-6, -6, 6, 6));
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(marca, 90 * 16, -270 * 16);
+    p.restore();
+}
+
+} // namespace TaMediaBurbuja
+
+// ---- Clicks ----------------------------------------------------------------------------------
+
+TaAccionesMedia::TaAccionesMedia(QAbstractItemView *vista, std::function<std::optional<Objetivo>(QPoint)> buscar,
+                                 QObject *parent)
+    : QObject(parent), m_vista(vista), m_buscar(std::move(buscar))
+{
+    alAbrir = [](const QString &url, const QString &nombre, const QString &tipo) { abrirVisor(url, nombre, tipo); };
+    alMapa = [](double lat, double lng, const QString &nombre) { TaBloquesMedia::abrirEnMapas(lat, lng, nombre); };
+    alElegir = [this](const QStringList &opciones, QPoint donde, std::function<void(const QString &)> elegida) {
+        auto *menu = new QMenu(m_vista);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        for (const QString &o : opciones)
+            connect(menu->addAction(o), &QAction::triggered, menu, [elegida, o] { elegida(o); });
+        menu->popup(donde);
+    };
+    if (vista)
+        vista->viewport()->installEventFilter(this);
+}
+
+void TaAccionesMedia::fijarVoz(TaVozEnCurso *voz)
+{
+    disconnect(m_conexionVoz);
+    m_voz = voz;
+    if (voz)
+        m_conexionVoz = connect(voz, &TaVozEnCurso::cambio, this, [this] {
+            // The row that stopped and the row that plays both repaint.
+            if (!m_ultimaVoz.isEmpty() && m_ultimaVoz != m_voz->clave())
+                emit vozCambio(m_ultimaVoz);
+            m_ultimaVoz = m_voz->clave();
+            if (!m_ultimaVoz.isEmpty())
+                emit vozCambio(m_ultimaVoz);
+        });
+}
+
+TaAccionesMedia *TaAccionesMedia::instalar(QAbstractItemView *vista, TaPintorBurbuja *pintor, QObject *parent)
+{
+    pintor->fijarImagenes(new TaPintorImagenes(vista, nullptr, nullptr, parent));
+    auto buscar = [vista, pintor](QPoint punto) -> std::optional<Objetivo> {
+        const QModelIndex i = vista->indexAt(punto);
+        const auto *modelo = qobject_cast<const MensajesModelo *>(i.model());
+        if (!modelo || !i.isValid() || i.row() >= modelo->rowCount())
+            return std::nullopt;
+        const TaFilaMensaje &fila = modelo->fila(i.row());
+        if (fila.tipo != TaFilaMensaje::Tipo::mensaje)
+            return std::nullopt;
+        const auto *delegado = qobject_cast<const DelegadoMensajes *>(vista->itemDelegate());
+        const QRect r = vista->visualRect(i);
+        const int ancho = delegado ? delegado->ancho() : r.width();
+        const auto d = pintor->diseno(fila, ancho);
+        const TaZonaDiseno *z = d->zonaDatosEn(QPointF(punto - r.topLeft()));
+        if (!z)
+            return std::nullopt;
+        return Objetivo{fila.mensaje, fila.clave, z->nombre, z->rect.translated(r.topLeft())};
+    };
+    auto *acciones = new TaAccionesMedia(vista, buscar, parent);
+    QPointer<QAbstractItemView> v(vista);
+    connect(acciones, &TaAccionesMedia::vozCambio, acciones, [acciones, pintor, v](const QString &clave) {
+        pintor->fijarEstado(clave, conVoz(pintor->estado(clave), acciones->estadoVoz(clave),
+                                          acciones->m_duraciones.value(clave)));
+        if (v)
+            v->viewport()->update();
+    });
+    return acciones;
+}
+
+QString TaAccionesMedia::tiempoVoz(const QString &clave) const
+{
+    return conVoz({}, estadoVoz(clave), m_duraciones.value(clave)).tiempoVoz;
+}
+
+TaEstadoFila TaAccionesMedia::conVoz(TaEstadoFila fila, const TaEstadoVoz &voz, qint64 duracion)
+{
+    fila.voz = voz;
+    fila.tiempoVoz = !voz.sonando && voz.fraccion <= 0
+                         ? QString()
+                         : TaBloquesMedia::textoDuracion(std::llround(voz.fraccion * double(std::max<qint64>(0, duracion))));
+    return fila;
+}
+
+TaEstadoVoz TaAccionesMedia::estadoVoz(const QString &clave) const
+{
+    if (!m_voz || clave.isEmpty() || m_voz->clave() != clave)
+        return {};
+    return TaEstadoVoz{m_voz->sonando(), m_voz->fraccion(), m_voz->velocidad()};
+}
+
+bool TaAccionesMedia::pulsar(QPoint punto)
+{
+    const std::optional<Objetivo> o = m_buscar ? m_buscar(punto) : std::nullopt;
+    if (!o || !o->zona.startsWith(QLatin1String("media:")))
+        return false;
+    const Mensaje &m = o->mensaje;
+    const QString zona = o->zona.mid(6);
+    QWidget *ventana = m_vista ? m_vista->window() : nullptr;
+    if (zona == u"abrir") {
+        if (alAbrir && !m.url.isEmpty())
+            alAbrir(m.url, m.nombreArchivo, {});
+    } else if (zona.startsWith(QLatin1String("foto:"))) {
+        const int i = zona.mid(5).toInt();
+        if (alAbrir && i >= 0 && i < m.imagenes.size())
+            alAbrir(m.imagenes[i], {}, {});
+    } else if (zona == u"mapa") {
+        if (alMapa && m.lat && m.lng)
+            alMapa(*m.lat, *m.lng, m.ubicacion);
+    } else if (zona == u"reproducir" || zona == u"onda" || zona == u"velocidad") {
+        if (!m_voz)
+            fijarVoz(&TaVozEnCurso::compartida());
+        m_duraciones.insert(o->clave, m.duracion);
+        if (zona == u"reproducir") {
+            m_voz->alternar(o->clave, QUrl(m.url));
+        } else if (zona == u"onda") {
+            // The waveform is drawn inside the zone, 4 points in from each side.
+            const double f = TaBloquesMedia::fraccionEnOnda(o->rect.adjusted(4, 10, -4, -10), QPointF(punto));
+            if (m_voz->clave() != o->clave && !m_voz->tocar(o->clave, QUrl(m.url)))
+                return true;
+            m_voz->buscar(f);
+        } else {
+            m_voz->siguienteVelocidad();
+        }
+    } else if (zona == u"contacto") {
+        QStringList opciones;
+        if (!m.contactoTel.isEmpty())
+            opciones << QStringLiteral("Copiar teléfono");
+        if (!m.contactoEmail.isEmpty())
+            opciones << QStringLiteral("Copiar correo");
+        const QPoint donde = m_vista ? m_vista->viewport()->mapToGlobal(o->rect.bottomLeft().toPoint()) : QPoint();
+        if (!opciones.isEmpty() && alElegir)
+            alElegir(opciones, donde, [tel = m.contactoTel, correo = m.contactoEmail](const QString &elegida) {
+                // The plain value replaces whatever the clipboard held.
+                if (elegida == u"Copiar teléfono")
+                    QApplication::clipboard()->setText(tel);
+                else if (elegida == u"Copiar correo")
+                    QApplication::clipboard()->setText(correo);
+            });
+    } else if (zona == u"noEstaAqui") {
+        // Window-modal, without waiting: the deletion runs when "Eliminar" is chosen.
+        auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("No está en este aparato"),
+                                     QStringLiteral("Ábrelo donde lo mandaste para reintentar, o elimínalo."),
+                                     QMessageBox::NoButton, ventana);
+        caja->setObjectName(QStringLiteral("noEstaAqui"));
+        caja->setAttribute(Qt::WA_DeleteOnClose);
+        caja->setWindowModality(Qt::WindowModal);
+        if (alEliminar) {
+            QPushButton *eliminar = caja->addButton(QStringLiteral("Eliminar"), QMessageBox::DestructiveRole);
+            connect(eliminar, &QPushButton::clicked, this, [this, m] {
+                if (alEliminar)
+                    alEliminar(m);
+            });
+        }
+        caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+        caja->open();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+QMimeData *TaAccionesMedia::arrastre(QPoint punto) const
+{
+    const std::optional<Objetivo> o = m_buscar ? m_buscar(punto) : std::nullopt;
+    if (!o || o->zona != u"media:abrir" || o->mensaje.tipo != u"archivo")
+        return nullptr;
+    return TaBloquesMedia::datosArrastre(o->mensaje);
+}
+
+bool TaAccionesMedia::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (!m_vista || objeto != m_vista->viewport())
+        return false;
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *e = static_cast<QMouseEvent *>(evento);
+        m_presion.reset();
+        m_arrastreOnda.reset();
+        if (e->button() == Qt::LeftButton) {
+            const std::optional<Objetivo> o = m_buscar ? m_buscar(e->position().toPoint()) : std::nullopt;
+            if (o && o->zona == u"media:abrir" && o->mensaje.tipo == u"archivo")
+                m_presion = e->position().toPoint();
+            // Dragging along the waveform of the note playing scrubs it.
+            if (o && o->zona == u"media:onda" && m_voz && m_voz->clave() == o->clave)
+                m_arrastreOnda = o->rect.adjusted(4, 10, -4, -10);
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *e = static_cast<QMouseEvent *>(evento);
+        if (m_arrastreOnda && (e->buttons() & Qt::LeftButton) && m_voz) {
+            m_voz->buscar(TaBloquesMedia::fraccionEnOnda(*m_arrastreOnda, e->position()));
+            return true;
+        }
+        if (!m_presion || !(e->buttons() & Qt::LeftButton))
+            break;
+        if ((e->position().toPoint() - *m_presion).manhattanLength() < QApplication::startDragDistance())
+            break;
+        QMimeData *datos = arrastre(*m_presion);
+        m_presion.reset();
+        if (!datos)
+            break;
+        auto *drag = new QDrag(m_vista->viewport());
+        drag->setMimeData(datos);
+        drag->exec(Qt::CopyAction);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        m_presion.reset();
+        m_arrastreOnda.reset();
+        break;
+    default:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,668 @@
+// The media part of a bubble: which view a message's media gets, its size and hit zones in the
+// layout by width, the painter keeping no image of a row whose picture has not arrived, and a
+// real conversation screen where clicks on media reach the viewer, the maps, the voice player
+// and the drag-out data.
+#include "chat/burbuja/TaDisenoBurbuja.h"
+#include "chat/burbuja/TaMediaBurbuja.h"
+#include "chat/burbuja/TaPintorBurbuja.h"
+#include "chat/conversacion/DelegadoMensajes.h"
+#include "ConversacionPrueba.h"
+#include "media/TaCacheImagenes.h"
+#include "media/TaDecodificacion.h"
+#include "media/TaPintorImagenes.h"
+#include "media/TaReproductores.h"
+#include "media/TaTuberiaImagen.h"
+#include "model/TaMiniatura.h"
+#include "support/CapturaPng.h"
+#include "theme/EntornoTema.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QListView>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+Mensaje media(const char *tipo, const QString &autor = QStringLiteral("otra"))
+{
+    Mensaje m;
+    m.id = QStringLiteral("m1");
+    m.tipo = QString::fromLatin1(tipo);
+    m.texto.clear();
+    m.autorUid = autor;
+    m.miUid = QStringLiteral("yo");
+    m.ts = QDateTime(QDate(2026, 12, 17), QTime(9, 5));
+    return m;
+}
+
+TaFilaMensaje fila(const Mensaje &m)
+{
+    TaFilaMensaje f;
+    f.clave = m.id;
+    f.mensaje = m;
+    f.mio = m.autorUid == m.miUid;
+    f.revision = 1;
+    return f;
+}
+
+QStringList zonasMedia(const TaDisenoBurbuja &d)
+{
+    QStringList r;
+    for (const TaZonaDiseno &z : d.zonas)
+        if (z.nombre.startsWith(QLatin1String("media")))
+            r << z.nombre;
+    return r;
+}
+
+const TaZonaDiseno *zona(const TaDisenoBurbuja &d, const QString &nombre)
+{
+    for (const TaZonaDiseno &z : d.zonas)
+        if (z.nombre == nombre)
+            return &z;
+    return nullptr;
+}
+
+} // namespace
+
+// The order of decisions: view-once photos first, then failed or uploading attachments, then the kind.
+TEST(BurbujaMedia, EleccionPorClase)
+{
+    using V = TaVistaMedia;
+    const struct {
+        const char *caso;
+        std::function<void(Mensaje &)> preparar;
+        V vista;
+        const char *titulo;
+        const char *detalle;
+    } casos[] = {
+        {"texto", [](Mensaje &m) { m.tipo = QStringLiteral("texto"); }, V::ninguna, "", ""},
+        {"Imagen con mayúscula: nada", [](Mensaje &m) { m.tipo = QStringLiteral("Imagen"); }, V::ninguna, "", ""},
+        {"tipo vacío: nada", [](Mensaje &m) { m.tipo.clear(); }, V::ninguna, "", ""},
+        {"foto", [](Mensaje &m) { m.url = QStringLiteral("https://x/f.jpg"); }, V::imagen, "", ""},
+        {"foto sin url ni subida: se está enviando", [](Mensaje &) {}, V::fotoEnviando, "", ""},
+        {"foto subiendo", [](Mensaje &m) { m.subiendo = true; }, V::fotoEnviando, "", ""},
+        {"foto que no se subió",
+         [](Mensaje &m) { m.falloSubida = true; }, V::pendiente, "Foto", "No se envió"},
+        {"ver una vez ajena, una foto",
+         [](Mensaje &m) {
+             m.verUnaVez = true;
+             m.url = QStringLiteral("https://x/f.jpg");
+         },
+         V::verUnaVez, "Foto para ver una vez", "Ábrela en tu iPhone."},
+        {"ver una vez propia cuya subida falló: el mosaico, no la fila de fallo",
+         [](Mensaje &m) {
+             m.autorUid = m.miUid;
+             m.verUnaVez = true;
+             m.falloSubida = true;
+         },
+         V::verUnaVez, "Foto para ver una vez", "La enviaste para verse una sola vez."},
+        {"álbum de ver una vez ajeno",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("galeria");
+             m.verUnaVez = true;
+             m.imagenes = {QStringLiteral("https://x/a"), QStringLiteral("https://x/b")};
+         },
+         V::verUnaVez, "Fotos para ver una vez", "Ábrelas en tu iPhone."},
+        {"álbum de ver una vez de una foto",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("galeria");
+             m.verUnaVez = true;
+             m.imagenes = {QStringLiteral("https://x/a")};
+         },
+         V::verUnaVez, "Foto para ver una vez", "Ábrela en tu iPhone."},
+        {"video de ver una vez: el video",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("video");
+             m.verUnaVez = true;
+             m.duracion = 75;
+         },
+         V::video, "Video", "1:15"},
+        {"video subiendo: el video sin dirección",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("video");
+             m.subiendo = true;
+         },
+         V::video, "Video", ""},
+        {"video con tamaño y nombre",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("video");
+             m.nombreArchivo = QStringLiteral("obra.mp4");
+             m.duracion = 3600;
+         },
+         V::video, "obra.mp4", "60:00"},
+        {"nota de voz subiendo",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("audio");
+             m.subiendo = true;
+         },
+         V::pendiente, "Nota de voz", "Enviando…"},
+        {"archivo subiendo sin nombre",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("archivo");
+             m.subiendo = true;
+         },
+         V::pendiente, "Archivo", "Enviando…"},
+        {"álbum que no se subió, tres vistas previas",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("galeria");
+             m.falloSubida = true;
+             m.previews = {QString(), QString(), QString()};
+         },
+         V::pendiente, "3 fotos", "No se envió"},
+        {"álbum sin fotos y sin subida: se está enviando",
+         [](Mensaje &m) { m.tipo = QStringLiteral("galeria"); }, V::fotoEnviando, "", ""},
+        {"archivo",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("archivo");
+             m.url = QStringLiteral("https://x/a.pdf");
+         },
+         V::archivo, "Archivo", ""},
+        {"contacto pendiente nunca falla",
+         [](Mensaje &m) {
+             m.tipo = QStringLiteral("contacto");
+             m.falloSubida = true;
+         },
+         V::contacto, "Contacto", ""},
+        {"ubicación", [](Mensaje &m) { m.tipo = QStringLiteral("ubicacion"); }, V::ubicacion, "", ""},
+        {"zumbido", [](Mensaje &m) { m.tipo = QStringLiteral("zumbido"); }, V::zumbido, "Te enviaron un zumbido", ""},
+    };
+    for (const auto &c : casos) {
+        Mensaje m = media("imagen");
+        c.preparar(m);
+        const TaEleccionMedia e = TaMediaBurbuja::elegir(m);
+        EXPECT_EQ(e.vista, c.vista) << c.caso;
+        EXPECT_EQ(e.titulo, QString::fromUtf8(c.titulo)) << c.caso;
+        EXPECT_EQ(e.detalle, QString::fromUtf8(c.detalle)) << c.caso;
+    }
+    EXPECT_EQ(TaMediaBurbuja::detalleVideo(0, 0), QString());
+    const QString kb = TaMediaBurbuja::detalleVideo(0, 2048);
+    EXPECT_FALSE(kb.isEmpty());
+    EXPECT_FALSE(kb.contains(u'·')); // a size alone
+    EXPECT_EQ(TaMediaBurbuja::detalleVideo(75, 2048), QStringLiteral("1:15 · ") + kb);
+    Mensaje album = media("galeria");
+    album.previews = {QString(), QString(), QString()};
+    album.pies = {QString(), QString()};
+    EXPECT_EQ(TaMediaBurbuja::fotosDe(album), 3);
+    EXPECT_EQ(TaMediaBurbuja::etiquetaEnviando(album), QStringLiteral("3 fotos. Se están enviando"));
+}
+
+// Sizes and hit zones of the media block, as data, at two widths.
+TEST(BurbujaMedia, TamanosYZonasPorAncho)
+{
+    const QString almacen = QStringLiteral("http://127.0.0.1:9/almacen/o/");
+    for (const double ancho : {360.0, 700.0}) {
+        TaContextoBurbuja ctx;
+        const double W = TaBurbujaMedidas::anchoContenido(TaBurbujaMedidas::anchoMax(ancho, false), false);
+
+        Mensaje foto = media("imagen");
+        foto.url = almacen + QStringLiteral("f.jpg");
+        foto.ar = 0.5;
+        auto d = TaDisenador::disenar(fila(foto), ctx, ancho);
+        const QSizeF caja = TaDecodificacion::medidaCaja(0.5, W);
+        ASSERT_TRUE(d.bloque(TaBloque::media)) << ancho;
+        EXPECT_EQ(d.bloque(TaBloque::media)->rect.size(), caja) << ancho;
+        EXPECT_EQ(zonasMedia(d), (QStringList{"media", "media:abrir"})) << ancho;
+        // The picture is painted by the media painter in the block's rectangle.
+        const auto trazo = std::find_if(d.trazos.cbegin(), d.trazos.cend(),
+                                        [](const TaTrazoBurbuja &t) { return t.tipo == TaTrazoBurbuja::Tipo::media; });
+        ASSERT_NE(trazo, d.trazos.cend());
+        EXPECT_EQ(trazo->caja, d.bloque(TaBloque::media)->rect);
+        EXPECT_EQ(trazo->mensaje->url, foto.url);
+
+        Mensaje album = media("galeria");
+        for (int i = 0; i < 9; ++i)
+            album.imagenes << almacen + QStringLiteral("a%1.jpg").arg(i);
+        d = TaDisenador::disenar(fila(album), ctx, ancho);
+        QStringList esperadas{"media"};
+        for (int i = 0; i < 6; ++i) // six tiles, the rest behind "+3"
+            esperadas << QStringLiteral("media:foto:%1").arg(i);
+        EXPECT_EQ(zonasMedia(d), esperadas) << ancho;
+        EXPECT_EQ(d.bloque(TaBloque::media)->textos, QStringList{"9 fotos"});
+        const QList<QRectF> celdas = TaBloquesMedia::celdasGaleria(9, QRectF(QPointF(), d.bloque(TaBloque::media)->rect.size()));
+        EXPECT_EQ(zona(d, "media:foto:4")->rect, celdas[4].translated(d.bloque(TaBloque::media)->rect.topLeft()));
+
+        Mensaje voz = media("audio");
+        voz.url = almacen + QStringLiteral("v.m4a");
+        voz.duracion = 42;
+        d = TaDisenador::disenar(fila(voz), ctx, ancho);
+        EXPECT_EQ(zonasMedia(d), (QStringList{"media", "media:onda", "media:reproducir", "media:velocidad"}));
+        const QRectF b = d.bloque(TaBloque::media)->rect;
+        EXPECT_LE(b.width(), W);
+        // The controls lie where the media painter draws them: play at the left, speed at the right.
+        EXPECT_EQ(d.zonaEn(QPointF(b.left() + 20, b.center().y())), QStringLiteral("media:reproducir"));
+        EXPECT_EQ(d.zonaEn(QPointF(b.right() - 10, b.center().y())), QStringLiteral("media:velocidad"));
+        EXPECT_EQ(d.zonaEn(TaBloquesMedia::rectOnda(b).center()), QStringLiteral("media:onda"));
+
+        Mensaje lugar = media("ubicacion");
+        lugar.ubicacion = QStringLiteral("Obra de la calle Mayor");
+        d = TaDisenador::disenar(fila(lugar), ctx, ancho);
+        EXPECT_EQ(zonasMedia(d), QStringList{"media"}) << "sin coordenadas no abre mapas";
+        EXPECT_EQ(d.bloque(TaBloque::media)->textos, (QStringList{"Obra de la calle Mayor", "Sin coordenadas"}));
+        lugar.lat = 40.4168;
+        lugar.lng = -3.7038;
+        d = TaDisenador::disenar(fila(lugar), ctx, ancho);
+        EXPECT_EQ(zonasMedia(d), (QStringList{"media", "media:mapa"}));
+        EXPECT_GT(d.bloque(TaBloque::media)->rect.height(), 100);
+
+        Mensaje contacto = media("contacto");
+        contacto.contactoNombre = QStringLiteral("Luis");
+        d = TaDisenador::disenar(fila(contacto), ctx, ancho);
+        EXPECT_EQ(zonasMedia(d), QStringList{"media"}) << "sin teléfono ni correo no hay menú";
+        EXPECT_GE(d.bloque(TaBloque::media)->rect.width(), std::min(std::max(W, 80.0), 168.0));
+        contacto.contactoEmail = QStringLiteral("luis@ejemplo.com");
+        d = TaDisenador::disenar(fila(contacto), ctx, ancho);
+        EXPECT_EQ(zonasMedia(d), (QStringList{"media", "media:contacto"}));
+        EXPECT_GE(zona(d, "media:contacto")->rect.width(), 44); // the minimum hit area
+
+        // A failed upload: one's own explains where to retry; somebody else's is not clickable.
+        Mensaje fallo = media("archivo", QStringLiteral("yo"));
+        fallo.falloSubida = true;
+        d = TaDisenador::disenar(fila(fallo), ctx, ancho);
+        EXPECT_EQ(zonasMedia(d), (QStringList{"media", "media:noEstaAqui"}));
+        EXPECT_EQ(d.bloque(TaBloque::media)->textos, (QStringList{"Archivo", "No se envió"}));
+        fallo.autorUid = QStringLiteral("otra");
+        d = TaDisenador::disenar(fila(fallo), ctx, ancho);
+        EXPECT_EQ(zonasMedia(d), QStringList{"media"});
+
+        // View-once: a tile with its texts and no action.
+        Mensaje unaVez = media("imagen");
+        unaVez.url = almacen + QStringLiteral("u.jpg");
+        unaVez.verUnaVez = true;
+        d = TaDisenador::disenar(fila(unaVez), ctx, ancho);
+        EXPECT_EQ(zonasMedia(d), QStringList{"media"});
+        EXPECT_EQ(d.bloque(TaBloque::media)->textos, (QStringList{"Foto para ver una vez", "Ábrela en tu iPhone."}));
+        EXPECT_EQ(d.bloque(TaBloque::media)->rect.width(), std::min(W, std::max(210.0, d.bloque(TaBloque::media)->rect.width())));
+    }
+}
+
+// A voice note's playback is part of the row's state: a new layout, the painter drawing it.
+TEST(BurbujaMedia, EstadoDeVozEnElDiseno)
+{
+    TaDisenador disenador;
+    Mensaje voz = media("audio");
+    voz.url = QStringLiteral("http://127.0.0.1:9/almacen/o/v.m4a");
+    voz.duracion = 80;
+    const TaFilaMensaje f = fila(voz);
+    const auto quieta = disenador.diseno(f, 500);
+    TaEstadoFila sonando;
+    sonando.voz = TaEstadoVoz{true, 0.5, 1.5};
+    sonando.tiempoVoz = QStringLiteral("0:40");
+    const auto d = disenador.diseno(f, 500, sonando);
+    EXPECT_NE(d, quieta);
+    const auto trazo = std::find_if(d->trazos.cbegin(), d->trazos.cend(),
+                                    [](const TaTrazoBurbuja &t) { return t.tipo == TaTrazoBurbuja::Tipo::media; });
+    ASSERT_NE(trazo, d->trazos.cend());
+    EXPECT_EQ(trazo->voz, sonando.voz);
+    EXPECT_TRUE(d->bloque(TaBloque::pie)->textos.contains(QStringLiteral("0:40")));
+    EXPECT_EQ(zona(*d, "media:reproducir")->ayuda, QStringLiteral("Pausar"));
+    EXPECT_EQ(disenador.diseno(f, 500, sonando), d); // the same state: the same layout
+}
+
+// What the voice player reports becomes the row's state: button, played part, speed, footer time.
+TEST(BurbujaMedia, EstadoDeFilaDesdeElReproductor)
+{
+    const struct {
+        TaEstadoVoz voz;
+        qint64 duracion;
+        const char *tiempo;
+    } casos[] = {
+        {{false, 0, 1}, 80, ""},       // not started: the footer keeps the duration
+        {{true, 0, 1}, 80, "0:00"},    // just started
+        {{true, 0.75, 1.5}, 80, "1:00"},
+        {{false, 0.5, 2}, 125, "1:03"}, // paused half way
+        {{true, 0.5, 1}, -4, "0:00"},   // a bad duration never goes negative
+    };
+    TaEstadoFila abierta;
+    abierta.transcripcionAbierta = true;
+    for (const auto &c : casos) {
+        const TaEstadoFila e = TaAccionesMedia::conVoz(abierta, c.voz, c.duracion);
+        EXPECT_EQ(e.tiempoVoz, QString::fromLatin1(c.tiempo)) << c.duracion << " " << c.voz.fraccion;
+        EXPECT_EQ(e.voz, c.voz);
+        EXPECT_TRUE(e.transcripcionAbierta); // the rest of the row's state stays
+    }
+}
+
+// The read-confirmation footer: the author's count, the reader's button or "Confirmado".
+TEST(BurbujaMedia, PieDeLectura)
+{
+    const struct {
+        int confirmados, destinatarios;
+        const char *rotulo;
+    } rotulos[] = {{0, 3, "Pendiente de leer"}, {0, 0, "Pendiente de leer"}, {1, 3, "1 de 3 leídos"},
+                   {1, 1, "1 de 1 leídos"},     {1, 0, "1 leído"},           {2, 0, "2 leídos"}};
+    for (const auto &c : rotulos)
+        EXPECT_EQ(taRotuloLectura(c.confirmados, c.destinatarios), QString::fromUtf8(c.rotulo)) << c.rotulo;
+
+    const struct {
+        const char *caso;
+        bool mio, confirme, gestos;
+        const char *texto;
+        bool pulsable;
+    } casos[] = {
+        {"autor", true, false, true, "1 de 3 leídos", false},
+        {"lector sin confirmar", false, false, true, "Confirmar lectura", true},
+        {"lector sin confirmar, sin gestos: el botón no responde", false, false, false, "Confirmar lectura", false},
+        {"lector que confirmó", false, true, true, "Confirmado", false},
+        {"lector que confirmó, sin gestos", false, true, false, "Confirmado", false},
+    };
+    for (const auto &c : casos) {
+        Mensaje m = media("texto", c.mio ? QStringLiteral("yo") : QStringLiteral("otra"));
+        m.texto = QStringLiteral("Leed esto");
+        m.requiereConfirmacion = true;
+        m.confirmadoPor = {QStringLiteral("luis")};
+        if (c.confirme)
+            m.confirmadoPor = {QStringLiteral("luis"), QStringLiteral("yo")};
+        TaContextoBurbuja ctx;
+        ctx.gestos = c.gestos;
+        ctx.destinatariosLectura = 3;
+        const TaDisenoBurbuja d = TaDisenador::disenar(fila(m), ctx, 500);
+        const TaBloqueDiseno *b = d.bloque(TaBloque::lectura);
+        ASSERT_TRUE(b) << c.caso;
+        EXPECT_EQ(b->textos, QStringList{QString::fromUtf8(c.texto)}) << c.caso;
+        EXPECT_EQ(zona(d, "confirmar") != nullptr, c.pulsable) << c.caso;
+        // The author's sits at the bubble's trailing edge, a reader's at its leading edge.
+        if (c.mio)
+            EXPECT_DOUBLE_EQ(b->rect.right(), d.burbuja.right()) << c.caso;
+        else
+            EXPECT_DOUBLE_EQ(b->rect.left(), d.burbuja.left()) << c.caso;
+    }
+}
+
+// A row whose picture is still on its way is not kept as an image: when the picture arrives, the
+// next paint shows it.
+TEST(BurbujaMedia, LaFilaSinSuFotoNoSeGuardaComoImagen)
+{
+    ConApariencia clara(false);
+    QTemporaryDir dir;
+    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("fotos")));
+    TaCacheImagenes cache;
+    TaPintorImagenes remotas(nullptr, &tuberia, &cache);
+    TaPintorBurbuja pintor;
+    pintor.fijarImagenes(&remotas);
+    Mensaje foto = media("imagen");
+    foto.url = QStringLiteral("http://127.0.0.1:9/almacen/o/roja.png");
+    foto.ar = 1;
+    const TaFilaMensaje f = fila(foto);
+    const QSize s = pintor.medir(f, 400);
+    const auto d = pintor.diseno(f, 400);
+    const QPoint centro = d->bloque(TaBloque::media)->rect.center().toPoint();
+    const auto pintar = [&] {
+        QImage img(s, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        pintor.pintar(p, QRect(QPoint(), s), f, QStyleOptionViewItem());
+        p.end();
+        return img.pixelColor(centro);
+    };
+    EXPECT_NE(pintar(), QColor(Qt::red)); // its placeholder
+    QImage roja(600, 600, QImage::Format_RGB32);
+    roja.fill(Qt::red);
+    cache.ofrecer(TaPedidoImagen{QUrl(foto.url), QSizeF(100, 100)}, TaImagenLista{roja, true, {}});
+    EXPECT_EQ(pintar(), QColor(Qt::red));
+    // Now complete, it is kept: painted again without its picture source it still shows it.
+    pintor.fijarImagenes(nullptr);
+    EXPECT_EQ(pintar(), QColor(Qt::red));
+}
+
+namespace {
+
+const QString kAlmacen = QStringLiteral("http://127.0.0.1:9/almacen/o/");
+
+struct ConPrefijo {
+    QString antes = TaMiniatura::prefijoDescarga();
+    explicit ConPrefijo(const QString &p) { TaMiniatura::fijarPrefijoDescarga(p); }
+    ~ConPrefijo() { TaMiniatura::fijarPrefijoDescarga(antes); }
+};
+
+// Ana's conversation drawn with the full bubbles.
+struct VistaConMedia : EntornoVista {
+    std::shared_ptr<TaPintorBurbuja> burbuja = std::make_shared<TaPintorBurbuja>();
+    std::shared_ptr<TaPintorMensajes> pintorAna() override { return burbuja; }
+
+    bool escribirMedia(const char *id, qint64 seg, std::vector<std::pair<std::string, db::Value>> campos)
+    {
+        std::map<std::string, db::Value> m{{"autorUid", db::Value(s(bea))},
+                                           {"autorNombre", db::Value("Bea")},
+                                           {"texto", db::Value("")},
+                                           {"ts", db::Value(db::Timestamp::fromMillis(kT0 + seg * 1000))}};
+        for (auto &[k, v] : campos)
+            m[k] = v;
+        return e.escribir(std::string("empresas/e1/chats/c1/mensajes/") + id,
+                          db::Value(db::MapEntries(m.begin(), m.end())));
+    }
+
+    // The centre of zone `nombre` of row `clave`, in the list's viewport; null point when absent.
+    std::optional<QPoint> puntoDe(const QString &clave, const QString &nombre)
+    {
+        ChatDetailView &v = *sa.vista;
+        const int i = v.modelo()->filaDe(clave);
+        if (i < 0)
+            return std::nullopt;
+        const QModelIndex indice = v.modelo()->index(i);
+        v.lista()->scrollTo(indice, QAbstractItemView::PositionAtCenter);
+        QApplication::processEvents();
+        const QRect r = v.lista()->visualRect(indice);
+        const auto d = burbuja->diseno(v.modelo()->fila(i), v.delegado()->ancho());
+        const TaZonaDiseno *z = zona(*d, nombre);
+        if (!z)
+            return std::nullopt;
+        return (z->rect.center() + QPointF(r.topLeft())).toPoint();
+    }
+};
+
+} // namespace
+
+TEST_F(VistaConMedia, ClicsEnMediaLleganAlVisorMapasYVoz)
+{
+    ConPrefijo prefijo(kAlmacen);
+    QStringList album;
+    for (int i = 0; i < 4; ++i)
+        album << kAlmacen + QStringLiteral("obra%1.jpg").arg(i);
+    db::Array imagenes;
+    for (const QString &u : album)
+        imagenes.push_back(db::Value(s(u)));
+    ASSERT_TRUE(escribirMedia("a-foto", 1, {{"tipo", db::Value("imagen")}, {"url", db::Value(s(kAlmacen + "plano.jpg"))},
+                                            {"ar", db::Value(1.5)}, {"texto", db::Value("El plano nuevo")}}));
+    ASSERT_TRUE(escribirMedia("b-album", 2, {{"tipo", db::Value("galeria")}, {"imagenes", db::Value(imagenes)}}));
+    ASSERT_TRUE(escribirMedia("c-archivo", 3, {{"tipo", db::Value("archivo")}, {"url", db::Value(s(kAlmacen + "presupuesto.pdf"))},
+                                               {"nombre", db::Value("presupuesto.pdf")}, {"tamano", db::Value(int64_t(245000))}}));
+    ASSERT_TRUE(escribirMedia("d-lugar", 4, {{"tipo", db::Value("ubicacion")}, {"ubicacion", db::Value("Obra Mayor 12")},
+                                             {"lat", db::Value(40.4168)}, {"lng", db::Value(-3.7038)}}));
+    // A note outside the app's storage: the player refuses it (and no media backend is needed).
+    ASSERT_TRUE(escribirMedia("e-voz", 5, {{"tipo", db::Value("audio")}, {"url", db::Value("https://ejemplo.test/nota.m4a")},
+                                           {"duracion", db::Value(int64_t(80))}}));
+    ASSERT_TRUE(escribirMedia("f-video", 6, {{"tipo", db::Value("video")}, {"url", db::Value(s(kAlmacen + "visita.mp4"))},
+                                             {"ar", db::Value(1.78)}, {"duracion", db::Value(int64_t(75))}}));
+    ASSERT_TRUE(escribirMedia("g-contacto", 7, {{"tipo", db::Value("contacto")}, {"contactoNombre", db::Value("Luis Gil")},
+                                                {"contactoTel", db::Value("+34 600 000 000")},
+                                                {"contactoEmail", db::Value("luis@ejemplo.com")}}));
+    ASSERT_TRUE(escribirMedia("h-fallo", 8, {{"tipo", db::Value("archivo")}, {"falloSubida", db::Value(true)},
+                                             {"nombre", db::Value("acta.docx")}, {"autorUid", db::Value(s(ana))}}));
+    // Pictures already in the memory cache paint at once.
+    const QColor colores[] = {QColor(0xE0, 0x53, 0x3D), QColor(0x2B, 0xAE, 0x66), QColor(0x8E, 0x44, 0xAD),
+                              QColor(0xF3, 0x9C, 0x12), QColor(0x16, 0xA2, 0xB8)};
+    QStringList conFoto = album;
+    conFoto << kAlmacen + "plano.jpg";
+    for (int i = 0; i < conFoto.size(); ++i) {
+        QImage img(480, 320, QImage::Format_RGB32);
+        img.fill(colores[i % 5]);
+        TaCacheImagenes::compartida().ofrecer(TaPedidoImagen{QUrl(conFoto[i]), QSizeF(100, 100)},
+                                              TaImagenLista{img, true, {}});
+    }
+
+    ChatDetailView &v = *sa.vista;
+    v.resize(560, 900);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 8; }));
+    TaAccionesMedia *acciones = v.accionesMedia();
+    ASSERT_TRUE(acciones);
+    QStringList abiertos;
+    acciones->alAbrir = [&](const QString &url, const QString &nombre, const QString &) { abiertos << url + "|" + nombre; };
+    std::optional<std::tuple<double, double, QString>> mapa;
+    acciones->alMapa = [&](double lat, double lng, const QString &nombre) { mapa = {lat, lng, nombre}; };
+    acciones->alElegir = [](const QStringList &opciones, QPoint, std::function<void(const QString &)> elegida) {
+        EXPECT_EQ(opciones, (QStringList{"Copiar teléfono", "Copiar correo"}));
+        elegida(QStringLiteral("Copiar correo"));
+    };
+    TaVozEnCurso voz;
+    acciones->fijarVoz(&voz);
+
+    const auto clic = [&](const char *clave, const char *nombre) {
+        const std::optional<QPoint> p = puntoDe(QString::fromLatin1(clave), QString::fromLatin1(nombre));
+        if (!p)
+            return false;
+        QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *p);
+        return true;
+    };
+    ASSERT_TRUE(clic("a-foto", "media:abrir"));
+    ASSERT_TRUE(clic("b-album", "media:foto:2"));
+    ASSERT_TRUE(clic("c-archivo", "media:abrir"));
+    ASSERT_TRUE(clic("f-video", "media:abrir"));
+    EXPECT_EQ(abiertos, (QStringList{kAlmacen + "plano.jpg|", album[2] + "|", kAlmacen + "presupuesto.pdf|presupuesto.pdf",
+                                     kAlmacen + "visita.mp4|"}));
+    ASSERT_TRUE(clic("d-lugar", "media:mapa"));
+    ASSERT_TRUE(mapa);
+    EXPECT_DOUBLE_EQ(std::get<0>(*mapa), 40.4168);
+    EXPECT_EQ(std::get<2>(*mapa), QStringLiteral("Obra Mayor 12"));
+    ASSERT_TRUE(clic("g-contacto", "media:contacto"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("luis@ejemplo.com"));
+
+    // One's own failed upload explains where to retry and offers to delete it.
+    QStringList eliminados;
+    acciones->alEliminar = [&](const Mensaje &m) { eliminados << m.id; };
+    ASSERT_TRUE(clic("h-fallo", "media:noEstaAqui"));
+    QMessageBox *caja = nullptr;
+    ASSERT_TRUE(esperarQue([&] { return (caja = v.window()->findChild<QMessageBox *>("noEstaAqui")) != nullptr; }));
+    EXPECT_EQ(caja->windowTitle(), QStringLiteral("No está en este aparato"));
+    EXPECT_EQ(caja->text(), QStringLiteral("Ábrelo donde lo mandaste para reintentar, o elimínalo."));
+    QPushButton *eliminar = nullptr;
+    for (QAbstractButton *b : caja->buttons())
+        if (b->text() == QStringLiteral("Eliminar"))
+            eliminar = qobject_cast<QPushButton *>(b);
+    ASSERT_TRUE(eliminar);
+    eliminar->click();
+    EXPECT_EQ(eliminados, QStringList{"h-fallo"});
+
+    // The file's drag carries its storage URL.
+    const std::optional<QPoint> enArchivo = puntoDe("c-archivo", "media:abrir");
+    ASSERT_TRUE(enArchivo);
+    std::unique_ptr<QMimeData> datos(acciones->arrastre(*enArchivo));
+    ASSERT_TRUE(datos);
+    EXPECT_EQ(datos->urls(), QList<QUrl>{QUrl(kAlmacen + "presupuesto.pdf")});
+    EXPECT_EQ(acciones->arrastre(*puntoDe("a-foto", "media:abrir")), nullptr);
+
+    // The voice note's controls reach the voice player: a note from elsewhere is refused, so
+    // nothing plays and a scrub has nothing to move; the speed still cycles.
+    ASSERT_TRUE(clic("e-voz", "media:reproducir"));
+    EXPECT_EQ(voz.clave(), QString());
+    ASSERT_TRUE(clic("e-voz", "media:onda"));
+    EXPECT_EQ(voz.fraccion(), 0);
+    ASSERT_TRUE(clic("e-voz", "media:velocidad"));
+    EXPECT_EQ(voz.velocidad(), 1.5);
+    capturarPng(&v, QStringLiteral("burbuja-media-clics"));
+}
+
+// Clicking "Confirmar lectura" records the confirmation on the service; the row then says "Confirmado".
+TEST_F(VistaConMedia, ConfirmarLecturaDesdeLaBurbuja)
+{
+    ASSERT_TRUE(escribirMedia("leer", 1, {{"texto", db::Value("Leed el acta antes del lunes")},
+                                          {"requiereConfirmacion", db::Value(true)}}));
+    ChatDetailView &v = *sa.vista;
+    v.resize(560, 600);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 1; }));
+    const std::optional<QPoint> p = puntoDe("leer", "confirmar");
+    ASSERT_TRUE(p);
+    QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *p);
+    ASSERT_TRUE(esperarQue([&] {
+        const int i = v.modelo()->filaDe("leer");
+        return i >= 0 && v.modelo()->fila(i).mensaje.confirmadoPor.contains(ana);
+    }));
+    const int i = v.modelo()->filaDe("leer");
+    const auto d = burbuja->diseno(v.modelo()->fila(i), v.delegado()->ancho());
+    EXPECT_EQ(d->bloque(TaBloque::lectura)->textos, QStringList{"Confirmado"});
+    EXPECT_FALSE(puntoDe("leer", "confirmar"));
+}
+
+TEST_F(VistaConMedia, Capturas)
+{
+    ConPrefijo prefijo(kAlmacen);
+    db::Array imagenes;
+    for (int i = 0; i < 7; ++i)
+        imagenes.push_back(db::Value(s(kAlmacen + QStringLiteral("cap%1.jpg").arg(i))));
+    const QColor colores[] = {QColor(0xE0, 0x53, 0x3D), QColor(0x2B, 0xAE, 0x66), QColor(0x8E, 0x44, 0xAD),
+                              QColor(0xF3, 0x9C, 0x12), QColor(0x16, 0xA2, 0xB8), QColor(0xD8, 0x1B, 0x60)};
+    for (int i = 0; i < 8; ++i) {
+        QImage img(480, 320, QImage::Format_RGB32);
+        img.fill(colores[i % 6]);
+        const QString u = i < 7 ? kAlmacen + QStringLiteral("cap%1.jpg").arg(i) : kAlmacen + QStringLiteral("cap-plano.jpg");
+        TaCacheImagenes::compartida().ofrecer(TaPedidoImagen{QUrl(u), QSizeF(100, 100)}, TaImagenLista{img, true, {}});
+    }
+    ASSERT_TRUE(escribirMedia("a", 1, {{"tipo", db::Value("imagen")}, {"url", db::Value(s(kAlmacen + "cap-plano.jpg"))},
+                                       {"ar", db::Value(1.5)}, {"texto", db::Value("El plano nuevo")}}));
+    ASSERT_TRUE(escribirMedia("b", 2, {{"tipo", db::Value("galeria")}, {"imagenes", db::Value(imagenes)},
+                                       {"autorUid", db::Value(s(ana))}}));
+    ASSERT_TRUE(escribirMedia("c", 3, {{"tipo", db::Value("archivo")}, {"url", db::Value(s(kAlmacen + "presupuesto.pdf"))},
+                                       {"nombre", db::Value("presupuesto.pdf")}, {"tamano", db::Value(int64_t(245000))}}));
+    ASSERT_TRUE(escribirMedia("d", 4, {{"tipo", db::Value("ubicacion")}, {"ubicacion", db::Value("Obra Mayor 12")},
+                                       {"lat", db::Value(40.4168)}, {"lng", db::Value(-3.7038)}}));
+    ASSERT_TRUE(escribirMedia("e", 5, {{"tipo", db::Value("audio")}, {"url", db::Value(s(kAlmacen + "nota.m4a"))},
+                                       {"duracion", db::Value(int64_t(80))}, {"autorUid", db::Value(s(ana))}}));
+    ASSERT_TRUE(escribirMedia("f", 6, {{"tipo", db::Value("video")}, {"url", db::Value(s(kAlmacen + "visita.mp4"))},
+                                       {"ar", db::Value(1.78)}, {"duracion", db::Value(int64_t(75))}}));
+    ASSERT_TRUE(escribirMedia("g", 7, {{"tipo", db::Value("contacto")}, {"contactoNombre", db::Value("Luis Gil")},
+                                       {"contactoTel", db::Value("+34 600 000 000")}}));
+    ASSERT_TRUE(escribirMedia("h", 8, {{"tipo", db::Value("imagen")}, {"verUnaVez", db::Value(true)},
+                                       {"url", db::Value(s(kAlmacen + "secreta.jpg"))}}));
+    ASSERT_TRUE(escribirMedia("i", 9, {{"tipo", db::Value("archivo")}, {"falloSubida", db::Value(true)},
+                                       {"nombre", db::Value("acta.docx")}, {"autorUid", db::Value(s(ana))}}));
+    ASSERT_TRUE(escribirMedia("j", 10, {{"tipo", db::Value("texto")}, {"texto", db::Value("¿Lo confirmáis?")},
+                                        {"requiereConfirmacion", db::Value(true)}}));
+    // Being sent: an album from its blurred previews, a voice note's pending row.
+    const QString previa = [] {
+        QImage img(8, 6, QImage::Format_RGB32);
+        img.fill(QColor(0x16, 0xA2, 0xB8));
+        QByteArray datos;
+        QBuffer b(&datos);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "PNG");
+        return QString::fromLatin1(datos.toBase64());
+    }();
+    ASSERT_TRUE(escribirMedia("k", 11, {{"tipo", db::Value("galeria")}, {"subiendo", db::Value(true)},
+                                        {"previews", db::Value::array({db::Value(s(previa)), db::Value(s(previa)),
+                                                                       db::Value(s(previa))})},
+                                        {"autorUid", db::Value(s(ana))}}));
+    ASSERT_TRUE(escribirMedia("l", 12, {{"tipo", db::Value("audio")}, {"subiendo", db::Value(true)},
+                                        {"autorUid", db::Value(s(ana))}}));
+    ChatDetailView &v = *sa.vista;
+    v.resize(560, 2600);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 12; }));
+    // An upload in progress has its own row at the end.
+    v.ponerSubidas({TaSubidaEnCurso{"s1", "planos-obra.zip", 0.4}});
+    const int k = v.modelo()->filaDe("k");
+    ASSERT_GE(k, 0);
+    EXPECT_EQ(burbuja->diseno(v.modelo()->fila(k), v.delegado()->ancho())->bloque(TaBloque::media)->textos,
+              QStringList{"3 fotos. Se están enviando"});
+    for (bool oscuro : {false, true}) {
+        ConApariencia apariencia(oscuro);
+        QTest::qWait(50);
+        v.lista()->scrollToTop();
+        EXPECT_FALSE(capturarPng(&v, oscuro ? "burbuja-media-oscuro" : "burbuja-media-claro").isEmpty());
+    }
+}
