@@ -1,6 +1,8 @@
 #include "chat/conversacion/ChatDetailView.h"
 
 #include "chat/ColaAdjuntos.h"
+#include "chat/FondosChat.h"
+#include "chat/HojaFondoChat.h"
 #include "chat/TaBotonEnviar.h"
 #include "chat/TaComandos.h"
 #include "chat/conversacion/DelegadoMensajes.h"
@@ -220,6 +222,7 @@ void ChatDetailView::construir()
     m_lista->setAutoFillBackground(false);
     m_lista->viewport()->setAutoFillBackground(false);
     m_lista->viewport()->installEventFilter(this);
+    new FondoChatLista(m_lista, m_p.dir, m_p.miUid);   // the user's wallpaper behind the rows
     m_lista->verticalScrollBar()->setSingleStep(24);
     m_delegado->setAncho(m_lista->viewport()->width());
     connect(m_lista->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
@@ -916,6 +919,7 @@ QStringList ChatDetailView::entradasOpciones() const
     else if (!c.esSoporte())
         r << QStringLiteral("Archivar");
     r << QStringLiteral("Copiar enlace del chat");
+    r << QStringLiteral("Fondo del chat…");
     if (c.esDirecto && c.otroUid && m_p.bloqueos) {
         const QString nombre = nombreOtro();
         r << (m_p.bloqueos->esta(c.otroUid) ? QStringLiteral("Desbloquear a %1").arg(nombre)
@@ -932,7 +936,7 @@ void ChatDetailView::opcion(const QString &etiqueta)
         return;
     const Chat c = vivo();
     const QString id = m_chat.id;
-    if (etiqueta == QLatin1String("Buscar en la conversación")) {
+    if (etiqueta == u"Buscar en la conversación") {
         buscar(true);
     } else if (etiqueta == QLatin1String("Hilos del chat")) {
         if (m_p.onHilosDelChat)
@@ -947,6 +951,10 @@ void ChatDetailView::opcion(const QString &etiqueta)
         m_p.store->toggleMarca(id, QStringLiteral("archivadoPor"), c.archivado);
     } else if (etiqueta == QLatin1String("Copiar enlace del chat")) {
         QApplication::clipboard()->setText(QStringLiteral("tandelo://c/%1/%2").arg(m_p.empresaId, id));
+    } else if (etiqueta == u"Fondo del chat…") {
+        auto *hoja = new HojaFondoChat(m_p.dir, m_p.miUid, this);
+        hoja->setAttribute(Qt::WA_DeleteOnClose);
+        hoja->open();
     } else if (etiqueta.startsWith(QLatin1String("Desbloquear"))) {
         m_p.bloqueos->desbloquear(*c.otroUid);
         refrescarCromo();
