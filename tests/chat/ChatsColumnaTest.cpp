@@ -467,3 +467,32 @@ TEST_F(Columna, ErrorSinChatsConReintento)
     // Loading again with no chats: the skeleton.
     EXPECT_EQ(c->estado(), ChatsColumna::Estado::esqueleto);
 }
+
+TEST_F(Columna, LaTiraDeFiltrosSeDesvaneceEnSuBordeFinal)
+{
+    ASSERT_TRUE(variados());
+    abrir();
+    ASSERT_TRUE(llegan(8));
+    c->resize(300, 600);
+    QApplication::processEvents();
+    QWidget *tira = c->tiraFiltros();
+    auto *fade = tira->findChild<QWidget *>(QStringLiteral("desvanecido"));
+    ASSERT_NE(fade, nullptr);
+    // 18 wide over the trailing edge, the strip's full height, and clicks go through it.
+    EXPECT_EQ(fade->geometry(), QRect(tira->width() - 18, 0, 18, tira->height()));
+    EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
+    c->resize(340, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(fade->geometry(), QRect(tira->width() - 18, 0, 18, tira->height()));
+    for (bool oscuro : {false, true}) {
+        ConApariencia apariencia(oscuro);
+        // The last column is the canvas itself; the first lets the chips show.
+        const QImage img = fade->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QColor lienzo = TaColor::lienzo().actual();
+        const QColor fin = img.pixelColor(img.width() - 1, img.height() / 2);
+        EXPECT_LE(std::abs(fin.red() - lienzo.red()) + std::abs(fin.green() - lienzo.green()) +
+                      std::abs(fin.blue() - lienzo.blue()),
+                  9)
+            << oscuro;
+    }
+}
