@@ -368,3 +368,34 @@ TEST_F(EntornoVista, BloquearDesdeElMenuConLosTextosDelDialogo)
     pulsar(caja, "Cancelar");
     EXPECT_FALSE(sa.bloqueos->esta(bea));
 }
+
+TEST_F(EntornoVista, ElBotonDeHilosCuentaHilosConRespuestasNuevas)
+{
+    const auto conHilo = [&](const char *id, qint64 seg, qint64 hilo, qint64 visto, bool eliminado = false) {
+        db::Value m = mensaje(seg, bea, QStringLiteral("padre %1").arg(id));
+        std::map<std::string, db::Value> campos;
+        for (const auto &[k, v] : m.mapValue())
+            campos[k] = v;
+        campos["hilo"] = db::Value(hilo);
+        campos["hiloVistoN"] = db::Value::map({{s(ana), db::Value(visto)}});
+        campos["eliminado"] = db::Value(eliminado);
+        return e.escribir(std::string("empresas/e1/chats/c1/mensajes/") + id,
+                          db::Value(db::MapEntries(campos.begin(), campos.end())));
+    };
+    ASSERT_TRUE(conHilo("a", 1, 2, 0));          // two unseen replies: one thread
+    ASSERT_TRUE(conHilo("b", 2, 3, 3));          // all seen
+    ASSERT_TRUE(conHilo("c", 3, 2, 0, true));    // deleted
+    ASSERT_TRUE(conHilo("d", 4, 2, 5));          // seen more than there are
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return v.msgs()->mensajes().size() == 4; }));
+    EXPECT_EQ(v.hilosConNuevas(), 1);
+    auto *hilos = v.findChild<QToolButton *>("chats.det.hilos");
+    ASSERT_NE(hilos, nullptr);
+    EXPECT_EQ(hilos->text(), "Hilos  1");
+    EXPECT_EQ(hilos->accessibleDescription(), "1 hilos con respuestas nuevas");
+    ASSERT_TRUE(conHilo("a", 1, 2, 2));
+    ASSERT_TRUE(esperarQue([&] { return hilos->text() == "Hilos"; }));
+    EXPECT_EQ(hilos->accessibleDescription(), "Sin respuestas nuevas");
+}

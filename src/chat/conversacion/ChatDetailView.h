@@ -161,6 +161,9 @@ public:
     QToolButton *botonInfo() const { return m_botonInfo; }
     // The empty-chat confirmation; a failed emptying shows "No se puede".
     void pedirVaciar();
+    // Shown messages heading a thread with replies the user has not seen (threads, not replies;
+    // deleted messages count none): the toolbar's threads item shows it.
+    int hilosConNuevas() const;
     // The labels of the attach menu and of the options menu, as they would show now.
     QStringList entradasAdjuntar() const;
     QStringList entradasOpciones() const;
@@ -210,6 +213,7 @@ private:
     // What the bubble painter needs of this conversation (kind, account, receipts, colours).
     void ponerContextoPintor();
     void refrescarCromo();
+    void actualizarBotonHilos();
     void refrescarPie();
     void refrescarEstado();
     void refrescarCabecera();

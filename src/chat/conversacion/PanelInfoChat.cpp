@@ -289,3 +289,25 @@ void ChatDetailView::accionInspector(const AccionInfo &accion)
     case T::enlaces: abrirHoja(HojaChat::de(Caso::enlaces)); break;
     }
 }
+
+int ChatDetailView::hilosConNuevas() const
+{
+    int n = 0;
+    for (const Mensaje &m : visibles())
+        n += !m.eliminado && m.hiloNoVistos() > 0 ? 1 : 0;
+    return n;
+}
+
+void ChatDetailView::actualizarBotonHilos()
+{
+    auto *b = findChild<QToolButton *>(QStringLiteral("chats.det.hilos"));
+    if (!b)
+        return;
+    const int n = hilosConNuevas();
+    b->setText(n > 0 ? QStringLiteral("Hilos  %1").arg(n > 99 ? QStringLiteral("99+") : QString::number(n))
+                     : QStringLiteral("Hilos"));
+    b->setToolTip(QStringLiteral("Hilos de esta conversación (Ctrl+Shift+H)"));
+    b->setAccessibleName(QStringLiteral("Hilos de esta conversación"));
+    b->setAccessibleDescription(n == 0 ? QStringLiteral("Sin respuestas nuevas")
+                                       : QStringLiteral("%1 hilos con respuestas nuevas").arg(n));
+}
