@@ -9,6 +9,7 @@
 #include "model/ChatDocStore.h"
 #include "support/CapturaPng.h"
 #include "theme/EntornoTema.h"
+#include "theme/TaContador.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -393,9 +394,15 @@ TEST_F(EntornoVista, ElBotonDeHilosCuentaHilosConRespuestasNuevas)
     EXPECT_EQ(v.hilosConNuevas(), 1);
     auto *hilos = v.findChild<QToolButton *>("chats.det.hilos");
     ASSERT_NE(hilos, nullptr);
-    EXPECT_EQ(hilos->text(), "Hilos  1");
+    EXPECT_EQ(hilos->text(), "Hilos");
+    auto *badge = v.findChild<TaContador *>("badgeHilos");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->texto(), "1");
+    EXPECT_TRUE(badge->isVisible());
+    capturarPng(v.findChild<QWidget *>("bandaIdentidad"), "conversacion-banda-hilos");
     EXPECT_EQ(hilos->accessibleDescription(), "1 hilos con respuestas nuevas");
     ASSERT_TRUE(conHilo("a", 1, 2, 2));
-    ASSERT_TRUE(esperarQue([&] { return hilos->text() == "Hilos"; }));
+    ASSERT_TRUE(esperarQue([&] { return badge->n() == 0; }));
+    EXPECT_FALSE(badge->isVisible());
     EXPECT_EQ(hilos->accessibleDescription(), "Sin respuestas nuevas");
 }

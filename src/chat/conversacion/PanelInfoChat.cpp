@@ -8,6 +8,7 @@
 #include "model/ProgramadosStore.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
+#include "theme/TaContador.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -304,8 +305,20 @@ void ChatDetailView::actualizarBotonHilos()
     if (!b)
         return;
     const int n = hilosConNuevas();
-    b->setText(n > 0 ? QStringLiteral("Hilos  %1").arg(n > 99 ? QStringLiteral("99+") : QString::number(n))
-                     : QStringLiteral("Hilos"));
+    // The green count badge beside the item, made the first time (it hides itself below 1).
+    auto *badge = findChild<TaContador *>(QStringLiteral("badgeHilos"));
+    if (!badge) {
+        auto *fila = b->parentWidget() ? qobject_cast<QBoxLayout *>(b->parentWidget()->layout()) : nullptr;
+        if (fila) {
+            badge = new TaContador(0, TaContadorTono::conteo, true, {}, b->parentWidget());
+            badge->setObjectName(QStringLiteral("badgeHilos"));
+            badge->setAccessibleName(QString());
+            fila->insertWidget(fila->indexOf(b) + 1, badge);
+        }
+    }
+    if (badge)
+        badge->setN(n);
+    b->setText(QStringLiteral("Hilos"));
     b->setToolTip(QStringLiteral("Hilos de esta conversación (Ctrl+Shift+H)"));
     b->setAccessibleName(QStringLiteral("Hilos de esta conversación"));
     b->setAccessibleDescription(n == 0 ? QStringLiteral("Sin respuestas nuevas")
