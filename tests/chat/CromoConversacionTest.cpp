@@ -311,6 +311,17 @@ TEST_F(EntornoVista, ElPanelDeInformacionYSusAcciones)
     panel->fila("Buscar en la conversación")->click();
     EXPECT_FALSE(v.inspector());
     EXPECT_TRUE(v.barraBuscar()->isVisible());
+
+    // The counts follow the store while the panel is open; leaving the screen takes it away.
+    v.botonInfo()->click();
+    ASSERT_TRUE(v.inspector());
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/f2",
+                           db::Value::map({{"tipo", "archivo"}, {"texto", "otro.pdf"}, {"autorUid", s(bea)},
+                                           {"ts", db::Value(db::Timestamp::fromMillis(kT0 + 11000))}})));
+    EXPECT_TRUE(esperarQue([&] { return panel->filas().contains("Documentos (2)"); }));
+    v.cerrar();
+    EXPECT_FALSE(v.inspector());
+    EXPECT_EQ(v.contentsMargins().right(), 0);
 }
 
 TEST_F(EntornoVista, VaciarPideConfirmacionYAvisaSiFalla)

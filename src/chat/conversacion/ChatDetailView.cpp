@@ -610,7 +610,7 @@ void ChatDetailView::refrescarCromo()
             m_avatar->layout()->addWidget(new TaAvatarCirculo(datos, m_avatar));
     }
     m_subtitulo->setText(c.id.isEmpty() ? QString() : subtitulo());
-    actualizarBotonHilos();
+    refrescarInfoYHilos();
     // Typing marks age out after a few seconds without any change: look again in a second.
     if (listo() && m_doc && !m_doc->escribiendo().isEmpty() && !m_revisarEscribiendo) {
         m_revisarEscribiendo = true;

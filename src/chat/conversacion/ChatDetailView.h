@@ -213,7 +213,7 @@ private:
     // What the bubble painter needs of this conversation (kind, account, receipts, colours).
     void ponerContextoPintor();
     void refrescarCromo();
-    void actualizarBotonHilos();
+    void refrescarInfoYHilos();   // PanelInfoChat.cpp: the threads badge, the panel
     void refrescarPie();
     void refrescarEstado();
     void refrescarCabecera();

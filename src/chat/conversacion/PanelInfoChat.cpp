@@ -121,14 +121,8 @@ void PanelInfoChat::estilarFilas()
 
 void PanelInfoChat::seguirStore()
 {
-    if (m_msgs)
-        disconnect(m_msgs, nullptr, this, nullptr);
+    // The conversation refreshes the panel on each change of its stores (refrescarInfoYHilos).
     m_msgs = m_vista.msgs();
-    if (m_msgs)
-        connect(m_msgs, &MessageStore::cambio, this, [this] {
-            if (isVisible())
-                refrescar();
-        });
 }
 
 void PanelInfoChat::refrescar()
@@ -249,8 +243,8 @@ void ChatDetailView::mostrarInfo(bool mostrar)
     if (!m_panelInfo)
         return;
     const bool ver = mostrar && listo();
-    setContentsMargins(0, 0, ver ? m_panelInfo->ancho() : 0, 0);
     m_panelInfo->setVisible(ver);
+    setContentsMargins(0, 0, ver ? m_panelInfo->ancho() : 0, 0);
     if (m_botonInfo)
         m_botonInfo->setChecked(inspector());
 }
@@ -299,8 +293,15 @@ int ChatDetailView::hilosConNuevas() const
     return n;
 }
 
-void ChatDetailView::actualizarBotonHilos()
+void ChatDetailView::refrescarInfoYHilos()
 {
+    // The panel goes with the conversation, and otherwise follows it.
+    if (inspector()) {
+        if (listo())
+            m_panelInfo->refrescar();
+        else
+            mostrarInfo(false);
+    }
     auto *b = findChild<QToolButton *>(QStringLiteral("chats.det.hilos"));
     if (!b)
         return;
