@@ -402,6 +402,10 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
         m_botonNuevo->setMenu(menu);
     }
     cabecera->addWidget(m_botonHilos);
+    // The green count of the company's threads with unseen replies (hidden below 1).
+    m_badgeHilos = new TaContador(0, TaContadorTono::conteo, true, {}, this);
+    m_badgeHilos->setObjectName(QStringLiteral("badgeHilos"));
+    cabecera->addWidget(m_badgeHilos);
     cabecera->addWidget(m_botonVista);
     cabecera->addSpacing(6);
     cabecera->addWidget(m_botonNuevo);
@@ -555,8 +559,7 @@ void ChatsColumna::fijarHilos(HilosStore *hilos)
     const auto actualizar = [this] {
         m_modelo->fijarHilos(m_hilos->porChat());
         const int n = m_hilos->totalNoVistos();
-        m_botonHilos->setText(n > 0 ? QStringLiteral("Todos los hilos  %1").arg(n > 99 ? QStringLiteral("99+") : QString::number(n))
-                                    : QStringLiteral("Todos los hilos"));
+        m_badgeHilos->setN(n);
         m_botonHilos->setAccessibleDescription(n == 0 ? QStringLiteral("Sin respuestas nuevas")
                                                       : QStringLiteral("%1 hilos con respuestas nuevas").arg(n));
     };

@@ -16,6 +16,8 @@
 #include "theme/EntornoTema.h"
 #include "theme/TaErrorPanel.h"
 
+#include "theme/TaContador.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -447,6 +449,12 @@ TEST_F(Columna, ArrancaLosHilosCuandoHayChatsYLesCuentaLosCambios)
     // A new chat in the list is told to the thread store.
     ASSERT_TRUE(chat("c9", "Nuevo", 1));
     ASSERT_TRUE(esperarQue([&] { return hilos.chatsConocidos().contains(QStringLiteral("c9")); }, 8000));
+    // The count is a green badge beside the button, hidden with nothing unseen.
+    ASSERT_NE(c->badgeHilos(), nullptr);
+    EXPECT_EQ(c->badgeHilos()->n(), hilos.totalNoVistos());
+    EXPECT_EQ(c->badgeHilos()->isVisible(), hilos.totalNoVistos() > 0);
+    EXPECT_EQ(c->botonHilos()->text(), "Todos los hilos");
+    EXPECT_EQ(c->botonHilos()->accessibleDescription(), "Sin respuestas nuevas");
 }
 
 TEST_F(Columna, ErrorSinChatsConReintento)
