@@ -7,6 +7,7 @@
 #include "chat/conversacion/HojaListaMensajes.h"
 #include "chat/conversacion/PanelInfoChat.h"
 #include "model/ChatDocStore.h"
+#include "model/Registros.h"
 #include "support/CapturaPng.h"
 #include "theme/EntornoTema.h"
 #include "theme/TaContador.h"
@@ -416,4 +417,55 @@ TEST_F(EntornoVista, ElBotonDeHilosCuentaHilosConRespuestasNuevas)
     ASSERT_TRUE(esperarQue([&] { return badge->n() == 0; }));
     EXPECT_FALSE(badge->isVisible());
     EXPECT_EQ(hilos->accessibleDescription(), "Sin respuestas nuevas");
+}
+
+TEST_F(EntornoVista, RecordarUnMensajeGuardaElRecordatorioPersonal)
+{
+    sembrar(2);
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 2; }));
+    const Mensaje m = v.visibles().first();
+    v.pedirRecordatorio(m);
+    QMessageBox *caja = v.findChild<QMessageBox *>("recordarMensaje");
+    ASSERT_NE(caja, nullptr);
+    EXPECT_EQ(caja->windowTitle(), "Recordarme este mensaje");
+    EXPECT_EQ(caja->text(), m.resumen());
+    QStringList botones;
+    for (QAbstractButton *b : caja->buttons())
+        botones << b->text();
+    for (const char *t : {"En 1 hora", "En 3 horas", "Mañana (9:00)", "Próxima semana", "Cancelar"})
+        EXPECT_TRUE(botones.contains(QString::fromUtf8(t))) << t;
+    const qint64 antes = QDateTime::currentMSecsSinceEpoch();
+    pulsar(caja, "En 3 horas");
+    const std::string col = "empresas/e1/usuarios/" + s(ana) + "/recordatorios";
+    std::optional<db::Document> doc;
+    ASSERT_TRUE(esperarQue([&] {
+        auto r = e.servicio().consultarAhora(service::Identidad::delServidor(), db::Query(db::Path::parse(col).value()));
+        if (!r.ok() || r.value().empty())
+            return false;
+        doc = r.value().front();
+        return true;
+    }));
+    EXPECT_EQ(doc->get(db::FieldPath{"texto"})->stringValue(), "En \"General\": " + m.resumen().toStdString());
+    EXPECT_FALSE(doc->get(db::FieldPath{"hecho"})->boolValue());
+    EXPECT_EQ(doc->get(db::FieldPath{"chatId"})->stringValue(), "c1");
+    EXPECT_EQ(doc->get(db::FieldPath{"mensajeOrigenId"})->stringValue(), m.id.toStdString());
+    const qint64 fecha = doc->get(db::FieldPath{"fecha"})->timestampValue().toMillis();
+    EXPECT_GE(fecha, antes + 10800 * 1000);
+    EXPECT_LE(fecha, antes + 10800 * 1000 + 60 * 1000);
+    // A message without an id is remembered without its origin; no user, nothing written.
+    Mensaje sinId = m;
+    sinId.id.clear();
+    EXPECT_TRUE(v.guardarRecordatorio(sinId, Recordar::unaHora));
+    ASSERT_TRUE(esperarQue([&] {
+        auto r = e.servicio().consultarAhora(service::Identidad::delServidor(), db::Query(db::Path::parse(col).value()));
+        if (!r.ok() || r.value().size() < 2)
+            return false;
+        for (const db::Document &d : r.value())
+            if (!d.get(db::FieldPath{"mensajeOrigenId"}))
+                return true;
+        return false;
+    }));
 }

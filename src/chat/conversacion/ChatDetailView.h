@@ -30,6 +30,7 @@
 namespace db {
 class Database;
 }
+enum class Recordar;
 class BloqueosStore;
 class CarpetasStore;
 class ChatDocStore;
@@ -161,6 +162,12 @@ public:
     QToolButton *botonInfo() const { return m_botonInfo; }
     // The empty-chat confirmation; a failed emptying shows "No se puede".
     void pedirVaciar();
+    // The reminder dialog for a message ("Recordarme este mensaje", one button per option, then
+    // "Cancelar"); the choice writes a personal reminder of the captured message (DialogosChat.cpp).
+    void pedirRecordatorio(const Mensaje &m);
+    // Adds the reminder of `m` for `opcion` to the user's `recordatorios`; false (nothing
+    // written) without a user or company. The write is not awaited.
+    bool guardarRecordatorio(const Mensaje &m, Recordar opcion);
     // Shown messages heading a thread with replies the user has not seen (threads, not replies;
     // deleted messages count none): the toolbar's threads item shows it.
     int hilosConNuevas() const;
