@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -468,4 +469,33 @@ TEST_F(EntornoVista, RecordarUnMensajeGuardaElRecordatorioPersonal)
                 return true;
         return false;
     }));
+}
+
+// Labels with accents ("vídeos", "mí") reach their actions: a label compared as Latin-1 bytes
+// never matched and ran nothing, or the wrong entry.
+TEST_F(EntornoVista, LasEtiquetasConAcentoLleganASuAccion)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/b1", mensaje(1, bea, "hola")));
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 1; }));
+    const Mensaje deBea = v.visibles().first();
+    ASSERT_TRUE(v.accionesDe(deBea).contains("Eliminar para mí"));
+    v.accion("Eliminar para mí", deBea);
+    EXPECT_NE(v.findChild<QMessageBox *>("confirmarBorrado"), nullptr);
+
+    QMenu *adjuntar = v.findChild<QToolButton *>("adjuntar")->menu();
+    emit adjuntar->aboutToShow();
+    QAction *medios = nullptr;
+    for (QAction *a : adjuntar->actions())
+        if (a->text() == "Fotos y vídeos")
+            medios = a;
+    ASSERT_NE(medios, nullptr);
+    medios->trigger();
+    EXPECT_EQ(v.findChild<QDialog *>("hojaEncuesta"), nullptr);   // not the poll sheet
+    auto *archivos = v.findChild<QFileDialog *>();
+    ASSERT_NE(archivos, nullptr);
+    EXPECT_EQ(archivos->windowTitle(), "Fotos y vídeos");
+    archivos->reject();
 }

@@ -1078,7 +1078,7 @@ void ChatDetailView::llenarMenuAdjuntar(QMenu *menu)
     menu->clear();
     for (const QString &t : entradasAdjuntar()) {
         QAction *a = menu->addAction(t);
-        if (t == QLatin1String("Fotos y vídeos"))
+        if (t == u"Fotos y vídeos")
             connect(a, &QAction::triggered, this, [this] { elegirArchivos(true); });
         else if (t == QLatin1String("Documento"))
             connect(a, &QAction::triggered, this, [this] { elegirArchivos(false); });
@@ -1203,7 +1203,7 @@ void ChatDetailView::accion(const QString &etiqueta, const Mensaje &m)
         m_msgs->toggleImportante(m);
     else if (etiqueta == QLatin1String("Editar"))
         pedirEdicion(m);
-    else if (etiqueta == QLatin1String("Eliminar para mí"))
+    else if (etiqueta == u"Eliminar para mí")
         confirmarBorrado(m, false);
     else if (etiqueta == QLatin1String("Eliminar para todos"))
         confirmarBorrado(m, true);
