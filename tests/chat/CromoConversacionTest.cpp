@@ -381,6 +381,13 @@ TEST_F(EntornoVista, BloquearDesdeElMenuConLosTextosDelDialogo)
     EXPECT_EQ(caja->text(), "Dejarás de ver sus mensajes en este y en cualquier otro chat. Bea no recibe ningún aviso.");
     pulsar(caja, "Cancelar");
     EXPECT_FALSE(sa.bloqueos->esta(bea));
+    // Switching conversations takes an open confirmation away, unanswered.
+    v.opcion("Bloquear a Bea");
+    QPointer<QMessageBox> abierta(v.findChild<QMessageBox *>("confirmarBloqueo"));
+    ASSERT_FALSE(abierta.isNull());
+    ASSERT_TRUE(sa.abrir("c1"));
+    EXPECT_TRUE(esperarQue([&] { return abierta.isNull() || !abierta->isVisible(); }));
+    EXPECT_FALSE(sa.bloqueos->esta(bea));
 }
 
 TEST_F(EntornoVista, ElBotonDeHilosCuentaHilosConRespuestasNuevas)

@@ -3,6 +3,7 @@
 #include "chat/conversacion/ChatDetailView.h"
 
 #include <QDialog>
+#include <QMessageBox>
 
 HojaChat HojaChat::conMensaje(Caso caso, const Mensaje &m)
 {
@@ -93,8 +94,16 @@ bool HojasConversacion::registrado(HojaChat::Caso caso) { return constructores()
 HojasConversacion::HojasConversacion(ChatDetailView &vista) : QObject(&vista), m_vista(vista)
 {
     registrarHojasBasicas();
-    // Another conversation (or none) closes the sheet of the one left.
-    connect(&vista, &ChatDetailView::conversacionAbierta, this, &HojasConversacion::cerrar);
+    // Another conversation closes the sheet and the confirmations of the one left (they would act
+    // on nothing: each checks the opening it was shown in).
+    connect(&vista, &ChatDetailView::conversacionAbierta, this, [this] {
+        cerrar();
+        static const QStringList confirmaciones{QStringLiteral("confirmarBloqueo"), QStringLiteral("confirmarVaciar"),
+                                                QStringLiteral("confirmarBorrado"), QStringLiteral("recordarMensaje")};
+        for (QMessageBox *caja : m_vista.findChildren<QMessageBox *>())
+            if (confirmaciones.contains(caja->objectName()))
+                caja->reject();
+    });
 }
 
 HojasConversacion::~HojasConversacion()
