@@ -28,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -42,6 +43,46 @@
 #include <QWheelEvent>
 
 namespace {
+
+// The fade over the trailing edge of the chip strip: the canvas colour from clear to solid, 18
+// points wide; clicks go through it to the chips. It follows its parent's size.
+class DesvanecidoBorde : public QWidget {
+public:
+    static constexpr int kAncho = 18;
+    explicit DesvanecidoBorde(QWidget *padre) : QWidget(padre)
+    {
+        setObjectName(QStringLiteral("desvanecido"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        padre->installEventFilter(this);
+        taSeguirTema(this);
+        colocar();
+        raise();
+    }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (objeto == parentWidget() && evento->type() == QEvent::Resize)
+            colocar();
+        return QWidget::eventFilter(objeto, evento);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QColor lienzo = TaColor::lienzo().actual();
+        QLinearGradient g(0, 0, width(), 0);
+        g.setColorAt(0, QColor(lienzo.red(), lienzo.green(), lienzo.blue(), 0));
+        g.setColorAt(1, lienzo);
+        p.fillRect(rect(), g);
+    }
+
+private:
+    void colocar()
+    {
+        const QWidget *padre = parentWidget();
+        setGeometry(padre->width() - kAncho, 0, kAncho, padre->height());
+    }
+};
 
 QFont crearFuente(double puntos, QFont::Weight peso, double espaciado)
 {
@@ -361,6 +402,10 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
         m_botonNuevo->setMenu(menu);
     }
     cabecera->addWidget(m_botonHilos);
+    // The green count of the company's threads with unseen replies (hidden below 1).
+    m_badgeHilos = new TaContador(0, TaContadorTono::conteo, true, {}, this);
+    m_badgeHilos->setObjectName(QStringLiteral("badgeHilos"));
+    cabecera->addWidget(m_badgeHilos);
     cabecera->addWidget(m_botonVista);
     cabecera->addSpacing(6);
     cabecera->addWidget(m_botonNuevo);
@@ -398,6 +443,7 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
     filaChips->addStretch(1);
     desliza->setWidget(chips);
     m_tira = desliza;
+    new DesvanecidoBorde(m_tira);
     c->addWidget(m_tira);
 
     m_banda = new QWidget(this);
@@ -513,8 +559,7 @@ void ChatsColumna::fijarHilos(HilosStore *hilos)
     const auto actualizar = [this] {
         m_modelo->fijarHilos(m_hilos->porChat());
         const int n = m_hilos->totalNoVistos();
-        m_botonHilos->setText(n > 0 ? QStringLiteral("Todos los hilos  %1").arg(n > 99 ? QStringLiteral("99+") : QString::number(n))
-                                    : QStringLiteral("Todos los hilos"));
+        m_badgeHilos->setN(n);
         m_botonHilos->setAccessibleDescription(n == 0 ? QStringLiteral("Sin respuestas nuevas")
                                                       : QStringLiteral("%1 hilos con respuestas nuevas").arg(n));
     };

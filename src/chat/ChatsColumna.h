@@ -35,6 +35,7 @@ class QTimer;
 class QToolButton;
 class TaChipFiltro;
 class TaComandosArea;
+class TaContador;
 class TaErrorPanel;
 class TaEsqueletoLista;
 class TaNoDisponible;
@@ -104,6 +105,7 @@ public:
     QToolButton *botonNuevoVacio() const { return m_nuevoVacio; }
     TaErrorPanel *panelError() const { return m_error; }
     QToolButton *botonHilos() const { return m_botonHilos; }
+    TaContador *badgeHilos() const { return m_badgeHilos; }
     QToolButton *botonVista() const { return m_botonVista; }
     QToolButton *botonNuevo() const { return m_botonNuevo; }
     TaComandosArea *comandos() const { return m_comandos; }
@@ -164,6 +166,7 @@ private:
     QLabel *m_titulo = nullptr;
     QLabel *m_subtitulo = nullptr;
     QToolButton *m_botonHilos = nullptr;
+    TaContador *m_badgeHilos = nullptr;
     QToolButton *m_botonVista = nullptr;
     QToolButton *m_botonNuevo = nullptr;
     QLineEdit *m_busqueda = nullptr;

@@ -5,7 +5,54 @@
 #include "model/TaDirectorio.h"
 #include "theme/TaMotorFormato.h"
 
-ListaChatsModelo::ListaChatsModelo(QObject *parent) : QAbstractListModel(parent) {}
+ListaChatsModelo::ListaChatsModelo(QObject *parent) : QAbstractListModel(parent) { programarMedianoche(); }
+
+Reloj &ListaChatsModelo::reloj() const { return m_reloj ? *m_reloj : Reloj::sistema(); }
+
+void ListaChatsModelo::fijarReloj(Reloj *reloj)
+{
+    m_reloj = reloj;
+    refrescarHoras();
+    programarMedianoche();
+}
+
+qint64 ListaChatsModelo::msHastaMedianoche() const
+{
+    const QDateTime ahora = reloj().ahora().toLocalTime();
+    const QDateTime siguiente(ahora.date().addDays(1), QTime(0, 0), Qt::LocalTime);
+    // A second past midnight, so the texts are written for the new day.
+    return std::max<qint64>(ahora.msecsTo(siguiente), 0) + 1000;
+}
+
+void ListaChatsModelo::programarMedianoche()
+{
+    const quint64 turno = ++m_turnoMedianoche;
+    reloj().programar(msHastaMedianoche(), this, [this, turno] {
+        if (turno != m_turnoMedianoche)
+            return;
+        refrescarHoras();
+        programarMedianoche();
+    });
+}
+
+void ListaChatsModelo::refrescarHoras()
+{
+    int primera = -1;
+    int ultima = -1;
+    for (int i = 0; i < m_filas.size(); ++i) {
+        Entrada &e = m_filas[i];
+        if (e.encabezado)
+            continue;
+        QString hora = fmtHoraLista(e.chat.ultimoTs, reloj());
+        if (hora == e.hora)
+            continue;
+        e.hora = std::move(hora);
+        primera = primera < 0 ? i : primera;
+        ultima = i;
+    }
+    if (primera >= 0)
+        emit dataChanged(index(primera), index(ultima), {HoraRol});
+}
 
 int ListaChatsModelo::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : int(m_filas.size()); }
 
@@ -50,7 +97,7 @@ ListaChatsModelo::Entrada ListaChatsModelo::entrada(const FilaLista &f) const
     if (!f.encabezado) {
         e.previa = e.chat.ultimoMensaje.isEmpty() ? QStringLiteral("Sin mensajes")
                                                   : TaMotorFormato::plano(e.chat.ultimoMensaje).simplified();
-        e.hora = fmtHoraLista(e.chat.ultimoTs);
+        e.hora = fmtHoraLista(e.chat.ultimoTs, reloj());
     }
     return e;
 }

@@ -7,6 +7,8 @@
 // GUI thread only.
 #include "model/Chat.h"
 
+#include "platform/base/Reloj.h"
+
 #include <QAbstractListModel>
 #include <QMap>
 #include <QSet>
@@ -89,6 +91,14 @@ public:
     void fijarHilos(const QMap<QString, int> &porChat);
     // The rows show their type tag (the list's filter is "Todos").
     void fijarMostrarTipo(bool mostrar);
+    // The clock the rows' times are written against (not owned; null: the system clock). The
+    // times are written again just after each local midnight (one task at the next midnight,
+    // not a poll), so "10:30" becomes "Ayer" without any chat changing.
+    void fijarReloj(Reloj *reloj);
+    // Writes the rows' times again; rows whose text changed report HoraRol.
+    void refrescarHoras();
+    // Milliseconds from now until the next refresh (just past the next local midnight).
+    qint64 msHastaMedianoche() const;
 
     void aplicar(const QList<Chat> &chats);
     void aplicarFilas(const QList<FilaLista> &filas);
@@ -106,10 +116,14 @@ private:
     using Entrada = EntradaListaChats;
     Entrada entrada(const FilaLista &f) const;
     void cambioTodas(const QList<int> &roles);
+    Reloj &reloj() const;
+    void programarMedianoche();
 
     QList<Entrada> m_filas;
     const TaDirectorio *m_dir = nullptr;
     const BorradoresStore *m_borradores = nullptr;
     QMap<QString, int> m_hilos;
     bool m_mostrarTipo = true;
+    Reloj *m_reloj = nullptr;
+    quint64 m_turnoMedianoche = 0;   // a scheduled refresh of an older turn does nothing
 };

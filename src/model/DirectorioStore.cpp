@@ -1,5 +1,6 @@
 #include "model/DirectorioStore.h"
 
+#include "model/RutasModelo.h"
 #include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
 
@@ -68,4 +69,30 @@ void DirectorioStore::aplicar(quint64 generacion, TaDirectorio dir)
         m_dir.presencia = std::move(dir.presencia);
         emit presenciaCambio();
     }
+}
+
+void DirectorioStore::guardarFondoChat(const QString &uid, const QString &presetId, std::function<void(bool)> listo)
+{
+    const std::optional<std::string> ruta = rutaModelo({QStringLiteral("empresas"), m_empresaId, QStringLiteral("usuarios"), uid});
+    if (!ruta || presetId.isEmpty()) {
+        if (listo)
+            QMetaObject::invokeMethod(this, [listo] { listo(false); }, Qt::QueuedConnection);
+        return;
+    }
+    QPointer<DirectorioStore> yo(this);
+    m_db.document(*ruta)
+        .update({{db::FieldPath{"fondoChat"}, db::Value(presetId.toStdString())}})
+        .then([yo, listo = std::move(listo)](const db::Status &r) {
+            if (!r.ok())
+                qCWarning(lcModel) << "fondoChat no guardado:" << QString::fromStdString(r.error().message());
+            if (!listo || !yo)
+                return;
+            const bool ok = r.ok();
+            QMetaObject::invokeMethod(
+                yo, [yo, listo, ok] {
+                    if (yo)
+                        listo(ok);
+                },
+                Qt::QueuedConnection);
+        });
 }

@@ -13,6 +13,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace db {
 class Database;
 }
@@ -44,6 +46,11 @@ public:
     QString puesto(const QString &uid) const { return m_dir.puesto(uid); }
     QString fondoChat(const QString &uid) const { return m_dir.fondoChat(uid); }
     std::optional<QString> fondoChatFoto(const QString &uid) const { return m_dir.fondoChatFoto(uid); }
+
+    // Writes the user's chat wallpaper (`fondoChat`, a preset id) to his member document of the
+    // current company. `listo(true)` on the GUI thread once written, `listo(false)` when refused
+    // or failed (nothing written); not called once the store is gone.
+    void guardarFondoChat(const QString &uid, const QString &presetId, std::function<void(bool)> listo = {});
 
     // A snapshot's directory handed over by the listener; ignored when stale.
     void aplicar(quint64 generacion, TaDirectorio dir);

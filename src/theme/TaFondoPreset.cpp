@@ -19,8 +19,9 @@ const QList<TaFondoPreset> &taFondosCasa()
 const QList<TaFondoPreset> &taFondosConEmpresa()
 {
     static const QList<TaFondoPreset> lista = [] {
-        QList<TaFondoPreset> l = taFondosCasa();
-        l.append({QStringLiteral("empresa"), QStringLiteral("Mi empresa"), {}, {}, {}, true});
+        // The company preset comes first, so it is the default while the company has a colour.
+        QList<TaFondoPreset> l{{QStringLiteral("empresa"), QStringLiteral("Mi empresa"), {}, {}, {}, true}};
+        l.append(taFondosCasa());
         return l;
     }();
     return lista;

@@ -19,7 +19,7 @@ struct TaFondoPreset {
 
 // The product's presets, "tandelo" first.
 const QList<TaFondoPreset> &taFondosCasa();
-// The product's presets followed by the company preset.
+// The company preset followed by the product's presets (the company's is the default).
 const QList<TaFondoPreset> &taFondosConEmpresa();
 // Earlier ids and the current ids they became.
 const QHash<QString, QString> &taFondosViejos();

@@ -16,6 +16,8 @@
 #include "theme/EntornoTema.h"
 #include "theme/TaErrorPanel.h"
 
+#include "theme/TaContador.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -447,6 +449,12 @@ TEST_F(Columna, ArrancaLosHilosCuandoHayChatsYLesCuentaLosCambios)
     // A new chat in the list is told to the thread store.
     ASSERT_TRUE(chat("c9", "Nuevo", 1));
     ASSERT_TRUE(esperarQue([&] { return hilos.chatsConocidos().contains(QStringLiteral("c9")); }, 8000));
+    // The count is a green badge beside the button, hidden with nothing unseen.
+    ASSERT_NE(c->badgeHilos(), nullptr);
+    EXPECT_EQ(c->badgeHilos()->n(), hilos.totalNoVistos());
+    EXPECT_EQ(c->badgeHilos()->isVisible(), hilos.totalNoVistos() > 0);
+    EXPECT_EQ(c->botonHilos()->text(), "Todos los hilos");
+    EXPECT_EQ(c->botonHilos()->accessibleDescription(), "Sin respuestas nuevas");
 }
 
 TEST_F(Columna, ErrorSinChatsConReintento)
@@ -466,4 +474,33 @@ TEST_F(Columna, ErrorSinChatsConReintento)
     EXPECT_EQ(store->uid(), ana);
     // Loading again with no chats: the skeleton.
     EXPECT_EQ(c->estado(), ChatsColumna::Estado::esqueleto);
+}
+
+TEST_F(Columna, LaTiraDeFiltrosSeDesvaneceEnSuBordeFinal)
+{
+    ASSERT_TRUE(variados());
+    abrir();
+    ASSERT_TRUE(llegan(8));
+    c->resize(300, 600);
+    QApplication::processEvents();
+    QWidget *tira = c->tiraFiltros();
+    auto *fade = tira->findChild<QWidget *>(QStringLiteral("desvanecido"));
+    ASSERT_NE(fade, nullptr);
+    // 18 wide over the trailing edge, the strip's full height, and clicks go through it.
+    EXPECT_EQ(fade->geometry(), QRect(tira->width() - 18, 0, 18, tira->height()));
+    EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
+    c->resize(340, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(fade->geometry(), QRect(tira->width() - 18, 0, 18, tira->height()));
+    for (bool oscuro : {false, true}) {
+        ConApariencia apariencia(oscuro);
+        // The last column is the canvas itself; the first lets the chips show.
+        const QImage img = fade->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QColor lienzo = TaColor::lienzo().actual();
+        const QColor fin = img.pixelColor(img.width() - 1, img.height() / 2);
+        EXPECT_LE(std::abs(fin.red() - lienzo.red()) + std::abs(fin.green() - lienzo.green()) +
+                      std::abs(fin.blue() - lienzo.blue()),
+                  9)
+            << oscuro;
+    }
 }

@@ -193,8 +193,10 @@ TEST_F(EntornoVista, ComposerReglasDeEnvioYCrecimiento)
     v.campo()->setPlainText("1\n2\n3\n4\n5\n6\n7\n8\n9\n10");
     EXPECT_EQ(v.campo()->height(), seis);
     EXPECT_GT(seis, tres);
-    // One long line wraps into more lines in a narrower screen.
+    // One long line wraps into more lines in a narrower screen (as narrow as the screen goes).
+    v.resize(900, v.height());
     v.campo()->setPlainText(QString("palabra ").repeated(30).trimmed());
+    ASSERT_TRUE(esperarQue([&] { return v.campo()->width() > 700; }));
     const int ancha = v.campo()->height();
     v.resize(300, v.height());
     ASSERT_TRUE(esperarQue([&] { return v.campo()->height() > ancha; }));
@@ -623,9 +625,10 @@ TEST_F(EntornoVista, EntradasConAcentosHacenLoSuyo)
     v.show();
     ASSERT_TRUE(sa.abrir("c1"));
     ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 2; }));
-    v.opcion("Buscar en la conversación");
-    EXPECT_TRUE(v.barraBuscar()->isVisible());
-    v.buscar(false);
+    v.opcion("Seleccionar mensajes");
+    EXPECT_TRUE(v.seleccionando());
+    v.opcion("Salir de selección");
+    EXPECT_FALSE(v.seleccionando());
     v.accion("Eliminar para mí", v.visibles().first());
     EXPECT_NE(v.findChild<QMessageBox *>("confirmarBorrado"), nullptr);
 }

@@ -134,7 +134,9 @@ TEST_F(EntornoVista, PiesSegunQuienPuedeEscribir)
         EXPECT_EQ(v.pieComposer()->isVisible(), c.composer) << c.caso;
         EXPECT_EQ(v.pieSoloAdmins()->isVisible(), c.soloAdmins) << c.caso;
         EXPECT_EQ(v.pieSolicitud()->isVisible(), c.solicitud) << c.caso;
-        EXPECT_EQ(v.entradasOpciones().contains("Nueva encuesta"), c.encuesta) << c.caso;
+        // The options menu shows the poll entry to everyone, enabled only for who may write.
+        EXPECT_TRUE(v.entradasOpciones().contains("Nueva encuesta")) << c.caso;
+        EXPECT_EQ(v.opcionActiva("Nueva encuesta"), c.encuesta) << c.caso;
         EXPECT_EQ(v.entradasAdjuntar().contains("Nueva encuesta"), c.encuesta) << c.caso;
         EXPECT_FALSE(v.entradasOpciones().contains("Programar mensaje")) << c.caso;
         // Only who may write hands files over or sends a poll.
@@ -282,7 +284,7 @@ TEST_F(EntornoVista, DosSesionesSeVenEnVivo)
     ASSERT_TRUE(esperarQue([&] { return sa.vista->etiquetaSubtitulo()->text() == "Bea está escribiendo…"; }))
         << sa.vista->etiquetaSubtitulo()->text().toStdString();
     sb.vista->campo()->clear();
-    ASSERT_TRUE(esperarQue([&] { return sa.vista->etiquetaSubtitulo()->text() == "2 miembros"; }));
+    ASSERT_TRUE(esperarQue([&] { return sa.vista->etiquetaSubtitulo()->text() == "Grupo · 2 integrantes"; }));
     QTest::keyClicks(sb.vista->campo(), "Perfecto");
     QTest::keyClick(sb.vista->campo(), Qt::Key_Return);
     ASSERT_TRUE(esperarQue([&] {
@@ -427,9 +429,9 @@ TEST_F(EntornoVista, MenuDeOpcionesSegunElChat)
         std::string id;
         QStringList tiene, falta;
     } casos[] = {
-        {"a group", "c1", {"Fijar chat", "Silenciar", "Archivar", "Copiar enlace del chat"}, {"Vaciar chat", "Bloquear a Bea"}},
+        {"a group", "c1", {"Fijar chat arriba", "Silenciar", "Archivar", "Copiar enlace del chat"}, {"Vaciar chat", "Bloquear a Bea"}},
         {"a direct chat", "dm1", {"Bloquear a Bea", "Silenciar"}, {"Vaciar chat"}},
-        {"the support chat", soporte, {"Fijar chat"}, {"Silenciar", "Archivar", "Vaciar chat"}},
+        {"the support chat", soporte, {"Fijar chat arriba"}, {"Silenciar", "Archivar", "Vaciar chat"}},
         {"a note", "nota", {"Vaciar chat", "Nueva encuesta"}, {}},
         {"a channel Ana runs", "canal", {"Vaciar chat", "Nueva encuesta"}, {}},
     };
@@ -448,7 +450,7 @@ TEST_F(EntornoVista, MenuDeOpcionesSegunElChat)
     // Muting writes the user's own mark; the menu then offers to undo it.
     ASSERT_TRUE(sa.abrir("c1"));
     v.opcion("Silenciar");
-    ASSERT_TRUE(esperarQue([&] { return v.entradasOpciones().contains("Quitar silencio"); }));
+    ASSERT_TRUE(esperarQue([&] { return v.entradasOpciones().contains("Activar sonido"); }));
     const auto d = e.leer("empresas/e1/chats/c1");
     ASSERT_TRUE(d && d->get(db::FieldPath{"silenciadoPor", s(ana)}));
     EXPECT_TRUE(d->get(db::FieldPath{"silenciadoPor", s(ana)})->boolValue());

@@ -2,7 +2,9 @@
 #include "chat/BorradoresStore.h"
 #include "chat/ListaChatsModelo.h"
 #include "model/Persona.h"
+#include "model/FechasChat.h"
 #include "model/TaDirectorio.h"
+#include "support/RelojFalso.h"
 
 #include <gtest/gtest.h>
 
@@ -234,4 +236,39 @@ TEST(ListaChatsModelo, EncabezadosDeEspacioSinReinicio)
     m.aplicar(lista({"b", "a"}));
     EXPECT_EQ(filas(m), (QStringList{"b", "a"}));
     EXPECT_EQ(reinicios.count(), 0);
+}
+
+TEST(ListaChatsModelo, LasHorasSeReescribenPasadaLaMedianoche)
+{
+    RelojFalso reloj(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 30), Qt::LocalTime));
+    ListaChatsModelo m;
+    m.fijarReloj(&reloj);
+    Chat hoy = chat("hoy");
+    hoy.ultimoTs = QDateTime(QDate(2026, 3, 5), QTime(10, 0), Qt::LocalTime);
+    Chat anteayer = chat("anteayer");
+    anteayer.ultimoTs = QDateTime(QDate(2026, 2, 20), QTime(9, 0), Qt::LocalTime);
+    m.aplicar({hoy, anteayer});
+    const QString antigua = m.index(1).data(ListaChatsModelo::HoraRol).toString();
+    ASSERT_EQ(m.index(0).data(ListaChatsModelo::HoraRol).toString(), fmtHoraLista(hoy.ultimoTs, reloj));
+    ASSERT_NE(m.index(0).data(ListaChatsModelo::HoraRol).toString(), "Ayer");
+
+    // One task, at a second past the next local midnight: nothing polls before it.
+    EXPECT_EQ(m.msHastaMedianoche(), 31000);
+    EXPECT_EQ(reloj.pendientes(), 1);
+    QSignalSpy cambios(&m, &QAbstractItemModel::dataChanged);
+    reloj.avanzar(30000);
+    EXPECT_EQ(cambios.count(), 0);
+    reloj.avanzar(1000);
+    EXPECT_EQ(m.index(0).data(ListaChatsModelo::HoraRol).toString(), "Ayer");
+    EXPECT_EQ(m.index(1).data(ListaChatsModelo::HoraRol).toString(), antigua);
+    ASSERT_EQ(cambios.count(), 1);   // only the row whose text changed
+    EXPECT_EQ(cambios.at(0).at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(cambios.at(0).at(1).toModelIndex().row(), 0);
+    EXPECT_EQ(cambios.at(0).at(2).value<QList<int>>(), QList<int>({ListaChatsModelo::HoraRol}));
+    // The next midnight is planned again, a day later.
+    EXPECT_EQ(reloj.pendientes(), 1);
+    EXPECT_EQ(m.msHastaMedianoche(), 24 * 3600 * 1000 - 1000 + 1000);
+    reloj.avanzar(24 * 3600 * 1000);
+    EXPECT_EQ(m.index(0).data(ListaChatsModelo::HoraRol).toString(),
+              QLocale().dayName(hoy.ultimoTs->date().dayOfWeek(), QLocale::ShortFormat));
 }

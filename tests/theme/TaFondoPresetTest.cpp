@@ -27,11 +27,12 @@ TEST(TaFondoPreset, Tablas)
         EXPECT_FALSE(p.grad || p.solido || p.esEmpresa) << i;
     }
     ASSERT_EQ(taFondosConEmpresa().size(), 8);
-    const TaFondoPreset &empresa = taFondosConEmpresa().last();
+    const TaFondoPreset &empresa = taFondosConEmpresa().first();
     EXPECT_EQ(empresa.id, QStringLiteral("empresa"));
     EXPECT_EQ(empresa.nombre, QStringLiteral("Mi empresa"));
     EXPECT_TRUE(empresa.esEmpresa);
     EXPECT_FALSE(empresa.tinte || empresa.grad || empresa.solido);
+    EXPECT_EQ(taFondosConEmpresa().mid(1), taFondosCasa());
 }
 
 TEST(TaFondoPreset, FondoPor)
@@ -39,7 +40,9 @@ TEST(TaFondoPreset, FondoPor)
     MarcaGuardada guardada;
     const struct { const char *caso; std::optional<QString> id; bool conMarca; const char *esperado; } casos[] = {
         {"sin id", std::nullopt, false, "tandelo"},
-        {"desconocido", QStringLiteral("neon"), true, "tandelo"},
+        {"desconocido con marca", QStringLiteral("neon"), true, "empresa"},
+        {"desconocido sin marca", QStringLiteral("neon"), false, "tandelo"},
+        {"sin id con marca", std::nullopt, true, "empresa"},
         {"vacio", QString(), false, "tandelo"},
         {"propio", QStringLiteral("menta"), false, "menta"},
         {"clasico", QStringLiteral("clasico"), false, "tandelo"},

@@ -1,6 +1,10 @@
 #include "chat/conversacion/ChatDetailView.h"
 
 #include "chat/ColaAdjuntos.h"
+#include "chat/FondosChat.h"
+#include "chat/HojaFondoChat.h"
+#include "chat/conversacion/HojaChat.h"
+#include "chat/conversacion/PanelInfoChat.h"
 #include "chat/TaBotonEnviar.h"
 #include "chat/TaComandos.h"
 #include "chat/conversacion/Compositor.h"
@@ -84,6 +88,8 @@ ChatDetailView::ChatDetailView(Partes partes, QWidget *parent) : QWidget(parent)
     setAcceptDrops(true);
     m_comandos = new TaComandosChat(this);
     construir();
+    m_hojas = new HojasConversacion(*this);
+    m_panelInfo = new PanelInfoChat(*this);
     if (m_p.bloqueos)
         connect(m_p.bloqueos, &BloqueosStore::cambio, this, &ChatDetailView::refrescar);
     refrescar();
@@ -148,6 +154,15 @@ void ChatDetailView::construir()
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { llenarMenuOpciones(menu); });
         m_opciones->setMenu(menu);
         f->addWidget(m_opciones);
+        f->addSpacing(6);
+        m_botonInfo = new QToolButton(identidad);
+        m_botonInfo->setObjectName(QStringLiteral("chats.det.info"));
+        m_botonInfo->setText(QStringLiteral("Información"));
+        m_botonInfo->setToolTip(QStringLiteral("Información del chat (Ctrl+Alt+I)"));
+        m_botonInfo->setAccessibleName(QStringLiteral("Información del chat"));
+        m_botonInfo->setCheckable(true);
+        connect(m_botonInfo, &QToolButton::clicked, this, [this] { alternarInfo(); });
+        f->addWidget(m_botonInfo);
     }
     col->addWidget(identidad);
 
@@ -271,6 +286,7 @@ void ChatDetailView::construir()
         m_media = TaAccionesMedia::instalar(m_lista, burbuja, this);
         m_media->alEliminar = [this](const Mensaje &m) { confirmarBorrado(m, false); };
     }
+    new FondoChatLista(m_lista, m_p.dir, m_p.miUid);   // the user's wallpaper behind the rows
     m_lista->verticalScrollBar()->setSingleStep(24);
     m_delegado->setAncho(m_lista->viewport()->width());
     connect(m_lista->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
@@ -511,13 +527,19 @@ QString ChatDetailView::subtitulo() const
     if (listo() && m_doc)
         if (std::optional<QString> t = m_doc->textoEscribiendo(*m_p.dir, c.nombres))
             return *t;
+    // The plural word stays for every count, one member included.
+    const QString integrantes = QStringLiteral("%1 integrantes").arg(c.miembros.size());
     if (c.esSolo)
-        return QStringLiteral("Notas");
-    if (c.esDirecto)
-        return QStringLiteral("Chat directo");
-    const int n = int(c.miembros.size());
-    const QString miembros = n == 1 ? QStringLiteral("1 miembro") : QStringLiteral("%1 miembros").arg(n);
-    return c.esCanal ? QStringLiteral("Canal · ") + miembros : miembros;
+        return QStringLiteral("Nota personal · Solo tú");
+    if (c.espacioId)
+        return c.grupoDeEspacio ? QStringLiteral("Grupo · ") + integrantes : QStringLiteral("Espacio");
+    if (c.esCanal)
+        return QStringLiteral("Canal · ") + integrantes;
+    if (c.esDirecto) {
+        const QString puesto = c.otroUid ? m_p.dir->puesto(*c.otroUid) : QString();
+        return puesto.isEmpty() ? QStringLiteral("Chat directo") : puesto;
+    }
+    return QStringLiteral("Grupo · ") + integrantes;
 }
 
 // --- derived lists ----------------------------------------------------------------------------
@@ -612,6 +634,7 @@ void ChatDetailView::refrescarCromo()
             m_avatar->layout()->addWidget(new TaAvatarCirculo(datos, m_avatar));
     }
     m_subtitulo->setText(c.id.isEmpty() ? QString() : subtitulo());
+    refrescarInfoYHilos();
     // Typing marks age out after a few seconds without any change: look again in a second.
     if (listo() && m_doc && !m_doc->escribiendo().isEmpty() && !m_revisarEscribiendo) {
         m_revisarEscribiendo = true;
@@ -931,74 +954,141 @@ QString ChatDetailView::nombreOtro() const
     return vivo().tituloVisible(&m_p.dir->directorio());
 }
 
-QStringList ChatDetailView::entradasOpciones() const
+QList<ChatDetailView::EntradaOpcion> ChatDetailView::menuOpciones() const
 {
+    using Caso = HojaChat::Caso;
     const Chat c = vivo();
-    QStringList r{QStringLiteral("Buscar en la conversación"), QStringLiteral("Hilos del chat")};
-    if (puedeEscribir())
-        r << QStringLiteral("Nueva encuesta");
-    r << (c.fijado ? QStringLiteral("Desfijar chat") : QStringLiteral("Fijar chat"));
+    const bool escribe = puedeEscribir();
+    const auto cuenta = [](const QString &t, qsizetype n) { return QStringLiteral("%1 (%2)").arg(t).arg(n); };
+    QList<EntradaOpcion> r;
+    if (HojasConversacion::registrado(Caso::fijados))
+        r.append({cuenta(QStringLiteral("Mensajes fijados"), m_msgs ? m_msgs->fijados().size() : 0), true, false, 0});
+    if (HojasConversacion::registrado(Caso::importantes))
+        r.append({cuenta(QStringLiteral("Mensajes importantes"), m_msgs ? m_msgs->importantes().size() : 0), true, false, 0});
     // The support chat offers muting and archiving only to undo an existing mark.
-    if (c.silenciado)
-        r << QStringLiteral("Quitar silencio");
-    else if (!c.esSoporte())
-        r << QStringLiteral("Silenciar");
-    if (c.archivado)
-        r << QStringLiteral("Desarchivar");
-    else if (!c.esSoporte())
-        r << QStringLiteral("Archivar");
-    r << QStringLiteral("Copiar enlace del chat");
+    if (!c.esSoporte() || c.silenciado)
+        r.append({c.silenciado ? QStringLiteral("Activar sonido") : QStringLiteral("Silenciar"), true, false, 1});
+    r.append({c.fijado ? QStringLiteral("Desfijar chat") : QStringLiteral("Fijar chat arriba"), true, false, 1});
+    if (!c.esSoporte() || c.archivado)
+        r.append({c.archivado ? QStringLiteral("Desarchivar") : QStringLiteral("Archivar"), true, false, 1});
+    r.append({QStringLiteral("Enviar zumbido"), !c.esSolo, false, 2});
+    r.append({QStringLiteral("Copiar enlace del chat"), true, false, 2});
+    r.append({QStringLiteral("Fondo del chat…"), true, false, 2});
     if (c.esDirecto && c.otroUid && m_p.bloqueos) {
         const QString nombre = nombreOtro();
-        r << (m_p.bloqueos->esta(c.otroUid) ? QStringLiteral("Desbloquear a %1").arg(nombre)
-                                            : QStringLiteral("Bloquear a %1").arg(nombre));
+        r.append({m_p.bloqueos->esta(*c.otroUid) ? QStringLiteral("Desbloquear a %1").arg(nombre)
+                                                 : QStringLiteral("Bloquear a %1").arg(nombre),
+                  true, false, 2});
     }
-    r << (m_seleccionando ? QStringLiteral("Salir de selección") : QStringLiteral("Seleccionar mensajes"));
+    r.append({QStringLiteral("Nueva encuesta"), escribe, false, 3});
+    if (HojasConversacion::registrado(Caso::programar))
+        r.append({QStringLiteral("Programar mensaje"), escribe, false, 3});
+    if (HojasConversacion::registrado(Caso::programados))
+        r.append({cuenta(QStringLiteral("Mensajes programados"), m_programados ? m_programados->items().size() : 0), true, false, 3});
+    if (HojasConversacion::registrado(Caso::carpetas))
+        r.append({cuenta(QStringLiteral("Carpetas del chat"), m_carpetas ? m_carpetas->carpetas().size() : 0), true, false, 3});
+    r.append({m_seleccionando ? QStringLiteral("Salir de selección") : QStringLiteral("Seleccionar mensajes"), true, false, 4});
     if (puedeVaciarChat())
-        r << QStringLiteral("Vaciar chat");
+        r.append({QStringLiteral("Vaciar chat"), true, true, 5});
     return r;
+}
+
+QStringList ChatDetailView::entradasOpciones() const
+{
+    QStringList r;
+    for (const EntradaOpcion &e : menuOpciones())
+        r << e.etiqueta;
+    return r;
+}
+
+bool ChatDetailView::opcionActiva(const QString &etiqueta) const
+{
+    for (const EntradaOpcion &e : menuOpciones())
+        if (e.etiqueta == etiqueta)
+            return e.activa;
+    return false;
 }
 
 void ChatDetailView::opcion(const QString &etiqueta)
 {
-    if (!listo() || !entradasOpciones().contains(etiqueta))
+    if (!listo() || !opcionActiva(etiqueta))
         return;
+    using Caso = HojaChat::Caso;
     const Chat c = vivo();
     const QString id = m_chat.id;
-    if (etiqueta == QStringLiteral("Buscar en la conversación")) {
-        buscar(true);
-    } else if (etiqueta == QLatin1String("Hilos del chat")) {
-        if (m_p.onHilosDelChat)
-            m_p.onHilosDelChat(id, c.tituloVisible(&m_p.dir->directorio()));
-    } else if (etiqueta == QLatin1String("Nueva encuesta")) {
-        pedirEncuesta();
-    } else if (etiqueta == QLatin1String("Fijar chat") || etiqueta == QLatin1String("Desfijar chat")) {
-        m_p.store->toggleMarca(id, QStringLiteral("fijadoPor"), c.fijado);
-    } else if (etiqueta == QLatin1String("Silenciar") || etiqueta == QLatin1String("Quitar silencio")) {
+    if (etiqueta.startsWith(u"Mensajes fijados (")) {
+        abrirHoja(HojaChat::de(Caso::fijados));
+    } else if (etiqueta.startsWith(u"Mensajes importantes (")) {
+        abrirHoja(HojaChat::de(Caso::importantes));
+    } else if (etiqueta == u"Silenciar" || etiqueta == u"Activar sonido") {
         m_p.store->toggleMarca(id, QStringLiteral("silenciadoPor"), c.silenciado);
-    } else if (etiqueta == QLatin1String("Archivar") || etiqueta == QLatin1String("Desarchivar")) {
+    } else if (etiqueta == u"Fijar chat arriba" || etiqueta == u"Desfijar chat") {
+        m_p.store->toggleMarca(id, QStringLiteral("fijadoPor"), c.fijado);
+    } else if (etiqueta == u"Archivar" || etiqueta == u"Desarchivar") {
         m_p.store->toggleMarca(id, QStringLiteral("archivadoPor"), c.archivado);
-    } else if (etiqueta == QLatin1String("Copiar enlace del chat")) {
+    } else if (etiqueta == u"Enviar zumbido") {
+        m_p.store->enviarZumbido(id, m_p.miNombre);
+    } else if (etiqueta == u"Copiar enlace del chat") {
+        QApplication::clipboard()->clear();
         QApplication::clipboard()->setText(QStringLiteral("tandelo://c/%1/%2").arg(m_p.empresaId, id));
-    } else if (etiqueta.startsWith(QLatin1String("Desbloquear"))) {
+    } else if (etiqueta == u"Fondo del chat…") {
+        auto *hoja = new HojaFondoChat(m_p.dir, m_p.miUid, this);
+        hoja->setAttribute(Qt::WA_DeleteOnClose);
+        hoja->open();
+    } else if (etiqueta.startsWith(u"Desbloquear a ")) {
         m_p.bloqueos->desbloquear(*c.otroUid);
         refrescarCromo();
-    } else if (etiqueta.startsWith(QLatin1String("Bloquear"))) {
+    } else if (etiqueta.startsWith(u"Bloquear a ")) {
         const QString otro = *c.otroUid;
-        const QString nombre = nombreOtro();
-        confirmar(QStringLiteral("confirmarBloqueo"), QStringLiteral("¿Bloquear a %1?").arg(nombre),
-                  QStringLiteral("No verás sus mensajes en los chats de esta empresa."), QStringLiteral("Bloquear"),
-                  [this, otro, nombre] {
+        const QString nombre = c.nombres.value(otro).trimmed().isEmpty() ? nombreOtro() : c.nombres.value(otro);
+        const QString quien = nombre.trimmed().isEmpty() ? QStringLiteral("Esta persona") : nombre;
+        confirmar(QStringLiteral("confirmarBloqueo"),
+                  nombre.trimmed().isEmpty() ? QStringLiteral("¿Bloquear a esta persona?")
+                                             : QStringLiteral("¿Bloquear a %1?").arg(nombre),
+                  QStringLiteral("Dejarás de ver sus mensajes en este y en cualquier otro chat. %1 no recibe ningún aviso.")
+                      .arg(quien),
+                  QStringLiteral("Bloquear"), [this, otro, nombre] {
                       m_p.bloqueos->bloquear(otro, nombre);
                       refrescar();
                   });
     } else if (etiqueta == QLatin1String("Seleccionar mensajes") || etiqueta == QStringLiteral("Salir de selección")) {
         ponerSeleccion(!m_seleccionando);
-    } else if (etiqueta == QLatin1String("Vaciar chat")) {
-        confirmar(QStringLiteral("confirmarVaciar"), QStringLiteral("¿Vaciar este chat?"),
-                  QStringLiteral("Se eliminarán todos sus mensajes para todos los miembros."),
-                  QStringLiteral("Vaciar"), [this, id] { m_p.store->vaciarChat(id); });
+    } else if (etiqueta == u"Nueva encuesta") {
+        if (!abrirHoja(HojaChat::de(Caso::encuesta)))
+            pedirEncuesta();
+    } else if (etiqueta == u"Programar mensaje") {
+        abrirHoja(HojaChat::de(Caso::programar));
+    } else if (etiqueta.startsWith(u"Mensajes programados (")) {
+        abrirHoja(HojaChat::de(Caso::programados));
+    } else if (etiqueta.startsWith(u"Carpetas del chat (")) {
+        abrirHoja(HojaChat::de(Caso::carpetas));
+    } else if (etiqueta == u"Vaciar chat") {
+        pedirVaciar();
     }
+}
+
+void ChatDetailView::pedirVaciar()
+{
+    if (!listo() || !puedeVaciarChat())
+        return;
+    confirmar(QStringLiteral("confirmarVaciar"), QStringLiteral("¿Vaciar el chat?"),
+              QStringLiteral("Se borran los mensajes de esta conversación para TODOS. No se puede deshacer."),
+              QStringLiteral("Vaciar"), [this] {
+                  // The id at the moment of the answer; the result comes after the dialog went.
+                  QPointer<ChatDetailView> yo(this);
+                  m_p.store->vaciarChat(vivo().id).then([yo](bool ok) {
+                      if (ok || !yo)
+                          return;
+                      auto *aviso = new QMessageBox(QMessageBox::Warning, QStringLiteral("No se puede"),
+                                                    QStringLiteral("No se pudo vaciar el chat. Inténtalo de nuevo."),
+                                                    QMessageBox::NoButton, yo);
+                      aviso->setObjectName(QStringLiteral("avisoAutz"));
+                      aviso->addButton(QStringLiteral("Entendido"), QMessageBox::RejectRole);
+                      aviso->setWindowModality(Qt::WindowModal);
+                      aviso->setAttribute(Qt::WA_DeleteOnClose);
+                      aviso->open();
+                  });
+              });
 }
 
 void ChatDetailView::confirmar(const QString &nombre, const QString &titulo, const QString &texto,
@@ -1022,8 +1112,18 @@ void ChatDetailView::confirmar(const QString &nombre, const QString &titulo, con
 void ChatDetailView::llenarMenuOpciones(QMenu *menu)
 {
     menu->clear();
-    for (const QString &t : entradasOpciones())
-        connect(menu->addAction(t), &QAction::triggered, this, [this, t] { opcion(t); });
+    int grupo = -1;
+    for (const EntradaOpcion &e : menuOpciones()) {
+        if (grupo >= 0 && e.grupo != grupo)
+            menu->addSeparator();
+        grupo = e.grupo;
+        QAction *a = menu->addAction(e.etiqueta);
+        a->setEnabled(e.activa);
+        if (e.destructiva)
+            a->setObjectName(QStringLiteral("destructiva"));
+        const QString t = e.etiqueta;
+        connect(a, &QAction::triggered, this, [this, t] { opcion(t); });
+    }
 }
 
 void ChatDetailView::elegirArchivos(bool soloMedios)
@@ -1081,6 +1181,7 @@ void ChatDetailView::pedirEncuesta()
 void ChatDetailView::cablearComandosChat()
 {
     m_comandos->buscar = [this] { buscar(true); };
+    m_comandos->alternarInfo = [this] { alternarInfo(); };
     m_comandos->hilos = [this] {
         if (m_p.onHilosDelChat && listo())
             m_p.onHilosDelChat(m_chat.id, vivo().tituloVisible(&m_p.dir->directorio()));
@@ -1124,7 +1225,7 @@ void ChatDetailView::accion(const QString &etiqueta, const Mensaje &m)
         m_msgs->toggleImportante(m);
     else if (etiqueta == QLatin1String("Editar"))
         pedirEdicion(m);
-    else if (etiqueta == QStringLiteral("Eliminar para mí"))
+    else if (etiqueta == u"Eliminar para mí")
         confirmarBorrado(m, false);
     else if (etiqueta == QLatin1String("Eliminar para todos"))
         confirmarBorrado(m, true);

@@ -33,6 +33,7 @@
 namespace db {
 class Database;
 }
+enum class Recordar;
 class BloqueosStore;
 class CarpetasStore;
 class ChatDocStore;
@@ -148,8 +149,41 @@ public:
     // user is an admin or its creator.
     bool puedeVaciarChat() const;
     // Runs an options-menu entry by its label (the menu's actions call it; tests too). Blocking
-    // and emptying ask first.
+    // and emptying ask first; a disabled or absent entry does nothing.
     void opcion(const QString &etiqueta);
+    // The options menu as it would show now: label, enabled, destructive, and its group (a
+    // divider goes between groups).
+    struct EntradaOpcion {
+        QString etiqueta;
+        bool activa = true;
+        bool destructiva = false;
+        int grupo = 0;
+    };
+    QList<EntradaOpcion> menuOpciones() const;
+    bool opcionActiva(const QString &etiqueta) const;
+
+    // --- Chrome: the information panel and the sheets (PanelInfoChat.cpp, HojaChat.h). ---
+    bool inspector() const;
+    void mostrarInfo(bool mostrar);
+    void alternarInfo();
+    // What the information panel asks: sheets, search, threads, a poll, emptying.
+    void accionInspector(const struct AccionInfo &accion);
+    // Opens a sheet of the conversation (the one open is replaced unless it has the same id).
+    bool abrirHoja(const struct HojaChat &hoja);
+    class HojasConversacion *hojas() const { return m_hojas; }
+    class PanelInfoChat *panelInfo() const { return m_panelInfo; }
+    QToolButton *botonInfo() const { return m_botonInfo; }
+    // The empty-chat confirmation; a failed emptying shows "No se puede".
+    void pedirVaciar();
+    // The reminder dialog for a message ("Recordarme este mensaje", one button per option, then
+    // "Cancelar"); the choice writes a personal reminder of the captured message (DialogosChat.cpp).
+    void pedirRecordatorio(const Mensaje &m);
+    // Adds the reminder of `m` for `opcion` to the user's `recordatorios`; false (nothing
+    // written) without a user or company. The write is not awaited.
+    bool guardarRecordatorio(const Mensaje &m, Recordar opcion);
+    // Shown messages heading a thread with replies the user has not seen (threads, not replies;
+    // deleted messages count none): the toolbar's threads item shows it.
+    int hilosConNuevas() const;
     // The labels of the attach menu and of the options menu, as they would show now.
     QStringList entradasAdjuntar() const;
     QStringList entradasOpciones() const;
@@ -249,6 +283,7 @@ private:
     // What the bubble painter needs of this conversation (kind, account, receipts, colours).
     void ponerContextoPintor();
     void refrescarCromo();
+    void refrescarInfoYHilos();   // PanelInfoChat.cpp: the threads badge, the panel
     void refrescarPie();
     void refrescarEstado();
     void refrescarCabecera();
@@ -352,4 +387,7 @@ private:
     QLabel *m_textoSolicitud = nullptr;
     QWidget *m_pieSoloAdmins = nullptr;
     QLabel *m_textoSoloAdmins = nullptr;
+    class HojasConversacion *m_hojas = nullptr;
+    class PanelInfoChat *m_panelInfo = nullptr;
+    QToolButton *m_botonInfo = nullptr;
 };

@@ -1,0 +1,55 @@
+#pragma once
+// A sheet listing some messages of the conversation (pinned, important, a file group, links):
+// one painted row each (author, time, the message's one-line summary or its links). "Ir al
+// mensaje" (or a double click) brings the message forward in the conversation and leaves the
+// sheet open; the optional remove action ("Quitar de fijados"…) acts on the selected message and
+// the sheet stays open. The list is read again from its source whenever `releer()` runs (the
+// conversation's message store changed). GUI thread only.
+#include "model/Mensaje.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QListView;
+class QPushButton;
+class QStandardItemModel;
+
+class HojaListaMensajes : public QDialog {
+    Q_OBJECT
+public:
+    struct Partes {
+        QString nombre;    // object name
+        QString titulo;
+        QString vacio;     // shown when the list is empty
+        std::function<QList<Mensaje>()> fuente;
+        // The row's text under the author; empty: the message's summary.
+        std::function<QString(const Mensaje &)> texto;
+        std::function<void(const Mensaje &)> onIr;
+        QString etiquetaQuitar;   // "" for none
+        std::function<void(const Mensaje &)> onQuitar;
+    };
+    explicit HojaListaMensajes(Partes partes, QWidget *parent = nullptr);
+
+    void releer();
+    QListView *lista() const { return m_lista; }
+    QStringList ids() const { return m_ids; }
+    QPushButton *botonIr() const { return m_ir; }
+    QPushButton *botonQuitar() const { return m_quitar; }
+    QLabel *etiquetaVacio() const { return m_vacio; }
+    // Selects the row of `msgId`; false when it is not listed.
+    bool elegir(const QString &msgId);
+
+private:
+    std::optional<Mensaje> elegido() const;
+
+    Partes m_p;
+    QList<Mensaje> m_mensajes;
+    QStringList m_ids;
+    QStandardItemModel *m_modelo = nullptr;
+    QListView *m_lista = nullptr;
+    QLabel *m_vacio = nullptr;
+    QPushButton *m_ir = nullptr;
+    QPushButton *m_quitar = nullptr;
+};

@@ -1,0 +1,327 @@
+#include "chat/conversacion/PanelInfoChat.h"
+
+#include "chat/conversacion/ChatDetailView.h"
+#include "chat/conversacion/HojaChat.h"
+#include "model/CarpetasStore.h"
+#include "model/DirectorioStore.h"
+#include "model/MessageStore.h"
+#include "model/ProgramadosStore.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaContador.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QIcon punto(const TaColor &color)
+{
+    QPixmap px(12, 12);
+    px.fill(Qt::transparent);
+    QPainter p(&px);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color.actual());
+    p.drawEllipse(QRectF(1, 1, 10, 10));
+    return QIcon(px);
+}
+
+QString conCuenta(const QString &texto, qsizetype n) { return QStringLiteral("%1 (%2)").arg(texto).arg(n); }
+
+} // namespace
+
+PanelInfoChat::PanelInfoChat(ChatDetailView &vista) : QWidget(&vista), m_vista(vista)
+{
+    setObjectName(QStringLiteral("panelInfo"));
+    setAccessibleName(QStringLiteral("Información del chat"));
+    auto *exterior = new QVBoxLayout(this);
+    exterior->setContentsMargins(1, 0, 0, 0);
+    auto *desliza = new QScrollArea(this);
+    desliza->setFrameShape(QFrame::NoFrame);
+    desliza->setWidgetResizable(true);
+    desliza->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    desliza->viewport()->setAutoFillBackground(false);
+    auto *contenido = new QWidget(desliza);
+    auto *col = new QVBoxLayout(contenido);
+    col->setContentsMargins(12, 12, 12, 12);
+    col->setSpacing(4);
+    m_titulo = new QLabel(contenido);
+    m_titulo->setObjectName(QStringLiteral("tituloInfo"));
+    QFont f = m_titulo->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.25);
+    m_titulo->setFont(f);
+    m_titulo->setWordWrap(true);
+    m_titulo->setAlignment(Qt::AlignHCenter);
+    m_subtitulo = new QLabel(contenido);
+    m_subtitulo->setWordWrap(true);
+    m_subtitulo->setAlignment(Qt::AlignHCenter);
+    col->addWidget(m_titulo);
+    col->addWidget(m_subtitulo);
+    col->addSpacing(8);
+    m_filas = new QVBoxLayout;
+    m_filas->setSpacing(2);
+    col->addLayout(m_filas);
+    col->addStretch(1);
+    desliza->setWidget(contenido);
+    exterior->addWidget(desliza);
+
+    using T = AccionInfo::Tipo;
+    agregarFila(QStringLiteral("perfil"), {T::verPerfil, {}, {}});
+    for (GrupoArchivoChat g : todosGruposArchivoChat())
+        agregarFila(QStringLiteral("arch") + textoGrupoArchivoChat(g), {T::archivos, g, {}}, colorGrupoArchivoChat(g));
+    agregarFila(QStringLiteral("enlaces"), {T::enlaces, {}, {}});
+    agregarFila(QStringLiteral("fijados"), {T::fijados, {}, {}});
+    agregarFila(QStringLiteral("importantes"), {T::importantes, {}, {}});
+    agregarFila(QStringLiteral("buscar"), {T::buscar, {}, {}});
+    agregarFila(QStringLiteral("hilos"), {T::hilos, {}, {}});
+    agregarFila(QStringLiteral("encuestas"), {T::encuestas, {}, {}});
+    agregarFila(QStringLiteral("encuestaNueva"), {T::encuestaNueva, {}, {}});
+    agregarFila(QStringLiteral("programados"), {T::programados, {}, {}});
+    agregarFila(QStringLiteral("carpetas"), {T::carpetas, {}, {}});
+    agregarFila(QStringLiteral("vaciar"), {T::vaciar, {}, {}});
+
+    estilarFilas();
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &PanelInfoChat::estilarFilas);
+    vista.installEventFilter(this);
+    connect(&vista, &ChatDetailView::conversacionAbierta, this, [this] {
+        seguirStore();
+        refrescar();
+    });
+    taSeguirTema(this);
+    hide();
+}
+
+QPushButton *PanelInfoChat::agregarFila(const QString &clave, const AccionInfo &accion, const TaColor &color)
+{
+    auto *b = new QPushButton(this);
+    b->setObjectName(QStringLiteral("info.") + clave);
+    b->setFlat(true);
+    if (color.isValid())
+        b->setIcon(punto(color));
+    connect(b, &QPushButton::clicked, this, [this, accion] { m_vista.accionInspector(accion); });
+    m_filas->addWidget(b);
+    m_botones.append({clave, b});
+    return b;
+}
+
+void PanelInfoChat::estilarFilas()
+{
+    const QString estilo = QStringLiteral("text-align:left;padding:6px 8px;color:%1;")
+                               .arg(TaColor::etiqueta().actual().name(QColor::HexArgb));
+    for (const auto &[clave, b] : std::as_const(m_botones))
+        b->setStyleSheet(estilo);
+}
+
+void PanelInfoChat::seguirStore()
+{
+    // The conversation refreshes the panel on each change of its stores (refrescarInfoYHilos).
+    m_msgs = m_vista.msgs();
+}
+
+void PanelInfoChat::refrescar()
+{
+    if (m_msgs != m_vista.msgs())
+        seguirStore();
+    const Chat c = m_vista.vivo();
+    const DirectorioStore *dir = m_vista.partes().dir;
+    m_titulo->setText(c.tituloVisible(dir ? &dir->directorio() : nullptr));
+    m_subtitulo->setText(m_vista.subtitulo());
+    const QList<Mensaje> todos = m_msgs ? m_msgs->mensajes() : QList<Mensaje>();
+    using Caso = HojaChat::Caso;
+    for (const auto &[clave, b] : std::as_const(m_botones)) {
+        QString texto;
+        bool ver = m_vista.listo();
+        if (clave == QLatin1String("perfil")) {
+            texto = QStringLiteral("Ver perfil");
+            ver = ver && c.esDirecto && c.otroUid && HojasConversacion::registrado(Caso::perfil);
+        } else if (clave.startsWith(QLatin1String("arch"))) {
+            const GrupoArchivoChat g = *grupoArchivoChatDeTexto(clave.mid(4));
+            texto = conCuenta(tituloGrupoArchivo(g), mensajesDeGrupo(todos, g).size());
+            ver = ver && HojasConversacion::registrado(Caso::archivos);
+        } else if (clave == QLatin1String("enlaces")) {
+            texto = conCuenta(QStringLiteral("Enlaces"), TaEnlacesChat::contar(todos));
+            ver = ver && HojasConversacion::registrado(Caso::enlaces);
+        } else if (clave == QLatin1String("fijados")) {
+            texto = conCuenta(QStringLiteral("Mensajes fijados"), m_msgs ? m_msgs->fijados().size() : 0);
+            ver = ver && HojasConversacion::registrado(Caso::fijados);
+        } else if (clave == QLatin1String("importantes")) {
+            texto = conCuenta(QStringLiteral("Mensajes importantes"), m_msgs ? m_msgs->importantes().size() : 0);
+            ver = ver && HojasConversacion::registrado(Caso::importantes);
+        } else if (clave == QLatin1String("buscar")) {
+            texto = QStringLiteral("Buscar en la conversación");
+        } else if (clave == QLatin1String("hilos")) {
+            texto = QStringLiteral("Hilos del chat");
+            ver = ver && bool(m_vista.partes().onHilosDelChat);
+        } else if (clave == QLatin1String("encuestas")) {
+            texto = QStringLiteral("Encuestas");
+            ver = ver && HojasConversacion::registrado(Caso::encuestas);
+        } else if (clave == QLatin1String("encuestaNueva")) {
+            texto = QStringLiteral("Nueva encuesta");
+            ver = ver && m_vista.puedeEscribir();
+        } else if (clave == QLatin1String("programados")) {
+            texto = conCuenta(QStringLiteral("Mensajes programados"),
+                              m_vista.programados() ? m_vista.programados()->items().size() : 0);
+            ver = ver && HojasConversacion::registrado(Caso::programados);
+        } else if (clave == QLatin1String("carpetas")) {
+            texto = conCuenta(QStringLiteral("Carpetas del chat"), m_vista.carpetas() ? m_vista.carpetas()->carpetas().size() : 0);
+            ver = ver && HojasConversacion::registrado(Caso::carpetas);
+        } else if (clave == QLatin1String("vaciar")) {
+            texto = QStringLiteral("Vaciar chat");
+            ver = ver && m_vista.puedeVaciarChat();
+        }
+        b->setText(texto);
+        b->setVisible(ver);
+    }
+}
+
+QStringList PanelInfoChat::filas() const
+{
+    QStringList r;
+    for (const auto &[clave, b] : m_botones)
+        if (!b->isHidden())
+            r << b->text();
+    return r;
+}
+
+QPushButton *PanelInfoChat::fila(const QString &texto) const
+{
+    for (const auto &[clave, b] : m_botones)
+        if (!b->isHidden() && b->text().startsWith(texto))
+            return b;
+    return nullptr;
+}
+
+int PanelInfoChat::ancho() const
+{
+    return std::clamp(kAnchoIdeal, kAnchoMin, std::max(kAnchoMin, std::min(kAnchoMax, m_vista.width() / 2)));
+}
+
+void PanelInfoChat::colocar()
+{
+    // A column of its own at the right edge, the whole height; the conversation's layout keeps
+    // clear of it (its right margin).
+    setGeometry(m_vista.width() - ancho(), 0, ancho(), m_vista.height());
+    raise();
+}
+
+bool PanelInfoChat::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == &m_vista && evento->type() == QEvent::Resize && isVisible()) {
+        m_vista.setContentsMargins(0, 0, ancho(), 0);
+        colocar();
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void PanelInfoChat::showEvent(QShowEvent *evento)
+{
+    colocar();
+    refrescar();
+    QWidget::showEvent(evento);
+}
+
+void PanelInfoChat::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), TaColor::superficie().actual());
+    p.fillRect(QRect(0, 0, 1, height()), TaColor::separador().actual());
+}
+
+// --- what the panel asks of the conversation (ChatDetailView's members kept with the panel) -----
+
+bool ChatDetailView::inspector() const { return m_panelInfo && !m_panelInfo->isHidden(); }
+
+void ChatDetailView::mostrarInfo(bool mostrar)
+{
+    if (!m_panelInfo)
+        return;
+    const bool ver = mostrar && listo();
+    m_panelInfo->setVisible(ver);
+    setContentsMargins(0, 0, ver ? m_panelInfo->ancho() : 0, 0);
+    if (m_botonInfo)
+        m_botonInfo->setChecked(inspector());
+}
+
+void ChatDetailView::alternarInfo() { mostrarInfo(!inspector()); }
+
+bool ChatDetailView::abrirHoja(const HojaChat &hoja) { return m_hojas && listo() && m_hojas->abrir(hoja); }
+
+void ChatDetailView::accionInspector(const AccionInfo &accion)
+{
+    if (!listo())
+        return;
+    using T = AccionInfo::Tipo;
+    using Caso = HojaChat::Caso;
+    switch (accion.tipo) {
+    case T::archivos: abrirHoja(HojaChat::archivos(accion.grupo)); break;
+    case T::verPerfil: abrirHoja(HojaChat::perfil(accion.uid.isEmpty() ? vivo().otroUid.value_or(QString()) : accion.uid)); break;
+    case T::buscar:
+        mostrarInfo(false);
+        buscar(true);
+        break;
+    case T::fijados: abrirHoja(HojaChat::de(Caso::fijados)); break;
+    case T::importantes: abrirHoja(HojaChat::de(Caso::importantes)); break;
+    case T::hilos:
+        mostrarInfo(false);
+        if (m_p.onHilosDelChat)
+            m_p.onHilosDelChat(m_chat.id, vivo().tituloVisible(&m_p.dir->directorio()));
+        break;
+    case T::encuestaNueva:
+        if (!abrirHoja(HojaChat::de(Caso::encuesta)) && puedeEscribir())
+            pedirEncuesta();
+        break;
+    case T::programados: abrirHoja(HojaChat::de(Caso::programados)); break;
+    case T::carpetas: abrirHoja(HojaChat::de(Caso::carpetas)); break;
+    case T::vaciar: pedirVaciar(); break;
+    case T::encuestas: abrirHoja(HojaChat::de(Caso::encuestas)); break;
+    case T::enlaces: abrirHoja(HojaChat::de(Caso::enlaces)); break;
+    }
+}
+
+int ChatDetailView::hilosConNuevas() const
+{
+    int n = 0;
+    for (const Mensaje &m : visibles())
+        n += !m.eliminado && m.hiloNoVistos() > 0 ? 1 : 0;
+    return n;
+}
+
+void ChatDetailView::refrescarInfoYHilos()
+{
+    // The panel goes with the conversation, and otherwise follows it.
+    if (inspector()) {
+        if (listo())
+            m_panelInfo->refrescar();
+        else
+            mostrarInfo(false);
+    }
+    auto *b = findChild<QToolButton *>(QStringLiteral("chats.det.hilos"));
+    if (!b)
+        return;
+    const int n = hilosConNuevas();
+    // The green count badge beside the item, made the first time (it hides itself below 1).
+    auto *badge = findChild<TaContador *>(QStringLiteral("badgeHilos"));
+    if (!badge) {
+        auto *fila = b->parentWidget() ? qobject_cast<QBoxLayout *>(b->parentWidget()->layout()) : nullptr;
+        if (fila) {
+            badge = new TaContador(0, TaContadorTono::conteo, true, {}, b->parentWidget());
+            badge->setObjectName(QStringLiteral("badgeHilos"));
+            badge->setAccessibleName(QString());
+            fila->insertWidget(fila->indexOf(b) + 1, badge);
+        }
+    }
+    if (badge)
+        badge->setN(n);
+    b->setText(QStringLiteral("Hilos"));
+    b->setToolTip(QStringLiteral("Hilos de esta conversación (Ctrl+Shift+H)"));
+    b->setAccessibleName(QStringLiteral("Hilos de esta conversación"));
+    b->setAccessibleDescription(n == 0 ? QStringLiteral("Sin respuestas nuevas")
+                                       : QStringLiteral("%1 hilos con respuestas nuevas").arg(n));
+}
