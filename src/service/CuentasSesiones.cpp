@@ -120,7 +120,7 @@ ResultadoCuenta<SesionCuenta> Cuentas::crearConCorreo(const std::string &correoD
     }
     auto u = usuario(uid);
     if (!u)
-        return noDisponible<SesionCuenta>(sqlite3_extended_errcode(m_db), "leer la cuenta nueva");
+        return noDisponible<SesionCuenta>(SQLITE_ERROR, "leer la cuenta nueva");
     R r = nuevaSesion(*u, ahoraMs());
     if (!r.ok())
         return r;
@@ -164,11 +164,11 @@ ResultadoCuenta<SesionCuenta> Cuentas::entrarConCorreo(const std::string &correo
             return R::fallo(ErrorCuenta::sinUsuario);
         if (u->deshabilitada)
             return R::fallo(ErrorCuenta::deshabilitada);
-        Sentencia anota(m_db, "INSERT INTO fallos (correo, ms) VALUES (?1, ?2)");
+        Sentencia anota(m_db, "INSERT INTO fallos (correo, ms) VALUES (?1, ?2) RETURNING rowid");
         anota.bind(1, correo).bind(2, ahoraMs());
-        if (!anota.ejecutar())
-            return noDisponible<SesionCuenta>(anota.codigo(), "contar el intento");
-        intento = sqlite3_last_insert_rowid(m_db);
+        if (!anota.paso())
+            return noDisponible<SesionCuenta>(anota.fallo() ? anota.codigo() : SQLITE_ERROR, "contar el intento");
+        intento = anota.entero(0);
         Sentencia s(m_db, "SELECT hash_contrasena FROM usuarios WHERE uid = ?1");
         s.bind(1, u->uid);
         if (s.paso() && !s.nulo(0))
