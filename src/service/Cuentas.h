@@ -214,7 +214,9 @@ public:
 
     // How long an identity taken from an ID token still stands, in milliseconds: 0 once the
     // token expired, its session was signed out or its account's sessions were revoked (or
-    // the account disabled) since. From memory: cheap, for holders that ask often.
+    // the account disabled) since. From memory: cheap, for holders that ask often. On
+    // PostgreSQL, where another instance may have ended the session, the database is asked
+    // again when the last answer for that session is older than 2 s.
     qint64 restante(const std::string &uid, const std::string &sesion, qint64 expiraMs) const;
     // Calls `aviso` (on the thread that ended them) each time sessions end; the subscription
     // lasts as long as the handle.
@@ -314,9 +316,13 @@ private:
     // Ended sessions (sid → until when a token minted under it could still be alive) and,
     // per account, the lowest generation still valid. Own lock: read on every channel request.
     mutable std::mutex m_finMutex;
-    std::unordered_map<std::string, qint64> m_sesionesTerminadas;
-    std::unordered_map<std::string, qint64> m_generacionMinima;
+    mutable std::unordered_map<std::string, qint64> m_sesionesTerminadas;
+    mutable std::unordered_map<std::string, qint64> m_generacionMinima;
     std::vector<std::weak_ptr<std::function<void()>>> m_avisos;
+    // PostgreSQL: when each session (Identidad::sesion) was last found alive in the database.
+    mutable std::unordered_map<std::string, qint64> m_vistaViva;
+    // Asks the database whether the session still stands (none when it could not be read).
+    std::optional<bool> sesionViva(const std::string &uid, const std::string &sid, qint64 generacion) const;
 };
 
 } // namespace service

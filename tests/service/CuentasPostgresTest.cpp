@@ -252,3 +252,34 @@ TEST(CuentasPostgres, DosServiciosEnUnaBaseCompartenLasCuentasPorSusRutas)
     EXPECT_EQ(a->verificar(QByteArray::fromStdString(sesion.value("idToken", ""))).uid,
               sesion["usuario"].value("uid", "-"));
 }
+
+TEST(CuentasPostgres, UnaSesionTerminadaEnUnaInstanciaDejaDeValerEnLaOtraEnDosSegundos)
+{
+    NECESITA_POSTGRES();
+    DosInstancias p;
+    auto ana = p.a->crearConCorreo("ana@x.com", "secreto1");
+    auto bea = p.a->crearConCorreo("bea@x.com", "secreto1");
+    ASSERT_TRUE(ana.ok() && bea.ok());
+    const auto idAna = p.b->verificarIdToken(ana.valor.idToken);
+    const auto idBea = p.b->verificarIdToken(bea.valor.idToken);
+    ASSERT_TRUE(idAna && idBea);
+    auto restanteEnB = [&](const IdentidadVerificada &id) { return p.b->restante(id.uid, id.sesion, id.expiraMs); };
+    EXPECT_GT(restanteEnB(*idAna), 0);
+    EXPECT_GT(restanteEnB(*idBea), 0);
+
+    // Ended through A: B's open channels learn it at their next look past 2 s.
+    ASSERT_TRUE(p.a->cerrarSesion(ana.valor.refreshToken).ok());
+    ASSERT_TRUE(p.a->revocarSesiones(bea.valor.usuario.uid).ok());
+    p.reloj.avanzar(2001);
+    EXPECT_EQ(restanteEnB(*idAna), 0);
+    EXPECT_EQ(restanteEnB(*idBea), 0);
+    EXPECT_EQ(restanteEnB(*idAna), 0) << "remembered";
+
+    // A session that goes on keeps its time.
+    auto otra = p.a->entrarConCorreo("ana@x.com", "secreto1");
+    ASSERT_TRUE(otra.ok());
+    const auto idOtra = p.b->verificarIdToken(otra.valor.idToken);
+    ASSERT_TRUE(idOtra);
+    p.reloj.avanzar(2001);
+    EXPECT_GT(restanteEnB(*idOtra), 0);
+}

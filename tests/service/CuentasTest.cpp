@@ -529,7 +529,7 @@ TEST(Cuentas, UnArchivoDeLaVersion1SeMigraYSusSesionesSiguen)
     // Back to the layout of version 1, as an older build left it.
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open((carpeta / "cuentas.sqlite3").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE identidades_externas; "
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE identidades_externas; DROP TABLE altas; "
                                "DROP INDEX sesiones_sid; ALTER TABLE sesiones DROP COLUMN sid; "
                                "ALTER TABLE confirmaciones DROP COLUMN hash; "
                                "PRAGMA user_version = 1;",
