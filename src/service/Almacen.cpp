@@ -164,6 +164,11 @@ void Almacen::abrirPostgres()
             m_errorApertura = "No se pudo abrir la base de datos de los archivos.";
         return;
     }
+    // A folder one instance used alone keeps its metadata as files: they move into the table
+    // (a row already there wins), each file removed once stored.
+    std::error_code existe;
+    if (fs::is_directory(m_carpeta / "meta", existe))
+        importarMetadatos();
     // The folder is shared: each instance streams uploads into a folder of its own, and only
     // what was left there long ago (by an instance that died) is cleared.
     m_temporal = m_carpeta / ".tmp" / Tokens::idAleatorio(12);
@@ -180,15 +185,50 @@ void Almacen::abrirPostgres()
     }
 }
 
-bool Almacen::guardarFila(const MetadatosObjeto &m, const std::string &token)
+void Almacen::importarMetadatos()
+{
+    const fs::path meta = m_carpeta / "meta";
+    std::error_code ec;
+    int importados = 0;
+    for (auto it = fs::recursive_directory_iterator(meta, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::error_code e2;
+        if (!it->is_regular_file(e2))
+            continue;
+        const std::string ruta = it->path().lexically_relative(meta).generic_string();
+        auto m = rutaValida(ruta) && fs::is_regular_file(archivoDatos(ruta), e2) ? metaDeArchivo(ruta, it->path())
+                                                                                : std::nullopt;
+        if (m && !guardarFila(m->first, m->second, false))
+            continue; // stays as a file, and is tried again at the next start
+        fs::remove(it->path(), e2);
+        importados += m ? 1 : 0;
+    }
+    ec.clear();
+    std::vector<fs::path> carpetas;
+    for (auto it = fs::recursive_directory_iterator(meta, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_directory(ec))
+            carpetas.push_back(it->path());
+    std::sort(carpetas.rbegin(), carpetas.rend()); // the deepest first
+    for (const fs::path &c : carpetas)
+        fs::remove(c, ec); // only empty ones go
+    fs::remove(meta, ec);
+    qCInfo(lcService) << "Almacén: metadatos llevados a la base de datos:" << importados;
+}
+
+bool Almacen::guardarFila(const MetadatosObjeto &m, const std::string &token, bool sustituir)
 {
     const auto dueno = ReglasAlmacen::dueno(m.ruta);
-    Sentencia s(m_pg.get(), "INSERT INTO objetos (ruta, tipo, cache_control, disposicion, tamano, actualizado_ms, "
-                            "subido_por, token, dueno_tipo, dueno_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
-                            "ON CONFLICT (ruta) DO UPDATE SET tipo = excluded.tipo, cache_control = "
-                            "excluded.cache_control, disposicion = excluded.disposicion, tamano = excluded.tamano, "
-                            "actualizado_ms = excluded.actualizado_ms, subido_por = excluded.subido_por, "
-                            "token = excluded.token, dueno_tipo = excluded.dueno_tipo, dueno_id = excluded.dueno_id");
+    const std::string sql = std::string("INSERT INTO objetos (ruta, tipo, cache_control, disposicion, tamano, "
+                                        "actualizado_ms, subido_por, token, dueno_tipo, dueno_id) VALUES (?1, ?2, ?3, "
+                                        "?4, ?5, ?6, ?7, ?8, ?9, ?10) ON CONFLICT (ruta) DO ")
+                          + (sustituir ? "UPDATE SET tipo = excluded.tipo, cache_control = excluded.cache_control, "
+                                         "disposicion = excluded.disposicion, tamano = excluded.tamano, "
+                                         "actualizado_ms = excluded.actualizado_ms, subido_por = excluded.subido_por, "
+                                         "token = excluded.token, dueno_tipo = excluded.dueno_tipo, "
+                                         "dueno_id = excluded.dueno_id"
+                                       : "NOTHING");
+    Sentencia s(m_pg.get(), sql.c_str());
     s.bind(1, m.ruta).bind(2, m.tipo).bind(3, m.cacheControl).bind(4, m.disposicion).bind(5, m.tamano)
         .bind(6, m.actualizadoMs).bind(7, m.subidoPor).bind(8, token);
     if (dueno)
@@ -356,7 +396,13 @@ std::optional<std::pair<MetadatosObjeto, std::string>> Almacen::leerMeta(const s
     }
     if (!fs::is_regular_file(archivoMeta(ruta), ec) || !fs::is_regular_file(archivoDatos(ruta), ec))
         return std::nullopt;
-    std::ifstream f(archivoMeta(ruta), std::ios::binary);
+    return metaDeArchivo(ruta, archivoMeta(ruta));
+}
+
+std::optional<std::pair<MetadatosObjeto, std::string>> Almacen::metaDeArchivo(const std::string &ruta,
+                                                                              const fs::path &archivo)
+{
+    std::ifstream f(archivo, std::ios::binary);
     if (!f)
         return std::nullopt;
     std::stringstream ss;
@@ -485,7 +531,7 @@ Almacen::Subida Almacen::colocar(const std::string &ruta, const fs::path &tempor
     if (m_pg) {
         if (!crearCarpeta(destino.parent_path(), &err))
             return falloEscritura(err);
-        if (!guardarFila(m, token))
+        if (!guardarFila(m, token, true))
             return falloEscritura(EIO);
         fs::permissions(temporal, kArchivoPrivado, fs::perm_options::replace, ec);
         fs::rename(temporal, destino, ec);

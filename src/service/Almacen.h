@@ -172,7 +172,11 @@ private:
     void abrirPostgres();
     void migrarMetadatosAntiguos();
     // With PostgreSQL: the metadata row of `ruta`, written or removed; bytes of one owner.
-    bool guardarFila(const MetadatosObjeto &m, const std::string &token);
+    // `sustituir`: an existing row is replaced (else kept).
+    bool guardarFila(const MetadatosObjeto &m, const std::string &token, bool sustituir);
+    void importarMetadatos();
+    static std::optional<std::pair<MetadatosObjeto, std::string>> metaDeArchivo(const std::string &ruta,
+                                                                                 const std::filesystem::path &archivo);
     qint64 usoActual(const DuenoAlmacen &dueno);
 
     std::filesystem::path m_carpeta;

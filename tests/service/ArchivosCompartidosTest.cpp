@@ -243,3 +243,30 @@ TEST(ArchivosCompartidos, UnTrabajoQueFallaSeReintentaEnCualquieraYSeAbandona)
     ASSERT_TRUE(dos.esperarOcio(30000));
     EXPECT_EQ(llamadas, 3) << "the first try and two retries, over both instances";
 }
+
+TEST(ArchivosCompartidos, LaCarpetaDeUnaSolaInstanciaPasaSusMetadatosALaBase)
+{
+    NECESITA_POSTGRES();
+    std::string motivo;
+    auto base = BasePostgres::crear(motivo);
+    ASSERT_TRUE(base) << motivo;
+    AlmacenPrueba p; // on files, as one instance keeps it
+    OpcionesAlmacen o;
+    o.copiasDerivadas = false;
+    p.almacen = p.abrir(o);
+    ASSERT_EQ(p.pedir("PUT", "/almacen/o/usuarios/u1/a.txt", "antes", {{"Content-Type", "text/plain"}}).estado, 200);
+    const auto url = p.almacen->urlDescarga("usuarios/u1/a.txt");
+    ASSERT_TRUE(url);
+
+    o.postgres = base->conexion();
+    p.almacen = p.abrir(o);
+    ASSERT_EQ(p.almacen->errorAlAbrir(), "");
+    const auto meta = p.almacen->metadatos("usuarios/u1/a.txt");
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(meta->tipo, "text/plain");
+    EXPECT_EQ(meta->tamano, 5);
+    EXPECT_EQ(p.almacen->urlDescarga("usuarios/u1/a.txt"), url) << "links already shared keep working";
+    EXPECT_EQ(base->valor("SELECT count(*) FROM objetos"), "1");
+    EXPECT_FALSE(std::filesystem::exists(p.carpeta() / "meta"));
+    EXPECT_EQ(p.pedir("GET", p.rutaDe(*url), {}, {}, Identidad::anonima()).cuerpo, "antes");
+}

@@ -283,3 +283,47 @@ TEST(CuentasPostgres, UnaSesionTerminadaEnUnaInstanciaDejaDeValerEnLaOtraEnDosSe
     p.reloj.avanzar(2001);
     EXPECT_GT(restanteEnB(*idOtra), 0);
 }
+
+TEST(CuentasPostgres, DosServiciosConCarpetaCompartidaSirvenLosMismosArchivos)
+{
+    NECESITA_POSTGRES();
+    std::string motivo;
+    auto base = BasePostgres::crear(motivo);
+    ASSERT_TRUE(base) << motivo;
+    QTemporaryDir compartida, datosA, datosB;
+    auto arrancar = [&](const QTemporaryDir &datos) {
+        OpcionesServicio o;
+        o.carpetaDatos = datos.path();
+        o.escucharRed = false;
+        o.almacen = QString::fromStdString(base->conexion());
+        o.carpetaArchivos = compartida.path();
+        auto s = std::make_unique<Servicio>(o);
+        QString error;
+        EXPECT_TRUE(s->iniciar(&error)) << error.toStdString();
+        return s;
+    };
+    auto a = arrancar(datosA), b = arrancar(datosB);
+    OpcionesCuentas o;
+    o.cuentas = opcionesPrueba();
+    o.almacen.copiasDerivadas = false;
+    o.prefijoDescarga = "http://127.0.0.1:4000/almacen/o/";
+    auto ca = CuentasServicio::instalar(*a, Reloj::sistema(), o);
+    auto cb = CuentasServicio::instalar(*b, Reloj::sistema(), o);
+    ASSERT_TRUE(ca && cb);
+
+    auto subida = ca->almacen().subir("usuarios/u1/nota.txt", "hola desde A", {}, "u1");
+    ASSERT_EQ(subida.error, "");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(compartida.path().toStdString()) / "objetos" / "usuarios"
+                                        / "u1" / "nota.txt"));
+    const auto url = cb->almacen().urlDescarga("usuarios/u1/nota.txt");
+    ASSERT_TRUE(url);
+    PeticionHttp p;
+    p.metodo = "GET";
+    const QUrl u(QString::fromStdString(*url));
+    p.ruta = u.path(QUrl::FullyDecoded);
+    p.consulta = QUrlQuery(u);
+    p.cabeceras = {qMakePair(QByteArray("Range"), QByteArray("bytes=5-"))};
+    auto r = cb->almacen().manejar(p);
+    EXPECT_EQ(r.estado, 206);
+    EXPECT_EQ(r.cuerpo.toStdString(), "desde A");
+}
