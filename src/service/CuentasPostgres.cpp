@@ -126,30 +126,54 @@ public:
     std::string error() const { return acceso_postgres::sinSaltoFinal(PQerrorMessage(m_conn)); }
 
     // Runs `sql` with text parameters; the result (rows or none) or nothing with `codigo` set.
+    // Follows BEGIN, COMMIT and ROLLBACK, so it knows whether a transaction is open.
     PGresult *ejecutar(const std::string &sql, const std::vector<std::optional<std::string>> &parametros, int &codigo)
     {
+        const bool abierta = m_enTransaccion;
         // A connection lost since the last statement (a server restart, a fail-over) is opened
-        // again, unless a transaction was open on it: that one is gone, and fails.
-        if (!conectada() && !m_enTransaccion)
+        // again, unless a transaction was open on it: that one is gone, and fails to its end.
+        if (!conectada() && !abierta)
             PQreset(m_conn);
         std::vector<const char *> valores;
         valores.reserve(parametros.size());
         for (const auto &p : parametros)
             valores.push_back(p ? p->c_str() : nullptr);
         // Without parameters, a script of several statements (migrations) may go as one.
-        PGresult *r = valores.empty() ? PQexec(m_conn, sql.c_str())
-                                      : PQexecParams(m_conn, sql.c_str(), int(valores.size()), nullptr, valores.data(),
-                                                     nullptr, nullptr, 0);
-        const ExecStatusType st = PQresultStatus(r);
-        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+        auto enviar = [&] {
+            return valores.empty() ? PQexec(m_conn, sql.c_str())
+                                   : PQexecParams(m_conn, sql.c_str(), int(valores.size()), nullptr, valores.data(),
+                                                  nullptr, nullptr, 0);
+        };
+        auto bien = [](PGresult *r) {
+            return PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        };
+        PGresult *r = enviar();
+        // The server had dropped the connection (found only now): opened again and the statement
+        // sent once more. Outside a transaction every statement of the accounts and the storage
+        // is a single read or an idempotent write, so a second run changes nothing.
+        if (!bien(r) && !abierta && !conectada()) {
+            PQclear(r);
+            PQreset(m_conn);
+            r = enviar();
+        }
+        const bool empieza = sql == "BEGIN", termina = sql == "COMMIT" || sql == "ROLLBACK";
+        if (bien(r)) {
             codigo = SQLITE_OK;
             const char *n = PQcmdTuples(r);
             m_cambios = n && *n ? std::atoi(n) : 0;
+            if (empieza)
+                m_enTransaccion = true;
+            if (termina)
+                m_enTransaccion = false;
             return r;
         }
         codigo = codigoDe(r, m_conn);
         m_ultimoError = acceso_postgres::sinSaltoFinal(r ? PQresultErrorMessage(r) : PQerrorMessage(m_conn));
         PQclear(r);
+        // A transaction stays open (failing every statement, even on a lost connection) until it
+        // is ended; a failed COMMIT or ROLLBACK ends it too.
+        if (termina)
+            m_enTransaccion = false;
         return nullptr;
     }
 
@@ -165,7 +189,6 @@ public:
         int codigo = exec("BEGIN");
         if (codigo != SQLITE_OK)
             return codigo;
-        m_enTransaccion = true;
         codigo = exec(kCerrojoEscritura);
         if (codigo != SQLITE_OK)
             deshacer();
@@ -178,15 +201,9 @@ public:
         // A transaction that had failed answers COMMIT with ROLLBACK: nothing was stored.
         if (codigo == SQLITE_OK && std::strcmp(PQcmdStatus(r.r), "COMMIT") != 0)
             codigo = SQLITE_ABORT;
-        if (codigo == SQLITE_OK || !conectada())
-            m_enTransaccion = false;
         return codigo;
     }
-    void deshacer() override
-    {
-        exec("ROLLBACK");
-        m_enTransaccion = false;
-    }
+    void deshacer() override { exec("ROLLBACK"); }
     int cambios() const override { return m_cambios; }
     std::string detalle(int) const override { return m_ultimoError.empty() ? error() : m_ultimoError; }
     std::string textoFallo(int codigo) const override

@@ -327,3 +327,29 @@ TEST(CuentasPostgres, DosServiciosConCarpetaCompartidaSirvenLosMismosArchivos)
     EXPECT_EQ(r.estado, 206);
     EXPECT_EQ(r.cuerpo.toStdString(), "desde A");
 }
+
+TEST(CuentasPostgres, TrasPerderLaConexionLasCuentasSiguenSinPerderNada)
+{
+    NECESITA_POSTGRES();
+    auto o = opcionesPrueba();
+    o.fallosPermitidos = 3;
+    DosInstancias p(o);
+    auto alta = p.a->crearConCorreo("ana@x.com", "secreto1");
+    ASSERT_TRUE(alta.ok());
+    EXPECT_EQ(p.b->entrarConCorreo("ana@x.com", "mala").error, ErrorCuenta::contrasenaIncorrecta);
+    // The server drops every connection (a restart, a fail-over): the next calls open them again.
+    auto cortar = [&] {
+        ASSERT_EQ(p.base->ordenAdministrador("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '"
+                                             + p.base->nombre() + "'"),
+                  "");
+    };
+    cortar();
+    EXPECT_TRUE(p.b->verificarIdToken(alta.valor.idToken)) << "a read";
+    cortar();
+    EXPECT_EQ(p.a->entrarConCorreo("ana@x.com", "mala").error, ErrorCuenta::contrasenaIncorrecta) << "a transaction";
+    cortar();
+    EXPECT_TRUE(p.b->refrescar(alta.valor.refreshToken).ok());
+    EXPECT_EQ(p.b->entrarConCorreo("ana@x.com", "mala").error, ErrorCuenta::contrasenaIncorrecta);
+    EXPECT_EQ(p.a->entrarConCorreo("ana@x.com", "secreto1").error, ErrorCuenta::demasiadosIntentos)
+        << "three failures counted, none lost and none twice";
+}
