@@ -143,7 +143,8 @@ Almacen::Almacen(fs::path carpeta, std::string prefijoDescarga, OpcionesAlmacen 
     abrirPostgres();
     std::unique_ptr<cuentas_sql::Conexion> cola;
     if (m_errorApertura.empty())
-        cola = cuentas_sql::conexionPostgres(m_opciones.postgres, m_opciones.postgresClaveArchivo, m_errorApertura);
+        cola = cuentas_sql::conexionPostgres(m_opciones.postgres, m_opciones.postgresClaveArchivo, "archivos",
+                                                    m_errorApertura);
     if (!cola) {
         qCWarning(lcService).noquote() << "Almacén:" << QString::fromStdString(m_errorApertura);
         m_copias = std::make_unique<CopiasDerivadas>(trabajo);
@@ -156,7 +157,8 @@ Almacen::Almacen(fs::path carpeta, std::string prefijoDescarga, OpcionesAlmacen 
 
 void Almacen::abrirPostgres()
 {
-    m_pg = cuentas_sql::conexionPostgres(m_opciones.postgres, m_opciones.postgresClaveArchivo, m_errorApertura);
+    m_pg = cuentas_sql::conexionPostgres(m_opciones.postgres, m_opciones.postgresClaveArchivo, "archivos",
+                                                    m_errorApertura);
     if (!m_pg || !cuentas_sql::migrarPostgres(*m_pg, "almacen_esquema", kCerrojoEsquemaPostgres, kMigracionesPostgres,
                                               int(std::size(kMigracionesPostgres)), "archivos", m_errorApertura)) {
         m_pg.reset();

@@ -116,7 +116,8 @@ struct Resultado {
 
 class ConexionPostgres final : public Conexion {
 public:
-    ConexionPostgres(std::string conexion, std::string clave) : m_conexion(std::move(conexion)), m_clave(std::move(clave))
+    ConexionPostgres(std::string conexion, std::string clave, std::string que)
+        : m_conexion(std::move(conexion)), m_clave(std::move(clave)), m_que(std::move(que))
     {
         m_conn = acceso_postgres::conectar(m_conexion, m_clave);
     }
@@ -208,25 +209,26 @@ public:
     std::string detalle(int) const override { return m_ultimoError.empty() ? error() : m_ultimoError; }
     std::string textoFallo(int codigo) const override
     {
+        const std::string base = "la base de datos de " + m_que;
         switch (codigo & 0xff) {
         case SQLITE_FULL:
-            return "La base de datos de cuentas no tiene espacio: no se guardó nada. Vuelve a intentarlo más tarde.";
+            return "La base de datos de " + m_que + " no tiene espacio: no se guardó nada. Vuelve a intentarlo más tarde.";
         case SQLITE_READONLY:
-            return "La base de datos de cuentas solo admite lecturas ahora (¿un servidor de reserva?): no se guardó "
-                   "nada. Vuelve a intentarlo en un momento.";
+            return "La base de datos de " + m_que + " solo admite lecturas ahora (¿un servidor de reserva?): no se "
+                   "guardó nada. Vuelve a intentarlo en un momento.";
         case SQLITE_IOERR:
-            return "Se perdió la conexión con la base de datos de cuentas: no se guardó nada. Vuelve a intentarlo en "
-                   "un momento.";
+            return "Se perdió la conexión con " + base + ": no se guardó nada. Vuelve a intentarlo en un momento.";
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            return "La base de datos de cuentas está ocupada: no se guardó nada. Vuelve a intentarlo en un momento.";
+            return "La base de datos de " + m_que + " está ocupada: no se guardó nada. Vuelve a intentarlo en un momento.";
         }
-        return "El servicio no pudo usar su base de datos de cuentas: no se guardó nada.";
+        return "El servicio no pudo usar " + base + ": no se guardó nada.";
     }
 
 private:
     std::string m_conexion;
     std::string m_clave; // never logged
+    std::string m_que;   // what its data are, for the sentences ("cuentas", "archivos")
     PGconn *m_conn = nullptr;
     bool m_enTransaccion = false;
     int m_cambios = 0;
@@ -319,12 +321,12 @@ std::unique_ptr<Tokens> clavesCompartidas(Conexion &c, std::string &error)
 namespace cuentas_sql {
 
 std::unique_ptr<Conexion> conexionPostgres(const std::string &conexion, const std::string &archivoClave,
-                                           std::string &error)
+                                           const std::string &que, std::string &error)
 {
     std::string clave;
     if (!service::acceso_postgres::preparar(conexion, archivoClave, clave, error))
         return nullptr;
-    auto c = std::make_unique<service::ConexionPostgres>(conexion, std::move(clave));
+    auto c = std::make_unique<service::ConexionPostgres>(conexion, std::move(clave), que);
     if (!c->conectada()) {
         error = "No se pudo conectar con la base de datos: " + c->error() + ".";
         return nullptr;
@@ -384,7 +386,7 @@ std::unique_ptr<Cuentas> Cuentas::abrirPostgres(const std::filesystem::path &, R
                                                 std::string *error)
 {
     std::string e;
-    auto conexion = cuentas_sql::conexionPostgres(opciones.postgres, opciones.postgresClaveArchivo, e);
+    auto conexion = cuentas_sql::conexionPostgres(opciones.postgres, opciones.postgresClaveArchivo, "cuentas", e);
     if (!conexion || !cuentas_sql::migrarPostgres(*conexion, "cuentas_esquema", kCerrojoEsquema, kMigraciones.data(),
                                                   kVersionEsquema, "cuentas", e)) {
         if (error) *error = e;

@@ -59,11 +59,11 @@ public:
 std::unique_ptr<Conexion> conexionSqlite(sqlite3 *db);
 
 // The PostgreSQL implementation (CuentasPostgres.cpp), connected; none with `error` set (a
-// sentence with no password in it). `conexion` and `archivoClave` as for the documents
+// sentence with no password in it). `que` names its data in failure sentences ("cuentas"). `conexion` and `archivoClave` as for the documents
 // (AccesoPostgres.h). A lost connection is opened again by the next statement outside a
 // transaction. The object storage uses it too, for its metadata and its job table.
 std::unique_ptr<Conexion> conexionPostgres(const std::string &conexion, const std::string &archivoClave,
-                                           std::string &error);
+                                           const std::string &que, std::string &error);
 
 // Brings a PostgreSQL schema up to `n` numbered steps (`pasos[i]` goes from i to i + 1; the
 // number kept in the table `tabla`), under an advisory lock so that instances starting

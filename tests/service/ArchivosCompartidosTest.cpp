@@ -63,7 +63,7 @@ std::unique_ptr<ColaCompartida> colaEn(const BasePostgres &b, const std::string 
                                        std::chrono::milliseconds plazo = std::chrono::minutes(1))
 {
     std::string error;
-    auto c = cuentas_sql::conexionPostgres(b.conexion(), {}, error);
+    auto c = cuentas_sql::conexionPostgres(b.conexion(), {}, "archivos", error);
     EXPECT_TRUE(c) << error;
     return c ? service::colaCopiasPostgres(std::move(c), instancia, plazo) : nullptr;
 }
@@ -120,8 +120,9 @@ TEST(ArchivosCompartidos, LoSubidoPorUnaInstanciaSeBajaPorLaOtraConRangos)
             cab.append(qMakePair(QByteArray("Range"), QByteArray(c.rango)));
         auto r = p.pedirB("GET", ruta, {}, cab, Identidad::anonima());
         EXPECT_EQ(r.estado, c.estado) << (c.rango ? c.rango : "entero");
-        if (c.estado != 416)
+        if (c.estado != 416) {
             EXPECT_EQ(r.cuerpo.toStdString(), c.cuerpo) << (c.rango ? c.rango : "entero");
+        }
     }
     EXPECT_EQ(p.pedirB("GET", "/almacen/o/usuarios/u1/video.bin?token=otro", {}, {}, Identidad::anonima()).estado, 403);
 
