@@ -1,6 +1,7 @@
 #include "service/Almacen.h"
 
 #include "platform/base/Registro.h"
+#include "service/CuentasSql.h"
 #include "service/Tokens.h"
 
 #include <QDateTime>
@@ -20,6 +21,27 @@ namespace service {
 namespace fs = std::filesystem;
 
 namespace {
+
+using cuentas_sql::Sentencia;
+
+// The storage's tables when several instances share it: entry i takes the schema from i to
+// i + 1. Append, never edit.
+constexpr const char *kMigracionesPostgres[] = {
+    R"sql(
+    CREATE TABLE objetos (
+        ruta TEXT COLLATE "C" PRIMARY KEY, tipo TEXT NOT NULL, cache_control TEXT NOT NULL,
+        disposicion TEXT NOT NULL, tamano BIGINT NOT NULL, actualizado_ms BIGINT NOT NULL,
+        subido_por TEXT NOT NULL, token TEXT NOT NULL, dueno_tipo INTEGER, dueno_id TEXT);
+    CREATE INDEX objetos_dueno ON objetos(dueno_tipo, dueno_id);
+    CREATE TABLE trabajos_copias (
+        ruta TEXT COLLATE "C" PRIMARY KEY, intento INTEGER NOT NULL, serie BIGINT NOT NULL,
+        desde_ms BIGINT NOT NULL, reclamado_por TEXT, hasta_ms BIGINT);
+    )sql",
+};
+constexpr long long kCerrojoEsquemaPostgres = 7346120818;
+// Uploads of one owner (or, with none, of one path) through any instance wait for each other,
+// so that quotas hold across instances.
+constexpr const char *kCerrojoDueno = "SELECT pg_advisory_xact_lock(hashtext(?1))";
 
 constexpr auto kCarpetaPrivada = fs::perms::owner_all;                           // 0700
 constexpr auto kArchivoPrivado = fs::perms::owner_read | fs::perms::owner_write; // 0600
@@ -107,11 +129,129 @@ nlohmann::json aJson(const MetadatosObjeto &m)
 }
 
 Almacen::Almacen(fs::path carpeta, std::string prefijoDescarga, OpcionesAlmacen opciones)
-    : m_carpeta(std::move(carpeta)), m_prefijo(std::move(prefijoDescarga)), m_opciones(opciones)
+    : m_carpeta(std::move(carpeta)), m_temporal(m_carpeta / ".tmp"), m_prefijo(std::move(prefijoDescarga)),
+      m_opciones(opciones)
 {
-    abrir();
+    auto trabajo = [this](const std::string &ruta, const std::atomic<bool> &parar) {
+        return hacerDerivadas(ruta, &parar);
+    };
+    if (m_opciones.postgres.empty()) {
+        abrir();
+        m_copias = std::make_unique<CopiasDerivadas>(trabajo);
+        return;
+    }
+    abrirPostgres();
+    std::unique_ptr<cuentas_sql::Conexion> cola;
+    if (m_errorApertura.empty())
+        cola = cuentas_sql::conexionPostgres(m_opciones.postgres, m_opciones.postgresClaveArchivo, "archivos",
+                                                    m_errorApertura);
+    if (!cola) {
+        qCWarning(lcService).noquote() << "Almacén:" << QString::fromStdString(m_errorApertura);
+        m_copias = std::make_unique<CopiasDerivadas>(trabajo);
+        return;
+    }
     m_copias = std::make_unique<CopiasDerivadas>(
-        [this](const std::string &ruta, const std::atomic<bool> &parar) { return hacerDerivadas(ruta, &parar); });
+        trabajo, colaCopiasPostgres(std::move(cola), m_temporal.filename().string(), m_opciones.plazoCopias),
+        std::vector<int>{2000, 10000, 60000}, m_opciones.sondeoCopias);
+}
+
+void Almacen::abrirPostgres()
+{
+    m_pg = cuentas_sql::conexionPostgres(m_opciones.postgres, m_opciones.postgresClaveArchivo, "archivos",
+                                                    m_errorApertura);
+    if (!m_pg || !cuentas_sql::migrarPostgres(*m_pg, "almacen_esquema", kCerrojoEsquemaPostgres, kMigracionesPostgres,
+                                              int(std::size(kMigracionesPostgres)), "archivos", m_errorApertura)) {
+        m_pg.reset();
+        if (m_errorApertura.empty())
+            m_errorApertura = "No se pudo abrir la base de datos de los archivos.";
+        return;
+    }
+    // A folder one instance used alone keeps its metadata as files: they move into the table
+    // (a row already there wins), each file removed once stored.
+    std::error_code existe;
+    if (fs::is_directory(m_carpeta / "meta", existe))
+        importarMetadatos();
+    // The folder is shared: each instance streams uploads into a folder of its own, and only
+    // what was left there long ago (by an instance that died) is cleared.
+    m_temporal = m_carpeta / ".tmp" / Tokens::idAleatorio(12);
+    std::error_code ec;
+    for (const fs::path &dir : {m_carpeta, m_carpeta / "objetos", m_carpeta / ".tmp", m_temporal})
+        if (!crearCarpeta(dir))
+            m_errorApertura = "No se pudo crear la carpeta " + dir.string() + " de los archivos.";
+    const auto antiguo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    for (auto it = fs::directory_iterator(m_carpeta / ".tmp", ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        std::error_code e2;
+        if (it->path() != m_temporal && fs::last_write_time(it->path(), e2) < antiguo && !e2)
+            fs::remove_all(it->path(), e2);
+    }
+}
+
+void Almacen::importarMetadatos()
+{
+    const fs::path meta = m_carpeta / "meta";
+    std::error_code ec;
+    int importados = 0;
+    for (auto it = fs::recursive_directory_iterator(meta, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::error_code e2;
+        if (!it->is_regular_file(e2))
+            continue;
+        const std::string ruta = it->path().lexically_relative(meta).generic_string();
+        auto m = rutaValida(ruta) && fs::is_regular_file(archivoDatos(ruta), e2) ? metaDeArchivo(ruta, it->path())
+                                                                                : std::nullopt;
+        if (m && !guardarFila(m->first, m->second, false))
+            continue; // stays as a file, and is tried again at the next start
+        fs::remove(it->path(), e2);
+        importados += m ? 1 : 0;
+    }
+    ec.clear();
+    std::vector<fs::path> carpetas;
+    for (auto it = fs::recursive_directory_iterator(meta, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_directory(ec))
+            carpetas.push_back(it->path());
+    std::sort(carpetas.rbegin(), carpetas.rend()); // the deepest first
+    for (const fs::path &c : carpetas)
+        fs::remove(c, ec); // only empty ones go
+    fs::remove(meta, ec);
+    qCInfo(lcService) << "Almacén: metadatos llevados a la base de datos:" << importados;
+}
+
+bool Almacen::guardarFila(const MetadatosObjeto &m, const std::string &token, bool sustituir)
+{
+    const auto dueno = ReglasAlmacen::dueno(m.ruta);
+    const std::string sql = std::string("INSERT INTO objetos (ruta, tipo, cache_control, disposicion, tamano, "
+                                        "actualizado_ms, subido_por, token, dueno_tipo, dueno_id) VALUES (?1, ?2, ?3, "
+                                        "?4, ?5, ?6, ?7, ?8, ?9, ?10) ON CONFLICT (ruta) DO ")
+                          + (sustituir ? "UPDATE SET tipo = excluded.tipo, cache_control = excluded.cache_control, "
+                                         "disposicion = excluded.disposicion, tamano = excluded.tamano, "
+                                         "actualizado_ms = excluded.actualizado_ms, subido_por = excluded.subido_por, "
+                                         "token = excluded.token, dueno_tipo = excluded.dueno_tipo, "
+                                         "dueno_id = excluded.dueno_id"
+                                       : "NOTHING");
+    Sentencia s(m_pg.get(), sql.c_str());
+    s.bind(1, m.ruta).bind(2, m.tipo).bind(3, m.cacheControl).bind(4, m.disposicion).bind(5, m.tamano)
+        .bind(6, m.actualizadoMs).bind(7, m.subidoPor).bind(8, token);
+    if (dueno)
+        s.bind(9, int(dueno->tipo)).bind(10, dueno->id);
+    else
+        s.bindNulo(9).bindNulo(10);
+    if (!s.ejecutar()) {
+        qCWarning(lcService).noquote() << "Almacén: no se pudieron guardar los metadatos:"
+                                       << QString::fromStdString(m_pg->detalle(s.codigo()));
+        return false;
+    }
+    return true;
+}
+
+qint64 Almacen::usoActual(const DuenoAlmacen &dueno)
+{
+    if (!m_pg)
+        return usoDe(dueno);
+    Sentencia s(m_pg.get(), "SELECT COALESCE(SUM(tamano), 0) FROM objetos WHERE dueno_tipo = ?1 AND dueno_id = ?2");
+    s.bind(1, int(dueno.tipo)).bind(2, dueno.id);
+    return s.paso() ? s.entero(0) : 0;
 }
 
 Almacen::~Almacen()
@@ -238,9 +378,33 @@ std::optional<std::pair<MetadatosObjeto, std::string>> Almacen::leerMeta(const s
     if (!rutaValida(ruta))
         return std::nullopt;
     std::error_code ec;
+    if (m_pg) {
+        if (!fs::is_regular_file(archivoDatos(ruta), ec))
+            return std::nullopt;
+        Sentencia s(m_pg.get(), "SELECT tipo, cache_control, disposicion, tamano, actualizado_ms, subido_por, token "
+                                "FROM objetos WHERE ruta = ?1");
+        s.bind(1, ruta);
+        if (!s.paso())
+            return std::nullopt;
+        MetadatosObjeto m;
+        m.ruta = ruta;
+        m.tipo = s.texto(0);
+        m.cacheControl = s.texto(1);
+        m.disposicion = s.texto(2);
+        m.tamano = s.entero(3);
+        m.actualizadoMs = s.entero(4);
+        m.subidoPor = s.texto(5);
+        return std::make_pair(m, s.texto(6));
+    }
     if (!fs::is_regular_file(archivoMeta(ruta), ec) || !fs::is_regular_file(archivoDatos(ruta), ec))
         return std::nullopt;
-    std::ifstream f(archivoMeta(ruta), std::ios::binary);
+    return metaDeArchivo(ruta, archivoMeta(ruta));
+}
+
+std::optional<std::pair<MetadatosObjeto, std::string>> Almacen::metaDeArchivo(const std::string &ruta,
+                                                                              const fs::path &archivo)
+{
+    std::ifstream f(archivo, std::ios::binary);
     if (!f)
         return std::nullopt;
     std::stringstream ss;
@@ -307,23 +471,43 @@ qint64 &Almacen::usoDe(const DuenoAlmacen &dueno)
 qint64 Almacen::uso(const DuenoAlmacen &dueno)
 {
     std::lock_guard l(m_mutex);
-    return usoDe(dueno);
+    return usoActual(dueno);
 }
 
 Almacen::Subida Almacen::colocar(const std::string &ruta, const fs::path &temporal, qint64 tamano,
                                  MetadatosObjeto pedidos, const std::string &uid, const std::string *tokenDado)
 {
     std::lock_guard l(m_mutex);
+    const std::optional<DuenoAlmacen> dueno = ReglasAlmacen::dueno(ruta);
+    // With PostgreSQL: one transaction, holding the owner's lock, from the quota check to the
+    // stored row; the bytes are renamed into place inside it.
+    struct Transaccion {
+        cuentas_sql::Conexion *c = nullptr;
+        bool confirmada = false;
+        ~Transaccion()
+        {
+            if (c && !confirmada)
+                c->exec("ROLLBACK");
+        }
+    } t;
+    if (m_pg) {
+        Sentencia cerrojo(m_pg.get(), kCerrojoDueno);
+        cerrojo.bind(1, dueno ? std::to_string(int(dueno->tipo)) + "/" + dueno->id : "ruta/" + ruta);
+        if (m_pg->exec("BEGIN") != SQLITE_OK)
+            return fallo(503, m_pg->textoFallo(SQLITE_IOERR));
+        t.c = m_pg.get();
+        if (!cerrojo.paso() && cerrojo.fallo())
+            return fallo(503, m_pg->textoFallo(cerrojo.codigo()));
+    }
     if (std::string c = conflicto(ruta); !c.empty())
         return fallo(409, std::move(c));
     std::error_code ec;
     const fs::path destino = archivoDatos(ruta);
     const qint64 previo = fs::is_regular_file(destino, ec) ? static_cast<qint64>(fs::file_size(destino, ec)) : 0;
-    const std::optional<DuenoAlmacen> dueno = ReglasAlmacen::dueno(ruta);
     if (dueno) {
         const bool empresa = dueno->tipo == DuenoAlmacen::Tipo::empresa;
         const qint64 cuota = empresa ? m_opciones.cuotaEmpresa : m_opciones.cuotaUsuario;
-        if (cuota > 0 && usoDe(*dueno) - previo + tamano > cuota)
+        if (cuota > 0 && usoActual(*dueno) - previo + tamano > cuota)
             return fallo(507, empresa ? "El espacio de almacenamiento de la empresa está lleno. Borra archivos que ya no hagan falta."
                                       : "Tu espacio de almacenamiento está lleno. Borra archivos que ya no necesites.");
     }
@@ -346,6 +530,26 @@ Almacen::Subida Almacen::colocar(const std::string &ruta, const fs::path &tempor
     const std::string texto = j.dump();
 
     int err = 0;
+    if (m_pg) {
+        if (!crearCarpeta(destino.parent_path(), &err))
+            return falloEscritura(err);
+        if (!guardarFila(m, token, true))
+            return falloEscritura(EIO);
+        fs::permissions(temporal, kArchivoPrivado, fs::perm_options::replace, ec);
+        fs::rename(temporal, destino, ec);
+        if (ec)
+            return falloEscritura(ec.value()); // the row goes with the rollback
+        if (const int c = m_pg->confirmar(); c != SQLITE_OK) {
+            // The bytes are in place without their row: unreachable until uploaded again.
+            qCWarning(lcService).noquote() << "Almacén: no se pudieron guardar los metadatos:"
+                                           << QString::fromStdString(m_pg->detalle(c));
+            return falloEscritura(EIO);
+        }
+        t.confirmada = true;
+        Subida s;
+        s.metadatos = m;
+        return s;
+    }
     if (!crearCarpeta(destino.parent_path(), &err) || !crearCarpeta(archivoMeta(ruta).parent_path(), &err))
         return falloEscritura(err);
     const fs::path metaTemporal = carpetaTemporal() / ("meta-" + Tokens::idAleatorio(16));
@@ -455,6 +659,13 @@ bool Almacen::borrarUno(const std::string &ruta)
     const qint64 tamano = static_cast<qint64>(fs::file_size(datos, ec));
     const bool habia = fs::remove(datos, ec);
     fs::remove(archivoMeta(ruta), ec);
+    if (m_pg) {
+        Sentencia s(m_pg.get(), "DELETE FROM objetos WHERE ruta = ?1");
+        s.bind(1, ruta);
+        if (!s.ejecutar())
+            qCWarning(lcService).noquote() << "Almacén: no se pudieron borrar los metadatos:"
+                                           << QString::fromStdString(m_pg->detalle(s.codigo()));
+    }
     if (habia && m_usoContado) {
         if (auto d = ReglasAlmacen::dueno(ruta))
             m_uso[{d->tipo, d->id}] -= tamano;

@@ -25,10 +25,17 @@
 //   objetos/{ruta}   the bytes        meta/{ruta}   the metadata JSON (with the token)
 //   .tmp/            uploads on their way in (carpetaTemporal()); emptied when opened
 // Thread-safe: each object's files are replaced atomically (written aside, then renamed).
+//
+// Several instances (OpcionesAlmacen::postgres): the folder is one that all of them share (NFS
+// or any POSIX shared file system), with the same objetos/ layout; the metadata live in the
+// table `objetos` of the PostgreSQL database instead of meta/, uploads wait in
+// .tmp/<instance>/, quotas are summed from the table, and derived copies are jobs of the table
+// `trabajos_copias` that one instance claims at a time (CopiasDerivadas.h).
 #include "service/CopiasDerivadas.h"
 #include "service/ReglasAlmacen.h"
 #include "service/Rutas.h"
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -36,6 +43,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace cuentas_sql {
+class Conexion;
+}
 
 namespace service {
 
@@ -61,6 +72,15 @@ struct OpcionesAlmacen {
     qint64 cuotaEmpresa = 50LL * 1024 * 1024 * 1024;
     // Whether uploads of pictures and videos get their smaller copies (CopiasDerivadas.h).
     bool copiasDerivadas = true;
+    // A PostgreSQL connection string (no password in it): the objects' metadata and the
+    // derived-copies jobs live in that database, shared by every instance whose folder is the
+    // same shared folder. The password as for the documents (AccesoPostgres.h).
+    std::string postgres;
+    std::string postgresClaveArchivo;
+    // How long an instance's claim on a derived-copies job stands: past it (the instance died),
+    // another instance takes the job over. How often an idle worker looks for jobs.
+    std::chrono::milliseconds plazoCopias{std::chrono::minutes(15)};
+    std::chrono::milliseconds sondeoCopias{std::chrono::seconds(2)};
 };
 
 class Almacen {
@@ -71,6 +91,9 @@ public:
     // tightened) and empties the temporary folder.
     Almacen(std::filesystem::path carpeta, std::string prefijoDescarga, OpcionesAlmacen opciones = {});
     ~Almacen();
+    // Empty when the storage is usable; else why not (the database could not be reached or is
+    // of a newer version). Only a storage on PostgreSQL can fail so.
+    const std::string &errorAlAbrir() const { return m_errorApertura; }
 
     // How the owner rules learn whether a document exists (membership of a company).
     // Until one is given, nobody is a member: company paths are refused.
@@ -81,7 +104,8 @@ public:
     void ponerPrefijoDescarga(std::string prefijo);
     // Where the endpoint should stream upload bodies ("<carpeta>/.tmp", 0700): on the same file
     // system as the objects, so an upload is moved into place by a rename, never copied.
-    std::filesystem::path carpetaTemporal() const { return m_carpeta / ".tmp"; }
+    // With several instances: ".tmp/<instance>", so that no instance empties another's.
+    std::filesystem::path carpetaTemporal() const { return m_temporal; }
 
     static bool rutaValida(const std::string &ruta);
 
@@ -145,15 +169,27 @@ private:
     std::string conflicto(const std::string &ruta) const;
     qint64 &usoDe(const DuenoAlmacen &dueno);
     void abrir();
+    void abrirPostgres();
     void migrarMetadatosAntiguos();
+    // With PostgreSQL: the metadata row of `ruta`, written or removed; bytes of one owner.
+    // `sustituir`: an existing row is replaced (else kept).
+    bool guardarFila(const MetadatosObjeto &m, const std::string &token, bool sustituir);
+    void importarMetadatos();
+    static std::optional<std::pair<MetadatosObjeto, std::string>> metaDeArchivo(const std::string &ruta,
+                                                                                 const std::filesystem::path &archivo);
+    qint64 usoActual(const DuenoAlmacen &dueno);
 
     std::filesystem::path m_carpeta;
+    std::filesystem::path m_temporal;
     std::string m_prefijo;
     OpcionesAlmacen m_opciones;
     ReglasAlmacen::Existe m_existe;
     std::map<std::pair<DuenoAlmacen::Tipo, std::string>, qint64> m_uso;   // filled on first need
     bool m_usoContado = false;
     mutable std::mutex m_mutex;
+    // The metadata's database (none: files under meta/); used under m_mutex.
+    std::unique_ptr<cuentas_sql::Conexion> m_pg;
+    std::string m_errorApertura;
     // Last: stopped first when the storage goes.
     std::unique_ptr<CopiasDerivadas> m_copias;
 };

@@ -177,8 +177,25 @@ CopiasDerivadas::~CopiasDerivadas()
     m_hilo.join();
 }
 
+CopiasDerivadas::CopiasDerivadas(Trabajo trabajo, std::unique_ptr<ColaCompartida> cola, std::vector<int> esperasMs,
+                                 std::chrono::milliseconds sondeo)
+    : m_trabajo(std::move(trabajo)), m_esperas(std::move(esperasMs)), m_compartida(std::move(cola)), m_sondeo(sondeo)
+{
+    m_hilo = std::thread([this] { bucleCompartido(); });
+}
+
 void CopiasDerivadas::encargar(const std::string &ruta)
 {
+    if (m_compartida) {
+        if (!m_compartida->encargar(ruta))
+            qCWarning(lcService) << "Copias reducidas: no se pudo encargar" << QString::fromStdString(ruta);
+        {
+            std::lock_guard l(m_mutex);
+            m_avisado = true;
+        }
+        m_cambio.notify_all();
+        return;
+    }
     {
         std::lock_guard l(m_mutex);
         if (m_parar)
@@ -197,6 +214,23 @@ void CopiasDerivadas::encargar(const std::string &ruta)
 
 bool CopiasDerivadas::esperarOcio(int ms)
 {
+    if (m_compartida) {
+        // Done when the shared queue is empty: every instance's jobs, not only this one's.
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        std::unique_lock l(m_mutex);
+        while (true) {
+            l.unlock();
+            const bool vacia = m_compartida->pendientes() == 0;
+            l.lock();
+            if (vacia && !m_ocupado)
+                return true;
+            if (std::chrono::steady_clock::now() >= fin)
+                return false;
+            m_avisado = true;
+            m_cambio.notify_all();
+            m_cambio.wait_for(l, std::chrono::milliseconds(20));
+        }
+    }
     std::unique_lock l(m_mutex);
     return m_cambio.wait_for(l, std::chrono::milliseconds(ms), [this] { return m_cola.empty() && !m_ocupado; });
 }
@@ -241,6 +275,54 @@ void CopiasDerivadas::bucle()
                 qCWarning(lcService) << "Copias reducidas: se deja de intentar" << QString::fromStdString(p.ruta);
             }
         }
+        m_cambio.notify_all();
+    }
+}
+
+} // namespace service
+
+namespace service {
+
+void CopiasDerivadas::bucleCompartido()
+{
+    std::unique_lock l(m_mutex);
+    while (!m_parar) {
+        l.unlock();
+        std::optional<ColaCompartida::Encargo> e = m_compartida->reclamar();
+        l.lock();
+        if (!e) {
+            m_cambio.notify_all();
+            m_cambio.wait_for(l, m_sondeo, [this] { return m_parar || m_avisado; });
+            m_avisado = false;
+            continue;
+        }
+        if (m_parar) {
+            l.unlock();
+            m_compartida->aplazar(*e, e->intento, 0); // another instance takes it
+            l.lock();
+            break;
+        }
+        m_ocupado = true;
+        l.unlock();
+        Resultado r = Resultado::hecho;
+        try {
+            r = m_trabajo(e->ruta, m_parando);
+        } catch (const std::exception &ex) {
+            qCWarning(lcService) << "Copias reducidas: fallo inesperado:" << ex.what();
+            r = Resultado::reintentar;
+        }
+        if (m_parando)
+            m_compartida->aplazar(*e, e->intento, 0); // cut short: another instance makes them
+        else if (r == Resultado::hecho)
+            m_compartida->terminar(*e);
+        else if (e->intento < int(m_esperas.size()))
+            m_compartida->aplazar(*e, e->intento + 1, m_esperas[size_t(e->intento)]);
+        else {
+            qCWarning(lcService) << "Copias reducidas: se deja de intentar" << QString::fromStdString(e->ruta);
+            m_compartida->terminar(*e);
+        }
+        l.lock();
+        m_ocupado = false;
         m_cambio.notify_all();
     }
 }

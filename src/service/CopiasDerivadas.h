@@ -9,19 +9,30 @@
 // `CopiasDerivadas` is the worker that makes them off the request path: one thread, a queue of
 // object paths, each job retried after a pause when it could not be stored, and a path queued
 // twice made once. What a job does is the owner's (Almacen::hacerDerivadas).
+//
+// Several instances sharing the objects keep the jobs in a shared queue instead (ColaCompartida,
+// a table of their database): any instance queues a job, each job is claimed by one instance
+// at a time (a row lock: the others skip it), and a claim that outlives its lease (the
+// instance died) is taken over by another.
 #include <QByteArray>
 
 #include <atomic>
 
 #include <condition_variable>
 #include <deque>
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace cuentas_sql {
+class Conexion;
+}
 
 namespace service {
 
@@ -63,6 +74,32 @@ std::vector<Copia> deVideo(const std::filesystem::path &archivo, const std::file
 
 } // namespace derivadas
 
+// The jobs of several instances, in one place. Thread-safe.
+class ColaCompartida {
+public:
+    struct Encargo {
+        std::string ruta;
+        int intento = 0;
+        qint64 serie = 0; // changes each time the path is queued again
+    };
+    virtual ~ColaCompartida() = default;
+    // Queues `ruta` (again: its tries start over). False when it could not be stored.
+    virtual bool encargar(const std::string &ruta) = 0;
+    // Claims the oldest job that is due and that no live claim holds; none when there is none.
+    virtual std::optional<Encargo> reclamar() = 0;
+    // Done (or given up): the job goes, unless it was queued again meanwhile, then it is freed.
+    virtual void terminar(const Encargo &e) = 0;
+    // Freed, to be claimed again after `esperaMs` with `intento` tries behind it.
+    virtual void aplazar(const Encargo &e, int intento, int esperaMs) = 0;
+    // Jobs waiting or claimed; -1 when that cannot be read.
+    virtual int pendientes() = 0;
+};
+
+// The queue in the PostgreSQL table `trabajos_copias` (made by the storage's migrations) on
+// `conexion`; `instancia` names this instance's claims, which last `plazo`.
+std::unique_ptr<ColaCompartida> colaCopiasPostgres(std::unique_ptr<cuentas_sql::Conexion> conexion,
+                                                   std::string instancia, std::chrono::milliseconds plazo);
+
 class CopiasDerivadas {
 public:
     enum class Resultado { hecho, reintentar };
@@ -71,6 +108,10 @@ public:
 
     // `esperasMs`: the pause before each retry; a job is given up after the last one.
     explicit CopiasDerivadas(Trabajo trabajo, std::vector<int> esperasMs = {2000, 10000, 60000});
+    // On a shared queue: the worker claims jobs from it, looking every `sondeo` when idle (and at
+    // once after a job was queued through this instance).
+    CopiasDerivadas(Trabajo trabajo, std::unique_ptr<ColaCompartida> cola, std::vector<int> esperasMs,
+                    std::chrono::milliseconds sondeo);
     // Stops the worker after the job in hand; queued jobs are dropped.
     ~CopiasDerivadas();
     CopiasDerivadas(const CopiasDerivadas &) = delete;
@@ -87,6 +128,7 @@ private:
         std::chrono::steady_clock::time_point desde;
     };
     void bucle();
+    void bucleCompartido();
 
     Trabajo m_trabajo;
     std::vector<int> m_esperas;
@@ -96,6 +138,9 @@ private:
     bool m_ocupado = false;
     bool m_parar = false;
     std::atomic<bool> m_parando = false;
+    std::unique_ptr<ColaCompartida> m_compartida;
+    std::chrono::milliseconds m_sondeo{0};
+    bool m_avisado = false;
     std::thread m_hilo;
 };
 

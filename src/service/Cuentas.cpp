@@ -61,6 +61,9 @@ const char *const kMigraciones[] = {
     R"(CREATE TABLE identidades_externas (proveedor TEXT NOT NULL, sujeto TEXT NOT NULL, uid TEXT NOT NULL,
          creado_ms INTEGER NOT NULL, PRIMARY KEY (proveedor, sujeto));
        CREATE INDEX identidades_externas_uid ON identidades_externas(uid);)",
+    // Anonymous sign-ups counted where the accounts live, not in one process's memory.
+    R"(CREATE TABLE altas (direccion TEXT NOT NULL, ms INTEGER NOT NULL);
+       CREATE INDEX altas_direccion ON altas(direccion);)",
 };
 
 std::vector<std::string> proveedoresDe(const std::string &texto)
@@ -133,8 +136,6 @@ Cuentas::Cuentas(Reloj &reloj, Opciones opciones) : m_reloj(reloj), m_op(std::mo
 Cuentas::~Cuentas()
 {
     m_turnos.reset(); // work still running finishes before the connection goes
-    if (m_db)
-        sqlite3_close_v2(m_db);
 }
 
 namespace {
@@ -179,6 +180,8 @@ bool prepararArchivoPrivado(const std::filesystem::path &ruta, std::string *erro
 std::unique_ptr<Cuentas> Cuentas::abrir(const std::filesystem::path &carpeta, Reloj &reloj, Opciones opciones,
                                         std::string *error)
 {
+    if (!opciones.postgres.empty())
+        return abrirPostgres(carpeta, reloj, std::move(opciones), error);
     std::unique_ptr<Cuentas> c(new Cuentas(reloj, std::move(opciones)));
     c->m_tokens = Tokens::abrir(carpeta, error);
     if (!c->m_tokens)
@@ -188,24 +191,26 @@ std::unique_ptr<Cuentas> Cuentas::abrir(const std::filesystem::path &carpeta, Re
     if (!prepararArchivoPrivado(ruta, error))
         return nullptr;
     const char *vfs = c->m_op.vfs.empty() ? nullptr : c->m_op.vfs.c_str();
-    int r = sqlite3_open_v2(ruta.c_str(), &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                            vfs);
+    sqlite3 *db = nullptr;
+    int r = sqlite3_open_v2(ruta.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, vfs);
+    c->m_conexion = cuentas_sql::conexionSqlite(db); // closes it whatever happens next
+    c->m_db = c->m_conexion.get();
     if (r != SQLITE_OK) {
         if (error)
             *error = "No se pudo abrir el archivo de cuentas " + archivo + ": "
-                   + (c->m_db ? sqlite3_errmsg(c->m_db) : sqlite3_errstr(r)) + ".";
+                   + (db ? sqlite3_errmsg(db) : sqlite3_errstr(r)) + ".";
         return nullptr;
     }
-    sqlite3_extended_result_codes(c->m_db, 1);
-    sqlite3_busy_timeout(c->m_db, 5000);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);
     // SQLite falls back to reading only when it may not write: refused now rather than
     // discovered at the first sign-in.
-    if (sqlite3_db_readonly(c->m_db, "main") == 1) {
+    if (sqlite3_db_readonly(db, "main") == 1) {
         if (error) *error = textoSoloLectura(archivo);
         return nullptr;
     }
     bool danado = false;
-    const std::string problema = problemaDeArchivo(c->m_db, &danado);
+    const std::string problema = problemaDeArchivo(db, &danado);
     if (!problema.empty()) {
         if (error)
             *error = danado ? textoArchivoDanado("cuentas", archivo, problema)
@@ -229,7 +234,7 @@ bool Cuentas::migrar(std::string *error)
 {
     Sentencia v(m_db, "PRAGMA user_version");
     if (!v.paso()) {
-        if (error) *error = std::string("La base de cuentas está dañada: ") + sqlite3_errmsg(m_db);
+        if (error) *error = "La base de cuentas está dañada: " + m_db->detalle(v.codigo());
         return false;
     }
     const qint64 version = v.entero(0);
@@ -255,23 +260,8 @@ bool Cuentas::migrar(std::string *error)
 
 std::string Cuentas::textoFallo(int codigo, const char *que) const
 {
-    qCWarning(lcService).noquote() << "Cuentas:" << que << "falló:" << sqlite3_errstr(codigo);
-    switch (codigo & 0xff) {
-    case SQLITE_FULL:
-        return "No queda espacio en el disco del servicio: no se guardó nada. Libera espacio y vuelve a intentarlo.";
-    case SQLITE_READONLY:
-        return "El archivo de cuentas del servicio es de solo lectura: no se guardó nada.";
-    case SQLITE_IOERR:
-        return "El disco del servicio falló al escribir en el archivo de cuentas (error de E/S): no se guardó nada. "
-               "Vuelve a intentarlo más tarde.";
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return "El archivo de cuentas está ocupado: no se guardó nada. Vuelve a intentarlo en un momento.";
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return "El archivo de cuentas del servicio está dañado: no se guardó nada.";
-    }
-    return "El servicio no pudo usar su archivo de cuentas: no se guardó nada.";
+    qCWarning(lcService).noquote() << "Cuentas:" << que << "falló:" << QString::fromStdString(m_db->detalle(codigo));
+    return m_db->textoFallo(codigo);
 }
 
 std::string Cuentas::recortar(const std::string &s, std::size_t maximo)
@@ -509,6 +499,36 @@ HechoCuenta Cuentas::deshabilitar(const std::string &uid, bool deshabilitada)
         return noDisponible(c, "deshabilitar la cuenta");
     if (deshabilitada)
         terminaronTodas(uid);
+    return {true};
+}
+
+} // namespace service
+
+namespace service {
+
+ResultadoCuenta<bool> Cuentas::admitirAlta(const std::string &direccion, int porDireccion, int total)
+{
+    const qint64 ahora = ahoraMs();
+    std::lock_guard l(m_mutex);
+    Transaccion t(m_db);
+    if (!t.empezada())
+        return noDisponible(t.codigo(), "contar el alta");
+    Sentencia borra(m_db, "DELETE FROM altas WHERE ms <= ?1");
+    borra.bind(1, ahora - 3600 * 1000);
+    if (!borra.ejecutar())
+        return noDisponible(borra.codigo(), "contar el alta");
+    Sentencia cuenta(m_db, "SELECT COUNT(*), COUNT(CASE WHEN direccion = ?1 THEN 1 END) FROM altas");
+    cuenta.bind(1, direccion);
+    if (!cuenta.paso())
+        return noDisponible(cuenta.codigo(), "contar el alta");
+    if (cuenta.entero(0) >= total || cuenta.entero(1) >= porDireccion)
+        return {false};
+    Sentencia anota(m_db, "INSERT INTO altas (direccion, ms) VALUES (?1, ?2)");
+    anota.bind(1, direccion).bind(2, ahora);
+    if (!anota.ejecutar())
+        return noDisponible(anota.codigo(), "contar el alta");
+    if (const int c = t.confirmar(); c != SQLITE_OK)
+        return noDisponible(c, "contar el alta");
     return {true};
 }
 

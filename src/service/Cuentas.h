@@ -5,7 +5,8 @@
 // password change (recent sign-in) and reset, sign-out; plus the server-side
 // state the callable functions keep about accounts: e-mail codes, confirmed
 // addresses and device passes. Everything lives in its own SQLite file in the
-// service's data folder (mode 0600); secrets are stored only as keyed hashes.
+// service's data folder (mode 0600) or, for several instances, in the PostgreSQL database
+// they share (Opciones::postgres; docs/postgresql.md); secrets are stored only as keyed hashes.
 //
 // Thread-safe: every call takes the one connection's lock; password hashing
 // runs outside it, on a bounded pool of its own (TurnosContrasena). Time comes from the `Reloj` given (tests pass a fake one).
@@ -21,7 +22,9 @@
 #include <unordered_map>
 #include <vector>
 
-struct sqlite3;
+namespace cuentas_sql {
+class Conexion;
+}
 
 namespace service {
 
@@ -153,10 +156,18 @@ public:
         // The SQLite VFS the accounts file is opened with, by name; empty: the default. Tests
         // name one that fails writes as a full disk or a read-only file would.
         std::string vfs;
+        // A PostgreSQL connection string (no password in it): the accounts, their counters and
+        // the signing keys live in that database, shared by every instance on it, instead of
+        // in the data folder. The password as for the documents: the first line of
+        // `postgresClaveArchivo`, or libpq's PGPASSWORD / PGPASSFILE / ~/.pgpass.
+        std::string postgres;
+        std::string postgresClaveArchivo;
     };
 
-    // Opens (creating) "cuentas.sqlite3" and the keys under `carpeta`. Refuses, with a
-    // sentence in `error`, a damaged file, a read-only one and one of a newer version.
+    // Opens (creating) "cuentas.sqlite3" and the keys under `carpeta` or, with
+    // `opciones.postgres`, the accounts' tables and keys in that database. Refuses, with a
+    // sentence in `error`, a damaged file, a read-only one and a file or database of a newer
+    // version.
     static std::unique_ptr<Cuentas> abrir(const std::filesystem::path &carpeta, Reloj &reloj,
                                           Opciones opciones, std::string *error = nullptr);
     static std::unique_ptr<Cuentas> abrir(const std::filesystem::path &carpeta, Reloj &reloj,
@@ -203,7 +214,9 @@ public:
 
     // How long an identity taken from an ID token still stands, in milliseconds: 0 once the
     // token expired, its session was signed out or its account's sessions were revoked (or
-    // the account disabled) since. From memory: cheap, for holders that ask often.
+    // the account disabled) since. From memory: cheap, for holders that ask often. On
+    // PostgreSQL, where another instance may have ended the session, the database is asked
+    // again when the last answer for that session is older than 2 s.
     qint64 restante(const std::string &uid, const std::string &sesion, qint64 expiraMs) const;
     // Calls `aviso` (on the thread that ended them) each time sessions end; the subscription
     // lasts as long as the handle.
@@ -246,6 +259,11 @@ public:
     // the proof is spent. False when there is none.
     HechoCuenta verificarConConfirmacion(const std::string &uid, const std::string &secreto);
 
+    // Anonymous sign-ups: counts one from `direccion` unless, within the last hour, that address
+    // made `porDireccion` or everyone `total`; false (nothing counted) then. Stored with the
+    // accounts, so the allowance holds across a restart and across instances.
+    ResultadoCuenta<bool> admitirAlta(const std::string &direccion, int porDireccion, int total);
+
     // Device passes: a secret bound to an account and a device id.
     ResultadoCuenta<std::string> registrarPase(const std::string &uid, const std::string &deviceId,
                                                const std::string &plataforma, const std::string &nombre);
@@ -263,6 +281,8 @@ public:
 private:
     Cuentas(Reloj &reloj, Opciones opciones);
     bool migrar(std::string *error);
+    static std::unique_ptr<Cuentas> abrirPostgres(const std::filesystem::path &carpeta, Reloj &reloj,
+                                                  Opciones opciones, std::string *error);
     std::optional<UsuarioCuenta> leerUsuario(const char *donde, const std::string &valor) const;
     // Stores a new session (when `refresh` is empty) and mints its ID token. Called with m_mutex held.
     ResultadoCuenta<SesionCuenta> nuevaSesion(const UsuarioCuenta &u, qint64 entradaMs, const std::string &refresh = {},
@@ -289,15 +309,20 @@ private:
     Opciones m_op;
     std::unique_ptr<Tokens> m_tokens;
     std::unique_ptr<TurnosContrasena> m_turnos;
-    sqlite3 *m_db = nullptr;
+    std::unique_ptr<cuentas_sql::Conexion> m_conexion;
+    cuentas_sql::Conexion *m_db = nullptr;
     mutable std::recursive_mutex m_mutex;
 
     // Ended sessions (sid → until when a token minted under it could still be alive) and,
     // per account, the lowest generation still valid. Own lock: read on every channel request.
     mutable std::mutex m_finMutex;
-    std::unordered_map<std::string, qint64> m_sesionesTerminadas;
-    std::unordered_map<std::string, qint64> m_generacionMinima;
+    mutable std::unordered_map<std::string, qint64> m_sesionesTerminadas;
+    mutable std::unordered_map<std::string, qint64> m_generacionMinima;
     std::vector<std::weak_ptr<std::function<void()>>> m_avisos;
+    // PostgreSQL: when each session (Identidad::sesion) was last found alive in the database.
+    mutable std::unordered_map<std::string, qint64> m_vistaViva;
+    // Asks the database whether the session still stands (none when it could not be read).
+    std::optional<bool> sesionViva(const std::string &uid, const std::string &sid, qint64 generacion) const;
 };
 
 } // namespace service

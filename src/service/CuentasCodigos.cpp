@@ -54,8 +54,9 @@ ResultadoCuenta<Cuentas::CodigoEmitido> Cuentas::emitirCodigo(const std::string 
     }
     r.valor.codigo = Tokens::codigoNumerico(6);
     // A new code replaces the previous one of the same purpose, attempts reset.
-    Sentencia pon(m_db, "INSERT OR REPLACE INTO codigos (correo, proposito, hash, expira_ms, intentos) "
-                        "VALUES (?1, ?2, ?3, ?4, 0)");
+    Sentencia pon(m_db, "INSERT INTO codigos (correo, proposito, hash, expira_ms, intentos) VALUES (?1, ?2, ?3, ?4, 0) "
+                        "ON CONFLICT (correo, proposito) DO UPDATE SET hash = excluded.hash, "
+                        "expira_ms = excluded.expira_ms, intentos = 0");
     pon.bind(1, correo).bind(2, proposito).bind(3, m_tokens->resumen(proposito + ":" + r.valor.codigo))
         .bind(4, ahora + m_op.vidaCodigoMs);
     if (!pon.ejecutar())
@@ -122,7 +123,8 @@ ResultadoCuenta<std::string> Cuentas::anotarConfirmacion(const std::string &corr
     R r;
     r.valor = Tokens::aleatorio(32);
     std::lock_guard l(m_mutex);
-    Sentencia s(m_db, "INSERT OR REPLACE INTO confirmaciones (correo, expira_ms, hash) VALUES (?1, ?2, ?3)");
+    Sentencia s(m_db, "INSERT INTO confirmaciones (correo, expira_ms, hash) VALUES (?1, ?2, ?3) "
+                      "ON CONFLICT (correo) DO UPDATE SET expira_ms = excluded.expira_ms, hash = excluded.hash");
     s.bind(1, normalizarCorreo(correo)).bind(2, ahoraMs() + m_op.vidaConfirmacionMs)
         .bind(3, m_tokens->resumen("confirmacion:" + r.valor));
     if (!s.ejecutar())
@@ -182,8 +184,9 @@ ResultadoCuenta<std::optional<std::string>> Cuentas::crearCodigoRestablecimiento
         return noDisponible<std::optional<std::string>>(fallo, "emitir el código de restablecimiento");
     if (envio == 0)
         return {};
-    Sentencia s(m_db, "INSERT OR REPLACE INTO restablecimientos (correo, hash, expira_ms, intentos) "
-                      "VALUES (?1, ?2, ?3, 0)");
+    Sentencia s(m_db, "INSERT INTO restablecimientos (correo, hash, expira_ms, intentos) VALUES (?1, ?2, ?3, 0) "
+                      "ON CONFLICT (correo) DO UPDATE SET hash = excluded.hash, expira_ms = excluded.expira_ms, "
+                      "intentos = 0");
     s.bind(1, correo).bind(2, m_tokens->resumen("restablecer:" + codigo)).bind(3, ahoraMs() + 3600 * 1000);
     if (!s.ejecutar())
         return noDisponible<std::optional<std::string>>(s.codigo(), "emitir el código de restablecimiento");

@@ -81,7 +81,7 @@ ResultadoCuenta<EntradaExterna> Cuentas::entrarConIdentidadExterna(const Identid
         return noDisponible<EntradaExterna>(c, "vincular la cuenta");
     auto u = usuario(uid);
     if (!u)
-        return noDisponible<EntradaExterna>(sqlite3_extended_errcode(m_db), "leer la cuenta");
+        return noDisponible<EntradaExterna>(SQLITE_ERROR, "leer la cuenta");
     if (u->deshabilitada)
         return R::fallo(ErrorCuenta::deshabilitada);
     auto s = nuevaSesion(*u, ahoraMs());

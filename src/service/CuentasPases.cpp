@@ -14,8 +14,9 @@ ResultadoCuenta<std::string> Cuentas::registrarPase(const std::string &uid, cons
     ResultadoCuenta<std::string> r;
     r.valor = Tokens::aleatorio(32);
     std::lock_guard l(m_mutex);
-    Sentencia s(m_db, "INSERT OR REPLACE INTO pases (uid, device_id, hash, plataforma, nombre, renovado_ms) "
-                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    Sentencia s(m_db, "INSERT INTO pases (uid, device_id, hash, plataforma, nombre, renovado_ms) "
+                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (uid, device_id) DO UPDATE SET hash = excluded.hash, "
+                      "plataforma = excluded.plataforma, nombre = excluded.nombre, renovado_ms = excluded.renovado_ms");
     s.bind(1, uid).bind(2, deviceId).bind(3, m_tokens->resumen("pase:" + r.valor)).bind(4, recortar(plataforma, 64))
         .bind(5, recortar(nombre, 256)).bind(6, ahoraMs());
     if (!s.ejecutar()) // a secret that was not stored is never handed out

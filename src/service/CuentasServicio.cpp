@@ -1,14 +1,12 @@
 #include "service/CuentasServicio.h"
 
 #include "platform/base/Registro.h"
+#include "service/DepositoPostgres.h"
 #include "service/ProveedoresExternos.h"
 #include "service/Servicio.h"
 
 #include <QByteArray>
-
-#include <deque>
-#include <map>
-#include <mutex>
+#include <QFile>
 
 namespace service {
 
@@ -77,52 +75,15 @@ QByteArray bearer(const PeticionHttp &p)
     return a.startsWith("Bearer ") ? a.mid(7).trimmed() : QByteArray();
 }
 
-// At most so many events per key, and so many in all, within a sliding window. In memory:
-// a restart forgets it, which only lets a few more through.
-class LimiteVentana {
-public:
-    LimiteVentana(int porClave, int total, qint64 ventanaMs) : m_porClave(porClave), m_total(total), m_ventana(ventanaMs) {}
-
-    // Counts one event of `clave` at `ahora`; false, counting nothing, when either allowance is spent.
-    bool admitir(const std::string &clave, qint64 ahora)
-    {
-        std::lock_guard l(m_mutex);
-        const qint64 desde = ahora - m_ventana;
-        while (!m_todos.empty() && m_todos.front() <= desde)
-            m_todos.pop_front();
-        for (auto it = m_claves.begin(); it != m_claves.end();) {
-            while (!it->second.empty() && it->second.front() <= desde)
-                it->second.pop_front();
-            it = it->second.empty() ? m_claves.erase(it) : std::next(it);
-        }
-        auto &mias = m_claves[clave];
-        if (int(m_todos.size()) >= m_total || int(mias.size()) >= m_porClave) {
-            if (mias.empty())
-                m_claves.erase(clave);
-            return false;
-        }
-        m_todos.push_back(ahora);
-        mias.push_back(ahora);
-        return true;
-    }
-
-private:
-    std::mutex m_mutex;
-    const int m_porClave, m_total;
-    const qint64 m_ventana;
-    std::deque<qint64> m_todos;
-    std::map<std::string, std::deque<qint64>> m_claves;
-};
-
 } // namespace
 
 struct CuentasServicio::Estado {
     Estado(Reloj &r, const OpcionesCuentas &op)
-        : reloj(r), altas(op.altasPorHoraPorDireccion, op.altasPorHora, 3600 * 1000)
+        : reloj(r), altasPorDireccion(op.altasPorHoraPorDireccion), altasTotales(op.altasPorHora)
     {
     }
     Reloj &reloj;
-    LimiteVentana altas;      // anonymous sign-ups, per remote address and overall
+    const int altasPorDireccion, altasTotales; // anonymous sign-ups within an hour (Cuentas::admitirAlta)
     std::unique_ptr<Cuentas> cuentas;
     std::unique_ptr<Correo> correo;
     std::unique_ptr<Almacen> almacen;
@@ -136,14 +97,37 @@ std::unique_ptr<CuentasServicio> CuentasServicio::instalar(Servicio &servicio, R
 {
     const std::filesystem::path carpeta = servicio.carpetaDatos().toStdString();
     auto estado = std::make_shared<Estado>(reloj, op);
-    estado->cuentas = Cuentas::abrir(carpeta, reloj, op.cuentas, error);
+    Cuentas::Opciones opCuentas = op.cuentas;
+    // On a shared PostgreSQL store the accounts live in the same database, so that every
+    // instance knows every account, session and counter.
+    const QString almacen = servicio.opciones().almacen;
+    if (opCuentas.postgres.empty() && DepositoPostgres::esConexion(almacen.toStdString())) {
+        opCuentas.postgres = almacen.toStdString();
+        opCuentas.postgresClaveArchivo = QFile::encodeName(servicio.opciones().almacenClaveArchivo).toStdString();
+    }
+    estado->cuentas = Cuentas::abrir(carpeta, reloj, std::move(opCuentas), error);
     if (!estado->cuentas)
         return nullptr;
     estado->correo = std::make_unique<Correo>(op.correo ? *op.correo : ConfigCorreo::desdeEntorno(carpeta));
     std::string prefijo = op.prefijoDescarga;
     if (prefijo.empty())
         prefijo = (servicio.url().toString(QUrl::StripTrailingSlash) + servicio.rutaConClave(QStringLiteral("/almacen/o/"))).toStdString();
-    estado->almacen = std::make_unique<Almacen>(carpeta / "almacen", prefijo, op.almacen);
+    OpcionesAlmacen opAlmacen = op.almacen;
+    std::filesystem::path carpetaArchivos = carpeta / "almacen";
+    if (!servicio.opciones().carpetaArchivos.isEmpty()) {
+        carpetaArchivos = QFile::encodeName(servicio.opciones().carpetaArchivos).toStdString();
+        // A shared folder: what is in it is every instance's, so its metadata go to the database.
+        if (opAlmacen.postgres.empty() && DepositoPostgres::esConexion(almacen.toStdString())) {
+            opAlmacen.postgres = almacen.toStdString();
+            opAlmacen.postgresClaveArchivo = QFile::encodeName(servicio.opciones().almacenClaveArchivo).toStdString();
+        }
+    }
+    estado->almacen = std::make_unique<Almacen>(carpetaArchivos, prefijo, opAlmacen);
+    if (!estado->almacen->errorAlAbrir().empty()) {
+        if (error)
+            *error = estado->almacen->errorAlAbrir();
+        return nullptr;
+    }
     estado->documentos = std::make_unique<DocumentosServicio>(servicio);
     estado->externos = std::make_unique<VerificadorExterno>(op.proveedores, reloj, op.lectorClaves);
     estado->funciones =
@@ -200,7 +184,10 @@ RespuestaHttp CuentasServicio::manejarCuentas(const PeticionHttp &p)
         // Anyone may sign up, so sign-ups are counted per address and in all: each costs a
         // password hash and a row.
         const std::string direccion = p.remitente.isNull() ? std::string("local") : p.remitente.toString().toStdString();
-        if (!m_estado->altas.admitir(direccion, m_estado->reloj.ahora().toMSecsSinceEpoch()))
+        const auto admitida = c.admitirAlta(direccion, m_estado->altasPorDireccion, m_estado->altasTotales);
+        if (!admitida.ok())
+            return errorCuenta(admitida);
+        if (!admitida.valor)
             return errorCuenta(ErrorCuenta::demasiadosIntentos,
                                "Demasiadas cuentas nuevas en poco tiempo. Vuelve a intentarlo más tarde.");
         return deSesion(c.crearConCorreo(campo(cuerpo, "correo"), campo(cuerpo, "contrasena")));

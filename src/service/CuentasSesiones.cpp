@@ -120,7 +120,7 @@ ResultadoCuenta<SesionCuenta> Cuentas::crearConCorreo(const std::string &correoD
     }
     auto u = usuario(uid);
     if (!u)
-        return noDisponible<SesionCuenta>(sqlite3_extended_errcode(m_db), "leer la cuenta nueva");
+        return noDisponible<SesionCuenta>(SQLITE_ERROR, "leer la cuenta nueva");
     R r = nuevaSesion(*u, ahoraMs());
     if (!r.ok())
         return r;
@@ -164,11 +164,17 @@ ResultadoCuenta<SesionCuenta> Cuentas::entrarConCorreo(const std::string &correo
             return R::fallo(ErrorCuenta::sinUsuario);
         if (u->deshabilitada)
             return R::fallo(ErrorCuenta::deshabilitada);
-        Sentencia anota(m_db, "INSERT INTO fallos (correo, ms) VALUES (?1, ?2)");
-        anota.bind(1, correo).bind(2, ahoraMs());
-        if (!anota.ejecutar())
-            return noDisponible<SesionCuenta>(anota.codigo(), "contar el intento");
-        intento = sqlite3_last_insert_rowid(m_db);
+        {
+            // Finished (stepped to its end) before the commit: a statement still returning rows
+            // would keep SQLite from committing.
+            Sentencia anota(m_db, "INSERT INTO fallos (correo, ms) VALUES (?1, ?2) RETURNING rowid");
+            anota.bind(1, correo).bind(2, ahoraMs());
+            if (!anota.paso())
+                return noDisponible<SesionCuenta>(anota.fallo() ? anota.codigo() : SQLITE_ERROR, "contar el intento");
+            intento = anota.entero(0);
+            if (anota.paso() || anota.fallo())
+                return noDisponible<SesionCuenta>(anota.fallo() ? anota.codigo() : SQLITE_ERROR, "contar el intento");
+        }
         Sentencia s(m_db, "SELECT hash_contrasena FROM usuarios WHERE uid = ?1");
         s.bind(1, u->uid);
         if (s.paso() && !s.nulo(0))
@@ -363,12 +369,52 @@ qint64 Cuentas::restante(const std::string &uid, const std::string &sesion, qint
     qint64 generacion = 0;
     if (!leerClaveSesion(sesion, sid, generacion))
         return 0;
+    {
+        std::lock_guard l(m_finMutex);
+        if (!sid.empty() && m_sesionesTerminadas.count(sid))
+            return 0;
+        if (auto it = m_generacionMinima.find(uid); it != m_generacionMinima.end() && generacion < it->second)
+            return 0;
+        if (m_op.postgres.empty())
+            return falta;
+        // Another instance may have ended it: asked again once the last look is 2 s old.
+        const qint64 ahora = ahoraMs();
+        for (auto it = m_vistaViva.begin(); it != m_vistaViva.end();)
+            it = ahora - it->second > 2000 ? m_vistaViva.erase(it) : std::next(it);
+        if (m_vistaViva.count(sesion))
+            return falta;
+    }
+    const std::optional<bool> viva = sesionViva(uid, sid, generacion);
     std::lock_guard l(m_finMutex);
-    if (!sid.empty() && m_sesionesTerminadas.count(sid))
-        return 0;
-    if (auto it = m_generacionMinima.find(uid); it != m_generacionMinima.end() && generacion < it->second)
-        return 0;
-    return falta;
+    if (!viva) // the database did not answer: the last word stands
+        return falta;
+    if (*viva) {
+        m_vistaViva[sesion] = ahoraMs();
+        return falta;
+    }
+    if (!sid.empty())
+        m_sesionesTerminadas[sid] = ahoraMs() + m_op.vidaIdTokenMs;
+    qint64 &minima = m_generacionMinima[uid];
+    minima = std::max(minima, generacion + (sid.empty() ? 1 : 0));
+    return 0;
+}
+
+std::optional<bool> Cuentas::sesionViva(const std::string &uid, const std::string &sid, qint64 generacion) const
+{
+    std::lock_guard l(m_mutex);
+    Sentencia u(m_db, "SELECT generacion, deshabilitada FROM usuarios WHERE uid = ?1");
+    u.bind(1, uid);
+    if (!u.paso())
+        return u.fallo() ? std::nullopt : std::optional<bool>(false);
+    if (u.entero(0) != generacion || u.entero(1) != 0)
+        return false;
+    if (sid.empty())
+        return true;
+    Sentencia s(m_db, "SELECT revocada FROM sesiones WHERE sid = ?1");
+    s.bind(1, sid);
+    if (!s.paso())
+        return s.fallo() ? std::nullopt : std::optional<bool>(false);
+    return s.entero(0) == 0;
 }
 
 std::optional<IdentidadVerificada> Cuentas::verificarIdToken(const std::string &idToken) const

@@ -1,5 +1,6 @@
 #include "service/DepositoPostgres.h"
 
+#include "service/AccesoPostgres.h"
 #include "service/Tokens.h"
 #include "platform/base/Registro.h"
 #include "platform/db/Binary.h"
@@ -16,6 +17,8 @@
 #include <poll.h>
 
 namespace service {
+
+using acceso_postgres::sinSaltoFinal;
 
 namespace {
 
@@ -131,30 +134,6 @@ bool esConflicto(const PGresult *r)
     return estado && (std::strcmp(estado, "40001") == 0 || std::strcmp(estado, "40P01") == 0);
 }
 
-std::string sinSaltoFinal(std::string s)
-{
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
-        s.pop_back();
-    return s;
-}
-
-// Opens a connection with the password of the key file, if any; libpq finds any other.
-PGconn *conexionNueva(const std::string &conexion, const std::string &clave)
-{
-    const char *claves[] = {"dbname", "password", "application_name", nullptr, nullptr};
-    const char *valores[] = {conexion.c_str(), clave.c_str(), "tandelo-servicio", nullptr, nullptr};
-    if (clave.empty()) {
-        claves[1] = "application_name";
-        valores[1] = "tandelo-servicio";
-        claves[2] = nullptr;
-        valores[2] = nullptr;
-    }
-    PGconn *c = PQconnectdbParams(claves, valores, 1);
-    // Notices ("already exists, skipping") are for a person at a console, not the service's log.
-    PQsetNoticeProcessor(c, [](void *, const char *) {}, nullptr);
-    return c;
-}
-
 } // namespace
 
 // Values for one statement: text or binary, in order.
@@ -199,43 +178,14 @@ DepositoPostgres::~DepositoPostgres()
 std::unique_ptr<DepositoPostgres> DepositoPostgres::abrir(const std::string &conexion, const std::string &archivoClave,
                                                           std::string &error, OpcionesPostgres opciones)
 {
-    char *msg = nullptr;
-    PQconninfoOption *partes = PQconninfoParse(conexion.c_str(), &msg);
-    if (!partes) {
-        error = "La dirección de la base de datos no es válida" + (msg ? ": " + sinSaltoFinal(msg) : std::string()) + ".";
-        PQfreemem(msg);
+    std::string clave;
+    if (!acceso_postgres::preparar(conexion, archivoClave, clave, error))
         return nullptr;
-    }
-    bool conClave = false;
-    for (PQconninfoOption *o = partes; o->keyword; ++o)
-        conClave = conClave || (std::strcmp(o->keyword, "password") == 0 && o->val && *o->val);
-    PQconninfoFree(partes);
-    if (conClave) {
-        error = "La dirección de la base de datos lleva una clave: quítala y dala en un archivo "
-                "(--almacen-clave-archivo, PGPASSFILE) o en PGPASSWORD, nunca en la línea de órdenes.";
-        return nullptr;
-    }
-
     std::unique_ptr<DepositoPostgres> d(new DepositoPostgres);
     d->m_conexion = conexion;
     d->m_opciones = opciones;
     d->m_instancia = Tokens::aleatorio(9);
-    if (!archivoClave.empty()) {
-        // As libpq does with its password file: a key others may read is not used.
-        struct stat st {};
-        if (::stat(archivoClave.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
-            error = "El archivo de la clave de la base de datos " + archivoClave +
-                    " pueden leerlo otros usuarios; no se usa. Déjalo solo para su dueño (chmod 600).";
-            return nullptr;
-        }
-        std::ifstream f(archivoClave);
-        if (!f || !std::getline(f, d->m_clave)) {
-            error = "No se pudo leer la clave de la base de datos en " + archivoClave + ".";
-            return nullptr;
-        }
-        if (!d->m_clave.empty() && d->m_clave.back() == '\r')
-            d->m_clave.pop_back();
-    }
+    d->m_clave = std::move(clave);
     if (!d->conectar(error) || !d->migrar(error))
         return nullptr;
 
@@ -267,7 +217,7 @@ bool DepositoPostgres::conectar(std::string &error)
 {
     if (m_conn)
         PQfinish(m_conn);
-    m_conn = conexionNueva(m_conexion, m_clave);
+    m_conn = acceso_postgres::conectar(m_conexion, m_clave);
     if (PQstatus(m_conn) != CONNECTION_OK) {
         error = "No se pudo conectar con la base de datos: " + sinSaltoFinal(PQerrorMessage(m_conn)) + ".";
         return false;
@@ -769,7 +719,7 @@ void DepositoPostgres::ponerAlDia()
 std::optional<uint64_t> DepositoPostgres::podar()
 {
     // On a connection of its own: the store thread's may be inside a batch.
-    PGconn *c = conexionNueva(m_conexion, m_clave);
+    PGconn *c = acceso_postgres::conectar(m_conexion, m_clave);
     struct Cierre {
         PGconn *c;
         ~Cierre() { PQfinish(c); }
@@ -851,7 +801,7 @@ void DepositoPostgres::vigilar()
                 break;
         }
         if (!c) {
-            c = conexionNueva(m_conexion, m_clave);
+            c = acceso_postgres::conectar(m_conexion, m_clave);
             const std::string escuchar = std::string("LISTEN ") + kCanal;
             Resultado r{PQstatus(c) == CONNECTION_OK ? PQexec(c, escuchar.c_str()) : nullptr};
             if (PQresultStatus(r.r) != PGRES_COMMAND_OK)

@@ -76,6 +76,10 @@ struct OpcionesServicio {
     // PGPASSWORD / PGPASSFILE / ~/.pgpass.
     QString almacen;
     QString almacenClaveArchivo;
+    // Where uploaded objects live. Empty: <carpetaDatos>/almacen, this instance's own. With a
+    // PostgreSQL `almacen`, a folder every instance shares (NFS or any POSIX shared file
+    // system): the objects are then shared too, their metadata kept in the database.
+    QString carpetaArchivos;
 };
 
 // $XDG_DATA_HOME/Tandelo/servicio (~/.local/share/Tandelo/servicio).

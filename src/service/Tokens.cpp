@@ -88,6 +88,43 @@ std::unique_ptr<Tokens> Tokens::abrir(const std::filesystem::path &carpeta, std:
     return t;
 }
 
+std::string Tokens::secretosNuevos()
+{
+    if (sodium_init() < 0)
+        return {};
+    unsigned char sk[crypto_sign_SECRETKEYBYTES], pk[crypto_sign_PUBLICKEYBYTES], k[32];
+    crypto_sign_keypair(pk, sk);
+    randombytes_buf(k, sizeof k);
+    std::string texto(2 * sizeof sk + 1 + 2 * sizeof k + 1, '\0');
+    sodium_bin2hex(texto.data(), 2 * sizeof sk + 1, sk, sizeof sk);
+    texto[2 * sizeof sk] = ':';
+    sodium_bin2hex(texto.data() + 2 * sizeof sk + 1, 2 * sizeof k + 1, k, sizeof k);
+    texto.pop_back();
+    sodium_memzero(sk, sizeof sk);
+    sodium_memzero(k, sizeof k);
+    return texto;
+}
+
+std::unique_ptr<Tokens> Tokens::deSecretos(const std::string &secretos)
+{
+    if (sodium_init() < 0)
+        return nullptr;
+    std::unique_ptr<Tokens> t(new Tokens);
+    const std::size_t n = t->m_firma.size() * 2;
+    if (secretos.size() != n + 1 + t->m_resumen.size() * 2 || secretos[n] != ':')
+        return nullptr;
+    std::size_t leidos = 0;
+    if (sodium_hex2bin(t->m_firma.data(), t->m_firma.size(), secretos.data(), n, nullptr, &leidos, nullptr) != 0
+        || leidos != t->m_firma.size())
+        return nullptr;
+    if (sodium_hex2bin(t->m_resumen.data(), t->m_resumen.size(), secretos.data() + n + 1, secretos.size() - n - 1,
+                       nullptr, &leidos, nullptr) != 0
+        || leidos != t->m_resumen.size())
+        return nullptr;
+    crypto_sign_ed25519_sk_to_pk(t->m_publica.data(), t->m_firma.data());
+    return t;
+}
+
 std::string Tokens::base64url(const std::string &bytes)
 {
     const int variante = sodium_base64_VARIANT_URLSAFE_NO_PADDING;

@@ -20,6 +20,12 @@ public:
     // Gives none and fills `error` when a key file cannot be read or made.
     static std::unique_ptr<Tokens> abrir(const std::filesystem::path &carpeta, std::string *error = nullptr);
 
+    // Keys kept elsewhere (the database several instances share), as a text: "<signing key
+    // hex>:<hash key hex>". secretosNuevos() draws a fresh pair; deSecretos() gives none for a
+    // text of the wrong form. The text is a secret: never logged nor shown.
+    static std::string secretosNuevos();
+    static std::unique_ptr<Tokens> deSecretos(const std::string &secretos);
+
     // A compact signed token "cabecera.carga.firma" (base64url, EdDSA).
     std::string firmar(const nlohmann::json &carga) const;
     // The payload of a token whose signature holds; none for anything else.

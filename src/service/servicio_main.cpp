@@ -46,7 +46,13 @@ int main(int argc, char *argv[])
                                     QStringLiteral("Archivo cuya primera línea es la clave de la base de datos "
                                                    "(si no, PGPASSWORD, PGPASSFILE o ~/.pgpass)."),
                                     QStringLiteral("archivo"));
-    p.addOptions({datos, puerto, direccion, permitirRed, almacen, almacenClave});
+    QCommandLineOption archivos(QStringLiteral("archivos"),
+                                QStringLiteral("Carpeta compartida de los archivos subidos (NFS u otro sistema de "
+                                               "archivos POSIX compartido), la misma para todas las instancias de "
+                                               "--almacen. Por defecto, la carpeta almacen de la carpeta de datos, "
+                                               "solo de esta instancia."),
+                                QStringLiteral("carpeta"));
+    p.addOptions({datos, puerto, direccion, permitirRed, almacen, almacenClave, archivos});
     p.process(app);
 
     QTextStream err(stderr);
@@ -71,6 +77,7 @@ int main(int argc, char *argv[])
         qEnvironmentVariable("TANDELO_MICROSOFT_TENANT").toStdString());
     o.almacen = p.value(almacen);
     o.almacenClaveArchivo = p.value(almacenClave);
+    o.carpetaArchivos = p.value(archivos);
 
     QString error;
     std::unique_ptr<service::ServicioIntegrado> integrado = service::ServicioIntegrado::iniciar(o, &error);

@@ -1,5 +1,7 @@
 #pragma once
-// Accounts in a temporary folder with a fake clock and cheap password hashing.
+// Accounts in a temporary folder (or a fresh PostgreSQL database) with a fake clock and cheap
+// password hashing.
+#include "BasePostgres.h"
 #include "service/Correo.h"
 #include "service/Cuentas.h"
 #include "support/CorreoDePrueba.h"
@@ -35,9 +37,23 @@ inline std::string ultimoCodigo(const QTemporaryDir &buzon, const std::string &p
 struct CuentasPrueba {
     QTemporaryDir dir;
     RelojFalso reloj{QDateTime(QDate(2026, 3, 5), QTime(10, 0), Qt::UTC)};
+    std::unique_ptr<pruebas::BasePostgres> base; // the Postgres case's database; outlives `cuentas`
     std::unique_ptr<service::Cuentas> cuentas;
 
-    explicit CuentasPrueba(service::Cuentas::Opciones o = opcionesPrueba())
+    explicit CuentasPrueba(service::Cuentas::Opciones o = opcionesPrueba()) { abrir(std::move(o)); }
+    // On the store named (a test of the Postgres case skips beforehand when there is no cluster).
+    explicit CuentasPrueba(pruebas::TipoDeposito tipo, service::Cuentas::Opciones o = opcionesPrueba())
+    {
+        if (tipo == pruebas::TipoDeposito::Postgres) {
+            std::string motivo;
+            base = pruebas::BasePostgres::crear(motivo);
+            if (!base)
+                throw std::runtime_error(motivo);
+            o.postgres = base->conexion();
+        }
+        abrir(std::move(o));
+    }
+    void abrir(service::Cuentas::Opciones o)
     {
         std::string error;
         cuentas = service::Cuentas::abrir(carpeta(), reloj, o, &error);

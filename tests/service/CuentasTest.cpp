@@ -1,3 +1,4 @@
+#include "Ayudas.h"
 #include "CuentasPrueba.h"
 #include "DiscoQueFalla.h"
 
@@ -14,9 +15,13 @@
 using service::Cuentas;
 using service::ErrorCuenta;
 
-TEST(Cuentas, AltaYEntradaConCorreoDanSusCodigos)
+// What accounts do, on either store (the Postgres case skips without a cluster).
+class CuentasEnDeposito : public pruebas::ConDeposito {};
+DEPOSITOS_DE_PRUEBA(CuentasEnDeposito);
+
+TEST_P(CuentasEnDeposito, AltaYEntradaConCorreoDanSusCodigos)
 {
-    CuentasPrueba p;
+    CuentasPrueba p(GetParam());
     auto &c = *p.cuentas;
     ASSERT_TRUE(c.crearConCorreo("  Ana@Ejemplo.COM ", "secreto1").ok());
 
@@ -47,11 +52,11 @@ TEST(Cuentas, AltaYEntradaConCorreoDanSusCodigos)
     EXPECT_FALSE(u->correoVerificado);
 }
 
-TEST(Cuentas, DemasiadosFallosBloqueanLaEntradaUnRato)
+TEST_P(CuentasEnDeposito, DemasiadosFallosBloqueanLaEntradaUnRato)
 {
     auto o = opcionesPrueba();
     o.fallosPermitidos = 3;
-    CuentasPrueba p(o);
+    CuentasPrueba p(GetParam(), o);
     auto &c = *p.cuentas;
     ASSERT_TRUE(c.crearConCorreo("ana@x.com", "secreto1").ok());
     for (int i = 0; i < 3; ++i)
@@ -62,9 +67,9 @@ TEST(Cuentas, DemasiadosFallosBloqueanLaEntradaUnRato)
     EXPECT_TRUE(c.entrarConCorreo("ana@x.com", "secreto1").ok());
 }
 
-TEST(Cuentas, ElIdTokenCaducaALaHoraYSeRenuevaConElRefreshToken)
+TEST_P(CuentasEnDeposito, ElIdTokenCaducaALaHoraYSeRenuevaConElRefreshToken)
 {
-    CuentasPrueba p;
+    CuentasPrueba p(GetParam());
     auto &c = *p.cuentas;
     auto s = c.crearConCorreo("ana@x.com", "secreto1");
     ASSERT_TRUE(s.ok());
@@ -90,9 +95,9 @@ TEST(Cuentas, ElIdTokenCaducaALaHoraYSeRenuevaConElRefreshToken)
     EXPECT_EQ(c.refrescar(s.valor.refreshToken).error, ErrorCuenta::sesionCaducada) << "signed out";
 }
 
-TEST(Cuentas, UnaCuentaDeshabilitadaNoEntraNiRenueva)
+TEST_P(CuentasEnDeposito, UnaCuentaDeshabilitadaNoEntraNiRenueva)
 {
-    CuentasPrueba p;
+    CuentasPrueba p(GetParam());
     auto &c = *p.cuentas;
     auto s = c.crearConCorreo("ana@x.com", "secreto1");
     ASSERT_TRUE(c.deshabilitar(s.valor.usuario.uid, true).ok());
@@ -101,9 +106,9 @@ TEST(Cuentas, UnaCuentaDeshabilitadaNoEntraNiRenueva)
     EXPECT_EQ(c.entrarConCorreo("ana@x.com", "secreto1").error, ErrorCuenta::deshabilitada);
 }
 
-TEST(Cuentas, CambiarLaContrasenaPideEntradaRecienteYRevocaLasDemasSesiones)
+TEST_P(CuentasEnDeposito, CambiarLaContrasenaPideEntradaRecienteYRevocaLasDemasSesiones)
 {
-    CuentasPrueba p;
+    CuentasPrueba p(GetParam());
     auto &c = *p.cuentas;
     auto s = c.crearConCorreo("ana@x.com", "secreto1");
     auto otra = c.entrarConCorreo("ana@x.com", "secreto1");
@@ -126,9 +131,9 @@ TEST(Cuentas, CambiarLaContrasenaPideEntradaRecienteYRevocaLasDemasSesiones)
     EXPECT_TRUE(c.entrarConCorreo("ana@x.com", "nueva-clave").ok());
 }
 
-TEST(Cuentas, ElTokenPersonalizadoSirveUnaVezYCaduca)
+TEST_P(CuentasEnDeposito, ElTokenPersonalizadoSirveUnaVezYCaduca)
 {
-    CuentasPrueba p;
+    CuentasPrueba p(GetParam());
     auto &c = *p.cuentas;
     auto s = c.crearConCorreo("ana@x.com", "secreto1");
     const std::string uid = s.valor.usuario.uid;
@@ -148,9 +153,9 @@ TEST(Cuentas, ElTokenPersonalizadoSirveUnaVezYCaduca)
     EXPECT_EQ(c.entrarConTokenPersonalizado(c.crearTokenPersonalizado("no-existe")).error, ErrorCuenta::sinUsuario);
 }
 
-TEST(Cuentas, CodigosDeCorreoCaducanYPermitenPocosIntentos)
+TEST_P(CuentasEnDeposito, CodigosDeCorreoCaducanYPermitenPocosIntentos)
 {
-    CuentasPrueba p;
+    CuentasPrueba p(GetParam());
     auto &c = *p.cuentas;
     EXPECT_EQ(c.comprobarCodigo("ana@x.com", "entrar", "123456").valor, "sin_codigo");
 
@@ -182,9 +187,9 @@ TEST(Cuentas, CodigosDeCorreoCaducanYPermitenPocosIntentos)
     EXPECT_TRUE(c.emitirCodigo("ana@x.com", "entrar").valor.motivo.empty());
 }
 
-TEST(Cuentas, RestablecerLaContrasenaConSuCodigo)
+TEST_P(CuentasEnDeposito, RestablecerLaContrasenaConSuCodigo)
 {
-    CuentasPrueba p;
+    CuentasPrueba p(GetParam());
     auto &c = *p.cuentas;
     auto s = c.crearConCorreo("ana@x.com", "secreto1");
     EXPECT_FALSE(c.crearCodigoRestablecimiento("nadie@x.com").valor);
@@ -203,11 +208,11 @@ TEST(Cuentas, RestablecerLaContrasenaConSuCodigo)
     EXPECT_FALSE(c.crearCodigoRestablecimiento("ana@x.com").valor) << "no flood of reset mails";
 }
 
-TEST(Cuentas, PasesDeDispositivo)
+TEST_P(CuentasEnDeposito, PasesDeDispositivo)
 {
     auto o = opcionesPrueba();
     o.canjesPorMinuto = 4;
-    CuentasPrueba p(o);
+    CuentasPrueba p(GetParam(), o);
     auto &c = *p.cuentas;
     const std::string uid = c.crearConCorreo("ana@x.com", "secreto1").valor.usuario.uid;
     const std::string secreto = c.registrarPase(uid, "pc-1", "linux", "Portátil de Ana").valor;
@@ -446,9 +451,9 @@ TEST(Cuentas, UnNombreCortadoOGuardadoConBytesSueltosNoBloqueaLaCuenta)
     EXPECT_NO_THROW(service::aJson(nueva.valor.usuario).dump());
 }
 
-TEST(Cuentas, LaVigenciaDeUnaIdentidadTerminaConSuSesion)
+TEST_P(CuentasEnDeposito, LaVigenciaDeUnaIdentidadTerminaConSuSesion)
 {
-    CuentasPrueba p;
+    CuentasPrueba p(GetParam());
     auto &c = *p.cuentas;
     int avisos = 0;
     auto suscripcion = c.alTerminarSesiones([&] { ++avisos; });
@@ -529,7 +534,7 @@ TEST(Cuentas, UnArchivoDeLaVersion1SeMigraYSusSesionesSiguen)
     // Back to the layout of version 1, as an older build left it.
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open((carpeta / "cuentas.sqlite3").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE identidades_externas; "
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE identidades_externas; DROP TABLE altas; "
                                "DROP INDEX sesiones_sid; ALTER TABLE sesiones DROP COLUMN sid; "
                                "ALTER TABLE confirmaciones DROP COLUMN hash; "
                                "PRAGMA user_version = 1;",

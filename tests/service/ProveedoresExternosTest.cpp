@@ -3,6 +3,7 @@
 // among the accounts.
 #include "service/ProveedoresExternos.h"
 
+#include "Ayudas.h"
 #include "CuentasPrueba.h"
 #include "support/EsperaEventos.h"
 #include "support/ProveedorDePrueba.h"
@@ -227,9 +228,13 @@ IdentidadExterna externa(std::string sujeto, std::string correo, bool probado, s
 
 } // namespace
 
-TEST(CuentasExternas, UnaIdentidadDelProveedorLlegaSiempreALaMismaCuenta)
+// Accounts reached through a provider, on either store.
+class CuentasExternas : public pruebas::ConDeposito {};
+DEPOSITOS_DE_PRUEBA(CuentasExternas);
+
+TEST_P(CuentasExternas, UnaIdentidadDelProveedorLlegaSiempreALaMismaCuenta)
 {
-    CuentasPrueba c;
+    CuentasPrueba c(GetParam());
     auto a = c.cuentas->entrarConIdentidadExterna(externa("s-1", "ana@ejemplo.com", true));
     ASSERT_TRUE(a.ok()) << a.texto();
     EXPECT_TRUE(a.valor.nueva);
@@ -257,9 +262,9 @@ TEST(CuentasExternas, UnaIdentidadDelProveedorLlegaSiempreALaMismaCuenta)
     EXPECT_EQ(c.cuentas->entrarConIdentidadExterna(externa("s-1", "", true)).error, ErrorCuenta::deshabilitada);
 }
 
-TEST(CuentasExternas, UnCorreoQueYaTieneCuentaSoloSeAlcanzaSiElProveedorLoPrueba)
+TEST_P(CuentasExternas, UnCorreoQueYaTieneCuentaSoloSeAlcanzaSiElProveedorLoPrueba)
 {
-    CuentasPrueba c;
+    CuentasPrueba c(GetParam());
     auto conClave = c.cuentas->crearConCorreo("ana@ejemplo.com", "secreta-123");
     ASSERT_TRUE(conClave.ok());
     const std::string uid = conClave.valor.usuario.uid;
@@ -288,9 +293,9 @@ TEST(CuentasExternas, UnCorreoQueYaTieneCuentaSoloSeAlcanzaSiElProveedorLoPrueba
     EXPECT_TRUE(c.cuentas->verificarIdToken(beto.valor.idToken));
 }
 
-TEST(CuentasExternas, UnCorreoNoProbadoNoSeGuardaEnLaCuentaNueva)
+TEST_P(CuentasExternas, UnCorreoNoProbadoNoSeGuardaEnLaCuentaNueva)
 {
-    CuentasPrueba c;
+    CuentasPrueba c(GetParam());
     auto a = c.cuentas->entrarConIdentidadExterna(externa("m-1", "carla@ejemplo.com", false, "microsoft.com"));
     ASSERT_TRUE(a.ok());
     EXPECT_TRUE(a.valor.nueva);
