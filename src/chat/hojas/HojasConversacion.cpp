@@ -49,7 +49,11 @@ HojasConversacion::HojasConversacion(ContextoHojas contexto, QWidget *padre)
 {
 }
 
-HojasConversacion::~HojasConversacion() { cerrar(); }
+HojasConversacion::~HojasConversacion()
+{
+    // The sheet's answers call back into this object: it goes with it, now.
+    delete m_hoja.data();
+}
 
 void HojasConversacion::cerrar()
 {
@@ -114,7 +118,7 @@ QDialog *HojasConversacion::abrir(const QString &tipo, const Mensaje &m)
             return m;
         };
         auto *h = new HojaReacciones(
-            m, [this](const QString &u) { return nombreDe(u); },
+            m, [yo = QPointer<HojasConversacion>(this)](const QString &u) { return yo ? yo->nombreDe(u) : u; },
             [msgs, actual](const QString &emoji) {
                 if (msgs)
                     msgs->toggleReaccion(actual(), emoji);

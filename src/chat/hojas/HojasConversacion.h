@@ -73,7 +73,7 @@ public:
     // Forwards several messages (the selection) to one chat, then leaves selection mode.
     QDialog *abrirReenviarVarios(const QList<Mensaje> &mensajes);
     // The sheet on screen, if any.
-    QDialog *hoja() const { return m_hoja; }
+    QDialog *hoja() const { return m_hoja && m_hoja->isVisible() ? m_hoja.data() : nullptr; }
     void cerrar();
 
     // --- What the sheets' answers do (public: the tests call them too). ---
