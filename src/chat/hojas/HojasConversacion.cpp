@@ -1,5 +1,6 @@
 #include "chat/hojas/HojasConversacion.h"
 
+#include "chat/hojas/RegistrosChat.h"
 #include "model/CarpetasStore.h"
 #include "model/Chat.h"
 #include "model/ChatStore.h"
@@ -304,6 +305,13 @@ QCoro::Task<std::optional<QString>> HojasConversacion::convertir(Mensaje m, Regi
             msgs->quitarConversion(m);
         else
             msgs->convertirRegistro(m, previa.tipo, previa.titulo, previa.cuando);
+    }
+    if (id && yo && yo->m_ctx.registros) {
+        const QString col = RegistrosChat::coleccionDe(clase, ctx.empresaId, ctx.miUid);
+        Mensaje marcado = m; // as its card shows it now
+        marcado.registroTipo = clase;
+        if (!col.isEmpty())
+            yo->m_ctx.registros->anotarRegistro(marcado, ctx.empresaId, ctx.chatId, col + QLatin1Char('/') + *id);
     }
     if (yo)
         emit yo->conversionTerminada(m.id, id.has_value());

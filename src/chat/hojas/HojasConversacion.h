@@ -29,6 +29,7 @@ class ChatStore;
 class DirectorioStore;
 class MessageStore;
 class ProgramadosStore;
+class RegistrosChat;
 struct Chat;
 
 namespace db {
@@ -42,6 +43,7 @@ struct ContextoHojas {
     CarpetasStore *carpetas = nullptr;       // the chat's folders
     const DirectorioStore *dir = nullptr;    // names and the responsible people
     const ChatStore *chats = nullptr;        // where a message can be forwarded
+    RegistrosChat *registros = nullptr;      // told of the records conversions make
     QString empresaId;
     QString miUid;
     QString miNombre;
