@@ -2,6 +2,7 @@
 // which sheet each id opens, what each answer writes, and that a conversion whose record is
 // refused leaves the message as it was.
 #include "chat/hojas/HojasConversacion.h"
+#include "chat/hojas/RegistrosChat.h"
 #include "model/CarpetasStore.h"
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
@@ -42,6 +43,7 @@ struct EntornoHojas : ::testing::Test {
     std::unique_ptr<CarpetasStore> carpetas;
     std::unique_ptr<ChatStore> chats;
     std::unique_ptr<DirectorioStore> dir;
+    std::unique_ptr<RegistrosChat> registros;
     QWidget ventana;
     std::unique_ptr<HojasConversacion> hojas;
     QStringList irA;
@@ -84,6 +86,7 @@ struct EntornoHojas : ::testing::Test {
             return msgs->todoElChat().size() == 3 && carpetas->carpetas().size() == 1 && chats->chats().size() == 3 &&
                    dir->personas().size() == 3;
         }));
+        registros = std::make_unique<RegistrosChat>(*e.db);
         hojas = std::make_unique<HojasConversacion>(contexto("e1"), &ventana);
     }
     void TearDown() override
@@ -104,6 +107,7 @@ struct EntornoHojas : ::testing::Test {
         c.carpetas = carpetas.get();
         c.dir = dir.get();
         c.chats = chats.get();
+        c.registros = registros.get();
         c.empresaId = empresa;
         c.miUid = ana;
         c.miNombre = QStringLiteral("  Ana  ");
@@ -159,7 +163,7 @@ TEST_F(EntornoHojas, CadaTipoAbreSuHojaYSoloUnaALaVez)
         {"editar", "hojaEditar"},       {"reenviar", "hojaReenviar"},    {"reacciones", "hojaReacciones"},
         {"carpeta", "hojaCarpeta"},     {"encuesta", "hojaEncuesta"},    {"programar", "hojaProgramar"},
         {"tarea", "hojaConvertir"},     {"recordatorio", "hojaConvertir"}, {"compromiso", "hojaConvertir"},
-        {"decision", "hojaConvertir"},
+        {"decision", "hojaConvertir"},  {"cerrarRegistro", "hojaCierreRegistro"},
     };
     QPointer<QDialog> anterior;
     for (const auto &c : casos) {
@@ -401,6 +405,12 @@ TEST_F(EntornoHojas, ConvertirDesdeLaHojaEscribeElRegistro)
     // The responsible person chosen in the sheet (rows sorted by name: Ana, Bea, Carlos).
     EXPECT_EQ(*consultar("empresas/e1/tareas").front().get("asignadoUid"), Value(s(ana)));
     EXPECT_EQ(*consultar("empresas/e1/decisiones").front().get("responsableUid"), Value("bea"));
+    // The conversions told the shared record store: the card of m1 finds its record without a lookup.
+    VigiaRegistro vigia(*registros);
+    vigia.arrancar(mensaje("m1"), "e1", "c1");
+    ASSERT_TRUE(esperarQue([&] { return vigia.vista().datos.has_value(); }));
+    EXPECT_EQ(registros->consultasResolver(), 0);
+    EXPECT_EQ(vigia.ruta(), std::optional<QString>(QString::fromStdString(consultar("empresas/e1/acuerdos").front().path().toString())));
 }
 
 // A conversion marks the message first; when the record is refused, the mark goes away (or back

@@ -1,5 +1,6 @@
 #include "chat/hojas/HojasConversacion.h"
 
+#include "chat/hojas/HojasCierre.h"
 #include "chat/hojas/RegistrosChat.h"
 #include "model/CarpetasStore.h"
 #include "model/Chat.h"
@@ -41,7 +42,7 @@ const QStringList &HojasConversacion::tipos()
     static const QStringList l = {QStringLiteral("editar"),      QStringLiteral("reenviar"),     QStringLiteral("reacciones"),
                                   QStringLiteral("carpeta"),     QStringLiteral("irA"),          QStringLiteral("encuesta"),
                                   QStringLiteral("programar"),   QStringLiteral("tarea"),        QStringLiteral("recordatorio"),
-                                  QStringLiteral("compromiso"),  QStringLiteral("decision")};
+                                  QStringLiteral("compromiso"),  QStringLiteral("decision"),     QStringLiteral("cerrarRegistro")};
     return l;
 }
 
@@ -170,6 +171,18 @@ QDialog *HojasConversacion::abrir(const QString &tipo, const Mensaje &m)
             m.texto, propuesta, m_ctx.programados,
             [this](const QString &t, const QDateTime &d, const QString &f) { programar(t, d, f); },
             [this](const QString &id) { cancelarProgramado(id); }, padre));
+    }
+    if (tipo == QLatin1String("cerrarRegistro")) {
+        if (!m_ctx.db || !m_ctx.registros)
+            return nullptr;
+        EntradaCierre e;
+        e.mensaje = m;
+        e.empresaId = m_ctx.empresaId;
+        e.chatId = m_ctx.chatId;
+        e.miUid = m_ctx.miUid;
+        e.miNombre = m_ctx.miNombre;
+        e.esAdminSolicitudes = m_ctx.apruebaSolicitudes && m_ctx.apruebaSolicitudes();
+        return mostrar(new HojaCierreRegistro(*m_ctx.db, *m_ctx.registros, std::move(e), padre));
     }
     if (const std::optional<RegistroDeChat> r = registroDe(tipo)) {
         const QString titulo = m.tituloRegistro([](const QString &t) { return taTituloLimpio(t); });

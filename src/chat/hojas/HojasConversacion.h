@@ -2,7 +2,8 @@
 // The one entry point through which a conversation opens the sheets of a message and what each
 // sheet's answer does: `abrir(tipo, mensaje)` with `tipo` one of "editar", "reenviar",
 // "reacciones", "carpeta", "irA", "encuesta", "programar", "tarea", "recordatorio", "compromiso",
-// "decision" (the ids the message menu and the composer ask for). At most one sheet is on screen:
+// "decision" (the ids the message menu and the composer ask for), and "cerrarRegistro" (close the
+// record of a card: HojasCierre.h). At most one sheet is on screen:
 // opening another closes the one before.
 //
 // What the answers write goes through the conversation's stores (MessageStore, ProgramadosStore)
@@ -53,6 +54,7 @@ struct ContextoHojas {
     std::function<void(QString)> irA;        // scroll to and highlight a message
     std::function<void()> vaciarComposer;    // after scheduling
     std::function<void()> salirDeSeleccion;  // after forwarding several
+    std::function<bool()> apruebaSolicitudes; // the permission gate lets the user approve requests
     const Reloj *reloj = &Reloj::sistema();
 };
 
