@@ -246,7 +246,9 @@ TEST_F(EntornoHojas, ReenviarVariosEnOrdenYSalirDeLaSeleccion)
 
 TEST_F(EntornoHojas, ProgramarRecortaVaciaElComposerYSeCancela)
 {
-    const QDateTime cuando = QDateTime::fromMSecsSinceEpoch(kT0 + 86400000);
+    // Ahead of the real clock: the service delivers (and moves on) the ones whose time has passed.
+    const QDateTime manana = QDateTime::currentDateTime().addDays(30);
+    const QDateTime cuando(manana.date(), QTime(manana.time().hour(), manana.time().minute()));
     // Only spaces: nothing written, the composer still emptied.
     EXPECT_FALSE(hojas->programar(QStringLiteral("  \n "), cuando, "unica"));
     EXPECT_EQ(vaciados, 1);
