@@ -4,6 +4,7 @@
 
 #include "chat/TaBurbujaLayout.h"
 #include "chat/burbuja/TaMenuBurbuja.h"
+#include "chat/hojas/PiezaCierreTarjeta.h"
 #include "model/FuncionesComunes.h"
 #include "theme/TaColor.h"
 #include "theme/TaGrafemas.h"
@@ -298,8 +299,11 @@ QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta
     }
     if (const std::optional<TaRefMensaje> ref = TaRefMensaje::en(m.texto))
         piezas << refMensaje(*ref, previa, ti, W);
-    if (esTarjeta)
+    if (esTarjeta) {
         piezas << tarjeta(m, clave, ti, W);
+        if (estado.cierre.tipo != TaCierreTarjeta::Tipo::nada)
+            piezas << cierreTarjeta(estado.cierre, ti, W); // chat/hojas/PiezaCierreTarjeta
+    }
     {
         Pieza p = media(m, ti, W);
         if (!p.tamano.isEmpty())

@@ -43,10 +43,22 @@ struct TaContextoBurbuja {
     friend bool operator==(const TaContextoBurbuja &, const TaContextoBurbuja &) = default;
 };
 
+// The close area under a record card (src/chat/hojas, CierresTarjetas): a button, an invisible
+// placeholder of its size while the record loads, or the closed-state label.
+struct TaCierreTarjeta {
+    enum class Tipo { nada, boton, reserva, rotulo };
+    Tipo tipo = Tipo::nada;
+    QString texto;   // the button's title, or the label
+    QString simbolo;
+    QString ayuda;   // the button's tooltip
+    friend bool operator==(const TaCierreTarjeta &, const TaCierreTarjeta &) = default;
+};
+
 // What one row keeps between layouts: what the user opened and what a playing voice note reports.
 struct TaEstadoFila {
     bool transcripcionAbierta = false;
     QString tiempoVoz; // the player's position; empty: the note's duration
+    TaCierreTarjeta cierre; // record cards only
     friend bool operator==(const TaEstadoFila &, const TaEstadoFila &) = default;
 };
 
