@@ -163,7 +163,7 @@ TEST_F(EntornoHojas, CadaTipoAbreSuHojaYSoloUnaALaVez)
         {"editar", "hojaEditar"},       {"reenviar", "hojaReenviar"},    {"reacciones", "hojaReacciones"},
         {"carpeta", "hojaCarpeta"},     {"encuesta", "hojaEncuesta"},    {"programar", "hojaProgramar"},
         {"tarea", "hojaConvertir"},     {"recordatorio", "hojaConvertir"}, {"compromiso", "hojaConvertir"},
-        {"decision", "hojaConvertir"},  {"cerrarRegistro", "hojaCierreRegistro"},
+        {"decision", "hojaConvertir"},  {"cerrarRegistro", "hojaCierreRegistro"}, {"encuestas", "hojaEncuestas"},
     };
     QPointer<QDialog> anterior;
     for (const auto &c : casos) {
@@ -315,6 +315,30 @@ TEST_F(EntornoHojas, EncuestaSoloConPreguntaYDosOpciones)
         return false;
     });
     ASSERT_TRUE(hay);
+}
+
+TEST_F(EntornoHojas, ListaDeEncuestasVotaQuitaYAbreUnaNueva)
+{
+    msgs->enviarEncuesta(QStringLiteral("¿Cuándo?"), {QStringLiteral("Lunes"), QStringLiteral("Martes")}, "Ana");
+    auto *h = qobject_cast<HojaEncuestas *>(hojas->abrir("encuestas", Mensaje{}));
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(esperarQue([&] { return h->lista()->model()->rowCount() == 1; }));
+    EXPECT_EQ(h->lista()->model()->index(0, 0).data().toString(), QStringLiteral("¿Cuándo? · 0 votos"));
+    h->elegir(0);
+    ASSERT_EQ(h->opciones()->model()->rowCount(), 2);
+    h->opciones()->setCurrentIndex(h->opciones()->model()->index(1, 0));
+    EXPECT_EQ(h->botonVotar()->text(), QStringLiteral("Votar"));
+    QTest::mouseClick(h->botonVotar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] {
+        return h->opciones()->model()->index(1, 0).data().toString() == QStringLiteral("Martes — 1 voto · 100 %");
+    }));
+    EXPECT_EQ(hojas->hoja(), h); // voting keeps the sheet
+    EXPECT_EQ(h->opciones()->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(h->botonVotar()->text(), QStringLiteral("Quitar mi voto"));
+    QTest::mouseClick(h->botonVotar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return h->lista()->model()->index(0, 0).data().toString() == QStringLiteral("¿Cuándo? · 0 votos"); }));
+    QTest::mouseClick(h->botonNueva(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return hojas->hoja() && hojas->hoja()->objectName() == QLatin1String("hojaEncuesta"); }));
 }
 
 TEST_F(EntornoHojas, ReaccionesDicenQuienYCambianLaMia)

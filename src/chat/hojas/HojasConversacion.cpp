@@ -13,6 +13,7 @@
 #include "theme/TaTituloLimpio.h"
 
 #include <QCollator>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -42,7 +43,7 @@ const QStringList &HojasConversacion::tipos()
     static const QStringList l = {QStringLiteral("editar"),      QStringLiteral("reenviar"),     QStringLiteral("reacciones"),
                                   QStringLiteral("carpeta"),     QStringLiteral("irA"),          QStringLiteral("encuesta"),
                                   QStringLiteral("programar"),   QStringLiteral("tarea"),        QStringLiteral("recordatorio"),
-                                  QStringLiteral("compromiso"),  QStringLiteral("decision"),     QStringLiteral("cerrarRegistro")};
+                                  QStringLiteral("compromiso"),  QStringLiteral("decision"),     QStringLiteral("cerrarRegistro"), QStringLiteral("encuestas")};
     return l;
 }
 
@@ -164,6 +165,24 @@ QDialog *HojasConversacion::abrir(const QString &tipo, const Mensaje &m)
             if (msgs)
                 msgs->enviarEncuesta(p, ops, nombre);
         }, padre));
+    }
+    if (tipo == QLatin1String("encuestas")) {
+        auto *h = new HojaEncuestas(
+            [irA = m_ctx.irA](const Mensaje &x) {
+                if (irA)
+                    irA(x.id);
+            },
+            [msgs](const Mensaje &x, int opcion) {
+                if (msgs)
+                    msgs->votar(x, opcion);
+            },
+            // Replaced in one step: after publishing, the list is not shown again.
+            [this] { QTimer::singleShot(0, this, [this] { abrir(QStringLiteral("encuesta"), Mensaje{}); }); }, padre);
+        if (msgs) {
+            h->mostrar(msgs->todoElChat());
+            connect(msgs, &MessageStore::cambio, h, [h, msgs] { h->mostrar(msgs->todoElChat()); });
+        }
+        return mostrar(h);
     }
     if (tipo == QLatin1String("programar")) {
         const QDateTime propuesta = m_ctx.reloj->ahora().addSecs(3600);

@@ -2,8 +2,8 @@
 // The one entry point through which a conversation opens the sheets of a message and what each
 // sheet's answer does: `abrir(tipo, mensaje)` with `tipo` one of "editar", "reenviar",
 // "reacciones", "carpeta", "irA", "encuesta", "programar", "tarea", "recordatorio", "compromiso",
-// "decision" (the ids the message menu and the composer ask for), and "cerrarRegistro" (close the
-// record of a card: HojasCierre.h). At most one sheet is on screen:
+// "decision" (the ids the message menu and the composer ask for), "cerrarRegistro" (close the
+// record of a card: HojasCierre.h) and "encuestas" (the chat's polls, from the options menu). At most one sheet is on screen:
 // opening another closes the one before.
 //
 // What the answers write goes through the conversation's stores (MessageStore, ProgramadosStore)

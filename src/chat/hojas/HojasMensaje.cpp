@@ -1,6 +1,7 @@
 #include "chat/hojas/HojasMensaje.h"
 
 #include "chat/burbuja/TaMenuBurbuja.h"
+#include "chat/hojas/EncuestaModelo.h"
 #include "model/CarpetasStore.h"
 #include "model/ProgramadosStore.h"
 #include "theme/TaEstilo.h"
@@ -360,6 +361,113 @@ void HojaNuevaEncuesta::revisar()
     for (QLineEdit *o : m_opciones)
         llenas += o->text().trimmed().isEmpty() ? 0 : 1;
     botonPrincipal()->setEnabled(!m_pregunta->text().trimmed().isEmpty() && llenas >= 2);
+}
+
+// --- Polls ---
+
+HojaEncuestas::HojaEncuestas(std::function<void(Mensaje)> onIr, std::function<void(Mensaje, int)> onVotar,
+                             std::function<void()> onNueva, QWidget *parent)
+    : HojaMensajeBase(QStringLiteral("hojaEncuestas"), QStringLiteral("Encuestas"), QStringLiteral("Ir al mensaje"), parent),
+      m_onIr(std::move(onIr)), m_onVotar(std::move(onVotar))
+{
+    m_modelo = new QStandardItemModel(this);
+    m_lista = listaDe(this, m_modelo, QStringLiteral("encuestas"));
+    cuerpo()->addWidget(m_lista, 1);
+    m_modeloOpciones = new QStandardItemModel(this);
+    m_opciones = listaDe(this, m_modeloOpciones, QStringLiteral("opciones"));
+    m_opciones->setUniformItemSizes(false);
+    m_opciones->setWordWrap(true);
+    cuerpo()->addWidget(m_opciones, 1);
+    auto *fila = new QHBoxLayout;
+    m_votar = new QPushButton(QStringLiteral("Votar"), this);
+    m_votar->setObjectName(QStringLiteral("votar"));
+    m_votar->setAutoDefault(false);
+    m_votar->setEnabled(false);
+    fila->addWidget(m_votar);
+    fila->addStretch(1);
+    m_nueva = new QPushButton(QStringLiteral("Nueva encuesta"), this);
+    m_nueva->setObjectName(QStringLiteral("nuevaEncuesta"));
+    m_nueva->setAutoDefault(false);
+    fila->addWidget(m_nueva);
+    cuerpo()->addLayout(fila);
+    connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
+        m_elegida = i.isValid() ? m_encuestas.value(i.row()).id : QString();
+        botonPrincipal()->setEnabled(i.isValid());
+        mostrarOpciones();
+    });
+    connect(m_opciones->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
+        m_votar->setEnabled(i.isValid());
+        m_votar->setText(i.isValid() && i.data(kRolId + 1).toBool() ? QStringLiteral("Quitar mi voto") : QStringLiteral("Votar"));
+        m_votar->setToolTip(i.isValid() ? i.data(Qt::ToolTipRole).toString() : QString());
+    });
+    connect(m_votar, &QPushButton::clicked, this, [this] {
+        const QModelIndex i = m_opciones->currentIndex();
+        for (const Mensaje &m : std::as_const(m_encuestas))
+            if (m.id == m_elegida && i.isValid() && m_onVotar)
+                m_onVotar(m, i.row());
+    });
+    connect(m_nueva, &QPushButton::clicked, this, [onNueva = std::move(onNueva)] {
+        if (onNueva)
+            onNueva();
+    });
+    connect(botonPrincipal(), &QPushButton::clicked, this, [this] {
+        for (const Mensaje &m : std::as_const(m_encuestas))
+            if (m.id == m_elegida) {
+                if (m_onIr)
+                    m_onIr(m);
+                accept();
+                return;
+            }
+    });
+    taHoja(this, TaHoja::chica);
+}
+
+void HojaEncuestas::mostrar(const QList<Mensaje> &mensajes)
+{
+    m_encuestas.clear();
+    for (auto it = mensajes.crbegin(); it != mensajes.crend(); ++it)
+        if (it->tipo == QLatin1String("encuesta") && !it->eliminado)
+            m_encuestas << *it;
+    const QString elegida = m_elegida;
+    m_modelo->clear();
+    int fila = -1;
+    for (int k = 0; k < m_encuestas.size(); ++k) {
+        const EncuestaModelo e = EncuestaModelo::de(m_encuestas[k]);
+        m_modelo->appendRow(new QStandardItem(e.pregunta + QStringLiteral(" · ") + e.totalTexto));
+        if (m_encuestas[k].id == elegida)
+            fila = k;
+    }
+    if (fila >= 0)
+        m_lista->setCurrentIndex(m_modelo->index(fila, 0));
+    m_elegida = fila >= 0 ? elegida : QString();
+    mostrarOpciones();
+}
+
+void HojaEncuestas::elegir(int fila) { m_lista->setCurrentIndex(m_modelo->index(fila, 0)); }
+
+void HojaEncuestas::mostrarOpciones()
+{
+    const int actual = m_opciones->currentIndex().row();
+    m_modeloOpciones->clear();
+    for (const Mensaje &m : std::as_const(m_encuestas)) {
+        if (m.id != m_elegida)
+            continue;
+        for (const EncuestaModelo::Opcion &o : EncuestaModelo::de(m).opciones) {
+            auto *i = new QStandardItem(o.texto + QStringLiteral(" — ") +
+                                        (o.votos == 1 ? QStringLiteral("1 voto") : QString::number(o.votos) + QStringLiteral(" votos")) +
+                                        QStringLiteral(" · ") + o.porcentaje);
+            i->setEditable(false);
+            i->setCheckable(false);
+            i->setData(o.mia ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+            i->setData(o.mia, kRolId + 1);
+            i->setData(o.ayuda, Qt::ToolTipRole);
+            m_modeloOpciones->appendRow(i);
+        }
+    }
+    if (actual >= 0 && actual < m_modeloOpciones->rowCount())
+        m_opciones->setCurrentIndex(m_modeloOpciones->index(actual, 0));
+    else
+        m_votar->setEnabled(false);
 }
 
 // --- Schedule ---

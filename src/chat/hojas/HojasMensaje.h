@@ -144,6 +144,36 @@ private:
     QPushButton *m_anadir;
 };
 
+// The conversation's polls, newest first, and the options of the chosen one with their votes and
+// shares; "Votar" (or "Quitar mi voto" on one's own option) keeps the sheet open, "Ir al mensaje"
+// goes to the poll, "Nueva encuesta" asks for the new-poll sheet.
+class HojaEncuestas : public HojaMensajeBase {
+    Q_OBJECT
+public:
+    HojaEncuestas(std::function<void(Mensaje)> onIr, std::function<void(Mensaje, int)> onVotar,
+                  std::function<void()> onNueva, QWidget *parent = nullptr);
+    // The chat's messages as they are now (the polls are taken from them); keeps the choice.
+    void mostrar(const QList<Mensaje> &mensajes);
+    QListView *lista() const { return m_lista; }
+    QListView *opciones() const { return m_opciones; }
+    QPushButton *botonVotar() const { return m_votar; }
+    QPushButton *botonNueva() const { return m_nueva; }
+    void elegir(int fila);
+
+private:
+    void mostrarOpciones();
+    std::function<void(Mensaje)> m_onIr;
+    std::function<void(Mensaje, int)> m_onVotar;
+    QList<Mensaje> m_encuestas;
+    QString m_elegida;
+    QListView *m_lista;
+    QStandardItemModel *m_modelo;
+    QListView *m_opciones;
+    QStandardItemModel *m_modeloOpciones;
+    QPushButton *m_votar;
+    QPushButton *m_nueva;
+};
+
 // The frequencies a scheduled message may have: (id, label).
 const QList<std::pair<QString, QString>> &frecuenciasProgramado();
 
