@@ -476,6 +476,25 @@ TEST_F(EntornoHojas, ConversionRechazadaDeshaceLaMarca)
     }
     EXPECT_EQ(campo("empresas/e1/chats/c1/mensajes/m0", "registroTipo"), Value("<ausente>"));
     EXPECT_EQ(campo("empresas/e1/chats/c1/mensajes/m2", "titulo"), Value("Antes"));
+    // The conversation closed while the record was being written: the mark is still undone.
+    {
+        auto tarea = hojas->convertir(mensaje("m1"), RegistroDeChat::compromiso, "Otra vez", std::nullopt, std::nullopt);
+        msgs->stop();
+        msgs.reset();
+        EXPECT_FALSE(QCoro::waitFor(std::move(tarea)).has_value());
+        girar(100);
+        ASSERT_TRUE(esperarQue([&] { return campo("empresas/e1/chats/c1/mensajes/m1", "titulo") == Value("<ausente>"); }));
+        EXPECT_EQ(campo("empresas/e1/chats/c1/mensajes/m1", "registroTipo"), Value("<ausente>"));
+        msgs = std::make_unique<MessageStore>(*e.db);
+        msgs->start("e1", "c1", ana);
+        hojas->ponerContexto(contexto("e2"));
+        ASSERT_TRUE(esperarQue([&] { return msgs->todoElChat().size() == 3; }));
+    }
+    // Back to the commitment it was, with its own date, not the one chosen for the refused record.
+    EXPECT_FALSE(QCoro::waitFor(hojas->convertir(mensaje("m2"), RegistroDeChat::tarea, "Nuevo", reloj.ahora().addDays(3), std::nullopt)));
+    ASSERT_TRUE(esperarQue([&] { return mensaje("m2").titulo == QLatin1String("Antes"); }));
+    EXPECT_EQ(mensaje("m2").cuando, QDateTime::fromMSecsSinceEpoch(kT0));
+    EXPECT_EQ(mensaje("m2").registroTipo, QStringLiteral("compromiso"));
     // A blank title changes nothing at all.
     EXPECT_FALSE(QCoro::waitFor(hojas->convertir(mensaje("m1"), RegistroDeChat::compromiso, "  ", {}, {})));
 }

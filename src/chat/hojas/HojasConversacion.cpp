@@ -278,6 +278,8 @@ QCoro::Task<std::optional<QString>> HojasConversacion::convertir(Mensaje m, Regi
     QPointer<HojasConversacion> yo = this;
     const MarcaPrevia previa{m.registroTipo, m.titulo, m.cuando};
     const QString clase = textoDeRegistro(tipo);
+    // The conversation's collection: the undo reaches the message even if the view has closed.
+    const std::optional<db::CollectionReference> coleccion = msgs->ref();
     msgs->convertirRegistro(m, clase, t, cuando);
 
     std::optional<QString> nombreResp;
@@ -331,12 +333,30 @@ QCoro::Task<std::optional<QString>> HojasConversacion::convertir(Mensaje m, Regi
         break;
     }
     }
-    if (!id && msgs) {
+    if (!id) {
         // No record: the card must not stay. Put back what the message had.
-        if (previa.tipo.isEmpty() || previa.titulo.trimmed().isEmpty())
+        const bool nada = previa.tipo.isEmpty() || previa.titulo.trimmed().isEmpty();
+        const bool mismaConversacion = msgs && msgs->ref() && coleccion && msgs->ref()->path() == coleccion->path();
+        if (mismaConversacion && nada) {
             msgs->quitarConversion(m);
-        else
-            msgs->convertirRegistro(m, previa.tipo, previa.titulo, previa.cuando);
+        } else if (coleccion && db::Path::isValidId(s(m.id))) {
+            db::FieldInputs campos;
+            if (nada) {
+                for (const char *k : {"registroTipo", "titulo", "cuando"})
+                    campos.push_back({db::FieldPath::field(k), db::FieldValue::deleteField()});
+            } else {
+                campos.push_back({db::FieldPath::field("registroTipo"), s(previa.tipo)});
+                campos.push_back({db::FieldPath::field("titulo"), s(previa.titulo)});
+                if (previa.cuando)
+                    campos.push_back({db::FieldPath::field("cuando"),
+                                      db::Timestamp::fromMillis(previa.cuando->toMSecsSinceEpoch())});
+                else
+                    campos.push_back({db::FieldPath::field("cuando"), db::FieldValue::deleteField()});
+            }
+            coleccion->document(s(m.id)).update(campos);
+            if (mismaConversacion)
+                msgs->refrescarViejos({m.id});
+        }
     }
     if (id && yo && yo->m_ctx.registros) {
         const QString col = RegistrosChat::coleccionDe(clase, ctx.empresaId, ctx.miUid);
