@@ -664,6 +664,11 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         bajo(p, TaBloque::noEnviado, QStringLiteral("reintentar"), QStringLiteral("Toca para reintentar el envío"),
              {t});
     }
+    if (estado.transcribir.estado != TaFilaTranscribir::Estado::nada) {
+        // chat/hojas/PiezaCierreTarjeta: the row, its controls' zones inside it.
+        bajo(filaTranscribir(estado.transcribir, gris, aMax), TaBloque::transcribir, {}, {},
+             textosFilaTranscribir(estado.transcribir));
+    }
 
     // The author's avatar beside the last bubble of a run, in groups.
     if (avatarCol && fila.finRacha && !m.autorUid.isEmpty()) {

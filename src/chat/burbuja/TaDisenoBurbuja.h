@@ -13,6 +13,7 @@
 // only: text layout needs the application's fonts.
 #include "chat/TaPintorMensajes.h"
 #include "chat/burbuja/TaRefMensaje.h"
+#include "chat/hojas/FilaTranscribir.h"
 #include "model/TaRecibo.h"
 #include "theme/TaAvatarCirculo.h"
 
@@ -59,6 +60,7 @@ struct TaEstadoFila {
     bool transcripcionAbierta = false;
     QString tiempoVoz; // the player's position; empty: the note's duration
     TaCierreTarjeta cierre; // record cards only
+    TaFilaTranscribir transcribir; // voice notes: the row under the bubble (FilasVoz)
     friend bool operator==(const TaEstadoFila &, const TaEstadoFila &) = default;
 };
 
@@ -87,7 +89,8 @@ enum class TaBloque {
     zumbido,
     separadorDia,
     divisorNoLeidos,
-    subida
+    subida,
+    transcribir // the row under a voice note offering its transcription
 };
 
 // One thing painted, in the row's coordinates.

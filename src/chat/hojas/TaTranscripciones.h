@@ -8,6 +8,7 @@
 // device); without one, asking fails with a clear reason. The text is written into the message's
 // `transcripcion` field; once there, the row goes away and the bubble shows the text. GUI thread
 // only.
+#include "chat/hojas/FilaTranscribir.h"
 #include "model/Mensaje.h"
 
 #include <QCoroTask>
@@ -76,22 +77,3 @@ private:
     QHash<QString, Fallo> m_fallos;
 };
 
-// The row under a voice note, as a pure model: which state it shows and its controls.
-struct TaFilaTranscribir {
-    enum class Estado { nada, oferta, enCurso, fallo };
-    struct Boton {
-        QString id;       // "transcribir", "cancelar", "reintentar", "copiar"
-        QString titulo;
-        QString ayuda;    // tooltip and accessible name
-        friend bool operator==(const Boton &, const Boton &) = default;
-    };
-    Estado estado = Estado::nada;
-    QString texto; // the progress label, or the failure's reason
-    QList<Boton> botones;
-    friend bool operator==(const TaFilaTranscribir &, const TaFilaTranscribir &) = default;
-
-    // `conTranscribir`: the conversation offers transcribing (its action is present).
-    static TaFilaTranscribir de(const Mensaje &m, bool conTranscribir, const TaTranscripciones &t);
-    // "Transcribiendo…", or "Preparando… 42 %" in the Spanish percent format.
-    static QString rotulo(const TaFaseTranscripcion &f);
-};
