@@ -164,6 +164,7 @@ TEST_F(EntornoHojas, CadaTipoAbreSuHojaYSoloUnaALaVez)
         {"carpeta", "hojaCarpeta"},     {"encuesta", "hojaEncuesta"},    {"programar", "hojaProgramar"},
         {"tarea", "hojaConvertir"},     {"recordatorio", "hojaConvertir"}, {"compromiso", "hojaConvertir"},
         {"decision", "hojaConvertir"},  {"cerrarRegistro", "hojaCierreRegistro"}, {"encuestas", "hojaEncuestas"},
+        {"fijados", "hojaListaMensajes"}, {"importantes", "hojaListaMensajes"},
     };
     QPointer<QDialog> anterior;
     for (const auto &c : casos) {
@@ -375,6 +376,16 @@ TEST_F(EntornoHojas, FijadosIrYQuitar)
     h = qobject_cast<HojaListaMensajes *>(hojas->abrir("irA", Mensaje{}));
     h->irAFila(0);
     EXPECT_EQ(irA, QStringList{"m2"});
+    // The important ones: "Quitar" drops the mark.
+    msgs->toggleImportante(mensaje("m0"));
+    ASSERT_TRUE(esperarQue([&] { return msgs->importantes().size() == 1; }));
+    h = qobject_cast<HojaListaMensajes *>(hojas->abrir("importantes", Mensaje{}));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->windowTitle(), QStringLiteral("Mensajes importantes"));
+    ASSERT_EQ(h->lista()->model()->rowCount(), 1);
+    h->quitarFila(0);
+    ASSERT_TRUE(esperarQue([&] { return msgs->importantes().isEmpty(); }));
+    EXPECT_EQ(msgs->fijados().size(), 1);
 }
 
 // The sheet passes what the user chose; every kind writes its record, a task keeps its date.

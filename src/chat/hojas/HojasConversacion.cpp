@@ -43,7 +43,8 @@ const QStringList &HojasConversacion::tipos()
     static const QStringList l = {QStringLiteral("editar"),      QStringLiteral("reenviar"),     QStringLiteral("reacciones"),
                                   QStringLiteral("carpeta"),     QStringLiteral("irA"),          QStringLiteral("encuesta"),
                                   QStringLiteral("programar"),   QStringLiteral("tarea"),        QStringLiteral("recordatorio"),
-                                  QStringLiteral("compromiso"),  QStringLiteral("decision"),     QStringLiteral("cerrarRegistro"), QStringLiteral("encuestas")};
+                                  QStringLiteral("compromiso"),  QStringLiteral("decision"),     QStringLiteral("cerrarRegistro"), QStringLiteral("encuestas"),
+                                  QStringLiteral("fijados"),     QStringLiteral("importantes")};
     return l;
 }
 
@@ -146,16 +147,24 @@ QDialog *HojasConversacion::abrir(const QString &tipo, const Mensaje &m)
                 m_ctx.irA(m.id);
             return nullptr;
         }
-        const QList<Mensaje> fijados = msgs ? msgs->fijados() : QList<Mensaje>{};
+        return abrir(QStringLiteral("fijados"), m);
+    }
+    if (tipo == QLatin1String("fijados") || tipo == QLatin1String("importantes")) {
+        const bool fijados = tipo == QLatin1String("fijados");
+        const QList<Mensaje> lista = !msgs ? QList<Mensaje>{} : fijados ? msgs->fijados() : msgs->importantes();
         return mostrar(new HojaListaMensajes(
-            QStringLiteral("Mensajes fijados"), fijados,
+            fijados ? QStringLiteral("Mensajes fijados") : QStringLiteral("Mensajes importantes"), lista,
             [irA = m_ctx.irA](const Mensaje &x) {
                 if (irA)
                     irA(x.id);
             },
-            [msgs](const Mensaje &x) {
-                if (msgs)
+            [msgs, fijados](const Mensaje &x) {
+                if (!msgs)
+                    return;
+                if (fijados)
                     msgs->togglePin(x);
+                else
+                    msgs->toggleImportante(x);
             },
             padre));
     }

@@ -270,13 +270,13 @@ HojaListaMensajes::HojaListaMensajes(const QString &titulo, const QList<Mensaje>
     m_lista = listaDe(this, m_modelo, QStringLiteral("mensajes"));
     cuerpo()->addWidget(m_lista, 1);
     if (m_mensajes.isEmpty()) {
-        auto *aviso = new QLabel(QStringLiteral("No hay mensajes fijados."), this);
+        auto *aviso = new QLabel(QStringLiteral("No hay mensajes en esta lista."), this);
         taEstilo(aviso, TaEstilo::nota);
         cuerpo()->addWidget(aviso);
     }
     auto *quitar = new QPushButton(QStringLiteral("Quitar"), this);
     quitar->setObjectName(QStringLiteral("quitar"));
-    quitar->setToolTip(QStringLiteral("Deja de fijar el mensaje elegido"));
+    quitar->setToolTip(QStringLiteral("Quita el mensaje elegido de esta lista"));
     quitar->setAutoDefault(false);
     quitar->setEnabled(false);
     cuerpo()->addWidget(quitar, 0, Qt::AlignLeft);

@@ -107,8 +107,9 @@ private:
     QStandardItemModel *m_modelo;
 };
 
-// A list of messages (the pinned ones): activating a row goes to it; "Quitar" unpins the current
-// row and keeps the sheet open.
+// A list of messages (the pinned or the important ones): activating a row goes to it; "Quitar"
+// takes the current row off the list (unpins it, or drops its important mark) and keeps the sheet
+// open.
 class HojaListaMensajes : public HojaMensajeBase {
     Q_OBJECT
 public:
