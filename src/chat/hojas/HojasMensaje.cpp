@@ -68,17 +68,17 @@ HojaMensajeBase::HojaMensajeBase(const QString &objeto, const QString &titulo, c
     c->addLayout(m_cuerpo, 1);
     auto *filaBotones = new QHBoxLayout;
     filaBotones->addStretch(1);
-    auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancelar->setObjectName(QStringLiteral("cancelar"));
-    cancelar->setAutoDefault(false);
-    filaBotones->addWidget(cancelar);
+    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancelar->setObjectName(QStringLiteral("cancelar"));
+    m_cancelar->setAutoDefault(false);
+    filaBotones->addWidget(m_cancelar);
     m_principal = new QPushButton(boton, this);
     m_principal->setObjectName(QStringLiteral("principal"));
     m_principal->setDefault(true);
     m_principal->setEnabled(false);
     filaBotones->addWidget(m_principal);
     c->addLayout(filaBotones);
-    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_cancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // --- Edit ---
@@ -177,6 +177,8 @@ HojaReacciones::HojaReacciones(const Mensaje &m, std::function<QString(QString)>
     m_modelo = new QStandardItemModel(this);
     m_lista = listaDe(this, m_modelo, QStringLiteral("reacciones"));
     cuerpo()->addWidget(m_lista, 1);
+    // Nothing to cancel here: reacting takes effect at once. "Listo" (or Escape) closes.
+    botonCancelar()->hide();
     botonPrincipal()->setEnabled(true);
     connect(botonPrincipal(), &QPushButton::clicked, this, &QDialog::accept);
     mostrar(m);

@@ -35,12 +35,14 @@ class HojaMensajeBase : public QDialog {
 public:
     HojaMensajeBase(const QString &objeto, const QString &titulo, const QString &boton, QWidget *parent);
     QPushButton *botonPrincipal() const { return m_principal; }
+    QPushButton *botonCancelar() const { return m_cancelar; }
 
 protected:
     QVBoxLayout *cuerpo() const { return m_cuerpo; }
 
 private:
     QVBoxLayout *m_cuerpo;
+    QPushButton *m_cancelar;
     QPushButton *m_principal;
 };
 
