@@ -11,7 +11,7 @@
 // is taken from a task store the sheet starts for the company (and stops when it goes), waiting
 // up to `esperaMs` for it to show up there. Every framed phase has one button that closes the
 // sheet ("Cancelar" while searching, "Listo" once completed, "Cerrar" otherwise); Escape closes
-// in every phase. Writes are issued without waiting; the sheet closes at once. GUI thread only.
+// in every phase. Writes are sent without waiting; the sheet closes at once. GUI thread only.
 #include "model/Mensaje.h"
 #include "platform/db/Value.h"
 
