@@ -68,20 +68,23 @@ Campos camposTarea(const Registros::Tarea &t, const QString &titulo, const Reloj
     return c;
 }
 
-// The "creado" entry of the task's activity; best effort, not awaited.
-void apuntarCreado(db::Database &db, const db::DocumentReference &doc, const QString &empresaId,
-                   const QString &titulo, const Value &datos, const QString &creadorUid)
+} // namespace
+
+namespace Registros {
+
+void apuntarCreado(db::Database &db, const db::DocumentReference &doc, const QString &entidad,
+                   const QString &empresaId, const QString &titulo, const Value &datos, const QString &creadorUid)
 {
     const QString uid = db.uid().empty() ? creadorUid : QString::fromStdString(db.uid());
     if (uid.isEmpty())
         return;
     const QStringList participantes =
-        uidsSinRepetir({participantesActividadEmp(QStringLiteral("tarea"), datos, {}), {uid}});
+        uidsSinRepetir({participantesActividadEmp(entidad, datos, {}), {uid}});
     FieldInputs entrada{{FieldPath::field("uid"), s(uid)},
                         {FieldPath::field("nombre"), s(TaIdentidad::miNombreParaGuardar(std::nullopt))},
                         {FieldPath::field("tipo"), std::string("creado")},
                         {FieldPath::field("ts"), FieldValue::serverTimestamp()},
-                        {FieldPath::field("entidad"), std::string("tarea")},
+                        {FieldPath::field("entidad"), s(entidad)},
                         {FieldPath::field("docId"), std::string(doc.id())},
                         {FieldPath::field("participantes"), LectorCampos::valorListaTextos(participantes)}};
     if (!empresaId.isEmpty())
@@ -90,6 +93,10 @@ void apuntarCreado(db::Database &db, const db::DocumentReference &doc, const QSt
         entrada.push_back({FieldPath::field("titulo"), s(titulo)});
     doc.collection("actividad").document().set(entrada);
 }
+
+} // namespace Registros
+
+namespace {
 
 QDateTime nueveDentroDe(int dias, const Reloj &reloj)
 {
@@ -187,7 +194,7 @@ QCoro::Task<std::optional<QString>> crearTarea(db::Database &db, Tarea t, const 
         qCDebug(lcModel) << "crearTarea falló:" << QString::fromStdString(r.error().message());
         co_return std::nullopt;
     }
-    apuntarCreado(db, doc, t.empresaId, titulo, Value(campos.mapa), t.creadorUid);
+    apuntarCreado(db, doc, QStringLiteral("tarea"), t.empresaId, titulo, Value(campos.mapa), t.creadorUid);
     co_return QString::fromUtf8(doc.id().data(), qsizetype(doc.id().size()));
 }
 

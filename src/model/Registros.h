@@ -14,6 +14,7 @@
 
 namespace db {
 class Database;
+class DocumentReference;
 class Value;
 }
 
@@ -61,5 +62,46 @@ struct Tarea {
 // Writes empresas/{empresaId}/tareas/{new id} and its activity entry (not
 // awaited). The new id, or none for an empty title or company or a failed write.
 QCoro::Task<std::optional<QString>> crearTarea(db::Database &db, Tarea t, const Reloj &reloj = Reloj::sistema());
+
+// A commitment (empresas/{e}/acuerdos) or a decision (empresas/{e}/decisiones) made from a
+// message. `tipo` "decision" makes a decision; anything else a commitment.
+struct Memoria {
+    QString empresaId;
+    QString tipo;
+    QString titulo;
+    QString chatId;
+    QString origen;                          // the chat's title
+    QString creadorUid;
+    std::optional<QString> responsableUid;
+    std::optional<QString> responsableNombre; // the directory's name of the responsible person
+    std::optional<QString> mensajeOrigenId;
+    std::optional<QDateTime> vence;           // commitments: due at 09:00 of that day
+    std::optional<QString> hiloPadreId;
+};
+
+// Writes the record and awaits the server; only an accepted record gets its "creado" activity
+// entry. The new id, or none for an empty title or company or a refused write.
+QCoro::Task<std::optional<QString>> crearMemoria(db::Database &db, Memoria m);
+
+// A personal reminder made from a message: empresas/{e}/usuarios/{uid}/recordatorios.
+struct Recordatorio {
+    QString empresaId;
+    QString uid;
+    QString texto;
+    std::optional<QDateTime> fecha; // none: now
+    QString chatId;
+    std::optional<QString> mensajeOrigenId;
+};
+
+// Writes the reminder and awaits the server. The new id, or none for an empty company or uid
+// or a refused write.
+QCoro::Task<std::optional<QString>> crearRecordatorio(db::Database &db, Recordatorio r,
+                                                      const Reloj &reloj = Reloj::sistema());
+
+// The "creado" entry of a record's activity (`entidad` "tarea", "acuerdo", "decision"), under
+// the record's own "actividad"; best effort, not awaited.
+void apuntarCreado(db::Database &db, const db::DocumentReference &doc, const QString &entidad,
+                   const QString &empresaId, const QString &titulo, const db::Value &datos,
+                   const QString &creadorUid);
 
 } // namespace Registros

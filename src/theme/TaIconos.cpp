@@ -154,6 +154,7 @@ constexpr Entrada kMapa[] = {
     {"mappin.and.ellipse", 0xe55f},                // place
     {"chart.bar.fill", 0xe26b},                    // bar_chart
     {"circle", 0xe836},                            // radio_button_unchecked
+    {"largecircle.fill.circle", 0xe837},           // radio_button_checked
     {"waveform", 0xe1b8},                          // graphic_eq
     {"slash.circle", 0xe14b},                      // block
     {"nosign", 0xe14b},                            // block

@@ -4,6 +4,7 @@
 
 #include "chat/TaBurbujaLayout.h"
 #include "chat/burbuja/TaMenuBurbuja.h"
+#include "chat/hojas/PiezaCierreTarjeta.h"
 #include "model/FuncionesComunes.h"
 #include "theme/TaColor.h"
 #include "theme/TaGrafemas.h"
@@ -315,8 +316,11 @@ QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta
     }
     if (const std::optional<TaRefMensaje> ref = TaRefMensaje::en(m.texto))
         piezas << refMensaje(*ref, previa, ti, W);
-    if (esTarjeta)
+    if (esTarjeta) {
         piezas << tarjeta(m, clave, ti, W);
+        if (estado.cierre.tipo != TaCierreTarjeta::Tipo::nada)
+            piezas << cierreTarjeta(estado.cierre, ti, W); // chat/hojas/PiezaCierreTarjeta
+    }
     {
         Pieza p = media(m, ti, W, estado.voz);
         if (!p.tamano.isEmpty())
@@ -683,6 +687,11 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
                            resolver(taDinamico(0xFFFF4245, 0xFFFF383C), os), QColor(0, 0, 0, 0), {}, 0, 18, aMax);
         bajo(p, TaBloque::noEnviado, QStringLiteral("reintentar"), QStringLiteral("Toca para reintentar el envío"),
              {t});
+    }
+    if (estado.transcribir.estado != TaFilaTranscribir::Estado::nada) {
+        // chat/hojas/PiezaCierreTarjeta: the row, its controls' zones inside it.
+        bajo(filaTranscribir(estado.transcribir, gris, aMax), TaBloque::transcribir, {}, {},
+             textosFilaTranscribir(estado.transcribir));
     }
 
     // The author's avatar beside the last bubble of a run, in groups.

@@ -14,6 +14,7 @@
 #include "chat/TaPintorMensajes.h"
 #include "chat/burbuja/TaRefMensaje.h"
 #include "media/TaBloquesMedia.h"
+#include "chat/hojas/FilaTranscribir.h"
 #include "model/TaRecibo.h"
 #include "theme/TaAvatarCirculo.h"
 
@@ -44,11 +45,24 @@ struct TaContextoBurbuja {
     friend bool operator==(const TaContextoBurbuja &, const TaContextoBurbuja &) = default;
 };
 
+// The close area under a record card (src/chat/hojas, CierresTarjetas): a button, an invisible
+// placeholder of its size while the record loads, or the closed-state label.
+struct TaCierreTarjeta {
+    enum class Tipo { nada, boton, reserva, rotulo };
+    Tipo tipo = Tipo::nada;
+    QString texto;   // the button's title, or the label
+    QString simbolo;
+    QString ayuda;   // the button's tooltip
+    friend bool operator==(const TaCierreTarjeta &, const TaCierreTarjeta &) = default;
+};
+
 // What one row keeps between layouts: what the user opened and what a playing voice note reports.
 struct TaEstadoFila {
     bool transcripcionAbierta = false;
     QString tiempoVoz; // the player's position; empty: the note's duration
     TaEstadoVoz voz;   // a voice note's playback: button, played part of the waveform, speed
+    TaCierreTarjeta cierre; // record cards only
+    TaFilaTranscribir transcribir; // voice notes: the row under the bubble (FilasVoz)
     friend bool operator==(const TaEstadoFila &, const TaEstadoFila &) = default;
 };
 
@@ -77,7 +91,8 @@ enum class TaBloque {
     zumbido,
     separadorDia,
     divisorNoLeidos,
-    subida
+    subida,
+    transcribir // the row under a voice note offering its transcription
 };
 
 // One thing painted, in the row's coordinates.

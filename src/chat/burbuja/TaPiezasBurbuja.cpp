@@ -1,5 +1,7 @@
 #include "chat/burbuja/TaPiezasBurbuja.h"
 
+#include "chat/hojas/EncuestaModelo.h"
+
 #include "model/FuncionesComunes.h"
 #include "theme/TaMotorFormato.h"
 #include "theme/TaPintura.h"
@@ -305,6 +307,7 @@ Pieza encuesta(const Mensaje &m, const Tinta &ti, double ancho)
     qint64 total = m.votos.size();
     const QMap<qint64, qint64> por = m.votosPorOpcion();
     const qint64 miVoto = m.votos.contains(m.miUid) ? m.votos.value(m.miUid) : -1;
+    const EncuestaModelo modelo = EncuestaModelo::de(m);
     double y = 0;
     const double ladoSim = TaPintura::ladoSimbolo(11);
     const QString pregunta = m.pregunta.isEmpty() ? QStringLiteral("Encuesta") : m.pregunta;
@@ -328,11 +331,11 @@ Pieza encuesta(const Mensaje &m, const Tinta &ti, double ancho)
         if (f > 0)
             p.obra.forma(TaPintura::redondeado(QRectF(fila.left(), fila.bottom() - 4, fila.width() * f, 4), 2),
                          blanco(0.85));
-        p.obra.simbolo(QRectF(8, y + 5 + (to.tamano.height() - lado) / 2, lado, lado),
-                       esMia ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), 12, ti.tinta);
+        const EncuestaModelo::Opcion &op = modelo.opciones[i]; // the mark and what a click does
+        p.obra.simbolo(QRectF(8, y + 5 + (to.tamano.height() - lado) / 2, lado, lado), op.marca, 12, ti.tinta);
         p.obra.texto(to, QPointF(8 + lado + 6, y + 5), ti.tinta);
         p.obra.texto(tp, QPointF(ancho - 8 - tp.tamano.width(), y + 5), ti.tinta2);
-        p.obra.zona(QStringLiteral("voto:%1").arg(i), fila, QStringLiteral("Votar por ") + m.opciones[i]);
+        p.obra.zona(QStringLiteral("voto:%1").arg(i), fila, op.ayuda);
         textos << m.opciones[i] + QStringLiteral(" · ") + pct;
         y += altoFila + 6;
     }

@@ -1,0 +1,618 @@
+#include "chat/hojas/HojasMensaje.h"
+
+#include "chat/burbuja/TaMenuBurbuja.h"
+#include "chat/hojas/EncuestaModelo.h"
+#include "model/CarpetasStore.h"
+#include "model/ProgramadosStore.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaHoja.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRolId = Qt::UserRole;
+
+QListView *listaDe(QWidget *padre, QStandardItemModel *modelo, const QString &objeto)
+{
+    auto *l = new QListView(padre);
+    l->setObjectName(objeto);
+    l->setModel(modelo);
+    l->setUniformItemSizes(true);
+    l->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return l;
+}
+
+QStandardItem *fila(const QString &texto, const QVariant &id = {})
+{
+    auto *i = new QStandardItem(texto);
+    i->setData(id, kRolId);
+    i->setEditable(false);
+    return i;
+}
+
+QString fechaCorta(const QDateTime &d)
+{
+    return QLocale(QLocale::Spanish, QLocale::Spain).toString(d.toLocalTime(), QStringLiteral("d MMM, HH:mm"));
+}
+
+} // namespace
+
+HojaMensajeBase::HojaMensajeBase(const QString &objeto, const QString &titulo, const QString &boton, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(objeto);
+    setWindowTitle(titulo);
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *c = new QVBoxLayout(this);
+    c->setContentsMargins(18, 16, 18, 14);
+    c->setSpacing(10);
+    auto *t = new QLabel(titulo, this);
+    t->setObjectName(QStringLiteral("titulo"));
+    taEstilo(t, TaEstilo::titulo3);
+    c->addWidget(t);
+    m_cuerpo = new QVBoxLayout;
+    m_cuerpo->setSpacing(8);
+    c->addLayout(m_cuerpo, 1);
+    auto *filaBotones = new QHBoxLayout;
+    filaBotones->addStretch(1);
+    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancelar->setObjectName(QStringLiteral("cancelar"));
+    m_cancelar->setAutoDefault(false);
+    filaBotones->addWidget(m_cancelar);
+    m_principal = new QPushButton(boton, this);
+    m_principal->setObjectName(QStringLiteral("principal"));
+    m_principal->setDefault(true);
+    m_principal->setEnabled(false);
+    filaBotones->addWidget(m_principal);
+    c->addLayout(filaBotones);
+    connect(m_cancelar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// --- Edit ---
+
+HojaEditarMensaje::HojaEditarMensaje(const Mensaje &m, std::function<void(QString)> onGuardar, QWidget *parent)
+    : HojaMensajeBase(QStringLiteral("hojaEditar"), QStringLiteral("Editar mensaje"), QStringLiteral("Guardar"), parent)
+{
+    m_texto = new QPlainTextEdit(m.texto, this);
+    m_texto->setObjectName(QStringLiteral("texto"));
+    m_texto->setAccessibleName(QStringLiteral("Texto del mensaje"));
+    cuerpo()->addWidget(m_texto, 1);
+    const auto revisar = [this, original = m.texto] {
+        const QString t = m_texto->toPlainText();
+        botonPrincipal()->setEnabled(!t.trimmed().isEmpty() && t != original);
+    };
+    connect(m_texto, &QPlainTextEdit::textChanged, this, revisar);
+    connect(botonPrincipal(), &QPushButton::clicked, this, [this, onGuardar = std::move(onGuardar)] {
+        onGuardar(m_texto->toPlainText());
+        accept();
+    });
+    taHoja(this, TaHoja::chica);
+}
+
+// --- Forward ---
+
+HojaReenviar::HojaReenviar(const QList<Chat> &chats, const QString &excepto, int mensajes,
+                           std::function<void(Chat)> onElegir, QWidget *parent)
+    : HojaMensajeBase(QStringLiteral("hojaReenviar"),
+                      mensajes > 1 ? QStringLiteral("Reenviar %1 mensajes").arg(mensajes) : QStringLiteral("Reenviar"),
+                      QStringLiteral("Reenviar"), parent),
+      m_onElegir(std::move(onElegir))
+{
+    m_busqueda = new QLineEdit(this);
+    m_busqueda->setObjectName(QStringLiteral("buscar"));
+    m_busqueda->setPlaceholderText(QStringLiteral("Buscar chats"));
+    m_busqueda->setClearButtonEnabled(true);
+    cuerpo()->addWidget(m_busqueda);
+    m_modelo = new QStandardItemModel(this);
+    for (const Chat &c : chats) {
+        if (c.id == excepto || c.id.isEmpty())
+            continue;
+        m_modelo->appendRow(fila(c.titulo.isEmpty() ? QStringLiteral("Chat") : c.titulo, int(m_chats.size())));
+        m_chats.append(c);
+    }
+    m_filtro = new QSortFilterProxyModel(this);
+    m_filtro->setSourceModel(m_modelo);
+    m_filtro->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_lista = listaDe(this, nullptr, QStringLiteral("chats"));
+    m_lista->setModel(m_filtro);
+    cuerpo()->addWidget(m_lista, 1);
+    connect(m_busqueda, &QLineEdit::textChanged, m_filtro, &QSortFilterProxyModel::setFilterFixedString);
+    connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &i) { botonPrincipal()->setEnabled(i.isValid()); });
+    connect(botonPrincipal(), &QPushButton::clicked, this, [this] { elegirFila(m_lista->currentIndex().row()); });
+    connect(m_lista, &QListView::activated, this, [this](const QModelIndex &i) { elegirFila(i.row()); });
+    taHoja(this, TaHoja::chica);
+}
+
+void HojaReenviar::elegirFila(int f)
+{
+    const QModelIndex i = m_filtro->index(f, 0);
+    if (!i.isValid())
+        return;
+    const int pos = i.data(kRolId).toInt();
+    if (pos < 0 || pos >= m_chats.size())
+        return;
+    if (m_onElegir)
+        m_onElegir(m_chats[pos]);
+    accept();
+}
+
+// --- Reactions ---
+
+HojaReacciones::HojaReacciones(const Mensaje &m, std::function<QString(QString)> nombre,
+                               std::function<void(QString)> onReaccionar, QWidget *parent)
+    : HojaMensajeBase(QStringLiteral("hojaReacciones"), QStringLiteral("Reacciones"), QStringLiteral("Listo"), parent),
+      m_nombre(std::move(nombre))
+{
+    auto *rapidas = new QHBoxLayout;
+    rapidas->setSpacing(2);
+    for (const QString &e : taReaccionesRapidas()) {
+        auto *b = new QPushButton(e, this);
+        b->setObjectName(QStringLiteral("reaccion:") + e);
+        b->setFlat(true);
+        b->setAutoDefault(false);
+        b->setToolTip(QStringLiteral("Reaccionar con ") + e + QStringLiteral(" (otra vez la quita)"));
+        b->setFixedSize(30, 30);
+        rapidas->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [onReaccionar, e] {
+            if (onReaccionar)
+                onReaccionar(e);
+        });
+    }
+    rapidas->addStretch(1);
+    cuerpo()->addLayout(rapidas);
+    m_modelo = new QStandardItemModel(this);
+    m_lista = listaDe(this, m_modelo, QStringLiteral("reacciones"));
+    cuerpo()->addWidget(m_lista, 1);
+    // Nothing to cancel here: reacting takes effect at once. "Listo" (or Escape) closes.
+    botonCancelar()->hide();
+    botonPrincipal()->setEnabled(true);
+    connect(botonPrincipal(), &QPushButton::clicked, this, &QDialog::accept);
+    mostrar(m);
+    taHoja(this, TaHoja::chica);
+}
+
+QStringList HojaReacciones::filas(const Mensaje &m, const std::function<QString(QString)> &nombre)
+{
+    QStringList r;
+    for (const auto &[emoji, n] : m.conteoReacciones()) {
+        QStringList quienes;
+        bool yo = false;
+        for (auto it = m.reacciones.cbegin(); it != m.reacciones.cend(); ++it) {
+            if (!it.value().contains(emoji))
+                continue;
+            if (!m.miUid.isEmpty() && it.key() == m.miUid)
+                yo = true;
+            else
+                quienes << (nombre ? nombre(it.key()) : it.key());
+        }
+        if (yo)
+            quienes.prepend(QStringLiteral("Tú"));
+        r << emoji + QStringLiteral("  ") + QString::number(n) + QStringLiteral(" · ") + quienes.join(QStringLiteral(", "));
+    }
+    if (r.isEmpty())
+        r << QStringLiteral("Nadie ha reaccionado todavía");
+    return r;
+}
+
+void HojaReacciones::mostrar(const Mensaje &m)
+{
+    m_modelo->clear();
+    for (const QString &t : filas(m, m_nombre))
+        m_modelo->appendRow(fila(t));
+}
+
+// --- Folder ---
+
+HojaCarpeta::HojaCarpeta(const Mensaje &m, const CarpetasStore &carpetas,
+                         std::function<void(std::optional<QString>)> onElegir, QWidget *parent)
+    : HojaMensajeBase(QStringLiteral("hojaCarpeta"), QStringLiteral("Mover a carpeta"), QStringLiteral("Mover"), parent),
+      m_onElegir(std::move(onElegir))
+{
+    m_modelo = new QStandardItemModel(this);
+    auto *ninguna = fila(QStringLiteral("Sin carpeta"));
+    ninguna->setCheckState(m.carpetaId ? Qt::Unchecked : Qt::Checked);
+    m_modelo->appendRow(ninguna);
+    for (const CarpetaChat &c : carpetas.carpetas()) {
+        auto *i = fila(c.nombre, c.id);
+        i->setCheckState(m.carpetaId == c.id ? Qt::Checked : Qt::Unchecked);
+        m_modelo->appendRow(i);
+    }
+    m_lista = listaDe(this, m_modelo, QStringLiteral("carpetas"));
+    cuerpo()->addWidget(m_lista, 1);
+    if (carpetas.carpetas().isEmpty()) {
+        auto *aviso = new QLabel(QStringLiteral("Este chat aún no tiene carpetas."), this);
+        taEstilo(aviso, TaEstilo::nota);
+        cuerpo()->addWidget(aviso);
+    }
+    connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &i) { botonPrincipal()->setEnabled(i.isValid()); });
+    connect(botonPrincipal(), &QPushButton::clicked, this, [this] { elegirFila(m_lista->currentIndex().row()); });
+    connect(m_lista, &QListView::activated, this, [this](const QModelIndex &i) { elegirFila(i.row()); });
+    taHoja(this, TaHoja::compacta);
+}
+
+void HojaCarpeta::elegirFila(int f)
+{
+    const QModelIndex i = m_modelo->index(f, 0);
+    if (!i.isValid())
+        return;
+    const QString id = i.data(kRolId).toString();
+    if (m_onElegir)
+        m_onElegir(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
+    accept();
+}
+
+// --- List of messages ---
+
+HojaMarcadosMensaje::HojaMarcadosMensaje(const QString &titulo, const QList<Mensaje> &mensajes,
+                                     std::function<void(Mensaje)> onIr, std::function<void(Mensaje)> onQuitar,
+                                     QWidget *parent)
+    : HojaMensajeBase(QStringLiteral("hojaListaMensajes"), titulo, QStringLiteral("Ir al mensaje"), parent),
+      m_mensajes(mensajes), m_onIr(std::move(onIr)), m_onQuitar(std::move(onQuitar))
+{
+    m_modelo = new QStandardItemModel(this);
+    for (int k = 0; k < m_mensajes.size(); ++k) {
+        const Mensaje &m = m_mensajes[k];
+        m_modelo->appendRow(fila(m.autorNombre + QStringLiteral(": ") + m.resumen(), k));
+    }
+    m_lista = listaDe(this, m_modelo, QStringLiteral("mensajes"));
+    cuerpo()->addWidget(m_lista, 1);
+    if (m_mensajes.isEmpty()) {
+        auto *aviso = new QLabel(QStringLiteral("No hay mensajes en esta lista."), this);
+        taEstilo(aviso, TaEstilo::nota);
+        cuerpo()->addWidget(aviso);
+    }
+    auto *quitar = new QPushButton(QStringLiteral("Quitar"), this);
+    quitar->setObjectName(QStringLiteral("quitar"));
+    quitar->setToolTip(QStringLiteral("Quita el mensaje elegido de esta lista"));
+    quitar->setAutoDefault(false);
+    quitar->setEnabled(false);
+    cuerpo()->addWidget(quitar, 0, Qt::AlignLeft);
+    connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, quitar](const QModelIndex &i) {
+        botonPrincipal()->setEnabled(i.isValid());
+        quitar->setEnabled(i.isValid());
+    });
+    connect(quitar, &QPushButton::clicked, this, [this] { quitarFila(m_lista->currentIndex().row()); });
+    connect(botonPrincipal(), &QPushButton::clicked, this, [this] { irAFila(m_lista->currentIndex().row()); });
+    connect(m_lista, &QListView::activated, this, [this](const QModelIndex &i) { irAFila(i.row()); });
+    taHoja(this, TaHoja::chica);
+}
+
+void HojaMarcadosMensaje::irAFila(int f)
+{
+    const QModelIndex i = m_modelo->index(f, 0);
+    if (!i.isValid())
+        return;
+    if (m_onIr)
+        m_onIr(m_mensajes.value(i.data(kRolId).toInt()));
+    accept();
+}
+
+void HojaMarcadosMensaje::quitarFila(int f)
+{
+    const QModelIndex i = m_modelo->index(f, 0);
+    if (!i.isValid())
+        return;
+    if (m_onQuitar)
+        m_onQuitar(m_mensajes.value(i.data(kRolId).toInt()));
+    m_modelo->removeRow(f);
+}
+
+// --- New poll ---
+
+HojaNuevaEncuesta::HojaNuevaEncuesta(std::function<void(QString, QStringList)> onPublicar, QWidget *parent)
+    : HojaMensajeBase(QStringLiteral("hojaEncuesta"), QStringLiteral("Nueva encuesta"), QStringLiteral("Publicar"), parent)
+{
+    m_pregunta = new QLineEdit(this);
+    m_pregunta->setObjectName(QStringLiteral("pregunta"));
+    m_pregunta->setPlaceholderText(QStringLiteral("Pregunta"));
+    cuerpo()->addWidget(m_pregunta);
+    m_caja = new QVBoxLayout;
+    m_caja->setSpacing(6);
+    cuerpo()->addLayout(m_caja);
+    m_anadir = new QPushButton(QStringLiteral("Añadir opción"), this);
+    m_anadir->setObjectName(QStringLiteral("anadirOpcion"));
+    m_anadir->setAutoDefault(false);
+    cuerpo()->addWidget(m_anadir, 0, Qt::AlignLeft);
+    cuerpo()->addStretch(1);
+    anadirOpcion();
+    anadirOpcion();
+    connect(m_pregunta, &QLineEdit::textChanged, this, &HojaNuevaEncuesta::revisar);
+    connect(m_anadir, &QPushButton::clicked, this, &HojaNuevaEncuesta::anadirOpcion);
+    connect(botonPrincipal(), &QPushButton::clicked, this, [this, onPublicar = std::move(onPublicar)] {
+        QStringList ops;
+        for (QLineEdit *o : m_opciones)
+            ops << o->text();
+        onPublicar(m_pregunta->text(), ops);
+        accept();
+    });
+    taHoja(this, TaHoja::chica);
+}
+
+void HojaNuevaEncuesta::anadirOpcion()
+{
+    if (m_opciones.size() >= kMaxOpciones)
+        return;
+    auto *o = new QLineEdit(this);
+    o->setObjectName(QStringLiteral("opcion%1").arg(m_opciones.size()));
+    o->setPlaceholderText(QStringLiteral("Opción %1").arg(m_opciones.size() + 1));
+    m_caja->addWidget(o);
+    m_opciones << o;
+    connect(o, &QLineEdit::textChanged, this, &HojaNuevaEncuesta::revisar);
+    m_anadir->setEnabled(m_opciones.size() < kMaxOpciones);
+    revisar();
+}
+
+void HojaNuevaEncuesta::revisar()
+{
+    int llenas = 0;
+    for (QLineEdit *o : m_opciones)
+        llenas += o->text().trimmed().isEmpty() ? 0 : 1;
+    botonPrincipal()->setEnabled(!m_pregunta->text().trimmed().isEmpty() && llenas >= 2);
+}
+
+// --- Polls ---
+
+HojaEncuestas::HojaEncuestas(std::function<void(Mensaje)> onIr, std::function<void(Mensaje, int)> onVotar,
+                             std::function<void()> onNueva, QWidget *parent)
+    : HojaMensajeBase(QStringLiteral("hojaEncuestas"), QStringLiteral("Encuestas"), QStringLiteral("Ir al mensaje"), parent),
+      m_onIr(std::move(onIr)), m_onVotar(std::move(onVotar))
+{
+    m_modelo = new QStandardItemModel(this);
+    m_lista = listaDe(this, m_modelo, QStringLiteral("encuestas"));
+    cuerpo()->addWidget(m_lista, 1);
+    m_modeloOpciones = new QStandardItemModel(this);
+    m_opciones = listaDe(this, m_modeloOpciones, QStringLiteral("opciones"));
+    m_opciones->setUniformItemSizes(false);
+    m_opciones->setWordWrap(true);
+    cuerpo()->addWidget(m_opciones, 1);
+    auto *fila = new QHBoxLayout;
+    m_votar = new QPushButton(QStringLiteral("Votar"), this);
+    m_votar->setObjectName(QStringLiteral("votar"));
+    m_votar->setAutoDefault(false);
+    m_votar->setEnabled(false);
+    fila->addWidget(m_votar);
+    fila->addStretch(1);
+    m_nueva = new QPushButton(QStringLiteral("Nueva encuesta"), this);
+    m_nueva->setObjectName(QStringLiteral("nuevaEncuesta"));
+    m_nueva->setAutoDefault(false);
+    fila->addWidget(m_nueva);
+    cuerpo()->addLayout(fila);
+    connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
+        m_elegida = i.isValid() ? m_encuestas.value(i.row()).id : QString();
+        botonPrincipal()->setEnabled(i.isValid());
+        mostrarOpciones();
+    });
+    connect(m_opciones->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
+        m_votar->setEnabled(i.isValid());
+        m_votar->setText(i.isValid() && i.data(kRolId + 1).toBool() ? QStringLiteral("Quitar mi voto") : QStringLiteral("Votar"));
+        m_votar->setToolTip(i.isValid() ? i.data(Qt::ToolTipRole).toString() : QString());
+    });
+    connect(m_votar, &QPushButton::clicked, this, [this] {
+        const QModelIndex i = m_opciones->currentIndex();
+        for (const Mensaje &m : std::as_const(m_encuestas))
+            if (m.id == m_elegida && i.isValid() && m_onVotar)
+                m_onVotar(m, i.row());
+    });
+    connect(m_nueva, &QPushButton::clicked, this, [onNueva = std::move(onNueva)] {
+        if (onNueva)
+            onNueva();
+    });
+    connect(botonPrincipal(), &QPushButton::clicked, this, [this] {
+        for (const Mensaje &m : std::as_const(m_encuestas))
+            if (m.id == m_elegida) {
+                if (m_onIr)
+                    m_onIr(m);
+                accept();
+                return;
+            }
+    });
+    taHoja(this, TaHoja::chica);
+}
+
+void HojaEncuestas::mostrar(const QList<Mensaje> &mensajes)
+{
+    m_encuestas.clear();
+    for (auto it = mensajes.crbegin(); it != mensajes.crend(); ++it)
+        if (it->tipo == QLatin1String("encuesta") && !it->eliminado)
+            m_encuestas << *it;
+    const QString elegida = m_elegida;
+    m_modelo->clear();
+    int fila = -1;
+    for (int k = 0; k < m_encuestas.size(); ++k) {
+        const EncuestaModelo e = EncuestaModelo::de(m_encuestas[k]);
+        m_modelo->appendRow(new QStandardItem(e.pregunta + QStringLiteral(" · ") + e.totalTexto));
+        if (m_encuestas[k].id == elegida)
+            fila = k;
+    }
+    if (fila >= 0)
+        m_lista->setCurrentIndex(m_modelo->index(fila, 0));
+    m_elegida = fila >= 0 ? elegida : QString();
+    mostrarOpciones();
+}
+
+void HojaEncuestas::elegir(int fila) { m_lista->setCurrentIndex(m_modelo->index(fila, 0)); }
+
+void HojaEncuestas::mostrarOpciones()
+{
+    const int actual = m_opciones->currentIndex().row();
+    m_modeloOpciones->clear();
+    for (const Mensaje &m : std::as_const(m_encuestas)) {
+        if (m.id != m_elegida)
+            continue;
+        for (const EncuestaModelo::Opcion &o : EncuestaModelo::de(m).opciones) {
+            auto *i = new QStandardItem(o.texto + QStringLiteral(" — ") +
+                                        (o.votos == 1 ? QStringLiteral("1 voto") : QString::number(o.votos) + QStringLiteral(" votos")) +
+                                        QStringLiteral(" · ") + o.porcentaje);
+            i->setEditable(false);
+            i->setCheckable(false);
+            i->setData(o.mia ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+            i->setData(o.mia, kRolId + 1);
+            i->setData(o.ayuda, Qt::ToolTipRole);
+            m_modeloOpciones->appendRow(i);
+        }
+    }
+    if (actual >= 0 && actual < m_modeloOpciones->rowCount())
+        m_opciones->setCurrentIndex(m_modeloOpciones->index(actual, 0));
+    else
+        m_votar->setEnabled(false);
+}
+
+// --- Schedule ---
+
+const QList<std::pair<QString, QString>> &frecuenciasProgramado()
+{
+    static const QList<std::pair<QString, QString>> l = {
+        {QStringLiteral("unica"), QStringLiteral("Una vez")},
+        {QStringLiteral("diaria"), QStringLiteral("Cada día")},
+        {QStringLiteral("semanal"), QStringLiteral("Cada semana")},
+        {QStringLiteral("mensual"), QStringLiteral("Cada mes")},
+    };
+    return l;
+}
+
+HojaProgramar::HojaProgramar(const QString &texto, const QDateTime &propuesta, const ProgramadosStore *programados,
+                             std::function<void(QString, QDateTime, QString)> onProgramar,
+                             std::function<void(QString)> onCancelarProgramado, QWidget *parent)
+    : HojaMensajeBase(QStringLiteral("hojaProgramar"), QStringLiteral("Programar mensaje"), QStringLiteral("Programar"),
+                      parent),
+      m_programados(programados)
+{
+    m_texto = new QPlainTextEdit(texto, this);
+    m_texto->setObjectName(QStringLiteral("texto"));
+    m_texto->setPlaceholderText(QStringLiteral("Mensaje"));
+    m_texto->setFixedHeight(72);
+    cuerpo()->addWidget(m_texto);
+    auto *filaCuando = new QHBoxLayout;
+    m_fecha = new QDateTimeEdit(propuesta, this);
+    m_fecha->setObjectName(QStringLiteral("enviarEn"));
+    m_fecha->setCalendarPopup(true);
+    m_fecha->setDisplayFormat(QStringLiteral("d MMM yyyy, HH:mm"));
+    m_fecha->setAccessibleName(QStringLiteral("Enviar el"));
+    filaCuando->addWidget(m_fecha, 1);
+    m_frecuencia = new QComboBox(this);
+    m_frecuencia->setObjectName(QStringLiteral("frecuencia"));
+    for (const auto &[id, nombre] : frecuenciasProgramado())
+        m_frecuencia->addItem(nombre, id);
+    filaCuando->addWidget(m_frecuencia);
+    cuerpo()->addLayout(filaCuando);
+    auto *cabecera = new QLabel(QStringLiteral("Programados en este chat"), this);
+    taEstilo(cabecera, TaEstilo::nota);
+    cuerpo()->addWidget(cabecera);
+    m_modelo = new QStandardItemModel(this);
+    m_lista = listaDe(this, m_modelo, QStringLiteral("programados"));
+    cuerpo()->addWidget(m_lista, 1);
+    m_quitar = new QPushButton(QStringLiteral("Cancelar programado"), this);
+    m_quitar->setObjectName(QStringLiteral("cancelarProgramado"));
+    m_quitar->setToolTip(QStringLiteral("No se enviará el mensaje programado elegido"));
+    m_quitar->setAutoDefault(false);
+    m_quitar->setEnabled(false);
+    cuerpo()->addWidget(m_quitar, 0, Qt::AlignLeft);
+    const auto revisar = [this] { botonPrincipal()->setEnabled(!m_texto->toPlainText().trimmed().isEmpty()); };
+    connect(m_texto, &QPlainTextEdit::textChanged, this, revisar);
+    revisar();
+    connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &i) { m_quitar->setEnabled(i.isValid()); });
+    connect(m_quitar, &QPushButton::clicked, this, [this, cancelar = std::move(onCancelarProgramado)] {
+        const QModelIndex i = m_lista->currentIndex();
+        if (i.isValid() && cancelar)
+            cancelar(i.data(kRolId).toString());
+    });
+    connect(botonPrincipal(), &QPushButton::clicked, this, [this, onProgramar = std::move(onProgramar)] {
+        onProgramar(m_texto->toPlainText(), m_fecha->dateTime(), m_frecuencia->currentData().toString());
+        accept();
+    });
+    if (m_programados)
+        connect(m_programados, &ProgramadosStore::cambio, this, &HojaProgramar::mostrar);
+    mostrar();
+    taHoja(this, TaHoja::chica);
+}
+
+void HojaProgramar::mostrar()
+{
+    m_modelo->clear();
+    m_quitar->setEnabled(false);
+    if (!m_programados)
+        return;
+    for (const Programado &p : m_programados->items()) {
+        const QString cuando = p.enviarEn ? fechaCorta(*p.enviarEn) : QStringLiteral("Sin fecha");
+        m_modelo->appendRow(fila(cuando + QStringLiteral(" · ") + p.etiquetaFrecuencia() + QStringLiteral(" · ") +
+                                     p.texto.simplified(),
+                                 p.id));
+    }
+}
+
+// --- Convert into a record ---
+
+QString HojaConvertir::tituloHoja(RegistroDeChat tipo)
+{
+    switch (tipo) {
+    case RegistroDeChat::tarea: return QStringLiteral("Convertir en tarea");
+    case RegistroDeChat::compromiso: return QStringLiteral("Convertir en compromiso");
+    case RegistroDeChat::decision: return QStringLiteral("Convertir en decisión");
+    case RegistroDeChat::recordatorio: return QStringLiteral("Crear recordatorio");
+    }
+    return {};
+}
+
+HojaConvertir::HojaConvertir(RegistroDeChat tipo, const QString &titulo, const QDateTime &propuesta,
+                             const QList<Persona> &personas,
+                             std::function<void(QString, std::optional<QDateTime>, std::optional<QString>)> onCrear,
+                             QWidget *parent)
+    : HojaMensajeBase(QStringLiteral("hojaConvertir"), tituloHoja(tipo), QStringLiteral("Crear"), parent)
+{
+    const bool recordatorio = tipo == RegistroDeChat::recordatorio;
+    m_titulo = new QLineEdit(titulo, this);
+    m_titulo->setObjectName(QStringLiteral("tituloRegistro"));
+    m_titulo->setPlaceholderText(QStringLiteral("Título"));
+    cuerpo()->addWidget(m_titulo);
+    m_conFecha = new QCheckBox(recordatorio ? QStringLiteral("Recordármelo el") : QStringLiteral("Con fecha límite"), this);
+    m_conFecha->setObjectName(QStringLiteral("conFecha"));
+    m_conFecha->setChecked(recordatorio);
+    cuerpo()->addWidget(m_conFecha);
+    m_fecha = new QDateTimeEdit(propuesta, this);
+    m_fecha->setObjectName(QStringLiteral("fecha"));
+    m_fecha->setCalendarPopup(true);
+    m_fecha->setDisplayFormat(QStringLiteral("d MMM yyyy, HH:mm"));
+    m_fecha->setEnabled(m_conFecha->isChecked());
+    cuerpo()->addWidget(m_fecha);
+    connect(m_conFecha, &QCheckBox::toggled, m_fecha, &QWidget::setEnabled);
+    if (!recordatorio) {
+        m_responsable = new QComboBox(this);
+        m_responsable->setObjectName(QStringLiteral("responsable"));
+        m_responsable->setAccessibleName(QStringLiteral("Responsable"));
+        m_responsable->addItem(QStringLiteral("Sin responsable"), QString());
+        for (const Persona &p : personas)
+            m_responsable->addItem(p.nombre.isEmpty() ? p.id : p.nombre, p.id);
+        cuerpo()->addWidget(m_responsable);
+    }
+    cuerpo()->addStretch(1);
+    const auto revisar = [this] { botonPrincipal()->setEnabled(!m_titulo->text().trimmed().isEmpty()); };
+    connect(m_titulo, &QLineEdit::textChanged, this, revisar);
+    revisar();
+    connect(botonPrincipal(), &QPushButton::clicked, this, [this, onCrear = std::move(onCrear)] {
+        std::optional<QDateTime> cuando;
+        if (m_conFecha->isChecked())
+            cuando = m_fecha->dateTime();
+        std::optional<QString> responsable;
+        if (m_responsable && !m_responsable->currentData().toString().isEmpty())
+            responsable = m_responsable->currentData().toString();
+        onCrear(m_titulo->text(), cuando, responsable);
+        accept();
+    });
+    taHoja(this, TaHoja::compacta);
+}

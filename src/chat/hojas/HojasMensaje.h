@@ -1,0 +1,226 @@
+#pragma once
+// The sheets a conversation opens for one message (HojasAcciones picks and wires them): edit,
+// forward (a chat picker), reactions (who reacted, and one's own quick reactions), folder, a
+// list of messages to go to (pinned), new poll, schedule a message (with my scheduled ones of
+// the chat, which can be cancelled) and turn a message into a record. Each is a window-modal
+// QDialog sized by taHoja; it calls its callback with what the user chose and closes itself;
+// "Cancelar" or Escape close it without calling. Lists are item views over models. GUI thread only.
+#include "model/Chat.h"
+#include "model/Mensaje.h"
+#include "model/Persona.h"
+#include "model/Registros.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class CarpetasStore;
+class ProgramadosStore;
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QLineEdit;
+class QListView;
+class QPlainTextEdit;
+class QPushButton;
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class QVBoxLayout;
+
+// The common frame: the title, the body's layout and the bottom row of "Cancelar" and one primary
+// button (disabled until the sheet says otherwise).
+class HojaMensajeBase : public QDialog {
+    Q_OBJECT
+public:
+    HojaMensajeBase(const QString &objeto, const QString &titulo, const QString &boton, QWidget *parent);
+    QPushButton *botonPrincipal() const { return m_principal; }
+    QPushButton *botonCancelar() const { return m_cancelar; }
+
+protected:
+    QVBoxLayout *cuerpo() const { return m_cuerpo; }
+
+private:
+    QVBoxLayout *m_cuerpo;
+    QPushButton *m_cancelar;
+    QPushButton *m_principal;
+};
+
+class HojaEditarMensaje : public HojaMensajeBase {
+    Q_OBJECT
+public:
+    HojaEditarMensaje(const Mensaje &m, std::function<void(QString)> onGuardar, QWidget *parent = nullptr);
+    QPlainTextEdit *campo() const { return m_texto; }
+
+private:
+    QPlainTextEdit *m_texto;
+};
+
+class HojaReenviar : public HojaMensajeBase {
+    Q_OBJECT
+public:
+    // The chats but `excepto`, in the list's order; the search filters by title.
+    HojaReenviar(const QList<Chat> &chats, const QString &excepto, int mensajes, std::function<void(Chat)> onElegir,
+                 QWidget *parent = nullptr);
+    QLineEdit *campoBusqueda() const { return m_busqueda; }
+    QListView *lista() const { return m_lista; }
+    // Chooses the chat of that row of the (filtered) list.
+    void elegirFila(int fila);
+
+private:
+    QList<Chat> m_chats;
+    std::function<void(Chat)> m_onElegir;
+    QLineEdit *m_busqueda;
+    QListView *m_lista;
+    QStandardItemModel *m_modelo;
+    QSortFilterProxyModel *m_filtro;
+};
+
+// Who reacted with what: one row per emoji (most used first) with the names of the people, mine
+// first as "Tú". The quick row toggles one's own reaction and the sheet stays open.
+class HojaReacciones : public HojaMensajeBase {
+    Q_OBJECT
+public:
+    HojaReacciones(const Mensaje &m, std::function<QString(QString)> nombre, std::function<void(QString)> onReaccionar,
+                   QWidget *parent = nullptr);
+    QListView *lista() const { return m_lista; }
+    // "emoji — names" per row, as the list shows them.
+    static QStringList filas(const Mensaje &m, const std::function<QString(QString)> &nombre);
+    void mostrar(const Mensaje &m);
+
+private:
+    std::function<QString(QString)> m_nombre;
+    QListView *m_lista;
+    QStandardItemModel *m_modelo;
+};
+
+// "Sin carpeta" first, then the chat's folders; the current one is checked.
+class HojaCarpeta : public HojaMensajeBase {
+    Q_OBJECT
+public:
+    HojaCarpeta(const Mensaje &m, const CarpetasStore &carpetas, std::function<void(std::optional<QString>)> onElegir,
+                QWidget *parent = nullptr);
+    QListView *lista() const { return m_lista; }
+    void elegirFila(int fila);
+
+private:
+    std::function<void(std::optional<QString>)> m_onElegir;
+    QListView *m_lista;
+    QStandardItemModel *m_modelo;
+};
+
+// A list of messages (the pinned or the important ones): activating a row goes to it; "Quitar"
+// takes the current row off the list (unpins it, or drops its important mark) and keeps the sheet
+// open.
+class HojaMarcadosMensaje : public HojaMensajeBase {
+    Q_OBJECT
+public:
+    HojaMarcadosMensaje(const QString &titulo, const QList<Mensaje> &mensajes, std::function<void(Mensaje)> onIr,
+                      std::function<void(Mensaje)> onQuitar, QWidget *parent = nullptr);
+    QListView *lista() const { return m_lista; }
+    void irAFila(int fila);
+    void quitarFila(int fila);
+
+private:
+    QList<Mensaje> m_mensajes;
+    std::function<void(Mensaje)> m_onIr;
+    std::function<void(Mensaje)> m_onQuitar;
+    QListView *m_lista;
+    QStandardItemModel *m_modelo;
+};
+
+class HojaNuevaEncuesta : public HojaMensajeBase {
+    Q_OBJECT
+public:
+    static constexpr int kMaxOpciones = 10;
+    HojaNuevaEncuesta(std::function<void(QString, QStringList)> onPublicar, QWidget *parent = nullptr);
+    QLineEdit *campoPregunta() const { return m_pregunta; }
+    QList<QLineEdit *> camposOpciones() const { return m_opciones; }
+    QPushButton *botonAnadir() const { return m_anadir; }
+    void anadirOpcion();
+
+private:
+    void revisar();
+    QVBoxLayout *m_caja;
+    QLineEdit *m_pregunta;
+    QList<QLineEdit *> m_opciones;
+    QPushButton *m_anadir;
+};
+
+// The conversation's polls, newest first, and the options of the chosen one with their votes and
+// shares; "Votar" (or "Quitar mi voto" on one's own option) keeps the sheet open, "Ir al mensaje"
+// goes to the poll, "Nueva encuesta" asks for the new-poll sheet.
+class HojaEncuestas : public HojaMensajeBase {
+    Q_OBJECT
+public:
+    HojaEncuestas(std::function<void(Mensaje)> onIr, std::function<void(Mensaje, int)> onVotar,
+                  std::function<void()> onNueva, QWidget *parent = nullptr);
+    // The chat's messages as they are now (the polls are taken from them); keeps the choice.
+    void mostrar(const QList<Mensaje> &mensajes);
+    QListView *lista() const { return m_lista; }
+    QListView *opciones() const { return m_opciones; }
+    QPushButton *botonVotar() const { return m_votar; }
+    QPushButton *botonNueva() const { return m_nueva; }
+    void elegir(int fila);
+
+private:
+    void mostrarOpciones();
+    std::function<void(Mensaje)> m_onIr;
+    std::function<void(Mensaje, int)> m_onVotar;
+    QList<Mensaje> m_encuestas;
+    QString m_elegida;
+    QListView *m_lista;
+    QStandardItemModel *m_modelo;
+    QListView *m_opciones;
+    QStandardItemModel *m_modeloOpciones;
+    QPushButton *m_votar;
+    QPushButton *m_nueva;
+};
+
+// The frequencies a scheduled message may have: (id, label).
+const QList<std::pair<QString, QString>> &frecuenciasProgramado();
+
+class HojaProgramar : public HojaMensajeBase {
+    Q_OBJECT
+public:
+    // `programados` lists my scheduled messages of the chat; `onCancelarProgramado` deletes one.
+    HojaProgramar(const QString &texto, const QDateTime &propuesta, const ProgramadosStore *programados,
+                  std::function<void(QString, QDateTime, QString)> onProgramar,
+                  std::function<void(QString)> onCancelarProgramado, QWidget *parent = nullptr);
+    QPlainTextEdit *campoTexto() const { return m_texto; }
+    QDateTimeEdit *campoFecha() const { return m_fecha; }
+    QComboBox *selectorFrecuencia() const { return m_frecuencia; }
+    QListView *lista() const { return m_lista; }
+    QPushButton *botonCancelarProgramado() const { return m_quitar; }
+
+private:
+    void mostrar();
+    const ProgramadosStore *m_programados;
+    QPlainTextEdit *m_texto;
+    QDateTimeEdit *m_fecha;
+    QComboBox *m_frecuencia;
+    QListView *m_lista;
+    QStandardItemModel *m_modelo;
+    QPushButton *m_quitar;
+};
+
+// Turns a message into a task, commitment, decision or reminder: title, an optional date and,
+// but for reminders, an optional responsible person. The date the user picks is passed on as is.
+class HojaConvertir : public HojaMensajeBase {
+    Q_OBJECT
+public:
+    HojaConvertir(RegistroDeChat tipo, const QString &titulo, const QDateTime &propuesta, const QList<Persona> &personas,
+                  std::function<void(QString, std::optional<QDateTime>, std::optional<QString>)> onCrear,
+                  QWidget *parent = nullptr);
+    QLineEdit *campoTitulo() const { return m_titulo; }
+    QCheckBox *conFecha() const { return m_conFecha; }
+    QDateTimeEdit *campoFecha() const { return m_fecha; }
+    QComboBox *selectorResponsable() const { return m_responsable; } // null for reminders
+    static QString tituloHoja(RegistroDeChat tipo);
+
+private:
+    QLineEdit *m_titulo;
+    QCheckBox *m_conFecha;
+    QDateTimeEdit *m_fecha;
+    QComboBox *m_responsable = nullptr;
+};

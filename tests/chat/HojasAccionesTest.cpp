@@ -1,0 +1,529 @@
+// The sheets of a message, opened through HojasAcciones against a real embedded service:
+// which sheet each id opens, what each answer writes, and that a conversion whose record is
+// refused leaves the message as it was.
+#include "chat/hojas/HojasAcciones.h"
+#include "chat/hojas/RegistrosChat.h"
+#include "model/CarpetasStore.h"
+#include "model/ChatStore.h"
+#include "model/DirectorioStore.h"
+#include "model/MessageStore.h"
+#include "model/ProgramadosStore.h"
+#include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
+#include "support/RelojFalso.h"
+#include "support/ServicioDePrueba.h"
+#include "theme/TaApariencia.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using db::Value;
+
+namespace {
+
+constexpr qint64 kT0 = 1772704800000; // 2026-03-05 10:00 UTC
+
+std::string s(const QString &t) { return t.toStdString(); }
+
+struct EntornoHojas : ::testing::Test {
+    EntornoServicio e;
+    QString ana;
+    RelojFalso reloj{QDateTime::fromMSecsSinceEpoch(kT0)};
+    std::unique_ptr<MessageStore> msgs;
+    std::unique_ptr<ProgramadosStore> programados;
+    std::unique_ptr<CarpetasStore> carpetas;
+    std::unique_ptr<ChatStore> chats;
+    std::unique_ptr<DirectorioStore> dir;
+    std::unique_ptr<RegistrosChat> registros;
+    QWidget ventana;
+    std::unique_ptr<HojasAcciones> hojas;
+    QStringList irA;
+    int vaciados = 0;
+    int salidas = 0;
+
+    void SetUp() override
+    {
+        MessageStore::salidas().clear();
+        MessageStore::cuerpos().clear();
+        MessageStore::vivas().clear();
+        ana = e.entrar("ana@ejemplo.com");
+        ASSERT_FALSE(ana.isEmpty());
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(ana), Value::map({{"nombre", "Ana"}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/bea", Value::map({{"nombre", "Bea"}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/carl", Value::map({{"nombre", "Carlos"}})));
+        for (const char *c : {"c1", "c2", "c3"})
+            ASSERT_TRUE(e.escribir(std::string("empresas/e1/chats/") + c,
+                                   Value::map({{"titulo", std::string(c) == "c1" ? "General" : (std::string(c) == "c2" ? "Ventas" : "Soporte")},
+                                               {"miembros", Value::array({s(ana), "bea"})},
+                                               {"ultimoTs", Value(db::Timestamp::fromMillis(kT0))}})));
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/m" + std::to_string(i),
+                                   Value::map({{"texto", "texto " + std::to_string(i)},
+                                               {"autorUid", i == 1 ? "bea" : s(ana)},
+                                               {"autorNombre", i == 1 ? "Bea" : "Ana"},
+                                               {"ts", Value(db::Timestamp::fromMillis(kT0 + i * 1000))}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/carpetas/k1", Value::map({{"nombre", "Facturas"}})));
+        msgs = std::make_unique<MessageStore>(*e.db);
+        msgs->start("e1", "c1", ana);
+        programados = std::make_unique<ProgramadosStore>(*e.db);
+        programados->start("e1", "c1", ana);
+        carpetas = std::make_unique<CarpetasStore>(*e.db);
+        carpetas->start("e1", "c1");
+        chats = std::make_unique<ChatStore>(*e.db);
+        chats->start("e1", ana);
+        dir = std::make_unique<DirectorioStore>(*e.db);
+        dir->start("e1");
+        ASSERT_TRUE(esperarQue([&] {
+            return msgs->todoElChat().size() == 3 && carpetas->carpetas().size() == 1 && chats->chats().size() == 3 &&
+                   dir->personas().size() == 3;
+        }));
+        registros = std::make_unique<RegistrosChat>(*e.db);
+        hojas = std::make_unique<HojasAcciones>(contexto("e1"), &ventana);
+    }
+    void TearDown() override
+    {
+        hojas.reset();
+        msgs->stop();
+        programados->stop();
+        carpetas->stop();
+        chats->stop();
+    }
+
+    ContextoHojas contexto(const QString &empresa)
+    {
+        ContextoHojas c;
+        c.db = e.db;
+        c.msgs = msgs.get();
+        c.programados = programados.get();
+        c.carpetas = carpetas.get();
+        c.dir = dir.get();
+        c.chats = chats.get();
+        c.registros = registros.get();
+        c.empresaId = empresa;
+        c.miUid = ana;
+        c.miNombre = QStringLiteral("  Ana  ");
+        c.chatId = QStringLiteral("c1");
+        c.chatTitulo = QStringLiteral("General");
+        c.irA = [this](const QString &id) { irA << id; };
+        c.vaciarComposer = [this] { ++vaciados; };
+        c.salirDeSeleccion = [this] { ++salidas; };
+        c.reloj = &reloj;
+        return c;
+    }
+
+    Mensaje mensaje(const QString &id) const
+    {
+        for (const Mensaje &m : msgs->todoElChat())
+            if (m.id == id)
+                return m;
+        return {};
+    }
+    std::vector<db::Document> consultar(const std::string &ruta)
+    {
+        auto r = e.servicio().consultarAhora(service::Identidad::delServidor(), db::Query(db::Path::parse(ruta).value()));
+        return r.ok() ? r.value() : std::vector<db::Document>{};
+    }
+    Value campo(const std::string &ruta, const char *k)
+    {
+        const auto d = e.leer(ruta);
+        return d && d->get(k) ? *d->get(k) : Value("<ausente>");
+    }
+    template <typename T>
+    static T *hijo(QDialog *d, const char *nombre)
+    {
+        return d ? d->findChild<T *>(QString::fromLatin1(nombre)) : nullptr;
+    }
+    static void pulsar(QDialog *d, const char *boton)
+    {
+        QPushButton *b = hijo<QPushButton>(d, boton);
+        ASSERT_NE(b, nullptr) << boton;
+        ASSERT_TRUE(b->isEnabled()) << boton;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+TEST_F(EntornoHojas, CadaTipoAbreSuHojaYSoloUnaALaVez)
+{
+    const Mensaje m = mensaje("m0");
+    const struct {
+        const char *tipo;
+        const char *hoja;
+    } casos[] = {
+        {"editar", "hojaEditar"},       {"reenviar", "hojaReenviar"},    {"reacciones", "hojaReacciones"},
+        {"carpeta", "hojaCarpeta"},     {"encuesta", "hojaEncuesta"},    {"programar", "hojaProgramar"},
+        {"tarea", "hojaConvertir"},     {"recordatorio", "hojaConvertir"}, {"compromiso", "hojaConvertir"},
+        {"decision", "hojaConvertir"},  {"cerrarRegistro", "hojaCierreRegistro"}, {"encuestas", "hojaEncuestas"},
+        {"fijados", "hojaListaMensajes"}, {"importantes", "hojaListaMensajes"},
+    };
+    QPointer<QDialog> anterior;
+    for (const auto &c : casos) {
+        QDialog *d = hojas->abrir(QString::fromLatin1(c.tipo), m);
+        ASSERT_NE(d, nullptr) << c.tipo;
+        EXPECT_EQ(d->objectName(), QLatin1String(c.hoja)) << c.tipo;
+        EXPECT_TRUE(d->isVisible()) << c.tipo;
+        EXPECT_EQ(d->windowModality(), Qt::WindowModal) << c.tipo;
+        EXPECT_EQ(hojas->hoja(), d);
+        girar(0);
+        EXPECT_TRUE(anterior.isNull() || !anterior->isVisible()) << "la hoja anterior sigue abierta al abrir " << c.tipo;
+        anterior = d;
+    }
+    // Every id the menu may ask for is handled.
+    EXPECT_EQ(HojasAcciones::tipos().size(), int(std::size(casos)) + 1);
+    // Going to a message needs no sheet; without one it lists the pinned messages.
+    EXPECT_EQ(hojas->abrir("irA", m), nullptr);
+    EXPECT_EQ(irA, QStringList{"m0"});
+    EXPECT_TRUE(anterior.isNull() || !anterior->isVisible());
+    EXPECT_EQ(hojas->hoja(), nullptr);
+    QDialog *lista = hojas->abrir("irA", Mensaje{});
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->objectName(), QLatin1String("hojaListaMensajes"));
+    EXPECT_EQ(hojas->abrir("desconocido", m), nullptr);
+    // Escape closes a sheet without answering.
+    QDialog *ed = hojas->abrir("editar", m);
+    QTest::keyClick(ed, Qt::Key_Escape);
+    girar(0);
+    EXPECT_EQ(hojas->hoja(), nullptr);
+}
+
+TEST_F(EntornoHojas, EditarYCarpeta)
+{
+    QDialog *d = hojas->abrir("editar", mensaje("m0"));
+    auto *campo = hijo<QPlainTextEdit>(d, "texto");
+    ASSERT_NE(campo, nullptr);
+    EXPECT_EQ(campo->toPlainText(), QStringLiteral("texto 0"));
+    EXPECT_FALSE(hijo<QPushButton>(d, "principal")->isEnabled()); // nothing changed yet
+    campo->setPlainText(QStringLiteral("   "));
+    EXPECT_FALSE(hijo<QPushButton>(d, "principal")->isEnabled());
+    campo->setPlainText(QStringLiteral("texto nuevo"));
+    pulsar(d, "principal");
+    ASSERT_TRUE(esperarQue([&] { return mensaje("m0").texto == QLatin1String("texto nuevo"); }));
+    EXPECT_TRUE(mensaje("m0").editado);
+
+    // Into a folder, then out of it ("Sin carpeta" is the first row).
+    for (const auto &[fila, esperado] : {std::pair{1, std::optional<QString>("k1")}, std::pair{0, std::optional<QString>()}}) {
+        auto *h = qobject_cast<HojaCarpeta *>(hojas->abrir("carpeta", mensaje("m1")));
+        ASSERT_NE(h, nullptr);
+        ASSERT_EQ(h->lista()->model()->rowCount(), 2);
+        EXPECT_EQ(h->lista()->model()->index(1, 0).data().toString(), QStringLiteral("Facturas"));
+        h->elegirFila(fila);
+        ASSERT_TRUE(esperarQue([&] { return mensaje("m1").carpetaId == esperado; })) << fila;
+    }
+}
+
+TEST_F(EntornoHojas, ReenviarVariosEnOrdenYSalirDeLaSeleccion)
+{
+    const QList<Mensaje> sel = {mensaje("m2"), mensaje("m0"), mensaje("m1")};
+    auto *h = qobject_cast<HojaReenviar *>(hojas->abrirReenviarVarios(sel));
+    ASSERT_NE(h, nullptr);
+    // The current chat is not a target; the search filters by title.
+    EXPECT_EQ(h->lista()->model()->rowCount(), 2);
+    h->campoBusqueda()->setText(QStringLiteral("ven"));
+    ASSERT_EQ(h->lista()->model()->rowCount(), 1);
+    h->elegirFila(0);
+    EXPECT_EQ(salidas, 1);
+    girar(0);
+    EXPECT_EQ(hojas->hoja(), nullptr);
+    std::vector<db::Document> copias;
+    ASSERT_TRUE(esperarQue([&] {
+        copias = consultar("empresas/e1/chats/c2/mensajes");
+        return copias.size() == 3;
+    }));
+    QStringList textos;
+    for (const db::Document &d : copias)
+        textos << QString::fromStdString(d.get("texto")->stringValue());
+    EXPECT_EQ(QSet<QString>(textos.begin(), textos.end()), (QSet<QString>{"texto 2", "texto 0", "texto 1"}));
+}
+
+TEST_F(EntornoHojas, ProgramarRecortaVaciaElComposerYSeCancela)
+{
+    // Ahead of the real clock: the service delivers (and moves on) the ones whose time has passed.
+    const QDateTime manana = QDateTime::currentDateTime().addDays(30);
+    const QDateTime cuando(manana.date(), QTime(manana.time().hour(), manana.time().minute()));
+    // Only spaces: nothing written, the composer still emptied.
+    EXPECT_FALSE(hojas->programar(QStringLiteral("  \n "), cuando, "unica"));
+    EXPECT_EQ(vaciados, 1);
+
+    Mensaje borrador;
+    borrador.texto = QStringLiteral("  Recordad la reunión\n");
+    QDialog *d = hojas->abrir("programar", borrador);
+    auto *h = qobject_cast<HojaProgramar *>(d);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->campoFecha()->dateTime(), reloj.ahora().addSecs(3600));
+    h->campoFecha()->setDateTime(cuando);
+    h->selectorFrecuencia()->setCurrentIndex(2);
+    pulsar(d, "principal");
+    EXPECT_EQ(vaciados, 2);
+    const std::string col = "empresas/e1/usuarios/" + s(ana) + "/programados";
+    std::vector<db::Document> docs;
+    ASSERT_TRUE(esperarQue([&] {
+        docs = consultar(col);
+        return docs.size() == 1;
+    }));
+    const db::Document &p = docs.front();
+    EXPECT_EQ(*p.get("texto"), Value("Recordad la reunión"));
+    EXPECT_EQ(*p.get("autorNombre"), Value("Ana"));
+    EXPECT_EQ(*p.get("frecuencia"), Value("semanal"));
+    EXPECT_EQ(*p.get("chatTitulo"), Value("General"));
+    EXPECT_EQ(p.get("enviarEn")->timestampValue().toMillis(), cuando.toMSecsSinceEpoch());
+
+    // The sheet lists it live, and cancels it.
+    auto *h2 = qobject_cast<HojaProgramar *>(hojas->abrir("programar", Mensaje{}));
+    ASSERT_TRUE(esperarQue([&] { return h2->lista()->model()->rowCount() == 1; }));
+    EXPECT_TRUE(h2->lista()->model()->index(0, 0).data().toString().contains(QStringLiteral("Cada semana")));
+    EXPECT_FALSE(h2->botonPrincipal()->isEnabled());
+    h2->lista()->setCurrentIndex(h2->lista()->model()->index(0, 0));
+    QTest::mouseClick(h2->botonCancelarProgramado(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return consultar(col).empty() && h2->lista()->model()->rowCount() == 0; }));
+}
+
+TEST_F(EntornoHojas, EncuestaSoloConPreguntaYDosOpciones)
+{
+    QDialog *d = hojas->abrir("encuesta", Mensaje{});
+    auto *h = qobject_cast<HojaNuevaEncuesta *>(d);
+    ASSERT_NE(h, nullptr);
+    QPushButton *publicar = h->botonPrincipal();
+    h->campoPregunta()->setText(QStringLiteral("¿Cuándo?"));
+    h->camposOpciones()[0]->setText(QStringLiteral("Lunes"));
+    EXPECT_FALSE(publicar->isEnabled());
+    h->camposOpciones()[1]->setText(QStringLiteral("   "));
+    EXPECT_FALSE(publicar->isEnabled());
+    h->anadirOpcion();
+    h->camposOpciones()[2]->setText(QStringLiteral("Martes"));
+    EXPECT_TRUE(publicar->isEnabled());
+    h->campoPregunta()->setText(QStringLiteral(" "));
+    EXPECT_FALSE(publicar->isEnabled());
+    h->campoPregunta()->setText(QStringLiteral("¿Cuándo?"));
+    for (int i = 0; i < 20; ++i)
+        h->anadirOpcion();
+    EXPECT_EQ(h->camposOpciones().size(), HojaNuevaEncuesta::kMaxOpciones);
+    EXPECT_FALSE(h->botonAnadir()->isEnabled());
+    pulsar(d, "principal");
+    const bool hay = esperarQue([&] {
+        for (const Mensaje &m : msgs->todoElChat())
+            if (m.tipo == QLatin1String("encuesta"))
+                return m.opciones == QStringList{"Lunes", "Martes"} && m.pregunta == QStringLiteral("¿Cuándo?");
+        return false;
+    });
+    ASSERT_TRUE(hay);
+}
+
+TEST_F(EntornoHojas, ListaDeEncuestasVotaQuitaYAbreUnaNueva)
+{
+    msgs->enviarEncuesta(QStringLiteral("¿Cuándo?"), {QStringLiteral("Lunes"), QStringLiteral("Martes")}, "Ana");
+    auto *h = qobject_cast<HojaEncuestas *>(hojas->abrir("encuestas", Mensaje{}));
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(esperarQue([&] { return h->lista()->model()->rowCount() == 1; }));
+    EXPECT_EQ(h->lista()->model()->index(0, 0).data().toString(), QStringLiteral("¿Cuándo? · 0 votos"));
+    h->elegir(0);
+    ASSERT_EQ(h->opciones()->model()->rowCount(), 2);
+    h->opciones()->setCurrentIndex(h->opciones()->model()->index(1, 0));
+    EXPECT_EQ(h->botonVotar()->text(), QStringLiteral("Votar"));
+    QTest::mouseClick(h->botonVotar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] {
+        return h->opciones()->model()->index(1, 0).data().toString() == QStringLiteral("Martes — 1 voto · 100 %");
+    }));
+    EXPECT_EQ(hojas->hoja(), h); // voting keeps the sheet
+    EXPECT_EQ(h->opciones()->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(h->botonVotar()->text(), QStringLiteral("Quitar mi voto"));
+    QTest::mouseClick(h->botonVotar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return h->lista()->model()->index(0, 0).data().toString() == QStringLiteral("¿Cuándo? · 0 votos"); }));
+    QTest::mouseClick(h->botonNueva(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return hojas->hoja() && hojas->hoja()->objectName() == QLatin1String("hojaEncuesta"); }));
+}
+
+TEST_F(EntornoHojas, ReaccionesDicenQuienYCambianLaMia)
+{
+    Mensaje m;
+    m.miUid = "yo";
+    m.reacciones = {{"bea", {"👍"}}, {"yo", {"👍", "🚀"}}, {"carl", {"👍"}}};
+    const auto nombre = [](const QString &u) { return u == "bea" ? QStringLiteral("Bea") : QStringLiteral("Carlos"); };
+    EXPECT_EQ(HojaReacciones::filas(m, nombre), (QStringList{"👍  3 · Tú, Bea, Carlos", "🚀  1 · Tú"}));
+    EXPECT_EQ(HojaReacciones::filas(Mensaje{}, nombre), QStringList{"Nadie ha reaccionado todavía"});
+
+    auto *h = qobject_cast<HojaReacciones *>(hojas->abrir("reacciones", mensaje("m1")));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->lista()->model()->index(0, 0).data().toString(), QStringLiteral("Nadie ha reaccionado todavía"));
+    QTest::mouseClick(h->findChild<QPushButton *>(QStringLiteral("reaccion:👍")), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return h->lista()->model()->index(0, 0).data().toString() == QStringLiteral("👍  1 · Tú"); }));
+    EXPECT_EQ(hojas->hoja(), h); // the sheet stays
+    QTest::mouseClick(h->findChild<QPushButton *>(QStringLiteral("reaccion:👍")), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return mensaje("m1").reacciones.isEmpty(); }));
+}
+
+TEST_F(EntornoHojas, FijadosIrYQuitar)
+{
+    msgs->togglePin(mensaje("m1"));
+    ASSERT_TRUE(esperarQue([&] { return msgs->fijados().size() == 1; }));
+    auto *h = qobject_cast<HojaMarcadosMensaje *>(hojas->abrir("irA", Mensaje{}));
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->lista()->model()->rowCount(), 1);
+    h->quitarFila(0);
+    EXPECT_EQ(hojas->hoja(), h); // removing keeps the sheet
+    ASSERT_TRUE(esperarQue([&] { return msgs->fijados().isEmpty(); }));
+    msgs->togglePin(mensaje("m2"));
+    ASSERT_TRUE(esperarQue([&] { return msgs->fijados().size() == 1; }));
+    h = qobject_cast<HojaMarcadosMensaje *>(hojas->abrir("irA", Mensaje{}));
+    h->irAFila(0);
+    EXPECT_EQ(irA, QStringList{"m2"});
+    // The important ones: "Quitar" drops the mark.
+    msgs->toggleImportante(mensaje("m0"));
+    ASSERT_TRUE(esperarQue([&] { return msgs->importantes().size() == 1; }));
+    h = qobject_cast<HojaMarcadosMensaje *>(hojas->abrir("importantes", Mensaje{}));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->windowTitle(), QStringLiteral("Mensajes importantes"));
+    ASSERT_EQ(h->lista()->model()->rowCount(), 1);
+    h->quitarFila(0);
+    ASSERT_TRUE(esperarQue([&] { return msgs->importantes().isEmpty(); }));
+    EXPECT_EQ(msgs->fijados().size(), 1);
+}
+
+// The sheet passes what the user chose; every kind writes its record, a task keeps its date.
+TEST_F(EntornoHojas, ConvertirDesdeLaHojaEscribeElRegistro)
+{
+    const QDateTime elegida(QDate(2026, 3, 12), QTime(15, 30));
+    const QDateTime nueve(QDate(2026, 3, 12), QTime(9, 0));
+    const struct {
+        const char *tipo;
+        const char *msg;
+        bool conFecha;
+        int responsable; // row of the combo (0: nobody)
+        std::string coleccion;
+        const char *campoFecha;
+        std::optional<qint64> fecha;
+    } casos[] = {
+        {"tarea", "m0", true, 1, "empresas/e1/tareas", "venceTs", nueve.toMSecsSinceEpoch()},
+        {"compromiso", "m1", true, 0, "empresas/e1/acuerdos", "venceTs", nueve.toMSecsSinceEpoch()},
+        {"decision", "m2", false, 2, "empresas/e1/decisiones", "venceTs", std::nullopt},
+        {"recordatorio", "m0", true, -1, "empresas/e1/usuarios/" + s(ana) + "/recordatorios", "fecha",
+         elegida.toMSecsSinceEpoch()},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.tipo);
+        QSignalSpy fin(hojas.get(), &HojasAcciones::conversionTerminada);
+        auto *h = qobject_cast<HojaConvertir *>(hojas->abrir(c.tipo, mensaje(c.msg)));
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->selectorResponsable() == nullptr, c.responsable < 0);
+        h->campoTitulo()->setText(QStringLiteral("Registro ") + c.tipo);
+        h->conFecha()->setChecked(c.conFecha);
+        h->campoFecha()->setDateTime(elegida);
+        if (h->selectorResponsable())
+            h->selectorResponsable()->setCurrentIndex(c.responsable);
+        pulsar(h, "principal");
+        ASSERT_TRUE(fin.wait(5000) || fin.size() == 1);
+        EXPECT_TRUE(fin.front().at(1).toBool());
+        std::vector<db::Document> docs;
+        ASSERT_TRUE(esperarQue([&] {
+            docs = consultar(c.coleccion);
+            return docs.size() == 1;
+        }));
+        const db::Document &d = docs.front();
+        EXPECT_EQ(*d.get("mensajeOrigenId"), Value(c.msg));
+        const Value *f = d.get(c.campoFecha);
+        if (c.fecha) {
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->timestampValue().toMillis(), *c.fecha);
+        } else {
+            EXPECT_TRUE(f == nullptr || f->isNull());
+        }
+        ASSERT_TRUE(esperarQue([&] { return mensaje(c.msg).registroTipo == QLatin1String(c.tipo); }));
+        EXPECT_EQ(mensaje(c.msg).titulo, QStringLiteral("Registro ") + c.tipo);
+    }
+    // The responsible person chosen in the sheet (rows sorted by name: Ana, Bea, Carlos).
+    EXPECT_EQ(*consultar("empresas/e1/tareas").front().get("asignadoUid"), Value(s(ana)));
+    EXPECT_EQ(*consultar("empresas/e1/decisiones").front().get("responsableUid"), Value("bea"));
+    // The conversions told the shared record store: the card of m1 finds its record without a lookup.
+    VigiaRegistro vigia(*registros);
+    vigia.arrancar(mensaje("m1"), "e1", "c1");
+    ASSERT_TRUE(esperarQue([&] { return vigia.vista().datos.has_value(); }));
+    EXPECT_EQ(registros->consultasResolver(), 0);
+    EXPECT_EQ(vigia.ruta(), std::optional<QString>(QString::fromStdString(consultar("empresas/e1/acuerdos").front().path().toString())));
+}
+
+// A conversion marks the message first; when the record is refused, the mark goes away (or back
+// to what the message was before).
+TEST_F(EntornoHojas, ConversionRechazadaDeshaceLaMarca)
+{
+    // Records go to a company Ana is not a member of: the service refuses each one.
+    hojas->ponerContexto(contexto("e2"));
+    // m2 was already a commitment: it must get that back.
+    msgs->convertirRegistro(mensaje("m2"), "compromiso", "Antes", QDateTime::fromMSecsSinceEpoch(kT0));
+    ASSERT_TRUE(esperarQue([&] { return mensaje("m2").registroTipo == QLatin1String("compromiso"); }));
+    const struct {
+        RegistroDeChat tipo;
+        const char *msg;
+        const char *tipoFinal;
+        const char *tituloFinal;
+    } casos[] = {
+        {RegistroDeChat::tarea, "m0", "", ""},
+        {RegistroDeChat::compromiso, "m1", "", ""},
+        {RegistroDeChat::recordatorio, "m0", "", ""},
+        {RegistroDeChat::decision, "m2", "compromiso", "Antes"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.msg);
+        // Watch the message: the mark must be seen, then undone.
+        bool marcado = false;
+        QMetaObject::Connection vigia = QObject::connect(msgs.get(), &MessageStore::cambio, [&] {
+            marcado = marcado || mensaje(c.msg).titulo == QLatin1String("Nuevo");
+        });
+        const auto id = QCoro::waitFor(hojas->convertir(mensaje(c.msg), c.tipo, "Nuevo", reloj.ahora(), std::nullopt));
+        EXPECT_FALSE(id.has_value());
+        ASSERT_TRUE(esperarQue([&] {
+            const Mensaje m = mensaje(c.msg);
+            return marcado && m.registroTipo == QLatin1String(c.tipoFinal) && m.titulo == QLatin1String(c.tituloFinal);
+        })) << s(mensaje(c.msg).registroTipo) << " / " << s(mensaje(c.msg).titulo);
+        QObject::disconnect(vigia);
+    }
+    EXPECT_EQ(campo("empresas/e1/chats/c1/mensajes/m0", "registroTipo"), Value("<ausente>"));
+    EXPECT_EQ(campo("empresas/e1/chats/c1/mensajes/m2", "titulo"), Value("Antes"));
+    // The conversation closed while the record was being written: the mark is still undone.
+    {
+        auto tarea = hojas->convertir(mensaje("m1"), RegistroDeChat::compromiso, "Otra vez", std::nullopt, std::nullopt);
+        msgs->stop();
+        msgs.reset();
+        EXPECT_FALSE(QCoro::waitFor(std::move(tarea)).has_value());
+        girar(100);
+        ASSERT_TRUE(esperarQue([&] { return campo("empresas/e1/chats/c1/mensajes/m1", "titulo") == Value("<ausente>"); }));
+        EXPECT_EQ(campo("empresas/e1/chats/c1/mensajes/m1", "registroTipo"), Value("<ausente>"));
+        msgs = std::make_unique<MessageStore>(*e.db);
+        msgs->start("e1", "c1", ana);
+        hojas->ponerContexto(contexto("e2"));
+        ASSERT_TRUE(esperarQue([&] { return msgs->todoElChat().size() == 3; }));
+    }
+    // Back to the commitment it was, with its own date, not the one chosen for the refused record.
+    EXPECT_FALSE(QCoro::waitFor(hojas->convertir(mensaje("m2"), RegistroDeChat::tarea, "Nuevo", reloj.ahora().addDays(3), std::nullopt)));
+    ASSERT_TRUE(esperarQue([&] { return mensaje("m2").titulo == QLatin1String("Antes"); }));
+    EXPECT_EQ(mensaje("m2").cuando, QDateTime::fromMSecsSinceEpoch(kT0));
+    EXPECT_EQ(mensaje("m2").registroTipo, QStringLiteral("compromiso"));
+    // A blank title changes nothing at all.
+    EXPECT_FALSE(QCoro::waitFor(hojas->convertir(mensaje("m1"), RegistroDeChat::compromiso, "  ", {}, {})));
+}
+
+TEST_F(EntornoHojas, Capturas)
+{
+    Mensaje m = mensaje("m1");
+    m.reacciones = {{"bea", {"👍"}}, {ana, {"👍", "🚀"}}};
+    m.miUid = ana;
+    for (bool oscuro : {false, true}) {
+        TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
+        for (const char *tipo : {"reenviar", "reacciones", "programar", "tarea", "encuesta", "carpeta"}) {
+            QDialog *d = hojas->abrir(tipo, m);
+            ASSERT_NE(d, nullptr);
+            girar(0);
+            EXPECT_FALSE(capturarPng(d, QStringLiteral("hoja_%1_%2").arg(tipo, oscuro ? "oscuro" : "claro")).isEmpty());
+        }
+    }
+    hojas->cerrar();
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+}
