@@ -509,6 +509,9 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
     m_lista->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Rows take the column's width whatever it is: never a sideways scroll.
+    m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_lista->setResizeMode(QListView::Adjust);
     m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
     m_lista->viewport()->setAutoFillBackground(false);
     m_lista->viewport()->installEventFilter(this);

@@ -150,6 +150,9 @@ SidebarView::SidebarView(WorkspaceModel &ws, DirectorioStore &dir, TaIdentidadMo
     m_lista->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lista->setUniformItemSizes(true);
+    // Rows take the column's width whatever it is: never a sideways scroll.
+    m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_lista->setResizeMode(QListView::Adjust);
     m_lista->viewport()->setAutoFillBackground(false);
     m_lista->setAutoFillBackground(false);
     c->addWidget(m_lista, 1);

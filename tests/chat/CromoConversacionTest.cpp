@@ -14,6 +14,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QSplitter>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
@@ -324,6 +327,80 @@ TEST_F(EntornoVista, ElPanelDeInformacionYSusAcciones)
     v.cerrar();
     EXPECT_FALSE(v.inspector());
     EXPECT_EQ(v.contentsMargins().right(), 0);
+}
+
+// The panel never squeezes the conversation under its minimum: a window with room on the screen
+// grows by what is missing (and gives it back when the panel closes); without room the panel lies
+// over the conversation's right part.
+TEST_F(EntornoVista, ElPanelHaceSitioSinApretarLaConversacion)
+{
+    sembrar(2);
+    ChatDetailView &v = *sa.vista;
+    ASSERT_TRUE(sa.abrir("c1"));
+    const auto minimo = [&] { return v.layout()->minimumSize().width(); };
+
+    // Wide enough: the conversation narrows beside the panel.
+    v.resize(minimo() + PanelInfoChat::kAnchoIdeal + 40, 640);
+    v.show();
+    v.mostrarInfo(true);
+    ASSERT_TRUE(v.inspector());
+    EXPECT_EQ(v.contentsMargins().right(), v.panelInfo()->width());
+    v.mostrarInfo(false);
+
+    // Too narrow and nothing to grow (the view is its own window): the panel lies over it.
+    v.resize(minimo() + 20, 640);
+    QApplication::processEvents();
+    v.mostrarInfo(true);
+    ASSERT_TRUE(v.inspector());
+    EXPECT_EQ(v.contentsMargins().right(), 0);
+    EXPECT_EQ(v.panelInfo()->geometry().right(), v.width() - 1);
+    v.mostrarInfo(false);
+
+    // Inside a window with room on the screen: the window grows, then shrinks back.
+    QWidget ventana;
+    auto *capa = new QHBoxLayout(&ventana);
+    capa->setContentsMargins(0, 0, 0, 0);
+    capa->addWidget(&v);
+    ventana.move(0, 0);
+    ventana.resize(minimo() + 20, 640);
+    ventana.show();
+    QApplication::processEvents();
+    const int antes = ventana.width();
+    const int sitio = ventana.screen()->availableGeometry().right() - ventana.frameGeometry().right();
+    v.mostrarInfo(true);
+    ASSERT_TRUE(v.inspector());
+    const int falta = minimo() + PanelInfoChat::kAnchoIdeal - antes;
+    EXPECT_EQ(ventana.width(), antes + std::min(falta, sitio));
+    if (sitio >= falta)
+        EXPECT_TRUE(esperarQue([&] { return v.contentsMargins().right() == v.panelInfo()->width(); }));
+    v.mostrarInfo(false);
+    EXPECT_EQ(ventana.width(), antes);
+    EXPECT_EQ(v.contentsMargins().right(), 0);
+    capa->removeWidget(&v);
+    v.setParent(nullptr);
+
+    // A column beside it in a splitter gives up its width above its minimum first (the window
+    // stays as it is), and gets it back when the panel closes.
+    QSplitter columnas(Qt::Horizontal);
+    auto *lista = new QWidget(&columnas);
+    lista->setMinimumWidth(100);
+    columnas.addWidget(lista);
+    columnas.addWidget(&v);
+    columnas.move(0, 0);
+    columnas.resize(400 + columnas.handleWidth() + minimo() + 20, 640);
+    columnas.show();
+    columnas.setSizes({400, minimo() + 20});
+    QApplication::processEvents();
+    const QList<int> tam = columnas.sizes();
+    const int ventanaAntes = columnas.width();
+    v.mostrarInfo(true);
+    ASSERT_TRUE(v.inspector());
+    EXPECT_EQ(columnas.width(), ventanaAntes);
+    EXPECT_EQ(columnas.sizes()[0], 400 - (PanelInfoChat::kAnchoIdeal - 20));
+    EXPECT_EQ(v.contentsMargins().right(), v.panelInfo()->width());
+    v.mostrarInfo(false);
+    EXPECT_EQ(columnas.sizes(), tam);
+    v.setParent(nullptr);
 }
 
 TEST_F(EntornoVista, VaciarPideConfirmacionYAvisaSiFalla)

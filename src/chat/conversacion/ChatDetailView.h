@@ -390,4 +390,6 @@ private:
     class HojasConversacion *m_hojas = nullptr;
     class PanelInfoChat *m_panelInfo = nullptr;
     QToolButton *m_botonInfo = nullptr;
+    int m_crecioPorPanel = 0;   // how much the window grew to make room for the panel
+    QList<int> m_columnasAntesDelPanel;   // the splitter's widths before the panel took room
 };

@@ -13,10 +13,15 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <numeric>
+#include <utility>
 
 namespace {
 
@@ -203,6 +208,13 @@ int PanelInfoChat::ancho() const
     return std::clamp(kAnchoIdeal, kAnchoMin, std::max(kAnchoMin, std::min(kAnchoMax, m_vista.width() / 2)));
 }
 
+int PanelInfoChat::margen() const
+{
+    const QLayout *capa = m_vista.layout();
+    const int minimo = capa ? capa->minimumSize().width() : 0;
+    return m_vista.width() - ancho() >= minimo ? ancho() : 0;
+}
+
 void PanelInfoChat::colocar()
 {
     // A column of its own at the right edge, the whole height; the conversation's layout keeps
@@ -214,7 +226,7 @@ void PanelInfoChat::colocar()
 bool PanelInfoChat::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (objeto == &m_vista && evento->type() == QEvent::Resize && isVisible()) {
-        m_vista.setContentsMargins(0, 0, ancho(), 0);
+        m_vista.setContentsMargins(0, 0, margen(), 0);
         colocar();
     }
     return QWidget::eventFilter(objeto, evento);
@@ -238,13 +250,83 @@ void PanelInfoChat::paintEvent(QPaintEvent *)
 
 bool ChatDetailView::inspector() const { return m_panelInfo && !m_panelInfo->isHidden(); }
 
+namespace {
+
+// The splitter whose column holds `vista`, and that column's index.
+std::pair<QSplitter *, int> columnaDe(QWidget *vista)
+{
+    QWidget *hijo = vista;
+    for (QWidget *w = vista->parentWidget(); w; hijo = w, w = w->parentWidget())
+        if (auto *s = qobject_cast<QSplitter *>(w); s && s->orientation() == Qt::Horizontal)
+            return {s, s->indexOf(hijo)};
+    return {nullptr, -1};
+}
+
+// The columns before `vista`'s give up their width above their minimum, up to `falta`; what
+// was given.
+int cederColumnas(QWidget *vista, int falta, QList<int> &antes)
+{
+    const auto [s, yo] = columnaDe(vista);
+    if (!s || yo < 0 || falta <= 0)
+        return 0;
+    QList<int> tam = s->sizes();
+    int dado = 0;
+    for (int i = yo - 1; i >= 0 && dado < falta; --i) {
+        const QWidget *c = s->widget(i);
+        const int minimo = std::max(c->minimumWidth(), c->minimumSizeHint().width());
+        const int da = std::clamp(tam[i] - minimo, 0, falta - dado);
+        tam[i] -= da;
+        dado += da;
+    }
+    if (dado > 0) {
+        antes = s->sizes();
+        tam[yo] += dado;
+        s->setSizes(tam);
+    }
+    return dado;
+}
+
+}   // namespace
+
 void ChatDetailView::mostrarInfo(bool mostrar)
 {
     if (!m_panelInfo)
         return;
     const bool ver = mostrar && listo();
+    QWidget *ventana = window();
+    const bool libre = ventana != this && !ventana->isMaximized() && !ventana->isFullScreen();
+    if (ver && !inspector() && layout()) {
+        // Room for the panel, what the conversation lacks beside it: first the columns before
+        // this one give up their width above their minimum, then the window grows as far as the
+        // screen allows (both given back when the panel closes); past that the panel lies over
+        // the conversation's right part.
+        const auto falta = [this] { return layout()->minimumSize().width() + PanelInfoChat::kAnchoIdeal - width(); };
+        m_columnasAntesDelPanel.clear();
+        cederColumnas(this, falta(), m_columnasAntesDelPanel);
+        const QScreen *pantalla = ventana->screen();
+        const int sitio = pantalla ? pantalla->availableGeometry().right() - ventana->frameGeometry().right() : 0;
+        const int crece = libre ? std::min(falta(), sitio) : 0;
+        if (crece > 0) {
+            ventana->resize(ventana->width() + crece, ventana->height());
+            m_crecioPorPanel = crece;
+        }
+    }
+    const bool cerrando = !ver && inspector();
+    const int devolver = cerrando ? std::exchange(m_crecioPorPanel, 0) : 0;
     m_panelInfo->setVisible(ver);
-    setContentsMargins(0, 0, ver ? m_panelInfo->ancho() : 0, 0);
+    setContentsMargins(0, 0, ver ? m_panelInfo->margen() : 0, 0);
+    if (devolver > 0 && libre)
+        ventana->resize(ventana->width() - devolver, ventana->height());
+    if (cerrando && !m_columnasAntesDelPanel.isEmpty()) {
+        // The columns get their widths back unless the splitter changed size meanwhile.
+        const auto [s, yo] = columnaDe(this);
+        const QList<int> antes = std::exchange(m_columnasAntesDelPanel, {});
+        if (s && s->count() == antes.size()) {
+            const QList<int> ahora = s->sizes();
+            if (std::accumulate(ahora.begin(), ahora.end(), 0) == std::accumulate(antes.begin(), antes.end(), 0))
+                s->setSizes(antes);
+        }
+    }
     if (m_botonInfo)
         m_botonInfo->setChecked(inspector());
 }

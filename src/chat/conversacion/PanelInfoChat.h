@@ -45,6 +45,9 @@ public:
     QLabel *titulo() const { return m_titulo; }
     // The panel's width in the conversation now: 300, kept between 280 and 400.
     int ancho() const;
+    // The conversation's right margin while the panel shows: its width when the conversation
+    // still gets its minimum beside it; none when the panel has to lie over the conversation.
+    int margen() const;
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
