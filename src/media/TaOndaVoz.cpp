@@ -2,6 +2,7 @@
 
 #include "media/TaArchivoVoz.h"
 #include "media/TaCarpetaPrivada.h"
+#include "media/TaEntradaAV.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,20 +19,6 @@ extern "C" {
 }
 
 namespace {
-
-struct Entrada {
-    AVFormatContext *formato = nullptr;
-    AVCodecContext *codec = nullptr;
-    AVPacket *paquete = av_packet_alloc();
-    AVFrame *cuadro = av_frame_alloc();
-    ~Entrada()
-    {
-        av_frame_free(&cuadro);
-        av_packet_free(&paquete);
-        avcodec_free_context(&codec);
-        avformat_close_input(&formato);
-    }
-};
 
 // One sample of channel `canal` at `i` as a value from -1 to 1.
 double muestra(const AVFrame *c, int canal, int i, int canales)
@@ -83,24 +70,11 @@ std::optional<QList<float>> medir(const QString &ruta, int muestras)
 {
     if (muestras < 1 || !TaCarpetaPrivada::esArchivoNormal(ruta))
         return std::nullopt;
-    Entrada e;
-    if (!e.paquete || !e.cuadro)
+    const auto entrada = TaEntradaAV::abrir(ruta, AVMEDIA_TYPE_AUDIO);
+    if (!entrada)
         return std::nullopt;
-    const QByteArray nombre = QFile::encodeName(ruta);
-    if (avformat_open_input(&e.formato, nombre.constData(), nullptr, nullptr) < 0)
-        return std::nullopt;
-    if (avformat_find_stream_info(e.formato, nullptr) < 0)
-        return std::nullopt;
-    const AVCodec *decodificador = nullptr;
-    const int indice = av_find_best_stream(e.formato, AVMEDIA_TYPE_AUDIO, -1, -1, &decodificador, 0);
-    if (indice < 0 || !decodificador)
-        return std::nullopt;
-    e.codec = avcodec_alloc_context3(decodificador);
-    if (!e.codec || avcodec_parameters_to_context(e.codec, e.formato->streams[indice]->codecpar) < 0)
-        return std::nullopt;
-    e.codec->thread_count = 1;
-    if (avcodec_open2(e.codec, decodificador, nullptr) < 0)
-        return std::nullopt;
+    TaEntradaAV &e = *entrada;
+    const int indice = e.indice;
     const int frecuencia = e.codec->sample_rate;
     if (frecuencia <= 0 || frecuencia > 384000)
         return std::nullopt;

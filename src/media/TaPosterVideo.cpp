@@ -2,6 +2,7 @@
 
 #include "media/TaCarpetaPrivada.h"
 #include "media/TaDecodificacion.h"
+#include "media/TaEntradaAV.h"
 
 #include <QFile>
 #include <QTransform>
@@ -22,20 +23,10 @@ namespace {
 // Packets read before giving up on finding a picture.
 constexpr int kPaquetesMaximos = 600;
 
-struct Entrada {
-    AVFormatContext *formato = nullptr;
-    AVCodecContext *codec = nullptr;
-    AVPacket *paquete = av_packet_alloc();
-    AVFrame *cuadro = av_frame_alloc();
-    SwsContext *escalador = nullptr;
-    ~Entrada()
-    {
-        sws_freeContext(escalador);
-        av_frame_free(&cuadro);
-        av_packet_free(&paquete);
-        avcodec_free_context(&codec);
-        avformat_close_input(&formato);
-    }
+// The scaler, freed with the function that made it.
+struct Escalador {
+    SwsContext *contexto = nullptr;
+    ~Escalador() { sws_freeContext(contexto); }
 };
 
 // Degrees the picture must turn to show upright, from the stream's display matrix.
@@ -49,7 +40,7 @@ double giroDe(const AVStream *flujo)
     return std::isfinite(grados) ? grados : 0;
 }
 
-QImage aImagen(Entrada &e, const AVFrame *cuadro, int ladoMaximo)
+QImage aImagen(Escalador &e, const AVFrame *cuadro, int ladoMaximo)
 {
     const int w = cuadro->width;
     const int h = cuadro->height;
@@ -57,16 +48,16 @@ QImage aImagen(Entrada &e, const AVFrame *cuadro, int ladoMaximo)
         return {};
     const QSize destino = QSize(w, h).scaled(std::min(ladoMaximo, std::max(w, h)), std::min(ladoMaximo, std::max(w, h)),
                                             Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    e.escalador = sws_getCachedContext(e.escalador, w, h, AVPixelFormat(cuadro->format), destino.width(),
+    e.contexto = sws_getCachedContext(e.contexto, w, h, AVPixelFormat(cuadro->format), destino.width(),
                                        destino.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!e.escalador)
+    if (!e.contexto)
         return {};
     QImage imagen(destino, QImage::Format_ARGB32);
     if (imagen.isNull())
         return {};
     uint8_t *planos[4] = {imagen.bits(), nullptr, nullptr, nullptr};
     int pasos[4] = {int(imagen.bytesPerLine()), 0, 0, 0};
-    sws_scale(e.escalador, cuadro->data, cuadro->linesize, 0, h, planos, pasos);
+    sws_scale(e.contexto, cuadro->data, cuadro->linesize, 0, h, planos, pasos);
     return imagen.convertToFormat(QImage::Format_RGB32);
 }
 
@@ -78,27 +69,15 @@ std::optional<QImage> extraer(const QString &ruta, int ladoMaximo)
 {
     if (!TaCarpetaPrivada::esArchivoNormal(ruta) || ladoMaximo < 1)
         return std::nullopt;
-    Entrada e;
-    if (!e.paquete || !e.cuadro)
+    const auto entrada = TaEntradaAV::abrir(ruta, AVMEDIA_TYPE_VIDEO, [](const AVCodecContext &c) {
+        return qint64(c.width) * c.height <= TaDecodificacion::kPixelesMaximos;
+    });
+    if (!entrada)
         return std::nullopt;
-    const QByteArray nombre = QFile::encodeName(ruta);
-    if (avformat_open_input(&e.formato, nombre.constData(), nullptr, nullptr) < 0)
-        return std::nullopt;
-    if (avformat_find_stream_info(e.formato, nullptr) < 0)
-        return std::nullopt;
-    const AVCodec *decodificador = nullptr;
-    const int indice = av_find_best_stream(e.formato, AVMEDIA_TYPE_VIDEO, -1, -1, &decodificador, 0);
-    if (indice < 0 || !decodificador)
-        return std::nullopt;
-    AVStream *flujo = e.formato->streams[indice];
-    e.codec = avcodec_alloc_context3(decodificador);
-    if (!e.codec || avcodec_parameters_to_context(e.codec, flujo->codecpar) < 0)
-        return std::nullopt;
-    if (qint64(e.codec->width) * e.codec->height > TaDecodificacion::kPixelesMaximos)
-        return std::nullopt;
-    e.codec->thread_count = 1;
-    if (avcodec_open2(e.codec, decodificador, nullptr) < 0)
-        return std::nullopt;
+    TaEntradaAV &e = *entrada;
+    const int indice = e.indice;
+    const AVStream *flujo = e.flujo();
+    Escalador escalador;
 
     QImage imagen;
     bool fin = false;
@@ -115,7 +94,7 @@ std::optional<QImage> extraer(const QString &ruta, int ladoMaximo)
             av_packet_unref(e.paquete);
         }
         while (imagen.isNull() && avcodec_receive_frame(e.codec, e.cuadro) == 0) {
-            imagen = aImagen(e, e.cuadro, ladoMaximo);
+            imagen = aImagen(escalador, e.cuadro, ladoMaximo);
             av_frame_unref(e.cuadro);
         }
     }
