@@ -25,6 +25,7 @@
 #include "model/WorkspaceModel.h"
 #include "platform/auth/Auth.h"
 #include "platform/cliente/Database.h"
+#include "platform/storage/Storage.h"
 #include "theme/TaCargandoFila.h"
 #include "theme/TaColor.h"
 #include "theme/TaErrorPanel.h"
@@ -164,6 +165,8 @@ RootView::RootView(QWidget *parent)
                                       padre);
         numeros->setParent(ventana);   // the window's counters live with it
         ventana->fijarNube(ajustesLlamadaNube(AjustesCanal{s.auth, s.callable}));
+        if (storage::Storage *almacen = raiz.conexion()->storage())
+            ventana->fijarAlmacen(*almacen, s.auth);
         // The account switch waits for the window of the new account to have its companies.
         ventana->modelo().alVentanaLista = [](const QString &uid) {
             TaCuentasGuardadas::compartida().fijarUidVentanaLista(uid);

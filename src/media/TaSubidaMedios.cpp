@@ -21,6 +21,10 @@ std::atomic<qint64> g_ultimoSello{0};
 TaSubidaMedios::TaSubidaMedios(storage::Storage &storage, auth::Auth *auth, QObject *parent)
     : QObject(parent), m_storage(storage), m_auth(auth)
 {
+    connect(this, &TaSubidaMedios::cambio, this, [this] {
+        if (alCambiar)
+            alCambiar();
+    });
 }
 
 qint64 TaSubidaMedios::sello(qint64 ahoraMs)

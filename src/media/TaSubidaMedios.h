@@ -22,24 +22,12 @@ class TaSubidaMedios : public QObject, public SubidaMedios {
 public:
     enum class Estado { inactiva, subiendo, lista, fallo };
 
-    struct Peticion {
-        QString archivo;                      // local file
-        QString empresaId;
-        DestinoMedio destino;
-        std::optional<QString> nombreVisible; // the name the user sees, when not the file's own
-        std::optional<qint64> limiteBytes;    // the caller's own cap, when smaller
-        std::optional<int> indice;            // position in a chat album
-        bool unaSolaVista = false;            // a view-once photo: pictures only
-        std::optional<QString> rutaFija;      // a complete object path to reuse (resumed upload)
-    };
-    struct Resultado {
-        std::optional<MedioSubido> medio;
-        std::optional<ErrorMedio> error;
-    };
+    using Peticion = PeticionSubida;
+    using Resultado = ResultadoSubida;
 
     TaSubidaMedios(storage::Storage &storage, auth::Auth *auth, QObject *parent = nullptr);
 
-    QCoro::Task<Resultado> subir(Peticion peticion);
+    QCoro::Task<Resultado> subir(Peticion peticion) override;
     // Runs the recorded request again.
     QCoro::Task<Resultado> reintentar();
     bool puedeReintentar() const;
@@ -49,7 +37,7 @@ public:
     void limpiarTemporales() override;
 
     Estado estado() const { return m_estado; }
-    double fraccion() const { return m_fraccion; }
+    double fraccion() const override { return m_fraccion; }
     QString textoFallo() const { return m_ultimoError ? m_ultimoError->mensaje() : QString(); }
     const std::optional<ErrorMedio> &ultimoError() const { return m_ultimoError; }
     const std::optional<QString> &nombreEnCurso() const { return m_nombreEnCurso; }

@@ -1,6 +1,7 @@
 #include "chat/conversacion/ChatDetailView.h"
 
 #include "chat/ColaAdjuntos.h"
+#include "chat/conversacion/SubidasConversacion.h"
 #include "chat/TaBotonEnviar.h"
 #include "chat/TaComandos.h"
 #include "chat/conversacion/DelegadoMensajes.h"
@@ -79,6 +80,8 @@ ChatDetailView::ChatDetailView(Partes partes, QWidget *parent) : QWidget(parent)
     setAcceptDrops(true);
     m_comandos = new TaComandosChat(this);
     construir();
+    if (m_p.adjuntos)
+        new SubidasConversacion(*this, *m_p.adjuntos);   // queues dropped files, shows their rows
     if (m_p.bloqueos)
         connect(m_p.bloqueos, &BloqueosStore::cambio, this, &ChatDetailView::refrescar);
     refrescar();
