@@ -22,7 +22,8 @@ struct Sesion {
     std::unique_ptr<BloqueosStore> bloqueos;
     std::unique_ptr<ChatDetailView> vista;
 
-    void arrancar(db::Database &base, const QString &u, const QString &nombre)
+    // `adjuntos`: the attachment queue the screen hands its files to (none: nobody takes them).
+    void arrancar(db::Database &base, const QString &u, const QString &nombre, ColaAdjuntos *adjuntos = nullptr)
     {
         db = &base;
         uid = u;
@@ -40,6 +41,7 @@ struct Sesion {
         p.store = store.get();
         p.dir = dir.get();
         p.bloqueos = bloqueos.get();
+        p.adjuntos = adjuntos;
         vista = std::make_unique<ChatDetailView>(std::move(p));
         vista->resize(520, 640);
     }
