@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 #include <QUuid>
 
 #include <coroutine>
@@ -38,6 +39,7 @@ ColaAdjuntos::ColaAdjuntos(QObject *parent) : QObject(parent) {}
 ColaAdjuntos::~ColaAdjuntos()
 {
     *m_vivo = false;
+    fijarDiario(nullptr);
     // The tasks still running end without touching the queue: uploads are cancelled and every
     // turn waiter is woken.
     const QList<EnvioPtr> items = std::exchange(m_envios, {});
@@ -46,6 +48,122 @@ ColaAdjuntos::~ColaAdjuntos()
             e->subida->cancelar();
         soltarTurno(*e);
     }
+}
+
+void ColaAdjuntos::fijarDiario(TaDiarioSubidas *diario)
+{
+    if (m_diario && m_diario != diario) {
+        m_diario->alRetomar = nullptr;
+        m_diario->sesionVigente = nullptr;
+        m_diario->borrarObjeto = nullptr;
+        m_diario->conexionDe = nullptr;
+    }
+    m_diario = diario;
+    if (!diario)
+        return;
+    diario->alRetomar = [this](RetomaDiario r) { retomarGrupo(std::move(r)); };
+    diario->sesionVigente = [this](const QString &uid, const std::optional<QString> &empresaId) {
+        return m_sesionDiario && m_sesionDiario->uid == uid && m_sesionDiario->empresaId == empresaId;
+    };
+    diario->borrarObjeto = [this](const QString &ruta) {
+        if (borrarObjeto)
+            borrarObjeto(ruta);
+    };
+    diario->conexionDe = [this](const QString &empresaId) {
+        return conexionDe ? conexionDe(empresaId) : std::nullopt;
+    };
+}
+
+void ColaAdjuntos::retomarGrupo(RetomaDiario r)
+{
+    QList<EnvioPtr> items;
+    for (EnvioAdjunto &e : r.envios)
+        items << std::make_shared<EnvioAdjunto>(std::move(e));
+    if (items.isEmpty())
+        return;
+    const std::optional<QString> grupo = items.first()->grupo;
+    const bool mismoGrupo = grupo && std::all_of(items.cbegin(), items.cend(), [&](const EnvioPtr &e) { return e->grupo == grupo; });
+    if (r.mensaje) {
+        if (!mismoGrupo && items.size() == 1)
+            items.first()->mensajePendiente = r.mensaje;
+        else if (mismoGrupo)
+            m_albumPendiente.insert(*grupo, *r.mensaje);
+    }
+    const bool retomar = r.accion == AccionRetoma::retomar;
+    for (const EnvioPtr &e : std::as_const(items)) {
+        e->turno = ++m_ultimoTurno;
+        e->siguioSola = retomar;
+        e->soltoTurno = docDelEnvio(*e).has_value();   // its message already holds its place
+        if (fabricaSubida)
+            e->subida = fabricaSubida();
+        if (e->subida) {
+            QPointer<ColaAdjuntos> yo(this);
+            e->subida->alCambiar = [yo] {
+                if (yo)
+                    emit yo->enviosCambio();
+            };
+        }
+        if (!retomar) {
+            e->reintentable = true;
+            e->estado = EstadoEnvioAdjunto::fallo(QStringLiteral("No se envió."));
+            e->soltoTurno = true;
+        }
+        m_envios << e;
+    }
+    emit enviosCambio();
+    if (retomar) {
+        if (r.mensaje)
+            escribirRetoma(*r.mensaje, QStringLiteral("diario"));
+        bombear();
+    } else if (r.accion == AccionRetoma::marcarFallida && r.mensaje) {
+        marcarFalloDocumento(*r.mensaje);
+    }
+}
+
+std::optional<QString> ColaAdjuntos::docDelEnvio(const EnvioAdjunto &item) const
+{
+    if (item.mensajePendiente)
+        return item.mensajePendiente;
+    if (item.grupo && m_albumPendiente.contains(*item.grupo))
+        return m_albumPendiente.value(*item.grupo);
+    return std::nullopt;
+}
+
+void ColaAdjuntos::arrancarLatido(const EnvioPtr &item)
+{
+    if (!m_diario || m_latidos.contains(item->id))
+        return;
+    // The first beat one interval after the upload starts; an upload that ends sooner writes none.
+    auto *reloj = new QTimer(this);
+    reloj->setInterval(std::max(m_diario->latidoMs, 1000));
+    std::weak_ptr<EnvioAdjunto> debil = item;
+    connect(reloj, &QTimer::timeout, this, [this, debil] {
+        const EnvioPtr e = debil.lock();
+        if (e && e->estado.caso != EstadoEnvioAdjunto::Caso::fallo)
+            latir(*e, QStringLiteral("larga"));
+    });
+    reloj->start();
+    m_latidos.insert(item->id, reloj);
+}
+
+void ColaAdjuntos::pararLatido(const QString &id)
+{
+    if (QObject *reloj = m_latidos.take(id))
+        reloj->deleteLater();
+}
+
+void ColaAdjuntos::latir(const EnvioAdjunto &item, const QString &por)
+{
+    const std::optional<QString> doc = docDelEnvio(item);
+    if (!m_diario || !doc)
+        return;
+    // At most one beat per 5 seconds per document (an album's items share one).
+    const QDateTime ahora = QDateTime::currentDateTimeUtc();
+    const auto ultimo = m_ultimoLatido.constFind(*doc);
+    if (ultimo != m_ultimoLatido.constEnd() && ultimo->msecsTo(ahora) < 5000)
+        return;
+    m_ultimoLatido.insert(*doc, ahora);
+    escribirLatido(*doc, por);
 }
 
 void ColaAdjuntos::ponerAviso(std::optional<QString> aviso)
@@ -202,6 +320,7 @@ QCoro::Task<> ColaAdjuntos::correr(EnvioPtr item)
     co_await procesar(item);
     if (!*vivo)
         co_return;
+    pararLatido(item->id);
     m_enCurso.remove(item->id);
     m_enCursoVoz.remove(item->id);
     bombear();
@@ -214,6 +333,7 @@ QCoro::Task<> ColaAdjuntos::procesar(EnvioPtr item)
         co_return;
     const DestinoAdjuntoChat destino = item->destino;
     ponerEstado(*item, {EstadoEnvioAdjunto::Caso::subiendo, {}});
+    arrancarLatido(item);
     if (!item->subida) {
         fallar(item, ErrorMedio{ErrorMedio::Tipo::otro, {}, 0, 0, kFalloGenerico});
         co_return;
@@ -277,9 +397,10 @@ void ColaAdjuntos::fallar(const EnvioPtr &item, const ErrorMedio &error)
     const QString texto = error.mensaje();
     ponerEstado(*item, EstadoEnvioAdjunto::fallo(texto.isEmpty() ? kFalloGenerico : texto));
     emit enviosCambio();   // `reintentable` too
-    // The journal keeps what may still be sent (no network, another failure) and forgets the rest.
+    // The journal keeps what may still be sent (no network, a refusal, another failure): the
+    // resumed item's file is the journal's copy, and a retry needs it. The rest is forgotten.
     if (item->enDiario && m_diario) {
-        if (error.tipo == ErrorMedio::Tipo::otro || error.tipo == ErrorMedio::Tipo::sinRed) {
+        if (item->reintentable) {
             m_diario->refrescar(*item);
         } else {
             item->enDiario = false;
@@ -345,8 +466,12 @@ void ColaAdjuntos::reintentarJuntos(const QList<EnvioPtr> &items)
     }
     if (!alguno)
         return;
-    for (const QString &ruta : std::as_const(documentos))
-        marcarSubiendoDocumento(ruta);
+    for (const QString &ruta : std::as_const(documentos)) {
+        if (m_diario)
+            escribirRetoma(ruta, QStringLiteral("reintento"));
+        else
+            marcarSubiendoDocumento(ruta);
+    }
     bombear();
 }
 
@@ -368,6 +493,7 @@ void ColaAdjuntos::quitar(EnvioPtr item)
         item->enDiario = false;
         m_diario->borrar(item->entradaId);
     }
+    pararLatido(item->id);
     if (item->temporal)
         QFile::remove(item->origen);   // a missing file is fine; the user's own files are never touched
     if (item->subida)
@@ -399,6 +525,9 @@ void ColaAdjuntos::borrar(const QString &ruta) const
 
 void ColaAdjuntos::vaciar(MotivoVaciar motivo)
 {
+    for (QObject *reloj : std::as_const(m_latidos))
+        reloj->deleteLater();
+    m_latidos.clear();
     QList<EnvioAdjunto> copias;
     for (const EnvioPtr &e : std::as_const(m_envios))
         copias << *e;

@@ -83,7 +83,8 @@ public:
     // Adds an item as it is and marks it running (the journal's resumed items, tests).
     void agregar(EnvioAdjunto envio, bool voz = false);
     void ponerAlbum(const QString &grupo, const QString &ruta) { m_albumPendiente.insert(grupo, ruta); }
-    void fijarDiario(TaDiarioSubidas *diario) { m_diario = diario; }
+    // Hands the queue the journal (not owned): its resumed groups come back here.
+    void fijarDiario(TaDiarioSubidas *diario);
 
     // Starts every waiting item the lanes allow (one upload at a time).
     void bombear();
@@ -135,6 +136,15 @@ private:
     QCoro::Task<> esperarTurno(EnvioPtr item);
     void soltarTurno(EnvioAdjunto &item);
     void fallar(const EnvioPtr &item, const ErrorMedio &error);
+    // A group resumed from the journal joins the queue (fresh turns), to upload again or failed.
+    void retomarGrupo(RetomaDiario retoma);
+    // The placeholder an item's upload marks: its own, or its album's.
+    std::optional<QString> docDelEnvio(const EnvioAdjunto &item) const;
+    void arrancarLatido(const EnvioPtr &item);
+    void pararLatido(const QString &id);
+    void latir(const EnvioAdjunto &item, const QString &por);
+    // The resume mark: uploading again, no failure, a beat with its reason.
+    void escribirRetoma(const QString &ruta, const QString &por);
     void ponerEstado(EnvioAdjunto &item, EstadoEnvioAdjunto estado);
     bool sigue(const EnvioPtr &item) const;   // still queued (by id)
     void borrar(const QString &ruta) const;
@@ -143,6 +153,7 @@ private:
     void completarDocumento(const QString &ruta, const QVariantMap &campos);
     void marcarFalloDocumento(const QString &ruta);
     void marcarSubiendoDocumento(const QString &ruta);
+    void escribirLatido(const QString &ruta, const QString &por);
 
     QList<EnvioPtr> m_envios;
     std::optional<QString> m_aviso;
@@ -153,6 +164,8 @@ private:
     TaDiarioSubidas *m_diario = nullptr;
     db::Database *m_db = nullptr;
     std::optional<Sesion> m_sesionDiario;
+    QMap<QString, QObject *> m_latidos;        // item id -> its heartbeat timer
+    QMap<QString, QDateTime> m_ultimoLatido;   // message document -> last beat written
     bool m_retomando = false;
     bool m_otraVueltaDiario = false;
     // False once the queue is gone: the tasks it started stop touching it.

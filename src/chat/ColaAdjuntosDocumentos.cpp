@@ -237,3 +237,19 @@ void ColaAdjuntos::marcarSubiendoDocumento(const QString &ruta)
         m_db->document(s(ruta)).update(FieldInputs{{FieldPath{"subiendo"}, db::Value(true)},
                                                   {FieldPath{"falloSubida"}, FieldValue::deleteField()}});
 }
+
+void ColaAdjuntos::escribirLatido(const QString &ruta, const QString &por)
+{
+    if (m_db)
+        m_db->document(s(ruta)).update(FieldInputs{{FieldPath{"latidoSubida", "ts"}, FieldValue::serverTimestamp()},
+                                                  {FieldPath{"latidoSubida", "por"}, s(por)}});
+}
+
+void ColaAdjuntos::escribirRetoma(const QString &ruta, const QString &por)
+{
+    if (m_db)
+        m_db->document(s(ruta)).update(FieldInputs{{FieldPath{"subiendo"}, db::Value(true)},
+                                                  {FieldPath{"falloSubida"}, FieldValue::deleteField()},
+                                                  {FieldPath{"latidoSubida", "ts"}, FieldValue::serverTimestamp()},
+                                                  {FieldPath{"latidoSubida", "por"}, s(por)}});
+}

@@ -121,9 +121,30 @@ struct EnvioAdjunto {
     }
 };
 
+// What a resumed journal group becomes in the queue.
+enum class AccionRetoma {
+    retomar,        // back to the queue waiting; the upload starts again at once
+    fallida,        // back to the queue failed ("No se envió."), waiting for the user
+    marcarFallida,  // as `fallida`, and the message document still saying "uploading" is marked failed
+};
+struct RetomaDiario {
+    QList<EnvioAdjunto> envios;               // rebuilt items, in order (turns not yet given)
+    std::optional<QString> mensaje;           // the placeholder message document, when there is one
+    AccionRetoma accion = AccionRetoma::retomar;
+};
+
 // The crash-safe upload journal.
 class TaDiarioSubidas {
 public:
+    // Set by the queue that holds the journal: takes a resumed group, tells whether the resume's
+    // user and company are still the queue's, and deletes a stored object (errors ignored).
+    std::function<void(RetomaDiario)> alRetomar;
+    std::function<bool(const QString &uid, const std::optional<QString> &empresaId)> sesionVigente;
+    std::function<void(const QString &ruta)> borrarObjeto;
+    std::function<std::optional<QString>(const QString &empresaId)> conexionDe;
+    // How often a running upload marks its message document (the journal policy's `latidoMin`).
+    int latidoMs = 10 * 60 * 1000;
+
     virtual ~TaDiarioSubidas() = default;
     // Records a newly queued chat item with a private copy of its file; true when the record was
     // saved (the queue then decides whether the item keeps it). The item is held while it copies.
