@@ -12,6 +12,8 @@
 #include "media/ColaInterfaces.h"
 #include "media/TaDiarioDisco.h"
 
+#include <QPointer>
+
 namespace db { class Database; }
 
 class TaDiarioCola : public TaDiarioSubidas {
@@ -21,6 +23,8 @@ public:
     TaDiarioCola(TaDiarioDisco &disco, db::Database *base);
 
     TaDiarioDisco &disco() { return m_disco; }
+    // The database the records' messages are read from (a new connection's, for a new window).
+    void fijarBase(db::Database *base) { m_base = base; }
     // The policy in force (the defaults until a remote reading replaces it).
     void fijarPolitica(const TaDiarioPolitica &p);
     const TaDiarioPolitica &politica() const { return m_politica; }
@@ -51,7 +55,7 @@ private:
     void borrarConObjetos(const QList<TaDiarioEntrada> &grupo);
 
     TaDiarioDisco &m_disco;
-    db::Database *m_base;
+    QPointer<db::Database> m_base;
     TaDiarioPolitica m_politica;
     QString m_ultimoUid;   // the user of the last pass
 };
