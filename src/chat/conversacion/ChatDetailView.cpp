@@ -830,6 +830,12 @@ void ChatDetailView::adjuntar(const QStringList &rutas)
     emit archivosParaEnviar(m_chat.id, rutas);
 }
 
+void ChatDetailView::grabarNotaVoz()
+{
+    if (auto *subidas = findChild<SubidasConversacion *>(QString(), Qt::FindDirectChildrenOnly))
+        subidas->grabarNotaVoz();
+}
+
 void ChatDetailView::ponerSubidas(const QList<TaSubidaEnCurso> &subidas)
 {
     const bool nueva = !subidas.isEmpty() && (m_subidas.isEmpty() || m_subidas.last().id != subidas.last().id);

@@ -4,12 +4,19 @@
 #include "chat/conversacion/ChatDetailView.h"
 #include "chat/conversacion/FilasConversacion.h"
 #include "chat/conversacion/MensajesModelo.h"
+#include "chat/conversacion/BarraGrabacionVoz.h"
 #include "media/TaAlmacenamiento.h"
+#include "media/TaGrabacionVoz.h"
 #include "model/Chat.h"
 
+#include <QDir>
+#include <QFile>
 #include <QListView>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStandardPaths>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -28,6 +35,72 @@ SubidasConversacion::SubidasConversacion(ChatDetailView &vista, ColaAdjuntos &co
     connect(&cola, &ColaAdjuntos::enviosCambio, this, &SubidasConversacion::mostrar);
     if (QListView *lista = vista.lista())
         lista->viewport()->installEventFilter(this);
+    vista.installEventFilter(this);
+    // Another chat opened: a note being recorded for the previous one is dropped.
+    connect(&vista, &ChatDetailView::conversacionAbierta, this, [this](const QString &chatId) {
+        if (m_grabador && chatId != m_chatGrabacion)
+            cerrarGrabacion();
+    });
+}
+
+QString SubidasConversacion::carpetaGrabaciones()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    return base + QStringLiteral("/Tandelo/grabaciones");
+}
+
+void SubidasConversacion::grabarNotaVoz()
+{
+    if (m_grabador || !m_cola || m_vista.idCargado().isEmpty() || !m_vista.puedeEscribir())
+        return;
+    m_chatGrabacion = m_vista.idCargado();
+    m_grabador = new TaGrabadorVoz(carpetaGrabaciones(), fabricaMotor ? fabricaMotor() : nullptr, this);
+    m_barra = new BarraGrabacionVoz(*m_grabador, [this] { cerrarGrabacion(); }, [this] { enviarNotaVoz(); });
+    if (auto *pie = m_vista.pieComposer(); pie && qobject_cast<QVBoxLayout *>(pie->layout()))
+        static_cast<QVBoxLayout *>(pie->layout())->insertWidget(0, m_barra);
+    else
+        m_barra->setParent(&m_vista);
+    m_barra->show();
+    m_grabador->empezar();   // a failure shows as the bar's warning
+}
+
+void SubidasConversacion::cerrarGrabacion()
+{
+    if (m_grabador) {
+        m_grabador->cancelar();
+        m_grabador->deleteLater();
+    }
+    if (m_barra)
+        m_barra->deleteLater();
+    m_grabador = nullptr;
+    m_barra = nullptr;
+}
+
+void SubidasConversacion::enviarNotaVoz()
+{
+    if (!m_grabador)
+        return;
+    QPointer<SubidasConversacion> yo(this);
+    QPointer<TaGrabadorVoz> grabador = m_grabador;
+    const QString chatId = m_chatGrabacion;
+    grabador->finalizar().then([yo, grabador, chatId](const std::optional<QString> &archivo) {
+        if (!yo || !archivo) {
+            if (archivo)
+                QFile::remove(*archivo);   // nobody left to send it
+            return;
+        }
+        if (yo->m_cola) {
+            const ChatDetailView::Partes &p = yo->m_vista.partes();
+            const DestinoAdjuntoChat destino{p.empresaId, chatId, p.miUid, p.miNombre, yo->m_vista.vivo().esSolo, {}};
+            yo->m_cola->encolar({TaAdjuntoListo{*archivo, {}, QStringLiteral("Nota de voz"), true}}, destino);
+        } else {
+            QFile::remove(*archivo);
+        }
+        if (grabador == yo->m_grabador)
+            yo->cerrarGrabacion();
+    });
 }
 
 TaSubidaEnCurso SubidasConversacion::filaDe(const EnvioAdjunto &e)
@@ -130,6 +203,12 @@ QMenu *SubidasConversacion::menuEn(QPoint punto, QWidget *padre)
 
 bool SubidasConversacion::eventFilter(QObject *objeto, QEvent *evento)
 {
+    if (objeto == &m_vista && evento->type() == QEvent::ShortcutOverride && m_grabador
+        && static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Escape) {
+        cerrarGrabacion();   // Esc discards the note being recorded
+        evento->accept();
+        return true;
+    }
     if (evento->type() == QEvent::MouseButtonRelease && m_vista.lista() && objeto == m_vista.lista()->viewport()) {
         auto *raton = static_cast<QMouseEvent *>(evento);
         if (QMenu *menu = menuEn(raton->position().toPoint(), m_vista.lista()))

@@ -4,12 +4,20 @@
 // queued files are shown as upload rows (name, size, state or failure, progress), and a click on
 // an upload row offers what may be done with it: cancel while it waits or uploads, retry or
 // discard once it failed. GUI thread only; nothing here waits.
+#include "chat/conversacion/BarraGrabacionVoz.h"
+#include "media/TaGrabacionVoz.h"
+
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
+class BarraGrabacionVoz;
 class ChatDetailView;
+class MotorGrabacion;
+
 class ColaAdjuntos;
 class QMenu;
 struct EnvioAdjunto;
@@ -29,6 +37,17 @@ public:
     // The menu for the upload row at `punto` of the list's viewport; null elsewhere. Built, not shown.
     QMenu *menuEn(QPoint punto, QWidget *padre);
 
+    // Starts recording a voice note for the open chat: the recording bar shows above the composer;
+    // its send hands the file to the queue as "Nota de voz" (a temporary copy the queue deletes),
+    // its discard (or Esc) drops it. Does nothing while one is being recorded.
+    void grabarNotaVoz();
+    BarraGrabacionVoz *barraVoz() const { return m_barra; }
+    TaGrabadorVoz *grabador() const { return m_grabador; }
+    // What records (tests give one without a microphone); none: the system's.
+    std::function<std::unique_ptr<MotorGrabacion>()> fabricaMotor;
+    // Where recordings are written (a private 0700 folder of the app's data).
+    static QString carpetaGrabaciones();
+
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
@@ -38,5 +57,11 @@ private:
     std::optional<QString> idEn(QPoint punto) const;
 
     ChatDetailView &m_vista;
+    void cerrarGrabacion();
+    void enviarNotaVoz();
+
     QPointer<ColaAdjuntos> m_cola;
+    QPointer<TaGrabadorVoz> m_grabador;
+    QPointer<BarraGrabacionVoz> m_barra;
+    QString m_chatGrabacion;   // the chat the note is recorded for
 };
