@@ -380,11 +380,128 @@ QCoro::Task<> ColaAdjuntos::procesar(EnvioPtr item)
         quitar(item);
         co_return;
     }
+    if (item->grupo && medio.tipo == TipoMedio::imagen) {
+        // The album publishes its members together once all of them settled.
+        item->subido = medio;
+        emit enviosCambio();
+        co_await publicarAlbumSiCompleto(*item->grupo);
+        co_return;
+    }
+    if (item->grupo) {
+        // Not a picture after all: published on its own; the album may be complete without it.
+        const QString grupo = *std::exchange(item->grupo, std::nullopt);
+        if (item->enDiario && m_diario)
+            m_diario->refrescar(*item);
+        QMetaObject::invokeMethod(this, [this, grupo] { publicarAlbumSiCompleto(grupo); }, Qt::QueuedConnection);
+    }
     co_await esperarTurno(item);
     if (!*vivo || !sigue(item))
         co_return;
     publicar(medio, *item, destino);
     quitar(item);
+}
+
+QList<EnvioPtr> ColaAdjuntos::miembros(const QString &grupo) const
+{
+    QList<EnvioPtr> r;
+    for (const EnvioPtr &e : m_envios) {
+        if (e->grupo == grupo)
+            r << e;
+    }
+    return r;
+}
+
+void ColaAdjuntos::dejarAlbum(EnvioAdjunto &item)
+{
+    item.grupo.reset();
+    if (item.enDiario && m_diario)
+        m_diario->refrescar(item);
+    soltarTurno(item);
+    emit enviosCambio();
+}
+
+QCoro::Task<> ColaAdjuntos::publicarAlbumSiCompleto(QString grupo)
+{
+    const std::shared_ptr<bool> vivo = m_vivo;
+    if (m_albumPendiente.contains(grupo)) {
+        completarAlbum(grupo);   // its placeholder already holds its place
+        co_return;
+    }
+    // The album takes the turn of its earliest member. Bounded: each pass waits for another turn.
+    while (*vivo) {
+        const QList<EnvioPtr> ms = miembros(grupo);
+        if (ms.isEmpty())
+            break;
+        EnvioPtr primero = ms.first();
+        for (const EnvioPtr &m : ms) {
+            if (m->turno < primero->turno)
+                primero = m;
+        }
+        co_await esperarTurno(primero);
+        if (!*vivo)
+            co_return;
+        if (m_envios.contains(primero) && primero->grupo == grupo)
+            break;
+    }
+    const QList<EnvioPtr> ms = miembros(grupo);
+    const auto asentado = [](const EnvioPtr &m) {
+        return m->subido.has_value() || m->estado.caso == EstadoEnvioAdjunto::Caso::fallo;
+    };
+    if (ms.isEmpty() || !std::all_of(ms.cbegin(), ms.cend(), asentado))
+        co_return;   // the last member to settle completes it
+    QList<EnvioPtr> subidos;
+    for (const EnvioPtr &m : ms) {
+        if (m->subido)
+            subidos << m;
+    }
+    if (!subidos.isEmpty()) {
+        const DestinoAdjuntoChat destino = subidos.first()->destino;
+        if (subidos.size() == 1)
+            publicar(*subidos.first()->subido, *subidos.first(), destino);
+        else
+            publicarGaleria(subidos, destino);
+    }
+    for (const EnvioPtr &m : ms) {
+        if (m->subido)
+            quitar(m);
+        else
+            dejarAlbum(*m);   // stays as a failed single item
+    }
+}
+
+void ColaAdjuntos::completarAlbum(const QString &grupo)
+{
+    if (!m_albumPendiente.contains(grupo))
+        return;
+    const QList<EnvioPtr> ms = miembros(grupo);
+    for (const EnvioPtr &m : ms) {
+        if (!m->subido && m->estado.caso != EstadoEnvioAdjunto::Caso::fallo)
+            return;
+    }
+    const QString ruta = m_albumPendiente.value(grupo);
+    QVariantList imagenes;
+    for (const EnvioPtr &m : ms) {
+        if (!m->subido) {
+            marcarFalloDocumento(ruta);
+            return;
+        }
+        imagenes << m->subido->url;
+    }
+    if (imagenes.isEmpty())
+        return;
+    completarDocumento(ruta, QVariantMap{{QStringLiteral("imagenes"), imagenes}});
+    m_albumPendiente.remove(grupo);   // before the removals, so they do not withdraw it
+    for (const EnvioPtr &m : ms)
+        quitar(m);
+}
+
+QCoro::Task<> ColaAdjuntos::retirarAlbum(QString grupo, DestinoAdjuntoChat destino)
+{
+    if (!miembros(grupo).isEmpty() || !m_albumPendiente.contains(grupo))
+        co_return;
+    const QString ruta = m_albumPendiente.take(grupo);
+    borrar(ruta);
+    co_await reponerRastro(ruta.section(QLatin1Char('/'), -1), destino);
 }
 
 void ColaAdjuntos::fallar(const EnvioPtr &item, const ErrorMedio &error)
@@ -414,6 +531,10 @@ void ColaAdjuntos::fallar(const EnvioPtr &item, const ErrorMedio &error)
         retirarMensajePendiente(*item);
     else if (item->mensajePendiente && m_db)
         marcarFalloDocumento(*item->mensajePendiente);
+    if (item->grupo) {
+        const QString grupo = *item->grupo;
+        QMetaObject::invokeMethod(this, [this, grupo] { publicarAlbumSiCompleto(grupo); }, Qt::QueuedConnection);
+    }
 }
 
 // --- Turns ---
@@ -504,6 +625,15 @@ void ColaAdjuntos::quitar(EnvioPtr item)
     if (m_envios.size() != antes)
         emit enviosCambio();
     soltarTurno(*item);
+    if (item->grupo) {
+        // The album may now be complete without it, or, left empty, its placeholder goes.
+        const QString grupo = *item->grupo;
+        const DestinoAdjuntoChat destino = item->destino;
+        if (!miembros(grupo).isEmpty())
+            QMetaObject::invokeMethod(this, [this, grupo] { publicarAlbumSiCompleto(grupo); }, Qt::QueuedConnection);
+        else if (m_albumPendiente.contains(grupo))
+            QMetaObject::invokeMethod(this, [this, grupo, destino] { retirarAlbum(grupo, destino); }, Qt::QueuedConnection);
+    }
 }
 
 void ColaAdjuntos::retirarMensajePendiente(EnvioAdjunto &item)

@@ -120,6 +120,11 @@ public:
     static QVariantMap camposAlCompletar(const MedioSubido &medio);
     // Writes the new message and its trail; the writes are not awaited.
     void publicar(const MedioSubido &medio, const EnvioAdjunto &item, const DestinoAdjuntoChat &destino);
+    // An album's message once every member settled, in the turn of its earliest member: one gallery
+    // message (or a single message for one uploaded photo); members without a file leave the album.
+    QCoro::Task<> publicarAlbumSiCompleto(QString grupo);
+    // Writes a gallery message for the uploaded items and its trail ("📷 N fotos").
+    void publicarGaleria(const QList<EnvioPtr> &items, const DestinoAdjuntoChat &destino);
     // Puts back the chat's (or thread parent's) trail after message `tras` was withdrawn.
     QCoro::Task<> reponerRastro(QString tras, DestinoAdjuntoChat destino);
 
@@ -136,6 +141,11 @@ private:
     QCoro::Task<> esperarTurno(EnvioPtr item);
     void soltarTurno(EnvioAdjunto &item);
     void fallar(const EnvioPtr &item, const ErrorMedio &error);
+    QList<EnvioPtr> miembros(const QString &grupo) const;
+    void completarAlbum(const QString &grupo);
+    QCoro::Task<> retirarAlbum(QString grupo, DestinoAdjuntoChat destino);
+    // Out of its album: a single item again, its turn given up.
+    void dejarAlbum(EnvioAdjunto &item);
     // A group resumed from the journal joins the queue (fresh turns), to upload again or failed.
     void retomarGrupo(RetomaDiario retoma);
     // The placeholder an item's upload marks: its own, or its album's.

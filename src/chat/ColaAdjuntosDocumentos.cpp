@@ -32,6 +32,12 @@ db::Value valorDe(const QVariant &v)
     case QMetaType::ULongLong: return db::Value(std::int64_t(v.toLongLong()));
     case QMetaType::Double:
     case QMetaType::Float: return db::Value(v.toDouble());
+    case QMetaType::QVariantList: {
+        db::Array a;
+        for (const QVariant &x : v.toList())
+            a.push_back(valorDe(x));
+        return db::Value(a);
+    }
     case QMetaType::QVariantMap: {
         std::map<std::string, db::Value> m;
         const QVariantMap mapa = v.toMap();
@@ -154,6 +160,56 @@ void ColaAdjuntos::publicar(const MedioSubido &medio, const EnvioAdjunto &item, 
                                                       : chat + QStringLiteral("/mensajes/") + destino.hiloDe + QStringLiteral("/hilo");
     m_db->collection(s(mensajes)).document().set(campos);
     dejarRastro(resumenDe(medio, item), chat, destino);
+}
+
+void ColaAdjuntos::publicarGaleria(const QList<EnvioPtr> &items, const DestinoAdjuntoChat &destino)
+{
+    QList<const EnvioAdjunto *> conArchivo;
+    for (const EnvioPtr &e : items) {
+        if (e->subido)
+            conArchivo << e.get();
+    }
+    if (!m_db || conArchivo.size() < 2)
+        return;
+    const QString chat = baseDe(*items.first()) + QStringLiteral("/chats/") + destino.chatId;
+    db::Array imagenes, pies, previews;
+    QString texto;
+    bool conPrevia = false, unaVez = false;
+    for (const EnvioAdjunto *e : std::as_const(conArchivo)) {
+        imagenes.push_back(db::Value(s(e->subido->url)));
+        pies.push_back(db::Value(s(e->pie)));
+        if (texto.isEmpty())
+            texto = e->pie;
+        const QString previa = e->subido->preview.value_or(QString());
+        conPrevia = conPrevia || !previa.isEmpty();
+        previews.push_back(db::Value(s(previa)));
+        unaVez = unaVez || e->verUnaVez;
+    }
+    const EnvioAdjunto &primero = *conArchivo.first();
+    // The quote and the author as a single file's message has them.
+    QVariantMap base = camposMensaje(*primero.subido, primero, destino);
+    FieldInputs campos{{FieldPath{"tipo"}, db::Value("galeria")},
+                       {FieldPath{"imagenes"}, db::Value(imagenes)},
+                       {FieldPath{"pies"}, db::Value(pies)},
+                       {FieldPath{"texto"}, s(texto)},
+                       {FieldPath{"autorUid"}, s(destino.miUid)},
+                       {FieldPath{"autorNombre"}, s(TaIdentidad::miNombreParaGuardar(destino.miNombre))},
+                       {FieldPath{"ts"}, FieldValue::serverTimestamp()},
+                       {FieldPath{"tsLocal"}, db::Timestamp::fromMillis(QDateTime::currentMSecsSinceEpoch())}};
+    if (primero.subido->preview && !primero.subido->preview->isEmpty())
+        campos.push_back({FieldPath{"preview"}, s(*primero.subido->preview)});
+    if (primero.subido->ar && *primero.subido->ar > 0)
+        campos.push_back({FieldPath{"ar"}, *primero.subido->ar});
+    if (conPrevia)
+        campos.push_back({FieldPath{"previews"}, db::Value(previews)});
+    if (base.contains(QStringLiteral("replyTo")))
+        campos.push_back({FieldPath{"replyTo"}, valorDe(base.value(QStringLiteral("replyTo")))});
+    if (unaVez)
+        campos.push_back({FieldPath{"verUnaVez"}, db::Value(true)});
+    const QString mensajes = destino.hiloDe.isEmpty() ? chat + QStringLiteral("/mensajes")
+                                                      : chat + QStringLiteral("/mensajes/") + destino.hiloDe + QStringLiteral("/hilo");
+    m_db->collection(s(mensajes)).document().set(campos);
+    dejarRastro(QStringLiteral("📷 %1 fotos").arg(conArchivo.size()), chat, destino);
 }
 
 void ColaAdjuntos::dejarRastro(const QString &resumen, const QString &chat, const DestinoAdjuntoChat &d)

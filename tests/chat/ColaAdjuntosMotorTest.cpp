@@ -269,42 +269,78 @@ TEST_F(Motor, FallosReintentosYTurnos)
     EXPECT_FALSE(nombres.contains("grande.mov"));
 }
 
+TEST_F(Motor, AlbumesYTurnos)
+{
+    // Two photos as an album and a file after them: the album waits for both, publishes one
+    // gallery message, and the file follows.
+    ASSERT_TRUE(cola.encolar(listos({"f1.jpg", "f2.jpg"}, QStringLiteral("playa")), destino(), std::nullopt, false, true));
+    ASSERT_TRUE(cola.encolar(listos({"despues.pdf"}), destino()));
+    subidaEnCurso(0)->terminar({medio(TipoMedio::imagen, "empresas/e1/chats/c1/1.jpg"), std::nullopt});
+    girar(50);
+    EXPECT_EQ(cola.envios().size(), 3);   // the first photo waits for the second
+    subidaEnCurso(1)->terminar({medio(TipoMedio::imagen, "empresas/e1/chats/c1/2.jpg"), std::nullopt});
+    subidaEnCurso(2)->terminar({medio(TipoMedio::archivo, "empresas/e1/chats/c1/3.pdf", QStringLiteral("despues.pdf")), std::nullopt});
+    ASSERT_TRUE(esperarQue([&] { return cola.envios().isEmpty(); }));
+    const auto docs = mensajes("empresas/e1/chats/c1/mensajes", 3);   // p1, the gallery, the file
+    int galerias = 0;
+    for (const db::Document &d : docs) {
+        if (texto(d, "tipo") != QLatin1String("galeria"))
+            continue;
+        ++galerias;
+        ASSERT_TRUE(d.get(db::FieldPath{"imagenes"}));
+        EXPECT_EQ(d.get(db::FieldPath{"imagenes"})->arrayValue().size(), 2u);
+        EXPECT_EQ(texto(d, "texto"), QStringLiteral("playa"));
+    }
+    EXPECT_EQ(galerias, 1);
+    EXPECT_EQ(docs.size(), 3u);
+
+    // Both photos of an album failing: the album dissolves, its turn is given up and the file
+    // after it is published; the photos stay as failed single items.
+    ASSERT_TRUE(cola.encolar(listos({"g1.jpg", "g2.jpg"}), destino(), std::nullopt, false, true));
+    ASSERT_TRUE(cola.encolar(listos({"luego.pdf"}), destino()));
+    subidaEnCurso(3)->terminar({std::nullopt, ErrorMedio{ErrorMedio::Tipo::sinRed}});
+    subidaEnCurso(4)->terminar({std::nullopt, ErrorMedio{ErrorMedio::Tipo::sinRed}});
+    subidaEnCurso(5)->terminar({medio(TipoMedio::archivo, "empresas/e1/chats/c1/6.pdf", QStringLiteral("luego.pdf")), std::nullopt});
+    ASSERT_TRUE(esperarQue([&] { return cola.envios().size() == 2; }));
+    EXPECT_FALSE(cola.envios()[0]->grupo);
+    EXPECT_FALSE(cola.envios()[1]->grupo);
+    EXPECT_EQ(mensajes("empresas/e1/chats/c1/mensajes", 4).size(), 4u);
+}
+
 TEST_F(Motor, QuitarSueltaElTurnoYCancelarBorraLoSubido)
 {
-    // An album member holds its turn after a failure; the later file of the chat waits for it.
+    // Whoever waits for a removed item's turn is woken.
+    {
+        ColaAdjuntos sola;
+        EnvioAdjunto a;
+        a.id = QStringLiteral("a");
+        int despertados = 0;
+        a.esperandoTurno << [&] { ++despertados; } << [&] { ++despertados; };
+        sola.agregar(a);
+        sola.quitar(sola.envios()[0]);
+        EXPECT_EQ(despertados, 2);
+        EXPECT_TRUE(sola.envios().isEmpty());
+    }
+
+    // The other chat never waits for another chat's turns.
     ASSERT_TRUE(cola.encolar(listos({"f1.jpg", "f2.jpg"}), destino(), std::nullopt, false, true));
-    ASSERT_TRUE(cola.encolar(listos({"despues.pdf"}), destino()));
     ASSERT_TRUE(cola.encolar(listos({"otro-chat.pdf"}), destino("c2")));
-    subidaEnCurso(0)->terminar({std::nullopt, ErrorMedio{ErrorMedio::Tipo::sinRed}});
-    subidaEnCurso(1)->terminar({std::nullopt, ErrorMedio{ErrorMedio::Tipo::sinRed}});
-    subidaEnCurso(2)->terminar({medio(TipoMedio::archivo, "empresas/e1/chats/c1/3.pdf", QStringLiteral("despues.pdf")), std::nullopt});
-    // The other chat never waits for c1's turns.
-    subidaEnCurso(3)->terminar({medio(TipoMedio::archivo, "empresas/e1/chats/c2/4.pdf", QStringLiteral("otro-chat.pdf")), std::nullopt});
-    esperarQue([&] { return cola.envios(QStringLiteral("c2"), {}).isEmpty(); });
-    EXPECT_TRUE(cola.envios(QStringLiteral("c2"), {}).isEmpty());
-    girar(50);
-    ASSERT_EQ(cola.envios().size(), 3);
-    EXPECT_EQ(cola.envios()[2]->estado.caso, EstadoEnvioAdjunto::Caso::publicando);   // waiting for its turn
-    // Removing the two members wakes it: it is published.
+    subidaEnCurso(0)->terminar({medio(TipoMedio::imagen, "empresas/e1/chats/c1/1.jpg"), std::nullopt});
+    subidaEnCurso(1)->terminar({std::nullopt, ErrorMedio{ErrorMedio::Tipo::demasiadoGrande, {}, 3, 2}});
+    subidaEnCurso(2)->terminar({medio(TipoMedio::archivo, "empresas/e1/chats/c2/4.pdf", QStringLiteral("otro-chat.pdf")), std::nullopt});
+    ASSERT_TRUE(esperarQue([&] { return cola.envios().size() == 1; }));
+    EXPECT_EQ(cola.envios()[0]->nombre, "f2.jpg");   // the photo that failed stays, on its own
     cola.quitar(cola.envios()[0]);
-    EXPECT_EQ(cola.envios().size(), 2);
-    cola.quitar(cola.envios()[0]);
-    esperarQue([&] { return cola.envios().isEmpty(); });
-    EXPECT_TRUE(cola.envios().isEmpty());
-    bool publicado = false;
-    for (const db::Document &d : mensajes("empresas/e1/chats/c1/mensajes", 2))
-        publicado = publicado || texto(d, "nombre") == QStringLiteral("despues.pdf");
-    EXPECT_TRUE(publicado);
 
     // Cancelled while uploading: the upload is cancelled (it deletes what it sent) and the item goes.
     ASSERT_TRUE(cola.encolar(listos({"cancelado.pdf"}), destino()));
-    ASSERT_TRUE(subidaEnCurso(4));
+    ASSERT_TRUE(subidaEnCurso(3));
     cola.cancelar(cola.envios()[0]->id);
     EXPECT_TRUE(cola.envios().isEmpty());
     EXPECT_EQ(anotaciones.count("cancelar"), 1);
     // Removed while uploading, the upload then finishing: its object is deleted, nothing published.
     ASSERT_TRUE(cola.encolar(listos({"huerfano.pdf"}), destino("c2")));
-    SubidaDePrueba *huerfano = subidaEnCurso(5);
+    SubidaDePrueba *huerfano = subidaEnCurso(4);
     ASSERT_TRUE(huerfano);
     cola.quitar(cola.envios()[0]);
     huerfano->terminar({medio(TipoMedio::archivo, "empresas/e1/chats/c2/6.pdf", QStringLiteral("huerfano.pdf")), std::nullopt});
@@ -312,6 +348,11 @@ TEST_F(Motor, QuitarSueltaElTurnoYCancelarBorraLoSubido)
     EXPECT_EQ(objetosBorrados, QStringList{"empresas/e1/chats/c2/6.pdf"});
     girar(100);
     EXPECT_EQ(mensajes("empresas/e1/chats/c2/mensajes", 1).size(), 1u);   // only the earlier one
+    // The first album photo went as a single message once its partner failed for good.
+    bool foto = false;
+    for (const db::Document &d : mensajes("empresas/e1/chats/c1/mensajes", 2))
+        foto = foto || texto(d, "tipo") == QLatin1String("imagen");
+    EXPECT_TRUE(foto);
 }
 
 TEST_F(Motor, DocumentosDeHiloNotaYCita)
