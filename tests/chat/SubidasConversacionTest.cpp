@@ -80,6 +80,18 @@ TEST_F(Subidas, UnaFotoSoltadaLaVenLosDos)
     ASSERT_TRUE(esperarQue([&] { return deTipo(*sa.vista, "imagen") && filasDeSubida(*sa.vista) == 0; }));
     EXPECT_TRUE(cola.envios().isEmpty());
     EXPECT_TRUE(QFile::exists(foto));   // the user's own file stays
+
+    // Three photos and a file dropped together: the photos arrive as one album, the file alone.
+    QStringList tanda;
+    for (const char *n : {"a.png", "b.png", "c.png"})
+        tanda << archivo(QString::fromLatin1(n), pngDeColor(QSize(40, 30), Qt::red));
+    tanda << archivo("notas.txt", "hola");
+    sa.vista->adjuntar(tanda);
+    ASSERT_EQ(cola.envios().size(), 4);
+    EXPECT_TRUE(cola.envios()[0]->grupo);
+    EXPECT_FALSE(cola.envios()[3]->grupo);
+    ASSERT_TRUE(esperarQue([&] { return deTipo(*sb.vista, "galeria") && cola.envios().isEmpty(); }, 15000));
+    EXPECT_EQ(deTipo(*sb.vista, "galeria")->imagenes.size(), 3);
 }
 
 TEST_F(Subidas, FilaFallidaOfreceReintentarYDescartar)

@@ -157,7 +157,8 @@ void SubidasConversacion::encolar(const QString &chatId, const QStringList &ruta
     QList<TaAdjuntoListo> adjuntos;
     for (const QString &r : rutas)
         adjuntos << TaAdjuntoListo{r, {}, std::nullopt, false};
-    if (m_cola->encolar(adjuntos, destino, m_vista.citando()))
+    // Pictures handed over together go as one album.
+    if (m_cola->encolar(adjuntos, destino, m_vista.citando(), false, true))
         m_vista.quitarCita();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Joins a conversation screen to the window's attachment queue: files picked or dropped on the
-// open chat are queued for it (with the quote being written, which is then dropped), the chat's
+// open chat are queued for it (with the quote being written, which is then dropped; two or more
+// pictures handed over together form an album), the chat's
 // queued files are shown as upload rows (name, size, state or failure, progress), and a click on
 // an upload row offers what may be done with it: cancel while it waits or uploads, retry or
 // discard once it failed. GUI thread only; nothing here waits.
