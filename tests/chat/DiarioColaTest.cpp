@@ -145,6 +145,55 @@ TEST_F(Diario, UnaSubidaCortadaSeRetomaAlVolver)
     EXPECT_FALSE(QDir(journal.filePath(id)).exists());
 }
 
+TEST_F(Diario, UnMarcadorRetomadoLateYSeCompletaEnSuSitio)
+{
+    // A placeholder message still saying "uploading", and its record.
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/ph",
+                           Value::map({{"tipo", "archivo"}, {"nombre", "largo.pdf"}, {"subiendo", true},
+                                       {"autorUid", ana.toStdString()}})));
+    const QString id = dejarAMedias(QStringLiteral("largo.pdf"));
+    {
+        TaDiarioDisco disco(journal.path());
+        std::optional<TaDiarioEntrada> r = disco.entrada(id);
+        ASSERT_TRUE(r);
+        r->mensajeId = QStringLiteral("ph");
+        r->rutaDoc = r->rutaDocDe(QStringLiteral("ph"));
+        ASSERT_TRUE(disco.guardar(*r));
+    }
+    Proceso dos(journal.path(), e.db);
+    dos.diario.latidoMs = 1000;   // the heartbeat's shortest interval
+    QCoro::waitFor(dos.cola.retomarDiario(ana, QStringLiteral("e1")));
+    ASSERT_EQ(dos.cola.envios().size(), 1);
+    EXPECT_EQ(dos.cola.envios()[0]->mensajePendiente, QStringLiteral("empresas/e1/chats/c1/mensajes/ph"));
+    const auto por = [&] {
+        const std::optional<db::Document> d = e.leer("empresas/e1/chats/c1/mensajes/ph");
+        const Value *v = d ? d->get(db::FieldPath{"latidoSubida", "por"}) : nullptr;
+        return v && v->isString() ? QString::fromStdString(v->stringValue()) : QString();
+    };
+    // The resume mark, then the running upload's beat.
+    EXPECT_TRUE(esperarQue([&] { return por() == QLatin1String("diario"); }));
+    SubidaQueEspera *s = dos.enCurso(0);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(esperarQue([&] { return por() == QLatin1String("larga"); }));
+    // Uploaded: completed in place, no other message.
+    MedioSubido m;
+    m.tipo = TipoMedio::archivo;
+    m.url = QStringLiteral("http://127.0.0.1/largo");
+    m.rutaStorage = QStringLiteral("empresas/e1/chats/c1/9-largo.pdf");
+    m.nombre = QStringLiteral("otro-nombre.pdf");
+    s->terminar({m, std::nullopt});
+    std::optional<db::Document> d;
+    ASSERT_TRUE(esperarQue([&] {
+        d = e.leer("empresas/e1/chats/c1/mensajes/ph");
+        return d && d->get(db::FieldPath{"url"});
+    }));
+    EXPECT_FALSE(d->get(db::FieldPath{"subiendo"}));
+    EXPECT_EQ(d->get(db::FieldPath{"nombre"})->stringValue(), "largo.pdf");   // never rewritten
+    EXPECT_TRUE(esperarQue([&] { return dos.cola.envios().isEmpty(); }));
+    EXPECT_EQ(publicados(), 1u);
+    EXPECT_FALSE(dos.disco.entrada(id));
+}
+
 TEST_F(Diario, UnRechazoAlRetomarMarcaFalloYNoBorraNada)
 {
     // A record whose message lives where the user may no longer read.
