@@ -11,7 +11,9 @@
 #include "support/CapturaPng.h"
 #include "support/ImagenesDePrueba.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -130,4 +132,16 @@ TEST_F(Subidas, FilaFallidaOfreceReintentarYDescartar)
     EXPECT_EQ(filasDeSubida(*sa.vista), 0);
     // Elsewhere in the list there is no menu.
     EXPECT_FALSE(conexion->menuEn(QPoint(-5, -5), sa.vista.get()));
+
+    // A folder: nothing queued, the warning shows until another chat is opened.
+    QDir(carpeta.path()).mkdir(QStringLiteral("fotos"));
+    sa.vista->adjuntar({carpeta.filePath("fotos")});
+    EXPECT_TRUE(cola.envios().isEmpty());
+    auto *aviso = sa.vista->findChild<QLabel *>(QStringLiteral("avisoEnvio"));
+    ASSERT_TRUE(aviso);
+    EXPECT_TRUE(aviso->isVisible());
+    EXPECT_EQ(aviso->text(), QStringLiteral("«fotos» es una carpeta. Comprímela en un .zip y arrástrala otra vez."));
+    ASSERT_TRUE(sa.abrir("c2"));
+    EXPECT_FALSE(cola.aviso());
+    EXPECT_FALSE(aviso->isVisible());
 }

@@ -566,7 +566,9 @@ void ChatDetailView::refrescar()
         m_bandaFijados->setText(fijados.size() == 1 ? QStringLiteral("📌 Fijado: %1").arg(resumen)
                                                     : QStringLiteral("📌 %1 fijados · %2").arg(fijados.size()).arg(resumen));
     }
-    const std::optional<QString> aviso = m_msgs ? m_msgs->avisoEnvio() : std::nullopt;
+    std::optional<QString> aviso = m_msgs ? m_msgs->avisoEnvio() : std::nullopt;
+    if (!aviso && m_p.adjuntos)
+        aviso = m_p.adjuntos->aviso();   // a folder handed to the upload queue
     m_aviso->setVisible(aviso.has_value());
     if (aviso)
         m_aviso->setText(*aviso);

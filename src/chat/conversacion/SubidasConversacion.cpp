@@ -33,6 +33,7 @@ SubidasConversacion::SubidasConversacion(ChatDetailView &vista, ColaAdjuntos &co
     connect(&vista, &ChatDetailView::archivosParaEnviar, this, &SubidasConversacion::encolar);
     connect(&vista, &ChatDetailView::conversacionAbierta, this, &SubidasConversacion::mostrar);
     connect(&cola, &ColaAdjuntos::enviosCambio, this, &SubidasConversacion::mostrar);
+    connect(&cola, &ColaAdjuntos::avisoCambio, this, &SubidasConversacion::mostrar);
     if (QListView *lista = vista.lista())
         lista->viewport()->installEventFilter(this);
     vista.installEventFilter(this);
@@ -40,6 +41,8 @@ SubidasConversacion::SubidasConversacion(ChatDetailView &vista, ColaAdjuntos &co
     connect(&vista, &ChatDetailView::conversacionAbierta, this, [this](const QString &chatId) {
         if (m_grabador && chatId != m_chatGrabacion)
             cerrarGrabacion();
+        if (m_cola)
+            m_cola->ponerAviso(std::nullopt);   // the folder warning belonged to the chat left
     });
 }
 
