@@ -261,7 +261,9 @@ QCoro::Task<> ColaAdjuntos::anotarEnDiario(EnvioPtr item)
 {
     const std::shared_ptr<bool> vivo = m_vivo;
     TaDiarioSubidas *diario = m_diario;
-    const bool guardada = co_await diario->anotar(item);
+    // Tasks are held in locals before they are awaited: no temporaries in a co_await expression.
+    auto anotacion = diario->anotar(item);
+    const bool guardada = co_await std::move(anotacion);
     if (!guardada)
         co_return;
     // Gone, or failed for good, while its file was copied: the record is of no use.
@@ -317,7 +319,8 @@ void ColaAdjuntos::bombear()
 QCoro::Task<> ColaAdjuntos::correr(EnvioPtr item)
 {
     const std::shared_ptr<bool> vivo = m_vivo;
-    co_await procesar(item);
+    auto proceso = procesar(item);
+    co_await std::move(proceso);
     if (!*vivo)
         co_return;
     pararLatido(item->id);
@@ -346,7 +349,8 @@ QCoro::Task<> ColaAdjuntos::procesar(EnvioPtr item)
     if (item->enDiario)
         p.rutaFija = item->rutaStorage;
     const std::shared_ptr<SubidaMedios> subida = item->subida;
-    const ResultadoSubida r = co_await subida->subir(std::move(p));
+    auto envio = subida->subir(std::move(p));
+    const ResultadoSubida r = co_await std::move(envio);
     if (!*vivo)
         co_return;
     if (r.medio && !r.medio->rutaStorage.isEmpty() && item->rutaStorage != r.medio->rutaStorage) {
@@ -384,7 +388,8 @@ QCoro::Task<> ColaAdjuntos::procesar(EnvioPtr item)
         // The album publishes its members together once all of them settled.
         item->subido = medio;
         emit enviosCambio();
-        co_await publicarAlbumSiCompleto(*item->grupo);
+        auto album = publicarAlbumSiCompleto(*item->grupo);
+        co_await std::move(album);
         co_return;
     }
     if (item->grupo) {
@@ -394,7 +399,8 @@ QCoro::Task<> ColaAdjuntos::procesar(EnvioPtr item)
             m_diario->refrescar(*item);
         QMetaObject::invokeMethod(this, [this, grupo] { publicarAlbumSiCompleto(grupo); }, Qt::QueuedConnection);
     }
-    co_await esperarTurno(item);
+    auto turno = esperarTurno(item);
+    co_await std::move(turno);
     if (!*vivo || !sigue(item))
         co_return;
     publicar(medio, *item, destino);
@@ -437,7 +443,8 @@ QCoro::Task<> ColaAdjuntos::publicarAlbumSiCompleto(QString grupo)
             if (m->turno < primero->turno)
                 primero = m;
         }
-        co_await esperarTurno(primero);
+        auto turno = esperarTurno(primero);
+        co_await std::move(turno);
         if (!*vivo)
             co_return;
         if (m_envios.contains(primero) && primero->grupo == grupo)
@@ -501,7 +508,8 @@ QCoro::Task<> ColaAdjuntos::retirarAlbum(QString grupo, DestinoAdjuntoChat desti
         co_return;
     const QString ruta = m_albumPendiente.take(grupo);
     borrar(ruta);
-    co_await reponerRastro(ruta.section(QLatin1Char('/'), -1), destino);
+    auto rastro = reponerRastro(ruta.section(QLatin1Char('/'), -1), destino);
+    co_await std::move(rastro);
 }
 
 void ColaAdjuntos::fallar(const EnvioPtr &item, const ErrorMedio &error)
@@ -709,7 +717,8 @@ QCoro::Task<> ColaAdjuntos::retomarDiario(QString uid, std::optional<QString> em
     QPointer<ColaAdjuntos> yo(this);
     while (yo && m_sesionDiario && m_diario) {
         const Sesion s = *m_sesionDiario;
-        co_await m_diario->vuelta(s.uid, s.empresaId, ahora.value_or(QDateTime::currentDateTimeUtc()));
+        auto pasada = m_diario->vuelta(s.uid, s.empresaId, ahora.value_or(QDateTime::currentDateTimeUtc()));
+        co_await std::move(pasada);
         if (!yo)
             co_return;   // the queue went with its window
         if (!m_otraVueltaDiario)

@@ -244,7 +244,9 @@ QCoro::Task<> ColaAdjuntos::reponerRastro(QString tras, DestinoAdjuntoChat d)
     const std::shared_ptr<bool> vivo = m_vivo;
     db::Database *base = m_db;
     const QString chat = QStringLiteral("empresas/%1/chats/%2").arg(d.empresaId, d.chatId);
-    const auto r = co_await ultimosDos(*base, coleccion(d)).get();
+    const db::QueryReference consulta = ultimosDos(*base, coleccion(d));
+    auto lectura = consulta.get();
+    const auto r = co_await lectura;
     if (!*vivo)
         co_return;
     std::optional<QString> resumen;
@@ -264,7 +266,8 @@ QCoro::Task<> ColaAdjuntos::reponerRastro(QString tras, DestinoAdjuntoChat d)
         co_return;
     }
     const db::DocumentReference padre = base->document(s(chat + QStringLiteral("/mensajes/") + d.hiloDe));
-    const auto p = co_await padre.get(db::Source::Cache);
+    auto lecturaPadre = padre.get(db::Source::Cache);
+    const auto p = co_await lecturaPadre;
     if (!*vivo)
         co_return;
     reponerPadre(padre, p, d, resumen);

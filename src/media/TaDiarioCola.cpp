@@ -77,7 +77,8 @@ QCoro::Task<bool> TaDiarioCola::anotar(std::shared_ptr<EnvioAdjunto> envio)
     const QString relativa = QStringLiteral("0/") + QFileInfo(envio->origen).fileName();
     if (!TaDiarioDisco::idValido(envio->entradaId) || !TaDiarioDisco::relativaValida(relativa, QStringLiteral("0/")))
         co_return false;
-    const bool copiado = co_await m_disco.clonar(envio->origen, envio->entradaId, relativa);
+    auto copia = m_disco.clonar(envio->origen, envio->entradaId, relativa);
+    const bool copiado = co_await std::move(copia);
     if (!copiado) {
         m_disco.borrar(envio->entradaId);
         co_return false;
@@ -287,7 +288,8 @@ QCoro::Task<> TaDiarioCola::vuelta(QString uid, std::optional<QString> empresaId
     for (const QList<TaDiarioEntrada> &grupo : agrupar(pendientes)) {
         if (!sesionVigente || !sesionVigente(uid, empresaId))
             co_return;
-        co_await decidir(grupo, uid, empresaId, ahora);
+        auto decision = decidir(grupo, uid, empresaId, ahora);
+        co_await std::move(decision);
     }
 }
 
@@ -295,7 +297,9 @@ QCoro::Task<std::pair<TaDiarioDoc, bool>> TaDiarioCola::leerDoc(QString ruta)
 {
     if (!m_base)
         co_return std::pair{TaDiarioDoc::desconocido, false};
-    const auto r = co_await m_base->document(ruta.toStdString()).get(db::Source::Server);
+    const db::DocumentReference doc = m_base->document(ruta.toStdString());
+    auto lectura = doc.get(db::Source::Server);
+    const auto r = co_await lectura;
     if (r.ok())
         co_return std::pair{TaDiarioDisco::clasificar(r.value().exists() ? std::optional(camposDeUpload(r.value().data()))
                                                                         : std::nullopt),
@@ -361,7 +365,8 @@ QCoro::Task<> TaDiarioCola::decidir(QList<TaDiarioEntrada> grupo, QString uid, s
         rehidratar(grupo, r.estado == TaDiarioEstado::subiendo && fresca ? AccionRetoma::retomar : AccionRetoma::fallida);
         co_return;
     }
-    const std::pair<TaDiarioDoc, bool> leido = co_await leerDoc(*ref);
+    auto lectura = leerDoc(*ref);
+    const std::pair<TaDiarioDoc, bool> leido = co_await std::move(lectura);
     const TaDiarioDoc doc = leido.first;
     const bool sinPermiso = leido.second;
     if (!sesionVigente || !sesionVigente(uid, empresaId)) {

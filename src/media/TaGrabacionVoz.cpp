@@ -83,7 +83,10 @@ public:
         if (m_grabadora.recorderState() != QMediaRecorder::StoppedState) {
             m_grabadora.stop();
             if (m_grabadora.recorderState() != QMediaRecorder::StoppedState)
-                co_await qCoro(&m_grabadora, &QMediaRecorder::recorderStateChanged, std::chrono::seconds(5));
+            {
+                auto parada = qCoro(&m_grabadora, &QMediaRecorder::recorderStateChanged, std::chrono::seconds(5));
+                co_await std::move(parada);
+            }
         }
         co_return m_grabadora.recorderState() == QMediaRecorder::StoppedState && m_grabadora.error() == QMediaRecorder::NoError;
     }
@@ -294,7 +297,8 @@ QCoro::Task<std::optional<QString>> TaGrabadorVoz::finalizar()
     m_reloj.stop();
     QPointer<TaGrabadorVoz> yo(this);
     const QString archivo = m_archivo;
-    const bool bien = co_await m_motor->detener();
+    auto cierre = m_motor->detener();
+    const bool bien = co_await std::move(cierre);
     if (!yo)
         co_return std::nullopt;
     m_archivo.clear();

@@ -49,6 +49,8 @@ public:
     // Told the object path just before sending.
     std::function<void(const QString &ruta)> alDecidirRuta;
 
+    // Where re-encoded chat videos are written: "tandelo-video" in the user's cache (0700).
+    static QString carpetaVideos();
     // The next stamp: milliseconds since 1970, raised above the last one handed out.
     static qint64 sello(qint64 ahoraMs);
 
@@ -70,6 +72,8 @@ private:
     std::optional<qint64> m_bytesEnVuelo;
     std::optional<Peticion> m_peticion;
     QPointer<storage::UploadTask> m_tarea;
+    QPointer<class TaCompresorVideo> m_compresor;   // the running re-encode of a chat video
+    QString m_copiaVideo;         // the re-encoded copy sent instead of the file
     QString m_rutaEnVuelo;        // the object being sent, deleted when the run is cancelled
     bool m_cancelada = false;
     quint64 m_vuelta = 0;         // which run a completion belongs to

@@ -95,3 +95,4 @@ TEST(TaCompresorVideo, CancelarYSinImagen)
         EXPECT_TRUE(r.fallo == TaCompresorVideo::Fallo::codec || r.fallo == TaCompresorVideo::Fallo::sinImagen);
     }
 }
+
