@@ -26,6 +26,7 @@
 #include "platform/auth/Auth.h"
 #include "platform/cliente/Database.h"
 #include "platform/storage/Storage.h"
+#include "media/TaConfigMedios.h"
 #include "media/TaDiarioCola.h"
 #include "theme/TaCargandoFila.h"
 #include "theme/TaColor.h"
@@ -162,6 +163,8 @@ RootView::RootView(QWidget *parent)
         static TaDiarioDisco discoSubidas(TaDiarioDisco::carpetaPorOmision());
         static TaDiarioCola diarioSubidas(discoSubidas, nullptr);
         diarioSubidas.fijarBase(base);
+        TaConfigMedios::compartida().olvidar();   // read again on this connection
+        TaConfigMedios::compartida().fijarBase(base);
         auto *ventana = new MainSplit(*base, *s.authModel, *s.espacios, numeros, std::move(paginas),
                                       [r] {
                                           if (r)

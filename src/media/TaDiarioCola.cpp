@@ -1,6 +1,7 @@
 #include "media/TaDiarioCola.h"
 
 #include "media/TaAlmacenamiento.h"
+#include "media/TaConfigMedios.h"
 #include "platform/cliente/Database.h"
 
 #include <QDir>
@@ -277,6 +278,11 @@ QCoro::Task<> TaDiarioCola::vuelta(QString uid, std::optional<QString> empresaId
     }
     if (pendientes.isEmpty())
         co_return;
+    // The remote policy when it can be read within 15 s; the one in force otherwise.
+    auto lectura = TaConfigMedios::compartida().lectura(15000);
+    const std::optional<TaConfigMediosLeida> config = co_await std::move(lectura);
+    if (config)
+        fijarPolitica(config->diario);
     m_disco.podar(ahora, m_politica.guardarDias);
     if (!m_politica.activo)
         co_return;

@@ -14,7 +14,7 @@
 
 #include <QPointer>
 
-namespace db { class Database; }
+#include "platform/cliente/Database.h"
 
 class TaDiarioCola : public TaDiarioSubidas {
 public:

@@ -1,6 +1,7 @@
 #include "media/TaSubidaMedios.h"
 
 #include "media/TaCodificacionVideo.h"
+#include "media/TaConfigMedios.h"
 #include "media/TaImagenLocal.h"
 #include "platform/auth/Auth.h"
 #include "platform/storage/Storage.h"
@@ -191,7 +192,13 @@ QCoro::Task<MedioSubido> TaSubidaMedios::transferir(Peticion p, std::optional<Er
         const std::optional<TaVideoLocal::Medida> medida = co_await medicion;
         if (!yo || vuelta != m_vuelta || m_cancelada)
             co_return fallar({ErrorMedio::Tipo::cancelada});
-        if (const std::optional<TaVideoLocal::Plan> plan = medida ? TaVideoLocal::planDe(*medida) : std::nullopt) {
+        // The remote limits when they can be read within 1.5 s; the defaults otherwise.
+        auto config = TaConfigMedios::compartida().lectura(1500);
+        const std::optional<TaConfigMediosLeida> leida = co_await std::move(config);
+        if (!yo || vuelta != m_vuelta || m_cancelada)
+            co_return fallar({ErrorMedio::Tipo::cancelada});
+        const TaVideoLocal::Numeros numeros = leida ? leida->video : TaVideoLocal::Numeros{};
+        if (const std::optional<TaVideoLocal::Plan> plan = medida ? TaVideoLocal::planDe(*medida, numeros) : std::nullopt) {
             auto *compresor = new TaCompresorVideo(this);
             m_compresor = compresor;
             connect(compresor, &TaCompresorVideo::progreso, this, [this, vuelta](double f) {
