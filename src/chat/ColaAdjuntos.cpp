@@ -52,7 +52,8 @@ ColaAdjuntos::~ColaAdjuntos()
 
 void ColaAdjuntos::fijarDiario(TaDiarioSubidas *diario)
 {
-    if (m_diario && m_diario != diario) {
+    if (m_diario && m_diario != diario && m_diario->duenoHooks == this) {
+        m_diario->duenoHooks = nullptr;
         m_diario->alRetomar = nullptr;
         m_diario->sesionVigente = nullptr;
         m_diario->borrarObjeto = nullptr;
@@ -61,6 +62,7 @@ void ColaAdjuntos::fijarDiario(TaDiarioSubidas *diario)
     m_diario = diario;
     if (!diario)
         return;
+    diario->duenoHooks = this;
     diario->alRetomar = [this](RetomaDiario r) { retomarGrupo(std::move(r)); };
     diario->sesionVigente = [this](const QString &uid, const std::optional<QString> &empresaId) {
         return m_sesionDiario && m_sesionDiario->uid == uid && m_sesionDiario->empresaId == empresaId;

@@ -142,6 +142,8 @@ public:
     std::function<bool(const QString &uid, const std::optional<QString> &empresaId)> sesionVigente;
     std::function<void(const QString &ruta)> borrarObjeto;
     std::function<std::optional<QString>(const QString &empresaId)> conexionDe;
+    // The queue the hooks above belong to (a queue going away clears only its own).
+    const void *duenoHooks = nullptr;
     // How often a running upload marks its message document (the journal policy's `latidoMin`).
     int latidoMs = 10 * 60 * 1000;
 

@@ -274,6 +274,20 @@ TEST_F(Diario, CambioDeEmpresaGuardaCambioDeCuentaOlvida)
     EXPECT_TRUE(QFile::exists(suyo));
 }
 
+TEST_F(Diario, UnaColaQueSeVaNoSueltaLosGanchosDeLaNueva)
+{
+    TaDiarioDisco disco(journal.path());
+    TaDiarioCola diario(disco, e.db);
+    auto vieja = std::make_unique<ColaAdjuntos>();
+    vieja->fijarDiario(&diario);
+    ColaAdjuntos nueva;
+    nueva.fijarDiario(&diario);   // the next window's queue, before the old one goes
+    vieja.reset();
+    EXPECT_TRUE(diario.alRetomar);
+    EXPECT_TRUE(diario.sesionVigente);
+    EXPECT_EQ(diario.duenoHooks, &nueva);
+}
+
 TEST(DiarioColaGrupos, AgruparYRepresentante)
 {
     const auto entrada = [](const char *id, double creada, std::optional<qint64> orden, std::optional<QString> grupo,
