@@ -3,14 +3,20 @@
 //                 worker pool as the app runs it, the caller waiting.
 //   DiarioEscribir50 / DiarioLeer50: the journal index with 50 records rewritten once, and read
 //                 by a fresh journal.
+//   RecodificarVideo1080p10s: a chat video of 10 s of 1080p re-encoded before its upload (plan:
+//                 1280×720, 25 fps, 2 Mb/s) on the worker thread, the caller waiting; the
+//                 figure is x_tiempo_real (seconds of video per second).
 #include <QByteArray>
 
 #include "EjecutarBench.h"
 
+#include "media/TaCodificacionVideo.h"
 #include "media/TaDiarioDisco.h"
+#include "support/VideoDePrueba.h"
 #include "media/TaImagenLocal.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QCoroTask>
 #include <QGuiApplication>
 #include <QImage>
@@ -83,6 +89,33 @@ void DiarioLeer50(benchmark::State &estado)
     }
 }
 BENCHMARK(DiarioLeer50)->Unit(benchmark::kMicrosecond);
+
+void RecodificarVideo1080p10s(benchmark::State &estado)
+{
+    QTemporaryDir dir;
+    const QString fuente = dir.filePath("fuente.mkv");
+    if (!escribirVideo(fuente.toStdString(), 1920, 1080, 10)) {
+        estado.SkipWithError("no se generó el vídeo");
+        return;
+    }
+    const std::optional<TaVideoLocal::Medida> m = TaVideoLocal::medir(fuente);
+    const std::optional<TaVideoLocal::Plan> plan = m ? TaVideoLocal::planDe(*m) : std::nullopt;
+    if (!plan) {
+        estado.SkipWithError("sin plan");
+        return;
+    }
+    for (auto _ : estado) {
+        TaCompresorVideo compresor;
+        const TaCompresorVideo::Resultado r = QCoro::waitFor(compresor.comprimir(fuente, dir.filePath("v"), *plan));
+        if (!r.archivo)
+            estado.SkipWithError("no se recodificó");
+        else
+            QFile::remove(*r.archivo);
+    }
+    estado.counters["x_tiempo_real"] =
+        benchmark::Counter(10.0 * double(estado.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(RecodificarVideo1080p10s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
 

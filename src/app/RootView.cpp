@@ -25,6 +25,9 @@
 #include "model/WorkspaceModel.h"
 #include "platform/auth/Auth.h"
 #include "platform/cliente/Database.h"
+#include "platform/storage/Storage.h"
+#include "media/TaConfigMedios.h"
+#include "media/TaDiarioCola.h"
 #include "theme/TaCargandoFila.h"
 #include "theme/TaColor.h"
 #include "theme/TaErrorPanel.h"
@@ -156,14 +159,22 @@ RootView::RootView(QWidget *parent)
         MainSplit::Fabricas paginas;
         paginas.preparando = [](QWidget *p) { return new PuertaMacPreparando(p); };
         auto *numeros = new TaNumerosRojo;
+        // One upload journal per process; each window reads its records' messages on its own connection.
+        static TaDiarioDisco discoSubidas(TaDiarioDisco::carpetaPorOmision());
+        static TaDiarioCola diarioSubidas(discoSubidas, nullptr);
+        diarioSubidas.fijarBase(base);
+        TaConfigMedios::compartida().olvidar();   // read again on this connection
+        TaConfigMedios::compartida().fijarBase(base);
         auto *ventana = new MainSplit(*base, *s.authModel, *s.espacios, numeros, std::move(paginas),
                                       [r] {
                                           if (r)
                                               r->cerrarSesion();
                                       },
-                                      padre);
+                                      padre, &diarioSubidas);
         numeros->setParent(ventana);   // the window's counters live with it
         ventana->fijarNube(ajustesLlamadaNube(AjustesCanal{s.auth, s.callable}));
+        if (storage::Storage *almacen = raiz.conexion()->storage())
+            ventana->fijarAlmacen(*almacen, s.auth);
         // The account switch waits for the window of the new account to have its companies.
         ventana->modelo().alVentanaLista = [](const QString &uid) {
             TaCuentasGuardadas::compartida().fijarUidVentanaLista(uid);

@@ -1,15 +1,658 @@
+// The attachment queue: enqueueing, the pump (one upload at a time), turns per chat or thread,
+// failures, retries and removal, emptying and the journal's resume. The message documents and
+// the chat trail are in ColaAdjuntosDocumentos.cpp.
 #include "chat/ColaAdjuntos.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
+#include <QUuid>
+
+#include <coroutine>
+
+namespace {
+
+const QString kFalloGenerico = QStringLiteral("No se pudo enviar el archivo.");
+
+// Suspends a coroutine until `tenedor` gives up its turn (its waiters are resumed in order).
+struct TurnoDe {
+    EnvioAdjunto *tenedor;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const { tenedor->esperandoTurno << [h] { h.resume(); }; }
+    void await_resume() const noexcept {}
+};
+
+QString uuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+// Whether a failure may be retried by the user.
+bool reintentable(const ErrorMedio &e)
+{
+    using T = ErrorMedio::Tipo;
+    return e.tipo == T::sinPermiso || e.tipo == T::sinRed || e.tipo == T::otro;
+}
+
+} // namespace
 
 ColaAdjuntos::ColaAdjuntos(QObject *parent) : QObject(parent) {}
+
+ColaAdjuntos::~ColaAdjuntos()
+{
+    *m_vivo = false;
+    fijarDiario(nullptr);
+    // The tasks still running end without touching the queue: uploads are cancelled and every
+    // turn waiter is woken.
+    const QList<EnvioPtr> items = std::exchange(m_envios, {});
+    for (const EnvioPtr &e : items) {
+        if (e->subida && (m_enCurso.contains(e->id) || m_enCursoVoz.contains(e->id)))
+            e->subida->cancelar();
+        soltarTurno(*e);
+    }
+}
+
+void ColaAdjuntos::fijarDiario(TaDiarioSubidas *diario)
+{
+    if (m_diario && m_diario != diario && m_diario->duenoHooks == this) {
+        m_diario->duenoHooks = nullptr;
+        m_diario->alRetomar = nullptr;
+        m_diario->sesionVigente = nullptr;
+        m_diario->borrarObjeto = nullptr;
+        m_diario->conexionDe = nullptr;
+    }
+    m_diario = diario;
+    if (!diario)
+        return;
+    diario->duenoHooks = this;
+    diario->alRetomar = [this](RetomaDiario r) { retomarGrupo(std::move(r)); };
+    diario->sesionVigente = [this](const QString &uid, const std::optional<QString> &empresaId) {
+        return m_sesionDiario && m_sesionDiario->uid == uid && m_sesionDiario->empresaId == empresaId;
+    };
+    diario->borrarObjeto = [this](const QString &ruta) {
+        if (borrarObjeto)
+            borrarObjeto(ruta);
+    };
+    diario->conexionDe = [this](const QString &empresaId) {
+        return conexionDe ? conexionDe(empresaId) : std::nullopt;
+    };
+}
+
+void ColaAdjuntos::retomarGrupo(RetomaDiario r)
+{
+    QList<EnvioPtr> items;
+    for (EnvioAdjunto &e : r.envios)
+        items << std::make_shared<EnvioAdjunto>(std::move(e));
+    if (items.isEmpty())
+        return;
+    const std::optional<QString> grupo = items.first()->grupo;
+    const bool mismoGrupo = grupo && std::all_of(items.cbegin(), items.cend(), [&](const EnvioPtr &e) { return e->grupo == grupo; });
+    if (r.mensaje) {
+        if (!mismoGrupo && items.size() == 1)
+            items.first()->mensajePendiente = r.mensaje;
+        else if (mismoGrupo)
+            m_albumPendiente.insert(*grupo, *r.mensaje);
+    }
+    const bool retomar = r.accion == AccionRetoma::retomar;
+    for (const EnvioPtr &e : std::as_const(items)) {
+        e->turno = ++m_ultimoTurno;
+        e->siguioSola = retomar;
+        e->soltoTurno = docDelEnvio(*e).has_value();   // its message already holds its place
+        if (fabricaSubida)
+            e->subida = fabricaSubida();
+        if (e->subida) {
+            QPointer<ColaAdjuntos> yo(this);
+            e->subida->alCambiar = [yo] {
+                if (yo)
+                    emit yo->enviosCambio();
+            };
+        }
+        if (!retomar) {
+            e->reintentable = true;
+            e->estado = EstadoEnvioAdjunto::fallo(QStringLiteral("No se envió."));
+            e->soltoTurno = true;
+        }
+        m_envios << e;
+    }
+    emit enviosCambio();
+    if (retomar) {
+        if (r.mensaje)
+            escribirRetoma(*r.mensaje, QStringLiteral("diario"));
+        bombear();
+    } else if (r.accion == AccionRetoma::marcarFallida && r.mensaje) {
+        marcarFalloDocumento(*r.mensaje);
+    }
+}
+
+std::optional<QString> ColaAdjuntos::docDelEnvio(const EnvioAdjunto &item) const
+{
+    if (item.mensajePendiente)
+        return item.mensajePendiente;
+    if (item.grupo && m_albumPendiente.contains(*item.grupo))
+        return m_albumPendiente.value(*item.grupo);
+    return std::nullopt;
+}
+
+void ColaAdjuntos::arrancarLatido(const EnvioPtr &item)
+{
+    if (!m_diario || m_latidos.contains(item->id))
+        return;
+    // The first beat one interval after the upload starts; an upload that ends sooner writes none.
+    auto *reloj = new QTimer(this);
+    reloj->setInterval(std::max(m_diario->latidoMs, 1000));
+    std::weak_ptr<EnvioAdjunto> debil = item;
+    connect(reloj, &QTimer::timeout, this, [this, debil] {
+        const EnvioPtr e = debil.lock();
+        if (e && e->estado.caso != EstadoEnvioAdjunto::Caso::fallo)
+            latir(*e, QStringLiteral("larga"));
+    });
+    reloj->start();
+    m_latidos.insert(item->id, reloj);
+}
+
+void ColaAdjuntos::pararLatido(const QString &id)
+{
+    if (QObject *reloj = m_latidos.take(id))
+        reloj->deleteLater();
+}
+
+void ColaAdjuntos::latir(const EnvioAdjunto &item, const QString &por)
+{
+    const std::optional<QString> doc = docDelEnvio(item);
+    if (!m_diario || !doc)
+        return;
+    // At most one beat per 5 seconds per document (an album's items share one).
+    const QDateTime ahora = QDateTime::currentDateTimeUtc();
+    const auto ultimo = m_ultimoLatido.constFind(*doc);
+    if (ultimo != m_ultimoLatido.constEnd() && ultimo->msecsTo(ahora) < 5000)
+        return;
+    m_ultimoLatido.insert(*doc, ahora);
+    escribirLatido(*doc, por);
+}
+
+void ColaAdjuntos::ponerAviso(std::optional<QString> aviso)
+{
+    if (m_aviso == aviso)
+        return;
+    m_aviso = std::move(aviso);
+    emit avisoCambio();
+}
+
+QList<EnvioPtr> ColaAdjuntos::envios(const QString &chatId, const QString &hiloDe) const
+{
+    QList<EnvioPtr> r;
+    for (const EnvioPtr &e : m_envios) {
+        if (e->destino.chatId == chatId && e->destino.hiloDe == hiloDe)
+            r << e;
+    }
+    return r;
+}
+
+EnvioPtr ColaAdjuntos::envio(const QString &id) const
+{
+    for (const EnvioPtr &e : m_envios) {
+        if (e->id == id)
+            return e;
+    }
+    return nullptr;
+}
+
+bool ColaAdjuntos::sigue(const EnvioPtr &item) const
+{
+    return envio(item->id) != nullptr;
+}
+
+bool ColaAdjuntos::encolar(const QList<TaAdjuntoListo> &adjuntos, const DestinoAdjuntoChat &destino,
+                           const std::optional<MsgCita> &cita, bool verUnaVez, bool comoAlbum)
+{
+    const std::optional<QString> grupo = comoAlbum ? std::optional<QString>(uuid()) : std::nullopt;
+    QList<EnvioPtr> nuevos, fotos;
+    for (const TaAdjuntoListo &a : adjuntos) {
+        const QFileInfo info(a.ruta);
+        const TaAlmacenamiento::Inspeccion ins = TaAlmacenamiento::inspeccionar(a.ruta);
+        if (ins.esDirectorio || info.isBundle()) {
+            ponerAviso(QStringLiteral("«%1» es una carpeta. Comprímela en un .zip y arrástrala otra vez.")
+                           .arg(info.fileName()));
+            continue;
+        }
+        auto e = std::make_shared<EnvioAdjunto>();
+        e->id = uuid();
+        e->origen = a.ruta;
+        e->nombre = a.nombreVisible.value_or(info.fileName());
+        e->nombreVisible = a.nombreVisible;
+        e->tipo = TipoMedios::detectar(a.ruta);
+        e->destino = destino;
+        e->cita = cita;
+        e->bytes = ins.bytes.value_or(0);
+        e->temporal = a.temporal;
+        e->verUnaVez = verUnaVez;
+        e->pie = a.pie;
+        e->entradaId = e->id;
+        e->turno = ++m_ultimoTurno;
+        if (fabricaSubida)
+            e->subida = fabricaSubida();
+        if (e->subida) {
+            // The bubble follows the upload's progress.
+            QPointer<ColaAdjuntos> yo(this);
+            e->subida->alCambiar = [yo] {
+                if (yo)
+                    emit yo->enviosCambio();
+            };
+        }
+        if (grupo && e->tipo == TipoMedio::imagen)
+            fotos << e;
+        m_envios << e;
+        nuevos << e;
+    }
+    if (nuevos.isEmpty())
+        return false;
+    if (grupo && fotos.size() >= 2) {
+        for (const EnvioPtr &f : std::as_const(fotos))
+            f->grupo = grupo;
+    }
+    emit enviosCambio();
+    if (m_diario) {
+        for (const EnvioPtr &e : std::as_const(nuevos)) {
+            e->conexionId = conexionDe ? conexionDe(e->destino.empresaId) : std::nullopt;
+            anotarEnDiario(e);
+        }
+    }
+    bombear();
+    return true;
+}
+
+QCoro::Task<> ColaAdjuntos::anotarEnDiario(EnvioPtr item)
+{
+    const std::shared_ptr<bool> vivo = m_vivo;
+    TaDiarioSubidas *diario = m_diario;
+    // Tasks are held in locals before they are awaited: no temporaries in a co_await expression.
+    auto anotacion = diario->anotar(item);
+    const bool guardada = co_await std::move(anotacion);
+    if (!guardada)
+        co_return;
+    // Gone, or failed for good, while its file was copied: the record is of no use.
+    const bool fuera = !*vivo || m_diario != diario || !m_envios.contains(item)
+                       || (item->estado.caso == EstadoEnvioAdjunto::Caso::fallo && !item->reintentable);
+    if (fuera) {
+        diario->borrar(item->entradaId);
+        co_return;
+    }
+    item->enDiario = true;
+    diario->refrescar(*item);   // what happened meanwhile (object path, failure)
+}
 
 void ColaAdjuntos::agregar(EnvioAdjunto envio, bool voz)
 {
     (voz ? m_enCursoVoz : m_enCurso).insert(envio.id);
-    m_envios.append(std::move(envio));
+    m_envios.append(std::make_shared<EnvioAdjunto>(std::move(envio)));
     emit enviosCambio();
+}
+
+void ColaAdjuntos::ponerEstado(EnvioAdjunto &item, EstadoEnvioAdjunto estado)
+{
+    if (item.estado == estado)
+        return;
+    item.estado = std::move(estado);
+    emit enviosCambio();
+}
+
+// --- The pump ---
+
+EnvioPtr ColaAdjuntos::siguienteParaSubir() const
+{
+    // One upload at a time for the whole window, voice notes included, in queue order.
+    if (!m_enCurso.isEmpty() || !m_enCursoVoz.isEmpty())
+        return nullptr;
+    for (const EnvioPtr &e : m_envios) {
+        if (e->estado.caso == EstadoEnvioAdjunto::Caso::esperando && !m_enCurso.contains(e->id))
+            return e;
+    }
+    return nullptr;
+}
+
+void ColaAdjuntos::bombear()
+{
+    while (EnvioPtr e = siguienteParaSubir()) {
+        m_enCurso.insert(e->id);
+        ponerEstado(*e, {EstadoEnvioAdjunto::Caso::subiendo, {}});
+        // The task starts from the event loop, never inside the caller.
+        QMetaObject::invokeMethod(this, [this, e] { correr(e); }, Qt::QueuedConnection);
+    }
+}
+
+QCoro::Task<> ColaAdjuntos::correr(EnvioPtr item)
+{
+    const std::shared_ptr<bool> vivo = m_vivo;
+    auto proceso = procesar(item);
+    co_await std::move(proceso);
+    if (!*vivo)
+        co_return;
+    pararLatido(item->id);
+    m_enCurso.remove(item->id);
+    m_enCursoVoz.remove(item->id);
+    bombear();
+}
+
+QCoro::Task<> ColaAdjuntos::procesar(EnvioPtr item)
+{
+    const std::shared_ptr<bool> vivo = m_vivo;
+    if (!m_envios.contains(item))
+        co_return;
+    const DestinoAdjuntoChat destino = item->destino;
+    ponerEstado(*item, {EstadoEnvioAdjunto::Caso::subiendo, {}});
+    arrancarLatido(item);
+    if (!item->subida) {
+        fallar(item, ErrorMedio{ErrorMedio::Tipo::otro, {}, 0, 0, kFalloGenerico});
+        co_return;
+    }
+    PeticionSubida p;
+    p.archivo = item->origen;
+    p.empresaId = destino.empresaId;
+    p.destino = DestinoMedio::chat(destino.chatId);   // a thread's files live in its chat's folder
+    p.unaSolaVista = item->verUnaVez && item->tipo == TipoMedio::imagen;
+    if (item->enDiario)
+        p.rutaFija = item->rutaStorage;
+    const std::shared_ptr<SubidaMedios> subida = item->subida;
+    auto envio = subida->subir(std::move(p));
+    const ResultadoSubida r = co_await std::move(envio);
+    if (!*vivo)
+        co_return;
+    if (r.medio && !r.medio->rutaStorage.isEmpty() && item->rutaStorage != r.medio->rutaStorage) {
+        item->rutaStorage = r.medio->rutaStorage;
+        if (item->enDiario && m_diario && sigue(item))
+            m_diario->refrescar(*item);
+    }
+    if (!sigue(item)) {
+        // Removed while it uploaded: no message will ever point at the stored object.
+        if (r.medio && borrarObjeto)
+            borrarObjeto(r.medio->rutaStorage);
+        co_return;
+    }
+    if (!r.medio) {
+        fallar(item, r.error.value_or(ErrorMedio{ErrorMedio::Tipo::otro, {}, 0, 0, kFalloGenerico}));
+        co_return;
+    }
+    const MedioSubido medio = *r.medio;
+    ponerEstado(*item, {EstadoEnvioAdjunto::Caso::publicando, {}});
+    // The next upload starts while this one waits for its turn.
+    if (m_enCurso.remove(item->id) || m_enCursoVoz.remove(item->id))
+        bombear();
+
+    if (item->mensajePendiente) {
+        // A placeholder already holds its place in the conversation: completed in place.
+        if (m_db) {
+            const QVariantMap campos = camposAlCompletar(medio);
+            completarDocumento(*item->mensajePendiente, campos);
+        }
+        item->mensajePendiente.reset();
+        quitar(item);
+        co_return;
+    }
+    if (item->grupo && medio.tipo == TipoMedio::imagen) {
+        // The album publishes its members together once all of them settled.
+        item->subido = medio;
+        emit enviosCambio();
+        auto album = publicarAlbumSiCompleto(*item->grupo);
+        co_await std::move(album);
+        co_return;
+    }
+    if (item->grupo) {
+        // Not a picture after all: published on its own; the album may be complete without it.
+        const QString grupo = *std::exchange(item->grupo, std::nullopt);
+        if (item->enDiario && m_diario)
+            m_diario->refrescar(*item);
+        QMetaObject::invokeMethod(this, [this, grupo] { publicarAlbumSiCompleto(grupo); }, Qt::QueuedConnection);
+    }
+    auto turno = esperarTurno(item);
+    co_await std::move(turno);
+    if (!*vivo || !sigue(item))
+        co_return;
+    publicar(medio, *item, destino);
+    quitar(item);
+}
+
+QList<EnvioPtr> ColaAdjuntos::miembros(const QString &grupo) const
+{
+    QList<EnvioPtr> r;
+    for (const EnvioPtr &e : m_envios) {
+        if (e->grupo == grupo)
+            r << e;
+    }
+    return r;
+}
+
+void ColaAdjuntos::dejarAlbum(EnvioAdjunto &item)
+{
+    item.grupo.reset();
+    if (item.enDiario && m_diario)
+        m_diario->refrescar(item);
+    soltarTurno(item);
+    emit enviosCambio();
+}
+
+QCoro::Task<> ColaAdjuntos::publicarAlbumSiCompleto(QString grupo)
+{
+    const std::shared_ptr<bool> vivo = m_vivo;
+    if (m_albumPendiente.contains(grupo)) {
+        completarAlbum(grupo);   // its placeholder already holds its place
+        co_return;
+    }
+    // The album takes the turn of its earliest member. Bounded: each pass waits for another turn.
+    while (*vivo) {
+        const QList<EnvioPtr> ms = miembros(grupo);
+        if (ms.isEmpty())
+            break;
+        EnvioPtr primero = ms.first();
+        for (const EnvioPtr &m : ms) {
+            if (m->turno < primero->turno)
+                primero = m;
+        }
+        auto turno = esperarTurno(primero);
+        co_await std::move(turno);
+        if (!*vivo)
+            co_return;
+        if (m_envios.contains(primero) && primero->grupo == grupo)
+            break;
+    }
+    const QList<EnvioPtr> ms = miembros(grupo);
+    const auto asentado = [](const EnvioPtr &m) {
+        return m->subido.has_value() || m->estado.caso == EstadoEnvioAdjunto::Caso::fallo;
+    };
+    if (ms.isEmpty() || !std::all_of(ms.cbegin(), ms.cend(), asentado))
+        co_return;   // the last member to settle completes it
+    QList<EnvioPtr> subidos;
+    for (const EnvioPtr &m : ms) {
+        if (m->subido)
+            subidos << m;
+    }
+    if (!subidos.isEmpty()) {
+        const DestinoAdjuntoChat destino = subidos.first()->destino;
+        if (subidos.size() == 1)
+            publicar(*subidos.first()->subido, *subidos.first(), destino);
+        else
+            publicarGaleria(subidos, destino);
+    }
+    for (const EnvioPtr &m : ms) {
+        if (m->subido)
+            quitar(m);
+        else
+            dejarAlbum(*m);   // stays as a failed single item
+    }
+}
+
+void ColaAdjuntos::completarAlbum(const QString &grupo)
+{
+    if (!m_albumPendiente.contains(grupo))
+        return;
+    const QList<EnvioPtr> ms = miembros(grupo);
+    for (const EnvioPtr &m : ms) {
+        if (!m->subido && m->estado.caso != EstadoEnvioAdjunto::Caso::fallo)
+            return;
+    }
+    const QString ruta = m_albumPendiente.value(grupo);
+    QVariantList imagenes;
+    for (const EnvioPtr &m : ms) {
+        if (!m->subido) {
+            marcarFalloDocumento(ruta);
+            return;
+        }
+        imagenes << m->subido->url;
+    }
+    if (imagenes.isEmpty())
+        return;
+    completarDocumento(ruta, QVariantMap{{QStringLiteral("imagenes"), imagenes}});
+    m_albumPendiente.remove(grupo);   // before the removals, so they do not withdraw it
+    for (const EnvioPtr &m : ms)
+        quitar(m);
+}
+
+QCoro::Task<> ColaAdjuntos::retirarAlbum(QString grupo, DestinoAdjuntoChat destino)
+{
+    if (!miembros(grupo).isEmpty() || !m_albumPendiente.contains(grupo))
+        co_return;
+    const QString ruta = m_albumPendiente.take(grupo);
+    borrar(ruta);
+    auto rastro = reponerRastro(ruta.section(QLatin1Char('/'), -1), destino);
+    co_await std::move(rastro);
+}
+
+void ColaAdjuntos::fallar(const EnvioPtr &item, const ErrorMedio &error)
+{
+    if (error.tipo == ErrorMedio::Tipo::cancelada) {
+        quitar(item);
+        return;
+    }
+    item->reintentable = reintentable(error);
+    const QString texto = error.mensaje();
+    ponerEstado(*item, EstadoEnvioAdjunto::fallo(texto.isEmpty() ? kFalloGenerico : texto));
+    emit enviosCambio();   // `reintentable` too
+    // The journal keeps what may still be sent (no network, a refusal, another failure): the
+    // resumed item's file is the journal's copy, and a retry needs it. The rest is forgotten.
+    if (item->enDiario && m_diario) {
+        if (item->reintentable) {
+            m_diario->refrescar(*item);
+        } else {
+            item->enDiario = false;
+            m_diario->borrar(item->entradaId);
+        }
+    }
+    // The later files of the same chat are published without waiting for this one.
+    if (!item->grupo)
+        soltarTurno(*item);
+    if (!item->reintentable)
+        retirarMensajePendiente(*item);
+    else if (item->mensajePendiente && m_db)
+        marcarFalloDocumento(*item->mensajePendiente);
+    if (item->grupo) {
+        const QString grupo = *item->grupo;
+        QMetaObject::invokeMethod(this, [this, grupo] { publicarAlbumSiCompleto(grupo); }, Qt::QueuedConnection);
+    }
+}
+
+// --- Turns ---
+
+QCoro::Task<> ColaAdjuntos::esperarTurno(EnvioPtr item)
+{
+    const std::shared_ptr<bool> vivo = m_vivo;
+    // Bounded: each pass waits for a distinct earlier item, and turns are never handed out twice.
+    while (*vivo) {
+        EnvioPtr antes;
+        for (const EnvioPtr &e : std::as_const(m_envios)) {
+            if (e->turno < item->turno && !e->soltoTurno && e->destino.mismoLugar(item->destino)) {
+                antes = e;
+                break;
+            }
+        }
+        if (!antes)
+            co_return;
+        co_await TurnoDe{antes.get()};
+    }
+}
+
+void ColaAdjuntos::soltarTurno(EnvioAdjunto &item)
+{
+    item.soltoTurno = true;
+    const QList<std::function<void()>> esperando = std::exchange(item.esperandoTurno, {});
+    for (const auto &seguir : esperando) {
+        if (seguir)
+            seguir();
+    }
+}
+
+// --- Retries and removal ---
+
+void ColaAdjuntos::reintentarJuntos(const QList<EnvioPtr> &items)
+{
+    bool alguno = false;
+    QSet<QString> documentos;
+    for (const EnvioPtr &e : items) {
+        if (!e || e->estado.caso != EstadoEnvioAdjunto::Caso::fallo)
+            continue;
+        ponerEstado(*e, {EstadoEnvioAdjunto::Caso::esperando, {}});
+        if (e->enDiario && m_diario)
+            m_diario->refrescar(*e);
+        if (e->mensajePendiente)
+            documentos.insert(*e->mensajePendiente);
+        else if (e->grupo && m_albumPendiente.contains(*e->grupo))
+            documentos.insert(m_albumPendiente.value(*e->grupo));
+        alguno = true;
+    }
+    if (!alguno)
+        return;
+    for (const QString &ruta : std::as_const(documentos)) {
+        if (m_diario)
+            escribirRetoma(ruta, QStringLiteral("reintento"));
+        else
+            marcarSubiendoDocumento(ruta);
+    }
+    bombear();
+}
+
+void ColaAdjuntos::cancelar(const QString &id)
+{
+    const EnvioPtr e = envio(id);
+    if (!e)
+        return;
+    if (e->subida)
+        e->subida->cancelar();   // deletes what was already sent of it
+    quitar(e);
+}
+
+void ColaAdjuntos::quitar(EnvioPtr item)
+{
+    if (!item)
+        return;
+    if (m_envios.contains(item) && m_diario && item->enDiario) {
+        item->enDiario = false;
+        m_diario->borrar(item->entradaId);
+    }
+    pararLatido(item->id);
+    if (item->temporal)
+        QFile::remove(item->origen);   // a missing file is fine; the user's own files are never touched
+    if (item->subida)
+        item->subida->limpiarTemporales();
+    retirarMensajePendiente(*item);
+    const qsizetype antes = m_envios.size();
+    m_envios.removeIf([&](const EnvioPtr &e) { return e->id == item->id; });
+    if (m_envios.size() != antes)
+        emit enviosCambio();
+    soltarTurno(*item);
+    if (item->grupo) {
+        // The album may now be complete without it, or, left empty, its placeholder goes.
+        const QString grupo = *item->grupo;
+        const DestinoAdjuntoChat destino = item->destino;
+        if (!miembros(grupo).isEmpty())
+            QMetaObject::invokeMethod(this, [this, grupo] { publicarAlbumSiCompleto(grupo); }, Qt::QueuedConnection);
+        else if (m_albumPendiente.contains(grupo))
+            QMetaObject::invokeMethod(this, [this, grupo, destino] { retirarAlbum(grupo, destino); }, Qt::QueuedConnection);
+    }
+}
+
+void ColaAdjuntos::retirarMensajePendiente(EnvioAdjunto &item)
+{
+    if (!item.mensajePendiente)
+        return;
+    const QString ruta = *std::exchange(item.mensajePendiente, std::nullopt);
+    borrar(ruta);
+    reponerRastro(ruta.section(QLatin1Char('/'), -1), item.destino);
 }
 
 void ColaAdjuntos::borrar(const QString &ruta) const
@@ -18,46 +661,47 @@ void ColaAdjuntos::borrar(const QString &ruta) const
         borrarDocumento(ruta);
 }
 
+// --- Emptying and the journal ---
+
 void ColaAdjuntos::vaciar(MotivoVaciar motivo)
 {
-    const QSet<QString> guardados = m_diario ? m_diario->alVaciar(motivo, m_envios) : QSet<QString>();
+    for (QObject *reloj : std::as_const(m_latidos))
+        reloj->deleteLater();
+    m_latidos.clear();
+    QList<EnvioAdjunto> copias;
+    for (const EnvioPtr &e : std::as_const(m_envios))
+        copias << *e;
+    const QSet<QString> guardados = m_diario ? m_diario->alVaciar(motivo, copias) : QSet<QString>();
     // The placeholders of kept items stay for the resumed upload.
-    for (EnvioAdjunto &e : m_envios) {
-        if (!guardados.contains(e.id))
+    for (const EnvioPtr &e : std::as_const(m_envios)) {
+        if (!guardados.contains(e->id))
             continue;
-        e.mensajePendiente.reset();
-        if (e.grupo)
-            m_albumPendiente.remove(*e.grupo);
+        e->mensajePendiente.reset();
+        if (e->grupo)
+            m_albumPendiente.remove(*e->grupo);
     }
-    for (EnvioAdjunto &e : m_envios) {
-        if (e.subida)
-            e.subida->cancelar();
-        if (e.mensajePendiente) {
-            borrar(*e.mensajePendiente);
-            e.mensajePendiente.reset();
+    for (const EnvioPtr &e : std::as_const(m_envios)) {
+        if (e->subida)
+            e->subida->cancelar();
+        if (e->mensajePendiente) {
+            borrar(*e->mensajePendiente);
+            e->mensajePendiente.reset();
         }
-        if (e.temporal)
-            QFile::remove(e.origen);   // a missing file is fine
-        if (e.subida)
-            e.subida->limpiarTemporales();
+        if (e->temporal)
+            QFile::remove(e->origen);   // a missing file is fine
+        if (e->subida)
+            e->subida->limpiarTemporales();
     }
     for (const QString &ruta : std::as_const(m_albumPendiente))
         borrar(ruta);
     m_albumPendiente.clear();
-    QList<EnvioAdjunto> antes;
-    antes.swap(m_envios);
-    emit enviosCambio();
-    // Nobody may wait for a turn that will never come.
-    for (EnvioAdjunto &e : antes) {
-        e.soltoTurno = true;
-        const QList<std::function<void()>> esperando = std::exchange(e.esperandoTurno, {});
-        for (const auto &seguir : esperando) {
-            if (seguir)
-                seguir();
-        }
-    }
+    const QList<EnvioPtr> antes = std::exchange(m_envios, {});
     m_enCurso.clear();
     m_enCursoVoz.clear();
+    emit enviosCambio();
+    // Nobody may wait for a turn that will never come.
+    for (const EnvioPtr &e : antes)
+        soltarTurno(*e);
 }
 
 QCoro::Task<> ColaAdjuntos::retomarDiario(QString uid, std::optional<QString> empresaId, std::optional<QDateTime> ahora)
@@ -75,7 +719,8 @@ QCoro::Task<> ColaAdjuntos::retomarDiario(QString uid, std::optional<QString> em
     QPointer<ColaAdjuntos> yo(this);
     while (yo && m_sesionDiario && m_diario) {
         const Sesion s = *m_sesionDiario;
-        co_await m_diario->vuelta(s.uid, s.empresaId, ahora.value_or(QDateTime::currentDateTimeUtc()));
+        auto pasada = m_diario->vuelta(s.uid, s.empresaId, ahora.value_or(QDateTime::currentDateTimeUtc()));
+        co_await std::move(pasada);
         if (!yo)
             co_return;   // the queue went with its window
         if (!m_otraVueltaDiario)

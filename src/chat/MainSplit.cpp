@@ -8,6 +8,8 @@
 #include "chat/TaNoDisponible.h"
 #include "chat/TaSeparador.h"
 #include "chat/conversacion/ChatDetailView.h"
+#include "media/TaSubidaMedios.h"
+#include "platform/storage/Storage.h"
 #include "model/AuthModel.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/burbuja/TaRefMensaje.h"
@@ -66,6 +68,7 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
     taLienzo(this);
     m_adjuntos = new ColaAdjuntos(this);
     m_adjuntos->borrarDocumento = [&db](const QString &ruta) { db.document(ruta.toStdString()).deleteDocument(); };
+    m_adjuntos->fijarBase(&db);
 
     MainSplitModelo::Partes partes;
     partes.ws = &ws;
@@ -155,6 +158,20 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
     connect(m_split, &QSplitter::splitterMoved, this, &MainSplit::guardarAnchos);
     restaurarAnchos();
     repintar();
+}
+
+void MainSplit::fijarAlmacen(storage::Storage &almacen, auth::Auth *auth)
+{
+    QPointer<storage::Storage> s(&almacen);
+    m_adjuntos->fabricaSubida = [s, auth]() -> std::shared_ptr<SubidaMedios> {
+        if (!s)
+            return nullptr;
+        return std::make_shared<TaSubidaMedios>(*s, auth);
+    };
+    m_adjuntos->borrarObjeto = [s](const QString &ruta) {
+        if (s && !ruta.isEmpty())
+            s->deleteObject(ruta.toStdString());   // errors ignored: the object may be gone already
+    };
 }
 
 MainSplit::~MainSplit()

@@ -28,6 +28,8 @@ class HilosStore;
 class ChatDetailView;
 class ChatsColumna;
 class ColaAdjuntos;
+namespace auth { class Auth; }
+namespace storage { class Storage; }
 class QPushButton;
 class QSplitter;
 class QStackedLayout;
@@ -53,6 +55,9 @@ public:
     // The cloud functions the window's stores call (the thread index build). Until it is given
     // the window has no thread store and the chat list counts no threads.
     void fijarNube(TaLlamadaNube nube);
+    // The object storage the attachment queue uploads to (and deletes cancelled uploads from).
+    // Until it is given, queued files fail with a clear message.
+    void fijarAlmacen(storage::Storage &almacen, auth::Auth *auth);
     HilosStore *hilosStore() { return m_hilosStore.get(); }
 
     MainSplitModelo &modelo() { return *m_modelo; }

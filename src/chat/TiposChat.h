@@ -33,16 +33,6 @@ QList<EnlaceChat> en(const QString &texto);
 int contar(const QList<Mensaje> &mensajes);
 } // namespace TaEnlacesChat
 
-struct DestinoAdjuntoChat {
-    QString empresaId;
-    QString chatId;
-    QString miUid;
-    QString miNombre;
-    bool esNota = false;
-    QString hiloDe;   // the message whose thread receives it; "" for the chat itself
-    friend bool operator==(const DestinoAdjuntoChat &, const DestinoAdjuntoChat &) = default;
-};
-
 struct TaGrupoEmoji {
     QString id;
     QString simbolo;

@@ -1,12 +1,19 @@
 #include "media/TaSubidaMedios.h"
 
+#include "media/TaCodificacionVideo.h"
+#include "media/TaConfigMedios.h"
 #include "media/TaImagenLocal.h"
 #include "platform/auth/Auth.h"
 #include "platform/storage/Storage.h"
 
 #include <QCoroSignal>
 #include <QDateTime>
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 
@@ -21,6 +28,10 @@ std::atomic<qint64> g_ultimoSello{0};
 TaSubidaMedios::TaSubidaMedios(storage::Storage &storage, auth::Auth *auth, QObject *parent)
     : QObject(parent), m_storage(storage), m_auth(auth)
 {
+    connect(this, &TaSubidaMedios::cambio, this, [this] {
+        if (alCambiar)
+            alCambiar();
+    });
 }
 
 qint64 TaSubidaMedios::sello(qint64 ahoraMs)
@@ -170,10 +181,55 @@ QCoro::Task<MedioSubido> TaSubidaMedios::transferir(Peticion p, std::optional<Er
         }
     }
 
+    // A chat video above the limits goes re-encoded (H.264/AAC, at most 1280 px, 30 fps, 2 Mb/s);
+    // when the encode fails it travels as it is and the service makes its light copy.
+    QString enviar = p.archivo;
+    qint64 bytesEnviar = bytes;
+    if (tipo == TipoMedio::video && p.destino.tipo == DestinoMedio::Tipo::chat) {
+        // Futures and arguments are held in locals: no temporaries inside a co_await expression.
+        const QString archivo = p.archivo;
+        auto medicion = QtConcurrent::run([archivo] { return TaVideoLocal::medir(archivo); });
+        const std::optional<TaVideoLocal::Medida> medida = co_await medicion;
+        if (!yo || vuelta != m_vuelta || m_cancelada)
+            co_return fallar({ErrorMedio::Tipo::cancelada});
+        // The remote limits when they can be read within 1.5 s; the defaults otherwise.
+        auto config = TaConfigMedios::compartida().lectura(1500);
+        const std::optional<TaConfigMediosLeida> leida = co_await std::move(config);
+        if (!yo || vuelta != m_vuelta || m_cancelada)
+            co_return fallar({ErrorMedio::Tipo::cancelada});
+        const TaVideoLocal::Numeros numeros = leida ? leida->video : TaVideoLocal::Numeros{};
+        if (const std::optional<TaVideoLocal::Plan> plan = medida ? TaVideoLocal::planDe(*medida, numeros) : std::nullopt) {
+            auto *compresor = new TaCompresorVideo(this);
+            m_compresor = compresor;
+            connect(compresor, &TaCompresorVideo::progreso, this, [this, vuelta](double f) {
+                if (vuelta == m_vuelta && m_estado == Estado::subiendo)
+                    ponerEstado(Estado::subiendo, 0.5 * std::clamp(f, 0.0, 1.0));   // the encode is the first half
+            });
+            const QString carpeta = carpetaVideos();
+            auto encode = compresor->comprimir(archivo, carpeta, *plan);
+            const TaCompresorVideo::Resultado r = co_await std::move(encode);
+            if (!yo)
+                co_return fallar({ErrorMedio::Tipo::cancelada});
+            compresor->deleteLater();
+            if (r.fallo == TaCompresorVideo::Fallo::cancelado || vuelta != m_vuelta || m_cancelada) {
+                if (r.archivo)
+                    QFile::remove(*r.archivo);
+                co_return fallar({ErrorMedio::Tipo::cancelada});
+            }
+            if (r.archivo) {
+                limpiarTemporales();   // a copy of an earlier run
+                m_copiaVideo = *r.archivo;
+                enviar = m_copiaVideo;
+                bytesEnviar = QFileInfo(enviar).size();
+                mostrado = TaAlmacenamiento::conExtension(mostrado, QStringLiteral("mp4"));
+            }
+        }
+    }
+
     qint64 limite = p.destino.tope();
     if (p.limiteBytes && *p.limiteBytes < limite)
         limite = *p.limiteBytes;
-    const qint64 aEnviar = preparados ? preparados->size() : bytes;
+    const qint64 aEnviar = preparados ? preparados->size() : bytesEnviar;
     if (aEnviar >= limite) {
         ErrorMedio e{ErrorMedio::Tipo::demasiadoGrande};
         e.bytes = aEnviar;
@@ -197,7 +253,7 @@ QCoro::Task<MedioSubido> TaSubidaMedios::transferir(Peticion p, std::optional<Er
             co_return fallar({ErrorMedio::Tipo::otro, {}, 0, 0, QStringLiteral("La ruta guardada del envío no es válida.")});
         ruta = fija;
     }
-    const QString tipoContenido = TaAlmacenamiento::tipoAlmacenado(tipo, seguro, p.archivo, mostrado);
+    const QString tipoContenido = TaAlmacenamiento::tipoAlmacenado(tipo, seguro, enviar, mostrado);
     storage::Metadata meta;
     meta.contentType = tipoContenido.toStdString();
     meta.cacheControl = kCache.toStdString();
@@ -221,7 +277,7 @@ QCoro::Task<MedioSubido> TaSubidaMedios::transferir(Peticion p, std::optional<Er
         if (m_cancelada)
             co_return fallar({ErrorMedio::Tipo::cancelada});
         storage::UploadTask *tarea = preparados ? m_storage.putData(ruta.toStdString(), *preparados, meta)
-                                                : m_storage.putFile(ruta.toStdString(), p.archivo, meta);
+                                                : m_storage.putFile(ruta.toStdString(), enviar, meta);
         m_tarea = tarea;
         m_rutaEnVuelo = ruta;
         connect(tarea, &storage::UploadTask::progress, this, [this, vuelta](qint64 hecho, qint64 total) {
@@ -275,6 +331,8 @@ void TaSubidaMedios::cancelar()
     if (!m_tarea && m_estado != Estado::subiendo)
         return;
     m_cancelada = true;
+    if (m_compresor)
+        m_compresor->cancelar();
     if (m_tarea)
         m_tarea->cancel();
     m_tarea = nullptr;
@@ -285,5 +343,16 @@ void TaSubidaMedios::cancelar()
 
 void TaSubidaMedios::limpiarTemporales()
 {
-    // Files are sent as they are: this upload makes no copies of its own yet.
+    // The re-encoded copy of a chat video; the user's own file is never touched.
+    if (!m_copiaVideo.isEmpty())
+        QFile::remove(m_copiaVideo);
+    m_copiaVideo.clear();
+}
+
+QString TaSubidaMedios::carpetaVideos()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    return base + QStringLiteral("/Tandelo/tandelo-video");
 }

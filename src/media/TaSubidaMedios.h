@@ -22,24 +22,12 @@ class TaSubidaMedios : public QObject, public SubidaMedios {
 public:
     enum class Estado { inactiva, subiendo, lista, fallo };
 
-    struct Peticion {
-        QString archivo;                      // local file
-        QString empresaId;
-        DestinoMedio destino;
-        std::optional<QString> nombreVisible; // the name the user sees, when not the file's own
-        std::optional<qint64> limiteBytes;    // the caller's own cap, when smaller
-        std::optional<int> indice;            // position in a chat album
-        bool unaSolaVista = false;            // a view-once photo: pictures only
-        std::optional<QString> rutaFija;      // a complete object path to reuse (resumed upload)
-    };
-    struct Resultado {
-        std::optional<MedioSubido> medio;
-        std::optional<ErrorMedio> error;
-    };
+    using Peticion = PeticionSubida;
+    using Resultado = ResultadoSubida;
 
     TaSubidaMedios(storage::Storage &storage, auth::Auth *auth, QObject *parent = nullptr);
 
-    QCoro::Task<Resultado> subir(Peticion peticion);
+    QCoro::Task<Resultado> subir(Peticion peticion) override;
     // Runs the recorded request again.
     QCoro::Task<Resultado> reintentar();
     bool puedeReintentar() const;
@@ -49,7 +37,7 @@ public:
     void limpiarTemporales() override;
 
     Estado estado() const { return m_estado; }
-    double fraccion() const { return m_fraccion; }
+    double fraccion() const override { return m_fraccion; }
     QString textoFallo() const { return m_ultimoError ? m_ultimoError->mensaje() : QString(); }
     const std::optional<ErrorMedio> &ultimoError() const { return m_ultimoError; }
     const std::optional<QString> &nombreEnCurso() const { return m_nombreEnCurso; }
@@ -61,6 +49,8 @@ public:
     // Told the object path just before sending.
     std::function<void(const QString &ruta)> alDecidirRuta;
 
+    // Where re-encoded chat videos are written: "tandelo-video" in the user's cache (0700).
+    static QString carpetaVideos();
     // The next stamp: milliseconds since 1970, raised above the last one handed out.
     static qint64 sello(qint64 ahoraMs);
 
@@ -82,6 +72,8 @@ private:
     std::optional<qint64> m_bytesEnVuelo;
     std::optional<Peticion> m_peticion;
     QPointer<storage::UploadTask> m_tarea;
+    QPointer<class TaCompresorVideo> m_compresor;   // the running re-encode of a chat video
+    QString m_copiaVideo;         // the re-encoded copy sent instead of the file
     QString m_rutaEnVuelo;        // the object being sent, deleted when the run is cancelled
     bool m_cancelada = false;
     quint64 m_vuelta = 0;         // which run a completion belongs to

@@ -66,11 +66,24 @@ struct Copia {
 // can decode or larger than `maxPixeles`.
 std::vector<Copia> deImagen(const std::filesystem::path &archivo, qint64 maxPixeles = 100'000'000);
 
+// How the light copy is encoded. The defaults are the service's copy: within 1280×720 (either way
+// round), the source's frame rate, quality-driven at about 2 Mb/s, AAC at 128 kb/s, with a poster.
+// The app's re-encoding before an upload gives its own limits.
+struct OpcionesVideo {
+    int ladoMax = 0;              // longest side of the output, never enlarged; 0: the 1280×720 box
+    double fpsMax = 0;            // highest output frame rate (frames closer are dropped); 0: no cap
+    std::int64_t bitrate = 0;     // average video bit rate; 0: quality-driven
+    std::int64_t audioBitrate = 128'000;
+    bool poster = true;
+    std::function<void(double)> progreso;   // 0…1 by the source's duration, from the working thread
+};
+
 // The poster and the light copy of the video in `archivo`; the light copy is written into
 // `carpetaTemporal`. Empty when it holds no decodable video stream. `error` says why. `parar`,
 // when given, is read between packets: once true the work stops and no light copy is made.
 std::vector<Copia> deVideo(const std::filesystem::path &archivo, const std::filesystem::path &carpetaTemporal,
-                           std::string *error = nullptr, const std::atomic<bool> *parar = nullptr);
+                           std::string *error = nullptr, const std::atomic<bool> *parar = nullptr,
+                           const OpcionesVideo &opciones = {});
 
 } // namespace derivadas
 

@@ -20,6 +20,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -68,8 +69,13 @@ Codec abrirDecodificador(AVStream *st)
 }
 
 // The size that fits the light copy's box, kept even (H.264 with 4:2:0 needs it).
-std::pair<int, int> tamanoLigero(int ancho, int alto)
+std::pair<int, int> tamanoLigero(int ancho, int alto, int ladoMax = 0)
 {
+    if (ladoMax > 0) {
+        // Longest side at most `ladoMax`, halves rounded away from zero to even sizes.
+        const double f = std::min(1.0, double(ladoMax) / std::max(ancho, alto));
+        return {std::max(2, 2 * int(std::lround(ancho * f / 2))), std::max(2, 2 * int(std::lround(alto * f / 2)))};
+    }
     const bool apaisado = ancho >= alto;
     const double maxAncho = apaisado ? kLadoLargo : kLadoCorto, maxAlto = apaisado ? kLadoCorto : kLadoLargo;
     const double f = std::min({1.0, maxAncho / ancho, maxAlto / alto});
@@ -170,7 +176,7 @@ struct Salida {
 } // namespace
 
 std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTemporal, std::string *error,
-                           const std::atomic<bool> *parar)
+                           const std::atomic<bool> *parar, const OpcionesVideo &opciones)
 {
     std::string descarte;
     std::string &porque = error ? *error : descarte;
@@ -208,7 +214,7 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
     const AVCodec *h264 = avcodec_find_encoder_by_name("libx264");
     if (!h264)
         h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
-    const auto [ancho, alto] = tamanoLigero(decV->width, decV->height);
+    const auto [ancho, alto] = tamanoLigero(decV->width, decV->height, opciones.ladoMax);
     bool ligero = h264 && decV->width > 0 && decV->height > 0
                   && avformat_alloc_output_context2(&s.fmt, nullptr, "mp4", destino.c_str()) >= 0;
     if (ligero) {
@@ -220,12 +226,21 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
         c->time_base = ev->time_base.num > 0 ? ev->time_base : AVRational{1, 90000};
         c->framerate = av_guess_frame_rate(entrada.get(), ev, nullptr);
         c->sample_aspect_ratio = decV->sample_aspect_ratio;
-        c->bit_rate = 2'000'000;
         c->gop_size = 60;
         if (s.fmt->oformat->flags & AVFMT_GLOBALHEADER)
             c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         av_opt_set(c->priv_data, "preset", "veryfast", 0);
-        av_opt_set(c->priv_data, "crf", "24", 0);
+        if (opciones.bitrate > 0) {
+            // An average rate with a ceiling, key frames every two seconds of output.
+            c->bit_rate = opciones.bitrate;
+            c->rc_max_rate = opciones.bitrate * 3 / 2;
+            c->rc_buffer_size = int(std::min<std::int64_t>(opciones.bitrate * 2, INT32_MAX));
+            if (opciones.fpsMax > 0)
+                c->gop_size = std::max(2, int(std::lround(2 * opciones.fpsMax)));
+        } else {
+            c->bit_rate = 2'000'000;
+            av_opt_set(c->priv_data, "crf", "24", 0);
+        }
         s.sv = avformat_new_stream(s.fmt, nullptr);
         ligero = s.sv && avcodec_open2(c, h264, nullptr) >= 0
                  && avcodec_parameters_from_context(s.sv->codecpar, c) >= 0;
@@ -243,7 +258,8 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
         c->sample_fmt = AV_SAMPLE_FMT_FLTP;
         c->sample_rate = decA->sample_rate == 44100 ? 44100 : 48000;
         av_channel_layout_default(&c->ch_layout, std::min(2, std::max(1, decA->ch_layout.nb_channels)));
-        c->bit_rate = 128'000;
+        c->bit_rate = c->ch_layout.nb_channels == 1 ? std::min<std::int64_t>(opciones.audioBitrate, 64'000)
+                                                     : opciones.audioBitrate;
         c->time_base = {1, c->sample_rate};
         if (s.fmt->oformat->flags & AVFMT_GLOBALHEADER)
             c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -280,14 +296,34 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
     if (ligero && av_frame_get_buffer(escalado.get(), 0) < 0)
         ligero = false;
     int64_t ultimoPts = AV_NOPTS_VALUE;
+    double ultimoGuardado = -1e9;   // seconds of the last frame kept (frame-rate cap)
+    double informado = 0;
+    const double duracion = entrada->duration > 0 ? double(entrada->duration) / AV_TIME_BASE : 0;
+    const double intervaloMin = opciones.fpsMax > 0 ? 0.95 / opciones.fpsMax : 0;
 
     // Decoded frames of one decoder into the encoder (or, without a light copy, only the poster).
     auto tomarVideo = [&](bool final) {
         if (final)
             avcodec_send_packet(decV.get(), nullptr);
         while (avcodec_receive_frame(decV.get(), f.get()) >= 0) {
-            if (poster.isEmpty())
+            if (poster.isEmpty() && opciones.poster)
                 poster = posterDe(f.get());
+            const double t = f->best_effort_timestamp == AV_NOPTS_VALUE
+                                 ? -1
+                                 : double(f->best_effort_timestamp) * av_q2d(ev->time_base);
+            if (t >= 0 && intervaloMin > 0 && t - ultimoGuardado < intervaloMin) {
+                av_frame_unref(f.get());
+                continue;   // above the frame-rate cap
+            }
+            if (t >= 0)
+                ultimoGuardado = t;
+            if (opciones.progreso && duracion > 0 && t >= 0) {
+                const double fraccion = std::clamp(t / duracion, 0.0, 1.0);
+                if (fraccion >= 1 || fraccion - informado >= 0.01) {
+                    informado = fraccion;
+                    opciones.progreso(fraccion);
+                }
+            }
             if (ligero) {
                 int64_t pts = f->best_effort_timestamp;
                 if (pts == AV_NOPTS_VALUE || (ultimoPts != AV_NOPTS_VALUE && pts <= ultimoPts))
@@ -343,7 +379,7 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
                 tomarAudio(false);
         }
         av_packet_unref(p.get());
-        if (!ligero && !poster.isEmpty())
+        if (!ligero && (!poster.isEmpty() || !opciones.poster))
             break; // nothing more to make
     }
     if (porque.empty()) {
@@ -368,7 +404,7 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
         copias.push_back({kVideoLigero, "video/mp4", {}, destino});
     else
         fs::remove(destino, ec);
-    if (poster.isEmpty() && porque.empty())
+    if (poster.isEmpty() && opciones.poster && porque.empty())
         porque = "no se pudo decodificar ningún fotograma";
     else if (!ligero && porque.empty())
         porque = h264 ? "no se pudo codificar la copia ligera" : "no hay codificador H.264";

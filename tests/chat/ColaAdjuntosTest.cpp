@@ -17,6 +17,8 @@ struct SubidaQueAnota : SubidaMedios {
     QStringList *anotaciones;
     QString id;
     SubidaQueAnota(QStringList *a, QString i) : anotaciones(a), id(std::move(i)) {}
+    QCoro::Task<ResultadoSubida> subir(PeticionSubida) override { co_return ResultadoSubida{}; }
+    double fraccion() const override { return 0; }
     void cancelar() override { *anotaciones << QStringLiteral("cancelar %1").arg(id); }
     void limpiarTemporales() override { *anotaciones << QStringLiteral("limpiar %1").arg(id); }
 };
@@ -36,6 +38,9 @@ struct DiarioDePrueba : TaDiarioSubidas {
         return guardar;
     }
     void olvidar(const QString &salvo) override { olvidos << salvo; }
+    QCoro::Task<bool> anotar(std::shared_ptr<EnvioAdjunto>) override { co_return false; }
+    void refrescar(const EnvioAdjunto &) override {}
+    void borrar(const QString &) override {}
     QCoro::Task<> vuelta(QString uid, std::optional<QString> empresaId, QDateTime) override
     {
         vueltas << uid + QLatin1Char(' ') + empresaId.value_or(QStringLiteral("-"));

@@ -22,7 +22,8 @@ struct Sesion {
     std::unique_ptr<BloqueosStore> bloqueos;
     std::unique_ptr<ChatDetailView> vista;
 
-    void arrancar(db::Database &base, const QString &u, const QString &nombre,
+    // `adjuntos`: the attachment queue the screen hands its files to (none: nobody takes them).
+    void arrancar(db::Database &base, const QString &u, const QString &nombre, ColaAdjuntos *adjuntos = nullptr,
                   std::shared_ptr<TaPintorMensajes> pintor = {})
     {
         db = &base;
@@ -42,6 +43,7 @@ struct Sesion {
         p.dir = dir.get();
         p.bloqueos = bloqueos.get();
         p.pintor = std::move(pintor);
+        p.adjuntos = adjuntos;
         vista = std::make_unique<ChatDetailView>(std::move(p));
         vista->resize(520, 640);
     }
@@ -92,7 +94,7 @@ struct EntornoVista : ::testing::Test {
         bea = QStringLiteral("bea-uid");
         ASSERT_TRUE(chat("c1", "General"));
         ASSERT_TRUE(chat("c2", "Ventas"));
-        sa.arrancar(*e.db, ana, "Ana", pintorAna());
+        sa.arrancar(*e.db, ana, "Ana", nullptr, pintorAna());
     }
     virtual ~EntornoVista() = default;
     // The painter of Ana's message list (none: the view's plain one).

@@ -1,9 +1,11 @@
 // One upload of a local file, against a real embedded service through the app's clients.
+#include "media/TaCodificacionVideo.h"
 #include "media/TaSubidaMedios.h"
 #include "platform/storage/Storage.h"
 #include "support/ClienteDePrueba.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
+#include "support/VideoDePrueba.h"
 
 #include <gtest/gtest.h>
 
@@ -268,4 +270,44 @@ TEST(TaSubidaMedios, CancelarDejaInactivaYNoQuedaNada)
     EXPECT_TRUE(esperarQue([&] {
         return !esperarTarea(e.plataforma->storage().metadata(ruta.toStdString())).ok();
     }, 20000));
+}
+
+TEST(TaSubidaMedios, UnVideoDeChatSubeRecodificado)
+{
+    Entorno e;
+    e.hacerMiembro();
+    const QString video = e.dir.filePath("paseo.mkv");
+    ASSERT_TRUE(escribirVideo(video.toStdString(), 1920, 1080, 2));
+    TaSubidaMedios s(e.plataforma->storage(), e.auth);
+    QList<double> avances;
+    QObject::connect(&s, &TaSubidaMedios::cambio, [&] { avances << s.fraccion(); });
+    const auto r = e.subir(s, peticion(video));
+    ASSERT_TRUE(r.medio) << (r.error ? r.error->mensaje().toStdString() : "");
+    EXPECT_EQ(r.medio->tipo, TipoMedio::video);
+    EXPECT_EQ(r.medio->contentType, "video/mp4");
+    EXPECT_TRUE(r.medio->rutaStorage.endsWith(".mp4")) << r.medio->rutaStorage.toStdString();
+    EXPECT_EQ(r.medio->nombre, "paseo.mp4");
+    // The stored object is the 1280×720 copy, which the upload deletes when told.
+    const QStringList copias = QDir(TaSubidaMedios::carpetaVideos()).entryList(QDir::Files);
+    ASSERT_EQ(copias.size(), 1);
+    const QString copia = QDir(TaSubidaMedios::carpetaVideos()).filePath(copias.first());
+    const std::optional<TaVideoLocal::Medida> m = TaVideoLocal::medir(copia);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->ancho, 1280);
+    EXPECT_EQ(m->alto, 720);
+    EXPECT_EQ(QFileInfo(copia).size(), r.medio->tamano);
+    s.limpiarTemporales();
+    EXPECT_FALSE(QFile::exists(copia));
+    EXPECT_TRUE(QFile::exists(video));   // the user's own file stays
+    // The encode moved the bar through its first half.
+    EXPECT_TRUE(std::any_of(avances.cbegin(), avances.cend(), [](double f) { return f > 0 && f <= 0.5; }));
+
+    // A small video within the limits travels as it is.
+    const QString pequeno = e.dir.filePath("corto.mkv");
+    ASSERT_TRUE(escribirVideo(pequeno.toStdString(), 320, 240, 1));
+    const auto r2 = e.subir(s, peticion(pequeno));
+    ASSERT_TRUE(r2.medio);
+    EXPECT_EQ(r2.medio->tipo, TipoMedio::video);
+    EXPECT_EQ(r2.medio->tamano, QFileInfo(pequeno).size());
+    EXPECT_TRUE(QDir(TaSubidaMedios::carpetaVideos()).entryList(QDir::Files).isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "chat/HojaFondoChat.h"
 #include "chat/conversacion/HojaChat.h"
 #include "chat/conversacion/PanelInfoChat.h"
+#include "chat/conversacion/SubidasConversacion.h"
 #include "chat/TaBotonEnviar.h"
 #include "chat/TaComandos.h"
 #include "chat/conversacion/Compositor.h"
@@ -90,6 +91,8 @@ ChatDetailView::ChatDetailView(Partes partes, QWidget *parent) : QWidget(parent)
     construir();
     m_hojas = new HojasConversacion(*this);
     m_panelInfo = new PanelInfoChat(*this);
+    if (m_p.adjuntos)
+        new SubidasConversacion(*this, *m_p.adjuntos);   // queues dropped files, shows their rows
     if (m_p.bloqueos)
         connect(m_p.bloqueos, &BloqueosStore::cambio, this, &ChatDetailView::refrescar);
     refrescar();
@@ -428,6 +431,7 @@ void ChatDetailView::cambiarDeConversacion()
     m_mostrarCarga = false;
     m_lejosDelFinal = false;
     m_citando.reset();
+    ponerAvisoAdjunto(std::nullopt);   // a notice speaks of a drop in the chat it was made in
     m_buscando = false;
     m_busqueda.clear();
     m_resaltado.reset();
@@ -609,7 +613,9 @@ void ChatDetailView::refrescar()
         m_bandaFijados->setText(fijados.size() == 1 ? QStringLiteral("📌 Fijado: %1").arg(resumen)
                                                     : QStringLiteral("📌 %1 fijados · %2").arg(fijados.size()).arg(resumen));
     }
-    const std::optional<QString> aviso = m_msgs ? m_msgs->avisoEnvio() : std::nullopt;
+    std::optional<QString> aviso = m_msgs ? m_msgs->avisoEnvio() : std::nullopt;
+    if (!aviso && m_p.adjuntos)
+        aviso = m_p.adjuntos->aviso();   // a folder handed to the upload queue
     m_aviso->setVisible(aviso.has_value());
     if (aviso)
         m_aviso->setText(*aviso);
@@ -884,6 +890,12 @@ void ChatDetailView::adjuntar(const QStringList &rutas)
     }
     if (!archivos.isEmpty())
         emit archivosParaEnviar(m_chat.id, archivos);
+}
+
+void ChatDetailView::grabarNotaVoz()
+{
+    if (auto *subidas = findChild<SubidasConversacion *>(QString(), Qt::FindDirectChildrenOnly))
+        subidas->grabarNotaVoz();
 }
 
 void ChatDetailView::ponerSubidas(const QList<TaSubidaEnCurso> &subidas)

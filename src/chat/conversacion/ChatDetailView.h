@@ -194,6 +194,8 @@ public:
     void quitarCita();
     // Hands dropped or picked files to the upload queue (only when the user may write).
     void adjuntar(const QStringList &rutas);
+    // Starts recording a voice note for the open chat (the recording bar above the composer).
+    void grabarNotaVoz();
     void pedirHistorial();
     void irAlFinal();
     void resaltar(const QString &msgId);

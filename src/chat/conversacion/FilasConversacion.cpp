@@ -100,7 +100,7 @@ QList<TaFilaMensaje> filasConversacion(const TaEntradaFilas &e, const Reloj &rel
         TaFilaMensaje f;
         f.tipo = TaFilaMensaje::Tipo::subida;
         f.clave = claveSubida(s.id);
-        f.texto = s.nombre;
+        f.texto = s.detalle.isEmpty() ? s.nombre : s.nombre + QChar(QChar::LineSeparator) + s.detalle;
         f.progreso = s.progreso;
         f.mio = true;
         filas << f;

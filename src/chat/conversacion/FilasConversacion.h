@@ -28,6 +28,7 @@ struct TaSubidaEnCurso {
     QString id;
     QString nombre;                  // the file's name
     std::optional<double> progreso;  // 0…1, none while it waits its turn
+    QString detalle;                 // size and state, or the failure ("" : nothing more)
     friend bool operator==(const TaSubidaEnCurso &, const TaSubidaEnCurso &) = default;
 };
 

@@ -1,0 +1,240 @@
+#include "chat/conversacion/BarraGrabacionVoz.h"
+
+#include "chat/TaBotonEnviar.h"
+#include "media/TaGrabacionVoz.h"
+#include "theme/TaColor.h"
+#include "theme/TaMovimiento.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+TaColor rojo() { return taDinamico(0xFFFF4245, 0xFFFF383C); }
+TaColor gris() { return taDinamico(0xFF78787C, 0xFF86868A); }
+TaColor naranja() { return taDinamico(0xFFFF9230, 0xFFFF8D28); }
+TaColor grisAviso() { return taDinamico(0xFF9C9CA2, 0xFF6C6C70); }
+
+// The status dot: a 9 px circle of the colour given.
+class Punto : public QWidget {
+public:
+    explicit Punto(QWidget *parent) : QWidget(parent) { setFixedSize(9, 9); }
+    QColor color;
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(rect());
+    }
+};
+
+QToolButton *redondo(QWidget *parent, const QString &texto, const QString &ayuda)
+{
+    auto *b = new QToolButton(parent);
+    b->setText(texto);
+    b->setToolTip(ayuda);
+    b->setFixedSize(28, 28);
+    b->setAutoRaise(true);
+    return b;
+}
+
+} // namespace
+
+MedidorVoz::MedidorVoz(QWidget *parent) : QWidget(parent)
+{
+    setAccessibleName(QString());
+    m_valores = valores({});
+}
+
+QList<double> MedidorVoz::valores(const QList<double> &niveles, int barras)
+{
+    QList<double> r = niveles.size() > barras ? niveles.mid(niveles.size() - barras) : niveles;
+    while (r.size() < barras)
+        r.prepend(0);
+    return r;
+}
+
+void MedidorVoz::poner(const QList<double> &niveles, bool activo)
+{
+    m_valores = valores(niveles);
+    m_activo = activo;
+    update();
+}
+
+QSize MedidorVoz::sizeHint() const
+{
+    return {kBarras * 4 - 2, kAlto};
+}
+
+void MedidorVoz::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    QColor c = TaColor::marca().actual();
+    c.setAlphaF(m_activo ? 0.9 : 0.35);
+    p.setBrush(c);
+    // Hugging the trailing edge, vertically centred.
+    int x = width() - (int(m_valores.size()) * 4 - 2);
+    const int medio = height() / 2;
+    for (double v : std::as_const(m_valores)) {
+        const int h = altoBarra(v);
+        QPainterPath barra;
+        barra.addRoundedRect(QRectF(x, medio - h / 2.0, 2, h), 1, 1);
+        p.drawPath(barra);
+        x += 4;
+    }
+}
+
+BarraGrabacionVoz::BarraGrabacionVoz(TaGrabadorVoz &grabador, std::function<void()> onCancelar,
+                                     std::function<void()> onEnviar, QWidget *parent)
+    : QWidget(parent), m_grabador(&grabador)
+{
+    setObjectName(QStringLiteral("barraGrabacionVoz"));
+    setAccessibleName(QStringLiteral("Grabando una nota de voz"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(16, 6, 6, 6);
+    col->setSpacing(4);
+    auto *fila = new QHBoxLayout;
+    fila->setSpacing(10);
+    m_punto = new Punto(this);
+    m_tiempo = new QLabel(this);
+    m_tiempo->setAccessibleName(QStringLiteral("Tiempo grabado"));
+    QFont f = m_tiempo->font();
+    f.setPointSizeF(13 * 0.75);
+    f.setWeight(QFont::Medium);
+    m_tiempo->setFont(f);
+    m_medidor = new MedidorVoz(this);
+    m_medidor->setMinimumWidth(m_medidor->sizeHint().width());
+    m_descartar = redondo(this, QStringLiteral("🗑"), QStringLiteral("Descartar la nota de voz (Esc)"));
+    m_descartar->setObjectName(QStringLiteral("descartarVoz"));
+    m_descartar->setAccessibleName(QStringLiteral("Descartar la nota de voz"));
+    m_pausa = redondo(this, QStringLiteral("⏸"), QStringLiteral("Pausar la grabación"));
+    m_pausa->setObjectName(QStringLiteral("pausaVoz"));
+    m_enviar = new TaBotonEnviar(false, QStringLiteral("Enviar la nota de voz"), std::move(onEnviar), this);
+    fila->addWidget(m_punto);
+    fila->addWidget(m_tiempo);
+    fila->addWidget(m_medidor, 1);
+    fila->addWidget(m_descartar);
+    fila->addWidget(m_pausa);
+    fila->addWidget(m_enviar);
+    col->addLayout(fila);
+    m_aviso = new QLabel(this);
+    m_aviso->setWordWrap(true);
+    m_aviso->setContentsMargins(2, 0, 0, 0);
+    QFont fa = m_aviso->font();
+    fa.setPointSizeF(10 * 0.75);
+    m_aviso->setFont(fa);
+    col->addWidget(m_aviso);
+
+    connect(m_descartar, &QToolButton::clicked, this, [c = std::move(onCancelar)] {
+        if (c)
+            c();
+    });
+    connect(m_pausa, &QToolButton::clicked, this, [this] {
+        if (m_grabador)
+            m_grabador->alternarPausa();
+    });
+    connect(&grabador, &TaGrabadorVoz::cambio, this, &BarraGrabacionVoz::refrescar);
+
+    // The dot's pulse while recording (none with reduce motion: it stays dim).
+    auto *opacidad = new QGraphicsOpacityEffect(m_punto);
+    m_punto->setGraphicsEffect(opacidad);
+    auto *pulso = new QPropertyAnimation(opacidad, "opacity", this);
+    pulso->setObjectName(QStringLiteral("pulso"));
+    pulso->setDuration(700);
+    pulso->setStartValue(1.0);
+    pulso->setEndValue(0.3);
+    pulso->setEasingCurve(QEasingCurve::InOutSine);
+    pulso->setLoopCount(-1);
+    connect(pulso, &QPropertyAnimation::currentLoopChanged, pulso, [pulso](int vuelta) {
+        pulso->setDirection(vuelta % 2 ? QAbstractAnimation::Backward : QAbstractAnimation::Forward);
+    });
+    refrescar();
+}
+
+QString BarraGrabacionVoz::aviso() const
+{
+    if (!m_grabador)
+        return {};
+    const TaGrabadorVoz &g = *m_grabador;
+    if (g.motivo())
+        return *g.motivo();
+    if (g.fase() == TaGrabadorVoz::Fase::pausada)
+        return QStringLiteral("En pausa. Toca el micrófono para seguir grabando.");
+    if (g.fase() == TaGrabadorVoz::Fase::preparando)
+        return QStringLiteral("Preparando el micrófono…");
+    if (g.cercaDelTope())
+        return textoTope(g.segundos());
+    return {};
+}
+
+QString BarraGrabacionVoz::textoTope(double segundos)
+{
+    const long quedan = std::lround(std::max(TaGrabadorVoz::kTopeSegundos - segundos, 0.0));
+    return QStringLiteral("Quedan %1 s para el máximo de 5 minutos.").arg(quedan);
+}
+
+QString BarraGrabacionVoz::tipoAviso() const
+{
+    if (!m_grabador)
+        return {};
+    if (m_grabador->motivo())
+        return QStringLiteral("error");
+    if (m_grabador->cercaDelTope())
+        return QStringLiteral("tope");
+    return QStringLiteral("guia");
+}
+
+void BarraGrabacionVoz::refrescar()
+{
+    if (!m_grabador)
+        return;
+    using F = TaGrabadorVoz::Fase;
+    const TaGrabadorVoz &g = *m_grabador;
+    const bool grabando = g.fase() == F::grabando;
+    const bool conPausa = grabando || g.fase() == F::pausada;
+    auto *punto = static_cast<Punto *>(m_punto);
+    punto->color = conPausa ? rojo().actual() : gris().actual();
+    punto->update();
+    auto *pulso = findChild<QPropertyAnimation *>(QStringLiteral("pulso"));
+    auto *opacidad = static_cast<QGraphicsOpacityEffect *>(m_punto->graphicsEffect());
+    m_late = m_late || isVisible() || grabando;
+    if (grabando && m_late && !TaMovimiento::compartido().reducido()) {
+        if (pulso->state() != QAbstractAnimation::Running)
+            pulso->start();
+    } else {
+        pulso->stop();
+        opacidad->setOpacity(grabando && m_late ? 0.3 : 1.0);
+    }
+    m_tiempo->setText(g.tiempoTexto());
+    m_tiempo->setAccessibleDescription(g.tiempoTexto());
+    setAccessibleDescription(g.tiempoTexto());
+    m_medidor->poner(g.niveles(), grabando);
+    m_pausa->setVisible(conPausa);
+    const bool pausada = g.fase() == F::pausada;
+    m_pausa->setText(pausada ? QStringLiteral("🎤") : QStringLiteral("⏸"));
+    m_pausa->setToolTip(pausada ? QStringLiteral("Seguir grabando") : QStringLiteral("Pausar la grabación"));
+    m_pausa->setAccessibleName(m_pausa->toolTip());
+    m_enviar->setActivo(g.puedeEnviar());
+    const QString texto = aviso();
+    m_aviso->setText(texto);
+    m_aviso->setVisible(!texto.isEmpty());
+    const QString tipo = tipoAviso();
+    const QColor color = tipo == QLatin1String("error") ? rojo().actual()
+                         : tipo == QLatin1String("tope") ? naranja().actual()
+                                                          : grisAviso().actual();
+    QPalette pal = m_aviso->palette();
+    pal.setColor(QPalette::WindowText, color);
+    m_aviso->setPalette(pal);
+}

@@ -1,0 +1,222 @@
+#include "chat/conversacion/SubidasConversacion.h"
+
+#include "chat/ColaAdjuntos.h"
+#include "chat/conversacion/ChatDetailView.h"
+#include "chat/conversacion/FilasConversacion.h"
+#include "chat/conversacion/MensajesModelo.h"
+#include "chat/conversacion/BarraGrabacionVoz.h"
+#include "media/TaAlmacenamiento.h"
+#include "media/TaGrabacionVoz.h"
+#include "model/Chat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QMenu>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCancelar = QStringLiteral("Cancelar envío");
+const QString kReintentar = QStringLiteral("Reintentar");
+const QString kDescartar = QStringLiteral("Descartar");
+
+} // namespace
+
+SubidasConversacion::SubidasConversacion(ChatDetailView &vista, ColaAdjuntos &cola)
+    : QObject(&vista), m_vista(vista), m_cola(&cola)
+{
+    setObjectName(QStringLiteral("subidasConversacion"));
+    connect(&vista, &ChatDetailView::archivosParaEnviar, this, &SubidasConversacion::encolar);
+    connect(&vista, &ChatDetailView::conversacionAbierta, this, &SubidasConversacion::mostrar);
+    connect(&cola, &ColaAdjuntos::enviosCambio, this, &SubidasConversacion::mostrar);
+    connect(&cola, &ColaAdjuntos::avisoCambio, this, &SubidasConversacion::mostrar);
+    if (QListView *lista = vista.lista())
+        lista->viewport()->installEventFilter(this);
+    vista.installEventFilter(this);
+    // Another chat opened: a note being recorded for the previous one is dropped.
+    connect(&vista, &ChatDetailView::conversacionAbierta, this, [this](const QString &chatId) {
+        if (m_grabador && chatId != m_chatGrabacion)
+            cerrarGrabacion();
+        if (m_cola)
+            m_cola->ponerAviso(std::nullopt);   // the folder warning belonged to the chat left
+    });
+}
+
+QString SubidasConversacion::carpetaGrabaciones()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    return base + QStringLiteral("/Tandelo/grabaciones");
+}
+
+void SubidasConversacion::grabarNotaVoz()
+{
+    if (m_grabador || !m_cola || m_vista.idCargado().isEmpty() || !m_vista.puedeEscribir())
+        return;
+    m_chatGrabacion = m_vista.idCargado();
+    m_grabador = new TaGrabadorVoz(carpetaGrabaciones(), fabricaMotor ? fabricaMotor() : nullptr, this);
+    m_barra = new BarraGrabacionVoz(*m_grabador, [this] { cerrarGrabacion(); }, [this] { enviarNotaVoz(); });
+    if (auto *pie = m_vista.pieComposer(); pie && qobject_cast<QVBoxLayout *>(pie->layout()))
+        static_cast<QVBoxLayout *>(pie->layout())->insertWidget(0, m_barra);
+    else
+        m_barra->setParent(&m_vista);
+    m_barra->show();
+    m_grabador->empezar();   // a failure shows as the bar's warning
+}
+
+void SubidasConversacion::cerrarGrabacion()
+{
+    if (m_grabador) {
+        m_grabador->cancelar();
+        m_grabador->deleteLater();
+    }
+    if (m_barra)
+        m_barra->deleteLater();
+    m_grabador = nullptr;
+    m_barra = nullptr;
+}
+
+void SubidasConversacion::enviarNotaVoz()
+{
+    if (!m_grabador)
+        return;
+    QPointer<SubidasConversacion> yo(this);
+    QPointer<TaGrabadorVoz> grabador = m_grabador;
+    const QString chatId = m_chatGrabacion;
+    grabador->finalizar().then([yo, grabador, chatId](const std::optional<QString> &archivo) {
+        if (!yo || !archivo) {
+            if (archivo)
+                QFile::remove(*archivo);   // nobody left to send it
+            return;
+        }
+        if (yo->m_cola) {
+            const ChatDetailView::Partes &p = yo->m_vista.partes();
+            const DestinoAdjuntoChat destino{p.empresaId, chatId, p.miUid, p.miNombre, yo->m_vista.vivo().esSolo, {}};
+            yo->m_cola->encolar({TaAdjuntoListo{*archivo, {}, QStringLiteral("Nota de voz"), true}}, destino);
+        } else {
+            QFile::remove(*archivo);
+        }
+        if (grabador == yo->m_grabador)
+            yo->cerrarGrabacion();
+    });
+}
+
+TaSubidaEnCurso SubidasConversacion::filaDe(const EnvioAdjunto &e)
+{
+    using C = EstadoEnvioAdjunto::Caso;
+    TaSubidaEnCurso f;
+    f.id = e.id;
+    f.nombre = e.nombre;
+    QString estado;
+    switch (e.estado.caso) {
+    case C::esperando: estado = QStringLiteral("En espera"); break;
+    case C::subiendo:
+        estado = QStringLiteral("Subiendo");
+        f.progreso = e.progreso();
+        break;
+    case C::publicando:
+        estado = QStringLiteral("Publicando");
+        f.progreso = 1.0;
+        break;
+    case C::fallo: estado = e.estado.texto; break;
+    }
+    f.detalle = e.bytes > 0 ? TaAlmacenamiento::textoTamano(e.bytes) + QStringLiteral(" · ") + estado : estado;
+    return f;
+}
+
+QStringList SubidasConversacion::accionesDe(const EnvioAdjunto &e)
+{
+    if (e.estado.caso != EstadoEnvioAdjunto::Caso::fallo)
+        return {kCancelar};
+    return e.reintentable ? QStringList{kReintentar, kDescartar} : QStringList{kDescartar};
+}
+
+void SubidasConversacion::accion(const QString &id, const QString &etiqueta)
+{
+    if (!m_cola)
+        return;
+    const EnvioPtr e = m_cola->envio(id);
+    if (!e || !accionesDe(*e).contains(etiqueta))
+        return;
+    if (etiqueta == kCancelar)
+        m_cola->cancelar(id);
+    else if (etiqueta == kReintentar)
+        m_cola->reintentarJuntos({e});
+    else
+        m_cola->quitar(e);
+}
+
+void SubidasConversacion::encolar(const QString &chatId, const QStringList &rutas)
+{
+    if (!m_cola)
+        return;
+    const ChatDetailView::Partes &p = m_vista.partes();
+    DestinoAdjuntoChat destino{p.empresaId, chatId, p.miUid, p.miNombre, m_vista.vivo().esSolo, {}};
+    QList<TaAdjuntoListo> adjuntos;
+    for (const QString &r : rutas)
+        adjuntos << TaAdjuntoListo{r, {}, std::nullopt, false};
+    // Pictures handed over together go as one album.
+    if (m_cola->encolar(adjuntos, destino, m_vista.citando(), false, true))
+        m_vista.quitarCita();
+}
+
+void SubidasConversacion::mostrar()
+{
+    QList<TaSubidaEnCurso> filas;
+    const QString chatId = m_vista.idCargado();
+    if (m_cola && !chatId.isEmpty()) {
+        for (const EnvioPtr &e : m_cola->envios(chatId, QString()))
+            filas << filaDe(*e);
+    }
+    m_vista.ponerSubidas(filas);
+}
+
+std::optional<QString> SubidasConversacion::idEn(QPoint punto) const
+{
+    QListView *lista = m_vista.lista();
+    if (!lista)
+        return std::nullopt;
+    const QModelIndex i = lista->indexAt(punto);
+    const QString clave = i.data(MensajesModelo::ClaveRol).toString();
+    const QString prefijo = claveSubida(QString());
+    if (!i.isValid() || !clave.startsWith(prefijo))
+        return std::nullopt;
+    const QString id = clave.mid(prefijo.size());
+    if (!m_cola || !m_cola->envio(id))
+        return std::nullopt;
+    return id;
+}
+
+QMenu *SubidasConversacion::menuEn(QPoint punto, QWidget *padre)
+{
+    const std::optional<QString> id = idEn(punto);
+    if (!id)
+        return nullptr;
+    auto *menu = new QMenu(padre);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const QString &etiqueta : accionesDe(*m_cola->envio(*id))) {
+        menu->addAction(etiqueta, this, [this, id = *id, etiqueta] { accion(id, etiqueta); });
+    }
+    return menu;
+}
+
+bool SubidasConversacion::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == &m_vista && evento->type() == QEvent::ShortcutOverride && m_grabador
+        && static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Escape) {
+        cerrarGrabacion();   // Esc discards the note being recorded
+        evento->accept();
+        return true;
+    }
+    if (evento->type() == QEvent::MouseButtonRelease && m_vista.lista() && objeto == m_vista.lista()->viewport()) {
+        auto *raton = static_cast<QMouseEvent *>(evento);
+        if (QMenu *menu = menuEn(raton->position().toPoint(), m_vista.lista()))
+            menu->popup(raton->globalPosition().toPoint());
+    }
+    return QObject::eventFilter(objeto, evento);
+}

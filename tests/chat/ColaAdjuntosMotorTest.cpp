@@ -1,0 +1,424 @@
+// The attachment queue's engine: enqueueing, one upload at a time, turns per chat or thread,
+// failures, retries, cancel and removal, with uploads the test finishes when it says so, and the
+// messages and chat trail it publishes, read back from a real embedded service.
+#include "chat/ColaAdjuntos.h"
+#include "support/ServicioDePrueba.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoroSignal>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using db::Value;
+
+namespace {
+
+// An upload that ends when the test gives it a result (or when it is cancelled).
+struct SubidaDePrueba : SubidaMedios {
+    QStringList *anotaciones;
+    std::optional<ResultadoSubida> resultado;
+    std::optional<PeticionSubida> peticion;
+    int subidas = 0;
+    double parte = 0;
+    QTimer listo;
+    explicit SubidaDePrueba(QStringList *a) : anotaciones(a) { listo.setSingleShot(true); }
+    QCoro::Task<ResultadoSubida> subir(PeticionSubida p) override
+    {
+        peticion = p;
+        ++subidas;
+        *anotaciones << QStringLiteral("sube ") + QFileInfo(p.archivo).fileName();
+        resultado.reset();
+        if (!resultado)
+            co_await qCoro(&listo, &QTimer::timeout);
+        co_return *std::exchange(resultado, std::nullopt);
+    }
+    double fraccion() const override { return parte; }
+    void cancelar() override
+    {
+        *anotaciones << QStringLiteral("cancelar");
+        terminar({std::nullopt, ErrorMedio{ErrorMedio::Tipo::cancelada}});
+    }
+    void limpiarTemporales() override {}
+    void terminar(ResultadoSubida r)
+    {
+        resultado = std::move(r);
+        listo.start(0);
+    }
+    void avanzar(double f)
+    {
+        parte = f;
+        if (alCambiar)
+            alCambiar();
+    }
+};
+
+MedioSubido medio(TipoMedio tipo, const QString &ruta, std::optional<QString> nombre = std::nullopt)
+{
+    MedioSubido m;
+    m.tipo = tipo;
+    m.rutaStorage = ruta;
+    m.url = QStringLiteral("http://127.0.0.1/o/") + ruta;
+    m.nombre = std::move(nombre);
+    m.tamano = 1234;
+    return m;
+}
+
+struct Motor : ::testing::Test {
+    EntornoServicio e;
+    QString ana;
+    ColaAdjuntos cola;
+    QStringList anotaciones;
+    QStringList objetosBorrados;
+    QTemporaryDir carpeta;
+    QList<SubidaDePrueba *> subidas;   // in order of creation, owned by their items
+
+    void SetUp() override
+    {
+        ana = e.entrar("ana@ejemplo.com");
+        ASSERT_FALSE(ana.isEmpty());
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(), Value::map({{"nombre", "Ana"}})));
+        for (const char *chat : {"c1", "c2", "nota"})
+            ASSERT_TRUE(e.escribir(std::string("empresas/e1/chats/") + chat,
+                                   Value::map({{"titulo", "Uno"}, {"miembros", Value::array({Value(ana.toStdString())})}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/p1",
+                               Value::map({{"texto", "padre"}, {"autorUid", ana.toStdString()}, {"hilo", std::int64_t(2)}})));
+        cola.fijarBase(e.db);
+        cola.fabricaSubida = [this] {
+            auto s = std::make_shared<SubidaDePrueba>(&anotaciones);
+            subidas << s.get();
+            return s;
+        };
+        cola.borrarObjeto = [this](const QString &ruta) { objetosBorrados << ruta; };
+    }
+
+    DestinoAdjuntoChat destino(const QString &chat = QStringLiteral("c1"), const QString &hilo = {}, bool nota = false)
+    {
+        return {QStringLiteral("e1"), chat, ana, QStringLiteral("Ana"), nota, hilo};
+    }
+    QString archivo(const QString &nombre, const QByteArray &datos = "datos")
+    {
+        QFile f(carpeta.filePath(nombre));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datos);
+        return f.fileName();
+    }
+    QList<TaAdjuntoListo> listos(const QStringList &nombres, const QString &pie = {})
+    {
+        QList<TaAdjuntoListo> r;
+        for (const QString &n : nombres)
+            r << TaAdjuntoListo{archivo(n), pie, std::nullopt, false};
+        return r;
+    }
+    // Waits until the upload number `i` has been started.
+    SubidaDePrueba *subidaEnCurso(int i)
+    {
+        esperarQue([&] { return subidas.size() > i && subidas[i]->peticion.has_value(); });
+        return subidas.size() > i ? subidas[i] : nullptr;
+    }
+    std::vector<db::Document> mensajes(const std::string &coleccion, std::size_t cuantos)
+    {
+        std::vector<db::Document> docs;
+        esperarQue([&] {
+            auto r = e.servicio().consultarAhora(service::Identidad::delServidor(),
+                                                 db::Query(db::Path::parse(coleccion).value()));
+            docs = r.ok() ? r.value() : std::vector<db::Document>{};
+            return docs.size() >= cuantos;
+        });
+        return docs;
+    }
+    static QString texto(const db::Document &d, const char *campo)
+    {
+        const Value *v = d.get(db::FieldPath{campo});
+        return v && v->isString() ? QString::fromStdString(v->stringValue()) : QString();
+    }
+};
+
+} // namespace
+
+TEST_F(Motor, EncolarDaTurnosSeguidosYAvisaDeLasCarpetas)
+{
+    QDir(carpeta.path()).mkdir(QStringLiteral("fotos"));
+    QSignalSpy avisos(&cola, &ColaAdjuntos::avisoCambio);
+    QList<TaAdjuntoListo> entrada = listos({"a.pdf"});
+    entrada << TaAdjuntoListo{carpeta.filePath("fotos"), {}, std::nullopt, false};
+    entrada << listos({"b.txt"});
+    entrada << TaAdjuntoListo{archivo("grabacion.m4a"), {}, QStringLiteral("Nota de voz"), true};
+    ASSERT_TRUE(cola.encolar(entrada, destino()));
+    ASSERT_EQ(cola.envios().size(), 3);
+    EXPECT_EQ(cola.aviso(), QStringLiteral("«fotos» es una carpeta. Comprímela en un .zip y arrástrala otra vez."));
+    EXPECT_EQ(cola.envios()[0]->turno, 1);
+    EXPECT_EQ(cola.envios()[1]->turno, 2);
+    EXPECT_EQ(cola.envios()[0]->nombre, "a.pdf");
+    EXPECT_EQ(cola.envios()[0]->bytes, 5);
+    EXPECT_EQ(cola.envios()[2]->nombre, "Nota de voz");
+    EXPECT_TRUE(cola.envios()[2]->esNotaDeVoz());
+    EXPECT_FALSE(cola.envios()[0]->esNotaDeVoz());
+    // The same folder again: the same text, nobody told.
+    EXPECT_FALSE(cola.encolar({TaAdjuntoListo{carpeta.filePath("fotos"), {}, std::nullopt, false}}, destino()));
+    EXPECT_EQ(avisos.count(), 1);
+    // Turns keep growing across chats and threads; listings keep chats and threads apart.
+    ASSERT_TRUE(cola.encolar(listos({"c.pdf"}), destino("c2")));
+    ASSERT_TRUE(cola.encolar(listos({"d.pdf"}), destino("c1", "p1")));
+    EXPECT_EQ(cola.envios().last()->turno, 5);
+    EXPECT_EQ(cola.envios(QStringLiteral("c1"), {}).size(), 3);
+    EXPECT_EQ(cola.envios(QStringLiteral("c1"), QStringLiteral("p1")).size(), 1);
+    EXPECT_EQ(cola.envios(QStringLiteral("c2"), {}).size(), 1);
+    // Two pictures and a file as an album: the pictures share a group, the file has none.
+    ASSERT_TRUE(cola.encolar(listos({"x.jpg", "y.jpg", "z.pdf"}), destino(), std::nullopt, false, true));
+    const auto n = cola.envios().size();
+    ASSERT_TRUE(cola.envios()[n - 3]->grupo);
+    EXPECT_EQ(cola.envios()[n - 3]->grupo, cola.envios()[n - 2]->grupo);
+    EXPECT_FALSE(cola.envios()[n - 1]->grupo);
+    ASSERT_TRUE(cola.encolar(listos({"w.jpg"}), destino(), std::nullopt, false, true));
+    EXPECT_FALSE(cola.envios().last()->grupo);   // one picture forms no album
+}
+
+TEST_F(Motor, UnaSubidaALaVezYSePublicaEnElOrdenEntregado)
+{
+    ASSERT_TRUE(cola.encolar(listos({"uno.pdf", "dos.pdf"}, QStringLiteral("mira")), destino()));
+    ASSERT_TRUE(cola.encolar(listos({"tres.pdf"}), destino("c2")));
+    SubidaDePrueba *uno = subidaEnCurso(0);
+    ASSERT_TRUE(uno);
+    girar(50);
+    // One upload for the whole window: the others wait, whatever their chat.
+    EXPECT_EQ(anotaciones, QStringList{"sube uno.pdf"});
+    EXPECT_EQ(cola.envios()[1]->estado.caso, EstadoEnvioAdjunto::Caso::esperando);
+    EXPECT_EQ(cola.envios()[0]->progreso(), 0);
+    uno->avanzar(0.5);
+    EXPECT_EQ(cola.envios()[0]->progreso(), 0.5);
+    uno->terminar({medio(TipoMedio::archivo, "empresas/e1/chats/c1/1-uno.pdf", QStringLiteral("uno.pdf")), std::nullopt});
+    SubidaDePrueba *dos = subidaEnCurso(1);
+    ASSERT_TRUE(dos);
+    dos->terminar({medio(TipoMedio::archivo, "empresas/e1/chats/c1/2-dos.pdf", QStringLiteral("dos.pdf")), std::nullopt});
+    SubidaDePrueba *tres = subidaEnCurso(2);
+    ASSERT_TRUE(tres);
+    tres->terminar({medio(TipoMedio::imagen, "empresas/e1/chats/c2/3.jpg"), std::nullopt});
+    esperarQue([&] { return cola.envios().isEmpty(); });
+    EXPECT_TRUE(cola.envios().isEmpty());
+    EXPECT_TRUE(cola.enCurso().isEmpty());
+
+    const auto c1 = mensajes("empresas/e1/chats/c1/mensajes", 3);   // p1 and the two files
+    QStringList nombres;
+    for (const db::Document &d : c1)
+        if (!texto(d, "url").isEmpty())
+            nombres << texto(d, "nombre");
+    ASSERT_EQ(nombres.size(), 2);
+    EXPECT_EQ(mensajes("empresas/e1/chats/c2/mensajes", 1).size(), 1u);
+    // The chat keeps the trail of the last one published.
+    std::optional<db::Document> chat;
+    esperarQue([&] {
+        chat = e.leer("empresas/e1/chats/c1");
+        return chat && texto(*chat, "ultimoMensaje") == QStringLiteral("📄 dos.pdf · mira");
+    });
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(texto(*chat, "ultimoMensaje"), QStringLiteral("📄 dos.pdf · mira"));
+    EXPECT_EQ(texto(*chat, "ultimoAutorNombre"), QStringLiteral("Ana"));
+    for (const db::Document &d : c1) {
+        if (texto(d, "url").isEmpty())
+            continue;
+        EXPECT_EQ(texto(d, "tipo"), QStringLiteral("archivo"));
+        EXPECT_EQ(texto(d, "texto"), QStringLiteral("mira"));
+        EXPECT_EQ(texto(d, "autorUid"), ana);
+        EXPECT_TRUE(d.get(db::FieldPath{"ts"}));
+    }
+}
+
+TEST_F(Motor, FallosReintentosYTurnos)
+{
+    ASSERT_TRUE(cola.encolar(listos({"grande.mov", "sin-red.pdf", "luego.pdf"}), destino()));
+    // Too big: failed for good, with its text; the others go on.
+    subidaEnCurso(0)->terminar({std::nullopt, ErrorMedio{ErrorMedio::Tipo::demasiadoGrande, {}, 300, 200}});
+    esperarQue([&] { return cola.envios()[0]->estado.caso == EstadoEnvioAdjunto::Caso::fallo; });
+    const ErrorMedio grande{ErrorMedio::Tipo::demasiadoGrande, {}, 300, 200};
+    EXPECT_EQ(cola.envios()[0]->estado.texto, grande.mensaje());
+    EXPECT_FALSE(cola.envios()[0]->reintentable);
+    // No network: may be retried; it gives up its turn so the next one is published.
+    subidaEnCurso(1)->terminar({std::nullopt, ErrorMedio{ErrorMedio::Tipo::sinRed}});
+    esperarQue([&] { return cola.envios()[1]->estado.caso == EstadoEnvioAdjunto::Caso::fallo; });
+    EXPECT_TRUE(cola.envios()[1]->reintentable);
+    subidaEnCurso(2)->terminar({medio(TipoMedio::archivo, "empresas/e1/chats/c1/3-luego.pdf", QStringLiteral("luego.pdf")), std::nullopt});
+    esperarQue([&] { return cola.envios().size() == 2; });
+    ASSERT_EQ(cola.envios().size(), 2);
+
+    // A retry of something that has not failed does nothing; of the failed one, uploads it again.
+    const EnvioPtr sinRed = cola.envios()[1];
+    cola.reintentarJuntos({});
+    EXPECT_EQ(sinRed->estado.caso, EstadoEnvioAdjunto::Caso::fallo);
+    cola.reintentarJuntos({sinRed});
+    EXPECT_EQ(sinRed->estado.caso, EstadoEnvioAdjunto::Caso::subiendo);
+    esperarQue([&] { return subidas[1]->subidas == 2; });
+    subidas[1]->terminar({medio(TipoMedio::archivo, "empresas/e1/chats/c1/2.pdf", QStringLiteral("sin-red.pdf")), std::nullopt});
+    esperarQue([&] { return cola.envios().size() == 1; });
+    ASSERT_EQ(cola.envios().size(), 1);
+    EXPECT_EQ(cola.envios()[0]->nombre, "grande.mov");
+    // Discarded by the user: gone, its file untouched (it is the user's own).
+    const QString suyo = cola.envios()[0]->origen;
+    cola.quitar(cola.envios()[0]);
+    EXPECT_TRUE(cola.envios().isEmpty());
+    EXPECT_TRUE(QFile::exists(suyo));
+    const auto c1 = mensajes("empresas/e1/chats/c1/mensajes", 3);
+    QStringList nombres;
+    for (const db::Document &d : c1)
+        if (!texto(d, "url").isEmpty())
+            nombres << texto(d, "nombre");
+    EXPECT_EQ(nombres.size(), 2);
+    EXPECT_FALSE(nombres.contains("grande.mov"));
+}
+
+TEST_F(Motor, AlbumesYTurnos)
+{
+    // Two photos as an album and a file after them: the album waits for both, publishes one
+    // gallery message, and the file follows.
+    ASSERT_TRUE(cola.encolar(listos({"f1.jpg", "f2.jpg"}, QStringLiteral("playa")), destino(), std::nullopt, false, true));
+    ASSERT_TRUE(cola.encolar(listos({"despues.pdf"}), destino()));
+    subidaEnCurso(0)->terminar({medio(TipoMedio::imagen, "empresas/e1/chats/c1/1.jpg"), std::nullopt});
+    girar(50);
+    EXPECT_EQ(cola.envios().size(), 3);   // the first photo waits for the second
+    subidaEnCurso(1)->terminar({medio(TipoMedio::imagen, "empresas/e1/chats/c1/2.jpg"), std::nullopt});
+    subidaEnCurso(2)->terminar({medio(TipoMedio::archivo, "empresas/e1/chats/c1/3.pdf", QStringLiteral("despues.pdf")), std::nullopt});
+    ASSERT_TRUE(esperarQue([&] { return cola.envios().isEmpty(); }));
+    const auto docs = mensajes("empresas/e1/chats/c1/mensajes", 3);   // p1, the gallery, the file
+    int galerias = 0;
+    for (const db::Document &d : docs) {
+        if (texto(d, "tipo") != QLatin1String("galeria"))
+            continue;
+        ++galerias;
+        ASSERT_TRUE(d.get(db::FieldPath{"imagenes"}));
+        EXPECT_EQ(d.get(db::FieldPath{"imagenes"})->arrayValue().size(), 2u);
+        EXPECT_EQ(texto(d, "texto"), QStringLiteral("playa"));
+    }
+    EXPECT_EQ(galerias, 1);
+    EXPECT_EQ(docs.size(), 3u);
+
+    // Both photos of an album failing: the album dissolves, its turn is given up and the file
+    // after it is published; the photos stay as failed single items.
+    ASSERT_TRUE(cola.encolar(listos({"g1.jpg", "g2.jpg"}), destino(), std::nullopt, false, true));
+    ASSERT_TRUE(cola.encolar(listos({"luego.pdf"}), destino()));
+    subidaEnCurso(3)->terminar({std::nullopt, ErrorMedio{ErrorMedio::Tipo::sinRed}});
+    subidaEnCurso(4)->terminar({std::nullopt, ErrorMedio{ErrorMedio::Tipo::sinRed}});
+    subidaEnCurso(5)->terminar({medio(TipoMedio::archivo, "empresas/e1/chats/c1/6.pdf", QStringLiteral("luego.pdf")), std::nullopt});
+    ASSERT_TRUE(esperarQue([&] { return cola.envios().size() == 2; }));
+    EXPECT_FALSE(cola.envios()[0]->grupo);
+    EXPECT_FALSE(cola.envios()[1]->grupo);
+    EXPECT_EQ(mensajes("empresas/e1/chats/c1/mensajes", 4).size(), 4u);
+}
+
+TEST_F(Motor, QuitarSueltaElTurnoYCancelarBorraLoSubido)
+{
+    // Whoever waits for a removed item's turn is woken.
+    {
+        ColaAdjuntos sola;
+        EnvioAdjunto a;
+        a.id = QStringLiteral("a");
+        int despertados = 0;
+        a.esperandoTurno << [&] { ++despertados; } << [&] { ++despertados; };
+        sola.agregar(a);
+        sola.quitar(sola.envios()[0]);
+        EXPECT_EQ(despertados, 2);
+        EXPECT_TRUE(sola.envios().isEmpty());
+    }
+
+    // The other chat never waits for another chat's turns.
+    ASSERT_TRUE(cola.encolar(listos({"f1.jpg", "f2.jpg"}), destino(), std::nullopt, false, true));
+    ASSERT_TRUE(cola.encolar(listos({"otro-chat.pdf"}), destino("c2")));
+    subidaEnCurso(0)->terminar({medio(TipoMedio::imagen, "empresas/e1/chats/c1/1.jpg"), std::nullopt});
+    subidaEnCurso(1)->terminar({std::nullopt, ErrorMedio{ErrorMedio::Tipo::demasiadoGrande, {}, 3, 2}});
+    subidaEnCurso(2)->terminar({medio(TipoMedio::archivo, "empresas/e1/chats/c2/4.pdf", QStringLiteral("otro-chat.pdf")), std::nullopt});
+    ASSERT_TRUE(esperarQue([&] { return cola.envios().size() == 1; }));
+    EXPECT_EQ(cola.envios()[0]->nombre, "f2.jpg");   // the photo that failed stays, on its own
+    cola.quitar(cola.envios()[0]);
+
+    // Cancelled while uploading: the upload is cancelled (it deletes what it sent) and the item goes.
+    ASSERT_TRUE(cola.encolar(listos({"cancelado.pdf"}), destino()));
+    ASSERT_TRUE(subidaEnCurso(3));
+    cola.cancelar(cola.envios()[0]->id);
+    EXPECT_TRUE(cola.envios().isEmpty());
+    EXPECT_EQ(anotaciones.count("cancelar"), 1);
+    // Removed while uploading, the upload then finishing: its object is deleted, nothing published.
+    ASSERT_TRUE(cola.encolar(listos({"huerfano.pdf"}), destino("c2")));
+    SubidaDePrueba *huerfano = subidaEnCurso(4);
+    ASSERT_TRUE(huerfano);
+    cola.quitar(cola.envios()[0]);
+    huerfano->terminar({medio(TipoMedio::archivo, "empresas/e1/chats/c2/6.pdf", QStringLiteral("huerfano.pdf")), std::nullopt});
+    esperarQue([&] { return !objetosBorrados.isEmpty(); });
+    EXPECT_EQ(objetosBorrados, QStringList{"empresas/e1/chats/c2/6.pdf"});
+    girar(100);
+    EXPECT_EQ(mensajes("empresas/e1/chats/c2/mensajes", 1).size(), 1u);   // only the earlier one
+    // The first album photo went as a single message once its partner failed for good.
+    bool foto = false;
+    for (const db::Document &d : mensajes("empresas/e1/chats/c1/mensajes", 2))
+        foto = foto || texto(d, "tipo") == QLatin1String("imagen");
+    EXPECT_TRUE(foto);
+}
+
+TEST_F(Motor, DocumentosDeHiloNotaYCita)
+{
+    // A thread reply: in the thread, the parent's counters grow, the chat is not touched.
+    ASSERT_TRUE(cola.encolar(listos({"r.pdf"}), destino("c1", "p1")));
+    subidaEnCurso(0)->terminar({medio(TipoMedio::archivo, "empresas/e1/chats/c1/1.pdf", QStringLiteral("r.pdf")), std::nullopt});
+    ASSERT_EQ(mensajes("empresas/e1/chats/c1/mensajes/p1/hilo", 1).size(), 1u);
+    std::optional<db::Document> padre;
+    esperarQue([&] {
+        padre = e.leer("empresas/e1/chats/c1/mensajes/p1");
+        return padre && padre->get(db::FieldPath{"hilo"}) && padre->get(db::FieldPath{"hilo"})->integerValue() == 3;
+    });
+    ASSERT_TRUE(padre);
+    EXPECT_EQ(padre->get(db::FieldPath{"hilo"})->integerValue(), 3);
+    EXPECT_EQ(texto(*padre, "hiloUltimoTexto"), QStringLiteral("📄 r.pdf"));
+    EXPECT_EQ(padre->get(db::FieldPath{"hiloVistoN", ana.toStdString()})->integerValue(), 1);
+    EXPECT_FALSE(e.leer("empresas/e1/chats/c1")->get(db::FieldPath{"ultimoMensaje"}));
+
+    // A note: "Nota actualizada" and no author name.
+    ASSERT_TRUE(cola.encolar(listos({"n.jpg"}), destino("nota", {}, true)));
+    subidaEnCurso(1)->terminar({medio(TipoMedio::imagen, "empresas/e1/chats/nota/2.jpg"), std::nullopt});
+    std::optional<db::Document> nota;
+    esperarQue([&] {
+        nota = e.leer("empresas/e1/chats/nota");
+        return nota && !texto(*nota, "ultimoMensaje").isEmpty();
+    });
+    ASSERT_TRUE(nota);
+    EXPECT_EQ(texto(*nota, "ultimoMensaje"), QStringLiteral("Nota actualizada"));
+    EXPECT_FALSE(nota->get(db::FieldPath{"ultimoAutorNombre"}));
+}
+
+TEST(ColaAdjuntosCampos, MensajeYCompletar)
+{
+    EnvioAdjunto item;
+    item.nombre = QStringLiteral("x.jpg");
+    item.pie = QStringLiteral("hola");
+    item.verUnaVez = true;
+    const DestinoAdjuntoChat d{QStringLiteral("e1"), QStringLiteral("c1"), QStringLiteral("u1"), QStringLiteral("Ana"), false, {}};
+    const struct { const char *autor; const char *guardado; } citas[] = {
+        {"Bea", "Bea"}, {"SIN NOMBRE", ""}, {"Cuenta", ""},
+    };
+    for (const auto &c : citas) {
+        item.cita = MsgCita{QStringLiteral("m9"), QString::fromUtf8(c.autor), QStringLiteral("antes")};
+        const QVariantMap m = ColaAdjuntos::camposMensaje(medio(TipoMedio::imagen, "r"), item, d);
+        EXPECT_EQ(m.value("replyTo").toMap().value("autor").toString(), QString::fromUtf8(c.guardado)) << c.autor;
+        EXPECT_EQ(m.value("texto").toString(), "hola");
+        EXPECT_TRUE(m.value("verUnaVez").toBool());
+    }
+    // A view-once video carries no mark.
+    EXPECT_FALSE(ColaAdjuntos::camposMensaje(medio(TipoMedio::video, "r"), item, d).contains("verUnaVez"));
+    // Completing a placeholder never rewrites its kind or name.
+    const QVariantMap c = ColaAdjuntos::camposAlCompletar(medio(TipoMedio::archivo, "r", QStringLiteral("n.pdf")));
+    EXPECT_FALSE(c.contains("tipo"));
+    EXPECT_FALSE(c.contains("nombre"));
+    EXPECT_TRUE(c.contains("url"));
+    // Summaries.
+    EXPECT_EQ(ColaAdjuntos::resumenDe(medio(TipoMedio::imagen, "r"), item), QStringLiteral("📷 Foto · hola"));
+    item.pie.clear();
+    EXPECT_EQ(ColaAdjuntos::resumenDe(medio(TipoMedio::archivo, "r"), item), QStringLiteral("📄 x.jpg"));
+    // Trees: a connection only for journaled items.
+    item.destino = d;
+    item.conexionId = QStringLiteral("k1");
+    EXPECT_EQ(ColaAdjuntos::baseDe(item), QStringLiteral("empresas/e1"));
+    item.enDiario = true;
+    EXPECT_EQ(ColaAdjuntos::baseDe(item), QStringLiteral("conexiones/k1"));
+    EXPECT_EQ(ColaAdjuntos::coleccion({QStringLiteral("e1"), QStringLiteral("c1"), {}, {}, false, QStringLiteral("p")}),
+              QStringLiteral("empresas/e1/chats/c1/mensajes/p/hilo"));
+}

@@ -1,0 +1,147 @@
+// Files handed to a conversation go through the window's attachment queue for real: uploaded to
+// the embedded service's object storage and published as messages that the other member's
+// screen shows; the upload rows show their state and offer what may be done with them.
+#include "ConversacionPrueba.h"
+
+#include "chat/ColaAdjuntos.h"
+#include "chat/conversacion/SubidasConversacion.h"
+#include "media/TaSubidaMedios.h"
+#include "platform/Plataforma.h"
+#include "platform/storage/Storage.h"
+#include "support/CapturaPng.h"
+#include "support/ImagenesDePrueba.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Subidas : EntornoVista {
+    ColaAdjuntos cola;
+    QTemporaryDir carpeta;
+
+    void SetUp() override
+    {
+        EntornoVista::SetUp();
+        cola.fijarBase(e.db);
+        storage::Storage *almacen = &e.plataforma->storage();
+        auth::Auth *auth = e.auth;
+        cola.fabricaSubida = [almacen, auth] { return std::make_shared<TaSubidaMedios>(*almacen, auth); };
+        // Ana's screen again, now handing its files to the queue.
+        sa.vista.reset();
+        sa.arrancar(*e.db, ana, "Ana", &cola);
+    }
+    QString archivo(const QString &nombre, const QByteArray &datos)
+    {
+        QFile f(carpeta.filePath(nombre));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datos);
+        return f.fileName();
+    }
+    static std::optional<Mensaje> deTipo(const ChatDetailView &v, const QString &tipo)
+    {
+        for (const Mensaje &m : v.visibles())
+            if (m.tipo == tipo)
+                return m;
+        return std::nullopt;
+    }
+    static int filasDeSubida(const ChatDetailView &v)
+    {
+        int n = 0;
+        for (const TaFilaMensaje &f : v.modelo()->filas())
+            n += f.tipo == TaFilaMensaje::Tipo::subida;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(Subidas, UnaFotoSoltadaLaVenLosDos)
+{
+    entrarBea();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(sb.abrir("c1"));
+    sa.vista->show();
+    const QString foto = archivo("playa.png", pngDeColor(QSize(64, 48), Qt::blue));
+    const QString pdf = archivo("acta.pdf", "%PDF-1.4\n%%EOF\n");
+    sa.vista->adjuntar({foto, pdf});
+    // The rows show at once, in the order handed over.
+    ASSERT_EQ(cola.envios().size(), 2);
+    EXPECT_EQ(filasDeSubida(*sa.vista), 2);
+    // Both sides get both messages; Ana's rows go once published.
+    ASSERT_TRUE(esperarQue([&] { return deTipo(*sb.vista, "imagen") && deTipo(*sb.vista, "archivo"); }, 15000));
+    const Mensaje m = *deTipo(*sb.vista, "imagen");
+    EXPECT_FALSE(m.url.isEmpty());
+    EXPECT_EQ(m.autorUid, ana);
+    EXPECT_EQ(deTipo(*sb.vista, "archivo")->nombreArchivo, "acta.pdf");
+    ASSERT_TRUE(esperarQue([&] { return deTipo(*sa.vista, "imagen") && filasDeSubida(*sa.vista) == 0; }));
+    EXPECT_TRUE(cola.envios().isEmpty());
+    EXPECT_TRUE(QFile::exists(foto));   // the user's own file stays
+
+    // Three photos and a file dropped together: the photos arrive as one album, the file alone.
+    QStringList tanda;
+    for (const char *n : {"a.png", "b.png", "c.png"})
+        tanda << archivo(QString::fromLatin1(n), pngDeColor(QSize(40, 30), Qt::red));
+    tanda << archivo("notas.txt", "hola");
+    sa.vista->adjuntar(tanda);
+    ASSERT_EQ(cola.envios().size(), 4);
+    EXPECT_TRUE(cola.envios()[0]->grupo);
+    EXPECT_FALSE(cola.envios()[3]->grupo);
+    ASSERT_TRUE(esperarQue([&] { return deTipo(*sb.vista, "galeria") && cola.envios().isEmpty(); }, 15000));
+    EXPECT_EQ(deTipo(*sb.vista, "galeria")->imagenes.size(), 3);
+}
+
+TEST_F(Subidas, FilaFallidaOfreceReintentarYDescartar)
+{
+    ASSERT_TRUE(sa.abrir("c1"));
+    sa.vista->show();
+    // A file that is gone by the time it uploads fails with its text and may only be discarded.
+    const QString ida = archivo("ida.pdf", "x");
+    sa.vista->adjuntar({ida});
+    QFile::remove(ida);
+    ASSERT_TRUE(esperarQue([&] {
+        return !cola.envios().isEmpty() && cola.envios()[0]->estado.caso == EstadoEnvioAdjunto::Caso::fallo;
+    }));
+    const EnvioPtr e0 = cola.envios()[0];
+    const TaSubidaEnCurso fila = SubidasConversacion::filaDe(*e0);
+    EXPECT_EQ(fila.nombre, "ida.pdf");
+    EXPECT_TRUE(fila.detalle.contains(QStringLiteral("No se pudo leer"))) << fila.detalle.toStdString();
+    EXPECT_EQ(SubidasConversacion::accionesDe(*e0), QStringList{"Descartar"});
+    e0->reintentable = true;
+    EXPECT_EQ(SubidasConversacion::accionesDe(*e0), (QStringList{"Reintentar", "Descartar"}));
+    e0->reintentable = false;
+    // A click on the row offers the entries; "Descartar" removes it.
+    QTest::qWait(50);
+    auto *conexion = sa.vista->findChild<SubidasConversacion *>();
+    ASSERT_TRUE(conexion);
+    const int fila0 = sa.vista->modelo()->filaDe(claveSubida(e0->id));
+    ASSERT_GE(fila0, 0);
+    const QRect r = sa.vista->lista()->visualRect(sa.vista->modelo()->index(fila0));
+    capturarPng(sa.vista.get(), QStringLiteral("subida_fallida"));
+    std::unique_ptr<QMenu> menu(conexion->menuEn(r.center(), sa.vista.get()));
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "Descartar");
+    menu->actions()[0]->trigger();
+    EXPECT_TRUE(cola.envios().isEmpty());
+    EXPECT_EQ(filasDeSubida(*sa.vista), 0);
+    // Elsewhere in the list there is no menu.
+    EXPECT_FALSE(conexion->menuEn(QPoint(-5, -5), sa.vista.get()));
+
+    // A folder: nothing queued, the warning shows until another chat is opened.
+    QDir(carpeta.path()).mkdir(QStringLiteral("fotos"));
+    sa.vista->adjuntar({carpeta.filePath("fotos")});
+    EXPECT_TRUE(cola.envios().isEmpty());
+    ASSERT_TRUE(sa.vista->avisoAdjunto().has_value());
+    EXPECT_EQ(*sa.vista->avisoAdjunto(), QStringLiteral("«fotos» es una carpeta. Comprímela en un .zip y arrástrala otra vez."));
+    EXPECT_TRUE(sa.vista->bandaAvisoAdjunto()->isVisible());
+    ASSERT_TRUE(sa.abrir("c2"));
+    EXPECT_FALSE(cola.aviso());
+    EXPECT_FALSE(sa.vista->avisoAdjunto().has_value());
+}
