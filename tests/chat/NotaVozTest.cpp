@@ -6,6 +6,7 @@
 #include "chat/ColaAdjuntos.h"
 #include "chat/TaBotonEnviar.h"
 #include "chat/conversacion/BarraGrabacionVoz.h"
+#include "chat/conversacion/Compositor.h"
 #include "chat/conversacion/SubidasConversacion.h"
 #include "media/TaGrabacionVoz.h"
 #include "media/TaSubidaMedios.h"
@@ -157,9 +158,12 @@ TEST_F(Voz, GrabarYEnviarUnaNotaDeVoz)
     ASSERT_TRUE(sb.abrir("c1"));
     sa.vista->resize(560, 620);
     sa.vista->show();
-    sa.vista->grabarNotaVoz();
+    // The composer's microphone starts it; "Nota de voz…" waits while it records.
+    ASSERT_TRUE(sa.vista->compositor()->botonVoz()->isVisible());
+    QTest::mouseClick(sa.vista->compositor()->botonVoz(), Qt::LeftButton);
     BarraGrabacionVoz *barra = conexion()->barraVoz();
     ASSERT_TRUE(barra);
+    EXPECT_TRUE(sa.vista->grabando());
     ASSERT_TRUE(motor);
     EXPECT_TRUE(barra->isVisible());
     EXPECT_EQ(conexion()->grabador()->fase(), TaGrabadorVoz::Fase::grabando);
@@ -188,6 +192,7 @@ TEST_F(Voz, GrabarYEnviarUnaNotaDeVoz)
     const QString archivo = motor->archivo;
     QTest::mouseClick(barra->botonEnviar(), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return !conexion()->barraVoz(); }));
+    EXPECT_FALSE(sa.vista->grabando());
     ASSERT_TRUE(esperarQue([&] {
         for (const Mensaje &m : sb.vista->visibles())
             if (m.tipo == QLatin1String("audio"))

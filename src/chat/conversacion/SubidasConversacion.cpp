@@ -31,6 +31,8 @@ SubidasConversacion::SubidasConversacion(ChatDetailView &vista, ColaAdjuntos &co
 {
     setObjectName(QStringLiteral("subidasConversacion"));
     connect(&vista, &ChatDetailView::archivosParaEnviar, this, &SubidasConversacion::encolar);
+    // The composer's microphone and "Nota de voz…" start the recording bar.
+    connect(&vista, &ChatDetailView::notaDeVozPedida, this, [this] { grabarNotaVoz(); });
     connect(&vista, &ChatDetailView::conversacionAbierta, this, &SubidasConversacion::mostrar);
     connect(&cola, &ColaAdjuntos::enviosCambio, this, &SubidasConversacion::mostrar);
     connect(&cola, &ColaAdjuntos::avisoCambio, this, &SubidasConversacion::mostrar);
@@ -66,6 +68,7 @@ void SubidasConversacion::grabarNotaVoz()
     else
         m_barra->setParent(&m_vista);
     m_barra->show();
+    m_vista.ponerGrabando(true);
     m_grabador->empezar();   // a failure shows as the bar's warning
 }
 
@@ -79,6 +82,7 @@ void SubidasConversacion::cerrarGrabacion()
         m_barra->deleteLater();
     m_grabador = nullptr;
     m_barra = nullptr;
+    m_vista.ponerGrabando(false);
 }
 
 void SubidasConversacion::enviarNotaVoz()
