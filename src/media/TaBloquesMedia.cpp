@@ -3,6 +3,7 @@
 #include "media/TaCargaVisor.h"
 #include "media/TaDecodificacion.h"
 #include "media/TaFiltroURL.h"
+#include "media/TaOndaVoz.h"
 #include "media/TaPintorImagenes.h"
 #include "model/TaMiniatura.h"
 
@@ -195,6 +196,22 @@ QRectF rectOnda(const QRectF &caja)
     return QRectF(caja.left() + 44, caja.top() + 10, std::max(20.0, caja.width() - 44 - 92), caja.height() - 20);
 }
 
+int cuantasBarras(const QRectF &onda)
+{
+    return std::max(8, int(onda.width() / 4));
+}
+
+QList<float> barrasVoz(const Mensaje &m, const QRectF &caja, const QList<float> &medida)
+{
+    const int n = cuantasBarras(rectOnda(caja));
+    if (medida.isEmpty())
+        return ondaNotaVoz(m.id + m.url, n);
+    QList<float> barras = TaOndaVoz::remuestrear(medida, n);
+    for (float &b : barras)
+        b = std::clamp(b, 0.15f, 1.0f);
+    return barras;
+}
+
 QString textoCoordenadas(std::optional<double> lat, std::optional<double> lng)
 {
     if (!lat || !lng)
@@ -358,8 +375,9 @@ bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesB
         }
         // Waveform: played bars in the ink, the rest in the secondary ink.
         const QRectF onda = rectOnda(caja);
-        const int barras = std::max(8, int(onda.width() / 4));
-        const QVector<float> alturas = ondaNotaVoz(m.id + m.url, barras);
+        // The layout decided the bars; a caller without a layout gets the seeded ones.
+        const int barras = cuantasBarras(onda);
+        const QList<float> alturas = voz.barras.size() == barras ? voz.barras : ondaNotaVoz(m.id + m.url, barras);
         const double paso = onda.width() / barras;
         for (int i = 0; i < barras; ++i) {
             const double h = std::max(3.0, alturas[i] * onda.height());

@@ -1,7 +1,7 @@
 #pragma once
 // The media part of a message as paint functions the bubble painter calls: pictures (over
 // their blurred preview), albums (up to six tiles and a "+N" badge), videos (poster and play
-// mark), voice notes (seeded waveform, progress, time, speed), files (icon, name, size) and
+// mark), voice notes (measured or seeded waveform, progress, time, speed), files (icon, name, size) and
 // locations (a card of its own: tint, marker, name and coordinates; it opens as a geo: URI,
 // falling back to OpenStreetMap). medir() gives the block's size for a width, pintar() draws
 // it from the message alone (remote pictures through TaPintorImagenes: the row repaints
@@ -34,6 +34,8 @@ struct TaEstadoVoz {
     bool sonando = false;
     double fraccion = 0;   // 0…1 of the note played
     double velocidad = 1;  // 1, 1.5 or 2
+    QList<float> onda;     // the note's measured waveform (TaOndasVoz), empty until it is known
+    QList<float> barras;   // the bars drawn, decided by the layout (barrasVoz); empty: seeded bars
     friend bool operator==(const TaEstadoVoz &, const TaEstadoVoz &) = default;
 };
 
@@ -61,8 +63,12 @@ QList<QRectF> celdasGaleria(int cuantas, const QRectF &caja);
 QVector<float> ondaNotaVoz(const QString &semilla, int barras);
 double fraccionEnOnda(const QRectF &onda, QPointF punto);
 QString textoDuracion(qint64 segundos);
-// The waveform's rect inside a voice block's box.
+// The waveform's rect inside a voice block's box, and how many bars it has room for.
 QRectF rectOnda(const QRectF &caja);
+int cuantasBarras(const QRectF &onda);
+// The bars of the voice block in `caja`: the measured waveform `medida` resampled to the bars
+// there is room for (each at least 0.15 high, so silence still shows), else the seeded ones.
+QList<float> barrasVoz(const Mensaje &m, const QRectF &caja, const QList<float> &medida);
 
 // Locations.
 QString textoCoordenadas(std::optional<double> lat, std::optional<double> lng);   // "%.5f, %.5f"

@@ -241,7 +241,7 @@ TaJugador *TaVozEnCurso::jugador()
     if (m_jugador)
         return m_jugador;
     m_jugador = TaJugadores::crear(this, false);
-    m_jugador->fijarVelocidad(m_velocidad);
+    m_jugador->fijarVelocidad(velocidadDe(m_clave));
     TaJugador *j = m_jugador;
     connect(j, &TaJugador::estadoCambio, this, &TaVozEnCurso::cambio);
     connect(j, &TaJugador::posicionCambio, this, &TaVozEnCurso::cambio);
@@ -390,7 +390,7 @@ void TaVozEnCurso::arrancar(const QUrl &fuente)
             j->fijarPosicion(0); // a note played to its end starts over
         }
     }
-    j->fijarVelocidad(m_velocidad);
+    j->fijarVelocidad(velocidadDe(m_clave));
     j->tocar();
     m_esperando = 0;
     m_reloj.start();
@@ -486,13 +486,34 @@ void TaVozEnCurso::buscar(double fraccion, const QString &clave)
     emit cambio();
 }
 
-double TaVozEnCurso::siguienteVelocidad()
+double TaVozEnCurso::siguienteVelocidad(const QString &clave)
 {
-    m_velocidad = m_velocidad == 1 ? 1.5 : (m_velocidad == 1.5 ? 2 : 1);
-    if (m_jugador)
+    const QString nota = clave.isEmpty() ? m_clave : clave;
+    const double antes = velocidadDe(nota);
+    m_velocidad = antes == 1 ? 1.5 : (antes == 1.5 ? 2 : 1);
+    if (!nota.isEmpty()) {
+        if (m_velocidades.size() >= kVelocidadesRecordadas)
+            m_velocidades.clear();
+        m_velocidades.insert(nota, m_velocidad);
+    }
+    if (m_jugador && nota == m_clave)
         m_jugador->fijarVelocidad(m_velocidad);
     emit cambio();
     return m_velocidad;
+}
+
+double TaVozEnCurso::velocidadDe(const QString &clave) const
+{
+    return clave.isEmpty() ? m_velocidad : m_velocidades.value(clave, m_velocidad);
+}
+
+void TaVozEnCurso::conocer(const QString &clave)
+{
+    if (clave.isEmpty() || m_velocidades.contains(clave))
+        return;
+    if (m_velocidades.size() >= kVelocidadesRecordadas)
+        m_velocidades.clear();
+    m_velocidades.insert(clave, m_velocidad);
 }
 
 void TaVozEnCurso::visibles(const QSet<QString> &claves)

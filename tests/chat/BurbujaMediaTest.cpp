@@ -8,12 +8,15 @@
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "ConversacionPrueba.h"
 #include "media/TaCacheImagenes.h"
+#include "media/TaArchivoVoz.h"
 #include "media/TaDecodificacion.h"
+#include "media/TaOndaVoz.h"
 #include "media/TaPintorImagenes.h"
 #include "media/TaReproductores.h"
 #include "media/TaTuberiaImagen.h"
 #include "model/TaMiniatura.h"
 #include "support/CapturaPng.h"
+#include "support/JugadorDePrueba.h"
 #include "theme/EntornoTema.h"
 
 #include <gtest/gtest.h>
@@ -301,7 +304,11 @@ TEST(BurbujaMedia, EstadoDeVozEnElDiseno)
     const auto trazo = std::find_if(d->trazos.cbegin(), d->trazos.cend(),
                                     [](const TaTrazoBurbuja &t) { return t.tipo == TaTrazoBurbuja::Tipo::media; });
     ASSERT_NE(trazo, d->trazos.cend());
-    EXPECT_EQ(trazo->voz, sonando.voz);
+    // The trace carries the row's playback and the bars the layout decided (seeded: no waveform).
+    TaEstadoVoz sinBarras = trazo->voz;
+    sinBarras.barras.clear();
+    EXPECT_EQ(sinBarras, sonando.voz);
+    EXPECT_EQ(trazo->voz.barras, TaBloquesMedia::barrasVoz(voz, trazo->caja, {}));
     EXPECT_TRUE(d->bloque(TaBloque::pie)->textos.contains(QStringLiteral("0:40")));
     EXPECT_EQ(zona(*d, "media:reproducir")->ayuda, QStringLiteral("Pausar"));
     EXPECT_EQ(disenador.diseno(f, 500, sonando), d); // the same state: the same layout
@@ -571,6 +578,132 @@ TEST_F(VistaConMedia, ClicsEnMediaLleganAlVisorMapasYVoz)
     ASSERT_TRUE(clic("e-voz", "media:velocidad"));
     EXPECT_EQ(voz.velocidad(), 1.5);
     capturarPng(&v, QStringLiteral("burbuja-media-clics"));
+}
+
+// Voice notes in a real conversation: seeded bars until the measured waveform arrives, then the
+// waveform resampled to the row's bars (the row painted again); each note's speed pill shows its
+// own speed; dragging along the waveform of the note playing moves the player's position.
+TEST_F(VistaConMedia, NotaDeVozOndaVelocidadYArrastre)
+{
+    QTemporaryDir dir;
+    const auto nota = [&](const char *nombre) {
+        QFile f(dir.filePath(QString::fromLatin1(nombre)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(64, 'n'));
+        return QUrl::fromLocalFile(f.fileName());
+    };
+    const QUrl urlA = nota("a.m4a"), urlB = nota("b.m4a");
+    ASSERT_TRUE(escribirMedia("va", 1, {{"tipo", db::Value("audio")}, {"url", db::Value(s(urlA.toString()))},
+                                        {"duracion", db::Value(int64_t(80))}}));
+    ASSERT_TRUE(escribirMedia("vb", 2, {{"tipo", db::Value("audio")}, {"url", db::Value(s(urlB.toString()))},
+                                        {"duracion", db::Value(int64_t(20))}, {"autorUid", db::Value(s(ana))}}));
+    JugadoresDePrueba jugadores;
+    TaArchivoVoz archivos(dir.filePath(QStringLiteral("fotos")));
+    TaOndasVoz ondas(archivos);
+    TaVozEnCurso voz;
+    voz.fijarArchivos(&archivos);
+    voz.permitirCarpeta(dir.path());
+
+    ChatDetailView &v = *sa.vista;
+    v.resize(560, 500);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 2; }));
+    TaAccionesMedia *acciones = v.accionesMedia();
+    ASSERT_TRUE(acciones);
+    acciones->fijarVoz(&voz);
+    acciones->fijarOndas(&ondas);
+
+    // The voice trace of a row as laid out now.
+    const auto trazo = [&](const QString &clave) -> std::optional<TaTrazoBurbuja> {
+        const int i = v.modelo()->filaDe(clave);
+        if (i < 0)
+            return std::nullopt;
+        const auto d = burbuja->diseno(v.modelo()->fila(i), v.delegado()->ancho());
+        for (const TaTrazoBurbuja &t : d->trazos)
+            if (t.tipo == TaTrazoBurbuja::Tipo::media)
+                return t;
+        return std::nullopt;
+    };
+    const auto fotoFila = [&](const QString &clave) {
+        const QRect r = v.lista()->visualRect(v.modelo()->index(v.modelo()->filaDe(clave)));
+        return v.lista()->viewport()->grab(r).toImage();
+    };
+    auto a = trazo("va");
+    ASSERT_TRUE(a);
+    const QList<float> sembradas = TaBloquesMedia::barrasVoz(*a->mensaje, a->caja, {});
+    EXPECT_EQ(a->voz.barras, sembradas);
+    EXPECT_GE(sembradas.size(), 8);
+    const QImage antes = fotoFila("va");
+
+    // The waveform arrives: a loud start, then silence.
+    QList<float> medida(TaOndaVoz::kMuestras, 0.f);
+    for (int i = 0; i < 30; ++i)
+        medida[i] = 1.f;
+    ondas.ofrecer(urlA, medida);
+    a = trazo("va");
+    ASSERT_TRUE(a);
+    const QList<float> medidas = TaBloquesMedia::barrasVoz(*a->mensaje, a->caja, medida);
+    EXPECT_EQ(a->voz.barras, medidas);
+    EXPECT_NE(medidas, sembradas);
+    EXPECT_EQ(medidas.front(), 1.f);
+    EXPECT_EQ(medidas.back(), 0.15f); // silence still shows a low bar
+    EXPECT_EQ(trazo("vb")->voz.barras, TaBloquesMedia::barrasVoz(*trazo("vb")->mensaje, trazo("vb")->caja, {}));
+    EXPECT_NE(fotoFila("va"), antes);
+
+    // Each note's pill shows its own speed.
+    const auto clic = [&](const char *clave, const char *nombre) {
+        const std::optional<QPoint> p = puntoDe(QString::fromLatin1(clave), QString::fromLatin1(nombre));
+        if (!p)
+            return false;
+        QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *p);
+        return true;
+    };
+    ASSERT_TRUE(clic("vb", "media:velocidad"));
+    EXPECT_EQ(trazo("vb")->voz.velocidad, 1.5);
+    EXPECT_EQ(trazo("va")->voz.velocidad, 1);
+
+    // Playing A, then dragging along its waveform: the position follows the pointer, pinned to
+    // the ends beyond them; the waveform keeps its measured bars meanwhile.
+    ASSERT_TRUE(clic("va", "media:reproducir"));
+    EXPECT_EQ(voz.clave(), QStringLiteral("va"));
+    JugadorDePrueba *j = jugadores.ultimo();
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->velocidad(), 1);
+    j->cargar(80000);
+    const int i = v.modelo()->filaDe("va");
+    const QRect fila = v.lista()->visualRect(v.modelo()->index(i));
+    const auto d = burbuja->diseno(v.modelo()->fila(i), v.delegado()->ancho());
+    const TaZonaDiseno *zonaOnda = zona(*d, "media:onda");
+    ASSERT_TRUE(zonaOnda);
+    const QRectF onda = zonaOnda->rect.translated(fila.topLeft()).adjusted(4, 10, -4, -10);
+    const auto en = [&](double f) { return QPointF(onda.left() + f * onda.width(), onda.center().y()); };
+    QWidget *vp = v.lista()->viewport();
+    const auto enviar = [&](QEvent::Type tipo, QPointF punto, Qt::MouseButtons botones) {
+        QMouseEvent e(tipo, punto, vp->mapToGlobal(punto), Qt::LeftButton, botones, Qt::NoModifier);
+        QApplication::sendEvent(vp, &e);
+    };
+    enviar(QEvent::MouseButtonPress, en(0.1), Qt::LeftButton);
+    const struct {
+        double x, fraccion;
+    } pasos[] = {{0.5, 0.5}, {0.25, 0.25}, {1.4, 1.0}, {-0.3, 0.0}, {0.75, 0.75}};
+    for (const auto &p : pasos) {
+        enviar(QEvent::MouseMove, en(p.x), Qt::LeftButton);
+        EXPECT_NEAR(double(j->posicion()), p.fraccion * 80000, 80000 * 0.02) << p.x;
+        EXPECT_NEAR(trazo("va")->voz.fraccion, p.fraccion, 0.02) << p.x;
+        EXPECT_EQ(trazo("va")->voz.barras, medidas);
+    }
+    enviar(QEvent::MouseButtonRelease, en(0.75), Qt::NoButton);
+    EXPECT_NEAR(double(j->posicion()), 60000, 80000 * 0.02);
+    EXPECT_EQ(trazo("va")->voz.velocidad, 1);
+    EXPECT_EQ(trazo("vb")->voz.velocidad, 1.5);
+
+    for (bool oscuro : {false, true}) {
+        ConApariencia apariencia(oscuro);
+        QTest::qWait(50);
+        EXPECT_FALSE(capturarPng(&v, oscuro ? "burbuja-voz-oscuro" : "burbuja-voz-claro").isEmpty());
+    }
 }
 
 // Clicking "Confirmar lectura" records the confirmation on the service; the row then says "Confirmado".

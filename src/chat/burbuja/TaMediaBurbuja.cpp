@@ -6,6 +6,7 @@
 #include "chat/conversacion/MensajesModelo.h"
 #include "media/TaPintorImagenes.h"
 #include "media/TaDecodificacion.h"
+#include "media/TaOndaVoz.h"
 #include "media/TaReproductores.h"
 #include "media/TaVisorArchivos.h"
 
@@ -202,6 +203,68 @@ void TaAccionesMedia::fijarVoz(TaVozEnCurso *voz)
         });
 }
 
+TaVozEnCurso &TaAccionesMedia::vozUsada()
+{
+    if (!m_voz)
+        fijarVoz(&TaVozEnCurso::compartida());
+    return *m_voz;
+}
+
+void TaAccionesMedia::fijarOndas(TaOndasVoz *ondas)
+{
+    disconnect(m_conexionOndas);
+    m_ondas = ondas;
+    m_ondaPedida.clear();
+    m_ondasFila.clear();
+    if (!ondas)
+        return;
+    m_conexionOndas = connect(ondas, &TaOndasVoz::lista, this, &TaAccionesMedia::ondaLista);
+    if (const auto *modelo = m_vista ? qobject_cast<const MensajesModelo *>(m_vista->model()) : nullptr)
+        pedirOndas(0, modelo->rowCount() - 1);
+}
+
+void TaAccionesMedia::pedirOndas(int desde, int hasta)
+{
+    const auto *modelo = m_vista ? qobject_cast<const MensajesModelo *>(m_vista->model()) : nullptr;
+    if (!modelo)
+        return;
+    hasta = std::min(hasta, modelo->rowCount() - 1);
+    for (int i = std::max(0, desde); i <= hasta; ++i) {
+        const TaFilaMensaje &f = modelo->fila(i);
+        if (f.tipo != TaFilaMensaje::Tipo::mensaje || f.mensaje.tipo != u"audio"
+            || TaMediaBurbuja::elegir(f.mensaje).vista != TaVistaMedia::audio)
+            continue;
+        vozUsada().conocer(f.clave);
+        const QUrl url(f.mensaje.url);
+        const auto pedida = m_ondaPedida.constFind(f.clave);
+        if (url.isEmpty() || !m_ondas || (pedida != m_ondaPedida.cend() && *pedida == url))
+            continue;
+        m_ondaPedida.insert(f.clave, url);
+        // A cache lookup; a copy on disk is measured in the background and ondaLista follows.
+        const QList<float> onda = m_ondas->de(url);
+        if (!onda.isEmpty())
+            m_ondasFila.insert(f.clave, onda);
+        else
+            m_ondasFila.remove(f.clave);
+        if (!onda.isEmpty() || m_voz->velocidadDe(f.clave) != 1)
+            emit vozCambio(f.clave);
+    }
+}
+
+void TaAccionesMedia::ondaLista(const QUrl &url)
+{
+    if (!m_ondas)
+        return;
+    const QList<float> onda = m_ondas->de(url);
+    if (onda.isEmpty())
+        return;
+    for (auto it = m_ondaPedida.cbegin(); it != m_ondaPedida.cend(); ++it)
+        if (it.value() == url) {
+            m_ondasFila.insert(it.key(), onda);
+            emit vozCambio(it.key());
+        }
+}
+
 TaAccionesMedia *TaAccionesMedia::instalar(QAbstractItemView *vista, TaPintorBurbuja *pintor, QObject *parent)
 {
     pintor->fijarImagenes(new TaPintorImagenes(vista, nullptr, nullptr, parent));
@@ -230,6 +293,19 @@ TaAccionesMedia *TaAccionesMedia::instalar(QAbstractItemView *vista, TaPintorBur
         if (v)
             v->viewport()->update();
     });
+    // Voice-note rows get their speed and measured waveform as they come into the list.
+    if (auto *modelo = qobject_cast<MensajesModelo *>(vista->model())) {
+        connect(modelo, &QAbstractItemModel::rowsInserted, acciones,
+                [acciones](const QModelIndex &, int desde, int hasta) { acciones->pedirOndas(desde, hasta); });
+        connect(modelo, &QAbstractItemModel::dataChanged, acciones,
+                [acciones](const QModelIndex &a, const QModelIndex &b) { acciones->pedirOndas(a.row(), b.row()); });
+        connect(modelo, &QAbstractItemModel::modelReset, acciones, [acciones, modelo] {
+            acciones->m_ondaPedida.clear();
+            acciones->m_ondasFila.clear();
+            acciones->pedirOndas(0, modelo->rowCount() - 1);
+        });
+    }
+    acciones->fijarOndas(&TaOndasVoz::compartidas());
     return acciones;
 }
 
@@ -240,7 +316,10 @@ QString TaAccionesMedia::tiempoVoz(const QString &clave) const
 
 TaEstadoFila TaAccionesMedia::conVoz(TaEstadoFila fila, const TaEstadoVoz &voz, qint64 duracion)
 {
+    const QList<float> onda = fila.voz.onda;
     fila.voz = voz;
+    if (fila.voz.onda.isEmpty())
+        fila.voz.onda = onda;
     fila.tiempoVoz = !voz.sonando && voz.fraccion <= 0
                          ? QString()
                          : TaBloquesMedia::textoDuracion(std::llround(voz.fraccion * double(std::max<qint64>(0, duracion))));
@@ -249,9 +328,18 @@ TaEstadoFila TaAccionesMedia::conVoz(TaEstadoFila fila, const TaEstadoVoz &voz, 
 
 TaEstadoVoz TaAccionesMedia::estadoVoz(const QString &clave) const
 {
-    if (!m_voz || clave.isEmpty() || m_voz->clave() != clave)
-        return {};
-    return TaEstadoVoz{m_voz->sonando(), m_voz->fraccion(), m_voz->velocidad()};
+    TaEstadoVoz e;
+    if (m_voz && !clave.isEmpty()) {
+        if (m_voz->clave() == clave) {
+            e.sonando = m_voz->sonando();
+            e.fraccion = m_voz->fraccion();
+        } else {
+            e.fraccion = m_voz->fraccionDe(clave);
+        }
+        e.velocidad = m_voz->velocidadDe(clave);
+    }
+    e.onda = m_ondasFila.value(clave);
+    return e;
 }
 
 bool TaAccionesMedia::pulsar(QPoint punto)
@@ -285,7 +373,9 @@ bool TaAccionesMedia::pulsar(QPoint punto)
                 return true;
             m_voz->buscar(f);
         } else {
-            m_voz->siguienteVelocidad();
+            // The note's own speed, playing or not; its row shows it.
+            m_voz->siguienteVelocidad(o->clave);
+            emit vozCambio(o->clave);
         }
     } else if (zona == u"contacto") {
         QStringList opciones;

@@ -24,6 +24,7 @@ class QAbstractItemView;
 class QPainter;
 class QWidget;
 class TaPintorBurbuja;
+class TaOndasVoz;
 class TaVozEnCurso;
 struct TaDisenoBurbuja;
 
@@ -105,16 +106,22 @@ public:
     // The voice player used (default: the app's one).
     void fijarVoz(TaVozEnCurso *voz);
     TaVozEnCurso *voz() const { return m_voz; }
+    // Where voice notes' measured waveforms come from (default: the app's TaOndasVoz). The rows
+    // of the list are asked for again.
+    void fijarOndas(TaOndasVoz *ondas);
 
     // Acts on a click at `punto` of the viewport; true when a media zone took it.
     bool pulsar(QPoint punto);
     // The drag data of the file at `punto`, null when there is no file there or it has no URL.
     QMimeData *arrastre(QPoint punto) const;
-    // The playback state a voice-note row shows, and its time ("0:42"; empty when not started).
+    // The playback state a voice-note row shows (the note playing: the player's; another: where
+    // it was left and its own speed; with its measured waveform once known), and its time ("0:42";
+    // empty when not started).
     TaEstadoVoz estadoVoz(const QString &clave) const;
     QString tiempoVoz(const QString &clave) const;
     // A row's state with a voice note's playback: the button, the played part, the speed, and
     // the footer's time (position of a note `duracion` seconds long; empty when not started).
+    // A waveform the row already had stays when `voz` brings none.
     static TaEstadoFila conVoz(TaEstadoFila fila, const TaEstadoVoz &voz, qint64 duracion);
 
 signals:
@@ -125,6 +132,12 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    TaVozEnCurso &vozUsada();
+    // Voice-note rows `desde`…`hasta` of the list's model: each note's speed is fixed and its
+    // waveform asked for (once per row and address); a known one goes into the row at once.
+    void pedirOndas(int desde, int hasta);
+    void ondaLista(const QUrl &url);
+
     QPointer<QAbstractItemView> m_vista;
     std::function<std::optional<Objetivo>(QPoint)> m_buscar;
     TaVozEnCurso *m_voz = nullptr;
@@ -133,4 +146,8 @@ private:
     std::optional<QPoint> m_presion; // where a press on a file began
     std::optional<QRectF> m_arrastreOnda; // the waveform being scrubbed (viewport coordinates)
     QHash<QString, qint64> m_duraciones; // voice notes played: row key -> seconds
+    QPointer<TaOndasVoz> m_ondas;
+    QMetaObject::Connection m_conexionOndas;
+    QHash<QString, QUrl> m_ondaPedida;        // voice-note rows: key -> the address asked for
+    QHash<QString, QList<float>> m_ondasFila; // row key -> its measured waveform
 };

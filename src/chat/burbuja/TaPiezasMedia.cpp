@@ -170,8 +170,12 @@ Pieza media(const Mensaje &m, const Tinta &ti, double ancho, const TaEstadoVoz &
         op.ancho = ancho;
         QSizeF t = TaBloquesMedia::medir(m, op);
         t.setWidth(std::min(t.width(), ancho));
-        trazoMedia(p, m, ti, ancho, voz, t);
         const QRectF caja(QPointF(), t);
+        // A voice note's bars are decided here (measured when known), so painting only draws.
+        TaEstadoVoz vozTrazo = voz;
+        if (e.vista == TaVistaMedia::audio)
+            vozTrazo.barras = TaBloquesMedia::barrasVoz(m, caja, voz.onda);
+        trazoMedia(p, m, ti, ancho, vozTrazo, t);
         switch (e.vista) {
         case TaVistaMedia::imagen:
             p.obra.zona(QStringLiteral("media:abrir"), caja, QStringLiteral("Abrir la foto"));
