@@ -196,6 +196,11 @@ QRectF rectOnda(const QRectF &caja)
     return QRectF(caja.left() + 44, caja.top() + 10, std::max(20.0, caja.width() - 44 - 92), caja.height() - 20);
 }
 
+QRectF rectAmpliar(const QRectF &caja)
+{
+    return QRectF(caja.right() - 36, caja.top() + 8, 28, 28);
+}
+
 int cuantasBarras(const QRectF &onda)
 {
     return std::max(8, int(onda.width() / 4));
@@ -316,13 +321,44 @@ bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesB
         break;
     }
     case Tipo::Video: {
-        const QImage fondo = previaBorrosa(m, caja.size().toSize());
-        const auto poster = urlPosterParaPintar(m.url, m.verUnaVez);
-        // A video without a poster shows its dark box for good.
-        completo = !poster || pintarFoto(p, caja, *poster, radioDe(op), fondo, QColor(0x1C, 0x1C, 0x1E), imagenes,
-                                         indice, op.escala);
-        if (!poster)
-            pintarFoto(p, caja, QUrl(), radioDe(op), fondo, QColor(0x1C, 0x1C, 0x1E), nullptr, indice, op.escala);
+        const TaVideoEnLinea *vivo = imagenes && !m.url.isEmpty() ? imagenes->video(QUrl(m.url)) : nullptr;
+        if (vivo && !vivo->cuadro.isNull()) {
+            // Playing in the row: its last frame, fitted on black.
+            p.save();
+            p.setClipPath(redondeado(caja, radioDe(op)));
+            p.fillRect(caja, Qt::black);
+            const QSizeF cuadro = QSizeF(vivo->cuadro.size()).scaled(caja.size(), Qt::KeepAspectRatio);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF(caja.center() - QPointF(cuadro.width() / 2, cuadro.height() / 2), cuadro), vivo->cuadro);
+            p.restore();
+        } else {
+            const QImage fondo = previaBorrosa(m, caja.size().toSize());
+            const auto poster = urlPosterParaPintar(m.url, m.verUnaVez);
+            // A video without a poster shows its dark box for good.
+            completo = !poster || pintarFoto(p, caja, *poster, radioDe(op), fondo, QColor(0x1C, 0x1C, 0x1E), imagenes,
+                                             indice, op.escala);
+            if (!poster)
+                pintarFoto(p, caja, QUrl(), radioDe(op), fondo, QColor(0x1C, 0x1C, 0x1E), nullptr, indice, op.escala);
+        }
+        // A row with a video in it is never kept as an image: its frames change.
+        if (vivo)
+            completo = false;
+        if (!m.url.isEmpty()) {
+            // The button that opens the viewer.
+            const QRectF boton = rectAmpliar(caja);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, 120));
+            p.drawEllipse(boton);
+            p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            const QPointF c = boton.center();
+            const double a = 6, b = 2.5;
+            p.drawLine(c + QPointF(b, -b), c + QPointF(a, -a));
+            p.drawPolyline(QPolygonF({c + QPointF(a - 3.5, -a), c + QPointF(a, -a), c + QPointF(a, -a + 3.5)}));
+            p.drawLine(c + QPointF(-b, b), c + QPointF(-a, a));
+            p.drawPolyline(QPolygonF({c + QPointF(-a + 3.5, a), c + QPointF(-a, a), c + QPointF(-a, a - 3.5)}));
+        }
+        if (vivo && vivo->sonando)
+            break;
         pintarMarcaPlay(p, caja.center(), 22);
         if (m.duracion > 0) {
             const QString d = textoDuracion(m.duracion);
@@ -503,8 +539,11 @@ QString zona(const Mensaje &m, const QRectF &caja, const TaOpcionesBloque &op, Q
     if (!caja.contains(punto))
         return {};
     switch (tipo(m)) {
-    case Tipo::Imagen:
     case Tipo::Video:
+        if (!m.url.isEmpty() && rectAmpliar(caja).adjusted(-8, -8, 8, 8).contains(punto))
+            return QStringLiteral("ampliar");
+        return QStringLiteral("abrir");
+    case Tipo::Imagen:
     case Tipo::Archivo:
         return QStringLiteral("abrir");
     case Tipo::Galeria: {

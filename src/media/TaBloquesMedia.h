@@ -49,9 +49,13 @@ QSizeF medir(const Mensaje &m, const TaOpcionesBloque &op);
 // should not keep the result as the row's final look).
 bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesBloque &op,
             TaPintorImagenes *imagenes, const QModelIndex &indice = {}, const TaEstadoVoz &voz = {});
-// "abrir" (picture, video poster, file), "foto:<i>" (album tile), "reproducir" (voice
-// button), "onda" (voice waveform: scrub), "velocidad", "mapa"; empty elsewhere.
+// "abrir" (picture, video box, file), "ampliar" (a video's viewer button), "foto:<i>" (album
+// tile), "reproducir" (voice button), "onda" (voice waveform: scrub), "velocidad", "mapa";
+// empty elsewhere. A video playing in its row (TaPintorImagenes::video) shows its last frame
+// instead of the poster, without the play mark while it plays.
 QString zona(const Mensaje &m, const QRectF &caja, const TaOpcionesBloque &op, QPointF punto);
+// A video's viewer button inside its box.
+QRectF rectAmpliar(const QRectF &caja);
 
 // Albums: columns and tile side for `cuantas` photos in `ancho` points, and the tiles' rects.
 int columnasGaleria(int cuantas, double ancho);

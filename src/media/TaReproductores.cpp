@@ -8,11 +8,32 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMediaPlayer>
 #include <QStandardPaths>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 #include <unistd.h>
 
 namespace TaReproductores {
+
+void seguirCuadros(TaJugador *jugador, QSize tope, std::function<void(const QImage &)> alCuadro)
+{
+    QMediaPlayer *medios = jugador ? jugador->medios() : nullptr;
+    if (!medios)
+        return;
+    auto *sumidero = new QVideoSink(jugador);
+    medios->setVideoSink(sumidero);
+    QObject::connect(sumidero, &QVideoSink::videoFrameChanged, jugador,
+                     [tope, alCuadro = std::move(alCuadro)](const QVideoFrame &cuadro) {
+                         QImage imagen = cuadro.toImage();
+                         if (imagen.isNull())
+                             return;
+                         if (imagen.width() > tope.width() || imagen.height() > tope.height())
+                             imagen = imagen.scaled(tope, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                         alCuadro(imagen);
+                     });
+}
 
 bool fuentePermitida(const QUrl &url, const QStringList &carpetasPropias)
 {

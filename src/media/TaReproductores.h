@@ -19,6 +19,8 @@
 #include "model/TaMiniatura.h"
 
 #include <QHash>
+#include <QImage>
+#include <QSize>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -37,6 +39,9 @@ namespace TaReproductores {
 // Whether a player may be given `url`: an accepted storage URL, or a regular file under one
 // of `carpetasPropias`.
 bool fuentePermitida(const QUrl &url, const QStringList &carpetasPropias);
+// Hands each video frame of `jugador` to `alCuadro` as an image no larger than `tope` (GUI
+// thread), for as long as the player lives. Nothing for players without a backend surface.
+void seguirCuadros(TaJugador *jugador, QSize tope, std::function<void(const QImage &)> alCuadro);
 }
 
 // The budget of live players: which rows keep one. Pure bookkeeping (tests drive it without

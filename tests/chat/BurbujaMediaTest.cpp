@@ -471,6 +471,7 @@ struct VistaConMedia : EntornoVista {
 TEST_F(VistaConMedia, ClicsEnMediaLleganAlVisorMapasYVoz)
 {
     ConPrefijo prefijo(kAlmacen);
+    JugadoresDePrueba jugadores;
     QStringList album;
     for (int i = 0; i < 4; ++i)
         album << kAlmacen + QStringLiteral("obra%1.jpg").arg(i);
@@ -535,7 +536,7 @@ TEST_F(VistaConMedia, ClicsEnMediaLleganAlVisorMapasYVoz)
     ASSERT_TRUE(clic("a-foto", "media:abrir"));
     ASSERT_TRUE(clic("b-album", "media:foto:2"));
     ASSERT_TRUE(clic("c-archivo", "media:abrir"));
-    ASSERT_TRUE(clic("f-video", "media:abrir"));
+    ASSERT_TRUE(clic("f-video", "media:ampliar"));
     EXPECT_EQ(abiertos, (QStringList{kAlmacen + "plano.jpg|", album[2] + "|", kAlmacen + "presupuesto.pdf|presupuesto.pdf",
                                      kAlmacen + "visita.mp4|"}));
     ASSERT_TRUE(clic("d-lugar", "media:mapa"));
@@ -578,6 +579,111 @@ TEST_F(VistaConMedia, ClicsEnMediaLleganAlVisorMapasYVoz)
     ASSERT_TRUE(clic("e-voz", "media:velocidad"));
     EXPECT_EQ(voz.velocidad(), 1.5);
     capturarPng(&v, QStringLiteral("burbuja-media-clics"));
+}
+
+// Videos play inside their rows: a click on the poster plays the light copy (the full file when
+// that fails) in one player for the row, frames are painted in the bubble, a second click pauses,
+// rows that leave the screen pause, at most four players live; a double click or the viewer button
+// opens the viewer.
+TEST_F(VistaConMedia, VideoEnLaBurbuja)
+{
+    ConPrefijo prefijo(kAlmacen);
+    JugadoresDePrueba jugadores;
+    const char *filas[] = {"v1", "v2", "v3", "v4", "v5", "v6"};
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(escribirMedia(filas[i], i + 1,
+                                  {{"tipo", db::Value("video")},
+                                   {"url", db::Value(s(kAlmacen + QStringLiteral("visita%1.mp4").arg(i + 1)))},
+                                   {"ar", db::Value(1.78)}, {"duracion", db::Value(int64_t(75))}}));
+    ChatDetailView &v = *sa.vista;
+    v.resize(560, 520);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 6; }));
+    TaAccionesMedia *acciones = v.accionesMedia();
+    ASSERT_TRUE(acciones);
+    QStringList abiertos;
+    acciones->alAbrir = [&](const QString &url, const QString &, const QString &) { abiertos << url; };
+    const auto clic = [&](const char *clave, const char *nombre) {
+        const std::optional<QPoint> p = puntoDe(QString::fromLatin1(clave), QString::fromLatin1(nombre));
+        if (!p)
+            return false;
+        QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *p);
+        return true;
+    };
+    const auto centroFila = [&](const char *clave) {
+        const std::optional<QPoint> p = puntoDe(QString::fromLatin1(clave), QStringLiteral("media:abrir"));
+        return p ? v.lista()->viewport()->grab().toImage().pixelColor(*p) : QColor();
+    };
+    const auto jugadorDe = [&](const char *clave) {
+        return static_cast<JugadorDePrueba *>(acciones->videos()->existente(QString::fromLatin1(clave)));
+    };
+
+    // The poster's click plays in the row, light copy first; the full file when it fails.
+    const QUrl video1(kAlmacen + QStringLiteral("visita1.mp4"));
+    ASSERT_NE(urlVideoLigero(video1), video1);
+    ASSERT_TRUE(clic("v1", "media:abrir"));
+    JugadorDePrueba *j1 = jugadorDe("v1");
+    ASSERT_TRUE(j1);
+    EXPECT_EQ(j1->fuentes.value(0), urlVideoLigero(video1));
+    EXPECT_EQ(j1->estado(), TaJugador::Estado::Sonando);
+    j1->ponerCarga(TaJugador::Carga::Fallo);
+    EXPECT_EQ(j1->fuente(), video1);
+    EXPECT_EQ(j1->estado(), TaJugador::Estado::Sonando);
+    EXPECT_TRUE(abiertos.isEmpty());
+
+    // A frame arrives: the bubble paints it where the poster was (and keeps painting new ones).
+    for (const QColor color : {QColor(Qt::red), QColor(Qt::green)}) {
+        QImage cuadro(320, 180, QImage::Format_RGB32);
+        cuadro.fill(color);
+        acciones->cuadroVideo(QStringLiteral("v1"), cuadro);
+        EXPECT_EQ(centroFila("v1"), color);
+    }
+    // A second click pauses it (its frame stays); a third plays on in the same player.
+    ASSERT_TRUE(clic("v1", "media:abrir"));
+    EXPECT_EQ(j1->estado(), TaJugador::Estado::EnPausa);
+    ASSERT_TRUE(clic("v1", "media:abrir"));
+    EXPECT_EQ(j1->estado(), TaJugador::Estado::Sonando);
+    EXPECT_EQ(jugadorDe("v1"), j1);
+
+    // Scrolled away, it pauses.
+    v.lista()->scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_EQ(j1->estado(), TaJugador::Estado::EnPausa);
+
+    // At most four players: the least recently used one goes, its row shows its poster again.
+    for (const char *clave : {"v2", "v3", "v4", "v5"})
+        ASSERT_TRUE(clic(clave, "media:abrir")) << clave;
+    EXPECT_EQ(acciones->videos()->vivos(), 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return jugadores.vivos() == 4; }, 5000));
+    EXPECT_EQ(jugadorDe("v1"), nullptr);
+    EXPECT_NE(centroFila("v1"), QColor(Qt::green));
+
+    // A double click opens the viewer and leaves nothing playing in the row.
+    const std::optional<QPoint> p6 = puntoDe("v6", "media:abrir");
+    ASSERT_TRUE(p6);
+    QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *p6);
+    QTest::mouseDClick(v.lista()->viewport(), Qt::LeftButton, {}, *p6);
+    EXPECT_EQ(abiertos, QStringList{kAlmacen + "visita6.mp4"});
+    ASSERT_TRUE(jugadorDe("v6"));
+    EXPECT_NE(jugadorDe("v6")->estado(), TaJugador::Estado::Sonando);
+    // The viewer button too, pausing the row's video (v5 paused when v6 came to the centre).
+    ASSERT_TRUE(jugadorDe("v5"));
+    ASSERT_TRUE(clic("v5", "media:abrir"));
+    EXPECT_EQ(jugadorDe("v5")->estado(), TaJugador::Estado::Sonando);
+    ASSERT_TRUE(clic("v5", "media:ampliar"));
+    EXPECT_EQ(abiertos.last(), kAlmacen + "visita5.mp4");
+    EXPECT_EQ(jugadorDe("v5")->estado(), TaJugador::Estado::EnPausa);
+
+    QImage cuadro(320, 180, QImage::Format_RGB32);
+    cuadro.fill(QColor(0x2B, 0x6C, 0xB0));
+    acciones->cuadroVideo(QStringLiteral("v5"), cuadro);
+    for (bool oscuro : {false, true}) {
+        ConApariencia apariencia(oscuro);
+        QTest::qWait(50);
+        EXPECT_FALSE(capturarPng(&v, oscuro ? "burbuja-video-oscuro" : "burbuja-video-claro").isEmpty());
+    }
 }
 
 // Voice notes in a real conversation: seeded bars until the measured waveform arrives, then the

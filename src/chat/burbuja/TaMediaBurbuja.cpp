@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -184,8 +185,103 @@ TaAccionesMedia::TaAccionesMedia(QAbstractItemView *vista, std::function<std::op
             connect(menu->addAction(o), &QAction::triggered, menu, [elegida, o] { elegida(o); });
         menu->popup(donde);
     };
+    m_videos = new TaReproductoresVideo(4, this);
     if (vista)
         vista->viewport()->installEventFilter(this);
+}
+
+void TaAccionesMedia::repintarFila(const QString &clave)
+{
+    const auto *modelo = m_vista ? qobject_cast<const MensajesModelo *>(m_vista->model()) : nullptr;
+    if (!modelo)
+        return;
+    const int i = modelo->filaDe(clave);
+    if (i >= 0)
+        m_vista->viewport()->update(m_vista->visualRect(modelo->index(i)));
+}
+
+void TaAccionesMedia::alternarVideo(const QString &clave, const Mensaje &m)
+{
+    const QUrl url(m.url);
+    TaJugador *j = m_videos->existente(clave);
+    if (j && j->estado() == TaJugador::Estado::Sonando) {
+        j->pausar();
+        return;
+    }
+    if (!j) {
+        j = m_videos->reproductor(clave, url);
+        if (!j) {
+            // Not one of the app's videos: the viewer decides what to do with it.
+            if (alAbrir)
+                alAbrir(m.url, m.nombreArchivo, {});
+            return;
+        }
+        m_videoFila.insert(clave, url);
+        if (m_imagenes)
+            m_imagenes->fijarVideo(url, {});
+        connect(j, &TaJugador::estadoCambio, this, [this, clave] { videoCambio(clave); });
+        // A player released (the budget, the list closing) leaves the poster behind.
+        connect(j, &QObject::destroyed, this, [this, clave, url] {
+            if (m_videoFila.value(clave) != url)
+                return;
+            m_videoFila.remove(clave);
+            if (m_imagenes)
+                m_imagenes->quitarVideo(url);
+            repintarFila(clave);
+        });
+        QPointer<TaAccionesMedia> yo(this);
+        TaReproductores::seguirCuadros(j, QSize(720, 720), [yo, clave](const QImage &cuadro) {
+            if (yo)
+                yo->cuadroVideo(clave, cuadro);
+        });
+    }
+    j->tocar();
+    videoCambio(clave);
+}
+
+void TaAccionesMedia::videoCambio(const QString &clave)
+{
+    const auto url = m_videoFila.constFind(clave);
+    if (url == m_videoFila.cend() || !m_imagenes)
+        return;
+    const TaVideoEnLinea *antes = m_imagenes->video(*url);
+    TaVideoEnLinea v = antes ? *antes : TaVideoEnLinea{};
+    const TaJugador *j = m_videos->existente(clave);
+    v.sonando = j && j->estado() == TaJugador::Estado::Sonando;
+    m_imagenes->fijarVideo(*url, v);
+    repintarFila(clave);
+}
+
+void TaAccionesMedia::cuadroVideo(const QString &clave, const QImage &cuadro)
+{
+    const auto url = m_videoFila.constFind(clave);
+    if (url == m_videoFila.cend() || !m_imagenes)
+        return;
+    const TaJugador *j = m_videos->existente(clave);
+    m_imagenes->fijarVideo(*url, TaVideoEnLinea{cuadro, j && j->estado() == TaJugador::Estado::Sonando});
+    repintarFila(clave);
+}
+
+void TaAccionesMedia::visiblesCambiaron()
+{
+    const auto *modelo = m_vista ? qobject_cast<const MensajesModelo *>(m_vista->model()) : nullptr;
+    if (!modelo)
+        return;
+    QSet<QString> claves;
+    const QRect area = m_vista->viewport()->rect();
+    // The first row on screen (rows may leave gaps: look a few points further down), then on.
+    QModelIndex i;
+    for (int y = area.top(); !i.isValid() && y < area.bottom(); y += 8)
+        i = m_vista->indexAt(QPoint(area.center().x(), y));
+    for (; i.isValid() && i.row() < modelo->rowCount(); i = modelo->index(i.row() + 1)) {
+        if (m_vista->visualRect(i).top() > area.bottom())
+            break;
+        claves.insert(modelo->fila(i.row()).clave);
+    }
+    m_videos->visibles(claves);
+    // The voice note playing pauses when its row leaves this list's screen (not a note of another list).
+    if (m_voz && !m_voz->clave().isEmpty() && modelo->filaDe(m_voz->clave()) >= 0)
+        m_voz->visibles(claves);
 }
 
 void TaAccionesMedia::fijarVoz(TaVozEnCurso *voz)
@@ -201,6 +297,11 @@ void TaAccionesMedia::fijarVoz(TaVozEnCurso *voz)
             if (!m_ultimaVoz.isEmpty())
                 emit vozCambio(m_ultimaVoz);
         });
+}
+
+TaVozEnCurso *TaAccionesMedia::voz() const
+{
+    return m_voz;
 }
 
 TaVozEnCurso &TaAccionesMedia::vozUsada()
@@ -267,7 +368,8 @@ void TaAccionesMedia::ondaLista(const QUrl &url)
 
 TaAccionesMedia *TaAccionesMedia::instalar(QAbstractItemView *vista, TaPintorBurbuja *pintor, QObject *parent)
 {
-    pintor->fijarImagenes(new TaPintorImagenes(vista, nullptr, nullptr, parent));
+    auto *imagenes = new TaPintorImagenes(vista, nullptr, nullptr, parent);
+    pintor->fijarImagenes(imagenes);
     auto buscar = [vista, pintor](QPoint punto) -> std::optional<Objetivo> {
         const QModelIndex i = vista->indexAt(punto);
         const auto *modelo = qobject_cast<const MensajesModelo *>(i.model());
@@ -286,6 +388,7 @@ TaAccionesMedia *TaAccionesMedia::instalar(QAbstractItemView *vista, TaPintorBur
         return Objetivo{fila.mensaje, fila.clave, z->nombre, z->rect.translated(r.topLeft())};
     };
     auto *acciones = new TaAccionesMedia(vista, buscar, parent);
+    acciones->m_imagenes = imagenes;
     QPointer<QAbstractItemView> v(vista);
     connect(acciones, &TaAccionesMedia::vozCambio, acciones, [acciones, pintor, v](const QString &clave) {
         pintor->fijarEstado(clave, conVoz(pintor->estado(clave), acciones->estadoVoz(clave),
@@ -303,8 +406,15 @@ TaAccionesMedia *TaAccionesMedia::instalar(QAbstractItemView *vista, TaPintorBur
             acciones->m_ondaPedida.clear();
             acciones->m_ondasFila.clear();
             acciones->pedirOndas(0, modelo->rowCount() - 1);
+            acciones->visiblesCambiaron();
+        });
+        connect(modelo, &QAbstractItemModel::rowsRemoved, acciones, [acciones] {
+            QMetaObject::invokeMethod(acciones, &TaAccionesMedia::visiblesCambiaron, Qt::QueuedConnection);
         });
     }
+    // Rows leaving the screen pause their videos and voice note.
+    connect(vista->verticalScrollBar(), &QScrollBar::valueChanged, acciones, &TaAccionesMedia::visiblesCambiaron);
+    connect(vista->verticalScrollBar(), &QScrollBar::rangeChanged, acciones, &TaAccionesMedia::visiblesCambiaron);
     acciones->fijarOndas(&TaOndasVoz::compartidas());
     return acciones;
 }
@@ -350,7 +460,17 @@ bool TaAccionesMedia::pulsar(QPoint punto)
     const Mensaje &m = o->mensaje;
     const QString zona = o->zona.mid(6);
     QWidget *ventana = m_vista ? m_vista->window() : nullptr;
-    if (zona == u"abrir") {
+    if (zona == u"abrir" && m.tipo == u"video" && !m.url.isEmpty()) {
+        // The release that ends a double click: the viewer already opened.
+        if (std::exchange(m_dobleClic, false))
+            return true;
+        alternarVideo(o->clave, m);
+    } else if (zona == u"ampliar") {
+        if (TaJugador *j = m_videos->existente(o->clave); j && j->estado() == TaJugador::Estado::Sonando)
+            j->pausar();
+        if (alAbrir && !m.url.isEmpty())
+            alAbrir(m.url, m.nombreArchivo, {});
+    } else if (zona == u"abrir") {
         if (alAbrir && !m.url.isEmpty())
             alAbrir(m.url, m.nombreArchivo, {});
     } else if (zona.startsWith(QLatin1String("foto:"))) {
@@ -432,6 +552,7 @@ bool TaAccionesMedia::eventFilter(QObject *objeto, QEvent *evento)
         auto *e = static_cast<QMouseEvent *>(evento);
         m_presion.reset();
         m_arrastreOnda.reset();
+        m_dobleClic = false; // only the release right after a double click is swallowed
         if (e->button() == Qt::LeftButton) {
             const std::optional<Objetivo> o = m_buscar ? m_buscar(e->position().toPoint()) : std::nullopt;
             if (o && o->zona == u"media:abrir" && o->mensaje.tipo == u"archivo")
@@ -459,6 +580,20 @@ bool TaAccionesMedia::eventFilter(QObject *objeto, QEvent *evento)
         auto *drag = new QDrag(m_vista->viewport());
         drag->setMimeData(datos);
         drag->exec(Qt::CopyAction);
+        return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+        // A double click on a video opens the viewer (its first click started it in the row).
+        auto *e = static_cast<QMouseEvent *>(evento);
+        const std::optional<Objetivo> o = m_buscar ? m_buscar(e->position().toPoint()) : std::nullopt;
+        if (e->button() != Qt::LeftButton || !o || o->zona != u"media:abrir" || o->mensaje.tipo != u"video"
+            || o->mensaje.url.isEmpty())
+            break;
+        if (TaJugador *j = m_videos->existente(o->clave); j && j->estado() == TaJugador::Estado::Sonando)
+            j->pausar();
+        m_dobleClic = true;
+        if (alAbrir)
+            alAbrir(o->mensaje.url, o->mensaje.nombreArchivo, {});
         return true;
     }
     case QEvent::MouseButtonRelease:

@@ -10,6 +10,7 @@
 #include "model/Mensaje.h"
 
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -25,6 +26,8 @@ class QPainter;
 class QWidget;
 class TaPintorBurbuja;
 class TaOndasVoz;
+class TaPintorImagenes;
+class TaReproductoresVideo;
 class TaVozEnCurso;
 struct TaDisenoBurbuja;
 
@@ -105,10 +108,20 @@ public:
 
     // The voice player used (default: the app's one).
     void fijarVoz(TaVozEnCurso *voz);
-    TaVozEnCurso *voz() const { return m_voz; }
+    TaVozEnCurso *voz() const;
     // Where voice notes' measured waveforms come from (default: the app's TaOndasVoz). The rows
     // of the list are asked for again.
     void fijarOndas(TaOndasVoz *ondas);
+
+    // Videos play inside their rows (one player per row, at most four alive, paused when their
+    // rows leave the screen): a click on the video plays or pauses it, a double click or its
+    // viewer button opens the viewer.
+    TaReproductoresVideo *videos() const { return m_videos; }
+    // A frame of the video playing in row `clave` (the backend's frames come here): the row
+    // repaints with it.
+    void cuadroVideo(const QString &clave, const QImage &cuadro);
+    // The rows now on screen: videos and the voice note of rows that left it pause.
+    void visiblesCambiaron();
 
     // Acts on a click at `punto` of the viewport; true when a media zone took it.
     bool pulsar(QPoint punto);
@@ -137,10 +150,13 @@ private:
     // waveform asked for (once per row and address); a known one goes into the row at once.
     void pedirOndas(int desde, int hasta);
     void ondaLista(const QUrl &url);
+    void alternarVideo(const QString &clave, const Mensaje &m);
+    void videoCambio(const QString &clave);
+    void repintarFila(const QString &clave);
 
     QPointer<QAbstractItemView> m_vista;
     std::function<std::optional<Objetivo>(QPoint)> m_buscar;
-    TaVozEnCurso *m_voz = nullptr;
+    QPointer<TaVozEnCurso> m_voz; // a test's player may go before the list
     QMetaObject::Connection m_conexionVoz;
     QString m_ultimaVoz;
     std::optional<QPoint> m_presion; // where a press on a file began
@@ -150,4 +166,8 @@ private:
     QMetaObject::Connection m_conexionOndas;
     QHash<QString, QUrl> m_ondaPedida;        // voice-note rows: key -> the address asked for
     QHash<QString, QList<float>> m_ondasFila; // row key -> its measured waveform
+    TaReproductoresVideo *m_videos = nullptr;
+    QPointer<TaPintorImagenes> m_imagenes;    // where rows read their videos' frames
+    QHash<QString, QUrl> m_videoFila;         // rows with a video player -> the video
+    bool m_dobleClic = false;                 // the release after a double click is not a click
 };

@@ -189,7 +189,10 @@ Pieza media(const Mensaje &m, const Tinta &ti, double ancho, const TaEstadoVoz &
             break;
         }
         case TaVistaMedia::video:
-            p.obra.zona(QStringLiteral("media:abrir"), caja, QStringLiteral("Reproducir el video"));
+            p.obra.zona(QStringLiteral("media:abrir"), caja, QStringLiteral("Reproducir o pausar el video"));
+            if (!m.url.isEmpty())
+                p.obra.zona(QStringLiteral("media:ampliar"), taGolpeMinimo(TaBloquesMedia::rectAmpliar(caja)),
+                            QStringLiteral("Abrir en el visor"));
             textos << e.titulo;
             if (!e.detalle.isEmpty())
                 textos << e.detalle;
