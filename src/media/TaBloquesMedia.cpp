@@ -1,5 +1,6 @@
 #include "media/TaBloquesMedia.h"
 
+#include "media/TaCacheVisor.h"
 #include "media/TaCargaVisor.h"
 #include "media/TaDecodificacion.h"
 #include "media/TaFiltroURL.h"
@@ -129,15 +130,23 @@ int columnasGaleria(int cuantas, double ancho)
     if (cuantas < 2)
         return 1;
     const int base = cuantas <= 4 ? 2 : 3;
-    const int limite = int(ancho / 78);
+    // A width that is not a number (or minus infinity) has room for one column; infinity for all.
+    if (!std::isfinite(ancho))
+        return ancho > 0 ? base : 1;
+    const int limite = ancho >= 78.0 * 4 ? 4 : int(ancho / 78);
     return limite < 1 ? 1 : std::min(base, limite);
 }
 
 double ladoGaleria(int cuantas, double ancho)
 {
     const int c = columnasGaleria(cuantas, ancho);
-    const double w = std::min(ancho, 340.0);
+    const double w = std::isnan(ancho) ? 0 : std::min(ancho, 340.0);
     return std::max(58.0, (w - 3.0 * (c - 1)) / c);
+}
+
+bool esTeselaGaleria(const QString &entrada)
+{
+    return !entrada.trimmed().isEmpty() && QUrl(entrada, QUrl::StrictMode).isValid();
 }
 
 QList<QRectF> celdasGaleria(int cuantas, const QRectF &caja)
@@ -253,12 +262,26 @@ bool abrirEnMapas(double lat, double lng, const QString &nombre)
 
 QMimeData *datosArrastre(const Mensaje &m)
 {
-    const auto url = TaFiltroURL::archivo(m.url);
-    if (!url)
+    return datosArrastre(m.url);
+}
+
+QMimeData *datosArrastre(const QString &url)
+{
+    const auto remota = TaFiltroURL::archivo(url);
+    if (!remota)
         return nullptr;
+    QUrl llevada = *remota;
+    // The viewer's copy, when it downloaded one, and only a regular file inside its own folder.
+    if (const auto copia = TaCacheVisor::enDisco(*remota)) {
+        const QFileInfo archivo(*copia);
+        const QString raiz = QFileInfo(TaCacheVisor::raiz()).canonicalFilePath();
+        const QString real = archivo.canonicalFilePath();
+        if (!raiz.isEmpty() && !archivo.isSymLink() && archivo.isFile() && real.startsWith(raiz + u'/'))
+            llevada = QUrl::fromLocalFile(real);
+    }
     auto *datos = new QMimeData;
-    datos->setUrls({*url});
-    datos->setText(url->toString(QUrl::FullyEncoded));
+    datos->setUrls({llevada});
+    datos->setText(remota->toString(QUrl::FullyEncoded));
     return datos;
 }
 
@@ -376,10 +399,14 @@ bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesB
     }
     case Tipo::Galeria: {
         const QList<QRectF> celdas = celdasGaleria(int(m.imagenes.size()), caja);
-        for (int i = 0; i < celdas.size(); ++i)
+        for (int i = 0; i < celdas.size(); ++i) {
+            // An entry that is no URL has no tile.
+            if (!esTeselaGaleria(m.imagenes[i]))
+                continue;
             completo = pintarFoto(p, celdas[i], QUrl(m.imagenes[i]), op.aSangre ? 0 : 8, QImage(), relleno(op),
                                   imagenes, indice, op.escala) &&
                        completo;
+        }
         if (m.imagenes.size() >= 7 && !celdas.isEmpty()) {
             const QString mas = QStringLiteral("+%1").arg(m.imagenes.size() - 6);
             QFont f = base;
@@ -550,7 +577,7 @@ QString zona(const Mensaje &m, const QRectF &caja, const TaOpcionesBloque &op, Q
         const QList<QRectF> celdas = celdasGaleria(int(m.imagenes.size()), caja);
         for (int i = 0; i < celdas.size(); ++i)
             if (celdas[i].contains(punto))
-                return QStringLiteral("foto:%1").arg(i);
+                return esTeselaGaleria(m.imagenes[i]) ? QStringLiteral("foto:%1").arg(i) : QString();
         return {};
     }
     case Tipo::Audio:

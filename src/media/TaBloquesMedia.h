@@ -61,6 +61,8 @@ QRectF rectAmpliar(const QRectF &caja);
 int columnasGaleria(int cuantas, double ancho);
 double ladoGaleria(int cuantas, double ancho);
 QList<QRectF> celdasGaleria(int cuantas, const QRectF &caja);
+// Whether an album entry gets a tile (an entry that is no URL, an empty one, shows none).
+bool esTeselaGaleria(const QString &entrada);
 
 // Voice notes: `barras` heights in 0.15…1, the same for the same seed; the fraction of the
 // note at a point of the waveform (scrubbing), clamped to 0…1; "m:ss".
@@ -82,9 +84,12 @@ QUrl urlOpenStreetMap(double lat, double lng);
 // Opens the place in the desktop's maps program (geo:), else OpenStreetMap in the browser.
 bool abrirEnMapas(double lat, double lng, const QString &nombre);
 
-// Files: "2.4 MB" style sizes; the drag-out data (the attachment's URL, only when it is one of
-// the app's storage URLs; null otherwise).
+// Files: "2.4 MB" style sizes; the drag-out data of an attachment (pictures and album tiles too):
+// only for one of the app's storage URLs (null otherwise), carrying the viewer's downloaded copy
+// as a file URL when there is one (a regular file inside TaCacheVisor's folder, never a link),
+// else the storage URL; the text is always the storage URL.
 QMimeData *datosArrastre(const Mensaje &m);
+QMimeData *datosArrastre(const QString &url);
 
 // The blurred preview of a message's picture (its inline preview text), kept per media URL
 // (at most 400); a null image when there is none.

@@ -319,6 +319,9 @@ void TaVozEnCurso::pausarRegistrado(const QString &nueva)
 void TaVozEnCurso::tomar(const QString &clave, QObject *dueno, std::function<void()> pausar)
 {
     pausarRegistrado(clave);
+    // Something else takes over (a video, the viewer's player): the note playing pauses too.
+    if (!m_clave.isEmpty() && clave != m_clave && sonando())
+        this->pausar();
     m_registrada = clave;
     m_duenoRegistrado = dueno;
     m_tieneDueno = dueno != nullptr;
@@ -328,10 +331,11 @@ void TaVozEnCurso::tomar(const QString &clave, QObject *dueno, std::function<voi
 bool TaVozEnCurso::tocar(const QString &clave, const QUrl &url, int segundos)
 {
     const bool otra = clave != m_clave;
+    if (otra && !TaReproductores::fuentePermitida(url, m_carpetas))
+        return false;
+    // Whatever else registered as playing (another row, a video) pauses, also when this note resumes.
+    pausarRegistrado(clave);
     if (otra) {
-        if (!TaReproductores::fuentePermitida(url, m_carpetas))
-            return false;
-        pausarRegistrado(clave);
         // The note left keeps its position for when it plays again.
         if (!m_clave.isEmpty()) {
             const double dejada = fraccion();

@@ -159,7 +159,10 @@ public:
     void visibles(const QSet<QString> &claves);
 
     // Registers the row now playing `clave` and what pauses it: when another note takes over,
-    // the previous row's `pausar` runs, unless its `dueno` is gone (then nothing runs).
+    // the previous row's `pausar` runs, unless its `dueno` is gone (then nothing runs). Other
+    // players of the app (videos in rows, the viewer's) register with a key of their own, so
+    // one thing plays at a time: the note playing pauses when they start, and a note starting
+    // pauses them.
     void tomar(const QString &clave, QObject *dueno, std::function<void()> pausar);
 
     QString clave() const { return m_clave; }

@@ -568,7 +568,14 @@ TEST_F(VistaConMedia, ClicsEnMediaLleganAlVisorMapasYVoz)
     std::unique_ptr<QMimeData> datos(acciones->arrastre(*enArchivo));
     ASSERT_TRUE(datos);
     EXPECT_EQ(datos->urls(), QList<QUrl>{QUrl(kAlmacen + "presupuesto.pdf")});
-    EXPECT_EQ(acciones->arrastre(*puntoDe("a-foto", "media:abrir")), nullptr);
+    // Pictures and album tiles drag out their own storage URL too; a place has nothing to drag.
+    std::unique_ptr<QMimeData> foto(acciones->arrastre(*puntoDe("a-foto", "media:abrir")));
+    ASSERT_TRUE(foto);
+    EXPECT_EQ(foto->urls(), QList<QUrl>{QUrl(kAlmacen + "plano.jpg")});
+    std::unique_ptr<QMimeData> tesela(acciones->arrastre(*puntoDe("b-album", "media:foto:2")));
+    ASSERT_TRUE(tesela);
+    EXPECT_EQ(tesela->urls(), QList<QUrl>{QUrl(album[2])});
+    EXPECT_EQ(acciones->arrastre(*puntoDe("d-lugar", "media:mapa")), nullptr);
 
     // The voice note's controls reach the voice player: a note from elsewhere is refused, so
     // nothing plays and a scrub has nothing to move; the speed still cycles.
@@ -684,6 +691,63 @@ TEST_F(VistaConMedia, VideoEnLaBurbuja)
         QTest::qWait(50);
         EXPECT_FALSE(capturarPng(&v, oscuro ? "burbuja-video-oscuro" : "burbuja-video-claro").isEmpty());
     }
+}
+
+// One thing plays at a time: a video started in a row pauses the voice note playing, a voice
+// note pauses the video, and a video pauses another video.
+TEST_F(VistaConMedia, UnaSolaCosaSuenaALaVez)
+{
+    ConPrefijo prefijo(kAlmacen);
+    JugadoresDePrueba jugadores;
+    QTemporaryDir dir;
+    QFile nota(dir.filePath(QStringLiteral("nota.m4a")));
+    ASSERT_TRUE(nota.open(QIODevice::WriteOnly));
+    nota.write(QByteArray(64, 'n'));
+    nota.close();
+    ASSERT_TRUE(escribirMedia("a-voz", 1, {{"tipo", db::Value("audio")},
+                                           {"url", db::Value(s(QUrl::fromLocalFile(nota.fileName()).toString()))},
+                                           {"duracion", db::Value(int64_t(30))}}));
+    ASSERT_TRUE(escribirMedia("b-video", 2, {{"tipo", db::Value("video")}, {"url", db::Value(s(kAlmacen + "b.mp4"))},
+                                             {"ar", db::Value(3.0)}}));
+    ASSERT_TRUE(escribirMedia("c-video", 3, {{"tipo", db::Value("video")}, {"url", db::Value(s(kAlmacen + "c.mp4"))},
+                                             {"ar", db::Value(3.0)}}));
+    TaArchivoVoz archivos(dir.filePath(QStringLiteral("fotos")));
+    TaVozEnCurso voz;
+    voz.fijarArchivos(&archivos);
+    voz.permitirCarpeta(dir.path());
+    ChatDetailView &v = *sa.vista;
+    v.resize(560, 900);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 3; }));
+    TaAccionesMedia *acciones = v.accionesMedia();
+    ASSERT_TRUE(acciones);
+    acciones->fijarVoz(&voz);
+    const auto clic = [&](const char *clave, const char *nombre) {
+        const std::optional<QPoint> p = puntoDe(QString::fromLatin1(clave), QString::fromLatin1(nombre));
+        if (!p)
+            return false;
+        QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *p);
+        return true;
+    };
+    const auto video = [&](const char *clave) { return acciones->videos()->existente(QString::fromLatin1(clave)); };
+
+    ASSERT_TRUE(clic("a-voz", "media:reproducir"));
+    EXPECT_TRUE(voz.sonando());
+    ASSERT_TRUE(clic("b-video", "media:abrir"));
+    ASSERT_TRUE(video("b-video"));
+    EXPECT_EQ(video("b-video")->estado(), TaJugador::Estado::Sonando);
+    EXPECT_FALSE(voz.sonando());
+    ASSERT_TRUE(clic("a-voz", "media:reproducir"));
+    EXPECT_TRUE(voz.sonando());
+    EXPECT_EQ(video("b-video")->estado(), TaJugador::Estado::EnPausa);
+    ASSERT_TRUE(clic("b-video", "media:abrir"));
+    ASSERT_TRUE(clic("c-video", "media:abrir"));
+    ASSERT_TRUE(video("c-video"));
+    EXPECT_EQ(video("c-video")->estado(), TaJugador::Estado::Sonando);
+    EXPECT_EQ(video("b-video")->estado(), TaJugador::Estado::EnPausa);
+    EXPECT_FALSE(voz.sonando());
 }
 
 // Voice notes in a real conversation: seeded bars until the measured waveform arrives, then the

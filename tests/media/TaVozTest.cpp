@@ -448,6 +448,27 @@ TEST_F(Voz, CadaNotaConSuVelocidad)
     EXPECT_EQ(j()->velocidad(), 1);
 }
 
+// Another player of the app (a video, the viewer) registering pauses the note playing; the note
+// started or resumed pauses it in turn, once.
+TEST_F(Voz, OtroReproductorTomaElTurno)
+{
+    const QUrl a = guardada(QStringLiteral("a.m4a"));
+    ASSERT_TRUE(voz.tocar(QStringLiteral("a"), a));
+    EXPECT_TRUE(voz.sonando());
+    QObject video;
+    int pausasVideo = 0;
+    voz.tomar(QStringLiteral("video:v"), &video, [&] { ++pausasVideo; });
+    EXPECT_FALSE(voz.sonando());
+    EXPECT_EQ(j()->estado(), TaJugador::Estado::EnPausa);
+    EXPECT_EQ(pausasVideo, 0);
+    ASSERT_TRUE(voz.tocar(QStringLiteral("a"), a)); // the same note resumes
+    EXPECT_TRUE(voz.sonando());
+    EXPECT_EQ(pausasVideo, 1);
+    voz.pausar();
+    ASSERT_TRUE(voz.tocar(QStringLiteral("a"), a));
+    EXPECT_EQ(pausasVideo, 1);
+}
+
 TEST_F(Voz, SinCopiaEsperaUnSegundoYLuegoTransmite)
 {
     // The storage answers at once, the body takes three seconds.

@@ -236,6 +236,12 @@ void TaAccionesMedia::alternarVideo(const QString &clave, const Mensaje &m)
         });
     }
     j->tocar();
+    // One thing plays at a time in the app: the voice note or another video pauses.
+    QPointer<TaJugador> jugador(j);
+    vozUsada().tomar(QStringLiteral("video:") + clave, j, [jugador] {
+        if (jugador && jugador->estado() == TaJugador::Estado::Sonando)
+            jugador->pausar();
+    });
     videoCambio(clave);
 }
 
@@ -538,9 +544,16 @@ bool TaAccionesMedia::pulsar(QPoint punto)
 QMimeData *TaAccionesMedia::arrastre(QPoint punto) const
 {
     const std::optional<Objetivo> o = m_buscar ? m_buscar(punto) : std::nullopt;
-    if (!o || o->zona != u"media:abrir" || o->mensaje.tipo != u"archivo")
+    if (!o)
         return nullptr;
-    return TaBloquesMedia::datosArrastre(o->mensaje);
+    const Mensaje &m = o->mensaje;
+    if (o->zona == u"media:abrir" && (m.tipo == u"archivo" || m.tipo == u"imagen"))
+        return TaBloquesMedia::datosArrastre(m.url);
+    if (o->zona.startsWith(QLatin1String("media:foto:"))) {
+        const int i = o->zona.mid(11).toInt();
+        return i >= 0 && i < m.imagenes.size() ? TaBloquesMedia::datosArrastre(m.imagenes[i]) : nullptr;
+    }
+    return nullptr;
 }
 
 bool TaAccionesMedia::eventFilter(QObject *objeto, QEvent *evento)
@@ -555,7 +568,9 @@ bool TaAccionesMedia::eventFilter(QObject *objeto, QEvent *evento)
         m_dobleClic = false; // only the release right after a double click is swallowed
         if (e->button() == Qt::LeftButton) {
             const std::optional<Objetivo> o = m_buscar ? m_buscar(e->position().toPoint()) : std::nullopt;
-            if (o && o->zona == u"media:abrir" && o->mensaje.tipo == u"archivo")
+            // Files, pictures and album tiles can be dragged out.
+            if (o && ((o->zona == u"media:abrir" && (o->mensaje.tipo == u"archivo" || o->mensaje.tipo == u"imagen"))
+                      || o->zona.startsWith(QLatin1String("media:foto:"))))
                 m_presion = e->position().toPoint();
             // Dragging along the waveform of the note playing scrubs it.
             if (o && o->zona == u"media:onda" && m_voz && m_voz->clave() == o->clave)

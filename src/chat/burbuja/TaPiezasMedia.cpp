@@ -184,7 +184,8 @@ Pieza media(const Mensaje &m, const Tinta &ti, double ancho, const TaEstadoVoz &
         case TaVistaMedia::galeria: {
             const QList<QRectF> celdas = TaBloquesMedia::celdasGaleria(int(m.imagenes.size()), caja);
             for (int i = 0; i < celdas.size(); ++i)
-                p.obra.zona(QStringLiteral("media:foto:%1").arg(i), celdas[i], QStringLiteral("Abrir la foto"));
+                if (TaBloquesMedia::esTeselaGaleria(m.imagenes[i]))
+                    p.obra.zona(QStringLiteral("media:foto:%1").arg(i), celdas[i], QStringLiteral("Abrir la foto"));
             textos << QStringLiteral("%1 fotos").arg(m.imagenes.size());
             break;
         }
