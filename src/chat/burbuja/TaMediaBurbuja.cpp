@@ -282,7 +282,9 @@ void TaAccionesMedia::visiblesCambiaron()
     for (; i.isValid() && i.row() < modelo->rowCount(); i = modelo->index(i.row() + 1)) {
         if (m_vista->visualRect(i).top() > area.bottom())
             break;
-        claves.insert(modelo->fila(i.row()).clave);
+        const TaFilaMensaje &f = modelo->fila(i.row());
+        claves.insert(f.clave);
+        pedirOnda(f);
     }
     m_videos->visibles(claves);
     // The voice note playing pauses when its row leaves this list's screen (not a note of another list).
@@ -303,6 +305,10 @@ void TaAccionesMedia::fijarVoz(TaVozEnCurso *voz)
             if (!m_ultimaVoz.isEmpty())
                 emit vozCambio(m_ultimaVoz);
         });
+    // The notes already in the list fix their speeds with this player.
+    if (voz)
+        if (const auto *modelo = m_vista ? qobject_cast<const MensajesModelo *>(m_vista->model()) : nullptr)
+            pedirOndas(0, modelo->rowCount() - 1);
 }
 
 TaVozEnCurso *TaAccionesMedia::voz() const
@@ -326,8 +332,7 @@ void TaAccionesMedia::fijarOndas(TaOndasVoz *ondas)
     if (!ondas)
         return;
     m_conexionOndas = connect(ondas, &TaOndasVoz::lista, this, &TaAccionesMedia::ondaLista);
-    if (const auto *modelo = m_vista ? qobject_cast<const MensajesModelo *>(m_vista->model()) : nullptr)
-        pedirOndas(0, modelo->rowCount() - 1);
+    visiblesCambiaron();
 }
 
 void TaAccionesMedia::pedirOndas(int desde, int hasta)
@@ -336,26 +341,43 @@ void TaAccionesMedia::pedirOndas(int desde, int hasta)
     if (!modelo)
         return;
     hasta = std::min(hasta, modelo->rowCount() - 1);
+    bool alguna = false;
     for (int i = std::max(0, desde); i <= hasta; ++i) {
         const TaFilaMensaje &f = modelo->fila(i);
-        if (f.tipo != TaFilaMensaje::Tipo::mensaje || f.mensaje.tipo != u"audio"
-            || TaMediaBurbuja::elegir(f.mensaje).vista != TaVistaMedia::audio)
+        if (f.tipo != TaFilaMensaje::Tipo::mensaje || f.mensaje.tipo != u"audio")
             continue;
         vozUsada().conocer(f.clave);
-        const QUrl url(f.mensaje.url);
+        alguna = true;
+        // A note whose address changed (its upload ended) is asked for again when shown.
         const auto pedida = m_ondaPedida.constFind(f.clave);
-        if (url.isEmpty() || !m_ondas || (pedida != m_ondaPedida.cend() && *pedida == url))
-            continue;
-        m_ondaPedida.insert(f.clave, url);
-        // A cache lookup; a copy on disk is measured in the background and ondaLista follows.
-        const QList<float> onda = m_ondas->de(url);
-        if (!onda.isEmpty())
-            m_ondasFila.insert(f.clave, onda);
-        else
+        if (pedida != m_ondaPedida.cend() && *pedida != QUrl(f.mensaje.url)) {
+            m_ondaPedida.remove(f.clave);
             m_ondasFila.remove(f.clave);
-        if (!onda.isEmpty() || m_voz->velocidadDe(f.clave) != 1)
+        }
+        if (m_voz->velocidadDe(f.clave) != 1)
             emit vozCambio(f.clave);
     }
+    // Waveforms are asked for the rows on screen only (once the list has laid the new rows out).
+    if (alguna)
+        QMetaObject::invokeMethod(this, &TaAccionesMedia::visiblesCambiaron, Qt::QueuedConnection);
+}
+
+void TaAccionesMedia::pedirOnda(const TaFilaMensaje &f)
+{
+    if (!m_ondas || f.tipo != TaFilaMensaje::Tipo::mensaje || f.mensaje.tipo != u"audio" || f.mensaje.url.isEmpty())
+        return;
+    const QUrl url(f.mensaje.url);
+    const auto pedida = m_ondaPedida.constFind(f.clave);
+    if ((pedida != m_ondaPedida.cend() && *pedida == url) || TaMediaBurbuja::elegir(f.mensaje).vista != TaVistaMedia::audio)
+        return;
+    m_ondaPedida.insert(f.clave, url);
+    // A memory lookup, or one look at the disk; a copy there is measured in the background and
+    // ondaLista follows.
+    const QList<float> onda = m_ondas->de(url);
+    if (onda.isEmpty())
+        return;
+    m_ondasFila.insert(f.clave, onda);
+    emit vozCambio(f.clave);
 }
 
 void TaAccionesMedia::ondaLista(const QUrl &url)

@@ -120,7 +120,8 @@ public:
     // A frame of the video playing in row `clave` (the backend's frames come here): the row
     // repaints with it.
     void cuadroVideo(const QString &clave, const QImage &cuadro);
-    // The rows now on screen: videos and the voice note of rows that left it pause.
+    // The rows now on screen: videos and the voice note of rows that left it pause; voice notes
+    // that came on screen get their waveforms.
     void visiblesCambiaron();
 
     // Acts on a click at `punto` of the viewport; true when a media zone took it.
@@ -146,9 +147,12 @@ protected:
 
 private:
     TaVozEnCurso &vozUsada();
-    // Voice-note rows `desde`…`hasta` of the list's model: each note's speed is fixed and its
-    // waveform asked for (once per row and address); a known one goes into the row at once.
+    // Voice-note rows `desde`…`hasta` of the list's model entered or changed: each note's speed
+    // is fixed; their waveforms are asked for once they are on screen.
     void pedirOndas(int desde, int hasta);
+    // The waveform of a voice-note row on screen (once per row and address); a known one goes
+    // into the row at once, a measured one when it is ready.
+    void pedirOnda(const TaFilaMensaje &f);
     void ondaLista(const QUrl &url);
     void alternarVideo(const QString &clave, const Mensaje &m);
     void videoCambio(const QString &clave);
