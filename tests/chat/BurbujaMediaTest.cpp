@@ -338,6 +338,41 @@ TEST(BurbujaMedia, EstadoDeFilaDesdeElReproductor)
     }
 }
 
+// The record chip names the kind of card a message carries; none without a card.
+TEST(BurbujaMedia, ChipDeTarjeta)
+{
+    const struct {
+        const char *tipo;
+        const char *registro;
+        bool eliminado;
+        const char *texto; // empty: no chip
+        const char *simbolo;
+    } casos[] = {
+        {"registro", "decision", false, "Decisión", "checkmark.seal.fill"},
+        {"registro", "compromiso", false, "Compromiso", "doc.text.fill"},
+        {"registro", "", false, "Tarea", "checkmark.square.fill"},
+        {"registro", "inventado", false, "Tarea", "checkmark.square.fill"}, // a kind it does not know
+        {"encuesta", "", false, "Encuesta", "chart.bar.fill"},
+        {"evento", "", false, "Evento", "calendar"},
+        {"registro", "decision", true, "", ""}, // deleted
+        {"texto", "", false, "", ""},
+    };
+    for (const auto &c : casos) {
+        Mensaje m = media(c.tipo);
+        m.registro = QString::fromLatin1(c.registro);
+        m.eliminado = c.eliminado;
+        const auto chip = TaMediaBurbuja::chipCard(m);
+        EXPECT_EQ(chip.has_value(), *c.texto != 0) << c.tipo << "/" << c.registro;
+        if (!chip)
+            continue;
+        EXPECT_EQ(chip->texto, QString::fromUtf8(c.texto));
+        EXPECT_EQ(chip->simbolo, QString::fromLatin1(c.simbolo));
+        const QPixmap imagen = TaMediaBurbuja::imagenChip(*chip, 2);
+        EXPECT_FALSE(imagen.isNull());
+        EXPECT_EQ(imagen.devicePixelRatio(), 2);
+    }
+}
+
 // The read-confirmation footer: the author's count, the reader's button or "Confirmado".
 TEST(BurbujaMedia, PieDeLectura)
 {
@@ -874,6 +909,31 @@ TEST_F(VistaConMedia, NotaDeVozOndaVelocidadYArrastre)
         QTest::qWait(50);
         EXPECT_FALSE(capturarPng(&v, oscuro ? "burbuja-voz-oscuro" : "burbuja-voz-claro").isEmpty());
     }
+}
+
+// The pinned band shows the record chip of a pinned message with a card, and none for a plain one.
+TEST_F(VistaConMedia, BandaDeFijadosConChip)
+{
+    ASSERT_TRUE(escribirMedia("r1", 1, {{"tipo", db::Value("registro")}, {"registro", db::Value("decision")},
+                                        {"texto", db::Value("Cambiamos de proveedor")}, {"fijado", db::Value(true)}}));
+    ChatDetailView &v = *sa.vista;
+    v.resize(560, 600);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return v.bandaFijados()->isVisible(); }));
+    EXPECT_FALSE(v.bandaFijados()->icon().isNull());
+    EXPECT_EQ(v.bandaFijados()->accessibleDescription(), QStringLiteral("Decisión"));
+    for (bool oscuro : {false, true}) {
+        ConApariencia apariencia(oscuro);
+        QTest::qWait(50);
+        EXPECT_FALSE(capturarPng(&v, oscuro ? "burbuja-fijado-chip-oscuro" : "burbuja-fijado-chip-claro").isEmpty());
+    }
+    // A plain text pinned later takes the band: no chip.
+    ASSERT_TRUE(escribirMedia("r2", 2, {{"texto", db::Value("Mañana a las 9")}, {"fijado", db::Value(true)}}));
+    ASSERT_TRUE(esperarQue([&] { return v.bandaFijados()->text().contains(QStringLiteral("Mañana")); }));
+    EXPECT_TRUE(v.bandaFijados()->icon().isNull());
+    EXPECT_TRUE(v.bandaFijados()->accessibleDescription().isEmpty());
 }
 
 // Clicking "Confirmar lectura" records the confirmation on the service; the row then says "Confirmado".

@@ -9,6 +9,7 @@
 #include "media/TaOndaVoz.h"
 #include "media/TaReproductores.h"
 #include "media/TaVisorArchivos.h"
+#include "theme/TaPastilla.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -26,6 +27,29 @@
 #include <cmath>
 
 namespace TaMediaBurbuja {
+
+std::optional<TaChipCard> chipCard(const Mensaje &m)
+{
+    const QString clave = m.claveCard();
+    if (clave.isEmpty())
+        return std::nullopt;
+    QString texto = TaPiezasBurbuja::nombreDeTarjeta(clave);
+    if (texto == u"Registro") // a kind this version does not know
+        texto = QStringLiteral("Tarea");
+    return TaChipCard{texto, TaPiezasBurbuja::simboloDeTarjeta(clave), TaPiezasBurbuja::colorDeTarjeta(clave)};
+}
+
+QPixmap imagenChip(const TaChipCard &chip, qreal escala)
+{
+    const QSizeF tamano = TaPastilla::medir(chip.texto, chip.simbolo);
+    QPixmap imagen((tamano * escala).toSize());
+    imagen.setDevicePixelRatio(escala);
+    imagen.fill(Qt::transparent);
+    QPainter p(&imagen);
+    p.setRenderHint(QPainter::Antialiasing);
+    TaPastilla::pintar(p, QRectF(QPointF(), tamano), chip.texto, chip.simbolo, chip.color, TaPastillaTono::tinte);
+    return imagen;
+}
 
 int fotosDe(const Mensaje &m)
 {

@@ -8,10 +8,12 @@
 #include "chat/burbuja/TaDisenoBurbuja.h"
 #include "media/TaBloquesMedia.h"
 #include "model/Mensaje.h"
+#include "theme/TaColor.h"
 
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QPixmap>
 #include <QPoint>
 #include <QPointer>
 #include <QRectF>
@@ -57,7 +59,21 @@ struct TaEleccionMedia {
     friend bool operator==(const TaEleccionMedia &, const TaEleccionMedia &) = default;
 };
 
+// The record chip: the kind of card a message carries, for rows that show a message as one line
+// of text (the pinned band).
+struct TaChipCard {
+    QString texto;   // "Compromiso", "Decisión"… ("Tarea" for a kind it does not know)
+    QString simbolo;
+    TaColor color;
+};
+
 namespace TaMediaBurbuja {
+
+// The chip of a message whose card key is not empty (none for a deleted message or one without
+// a card).
+std::optional<TaChipCard> chipCard(const Mensaje &m);
+// The chip drawn as the app's pill (tint tone) at `escala` device pixels per point.
+QPixmap imagenChip(const TaChipCard &chip, qreal escala);
 
 // A message's photo count: its album's pictures, else the larger of its previews and captions.
 int fotosDe(const Mensaje &m);
