@@ -691,8 +691,7 @@ TEST_F(VistaConMedia, VideoEnLaBurbuja)
 
     // Scrolled away, it pauses.
     v.lista()->scrollToBottom();
-    QApplication::processEvents();
-    EXPECT_EQ(j1->estado(), TaJugador::Estado::EnPausa);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return j1->estado() == TaJugador::Estado::EnPausa; }, 5000));
 
     // At most four players: the least recently used one goes, its row shows its poster again.
     for (const char *clave : {"v2", "v3", "v4", "v5"})
