@@ -1,8 +1,10 @@
 #include "media/TaBloquesMedia.h"
 
+#include "media/TaCacheVisor.h"
 #include "media/TaCargaVisor.h"
 #include "media/TaDecodificacion.h"
 #include "media/TaFiltroURL.h"
+#include "media/TaOndaVoz.h"
 #include "media/TaPintorImagenes.h"
 #include "model/TaMiniatura.h"
 
@@ -128,15 +130,23 @@ int columnasGaleria(int cuantas, double ancho)
     if (cuantas < 2)
         return 1;
     const int base = cuantas <= 4 ? 2 : 3;
-    const int limite = int(ancho / 78);
+    // A width that is not a number (or minus infinity) has room for one column; infinity for all.
+    if (!std::isfinite(ancho))
+        return ancho > 0 ? base : 1;
+    const int limite = ancho >= 78.0 * 4 ? 4 : int(ancho / 78);
     return limite < 1 ? 1 : std::min(base, limite);
 }
 
 double ladoGaleria(int cuantas, double ancho)
 {
     const int c = columnasGaleria(cuantas, ancho);
-    const double w = std::min(ancho, 340.0);
+    const double w = std::isnan(ancho) ? 0 : std::min(ancho, 340.0);
     return std::max(58.0, (w - 3.0 * (c - 1)) / c);
+}
+
+bool esTeselaGaleria(const QString &entrada)
+{
+    return !entrada.trimmed().isEmpty() && QUrl(entrada, QUrl::StrictMode).isValid();
 }
 
 QList<QRectF> celdasGaleria(int cuantas, const QRectF &caja)
@@ -195,6 +205,27 @@ QRectF rectOnda(const QRectF &caja)
     return QRectF(caja.left() + 44, caja.top() + 10, std::max(20.0, caja.width() - 44 - 92), caja.height() - 20);
 }
 
+QRectF rectAmpliar(const QRectF &caja)
+{
+    return QRectF(caja.right() - 36, caja.top() + 8, 28, 28);
+}
+
+int cuantasBarras(const QRectF &onda)
+{
+    return std::max(8, int(onda.width() / 4));
+}
+
+QList<float> barrasVoz(const Mensaje &m, const QRectF &caja, const QList<float> &medida)
+{
+    const int n = cuantasBarras(rectOnda(caja));
+    if (medida.isEmpty())
+        return ondaNotaVoz(m.id + m.url, n);
+    QList<float> barras = TaOndaVoz::remuestrear(medida, n);
+    for (float &b : barras)
+        b = std::clamp(b, 0.15f, 1.0f);
+    return barras;
+}
+
 QString textoCoordenadas(std::optional<double> lat, std::optional<double> lng)
 {
     if (!lat || !lng)
@@ -231,12 +262,26 @@ bool abrirEnMapas(double lat, double lng, const QString &nombre)
 
 QMimeData *datosArrastre(const Mensaje &m)
 {
-    const auto url = TaFiltroURL::archivo(m.url);
-    if (!url)
+    return datosArrastre(m.url);
+}
+
+QMimeData *datosArrastre(const QString &url)
+{
+    const auto remota = TaFiltroURL::archivo(url);
+    if (!remota)
         return nullptr;
+    QUrl llevada = *remota;
+    // The viewer's copy, when it downloaded one, and only a regular file inside its own folder.
+    if (const auto copia = TaCacheVisor::enDisco(*remota)) {
+        const QFileInfo archivo(*copia);
+        const QString raiz = QFileInfo(TaCacheVisor::raiz()).canonicalFilePath();
+        const QString real = archivo.canonicalFilePath();
+        if (!raiz.isEmpty() && !archivo.isSymLink() && archivo.isFile() && real.startsWith(raiz + u'/'))
+            llevada = QUrl::fromLocalFile(real);
+    }
     auto *datos = new QMimeData;
-    datos->setUrls({*url});
-    datos->setText(url->toString(QUrl::FullyEncoded));
+    datos->setUrls({llevada});
+    datos->setText(remota->toString(QUrl::FullyEncoded));
     return datos;
 }
 
@@ -299,13 +344,44 @@ bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesB
         break;
     }
     case Tipo::Video: {
-        const QImage fondo = previaBorrosa(m, caja.size().toSize());
-        const auto poster = urlPosterParaPintar(m.url, m.verUnaVez);
-        // A video without a poster shows its dark box for good.
-        completo = !poster || pintarFoto(p, caja, *poster, radioDe(op), fondo, QColor(0x1C, 0x1C, 0x1E), imagenes,
-                                         indice, op.escala);
-        if (!poster)
-            pintarFoto(p, caja, QUrl(), radioDe(op), fondo, QColor(0x1C, 0x1C, 0x1E), nullptr, indice, op.escala);
+        const TaVideoEnLinea *vivo = imagenes && !m.url.isEmpty() ? imagenes->video(QUrl(m.url)) : nullptr;
+        if (vivo && !vivo->cuadro.isNull()) {
+            // Playing in the row: its last frame, fitted on black.
+            p.save();
+            p.setClipPath(redondeado(caja, radioDe(op)));
+            p.fillRect(caja, Qt::black);
+            const QSizeF cuadro = QSizeF(vivo->cuadro.size()).scaled(caja.size(), Qt::KeepAspectRatio);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF(caja.center() - QPointF(cuadro.width() / 2, cuadro.height() / 2), cuadro), vivo->cuadro);
+            p.restore();
+        } else {
+            const QImage fondo = previaBorrosa(m, caja.size().toSize());
+            const auto poster = urlPosterParaPintar(m.url, m.verUnaVez);
+            // A video without a poster shows its dark box for good.
+            completo = !poster || pintarFoto(p, caja, *poster, radioDe(op), fondo, QColor(0x1C, 0x1C, 0x1E), imagenes,
+                                             indice, op.escala);
+            if (!poster)
+                pintarFoto(p, caja, QUrl(), radioDe(op), fondo, QColor(0x1C, 0x1C, 0x1E), nullptr, indice, op.escala);
+        }
+        // A row with a video in it is never kept as an image: its frames change.
+        if (vivo)
+            completo = false;
+        if (!m.url.isEmpty()) {
+            // The button that opens the viewer.
+            const QRectF boton = rectAmpliar(caja);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, 120));
+            p.drawEllipse(boton);
+            p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            const QPointF c = boton.center();
+            const double a = 6, b = 2.5;
+            p.drawLine(c + QPointF(b, -b), c + QPointF(a, -a));
+            p.drawPolyline(QPolygonF({c + QPointF(a - 3.5, -a), c + QPointF(a, -a), c + QPointF(a, -a + 3.5)}));
+            p.drawLine(c + QPointF(-b, b), c + QPointF(-a, a));
+            p.drawPolyline(QPolygonF({c + QPointF(-a + 3.5, a), c + QPointF(-a, a), c + QPointF(-a, a - 3.5)}));
+        }
+        if (vivo && vivo->sonando)
+            break;
         pintarMarcaPlay(p, caja.center(), 22);
         if (m.duracion > 0) {
             const QString d = textoDuracion(m.duracion);
@@ -323,10 +399,14 @@ bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesB
     }
     case Tipo::Galeria: {
         const QList<QRectF> celdas = celdasGaleria(int(m.imagenes.size()), caja);
-        for (int i = 0; i < celdas.size(); ++i)
+        for (int i = 0; i < celdas.size(); ++i) {
+            // An entry that is no URL has no tile.
+            if (!esTeselaGaleria(m.imagenes[i]))
+                continue;
             completo = pintarFoto(p, celdas[i], QUrl(m.imagenes[i]), op.aSangre ? 0 : 8, QImage(), relleno(op),
                                   imagenes, indice, op.escala) &&
                        completo;
+        }
         if (m.imagenes.size() >= 7 && !celdas.isEmpty()) {
             const QString mas = QStringLiteral("+%1").arg(m.imagenes.size() - 6);
             QFont f = base;
@@ -358,8 +438,9 @@ bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesB
         }
         // Waveform: played bars in the ink, the rest in the secondary ink.
         const QRectF onda = rectOnda(caja);
-        const int barras = std::max(8, int(onda.width() / 4));
-        const QVector<float> alturas = ondaNotaVoz(m.id + m.url, barras);
+        // The layout decided the bars; a caller without a layout gets the seeded ones.
+        const int barras = cuantasBarras(onda);
+        const QList<float> alturas = voz.barras.size() == barras ? voz.barras : ondaNotaVoz(m.id + m.url, barras);
         const double paso = onda.width() / barras;
         for (int i = 0; i < barras; ++i) {
             const double h = std::max(3.0, alturas[i] * onda.height());
@@ -485,15 +566,18 @@ QString zona(const Mensaje &m, const QRectF &caja, const TaOpcionesBloque &op, Q
     if (!caja.contains(punto))
         return {};
     switch (tipo(m)) {
-    case Tipo::Imagen:
     case Tipo::Video:
+        if (!m.url.isEmpty() && rectAmpliar(caja).adjusted(-8, -8, 8, 8).contains(punto))
+            return QStringLiteral("ampliar");
+        return QStringLiteral("abrir");
+    case Tipo::Imagen:
     case Tipo::Archivo:
         return QStringLiteral("abrir");
     case Tipo::Galeria: {
         const QList<QRectF> celdas = celdasGaleria(int(m.imagenes.size()), caja);
         for (int i = 0; i < celdas.size(); ++i)
             if (celdas[i].contains(punto))
-                return QStringLiteral("foto:%1").arg(i);
+                return esTeselaGaleria(m.imagenes[i]) ? QStringLiteral("foto:%1").arg(i) : QString();
         return {};
     }
     case Tipo::Audio:

@@ -1,7 +1,7 @@
 #pragma once
 // The media part of a message as paint functions the bubble painter calls: pictures (over
 // their blurred preview), albums (up to six tiles and a "+N" badge), videos (poster and play
-// mark), voice notes (seeded waveform, progress, time, speed), files (icon, name, size) and
+// mark), voice notes (measured or seeded waveform, progress, time, speed), files (icon, name, size) and
 // locations (a card of its own: tint, marker, name and coordinates; it opens as a geo: URI,
 // falling back to OpenStreetMap). medir() gives the block's size for a width, pintar() draws
 // it from the message alone (remote pictures through TaPintorImagenes: the row repaints
@@ -34,6 +34,8 @@ struct TaEstadoVoz {
     bool sonando = false;
     double fraccion = 0;   // 0…1 of the note played
     double velocidad = 1;  // 1, 1.5 or 2
+    QList<float> onda;     // the note's measured waveform (TaOndasVoz), empty until it is known
+    QList<float> barras;   // the bars drawn, decided by the layout (barrasVoz); empty: seeded bars
     friend bool operator==(const TaEstadoVoz &, const TaEstadoVoz &) = default;
 };
 
@@ -47,22 +49,32 @@ QSizeF medir(const Mensaje &m, const TaOpcionesBloque &op);
 // should not keep the result as the row's final look).
 bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesBloque &op,
             TaPintorImagenes *imagenes, const QModelIndex &indice = {}, const TaEstadoVoz &voz = {});
-// "abrir" (picture, video poster, file), "foto:<i>" (album tile), "reproducir" (voice
-// button), "onda" (voice waveform: scrub), "velocidad", "mapa"; empty elsewhere.
+// "abrir" (picture, video box, file), "ampliar" (a video's viewer button), "foto:<i>" (album
+// tile), "reproducir" (voice button), "onda" (voice waveform: scrub), "velocidad", "mapa";
+// empty elsewhere. A video playing in its row (TaPintorImagenes::video) shows its last frame
+// instead of the poster, without the play mark while it plays.
 QString zona(const Mensaje &m, const QRectF &caja, const TaOpcionesBloque &op, QPointF punto);
+// A video's viewer button inside its box.
+QRectF rectAmpliar(const QRectF &caja);
 
 // Albums: columns and tile side for `cuantas` photos in `ancho` points, and the tiles' rects.
 int columnasGaleria(int cuantas, double ancho);
 double ladoGaleria(int cuantas, double ancho);
 QList<QRectF> celdasGaleria(int cuantas, const QRectF &caja);
+// Whether an album entry gets a tile (an entry that is no URL, an empty one, shows none).
+bool esTeselaGaleria(const QString &entrada);
 
 // Voice notes: `barras` heights in 0.15…1, the same for the same seed; the fraction of the
 // note at a point of the waveform (scrubbing), clamped to 0…1; "m:ss".
 QVector<float> ondaNotaVoz(const QString &semilla, int barras);
 double fraccionEnOnda(const QRectF &onda, QPointF punto);
 QString textoDuracion(qint64 segundos);
-// The waveform's rect inside a voice block's box.
+// The waveform's rect inside a voice block's box, and how many bars it has room for.
 QRectF rectOnda(const QRectF &caja);
+int cuantasBarras(const QRectF &onda);
+// The bars of the voice block in `caja`: the measured waveform `medida` resampled to the bars
+// there is room for (each at least 0.15 high, so silence still shows), else the seeded ones.
+QList<float> barrasVoz(const Mensaje &m, const QRectF &caja, const QList<float> &medida);
 
 // Locations.
 QString textoCoordenadas(std::optional<double> lat, std::optional<double> lng);   // "%.5f, %.5f"
@@ -72,9 +84,12 @@ QUrl urlOpenStreetMap(double lat, double lng);
 // Opens the place in the desktop's maps program (geo:), else OpenStreetMap in the browser.
 bool abrirEnMapas(double lat, double lng, const QString &nombre);
 
-// Files: "2.4 MB" style sizes; the drag-out data (the attachment's URL, only when it is one of
-// the app's storage URLs; null otherwise).
+// Files: "2.4 MB" style sizes; the drag-out data of an attachment (pictures and album tiles too):
+// only for one of the app's storage URLs (null otherwise), carrying the viewer's downloaded copy
+// as a file URL when there is one (a regular file inside TaCacheVisor's folder, never a link),
+// else the storage URL; the text is always the storage URL.
 QMimeData *datosArrastre(const Mensaje &m);
+QMimeData *datosArrastre(const QString &url);
 
 // The blurred preview of a message's picture (its inline preview text), kept per media URL
 // (at most 400); a null image when there is none.

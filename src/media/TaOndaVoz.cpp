@@ -181,6 +181,21 @@ TaOndasVoz::TaOndasVoz(TaArchivoVoz &archivos, QObject *parent)
     : QObject(parent)
     , m_archivos(archivos)
 {
+    // A note asked for before its copy was there is measured when the copy arrives.
+    connect(&archivos, &TaArchivoVoz::terminada, this, [this](const QUrl &url, const QString &ruta) {
+        if (!ruta.isEmpty() && m_sinCopia.remove(url))
+            de(url);
+    });
+}
+
+void TaOndasVoz::ofrecer(const QUrl &url, const QList<float> &valores)
+{
+    if (valores.isEmpty())
+        return;
+    m_sinCopia.remove(url);
+    m_sinOnda.remove(url);
+    m_memoria.insert(url, new QList<float>(valores));
+    emit lista(url);
 }
 
 TaOndasVoz::~TaOndasVoz() = default;
@@ -192,8 +207,13 @@ QList<float> TaOndasVoz::de(const QUrl &url)
     if (m_midiendo.contains(url) || m_sinOnda.contains(url))
         return {};
     const auto copia = m_archivos.enDisco(url);
-    if (!copia)
+    if (!copia) {
+        if (m_sinCopia.size() >= kEnMemoria)
+            m_sinCopia.clear();
+        m_sinCopia.insert(url);
         return {};
+    }
+    m_sinCopia.remove(url);
     m_midiendo.insert(url);
     const QString onda = QFileInfo(*copia).path() + QStringLiteral("/onda");
     auto *vigia = new QFutureWatcher<std::optional<QList<float>>>(this);

@@ -42,8 +42,11 @@ public:
     ~TaOndasVoz() override;
 
     // The waveform of the note at `url` when known; otherwise empty, and when its copy is on
-    // disk the waveform is read or measured in the background and `lista(url)` follows.
+    // disk the waveform is read or measured in the background and `lista(url)` follows. A note
+    // without a copy yet is measured once its copy arrives (the note is played), then `lista`.
     QList<float> de(const QUrl &url);
+    // A waveform known otherwise (a note just recorded): kept in memory, and `lista(url)`.
+    void ofrecer(const QUrl &url, const QList<float> &valores);
     bool midiendo(const QUrl &url) const { return m_midiendo.contains(url); }
 
     static constexpr int kEnMemoria = 400;
@@ -56,4 +59,5 @@ private:
     QCache<QUrl, QList<float>> m_memoria{kEnMemoria};
     QSet<QUrl> m_midiendo;
     QSet<QUrl> m_sinOnda; // copies that had no audio: not measured again this run
+    QSet<QUrl> m_sinCopia; // asked for before their copy was on disk (at most kEnMemoria)
 };

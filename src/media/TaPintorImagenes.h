@@ -6,6 +6,8 @@
 #include "media/TaDecodificacion.h"
 
 #include <QHash>
+#include <QImage>
+#include <QUrl>
 #include <QObject>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -14,6 +16,13 @@ class QAbstractItemView;
 class QPainter;
 class TaCacheImagenes;
 class TaTuberiaImagen;
+
+// A video playing inside a row (TaAccionesMedia): its last frame (null until the first one)
+// and whether it plays; painted instead of the poster.
+struct TaVideoEnLinea {
+    QImage cuadro;
+    bool sonando = false;
+};
 
 class TaPintorImagenes : public QObject {
     Q_OBJECT
@@ -35,6 +44,15 @@ public:
 
     int pendientes() const { return int(m_pendientes.size()); }
 
+    // Videos playing in rows, by their stored URL: set, read while painting, dropped.
+    void fijarVideo(const QUrl &url, const TaVideoEnLinea &video) { m_videos.insert(url, video); }
+    void quitarVideo(const QUrl &url) { m_videos.remove(url); }
+    const TaVideoEnLinea *video(const QUrl &url) const
+    {
+        const auto it = m_videos.constFind(url);
+        return it == m_videos.cend() ? nullptr : &*it;
+    }
+
 signals:
     void llego(const QUrl &url);
 
@@ -51,4 +69,5 @@ private:
     TaCacheImagenes *m_cache;
     QHash<QString, Pendiente> m_pendientes;
     QSet<QString> m_fallidas; // not asked again by this painter
+    QHash<QUrl, TaVideoEnLinea> m_videos;
 };

@@ -8,11 +8,32 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMediaPlayer>
 #include <QStandardPaths>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 #include <unistd.h>
 
 namespace TaReproductores {
+
+void seguirCuadros(TaJugador *jugador, QSize tope, std::function<void(const QImage &)> alCuadro)
+{
+    QMediaPlayer *medios = jugador ? jugador->medios() : nullptr;
+    if (!medios)
+        return;
+    auto *sumidero = new QVideoSink(jugador);
+    medios->setVideoSink(sumidero);
+    QObject::connect(sumidero, &QVideoSink::videoFrameChanged, jugador,
+                     [tope, alCuadro = std::move(alCuadro)](const QVideoFrame &cuadro) {
+                         QImage imagen = cuadro.toImage();
+                         if (imagen.isNull())
+                             return;
+                         if (imagen.width() > tope.width() || imagen.height() > tope.height())
+                             imagen = imagen.scaled(tope, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                         alCuadro(imagen);
+                     });
+}
 
 bool fuentePermitida(const QUrl &url, const QStringList &carpetasPropias)
 {
@@ -241,7 +262,7 @@ TaJugador *TaVozEnCurso::jugador()
     if (m_jugador)
         return m_jugador;
     m_jugador = TaJugadores::crear(this, false);
-    m_jugador->fijarVelocidad(m_velocidad);
+    m_jugador->fijarVelocidad(velocidadDe(m_clave));
     TaJugador *j = m_jugador;
     connect(j, &TaJugador::estadoCambio, this, &TaVozEnCurso::cambio);
     connect(j, &TaJugador::posicionCambio, this, &TaVozEnCurso::cambio);
@@ -298,6 +319,9 @@ void TaVozEnCurso::pausarRegistrado(const QString &nueva)
 void TaVozEnCurso::tomar(const QString &clave, QObject *dueno, std::function<void()> pausar)
 {
     pausarRegistrado(clave);
+    // Something else takes over (a video, the viewer's player): the note playing pauses too.
+    if (!m_clave.isEmpty() && clave != m_clave && sonando())
+        this->pausar();
     m_registrada = clave;
     m_duenoRegistrado = dueno;
     m_tieneDueno = dueno != nullptr;
@@ -307,10 +331,11 @@ void TaVozEnCurso::tomar(const QString &clave, QObject *dueno, std::function<voi
 bool TaVozEnCurso::tocar(const QString &clave, const QUrl &url, int segundos)
 {
     const bool otra = clave != m_clave;
+    if (otra && !TaReproductores::fuentePermitida(url, m_carpetas))
+        return false;
+    // Whatever else registered as playing (another row, a video) pauses, also when this note resumes.
+    pausarRegistrado(clave);
     if (otra) {
-        if (!TaReproductores::fuentePermitida(url, m_carpetas))
-            return false;
-        pausarRegistrado(clave);
         // The note left keeps its position for when it plays again.
         if (!m_clave.isEmpty()) {
             const double dejada = fraccion();
@@ -390,7 +415,7 @@ void TaVozEnCurso::arrancar(const QUrl &fuente)
             j->fijarPosicion(0); // a note played to its end starts over
         }
     }
-    j->fijarVelocidad(m_velocidad);
+    j->fijarVelocidad(velocidadDe(m_clave));
     j->tocar();
     m_esperando = 0;
     m_reloj.start();
@@ -486,13 +511,34 @@ void TaVozEnCurso::buscar(double fraccion, const QString &clave)
     emit cambio();
 }
 
-double TaVozEnCurso::siguienteVelocidad()
+double TaVozEnCurso::siguienteVelocidad(const QString &clave)
 {
-    m_velocidad = m_velocidad == 1 ? 1.5 : (m_velocidad == 1.5 ? 2 : 1);
-    if (m_jugador)
+    const QString nota = clave.isEmpty() ? m_clave : clave;
+    const double antes = velocidadDe(nota);
+    m_velocidad = antes == 1 ? 1.5 : (antes == 1.5 ? 2 : 1);
+    if (!nota.isEmpty()) {
+        if (m_velocidades.size() >= kVelocidadesRecordadas)
+            m_velocidades.clear();
+        m_velocidades.insert(nota, m_velocidad);
+    }
+    if (m_jugador && nota == m_clave)
         m_jugador->fijarVelocidad(m_velocidad);
     emit cambio();
     return m_velocidad;
+}
+
+double TaVozEnCurso::velocidadDe(const QString &clave) const
+{
+    return clave.isEmpty() ? m_velocidad : m_velocidades.value(clave, m_velocidad);
+}
+
+void TaVozEnCurso::conocer(const QString &clave)
+{
+    if (clave.isEmpty() || m_velocidades.contains(clave))
+        return;
+    if (m_velocidades.size() >= kVelocidadesRecordadas)
+        m_velocidades.clear();
+    m_velocidades.insert(clave, m_velocidad);
 }
 
 void TaVozEnCurso::visibles(const QSet<QString> &claves)

@@ -19,6 +19,8 @@
 #include "model/TaMiniatura.h"
 
 #include <QHash>
+#include <QImage>
+#include <QSize>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -37,6 +39,9 @@ namespace TaReproductores {
 // Whether a player may be given `url`: an accepted storage URL, or a regular file under one
 // of `carpetasPropias`.
 bool fuentePermitida(const QUrl &url, const QStringList &carpetasPropias);
+// Hands each video frame of `jugador` to `alCuadro` as an image no larger than `tope` (GUI
+// thread), for as long as the player lives. Nothing for players without a backend surface.
+void seguirCuadros(TaJugador *jugador, QSize tope, std::function<void(const QImage &)> alCuadro);
 }
 
 // The budget of live players: which rows keep one. Pure bookkeeping (tests drive it without
@@ -141,13 +146,23 @@ public:
     // Moves to a fraction (0…1) of the note, playing or not. With `clave` of a note that is not
     // the current one, the position is remembered for when that note plays.
     void buscar(double fraccion, const QString &clave = {});
-    // 1 → 1.5 → 2 → 1; remembered for the next notes.
-    double siguienteVelocidad();
+    // The speed of note `clave` (the current one when empty): 1 → 1.5 → 2 → 1, at once when it
+    // plays, else at its next start. The new speed is the chosen one: notes met afterwards start
+    // at it.
+    double siguienteVelocidad(const QString &clave = {});
+    // The speed of note `clave`: its own, else the chosen one.
+    double velocidadDe(const QString &clave) const;
+    // Note `clave` is shown: unless it has one, it keeps the chosen speed as its own from now on
+    // (a note already on screen keeps its speed when another's changes).
+    void conocer(const QString &clave);
     // Rows now on screen: the note playing pauses when its row is not among them.
     void visibles(const QSet<QString> &claves);
 
     // Registers the row now playing `clave` and what pauses it: when another note takes over,
-    // the previous row's `pausar` runs, unless its `dueno` is gone (then nothing runs).
+    // the previous row's `pausar` runs, unless its `dueno` is gone (then nothing runs). Other
+    // players of the app (videos in rows, the viewer's) register with a key of their own, so
+    // one thing plays at a time: the note playing pauses when they start, and a note starting
+    // pauses them.
     void tomar(const QString &clave, QObject *dueno, std::function<void()> pausar);
 
     QString clave() const { return m_clave; }
@@ -161,7 +176,8 @@ public:
     double fraccionDe(const QString &clave) const;
     // The note's length in ms: the announced one, else the player's, else 1 s.
     qint64 duracion() const;
-    double velocidad() const { return m_velocidad; }
+    // The speed of the current note (the chosen one when none is current).
+    double velocidad() const { return velocidadDe(m_clave); }
     // The player, made on first use.
     TaJugador *jugador();
     // The backend's player (null when a test's factory makes the players).
@@ -172,6 +188,7 @@ public:
 
     static constexpr int kPlazoCopiaMs = 1000;
     static constexpr int kPosicionesRecordadas = 64;
+    static constexpr int kVelocidadesRecordadas = 2048;
     static constexpr int kTicMs = 200;
     static constexpr int kTicsEsperando = 50; // 10 s of buffering is a failure
 
@@ -191,7 +208,8 @@ private:
     QString m_clave;
     QUrl m_url;
     int m_segundos = 0;
-    double m_velocidad = 1;
+    double m_velocidad = 1; // the chosen speed
+    QHash<QString, double> m_velocidades; // each note's own
     qint64 m_pendiente = -1; // a seek asked before the duration was known (fraction * 1e6)
     bool m_cargando = false;
     bool m_fallo = false;

@@ -4,6 +4,7 @@
 #include "media/TaDecodificacion.h"
 #include "media/TaFiltroURL.h"
 #include "media/TaJugador.h"
+#include "media/TaReproductores.h"
 #include "media/TaVistaPdf.h"
 
 #include <QApplication>
@@ -537,11 +538,19 @@ QWidget *TaVentanaVisor::reproductor(bool conVideo)
     controles->addWidget(barra, 1);
     controles->addWidget(tiempo);
     v->addLayout(controles);
-    connect(tocar, &QPushButton::clicked, jugador, [jugador] {
-        if (jugador->estado() == TaJugador::Estado::Sonando)
+    connect(tocar, &QPushButton::clicked, jugador, [this, jugador] {
+        if (jugador->estado() == TaJugador::Estado::Sonando) {
             jugador->pausar();
-        else
-            jugador->tocar();
+            return;
+        }
+        jugador->tocar();
+        // One thing plays at a time in the app: the voice note or video playing pauses, and
+        // this player pauses when one of them starts.
+        QPointer<TaJugador> j(jugador);
+        TaVozEnCurso::compartida().tomar(QStringLiteral("visor:") + m_carga->ruta(), jugador, [j] {
+            if (j && j->estado() == TaJugador::Estado::Sonando)
+                j->pausar();
+        });
     });
     connect(jugador, &TaJugador::estadoCambio, tocar, [tocar, jugador] {
         tocar->setText(jugador->estado() == TaJugador::Estado::Sonando ? QStringLiteral("Pausa") : QStringLiteral("Reproducir"));

@@ -8,12 +8,15 @@
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "ConversacionPrueba.h"
 #include "media/TaCacheImagenes.h"
+#include "media/TaArchivoVoz.h"
 #include "media/TaDecodificacion.h"
+#include "media/TaOndaVoz.h"
 #include "media/TaPintorImagenes.h"
 #include "media/TaReproductores.h"
 #include "media/TaTuberiaImagen.h"
 #include "model/TaMiniatura.h"
 #include "support/CapturaPng.h"
+#include "support/JugadorDePrueba.h"
 #include "theme/EntornoTema.h"
 
 #include <gtest/gtest.h>
@@ -301,7 +304,11 @@ TEST(BurbujaMedia, EstadoDeVozEnElDiseno)
     const auto trazo = std::find_if(d->trazos.cbegin(), d->trazos.cend(),
                                     [](const TaTrazoBurbuja &t) { return t.tipo == TaTrazoBurbuja::Tipo::media; });
     ASSERT_NE(trazo, d->trazos.cend());
-    EXPECT_EQ(trazo->voz, sonando.voz);
+    // The trace carries the row's playback and the bars the layout decided (seeded: no waveform).
+    TaEstadoVoz sinBarras = trazo->voz;
+    sinBarras.barras.clear();
+    EXPECT_EQ(sinBarras, sonando.voz);
+    EXPECT_EQ(trazo->voz.barras, TaBloquesMedia::barrasVoz(voz, trazo->caja, {}));
     EXPECT_TRUE(d->bloque(TaBloque::pie)->textos.contains(QStringLiteral("0:40")));
     EXPECT_EQ(zona(*d, "media:reproducir")->ayuda, QStringLiteral("Pausar"));
     EXPECT_EQ(disenador.diseno(f, 500, sonando), d); // the same state: the same layout
@@ -328,6 +335,41 @@ TEST(BurbujaMedia, EstadoDeFilaDesdeElReproductor)
         EXPECT_EQ(e.tiempoVoz, QString::fromLatin1(c.tiempo)) << c.duracion << " " << c.voz.fraccion;
         EXPECT_EQ(e.voz, c.voz);
         EXPECT_TRUE(e.transcripcionAbierta); // the rest of the row's state stays
+    }
+}
+
+// The record chip names the kind of card a message carries; none without a card.
+TEST(BurbujaMedia, ChipDeTarjeta)
+{
+    const struct {
+        const char *tipo;
+        const char *registro;
+        bool eliminado;
+        const char *texto; // empty: no chip
+        const char *simbolo;
+    } casos[] = {
+        {"registro", "decision", false, "Decisión", "checkmark.seal.fill"},
+        {"registro", "compromiso", false, "Compromiso", "doc.text.fill"},
+        {"registro", "", false, "Tarea", "checkmark.square.fill"},
+        {"registro", "inventado", false, "Tarea", "checkmark.square.fill"}, // a kind it does not know
+        {"encuesta", "", false, "Encuesta", "chart.bar.fill"},
+        {"evento", "", false, "Evento", "calendar"},
+        {"registro", "decision", true, "", ""}, // deleted
+        {"texto", "", false, "", ""},
+    };
+    for (const auto &c : casos) {
+        Mensaje m = media(c.tipo);
+        m.registro = QString::fromLatin1(c.registro);
+        m.eliminado = c.eliminado;
+        const auto chip = TaMediaBurbuja::chipCard(m);
+        EXPECT_EQ(chip.has_value(), *c.texto != 0) << c.tipo << "/" << c.registro;
+        if (!chip)
+            continue;
+        EXPECT_EQ(chip->texto, QString::fromUtf8(c.texto));
+        EXPECT_EQ(chip->simbolo, QString::fromLatin1(c.simbolo));
+        const QPixmap imagen = TaMediaBurbuja::imagenChip(*chip, 2);
+        EXPECT_FALSE(imagen.isNull());
+        EXPECT_EQ(imagen.devicePixelRatio(), 2);
     }
 }
 
@@ -464,6 +506,7 @@ struct VistaConMedia : EntornoVista {
 TEST_F(VistaConMedia, ClicsEnMediaLleganAlVisorMapasYVoz)
 {
     ConPrefijo prefijo(kAlmacen);
+    JugadoresDePrueba jugadores;
     QStringList album;
     for (int i = 0; i < 4; ++i)
         album << kAlmacen + QStringLiteral("obra%1.jpg").arg(i);
@@ -528,7 +571,7 @@ TEST_F(VistaConMedia, ClicsEnMediaLleganAlVisorMapasYVoz)
     ASSERT_TRUE(clic("a-foto", "media:abrir"));
     ASSERT_TRUE(clic("b-album", "media:foto:2"));
     ASSERT_TRUE(clic("c-archivo", "media:abrir"));
-    ASSERT_TRUE(clic("f-video", "media:abrir"));
+    ASSERT_TRUE(clic("f-video", "media:ampliar"));
     EXPECT_EQ(abiertos, (QStringList{kAlmacen + "plano.jpg|", album[2] + "|", kAlmacen + "presupuesto.pdf|presupuesto.pdf",
                                      kAlmacen + "visita.mp4|"}));
     ASSERT_TRUE(clic("d-lugar", "media:mapa"));
@@ -560,7 +603,14 @@ TEST_F(VistaConMedia, ClicsEnMediaLleganAlVisorMapasYVoz)
     std::unique_ptr<QMimeData> datos(acciones->arrastre(*enArchivo));
     ASSERT_TRUE(datos);
     EXPECT_EQ(datos->urls(), QList<QUrl>{QUrl(kAlmacen + "presupuesto.pdf")});
-    EXPECT_EQ(acciones->arrastre(*puntoDe("a-foto", "media:abrir")), nullptr);
+    // Pictures and album tiles drag out their own storage URL too; a place has nothing to drag.
+    std::unique_ptr<QMimeData> foto(acciones->arrastre(*puntoDe("a-foto", "media:abrir")));
+    ASSERT_TRUE(foto);
+    EXPECT_EQ(foto->urls(), QList<QUrl>{QUrl(kAlmacen + "plano.jpg")});
+    std::unique_ptr<QMimeData> tesela(acciones->arrastre(*puntoDe("b-album", "media:foto:2")));
+    ASSERT_TRUE(tesela);
+    EXPECT_EQ(tesela->urls(), QList<QUrl>{QUrl(album[2])});
+    EXPECT_EQ(acciones->arrastre(*puntoDe("d-lugar", "media:mapa")), nullptr);
 
     // The voice note's controls reach the voice player: a note from elsewhere is refused, so
     // nothing plays and a scrub has nothing to move; the speed still cycles.
@@ -571,6 +621,318 @@ TEST_F(VistaConMedia, ClicsEnMediaLleganAlVisorMapasYVoz)
     ASSERT_TRUE(clic("e-voz", "media:velocidad"));
     EXPECT_EQ(voz.velocidad(), 1.5);
     capturarPng(&v, QStringLiteral("burbuja-media-clics"));
+}
+
+// Videos play inside their rows: a click on the poster plays the light copy (the full file when
+// that fails) in one player for the row, frames are painted in the bubble, a second click pauses,
+// rows that leave the screen pause, at most four players live; a double click or the viewer button
+// opens the viewer.
+TEST_F(VistaConMedia, VideoEnLaBurbuja)
+{
+    ConPrefijo prefijo(kAlmacen);
+    JugadoresDePrueba jugadores;
+    const char *filas[] = {"v1", "v2", "v3", "v4", "v5", "v6"};
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(escribirMedia(filas[i], i + 1,
+                                  {{"tipo", db::Value("video")},
+                                   {"url", db::Value(s(kAlmacen + QStringLiteral("visita%1.mp4").arg(i + 1)))},
+                                   {"ar", db::Value(1.78)}, {"duracion", db::Value(int64_t(75))}}));
+    ChatDetailView &v = *sa.vista;
+    v.resize(560, 520);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 6; }));
+    TaAccionesMedia *acciones = v.accionesMedia();
+    ASSERT_TRUE(acciones);
+    QStringList abiertos;
+    acciones->alAbrir = [&](const QString &url, const QString &, const QString &) { abiertos << url; };
+    const auto clic = [&](const char *clave, const char *nombre) {
+        const std::optional<QPoint> p = puntoDe(QString::fromLatin1(clave), QString::fromLatin1(nombre));
+        if (!p)
+            return false;
+        QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *p);
+        return true;
+    };
+    const auto centroFila = [&](const char *clave) {
+        const std::optional<QPoint> p = puntoDe(QString::fromLatin1(clave), QStringLiteral("media:abrir"));
+        return p ? v.lista()->viewport()->grab().toImage().pixelColor(*p) : QColor();
+    };
+    const auto jugadorDe = [&](const char *clave) {
+        return static_cast<JugadorDePrueba *>(acciones->videos()->existente(QString::fromLatin1(clave)));
+    };
+
+    // The poster's click plays in the row, light copy first; the full file when it fails.
+    const QUrl video1(kAlmacen + QStringLiteral("visita1.mp4"));
+    ASSERT_NE(urlVideoLigero(video1), video1);
+    ASSERT_TRUE(clic("v1", "media:abrir"));
+    JugadorDePrueba *j1 = jugadorDe("v1");
+    ASSERT_TRUE(j1);
+    EXPECT_EQ(j1->fuentes.value(0), urlVideoLigero(video1));
+    EXPECT_EQ(j1->estado(), TaJugador::Estado::Sonando);
+    j1->ponerCarga(TaJugador::Carga::Fallo);
+    EXPECT_EQ(j1->fuente(), video1);
+    EXPECT_EQ(j1->estado(), TaJugador::Estado::Sonando);
+    EXPECT_TRUE(abiertos.isEmpty());
+
+    // A frame arrives: the bubble paints it where the poster was (and keeps painting new ones).
+    for (const QColor color : {QColor(Qt::red), QColor(Qt::green)}) {
+        QImage cuadro(320, 180, QImage::Format_RGB32);
+        cuadro.fill(color);
+        acciones->cuadroVideo(QStringLiteral("v1"), cuadro);
+        EXPECT_EQ(centroFila("v1"), color);
+    }
+    // A second click pauses it (its frame stays); a third plays on in the same player.
+    ASSERT_TRUE(clic("v1", "media:abrir"));
+    EXPECT_EQ(j1->estado(), TaJugador::Estado::EnPausa);
+    ASSERT_TRUE(clic("v1", "media:abrir"));
+    EXPECT_EQ(j1->estado(), TaJugador::Estado::Sonando);
+    EXPECT_EQ(jugadorDe("v1"), j1);
+
+    // Scrolled away, it pauses.
+    v.lista()->scrollToBottom();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return j1->estado() == TaJugador::Estado::EnPausa; }, 5000));
+
+    // At most four players: the least recently used one goes, its row shows its poster again.
+    for (const char *clave : {"v2", "v3", "v4", "v5"})
+        ASSERT_TRUE(clic(clave, "media:abrir")) << clave;
+    EXPECT_EQ(acciones->videos()->vivos(), 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return jugadores.vivos() == 4; }, 5000));
+    EXPECT_EQ(jugadorDe("v1"), nullptr);
+    EXPECT_NE(centroFila("v1"), QColor(Qt::green));
+
+    // A double click opens the viewer and leaves nothing playing in the row.
+    const std::optional<QPoint> p6 = puntoDe("v6", "media:abrir");
+    ASSERT_TRUE(p6);
+    QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *p6);
+    QTest::mouseDClick(v.lista()->viewport(), Qt::LeftButton, {}, *p6);
+    EXPECT_EQ(abiertos, QStringList{kAlmacen + "visita6.mp4"});
+    ASSERT_TRUE(jugadorDe("v6"));
+    EXPECT_NE(jugadorDe("v6")->estado(), TaJugador::Estado::Sonando);
+    // The viewer button too, pausing the row's video (v5 paused when v6 came to the centre).
+    ASSERT_TRUE(jugadorDe("v5"));
+    ASSERT_TRUE(clic("v5", "media:abrir"));
+    EXPECT_EQ(jugadorDe("v5")->estado(), TaJugador::Estado::Sonando);
+    ASSERT_TRUE(clic("v5", "media:ampliar"));
+    EXPECT_EQ(abiertos.last(), kAlmacen + "visita5.mp4");
+    EXPECT_EQ(jugadorDe("v5")->estado(), TaJugador::Estado::EnPausa);
+
+    QImage cuadro(320, 180, QImage::Format_RGB32);
+    cuadro.fill(QColor(0x2B, 0x6C, 0xB0));
+    acciones->cuadroVideo(QStringLiteral("v5"), cuadro);
+    for (bool oscuro : {false, true}) {
+        ConApariencia apariencia(oscuro);
+        QTest::qWait(50);
+        EXPECT_FALSE(capturarPng(&v, oscuro ? "burbuja-video-oscuro" : "burbuja-video-claro").isEmpty());
+    }
+}
+
+// One thing plays at a time: a video started in a row pauses the voice note playing, a voice
+// note pauses the video, and a video pauses another video.
+TEST_F(VistaConMedia, UnaSolaCosaSuenaALaVez)
+{
+    ConPrefijo prefijo(kAlmacen);
+    JugadoresDePrueba jugadores;
+    QTemporaryDir dir;
+    QFile nota(dir.filePath(QStringLiteral("nota.m4a")));
+    ASSERT_TRUE(nota.open(QIODevice::WriteOnly));
+    nota.write(QByteArray(64, 'n'));
+    nota.close();
+    ASSERT_TRUE(escribirMedia("a-voz", 1, {{"tipo", db::Value("audio")},
+                                           {"url", db::Value(s(QUrl::fromLocalFile(nota.fileName()).toString()))},
+                                           {"duracion", db::Value(int64_t(30))}}));
+    ASSERT_TRUE(escribirMedia("b-video", 2, {{"tipo", db::Value("video")}, {"url", db::Value(s(kAlmacen + "b.mp4"))},
+                                             {"ar", db::Value(3.0)}}));
+    ASSERT_TRUE(escribirMedia("c-video", 3, {{"tipo", db::Value("video")}, {"url", db::Value(s(kAlmacen + "c.mp4"))},
+                                             {"ar", db::Value(3.0)}}));
+    TaArchivoVoz archivos(dir.filePath(QStringLiteral("fotos")));
+    TaVozEnCurso voz;
+    voz.fijarArchivos(&archivos);
+    voz.permitirCarpeta(dir.path());
+    ChatDetailView &v = *sa.vista;
+    v.resize(560, 900);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 3; }));
+    TaAccionesMedia *acciones = v.accionesMedia();
+    ASSERT_TRUE(acciones);
+    acciones->fijarVoz(&voz);
+    const auto clic = [&](const char *clave, const char *nombre) {
+        const std::optional<QPoint> p = puntoDe(QString::fromLatin1(clave), QString::fromLatin1(nombre));
+        if (!p)
+            return false;
+        QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *p);
+        return true;
+    };
+    const auto video = [&](const char *clave) { return acciones->videos()->existente(QString::fromLatin1(clave)); };
+
+    ASSERT_TRUE(clic("a-voz", "media:reproducir"));
+    EXPECT_TRUE(voz.sonando());
+    ASSERT_TRUE(clic("b-video", "media:abrir"));
+    ASSERT_TRUE(video("b-video"));
+    EXPECT_EQ(video("b-video")->estado(), TaJugador::Estado::Sonando);
+    EXPECT_FALSE(voz.sonando());
+    ASSERT_TRUE(clic("a-voz", "media:reproducir"));
+    EXPECT_TRUE(voz.sonando());
+    EXPECT_EQ(video("b-video")->estado(), TaJugador::Estado::EnPausa);
+    ASSERT_TRUE(clic("b-video", "media:abrir"));
+    ASSERT_TRUE(clic("c-video", "media:abrir"));
+    ASSERT_TRUE(video("c-video"));
+    EXPECT_EQ(video("c-video")->estado(), TaJugador::Estado::Sonando);
+    EXPECT_EQ(video("b-video")->estado(), TaJugador::Estado::EnPausa);
+    EXPECT_FALSE(voz.sonando());
+}
+
+// Voice notes in a real conversation: seeded bars until the measured waveform arrives, then the
+// waveform resampled to the row's bars (the row painted again); each note's speed pill shows its
+// own speed; dragging along the waveform of the note playing moves the player's position.
+TEST_F(VistaConMedia, NotaDeVozOndaVelocidadYArrastre)
+{
+    QTemporaryDir dir;
+    const auto nota = [&](const char *nombre) {
+        QFile f(dir.filePath(QString::fromLatin1(nombre)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(64, 'n'));
+        return QUrl::fromLocalFile(f.fileName());
+    };
+    const QUrl urlA = nota("a.m4a"), urlB = nota("b.m4a");
+    ASSERT_TRUE(escribirMedia("va", 1, {{"tipo", db::Value("audio")}, {"url", db::Value(s(urlA.toString()))},
+                                        {"duracion", db::Value(int64_t(80))}}));
+    ASSERT_TRUE(escribirMedia("vb", 2, {{"tipo", db::Value("audio")}, {"url", db::Value(s(urlB.toString()))},
+                                        {"duracion", db::Value(int64_t(20))}, {"autorUid", db::Value(s(ana))}}));
+    JugadoresDePrueba jugadores;
+    TaArchivoVoz archivos(dir.filePath(QStringLiteral("fotos")));
+    TaOndasVoz ondas(archivos);
+    TaVozEnCurso voz;
+    voz.fijarArchivos(&archivos);
+    voz.permitirCarpeta(dir.path());
+
+    ChatDetailView &v = *sa.vista;
+    v.resize(560, 500);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 2; }));
+    TaAccionesMedia *acciones = v.accionesMedia();
+    ASSERT_TRUE(acciones);
+    acciones->fijarVoz(&voz);
+    acciones->fijarOndas(&ondas);
+
+    // The voice trace of a row as laid out now.
+    const auto trazo = [&](const QString &clave) -> std::optional<TaTrazoBurbuja> {
+        const int i = v.modelo()->filaDe(clave);
+        if (i < 0)
+            return std::nullopt;
+        const auto d = burbuja->diseno(v.modelo()->fila(i), v.delegado()->ancho());
+        for (const TaTrazoBurbuja &t : d->trazos)
+            if (t.tipo == TaTrazoBurbuja::Tipo::media)
+                return t;
+        return std::nullopt;
+    };
+    const auto fotoFila = [&](const QString &clave) {
+        const QRect r = v.lista()->visualRect(v.modelo()->index(v.modelo()->filaDe(clave)));
+        return v.lista()->viewport()->grab(r).toImage();
+    };
+    auto a = trazo("va");
+    ASSERT_TRUE(a);
+    const QList<float> sembradas = TaBloquesMedia::barrasVoz(*a->mensaje, a->caja, {});
+    EXPECT_EQ(a->voz.barras, sembradas);
+    EXPECT_GE(sembradas.size(), 8);
+    const QImage antes = fotoFila("va");
+
+    // The waveform arrives: a loud start, then silence.
+    QList<float> medida(TaOndaVoz::kMuestras, 0.f);
+    for (int i = 0; i < 30; ++i)
+        medida[i] = 1.f;
+    ondas.ofrecer(urlA, medida);
+    a = trazo("va");
+    ASSERT_TRUE(a);
+    const QList<float> medidas = TaBloquesMedia::barrasVoz(*a->mensaje, a->caja, medida);
+    EXPECT_EQ(a->voz.barras, medidas);
+    EXPECT_NE(medidas, sembradas);
+    EXPECT_EQ(medidas.front(), 1.f);
+    EXPECT_EQ(medidas.back(), 0.15f); // silence still shows a low bar
+    EXPECT_EQ(trazo("vb")->voz.barras, TaBloquesMedia::barrasVoz(*trazo("vb")->mensaje, trazo("vb")->caja, {}));
+    EXPECT_NE(fotoFila("va"), antes);
+
+    // Each note's pill shows its own speed.
+    const auto clic = [&](const char *clave, const char *nombre) {
+        const std::optional<QPoint> p = puntoDe(QString::fromLatin1(clave), QString::fromLatin1(nombre));
+        if (!p)
+            return false;
+        QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *p);
+        return true;
+    };
+    ASSERT_TRUE(clic("vb", "media:velocidad"));
+    EXPECT_EQ(trazo("vb")->voz.velocidad, 1.5);
+    EXPECT_EQ(trazo("va")->voz.velocidad, 1);
+
+    // Playing A, then dragging along its waveform: the position follows the pointer, pinned to
+    // the ends beyond them; the waveform keeps its measured bars meanwhile.
+    ASSERT_TRUE(clic("va", "media:reproducir"));
+    EXPECT_EQ(voz.clave(), QStringLiteral("va"));
+    JugadorDePrueba *j = jugadores.ultimo();
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->velocidad(), 1);
+    j->cargar(80000);
+    const int i = v.modelo()->filaDe("va");
+    const QRect fila = v.lista()->visualRect(v.modelo()->index(i));
+    const auto d = burbuja->diseno(v.modelo()->fila(i), v.delegado()->ancho());
+    const TaZonaDiseno *zonaOnda = zona(*d, "media:onda");
+    ASSERT_TRUE(zonaOnda);
+    const QRectF onda = zonaOnda->rect.translated(fila.topLeft()).adjusted(4, 10, -4, -10);
+    const auto en = [&](double f) { return QPointF(onda.left() + f * onda.width(), onda.center().y()); };
+    QWidget *vp = v.lista()->viewport();
+    const auto enviar = [&](QEvent::Type tipo, QPointF punto, Qt::MouseButtons botones) {
+        QMouseEvent e(tipo, punto, vp->mapToGlobal(punto), Qt::LeftButton, botones, Qt::NoModifier);
+        QApplication::sendEvent(vp, &e);
+    };
+    enviar(QEvent::MouseButtonPress, en(0.1), Qt::LeftButton);
+    const struct {
+        double x, fraccion;
+    } pasos[] = {{0.5, 0.5}, {0.25, 0.25}, {1.4, 1.0}, {-0.3, 0.0}, {0.75, 0.75}};
+    for (const auto &p : pasos) {
+        enviar(QEvent::MouseMove, en(p.x), Qt::LeftButton);
+        EXPECT_NEAR(double(j->posicion()), p.fraccion * 80000, 80000 * 0.02) << p.x;
+        EXPECT_NEAR(trazo("va")->voz.fraccion, p.fraccion, 0.02) << p.x;
+        EXPECT_EQ(trazo("va")->voz.barras, medidas);
+    }
+    enviar(QEvent::MouseButtonRelease, en(0.75), Qt::NoButton);
+    EXPECT_NEAR(double(j->posicion()), 60000, 80000 * 0.02);
+    EXPECT_EQ(trazo("va")->voz.velocidad, 1);
+    EXPECT_EQ(trazo("vb")->voz.velocidad, 1.5);
+
+    for (bool oscuro : {false, true}) {
+        ConApariencia apariencia(oscuro);
+        QTest::qWait(50);
+        EXPECT_FALSE(capturarPng(&v, oscuro ? "burbuja-voz-oscuro" : "burbuja-voz-claro").isEmpty());
+    }
+}
+
+// The pinned band shows the record chip of a pinned message with a card, and none for a plain one.
+TEST_F(VistaConMedia, BandaDeFijadosConChip)
+{
+    ASSERT_TRUE(escribirMedia("r1", 1, {{"tipo", db::Value("registro")}, {"registro", db::Value("decision")},
+                                        {"texto", db::Value("Cambiamos de proveedor")}, {"fijado", db::Value(true)}}));
+    ChatDetailView &v = *sa.vista;
+    v.resize(560, 600);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return v.bandaFijados()->isVisible(); }));
+    EXPECT_FALSE(v.bandaFijados()->icon().isNull());
+    EXPECT_EQ(v.bandaFijados()->accessibleDescription(), QStringLiteral("Decisión"));
+    for (bool oscuro : {false, true}) {
+        ConApariencia apariencia(oscuro);
+        QTest::qWait(50);
+        EXPECT_FALSE(capturarPng(&v, oscuro ? "burbuja-fijado-chip-oscuro" : "burbuja-fijado-chip-claro").isEmpty());
+    }
+    // A plain text pinned later takes the band: no chip.
+    ASSERT_TRUE(escribirMedia("r2", 2, {{"texto", db::Value("Mañana a las 9")}, {"fijado", db::Value(true)}}));
+    ASSERT_TRUE(esperarQue([&] { return v.bandaFijados()->text().contains(QStringLiteral("Mañana")); }));
+    EXPECT_TRUE(v.bandaFijados()->icon().isNull());
+    EXPECT_TRUE(v.bandaFijados()->accessibleDescription().isEmpty());
 }
 
 // Clicking "Confirmar lectura" records the confirmation on the service; the row then says "Confirmado".

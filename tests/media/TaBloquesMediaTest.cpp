@@ -1,4 +1,5 @@
 #include "media/TaBloquesMedia.h"
+#include "media/TaCacheVisor.h"
 #include "media/TaCacheImagenes.h"
 #include "media/TaPintorImagenes.h"
 #include "media/TaReproductores.h"
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QDesktopServices>
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -53,6 +57,13 @@ TEST(BloquesMedia, GaleriaColumnasYLado)
         {1, 300, 1, 300, 1},          {4, 300, 2, 148.5, 4}, {6, 300, 3, 98, 6},
         {9, 400, 3, 334.0 / 3, 6},    {5, 150, 1, 150, 5},   {3, 60, 1, 60, 3},
         {2, 100, 1, 100, 2},          {8, 50, 1, 58, 6},
+        // The album grid's own table: the width is capped at 340, a tile is at least 58.
+        {1, 500, 1, 340, 1},          {1, 40, 1, 58, 1},     {0, 300, 1, 300, 0},
+        {2, 300, 2, 148.5, 2},        {3, 77, 1, 77, 3},     {4, 1000, 2, 168.5, 4},
+        {5, 200, 2, 98.5, 5},         {7, 400, 3, 334.0 / 3, 6}, {9, 150, 1, 150, 6},
+        // Widths that are no number, negative or huge.
+        {4, std::nan(""), 1, 58, 4},  {4, -200, 1, 58, 4},   {7, 1e300, 3, 334.0 / 3, 6},
+        {4, -HUGE_VAL, 1, 58, 4},     {4, HUGE_VAL, 2, 168.5, 4},
     };
     for (const auto &c : casos) {
         EXPECT_EQ(TaBloquesMedia::columnasGaleria(c.fotos, c.ancho), c.columnas) << c.fotos << "@" << c.ancho;
@@ -76,6 +87,8 @@ TEST(BloquesMedia, MedidasYZonas)
     galeria.imagenes = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
     EXPECT_EQ(TaBloquesMedia::medir(galeria, op), QSizeF(300, 300));
     EXPECT_EQ(TaBloquesMedia::tipo(mensaje("galeria")), TaBloquesMedia::Tipo::Ninguno); // no photos
+    Mensaje conHueco = galeria;
+    conHueco.imagenes[1] = QString();
     Mensaje lugar = mensaje("ubicacion");
     EXPECT_EQ(TaBloquesMedia::medir(lugar, op).height(), 40); // no coordinates: no map
     lugar.lat = 40.4168;
@@ -96,6 +109,8 @@ TEST(BloquesMedia, MedidasYZonas)
         {voz, caja, {400, 24}, ""},
         {galeria, QRectF(0, 0, 300, 300), {10, 10}, "foto:0"},
         {galeria, QRectF(0, 0, 300, 300), {200, 200}, "foto:3"},
+        {conHueco, QRectF(0, 0, 300, 300), {200, 10}, ""}, // an empty entry has no tile
+        {conHueco, QRectF(0, 0, 300, 300), {200, 200}, "foto:3"},
         {foto, QRectF(0, 0, 180, 360), {90, 90}, "abrir"},
         {lugar, QRectF(0, 0, 300, 232), {150, 100}, "mapa"},
         {mensaje("ubicacion"), QRectF(0, 0, 300, 40), {150, 20}, ""},
@@ -190,6 +205,41 @@ TEST(BloquesMedia, ArrastreYReproductoresSoloConFuentesPropias)
     EXPECT_EQ(datos->urls(), QList<QUrl>{QUrl(archivoMsg.url)});
     archivoMsg.url = QStringLiteral("https://ejemplo.test/informe.pdf");
     EXPECT_EQ(TaBloquesMedia::datosArrastre(archivoMsg), nullptr);
+
+    // A file the viewer downloaded is dragged as that file (the text stays the storage URL); a
+    // link in the viewer's folder is never carried.
+    {
+        QTemporaryDir cache;
+        const QString raizAntes = TaCacheVisor::raiz();
+        TaCacheVisor::fijarRaiz(cache.filePath(QStringLiteral("visor")));
+        const QString remota = kPrefijo + QStringLiteral("acta.pdf?token=t");
+        const auto arrastrada = [&] {
+            std::unique_ptr<QMimeData> d(TaBloquesMedia::datosArrastre(remota));
+            EXPECT_TRUE(d);
+            if (d)
+                EXPECT_EQ(d->text(), QUrl(remota).toString(QUrl::FullyEncoded));
+            return d && !d->urls().isEmpty() ? d->urls().front() : QUrl();
+        };
+        EXPECT_EQ(arrastrada(), QUrl(remota)); // nothing downloaded yet
+        const QString carpeta = TaCacheVisor::carpeta(QUrl(remota));
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        const QString fuera = cache.filePath(QStringLiteral("fuera.pdf"));
+        {
+            QFile f(fuera);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4 fuera");
+        }
+        ASSERT_TRUE(QFile::link(fuera, carpeta + QStringLiteral("/acta.pdf")));
+        EXPECT_EQ(arrastrada(), QUrl(remota)); // a link: the storage URL
+        QFile::remove(carpeta + QStringLiteral("/acta.pdf"));
+        {
+            QFile f(carpeta + QStringLiteral("/acta.pdf"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4 copia");
+        }
+        EXPECT_EQ(arrastrada(), QUrl::fromLocalFile(QFileInfo(carpeta + QStringLiteral("/acta.pdf")).canonicalFilePath()));
+        TaCacheVisor::fijarRaiz(raizAntes);
+    }
 
     // At most four video players; the least recently used goes; rows away get paused. (The
     // bookkeeping alone: no media backend is needed.)

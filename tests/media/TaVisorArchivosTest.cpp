@@ -5,6 +5,7 @@
 #include "media/TaVistaPdf.h"
 #include "model/TaMiniatura.h"
 #include "support/CapturaPng.h"
+#include "media/TaReproductores.h"
 #include "support/JugadorDePrueba.h"
 #include "support/PdfDePrueba.h"
 #include "theme/TaApariencia.h"
@@ -464,6 +465,11 @@ TEST(VisorArchivos, AudioYVideoSoloConLaCopiaLocal)
         QTest::mouseClick(boton, Qt::LeftButton);
         EXPECT_EQ(j->estado(), TaJugador::Estado::EnPausa);
         EXPECT_EQ(boton->text(), QStringLiteral("Reproducir"));
+        // Another player of the app taking over (a video in a row) pauses the viewer's.
+        QTest::mouseClick(boton, Qt::LeftButton);
+        EXPECT_EQ(j->estado(), TaJugador::Estado::Sonando);
+        TaVozEnCurso::compartida().tomar(QStringLiteral("video:otra"), nullptr, {});
+        EXPECT_EQ(j->estado(), TaJugador::Estado::EnPausa);
         delete v;
     }
     cerrarTodo();

@@ -330,14 +330,16 @@ TEST(OndaVoz, SeMideUnaVezYQuedaJuntoALaCopia)
         TaOndasVoz ondas(archivos);
         EXPECT_TRUE(ondas.de(url).isEmpty()); // no copy yet: nothing to measure
         EXPECT_FALSE(ondas.midiendo(url));
+        // The copy arrives (the note is played): the note asked for is measured without
+        // being asked again, and `lista` tells.
+        QSignalSpy lista(&ondas, &TaOndasVoz::lista);
         Espera e;
         archivos.traer(url, -1, nullptr, e.respuesta());
         ASSERT_TRUE(QTest::qWaitFor([&] { return e.llego; }, 10000));
         ASSERT_TRUE(e.ruta);
-        QSignalSpy lista(&ondas, &TaOndasVoz::lista);
-        EXPECT_TRUE(ondas.de(url).isEmpty());
-        EXPECT_TRUE(ondas.midiendo(url));
-        ASSERT_TRUE(lista.wait(10000));
+        EXPECT_TRUE(ondas.midiendo(url) || !lista.isEmpty());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !lista.isEmpty(); }, 10000));
+        EXPECT_EQ(lista.front().front().toUrl(), url);
         const QList<float> onda = ondas.de(url);
         ASSERT_EQ(onda.size(), TaOndaVoz::kMuestras);
         EXPECT_LT(onda.front(), 0.05f);
@@ -418,6 +420,53 @@ TEST_F(Voz, CopiaEnDiscoSuenaEnseguidaYElFinVuelveAlPrincipio)
     EXPECT_FALSE(voz.sonando());
     EXPECT_EQ(j()->posicion(), 0);
     EXPECT_EQ(jugadores.hechos.size(), 1); // one player for the app's notes
+}
+
+// Each note has its own speed: a note met before keeps it, one met after a change starts at the
+// speed last chosen; a note's speed changes while it does not play and applies when it starts.
+TEST_F(Voz, CadaNotaConSuVelocidad)
+{
+    const QUrl a = guardada(QStringLiteral("a.m4a")), b = guardada(QStringLiteral("b.m4a"));
+    voz.conocer(QStringLiteral("a"));
+    voz.conocer(QStringLiteral("b"));
+    EXPECT_EQ(voz.siguienteVelocidad(QStringLiteral("b")), 1.5); // b, not playing
+    EXPECT_EQ(voz.velocidadDe(QStringLiteral("b")), 1.5);
+    EXPECT_EQ(voz.velocidadDe(QStringLiteral("a")), 1);  // shown before: keeps its own
+    EXPECT_EQ(voz.velocidadDe(QStringLiteral("c")), 1.5); // met after: the chosen one
+    voz.conocer(QStringLiteral("c"));
+    ASSERT_TRUE(voz.tocar(QStringLiteral("a"), a));
+    EXPECT_EQ(j()->velocidad(), 1);
+    EXPECT_EQ(voz.velocidad(), 1);
+    ASSERT_TRUE(voz.tocar(QStringLiteral("b"), b));
+    EXPECT_EQ(j()->velocidad(), 1.5);
+    // Cycling the note playing applies at once; the others keep theirs.
+    EXPECT_EQ(voz.siguienteVelocidad(), 2);
+    EXPECT_EQ(j()->velocidad(), 2);
+    EXPECT_EQ(voz.velocidadDe(QStringLiteral("a")), 1);
+    EXPECT_EQ(voz.velocidadDe(QStringLiteral("c")), 1.5);
+    EXPECT_EQ(voz.siguienteVelocidad(QStringLiteral("b")), 1);
+    EXPECT_EQ(j()->velocidad(), 1);
+}
+
+// Another player of the app (a video, the viewer) registering pauses the note playing; the note
+// started or resumed pauses it in turn, once.
+TEST_F(Voz, OtroReproductorTomaElTurno)
+{
+    const QUrl a = guardada(QStringLiteral("a.m4a"));
+    ASSERT_TRUE(voz.tocar(QStringLiteral("a"), a));
+    EXPECT_TRUE(voz.sonando());
+    QObject video;
+    int pausasVideo = 0;
+    voz.tomar(QStringLiteral("video:v"), &video, [&] { ++pausasVideo; });
+    EXPECT_FALSE(voz.sonando());
+    EXPECT_EQ(j()->estado(), TaJugador::Estado::EnPausa);
+    EXPECT_EQ(pausasVideo, 0);
+    ASSERT_TRUE(voz.tocar(QStringLiteral("a"), a)); // the same note resumes
+    EXPECT_TRUE(voz.sonando());
+    EXPECT_EQ(pausasVideo, 1);
+    voz.pausar();
+    ASSERT_TRUE(voz.tocar(QStringLiteral("a"), a));
+    EXPECT_EQ(pausasVideo, 1);
 }
 
 TEST_F(Voz, SinCopiaEsperaUnSegundoYLuegoTransmite)

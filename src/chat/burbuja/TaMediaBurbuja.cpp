@@ -6,8 +6,10 @@
 #include "chat/conversacion/MensajesModelo.h"
 #include "media/TaPintorImagenes.h"
 #include "media/TaDecodificacion.h"
+#include "media/TaOndaVoz.h"
 #include "media/TaReproductores.h"
 #include "media/TaVisorArchivos.h"
+#include "theme/TaPastilla.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,6 +27,29 @@
 #include <cmath>
 
 namespace TaMediaBurbuja {
+
+std::optional<TaChipCard> chipCard(const Mensaje &m)
+{
+    const QString clave = m.claveCard();
+    if (clave.isEmpty())
+        return std::nullopt;
+    QString texto = TaPiezasBurbuja::nombreDeTarjeta(clave);
+    if (texto == u"Registro") // a kind this version does not know
+        texto = QStringLiteral("Tarea");
+    return TaChipCard{texto, TaPiezasBurbuja::simboloDeTarjeta(clave), TaPiezasBurbuja::colorDeTarjeta(clave)};
+}
+
+QPixmap imagenChip(const TaChipCard &chip, qreal escala)
+{
+    const QSizeF tamano = TaPastilla::medir(chip.texto, chip.simbolo);
+    QPixmap imagen((tamano * escala).toSize());
+    imagen.setDevicePixelRatio(escala);
+    imagen.fill(Qt::transparent);
+    QPainter p(&imagen);
+    p.setRenderHint(QPainter::Antialiasing);
+    TaPastilla::pintar(p, QRectF(QPointF(), tamano), chip.texto, chip.simbolo, chip.color, TaPastillaTono::tinte);
+    return imagen;
+}
 
 int fotosDe(const Mensaje &m)
 {
@@ -183,8 +209,111 @@ TaAccionesMedia::TaAccionesMedia(QAbstractItemView *vista, std::function<std::op
             connect(menu->addAction(o), &QAction::triggered, menu, [elegida, o] { elegida(o); });
         menu->popup(donde);
     };
+    m_videos = new TaReproductoresVideo(4, this);
     if (vista)
         vista->viewport()->installEventFilter(this);
+}
+
+void TaAccionesMedia::repintarFila(const QString &clave)
+{
+    const auto *modelo = m_vista ? qobject_cast<const MensajesModelo *>(m_vista->model()) : nullptr;
+    if (!modelo)
+        return;
+    const int i = modelo->filaDe(clave);
+    if (i >= 0)
+        m_vista->viewport()->update(m_vista->visualRect(modelo->index(i)));
+}
+
+void TaAccionesMedia::alternarVideo(const QString &clave, const Mensaje &m)
+{
+    const QUrl url(m.url);
+    TaJugador *j = m_videos->existente(clave);
+    if (j && j->estado() == TaJugador::Estado::Sonando) {
+        j->pausar();
+        return;
+    }
+    if (!j) {
+        j = m_videos->reproductor(clave, url);
+        if (!j) {
+            // Not one of the app's videos: the viewer decides what to do with it.
+            if (alAbrir)
+                alAbrir(m.url, m.nombreArchivo, {});
+            return;
+        }
+        m_videoFila.insert(clave, url);
+        if (m_imagenes)
+            m_imagenes->fijarVideo(url, {});
+        connect(j, &TaJugador::estadoCambio, this, [this, clave] { videoCambio(clave); });
+        // A player released (the budget, the list closing) leaves the poster behind.
+        connect(j, &QObject::destroyed, this, [this, clave, url] {
+            if (m_videoFila.value(clave) != url)
+                return;
+            m_videoFila.remove(clave);
+            if (m_imagenes)
+                m_imagenes->quitarVideo(url);
+            repintarFila(clave);
+        });
+        QPointer<TaAccionesMedia> yo(this);
+        TaReproductores::seguirCuadros(j, QSize(720, 720), [yo, clave](const QImage &cuadro) {
+            if (yo)
+                yo->cuadroVideo(clave, cuadro);
+        });
+    }
+    j->tocar();
+    // One thing plays at a time in the app: the voice note or another video pauses.
+    QPointer<TaJugador> jugador(j);
+    vozUsada().tomar(QStringLiteral("video:") + clave, j, [jugador] {
+        if (jugador && jugador->estado() == TaJugador::Estado::Sonando)
+            jugador->pausar();
+    });
+    videoCambio(clave);
+}
+
+void TaAccionesMedia::videoCambio(const QString &clave)
+{
+    const auto url = m_videoFila.constFind(clave);
+    if (url == m_videoFila.cend() || !m_imagenes)
+        return;
+    const TaVideoEnLinea *antes = m_imagenes->video(*url);
+    TaVideoEnLinea v = antes ? *antes : TaVideoEnLinea{};
+    const TaJugador *j = m_videos->existente(clave);
+    v.sonando = j && j->estado() == TaJugador::Estado::Sonando;
+    m_imagenes->fijarVideo(*url, v);
+    repintarFila(clave);
+}
+
+void TaAccionesMedia::cuadroVideo(const QString &clave, const QImage &cuadro)
+{
+    const auto url = m_videoFila.constFind(clave);
+    if (url == m_videoFila.cend() || !m_imagenes)
+        return;
+    const TaJugador *j = m_videos->existente(clave);
+    m_imagenes->fijarVideo(*url, TaVideoEnLinea{cuadro, j && j->estado() == TaJugador::Estado::Sonando});
+    repintarFila(clave);
+}
+
+void TaAccionesMedia::visiblesCambiaron()
+{
+    const auto *modelo = m_vista ? qobject_cast<const MensajesModelo *>(m_vista->model()) : nullptr;
+    if (!modelo)
+        return;
+    QSet<QString> claves;
+    const QRect area = m_vista->viewport()->rect();
+    // The first row on screen (rows may leave gaps: look a few points further down), then on.
+    QModelIndex i;
+    for (int y = area.top(); !i.isValid() && y < area.bottom(); y += 8)
+        i = m_vista->indexAt(QPoint(area.center().x(), y));
+    for (; i.isValid() && i.row() < modelo->rowCount(); i = modelo->index(i.row() + 1)) {
+        if (m_vista->visualRect(i).top() > area.bottom())
+            break;
+        const TaFilaMensaje &f = modelo->fila(i.row());
+        claves.insert(f.clave);
+        pedirOnda(f);
+    }
+    m_videos->visibles(claves);
+    // The voice note playing pauses when its row leaves this list's screen (not a note of another list).
+    if (m_voz && !m_voz->clave().isEmpty() && modelo->filaDe(m_voz->clave()) >= 0)
+        m_voz->visibles(claves);
 }
 
 void TaAccionesMedia::fijarVoz(TaVozEnCurso *voz)
@@ -200,11 +329,99 @@ void TaAccionesMedia::fijarVoz(TaVozEnCurso *voz)
             if (!m_ultimaVoz.isEmpty())
                 emit vozCambio(m_ultimaVoz);
         });
+    // The notes already in the list fix their speeds with this player.
+    if (voz)
+        if (const auto *modelo = m_vista ? qobject_cast<const MensajesModelo *>(m_vista->model()) : nullptr)
+            pedirOndas(0, modelo->rowCount() - 1);
+}
+
+TaVozEnCurso *TaAccionesMedia::voz() const
+{
+    return m_voz;
+}
+
+TaVozEnCurso &TaAccionesMedia::vozUsada()
+{
+    if (!m_voz)
+        fijarVoz(&TaVozEnCurso::compartida());
+    return *m_voz;
+}
+
+void TaAccionesMedia::fijarOndas(TaOndasVoz *ondas)
+{
+    disconnect(m_conexionOndas);
+    m_ondas = ondas;
+    m_ondaPedida.clear();
+    m_ondasFila.clear();
+    if (!ondas)
+        return;
+    m_conexionOndas = connect(ondas, &TaOndasVoz::lista, this, &TaAccionesMedia::ondaLista);
+    visiblesCambiaron();
+}
+
+void TaAccionesMedia::pedirOndas(int desde, int hasta)
+{
+    const auto *modelo = m_vista ? qobject_cast<const MensajesModelo *>(m_vista->model()) : nullptr;
+    if (!modelo)
+        return;
+    hasta = std::min(hasta, modelo->rowCount() - 1);
+    bool alguna = false;
+    for (int i = std::max(0, desde); i <= hasta; ++i) {
+        const TaFilaMensaje &f = modelo->fila(i);
+        if (f.tipo != TaFilaMensaje::Tipo::mensaje || f.mensaje.tipo != u"audio")
+            continue;
+        vozUsada().conocer(f.clave);
+        alguna = true;
+        // A note whose address changed (its upload ended) is asked for again when shown.
+        const auto pedida = m_ondaPedida.constFind(f.clave);
+        if (pedida != m_ondaPedida.cend() && *pedida != QUrl(f.mensaje.url)) {
+            m_ondaPedida.remove(f.clave);
+            m_ondasFila.remove(f.clave);
+        }
+        if (m_voz->velocidadDe(f.clave) != 1)
+            emit vozCambio(f.clave);
+    }
+    // Waveforms are asked for the rows on screen only (once the list has laid the new rows out).
+    if (alguna)
+        QMetaObject::invokeMethod(this, &TaAccionesMedia::visiblesCambiaron, Qt::QueuedConnection);
+}
+
+void TaAccionesMedia::pedirOnda(const TaFilaMensaje &f)
+{
+    if (!m_ondas || f.tipo != TaFilaMensaje::Tipo::mensaje || f.mensaje.tipo != u"audio" || f.mensaje.url.isEmpty())
+        return;
+    const QUrl url(f.mensaje.url);
+    const auto pedida = m_ondaPedida.constFind(f.clave);
+    if ((pedida != m_ondaPedida.cend() && *pedida == url) || TaMediaBurbuja::elegir(f.mensaje).vista != TaVistaMedia::audio)
+        return;
+    m_ondaPedida.insert(f.clave, url);
+    // A memory lookup, or one look at the disk; a copy there is measured in the background and
+    // ondaLista follows.
+    const QList<float> onda = m_ondas->de(url);
+    if (onda.isEmpty())
+        return;
+    m_ondasFila.insert(f.clave, onda);
+    emit vozCambio(f.clave);
+}
+
+void TaAccionesMedia::ondaLista(const QUrl &url)
+{
+    if (!m_ondas)
+        return;
+    const QList<float> onda = m_ondas->de(url);
+    if (onda.isEmpty())
+        return;
+    for (auto it = m_ondaPedida.cbegin(); it != m_ondaPedida.cend(); ++it)
+        if (it.value() == url) {
+            m_ondasFila.insert(it.key(), onda);
+            emit vozCambio(it.key());
+        }
 }
 
 TaAccionesMedia *TaAccionesMedia::instalar(QAbstractItemView *vista, TaPintorBurbuja *pintor, QObject *parent)
 {
-    pintor->fijarImagenes(new TaPintorImagenes(vista, nullptr, nullptr, parent));
+    auto *imagenes = new TaPintorImagenes(vista, nullptr, nullptr, parent);
+    pintor->fijarImagenes(imagenes);
     auto buscar = [vista, pintor](QPoint punto) -> std::optional<Objetivo> {
         const QModelIndex i = vista->indexAt(punto);
         const auto *modelo = qobject_cast<const MensajesModelo *>(i.model());
@@ -223,6 +440,7 @@ TaAccionesMedia *TaAccionesMedia::instalar(QAbstractItemView *vista, TaPintorBur
         return Objetivo{fila.mensaje, fila.clave, z->nombre, z->rect.translated(r.topLeft())};
     };
     auto *acciones = new TaAccionesMedia(vista, buscar, parent);
+    acciones->m_imagenes = imagenes;
     QPointer<QAbstractItemView> v(vista);
     connect(acciones, &TaAccionesMedia::vozCambio, acciones, [acciones, pintor, v](const QString &clave) {
         pintor->fijarEstado(clave, conVoz(pintor->estado(clave), acciones->estadoVoz(clave),
@@ -230,6 +448,26 @@ TaAccionesMedia *TaAccionesMedia::instalar(QAbstractItemView *vista, TaPintorBur
         if (v)
             v->viewport()->update();
     });
+    // Voice-note rows get their speed and measured waveform as they come into the list.
+    if (auto *modelo = qobject_cast<MensajesModelo *>(vista->model())) {
+        connect(modelo, &QAbstractItemModel::rowsInserted, acciones,
+                [acciones](const QModelIndex &, int desde, int hasta) { acciones->pedirOndas(desde, hasta); });
+        connect(modelo, &QAbstractItemModel::dataChanged, acciones,
+                [acciones](const QModelIndex &a, const QModelIndex &b) { acciones->pedirOndas(a.row(), b.row()); });
+        connect(modelo, &QAbstractItemModel::modelReset, acciones, [acciones, modelo] {
+            acciones->m_ondaPedida.clear();
+            acciones->m_ondasFila.clear();
+            acciones->pedirOndas(0, modelo->rowCount() - 1);
+            acciones->visiblesCambiaron();
+        });
+        connect(modelo, &QAbstractItemModel::rowsRemoved, acciones, [acciones] {
+            QMetaObject::invokeMethod(acciones, &TaAccionesMedia::visiblesCambiaron, Qt::QueuedConnection);
+        });
+    }
+    // Rows leaving the screen pause their videos and voice note.
+    connect(vista->verticalScrollBar(), &QScrollBar::valueChanged, acciones, &TaAccionesMedia::visiblesCambiaron);
+    connect(vista->verticalScrollBar(), &QScrollBar::rangeChanged, acciones, &TaAccionesMedia::visiblesCambiaron);
+    acciones->fijarOndas(&TaOndasVoz::compartidas());
     return acciones;
 }
 
@@ -240,7 +478,10 @@ QString TaAccionesMedia::tiempoVoz(const QString &clave) const
 
 TaEstadoFila TaAccionesMedia::conVoz(TaEstadoFila fila, const TaEstadoVoz &voz, qint64 duracion)
 {
+    const QList<float> onda = fila.voz.onda;
     fila.voz = voz;
+    if (fila.voz.onda.isEmpty())
+        fila.voz.onda = onda;
     fila.tiempoVoz = !voz.sonando && voz.fraccion <= 0
                          ? QString()
                          : TaBloquesMedia::textoDuracion(std::llround(voz.fraccion * double(std::max<qint64>(0, duracion))));
@@ -249,9 +490,18 @@ TaEstadoFila TaAccionesMedia::conVoz(TaEstadoFila fila, const TaEstadoVoz &voz, 
 
 TaEstadoVoz TaAccionesMedia::estadoVoz(const QString &clave) const
 {
-    if (!m_voz || clave.isEmpty() || m_voz->clave() != clave)
-        return {};
-    return TaEstadoVoz{m_voz->sonando(), m_voz->fraccion(), m_voz->velocidad()};
+    TaEstadoVoz e;
+    if (m_voz && !clave.isEmpty()) {
+        if (m_voz->clave() == clave) {
+            e.sonando = m_voz->sonando();
+            e.fraccion = m_voz->fraccion();
+        } else {
+            e.fraccion = m_voz->fraccionDe(clave);
+        }
+        e.velocidad = m_voz->velocidadDe(clave);
+    }
+    e.onda = m_ondasFila.value(clave);
+    return e;
 }
 
 bool TaAccionesMedia::pulsar(QPoint punto)
@@ -262,7 +512,17 @@ bool TaAccionesMedia::pulsar(QPoint punto)
     const Mensaje &m = o->mensaje;
     const QString zona = o->zona.mid(6);
     QWidget *ventana = m_vista ? m_vista->window() : nullptr;
-    if (zona == u"abrir") {
+    if (zona == u"abrir" && m.tipo == u"video" && !m.url.isEmpty()) {
+        // The release that ends a double click: the viewer already opened.
+        if (std::exchange(m_dobleClic, false))
+            return true;
+        alternarVideo(o->clave, m);
+    } else if (zona == u"ampliar") {
+        if (TaJugador *j = m_videos->existente(o->clave); j && j->estado() == TaJugador::Estado::Sonando)
+            j->pausar();
+        if (alAbrir && !m.url.isEmpty())
+            alAbrir(m.url, m.nombreArchivo, {});
+    } else if (zona == u"abrir") {
         if (alAbrir && !m.url.isEmpty())
             alAbrir(m.url, m.nombreArchivo, {});
     } else if (zona.startsWith(QLatin1String("foto:"))) {
@@ -285,7 +545,9 @@ bool TaAccionesMedia::pulsar(QPoint punto)
                 return true;
             m_voz->buscar(f);
         } else {
-            m_voz->siguienteVelocidad();
+            // The note's own speed, playing or not; its row shows it.
+            m_voz->siguienteVelocidad(o->clave);
+            emit vozCambio(o->clave);
         }
     } else if (zona == u"contacto") {
         QStringList opciones;
@@ -328,9 +590,16 @@ bool TaAccionesMedia::pulsar(QPoint punto)
 QMimeData *TaAccionesMedia::arrastre(QPoint punto) const
 {
     const std::optional<Objetivo> o = m_buscar ? m_buscar(punto) : std::nullopt;
-    if (!o || o->zona != u"media:abrir" || o->mensaje.tipo != u"archivo")
+    if (!o)
         return nullptr;
-    return TaBloquesMedia::datosArrastre(o->mensaje);
+    const Mensaje &m = o->mensaje;
+    if (o->zona == u"media:abrir" && (m.tipo == u"archivo" || m.tipo == u"imagen"))
+        return TaBloquesMedia::datosArrastre(m.url);
+    if (o->zona.startsWith(QLatin1String("media:foto:"))) {
+        const int i = o->zona.mid(11).toInt();
+        return i >= 0 && i < m.imagenes.size() ? TaBloquesMedia::datosArrastre(m.imagenes[i]) : nullptr;
+    }
+    return nullptr;
 }
 
 bool TaAccionesMedia::eventFilter(QObject *objeto, QEvent *evento)
@@ -342,9 +611,12 @@ bool TaAccionesMedia::eventFilter(QObject *objeto, QEvent *evento)
         auto *e = static_cast<QMouseEvent *>(evento);
         m_presion.reset();
         m_arrastreOnda.reset();
+        m_dobleClic = false; // only the release right after a double click is swallowed
         if (e->button() == Qt::LeftButton) {
             const std::optional<Objetivo> o = m_buscar ? m_buscar(e->position().toPoint()) : std::nullopt;
-            if (o && o->zona == u"media:abrir" && o->mensaje.tipo == u"archivo")
+            // Files, pictures and album tiles can be dragged out.
+            if (o && ((o->zona == u"media:abrir" && (o->mensaje.tipo == u"archivo" || o->mensaje.tipo == u"imagen"))
+                      || o->zona.startsWith(QLatin1String("media:foto:"))))
                 m_presion = e->position().toPoint();
             // Dragging along the waveform of the note playing scrubs it.
             if (o && o->zona == u"media:onda" && m_voz && m_voz->clave() == o->clave)
@@ -369,6 +641,20 @@ bool TaAccionesMedia::eventFilter(QObject *objeto, QEvent *evento)
         auto *drag = new QDrag(m_vista->viewport());
         drag->setMimeData(datos);
         drag->exec(Qt::CopyAction);
+        return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+        // A double click on a video opens the viewer (its first click started it in the row).
+        auto *e = static_cast<QMouseEvent *>(evento);
+        const std::optional<Objetivo> o = m_buscar ? m_buscar(e->position().toPoint()) : std::nullopt;
+        if (e->button() != Qt::LeftButton || !o || o->zona != u"media:abrir" || o->mensaje.tipo != u"video"
+            || o->mensaje.url.isEmpty())
+            break;
+        if (TaJugador *j = m_videos->existente(o->clave); j && j->estado() == TaJugador::Estado::Sonando)
+            j->pausar();
+        m_dobleClic = true;
+        if (alAbrir)
+            alAbrir(o->mensaje.url, o->mensaje.nombreArchivo, {});
         return true;
     }
     case QEvent::MouseButtonRelease:

@@ -8,9 +8,12 @@
 #include "chat/burbuja/TaDisenoBurbuja.h"
 #include "media/TaBloquesMedia.h"
 #include "model/Mensaje.h"
+#include "theme/TaColor.h"
 
 #include <QHash>
+#include <QImage>
 #include <QObject>
+#include <QPixmap>
 #include <QPoint>
 #include <QPointer>
 #include <QRectF>
@@ -24,6 +27,9 @@ class QAbstractItemView;
 class QPainter;
 class QWidget;
 class TaPintorBurbuja;
+class TaOndasVoz;
+class TaPintorImagenes;
+class TaReproductoresVideo;
 class TaVozEnCurso;
 struct TaDisenoBurbuja;
 
@@ -53,7 +59,21 @@ struct TaEleccionMedia {
     friend bool operator==(const TaEleccionMedia &, const TaEleccionMedia &) = default;
 };
 
+// The record chip: the kind of card a message carries, for rows that show a message as one line
+// of text (the pinned band).
+struct TaChipCard {
+    QString texto;   // "Compromiso", "Decisión"… ("Tarea" for a kind it does not know)
+    QString simbolo;
+    TaColor color;
+};
+
 namespace TaMediaBurbuja {
+
+// The chip of a message whose card key is not empty (none for a deleted message or one without
+// a card).
+std::optional<TaChipCard> chipCard(const Mensaje &m);
+// The chip drawn as the app's pill (tint tone) at `escala` device pixels per point.
+QPixmap imagenChip(const TaChipCard &chip, qreal escala);
 
 // A message's photo count: its album's pictures, else the larger of its previews and captions.
 int fotosDe(const Mensaje &m);
@@ -104,17 +124,34 @@ public:
 
     // The voice player used (default: the app's one).
     void fijarVoz(TaVozEnCurso *voz);
-    TaVozEnCurso *voz() const { return m_voz; }
+    TaVozEnCurso *voz() const;
+    // Where voice notes' measured waveforms come from (default: the app's TaOndasVoz). The rows
+    // of the list are asked for again.
+    void fijarOndas(TaOndasVoz *ondas);
+
+    // Videos play inside their rows (one player per row, at most four alive, paused when their
+    // rows leave the screen): a click on the video plays or pauses it, a double click or its
+    // viewer button opens the viewer.
+    TaReproductoresVideo *videos() const { return m_videos; }
+    // A frame of the video playing in row `clave` (the backend's frames come here): the row
+    // repaints with it.
+    void cuadroVideo(const QString &clave, const QImage &cuadro);
+    // The rows now on screen: videos and the voice note of rows that left it pause; voice notes
+    // that came on screen get their waveforms.
+    void visiblesCambiaron();
 
     // Acts on a click at `punto` of the viewport; true when a media zone took it.
     bool pulsar(QPoint punto);
     // The drag data of the file at `punto`, null when there is no file there or it has no URL.
     QMimeData *arrastre(QPoint punto) const;
-    // The playback state a voice-note row shows, and its time ("0:42"; empty when not started).
+    // The playback state a voice-note row shows (the note playing: the player's; another: where
+    // it was left and its own speed; with its measured waveform once known), and its time ("0:42";
+    // empty when not started).
     TaEstadoVoz estadoVoz(const QString &clave) const;
     QString tiempoVoz(const QString &clave) const;
     // A row's state with a voice note's playback: the button, the played part, the speed, and
     // the footer's time (position of a note `duracion` seconds long; empty when not started).
+    // A waveform the row already had stays when `voz` brings none.
     static TaEstadoFila conVoz(TaEstadoFila fila, const TaEstadoVoz &voz, qint64 duracion);
 
 signals:
@@ -125,12 +162,32 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    TaVozEnCurso &vozUsada();
+    // Voice-note rows `desde`…`hasta` of the list's model entered or changed: each note's speed
+    // is fixed; their waveforms are asked for once they are on screen.
+    void pedirOndas(int desde, int hasta);
+    // The waveform of a voice-note row on screen (once per row and address); a known one goes
+    // into the row at once, a measured one when it is ready.
+    void pedirOnda(const TaFilaMensaje &f);
+    void ondaLista(const QUrl &url);
+    void alternarVideo(const QString &clave, const Mensaje &m);
+    void videoCambio(const QString &clave);
+    void repintarFila(const QString &clave);
+
     QPointer<QAbstractItemView> m_vista;
     std::function<std::optional<Objetivo>(QPoint)> m_buscar;
-    TaVozEnCurso *m_voz = nullptr;
+    QPointer<TaVozEnCurso> m_voz; // a test's player may go before the list
     QMetaObject::Connection m_conexionVoz;
     QString m_ultimaVoz;
     std::optional<QPoint> m_presion; // where a press on a file began
     std::optional<QRectF> m_arrastreOnda; // the waveform being scrubbed (viewport coordinates)
     QHash<QString, qint64> m_duraciones; // voice notes played: row key -> seconds
+    QPointer<TaOndasVoz> m_ondas;
+    QMetaObject::Connection m_conexionOndas;
+    QHash<QString, QUrl> m_ondaPedida;        // voice-note rows: key -> the address asked for
+    QHash<QString, QList<float>> m_ondasFila; // row key -> its measured waveform
+    TaReproductoresVideo *m_videos = nullptr;
+    QPointer<TaPintorImagenes> m_imagenes;    // where rows read their videos' frames
+    QHash<QString, QUrl> m_videoFila;         // rows with a video player -> the video
+    bool m_dobleClic = false;                 // the release after a double click is not a click
 };

@@ -170,8 +170,12 @@ Pieza media(const Mensaje &m, const Tinta &ti, double ancho, const TaEstadoVoz &
         op.ancho = ancho;
         QSizeF t = TaBloquesMedia::medir(m, op);
         t.setWidth(std::min(t.width(), ancho));
-        trazoMedia(p, m, ti, ancho, voz, t);
         const QRectF caja(QPointF(), t);
+        // A voice note's bars are decided here (measured when known), so painting only draws.
+        TaEstadoVoz vozTrazo = voz;
+        if (e.vista == TaVistaMedia::audio)
+            vozTrazo.barras = TaBloquesMedia::barrasVoz(m, caja, voz.onda);
+        trazoMedia(p, m, ti, ancho, vozTrazo, t);
         switch (e.vista) {
         case TaVistaMedia::imagen:
             p.obra.zona(QStringLiteral("media:abrir"), caja, QStringLiteral("Abrir la foto"));
@@ -180,12 +184,16 @@ Pieza media(const Mensaje &m, const Tinta &ti, double ancho, const TaEstadoVoz &
         case TaVistaMedia::galeria: {
             const QList<QRectF> celdas = TaBloquesMedia::celdasGaleria(int(m.imagenes.size()), caja);
             for (int i = 0; i < celdas.size(); ++i)
-                p.obra.zona(QStringLiteral("media:foto:%1").arg(i), celdas[i], QStringLiteral("Abrir la foto"));
+                if (TaBloquesMedia::esTeselaGaleria(m.imagenes[i]))
+                    p.obra.zona(QStringLiteral("media:foto:%1").arg(i), celdas[i], QStringLiteral("Abrir la foto"));
             textos << QStringLiteral("%1 fotos").arg(m.imagenes.size());
             break;
         }
         case TaVistaMedia::video:
-            p.obra.zona(QStringLiteral("media:abrir"), caja, QStringLiteral("Reproducir el video"));
+            p.obra.zona(QStringLiteral("media:abrir"), caja, QStringLiteral("Reproducir o pausar el video"));
+            if (!m.url.isEmpty())
+                p.obra.zona(QStringLiteral("media:ampliar"), taGolpeMinimo(TaBloquesMedia::rectAmpliar(caja)),
+                            QStringLiteral("Abrir en el visor"));
             textos << e.titulo;
             if (!e.detalle.isEmpty())
                 textos << e.detalle;

@@ -612,6 +612,13 @@ void ChatDetailView::refrescar()
         const QString resumen = (f.texto.isEmpty() ? f.resumen() : f.texto).simplified().left(140);
         m_bandaFijados->setText(fijados.size() == 1 ? QStringLiteral("📌 Fijado: %1").arg(resumen)
                                                     : QStringLiteral("📌 %1 fijados · %2").arg(fijados.size()).arg(resumen));
+        // A message with a card shows its record chip beside the line.
+        const auto chip = TaMediaBurbuja::chipCard(f);
+        const QPixmap imagen = chip ? TaMediaBurbuja::imagenChip(*chip, devicePixelRatioF()) : QPixmap();
+        m_bandaFijados->setIcon(imagen.isNull() ? QIcon() : QIcon(imagen));
+        if (!imagen.isNull())
+            m_bandaFijados->setIconSize((QSizeF(imagen.size()) / imagen.devicePixelRatio()).toSize());
+        m_bandaFijados->setAccessibleDescription(chip ? chip->texto : QString());
     }
     std::optional<QString> aviso = m_msgs ? m_msgs->avisoEnvio() : std::nullopt;
     if (!aviso && m_p.adjuntos)
