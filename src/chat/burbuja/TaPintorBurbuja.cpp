@@ -11,6 +11,243 @@
 
 #include <cmath>
 
+namespace {
+
+// Qt's raster engine hands a fill of many spans (any antialiased shape more than a few dozen
+// pixel rows tall) to its thread pool and waits for it: for a bubble, waking and waiting on those
+// threads costs far more than the fill. Bubble-like shapes (rounded rectangles, their border
+// rings, capsules) are therefore drawn as nine slices: the shape is filled once into a small image
+// with its middle compressed (same sub-pixel position, the straight middle cut down to at most
+// kMedioX × kMedioY pixels), and that image's corners, edges and middle are copied at whole device
+// pixels, the middle repeated. Every middle column (row) of such a shape is the same, so the pixels
+// are those of filling the shape directly (BurbujaPintor.NueveTrozosIgualQueRellenarDirecto).
+// Anything else (gradients, curves across the middle, rotations, shapes too small to gain) is
+// filled directly.
+constexpr int kMedioX = 64, kMedioY = 32;
+constexpr int kAltoMinimo = 16; // device rows: lower shapes are filled directly (no threads)
+constexpr std::size_t kTrozosGuardados = 128;
+std::size_t g_formasEnTrozos = 0; // GUI thread only
+
+struct Trozos {
+    QByteArray clave; // the compressed shape, its fill rule and colour
+    QImage imagen;
+};
+
+// One axis of a shape in device pixels: its near side, the straight middle (no geometry but
+// straight lines across it), its far side.
+struct Corte {
+    int origen = 0;       // first device pixel of the image (one of margin)
+    int medioInicio = 0;  // first middle pixel
+    int medioFin = 0;     // one past the last middle pixel
+    int fin = 0;          // one past the last pixel
+    double mitad = 0;     // coordinates above it belong to the far side
+};
+
+// Splits one axis; `coords` the element coordinates along it. False when no pixel is free of
+// geometry between the near and far sides.
+bool cortar(const std::vector<double> &coords, Corte &c)
+{
+    const auto [mn, mx] = std::minmax_element(coords.begin(), coords.end());
+    const double lo = *mn, hi = *mx;
+    c.mitad = (lo + hi) / 2;
+    double cerca = lo, lejos = hi;
+    for (double v : coords) {
+        if (v < c.mitad)
+            cerca = std::max(cerca, v);
+        else
+            lejos = std::min(lejos, v);
+    }
+    c.origen = int(std::floor(lo)) - 1;
+    c.medioInicio = int(std::floor(cerca)) + 1;
+    c.medioFin = int(std::floor(lejos)); // the pixel holding `lejos` has geometry
+    c.fin = int(std::floor(hi)) + 2;
+    return c.medioFin > c.medioInicio;
+}
+
+// True when the segment from `a` to `b` (element coordinates) crosses the middle of the axis whose
+// cut is `c` without staying on one line of the other axis.
+bool cruzaTorcido(double a, double b, double otraA, double otraB, const Corte &c)
+{
+    const bool cruza = (a < c.mitad) != (b < c.mitad);
+    return cruza && otraA != otraB;
+}
+
+// Draws `camino` (device transform `m`) as nine slices; false when the shape does not fit them
+// (the caller then fills directly).
+bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &camino, const QBrush &brocha)
+{
+    // A solid colour, or a vertical linear gradient (cards): its columns are alike, its rows not, so
+    // it is only cut across.
+    const QLinearGradient *gradiente = nullptr;
+    if (brocha.style() == Qt::LinearGradientPattern) {
+        gradiente = static_cast<const QLinearGradient *>(brocha.gradient());
+        if (gradiente->coordinateMode() != QGradient::LogicalMode || gradiente->start().x() != gradiente->finalStop().x() ||
+            gradiente->spread() != QGradient::PadSpread)
+            return false;
+    } else if (brocha.style() != Qt::SolidPattern) {
+        return false;
+    }
+    if (!brocha.transform().isIdentity())
+        return false;
+    const QPainterPath d = m.map(camino);
+    const int n = d.elementCount();
+    if (n < 2)
+        return false;
+    std::vector<double> xs, ys;
+    xs.reserve(n);
+    ys.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = d.elementAt(i);
+        xs.push_back(e.x);
+        ys.push_back(e.y);
+    }
+    Corte cx, cy;
+    if (!cortar(xs, cx) || !cortar(ys, cy) || cy.fin - cy.origen < kAltoMinimo)
+        return false;
+    // Only straight lines along an axis may cross the middle; curves stay in their corner.
+    for (int i = 1; i < n; ++i) {
+        const QPainterPath::Element e = d.elementAt(i);
+        if (e.isMoveTo())
+            continue;
+        const QPainterPath::Element a = d.elementAt(i - 1);
+        if (!e.isLineTo() && ((a.x < cx.mitad) != (e.x < cx.mitad) || (a.y < cy.mitad) != (e.y < cy.mitad)))
+            return false;
+        if (cruzaTorcido(a.x, e.x, a.y, e.y, cx) || cruzaTorcido(a.y, e.y, a.x, e.x, cy))
+            return false;
+    }
+    // Subpaths close back to their start: that closing line must obey the same rule.
+    for (int i = 0, inicio = 0; i <= n; ++i) {
+        if (i == n || (i > 0 && d.elementAt(i).isMoveTo())) {
+            const QPainterPath::Element a = d.elementAt(i - 1), e = d.elementAt(inicio);
+            if (cruzaTorcido(a.x, e.x, a.y, e.y, cx) || cruzaTorcido(a.y, e.y, a.x, e.x, cy))
+                return false;
+            inicio = i;
+        }
+    }
+    const int medioW = cx.medioFin - cx.medioInicio, medioH = cy.medioFin - cy.medioInicio;
+    const int medioY = gradiente ? std::max(medioH, 1) : kMedioY;
+    const int quitaX = std::max(0, medioW - kMedioX), quitaY = std::max(0, medioH - medioY);
+    // The compressed shape, in the image's pixels: far coordinates move by whole pixels only.
+    QPainterPath chico = d;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = d.elementAt(i);
+        chico.setElementPositionAt(i, e.x - cx.origen - (e.x < cx.mitad ? 0 : quitaX),
+                                   e.y - cy.origen - (e.y < cy.mitad ? 0 : quitaY));
+    }
+    const QSize tam(cx.fin - cx.origen - quitaX, cy.fin - cy.origen - quitaY);
+
+    QByteArray clave;
+    clave.reserve(n * 2 * int(sizeof(double)) + 16);
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = chico.elementAt(i);
+        const double v[2] = {e.x, e.y};
+        const int t = int(e.type);
+        clave.append(reinterpret_cast<const char *>(v), sizeof v);
+        clave.append(reinterpret_cast<const char *>(&t), sizeof t);
+    }
+    const int regla = int(chico.fillRule());
+    clave.append(reinterpret_cast<const char *>(&regla), sizeof regla);
+    // The brush as the image sees it: a gradient moved with the shape (by whole pixels).
+    QBrush relleno = brocha;
+    if (gradiente) {
+        const QTransform aImagen = m * QTransform::fromTranslate(-cx.origen, -cy.origen);
+        QLinearGradient g(aImagen.map(gradiente->start()), aImagen.map(gradiente->finalStop()));
+        g.setStops(gradiente->stops());
+        g.setInterpolationMode(gradiente->interpolationMode());
+        relleno = QBrush(g);
+        const double v[4] = {g.start().x(), g.start().y(), g.finalStop().x(), g.finalStop().y()};
+        clave.append(reinterpret_cast<const char *>(v), sizeof v);
+        for (const QGradientStop &parada : g.stops()) {
+            const double pos = parada.first;
+            const QRgb c = parada.second.rgba();
+            clave.append(reinterpret_cast<const char *>(&pos), sizeof pos);
+            clave.append(reinterpret_cast<const char *>(&c), sizeof c);
+        }
+    } else {
+        const QRgb rgba = brocha.color().rgba();
+        clave.append(reinterpret_cast<const char *>(&rgba), sizeof rgba);
+    }
+
+    static auto &guardados = *new std::vector<Trozos>; // newest first; GUI thread only
+    auto it = std::find_if(guardados.begin(), guardados.end(), [&](const Trozos &t) { return t.clave == clave; });
+    if (it == guardados.end()) {
+        QImage img(tam, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter q(&img);
+        q.setRenderHint(QPainter::Antialiasing, true);
+        q.fillPath(chico, relleno);
+        q.end();
+        guardados.insert(guardados.begin(), Trozos{clave, std::move(img)});
+        if (guardados.size() > kTrozosGuardados)
+            guardados.pop_back();
+    } else if (it != guardados.begin()) {
+        std::rotate(guardados.begin(), it, it + 1);
+    }
+    const QImage &img = guardados.front().imagen;
+
+    // Device pixels → the image's: the near side and the first middle pixels as they are, the far
+    // side moved back by what was cut; the middle repeated.
+    struct Tramo {
+        int destino, fuente, largo;
+    };
+    auto tramos = [](const Corte &c, int quita, int kMedio) {
+        std::vector<Tramo> r;
+        r.push_back({c.origen, 0, c.medioInicio - c.origen});
+        const int medio = c.medioFin - c.medioInicio;
+        for (int k = 0; k < medio; k += kMedio)
+            r.push_back({c.medioInicio + k, c.medioInicio - c.origen, std::min(kMedio, medio - k)});
+        r.push_back({c.medioFin, c.medioFin - c.origen - quita, c.fin - c.medioFin});
+        return r;
+    };
+    const std::vector<Tramo> tx = tramos(cx, quitaX, kMedioX), ty = tramos(cy, quitaY, medioY);
+
+    p.save();
+    p.resetTransform(); // device pixels (the transform was a translation)
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // The middle of a shape filled with a colour is that colour or nothing: one fill (or none)
+    // instead of many copies.
+    const QRgb centro = img.pixel(cx.medioInicio - cx.origen, cy.medioInicio - cy.origen);
+    const bool centroLiso = !gradiente && (qAlpha(centro) == 0 || qAlpha(centro) == 255);
+    for (std::size_t j = 0; j < ty.size(); ++j) {
+        for (std::size_t i = 0; i < tx.size(); ++i) {
+            const Tramo &a = tx[i], &b = ty[j];
+            if (a.largo <= 0 || b.largo <= 0)
+                continue;
+            const bool medio = i > 0 && i + 1 < tx.size() && j > 0 && j + 1 < ty.size();
+            if (medio && centroLiso && qAlpha(centro) == 0)
+                continue;
+            if (medio && centroLiso) {
+                if (i == 1 && j == 1)
+                    p.fillRect(QRect(cx.medioInicio, cy.medioInicio, cx.medioFin - cx.medioInicio,
+                                     cy.medioFin - cy.medioInicio),
+                               QColor::fromRgba(centro));
+                continue;
+            }
+            p.drawImage(QPoint(a.destino, b.destino), img, QRect(a.fuente, b.fuente, a.largo, b.largo));
+        }
+    }
+    p.restore();
+    ++g_formasEnTrozos;
+    return true;
+}
+
+void rellenar(QPainter &p, const QPainterPath &camino, const QBrush &brocha, bool enTrozos)
+{
+    const QTransform m = p.deviceTransform();
+    if (enTrozos && m.type() <= QTransform::TxTranslate && p.compositionMode() == QPainter::CompositionMode_SourceOver &&
+        p.opacity() == 1 && p.testRenderHint(QPainter::Antialiasing) &&
+        rellenarEnTrozos(p, m, camino, brocha))
+        return;
+    p.fillPath(camino, brocha);
+}
+
+} // namespace
+
+std::size_t TaPintorBurbuja::formasEnTrozos()
+{
+    return g_formasEnTrozos;
+}
+
 TaPintorBurbuja::TaPintorBurbuja(int capacidad) : m_disenador(capacidad)
 {
 }
@@ -42,8 +279,9 @@ void TaPintorBurbuja::fijarEstado(const QString &clave, const TaEstadoFila &esta
 }
 
 bool TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPointF origen, bool seleccionado,
-                                   TaPintorImagenes *imagenes, const QModelIndex &indice)
+                                   TaPintorImagenes *imagenes, const QModelIndex &indice, Relleno relleno)
 {
+    const bool enTrozos = relleno == Relleno::enTrozos;
     bool completo = true;
     p.save();
     p.translate(origen);
@@ -52,9 +290,9 @@ bool TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPoint
         switch (t.tipo) {
         case TaTrazoBurbuja::Tipo::forma:
             if (t.relleno.style() != Qt::NoBrush)
-                p.fillPath(t.camino, t.relleno);
+                rellenar(p, t.camino, t.relleno, enTrozos);
             if (t.borde.isValid() && !t.contorno.isEmpty())
-                p.fillPath(t.contorno, t.borde);
+                rellenar(p, t.contorno, t.borde, enTrozos);
             break;
         case TaTrazoBurbuja::Tipo::texto:
             p.setPen(t.color);
@@ -78,7 +316,7 @@ bool TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPoint
         }
     }
     if (seleccionado && !d.contornoSeleccion.isEmpty())
-        p.fillPath(d.contornoSeleccion, d.seleccion);
+        rellenar(p, d.contornoSeleccion, d.seleccion, enTrozos);
     p.restore();
     return completo;
 }

@@ -31,11 +31,20 @@ public:
     // The tooltip under `punto` (rect: the row's rectangle), empty when none.
     QString ayuda(const TaFilaMensaje &fila, const QRect &rect, QPoint punto) const;
 
+    // How bubble-like shapes are filled: `enTrozos` as nine slices of a small image filled once
+    // (kept for the shapes that recur), so Qt's raster engine never hands the fill to its threads;
+    // `directo` with one fill per shape (the same pixels, slower).
+    enum class Relleno { enTrozos, directo };
+
     // Paints a laid-out row at `origen` (the delegate's path goes through `pintar`); remote
     // pictures through `imagenes` (none: their placeholders), whose arrivals repaint `indice`'s
     // row. True when everything was drawn for good (no picture still on its way).
     static bool pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPointF origen, bool seleccionado,
-                             TaPintorImagenes *imagenes = nullptr, const QModelIndex &indice = {});
+                             TaPintorImagenes *imagenes = nullptr, const QModelIndex &indice = {},
+                             Relleno relleno = Relleno::enTrozos);
+
+    // How many shapes have been drawn as nine slices so far (tests check the slices are used).
+    static std::size_t formasEnTrozos();
 
     // Where remote pictures come from (the list's own TaPintorImagenes; none: placeholders).
     void fijarImagenes(TaPintorImagenes *imagenes) { m_imagenesRemotas = imagenes; }
