@@ -384,7 +384,8 @@ TEST(BurbujaPintor, SigueLaApariencia)
 // Bubble shapes are copied from a small filled image in nine slices instead of being filled one by
 // one; the pixels must be those of filling each shape directly. Every kind of the showcase plus
 // right-to-left text, selected rows, a coloured chat background, light and dark, two widths and
-// fractional origins, each painted both ways over an opaque and a transparent background.
+// fractional origins, device pixel ratios 1 and 2 (the latter always filled directly), each painted
+// both ways over an opaque and a transparent background.
 // Tolerance: none (the copies blend the same premultiplied values the fill would).
 TEST(BurbujaPintor, NueveTrozosIgualQueRellenarDirecto)
 {
@@ -418,32 +419,35 @@ TEST(BurbujaPintor, NueveTrozosIgualQueRellenarDirecto)
                 for (const TaFilaMensaje &f : std::as_const(filas)) {
                     const auto d = pintor.diseno(f, ancho);
                     const QSize s(ancho + 2, int(std::ceil(d->tamano.height())) + 2);
-                    for (bool seleccionado : {false, true}) {
-                        for (const QPointF origen : {QPointF(0, 0), QPointF(0.5, 0.25), QPointF(1, 0.6)}) {
-                            for (const QColor fondo : {QColor(Qt::transparent), TaColor::fondoChat().resolver(oscuro)}) {
-                                const auto pintar = [&](TaPintorBurbuja::Relleno modo) {
-                                    QImage img(s, QImage::Format_ARGB32_Premultiplied);
-                                    img.fill(fondo);
-                                    QPainter p(&img);
-                                    TaPintorBurbuja::pintarDiseno(p, *d, origen, seleccionado, nullptr, {}, modo);
-                                    p.end();
-                                    return img;
-                                };
-                                const QImage directo = pintar(TaPintorBurbuja::Relleno::directo);
-                                const QImage trozos = pintar(TaPintorBurbuja::Relleno::enTrozos);
-                                ASSERT_TRUE(trozos == directo)
-                                    << f.clave.toStdString() << " ancho " << ancho << " oscuro " << oscuro
-                                    << " seleccionado " << seleccionado << " origen " << origen.x() << ","
-                                    << origen.y();
-                                ++comparadas;
+                    for (const qreal escala : {1.0, 2.0})
+                        for (bool seleccionado : {false, true}) {
+                            for (const QPointF origen : {QPointF(0, 0), QPointF(0.5, 0.25), QPointF(1, 0.6)}) {
+                                for (const QColor fondo :
+                                     {QColor(Qt::transparent), TaColor::fondoChat().resolver(oscuro)}) {
+                                    const auto pintar = [&](TaPintorBurbuja::Relleno modo) {
+                                        QImage img((QSizeF(s) * escala).toSize(), QImage::Format_ARGB32_Premultiplied);
+                                        img.setDevicePixelRatio(escala);
+                                        img.fill(fondo);
+                                        QPainter p(&img);
+                                        TaPintorBurbuja::pintarDiseno(p, *d, origen, seleccionado, nullptr, {}, modo);
+                                        p.end();
+                                        return img;
+                                    };
+                                    const QImage directo = pintar(TaPintorBurbuja::Relleno::directo);
+                                    const QImage trozos = pintar(TaPintorBurbuja::Relleno::enTrozos);
+                                    ASSERT_TRUE(trozos == directo)
+                                        << f.clave.toStdString() << " ancho " << ancho << " oscuro " << oscuro
+                                        << " escala " << escala << " seleccionado " << seleccionado << " origen "
+                                        << origen.x() << "," << origen.y();
+                                    ++comparadas;
+                                }
                             }
                         }
-                    }
                 }
             }
         }
     }
-    EXPECT_GT(comparadas, 500);
+    EXPECT_GT(comparadas, 1000);
     // Most bubbles went through the slices (the comparison is not between two direct fills).
-    EXPECT_GT(TaPintorBurbuja::formasEnTrozos() - trozosAntes, std::size_t(comparadas));
+    EXPECT_GT(TaPintorBurbuja::formasEnTrozos() - trozosAntes, std::size_t(comparadas) / 2);
 }

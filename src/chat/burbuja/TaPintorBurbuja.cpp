@@ -36,11 +36,11 @@ struct Trozos {
 // One axis of a shape in device pixels: its near side, the straight middle (no geometry but
 // straight lines across it), its far side.
 struct Corte {
-    int origen = 0;       // first device pixel of the image (one of margin)
-    int medioInicio = 0;  // first middle pixel
-    int medioFin = 0;     // one past the last middle pixel
-    int fin = 0;          // one past the last pixel
-    double mitad = 0;     // coordinates above it belong to the far side
+    int origen = 0;      // first device pixel of the image (one of margin)
+    int medioInicio = 0; // first middle pixel
+    int medioFin = 0;    // one past the last middle pixel
+    int fin = 0;         // one past the last pixel
+    double mitad = 0;    // coordinates above it belong to the far side
 };
 
 // Splits one axis; `coords` the element coordinates along it. False when no pixel is free of
@@ -81,8 +81,8 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
     const QLinearGradient *gradiente = nullptr;
     if (brocha.style() == Qt::LinearGradientPattern) {
         gradiente = static_cast<const QLinearGradient *>(brocha.gradient());
-        if (gradiente->coordinateMode() != QGradient::LogicalMode || gradiente->start().x() != gradiente->finalStop().x() ||
-            gradiente->spread() != QGradient::PadSpread)
+        if (gradiente->coordinateMode() != QGradient::LogicalMode ||
+            gradiente->start().x() != gradiente->finalStop().x() || gradiente->spread() != QGradient::PadSpread)
             return false;
     } else if (brocha.style() != Qt::SolidPattern) {
         return false;
@@ -234,9 +234,9 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
 void rellenar(QPainter &p, const QPainterPath &camino, const QBrush &brocha, bool enTrozos)
 {
     const QTransform m = p.deviceTransform();
-    if (enTrozos && m.type() <= QTransform::TxTranslate && p.compositionMode() == QPainter::CompositionMode_SourceOver &&
-        p.opacity() == 1 && p.testRenderHint(QPainter::Antialiasing) &&
-        rellenarEnTrozos(p, m, camino, brocha))
+    if (enTrozos && m.type() <= QTransform::TxTranslate &&
+        p.compositionMode() == QPainter::CompositionMode_SourceOver && p.opacity() == 1 &&
+        p.testRenderHint(QPainter::Antialiasing) && rellenarEnTrozos(p, m, camino, brocha))
         return;
     p.fillPath(camino, brocha);
 }

@@ -76,7 +76,7 @@ private:
     };
 
     mutable TaDisenador m_disenador;
-    mutable std::vector<Imagen> m_imagenes;   // newest first
+    mutable std::vector<Imagen> m_imagenes; // newest first
     QHash<QString, TaEstadoFila> m_estados;
     QPointer<TaPintorImagenes> m_imagenesRemotas;
 };
