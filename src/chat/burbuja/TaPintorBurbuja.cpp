@@ -10,6 +10,7 @@
 #include <QStyleOptionViewItem>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -25,6 +26,7 @@ namespace {
 // filled directly.
 constexpr int kMedioX = 64, kMedioY = 32;
 constexpr int kAltoMinimo = 16; // device rows: lower shapes are filled directly (no threads)
+constexpr int kEntero = 64;     // device pixels: shapes without a straight middle up to this are kept whole
 constexpr std::size_t kTrozosGuardados = 128;
 std::size_t g_formasEnTrozos = 0; // GUI thread only
 
@@ -41,10 +43,17 @@ struct Corte {
     int medioFin = 0;    // one past the last middle pixel
     int fin = 0;         // one past the last pixel
     double mitad = 0;    // coordinates above it belong to the far side
+
+    // The whole axis as the near side: nothing cut, nothing repeated.
+    void entero()
+    {
+        medioInicio = medioFin = fin;
+        mitad = std::numeric_limits<double>::infinity();
+    }
 };
 
-// Splits one axis; `coords` the element coordinates along it. False when no pixel is free of
-// geometry between the near and far sides.
+// Splits one axis; `coords` the element coordinates along it. When no pixel is free of geometry
+// between the near and far sides the axis is left whole (false).
 bool cortar(const std::vector<double> &coords, Corte &c)
 {
     const auto [mn, mx] = std::minmax_element(coords.begin(), coords.end());
@@ -61,15 +70,10 @@ bool cortar(const std::vector<double> &coords, Corte &c)
     c.medioInicio = int(std::floor(cerca)) + 1;
     c.medioFin = int(std::floor(lejos)); // the pixel holding `lejos` has geometry
     c.fin = int(std::floor(hi)) + 2;
-    return c.medioFin > c.medioInicio;
-}
-
-// True when the segment from `a` to `b` (element coordinates) crosses the middle of the axis whose
-// cut is `c` without staying on one line of the other axis.
-bool cruzaTorcido(double a, double b, double otraA, double otraB, const Corte &c)
-{
-    const bool cruza = (a < c.mitad) != (b < c.mitad);
-    return cruza && otraA != otraB;
+    if (c.medioFin > c.medioInicio)
+        return true;
+    c.entero();
+    return false;
 }
 
 // Draws `camino` (device transform `m`) as nine slices; false when the shape does not fit them
@@ -102,31 +106,49 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
         ys.push_back(e.y);
     }
     Corte cx, cy;
-    if (!cortar(xs, cx) || !cortar(ys, cy) || cy.fin - cy.origen < kAltoMinimo)
-        return false;
-    // Only straight lines along an axis may cross the middle; curves stay in their corner.
-    for (int i = 1; i < n; ++i) {
-        const QPainterPath::Element e = d.elementAt(i);
-        if (e.isMoveTo())
-            continue;
-        const QPainterPath::Element a = d.elementAt(i - 1);
-        if (!e.isLineTo() && ((a.x < cx.mitad) != (e.x < cx.mitad) || (a.y < cy.mitad) != (e.y < cy.mitad)))
-            return false;
-        if (cruzaTorcido(a.x, e.x, a.y, e.y, cx) || cruzaTorcido(a.y, e.y, a.x, e.x, cy))
-            return false;
+    bool cortaX = cortar(xs, cx), cortaY = cortar(ys, cy);
+    if (gradiente && cortaY) { // its rows differ
+        cy.entero();
+        cortaY = false;
     }
-    // Subpaths close back to their start: that closing line must obey the same rule.
-    for (int i = 0, inicio = 0; i <= n; ++i) {
-        if (i == n || (i > 0 && d.elementAt(i).isMoveTo())) {
-            const QPainterPath::Element a = d.elementAt(i - 1), e = d.elementAt(inicio);
-            if (cruzaTorcido(a.x, e.x, a.y, e.y, cx) || cruzaTorcido(a.y, e.y, a.x, e.x, cy))
-                return false;
-            inicio = i;
+    // Only straight lines along the other axis may cross an axis's middle; curves stay in their
+    // corner. An axis where anything else crosses is left whole.
+    const auto torcido = [&](bool enX) {
+        const Corte &c = enX ? cx : cy;
+        const auto cruza = [&](const QPainterPath::Element &a, const QPainterPath::Element &e, bool recta) {
+            const double va = enX ? a.x : a.y, ve = enX ? e.x : e.y;
+            const double oa = enX ? a.y : a.x, oe = enX ? e.y : e.x;
+            return (va < c.mitad) != (ve < c.mitad) && (!recta || oa != oe);
+        };
+        for (int i = 1, inicio = 0; i <= n; ++i) {
+            if (i == n || d.elementAt(i).isMoveTo()) {
+                // Subpaths close back to their start with a line.
+                if (cruza(d.elementAt(i - 1), d.elementAt(inicio), true))
+                    return true;
+                inicio = i;
+                continue;
+            }
+            const QPainterPath::Element e = d.elementAt(i);
+            if (cruza(d.elementAt(i - 1), e, e.isLineTo()))
+                return true;
         }
+        return false;
+    };
+    if (cortaX && torcido(true)) {
+        cx.entero();
+        cortaX = false;
     }
+    if (cortaY && torcido(false)) {
+        cy.entero();
+        cortaY = false;
+    }
+    if (cy.fin - cy.origen < kAltoMinimo)
+        return false;
+    // A shape cut along neither axis (a chip, a small capsule) is copied whole, when it is small.
+    if (!cortaX && !cortaY && (cx.fin - cx.origen > kEntero || cy.fin - cy.origen > kEntero))
+        return false;
     const int medioW = cx.medioFin - cx.medioInicio, medioH = cy.medioFin - cy.medioInicio;
-    const int medioY = gradiente ? std::max(medioH, 1) : kMedioY;
-    const int quitaX = std::max(0, medioW - kMedioX), quitaY = std::max(0, medioH - medioY);
+    const int quitaX = std::max(0, medioW - kMedioX), quitaY = std::max(0, medioH - kMedioY);
     // The compressed shape, in the image's pixels: far coordinates move by whole pixels only.
     QPainterPath chico = d;
     for (int i = 0; i < n; ++i) {
@@ -199,15 +221,15 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
         r.push_back({c.medioFin, c.medioFin - c.origen - quita, c.fin - c.medioFin});
         return r;
     };
-    const std::vector<Tramo> tx = tramos(cx, quitaX, kMedioX), ty = tramos(cy, quitaY, medioY);
+    const std::vector<Tramo> tx = tramos(cx, quitaX, kMedioX), ty = tramos(cy, quitaY, kMedioY);
 
     p.save();
     p.resetTransform(); // device pixels (the transform was a translation)
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     // The middle of a shape filled with a colour is that colour or nothing: one fill (or none)
     // instead of many copies.
-    const QRgb centro = img.pixel(cx.medioInicio - cx.origen, cy.medioInicio - cy.origen);
-    const bool centroLiso = !gradiente && (qAlpha(centro) == 0 || qAlpha(centro) == 255);
+    const QRgb centro = cortaX && cortaY ? img.pixel(cx.medioInicio - cx.origen, cy.medioInicio - cy.origen) : 0;
+    const bool centroLiso = cortaX && cortaY && !gradiente && (qAlpha(centro) == 0 || qAlpha(centro) == 255);
     for (std::size_t j = 0; j < ty.size(); ++j) {
         for (std::size_t i = 0; i < tx.size(); ++i) {
             const Tramo &a = tx[i], &b = ty[j];
