@@ -27,12 +27,13 @@ namespace {
 constexpr int kMedioX = 64, kMedioY = 32;
 constexpr int kAltoMinimo = 16; // device rows: lower shapes are filled directly (no threads)
 constexpr int kEntero = 64;     // device pixels: shapes without a straight middle up to this are kept whole
-constexpr std::size_t kTrozosGuardados = 128;
+constexpr std::size_t kTrozosGuardados = 128; // about 30 KB each
 std::size_t g_formasEnTrozos = 0; // GUI thread only
 
 struct Trozos {
     QByteArray clave; // the compressed shape, its fill rule and colour
     QImage imagen;
+    quint64 uso = 0; // when last drawn
 };
 
 // One axis of a shape in device pixels: its near side, the straight middle (no geometry but
@@ -190,7 +191,9 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
         clave.append(reinterpret_cast<const char *>(&rgba), sizeof rgba);
     }
 
-    static auto &guardados = *new std::vector<Trozos>; // newest first; GUI thread only
+    // Kept images; when full, the least recently drawn goes. GUI thread only.
+    static auto &guardados = *new std::vector<Trozos>;
+    static quint64 reloj = 0;
     auto it = std::find_if(guardados.begin(), guardados.end(), [&](const Trozos &t) { return t.clave == clave; });
     if (it == guardados.end()) {
         QImage img(tam, QImage::Format_ARGB32_Premultiplied);
@@ -199,13 +202,17 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
         q.setRenderHint(QPainter::Antialiasing, true);
         q.fillPath(chico, relleno);
         q.end();
-        guardados.insert(guardados.begin(), Trozos{clave, std::move(img)});
-        if (guardados.size() > kTrozosGuardados)
-            guardados.pop_back();
-    } else if (it != guardados.begin()) {
-        std::rotate(guardados.begin(), it, it + 1);
+        if (guardados.size() < kTrozosGuardados) {
+            guardados.push_back(Trozos{clave, std::move(img)});
+            it = guardados.end() - 1;
+        } else {
+            it = std::min_element(guardados.begin(), guardados.end(),
+                                  [](const Trozos &a, const Trozos &b) { return a.uso < b.uso; });
+            *it = Trozos{clave, std::move(img)};
+        }
     }
-    const QImage &img = guardados.front().imagen;
+    it->uso = ++reloj;
+    const QImage &img = it->imagen;
 
     // Device pixels → the image's: the near side and the first middle pixels as they are, the far
     // side moved back by what was cut; the middle repeated.
