@@ -382,7 +382,8 @@ TEST(BurbujaPintor, SigueLaApariencia)
 }
 
 // Bubble shapes are copied from a small filled image in nine slices instead of being filled one by
-// one; the pixels must be those of filling each shape directly. Every kind of the showcase plus
+// one, symbols and avatars from kept images of them; the pixels must be those of painting each
+// directly. Every kind of the showcase plus
 // right-to-left text, selected rows, a coloured chat background, light and dark, two widths and
 // fractional origins, device pixel ratios 1 and 2 (the latter always filled directly), each painted
 // both ways over an opaque and a transparent background.
@@ -403,7 +404,7 @@ TEST(BurbujaPintor, NueveTrozosIgualQueRellenarDirecto)
     corto.texto = QStringLiteral("Ok");
     filas << fila(corto);
 
-    int comparadas = 0;
+    int comparadas = 0, avatares = 0, simbolos = 0;
     const std::size_t trozosAntes = TaPintorBurbuja::formasEnTrozos();
     for (bool oscuro : {false, true}) {
         for (bool coloreado : {false, true}) {
@@ -418,6 +419,10 @@ TEST(BurbujaPintor, NueveTrozosIgualQueRellenarDirecto)
             for (int ancho : {460, 333}) {
                 for (const TaFilaMensaje &f : std::as_const(filas)) {
                     const auto d = pintor.diseno(f, ancho);
+                    for (const TaTrazoBurbuja &t : d->trazos) {
+                        avatares += t.tipo == TaTrazoBurbuja::Tipo::avatar;
+                        simbolos += t.tipo == TaTrazoBurbuja::Tipo::simbolo;
+                    }
                     const QSize s(ancho + 2, int(std::ceil(d->tamano.height())) + 2);
                     for (const qreal escala : {1.0, 2.0})
                         for (bool seleccionado : {false, true}) {
@@ -448,6 +453,8 @@ TEST(BurbujaPintor, NueveTrozosIgualQueRellenarDirecto)
         }
     }
     EXPECT_GT(comparadas, 1000);
+    EXPECT_GT(avatares, 0);
+    EXPECT_GT(simbolos, 10);
     // Most bubbles went through the slices (the comparison is not between two direct fills).
     EXPECT_GT(TaPintorBurbuja::formasEnTrozos() - trozosAntes, std::size_t(comparadas) / 2);
 }

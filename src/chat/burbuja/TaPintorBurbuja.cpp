@@ -28,7 +28,7 @@ constexpr int kMedioX = 64, kMedioY = 32;
 constexpr int kAltoMinimo = 16; // device rows: lower shapes are filled directly (no threads)
 constexpr int kEntero = 64;     // device pixels: shapes without a straight middle up to this are kept whole
 constexpr std::size_t kTrozosGuardados = 128; // about 30 KB each
-std::size_t g_formasEnTrozos = 0; // GUI thread only
+std::size_t g_formasEnTrozos = 0;             // GUI thread only
 
 struct Trozos {
     QByteArray clave; // the compressed shape, its fill rule and colour
@@ -260,6 +260,75 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
     return true;
 }
 
+// Symbols and avatars (a glyph, a gradient disc and its initials) are shaped and filled on every
+// paint; the same few recur in every bubble. They are painted once into a small image at the
+// same sub-pixel position and copied from it at whole device pixels afterwards: glyphs and fills
+// blend onto a transparent image exactly as onto the row, so the copy gives the same pixels.
+// Kept by what they show, their size and sub-pixel position (at most kGuardadosPequenos, the least
+// recently drawn goes). Painters that are not a plain translation draw directly.
+constexpr std::size_t kGuardadosPequenos = 256;
+
+template <class Pintar> void pintarGuardado(QPainter &p, const QRectF &caja, QByteArray clave, Pintar pintar)
+{
+    const QTransform m = p.deviceTransform();
+    if (m.type() > QTransform::TxTranslate || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        p.opacity() != 1) {
+        pintar(p);
+        return;
+    }
+    const QRectF r = m.mapRect(caja);
+    const int ox = int(std::floor(r.left())) - 2, oy = int(std::floor(r.top())) - 2;
+    const QSize tam(int(std::ceil(r.right())) + 2 - ox, int(std::ceil(r.bottom())) + 2 - oy);
+    if (tam.width() > 96 || tam.height() > 96) {
+        pintar(p);
+        return;
+    }
+    const double fase[2] = {r.left() - ox, r.top() - oy};
+    const int hints = int(p.renderHints());
+    clave.append(reinterpret_cast<const char *>(fase), sizeof fase);
+    clave.append(reinterpret_cast<const char *>(&hints), sizeof hints);
+    clave.append(reinterpret_cast<const char *>(&tam), sizeof tam);
+    static auto &guardados = *new std::vector<Trozos>; // GUI thread only
+    static quint64 reloj = 0;
+    auto it = std::find_if(guardados.begin(), guardados.end(), [&](const Trozos &t) { return t.clave == clave; });
+    if (it == guardados.end()) {
+        QImage img(tam, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter q(&img);
+            q.setRenderHints(p.renderHints());
+            q.setTransform(m * QTransform::fromTranslate(-ox, -oy));
+            pintar(q);
+        }
+        if (guardados.size() < kGuardadosPequenos) {
+            guardados.push_back(Trozos{clave, std::move(img)});
+            it = guardados.end() - 1;
+        } else {
+            it = std::min_element(guardados.begin(), guardados.end(),
+                                  [](const Trozos &a, const Trozos &b) { return a.uso < b.uso; });
+            *it = Trozos{clave, std::move(img)};
+        }
+    }
+    it->uso = ++reloj;
+    p.save();
+    p.resetTransform();
+    p.drawImage(QPoint(ox, oy), it->imagen);
+    p.restore();
+}
+
+QByteArray claveDe(std::initializer_list<QString> textos, std::initializer_list<double> numeros)
+{
+    QByteArray c;
+    for (const QString &t : textos) {
+        const qsizetype n = t.size();
+        c.append(reinterpret_cast<const char *>(&n), sizeof n);
+        c.append(reinterpret_cast<const char *>(t.constData()), n * qsizetype(sizeof(QChar)));
+    }
+    for (double v : numeros)
+        c.append(reinterpret_cast<const char *>(&v), sizeof v);
+    return c;
+}
+
 void rellenar(QPainter &p, const QPainterPath &camino, const QBrush &brocha, bool enTrozos)
 {
     const QTransform m = p.deviceTransform();
@@ -310,7 +379,7 @@ void TaPintorBurbuja::fijarEstado(const QString &clave, const TaEstadoFila &esta
 bool TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPointF origen, bool seleccionado,
                                    TaPintorImagenes *imagenes, const QModelIndex &indice, Relleno relleno)
 {
-    const bool enTrozos = relleno == Relleno::enTrozos;
+    const bool enTrozos = relleno == Relleno::enTrozos, guardar = enTrozos;
     bool completo = true;
     p.save();
     p.translate(origen);
@@ -328,11 +397,27 @@ bool TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPoint
             t.texto->draw(&p, t.origen);
             break;
         case TaTrazoBurbuja::Tipo::simbolo:
-            TaPintura::simbolo(p, t.caja, t.simbolo, t.puntos, t.color);
+            if (guardar)
+                pintarGuardado(p, t.caja,
+                               claveDe({QStringLiteral("s"), t.simbolo},
+                                       {t.caja.width(), t.caja.height(), t.puntos, double(t.color.rgba())}),
+                               [&](QPainter &q) { TaPintura::simbolo(q, t.caja, t.simbolo, t.puntos, t.color); });
+            else
+                TaPintura::simbolo(p, t.caja, t.simbolo, t.puntos, t.color);
             break;
-        case TaTrazoBurbuja::Tipo::avatar:
-            TaAvatarCirculo::pintarRespaldo(p, t.caja, *t.avatar);
+        case TaTrazoBurbuja::Tipo::avatar: {
+            const TaDatosAvatar &a = *t.avatar;
+            if (guardar && !a.fotoUrl)
+                pintarGuardado(
+                    p, t.caja,
+                    claveDe({QStringLiteral("a"), TaAvatarCirculo::iniciales(a), a.icono.value_or(QString())},
+                            {t.caja.width(), t.caja.height(), a.lado, a.icono ? 1.0 : 0.0,
+                             double(TaAvatarCirculo::base(a).actual().rgba())}),
+                    [&](QPainter &q) { TaAvatarCirculo::pintarRespaldo(q, t.caja, a); });
+            else
+                TaAvatarCirculo::pintarRespaldo(p, t.caja, a);
             break;
+        }
         case TaTrazoBurbuja::Tipo::media: {
             TaOpcionesBloque op = t.opciones;
             op.escala = p.device() ? p.device()->devicePixelRatioF() : 1.0;

@@ -32,8 +32,9 @@ public:
     QString ayuda(const TaFilaMensaje &fila, const QRect &rect, QPoint punto) const;
 
     // How bubble-like shapes are filled: `enTrozos` as nine slices of a small image filled once
-    // (kept for the shapes that recur), so Qt's raster engine never hands the fill to its threads;
-    // `directo` with one fill per shape (the same pixels, slower).
+    // (kept for the shapes that recur), so Qt's raster engine never hands the fill to its threads,
+    // and symbols and avatars copied from kept images of them; `directo` fills and draws each
+    // every time (the same pixels, slower).
     enum class Relleno { enTrozos, directo };
 
     // Paints a laid-out row at `origen` (the delegate's path goes through `pintar`); remote
