@@ -27,13 +27,25 @@ namespace {
 constexpr int kMedioX = 64, kMedioY = 32;
 constexpr int kAltoMinimo = 16; // device rows: lower shapes are filled directly (no threads)
 constexpr int kEntero = 64;     // device pixels: shapes without a straight middle up to this are kept whole
-constexpr std::size_t kTrozosGuardados = 128; // about 30 KB each
+constexpr std::size_t kTrozosGuardados = 128; // about 60 KB each with their slices
 std::size_t g_formasEnTrozos = 0;             // GUI thread only
 
 struct Trozos {
     QByteArray clave; // the compressed shape, its fill rule and colour
     QImage imagen;
     quint64 uso = 0; // when last drawn
+    // Its slices as images of their own, made when first drawn: copying a whole image is the
+    // engine's plain blend, a part of one goes through its slower general path.
+    std::vector<std::pair<QRect, QImage>> piezas;
+
+    const QImage &pieza(const QRect &r)
+    {
+        for (const auto &[rect, img] : piezas)
+            if (rect == r)
+                return img;
+        piezas.emplace_back(r, imagen.copy(r));
+        return piezas.back().second;
+    }
 };
 
 // One axis of a shape in device pixels: its near side, the straight middle (no geometry but
@@ -212,7 +224,8 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
         }
     }
     it->uso = ++reloj;
-    const QImage &img = it->imagen;
+    Trozos &trozos = *it;
+    const QImage &img = trozos.imagen;
 
     // Device pixels → the image's: the near side and the first middle pixels as they are, the far
     // side moved back by what was cut; the middle repeated.
@@ -252,7 +265,7 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
                                QColor::fromRgba(centro));
                 continue;
             }
-            p.drawImage(QPoint(a.destino, b.destino), img, QRect(a.fuente, b.fuente, a.largo, b.largo));
+            p.drawImage(QPoint(a.destino, b.destino), trozos.pieza(QRect(a.fuente, b.fuente, a.largo, b.largo)));
         }
     }
     p.restore();
