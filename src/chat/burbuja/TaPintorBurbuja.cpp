@@ -22,8 +22,9 @@ namespace {
 // kMedioX × kMedioY pixels), and that image's corners, edges and middle are copied at whole device
 // pixels, the middle repeated. Every middle column (row) of such a shape is the same, so the pixels
 // are those of filling the shape directly (BurbujaPintor.NueveTrozosIgualQueRellenarDirecto).
-// Anything else (gradients, curves across the middle, rotations, shapes too small to gain) is
-// filled directly.
+// An axis a curve crosses is left whole, and so are the rows of a vertical gradient (cards); small
+// shapes with neither axis cut (chips) are copied whole. Anything else (other brushes, scaled or
+// rotated painters, shapes too low to reach the threads) is filled directly.
 constexpr int kMedioX = 64, kMedioY = 32;
 constexpr int kAltoMinimo = 16; // device rows: lower shapes are filled directly (no threads)
 constexpr int kEntero = 64;     // device pixels: shapes without a straight middle up to this are kept whole
@@ -290,9 +291,11 @@ template <class Pintar> void pintarGuardado(QPainter &p, const QRectF &caja, QBy
         return;
     }
     const QRectF r = m.mapRect(caja);
-    const int ox = int(std::floor(r.left())) - 2, oy = int(std::floor(r.top())) - 2;
-    const QSize tam(int(std::ceil(r.right())) + 2 - ox, int(std::ceil(r.bottom())) + 2 - oy);
-    if (tam.width() > 96 || tam.height() > 96) {
+    // A glyph may reach past its box: room for half the box again on every side.
+    const int margen = int(std::ceil(std::max(r.width(), r.height()) / 2)) + 2;
+    const int ox = int(std::floor(r.left())) - margen, oy = int(std::floor(r.top())) - margen;
+    const QSize tam(int(std::ceil(r.right())) + margen - ox, int(std::ceil(r.bottom())) + margen - oy);
+    if (tam.width() > 160 || tam.height() > 160) {
         pintar(p);
         return;
     }

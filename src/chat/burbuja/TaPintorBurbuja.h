@@ -5,7 +5,8 @@
 // A selected row gets the company accent's border. Colours follow the app's appearance
 // (TaApariencia). The rows last painted are kept as images of their layout (a few dozen, the
 // newest first): scrolling over them redraws one image instead of every path and text run. A
-// row whose picture has not arrived yet is not kept, so its arrival shows.
+// row whose picture has not arrived yet is not kept, so its arrival shows. Bubble shapes, symbols
+// and avatars are copied from small kept images of them (the same pixels; see docs/burbuja.md).
 // GUI thread only.
 #include "chat/TaPintorMensajes.h"
 #include "chat/burbuja/TaDisenoBurbuja.h"
