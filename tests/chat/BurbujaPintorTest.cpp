@@ -380,3 +380,81 @@ TEST(BurbujaPintor, SigueLaApariencia)
     EXPECT_EQ(relleno(*claro), TaColor::superficie().resolver(false));
     EXPECT_EQ(relleno(*oscuro), TaColor::superficie().resolver(true));
 }
+
+// Bubble shapes are copied from a small filled image in nine slices instead of being filled one by
+// one, symbols and avatars from kept images of them; the pixels must be those of painting each
+// directly. Every kind of the showcase plus
+// right-to-left text, selected rows, a coloured chat background, light and dark, two widths and
+// fractional origins, device pixel ratios 1 and 2 (the latter always filled directly), each painted
+// both ways over an opaque and a transparent background.
+// Tolerance: none (the copies blend the same premultiplied values the fill would).
+TEST(BurbujaPintor, NueveTrozosIgualQueRellenarDirecto)
+{
+    QList<TaFilaMensaje> filas = muestrario();
+    Mensaje rtl = base(QStringLiteral("rtl"), false);
+    rtl.texto = QStringLiteral("مرحبا بالجميع، الاجتماع غدا في العاشرة صباحا إن شاء الله ونراجع الميزانية");
+    filas << fila(rtl);
+    Mensaje alto = base(QStringLiteral("alto"), true);
+    alto.texto = QStringLiteral("Una línea\nOtra línea\nY otra más\ncon bastante texto para que la burbuja sea alta y "
+                                "ancha, como un mensaje largo de verdad 👍🚀 con emoji.\nFin");
+    alto.reacciones = {{QStringLiteral("a"), {QStringLiteral("👍")}}};
+    alto.fijado = true;
+    filas << fila(alto);
+    Mensaje corto = base(QStringLiteral("ok"), true);
+    corto.texto = QStringLiteral("Ok");
+    filas << fila(corto);
+
+    int comparadas = 0, avatares = 0, simbolos = 0;
+    const std::size_t trozosAntes = TaPintorBurbuja::formasEnTrozos();
+    for (bool oscuro : {false, true}) {
+        for (bool coloreado : {false, true}) {
+            ConApariencia apariencia(oscuro);
+            TaPintorBurbuja pintor;
+            TaContextoBurbuja ctx;
+            ctx.esGrupo = true;
+            ctx.fondoColoreado = coloreado;
+            ctx.colorMarca = 0xFF2BAE66;
+            ctx.recibos.otros = {QStringLiteral("marta")};
+            pintor.fijarContexto(ctx);
+            for (int ancho : {460, 333}) {
+                for (const TaFilaMensaje &f : std::as_const(filas)) {
+                    const auto d = pintor.diseno(f, ancho);
+                    for (const TaTrazoBurbuja &t : d->trazos) {
+                        avatares += t.tipo == TaTrazoBurbuja::Tipo::avatar;
+                        simbolos += t.tipo == TaTrazoBurbuja::Tipo::simbolo;
+                    }
+                    const QSize s(ancho + 2, int(std::ceil(d->tamano.height())) + 2);
+                    for (const qreal escala : {1.0, 2.0})
+                        for (bool seleccionado : {false, true}) {
+                            for (const QPointF origen : {QPointF(0, 0), QPointF(0.5, 0.25), QPointF(1, 0.6)}) {
+                                for (const QColor fondo :
+                                     {QColor(Qt::transparent), TaColor::fondoChat().resolver(oscuro)}) {
+                                    const auto pintar = [&](TaPintorBurbuja::Relleno modo) {
+                                        QImage img((QSizeF(s) * escala).toSize(), QImage::Format_ARGB32_Premultiplied);
+                                        img.setDevicePixelRatio(escala);
+                                        img.fill(fondo);
+                                        QPainter p(&img);
+                                        TaPintorBurbuja::pintarDiseno(p, *d, origen, seleccionado, nullptr, {}, modo);
+                                        p.end();
+                                        return img;
+                                    };
+                                    const QImage directo = pintar(TaPintorBurbuja::Relleno::directo);
+                                    const QImage trozos = pintar(TaPintorBurbuja::Relleno::enTrozos);
+                                    ASSERT_TRUE(trozos == directo)
+                                        << f.clave.toStdString() << " ancho " << ancho << " oscuro " << oscuro
+                                        << " escala " << escala << " seleccionado " << seleccionado << " origen "
+                                        << origen.x() << "," << origen.y();
+                                    ++comparadas;
+                                }
+                            }
+                        }
+                }
+            }
+        }
+    }
+    EXPECT_GT(comparadas, 1000);
+    EXPECT_GT(avatares, 0);
+    EXPECT_GT(simbolos, 10);
+    // Most bubbles went through the slices (the comparison is not between two direct fills).
+    EXPECT_GT(TaPintorBurbuja::formasEnTrozos() - trozosAntes, std::size_t(comparadas) / 2);
+}

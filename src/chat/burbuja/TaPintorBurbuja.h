@@ -5,7 +5,8 @@
 // A selected row gets the company accent's border. Colours follow the app's appearance
 // (TaApariencia). The rows last painted are kept as images of their layout (a few dozen, the
 // newest first): scrolling over them redraws one image instead of every path and text run. A
-// row whose picture has not arrived yet is not kept, so its arrival shows.
+// row whose picture has not arrived yet is not kept, so its arrival shows. Bubble shapes, symbols
+// and avatars are copied from small kept images of them (the same pixels; see docs/burbuja.md).
 // GUI thread only.
 #include "chat/TaPintorMensajes.h"
 #include "chat/burbuja/TaDisenoBurbuja.h"
@@ -31,11 +32,21 @@ public:
     // The tooltip under `punto` (rect: the row's rectangle), empty when none.
     QString ayuda(const TaFilaMensaje &fila, const QRect &rect, QPoint punto) const;
 
+    // How bubble-like shapes are filled: `enTrozos` as nine slices of a small image filled once
+    // (kept for the shapes that recur), so Qt's raster engine never hands the fill to its threads,
+    // and symbols and avatars copied from kept images of them; `directo` fills and draws each
+    // every time (the same pixels, slower).
+    enum class Relleno { enTrozos, directo };
+
     // Paints a laid-out row at `origen` (the delegate's path goes through `pintar`); remote
     // pictures through `imagenes` (none: their placeholders), whose arrivals repaint `indice`'s
     // row. True when everything was drawn for good (no picture still on its way).
     static bool pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPointF origen, bool seleccionado,
-                             TaPintorImagenes *imagenes = nullptr, const QModelIndex &indice = {});
+                             TaPintorImagenes *imagenes = nullptr, const QModelIndex &indice = {},
+                             Relleno relleno = Relleno::enTrozos);
+
+    // How many shapes have been drawn as nine slices so far (tests check the slices are used).
+    static std::size_t formasEnTrozos();
 
     // Where remote pictures come from (the list's own TaPintorImagenes; none: placeholders).
     void fijarImagenes(TaPintorImagenes *imagenes) { m_imagenesRemotas = imagenes; }
@@ -67,7 +78,7 @@ private:
     };
 
     mutable TaDisenador m_disenador;
-    mutable std::vector<Imagen> m_imagenes;   // newest first
+    mutable std::vector<Imagen> m_imagenes; // newest first
     QHash<QString, TaEstadoFila> m_estados;
     QPointer<TaPintorImagenes> m_imagenesRemotas;
 };
