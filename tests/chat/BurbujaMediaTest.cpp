@@ -31,6 +31,8 @@
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QTest>
 
 namespace {
@@ -651,7 +653,9 @@ TEST_F(VistaConMedia, VideoEnLaBurbuja)
         const std::optional<QPoint> p = puntoDe(QString::fromLatin1(clave), QString::fromLatin1(nombre));
         if (!p)
             return false;
-        QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *p);
+        // Clicks a double-click interval apart: two quick clicks on a video are a double click.
+        QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *p,
+                          QGuiApplication::styleHints()->mouseDoubleClickInterval() + 20);
         return true;
     };
     const auto centroFila = [&](const char *clave) {
