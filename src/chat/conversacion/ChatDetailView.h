@@ -54,6 +54,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class RegistrosChat;
+class HojasAcciones;
+struct ContextoHojas;
 class TaBotonEnviar;
 class TaErrorPanel;
 class TaPintorMensajes;
@@ -81,6 +84,11 @@ public:
         Reloj *reloj = nullptr;              // null: the system clock
         std::shared_ptr<TaPintorMensajes> pintor;   // null: the plain painter
         const TaReglasPermisos *reglas = nullptr;   // null: the app's gate (TaAutorizacion::compartida)
+        // The window's shared store of the records cards stand for (conversions tell it; closing
+        // from a card reads it). Null: no closing from cards.
+        RegistrosChat *registros = nullptr;
+        // Opens the thread of a message; null: the conversation offers no thread entry.
+        std::function<void(const Mensaje &)> onHilo;
     };
 
     explicit ChatDetailView(Partes partes, QWidget *parent = nullptr);
@@ -211,12 +219,17 @@ public:
     // Polls: sends one through the message store (an admins-only channel refuses non-admins).
     bool enviarEncuesta(const QString &pregunta, const QStringList &opciones);
 
+    // --- The sheets of a message (HojasAcciones, one per opening; RouterHojasChat.cpp). ---
+    // What the sheets of this opening act on; null while no conversation is open.
+    HojasAcciones *hojasAcciones() const;
+    // Answers `pedirHoja`: "editar", "reenviar", "reenviarVarios", "reacciones", "emoji" (the
+    // reactions sheet and its quick row), "carpeta", "programar", "cerrarRegistro" and
+    // "convertir-<kind>" open their sheet through the router; "recordarme" the reminder dialog;
+    // "hilo" the thread (when the window gives `onHilo`); "transcribir" starts the transcription
+    // (its failure, e.g. no speech engine installed, shows in the "No se puede" alert).
+    void atenderHoja(const QString &tipo, const Mensaje &m, const QList<Mensaje> &varios = {});
+
     // --- Row wiring. ---
-    // The actions the row menu offers on a message, in order.
-    QStringList accionesDe(const Mensaje &m) const;
-    // Runs one of them; the deletions ask first (a window-modal confirmation acting on the
-    // message captured when it was shown).
-    void accion(const QString &etiqueta, const Mensaje &m);
     // The message of the row at `punto` in the list's viewport, when it is a message.
     std::optional<Mensaje> mensajeEn(QPoint punto) const;
     class TaComandosChat *comandos() const { return m_comandos; }
@@ -296,12 +309,10 @@ private:
     void llenarMenuOpciones(QMenu *menu);
     void llenarMenuAdjuntar(QMenu *menu);
 public:
-    // The new-poll sheet and the file picker (photos and videos, or any file).
-    void pedirEncuesta();
+    // The file picker (photos and videos, or any file).
     void elegirArchivos(bool soloMedios);
 private:
-    void pedirEdicion(const Mensaje &m);
-    void confirmarBorrado(const Mensaje &m, bool paraTodos);
+    ContextoHojas contextoHojas();
     // Message actions, selection and search stepping (their own files).
     void avisoAutz(const QString &texto);
     void preguntarBorrado(const Mensaje &m);
@@ -325,6 +336,8 @@ private:
     std::unique_ptr<ChatDocStore> m_doc;
     std::unique_ptr<CarpetasStore> m_carpetas;
     std::unique_ptr<ProgramadosStore> m_programados;
+    QPointer<HojasAcciones> m_acciones;   // the sheets of this opening
+    QSet<QString> m_transcribiendo;       // voice notes whose transcription this view asked for
 
     std::optional<MsgCita> m_citando;
     QString m_busqueda;
