@@ -186,8 +186,9 @@ public:
     // The reminder dialog for a message ("Recordarme este mensaje", one button per option, then
     // "Cancelar"); the choice writes a personal reminder of the captured message (DialogosChat.cpp).
     void pedirRecordatorio(const Mensaje &m);
-    // Adds the reminder of `m` for `opcion` to the user's `recordatorios`; false (nothing
-    // written) without a user or company. The write is not awaited.
+    // Adds the reminder of `m` for `opcion` to the user's `recordatorios` through the one
+    // reminder writer (Registros::crearRecordatorio, which awaits the server's answer; a refusal
+    // is logged); false (nothing written) without a user or company. The caller does not wait.
     bool guardarRecordatorio(const Mensaje &m, Recordar opcion);
     // Shown messages heading a thread with replies the user has not seen (threads, not replies;
     // deleted messages count none): the toolbar's threads item shows it.

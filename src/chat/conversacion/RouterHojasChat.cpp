@@ -83,20 +83,17 @@ void registrarHojasBasicas()
         if (!HojasConversacion::registrado(caso))
             HojasConversacion::registrar(caso, std::move(c));
     };
-    poner(Caso::fijados, [](ChatDetailView &v, const HojaChat &, std::function<void()>) -> QDialog * {
-        QPointer<MessageStore> msgs = v.msgs();
-        return lista(v, {QStringLiteral("hojaFijados"), QStringLiteral("Mensajes fijados"),
-                         QStringLiteral("No hay mensajes fijados en esta conversación."),
-                         [msgs] { return msgs ? msgs->fijados() : QList<Mensaje>(); }, {}, {}, QStringLiteral("Quitar de fijados"),
-                         [msgs](const Mensaje &m) { if (msgs) msgs->togglePin(m); }});
-    });
-    poner(Caso::importantes, [](ChatDetailView &v, const HojaChat &, std::function<void()>) -> QDialog * {
-        QPointer<MessageStore> msgs = v.msgs();
-        return lista(v, {QStringLiteral("hojaImportantes"), QStringLiteral("Mensajes importantes"),
-                         QStringLiteral("No has marcado mensajes importantes en esta conversación."),
-                         [msgs] { return msgs ? msgs->importantes() : QList<Mensaje>(); }, {}, {}, QStringLiteral("Quitar importante"),
-                         [msgs](const Mensaje &m) { if (msgs) msgs->toggleImportante(m); }});
-    });
+    for (const bool fijados : {true, false})
+        poner(fijados ? Caso::fijados : Caso::importantes,
+              [fijados](ChatDetailView &v, const HojaChat &, std::function<void()>) -> QDialog * {
+                  if (!v.msgs())
+                      return nullptr;
+                  QPointer<ChatDetailView> vista(&v);
+                  return HojaListaMensajes::marcados(fijados, v.msgs(), [vista](const Mensaje &m) {
+                      if (vista)
+                          vista->resaltar(m.id);
+                  }, &v);
+              });
     poner(Caso::archivos, [](ChatDetailView &v, const HojaChat &h, std::function<void()>) -> QDialog * {
         QPointer<MessageStore> msgs = v.msgs();
         const GrupoArchivoChat g = h.grupo;
