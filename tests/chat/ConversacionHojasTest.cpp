@@ -3,8 +3,12 @@
 // opening's HojasAcciones, and the sheet's answer writes through the conversation's stores.
 #include "ConversacionPrueba.h"
 
+#include "chat/burbuja/TaPintorBurbuja.h"
+#include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/HojaChat.h"
 #include "chat/conversacion/PanelInfoChat.h"
+#include "chat/hojas/CierresTarjetas.h"
+#include "chat/hojas/FilasVoz.h"
 #include "chat/hojas/HojasAcciones.h"
 #include "chat/hojas/HojasCierre.h"
 #include "chat/hojas/HojasMensaje.h"
@@ -18,6 +22,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,7 +33,8 @@ namespace {
 
 struct EntornoHojasVista : EntornoVista {
     std::unique_ptr<RegistrosChat> registros;
-    std::unique_ptr<ChatDetailView> vista;   // Ana's screen with the window's record store
+    std::unique_ptr<ChatDetailView> vista;   // Ana's screen as the window makes it
+    std::shared_ptr<TaPintorBurbuja> pintor;
 
     void SetUp() override
     {
@@ -52,6 +58,9 @@ struct EntornoHojasVista : EntornoVista {
         ChatDetailView::Partes p = sa.vista->partes();
         p.miUid = uid;
         p.registros = registros.get();
+        if (!pintor)
+            pintor = std::make_shared<TaPintorBurbuja>();
+        p.pintor = pintor;
         auto v = std::make_unique<ChatDetailView>(std::move(p));
         v->resize(560, 640);
         v->show();
@@ -89,6 +98,19 @@ struct EntornoHojasVista : EntornoVista {
         ASSERT_NE(h, nullptr);
         ASSERT_TRUE(h->botonPrincipal()->isEnabled());
         QTest::mouseClick(h->botonPrincipal(), Qt::LeftButton);
+    }
+    // The middle of the zone `nombre` of the row of `msgId` in the view's list, if it shows.
+    std::optional<QPoint> zona(ChatDetailView &v, const QString &msgId, const QString &nombre) const
+    {
+        const int fila = v.modelo()->filaDe(msgId);
+        if (fila < 0)
+            return std::nullopt;
+        const QRect r = v.lista()->visualRect(v.modelo()->index(fila));
+        const auto d = pintor->diseno(v.modelo()->fila(fila), v.delegado()->ancho());
+        for (const TaZonaDiseno &z : d->zonas)
+            if (z.nombre == nombre)
+                return r.topLeft() + z.rect.center().toPoint();
+        return std::nullopt;
     }
     void capturar(const char *nombre)
     {
@@ -256,7 +278,8 @@ TEST_F(EntornoHojasVista, ConvertirEnTareaYDeshacerSiSeRechaza)
     EXPECT_TRUE(consultar("empresas/e1/usuarios/bea-uid/recordatorios").empty());
 }
 
-// A commitment card's menu closes its record: the close sheet comes from the router and fulfils it.
+// A commitment card on screen watches its record: its close area shows, a click on it opens the
+// close sheet through the router, and the sheet fulfils the record; the menu offers closing too.
 TEST_F(EntornoHojasVista, CerrarDesdeLaTarjeta)
 {
     ASSERT_TRUE(e.escribir("empresas/e1/acuerdos/a3", db::Value::map({{"responsableUid", s(ana)}, {"titulo", "Entregar el acta"}})));
@@ -266,15 +289,40 @@ TEST_F(EntornoHojasVista, CerrarDesdeLaTarjeta)
                                            {"ts", db::Value(db::Timestamp::fromMillis(kT0 + 5000))}})));
     ChatDetailView &v = *vista;
     ASSERT_TRUE(esperarQue([&] { return msg("k1").registroTipo == QLatin1String("compromiso"); }));
-    v.ejecutarAccion("cerrarRegistro", msg("k1"));
+    ASSERT_NE(v.cierres(), nullptr);
+    // The row is on screen: its record is watched and its close area offered, in the card and the menu.
+    ASSERT_TRUE(esperarQue([&] { return registros->cierreEnMenu("k1"); }));
+    EXPECT_TRUE(v.filasVistas().contains("k1"));
+    EXPECT_EQ(v.cierres()->cierre("k1").tipo, TaCierreTarjeta::Tipo::boton);
+    const auto ofrece = [&](const Mensaje &m) {
+        for (const TaEntradaMenu &x : v.menuDe(m))
+            if (x.id == "cerrarRegistro")
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(ofrece(msg("k1")));
+    EXPECT_FALSE(ofrece(msg("b1")));
+    std::optional<QPoint> punto;
+    ASSERT_TRUE(esperarQue([&] { return (punto = zona(v, "k1", "cerrarRegistro")).has_value(); }));
+    QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *punto);
     auto *cierre = abierta<HojaCierreRegistro>();
     ASSERT_NE(cierre, nullptr);
+    EXPECT_EQ(v.hojas()->hoja()->id(), "cierrek1");
     ASSERT_TRUE(esperarQue([&] { return cierre->fase() == FaseCierre::listo; }));
     capturar("vista-hoja-cierre");
     cierre->campoNota()->setPlainText("Enviado por correo");
     QTest::mouseClick(cierre->botonCerrarRegistro(), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return campo("empresas/e1/acuerdos/a3", "estado") == db::Value("Cumplido"); }));
     EXPECT_EQ(campo("empresas/e1/acuerdos/a3", "cumplidoNota"), db::Value("Enviado por correo"));
+    // Fulfilled: the card says so and neither it nor the menu offers closing any more.
+    ASSERT_TRUE(esperarQue([&] { return !registros->cierreEnMenu("k1"); }));
+    EXPECT_FALSE(ofrece(msg("k1")));
+
+    // Another conversation lets the card go.
+    ASSERT_TRUE(esperarQue([&] { return sa.chatDeLista("c2").has_value(); }));
+    v.abrir(*sa.chatDeLista("c2"));
+    EXPECT_EQ(v.cierres()->vigias(), 0);
+    EXPECT_TRUE(v.filasVistas().isEmpty());
 
     // Without the window's record store there is nothing to close from: no entry, no sheet.
     ChatDetailView &sin = *sa.vista;
@@ -307,11 +355,26 @@ TEST_F(EntornoHojasVista, RecordarmeYTranscribir)
                                            {"ts", db::Value(db::Timestamp::fromMillis(kT0 + 6000))}})));
     ASSERT_TRUE(esperarQue([&] { return !msg("v1").id.isEmpty(); }));
     TaTranscripciones::compartida().ponerTranscriptor({});
+    // The voice note on screen has its transcription row, whose button is a zone of the row.
+    ASSERT_TRUE(esperarQue([&] { return v.filasVistas().contains("v1"); }));
+    EXPECT_EQ(v.filasVoz()->fila("v1").estado, TaFilaTranscribir::Estado::oferta);
+    EXPECT_TRUE(zona(v, "v1", "transcribir").has_value());
     v.ejecutarAccion("transcribir", msg("v1"));
     QMessageBox *aviso = nullptr;
     ASSERT_TRUE(esperarQue([&] { return (aviso = v.findChild<QMessageBox *>("avisoAutz")) != nullptr; }));
     EXPECT_EQ(aviso->windowTitle(), "No se puede");
     ASSERT_TRUE(TaTranscripciones::compartida().fallo("v1").has_value());
     EXPECT_EQ(aviso->text(), TaTranscripciones::compartida().fallo("v1")->motivo);
+    aviso->close();
+    QCoreApplication::processEvents();
+    // The row now shows the failure; a click on its retry button asks again (and fails the same).
+    ASSERT_TRUE(esperarQue([&] { return v.filasVoz()->fila("v1").estado == TaFilaTranscribir::Estado::fallo; }));
+    std::optional<QPoint> reintentar;
+    ASSERT_TRUE(esperarQue([&] { return (reintentar = zona(v, "v1", "reintentarTranscripcion")).has_value(); }));
+    TaTranscripciones::compartida().olvidarFallo("v1");
+    ASSERT_TRUE(esperarQue([&] { return v.filasVoz()->fila("v1").estado == TaFilaTranscribir::Estado::oferta; }));
+    ASSERT_TRUE(esperarQue([&] { return (reintentar = zona(v, "v1", "transcribir")).has_value(); }));
+    QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *reintentar);
+    ASSERT_TRUE(esperarQue([&] { return TaTranscripciones::compartida().fallo("v1").has_value(); }));
     TaTranscripciones::compartida().olvidarFallo("v1");
 }

@@ -6,6 +6,7 @@
 
 #include "chat/conversacion/HojaChat.h"
 #include "chat/hojas/HojasAcciones.h"
+#include "chat/hojas/RegistrosChat.h"
 #include "chat/hojas/TaTranscripciones.h"
 #include "model/CarpetasStore.h"
 #include "model/ChatStore.h"
@@ -57,7 +58,8 @@ QList<TaEntradaMenu> ChatDetailView::menuDe(const Mensaje &m) const
     if (m.eliminado)
         return {};
     const TaOfertaMensaje o = ofertaDe(m);
-    return TaMenuBurbuja::construir(m, o, true, o.cerrarRegistro);
+    // A card offers closing once its record says the user may (the card on screen watches it).
+    return TaMenuBurbuja::construir(m, o, true, o.cerrarRegistro && m_p.registros->cierreEnMenu(m.id));
 }
 
 void ChatDetailView::avisoAutz(const QString &texto)

@@ -298,11 +298,13 @@ void ChatDetailView::construir()
         // Pictures, albums, videos, voice notes, files and places inside the bubbles.
         m_media = TaAccionesMedia::instalar(m_lista, burbuja, this);
         m_media->alEliminar = [this](const Mensaje &m) { preguntarBorrado(m); };
+        instalarFilasVistas(burbuja);
     }
     new FondoChatLista(m_lista, m_p.dir, m_p.miUid);   // the user's wallpaper behind the rows
     m_lista->verticalScrollBar()->setSingleStep(24);
     m_delegado->setAncho(m_lista->viewport()->width());
     connect(m_lista->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        planearFilasVistas();
         m_seguirValor = true;
         seguirScroll();
         m_seguirValor = false;
@@ -483,6 +485,7 @@ void ChatDetailView::cambiarDeConversacion()
         m_p.store->abrirChat(m_chat.id);
     }
     cablearComandosChat();
+    contextoFilasVistas();
 
     // The loading delay: the spinner may show only after 0.4 s without messages.
     const quint64 apertura = m_apertura;
@@ -611,6 +614,7 @@ void ChatDetailView::refrescar()
     refrescarCromo();
     refrescarCabecera();
     refrescarEstado();
+    planearFilasVistas();
     if (m_buscando)
         refrescarConteoBusqueda(int(e.filtrados.size()));
     // The pinned band: the newest pinned message among those shown.
@@ -1222,6 +1226,9 @@ bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
             // The reader confirms having read a message that asks for it.
             if (const std::optional<Mensaje> m = mensajeEn(punto); m && m_msgs)
                 m_msgs->confirmarLectura(*m);
+        } else if (const std::optional<Mensaje> m = mensajeEn(punto);
+                   m && i.isValid() && pulsarZonaFila(m_modelo->fila(i.row()).clave, *m, zona)) {
+            // A card's close area or a transcription row's button.
         } else if (m_media && zona.startsWith(QLatin1String("media:"))) {
             m_media->pulsar(punto);
         }
@@ -1246,6 +1253,7 @@ bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
             const bool alFinal = !m_lejosDelFinal;
             m_delegado->setAncho(w);
             m_lista->doItemsLayout();
+            planearFilasVistas();
             if (alFinal)
                 m_lista->scrollToBottom();
         }

@@ -62,6 +62,8 @@ class TaErrorPanel;
 class TaPintorMensajes;
 class TaReglasPermisos;
 class BarraSeleccion;
+class CierresTarjetas;
+class FilasVoz;
 
 class ChatDetailView : public QWidget {
     Q_OBJECT
@@ -231,6 +233,11 @@ public:
     void atenderHoja(const QString &tipo, const Mensaje &m, const QList<Mensaje> &varios = {});
 
     // --- Row wiring. ---
+    // The rows on screen (bubble painter only): record cards' close areas and voice notes'
+    // transcription rows are kept for them (FilasVistasConversacion.cpp).
+    CierresTarjetas *cierres() const { return m_cierres; }
+    FilasVoz *filasVoz() const { return m_filasVoz; }
+    const QSet<QString> &filasVistas() const { return m_filasVistas; }
     // The message of the row at `punto` in the list's viewport, when it is a message.
     std::optional<Mensaje> mensajeEn(QPoint punto) const;
     class TaComandosChat *comandos() const { return m_comandos; }
@@ -319,6 +326,12 @@ private:
     void preguntarBorrado(const Mensaje &m);
     void preguntarBloqueo(const Mensaje &m);
     void refrescarSeleccion();
+    void instalarFilasVistas(class TaPintorBurbuja *burbuja);
+    void contextoFilasVistas();
+    void planearFilasVistas();
+    void seguirFilasVistas();
+    // A click on a zone of the rows kept here; false when it is none of theirs.
+    bool pulsarZonaFila(const QString &clave, const Mensaje &m, const QString &zona);
     void refrescarConteoBusqueda(int coincidencias);
     bool escapeDeConversacion();
     // A window-modal confirmation; `si` runs only when accepted and the opening is the same.
@@ -339,6 +352,10 @@ private:
     std::unique_ptr<ProgramadosStore> m_programados;
     QPointer<HojasAcciones> m_acciones;   // the sheets of this opening
     QSet<QString> m_transcribiendo;       // voice notes whose transcription this view asked for
+    CierresTarjetas *m_cierres = nullptr; // with the window's record store and the bubble painter
+    FilasVoz *m_filasVoz = nullptr;       // with the bubble painter
+    QSet<QString> m_filasVistas;          // row keys handed to them
+    bool m_filasPlaneadas = false;
 
     std::optional<MsgCita> m_citando;
     QString m_busqueda;
