@@ -3,6 +3,7 @@
 // opening's HojasAcciones, and the sheet's answer writes through the conversation's stores.
 #include "ConversacionPrueba.h"
 
+#include "chat/burbuja/TaGestosLista.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/HojaChat.h"
@@ -22,6 +23,8 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -377,4 +380,52 @@ TEST_F(EntornoHojasVista, RecordarmeYTranscribir)
     QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *reintentar);
     ASSERT_TRUE(esperarQue([&] { return TaTranscripciones::compartida().fallo("v1").has_value(); }));
     TaTranscripciones::compartida().olvidarFallo("v1");
+}
+
+// The bubbles' gestures on the real list: holding the button still opens the message menu; a
+// swipe to the right replies with a quote; the bubble follows the pointer while it is dragged.
+TEST_F(EntornoHojasVista, PulsacionLargaYDeslizarEnLaLista)
+{
+    ChatDetailView &v = *vista;
+    ASSERT_NE(v.gestos(), nullptr);
+    QWidget *vp = v.lista()->viewport();
+    const int fila = v.modelo()->filaDe("b1");
+    ASSERT_GE(fila, 0);
+    const QRect r = v.lista()->visualRect(v.modelo()->index(fila));
+    const auto raton = [&](QEvent::Type tipo, QPoint p, Qt::MouseButton boton, Qt::MouseButtons botones) {
+        QMouseEvent ev(tipo, QPointF(p), QPointF(vp->mapToGlobal(p)), boton, botones, Qt::NoModifier);
+        QApplication::sendEvent(vp, &ev);
+    };
+    const QPoint dentro(r.left() + 40, r.center().y());
+
+    raton(QEvent::MouseButtonPress, dentro, Qt::LeftButton, Qt::LeftButton);
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(esperarQue([&] { return (menu = v.findChild<QMenu *>("menuMensaje", Qt::FindDirectChildrenOnly)) != nullptr; }));
+    raton(QEvent::MouseButtonRelease, dentro, Qt::LeftButton, Qt::NoButton);
+    QStringList titulos;
+    for (QAction *a : menu->actions())
+        titulos << a->text();
+    EXPECT_TRUE(titulos.contains("Responder"));
+    menu->close();
+    QCoreApplication::processEvents();
+
+    ASSERT_FALSE(v.citando().has_value());
+    raton(QEvent::MouseButtonPress, dentro, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 10; ++i) {
+        raton(QEvent::MouseMove, dentro + QPoint(21 * i, 0), Qt::NoButton, Qt::LeftButton);
+        if (i == 3)
+            EXPECT_GT(v.gestos()->desplazamiento(v.modelo()->fila(fila).clave), 0);
+    }
+    raton(QEvent::MouseButtonRelease, dentro + QPoint(210, 0), Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(v.citando().has_value());
+    EXPECT_EQ(v.citando()->id, "b1");
+    EXPECT_EQ(v.gestos()->desplazamiento(v.modelo()->fila(fila).clave), 0);
+    // In selection mode rows take no gestures: a swipe does nothing.
+    v.quitarCita();
+    v.ponerSeleccion(true);
+    raton(QEvent::MouseButtonPress, dentro, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 10; ++i)
+        raton(QEvent::MouseMove, dentro + QPoint(21 * i, 0), Qt::NoButton, Qt::LeftButton);
+    raton(QEvent::MouseButtonRelease, dentro + QPoint(210, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(v.citando().has_value());
 }

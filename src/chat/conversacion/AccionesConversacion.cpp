@@ -4,7 +4,10 @@
 // or a request for one of the conversation's sheets (`pedirHoja`).
 #include "chat/conversacion/ChatDetailView.h"
 
+#include "chat/burbuja/TaGestosLista.h"
+#include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/HojaChat.h"
+#include "chat/conversacion/MensajesModelo.h"
 #include "chat/hojas/HojasAcciones.h"
 #include "chat/hojas/RegistrosChat.h"
 #include "chat/hojas/TaTranscripciones.h"
@@ -20,6 +23,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -250,4 +255,56 @@ void ChatDetailView::atenderHoja(const QString &tipo, const Mensaje &m, const QL
         m_transcribiendo.insert(m.id);
         TaTranscripciones::compartida().pedir(*m_p.db, m, m_p.empresaId, m_chat.id);
     }
+}
+
+void ChatDetailView::mostrarMenuDe(const Mensaje &m, QPoint global)
+{
+    // The message menu (the bubble's menu model).
+    const QList<TaEntradaMenu> entradas = menuDe(m);
+    if (entradas.isEmpty())
+        return;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("menuMensaje"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    TaMenuBurbuja::aQMenu(*menu, entradas, [this, m](const QString &id) { ejecutarAccion(id, m); });
+    menu->popup(global);
+}
+
+void ChatDetailView::instalarGestos()
+{
+    // Only rows with a live message take gestures, and none in selection mode (a click ticks).
+    m_gestos = new TaGestosLista(
+        m_lista->viewport(),
+        [this](QPoint punto) -> std::optional<TaGestosLista::Fila> {
+            const QModelIndex i = m_lista->indexAt(punto);
+            if (!i.isValid() || !listo())
+                return std::nullopt;
+            const TaFilaMensaje &f = m_modelo->fila(i.row());
+            if (f.tipo != TaFilaMensaje::Tipo::mensaje)
+                return std::nullopt;
+            TaGestosLista::Fila r;
+            r.clave = f.clave;
+            r.gestos = !m_seleccionando && !f.mensaje.eliminado;
+            r.accionesIzquierda = puedeEscribir() ? 1 : 0;
+            r.accionesDerecha = ofertaDe(f.mensaje).abrirHilo ? 1 : 0;
+            return r;
+        },
+        this);
+    const auto mensajeDe = [this](const QString &clave) -> std::optional<Mensaje> {
+        const int fila = m_modelo->filaDe(clave);
+        if (fila < 0 || m_modelo->fila(fila).tipo != TaFilaMensaje::Tipo::mensaje)
+            return std::nullopt;
+        return m_modelo->fila(fila).mensaje;
+    };
+    connect(m_gestos, &TaGestosLista::menuPedido, this, [this, mensajeDe](const QString &clave, QPoint global) {
+        if (const std::optional<Mensaje> m = mensajeDe(clave))
+            mostrarMenuDe(*m, global);
+    });
+    connect(m_gestos, &TaGestosLista::accionPedida, this, [this, mensajeDe](const QString &clave, const QString &id) {
+        if (const std::optional<Mensaje> m = mensajeDe(clave))
+            ejecutarAccion(id, *m);   // "responder" or "hilo", only when the menu offers it
+    });
+    connect(m_gestos, &TaGestosLista::desplazamientoCambio, this, [this] { m_lista->viewport()->update(); });
+    QPointer<TaGestosLista> gestos(m_gestos);
+    m_delegado->setDesplazamiento([gestos](const QString &clave) { return gestos ? gestos->desplazamiento(clave) : 0.0; });
 }

@@ -294,6 +294,7 @@ void ChatDetailView::construir()
     m_lista->setAutoFillBackground(false);
     m_lista->viewport()->setAutoFillBackground(false);
     m_lista->viewport()->installEventFilter(this);
+    instalarGestos();
     if (auto *burbuja = dynamic_cast<TaPintorBurbuja *>(m_p.pintor.get())) {
         // Pictures, albums, videos, voice notes, files and places inside the bubbles.
         m_media = TaAccionesMedia::instalar(m_lista, burbuja, this);
@@ -1193,15 +1194,7 @@ bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
     if (objeto == m_lista->viewport() && evento->type() == QEvent::ContextMenu) {
         const QPoint punto = static_cast<QContextMenuEvent *>(evento)->pos();
         if (const std::optional<Mensaje> m = mensajeEn(punto)) {
-            // The message menu (the bubble's menu model, AccionesConversacion.cpp).
-            const QList<TaEntradaMenu> entradas = menuDe(*m);
-            if (!entradas.isEmpty()) {
-                auto *menu = new QMenu(this);
-                menu->setObjectName(QStringLiteral("menuMensaje"));
-                menu->setAttribute(Qt::WA_DeleteOnClose);
-                TaMenuBurbuja::aQMenu(*menu, entradas, [this, msg = *m](const QString &id) { ejecutarAccion(id, msg); });
-                menu->popup(static_cast<QContextMenuEvent *>(evento)->globalPos());
-            }
+            mostrarMenuDe(*m, static_cast<QContextMenuEvent *>(evento)->globalPos());
             return true;
         }
     }

@@ -64,6 +64,7 @@ class TaReglasPermisos;
 class BarraSeleccion;
 class CierresTarjetas;
 class FilasVoz;
+class TaGestosLista;
 
 class ChatDetailView : public QWidget {
     Q_OBJECT
@@ -238,6 +239,11 @@ public:
     CierresTarjetas *cierres() const { return m_cierres; }
     FilasVoz *filasVoz() const { return m_filasVoz; }
     const QSet<QString> &filasVistas() const { return m_filasVistas; }
+    // The bubbles' gestures on the list: the menu (right-click or a long press) and the swipes
+    // ("Responder" one way, the thread the other, when offered).
+    TaGestosLista *gestos() const { return m_gestos; }
+    // Shows the message menu of `m` at `global` (a popup; nothing for a deleted message).
+    void mostrarMenuDe(const Mensaje &m, QPoint global);
     // The message of the row at `punto` in the list's viewport, when it is a message.
     std::optional<Mensaje> mensajeEn(QPoint punto) const;
     class TaComandosChat *comandos() const { return m_comandos; }
@@ -327,6 +333,7 @@ private:
     void preguntarBloqueo(const Mensaje &m);
     void refrescarSeleccion();
     void instalarFilasVistas(class TaPintorBurbuja *burbuja);
+    void instalarGestos();
     void contextoFilasVistas();
     void planearFilasVistas();
     void seguirFilasVistas();
@@ -354,6 +361,7 @@ private:
     QSet<QString> m_transcribiendo;       // voice notes whose transcription this view asked for
     CierresTarjetas *m_cierres = nullptr; // with the window's record store and the bubble painter
     FilasVoz *m_filasVoz = nullptr;       // with the bubble painter
+    TaGestosLista *m_gestos = nullptr;
     QSet<QString> m_filasVistas;          // row keys handed to them
     bool m_filasPlaneadas = false;
 
