@@ -170,12 +170,12 @@ TEST_F(EntornoHojasVista, EditarReenviarYCarpetaDesdeElMenu)
     ASSERT_NE(abierta<HojaReacciones>(), nullptr);
     EXPECT_EQ(v.hojas()->hoja()->caso, HojaChat::Caso::emoji);
     // Another conversation closes the sheet, and the sheets follow the new opening's stores.
-    HojasAcciones *antes = v.hojasAcciones();
+    QPointer<HojasAcciones> antes(v.hojasAcciones());
     ASSERT_TRUE(esperarQue([&] { return sa.chatDeLista("c2").has_value(); }));
     v.abrir(*sa.chatDeLista("c2"));
     EXPECT_FALSE(v.hojas()->hoja().has_value());
     ASSERT_NE(v.hojasAcciones(), nullptr);
-    EXPECT_NE(v.hojasAcciones(), antes);
+    EXPECT_TRUE(antes.isNull());   // the one of the opening left went with it
     EXPECT_EQ(v.hojasAcciones()->contexto().chatId, "c2");
     EXPECT_EQ(v.hojasAcciones()->contexto().msgs, v.msgs());
     EXPECT_EQ(v.hojasAcciones()->contexto().registros, registros.get());
@@ -192,6 +192,17 @@ TEST_F(EntornoHojasVista, EncuestaYProgramarDesdeElMenuDeOpciones)
     EXPECT_TRUE(v.panelInfo()->filas().contains("Nueva encuesta"));
     v.mostrarInfo(false);
 
+    // The polls list's "Nueva encuesta" replaces it with the new-poll sheet, as the one sheet.
+    AccionInfo verEncuestas;
+    verEncuestas.tipo = AccionInfo::Tipo::encuestas;
+    v.accionInspector(verEncuestas);
+    auto *encuestas = abierta<HojaEncuestas>();
+    ASSERT_NE(encuestas, nullptr);
+    QPointer<QDialog> lista(encuestas);
+    encuestas->botonNueva()->click();
+    ASSERT_TRUE(esperarQue([&] { return v.hojas()->hoja() && v.hojas()->hoja()->id() == "encuesta"; }));
+    EXPECT_TRUE(esperarQue([&] { return lista.isNull(); }));
+    v.hojas()->cerrar();
     v.opcion("Nueva encuesta");
     auto *encuesta = abierta<HojaNuevaEncuesta>();
     ASSERT_NE(encuesta, nullptr);

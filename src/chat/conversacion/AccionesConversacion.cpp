@@ -216,6 +216,11 @@ ContextoHojas ChatDetailView::contextoHojas()
         if (vigente())
             yo->ponerSeleccion(false);
     };
+    // Through the router, so the new-poll sheet replaces the list as the conversation's one sheet.
+    c.nuevaEncuesta = [yo, vigente] {
+        if (vigente())
+            yo->abrirHoja(HojaChat::de(HojaChat::Caso::encuesta));
+    };
     c.apruebaSolicitudes = [yo] {
         if (!yo)
             return false;

@@ -179,7 +179,15 @@ QDialog *HojasAcciones::abrir(const QString &tipo, const Mensaje &m)
                     msgs->votar(x, opcion);
             },
             // Replaced in one step: after publishing, the list is not shown again.
-            [this] { QTimer::singleShot(0, this, [this] { abrir(QStringLiteral("encuesta"), Mensaje{}); }); }, padre);
+            [this] {
+                QTimer::singleShot(0, this, [this] {
+                    if (m_ctx.nuevaEncuesta)
+                        m_ctx.nuevaEncuesta();
+                    else
+                        abrir(QStringLiteral("encuesta"), Mensaje{});
+                });
+            },
+            padre);
         if (msgs) {
             h->mostrar(msgs->todoElChat());
             connect(msgs, &MessageStore::cambio, h, [h, msgs] { h->mostrar(msgs->todoElChat()); });

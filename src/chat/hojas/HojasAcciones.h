@@ -57,6 +57,7 @@ struct ContextoHojas {
     std::function<void()> vaciarComposer;    // after scheduling
     std::function<void()> salirDeSeleccion;  // after forwarding several
     std::function<bool()> apruebaSolicitudes; // the permission gate lets the user approve requests
+    std::function<void()> nuevaEncuesta;     // the polls list's "Nueva encuesta" (absent: the new-poll sheet here)
     const Reloj *reloj = &Reloj::sistema();
 };
 
