@@ -1,5 +1,7 @@
 #include "chat/MainSplit.h"
 
+#include "chat/hojas/RegistrosChat.h"
+
 #include "chat/BorradoresStore.h"
 #include "chat/ChatsColumna.h"
 #include "chat/ColaAdjuntos.h"
@@ -201,6 +203,7 @@ ChatDetailView *MainSplit::conversacionPara(const QString &empresaId)
         m_conversacion = nullptr;
     }
     if (!m_conversacion) {
+        m_registros = std::make_unique<RegistrosChat>(m_db);
         ChatDetailView::Partes p;
         p.db = &m_db;
         p.empresaId = empresaId;
@@ -210,6 +213,7 @@ ChatDetailView *MainSplit::conversacionPara(const QString &empresaId)
         p.dir = m_dir.get();
         p.bloqueos = m_bloqueos.get();
         p.adjuntos = m_adjuntos;
+        p.registros = m_registros.get();
         auto burbuja = std::make_shared<TaPintorBurbuja>();
         burbuja->fijarPrevias(&TaCacheRefMensajes::compartida());
         p.pintor = std::move(burbuja);

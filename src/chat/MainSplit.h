@@ -25,6 +25,7 @@ class Database;
 class AuthModel;
 class BloqueosStore;
 class HilosStore;
+class RegistrosChat;
 class ChatDetailView;
 class ChatsColumna;
 class ColaAdjuntos;
@@ -102,6 +103,9 @@ private:
     std::unique_ptr<ChatStore> m_store;
     std::unique_ptr<DirectorioStore> m_dir;
     std::unique_ptr<BloqueosStore> m_bloqueos;
+    // The records chat cards stand for, shared by the conversation's bubbles and sheets; made
+    // afresh with each conversation screen (one per company and user), so nothing crosses accounts.
+    std::unique_ptr<RegistrosChat> m_registros;
     std::unique_ptr<HilosStore> m_hilosStore;   // owned here, started by the chat list
     ColaAdjuntos *m_adjuntos = nullptr;
     AuthModel &m_auth;

@@ -299,8 +299,10 @@ TEST_F(EntornoVista, AccionesDelMenuDeMensaje)
     };
     EXPECT_TRUE(tiene(mio, "editar"));
     EXPECT_FALSE(tiene(deBea, "editar"));
-    EXPECT_TRUE(tiene(deBea, "reportar"));
-    EXPECT_FALSE(tiene(mio, "reportar"));
+    EXPECT_TRUE(tiene(deBea, "bloquear"));
+    EXPECT_FALSE(tiene(mio, "bloquear"));
+    // No report sheet here: the entry is left out rather than dead.
+    EXPECT_FALSE(tiene(deBea, "reportar"));
     EXPECT_TRUE(tiene(deBea, "reaccion:👍"));
 
     // A quick reaction writes Ana's entry.
@@ -375,12 +377,27 @@ TEST_F(EntornoVista, AccionesDelMenuDeMensaje)
         return f && f->boolValue();
     }));
 
-    // Reply on a message with thread replies opens its thread instead of quoting.
+    // Reply on a message with thread replies opens its thread instead of quoting, where the window
+    // opens threads; without that, there is no thread entry and replying quotes.
     Mensaje conHilo = deBea;
     conHilo.hilo = 2;
+    EXPECT_FALSE(tiene(conHilo, "hilo"));
     v.ejecutarAccion("responder", conHilo);
-    EXPECT_FALSE(v.citando().has_value());
-    EXPECT_EQ(hojas.last()[0].toString(), "hilo");
+    ASSERT_TRUE(v.citando().has_value());
+    v.quitarCita();
+    {
+        QStringList hilos;
+        ChatDetailView::Partes p = v.partes();
+        p.onHilo = [&](const Mensaje &m) { hilos << m.id; };
+        ChatDetailView w(std::move(p));
+        w.abrir(*sa.chatDeLista("c1"));
+        ASSERT_TRUE(esperarQue([&] { return w.listo() && w.visibles().size() == 4; }));
+        EXPECT_TRUE(w.ofertaDe(conHilo).abrirHilo);
+        EXPECT_FALSE(v.ofertaDe(conHilo).abrirHilo);
+        w.ejecutarAccion("responder", conHilo);
+        EXPECT_FALSE(w.citando().has_value());
+        EXPECT_EQ(hilos, QStringList({conHilo.id}));
+    }
     v.ejecutarAccion("responder", deBea);
     ASSERT_TRUE(v.citando().has_value());
 
@@ -629,8 +646,8 @@ TEST_F(EntornoVista, EntradasConAcentosHacenLoSuyo)
     EXPECT_TRUE(v.seleccionando());
     v.opcion("Salir de selección");
     EXPECT_FALSE(v.seleccionando());
-    v.accion("Eliminar para mí", v.visibles().first());
-    EXPECT_NE(v.findChild<QMessageBox *>("confirmarBorrado"), nullptr);
+    v.ejecutarAccion("borrar", v.visibles().first());
+    EXPECT_NE(v.findChild<QMessageBox *>("borrarMensaje"), nullptr);
 }
 
 TEST_F(EntornoVista, PieDeSolicitudesDeContacto)

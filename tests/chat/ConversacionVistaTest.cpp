@@ -138,7 +138,9 @@ TEST_F(EntornoVista, PiesSegunQuienPuedeEscribir)
         EXPECT_TRUE(v.entradasOpciones().contains("Nueva encuesta")) << c.caso;
         EXPECT_EQ(v.opcionActiva("Nueva encuesta"), c.encuesta) << c.caso;
         EXPECT_EQ(v.entradasAdjuntar().contains("Nueva encuesta"), c.encuesta) << c.caso;
-        EXPECT_FALSE(v.entradasOpciones().contains("Programar mensaje")) << c.caso;
+        // Scheduling likewise (its sheet is registered).
+        EXPECT_TRUE(v.entradasOpciones().contains("Programar mensaje")) << c.caso;
+        EXPECT_EQ(v.opcionActiva("Programar mensaje"), c.encuesta) << c.caso;
         // Only who may write hands files over or sends a poll.
         QSignalSpy archivos(&v, &ChatDetailView::archivosParaEnviar);
         v.adjuntar({"/tmp/foto.jpg"});
@@ -339,20 +341,31 @@ TEST_F(EntornoVista, AccionesDeFilaYComandos)
     fallido.envio = TaEstadoEnvio::fallido;
     Mensaje borrado = deBea;
     borrado.eliminado = true;
+    // The message menu offers by message (ids of the menu model; the submenus included).
+    const auto ofrece = [&](const Mensaje &m, const QString &id) {
+        std::function<bool(const QList<TaEntradaMenu> &)> buscar = [&](const QList<TaEntradaMenu> &l) {
+            for (const TaEntradaMenu &x : l)
+                if ((x.tipo == TaEntradaMenu::Tipo::accion && x.id == id) || buscar(x.hijos))
+                    return true;
+            return false;
+        };
+        return buscar(v.menuDe(m));
+    };
     const struct {
         const char *caso;
         Mensaje m;
-        QStringList acciones;
+        QStringList si, no;
     } casos[] = {
-        {"someone else's", deBea, {"Responder", "Copiar", "Fijar", "Marcar como importante", "Eliminar para mí"}},
-        {"the user's own",
-         mio,
-         {"Responder", "Copiar", "Fijar", "Marcar como importante", "Editar", "Eliminar para mí", "Eliminar para todos"}},
-        {"a failed send", fallido, {"Reintentar", "Descartar", "Copiar"}},
-        {"a deleted message", borrado, {}},
+        {"someone else's", deBea, {"responder", "copiar", "fijar", "importante", "borrar"}, {"editar", "reintentar"}},
+        {"the user's own", mio, {"responder", "copiar", "fijar", "importante", "editar", "borrar"}, {"reintentar"}},
+        {"a failed send", fallido, {"reintentar", "descartarEnvio", "copiar"}, {"responder", "editar"}},
     };
-    for (const auto &c : casos)
-        EXPECT_EQ(v.accionesDe(c.m), c.acciones) << c.caso;
+    for (const auto &c : casos) {
+        for (const QString &id : c.si)
+            EXPECT_TRUE(ofrece(c.m, id)) << c.caso << " " << s(id);
+        for (const QString &id : c.no)
+            EXPECT_FALSE(ofrece(c.m, id)) << c.caso << " " << s(id);
+    }
 
     // The row's context menu renders the message menu model (quick reactions first).
     const QRect r = v.lista()->visualRect(v.modelo()->index(v.modelo()->filaDe(deBea.id)));
@@ -373,10 +386,10 @@ TEST_F(EntornoVista, AccionesDeFilaYComandos)
     abierto->close();
 
     // Replying quotes; pinning writes; deleting for everybody asks first.
-    v.accion("Responder", deBea);
+    v.ejecutarAccion("responder", deBea);
     ASSERT_TRUE(v.citando().has_value());
     EXPECT_EQ(v.citando()->id, deBea.id);
-    v.accion("Fijar", deBea);
+    v.ejecutarAccion("fijar", deBea);
     ASSERT_TRUE(esperarQue([&] {
         const auto d = e.leer("empresas/e1/chats/c1/mensajes/" + s(deBea.id));
         const db::Value *f = d ? d->get(db::FieldPath{"fijado"}) : nullptr;
@@ -387,14 +400,24 @@ TEST_F(EntornoVista, AccionesDeFilaYComandos)
     EXPECT_EQ(v.bandaFijados()->text(), QStringLiteral("📌 Fijado: ") + deBea.texto);
     QTest::mouseClick(v.bandaFijados(), Qt::LeftButton);
     EXPECT_EQ(v.resaltado(), deBea.id);
-    v.accion("Eliminar para todos", deBea);   // not offered on someone else's: nothing
-    EXPECT_EQ(v.findChild<QMessageBox *>("confirmarBorrado"), nullptr);
-    v.accion("Eliminar para todos", mio);
-    QMessageBox *caja = v.findChild<QMessageBox *>("confirmarBorrado");
+    const auto botonesDe = [](QMessageBox *caja) {
+        QStringList r;
+        for (QAbstractButton *b : caja->buttons())
+            r << b->text();
+        return r;
+    };
+    v.ejecutarAccion("borrar", deBea);   // someone else's: only for me
+    QMessageBox *caja = v.findChild<QMessageBox *>("borrarMensaje");
+    ASSERT_NE(caja, nullptr);
+    EXPECT_FALSE(botonesDe(caja).contains("Borrar para todos"));
+    caja->reject();
+    QCoreApplication::processEvents();
+    v.ejecutarAccion("borrar", mio);
+    caja = v.findChild<QMessageBox *>("borrarMensaje");
     ASSERT_NE(caja, nullptr);
     QAbstractButton *eliminar = nullptr;
     for (QAbstractButton *b : caja->buttons())
-        if (b->text() == "Eliminar")
+        if (b->text() == "Borrar para todos")
             eliminar = b;
     ASSERT_NE(eliminar, nullptr);
     eliminar->click();

@@ -157,7 +157,8 @@ TEST_F(EntornoVista, MenuDeOpcionesEnSuOrdenConEstadosYAcciones)
     }
     EXPECT_EQ(grupo, QStringList({"Mensajes fijados (0)", "Mensajes importantes (0)", "Silenciar", "Fijar chat arriba",
                                   "Archivar", "Enviar zumbido", "Copiar enlace del chat", "Fondo del chat…",
-                                  "Nueva encuesta", "Seleccionar mensajes"}));
+                                  "Nueva encuesta", "Programar mensaje", "Mensajes programados (0)",
+                                  "Seleccionar mensajes"}));
     EXPECT_FALSE(grupo.contains("Vaciar chat"));
     EXPECT_TRUE(std::is_sorted(grupos.begin(), grupos.end()));
     // The real menu: a divider between groups; every action enabled here.
@@ -565,9 +566,16 @@ TEST_F(EntornoVista, LasEtiquetasConAcentoLleganASuAccion)
     ASSERT_TRUE(sa.abrir("c1"));
     ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 1; }));
     const Mensaje deBea = v.visibles().first();
-    ASSERT_TRUE(v.accionesDe(deBea).contains("Eliminar para mí"));
-    v.accion("Eliminar para mí", deBea);
-    EXPECT_NE(v.findChild<QMessageBox *>("confirmarBorrado"), nullptr);
+    v.ejecutarAccion("borrar", deBea);
+    QMessageBox *borrar = v.findChild<QMessageBox *>("borrarMensaje");
+    ASSERT_NE(borrar, nullptr);
+    QAbstractButton *paraMi = nullptr;
+    for (QAbstractButton *b : borrar->buttons())
+        if (b->text() == "Borrar para mí")
+            paraMi = b;
+    ASSERT_NE(paraMi, nullptr);
+    paraMi->click();
+    ASSERT_TRUE(esperarQue([&] { return v.visibles().isEmpty(); }));
 
     QMenu *adjuntar = v.findChild<QToolButton *>("adjuntar")->menu();
     emit adjuntar->aboutToShow();

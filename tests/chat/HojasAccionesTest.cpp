@@ -1,6 +1,7 @@
 // The sheets of a message, opened through HojasAcciones against a real embedded service:
 // which sheet each id opens, what each answer writes, and that a conversion whose record is
 // refused leaves the message as it was.
+#include "chat/conversacion/HojaListaMensajes.h"
 #include "chat/hojas/HojasAcciones.h"
 #include "chat/hojas/RegistrosChat.h"
 #include "model/CarpetasStore.h"
@@ -164,7 +165,7 @@ TEST_F(EntornoHojas, CadaTipoAbreSuHojaYSoloUnaALaVez)
         {"carpeta", "hojaCarpeta"},     {"encuesta", "hojaEncuesta"},    {"programar", "hojaProgramar"},
         {"tarea", "hojaConvertir"},     {"recordatorio", "hojaConvertir"}, {"compromiso", "hojaConvertir"},
         {"decision", "hojaConvertir"},  {"cerrarRegistro", "hojaCierreRegistro"}, {"encuestas", "hojaEncuestas"},
-        {"fijados", "hojaListaMensajes"}, {"importantes", "hojaListaMensajes"},
+        {"fijados", "hojaFijados"}, {"importantes", "hojaImportantes"},
     };
     QPointer<QDialog> anterior;
     for (const auto &c : casos) {
@@ -187,7 +188,7 @@ TEST_F(EntornoHojas, CadaTipoAbreSuHojaYSoloUnaALaVez)
     EXPECT_EQ(hojas->hoja(), nullptr);
     QDialog *lista = hojas->abrir("irA", Mensaje{});
     ASSERT_NE(lista, nullptr);
-    EXPECT_EQ(lista->objectName(), QLatin1String("hojaListaMensajes"));
+    EXPECT_EQ(lista->objectName(), QLatin1String("hojaFijados"));
     EXPECT_EQ(hojas->abrir("desconocido", m), nullptr);
     // Escape closes a sheet without answering.
     QDialog *ed = hojas->abrir("editar", m);
@@ -365,25 +366,27 @@ TEST_F(EntornoHojas, FijadosIrYQuitar)
 {
     msgs->togglePin(mensaje("m1"));
     ASSERT_TRUE(esperarQue([&] { return msgs->fijados().size() == 1; }));
-    auto *h = qobject_cast<HojaMarcadosMensaje *>(hojas->abrir("irA", Mensaje{}));
+    auto *h = qobject_cast<HojaListaMensajes *>(hojas->abrir("irA", Mensaje{}));
     ASSERT_NE(h, nullptr);
-    ASSERT_EQ(h->lista()->model()->rowCount(), 1);
-    h->quitarFila(0);
-    EXPECT_EQ(hojas->hoja(), h); // removing keeps the sheet
-    ASSERT_TRUE(esperarQue([&] { return msgs->fijados().isEmpty(); }));
+    ASSERT_EQ(h->ids(), QStringList{"m1"});
+    ASSERT_TRUE(h->elegir("m1"));
+    h->botonQuitar()->click();
+    EXPECT_EQ(hojas->hoja(), h); // removing keeps the sheet, which follows the store
+    ASSERT_TRUE(esperarQue([&] { return msgs->fijados().isEmpty() && h->ids().isEmpty(); }));
     msgs->togglePin(mensaje("m2"));
-    ASSERT_TRUE(esperarQue([&] { return msgs->fijados().size() == 1; }));
-    h = qobject_cast<HojaMarcadosMensaje *>(hojas->abrir("irA", Mensaje{}));
-    h->irAFila(0);
+    ASSERT_TRUE(esperarQue([&] { return h->ids() == QStringList{"m2"}; }));
+    ASSERT_TRUE(h->elegir("m2"));
+    h->botonIr()->click();
     EXPECT_EQ(irA, QStringList{"m2"});
-    // The important ones: "Quitar" drops the mark.
+    // The important ones: "Quitar importante" drops the mark.
     msgs->toggleImportante(mensaje("m0"));
     ASSERT_TRUE(esperarQue([&] { return msgs->importantes().size() == 1; }));
-    h = qobject_cast<HojaMarcadosMensaje *>(hojas->abrir("importantes", Mensaje{}));
+    h = qobject_cast<HojaListaMensajes *>(hojas->abrir("importantes", Mensaje{}));
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->windowTitle(), QStringLiteral("Mensajes importantes"));
-    ASSERT_EQ(h->lista()->model()->rowCount(), 1);
-    h->quitarFila(0);
+    ASSERT_TRUE(h->elegir("m0"));
+    EXPECT_EQ(h->botonQuitar()->text(), QStringLiteral("Quitar importante"));
+    h->botonQuitar()->click();
     ASSERT_TRUE(esperarQue([&] { return msgs->importantes().isEmpty(); }));
     EXPECT_EQ(msgs->fijados().size(), 1);
 }

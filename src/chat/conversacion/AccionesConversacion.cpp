@@ -4,6 +4,17 @@
 // or a request for one of the conversation's sheets (`pedirHoja`).
 #include "chat/conversacion/ChatDetailView.h"
 
+#include "chat/burbuja/TaGestosLista.h"
+#include "chat/conversacion/DelegadoMensajes.h"
+#include "chat/conversacion/HojaChat.h"
+#include "chat/conversacion/MensajesModelo.h"
+#include "chat/hojas/HojasAcciones.h"
+#include "chat/hojas/RegistrosChat.h"
+#include "chat/hojas/TaTranscripciones.h"
+#include "model/CarpetasStore.h"
+#include "model/ChatStore.h"
+#include "model/ProgramadosStore.h"
+
 #include "model/BloqueosStore.h"
 #include "model/DirectorioStore.h"
 #include "model/MessageStore.h"
@@ -12,7 +23,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QListView>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -36,7 +50,11 @@ bool ofrece(const QList<TaEntradaMenu> &menu, const QString &id)
 TaOfertaMensaje ChatDetailView::ofertaDe(const Mensaje &m) const
 {
     TaOfertaMensaje o = TaOfertaMensaje::de(m);
-    o.cerrarRegistro = cierraDesdeTarjeta(m);
+    o.cerrarRegistro = cierraDesdeTarjeta(m) && m_p.registros;
+    // Entries whose destination this window does not have are left out rather than dead: a
+    // thread opens only where the window gives `onHilo`; there is no report sheet.
+    o.abrirHilo = o.abrirHilo && bool(m_p.onHilo);
+    o.reportar = false;
     return o;
 }
 
@@ -44,7 +62,9 @@ QList<TaEntradaMenu> ChatDetailView::menuDe(const Mensaje &m) const
 {
     if (m.eliminado)
         return {};
-    return TaMenuBurbuja::construir(m, ofertaDe(m), true, cierraDesdeTarjeta(m));
+    const TaOfertaMensaje o = ofertaDe(m);
+    // A card offers closing once its record says the user may (the card on screen watches it).
+    return TaMenuBurbuja::construir(m, o, true, o.cerrarRegistro && m_p.registros->cierreEnMenu(m.id));
 }
 
 void ChatDetailView::avisoAutz(const QString &texto)
@@ -75,7 +95,7 @@ void ChatDetailView::ejecutarAccion(const QString &id, const Mensaje &m)
     }
     if (id == QLatin1String("responder")) {
         // A message with thread replies is answered in its thread.
-        if (m.hilo >= 1)
+        if (m.hilo >= 1 && m_p.onHilo)
             emit pedirHoja(QStringLiteral("hilo"), m);
         else
             citar(m);
@@ -91,7 +111,7 @@ void ChatDetailView::ejecutarAccion(const QString &id, const Mensaje &m)
         c->clear();
         c->setText(QStringLiteral("tandelo://m/%1/%2/%3").arg(m_p.empresaId, m_chat.id, m.id));
     } else if (id == QLatin1String("editar")) {
-        pedirEdicion(m);
+        emit pedirHoja(QStringLiteral("editar"), m);
     } else if (id == QLatin1String("borrar")) {
         preguntarBorrado(m);
     } else if (id == QLatin1String("fijar")) {
@@ -161,4 +181,135 @@ void ChatDetailView::preguntarBloqueo(const Mensaje &m)
                   m_p.bloqueos->bloquear(uid, nombre);
                   refrescar();
               });
+}
+
+HojasAcciones *ChatDetailView::hojasAcciones() const { return m_acciones.data(); }
+
+ContextoHojas ChatDetailView::contextoHojas()
+{
+    ContextoHojas c;
+    c.db = m_p.db;
+    c.msgs = m_msgs.get();
+    c.programados = m_programados.get();
+    c.carpetas = m_carpetas.get();
+    c.dir = m_p.dir;
+    c.chats = m_p.store;
+    c.registros = m_p.registros;
+    c.empresaId = m_p.empresaId;
+    c.miUid = m_p.miUid;
+    c.miNombre = m_p.miNombre;
+    c.chatId = m_chat.id;
+    c.chatTitulo = m_chat.titulo.isEmpty() ? m_chat.tituloVisible(&m_p.dir->directorio()) : m_chat.titulo;
+    // The callbacks reach this view only while the same conversation is open.
+    QPointer<ChatDetailView> yo(this);
+    const quint64 apertura = m_apertura;
+    const auto vigente = [yo, apertura] { return yo && yo->m_apertura == apertura; };
+    c.irA = [yo, vigente](const QString &id) {
+        if (vigente())
+            yo->resaltar(id);
+    };
+    c.vaciarComposer = [yo, vigente] {
+        if (vigente())
+            yo->m_campo->clear();
+    };
+    c.salirDeSeleccion = [yo, vigente] {
+        if (vigente())
+            yo->ponerSeleccion(false);
+    };
+    // Through the router, so the new-poll sheet replaces the list as the conversation's one sheet.
+    c.nuevaEncuesta = [yo, vigente] {
+        if (vigente())
+            yo->abrirHoja(HojaChat::de(HojaChat::Caso::encuesta));
+    };
+    c.apruebaSolicitudes = [yo] {
+        if (!yo)
+            return false;
+        return !(yo->m_p.reglas ? yo->m_p.reglas->bloqueo(TaPermiso::aprobarSolicitudes)
+                                : TaAutorizacion::compartida().bloqueo(TaPermiso::aprobarSolicitudes));
+    };
+    c.reloj = &reloj();
+    return c;
+}
+
+void ChatDetailView::atenderHoja(const QString &tipo, const Mensaje &m, const QList<Mensaje> &varios)
+{
+    if (!listo())
+        return;
+    using Caso = HojaChat::Caso;
+    static const QHash<QString, Caso> conMensaje{
+        {QStringLiteral("editar"), Caso::editar},       {QStringLiteral("reenviar"), Caso::reenviar},
+        {QStringLiteral("reacciones"), Caso::reacciones}, {QStringLiteral("emoji"), Caso::emoji},
+        {QStringLiteral("carpeta"), Caso::carpeta},     {QStringLiteral("cerrarRegistro"), Caso::cerrarRegistro},
+        {QStringLiteral("programar"), Caso::programar},
+    };
+    if (const auto it = conMensaje.constFind(tipo); it != conMensaje.cend()) {
+        abrirHoja(HojaChat::conMensaje(*it, m));
+    } else if (tipo == QLatin1String("reenviarVarios")) {
+        if (!varios.isEmpty())
+            abrirHoja(HojaChat::reenviarVarios(varios));
+    } else if (tipo.startsWith(QLatin1String("convertir-"))) {
+        for (RegistroDeChat r : todosRegistrosDeChat())
+            if (tipo.mid(10) == textoDeRegistro(r))
+                abrirHoja(HojaChat::convertir(m, r));
+    } else if (tipo == QLatin1String("recordarme")) {
+        pedirRecordatorio(m);
+    } else if (tipo == QLatin1String("hilo")) {
+        if (m_p.onHilo)
+            m_p.onHilo(m);
+    } else if (tipo == QLatin1String("transcribir")) {
+        m_transcribiendo.insert(m.id);
+        TaTranscripciones::compartida().pedir(*m_p.db, m, m_p.empresaId, m_chat.id);
+    }
+}
+
+void ChatDetailView::mostrarMenuDe(const Mensaje &m, QPoint global)
+{
+    // The message menu (the bubble's menu model).
+    const QList<TaEntradaMenu> entradas = menuDe(m);
+    if (entradas.isEmpty())
+        return;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("menuMensaje"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    TaMenuBurbuja::aQMenu(*menu, entradas, [this, m](const QString &id) { ejecutarAccion(id, m); });
+    menu->popup(global);
+}
+
+void ChatDetailView::instalarGestos()
+{
+    // Only rows with a live message take gestures, and none in selection mode (a click ticks).
+    m_gestos = new TaGestosLista(
+        m_lista->viewport(),
+        [this](QPoint punto) -> std::optional<TaGestosLista::Fila> {
+            const QModelIndex i = m_lista->indexAt(punto);
+            if (!i.isValid() || !listo())
+                return std::nullopt;
+            const TaFilaMensaje &f = m_modelo->fila(i.row());
+            if (f.tipo != TaFilaMensaje::Tipo::mensaje)
+                return std::nullopt;
+            TaGestosLista::Fila r;
+            r.clave = f.clave;
+            r.gestos = !m_seleccionando && !f.mensaje.eliminado;
+            r.accionesIzquierda = puedeEscribir() ? 1 : 0;
+            r.accionesDerecha = ofertaDe(f.mensaje).abrirHilo ? 1 : 0;
+            return r;
+        },
+        this);
+    const auto mensajeDe = [this](const QString &clave) -> std::optional<Mensaje> {
+        const int fila = m_modelo->filaDe(clave);
+        if (fila < 0 || m_modelo->fila(fila).tipo != TaFilaMensaje::Tipo::mensaje)
+            return std::nullopt;
+        return m_modelo->fila(fila).mensaje;
+    };
+    connect(m_gestos, &TaGestosLista::menuPedido, this, [this, mensajeDe](const QString &clave, QPoint global) {
+        if (const std::optional<Mensaje> m = mensajeDe(clave))
+            mostrarMenuDe(*m, global);
+    });
+    connect(m_gestos, &TaGestosLista::accionPedida, this, [this, mensajeDe](const QString &clave, const QString &id) {
+        if (const std::optional<Mensaje> m = mensajeDe(clave))
+            ejecutarAccion(id, *m);   // "responder" or "hilo", only when the menu offers it
+    });
+    connect(m_gestos, &TaGestosLista::desplazamientoCambio, this, [this] { m_lista->viewport()->update(); });
+    QPointer<TaGestosLista> gestos(m_gestos);
+    m_delegado->setDesplazamiento([gestos](const QString &clave) { return gestos ? gestos->desplazamiento(clave) : 0.0; });
 }

@@ -1,6 +1,7 @@
 // The attachment menu of a conversation, the voice-note request and the attachment notice band
 // (members of ChatDetailView kept apart from its layout).
 #include "chat/conversacion/ChatDetailView.h"
+#include "chat/conversacion/HojaChat.h"
 
 #include "theme/TaIconos.h"
 
@@ -49,7 +50,7 @@ void ChatDetailView::llenarMenuAdjuntar(QMenu *menu)
         } else if (t == QStringLiteral("Documento…")) {
             connect(a, &QAction::triggered, this, [this] { elegirArchivos(false); });
         } else if (t == QLatin1String("Nueva encuesta")) {
-            connect(a, &QAction::triggered, this, &ChatDetailView::pedirEncuesta);
+            connect(a, &QAction::triggered, this, [this] { abrirHoja(HojaChat::de(HojaChat::Caso::encuesta)); });
         } else if (t == QLatin1String("Programar mensaje")) {
             connect(a, &QAction::triggered, this, [this] { emit pedirHoja(QStringLiteral("programar"), Mensaje{}); });
         } else {

@@ -4,6 +4,8 @@
 #include "chat/FondosChat.h"
 #include "chat/HojaFondoChat.h"
 #include "chat/conversacion/HojaChat.h"
+#include "chat/hojas/HojasAcciones.h"
+#include "chat/hojas/TaTranscripciones.h"
 #include "chat/conversacion/PanelInfoChat.h"
 #include "chat/conversacion/SubidasConversacion.h"
 #include "chat/TaBotonEnviar.h"
@@ -93,6 +95,17 @@ ChatDetailView::ChatDetailView(Partes partes, QWidget *parent) : QWidget(parent)
     m_panelInfo = new PanelInfoChat(*this);
     if (m_p.adjuntos)
         new SubidasConversacion(*this, *m_p.adjuntos);   // queues dropped files, shows their rows
+    connect(this, &ChatDetailView::pedirHoja, this, &ChatDetailView::atenderHoja);
+    // A transcription this view asked for that ends in failure (no speech engine installed, an
+    // unreadable file...) says why in the "No se puede" alert.
+    connect(&TaTranscripciones::compartida(), &TaTranscripciones::cambio, this, [this](const QString &id) {
+        const TaTranscripciones &t = TaTranscripciones::compartida();
+        if (!m_transcribiendo.contains(id) || t.enVuelo(id))
+            return;
+        m_transcribiendo.remove(id);
+        if (const std::optional<TaTranscripciones::Fallo> f = t.fallo(id))
+            avisoAutz(f->motivo);
+    });
     if (m_p.bloqueos)
         connect(m_p.bloqueos, &BloqueosStore::cambio, this, &ChatDetailView::refrescar);
     refrescar();
@@ -284,15 +297,18 @@ void ChatDetailView::construir()
     m_lista->setAutoFillBackground(false);
     m_lista->viewport()->setAutoFillBackground(false);
     m_lista->viewport()->installEventFilter(this);
+    instalarGestos();
     if (auto *burbuja = dynamic_cast<TaPintorBurbuja *>(m_p.pintor.get())) {
         // Pictures, albums, videos, voice notes, files and places inside the bubbles.
         m_media = TaAccionesMedia::instalar(m_lista, burbuja, this);
-        m_media->alEliminar = [this](const Mensaje &m) { confirmarBorrado(m, false); };
+        m_media->alEliminar = [this](const Mensaje &m) { preguntarBorrado(m); };
+        instalarFilasVistas(burbuja);
     }
     new FondoChatLista(m_lista, m_p.dir, m_p.miUid);   // the user's wallpaper behind the rows
     m_lista->verticalScrollBar()->setSingleStep(24);
     m_delegado->setAncho(m_lista->viewport()->width());
     connect(m_lista->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        planearFilasVistas();
         m_seguirValor = true;
         seguirScroll();
         m_seguirValor = false;
@@ -457,6 +473,9 @@ void ChatDetailView::cambiarDeConversacion()
     m_carpetas = std::make_unique<CarpetasStore>(*m_p.db);
     m_programados = std::make_unique<ProgramadosStore>(*m_p.db);
     m_idCargado = m_chat.id;
+    // The sheets of this opening act on its stores, never on the ones left behind.
+    delete m_acciones.data();
+    m_acciones = new HojasAcciones(contextoHojas(), this);
     m_modelo->vaciar();
     m_ultimoId.clear();
     m_cuantosVisibles = 0;
@@ -471,6 +490,7 @@ void ChatDetailView::cambiarDeConversacion()
         m_p.store->abrirChat(m_chat.id);
     }
     cablearComandosChat();
+    contextoFilasVistas();
 
     // The loading delay: the spinner may show only after 0.4 s without messages.
     const quint64 apertura = m_apertura;
@@ -502,6 +522,8 @@ void ChatDetailView::cerrarConversacion(const QString &chatId)
         m_carpetas->stop();
     if (m_programados)
         m_programados->stop();
+    delete m_acciones.data();   // its open sheet goes with it
+    m_transcribiendo.clear();
 }
 
 Chat ChatDetailView::vivo() const
@@ -597,6 +619,7 @@ void ChatDetailView::refrescar()
     refrescarCromo();
     refrescarCabecera();
     refrescarEstado();
+    planearFilasVistas();
     if (m_buscando)
         refrescarConteoBusqueda(int(e.filtrados.size()));
     // The pinned band: the newest pinned message among those shown.
@@ -999,7 +1022,8 @@ QList<ChatDetailView::EntradaOpcion> ChatDetailView::menuOpciones() const
                                                  : QStringLiteral("Bloquear a %1").arg(nombre),
                   true, false, 2});
     }
-    r.append({QStringLiteral("Nueva encuesta"), escribe, false, 3});
+    if (HojasConversacion::registrado(Caso::encuesta))
+        r.append({QStringLiteral("Nueva encuesta"), escribe, false, 3});
     if (HojasConversacion::registrado(Caso::programar))
         r.append({QStringLiteral("Programar mensaje"), escribe, false, 3});
     if (HojasConversacion::registrado(Caso::programados))
@@ -1073,8 +1097,7 @@ void ChatDetailView::opcion(const QString &etiqueta)
     } else if (etiqueta == QLatin1String("Seleccionar mensajes") || etiqueta == QStringLiteral("Salir de selección")) {
         ponerSeleccion(!m_seleccionando);
     } else if (etiqueta == u"Nueva encuesta") {
-        if (!abrirHoja(HojaChat::de(Caso::encuesta)))
-            pedirEncuesta();
+        abrirHoja(HojaChat::de(Caso::encuesta));
     } else if (etiqueta == u"Programar mensaje") {
         abrirHoja(HojaChat::de(Caso::programar));
     } else if (etiqueta.startsWith(u"Mensajes programados (")) {
@@ -1160,41 +1183,6 @@ void ChatDetailView::elegirArchivos(bool soloMedios)
     d->open();
 }
 
-void ChatDetailView::pedirEncuesta()
-{
-    auto *d = new QDialog(this);
-    d->setObjectName(QStringLiteral("hojaEncuesta"));
-    d->setWindowTitle(QStringLiteral("Nueva encuesta"));
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    auto *f = new QFormLayout(d);
-    auto *pregunta = new QLineEdit(d);
-    auto *opciones = new QPlainTextEdit(d);
-    opciones->setPlaceholderText(QStringLiteral("Una opción por línea"));
-    f->addRow(QStringLiteral("Pregunta"), pregunta);
-    f->addRow(QStringLiteral("Opciones"), opciones);
-    auto *botones = new QDialogButtonBox(d);
-    botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
-    QPushButton *crear = botones->addButton(QStringLiteral("Enviar encuesta"), QDialogButtonBox::AcceptRole);
-    f->addRow(botones);
-    auto validar = [pregunta, opciones, crear] {
-        int n = 0;
-        for (const QString &o : opciones->toPlainText().split(QLatin1Char('\n')))
-            n += o.trimmed().isEmpty() ? 0 : 1;
-        crear->setEnabled(!pregunta->text().trimmed().isEmpty() && n >= 2);
-    };
-    validar();
-    connect(pregunta, &QLineEdit::textChanged, d, validar);
-    connect(opciones, &QPlainTextEdit::textChanged, d, validar);
-    connect(botones, &QDialogButtonBox::rejected, d, &QDialog::reject);
-    const quint64 apertura = m_apertura;
-    connect(botones, &QDialogButtonBox::accepted, d, [this, d, pregunta, opciones, apertura] {
-        if (apertura == m_apertura)
-            enviarEncuesta(pregunta->text(), opciones->toPlainText().split(QLatin1Char('\n')));
-        d->accept();
-    });
-    d->open();
-}
-
 // --- row wiring -----------------------------------------------------------------------------
 
 void ChatDetailView::cablearComandosChat()
@@ -1205,53 +1193,6 @@ void ChatDetailView::cablearComandosChat()
         if (m_p.onHilosDelChat && listo())
             m_p.onHilosDelChat(m_chat.id, vivo().tituloVisible(&m_p.dir->directorio()));
     };
-}
-
-QStringList ChatDetailView::accionesDe(const Mensaje &m) const
-{
-    if (m.eliminado)
-        return {};
-    const bool mio = !m_p.miUid.isEmpty() && m.autorUid == m_p.miUid;
-    if (mio && m.envio == TaEstadoEnvio::fallido)
-        return {QStringLiteral("Reintentar"), QStringLiteral("Descartar"), QStringLiteral("Copiar")};
-    if (mio && m.envio == TaEstadoEnvio::enviando)
-        return {QStringLiteral("Copiar")};
-    QStringList r;
-    if (puedeEscribir())
-        r << QStringLiteral("Responder");
-    r << QStringLiteral("Copiar");
-    r << (m.fijado ? QStringLiteral("Desfijar") : QStringLiteral("Fijar"));
-    r << (m.importante ? QStringLiteral("Quitar importante") : QStringLiteral("Marcar como importante"));
-    if (mio && m.tipo == QLatin1String("texto"))
-        r << QStringLiteral("Editar");
-    r << QStringLiteral("Eliminar para mí");
-    if (mio)
-        r << QStringLiteral("Eliminar para todos");
-    return r;
-}
-
-void ChatDetailView::accion(const QString &etiqueta, const Mensaje &m)
-{
-    if (!listo() || !m_msgs || !accionesDe(m).contains(etiqueta))
-        return;
-    if (etiqueta == QLatin1String("Responder"))
-        citar(m);
-    else if (etiqueta == QLatin1String("Copiar"))
-        QApplication::clipboard()->setText(m.texto.isEmpty() ? m.resumen() : m.texto);
-    else if (etiqueta == QLatin1String("Fijar") || etiqueta == QLatin1String("Desfijar"))
-        m_msgs->togglePin(m);
-    else if (etiqueta == QLatin1String("Marcar como importante") || etiqueta == QLatin1String("Quitar importante"))
-        m_msgs->toggleImportante(m);
-    else if (etiqueta == QLatin1String("Editar"))
-        pedirEdicion(m);
-    else if (etiqueta == u"Eliminar para mí")
-        confirmarBorrado(m, false);
-    else if (etiqueta == QLatin1String("Eliminar para todos"))
-        confirmarBorrado(m, true);
-    else if (etiqueta == QLatin1String("Reintentar"))
-        m_msgs->reintentar(m.id);
-    else if (etiqueta == QLatin1String("Descartar"))
-        m_msgs->descartarEnvio(m.id);
 }
 
 std::optional<Mensaje> ChatDetailView::mensajeEn(QPoint punto) const
@@ -1265,51 +1206,6 @@ std::optional<Mensaje> ChatDetailView::mensajeEn(QPoint punto) const
     return f.mensaje;
 }
 
-void ChatDetailView::confirmarBorrado(const Mensaje &m, bool paraTodos)
-{
-    const QString id = m.id;
-    confirmar(QStringLiteral("confirmarBorrado"), QStringLiteral("¿Eliminar este mensaje?"),
-              paraTodos ? QStringLiteral("Se eliminará para todos los miembros del chat.")
-                        : QStringLiteral("Se ocultará solo para ti."),
-              QStringLiteral("Eliminar"), [this, id, paraTodos] {
-                  if (!m_msgs)
-                      return;
-                  if (paraTodos)
-                      m_msgs->borrarParaTodos(id);
-                  else
-                      m_msgs->borrarParaMi(id);
-              });
-}
-
-void ChatDetailView::pedirEdicion(const Mensaje &m)
-{
-    auto *d = new QDialog(this);
-    d->setObjectName(QStringLiteral("hojaEditar"));
-    d->setWindowTitle(QStringLiteral("Editar mensaje"));
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    auto *v = new QVBoxLayout(d);
-    auto *campo = new QPlainTextEdit(m.texto, d);
-    v->addWidget(campo);
-    auto *botones = new QDialogButtonBox(d);
-    botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
-    QPushButton *guardar = botones->addButton(QStringLiteral("Guardar"), QDialogButtonBox::AcceptRole);
-    v->addWidget(botones);
-    auto validar = [campo, guardar, original = m.texto] {
-        const QString t = campo->toPlainText().trimmed();
-        guardar->setEnabled(!t.isEmpty() && t != original.trimmed());
-    };
-    validar();
-    connect(campo, &QPlainTextEdit::textChanged, d, validar);
-    connect(botones, &QDialogButtonBox::rejected, d, &QDialog::reject);
-    const quint64 apertura = m_apertura;
-    connect(botones, &QDialogButtonBox::accepted, d, [this, d, campo, apertura, id = m.id] {
-        if (apertura == m_apertura && m_msgs)
-            m_msgs->editar(id, campo->toPlainText().trimmed());
-        d->accept();
-    });
-    d->open();
-}
-
 // --- events -----------------------------------------------------------------------------------
 
 bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
@@ -1317,15 +1213,7 @@ bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
     if (objeto == m_lista->viewport() && evento->type() == QEvent::ContextMenu) {
         const QPoint punto = static_cast<QContextMenuEvent *>(evento)->pos();
         if (const std::optional<Mensaje> m = mensajeEn(punto)) {
-            // The message menu (the bubble's menu model, AccionesConversacion.cpp).
-            const QList<TaEntradaMenu> entradas = menuDe(*m);
-            if (!entradas.isEmpty()) {
-                auto *menu = new QMenu(this);
-                menu->setObjectName(QStringLiteral("menuMensaje"));
-                menu->setAttribute(Qt::WA_DeleteOnClose);
-                TaMenuBurbuja::aQMenu(*menu, entradas, [this, msg = *m](const QString &id) { ejecutarAccion(id, msg); });
-                menu->popup(static_cast<QContextMenuEvent *>(evento)->globalPos());
-            }
+            mostrarMenuDe(*m, static_cast<QContextMenuEvent *>(evento)->globalPos());
             return true;
         }
     }
@@ -1342,7 +1230,7 @@ bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
         const QString zona = i.isValid() ? m_delegado->zona(i, m_lista->visualRect(i), punto) : QString();
         if (zona == QLatin1String("recibo")) {
             if (const std::optional<Mensaje> m = mensajeEn(punto))
-                accion(QStringLiteral("Reintentar"), *m);
+                ejecutarAccion(QStringLiteral("reintentar"), *m);
         } else if (zona.startsWith(QLatin1String("enlace:"))) {
             // A link in a message goes out only through the link filter.
             TaAvisoAperturaBloqueada::abrirEnlace(QUrl(zona.mid(7)), this);
@@ -1350,6 +1238,9 @@ bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
             // The reader confirms having read a message that asks for it.
             if (const std::optional<Mensaje> m = mensajeEn(punto); m && m_msgs)
                 m_msgs->confirmarLectura(*m);
+        } else if (const std::optional<Mensaje> m = mensajeEn(punto);
+                   m && i.isValid() && pulsarZonaFila(m_modelo->fila(i.row()).clave, *m, zona)) {
+            // A card's close area or a transcription row's button.
         } else if (m_media && zona.startsWith(QLatin1String("media:"))) {
             m_media->pulsar(punto);
         }
@@ -1374,6 +1265,7 @@ bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
             const bool alFinal = !m_lejosDelFinal;
             m_delegado->setAncho(w);
             m_lista->doItemsLayout();
+            planearFilasVistas();
             if (alFinal)
                 m_lista->scrollToBottom();
         }

@@ -54,11 +54,17 @@ class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class RegistrosChat;
+class HojasAcciones;
+struct ContextoHojas;
 class TaBotonEnviar;
 class TaErrorPanel;
 class TaPintorMensajes;
 class TaReglasPermisos;
 class BarraSeleccion;
+class CierresTarjetas;
+class FilasVoz;
+class TaGestosLista;
 
 class ChatDetailView : public QWidget {
     Q_OBJECT
@@ -81,6 +87,11 @@ public:
         Reloj *reloj = nullptr;              // null: the system clock
         std::shared_ptr<TaPintorMensajes> pintor;   // null: the plain painter
         const TaReglasPermisos *reglas = nullptr;   // null: the app's gate (TaAutorizacion::compartida)
+        // The window's shared store of the records cards stand for (conversions tell it; closing
+        // from a card reads it). Null: no closing from cards.
+        RegistrosChat *registros = nullptr;
+        // Opens the thread of a message; null: the conversation offers no thread entry.
+        std::function<void(const Mensaje &)> onHilo;
     };
 
     explicit ChatDetailView(Partes partes, QWidget *parent = nullptr);
@@ -178,8 +189,9 @@ public:
     // The reminder dialog for a message ("Recordarme este mensaje", one button per option, then
     // "Cancelar"); the choice writes a personal reminder of the captured message (DialogosChat.cpp).
     void pedirRecordatorio(const Mensaje &m);
-    // Adds the reminder of `m` for `opcion` to the user's `recordatorios`; false (nothing
-    // written) without a user or company. The write is not awaited.
+    // Adds the reminder of `m` for `opcion` to the user's `recordatorios` through the one
+    // reminder writer (Registros::crearRecordatorio, which awaits the server's answer; a refusal
+    // is logged); false (nothing written) without a user or company. The caller does not wait.
     bool guardarRecordatorio(const Mensaje &m, Recordar opcion);
     // Shown messages heading a thread with replies the user has not seen (threads, not replies;
     // deleted messages count none): the toolbar's threads item shows it.
@@ -213,12 +225,27 @@ public:
     // Polls: sends one through the message store (an admins-only channel refuses non-admins).
     bool enviarEncuesta(const QString &pregunta, const QStringList &opciones);
 
+    // --- The sheets of a message (HojasAcciones, one per opening; RouterHojasChat.cpp). ---
+    // What the sheets of this opening act on; null while no conversation is open.
+    HojasAcciones *hojasAcciones() const;
+    // Answers `pedirHoja`: "editar", "reenviar", "reenviarVarios", "reacciones", "emoji" (the
+    // reactions sheet and its quick row), "carpeta", "programar", "cerrarRegistro" and
+    // "convertir-<kind>" open their sheet through the router; "recordarme" the reminder dialog;
+    // "hilo" the thread (when the window gives `onHilo`); "transcribir" starts the transcription
+    // (its failure, e.g. no speech engine installed, shows in the "No se puede" alert).
+    void atenderHoja(const QString &tipo, const Mensaje &m, const QList<Mensaje> &varios = {});
+
     // --- Row wiring. ---
-    // The actions the row menu offers on a message, in order.
-    QStringList accionesDe(const Mensaje &m) const;
-    // Runs one of them; the deletions ask first (a window-modal confirmation acting on the
-    // message captured when it was shown).
-    void accion(const QString &etiqueta, const Mensaje &m);
+    // The rows on screen (bubble painter only): record cards' close areas and voice notes'
+    // transcription rows are kept for them (FilasVistasConversacion.cpp).
+    CierresTarjetas *cierres() const { return m_cierres; }
+    FilasVoz *filasVoz() const { return m_filasVoz; }
+    const QSet<QString> &filasVistas() const { return m_filasVistas; }
+    // The bubbles' gestures on the list: the menu (right-click or a long press) and the swipes
+    // ("Responder" one way, the thread the other, when offered).
+    TaGestosLista *gestos() const { return m_gestos; }
+    // Shows the message menu of `m` at `global` (a popup; nothing for a deleted message).
+    void mostrarMenuDe(const Mensaje &m, QPoint global);
     // The message of the row at `punto` in the list's viewport, when it is a message.
     std::optional<Mensaje> mensajeEn(QPoint punto) const;
     class TaComandosChat *comandos() const { return m_comandos; }
@@ -298,17 +325,22 @@ private:
     void llenarMenuOpciones(QMenu *menu);
     void llenarMenuAdjuntar(QMenu *menu);
 public:
-    // The new-poll sheet and the file picker (photos and videos, or any file).
-    void pedirEncuesta();
+    // The file picker (photos and videos, or any file).
     void elegirArchivos(bool soloMedios);
 private:
-    void pedirEdicion(const Mensaje &m);
-    void confirmarBorrado(const Mensaje &m, bool paraTodos);
+    ContextoHojas contextoHojas();
     // Message actions, selection and search stepping (their own files).
     void avisoAutz(const QString &texto);
     void preguntarBorrado(const Mensaje &m);
     void preguntarBloqueo(const Mensaje &m);
     void refrescarSeleccion();
+    void instalarFilasVistas(class TaPintorBurbuja *burbuja);
+    void instalarGestos();
+    void contextoFilasVistas();
+    void planearFilasVistas();
+    void seguirFilasVistas();
+    // A click on a zone of the rows kept here; false when it is none of theirs.
+    bool pulsarZonaFila(const QString &clave, const Mensaje &m, const QString &zona);
     void refrescarConteoBusqueda(int coincidencias);
     bool escapeDeConversacion();
     // A window-modal confirmation; `si` runs only when accepted and the opening is the same.
@@ -327,6 +359,13 @@ private:
     std::unique_ptr<ChatDocStore> m_doc;
     std::unique_ptr<CarpetasStore> m_carpetas;
     std::unique_ptr<ProgramadosStore> m_programados;
+    QPointer<HojasAcciones> m_acciones;   // the sheets of this opening
+    QSet<QString> m_transcribiendo;       // voice notes whose transcription this view asked for
+    CierresTarjetas *m_cierres = nullptr; // with the window's record store and the bubble painter
+    FilasVoz *m_filasVoz = nullptr;       // with the bubble painter
+    TaGestosLista *m_gestos = nullptr;
+    QSet<QString> m_filasVistas;          // row keys handed to them
+    bool m_filasPlaneadas = false;
 
     std::optional<MsgCita> m_citando;
     QString m_busqueda;

@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 constexpr int kMaxTamanos = 20000;
 
@@ -46,6 +48,11 @@ QSize DelegadoMensajes::sizeHint(const QStyleOptionViewItem &opcion, const QMode
 
 void DelegadoMensajes::setSeleccion(std::function<bool(const QString &)> marcado) { m_marcado = std::move(marcado); }
 
+void DelegadoMensajes::setDesplazamiento(std::function<double(const QString &)> desplazamiento)
+{
+    m_desplazamiento = std::move(desplazamiento);
+}
+
 void DelegadoMensajes::paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
 {
     const TaFilaMensaje *f = filaDe(indice);
@@ -63,6 +70,8 @@ void DelegadoMensajes::paint(QPainter *p, const QStyleOptionViewItem &opcion, co
     if (m_marcado)
         r.translate(kMargenSeleccion, 0);
     r.setWidth(m_ancho);
+    if (m_desplazamiento)
+        r.translate(int(std::lround(m_desplazamiento(f->clave))), 0);
     // The painter asks for remote pictures on behalf of this row.
     QStyleOptionViewItem conIndice = opcion;
     conIndice.index = indice;

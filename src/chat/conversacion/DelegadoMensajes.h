@@ -35,10 +35,13 @@ public:
     static constexpr int kMargenSeleccion = 30;
     void setSeleccion(std::function<bool(const QString &msgId)> marcado);
     bool enSeleccion() const { return bool(m_marcado); }
+    // The sideways offset a row's bubble is painted with while it is swiped (0: none).
+    void setDesplazamiento(std::function<double(const QString &clave)> desplazamiento);
 
 private:
     std::shared_ptr<TaPintorMensajes> m_pintor;
     int m_ancho = 400;
     mutable QHash<QString, QSize> m_tamanos;
     std::function<bool(const QString &)> m_marcado;
+    std::function<double(const QString &)> m_desplazamiento;
 };

@@ -33,26 +33,23 @@ void ChatDetailView::pedirRecordatorio(const Mensaje &m)
 
 bool ChatDetailView::guardarRecordatorio(const Mensaje &m, Recordar opcion)
 {
-    const std::optional<std::string> ruta = rutaModelo(
-        {QStringLiteral("empresas"), m_p.empresaId, QStringLiteral("usuarios"), m_p.miUid, QStringLiteral("recordatorios")});
-    if (!ruta)
+    if (!rutaModelo({QStringLiteral("empresas"), m_p.empresaId, QStringLiteral("usuarios"), m_p.miUid,
+                     QStringLiteral("recordatorios")}))
         return false;
+    // The one reminder writer of the app (a conversion into a reminder uses it too).
     const Chat c = vivo();
     const QString titulo = c.titulo.isEmpty() ? c.tituloVisible(&m_p.dir->directorio()) : c.titulo;
-    const QString texto = QStringLiteral("En \"%1\": %2").arg(titulo, m.resumen());
-    const QDateTime cuando = fechaDeRecordar(opcion, reloj());
-    db::FieldInputs campos{
-        {db::FieldPath{"texto"}, db::Value(texto.toStdString())},
-        {db::FieldPath{"fecha"}, db::Value(db::Timestamp::fromMillis(cuando.toMSecsSinceEpoch()))},
-        {db::FieldPath{"hecho"}, db::Value(false)},
-        {db::FieldPath{"chatId"}, db::Value(c.id.toStdString())},
-        {db::FieldPath{"ts"}, db::FieldValue::serverTimestamp()},
-    };
+    Registros::Recordatorio r;
+    r.empresaId = m_p.empresaId;
+    r.uid = m_p.miUid;
+    r.texto = QStringLiteral("En \"%1\": %2").arg(titulo, m.resumen());
+    r.fecha = fechaDeRecordar(opcion, reloj());
+    r.chatId = c.id;
     if (!m.id.isEmpty())
-        campos.push_back({db::FieldPath{"mensajeOrigenId"}, db::Value(m.id.toStdString())});
-    m_p.db->collection(*ruta).document().set(campos).then([](const db::Status &r) {
-        if (!r.ok())
-            qCWarning(lcChat) << "recordatorio no guardado:" << QString::fromStdString(r.error().message());
+        r.mensajeOrigenId = m.id;
+    Registros::crearRecordatorio(*m_p.db, r, reloj()).then([](const std::optional<QString> &id) {
+        if (!id)
+            qCWarning(lcChat) << "recordatorio no guardado";
     });
     return true;
 }

@@ -99,7 +99,7 @@ HojasConversacion::HojasConversacion(ChatDetailView &vista) : QObject(&vista), m
     connect(&vista, &ChatDetailView::conversacionAbierta, this, [this] {
         cerrar();
         static const QStringList confirmaciones{QStringLiteral("confirmarBloqueo"), QStringLiteral("confirmarVaciar"),
-                                                QStringLiteral("confirmarBorrado"), QStringLiteral("recordarMensaje")};
+                                                QStringLiteral("borrarMensaje"), QStringLiteral("recordarMensaje")};
         for (QMessageBox *caja : m_vista.findChildren<QMessageBox *>())
             if (confirmaciones.contains(caja->objectName()))
                 caja->reject();

@@ -1,6 +1,7 @@
 #include "chat/conversacion/HojaListaMensajes.h"
 
 #include "model/FechasChat.h"
+#include "model/MessageStore.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaHoja.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -147,4 +149,30 @@ std::optional<Mensaje> HojaListaMensajes::elegido() const
     if (!i.isValid() || i.row() >= m_mensajes.size())
         return std::nullopt;
     return m_mensajes.at(i.row());
+}
+
+HojaListaMensajes *HojaListaMensajes::marcados(bool fijados, MessageStore *msgs, std::function<void(const Mensaje &)> onIr,
+                                               QWidget *parent)
+{
+    QPointer<MessageStore> m(msgs);
+    Partes p;
+    p.nombre = fijados ? QStringLiteral("hojaFijados") : QStringLiteral("hojaImportantes");
+    p.titulo = fijados ? QStringLiteral("Mensajes fijados") : QStringLiteral("Mensajes importantes");
+    p.vacio = fijados ? QStringLiteral("No hay mensajes fijados en esta conversación.")
+                      : QStringLiteral("No has marcado mensajes importantes en esta conversación.");
+    p.fuente = [m, fijados] { return !m ? QList<Mensaje>() : fijados ? m->fijados() : m->importantes(); };
+    p.onIr = std::move(onIr);
+    p.etiquetaQuitar = fijados ? QStringLiteral("Quitar de fijados") : QStringLiteral("Quitar importante");
+    p.onQuitar = [m, fijados](const Mensaje &x) {
+        if (!m)
+            return;
+        if (fijados)
+            m->togglePin(x);
+        else
+            m->toggleImportante(x);
+    };
+    auto *hoja = new HojaListaMensajes(std::move(p), parent);
+    if (msgs)
+        connect(msgs, &MessageStore::cambio, hoja, &HojaListaMensajes::releer);
+    return hoja;
 }

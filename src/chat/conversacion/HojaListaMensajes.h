@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class MessageStore;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -31,6 +32,11 @@ public:
         std::function<void(const Mensaje &)> onQuitar;
     };
     explicit HojaListaMensajes(Partes partes, QWidget *parent = nullptr);
+    // The list of `msgs`' pinned (`fijados`) or important messages, read again whenever the store
+    // changes; "Quitar de fijados" / "Quitar importante" drop the mark through the store. The one
+    // pinned/important sheet of the app (the options menu, the information panel, "irA").
+    static HojaListaMensajes *marcados(bool fijados, MessageStore *msgs, std::function<void(const Mensaje &)> onIr,
+                                       QWidget *parent);
 
     void releer();
     QListView *lista() const { return m_lista; }

@@ -116,3 +116,12 @@ void MensajesModelo::aplicar(QList<TaFilaMensaje> nuevas)
     }
     cerrar(int(m_filas.size()) - 1);
 }
+
+void MensajesModelo::tocar(const QString &clave)
+{
+    const int i = filaDe(clave);
+    if (i < 0)
+        return;
+    m_filas[i].revision = ++m_revision;
+    emit dataChanged(index(i), index(i));
+}

@@ -29,6 +29,9 @@ public:
     const TaFilaMensaje &fila(int i) const { return m_filas[i]; }
     // The row of a key, or -1.
     int filaDe(const QString &clave) const;
+    // Something the row of `clave` shows beside its message changed (a card's close area, a
+    // transcription row): a new revision, so it is measured and painted again.
+    void tocar(const QString &clave);
 
 private:
     void reindexar(int desde);

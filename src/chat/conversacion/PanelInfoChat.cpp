@@ -169,7 +169,7 @@ void PanelInfoChat::refrescar()
             ver = ver && HojasConversacion::registrado(Caso::encuestas);
         } else if (clave == QLatin1String("encuestaNueva")) {
             texto = QStringLiteral("Nueva encuesta");
-            ver = ver && m_vista.puedeEscribir();
+            ver = ver && m_vista.puedeEscribir() && HojasConversacion::registrado(Caso::encuesta);
         } else if (clave == QLatin1String("programados")) {
             texto = conCuenta(QStringLiteral("Mensajes programados"),
                               m_vista.programados() ? m_vista.programados()->items().size() : 0);
@@ -356,8 +356,8 @@ void ChatDetailView::accionInspector(const AccionInfo &accion)
             m_p.onHilosDelChat(m_chat.id, vivo().tituloVisible(&m_p.dir->directorio()));
         break;
     case T::encuestaNueva:
-        if (!abrirHoja(HojaChat::de(Caso::encuesta)) && puedeEscribir())
-            pedirEncuesta();
+        if (puedeEscribir())
+            abrirHoja(HojaChat::de(Caso::encuesta));
         break;
     case T::programados: abrirHoja(HojaChat::de(Caso::programados)); break;
     case T::carpetas: abrirHoja(HojaChat::de(Caso::carpetas)); break;

@@ -1,9 +1,14 @@
 // The sheets the conversation builds itself: the pinned and important lists, the file groups
-// and the links, each a HojaListaMensajes that follows the message store while open.
+// and the links, each a HojaListaMensajes that follows the message store while open; and the
+// sheets of a message (edit, forward, reactions, folder, conversions, closing from a card, polls,
+// scheduling), built by the opening's HojasAcciones.
 #include "chat/conversacion/ChatDetailView.h"
 #include "chat/conversacion/HojaChat.h"
 #include "chat/conversacion/HojaListaMensajes.h"
+#include "chat/hojas/HojasAcciones.h"
 #include "model/MessageStore.h"
+
+#include <QPlainTextEdit>
 
 #include <QPointer>
 
@@ -32,6 +37,15 @@ QString textoEnlaces(const Mensaje &m)
     for (const EnlaceChat &e : TaEnlacesChat::en(m.texto))
         r << e.bruto;
     return r.join(QStringLiteral("  "));
+}
+
+// A sheet of the opening's HojasAcciones (none while no conversation is open).
+HojasConversacion::Constructor deAcciones(QString tipo)
+{
+    return [tipo](ChatDetailView &v, const HojaChat &h, std::function<void()>) -> QDialog * {
+        HojasAcciones *a = v.hojasAcciones();
+        return a ? a->abrir(tipo, h.mensaje) : nullptr;
+    };
 }
 
 } // namespace
@@ -69,20 +83,17 @@ void registrarHojasBasicas()
         if (!HojasConversacion::registrado(caso))
             HojasConversacion::registrar(caso, std::move(c));
     };
-    poner(Caso::fijados, [](ChatDetailView &v, const HojaChat &, std::function<void()>) -> QDialog * {
-        QPointer<MessageStore> msgs = v.msgs();
-        return lista(v, {QStringLiteral("hojaFijados"), QStringLiteral("Mensajes fijados"),
-                         QStringLiteral("No hay mensajes fijados en esta conversación."),
-                         [msgs] { return msgs ? msgs->fijados() : QList<Mensaje>(); }, {}, {}, QStringLiteral("Quitar de fijados"),
-                         [msgs](const Mensaje &m) { if (msgs) msgs->togglePin(m); }});
-    });
-    poner(Caso::importantes, [](ChatDetailView &v, const HojaChat &, std::function<void()>) -> QDialog * {
-        QPointer<MessageStore> msgs = v.msgs();
-        return lista(v, {QStringLiteral("hojaImportantes"), QStringLiteral("Mensajes importantes"),
-                         QStringLiteral("No has marcado mensajes importantes en esta conversación."),
-                         [msgs] { return msgs ? msgs->importantes() : QList<Mensaje>(); }, {}, {}, QStringLiteral("Quitar importante"),
-                         [msgs](const Mensaje &m) { if (msgs) msgs->toggleImportante(m); }});
-    });
+    for (const bool fijados : {true, false})
+        poner(fijados ? Caso::fijados : Caso::importantes,
+              [fijados](ChatDetailView &v, const HojaChat &, std::function<void()>) -> QDialog * {
+                  if (!v.msgs())
+                      return nullptr;
+                  QPointer<ChatDetailView> vista(&v);
+                  return HojaListaMensajes::marcados(fijados, v.msgs(), [vista](const Mensaje &m) {
+                      if (vista)
+                          vista->resaltar(m.id);
+                  }, &v);
+              });
     poner(Caso::archivos, [](ChatDetailView &v, const HojaChat &h, std::function<void()>) -> QDialog * {
         QPointer<MessageStore> msgs = v.msgs();
         const GrupoArchivoChat g = h.grupo;
@@ -104,5 +115,32 @@ void registrarHojasBasicas()
                              return r;
                          },
                          textoEnlaces, {}, {}, {}});
+    });
+    poner(Caso::editar, deAcciones(QStringLiteral("editar")));
+    poner(Caso::reenviar, deAcciones(QStringLiteral("reenviar")));
+    poner(Caso::reacciones, deAcciones(QStringLiteral("reacciones")));
+    // No emoji picker of its own: the reactions sheet and its quick row.
+    poner(Caso::emoji, deAcciones(QStringLiteral("reacciones")));
+    poner(Caso::carpeta, deAcciones(QStringLiteral("carpeta")));
+    poner(Caso::cerrarRegistro, deAcciones(QStringLiteral("cerrarRegistro")));
+    poner(Caso::encuesta, deAcciones(QStringLiteral("encuesta")));
+    poner(Caso::encuestas, deAcciones(QStringLiteral("encuestas")));
+    // Scheduling from the options menu starts from what the composer holds.
+    poner(Caso::programar, [](ChatDetailView &v, const HojaChat &h, std::function<void()>) -> QDialog * {
+        HojasAcciones *a = v.hojasAcciones();
+        Mensaje m = h.mensaje;
+        if (m.texto.isEmpty() && v.campo())
+            m.texto = v.campo()->toPlainText();
+        return a ? a->abrir(QStringLiteral("programar"), m) : nullptr;
+    });
+    // The schedule sheet lists the chat's scheduled messages under the new one.
+    poner(Caso::programados, deAcciones(QStringLiteral("programar")));
+    poner(Caso::convertir, [](ChatDetailView &v, const HojaChat &h, std::function<void()>) -> QDialog * {
+        HojasAcciones *a = v.hojasAcciones();
+        return a ? a->abrir(textoDeRegistro(h.tipo), h.mensaje) : nullptr;
+    });
+    poner(Caso::reenviarVarios, [](ChatDetailView &v, const HojaChat &h, std::function<void()>) -> QDialog * {
+        HojasAcciones *a = v.hojasAcciones();
+        return a && !h.lista.isEmpty() ? a->abrirReenviarVarios(h.lista) : nullptr;
     });
 }

@@ -1,5 +1,6 @@
 #include "chat/hojas/HojasAcciones.h"
 
+#include "chat/conversacion/HojaListaMensajes.h"
 #include "chat/hojas/HojasCierre.h"
 #include "chat/hojas/RegistrosChat.h"
 #include "model/CarpetasStore.h"
@@ -150,23 +151,15 @@ QDialog *HojasAcciones::abrir(const QString &tipo, const Mensaje &m)
         return abrir(QStringLiteral("fijados"), m);
     }
     if (tipo == QLatin1String("fijados") || tipo == QLatin1String("importantes")) {
-        const bool fijados = tipo == QLatin1String("fijados");
-        const QList<Mensaje> lista = !msgs ? QList<Mensaje>{} : fijados ? msgs->fijados() : msgs->importantes();
-        return mostrar(new HojaMarcadosMensaje(
-            fijados ? QStringLiteral("Mensajes fijados") : QStringLiteral("Mensajes importantes"), lista,
-            [irA = m_ctx.irA](const Mensaje &x) {
-                if (irA)
-                    irA(x.id);
-            },
-            [msgs, fijados](const Mensaje &x) {
-                if (!msgs)
-                    return;
-                if (fijados)
-                    msgs->togglePin(x);
-                else
-                    msgs->toggleImportante(x);
-            },
-            padre));
+        if (!msgs)
+            return nullptr;
+        auto *h = HojaListaMensajes::marcados(tipo == QLatin1String("fijados"), msgs, [irA = m_ctx.irA](const Mensaje &x) {
+            if (irA)
+                irA(x.id);
+        }, padre);
+        h->setAttribute(Qt::WA_DeleteOnClose);
+        h->setWindowModality(Qt::WindowModal);
+        return mostrar(h);
     }
     if (tipo == QLatin1String("encuesta")) {
         const QString nombre = m_ctx.miNombre;
@@ -186,7 +179,15 @@ QDialog *HojasAcciones::abrir(const QString &tipo, const Mensaje &m)
                     msgs->votar(x, opcion);
             },
             // Replaced in one step: after publishing, the list is not shown again.
-            [this] { QTimer::singleShot(0, this, [this] { abrir(QStringLiteral("encuesta"), Mensaje{}); }); }, padre);
+            [this] {
+                QTimer::singleShot(0, this, [this] {
+                    if (m_ctx.nuevaEncuesta)
+                        m_ctx.nuevaEncuesta();
+                    else
+                        abrir(QStringLiteral("encuesta"), Mensaje{});
+                });
+            },
+            padre);
         if (msgs) {
             h->mostrar(msgs->todoElChat());
             connect(msgs, &MessageStore::cambio, h, [h, msgs] { h->mostrar(msgs->todoElChat()); });

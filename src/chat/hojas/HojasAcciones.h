@@ -3,8 +3,10 @@
 // sheet's answer does: `abrir(tipo, mensaje)` with `tipo` one of "editar", "reenviar",
 // "reacciones", "carpeta", "irA", "encuesta", "programar", "tarea", "recordatorio", "compromiso",
 // "decision" (the ids the message menu and the composer ask for), "cerrarRegistro" (close the
-// record of a card: HojasCierre.h) and "encuestas" (the chat's polls, from the options menu). At most one sheet is on screen:
-// opening another closes the one before.
+// record of a card: HojasCierre.h), "encuestas" (the chat's polls, from the options menu) and
+// "fijados" / "importantes" (HojaListaMensajes::marcados). At most one sheet is on screen:
+// opening another closes the one before. A conversation makes one per opening from its stores
+// (ChatDetailView::hojasAcciones) and opens these sheets through its router (HojaChat.h).
 //
 // What the answers write goes through the conversation's stores (MessageStore, ProgramadosStore)
 // and the record writers (Registros.h), without waiting, except a conversion: the message is
@@ -55,6 +57,7 @@ struct ContextoHojas {
     std::function<void()> vaciarComposer;    // after scheduling
     std::function<void()> salirDeSeleccion;  // after forwarding several
     std::function<bool()> apruebaSolicitudes; // the permission gate lets the user approve requests
+    std::function<void()> nuevaEncuesta;     // the polls list's "Nueva encuesta" (absent: the new-poll sheet here)
     const Reloj *reloj = &Reloj::sistema();
 };
 

@@ -256,62 +256,6 @@ void HojaCarpeta::elegirFila(int f)
     accept();
 }
 
-// --- List of messages ---
-
-HojaMarcadosMensaje::HojaMarcadosMensaje(const QString &titulo, const QList<Mensaje> &mensajes,
-                                     std::function<void(Mensaje)> onIr, std::function<void(Mensaje)> onQuitar,
-                                     QWidget *parent)
-    : HojaMensajeBase(QStringLiteral("hojaListaMensajes"), titulo, QStringLiteral("Ir al mensaje"), parent),
-      m_mensajes(mensajes), m_onIr(std::move(onIr)), m_onQuitar(std::move(onQuitar))
-{
-    m_modelo = new QStandardItemModel(this);
-    for (int k = 0; k < m_mensajes.size(); ++k) {
-        const Mensaje &m = m_mensajes[k];
-        m_modelo->appendRow(fila(m.autorNombre + QStringLiteral(": ") + m.resumen(), k));
-    }
-    m_lista = listaDe(this, m_modelo, QStringLiteral("mensajes"));
-    cuerpo()->addWidget(m_lista, 1);
-    if (m_mensajes.isEmpty()) {
-        auto *aviso = new QLabel(QStringLiteral("No hay mensajes en esta lista."), this);
-        taEstilo(aviso, TaEstilo::nota);
-        cuerpo()->addWidget(aviso);
-    }
-    auto *quitar = new QPushButton(QStringLiteral("Quitar"), this);
-    quitar->setObjectName(QStringLiteral("quitar"));
-    quitar->setToolTip(QStringLiteral("Quita el mensaje elegido de esta lista"));
-    quitar->setAutoDefault(false);
-    quitar->setEnabled(false);
-    cuerpo()->addWidget(quitar, 0, Qt::AlignLeft);
-    connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, quitar](const QModelIndex &i) {
-        botonPrincipal()->setEnabled(i.isValid());
-        quitar->setEnabled(i.isValid());
-    });
-    connect(quitar, &QPushButton::clicked, this, [this] { quitarFila(m_lista->currentIndex().row()); });
-    connect(botonPrincipal(), &QPushButton::clicked, this, [this] { irAFila(m_lista->currentIndex().row()); });
-    connect(m_lista, &QListView::activated, this, [this](const QModelIndex &i) { irAFila(i.row()); });
-    taHoja(this, TaHoja::chica);
-}
-
-void HojaMarcadosMensaje::irAFila(int f)
-{
-    const QModelIndex i = m_modelo->index(f, 0);
-    if (!i.isValid())
-        return;
-    if (m_onIr)
-        m_onIr(m_mensajes.value(i.data(kRolId).toInt()));
-    accept();
-}
-
-void HojaMarcadosMensaje::quitarFila(int f)
-{
-    const QModelIndex i = m_modelo->index(f, 0);
-    if (!i.isValid())
-        return;
-    if (m_onQuitar)
-        m_onQuitar(m_mensajes.value(i.data(kRolId).toInt()));
-    m_modelo->removeRow(f);
-}
-
 // --- New poll ---
 
 HojaNuevaEncuesta::HojaNuevaEncuesta(std::function<void(QString, QStringList)> onPublicar, QWidget *parent)

@@ -1,7 +1,7 @@
 #pragma once
 // The sheets a conversation opens for one message (HojasAcciones picks and wires them): edit,
-// forward (a chat picker), reactions (who reacted, and one's own quick reactions), folder, a
-// list of messages to go to (pinned), new poll, schedule a message (with my scheduled ones of
+// forward (a chat picker), reactions (who reacted, and one's own quick reactions), folder, new
+// poll, schedule a message (with my scheduled ones of
 // the chat, which can be cancelled) and turn a message into a record. Each is a window-modal
 // QDialog sized by taHoja; it calls its callback with what the user chose and closes itself;
 // "Cancelar" or Escape close it without calling. Lists are item views over models. GUI thread only.
@@ -105,26 +105,6 @@ public:
 
 private:
     std::function<void(std::optional<QString>)> m_onElegir;
-    QListView *m_lista;
-    QStandardItemModel *m_modelo;
-};
-
-// A list of messages (the pinned or the important ones): activating a row goes to it; "Quitar"
-// takes the current row off the list (unpins it, or drops its important mark) and keeps the sheet
-// open.
-class HojaMarcadosMensaje : public HojaMensajeBase {
-    Q_OBJECT
-public:
-    HojaMarcadosMensaje(const QString &titulo, const QList<Mensaje> &mensajes, std::function<void(Mensaje)> onIr,
-                      std::function<void(Mensaje)> onQuitar, QWidget *parent = nullptr);
-    QListView *lista() const { return m_lista; }
-    void irAFila(int fila);
-    void quitarFila(int fila);
-
-private:
-    QList<Mensaje> m_mensajes;
-    std::function<void(Mensaje)> m_onIr;
-    std::function<void(Mensaje)> m_onQuitar;
     QListView *m_lista;
     QStandardItemModel *m_modelo;
 };

@@ -1,0 +1,442 @@
+// The sheets of a message in a real conversation view against the embedded service: a menu
+// entry (or an options-menu entry) asks for its sheet, the router opens the sheet of the
+// opening's HojasAcciones, and the sheet's answer writes through the conversation's stores.
+#include "ConversacionPrueba.h"
+
+#include "chat/burbuja/TaGestosLista.h"
+#include "chat/burbuja/TaPintorBurbuja.h"
+#include "chat/conversacion/DelegadoMensajes.h"
+#include "chat/conversacion/HojaChat.h"
+#include "chat/conversacion/PanelInfoChat.h"
+#include "chat/hojas/CierresTarjetas.h"
+#include "chat/hojas/FilasVoz.h"
+#include "chat/hojas/HojasAcciones.h"
+#include "chat/hojas/HojasCierre.h"
+#include "chat/hojas/HojasMensaje.h"
+#include "chat/hojas/RegistrosChat.h"
+#include "chat/hojas/TaTranscripciones.h"
+#include "support/CapturaPng.h"
+#include "model/CarpetasStore.h"
+#include "theme/TaApariencia.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QListView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+struct EntornoHojasVista : EntornoVista {
+    std::unique_ptr<RegistrosChat> registros;
+    std::unique_ptr<ChatDetailView> vista;   // Ana's screen as the window makes it
+    std::shared_ptr<TaPintorBurbuja> pintor;
+
+    void SetUp() override
+    {
+        EntornoVista::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(e.escribir(miembro(bea), db::Value::map({{"nombre", "Bea"}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/b1", mensaje(1, bea, "El informe de marzo")));
+        ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/a1", mensaje(2, ana, "Lo reviso hoy")));
+        ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/carpetas/k1", db::Value::map({{"nombre", "Facturas"}})));
+        registros = std::make_unique<RegistrosChat>(*e.db);
+        vista = abrirVista(ana);
+        ASSERT_NE(vista, nullptr);
+    }
+    void TearDown() override { vista.reset(); }
+
+    // A conversation screen of c1 for the user `uid` (the signed-in one, Ana, unless a test wants
+    // the service to refuse what is written in another user's name).
+    std::unique_ptr<ChatDetailView> abrirVista(const QString &uid)
+    {
+        ChatDetailView::Partes p = sa.vista->partes();
+        p.miUid = uid;
+        p.registros = registros.get();
+        if (!pintor)
+            pintor = std::make_shared<TaPintorBurbuja>();
+        p.pintor = pintor;
+        auto v = std::make_unique<ChatDetailView>(std::move(p));
+        v->resize(560, 640);
+        v->show();
+        if (!esperarQue([&] { return sa.chatDeLista("c1").has_value(); }))
+            return nullptr;
+        v->abrir(*sa.chatDeLista("c1"));
+        if (!esperarQue([&] { return v->visibles().size() == 2 && v->carpetas()->carpetas().size() == 1; }))
+            return nullptr;
+        return v;
+    }
+    Mensaje msg(const QString &id) const
+    {
+        for (const Mensaje &m : vista->msgs()->todoElChat())
+            if (m.id == id)
+                return m;
+        return {};
+    }
+    template <typename T>
+    T *abierta() const
+    {
+        return qobject_cast<T *>(vista->hojas()->abierta());
+    }
+    db::Value campo(const std::string &ruta, const char *k)
+    {
+        const auto d = e.leer(ruta);
+        return d && d->get(k) ? *d->get(k) : db::Value("<ausente>");
+    }
+    std::vector<db::Document> consultar(const std::string &ruta)
+    {
+        auto r = e.servicio().consultarAhora(service::Identidad::delServidor(), db::Query(db::Path::parse(ruta).value()));
+        return r.ok() ? r.value() : std::vector<db::Document>{};
+    }
+    static void aceptar(HojaMensajeBase *h)
+    {
+        ASSERT_NE(h, nullptr);
+        ASSERT_TRUE(h->botonPrincipal()->isEnabled());
+        QTest::mouseClick(h->botonPrincipal(), Qt::LeftButton);
+    }
+    // The middle of the zone `nombre` of the row of `msgId` in the view's list, if it shows.
+    std::optional<QPoint> zona(ChatDetailView &v, const QString &msgId, const QString &nombre) const
+    {
+        const int fila = v.modelo()->filaDe(msgId);
+        if (fila < 0)
+            return std::nullopt;
+        const QRect r = v.lista()->visualRect(v.modelo()->index(fila));
+        const auto d = pintor->diseno(v.modelo()->fila(fila), v.delegado()->ancho());
+        for (const TaZonaDiseno &z : d->zonas)
+            if (z.nombre == nombre)
+                return r.topLeft() + z.rect.center().toPoint();
+        return std::nullopt;
+    }
+    void capturar(const char *nombre)
+    {
+        for (bool oscuro : {false, true}) {
+            TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
+            QApplication::processEvents();
+            EXPECT_FALSE(capturarPng(vista->hojas()->abierta(), QString::fromLatin1(nombre) +
+                                                                     (oscuro ? "-oscuro" : "-claro")).isEmpty());
+        }
+        TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+    }
+};
+
+} // namespace
+
+// Edit, forward and file into a folder: menu entry → sheet → the message store's write.
+TEST_F(EntornoHojasVista, EditarReenviarYCarpetaDesdeElMenu)
+{
+    ChatDetailView &v = *vista;
+    ASSERT_NE(v.hojasAcciones(), nullptr);
+
+    v.ejecutarAccion("editar", msg("a1"));
+    auto *editar = abierta<HojaEditarMensaje>();
+    ASSERT_NE(editar, nullptr);
+    EXPECT_EQ(v.hojas()->hoja()->id(), "ea1");
+    capturar("vista-hoja-editar");
+    editar->campo()->setPlainText("Lo reviso mañana");
+    aceptar(editar);
+    ASSERT_TRUE(esperarQue([&] { return campo("empresas/e1/chats/c1/mensajes/a1", "texto") == db::Value("Lo reviso mañana"); }));
+    EXPECT_FALSE(v.hojas()->hoja().has_value());
+
+    v.ejecutarAccion("reenviar", msg("b1"));
+    auto *reenviar = abierta<HojaReenviar>();
+    ASSERT_NE(reenviar, nullptr);
+    capturar("vista-hoja-reenviar");
+    reenviar->campoBusqueda()->setText("Ventas");
+    reenviar->elegirFila(0);
+    ASSERT_TRUE(esperarQue([&] {
+        for (const db::Document &d : consultar("empresas/e1/chats/c2/mensajes"))
+            if (d.get("texto") && *d.get("texto") == db::Value("El informe de marzo"))
+                return true;
+        return false;
+    }));
+
+    v.ejecutarAccion("carpeta", msg("b1"));
+    auto *carpeta = abierta<HojaCarpeta>();
+    ASSERT_NE(carpeta, nullptr);
+    capturar("vista-hoja-carpeta");
+    carpeta->elegirFila(1);   // "Sin carpeta", then Facturas
+    ASSERT_TRUE(esperarQue([&] { return campo("empresas/e1/chats/c1/mensajes/b1", "carpetaId") == db::Value("k1"); }));
+
+    // The reactions sheet (and the emoji entry, which has no picker of its own) opens from the menu.
+    v.ejecutarAccion("masEmojis", msg("b1"));
+    ASSERT_NE(abierta<HojaReacciones>(), nullptr);
+    EXPECT_EQ(v.hojas()->hoja()->caso, HojaChat::Caso::emoji);
+    // Another conversation closes the sheet, and the sheets follow the new opening's stores.
+    QPointer<HojasAcciones> antes(v.hojasAcciones());
+    ASSERT_TRUE(esperarQue([&] { return sa.chatDeLista("c2").has_value(); }));
+    v.abrir(*sa.chatDeLista("c2"));
+    EXPECT_FALSE(v.hojas()->hoja().has_value());
+    ASSERT_NE(v.hojasAcciones(), nullptr);
+    EXPECT_TRUE(antes.isNull());   // the one of the opening left went with it
+    EXPECT_EQ(v.hojasAcciones()->contexto().chatId, "c2");
+    EXPECT_EQ(v.hojasAcciones()->contexto().msgs, v.msgs());
+    EXPECT_EQ(v.hojasAcciones()->contexto().registros, registros.get());
+}
+
+// The options menu and the information panel show the sheets now registered, and each writes.
+TEST_F(EntornoHojasVista, EncuestaYProgramarDesdeElMenuDeOpciones)
+{
+    ChatDetailView &v = *vista;
+    EXPECT_TRUE(v.entradasOpciones().contains("Programar mensaje"));
+    EXPECT_TRUE(v.entradasOpciones().contains("Mensajes programados (0)"));
+    v.mostrarInfo(true);
+    EXPECT_TRUE(v.panelInfo()->filas().contains("Encuestas"));
+    EXPECT_TRUE(v.panelInfo()->filas().contains("Nueva encuesta"));
+    v.mostrarInfo(false);
+
+    // The polls list's "Nueva encuesta" replaces it with the new-poll sheet, as the one sheet.
+    AccionInfo verEncuestas;
+    verEncuestas.tipo = AccionInfo::Tipo::encuestas;
+    v.accionInspector(verEncuestas);
+    auto *encuestas = abierta<HojaEncuestas>();
+    ASSERT_NE(encuestas, nullptr);
+    QPointer<QDialog> lista(encuestas);
+    encuestas->botonNueva()->click();
+    ASSERT_TRUE(esperarQue([&] { return v.hojas()->hoja() && v.hojas()->hoja()->id() == "encuesta"; }));
+    EXPECT_TRUE(esperarQue([&] { return lista.isNull(); }));
+    v.hojas()->cerrar();
+    v.opcion("Nueva encuesta");
+    auto *encuesta = abierta<HojaNuevaEncuesta>();
+    ASSERT_NE(encuesta, nullptr);
+    encuesta->campoPregunta()->setText("¿Cuándo quedamos?");
+    encuesta->camposOpciones()[0]->setText("Lunes");
+    encuesta->camposOpciones()[1]->setText("Martes");
+    capturar("vista-hoja-encuesta");
+    aceptar(encuesta);
+    ASSERT_TRUE(esperarQue([&] {
+        for (const db::Document &d : consultar("empresas/e1/chats/c1/mensajes"))
+            if (d.get("tipo") && *d.get("tipo") == db::Value("encuesta") && d.get("pregunta") &&
+                *d.get("pregunta") == db::Value("¿Cuándo quedamos?"))
+                return true;
+        return false;
+    }));
+
+    // Scheduling starts from the composer's text; once scheduled, the composer is empty.
+    v.campo()->setPlainText("Recordad la reunión");
+    v.opcion("Programar mensaje");
+    auto *programar = abierta<HojaProgramar>();
+    ASSERT_NE(programar, nullptr);
+    EXPECT_EQ(programar->campoTexto()->toPlainText(), "Recordad la reunión");
+    programar->campoFecha()->setDateTime(QDateTime::currentDateTime().addDays(2));
+    capturar("vista-hoja-programar");
+    aceptar(programar);
+    const std::string col = "empresas/e1/usuarios/" + s(ana) + "/programados";
+    ASSERT_TRUE(esperarQue([&] { return consultar(col).size() == 1; }));
+    EXPECT_EQ(*consultar(col).front().get("texto"), db::Value("Recordad la reunión"));
+    EXPECT_EQ(*consultar(col).front().get("chatId"), db::Value("c1"));
+    EXPECT_TRUE(v.campo()->toPlainText().isEmpty());
+    ASSERT_TRUE(esperarQue([&] { return v.entradasOpciones().contains("Mensajes programados (1)"); }));
+}
+
+// Converting into a task writes the task with the chosen date and marks the message; a record the
+// service refuses takes the mark away again.
+TEST_F(EntornoHojasVista, ConvertirEnTareaYDeshacerSiSeRechaza)
+{
+    ChatDetailView &v = *vista;
+    v.ejecutarAccion("conv-tarea", msg("b1"));
+    auto *tarea = abierta<HojaConvertir>();
+    ASSERT_NE(tarea, nullptr);
+    EXPECT_EQ(v.hojas()->hoja()->id(), "cvtareab1");
+    capturar("vista-hoja-tarea");
+    const QDateTime elegida(QDate(2026, 3, 12), QTime(15, 30));
+    tarea->campoTitulo()->setText("Revisar el informe");
+    tarea->conFecha()->setChecked(true);
+    tarea->campoFecha()->setDateTime(elegida);
+    QSignalSpy fin(v.hojasAcciones(), &HojasAcciones::conversionTerminada);
+    aceptar(tarea);
+    ASSERT_TRUE(fin.wait(5000) || fin.size() == 1);
+    EXPECT_TRUE(fin.front().at(1).toBool());
+    std::vector<db::Document> tareas;
+    ASSERT_TRUE(esperarQue([&] {
+        tareas = consultar("empresas/e1/tareas");
+        return tareas.size() == 1;
+    }));
+    EXPECT_EQ(*tareas.front().get("mensajeOrigenId"), db::Value("b1"));
+    EXPECT_EQ(*tareas.front().get("chatId"), db::Value("c1"));
+    ASSERT_TRUE(esperarQue([&] { return msg("b1").registroTipo == QLatin1String("tarea"); }));
+    EXPECT_EQ(msg("b1").titulo, "Revisar el informe");
+
+    // A reminder is written only into the caller's own folder: a screen whose user is not the
+    // signed-in one gets it refused, and the message loses the mark it was given first.
+    std::unique_ptr<ChatDetailView> otra = abrirVista(bea);
+    ASSERT_NE(otra, nullptr);
+    bool marcado = false;
+    QObject::connect(otra->msgs(), &MessageStore::cambio, otra.get(), [&] {
+        for (const Mensaje &m : otra->msgs()->todoElChat())
+            marcado = marcado || (m.id == "a1" && m.registroTipo == QLatin1String("recordatorio"));
+    });
+    Mensaje a1;
+    for (const Mensaje &m : otra->msgs()->todoElChat())
+        if (m.id == "a1")
+            a1 = m;
+    otra->ejecutarAccion("conv-recordatorio", a1);
+    auto *rec = qobject_cast<HojaConvertir *>(otra->hojas()->abierta());
+    ASSERT_NE(rec, nullptr);
+    rec->campoTitulo()->setText("Llamar a Bea");
+    QSignalSpy finOtra(otra->hojasAcciones(), &HojasAcciones::conversionTerminada);
+    aceptar(rec);
+    ASSERT_TRUE(finOtra.wait(5000) || finOtra.size() == 1);
+    EXPECT_FALSE(finOtra.front().at(1).toBool());
+    ASSERT_TRUE(esperarQue([&] {
+        return marcado && campo("empresas/e1/chats/c1/mensajes/a1", "registroTipo") == db::Value("<ausente>");
+    }));
+    EXPECT_EQ(campo("empresas/e1/chats/c1/mensajes/a1", "titulo"), db::Value("<ausente>"));
+    EXPECT_TRUE(consultar("empresas/e1/usuarios/bea-uid/recordatorios").empty());
+}
+
+// A commitment card on screen watches its record: its close area shows, a click on it opens the
+// close sheet through the router, and the sheet fulfils the record; the menu offers closing too.
+TEST_F(EntornoHojasVista, CerrarDesdeLaTarjeta)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/acuerdos/a3", db::Value::map({{"responsableUid", s(ana)}, {"titulo", "Entregar el acta"}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/k1",
+                           db::Value::map({{"texto", "Entregar el acta"}, {"autorUid", s(bea)}, {"autorNombre", "Bea"},
+                                           {"registroTipo", "compromiso"}, {"registroId", "a3"}, {"titulo", "Entregar el acta"},
+                                           {"ts", db::Value(db::Timestamp::fromMillis(kT0 + 5000))}})));
+    ChatDetailView &v = *vista;
+    ASSERT_TRUE(esperarQue([&] { return msg("k1").registroTipo == QLatin1String("compromiso"); }));
+    ASSERT_NE(v.cierres(), nullptr);
+    // The row is on screen: its record is watched and its close area offered, in the card and the menu.
+    ASSERT_TRUE(esperarQue([&] { return registros->cierreEnMenu("k1"); }));
+    EXPECT_TRUE(v.filasVistas().contains("k1"));
+    EXPECT_EQ(v.cierres()->cierre("k1").tipo, TaCierreTarjeta::Tipo::boton);
+    const auto ofrece = [&](const Mensaje &m) {
+        for (const TaEntradaMenu &x : v.menuDe(m))
+            if (x.id == "cerrarRegistro")
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(ofrece(msg("k1")));
+    EXPECT_FALSE(ofrece(msg("b1")));
+    std::optional<QPoint> punto;
+    ASSERT_TRUE(esperarQue([&] { return (punto = zona(v, "k1", "cerrarRegistro")).has_value(); }));
+    QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *punto);
+    auto *cierre = abierta<HojaCierreRegistro>();
+    ASSERT_NE(cierre, nullptr);
+    EXPECT_EQ(v.hojas()->hoja()->id(), "cierrek1");
+    ASSERT_TRUE(esperarQue([&] { return cierre->fase() == FaseCierre::listo; }));
+    capturar("vista-hoja-cierre");
+    cierre->campoNota()->setPlainText("Enviado por correo");
+    QTest::mouseClick(cierre->botonCerrarRegistro(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return campo("empresas/e1/acuerdos/a3", "estado") == db::Value("Cumplido"); }));
+    EXPECT_EQ(campo("empresas/e1/acuerdos/a3", "cumplidoNota"), db::Value("Enviado por correo"));
+    // Fulfilled: the card says so and neither it nor the menu offers closing any more.
+    ASSERT_TRUE(esperarQue([&] { return !registros->cierreEnMenu("k1"); }));
+    EXPECT_FALSE(ofrece(msg("k1")));
+
+    // Another conversation lets the card go.
+    ASSERT_TRUE(esperarQue([&] { return sa.chatDeLista("c2").has_value(); }));
+    v.abrir(*sa.chatDeLista("c2"));
+    EXPECT_EQ(v.cierres()->vigias(), 0);
+    EXPECT_TRUE(v.filasVistas().isEmpty());
+
+    // Without the window's record store there is nothing to close from: no entry, no sheet.
+    ChatDetailView &sin = *sa.vista;
+    sin.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return sin.visibles().size() == 3; }));
+    EXPECT_FALSE(sin.ofertaDe(msg("k1")).cerrarRegistro);
+}
+
+// "Recordarme" asks when, then writes the reminder through the record writer; a voice note's
+// transcription without a speech engine says why it cannot.
+TEST_F(EntornoHojasVista, RecordarmeYTranscribir)
+{
+    ChatDetailView &v = *vista;
+    v.ejecutarAccion("recordarme", msg("b1"));
+    auto *caja = v.findChild<QMessageBox *>("recordarMensaje");
+    ASSERT_NE(caja, nullptr);
+    QAbstractButton *unaHora = nullptr;
+    for (QAbstractButton *b : caja->buttons())
+        if (b->text() == textoDeRecordar(Recordar::unaHora))
+            unaHora = b;
+    ASSERT_NE(unaHora, nullptr);
+    unaHora->click();
+    const std::string col = "empresas/e1/usuarios/" + s(ana) + "/recordatorios";
+    ASSERT_TRUE(esperarQue([&] { return consultar(col).size() == 1; }));
+    EXPECT_EQ(*consultar(col).front().get("mensajeOrigenId"), db::Value("b1"));
+
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/v1",
+                           db::Value::map({{"tipo", "audio"}, {"url", "https://127.0.0.1/nota.m4a"}, {"autorUid", s(bea)},
+                                           {"ts", db::Value(db::Timestamp::fromMillis(kT0 + 6000))}})));
+    ASSERT_TRUE(esperarQue([&] { return !msg("v1").id.isEmpty(); }));
+    TaTranscripciones::compartida().ponerTranscriptor({});
+    // The voice note on screen has its transcription row, whose button is a zone of the row.
+    ASSERT_TRUE(esperarQue([&] { return v.filasVistas().contains("v1"); }));
+    EXPECT_EQ(v.filasVoz()->fila("v1").estado, TaFilaTranscribir::Estado::oferta);
+    EXPECT_TRUE(zona(v, "v1", "transcribir").has_value());
+    v.ejecutarAccion("transcribir", msg("v1"));
+    QMessageBox *aviso = nullptr;
+    ASSERT_TRUE(esperarQue([&] { return (aviso = v.findChild<QMessageBox *>("avisoAutz")) != nullptr; }));
+    EXPECT_EQ(aviso->windowTitle(), "No se puede");
+    ASSERT_TRUE(TaTranscripciones::compartida().fallo("v1").has_value());
+    EXPECT_EQ(aviso->text(), TaTranscripciones::compartida().fallo("v1")->motivo);
+    aviso->close();
+    QCoreApplication::processEvents();
+    // The row now shows the failure; a click on its retry button asks again (and fails the same).
+    ASSERT_TRUE(esperarQue([&] { return v.filasVoz()->fila("v1").estado == TaFilaTranscribir::Estado::fallo; }));
+    std::optional<QPoint> reintentar;
+    ASSERT_TRUE(esperarQue([&] { return (reintentar = zona(v, "v1", "reintentarTranscripcion")).has_value(); }));
+    TaTranscripciones::compartida().olvidarFallo("v1");
+    ASSERT_TRUE(esperarQue([&] { return v.filasVoz()->fila("v1").estado == TaFilaTranscribir::Estado::oferta; }));
+    ASSERT_TRUE(esperarQue([&] { return (reintentar = zona(v, "v1", "transcribir")).has_value(); }));
+    QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *reintentar);
+    ASSERT_TRUE(esperarQue([&] { return TaTranscripciones::compartida().fallo("v1").has_value(); }));
+    TaTranscripciones::compartida().olvidarFallo("v1");
+}
+
+// The bubbles' gestures on the real list: holding the button still opens the message menu; a
+// swipe to the right replies with a quote; the bubble follows the pointer while it is dragged.
+TEST_F(EntornoHojasVista, PulsacionLargaYDeslizarEnLaLista)
+{
+    ChatDetailView &v = *vista;
+    ASSERT_NE(v.gestos(), nullptr);
+    QWidget *vp = v.lista()->viewport();
+    const int fila = v.modelo()->filaDe("b1");
+    ASSERT_GE(fila, 0);
+    const QRect r = v.lista()->visualRect(v.modelo()->index(fila));
+    const auto raton = [&](QEvent::Type tipo, QPoint p, Qt::MouseButton boton, Qt::MouseButtons botones) {
+        QMouseEvent ev(tipo, QPointF(p), QPointF(vp->mapToGlobal(p)), boton, botones, Qt::NoModifier);
+        QApplication::sendEvent(vp, &ev);
+    };
+    const QPoint dentro(r.left() + 40, r.center().y());
+
+    raton(QEvent::MouseButtonPress, dentro, Qt::LeftButton, Qt::LeftButton);
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(esperarQue([&] { return (menu = v.findChild<QMenu *>("menuMensaje", Qt::FindDirectChildrenOnly)) != nullptr; }));
+    raton(QEvent::MouseButtonRelease, dentro, Qt::LeftButton, Qt::NoButton);
+    QStringList titulos;
+    for (QAction *a : menu->actions())
+        titulos << a->text();
+    EXPECT_TRUE(titulos.contains("Responder"));
+    menu->close();
+    QCoreApplication::processEvents();
+
+    ASSERT_FALSE(v.citando().has_value());
+    raton(QEvent::MouseButtonPress, dentro, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 10; ++i) {
+        raton(QEvent::MouseMove, dentro + QPoint(21 * i, 0), Qt::NoButton, Qt::LeftButton);
+        if (i == 3)
+            EXPECT_GT(v.gestos()->desplazamiento(v.modelo()->fila(fila).clave), 0);
+    }
+    raton(QEvent::MouseButtonRelease, dentro + QPoint(210, 0), Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(v.citando().has_value());
+    EXPECT_EQ(v.citando()->id, "b1");
+    EXPECT_EQ(v.gestos()->desplazamiento(v.modelo()->fila(fila).clave), 0);
+    // In selection mode rows take no gestures: a swipe does nothing.
+    v.quitarCita();
+    v.ponerSeleccion(true);
+    raton(QEvent::MouseButtonPress, dentro, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 10; ++i)
+        raton(QEvent::MouseMove, dentro + QPoint(21 * i, 0), Qt::NoButton, Qt::LeftButton);
+    raton(QEvent::MouseButtonRelease, dentro + QPoint(210, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(v.citando().has_value());
+}
