@@ -94,7 +94,9 @@ TaComandosApp::TaComandosApp(QMainWindow *ventana, std::function<void()> abrirVe
     agregar(menuVentana, QStringLiteral("traerVentana"), [traerVentana] { if (traerVentana) traerVentana(); });
     accion(QStringLiteral("eliminar"))->setProperty("destructiva", true);
     // A disabled action takes no shortcut: the states follow the focus, not only the menus.
-    connect(qApp, &QApplication::focusChanged, this, &TaComandosApp::actualizar);
+    // Looked at once the focus change is over: the focus also moves while a widget is being
+    // destroyed, and the window's tree must not be walked then (half-destroyed children).
+    connect(qApp, &QApplication::focusChanged, this, &TaComandosApp::actualizar, Qt::QueuedConnection);
     actualizar();
 }
 

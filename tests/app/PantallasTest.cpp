@@ -30,6 +30,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QTest>
 
 TEST(CodigoCorreo, MensajesPorMotivo)
@@ -396,6 +398,45 @@ TEST(Comandos, TablaDeAtajosYEstados)
     c.actualizar();
     c.accion(QStringLiteral("buscar"))->trigger();
     EXPECT_EQ(buscadasArea, 1);
+}
+
+// A dialog of the window destroyed while one of its fields holds the focus (a file dialog that
+// was answered): the focus moves inside the destruction, and the menus' states are looked at
+// only after it, never by walking the half-destroyed tree.
+TEST(Comandos, UnDialogoQueSeVaConElFocoNoRompeLaVentana)
+{
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    const QString foto = carpeta.filePath(QStringLiteral("foto.jpg"));
+    QFile archivo(foto);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.write("x");
+    archivo.close();
+
+    VentanaPrincipal v;
+    TaComandosApp &c = *v.comandos();
+    v.show();
+    auto *area = new TaComandosArea(v.raiz());
+    area->tituloNuevo = QStringLiteral("Nueva tarea");
+    // The file dialog the conversation opens: answered by typing a name and Return, it goes away
+    // with its name field holding the focus.
+    auto *dialogo = new QFileDialog(v.raiz(), QStringLiteral("Foto o video"));
+    dialogo->setOption(QFileDialog::DontUseNativeDialog);
+    dialogo->setFileMode(QFileDialog::ExistingFiles);
+    dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QFileDialog> vivo(dialogo);
+    dialogo->open();
+    QApplication::setActiveWindow(dialogo);
+    auto *nombre = dialogo->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nombre, nullptr);
+    nombre->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nombre->hasFocus(); }, 5000));
+    QTest::keyClicks(nombre, foto);
+    QTest::keyClick(nombre, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !vivo; }, 5000));
+    QApplication::setActiveWindow(&v);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.accion(QStringLiteral("nuevo"))->isEnabled(); }, 5000));
+    EXPECT_EQ(c.accion(QStringLiteral("nuevo"))->text(), QStringLiteral("Nueva tarea"));
 }
 
 TEST(Login, BotonesYRetornoEnLaContrasena)
