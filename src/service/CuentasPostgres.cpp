@@ -2,8 +2,9 @@
 // accounts, sessions, refresh tokens, e-mail codes, device passes, and every counter that
 // limits tries (wrong passwords, code tries, mails per hour, sign-ups, pass exchanges), so a
 // limit holds whichever instance a request reaches. The keys that sign tokens and hash secrets
-// live there too (table `claves`), made by the first instance: a token minted by one instance
-// is good on every other, and a secret hashed by one is found by every other.
+// are not there: whoever can read the database could then mint tokens. They come from a key
+// file every instance is given a copy of (Opciones::archivoClaves), so a token minted by one
+// instance is good on every other, and a secret hashed by one is found by every other.
 //
 // A write transaction first takes one advisory lock of the accounts, so accounts' transactions
 // of all instances run one after another, as SQLite's BEGIN IMMEDIATE does with one file: a
@@ -32,7 +33,7 @@ using cuentas_sql::Consulta;
 // Schema steps of the accounts: entry i takes the database from i to i + 1. Append, never
 // edit. The same tables as the SQLite file, in PostgreSQL's types; `fallos.rowid` stands for
 // SQLite's implicit row id.
-constexpr int kVersionEsquema = 1;
+constexpr int kVersionEsquema = 2;
 constexpr std::array<const char *, kVersionEsquema> kMigraciones = {
     R"sql(
     CREATE TABLE usuarios (
@@ -64,6 +65,11 @@ constexpr std::array<const char *, kVersionEsquema> kMigraciones = {
     CREATE TABLE altas (direccion TEXT NOT NULL, ms BIGINT NOT NULL);
     CREATE INDEX altas_direccion ON altas(direccion);
     CREATE TABLE claves (nombre TEXT PRIMARY KEY, valor TEXT NOT NULL);
+    )sql",
+    // The keys leave the database for the key file; tokens signed with the old ones stop
+    // verifying (people sign in again).
+    R"sql(
+    DROP TABLE IF EXISTS claves;
     )sql",
 };
 
@@ -291,26 +297,24 @@ std::unique_ptr<Consulta> ConexionPostgres::preparar(const char *sql)
     return std::make_unique<ConsultaPostgres>(*this, sql);
 }
 
-// The keys every instance signs and hashes with: the first instance's, stored once.
-std::unique_ptr<Tokens> clavesCompartidas(Conexion &c, std::string &error)
+// The keys every instance signs and hashes with: from the key file given, or from the data
+// folder's own, made on the first start (then every other instance needs a copy of it).
+std::unique_ptr<Tokens> clavesDeInstancia(const std::filesystem::path &carpeta, const std::string &archivo,
+                                          std::string &error)
 {
-    {
-        cuentas_sql::Sentencia pon(&c, "INSERT INTO claves (nombre, valor) VALUES ('tokens', ?1) "
-                                       "ON CONFLICT (nombre) DO NOTHING");
-        pon.bind(1, Tokens::secretosNuevos());
-        if (!pon.ejecutar()) {
-            error = "No se pudieron guardar las claves de las cuentas: " + c.detalle(pon.codigo()) + ".";
-            return nullptr;
-        }
+    std::filesystem::path ruta = archivo;
+    if (archivo.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(carpeta, ec);
+        ruta = carpeta / "claves-cuentas";
     }
-    cuentas_sql::Sentencia lee(&c, "SELECT valor FROM claves WHERE nombre = 'tokens'");
-    if (!lee.paso()) {
-        error = "No se pudieron leer las claves de las cuentas: " + c.detalle(lee.codigo()) + ".";
-        return nullptr;
-    }
-    auto t = Tokens::deSecretos(lee.texto(0));
-    if (!t)
-        error = "Las claves de las cuentas guardadas en la base de datos están dañadas; no se modifican.";
+    bool creado = false;
+    auto t = Tokens::deArchivo(ruta, archivo.empty(), &creado, &error);
+    if (t && creado)
+        qCWarning(lcService).noquote()
+            << "se creó el archivo de claves de las cuentas" << QString::fromStdString(ruta.string())
+            << "(solo para su dueño): las demás instancias de esta base de datos necesitan una copia "
+               "(--claves), o no aceptarán las sesiones de esta";
     return t;
 }
 
@@ -382,7 +386,7 @@ bool migrarPostgres(Conexion &c, const char *tabla, long long cerrojo, const cha
 
 namespace service {
 
-std::unique_ptr<Cuentas> Cuentas::abrirPostgres(const std::filesystem::path &, Reloj &reloj, Opciones opciones,
+std::unique_ptr<Cuentas> Cuentas::abrirPostgres(const std::filesystem::path &carpeta, Reloj &reloj, Opciones opciones,
                                                 std::string *error)
 {
     std::string e;
@@ -392,7 +396,7 @@ std::unique_ptr<Cuentas> Cuentas::abrirPostgres(const std::filesystem::path &, R
         if (error) *error = e;
         return nullptr;
     }
-    auto tokens = clavesCompartidas(*conexion, e);
+    auto tokens = clavesDeInstancia(carpeta, opciones.archivoClaves, e);
     if (!tokens) {
         if (error) *error = e;
         return nullptr;

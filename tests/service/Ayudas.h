@@ -91,6 +91,7 @@ struct Entorno {
         o.carpetaDatos = carpeta.isEmpty() ? dir.path() : carpeta;
         o.escucharRed = false;
         o.almacen = QString::fromStdString(b.conexion());
+        o.archivoClaves = QString::fromStdString(b.archivoClaves());
         iniciar(std::move(o));
     }
     void iniciar(service::OpcionesServicio o)
