@@ -135,6 +135,7 @@ Cuentas::Cuentas(Reloj &reloj, Opciones opciones) : m_reloj(reloj), m_op(std::mo
 
 Cuentas::~Cuentas()
 {
+    m_oyenteFines.reset(); // no notice runs once the accounts start going
     m_turnos.reset(); // work still running finishes before the connection goes
 }
 

@@ -329,6 +329,14 @@ private:
     mutable std::unordered_map<std::string, qint64> m_vistaViva;
     // Asks the database whether the session still stands (none when it could not be read).
     std::optional<bool> sesionViva(const std::string &uid, const std::string &sid, qint64 generacion) const;
+    // Calls every alTerminarSesiones() notice.
+    void avisarFin();
+    // PostgreSQL: another instance ended sessions (a wake-up, CuentasPostgres.cpp): what was
+    // last found alive is asked again and the notices run, so open channels look now.
+    void finEnOtraInstancia();
+    // PostgreSQL: the thread that hears other instances' ends (LISTEN); stopped and joined
+    // first when the accounts close (declared last).
+    std::shared_ptr<void> m_oyenteFines;
 };
 
 } // namespace service

@@ -18,8 +18,14 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <optional>
 #include <vector>
 
@@ -318,6 +324,84 @@ std::unique_ptr<Tokens> clavesDeInstancia(const std::filesystem::path &carpeta, 
     return t;
 }
 
+// Hears, on a connection of its own, the wake-ups other instances send when they end sessions
+// (Cuentas::terminaron: NOTIFY tandelo_sesiones) and calls `aviso` for each. A notification may
+// be lost or merged, so it is only a wake-up: whoever is woken asks the database. A lost
+// connection is opened again (every second) and `aviso` called then too, since a wake-up may
+// have been missed meanwhile. Stops and joins when destroyed.
+class OyenteFines {
+public:
+    OyenteFines(std::string conexion, std::string clave, std::function<void()> aviso)
+        : m_conexion(std::move(conexion)), m_clave(std::move(clave)), m_aviso(std::move(aviso))
+    {
+        // Listening before the accounts open: an end announced from then on is heard.
+        PGconn *c = escuchar();
+        m_hilo = std::thread([this, c] { oir(c); });
+    }
+    ~OyenteFines()
+    {
+        m_parar = true;
+        m_hilo.join();
+    }
+    OyenteFines(const OyenteFines &) = delete;
+    OyenteFines &operator=(const OyenteFines &) = delete;
+
+private:
+    // A connection that listens, or none.
+    PGconn *escuchar() const
+    {
+        PGconn *c = acceso_postgres::conectar(m_conexion, m_clave);
+        Resultado r{PQstatus(c) == CONNECTION_OK ? PQexec(c, "LISTEN tandelo_sesiones") : nullptr};
+        if (PQresultStatus(r.r) == PGRES_COMMAND_OK)
+            return c;
+        PQfinish(c);
+        return nullptr;
+    }
+
+    void oir(PGconn *c)
+    {
+        bool perdida = !c;
+        while (!m_parar) {
+            if (!c) {
+                c = escuchar();
+                if (!c) {
+                    perdida = true;
+                    for (int i = 0; i < 10 && !m_parar; ++i) // tried again after a second
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    continue;
+                }
+                if (perdida)
+                    m_aviso();
+                perdida = false;
+            }
+            // Short steps, so that a stop is seen soon.
+            pollfd p{PQsocket(c), POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            if (!PQconsumeInput(c)) {
+                PQfinish(c);
+                c = nullptr;
+                perdida = true;
+                continue;
+            }
+            bool aviso = false;
+            while (PGnotify *n = PQnotifies(c)) {
+                aviso = true;
+                PQfreemem(n);
+            }
+            if (aviso)
+                m_aviso();
+        }
+        PQfinish(c);
+    }
+
+    std::string m_conexion;
+    std::string m_clave; // never logged
+    std::function<void()> m_aviso;
+    std::atomic<bool> m_parar{false};
+    std::thread m_hilo;
+};
+
 } // namespace
 
 } // namespace service
@@ -405,6 +489,10 @@ std::unique_ptr<Cuentas> Cuentas::abrirPostgres(const std::filesystem::path &car
     c->m_tokens = std::move(tokens);
     c->m_conexion = std::move(conexion);
     c->m_db = c->m_conexion.get();
+    std::string clave;
+    if (acceso_postgres::preparar(c->m_op.postgres, c->m_op.postgresClaveArchivo, clave, e))
+        c->m_oyenteFines = std::make_shared<OyenteFines>(c->m_op.postgres, std::move(clave),
+                                                          [cuentas = c.get()] { cuentas->finEnOtraInstancia(); });
     return c;
 }
 

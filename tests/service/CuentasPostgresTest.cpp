@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -388,6 +389,44 @@ TEST(CuentasPostgres, UnaSesionTerminadaEnUnaInstanciaDejaDeValerEnLaOtraEnDosSe
     const auto idOtra = p.b->verificarIdToken(otra.valor.idToken);
     ASSERT_TRUE(idOtra);
     p.reloj.avanzar(2001);
+    EXPECT_GT(restanteEnB(*idOtra), 0);
+}
+
+TEST(CuentasPostgres, UnaSesionTerminadaEnUnaInstanciaDespiertaALaOtraEnSeguida)
+{
+    NECESITA_POSTGRES();
+    DosInstancias p;
+    auto ana = p.a->crearConCorreo("ana@x.com", "secreto1");
+    auto bea = p.a->crearConCorreo("bea@x.com", "secreto1");
+    ASSERT_TRUE(ana.ok() && bea.ok());
+    const auto idAna = p.b->verificarIdToken(ana.valor.idToken);
+    const auto idBea = p.b->verificarIdToken(bea.valor.idToken);
+    ASSERT_TRUE(idAna && idBea);
+    auto restanteEnB = [&](const IdentidadVerificada &id) { return p.b->restante(id.uid, id.sesion, id.expiraMs); };
+    EXPECT_GT(restanteEnB(*idAna), 0); // found alive: not asked again for 2 s of the (fake) clock
+    EXPECT_GT(restanteEnB(*idBea), 0);
+    std::atomic<int> avisos{0};
+    auto aviso = p.b->alTerminarSesiones([&] { ++avisos; });
+
+    // Ended through A, signed out or revoked: B's channels are told without waiting for the
+    // clock, and their look then finds the session ended.
+    const struct { const char *caso; std::function<bool()> terminar; const IdentidadVerificada &id; } casos[] = {
+        {"cerrar sesión", [&] { return p.a->cerrarSesion(ana.valor.refreshToken).ok(); }, *idAna},
+        {"revocar sesiones", [&] { return p.a->revocarSesiones(bea.valor.usuario.uid).ok(); }, *idBea},
+    };
+    for (const auto &c : casos) {
+        const int antes = avisos.load();
+        ASSERT_TRUE(c.terminar()) << c.caso;
+        for (int i = 0; i < 200 && avisos.load() == antes; ++i) // up to 20 s on a loaded machine
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_GT(avisos.load(), antes) << c.caso;
+        EXPECT_EQ(restanteEnB(c.id), 0) << c.caso;
+    }
+    // A session that goes on keeps its time after the wake-ups.
+    auto otra = p.a->entrarConCorreo("ana@x.com", "secreto1");
+    ASSERT_TRUE(otra.ok());
+    const auto idOtra = p.b->verificarIdToken(otra.valor.idToken);
+    ASSERT_TRUE(idOtra);
     EXPECT_GT(restanteEnB(*idOtra), 0);
 }
 
