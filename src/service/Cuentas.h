@@ -334,6 +334,8 @@ private:
     // PostgreSQL: another instance ended sessions (a wake-up, CuentasPostgres.cpp): what was
     // last found alive is asked again and the notices run, so open channels look now.
     void finEnOtraInstancia();
+    // Names this instance's wake-ups (their payload), so that it does not wake itself twice.
+    std::string m_idInstancia;
     // PostgreSQL: the thread that hears other instances' ends (LISTEN); stopped and joined
     // first when the accounts close (declared last).
     std::shared_ptr<void> m_oyenteFines;

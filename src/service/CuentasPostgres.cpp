@@ -325,14 +325,16 @@ std::unique_ptr<Tokens> clavesDeInstancia(const std::filesystem::path &carpeta, 
 }
 
 // Hears, on a connection of its own, the wake-ups other instances send when they end sessions
-// (Cuentas::terminaron: NOTIFY tandelo_sesiones) and calls `aviso` for each. A notification may
+// (Cuentas::terminaron: NOTIFY tandelo_sesiones, the sender's id as payload) and calls `aviso`
+// for each but its own. A notification may
 // be lost or merged, so it is only a wake-up: whoever is woken asks the database. A lost
 // connection is opened again (every second) and `aviso` called then too, since a wake-up may
 // have been missed meanwhile. Stops and joins when destroyed.
 class OyenteFines {
 public:
-    OyenteFines(std::string conexion, std::string clave, std::function<void()> aviso)
-        : m_conexion(std::move(conexion)), m_clave(std::move(clave)), m_aviso(std::move(aviso))
+    OyenteFines(std::string conexion, std::string clave, std::string propio, std::function<void()> aviso)
+        : m_conexion(std::move(conexion)), m_clave(std::move(clave)), m_propio(std::move(propio)),
+          m_aviso(std::move(aviso))
     {
         // Listening before the accounts open: an end announced from then on is heard.
         PGconn *c = escuchar();
@@ -386,7 +388,7 @@ private:
             }
             bool aviso = false;
             while (PGnotify *n = PQnotifies(c)) {
-                aviso = true;
+                aviso = aviso || m_propio != n->extra; // this instance's own were told already
                 PQfreemem(n);
             }
             if (aviso)
@@ -397,6 +399,7 @@ private:
 
     std::string m_conexion;
     std::string m_clave; // never logged
+    std::string m_propio; // the payload of this instance's own wake-ups
     std::function<void()> m_aviso;
     std::atomic<bool> m_parar{false};
     std::thread m_hilo;
@@ -489,9 +492,10 @@ std::unique_ptr<Cuentas> Cuentas::abrirPostgres(const std::filesystem::path &car
     c->m_tokens = std::move(tokens);
     c->m_conexion = std::move(conexion);
     c->m_db = c->m_conexion.get();
+    c->m_idInstancia = Tokens::idAleatorio(16);
     std::string clave;
     if (acceso_postgres::preparar(c->m_op.postgres, c->m_op.postgresClaveArchivo, clave, e))
-        c->m_oyenteFines = std::make_shared<OyenteFines>(c->m_op.postgres, std::move(clave),
+        c->m_oyenteFines = std::make_shared<OyenteFines>(c->m_op.postgres, std::move(clave), c->m_idInstancia,
                                                           [cuentas = c.get()] { cuentas->finEnOtraInstancia(); });
     return c;
 }

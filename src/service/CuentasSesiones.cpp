@@ -337,7 +337,8 @@ void Cuentas::terminaron(const std::vector<std::string> &sesiones, const std::st
     // look now instead of at their next request. Only a wake-up: each looks in the database.
     if (!m_op.postgres.empty()) {
         std::lock_guard l(m_mutex);
-        m_db->exec("NOTIFY tandelo_sesiones");
+        const std::string aviso = "NOTIFY tandelo_sesiones, '" + m_idInstancia + "'";
+        m_db->exec(aviso.c_str());
     }
 }
 
