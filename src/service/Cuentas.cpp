@@ -135,6 +135,7 @@ Cuentas::Cuentas(Reloj &reloj, Opciones opciones) : m_reloj(reloj), m_op(std::mo
 
 Cuentas::~Cuentas()
 {
+    m_oyenteFines.reset(); // no notice runs once the accounts start going
     m_turnos.reset(); // work still running finishes before the connection goes
 }
 
@@ -183,7 +184,8 @@ std::unique_ptr<Cuentas> Cuentas::abrir(const std::filesystem::path &carpeta, Re
     if (!opciones.postgres.empty())
         return abrirPostgres(carpeta, reloj, std::move(opciones), error);
     std::unique_ptr<Cuentas> c(new Cuentas(reloj, std::move(opciones)));
-    c->m_tokens = Tokens::abrir(carpeta, error);
+    c->m_tokens = c->m_op.archivoClaves.empty() ? Tokens::abrir(carpeta, error)
+                                                : Tokens::deArchivo(c->m_op.archivoClaves, false, nullptr, error);
     if (!c->m_tokens)
         return nullptr;
     const auto ruta = carpeta / "cuentas.sqlite3";

@@ -162,10 +162,16 @@ public:
         // `postgresClaveArchivo`, or libpq's PGPASSWORD / PGPASSFILE / ~/.pgpass.
         std::string postgres;
         std::string postgresClaveArchivo;
+        // The file of the keys that sign tokens and hash secrets (Tokens::deArchivo): on
+        // PostgreSQL the same file (a copy) for every instance, so each verifies the others'
+        // tokens; the database never holds them. Empty: on PostgreSQL "claves-cuentas" in the
+        // data folder, made on first start; on SQLite the keys of the data folder as always.
+        std::string archivoClaves;
     };
 
     // Opens (creating) "cuentas.sqlite3" and the keys under `carpeta` or, with
-    // `opciones.postgres`, the accounts' tables and keys in that database. Refuses, with a
+    // `opciones.postgres`, the accounts' tables in that database (the keys from
+    // `opciones.archivoClaves`). Refuses, with a
     // sentence in `error`, a damaged file, a read-only one and a file or database of a newer
     // version.
     static std::unique_ptr<Cuentas> abrir(const std::filesystem::path &carpeta, Reloj &reloj,
@@ -323,6 +329,16 @@ private:
     mutable std::unordered_map<std::string, qint64> m_vistaViva;
     // Asks the database whether the session still stands (none when it could not be read).
     std::optional<bool> sesionViva(const std::string &uid, const std::string &sid, qint64 generacion) const;
+    // Calls every alTerminarSesiones() notice.
+    void avisarFin();
+    // PostgreSQL: another instance ended sessions (a wake-up, CuentasPostgres.cpp): what was
+    // last found alive is asked again and the notices run, so open channels look now.
+    void finEnOtraInstancia();
+    // Names this instance's wake-ups (their payload), so that it does not wake itself twice.
+    std::string m_idInstancia;
+    // PostgreSQL: the thread that hears other instances' ends (LISTEN); stopped and joined
+    // first when the accounts close (declared last).
+    std::shared_ptr<void> m_oyenteFines;
 };
 
 } // namespace service

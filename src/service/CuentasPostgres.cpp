@@ -2,8 +2,9 @@
 // accounts, sessions, refresh tokens, e-mail codes, device passes, and every counter that
 // limits tries (wrong passwords, code tries, mails per hour, sign-ups, pass exchanges), so a
 // limit holds whichever instance a request reaches. The keys that sign tokens and hash secrets
-// live there too (table `claves`), made by the first instance: a token minted by one instance
-// is good on every other, and a secret hashed by one is found by every other.
+// are not there: whoever can read the database could then mint tokens. They come from a key
+// file every instance is given a copy of (Opciones::archivoClaves), so a token minted by one
+// instance is good on every other, and a secret hashed by one is found by every other.
 //
 // A write transaction first takes one advisory lock of the accounts, so accounts' transactions
 // of all instances run one after another, as SQLite's BEGIN IMMEDIATE does with one file: a
@@ -17,8 +18,14 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <optional>
 #include <vector>
 
@@ -32,7 +39,7 @@ using cuentas_sql::Consulta;
 // Schema steps of the accounts: entry i takes the database from i to i + 1. Append, never
 // edit. The same tables as the SQLite file, in PostgreSQL's types; `fallos.rowid` stands for
 // SQLite's implicit row id.
-constexpr int kVersionEsquema = 1;
+constexpr int kVersionEsquema = 2;
 constexpr std::array<const char *, kVersionEsquema> kMigraciones = {
     R"sql(
     CREATE TABLE usuarios (
@@ -64,6 +71,11 @@ constexpr std::array<const char *, kVersionEsquema> kMigraciones = {
     CREATE TABLE altas (direccion TEXT NOT NULL, ms BIGINT NOT NULL);
     CREATE INDEX altas_direccion ON altas(direccion);
     CREATE TABLE claves (nombre TEXT PRIMARY KEY, valor TEXT NOT NULL);
+    )sql",
+    // The keys leave the database for the key file; tokens signed with the old ones stop
+    // verifying (people sign in again).
+    R"sql(
+    DROP TABLE IF EXISTS claves;
     )sql",
 };
 
@@ -291,28 +303,107 @@ std::unique_ptr<Consulta> ConexionPostgres::preparar(const char *sql)
     return std::make_unique<ConsultaPostgres>(*this, sql);
 }
 
-// The keys every instance signs and hashes with: the first instance's, stored once.
-std::unique_ptr<Tokens> clavesCompartidas(Conexion &c, std::string &error)
+// The keys every instance signs and hashes with: from the key file given, or from the data
+// folder's own, made on the first start (then every other instance needs a copy of it).
+std::unique_ptr<Tokens> clavesDeInstancia(const std::filesystem::path &carpeta, const std::string &archivo,
+                                          std::string &error)
 {
-    {
-        cuentas_sql::Sentencia pon(&c, "INSERT INTO claves (nombre, valor) VALUES ('tokens', ?1) "
-                                       "ON CONFLICT (nombre) DO NOTHING");
-        pon.bind(1, Tokens::secretosNuevos());
-        if (!pon.ejecutar()) {
-            error = "No se pudieron guardar las claves de las cuentas: " + c.detalle(pon.codigo()) + ".";
-            return nullptr;
-        }
+    std::filesystem::path ruta = archivo;
+    if (archivo.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(carpeta, ec);
+        ruta = carpeta / "claves-cuentas";
     }
-    cuentas_sql::Sentencia lee(&c, "SELECT valor FROM claves WHERE nombre = 'tokens'");
-    if (!lee.paso()) {
-        error = "No se pudieron leer las claves de las cuentas: " + c.detalle(lee.codigo()) + ".";
-        return nullptr;
-    }
-    auto t = Tokens::deSecretos(lee.texto(0));
-    if (!t)
-        error = "Las claves de las cuentas guardadas en la base de datos están dañadas; no se modifican.";
+    bool creado = false;
+    auto t = Tokens::deArchivo(ruta, archivo.empty(), &creado, &error);
+    if (t && creado)
+        qCWarning(lcService).noquote()
+            << "se creó el archivo de claves de las cuentas" << QString::fromStdString(ruta.string())
+            << "(solo para su dueño): las demás instancias de esta base de datos necesitan una copia "
+               "(--claves), o no aceptarán las sesiones de esta";
     return t;
 }
+
+// Hears, on a connection of its own, the wake-ups other instances send when they end sessions
+// (Cuentas::terminaron: NOTIFY tandelo_sesiones, the sender's id as payload) and calls `aviso`
+// for each but its own. A notification may
+// be lost or merged, so it is only a wake-up: whoever is woken asks the database. A lost
+// connection is opened again (every second) and `aviso` called then too, since a wake-up may
+// have been missed meanwhile. Stops and joins when destroyed.
+class OyenteFines {
+public:
+    OyenteFines(std::string conexion, std::string clave, std::string propio, std::function<void()> aviso)
+        : m_conexion(std::move(conexion)), m_clave(std::move(clave)), m_propio(std::move(propio)),
+          m_aviso(std::move(aviso))
+    {
+        // Listening before the accounts open: an end announced from then on is heard.
+        PGconn *c = escuchar();
+        m_hilo = std::thread([this, c] { oir(c); });
+    }
+    ~OyenteFines()
+    {
+        m_parar = true;
+        m_hilo.join();
+    }
+    OyenteFines(const OyenteFines &) = delete;
+    OyenteFines &operator=(const OyenteFines &) = delete;
+
+private:
+    // A connection that listens, or none.
+    PGconn *escuchar() const
+    {
+        PGconn *c = acceso_postgres::conectar(m_conexion, m_clave);
+        Resultado r{PQstatus(c) == CONNECTION_OK ? PQexec(c, "LISTEN tandelo_sesiones") : nullptr};
+        if (PQresultStatus(r.r) == PGRES_COMMAND_OK)
+            return c;
+        PQfinish(c);
+        return nullptr;
+    }
+
+    void oir(PGconn *c)
+    {
+        bool perdida = !c;
+        while (!m_parar) {
+            if (!c) {
+                c = escuchar();
+                if (!c) {
+                    perdida = true;
+                    for (int i = 0; i < 10 && !m_parar; ++i) // tried again after a second
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    continue;
+                }
+                if (perdida)
+                    m_aviso();
+                perdida = false;
+            }
+            // Short steps, so that a stop is seen soon.
+            pollfd p{PQsocket(c), POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            if (!PQconsumeInput(c)) {
+                PQfinish(c);
+                c = nullptr;
+                perdida = true;
+                continue;
+            }
+            bool aviso = false;
+            while (PGnotify *n = PQnotifies(c)) {
+                aviso = aviso || m_propio != n->extra; // this instance's own were told already
+                PQfreemem(n);
+            }
+            if (aviso)
+                m_aviso();
+        }
+        PQfinish(c);
+    }
+
+    std::string m_conexion;
+    std::string m_clave; // never logged
+    std::string m_propio; // the payload of this instance's own wake-ups
+    std::function<void()> m_aviso;
+    std::atomic<bool> m_parar{false};
+    std::thread m_hilo;
+};
 
 } // namespace
 
@@ -382,7 +473,7 @@ bool migrarPostgres(Conexion &c, const char *tabla, long long cerrojo, const cha
 
 namespace service {
 
-std::unique_ptr<Cuentas> Cuentas::abrirPostgres(const std::filesystem::path &, Reloj &reloj, Opciones opciones,
+std::unique_ptr<Cuentas> Cuentas::abrirPostgres(const std::filesystem::path &carpeta, Reloj &reloj, Opciones opciones,
                                                 std::string *error)
 {
     std::string e;
@@ -392,7 +483,7 @@ std::unique_ptr<Cuentas> Cuentas::abrirPostgres(const std::filesystem::path &, R
         if (error) *error = e;
         return nullptr;
     }
-    auto tokens = clavesCompartidas(*conexion, e);
+    auto tokens = clavesDeInstancia(carpeta, opciones.archivoClaves, e);
     if (!tokens) {
         if (error) *error = e;
         return nullptr;
@@ -401,6 +492,11 @@ std::unique_ptr<Cuentas> Cuentas::abrirPostgres(const std::filesystem::path &, R
     c->m_tokens = std::move(tokens);
     c->m_conexion = std::move(conexion);
     c->m_db = c->m_conexion.get();
+    c->m_idInstancia = Tokens::idAleatorio(16);
+    std::string clave;
+    if (acceso_postgres::preparar(c->m_op.postgres, c->m_op.postgresClaveArchivo, clave, e))
+        c->m_oyenteFines = std::make_shared<OyenteFines>(c->m_op.postgres, std::move(clave), c->m_idInstancia,
+                                                          [cuentas = c.get()] { cuentas->finEnOtraInstancia(); });
     return c;
 }
 

@@ -105,6 +105,8 @@ std::unique_ptr<CuentasServicio> CuentasServicio::instalar(Servicio &servicio, R
         opCuentas.postgres = almacen.toStdString();
         opCuentas.postgresClaveArchivo = QFile::encodeName(servicio.opciones().almacenClaveArchivo).toStdString();
     }
+    if (opCuentas.archivoClaves.empty())
+        opCuentas.archivoClaves = QFile::encodeName(servicio.opciones().archivoClaves).toStdString();
     estado->cuentas = Cuentas::abrir(carpeta, reloj, std::move(opCuentas), error);
     if (!estado->cuentas)
         return nullptr;

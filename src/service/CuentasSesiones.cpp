@@ -317,7 +317,6 @@ HechoCuenta Cuentas::revocarSesiones(const std::string &uid)
 
 void Cuentas::terminaron(const std::vector<std::string> &sesiones, const std::string &uid, qint64 generacion)
 {
-    std::vector<std::shared_ptr<std::function<void()>>> avisos;
     {
         std::lock_guard l(m_finMutex);
         const qint64 ahora = ahoraMs();
@@ -332,6 +331,22 @@ void Cuentas::terminaron(const std::vector<std::string> &sesiones, const std::st
             qint64 &minima = m_generacionMinima[uid];
             minima = std::max(minima, generacion);
         }
+    }
+    avisarFin();
+    // The other instances on the database are woken too (CuentasPostgres.cpp): their channels
+    // look now instead of at their next request. Only a wake-up: each looks in the database.
+    if (!m_op.postgres.empty()) {
+        std::lock_guard l(m_mutex);
+        const std::string aviso = "NOTIFY tandelo_sesiones, '" + m_idInstancia + "'";
+        m_db->exec(aviso.c_str());
+    }
+}
+
+void Cuentas::avisarFin()
+{
+    std::vector<std::shared_ptr<std::function<void()>>> avisos;
+    {
+        std::lock_guard l(m_finMutex);
         for (auto it = m_avisos.begin(); it != m_avisos.end();) {
             if (auto a = it->lock()) {
                 avisos.push_back(std::move(a));
@@ -343,6 +358,15 @@ void Cuentas::terminaron(const std::vector<std::string> &sesiones, const std::st
     }
     for (const auto &a : avisos)
         (*a)();
+}
+
+void Cuentas::finEnOtraInstancia()
+{
+    {
+        std::lock_guard l(m_finMutex);
+        m_vistaViva.clear();
+    }
+    avisarFin();
 }
 
 void Cuentas::terminaronTodas(const std::string &uid)

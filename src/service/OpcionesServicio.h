@@ -76,6 +76,10 @@ struct OpcionesServicio {
     // PGPASSWORD / PGPASSFILE / ~/.pgpass.
     QString almacen;
     QString almacenClaveArchivo;
+    // The file of the accounts' signing and hashing keys (Cuentas::Opciones::archivoClaves):
+    // with a PostgreSQL `almacen`, a copy of the same file for every instance. Empty: the data
+    // folder's own.
+    QString archivoClaves;
     // Where uploaded objects live. Empty: <carpetaDatos>/almacen, this instance's own. With a
     // PostgreSQL `almacen`, a folder every instance shares (NFS or any POSIX shared file
     // system): the objects are then shared too, their metadata kept in the database.

@@ -105,6 +105,76 @@ std::string Tokens::secretosNuevos()
     return texto;
 }
 
+std::unique_ptr<Tokens> Tokens::deArchivo(const std::filesystem::path &ruta, bool crearSiFalta, bool *creado,
+                                         std::string *error)
+{
+    if (creado)
+        *creado = false;
+    const std::string nombre = ruta.string();
+    int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && crearSiFalta) {
+        std::string nuevo = secretosNuevos() + "\n";
+        const int w = ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (w >= 0) {
+            const bool bien = ::write(w, nuevo.data(), nuevo.size()) == static_cast<ssize_t>(nuevo.size())
+                           && ::fsync(w) == 0;
+            ::close(w);
+            sodium_memzero(nuevo.data(), nuevo.size());
+            if (!bien) {
+                ::unlink(ruta.c_str());
+                if (error) *error = "No se pudo escribir el archivo de claves " + nombre + ".";
+                return nullptr;
+            }
+            if (creado)
+                *creado = true;
+        } else if (errno != EEXIST) { // another instance on the same folder may have made it meanwhile
+            sodium_memzero(nuevo.data(), nuevo.size());
+            if (error) *error = "No se pudo crear el archivo de claves " + nombre + ": " + std::strerror(errno) + ".";
+            return nullptr;
+        }
+        sodium_memzero(nuevo.data(), nuevo.size());
+        fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        if (error) *error = "No se pudo abrir el archivo de claves " + nombre + ": " + std::strerror(errno) + ".";
+        return nullptr;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (error) *error = "El archivo de claves " + nombre + " no es un archivo normal; no se usa.";
+        return nullptr;
+    }
+    // As with the database's password file: keys others may read are not used (whoever reads
+    // them can sign in as anyone).
+    if ((st.st_mode & 077) != 0) {
+        ::close(fd);
+        if (error)
+            *error = "El archivo de claves " + nombre
+                   + " pueden leerlo otros usuarios; no se usa. Déjalo solo para su dueño (chmod 600).";
+        return nullptr;
+    }
+    std::string texto(256, '\0');
+    std::size_t leidos = 0;
+    while (leidos < texto.size()) {
+        const ssize_t r = ::read(fd, texto.data() + leidos, texto.size() - leidos);
+        if (r <= 0)
+            break;
+        leidos += static_cast<std::size_t>(r);
+    }
+    ::close(fd);
+    texto.resize(leidos);
+    const std::size_t salto = texto.find_first_of("\r\n");
+    std::string linea = texto.substr(0, salto);
+    sodium_memzero(texto.data(), texto.size());
+    auto t = deSecretos(linea);
+    sodium_memzero(linea.data(), linea.size());
+    if (!t && error)
+        *error = "El archivo de claves " + nombre + " no tiene la forma esperada (está dañado o no es un "
+                 "archivo de claves de Tandelo); no se modifica.";
+    return t;
+}
+
 std::unique_ptr<Tokens> Tokens::deSecretos(const std::string &secretos)
 {
     if (sodium_init() < 0)

@@ -26,6 +26,14 @@ public:
     static std::string secretosNuevos();
     static std::unique_ptr<Tokens> deSecretos(const std::string &secretos);
 
+    // The keys in a key file of their own (its first line, in the form above), the one file
+    // every instance sharing a database is given (--claves). A file others may read (group or
+    // world bits) is refused, not used; a missing one is made (mode 0600, never readable by
+    // others) when `crearSiFalta`, and `creado` then says so. Gives none with `error` set (a
+    // sentence naming the file, never a key).
+    static std::unique_ptr<Tokens> deArchivo(const std::filesystem::path &ruta, bool crearSiFalta, bool *creado,
+                                             std::string *error);
+
     // A compact signed token "cabecera.carga.firma" (base64url, EdDSA).
     std::string firmar(const nlohmann::json &carga) const;
     // The payload of a token whose signature holds; none for anything else.

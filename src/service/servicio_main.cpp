@@ -52,7 +52,13 @@ int main(int argc, char *argv[])
                                                "--almacen. Por defecto, la carpeta almacen de la carpeta de datos, "
                                                "solo de esta instancia."),
                                 QStringLiteral("carpeta"));
-    p.addOptions({datos, puerto, direccion, permitirRed, almacen, almacenClave, archivos});
+    QCommandLineOption claves(QStringLiteral("claves"),
+                              QStringLiteral("Archivo de las claves que firman las sesiones (solo para su dueño, "
+                                             "chmod 600), una copia del mismo para todas las instancias de "
+                                             "--almacen; si no, el que nombre TANDELO_CLAVES_ARCHIVO. Sin ninguno, "
+                                             "la primera vez se crea claves-cuentas en la carpeta de datos."),
+                              QStringLiteral("archivo"));
+    p.addOptions({datos, puerto, direccion, permitirRed, almacen, almacenClave, archivos, claves});
     p.process(app);
 
     QTextStream err(stderr);
@@ -78,6 +84,7 @@ int main(int argc, char *argv[])
     o.almacen = p.value(almacen);
     o.almacenClaveArchivo = p.value(almacenClave);
     o.carpetaArchivos = p.value(archivos);
+    o.archivoClaves = p.isSet(claves) ? p.value(claves) : qEnvironmentVariable("TANDELO_CLAVES_ARCHIVO");
 
     QString error;
     std::unique_ptr<service::ServicioIntegrado> integrado = service::ServicioIntegrado::iniciar(o, &error);

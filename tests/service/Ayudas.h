@@ -70,11 +70,11 @@ struct Entorno {
     }
     // On either store; a Postgres one on a database of its own (see ConDeposito, which skips
     // when there is no cluster).
-    explicit Entorno(TipoDeposito tipo)
+    explicit Entorno(TipoDeposito tipo, bool red = false)
     {
         service::OpcionesServicio o;
         o.carpetaDatos = dir.path();
-        o.escucharRed = false;
+        o.escucharRed = red;
         if (tipo == TipoDeposito::Postgres) {
             std::string motivo;
             base = BasePostgres::crear(motivo);
@@ -91,6 +91,7 @@ struct Entorno {
         o.carpetaDatos = carpeta.isEmpty() ? dir.path() : carpeta;
         o.escucharRed = false;
         o.almacen = QString::fromStdString(b.conexion());
+        o.archivoClaves = QString::fromStdString(b.archivoClaves());
         iniciar(std::move(o));
     }
     void iniciar(service::OpcionesServicio o)

@@ -2,12 +2,14 @@
 // A fresh PostgreSQL database for one test, on the throwaway cluster that
 // TANDELO_PRUEBAS_POSTGRES names (scripts/postgres-prueba, started by .ci/run): created empty,
 // dropped at the end. Without the variable, or with the cluster unreachable, there is none and
-// the test skips, saying why.
+// the test skips, saying why. With it, a key file of the accounts (owner-only, in the temporary
+// folder) that every instance on the database is given, as an operator copies one.
 #include "service/Tokens.h"
 
 #include <libpq-fe.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -27,6 +29,10 @@ public:
     {
         if (!m_nombre.empty())
             ordenAdministrador("DROP DATABASE IF EXISTS " + m_nombre + " WITH (FORCE)");
+        if (!m_archivoClaves.empty()) {
+            std::error_code ec;
+            std::filesystem::remove(m_archivoClaves, ec);
+        }
     }
     BasePostgres(const BasePostgres &) = delete;
     BasePostgres &operator=(const BasePostgres &) = delete;
@@ -66,6 +72,13 @@ public:
             return nullptr;
         }
         b->m_nombre = nombre;
+        const auto ruta = std::filesystem::temp_directory_path() / ("claves-" + nombre);
+        std::string error;
+        if (!service::Tokens::deArchivo(ruta, true, nullptr, &error)) {
+            motivo = error;
+            return nullptr;
+        }
+        b->m_archivoClaves = ruta.string();
         return b;
     }
 
@@ -76,6 +89,8 @@ public:
         return m_raiz.substr(0, barra + 1) + m_nombre;
     }
     const std::string &nombre() const { return m_nombre; }
+    // The accounts' key file every instance on this database shares (Cuentas::Opciones::archivoClaves).
+    const std::string &archivoClaves() const { return m_archivoClaves; }
 
     // Runs `sql` on the test's database; "" or the server's complaint.
     std::string orden(const std::string &sql) const { return ejecutar(conexion(), sql); }
@@ -120,6 +135,7 @@ private:
 
     std::string m_raiz;
     std::string m_nombre;
+    std::string m_archivoClaves;
 };
 
 } // namespace pruebas

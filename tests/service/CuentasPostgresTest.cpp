@@ -5,10 +5,14 @@
 #include "CuentasPrueba.h"
 
 #include "service/CuentasServicio.h"
+#include "support/CapturaRegistro.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace service;
@@ -36,6 +40,7 @@ struct DosInstancias {
         base = BasePostgres::crear(motivo);
         if (!base)
             throw std::runtime_error(motivo);
+        o.archivoClaves = base->archivoClaves();
         a = abrir(carpetaA, o);
         b = abrir(carpetaB, o);
     }
@@ -61,7 +66,7 @@ TEST(CuentasPostgres, UnaCuentaHechaEnUnaInstanciaEntraYSigueEnLaOtra)
     EXPECT_EQ(p.b->crearConCorreo("ana@x.com", "otraclave").error, ErrorCuenta::correoEnUso);
     ASSERT_TRUE(p.b->usuarioPorCorreo("ANA@x.com"));
 
-    // Tokens minted by one instance are good on the other: both sign with the keys in the database.
+    // Tokens minted by one instance are good on the other: both sign with the keys of one key file.
     auto id = p.b->verificarIdToken(alta.valor.idToken);
     ASSERT_TRUE(id);
     EXPECT_EQ(id->uid, alta.valor.usuario.uid);
@@ -199,6 +204,109 @@ TEST(CuentasPostgres, LasAltasSeCuentanEntreInstancias)
     EXPECT_TRUE(p.b->admitirAlta("10.0.0.1", 2, 3).valor);
 }
 
+TEST(CuentasPostgres, ConOtroArchivoDeClavesNoSeAceptanLasSesionesDeLasDemas)
+{
+    NECESITA_POSTGRES();
+    DosInstancias p;
+    QTemporaryDir otra;
+    const auto archivoC = std::filesystem::path(otra.path().toStdString()) / "claves-c";
+    ASSERT_TRUE(Tokens::deArchivo(archivoC, true, nullptr, nullptr));
+    auto o = opcionesPrueba();
+    o.archivoClaves = archivoC.string();
+    auto c = p.abrir(otra, o);
+
+    auto alta = p.a->crearConCorreo("ana@x.com", "secreto1");
+    ASSERT_TRUE(alta.ok()) << alta.texto();
+    EXPECT_TRUE(p.b->verificarIdToken(alta.valor.idToken)) << "same file: accepted";
+    EXPECT_FALSE(c->verificarIdToken(alta.valor.idToken)) << "another file: refused";
+    EXPECT_FALSE(c->refrescar(alta.valor.refreshToken).ok()) << "its hash is not found";
+    EXPECT_FALSE(c->entrarConTokenPersonalizado(p.a->crearTokenPersonalizado(alta.valor.usuario.uid)).ok());
+    // The accounts themselves are shared all the same; only what the keys sign is not.
+    auto entrada = c->entrarConCorreo("ana@x.com", "secreto1");
+    ASSERT_TRUE(entrada.ok()) << entrada.texto();
+    EXPECT_FALSE(p.a->verificarIdToken(entrada.valor.idToken));
+    EXPECT_TRUE(c->verificarIdToken(entrada.valor.idToken));
+}
+
+TEST(CuentasPostgres, LaBaseNoGuardaNingunaClave)
+{
+    NECESITA_POSTGRES();
+    DosInstancias p;
+    auto alta = p.a->crearConCorreo("ana@x.com", "secreto1");
+    ASSERT_TRUE(alta.ok()) << alta.texto();
+    ASSERT_TRUE(p.b->registrarPase(alta.valor.usuario.uid, "disp-1", "linux", "").ok());
+    ASSERT_TRUE(p.b->emitirCodigo("ana@x.com", "entrar").ok());
+
+    std::string linea;
+    {
+        QFile f(QString::fromStdString(p.base->archivoClaves()));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        linea = f.readLine().trimmed().toStdString();
+    }
+    const size_t dos = linea.find(':');
+    ASSERT_NE(dos, std::string::npos);
+    const std::string firma = linea.substr(0, dos), resumen = linea.substr(dos + 1);
+    // Every row of every table, as text: neither key in any form the file has.
+    const std::string tablas =
+        p.base->valor("SELECT string_agg(tablename, ',') FROM pg_tables WHERE schemaname = 'public'");
+    ASSERT_NE(tablas.find("usuarios"), std::string::npos) << tablas;
+    EXPECT_EQ(p.base->valor("SELECT count(*) FROM pg_tables WHERE tablename = 'claves'"), "0");
+    for (const auto &t : QString::fromStdString(tablas).split(u',')) {
+        const std::string filas = p.base->valor("SELECT string_agg(lower(x::text), ' ') FROM " + t.toStdString() + " x");
+        EXPECT_EQ(filas.find(firma.substr(0, 24)), std::string::npos) << t.toStdString();
+        EXPECT_EQ(filas.find(firma.substr(64, 24)), std::string::npos) << t.toStdString() << " (public half)";
+        EXPECT_EQ(filas.find(resumen.substr(0, 24)), std::string::npos) << t.toStdString();
+    }
+}
+
+TEST(CuentasPostgres, LasClavesGuardadasEnLaBaseSeBorranAlActualizarla)
+{
+    NECESITA_POSTGRES();
+    DosInstancias p;
+    // A database of the first schema, which kept the keys in a table.
+    ASSERT_EQ(p.base->orden("CREATE TABLE claves (nombre TEXT PRIMARY KEY, valor TEXT NOT NULL);"
+                            "INSERT INTO claves VALUES ('tokens', '" + Tokens::secretosNuevos() + "');"
+                            "UPDATE cuentas_esquema SET numero = 1"), "");
+    p.a.reset();
+    QTemporaryDir otra;
+    auto o = opcionesPrueba();
+    o.archivoClaves = p.base->archivoClaves();
+    auto c = p.abrir(otra, o);
+    EXPECT_EQ(p.base->valor("SELECT count(*) FROM pg_tables WHERE tablename = 'claves'"), "0");
+    EXPECT_EQ(p.base->valor("SELECT numero FROM cuentas_esquema"), "2");
+    auto alta = c->crearConCorreo("ana@x.com", "secreto1");
+    ASSERT_TRUE(alta.ok()) << alta.texto();
+    EXPECT_TRUE(p.b->verificarIdToken(alta.valor.idToken));
+}
+
+TEST(CuentasPostgres, SinArchivoDeClavesSeCreaUnoPrivadoEnLaCarpetaYSeAvisa)
+{
+    NECESITA_POSTGRES();
+    DosInstancias p;
+    QTemporaryDir carpeta;
+    const auto ruta = std::filesystem::path(carpeta.path().toStdString()) / "claves-cuentas";
+    std::string token;
+    {
+        CapturaRegistro registro;
+        auto c = p.abrir(carpeta, opcionesPrueba());
+        token = c->crearTokenPersonalizado("uid-1");
+        const QString dicho = registro.lineas().join(u'\n');
+        EXPECT_TRUE(dicho.contains(u"necesitan una copia") && dicho.contains(u"--claves")) << dicho.toStdString();
+        QFile f(QString::fromStdString(ruta.string()));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(dicho.contains(QString::fromLatin1(f.readLine().left(24)))) << "no key in the log";
+    }
+    struct stat st{};
+    ASSERT_EQ(::stat(ruta.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(p.a->tokens().verificar(token)) << "the instances given the shared file sign otherwise";
+    // Started again on the same folder: the same keys, and nothing said.
+    CapturaRegistro registro;
+    auto c = p.abrir(carpeta, opcionesPrueba());
+    EXPECT_TRUE(c->tokens().verificar(token));
+    EXPECT_FALSE(registro.lineas().join(u'\n').contains(u"necesitan una copia"));
+}
+
 TEST(CuentasPostgres, UnEsquemaMasNuevoOUnaClaveEnLaDireccionSeRechazan)
 {
     NECESITA_POSTGRES();
@@ -284,6 +392,44 @@ TEST(CuentasPostgres, UnaSesionTerminadaEnUnaInstanciaDejaDeValerEnLaOtraEnDosSe
     EXPECT_GT(restanteEnB(*idOtra), 0);
 }
 
+TEST(CuentasPostgres, UnaSesionTerminadaEnUnaInstanciaDespiertaALaOtraEnSeguida)
+{
+    NECESITA_POSTGRES();
+    DosInstancias p;
+    auto ana = p.a->crearConCorreo("ana@x.com", "secreto1");
+    auto bea = p.a->crearConCorreo("bea@x.com", "secreto1");
+    ASSERT_TRUE(ana.ok() && bea.ok());
+    const auto idAna = p.b->verificarIdToken(ana.valor.idToken);
+    const auto idBea = p.b->verificarIdToken(bea.valor.idToken);
+    ASSERT_TRUE(idAna && idBea);
+    auto restanteEnB = [&](const IdentidadVerificada &id) { return p.b->restante(id.uid, id.sesion, id.expiraMs); };
+    EXPECT_GT(restanteEnB(*idAna), 0); // found alive: not asked again for 2 s of the (fake) clock
+    EXPECT_GT(restanteEnB(*idBea), 0);
+    std::atomic<int> avisos{0};
+    auto aviso = p.b->alTerminarSesiones([&] { ++avisos; });
+
+    // Ended through A, signed out or revoked: B's channels are told without waiting for the
+    // clock, and their look then finds the session ended.
+    const struct { const char *caso; std::function<bool()> terminar; const IdentidadVerificada &id; } casos[] = {
+        {"cerrar sesión", [&] { return p.a->cerrarSesion(ana.valor.refreshToken).ok(); }, *idAna},
+        {"revocar sesiones", [&] { return p.a->revocarSesiones(bea.valor.usuario.uid).ok(); }, *idBea},
+    };
+    for (const auto &c : casos) {
+        const int antes = avisos.load();
+        ASSERT_TRUE(c.terminar()) << c.caso;
+        for (int i = 0; i < 200 && avisos.load() == antes; ++i) // up to 20 s on a loaded machine
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_GT(avisos.load(), antes) << c.caso;
+        EXPECT_EQ(restanteEnB(c.id), 0) << c.caso;
+    }
+    // A session that goes on keeps its time after the wake-ups.
+    auto otra = p.a->entrarConCorreo("ana@x.com", "secreto1");
+    ASSERT_TRUE(otra.ok());
+    const auto idOtra = p.b->verificarIdToken(otra.valor.idToken);
+    ASSERT_TRUE(idOtra);
+    EXPECT_GT(restanteEnB(*idOtra), 0);
+}
+
 TEST(CuentasPostgres, DosServiciosConCarpetaCompartidaSirvenLosMismosArchivos)
 {
     NECESITA_POSTGRES();
@@ -296,6 +442,7 @@ TEST(CuentasPostgres, DosServiciosConCarpetaCompartidaSirvenLosMismosArchivos)
         o.carpetaDatos = datos.path();
         o.escucharRed = false;
         o.almacen = QString::fromStdString(base->conexion());
+        o.archivoClaves = QString::fromStdString(base->archivoClaves());
         o.carpetaArchivos = compartida.path();
         auto s = std::make_unique<Servicio>(o);
         QString error;

@@ -26,7 +26,7 @@ using json = nlohmann::json;
 namespace {
 
 struct EnMarcha {
-    pruebas::Entorno entorno{true};
+    pruebas::Entorno entorno;
     QTemporaryDir buzon;
     std::unique_ptr<CuentasServicio> cuentas;
 
@@ -37,7 +37,13 @@ struct EnMarcha {
         return o;
     }
 
-    explicit EnMarcha(OpcionesCuentas o = opciones())
+    explicit EnMarcha(OpcionesCuentas o = opciones()) : entorno(true) { instalar(std::move(o)); }
+    // On the store named; a Postgres case skips beforehand when there is no cluster (ConDeposito).
+    explicit EnMarcha(pruebas::TipoDeposito tipo, OpcionesCuentas o = opciones()) : entorno(tipo, true)
+    {
+        instalar(std::move(o));
+    }
+    void instalar(OpcionesCuentas o)
     {
         ConfigCorreo correo;
         correo.carpetaDesarrollo = buzon.path().toStdString();
@@ -91,11 +97,15 @@ struct EnMarcha {
     }
 };
 
+// The cases that hold on both stores, the SQLite file and a shared PostgreSQL database.
+class CuentasServicioEnDeposito : public pruebas::ConDeposito {};
+DEPOSITOS_DE_PRUEBA(CuentasServicioEnDeposito);
+
 } // namespace
 
-TEST(CuentasServicio, AltaEspacioPersonalEIdentidadPorLaRed)
+TEST_P(CuentasServicioEnDeposito, AltaEspacioPersonalEIdentidadPorLaRed)
 {
-    EnMarcha m;
+    EnMarcha m(GetParam());
     auto s = m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
     const std::string token = s["idToken"], uid = s["usuario"]["uid"];
     ASSERT_FALSE(token.empty());
@@ -128,9 +138,9 @@ TEST(CuentasServicio, AltaEspacioPersonalEIdentidadPorLaRed)
     EXPECT_EQ(yo.objeto()["result"]["falta"], json({"nombre", "handle", "correo"}));
 }
 
-TEST(CuentasServicio, SesionesRefrescoCierreYContrasenaPorLaRed)
+TEST_P(CuentasServicioEnDeposito, SesionesRefrescoCierreYContrasenaPorLaRed)
 {
-    EnMarcha m;
+    EnMarcha m(GetParam());
     m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
     auto mala = m.pedir("POST", "/cuentas/entrar", R"({"correo":"ana@x.com","contrasena":"otra-cosa"})");
     EXPECT_EQ(mala.estado, 400);
@@ -153,9 +163,9 @@ TEST(CuentasServicio, SesionesRefrescoCierreYContrasenaPorLaRed)
     EXPECT_EQ(tarde.objeto()["error"]["code"], 17021);
 }
 
-TEST(CuentasServicio, EntrarConCodigoDeCorreoPorLaRed)
+TEST_P(CuentasServicioEnDeposito, EntrarConCodigoDeCorreoPorLaRed)
 {
-    EnMarcha m;
+    EnMarcha m(GetParam());
     m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
     auto envio = m.funcion("enviarCodigoCorreo", {{"correo", "ana@x.com"}, {"proposito", "entrar"}});
     ASSERT_EQ(envio.objeto()["result"]["enviado"], true) << envio.cuerpo.toStdString();
@@ -170,9 +180,9 @@ TEST(CuentasServicio, EntrarConCodigoDeCorreoPorLaRed)
     EXPECT_EQ(otra.objeto()["error"]["code"], 17004) << "a custom token is spent once used";
 }
 
-TEST(CuentasServicio, AlmacenamientoPorLaRed)
+TEST_P(CuentasServicioEnDeposito, AlmacenamientoPorLaRed)
 {
-    EnMarcha m;
+    EnMarcha m(GetParam());
     auto s = m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
     const std::string token = s["idToken"];
     const std::string uid = s["usuario"]["uid"];
@@ -213,9 +223,9 @@ TEST(CuentasServicio, AlmacenamientoPorLaRed)
     EXPECT_FALSE(conPuntos.contains("contenido"));
 }
 
-TEST(CuentasServicio, UnHandleEsDeUnoSoloAunqueDosLoPidanALaVez)
+TEST_P(CuentasServicioEnDeposito, UnHandleEsDeUnoSoloAunqueDosLoPidanALaVez)
 {
-    EnMarcha m;
+    EnMarcha m(GetParam());
     std::vector<std::string> uids;
     for (const char *c : {"ana@x.com", "bea@x.com"})
         uids.push_back(m.cuentas->cuentas().crearConCorreo(c, "secreto1").valor.usuario.uid);
@@ -266,9 +276,9 @@ TEST(CuentasServicio, ArchivoGrandePorRangos)
     EXPECT_EQ(parte.cuerpo, datos.mid(5000000));
 }
 
-TEST(CuentasServicio, PerfilYRestablecerLaContrasenaPorLaRed)
+TEST_P(CuentasServicioEnDeposito, PerfilYRestablecerLaContrasenaPorLaRed)
 {
-    EnMarcha m;
+    EnMarcha m(GetParam());
     auto s = m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
     auto perfil = m.pedir("POST", "/cuentas/perfil", R"({"nombre":"Ana López","fotoUrl":"https://x/a.jpg"})", s["idToken"]);
     ASSERT_EQ(perfil.estado, 200) << perfil.cuerpo.toStdString();
@@ -320,7 +330,7 @@ void rechazaConCodigo16(pruebas::Canal &canal, const std::string &uid, const cha
 
 } // namespace
 
-TEST(CuentasServicio, ElCanalDejaDeActuarComoQuienCerroSuSesion)
+TEST_P(CuentasServicioEnDeposito, ElCanalDejaDeActuarComoQuienCerroSuSesion)
 {
     const struct { const char *caso; std::function<void(EnMarcha &, const json &sesion)> terminar; } casos[] = {
         {"cierre de esa sesión", [](EnMarcha &m, const json &s) {
@@ -339,7 +349,7 @@ TEST(CuentasServicio, ElCanalDejaDeActuarComoQuienCerroSuSesion)
          }},
     };
     for (const auto &c : casos) {
-        EnMarcha m;
+        EnMarcha m(GetParam());
         auto s = m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
         const std::string uid = s["usuario"]["uid"];
         ASSERT_EQ(m.funcion("crearEspacioPersonal", json::object(), s["idToken"]).estado, 200) << c.caso;
@@ -362,11 +372,11 @@ TEST(CuentasServicio, ElCanalDejaDeActuarComoQuienCerroSuSesion)
     }
 }
 
-TEST(CuentasServicio, ElCanalCaducaConSuToken)
+TEST_P(CuentasServicioEnDeposito, ElCanalCaducaConSuToken)
 {
     auto o = EnMarcha::opciones();
     o.cuentas.vidaIdTokenMs = 5000;
-    EnMarcha m(o);
+    EnMarcha m(GetParam(), o);
     auto s = m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
     const std::string uid = s["usuario"]["uid"];
     pruebas::Canal canal(m.entorno->url());
@@ -379,11 +389,11 @@ TEST(CuentasServicio, ElCanalCaducaConSuToken)
     rechazaConCodigo16(canal, uid, "caducado");
 }
 
-TEST(CuentasServicio, LasAltasTienenLimitePorDireccion)
+TEST_P(CuentasServicioEnDeposito, LasAltasTienenLimitePorDireccion)
 {
     auto o = EnMarcha::opciones();
     o.altasPorHoraPorDireccion = 3;
-    EnMarcha m(o);
+    EnMarcha m(GetParam(), o);
     for (int i = 0; i < 3; ++i)
         m.sesion("/cuentas/alta", {{"correo", "p" + std::to_string(i) + "@x.com"}, {"contrasena", "secreto1"}});
     auto r = m.pedir("POST", "/cuentas/alta", R"({"correo":"p9@x.com","contrasena":"secreto1"})");

@@ -552,3 +552,70 @@ TEST(Cuentas, UnArchivoDeLaVersion1SeMigraYSusSesionesSiguen)
     ASSERT_TRUE(c->cerrarSesion(refresco).ok());
     EXPECT_FALSE(c->verificarIdToken(r.valor.idToken)) << "and signing it out ends its tokens";
 }
+
+namespace {
+
+// A key file with `contenido` and mode `modo`, as an operator would place one.
+std::filesystem::path archivoDeClaves(const QTemporaryDir &dir, const char *nombre, const std::string &contenido,
+                                      mode_t modo)
+{
+    const std::filesystem::path ruta = std::filesystem::path(dir.path().toStdString()) / nombre;
+    QFile f(QString::fromStdString(ruta.string()));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(contenido.data(), qint64(contenido.size()));
+    f.close();
+    ::chmod(ruta.c_str(), modo);
+    return ruta;
+}
+
+} // namespace
+
+TEST(Cuentas, LasClavesDeUnArchivoDadoFirmanYUnArchivoQueOtrosLeenSeRechaza)
+{
+    QTemporaryDir dir, carpetaA, carpetaB, carpetaC;
+    RelojFalso reloj;
+    const std::string secretos = service::Tokens::secretosNuevos();
+    auto abrirCon = [&](const QTemporaryDir &carpeta, const std::string &archivo, std::string *error = nullptr) {
+        auto o = opcionesPrueba();
+        o.archivoClaves = archivo;
+        return Cuentas::abrir(carpeta.path().toStdString(), reloj, o, error);
+    };
+
+    // Two accounts stores given the same file sign alike; the data folder's own keys stay unused.
+    const auto comun = archivoDeClaves(dir, "claves", secretos + "\n", 0600);
+    auto a = abrirCon(carpetaA, comun.string()), b = abrirCon(carpetaB, comun.string());
+    ASSERT_TRUE(a && b);
+    const std::string token = a->crearTokenPersonalizado("uid-1");
+    EXPECT_TRUE(b->tokens().verificar(token));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(carpetaA.path().toStdString()) / "clave-firma"));
+    // Without a file, the data folder's own keys as always, which sign otherwise.
+    auto c = abrirCon(carpetaC, "");
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->tokens().verificar(token));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(carpetaC.path().toStdString()) / "clave-firma"));
+
+    const struct { const char *caso; std::string contenido; mode_t modo; const char *texto; } malos[] = {
+        {"legible por todos", secretos + "\n", 0644, "pueden leerlo otros usuarios"},
+        {"legible por el grupo", secretos, 0640, "pueden leerlo otros usuarios"},
+        {"escribible por el grupo", secretos, 0620, "pueden leerlo otros usuarios"},
+        {"dañado", secretos.substr(0, 40), 0600, "no tiene la forma esperada"},
+        {"vacío", "", 0600, "no tiene la forma esperada"},
+    };
+    for (const auto &m : malos) {
+        const auto ruta = archivoDeClaves(dir, m.caso, m.contenido, m.modo);
+        std::string error;
+        EXPECT_FALSE(abrirCon(carpetaA, ruta.string(), &error)) << m.caso;
+        EXPECT_NE(error.find(m.texto), std::string::npos) << m.caso << ": " << error;
+        EXPECT_NE(error.find(ruta.string()), std::string::npos) << m.caso << ": " << error;
+        EXPECT_EQ(error.find(secretos.substr(0, 16)), std::string::npos) << m.caso << ": no key in the sentence";
+        struct stat st{};
+        ASSERT_EQ(::stat(ruta.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, m.modo) << m.caso << ": left as it was";
+    }
+    // A file named but missing is not made up: the instances would then sign differently.
+    std::string error;
+    const auto falta = std::filesystem::path(dir.path().toStdString()) / "no-existe";
+    EXPECT_FALSE(abrirCon(carpetaA, falta.string(), &error));
+    EXPECT_NE(error.find("No se pudo abrir el archivo de claves"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(falta));
+}

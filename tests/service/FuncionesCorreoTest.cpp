@@ -1,11 +1,20 @@
+#include "Ayudas.h"
 #include "FuncionesPrueba.h"
 
 using nlohmann::json;
 using service::ErrorCuenta;
 
-TEST(FuncionesCorreo, CorreoTieneCuenta)
+namespace {
+
+// The cases that hold on both stores, the SQLite file and a shared PostgreSQL database.
+class FuncionesCorreoEnDeposito : public pruebas::ConDeposito {};
+DEPOSITOS_DE_PRUEBA(FuncionesCorreoEnDeposito);
+
+} // namespace
+
+TEST_P(FuncionesCorreoEnDeposito, CorreoTieneCuenta)
 {
-    FuncionesPrueba p;
+    FuncionesPrueba p(GetParam());
     p.alta("ana@x.com");
     const struct { const char *correo; const char *estado; } casos[] = {
         {"ana@x.com", "existe"},
@@ -17,9 +26,9 @@ TEST(FuncionesCorreo, CorreoTieneCuenta)
         EXPECT_EQ(p.ok("correoTieneCuenta", {{"correo", c.correo}})["estado"], c.estado) << c.correo;
 }
 
-TEST(FuncionesCorreo, EnviarCodigoRechazaConSuMotivo)
+TEST_P(FuncionesCorreoEnDeposito, EnviarCodigoRechazaConSuMotivo)
 {
-    FuncionesPrueba p;
+    FuncionesPrueba p(GetParam());
     const std::string ana = p.alta("ana@x.com");
     const std::string bea = p.alta("bea@x.com");
     const struct { const char *caso; json datos; std::string quien; const char *motivo; } casos[] = {
@@ -57,9 +66,9 @@ TEST(FuncionesCorreo, SinRemitenteNoSeEnviaNada)
     EXPECT_EQ(r["motivo"], "sin_remitente");
 }
 
-TEST(FuncionesCorreo, EntrarConCodigoQuitaUnaContrasenaNoVerificada)
+TEST_P(FuncionesCorreoEnDeposito, EntrarConCodigoQuitaUnaContrasenaNoVerificada)
 {
-    FuncionesPrueba p;
+    FuncionesPrueba p(GetParam());
     const std::string uid = p.alta("ana@x.com", "puesta-por-otro");
     ASSERT_EQ(p.ok("enviarCodigoCorreo", {{"correo", "Ana@X.com"}, {"proposito", "entrar"}})["enviado"], true);
     const std::string codigo = p.ultimoCodigo("ana@x.com");
@@ -90,9 +99,9 @@ TEST(FuncionesCorreo, EntrarConCodigoQuitaUnaContrasenaNoVerificada)
     EXPECT_TRUE(p.cp.cuentas->entrarConCorreo("ana@x.com", "mi-propia").ok());
 }
 
-TEST(FuncionesCorreo, LaConfirmacionDeAltaEsDeQuienLaProbo)
+TEST_P(FuncionesCorreoEnDeposito, LaConfirmacionDeAltaEsDeQuienLaProbo)
 {
-    FuncionesPrueba p;
+    FuncionesPrueba p(GetParam());
     // Without a confirmed address, nobody may mark it verified.
     const std::string sinPrueba = p.alta("ajeno@x.com");
     EXPECT_EQ(p.ok("marcarCorreoVerificado", json::object(), sinPrueba)["ok"], false);
@@ -123,9 +132,9 @@ TEST(FuncionesCorreo, LaConfirmacionDeAltaEsDeQuienLaProbo)
     EXPECT_FALSE(p.cp.cuentas->verificarConConfirmacion(uid, secreto).valor) << "a proof is spent once used";
 }
 
-TEST(FuncionesCorreo, VincularUnCorreoALaCuenta)
+TEST_P(FuncionesCorreoEnDeposito, VincularUnCorreoALaCuenta)
 {
-    FuncionesPrueba p;
+    FuncionesPrueba p(GetParam());
     const std::string uid = p.alta("vieja@x.com");
     const std::string otra = p.alta("ocupada@x.com");
     ASSERT_EQ(p.ok("enviarCodigoCorreo", {{"correo", "nueva@x.com"}, {"proposito", "vincular"}}, uid)["ok"], true);

@@ -72,6 +72,10 @@ private:
 };
 
 struct FuncionesPrueba {
+    FuncionesPrueba() = default;
+    // On the store named (a Postgres case skips beforehand when there is no cluster).
+    explicit FuncionesPrueba(pruebas::TipoDeposito tipo) : cp(tipo) {}
+
     CuentasPrueba cp;
     DocumentosMemoria docs{cp.reloj};
     QTemporaryDir buzon;
