@@ -37,6 +37,15 @@ private:
     Servicio &m_s;
 };
 
+} // namespace
+
+std::unique_ptr<DocumentosFunciones> documentosDe(Servicio &servicio)
+{
+    return std::make_unique<DocumentosServicio>(servicio);
+}
+
+namespace {
+
 RespuestaHttp errorCuenta(ErrorCuenta e, const std::string &mensaje = {})
 {
     const int http = e == ErrorCuenta::noDisponible                                           ? 503
@@ -130,7 +139,7 @@ std::unique_ptr<CuentasServicio> CuentasServicio::instalar(Servicio &servicio, R
             *error = estado->almacen->errorAlAbrir();
         return nullptr;
     }
-    estado->documentos = std::make_unique<DocumentosServicio>(servicio);
+    estado->documentos = documentosDe(servicio);
     estado->externos = std::make_unique<VerificadorExterno>(op.proveedores, reloj, op.lectorClaves);
     estado->funciones =
         std::make_unique<Funciones>(*estado->cuentas, *estado->documentos, *estado->correo, op.funciones);

@@ -19,15 +19,6 @@ namespace {
 const char *const kTextoFormato = "De 3 a 30 caracteres: letras, números, punto o guion bajo.";
 const char *const kTextoOcupado = "Ese @ ya está en uso.";
 
-// Words no person may take as a handle: they would pass for the service itself.
-bool reservado(const std::string &h)
-{
-    for (const char *r : {"tandelo", "admin", "administrador", "soporte", "ayuda", "sistema", "todos", "equipo"})
-        if (h == r)
-            return true;
-    return false;
-}
-
 // A name turned into handle material: accents dropped, words joined by ".".
 std::string baseDeNombre(const std::string &nombre)
 {
@@ -101,7 +92,7 @@ std::vector<std::string> Funciones::sugerenciasHandle(const std::string &base, c
     std::vector<std::string> libres;
     for (const auto &c : candidatos) {
         auto h = reglas::normalizarHandle(c);
-        if (!h || reservado(*h) || *h == base || std::find(libres.begin(), libres.end(), *h) != libres.end())
+        if (!h || reglas::handleReservado(*h) || *h == base || std::find(libres.begin(), libres.end(), *h) != libres.end())
             continue;
         auto dueno = leer("handles/" + *h);
         if (!dueno || texto(dueno, "uid") == uid)
@@ -158,7 +149,7 @@ json Funciones::guardarIdentidad(const Contexto &c)
                                                : std::nullopt;
         if (!h)
             throw fallo("INVALID_ARGUMENT", kTextoFormato, {{"campo", "handle"}, {"motivo", "formato"}});
-        if (reservado(*h) || !tomarHandle(uid, *h))
+        if (reglas::handleReservado(*h) || !tomarHandle(uid, *h))
             throw fallo("ALREADY_EXISTS", kTextoOcupado, {{"campo", "handle"}, {"motivo", "ocupado"}});
         handle = *h;
     }
@@ -194,7 +185,7 @@ json Funciones::handleDisponible(const Contexto &c)
     auto h = reglas::normalizarHandle(crudo);
     if (!h)
         return {{"libre", false}, {"mensaje", kTextoFormato}, {"sugerencias", json::array()}};
-    auto dueno = reservado(*h) ? std::optional<db::Document>(db::Document()) : leer("handles/" + *h);
+    auto dueno = reglas::handleReservado(*h) ? std::optional<db::Document>(db::Document()) : leer("handles/" + *h);
     if (!dueno || (!c.uid.empty() && texto(dueno, "tipo") == "usuario" && texto(dueno, "uid") == c.uid))
         return {{"libre", true}, {"mensaje", ""}, {"sugerencias", json::array()}};
     return {{"libre", false}, {"mensaje", kTextoOcupado}, {"sugerencias", sugerenciasHandle(*h, nombre, c.uid)}};

@@ -146,4 +146,12 @@ std::optional<std::string> normalizarHandle(const std::string &texto)
     return utf8(s);
 }
 
+bool handleReservado(const std::string &handle)
+{
+    for (const char *r : {"tandelo", "admin", "administrador", "soporte", "ayuda", "sistema", "todos", "equipo"})
+        if (handle == r)
+            return true;
+    return false;
+}
+
 } // namespace service::reglas

@@ -17,5 +17,7 @@ std::string nombrePublico(const std::string &nombre);
 // A handle: 3 to 30 of [a-z0-9._], letter or digit at both ends, no "..",
 // "__", "._", "_."; leading "@" dropped, lower-cased. None when refused.
 std::optional<std::string> normalizarHandle(const std::string &texto);
+// Words no person or company may take as a handle: they would pass for the service itself.
+bool handleReservado(const std::string &handle);
 
 } // namespace service::reglas

@@ -290,6 +290,19 @@ std::string Tokens::idAleatorio(std::size_t largo)
     return s;
 }
 
+std::string Tokens::codigoLegible(int grupos, int grupo)
+{
+    static const char alfabeto[] = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
+    std::string s;
+    for (int g = 0; g < grupos; ++g) {
+        if (g > 0)
+            s += '-';
+        for (int i = 0; i < grupo; ++i)
+            s += alfabeto[randombytes_uniform(sizeof alfabeto - 1)];
+    }
+    return s;
+}
+
 std::string Tokens::codigoNumerico(int digitos)
 {
     std::string s(static_cast<std::size_t>(digitos), '0');

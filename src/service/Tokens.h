@@ -49,6 +49,9 @@ public:
     static std::string aleatorio(std::size_t bytes = 32);
     // `largo` characters of [A-Za-z0-9] from the CSPRNG.
     static std::string idAleatorio(std::size_t largo = 28);
+    // A code a person reads aloud or types: groups of `grupo` upper-case letters and digits
+    // without the ones easily confused (0/O, 1/I/L), joined by "-", from the CSPRNG.
+    static std::string codigoLegible(int grupos = 2, int grupo = 4);
     // `digitos` decimal digits, uniformly drawn.
     static std::string codigoNumerico(int digitos = 6);
 

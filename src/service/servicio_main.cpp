@@ -1,5 +1,7 @@
 // tandelo-servicio: the embedded service run on its own, so that several copies of the app
 // (on one machine or on a LAN) share one company in real time.
+#include "service/AltaEmpresa.h"
+#include "service/FuncionesDocumentos.h"
 #include "service/Servicio.h"
 #include "service/ServicioIntegrado.h"
 
@@ -14,6 +16,35 @@ namespace {
 void alSenal(int)
 {
     QCoreApplication::quit();
+}
+
+// --crear-empresa: opens the store without the endpoint, writes the company, says how to join.
+int crearEmpresa(service::OpcionesServicio o, const QString &nombre, const QString &handle)
+{
+    QTextStream err(stderr);
+    o.escucharRed = false;
+    service::Servicio servicio(std::move(o));
+    QString error;
+    if (!servicio.iniciar(&error)) {
+        err << error << "\n";
+        return 1;
+    }
+    auto docs = service::documentosDe(servicio);
+    const service::AltaEmpresa alta = service::crearEmpresa(*docs, nombre.toStdString(), handle.toStdString());
+    servicio.detener();
+    if (!alta.error.empty()) {
+        err << QString::fromStdString(alta.error) << "\n";
+        return 1;
+    }
+    QTextStream out(stdout);
+    out << "Empresa creada: " << QString::fromStdString(alta.nombre) << "\n";
+    out << "id: " << QString::fromStdString(alta.id) << "\n";
+    if (!alta.handle.empty())
+        out << "@: @" << QString::fromStdString(alta.handle) << "\n";
+    out << "código para unirse: " << QString::fromStdString(alta.codigo) << "\n";
+    out << "enlace para unirse: " << QString::fromStdString(service::enlaceUnirse(alta.codigo)) << "\n";
+    out << "Quien se une entra como miembro; todavía nadie es administrador de esta empresa.\n";
+    return 0;
 }
 
 } // namespace
@@ -58,7 +89,13 @@ int main(int argc, char *argv[])
                                              "--almacen; si no, el que nombre TANDELO_CLAVES_ARCHIVO. Sin ninguno, "
                                              "la primera vez se crea claves-cuentas en la carpeta de datos."),
                               QStringLiteral("archivo"));
-    p.addOptions({datos, puerto, direccion, permitirRed, almacen, almacenClave, archivos, claves});
+        QCommandLineOption crear(QStringLiteral("crear-empresa"),
+                             QStringLiteral("Crea una empresa con ese nombre en el almacén, escribe su código y su "
+                                            "enlace para unirse, y termina sin iniciar el servicio."),
+                             QStringLiteral("nombre"));
+    QCommandLineOption handle(QStringLiteral("handle"), QStringLiteral("Con --crear-empresa: el @ de la empresa."),
+                              QStringLiteral("handle"));
+    p.addOptions({datos, puerto, direccion, permitirRed, almacen, almacenClave, archivos, claves, crear, handle});
     p.process(app);
 
     QTextStream err(stderr);
@@ -85,6 +122,12 @@ int main(int argc, char *argv[])
     o.almacenClaveArchivo = p.value(almacenClave);
     o.carpetaArchivos = p.value(archivos);
     o.archivoClaves = p.isSet(claves) ? p.value(claves) : qEnvironmentVariable("TANDELO_CLAVES_ARCHIVO");
+    if (p.isSet(handle) && !p.isSet(crear)) {
+        err << "--handle solo sirve con --crear-empresa.\n";
+        return 2;
+    }
+    if (p.isSet(crear))
+        return crearEmpresa(std::move(o), p.value(crear), p.value(handle));
 
     QString error;
     std::unique_ptr<service::ServicioIntegrado> integrado = service::ServicioIntegrado::iniciar(o, &error);

@@ -4,7 +4,9 @@
 
 #include "gate/TaIdentidadNube.h"
 #include "model/TaIdentidadModelo.h"
+#include "service/AltaEmpresa.h"
 #include "service/CuentasServicio.h"
+#include "service/Tokens.h"
 #include "support/ServicioDePrueba.h"
 
 #include <QJsonDocument>
@@ -50,6 +52,22 @@ TEST(AjustesEnlaces, InvitacionDeURL)
     }
     EXPECT_EQ(ajustesLeerInvitacion(*ajustesInvitacionDeURL(QUrl("tandelo://unirse?codigo=ab-12"))),
               (AjustesLecturaUnirse{{}, "AB-12", {}}));
+}
+
+// What `tandelo-servicio --crear-empresa` prints: its link opens in the app, and its code typed
+// alone is read as a code (never as a handle).
+TEST(AjustesEnlaces, ElEnlaceYElCodigoDelServicioSeAceptan)
+{
+    for (int i = 0; i < 50; ++i) {
+        const std::string codigo = service::Tokens::codigoLegible();
+        const QString enlace = QString::fromStdString(service::enlaceUnirse(codigo));
+        const std::optional<QString> forma = ajustesInvitacionDeURL(QUrl(enlace));
+        ASSERT_TRUE(forma.has_value()) << enlace.toStdString();
+        const AjustesLecturaUnirse esperado{{}, QString::fromStdString(codigo), {}};
+        EXPECT_EQ(ajustesLeerInvitacion(*forma), esperado) << enlace.toStdString();
+        EXPECT_EQ(ajustesLeerInvitacion(QString::fromStdString(codigo)), esperado) << codigo;
+        EXPECT_EQ(ajustesLeerInvitacion(QString::fromStdString(codigo).toLower()), esperado) << codigo;
+    }
 }
 
 TEST(AjustesEnlaces, LeerTextoDeUnion)

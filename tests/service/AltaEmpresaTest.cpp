@@ -1,0 +1,128 @@
+// The operator's company (crearEmpresa, `tandelo-servicio --crear-empresa`): what it writes is
+// what the join function finds, and a refused handle or name writes nothing.
+#include "FuncionesPrueba.h"
+
+#include "service/AltaEmpresa.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using nlohmann::json;
+
+namespace {
+
+std::size_t empresasGuardadas(FuncionesPrueba &p)
+{
+    auto r = p.docs.consultar(db::Query(*db::Path::parse("empresas")));
+    return r ? r->size() : 0;
+}
+
+} // namespace
+
+TEST(AltaEmpresa, LaEmpresaCreadaSeEncuentraPorCodigoYPorHandle)
+{
+    FuncionesPrueba p;
+    const service::AltaEmpresa alta = service::crearEmpresa(p.docs, "  Panadería   Sur ", "@Panaderia.Sur");
+    ASSERT_TRUE(alta.error.empty()) << alta.error;
+    EXPECT_EQ(alta.nombre, "Panadería Sur");
+    EXPECT_EQ(alta.handle, "panaderia.sur");
+    // Upper case, unambiguous characters, with a "-" so a typed code is never taken for a handle.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4}$"))
+                    .match(QString::fromStdString(alta.codigo))
+                    .hasMatch())
+        << alta.codigo;
+    const std::string ruta = "empresas/" + alta.id;
+    EXPECT_EQ(p.texto(ruta, "nombre"), "Panadería Sur");
+    EXPECT_EQ(p.texto(ruta, "codigoInvitacion"), alta.codigo);
+    EXPECT_EQ(p.texto(ruta, "handle"), "panaderia.sur");
+    EXPECT_EQ(p.texto("handles/panaderia.sur", "tipo"), "empresa");
+    EXPECT_EQ(p.texto("handles/panaderia.sur", "empresaId"), alta.id);
+
+    const std::string ana = p.alta("ana@x.com");
+    const std::string bea = p.alta("bea@x.com");
+    const struct { const char *caso; std::string uid; json datos; } casos[] = {
+        {"por código, en minúsculas", ana, {{"codigo", QString::fromStdString(alta.codigo).toLower().toStdString()}}},
+        {"por @", bea, {{"handle", "@panaderia.sur"}}},
+    };
+    for (const auto &c : casos) {
+        const json r = p.ok("unirseAEmpresa", c.datos, c.uid);
+        EXPECT_EQ(r.value("id", ""), alta.id) << c.caso;
+        EXPECT_EQ(r.value("nombre", ""), "Panadería Sur") << c.caso;
+        EXPECT_EQ(r.value("pendiente", true), false) << c.caso << ": the company asks for no approval";
+        // The join function makes nobody administrator, the first one in included.
+        EXPECT_EQ(p.texto(ruta + "/usuarios/" + c.uid, "rol"), "member") << c.caso;
+    }
+
+    const service::AltaEmpresa sinHandle = service::crearEmpresa(p.docs, "Taller Norte");
+    ASSERT_TRUE(sinHandle.error.empty()) << sinHandle.error;
+    EXPECT_NE(sinHandle.id, alta.id);
+    EXPECT_NE(sinHandle.codigo, alta.codigo);
+    EXPECT_TRUE(p.texto("empresas/" + sinHandle.id, "handle").empty());
+}
+
+TEST(AltaEmpresa, UnHandleOcupadoOUnNombreInvalidoNoEscribeNada)
+{
+    FuncionesPrueba p;
+    p.docs.poner("handles/ana", db::Value::map({{"tipo", "usuario"}, {"uid", "u1"}}));
+    const service::AltaEmpresa primera = service::crearEmpresa(p.docs, "Acme", "acme");
+    ASSERT_TRUE(primera.error.empty()) << primera.error;
+
+    const struct { const char *caso; std::string nombre; std::string handle; const char *error; } casos[] = {
+        {"@ de otra empresa", "Acme 2", "ACME", "El @acme ya está en uso; elige otro."},
+        {"@ de una persona", "Ana SA", "@ana", "El @ana ya está en uso; elige otro."},
+        {"@ reservado", "Soporte SA", "soporte", "El @soporte está reservado; elige otro."},
+        {"@ mal formado", "Beta", "a b", "El @ \"a b\" no vale: de 3 a 30 caracteres: letras, números, punto o guion bajo."},
+        {"sin nombre", "   ", "", "Falta el nombre de la empresa."},
+        {"nombre con control", "Be\x07ta", "", "El nombre de la empresa tiene caracteres que no se pueden usar."},
+        {"nombre largo", std::string(61, 'x') + ".io", "", "El nombre de la empresa es muy largo: máximo 60 caracteres."},
+    };
+    for (const auto &c : casos) {
+        const service::AltaEmpresa a = service::crearEmpresa(p.docs, c.nombre, c.handle);
+        EXPECT_EQ(a.error, c.error) << c.caso;
+    }
+    EXPECT_EQ(empresasGuardadas(p), 1u) << "only the first company was written";
+    EXPECT_EQ(p.texto("handles/acme", "empresaId"), primera.id);
+    EXPECT_EQ(p.texto("handles/ana", "uid"), "u1");
+    EXPECT_FALSE(p.doc("handles/soporte"));
+}
+
+TEST(AltaEmpresa, ElEnlaceLlevaElCodigo)
+{
+    EXPECT_EQ(service::enlaceUnirse("K7QX-9M2P"), "tandelo://unirse?codigo=K7QX-9M2P");
+    EXPECT_EQ(service::enlaceUnirse("A&B C"), "tandelo://unirse?codigo=A%26B%20C");
+}
+
+#ifdef TANDELO_SERVICIO_EXE
+// As it ships: the command prints the company and its link, exits, and a second run with the
+// same handle is refused on stderr.
+TEST(AltaEmpresa, ElComandoDelServicioCreaLaEmpresaYTermina)
+{
+    QTemporaryDir dir;
+    const QString datos = dir.filePath(QStringLiteral("datos"));
+    auto correr = [&](const QStringList &args, QByteArray *salida, QByteArray *error) {
+        QProcess p;
+        p.start(QStringLiteral(TANDELO_SERVICIO_EXE), QStringList{QStringLiteral("--datos"), datos} + args);
+        if (!p.waitForFinished(60000))
+            return -1;
+        *salida = p.readAllStandardOutput();
+        *error = p.readAllStandardError();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    QByteArray salida, error;
+    ASSERT_EQ(correr({"--crear-empresa", "Acme", "--handle", "acme"}, &salida, &error), 0) << error.toStdString();
+    const QString texto = QString::fromUtf8(salida);
+    const auto codigo = QRegularExpression(QStringLiteral("código para unirse: (\\S+)")).match(texto);
+    ASSERT_TRUE(codigo.hasMatch()) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("enlace para unirse: tandelo://unirse?codigo=") + codigo.captured(1)))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("@: @acme"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("escuchando"))) << "the server does not start";
+
+    EXPECT_EQ(correr({"--crear-empresa", "Otra", "--handle", "acme"}, &salida, &error), 1);
+    EXPECT_EQ(error.trimmed().toStdString(), "El @acme ya está en uso; elige otro.");
+    EXPECT_TRUE(salida.isEmpty());
+    EXPECT_EQ(correr({"--handle", "acme"}, &salida, &error), 2);
+    EXPECT_EQ(error.trimmed().toStdString(), "--handle solo sirve con --crear-empresa.");
+}
+#endif
