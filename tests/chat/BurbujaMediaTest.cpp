@@ -693,9 +693,12 @@ TEST_F(VistaConMedia, VideoEnLaBurbuja)
     EXPECT_EQ(j1->estado(), TaJugador::Estado::Sonando);
     EXPECT_EQ(jugadorDe("v1"), j1);
 
-    // Scrolled away, it pauses.
-    v.lista()->scrollToBottom();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return j1->estado() == TaJugador::Estado::EnPausa; }, 5000));
+    // Scrolled away, it pauses (the list may still be laying its rows out: scroll until the end
+    // really is at the bottom).
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        v.lista()->scrollToBottom();
+        return j1->estado() == TaJugador::Estado::EnPausa;
+    }, 5000));
 
     // At most four players: the least recently used one goes, its row shows its poster again.
     for (const char *clave : {"v2", "v3", "v4", "v5"})
