@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 TaPintorImagenes::TaPintorImagenes(QAbstractItemView *vista, TaTuberiaImagen *tuberia, TaCacheImagenes *cache,
                                    QObject *parent)
     : QObject(parent)
@@ -94,7 +96,9 @@ bool TaPintorImagenes::pintar(QPainter &pintor, const QRectF &caja, const QUrl &
             // Already the size it shows at: copied as it is, nothing kept.
             pintor.drawImage(QPointF(origen), imagen, fuente);
         } else {
-            pintor.drawImage(QPointF(origen) / dpr, escalada(imagen, fuente, tamano, radio * dpr, dpr));
+            const Escalada e = escalada(imagen, fuente, tamano, radio * dpr, dpr);
+            for (const auto &[fila, banda] : e.bandas)
+                pintor.drawImage(QPointF(origen + QPoint(0, fila)) / dpr, banda);
         }
         pintor.restore();
         return true;
@@ -109,7 +113,8 @@ bool TaPintorImagenes::pintar(QPainter &pintor, const QRectF &caja, const QUrl &
     return true;
 }
 
-QImage TaPintorImagenes::escalada(const QImage &imagen, const QRectF &fuente, QSize tamano, double radio, double dpr)
+TaPintorImagenes::Escalada TaPintorImagenes::escalada(const QImage &imagen, const QRectF &fuente, QSize tamano,
+                                                       double radio, double dpr)
 {
     const QString clave = QStringLiteral("%1|%2,%3,%4,%5|%6x%7|%8|%9")
                               .arg(imagen.cacheKey())
@@ -121,7 +126,7 @@ QImage TaPintorImagenes::escalada(const QImage &imagen, const QRectF &fuente, QS
                               .arg(tamano.height())
                               .arg(radio, 0, 'f', 2)
                               .arg(dpr);
-    if (const QImage *hecha = m_escaladas.object(clave))
+    if (const Escalada *hecha = m_escaladas.object(clave))
         return *hecha;
     ++m_hechas;
     QImage hecha(tamano, QImage::Format_ARGB32_Premultiplied);
@@ -135,9 +140,24 @@ QImage TaPintorImagenes::escalada(const QImage &imagen, const QRectF &fuente, QS
             p.setClipPath(redondeada(todo, radio));
         p.drawImage(todo, imagen, fuente);
     }
-    hecha.setDevicePixelRatio(dpr); // drawn at its device size
-    m_escaladas.insert(clave, new QImage(hecha), int(std::max<qsizetype>(1, hecha.sizeInBytes() / 1024)));
-    return hecha;
+    Escalada e;
+    const auto banda = [&](int desde, int hasta, QImage::Format formato) {
+        if (hasta <= desde)
+            return;
+        QImage b = hecha.copy(0, desde, tamano.width(), hasta - desde).convertToFormat(formato);
+        b.setDevicePixelRatio(dpr); // drawn at its device size
+        e.bandas.append({desde, b});
+    };
+    const int borde = radio > 0 ? int(std::ceil(radio)) : 0;
+    if (!imagen.hasAlphaChannel() && tamano.height() > 2 * borde) {
+        banda(0, borde, QImage::Format_ARGB32_Premultiplied);
+        banda(borde, tamano.height() - borde, QImage::Format_RGB32);
+        banda(tamano.height() - borde, tamano.height(), QImage::Format_ARGB32_Premultiplied);
+    } else {
+        banda(0, tamano.height(), QImage::Format_ARGB32_Premultiplied);
+    }
+    m_escaladas.insert(clave, new Escalada(e), int(std::max<qsizetype>(1, hecha.sizeInBytes() / 1024)));
+    return e;
 }
 
 void TaPintorImagenes::olvidar()

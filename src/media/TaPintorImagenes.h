@@ -72,7 +72,12 @@ private:
     void fallida(const QString &clave);
     // `imagen`'s `fuente` part at `tamano` device pixels, corners rounded by `radio` device
     // pixels, with the pixel ratio `dpr`: kept, made on first use.
-    QImage escalada(const QImage &imagen, const QRectF &fuente, QSize tamano, double radio, double dpr);
+    // An opaque picture is kept in bands: the rounded top and bottom rows (with alpha) and the
+    // opaque middle, which the raster engine copies without blending.
+    struct Escalada {
+        QList<QPair<int, QImage>> bandas; // device row where each starts, image
+    };
+    Escalada escalada(const QImage &imagen, const QRectF &fuente, QSize tamano, double radio, double dpr);
 
     QPointer<QAbstractItemView> m_vista;
     TaTuberiaImagen *m_tuberia;
@@ -80,6 +85,6 @@ private:
     QHash<QString, Pendiente> m_pendientes;
     QSet<QString> m_fallidas; // not asked again by this painter
     QHash<QUrl, TaVideoEnLinea> m_videos;
-    QCache<QString, QImage> m_escaladas{kEscaladasKiB}; // cost: KiB
+    QCache<QString, Escalada> m_escaladas{kEscaladasKiB}; // cost: KiB
     int m_hechas = 0;
 };
