@@ -1,10 +1,12 @@
 // What the image pipeline costs where it matters: a memory-cache hit asked at every paint,
 // decoding a phone photo to a thumbnail on a worker thread, and painting rows of cached
 // pictures while a conversation scrolls (with the process's peak memory afterwards).
+#include "media/TaBloquesMedia.h"
 #include "media/TaCacheImagenes.h"
 #include "media/TaDecodificacion.h"
 #include "media/TaPintorImagenes.h"
 #include "media/TaTuberiaImagen.h"
+#include "model/Mensaje.h"
 
 #include "EjecutarBench.h"
 
@@ -113,6 +115,35 @@ static void BM_PintarFilasConImagenEnCache(benchmark::State &estado)
     estado.counters["pico_MiB"] = picoMiB();
 }
 BENCHMARK(BM_PintarFilasConImagenEnCache)->Unit(benchmark::kMicrosecond);
+
+// The picture block of a message painted into a new row image, as the bubble painter does the
+// first time it shows a row: a 400-px thumbnail in the memory cache, cropped, scaled and
+// rounded into its box at a fractional origin.
+static void BM_PintarBloqueFotoNuevo(benchmark::State &estado)
+{
+    QTemporaryDir dir;
+    TaTuberiaImagen tuberia(dir.path());
+    TaCacheImagenes cache;
+    Mensaje m;
+    m.tipo = QStringLiteral("imagen");
+    m.url = urlDe(0).toString();
+    m.ar = 4.0 / 3.0;
+    TaOpcionesBloque op;
+    const QSizeF caja = TaBloquesMedia::medir(m, op);
+    QImage foto(400, 300, QImage::Format_RGB32);
+    foto.fill(QColor(0x2B, 0xAE, 0x66));
+    cache.ofrecer(pedido(urlDe(0), caja), TaImagenLista{foto, true, {}});
+    TaPintorImagenes pintor(nullptr, &tuberia, &cache);
+    for (auto _ : estado) {
+        QImage fila(int(caja.width()) + 40, int(caja.height()) + 20, QImage::Format_ARGB32_Premultiplied);
+        fila.fill(Qt::transparent);
+        QPainter p(&fila);
+        if (!TaBloquesMedia::pintar(p, QRectF(QPointF(12.4, 6.6), caja), m, op, &pintor))
+            estado.SkipWithError("la foto en caché no se pintó");
+    }
+    estado.counters["caja_alto"] = caja.height();
+}
+BENCHMARK(BM_PintarBloqueFotoNuevo)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

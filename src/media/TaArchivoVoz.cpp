@@ -94,14 +94,19 @@ QString TaArchivoVoz::extension(const QUrl &url)
 
 QString TaArchivoVoz::destino(const QUrl &url) const
 {
-    return TaCacheDisco::carpetaDe(m_raiz, url) + QStringLiteral("/voz.") + extension(url);
+    return destinoEn(m_raiz, url);
 }
 
-std::optional<QString> TaArchivoVoz::enDisco(const QUrl &url) const
+QString TaArchivoVoz::destinoEn(const QString &raiz, const QUrl &url)
+{
+    return TaCacheDisco::carpetaDe(raiz, url) + QStringLiteral("/voz.") + extension(url);
+}
+
+std::optional<QString> TaArchivoVoz::enDisco(const QString &raiz, const QUrl &url)
 {
     if (!url.isValid() || url.isLocalFile() || url.isEmpty())
         return std::nullopt;
-    const QString ruta = destino(url);
+    const QString ruta = destinoEn(raiz, url);
     if (!TaCarpetaPrivada::esArchivoNormal(ruta) || QFileInfo(ruta).size() <= 0
         || !carpetaEsDe(QFileInfo(ruta).path(), url, false))
         return std::nullopt;

@@ -39,9 +39,12 @@ public:
     static QString extension(const QUrl &url);
     // Where the copy of `url` lives (no file access).
     QString destino(const QUrl &url) const;
+    static QString destinoEn(const QString &raiz, const QUrl &url);
     // The usable copy now: the file is there and its folder is recorded for `url` (its date
     // is renewed at most once a day); none otherwise. A file URL is never copied: none.
-    std::optional<QString> enDisco(const QUrl &url) const;
+    std::optional<QString> enDisco(const QUrl &url) const { return enDisco(m_raiz, url); }
+    // The same for copies under `raiz`; touches only the disk, so it runs on any thread.
+    static std::optional<QString> enDisco(const QString &raiz, const QUrl &url);
 
     using Respuesta = std::function<void(const std::optional<QString> &ruta)>;
     // The copy of `url`: at once (queued) when on disk, else after the one download of that

@@ -65,20 +65,18 @@ double radioDe(const TaOpcionesBloque &op)
 bool pintarFoto(QPainter &p, const QRectF &r, const QUrl &url, double radio, const QImage &fondo, const QColor &gris,
                 TaPintorImagenes *imagenes, const QModelIndex &indice, double escala)
 {
+    // The pipeline serves the box from the smallest stored thumbnail that is large enough; the
+    // picture comes with its corners already rounded.
+    if (imagenes && url.isValid() && imagenes->pintar(p, r, url, indice, TaAjuste::Llenar, escala, radio))
+        return true;
     p.save();
     p.setClipPath(redondeado(r, radio), Qt::IntersectClip);
-    bool pintada = false;
-    // The pipeline serves the box from the smallest stored thumbnail that is large enough.
-    if (imagenes && url.isValid())
-        pintada = imagenes->pintar(p, r, url, indice, TaAjuste::Llenar, escala);
-    if (!pintada) {
-        if (!fondo.isNull())
-            p.drawImage(r, fondo);
-        else
-            p.fillRect(r, gris);
-    }
+    if (!fondo.isNull())
+        p.drawImage(r, fondo);
+    else
+        p.fillRect(r, gris);
     p.restore();
-    return pintada;
+    return false;
 }
 
 void pintarMarcaPlay(QPainter &p, const QPointF &centro, double radio)

@@ -180,10 +180,16 @@ TaOndasVoz &TaOndasVoz::compartidas()
 TaOndasVoz::TaOndasVoz(TaArchivoVoz &archivos, QObject *parent)
     : QObject(parent)
     , m_archivos(archivos)
+    , m_busqueda([raiz = archivos.raiz()](const QUrl &url) { return TaArchivoVoz::enDisco(raiz, url); })
 {
-    // A note asked for before its copy was there is measured when the copy arrives.
+    // A note asked for before its copy was there is measured when the copy arrives; one whose
+    // disk is being looked at now is looked at again when that look finds nothing.
     connect(&archivos, &TaArchivoVoz::terminada, this, [this](const QUrl &url, const QString &ruta) {
-        if (!ruta.isEmpty() && m_sinCopia.remove(url))
+        if (ruta.isEmpty())
+            return;
+        if (m_midiendo.contains(url))
+            m_copiaLlego.insert(url);
+        else if (m_sinCopia.remove(url))
             de(url);
     });
 }
@@ -200,44 +206,64 @@ void TaOndasVoz::ofrecer(const QUrl &url, const QList<float> &valores)
 
 TaOndasVoz::~TaOndasVoz() = default;
 
+namespace {
+// What a worker found for a note: whether its copy is on disk, and its waveform.
+struct Medida {
+    bool conCopia = false;
+    std::optional<QList<float>> valores;
+};
+} // namespace
+
 QList<float> TaOndasVoz::de(const QUrl &url)
 {
     if (const QList<float> *v = m_memoria.object(url))
         return *v;
     if (m_midiendo.contains(url) || m_sinOnda.contains(url))
         return {};
-    const auto copia = m_archivos.enDisco(url);
-    if (!copia) {
-        if (m_sinCopia.size() >= kEnMemoria)
-            m_sinCopia.clear();
-        m_sinCopia.insert(url);
-        return {};
-    }
-    m_sinCopia.remove(url);
     m_midiendo.insert(url);
-    const QString onda = QFileInfo(*copia).path() + QStringLiteral("/onda");
-    auto *vigia = new QFutureWatcher<std::optional<QList<float>>>(this);
-    connect(vigia, &QFutureWatcher<std::optional<QList<float>>>::finished, this, [this, vigia, url] {
+    auto *vigia = new QFutureWatcher<Medida>(this);
+    connect(vigia, &QFutureWatcher<Medida>::finished, this, [this, vigia, url] {
         vigia->deleteLater();
         m_midiendo.remove(url);
-        const auto valores = vigia->result();
-        if (!valores) {
+        const bool llego = m_copiaLlego.remove(url);
+        const Medida r = vigia->result();
+        if (!r.conCopia) {
+            if (llego) {
+                de(url);
+                return;
+            }
+            if (m_sinCopia.size() >= kEnMemoria)
+                m_sinCopia.clear();
+            m_sinCopia.insert(url);
+            return;
+        }
+        m_sinCopia.remove(url);
+        if (!r.valores) {
             m_sinOnda.insert(url);
             return;
         }
-        m_memoria.insert(url, new QList<float>(*valores));
+        m_memoria.insert(url, new QList<float>(*r.valores));
         emit lista(url);
     });
-    vigia->setFuture(QtConcurrent::run([ruta = *copia, onda]() -> std::optional<QList<float>> {
+    vigia->setFuture(QtConcurrent::run([busqueda = m_busqueda, url]() -> Medida {
+        Medida r;
+        const auto copia = busqueda(url);
+        if (!copia)
+            return r;
+        r.conCopia = true;
+        const QString ruta = *copia;
+        const QString onda = QFileInfo(ruta).path() + QStringLiteral("/onda");
         // The stored waveform, unless the copy is newer (downloaded again).
         if (QFileInfo(onda).lastModified() >= QFileInfo(ruta).lastModified())
             if (const auto datos = TaCarpetaPrivada::leer(onda, 8192))
-                if (auto guardada = TaOndaVoz::decodificar(*datos))
-                    return guardada;
-        auto medida = TaOndaVoz::medir(ruta);
-        if (medida)
-            TaCarpetaPrivada::escribir(QFileInfo(ruta).path(), QStringLiteral("onda"), TaOndaVoz::codificar(*medida));
-        return medida;
+                if (auto guardada = TaOndaVoz::decodificar(*datos)) {
+                    r.valores = std::move(guardada);
+                    return r;
+                }
+        r.valores = TaOndaVoz::medir(ruta);
+        if (r.valores)
+            TaCarpetaPrivada::escribir(QFileInfo(ruta).path(), QStringLiteral("onda"), TaOndaVoz::codificar(*r.valores));
+        return r;
     }));
     return {};
 }

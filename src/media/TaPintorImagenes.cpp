@@ -5,6 +5,9 @@
 
 #include <QAbstractItemView>
 #include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
 
 TaPintorImagenes::TaPintorImagenes(QAbstractItemView *vista, TaTuberiaImagen *tuberia, TaCacheImagenes *cache,
                                    QObject *parent)
@@ -22,8 +25,17 @@ TaPintorImagenes::~TaPintorImagenes()
     olvidar();
 }
 
+namespace {
+QPainterPath redondeada(const QRectF &r, double radio)
+{
+    QPainterPath c;
+    c.addRoundedRect(r, radio, radio);
+    return c;
+}
+} // namespace
+
 bool TaPintorImagenes::pintar(QPainter &pintor, const QRectF &caja, const QUrl &url, const QModelIndex &indice,
-                              TaAjuste ajuste, double escala)
+                              TaAjuste ajuste, double escala, double radio)
 {
     if (!url.isValid() || caja.isEmpty())
         return false;
@@ -65,11 +77,87 @@ bool TaPintorImagenes::pintar(QPainter &pintor, const QRectF &caja, const QUrl &
         destino = QRectF(QPointF(caja.center().x() - ajustada.width() / 2, caja.center().y() - ajustada.height() / 2),
                          ajustada);
     }
+
+    // A painter that only moves (and scales evenly for the screen) gets the picture from an
+    // image made once at the box's device pixels, corners included, drawn 1:1 at whole pixels:
+    // scaling, cropping and clipping every time went through Qt's threaded raster path.
+    const QTransform t = pintor.deviceTransform();
+    const double dpr = pintor.device() ? pintor.device()->devicePixelRatioF() : 1.0;
+    if (t.type() <= QTransform::TxScale && t.m11() > 0 && qFuzzyCompare(t.m11(), t.m22())
+        && pintor.worldTransform().type() <= QTransform::TxTranslate && qFuzzyCompare(t.m11(), dpr)) {
+        const QRectF enDispositivo = t.mapRect(destino);
+        const QPoint origen(qRound(enDispositivo.left()), qRound(enDispositivo.top()));
+        const QSize tamano(qRound(enDispositivo.right()) - origen.x(), qRound(enDispositivo.bottom()) - origen.y());
+        if (tamano.isEmpty())
+            return true;
+        pintor.save();
+        pintor.setWorldTransform(QTransform());
+        if (radio <= 0 && dpr == 1 && fuente.size() == QSizeF(tamano) && fuente.topLeft() == QPointF(fuente.toRect().topLeft())) {
+            // Already the size it shows at: copied as it is, nothing kept.
+            pintor.drawImage(QPointF(origen), imagen, fuente);
+        } else {
+            const Escalada e = escalada(imagen, fuente, tamano, radio * dpr, dpr);
+            for (const auto &[fila, banda] : e.bandas)
+                pintor.drawImage(QPointF(origen + QPoint(0, fila)) / dpr, banda);
+        }
+        pintor.restore();
+        return true;
+    }
+
     pintor.save();
     pintor.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (radio > 0)
+        pintor.setClipPath(redondeada(caja, radio), Qt::IntersectClip);
     pintor.drawImage(destino, imagen, fuente);
     pintor.restore();
     return true;
+}
+
+TaPintorImagenes::Escalada TaPintorImagenes::escalada(const QImage &imagen, const QRectF &fuente, QSize tamano,
+                                                       double radio, double dpr)
+{
+    const QString clave = QStringLiteral("%1|%2,%3,%4,%5|%6x%7|%8|%9")
+                              .arg(imagen.cacheKey())
+                              .arg(fuente.x(), 0, 'f', 2)
+                              .arg(fuente.y(), 0, 'f', 2)
+                              .arg(fuente.width(), 0, 'f', 2)
+                              .arg(fuente.height(), 0, 'f', 2)
+                              .arg(tamano.width())
+                              .arg(tamano.height())
+                              .arg(radio, 0, 'f', 2)
+                              .arg(dpr);
+    if (const Escalada *hecha = m_escaladas.object(clave))
+        return *hecha;
+    ++m_hechas;
+    QImage hecha(tamano, QImage::Format_ARGB32_Premultiplied);
+    hecha.fill(Qt::transparent);
+    {
+        QPainter p(&hecha);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF todo(QPointF(0, 0), QSizeF(tamano));
+        if (radio > 0)
+            p.setClipPath(redondeada(todo, radio));
+        p.drawImage(todo, imagen, fuente);
+    }
+    Escalada e;
+    const auto banda = [&](int desde, int hasta, QImage::Format formato) {
+        if (hasta <= desde)
+            return;
+        QImage b = hecha.copy(0, desde, tamano.width(), hasta - desde).convertToFormat(formato);
+        b.setDevicePixelRatio(dpr); // drawn at its device size
+        e.bandas.append({desde, b});
+    };
+    const int borde = radio > 0 ? int(std::ceil(radio)) : 0;
+    if (!imagen.hasAlphaChannel() && tamano.height() > 2 * borde) {
+        banda(0, borde, QImage::Format_ARGB32_Premultiplied);
+        banda(borde, tamano.height() - borde, QImage::Format_RGB32);
+        banda(tamano.height() - borde, tamano.height(), QImage::Format_ARGB32_Premultiplied);
+    } else {
+        banda(0, tamano.height(), QImage::Format_ARGB32_Premultiplied);
+    }
+    m_escaladas.insert(clave, new Escalada(e), int(std::max<qsizetype>(1, hecha.sizeInBytes() / 1024)));
+    return e;
 }
 
 void TaPintorImagenes::olvidar()

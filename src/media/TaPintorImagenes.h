@@ -5,6 +5,7 @@
 // repainted when it arrives, through the item view's viewport. GUI thread only.
 #include "media/TaDecodificacion.h"
 
+#include <QCache>
 #include <QHash>
 #include <QImage>
 #include <QUrl>
@@ -33,16 +34,22 @@ public:
                               TaCacheImagenes *cache = nullptr, QObject *parent = nullptr);
     ~TaPintorImagenes() override;
 
-    // Draws the picture of `url` filling `caja` (cropped to it) or fitting in it; true when
-    // drawn. False: nothing drawn, the caller paints its placeholder, and the picture has
-    // been asked for (`indice`'s row repaints when it comes).
+    // Draws the picture of `url` filling `caja` (cropped to it) or fitting in it, its corners
+    // rounded by `radio`; true when drawn. False: nothing drawn, the caller paints its
+    // placeholder, and the picture has been asked for (`indice`'s row repaints when it comes).
+    // On a painter that only moves (and scales evenly by the device's pixel ratio) the picture
+    // is scaled once per picture, crop, device size and corners into a kept image (at most
+    // kEscaladasKiB in all, least recently used out) and copied at whole device pixels.
     bool pintar(QPainter &pintor, const QRectF &caja, const QUrl &url, const QModelIndex &indice,
-                TaAjuste ajuste = TaAjuste::Llenar, double escala = 0);
+                TaAjuste ajuste = TaAjuste::Llenar, double escala = 0, double radio = 0);
 
     // Gives up every pending request (the rows left the screen, the chat closed).
     void olvidar();
 
     int pendientes() const { return int(m_pendientes.size()); }
+    // How many scaled images were made (tests: a kept one is not made again).
+    int escaladasHechas() const { return m_hechas; }
+    static constexpr int kEscaladasKiB = 16 * 1024;
 
     // Videos playing in rows, by their stored URL: set, read while painting, dropped.
     void fijarVideo(const QUrl &url, const TaVideoEnLinea &video) { m_videos.insert(url, video); }
@@ -63,6 +70,14 @@ private:
     };
     void recibida(const QString &clave, const TaImagenLista &lista);
     void fallida(const QString &clave);
+    // `imagen`'s `fuente` part at `tamano` device pixels, corners rounded by `radio` device
+    // pixels, with the pixel ratio `dpr`: kept, made on first use.
+    // An opaque picture is kept in bands: the rounded top and bottom rows (with alpha) and the
+    // opaque middle, which the raster engine copies without blending.
+    struct Escalada {
+        QList<QPair<int, QImage>> bandas; // device row where each starts, image
+    };
+    Escalada escalada(const QImage &imagen, const QRectF &fuente, QSize tamano, double radio, double dpr);
 
     QPointer<QAbstractItemView> m_vista;
     TaTuberiaImagen *m_tuberia;
@@ -70,4 +85,6 @@ private:
     QHash<QString, Pendiente> m_pendientes;
     QSet<QString> m_fallidas; // not asked again by this painter
     QHash<QUrl, TaVideoEnLinea> m_videos;
+    QCache<QString, Escalada> m_escaladas{kEscaladasKiB}; // cost: KiB
+    int m_hechas = 0;
 };

@@ -3,6 +3,7 @@
 #include "media/TaArchivoVoz.h"
 #include "media/TaCacheDisco.h"
 #include "media/TaCarpetaPrivada.h"
+#include "media/TaCuadrosVideo.h"
 #include "media/TaFiltroURL.h"
 
 #include <QCoreApplication>
@@ -24,15 +25,9 @@ void seguirCuadros(TaJugador *jugador, QSize tope, std::function<void(const QIma
         return;
     auto *sumidero = new QVideoSink(jugador);
     medios->setVideoSink(sumidero);
-    QObject::connect(sumidero, &QVideoSink::videoFrameChanged, jugador,
-                     [tope, alCuadro = std::move(alCuadro)](const QVideoFrame &cuadro) {
-                         QImage imagen = cuadro.toImage();
-                         if (imagen.isNull())
-                             return;
-                         if (imagen.width() > tope.width() || imagen.height() > tope.height())
-                             imagen = imagen.scaled(tope, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                         alCuadro(imagen);
-                     });
+    // Frames are converted on a worker, one at a time (TaCuadrosVideo).
+    auto *cuadros = new TaCuadrosVideo(tope, std::move(alCuadro), jugador);
+    QObject::connect(sumidero, &QVideoSink::videoFrameChanged, cuadros, &TaCuadrosVideo::recibir);
 }
 
 bool fuentePermitida(const QUrl &url, const QStringList &carpetasPropias)

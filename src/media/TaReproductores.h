@@ -39,8 +39,10 @@ namespace TaReproductores {
 // Whether a player may be given `url`: an accepted storage URL, or a regular file under one
 // of `carpetasPropias`.
 bool fuentePermitida(const QUrl &url, const QStringList &carpetasPropias);
-// Hands each video frame of `jugador` to `alCuadro` as an image no larger than `tope` (GUI
-// thread), for as long as the player lives. Nothing for players without a backend surface.
+// Hands the video frames of `jugador` to `alCuadro` as images no larger than `tope` (GUI
+// thread), for as long as the player lives; they are converted off the GUI thread, one at a
+// time, the frames that come meanwhile dropped but the newest (TaCuadrosVideo). Nothing for
+// players without a backend surface.
 void seguirCuadros(TaJugador *jugador, QSize tope, std::function<void(const QImage &)> alCuadro);
 }
 

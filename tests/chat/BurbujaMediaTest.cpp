@@ -18,6 +18,8 @@
 #include "support/CapturaPng.h"
 #include "support/JugadorDePrueba.h"
 #include "theme/EntornoTema.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QGuiApplication>
@@ -875,38 +878,69 @@ TEST_F(VistaConMedia, NotaDeVozOndaVelocidadYArrastre)
     EXPECT_EQ(trazo("vb")->voz.velocidad, 1.5);
     EXPECT_EQ(trazo("va")->voz.velocidad, 1);
 
-    // Playing A, then dragging along its waveform: the position follows the pointer, pinned to
-    // the ends beyond them; the waveform keeps its measured bars meanwhile.
+    // Playing A, then dragging along its waveform: the row (knob, played part, time) follows
+    // the pointer, pinned to the ends beyond them, and keeps its measured bars; the player is
+    // not touched until the drag ends, then sought once, where it ended.
     ASSERT_TRUE(clic("va", "media:reproducir"));
     EXPECT_EQ(voz.clave(), QStringLiteral("va"));
     JugadorDePrueba *j = jugadores.ultimo();
     ASSERT_TRUE(j);
     EXPECT_EQ(j->velocidad(), 1);
     j->cargar(80000);
-    const int i = v.modelo()->filaDe("va");
-    const QRect fila = v.lista()->visualRect(v.modelo()->index(i));
-    const auto d = burbuja->diseno(v.modelo()->fila(i), v.delegado()->ancho());
-    const TaZonaDiseno *zonaOnda = zona(*d, "media:onda");
-    ASSERT_TRUE(zonaOnda);
-    const QRectF onda = zonaOnda->rect.translated(fila.topLeft()).adjusted(4, 10, -4, -10);
-    const auto en = [&](double f) { return QPointF(onda.left() + f * onda.width(), onda.center().y()); };
+    j->fijarPosicion(8000);
+    const auto ondaDe = [&](const QString &clave) {
+        const int i = v.modelo()->filaDe(clave);
+        const QRect fila = v.lista()->visualRect(v.modelo()->index(i));
+        const auto d = burbuja->diseno(v.modelo()->fila(i), v.delegado()->ancho());
+        const TaZonaDiseno *zonaOnda = zona(*d, "media:onda");
+        return zonaOnda ? std::optional<QRectF>(zonaOnda->rect.translated(fila.topLeft()).adjusted(4, 10, -4, -10))
+                        : std::nullopt;
+    };
+    const std::optional<QRectF> onda = ondaDe("va");
+    ASSERT_TRUE(onda);
+    const auto en = [](const QRectF &o, double f) { return QPointF(o.left() + f * o.width(), o.center().y()); };
     QWidget *vp = v.lista()->viewport();
     const auto enviar = [&](QEvent::Type tipo, QPointF punto, Qt::MouseButtons botones) {
         QMouseEvent e(tipo, punto, vp->mapToGlobal(punto), Qt::LeftButton, botones, Qt::NoModifier);
         QApplication::sendEvent(vp, &e);
     };
-    enviar(QEvent::MouseButtonPress, en(0.1), Qt::LeftButton);
+    QSignalSpy buscadas(j, &TaJugador::posicionCambio);
+    enviar(QEvent::MouseButtonPress, en(*onda, 0.1), Qt::LeftButton);
+    // Under 2 points it is not a drag yet.
+    enviar(QEvent::MouseMove, en(*onda, 0.1) + QPointF(1, 0), Qt::LeftButton);
+    EXPECT_NEAR(trazo("va")->voz.fraccion, 0.1, 0.02);
     const struct {
         double x, fraccion;
     } pasos[] = {{0.5, 0.5}, {0.25, 0.25}, {1.4, 1.0}, {-0.3, 0.0}, {0.75, 0.75}};
     for (const auto &p : pasos) {
-        enviar(QEvent::MouseMove, en(p.x), Qt::LeftButton);
-        EXPECT_NEAR(double(j->posicion()), p.fraccion * 80000, 80000 * 0.02) << p.x;
+        enviar(QEvent::MouseMove, en(*onda, p.x), Qt::LeftButton);
         EXPECT_NEAR(trazo("va")->voz.fraccion, p.fraccion, 0.02) << p.x;
         EXPECT_EQ(trazo("va")->voz.barras, medidas);
+        EXPECT_EQ(acciones->tiempoVoz("va"), TaBloquesMedia::textoDuracion(std::llround(p.fraccion * 80))) << p.x;
+        EXPECT_EQ(j->posicion(), 8000) << p.x;
     }
-    enviar(QEvent::MouseButtonRelease, en(0.75), Qt::NoButton);
+    EXPECT_TRUE(buscadas.isEmpty());
+    enviar(QEvent::MouseButtonRelease, en(*onda, 0.75), Qt::NoButton);
+    QApplication::processEvents();
+    EXPECT_EQ(buscadas.size(), 1);
     EXPECT_NEAR(double(j->posicion()), 60000, 80000 * 0.02);
+    EXPECT_EQ(j->estado(), TaJugador::Estado::Sonando); // a playing note keeps playing
+    EXPECT_NEAR(trazo("va")->voz.fraccion, 0.75, 0.02);
+
+    // Dragging B, which is not playing: its row follows, nothing plays or seeks; the end
+    // remembers the place for when B plays.
+    const std::optional<QRectF> ondaB = ondaDe("vb");
+    ASSERT_TRUE(ondaB);
+    buscadas.clear();
+    enviar(QEvent::MouseButtonPress, en(*ondaB, 0.2), Qt::LeftButton);
+    enviar(QEvent::MouseMove, en(*ondaB, 0.4), Qt::LeftButton);
+    EXPECT_NEAR(trazo("vb")->voz.fraccion, 0.4, 0.02);
+    enviar(QEvent::MouseButtonRelease, en(*ondaB, 0.4), Qt::NoButton);
+    QApplication::processEvents();
+    EXPECT_EQ(voz.clave(), QStringLiteral("va"));
+    EXPECT_TRUE(buscadas.isEmpty());
+    EXPECT_NEAR(voz.fraccionDe("vb"), 0.4, 0.02);
+    EXPECT_NEAR(trazo("vb")->voz.fraccion, 0.4, 0.02);
     EXPECT_EQ(trazo("va")->voz.velocidad, 1);
     EXPECT_EQ(trazo("vb")->voz.velocidad, 1.5);
 
@@ -940,6 +974,31 @@ TEST_F(VistaConMedia, BandaDeFijadosConChip)
     ASSERT_TRUE(esperarQue([&] { return v.bandaFijados()->text().contains(QStringLiteral("Mañana")); }));
     EXPECT_TRUE(v.bandaFijados()->icon().isNull());
     EXPECT_TRUE(v.bandaFijados()->accessibleDescription().isEmpty());
+
+    // Its text reads in both appearances, whichever the view was built in: the ink of the
+    // words (past the pin) against the band's own background.
+    for (bool oscuro : {true, false, true}) {
+        ConApariencia apariencia(oscuro);
+        QTest::qWait(50);
+        QPushButton *banda = v.bandaFijados();
+        const QRect donde(banda->mapTo(&v, QPoint(0, 0)), banda->size());
+        const QImage franja = v.grab(donde).toImage().convertToFormat(QImage::Format_RGB32);
+        QHash<QRgb, int> cuantos;
+        for (int y = 0; y < franja.height(); ++y)
+            for (int x = franja.width() / 4; x < franja.width(); ++x)
+                ++cuantos[franja.pixel(x, y)];
+        ASSERT_FALSE(cuantos.isEmpty());
+        QRgb fondo = cuantos.cbegin().key();
+        for (auto it = cuantos.cbegin(); it != cuantos.cend(); ++it)
+            if (it.value() > cuantos.value(fondo))
+                fondo = it.key();
+        double mejor = 1;
+        for (auto it = cuantos.cbegin(); it != cuantos.cend(); ++it)
+            mejor = std::max(mejor, taContraste(taLuminancia(fondo), taLuminancia(it.key())));
+        EXPECT_GE(mejor, 4.5) << (oscuro ? "oscuro" : "claro");
+        EXPECT_EQ(TaApariencia::esOscura(QPalette(QColor(fondo))), oscuro);
+        capturarPng(banda, oscuro ? "banda-fijados-oscuro" : "banda-fijados-claro");
+    }
 }
 
 // Clicking "Confirmar lectura" records the confirmation on the service; the row then says "Confirmado".

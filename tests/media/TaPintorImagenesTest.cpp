@@ -11,6 +11,7 @@
 #include <QHttpServerResponse>
 #include <QListView>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -119,6 +120,81 @@ TEST(PintorImagenes, FalloPideYLaFilaSeRepintaAciertoPintaYa)
     EXPECT_EQ(primero.pixelColor(30, 24), QColor(Qt::red));
     EXPECT_EQ(otroPintor.pendientes(), 0);
     EXPECT_EQ(s.peticiones, 3);
+}
+
+// A picture scaled to its box is made once per picture, box and corners and copied at whole
+// pixels afterwards: a new row (another canvas, another fractional origin) reuses it. What it
+// shows matches scaling, cropping and clipping directly; a rotated painter draws directly.
+TEST(PintorImagenes, EscaladaUnaVezPorFotoYCaja)
+{
+    QTemporaryDir dir;
+    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("fotos")));
+    TaCacheImagenes cache;
+    const QUrl url(QStringLiteral("https://a.test/o/franjas.png"));
+    // Left half red, right half blue, 400 × 300: a box of 240 × 120 crops the middle.
+    QImage foto(400, 300, QImage::Format_RGB32);
+    foto.fill(Qt::red);
+    QPainter(&foto).fillRect(200, 0, 200, 300, Qt::blue);
+    TaPedidoImagen pedido;
+    pedido.url = url;
+    pedido.caja = QSizeF(240, 120);
+    cache.ofrecer(pedido, TaImagenLista{foto, true, {}});
+    TaPintorImagenes pintor(nullptr, &tuberia, &cache);
+
+    const auto pintar = [&](QPointF origen, QSizeF caja, double radio, QTransform giro = {}) {
+        QImage lienzo(300, 200, QImage::Format_ARGB32_Premultiplied);
+        lienzo.fill(Qt::white);
+        QPainter p(&lienzo);
+        p.setTransform(giro);
+        EXPECT_TRUE(pintor.pintar(p, QRectF(origen, caja), url, QModelIndex(), TaAjuste::Llenar, 1.0, radio));
+        return lienzo;
+    };
+    // The same picture the old way: clipped to the rounded box and scaled while drawing.
+    const auto directo = [&](QPointF origen, QSizeF caja, double radio) {
+        QImage lienzo(300, 200, QImage::Format_ARGB32_Premultiplied);
+        lienzo.fill(Qt::white);
+        QPainter p(&lienzo);
+        QPainterPath camino;
+        camino.addRoundedRect(QRectF(origen, caja), radio, radio);
+        p.setClipPath(camino);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF visible(400, 400 * caja.height() / caja.width());
+        p.drawImage(QRectF(origen, caja), foto, QRectF(QPointF(0, (300 - visible.height()) / 2), visible));
+        return lienzo;
+    };
+
+    const QImage primera = pintar(QPointF(20.3, 30.6), QSizeF(240, 120), 12);
+    EXPECT_EQ(pintor.escaladasHechas(), 1);
+    const QImage segunda = pintar(QPointF(20.3, 30.6), QSizeF(240, 120), 12);
+    const QImage otraFila = pintar(QPointF(10.0, 50.2), QSizeF(240, 120), 12);
+    EXPECT_EQ(pintor.escaladasHechas(), 1);
+    EXPECT_EQ(segunda, primera);
+    const QImage antes = directo(QPointF(20.3, 30.6), QSizeF(240, 120), 12);
+    const struct {
+        QPoint punto;
+        QColor color;
+    } puntos[] = {{{60, 90}, Qt::red}, {{220, 90}, Qt::blue}, {{21, 31}, Qt::white}, {{259, 150}, Qt::white}};
+    for (const auto &c : puntos) {
+        EXPECT_EQ(primera.pixelColor(c.punto), c.color) << c.punto.x() << "," << c.punto.y();
+        EXPECT_EQ(antes.pixelColor(c.punto), c.color) << c.punto.x() << "," << c.punto.y();
+    }
+    // Away from the rounded corners and the colours' seam, each pixel is the old one.
+    int distintos = 0;
+    for (int y = 44; y < 137; ++y)
+        for (int x = 34; x < 247; ++x)
+            if (std::abs(x - 140) > 2 && primera.pixel(x, y) != antes.pixel(x, y))
+                ++distintos;
+    EXPECT_EQ(distintos, 0);
+    EXPECT_EQ(otraFila.pixelColor(60, 110), QColor(Qt::red));
+
+    // Another box or other corners are another image; a rotated painter draws directly.
+    pintar(QPointF(0, 0), QSizeF(120, 60), 12);
+    pintar(QPointF(0, 0), QSizeF(240, 120), 0);
+    EXPECT_EQ(pintor.escaladasHechas(), 3);
+    QTransform giro;
+    giro.rotate(10);
+    pintar(QPointF(40, 0), QSizeF(240, 120), 12, giro);
+    EXPECT_EQ(pintor.escaladasHechas(), 3);
 }
 
 TEST(CacheImagenes, SuficienteParaLaCajaYNuncaMasPequena)

@@ -4,6 +4,7 @@
 // there is one.
 #include "media/TaArchivoVoz.h"
 #include "media/TaCacheDisco.h"
+#include "media/TaCuadrosVideo.h"
 #include "media/TaOndaVoz.h"
 #include "media/TaReproductores.h"
 #include "model/TaMiniatura.h"
@@ -15,12 +16,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QMutex>
+#include <QSemaphore>
 #include <QTcpServer>
+#include <QThread>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
 #include <QTimer>
 
+#include <atomic>
 #include <cmath>
 #include <sys/stat.h>
 
@@ -329,7 +336,7 @@ TEST(OndaVoz, SeMideUnaVezYQuedaJuntoALaCopia)
     {
         TaOndasVoz ondas(archivos);
         EXPECT_TRUE(ondas.de(url).isEmpty()); // no copy yet: nothing to measure
-        EXPECT_FALSE(ondas.midiendo(url));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ondas.midiendo(url); }, 10000));
         // The copy arrives (the note is played): the note asked for is measured without
         // being asked again, and `lista` tells.
         QSignalSpy lista(&ondas, &TaOndasVoz::lista);
@@ -364,6 +371,161 @@ TEST(OndaVoz, SeMideUnaVezYQuedaJuntoALaCopia)
     EXPECT_TRUE(otra.de(url).isEmpty());
     ASSERT_TRUE(lista.wait(10000));
     EXPECT_EQ(otra.de(url).size(), TaOndaVoz::kMuestras);
+}
+
+// Asking for a waveform never looks at the disk on the asking (GUI) thread: with or without a
+// copy, the look runs on a worker; a copy that arrives while the disk is being looked at is
+// measured all the same.
+TEST(OndaVoz, ElDiscoSeMiraFueraDelHiloQuePide)
+{
+    Almacen a;
+    QTemporaryDir dir;
+    TaArchivoVoz archivos(dir.filePath(QStringLiteral("fotos")));
+    a.objetos.insert(QStringLiteral("nota.wav"), {wav(0.2, 0.5), 200, 0, {}});
+    const QUrl url = a.url(QStringLiteral("nota.wav"));
+    TaOndasVoz ondas(archivos);
+    QList<QThread *> hilos;
+    QMutex cerrojo;
+    QSemaphore seguir;
+    std::atomic<bool> retener = false;
+    ondas.fijarBusqueda([&, raiz = archivos.raiz()](const QUrl &u) {
+        {
+            QMutexLocker l(&cerrojo);
+            hilos << QThread::currentThread();
+        }
+        const auto r = TaArchivoVoz::enDisco(raiz, u);
+        if (retener)
+            seguir.tryAcquire(1, 10000); // bounded: a look run on the asking thread cannot hang the test
+        return r;
+    });
+    const auto vistas = [&] {
+        QMutexLocker l(&cerrojo);
+        return hilos.size();
+    };
+
+    // No copy: nothing, and the look happened elsewhere.
+    EXPECT_TRUE(ondas.de(url).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ondas.midiendo(url); }, 10000));
+    ASSERT_EQ(vistas(), 1);
+
+    // The copy lands while the disk is being looked at (the look found nothing): it is
+    // looked at again and measured.
+    QSignalSpy lista(&ondas, &TaOndasVoz::lista);
+    retener = true;
+    EXPECT_TRUE(ondas.de(url).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vistas() == 2; }, 10000));
+    Espera e;
+    archivos.traer(url, -1, nullptr, e.respuesta());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return e.llego; }, 10000));
+    ASSERT_TRUE(e.ruta);
+    retener = false;
+    seguir.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lista.isEmpty(); }, 10000));
+    EXPECT_EQ(ondas.de(url).size(), TaOndaVoz::kMuestras);
+    EXPECT_GE(vistas(), 3);
+
+    // A new table with the copy on disk: found and read on a worker too.
+    TaOndasVoz otra(archivos);
+    otra.fijarBusqueda([&, raiz = archivos.raiz()](const QUrl &u) {
+        QMutexLocker l(&cerrojo);
+        hilos << QThread::currentThread();
+        return TaArchivoVoz::enDisco(raiz, u);
+    });
+    QSignalSpy otraLista(&otra, &TaOndasVoz::lista);
+    EXPECT_TRUE(otra.de(url).isEmpty());
+    ASSERT_TRUE(otraLista.wait(10000));
+    QMutexLocker l(&cerrojo);
+    for (QThread *h : std::as_const(hilos))
+        EXPECT_NE(h, QThread::currentThread());
+}
+
+// ---- Frames of videos playing in rows ----
+
+// A solid frame of `ancho` × `alto` whose red channel is `n`.
+QVideoFrame cuadroDePrueba(int ancho, int alto, int n)
+{
+    QVideoFrame cuadro(QVideoFrameFormat(QSize(ancho, alto), QVideoFrameFormat::Format_BGRA8888));
+    if (!cuadro.map(QVideoFrame::WriteOnly))
+        return {};
+    for (int y = 0; y < alto; ++y) {
+        uchar *fila = cuadro.bits(0) + y * cuadro.bytesPerLine(0);
+        for (int x = 0; x < ancho; ++x) {
+            fila[4 * x] = 0;
+            fila[4 * x + 1] = 0;
+            fila[4 * x + 2] = uchar(n);
+            fila[4 * x + 3] = 255;
+        }
+    }
+    cuadro.unmap();
+    return cuadro;
+}
+
+// Frames are converted and scaled on a worker, one at a time: those that come while one is
+// converted are dropped but the newest, which goes next; images arrive on the GUI thread, in
+// order, and none after the object is gone.
+TEST(CuadrosVideo, SeConviertenFueraDelHiloYSeSaltanLosQueLleganMientras)
+{
+    QList<QImage> llegadas;
+    QList<QThread *> hilosLlegada;
+    QList<QThread *> hilosConversion;
+    QMutex cerrojo;
+    QSemaphore seguir;
+    std::atomic<int> conversiones = 0;
+    std::atomic<int> enCurso = 0, maximo = 0;
+    auto cuadros = std::make_unique<TaCuadrosVideo>(QSize(72, 72), [&](const QImage &imagen) {
+        llegadas << imagen;
+        hilosLlegada << QThread::currentThread();
+    });
+    cuadros->fijarConversion([&](const QVideoFrame &cuadro, QSize tope) {
+        {
+            QMutexLocker l(&cerrojo);
+            hilosConversion << QThread::currentThread();
+        }
+        maximo = std::max(maximo.load(), ++enCurso);
+        // Bounded: a conversion on the GUI thread cannot hang the test, it only fails it.
+        seguir.tryAcquire(1, 3000);
+        const QImage r = TaCuadrosVideo::convertir(cuadro, tope);
+        --enCurso;
+        ++conversiones;
+        return r;
+    });
+
+    // The first frame is converted; three come meanwhile: only the last one is kept.
+    for (int n = 1; n <= 4; ++n)
+        cuadros->recibir(cuadroDePrueba(320, 160, n * 10));
+    EXPECT_TRUE(cuadros->convirtiendo());
+    EXPECT_TRUE(llegadas.isEmpty());
+    seguir.release(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return llegadas.size() == 2 && !cuadros->convirtiendo(); }, 10000));
+    QTest::qWait(50);
+    EXPECT_EQ(conversiones.load(), 2);
+    EXPECT_EQ(maximo.load(), 1);
+    ASSERT_EQ(llegadas.size(), 2);
+    const struct {
+        int cual, rojo;
+    } esperadas[] = {{0, 10}, {1, 40}};
+    for (const auto &c : esperadas) {
+        const QImage &imagen = llegadas[c.cual];
+        EXPECT_EQ(imagen.size(), QSize(72, 36)) << c.cual; // scaled down, aspect kept
+        EXPECT_EQ(qRed(imagen.pixel(10, 10)), c.rojo) << c.cual;
+        EXPECT_EQ(hilosLlegada[c.cual], QThread::currentThread()) << c.cual;
+    }
+    {
+        QMutexLocker l(&cerrojo);
+        for (QThread *h : std::as_const(hilosConversion))
+            EXPECT_NE(h, QThread::currentThread());
+    }
+
+    // A frame with nothing in it hands nothing on; a conversion still running when the
+    // object goes hands nothing on either.
+    cuadros->recibir(QVideoFrame());
+    EXPECT_FALSE(cuadros->convirtiendo());
+    cuadros->recibir(cuadroDePrueba(16, 16, 50));
+    cuadros.reset();
+    seguir.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return conversiones.load() == 3; }, 10000));
+    QTest::qWait(50);
+    EXPECT_EQ(llegadas.size(), 2);
 }
 
 // ---- Playback of voice notes ----

@@ -500,6 +500,9 @@ TaEstadoVoz TaAccionesMedia::estadoVoz(const QString &clave) const
         }
         e.velocidad = m_voz->velocidadDe(clave);
     }
+    // While the waveform is dragged, the row shows where the pointer is.
+    if (m_arrastreOnda && m_arrastreOnda->fraccion && m_arrastreOnda->clave == clave)
+        e.fraccion = *m_arrastreOnda->fraccion;
     e.onda = m_ondasFila.value(clave);
     return e;
 }
@@ -539,6 +542,9 @@ bool TaAccionesMedia::pulsar(QPoint punto)
         if (zona == u"reproducir") {
             m_voz->alternar(o->clave, QUrl(m.url));
         } else if (zona == u"onda") {
+            // The end of a drag seeks by itself (terminarArrastreOnda): not a click.
+            if (m_arrastreOnda && m_arrastreOnda->fraccion)
+                return true;
             // The waveform is drawn inside the zone, 4 points in from each side.
             const double f = TaBloquesMedia::fraccionEnOnda(o->rect.adjusted(4, 10, -4, -10), QPointF(punto));
             if (m_voz->clave() != o->clave && !m_voz->tocar(o->clave, QUrl(m.url)))
@@ -587,6 +593,15 @@ bool TaAccionesMedia::pulsar(QPoint punto)
     return true;
 }
 
+void TaAccionesMedia::terminarArrastreOnda()
+{
+    const ArrastreOnda a = *std::exchange(m_arrastreOnda, std::nullopt);
+    // One seek where the drag ended: the note playing keeps playing from there, another
+    // remembers the place for when it plays.
+    vozUsada().buscar(*a.fraccion, a.clave);
+    emit vozCambio(a.clave);
+}
+
 QMimeData *TaAccionesMedia::arrastre(QPoint punto) const
 {
     const std::optional<Objetivo> o = m_buscar ? m_buscar(punto) : std::nullopt;
@@ -618,16 +633,26 @@ bool TaAccionesMedia::eventFilter(QObject *objeto, QEvent *evento)
             if (o && ((o->zona == u"media:abrir" && (o->mensaje.tipo == u"archivo" || o->mensaje.tipo == u"imagen"))
                       || o->zona.startsWith(QLatin1String("media:foto:"))))
                 m_presion = e->position().toPoint();
-            // Dragging along the waveform of the note playing scrubs it.
-            if (o && o->zona == u"media:onda" && m_voz && m_voz->clave() == o->clave)
-                m_arrastreOnda = o->rect.adjusted(4, 10, -4, -10);
+            // Dragging along the waveform of a note scrubs it.
+            if (o && o->zona == u"media:onda" && !o->mensaje.url.isEmpty()) {
+                m_arrastreOnda = ArrastreOnda{o->clave, o->rect.adjusted(4, 10, -4, -10), e->position(), {}};
+                m_duraciones.insert(o->clave, o->mensaje.duracion);
+            }
         }
         break;
     }
     case QEvent::MouseMove: {
         auto *e = static_cast<QMouseEvent *>(evento);
-        if (m_arrastreOnda && (e->buttons() & Qt::LeftButton) && m_voz) {
-            m_voz->buscar(TaBloquesMedia::fraccionEnOnda(*m_arrastreOnda, e->position()));
+        if (m_arrastreOnda && (e->buttons() & Qt::LeftButton)) {
+            ArrastreOnda &a = *m_arrastreOnda;
+            // Under 2 points it is still a click.
+            if (!a.fraccion && (e->position() - a.desde).manhattanLength() < kArrastreMinimo)
+                return true;
+            const double f = TaBloquesMedia::fraccionEnOnda(a.onda, e->position());
+            if (a.fraccion != f) {
+                a.fraccion = f;
+                emit vozCambio(a.clave);
+            }
             return true;
         }
         if (!m_presion || !(e->buttons() & Qt::LeftButton))
@@ -659,6 +684,10 @@ bool TaAccionesMedia::eventFilter(QObject *objeto, QEvent *evento)
     }
     case QEvent::MouseButtonRelease:
         m_presion.reset();
+        if (m_arrastreOnda && m_arrastreOnda->fraccion) {
+            terminarArrastreOnda();
+            return true;
+        }
         m_arrastreOnda.reset();
         break;
     default:

@@ -180,7 +180,17 @@ private:
     QMetaObject::Connection m_conexionVoz;
     QString m_ultimaVoz;
     std::optional<QPoint> m_presion; // where a press on a file began
-    std::optional<QRectF> m_arrastreOnda; // the waveform being scrubbed (viewport coordinates)
+    // A press on a waveform: dragging past 2 points scrubs. While the drag lasts only the row
+    // follows the pointer (`fraccion`); the player is sought once, when it ends.
+    struct ArrastreOnda {
+        QString clave;
+        QRectF onda;  // the waveform drawn (viewport coordinates)
+        QPointF desde;
+        std::optional<double> fraccion; // set once the drag began
+    };
+    std::optional<ArrastreOnda> m_arrastreOnda;
+    static constexpr double kArrastreMinimo = 2;
+    void terminarArrastreOnda();
     QHash<QString, qint64> m_duraciones; // voice notes played: row key -> seconds
     QPointer<TaOndasVoz> m_ondas;
     QMetaObject::Connection m_conexionOndas;

@@ -236,7 +236,6 @@ void ChatDetailView::construir()
     m_bandaFijados = new QPushButton(this);
     m_bandaFijados->setObjectName(QStringLiteral("bandaFijados"));
     m_bandaFijados->setFlat(true);
-    m_bandaFijados->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 9px;"));
     m_bandaFijados->setToolTip(QStringLiteral("Ir al mensaje fijado"));
     m_bandaFijados->hide();
     connect(m_bandaFijados, &QPushButton::clicked, this, [this] {
@@ -253,13 +252,20 @@ void ChatDetailView::construir()
     m_bandaAvisoAdjunto = new QPushButton(this);
     m_bandaAvisoAdjunto->setObjectName(QStringLiteral("bandaAvisoAdjunto"));
     m_bandaAvisoAdjunto->setFlat(true);
-    m_bandaAvisoAdjunto->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 9px;"));
     m_bandaAvisoAdjunto->setToolTip(QStringLiteral("Descartar el aviso"));
     m_bandaAvisoAdjunto->setIcon(
         TaIconos::icono(QStringLiteral("exclamationmark.triangle.fill"), TaColor::textoBadge(TaColor::naranja()).actual()));
     m_bandaAvisoAdjunto->hide();
     connect(m_bandaAvisoAdjunto, &QPushButton::clicked, this, [this] { ponerAvisoAdjunto(std::nullopt); });
     col->addWidget(m_bandaAvisoAdjunto);
+    // A style sheet keeps the palette it was set under: the bands' ink follows the appearance.
+    const auto estilarBandas = [this] {
+        const QString tinta = TaColor::etiqueta().actual().name(QColor::HexArgb);
+        m_bandaFijados->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 9px; color: %1;").arg(tinta));
+        m_bandaAvisoAdjunto->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 9px; color: %1;").arg(tinta));
+    };
+    estilarBandas();
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, estilarBandas);
 
     // History header.
     m_cabecera = banda(this, "cabeceraHistorial");
