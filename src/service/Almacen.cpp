@@ -682,7 +682,9 @@ std::optional<std::string> Almacen::urlDescarga(const std::string &ruta) const
     auto m = leerMeta(ruta);
     if (!m)
         return std::nullopt;
-    const QByteArray codificada = QUrl::toPercentEncoding(QString::fromStdString(ruta), "/");
+    // The object's whole path is one segment of the address ("/" written %2F), the form the app's
+    // link filter accepts as a stored file; the download route decodes it back.
+    const QByteArray codificada = QUrl::toPercentEncoding(QString::fromStdString(ruta));
     return m_prefijo + codificada.toStdString() + "?token=" + m->second;
 }
 

@@ -1,6 +1,8 @@
 // One upload of a local file, against a real embedded service through the app's clients.
 #include "media/TaCodificacionVideo.h"
+#include "media/TaFiltroURL.h"
 #include "media/TaSubidaMedios.h"
+#include "model/TaMiniatura.h"
 #include "platform/storage/Storage.h"
 #include "support/ClienteDePrueba.h"
 #include "support/EsperaEventos.h"
@@ -192,6 +194,9 @@ TEST(TaSubidaMedios, SubeConTipoNombreYDisposicion)
         EXPECT_TRUE(r.medio->rutaStorage.startsWith("empresas/e1/chats/c1/")) << c.caso;
         EXPECT_EQ(s.estado(), TaSubidaMedios::Estado::lista) << c.caso;
         EXPECT_EQ(s.urlLista(), r.medio->url) << c.caso;
+        // The address is one the viewer opens as a stored file, with the app's trusted prefix.
+        const QString prefijo = TaMiniatura::prefijoDescargaDe(e.plataforma->url(), e.integrado->servicio().opciones().clave);
+        EXPECT_TRUE(TaFiltroURL::archivo(r.medio->url, prefijo)) << c.caso << " " << r.medio->url.toStdString();
         const auto meta = esperarTarea(e.plataforma->storage().metadata(r.medio->rutaStorage.toStdString()));
         ASSERT_TRUE(meta.ok()) << c.caso;
         EXPECT_EQ(meta.value->contentType, c.contentType) << c.caso;
