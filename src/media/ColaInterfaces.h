@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -99,7 +100,10 @@ struct EnvioAdjunto {
     QString pie;                               // caption
     std::optional<MedioSubido> subido;         // kept while an album waits for its members
     EstadoEnvioAdjunto estado;
-    std::optional<QByteArray> miniatura;       // JPEG thumbnail
+    std::optional<QByteArray> miniatura;       // JPEG thumbnail (longest side 320)
+    QImage vistaMiniatura;                     // the same decoded, for the pending-upload row
+    bool naciendo = false;                     // its placeholder message is being born
+    QList<std::function<void()>> alNacer;      // tasks waiting for the birth to end
     bool reintentable = true;
     qint64 turno = 0;                          // publishing turn
     QString entradaId;                         // the journal record's id (= id)
