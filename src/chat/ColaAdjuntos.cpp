@@ -124,7 +124,6 @@ QCoro::Task<> ColaAdjuntos::nacerComoMensaje(EnvioPtr item)
     item->conexionId = conexionDe ? conexionDe(item->destino.empresaId) : std::nullopt;
     if (item->enDiario && m_diario)
         m_diario->refrescar(*item);
-    soltarTurno(*item);
     QString resumen;
     switch (tipo) {
     case TipoMedio::imagen: resumen = QStringLiteral("📷 Foto"); break;
@@ -136,6 +135,9 @@ QCoro::Task<> ColaAdjuntos::nacerComoMensaje(EnvioPtr item)
         resumen += QStringLiteral(" · ") + item->pie;
     dejarRastro(resumen, arbol(item->destino.empresaId, std::nullopt) + QStringLiteral("/chats/") + item->destino.chatId,
                 item->destino);
+    // Only now the next item of the chat may be born or published: waking it runs it at once, and
+    // its trail must come after this one's.
+    soltarTurno(*item);
     if (tipo == TipoMedio::video)
         QMetaObject::invokeMethod(this, [this, debil = std::weak_ptr<EnvioAdjunto>(item)] { previewDeVideo(debil); },
                                   Qt::QueuedConnection);
