@@ -463,9 +463,21 @@ QCoro::Task<> ColaAdjuntos::procesar(EnvioPtr item)
     p.empresaId = destino.empresaId;
     p.destino = DestinoMedio::chat(destino.chatId);   // a thread's files live in its chat's folder
     p.unaSolaVista = item->verUnaVez && item->tipo == TipoMedio::imagen;
-    if (item->enDiario)
+    if (item->enDiario) {
         p.rutaFija = item->rutaStorage;
+        p.copiaDelDiario = item->comprimidoDiario;   // a resumed video is not encoded again
+    }
     const std::shared_ptr<SubidaMedios> subida = item->subida;
+    // A fresh re-encoded copy moves into the item's journal record, so a resume can send it.
+    subida->guardarComprimido = [this, vivo, debil = std::weak_ptr<EnvioAdjunto>(item)](const QString &copia) {
+        const EnvioPtr e = debil.lock();
+        if (!*vivo || !e || !sigue(e) || !e->enDiario || !m_diario)
+            return std::optional<QString>();
+        const std::optional<QString> nueva = m_diario->guardarComprimido(*e, copia);
+        if (nueva)
+            e->comprimidoDiario = nueva;
+        return nueva;
+    };
     auto envio = subida->subir(std::move(p));
     const ResultadoSubida r = co_await std::move(envio);
     if (!*vivo)

@@ -74,6 +74,7 @@ private:
     QPointer<storage::UploadTask> m_tarea;
     QPointer<class TaCompresorVideo> m_compresor;   // the running re-encode of a chat video
     QString m_copiaVideo;         // the re-encoded copy sent instead of the file
+    bool m_copiaDelDiario = false;   // that copy belongs to the upload journal: never deleted here
     QString m_rutaEnVuelo;        // the object being sent, deleted when the run is cancelled
     bool m_cancelada = false;
     quint64 m_vuelta = 0;         // which run a completion belongs to
