@@ -214,7 +214,7 @@ QCoro::Task<MedioSubido> TaSubidaMedios::transferir(Peticion p, std::optional<Er
                 if (vuelta == m_vuelta && m_estado == Estado::subiendo)
                     ponerEstado(Estado::subiendo, 0.5 * std::clamp(f, 0.0, 1.0));   // the encode is the first half
             });
-            const QString carpeta = carpetaVideos();
+            const QString carpeta = m_carpetaVideos.isEmpty() ? carpetaVideos() : m_carpetaVideos;
             auto encode = compresor->comprimir(archivo, carpeta, *plan);
             const TaCompresorVideo::Resultado r = co_await std::move(encode);
             if (!yo)

@@ -74,9 +74,10 @@ MedioSubido medio(TipoMedio tipo, const QString &ruta, std::optional<QString> no
 struct Motor : ::testing::Test {
     EntornoServicio e;
     QString ana;
-    ColaAdjuntos cola;
+    // Declared before the queue: its destructor cancels the uploads still running, which note it.
     QStringList anotaciones;
     QStringList objetosBorrados;
+    ColaAdjuntos cola;
     QTemporaryDir carpeta;
     QList<SubidaDePrueba *> subidas;   // in order of creation, owned by their items
 

@@ -318,8 +318,9 @@ TEST(TaSubidaMedios, LaCopiaRecodificadaQueGuardaElDiarioNoSeBorraNiSeRehace)
     e.hacerMiembro();
     const QString video = e.dir.filePath("obra.mkv");
     ASSERT_TRUE(escribirVideo(video.toStdString(), 1920, 1080, 2));
-    QTemporaryDir diario;
+    QTemporaryDir diario, copias;   // its own folder of copies: other tests use the shared one
     TaSubidaMedios s(e.plataforma->storage(), e.auth);
+    s.fijarCarpetaVideos(copias.path());
     // The journal takes the fresh copy: moved to its folder, sent from there, kept by the upload.
     QStringList entregadas;
     s.guardarComprimido = [&](const QString &copia) -> std::optional<QString> {
@@ -339,6 +340,7 @@ TEST(TaSubidaMedios, LaCopiaRecodificadaQueGuardaElDiarioNoSeBorraNiSeRehace)
 
     // Resumed with that copy: sent as it is, nothing encoded again, the copy kept.
     TaSubidaMedios otra(e.plataforma->storage(), e.auth);
+    otra.fijarCarpetaVideos(copias.path());
     int recodificadas = 0;
     otra.guardarComprimido = [&](const QString &) -> std::optional<QString> {
         ++recodificadas;
@@ -353,14 +355,15 @@ TEST(TaSubidaMedios, LaCopiaRecodificadaQueGuardaElDiarioNoSeBorraNiSeRehace)
     EXPECT_EQ(r2.medio->nombre, "obra.mp4");
     otra.limpiarTemporales();
     EXPECT_TRUE(QFile::exists(guardada));
-    EXPECT_TRUE(QDir(TaSubidaMedios::carpetaVideos()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(copias.path()).entryList(QDir::Files).isEmpty());
 
     // A journal copy that is gone: encoded again, as any video.
     ASSERT_TRUE(QFile::remove(guardada));
     TaSubidaMedios tercera(e.plataforma->storage(), e.auth);
+    tercera.fijarCarpetaVideos(copias.path());
     const auto r3 = e.subir(tercera, p);
     ASSERT_TRUE(r3.medio);
-    EXPECT_EQ(QDir(TaSubidaMedios::carpetaVideos()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(copias.path()).entryList(QDir::Files).size(), 1);
     tercera.limpiarTemporales();
-    EXPECT_TRUE(QDir(TaSubidaMedios::carpetaVideos()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(copias.path()).entryList(QDir::Files).isEmpty());
 }
