@@ -3,9 +3,12 @@
 // the chat trail are in ColaAdjuntosDocumentos.cpp.
 #include "chat/ColaAdjuntos.h"
 
+#include "media/TaMiniaturaChat.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUuid>
 
@@ -20,6 +23,14 @@ struct TurnoDe {
     EnvioAdjunto *tenedor;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h) const { tenedor->esperandoTurno << [h] { h.resume(); }; }
+    void await_resume() const noexcept {}
+};
+
+// Suspends a coroutine until the birth of `item`'s placeholder has ended.
+struct NacimientoDe {
+    EnvioAdjunto *item;
+    bool await_ready() const noexcept { return !item->naciendo; }
+    void await_suspend(std::coroutine_handle<> h) const { item->alNacer << [h] { h.resume(); }; }
     void await_resume() const noexcept {}
 };
 
@@ -48,6 +59,103 @@ ColaAdjuntos::~ColaAdjuntos()
             e->subida->cancelar();
         soltarTurno(*e);
     }
+}
+
+void ColaAdjuntos::terminarNacimiento(EnvioAdjunto &item)
+{
+    item.naciendo = false;
+    const QList<std::function<void()>> esperando = std::exchange(item.alNacer, {});
+    for (const auto &seguir : esperando) {
+        if (seguir)
+            seguir();
+    }
+}
+
+QCoro::Task<> ColaAdjuntos::hacerMiniatura(EnvioPtr item)
+{
+    const std::shared_ptr<bool> vivo = m_vivo;
+    const std::weak_ptr<EnvioAdjunto> debil = item;
+    const QString origen = item->origen;
+    const TipoMedio tipo = item->tipo;
+    item.reset();   // held weakly while it decodes
+    auto trabajo = TaMiniaturaChat::datos(origen, tipo, kLadoMiniatura);
+    const std::optional<QByteArray> jpeg = co_await std::move(trabajo);
+    const EnvioPtr e = debil.lock();
+    if (!*vivo || !jpeg || !e || !sigue(e))
+        co_return;
+    e->miniatura = jpeg;
+    e->vistaMiniatura = QImage::fromData(*jpeg, "JPEG");   // at most 320 pixels: a quick decode
+    emit enviosCambio();
+}
+
+QCoro::Task<> ColaAdjuntos::nacerComoMensaje(EnvioPtr item)
+{
+    const std::shared_ptr<bool> vivo = m_vivo;
+    item->naciendo = true;
+    // The birth's end is told on every path, so the upload waiting for it goes on.
+    const auto fin = qScopeGuard([item] { terminarNacimiento(*item); });
+    TipoMedio tipo = item->tipo;
+    std::optional<double> ar;
+    std::optional<QString> preview;
+    if (tipo == TipoMedio::imagen) {
+        auto lectura = TaFotoAlEncolar::datos(item->origen);
+        const TaFotoInicial foto = co_await std::move(lectura);
+        if (!*vivo)
+            co_return;
+        tipo = foto.legible ? TipoMedio::imagen : TipoMedio::archivo;
+        ar = foto.ar;
+        preview = foto.preview;
+    }
+    auto turno = esperarTurno(item);
+    co_await std::move(turno);
+    if (!*vivo || !sigue(item) || item->mensajePendiente)
+        co_return;
+    if (item->estado.caso == EstadoEnvioAdjunto::Caso::fallo && !item->reintentable) {
+        soltarTurno(*item);
+        co_return;
+    }
+    const QVariantMap campos = camposMarcador(*item, tipo, ar, preview, std::nullopt);
+    const QString ruta = escribirMarcador(*item, campos);
+    if (ruta.isEmpty()) {
+        // Nowhere to write it: the item publishes as usual in its turn.
+        co_return;
+    }
+    item->mensajePendiente = ruta;
+    item->conexionId = conexionDe ? conexionDe(item->destino.empresaId) : std::nullopt;
+    if (item->enDiario && m_diario)
+        m_diario->refrescar(*item);
+    QString resumen;
+    switch (tipo) {
+    case TipoMedio::imagen: resumen = QStringLiteral("📷 Foto"); break;
+    case TipoMedio::video: resumen = QStringLiteral("🎬 Video"); break;
+    case TipoMedio::audio: resumen = QStringLiteral("🎤 Nota de voz"); break;
+    case TipoMedio::archivo: resumen = QStringLiteral("📄 ") + QFileInfo(item->origen).fileName(); break;
+    }
+    if (!item->pie.isEmpty())
+        resumen += QStringLiteral(" · ") + item->pie;
+    dejarRastro(resumen, arbol(item->destino.empresaId, std::nullopt) + QStringLiteral("/chats/") + item->destino.chatId,
+                item->destino);
+    // Only now the next item of the chat may be born or published: waking it runs it at once, and
+    // its trail must come after this one's.
+    soltarTurno(*item);
+    if (tipo == TipoMedio::video)
+        QMetaObject::invokeMethod(this, [this, debil = std::weak_ptr<EnvioAdjunto>(item)] { previewDeVideo(debil); },
+                                  Qt::QueuedConnection);
+}
+
+QCoro::Task<> ColaAdjuntos::previewDeVideo(std::weak_ptr<EnvioAdjunto> debil)
+{
+    const std::shared_ptr<bool> vivo = m_vivo;
+    QString origen;
+    if (const EnvioPtr e = debil.lock())
+        origen = e->origen;
+    else
+        co_return;
+    auto trabajo = TaMiniaturaChat::previewDeVideoAsincrono(origen);
+    const std::optional<QString> preview = co_await std::move(trabajo);
+    const EnvioPtr e = debil.lock();
+    if (*vivo && preview && e && e->mensajePendiente)
+        escribirPreview(*e->mensajePendiente, *preview);
 }
 
 void ColaAdjuntos::fijarDiario(TaDiarioSubidas *diario)
@@ -113,6 +221,8 @@ void ColaAdjuntos::retomarGrupo(RetomaDiario r)
         m_envios << e;
     }
     emit enviosCambio();
+    for (const EnvioPtr &e : std::as_const(items))
+        hacerMiniatura(e);
     if (retomar) {
         if (r.mensaje)
             escribirRetoma(*r.mensaje, QStringLiteral("diario"));
@@ -255,6 +365,11 @@ bool ColaAdjuntos::encolar(const QList<TaAdjuntoListo> &adjuntos, const DestinoA
             anotarEnDiario(e);
         }
     }
+    for (const EnvioPtr &e : std::as_const(nuevos)) {
+        hacerMiniatura(e);
+        if (mensajeAlEncolar && !e->grupo && !e->verUnaVez)
+            nacerComoMensaje(e);
+    }
     bombear();
     return true;
 }
@@ -348,11 +463,27 @@ QCoro::Task<> ColaAdjuntos::procesar(EnvioPtr item)
     p.empresaId = destino.empresaId;
     p.destino = DestinoMedio::chat(destino.chatId);   // a thread's files live in its chat's folder
     p.unaSolaVista = item->verUnaVez && item->tipo == TipoMedio::imagen;
-    if (item->enDiario)
+    if (item->enDiario) {
         p.rutaFija = item->rutaStorage;
+        p.copiaDelDiario = item->comprimidoDiario;   // a resumed video is not encoded again
+    }
     const std::shared_ptr<SubidaMedios> subida = item->subida;
+    // A fresh re-encoded copy moves into the item's journal record, so a resume can send it.
+    subida->guardarComprimido = [this, vivo, debil = std::weak_ptr<EnvioAdjunto>(item)](const QString &copia) {
+        const EnvioPtr e = debil.lock();
+        if (!*vivo || !e || !sigue(e) || !e->enDiario || !m_diario)
+            return std::optional<QString>();
+        const std::optional<QString> nueva = m_diario->guardarComprimido(*e, copia);
+        if (nueva)
+            e->comprimidoDiario = nueva;
+        return nueva;
+    };
     auto envio = subida->subir(std::move(p));
     const ResultadoSubida r = co_await std::move(envio);
+    if (!*vivo)
+        co_return;
+    // Its placeholder, when one is being born, decides how it is published or marked failed.
+    co_await NacimientoDe{item.get()};
     if (!*vivo)
         co_return;
     if (r.medio && !r.medio->rutaStorage.isEmpty() && item->rutaStorage != r.medio->rutaStorage) {

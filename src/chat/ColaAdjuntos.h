@@ -47,6 +47,12 @@ public:
     explicit ColaAdjuntos(QObject *parent = nullptr);
     ~ColaAdjuntos() override;
 
+    // With it on, every queued file that is neither in an album nor view-once is written at once
+    // as a placeholder message marked as uploading (`nacerComoMensaje`). Off as built.
+    static inline bool mensajeAlEncolar = false;
+    // The thumbnail's longest side, in pixels.
+    static constexpr int kLadoMiniatura = 320;
+
     // Deletes a placeholder or album document without waiting (set by the window; none: kept).
     std::function<void(const QString &ruta)> borrarDocumento;
     // Makes the upload of a new item (set by the window; none: items fail when they are started).
@@ -104,6 +110,16 @@ public:
     QCoro::Task<> retomarDiario(QString uid, std::optional<QString> empresaId,
                                 std::optional<QDateTime> ahora = std::nullopt);
 
+    // Writes the item's placeholder message once the earlier items of its chat or thread hold no
+    // turn (so placeholders are born in turn order), names it in the item and its journal record,
+    // gives up the item's turn and leaves the trail. Writes nothing for an item removed meanwhile,
+    // one that already has a placeholder or one that failed for good. Never fails.
+    QCoro::Task<> nacerComoMensaje(EnvioPtr item);
+    // The fields of a placeholder (timestamps apart): kind, caption, author, `subiendo`, and the
+    // name, ratio, preview, duration and quote when known.
+    static QVariantMap camposMarcador(const EnvioAdjunto &item, TipoMedio tipo, std::optional<double> ar,
+                                      std::optional<QString> preview, std::optional<int> duracion);
+
     // --- Message documents and the chat trail (ColaAdjuntosDocumentos.cpp) ---
     // "empresas/{e}" or "conexiones/{c}" when a connection id is given.
     static QString arbol(const QString &empresaId, const std::optional<QString> &conexionId);
@@ -139,6 +155,14 @@ private:
     QCoro::Task<> anotarEnDiario(EnvioPtr item);
     QCoro::Task<> procesar(EnvioPtr item);
     QCoro::Task<> esperarTurno(EnvioPtr item);
+    // The thumbnail, made on the worker pool, kept when the item is still queued.
+    QCoro::Task<> hacerMiniatura(EnvioPtr item);
+    // Ends a birth: whoever waits for it goes on.
+    static void terminarNacimiento(EnvioAdjunto &item);
+    QCoro::Task<> previewDeVideo(std::weak_ptr<EnvioAdjunto> item);
+    // The placeholder's write (ColaAdjuntosDocumentos.cpp): the new document's path.
+    QString escribirMarcador(const EnvioAdjunto &item, const QVariantMap &campos);
+    void escribirPreview(const QString &ruta, const QString &preview);
     void soltarTurno(EnvioAdjunto &item);
     void fallar(const EnvioPtr &item, const ErrorMedio &error);
     QList<EnvioPtr> miembros(const QString &grupo) const;

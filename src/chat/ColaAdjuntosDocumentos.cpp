@@ -9,6 +9,7 @@
 #include "platform/cliente/Database.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 using db::FieldInputs;
 using db::FieldPath;
@@ -80,6 +81,17 @@ void reponerPadre(const db::DocumentReference &padre, const db::Result<db::Docum
         padre.update(c);
 }
 
+// The quote a message carries: its id, its author's public name ("" for "sin nombre" and
+// "cuenta") and its text.
+QVariantMap respuestaA(const MsgCita &cita)
+{
+    QString autor = TaIdentidad::nombrePublico(cita.autor);
+    const QString bajo = TaIdentidad::minusculasAscii(autor);
+    if (bajo == QLatin1String("sin nombre") || bajo == QLatin1String("cuenta"))
+        autor.clear();
+    return QVariantMap{{QStringLiteral("id"), cita.id}, {QStringLiteral("autor"), autor}, {QStringLiteral("texto"), cita.texto}};
+}
+
 db::QueryReference ultimosDos(db::Database &base, const QString &coleccion)
 {
     return base.collection(s(coleccion)).orderBy(FieldPath{"ts"}, db::Direction::Descending).limit(2);
@@ -126,15 +138,8 @@ QVariantMap ColaAdjuntos::camposMensaje(const MedioSubido &medio, const EnvioAdj
     c.insert(QStringLiteral("texto"), item.pie);
     c.insert(QStringLiteral("autorUid"), destino.miUid);
     c.insert(QStringLiteral("autorNombre"), TaIdentidad::miNombreParaGuardar(destino.miNombre));
-    if (item.cita) {
-        QString autor = TaIdentidad::nombrePublico(item.cita->autor);
-        const QString bajo = TaIdentidad::minusculasAscii(autor);
-        if (bajo == QLatin1String("sin nombre") || bajo == QLatin1String("cuenta"))
-            autor.clear();
-        c.insert(QStringLiteral("replyTo"), QVariantMap{{QStringLiteral("id"), item.cita->id},
-                                                        {QStringLiteral("autor"), autor},
-                                                        {QStringLiteral("texto"), item.cita->texto}});
-    }
+    if (item.cita)
+        c.insert(QStringLiteral("replyTo"), respuestaA(*item.cita));
     if (item.verUnaVez && medio.tipo == TipoMedio::imagen)
         c.insert(QStringLiteral("verUnaVez"), true);
     return c;
@@ -146,6 +151,47 @@ QVariantMap ColaAdjuntos::camposAlCompletar(const MedioSubido &medio)
     c.remove(QStringLiteral("tipo"));
     c.remove(QStringLiteral("nombre"));
     return c;
+}
+
+QVariantMap ColaAdjuntos::camposMarcador(const EnvioAdjunto &item, TipoMedio tipo, std::optional<double> ar,
+                                         std::optional<QString> preview, std::optional<int> duracion)
+{
+    QVariantMap c{{QStringLiteral("tipo"), TipoMedios::texto(tipo)},
+                  {QStringLiteral("texto"), item.pie},
+                  {QStringLiteral("autorUid"), item.destino.miUid},
+                  {QStringLiteral("autorNombre"), TaIdentidad::miNombreParaGuardar(item.destino.miNombre)},
+                  {QStringLiteral("subiendo"), true}};
+    if (tipo != TipoMedio::imagen)
+        c.insert(QStringLiteral("nombre"), QFileInfo(item.origen).fileName());
+    if (ar && *ar > 0)
+        c.insert(QStringLiteral("ar"), *ar);
+    if (preview && !preview->isEmpty())
+        c.insert(QStringLiteral("preview"), *preview);
+    if (duracion && *duracion >= 1)
+        c.insert(QStringLiteral("duracion"), *duracion);
+    if (item.cita)
+        c.insert(QStringLiteral("replyTo"), respuestaA(*item.cita));
+    return c;
+}
+
+QString ColaAdjuntos::escribirMarcador(const EnvioAdjunto &item, const QVariantMap &campos)
+{
+    if (!m_db)
+        return {};
+    FieldInputs c = entradas(campos);
+    c.push_back({FieldPath{"ts"}, FieldValue::serverTimestamp()});
+    c.push_back({FieldPath{"tsLocal"}, db::Timestamp::fromMillis(QDateTime::currentMSecsSinceEpoch())});
+    const db::DocumentReference doc = m_db->collection(s(coleccion(item.destino))).document();
+    if (!doc.valid())
+        return {};
+    doc.set(c);
+    return QString::fromStdString(doc.path().toString());
+}
+
+void ColaAdjuntos::escribirPreview(const QString &ruta, const QString &preview)
+{
+    if (m_db)
+        m_db->document(s(ruta)).update(FieldInputs{{FieldPath{"preview"}, s(preview)}});
 }
 
 void ColaAdjuntos::publicar(const MedioSubido &medio, const EnvioAdjunto &item, const DestinoAdjuntoChat &destino)

@@ -10,6 +10,7 @@
 #include "model/TaEstadoEnvio.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -37,6 +38,7 @@ struct TaFilaMensaje {
     bool resaltado = false;            // tipo mensaje: briefly highlighted (a search result, a jump)
     TaEstadoEnvio envio = TaEstadoEnvio::confirmado;
     std::optional<double> progreso;    // tipo subida: 0…1
+    QImage miniatura;                  // tipo subida: the file's thumbnail, when there is one
     quint64 revision = 0;              // changes whenever anything the row shows changes
 
     friend bool operator==(const TaFilaMensaje &, const TaFilaMensaje &) = default;

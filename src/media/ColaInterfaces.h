@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -29,6 +30,9 @@ struct PeticionSubida {
     std::optional<int> indice;            // position in a chat album
     bool unaSolaVista = false;            // a view-once photo: pictures only
     std::optional<QString> rutaFija;      // a complete object path to reuse (resumed upload)
+    // A chat video's re-encoded copy that the upload journal keeps (resumed upload): sent instead
+    // of encoding again, never deleted by the upload.
+    std::optional<QString> copiaDelDiario;
 };
 
 // How one upload ended: the stored object's record or the error.
@@ -47,6 +51,9 @@ public:
     virtual double fraccion() const = 0;
     // Told whenever the progress or the state changes (GUI thread).
     std::function<void()> alCambiar;
+    // Handed each fresh re-encoded copy of a chat video; it may move the copy into the upload
+    // journal and answer its new place, which the upload then sends and never deletes.
+    std::function<std::optional<QString>(const QString &copia)> guardarComprimido;
     // Cancels the running storage upload.
     virtual void cancelar() = 0;
     // Deletes the upload's re-encoded copy unless the journal still holds it.
@@ -99,7 +106,10 @@ struct EnvioAdjunto {
     QString pie;                               // caption
     std::optional<MedioSubido> subido;         // kept while an album waits for its members
     EstadoEnvioAdjunto estado;
-    std::optional<QByteArray> miniatura;       // JPEG thumbnail
+    std::optional<QByteArray> miniatura;       // JPEG thumbnail (longest side 320)
+    QImage vistaMiniatura;                     // the same decoded, for the pending-upload row
+    bool naciendo = false;                     // its placeholder message is being born
+    QList<std::function<void()>> alNacer;      // tasks waiting for the birth to end
     bool reintentable = true;
     qint64 turno = 0;                          // publishing turn
     QString entradaId;                         // the journal record's id (= id)
@@ -108,6 +118,7 @@ struct EnvioAdjunto {
     std::optional<QString> rutaStorage;        // object path chosen by the upload
     std::optional<QString> conexionId;         // connection of a chat shared by two companies
     bool siguioSola = false;                   // resumed from the journal on its own
+    std::optional<QString> comprimidoDiario;   // its video's re-encoded copy, kept in its journal record
 
     bool esNotaDeVoz() const { return tipo == TipoMedio::audio && (temporal || deVoz); }
     // 0 while waiting or failed, the upload's share while it runs, 1 while publishing.
@@ -153,6 +164,14 @@ public:
     virtual QCoro::Task<bool> anotar(std::shared_ptr<EnvioAdjunto> envio) = 0;
     // Rewrites the item's record from its live fields (object path, failure).
     virtual void refrescar(const EnvioAdjunto &envio) = 0;
+    // Moves a freshly re-encoded copy of the item's video into its record and answers its new
+    // place; none (the copy stays where it is) when the item has no record or the move fails.
+    virtual std::optional<QString> guardarComprimido(const EnvioAdjunto &envio, const QString &copia)
+    {
+        (void)envio;
+        (void)copia;
+        return std::nullopt;
+    }
     // Deletes a record with its files.
     virtual void borrar(const QString &entradaId) = 0;
     // Updates the entries of the queued items for the reason given; returns the ids whose uploads

@@ -264,7 +264,33 @@ std::optional<EnvioAdjunto> TaDiarioCola::envioDesde(const TaDiarioEntrada &e)
     r.enDiario = true;
     r.rutaStorage = e.archivos[0].rutaStorage;
     r.conexionId = e.conexionId;
+    // Its video's re-encoded copy, when the record keeps one (checked: under "c/", no "..").
+    if (e.archivos[0].comprimido && e.archivos[0].localComprimido) {
+        const std::optional<QString> c = m_disco.rutaLocal(e.id, *e.archivos[0].localComprimido, QStringLiteral("c/"));
+        if (c && QFileInfo(*c).isFile() && !QFileInfo(*c).isSymLink())
+            r.comprimidoDiario = c;
+    }
     return r;
+}
+
+std::optional<QString> TaDiarioCola::guardarComprimido(const EnvioAdjunto &envio, const QString &copia)
+{
+    if (!envio.enDiario)
+        return std::nullopt;
+    std::optional<TaDiarioEntrada> e = m_disco.entrada(envio.entradaId);
+    if (!e || e->archivos.isEmpty() || !e->problema().isEmpty())
+        return std::nullopt;
+    const QString relativa = QStringLiteral("c/") + QFileInfo(copia).fileName();
+    if (!TaDiarioDisco::relativaValida(relativa, QStringLiteral("c/")))
+        return std::nullopt;
+    const std::optional<QString> nueva = m_disco.moverAqui(copia, e->id, relativa);
+    if (!nueva)
+        return std::nullopt;
+    e->archivos[0].comprimido = true;
+    e->archivos[0].localComprimido = relativa;
+    e->tocada = std::round(ahoraMs());
+    m_disco.guardar(*e);
+    return nueva;
 }
 
 QCoro::Task<> TaDiarioCola::vuelta(QString uid, std::optional<QString> empresaId, QDateTime ahora)

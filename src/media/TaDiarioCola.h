@@ -32,6 +32,7 @@ public:
     // TaDiarioSubidas
     QCoro::Task<bool> anotar(std::shared_ptr<EnvioAdjunto> envio) override;
     void refrescar(const EnvioAdjunto &envio) override;
+    std::optional<QString> guardarComprimido(const EnvioAdjunto &envio, const QString &copia) override;
     void borrar(const QString &entradaId) override;
     QSet<QString> alVaciar(MotivoVaciar motivo, const QList<EnvioAdjunto> &envios) override;
     void olvidar(const QString &salvo) override;

@@ -60,6 +60,23 @@ std::optional<QByteArray> codificar(const QImage &imagen, bool comoJPEG, double 
     return datos;
 }
 
+std::optional<QString> previewDe(const QString &archivo, QSizeF tamano)
+{
+    const double w = tamano.width(), L = std::max(w, tamano.height());
+    if (w <= 0 || L <= 0)
+        return std::nullopt;
+    // 32 pixels wide, or the picture's own size when narrower.
+    const int lado = std::max(1, int(std::lround(L * std::min(32.0 / w, 1.0))));
+    const std::optional<QImage> mini = escalar(archivo, lado);
+    const std::optional<QByteArray> png = mini ? codificar(*mini, false, 1.0) : std::nullopt;
+    if (!png)
+        return std::nullopt;
+    QString b64 = QString::fromLatin1(png->toBase64());
+    if (b64.size() > 6000)
+        return std::nullopt;
+    return b64;
+}
+
 Listo trabajar(const QString &archivo, double anchoMax, double ladoMax, double calidad, bool *ok)
 {
     *ok = false;
@@ -69,14 +86,7 @@ Listo trabajar(const QString &archivo, double anchoMax, double ladoMax, double c
     const double w = dim->width(), h = dim->height(), L = std::max(w, h);
     Listo r;
     r.ar = w / h;
-    // The preview: 32 pixels wide, or the picture's own size when narrower.
-    const int ladoPreview = std::max(1, int(std::lround(L * std::min(32.0 / w, 1.0))));
-    if (auto mini = escalar(archivo, ladoPreview))
-        if (auto png = codificar(*mini, false, 1.0)) {
-            const QString b64 = QString::fromLatin1(png->toBase64());
-            if (b64.size() <= 6000)
-                r.preview = b64;
-        }
+    r.preview = previewDe(archivo, *dim);
     static const QMimeDatabase db;
     const bool gif = QFileInfo(archivo).suffix().toLower() == QLatin1String("gif")
                      || db.mimeTypeForFile(archivo).name() == QLatin1String("image/gif");

@@ -26,6 +26,9 @@ std::optional<QSizeF> dimensiones(const QString &archivo);
 // The picture upright, its longest side at most `maxPixeles` (never enlarged).
 std::optional<QImage> escalar(const QString &archivo, int maxPixeles);
 std::optional<QByteArray> codificar(const QImage &imagen, bool comoJPEG, double calidad);
+// The tiny preview of a picture whose upright size is `tamano`: 32 pixels wide (or its own size
+// when narrower), PNG in Base64; none when it cannot be made or is longer than 6,000 characters.
+std::optional<QString> previewDe(const QString &archivo, QSizeF tamano);
 
 Listo trabajar(const QString &archivo, double anchoMax, double ladoMax, double calidad, bool *ok);
 // None when the file is no readable picture.

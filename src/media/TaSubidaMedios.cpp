@@ -185,7 +185,16 @@ QCoro::Task<MedioSubido> TaSubidaMedios::transferir(Peticion p, std::optional<Er
     // when the encode fails it travels as it is and the service makes its light copy.
     QString enviar = p.archivo;
     qint64 bytesEnviar = bytes;
-    if (tipo == TipoMedio::video && p.destino.tipo == DestinoMedio::Tipo::chat) {
+    const bool copiaGuardada = p.copiaDelDiario && QFileInfo(*p.copiaDelDiario).isFile();
+    if (tipo == TipoMedio::video && p.destino.tipo == DestinoMedio::Tipo::chat && copiaGuardada) {
+        // Resumed: the journal already keeps this video re-encoded.
+        limpiarTemporales();
+        m_copiaVideo = *p.copiaDelDiario;
+        m_copiaDelDiario = true;
+        enviar = m_copiaVideo;
+        bytesEnviar = QFileInfo(enviar).size();
+        mostrado = TaAlmacenamiento::conExtension(mostrado, QStringLiteral("mp4"));
+    } else if (tipo == TipoMedio::video && p.destino.tipo == DestinoMedio::Tipo::chat) {
         // Futures and arguments are held in locals: no temporaries inside a co_await expression.
         const QString archivo = p.archivo;
         auto medicion = QtConcurrent::run([archivo] { return TaVideoLocal::medir(archivo); });
@@ -205,7 +214,7 @@ QCoro::Task<MedioSubido> TaSubidaMedios::transferir(Peticion p, std::optional<Er
                 if (vuelta == m_vuelta && m_estado == Estado::subiendo)
                     ponerEstado(Estado::subiendo, 0.5 * std::clamp(f, 0.0, 1.0));   // the encode is the first half
             });
-            const QString carpeta = carpetaVideos();
+            const QString carpeta = m_carpetaVideos.isEmpty() ? carpetaVideos() : m_carpetaVideos;
             auto encode = compresor->comprimir(archivo, carpeta, *plan);
             const TaCompresorVideo::Resultado r = co_await std::move(encode);
             if (!yo)
@@ -219,6 +228,13 @@ QCoro::Task<MedioSubido> TaSubidaMedios::transferir(Peticion p, std::optional<Er
             if (r.archivo) {
                 limpiarTemporales();   // a copy of an earlier run
                 m_copiaVideo = *r.archivo;
+                // The journal may keep it (a resumed upload then sends it as it is).
+                if (guardarComprimido) {
+                    if (const std::optional<QString> guardada = guardarComprimido(m_copiaVideo)) {
+                        m_copiaVideo = *guardada;
+                        m_copiaDelDiario = true;
+                    }
+                }
                 enviar = m_copiaVideo;
                 bytesEnviar = QFileInfo(enviar).size();
                 mostrado = TaAlmacenamiento::conExtension(mostrado, QStringLiteral("mp4"));
@@ -343,10 +359,12 @@ void TaSubidaMedios::cancelar()
 
 void TaSubidaMedios::limpiarTemporales()
 {
-    // The re-encoded copy of a chat video; the user's own file is never touched.
-    if (!m_copiaVideo.isEmpty())
+    // The re-encoded copy of a chat video, unless the journal keeps it; the user's own file is
+    // never touched.
+    if (!m_copiaVideo.isEmpty() && !m_copiaDelDiario)
         QFile::remove(m_copiaVideo);
     m_copiaVideo.clear();
+    m_copiaDelDiario = false;
 }
 
 QString TaSubidaMedios::carpetaVideos()

@@ -51,6 +51,8 @@ public:
 
     // Where re-encoded chat videos are written: "tandelo-video" in the user's cache (0700).
     static QString carpetaVideos();
+    // Another folder for this upload's copies (tests that must not share the user's).
+    void fijarCarpetaVideos(QString carpeta) { m_carpetaVideos = std::move(carpeta); }
     // The next stamp: milliseconds since 1970, raised above the last one handed out.
     static qint64 sello(qint64 ahoraMs);
 
@@ -74,6 +76,8 @@ private:
     QPointer<storage::UploadTask> m_tarea;
     QPointer<class TaCompresorVideo> m_compresor;   // the running re-encode of a chat video
     QString m_copiaVideo;         // the re-encoded copy sent instead of the file
+    QString m_carpetaVideos;      // empty: carpetaVideos()
+    bool m_copiaDelDiario = false;   // that copy belongs to the upload journal: never deleted here
     QString m_rutaEnVuelo;        // the object being sent, deleted when the run is cancelled
     bool m_cancelada = false;
     quint64 m_vuelta = 0;         // which run a completion belongs to

@@ -1082,7 +1082,9 @@ TEST_F(VistaConMedia, Capturas)
     ASSERT_TRUE(sa.abrir("c1"));
     ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 12; }));
     // An upload in progress has its own row at the end.
-    v.ponerSubidas({TaSubidaEnCurso{"s1", "planos-obra.zip", 0.4}});
+    QImage foto(320, 240, QImage::Format_RGB32);   // a queued photo's thumbnail
+    foto.fill(QColor(220, 60, 40));
+    v.ponerSubidas({TaSubidaEnCurso{"s1", "planos-obra.zip", 0.4}, TaSubidaEnCurso{"s2", "obra.jpg", 0.7, {}, foto}});
     const int k = v.modelo()->filaDe("k");
     ASSERT_GE(k, 0);
     EXPECT_EQ(burbuja->diseno(v.modelo()->fila(k), v.delegado()->ancho())->bloque(TaBloque::media)->textos,

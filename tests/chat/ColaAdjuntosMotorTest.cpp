@@ -2,6 +2,9 @@
 // failures, retries, cancel and removal, with uploads the test finishes when it says so, and the
 // messages and chat trail it publishes, read back from a real embedded service.
 #include "chat/ColaAdjuntos.h"
+#include "chat/conversacion/FilasConversacion.h"
+#include "chat/conversacion/SubidasConversacion.h"
+#include "support/ImagenesDePrueba.h"
 #include "support/ServicioDePrueba.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTimer>
 
 using db::Value;
@@ -70,9 +74,10 @@ MedioSubido medio(TipoMedio tipo, const QString &ruta, std::optional<QString> no
 struct Motor : ::testing::Test {
     EntornoServicio e;
     QString ana;
-    ColaAdjuntos cola;
+    // Declared before the queue: its destructor cancels the uploads still running, which note it.
     QStringList anotaciones;
     QStringList objetosBorrados;
+    ColaAdjuntos cola;
     QTemporaryDir carpeta;
     QList<SubidaDePrueba *> subidas;   // in order of creation, owned by their items
 
@@ -383,6 +388,115 @@ TEST_F(Motor, DocumentosDeHiloNotaYCita)
     ASSERT_TRUE(nota);
     EXPECT_EQ(texto(*nota, "ultimoMensaje"), QStringLiteral("Nota actualizada"));
     EXPECT_FALSE(nota->get(db::FieldPath{"ultimoAutorNombre"}));
+}
+
+TEST_F(Motor, MiniaturasDeLoEncolado)
+{
+    const QString foto = archivo("foto.png", pngDeColor(QSize(800, 400), Qt::red));
+    ASSERT_TRUE(cola.encolar({TaAdjuntoListo{foto, {}, std::nullopt, false}}, destino()));
+    ASSERT_TRUE(cola.encolar(listos({"b.pdf"}), destino()));
+    const EnvioPtr f = cola.envios()[0], pdf = cola.envios()[1];
+    ASSERT_TRUE(esperarQue([&] { return f->miniatura.has_value(); }));
+    EXPECT_EQ(f->vistaMiniatura.size(), QSize(320, 160));
+    // The upload row shows it; a plain file has none.
+    EXPECT_EQ(SubidasConversacion::filaDe(*f).miniatura.size(), QSize(320, 160));
+    girar(100);
+    EXPECT_FALSE(pdf->miniatura);
+    EXPECT_TRUE(SubidasConversacion::filaDe(*pdf).miniatura.isNull());
+    // And the row of the list carries it to the bubble.
+    const QList<TaFilaMensaje> filas = filasConversacion(TaEntradaFilas{{}, ana, {}, {}, {SubidasConversacion::filaDe(*f)}, {}});
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_FALSE(filas[0].miniatura.isNull());
+}
+
+TEST_F(Motor, MarcadoresAlEncolar)
+{
+    EXPECT_FALSE(ColaAdjuntos::mensajeAlEncolar);   // off as built
+    ColaAdjuntos::mensajeAlEncolar = true;
+    const auto apagar = qScopeGuard([] { ColaAdjuntos::mensajeAlEncolar = false; });
+    cola.borrarDocumento = [this](const QString &ruta) { e.db->document(ruta.toStdString()).deleteDocument(); };
+    const QString foto = archivo("foto.png", pngDeColor(QSize(400, 200), Qt::red));
+    const MsgCita cita{QStringLiteral("p1"), QStringLiteral("SIN NOMBRE"), QStringLiteral("padre")};
+    ASSERT_TRUE(cola.encolar({TaAdjuntoListo{foto, QStringLiteral("mira"), std::nullopt, false},
+                              TaAdjuntoListo{archivo("b.pdf"), QStringLiteral("mira"), std::nullopt, false},
+                              TaAdjuntoListo{archivo("c.jpg", "no es una foto"), {}, std::nullopt, false}},
+                             destino(), cita));
+    ASSERT_EQ(cola.envios().size(), 3);
+    const EnvioPtr f = cola.envios()[0], pdf = cola.envios()[1], falsa = cola.envios()[2];
+    ASSERT_TRUE(esperarQue([&] { return f->mensajePendiente && pdf->mensajePendiente && falsa->mensajePendiente; }));
+    const auto docs = mensajes("empresas/e1/chats/c1/mensajes", 4);   // p1 and three placeholders
+    ASSERT_EQ(docs.size(), 4u);
+    const auto doc = [&](const EnvioPtr &e) {
+        for (const db::Document &d : docs)
+            if (QString::fromStdString(d.path().toString()) == *e->mensajePendiente)
+                return d;
+        ADD_FAILURE() << "sin marcador para " << e->nombre.toStdString();
+        return db::Document();
+    };
+    const db::Document df = doc(f), dp = doc(pdf), dx = doc(falsa);
+    for (const db::Document *d : {&df, &dp, &dx}) {
+        ASSERT_TRUE(d->get(db::FieldPath{"subiendo"}));
+        EXPECT_TRUE(d->get(db::FieldPath{"subiendo"})->boolValue());
+        EXPECT_EQ(texto(*d, "autorUid"), ana);
+        EXPECT_TRUE(d->get(db::FieldPath{"ts"}));
+        EXPECT_TRUE(d->get(db::FieldPath{"tsLocal"}));
+        const db::Value *autor = d->get(db::FieldPath{"replyTo", "autor"});
+        ASSERT_TRUE(autor);
+        EXPECT_EQ(autor->stringValue(), "");   // "sin nombre" in any case is written empty
+        EXPECT_EQ(QString::fromStdString(d->get(db::FieldPath{"replyTo", "id"})->stringValue()), "p1");
+        EXPECT_FALSE(d->get(db::FieldPath{"url"}));
+    }
+    EXPECT_EQ(texto(df, "tipo"), "imagen");
+    EXPECT_EQ(texto(df, "texto"), "mira");
+    EXPECT_DOUBLE_EQ(df.get(db::FieldPath{"ar"})->numberValue(), 2.0);
+    EXPECT_FALSE(texto(df, "preview").isEmpty());
+    EXPECT_FALSE(df.get(db::FieldPath{"nombre"}));
+    EXPECT_EQ(texto(dp, "tipo"), "archivo");
+    EXPECT_EQ(texto(dp, "nombre"), "b.pdf");
+    // A "photo" that does not decode is born as a file, with its name, without ratio or preview.
+    EXPECT_EQ(texto(dx, "tipo"), "archivo");
+    EXPECT_EQ(texto(dx, "nombre"), "c.jpg");
+    EXPECT_EQ(texto(dx, "texto"), QString());
+    EXPECT_FALSE(dx.get(db::FieldPath{"ar"}));
+    EXPECT_FALSE(dx.get(db::FieldPath{"preview"}));
+    // Born in turn order: the last one leaves the trail.
+    std::optional<db::Document> chat;
+    ASSERT_TRUE(esperarQue([&] {
+        chat = e.leer("empresas/e1/chats/c1");
+        return chat && texto(*chat, "ultimoMensaje") == QStringLiteral("📄 c.jpg");
+    })) << (chat ? texto(*chat, "ultimoMensaje").toStdString() : "sin chat");
+
+    // Uploaded: completed in place, nothing new published; failed for good: withdrawn.
+    subidaEnCurso(0)->terminar({medio(TipoMedio::imagen, "empresas/e1/chats/c1/1.jpg"), std::nullopt});
+    subidaEnCurso(1)->terminar({std::nullopt, ErrorMedio{ErrorMedio::Tipo::demasiadoGrande, {}, 3, 2}});
+    subidaEnCurso(2)->terminar({std::nullopt, ErrorMedio{ErrorMedio::Tipo::sinRed}});
+    ASSERT_TRUE(esperarQue([&] {
+        const std::optional<db::Document> d = e.leer(df.path().toString());
+        return d && d->get(db::FieldPath{"url"}) && !d->get(db::FieldPath{"subiendo"});
+    }));
+    ASSERT_TRUE(esperarQue([&] { return !e.leer(dp.path().toString()); }));
+    // A failure that may be retried marks it failed.
+    ASSERT_TRUE(esperarQue([&] {
+        const std::optional<db::Document> d = e.leer(dx.path().toString());
+        return d && d->get(db::FieldPath{"falloSubida"}) && !d->get(db::FieldPath{"subiendo"});
+    }));
+    EXPECT_EQ(mensajes("empresas/e1/chats/c1/mensajes", 3).size(), 3u);
+
+    // Removed while its birth waits for an earlier item's turn (a view-once photo holds its own):
+    // nothing is written.
+    ASSERT_TRUE(cola.encolar({TaAdjuntoListo{foto, {}, std::nullopt, false}}, destino("c2"), std::nullopt, true));
+    ASSERT_TRUE(cola.encolar(listos({"tarde.pdf"}), destino("c2")));
+    const EnvioPtr unaVez = cola.envios()[cola.envios().size() - 2], tarde = cola.envios().last();
+    girar(200);
+    EXPECT_FALSE(unaVez->mensajePendiente);
+    EXPECT_FALSE(tarde->mensajePendiente);
+    cola.quitar(tarde);
+    cola.cancelar(unaVez->id);
+    girar(200);
+    auto r = e.servicio().consultarAhora(service::Identidad::delServidor(),
+                                         db::Query(db::Path::parse("empresas/e1/chats/c2/mensajes").value()));
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(r.value().empty());
 }
 
 TEST(ColaAdjuntosCampos, MensajeYCompletar)

@@ -315,7 +315,11 @@ TEST_F(EntornoVista, Capturas)
     v.show();
     ASSERT_TRUE(sa.abrir("c1"));
     ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 8; }));
-    v.ponerSubidas({TaSubidaEnCurso{"s1", "presupuesto.pdf", 0.4}});
+    QImage foto(320, 240, QImage::Format_RGB32);   // a queued photo's thumbnail
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            foto.setPixelColor(x, y, x < 160 ? QColor(220, 60, 40) : QColor(40, 120, 200));
+    v.ponerSubidas({TaSubidaEnCurso{"s1", "presupuesto.pdf", 0.4}, TaSubidaEnCurso{"s2", "obra.jpg", 0.7, {}, foto}});
     v.citar(v.visibles().first());
     QTest::keyClicks(v.campo(), "Respondo a esto");
     for (bool oscuro : {false, true}) {

@@ -145,6 +145,69 @@ TEST_F(Diario, UnaSubidaCortadaSeRetomaAlVolver)
     EXPECT_FALSE(QDir(journal.filePath(id)).exists());
 }
 
+TEST_F(Diario, UnVideoRecodificadoQuedaEnElDiarioYNoSeRecodificaAlRetomar)
+{
+    QString id, guardada;
+    {
+        Proceso uno(journal.path(), e.db);
+        ASSERT_TRUE(uno.cola.encolar({TaAdjuntoListo{archivo("obra.mkv"), {}, std::nullopt, false}}, destino()));
+        SubidaQueEspera *s = uno.enCurso(0);
+        ASSERT_TRUE(s);
+        ASSERT_TRUE(esperarQue([&] { return uno.cola.envios()[0]->enDiario; }));
+        id = uno.cola.envios()[0]->entradaId;
+        // The upload hands over its fresh copy: it moves into the record's "c/" folder.
+        ASSERT_TRUE(s->guardarComprimido);
+        const QString copia = archivo("obra-720.mp4", "recodificado");
+        const std::optional<QString> nueva = s->guardarComprimido(copia);
+        ASSERT_TRUE(nueva);
+        EXPECT_EQ(*nueva, QDir(journal.filePath(id)).filePath("c/obra-720.mp4"));
+        EXPECT_FALSE(QFile::exists(copia));
+        EXPECT_TRUE(QFile::exists(*nueva));
+        EXPECT_EQ(uno.cola.envios()[0]->comprimidoDiario, nueva);
+        const std::optional<TaDiarioEntrada> r = uno.disco.entrada(id);
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->archivos[0].comprimido);
+        EXPECT_EQ(r->archivos[0].localComprimido, "c/obra-720.mp4");
+        guardada = *nueva;
+    }
+
+    // The next start sends that copy instead of encoding the video again.
+    {
+        Proceso dos(journal.path(), e.db);
+        QCoro::waitFor(dos.cola.retomarDiario(ana, QStringLiteral("e1")));
+        SubidaQueEspera *s = dos.enCurso(0);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->peticion->copiaDelDiario, guardada);
+        dos.cola.vaciar(MotivoVaciar::cambioDeEmpresa);   // kept for a later start
+    }
+
+    // A record whose copy is gone, or whose copy path leaves its folder, never points at one.
+    const struct {
+        const char *nombre;
+        QString localComprimido;
+        bool quitarCopia;
+        bool vuelve;   // the record still gives an item (its file uploads again, re-encoded)
+    } casos[] = {
+        {"copia desaparecida", QStringLiteral("c/obra-720.mp4"), true, true},
+        {"fuera de su carpeta", QStringLiteral("c/../../afuera.mp4"), false, false},
+        {"otro prefijo", QStringLiteral("0/obra.mkv"), false, false},
+    };
+    for (const auto &c : casos) {
+        Proceso tres(journal.path(), e.db);
+        std::optional<TaDiarioEntrada> r = tres.disco.entrada(id);
+        ASSERT_TRUE(r) << c.nombre;
+        r->archivos[0].localComprimido = c.localComprimido;
+        if (c.quitarCopia)
+            QFile::remove(guardada);
+        TaDiarioEntrada tocada = *r;
+        // As a foreign process could have written it, bypassing the journal's own checks.
+        const std::optional<EnvioAdjunto> item = tres.diario.envioDesde(tocada);
+        ASSERT_EQ(item.has_value(), c.vuelve) << c.nombre;
+        if (item)
+            EXPECT_FALSE(item->comprimidoDiario) << c.nombre;
+    }
+}
+
 TEST_F(Diario, UnMarcadorRetomadoLateYSeCompletaEnSuSitio)
 {
     // A placeholder message still saying "uploading", and its record.

@@ -316,3 +316,59 @@ TEST(TaSubidaMedios, UnVideoDeChatSubeRecodificado)
     EXPECT_EQ(r2.medio->tamano, QFileInfo(pequeno).size());
     EXPECT_TRUE(QDir(TaSubidaMedios::carpetaVideos()).entryList(QDir::Files).isEmpty());
 }
+
+TEST(TaSubidaMedios, LaCopiaRecodificadaQueGuardaElDiarioNoSeBorraNiSeRehace)
+{
+    Entorno e;
+    e.hacerMiembro();
+    const QString video = e.dir.filePath("obra.mkv");
+    ASSERT_TRUE(escribirVideo(video.toStdString(), 1920, 1080, 2));
+    QTemporaryDir diario, copias;   // its own folder of copies: other tests use the shared one
+    TaSubidaMedios s(e.plataforma->storage(), e.auth);
+    s.fijarCarpetaVideos(copias.path());
+    // The journal takes the fresh copy: moved to its folder, sent from there, kept by the upload.
+    QStringList entregadas;
+    s.guardarComprimido = [&](const QString &copia) -> std::optional<QString> {
+        entregadas << copia;
+        const QString nueva = diario.filePath("c-" + QFileInfo(copia).fileName());
+        if (!QFile::rename(copia, nueva))
+            return std::nullopt;
+        return nueva;
+    };
+    const auto r = e.subir(s, peticion(video));
+    ASSERT_TRUE(r.medio) << (r.error ? r.error->mensaje().toStdString() : "");
+    ASSERT_EQ(entregadas.size(), 1);
+    const QString guardada = diario.filePath("c-" + QFileInfo(entregadas.first()).fileName());
+    EXPECT_EQ(QFileInfo(guardada).size(), r.medio->tamano);
+    s.limpiarTemporales();
+    EXPECT_TRUE(QFile::exists(guardada));
+
+    // Resumed with that copy: sent as it is, nothing encoded again, the copy kept.
+    TaSubidaMedios otra(e.plataforma->storage(), e.auth);
+    otra.fijarCarpetaVideos(copias.path());
+    int recodificadas = 0;
+    otra.guardarComprimido = [&](const QString &) -> std::optional<QString> {
+        ++recodificadas;
+        return std::nullopt;
+    };
+    TaSubidaMedios::Peticion p = peticion(video);
+    p.copiaDelDiario = guardada;
+    const auto r2 = e.subir(otra, p);
+    ASSERT_TRUE(r2.medio) << (r2.error ? r2.error->mensaje().toStdString() : "");
+    EXPECT_EQ(recodificadas, 0);
+    EXPECT_EQ(r2.medio->tamano, QFileInfo(guardada).size());
+    EXPECT_EQ(r2.medio->nombre, "obra.mp4");
+    otra.limpiarTemporales();
+    EXPECT_TRUE(QFile::exists(guardada));
+    EXPECT_TRUE(QDir(copias.path()).entryList(QDir::Files).isEmpty());
+
+    // A journal copy that is gone: encoded again, as any video.
+    ASSERT_TRUE(QFile::remove(guardada));
+    TaSubidaMedios tercera(e.plataforma->storage(), e.auth);
+    tercera.fijarCarpetaVideos(copias.path());
+    const auto r3 = e.subir(tercera, p);
+    ASSERT_TRUE(r3.medio);
+    EXPECT_EQ(QDir(copias.path()).entryList(QDir::Files).size(), 1);
+    tercera.limpiarTemporales();
+    EXPECT_TRUE(QDir(copias.path()).entryList(QDir::Files).isEmpty());
+}

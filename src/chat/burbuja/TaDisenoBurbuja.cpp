@@ -12,9 +12,11 @@
 #include "theme/TaMotorFormato.h"
 #include "theme/TaPintura.h"
 
+#include <QBrush>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QTextLine>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -152,16 +154,30 @@ std::optional<TaDisenoBurbuja> filaSinMensaje(const TaFilaMensaje &fila, const T
     case TaFilaMensaje::Tipo::subida: {
         TaDisenoBurbuja d;
         const double w = std::min(240.0, anchoMax(ancho, false));
-        const Texto t = etiqueta(fila.texto, 12, QFont::DemiBold, w - 24);
+        // The file's thumbnail, when it has one: a 44-point square at the leading edge.
+        const bool conMini = !fila.miniatura.isNull();
+        const double mini = conMini ? 44 + 10 : 0;
+        const Texto t = etiqueta(fila.texto, 12, QFont::DemiBold, w - 24 - mini);
         const QString pct = fila.progreso ? QStringLiteral("%1 %").arg(std::lround(*fila.progreso * 100))
                                           : QStringLiteral("Preparando…");
-        const Texto tp = etiqueta(pct, 10, QFont::Normal, w - 24);
-        const double h = 12 + t.tamano.height() + 4 + 4 + 4 + tp.tamano.height() + 10;
+        const Texto tp = etiqueta(pct, 10, QFont::Normal, w - 24 - mini);
+        const double h = std::max(12 + t.tamano.height() + 4 + 4 + 4 + tp.tamano.height() + 10, conMini ? 12 + 44 + 12.0 : 0.0);
         const QRectF r(ancho - kMargenFila - w, 2, w, h);
         Obra o;
         o.forma(TaPintura::redondeado(r, 16), resolver(TaColor::marcaSolida(ctx.colorMarca), os));
-        o.texto(t, r.topLeft() + QPointF(12, 12), Qt::white);
-        const QRectF riel(r.left() + 12, r.top() + 12 + t.tamano.height() + 4, w - 24, 4);
+        if (conMini) {
+            // Filled like a photo: the picture covers the square, centred.
+            const QRectF caja(r.left() + 12, r.top() + 12, 44, 44);
+            const QSizeF s = fila.miniatura.size();
+            const double f = std::max(caja.width() / s.width(), caja.height() / s.height());
+            QBrush pincel(fila.miniatura);
+            pincel.setTransform(QTransform::fromTranslate(caja.center().x() - s.width() * f / 2,
+                                                          caja.center().y() - s.height() * f / 2)
+                                    .scale(f, f));
+            o.forma(TaPintura::redondeado(caja, 8), pincel);
+        }
+        o.texto(t, r.topLeft() + QPointF(12 + mini, 12), Qt::white);
+        const QRectF riel(r.left() + 12 + mini, r.top() + 12 + t.tamano.height() + 4, w - 24 - mini, 4);
         o.forma(TaPintura::capsula(riel), blanco(0.3));
         if (fila.progreso)
             o.forma(TaPintura::capsula(

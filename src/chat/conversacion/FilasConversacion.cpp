@@ -102,6 +102,7 @@ QList<TaFilaMensaje> filasConversacion(const TaEntradaFilas &e, const Reloj &rel
         f.clave = claveSubida(s.id);
         f.texto = s.detalle.isEmpty() ? s.nombre : s.nombre + QChar(QChar::LineSeparator) + s.detalle;
         f.progreso = s.progreso;
+        f.miniatura = s.miniatura;
         f.mio = true;
         filas << f;
     }

@@ -29,6 +29,7 @@ struct TaSubidaEnCurso {
     QString nombre;                  // the file's name
     std::optional<double> progreso;  // 0…1, none while it waits its turn
     QString detalle;                 // size and state, or the failure ("" : nothing more)
+    QImage miniatura;                // the file's thumbnail; null: none (yet)
     friend bool operator==(const TaSubidaEnCurso &, const TaSubidaEnCurso &) = default;
 };
 

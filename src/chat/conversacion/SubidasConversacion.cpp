@@ -116,6 +116,7 @@ TaSubidaEnCurso SubidasConversacion::filaDe(const EnvioAdjunto &e)
     TaSubidaEnCurso f;
     f.id = e.id;
     f.nombre = e.nombre;
+    f.miniatura = e.vistaMiniatura;
     QString estado;
     switch (e.estado.caso) {
     case C::esperando: estado = QStringLiteral("En espera"); break;

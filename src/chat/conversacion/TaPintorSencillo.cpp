@@ -78,14 +78,18 @@ TaPintorSencillo::Disposicion TaPintorSencillo::calcular(const TaFilaMensaje &f,
     }
     case TaFilaMensaje::Tipo::subida: {
         const int w = anchoBurbuja(ancho);
+        // The file's thumbnail, when it has one, as a 44-pixel square before the name.
+        const int mini = f.miniatura.isNull() ? 0 : 44 + kRelleno;
         d.texto = QStaticText(f.texto);
         d.texto.setTextFormat(Qt::PlainText);
-        d.texto.setTextWidth(w - 2 * kRelleno);
+        d.texto.setTextWidth(w - 2 * kRelleno - mini);
         d.texto.prepare({}, fuenteTexto());
         const int altoTexto = int(std::ceil(d.texto.size().height()));
-        d.burbuja = QRect(ancho - margen - w, 4, w, altoTexto + 2 * kRelleno + 10);
-        d.posTexto = d.burbuja.topLeft() + QPoint(kRelleno, kRelleno);
-        d.hora = QRect(d.burbuja.left() + kRelleno, d.burbuja.bottom() - kRelleno - 4, w - 2 * kRelleno, 4);
+        d.burbuja = QRect(ancho - margen - w, 4, w, std::max(altoTexto + 10, mini ? 44 : 0) + 2 * kRelleno);
+        if (mini)
+            d.miniatura = QRect(d.burbuja.left() + kRelleno, d.burbuja.top() + kRelleno, 44, 44);
+        d.posTexto = d.burbuja.topLeft() + QPoint(kRelleno + mini, kRelleno);
+        d.hora = QRect(d.burbuja.left() + kRelleno + mini, d.burbuja.bottom() - kRelleno - 4, w - 2 * kRelleno - mini, 4);
         d.tamano = QSize(ancho, d.burbuja.height() + 8);
         return d;
     }
@@ -196,6 +200,17 @@ void TaPintorSencillo::pintar(QPainter &p, const QRect &rect, const TaFilaMensaj
         p.setPen(Qt::NoPen);
         p.setBrush(TaColor::superficie().actual());
         p.drawPath(TaPintura::redondeado(d.burbuja, 14));
+        if (!d.miniatura.isEmpty() && !fila.miniatura.isNull()) {
+            // Filled like a photo: the picture covers the square, centred, rounded corners.
+            p.save();
+            p.setClipPath(TaPintura::redondeado(d.miniatura, 8), Qt::IntersectClip);
+            const QSize cubre = fila.miniatura.size().scaled(d.miniatura.size(), Qt::KeepAspectRatioByExpanding);
+            QRect destino(QPoint(), cubre);
+            destino.moveCenter(d.miniatura.center());
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(destino, fila.miniatura);
+            p.restore();
+        }
         p.setPen(TaColor::etiqueta().actual());
         p.setFont(fuenteTexto());
         p.drawStaticText(d.posTexto, d.texto);

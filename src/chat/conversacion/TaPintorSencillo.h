@@ -48,6 +48,7 @@ private:
         QStaticText autor, texto, pieTexto;
         std::shared_ptr<QTextLayout> cuerpo;   // a message's text, wrapped once
         QString pie;         // time and receipt
+        QRect miniatura;     // an upload's thumbnail; empty: none
     };
     const Disposicion &disponer(const TaFilaMensaje &fila, int ancho) const;
     Disposicion calcular(const TaFilaMensaje &fila, int ancho) const;
