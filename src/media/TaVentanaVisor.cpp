@@ -21,6 +21,7 @@
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPainter>
 #include <QMediaPlayer>
 #include <QMenu>
 #include <QMimeDatabase>
@@ -30,7 +31,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -138,6 +138,43 @@ QPlainTextEdit *areaTexto(const QString &texto)
 }
 
 } // namespace
+
+TaVistaImagen::TaVistaImagen(QImage imagen, QWidget *parent)
+    : QWidget(parent)
+    , m_imagen(std::move(imagen))
+{
+    setObjectName(QStringLiteral("vistaImagen"));
+    setMinimumSize(80, 60);
+}
+
+QRect TaVistaImagen::marco() const
+{
+    if (m_imagen.isNull())
+        return {};
+    const QSize natural = m_imagen.deviceIndependentSize().toSize();
+    const bool entra = natural.width() <= width() && natural.height() <= height();
+    const QSize cabe = entra ? natural : natural.scaled(size(), Qt::KeepAspectRatio);
+    if (cabe.isEmpty())
+        return {};
+    QRect r(QPoint(), cabe);
+    r.moveCenter(rect().center());
+    return r;
+}
+
+void TaVistaImagen::paintEvent(QPaintEvent *)
+{
+    const QRect r = marco();
+    if (r.isEmpty())
+        return;
+    const qreal escala = devicePixelRatioF();
+    const QSize pixeles = (QSizeF(r.size()) * escala).toSize();
+    if (m_escalada.size() != pixeles) {
+        m_escalada = QPixmap::fromImage(m_imagen.scaled(pixeles, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_escalada.setDevicePixelRatio(escala);
+    }
+    QPainter p(this);
+    p.drawPixmap(r.topLeft(), m_escalada);
+}
 
 TaVentanaVisor::Tipo TaVentanaVisor::tipoDe(const QString &nombre, const QByteArray &cabecera)
 {
@@ -388,14 +425,7 @@ void TaVentanaVisor::mostrarContenido()
                 ponerContenido(paginaSinVista());
                 return;
             }
-            auto *area = new QScrollArea;
-            auto *l = new QLabel;
-            l->setPixmap(QPixmap::fromImage(p.imagen));
-            l->setAlignment(Qt::AlignCenter);
-            area->setWidget(l);
-            area->setWidgetResizable(true);
-            area->setAlignment(Qt::AlignCenter);
-            ponerContenido(area);
+            ponerContenido(new TaVistaImagen(p.imagen));
             return;
         }
         case Tipo::Texto:

@@ -9,6 +9,8 @@
 #include "media/TaCargaVisor.h"
 #include "media/TaJugador.h"
 
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -17,6 +19,23 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+
+// A picture shown whole: scaled down to fit the view (never enlarged), centred, its aspect kept;
+// scaled again only when the view's size changes.
+class TaVistaImagen : public QWidget {
+    Q_OBJECT
+public:
+    explicit TaVistaImagen(QImage imagen, QWidget *parent = nullptr);
+    // Where the picture is drawn now, in the view's coordinates.
+    QRect marco() const;
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+
+private:
+    QImage m_imagen;
+    QPixmap m_escalada;   // the picture at the size last drawn
+};
 
 class TaVentanaVisor : public QWidget {
     Q_OBJECT

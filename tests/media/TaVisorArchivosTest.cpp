@@ -350,6 +350,20 @@ TEST(VisorArchivos, MuestraCadaTipoYLoCaptura)
             case TaVentanaVisor::Tipo::Pdf:
                 EXPECT_EQ(v->contenido()->findChildren<QPdfView *>().size() + (qobject_cast<QPdfView *>(v->contenido()) ? 1 : 0), 1u);
                 break;
+            case TaVentanaVisor::Tipo::Imagen: {
+                // Whole and centred, at its own size while it fits; scaled down (aspect kept) when
+                // the window is smaller than the picture.
+                auto *imagen = qobject_cast<TaVistaImagen *>(v->contenido());
+                ASSERT_NE(imagen, nullptr);
+                EXPECT_EQ(imagen->marco().size(), QSize(120, 80));
+                EXPECT_EQ(imagen->marco().center(), imagen->rect().center());
+                TaVistaImagen suelta(QImage::fromData(png()));
+                suelta.resize(90, 90);
+                EXPECT_EQ(suelta.marco().size(), QSize(90, 60));
+                suelta.resize(300, 64);
+                EXPECT_EQ(suelta.marco().size(), QSize(96, 64));
+                break;
+            }
             case TaVentanaVisor::Tipo::Texto:
                 ASSERT_NE(v->contenido()->findChild<QPlainTextEdit *>(), nullptr);
                 EXPECT_TRUE(v->contenido()->findChild<QPlainTextEdit *>()->toPlainText().contains(QStringLiteral("áéíóú")));
