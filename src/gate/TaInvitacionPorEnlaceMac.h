@@ -10,14 +10,12 @@
 //  - each outcome as a window-modal alert with one button "Entendido".
 // When it goes away an in-flight link goes back to the gate (devolverEnlaceSiToca).
 // GUI thread only.
+#include "gate/HojaInvitacionCorreo.h"
 #include "gate/TaInvitacionPorEnlaceModelo.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QUuid>
-
-class HojaInvitacionCorreo;
-class QMessageBox;
-class QWidget;
 
 class TaInvitacionPorEnlaceMac : public QObject {
     Q_OBJECT

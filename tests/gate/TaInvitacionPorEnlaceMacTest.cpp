@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QTest>
 
 using db::Value;
 
@@ -91,7 +92,7 @@ TEST_F(EnlaceEnVentana, UnirmeEntraYLaEmpresaPasaAActual)
     puerta.recibirURL(QUrl(QString::fromStdString(service::enlaceUnirse(alta.codigo))));
     QMessageBox *p = esperarPregunta();
     ASSERT_NE(p, nullptr);
-    EXPECT_TRUE(p->isWindowModal());
+    EXPECT_EQ(p->windowModality(), Qt::WindowModal);
     EXPECT_EQ(p->text(), u8("¿Unirte a la empresa?"));
     EXPECT_TRUE(p->informativeText().contains(QString::fromStdString(alta.codigo))) << p->informativeText().toStdString();
     EXPECT_FALSE(miembro());   // nothing joined before the yes
@@ -144,11 +145,14 @@ TEST(EnlaceEnVentanaAntes, ElEnlaceGuardadoSePreguntaAlAbrir)
     EntornoServicio e;
     AjustesCanal canal{e.auth, e.callable};
     TaIdentidadNube nube{canal};
-    TaIdentidadModelo identidad{&nube};   // not loaded: nothing known to be missing
+    TaIdentidadModelo identidad{&nube};
     PuertaMacModel puerta;
     puerta.recibirURL(QUrl(QStringLiteral("tandelo://unirse?codigo=ZZZZ-0000")));
     const QString bea = e.entrar("bea@ejemplo.com");
     ASSERT_FALSE(bea.isEmpty());
+    e.integrado->cuentas().cuentas().marcarCorreoVerificado(bea.toStdString());
+    ASSERT_TRUE(std::holds_alternative<TaIdentidad::Datos>(
+        QCoro::waitFor(identidad.guardar(QStringLiteral("Bea Ruiz"), QStringLiteral("bea.r")))));
     WorkspaceModel ws(*e.db, ajustesLlamadaNube(canal));
     QCoro::waitFor(ws.cargar(bea));
     QWidget ventana;
