@@ -18,6 +18,7 @@
 #include "app/TaCuentasGuardadas.h"
 #include "gate/AjustesNube.h"
 #include "gate/PuertaMacModel.h"
+#include "gate/TaInvitacionPorEnlaceMac.h"
 #include "gate/TaCompletarCuentaModelo.h"
 #include "model/AuthModel.h"
 #include "model/TaCuentasLocales.h"
@@ -179,6 +180,10 @@ RootView::RootView(QWidget *parent)
         ventana->modelo().alVentanaLista = [](const QString &uid) {
             TaCuentasGuardadas::compartida().fijarUidVentanaLista(uid);
         };
+        // A join link kept by the gate (given at start or forwarded by another copy) is asked
+        // about and redeemed over this window.
+        new TaInvitacionPorEnlaceMac(*ventana, *s.espacios, PuertaMacModel::compartida(), TaIdentidadModelo::compartido(),
+                                     *base, AjustesCanal{s.auth, s.callable});
         QPointer<db::Database> bd(base);
         ventana->modelo().alCambiarEmpresa = [bd](const QString &uid, const QString &empresaId) {
             if (bd)

@@ -23,6 +23,13 @@
 #include "platform/auth/Auth.h"
 #include "support/CorreoDePrueba.h"
 #include "support/CapturaPng.h"
+#include "gate/PuertaMacModel.h"
+#include "service/AltaEmpresa.h"
+#include "service/CuentasServicio.h"
+#include "service/FuncionesDocumentos.h"
+#include "service/Servicio.h"
+
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -294,4 +301,89 @@ TEST_F(FlujoAlta, EntradaPorCodigoQueQuitaLaContrasena)
     ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::login; }, kEspera));
     EXPECT_FALSE(QCoro::waitFor(conexion.auth()->signIn(correo.toStdString(), "otra-clave-1")).ok());
     EXPECT_TRUE(QCoro::waitFor(conexion.auth()->signIn(correo.toStdString(), "nueva-clave-2")).ok());
+}
+
+// A join link opened while signed in (forwarded by another copy, or given at start) reaches the
+// main window: it asks first, "Unirme" makes the person a member and the company the current one
+// in the sidebar; "Cancelar" joins nothing.
+TEST_F(FlujoAlta, EnlaceParaUnirseDesdeLaVentana)
+{
+    App app(opciones());
+    ConexionServicio &conexion = app.conexion;
+    RootView *raiz = app.raiz;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::login; }, kEspera));
+    service::ServicioIntegrado *integrado = conexion.servicioIntegrado();
+    ASSERT_NE(integrado, nullptr);
+    auto docs = service::documentosDe(integrado->servicio());
+    const service::AltaEmpresa panaderia = service::crearEmpresa(*docs, "Panadería Sur", "panaderia.sur");
+    const service::AltaEmpresa taller = service::crearEmpresa(*docs, "Taller Norte", "taller.norte");
+    ASSERT_TRUE(panaderia.error.empty() && taller.error.empty()) << panaderia.error << taller.error;
+
+    const auto r = QCoro::waitFor(conexion.auth()->createUser("ana@empresa.com", "clave-de-ana-1"));
+    ASSERT_TRUE(r.ok()) << r.error.message;
+    const std::string uid = r.value->uid;
+    integrado->cuentas().cuentas().marcarCorreoVerificado(uid);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::completarCuenta; }, kEspera)) << int(raiz->ruta());
+    ASSERT_TRUE(std::holds_alternative<TaIdentidad::Datos>(
+        QCoro::waitFor(TaIdentidadModelo::compartido().guardar(QStringLiteral("Ana Pérez"), QStringLiteral("anaperez")))));
+    QCoro::waitFor(TaIdentidadModelo::compartido().cargar());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::principal; }, kEspera)) << int(raiz->ruta());
+    MainSplit *ventana = paginaDe<MainSplit>(raiz);
+    ASSERT_NE(ventana, nullptr);
+    WorkspaceModel &ws = *raiz->sesion().espacios;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ws.cargando() && ws.activo().has_value(); }, kEspera));
+    const QString personal = ws.activo()->id;
+    const auto miembro = [&](const service::AltaEmpresa &e) {
+        const auto l = integrado->servicio().leerAhora(service::Identidad::delServidor(),
+                                                       db::Path::parse("empresas/" + e.id + "/usuarios/" + uid).value());
+        return l.ok() && l.value().has_value();
+    };
+    const auto pregunta = [&]() -> QMessageBox * {
+        QMessageBox *p = nullptr;
+        QTest::qWaitFor([&] {
+            p = ventana->findChild<QMessageBox *>(QStringLiteral("preguntaUnion"));
+            return p && p->isVisible();
+        }, kEspera);
+        return p;
+    };
+    const auto pulsar = [](QMessageBox *caja, const QString &texto) {
+        for (QAbstractButton *b : caja->buttons())
+            if (b->text() == texto)
+                return b->click(), true;
+        return false;
+    };
+
+    // Cancelar: nothing joined, still in the personal space.
+    PuertaMacModel::compartida().recibirURL(QUrl(QStringLiteral("tandelo://unirse?empresa=taller.norte")));
+    QMessageBox *p = pregunta();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->text(), QStringLiteral("¿Unirte a la empresa?"));
+    EXPECT_TRUE(p->informativeText().contains(QStringLiteral("@taller.norte")));
+    ASSERT_TRUE(pulsar(p, QStringLiteral("Cancelar")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ventana->findChild<QMessageBox *>(QStringLiteral("preguntaUnion")); }, kEspera));
+    QTest::qWait(200);
+    EXPECT_FALSE(miembro(taller));
+    EXPECT_EQ(ws.activo()->id, personal);
+
+    // Unirme: a member, and the company is the current one in the sidebar and in its switch.
+    PuertaMacModel::compartida().recibirURL(QUrl(QString::fromStdString(service::enlaceUnirse(panaderia.codigo))));
+    p = pregunta();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->informativeText().contains(QString::fromStdString(panaderia.codigo)));
+    capturarPng(&app.v, QStringLiteral("app_enlace_unirse_pregunta"));
+    ASSERT_TRUE(pulsar(p, QStringLiteral("Unirme")));
+    const QString id = QString::fromStdString(panaderia.id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ws.activo() && ws.activo()->id == id; }, kEspera));
+    EXPECT_TRUE(miembro(panaderia));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return paginaDe<MainSplit>(raiz) && paginaDe<MainSplit>(raiz)->barra() &&
+               paginaDe<MainSplit>(raiz)->barra()->rotuloEmpresa().contains(QStringLiteral("Panadería Sur"));
+    }, kEspera)) << paginaDe<MainSplit>(raiz)->barra()->rotuloEmpresa().toStdString();
+    bool enElCambio = false;
+    if (QMenu *menu = paginaDe<MainSplit>(raiz)->barra()->menuCuenta())
+        for (QAction *a : menu->actions())
+            enElCambio = enElCambio || a->text().contains(QStringLiteral("Panadería Sur"));
+    EXPECT_TRUE(enElCambio);
+    capturarPng(&app.v, QStringLiteral("app_enlace_unirse_dentro"));
+    EXPECT_FALSE(PuertaMacModel::compartida().invitacionInicial().has_value());
 }

@@ -1,0 +1,153 @@
+#include "gate/TaInvitacionPorEnlaceMac.h"
+
+#include "gate/HojaInvitacionCorreo.h"
+#include "model/TaIdentidadModelo.h"
+#include "model/WorkspaceModel.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+TaInvitacionPorEnlaceMac::TaInvitacionPorEnlaceMac(QWidget &ventana, WorkspaceModel &ws, PuertaMacModel &puerta,
+                                                   TaIdentidadModelo &identidad, db::Database &db, AjustesCanal canal)
+    : QObject(&ventana), m_ventana(ventana), m_modelo(ws, puerta, identidad, db, canal)
+{
+    // The model returns at once when nothing is due, so every change may try.
+    connect(&puerta, &PuertaMacModel::cambio, this, &TaInvitacionPorEnlaceMac::intentar);
+    connect(&ws, &WorkspaceModel::cambio, this, &TaInvitacionPorEnlaceMac::intentar);
+    connect(&identidad, &TaIdentidadModelo::cambio, this, &TaInvitacionPorEnlaceMac::intentar);
+    connect(&m_modelo, &TaInvitacionPorEnlaceModelo::cambio, this, &TaInvitacionPorEnlaceMac::mostrar);
+    // The window comes into view: once the event loop runs again.
+    QTimer::singleShot(0, this, &TaInvitacionPorEnlaceMac::intentar);
+}
+
+TaInvitacionPorEnlaceMac::~TaInvitacionPorEnlaceMac()
+{
+    disconnect(&m_modelo, nullptr, this, nullptr);
+    m_modelo.devolverEnlaceSiToca();
+}
+
+QString TaInvitacionPorEnlaceMac::tituloPregunta()
+{
+    return QStringLiteral("¿Unirte a la empresa?");
+}
+
+QString TaInvitacionPorEnlaceMac::textoPregunta(const TaConfirmacionUnion &c)
+{
+    if (!c.handle.isEmpty())
+        return QStringLiteral("Este enlace te invita a unirte a @%1. Únete solo si confías en quien te lo envió.")
+            .arg(c.handle);
+    return QStringLiteral("Este enlace te invita a unirte a una empresa con el código %1. Únete solo si confías en "
+                          "quien te lo envió.")
+        .arg(c.codigo);
+}
+
+void TaInvitacionPorEnlaceMac::intentar()
+{
+    m_modelo.canjearSiToca();   // the task runs on; nothing waits for it here
+}
+
+void TaInvitacionPorEnlaceMac::mostrar()
+{
+    mostrarPregunta();
+    mostrarHoja();
+    mostrarAviso();
+}
+
+void TaInvitacionPorEnlaceMac::mostrarPregunta()
+{
+    const std::optional<TaConfirmacionUnion> &c = m_modelo.confirmacion();
+    if (!c) {
+        if (m_pregunta) {
+            // Answered or dropped elsewhere: the box goes without answering again.
+            QMessageBox *p = m_pregunta;
+            m_pregunta = nullptr;
+            p->disconnect(this);
+            p->close();
+            p->deleteLater();
+        }
+        return;
+    }
+    if (m_pregunta)
+        return;
+    auto *p = new QMessageBox(&m_ventana);
+    p->setObjectName(QStringLiteral("preguntaUnion"));
+    p->setWindowModality(Qt::WindowModal);
+    p->setIcon(QMessageBox::NoIcon);
+    p->setWindowTitle(tituloPregunta());
+    p->setText(tituloPregunta());
+    p->setInformativeText(textoPregunta(*c));
+    QPushButton *si = p->addButton(QStringLiteral("Unirme"), QMessageBox::AcceptRole);
+    p->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    p->setDefaultButton(si);
+    m_pregunta = p;
+    connect(p, &QMessageBox::finished, this, [this, p, si] {
+        const bool unirme = p->clickedButton() == si;
+        m_pregunta = nullptr;
+        p->deleteLater();
+        if (unirme)
+            m_modelo.confirmarUnion();
+        else
+            m_modelo.descartarUnion();
+        // A link that came while the question was open waited in the gate.
+        QTimer::singleShot(0, this, &TaInvitacionPorEnlaceMac::intentar);
+    });
+    p->open();
+}
+
+void TaInvitacionPorEnlaceMac::mostrarHoja()
+{
+    const std::optional<TaTarjetaInvitacion> &t = m_modelo.tarjeta();
+    if (!t || m_hoja)
+        return;
+    QPointer<TaInvitacionPorEnlaceModelo> modelo(&m_modelo);
+    auto *h = new HojaInvitacionCorreo(*t, [modelo]() -> QCoro::Task<std::optional<QString>> {
+        if (!modelo)
+            co_return std::optional<QString>(QStringLiteral("Inicia sesión otra vez."));
+        co_return co_await modelo->unirmeDesdeTarjeta();
+    }, &m_ventana);
+    h->setAttribute(Qt::WA_DeleteOnClose);
+    m_hoja = h;
+    // Closed by any means: the outcome (or the link's return) follows.
+    connect(h, &QDialog::finished, this, [this] {
+        m_hoja = nullptr;
+        m_modelo.alCerrarTarjeta();
+        QTimer::singleShot(0, this, &TaInvitacionPorEnlaceMac::intentar);
+    });
+    h->open();
+}
+
+void TaInvitacionPorEnlaceMac::mostrarAviso()
+{
+    const std::optional<PuertaMacAviso> &aviso = m_modelo.aviso();
+    if (!aviso) {
+        if (m_alerta) {
+            QMessageBox *a = m_alerta;
+            m_alerta = nullptr;
+            a->disconnect(this);
+            a->close();
+            a->deleteLater();
+        }
+        return;
+    }
+    if (m_alerta && m_avisoMostrado == aviso->id)
+        return;
+    m_avisoMostrado = aviso->id;
+    if (!m_alerta) {
+        auto *a = new QMessageBox(&m_ventana);
+        a->setObjectName(QStringLiteral("avisoUnion"));
+        a->setWindowModality(Qt::WindowModal);
+        a->setIcon(QMessageBox::NoIcon);
+        a->setDefaultButton(a->addButton(QStringLiteral("Entendido"), QMessageBox::AcceptRole));
+        m_alerta = a;
+        connect(a, &QMessageBox::finished, this, [this, a] {
+            m_alerta = nullptr;
+            a->deleteLater();
+            m_modelo.cerrarAviso();
+        });
+    }
+    m_alerta->setWindowTitle(aviso->titulo);
+    m_alerta->setText(aviso->titulo);
+    m_alerta->setInformativeText(aviso->mensaje);
+    m_alerta->open();
+}
