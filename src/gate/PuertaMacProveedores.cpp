@@ -227,7 +227,9 @@ QUrl PuertaMacProveedores::direccionPrivacidad()
 
 PuertaMacProveedores::PuertaMacProveedores(PuertaMacModel &puerta, Oferta oferta, QWidget *parent)
     : QWidget(parent), abrirUrl([](const QUrl &url) { QDesktopServices::openUrl(url); }), m_puerta(puerta),
-      m_oferta(std::move(oferta))
+      m_oferta(std::move(oferta)),
+      m_aviso(*this, {QStringLiteral("aviso"), QStringLiteral("OK"), QMessageBox::RejectRole, false},
+              [this] { m_puerta.setAviso(std::nullopt); })
 {
     setObjectName(QStringLiteral("PuertaMacProveedores"));
     setFixedWidth(kAncho);
@@ -359,38 +361,5 @@ void PuertaMacProveedores::seguirPuerta()
     if (m_cancelar)   // only a browser wait can be given up
         m_cancelar->setVisible(!m_puerta.redirectEnCurso().isEmpty());
 
-    const std::optional<PuertaMacAviso> &aviso = m_puerta.aviso();
-    if (!aviso) {
-        if (m_alerta) {
-            // Cleared from elsewhere: the alert goes without touching the gate again.
-            QMessageBox *a = m_alerta;
-            m_alerta = nullptr;
-            a->disconnect(this);
-            a->close();
-            a->deleteLater();
-        }
-        return;
-    }
-    if (m_alerta && m_avisoMostrado == aviso->id)
-        return;
-    m_avisoMostrado = aviso->id;
-    if (!m_alerta) {
-        m_alerta = new QMessageBox(this);
-        m_alerta->setObjectName(QStringLiteral("aviso"));
-        m_alerta->setWindowModality(Qt::WindowModal);
-        m_alerta->setIcon(QMessageBox::NoIcon);
-        m_alerta->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
-        // However it is dismissed, the notice is gone.
-        connect(m_alerta, &QMessageBox::finished, this, [this] {
-            if (m_alerta) {
-                m_alerta->deleteLater();
-                m_alerta = nullptr;
-            }
-            m_puerta.setAviso(std::nullopt);
-        });
-    }
-    m_alerta->setWindowTitle(aviso->titulo);
-    m_alerta->setText(aviso->titulo);
-    m_alerta->setInformativeText(aviso->mensaje);
-    m_alerta->open();
+    m_aviso.mostrar(m_puerta.aviso());
 }

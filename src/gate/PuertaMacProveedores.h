@@ -8,6 +8,8 @@
 // "Cancelar" beside "Terminando en tu navegador…" gives the wait up. The gate's notices (`aviso`) show as an
 // alert whose dismissal clears them; while the gate works the buttons are
 // disabled and "Terminando en tu navegador…" shows. GUI thread only.
+#include "gate/TaAlertaAviso.h"
+
 #include <QAbstractButton>
 #include <QUrl>
 #include <QUuid>
@@ -97,7 +99,7 @@ public:
     QAbstractButton *botonGoogle() const { return m_google; }
     QWidget *filaTrabajando() const { return m_trabajando; }
     QAbstractButton *botonCancelar() const { return m_cancelar; }
-    QMessageBox *alerta() const { return m_alerta; }
+    QMessageBox *alerta() const { return m_aviso.alerta(); }
 
 signals:
     // "microsoft" or "google": the owner runs the browser sign-in.
@@ -115,6 +117,5 @@ private:
     QAbstractButton *m_google = nullptr;
     QWidget *m_trabajando = nullptr;
     QAbstractButton *m_cancelar = nullptr;
-    QMessageBox *m_alerta = nullptr;
-    QUuid m_avisoMostrado;
+    TaAlertaAviso m_aviso;
 };

@@ -10,7 +10,9 @@
 
 TaInvitacionPorEnlaceMac::TaInvitacionPorEnlaceMac(QWidget &ventana, WorkspaceModel &ws, PuertaMacModel &puerta,
                                                    TaIdentidadModelo &identidad, db::Database &db, AjustesCanal canal)
-    : QObject(&ventana), m_ventana(ventana), m_modelo(ws, puerta, identidad, db, canal)
+    : QObject(&ventana), m_ventana(ventana), m_modelo(ws, puerta, identidad, db, canal),
+      m_aviso(ventana, {QStringLiteral("avisoUnion"), QStringLiteral("Entendido"), QMessageBox::AcceptRole, true},
+              [this] { m_modelo.cerrarAviso(); })
 {
     // The model returns at once when nothing is due, so every change may try.
     connect(&puerta, &PuertaMacModel::cambio, this, &TaInvitacionPorEnlaceMac::intentar);
@@ -51,7 +53,7 @@ void TaInvitacionPorEnlaceMac::mostrar()
 {
     mostrarPregunta();
     mostrarHoja();
-    mostrarAviso();
+    m_aviso.mostrar(m_modelo.aviso());
 }
 
 void TaInvitacionPorEnlaceMac::mostrarPregunta()
@@ -117,37 +119,3 @@ void TaInvitacionPorEnlaceMac::mostrarHoja()
     h->open();
 }
 
-void TaInvitacionPorEnlaceMac::mostrarAviso()
-{
-    const std::optional<PuertaMacAviso> &aviso = m_modelo.aviso();
-    if (!aviso) {
-        if (m_alerta) {
-            QMessageBox *a = m_alerta;
-            m_alerta = nullptr;
-            a->disconnect(this);
-            a->close();
-            a->deleteLater();
-        }
-        return;
-    }
-    if (m_alerta && m_avisoMostrado == aviso->id)
-        return;
-    m_avisoMostrado = aviso->id;
-    if (!m_alerta) {
-        auto *a = new QMessageBox(&m_ventana);
-        a->setObjectName(QStringLiteral("avisoUnion"));
-        a->setWindowModality(Qt::WindowModal);
-        a->setIcon(QMessageBox::NoIcon);
-        a->setDefaultButton(a->addButton(QStringLiteral("Entendido"), QMessageBox::AcceptRole));
-        m_alerta = a;
-        connect(a, &QMessageBox::finished, this, [this, a] {
-            m_alerta = nullptr;
-            a->deleteLater();
-            m_modelo.cerrarAviso();
-        });
-    }
-    m_alerta->setWindowTitle(aviso->titulo);
-    m_alerta->setText(aviso->titulo);
-    m_alerta->setInformativeText(aviso->mensaje);
-    m_alerta->open();
-}

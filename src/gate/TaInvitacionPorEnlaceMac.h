@@ -11,11 +11,11 @@
 // When it goes away an in-flight link goes back to the gate (devolverEnlaceSiToca).
 // GUI thread only.
 #include "gate/HojaInvitacionCorreo.h"
+#include "gate/TaAlertaAviso.h"
 #include "gate/TaInvitacionPorEnlaceModelo.h"
 
 #include <QMessageBox>
 #include <QPointer>
-#include <QUuid>
 
 class TaInvitacionPorEnlaceMac : public QObject {
     Q_OBJECT
@@ -27,7 +27,7 @@ public:
 
     TaInvitacionPorEnlaceModelo &modelo() { return m_modelo; }
     QMessageBox *pregunta() const { return m_pregunta; }
-    QMessageBox *alerta() const { return m_alerta; }
+    QMessageBox *alerta() const { return m_aviso.alerta(); }
     HojaInvitacionCorreo *hoja() const { return m_hoja; }
 
     // The question's texts for a handle or code link.
@@ -39,12 +39,10 @@ private:
     void mostrar();
     void mostrarPregunta();
     void mostrarHoja();
-    void mostrarAviso();
 
     QWidget &m_ventana;
     TaInvitacionPorEnlaceModelo m_modelo;
     QPointer<QMessageBox> m_pregunta;
-    QPointer<QMessageBox> m_alerta;
     QPointer<HojaInvitacionCorreo> m_hoja;
-    QUuid m_avisoMostrado;
+    TaAlertaAviso m_aviso;   // after m_modelo: it calls back into it
 };
