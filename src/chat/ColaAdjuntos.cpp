@@ -61,14 +61,25 @@ ColaAdjuntos::~ColaAdjuntos()
     }
 }
 
-void ColaAdjuntos::terminarNacimiento(EnvioAdjunto &item)
+namespace {
+
+// Wakes, once each, whoever waited on an item; the list is emptied first, so a waiter that queues
+// again waits for the next time.
+void despertar(QList<std::function<void()>> &esperando)
 {
-    item.naciendo = false;
-    const QList<std::function<void()>> esperando = std::exchange(item.alNacer, {});
-    for (const auto &seguir : esperando) {
+    const QList<std::function<void()>> ahora = std::exchange(esperando, {});
+    for (const auto &seguir : ahora) {
         if (seguir)
             seguir();
     }
+}
+
+} // namespace
+
+void ColaAdjuntos::terminarNacimiento(EnvioAdjunto &item)
+{
+    item.naciendo = false;
+    despertar(item.alNacer);
 }
 
 QCoro::Task<> ColaAdjuntos::hacerMiniatura(EnvioPtr item)
@@ -701,11 +712,7 @@ QCoro::Task<> ColaAdjuntos::esperarTurno(EnvioPtr item)
 void ColaAdjuntos::soltarTurno(EnvioAdjunto &item)
 {
     item.soltoTurno = true;
-    const QList<std::function<void()>> esperando = std::exchange(item.esperandoTurno, {});
-    for (const auto &seguir : esperando) {
-        if (seguir)
-            seguir();
-    }
+    despertar(item.esperandoTurno);
 }
 
 // --- Retries and removal ---
