@@ -36,5 +36,4 @@ signals:
 private:
     QSet<QString> m_conBorrador;
     QHash<QString, QString> m_textos;
-    QString m_uid;   // the user the drafts belong to; "" before any
 };

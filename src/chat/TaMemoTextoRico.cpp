@@ -47,14 +47,5 @@ void TaMemoTextoRico::vaciar()
 
 void TaMemoTextoRico::seguirSesion(const AuthModel &auth)
 {
-    const auto mirar = [this, &auth] {
-        const QString uid = auth.user() ? QString::fromStdString(auth.user()->uid) : QString();
-        if (uid == m_uid)
-            return;
-        if (!m_uid.isEmpty())
-            vaciar();
-        m_uid = uid;
-    };
-    mirar();
-    connect(&auth, &AuthModel::userCambio, this, mirar);
+    auth.alDejarUsuario(this, [this] { vaciar(); });
 }

@@ -62,5 +62,4 @@ private:
     QHash<Clave, TaMotorFormato::TaTextoRico> m_nueva;
     QHash<Clave, TaMotorFormato::TaTextoRico> m_vieja;
     int m_interpretados = 0;
-    QString m_uid;
 };

@@ -19,37 +19,21 @@
 
 namespace {
 
-const QString kUrl = QStringLiteral("url");
-
 QString textoUrl(const QUrl &url)
 {
     return url.toString(QUrl::FullyEncoded);
 }
 
-// Whether the folder of `url` is free for it: no record, or a record of this very URL.
-bool carpetaEsDe(const QString &carpeta, const QUrl &url, bool faltaVale)
-{
-    const QString registro = carpeta + u'/' + kUrl;
-    if (!QFileInfo::exists(registro) && !QFileInfo(registro).isSymLink())
-        return faltaVale;
-    const auto guardada = TaCarpetaPrivada::leer(registro, 8192);
-    return guardada && QString::fromUtf8(*guardada) == textoUrl(url);
-}
-
-// Moves a finished download into place, recording the URL; the copy's path or empty.
+// Moves a finished download into place, recording the URL, never into a folder kept for
+// another URL; the copy's path or empty.
 QString asentar(const QString &raiz, const QUrl &url, const QString &temporal, const QString &destino)
 {
-    const QFileInfo info(destino);
-    const QString carpeta = info.path();
-    const bool bien = TaCarpetaPrivada::asegurar(raiz) && TaCarpetaPrivada::asegurar(carpeta)
-        && carpetaEsDe(carpeta, url, true)
-        && TaCarpetaPrivada::escribir(carpeta, kUrl, textoUrl(url).toUtf8())
-        && TaCarpetaPrivada::mover(temporal, carpeta, info.fileName());
-    if (!bien) {
+    const QString carpeta = QFileInfo(destino).path();
+    if (!TaCarpetaPrivada::asegurar(raiz) || !TaCarpetaPrivada::asegurar(carpeta) || TaCacheDisco::esDeOtra(raiz, url)) {
         QFile::remove(temporal);
         return {};
     }
-    return destino;
+    return TaCacheDisco::guardar(raiz, url, temporal, QFileInfo(destino).fileName()) ? destino : QString();
 }
 
 } // namespace
@@ -106,11 +90,10 @@ std::optional<QString> TaArchivoVoz::enDisco(const QString &raiz, const QUrl &ur
 {
     if (!url.isValid() || url.isLocalFile() || url.isEmpty())
         return std::nullopt;
-    const QString ruta = destinoEn(raiz, url);
-    if (!TaCarpetaPrivada::esArchivoNormal(ruta) || QFileInfo(ruta).size() <= 0
-        || !carpetaEsDe(QFileInfo(ruta).path(), url, false))
+    const auto ruta = TaCacheDisco::buscar(raiz, url, QFileInfo(destinoEn(raiz, url)).fileName());
+    if (!ruta || QFileInfo(*ruta).size() <= 0)
         return std::nullopt;
-    TaCacheDisco::tocar(ruta);
+    TaCacheDisco::tocar(*ruta);
     return ruta;
 }
 
@@ -155,9 +138,8 @@ void TaArchivoVoz::olvidar(const QUrl &url)
 {
     if (!url.isValid() || url.isLocalFile())
         return;
-    const QString ruta = destino(url);
-    if (carpetaEsDe(QFileInfo(ruta).path(), url, false))
-        QFile::remove(ruta);
+    if (const auto ruta = TaCacheDisco::buscar(m_raiz, url, QFileInfo(destino(url)).fileName()))
+        QFile::remove(*ruta);
 }
 
 void TaArchivoVoz::descargar(const QUrl &url)

@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString kDatos = QStringLiteral("datos");
 const QString kUrl = QStringLiteral("url");
 
 } // namespace
@@ -43,24 +42,33 @@ QString carpetaDe(const QString &raiz, const QUrl &url)
     return raiz + u'/' + huella(url.toString(QUrl::FullyEncoded));
 }
 
-std::optional<QString> buscar(const QString &raiz, const QUrl &url)
+std::optional<QString> buscar(const QString &raiz, const QUrl &url, const QString &nombre)
 {
     const QString carpeta = carpetaDe(raiz, url);
     const auto guardada = TaCarpetaPrivada::leer(carpeta + u'/' + kUrl, 8192);
     if (!guardada || QString::fromUtf8(*guardada) != url.toString(QUrl::FullyEncoded))
         return std::nullopt;
-    const QString datos = carpeta + u'/' + kDatos;
+    const QString datos = carpeta + u'/' + nombre;
     if (!TaCarpetaPrivada::esArchivoNormal(datos))
         return std::nullopt;
     return datos;
 }
 
-bool guardar(const QString &raiz, const QUrl &url, const QString &temporal)
+bool esDeOtra(const QString &raiz, const QUrl &url)
+{
+    const QString registro = carpetaDe(raiz, url) + u'/' + kUrl;
+    if (!QFileInfo::exists(registro) && !QFileInfo(registro).isSymLink())
+        return false;
+    const auto guardada = TaCarpetaPrivada::leer(registro, 8192);
+    return !guardada || QString::fromUtf8(*guardada) != url.toString(QUrl::FullyEncoded);
+}
+
+bool guardar(const QString &raiz, const QUrl &url, const QString &temporal, const QString &nombre)
 {
     const QString carpeta = carpetaDe(raiz, url);
     const bool bien = TaCarpetaPrivada::asegurar(raiz)
         && TaCarpetaPrivada::escribir(carpeta, kUrl, url.toString(QUrl::FullyEncoded).toUtf8())
-        && TaCarpetaPrivada::mover(temporal, carpeta, kDatos);
+        && TaCarpetaPrivada::mover(temporal, carpeta, nombre);
     if (!bien)
         QFile::remove(temporal);
     return bien;

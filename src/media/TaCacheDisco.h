@@ -22,13 +22,18 @@ QString huella(const QString &texto);
 // The folder of `url` under `raiz`.
 QString carpetaDe(const QString &raiz, const QUrl &url);
 
-// The stored picture of `url`: the path of its "datos" when the folder holds it for exactly
-// this URL; none otherwise.
-std::optional<QString> buscar(const QString &raiz, const QUrl &url);
+// The stored copy of `url`: the path of its file `nombre` ("datos" for pictures) when the
+// folder holds it for exactly this URL; none otherwise.
+std::optional<QString> buscar(const QString &raiz, const QUrl &url, const QString &nombre = QStringLiteral("datos"));
 
-// Moves a finished download `temporal` into `url`'s folder as "datos", recording the URL.
+// Whether `url`'s folder is recorded for another URL (or its record cannot be read): a copy
+// that must never take such a folder over asks first.
+bool esDeOtra(const QString &raiz, const QUrl &url);
+
+// Moves a finished download `temporal` into `url`'s folder as `nombre`, recording the URL.
 // False (and the temporary file removed) when it cannot.
-bool guardar(const QString &raiz, const QUrl &url, const QString &temporal);
+bool guardar(const QString &raiz, const QUrl &url, const QString &temporal,
+             const QString &nombre = QStringLiteral("datos"));
 
 // Removes the folder of `url` (ephemeral pictures).
 void quitar(const QString &raiz, const QUrl &url);

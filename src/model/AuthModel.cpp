@@ -41,6 +41,20 @@ AuthModel::AuthModel(auth::Auth &auth, TaIdentidadModelo &identidad, QObject *pa
 {
 }
 
+void AuthModel::alDejarUsuario(QObject *contexto, std::function<void()> olvidar) const
+{
+    const auto uidDe = [this] { return m_user ? QString::fromStdString(m_user->uid) : QString(); };
+    connect(this, &AuthModel::userCambio, contexto,
+            [uidDe, olvidar = std::move(olvidar), anterior = uidDe()]() mutable {
+                const QString uid = uidDe();
+                if (uid == anterior)
+                    return;
+                if (!anterior.isEmpty())
+                    olvidar();
+                anterior = uid;
+            });
+}
+
 void AuthModel::empezar()
 {
     if (m_handle)

@@ -10,6 +10,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 class AuthModel : public QObject {
@@ -27,6 +28,10 @@ public:
 
     // Ends the session and forgets this account on the device. Returns at once.
     void signOut();
+
+    // Runs `olvidar` each time the signed-in user changes away from one that was signed in (a
+    // sign-out or another account): what a store keeps per user goes then. Ends with `contexto`.
+    void alDejarUsuario(QObject *contexto, std::function<void()> olvidar) const;
 
 signals:
     void userCambio();

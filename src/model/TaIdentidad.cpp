@@ -122,6 +122,16 @@ QString juntarEspacios(const QString &s) { return texto(juntar(escalares(s))); }
 
 QString sinBordes(const QString &s) { return texto(recortar(escalares(s))); }
 
+QString sinBlancosDeBorde(const QString &s)
+{
+    qsizetype i = 0, j = s.size();
+    while (i < j && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t')))
+        ++i;
+    while (j > i && (s[j - 1] == QLatin1Char(' ') || s[j - 1] == QLatin1Char('\t')))
+        --j;
+    return s.mid(i, j - i);
+}
+
 QString minusculasAscii(const QString &s)
 {
     QString r = s;

@@ -31,6 +31,7 @@ QString sinArroba(const QString &s);
 // Building blocks the other rules share; some stores use them directly.
 QString juntarEspacios(const QString &s);   // every white-space run -> one U+0020
 QString sinBordes(const QString &s);        // U+0020 trimmed at both ends
+QString sinBlancosDeBorde(const QString &s); // spaces and tabs trimmed at both ends (line breaks stay)
 QString minusculasAscii(const QString &s);  // A-Z -> a-z, nothing else
 bool esUno(const QString &s, const QStringList &lista);
 bool pareceDominio(const QString &s);       // some word ends like ".com", ".mx"...

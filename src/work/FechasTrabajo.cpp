@@ -26,16 +26,6 @@ QString primerGrafema(const QString &s)
     return s.left(fin > 0 ? fin : 1);
 }
 
-QString sinBordes(const QString &s)
-{
-    qsizetype i = 0, j = s.size();
-    while (i < j && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t')))
-        ++i;
-    while (j > i && (s[j - 1] == QLatin1Char(' ') || s[j - 1] == QLatin1Char('\t')))
-        --j;
-    return s.mid(i, j - i);
-}
-
 } // namespace
 
 QLocale localeTrabajo()
@@ -168,7 +158,7 @@ ColorTrabajo colorEstadoTarea(const QString &estado)
 
 QStringList catalogoCon(const QStringList &catalogo, const QString &actual)
 {
-    const QString v = sinBordes(actual);
+    const QString v = TaIdentidad::sinBlancosDeBorde(actual);
     if (v.isEmpty() || catalogo.contains(v))
         return catalogo;
     return catalogo + QStringList{v};

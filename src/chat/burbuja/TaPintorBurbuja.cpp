@@ -49,6 +49,20 @@ struct Trozos {
     }
 };
 
+// Keeps a new image among at most `tope`: appended while there is room, else in place of the one
+// drawn longest ago. Where it went.
+std::vector<Trozos>::iterator guardarTrozos(std::vector<Trozos> &guardados, std::size_t tope, Trozos nuevo)
+{
+    if (guardados.size() < tope) {
+        guardados.push_back(std::move(nuevo));
+        return guardados.end() - 1;
+    }
+    const auto it = std::min_element(guardados.begin(), guardados.end(),
+                                     [](const Trozos &a, const Trozos &b) { return a.uso < b.uso; });
+    *it = std::move(nuevo);
+    return it;
+}
+
 // One axis of a shape in device pixels: its near side, the straight middle (no geometry but
 // straight lines across it), its far side.
 struct Corte {
@@ -215,14 +229,7 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
         q.setRenderHint(QPainter::Antialiasing, true);
         q.fillPath(chico, relleno);
         q.end();
-        if (guardados.size() < kTrozosGuardados) {
-            guardados.push_back(Trozos{clave, std::move(img)});
-            it = guardados.end() - 1;
-        } else {
-            it = std::min_element(guardados.begin(), guardados.end(),
-                                  [](const Trozos &a, const Trozos &b) { return a.uso < b.uso; });
-            *it = Trozos{clave, std::move(img)};
-        }
+        it = guardarTrozos(guardados, kTrozosGuardados, Trozos{clave, std::move(img)});
     }
     it->uso = ++reloj;
     Trozos &trozos = *it;
@@ -316,14 +323,7 @@ template <class Pintar> void pintarGuardado(QPainter &p, const QRectF &caja, QBy
             q.setTransform(m * QTransform::fromTranslate(-ox, -oy));
             pintar(q);
         }
-        if (guardados.size() < kGuardadosPequenos) {
-            guardados.push_back(Trozos{clave, std::move(img)});
-            it = guardados.end() - 1;
-        } else {
-            it = std::min_element(guardados.begin(), guardados.end(),
-                                  [](const Trozos &a, const Trozos &b) { return a.uso < b.uso; });
-            *it = Trozos{clave, std::move(img)};
-        }
+        it = guardarTrozos(guardados, kGuardadosPequenos, Trozos{clave, std::move(img)});
     }
     it->uso = ++reloj;
     p.save();

@@ -28,6 +28,7 @@
 #include "model/DirectorioStore.h"
 #include "model/MessageStore.h"
 #include "model/ProgramadosStore.h"
+#include "model/TaIdentidad.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 #include "theme/TaErrorPanel.h"
@@ -64,16 +65,6 @@
 #include <algorithm>
 
 namespace {
-QString recortado(const QString &s)
-{
-    qsizetype i = 0, j = s.size();
-    while (i < j && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t')))
-        ++i;
-    while (j > i && (s[j - 1] == QLatin1Char(' ') || s[j - 1] == QLatin1Char('\t')))
-        --j;
-    return s.mid(i, j - i);
-}
-
 QWidget *banda(QWidget *padre, const char *nombre)
 {
     auto *w = new QWidget(padre);
@@ -731,7 +722,7 @@ void ChatDetailView::refrescarEstado()
     if (vacia) {
         if (listo() && m_msgs && m_msgs->error())
             estado = QStringLiteral("error");
-        else if (!recortado(m_busqueda).isEmpty())
+        else if (!TaIdentidad::sinBlancosDeBorde(m_busqueda).isEmpty())
             estado = QStringLiteral("sinResultados");
         else if (listo() && m_msgs && !m_msgs->cargando())
             estado = QStringLiteral("vacio");

@@ -1,6 +1,7 @@
 #include "chat/conversacion/FilasConversacion.h"
 
 #include "model/FechasChat.h"
+#include "model/TaIdentidad.h"
 
 bool mismoDia(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
 {
@@ -21,19 +22,9 @@ QList<Mensaje> mensajesVisibles(const QList<Mensaje> &mensajes, const QSet<QStri
     return r;
 }
 
-static QString recortarEspacios(const QString &s)
-{
-    qsizetype i = 0, j = s.size();
-    while (i < j && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t')))
-        ++i;
-    while (j > i && (s[j - 1] == QLatin1Char(' ') || s[j - 1] == QLatin1Char('\t')))
-        --j;
-    return s.mid(i, j - i);
-}
-
 QList<Mensaje> mensajesFiltrados(const QList<Mensaje> &visibles, const QString &busqueda)
 {
-    const QString q = recortarEspacios(busqueda).toLower();
+    const QString q = TaIdentidad::sinBlancosDeBorde(busqueda).toLower();
     if (q.isEmpty())
         return visibles;
     QList<Mensaje> r;
