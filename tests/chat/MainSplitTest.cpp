@@ -12,6 +12,8 @@
 #include "chat/conversacion/MensajesModelo.h"
 #include "chat/BorradoresStore.h"
 #include "model/MessageStore.h"
+#include "model/TaMiniatura.h"
+#include "media/TaFiltroURL.h"
 #include "VentanaPrueba.h"
 #include "model/AuthModel.h"
 #include "support/CapturaPng.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -348,6 +351,10 @@ TEST_F(VentanaVista, DosVentanasConversanEnVivo)
     ASSERT_TRUE(esperarQue([&] { return vb.paginaActual() == vb.split(); }));
 
     abrir();
+    // Ana's window uploads through the service's storage, as the app's does.
+    v->fijarAlmacen(e.plataforma->storage(), e.auth);
+    TaMiniatura::fijarPrefijoDescarga(
+        TaMiniatura::prefijoDescargaDe(e.plataforma->url(), e.integrado->servicio().opciones().clave));
     const std::string u = ana.toStdString();
     ASSERT_TRUE(e.escribir("empresas/A/chats/duo",
                            Value::map({{"titulo", "Dúo"},
@@ -380,6 +387,23 @@ TEST_F(VentanaVista, DosVentanasConversanEnVivo)
         QTest::qWait(50);
         capturarPng(v.get(), oscuro ? "chat_ventana_conversacion_oscuro" : "chat_ventana_conversacion_claro");
     }
+
+    // Ana sends a picture from her screen: it is uploaded, Bea's conversation shows it, and its
+    // address is one the viewer opens as a stored file.
+    QTemporaryDir carpeta;
+    const QString foto = carpeta.filePath(QStringLiteral("tablero.png"));
+    QImage tablero(640, 480, QImage::Format_RGB32);
+    tablero.fill(QColor(0x3A, 0x7B, 0xD5));
+    ASSERT_TRUE(tablero.save(foto));
+    ca.adjuntar({foto});
+    std::optional<Mensaje> imagen;
+    ASSERT_TRUE(esperarQue([&] {
+        for (const Mensaje &m : cb.visibles())
+            if (m.tipo == QLatin1String("imagen") && !m.url.isEmpty())
+                imagen = m;
+        return imagen.has_value();
+    }, 20000));
+    EXPECT_TRUE(TaFiltroURL::archivo(imagen->url)) << imagen->url.toStdString();
 
     // A half-written text stays with its chat when Ana opens another and comes back.
     QTest::keyClicks(ca.campo(), "luego sigo");
