@@ -2,6 +2,7 @@
 
 #include "model/Chat.h"
 #include "model/DirectorioStore.h"
+#include "theme/TaBusquedaLista.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
 
@@ -128,6 +129,7 @@ HojaNuevoDirecto::HojaNuevoDirecto(const DirectorioStore &dir, const QString &mi
             [crear](const QModelIndex &i) { crear->setEnabled(i.isValid()); });
     connect(crear, &QPushButton::clicked, this, [this] { elegirFila(m_lista->currentIndex().row()); });
     connect(m_lista, &QListView::activated, this, [this](const QModelIndex &i) { elegirFila(i.row()); });
+    taEnlazarBusqueda(m_busqueda, m_lista, [this](const QModelIndex &i) { elegirFila(i.row()); });
     taHoja(this, TaHoja::chica);
 }
 

@@ -140,6 +140,14 @@ TEST_F(EntornoHojasVista, EditarReenviarYCarpetaDesdeElMenu)
     ASSERT_NE(editar, nullptr);
     EXPECT_EQ(v.hojas()->hoja()->id(), "ea1");
     capturar("vista-hoja-editar");
+    // Typing goes into the text at its end, not to a button: a space there would press "Cancelar"
+    // and the edit would be lost.
+    editar->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editar));
+    ASSERT_EQ(QApplication::focusWidget(), editar->campo());
+    QTest::keyClicks(QApplication::focusWidget(), " y el viernes");
+    EXPECT_EQ(abierta<HojaEditarMensaje>(), editar);
+    EXPECT_EQ(editar->campo()->toPlainText(), "Lo reviso hoy y el viernes");
     editar->campo()->setPlainText("Lo reviso mañana");
     aceptar(editar);
     ASSERT_TRUE(esperarQue([&] { return campo("empresas/e1/chats/c1/mensajes/a1", "texto") == db::Value("Lo reviso mañana"); }));
@@ -149,8 +157,9 @@ TEST_F(EntornoHojasVista, EditarReenviarYCarpetaDesdeElMenu)
     auto *reenviar = abierta<HojaReenviar>();
     ASSERT_NE(reenviar, nullptr);
     capturar("vista-hoja-reenviar");
-    reenviar->campoBusqueda()->setText("Ventas");
-    reenviar->elegirFila(0);
+    // Typed and picked from the keyboard: the first match is forward, Return sends it there.
+    QTest::keyClicks(reenviar->campoBusqueda(), "Ventas");
+    QTest::keyClick(reenviar->campoBusqueda(), Qt::Key_Return);
     ASSERT_TRUE(esperarQue([&] {
         for (const db::Document &d : consultar("empresas/e1/chats/c2/mensajes"))
             if (d.get("texto") && *d.get("texto") == db::Value("El informe de marzo"))

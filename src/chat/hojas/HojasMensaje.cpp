@@ -4,6 +4,7 @@
 #include "chat/hojas/EncuestaModelo.h"
 #include "model/CarpetasStore.h"
 #include "model/ProgramadosStore.h"
+#include "theme/TaBusquedaLista.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
 
@@ -81,6 +82,26 @@ HojaMensajeBase::HojaMensajeBase(const QString &objeto, const QString &titulo, c
     connect(m_cancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void HojaMensajeBase::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_enfocada)
+        return;
+    m_enfocada = true;
+    // The body's focusable widgets in the order they stand in the focus chain (the buttons were
+    // made first, so the chain starts with them).
+    QList<QWidget *> campos;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (w != m_cancelar && w != m_principal && isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isVisibleTo(this) && w->isEnabled())
+            campos << w;
+    if (campos.isEmpty())
+        return;
+    setTabOrder(campos.last(), m_cancelar);
+    setTabOrder(m_cancelar, m_principal);
+    campos.first()->setFocus(Qt::TabFocusReason);
+}
+
 // --- Edit ---
 
 HojaEditarMensaje::HojaEditarMensaje(const Mensaje &m, std::function<void(QString)> onGuardar, QWidget *parent)
@@ -89,6 +110,7 @@ HojaEditarMensaje::HojaEditarMensaje(const Mensaje &m, std::function<void(QStrin
     m_texto = new QPlainTextEdit(m.texto, this);
     m_texto->setObjectName(QStringLiteral("texto"));
     m_texto->setAccessibleName(QStringLiteral("Texto del mensaje"));
+    m_texto->moveCursor(QTextCursor::End);
     cuerpo()->addWidget(m_texto, 1);
     const auto revisar = [this, original = m.texto] {
         const QString t = m_texto->toPlainText();
@@ -134,6 +156,7 @@ HojaReenviar::HojaReenviar(const QList<Chat> &chats, const QString &excepto, int
             [this](const QModelIndex &i) { botonPrincipal()->setEnabled(i.isValid()); });
     connect(botonPrincipal(), &QPushButton::clicked, this, [this] { elegirFila(m_lista->currentIndex().row()); });
     connect(m_lista, &QListView::activated, this, [this](const QModelIndex &i) { elegirFila(i.row()); });
+    taEnlazarBusqueda(m_busqueda, m_lista, [this](const QModelIndex &i) { elegirFila(i.row()); });
     taHoja(this, TaHoja::chica);
 }
 

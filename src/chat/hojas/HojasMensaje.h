@@ -39,9 +39,13 @@ public:
 
 protected:
     QVBoxLayout *cuerpo() const { return m_cuerpo; }
+    // On first show the body's fields come first in the tab order and the first of them takes the
+    // focus, so typing goes into the sheet, never to a button (a space would press "Cancelar").
+    void showEvent(QShowEvent *e) override;
 
 private:
     QVBoxLayout *m_cuerpo;
+    bool m_enfocada = false;
     QPushButton *m_cancelar;
     QPushButton *m_principal;
 };
