@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -561,6 +563,22 @@ TEST_F(EntornoVista, MenuAdjuntarYAviso)
     }
     EXPECT_EQ(titulos, v.entradasAdjuntar());
     EXPECT_EQ(separadores, 2);
+
+    // Opened from its button, the menu stands above it, over the conversation, even with room below.
+    v.resize(560, 400);
+    v.move(0, 0);
+    QApplication::processEvents();
+    QToolButton *boton = v.compositor()->botonAdjuntar();
+    ASSERT_LT(boton->mapToGlobal(QPoint(0, boton->height())).y() + 200, v.screen()->availableGeometry().bottom());
+    QRect donde;
+    QTimer::singleShot(100, menu, [&] {
+        donde = menu->geometry();
+        menu->close();
+    });
+    QTest::mouseClick(boton, Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return donde.isValid(); }));
+    EXPECT_EQ(donde.bottom() + 1, boton->mapToGlobal(QPoint(0, 0)).y());
+    EXPECT_EQ(donde.left(), boton->mapToGlobal(QPoint(0, 0)).x());
 
     // "Programar mensaje" asks for its sheet; "Nota de voz…" for a recording, not while one runs.
     QSignalSpy hojas(&v, &ChatDetailView::pedirHoja);

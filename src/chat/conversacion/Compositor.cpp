@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QScreen>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -275,6 +276,7 @@ Compositor::Compositor(QWidget *parent) : QWidget(parent)
     m_menuAdjuntar = new QMenu(m_adjuntar);
     m_menuAdjuntar->setObjectName(QStringLiteral("menuAdjuntar"));
     m_adjuntar->setMenu(m_menuAdjuntar);
+    m_menuAdjuntar->installEventFilter(this);
     fila->addWidget(m_adjuntar, 0, Qt::AlignBottom);
 
     m_campo = new QPlainTextEdit(this);
@@ -371,6 +373,16 @@ void Compositor::completarMencion(int fila)
 
 bool Compositor::eventFilter(QObject *objeto, QEvent *evento)
 {
+    // The composer stands at the foot of the window: its menu opens upwards, over the conversation,
+    // whenever the screen has room above the button (it is filled as it opens, so only now is its
+    // height known).
+    if (objeto == m_menuAdjuntar && evento->type() == QEvent::Show) {
+        const QPoint boton = m_adjuntar->mapToGlobal(QPoint(0, 0));
+        const QScreen *pantalla = m_adjuntar->screen();
+        const int arriba = boton.y() - m_menuAdjuntar->height();
+        if (!pantalla || arriba >= pantalla->availableGeometry().top())
+            m_menuAdjuntar->move(m_menuAdjuntar->x(), arriba);
+    }
     // A new width wraps the text anew: the field's height follows its lines.
     if (objeto == m_campo && evento->type() == QEvent::Resize)
         QMetaObject::invokeMethod(this, &Compositor::ajustarAlto, Qt::QueuedConnection);
