@@ -228,6 +228,38 @@ TEST_F(EntornoHojasVista, EncuestaYProgramarDesdeElMenuDeOpciones)
         return false;
     }));
 
+    // A click on an option of the poll's card votes; on the user's own option it withdraws the
+    // vote; on another it moves it.
+    QString idEncuesta;
+    for (const db::Document &d : consultar("empresas/e1/chats/c1/mensajes"))
+        if (d.get("tipo") && *d.get("tipo") == db::Value("encuesta"))
+            idEncuesta = QString::fromStdString(std::string(d.path().lastSegment()));
+    ASSERT_FALSE(idEncuesta.isEmpty());
+    const std::string rutaEncuesta = "empresas/e1/chats/c1/mensajes/" + s(idEncuesta);
+    const auto miVoto = [&] {
+        const auto d = e.leer(rutaEncuesta);
+        const db::Value *votos = d ? d->get("votos") : nullptr;
+        const db::Value *mio = votos ? votos->get(s(ana)) : nullptr;
+        return mio ? *mio : db::Value("<sin voto>");
+    };
+    const auto pulsarOpcion = [&](int i) {
+        std::optional<QPoint> punto;
+        if (!esperarQue([&] { return (punto = zona(v, idEncuesta, QStringLiteral("voto:%1").arg(i))).has_value(); }))
+            return false;
+        v.lista()->scrollTo(v.modelo()->index(v.modelo()->filaDe(idEncuesta)));
+        punto = zona(v, idEncuesta, QStringLiteral("voto:%1").arg(i));
+        QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *punto);
+        return true;
+    };
+    ASSERT_TRUE(pulsarOpcion(1));
+    ASSERT_TRUE(esperarQue([&] { return miVoto() == db::Value(std::int64_t(1)); }));
+    ASSERT_TRUE(esperarQue([&] { return msg(idEncuesta).votos.value(ana, -1) == 1; }));
+    ASSERT_TRUE(pulsarOpcion(1));
+    ASSERT_TRUE(esperarQue([&] { return miVoto() == db::Value("<sin voto>"); }));
+    ASSERT_TRUE(esperarQue([&] { return !msg(idEncuesta).votos.contains(ana); }));
+    ASSERT_TRUE(pulsarOpcion(0));
+    ASSERT_TRUE(esperarQue([&] { return miVoto() == db::Value(std::int64_t(0)); }));
+
     // Scheduling starts from the composer's text; once scheduled, the composer is empty.
     v.campo()->setPlainText("Recordad la reunión");
     v.opcion("Programar mensaje");

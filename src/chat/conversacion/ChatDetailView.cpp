@@ -1231,6 +1231,13 @@ bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
         } else if (zona.startsWith(QLatin1String("enlace:"))) {
             // A link in a message goes out only through the link filter.
             TaAvisoAperturaBloqueada::abrirEnlace(QUrl(zona.mid(7)), this);
+        } else if (zona.startsWith(QLatin1String("voto:"))) {
+            // A click on a poll's option votes for it, or withdraws the vote when it was already
+            // the user's (the store decides).
+            bool numero = false;
+            const int opcion = zona.mid(5).toInt(&numero);
+            if (const std::optional<Mensaje> m = mensajeEn(punto); m && m_msgs && numero)
+                m_msgs->votar(*m, opcion);
         } else if (zona == QLatin1String("confirmar")) {
             // The reader confirms having read a message that asks for it.
             if (const std::optional<Mensaje> m = mensajeEn(punto); m && m_msgs)
