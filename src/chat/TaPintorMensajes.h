@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -57,6 +58,14 @@ public:
         (void)fila;
         (void)rect;
         (void)punto;
+        return {};
+    }
+    // Where the row's bubble stands (rect: the row's rectangle), for what is drawn around it; empty
+    // for painters that draw the whole row themselves.
+    virtual QRectF burbuja(const TaFilaMensaje &fila, const QRect &rect) const
+    {
+        (void)fila;
+        (void)rect;
         return {};
     }
 };

@@ -277,6 +277,33 @@ TEST_F(EntornoHojasVista, EncuestaYProgramarDesdeElMenuDeOpciones)
     ASSERT_TRUE(esperarQue([&] { return v.entradasOpciones().contains("Mensajes programados (1)"); }));
 }
 
+// The result a search goes to flashes behind its bubble with the accent's tint, then the tint goes.
+TEST_F(EntornoHojasVista, ElResultadoDeUnaBusquedaSeResalta)
+{
+    ChatDetailView &v = *vista;
+    const auto alLado = [&] {
+        const int fila = v.modelo()->filaDe("b1");
+        QRect r = v.lista()->visualRect(v.modelo()->index(fila));
+        r.setWidth(v.delegado()->ancho());
+        const QRectF b = pintor->burbuja(v.modelo()->fila(fila), r);
+        EXPECT_FALSE(b.isEmpty());
+        const QImage img = v.lista()->viewport()->grab().toImage();
+        return img.pixelColor(QPoint(int(b.right()) + 3, int(b.center().y())));
+    };
+    const QColor antes = alLado();
+    v.buscar(true);
+    QTest::keyClicks(v.campoBuscar(), "marzo");
+    QTest::keyClick(v.campoBuscar(), Qt::Key_Return);
+    ASSERT_EQ(v.resaltado(), "b1");
+    const QColor resaltado = alLado();
+    EXPECT_NE(resaltado, antes);
+    // The accent's tint over the wallpaper: bluer than what was there.
+    EXPECT_GT(resaltado.blueF() - resaltado.redF(), antes.blueF() - antes.redF());
+    EXPECT_FALSE(capturarPng(&v, "busqueda_resaltado").isEmpty());
+    ASSERT_TRUE(esperarQue([&] { return !v.resaltado().has_value(); }, 4000));
+    EXPECT_EQ(alLado(), antes);
+}
+
 // Converting into a task writes the task with the chosen date and marks the message; a record the
 // service refuses takes the mark away again.
 TEST_F(EntornoHojasVista, ConvertirEnTareaYDeshacerSiSeRechaza)

@@ -490,6 +490,12 @@ QString TaPintorBurbuja::zona(const TaFilaMensaje &fila, const QRect &rect, QPoi
     return d->zonaEn(QPointF(punto - rect.topLeft()));
 }
 
+QRectF TaPintorBurbuja::burbuja(const TaFilaMensaje &fila, const QRect &rect) const
+{
+    const auto d = diseno(fila, rect.width());
+    return d->burbuja.isEmpty() ? QRectF() : d->burbuja.translated(rect.topLeft());
+}
+
 QString TaPintorBurbuja::ayuda(const TaFilaMensaje &fila, const QRect &rect, QPoint punto) const
 {
     const auto d = diseno(fila, rect.width());

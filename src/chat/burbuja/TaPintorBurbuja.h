@@ -28,6 +28,7 @@ public:
     void pintar(QPainter &p, const QRect &rect, const TaFilaMensaje &fila,
                 const QStyleOptionViewItem &opcion) const override;
     QString zona(const TaFilaMensaje &fila, const QRect &rect, QPoint punto) const override;
+    QRectF burbuja(const TaFilaMensaje &fila, const QRect &rect) const override;
 
     // The tooltip under `punto` (rect: the row's rectangle), empty when none.
     QString ayuda(const TaFilaMensaje &fila, const QRect &rect, QPoint punto) const;

@@ -4,6 +4,7 @@
 
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"
+#include "theme/TaPintura.h"
 
 #include <QPainter>
 
@@ -72,6 +73,17 @@ void DelegadoMensajes::paint(QPainter *p, const QStyleOptionViewItem &opcion, co
     r.setWidth(m_ancho);
     if (m_desplazamiento)
         r.translate(int(std::lround(m_desplazamiento(f->clave))), 0);
+    // The message a search or a quote went to flashes behind its bubble.
+    if (f->resaltado && f->tipo == TaFilaMensaje::Tipo::mensaje) {
+        if (const QRectF b = m_pintor->burbuja(*f, r); !b.isEmpty()) {
+            p->save();
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setPen(Qt::NoPen);
+            p->setBrush(TaColor::tinte(TaColor::marca()).actual());
+            p->drawPath(TaPintura::redondeado(b.adjusted(-6, 0, 6, 0), 20));
+            p->restore();
+        }
+    }
     // The painter asks for remote pictures on behalf of this row.
     QStyleOptionViewItem conIndice = opcion;
     conIndice.index = indice;
