@@ -180,6 +180,7 @@ private:
     void moverPendientes(const QString &desde, const QString &hasta);
     // One partial update of ref/{msgId}, then the re-read of the older pages.
     void actualizarMensaje(const QString &msgId, const db::FieldInputs &campos);
+    void borrarRastroSiEsUltimo(const QStringList &borrados);
     std::function<void(const db::Status &)> avisarSiFalla(const QString &que);
     void ponerCargando(bool v);
     void ponerError(std::optional<QString> e);

@@ -69,6 +69,24 @@ void MessageStore::editar(const QString &msgId, const QString &nuevoTexto)
 void MessageStore::borrarParaTodos(const QString &msgId)
 {
     actualizarMensaje(msgId, {{FieldPath{"eliminado"}, true}, {FieldPath{"texto"}, std::string()}});
+    borrarRastroSiEsUltimo({msgId});
+}
+
+void MessageStore::borrarRastroSiEsUltimo(const QStringList &borrados)
+{
+    // A message deleted for everybody must not live on as the chat's preview in every member's
+    // list: when it was the newest one, the trail says it was deleted (the time stays, so the chat
+    // keeps its place). Written apart from the delete, so a failed trail never undoes it.
+    if (m_todoElChat.isEmpty() || !borrados.contains(m_todoElChat.last().id))
+        return;
+    const QString texto = QStringLiteral("Mensaje eliminado");
+    if (m_padreRef.valid()) {
+        m_padreRef.update(FieldInputs{{FieldPath{"hiloUltimoTexto"}, s(texto)}})
+            .then(avisarSiFalla(QStringLiteral("el resumen del hilo")));
+    } else if (m_chatRef.valid() && !m_esNota) {
+        m_chatRef.update(FieldInputs{{FieldPath{"ultimoMensaje"}, s(texto)}})
+            .then(avisarSiFalla(QStringLiteral("la lista de chats")));
+    }
 }
 
 void MessageStore::borrarParaMi(const QString &msgId)
@@ -168,6 +186,11 @@ void MessageStore::borrarVarios(const QList<Mensaje> &seleccion)
     if (lote.size() == 0)
         return;
     lote.commit();
+    QStringList propios;
+    for (const Mensaje &m : seleccion)
+        if (!m.miUid.isEmpty() && m.autorUid == m.miUid)
+            propios.append(m.id);
+    borrarRastroSiEsUltimo(propios);
     refrescarViejos(ids);
 }
 

@@ -179,6 +179,40 @@ TEST_F(Acciones, BorrarVariosEnUnLote)
     ASSERT_TRUE(esperarQue([&] { return ids(st->mensajes()) == QStringList({"m000", "m001", "m002"}); }));
 }
 
+// Deleting for everybody the newest message takes its text off the chat's preview (the chat keeps
+// its time); deleting an older one, or hiding one for oneself, leaves the preview alone.
+TEST_F(Acciones, BorrarElUltimoParaTodosLoQuitaDeLaLista)
+{
+    const struct {
+        const char *caso;
+        std::function<void(MessageStore &)> accion;
+        const char *resumen;
+    } casos[] = {
+        {"el último, para todos", [](MessageStore &s) { s.borrarParaTodos("m002"); }, "Mensaje eliminado"},
+        {"uno anterior, para todos", [](MessageStore &s) { s.borrarParaTodos("m001"); }, "el último"},
+        {"el último, para mí", [](MessageStore &s) { s.borrarParaMi("m002"); }, "el último"},
+        {"varios con el último", [](MessageStore &s) { s.borrarVarios(s.mensajes().mid(1)); }, "Mensaje eliminado"},
+        {"varios sin el último", [](MessageStore &s) { s.borrarVarios(s.mensajes().mid(0, 2)); }, "el último"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        MessageStore otro(*e.db);
+        otro.start("e1", "c1", ana);
+        sembrar(3, ana);
+        const Value ts = Value(db::Timestamp::fromMillis(kT0));
+        ASSERT_TRUE(e.escribir("empresas/e1/chats/c1", Value::map({{"titulo", "General"},
+                                                                   {"miembros", Value::array({s(ana)})},
+                                                                   {"ultimoMensaje", "el último"},
+                                                                   {"ultimoTs", ts}})));
+        ASSERT_TRUE(esperarQue([&] { return otro.mensajes().size() == 3; }));
+        c.accion(otro);
+        ASSERT_TRUE(esperarQue([&] { return e.db->pendingWriteCount() == 0; }));
+        const auto chat = e.leer("empresas/e1/chats/c1");
+        EXPECT_EQ(*campo(chat, FieldPath{"ultimoMensaje"}), Value(c.resumen));
+        EXPECT_EQ(*campo(chat, FieldPath{"ultimoTs"}), ts);
+    }
+}
+
 TEST_F(Acciones, EncuestaRecortaYResume)
 {
     st->enviarEncuesta("  ¿Dónde comemos?  ", {"Aquí", "   ", "Allá\n", "\tCentro "}, "Ana");
