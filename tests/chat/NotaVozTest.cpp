@@ -12,10 +12,13 @@
 #include "media/TaSubidaMedios.h"
 #include "platform/Plataforma.h"
 #include "support/CapturaPng.h"
+#include "support/MotorGrabacionDePrueba.h"
 #include "theme/TaApariencia.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -23,64 +26,7 @@
 
 namespace {
 
-// Samples pushed by the test, read by the recorder.
-class FuenteDePrueba : public QIODevice {
-public:
-    FuenteDePrueba() { open(QIODevice::ReadOnly); }
-    void empujar(const QByteArray &pcm)
-    {
-        m_datos += pcm;
-        emit readyRead();
-    }
-    qint64 bytesAvailable() const override { return m_datos.size() + QIODevice::bytesAvailable(); }
-
-protected:
-    qint64 readData(char *data, qint64 max) override
-    {
-        const qint64 n = std::min<qint64>(max, m_datos.size());
-        memcpy(data, m_datos.constData(), size_t(n));
-        m_datos.remove(0, n);
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_datos;
-};
-
-// A capture that writes a small file and gives the test's samples.
-struct MotorDePrueba : MotorGrabacion {
-    FuenteDePrueba fuente;
-    QString archivo;
-    bool abre = true;
-    QStringList *pasos;
-    explicit MotorDePrueba(QStringList *p) : pasos(p) {}
-    bool empezar(const QString &a) override
-    {
-        archivo = a;
-        QFile f(a);
-        if (!abre || !f.open(QIODevice::WriteOnly))
-            return false;
-        f.write("OggS-de-prueba");
-        *pasos << "empezar";
-        return true;
-    }
-    void pausar() override { *pasos << "pausar"; }
-    bool reanudar() override
-    {
-        *pasos << "reanudar";
-        return true;
-    }
-    QCoro::Task<bool> detener() override
-    {
-        *pasos << "detener";
-        co_return true;
-    }
-    void abortar() override { *pasos << "abortar"; }
-    QIODevice *muestras() override { return &fuente; }
-    QAudioFormat formato() const override { return {}; }
-    QString extension() const override { return QStringLiteral("ogg"); }
-};
+using MotorDePrueba = MotorGrabacionDePrueba;
 
 // A block of 16-bit samples of a square wave at `amplitud` (0…1 of full scale).
 QByteArray cuadrada(double amplitud, int n = 1600)
@@ -127,6 +73,7 @@ TEST(NotaVoz, NivelesDelMedidorYAvisos)
 namespace {
 
 struct Voz : EntornoVista {
+    QTemporaryDir grabaciones;
     ColaAdjuntos cola;
     QStringList pasos;
     MotorDePrueba *motor = nullptr;
@@ -145,7 +92,9 @@ struct Voz : EntornoVista {
             motor = m.get();
             return m;
         };
+        conexion()->carpetaVoz = grabaciones.path();
     }
+    QStringList grabados() const { return QDir(grabaciones.path()).entryList(QDir::Files); }
     SubidasConversacion *conexion() { return sa.vista->findChild<SubidasConversacion *>(); }
 };
 
@@ -189,7 +138,6 @@ TEST_F(Voz, GrabarYEnviarUnaNotaDeVoz)
     barra->botonPausa()->click();
     EXPECT_EQ(conexion()->grabador()->fase(), TaGrabadorVoz::Fase::grabando);
     // Sent: the queue takes it as a voice note, Bea gets an audio message, the recording goes.
-    const QString archivo = motor->archivo;
     QTest::mouseClick(barra->botonEnviar(), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return !conexion()->barraVoz(); }));
     EXPECT_FALSE(sa.vista->grabando());
@@ -199,9 +147,10 @@ TEST_F(Voz, GrabarYEnviarUnaNotaDeVoz)
                 return true;
         return false;
     }, 15000));
-    EXPECT_EQ(pasos, (QStringList{"empezar", "pausar", "reanudar", "detener"}));
+    EXPECT_EQ(pasos, (QStringList{"empezar", "detener", "empezar", "detener"}));
     ASSERT_TRUE(esperarQue([&] { return cola.envios().isEmpty(); }));
-    EXPECT_FALSE(QFile::exists(archivo));   // the queue's temporary copy is gone once sent
+    // The segments went when the note was joined, the queue's temporary copy once sent.
+    EXPECT_TRUE(grabados().isEmpty());
 }
 
 TEST_F(Voz, DescartarYSinMicrofono)
@@ -210,7 +159,7 @@ TEST_F(Voz, DescartarYSinMicrofono)
     sa.vista->show();
     sa.vista->grabarNotaVoz();
     ASSERT_TRUE(conexion()->barraVoz());
-    const QString archivo = motor->archivo;
+    const QString archivo = motor->archivos.value(0);
     EXPECT_TRUE(QFile::exists(archivo));
     conexion()->barraVoz()->botonDescartar()->click();
     EXPECT_FALSE(QFile::exists(archivo));
@@ -227,7 +176,7 @@ TEST_F(Voz, DescartarYSinMicrofono)
     // A microphone that cannot open: the bar says so in red, nothing can be sent.
     conexion()->fabricaMotor = [this] {
         auto m = std::make_unique<MotorDePrueba>(&pasos);
-        m->abre = false;
+        m->abren = 0;
         motor = m.get();
         return m;
     };
@@ -236,5 +185,6 @@ TEST_F(Voz, DescartarYSinMicrofono)
     EXPECT_EQ(conexion()->barraVoz()->aviso(), QStringLiteral("No se pudo abrir el micrófono."));
     EXPECT_EQ(conexion()->barraVoz()->tipoAviso(), QStringLiteral("error"));
     EXPECT_FALSE(conexion()->barraVoz()->botonEnviar()->activo());
-    EXPECT_FALSE(QFile::exists(motor->archivo));
+    EXPECT_TRUE(motor->archivos.isEmpty());
+    EXPECT_TRUE(grabados().isEmpty());
 }
