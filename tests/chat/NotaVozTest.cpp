@@ -9,11 +9,16 @@
 #include "chat/conversacion/Compositor.h"
 #include "chat/conversacion/SubidasConversacion.h"
 #include "media/TaGrabacionVoz.h"
+#include "media/TaReproductores.h"
+#include "permissions/TaAutorizacion.h"
 #include "media/TaSubidaMedios.h"
 #include "platform/Plataforma.h"
 #include "support/CapturaPng.h"
+#include "support/JugadorDePrueba.h"
 #include "support/MotorGrabacionDePrueba.h"
+#include "support/RelojFalso.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,4 +192,121 @@ TEST_F(Voz, DescartarYSinMicrofono)
     EXPECT_FALSE(conexion()->barraVoz()->botonEnviar()->activo());
     EXPECT_TRUE(motor->archivos.isEmpty());
     EXPECT_TRUE(grabados().isEmpty());
+}
+
+namespace {
+
+// What the bar shows in one moment of a recording.
+struct VistaBarra {
+    const char *momento;
+    bool punto;          // the status dot
+    bool escuchar;       // the listen button in its place
+    QString ayudaEscuchar;
+    bool pausa;          // the pause/resume button
+    QString tiempo;
+    QString nombreTiempo;
+    QString aviso;
+};
+
+void comprobar(const BarraGrabacionVoz &barra, const VistaBarra &v)
+{
+    EXPECT_EQ(barra.indicador()->isVisible(), v.punto) << v.momento;
+    EXPECT_EQ(barra.botonEscuchar()->isVisible(), v.escuchar) << v.momento;
+    if (v.escuchar) {
+        EXPECT_EQ(barra.botonEscuchar()->toolTip(), v.ayudaEscuchar) << v.momento;
+        EXPECT_EQ(barra.botonEscuchar()->accessibleName(), v.ayudaEscuchar) << v.momento;
+    }
+    EXPECT_EQ(barra.botonPausa()->isVisible(), v.pausa) << v.momento;
+    EXPECT_EQ(barra.tiempo()->text(), v.tiempo) << v.momento;
+    EXPECT_EQ(barra.tiempo()->accessibleName(), v.nombreTiempo) << v.momento;
+    EXPECT_EQ(barra.aviso(), v.aviso) << v.momento;
+    EXPECT_EQ(barra.lineaAviso()->isVisible(), !v.aviso.isEmpty()) << v.momento;
+}
+
+void capturar(BarraGrabacionVoz &barra, const QString &nombre)
+{
+    for (bool oscuro : {false, true}) {
+        TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
+        QTest::qWait(30);
+        EXPECT_FALSE(capturarPng(&barra, nombre + (oscuro ? "_oscuro" : "_claro")).isEmpty());
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+}
+
+} // namespace
+
+TEST(NotaVoz, LaBarraSigueLasFasesYLaEscucha)
+{
+    QTemporaryDir dir;
+    RelojFalso reloj;
+    JugadoresDePrueba jugadores;
+    TaVozEnCurso voz;
+    auto m = std::make_unique<MotorDePrueba>();
+    m->duraciones = {2.0, 1.0};
+    TaGrabadorVoz g(dir.filePath(QStringLiteral("grabaciones")), std::move(m), nullptr, reloj);
+    g.fijarVoz(&voz);
+    int descartes = 0;
+    BarraGrabacionVoz barra(g, [&] { ++descartes; }, {});
+    barra.resize(560, barra.sizeHint().height());
+    barra.show();
+    const QString escuchar = QStringLiteral("Escuchar lo grabado");
+    const QString pausarEscucha = QStringLiteral("Pausar la escucha");
+    const QString grabado = QStringLiteral("Tiempo grabado");
+    const QString pausaCorta = QStringLiteral("En pausa. Toca el micrófono para seguir grabando.");
+    const QString pausaEscuchable = QStringLiteral("En pausa. Escúchala con ▶, sigue grabando con el micrófono, o envíala.");
+
+    ASSERT_TRUE(g.empezar());
+    reloj.avanzar(2000);
+    ASSERT_TRUE(esperarQue([&] { return barra.tiempo()->text() == QStringLiteral("0:02"); }));
+    comprobar(barra, {"grabando", true, false, {}, true, QStringLiteral("0:02"), grabado, {}});
+    capturar(barra, QStringLiteral("barra_voz_grabando"));
+
+    // Paused: the dot until the pre-listen file is ready, then the listen button in its place.
+    g.alternarPausa();
+    comprobar(barra, {"en pausa, preparando la escucha", true, false, {}, true, QStringLiteral("0:02"), grabado, pausaCorta});
+    ASSERT_TRUE(esperarQue([&] { return g.puedeEscuchar(); }));
+    comprobar(barra, {"en pausa", false, true, escuchar, true, QStringLiteral("0:02"), grabado, pausaEscuchable});
+    EXPECT_EQ(barra.tipoAviso(), QStringLiteral("guia"));
+    capturar(barra, QStringLiteral("barra_voz_pausa"));
+
+    // The listen button is the company's solid colour; its play symbol covers the centre, the
+    // pause symbol leaves it in the button's colour.
+    const std::optional<quint32> marca = TaAutorizacion::compartida().colorMarca();
+    const QColor solido = TaColor::marcaSolida(marca ? std::optional<qint64>(*marca) : std::nullopt).actual();
+    auto pixel = [&](QPoint p) { return barra.botonEscuchar()->grab().toImage().pixelColor(p * barra.botonEscuchar()->devicePixelRatioF()); };
+    auto cerca = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 24;
+    };
+    EXPECT_TRUE(cerca(pixel({4, 14}), solido)) << pixel({4, 14}).name().toStdString();
+    EXPECT_TRUE(cerca(pixel({14, 14}), Qt::white)) << pixel({14, 14}).name().toStdString();
+
+    // Listening: the time is the playback position.
+    QTest::mouseClick(barra.botonEscuchar(), Qt::LeftButton);
+    ASSERT_TRUE(g.preescuchando());
+    JugadorDePrueba *j = jugadores.ultimo();
+    ASSERT_TRUE(j);
+    j->fijarPosicion(1300);
+    comprobar(barra, {"escuchando", false, true, pausarEscucha, true, QStringLiteral("0:01"), QStringLiteral("Escuchando"), pausaEscuchable});
+    EXPECT_TRUE(cerca(pixel({14, 14}), solido)) << pixel({14, 14}).name().toStdString();
+    capturar(barra, QStringLiteral("barra_voz_escuchando"));
+    QTest::mouseClick(barra.botonEscuchar(), Qt::LeftButton);
+    EXPECT_FALSE(g.preescuchando());
+    comprobar(barra, {"escucha en pausa", false, true, escuchar, true, QStringLiteral("0:02"), grabado, pausaEscuchable});
+
+    // Recording again, then stopped at the maximum: listen button, no pause, the reason in red.
+    barra.botonPausa()->click();
+    EXPECT_EQ(g.fase(), TaGrabadorVoz::Fase::grabando);
+    comprobar(barra, {"grabando otra vez", true, false, {}, true, QStringLiteral("0:02"), grabado, {}});
+    reloj.avanzar(qint64(TaGrabadorVoz::kTopeSegundos * 1000));
+    ASSERT_TRUE(esperarQue([&] { return g.fase() == TaGrabadorVoz::Fase::detenida && g.puedeEscuchar(); }));
+    comprobar(barra, {"detenida", false, true, escuchar, false, QStringLiteral("5:00"), grabado,
+                      QStringLiteral("Llegaste al máximo de 5 minutos. Puedes enviar la nota de voz.")});
+    EXPECT_EQ(barra.tipoAviso(), QStringLiteral("error"));
+    capturar(barra, QStringLiteral("barra_voz_detenida"));
+
+    // Discarding goes to the owner, which discards the recording.
+    barra.botonDescartar()->click();
+    EXPECT_EQ(descartes, 1);
+    g.cancelar();
+    comprobar(barra, {"inactiva", true, false, {}, false, QStringLiteral("0:00"), grabado, {}});
 }

@@ -2,8 +2,11 @@
 
 #include "chat/TaBotonEnviar.h"
 #include "media/TaGrabacionVoz.h"
+#include "permissions/TaAutorizacion.h"
+#include "theme/TaBotonRelleno.h"
 #include "theme/TaColor.h"
 #include "theme/TaMovimiento.h"
+#include "theme/TaPintura.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -36,6 +39,59 @@ public:
         p.setBrush(color);
         p.drawEllipse(rect());
     }
+};
+
+// The listen button: a 28 px circle of the company's solid colour with a white play or pause
+// symbol; the whole circle takes the click.
+class BotonEscuchar : public TaBotonRelleno {
+public:
+    explicit BotonEscuchar(QWidget *parent)
+        : TaBotonRelleno([](const QRectF &r) {
+              QPainterPath c;
+              c.addEllipse(r);
+              return c;
+          }, 0.12, parent)
+    {
+        setObjectName(QStringLiteral("escucharVoz"));
+        setFixedSize(28, 28);
+        setCursor(Qt::PointingHandCursor);
+        setContenido(new Cara(this));
+        connect(&TaAutorizacion::compartida(), &TaAutorizacion::colorMarcaCambio, this, qOverload<>(&QWidget::update));
+    }
+    void ponerPausa(bool pausa)
+    {
+        m_pausa = pausa;
+        const QString texto = pausa ? QStringLiteral("Pausar la escucha") : QStringLiteral("Escuchar lo grabado");
+        setToolTip(texto);
+        setAccessibleName(texto);
+        update();
+    }
+    bool pausa() const { return m_pausa; }
+
+private:
+    class Cara : public QWidget {
+    public:
+        explicit Cara(BotonEscuchar *boton) : QWidget(boton), m_boton(boton) {}
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            const std::optional<quint32> marca = TaAutorizacion::compartida().colorMarca();
+            p.setPen(Qt::NoPen);
+            p.setBrush(TaColor::marcaSolida(marca ? std::optional<qint64>(*marca) : std::nullopt).actual());
+            p.drawEllipse(QRectF(rect()));
+            if (m_boton->lavado() > 0) {
+                p.setBrush(TaPintura::conOpacidad(TaColor::etiqueta().actual(), m_boton->lavado()));
+                p.drawEllipse(QRectF(rect()));
+            }
+            TaPintura::simbolo(p, rect(), m_boton->pausa() ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), 13,
+                               Qt::white);
+        }
+
+    private:
+        BotonEscuchar *m_boton;
+    };
+    bool m_pausa = false;
 };
 
 QToolButton *redondo(QWidget *parent, const QString &texto, const QString &ayuda)
@@ -108,6 +164,10 @@ BarraGrabacionVoz::BarraGrabacionVoz(TaGrabadorVoz &grabador, std::function<void
     auto *fila = new QHBoxLayout;
     fila->setSpacing(10);
     m_punto = new Punto(this);
+    auto *escuchar = new BotonEscuchar(this);
+    escuchar->ponerPausa(false);
+    escuchar->hide();
+    m_escuchar = escuchar;
     m_tiempo = new QLabel(this);
     m_tiempo->setAccessibleName(QStringLiteral("Tiempo grabado"));
     QFont f = m_tiempo->font();
@@ -123,6 +183,7 @@ BarraGrabacionVoz::BarraGrabacionVoz(TaGrabadorVoz &grabador, std::function<void
     m_pausa->setObjectName(QStringLiteral("pausaVoz"));
     m_enviar = new TaBotonEnviar(false, QStringLiteral("Enviar la nota de voz"), std::move(onEnviar), this);
     fila->addWidget(m_punto);
+    fila->addWidget(m_escuchar);
     fila->addWidget(m_tiempo);
     fila->addWidget(m_medidor, 1);
     fila->addWidget(m_descartar);
@@ -144,6 +205,10 @@ BarraGrabacionVoz::BarraGrabacionVoz(TaGrabadorVoz &grabador, std::function<void
     connect(m_pausa, &QToolButton::clicked, this, [this] {
         if (m_grabador)
             m_grabador->alternarPausa();
+    });
+    connect(m_escuchar, &QAbstractButton::clicked, this, [this] {
+        if (m_grabador)
+            m_grabador->alternarPreescucha();
     });
     connect(&grabador, &TaGrabadorVoz::cambio, this, &BarraGrabacionVoz::refrescar);
 
@@ -171,7 +236,8 @@ QString BarraGrabacionVoz::aviso() const
     if (g.motivo())
         return *g.motivo();
     if (g.fase() == TaGrabadorVoz::Fase::pausada)
-        return QStringLiteral("En pausa. Toca el micrófono para seguir grabando.");
+        return g.puedeEscuchar() ? QStringLiteral("En pausa. Escúchala con ▶, sigue grabando con el micrófono, o envíala.")
+                                 : QStringLiteral("En pausa. Toca el micrófono para seguir grabando.");
     if (g.fase() == TaGrabadorVoz::Fase::preparando)
         return QStringLiteral("Preparando el micrófono…");
     if (g.cercaDelTope())
@@ -204,12 +270,18 @@ void BarraGrabacionVoz::refrescar()
     const TaGrabadorVoz &g = *m_grabador;
     const bool grabando = g.fase() == F::grabando;
     const bool conPausa = grabando || g.fase() == F::pausada;
+    // The listen button takes the dot's place once what was recorded can be played.
+    const bool escuchar = g.puedeEscuchar();
+    m_escuchar->setVisible(escuchar);
+    m_punto->setVisible(!escuchar);
+    const bool sonando = g.preescuchando();
+    static_cast<BotonEscuchar *>(m_escuchar)->ponerPausa(sonando);
     auto *punto = static_cast<Punto *>(m_punto);
     punto->color = conPausa ? rojo().actual() : gris().actual();
     punto->update();
     auto *pulso = findChild<QPropertyAnimation *>(QStringLiteral("pulso"));
     auto *opacidad = static_cast<QGraphicsOpacityEffect *>(m_punto->graphicsEffect());
-    m_late = m_late || isVisible() || grabando;
+    m_late = m_late || m_punto->isVisible() || grabando;
     if (grabando && m_late && !TaMovimiento::compartido().reducido()) {
         if (pulso->state() != QAbstractAnimation::Running)
             pulso->start();
@@ -217,8 +289,11 @@ void BarraGrabacionVoz::refrescar()
         pulso->stop();
         opacidad->setOpacity(grabando && m_late ? 0.3 : 1.0);
     }
-    m_tiempo->setText(g.tiempoTexto());
-    m_tiempo->setAccessibleDescription(g.tiempoTexto());
+    // While listening, the time is the playback position.
+    const QString tiempo = sonando ? g.preescuchaTexto() : g.tiempoTexto();
+    m_tiempo->setText(tiempo);
+    m_tiempo->setAccessibleName(sonando ? QStringLiteral("Escuchando") : QStringLiteral("Tiempo grabado"));
+    m_tiempo->setAccessibleDescription(tiempo);
     setAccessibleDescription(g.tiempoTexto());
     m_medidor->poner(g.niveles(), grabando);
     m_pausa->setVisible(conPausa);
