@@ -203,6 +203,7 @@ struct VistaBarra {
     bool escuchar;       // the listen button in its place
     QString ayudaEscuchar;
     bool pausa;          // the pause/resume button
+    QString simboloPausa;
     QString tiempo;
     QString nombreTiempo;
     QString aviso;
@@ -217,6 +218,9 @@ void comprobar(const BarraGrabacionVoz &barra, const VistaBarra &v)
         EXPECT_EQ(barra.botonEscuchar()->accessibleName(), v.ayudaEscuchar) << v.momento;
     }
     EXPECT_EQ(barra.botonPausa()->isVisible(), v.pausa) << v.momento;
+    if (v.pausa) {
+        EXPECT_EQ(barra.botonPausa()->property("simbolo").toString(), v.simboloPausa) << v.momento;
+    }
     EXPECT_EQ(barra.tiempo()->text(), v.tiempo) << v.momento;
     EXPECT_EQ(barra.tiempo()->accessibleName(), v.nombreTiempo) << v.momento;
     EXPECT_EQ(barra.aviso(), v.aviso) << v.momento;
@@ -258,14 +262,14 @@ TEST(NotaVoz, LaBarraSigueLasFasesYLaEscucha)
     ASSERT_TRUE(g.empezar());
     reloj.avanzar(2000);
     ASSERT_TRUE(esperarQue([&] { return barra.tiempo()->text() == QStringLiteral("0:02"); }));
-    comprobar(barra, {"grabando", true, false, {}, true, QStringLiteral("0:02"), grabado, {}});
+    comprobar(barra, {"grabando", true, false, {}, true, QStringLiteral("pause.fill"), QStringLiteral("0:02"), grabado, {}});
     capturar(barra, QStringLiteral("barra_voz_grabando"));
 
     // Paused: the dot until the pre-listen file is ready, then the listen button in its place.
     g.alternarPausa();
-    comprobar(barra, {"en pausa, preparando la escucha", true, false, {}, true, QStringLiteral("0:02"), grabado, pausaCorta});
+    comprobar(barra, {"en pausa, preparando la escucha", true, false, {}, true, QStringLiteral("mic.fill"), QStringLiteral("0:02"), grabado, pausaCorta});
     ASSERT_TRUE(esperarQue([&] { return g.puedeEscuchar(); }));
-    comprobar(barra, {"en pausa", false, true, escuchar, true, QStringLiteral("0:02"), grabado, pausaEscuchable});
+    comprobar(barra, {"en pausa", false, true, escuchar, true, QStringLiteral("mic.fill"), QStringLiteral("0:02"), grabado, pausaEscuchable});
     EXPECT_EQ(barra.tipoAviso(), QStringLiteral("guia"));
     capturar(barra, QStringLiteral("barra_voz_pausa"));
 
@@ -286,20 +290,20 @@ TEST(NotaVoz, LaBarraSigueLasFasesYLaEscucha)
     JugadorDePrueba *j = jugadores.ultimo();
     ASSERT_TRUE(j);
     j->fijarPosicion(1300);
-    comprobar(barra, {"escuchando", false, true, pausarEscucha, true, QStringLiteral("0:01"), QStringLiteral("Escuchando"), pausaEscuchable});
+    comprobar(barra, {"escuchando", false, true, pausarEscucha, true, QStringLiteral("mic.fill"), QStringLiteral("0:01"), QStringLiteral("Escuchando"), pausaEscuchable});
     EXPECT_TRUE(cerca(pixel({14, 14}), solido)) << pixel({14, 14}).name().toStdString();
     capturar(barra, QStringLiteral("barra_voz_escuchando"));
     QTest::mouseClick(barra.botonEscuchar(), Qt::LeftButton);
     EXPECT_FALSE(g.preescuchando());
-    comprobar(barra, {"escucha en pausa", false, true, escuchar, true, QStringLiteral("0:02"), grabado, pausaEscuchable});
+    comprobar(barra, {"escucha en pausa", false, true, escuchar, true, QStringLiteral("mic.fill"), QStringLiteral("0:02"), grabado, pausaEscuchable});
 
     // Recording again, then stopped at the maximum: listen button, no pause, the reason in red.
     barra.botonPausa()->click();
     EXPECT_EQ(g.fase(), TaGrabadorVoz::Fase::grabando);
-    comprobar(barra, {"grabando otra vez", true, false, {}, true, QStringLiteral("0:02"), grabado, {}});
+    comprobar(barra, {"grabando otra vez", true, false, {}, true, QStringLiteral("pause.fill"), QStringLiteral("0:02"), grabado, {}});
     reloj.avanzar(qint64(TaGrabadorVoz::kTopeSegundos * 1000));
     ASSERT_TRUE(esperarQue([&] { return g.fase() == TaGrabadorVoz::Fase::detenida && g.puedeEscuchar(); }));
-    comprobar(barra, {"detenida", false, true, escuchar, false, QStringLiteral("5:00"), grabado,
+    comprobar(barra, {"detenida", false, true, escuchar, false, {}, QStringLiteral("5:00"), grabado,
                       QStringLiteral("Llegaste al máximo de 5 minutos. Puedes enviar la nota de voz.")});
     EXPECT_EQ(barra.tipoAviso(), QStringLiteral("error"));
     capturar(barra, QStringLiteral("barra_voz_detenida"));
@@ -308,5 +312,5 @@ TEST(NotaVoz, LaBarraSigueLasFasesYLaEscucha)
     barra.botonDescartar()->click();
     EXPECT_EQ(descartes, 1);
     g.cancelar();
-    comprobar(barra, {"inactiva", true, false, {}, false, QStringLiteral("0:00"), grabado, {}});
+    comprobar(barra, {"inactiva", true, false, {}, false, {}, QStringLiteral("0:00"), grabado, {}});
 }

@@ -3,6 +3,7 @@
 #include "chat/TaBotonEnviar.h"
 #include "media/TaGrabacionVoz.h"
 #include "permissions/TaAutorizacion.h"
+#include "theme/TaApariencia.h"
 #include "theme/TaBotonRelleno.h"
 #include "theme/TaColor.h"
 #include "theme/TaMovimiento.h"
@@ -94,15 +95,49 @@ private:
     bool m_pausa = false;
 };
 
-QToolButton *redondo(QWidget *parent, const QString &texto, const QString &ayuda)
-{
-    auto *b = new QToolButton(parent);
-    b->setText(texto);
-    b->setToolTip(ayuda);
-    b->setFixedSize(28, 28);
-    b->setAutoRaise(true);
-    return b;
-}
+// A 28 px glass circle with a symbol (its name in the property "simbolo") of the colour given.
+class BotonCristal : public QToolButton {
+public:
+    BotonCristal(QWidget *parent, const QString &simbolo, std::function<TaColor()> color, const QString &ayuda)
+        : QToolButton(parent), m_color(std::move(color))
+    {
+        ponerSimbolo(simbolo);
+        setToolTip(ayuda);
+        setFixedSize(28, 28);
+        setAutoRaise(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+    void ponerSimbolo(const QString &simbolo)
+    {
+        setProperty("simbolo", simbolo);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(TaPintura::conOpacidad(Qt::white, 0.25), 1));
+        p.setBrush(TaColor::superficieFlotante().actual());
+        p.drawEllipse(r);
+        if (isDown()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(TaPintura::conOpacidad(TaColor::etiqueta().actual(), 0.12));
+            p.drawEllipse(r);
+        }
+        TaPintura::simbolo(p, rect(), property("simbolo").toString(), 13, m_color().actual());
+    }
+    bool hitButton(const QPoint &pos) const override
+    {
+        const QPointF d = QPointF(pos) - QRectF(rect()).center();
+        return d.x() * d.x() + d.y() * d.y() <= 14.0 * 14.0;
+    }
+
+private:
+    std::function<TaColor()> m_color;
+};
 
 } // namespace
 
@@ -176,10 +211,11 @@ BarraGrabacionVoz::BarraGrabacionVoz(TaGrabadorVoz &grabador, std::function<void
     m_tiempo->setFont(f);
     m_medidor = new MedidorVoz(this);
     m_medidor->setMinimumWidth(m_medidor->sizeHint().width());
-    m_descartar = redondo(this, QStringLiteral("🗑"), QStringLiteral("Descartar la nota de voz (Esc)"));
+    m_descartar = new BotonCristal(this, QStringLiteral("trash"), rojo, QStringLiteral("Descartar la nota de voz (Esc)"));
     m_descartar->setObjectName(QStringLiteral("descartarVoz"));
     m_descartar->setAccessibleName(QStringLiteral("Descartar la nota de voz"));
-    m_pausa = redondo(this, QStringLiteral("⏸"), QStringLiteral("Pausar la grabación"));
+    m_pausa = new BotonCristal(this, QStringLiteral("pause.fill"), [] { return TaColor::marca(); },
+                               QStringLiteral("Pausar la grabación"));
     m_pausa->setObjectName(QStringLiteral("pausaVoz"));
     m_enviar = new TaBotonEnviar(false, QStringLiteral("Enviar la nota de voz"), std::move(onEnviar), this);
     fila->addWidget(m_punto);
@@ -211,6 +247,8 @@ BarraGrabacionVoz::BarraGrabacionVoz(TaGrabadorVoz &grabador, std::function<void
             m_grabador->alternarPreescucha();
     });
     connect(&grabador, &TaGrabadorVoz::cambio, this, &BarraGrabacionVoz::refrescar);
+    // The dot's and the warning's colours are light/dark pairs.
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &BarraGrabacionVoz::refrescar);
 
     // The dot's pulse while recording (none with reduce motion: it stays dim).
     auto *opacidad = new QGraphicsOpacityEffect(m_punto);
@@ -298,7 +336,7 @@ void BarraGrabacionVoz::refrescar()
     m_medidor->poner(g.niveles(), grabando);
     m_pausa->setVisible(conPausa);
     const bool pausada = g.fase() == F::pausada;
-    m_pausa->setText(pausada ? QStringLiteral("🎤") : QStringLiteral("⏸"));
+    static_cast<BotonCristal *>(m_pausa)->ponerSimbolo(pausada ? QStringLiteral("mic.fill") : QStringLiteral("pause.fill"));
     m_pausa->setToolTip(pausada ? QStringLiteral("Seguir grabando") : QStringLiteral("Pausar la grabación"));
     m_pausa->setAccessibleName(m_pausa->toolTip());
     m_enviar->setActivo(g.puedeEnviar());
