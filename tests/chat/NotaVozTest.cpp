@@ -194,6 +194,31 @@ TEST_F(Voz, DescartarYSinMicrofono)
     EXPECT_TRUE(grabados().isEmpty());
 }
 
+TEST_F(Voz, SiNoSePuedeGuardarLaBarraLoDiceYNadaSePierde)
+{
+    ASSERT_TRUE(sa.abrir("c1"));
+    sa.vista->show();
+    conexion()->fabricaMotor = [this] {
+        auto m = std::make_unique<MotorDePrueba>(&pasos);
+        m->sonido = false;   // segments no decoder reads: the join fails
+        motor = m.get();
+        return m;
+    };
+    sa.vista->grabarNotaVoz();
+    BarraGrabacionVoz *barra = conexion()->barraVoz();
+    ASSERT_TRUE(barra);
+    ASSERT_TRUE(esperarQue([&] { return barra->botonEnviar()->activo(); }));
+    QTest::mouseClick(barra->botonEnviar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return barra->aviso() == QStringLiteral("No se pudo guardar la nota de voz."); }));
+    EXPECT_EQ(barra->tipoAviso(), QStringLiteral("error"));
+    EXPECT_EQ(conexion()->barraVoz(), barra);   // the bar stays: the note can still be discarded
+    EXPECT_TRUE(cola.envios().isEmpty());
+    EXPECT_EQ(grabados().size(), 1);              // the segment is kept
+    barra->botonDescartar()->click();
+    ASSERT_TRUE(esperarQue([&] { return !conexion()->barraVoz(); }));
+    EXPECT_TRUE(grabados().isEmpty());
+}
+
 namespace {
 
 // What the bar shows in one moment of a recording.
