@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <numeric>
 
@@ -203,10 +204,21 @@ TEST_F(Grabacion, ReanudarEsperaAQueSeCierreElTramo)
     EXPECT_EQ(g->tramos().size(), 1);
     EXPECT_NEAR(TaUnionVoz::duracion(g->tramos().first()).value_or(0), 1.0, 0.05);
     EXPECT_FALSE(g->puedeEscuchar());   // no pre-listen of the stretch left behind
+    // Sending waits for the last segment to close too.
+    QPromise<void> ultimo;
+    ultimo.start();
+    motor->retener = ultimo.future();
     reloj.avanzar(1000);
+    bool cerrado = false;
+    QTimer::singleShot(100, [&] {
+        cerrado = true;
+        ultimo.finish();
+    });
     const std::optional<QString> nota = esperarTarea(g->finalizar());
+    EXPECT_TRUE(cerrado);
     ASSERT_TRUE(nota);
     EXPECT_NEAR(TaUnionVoz::duracion(*nota).value_or(0), 2.0, 0.05);
+    EXPECT_EQ(archivos(), QStringList{QFileInfo(*nota).fileName()});
 }
 
 TEST_F(Grabacion, SiNoSePuedeReanudarSeEnviaLoGrabado)
