@@ -6,12 +6,17 @@
 //   RecodificarVideo1080p10s: a chat video of 10 s of 1080p re-encoded before its upload (plan:
 //                 1280×720, 25 fps, 2 Mb/s) on the worker thread, the caller waiting; the
 //                 figure is x_tiempo_real (seconds of video per second).
+//   UnirNotaDeVoz5min/ogg|m4a: a 5-minute voice note recorded in 10 segments joined into one file
+//                 (decoded and encoded once), as sending it or listening back does; the figure is
+//                 x_tiempo_real (seconds of sound per second).
 #include <QByteArray>
 
 #include "EjecutarBench.h"
 
 #include "media/TaCodificacionVideo.h"
 #include "media/TaDiarioDisco.h"
+#include "media/TaUnionVoz.h"
+#include "support/AudioDePrueba.h"
 #include "support/VideoDePrueba.h"
 #include "media/TaImagenLocal.h"
 
@@ -116,6 +121,29 @@ void RecodificarVideo1080p10s(benchmark::State &estado)
         benchmark::Counter(10.0 * double(estado.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(RecodificarVideo1080p10s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void UnirNotaDeVoz5min(benchmark::State &estado)
+{
+    QTemporaryDir dir;
+    const QString ext = estado.range(0) == 0 ? QStringLiteral("ogg") : QStringLiteral("m4a");
+    estado.SetLabel(ext.toStdString());
+    QStringList tramos;
+    for (int i = 0; i < 10; ++i) {
+        tramos << dir.filePath(QStringLiteral("tramo-%1.%2").arg(i).arg(ext));
+        if (!escribirAudio(tramos.last().toStdString(), 30)) {
+            estado.SkipWithError("no se generaron los tramos");
+            return;
+        }
+    }
+    const QString nota = dir.filePath(QStringLiteral("nota.") + ext);
+    for (auto _ : estado) {
+        if (!TaUnionVoz::unir(tramos, nota))
+            estado.SkipWithError("no se unieron");
+    }
+    estado.counters["x_tiempo_real"] =
+        benchmark::Counter(300.0 * double(estado.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(UnirNotaDeVoz5min)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

@@ -47,6 +47,8 @@ std::unique_ptr<TaEntradaAV> TaEntradaAV::abrir(const QString &ruta, AVMediaType
     if (admite && !admite(*e->codec))
         return nullptr;
     e->codec->thread_count = 1;
+    // Lets the decoder place the samples it drops at the start and end (encoder delay, padding).
+    e->codec->pkt_timebase = e->flujo()->time_base;
     if (avcodec_open2(e->codec, decodificador, nullptr) < 0)
         return nullptr;
     return e;

@@ -1,143 +1,63 @@
 #include "media/TaGrabacionVoz.h"
 
 #include "media/TaCarpetaPrivada.h"
+#include "media/TaJugador.h"
+#include "media/TaReproductores.h"
+#include "media/TaUnionVoz.h"
 
-#include <QAudioDevice>
-#include <QAudioInput>
-#include <QAudioSource>
-#include <QCoroSignal>
+#include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QMediaFormat>
-#include <QMediaRecorder>
+#include <QIODevice>
+#include <QPromise>
 #include <QUrl>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 
-#include <chrono>
 #include <cmath>
 
 namespace {
 
 constexpr int kTicMs = 100;
 const QString kSinMicrofono = QStringLiteral("No se pudo abrir el micrófono.");
+const QString kNoReanuda = QStringLiteral("No se pudo reanudar la grabación. Puedes enviar lo que ya se grabó.");
+const QString kNoGuardada = QStringLiteral("No se pudo guardar la nota de voz.");
+const QString kTope = QStringLiteral("Llegaste al máximo de 5 minutos. Puedes enviar la nota de voz.");
 
-// Qt Multimedia's capture: the recorder writes the file, an audio source gives the samples.
-class MotorQt : public MotorGrabacion {
-public:
-    explicit MotorQt(const QAudioDevice &dispositivo) : m_dispositivo(dispositivo), m_entrada(dispositivo)
-    {
-        m_sesion.setAudioInput(&m_entrada);
-        m_sesion.setRecorder(&m_grabadora);
-        QMediaFormat ogg(QMediaFormat::Ogg);
-        ogg.setAudioCodec(QMediaFormat::AudioCodec::Opus);
-        if (ogg.isSupported(QMediaFormat::Encode)) {
-            m_formato = ogg;
-            m_extension = QStringLiteral("ogg");
-        } else {
-            m_formato = QMediaFormat(QMediaFormat::MPEG4);
-            m_formato.setAudioCodec(QMediaFormat::AudioCodec::AAC);
-            m_extension = QStringLiteral("m4a");
-        }
-        m_grabadora.setMediaFormat(m_formato);
-        m_grabadora.setQuality(QMediaRecorder::NormalQuality);
-        m_muestreo = dispositivo.preferredFormat();
-        m_muestreo.setSampleFormat(QAudioFormat::Int16);
-        m_muestreo.setChannelCount(1);
-        if (!dispositivo.isFormatSupported(m_muestreo)) {
-            m_muestreo = dispositivo.preferredFormat();
-            m_muestreo.setSampleFormat(QAudioFormat::Int16);
-        }
-        QObject::connect(&m_grabadora, &QMediaRecorder::errorOccurred, &m_grabadora, [this](QMediaRecorder::Error, const QString &) {
-            if (alFallar)
-                alFallar(QStringLiteral("La grabación se detuvo: el micrófono dejó de responder. Puedes enviar lo que ya se grabó."));
-        });
-    }
-    bool empezar(const QString &archivo) override
-    {
-        m_grabadora.setOutputLocation(QUrl::fromLocalFile(archivo));
-        m_grabadora.record();
-        m_fuente = std::make_unique<QAudioSource>(m_dispositivo, m_muestreo);
-        m_dispositivoMuestras = m_fuente->start();
-        return m_grabadora.error() == QMediaRecorder::NoError && m_dispositivoMuestras;
-    }
-    void pausar() override
-    {
-        m_grabadora.pause();
-        if (m_fuente)
-            m_fuente->suspend();
-    }
-    bool reanudar() override
-    {
-        m_grabadora.record();
-        if (m_fuente)
-            m_fuente->resume();
-        return m_grabadora.error() == QMediaRecorder::NoError;
-    }
-    QCoro::Task<bool> detener() override
-    {
-        if (m_fuente)
-            m_fuente->stop();
-        if (m_grabadora.recorderState() != QMediaRecorder::StoppedState) {
-            m_grabadora.stop();
-            if (m_grabadora.recorderState() != QMediaRecorder::StoppedState)
-            {
-                auto parada = qCoro(&m_grabadora, &QMediaRecorder::recorderStateChanged, std::chrono::seconds(5));
-                co_await std::move(parada);
-            }
-        }
-        co_return m_grabadora.recorderState() == QMediaRecorder::StoppedState && m_grabadora.error() == QMediaRecorder::NoError;
-    }
-    void abortar() override
-    {
-        if (m_fuente)
-            m_fuente->stop();
-        m_grabadora.stop();
-    }
-    QIODevice *muestras() override { return m_dispositivoMuestras; }
-    QAudioFormat formato() const override { return m_muestreo; }
-    QString extension() const override { return m_extension; }
-
-private:
-    QAudioDevice m_dispositivo;
-    QAudioInput m_entrada;
-    QMediaCaptureSession m_sesion;
-    QMediaRecorder m_grabadora;
-    QMediaFormat m_formato;
-    QString m_extension;
-    QAudioFormat m_muestreo;
-    std::unique_ptr<QAudioSource> m_fuente;
-    QIODevice *m_dispositivoMuestras = nullptr;
-};
+// The join on a worker thread.
+QFuture<bool> unirAparte(const QStringList &tramos, const QString &destino, std::shared_ptr<std::atomic<bool>> parar)
+{
+    return QtConcurrent::run([tramos, destino, parar] { return TaUnionVoz::unir(tramos, destino, parar.get()); });
+}
 
 } // namespace
 
-std::unique_ptr<MotorGrabacion> MotorGrabacion::delSistema()
+TaGrabadorVoz::TaGrabadorVoz(QString carpeta, std::unique_ptr<MotorGrabacion> motor, QObject *parent, Reloj &reloj)
+    : QObject(parent), m_carpeta(std::move(carpeta)), m_motor(std::move(motor)), m_reloj(reloj)
 {
-    const QAudioDevice d = QMediaDevices::defaultAudioInput();
-    if (d.isNull())
-        return nullptr;
-    return std::make_unique<MotorQt>(d);
-}
-
-TaGrabadorVoz::TaGrabadorVoz(QString carpeta, std::unique_ptr<MotorGrabacion> motor, QObject *parent)
-    : QObject(parent), m_carpeta(std::move(carpeta)), m_motor(std::move(motor))
-{
-    m_reloj.setInterval(kTicMs);
-    connect(&m_reloj, &QTimer::timeout, this, &TaGrabadorVoz::tic);
+    m_tic.setInterval(kTicMs);
+    connect(&m_tic, &QTimer::timeout, this, &TaGrabadorVoz::tic);
+    // While listening back, the position shown follows the player even when it says little.
+    m_ticEscucha.setInterval(kTicEscuchaMs);
+    connect(&m_ticEscucha, &QTimer::timeout, this, &TaGrabadorVoz::cambio);
 }
 
 TaGrabadorVoz::~TaGrabadorVoz()
 {
-    if (m_fase != Fase::inactiva && m_fase != Fase::detenida)
-        cancelar();
+    // A close in flight keeps the motor alive: it must not call back into a recorder that is gone.
+    if (m_motor)
+        m_motor->alFallar = nullptr;
+    const QSignalBlocker mudo(this);
+    cancelar();
 }
+
+// ---- What is shown ----
 
 double TaGrabadorVoz::segundos() const
 {
-    return m_acumulado + (m_fase == Fase::grabando && m_tramo.isValid() ? m_tramo.elapsed() / 1000.0 : 0);
+    const double tramo = m_fase == Fase::grabando ? double(m_reloj.monotonoMs() - m_inicioTramo) / 1000.0 : 0;
+    return m_acumulado + tramo;
 }
 
 bool TaGrabadorVoz::puedeEnviar() const
@@ -159,6 +79,26 @@ QString TaGrabadorVoz::textoTiempo(double segundos)
 QString TaGrabadorVoz::tiempoTexto() const
 {
     return textoTiempo(segundos());
+}
+
+bool TaGrabadorVoz::preescuchando() const
+{
+    return m_jugador && m_jugador->estado() == TaJugador::Estado::Sonando;
+}
+
+bool TaGrabadorVoz::puedeEscuchar() const
+{
+    return (m_fase == Fase::pausada || m_fase == Fase::detenida) && !m_escucha.isEmpty() && !m_finalizando;
+}
+
+qint64 TaGrabadorVoz::posicionEscucha() const
+{
+    return m_jugador && !m_escucha.isEmpty() ? std::max<qint64>(m_jugador->posicion(), 0) : 0;
+}
+
+QString TaGrabadorVoz::preescuchaTexto() const
+{
+    return textoTiempo(double(posicionEscucha()) / 1000.0);
 }
 
 double TaGrabadorVoz::nivelDe(const QByteArray &pcm16)
@@ -183,39 +123,117 @@ void TaGrabadorVoz::ponerFase(Fase f)
     emit cambio();
 }
 
+QString TaGrabadorVoz::nuevoArchivo(const QString &prefijo) const
+{
+    return QDir(m_carpeta).filePath(QStringLiteral("%1-%2.%3")
+                                        .arg(prefijo, QUuid::createUuid().toString(QUuid::Id128), m_motor->extension()));
+}
+
+// ---- Recording ----
+
 bool TaGrabadorVoz::empezar()
 {
-    if (m_fase != Fase::inactiva && m_fase != Fase::detenida)
+    if ((m_fase != Fase::inactiva && m_fase != Fase::detenida) || m_cierre.isRunning() || m_finalizando)
         return false;
+    // A stopped note that was neither sent nor discarded gives way to the new one.
+    detenerEscucha();
+    descartarEscucha();
+    borrarArchivos();
     m_motivo.reset();
     m_niveles.clear();
     m_acumulado = 0;
     ponerFase(Fase::preparando);
     if (!m_motor)
         m_motor = MotorGrabacion::delSistema();
-    if (!m_motor || !TaCarpetaPrivada::asegurar(m_carpeta)) {
+    const bool listo = m_motor && TaCarpetaPrivada::asegurar(m_carpeta);
+    if (listo)
+        m_motor->alFallar = [this](const QString &motivo) { parar(motivo); };
+    if (!listo || !abrirTramo()) {
         m_motivo = kSinMicrofono;
         ponerFase(Fase::inactiva);
         return false;
     }
-    m_motor->alFallar = [this](const QString &motivo) { parar(motivo); };
-    m_archivo = QDir(m_carpeta).filePath(QStringLiteral("nota-%1.%2")
-                                             .arg(QUuid::createUuid().toString(QUuid::Id128), m_motor->extension()));
-    if (!m_motor->empezar(m_archivo)) {
-        m_motor->abortar();
-        QFile::remove(m_archivo);
-        m_archivo.clear();
-        m_motivo = kSinMicrofono;
-        ponerFase(Fase::inactiva);
-        return false;
-    }
-    m_muestras = m_motor->muestras();
-    if (m_muestras)
-        connect(m_muestras, &QIODevice::readyRead, this, &TaGrabadorVoz::leerMuestras);
-    m_tramo.start();
-    m_reloj.start();
     ponerFase(Fase::grabando);
     return true;
+}
+
+bool TaGrabadorVoz::abrirTramo()
+{
+    const QString archivo = nuevoArchivo(QStringLiteral("tramo"));
+    if (!m_motor->empezar(archivo)) {
+        m_motor->abortar();
+        QFile::remove(archivo);
+        return false;
+    }
+    m_abierto = archivo;
+    if (QIODevice *d = m_motor->muestras(); d != m_muestras) {
+        if (m_muestras)
+            disconnect(m_muestras, nullptr, this, nullptr);
+        m_muestras = d;
+        if (d)
+            connect(d, &QIODevice::readyRead, this, &TaGrabadorVoz::leerMuestras);
+    }
+    m_bloque.clear();
+    m_inicioTramo = m_reloj.monotonoMs();
+    m_tic.start();
+    return true;
+}
+
+void TaGrabadorVoz::cerrarTramo()
+{
+    if (m_fase == Fase::grabando)
+        m_acumulado += double(m_reloj.monotonoMs() - m_inicioTramo) / 1000.0;
+    m_acumulado = std::min(m_acumulado, kTopeSegundos);
+    m_tic.stop();
+    if (m_abierto.isEmpty())
+        return;
+    auto promesa = std::make_shared<QPromise<void>>();
+    promesa->start();
+    m_cierre = promesa->future();
+    cerrar(m_motor, this, std::exchange(m_abierto, {}), m_generacion, promesa);
+}
+
+QCoro::Task<> TaGrabadorVoz::cerrar(std::shared_ptr<MotorGrabacion> motor, QPointer<TaGrabadorVoz> yo, QString archivo,
+                                    quint64 generacion, std::shared_ptr<QPromise<void>> promesa)
+{
+    co_await motor->detener();
+    promesa->finish();
+    if (yo && yo->m_generacion == generacion)
+        yo->tramoCerrado(archivo);
+    else
+        QFile::remove(archivo);   // the recording was dropped meanwhile
+}
+
+void TaGrabadorVoz::tramoCerrado(const QString &archivo)
+{
+    // A segment whose close failed stays when something was written: the join leaves it out
+    // when it cannot be read.
+    if (QFileInfo(archivo).size() > 0)
+        m_tramos << archivo;
+    else
+        QFile::remove(archivo);
+    if (m_finalizando)
+        return;   // finalizar goes on from here
+    if (m_reanudar) {
+        m_reanudar = false;
+        if (m_fase == Fase::pausada) {
+            reanudar();
+            return;
+        }
+    }
+    prepararEscucha();
+    emit cambio();
+}
+
+void TaGrabadorVoz::reanudar()
+{
+    if (!abrirTramo()) {
+        m_motivo = kNoReanuda;
+        ponerFase(Fase::detenida);
+        prepararEscucha();
+        return;
+    }
+    ponerFase(Fase::grabando);
 }
 
 void TaGrabadorVoz::leerMuestras()
@@ -236,7 +254,7 @@ void TaGrabadorVoz::tic()
     while (m_niveles.size() > kNiveles)
         m_niveles.removeFirst();
     if (segundos() >= kTopeSegundos) {
-        parar(QStringLiteral("Llegaste al máximo de 5 minutos. Puedes enviar la nota de voz."));
+        parar(kTope);
         return;
     }
     emit cambio();
@@ -244,44 +262,55 @@ void TaGrabadorVoz::tic()
 
 void TaGrabadorVoz::parar(const QString &motivo)
 {
-    if (m_fase == Fase::grabando)
-        m_acumulado += m_tramo.elapsed() / 1000.0;
-    m_acumulado = std::min(m_acumulado, kTopeSegundos);
-    m_reloj.stop();
-    if (m_motor && (m_fase == Fase::grabando || m_fase == Fase::pausada))
-        m_motor->pausar();
+    if (m_fase != Fase::grabando && m_fase != Fase::pausada)
+        return;
+    cerrarTramo();
+    m_reanudar = false;
     m_motivo = motivo;
     ponerFase(Fase::detenida);
+    prepararEscucha();   // at once when no segment is closing, else once it has closed
 }
 
 void TaGrabadorVoz::alternarPausa()
 {
+    if (m_finalizando)
+        return;
     if (m_fase == Fase::grabando) {
-        m_acumulado += m_tramo.elapsed() / 1000.0;
-        m_reloj.stop();
-        m_motor->pausar();
+        cerrarTramo();
         ponerFase(Fase::pausada);
-    } else if (m_fase == Fase::pausada) {
-        if (!m_motor->reanudar()) {
-            m_motivo = QStringLiteral("No se pudo reanudar la grabación. Puedes enviar lo que ya se grabó.");
-            ponerFase(Fase::detenida);
+        prepararEscucha();
+    } else if (m_fase == Fase::pausada && !m_reanudar) {
+        detenerEscucha();
+        descartarEscucha();
+        if (m_cierre.isRunning()) {
+            m_reanudar = true;   // the motor writes one segment at a time
+            emit cambio();
             return;
         }
-        m_bloque.clear();
-        m_tramo.start();
-        m_reloj.start();
-        ponerFase(Fase::grabando);
+        reanudar();
     }
+}
+
+void TaGrabadorVoz::borrarArchivos()
+{
+    for (const QString &t : std::as_const(m_tramos))
+        QFile::remove(t);
+    m_tramos.clear();
+    if (!m_abierto.isEmpty())
+        QFile::remove(std::exchange(m_abierto, {}));
 }
 
 void TaGrabadorVoz::cancelar()
 {
-    m_reloj.stop();
-    if (m_motor && m_fase != Fase::inactiva)
+    ++m_generacion;
+    m_reanudar = false;
+    m_finalizando = false;
+    m_tic.stop();
+    detenerEscucha();
+    descartarEscucha();
+    if (m_motor && !m_abierto.isEmpty())
         m_motor->abortar();
-    if (!m_archivo.isEmpty())
-        QFile::remove(m_archivo);
-    m_archivo.clear();
+    borrarArchivos();   // a segment still closing is deleted once closed
     m_niveles.clear();
     m_acumulado = 0;
     m_motivo.reset();
@@ -290,26 +319,166 @@ void TaGrabadorVoz::cancelar()
 
 QCoro::Task<std::optional<QString>> TaGrabadorVoz::finalizar()
 {
-    if (!puedeEnviar() || !m_motor)
+    if (!puedeEnviar() || !m_motor || m_finalizando)
         co_return std::nullopt;
-    if (m_fase == Fase::grabando)
-        m_acumulado += m_tramo.elapsed() / 1000.0;
-    m_reloj.stop();
+    m_finalizando = true;
+    m_reanudar = false;
+    cerrarTramo();
+    detenerEscucha();
+    ponerFase(Fase::detenida);
+    const quint64 generacion = m_generacion;
     QPointer<TaGrabadorVoz> yo(this);
-    const QString archivo = m_archivo;
-    auto cierre = m_motor->detener();
-    const bool bien = co_await std::move(cierre);
-    if (!yo)
-        co_return std::nullopt;
-    m_archivo.clear();
-    m_niveles.clear();
-    m_acumulado = 0;
-    ponerFase(Fase::inactiva);
-    if (!bien || !QFileInfo::exists(archivo)) {
-        QFile::remove(archivo);
-        m_motivo = QStringLiteral("No se pudo guardar la nota de voz.");
-        emit cambio();
+    while (yo->m_cierre.isRunning()) {
+        QFuture<void> cierre = yo->m_cierre;
+        co_await cierre;
+        if (!yo || yo->m_generacion != generacion)
+            co_return std::nullopt;
+    }
+    const QString destino = yo->nuevoArchivo(QStringLiteral("nota"));
+    bool bien = false;
+    // The pre-listen file already joins every segment: it is the note.
+    if (!yo->m_escucha.isEmpty() && yo->m_tramosEscucha == yo->m_tramos.size() && QFile::rename(yo->m_escucha, destino)) {
+        yo->m_escucha.clear();
+        bien = true;
+    } else {
+        yo->descartarEscucha();
+        auto parar = std::make_shared<std::atomic<bool>>(false);
+        yo->m_pararUnion = parar;   // a discard meanwhile stops it
+        bien = co_await unirAparte(yo->m_tramos, destino, parar);
+        if (!yo || yo->m_generacion != generacion) {
+            QFile::remove(destino);
+            co_return std::nullopt;
+        }
+        yo->m_pararUnion.reset();
+    }
+    yo->m_finalizando = false;
+    if (!bien) {
+        yo->m_motivo = kNoGuardada;
+        yo->ponerFase(Fase::detenida);
         co_return std::nullopt;
     }
-    co_return archivo;
+    ++yo->m_generacion;
+    yo->descartarEscucha();
+    yo->borrarArchivos();
+    yo->m_niveles.clear();
+    yo->m_acumulado = 0;
+    yo->m_motivo.reset();
+    yo->ponerFase(Fase::inactiva);
+    co_return destino;
+}
+
+// ---- Listening back ----
+
+void TaGrabadorVoz::prepararEscucha()
+{
+    if ((m_fase != Fase::pausada && m_fase != Fase::detenida) || m_finalizando || m_cierre.isRunning()
+        || !m_escucha.isEmpty() || m_pararUnion || m_tramos.isEmpty())
+        return;
+    auto parar = std::make_shared<std::atomic<bool>>(false);
+    m_pararUnion = parar;
+    unirEscucha(this, m_tramos, nuevoArchivo(QStringLiteral("escucha")), m_turnoEscucha, parar);
+}
+
+QCoro::Task<> TaGrabadorVoz::unirEscucha(QPointer<TaGrabadorVoz> yo, QStringList tramos, QString destino, quint64 turno,
+                                         std::shared_ptr<std::atomic<bool>> parar)
+{
+    const bool bien = co_await unirAparte(tramos, destino, parar);
+    if (!yo || yo->m_turnoEscucha != turno) {
+        QFile::remove(destino);
+        co_return;
+    }
+    yo->m_pararUnion.reset();
+    if (!bien)
+        co_return;   // nothing to listen to; sending joins again and says so if it fails
+    yo->m_escucha = destino;
+    yo->m_tramosEscucha = tramos.size();
+    emit yo->cambio();
+}
+
+void TaGrabadorVoz::descartarEscucha()
+{
+    ++m_turnoEscucha;
+    if (m_pararUnion) {
+        *m_pararUnion = true;
+        m_pararUnion.reset();
+    }
+    if (m_jugador && !m_jugador->fuente().isEmpty())
+        m_jugador->fijarFuente(QUrl());   // lets go of the file before it is deleted
+    if (!m_escucha.isEmpty())
+        QFile::remove(std::exchange(m_escucha, {}));
+    m_tramosEscucha = 0;
+}
+
+void TaGrabadorVoz::detenerEscucha()
+{
+    m_ticEscucha.stop();
+    if (m_jugador && m_jugador->estado() != TaJugador::Estado::Parado) {
+        m_jugador->detener();
+        m_jugador->fijarPosicion(0);
+    }
+}
+
+void TaGrabadorVoz::fijarVoz(TaVozEnCurso *voz)
+{
+    m_voz = voz;
+}
+
+TaVozEnCurso &TaGrabadorVoz::voz()
+{
+    if (!m_voz)
+        m_voz = &TaVozEnCurso::compartida();
+    return *m_voz;
+}
+
+TaJugador *TaGrabadorVoz::jugador()
+{
+    if (m_jugador)
+        return m_jugador;
+    TaJugador *j = TaJugadores::crear(this, false);
+    m_jugador = j;
+    connect(j, &TaJugador::estadoCambio, this, [this, j] {
+        if (j->estado() != TaJugador::Estado::Sonando)
+            m_ticEscucha.stop();
+        emit cambio();
+    });
+    connect(j, &TaJugador::posicionCambio, this, &TaGrabadorVoz::cambio);
+    connect(j, &TaJugador::cargaCambio, this, [this, j] {
+        if (j->carga() == TaJugador::Carga::Fin || j->carga() == TaJugador::Carga::Fallo) {
+            // Played to the end (or unplayable): back to the start, not playing.
+            m_ticEscucha.stop();
+            j->detener();
+            j->fijarPosicion(0);
+            emit cambio();
+        }
+    });
+    return j;
+}
+
+void TaGrabadorVoz::alternarPreescucha()
+{
+    if (preescuchando()) {
+        m_jugador->pausar();
+        m_ticEscucha.stop();
+        emit cambio();
+        return;
+    }
+    if (!puedeEscuchar())
+        return;
+    TaJugador *j = jugador();
+    const QUrl fuente = QUrl::fromLocalFile(m_escucha);
+    if (j->fuente() != fuente)
+        j->fijarFuente(fuente);
+    // One thing plays at a time: a note playing in a conversation pauses, and one that starts
+    // pauses this.
+    QPointer<TaGrabadorVoz> yo(this);
+    voz().tomar(QStringLiteral("preescucha:%1").arg(quintptr(this)), this, [yo] {
+        if (yo && yo->preescuchando()) {
+            yo->m_jugador->pausar();
+            yo->m_ticEscucha.stop();
+            emit yo->cambio();
+        }
+    });
+    j->tocar();
+    m_ticEscucha.start();
+    emit cambio();
 }

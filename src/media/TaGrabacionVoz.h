@@ -1,48 +1,38 @@
 #pragma once
-// The voice-note recorder: records the microphone to one file in the user's private folder (Ogg
-// Opus where the system can, else AAC in .m4a), with pause and resume, at most 5 minutes, and a
-// level history for the meter computed from the raw samples (16-bit PCM of the input). Phases:
-// inactiva → preparando → grabando ⇄ pausada → detenida. GUI thread only; nothing here blocks.
+// The voice-note recorder: records the microphone in the user's private folder (Ogg Opus where
+// the system can, else AAC in .m4a), one file per recording stretch (segment): a pause closes the
+// segment, a resume opens a new one. At most 5 minutes over all segments, and a level history for
+// the meter computed from the raw samples (16-bit PCM of the input). Phases:
+// inactiva → preparando → grabando ⇄ pausada → detenida.
 //
-// The capture is behind `MotorGrabacion` so tests run without a microphone: the real one is Qt
-// Multimedia's (QMediaCaptureSession + QAudioInput + QMediaRecorder for the file, QAudioSource for
-// the samples).
-#include <QAudioFormat>
+// Listening back: on each pause (and on a stop, such as the 5-minute limit) the segments so far
+// are joined on a worker thread (TaUnionVoz) into a pre-listen file; once it is ready, in
+// `pausada` or `detenida`, `puedeEscuchar` holds and `alternarPreescucha` plays or pauses it
+// through a player of TaJugadores. It takes part in the app's one-thing-plays-at-a-time rule
+// (TaVozEnCurso::tomar): a voice note starting in a conversation pauses it and it pauses the note.
+// Resuming, discarding, sending and destroying the recorder stop the playback.
+//
+// `finalizar` joins every segment into the file it hands over and deletes the segments and the
+// pre-listen file; `cancelar` deletes them all. GUI thread only; nothing here blocks (closing a
+// segment is asynchronous, joining runs on a worker thread).
+#include "media/MotorGrabacion.h"
+#include "platform/base/Reloj.h"
+
 #include <QCoroTask>
-#include <QElapsedTimer>
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
 class QIODevice;
-
-// What records: a file and a stream of samples.
-class MotorGrabacion {
-public:
-    virtual ~MotorGrabacion() = default;
-    // Starts writing `archivo` (its extension says the container); false when it cannot.
-    virtual bool empezar(const QString &archivo) = 0;
-    virtual void pausar() = 0;
-    virtual bool reanudar() = 0;
-    // Closes the file; the task ends once it is complete on disk (false: it failed).
-    virtual QCoro::Task<bool> detener() = 0;
-    // Drops the recording at once (the file may be half-written; the caller deletes it).
-    virtual void abortar() = 0;
-    // The samples as they arrive (null until started) and their format.
-    virtual QIODevice *muestras() = 0;
-    virtual QAudioFormat formato() const = 0;
-    // The extension of the files it writes: "ogg" or "m4a".
-    virtual QString extension() const = 0;
-    // Told when the input fails or goes away while recording.
-    std::function<void(const QString &motivo)> alFallar;
-
-    // Qt Multimedia's: the default microphone. Null when the system has no audio input.
-    static std::unique_ptr<MotorGrabacion> delSistema();
-};
+class TaJugador;
+class TaVozEnCurso;
 
 class TaGrabadorVoz : public QObject {
     Q_OBJECT
@@ -50,28 +40,52 @@ public:
     enum class Fase { inactiva, preparando, grabando, pausada, detenida };
     static constexpr double kTopeSegundos = 300;
     static constexpr int kNiveles = 64;
+    static constexpr int kTicEscuchaMs = 200;
 
-    // `carpeta`: where recordings are written (made 0700). `motor` null: the system's.
-    explicit TaGrabadorVoz(QString carpeta, std::unique_ptr<MotorGrabacion> motor = nullptr, QObject *parent = nullptr);
+    // `carpeta`: where segments and joins are written (made 0700). `motor` null: the system's.
+    explicit TaGrabadorVoz(QString carpeta, std::unique_ptr<MotorGrabacion> motor = nullptr, QObject *parent = nullptr,
+                           Reloj &reloj = Reloj::sistema());
     ~TaGrabadorVoz() override;
 
     Fase fase() const { return m_fase; }
+    // Seconds recorded, all segments together.
     double segundos() const;
     const QList<double> &niveles() const { return m_niveles; }
     const std::optional<QString> &motivo() const { return m_motivo; }
     bool puedeEnviar() const;
     bool cercaDelTope() const;
     QString tiempoTexto() const;   // "m:ss"
-    QString archivo() const { return m_archivo; }
 
-    // Opens the microphone and starts recording; false (with `motivo`) when it cannot.
+    // Listening back.
+    bool preescuchando() const;
+    bool puedeEscuchar() const;
+    qint64 posicionEscucha() const;   // ms
+    QString preescuchaTexto() const;  // the playback position, "m:ss"
+    // The pre-listen file once it is ready (empty otherwise).
+    QString archivoEscucha() const { return m_escucha; }
+    // The closed segments, oldest first.
+    const QStringList &tramos() const { return m_tramos; }
+    // A segment is closing (a resume waits for it).
+    bool cerrandoTramo() const { return m_cierre.isRunning(); }
+
+    // Opens the microphone and starts recording; false (with `motivo`) when it cannot, and false
+    // without a change while a previous recording is still closing or being handed over.
     bool empezar();
-    // Recording ⇄ paused.
+    // While recording: closes the segment, pauses and prepares the pre-listen file. While paused:
+    // stops any playback and opens a new segment (once the previous one has closed); when that
+    // fails it stops with "No se pudo reanudar la grabación. Puedes enviar lo que ya se grabó.".
     void alternarPausa();
-    // Stops, deletes the file and goes back to idle.
+    // Plays what was recorded, or pauses it while it plays (only when `puedeEscuchar`).
+    void alternarPreescucha();
+    // Stops recording and playback, deletes every file and goes back to idle.
     void cancelar();
-    // Stops and hands over the finished file (the caller owns it from then on); none on failure.
+    // Stops, joins the segments and hands over the joined file (the caller owns it from then on),
+    // deleting the segments and the pre-listen file. None on failure: then `motivo` is "No se
+    // pudo guardar la nota de voz.", the phase `detenida` and the segments stay until discarded.
     QCoro::Task<std::optional<QString>> finalizar();
+
+    // Where one-thing-plays-at-a-time is kept (the app's TaVozEnCurso::compartida() unless set).
+    void fijarVoz(TaVozEnCurso *voz);
 
     // The meter's level of a block of 16-bit signed samples: its power in dBFS + 50, over 50,
     // within 0.05…1.
@@ -86,16 +100,46 @@ private:
     void leerMuestras();
     void parar(const QString &motivo);
     void ponerFase(Fase f);
+    QString nuevoArchivo(const QString &prefijo) const;
+    bool abrirTramo();
+    void cerrarTramo();
+    void tramoCerrado(const QString &archivo);
+    void reanudar();
+    void prepararEscucha();
+    void descartarEscucha();
+    void detenerEscucha();
+    TaJugador *jugador();
+    TaVozEnCurso &voz();
+    void borrarArchivos();
+    static QCoro::Task<> cerrar(std::shared_ptr<MotorGrabacion> motor, QPointer<TaGrabadorVoz> yo, QString archivo,
+                                quint64 generacion, std::shared_ptr<QPromise<void>> promesa);
+    static QCoro::Task<> unirEscucha(QPointer<TaGrabadorVoz> yo, QStringList tramos, QString destino, quint64 turno,
+                                     std::shared_ptr<std::atomic<bool>> parar);
 
     QString m_carpeta;
-    std::unique_ptr<MotorGrabacion> m_motor;
+    std::shared_ptr<MotorGrabacion> m_motor;   // shared with a close in flight, which outlives a discard
+    Reloj &m_reloj;
     Fase m_fase = Fase::inactiva;
     double m_acumulado = 0;          // seconds of the closed segments
-    QElapsedTimer m_tramo;           // the running segment
+    qint64 m_inicioTramo = 0;        // monotonic ms when the running segment started
     QList<double> m_niveles;
     QByteArray m_bloque;             // samples read since the last tick
     std::optional<QString> m_motivo;
-    QString m_archivo;
-    QTimer m_reloj;
+    QTimer m_tic;
     QPointer<QIODevice> m_muestras;
+
+    QStringList m_tramos;            // closed segments, oldest first
+    QString m_abierto;               // the segment being written
+    QFuture<void> m_cierre;          // the close in flight (finished when none)
+    bool m_reanudar = false;         // a resume asked while a segment closes
+    bool m_finalizando = false;
+    quint64 m_generacion = 0;        // bumped when the recording is dropped or handed over
+
+    QString m_escucha;               // the pre-listen file, ready
+    qsizetype m_tramosEscucha = 0;   // how many segments it joins
+    quint64 m_turnoEscucha = 0;      // bumped when the pre-listen is dropped: a join under way is void
+    std::shared_ptr<std::atomic<bool>> m_pararUnion;   // the join under way
+    QPointer<TaJugador> m_jugador;
+    QTimer m_ticEscucha;
+    QPointer<TaVozEnCurso> m_voz;
 };

@@ -4,6 +4,7 @@
 // as AAC, into an MP4 whose index comes first (fast start).
 #include "service/CopiasDerivadas.h"
 
+#include "service/SalidaAudio.h"
 #include "service/Tokens.h"
 
 #include <QBuffer>
@@ -13,10 +14,8 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
-#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -40,8 +39,6 @@ struct LiberaCodec { void operator()(AVCodecContext *c) const { avcodec_free_con
 struct LiberaFrame { void operator()(AVFrame *f) const { av_frame_free(&f); } };
 struct LiberaPaquete { void operator()(AVPacket *p) const { av_packet_free(&p); } };
 struct LiberaSws { void operator()(SwsContext *s) const { sws_freeContext(s); } };
-struct LiberaSwr { void operator()(SwrContext *s) const { swr_free(&s); } };
-struct LiberaFifo { void operator()(AVAudioFifo *f) const { av_audio_fifo_free(f); } };
 
 using Codec = std::unique_ptr<AVCodecContext, LiberaCodec>;
 using Frame = std::unique_ptr<AVFrame, LiberaFrame>;
@@ -116,12 +113,11 @@ QByteArray posterDe(const AVFrame *f)
 // The encoding half: one output file with a video and, when the source has one, an audio stream.
 struct Salida {
     AVFormatContext *fmt = nullptr;
-    Codec video, audio;
-    AVStream *sv = nullptr, *sa = nullptr;
+    Codec video;
+    AVStream *sv = nullptr;
     std::unique_ptr<SwsContext, LiberaSws> sws;
-    std::unique_ptr<SwrContext, LiberaSwr> swr;
-    std::unique_ptr<AVAudioFifo, LiberaFifo> fifo;
-    int64_t muestras = 0;
+    SalidaAudio audio;
+    bool conAudio = false;
     bool cabecera = false;
 
     ~Salida()
@@ -131,45 +127,6 @@ struct Salida {
                 avio_closep(&fmt->pb);
             avformat_free_context(fmt);
         }
-    }
-
-    bool escribir(AVCodecContext *c, AVStream *st, const AVFrame *f)
-    {
-        if (avcodec_send_frame(c, f) < 0)
-            return false;
-        Paquete p(av_packet_alloc());
-        for (;;) {
-            const int r = avcodec_receive_packet(c, p.get());
-            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
-                return true;
-            if (r < 0)
-                return false;
-            av_packet_rescale_ts(p.get(), c->time_base, st->time_base);
-            p->stream_index = st->index;
-            if (av_interleaved_write_frame(fmt, p.get()) < 0)
-                return false;
-        }
-    }
-
-    // The samples in the queue as whole encoder frames (all of them at the end).
-    bool vaciarAudio(bool todo)
-    {
-        const int n = audio->frame_size > 0 ? audio->frame_size : 1024;
-        while (av_audio_fifo_size(fifo.get()) >= n || (todo && av_audio_fifo_size(fifo.get()) > 0)) {
-            const int k = std::min(n, av_audio_fifo_size(fifo.get()));
-            Frame f(av_frame_alloc());
-            f->nb_samples = k;
-            f->format = audio->sample_fmt;
-            f->sample_rate = audio->sample_rate;
-            av_channel_layout_copy(&f->ch_layout, &audio->ch_layout);
-            if (av_frame_get_buffer(f.get(), 0) < 0 || av_audio_fifo_read(fifo.get(), (void **)f->data, k) < k)
-                return false;
-            f->pts = muestras;
-            muestras += k;
-            if (!escribir(audio.get(), sa, f.get()))
-                return false;
-        }
-        return true;
     }
 };
 
@@ -253,29 +210,11 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
     }
     const AVCodec *aac = decA ? avcodec_find_encoder(AV_CODEC_ID_AAC) : nullptr;
     if (ligero && aac) {
-        s.audio.reset(avcodec_alloc_context3(aac));
-        AVCodecContext *c = s.audio.get();
-        c->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        c->sample_rate = decA->sample_rate == 44100 ? 44100 : 48000;
-        av_channel_layout_default(&c->ch_layout, std::min(2, std::max(1, decA->ch_layout.nb_channels)));
-        c->bit_rate = c->ch_layout.nb_channels == 1 ? std::min<std::int64_t>(opciones.audioBitrate, 64'000)
-                                                     : opciones.audioBitrate;
-        c->time_base = {1, c->sample_rate};
-        if (s.fmt->oformat->flags & AVFMT_GLOBALHEADER)
-            c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        s.sa = avformat_new_stream(s.fmt, nullptr);
-        SwrContext *swr = nullptr;
-        const bool ok = s.sa && avcodec_open2(c, aac, nullptr) >= 0
-                        && avcodec_parameters_from_context(s.sa->codecpar, c) >= 0
-                        && swr_alloc_set_opts2(&swr, &c->ch_layout, c->sample_fmt, c->sample_rate, &decA->ch_layout,
-                                               decA->sample_fmt, decA->sample_rate, 0, nullptr) >= 0
-                        && swr_init(swr) >= 0;
-        s.swr.reset(swr);
-        if (ok) {
-            s.sa->time_base = c->time_base;
-            s.fifo.reset(av_audio_fifo_alloc(c->sample_fmt, c->ch_layout.nb_channels, 4096));
-        }
-        ligero = ok && s.fifo;
+        const int canales = std::min(2, std::max(1, decA->ch_layout.nb_channels));
+        const std::int64_t bitrate = canales == 1 ? std::min<std::int64_t>(opciones.audioBitrate, 64'000)
+                                                  : opciones.audioBitrate;
+        ligero = s.audio.abrir(s.fmt, aac, decA->sample_rate == 44100 ? 44100 : 48000, canales, bitrate);
+        s.conAudio = ligero;
     }
     if (ligero) {
         AVDictionary *opciones = nullptr;
@@ -332,7 +271,7 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
                 av_frame_make_writable(escalado.get());
                 sws_scale(s.sws.get(), f->data, f->linesize, 0, f->height, escalado->data, escalado->linesize);
                 escalado->pts = av_rescale_q(pts, ev->time_base, s.video->time_base);
-                ligero = s.escribir(s.video.get(), s.sv, escalado.get());
+                ligero = escribirPaquetes(s.fmt, s.video.get(), s.sv, escalado.get());
             }
             av_frame_unref(f.get());
         }
@@ -341,19 +280,8 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
         if (final)
             avcodec_send_packet(decA.get(), nullptr);
         while (avcodec_receive_frame(decA.get(), f.get()) >= 0) {
-            const int maximo = swr_get_out_samples(s.swr.get(), f->nb_samples);
-            Frame conv(av_frame_alloc());
-            conv->nb_samples = maximo;
-            conv->format = s.audio->sample_fmt;
-            conv->sample_rate = s.audio->sample_rate;
-            av_channel_layout_copy(&conv->ch_layout, &s.audio->ch_layout);
-            if (maximo > 0 && av_frame_get_buffer(conv.get(), 0) >= 0) {
-                const int n = swr_convert(s.swr.get(), conv->data, maximo, (const uint8_t **)f->data, f->nb_samples);
-                if (n > 0)
-                    av_audio_fifo_write(s.fifo.get(), (void **)conv->data, n);
-            }
+            ligero = ligero && s.audio.tomar(f.get());
             av_frame_unref(f.get());
-            ligero = ligero && s.vaciarAudio(false);
         }
     };
 
@@ -374,7 +302,7 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
         if (p->stream_index == iv) {
             if (avcodec_send_packet(decV.get(), p.get()) >= 0)
                 tomarVideo(false);
-        } else if (ligero && decA && p->stream_index == ia) {
+        } else if (ligero && s.conAudio && p->stream_index == ia) {
             if (avcodec_send_packet(decA.get(), p.get()) >= 0)
                 tomarAudio(false);
         }
@@ -384,13 +312,13 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
     }
     if (porque.empty()) {
         tomarVideo(true);
-        if (ligero && decA && s.audio)
+        if (ligero && decA && s.conAudio)
             tomarAudio(true);
     }
     if (ligero) {
-        ligero = s.escribir(s.video.get(), s.sv, nullptr);
-        if (ligero && s.audio)
-            ligero = s.vaciarAudio(true) && s.escribir(s.audio.get(), s.sa, nullptr);
+        ligero = escribirPaquetes(s.fmt, s.video.get(), s.sv, nullptr);
+        if (ligero && s.conAudio)
+            ligero = s.audio.terminar();
         ligero = ligero && av_write_trailer(s.fmt) >= 0;
     }
     if (s.fmt && s.fmt->pb)

@@ -149,6 +149,7 @@ constexpr Entrada kMapa[] = {
     {"translate", 0xe8e2},                         // translate
     // The message bubble, its menu and its gestures.
     {"play.fill", 0xe037},                         // play_arrow
+    {"pause.fill", 0xe034},                        // pause
     {"play.circle.fill", 0xe038},                  // play_circle_filled
     {"photo.on.rectangle", 0xe3b6},                // collections
     {"mappin.and.ellipse", 0xe55f},                // place

@@ -9,13 +9,21 @@
 #include "chat/conversacion/Compositor.h"
 #include "chat/conversacion/SubidasConversacion.h"
 #include "media/TaGrabacionVoz.h"
+#include "media/TaReproductores.h"
+#include "permissions/TaAutorizacion.h"
 #include "media/TaSubidaMedios.h"
 #include "platform/Plataforma.h"
 #include "support/CapturaPng.h"
+#include "support/JugadorDePrueba.h"
+#include "support/MotorGrabacionDePrueba.h"
+#include "support/RelojFalso.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -23,64 +31,7 @@
 
 namespace {
 
-// Samples pushed by the test, read by the recorder.
-class FuenteDePrueba : public QIODevice {
-public:
-    FuenteDePrueba() { open(QIODevice::ReadOnly); }
-    void empujar(const QByteArray &pcm)
-    {
-        m_datos += pcm;
-        emit readyRead();
-    }
-    qint64 bytesAvailable() const override { return m_datos.size() + QIODevice::bytesAvailable(); }
-
-protected:
-    qint64 readData(char *data, qint64 max) override
-    {
-        const qint64 n = std::min<qint64>(max, m_datos.size());
-        memcpy(data, m_datos.constData(), size_t(n));
-        m_datos.remove(0, n);
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_datos;
-};
-
-// A capture that writes a small file and gives the test's samples.
-struct MotorDePrueba : MotorGrabacion {
-    FuenteDePrueba fuente;
-    QString archivo;
-    bool abre = true;
-    QStringList *pasos;
-    explicit MotorDePrueba(QStringList *p) : pasos(p) {}
-    bool empezar(const QString &a) override
-    {
-        archivo = a;
-        QFile f(a);
-        if (!abre || !f.open(QIODevice::WriteOnly))
-            return false;
-        f.write("OggS-de-prueba");
-        *pasos << "empezar";
-        return true;
-    }
-    void pausar() override { *pasos << "pausar"; }
-    bool reanudar() override
-    {
-        *pasos << "reanudar";
-        return true;
-    }
-    QCoro::Task<bool> detener() override
-    {
-        *pasos << "detener";
-        co_return true;
-    }
-    void abortar() override { *pasos << "abortar"; }
-    QIODevice *muestras() override { return &fuente; }
-    QAudioFormat formato() const override { return {}; }
-    QString extension() const override { return QStringLiteral("ogg"); }
-};
+using MotorDePrueba = MotorGrabacionDePrueba;
 
 // A block of 16-bit samples of a square wave at `amplitud` (0…1 of full scale).
 QByteArray cuadrada(double amplitud, int n = 1600)
@@ -127,6 +78,7 @@ TEST(NotaVoz, NivelesDelMedidorYAvisos)
 namespace {
 
 struct Voz : EntornoVista {
+    QTemporaryDir grabaciones;
     ColaAdjuntos cola;
     QStringList pasos;
     MotorDePrueba *motor = nullptr;
@@ -145,7 +97,9 @@ struct Voz : EntornoVista {
             motor = m.get();
             return m;
         };
+        conexion()->carpetaVoz = grabaciones.path();
     }
+    QStringList grabados() const { return QDir(grabaciones.path()).entryList(QDir::Files); }
     SubidasConversacion *conexion() { return sa.vista->findChild<SubidasConversacion *>(); }
 };
 
@@ -189,7 +143,6 @@ TEST_F(Voz, GrabarYEnviarUnaNotaDeVoz)
     barra->botonPausa()->click();
     EXPECT_EQ(conexion()->grabador()->fase(), TaGrabadorVoz::Fase::grabando);
     // Sent: the queue takes it as a voice note, Bea gets an audio message, the recording goes.
-    const QString archivo = motor->archivo;
     QTest::mouseClick(barra->botonEnviar(), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return !conexion()->barraVoz(); }));
     EXPECT_FALSE(sa.vista->grabando());
@@ -199,9 +152,10 @@ TEST_F(Voz, GrabarYEnviarUnaNotaDeVoz)
                 return true;
         return false;
     }, 15000));
-    EXPECT_EQ(pasos, (QStringList{"empezar", "pausar", "reanudar", "detener"}));
+    EXPECT_EQ(pasos, (QStringList{"empezar", "detener", "empezar", "detener"}));
     ASSERT_TRUE(esperarQue([&] { return cola.envios().isEmpty(); }));
-    EXPECT_FALSE(QFile::exists(archivo));   // the queue's temporary copy is gone once sent
+    // The segments went when the note was joined, the queue's temporary copy once sent.
+    EXPECT_TRUE(grabados().isEmpty());
 }
 
 TEST_F(Voz, DescartarYSinMicrofono)
@@ -210,7 +164,7 @@ TEST_F(Voz, DescartarYSinMicrofono)
     sa.vista->show();
     sa.vista->grabarNotaVoz();
     ASSERT_TRUE(conexion()->barraVoz());
-    const QString archivo = motor->archivo;
+    const QString archivo = motor->archivos.value(0);
     EXPECT_TRUE(QFile::exists(archivo));
     conexion()->barraVoz()->botonDescartar()->click();
     EXPECT_FALSE(QFile::exists(archivo));
@@ -227,7 +181,7 @@ TEST_F(Voz, DescartarYSinMicrofono)
     // A microphone that cannot open: the bar says so in red, nothing can be sent.
     conexion()->fabricaMotor = [this] {
         auto m = std::make_unique<MotorDePrueba>(&pasos);
-        m->abre = false;
+        m->abren = 0;
         motor = m.get();
         return m;
     };
@@ -236,5 +190,152 @@ TEST_F(Voz, DescartarYSinMicrofono)
     EXPECT_EQ(conexion()->barraVoz()->aviso(), QStringLiteral("No se pudo abrir el micrófono."));
     EXPECT_EQ(conexion()->barraVoz()->tipoAviso(), QStringLiteral("error"));
     EXPECT_FALSE(conexion()->barraVoz()->botonEnviar()->activo());
-    EXPECT_FALSE(QFile::exists(motor->archivo));
+    EXPECT_TRUE(motor->archivos.isEmpty());
+    EXPECT_TRUE(grabados().isEmpty());
+}
+
+TEST_F(Voz, SiNoSePuedeGuardarLaBarraLoDiceYNadaSePierde)
+{
+    ASSERT_TRUE(sa.abrir("c1"));
+    sa.vista->show();
+    conexion()->fabricaMotor = [this] {
+        auto m = std::make_unique<MotorDePrueba>(&pasos);
+        m->sonido = false;   // segments no decoder reads: the join fails
+        motor = m.get();
+        return m;
+    };
+    sa.vista->grabarNotaVoz();
+    BarraGrabacionVoz *barra = conexion()->barraVoz();
+    ASSERT_TRUE(barra);
+    ASSERT_TRUE(esperarQue([&] { return barra->botonEnviar()->activo(); }));
+    QTest::mouseClick(barra->botonEnviar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return barra->aviso() == QStringLiteral("No se pudo guardar la nota de voz."); }));
+    EXPECT_EQ(barra->tipoAviso(), QStringLiteral("error"));
+    EXPECT_EQ(conexion()->barraVoz(), barra);   // the bar stays: the note can still be discarded
+    EXPECT_TRUE(cola.envios().isEmpty());
+    EXPECT_EQ(grabados().size(), 1);              // the segment is kept
+    barra->botonDescartar()->click();
+    ASSERT_TRUE(esperarQue([&] { return !conexion()->barraVoz(); }));
+    EXPECT_TRUE(grabados().isEmpty());
+}
+
+namespace {
+
+// What the bar shows in one moment of a recording.
+struct VistaBarra {
+    const char *momento;
+    bool punto;          // the status dot
+    bool escuchar;       // the listen button in its place
+    QString ayudaEscuchar;
+    bool pausa;          // the pause/resume button
+    QString simboloPausa;
+    QString tiempo;
+    QString nombreTiempo;
+    QString aviso;
+};
+
+void comprobar(const BarraGrabacionVoz &barra, const VistaBarra &v)
+{
+    EXPECT_EQ(barra.indicador()->isVisible(), v.punto) << v.momento;
+    EXPECT_EQ(barra.botonEscuchar()->isVisible(), v.escuchar) << v.momento;
+    if (v.escuchar) {
+        EXPECT_EQ(barra.botonEscuchar()->toolTip(), v.ayudaEscuchar) << v.momento;
+        EXPECT_EQ(barra.botonEscuchar()->accessibleName(), v.ayudaEscuchar) << v.momento;
+    }
+    EXPECT_EQ(barra.botonPausa()->isVisible(), v.pausa) << v.momento;
+    if (v.pausa) {
+        EXPECT_EQ(barra.botonPausa()->property("simbolo").toString(), v.simboloPausa) << v.momento;
+    }
+    EXPECT_EQ(barra.tiempo()->text(), v.tiempo) << v.momento;
+    EXPECT_EQ(barra.tiempo()->accessibleName(), v.nombreTiempo) << v.momento;
+    EXPECT_EQ(barra.aviso(), v.aviso) << v.momento;
+    EXPECT_EQ(barra.lineaAviso()->isVisible(), !v.aviso.isEmpty()) << v.momento;
+}
+
+void capturar(BarraGrabacionVoz &barra, const QString &nombre)
+{
+    for (bool oscuro : {false, true}) {
+        TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
+        QTest::qWait(30);
+        EXPECT_FALSE(capturarPng(&barra, nombre + (oscuro ? "_oscuro" : "_claro")).isEmpty());
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+}
+
+} // namespace
+
+TEST(NotaVoz, LaBarraSigueLasFasesYLaEscucha)
+{
+    QTemporaryDir dir;
+    RelojFalso reloj;
+    JugadoresDePrueba jugadores;
+    TaVozEnCurso voz;
+    auto m = std::make_unique<MotorDePrueba>();
+    m->duraciones = {2.0, 1.0};
+    TaGrabadorVoz g(dir.filePath(QStringLiteral("grabaciones")), std::move(m), nullptr, reloj);
+    g.fijarVoz(&voz);
+    int descartes = 0;
+    BarraGrabacionVoz barra(g, [&] { ++descartes; }, {});
+    barra.resize(560, barra.sizeHint().height());
+    barra.show();
+    const QString escuchar = QStringLiteral("Escuchar lo grabado");
+    const QString pausarEscucha = QStringLiteral("Pausar la escucha");
+    const QString grabado = QStringLiteral("Tiempo grabado");
+    const QString pausaCorta = QStringLiteral("En pausa. Toca el micrófono para seguir grabando.");
+    const QString pausaEscuchable = QStringLiteral("En pausa. Escúchala con ▶, sigue grabando con el micrófono, o envíala.");
+
+    ASSERT_TRUE(g.empezar());
+    reloj.avanzar(2000);
+    ASSERT_TRUE(esperarQue([&] { return barra.tiempo()->text() == QStringLiteral("0:02"); }));
+    comprobar(barra, {"grabando", true, false, {}, true, QStringLiteral("pause.fill"), QStringLiteral("0:02"), grabado, {}});
+    capturar(barra, QStringLiteral("barra_voz_grabando"));
+
+    // Paused: the dot until the pre-listen file is ready, then the listen button in its place.
+    g.alternarPausa();
+    comprobar(barra, {"en pausa, preparando la escucha", true, false, {}, true, QStringLiteral("mic.fill"), QStringLiteral("0:02"), grabado, pausaCorta});
+    ASSERT_TRUE(esperarQue([&] { return g.puedeEscuchar(); }));
+    comprobar(barra, {"en pausa", false, true, escuchar, true, QStringLiteral("mic.fill"), QStringLiteral("0:02"), grabado, pausaEscuchable});
+    EXPECT_EQ(barra.tipoAviso(), QStringLiteral("guia"));
+    capturar(barra, QStringLiteral("barra_voz_pausa"));
+
+    // The listen button is the company's solid colour; its play symbol covers the centre, the
+    // pause symbol leaves it in the button's colour.
+    const std::optional<quint32> marca = TaAutorizacion::compartida().colorMarca();
+    const QColor solido = TaColor::marcaSolida(marca ? std::optional<qint64>(*marca) : std::nullopt).actual();
+    auto pixel = [&](QPoint p) { return barra.botonEscuchar()->grab().toImage().pixelColor(p * barra.botonEscuchar()->devicePixelRatioF()); };
+    auto cerca = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 24;
+    };
+    EXPECT_TRUE(cerca(pixel({4, 14}), solido)) << pixel({4, 14}).name().toStdString();
+    EXPECT_TRUE(cerca(pixel({14, 14}), Qt::white)) << pixel({14, 14}).name().toStdString();
+
+    // Listening: the time is the playback position.
+    QTest::mouseClick(barra.botonEscuchar(), Qt::LeftButton);
+    ASSERT_TRUE(g.preescuchando());
+    JugadorDePrueba *j = jugadores.ultimo();
+    ASSERT_TRUE(j);
+    j->fijarPosicion(1300);
+    comprobar(barra, {"escuchando", false, true, pausarEscucha, true, QStringLiteral("mic.fill"), QStringLiteral("0:01"), QStringLiteral("Escuchando"), pausaEscuchable});
+    EXPECT_TRUE(cerca(pixel({14, 14}), solido)) << pixel({14, 14}).name().toStdString();
+    capturar(barra, QStringLiteral("barra_voz_escuchando"));
+    QTest::mouseClick(barra.botonEscuchar(), Qt::LeftButton);
+    EXPECT_FALSE(g.preescuchando());
+    comprobar(barra, {"escucha en pausa", false, true, escuchar, true, QStringLiteral("mic.fill"), QStringLiteral("0:02"), grabado, pausaEscuchable});
+
+    // Recording again, then stopped at the maximum: listen button, no pause, the reason in red.
+    barra.botonPausa()->click();
+    EXPECT_EQ(g.fase(), TaGrabadorVoz::Fase::grabando);
+    comprobar(barra, {"grabando otra vez", true, false, {}, true, QStringLiteral("pause.fill"), QStringLiteral("0:02"), grabado, {}});
+    reloj.avanzar(qint64(TaGrabadorVoz::kTopeSegundos * 1000));
+    ASSERT_TRUE(esperarQue([&] { return g.fase() == TaGrabadorVoz::Fase::detenida && g.puedeEscuchar(); }));
+    comprobar(barra, {"detenida", false, true, escuchar, false, {}, QStringLiteral("5:00"), grabado,
+                      QStringLiteral("Llegaste al máximo de 5 minutos. Puedes enviar la nota de voz.")});
+    EXPECT_EQ(barra.tipoAviso(), QStringLiteral("error"));
+    capturar(barra, QStringLiteral("barra_voz_detenida"));
+
+    // Discarding goes to the owner, which discards the recording.
+    barra.botonDescartar()->click();
+    EXPECT_EQ(descartes, 1);
+    g.cancelar();
+    comprobar(barra, {"inactiva", true, false, {}, false, {}, QStringLiteral("0:00"), grabado, {}});
 }

@@ -2,8 +2,12 @@
 
 #include "chat/TaBotonEnviar.h"
 #include "media/TaGrabacionVoz.h"
+#include "permissions/TaAutorizacion.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaBotonRelleno.h"
 #include "theme/TaColor.h"
 #include "theme/TaMovimiento.h"
+#include "theme/TaPintura.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -38,15 +42,102 @@ public:
     }
 };
 
-QToolButton *redondo(QWidget *parent, const QString &texto, const QString &ayuda)
-{
-    auto *b = new QToolButton(parent);
-    b->setText(texto);
-    b->setToolTip(ayuda);
-    b->setFixedSize(28, 28);
-    b->setAutoRaise(true);
-    return b;
-}
+// The listen button: a 28 px circle of the company's solid colour with a white play or pause
+// symbol; the whole circle takes the click.
+class BotonEscuchar : public TaBotonRelleno {
+public:
+    explicit BotonEscuchar(QWidget *parent)
+        : TaBotonRelleno([](const QRectF &r) {
+              QPainterPath c;
+              c.addEllipse(r);
+              return c;
+          }, 0.12, parent)
+    {
+        setObjectName(QStringLiteral("escucharVoz"));
+        setFixedSize(28, 28);
+        setCursor(Qt::PointingHandCursor);
+        setContenido(new Cara(this));
+        connect(&TaAutorizacion::compartida(), &TaAutorizacion::colorMarcaCambio, this, qOverload<>(&QWidget::update));
+    }
+    void ponerPausa(bool pausa)
+    {
+        m_pausa = pausa;
+        const QString texto = pausa ? QStringLiteral("Pausar la escucha") : QStringLiteral("Escuchar lo grabado");
+        setToolTip(texto);
+        setAccessibleName(texto);
+        update();
+    }
+    bool pausa() const { return m_pausa; }
+
+private:
+    class Cara : public QWidget {
+    public:
+        explicit Cara(BotonEscuchar *boton) : QWidget(boton), m_boton(boton) {}
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            const std::optional<quint32> marca = TaAutorizacion::compartida().colorMarca();
+            p.setPen(Qt::NoPen);
+            p.setBrush(TaColor::marcaSolida(marca ? std::optional<qint64>(*marca) : std::nullopt).actual());
+            p.drawEllipse(QRectF(rect()));
+            if (m_boton->lavado() > 0) {
+                p.setBrush(TaPintura::conOpacidad(TaColor::etiqueta().actual(), m_boton->lavado()));
+                p.drawEllipse(QRectF(rect()));
+            }
+            TaPintura::simbolo(p, rect(), m_boton->pausa() ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), 13,
+                               Qt::white);
+        }
+
+    private:
+        BotonEscuchar *m_boton;
+    };
+    bool m_pausa = false;
+};
+
+// A 28 px glass circle with a symbol (its name in the property "simbolo") of the colour given.
+class BotonCristal : public QToolButton {
+public:
+    BotonCristal(QWidget *parent, const QString &simbolo, std::function<TaColor()> color, const QString &ayuda)
+        : QToolButton(parent), m_color(std::move(color))
+    {
+        ponerSimbolo(simbolo);
+        setToolTip(ayuda);
+        setFixedSize(28, 28);
+        setAutoRaise(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+    void ponerSimbolo(const QString &simbolo)
+    {
+        setProperty("simbolo", simbolo);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(TaPintura::conOpacidad(Qt::white, 0.25), 1));
+        p.setBrush(TaColor::superficieFlotante().actual());
+        p.drawEllipse(r);
+        if (isDown()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(TaPintura::conOpacidad(TaColor::etiqueta().actual(), 0.12));
+            p.drawEllipse(r);
+        }
+        TaPintura::simbolo(p, rect(), property("simbolo").toString(), 13, m_color().actual());
+    }
+    bool hitButton(const QPoint &pos) const override
+    {
+        const QPointF d = QPointF(pos) - QRectF(rect()).center();
+        return d.x() * d.x() + d.y() * d.y() <= 14.0 * 14.0;
+    }
+
+private:
+    std::function<TaColor()> m_color;
+};
 
 } // namespace
 
@@ -108,6 +199,10 @@ BarraGrabacionVoz::BarraGrabacionVoz(TaGrabadorVoz &grabador, std::function<void
     auto *fila = new QHBoxLayout;
     fila->setSpacing(10);
     m_punto = new Punto(this);
+    auto *escuchar = new BotonEscuchar(this);
+    escuchar->ponerPausa(false);
+    escuchar->hide();
+    m_escuchar = escuchar;
     m_tiempo = new QLabel(this);
     m_tiempo->setAccessibleName(QStringLiteral("Tiempo grabado"));
     QFont f = m_tiempo->font();
@@ -116,13 +211,15 @@ BarraGrabacionVoz::BarraGrabacionVoz(TaGrabadorVoz &grabador, std::function<void
     m_tiempo->setFont(f);
     m_medidor = new MedidorVoz(this);
     m_medidor->setMinimumWidth(m_medidor->sizeHint().width());
-    m_descartar = redondo(this, QStringLiteral("🗑"), QStringLiteral("Descartar la nota de voz (Esc)"));
+    m_descartar = new BotonCristal(this, QStringLiteral("trash"), rojo, QStringLiteral("Descartar la nota de voz (Esc)"));
     m_descartar->setObjectName(QStringLiteral("descartarVoz"));
     m_descartar->setAccessibleName(QStringLiteral("Descartar la nota de voz"));
-    m_pausa = redondo(this, QStringLiteral("⏸"), QStringLiteral("Pausar la grabación"));
+    m_pausa = new BotonCristal(this, QStringLiteral("pause.fill"), [] { return TaColor::marca(); },
+                               QStringLiteral("Pausar la grabación"));
     m_pausa->setObjectName(QStringLiteral("pausaVoz"));
     m_enviar = new TaBotonEnviar(false, QStringLiteral("Enviar la nota de voz"), std::move(onEnviar), this);
     fila->addWidget(m_punto);
+    fila->addWidget(m_escuchar);
     fila->addWidget(m_tiempo);
     fila->addWidget(m_medidor, 1);
     fila->addWidget(m_descartar);
@@ -145,7 +242,13 @@ BarraGrabacionVoz::BarraGrabacionVoz(TaGrabadorVoz &grabador, std::function<void
         if (m_grabador)
             m_grabador->alternarPausa();
     });
+    connect(m_escuchar, &QAbstractButton::clicked, this, [this] {
+        if (m_grabador)
+            m_grabador->alternarPreescucha();
+    });
     connect(&grabador, &TaGrabadorVoz::cambio, this, &BarraGrabacionVoz::refrescar);
+    // The dot's and the warning's colours are light/dark pairs.
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &BarraGrabacionVoz::refrescar);
 
     // The dot's pulse while recording (none with reduce motion: it stays dim).
     auto *opacidad = new QGraphicsOpacityEffect(m_punto);
@@ -171,7 +274,8 @@ QString BarraGrabacionVoz::aviso() const
     if (g.motivo())
         return *g.motivo();
     if (g.fase() == TaGrabadorVoz::Fase::pausada)
-        return QStringLiteral("En pausa. Toca el micrófono para seguir grabando.");
+        return g.puedeEscuchar() ? QStringLiteral("En pausa. Escúchala con ▶, sigue grabando con el micrófono, o envíala.")
+                                 : QStringLiteral("En pausa. Toca el micrófono para seguir grabando.");
     if (g.fase() == TaGrabadorVoz::Fase::preparando)
         return QStringLiteral("Preparando el micrófono…");
     if (g.cercaDelTope())
@@ -204,12 +308,18 @@ void BarraGrabacionVoz::refrescar()
     const TaGrabadorVoz &g = *m_grabador;
     const bool grabando = g.fase() == F::grabando;
     const bool conPausa = grabando || g.fase() == F::pausada;
+    // The listen button takes the dot's place once what was recorded can be played.
+    const bool escuchar = g.puedeEscuchar();
+    m_escuchar->setVisible(escuchar);
+    m_punto->setVisible(!escuchar);
+    const bool sonando = g.preescuchando();
+    static_cast<BotonEscuchar *>(m_escuchar)->ponerPausa(sonando);
     auto *punto = static_cast<Punto *>(m_punto);
     punto->color = conPausa ? rojo().actual() : gris().actual();
     punto->update();
     auto *pulso = findChild<QPropertyAnimation *>(QStringLiteral("pulso"));
     auto *opacidad = static_cast<QGraphicsOpacityEffect *>(m_punto->graphicsEffect());
-    m_late = m_late || isVisible() || grabando;
+    m_late = m_late || m_punto->isVisible() || grabando;
     if (grabando && m_late && !TaMovimiento::compartido().reducido()) {
         if (pulso->state() != QAbstractAnimation::Running)
             pulso->start();
@@ -217,13 +327,16 @@ void BarraGrabacionVoz::refrescar()
         pulso->stop();
         opacidad->setOpacity(grabando && m_late ? 0.3 : 1.0);
     }
-    m_tiempo->setText(g.tiempoTexto());
-    m_tiempo->setAccessibleDescription(g.tiempoTexto());
+    // While listening, the time is the playback position.
+    const QString tiempo = sonando ? g.preescuchaTexto() : g.tiempoTexto();
+    m_tiempo->setText(tiempo);
+    m_tiempo->setAccessibleName(sonando ? QStringLiteral("Escuchando") : QStringLiteral("Tiempo grabado"));
+    m_tiempo->setAccessibleDescription(tiempo);
     setAccessibleDescription(g.tiempoTexto());
     m_medidor->poner(g.niveles(), grabando);
     m_pausa->setVisible(conPausa);
     const bool pausada = g.fase() == F::pausada;
-    m_pausa->setText(pausada ? QStringLiteral("🎤") : QStringLiteral("⏸"));
+    static_cast<BotonCristal *>(m_pausa)->ponerSimbolo(pausada ? QStringLiteral("mic.fill") : QStringLiteral("pause.fill"));
     m_pausa->setToolTip(pausada ? QStringLiteral("Seguir grabando") : QStringLiteral("Pausar la grabación"));
     m_pausa->setAccessibleName(m_pausa->toolTip());
     m_enviar->setActivo(g.puedeEnviar());

@@ -1,10 +1,13 @@
 #pragma once
 // The bar at the foot of a conversation while a voice note is recorded: a status dot (red and
-// pulsing while recording, solid red when paused, grey otherwise), the time, a level meter of the
+// pulsing while recording, solid red when paused, grey otherwise) or, once what was recorded can
+// be listened to, the listen button in its place (play / pause in the company's colour), the time
+// (the playback position while listening), a level meter of the
 // last 34 levels hugging the trailing edge, discard, pause/resume (while recording or paused),
 // send (from one second on) and a warning line (the recorder's stop reason in red, the pause
 // guidance, "Preparando el micrófono…", or the countdown to the 5-minute maximum in orange).
-// It reads a TaGrabadorVoz and asks it to pause; discarding and sending go to the owner.
+// It reads a TaGrabadorVoz and asks it to pause and to play back; discarding and sending go to the
+// owner.
 #include "media/TaGrabacionVoz.h"
 
 #include <QList>
@@ -13,6 +16,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QLabel;
 class QToolButton;
 class TaBotonEnviar;
@@ -58,12 +62,14 @@ public:
     TaBotonEnviar *botonEnviar() const { return m_enviar; }
     QLabel *lineaAviso() const { return m_aviso; }
     QWidget *indicador() const { return m_punto; }
+    QAbstractButton *botonEscuchar() const { return m_escuchar; }
 
 private:
     void refrescar();
 
     QPointer<TaGrabadorVoz> m_grabador;
     QWidget *m_punto = nullptr;
+    QAbstractButton *m_escuchar = nullptr;
     QLabel *m_tiempo = nullptr;
     MedidorVoz *m_medidor = nullptr;
     QToolButton *m_descartar = nullptr;

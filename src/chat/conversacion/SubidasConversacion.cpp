@@ -61,7 +61,7 @@ void SubidasConversacion::grabarNotaVoz()
     if (m_grabador || !m_cola || m_vista.idCargado().isEmpty() || !m_vista.puedeEscribir())
         return;
     m_chatGrabacion = m_vista.idCargado();
-    m_grabador = new TaGrabadorVoz(carpetaGrabaciones(), fabricaMotor ? fabricaMotor() : nullptr, this);
+    m_grabador = new TaGrabadorVoz(carpetaVoz, fabricaMotor ? fabricaMotor() : nullptr, this);
     m_barra = new BarraGrabacionVoz(*m_grabador, [this] { cerrarGrabacion(); }, [this] { enviarNotaVoz(); });
     if (auto *pie = m_vista.pieComposer(); pie && qobject_cast<QVBoxLayout *>(pie->layout()))
         static_cast<QVBoxLayout *>(pie->layout())->insertWidget(0, m_barra);

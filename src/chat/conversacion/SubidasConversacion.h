@@ -48,6 +48,8 @@ public:
     std::function<std::unique_ptr<MotorGrabacion>()> fabricaMotor;
     // Where recordings are written (a private 0700 folder of the app's data).
     static QString carpetaGrabaciones();
+    // The folder the next recording uses (carpetaGrabaciones() unless set; tests give their own).
+    QString carpetaVoz = carpetaGrabaciones();
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;

@@ -1,0 +1,104 @@
+#include "media/MotorGrabacion.h"
+
+#include <QAudioDevice>
+#include <QAudioInput>
+#include <QAudioSource>
+#include <QCoroSignal>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
+#include <QMediaFormat>
+#include <QMediaRecorder>
+#include <QUrl>
+
+#include <chrono>
+
+namespace {
+
+// Qt Multimedia's capture: the recorder writes each segment, an audio source gives the samples
+// (suspended between segments, so the same device keeps giving them).
+class MotorQt : public MotorGrabacion {
+public:
+    explicit MotorQt(const QAudioDevice &dispositivo) : m_dispositivo(dispositivo), m_entrada(dispositivo)
+    {
+        m_sesion.setAudioInput(&m_entrada);
+        m_sesion.setRecorder(&m_grabadora);
+        QMediaFormat ogg(QMediaFormat::Ogg);
+        ogg.setAudioCodec(QMediaFormat::AudioCodec::Opus);
+        if (ogg.isSupported(QMediaFormat::Encode)) {
+            m_formato = ogg;
+            m_extension = QStringLiteral("ogg");
+        } else {
+            m_formato = QMediaFormat(QMediaFormat::MPEG4);
+            m_formato.setAudioCodec(QMediaFormat::AudioCodec::AAC);
+            m_extension = QStringLiteral("m4a");
+        }
+        m_grabadora.setMediaFormat(m_formato);
+        m_grabadora.setQuality(QMediaRecorder::NormalQuality);
+        m_muestreo = dispositivo.preferredFormat();
+        m_muestreo.setSampleFormat(QAudioFormat::Int16);
+        m_muestreo.setChannelCount(1);
+        if (!dispositivo.isFormatSupported(m_muestreo)) {
+            m_muestreo = dispositivo.preferredFormat();
+            m_muestreo.setSampleFormat(QAudioFormat::Int16);
+        }
+        QObject::connect(&m_grabadora, &QMediaRecorder::errorOccurred, &m_grabadora, [this](QMediaRecorder::Error, const QString &) {
+            if (alFallar)
+                alFallar(QStringLiteral("La grabación se detuvo: el micrófono dejó de responder. Puedes enviar lo que ya se grabó."));
+        });
+    }
+    bool empezar(const QString &archivo) override
+    {
+        m_grabadora.setOutputLocation(QUrl::fromLocalFile(archivo));
+        m_grabadora.record();
+        if (!m_fuente) {
+            m_fuente = std::make_unique<QAudioSource>(m_dispositivo, m_muestreo);
+            m_dispositivoMuestras = m_fuente->start();
+        } else {
+            m_fuente->resume();
+        }
+        return m_grabadora.error() == QMediaRecorder::NoError && m_dispositivoMuestras;
+    }
+    QCoro::Task<bool> detener() override
+    {
+        if (m_fuente)
+            m_fuente->suspend();
+        if (m_grabadora.recorderState() != QMediaRecorder::StoppedState) {
+            m_grabadora.stop();
+            if (m_grabadora.recorderState() != QMediaRecorder::StoppedState) {
+                auto parada = qCoro(&m_grabadora, &QMediaRecorder::recorderStateChanged, std::chrono::seconds(5));
+                co_await std::move(parada);
+            }
+        }
+        co_return m_grabadora.recorderState() == QMediaRecorder::StoppedState && m_grabadora.error() == QMediaRecorder::NoError;
+    }
+    void abortar() override
+    {
+        if (m_fuente)
+            m_fuente->suspend();
+        m_grabadora.stop();
+    }
+    QIODevice *muestras() override { return m_dispositivoMuestras; }
+    QAudioFormat formato() const override { return m_muestreo; }
+    QString extension() const override { return m_extension; }
+
+private:
+    QAudioDevice m_dispositivo;
+    QAudioInput m_entrada;
+    QMediaCaptureSession m_sesion;
+    QMediaRecorder m_grabadora;
+    QMediaFormat m_formato;
+    QString m_extension;
+    QAudioFormat m_muestreo;
+    std::unique_ptr<QAudioSource> m_fuente;
+    QIODevice *m_dispositivoMuestras = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<MotorGrabacion> MotorGrabacion::delSistema()
+{
+    const QAudioDevice d = QMediaDevices::defaultAudioInput();
+    if (d.isNull())
+        return nullptr;
+    return std::make_unique<MotorQt>(d);
+}

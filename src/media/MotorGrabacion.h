@@ -1,0 +1,38 @@
+#pragma once
+// What records a voice note: one file per recording stretch (segment) and a stream of samples.
+// The recorder (TaGrabadorVoz) opens a segment with `empezar`, closes it with `detener` and opens
+// the next only once that close has ended. The real one is Qt Multimedia's
+// (QMediaCaptureSession + QAudioInput + QMediaRecorder for the files, QAudioSource for the
+// samples); tests give one without a microphone. GUI thread only.
+#include <QAudioFormat>
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QIODevice;
+
+class MotorGrabacion {
+public:
+    virtual ~MotorGrabacion() = default;
+    // Starts writing a segment to `archivo` (its extension says the container); the samples
+    // flow while a segment is written. False when it cannot.
+    virtual bool empezar(const QString &archivo) = 0;
+    // Closes the segment being written; the task ends once it is complete on disk (false: it
+    // failed, what was written may be unreadable).
+    virtual QCoro::Task<bool> detener() = 0;
+    // Drops the segment being written at once (the file may be half-written; the caller deletes
+    // it).
+    virtual void abortar() = 0;
+    // The samples as they arrive (null until started) and their format.
+    virtual QIODevice *muestras() = 0;
+    virtual QAudioFormat formato() const = 0;
+    // The extension of the files it writes: "ogg" or "m4a".
+    virtual QString extension() const = 0;
+    // Told when the input fails or goes away while recording.
+    std::function<void(const QString &motivo)> alFallar;
+
+    // Qt Multimedia's: the default microphone. Null when the system has no audio input.
+    static std::unique_ptr<MotorGrabacion> delSistema();
+};

@@ -1,0 +1,326 @@
+// The voice-note recorder: one file per recording stretch, the note joined from them, listening
+// back to what was recorded while paused or stopped, and what is left on disk after sending,
+// discarding or a failure. The capture is a test motor writing real sound files; the players are
+// test players; time is a fake clock.
+#include "media/TaGrabacionVoz.h"
+#include "media/TaReproductores.h"
+#include "media/TaUnionVoz.h"
+#include "support/ClienteDePrueba.h"
+#include "support/EsperaEventos.h"
+#include "support/JugadorDePrueba.h"
+#include "support/MotorGrabacionDePrueba.h"
+#include "support/RelojFalso.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPromise>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <numeric>
+
+namespace {
+
+using Fase = TaGrabadorVoz::Fase;
+
+struct Grabacion : ::testing::Test {
+    QTemporaryDir dir;
+    RelojFalso reloj;
+    JugadoresDePrueba jugadores;
+    TaVozEnCurso voz;
+    QStringList pasos;
+    MotorGrabacionDePrueba *motor = nullptr;
+    std::unique_ptr<TaGrabadorVoz> g;
+
+    QString carpeta() const { return dir.filePath(QStringLiteral("grabaciones")); }
+    void crear(const QString &ext = QStringLiteral("ogg"), QList<double> duraciones = {})
+    {
+        auto m = std::make_unique<MotorGrabacionDePrueba>(&pasos);
+        m->ext = ext;
+        m->duraciones = std::move(duraciones);
+        motor = m.get();
+        g = std::make_unique<TaGrabadorVoz>(carpeta(), std::move(m), nullptr, reloj);
+        g->fijarVoz(&voz);
+    }
+    QStringList archivos() const { return QDir(carpeta()).entryList(QDir::Files, QDir::Name); }
+    // Records `segundos` more of the running segment, then pauses and waits for the pre-listen file.
+    void grabarYPausar(double segundos)
+    {
+        reloj.avanzar(qint64(segundos * 1000));
+        g->alternarPausa();
+        ASSERT_EQ(g->fase(), Fase::pausada);
+        ASSERT_TRUE(esperarQue([&] { return g->puedeEscuchar(); }));
+    }
+};
+
+} // namespace
+
+TEST_F(Grabacion, CadaTramoEsUnArchivoYLaNotaLosUne)
+{
+    const struct {
+        const char *caso;
+        const char *ext;
+        QList<double> tramos;
+    } casos[] = {
+        {"ogg, un tramo", "ogg", {1.0}},
+        {"ogg, dos tramos", "ogg", {1.0, 0.5}},
+        {"ogg, tres tramos", "ogg", {1.0, 0.5, 0.75}},
+        {"m4a, dos tramos", "m4a", {1.0, 0.5}},
+        {"m4a, tres tramos", "m4a", {1.0, 0.5, 0.75}},
+    };
+    for (const auto &c : casos) {
+        pasos.clear();
+        crear(QString::fromLatin1(c.ext), c.tramos);
+        ASSERT_TRUE(g->empezar()) << c.caso;
+        EXPECT_EQ(g->fase(), Fase::grabando) << c.caso;
+        QStringList esperados;
+        for (qsizetype i = 0; i + 1 < c.tramos.size(); ++i) {
+            grabarYPausar(c.tramos[i]);
+            // The pre-listen file joins what exists so far.
+            const double hasta = std::accumulate(c.tramos.begin(), c.tramos.begin() + i + 1, 0.0);
+            EXPECT_NEAR(TaUnionVoz::duracion(g->archivoEscucha()).value_or(0), hasta, 0.05) << c.caso;
+            EXPECT_EQ(g->tramos().size(), i + 1) << c.caso;
+            g->alternarPausa();
+            EXPECT_EQ(g->fase(), Fase::grabando) << c.caso;
+            EXPECT_FALSE(g->puedeEscuchar()) << c.caso;
+            esperados << "empezar" << "detener";
+        }
+        reloj.avanzar(qint64(c.tramos.last() * 1000));
+        const double suma = std::accumulate(c.tramos.begin(), c.tramos.end(), 0.0);
+        EXPECT_NEAR(g->segundos(), suma, 0.001) << c.caso;
+        const std::optional<QString> nota = esperarTarea(g->finalizar());
+        ASSERT_TRUE(nota) << c.caso;
+        esperados << "empezar" << "detener";
+        EXPECT_EQ(pasos, esperados) << c.caso;
+        EXPECT_TRUE(nota->endsWith(QLatin1Char('.') + QString::fromLatin1(c.ext))) << c.caso;
+        EXPECT_NEAR(TaUnionVoz::duracion(*nota).value_or(0), suma, 0.05) << c.caso;
+        // Only the note is left: the segments and the pre-listen file are gone.
+        EXPECT_EQ(archivos(), QStringList{QFileInfo(*nota).fileName()}) << c.caso;
+        EXPECT_EQ(g->fase(), Fase::inactiva) << c.caso;
+        QFile::remove(*nota);
+        g.reset();
+    }
+}
+
+TEST_F(Grabacion, EscucharLoGrabado)
+{
+    crear(QStringLiteral("ogg"), {1.5, 0.5});
+    ASSERT_TRUE(g->empezar());
+    EXPECT_FALSE(g->puedeEscuchar());   // nothing to listen to while recording
+    g->alternarPreescucha();
+    EXPECT_EQ(jugadores.vivos(), 0);
+    grabarYPausar(1.5);
+
+    g->alternarPreescucha();
+    JugadorDePrueba *j = jugadores.ultimo();
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->fuente(), QUrl::fromLocalFile(g->archivoEscucha()));
+    EXPECT_TRUE(g->preescuchando());
+    const struct { qint64 ms; const char *texto; } posiciones[] = {{0, "0:00"}, {999, "0:00"}, {1200, "0:01"}, {61500, "1:01"}};
+    for (const auto &p : posiciones) {
+        j->fijarPosicion(p.ms);
+        EXPECT_EQ(g->preescuchaTexto(), QString::fromLatin1(p.texto)) << p.ms;
+    }
+    // Pause and play again.
+    g->alternarPreescucha();
+    EXPECT_FALSE(g->preescuchando());
+    EXPECT_EQ(j->estado(), TaJugador::Estado::EnPausa);
+    g->alternarPreescucha();
+    EXPECT_TRUE(g->preescuchando());
+    // At the end: not playing, back to the start.
+    j->cargar(1500);
+    j->fijarPosicion(1500);
+    j->ponerCarga(TaJugador::Carga::Fin);
+    EXPECT_FALSE(g->preescuchando());
+    EXPECT_EQ(g->preescuchaTexto(), QStringLiteral("0:00"));
+    EXPECT_TRUE(g->puedeEscuchar());
+
+    // Resuming stops the playback and drops the pre-listen file, which the next pause makes again.
+    g->alternarPreescucha();
+    ASSERT_TRUE(g->preescuchando());
+    const QString primera = g->archivoEscucha();
+    g->alternarPausa();
+    EXPECT_EQ(g->fase(), Fase::grabando);
+    EXPECT_FALSE(g->preescuchando());
+    EXPECT_FALSE(g->puedeEscuchar());
+    EXPECT_FALSE(QFile::exists(primera));
+    grabarYPausar(0.5);
+    EXPECT_NEAR(TaUnionVoz::duracion(g->archivoEscucha()).value_or(0), 2.0, 0.05);
+    EXPECT_EQ(jugadores.vivos(), 1);   // one player for the recorder's whole life
+
+    // Sending stops it too.
+    g->alternarPreescucha();
+    ASSERT_TRUE(g->preescuchando());
+    const std::optional<QString> nota = esperarTarea(g->finalizar());
+    ASSERT_TRUE(nota);
+    EXPECT_FALSE(g->preescuchando());
+    EXPECT_NE(j->estado(), TaJugador::Estado::Sonando);
+}
+
+TEST_F(Grabacion, UnaCosaSuenaALaVez)
+{
+    crear();
+    ASSERT_TRUE(g->empezar());
+    grabarYPausar(1.0);
+    const QString nota = dir.filePath(QStringLiteral("nota-recibida.ogg"));
+    ASSERT_TRUE(escribirAudio(QFile::encodeName(nota).toStdString(), 1.0));
+    voz.permitirCarpeta(dir.path());
+
+    // A voice note started in a conversation pauses the listening…
+    g->alternarPreescucha();
+    ASSERT_TRUE(g->preescuchando());
+    ASSERT_TRUE(voz.tocar(QStringLiteral("n1"), QUrl::fromLocalFile(nota)));
+    EXPECT_TRUE(voz.sonando());
+    EXPECT_FALSE(g->preescuchando());
+    // …and listening pauses the note.
+    g->alternarPreescucha();
+    EXPECT_TRUE(g->preescuchando());
+    EXPECT_FALSE(voz.sonando());
+}
+
+TEST_F(Grabacion, ReanudarEsperaAQueSeCierreElTramo)
+{
+    crear(QStringLiteral("ogg"), {1.0, 1.0});
+    ASSERT_TRUE(g->empezar());
+    QPromise<void> cierre;
+    cierre.start();
+    motor->retener = cierre.future();
+    reloj.avanzar(1000);
+    g->alternarPausa();
+    EXPECT_EQ(g->fase(), Fase::pausada);
+    EXPECT_TRUE(g->cerrandoTramo());
+    // Resume pressed while the segment closes: it opens the next once the first is on disk.
+    g->alternarPausa();
+    g->alternarPausa();   // pressed again meanwhile: still one resume
+    girar(50);
+    EXPECT_EQ(g->fase(), Fase::pausada);
+    EXPECT_EQ(pasos, (QStringList{"empezar", "detener"}));
+    EXPECT_FALSE(g->puedeEscuchar());
+    cierre.finish();
+    ASSERT_TRUE(esperarQue([&] { return g->fase() == Fase::grabando; }));
+    EXPECT_EQ(pasos, (QStringList{"empezar", "detener", "empezar"}));
+    EXPECT_EQ(g->tramos().size(), 1);
+    EXPECT_NEAR(TaUnionVoz::duracion(g->tramos().first()).value_or(0), 1.0, 0.05);
+    EXPECT_FALSE(g->puedeEscuchar());   // no pre-listen of the stretch left behind
+    // Sending waits for the last segment to close too.
+    QPromise<void> ultimo;
+    ultimo.start();
+    motor->retener = ultimo.future();
+    reloj.avanzar(1000);
+    bool cerrado = false;
+    QTimer::singleShot(100, [&] {
+        cerrado = true;
+        ultimo.finish();
+    });
+    const std::optional<QString> nota = esperarTarea(g->finalizar());
+    EXPECT_TRUE(cerrado);
+    ASSERT_TRUE(nota);
+    EXPECT_NEAR(TaUnionVoz::duracion(*nota).value_or(0), 2.0, 0.05);
+    EXPECT_EQ(archivos(), QStringList{QFileInfo(*nota).fileName()});
+}
+
+TEST_F(Grabacion, SiNoSePuedeReanudarSeEnviaLoGrabado)
+{
+    crear(QStringLiteral("ogg"), {1.2});
+    motor->abren = 1;
+    ASSERT_TRUE(g->empezar());
+    grabarYPausar(1.2);
+    g->alternarPausa();
+    EXPECT_EQ(g->fase(), Fase::detenida);
+    EXPECT_EQ(g->motivo(), QStringLiteral("No se pudo reanudar la grabación. Puedes enviar lo que ya se grabó."));
+    EXPECT_TRUE(g->puedeEnviar());
+    ASSERT_TRUE(esperarQue([&] { return g->puedeEscuchar(); }));
+    const std::optional<QString> nota = esperarTarea(g->finalizar());
+    ASSERT_TRUE(nota);
+    EXPECT_NEAR(TaUnionVoz::duracion(*nota).value_or(0), 1.2, 0.05);
+}
+
+TEST_F(Grabacion, AlMaximoSeDetieneYSePuedeEscuchar)
+{
+    crear();
+    ASSERT_TRUE(g->empezar());
+    reloj.avanzar(qint64(TaGrabadorVoz::kTopeSegundos * 1000));
+    ASSERT_TRUE(esperarQue([&] { return g->fase() == Fase::detenida; }));
+    EXPECT_EQ(g->motivo(), QStringLiteral("Llegaste al máximo de 5 minutos. Puedes enviar la nota de voz."));
+    EXPECT_DOUBLE_EQ(g->segundos(), TaGrabadorVoz::kTopeSegundos);
+    ASSERT_TRUE(esperarQue([&] { return g->puedeEscuchar(); }));
+    g->alternarPreescucha();
+    EXPECT_TRUE(g->preescuchando());
+    g->alternarPausa();   // nothing to resume once stopped
+    EXPECT_EQ(g->fase(), Fase::detenida);
+}
+
+TEST_F(Grabacion, DescartarBorraCadaArchivo)
+{
+    const struct {
+        const char *caso;
+        bool cerrando;    // a segment still closing when discarded
+        bool destruir;    // the recorder destroyed instead of discarded
+    } casos[] = {
+        {"pausada y escuchando", false, false},
+        {"con un tramo cerrándose", true, false},
+        {"destruido mientras escucha", false, true},
+    };
+    for (const auto &c : casos) {
+        crear(QStringLiteral("ogg"), {1.0, 1.0});
+        ASSERT_TRUE(g->empezar()) << c.caso;
+        grabarYPausar(1.0);
+        g->alternarPreescucha();
+        ASSERT_TRUE(g->preescuchando()) << c.caso;
+        QPointer<JugadorDePrueba> j = jugadores.ultimo();
+        g->alternarPausa();
+        QPromise<void> cierre;
+        cierre.start();
+        if (c.cerrando)
+            motor->retener = cierre.future();
+        reloj.avanzar(1000);
+        g->alternarPausa();
+        if (!c.cerrando) {
+            ASSERT_TRUE(esperarQue([&] { return g->puedeEscuchar(); })) << c.caso;
+            g->alternarPreescucha();
+            ASSERT_TRUE(g->preescuchando()) << c.caso;
+        }
+        EXPECT_GE(archivos().size(), 2) << c.caso;
+        if (c.destruir) {
+            g.reset();
+            EXPECT_TRUE(j.isNull()) << c.caso;   // the player went with it
+        } else {
+            g->cancelar();
+            EXPECT_EQ(g->fase(), Fase::inactiva) << c.caso;
+            EXPECT_FALSE(g->preescuchando()) << c.caso;
+            EXPECT_FALSE(g->puedeEscuchar()) << c.caso;
+            EXPECT_TRUE(g->tramos().isEmpty()) << c.caso;
+        }
+        cierre.finish();
+        // The segment that was closing is deleted once closed.
+        EXPECT_TRUE(esperarQue([&] { return archivos().isEmpty(); })) << c.caso << ": " << archivos().join(' ').toStdString();
+        g.reset();
+    }
+}
+
+TEST_F(Grabacion, SiNoSePuedeUnirSeDiceYNoSePierdeNada)
+{
+    crear(QStringLiteral("ogg"), {1.0, 1.0});
+    motor->sonido = false;   // segments no decoder reads
+    ASSERT_TRUE(g->empezar());
+    reloj.avanzar(1000);
+    g->alternarPausa();
+    ASSERT_TRUE(esperarQue([&] { return g->tramos().size() == 1; }));
+    g->alternarPausa();
+    reloj.avanzar(1000);
+    const std::optional<QString> nota = esperarTarea(g->finalizar());
+    EXPECT_FALSE(nota);
+    EXPECT_EQ(g->motivo(), QStringLiteral("No se pudo guardar la nota de voz."));
+    EXPECT_EQ(g->fase(), Fase::detenida);
+    EXPECT_FALSE(g->puedeEscuchar());
+    EXPECT_TRUE(g->puedeEnviar());
+    // The segments stay until the note is discarded.
+    ASSERT_EQ(g->tramos().size(), 2);
+    for (const QString &t : g->tramos())
+        EXPECT_TRUE(QFile::exists(t)) << t.toStdString();
+    EXPECT_EQ(archivos().size(), 2);
+    g->cancelar();
+    EXPECT_TRUE(archivos().isEmpty());
+}
