@@ -2,6 +2,8 @@
 // A generated sound file for tests (FFmpeg's libraries; the caller links them): `segundos` of a
 // 440 Hz tone at `frecuencia` Hz with `canales` channels, as Ogg Opus (".ogg") or AAC in an MP4
 // file (".m4a"), the files a voice recording writes.
+#include "CodificacionDePrueba.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -33,17 +35,7 @@ inline bool escribirAudio(const std::string &archivo, double segundos, int frecu
     st->time_base = c->time_base;
     ok = ok && avio_open(&fmt->pb, archivo.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(fmt, nullptr) >= 0;
     AVPacket *p = av_packet_alloc();
-    auto enviar = [&](AVFrame *f) {
-        if (avcodec_send_frame(c, f) < 0)
-            return false;
-        while (avcodec_receive_packet(c, p) >= 0) {
-            av_packet_rescale_ts(p, c->time_base, st->time_base);
-            p->stream_index = st->index;
-            if (av_interleaved_write_frame(fmt, p) < 0)
-                return false;
-        }
-        return true;
-    };
+    auto enviar = [&](AVFrame *f) { return codificarYEscribir(fmt, c, st, p, f); };
     const std::int64_t total = std::llround(segundos * frecuencia);
     for (std::int64_t hechas = 0; ok && hechas < total;) {
         AVFrame *f = av_frame_alloc();

@@ -1,5 +1,7 @@
 #pragma once
 // A generated video for tests and benchmarks (FFmpeg's libraries; the caller links them).
+#include "CodificacionDePrueba.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -45,17 +47,7 @@ inline bool escribirVideo(const std::string &archivo, int ancho, int alto, int s
     }
     ok = ok && avio_open(&fmt->pb, archivo.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(fmt, nullptr) >= 0;
     AVPacket *p = av_packet_alloc();
-    auto enviar = [&](AVCodecContext *c, AVStream *st, AVFrame *f) {
-        if (avcodec_send_frame(c, f) < 0)
-            return false;
-        while (avcodec_receive_packet(c, p) >= 0) {
-            av_packet_rescale_ts(p, c->time_base, st->time_base);
-            p->stream_index = st->index;
-            if (av_interleaved_write_frame(fmt, p) < 0)
-                return false;
-        }
-        return true;
-    };
+    auto enviar = [&](AVCodecContext *c, AVStream *st, AVFrame *f) { return codificarYEscribir(fmt, c, st, p, f); };
     AVFrame *f = av_frame_alloc();
     f->format = v->pix_fmt;
     f->width = ancho;
