@@ -4,6 +4,8 @@
 #include <QAudioInput>
 #include <QAudioSource>
 #include <QCoroSignal>
+#include <QFile>
+#include <QFileInfo>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QMediaFormat>
@@ -48,6 +50,7 @@ public:
     }
     bool empezar(const QString &archivo) override
     {
+        m_archivo = archivo;
         m_grabadora.setOutputLocation(QUrl::fromLocalFile(archivo));
         m_grabadora.record();
         if (!m_fuente) {
@@ -69,13 +72,17 @@ public:
                 co_await std::move(parada);
             }
         }
-        co_return m_grabadora.recorderState() == QMediaRecorder::StoppedState && m_grabadora.error() == QMediaRecorder::NoError;
+        const bool parada =
+            m_grabadora.recorderState() == QMediaRecorder::StoppedState && m_grabadora.error() == QMediaRecorder::NoError;
+        co_return ponerEnSuSitio(m_grabadora.actualLocation().toLocalFile(), m_archivo) && parada;
     }
     void abortar() override
     {
         if (m_fuente)
             m_fuente->suspend();
         m_grabadora.stop();
+        // The caller deletes the file it asked for; the one the backend named goes with it.
+        ponerEnSuSitio(m_grabadora.actualLocation().toLocalFile(), m_archivo);
     }
     QIODevice *muestras() override { return m_dispositivoMuestras; }
     QAudioFormat formato() const override { return m_muestreo; }
@@ -83,6 +90,7 @@ public:
 
 private:
     QAudioDevice m_dispositivo;
+    QString m_archivo;
     QAudioInput m_entrada;
     QMediaCaptureSession m_sesion;
     QMediaRecorder m_grabadora;
@@ -94,6 +102,18 @@ private:
 };
 
 } // namespace
+
+bool MotorGrabacion::ponerEnSuSitio(const QString &escrito, const QString &pedido)
+{
+    if (pedido.isEmpty())
+        return false;
+    if (escrito.isEmpty() || QFileInfo(escrito) == QFileInfo(pedido))
+        return QFileInfo(pedido).isFile();
+    if (QFileInfo(escrito).absolutePath() != QFileInfo(pedido).absolutePath() || !QFileInfo(escrito).isFile())
+        return QFileInfo(pedido).isFile();
+    QFile::remove(pedido);
+    return QFile::rename(escrito, pedido);
+}
 
 std::unique_ptr<MotorGrabacion> MotorGrabacion::delSistema()
 {

@@ -35,4 +35,10 @@ public:
 
     // Qt Multimedia's: the default microphone. Null when the system has no audio input.
     static std::unique_ptr<MotorGrabacion> delSistema();
+
+    // The media backend may write a segment under a name of its own (GStreamer adds ".ogv" to an
+    // Ogg file): the file it wrote (`escrito`) is moved to the name the recorder asked for
+    // (`pedido`). True when `pedido` holds the segment afterwards. Only a file in the same folder
+    // as `pedido` is moved.
+    static bool ponerEnSuSitio(const QString &escrito, const QString &pedido);
 };

@@ -2,6 +2,7 @@
 // back to what was recorded while paused or stopped, and what is left on disk after sending,
 // discarding or a failure. The capture is a test motor writing real sound files; the players are
 // test players; time is a fake clock.
+#include "media/MotorGrabacion.h"
 #include "media/TaGrabacionVoz.h"
 #include "media/TaReproductores.h"
 #include "media/TaUnionVoz.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPromise>
 #include <QTemporaryDir>
@@ -323,4 +325,52 @@ TEST_F(Grabacion, SiNoSePuedeUnirSeDiceYNoSePierdeNada)
     EXPECT_EQ(archivos().size(), 2);
     g->cancelar();
     EXPECT_TRUE(archivos().isEmpty());
+}
+
+// The backend may name a segment its own way (GStreamer adds ".ogv" to an Ogg file): the file it
+// wrote ends under the name the recorder asked for, so joining, listening and discarding find it.
+TEST(MotorDeGrabacion, ElTramoQuedaConElNombrePedido)
+{
+    QTemporaryDir dir;
+    QTemporaryDir otra;
+    ASSERT_TRUE(dir.isValid() && otra.isValid());
+    const QString pedido = dir.filePath("tramo-1.ogg");
+    const auto escribir = [](const QString &ruta, const QByteArray &datos) {
+        QFile f(ruta);
+        return f.open(QIODevice::WriteOnly) && f.write(datos) == datos.size();
+    };
+    const struct {
+        const char *caso;
+        QString escrito;          // where the backend wrote (empty: it did not say)
+        bool hayEscrito, hayPedido;
+        bool queda;               // the asked-for name holds a segment afterwards
+        QByteArray contenido;     // what it holds then
+    } casos[] = {
+        {"con otro nombre", dir.filePath("tramo-1.ogg.ogv"), true, false, true, "nuevo"},
+        {"con otro nombre sobre uno viejo", dir.filePath("tramo-1.ogg.ogv"), true, true, true, "nuevo"},
+        {"con el nombre pedido", pedido, true, false, true, "nuevo"},
+        {"sin decir dónde", QString(), false, true, true, "viejo"},
+        {"sin archivo", dir.filePath("tramo-1.ogg.ogv"), false, false, false, ""},
+        {"fuera de la carpeta", otra.filePath("tramo-1.ogg"), true, false, false, ""},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        QFile::remove(pedido);
+        if (c.hayPedido)
+            ASSERT_TRUE(escribir(pedido, "viejo"));
+        if (c.hayEscrito)
+            ASSERT_TRUE(escribir(c.escrito, "nuevo"));
+        EXPECT_EQ(MotorGrabacion::ponerEnSuSitio(c.escrito, pedido), c.queda);
+        EXPECT_EQ(QFileInfo(pedido).isFile(), c.queda);
+        if (c.queda) {
+            QFile f(pedido);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), c.contenido);
+        }
+        if (c.hayEscrito && c.escrito != pedido && QFileInfo(c.escrito).absolutePath() == dir.path())
+            EXPECT_FALSE(QFileInfo::exists(c.escrito));   // moved, not copied
+        if (QFileInfo(c.escrito).absolutePath() == otra.path())
+            EXPECT_TRUE(QFileInfo::exists(c.escrito));    // a file elsewhere is left alone
+        QFile::remove(c.escrito);
+    }
 }
