@@ -39,7 +39,7 @@ inline bool escribirVideo(const std::string &archivo, int ancho, int alto, int s
         auto *matriz = reinterpret_cast<int32_t *>(av_stream_new_side_data(sv, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
         ok = matriz != nullptr;
         if (matriz)
-            av_display_rotation_set(matriz, -giro);
+            av_display_rotation_set(matriz, giro);   // FFmpeg's matrix turns clockwise by the angle given
     } else if (ok && giro) {
         ok = av_dict_set(&sv->metadata, "rotate", std::to_string(giro).c_str(), 0) >= 0;
     }
