@@ -299,7 +299,9 @@ TEST(TaSubidaMedios, UnVideoDeChatSubeRecodificado)
     e.hacerMiembro();
     const QString video = e.dir.filePath("paseo.mkv");
     ASSERT_TRUE(escribirVideo(video.toStdString(), 1920, 1080, 2));
+    QTemporaryDir carpeta;   // its own folder of copies: tests running at once share the user's
     TaSubidaMedios s(e.plataforma->storage(), e.auth);
+    s.fijarCarpetaVideos(carpeta.path());
     QList<double> avances;
     QObject::connect(&s, &TaSubidaMedios::cambio, [&] { avances << s.fraccion(); });
     const auto r = e.subir(s, peticion(video));
@@ -310,14 +312,12 @@ TEST(TaSubidaMedios, UnVideoDeChatSubeRecodificado)
     EXPECT_EQ(r.medio->nombre, "paseo.mp4");
     // Measured on the user's file; the preview is the copy's picture at 0.1 s.
     EXPECT_EQ(r.medio->duracion, 2);
-    ASSERT_TRUE(r.medio->ar);
-    EXPECT_NEAR(*r.medio->ar, 16.0 / 9.0, 1e-9);
-    ASSERT_TRUE(r.medio->preview);
-    EXPECT_EQ(imagenDePreview(*r.medio->preview).size(), QSize(32, 18));
+    EXPECT_NEAR(r.medio->ar.value_or(0), 16.0 / 9.0, 1e-9);
+    EXPECT_EQ(imagenDePreview(r.medio->preview.value_or(QString())).size(), QSize(32, 18));
     // The stored object is the 1280×720 copy, which the upload deletes when told.
-    const QStringList copias = QDir(TaSubidaMedios::carpetaVideos()).entryList(QDir::Files);
+    const QStringList copias = QDir(carpeta.path()).entryList(QDir::Files);
     ASSERT_EQ(copias.size(), 1);
-    const QString copia = QDir(TaSubidaMedios::carpetaVideos()).filePath(copias.first());
+    const QString copia = QDir(carpeta.path()).filePath(copias.first());
     const std::optional<TaVideoLocal::Medida> m = TaVideoLocal::medir(copia);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->ancho, 1280);
@@ -336,7 +336,7 @@ TEST(TaSubidaMedios, UnVideoDeChatSubeRecodificado)
     ASSERT_TRUE(r2.medio);
     EXPECT_EQ(r2.medio->tipo, TipoMedio::video);
     EXPECT_EQ(r2.medio->tamano, QFileInfo(pequeno).size());
-    EXPECT_TRUE(QDir(TaSubidaMedios::carpetaVideos()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(carpeta.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST(TaSubidaMedios, LaCopiaRecodificadaQueGuardaElDiarioNoSeBorraNiSeRehace)
