@@ -3,6 +3,7 @@
 // the chat trail are in ColaAdjuntosDocumentos.cpp.
 #include "chat/ColaAdjuntos.h"
 
+#include "media/TaAlmacenamiento.h"
 #include "media/TaMiniaturaChat.h"
 
 #include <QFile>
@@ -108,6 +109,7 @@ QCoro::Task<> ColaAdjuntos::nacerComoMensaje(EnvioPtr item)
     TipoMedio tipo = item->tipo;
     std::optional<double> ar;
     std::optional<QString> preview;
+    std::optional<int> duracion;
     if (tipo == TipoMedio::imagen) {
         auto lectura = TaFotoAlEncolar::datos(item->origen);
         const TaFotoInicial foto = co_await std::move(lectura);
@@ -116,6 +118,15 @@ QCoro::Task<> ColaAdjuntos::nacerComoMensaje(EnvioPtr item)
         tipo = foto.legible ? TipoMedio::imagen : TipoMedio::archivo;
         ar = foto.ar;
         preview = foto.preview;
+    } else if (tipo == TipoMedio::video || tipo == TipoMedio::audio) {
+        // Its length (and a video's shape) read on the worker pool; nothing plays it: a file.
+        auto medicion = TaAlmacenamiento::datosInicialesAsincrono(item->origen, tipo);
+        const TaAlmacenamiento::DatosIniciales datos = co_await std::move(medicion);
+        if (!*vivo)
+            co_return;
+        tipo = datos.tipo;
+        ar = datos.ar;
+        duracion = datos.duracion;
     }
     auto turno = esperarTurno(item);
     co_await std::move(turno);
@@ -125,7 +136,7 @@ QCoro::Task<> ColaAdjuntos::nacerComoMensaje(EnvioPtr item)
         soltarTurno(*item);
         co_return;
     }
-    const QVariantMap campos = camposMarcador(*item, tipo, ar, preview, std::nullopt);
+    const QVariantMap campos = camposMarcador(*item, tipo, ar, preview, duracion);
     const QString ruta = escribirMarcador(*item, campos);
     if (ruta.isEmpty()) {
         // Nowhere to write it: the item publishes as usual in its turn.

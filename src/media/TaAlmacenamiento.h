@@ -4,8 +4,11 @@
 // the user sees, by the file's own name, by the system's type database and, last, by sniffing at
 // most its first 64 KiB, with a text charset), object names safe for storage paths, the
 // content disposition sent with it, and the kind of a medium (`TipoMedio`). Pure apart from reading
-// the named file; any thread.
+// the named file; any thread. What a sound or video measures is read with FFmpeg
+// (TaAlmacenamientoAV.cpp): blocking, so worker threads only; the upload awaits
+// `datosInicialesAsincrono`, which runs on the worker pool.
 #include <QByteArray>
+#include <QCoroTask>
 #include <QString>
 
 #include <optional>
@@ -66,5 +69,33 @@ QString disposicion(const QString &nombre, const QString &tipo);
 // sounds (which are converted to what their name says); a plain file whose stored name lost its
 // extension to a fallback keeps the type of what it really is.
 QString tipoAlmacenado(TipoMedio tipo, const QString &nombreAlmacenado, const QString &archivo, const QString &nombreVisible);
+
+// Whether a player can play the file: it holds a sound or video stream (not a cover picture)
+// that FFmpeg decodes. A file that cannot be read at all is judged by its name: a sound or video
+// type. Blocking.
+bool reproducible(const QString &archivo);
+// Seconds rounded to the nearest whole number, halves away from zero (2.5 gives 3); none for
+// zero, negative, infinite or undefined values and for what rounds to 0.
+std::optional<int> segundosRedondeados(double segundos);
+// The file's length in whole seconds (`segundosRedondeados`); none when unknown or unreadable.
+// Blocking.
+std::optional<int> duracionSegundos(const QString &archivo);
+// Width over height of the file's first video stream as it is shown: its pixel shape and its
+// turn (display matrix or "rotate" tag) applied, so a video filmed sideways gives its upright
+// shape. None without a video stream or a size. Blocking.
+std::optional<double> aspectoVideo(const QString &archivo);
+
+// What a file is sent as before it is uploaded: pictures and plain files as they are, with
+// nothing measured; a sound or video nothing can play becomes a plain file; one that plays
+// carries its length and, for a video, its shape. Blocking (one read of the file).
+struct DatosIniciales {
+    TipoMedio tipo = TipoMedio::archivo;
+    std::optional<double> ar;
+    std::optional<int> duracion;
+    friend bool operator==(const DatosIniciales &, const DatosIniciales &) = default;
+};
+DatosIniciales datosIniciales(const QString &archivo, TipoMedio tipo);
+// The same on the worker pool (pictures and plain files answer at once).
+QCoro::Task<DatosIniciales> datosInicialesAsincrono(QString archivo, TipoMedio tipo);
 
 } // namespace TaAlmacenamiento

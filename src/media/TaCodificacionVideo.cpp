@@ -1,11 +1,13 @@
 #include "media/TaCodificacionVideo.h"
 
 #include "media/TaCarpetaPrivada.h"
+#include "media/TaEntradaAV.h"
 #include "service/CopiasDerivadas.h"
 
 #include <QCoroFuture>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -19,11 +21,10 @@ namespace TaVideoLocal {
 
 std::optional<Medida> medir(const QString &archivo)
 {
-    AVFormatContext *crudo = nullptr;
-    if (avformat_open_input(&crudo, QFile::encodeName(archivo).constData(), nullptr, nullptr) < 0)
-        return std::nullopt;
-    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext *)> fmt(crudo, [](AVFormatContext *c) { avformat_close_input(&c); });
-    if (avformat_find_stream_info(fmt.get(), nullptr) < 0)
+    // The user's file through any links to it.
+    const QString real = QFileInfo(archivo).canonicalFilePath();
+    const FormatoAV fmt = real.isEmpty() ? nullptr : TaEntradaAV::abrirContenedor(real);
+    if (!fmt)
         return std::nullopt;
     const int iv = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (iv < 0)

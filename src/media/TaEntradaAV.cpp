@@ -4,9 +4,17 @@
 
 #include <QFile>
 
+#include <cmath>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
+}
+
+void CierreFormatoAV::operator()(AVFormatContext *formato) const
+{
+    avformat_close_input(&formato);
 }
 
 TaEntradaAV::~TaEntradaAV()
@@ -25,17 +33,13 @@ AVStream *TaEntradaAV::flujo() const
 std::unique_ptr<TaEntradaAV> TaEntradaAV::abrir(const QString &ruta, AVMediaType tipo,
                                                 const std::function<bool(const AVCodecContext &)> &admite)
 {
-    if (!TaCarpetaPrivada::esArchivoNormal(ruta))
-        return nullptr;
     auto e = std::make_unique<TaEntradaAV>();
     e->paquete = av_packet_alloc();
     e->cuadro = av_frame_alloc();
     if (!e->paquete || !e->cuadro)
         return nullptr;
-    const QByteArray nombre = QFile::encodeName(ruta);
-    if (avformat_open_input(&e->formato, nombre.constData(), nullptr, nullptr) < 0)
-        return nullptr;
-    if (avformat_find_stream_info(e->formato, nullptr) < 0)
+    e->formato = abrirContenedor(ruta).release();
+    if (!e->formato)
         return nullptr;
     const AVCodec *decodificador = nullptr;
     e->indice = av_find_best_stream(e->formato, tipo, -1, -1, &decodificador, 0);
@@ -52,4 +56,35 @@ std::unique_ptr<TaEntradaAV> TaEntradaAV::abrir(const QString &ruta, AVMediaType
     if (avcodec_open2(e->codec, decodificador, nullptr) < 0)
         return nullptr;
     return e;
+}
+
+FormatoAV TaEntradaAV::abrirContenedor(const QString &ruta)
+{
+    if (!TaCarpetaPrivada::esArchivoNormal(ruta))
+        return nullptr;
+    AVFormatContext *crudo = nullptr;
+    if (avformat_open_input(&crudo, QFile::encodeName(ruta).constData(), nullptr, nullptr) < 0)
+        return nullptr;   // FFmpeg frees what it had on failure
+    FormatoAV formato(crudo);
+    if (avformat_find_stream_info(formato.get(), nullptr) < 0)
+        return nullptr;
+    return formato;
+}
+
+double TaEntradaAV::giro(const AVStream *flujo)
+{
+    if (!flujo)
+        return 0;
+    size_t tamano = 0;
+    const uint8_t *matriz = av_stream_get_side_data(flujo, AV_PKT_DATA_DISPLAYMATRIX, &tamano);
+    if (matriz && tamano >= 9 * sizeof(int32_t)) {
+        const double grados = -av_display_rotation_get(reinterpret_cast<const int32_t *>(matriz));
+        return std::isfinite(grados) ? grados : 0;
+    }
+    if (const AVDictionaryEntry *etiqueta = av_dict_get(flujo->metadata, "rotate", nullptr, 0)) {
+        bool ok = false;
+        const double grados = QString::fromUtf8(etiqueta->value).trimmed().toDouble(&ok);
+        return ok && std::isfinite(grados) ? grados : 0;
+    }
+    return 0;
 }

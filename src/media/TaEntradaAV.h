@@ -1,6 +1,7 @@
 #pragma once
 // One media file opened with FFmpeg to decode its best stream of one kind: the container, the
-// stream's decoder, a packet and a frame, all freed together. Worker threads only (opening reads
+// stream's decoder, a packet and a frame, all freed together; and what any of its streams says
+// about itself (how far its pictures turn to show upright). Worker threads only (opening reads
 // the file).
 #include <QString>
 
@@ -16,6 +17,12 @@ struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 struct AVStream;
+
+// A container opened for reading, closed with it.
+struct CierreFormatoAV {
+    void operator()(AVFormatContext *formato) const;
+};
+using FormatoAV = std::unique_ptr<AVFormatContext, CierreFormatoAV>;
 
 struct TaEntradaAV {
     AVFormatContext *formato = nullptr;
@@ -36,4 +43,10 @@ struct TaEntradaAV {
     // large, a rate out of range). Null when any step fails.
     static std::unique_ptr<TaEntradaAV> abrir(const QString &ruta, AVMediaType tipo,
                                               const std::function<bool(const AVCodecContext &)> &admite = {});
+    // The container of the regular file `ruta` (no links) with its streams probed, no decoder
+    // opened. Null when FFmpeg reads no media in it.
+    static FormatoAV abrirContenedor(const QString &ruta);
+    // Degrees (clockwise) a stream's pictures turn to show upright: its display matrix, else its
+    // "rotate" tag; 0 when it says nothing.
+    static double giro(const AVStream *flujo);
 };

@@ -68,7 +68,12 @@ std::optional<QString> previewDe(const QString &archivo, QSizeF tamano)
     // 32 pixels wide, or the picture's own size when narrower.
     const int lado = std::max(1, int(std::lround(L * std::min(32.0 / w, 1.0))));
     const std::optional<QImage> mini = escalar(archivo, lado);
-    const std::optional<QByteArray> png = mini ? codificar(*mini, false, 1.0) : std::nullopt;
+    return mini ? previewDeImagen(*mini) : std::nullopt;
+}
+
+std::optional<QString> previewDeImagen(const QImage &mini)
+{
+    const std::optional<QByteArray> png = mini.isNull() ? std::nullopt : codificar(mini, false, 1.0);
     if (!png)
         return std::nullopt;
     QString b64 = QString::fromLatin1(png->toBase64());

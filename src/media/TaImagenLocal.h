@@ -29,6 +29,9 @@ std::optional<QByteArray> codificar(const QImage &imagen, bool comoJPEG, double 
 // The tiny preview of a picture whose upright size is `tamano`: 32 pixels wide (or its own size
 // when narrower), PNG in Base64; none when it cannot be made or is longer than 6,000 characters.
 std::optional<QString> previewDe(const QString &archivo, QSizeF tamano);
+// A picture already reduced to a preview's size as that text: PNG in Base64 without line breaks;
+// none when it cannot be encoded or is longer than 6,000 characters.
+std::optional<QString> previewDeImagen(const QImage &mini);
 
 Listo trabajar(const QString &archivo, double anchoMax, double ladoMax, double calidad, bool *ok);
 // None when the file is no readable picture.

@@ -58,14 +58,7 @@ std::optional<QString> previewDeVideo(const QString &archivo)
     // 32 pixels wide (never enlarged), at most 4,096 high.
     const int ancho = std::min(32, cuadro->width());
     const int alto = std::clamp(int(std::lround(double(cuadro->height()) * ancho / cuadro->width())), 1, 4096);
-    const QImage mini = cuadro->scaled(ancho, alto, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const std::optional<QByteArray> png = TaImagenLocal::codificar(mini, false, 1.0);
-    if (!png)
-        return std::nullopt;
-    QString b64 = QString::fromLatin1(png->toBase64());
-    if (b64.size() > 6000)
-        return std::nullopt;
-    return b64;
+    return TaImagenLocal::previewDeImagen(cuadro->scaled(ancho, alto, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 QCoro::Task<std::optional<QString>> previewDeVideoAsincrono(QString archivo)

@@ -3,6 +3,7 @@
 #include "media/TaCarpetaPrivada.h"
 #include "media/TaDecodificacion.h"
 #include "media/TaEntradaAV.h"
+#include "media/TaImagenLocal.h"
 
 #include <QFile>
 #include <QTransform>
@@ -13,7 +14,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
@@ -29,25 +29,17 @@ struct Escalador {
     ~Escalador() { sws_freeContext(contexto); }
 };
 
-// Degrees the picture must turn to show upright, from the stream's display matrix.
-double giroDe(const AVStream *flujo)
-{
-    size_t tamano = 0;
-    const uint8_t *matriz = av_stream_get_side_data(flujo, AV_PKT_DATA_DISPLAYMATRIX, &tamano);
-    if (!matriz || tamano < 9 * sizeof(int32_t))
-        return 0;
-    const double grados = -av_display_rotation_get(reinterpret_cast<const int32_t *>(matriz));
-    return std::isfinite(grados) ? grados : 0;
-}
-
-QImage aImagen(Escalador &e, const AVFrame *cuadro, int ladoMaximo)
+// The frame fit within `caja` (never enlarged), as stored (not yet turned).
+QImage aImagen(Escalador &e, const AVFrame *cuadro, QSize caja)
 {
     const int w = cuadro->width;
     const int h = cuadro->height;
     if (w <= 0 || h <= 0 || qint64(w) * h > TaDecodificacion::kPixelesMaximos)
         return {};
-    const QSize destino = QSize(w, h).scaled(std::min(ladoMaximo, std::max(w, h)), std::min(ladoMaximo, std::max(w, h)),
-                                            Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const QSize propio(w, h);
+    const QSize destino = (propio.width() <= caja.width() && propio.height() <= caja.height()
+                               ? propio
+                               : propio.scaled(caja, Qt::KeepAspectRatio)).expandedTo(QSize(1, 1));
     e.contexto = sws_getCachedContext(e.contexto, w, h, AVPixelFormat(cuadro->format), destino.width(),
                                        destino.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!e.contexto)
@@ -61,13 +53,30 @@ QImage aImagen(Escalador &e, const AVFrame *cuadro, int ladoMaximo)
     return imagen.convertToFormat(QImage::Format_RGB32);
 }
 
+// Quarter turns (0…3, clockwise) of a stream's pictures; other angles count as the nearest.
+int cuartos(const AVStream *flujo)
+{
+    const double giro = TaEntradaAV::giro(flujo);
+    return int(((std::lround(giro / 90.0) % 4) + 4) % 4);
+}
+
+// The presentation time of a decoded frame in seconds from the stream's start; none when unknown.
+std::optional<double> tiempoDe(const AVStream *flujo, const AVFrame *cuadro)
+{
+    const int64_t pts = cuadro->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE)
+        return std::nullopt;
+    const int64_t inicio = flujo->start_time != AV_NOPTS_VALUE ? flujo->start_time : 0;
+    return double(pts - inicio) * av_q2d(flujo->time_base);
+}
+
 } // namespace
 
 namespace TaPosterVideo {
 
-std::optional<QImage> extraer(const QString &ruta, int ladoMaximo)
+std::optional<QImage> cuadroEn(const QString &ruta, double segundos, QSize caja)
 {
-    if (!TaCarpetaPrivada::esArchivoNormal(ruta) || ladoMaximo < 1)
+    if (!TaCarpetaPrivada::esArchivoNormal(ruta) || caja.width() < 1 || caja.height() < 1 || !std::isfinite(segundos))
         return std::nullopt;
     const auto entrada = TaEntradaAV::abrir(ruta, AVMEDIA_TYPE_VIDEO, [](const AVCodecContext &c) {
         return qint64(c.width) * c.height <= TaDecodificacion::kPixelesMaximos;
@@ -77,11 +86,25 @@ std::optional<QImage> extraer(const QString &ruta, int ladoMaximo)
     TaEntradaAV &e = *entrada;
     const int indice = e.indice;
     const AVStream *flujo = e.flujo();
-    Escalador escalador;
+    const int giro = cuartos(flujo);
+    // The box the stored picture must fit so that, once turned, it fits `caja`.
+    const QSize cajaGuardada = giro % 2 ? caja.transposed() : caja;
+    if (segundos > 0 && flujo->time_base.num > 0) {
+        // From the key frame at or before that time; when the file cannot seek, from the start.
+        const int64_t inicio = flujo->start_time != AV_NOPTS_VALUE ? flujo->start_time : 0;
+        const int64_t destino = inicio + int64_t(segundos / av_q2d(flujo->time_base));
+        if (av_seek_frame(e.formato, indice, destino, AVSEEK_FLAG_BACKWARD) >= 0)
+            avcodec_flush_buffers(e.codec);
+    }
 
-    QImage imagen;
+    // The latest frame decoded, kept until a later one is at the time asked for.
+    std::unique_ptr<AVFrame, void (*)(AVFrame *)> ultimo(av_frame_alloc(), [](AVFrame *f) { av_frame_free(&f); });
+    if (!ultimo)
+        return std::nullopt;
+    bool hayUltimo = false;
+    bool elegido = false;
     bool fin = false;
-    for (int leidos = 0; imagen.isNull() && leidos < kPaquetesMaximos && !fin; ++leidos) {
+    for (int leidos = 0; !elegido && leidos < kPaquetesMaximos && !fin; ++leidos) {
         const int r = av_read_frame(e.formato, e.paquete);
         if (r < 0) {
             fin = true;
@@ -93,22 +116,41 @@ std::optional<QImage> extraer(const QString &ruta, int ladoMaximo)
             avcodec_send_packet(e.codec, e.paquete);
             av_packet_unref(e.paquete);
         }
-        while (imagen.isNull() && avcodec_receive_frame(e.codec, e.cuadro) == 0) {
-            imagen = aImagen(escalador, e.cuadro, ladoMaximo);
-            av_frame_unref(e.cuadro);
+        while (!elegido && avcodec_receive_frame(e.codec, e.cuadro) == 0) {
+            const std::optional<double> t = tiempoDe(flujo, e.cuadro);
+            elegido = segundos <= 0 || !t || *t >= segundos - 1e-6;
+            av_frame_unref(ultimo.get());
+            av_frame_move_ref(ultimo.get(), e.cuadro);
+            hayUltimo = true;
         }
     }
+    if (!hayUltimo)
+        return std::nullopt;
+    Escalador escalador;
+    QImage imagen = aImagen(escalador, ultimo.get(), cajaGuardada);
     if (imagen.isNull())
         return std::nullopt;
-    const double giro = giroDe(flujo);
-    if (std::fmod(std::abs(giro), 360.0) > 0.5)
-        imagen = imagen.transformed(QTransform().rotate(std::round(giro / 90.0) * 90.0));
+    if (giro)
+        imagen = imagen.transformed(QTransform().rotate(90.0 * giro));
     return imagen;
+}
+
+std::optional<QImage> extraer(const QString &ruta, int ladoMaximo)
+{
+    if (ladoMaximo < 1)
+        return std::nullopt;
+    return cuadroEn(ruta, 0, QSize(ladoMaximo, ladoMaximo));
 }
 
 QFuture<std::optional<QImage>> posterAsincrono(const QString &ruta, int ladoMaximo)
 {
     return QtConcurrent::run([ruta, ladoMaximo] { return extraer(ruta, ladoMaximo); });
+}
+
+std::optional<QString> vistaPrevia(const QString &ruta)
+{
+    const std::optional<QImage> cuadro = cuadroEn(ruta, kSegundoVistaPrevia, kCajaVistaPrevia);
+    return cuadro ? TaImagenLocal::previewDeImagen(*cuadro) : std::nullopt;
 }
 
 } // namespace TaPosterVideo

@@ -3,6 +3,7 @@
 #include "media/TaCodificacionVideo.h"
 #include "media/TaConfigMedios.h"
 #include "media/TaImagenLocal.h"
+#include "media/TaPosterVideo.h"
 #include "platform/auth/Auth.h"
 #include "platform/storage/Storage.h"
 
@@ -181,6 +182,19 @@ QCoro::Task<MedioSubido> TaSubidaMedios::transferir(Peticion p, std::optional<Er
         }
     }
 
+    // Sounds and videos are measured on the worker pool (length, and a video's shape); one that
+    // nothing can play travels as a plain file, with nothing measured.
+    std::optional<int> duracion;
+    if (tipo == TipoMedio::video || tipo == TipoMedio::audio) {
+        auto medicion = TaAlmacenamiento::datosInicialesAsincrono(p.archivo, tipo);
+        const TaAlmacenamiento::DatosIniciales datos = co_await std::move(medicion);
+        if (!yo || vuelta != m_vuelta || m_cancelada)
+            co_return fallar({ErrorMedio::Tipo::cancelada});
+        tipo = datos.tipo;
+        ar = datos.ar;
+        duracion = datos.duracion;
+    }
+
     // A chat video above the limits goes re-encoded (H.264/AAC, at most 1280 px, 30 fps, 2 Mb/s);
     // when the encode fails it travels as it is and the service makes its light copy.
     QString enviar = p.archivo;
@@ -240,6 +254,18 @@ QCoro::Task<MedioSubido> TaSubidaMedios::transferir(Peticion p, std::optional<Er
                 mostrado = TaAlmacenamiento::conExtension(mostrado, QStringLiteral("mp4"));
             }
         }
+    }
+
+    // A chat video carries a tiny preview of what is sent (its picture at 0.1 s), for its bubble
+    // until the poster comes.
+    if (tipo == TipoMedio::video && p.destino.tipo == DestinoMedio::Tipo::chat) {
+        const QString fuente = QFileInfo(enviar).canonicalFilePath();
+        QFuture<std::optional<QString>> vista = QtConcurrent::run([fuente] {
+            return fuente.isEmpty() ? std::nullopt : TaPosterVideo::vistaPrevia(fuente);
+        });
+        preview = co_await vista;
+        if (!yo || vuelta != m_vuelta || m_cancelada)
+            co_return fallar({ErrorMedio::Tipo::cancelada});
     }
 
     qint64 limite = p.destino.tope();
@@ -338,6 +364,7 @@ QCoro::Task<MedioSubido> TaSubidaMedios::transferir(Peticion p, std::optional<Er
         m.nombre = mostrado;
     m.tamano = aEnviar;
     m.ar = ar;
+    m.duracion = duracion;
     m.preview = preview;
     co_return m;
 }

@@ -4,8 +4,10 @@
 #include "chat/ColaAdjuntos.h"
 #include "chat/conversacion/FilasConversacion.h"
 #include "chat/conversacion/SubidasConversacion.h"
+#include "support/AudioDePrueba.h"
 #include "support/ImagenesDePrueba.h"
 #include "support/ServicioDePrueba.h"
+#include "support/VideoDePrueba.h"
 
 #include <gtest/gtest.h>
 
@@ -497,6 +499,53 @@ TEST_F(Motor, MarcadoresAlEncolar)
                                          db::Query(db::Path::parse("empresas/e1/chats/c2/mensajes").value()));
     ASSERT_TRUE(r.ok());
     EXPECT_TRUE(r.value().empty());
+}
+
+// A sound or video is born measured: its length, a video's shape; what nothing plays is a file.
+TEST_F(Motor, MarcadoresDeSonidosYVideosMedidos)
+{
+    ColaAdjuntos::mensajeAlEncolar = true;
+    const auto apagar = qScopeGuard([] { ColaAdjuntos::mensajeAlEncolar = false; });
+    ASSERT_TRUE(escribirAudio(carpeta.filePath("nota.ogg").toStdString(), 3.0));
+    ASSERT_TRUE(escribirAudio(carpeta.filePath("corta.m4a").toStdString(), 0.4));
+    ASSERT_TRUE(escribirVideo(carpeta.filePath("clip.mkv").toStdString(), 320, 240, 2));
+    archivo("falso.mp4", "esto no es un vídeo");
+    const struct { const char *archivo; const char *tipo; std::optional<int> duracion; std::optional<double> ar; } casos[] = {
+        {"nota.ogg", "audio", 3, {}},
+        {"corta.m4a", "audio", {}, {}},
+        {"clip.mkv", "video", 2, 4.0 / 3.0},
+        {"falso.mp4", "archivo", {}, {}},
+    };
+    QList<TaAdjuntoListo> adjuntos;
+    for (const auto &c : casos)
+        adjuntos << TaAdjuntoListo{carpeta.filePath(QString::fromUtf8(c.archivo)), {}, std::nullopt, false};
+    ASSERT_TRUE(cola.encolar(adjuntos, destino("c2")));
+    const QList<EnvioPtr> items = cola.envios();
+    ASSERT_EQ(items.size(), 4);
+    ASSERT_TRUE(esperarQue([&] {
+        return std::all_of(items.cbegin(), items.cend(), [](const EnvioPtr &i) { return i->mensajePendiente.has_value(); });
+    }, 20000));
+    const std::vector<db::Document> docs = mensajes("empresas/e1/chats/c2/mensajes", 4);
+    ASSERT_EQ(docs.size(), 4u);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const auto &c = casos[i];
+        const auto d = std::find_if(docs.cbegin(), docs.cend(), [&](const db::Document &x) {
+            return QString::fromStdString(x.path().toString()) == *items[i]->mensajePendiente;
+        });
+        ASSERT_NE(d, docs.cend()) << c.archivo;
+        EXPECT_EQ(texto(*d, "tipo"), c.tipo) << c.archivo;
+        EXPECT_EQ(texto(*d, "nombre"), c.archivo) << c.archivo;
+        const db::Value *duracion = d->get(db::FieldPath{"duracion"});
+        ASSERT_EQ(duracion != nullptr, c.duracion.has_value()) << c.archivo;
+        if (duracion) {
+            EXPECT_EQ(duracion->integerValue(), *c.duracion) << c.archivo;
+        }
+        const db::Value *ar = d->get(db::FieldPath{"ar"});
+        ASSERT_EQ(ar != nullptr, c.ar.has_value()) << c.archivo;
+        if (ar) {
+            EXPECT_NEAR(ar->numberValue(), *c.ar, 1e-9) << c.archivo;
+        }
+    }
 }
 
 TEST(ColaAdjuntosCampos, MensajeYCompletar)

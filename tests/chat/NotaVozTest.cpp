@@ -146,12 +146,15 @@ TEST_F(Voz, GrabarYEnviarUnaNotaDeVoz)
     QTest::mouseClick(barra->botonEnviar(), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return !conexion()->barraVoz(); }));
     EXPECT_FALSE(sa.vista->grabando());
+    std::optional<Mensaje> nota;
     ASSERT_TRUE(esperarQue([&] {
         for (const Mensaje &m : sb.vista->visibles())
-            if (m.tipo == QLatin1String("audio"))
-                return true;
-        return false;
+            if (m.tipo == QLatin1String("audio") && !m.url.isEmpty())
+                nota = m;
+        return nota.has_value();
     }, 15000));
+    // Two segments of a second each: its length is known before it is played.
+    EXPECT_EQ(nota->duracion, 2);
     EXPECT_EQ(pasos, (QStringList{"empezar", "detener", "empezar", "detener"}));
     ASSERT_TRUE(esperarQue([&] { return cola.envios().isEmpty(); }));
     // The segments went when the note was joined, the queue's temporary copy once sent.

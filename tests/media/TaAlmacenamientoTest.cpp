@@ -1,7 +1,12 @@
 // Sizes, names, content types and kinds of files on their way to object storage.
 #include "media/TaAlmacenamiento.h"
+#include "support/AudioDePrueba.h"
+#include "support/VideoDePrueba.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 #include <QDir>
 #include <QFile>
@@ -187,4 +192,76 @@ TEST(TaAlmacenamiento, UnArchivoRenombradoPorElRespaldoConservaSuTipo)
         const QString almacenado = TaAlmacenamiento::sanear(c.visible, "1000.jpg");
         EXPECT_EQ(TaAlmacenamiento::tipoAlmacenado(c.tipo, almacenado, c.archivo, c.visible), c.esperado) << c.caso;
     }
+}
+
+TEST(TaAlmacenamiento, SegundosRedondeados)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct { double segundos; std::optional<int> redondos; } casos[] = {
+        {3.0, 3}, {2.5, 3}, {2.49, 2}, {1.5, 2}, {0.5, 1}, {0.4, std::nullopt}, {0.0, std::nullopt},
+        {-2.5, std::nullopt}, {inf, std::nullopt}, {-inf, std::nullopt}, {std::nan(""), std::nullopt},
+        {1e12, std::nullopt}, {299.6, 300},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(TaAlmacenamiento::segundosRedondeados(c.segundos), c.redondos) << c.segundos;
+}
+
+// Real sounds and videos: whether they play, how long they last, their shape as shown, and what
+// each is sent as.
+TEST(TaAlmacenamiento, MedidasDeSonidosYVideos)
+{
+    QTemporaryDir dir;
+    const auto ruta = [&](const char *nombre) { return dir.filePath(QString::fromUtf8(nombre)); };
+    ASSERT_TRUE(escribirAudio(ruta("tres.ogg").toStdString(), 3.0));
+    ASSERT_TRUE(escribirAudio(ruta("corto.ogg").toStdString(), 0.4));
+    ASSERT_TRUE(escribirAudio(ruta("medio.m4a").toStdString(), 2.5));
+    ASSERT_TRUE(escribirVideo(ruta("clip.mkv").toStdString(), 320, 240, 2));
+    ASSERT_TRUE(escribirVideo(ruta("de-pie.mp4").toStdString(), 320, 240, 1, false, 90));
+    ASSERT_TRUE(escribirVideo(ruta("etiqueta.mkv").toStdString(), 320, 240, 1, false, 270));
+    ASSERT_TRUE(escribirVideo(ruta("vuelta.mp4").toStdString(), 320, 240, 1, false, 180));
+    escribir(dir, "falso.mp4", "esto no es un vídeo");
+    escribir(dir, "falso.m4a", QByteArray(4096, 'x'));
+    ASSERT_TRUE(QFile::link(ruta("tres.ogg"), ruta("enlace.ogg")));
+    using T = TipoMedio;
+    using D = TaAlmacenamiento::DatosIniciales;
+    const struct {
+        const char *archivo; T tipo; bool reproducible; std::optional<int> duracion; std::optional<double> ar;
+        D datos;
+    } casos[] = {
+        {"tres.ogg", T::audio, true, 3, {}, {T::audio, {}, 3}},
+        {"corto.ogg", T::audio, true, {}, {}, {T::audio, {}, {}}},
+        {"medio.m4a", T::audio, true, 3, {}, {T::audio, {}, 3}},
+        {"clip.mkv", T::video, true, 2, 4.0 / 3.0, {T::video, 4.0 / 3.0, 2}},
+        {"de-pie.mp4", T::video, true, 1, 0.75, {T::video, 0.75, 1}},
+        {"etiqueta.mkv", T::video, true, 1, 0.75, {T::video, 0.75, 1}},
+        {"vuelta.mp4", T::video, true, 1, 4.0 / 3.0, {T::video, 4.0 / 3.0, 1}},
+        {"falso.mp4", T::video, false, {}, {}, {T::archivo, {}, {}}},
+        {"falso.m4a", T::audio, false, {}, {}, {T::archivo, {}, {}}},
+        {"enlace.ogg", T::audio, true, 3, {}, {T::audio, {}, 3}},
+        // Pictures and plain files are not read.
+        {"falso.mp4", T::imagen, false, {}, {}, {T::imagen, {}, {}}},
+        {"clip.mkv", T::archivo, true, 2, 4.0 / 3.0, {T::archivo, {}, {}}},
+    };
+    for (const auto &c : casos) {
+        const QString archivo = ruta(c.archivo);
+        EXPECT_EQ(TaAlmacenamiento::reproducible(archivo), c.reproducible) << c.archivo;
+        EXPECT_EQ(TaAlmacenamiento::duracionSegundos(archivo), c.duracion) << c.archivo;
+        const std::optional<double> ar = TaAlmacenamiento::aspectoVideo(archivo);
+        ASSERT_EQ(ar.has_value(), c.ar.has_value()) << c.archivo;
+        if (ar) {
+            EXPECT_NEAR(*ar, *c.ar, 1e-9) << c.archivo;
+        }
+        const D datos = TaAlmacenamiento::datosIniciales(archivo, c.tipo);
+        EXPECT_EQ(datos.tipo, c.datos.tipo) << c.archivo;
+        EXPECT_EQ(datos.duracion, c.datos.duracion) << c.archivo;
+        ASSERT_EQ(datos.ar.has_value(), c.datos.ar.has_value()) << c.archivo;
+        if (datos.ar) {
+            EXPECT_NEAR(*datos.ar, *c.datos.ar, 1e-9) << c.archivo;
+        }
+    }
+    // A file that cannot be read at all is judged by its name.
+    EXPECT_TRUE(TaAlmacenamiento::reproducible(ruta("no-existe.mp4")));
+    EXPECT_FALSE(TaAlmacenamiento::reproducible(ruta("no-existe.pdf")));
+    EXPECT_FALSE(TaAlmacenamiento::duracionSegundos(ruta("no-existe.mp4")));
+    EXPECT_FALSE(TaAlmacenamiento::aspectoVideo(ruta("no-existe.mp4")));
 }

@@ -16,9 +16,10 @@ extern "C" {
 
 namespace {
 
-// Writes a short MPEG-4 video of `w` × `h` red frames (the top quarter white), optionally
-// marked to show turned `giro` degrees. True on success.
-bool escribirVideo(const QString &ruta, int w, int h, int giro = 0)
+// Writes a second of MPEG-4 video at 10 frames a second: `w` × `h` red frames (the top quarter
+// white) after `blancos` all-white ones, optionally marked to show turned `giro` degrees. True on
+// success.
+bool escribirVideo(const QString &ruta, int w, int h, int giro = 0, int blancos = 0)
 {
     const QByteArray nombre = QFile::encodeName(ruta);
     AVFormatContext *formato = nullptr;
@@ -65,11 +66,11 @@ bool escribirVideo(const QString &ruta, int w, int h, int giro = 0)
         av_frame_make_writable(cuadro);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                cuadro->data[0][y * cuadro->linesize[0] + x] = y < h / 4 ? 235 : 81;
+                cuadro->data[0][y * cuadro->linesize[0] + x] = i < blancos || y < h / 4 ? 235 : 81;
         for (int y = 0; y < h / 2; ++y)
             for (int x = 0; x < w / 2; ++x) {
-                cuadro->data[1][y * cuadro->linesize[1] + x] = y < h / 8 ? 128 : 90;
-                cuadro->data[2][y * cuadro->linesize[2] + x] = y < h / 8 ? 128 : 240;
+                cuadro->data[1][y * cuadro->linesize[1] + x] = i < blancos || y < h / 8 ? 128 : 90;
+                cuadro->data[2][y * cuadro->linesize[2] + x] = i < blancos || y < h / 8 ? 128 : 240;
             }
         cuadro->pts = i;
         bien = avcodec_send_frame(ctx, cuadro) >= 0;
@@ -113,6 +114,43 @@ TEST(PosterVideo, PrimerCuadroEscaladoYGirado)
     ASSERT_TRUE(enPie);
     EXPECT_EQ(enPie->size(), QSize(120, 160));
     EXPECT_TRUE(rojo(enPie->pixelColor(20, 80)) != rojo(enPie->pixelColor(100, 80)));
+}
+
+// The picture at a time, fit within a box once turned; a chat video's tiny preview.
+TEST(PosterVideo, CuadroEnUnMomentoYVistaPrevia)
+{
+    QTemporaryDir dir;
+    const QString blanco = dir.filePath(QStringLiteral("empieza-blanco.mp4"));
+    const QString girado = dir.filePath(QStringLiteral("girado.mp4"));
+    ASSERT_TRUE(escribirVideo(blanco, 320, 240, 0, 1));   // frame 0 white, red from 0.1 s
+    ASSERT_TRUE(escribirVideo(girado, 320, 240, 90));
+    const struct { const char *caso; QString ruta; double segundos; QSize caja; QSize tamano; bool rojoAbajo; } casos[] = {
+        {"el primer cuadro", blanco, 0, {32, 4096}, {32, 24}, false},
+        {"a los 0.1 s", blanco, 0.1, {32, 4096}, {32, 24}, true},
+        {"pasado el final: el último", blanco, 30, {32, 4096}, {32, 24}, true},
+        {"nunca se agranda", blanco, 0.1, {1000, 1000}, {320, 240}, true},
+        {"girado: alto y estrecho", girado, 0.1, {32, 4096}, {32, 42}, true},
+        {"girado en una caja baja", girado, 0.1, {4096, 32}, {24, 32}, true},
+    };
+    for (const auto &c : casos) {
+        const std::optional<QImage> cuadro = TaPosterVideo::cuadroEn(c.ruta, c.segundos, c.caja);
+        ASSERT_TRUE(cuadro) << c.caso;
+        EXPECT_EQ(cuadro->size(), c.tamano) << c.caso;
+        // Red shows everywhere but the white band, which a quarter turn puts on one side.
+        const QColor centro = cuadro->pixelColor(cuadro->width() / 2, cuadro->height() * 3 / 4);
+        EXPECT_EQ(rojo(centro), c.rojoAbajo) << c.caso << " " << centro.name().toStdString();
+    }
+    EXPECT_FALSE(TaPosterVideo::cuadroEn(blanco, 0.1, {0, 10}));
+
+    // The preview: the picture at 0.1 s, 32 pixels wide, PNG in Base64 on one line.
+    const std::optional<QString> vista = TaPosterVideo::vistaPrevia(blanco);
+    ASSERT_TRUE(vista);
+    EXPECT_FALSE(vista->contains(QLatin1Char('\n')));
+    QImage im;
+    ASSERT_TRUE(im.loadFromData(QByteArray::fromBase64(vista->toLatin1()), "PNG"));
+    EXPECT_EQ(im.size(), QSize(32, 24));
+    EXPECT_TRUE(rojo(im.pixelColor(16, 18))) << im.pixelColor(16, 18).name().toStdString();
+    EXPECT_FALSE(TaPosterVideo::vistaPrevia(dir.filePath(QStringLiteral("no-existe.mp4"))));
 }
 
 TEST(PosterVideo, LoQueNoEsVideoNoDaPoster)

@@ -4,6 +4,7 @@
 #include "media/TaSubidaMedios.h"
 #include "model/TaMiniatura.h"
 #include "platform/storage/Storage.h"
+#include "support/AudioDePrueba.h"
 #include "support/ClienteDePrueba.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
@@ -42,6 +43,21 @@ struct Entorno : EntornoServicio {
         return esperarTarea(s.subir(std::move(p)));
     }
 };
+
+// The picture a tiny preview holds: PNG in Base64 without line breaks; null when it is not that.
+QImage imagenDePreview(const QString &preview)
+{
+    if (preview.contains(QLatin1Char('\n')))
+        return {};
+    QImage im;
+    im.loadFromData(QByteArray::fromBase64(preview.toLatin1(), QByteArray::AbortOnBase64DecodingErrors), "PNG");
+    return im;
+}
+
+bool rojo(QRgb c)
+{
+    return qRed(c) > 160 && qBlue(c) < 110;
+}
 
 TaSubidaMedios::Peticion peticion(const QString &archivo, DestinoMedio destino = DestinoMedio::chat("c1"))
 {
@@ -283,7 +299,9 @@ TEST(TaSubidaMedios, UnVideoDeChatSubeRecodificado)
     e.hacerMiembro();
     const QString video = e.dir.filePath("paseo.mkv");
     ASSERT_TRUE(escribirVideo(video.toStdString(), 1920, 1080, 2));
+    QTemporaryDir carpeta;   // its own folder of copies: tests running at once share the user's
     TaSubidaMedios s(e.plataforma->storage(), e.auth);
+    s.fijarCarpetaVideos(carpeta.path());
     QList<double> avances;
     QObject::connect(&s, &TaSubidaMedios::cambio, [&] { avances << s.fraccion(); });
     const auto r = e.subir(s, peticion(video));
@@ -292,10 +310,14 @@ TEST(TaSubidaMedios, UnVideoDeChatSubeRecodificado)
     EXPECT_EQ(r.medio->contentType, "video/mp4");
     EXPECT_TRUE(r.medio->rutaStorage.endsWith(".mp4")) << r.medio->rutaStorage.toStdString();
     EXPECT_EQ(r.medio->nombre, "paseo.mp4");
+    // Measured on the user's file; the preview is the copy's picture at 0.1 s.
+    EXPECT_EQ(r.medio->duracion, 2);
+    EXPECT_NEAR(r.medio->ar.value_or(0), 16.0 / 9.0, 1e-9);
+    EXPECT_EQ(imagenDePreview(r.medio->preview.value_or(QString())).size(), QSize(32, 18));
     // The stored object is the 1280×720 copy, which the upload deletes when told.
-    const QStringList copias = QDir(TaSubidaMedios::carpetaVideos()).entryList(QDir::Files);
+    const QStringList copias = QDir(carpeta.path()).entryList(QDir::Files);
     ASSERT_EQ(copias.size(), 1);
-    const QString copia = QDir(TaSubidaMedios::carpetaVideos()).filePath(copias.first());
+    const QString copia = QDir(carpeta.path()).filePath(copias.first());
     const std::optional<TaVideoLocal::Medida> m = TaVideoLocal::medir(copia);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->ancho, 1280);
@@ -314,7 +336,7 @@ TEST(TaSubidaMedios, UnVideoDeChatSubeRecodificado)
     ASSERT_TRUE(r2.medio);
     EXPECT_EQ(r2.medio->tipo, TipoMedio::video);
     EXPECT_EQ(r2.medio->tamano, QFileInfo(pequeno).size());
-    EXPECT_TRUE(QDir(TaSubidaMedios::carpetaVideos()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(carpeta.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST(TaSubidaMedios, LaCopiaRecodificadaQueGuardaElDiarioNoSeBorraNiSeRehace)
@@ -358,6 +380,12 @@ TEST(TaSubidaMedios, LaCopiaRecodificadaQueGuardaElDiarioNoSeBorraNiSeRehace)
     EXPECT_EQ(recodificadas, 0);
     EXPECT_EQ(r2.medio->tamano, QFileInfo(guardada).size());
     EXPECT_EQ(r2.medio->nombre, "obra.mp4");
+    // Measured as any upload.
+    EXPECT_EQ(r2.medio->duracion, 2);
+    ASSERT_TRUE(r2.medio->ar);
+    EXPECT_NEAR(*r2.medio->ar, 16.0 / 9.0, 1e-9);
+    ASSERT_TRUE(r2.medio->preview);
+    EXPECT_EQ(imagenDePreview(*r2.medio->preview).size(), QSize(32, 18));
     otra.limpiarTemporales();
     EXPECT_TRUE(QFile::exists(guardada));
     EXPECT_TRUE(QDir(copias.path()).entryList(QDir::Files).isEmpty());
@@ -370,5 +398,78 @@ TEST(TaSubidaMedios, LaCopiaRecodificadaQueGuardaElDiarioNoSeBorraNiSeRehace)
     ASSERT_TRUE(r3.medio);
     EXPECT_EQ(QDir(copias.path()).entryList(QDir::Files).size(), 1);
     tercera.limpiarTemporales();
+    EXPECT_TRUE(QDir(copias.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(TaSubidaMedios, SonidosYVideosVanMedidos)
+{
+    Entorno e;
+    e.hacerMiembro();
+    const auto ruta = [&](const char *nombre) { return e.dir.filePath(QString::fromUtf8(nombre)); };
+    ASSERT_TRUE(escribirAudio(ruta("tres.ogg").toStdString(), 3.0));
+    ASSERT_TRUE(escribirAudio(ruta("corto.ogg").toStdString(), 0.4));
+    ASSERT_TRUE(escribirAudio(ruta("medio.m4a").toStdString(), 2.5));
+    ASSERT_TRUE(escribirVideo(ruta("clip.mkv").toStdString(), 320, 240, 2));
+    ASSERT_TRUE(escribirVideo(ruta("de-pie.mp4").toStdString(), 320, 240, 1, false, 90));
+    ASSERT_TRUE(escribirVideo(ruta("tarea.mkv").toStdString(), 1920, 1080, 2));
+    e.archivo("falso.mp4", "esto no es un vídeo");
+    e.archivo("falso.m4a", QByteArray(4096, 'x'));
+    using T = TipoMedio;
+    const DestinoMedio chat = DestinoMedio::chat("c1");
+    const DestinoMedio tareas{DestinoMedio::Tipo::colaboracion, "tareas"};
+    // `vista`: the preview's size (none expected when empty); `rojoArriba`: the red half shows on
+    // top (turned a quarter) rather than on the left.
+    const struct {
+        const char *archivo; DestinoMedio destino; T tipo; std::optional<int> duracion; std::optional<double> ar;
+        QSize vista; bool rojoArriba;
+    } casos[] = {
+        {"tres.ogg", chat, T::audio, 3, {}, {}, false},
+        {"corto.ogg", chat, T::audio, {}, {}, {}, false},
+        {"medio.m4a", chat, T::audio, 3, {}, {}, false},
+        {"clip.mkv", chat, T::video, 2, 4.0 / 3.0, {32, 24}, false},
+        {"de-pie.mp4", chat, T::video, 1, 0.75, {32, 42}, true},
+        {"falso.mp4", chat, T::archivo, {}, {}, {}, false},
+        {"falso.m4a", chat, T::archivo, {}, {}, {}, false},
+        // Not a chat: measured, sent as it is, no preview.
+        {"tarea.mkv", tareas, T::video, 2, 16.0 / 9.0, {}, false},
+    };
+    QTemporaryDir copias;
+    for (const auto &c : casos) {
+        TaSubidaMedios s(e.plataforma->storage(), e.auth);
+        s.fijarCarpetaVideos(copias.path());
+        const QString archivo = ruta(c.archivo);
+        const auto r = e.subir(s, peticion(archivo, c.destino));
+        ASSERT_TRUE(r.medio) << c.archivo << " " << (r.error ? r.error->mensaje().toStdString() : "");
+        EXPECT_EQ(r.medio->tipo, c.tipo) << c.archivo;
+        EXPECT_EQ(r.medio->duracion, c.duracion) << c.archivo;
+        ASSERT_EQ(r.medio->ar.has_value(), c.ar.has_value()) << c.archivo;
+        if (c.ar) {
+            EXPECT_NEAR(*r.medio->ar, *c.ar, 1e-9) << c.archivo;
+        }
+        EXPECT_EQ(r.medio->tamano, QFileInfo(archivo).size()) << c.archivo << ": sent as it is";
+        EXPECT_EQ(r.medio->nombre, QString::fromUtf8(c.archivo)) << c.archivo;
+        // What the message document gets.
+        const QVariantMap campos = r.medio->camposMensaje();
+        EXPECT_EQ(campos.value("tipo"), TipoMedios::texto(c.tipo)) << c.archivo;
+        EXPECT_EQ(campos.contains("duracion"), c.duracion.has_value()) << c.archivo;
+        if (c.duracion) {
+            EXPECT_EQ(campos.value("duracion").toInt(), *c.duracion) << c.archivo;
+        }
+        EXPECT_EQ(campos.contains("ar"), c.ar.has_value()) << c.archivo;
+        ASSERT_EQ(campos.contains("preview"), !c.vista.isEmpty()) << c.archivo;
+        if (c.vista.isEmpty())
+            continue;
+        const QString preview = campos.value("preview").toString();
+        EXPECT_LE(preview.size(), 6000) << c.archivo;
+        const QImage vista = imagenDePreview(preview);
+        ASSERT_FALSE(vista.isNull()) << c.archivo;
+        EXPECT_EQ(vista.size(), c.vista) << c.archivo;
+        // Red on the left and blue on the right as filmed; a quarter turn puts the red on top.
+        const QRgb inicio = vista.pixel(2, 2);
+        const QRgb fin = c.rojoArriba ? vista.pixel(2, vista.height() - 3) : vista.pixel(vista.width() - 3, 2);
+        EXPECT_TRUE(rojo(inicio)) << c.archivo << " " << QColor(inicio).name().toStdString();
+        EXPECT_FALSE(rojo(fin)) << c.archivo << " " << QColor(fin).name().toStdString();
+    }
+    // Nothing was re-encoded.
     EXPECT_TRUE(QDir(copias.path()).entryList(QDir::Files).isEmpty());
 }

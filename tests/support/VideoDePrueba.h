@@ -6,18 +6,23 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
 }
 
 #include <cmath>
 #include <string>
 
 // Writes `segundos` of a `ancho`×`alto` video (left half red, right half blue; MPEG-4 part 2)
-// with a tone (MP2 at 44.1 kHz) into a Matroska file: codecs and a rate other than the light
-// copy's, so that both the picture and the sound are converted.
-inline bool escribirVideo(const std::string &archivo, int ancho, int alto, int segundos, bool conSonido = true)
+// with a tone (MP2 at 44.1 kHz) into a Matroska file (an MP4 one when the name ends in ".mp4"):
+// codecs and a rate other than the light copy's, so that both the picture and the sound are
+// converted. `giro` (clockwise degrees) marks it to be shown turned: a display matrix in an MP4
+// file, a "rotate" tag in a Matroska one.
+inline bool escribirVideo(const std::string &archivo, int ancho, int alto, int segundos, bool conSonido = true,
+                          int giro = 0)
 {
+    const bool mp4 = archivo.size() > 4 && archivo.substr(archivo.size() - 4) == ".mp4";
     AVFormatContext *fmt = nullptr;
-    if (avformat_alloc_output_context2(&fmt, nullptr, "matroska", archivo.c_str()) < 0)
+    if (avformat_alloc_output_context2(&fmt, nullptr, mp4 ? "mp4" : "matroska", archivo.c_str()) < 0)
         return false;
     const AVCodec *cv = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     const AVCodec *ca = avcodec_find_encoder(AV_CODEC_ID_MP2);
@@ -32,6 +37,14 @@ inline bool escribirVideo(const std::string &archivo, int ancho, int alto, int s
     AVStream *sv = avformat_new_stream(fmt, nullptr);
     bool ok = avcodec_open2(v, cv, nullptr) >= 0 && avcodec_parameters_from_context(sv->codecpar, v) >= 0;
     sv->time_base = v->time_base;
+    if (ok && giro && mp4) {
+        auto *matriz = reinterpret_cast<int32_t *>(av_stream_new_side_data(sv, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
+        ok = matriz != nullptr;
+        if (matriz)
+            av_display_rotation_set(matriz, giro);   // FFmpeg's matrix turns clockwise by the angle given
+    } else if (ok && giro) {
+        ok = av_dict_set(&sv->metadata, "rotate", std::to_string(giro).c_str(), 0) >= 0;
+    }
     AVCodecContext *a = nullptr;
     AVStream *sa = nullptr;
     if (conSonido) {
