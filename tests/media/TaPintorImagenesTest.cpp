@@ -186,6 +186,52 @@ TEST(PintorImagenes, FalloEsperaYLaFilaSeRepintaSola)
     EXPECT_EQ(pintor.enEspera(), 0);
 }
 
+// A painter that comes later (another chat opened) waits as long as the pipeline still refuses
+// the URL, not just its own first wait: its rows do not ask in between.
+TEST(PintorImagenes, EsperaLoQueLaTuberiaSigueNegando)
+{
+    Servidor s;
+    s.faltan = {QStringLiteral("orange.png")};
+    QTemporaryDir dir;
+    RelojFalso reloj;
+    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("fotos")), reloj);
+    TaCacheImagenes cache;
+    const QUrl url = s.url(QStringLiteral("orange.png"));
+    // Two refusals in the pipeline: it now refuses the URL for 6 s.
+    int fallos = 0;
+    QObject::connect(&tuberia, &TaTuberiaImagen::fallida, &tuberia, [&] { ++fallos; });
+    for (const double lado : {300.0, 400.0}) {
+        const int antes = fallos;
+        tuberia.pedir(TaPedidoImagen{url, {lado, lado}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fallos > antes; }, 10000));
+        reloj.avanzar(lado == 300 ? TaTuberiaImagen::kMsPrimeraNegacion : 0);
+    }
+    ASSERT_EQ(s.peticiones, 2);
+
+    QStandardItemModel modelo;
+    modelo.appendRow(new QStandardItem(url.toString()));
+    QListView vista;
+    TaPintorImagenes pintor(&vista, &tuberia, &cache);
+    Delegado delegado(pintor);
+    vista.setItemDelegate(&delegado);
+    vista.setModel(&modelo);
+    vista.resize(260, 170);
+    vista.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&vista));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pintor.enEspera() == 1; }, 10000));
+    // Past the painter's own first wait the pipeline still refuses: the row does not ask.
+    reloj.avanzar(3000);
+    vista.viewport()->repaint();
+    EXPECT_EQ(pintor.pendientes(), 0);
+    EXPECT_EQ(pintor.enEspera(), 1);
+    // When the pipeline's wait ends, the row asks and the picture, made meanwhile, shows.
+    s.faltan.clear();
+    QSignalSpy llegadas(&pintor, &TaPintorImagenes::llego);
+    reloj.avanzar(3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return llegadas.count() == 1; }, 10000));
+    EXPECT_EQ(s.peticiones, 3);
+}
+
 // A picture scaled to its box is made once per picture, box and corners and copied at whole
 // pixels afterwards: a new row (another canvas, another fractional origin) reuses it. What it
 // shows matches scaling, cropping and clipping directly; a rotated painter draws directly.
