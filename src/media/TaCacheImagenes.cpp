@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kSegundosTrasFallo = 60;
-
 // Runs on a worker thread: no QObject of the GUI thread is touched here.
 QImage decodificarEn(const QByteArray &datos)
 {
@@ -47,12 +45,13 @@ TaCacheImagenes &TaCacheImagenes::compartida()
 {
     static QPointer<TaCacheImagenes> instancia;
     if (!instancia)
-        instancia = new TaCacheImagenes(96ll << 20, QCoreApplication::instance());
+        instancia = new TaCacheImagenes(96ll << 20, Reloj::sistema(), QCoreApplication::instance());
     return *instancia;
 }
 
-TaCacheImagenes::TaCacheImagenes(qint64 presupuesto, QObject *parent)
+TaCacheImagenes::TaCacheImagenes(qint64 presupuesto, Reloj &reloj, QObject *parent)
     : QObject(parent)
+    , m_reloj(reloj)
 {
     // QCache counts cost in its own units: kilobytes keep the total within an int.
     m_imagenes.setMaxCost(qMax<qint64>(1, presupuesto >> 10));
@@ -77,7 +76,7 @@ void TaCacheImagenes::guardar(const QUrl &url, const QImage &imagen)
         return;
     m_completas.remove(url);
     m_imagenes.insert(url, new QImage(imagen), qMax<qint64>(1, imagen.sizeInBytes() >> 10));
-    m_fallos.remove(url);
+    m_fallos.olvidar(url.toString(QUrl::FullyEncoded));
 }
 
 QImage TaCacheImagenes::imagenPara(const TaPedidoImagen &pedido) const
@@ -112,7 +111,7 @@ void TaCacheImagenes::vaciar()
 {
     m_completas.clear();
     m_imagenes.clear();
-    m_fallos.clear();
+    m_fallos.vaciar();
 }
 
 void TaCacheImagenes::cargar(const QUrl &url, bool guardarla)
@@ -123,8 +122,7 @@ void TaCacheImagenes::cargar(const QUrl &url, bool guardarla)
         *it = *it || guardarla;
         return;
     }
-    const auto fallo = m_fallos.constFind(url);
-    if (fallo != m_fallos.cend() && fallo->secsTo(QDateTime::currentDateTimeUtc()) < kSegundosTrasFallo) {
+    if (m_fallos.vigente(url.toString(QUrl::FullyEncoded), m_reloj.monotonoMs())) {
         // Asked again too soon: report the failure without another request.
         QMetaObject::invokeMethod(this, [this, url] { emit fallida(url); }, Qt::QueuedConnection);
         return;
@@ -188,6 +186,7 @@ void TaCacheImagenes::decodificar(const QUrl &url, const QByteArray &datos)
             fallar(url);
             return;
         }
+        m_fallos.olvidar(url.toString(QUrl::FullyEncoded));
         if (m_enCurso.take(url))
             guardar(url, imagen);
         emit cargada(url, imagen);
@@ -198,6 +197,6 @@ void TaCacheImagenes::decodificar(const QUrl &url, const QByteArray &datos)
 void TaCacheImagenes::fallar(const QUrl &url)
 {
     m_enCurso.remove(url);
-    m_fallos.insert(url, QDateTime::currentDateTimeUtc());
+    m_fallos.apuntar(url.toString(QUrl::FullyEncoded), m_reloj.monotonoMs());
     emit fallida(url);
 }

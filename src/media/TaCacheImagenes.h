@@ -10,9 +10,10 @@
 // is enough for a box. Redirects never leave the first origin, and decoding refuses
 // pictures whose size passes the allocation limit.
 #include "media/TaDecodificacion.h"
+#include "media/TaEsperasFallo.h"
+#include "platform/base/Reloj.h"
 
 #include <QCache>
-#include <QDateTime>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -28,8 +29,9 @@ public:
     // The one instance; created on first use, lives as long as the QApplication.
     static TaCacheImagenes &compartida();
 
-    // A cache of its own (tests); `presupuesto` is the byte budget of the decoded pictures.
-    explicit TaCacheImagenes(qint64 presupuesto = 96ll << 20, QObject *parent = nullptr);
+    // A cache of its own (tests); `presupuesto` is the byte budget of the decoded pictures;
+    // `reloj` times the waits after failures.
+    explicit TaCacheImagenes(qint64 presupuesto = 96ll << 20, Reloj &reloj = Reloj::sistema(), QObject *parent = nullptr);
     ~TaCacheImagenes() override;
 
     // The decoded picture of `url` when held; a null image otherwise.
@@ -38,7 +40,9 @@ public:
 
     // Starts loading `url` unless it is held or already loading; the outcome
     // comes as `cargada` or `fallida`. Only http, https and file addresses load;
-    // any other fails at once. A failed address is not asked again for a minute.
+    // any other fails at once. A failed address is not asked again for a while (asked meanwhile,
+    // it fails without a request): 3 s after its first failure, twice the last wait after each
+    // further one, at most a minute; a success forgets it.
     // With `guardar` false (ephemeral pictures) the decoded picture is handed
     // out but not kept, unless another caller asked for it to be kept.
     void cargar(const QUrl &url, bool guardar = true);
@@ -60,6 +64,9 @@ public:
     // Largest download accepted, and the longest side a decoded picture keeps.
     static constexpr qint64 kBytesMaximos = 25ll << 20;
     static constexpr int kLadoMaximo = 2048;
+    // The wait after an address's first failure and the longest one.
+    static constexpr qint64 kMsPrimerFallo = 3000;
+    static constexpr int kSegundosTrasFallo = 60;
 
 signals:
     void cargada(const QUrl &url, const QImage &imagen);
@@ -74,5 +81,6 @@ private:
     QCache<QUrl, QImage> m_imagenes;
     QSet<QUrl> m_completas; // held pictures that are the file's full size
     QHash<QUrl, bool> m_enCurso; // address -> keep the picture when it arrives
-    QHash<QUrl, QDateTime> m_fallos;
+    Reloj &m_reloj;
+    TaEsperasFallo m_fallos{kMsPrimerFallo, kSegundosTrasFallo * 1000ll}; // by address
 };

@@ -15,6 +15,7 @@ TaPintorImagenes::TaPintorImagenes(QAbstractItemView *vista, TaTuberiaImagen *tu
     , m_vista(vista)
     , m_tuberia(tuberia ? tuberia : &TaTuberiaImagen::compartida())
     , m_cache(cache ? cache : &TaCacheImagenes::compartida())
+    , m_esperas(TaTuberiaImagen::kMsPrimeraNegacion, TaTuberiaImagen::kSegundosNegados * 1000ll)
 {
     connect(m_tuberia, &TaTuberiaImagen::lista, this, &TaPintorImagenes::recibida);
     connect(m_tuberia, &TaTuberiaImagen::fallida, this, &TaPintorImagenes::fallida);
@@ -49,7 +50,14 @@ bool TaPintorImagenes::pintar(QPainter &pintor, const QRectF &caja, const QUrl &
     QImage imagen = m_cache->imagenPara(pedido);
     if (imagen.isNull()) {
         const QString clave = pedido.clave();
-        if (!m_fallidas.contains(clave)) {
+        auto espera = m_enEspera.find(clave);
+        if (espera != m_enEspera.end() && m_tuberia->reloj().monotonoMs() < espera->finMs) {
+            // Failed a moment ago: this row is repainted when the wait ends.
+            if (indice.isValid() && !espera->filas.contains(QPersistentModelIndex(indice)))
+                espera->filas << QPersistentModelIndex(indice);
+        } else {
+            if (espera != m_enEspera.end())
+                m_enEspera.erase(espera);
             auto it = m_pendientes.find(clave);
             if (it == m_pendientes.end()) {
                 it = m_pendientes.insert(clave, Pendiente{pedido, {}});
@@ -165,6 +173,17 @@ void TaPintorImagenes::olvidar()
     for (const Pendiente &p : std::as_const(m_pendientes))
         m_tuberia->cancelar(p.pedido);
     m_pendientes.clear();
+    for (Espera &e : m_enEspera)
+        e.filas.clear();
+}
+
+void TaPintorImagenes::repintar(const QList<QPersistentModelIndex> &filas)
+{
+    if (!m_vista)
+        return;
+    for (const QPersistentModelIndex &fila : filas)
+        if (fila.isValid())
+            m_vista->viewport()->update(m_vista->visualRect(fila));
 }
 
 void TaPintorImagenes::recibida(const QString &clave, const TaImagenLista &lista)
@@ -174,17 +193,55 @@ void TaPintorImagenes::recibida(const QString &clave, const TaImagenLista &lista
         return;
     const Pendiente p = *it;
     m_pendientes.erase(it);
+    m_esperas.olvidar(clave);
     m_cache->ofrecer(p.pedido, lista);
-    if (m_vista) {
-        for (const QPersistentModelIndex &fila : p.filas)
-            if (fila.isValid())
-                m_vista->viewport()->update(m_vista->visualRect(fila));
-    }
+    repintar(p.filas);
     emit llego(p.pedido.url);
 }
 
 void TaPintorImagenes::fallida(const QString &clave)
 {
-    if (m_pendientes.remove(clave))
-        m_fallidas.insert(clave);
+    const auto it = m_pendientes.constFind(clave);
+    if (it == m_pendientes.cend())
+        return;
+    const Pendiente p = *it;
+    m_pendientes.erase(it);
+    const qint64 ahora = m_tuberia->reloj().monotonoMs();
+    const qint64 espera = std::max(m_esperas.apuntar(clave, ahora), m_tuberia->esperaMs(p.pedido));
+    m_enEspera.insert(clave, Espera{ahora + espera, p.filas});
+    despertarEn(ahora + espera);
+}
+
+void TaPintorImagenes::despertarEn(qint64 finMs)
+{
+    if (m_despertarMs >= 0 && m_despertarMs <= finMs)
+        return; // the armed one comes first and arms the next
+    m_despertarMs = finMs;
+    const quint64 turno = ++m_turnoDespertar;
+    Reloj &reloj = m_tuberia->reloj();
+    reloj.programar(finMs - reloj.monotonoMs(), this, [this, turno] {
+        if (turno != m_turnoDespertar)
+            return;
+        m_despertarMs = -1;
+        despertar();
+    });
+}
+
+void TaPintorImagenes::despertar()
+{
+    const qint64 ahora = m_tuberia->reloj().monotonoMs();
+    qint64 siguiente = -1;
+    QList<QPersistentModelIndex> filas;
+    for (auto it = m_enEspera.begin(); it != m_enEspera.end();) {
+        if (it->finMs <= ahora) {
+            filas << it->filas;
+            it = m_enEspera.erase(it);
+        } else {
+            siguiente = siguiente < 0 ? it->finMs : std::min(siguiente, it->finMs);
+            ++it;
+        }
+    }
+    repintar(filas);
+    if (siguiente >= 0)
+        despertarEn(siguiente);
 }

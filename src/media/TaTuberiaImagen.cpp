@@ -83,13 +83,14 @@ TaTuberiaImagen &TaTuberiaImagen::compartida()
 {
     static QPointer<TaTuberiaImagen> instancia;
     if (!instancia)
-        instancia = new TaTuberiaImagen(TaCacheDisco::carpetaRaiz(), QCoreApplication::instance());
+        instancia = new TaTuberiaImagen(TaCacheDisco::carpetaRaiz(), Reloj::sistema(), QCoreApplication::instance());
     return *instancia;
 }
 
-TaTuberiaImagen::TaTuberiaImagen(const QString &raiz, QObject *parent)
+TaTuberiaImagen::TaTuberiaImagen(const QString &raiz, Reloj &reloj, QObject *parent)
     : QObject(parent)
     , m_raiz(raiz)
+    , m_reloj(reloj)
 {
     qRegisterMetaType<TaImagenLista>();
 }
@@ -135,20 +136,7 @@ void TaTuberiaImagen::pedir(const TaPedidoImagen &pedidoOriginal)
         return;
     }
     const quint64 numero = m_siguienteNumero++;
-    Vuelo vuelo{pedido, 1, numero, {}, 0};
-    const QString esquema = pedido.url.scheme().toLower();
-    if ((esquema == u"http" || esquema == u"https") && pedido.ajuste != TaAjuste::Entera) {
-        if (const auto rung = TaMiniatura::lado(pedido.caja, pedido.escala)) {
-            const QString original = pedido.url.toString(QUrl::FullyEncoded);
-            for (const int peldano : TaMiniatura::kPeldanos) {
-                const QString miniatura = urlMiniatura(original, peldano);
-                if (peldano >= *rung && miniatura != original)
-                    vuelo.fuentes << Fuente{QUrl(miniatura), peldano};
-            }
-        }
-    }
-    vuelo.fuentes << Fuente{pedido.url, std::nullopt};
-    m_vuelos.insert(clave, vuelo);
+    m_vuelos.insert(clave, Vuelo{pedido, 1, numero, fuentesDe(pedido), 0});
 
     if (!m_podada) {
         m_podada = true;
@@ -157,6 +145,41 @@ void TaTuberiaImagen::pedir(const TaPedidoImagen &pedidoOriginal)
                                              -1);
     }
     empezarFuente(clave);
+}
+
+QList<TaTuberiaImagen::Fuente> TaTuberiaImagen::fuentesDe(const TaPedidoImagen &pedido)
+{
+    QList<Fuente> fuentes;
+    const QString esquema = pedido.url.scheme().toLower();
+    if ((esquema == u"http" || esquema == u"https") && pedido.ajuste != TaAjuste::Entera) {
+        if (const auto rung = TaMiniatura::lado(pedido.caja, pedido.escala)) {
+            const QString original = pedido.url.toString(QUrl::FullyEncoded);
+            for (const int peldano : TaMiniatura::kPeldanos) {
+                const QString miniatura = urlMiniatura(original, peldano);
+                if (peldano >= *rung && miniatura != original)
+                    fuentes << Fuente{QUrl(miniatura), peldano};
+            }
+        }
+    }
+    fuentes << Fuente{pedido.url, std::nullopt};
+    return fuentes;
+}
+
+qint64 TaTuberiaImagen::esperaMs(const TaPedidoImagen &pedidoOriginal) const
+{
+    const TaPedidoImagen pedido = pedidoOriginal.normalizado();
+    const QString esquema = pedido.url.scheme().toLower();
+    if (esquema != u"http" && esquema != u"https")
+        return 0;
+    const qint64 ahora = m_reloj.monotonoMs();
+    qint64 menor = -1;
+    for (const Fuente &f : fuentesDe(pedido)) {
+        const qint64 resta = m_negadas.restanteMs(f.url.toString(QUrl::FullyEncoded), ahora);
+        if (resta <= 0)
+            return 0;
+        menor = menor < 0 ? resta : std::min(menor, resta);
+    }
+    return std::max<qint64>(0, menor);
 }
 
 void TaTuberiaImagen::empezarFuente(const QString &clave)
@@ -304,6 +327,8 @@ void TaTuberiaImagen::descargaTerminada(const QUrl &url)
         return;
     }
 
+    // The object is there now: a refusal it had is forgotten.
+    m_negadas.olvidar(url.toString(QUrl::FullyEncoded));
     const QString raiz = m_raiz;
     auto *vigia = new QFutureWatcher<QString>(this);
     connect(vigia, &QFutureWatcher<QString>::finished, this, [this, vigia, encargos, efimera = d.efimera] {
@@ -356,16 +381,12 @@ void TaTuberiaImagen::terminar(const QString &clave, const std::optional<TaImage
         emit fallida(clave);
 }
 
-bool TaTuberiaImagen::negada(const QUrl &url)
+bool TaTuberiaImagen::negada(const QUrl &url) const
 {
-    const auto it = m_negadas.constFind(url);
-    return it != m_negadas.cend() && QDateTime::currentDateTimeUtc() < *it;
+    return m_negadas.vigente(url.toString(QUrl::FullyEncoded), m_reloj.monotonoMs());
 }
 
 void TaTuberiaImagen::negar(const QUrl &url)
 {
-    const QDateTime ahora = QDateTime::currentDateTimeUtc();
-    if (m_negadas.size() >= kEntradasAntesDePurgar)
-        m_negadas.removeIf([&ahora](const auto &e) { return e.value() <= ahora; });
-    m_negadas.insert(url, ahora.addSecs(kSegundosNegados));
+    m_negadas.apuntar(url.toString(QUrl::FullyEncoded), m_reloj.monotonoMs());
 }

@@ -4,16 +4,19 @@
 // per URL; full pictures go through the disk cache (TaCacheDisco) unless the request is
 // ephemeral, in which case nothing stays on disk. Downloads stream into a 0600 temporary
 // file in the cache's private folder and are renamed into place only once they hold a
-// picture; redirects to another origin are refused; 403 and 404 answers are remembered for
-// ten minutes. A box that a stored thumbnail can fill is served from the smallest such
+// picture; redirects to another origin are refused. A URL answered 403 or 404 is not asked
+// again for a while: 3 s after its first refusal, twice the last wait after each further one,
+// at most ten minutes; a download of it that succeeds forgets it (derived copies that the
+// service is still making come later). A box that a stored thumbnail can fill is served from the smallest such
 // thumbnail (256, 400 or 1080 px); a thumbnail that is missing or unreadable is skipped for
 // the next rung and finally the file itself. Decoding (TaDecodificacion) runs on worker threads.
 //
 // GUI thread only; outcomes arrive as signals on the GUI thread, once per flight, to every
 // caller of its key. Failures are plain `fallida` signals, never logged with their URL.
 #include "media/TaDecodificacion.h"
+#include "media/TaEsperasFallo.h"
+#include "platform/base/Reloj.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -29,10 +32,12 @@ public:
     static TaTuberiaImagen &compartida();
 
     // A pipeline on its own disk folder (tests); `raiz` is created 0700 when first written.
-    explicit TaTuberiaImagen(const QString &raiz, QObject *parent = nullptr);
+    // `reloj` times the waits of refused URLs.
+    explicit TaTuberiaImagen(const QString &raiz, Reloj &reloj = Reloj::sistema(), QObject *parent = nullptr);
     ~TaTuberiaImagen() override;
 
     QString raiz() const { return m_raiz; }
+    Reloj &reloj() const { return m_reloj; }
 
     // Joins or starts the flight of the request's key (pedido.clave()). Only http, https and
     // file URLs inside the app's own folders (the cache root and those of permitirCarpeta)
@@ -46,12 +51,17 @@ public:
 
     bool enVuelo(const QString &clave) const { return m_vuelos.contains(clave); }
     int descargasEnCurso() const { return int(m_descargas.size()); }
+    // Milliseconds until a request like `pedido` may get somewhere again: while every remote
+    // source it would try (its thumbnails and the file) waits after a refusal, the shortest of
+    // those waits; 0 otherwise.
+    qint64 esperaMs(const TaPedidoImagen &pedido) const;
 
     // Largest body accepted for a picture.
     static constexpr qint64 kBytesMaximos = 64ll << 20;
-    // How long a 403/404 URL is not asked again, and the table size that triggers a purge.
+    // How long a 403/404 URL is not asked again: the first wait, doubled on each further
+    // refusal up to the longest.
+    static constexpr qint64 kMsPrimeraNegacion = 3000;
     static constexpr int kSegundosNegados = 600;
-    static constexpr int kEntradasAntesDePurgar = 201;
 
 signals:
     void lista(const QString &clave, const TaImagenLista &imagen);
@@ -82,22 +92,24 @@ private:
         bool demasiado = false;
     };
 
+    static QList<Fuente> fuentesDe(const TaPedidoImagen &pedido);
     void empezarFuente(const QString &clave);
     void buscarEnDisco(const QString &clave);
     void descargar(const QString &clave);
     void descargaTerminada(const QUrl &url);
     void decodificarPara(const QString &clave, const QString &ruta, bool borrarDespues);
     void terminar(const QString &clave, const std::optional<TaImagenLista> &imagen, quint64 numero);
-    bool negada(const QUrl &url);
+    bool negada(const QUrl &url) const;
     void negar(const QUrl &url);
     bool archivoPermitido(const QString &ruta) const;
 
     QString m_raiz;
+    Reloj &m_reloj;
     QStringList m_carpetasPermitidas;
     QNetworkAccessManager *m_red = nullptr;
     QHash<QString, Vuelo> m_vuelos;
     QHash<QUrl, Descarga> m_descargas;
-    QHash<QUrl, QDateTime> m_negadas;
+    TaEsperasFallo m_negadas{kMsPrimeraNegacion, kSegundosNegados * 1000ll}; // by URL
     quint64 m_siguienteNumero = 1;
     bool m_podada = false;
 };

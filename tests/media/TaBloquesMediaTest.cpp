@@ -6,6 +6,7 @@
 #include "media/TaTuberiaImagen.h"
 #include "model/TaMiniatura.h"
 #include "support/CapturaPng.h"
+#include "support/RelojFalso.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,13 @@
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
+#include <QListView>
 #include <QMediaPlayer>
 #include <QMimeData>
 #include <QPainter>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -379,6 +384,93 @@ TEST(BloquesMedia, PintaCadaBloqueYLoCaptura)
     }
     // Pictures were fetched once each (the poster of the video included), not once per paint.
     EXPECT_EQ(peticiones, 1 + 6 + 1);
+}
+
+// Rows of a list, each a video message (its URL the row's text) painted by the media block.
+class DelegadoVideos : public QStyledItemDelegate {
+public:
+    explicit DelegadoVideos(TaPintorImagenes &imagenes) : m_imagenes(imagenes) {}
+    static Mensaje video(const QModelIndex &i)
+    {
+        Mensaje m = mensaje("video");
+        m.url = i.data().toString();
+        m.ar = 16.0 / 9;
+        m.duracion = 12;
+        return m;
+    }
+    static TaOpcionesBloque opciones()
+    {
+        TaOpcionesBloque op;
+        op.ancho = 260;
+        return op;
+    }
+    static QRectF caja(const QRect &fila, const QModelIndex &i)
+    {
+        return QRectF(QPointF(fila.topLeft()) + QPointF(4, 4), TaBloquesMedia::medir(video(i), opciones()));
+    }
+    void paint(QPainter *p, const QStyleOptionViewItem &op, const QModelIndex &i) const override
+    {
+        TaBloquesMedia::pintar(*p, caja(op.rect, i), video(i), opciones(), &m_imagenes, i);
+    }
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &i) const override
+    {
+        return caja(QRect(), i).adjusted(-4, -4, 4, 4).size().toSize();
+    }
+
+private:
+    TaPintorImagenes &m_imagenes;
+};
+
+// The other member's window shows a new video message at once, while the service is still
+// making its poster: the poster answers 404, the box stays dark, and when the wait after that
+// refusal ends the row repaints by itself, asks again and shows the poster that now exists.
+TEST(BloquesMedia, PosterQueLlegaTardeSePintaSolo)
+{
+    QHttpServer http;
+    QHash<QString, int> pedidas;
+    bool posterHecho = false;
+    http.route("/almacen/o/<arg>", [&](const QString &nombre, const QHttpServerRequest &) {
+        ++pedidas[nombre];
+        if (nombre != u"clip.mp4__poster.jpg" || !posterHecho)
+            return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
+        return QHttpServerResponse("image/png", png({640, 360}, QColor(0xFF, 0x98, 0x00)));
+    });
+    const quint16 puerto = http.listen(QHostAddress::LocalHost);
+    const QString prefijo = QStringLiteral("http://127.0.0.1:%1/almacen/o/").arg(puerto);
+    ConPrefijo conPrefijo(prefijo);
+
+    QTemporaryDir dir;
+    RelojFalso reloj;
+    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("fotos")), reloj);
+    TaCacheImagenes cache;
+    QStandardItemModel modelo;
+    modelo.appendRow(new QStandardItem(prefijo + QStringLiteral("clip.mp4")));
+    QListView vista;
+    TaPintorImagenes imagenes(&vista, &tuberia, &cache);
+    DelegadoVideos delegado(imagenes);
+    vista.setItemDelegate(&delegado);
+    vista.setModel(&modelo);
+    vista.resize(290, 200);
+    vista.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&vista));
+    QSignalSpy llegadas(&imagenes, &TaPintorImagenes::llego);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return imagenes.enEspera() == 1; }, 10000));
+
+    // Away from the play mark, the expand button and the duration.
+    const QRectF caja = DelegadoVideos::caja(vista.visualRect(modelo.index(0, 0)), modelo.index(0, 0));
+    const QPoint punto = (caja.topLeft() + QPointF(caja.width() / 4, caja.height() * 3 / 4)).toPoint();
+    EXPECT_EQ(vista.viewport()->grab().toImage().pixelColor(punto), QColor(0x1C, 0x1C, 0x1E));
+    EXPECT_EQ(imagenes.pendientes(), 0); // painted within the wait: not asked again
+    EXPECT_EQ(pedidas.value(QStringLiteral("clip.mp4__poster.jpg")), 1);
+
+    posterHecho = true;
+    reloj.avanzar(TaTuberiaImagen::kMsPrimeraNegacion);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return llegadas.count() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vista.viewport()->grab().toImage().pixelColor(punto) == QColor(0xFF, 0x98, 0x00); },
+                                5000));
+    EXPECT_EQ(pedidas.value(QStringLiteral("clip.mp4__poster.jpg")), 2);
+    EXPECT_EQ(pedidas.value(QStringLiteral("clip.mp4")), 0); // a remote video's file is never fetched to paint it
+    capturarPng(&vista, QStringLiteral("media_poster_tardio"));
 }
 
 } // namespace

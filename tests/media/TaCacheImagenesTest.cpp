@@ -2,6 +2,7 @@
 #include "media/TaImagenRemota.h"
 #include "support/CapturaPng.h"
 #include "support/ImagenesDePrueba.h"
+#include "support/RelojFalso.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,13 @@ QByteArray png(const QColor &color, QSize tamano = {16, 16})
     return pngDeColor(tamano, color, QImage::Format_ARGB32);
 }
 
-// A loopback server with a red picture, a broken one and a missing one;
+// A loopback server with a red picture, a broken one, a missing one and one made late;
 // counts the requests per path.
 struct Servidor {
     QHttpServer http;
     quint16 puerto = 0;
     QHash<QString, int> peticiones;
+    bool tardeHecha = false; // /tarde.png answers 404 until it is made
 
     Servidor()
     {
@@ -41,6 +43,11 @@ struct Servidor {
         http.route("/falta.png", [this](const QHttpServerRequest &) {
             ++peticiones[QStringLiteral("/falta.png")];
             return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
+        });
+        http.route("/tarde.png", [this](const QHttpServerRequest &) {
+            ++peticiones[QStringLiteral("/tarde.png")];
+            return tardeHecha ? QHttpServerResponse("image/png", png(Qt::blue))
+                              : QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
         });
         puerto = http.listen(QHostAddress::LocalHost);
     }
@@ -86,7 +93,8 @@ TEST(TaCacheImagenes, DescargaUnaVezParaVariasVistasYLaGuarda)
 TEST(TaCacheImagenes, FallosDejanElRespaldo)
 {
     Servidor s;
-    TaCacheImagenes cache;
+    RelojFalso reloj; // still: the wait after a failure never ends here
+    TaCacheImagenes cache(96ll << 20, reloj);
     QSignalSpy fallidas(&cache, &TaCacheImagenes::fallida);
     const QUrl urls[] = {s.url("/roto.png"), s.url("/falta.png"), QUrl(QStringLiteral("ftp://127.0.0.1/x.png")),
                          QUrl::fromLocalFile(QStringLiteral("/no/existe/nunca.png"))};
@@ -104,6 +112,57 @@ TEST(TaCacheImagenes, FallosDejanElRespaldo)
     cache.cargar(s.url("/falta.png"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fallidas.count() == int(std::size(urls)) + 1; }, 2000));
     EXPECT_EQ(s.peticiones.value(QStringLiteral("/falta.png")), 1);
+}
+
+// A failed address waits before it is asked again: 3 s, then twice the last wait, at most a
+// minute; asked meanwhile, it fails without a request. Once the picture exists it loads after
+// the wait, and that success forgets the failures.
+TEST(TaCacheImagenes, FalloEsperaCadaVezMasHastaUnMinuto)
+{
+    Servidor s;
+    RelojFalso reloj;
+    TaCacheImagenes cache(96ll << 20, reloj);
+    QSignalSpy fallidas(&cache, &TaCacheImagenes::fallida);
+    QSignalSpy cargadas(&cache, &TaCacheImagenes::cargada);
+    const QUrl url = s.url("/tarde.png");
+    // Asks once (the picture not kept), waits for the outcome; whether it loaded.
+    const auto cargar = [&] {
+        const qsizetype f = fallidas.count(), c = cargadas.count();
+        cache.cargar(url, false);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fallidas.count() + cargadas.count() > f + c; }, 5000));
+        return cargadas.count() > c;
+    };
+    const auto peticiones = [&] { return s.peticiones.value(QStringLiteral("/tarde.png")); };
+
+    EXPECT_FALSE(cargar());
+    ASSERT_EQ(peticiones(), 1);
+    const qint64 esperas[] = {3000, 6000, 12'000, 24'000, 48'000, 60'000, 60'000};
+    for (const qint64 espera : esperas) {
+        const int antes = peticiones();
+        reloj.avanzar(espera - 1);
+        EXPECT_FALSE(cargar()) << espera;
+        EXPECT_EQ(peticiones(), antes) << "pedida antes de esperar " << espera;
+        reloj.avanzar(1);
+        EXPECT_FALSE(cargar()) << espera;
+        EXPECT_EQ(peticiones(), antes + 1) << "no pedida tras esperar " << espera;
+    }
+
+    s.tardeHecha = true;
+    reloj.avanzar(60'000);
+    EXPECT_TRUE(cargar());
+    const int pedidas = 1 + int(std::size(esperas)) + 1;
+    EXPECT_EQ(peticiones(), pedidas);
+    EXPECT_FALSE(cache.contiene(url)); // asked not to keep it
+
+    // Gone again: the first wait again, not the longest.
+    s.tardeHecha = false;
+    EXPECT_FALSE(cargar());
+    reloj.avanzar(2999);
+    EXPECT_FALSE(cargar());
+    EXPECT_EQ(peticiones(), pedidas + 1);
+    reloj.avanzar(1);
+    EXPECT_FALSE(cargar());
+    EXPECT_EQ(peticiones(), pedidas + 2);
 }
 
 TEST(TaCacheImagenes, ArchivoLocalYRecorteCircular)

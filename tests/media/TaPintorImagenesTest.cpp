@@ -17,6 +17,7 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include "support/ImagenesDePrueba.h"
+#include "support/RelojFalso.h"
 
 #include <QTest>
 
@@ -31,11 +32,16 @@ struct Servidor {
     QHttpServer http;
     quint16 puerto = 0;
     int peticiones = 0;
+    QHash<QString, int> porNombre;
+    QSet<QString> faltan; // answered 404 (not made yet)
     QString otroOrigen;
     Servidor()
     {
         http.route("/o/<arg>", [this](const QString &nombre, const QHttpServerRequest &) {
             ++peticiones;
+            ++porNombre[nombre];
+            if (faltan.contains(nombre))
+                return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
             if (nombre == u"fuera.png") {
                 QHttpServerResponse r(QHttpServerResponder::StatusCode::Found);
                 r.setHeader("Location", otroOrigen.toUtf8());
@@ -119,6 +125,110 @@ TEST(PintorImagenes, FalloPideYLaFilaSeRepintaAciertoPintaYa)
     const QImage primero = otra.viewport()->grab().toImage();
     EXPECT_EQ(primero.pixelColor(30, 24), QColor(Qt::red));
     EXPECT_EQ(otroPintor.pendientes(), 0);
+    EXPECT_EQ(s.peticiones, 3);
+}
+
+// A picture that is not there yet (404) is not asked again while its wait lasts, however often
+// its row paints; when the wait ends the row repaints by itself and asks again, the next wait
+// is twice as long, and once the picture exists it shows without anything else repainting.
+// A row that left the model is not asked for.
+TEST(PintorImagenes, FalloEsperaYLaFilaSeRepintaSola)
+{
+    Servidor s;
+    s.faltan = {QStringLiteral("orange.png"), QStringLiteral("purple.png")};
+    QTemporaryDir dir;
+    RelojFalso reloj;
+    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("fotos")), reloj);
+    TaCacheImagenes cache;
+    QStandardItemModel modelo;
+    for (const char *nombre : {"purple.png", "orange.png"})
+        modelo.appendRow(new QStandardItem(s.url(QString::fromLatin1(nombre)).toString()));
+
+    QListView vista;
+    TaPintorImagenes pintor(&vista, &tuberia, &cache);
+    Delegado delegado(pintor);
+    vista.setItemDelegate(&delegado);
+    vista.setModel(&modelo);
+    vista.resize(260, 170);
+    vista.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&vista));
+    QSignalSpy llegadas(&pintor, &TaPintorImagenes::llego);
+    const auto veces = [&](const char *nombre) { return s.porNombre.value(QString::fromLatin1(nombre)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pintor.enEspera() == 2; }, 10000));
+    EXPECT_EQ(veces("orange.png"), 1);
+    EXPECT_EQ(veces("purple.png"), 1);
+
+    // The first row leaves. Each wait: painting again and again before it ends asks nothing
+    // (a request would be pending at once); when it ends the row asks again by itself, and
+    // while the picture is missing the next wait is twice as long. Made meanwhile, the picture
+    // arrives when the 12 s wait ends.
+    modelo.removeRow(0);
+    int pedidas = 1;
+    for (const qint64 espera : {3000, 6000, 12'000}) {
+        reloj.avanzar(espera - 1);
+        for (int i = 0; i < 3; ++i)
+            vista.viewport()->repaint();
+        EXPECT_EQ(pintor.pendientes(), 0) << espera;
+        EXPECT_EQ(veces("orange.png"), pedidas) << espera;
+        if (espera == 12'000)
+            s.faltan.clear();
+        reloj.avanzar(1);
+        ++pedidas;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return veces("orange.png") == pedidas && pintor.pendientes() == 0; }, 10000))
+            << espera << " pedida " << veces("orange.png");
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return llegadas.count() == 1; }, 10000));
+    EXPECT_EQ(llegadas.front().front().toUrl(), s.url(QStringLiteral("orange.png")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vista.viewport()->grab().toImage().pixelColor(30, 24) == QColor(0xFF, 0xA5, 0x00); },
+                                5000));
+    EXPECT_EQ(veces("orange.png"), 4);
+    EXPECT_EQ(veces("purple.png"), 1); // its row left
+    EXPECT_EQ(pintor.enEspera(), 0);
+}
+
+// A painter that comes later (another chat opened) waits as long as the pipeline still refuses
+// the URL, not just its own first wait: its rows do not ask in between.
+TEST(PintorImagenes, EsperaLoQueLaTuberiaSigueNegando)
+{
+    Servidor s;
+    s.faltan = {QStringLiteral("orange.png")};
+    QTemporaryDir dir;
+    RelojFalso reloj;
+    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("fotos")), reloj);
+    TaCacheImagenes cache;
+    const QUrl url = s.url(QStringLiteral("orange.png"));
+    // Two refusals in the pipeline: it now refuses the URL for 6 s.
+    int fallos = 0;
+    QObject::connect(&tuberia, &TaTuberiaImagen::fallida, &tuberia, [&] { ++fallos; });
+    for (const double lado : {300.0, 400.0}) {
+        const int antes = fallos;
+        tuberia.pedir(TaPedidoImagen{url, {lado, lado}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fallos > antes; }, 10000));
+        reloj.avanzar(lado == 300 ? TaTuberiaImagen::kMsPrimeraNegacion : 0);
+    }
+    ASSERT_EQ(s.peticiones, 2);
+
+    QStandardItemModel modelo;
+    modelo.appendRow(new QStandardItem(url.toString()));
+    QListView vista;
+    TaPintorImagenes pintor(&vista, &tuberia, &cache);
+    Delegado delegado(pintor);
+    vista.setItemDelegate(&delegado);
+    vista.setModel(&modelo);
+    vista.resize(260, 170);
+    vista.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&vista));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pintor.enEspera() == 1; }, 10000));
+    // Past the painter's own first wait the pipeline still refuses: the row does not ask.
+    reloj.avanzar(3000);
+    vista.viewport()->repaint();
+    EXPECT_EQ(pintor.pendientes(), 0);
+    EXPECT_EQ(pintor.enEspera(), 1);
+    // When the pipeline's wait ends, the row asks and the picture, made meanwhile, shows.
+    s.faltan.clear();
+    QSignalSpy llegadas(&pintor, &TaPintorImagenes::llego);
+    reloj.avanzar(3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return llegadas.count() == 1; }, 10000));
     EXPECT_EQ(s.peticiones, 3);
 }
 

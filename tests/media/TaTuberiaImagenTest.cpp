@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include "support/ImagenesDePrueba.h"
+#include "support/RelojFalso.h"
 
 #include <QTest>
 
@@ -30,6 +31,7 @@ struct Servidor {
     quint16 puerto = 0;
     QHash<QString, int> peticiones;
     QString otroOrigen; // where /fuera.png redirects to
+    bool tardeHecha = false; // /tarde.png answers 404 until it is made
 
     Servidor()
     {
@@ -42,6 +44,10 @@ struct Servidor {
         ruta("/o/rojo.png", [] { return QHttpServerResponse("image/png", png({64, 32}, Qt::red)); });
         ruta("/o/pagina.png", [] { return QHttpServerResponse("text/html", QByteArray("<html>error</html>")); });
         ruta("/o/falta.png", [] { return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound); });
+        ruta("/o/tarde.png", [this] {
+            return tardeHecha ? QHttpServerResponse("image/png", png({40, 40}, Qt::magenta))
+                              : QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
+        });
         ruta("/o/dentro.png", [] {
             QHttpServerResponse r(QHttpServerResponder::StatusCode::Found);
             r.setHeader("Location", "/o/rojo.png");
@@ -130,7 +136,8 @@ TEST(TuberiaImagen, FallosSinBasuraEnDisco)
     Servidor otro;
     s.otroOrigen = otro.url("/o/rojo.png").toString();
     QTemporaryDir dir;
-    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("fotos")));
+    RelojFalso reloj; // still: the refusal's wait never ends here
+    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("fotos")), reloj);
     Resultados r(tuberia);
     const struct {
         const char *camino;
@@ -167,6 +174,64 @@ TEST(TuberiaImagen, FallosSinBasuraEnDisco)
     ASSERT_TRUE(QTest::qWaitFor([&] { return r.terminado(falta); }, 10000));
     EXPECT_EQ(r.fallos.value(falta.normalizado().clave()), 1);
     EXPECT_EQ(s.peticiones.value(QStringLiteral("/o/falta.png")), 1);
+}
+
+// A derived copy the service is still making answers 404 at first: the URL is refused for a
+// wait that doubles with each further 404 (3 s, 6 s, 12 s … ten minutes at most), asked again
+// once the wait is over, and the picture arrives once the object exists. A success forgets
+// the refusals: the next 404 waits the first wait again.
+TEST(TuberiaImagen, NegadaEsperaCadaVezMasYLuegoSePideOtraVez)
+{
+    Servidor s;
+    QTemporaryDir dir;
+    RelojFalso reloj;
+    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("fotos")), reloj);
+    Resultados r(tuberia);
+    const QUrl url = s.url("/o/tarde.png");
+    int veces = 0;
+    // Asks with a fresh box each time (a new flight), waits for its outcome; whether it got a
+    // picture.
+    const auto pedirYEsperar = [&](bool efimera = false) {
+        const auto p = pedido(url, QSizeF(16 + 8 * ++veces, 16), efimera);
+        tuberia.pedir(p);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return r.terminado(p); }, 10000));
+        return r.listas.contains(p.normalizado().clave());
+    };
+    const auto peticiones = [&] { return s.peticiones.value(QStringLiteral("/o/tarde.png")); };
+
+    ASSERT_FALSE(pedirYEsperar());
+    ASSERT_EQ(peticiones(), 1);
+    const qint64 esperas[] = {3000, 6000, 12'000, 24'000, 48'000, 96'000, 192'000, 384'000, 600'000, 600'000};
+    for (const qint64 espera : esperas) {
+        const int antes = peticiones();
+        reloj.avanzar(espera - 1);
+        EXPECT_FALSE(pedirYEsperar()) << espera;
+        EXPECT_EQ(peticiones(), antes) << "pedida antes de esperar " << espera;
+        reloj.avanzar(1);
+        EXPECT_FALSE(pedirYEsperar()) << espera;
+        EXPECT_EQ(peticiones(), antes + 1) << "no pedida tras esperar " << espera;
+        // Painters learn how long the pipeline waits before a request like it gets anywhere.
+        EXPECT_EQ(tuberia.esperaMs(pedido(url)), std::min<qint64>(2 * espera, 600'000)) << espera;
+    }
+
+    // Made now: within the wait still refused, after it the picture arrives.
+    s.tardeHecha = true;
+    reloj.avanzar(599'999);
+    EXPECT_FALSE(pedirYEsperar());
+    reloj.avanzar(1);
+    EXPECT_TRUE(pedirYEsperar());
+    EXPECT_EQ(peticiones(), int(std::size(esperas)) + 2);
+    EXPECT_TRUE(TaCacheDisco::buscar(tuberia.raiz(), url).has_value());
+
+    // Gone again (ephemeral requests always download): the first wait again, not the longest.
+    s.tardeHecha = false;
+    EXPECT_FALSE(pedirYEsperar(true));
+    reloj.avanzar(2999);
+    EXPECT_FALSE(pedirYEsperar(true));
+    EXPECT_EQ(peticiones(), int(std::size(esperas)) + 3);
+    reloj.avanzar(1);
+    EXPECT_FALSE(pedirYEsperar(true));
+    EXPECT_EQ(peticiones(), int(std::size(esperas)) + 4);
 }
 
 TEST(TuberiaImagen, EfimeraNoDejaNadaEnDisco)
