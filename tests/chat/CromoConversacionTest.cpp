@@ -419,6 +419,8 @@ TEST_F(EntornoVista, VaciarPideConfirmacionYAvisaSiFalla)
     ASSERT_NE(caja, nullptr);
     EXPECT_EQ(caja->text(), "Se borran los mensajes de esta conversación para TODOS. No se puede deshacer.");
     EXPECT_EQ(caja->windowTitle(), "¿Vaciar el chat?");
+    ASSERT_NE(caja->defaultButton(), nullptr);
+    EXPECT_EQ(caja->defaultButton()->text(), "Cancelar");   // Return empties nothing
     pulsar(caja, "Cancelar");
     QTest::qWait(50);
     EXPECT_EQ(claves(*v.modelo()).size(), 1);
@@ -569,6 +571,10 @@ TEST_F(EntornoVista, LasEtiquetasConAcentoLleganASuAccion)
     v.ejecutarAccion("borrar", deBea);
     QMessageBox *borrar = v.findChild<QMessageBox *>("borrarMensaje");
     ASSERT_NE(borrar, nullptr);
+    EXPECT_EQ(borrar->text(), "Esta acción no se puede deshacer.");
+    // Return answers "Cancelar": nothing is deleted by a stray key.
+    ASSERT_NE(borrar->defaultButton(), nullptr);
+    EXPECT_EQ(borrar->defaultButton()->text(), "Cancelar");
     QAbstractButton *paraMi = nullptr;
     for (QAbstractButton *b : borrar->buttons())
         if (b->text() == "Borrar para mí")

@@ -146,15 +146,14 @@ void ChatDetailView::preguntarBorrado(const Mensaje &m)
 {
     const bool propio = !m_p.miUid.isEmpty() && m.autorUid == m_p.miUid;
     auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("Borrar mensaje"),
-                                 propio ? QStringLiteral("Puedes borrarlo para todos los miembros del chat o solo para ti.")
-                                        : QStringLiteral("Se ocultará solo para ti; los demás lo seguirán viendo."),
-                                 QMessageBox::NoButton, this);
+                                 QStringLiteral("Esta acción no se puede deshacer."), QMessageBox::NoButton, this);
     caja->setObjectName(QStringLiteral("borrarMensaje"));
     caja->setWindowModality(Qt::WindowModal);
     QPushButton *todos = propio ? caja->addButton(QStringLiteral("Borrar para todos"), QMessageBox::DestructiveRole)
                                 : nullptr;
     QPushButton *paraMi = caja->addButton(QStringLiteral("Borrar para mí"), QMessageBox::DestructiveRole);
-    caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    // Return must not delete: the safe answer is the default one.
+    caja->setDefaultButton(caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole));
     caja->setAttribute(Qt::WA_DeleteOnClose);
     const quint64 apertura = m_apertura;
     connect(caja, &QMessageBox::finished, this, [this, caja, todos, paraMi, apertura, id = m.id] {

@@ -1137,7 +1137,8 @@ void ChatDetailView::confirmar(const QString &nombre, const QString &titulo, con
     caja->setObjectName(nombre);
     caja->setWindowModality(Qt::WindowModal);
     QPushButton *aceptar = caja->addButton(boton, QMessageBox::DestructiveRole);
-    caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    // Return must not destroy anything: the safe answer is the default one.
+    caja->setDefaultButton(caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole));
     caja->setAttribute(Qt::WA_DeleteOnClose);
     const quint64 apertura = m_apertura;
     connect(caja, &QMessageBox::finished, this, [this, caja, aceptar, apertura, si = std::move(si)] {
