@@ -501,8 +501,7 @@ TEST(BurbujaPintor, LaImagenDeLaFilaIgualQuePintarDirecto)
         {"arabe", false, "مرحبا بالجميع، الاجتماع غدا في العاشرة صباحا"},
         {"hebreo", false, "שלום לכולם, הפגישה מחר בעשר בבוקר"},
         {"mezcla", true, "Reunión con Λάμπρος и Дмитрий: مرحبا 你好 ok"},
-        {"palabraLarga", false,
-         "Supercalifragilisticoespialidosoyademasmuchomaslargoquelaburbujaentera sin espacios"},
+        {"palabraLarga", false, "Supercalifragilisticoespialidosoyademasmuchomaslargoquelaburbujaentera sin espacios"},
         {"cursiva", false, "_ffff jjj fff_ con letras que sobresalen"},
     };
     QList<TaFilaMensaje> filas;
@@ -567,8 +566,8 @@ TEST(BurbujaPintor, LaImagenDeLaFilaIgualQuePintarDirecto)
                             pintor.pintar(p, rect, f, op);
                         }
                         ASSERT_LE(diferenciaMaxima(lista, directo), 2)
-                            << f.clave.toStdString() << " oscuro " << oscuro << " escala " << escala
-                            << " seleccionado " << seleccionado << " vez " << vez;
+                            << f.clave.toStdString() << " oscuro " << oscuro << " escala " << escala << " seleccionado "
+                            << seleccionado << " vez " << vez;
                         ++comparadas;
                     }
                     const auto d = pintor.diseno(f, ancho);
