@@ -514,7 +514,10 @@ bool TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPoint
     };
     for (qsizetype i = 0; i < d.trazos.size(); ++i) {
         const TaTrazoBurbuja &t = d.trazos[i];
-        if (aparte && vaAparte(i, alcance(t), t.tipo == TaTrazoBurbuja::Tipo::texto && t.texto ? &t : nullptr))
+        // A text's glyphs reach a few pixels past its lines at most (antialiasing, italic overhangs).
+        const bool esTexto = t.tipo == TaTrazoBurbuja::Tipo::texto && t.texto;
+        if (aparte &&
+            vaAparte(i, esTexto ? lugarDelTexto(t).adjusted(-4, -4, 4, 4) : alcance(t), esTexto ? &t : nullptr))
             continue;
         switch (t.tipo) {
         case TaTrazoBurbuja::Tipo::forma:
