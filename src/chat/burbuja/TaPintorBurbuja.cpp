@@ -466,6 +466,35 @@ QRectF lugarDelTexto(const TaTrazoBurbuja &t)
     return r.translated(t.origen).adjusted(-2, -2, 2, 2);
 }
 
+// Whether a brush covers what it fills with opaque colour.
+bool brochaOpaca(const QBrush &b)
+{
+    if (b.style() == Qt::SolidPattern)
+        return b.color().alpha() == 255;
+    if (b.style() != Qt::LinearGradientPattern || !b.gradient())
+        return false;
+    const QGradientStops paradas = b.gradient()->stops();
+    return std::all_of(paradas.cbegin(), paradas.cend(),
+                       [](const QGradientStop &s) { return s.second.alpha() == 255; });
+}
+
+// Whether `r` lies where a bubble's opaque fill (TaPiezasBurbuja::formaBurbuja of `burbuja`)
+// covers every pixel: inside its rectangle by more than the antialiased edge and clear of its
+// rounded corners (of 16 at most; such a corner cuts off where √x + √y < √16, x and y measured
+// from the corner, so a rectangle whose nearest corner is beyond that is beyond it whole).
+bool dentroDelFondo(const QRectF &burbuja, const QRectF &r)
+{
+    constexpr double borde = 1.5;
+    if (!burbuja.adjusted(borde, borde, -borde, -borde).contains(r))
+        return false;
+    const auto libre = [](double x, double y) {
+        return x >= 16 || y >= 16 || std::sqrt(x - borde) + std::sqrt(y - borde) >= 4;
+    };
+    const double izq = r.left() - burbuja.left(), der = burbuja.right() - r.right();
+    const double arriba = r.top() - burbuja.top(), abajo = burbuja.bottom() - r.bottom();
+    return libre(izq, arriba) && libre(der, arriba) && libre(izq, abajo) && libre(der, abajo);
+}
+
 // Whether every pixel of `imagen` under `r` (the painter's coordinates) is opaque.
 bool opacoBajo(const QPainter &p, const QImage &imagen, const QRectF &r)
 {
@@ -498,7 +527,13 @@ bool TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPoint
     p.setRenderHint(QPainter::Antialiasing, true);
     // Painting the row's image: a text over pixels that are not opaque yet, and anything after it
     // that reaches its place, is left out and listed (see Aparte).
+    // Texts inside the bubble, once its opaque fill is down, need no look.
     QList<QRectF> lugaresAparte;
+    bool fondoOpaco = false;
+    const auto opaco = [&](const TaTrazoBurbuja &texto) {
+        const QRectF lugar = lugarDelTexto(texto);
+        return (fondoOpaco && dentroDelFondo(d.burbuja, lugar)) || opacoBajo(p, *aparte->imagen, lugar);
+    };
     const auto vaAparte = [&](qsizetype i, const QRectF &lugar, const TaTrazoBurbuja *texto) {
         if (!aparte)
             return false;
@@ -506,7 +541,7 @@ bool TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPoint
             return !aparte->indices.contains(i);
         const bool tapa = std::any_of(lugaresAparte.cbegin(), lugaresAparte.cend(),
                                       [&](const QRectF &r) { return r.intersects(lugar); });
-        if (!tapa && !(texto && !opacoBajo(p, *aparte->imagen, lugarDelTexto(*texto))))
+        if (!tapa && !(texto && !opaco(*texto)))
             return false;
         aparte->indices << i;
         lugaresAparte << lugar;
@@ -521,6 +556,8 @@ bool TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPoint
             continue;
         switch (t.tipo) {
         case TaTrazoBurbuja::Tipo::forma:
+            if (aparte && !fondoOpaco && !d.burbuja.isEmpty() && brochaOpaca(t.relleno) && t.camino == d.forma)
+                fondoOpaco = true;
             if (t.relleno.style() != Qt::NoBrush)
                 rellenar(p, t.camino, t.relleno, enTrozos);
             if (t.borde.isValid() && !t.contorno.isEmpty())
