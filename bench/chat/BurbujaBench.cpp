@@ -1,5 +1,5 @@
 // The message bubble: laying out 1,000 mixed messages at one width (no cache: every message is
-// laid out from scratch; every text differs, as in a real conversation), laying a row out again
+// laid out from scratch; texts as a conversation has them, see Textos), laying a row out again
 // after something it shows changed, and painting laid-out bubbles into an image.
 #include "chat/burbuja/TaPiezasBurbuja.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
@@ -15,24 +15,114 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
-const char *kFrases[] = {
-    "Hola equipo, ¿quedamos mañana a las diez?",
-    "Perfecto, llevo el **informe** revisado y las cifras del trimestre.",
-    "Mirad la _propuesta_ del cliente: https://tandelo.app/propuesta",
-    "Vale 👍",
-    "Creo que deberíamos revisar el presupuesto antes de enviarlo, hay partidas que no cuadran con lo que "
-    "hablamos el lunes y prefiero no sorprender a nadie en la reunión.",
-    "¿Alguien tiene el contacto del proveedor de las sillas?",
+// Message texts as a conversation has them: words from a vocabulary of a few thousand Spanish-like
+// words, drawn with Zipf's law (the r-th most common word about 1/r as often as the first), so a
+// word seen before recurs as often as in real chats and no more; with punctuation, questions,
+// bold and italic words, links, numbers and emoji mixed in. Fixed seeds: the same texts every run.
+class Textos {
+public:
+    Textos() : m_azar(11)
+    {
+        const QStringList ataques = {QString(), "b", "c",  "d",  "f",  "g",  "l",  "m",  "n",  "p",  "r", "s",
+                                     "t",       "v", "ch", "br", "tr", "pl", "gr", "cr", "qu", "ll", "j", "z"};
+        const QStringList nucleos = {"a", "e", "i", "o", "u", "ia", "ue", "ie", "á", "é", "í", "ó", "ú", "io"};
+        const QStringList codas = {QString(), QString(), "n", "s", "r", "l", "ñ"};
+        QSet<QString> vistas;
+        while (m_palabras.size() < 3200) {
+            // Common words are short: the longer the list, the more syllables.
+            const int silabas = 1 + int(m_azar.bounded(m_palabras.size() < 300 ? 2 : 4));
+            QString w;
+            for (int k = 0; k < silabas; ++k) {
+                const QString &ataque = ataques[m_azar.bounded(int(ataques.size()))];
+                const QString &nucleo = nucleos[m_azar.bounded(int(nucleos.size()))];
+                const QString &coda = codas[m_azar.bounded(int(codas.size()))];
+                w += ataque + nucleo + (k + 1 == silabas ? coda : QString());
+            }
+            if (!vistas.contains(w)) {
+                vistas.insert(w);
+                m_palabras << w;
+            }
+        }
+        double suma = 0;
+        for (qsizetype r = 1; r <= m_palabras.size(); ++r)
+            m_acumulado << (suma += 1.0 / double(r));
+    }
+
+    qsizetype vocabulario() const { return m_palabras.size(); }
+
+    QString palabra()
+    {
+        const double x = m_azar.generateDouble() * m_acumulado.back();
+        const auto it = std::lower_bound(m_acumulado.cbegin(), m_acumulado.cend(), x);
+        return m_palabras[std::min(qsizetype(it - m_acumulado.cbegin()), m_palabras.size() - 1)];
+    }
+
+    // A message of 1 to 20 words (most between 4 and 14).
+    QString mensaje()
+    {
+        static const QStringList emoji = {"👍", "🚀", "😂", "🎉", "🙏", "❤️", "👀", "🔥", "✅", "😅", "💪", "🤔"};
+        const int n = 1 + int(std::min<quint32>(m_azar.bounded(6) + m_azar.bounded(6) + m_azar.bounded(10), 29));
+        const bool pregunta = m_azar.bounded(5) == 0;
+        QString t = pregunta ? QStringLiteral("¿") : QString();
+        for (int i = 0; i < n; ++i) {
+            QString w = palabra();
+            if (i == 0)
+                w[0] = w[0].toUpper();
+            // Per word: 1 in 20 bold, 1 in 80 italic, 1 in 80 a link, 1 in 40 a number, 1 in 40
+            // followed by an emoji (about a quarter of the messages have one).
+            switch (m_azar.bounded(80)) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+                w = QStringLiteral("**") + w + QStringLiteral("**");
+                break;
+            case 4:
+                w = QStringLiteral("_") + w + QStringLiteral("_");
+                break;
+            case 5:
+                w = QStringLiteral("https://tandelo.app/") + w;
+                break;
+            case 6:
+            case 7:
+                w = QString::number(m_azar.bounded(100)) +
+                    (m_azar.bounded(2) ? QStringLiteral(" %") : QStringLiteral(":30"));
+                break;
+            case 8:
+            case 9:
+                w += QStringLiteral(" ") + emoji[m_azar.bounded(int(emoji.size()))];
+                break;
+            default:
+                break;
+            }
+            t += w;
+            if (i + 1 < n)
+                t += m_azar.bounded(9) == 0 ? QStringLiteral(", ") : QStringLiteral(" ");
+        }
+        t += pregunta ? QStringLiteral("?") : (m_azar.bounded(6) == 0 ? QStringLiteral("!") : QStringLiteral("."));
+        if (m_azar.bounded(16) == 0)
+            t += QStringLiteral(" ") + emoji[m_azar.bounded(int(emoji.size()))];
+        return t;
+    }
+
+private:
+    QRandomGenerator m_azar;
+    QStringList m_palabras;
+    QList<double> m_acumulado;
 };
 
 QList<TaFilaMensaje> mezcla(int n)
 {
     QRandomGenerator azar(7);
+    Textos textos;
     QList<TaFilaMensaje> r;
     r.reserve(n);
     for (int i = 0; i < n; ++i) {
@@ -42,8 +132,7 @@ QList<TaFilaMensaje> mezcla(int n)
         m.autorUid = azar.bounded(3) == 0 ? QStringLiteral("yo") : QStringLiteral("u%1").arg(azar.bounded(5));
         m.autorNombre = QStringLiteral("Persona %1").arg(azar.bounded(5));
         m.ts = QDateTime(QDate(2026, 12, 17), QTime(9, 0).addSecs(i * 30));
-        // Every message its own text, as in a real conversation (no two rows share a shaped text).
-        m.texto = QString::fromUtf8(kFrases[azar.bounded(int(std::size(kFrases)))]) + QStringLiteral(" (%1)").arg(i);
+        m.texto = textos.mensaje();
         switch (azar.bounded(10)) {
         case 0:
             m.tipo = QStringLiteral("imagen");
@@ -54,16 +143,16 @@ QList<TaFilaMensaje> mezcla(int n)
             m.url = QStringLiteral("https://x/a.m4a");
             m.duracion = 42;
             m.texto.clear();
-            m.transcripcion = QStringLiteral("Llego en cinco minutos, empezad sin mí");
+            m.transcripcion = textos.mensaje();
             break;
         case 2:
             m.tipo = QStringLiteral("encuesta");
-            m.pregunta = QStringLiteral("¿Qué día?");
-            m.opciones = {QStringLiteral("Lunes"), QStringLiteral("Martes"), QStringLiteral("Miércoles")};
+            m.pregunta = textos.mensaje();
+            m.opciones = {textos.palabra(), textos.palabra(), textos.palabra()};
             m.votos = {{QStringLiteral("u1"), 0}, {QStringLiteral("u2"), 2}};
             break;
         case 3:
-            m.cita = MsgCita{QStringLiteral("m0"), QStringLiteral("Ana"), QString::fromUtf8(kFrases[0])};
+            m.cita = MsgCita{QStringLiteral("m0"), QStringLiteral("Ana"), textos.mensaje()};
             break;
         case 4:
             m.reacciones = {{QStringLiteral("u1"), {QStringLiteral("👍")}},
@@ -154,7 +243,8 @@ void pintarFilas(benchmark::State &state, const QList<TaFilaMensaje> &filas)
     TaCacheImagenes cache;
     QImage foto(800, 600, QImage::Format_RGB32);
     foto.fill(QColor(0x2B, 0xAE, 0x66));
-    cache.ofrecer(TaPedidoImagen{QUrl(QStringLiteral("https://x/f.jpg")), QSizeF(100, 100)}, TaImagenLista{foto, true, {}});
+    cache.ofrecer(TaPedidoImagen{QUrl(QStringLiteral("https://x/f.jpg")), QSizeF(100, 100)},
+                  TaImagenLista{foto, true, {}});
     TaPintorImagenes imagenes(nullptr, &tuberia, &cache);
     pintor.fijarImagenes(&imagenes);
     QImage img(520, 600, QImage::Format_ARGB32_Premultiplied);

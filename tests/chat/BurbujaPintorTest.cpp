@@ -458,3 +458,124 @@ TEST(BurbujaPintor, NueveTrozosIgualQueRellenarDirecto)
     // Most bubbles went through the slices (the comparison is not between two direct fills).
     EXPECT_GT(TaPintorBurbuja::formasEnTrozos() - trozosAntes, std::size_t(comparadas) / 2);
 }
+
+namespace {
+
+// The largest difference of one channel between two images of one size.
+int diferenciaMaxima(const QImage &a, const QImage &b)
+{
+    int maxima = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            maxima = std::max({maxima, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                               std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return maxima;
+}
+
+} // namespace
+
+// What the list shows of a row (`pintar`: the row's image, made only over the columns its layout
+// draws on, bubble shapes in slices, symbols from kept images; a second paint from the kept image)
+// must be what painting its layout straight onto the row gives, every shape filled and every
+// symbol drawn on the spot. Representative rows, light and dark, selected or not, at two pixel
+// ratios, over the chat's own background, at several places in the list.
+// Tolerance: two units of one channel, from the antialiased edges of stacked translucent shapes
+// (shadow, fill, border) composed onto the transparent image first; a glyph blended onto the
+// image's translucent pixels instead of the row's opaque ones differed by 26, and a glyph or a
+// shape cut off or moved by a pixel differs by far more.
+TEST(BurbujaPintor, LaImagenDeLaFilaIgualQuePintarDirecto)
+{
+    struct Caso {
+        const char *nombre;
+        bool mio;
+        const char *texto;
+    };
+    const Caso casos[] = {
+        {"plano", false, "Hola, ¿quedamos mañana a las diez?"},
+        {"corto", true, "Ok"},
+        {"negrita", true, "Llevo el **informe** revisado y el _anexo_ también"},
+        {"enlace", false, "Mirad la propuesta: https://tandelo.app/propuesta y decidme"},
+        {"emoji", true, "Vale 👍🚀 nos vemos allí 🎉"},
+        {"arabe", false, "مرحبا بالجميع، الاجتماع غدا في العاشرة صباحا"},
+        {"hebreo", false, "שלום לכולם, הפגישה מחר בעשר בבוקר"},
+        {"mezcla", true, "Reunión con Λάμπρος и Дмитрий: مرحبا 你好 ok"},
+        {"palabraLarga", false, "Supercalifragilisticoespialidosoyademasmuchomaslargoquelaburbujaentera sin espacios"},
+        {"cursiva", false, "_ffff jjj fff_ con letras que sobresalen"},
+    };
+    QList<TaFilaMensaje> filas;
+    for (const Caso &c : casos) {
+        Mensaje m = base(QString::fromUtf8(c.nombre), c.mio);
+        m.texto = QString::fromUtf8(c.texto);
+        filas << fila(m);
+    }
+    {
+        Mensaje m = base(QStringLiteral("cita"), true);
+        m.texto = QStringLiteral("Me va bien");
+        m.cita = MsgCita{QStringLiteral("plano"), QStringLiteral("Marta Ruiz"), QString::fromUtf8(casos[0].texto)};
+        filas << fila(m);
+        Mensaje r = base(QStringLiteral("reacciones"), false);
+        r.texto = QStringLiteral("¿Cenamos el viernes?");
+        r.reacciones = {{QStringLiteral("a"), {QStringLiteral("👍")}},
+                        {QStringLiteral("yo"), {QStringLiteral("👍"), QStringLiteral("🎉")}},
+                        {QStringLiteral("b"), {QStringLiteral("🚀")}}};
+        r.fijado = true;
+        r.hilo = 2;
+        filas << fila(r);
+    }
+    for (const TaFilaMensaje &f : muestrario())
+        filas << f;
+
+    int comparadas = 0, estrechas = 0;
+    for (bool oscuro : {false, true}) {
+        ConApariencia apariencia(oscuro);
+        TaPintorBurbuja pintor;
+        TaContextoBurbuja ctx;
+        ctx.esGrupo = true;
+        ctx.colorMarca = 0xFF2BAE66;
+        pintor.fijarContexto(ctx);
+        const QColor fondo = TaColor::fondoChat().resolver(oscuro);
+        for (const qreal escala : {1.0, 2.0}) {
+            for (bool seleccionado : {false, true}) {
+                for (const TaFilaMensaje &f : std::as_const(filas)) {
+                    const int ancho = 460;
+                    const QSize s = pintor.medir(f, ancho);
+                    const QRect rect(QPoint(3, 5), s); // somewhere in the list, not at its origin
+                    const auto lienzo = [&] {
+                        QImage img((QSizeF(s.width() + 6, s.height() + 10) * escala).toSize(),
+                                   QImage::Format_ARGB32_Premultiplied);
+                        img.setDevicePixelRatio(escala);
+                        img.fill(fondo);
+                        return img;
+                    };
+                    QImage directo = lienzo();
+                    {
+                        QPainter p(&directo);
+                        TaPintorBurbuja::pintarDiseno(p, *pintor.diseno(f, ancho), rect.topLeft(), seleccionado,
+                                                      nullptr, {}, TaPintorBurbuja::Relleno::directo);
+                    }
+                    QStyleOptionViewItem op;
+                    if (seleccionado)
+                        op.state |= QStyle::State_Selected;
+                    // The first paint makes the row's image, the second is served from it.
+                    for (int vez = 0; vez < 2; ++vez) {
+                        QImage lista = lienzo();
+                        {
+                            QPainter p(&lista);
+                            pintor.pintar(p, rect, f, op);
+                        }
+                        ASSERT_LE(diferenciaMaxima(lista, directo), 2)
+                            << f.clave.toStdString() << " oscuro " << oscuro << " escala " << escala << " seleccionado "
+                            << seleccionado << " vez " << vez;
+                        ++comparadas;
+                    }
+                    const auto d = pintor.diseno(f, ancho);
+                    estrechas += d->burbuja.width() > 0 && d->burbuja.width() < ancho / 2;
+                }
+            }
+        }
+    }
+    EXPECT_GT(comparadas, 200);
+    EXPECT_GT(estrechas, 8); // rows whose image is much narrower than the row were among them
+}

@@ -91,9 +91,10 @@ namespace {
 Texto memoDisponer(const QString &texto, const QFont &fuente, double ancho, int maxLineas,
                    const QList<QTextLayout::FormatRange> &formatos, bool olvidar)
 {
+    // The font itself, not its key: QFont::key() writes the whole description out as text.
     struct Clave {
         QString texto;
-        QString fuente;
+        QFont fuente;
         int ancho, lineas;
         bool operator==(const Clave &) const = default;
     };
@@ -113,7 +114,7 @@ Texto memoDisponer(const QString &texto, const QFont &fuente, double ancho, int 
         vieja.clear();
         return {};
     }
-    const Clave k{texto, fuente.key(), int(std::lround(ancho * 64)), maxLineas};
+    const Clave k{texto, fuente, int(std::lround(ancho * 64)), maxLineas};
     if (auto it = nueva.find(k); it != nueva.end() && it->second.formatos == formatos)
         return it->second.texto;
     Texto t;

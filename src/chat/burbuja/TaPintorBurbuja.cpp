@@ -9,8 +9,10 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -49,19 +51,40 @@ struct Trozos {
     }
 };
 
-// Keeps a new image among at most `tope`: appended while there is room, else in place of the one
-// drawn longest ago. Where it went.
-std::vector<Trozos>::iterator guardarTrozos(std::vector<Trozos> &guardados, std::size_t tope, Trozos nuevo)
-{
-    if (guardados.size() < tope) {
-        guardados.push_back(std::move(nuevo));
-        return guardados.end() - 1;
+// Kept images, found by their key; at most `tope`, the one drawn longest ago making room for a
+// new one. GUI thread only.
+class Guardados {
+public:
+    explicit Guardados(std::size_t tope) : m_tope(tope) {}
+
+    // The image kept under `clave`, made by `hacer()` when there is none; marked as just drawn.
+    template <class Hacer> Trozos &de(const QByteArray &clave, Hacer hacer)
+    {
+        std::size_t i;
+        if (const auto it = m_indice.constFind(clave); it != m_indice.cend()) {
+            i = *it;
+        } else if (m_todos.size() < m_tope) {
+            i = m_todos.size();
+            m_todos.push_back(Trozos{clave, hacer()});
+            m_indice.insert(clave, i);
+        } else {
+            i = std::size_t(std::min_element(m_todos.begin(), m_todos.end(),
+                                             [](const Trozos &a, const Trozos &b) { return a.uso < b.uso; }) -
+                            m_todos.begin());
+            m_indice.remove(m_todos[i].clave);
+            m_todos[i] = Trozos{clave, hacer()};
+            m_indice.insert(clave, i);
+        }
+        m_todos[i].uso = ++m_reloj;
+        return m_todos[i];
     }
-    const auto it = std::min_element(guardados.begin(), guardados.end(),
-                                     [](const Trozos &a, const Trozos &b) { return a.uso < b.uso; });
-    *it = std::move(nuevo);
-    return it;
-}
+
+private:
+    std::size_t m_tope;
+    std::vector<Trozos> m_todos;
+    QHash<QByteArray, std::size_t> m_indice; // key → place in m_todos
+    quint64 m_reloj = 0;
+};
 
 // One axis of a shape in device pixels: its near side, the straight middle (no geometry but
 // straight lines across it), its far side.
@@ -219,20 +242,16 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
     }
 
     // Kept images; when full, the least recently drawn goes. GUI thread only.
-    static auto &guardados = *new std::vector<Trozos>;
-    static quint64 reloj = 0;
-    auto it = std::find_if(guardados.begin(), guardados.end(), [&](const Trozos &t) { return t.clave == clave; });
-    if (it == guardados.end()) {
+    static auto &guardados = *new Guardados(kTrozosGuardados);
+    Trozos &trozos = guardados.de(clave, [&] {
         QImage img(tam, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
         QPainter q(&img);
         q.setRenderHint(QPainter::Antialiasing, true);
         q.fillPath(chico, relleno);
         q.end();
-        it = guardarTrozos(guardados, kTrozosGuardados, Trozos{clave, std::move(img)});
-    }
-    it->uso = ++reloj;
-    Trozos &trozos = *it;
+        return img;
+    });
     const QImage &img = trozos.imagen;
 
     // Device pixels → the image's: the near side and the first middle pixels as they are, the far
@@ -311,10 +330,8 @@ template <class Pintar> void pintarGuardado(QPainter &p, const QRectF &caja, QBy
     clave.append(reinterpret_cast<const char *>(fase), sizeof fase);
     clave.append(reinterpret_cast<const char *>(&hints), sizeof hints);
     clave.append(reinterpret_cast<const char *>(&tam), sizeof tam);
-    static auto &guardados = *new std::vector<Trozos>; // GUI thread only
-    static quint64 reloj = 0;
-    auto it = std::find_if(guardados.begin(), guardados.end(), [&](const Trozos &t) { return t.clave == clave; });
-    if (it == guardados.end()) {
+    static auto &guardados = *new Guardados(kGuardadosPequenos); // GUI thread only
+    const Trozos &guardado = guardados.de(clave, [&] {
         QImage img(tam, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
         {
@@ -323,12 +340,11 @@ template <class Pintar> void pintarGuardado(QPainter &p, const QRectF &caja, QBy
             q.setTransform(m * QTransform::fromTranslate(-ox, -oy));
             pintar(q);
         }
-        it = guardarTrozos(guardados, kGuardadosPequenos, Trozos{clave, std::move(img)});
-    }
-    it->uso = ++reloj;
+        return img;
+    });
     p.save();
     p.resetTransform();
-    p.drawImage(QPoint(ox, oy), it->imagen);
+    p.drawImage(QPoint(ox, oy), guardado.imagen);
     p.restore();
 }
 
@@ -392,17 +408,156 @@ void TaPintorBurbuja::fijarEstado(const QString &clave, const TaEstadoFila &esta
         m_estados.insert(clave, estado);
 }
 
+namespace {
+
+// How far past its box a glyph may reach (italic overhangs, bearings): text is measured by its
+// advances, symbols by their box.
+constexpr double kDesborde = 12;
+
+// Where a painted thing may put pixels, in the layout's coordinates: control points hold the
+// shapes; texts and symbols are grown by kDesborde (symbols by half their box as well).
+QRectF alcance(const TaTrazoBurbuja &t)
+{
+    switch (t.tipo) {
+    case TaTrazoBurbuja::Tipo::forma:
+        return t.camino.controlPointRect().united(t.contorno.controlPointRect()).adjusted(-2, -2, 2, 2);
+    case TaTrazoBurbuja::Tipo::texto:
+        return t.texto
+                   ? t.texto->boundingRect().translated(t.origen).adjusted(-kDesborde, -kDesborde, kDesborde, kDesborde)
+                   : QRectF();
+    case TaTrazoBurbuja::Tipo::simbolo:
+    case TaTrazoBurbuja::Tipo::avatar: {
+        const double m = std::max(t.caja.width(), t.caja.height()) / 2 + kDesborde;
+        return t.caja.adjusted(-m, -m, m, m);
+    }
+    case TaTrazoBurbuja::Tipo::media:
+    case TaTrazoBurbuja::Tipo::enviando:
+        return t.caja.adjusted(-kDesborde, -kDesborde, kDesborde, kDesborde);
+    }
+    return {};
+}
+
+// The columns of a row its layout draws on, in whole logical pixels from the row's left edge: a
+// bubble takes part of the row's width, and the rest is transparent.
+std::pair<int, int> columnasPintadas(const TaDisenoBurbuja &d, bool seleccionado, int ancho)
+{
+    double izq = std::numeric_limits<double>::infinity(), der = -izq;
+    const auto incluir = [&](const QRectF &r) {
+        if (r.isNull())
+            return;
+        izq = std::min(izq, r.left());
+        der = std::max(der, r.right());
+    };
+    for (const TaTrazoBurbuja &t : d.trazos)
+        incluir(alcance(t));
+    if (seleccionado)
+        incluir(d.contornoSeleccion.controlPointRect().adjusted(-2, -2, 2, 2));
+    if (izq > der)
+        return {0, ancho};
+    return {std::clamp(int(std::floor(izq)), 0, ancho), std::clamp(int(std::ceil(der)), 0, ancho)};
+}
+
+// Where a laid-out text's glyphs go: its lines' text, 2 pixels around for antialiased edges.
+QRectF lugarDelTexto(const TaTrazoBurbuja &t)
+{
+    QRectF r;
+    for (int i = 0; i < t.texto->lineCount(); ++i)
+        r = r.united(t.texto->lineAt(i).naturalTextRect());
+    return r.translated(t.origen).adjusted(-2, -2, 2, 2);
+}
+
+// Whether a brush covers what it fills with opaque colour.
+bool brochaOpaca(const QBrush &b)
+{
+    if (b.style() == Qt::SolidPattern)
+        return b.color().alpha() == 255;
+    if (b.style() != Qt::LinearGradientPattern || !b.gradient())
+        return false;
+    const QGradientStops paradas = b.gradient()->stops();
+    return std::all_of(paradas.cbegin(), paradas.cend(),
+                       [](const QGradientStop &s) { return s.second.alpha() == 255; });
+}
+
+// Whether `r` lies where a bubble's opaque fill (TaPiezasBurbuja::formaBurbuja of `burbuja`)
+// covers every pixel: inside its rectangle by more than the antialiased edge and clear of its
+// rounded corners (of 16 at most; such a corner cuts off where √x + √y < √16, x and y measured
+// from the corner, so a rectangle whose nearest corner is beyond that is beyond it whole).
+bool dentroDelFondo(const QRectF &burbuja, const QRectF &r)
+{
+    constexpr double borde = 1.5;
+    if (!burbuja.adjusted(borde, borde, -borde, -borde).contains(r))
+        return false;
+    const auto libre = [](double x, double y) {
+        return x >= 16 || y >= 16 || std::sqrt(x - borde) + std::sqrt(y - borde) >= 4;
+    };
+    const double izq = r.left() - burbuja.left(), der = burbuja.right() - r.right();
+    const double arriba = r.top() - burbuja.top(), abajo = burbuja.bottom() - r.bottom();
+    return libre(izq, arriba) && libre(der, arriba) && libre(izq, abajo) && libre(der, abajo);
+}
+
+// Whether every pixel of `imagen` under `r` (the painter's coordinates) is opaque.
+bool opacoBajo(const QPainter &p, const QImage &imagen, const QRectF &r)
+{
+    const QRect caja = p.deviceTransform().mapRect(r).toAlignedRect().intersected(imagen.rect());
+    for (int y = caja.top(); y <= caja.bottom(); ++y) {
+        const QRgb *fila = reinterpret_cast<const QRgb *>(imagen.constScanLine(y));
+        for (int x = caja.left(); x <= caja.right(); ++x)
+            if (qAlpha(fila[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPointF origen, bool seleccionado,
                                    TaPintorImagenes *imagenes, const QModelIndex &indice, Relleno relleno)
+{
+    return pintarDiseno(p, d, origen, seleccionado, imagenes, indice, relleno, nullptr);
+}
+
+bool TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPointF origen, bool seleccionado,
+                                   TaPintorImagenes *imagenes, const QModelIndex &indice, Relleno relleno,
+                                   Aparte *aparte)
 {
     const bool enTrozos = relleno == Relleno::enTrozos, guardar = enTrozos;
     bool completo = true;
     p.save();
     p.translate(origen);
     p.setRenderHint(QPainter::Antialiasing, true);
-    for (const TaTrazoBurbuja &t : d.trazos) {
+    // Painting the row's image: a text over pixels that are not opaque yet, and anything after it
+    // that reaches its place, is left out and listed (see Aparte).
+    // Texts inside the bubble, once its opaque fill is down, need no look.
+    QList<QRectF> lugaresAparte;
+    bool fondoOpaco = false;
+    const auto opaco = [&](const TaTrazoBurbuja &texto) {
+        const QRectF lugar = lugarDelTexto(texto);
+        return (fondoOpaco && dentroDelFondo(d.burbuja, lugar)) || opacoBajo(p, *aparte->imagen, lugar);
+    };
+    const auto vaAparte = [&](qsizetype i, const QRectF &lugar, const TaTrazoBurbuja *texto) {
+        if (!aparte)
+            return false;
+        if (aparte->soloEstos)
+            return !aparte->indices.contains(i);
+        const bool tapa = std::any_of(lugaresAparte.cbegin(), lugaresAparte.cend(),
+                                      [&](const QRectF &r) { return r.intersects(lugar); });
+        if (!tapa && !(texto && !opaco(*texto)))
+            return false;
+        aparte->indices << i;
+        lugaresAparte << lugar;
+        return true;
+    };
+    for (qsizetype i = 0; i < d.trazos.size(); ++i) {
+        const TaTrazoBurbuja &t = d.trazos[i];
+        // A text's glyphs reach a few pixels past its lines at most (antialiasing, italic overhangs).
+        const bool esTexto = t.tipo == TaTrazoBurbuja::Tipo::texto && t.texto;
+        if (aparte &&
+            vaAparte(i, esTexto ? lugarDelTexto(t).adjusted(-4, -4, 4, 4) : alcance(t), esTexto ? &t : nullptr))
+            continue;
         switch (t.tipo) {
         case TaTrazoBurbuja::Tipo::forma:
+            if (aparte && !fondoOpaco && !d.burbuja.isEmpty() && brochaOpaca(t.relleno) && t.camino == d.forma)
+                fondoOpaco = true;
             if (t.relleno.style() != Qt::NoBrush)
                 rellenar(p, t.camino, t.relleno, enTrozos);
             if (t.borde.isValid() && !t.contorno.isEmpty())
@@ -445,7 +600,8 @@ bool TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPoint
             break;
         }
     }
-    if (seleccionado && !d.contornoSeleccion.isEmpty())
+    if (seleccionado && !d.contornoSeleccion.isEmpty() &&
+        !(aparte && vaAparte(d.trazos.size(), d.contornoSeleccion.controlPointRect().adjusted(-2, -2, 2, 2), nullptr)))
         rellenar(p, d.contornoSeleccion, d.seleccion, enTrozos);
     p.restore();
     return completo;
@@ -457,29 +613,50 @@ void TaPintorBurbuja::pintar(QPainter &p, const QRect &rect, const TaFilaMensaje
     const auto d = diseno(fila, rect.width());
     const bool seleccionado = opcion.state.testFlag(QStyle::State_Selected);
     const qreal escala = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    // What the image leaves out is painted straight onto the row, over it.
+    const auto ponerAparte = [&](Aparte &aparte) {
+        if (aparte.indices.isEmpty())
+            return;
+        aparte.soloEstos = true;
+        pintarDiseno(p, *d, rect.topLeft(), seleccionado, m_imagenesRemotas, opcion.index, Relleno::enTrozos, &aparte);
+    };
     for (auto it = m_imagenes.begin(); it != m_imagenes.end(); ++it) {
-        if (it->diseno == d && it->seleccionado == seleccionado && it->escala == escala &&
-            it->imagen.deviceIndependentSize().toSize() == rect.size()) {
+        if (it->diseno == d && it->seleccionado == seleccionado && it->escala == escala && it->fila == rect.size()) {
             if (it != m_imagenes.begin())
                 std::rotate(m_imagenes.begin(), it, it + 1);
-            p.drawPixmap(rect.topLeft(), m_imagenes.front().imagen);
+            Imagen &guardada = m_imagenes.front();
+            p.drawImage(rect.topLeft() + QPoint(guardada.desde, 0), guardada.imagen);
+            ponerAparte(guardada.aparte);
             return;
         }
     }
     if (rect.isEmpty())
         return;
-    QPixmap imagen(rect.size() * escala);
+    // Only the columns the layout draws on are painted into the image (and copied): the same
+    // pixels, moved by whole device pixels. At a fractional pixel ratio the whole row is.
+    int desde = 0, hasta = rect.width();
+    if (escala == std::round(escala))
+        std::tie(desde, hasta) = columnasPintadas(*d, seleccionado, rect.width());
+    if (hasta <= desde)
+        return;
+    QImage imagen((QSizeF(hasta - desde, rect.height()) * escala).toSize(), QImage::Format_ARGB32_Premultiplied);
     imagen.setDevicePixelRatio(escala);
     imagen.fill(Qt::transparent);
+    Aparte aparte;
+    aparte.imagen = &imagen;
     bool completo = false;
     {
         QPainter q(&imagen);
-        completo = pintarDiseno(q, *d, QPointF(0, 0), seleccionado, m_imagenesRemotas, opcion.index);
+        completo = pintarDiseno(q, *d, QPointF(-desde, 0), seleccionado, m_imagenesRemotas, opcion.index,
+                                Relleno::enTrozos, &aparte);
     }
-    p.drawPixmap(rect.topLeft(), imagen);
+    aparte.imagen = nullptr;
+    p.drawImage(rect.topLeft() + QPoint(desde, 0), imagen);
+    ponerAparte(aparte);
     if (!completo)
         return;
-    m_imagenes.insert(m_imagenes.begin(), Imagen{d, seleccionado, escala, std::move(imagen)});
+    m_imagenes.insert(m_imagenes.begin(),
+                      Imagen{d, seleccionado, escala, rect.size(), desde, std::move(imagen), std::move(aparte)});
     if (m_imagenes.size() > kImagenes)
         m_imagenes.pop_back();
 }

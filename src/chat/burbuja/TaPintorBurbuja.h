@@ -13,7 +13,7 @@
 #include "media/TaPintorImagenes.h"
 
 #include <QHash>
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 
 #include <vector>
@@ -69,13 +69,32 @@ public:
     static constexpr std::size_t kImagenes = 48;
 
 private:
+    // What a row's image leaves out. Qt blends a glyph's edges onto an opaque pixel in linear
+    // light, onto a translucent one plainly: a text over pixels of the image that are not opaque
+    // yet (a reaction chip's tint, a label under the bubble) would come out lighter than painted
+    // on the row. Such a text, and anything after it that reaches its place, is painted straight
+    // onto the row after the image, every time (the listed indices of the layout's `trazos`;
+    // `trazos.size()` stands for the selection border).
+    struct Aparte {
+        const QImage *imagen = nullptr; // painting the image: the image, to look under texts
+        QList<qsizetype> indices;
+        bool soloEstos = false; // painting only the listed things
+    };
+    static bool pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPointF origen, bool seleccionado,
+                             TaPintorImagenes *imagenes, const QModelIndex &indice, Relleno relleno, Aparte *aparte);
+
     // A row as painted: its layout (the same object while nothing it shows changed), whether
-    // it was selected, the device's pixel ratio, and the image.
+    // it was selected, the device's pixel ratio, the row's size, the image of the columns the
+    // layout draws on (from `desde`, in logical pixels from the row's left edge) and what is
+    // painted apart from it.
     struct Imagen {
         std::shared_ptr<const TaDisenoBurbuja> diseno;
         bool seleccionado = false;
         qreal escala = 1;
-        QPixmap imagen;
+        QSize fila;
+        int desde = 0;
+        QImage imagen;
+        Aparte aparte;
     };
 
     mutable TaDisenador m_disenador;
