@@ -84,6 +84,15 @@ private:
     TaPintorImagenes &m_imagenes;
 };
 
+// The list on screen with its delegate and rows, at the size the tests look at.
+void mostrar(QListView &vista, QStyledItemDelegate &delegado, QStandardItemModel &modelo)
+{
+    vista.setItemDelegate(&delegado);
+    vista.setModel(&modelo);
+    vista.resize(260, 170);
+    vista.show();
+}
+
 TEST(PintorImagenes, FalloPideYLaFilaSeRepintaAciertoPintaYa)
 {
     Servidor s;
@@ -97,10 +106,7 @@ TEST(PintorImagenes, FalloPideYLaFilaSeRepintaAciertoPintaYa)
     QListView vista;
     TaPintorImagenes pintor(&vista, &tuberia, &cache);
     Delegado delegado(pintor);
-    vista.setItemDelegate(&delegado);
-    vista.setModel(&modelo);
-    vista.resize(260, 170);
-    vista.show();
+    mostrar(vista, delegado, modelo);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&vista));
     QSignalSpy llegadas(&pintor, &TaPintorImagenes::llego);
     ASSERT_TRUE(QTest::qWaitFor([&] { return llegadas.count() == 3; }, 10000));
@@ -147,10 +153,7 @@ TEST(PintorImagenes, FalloEsperaYLaFilaSeRepintaSola)
     QListView vista;
     TaPintorImagenes pintor(&vista, &tuberia, &cache);
     Delegado delegado(pintor);
-    vista.setItemDelegate(&delegado);
-    vista.setModel(&modelo);
-    vista.resize(260, 170);
-    vista.show();
+    mostrar(vista, delegado, modelo);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&vista));
     QSignalSpy llegadas(&pintor, &TaPintorImagenes::llego);
     const auto veces = [&](const char *nombre) { return s.porNombre.value(QString::fromLatin1(nombre)); };
@@ -213,10 +216,7 @@ TEST(PintorImagenes, EsperaLoQueLaTuberiaSigueNegando)
     QListView vista;
     TaPintorImagenes pintor(&vista, &tuberia, &cache);
     Delegado delegado(pintor);
-    vista.setItemDelegate(&delegado);
-    vista.setModel(&modelo);
-    vista.resize(260, 170);
-    vista.show();
+    mostrar(vista, delegado, modelo);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&vista));
     ASSERT_TRUE(QTest::qWaitFor([&] { return pintor.enEspera() == 1; }, 10000));
     // Past the painter's own first wait the pipeline still refuses: the row does not ask.
