@@ -124,7 +124,7 @@ TEST_F(EntornoVista, SubtituloSegunElTipoDeChat)
         {"esp", {{"espacioId", db::Value("s1")}}, "Espacio"},
         {"espg", {{"espacioId", db::Value("s1")}, {"grupoDeEspacio", db::Value(true)}}, "Grupo · 2 integrantes"},
         {"canal", {{"esCanal", db::Value(true)}, {"miembros", db::Value::array({db::Value(s(ana))})}},
-         "Canal · 1 integrantes"},
+         "Canal · 1 integrante"},
         {"dm", {{"esDirecto", db::Value(true)}}, "Diseñadora"},
         {"dmsin", {{"esDirecto", db::Value(true)}, {"miembros", db::Value::array({db::Value(s(ana)), db::Value("nadie")})}},
          "Chat directo"},

@@ -551,7 +551,9 @@ QString ChatDetailView::subtitulo() const
         if (std::optional<QString> t = m_doc->textoEscribiendo(*m_p.dir, c.nombres))
             return *t;
     // The plural word stays for every count, one member included.
-    const QString integrantes = QStringLiteral("%1 integrantes").arg(c.miembros.size());
+    // "1 integrante", never "1 integrantes".
+    const QString integrantes = c.miembros.size() == 1 ? QStringLiteral("1 integrante")
+                                                       : QStringLiteral("%1 integrantes").arg(c.miembros.size());
     if (c.esSolo)
         return QStringLiteral("Nota personal · Solo tú");
     if (c.espacioId)
