@@ -1096,3 +1096,52 @@ TEST_F(VistaConMedia, Capturas)
         EXPECT_FALSE(capturarPng(&v, oscuro ? "burbuja-media-oscuro" : "burbuja-media-claro").isEmpty());
     }
 }
+
+// A row kept as an image (its poster shown) is not served from it once a video plays there: its
+// frames show, and the play mark goes while it plays.
+TEST(BurbujaMedia, UnVideoQueSuenaNoSaleDeLaImagenGuardada)
+{
+    ConApariencia clara(false);
+    ConPrefijo prefijo(kAlmacen);
+    QTemporaryDir dir;
+    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("fotos")));
+    TaCacheImagenes cache;
+    TaPintorImagenes remotas(nullptr, &tuberia, &cache);
+    TaPintorBurbuja pintor;
+    pintor.fijarImagenes(&remotas);
+    Mensaje video = media("video");
+    video.url = kAlmacen + QStringLiteral("paseo.mp4");
+    video.ar = 16.0 / 9.0;
+    const TaFilaMensaje f = fila(video);
+    const QSize s = pintor.medir(f, 400);
+    const auto d = pintor.diseno(f, 400);
+    const QRectF caja = d->bloque(TaBloque::media)->rect;
+    // Beside the play mark, inside the picture.
+    const QPoint punto = (caja.center() + QPointF(caja.width() / 4, 0)).toPoint();
+    const auto pintar = [&] {
+        QImage img(s, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        pintor.pintar(p, QRect(QPoint(), s), f, QStyleOptionViewItem());
+        p.end();
+        return img;
+    };
+    // The poster arrives and the row is kept.
+    QImage azul(1280, 720, QImage::Format_RGB32);
+    azul.fill(Qt::blue);
+    const QUrl poster = *urlPosterParaPintar(video.url, false);
+    cache.ofrecer(TaPedidoImagen{poster, QSizeF(1280, 720)}, TaImagenLista{azul, true, {}});
+    const QImage conPoster = pintar();
+    ASSERT_EQ(conPoster.pixelColor(punto), QColor(Qt::blue));
+    ASSERT_EQ(pintar(), conPoster);
+    // It plays: its frame, no play mark.
+    QImage cuadro(320, 180, QImage::Format_RGB32);
+    cuadro.fill(Qt::red);
+    remotas.fijarVideo(QUrl(video.url), TaVideoEnLinea{cuadro, true});
+    const QImage sonando = pintar();
+    EXPECT_EQ(sonando.pixelColor(punto), QColor(Qt::red));
+    EXPECT_EQ(sonando.pixelColor(caja.center().toPoint()), QColor(Qt::red));
+    // Its player gone, the poster and the mark are back.
+    remotas.quitarVideo(QUrl(video.url));
+    EXPECT_EQ(pintar(), conPoster);
+}

@@ -620,7 +620,10 @@ void TaPintorBurbuja::pintar(QPainter &p, const QRect &rect, const TaFilaMensaje
         aparte.soloEstos = true;
         pintarDiseno(p, *d, rect.topLeft(), seleccionado, m_imagenesRemotas, opcion.index, Relleno::enTrozos, &aparte);
     };
-    for (auto it = m_imagenes.begin(); it != m_imagenes.end(); ++it) {
+    // A video playing in the row changes its frames: the row is never served from a kept image then.
+    const bool videoEnVivo = m_imagenesRemotas && fila.mensaje.tipo == QLatin1String("video") &&
+                             !fila.mensaje.url.isEmpty() && m_imagenesRemotas->video(QUrl(fila.mensaje.url));
+    for (auto it = m_imagenes.begin(); !videoEnVivo && it != m_imagenes.end(); ++it) {
         if (it->diseno == d && it->seleccionado == seleccionado && it->escala == escala && it->fila == rect.size()) {
             if (it != m_imagenes.begin())
                 std::rotate(m_imagenes.begin(), it, it + 1);
