@@ -8,7 +8,9 @@
 #include "model/HilosStore.h"
 #include "chat/SidebarView.h"
 #include "chat/TaNoDisponible.h"
+#include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/conversacion/ChatDetailView.h"
+#include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/MensajesModelo.h"
 #include "chat/BorradoresStore.h"
 #include "model/MessageStore.h"
@@ -34,6 +36,8 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include "chat/burbuja/TaPintorBurbuja.h"
+#include "chat/conversacion/DelegadoMensajes.h"
 #include <QTest>
 
 using db::Value;
@@ -404,6 +408,36 @@ TEST_F(VentanaVista, DosVentanasConversanEnVivo)
         return imagen.has_value();
     }, 20000));
     EXPECT_TRUE(TaFiltroURL::archivo(imagen->url)) << imagen->url.toStdString();
+
+    // Ana asks with a poll; Bea votes with a click on its card in her window; Ana's card counts it.
+    ca.msgs()->enviarEncuesta(QStringLiteral("¿Cuándo seguimos?"), {QStringLiteral("Lunes"), QStringLiteral("Martes")},
+                              QStringLiteral("Ana Pérez"));
+    std::optional<Mensaje> encuesta;
+    ASSERT_TRUE(esperarQue([&] {
+        for (const Mensaje &m : cb.visibles())
+            if (m.tipo == QLatin1String("encuesta"))
+                encuesta = m;
+        return encuesta.has_value();
+    }));
+    const auto *burbujas = dynamic_cast<const TaPintorBurbuja *>(&cb.delegado()->pintor());
+    ASSERT_NE(burbujas, nullptr);
+    const int filaEncuesta = cb.modelo()->filaDe(encuesta->id);
+    cb.lista()->scrollTo(cb.modelo()->index(filaEncuesta));
+    QApplication::processEvents();
+    QRect filaRect = cb.lista()->visualRect(cb.modelo()->index(filaEncuesta));
+    filaRect.setWidth(cb.delegado()->ancho());
+    std::optional<QPoint> martes;
+    for (const TaZonaDiseno &z : burbujas->diseno(cb.modelo()->fila(filaEncuesta), filaRect.width())->zonas)
+        if (z.nombre == QLatin1String("voto:1"))
+            martes = filaRect.topLeft() + z.rect.center().toPoint();
+    ASSERT_TRUE(martes.has_value());
+    QTest::mouseClick(cb.lista()->viewport(), Qt::LeftButton, {}, *martes);
+    ASSERT_TRUE(esperarQue([&] {
+        for (const Mensaje &m : ca.visibles())
+            if (m.id == encuesta->id)
+                return m.votos.value(QString::fromStdString(bea), -1) == 1;
+        return false;
+    }));
 
     // A half-written text stays with its chat when Ana opens another and comes back.
     QTest::keyClicks(ca.campo(), "luego sigo");
