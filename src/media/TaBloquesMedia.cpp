@@ -12,10 +12,13 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -90,6 +93,149 @@ void pintarMarcaPlay(QPainter &p, const QPointF &centro, double radio)
     QPolygonF triangulo({centro + QPointF(-t * 0.6, -t), centro + QPointF(-t * 0.6, t), centro + QPointF(t, 0)});
     p.drawPolygon(triangulo);
     p.restore();
+}
+
+// A label laid out as QPainter::drawText(caja, banderas, texto) lays it out, kept so painting only
+// draws it. Keyed by everything that layout reads: the text (elided to the box's width when asked),
+// the painter's font and the device's resolution, the box's size, the flags and the direction.
+struct ClaveRotulo {
+    QString texto;
+    QFont fuente;
+    int dpi = 0;
+    QSizeF caja;
+    int banderas = 0;
+    int recorte = -1; // Qt::TextElideMode, -1: none
+    int direccion = 0;
+    friend bool operator==(const ClaveRotulo &, const ClaveRotulo &) = default;
+};
+
+size_t qHash(const ClaveRotulo &c, size_t semilla)
+{
+    return qHashMulti(semilla, c.texto, c.fuente, c.dpi, c.caja.width(), c.caja.height(), c.banderas, c.recorte,
+                      c.direccion);
+}
+
+struct Rotulo {
+    QTextLayout layout;
+    double ancho = 0; // the widest line's natural width
+    double alto = 0;  // the lines' height, with the leading between them
+    bool vacio = false;
+};
+
+QCache<ClaveRotulo, Rotulo> &rotulos() // GUI thread only
+{
+    static QCache<ClaveRotulo, Rotulo> cache(TaBloquesMedia::kRotulos);
+    return cache;
+}
+quint64 g_rotulosDispuestos = 0;
+
+// Whether a kept layout can stand for drawText: what drawText would rewrite (line breaks, tabs,
+// length variants) or align by the line's leading spaces (right alignment, right-to-left painters)
+// goes through drawText itself.
+bool rotulable(const QString &texto, int banderas, Qt::LayoutDirection direccion)
+{
+    constexpr int admitidas = Qt::AlignLeft | Qt::AlignHCenter | Qt::AlignTop | Qt::AlignVCenter | Qt::AlignBottom;
+    if ((banderas & ~admitidas) || direccion == Qt::RightToLeft)
+        return false;
+    return std::none_of(texto.cbegin(), texto.cend(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == u'\t' || c == QChar(0x9c) || c == QChar::LineSeparator;
+    });
+}
+
+// The advance of `texto` in the painter's font (QFontMetricsF::horizontalAdvance), measured once
+// and kept with the labels.
+double anchoRotulo(QPainter &p, const QString &texto, const TaOpcionesBloque &op)
+{
+    if (op.alVuelo)
+        return QFontMetricsF(p.font()).horizontalAdvance(texto);
+    const ClaveRotulo clave{texto, p.font(), p.device() ? p.device()->logicalDpiY() : 0, QSizeF(-1, -1), -1, -1, 0};
+    if (const Rotulo *r = rotulos().object(clave))
+        return r->ancho;
+    auto *r = new Rotulo;
+    ++g_rotulosDispuestos;
+    r->ancho = QFontMetricsF(p.font()).horizontalAdvance(texto);
+    r->vacio = true;
+    const double ancho = r->ancho;
+    rotulos().insert(clave, r);
+    return ancho;
+}
+
+// Draws `texto` in the painter's font inside `caja` (elided to its width when `recorte` is given):
+// the pixels of p.drawText(caja, banderas, texto), from a kept layout.
+void rotular(QPainter &p, const QRectF &caja, int banderas, const QString &texto, const TaOpcionesBloque &op,
+             std::optional<Qt::TextElideMode> recorte = std::nullopt)
+{
+    const auto visible = [&] {
+        return recorte ? QFontMetricsF(p.font()).elidedText(texto, *recorte, caja.width()) : texto;
+    };
+    if (op.alVuelo || !rotulable(texto, banderas, p.layoutDirection())) {
+        p.drawText(caja, banderas, visible());
+        return;
+    }
+    const ClaveRotulo clave{texto,        p.font(), p.device() ? p.device()->logicalDpiY() : 0,
+                            caja.size(),  banderas, recorte ? int(*recorte) : -1,
+                            int(p.layoutDirection())};
+    Rotulo *r = rotulos().object(clave);
+    if (!r) {
+        const QString linea = visible();
+        if (!rotulable(linea, banderas, p.layoutDirection())) {
+            p.drawText(caja, banderas, linea);
+            return;
+        }
+        // As drawText lays a label out: left-aligned lines as wide as they come, one under
+        // another with the font's leading between them, stopping once the box is full.
+        r = new Rotulo;
+        ++g_rotulosDispuestos;
+        r->vacio = linea.isEmpty();
+        if (!r->vacio) {
+            r->layout.setText(linea);
+            r->layout.setFont(p.font());
+            QTextOption opcion;
+            opcion.setTextDirection(p.layoutDirection());
+            opcion.setAlignment(Qt::AlignLeft);
+            r->layout.setTextOption(opcion);
+            r->layout.setCacheEnabled(true);
+            const double interlineado = QFontMetricsF(p.font()).leading();
+            r->alto = -interlineado;
+            r->layout.beginLayout();
+            for (QTextLine l = r->layout.createLine(); l.isValid(); l = r->layout.createLine()) {
+                l.setLineWidth(0x01000000);
+                r->alto += interlineado;
+                r->alto = std::ceil(r->alto); // lines start on whole pixels
+                l.setPosition(QPointF(0, r->alto));
+                r->alto += l.ascent() + l.descent();
+                r->ancho = std::max(r->ancho, l.naturalTextWidth());
+                if (r->alto >= caja.height())
+                    break;
+            }
+            r->layout.endLayout();
+        }
+        rotulos().insert(clave, r);
+    }
+    if (r->vacio)
+        return;
+    // Where drawText puts it: the lines centred in the box (each line on its own horizontally).
+    double yoff = 0, xoff = 0;
+    if (banderas & Qt::AlignBottom) {
+        yoff = caja.height() - r->alto;
+    } else if (banderas & Qt::AlignVCenter) {
+        yoff = (caja.height() - r->alto) / 2;
+    }
+    if (banderas & Qt::AlignHCenter) {
+        xoff = (caja.width() - r->ancho) / 2;
+    }
+    const bool recortar = !caja.contains(QRectF(caja.x() + xoff, caja.y() + yoff, r->ancho, r->alto));
+    if (recortar) {
+        p.save();
+        p.setClipRect(caja, Qt::IntersectClip);
+    }
+    for (int i = 0; i < r->layout.lineCount(); ++i) {
+        const QTextLine l = r->layout.lineAt(i);
+        const double x = (banderas & Qt::AlignHCenter) ? (caja.width() - l.horizontalAdvance()) / 2 : 0;
+        l.draw(&p, QPointF(caja.x() + x, caja.y() + yoff));
+    }
+    if (recortar)
+        p.restore();
 }
 
 QString textoTamanoArchivo(qint64 bytes)
@@ -300,6 +446,16 @@ QImage previaBorrosa(const Mensaje &m, QSize tamano)
     return copia;
 }
 
+int rotulosGuardados()
+{
+    return int(rotulos().size());
+}
+
+quint64 rotulosDispuestos()
+{
+    return g_rotulosDispuestos;
+}
+
 QSizeF medir(const Mensaje &m, const TaOpcionesBloque &op)
 {
     switch (tipo(m)) {
@@ -391,7 +547,7 @@ bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesB
             p.setBrush(QColor(0, 0, 0, 140));
             p.drawRoundedRect(pastilla, 9, 9);
             p.setPen(Qt::white);
-            p.drawText(pastilla, Qt::AlignCenter, d);
+            rotular(p, pastilla, Qt::AlignCenter, d, op);
         }
         break;
     }
@@ -411,13 +567,13 @@ bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesB
             f.setBold(true);
             p.setFont(f);
             const QRectF ultima = celdas.back();
-            const double w = QFontMetricsF(f).horizontalAdvance(mas) + 14;
+            const double w = anchoRotulo(p, mas, op) + 14;
             const QRectF pastilla(ultima.right() - w - 6, ultima.bottom() - 26, w, 20);
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(0, 0, 0, 150));
             p.drawRoundedRect(pastilla, 10, 10);
             p.setPen(Qt::white);
-            p.drawText(pastilla, Qt::AlignCenter, mas);
+            rotular(p, pastilla, Qt::AlignCenter, mas, op);
         }
         break;
     }
@@ -455,15 +611,15 @@ bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesB
         p.setFont(f);
         p.setPen(secundaria(op));
         const qint64 mostrado = voz.sonando || voz.fraccion > 0 ? qint64(std::llround(voz.fraccion * m.duracion)) : m.duracion;
-        p.drawText(QRectF(onda.right() + 6, caja.top(), 44, caja.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   textoDuracion(mostrado));
+        rotular(p, QRectF(onda.right() + 6, caja.top(), 44, caja.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                textoDuracion(mostrado), op);
         const QRectF velocidad(caja.right() - 38, caja.center().y() - 10, 34, 20);
         p.setPen(Qt::NoPen);
         p.setBrush(relleno(op));
         p.drawRoundedRect(velocidad, 10, 10);
         p.setPen(tinta(op));
-        p.drawText(velocidad, Qt::AlignCenter,
-                   voz.velocidad == 1.5 ? QStringLiteral("1,5×") : QStringLiteral("%1×").arg(int(voz.velocidad)));
+        rotular(p, velocidad, Qt::AlignCenter,
+                voz.velocidad == 1.5 ? QStringLiteral("1,5×") : QStringLiteral("%1×").arg(int(voz.velocidad)), op);
         break;
     }
     case Tipo::Archivo: {
@@ -490,19 +646,18 @@ bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesB
         chica.setBold(true);
         p.setFont(chica);
         p.setPen(op.claro ? QColor(0x00, 0x7A, 0xFF) : QColor(Qt::white));
-        p.drawText(hoja.adjusted(0, 14, 0, 0), Qt::AlignHCenter | Qt::AlignTop, extension);
+        rotular(p, hoja.adjusted(0, 14, 0, 0), Qt::AlignHCenter | Qt::AlignTop, extension, op);
         const QRectF textos(hoja.right() + 10, caja.top() + 8, caja.right() - hoja.right() - 20, caja.height() - 16);
         QFont negrita = base;
         negrita.setBold(true);
         p.setFont(negrita);
         p.setPen(tinta(op));
-        p.drawText(textos.adjusted(0, 0, 0, -textos.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(negrita).elidedText(nombre.isEmpty() ? QStringLiteral("Archivo") : nombre,
-                                                     Qt::ElideMiddle, textos.width()));
+        rotular(p, textos.adjusted(0, 0, 0, -textos.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+                nombre.isEmpty() ? QStringLiteral("Archivo") : nombre, op, Qt::ElideMiddle);
         p.setFont(base);
         p.setPen(secundaria(op));
-        p.drawText(textos.adjusted(0, textos.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   textoTamanoArchivo(m.tamano));
+        rotular(p, textos.adjusted(0, textos.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                textoTamanoArchivo(m.tamano), op);
         break;
     }
     case Tipo::Ubicacion: {
@@ -543,12 +698,12 @@ bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesB
         p.setFont(negrita);
         p.setPen(tinta(op));
         const QString titulo = m.ubicacion.trimmed().isEmpty() ? QStringLiteral("Ubicación") : m.ubicacion.trimmed();
-        p.drawText(texto.adjusted(0, 0, 0, -texto.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(negrita).elidedText(titulo, Qt::ElideRight, texto.width()));
+        rotular(p, texto.adjusted(0, 0, 0, -texto.height() / 2), Qt::AlignLeft | Qt::AlignVCenter, titulo, op,
+                Qt::ElideRight);
         p.setFont(base);
         p.setPen(secundaria(op));
-        p.drawText(texto.adjusted(0, texto.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   textoCoordenadas(m.lat, m.lng));
+        rotular(p, texto.adjusted(0, texto.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                textoCoordenadas(m.lat, m.lng), op);
         break;
     }
     case Tipo::Ninguno:

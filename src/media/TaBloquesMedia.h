@@ -27,6 +27,9 @@ struct TaOpcionesBloque {
     bool aSangre = false;  // edge to edge: square corners
     bool oscuro = false;   // dark appearance
     double escala = 1;     // device pixels per point
+    // Labels laid out on every paint (QPainter::drawText): the same pixels as the kept labels,
+    // slower (what those are compared against).
+    bool alVuelo = false;
 };
 
 // What a voice note's row shows of its playback (from the voice player).
@@ -45,6 +48,10 @@ enum class Tipo { Ninguno, Imagen, Galeria, Video, Audio, Archivo, Ubicacion };
 Tipo tipo(const Mensaje &m);
 
 QSizeF medir(const Mensaje &m, const TaOpcionesBloque &op);
+// Painting lays nothing out: the labels (names, sizes, times, speeds, file kinds, "+N") are laid
+// out the first time they are drawn in a font and box and kept (at most kRotulos, the least
+// recently drawn making room), then only drawn. The pixels are those of QPainter::drawText
+// (op.alVuelo).
 // True when everything was drawn for good; false when a picture is still on its way (the caller
 // should not keep the result as the row's final look).
 bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesBloque &op,
@@ -54,6 +61,11 @@ bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesB
 // empty elsewhere. A video playing in its row (TaPintorImagenes::video) shows its last frame
 // instead of the poster, without the play mark while it plays.
 QString zona(const Mensaje &m, const QRectF &caja, const TaOpcionesBloque &op, QPointF punto);
+// The labels kept, and how many have been laid out since the program started (tests).
+inline constexpr int kRotulos = 256;
+int rotulosGuardados();
+quint64 rotulosDispuestos();
+
 // A video's viewer button inside its box.
 QRectF rectAmpliar(const QRectF &caja);
 

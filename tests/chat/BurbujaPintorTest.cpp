@@ -175,6 +175,38 @@ QList<TaFilaMensaje> muestrario()
     return r;
 }
 
+// Media blocks the showcase leaves out: a video with its duration, an album with a "+N" badge, a
+// voice note half played at 1.5×, a file without a size, a place without coordinates.
+QList<TaFilaMensaje> masMedia()
+{
+    QList<TaFilaMensaje> r;
+    Mensaje video = base(QStringLiteral("mv"), true);
+    video.tipo = QStringLiteral("video");
+    video.url = QStringLiteral("https://x/v.mp4");
+    video.ar = 1.6;
+    video.duracion = 754;
+    r << fila(video);
+    Mensaje album = base(QStringLiteral("mg"), false);
+    album.tipo = QStringLiteral("galeria");
+    for (int i = 0; i < 9; ++i)
+        album.imagenes << QStringLiteral("https://x/g%1.jpg").arg(i);
+    r << fila(album);
+    Mensaje voz = base(QStringLiteral("mz"), true);
+    voz.tipo = QStringLiteral("audio");
+    voz.url = QStringLiteral("https://x/nota2.m4a");
+    voz.duracion = 3725;
+    TaFilaMensaje fv = fila(voz);
+    r << fv;
+    Mensaje archivo = base(QStringLiteral("ma"), false);
+    archivo.tipo = QStringLiteral("archivo");
+    archivo.url = QStringLiteral("https://x/docs/acta%20de%20la%20reuni%C3%B3n%20del%20martes.docx");
+    r << fila(archivo);
+    Mensaje lugar = base(QStringLiteral("mu"), false);
+    lugar.tipo = QStringLiteral("ubicacion");
+    r << fila(lugar);
+    return r;
+}
+
 // Paints rows one under another, as the list does.
 class Lienzo : public QWidget {
 public:
@@ -403,6 +435,7 @@ TEST(BurbujaPintor, NueveTrozosIgualQueRellenarDirecto)
     Mensaje corto = base(QStringLiteral("ok"), true);
     corto.texto = QStringLiteral("Ok");
     filas << fila(corto);
+    filas << masMedia();
 
     int comparadas = 0, avatares = 0, simbolos = 0;
     const std::size_t trozosAntes = TaPintorBurbuja::formasEnTrozos();
@@ -526,6 +559,7 @@ TEST(BurbujaPintor, LaImagenDeLaFilaIgualQuePintarDirecto)
     }
     for (const TaFilaMensaje &f : muestrario())
         filas << f;
+    filas << masMedia();
 
     int comparadas = 0, estrechas = 0;
     for (bool oscuro : {false, true}) {

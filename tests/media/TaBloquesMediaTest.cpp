@@ -146,6 +146,131 @@ TEST(BloquesMedia, NotaDeVoz)
     EXPECT_EQ(TaBloquesMedia::textoDuracion(-3), QStringLiteral("0:00"));
 }
 
+// Painting keeps what it lays out: labels are laid out once per font and box and then only drawn.
+// The pixels must be those of drawing every label with drawText (op.alVuelo), for every kind of
+// block (the album's "+N" badge measured once too), light
+// and dark, on a coloured bubble or not, over an opaque and a transparent background, at device
+// pixel ratios 1 and 2 and at whole and fractional places. Tolerance: none.
+TEST(BloquesMedia, LoGuardadoPintaLoMismoQueAlVuelo)
+{
+    const auto conDatos = [](const char *tipo, auto rellenar) {
+        Mensaje m = mensaje(tipo);
+        rellenar(m);
+        return m;
+    };
+    const struct {
+        const char *nombre;
+        Mensaje m;
+        TaEstadoVoz voz;
+    } casos[] = {
+        {"archivo", conDatos("archivo", [](Mensaje &m) {
+             m.url = QStringLiteral("https://x/plan.pdf");
+             m.nombreArchivo = QStringLiteral("Plan de ventas 2027 con un nombre largo de verdad.pdf");
+             m.tamano = 2'400'000;
+         }), {}},
+        {"archivoSinNombre", conDatos("archivo", [](Mensaje &m) { m.url = QStringLiteral("https://x/a/informe.docx"); }), {}},
+        {"voz", conDatos("audio", [](Mensaje &m) {
+             m.url = QStringLiteral("https://x/nota.m4a");
+             m.duracion = 75;
+         }), {}},
+        {"vozSonando", conDatos("audio", [](Mensaje &m) {
+             m.url = QStringLiteral("https://x/nota.m4a");
+             m.duracion = 3725;
+         }), TaEstadoVoz{true, 0.37, 1.5, {}, {}}},
+        {"vozDoble", conDatos("audio", [](Mensaje &m) { m.duracion = 9; }), TaEstadoVoz{false, 0.8, 2, {}, {}}},
+        {"video", conDatos("video", [](Mensaje &m) {
+             m.url = QStringLiteral("https://x/v.mp4");
+             m.ar = 1.5;
+             m.duracion = 754;
+         }), {}},
+        {"galeria", conDatos("galeria", [](Mensaje &m) {
+             for (int i = 0; i < 9; ++i)
+                 m.imagenes << QStringLiteral("https://x/g%1.jpg").arg(i);
+         }), {}},
+        {"ubicacion", conDatos("ubicacion", [](Mensaje &m) {
+             m.lat = 40.4168;
+             m.lng = -3.7038;
+             m.ubicacion = QStringLiteral("Puerta del Sol, kilómetro cero de las carreteras radiales de España");
+         }), {}},
+        {"ubicacionSinCoordenadas", conDatos("ubicacion", [](Mensaje &) {}), {}},
+    };
+    int comparadas = 0;
+    const quint64 antes = TaBloquesMedia::rotulosDispuestos();
+    for (const auto &c : casos) {
+        for (bool oscuro : {false, true})
+            for (bool claro : {false, true})
+                for (const qreal escala : {1.0, 2.0})
+                    for (const QPointF origen : {QPointF(4, 3), QPointF(4.5, 3.25), QPointF(5, 3.6)})
+                        for (const QColor fondo : {QColor(Qt::transparent), QColor(0x2B, 0xAE, 0x66)}) {
+                            TaOpcionesBloque op;
+                            op.ancho = 280;
+                            op.oscuro = oscuro;
+                            op.claro = claro;
+                            op.escala = escala;
+                            const QSizeF t = TaBloquesMedia::medir(c.m, op);
+                            ASSERT_FALSE(t.isEmpty()) << c.nombre;
+                            const auto pintar = [&](bool alVuelo) {
+                                QImage img((QSizeF(t.width() + 10, t.height() + 8) * escala).toSize(),
+                                           QImage::Format_ARGB32_Premultiplied);
+                                img.setDevicePixelRatio(escala);
+                                img.fill(fondo);
+                                QPainter p(&img);
+                                TaOpcionesBloque o = op;
+                                o.alVuelo = alVuelo;
+                                TaBloquesMedia::pintar(p, QRectF(origen, t), c.m, o, nullptr, {}, c.voz);
+                                p.end();
+                                return img;
+                            };
+                            const QImage alVuelo = pintar(true);
+                            // Twice: the first lays the labels out, the second draws the kept ones.
+                            for (int vez = 0; vez < 2; ++vez)
+                                ASSERT_TRUE(pintar(false) == alVuelo)
+                                    << c.nombre << " oscuro " << oscuro << " claro " << claro << " escala " << escala
+                                    << " origen " << origen.x() << "," << origen.y() << " fondo " << fondo.alpha()
+                                    << " vez " << vez;
+                            ++comparadas;
+                        }
+    }
+    EXPECT_EQ(comparadas, int(std::size(casos)) * 48);
+    // Labels were kept, and far fewer laid out than drawn.
+    const quint64 dispuestos = TaBloquesMedia::rotulosDispuestos() - antes;
+    EXPECT_GT(dispuestos, 0u);
+    EXPECT_LT(dispuestos, quint64(comparadas));
+    EXPECT_LE(TaBloquesMedia::rotulosGuardados(), TaBloquesMedia::kRotulos);
+}
+
+// The kept labels are bounded: the least recently drawn make room for new ones, the recent ones
+// are drawn without being laid out again.
+TEST(BloquesMedia, RotulosGuardadosAcotados)
+{
+    QImage img(320, 80, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    TaOpcionesBloque op;
+    op.ancho = 280;
+    const auto archivo = [](int i) {
+        Mensaje m = mensaje("archivo");
+        m.nombreArchivo = QStringLiteral("documento-%1.pdf").arg(i);
+        return m;
+    };
+    const auto pintar = [&](int i) {
+        const Mensaje m = archivo(i);
+        TaBloquesMedia::pintar(p, QRectF(QPointF(2, 2), TaBloquesMedia::medir(m, op)), m, op, nullptr);
+    };
+    // Each file block has two labels of its own (name, extension "PDF" shared): far more than kept.
+    const int muchos = TaBloquesMedia::kRotulos + 40;
+    for (int i = 0; i < muchos; ++i)
+        pintar(i);
+    EXPECT_EQ(TaBloquesMedia::rotulosGuardados(), TaBloquesMedia::kRotulos);
+    // The last one drawn is kept: nothing laid out again.
+    quint64 antes = TaBloquesMedia::rotulosDispuestos();
+    pintar(muchos - 1);
+    EXPECT_EQ(TaBloquesMedia::rotulosDispuestos(), antes);
+    // The first one made room long ago: its name is laid out again.
+    pintar(0);
+    EXPECT_GT(TaBloquesMedia::rotulosDispuestos(), antes);
+    EXPECT_EQ(TaBloquesMedia::rotulosGuardados(), TaBloquesMedia::kRotulos);
+}
+
 // Receives the links handed to the desktop.
 class Escritorio : public QObject {
     Q_OBJECT

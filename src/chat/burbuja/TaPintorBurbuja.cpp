@@ -592,6 +592,7 @@ bool TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPoint
         case TaTrazoBurbuja::Tipo::media: {
             TaOpcionesBloque op = t.opciones;
             op.escala = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+            op.alVuelo = !enTrozos; // drawn directly: labels laid out on the spot
             completo = TaBloquesMedia::pintar(p, t.caja, *t.mensaje, op, imagenes, indice, t.voz) && completo;
             break;
         }

@@ -35,8 +35,8 @@ public:
 
     // How bubble-like shapes are filled: `enTrozos` as nine slices of a small image filled once
     // (kept for the shapes that recur), so Qt's raster engine never hands the fill to its threads,
-    // and symbols and avatars copied from kept images of them; `directo` fills and draws each
-    // every time (the same pixels, slower).
+    // and symbols and avatars copied from kept images of them, media labels from kept layouts;
+    // `directo` fills, draws and lays out each every time (the same pixels, slower).
     enum class Relleno { enTrozos, directo };
 
     // Paints a laid-out row at `origen` (the delegate's path goes through `pintar`); remote
