@@ -424,17 +424,25 @@ TEST(BurbujaMedia, PieDeLectura)
     }
 }
 
+// A bubble painter with its remote pictures on a pipeline of its own (nothing answers its
+// downloads: the tests put pictures in the memory cache themselves).
+struct PintorConRemotas {
+    QTemporaryDir dir;
+    TaTuberiaImagen tuberia{dir.filePath(QStringLiteral("fotos"))};
+    TaCacheImagenes cache;
+    TaPintorImagenes remotas{nullptr, &tuberia, &cache};
+    TaPintorBurbuja pintor;
+    PintorConRemotas() { pintor.fijarImagenes(&remotas); }
+};
+
 // A row whose picture is still on its way is not kept as an image: when the picture arrives, the
 // next paint shows it.
 TEST(BurbujaMedia, LaFilaSinSuFotoNoSeGuardaComoImagen)
 {
     ConApariencia clara(false);
-    QTemporaryDir dir;
-    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("fotos")));
-    TaCacheImagenes cache;
-    TaPintorImagenes remotas(nullptr, &tuberia, &cache);
-    TaPintorBurbuja pintor;
-    pintor.fijarImagenes(&remotas);
+    PintorConRemotas conRemotas;
+    TaCacheImagenes &cache = conRemotas.cache;
+    TaPintorBurbuja &pintor = conRemotas.pintor;
     Mensaje foto = media("imagen");
     foto.url = QStringLiteral("http://127.0.0.1:9/almacen/o/roja.png");
     foto.ar = 1;
@@ -1103,12 +1111,10 @@ TEST(BurbujaMedia, UnVideoQueSuenaNoSaleDeLaImagenGuardada)
 {
     ConApariencia clara(false);
     ConPrefijo prefijo(kAlmacen);
-    QTemporaryDir dir;
-    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("fotos")));
-    TaCacheImagenes cache;
-    TaPintorImagenes remotas(nullptr, &tuberia, &cache);
-    TaPintorBurbuja pintor;
-    pintor.fijarImagenes(&remotas);
+    PintorConRemotas conRemotas;
+    TaCacheImagenes &cache = conRemotas.cache;
+    TaPintorImagenes &remotas = conRemotas.remotas;
+    TaPintorBurbuja &pintor = conRemotas.pintor;
     Mensaje video = media("video");
     video.url = kAlmacen + QStringLiteral("paseo.mp4");
     video.ar = 16.0 / 9.0;
