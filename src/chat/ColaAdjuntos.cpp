@@ -226,15 +226,7 @@ void ColaAdjuntos::retomarGrupo(RetomaDiario r)
         e->turno = ++m_ultimoTurno;
         e->siguioSola = retomar;
         e->soltoTurno = docDelEnvio(*e).has_value();   // its message already holds its place
-        if (fabricaSubida)
-            e->subida = fabricaSubida();
-        if (e->subida) {
-            QPointer<ColaAdjuntos> yo(this);
-            e->subida->alCambiar = [yo] {
-                if (yo)
-                    emit yo->enviosCambio();
-            };
-        }
+        darSubida(*e);
         if (!retomar) {
             e->reintentable = true;
             e->estado = EstadoEnvioAdjunto::fallo(QStringLiteral("No se envió."));
@@ -359,16 +351,7 @@ bool ColaAdjuntos::encolar(const QList<TaAdjuntoListo> &adjuntos, const DestinoA
         e->pie = a.pie;
         e->entradaId = e->id;
         e->turno = ++m_ultimoTurno;
-        if (fabricaSubida)
-            e->subida = fabricaSubida();
-        if (e->subida) {
-            // The bubble follows the upload's progress.
-            QPointer<ColaAdjuntos> yo(this);
-            e->subida->alCambiar = [yo] {
-                if (yo)
-                    emit yo->enviosCambio();
-            };
-        }
+        darSubida(*e);
         if (grupo && e->tipo == TipoMedio::imagen)
             fotos << e;
         m_envios << e;
@@ -432,6 +415,20 @@ void ColaAdjuntos::ponerEstado(EnvioAdjunto &item, EstadoEnvioAdjunto estado)
 }
 
 // --- The pump ---
+
+void ColaAdjuntos::darSubida(EnvioAdjunto &item)
+{
+    if (fabricaSubida)
+        item.subida = fabricaSubida();
+    if (!item.subida)
+        return;
+    // The bubble follows the upload's progress.
+    QPointer<ColaAdjuntos> yo(this);
+    item.subida->alCambiar = [yo] {
+        if (yo)
+            emit yo->enviosCambio();
+    };
+}
 
 EnvioPtr ColaAdjuntos::siguienteParaSubir() const
 {

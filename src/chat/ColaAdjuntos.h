@@ -150,6 +150,8 @@ signals:
     void avisoCambio();
 
 private:
+    // The item's upload, from the factory when there is one, its progress shown by the queue.
+    void darSubida(EnvioAdjunto &item);
     EnvioPtr siguienteParaSubir() const;
     QCoro::Task<> correr(EnvioPtr item);
     QCoro::Task<> anotarEnDiario(EnvioPtr item);

@@ -4,6 +4,7 @@
 // message is withdrawn. Writes are issued without waiting; a failed write is not retried.
 #include "chat/ColaAdjuntos.h"
 
+#include "model/Chat.h"
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
 #include "platform/cliente/Database.h"
@@ -19,8 +20,6 @@ using LectorCampos::campoDeUsuario;
 namespace {
 
 std::string s(const QString &t) { return t.toStdString(); }
-
-const QString kResumenNota = QStringLiteral("Nota actualizada");
 
 // The values the queue writes: texts, whole numbers, decimals and yes/no.
 db::Value valorDe(const QVariant &v)

@@ -2,6 +2,7 @@
 
 #include "media/TaCacheDisco.h"
 #include "media/TaCarpetaPrivada.h"
+#include "media/TaDescarga.h"
 #include "media/TaFiltroURL.h"
 
 #include <QCoreApplication>
@@ -158,19 +159,14 @@ void TaArchivoVoz::descargar(const QUrl &url)
     }
     if (!m_red)
         m_red = new QNetworkAccessManager(this);
-    QNetworkRequest peticion(url);
-    peticion.setTransferTimeout(kEsperaMs);
-    peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    d.respuesta = m_red->get(peticion);
+    d.respuesta = taPedirDescarga(*m_red, url, kEsperaMs);
     QNetworkReply *respuesta = d.respuesta;
     m_descargas.insert(url, d);
     connect(respuesta, &QNetworkReply::readyRead, this, [this, url, respuesta] {
         auto it = m_descargas.find(url);
         if (it == m_descargas.end() || it->respuesta != respuesta)
             return;
-        const QByteArray trozo = respuesta->readAll();
-        it->bytes += trozo.size();
-        if (it->bytes > m_tope || it->archivo->write(trozo) != trozo.size()) {
+        if (!taVolcarTrozo(*respuesta, *it->archivo, it->bytes, m_tope)) {
             it->demasiado = true;
             respuesta->abort();
         }

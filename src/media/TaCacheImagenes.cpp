@@ -1,5 +1,6 @@
 #include "media/TaCacheImagenes.h"
 
+#include "media/TaDescarga.h"
 #include "platform/base/Registro.h"
 
 #include <QBuffer>
@@ -151,10 +152,7 @@ void TaCacheImagenes::cargar(const QUrl &url, bool guardarla)
 
     if (!m_red)
         m_red = new QNetworkAccessManager(this);
-    QNetworkRequest peticion(url);
-    peticion.setTransferTimeout(30000);
-    peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    QNetworkReply *respuesta = m_red->get(peticion);
+    QNetworkReply *respuesta = taPedirDescarga(*m_red, url, 30000);
     // Refuse oversized bodies as soon as their size is known.
     connect(respuesta, &QNetworkReply::downloadProgress, respuesta, [respuesta](qint64 recibidos, qint64 total) {
         if (recibidos > kBytesMaximos || total > kBytesMaximos)

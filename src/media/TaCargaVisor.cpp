@@ -2,6 +2,7 @@
 
 #include "media/TaCacheVisor.h"
 #include "media/TaCarpetaPrivada.h"
+#include "media/TaDescarga.h"
 #include "platform/base/Registro.h"
 
 #include <QFile>
@@ -85,18 +86,12 @@ void TaCargaVisor::empezar()
     m_recibidos = 0;
     m_total = -1;
     m_demasiado = false;
-    QNetworkRequest peticion(m_remota);
-    peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    peticion.setTransferTimeout(60000);
-    m_respuesta = m_red->get(peticion);
+    m_respuesta = taPedirDescarga(*m_red, m_remota, 60000);
     connect(m_respuesta, &QNetworkReply::readyRead, this, [this] {
-        const QByteArray trozo = m_respuesta->readAll();
-        if (m_recibidos + trozo.size() > kBytesMaximos || m_archivo->write(trozo) != trozo.size()) {
+        if (!taVolcarTrozo(*m_respuesta, *m_archivo, m_recibidos, kBytesMaximos)) {
             m_demasiado = true;
             m_respuesta->abort();
-            return;
         }
-        m_recibidos += trozo.size();
     });
     connect(m_respuesta, &QNetworkReply::downloadProgress, this, [this](qint64, qint64 total) {
         m_total = total;

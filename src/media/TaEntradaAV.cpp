@@ -30,6 +30,27 @@ AVStream *TaEntradaAV::flujo() const
     return formato && indice >= 0 ? formato->streams[indice] : nullptr;
 }
 
+bool TaEntradaAV::siguienteCuadro(int maxPaquetes)
+{
+    av_frame_unref(cuadro);
+    for (;;) {
+        const int r = avcodec_receive_frame(codec, cuadro);
+        if (r == 0)
+            return true;
+        if (r != AVERROR(EAGAIN) || vaciando || leidos >= maxPaquetes)
+            return false;
+        ++leidos;
+        if (av_read_frame(formato, paquete) < 0) {
+            vaciando = true;
+            avcodec_send_packet(codec, nullptr);   // drain what the decoder holds
+            continue;
+        }
+        if (paquete->stream_index == indice)
+            avcodec_send_packet(codec, paquete);
+        av_packet_unref(paquete);
+    }
+}
+
 std::unique_ptr<TaEntradaAV> TaEntradaAV::abrir(const QString &ruta, AVMediaType tipo,
                                                 const std::function<bool(const AVCodecContext &)> &admite)
 {

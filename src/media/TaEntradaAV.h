@@ -30,6 +30,8 @@ struct TaEntradaAV {
     AVPacket *paquete = nullptr;
     AVFrame *cuadro = nullptr;
     int indice = -1;   // the decoded stream
+    int leidos = 0;    // packets read by siguienteCuadro
+    bool vaciando = false;
 
     TaEntradaAV() = default;
     TaEntradaAV(const TaEntradaAV &) = delete;
@@ -37,6 +39,11 @@ struct TaEntradaAV {
     ~TaEntradaAV();
 
     AVStream *flujo() const;
+
+    // The next frame of the decoded stream in `cuadro` (the one before is released): reads
+    // packets, skipping other streams', and drains the decoder at the end of the file. False at
+    // the end, on a decoding error, or once `maxPaquetes` packets were read.
+    bool siguienteCuadro(int maxPaquetes);
 
     // Opens the regular file `ruta` and the decoder of its best stream of `tipo` (one thread).
     // `admite` sees the decoder's parameters before it opens and may refuse them (a picture too

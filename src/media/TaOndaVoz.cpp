@@ -74,7 +74,6 @@ std::optional<QList<float>> medir(const QString &ruta, int muestras)
     if (!entrada)
         return std::nullopt;
     TaEntradaAV &e = *entrada;
-    const int indice = e.indice;
     const int frecuencia = e.codec->sample_rate;
     if (frecuencia <= 0 || frecuencia > 384000)
         return std::nullopt;
@@ -84,28 +83,13 @@ std::optional<QList<float>> medir(const QString &ruta, int muestras)
     Bloques bloques;
     bloques.tamano = std::max(1, frecuencia / 100);
     qint64 total = 0;
-    bool fin = false;
-    for (int leidos = 0; !fin && leidos < kPaquetesMaximos && total < maximo; ++leidos) {
-        const int r = av_read_frame(e.formato, e.paquete);
-        if (r < 0) {
-            fin = true;
-            avcodec_send_packet(e.codec, nullptr);
-        } else if (e.paquete->stream_index != indice) {
-            av_packet_unref(e.paquete);
-            continue;
-        } else {
-            avcodec_send_packet(e.codec, e.paquete);
-            av_packet_unref(e.paquete);
-        }
-        while (total < maximo && avcodec_receive_frame(e.codec, e.cuadro) == 0) {
-            const int canales = std::max(1, e.cuadro->ch_layout.nb_channels);
-            for (int i = 0; i < e.cuadro->nb_samples && total < maximo; ++i, ++total) {
-                double v = 0;
-                for (int c = 0; c < canales; ++c)
-                    v = std::max(v, std::abs(muestra(e.cuadro, c, i, canales)));
-                bloques.anadir(std::isfinite(v) ? std::min(v, 1.0) : 0.0);
-            }
-            av_frame_unref(e.cuadro);
+    while (total < maximo && e.siguienteCuadro(kPaquetesMaximos)) {
+        const int canales = std::max(1, e.cuadro->ch_layout.nb_channels);
+        for (int i = 0; i < e.cuadro->nb_samples && total < maximo; ++i, ++total) {
+            double v = 0;
+            for (int c = 0; c < canales; ++c)
+                v = std::max(v, std::abs(muestra(e.cuadro, c, i, canales)));
+            bloques.anadir(std::isfinite(v) ? std::min(v, 1.0) : 0.0);
         }
     }
     bloques.cerrar();

@@ -103,26 +103,12 @@ std::optional<QImage> cuadroEn(const QString &ruta, double segundos, QSize caja)
         return std::nullopt;
     bool hayUltimo = false;
     bool elegido = false;
-    bool fin = false;
-    for (int leidos = 0; !elegido && leidos < kPaquetesMaximos && !fin; ++leidos) {
-        const int r = av_read_frame(e.formato, e.paquete);
-        if (r < 0) {
-            fin = true;
-            avcodec_send_packet(e.codec, nullptr); // drain what the decoder holds
-        } else if (e.paquete->stream_index != indice) {
-            av_packet_unref(e.paquete);
-            continue;
-        } else {
-            avcodec_send_packet(e.codec, e.paquete);
-            av_packet_unref(e.paquete);
-        }
-        while (!elegido && avcodec_receive_frame(e.codec, e.cuadro) == 0) {
-            const std::optional<double> t = tiempoDe(flujo, e.cuadro);
-            elegido = segundos <= 0 || !t || *t >= segundos - 1e-6;
-            av_frame_unref(ultimo.get());
-            av_frame_move_ref(ultimo.get(), e.cuadro);
-            hayUltimo = true;
-        }
+    while (!elegido && e.siguienteCuadro(kPaquetesMaximos)) {
+        const std::optional<double> t = tiempoDe(flujo, e.cuadro);
+        elegido = segundos <= 0 || !t || *t >= segundos - 1e-6;
+        av_frame_unref(ultimo.get());
+        av_frame_move_ref(ultimo.get(), e.cuadro);
+        hayUltimo = true;
     }
     if (!hayUltimo)
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "media/TaCacheDisco.h"
 #include "media/TaCarpetaPrivada.h"
+#include "media/TaDescarga.h"
 #include "media/TaPosterVideo.h"
 #include "model/TaMiniatura.h"
 #include "platform/base/Registro.h"
@@ -277,20 +278,14 @@ void TaTuberiaImagen::descargar(const QString &clave)
 
     if (!m_red)
         m_red = new QNetworkAccessManager(this);
-    QNetworkRequest peticion(url);
-    peticion.setTransferTimeout(30000);
-    // A redirect may not take the request to another host, port or scheme.
-    peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    d.respuesta = m_red->get(peticion);
+    d.respuesta = taPedirDescarga(*m_red, url, 30000);
     QNetworkReply *respuesta = d.respuesta;
     m_descargas.insert(url, d);
     connect(respuesta, &QNetworkReply::readyRead, this, [this, url, respuesta] {
         auto it = m_descargas.find(url);
         if (it == m_descargas.end() || it->respuesta != respuesta)
             return;
-        const QByteArray trozo = respuesta->readAll();
-        it->bytes += trozo.size();
-        if (it->bytes > kBytesMaximos || it->archivo->write(trozo) != trozo.size()) {
+        if (!taVolcarTrozo(*respuesta, *it->archivo, it->bytes, kBytesMaximos)) {
             it->demasiado = true;
             respuesta->abort();
         }

@@ -32,6 +32,9 @@ struct NotaTipo {
 };
 
 const QList<NotaTipo> &kNotaTipos();
+// What a personal note's chat-list line says when something is added to it (the content stays
+// out of the list).
+inline const QString kResumenNota = QStringLiteral("Nota actualizada");
 // The kind with that id; the "general" row for none or an unknown id.
 const NotaTipo &notaTipoInfo(const std::optional<QString> &id);
 

@@ -1,5 +1,6 @@
 // The message store's sending: bodies, the write and its settling, the
 // chat's summary or the thread's counters, retry, discard and mentions.
+#include "model/Chat.h"
 #include "model/MessageStore.h"
 
 #include "model/FuncionesComunes.h"
@@ -17,8 +18,6 @@ namespace {
 
 std::string s(const QString &t) { return t.toStdString(); }
 QString q(std::string_view t) { return QString::fromUtf8(t.data(), qsizetype(t.size())); }
-
-const QString kResumenNota = QStringLiteral("Nota actualizada");
 
 // The write's outcome as the log and the outbox keep it.
 std::optional<QString> textoDeFallo(const db::Status &st)

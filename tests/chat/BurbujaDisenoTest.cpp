@@ -1,5 +1,6 @@
 // The message bubble's layout: blocks by message kind, geometry, footer row, receipts, hit zones,
 // and the layout cache (keyed by row and width, checked against the whole row, bounded).
+#include "FilaDePrueba.h"
 #include "chat/burbuja/TaDisenoBurbuja.h"
 #include "chat/burbuja/TaRefMensaje.h"
 
@@ -22,17 +23,6 @@ Mensaje mensaje(const QString &id, const QString &autor = QStringLiteral("otra")
     m.texto = QStringLiteral("Hola, ¿quedamos mañana?");
     m.ts = QDateTime(QDate(2026, 12, 17), QTime(9, 5));
     return m;
-}
-
-TaFilaMensaje fila(const Mensaje &m, quint64 revision = 1)
-{
-    TaFilaMensaje f;
-    f.clave = m.id;
-    f.mensaje = m;
-    f.mio = !m.miUid.isEmpty() && m.autorUid == m.miUid;
-    f.envio = m.envio;
-    f.revision = revision;
-    return f;
 }
 
 TaDisenoBurbuja disenar(const Mensaje &m, TaContextoBurbuja ctx = {}, double ancho = kAncho,

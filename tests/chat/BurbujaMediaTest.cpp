@@ -2,6 +2,7 @@
 // layout by width, the painter keeping no image of a row whose picture has not arrived, and a
 // real conversation screen where clicks on media reach the viewer, the maps, the voice player
 // and the drag-out data.
+#include "FilaDePrueba.h"
 #include "chat/burbuja/TaDisenoBurbuja.h"
 #include "chat/burbuja/TaMediaBurbuja.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
@@ -50,16 +51,6 @@ Mensaje media(const char *tipo, const QString &autor = QStringLiteral("otra"))
     m.miUid = QStringLiteral("yo");
     m.ts = QDateTime(QDate(2026, 12, 17), QTime(9, 5));
     return m;
-}
-
-TaFilaMensaje fila(const Mensaje &m)
-{
-    TaFilaMensaje f;
-    f.clave = m.id;
-    f.mensaje = m;
-    f.mio = m.autorUid == m.miUid;
-    f.revision = 1;
-    return f;
 }
 
 QStringList zonasMedia(const TaDisenoBurbuja &d)

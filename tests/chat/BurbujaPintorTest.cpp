@@ -1,5 +1,6 @@
 // The bubble painter behind the message list's delegate: sizes, hit zones through the row's
 // rectangle, what painting puts on screen, and a showcase of every kind in light and dark.
+#include "FilaDePrueba.h"
 #include "chat/burbuja/TaGestosBurbuja.h"
 #include "chat/burbuja/TaMenuBurbuja.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
@@ -26,17 +27,6 @@ Mensaje base(const QString &id, bool mio)
     m.autorNombre = mio ? QStringLiteral("Yo") : QStringLiteral("Marta Ruiz");
     m.ts = QDateTime(QDate(2026, 12, 17), QTime(10, 42));
     return m;
-}
-
-TaFilaMensaje fila(const Mensaje &m)
-{
-    TaFilaMensaje f;
-    f.clave = m.id;
-    f.mensaje = m;
-    f.mio = m.autorUid == m.miUid;
-    f.envio = m.envio;
-    f.revision = 1;
-    return f;
 }
 
 // One row of every kind the bubble draws.

@@ -1,5 +1,6 @@
 // The close area of record cards in the bubble: live from the record (real embedded service),
 // laid out and clickable through the bubble painter, and the message menu's flag.
+#include "FilaDePrueba.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/hojas/CierresTarjetas.h"
 #include "chat/hojas/RegistrosChat.h"
@@ -53,14 +54,6 @@ struct EntornoCierres : ::testing::Test {
         m.miUid = ana;
         m.ts = QDateTime(QDate(2026, 12, 17), QTime(10, 42));
         return m;
-    }
-    static TaFilaMensaje fila(const Mensaje &m, int revision)
-    {
-        TaFilaMensaje f;
-        f.clave = m.id;
-        f.mensaje = m;
-        f.revision = revision;
-        return f;
     }
 };
 

@@ -1,5 +1,6 @@
 // The transcription row under voice notes in the bubble: its state followed live from the shared
 // store, its zones, and what a click on each does (real embedded service, stand-in speech engine).
+#include "FilaDePrueba.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/hojas/FilasVoz.h"
 #include "chat/hojas/TaTranscripciones.h"
@@ -65,14 +66,6 @@ struct EntornoVoz : ::testing::Test {
         m.miUid = ana;
         m.ts = QDateTime(QDate(2026, 12, 17), QTime(10, 0));
         return m;
-    }
-    static TaFilaMensaje fila(const Mensaje &m, int revision)
-    {
-        TaFilaMensaje f;
-        f.clave = m.id;
-        f.mensaje = m;
-        f.revision = revision;
-        return f;
     }
     QStringList zonas(int revision) const
     {

@@ -1,7 +1,7 @@
 // Voice notes: the recorder's levels from raw samples, the level meter and the warning line, and
 // a note recorded in a conversation (from a test sample source, no microphone) sent through the
 // queue and seen by the other member.
-#include "ConversacionPrueba.h"
+#include "ConColaPrueba.h"
 
 #include "chat/ColaAdjuntos.h"
 #include "chat/TaBotonEnviar.h"
@@ -77,21 +77,14 @@ TEST(NotaVoz, NivelesDelMedidorYAvisos)
 
 namespace {
 
-struct Voz : EntornoVista {
+struct Voz : EntornoConCola {
     QTemporaryDir grabaciones;
-    ColaAdjuntos cola;
     QStringList pasos;
     MotorDePrueba *motor = nullptr;
 
     void SetUp() override
     {
-        EntornoVista::SetUp();
-        cola.fijarBase(e.db);
-        storage::Storage *almacen = &e.plataforma->storage();
-        auth::Auth *auth = e.auth;
-        cola.fabricaSubida = [almacen, auth] { return std::make_shared<TaSubidaMedios>(*almacen, auth); };
-        sa.vista.reset();
-        sa.arrancar(*e.db, ana, "Ana", &cola);
+        EntornoConCola::SetUp();
         conexion()->fabricaMotor = [this] {
             auto m = std::make_unique<MotorDePrueba>(&pasos);
             motor = m.get();

@@ -1,7 +1,7 @@
 // Files handed to a conversation go through the window's attachment queue for real: uploaded to
 // the embedded service's object storage and published as messages that the other member's
 // screen shows; the upload rows show their state and offer what may be done with them.
-#include "ConversacionPrueba.h"
+#include "ConColaPrueba.h"
 
 #include "chat/ColaAdjuntos.h"
 #include "chat/conversacion/SubidasConversacion.h"
@@ -22,21 +22,8 @@
 
 namespace {
 
-struct Subidas : EntornoVista {
-    ColaAdjuntos cola;
+struct Subidas : EntornoConCola {
     QTemporaryDir carpeta;
-
-    void SetUp() override
-    {
-        EntornoVista::SetUp();
-        cola.fijarBase(e.db);
-        storage::Storage *almacen = &e.plataforma->storage();
-        auth::Auth *auth = e.auth;
-        cola.fabricaSubida = [almacen, auth] { return std::make_shared<TaSubidaMedios>(*almacen, auth); };
-        // Ana's screen again, now handing its files to the queue.
-        sa.vista.reset();
-        sa.arrancar(*e.db, ana, "Ana", &cola);
-    }
     QString archivo(const QString &nombre, const QByteArray &datos)
     {
         QFile f(carpeta.filePath(nombre));
