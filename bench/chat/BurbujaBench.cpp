@@ -1,11 +1,13 @@
-// The message bubble: laying out 1,000 mixed messages at one width (no cache: every message is
-// laid out from scratch; texts as a conversation has them, see Textos), laying a row out again
-// after something it shows changed, and painting laid-out bubbles into an image.
+// The message bubble: laying out 1,000 mixed messages at one width (every message from scratch;
+// texts as a conversation has them, see Textos), with the shapes of the words of 2,000 other
+// messages kept, as after reading a conversation or two, and with none; laying a row out again
+// after something it shows changed; and painting laid-out bubbles into an image.
 #include "chat/burbuja/TaPiezasBurbuja.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "media/TaCacheImagenes.h"
 #include "media/TaPintorImagenes.h"
 #include "media/TaTuberiaImagen.h"
+#include "theme/TaTextoDispuesto.h"
 
 #include "EjecutarBench.h"
 
@@ -29,7 +31,8 @@ namespace {
 // bold and italic words, links, numbers and emoji mixed in. Fixed seeds: the same texts every run.
 class Textos {
 public:
-    Textos() : m_azar(11)
+    // `otros`: messages of their own (another seed), from the same vocabulary.
+    explicit Textos(quint32 otros = 0) : m_azar(11)
     {
         const QStringList ataques = {QString(), "b", "c",  "d",  "f",  "g",  "l",  "m",  "n",  "p",  "r", "s",
                                      "t",       "v", "ch", "br", "tr", "pl", "gr", "cr", "qu", "ll", "j", "z"};
@@ -54,6 +57,8 @@ public:
         double suma = 0;
         for (qsizetype r = 1; r <= m_palabras.size(); ++r)
             m_acumulado << (suma += 1.0 / double(r));
+        if (otros)
+            m_azar.seed(1000 + otros);
     }
 
     qsizetype vocabulario() const { return m_palabras.size(); }
@@ -119,10 +124,11 @@ private:
     QList<double> m_acumulado;
 };
 
-QList<TaFilaMensaje> mezcla(int n)
+// `otros`: other messages than the default ones (a seed of their own).
+QList<TaFilaMensaje> mezcla(int n, quint32 otros = 0)
 {
-    QRandomGenerator azar(7);
-    Textos textos;
+    QRandomGenerator azar(7 + otros);
+    Textos textos(otros);
     QList<TaFilaMensaje> r;
     r.reserve(n);
     for (int i = 0; i < n; ++i) {
@@ -178,27 +184,70 @@ QList<TaFilaMensaje> mezcla(int n)
     return r;
 }
 
-void BM_DisenarMilMensajes(benchmark::State &state)
+// Lays `filas` out, each from scratch, `state` timing only that; `antes` runs first, untimed.
+template <typename Antes>
+void disenarDeCero(benchmark::State &state, const QList<TaFilaMensaje> &filas, Antes antes)
 {
-    const QList<TaFilaMensaje> filas = mezcla(1000);
     TaContextoBurbuja ctx;
     ctx.esGrupo = true;
+    qint64 formadas = 0;
     for (auto _ : state) {
-        // From scratch: no text laid out before.
         state.PauseTiming();
+        antes();
+        // From scratch: no text laid out before.
         TaPiezasBurbuja::olvidarTextos();
+        const int antesDeMedir = TaTextoDispuesto::piezasFormadas();
         state.ResumeTiming();
         for (const TaFilaMensaje &f : filas) {
             TaDisenoBurbuja d = TaDisenador::disenar(f, ctx, 520);
             benchmark::DoNotOptimize(d);
         }
+        state.PauseTiming();
+        formadas += TaTextoDispuesto::piezasFormadas() - antesDeMedir;
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * filas.size());
     state.counters["us_por_mensaje"] =
         benchmark::Counter(double(state.iterations() * filas.size()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+    // Words (pieces between break opportunities, per font) shaped while timed.
+    state.counters["formadas_por_mensaje"] = double(formadas) / double(state.iterations() * filas.size());
+}
+
+// The shapes of the words of 2,000 other messages are kept, as after reading a conversation or two.
+void BM_DisenarMilMensajes(benchmark::State &state)
+{
+    const QList<TaFilaMensaje> filas = mezcla(1000);
+    const QList<TaFilaMensaje> otras = mezcla(2000, 1);
+    TaContextoBurbuja ctx;
+    ctx.esGrupo = true;
+    disenarDeCero(state, filas, [&] {
+        TaTextoDispuesto::olvidarPiezas();
+        for (const TaFilaMensaje &f : otras)
+            benchmark::DoNotOptimize(TaDisenador::disenar(f, ctx, 520));
+    });
 }
 BENCHMARK(BM_DisenarMilMensajes)->Unit(benchmark::kMillisecond);
+
+// Every word shaped before: a conversation opened again after its layouts were dropped.
+void BM_DisenarMilMensajesConocidos(benchmark::State &state)
+{
+    const QList<TaFilaMensaje> filas = mezcla(1000);
+    TaContextoBurbuja ctx;
+    ctx.esGrupo = true;
+    disenarDeCero(state, filas, [&] {
+        for (const TaFilaMensaje &f : filas)
+            benchmark::DoNotOptimize(TaDisenador::disenar(f, ctx, 520));
+    });
+}
+BENCHMARK(BM_DisenarMilMensajesConocidos)->Unit(benchmark::kMillisecond);
+
+// No word shaped before: the first conversation after starting.
+void BM_DisenarMilMensajesEnFrio(benchmark::State &state)
+{
+    disenarDeCero(state, mezcla(1000), [] { TaTextoDispuesto::olvidarPiezas(); });
+}
+BENCHMARK(BM_DisenarMilMensajesEnFrio)->Unit(benchmark::kMillisecond);
 
 // A row laid out again after something it shows changed (here a reaction comes and goes), through
 // the layout cache as the painter does.

@@ -622,3 +622,18 @@ TEST(BurbujaDiseno, EnlacesDelTexto)
     const QRectF texto = d.bloque(TaBloque::texto)->rect;
     EXPECT_EQ(d.zonaEn(texto.topLeft() + QPointF(2, 2)), QStringLiteral("texto"));
 }
+
+// Every line a message was written in starts a line of its bubble, with or without markup.
+TEST(BurbujaDiseno, LosSaltosDeLineaSeRespetan)
+{
+    const auto alto = [](const QString &texto) {
+        Mensaje m = mensaje(QStringLiteral("sl"));
+        m.texto = texto;
+        return disenar(m).bloque(TaBloque::texto)->rect.height();
+    };
+    const double una = alto(QStringLiteral("Una línea"));
+    ASSERT_GT(una, 0);
+    for (const QString &t : {QStringLiteral("Una\nDos\nTres"), QStringLiteral("**Una**\nDos\n_Tres_"),
+                             QStringLiteral("Una 👍\nDos\nhttps://tandelo.app/tres")})
+        EXPECT_NEAR(alto(t), 3 * una, 2) << t.toStdString();
+}

@@ -492,8 +492,9 @@ TEST_F(EntornoHojasVista, PulsacionLargaYDeslizarEnLaLista)
     raton(QEvent::MouseButtonPress, dentro, Qt::LeftButton, Qt::LeftButton);
     for (int i = 1; i <= 10; ++i) {
         raton(QEvent::MouseMove, dentro + QPoint(21 * i, 0), Qt::NoButton, Qt::LeftButton);
-        if (i == 3)
+        if (i == 3) {
             EXPECT_GT(v.gestos()->desplazamiento(v.modelo()->fila(fila).clave), 0);
+        }
     }
     raton(QEvent::MouseButtonRelease, dentro + QPoint(210, 0), Qt::LeftButton, Qt::NoButton);
     ASSERT_TRUE(v.citando().has_value());

@@ -15,7 +15,6 @@
 #include <QBrush>
 #include <QFontMetricsF>
 #include <QLocale>
-#include <QTextLine>
 #include <QTransform>
 
 #include <algorithm>
@@ -363,16 +362,17 @@ QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta
         for (const TaMotorFormato::TaRunFormato &run : rico.runs) {
             if (run.enlace.isEmpty())
                 continue;
-            for (int i = 0; i < tx.layout->lineCount(); ++i) {
-                const QTextLine linea = tx.layout->lineAt(i);
-                const int a = std::max(run.inicio, linea.textStart());
-                const int b = std::min(run.inicio + run.largo, linea.textStart() + linea.textLength());
+            const QList<TaTextoDispuesto::Linea> &lineas = tx.layout->lineas();
+            for (int i = 0; i < lineas.size(); ++i) {
+                const TaTextoDispuesto::Linea &linea = lineas[i];
+                const int a = std::max(run.inicio, linea.inicio);
+                const int b = std::min(run.inicio + run.largo, linea.inicio + linea.largo);
                 if (a >= b)
                     continue;
-                const double x1 = linea.cursorToX(a), x2 = linea.cursorToX(b);
+                const double x1 = tx.layout->xEn(i, a), x2 = tx.layout->xEn(i, b);
                 const QString url = run.enlace.toString();
                 p.obra.zona(QStringLiteral("enlace:") + url,
-                            QRectF(std::min(x1, x2), linea.y(), std::abs(x2 - x1), linea.height()), url);
+                            QRectF(std::min(x1, x2), linea.y, std::abs(x2 - x1), linea.alto), url);
             }
         }
         p.obra.bloque(TaBloque::texto, QRectF(QPointF(), p.tamano), {rico.texto});

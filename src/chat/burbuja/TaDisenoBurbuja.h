@@ -6,7 +6,7 @@
 // transcription, thread chip), the footer row (forwarded, edited, voice time, time, receipts),
 // what hangs around it (marks badge, reactions, not-sent and read-confirmation footers, the
 // avatar in groups) and the named rectangles clicks are tested against. Texts are laid out here
-// (QTextLayout), never while painting. Colours are resolved for the context's appearance.
+// (TaTextoDispuesto), never while painting. Colours are resolved for the context's appearance.
 //
 // `TaDisenador` keeps the layouts, keyed by row and width and checked against the whole row, the
 // context and the row's own state (its signature), holding a bounded number of them. GUI thread
@@ -17,6 +17,7 @@
 #include "chat/hojas/FilaTranscribir.h"
 #include "model/TaRecibo.h"
 #include "theme/TaAvatarCirculo.h"
+#include "theme/TaTextoDispuesto.h"
 
 #include <QBrush>
 #include <QColor>
@@ -104,7 +105,7 @@ struct TaTrazoBurbuja {
     QColor borde;                 // forma: invalid for none
     double grosor = 0;
     QPainterPath contorno;              // forma: the border outline (made once), filled with `borde`
-    std::shared_ptr<QTextLayout> texto; // texto: laid out, drawn at `origen`
+    std::shared_ptr<const TaTextoDispuesto> texto; // texto: laid out, drawn at `origen`
     QPointF origen;
     QColor color; // texto (runs without their own colour), simbolo
     QRectF caja;  // simbolo, avatar

@@ -5,11 +5,10 @@
 #include "model/FuncionesComunes.h"
 #include "theme/TaMotorFormato.h"
 #include "theme/TaPintura.h"
+#include "theme/TaTextoDispuesto.h"
 
-#include <QFontMetricsF>
 #include <QLocale>
 #include <QPainterPathStroker>
-#include <QTextLine>
 
 #include <algorithm>
 #include <cmath>
@@ -30,62 +29,10 @@ QColor blanco(double a)
     return QColor(255, 255, 255, int(std::lround(a * 255)));
 }
 
-// Lays `texto` out in `fuente`, wrapped to `ancho`, at most `maxLineas` lines (0: no limit; the
-// last line kept is elided). `formatos`: rich runs over the text.
-namespace {
-
-Texto disponerAhora(const QString &texto, const QFont &fuente, double ancho, int maxLineas,
-                    const QList<QTextLayout::FormatRange> &formatos)
-{
-    auto hacer = [&](const QString &t, bool conFormatos) {
-        auto l = std::make_shared<QTextLayout>(t, fuente);
-        QTextOption op;
-        op.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        l->setTextOption(op);
-        if (conFormatos)
-            l->setFormats(formatos);
-        l->setCacheEnabled(true);
-        l->beginLayout();
-        double y = 0;
-        for (;;) {
-            QTextLine linea = l->createLine();
-            if (!linea.isValid())
-                break;
-            linea.setLineWidth(ancho);
-            linea.setPosition(QPointF(0, y));
-            y += linea.height();
-        }
-        l->endLayout();
-        return l;
-    };
-    std::shared_ptr<QTextLayout> l = hacer(texto, true);
-    if (maxLineas > 0 && l->lineCount() > maxLineas) {
-        const QTextLine ultima = l->lineAt(maxLineas - 1);
-        const QString resto = texto.mid(ultima.textStart()).simplified();
-        const QString elidido = QFontMetricsF(fuente).elidedText(resto, Qt::ElideRight, ancho);
-        l = hacer(texto.left(ultima.textStart()) + elidido, false);
-        // Ellipsis never fits a wider line, so the count only shrinks; guard anyway.
-        while (l->lineCount() > maxLineas)
-            l = hacer(texto.left(ultima.textStart()) +
-                          QFontMetricsF(fuente).elidedText(resto, Qt::ElideRight, ancho * 0.8),
-                      false);
-    }
-    double w = 0, h = 0;
-    for (int i = 0; i < l->lineCount(); ++i) {
-        const QTextLine linea = l->lineAt(i);
-        w = std::max(w, linea.naturalTextWidth());
-        h = linea.y() + linea.height();
-    }
-    return {l, QSizeF(std::ceil(w), std::ceil(h))};
-}
-
-} // namespace
-
 // A row is laid out again whenever anything it shows changes (a reaction, a receipt, a voice note's
-// position, the selection): its texts are the same, so the laid-out ones are reused. Shaping is
-// most of a layout's cost (colour emoji the most: the font engine decodes their bitmaps to measure
-// them). Two generations keep the most recently used texts; laid-out texts are never changed
-// after layout, so sharing them is safe.
+// position, the selection): its texts are the same, so the laid-out ones are reused (the words'
+// shapes are kept apart, by TaTextoDispuesto, for every text). Two generations keep the most
+// recently used texts; laid-out texts are never changed after layout, so sharing them is safe.
 namespace {
 
 Texto memoDisponer(const QString &texto, const QFont &fuente, double ancho, int maxLineas,
@@ -120,8 +67,10 @@ Texto memoDisponer(const QString &texto, const QFont &fuente, double ancho, int 
     Texto t;
     if (auto it = vieja.find(k); it != vieja.end() && it->second.formatos == formatos)
         t = it->second.texto;
-    else
-        t = disponerAhora(texto, fuente, ancho, maxLineas, formatos);
+    else {
+        const auto l = TaTextoDispuesto::disponer(texto, fuente, ancho, maxLineas, formatos);
+        t = {l, l->tamano()};
+    }
     if (nueva.size() >= kPorGeneracion) {
         vieja.swap(nueva);
         nueva.clear();

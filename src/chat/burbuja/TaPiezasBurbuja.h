@@ -17,7 +17,7 @@ namespace TaPiezasBurbuja {
 
 // A laid-out text and the room it takes.
 struct Texto {
-    std::shared_ptr<QTextLayout> layout;
+    std::shared_ptr<const TaTextoDispuesto> layout;
     QSizeF tamano;
 };
 
@@ -131,7 +131,8 @@ QColor resolver(const TaColor &c, bool oscuro);
 // thousand) are kept and shared: a row laid out again reuses them.
 Texto disponer(const QString &texto, const QFont &fuente, double ancho, int maxLineas = 0,
                const QList<QTextLayout::FormatRange> &formatos = {});
-// Forgets the laid-out texts `disponer` keeps (benchmarks of layouts from scratch).
+// Forgets the laid-out texts `disponer` keeps (benchmarks of layouts from scratch; the shapes of
+// words are TaTextoDispuesto's).
 void olvidarTextos();
 // A short label in the interface font, laid out once and shared (bounded memo).
 Texto etiqueta(const QString &texto, double puntos, QFont::Weight peso, double ancho, int maxLineas = 1,

@@ -423,7 +423,7 @@ QRectF alcance(const TaTrazoBurbuja &t)
         return t.camino.controlPointRect().united(t.contorno.controlPointRect()).adjusted(-2, -2, 2, 2);
     case TaTrazoBurbuja::Tipo::texto:
         return t.texto
-                   ? t.texto->boundingRect().translated(t.origen).adjusted(-kDesborde, -kDesborde, kDesborde, kDesborde)
+                   ? t.texto->rectanguloNatural().translated(t.origen).adjusted(-kDesborde, -kDesborde, kDesborde, kDesborde)
                    : QRectF();
     case TaTrazoBurbuja::Tipo::simbolo:
     case TaTrazoBurbuja::Tipo::avatar: {
@@ -460,10 +460,7 @@ std::pair<int, int> columnasPintadas(const TaDisenoBurbuja &d, bool seleccionado
 // Where a laid-out text's glyphs go: its lines' text, 2 pixels around for antialiased edges.
 QRectF lugarDelTexto(const TaTrazoBurbuja &t)
 {
-    QRectF r;
-    for (int i = 0; i < t.texto->lineCount(); ++i)
-        r = r.united(t.texto->lineAt(i).naturalTextRect());
-    return r.translated(t.origen).adjusted(-2, -2, 2, 2);
+    return t.texto->rectanguloNatural().translated(t.origen).adjusted(-2, -2, 2, 2);
 }
 
 // Whether a brush covers what it fills with opaque colour.
@@ -565,7 +562,7 @@ bool TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPoint
             break;
         case TaTrazoBurbuja::Tipo::texto:
             p.setPen(t.color);
-            t.texto->draw(&p, t.origen);
+            t.texto->pintar(p, t.origen);
             break;
         case TaTrazoBurbuja::Tipo::simbolo:
             if (guardar)

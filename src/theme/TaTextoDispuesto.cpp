@@ -1,0 +1,681 @@
+#include "theme/TaTextoDispuesto.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QRawFont>
+#include <QTextBoundaryFinder>
+#include <QTextLine>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+// A piece as shaped once: its glyphs from its own origin on the baseline, and its measures.
+struct TaTextoDispuesto::Pieza {
+    QString texto;
+    QFont fuente;
+    QList<QGlyphRun> runs;
+    double avance = 0;   // trailing spaces included
+    double tinta = 0;    // up to the end of its last character that is not a space (0: spaces only)
+    double sobra = 0;    // how far that character's glyph reaches past `tinta` (its negative right bearing)
+    double ascenso = 0;
+    double descenso = 0;
+    bool espacios = true; // spaces only
+};
+
+namespace {
+
+using Pieza = TaTextoDispuesto::Pieza;
+
+bool esSalto(QChar c)
+{
+    return c == u'\n' || c == QChar::LineSeparator;
+}
+
+// Whether only QTextLayout lays `texto` out as it should: text in scripts other than Latin, text
+// that runs right to left (or may, through an embedding), tabs, soft hyphens, objects, paragraph
+// separators and control characters other than line feeds.
+// `primeraLatina`: where the first Latin letter is (the text's length if none).
+bool soloPorQt(const QString &texto, int &primeraLatina)
+{
+    primeraLatina = int(texto.size());
+    const char16_t *const datos = reinterpret_cast<const char16_t *>(texto.constData());
+    for (qsizetype i = 0, n = texto.size(); i < n; ++i) {
+        const char16_t u = datos[i];
+        if (u < 0x80) {
+            if (u < 0x20 && u != u'\n')
+                return true;
+            if (primeraLatina > i && ((u | 0x20) >= u'a' && (u | 0x20) <= u'z'))
+                primeraLatina = int(i);
+            continue;
+        }
+        char32_t cp = u;
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(datos[i + 1]))
+            cp = QChar::surrogateToUcs4(u, datos[++i]);
+        if (cp == 0xAD || cp == 0xFFFC || cp == 0x85 || cp == QChar::ParagraphSeparator)
+            return true;
+        // QTextLayout picks a character's fallback font by the script of the text around it; pieces
+        // shaped apart keep that only where all of it is Latin.
+        switch (QChar::script(cp)) {
+        case QChar::Script_Latin:
+            if (primeraLatina > i)
+                primeraLatina = int(cp > 0xFFFF ? i - 1 : i);
+            break;
+        case QChar::Script_Common:
+        case QChar::Script_Inherited:
+            break;
+        default:
+            return true;
+        }
+        switch (QChar::direction(cp)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirPDF:
+        case QChar::DirRLI:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool esEspacio(QChar c)
+{
+    return c.isSpace();
+}
+
+// A space a line may break after (not a no-break space).
+bool esEspacioQueParte(QChar c)
+{
+    return c.isSpace() && c.decompositionTag() != QChar::NoBreak;
+}
+
+// A slice of a text to shape; `latina`: after a Latin letter of the text, or starting with one.
+struct Tramo {
+    int a = 0, b = 0;
+    bool latina = false;
+};
+
+// Shapes `tramos` in `fuente` as QTextLayout shapes them in their texts: one line for them all
+// (HarfBuzz runs every lookup of the font over a run, so one long run costs much less than many
+// short ones), a space between two where the first does not end with one. QTextLayout gives
+// symbols and emoji the script of the letters before them, and a character's fallback font
+// depends on it: slices after a Latin letter follow an "a" (left out of the pieces); slices before
+// any (at the start of a text, so first in `tramos`) come first, after nothing.
+QList<Pieza> formarPiezas(const QString &texto, const QFont &fuente, const QList<Tramo> &tramos)
+{
+    QString t;
+    QList<int> inicios;
+    bool trasLatina = false;
+    for (const Tramo &tr : tramos) {
+        if (!t.isEmpty() && !esEspacio(t.back()))
+            t += u' ';
+        if (tr.latina && !trasLatina) {
+            t += QStringLiteral("a ");
+            trasLatina = true;
+        }
+        inicios << int(t.size());
+        t += QStringView(texto).mid(tr.a, tr.b - tr.a);
+    }
+    QTextLayout l(t, fuente);
+    QTextOption op;
+    op.setWrapMode(QTextOption::NoWrap);
+    l.setTextOption(op);
+    l.setCacheEnabled(true); // else every question below shapes the text again
+    l.beginLayout();
+    QTextLine linea = l.createLine();
+    linea.setLineWidth(std::numeric_limits<float>::max() / 4);
+    linea.setPosition(QPointF(0, 0));
+    l.endLayout();
+    const QFontMetricsF metricas(fuente);
+    const double base = linea.ascent();
+    QList<Pieza> r;
+    r.reserve(tramos.size());
+    for (qsizetype k = 0; k < tramos.size(); ++k) {
+        const int inicio = inicios[k];
+        const int largo = tramos[k].b - tramos[k].a;
+        Pieza p;
+        p.texto = t.mid(inicio, largo);
+        p.fuente = fuente;
+        const double x0 = linea.cursorToX(inicio);
+        p.avance = linea.cursorToX(inicio + largo) - x0;
+        int fin = largo;
+        while (fin > 0 && esEspacio(p.texto[fin - 1]))
+            --fin;
+        p.espacios = fin == 0;
+        p.tinta = p.espacios ? 0 : fin == largo ? p.avance : linea.cursorToX(inicio + fin) - x0;
+        // A line is as tall as the tallest of the fonts its glyphs come from, the font's own always.
+        p.ascenso = metricas.ascent();
+        p.descenso = metricas.descent();
+        p.runs = l.glyphRuns(inicio, largo);
+        for (QGlyphRun &run : p.runs) {
+            const QRawFont rf = run.rawFont();
+            p.ascenso = std::max(p.ascenso, rf.ascent());
+            p.descenso = std::max(p.descenso, rf.descent());
+            QList<QPointF> pos = run.positions();
+            for (QPointF &punto : pos)
+                punto -= QPointF(x0, base);
+            run.setPositions(pos);
+        }
+        // How far its last character's glyph reaches past its advance, read as QTextLayout reads
+        // it when it fills a line (the font's bearing; none for characters beyond the BMP).
+        if (!p.espacios) {
+            const QChar ultimo = p.texto[fin - 1];
+            if (!ultimo.isSurrogate())
+                p.sobra = std::max(0.0, -metricas.rightBearing(ultimo));
+        }
+        r << p;
+    }
+    return r;
+}
+
+// The memo of shaped pieces, shared by every text: two generations; a piece found in the old one
+// moves to the young one.
+class MemoPiezas {
+public:
+    // The piece `texto` in font number `fuente`, if kept.
+    std::shared_ptr<const Pieza> buscar(const QString &texto, int fuente)
+    {
+        const Clave k{texto, fuente};
+        if (const auto it = m_nueva.constFind(k); it != m_nueva.constEnd())
+            return *it;
+        if (const auto it = m_vieja.constFind(k); it != m_vieja.constEnd()) {
+            const std::shared_ptr<const Pieza> p = *it;
+            poner(k, p);
+            return p;
+        }
+        return nullptr;
+    }
+    std::shared_ptr<const Pieza> guardar(Pieza pieza, int fuente)
+    {
+        ++m_formadas;
+        Clave k{pieza.texto, fuente};
+        auto p = std::make_shared<const Pieza>(std::move(pieza));
+        poner(std::move(k), p);
+        return p;
+    }
+
+    // Fonts by number: a handful are ever used (sizes and weights of the theme).
+    int idDe(const QFont &f)
+    {
+        if (m_ultima >= 0 && m_fuentes[m_ultima] == f)
+            return m_ultima;
+        for (qsizetype i = 0; i < m_fuentes.size(); ++i)
+            if (m_fuentes[i] == f)
+                return m_ultima = int(i);
+        m_fuentes << f;
+        return m_ultima = int(m_fuentes.size() - 1);
+    }
+
+    const QFont &fuente(int id) const { return m_fuentes[id]; }
+    int formadas() const { return m_formadas; }
+    void olvidar()
+    {
+        m_nueva.clear();
+        m_vieja.clear();
+    }
+
+private:
+    static constexpr qsizetype kPorGeneracion = 8192;
+    struct Clave {
+        QString texto;
+        int fuente;
+        friend bool operator==(const Clave &, const Clave &) = default;
+        friend size_t qHash(const Clave &c, size_t semilla = 0) { return qHashMulti(semilla, c.texto, c.fuente); }
+    };
+
+    void poner(Clave k, std::shared_ptr<const Pieza> p)
+    {
+        if (m_nueva.size() >= kPorGeneracion) {
+            m_vieja = std::move(m_nueva);
+            m_nueva = {};
+        }
+        m_nueva.insert(std::move(k), std::move(p));
+    }
+
+    QHash<Clave, std::shared_ptr<const Pieza>> m_nueva, m_vieja;
+    QList<QFont> m_fuentes;
+    int m_ultima = -1;
+    int m_formadas = 0;
+};
+
+MemoPiezas &memo()
+{
+    // Never destroyed: its glyph runs hold fonts, which must not outlive the application's font data.
+    static MemoPiezas *unico = new MemoPiezas;
+    return *unico;
+}
+
+// What a stretch of the text is drawn with.
+struct Estilo {
+    QFont fuente; // for shaping: no decorations
+    int id = 0;   // the font's number in the memo
+    QColor color; // invalid: the pen's
+    bool subrayado = false;
+    bool tachado = false;
+};
+
+Estilo estiloDe(const QFont &base, const QTextCharFormat *formato)
+{
+    Estilo e;
+    e.fuente = formato ? formato->font().resolve(base) : base;
+    e.subrayado = e.fuente.underline();
+    e.tachado = e.fuente.strikeOut();
+    e.fuente.setUnderline(false);
+    e.fuente.setStrikeOut(false);
+    e.fuente.setOverline(false);
+    if (formato && formato->hasProperty(QTextFormat::ForegroundBrush))
+        e.color = formato->foreground().color();
+    e.id = memo().idDe(e.fuente);
+    // The memo's copy: a font made afresh looks its engines up again, the kept one has them.
+    e.fuente = memo().fuente(e.id);
+    return e;
+}
+
+// A piece's key in the memo besides its text: its font, and whether it follows a Latin letter.
+int clave(const Estilo &e, bool latina)
+{
+    return e.id * 2 + (latina ? 1 : 0);
+}
+
+} // namespace
+
+int TaTextoDispuesto::piezasFormadas()
+{
+    return memo().formadas();
+}
+
+void TaTextoDispuesto::olvidarPiezas()
+{
+    memo().olvidar();
+}
+
+std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString &texto, const QFont &fuente,
+                                                                   double ancho, int maxLineas,
+                                                                   const QList<QTextLayout::FormatRange> &formatos)
+{
+    int primeraLatina = 0;
+    if (soloPorQt(texto, primeraLatina))
+        return porQtLayout(texto, fuente, ancho, maxLineas, formatos);
+
+    // The stretches of one style: [cortes[i], cortes[i + 1]) drawn with estilos[i].
+    const int n = int(texto.size());
+    QList<int> cortes{0};
+    QList<Estilo> estilos;
+    {
+        QList<QTextLayout::FormatRange> fs = formatos;
+        std::sort(fs.begin(), fs.end(), [](const auto &a, const auto &b) { return a.start < b.start; });
+        int en = 0;
+        for (const QTextLayout::FormatRange &f : std::as_const(fs)) {
+            const int a = std::clamp(f.start, 0, n), b = std::clamp(f.start + f.length, 0, n);
+            if (a >= b)
+                continue;
+            if (a < en) // formats laid over one another: QTextLayout merges them
+                return porQtLayout(texto, fuente, ancho, maxLineas, formatos);
+            if (a > en) {
+                estilos << estiloDe(fuente, nullptr);
+                cortes << a;
+            }
+            estilos << estiloDe(fuente, &f.format);
+            cortes << b;
+            en = b;
+        }
+        if (en < n || estilos.isEmpty()) {
+            estilos << estiloDe(fuente, nullptr);
+            cortes << n;
+        }
+    }
+
+    auto r = std::make_shared<TaTextoDispuesto>();
+    r->m_texto = texto;
+    const QFontMetricsF metricas(fuente);
+
+    // The pieces of the current line, and where it stands.
+    QList<Colocada> linea;
+    double x = 0;            // the line so far, trailing spaces included
+    double tinta = 0;        // the line so far up to its last character that is not a space
+    double sobra = 0;        // how far that character's glyph reaches past `tinta`
+    double asc = 0, desc = 0;
+    int inicioLinea = 0;
+    const auto cerrar = [&](int fin, bool envuelta) {
+        Linea l;
+        l.inicio = inicioLinea;
+        l.largo = fin - inicioLinea;
+        l.y = r->m_lineas.isEmpty() ? 0 : r->m_lineas.back().y + r->m_lineas.back().alto;
+        if (linea.isEmpty()) {
+            asc = metricas.ascent();
+            desc = metricas.descent();
+        }
+        l.ascenso = asc;
+        l.alto = std::ceil(asc + desc);
+        // As QTextLayout measures it: up to where its last glyph reaches; trailing spaces count on
+        // a line that ends the text or at a line break.
+        l.ancho = !envuelta && x > tinta ? x : tinta + sobra;
+        r->m_lineas << l;
+        r->m_colocadas << linea;
+        linea.clear();
+        x = tinta = sobra = asc = desc = 0;
+        inicioLinea = fin;
+    };
+
+    // The pieces: the text cut where a line may break and where the style changes, line breaks
+    // left out. `ultima`: the last piece of a stretch between break opportunities.
+    struct Trozo {
+        int a = 0, b = 0;
+        qsizetype estilo = 0;
+        bool latina = false; // at or after the text's first Latin letter
+        bool ultima = false;
+        bool salto = false; // the stretch ends with a line break (after `b`)
+        std::shared_ptr<const Pieza> pieza;
+    };
+    QList<Trozo> trozos;
+    {
+        // Break opportunities as QTextLayout finds them: over the text with line separators.
+        QString separado = texto;
+        separado.replace(u'\n', QChar::LineSeparator);
+        QTextBoundaryFinder limites(QTextBoundaryFinder::Line, separado);
+        int desde = 0;
+        qsizetype estilo = 0;
+        const auto segmento = [&](int fin) {
+            const bool salto = esSalto(texto[fin - 1]);
+            const int finTexto = salto ? fin - 1 : fin;
+            const qsizetype antes = trozos.size();
+            for (int a = desde; a < finTexto;) {
+                while (cortes[estilo + 1] <= a)
+                    ++estilo;
+                const int b = std::min(finTexto, cortes[estilo + 1]);
+                const bool latina = a >= primeraLatina;
+                trozos << Trozo{a, b, estilo, latina, false, false,
+                                memo().buscar(texto.mid(a, b - a), clave(estilos[estilo], latina))};
+                a = b;
+            }
+            if (trozos.size() == antes) // a line break alone
+                trozos << Trozo{finTexto, finTexto, estilo, false, false, false, nullptr};
+            trozos.back().ultima = true;
+            trozos.back().salto = salto;
+            desde = fin;
+        };
+        for (qsizetype hasta = limites.toNextBoundary(); hasta != -1 && desde < n; hasta = limites.toNextBoundary()) {
+            const int fin = int(hasta);
+            // A line break always ends a line, whatever the break finder says; and QTextLayout ends
+            // a word at any space, so a line may also break where spaces end.
+            for (int k = desde; k < fin - 1; ++k)
+                if (esSalto(texto[k]) || (esEspacioQueParte(texto[k]) && !esEspacioQueParte(texto[k + 1])))
+                    segmento(k + 1);
+            if (fin > desde)
+                segmento(fin);
+        }
+    }
+    // Pieces not kept are shaped together, a layout per style.
+    for (qsizetype i = 0; i < trozos.size(); ++i) {
+        if (trozos[i].pieza || trozos[i].a == trozos[i].b)
+            continue;
+        const qsizetype estilo = trozos[i].estilo;
+        QList<qsizetype> cuales;
+        QList<Tramo> tramos;
+        for (qsizetype j = i; j < trozos.size(); ++j) {
+            const Trozo &t = trozos[j];
+            if (t.pieza || t.a == t.b || t.estilo != estilo)
+                continue;
+            // The same piece twice in one text is shaped once.
+            const QStringView vista = QStringView(texto).mid(t.a, t.b - t.a);
+            if (std::any_of(tramos.cbegin(), tramos.cend(), [&](const Tramo &o) {
+                    return o.latina == t.latina && QStringView(texto).mid(o.a, o.b - o.a) == vista;
+                }))
+                continue;
+            cuales << j;
+            tramos << Tramo{t.a, t.b, t.latina};
+        }
+        const Estilo &e = estilos[estilo];
+        QList<Pieza> formadas = formarPiezas(texto, e.fuente, tramos);
+        for (qsizetype k = 0; k < cuales.size(); ++k)
+            trozos[cuales[k]].pieza = memo().guardar(std::move(formadas[k]), clave(e, tramos[k].latina));
+        for (qsizetype j = i; j < trozos.size(); ++j) {
+            Trozo &t = trozos[j];
+            if (!t.pieza && t.a < t.b && t.estilo == estilo)
+                t.pieza = memo().buscar(texto.mid(t.a, t.b - t.a), clave(e, t.latina));
+        }
+    }
+
+    // Lines filled with whole stretches between break opportunities.
+    QList<Colocada> segmento;
+    double sx = 0, stinta = 0, ssobra = 0, sasc = 0, sdesc = 0;
+    int desde = 0;
+    for (const Trozo &t : std::as_const(trozos)) {
+        if (t.pieza) {
+            const Pieza &p = *t.pieza;
+            segmento << Colocada{t.a, t.b - t.a, sx, t.pieza, int(t.estilo)};
+            if (!p.espacios) {
+                stinta = sx + p.tinta;
+                ssobra = p.sobra;
+            }
+            sasc = std::max(sasc, p.ascenso);
+            sdesc = std::max(sdesc, p.descenso);
+            sx += p.avance;
+        }
+        if (!t.ultima)
+            continue;
+        if (!linea.isEmpty() && x + stinta + ssobra > ancho)
+            cerrar(desde, true);
+        if (linea.isEmpty() && stinta + ssobra > ancho)
+            return porQtLayout(texto, fuente, ancho, maxLineas, formatos); // breaks inside a word
+        for (Colocada c : std::as_const(segmento)) {
+            if (!c.pieza->espacios) {
+                tinta = x + c.x + c.pieza->tinta;
+                sobra = c.pieza->sobra;
+            }
+            c.x += x;
+            linea << c;
+        }
+        x += sx;
+        asc = std::max(asc, sasc);
+        desc = std::max(desc, sdesc);
+        const int fin = t.salto ? t.b + 1 : t.b;
+        if (t.salto)
+            cerrar(fin, false);
+        desde = fin;
+        segmento.clear();
+        sx = stinta = ssobra = sasc = sdesc = 0;
+    }
+    // The last line, even when empty (an empty text, or one that ends with a line break).
+    cerrar(n, false);
+
+    if (maxLineas > 0 && r->m_lineas.size() > maxLineas)
+        return porQtLayout(texto, fuente, ancho, maxLineas, formatos);
+
+    // One glyph run per font and colour. Lines under and through text are drawn as Qt draws them
+    // (its offset and thickness for the font), one per stretch of adjacent pieces of one style.
+    struct Acumulada {
+        QRawFont fuente;
+        QColor color;
+        QList<quint32> glifos;
+        QList<QPointF> posiciones;
+    };
+    QList<Acumulada> acumuladas;
+    const auto mismoColor = [](const QColor &a, const QColor &b) {
+        return a.isValid() == b.isValid() && (!a.isValid() || a.rgba() == b.rgba());
+    };
+    for (qsizetype li = 0; li < r->m_lineas.size(); ++li) {
+        const Linea &l = r->m_lineas[li];
+        const double base = l.y + l.ascenso;
+        int estiloAnterior = -1;
+        for (const Colocada &c : std::as_const(r->m_colocadas[li])) {
+            const Estilo &e = estilos[c.estilo];
+            for (const QGlyphRun &run : c.pieza->runs) {
+                const QRawFont rf = run.rawFont();
+                qsizetype destino = -1;
+                for (qsizetype k = 0; k < acumuladas.size() && destino < 0; ++k)
+                    if (acumuladas[k].fuente == rf && mismoColor(acumuladas[k].color, e.color))
+                        destino = k;
+                if (destino < 0) {
+                    acumuladas << Acumulada{rf, e.color, {}, {}};
+                    destino = acumuladas.size() - 1;
+                }
+                Acumulada &d = acumuladas[destino];
+                d.glifos += run.glyphIndexes();
+                const QPointF desplazar(c.x, base);
+                for (const QPointF &p : run.positions())
+                    d.posiciones << p + desplazar;
+            }
+            if (e.subrayado || e.tachado) {
+                const double x1 = c.x + c.pieza->avance;
+                if (c.estilo == estiloAnterior && !r->m_rayas.isEmpty()) {
+                    // The same style on: the lines go on.
+                    for (qsizetype k = r->m_rayas.size() - (e.subrayado && e.tachado ? 2 : 1); k < r->m_rayas.size(); ++k)
+                        r->m_rayas[k].caja.setRight(std::floor(x1));
+                } else {
+                    const QFontMetricsF fm(e.fuente);
+                    const double grosor = std::max(1.0, fm.lineWidth());
+                    const double x0 = std::floor(c.x);
+                    if (e.subrayado) {
+                        double desvio = std::ceil(fm.underlinePos()) + 0.5;
+                        if (fm.underlinePos() <= fm.descent())
+                            desvio = std::min(desvio, fm.descent() - 0.5);
+                        r->m_rayas << Raya{QRectF(x0, base + desvio - grosor / 2, std::floor(x1) - x0, grosor), e.color};
+                    }
+                    if (e.tachado) {
+                        const double y = base - fm.ascent() / 3;
+                        r->m_rayas << Raya{QRectF(x0, y - grosor / 2, std::floor(x1) - x0, grosor), e.color};
+                    }
+                }
+            }
+            estiloAnterior = c.estilo;
+        }
+    }
+    r->m_tintas.reserve(acumuladas.size());
+    for (const Acumulada &a : std::as_const(acumuladas)) {
+        Tinta t;
+        t.run.setRawFont(a.fuente);
+        t.run.setGlyphIndexes(a.glifos);
+        t.run.setPositions(a.posiciones);
+        t.color = a.color;
+        r->m_tintas << t;
+    }
+    return r;
+}
+
+std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::porQtLayout(const QString &texto, const QFont &fuente,
+                                                                      double ancho, int maxLineas,
+                                                                      const QList<QTextLayout::FormatRange> &formatos)
+{
+    // QTextLayout breaks lines at the Unicode line separator only; it has the line feed's length,
+    // so the formats' offsets still hold.
+    auto hacer = [&](QString t, bool conFormatos) {
+        t.replace(u'\n', QChar::LineSeparator);
+        auto l = std::make_shared<QTextLayout>(t, fuente);
+        QTextOption op;
+        op.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        l->setTextOption(op);
+        if (conFormatos)
+            l->setFormats(formatos);
+        l->setCacheEnabled(true);
+        l->beginLayout();
+        double y = 0;
+        for (QTextLine linea = l->createLine(); linea.isValid(); linea = l->createLine()) {
+            linea.setLineWidth(ancho);
+            linea.setPosition(QPointF(0, y));
+            y += linea.height();
+        }
+        l->endLayout();
+        return l;
+    };
+    std::shared_ptr<QTextLayout> l = hacer(texto, true);
+    QString mostrado = texto;
+    if (maxLineas > 0 && l->lineCount() > maxLineas) {
+        const QTextLine ultima = l->lineAt(maxLineas - 1);
+        const QString resto = texto.mid(ultima.textStart()).simplified();
+        const QFontMetricsF metricas(fuente);
+        mostrado = texto.left(ultima.textStart()) + metricas.elidedText(resto, Qt::ElideRight, ancho);
+        l = hacer(mostrado, false);
+        // An ellipsis never fits a wider line, so the count only shrinks; guard anyway.
+        while (l->lineCount() > maxLineas) {
+            mostrado = texto.left(ultima.textStart()) + metricas.elidedText(resto, Qt::ElideRight, ancho * 0.8);
+            l = hacer(mostrado, false);
+        }
+    }
+    auto r = std::make_shared<TaTextoDispuesto>();
+    r->m_texto = mostrado;
+    r->m_qt = l;
+    for (int i = 0; i < l->lineCount(); ++i) {
+        const QTextLine q = l->lineAt(i);
+        r->m_lineas << Linea{q.textStart(), q.textLength(), q.y(), q.height(), q.ascent(), q.naturalTextWidth()};
+    }
+    return r;
+}
+
+double TaTextoDispuesto::xEn(int linea, int pos) const
+{
+    if (linea < 0 || linea >= m_lineas.size())
+        return 0;
+    if (m_qt)
+        return m_qt->lineAt(linea).cursorToX(pos);
+    const QList<Colocada> &cs = m_colocadas[linea];
+    for (const Colocada &c : cs) {
+        if (pos == c.inicio)
+            return c.x;
+        if (pos > c.inicio && pos < c.inicio + c.largo) {
+            // Inside a piece (rare: links and formats start and end pieces): shaped again.
+            QTextLayout l(c.pieza->texto, c.pieza->fuente);
+            l.beginLayout();
+            QTextLine q = l.createLine();
+            q.setLineWidth(std::numeric_limits<float>::max() / 4);
+            l.endLayout();
+            return c.x + q.cursorToX(pos - c.inicio);
+        }
+    }
+    if (cs.isEmpty() || pos < cs.front().inicio)
+        return cs.isEmpty() ? 0 : cs.front().x;
+    return cs.back().x + cs.back().pieza->avance;
+}
+
+QRectF TaTextoDispuesto::rectanguloNatural() const
+{
+    QRectF r;
+    for (const Linea &l : m_lineas)
+        r = r.united(QRectF(0, l.y, std::max(l.ancho, 1e-3), l.alto));
+    return r;
+}
+
+QSizeF TaTextoDispuesto::tamano() const
+{
+    double w = 0, h = 0;
+    for (const Linea &l : m_lineas) {
+        w = std::max(w, l.ancho);
+        h = l.y + l.alto;
+    }
+    return QSizeF(std::ceil(w), std::ceil(h));
+}
+
+void TaTextoDispuesto::pintar(QPainter &p, QPointF origen) const
+{
+    if (m_qt) {
+        m_qt->draw(&p, origen);
+        return;
+    }
+    const QPen pluma = p.pen();
+    bool cambiada = false;
+    for (const Tinta &t : m_tintas) {
+        if (t.color.isValid()) {
+            p.setPen(t.color);
+            cambiada = true;
+        } else if (cambiada) {
+            p.setPen(pluma);
+            cambiada = false;
+        }
+        p.drawGlyphRun(origen, t.run);
+    }
+    for (const Raya &r : m_rayas)
+        p.fillRect(r.caja.translated(origen), r.color.isValid() ? r.color : pluma.color());
+    if (cambiada)
+        p.setPen(pluma);
+}

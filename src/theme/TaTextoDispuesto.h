@@ -1,0 +1,94 @@
+#pragma once
+// Texts laid out in lines from pieces shaped once.
+//
+// A message list lays out thousands of short texts made of the same few thousand words, and
+// shaping is most of what a QTextLayout costs: HarfBuzz, and for a colour emoji the font engine
+// decoding the glyph's picture each time it measures it. Here a text is cut where a line may break
+// and where its format changes; each piece is shaped once per font and kept in a memo shared by
+// every text, and lines are filled with whole pieces, breaking where QTextLayout would with
+// WrapAtWordBoundaryOrAnywhere. Painting draws the pieces' glyphs merged into one glyph run per
+// font and colour.
+//
+// Line feeds, like the Unicode line separator, end a line. Texts this cannot lay
+// out as QTextLayout would are laid out by QTextLayout itself, behind the same interface:
+// scripts other than Latin (a character's fallback font depends on the script around it), tabs, soft hyphens, object and control characters, paragraph separators, a word wider than a
+// line (it breaks inside the word) and a text longer than its line limit (its last line is elided).
+//
+// Laid-out texts are never changed, so they may be shared. GUI thread only.
+#include <QFont>
+#include <QGlyphRun>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QTextLayout>
+
+#include <memory>
+
+class QPainter;
+
+class TaTextoDispuesto {
+public:
+    struct Linea {
+        int inicio = 0;     // UTF-16 offset of its first character
+        int largo = 0;      // its characters, trailing spaces and the line break included
+        double y = 0;
+        double alto = 0;
+        double ascenso = 0; // from `y` down to the baseline
+        double ancho = 0;   // natural width (the trailing spaces of a wrapped line left out)
+    };
+
+    // `texto` in `fuente`, wrapped to `ancho`, with `formatos` over it; at most `maxLineas` lines
+    // (0: no limit), the last one kept elided with "…".
+    static std::shared_ptr<const TaTextoDispuesto> disponer(const QString &texto, const QFont &fuente, double ancho,
+                                                            int maxLineas = 0,
+                                                            const QList<QTextLayout::FormatRange> &formatos = {});
+
+    const QString &texto() const { return m_texto; }
+    const QList<Linea> &lineas() const { return m_lineas; }
+    // The x of the caret before UTF-16 offset `pos` of line `linea` (its end included).
+    double xEn(int linea, int pos) const;
+    // The lines' natural rectangles, united.
+    QRectF rectanguloNatural() const;
+    // The room the text takes: its widest line and its last line's foot, rounded up.
+    QSizeF tamano() const;
+    // Draws the text with its top left at `origen`; runs without a colour of their own take the pen's.
+    void pintar(QPainter &p, QPointF origen) const;
+    // Laid out by QTextLayout (see above).
+    bool porQt() const { return m_qt != nullptr; }
+
+    // Pieces shaped so far (each miss of the memo), and forgetting them all.
+    static int piezasFormadas();
+    static void olvidarPiezas();
+
+    struct Pieza;
+    struct Tinta {
+        QGlyphRun run;      // positions from the text's top left
+        QColor color;       // invalid: the pen's
+    };
+    // A line under or through text.
+    struct Raya {
+        QRectF caja;
+        QColor color;       // invalid: the pen's
+    };
+
+private:
+    static std::shared_ptr<const TaTextoDispuesto> porQtLayout(const QString &texto, const QFont &fuente,
+                                                               double ancho, int maxLineas,
+                                                               const QList<QTextLayout::FormatRange> &formatos);
+
+    // A piece placed on a line: [inicio, inicio + largo) of the text at `x`.
+    struct Colocada {
+        int inicio = 0;
+        int largo = 0;
+        double x = 0;
+        std::shared_ptr<const Pieza> pieza;
+        int estilo = 0;
+    };
+
+    QString m_texto;
+    QList<Linea> m_lineas;
+    QList<QList<Colocada>> m_colocadas; // per line
+    QList<Tinta> m_tintas;
+    QList<Raya> m_rayas;
+    std::shared_ptr<QTextLayout> m_qt;
+};

@@ -1,0 +1,336 @@
+// Texts laid out from shaped pieces: lines where QTextLayout puts them, the same glyphs where it
+// draws them, the texts it alone can lay out handed to it, and pieces shaped once.
+#include "theme/TaMotorFormato.h"
+#include "theme/TaPintura.h"
+#include "theme/TaTextoDispuesto.h"
+
+#include "EntornoTema.h"
+#include "support/CapturaPng.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTextLine>
+
+#include <cmath>
+
+namespace {
+
+// What QTextLayout makes of the same text (line feeds as line separators, as it wants them).
+std::unique_ptr<QTextLayout> conQt(const QString &texto, const QFont &fuente, double ancho,
+                                   const QList<QTextLayout::FormatRange> &formatos = {})
+{
+    QString t = texto;
+    t.replace(u'\n', QChar::LineSeparator);
+    auto l = std::make_unique<QTextLayout>(t, fuente);
+    QTextOption op;
+    op.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    l->setTextOption(op);
+    l->setFormats(formatos);
+    l->setCacheEnabled(true);
+    l->beginLayout();
+    double y = 0;
+    for (QTextLine linea = l->createLine(); linea.isValid(); linea = l->createLine()) {
+        linea.setLineWidth(ancho);
+        linea.setPosition(QPointF(0, y));
+        y += linea.height();
+    }
+    l->endLayout();
+    return l;
+}
+
+// Compares the lines; returns an empty string when they agree, else what differs.
+std::string diferencias(const TaTextoDispuesto &d, const QTextLayout &q)
+{
+    std::string r;
+    if (d.lineas().size() != q.lineCount())
+        return "lines: " + std::to_string(d.lineas().size()) + " vs " + std::to_string(q.lineCount());
+    for (int i = 0; i < q.lineCount(); ++i) {
+        const TaTextoDispuesto::Linea &a = d.lineas()[i];
+        const QTextLine b = q.lineAt(i);
+        if (a.inicio != b.textStart() || a.largo != b.textLength())
+            r += "line " + std::to_string(i) + " range " + std::to_string(a.inicio) + "+" + std::to_string(a.largo) +
+                 " vs " + std::to_string(b.textStart()) + "+" + std::to_string(b.textLength()) + "; ";
+        if (a.y != b.y() || a.alto != b.height() || std::abs(a.ascenso - b.ascent()) > 1e-9)
+            r += "line " + std::to_string(i) + " y/height/ascent; ";
+        // Pieces are shaped apart (a kerning pair across a space may move), and QTextLayout adds to
+        // a line the reach of its last glyph as the font of the script around it has it: a symbol
+        // from a fallback font may reach a pixel or two further there.
+        if (std::abs(a.ancho - b.naturalTextWidth()) > 2.5)
+            r += "line " + std::to_string(i) + " width " + std::to_string(a.ancho) + " vs " +
+                 std::to_string(b.naturalTextWidth()) + "; ";
+    }
+    return r;
+}
+
+// Sentences of made-up words drawn from a fixed list, with marks, numbers, links and emoji.
+QString frase(QRandomGenerator &azar)
+{
+    static const QStringList palabras = {
+        "hola", "equipo", "mañana", "revisamos", "el", "presupuesto", "a", "las", "diez", "reunión",
+        "cliente", "propuesta", "¿vale?", "sí", "entregamos", "informe", "trimestral", "ya", "está",
+        "listo", "ok", "superlativamente", "coordinación", "f", "fff",
+        "jjj", "WAVE", "AV", "To", "1.250,00", "10:30", "(nota)", "—", "\"citas\"", "x-y-z", "a/b", "★", "→",
+        "✓", "♥", "∞", "⌘", "«así»", "¡ojo!", "ñandú", "€20", "naïve", "Ångström"};
+    static const QStringList emoji = {"👍", "🚀", "😂", "🎉", "❤️", "👀", "🔥", "✅", "👨‍👩‍👧"};
+    QString t;
+    const int n = 1 + int(azar.bounded(24));
+    for (int i = 0; i < n; ++i) {
+        QString w = palabras[azar.bounded(int(palabras.size()))];
+        switch (azar.bounded(16)) {
+        case 0:
+            w = "**" + w + "**";
+            break;
+        case 1:
+            w = "_" + w + "_";
+            break;
+        case 2:
+            w = "https://tandelo.app/" + w;
+            break;
+        case 3:
+            w += emoji[azar.bounded(int(emoji.size()))];
+            break;
+        case 4:
+            w = emoji[azar.bounded(int(emoji.size()))];
+            break;
+        case 5:
+            w = "~" + w + "~";
+            break;
+        default:
+            break;
+        }
+        t += w;
+        if (i + 1 < n)
+            t += azar.bounded(12) == 0 ? QStringLiteral("\n") : azar.bounded(10) == 0 ? QStringLiteral("  ") : QStringLiteral(" ");
+    }
+    return t;
+}
+
+struct Rico {
+    QString texto;
+    QList<QTextLayout::FormatRange> formatos;
+};
+
+Rico rico(const QString &marcado)
+{
+    TaMotorFormato::TaEstiloFormato estilo;
+    estilo.acento = TaColor(QColor(0x2B, 0xAE, 0x66));
+    const TaMotorFormato::TaTextoRico r = TaMotorFormato::rico(marcado, estilo);
+    return {r.texto, r.formatos(false)};
+}
+
+// Pixels where some channel differs by more than 40 levels.
+int pixelesDistintos(const QImage &a, const QImage &b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const QRgb *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            n += std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                           std::abs(qBlue(pa[x]) - qBlue(pb[x]))}) > 40;
+    }
+    return n;
+}
+
+int diferenciaMaxima(const QImage &a, const QImage &b)
+{
+    int m = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const QRgb *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            m = std::max({m, std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                          std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
+    }
+    return m;
+}
+
+} // namespace
+
+TEST(TextoDispuesto, LineasComoQTextLayout)
+{
+    struct Caso {
+        const char *nombre;
+        const char *texto;
+        double ancho;
+    };
+    const Caso casos[] = {
+        {"vacio", "", 200},
+        {"una", "Hola equipo", 400},
+        {"envuelve", "uno dos tres cuatro cinco seis siete ocho nueve diez once doce", 90},
+        {"espaciosAlFinal", "hola   ", 400},
+        {"espaciosAlEnvolver", "uno    dos    tres    cuatro", 70},
+        {"espaciosAlPrincipio", "   hola mundo", 400},
+        {"saltos", "Una línea\nOtra línea\n\nY tras una vacía", 400},
+        {"saltoAlFinal", "Termina en salto\n", 400},
+        {"separador", "uno\u2028dos", 400},
+        {"emoji", "Vale 👍🚀 nos vemos allí 🎉 y 👨‍👩‍👧 también ❤️", 120},
+        {"soloEmoji", "🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉", 100},
+        {"guiones", "bien-hecho a/b/c x-y-z uno-dos-tres-cuatro", 60},
+        {"simbolos", "Hecho ✓ → siguiente ★ paso ♥ ∞ ⌘ «así» €20 naïve", 90},
+        {"justo", "aaaa bbbb cccc dddd", 0},
+    };
+    const QFont fuente = TaPintura::fuente(13);
+    for (const Caso &c : casos) {
+        const QString t = QString::fromUtf8(c.texto);
+        double ancho = c.ancho;
+        if (ancho == 0) // exactly the width of "aaaa bbbb": the edge itself
+            ancho = conQt(QStringLiteral("aaaa bbbb"), fuente, 1000)->lineAt(0).naturalTextWidth();
+        const auto d = TaTextoDispuesto::disponer(t, fuente, ancho);
+        EXPECT_FALSE(d->porQt()) << c.nombre;
+        EXPECT_EQ(diferencias(*d, *conQt(t, fuente, ancho)), "") << c.nombre;
+    }
+}
+
+// Made-up messages with every format, at many widths: not one line breaks elsewhere, and the
+// glyphs land where QTextLayout draws them.
+TEST(TextoDispuesto, FrasesConFormatoComoQTextLayout)
+{
+    QRandomGenerator azar(5);
+    const QFont fuente = TaPintura::fuente(13);
+    int rapidas = 0, comparadas = 0;
+    for (int i = 0; i < 600; ++i) {
+        const Rico r = rico(frase(azar));
+        const double ancho = 60 + azar.bounded(400);
+        const auto d = TaTextoDispuesto::disponer(r.texto, fuente, ancho, 0, r.formatos);
+        const auto q = conQt(r.texto, fuente, ancho, r.formatos);
+        rapidas += !d->porQt();
+        ASSERT_EQ(diferencias(*d, *q), "") << r.texto.toStdString() << " at " << ancho;
+        if (i % 10)
+            continue;
+        // The same pixels, but for symbols from fallback fonts, which QTextLayout draws a fraction
+        // of a pixel higher or lower (a misplaced word would change hundreds).
+        const QSize s(int(ancho) + 20, int(d->tamano().height()) + 10);
+        QImage a(s, QImage::Format_ARGB32_Premultiplied), b(s, QImage::Format_ARGB32_Premultiplied);
+        a.fill(Qt::white);
+        b.fill(Qt::white);
+        {
+            QPainter p(&a);
+            p.setPen(Qt::black);
+            d->pintar(p, QPointF(4, 4));
+        }
+        {
+            QPainter p(&b);
+            p.setPen(Qt::black);
+            q->draw(&p, QPointF(4, 4));
+        }
+        EXPECT_LE(pixelesDistintos(a, b), 60) << r.texto.toStdString();
+        ++comparadas;
+    }
+    // Words wider than the narrow widths go to QTextLayout; most texts do not.
+    EXPECT_GT(rapidas, 480);
+    EXPECT_EQ(comparadas, 60);
+}
+
+TEST(TextoDispuesto, LoQueSoloQtSabeDisponer)
+{
+    struct Caso {
+        const char *nombre;
+        const char *texto;
+        double ancho;
+        int maxLineas;
+    };
+    const Caso casos[] = {
+        {"arabe", "مرحبا بالجميع، الاجتماع غدا", 400, 0},
+        {"hebreoEnMedio", "Hola שלום adiós", 400, 0},
+        {"tabulador", "uno\tdos", 400, 0},
+        {"griego", "Reunión con Λάμπρος", 400, 0},
+        {"cirilico", "Reunión con Дмитрий", 400, 0},
+        {"chino", "你好世界 ok 👍", 400, 0},
+        {"parrafos", "uno\u2029dos", 400, 0},
+        {"guionBlando", "super\u00ADcalifragilístico", 400, 0},
+        {"palabraLarga", "Supercalifragilisticoespialidosoyademasmuchomaslargo sin espacios", 120, 0},
+        {"recortada", "uno dos tres cuatro cinco seis siete ocho nueve diez", 80, 2},
+    };
+    const QFont fuente = TaPintura::fuente(13);
+    for (const Caso &c : casos) {
+        const QString t = QString::fromUtf8(c.texto);
+        const auto d = TaTextoDispuesto::disponer(t, fuente, c.ancho, c.maxLineas);
+        EXPECT_TRUE(d->porQt()) << c.nombre;
+        if (c.maxLineas > 0) {
+            EXPECT_EQ(d->lineas().size(), c.maxLineas) << c.nombre;
+            EXPECT_TRUE(d->texto().endsWith(QChar(0x2026))) << c.nombre;
+        } else {
+            EXPECT_EQ(diferencias(*d, *conQt(t, fuente, c.ancho)), "") << c.nombre;
+        }
+        // Its lines answer like the others.
+        const TaTextoDispuesto::Linea &l = d->lineas().back();
+        EXPECT_GT(d->tamano().height(), 0) << c.nombre;
+        EXPECT_GE(d->xEn(int(d->lineas().size()) - 1, l.inicio + l.largo), 0) << c.nombre;
+    }
+    // Within its limit a text stays as it is.
+    const auto corta = TaTextoDispuesto::disponer(QStringLiteral("uno dos"), fuente, 400, 2);
+    EXPECT_FALSE(corta->porQt());
+    EXPECT_EQ(corta->texto(), QStringLiteral("uno dos"));
+}
+
+TEST(TextoDispuesto, CadaPiezaSeFormaUnaVez)
+{
+    TaTextoDispuesto::olvidarPiezas();
+    const QFont fuente = TaPintura::fuente(13);
+    const int antes = TaTextoDispuesto::piezasFormadas();
+    // "hola " twice in one text: shaped once; "hola" at the end is another piece.
+    TaTextoDispuesto::disponer(QStringLiteral("hola hola mundo hola"), fuente, 400);
+    EXPECT_EQ(TaTextoDispuesto::piezasFormadas() - antes, 3);
+    // Known pieces in another text, another width: nothing shaped.
+    TaTextoDispuesto::disponer(QStringLiteral("mundo hola hola"), fuente, 60);
+    EXPECT_EQ(TaTextoDispuesto::piezasFormadas() - antes, 3);
+    // Another font is another piece.
+    TaTextoDispuesto::disponer(QStringLiteral("hola"), TaPintura::fuente(13, QFont::Bold), 400);
+    EXPECT_EQ(TaTextoDispuesto::piezasFormadas() - antes, 4);
+    TaTextoDispuesto::olvidarPiezas();
+    TaTextoDispuesto::disponer(QStringLiteral("hola"), fuente, 400);
+    EXPECT_EQ(TaTextoDispuesto::piezasFormadas() - antes, 5);
+}
+
+// Where a link's characters are: the caret's x on its lines, inside pieces too.
+TEST(TextoDispuesto, XDelCursorComoQTextLayout)
+{
+    const Rico r = rico(QStringLiteral("Mirad **la** propuesta: https://tandelo.app/propuesta y decidme, por favor"));
+    const QFont fuente = TaPintura::fuente(13);
+    const auto d = TaTextoDispuesto::disponer(r.texto, fuente, 150, 0, r.formatos);
+    const auto q = conQt(r.texto, fuente, 150, r.formatos);
+    ASSERT_FALSE(d->porQt());
+    ASSERT_EQ(diferencias(*d, *q), "");
+    for (int i = 0; i < q->lineCount(); ++i) {
+        const QTextLine l = q->lineAt(i);
+        for (int pos = l.textStart(); pos <= l.textStart() + l.textLength(); ++pos)
+            EXPECT_NEAR(d->xEn(i, pos), l.cursorToX(pos), 0.5) << "line " << i << " pos " << pos;
+    }
+}
+
+// Underlined and struck-out runs draw their lines where QTextLayout does, in their colours.
+TEST(TextoDispuesto, RayasYColores)
+{
+    for (bool oscuro : {false, true}) {
+        ConApariencia apariencia(oscuro);
+        const Rico r = rico(QStringLiteral("Ver https://tandelo.app/a y ~tachado~ con __subrayado__ aquí"));
+        const QFont fuente = TaPintura::fuente(13);
+        const auto d = TaTextoDispuesto::disponer(r.texto, fuente, 180, 0, r.formatos);
+        const auto q = conQt(r.texto, fuente, 180, r.formatos);
+        ASSERT_FALSE(d->porQt());
+        const QSize s(200, int(d->tamano().height()) + 10);
+        QImage a(s, QImage::Format_ARGB32_Premultiplied), b(s, QImage::Format_ARGB32_Premultiplied);
+        a.fill(Qt::white);
+        b.fill(Qt::white);
+        {
+            QPainter p(&a);
+            p.setPen(Qt::black);
+            d->pintar(p, QPointF(4, 4));
+            // The pen is as it was.
+            EXPECT_EQ(p.pen().color(), QColor(Qt::black));
+        }
+        {
+            QPainter p(&b);
+            p.setPen(Qt::black);
+            q->draw(&p, QPointF(4, 4));
+        }
+        EXPECT_LE(diferenciaMaxima(a, b), 40);
+        if (!oscuro)
+            a.save(carpetaCapturas() + QStringLiteral("/texto-dispuesto-rayas.png"));
+    }
+}
+
