@@ -4,12 +4,14 @@
 #include <QHash>
 #include <QPainter>
 #include <QRawFont>
+#include <QSet>
 #include <QTextBoundaryFinder>
 #include <QTextLine>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 // A piece as shaped once: its glyphs from its own origin on the baseline, and its measures.
 struct TaTextoDispuesto::Pieza {
@@ -22,6 +24,7 @@ struct TaTextoDispuesto::Pieza {
     double ascenso = 0;
     double descenso = 0;
     bool espacios = true; // spaces only
+    bool latina = false;  // shaped after a Latin letter (see formarPiezas)
 };
 
 namespace {
@@ -100,32 +103,41 @@ bool esEspacioQueParte(QChar c)
     return c.isSpace() && c.decompositionTag() != QChar::NoBreak;
 }
 
-// A slice of a text to shape; `latina`: after a Latin letter of the text, or starting with one.
+// A piece to shape; `latina`: after a Latin letter of its text, or starting with one.
 struct Tramo {
-    int a = 0, b = 0;
+    QString texto;
     bool latina = false;
 };
 
-// Shapes `tramos` in `fuente` as QTextLayout shapes them in their texts: one line for them all
-// (HarfBuzz runs every lookup of the font over a run, so one long run costs much less than many
-// short ones), a space between two where the first does not end with one. QTextLayout gives
-// symbols and emoji the script of the letters before them, and a character's fallback font
-// depends on it: slices after a Latin letter follow an "a" (left out of the pieces); slices before
-// any (at the start of a text, so first in `tramos`) come first, after nothing.
-QList<Pieza> formarPiezas(const QString &texto, const QFont &fuente, const QList<Tramo> &tramos)
+// Shapes `tramos` in `fuente` as QTextLayout shapes them in their texts. HarfBuzz runs every
+// lookup of the font over a run, so one long run costs much less than many short ones: they go
+// in lines of up to kPorLinea, a space between two where the first does not end with one.
+// QTextLayout gives symbols and emoji the script of the letters before them, and a character's
+// fallback font depends on it: a line of pieces after a Latin letter starts with an "a" (left out
+// of the pieces); pieces before any (at the start of their texts) go first, after nothing.
+QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
 {
+    constexpr int kPorLinea = 32;
+    std::stable_partition(tramos.begin(), tramos.end(), [](const Tramo &t) { return !t.latina; });
     QString t;
-    QList<int> inicios;
-    bool trasLatina = false;
-    for (const Tramo &tr : tramos) {
-        if (!t.isEmpty() && !esEspacio(t.back()))
+    QList<std::pair<int, int>> donde; // line, offset in the text
+    int lineas = 0, enLinea = 0;
+    for (qsizetype k = 0; k < tramos.size(); ++k) {
+        const Tramo &tr = tramos[k];
+        const bool nueva = k == 0 || enLinea == kPorLinea || tr.latina != tramos[k - 1].latina;
+        if (nueva) {
+            if (k > 0)
+                t += QChar::LineSeparator;
+            ++lineas;
+            enLinea = 0;
+            if (tr.latina)
+                t += QStringLiteral("a ");
+        } else if (!esEspacio(t.back())) {
             t += u' ';
-        if (tr.latina && !trasLatina) {
-            t += QStringLiteral("a ");
-            trasLatina = true;
         }
-        inicios << int(t.size());
-        t += QStringView(texto).mid(tr.a, tr.b - tr.a);
+        donde << std::pair{lineas - 1, int(t.size())};
+        t += tr.texto;
+        ++enLinea;
     }
     QTextLayout l(t, fuente);
     QTextOption op;
@@ -133,20 +145,22 @@ QList<Pieza> formarPiezas(const QString &texto, const QFont &fuente, const QList
     l.setTextOption(op);
     l.setCacheEnabled(true); // else every question below shapes the text again
     l.beginLayout();
-    QTextLine linea = l.createLine();
-    linea.setLineWidth(std::numeric_limits<float>::max() / 4);
-    linea.setPosition(QPointF(0, 0));
+    for (QTextLine linea = l.createLine(); linea.isValid(); linea = l.createLine()) {
+        linea.setLineWidth(std::numeric_limits<float>::max() / 4);
+        linea.setPosition(QPointF(0, 0));
+    }
     l.endLayout();
     const QFontMetricsF metricas(fuente);
-    const double base = linea.ascent();
     QList<Pieza> r;
     r.reserve(tramos.size());
     for (qsizetype k = 0; k < tramos.size(); ++k) {
-        const int inicio = inicios[k];
-        const int largo = tramos[k].b - tramos[k].a;
+        const QTextLine linea = l.lineAt(donde[k].first);
+        const int inicio = donde[k].second;
+        const int largo = int(tramos[k].texto.size());
         Pieza p;
-        p.texto = t.mid(inicio, largo);
+        p.texto = tramos[k].texto;
         p.fuente = fuente;
+        p.latina = tramos[k].latina;
         const double x0 = linea.cursorToX(inicio);
         p.avance = linea.cursorToX(inicio + largo) - x0;
         int fin = largo;
@@ -164,7 +178,7 @@ QList<Pieza> formarPiezas(const QString &texto, const QFont &fuente, const QList
             p.descenso = std::max(p.descenso, rf.descent());
             QList<QPointF> pos = run.positions();
             for (QPointF &punto : pos)
-                punto -= QPointF(x0, base);
+                punto -= QPointF(x0, linea.y() + linea.ascent());
             run.setPositions(pos);
         }
         // How far its last character's glyph reaches past its advance, read as QTextLayout reads
@@ -198,8 +212,10 @@ public:
     }
     std::shared_ptr<const Pieza> guardar(Pieza pieza, int fuente)
     {
-        ++m_formadas;
         Clave k{pieza.texto, fuente};
+        if (const auto it = m_nueva.constFind(k); it != m_nueva.constEnd())
+            return *it;
+        ++m_formadas;
         auto p = std::make_shared<const Pieza>(std::move(pieza));
         poner(std::move(k), p);
         return p;
@@ -283,9 +299,125 @@ Estilo estiloDe(const QFont &base, const QTextCharFormat *formato)
 }
 
 // A piece's key in the memo besides its text: its font, and whether it follows a Latin letter.
-int clave(const Estilo &e, bool latina)
+int clave(int fuente, bool latina)
 {
-    return e.id * 2 + (latina ? 1 : 0);
+    return fuente * 2 + (latina ? 1 : 0);
+}
+
+// A text cut into pieces where a line may break and where its style changes, line breaks left out.
+struct Trozo {
+    int a = 0, b = 0;
+    qsizetype estilo = 0;
+    bool latina = false; // at or after the text's first Latin letter
+    bool ultima = false; // the last piece of a stretch between break opportunities
+    bool salto = false;  // the stretch ends with a line break (after `b`)
+    std::shared_ptr<const Pieza> pieza;
+};
+struct Troceado {
+    QList<Estilo> estilos;
+    QList<Trozo> trozos;
+};
+
+// Cuts `texto`, finding the pieces the memo has; none when only QTextLayout can lay it out.
+std::optional<Troceado> trocear(const QString &texto, const QFont &fuente,
+                                const QList<QTextLayout::FormatRange> &formatos)
+{
+    int primeraLatina = 0;
+    if (soloPorQt(texto, primeraLatina))
+        return std::nullopt;
+
+    // The stretches of one style: [cortes[i], cortes[i + 1]) drawn with estilos[i].
+    Troceado r;
+    const int n = int(texto.size());
+    QList<int> cortes{0};
+    {
+        QList<QTextLayout::FormatRange> fs = formatos;
+        std::sort(fs.begin(), fs.end(), [](const auto &a, const auto &b) { return a.start < b.start; });
+        int en = 0;
+        for (const QTextLayout::FormatRange &f : std::as_const(fs)) {
+            const int a = std::clamp(f.start, 0, n), b = std::clamp(f.start + f.length, 0, n);
+            if (a >= b)
+                continue;
+            if (a < en) // formats laid over one another: QTextLayout merges them
+                return std::nullopt;
+            if (a > en) {
+                r.estilos << estiloDe(fuente, nullptr);
+                cortes << a;
+            }
+            r.estilos << estiloDe(fuente, &f.format);
+            cortes << b;
+            en = b;
+        }
+        if (en < n || r.estilos.isEmpty()) {
+            r.estilos << estiloDe(fuente, nullptr);
+            cortes << n;
+        }
+    }
+
+    // Break opportunities as QTextLayout finds them: over the text with line separators.
+    QString separado = texto;
+    separado.replace(u'\n', QChar::LineSeparator);
+    QTextBoundaryFinder limites(QTextBoundaryFinder::Line, separado);
+    int desde = 0;
+    qsizetype estilo = 0;
+    const auto segmento = [&](int fin) {
+        const bool salto = esSalto(texto[fin - 1]);
+        const int finTexto = salto ? fin - 1 : fin;
+        const qsizetype antes = r.trozos.size();
+        for (int a = desde; a < finTexto;) {
+            while (cortes[estilo + 1] <= a)
+                ++estilo;
+            const int b = std::min(finTexto, cortes[estilo + 1]);
+            const bool latina = a >= primeraLatina;
+            r.trozos << Trozo{a, b, estilo, latina, false, false,
+                              memo().buscar(texto.mid(a, b - a), clave(r.estilos[estilo].id, latina))};
+            a = b;
+        }
+        if (r.trozos.size() == antes) // a line break alone
+            r.trozos << Trozo{finTexto, finTexto, estilo, false, false, false, nullptr};
+        r.trozos.back().ultima = true;
+        r.trozos.back().salto = salto;
+        desde = fin;
+    };
+    for (qsizetype hasta = limites.toNextBoundary(); hasta != -1 && desde < n; hasta = limites.toNextBoundary()) {
+        const int fin = int(hasta);
+        // A line break always ends a line, whatever the break finder says; and QTextLayout ends a
+        // word at any space, so a line may also break where spaces end.
+        for (int k = desde; k < fin - 1; ++k)
+            if (esSalto(texto[k]) || (esEspacioQueParte(texto[k]) && !esEspacioQueParte(texto[k + 1])))
+                segmento(k + 1);
+        if (fin > desde)
+            segmento(fin);
+    }
+    return r;
+}
+
+// Shapes the pieces of `t` the memo lacks, all at once (a layout per font), keeps them and fills
+// them in.
+void formarFaltantes(const QString &texto, Troceado &t)
+{
+    QHash<int, QList<Tramo>> porFuente;
+    QSet<std::pair<QString, int>> vistas; // the same piece twice in one text is shaped once
+    for (const Trozo &z : std::as_const(t.trozos)) {
+        if (z.pieza || z.a == z.b)
+            continue;
+        const int id = t.estilos[z.estilo].id;
+        std::pair<QString, int> k{texto.mid(z.a, z.b - z.a), clave(id, z.latina)};
+        if (vistas.contains(k))
+            continue;
+        porFuente[id] << Tramo{k.first, z.latina};
+        vistas.insert(std::move(k));
+    }
+    if (porFuente.isEmpty())
+        return;
+    for (auto it = porFuente.cbegin(); it != porFuente.cend(); ++it)
+        for (Pieza &p : formarPiezas(memo().fuente(it.key()), it.value())) {
+            const bool latina = p.latina;
+            memo().guardar(std::move(p), clave(it.key(), latina));
+        }
+    for (Trozo &z : t.trozos)
+        if (!z.pieza && z.a < z.b)
+            z.pieza = memo().buscar(texto.mid(z.a, z.b - z.a), clave(t.estilos[z.estilo].id, z.latina));
 }
 
 } // namespace
@@ -304,37 +436,12 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString
                                                                    double ancho, int maxLineas,
                                                                    const QList<QTextLayout::FormatRange> &formatos)
 {
-    int primeraLatina = 0;
-    if (soloPorQt(texto, primeraLatina))
+    std::optional<Troceado> troceado = trocear(texto, fuente, formatos);
+    if (!troceado)
         return porQtLayout(texto, fuente, ancho, maxLineas, formatos);
-
-    // The stretches of one style: [cortes[i], cortes[i + 1]) drawn with estilos[i].
-    const int n = int(texto.size());
-    QList<int> cortes{0};
-    QList<Estilo> estilos;
-    {
-        QList<QTextLayout::FormatRange> fs = formatos;
-        std::sort(fs.begin(), fs.end(), [](const auto &a, const auto &b) { return a.start < b.start; });
-        int en = 0;
-        for (const QTextLayout::FormatRange &f : std::as_const(fs)) {
-            const int a = std::clamp(f.start, 0, n), b = std::clamp(f.start + f.length, 0, n);
-            if (a >= b)
-                continue;
-            if (a < en) // formats laid over one another: QTextLayout merges them
-                return porQtLayout(texto, fuente, ancho, maxLineas, formatos);
-            if (a > en) {
-                estilos << estiloDe(fuente, nullptr);
-                cortes << a;
-            }
-            estilos << estiloDe(fuente, &f.format);
-            cortes << b;
-            en = b;
-        }
-        if (en < n || estilos.isEmpty()) {
-            estilos << estiloDe(fuente, nullptr);
-            cortes << n;
-        }
-    }
+    formarFaltantes(texto, *troceado);
+    const QList<Estilo> &estilos = troceado->estilos;
+    const QList<Trozo> &trozos = troceado->trozos;
 
     auto r = std::make_shared<TaTextoDispuesto>();
     r->m_texto = texto;
@@ -367,85 +474,6 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString
         x = tinta = sobra = asc = desc = 0;
         inicioLinea = fin;
     };
-
-    // The pieces: the text cut where a line may break and where the style changes, line breaks
-    // left out. `ultima`: the last piece of a stretch between break opportunities.
-    struct Trozo {
-        int a = 0, b = 0;
-        qsizetype estilo = 0;
-        bool latina = false; // at or after the text's first Latin letter
-        bool ultima = false;
-        bool salto = false; // the stretch ends with a line break (after `b`)
-        std::shared_ptr<const Pieza> pieza;
-    };
-    QList<Trozo> trozos;
-    {
-        // Break opportunities as QTextLayout finds them: over the text with line separators.
-        QString separado = texto;
-        separado.replace(u'\n', QChar::LineSeparator);
-        QTextBoundaryFinder limites(QTextBoundaryFinder::Line, separado);
-        int desde = 0;
-        qsizetype estilo = 0;
-        const auto segmento = [&](int fin) {
-            const bool salto = esSalto(texto[fin - 1]);
-            const int finTexto = salto ? fin - 1 : fin;
-            const qsizetype antes = trozos.size();
-            for (int a = desde; a < finTexto;) {
-                while (cortes[estilo + 1] <= a)
-                    ++estilo;
-                const int b = std::min(finTexto, cortes[estilo + 1]);
-                const bool latina = a >= primeraLatina;
-                trozos << Trozo{a, b, estilo, latina, false, false,
-                                memo().buscar(texto.mid(a, b - a), clave(estilos[estilo], latina))};
-                a = b;
-            }
-            if (trozos.size() == antes) // a line break alone
-                trozos << Trozo{finTexto, finTexto, estilo, false, false, false, nullptr};
-            trozos.back().ultima = true;
-            trozos.back().salto = salto;
-            desde = fin;
-        };
-        for (qsizetype hasta = limites.toNextBoundary(); hasta != -1 && desde < n; hasta = limites.toNextBoundary()) {
-            const int fin = int(hasta);
-            // A line break always ends a line, whatever the break finder says; and QTextLayout ends
-            // a word at any space, so a line may also break where spaces end.
-            for (int k = desde; k < fin - 1; ++k)
-                if (esSalto(texto[k]) || (esEspacioQueParte(texto[k]) && !esEspacioQueParte(texto[k + 1])))
-                    segmento(k + 1);
-            if (fin > desde)
-                segmento(fin);
-        }
-    }
-    // Pieces not kept are shaped together, a layout per style.
-    for (qsizetype i = 0; i < trozos.size(); ++i) {
-        if (trozos[i].pieza || trozos[i].a == trozos[i].b)
-            continue;
-        const qsizetype estilo = trozos[i].estilo;
-        QList<qsizetype> cuales;
-        QList<Tramo> tramos;
-        for (qsizetype j = i; j < trozos.size(); ++j) {
-            const Trozo &t = trozos[j];
-            if (t.pieza || t.a == t.b || t.estilo != estilo)
-                continue;
-            // The same piece twice in one text is shaped once.
-            const QStringView vista = QStringView(texto).mid(t.a, t.b - t.a);
-            if (std::any_of(tramos.cbegin(), tramos.cend(), [&](const Tramo &o) {
-                    return o.latina == t.latina && QStringView(texto).mid(o.a, o.b - o.a) == vista;
-                }))
-                continue;
-            cuales << j;
-            tramos << Tramo{t.a, t.b, t.latina};
-        }
-        const Estilo &e = estilos[estilo];
-        QList<Pieza> formadas = formarPiezas(texto, e.fuente, tramos);
-        for (qsizetype k = 0; k < cuales.size(); ++k)
-            trozos[cuales[k]].pieza = memo().guardar(std::move(formadas[k]), clave(e, tramos[k].latina));
-        for (qsizetype j = i; j < trozos.size(); ++j) {
-            Trozo &t = trozos[j];
-            if (!t.pieza && t.a < t.b && t.estilo == estilo)
-                t.pieza = memo().buscar(texto.mid(t.a, t.b - t.a), clave(e, t.latina));
-        }
-    }
 
     // Lines filled with whole stretches between break opportunities.
     QList<Colocada> segmento;
@@ -488,7 +516,7 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString
         sx = stinta = ssobra = sasc = sdesc = 0;
     }
     // The last line, even when empty (an empty text, or one that ends with a line break).
-    cerrar(n, false);
+    cerrar(int(texto.size()), false);
 
     if (maxLineas > 0 && r->m_lineas.size() > maxLineas)
         return porQtLayout(texto, fuente, ancho, maxLineas, formatos);

@@ -220,8 +220,21 @@ TEST(TextoDispuesto, FrasesConFormatoComoQTextLayout)
         EXPECT_LE(pixelesDistintos(a, b), 60) << r.texto.toStdString();
         ++comparadas;
     }
+    // Long texts: their unknown words are shaped in several lines of one layout.
+    for (int i = 0; i < 20; ++i) {
+        TaTextoDispuesto::olvidarPiezas();
+        QString largo = i % 2 ? QStringLiteral("👍 ¿Sí? ") : QString();
+        for (int k = 0; k < 6; ++k)
+            largo += frase(azar) + u' ';
+        const Rico r = rico(largo.trimmed()); // as messages are sent
+        const double ancho = 120 + azar.bounded(300);
+        const auto d = TaTextoDispuesto::disponer(r.texto, fuente, ancho, 0, r.formatos);
+        if (!d->porQt())
+            ++rapidas;
+        ASSERT_EQ(diferencias(*d, *conQt(r.texto, fuente, ancho, r.formatos)), "") << r.texto.toStdString();
+    }
     // Words wider than the narrow widths go to QTextLayout; most texts do not.
-    EXPECT_GT(rapidas, 480);
+    EXPECT_GT(rapidas, 490);
     EXPECT_EQ(comparadas, 60);
 }
 
