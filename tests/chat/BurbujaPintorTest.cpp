@@ -5,6 +5,7 @@
 #include "chat/burbuja/TaMenuBurbuja.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "support/CapturaPng.h"
+#include "support/ImagenesDePrueba.h"
 #include "theme/EntornoTema.h"
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"
@@ -482,22 +483,6 @@ TEST(BurbujaPintor, NueveTrozosIgualQueRellenarDirecto)
     EXPECT_GT(TaPintorBurbuja::formasEnTrozos() - trozosAntes, std::size_t(comparadas) / 2);
 }
 
-namespace {
-
-// The largest difference of one channel between two images of one size.
-int diferenciaMaxima(const QImage &a, const QImage &b)
-{
-    int maxima = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            maxima = std::max({maxima, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                               std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return maxima;
-}
-
-} // namespace
 
 // What the list shows of a row (`pintar`: the row's image, made only over the columns its layout
 // draws on, bubble shapes in slices, symbols from kept images; a second paint from the kept image)

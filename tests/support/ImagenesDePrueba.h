@@ -1,11 +1,14 @@
 #pragma once
-// Pictures for tests: pictures of one colour, and a JPEG with an EXIF orientation block as
-// cameras write them.
+// Pictures for tests: pictures of one colour, a JPEG with an EXIF orientation block as cameras
+// write them, and comparing two pictures of one size.
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QSize>
+
+#include <algorithm>
+#include <cstdlib>
 
 // A picture of one colour, encoded as PNG (test fixtures of the image pipeline).
 inline QByteArray pngDeColor(QSize tamano, QColor color, QImage::Format formato = QImage::Format_RGB32)
@@ -35,4 +38,31 @@ inline QByteArray conOrientacion(const QByteArray &jpeg, int orientacion)
     app1 += char(largo >> 8);
     app1 += char(largo & 0xFF);
     return jpeg.left(2) + app1 + exif + jpeg.mid(2);
+}
+
+// How far two pixels are apart: the largest difference of one channel.
+inline int distanciaDePixeles(QRgb p, QRgb q)
+{
+    return std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                     std::abs(qAlpha(p) - qAlpha(q))});
+}
+
+// The largest difference of one channel between two pictures of one size.
+inline int diferenciaMaxima(const QImage &a, const QImage &b)
+{
+    int maxima = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            maxima = std::max(maxima, distanciaDePixeles(a.pixel(x, y), b.pixel(x, y)));
+    return maxima;
+}
+
+// How many pixels of two pictures of one size differ by more than `umbral` in some channel.
+inline int pixelesDistintos(const QImage &a, const QImage &b, int umbral)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += distanciaDePixeles(a.pixel(x, y), b.pixel(x, y)) > umbral;
+    return n;
 }

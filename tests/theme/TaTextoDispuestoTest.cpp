@@ -6,6 +6,7 @@
 
 #include "EntornoTema.h"
 #include "support/CapturaPng.h"
+#include "support/ImagenesDePrueba.h"
 
 #include <gtest/gtest.h>
 
@@ -121,33 +122,6 @@ Rico rico(const QString &marcado)
     return {r.texto, r.formatos(false)};
 }
 
-// Pixels where some channel differs by more than 40 levels.
-int pixelesDistintos(const QImage &a, const QImage &b)
-{
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const QRgb *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const QRgb *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            n += std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                           std::abs(qBlue(pa[x]) - qBlue(pb[x]))}) > 40;
-    }
-    return n;
-}
-
-int diferenciaMaxima(const QImage &a, const QImage &b)
-{
-    int m = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const QRgb *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const QRgb *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            m = std::max({m, std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                          std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
-    }
-    return m;
-}
-
 } // namespace
 
 TEST(TextoDispuesto, LineasComoQTextLayout)
@@ -217,7 +191,7 @@ TEST(TextoDispuesto, FrasesConFormatoComoQTextLayout)
             p.setPen(Qt::black);
             q->draw(&p, QPointF(4, 4));
         }
-        EXPECT_LE(pixelesDistintos(a, b), 60) << r.texto.toStdString();
+        EXPECT_LE(pixelesDistintos(a, b, 40), 60) << r.texto.toStdString();
         ++comparadas;
     }
     // Long texts: their unknown words are shaped in several lines of one layout.
