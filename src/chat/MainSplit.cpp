@@ -7,6 +7,7 @@
 #include "chat/ColaAdjuntos.h"
 #include "chat/SidebarView.h"
 #include "chat/TaMemoTextoRico.h"
+#include "chat/burbuja/TaPiezasBurbuja.h"
 #include "chat/TaNoDisponible.h"
 #include "chat/TaSeparador.h"
 #include "chat/conversacion/ChatDetailView.h"
@@ -25,6 +26,7 @@
 #include "platform/cliente/Database.h"
 #include "theme/TaColor.h"
 #include "theme/TaLienzo.h"
+#include "theme/TaTextoDispuesto.h"
 
 #include <QAction>
 #include <QEvent>
@@ -148,6 +150,11 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
     m_chats->fijarBloqueos(m_bloqueos.get());
     BorradoresStore::compartido().seguirSesion(m_auth);
     TaMemoTextoRico::compartida().seguirSesion(m_auth);
+    // The words of the account's messages, laid out and shaped, go with it.
+    m_auth.alDejarUsuario(this, [] {
+        TaPiezasBurbuja::olvidarTextos();
+        TaTextoDispuesto::olvidarPiezas();
+    });
     if (const auto u = usuarioDe(m_auth))
         m_chats->fijarMiNombre(u->nombre);
     connect(m_volver, &QPushButton::clicked, m_modelo, &MainSplitModelo::volverAChats);

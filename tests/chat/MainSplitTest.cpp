@@ -23,6 +23,8 @@
 #include "theme/EntornoTema.h"
 #include "model/TaMedicion.h"
 #include "theme/TaContador.h"
+#include "theme/TaPintura.h"
+#include "theme/TaTextoDispuesto.h"
 
 #include <gtest/gtest.h>
 
@@ -456,4 +458,21 @@ TEST_F(VentanaVista, DosVentanasConversanEnVivo)
     v.reset();
     EXPECT_FALSE(BorradoresStore::compartido().conBorrador().contains("duo"));
     EXPECT_EQ(BorradoresStore::compartido().conBorrador().size(), 0);
+}
+
+// The shapes of the account's words and its laid-out texts do not outlive its session.
+TEST_F(VentanaVista, AlSalirSeOlvidanLasPalabrasDeLaCuenta)
+{
+    abrir();
+    const QFont fuente = TaPintura::fuente(13);
+    const auto formadas = [&] {
+        const int antes = TaTextoDispuesto::piezasFormadas();
+        TaTextoDispuesto::disponer(QStringLiteral("presupuesto confidencial"), fuente, 400);
+        return TaTextoDispuesto::piezasFormadas() - antes;
+    };
+    formadas();
+    EXPECT_EQ(formadas(), 0); // kept
+    auth->signOut();
+    ASSERT_TRUE(esperarQue([&] { return !auth->user().has_value(); }));
+    EXPECT_EQ(formadas(), 2); // shaped again: forgotten
 }
