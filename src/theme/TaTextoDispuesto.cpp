@@ -12,12 +12,19 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 
 // A piece as shaped once: its glyphs from its own origin on the baseline, and its measures.
 struct TaTextoDispuesto::Pieza {
+    // Glyphs of one font (the font's number in the memo), from the piece's origin on the baseline.
+    struct Run {
+        int fuente = -1;
+        QList<quint32> glifos;
+        QList<QPointF> posiciones;
+    };
     QString texto;
     QFont fuente;
-    QList<QGlyphRun> runs;
+    QList<Run> runs;
     double avance = 0;   // trailing spaces included
     double tinta = 0;    // up to the end of its last character that is not a space (0: spaces only)
     double sobra = 0;    // how far that character's glyph reaches past `tinta` (its negative right bearing)
@@ -103,6 +110,8 @@ bool esEspacioQueParte(QChar c)
     return c.isSpace() && c.decompositionTag() != QChar::NoBreak;
 }
 
+int numeroDeCruda(const QRawFont &f);
+
 // A piece to shape; `latina`: after a Latin letter of its text, or starting with one.
 struct Tramo {
     QString texto;
@@ -171,15 +180,15 @@ QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
         // A line is as tall as the tallest of the fonts its glyphs come from, the font's own always.
         p.ascenso = metricas.ascent();
         p.descenso = metricas.descent();
-        p.runs = l.glyphRuns(inicio, largo);
-        for (QGlyphRun &run : p.runs) {
+        const QPointF origen(x0, linea.y() + linea.ascent());
+        for (const QGlyphRun &run : l.glyphRuns(inicio, largo)) {
             const QRawFont rf = run.rawFont();
             p.ascenso = std::max(p.ascenso, rf.ascent());
             p.descenso = std::max(p.descenso, rf.descent());
-            QList<QPointF> pos = run.positions();
-            for (QPointF &punto : pos)
-                punto -= QPointF(x0, linea.y() + linea.ascent());
-            run.setPositions(pos);
+            Pieza::Run propio{numeroDeCruda(rf), run.glyphIndexes(), run.positions()};
+            for (QPointF &punto : propio.posiciones)
+                punto -= origen;
+            p.runs << std::move(propio);
         }
         // How far its last character's glyph reaches past its advance, read as QTextLayout reads
         // it when it fills a line (the font's bearing; none for characters beyond the BMP).
@@ -197,25 +206,25 @@ QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
 // moves to the young one.
 class MemoPiezas {
 public:
-    // The piece `texto` in font number `fuente`, if kept.
-    std::shared_ptr<const Pieza> buscar(const QString &texto, int fuente)
+    // The piece `texto` in font number `fuente`, if kept (looked up without copying the text).
+    std::shared_ptr<const Pieza> buscar(QStringView texto, int fuente)
     {
-        const Clave k{texto, fuente};
-        if (const auto it = m_nueva.constFind(k); it != m_nueva.constEnd())
-            return *it;
-        if (const auto it = m_vieja.constFind(k); it != m_vieja.constEnd()) {
-            const std::shared_ptr<const Pieza> p = *it;
-            poner(k, p);
+        const Vista k{texto, fuente};
+        if (const auto it = m_nueva.find(k); it != m_nueva.end())
+            return it->second;
+        if (const auto it = m_vieja.find(k); it != m_vieja.end()) {
+            const std::shared_ptr<const Pieza> p = it->second;
+            poner(Clave{texto.toString(), fuente}, p);
             return p;
         }
         return nullptr;
     }
     std::shared_ptr<const Pieza> guardar(Pieza pieza, int fuente)
     {
-        Clave k{pieza.texto, fuente};
-        if (const auto it = m_nueva.constFind(k); it != m_nueva.constEnd())
-            return *it;
+        if (const auto it = m_nueva.find(Vista{pieza.texto, fuente}); it != m_nueva.end())
+            return it->second;
         ++m_formadas;
+        Clave k{pieza.texto, fuente};
         auto p = std::make_shared<const Pieza>(std::move(pieza));
         poner(std::move(k), p);
         return p;
@@ -232,8 +241,19 @@ public:
         m_fuentes << f;
         return m_ultima = int(m_fuentes.size() - 1);
     }
-
     const QFont &fuente(int id) const { return m_fuentes[id]; }
+
+    // Glyph fonts (fallbacks included) by number, so runs are merged by comparing numbers.
+    int idDe(const QRawFont &f)
+    {
+        for (qsizetype i = 0; i < m_crudas.size(); ++i)
+            if (m_crudas[i] == f)
+                return int(i);
+        m_crudas << f;
+        return int(m_crudas.size() - 1);
+    }
+    const QRawFont &cruda(int id) const { return m_crudas[id]; }
+
     int formadas() const { return m_formadas; }
     void olvidar()
     {
@@ -242,13 +262,33 @@ public:
     }
 
 private:
-    static constexpr qsizetype kPorGeneracion = 8192;
+    static constexpr std::size_t kPorGeneracion = 8192;
     struct Clave {
         QString texto;
         int fuente;
-        friend bool operator==(const Clave &, const Clave &) = default;
-        friend size_t qHash(const Clave &c, size_t semilla = 0) { return qHashMulti(semilla, c.texto, c.fuente); }
     };
+    struct Vista {
+        QStringView texto;
+        int fuente;
+    };
+    // QString and QStringView of the same characters hash alike.
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(const Clave &c) const { return qHashMulti(0, c.texto, c.fuente); }
+        size_t operator()(const Vista &v) const { return qHashMulti(0, v.texto, v.fuente); }
+    };
+    struct Igual {
+        using is_transparent = void;
+        static Vista vista(const Clave &c) { return {c.texto, c.fuente}; }
+        static Vista vista(const Vista &v) { return v; }
+        template <typename A, typename B>
+        bool operator()(const A &a, const B &b) const
+        {
+            const Vista x = vista(a), y = vista(b);
+            return x.fuente == y.fuente && x.texto == y.texto;
+        }
+    };
+    using Mapa = std::unordered_map<Clave, std::shared_ptr<const Pieza>, Hash, Igual>;
 
     void poner(Clave k, std::shared_ptr<const Pieza> p)
     {
@@ -256,11 +296,12 @@ private:
             m_vieja = std::move(m_nueva);
             m_nueva = {};
         }
-        m_nueva.insert(std::move(k), std::move(p));
+        m_nueva.insert_or_assign(std::move(k), std::move(p));
     }
 
-    QHash<Clave, std::shared_ptr<const Pieza>> m_nueva, m_vieja;
+    Mapa m_nueva, m_vieja;
     QList<QFont> m_fuentes;
+    QList<QRawFont> m_crudas;
     int m_ultima = -1;
     int m_formadas = 0;
 };
@@ -296,6 +337,11 @@ Estilo estiloDe(const QFont &base, const QTextCharFormat *formato)
     // The memo's copy: a font made afresh looks its engines up again, the kept one has them.
     e.fuente = memo().fuente(e.id);
     return e;
+}
+
+int numeroDeCruda(const QRawFont &f)
+{
+    return memo().idDe(f);
 }
 
 // A piece's key in the memo besides its text: its font, and whether it follows a Latin letter.
@@ -370,7 +416,7 @@ std::optional<Troceado> trocear(const QString &texto, const QFont &fuente,
             const int b = std::min(finTexto, cortes[estilo + 1]);
             const bool latina = a >= primeraLatina;
             r.trozos << Trozo{a, b, estilo, latina, false, false,
-                              memo().buscar(texto.mid(a, b - a), clave(r.estilos[estilo].id, latina))};
+                              memo().buscar(QStringView(texto).mid(a, b - a), clave(r.estilos[estilo].id, latina))};
             a = b;
         }
         if (r.trozos.size() == antes) // a line break alone
@@ -417,7 +463,7 @@ void formarFaltantes(const QString &texto, Troceado &t)
         }
     for (Trozo &z : t.trozos)
         if (!z.pieza && z.a < z.b)
-            z.pieza = memo().buscar(texto.mid(z.a, z.b - z.a), clave(t.estilos[z.estilo].id, z.latina));
+            z.pieza = memo().buscar(QStringView(texto).mid(z.a, z.b - z.a), clave(t.estilos[z.estilo].id, z.latina));
 }
 
 } // namespace
@@ -524,11 +570,16 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString
     // One glyph run per font and colour. Lines under and through text are drawn as Qt draws them
     // (its offset and thickness for the font), one per stretch of adjacent pieces of one style.
     struct Acumulada {
-        QRawFont fuente;
+        int fuente; // the glyph font's number in the memo
         QColor color;
         QList<quint32> glifos;
         QList<QPointF> posiciones;
     };
+    qsizetype glifosTotales = 0;
+    for (const QList<Colocada> &cs : std::as_const(r->m_colocadas))
+        for (const Colocada &c : cs)
+            for (const Pieza::Run &run : c.pieza->runs)
+                glifosTotales += run.glifos.size();
     QList<Acumulada> acumuladas;
     const auto mismoColor = [](const QColor &a, const QColor &b) {
         return a.isValid() == b.isValid() && (!a.isValid() || a.rgba() == b.rgba());
@@ -539,21 +590,22 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString
         int estiloAnterior = -1;
         for (const Colocada &c : std::as_const(r->m_colocadas[li])) {
             const Estilo &e = estilos[c.estilo];
-            for (const QGlyphRun &run : c.pieza->runs) {
-                const QRawFont rf = run.rawFont();
+            const QPointF desplazar(c.x, base);
+            for (const Pieza::Run &run : c.pieza->runs) {
                 qsizetype destino = -1;
                 for (qsizetype k = 0; k < acumuladas.size() && destino < 0; ++k)
-                    if (acumuladas[k].fuente == rf && mismoColor(acumuladas[k].color, e.color))
+                    if (acumuladas[k].fuente == run.fuente && mismoColor(acumuladas[k].color, e.color))
                         destino = k;
                 if (destino < 0) {
-                    acumuladas << Acumulada{rf, e.color, {}, {}};
+                    acumuladas << Acumulada{run.fuente, e.color, {}, {}};
+                    acumuladas.back().glifos.reserve(glifosTotales);
+                    acumuladas.back().posiciones.reserve(glifosTotales);
                     destino = acumuladas.size() - 1;
                 }
                 Acumulada &d = acumuladas[destino];
-                d.glifos += run.glyphIndexes();
-                const QPointF desplazar(c.x, base);
-                for (const QPointF &p : run.positions())
-                    d.posiciones << p + desplazar;
+                d.glifos += run.glifos;
+                for (const QPointF &p : run.posiciones)
+                    d.posiciones.append(p + desplazar);
             }
             if (e.subrayado || e.tachado) {
                 const double x1 = c.x + c.pieza->avance;
@@ -583,7 +635,7 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString
     r->m_tintas.reserve(acumuladas.size());
     for (const Acumulada &a : std::as_const(acumuladas)) {
         Tinta t;
-        t.run.setRawFont(a.fuente);
+        t.run.setRawFont(memo().cruda(a.fuente));
         t.run.setGlyphIndexes(a.glifos);
         t.run.setPositions(a.posiciones);
         t.color = a.color;
