@@ -16,6 +16,7 @@
 #include <QTextLine>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -109,6 +110,19 @@ QString frase(QRandomGenerator &azar)
     return t;
 }
 
+// What `pintar` draws in black on white, in a picture of `tamano`.
+QImage pintado(QSize tamano, const std::function<void(QPainter &)> &pintar)
+{
+    QImage img(tamano, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.setPen(Qt::black);
+        pintar(p);
+    }
+    return img;
+}
+
 struct Rico {
     QString texto;
     QList<QTextLayout::FormatRange> formatos;
@@ -178,19 +192,8 @@ TEST(TextoDispuesto, FrasesConFormatoComoQTextLayout)
         // The same pixels, but for symbols from fallback fonts, which QTextLayout draws a fraction
         // of a pixel higher or lower (a misplaced word would change hundreds).
         const QSize s(int(ancho) + 20, int(d->tamano().height()) + 10);
-        QImage a(s, QImage::Format_ARGB32_Premultiplied), b(s, QImage::Format_ARGB32_Premultiplied);
-        a.fill(Qt::white);
-        b.fill(Qt::white);
-        {
-            QPainter p(&a);
-            p.setPen(Qt::black);
-            d->pintar(p, QPointF(4, 4));
-        }
-        {
-            QPainter p(&b);
-            p.setPen(Qt::black);
-            q->draw(&p, QPointF(4, 4));
-        }
+        const QImage a = pintado(s, [&](QPainter &p) { d->pintar(p, QPointF(4, 4)); });
+        const QImage b = pintado(s, [&](QPainter &p) { q->draw(&p, QPointF(4, 4)); });
         EXPECT_LE(pixelesDistintos(a, b, 40), 60) << r.texto.toStdString();
         ++comparadas;
     }
@@ -300,21 +303,12 @@ TEST(TextoDispuesto, RayasYColores)
         const auto q = conQt(r.texto, fuente, 180, r.formatos);
         ASSERT_FALSE(d->porQt());
         const QSize s(200, int(d->tamano().height()) + 10);
-        QImage a(s, QImage::Format_ARGB32_Premultiplied), b(s, QImage::Format_ARGB32_Premultiplied);
-        a.fill(Qt::white);
-        b.fill(Qt::white);
-        {
-            QPainter p(&a);
-            p.setPen(Qt::black);
+        const QImage a = pintado(s, [&](QPainter &p) {
             d->pintar(p, QPointF(4, 4));
             // The pen is as it was.
             EXPECT_EQ(p.pen().color(), QColor(Qt::black));
-        }
-        {
-            QPainter p(&b);
-            p.setPen(Qt::black);
-            q->draw(&p, QPointF(4, 4));
-        }
+        });
+        const QImage b = pintado(s, [&](QPainter &p) { q->draw(&p, QPointF(4, 4)); });
         EXPECT_LE(diferenciaMaxima(a, b), 40);
         if (!oscuro)
             a.save(carpetaCapturas() + QStringLiteral("/texto-dispuesto-rayas.png"));
