@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QPainter>
 #include <QRawFont>
-#include <QSet>
 #include <QTextBoundaryFinder>
 #include <QTextLine>
 
@@ -443,27 +442,28 @@ std::optional<Troceado> trocear(const QString &texto, const QFont &fuente,
 void formarFaltantes(const QString &texto, Troceado &t)
 {
     QHash<int, QList<Tramo>> porFuente;
-    QSet<std::pair<QString, int>> vistas; // the same piece twice in one text is shaped once
+    // The same piece twice in one text is shaped once; each gets what the memo kept.
+    QHash<std::pair<QString, int>, std::shared_ptr<const Pieza>> formadas;
     for (const Trozo &z : std::as_const(t.trozos)) {
         if (z.pieza || z.a == z.b)
             continue;
         const int id = t.estilos[z.estilo].id;
         std::pair<QString, int> k{texto.mid(z.a, z.b - z.a), clave(id, z.latina)};
-        if (vistas.contains(k))
+        if (formadas.contains(k))
             continue;
         porFuente[id] << Tramo{k.first, z.latina};
-        vistas.insert(std::move(k));
+        formadas.insert(std::move(k), nullptr);
     }
     if (porFuente.isEmpty())
         return;
     for (auto it = porFuente.cbegin(); it != porFuente.cend(); ++it)
         for (Pieza &p : formarPiezas(memo().fuente(it.key()), it.value())) {
-            const bool latina = p.latina;
-            memo().guardar(std::move(p), clave(it.key(), latina));
+            std::pair<QString, int> k{p.texto, clave(it.key(), p.latina)};
+            formadas[k] = memo().guardar(std::move(p), k.second);
         }
     for (Trozo &z : t.trozos)
         if (!z.pieza && z.a < z.b)
-            z.pieza = memo().buscar(QStringView(texto).mid(z.a, z.b - z.a), clave(t.estilos[z.estilo].id, z.latina));
+            z.pieza = formadas.value({texto.mid(z.a, z.b - z.a), clave(t.estilos[z.estilo].id, z.latina)});
 }
 
 } // namespace
