@@ -24,9 +24,9 @@ struct TaTextoDispuesto::Pieza {
     QString texto;
     QFont fuente;
     QList<Run> runs;
-    double avance = 0;   // trailing spaces included
-    double tinta = 0;    // up to the end of its last character that is not a space (0: spaces only)
-    double sobra = 0;    // how far that character's glyph reaches past `tinta` (its negative right bearing)
+    double avance = 0; // trailing spaces included
+    double tinta = 0;  // up to the end of its last character that is not a space (0: spaces only)
+    double sobra = 0;  // how far that character's glyph reaches past `tinta` (its negative right bearing)
     double ascenso = 0;
     double descenso = 0;
     bool espacios = true; // spaces only
@@ -280,8 +280,7 @@ private:
         using is_transparent = void;
         static Vista vista(const Clave &c) { return {c.texto, c.fuente}; }
         static Vista vista(const Vista &v) { return v; }
-        template <typename A, typename B>
-        bool operator()(const A &a, const B &b) const
+        template <typename A, typename B> bool operator()(const A &a, const B &b) const
         {
             const Vista x = vista(a), y = vista(b);
             return x.fuente == y.fuente && x.texto == y.texto;
@@ -414,7 +413,12 @@ std::optional<Troceado> trocear(const QString &texto, const QFont &fuente,
                 ++estilo;
             const int b = std::min(finTexto, cortes[estilo + 1]);
             const bool latina = a >= primeraLatina;
-            r.trozos << Trozo{a, b, estilo, latina, false, false,
+            r.trozos << Trozo{a,
+                              b,
+                              estilo,
+                              latina,
+                              false,
+                              false,
                               memo().buscar(QStringView(texto).mid(a, b - a), clave(r.estilos[estilo].id, latina))};
             a = b;
         }
@@ -495,9 +499,9 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString
 
     // The pieces of the current line, and where it stands.
     QList<Colocada> linea;
-    double x = 0;            // the line so far, trailing spaces included
-    double tinta = 0;        // the line so far up to its last character that is not a space
-    double sobra = 0;        // how far that character's glyph reaches past `tinta`
+    double x = 0;     // the line so far, trailing spaces included
+    double tinta = 0; // the line so far up to its last character that is not a space
+    double sobra = 0; // how far that character's glyph reaches past `tinta`
     double asc = 0, desc = 0;
     int inicioLinea = 0;
     const auto cerrar = [&](int fin, bool envuelta) {
@@ -611,7 +615,8 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString
                 const double x1 = c.x + c.pieza->avance;
                 if (c.estilo == estiloAnterior && !r->m_rayas.isEmpty()) {
                     // The same style on: the lines go on.
-                    for (qsizetype k = r->m_rayas.size() - (e.subrayado && e.tachado ? 2 : 1); k < r->m_rayas.size(); ++k)
+                    for (qsizetype k = r->m_rayas.size() - (e.subrayado && e.tachado ? 2 : 1); k < r->m_rayas.size();
+                         ++k)
                         r->m_rayas[k].caja.setRight(std::floor(x1));
                 } else {
                     const QFontMetricsF fm(e.fuente);
@@ -621,7 +626,8 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString
                         double desvio = std::ceil(fm.underlinePos()) + 0.5;
                         if (fm.underlinePos() <= fm.descent())
                             desvio = std::min(desvio, fm.descent() - 0.5);
-                        r->m_rayas << Raya{QRectF(x0, base + desvio - grosor / 2, std::floor(x1) - x0, grosor), e.color};
+                        r->m_rayas << Raya{QRectF(x0, base + desvio - grosor / 2, std::floor(x1) - x0, grosor),
+                                           e.color};
                     }
                     if (e.tachado) {
                         const double y = base - fm.ascent() / 3;

@@ -9,10 +9,12 @@
 // WrapAtWordBoundaryOrAnywhere. Painting draws the pieces' glyphs merged into one glyph run per
 // font and colour.
 //
-// Line feeds, like the Unicode line separator, end a line. Texts this cannot lay
-// out as QTextLayout would are laid out by QTextLayout itself, behind the same interface:
-// scripts other than Latin (a character's fallback font depends on the script around it), tabs, soft hyphens, object and control characters, paragraph separators, a word wider than a
-// line (it breaks inside the word) and a text longer than its line limit (its last line is elided).
+// Line feeds, like the Unicode line separator, end a line. Texts this cannot lay out as QTextLayout
+// would are laid out by QTextLayout itself, behind the same interface: scripts other than Latin (a
+// character's fallback font depends on the script around it), right-to-left and embedding
+// characters, tabs, soft hyphens, objects, paragraph separators, other control characters,
+// overlapping formats, a word wider than a line (it breaks inside the word) and a text longer than
+// its line limit (its last line is elided).
 //
 // Laid-out texts are never changed, so they may be shared. GUI thread only.
 #include <QFont>
@@ -29,8 +31,8 @@ class QPainter;
 class TaTextoDispuesto {
 public:
     struct Linea {
-        int inicio = 0;     // UTF-16 offset of its first character
-        int largo = 0;      // its characters, trailing spaces and the line break included
+        int inicio = 0; // UTF-16 offset of its first character
+        int largo = 0;  // its characters, trailing spaces and the line break included
         double y = 0;
         double alto = 0;
         double ascenso = 0; // from `y` down to the baseline
@@ -62,18 +64,18 @@ public:
 
     struct Pieza;
     struct Tinta {
-        QGlyphRun run;      // positions from the text's top left
-        QColor color;       // invalid: the pen's
+        QGlyphRun run; // positions from the text's top left
+        QColor color;  // invalid: the pen's
     };
     // A line under or through text.
     struct Raya {
         QRectF caja;
-        QColor color;       // invalid: the pen's
+        QColor color; // invalid: the pen's
     };
 
 private:
-    static std::shared_ptr<const TaTextoDispuesto> porQtLayout(const QString &texto, const QFont &fuente,
-                                                               double ancho, int maxLineas,
+    static std::shared_ptr<const TaTextoDispuesto> porQtLayout(const QString &texto, const QFont &fuente, double ancho,
+                                                               int maxLineas,
                                                                const QList<QTextLayout::FormatRange> &formatos);
 
     // A piece placed on a line: [inicio, inicio + largo) of the text at `x`.

@@ -74,8 +74,8 @@ QString frase(QRandomGenerator &azar)
         "hola", "equipo", "mañana", "revisamos", "el", "presupuesto", "a", "las", "diez", "reunión",
         "cliente", "propuesta", "¿vale?", "sí", "entregamos", "informe", "trimestral", "ya", "está",
         "listo", "ok", "superlativamente", "coordinación", "f", "fff",
-        "jjj", "WAVE", "AV", "To", "1.250,00", "10:30", "(nota)", "—", "\"citas\"", "x-y-z", "a/b", "★", "→",
-        "✓", "♥", "∞", "⌘", "«así»", "¡ojo!", "ñandú", "€20", "naïve", "Ångström"};
+        "jjj", "WAVE", "AV", "To", "1.250,00", "10:30", "(nota)", "—", "\"citas\"", "x-y-z", "a/b",
+        "★", "→", "✓", "♥", "∞", "⌘", "«así»", "¡ojo!", "ñandú", "€20", "naïve", "Ångström"};
     static const QStringList emoji = {"👍", "🚀", "😂", "🎉", "❤️", "👀", "🔥", "✅", "👨‍👩‍👧"};
     QString t;
     const int n = 1 + int(azar.bounded(24));
@@ -105,7 +105,9 @@ QString frase(QRandomGenerator &azar)
         }
         t += w;
         if (i + 1 < n)
-            t += azar.bounded(12) == 0 ? QStringLiteral("\n") : azar.bounded(10) == 0 ? QStringLiteral("  ") : QStringLiteral(" ");
+            t += azar.bounded(12) == 0   ? QStringLiteral("\n")
+                 : azar.bounded(10) == 0 ? QStringLiteral("  ")
+                                         : QStringLiteral(" ");
     }
     return t;
 }
