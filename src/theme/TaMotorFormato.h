@@ -189,6 +189,11 @@ struct TaTextoRico {
     qreal disponer(QTextLayout &layout, const QFont &fuente, qreal ancho) const;
 };
 
+// Lays `layout` out in lines `ancho` wide, one under another, wrapping at word boundaries (inside
+// a word wider than a line); returns the height used. Its text breaks lines at the Unicode line
+// separator only: put one where a line feed is (they have the same length).
+qreal envolver(QTextLayout &layout, qreal ancho);
+
 TaTextoRico rico(const QString &texto, const TaEstiloFormato &estilo);
 // Only the characters `rico` would show (no fonts: usable without a GUI).
 QString textoDeRico(const QString &texto, const TaEstiloFormato &estilo);

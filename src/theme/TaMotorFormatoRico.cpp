@@ -350,7 +350,12 @@ qreal TaTextoRico::disponer(QTextLayout &layout, const QFont &fuente, qreal anch
     layout.setText(paraDisponer);
     layout.setFont(fuente);
     layout.setFormats(formatos());
-    QTextOption opcion;
+    return envolver(layout, ancho);
+}
+
+qreal envolver(QTextLayout &layout, qreal ancho)
+{
+    QTextOption opcion = layout.textOption();
     opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(opcion);
     layout.beginLayout();

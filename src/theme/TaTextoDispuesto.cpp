@@ -1,5 +1,7 @@
 #include "theme/TaTextoDispuesto.h"
 
+#include "theme/TaMotorFormato.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
@@ -659,20 +661,10 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::porQtLayout(const QStr
     auto hacer = [&](QString t, bool conFormatos) {
         t.replace(u'\n', QChar::LineSeparator);
         auto l = std::make_shared<QTextLayout>(t, fuente);
-        QTextOption op;
-        op.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        l->setTextOption(op);
         if (conFormatos)
             l->setFormats(formatos);
         l->setCacheEnabled(true);
-        l->beginLayout();
-        double y = 0;
-        for (QTextLine linea = l->createLine(); linea.isValid(); linea = l->createLine()) {
-            linea.setLineWidth(ancho);
-            linea.setPosition(QPointF(0, y));
-            y += linea.height();
-        }
-        l->endLayout();
+        TaMotorFormato::envolver(*l, ancho);
         return l;
     };
     std::shared_ptr<QTextLayout> l = hacer(texto, true);

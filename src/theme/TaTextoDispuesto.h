@@ -62,7 +62,10 @@ public:
     static int piezasFormadas();
     static void olvidarPiezas();
 
+    // A piece as shaped once (the memo's entries).
     struct Pieza;
+
+private:
     struct Tinta {
         QGlyphRun run; // positions from the text's top left
         QColor color;  // invalid: the pen's
@@ -73,7 +76,6 @@ public:
         QColor color; // invalid: the pen's
     };
 
-private:
     static std::shared_ptr<const TaTextoDispuesto> porQtLayout(const QString &texto, const QFont &fuente, double ancho,
                                                                int maxLineas,
                                                                const QList<QTextLayout::FormatRange> &formatos);

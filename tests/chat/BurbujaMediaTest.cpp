@@ -441,14 +441,7 @@ TEST(BurbujaMedia, LaFilaSinSuFotoNoSeGuardaComoImagen)
     const QSize s = pintor.medir(f, 400);
     const auto d = pintor.diseno(f, 400);
     const QPoint centro = d->bloque(TaBloque::media)->rect.center().toPoint();
-    const auto pintar = [&] {
-        QImage img(s, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        pintor.pintar(p, QRect(QPoint(), s), f, QStyleOptionViewItem());
-        p.end();
-        return img.pixelColor(centro);
-    };
+    const auto pintar = [&] { return filaPintada(pintor, f, s, Qt::white).pixelColor(centro); };
     EXPECT_NE(pintar(), QColor(Qt::red)); // its placeholder
     QImage roja(600, 600, QImage::Format_RGB32);
     roja.fill(Qt::red);
@@ -1115,14 +1108,7 @@ TEST(BurbujaMedia, UnVideoQueSuenaNoSaleDeLaImagenGuardada)
     const QRectF caja = d->bloque(TaBloque::media)->rect;
     // Beside the play mark, inside the picture.
     const QPoint punto = (caja.center() + QPointF(caja.width() / 4, 0)).toPoint();
-    const auto pintar = [&] {
-        QImage img(s, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        pintor.pintar(p, QRect(QPoint(), s), f, QStyleOptionViewItem());
-        p.end();
-        return img;
-    };
+    const auto pintar = [&] { return filaPintada(pintor, f, s, Qt::white); };
     // The poster arrives and the row is kept.
     QImage azul(1280, 720, QImage::Format_RGB32);
     azul.fill(Qt::blue);

@@ -264,17 +264,7 @@ TEST(BurbujaPintor, PintaRellenoYSeleccion)
     const TaFilaMensaje f = fila(m);
     const QSize s = pintor.medir(f, 400);
     const auto d = pintor.diseno(f, 400);
-    const auto pintar = [&](bool seleccionado) {
-        QImage img(s, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::black);
-        QPainter p(&img);
-        QStyleOptionViewItem op;
-        if (seleccionado)
-            op.state |= QStyle::State_Selected;
-        pintor.pintar(p, QRect(QPoint(), s), f, op);
-        p.end();
-        return img;
-    };
+    const auto pintar = [&](bool seleccionado) { return filaPintada(pintor, f, s, Qt::black, seleccionado); };
     const QImage normal = pintar(false);
     // Own bubbles are filled with the company's solid colour; outside, the row stays untouched.
     const QColor fuera = normal.pixelColor(2, 2);
@@ -295,16 +285,7 @@ TEST(BurbujaPintor, LaImagenGuardadaDeUnaFilaSigueASuContenido)
     m.texto = QStringLiteral("Primera versión");
     TaFilaMensaje f = fila(m);
     const auto pintar = [&](const TaFilaMensaje &fl, bool seleccionado) {
-        const QSize s = pintor.medir(fl, 400);
-        QImage img(s, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        QStyleOptionViewItem op;
-        if (seleccionado)
-            op.state |= QStyle::State_Selected;
-        pintor.pintar(p, QRect(QPoint(), s), fl, op);
-        p.end();
-        return img;
+        return filaPintada(pintor, fl, pintor.medir(fl, 400), Qt::white, seleccionado);
     };
     // Painted again from its kept image: the same pixels as the first time.
     const QImage primera = pintar(f, false);

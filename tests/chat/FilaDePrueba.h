@@ -1,8 +1,15 @@
 #pragma once
 // A message as a row of the conversation's list, the way its model makes one: its key, whether it
-// is the user's own, its send state and the revision its layout is cached under.
+// is the user's own, its send state and the revision its layout is cached under; and a row painted
+// as the list paints it.
 #include "chat/TaPintorMensajes.h"
 #include "model/Mensaje.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 inline TaFilaMensaje fila(const Mensaje &m, quint64 revision = 1)
 {
@@ -13,4 +20,19 @@ inline TaFilaMensaje fila(const Mensaje &m, quint64 revision = 1)
     f.envio = m.envio;
     f.revision = revision;
     return f;
+}
+
+// What `pintor` paints of `f` in a row of `tamano` over `fondo`, selected or not.
+inline QImage filaPintada(const TaPintorMensajes &pintor, const TaFilaMensaje &f, QSize tamano, QColor fondo,
+                          bool seleccionado = false)
+{
+    QImage img(tamano, QImage::Format_ARGB32_Premultiplied);
+    img.fill(fondo);
+    QStyleOptionViewItem op;
+    if (seleccionado)
+        op.state |= QStyle::State_Selected;
+    QPainter p(&img);
+    pintor.pintar(p, QRect(QPoint(), tamano), f, op);
+    p.end();
+    return img;
 }

@@ -1,6 +1,7 @@
 #include "chat/conversacion/TaPintorSencillo.h"
 
 #include "theme/TaColor.h"
+#include "theme/TaMotorFormato.h"
 #include "theme/TaPintura.h"
 
 #include <QFontMetrics>
@@ -115,19 +116,12 @@ TaPintorSencillo::Disposicion TaPintorSencillo::calcular(const TaFilaMensaje &f,
     QFont fuente = fuenteTexto();
     fuente.setItalic(m.eliminado);
     d.cuerpo = std::make_shared<QTextLayout>(texto, fuente);
-    QTextOption opcion(Qt::AlignLeft);
-    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    d.cuerpo->setTextOption(opcion);
+    d.cuerpo->setTextOption(QTextOption(Qt::AlignLeft));
     d.cuerpo->setCacheEnabled(true);
-    qreal alto = 0, anchoLinea = 0;
-    d.cuerpo->beginLayout();
-    for (QTextLine linea = d.cuerpo->createLine(); linea.isValid(); linea = d.cuerpo->createLine()) {
-        linea.setLineWidth(interior);
-        linea.setPosition(QPointF(0, alto));
-        alto += linea.height();
-        anchoLinea = std::max(anchoLinea, linea.naturalTextWidth());
-    }
-    d.cuerpo->endLayout();
+    const qreal alto = TaMotorFormato::envolver(*d.cuerpo, interior);
+    qreal anchoLinea = 0;
+    for (int i = 0; i < d.cuerpo->lineCount(); ++i)
+        anchoLinea = std::max(anchoLinea, d.cuerpo->lineAt(i).naturalTextWidth());
     d.posTexto = QPoint(kRelleno, y);
     wContenido = std::max(wContenido, std::min(interior, int(std::ceil(anchoLinea))));
     y += int(std::ceil(alto)) + 2;
