@@ -388,6 +388,25 @@ TEST_F(VentanaVista, DosVentanasConversanEnVivo)
     QTest::keyClicks(cb.campo(), "Vale, a las cinco");
     QTest::keyClick(cb.campo(), Qt::Key_Return);
     ASSERT_TRUE(esperarQue([&] { return ultimoEs(ca, "Vale, a las cinco"); }));
+    // A text written on two lines (Shift+Return) reaches Bea's bubble on two lines.
+    QTest::keyClicks(ca.campo(), "Llevo el informe");
+    QTest::keyClick(ca.campo(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(ca.campo(), "y los planos");
+    QTest::keyClick(ca.campo(), Qt::Key_Return);
+    ASSERT_TRUE(esperarQue([&] { return ultimoEs(cb, "Llevo el informe\ny los planos"); }));
+    const auto *burbujas = dynamic_cast<const TaPintorBurbuja *>(&cb.delegado()->pintor());
+    ASSERT_NE(burbujas, nullptr);
+    const auto altoDelTexto = [&](const QString &texto) {
+        for (const Mensaje &m : cb.visibles())
+            if (m.texto == texto) {
+                const auto d = burbujas->diseno(cb.modelo()->fila(cb.modelo()->filaDe(m.id)), cb.delegado()->ancho());
+                return d->bloque(TaBloque::texto)->rect.height();
+            }
+        return 0.0;
+    };
+    const double unaLinea = altoDelTexto(QStringLiteral("Vale, a las cinco"));
+    ASSERT_GT(unaLinea, 0);
+    EXPECT_NEAR(altoDelTexto(QStringLiteral("Llevo el informe\ny los planos")), 2 * unaLinea, 2);
     for (bool oscuro : {false, true}) {
         ConApariencia apariencia(oscuro);
         QTest::qWait(50);
@@ -421,8 +440,6 @@ TEST_F(VentanaVista, DosVentanasConversanEnVivo)
                 encuesta = m;
         return encuesta.has_value();
     }));
-    const auto *burbujas = dynamic_cast<const TaPintorBurbuja *>(&cb.delegado()->pintor());
-    ASSERT_NE(burbujas, nullptr);
     const int filaEncuesta = cb.modelo()->filaDe(encuesta->id);
     cb.lista()->scrollTo(cb.modelo()->index(filaEncuesta));
     QApplication::processEvents();
