@@ -325,6 +325,36 @@ void BM_PintarBurbujaNueva(benchmark::State &state)
 }
 BENCHMARK(BM_PintarBurbujaNueva)->Unit(benchmark::kMicrosecond);
 
+// The first paint of rows of one kind (kImagenes + 12 of them in turn, as BM_PintarBurbujaNueva):
+// where the mix's average goes.
+void BM_PintarBurbujaNuevaDeTipo(benchmark::State &state)
+{
+    struct Tipo {
+        const char *nombre;
+        bool (*es)(const TaFilaMensaje &);
+    };
+    static const Tipo tipos[] = {
+        {"texto",
+         [](const TaFilaMensaje &f) {
+             return f.mensaje.tipo == QLatin1String("texto") && !f.mensaje.cita && f.mensaje.reacciones.isEmpty();
+         }},
+        {"cita", [](const TaFilaMensaje &f) { return bool(f.mensaje.cita); }},
+        {"reacciones e hilo", [](const TaFilaMensaje &f) { return !f.mensaje.reacciones.isEmpty(); }},
+        {"imagen", [](const TaFilaMensaje &f) { return f.mensaje.tipo == QLatin1String("imagen"); }},
+        {"nota de voz", [](const TaFilaMensaje &f) { return f.mensaje.tipo == QLatin1String("audio"); }},
+        {"encuesta", [](const TaFilaMensaje &f) { return f.mensaje.tipo == QLatin1String("encuesta"); }},
+        {"archivo", [](const TaFilaMensaje &f) { return f.mensaje.tipo == QLatin1String("archivo"); }},
+    };
+    const Tipo &tipo = tipos[state.range(0)];
+    QList<TaFilaMensaje> filas;
+    for (const TaFilaMensaje &f : mezcla(2000))
+        if (tipo.es(f) && filas.size() < qsizetype(TaPintorBurbuja::kImagenes) + 12)
+            filas << f;
+    state.SetLabel(tipo.nombre);
+    pintarFilas(state, filas);
+}
+BENCHMARK(BM_PintarBurbujaNuevaDeTipo)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char **argv)
