@@ -100,13 +100,15 @@ bool TaPintorImagenes::pintar(QPainter &pintor, const QRectF &caja, const QUrl &
             return true;
         pintor.save();
         pintor.setWorldTransform(QTransform());
+        // What the device still adds: a widget's place in the window it is painted into.
+        const QPointF desvio = pintor.deviceTransform().map(QPointF());
         if (radio <= 0 && dpr == 1 && fuente.size() == QSizeF(tamano) && fuente.topLeft() == QPointF(fuente.toRect().topLeft())) {
             // Already the size it shows at: copied as it is, nothing kept.
-            pintor.drawImage(QPointF(origen), imagen, fuente);
+            pintor.drawImage(QPointF(origen) - desvio, imagen, fuente);
         } else {
             const Escalada e = escalada(imagen, fuente, tamano, radio * dpr, dpr);
             for (const auto &[fila, banda] : e.bandas)
-                pintor.drawImage(QPointF(origen + QPoint(0, fila)) / dpr, banda);
+                pintor.drawImage((QPointF(origen + QPoint(0, fila)) - desvio) / dpr, banda);
         }
         pintor.restore();
         return true;

@@ -17,6 +17,8 @@
 #include <QStyleOptionViewItem>
 #include <QWidget>
 
+#include <functional>
+
 namespace {
 
 Mensaje base(const QString &id, bool mio)
@@ -568,4 +570,68 @@ TEST(BurbujaPintor, LaImagenDeLaFilaIgualQuePintarDirecto)
     }
     EXPECT_GT(comparadas, 200);
     EXPECT_GT(estrechas, 8); // rows whose image is much narrower than the row were among them
+}
+
+// A list paints its rows through its viewport, which sits somewhere inside its window: the parts
+// of a row painted straight onto the viewport (texts and symbols by a bubble's rounded corner, such
+// as a short message's receipt tick) must land in the row, not as far off as the viewport is from
+// the window's corner. Rows painted by a widget placed inside another, grabbed whole, against the
+// same rows painted straight into a picture. Tolerance as above.
+TEST(BurbujaPintor, DentroDeUnaVentanaComoEnUnaImagen)
+{
+    struct Lienzo : QWidget {
+        std::function<void(QPainter &)> pintar;
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter p(this);
+            pintar(p);
+        }
+    };
+    TaPintorBurbuja pintor;
+    TaContextoBurbuja ctx;
+    ctx.colorMarca = 0xFF2BAE66;
+    pintor.fijarContexto(ctx);
+    const QColor fondo = TaColor::fondoChat().resolver(false);
+    QList<TaFilaMensaje> filas;
+    for (const char *texto : {"ok", "sí", "Ok, nos vemos mañana a las diez en la sala grande"}) {
+        Mensaje m = base(QString::fromUtf8(texto), true);
+        m.texto = QString::fromUtf8(texto);
+        filas << fila(m);
+    }
+    Mensaje otro = base(QStringLiteral("otro"), false);
+    otro.texto = QStringLiteral("ya");
+    filas << fila(otro);
+
+    const int ancho = 460;
+    QList<QRect> rects;
+    int y = 4;
+    for (const TaFilaMensaje &f : std::as_const(filas)) {
+        rects << QRect(QPoint(0, y), pintor.medir(f, ancho));
+        y += rects.back().height();
+    }
+    QWidget ventana;
+    ventana.resize(ancho + 80, y + 60);
+    Lienzo lista;
+    lista.setParent(&ventana);
+    lista.setGeometry(37, 23, ancho, y);
+    QStyleOptionViewItem op;
+    lista.pintar = [&](QPainter &p) {
+        p.fillRect(lista.rect(), fondo);
+        for (qsizetype i = 0; i < filas.size(); ++i)
+            pintor.pintar(p, rects[i], filas[i], op);
+    };
+    QImage directo(QSize(ancho, y), QImage::Format_ARGB32_Premultiplied);
+    directo.fill(fondo);
+    {
+        QPainter p(&directo);
+        for (qsizetype i = 0; i < filas.size(); ++i)
+            TaPintorBurbuja::pintarDiseno(p, *pintor.diseno(filas[i], ancho), rects[i].topLeft(), false, nullptr, {},
+                                          TaPintorBurbuja::Relleno::directo);
+    }
+    capturarPng(&ventana, QStringLiteral("burbujas-en-ventana"));
+    // The first grab makes the rows' images, the second is served from them.
+    for (int vez = 0; vez < 2; ++vez) {
+        const QImage vista = ventana.grab().toImage().copy(lista.geometry()).convertToFormat(directo.format());
+        EXPECT_LE(diferenciaMaxima(vista, directo), 2) << "vez " << vez;
+    }
 }

@@ -20,6 +20,9 @@
 #include "support/RelojFalso.h"
 
 #include <QTest>
+#include <QWidget>
+
+#include <functional>
 
 namespace {
 
@@ -305,6 +308,54 @@ TEST(PintorImagenes, EscaladaUnaVezPorFotoYCaja)
     giro.rotate(10);
     pintar(QPointF(40, 0), QSizeF(240, 120), 12, giro);
     EXPECT_EQ(pintor.escaladasHechas(), 3);
+}
+
+// Painted by a widget that sits inside a window (as a list's viewport does), the picture lands in
+// the widget's box, as it does in a picture of its own: the window's offset is not added twice.
+// Both ways of drawing it: made to the box's size with its corners, and copied as it is.
+TEST(PintorImagenes, DentroDeUnaVentanaComoEnUnaImagen)
+{
+    struct Lienzo : QWidget {
+        std::function<void(QPainter &)> pintar;
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter p(this);
+            pintar(p);
+        }
+    };
+    QTemporaryDir dir;
+    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("fotos")));
+    TaCacheImagenes cache;
+    const QUrl grande(QStringLiteral("https://a.test/o/grande.png")), justa(QStringLiteral("https://a.test/o/justa.png"));
+    QImage foto(400, 300, QImage::Format_RGB32);
+    foto.fill(Qt::red);
+    QPainter(&foto).fillRect(200, 0, 200, 300, Qt::blue);
+    QImage ajustada(120, 64, QImage::Format_RGB32);
+    ajustada.fill(Qt::darkGreen);
+    QPainter(&ajustada).fillRect(0, 0, 60, 64, Qt::yellow);
+    cache.ofrecer(TaPedidoImagen{grande, QSizeF(240, 120)}, TaImagenLista{foto, true, {}});
+    cache.ofrecer(TaPedidoImagen{justa, QSizeF(120, 64)}, TaImagenLista{ajustada, true, {}});
+    TaPintorImagenes pintor(nullptr, &tuberia, &cache);
+    const auto pintarAmbas = [&](QPainter &p) {
+        p.fillRect(QRect(0, 0, 300, 220), Qt::white);
+        EXPECT_TRUE(pintor.pintar(p, QRectF(20.3, 10.6, 240, 120), grande, QModelIndex(), TaAjuste::Llenar, 1.0, 12));
+        EXPECT_TRUE(pintor.pintar(p, QRectF(30, 140, 120, 64), justa, QModelIndex(), TaAjuste::Llenar, 1.0, 0));
+    };
+    QImage directo(300, 220, QImage::Format_RGB32);
+    {
+        QPainter p(&directo);
+        pintarAmbas(p);
+    }
+    QWidget ventana;
+    ventana.resize(400, 300);
+    Lienzo vista;
+    vista.setParent(&ventana);
+    vista.setGeometry(41, 27, 300, 220);
+    vista.pintar = pintarAmbas;
+    const QImage enVentana = ventana.grab().toImage().copy(vista.geometry()).convertToFormat(directo.format());
+    EXPECT_EQ(diferenciaMaxima(enVentana, directo), 0);
+    EXPECT_EQ(enVentana.pixelColor(60, 60), QColor(Qt::red));
+    EXPECT_EQ(enVentana.pixelColor(100, 170), QColor(Qt::darkGreen));
 }
 
 TEST(CacheImagenes, SuficienteParaLaCajaYNuncaMasPequena)

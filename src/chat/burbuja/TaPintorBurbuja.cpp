@@ -86,6 +86,14 @@ private:
     quint64 m_reloj = 0;
 };
 
+// Makes `p` draw in its device's pixels. resetTransform() alone leaves in place the offset the device
+// adds itself: a widget's place in the window it is painted into, which a list's viewport always has.
+void enPixeles(QPainter &p)
+{
+    p.resetTransform();
+    p.translate(-p.deviceTransform().map(QPointF()));
+}
+
 // One axis of a shape in device pixels: its near side, the straight middle (no geometry but
 // straight lines across it), its far side.
 struct Corte {
@@ -271,7 +279,7 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
     const std::vector<Tramo> tx = tramos(cx, quitaX, kMedioX), ty = tramos(cy, quitaY, kMedioY);
 
     p.save();
-    p.resetTransform(); // device pixels (the transform was a translation)
+    enPixeles(p); // the transform was a translation
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     // The middle of a shape filled with a colour is that colour or nothing: one fill (or none)
     // instead of many copies.
@@ -343,7 +351,7 @@ template <class Pintar> void pintarGuardado(QPainter &p, const QRectF &caja, QBy
         return img;
     });
     p.save();
-    p.resetTransform();
+    enPixeles(p);
     p.drawImage(QPoint(ox, oy), guardado.imagen);
     p.restore();
 }

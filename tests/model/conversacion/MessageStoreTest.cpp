@@ -37,8 +37,9 @@ TEST(MessageStoreRutas, IdsVaciosNoConstruyenRutas)
     for (const Caso &c : casos) {
         const db::DocumentReference r = MessageStore::refMensaje(*e.db, c.empresa, c.chat, c.msg);
         EXPECT_EQ(r.valid(), c.valida) << qPrintable(c.empresa + "|" + c.chat + "|" + c.msg);
-        if (c.valida)
+        if (c.valida) {
             EXPECT_EQ(r.path().toString(), "empresas/e1/chats/c1/mensajes/m1");
+        }
     }
     EXPECT_FALSE(MessageStore::refChat(*e.db, "e1", "").valid());
 }
