@@ -589,6 +589,7 @@ TEST(BurbujaPintor, DentroDeUnaVentanaComoEnUnaImagen)
     };
     TaPintorBurbuja pintor;
     TaContextoBurbuja ctx;
+    ctx.esGrupo = true; // others' rows with their name and avatar
     ctx.colorMarca = 0xFF2BAE66;
     pintor.fijarContexto(ctx);
     const QColor fondo = TaColor::fondoChat().resolver(false);
@@ -600,7 +601,9 @@ TEST(BurbujaPintor, DentroDeUnaVentanaComoEnUnaImagen)
     }
     Mensaje otro = base(QStringLiteral("otro"), false);
     otro.texto = QStringLiteral("ya");
-    filas << fila(otro);
+    TaFilaMensaje suya = fila(otro);
+    suya.inicioRacha = suya.finRacha = true;
+    filas << suya;
 
     const int ancho = 460;
     QList<QRect> rects;
