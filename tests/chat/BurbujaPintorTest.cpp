@@ -17,8 +17,6 @@
 #include <QStyleOptionViewItem>
 #include <QWidget>
 
-#include <functional>
-
 namespace {
 
 Mensaje base(const QString &id, bool mio)
@@ -579,20 +577,11 @@ TEST(BurbujaPintor, LaImagenDeLaFilaIgualQuePintarDirecto)
 // same rows painted straight into a picture. Tolerance as above.
 TEST(BurbujaPintor, DentroDeUnaVentanaComoEnUnaImagen)
 {
-    struct Lienzo : QWidget {
-        std::function<void(QPainter &)> pintar;
-        void paintEvent(QPaintEvent *) override
-        {
-            QPainter p(this);
-            pintar(p);
-        }
-    };
     TaPintorBurbuja pintor;
     TaContextoBurbuja ctx;
     ctx.esGrupo = true; // others' rows with their name and avatar
     ctx.colorMarca = 0xFF2BAE66;
     pintor.fijarContexto(ctx);
-    const QColor fondo = TaColor::fondoChat().resolver(false);
     QList<TaFilaMensaje> filas;
     for (const char *texto : {"ok", "sí", "Ok, nos vemos mañana a las diez en la sala grande"}) {
         Mensaje m = base(QString::fromUtf8(texto), true);
@@ -606,35 +595,26 @@ TEST(BurbujaPintor, DentroDeUnaVentanaComoEnUnaImagen)
     filas << suya;
 
     const int ancho = 460;
-    QList<QRect> rects;
-    int y = 4;
-    for (const TaFilaMensaje &f : std::as_const(filas)) {
-        rects << QRect(QPoint(0, y), pintor.medir(f, ancho));
-        y += rects.back().height();
-    }
     QWidget ventana;
-    ventana.resize(ancho + 80, y + 60);
-    Lienzo lista;
+    Lienzo lista(pintor, filas, false, ancho);
     lista.setParent(&ventana);
-    lista.setGeometry(37, 23, ancho, y);
-    QStyleOptionViewItem op;
-    lista.pintar = [&](QPainter &p) {
-        p.fillRect(lista.rect(), fondo);
-        for (qsizetype i = 0; i < filas.size(); ++i)
-            pintor.pintar(p, rects[i], filas[i], op);
-    };
-    QImage directo(QSize(ancho, y), QImage::Format_ARGB32_Premultiplied);
-    directo.fill(fondo);
+    lista.move(37, 23);
+    ventana.resize(ancho + 80, lista.height() + 60);
+    QImage directo(lista.size(), QImage::Format_ARGB32_Premultiplied);
+    directo.fill(TaColor::fondoChat().resolver(false));
     {
         QPainter p(&directo);
-        for (qsizetype i = 0; i < filas.size(); ++i)
-            TaPintorBurbuja::pintarDiseno(p, *pintor.diseno(filas[i], ancho), rects[i].topLeft(), false, nullptr, {},
+        int y = 0;
+        for (const TaFilaMensaje &f : std::as_const(filas)) {
+            TaPintorBurbuja::pintarDiseno(p, *pintor.diseno(f, ancho), QPointF(0, y), false, nullptr, {},
                                           TaPintorBurbuja::Relleno::directo);
+            y += pintor.medir(f, ancho).height();
+        }
     }
-    capturarPng(&ventana, QStringLiteral("burbujas-en-ventana"));
     // The first grab makes the rows' images, the second is served from them.
     for (int vez = 0; vez < 2; ++vez) {
         const QImage vista = ventana.grab().toImage().copy(lista.geometry()).convertToFormat(directo.format());
         EXPECT_LE(diferenciaMaxima(vista, directo), 2) << "vez " << vez;
     }
+    capturarPng(&ventana, QStringLiteral("burbujas-en-ventana"));
 }
