@@ -4,6 +4,7 @@
 #include "chat/HojasNuevoChat.h"
 #include "chat/ListaChatsModelo.h"
 #include "chat/TaChipFiltro.h"
+#include "chat/TagTipoChat.h"
 #include "chat/TaEsqueletoLista.h"
 #include "chat/TaNoDisponible.h"
 #include "model/BloqueosStore.h"
@@ -36,6 +37,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -126,18 +128,6 @@ QColor blancoA(double a)
     QColor c(Qt::white);
     c.setAlphaF(a);
     return c;
-}
-
-TaColor colorTipo(TipoChat t)
-{
-    switch (t) {
-    case TipoChat::directo: return taDinamico(0xFF0091FF, 0xFF0088FF);
-    case TipoChat::grupo: return taDinamico(0xFF30D158, 0xFF34C759);
-    case TipoChat::canal: return taDinamico(0xFFFF9230, 0xFFFF8D28);
-    case TipoChat::espacio: return taDinamico(0xFFDB34F2, 0xFFCB30E0);
-    case TipoChat::nota: return taDinamico(0xFF2DD4BF, 0xFF14B8A6);
-    }
-    return TaColor::gris();
 }
 
 // A capsule with a count ("99+" above 99), `lado` its minimum side.
@@ -443,6 +433,7 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
     filaChips->addStretch(1);
     desliza->setWidget(chips);
     m_tira = desliza;
+    desliza->viewport()->installEventFilter(this);   // an ordinary mouse wheel scrolls it sideways
     new DesvanecidoBorde(m_tira);
     c->addWidget(m_tira);
 
@@ -1048,6 +1039,16 @@ void ChatsColumna::showEvent(QShowEvent *evento)
 
 bool ChatsColumna::eventFilter(QObject *objeto, QEvent *evento)
 {
+    // The chip strip scrolls sideways only: a wheel that turns up or down moves it too.
+    auto *tira = qobject_cast<QScrollArea *>(m_tira);
+    if (tira && objeto == tira->viewport() && evento->type() == QEvent::Wheel) {
+        auto *w = static_cast<QWheelEvent *>(evento);
+        const QPoint d = w->pixelDelta().isNull() ? w->angleDelta() / 2 : w->pixelDelta();
+        const int paso = std::abs(d.x()) > std::abs(d.y()) ? d.x() : d.y();
+        QScrollBar *barra = tira->horizontalScrollBar();
+        barra->setValue(barra->value() - paso);
+        return true;
+    }
     if (objeto == m_lista->viewport() && evento->type() == QEvent::Wheel) {
         auto *w = static_cast<QWheelEvent *>(evento);
         const QPoint d = w->pixelDelta().isNull() ? w->angleDelta() / 2 : w->pixelDelta();

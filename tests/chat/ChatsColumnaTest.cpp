@@ -21,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QClipboard>
 #include <QDateTime>
 #include <QLabel>
@@ -503,4 +506,32 @@ TEST_F(Columna, LaTiraDeFiltrosSeDesvaneceEnSuBordeFinal)
                   9)
             << oscuro;
     }
+}
+
+TEST_F(Columna, LaTiraDeFiltrosSeDeslizaConLaRuedaNormal)
+{
+    ASSERT_TRUE(variados());
+    abrir();
+    ASSERT_TRUE(llegan(8));
+    c->resize(300, 600);
+    c->show();
+    QApplication::processEvents();
+    auto *tira = qobject_cast<QScrollArea *>(c->tiraFiltros());
+    ASSERT_NE(tira, nullptr);
+    QScrollBar *barra = tira->horizontalScrollBar();
+    ASSERT_GT(barra->maximum(), 0) << "the chips do not fit in 300 points";
+    ASSERT_EQ(barra->value(), 0);
+    // A plain mouse wheel turned down (one notch, no sideways part) moves the strip on...
+    const QPoint centro = tira->viewport()->rect().center();
+    const auto rueda = [&](int dy) {
+        QWheelEvent w(centro, tira->viewport()->mapToGlobal(centro), QPoint(), QPoint(0, dy), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tira->viewport(), &w);
+    };
+    rueda(-120);
+    EXPECT_GT(barra->value(), 0);
+    // ...and turned up brings it back.
+    rueda(120);
+    rueda(120);
+    EXPECT_EQ(barra->value(), 0);
 }
