@@ -335,3 +335,50 @@ TEST(NotaVoz, LaBarraSigueLasFasesYLaEscucha)
     g.cancelar();
     comprobar(barra, {"inactiva", true, false, {}, false, {}, QStringLiteral("0:00"), grabado, {}});
 }
+
+TEST_F(Voz, CerrarLaConversacionDetieneLaGrabacionYLaDescarta)
+{
+    ASSERT_TRUE(sa.abrir("c1"));
+    sa.vista->show();
+    sa.vista->grabarNotaVoz();
+    ASSERT_TRUE(conexion()->barraVoz());
+    const QString archivo = motor->archivos.value(0);
+    ASSERT_TRUE(QFile::exists(archivo));
+    // Another area shown (or a sign-out): the window closes the conversation.
+    sa.vista->cerrar();
+    EXPECT_FALSE(sa.vista->grabando());
+    EXPECT_EQ(pasos, (QStringList{"empezar", "abortar"}));
+    EXPECT_FALSE(QFile::exists(archivo));
+    ASSERT_TRUE(esperarQue([&] { return !conexion()->barraVoz(); }));
+    EXPECT_TRUE(cola.envios().isEmpty());
+}
+
+TEST_F(Voz, LaNotaEnviadaCitandoLlevaLaCita)
+{
+    entrarBea();
+    ASSERT_TRUE(esperarQue([&] { return sa.abrir("c1"); }));
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/m1", mensaje(1, bea, "¿Llegas a las cinco?")));
+    sa.vista->show();
+    ASSERT_TRUE(esperarQue([&] { return sa.vista->visibles().size() == 1; }));
+    sa.vista->citar(sa.vista->visibles().first());
+    sa.vista->grabarNotaVoz();
+    BarraGrabacionVoz *barra = conexion()->barraVoz();
+    ASSERT_TRUE(barra);
+    ASSERT_TRUE(esperarQue([&] {
+        motor->fuente.empujar(cuadrada(0.1));
+        return barra->botonEnviar()->activo();
+    }));
+    QTest::mouseClick(barra->botonEnviar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !conexion()->barraVoz(); }));
+    EXPECT_FALSE(sa.vista->citando());
+    ASSERT_TRUE(sb.abrir("c1"));
+    std::optional<Mensaje> nota;
+    ASSERT_TRUE(esperarQue([&] {
+        for (const Mensaje &m : sb.vista->visibles())
+            if (m.tipo == QLatin1String("audio") && !m.url.isEmpty())
+                nota = m;
+        return nota.has_value();
+    }, 15000));
+    ASSERT_TRUE(nota->cita);
+    EXPECT_EQ(nota->cita->id, QStringLiteral("m1"));
+}

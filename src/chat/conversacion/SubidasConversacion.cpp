@@ -39,6 +39,12 @@ SubidasConversacion::SubidasConversacion(ChatDetailView &vista, ColaAdjuntos &co
     if (QListView *lista = vista.lista())
         lista->viewport()->installEventFilter(this);
     vista.installEventFilter(this);
+    // The conversation closed (another area, sign-out, the screen gone): the microphone stops
+    // and the note is dropped.
+    connect(&vista, &ChatDetailView::conversacionCerrada, this, [this] {
+        if (m_grabador)
+            cerrarGrabacion();
+    });
     // Another chat opened: a note being recorded for the previous one is dropped.
     connect(&vista, &ChatDetailView::conversacionAbierta, this, [this](const QString &chatId) {
         if (m_grabador && chatId != m_chatGrabacion)
@@ -92,7 +98,9 @@ void SubidasConversacion::enviarNotaVoz()
     QPointer<SubidasConversacion> yo(this);
     QPointer<TaGrabadorVoz> grabador = m_grabador;
     const QString chatId = m_chatGrabacion;
-    grabador->finalizar().then([yo, grabador, chatId](const std::optional<QString> &archivo) {
+    // The quote being written goes with the note, as it would with a text.
+    const std::optional<MsgCita> cita = m_vista.idCargado() == chatId ? m_vista.citando() : std::nullopt;
+    grabador->finalizar().then([yo, grabador, chatId, cita](const std::optional<QString> &archivo) {
         if (!yo || !archivo) {
             if (archivo)
                 QFile::remove(*archivo);   // nobody left to send it
@@ -101,7 +109,9 @@ void SubidasConversacion::enviarNotaVoz()
         if (yo->m_cola) {
             const ChatDetailView::Partes &p = yo->m_vista.partes();
             const DestinoAdjuntoChat destino{p.empresaId, chatId, p.miUid, p.miNombre, yo->m_vista.vivo().esSolo, {}};
-            yo->m_cola->encolar({TaAdjuntoListo{*archivo, {}, QStringLiteral("Nota de voz"), true}}, destino);
+            if (yo->m_cola->encolar({TaAdjuntoListo{*archivo, {}, QStringLiteral("Nota de voz"), true}}, destino, cita) &&
+                cita && yo->m_vista.idCargado() == chatId && yo->m_vista.citando() == cita)
+                yo->m_vista.quitarCita();
         } else {
             QFile::remove(*archivo);
         }
