@@ -227,6 +227,7 @@ ChatDetailView *MainSplit::conversacionPara(const QString &empresaId)
         p.onHilosDelChat = [this](const QString &chatId, const QString &titulo) {
             m_modelo->verHilosDeChat(chatId, titulo);
         };
+        p.onAbrirChat = [this](const QString &chatId) { m_modelo->setChatSelId(chatId); };
         m_conversacion = new ChatDetailView(std::move(p), m_detalle);
         m_detalle->addWidget(m_conversacion);
     }

@@ -306,12 +306,25 @@ TEST(BurbujaDiseno, TextosDeLosBloques)
               (QStringList{QStringLiteral("Reenviado"), QStringLiteral("editado"), QStringLiteral("09:05")}));
     EXPECT_FALSE(tiene(d, TaBloque::recibo));
 
-    // A loaded preview replaces "Cargando…".
-    const TaDisenoBurbuja cargada = TaDisenador::disenar(
-        fila(m), {}, kAncho, {},
-        TaRefMensajeInfo{QStringLiteral("Ventas"), QStringLiteral("Ana"), QStringLiteral("Listo"), {}, true});
-    EXPECT_EQ(cargada.bloque(TaBloque::refMensaje)->textos,
-              (QStringList{QStringLiteral("Ventas"), QStringLiteral("Ana: Listo")}));
+    // A loaded preview replaces "Cargando…": who wrote it where, then the preview and its date.
+    const QDateTime cuando(QDate(2026, 3, 5), QTime(10, 0));
+    const struct {
+        TaRefMensajeInfo info;
+        const char *titulo;
+        const char *detalle;
+    } casos[] = {
+        {{"Ventas", "Ana", "Listo", {}, true}, "Mensaje de Ana en Ventas", "Listo"},
+        {{"Ventas", "Ana", "Listo", cuando, true}, "Mensaje de Ana en Ventas", "Listo · 5 mar 2026, 10:00"},
+        {{"Ventas", {}, {}, {}, true}, "Mensaje en Ventas", "Toca para ir al mensaje"},
+        {{{}, "Ana", "Listo", {}, true}, "Mensaje de Ana", "Listo"},
+        {{}, "Mensaje de un chat", "No tienes acceso a ese chat. Toca para ver más."},
+    };
+    for (const auto &c : casos) {
+        const TaDisenoBurbuja cargada = TaDisenador::disenar(fila(m), {}, kAncho, {}, c.info);
+        EXPECT_EQ(cargada.bloque(TaBloque::refMensaje)->textos,
+                  (QStringList{QString::fromUtf8(c.titulo), QString::fromUtf8(c.detalle)}))
+            << c.titulo;
+    }
 }
 
 TEST(BurbujaDiseno, PieDeNotaDeVozYRecibos)
@@ -565,7 +578,7 @@ TEST(BurbujaCache, PreviaDeEnlacePorCuenta)
     // Once this account's preview is there, the row is laid out again with it.
     previas.guardar(QStringLiteral("cuentaA"), ref,
                     TaRefMensajeInfo{QStringLiteral("Ventas"), {}, QStringLiteral("ok"), {}, true});
-    EXPECT_EQ(dis.diseno(fila(m), 500)->bloque(TaBloque::refMensaje)->textos.value(0), QStringLiteral("Ventas"));
+    EXPECT_EQ(dis.diseno(fila(m), 500)->bloque(TaBloque::refMensaje)->textos.value(0), QStringLiteral("Mensaje en Ventas"));
 }
 
 TEST(BurbujaDiseno, AyudasDeLasZonas)

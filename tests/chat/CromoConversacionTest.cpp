@@ -1,6 +1,8 @@
 // The conversation's chrome: subtitle, options menu, sheets and their identities, the
 // information panel and the empty-chat confirmation.
 #include "ConversacionPrueba.h"
+#include "theme/TaAvatarCirculo.h"
+#include "chat/TagTipoChat.h"
 
 #include "chat/TaComandos.h"
 #include "chat/conversacion/HojaChat.h"
@@ -110,7 +112,7 @@ TEST(HojaChat, GruposDeArchivos)
     EXPECT_EQ(ids(mensajesDeGrupo(todos, GrupoArchivoChat::ubicaciones)), QStringList({"f"}));
 }
 
-TEST_F(EntornoVista, SubtituloSegunElTipoDeChat)
+TEST_F(EntornoVista, SubtituloYEtiquetaSegunElTipoDeChat)
 {
     ASSERT_TRUE(e.escribir(miembro(bea), db::Value::map({{"nombre", "Bea"}, {"puesto", "Diseñadora"}})));
     const auto tres = db::Value::array({db::Value(s(ana)), db::Value(s(bea)), db::Value("otro")});
@@ -118,16 +120,19 @@ TEST_F(EntornoVista, SubtituloSegunElTipoDeChat)
         const char *id;
         std::vector<std::pair<std::string, db::Value>> campos;
         const char *subtitulo;
+        const char *tag;
+        const char *simbolo;
     } casos[] = {
-        {"g", {{"miembros", tres}}, "Grupo · 3 integrantes"},
-        {"nota", {{"esSolo", db::Value(true)}, {"miembros", tres}}, "Nota personal · Solo tú"},
-        {"esp", {{"espacioId", db::Value("s1")}}, "Espacio"},
-        {"espg", {{"espacioId", db::Value("s1")}, {"grupoDeEspacio", db::Value(true)}}, "Grupo · 2 integrantes"},
+        {"g", {{"miembros", tres}}, "Grupo · 3 integrantes", "Grupo", "person.2.fill"},
+        {"nota", {{"esSolo", db::Value(true)}, {"miembros", tres}}, "Nota personal · Solo tú", nullptr, nullptr},
+        {"esp", {{"espacioId", db::Value("s1")}}, "Espacio", "Espacio", "square.grid.2x2.fill"},
+        {"espg", {{"espacioId", db::Value("s1")}, {"grupoDeEspacio", db::Value(true)}}, "Grupo · 2 integrantes", nullptr,
+         nullptr},
         {"canal", {{"esCanal", db::Value(true)}, {"miembros", db::Value::array({db::Value(s(ana))})}},
-         "Canal · 1 integrante"},
-        {"dm", {{"esDirecto", db::Value(true)}}, "Diseñadora"},
+         "Canal · 1 integrante", "Canal", "megaphone.fill"},
+        {"dm", {{"esDirecto", db::Value(true)}}, "Diseñadora", "Directo", "person.fill"},
         {"dmsin", {{"esDirecto", db::Value(true)}, {"miembros", db::Value::array({db::Value(s(ana)), db::Value("nadie")})}},
-         "Chat directo"},
+         "Chat directo", "Directo", "person.fill"},
     };
     ChatDetailView &v = *sa.vista;
     v.show();
@@ -136,7 +141,44 @@ TEST_F(EntornoVista, SubtituloSegunElTipoDeChat)
         ASSERT_TRUE(sa.abrir(QString::fromLatin1(c.id))) << c.id;
         EXPECT_TRUE(esperarQue([&] { return v.subtitulo() == QString::fromUtf8(c.subtitulo); }))
             << c.id << ": " << v.subtitulo().toStdString();
+        // The band names the chat's kind with its tag, symbol and text (a note: its note kind's).
+        const Chat vivo = v.vivo();
+        EXPECT_TRUE(v.tagTipo()->isVisible()) << c.id;
+        EXPECT_EQ(v.tagTipo()->tipo(), vivo.tipo()) << c.id;
+        if (c.tag) {
+            EXPECT_EQ(v.tagTipo()->etiqueta(), QString::fromUtf8(c.tag)) << c.id;
+            EXPECT_EQ(v.tagTipo()->simbolo(), QString::fromUtf8(c.simbolo)) << c.id;
+        } else if (vivo.tipo() == TipoChat::nota) {
+            EXPECT_EQ(v.tagTipo()->etiqueta(), notaTipoInfo(vivo.notaTipo).label) << c.id;
+        }
     }
+}
+
+TEST_F(EntornoVista, LaBandaDeIdentidadAbreYCierraElPanelYMuestraLaFotoDelDirectorio)
+{
+    ASSERT_TRUE(e.escribir(miembro(bea), db::Value::map({{"nombre", "Bea"}, {"fotoUrl", "https://fotos.test/bea.jpg"}})));
+    ASSERT_TRUE(chat("dm", "Bea", {{"esDirecto", db::Value(true)}}));
+    ChatDetailView &v = *sa.vista;
+    v.resize(900, 600);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(sa.abrir("dm"));
+    QAbstractButton *banda = v.botonIdentidad();
+    ASSERT_TRUE(banda);
+    EXPECT_EQ(banda->toolTip(), QStringLiteral("Información de Bea (Ctrl+Alt+I)"));
+    // A direct chat with no picture of its own shows the person's directory photo.
+    auto *avatar = v.findChild<QWidget *>(QStringLiteral("avatar"))->findChild<TaAvatarCirculo *>();
+    ASSERT_TRUE(esperarQue([&] {
+        avatar = v.findChild<QWidget *>(QStringLiteral("avatar"))->findChild<TaAvatarCirculo *>();
+        return avatar && avatar->datos().fotoUrl == std::optional<QString>("https://fotos.test/bea.jpg");
+    }));
+    // A click on the title (part of the band) opens the panel; another closes it.
+    ASSERT_FALSE(v.inspector());
+    QWidget *titulo = v.findChild<QLabel *>(QStringLiteral("tituloChat"));
+    QTest::mouseClick(banda, Qt::LeftButton, {}, titulo->mapTo(banda, titulo->rect().center()));
+    EXPECT_TRUE(v.inspector());
+    QTest::mouseClick(banda, Qt::LeftButton, {}, titulo->mapTo(banda, titulo->rect().center()));
+    EXPECT_FALSE(v.inspector());
 }
 
 TEST_F(EntornoVista, MenuDeOpcionesEnSuOrdenConEstadosYAcciones)

@@ -303,7 +303,7 @@ QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta
         const double w = std::min(W, 260.0);
         double y = 8;
         const QString cab =
-            m.postAutor.isEmpty() ? QStringLiteral("Publicación") : QStringLiteral("Publicación de ") + m.postAutor;
+            m.postAutor.isEmpty() ? QStringLiteral("Publicación") : QStringLiteral("Publicación · ") + m.postAutor;
         const Texto tc = etiqueta(cab, 10, QFont::Bold, w - 16);
         Obra dentro;
         dentro.texto(tc, QPointF(8, y), ti.claro ? Qt::white : acento);
@@ -316,17 +316,20 @@ QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta
         }
         const QString texto = TaMotorFormato::plano(m.texto);
         if (!texto.isEmpty()) {
-            const Texto tt = disponer(texto, TaPintura::fuente(11), w - 16, 3);
+            const Texto tt = disponer(texto, TaPintura::fuente(11), w - 16, 4);
             dentro.texto(tt, QPointF(8, y), ti.tinta);
-            y += tt.tamano.height();
+            y += tt.tamano.height() + 4;
         }
+        const QString pista = QStringLiteral("Tocar para abrirla");
+        const Texto tp = etiqueta(pista, 10, QFont::Normal, w - 16);
+        dentro.texto(tp, QPointF(8, y), ti.tinta2);
+        y += tp.tamano.height();
         y += 8;
         p.obra.forma(TaPintura::redondeado(QRectF(0, 0, w, y), 8), ti.interior);
         p.obra.poner(dentro, {});
         p.tamano = QSizeF(w, y);
-        p.obra.zona(QStringLiteral("post:") + m.postId, QRectF(QPointF(), p.tamano),
-                    QStringLiteral("Abrir la publicación"));
-        p.obra.bloque(TaBloque::post, QRectF(QPointF(), p.tamano), {cab, texto});
+        // The conversation opens no post from here (the feed is where posts open): no click area.
+        p.obra.bloque(TaBloque::post, QRectF(QPointF(), p.tamano), {cab, texto, pista});
         piezas << p;
     }
     if (const std::optional<TaRefMensaje> ref = TaRefMensaje::en(m.texto))
@@ -645,7 +648,7 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
             const QString mas = QStringLiteral("+%1").arg(conteo.size() - tope);
             Pieza c = pastilla({}, mas, 10, QFont::Bold, gris, resolver(TaColor::superficieFlotante(), os), separador,
                                5, 20, 60);
-            c.obra.zona(QStringLiteral("reacciones"), QRectF(QPointF(), c.tamano), QStringLiteral("¿Quién reaccionó?"));
+            c.obra.zona(QStringLiteral("reacciones"), QRectF(QPointF(), c.tamano), QStringLiteral("Ver todas las reacciones"));
             chips << c;
             textos << mas;
         }

@@ -200,6 +200,7 @@ public:
     const TaContextoBurbuja &contexto() const { return m_contexto; }
     // Where linked-message previews are looked up (none: the cards show as loading).
     void fijarPrevias(TaCacheRefMensajes *previas) { m_previas = previas; }
+    TaCacheRefMensajes *previas() const { return m_previas; }
 
     int entradas() const { return int(m_cache.size()); }
     int capacidad() const { return m_capacidad; }

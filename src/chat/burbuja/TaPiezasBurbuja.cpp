@@ -6,6 +6,7 @@
 #include "theme/TaMotorFormato.h"
 #include "theme/TaPintura.h"
 #include "theme/TaTextoDispuesto.h"
+#include "work/FechasTrabajo.h"
 
 #include <QLocale>
 #include <QPainterPathStroker>
@@ -352,11 +353,18 @@ Pieza refMensaje(const TaRefMensaje &ref, const std::optional<TaRefMensajeInfo> 
         titulo = QStringLiteral("Mensaje enlazado");
         detalle = QStringLiteral("Cargando…");
     } else if (!info->legible) {
-        titulo = QStringLiteral("Mensaje enlazado");
-        detalle = QStringLiteral("No se puede mostrar este mensaje");
+        titulo = QStringLiteral("Mensaje de un chat");
+        detalle = QStringLiteral("No tienes acceso a ese chat. Toca para ver más.");
     } else {
-        titulo = info->chatTitulo.isEmpty() ? QStringLiteral("Mensaje enlazado") : info->chatTitulo;
-        detalle = (info->autor.isEmpty() ? QString() : info->autor + QStringLiteral(": ")) + info->preview;
+        titulo = info->autor.isEmpty() ? QStringLiteral("Mensaje") : QStringLiteral("Mensaje de ") + info->autor;
+        if (!info->chatTitulo.isEmpty())
+            titulo += QStringLiteral(" en ") + info->chatTitulo;
+        QStringList partes;
+        if (!info->preview.isEmpty())
+            partes << info->preview;
+        if (info->fecha)
+            partes << fechaUI(*info->fecha, true);
+        detalle = partes.isEmpty() ? QStringLiteral("Toca para ir al mensaje") : partes.join(QStringLiteral(" · "));
     }
     Pieza p = barraConLineas(ti, ancho, titulo, detalle, std::nullopt);
     p.obra.zona(QStringLiteral("refMensaje"), QRectF(QPointF(0, 0), p.tamano), QStringLiteral("Abrir el mensaje"));

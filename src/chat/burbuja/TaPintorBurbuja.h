@@ -56,6 +56,7 @@ public:
     // `cambio`).
     void fijarContexto(const TaContextoBurbuja &contexto) { m_disenador.fijarContexto(contexto); }
     void fijarPrevias(TaCacheRefMensajes *previas) { m_disenador.fijarPrevias(previas); }
+    TaCacheRefMensajes *previas() const { return m_disenador.previas(); }
     // Per-row state: an opened transcription, a playing voice note's position. The row's
     // revision should change with it so the delegate measures it again.
     void fijarEstado(const QString &clave, const TaEstadoFila &estado);

@@ -52,9 +52,10 @@ TaOfertaMensaje ChatDetailView::ofertaDe(const Mensaje &m) const
     TaOfertaMensaje o = TaOfertaMensaje::de(m);
     o.cerrarRegistro = cierraDesdeTarjeta(m) && m_p.registros;
     // Entries whose destination this window does not have are left out rather than dead: a
-    // thread opens only where the window gives `onHilo`; there is no report sheet.
+    // thread opens only where the window gives `onHilo`; reporting once the sheet router has a
+    // report sheet (HojasConversacion::registrar for the report case).
     o.abrirHilo = o.abrirHilo && bool(m_p.onHilo);
-    o.reportar = false;
+    o.reportar = o.reportar && HojasConversacion::registrado(HojaChat::Caso::reportar);
     return o;
 }
 
@@ -239,7 +240,7 @@ void ChatDetailView::atenderHoja(const QString &tipo, const Mensaje &m, const QL
         {QStringLiteral("editar"), Caso::editar},       {QStringLiteral("reenviar"), Caso::reenviar},
         {QStringLiteral("reacciones"), Caso::reacciones}, {QStringLiteral("emoji"), Caso::emoji},
         {QStringLiteral("carpeta"), Caso::carpeta},     {QStringLiteral("cerrarRegistro"), Caso::cerrarRegistro},
-        {QStringLiteral("programar"), Caso::programar},
+        {QStringLiteral("programar"), Caso::programar}, {QStringLiteral("reportar"), Caso::reportar},
     };
     if (const auto it = conMensaje.constFind(tipo); it != conMensaje.cend()) {
         abrirHoja(HojaChat::conMensaje(*it, m));
@@ -302,7 +303,7 @@ void ChatDetailView::instalarGestos()
     };
     connect(m_gestos, &TaGestosLista::menuPedido, this, [this, mensajeDe](const QString &clave, QPoint global) {
         if (const std::optional<Mensaje> m = mensajeDe(clave))
-            mostrarMenuDe(*m, global);
+            menuEn(*m, global);   // the reactions row has its own (ZonasConversacion.cpp)
     });
     connect(m_gestos, &TaGestosLista::accionPedida, this, [this, mensajeDe](const QString &clave, const QString &id) {
         if (const std::optional<Mensaje> m = mensajeDe(clave))

@@ -4,6 +4,7 @@
 #include "chat/conversacion/ChatDetailView.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 
 #include <algorithm>
@@ -56,4 +57,28 @@ void ChatDetailView::refrescarConteoBusqueda(int coincidencias)
     m_resultadoSiguiente->setVisible(hay);
     m_resultadoAnterior->setEnabled(coincidencias > 0);
     m_resultadoSiguiente->setEnabled(coincidencias > 0);
+}
+
+void ChatDetailView::buscar(bool mostrar)
+{
+    m_buscando = mostrar;
+    m_barraBuscar->setVisible(mostrar);
+    if (mostrar) {
+        m_campoBuscar->setFocus();
+    } else {
+        const QSignalBlocker b(m_campoBuscar);
+        m_campoBuscar->clear();
+        m_busqueda.clear();
+        m_indiceResultado = -1;
+        refrescar();
+    }
+}
+
+void ChatDetailView::setBusqueda(const QString &texto)
+{
+    if (texto == m_busqueda)
+        return;
+    m_busqueda = texto;
+    m_indiceResultado = -1;
+    refrescar();
 }

@@ -99,6 +99,8 @@ ChatDetailView::ChatDetailView(Partes partes, QWidget *parent) : QWidget(parent)
     });
     if (m_p.bloqueos)
         connect(m_p.bloqueos, &BloqueosStore::cambio, this, &ChatDetailView::refrescar);
+    // Names, job titles and photos of the band come from the directory.
+    connect(m_p.dir, &DirectorioStore::personasCambio, this, &ChatDetailView::refrescarCromo);
     refrescar();
 }
 
@@ -113,150 +115,7 @@ void ChatDetailView::construir()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    // Identity band and toolbar.
-    auto *identidad = banda(this, "bandaIdentidad");
-    {
-        auto *f = new QHBoxLayout(identidad);
-        f->setContentsMargins(9, 6, 9, 6);
-        m_avatar = new QWidget(identidad);
-        m_avatar->setObjectName(QStringLiteral("avatar"));
-        m_avatar->setFixedSize(32, 32);
-        auto *a = new QHBoxLayout(m_avatar);
-        a->setContentsMargins(0, 0, 0, 0);
-        f->addWidget(m_avatar);
-        auto *textos = new QVBoxLayout;
-        textos->setSpacing(0);
-        m_titulo = new QLabel(identidad);
-        m_titulo->setObjectName(QStringLiteral("tituloChat"));
-        QFont ft = m_titulo->font();
-        ft.setBold(true);
-        m_titulo->setFont(ft);
-        m_subtitulo = new QLabel(identidad);
-        m_subtitulo->setObjectName(QStringLiteral("subtituloChat"));
-        textos->addWidget(m_titulo);
-        textos->addWidget(m_subtitulo);
-        f->addLayout(textos, 1);
-        auto *lupa = new QToolButton(identidad);
-        lupa->setObjectName(QStringLiteral("chats.det.buscar"));
-        lupa->setText(QStringLiteral("Buscar"));
-        lupa->setToolTip(QStringLiteral("Buscar en la conversación (Ctrl+F)"));
-        lupa->setAccessibleName(QStringLiteral("Buscar en la conversación"));
-        connect(lupa, &QToolButton::clicked, this, [this] { buscar(!m_buscando); });
-        f->addWidget(lupa);
-        auto *hilos = new QToolButton(identidad);
-        hilos->setObjectName(QStringLiteral("chats.det.hilos"));
-        hilos->setText(QStringLiteral("Hilos"));
-        hilos->setAccessibleName(QStringLiteral("Hilos del chat"));
-        connect(hilos, &QToolButton::clicked, this, [this] {
-            if (m_p.onHilosDelChat && listo())
-                m_p.onHilosDelChat(m_chat.id, vivo().tituloVisible(&m_p.dir->directorio()));
-        });
-        f->addWidget(hilos);
-        m_opciones = new QToolButton(identidad);
-        m_opciones->setObjectName(QStringLiteral("chats.det.opciones"));
-        m_opciones->setText(QStringLiteral("Opciones"));
-        m_opciones->setAccessibleName(QStringLiteral("Opciones del chat"));
-        m_opciones->setPopupMode(QToolButton::InstantPopup);
-        auto *menu = new QMenu(m_opciones);
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] { llenarMenuOpciones(menu); });
-        m_opciones->setMenu(menu);
-        f->addWidget(m_opciones);
-        f->addSpacing(6);
-        m_botonInfo = new QToolButton(identidad);
-        m_botonInfo->setObjectName(QStringLiteral("chats.det.info"));
-        m_botonInfo->setText(QStringLiteral("Información"));
-        m_botonInfo->setToolTip(QStringLiteral("Información del chat (Ctrl+Alt+I)"));
-        m_botonInfo->setAccessibleName(QStringLiteral("Información del chat"));
-        m_botonInfo->setCheckable(true);
-        connect(m_botonInfo, &QToolButton::clicked, this, [this] { alternarInfo(); });
-        f->addWidget(m_botonInfo);
-    }
-    col->addWidget(identidad);
-
-    // Bands: selection (SeleccionConversacion.cpp), search, pinned, send notice, attachment notice.
-    m_barraSeleccion = new BarraSeleccion(this);
-    connect(m_barraSeleccion->cancelar, &QToolButton::clicked, this, [this] { ponerSeleccion(false); });
-    connect(m_barraSeleccion->copiar, &QToolButton::clicked, this, &ChatDetailView::copiarSeleccion);
-    connect(m_barraSeleccion->reenviar, &QToolButton::clicked, this, &ChatDetailView::reenviarSeleccion);
-    connect(m_barraSeleccion->eliminar, &QToolButton::clicked, this, &ChatDetailView::borrarSeleccion);
-    m_barraSeleccion->hide();
-    col->addWidget(m_barraSeleccion);
-
-    // Bands: search, send notice.
-    m_barraBuscar = banda(this, "barraBuscar");
-    {
-        auto *f = new QHBoxLayout(m_barraBuscar);
-        f->setContentsMargins(9, 3, 9, 3);
-        m_campoBuscar = new QLineEdit(m_barraBuscar);
-        m_campoBuscar->setPlaceholderText(QStringLiteral("Buscar en la conversación"));
-        m_campoBuscar->setClearButtonEnabled(true);
-        connect(m_campoBuscar, &QLineEdit::textChanged, this, &ChatDetailView::setBusqueda);
-        m_campoBuscar->installEventFilter(this);
-        f->addWidget(m_campoBuscar, 1);
-        m_conteoBuscar = new QLabel(m_barraBuscar);
-        f->addWidget(m_conteoBuscar);
-        // Stepping through the matches (BusquedaConversacion.cpp).
-        m_resultadoAnterior = new QToolButton(m_barraBuscar);
-        m_resultadoAnterior->setObjectName(QStringLiteral("resultadoAnterior"));
-        m_resultadoAnterior->setAutoRaise(true);
-        m_resultadoAnterior->setIcon(TaIconos::icono(QStringLiteral("chevron.up"), palette().color(QPalette::WindowText)));
-        m_resultadoAnterior->setToolTip(QStringLiteral("Resultado anterior (Mayús+Ctrl+G)"));
-        m_resultadoAnterior->setAccessibleName(QStringLiteral("Resultado anterior"));
-        m_resultadoAnterior->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+G")));
-        connect(m_resultadoAnterior, &QToolButton::clicked, this, [this] { irAResultado(false); });
-        f->addWidget(m_resultadoAnterior);
-        m_resultadoSiguiente = new QToolButton(m_barraBuscar);
-        m_resultadoSiguiente->setObjectName(QStringLiteral("resultadoSiguiente"));
-        m_resultadoSiguiente->setAutoRaise(true);
-        m_resultadoSiguiente->setIcon(TaIconos::icono(QStringLiteral("chevron.down"), palette().color(QPalette::WindowText)));
-        m_resultadoSiguiente->setToolTip(QStringLiteral("Resultado siguiente (Ctrl+G)"));
-        m_resultadoSiguiente->setAccessibleName(QStringLiteral("Resultado siguiente"));
-        m_resultadoSiguiente->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
-        connect(m_resultadoSiguiente, &QToolButton::clicked, this, [this] { irAResultado(true); });
-        f->addWidget(m_resultadoSiguiente);
-        m_conteoBuscar->hide();
-        m_resultadoAnterior->hide();
-        m_resultadoSiguiente->hide();
-        auto *listo = new QPushButton(QStringLiteral("Listo"), m_barraBuscar);
-        listo->setToolTip(QStringLiteral("Cerrar la búsqueda (Esc)"));
-        connect(listo, &QPushButton::clicked, this, [this] { buscar(false); });
-        f->addWidget(listo);
-    }
-    m_barraBuscar->hide();
-    col->addWidget(m_barraBuscar);
-    m_bandaFijados = new QPushButton(this);
-    m_bandaFijados->setObjectName(QStringLiteral("bandaFijados"));
-    m_bandaFijados->setFlat(true);
-    m_bandaFijados->setToolTip(QStringLiteral("Ir al mensaje fijado"));
-    m_bandaFijados->hide();
-    connect(m_bandaFijados, &QPushButton::clicked, this, [this] {
-        if (!m_fijadoId.isEmpty())
-            resaltar(m_fijadoId);
-    });
-    col->addWidget(m_bandaFijados);
-    m_aviso = new QLabel(this);
-    m_aviso->setObjectName(QStringLiteral("avisoEnvio"));
-    m_aviso->setWordWrap(true);
-    m_aviso->setContentsMargins(9, 3, 9, 3);
-    m_aviso->hide();
-    col->addWidget(m_aviso);
-    m_bandaAvisoAdjunto = new QPushButton(this);
-    m_bandaAvisoAdjunto->setObjectName(QStringLiteral("bandaAvisoAdjunto"));
-    m_bandaAvisoAdjunto->setFlat(true);
-    m_bandaAvisoAdjunto->setToolTip(QStringLiteral("Descartar el aviso"));
-    m_bandaAvisoAdjunto->setIcon(
-        TaIconos::icono(QStringLiteral("exclamationmark.triangle.fill"), TaColor::textoBadge(TaColor::naranja()).actual()));
-    m_bandaAvisoAdjunto->hide();
-    connect(m_bandaAvisoAdjunto, &QPushButton::clicked, this, [this] { ponerAvisoAdjunto(std::nullopt); });
-    col->addWidget(m_bandaAvisoAdjunto);
-    // A style sheet keeps the palette it was set under: the bands' ink follows the appearance.
-    const auto estilarBandas = [this] {
-        const QString tinta = TaColor::etiqueta().actual().name(QColor::HexArgb);
-        m_bandaFijados->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 9px; color: %1;").arg(tinta));
-        m_bandaAvisoAdjunto->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 9px; color: %1;").arg(tinta));
-    };
-    estilarBandas();
-    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, estilarBandas);
+    construirBandas(col);   // BandasConversacion.cpp
 
     // History header.
     m_cabecera = banda(this, "cabeceraHistorial");
@@ -294,6 +153,7 @@ void ChatDetailView::construir()
     m_lista->setAutoFillBackground(false);
     m_lista->viewport()->setAutoFillBackground(false);
     m_lista->viewport()->installEventFilter(this);
+    m_lista->viewport()->setMouseTracking(true);   // the pointing hand over zones that act
     instalarGestos();
     if (auto *burbuja = dynamic_cast<TaPintorBurbuja *>(m_p.pintor.get())) {
         // Pictures, albums, videos, voice notes, files and places inside the bubbles.
@@ -430,6 +290,7 @@ void ChatDetailView::cerrar()
     m_ultimoId.clear();
     m_cuantosVisibles = 0;
     refrescar();
+    emit conversacionCerrada();
 }
 
 void ChatDetailView::cambiarDeConversacion()
@@ -544,29 +405,6 @@ QString ChatDetailView::placeholderComposer() const
     return QStringLiteral("Mensaje");
 }
 
-QString ChatDetailView::subtitulo() const
-{
-    const Chat c = vivo();
-    if (listo() && m_doc)
-        if (std::optional<QString> t = m_doc->textoEscribiendo(*m_p.dir, c.nombres))
-            return *t;
-    // The plural word stays for every count, one member included.
-    // "1 integrante", never "1 integrantes".
-    const QString integrantes = c.miembros.size() == 1 ? QStringLiteral("1 integrante")
-                                                       : QStringLiteral("%1 integrantes").arg(c.miembros.size());
-    if (c.esSolo)
-        return QStringLiteral("Nota personal · Solo tú");
-    if (c.espacioId)
-        return c.grupoDeEspacio ? QStringLiteral("Grupo · ") + integrantes : QStringLiteral("Espacio");
-    if (c.esCanal)
-        return QStringLiteral("Canal · ") + integrantes;
-    if (c.esDirecto) {
-        const QString puesto = c.otroUid ? m_p.dir->puesto(*c.otroUid) : QString();
-        return puesto.isEmpty() ? QStringLiteral("Chat directo") : puesto;
-    }
-    return QStringLiteral("Grupo · ") + integrantes;
-}
-
 // --- derived lists ----------------------------------------------------------------------------
 
 QList<Mensaje> ChatDetailView::visibles() const
@@ -648,42 +486,6 @@ void ChatDetailView::refrescar()
     m_aviso->setVisible(aviso.has_value());
     if (aviso)
         m_aviso->setText(*aviso);
-}
-
-void ChatDetailView::refrescarCromo()
-{
-    const Chat c = vivo();
-    const QString t = c.id.isEmpty() ? QString() : c.tituloVisible(&m_p.dir->directorio());
-    m_titulo->setText(t);
-    TaDatosAvatar datos;
-    datos.semilla = c.id;
-    datos.iniciales = c.inicialesVisibles(&m_p.dir->directorio());
-    datos.fotoUrl = c.fotoUrl;
-    datos.lado = 32;
-    datos.etiqueta = t;
-    const QString clave = datos.semilla + QLatin1Char('|') + datos.iniciales + QLatin1Char('|') + c.fotoUrl.value_or(QString());
-    if (clave != m_claveAvatar) {
-        m_claveAvatar = clave;
-        qDeleteAll(m_avatar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-        if (!c.id.isEmpty())
-            m_avatar->layout()->addWidget(new TaAvatarCirculo(datos, m_avatar));
-    }
-    m_subtitulo->setText(c.id.isEmpty() ? QString() : subtitulo());
-    refrescarInfoYHilos();
-    // Typing marks age out after a few seconds without any change: look again in a second.
-    if (listo() && m_doc && !m_doc->escribiendo().isEmpty() && !m_revisarEscribiendo) {
-        m_revisarEscribiendo = true;
-        const quint64 apertura = m_apertura;
-        QTimer::singleShot(1000, this, [this, apertura] {
-            m_revisarEscribiendo = false;
-            if (apertura != m_apertura || !m_doc)
-                return;
-            m_doc->juntarEscribiendo();
-            refrescarCromo();
-        });
-    }
-    refrescarPie();
-    refrescarBajar();
 }
 
 void ChatDetailView::refrescarPie()
@@ -844,344 +646,6 @@ void ChatDetailView::resaltar(const QString &msgId)
     });
 }
 
-// --- composer ---------------------------------------------------------------------------------
-
-void ChatDetailView::alCambiarTexto()
-{
-    if (m_poniendoTexto || !listo())
-        return;
-    const QString t = m_campo->toPlainText();
-    BorradoresStore::compartido().guardar(m_chat.id, t);
-    if (m_borradorRestaurado && t == *m_borradorRestaurado) {
-        m_borradorRestaurado.reset();
-    } else if (m_msgs) {
-        if (t.isEmpty())
-            m_msgs->escribiendo().detenerEscribiendo();
-        else
-            m_msgs->escribiendo().marcarEscribiendo();
-    }
-}
-
-void ChatDetailView::enviar()
-{
-    if (!listo() || !m_msgs || !puedeEscribir())
-        return;
-    const QString texto = TaComposer::textoParaEnviar(m_campo->toPlainText());
-    if (texto.isEmpty()) {
-        // Nothing to send (spaces or line breaks only): the composer is emptied all the same, the
-        // quote dropped and the typing mark withdrawn.
-        m_citando.reset();
-        m_campo->clear();
-        m_msgs->escribiendo().detenerEscribiendo();
-        refrescarPie();
-        return;
-    }
-    const Chat c = vivo();
-    const std::optional<QString> id = m_msgs->enviarTexto(texto, m_p.miNombre, m_citando,
-                                                          c.tituloVisible(&m_p.dir->directorio()), c.miembros,
-                                                          m_p.dir->personas());
-    if (!id)
-        return;
-    m_citando.reset();
-    m_campo->clear();
-    BorradoresStore::compartido().guardar(m_chat.id, QString());
-    m_msgs->escribiendo().detenerEscribiendo();
-    refrescarPie();
-    alFinal();
-}
-
-void ChatDetailView::citar(const Mensaje &m)
-{
-    m_citando = MsgCita{m.id, m.autorNombre, m.texto.isEmpty() ? m.resumen() : m.texto};
-    refrescarPie();
-    m_campo->setFocus();
-}
-
-void ChatDetailView::quitarCita()
-{
-    m_citando.reset();
-    refrescarPie();
-}
-
-void ChatDetailView::adjuntar(const QStringList &rutas)
-{
-    if (!listo() || rutas.isEmpty() || !puedeEscribir())
-        return;
-    // A folder cannot be sent as it is: the notice band says so, the other files go.
-    QStringList archivos;
-    for (const QString &r : rutas) {
-        const QFileInfo info(r);
-        if (info.isDir())
-            ponerAvisoAdjunto(QStringLiteral("«%1» es una carpeta. Comprímela en un .zip y arrástrala otra vez.")
-                                  .arg(info.fileName()));
-        else
-            archivos << r;
-    }
-    if (!archivos.isEmpty())
-        emit archivosParaEnviar(m_chat.id, archivos);
-}
-
-void ChatDetailView::grabarNotaVoz()
-{
-    if (auto *subidas = findChild<SubidasConversacion *>(QString(), Qt::FindDirectChildrenOnly))
-        subidas->grabarNotaVoz();
-}
-
-void ChatDetailView::ponerSubidas(const QList<TaSubidaEnCurso> &subidas)
-{
-    const bool nueva = !subidas.isEmpty() && (m_subidas.isEmpty() || m_subidas.last().id != subidas.last().id);
-    m_subidas = subidas;
-    refrescar();
-    if (nueva)
-        alFinal();
-}
-
-bool ChatDetailView::enviarEncuesta(const QString &pregunta, const QStringList &opciones)
-{
-    QStringList limpias;
-    for (const QString &o : opciones)
-        if (!o.trimmed().isEmpty())
-            limpias << o.trimmed();
-    if (!listo() || !m_msgs || !puedeEscribir() || pregunta.trimmed().isEmpty() || limpias.size() < 2)
-        return false;
-    m_msgs->enviarEncuesta(pregunta.trimmed(), limpias, m_p.miNombre);
-    return true;
-}
-
-void ChatDetailView::responderSolicitud(bool aceptar)
-{
-    if (listo())
-        m_p.store->responderSolicitud(m_chat.id, aceptar);
-}
-
-void ChatDetailView::buscar(bool mostrar)
-{
-    m_buscando = mostrar;
-    m_barraBuscar->setVisible(mostrar);
-    if (mostrar) {
-        m_campoBuscar->setFocus();
-    } else {
-        const QSignalBlocker b(m_campoBuscar);
-        m_campoBuscar->clear();
-        m_busqueda.clear();
-        m_indiceResultado = -1;
-        refrescar();
-    }
-}
-
-void ChatDetailView::setBusqueda(const QString &texto)
-{
-    if (texto == m_busqueda)
-        return;
-    m_busqueda = texto;
-    m_indiceResultado = -1;
-    refrescar();
-}
-
-// --- menus ------------------------------------------------------------------------------------
-
-
-bool ChatDetailView::puedeVaciarChat() const
-{
-    const Chat c = vivo();
-    if (c.esDirecto || c.esSoporte())
-        return false;
-    return c.esSolo || c.admins.contains(m_p.miUid) || (!m_p.miUid.isEmpty() && c.creadorUid == m_p.miUid);
-}
-
-QString ChatDetailView::nombreOtro() const
-{
-    // A direct chat's title is the other person's visible name.
-    return vivo().tituloVisible(&m_p.dir->directorio());
-}
-
-QList<ChatDetailView::EntradaOpcion> ChatDetailView::menuOpciones() const
-{
-    using Caso = HojaChat::Caso;
-    const Chat c = vivo();
-    const bool escribe = puedeEscribir();
-    const auto cuenta = [](const QString &t, qsizetype n) { return QStringLiteral("%1 (%2)").arg(t).arg(n); };
-    QList<EntradaOpcion> r;
-    if (HojasConversacion::registrado(Caso::fijados))
-        r.append({cuenta(QStringLiteral("Mensajes fijados"), m_msgs ? m_msgs->fijados().size() : 0), true, false, 0});
-    if (HojasConversacion::registrado(Caso::importantes))
-        r.append({cuenta(QStringLiteral("Mensajes importantes"), m_msgs ? m_msgs->importantes().size() : 0), true, false, 0});
-    // The support chat offers muting and archiving only to undo an existing mark.
-    if (!c.esSoporte() || c.silenciado)
-        r.append({c.silenciado ? QStringLiteral("Activar sonido") : QStringLiteral("Silenciar"), true, false, 1});
-    r.append({c.fijado ? QStringLiteral("Desfijar chat") : QStringLiteral("Fijar chat arriba"), true, false, 1});
-    if (!c.esSoporte() || c.archivado)
-        r.append({c.archivado ? QStringLiteral("Desarchivar") : QStringLiteral("Archivar"), true, false, 1});
-    r.append({QStringLiteral("Enviar zumbido"), !c.esSolo, false, 2});
-    r.append({QStringLiteral("Copiar enlace del chat"), true, false, 2});
-    r.append({QStringLiteral("Fondo del chat…"), true, false, 2});
-    if (c.esDirecto && c.otroUid && m_p.bloqueos) {
-        const QString nombre = nombreOtro();
-        r.append({m_p.bloqueos->esta(*c.otroUid) ? QStringLiteral("Desbloquear a %1").arg(nombre)
-                                                 : QStringLiteral("Bloquear a %1").arg(nombre),
-                  true, false, 2});
-    }
-    if (HojasConversacion::registrado(Caso::encuesta))
-        r.append({QStringLiteral("Nueva encuesta"), escribe, false, 3});
-    if (HojasConversacion::registrado(Caso::programar))
-        r.append({QStringLiteral("Programar mensaje"), escribe, false, 3});
-    if (HojasConversacion::registrado(Caso::programados))
-        r.append({cuenta(QStringLiteral("Mensajes programados"), m_programados ? m_programados->items().size() : 0), true, false, 3});
-    if (HojasConversacion::registrado(Caso::carpetas))
-        r.append({cuenta(QStringLiteral("Carpetas del chat"), m_carpetas ? m_carpetas->carpetas().size() : 0), true, false, 3});
-    r.append({m_seleccionando ? QStringLiteral("Salir de selección") : QStringLiteral("Seleccionar mensajes"), true, false, 4});
-    if (puedeVaciarChat())
-        r.append({QStringLiteral("Vaciar chat"), true, true, 5});
-    return r;
-}
-
-QStringList ChatDetailView::entradasOpciones() const
-{
-    QStringList r;
-    for (const EntradaOpcion &e : menuOpciones())
-        r << e.etiqueta;
-    return r;
-}
-
-bool ChatDetailView::opcionActiva(const QString &etiqueta) const
-{
-    for (const EntradaOpcion &e : menuOpciones())
-        if (e.etiqueta == etiqueta)
-            return e.activa;
-    return false;
-}
-
-void ChatDetailView::opcion(const QString &etiqueta)
-{
-    if (!listo() || !opcionActiva(etiqueta))
-        return;
-    using Caso = HojaChat::Caso;
-    const Chat c = vivo();
-    const QString id = m_chat.id;
-    if (etiqueta.startsWith(u"Mensajes fijados (")) {
-        abrirHoja(HojaChat::de(Caso::fijados));
-    } else if (etiqueta.startsWith(u"Mensajes importantes (")) {
-        abrirHoja(HojaChat::de(Caso::importantes));
-    } else if (etiqueta == u"Silenciar" || etiqueta == u"Activar sonido") {
-        m_p.store->toggleMarca(id, QStringLiteral("silenciadoPor"), c.silenciado);
-    } else if (etiqueta == u"Fijar chat arriba" || etiqueta == u"Desfijar chat") {
-        m_p.store->toggleMarca(id, QStringLiteral("fijadoPor"), c.fijado);
-    } else if (etiqueta == u"Archivar" || etiqueta == u"Desarchivar") {
-        m_p.store->toggleMarca(id, QStringLiteral("archivadoPor"), c.archivado);
-    } else if (etiqueta == u"Enviar zumbido") {
-        m_p.store->enviarZumbido(id, m_p.miNombre);
-    } else if (etiqueta == u"Copiar enlace del chat") {
-        QApplication::clipboard()->clear();
-        QApplication::clipboard()->setText(QStringLiteral("tandelo://c/%1/%2").arg(m_p.empresaId, id));
-    } else if (etiqueta == u"Fondo del chat…") {
-        auto *hoja = new HojaFondoChat(m_p.dir, m_p.miUid, this);
-        hoja->setAttribute(Qt::WA_DeleteOnClose);
-        hoja->open();
-    } else if (etiqueta.startsWith(u"Desbloquear a ")) {
-        m_p.bloqueos->desbloquear(*c.otroUid);
-        refrescarCromo();
-    } else if (etiqueta.startsWith(u"Bloquear a ")) {
-        const QString otro = *c.otroUid;
-        const QString nombre = c.nombres.value(otro).trimmed().isEmpty() ? nombreOtro() : c.nombres.value(otro);
-        const QString quien = nombre.trimmed().isEmpty() ? QStringLiteral("Esta persona") : nombre;
-        confirmar(QStringLiteral("confirmarBloqueo"),
-                  nombre.trimmed().isEmpty() ? QStringLiteral("¿Bloquear a esta persona?")
-                                             : QStringLiteral("¿Bloquear a %1?").arg(nombre),
-                  QStringLiteral("Dejarás de ver sus mensajes en este y en cualquier otro chat. %1 no recibe ningún aviso.")
-                      .arg(quien),
-                  QStringLiteral("Bloquear"), [this, otro, nombre] {
-                      m_p.bloqueos->bloquear(otro, nombre);
-                      refrescar();
-                  });
-    } else if (etiqueta == QLatin1String("Seleccionar mensajes") || etiqueta == QStringLiteral("Salir de selección")) {
-        ponerSeleccion(!m_seleccionando);
-    } else if (etiqueta == u"Nueva encuesta") {
-        abrirHoja(HojaChat::de(Caso::encuesta));
-    } else if (etiqueta == u"Programar mensaje") {
-        abrirHoja(HojaChat::de(Caso::programar));
-    } else if (etiqueta.startsWith(u"Mensajes programados (")) {
-        abrirHoja(HojaChat::de(Caso::programados));
-    } else if (etiqueta.startsWith(u"Carpetas del chat (")) {
-        abrirHoja(HojaChat::de(Caso::carpetas));
-    } else if (etiqueta == u"Vaciar chat") {
-        pedirVaciar();
-    }
-}
-
-void ChatDetailView::pedirVaciar()
-{
-    if (!listo() || !puedeVaciarChat())
-        return;
-    confirmar(QStringLiteral("confirmarVaciar"), QStringLiteral("¿Vaciar el chat?"),
-              QStringLiteral("Se borran los mensajes de esta conversación para TODOS. No se puede deshacer."),
-              QStringLiteral("Vaciar"), [this] {
-                  // The id at the moment of the answer; the result comes after the dialog went.
-                  QPointer<ChatDetailView> yo(this);
-                  m_p.store->vaciarChat(vivo().id).then([yo](bool ok) {
-                      if (ok || !yo)
-                          return;
-                      auto *aviso = new QMessageBox(QMessageBox::Warning, QStringLiteral("No se puede"),
-                                                    QStringLiteral("No se pudo vaciar el chat. Inténtalo de nuevo."),
-                                                    QMessageBox::NoButton, yo);
-                      aviso->setObjectName(QStringLiteral("avisoAutz"));
-                      aviso->addButton(QStringLiteral("Entendido"), QMessageBox::RejectRole);
-                      aviso->setWindowModality(Qt::WindowModal);
-                      aviso->setAttribute(Qt::WA_DeleteOnClose);
-                      aviso->open();
-                  });
-              });
-}
-
-void ChatDetailView::confirmar(const QString &nombre, const QString &titulo, const QString &texto,
-                               const QString &boton, std::function<void()> si)
-{
-    auto *caja = new QMessageBox(QMessageBox::Warning, titulo, texto, QMessageBox::NoButton, this);
-    caja->setObjectName(nombre);
-    caja->setWindowModality(Qt::WindowModal);
-    QPushButton *aceptar = caja->addButton(boton, QMessageBox::DestructiveRole);
-    // Return must not destroy anything: the safe answer is the default one.
-    caja->setDefaultButton(caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole));
-    caja->setAttribute(Qt::WA_DeleteOnClose);
-    const quint64 apertura = m_apertura;
-    connect(caja, &QMessageBox::finished, this, [this, caja, aceptar, apertura, si = std::move(si)] {
-        if (caja->clickedButton() == aceptar && apertura == m_apertura)
-            si();
-    });
-    caja->open();
-}
-
-
-void ChatDetailView::llenarMenuOpciones(QMenu *menu)
-{
-    menu->clear();
-    int grupo = -1;
-    for (const EntradaOpcion &e : menuOpciones()) {
-        if (grupo >= 0 && e.grupo != grupo)
-            menu->addSeparator();
-        grupo = e.grupo;
-        QAction *a = menu->addAction(e.etiqueta);
-        a->setEnabled(e.activa);
-        if (e.destructiva)
-            a->setObjectName(QStringLiteral("destructiva"));
-        const QString t = e.etiqueta;
-        connect(a, &QAction::triggered, this, [this, t] { opcion(t); });
-    }
-}
-
-void ChatDetailView::elegirArchivos(bool soloMedios)
-{
-    auto *d = new QFileDialog(this, soloMedios ? QStringLiteral("Foto o video") : QStringLiteral("Documento"));
-    d->setFileMode(QFileDialog::ExistingFiles);
-    if (soloMedios)
-        d->setNameFilter(QStringLiteral("Imágenes y vídeos (*.png *.jpg *.jpeg *.heic *.gif *.webp *.mp4 *.mov *.m4v)"));
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    const quint64 apertura = m_apertura;
-    connect(d, &QFileDialog::filesSelected, this, [this, apertura](const QStringList &rutas) {
-        if (apertura == m_apertura)
-            adjuntar(rutas);
-    });
-    d->open();
-}
 
 // --- row wiring -----------------------------------------------------------------------------
 
@@ -1195,63 +659,13 @@ void ChatDetailView::cablearComandosChat()
     };
 }
 
-std::optional<Mensaje> ChatDetailView::mensajeEn(QPoint punto) const
-{
-    const QModelIndex i = m_lista->indexAt(punto);
-    if (!i.isValid())
-        return std::nullopt;
-    const TaFilaMensaje &f = m_modelo->fila(i.row());
-    if (f.tipo != TaFilaMensaje::Tipo::mensaje)
-        return std::nullopt;
-    return f.mensaje;
-}
-
 // --- events -----------------------------------------------------------------------------------
 
 bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == m_lista->viewport() && evento->type() == QEvent::ContextMenu) {
-        const QPoint punto = static_cast<QContextMenuEvent *>(evento)->pos();
-        if (const std::optional<Mensaje> m = mensajeEn(punto)) {
-            mostrarMenuDe(*m, static_cast<QContextMenuEvent *>(evento)->globalPos());
-            return true;
-        }
-    }
-    if (objeto == m_lista->viewport() && evento->type() == QEvent::MouseButtonRelease) {
-        // A failed send's receipt retries it.
-        const QPoint punto = static_cast<QMouseEvent *>(evento)->pos();
-        // In selection mode a click on a message ticks or unticks it.
-        if (m_seleccionando) {
-            if (const std::optional<Mensaje> m = mensajeEn(punto))
-                alternarSeleccion(m->id);
-            return true;
-        }
-        const QModelIndex i = m_lista->indexAt(punto);
-        const QString zona = i.isValid() ? m_delegado->zona(i, m_lista->visualRect(i), punto) : QString();
-        if (zona == QLatin1String("recibo")) {
-            if (const std::optional<Mensaje> m = mensajeEn(punto))
-                ejecutarAccion(QStringLiteral("reintentar"), *m);
-        } else if (zona.startsWith(QLatin1String("enlace:"))) {
-            // A link in a message goes out only through the link filter.
-            TaAvisoAperturaBloqueada::abrirEnlace(QUrl(zona.mid(7)), this);
-        } else if (zona.startsWith(QLatin1String("voto:"))) {
-            // A click on a poll's option votes for it, or withdraws the vote when it was already
-            // the user's (the store decides).
-            bool numero = false;
-            const int opcion = zona.mid(5).toInt(&numero);
-            if (const std::optional<Mensaje> m = mensajeEn(punto); m && m_msgs && numero)
-                m_msgs->votar(*m, opcion);
-        } else if (zona == QLatin1String("confirmar")) {
-            // The reader confirms having read a message that asks for it.
-            if (const std::optional<Mensaje> m = mensajeEn(punto); m && m_msgs)
-                m_msgs->confirmarLectura(*m);
-        } else if (const std::optional<Mensaje> m = mensajeEn(punto);
-                   m && i.isValid() && pulsarZonaFila(m_modelo->fila(i.row()).clave, *m, zona)) {
-            // A card's close area or a transcription row's button.
-        } else if (m_media && zona.startsWith(QLatin1String("media:"))) {
-            m_media->pulsar(punto);
-        }
-    }
+    // Clicks and tooltips on the painted rows (ZonasConversacion.cpp).
+    if (objeto == m_lista->viewport() && eventoDeLista(evento))
+        return true;
     if (objeto == m_campoBuscar && evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent *>(evento)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {

@@ -21,6 +21,7 @@
 #include "model/Mensaje.h"
 #include "platform/base/Reloj.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
@@ -92,6 +93,8 @@ public:
         RegistrosChat *registros = nullptr;
         // Opens the thread of a message; null: the conversation offers no thread entry.
         std::function<void(const Mensaje &)> onHilo;
+        // Opens another chat of the company (a linked message's card); null: such cards open nothing.
+        std::function<void(const QString &chatId)> onAbrirChat;
     };
 
     explicit ChatDetailView(Partes partes, QWidget *parent = nullptr);
@@ -184,6 +187,9 @@ public:
     class HojasConversacion *hojas() const { return m_hojas; }
     class PanelInfoChat *panelInfo() const { return m_panelInfo; }
     QToolButton *botonInfo() const { return m_botonInfo; }
+    // The identity band's button (avatar, title with the kind's tag, subtitle): toggles the panel.
+    QAbstractButton *botonIdentidad() const;
+    class TagTipoChat *tagTipo() const { return m_tagTipo; }
     // The empty-chat confirmation; a failed emptying shows "No se puede".
     void pedirVaciar();
     // The reminder dialog for a message ("Recordarme este mensaje", one button per option, then
@@ -211,6 +217,10 @@ public:
     void pedirHistorial();
     void irAlFinal();
     void resaltar(const QString &msgId);
+    // "Ver más" / "Ver menos": a long transcription of the row `clave` shown whole or folded.
+    void alternarTranscripcion(const QString &clave);
+    // A linked message's card: in this chat the message is highlighted, else its chat opens.
+    void abrirEnlazado(const Mensaje &m);
     void buscar(bool mostrar);
     void setBusqueda(const QString &texto);
     void responderSolicitud(bool aceptar);
@@ -291,6 +301,9 @@ signals:
     // Files to upload to `chatId` (the upload queue takes them).
     void archivosParaEnviar(const QString &chatId, const QStringList &rutas);
     void conversacionAbierta(const QString &chatId);
+    // The open conversation was closed and none is open now (another area, sign-out, the screen
+    // going away).
+    void conversacionCerrada();
     // A voice note is to be recorded for `chatId` (the recording bar answers it).
     void notaDeVozPedida(const QString &chatId);
     // A sheet of the conversation is wanted ("editar", "reenviar", "emoji", "reacciones",
@@ -306,6 +319,7 @@ protected:
 
 private:
     void construir();
+    void construirBandas(class QVBoxLayout *col);   // BandasConversacion.cpp
     void cambiarDeConversacion();
     void cerrarConversacion(const QString &chatId);
     void refrescar();
@@ -339,6 +353,25 @@ private:
     void contextoFilasVistas();
     void planearFilasVistas();
     void seguirFilasVistas();
+    // Clicks, menus and tooltips on the painted rows (ZonasConversacion.cpp): true when the
+    // event is used up.
+    bool eventoDeLista(QEvent *evento);
+    // A click on the zone `zona` of the message row `clave`: its action from the zones' table;
+    // false when no action answers it.
+    // `soloMirar`: only whether an action answers it (the pointing hand), nothing done.
+    bool pulsarZona(const QString &clave, const Mensaje &m, const QString &zona, QPoint punto, bool soloMirar = false);
+    struct ZonaEn {
+        QString clave;
+        Mensaje mensaje;
+        QString zona;
+    };
+    // The message row and its zone under `punto` in the list's viewport; none off a message.
+    std::optional<ZonaEn> zonaEn(QPoint punto) const;
+    // The reactions row's menu: "¿Quién reaccionó?" (the reactions sheet), "Reaccionar…" (the picker).
+    void mostrarMenuReacciones(const Mensaje &m, QPoint global);
+    // The menu a right-click or a long press at `global` on `m` opens: the reactions row's over
+    // its chips, else the message menu.
+    void menuEn(const Mensaje &m, QPoint global);
     // A click on a zone of the rows kept here; false when it is none of theirs.
     bool pulsarZonaFila(const QString &clave, const Mensaje &m, const QString &zona);
     void refrescarConteoBusqueda(int coincidencias);
@@ -363,6 +396,7 @@ private:
     QSet<QString> m_transcribiendo;       // voice notes whose transcription this view asked for
     CierresTarjetas *m_cierres = nullptr; // with the window's record store and the bubble painter
     FilasVoz *m_filasVoz = nullptr;       // with the bubble painter
+    class PreviasEnlazadas *m_previasEnlazadas = nullptr;   // with the bubble painter
     TaGestosLista *m_gestos = nullptr;
     QSet<QString> m_filasVistas;          // row keys handed to them
     bool m_filasPlaneadas = false;
@@ -399,6 +433,8 @@ private:
     TaAccionesMedia *m_media = nullptr; // media clicks, drags and voice rows (bubble painter only)
     DelegadoMensajes *m_delegado = nullptr;
     QListView *m_lista = nullptr;
+    class BotonIdentidad *m_botonIdentidad = nullptr;
+    class TagTipoChat *m_tagTipo = nullptr;
     QWidget *m_avatar = nullptr;
     QString m_claveAvatar;
     QLabel *m_titulo = nullptr;
@@ -433,4 +469,17 @@ private:
     QToolButton *m_botonInfo = nullptr;
     int m_crecioPorPanel = 0;   // how much the window grew to make room for the panel
     QList<int> m_columnasAntesDelPanel;   // the splitter's widths before the panel took room
+};
+
+// The identity band's button: whatever it holds (avatar, texts) is its face; a click anywhere on
+// it toggles the information panel. BandasConversacion.cpp.
+class BotonIdentidad : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit BotonIdentidad(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
 };

@@ -8,6 +8,7 @@
 
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/conversacion/MensajesModelo.h"
+#include "chat/conversacion/PreviasEnlazadas.h"
 #include "chat/hojas/CierresTarjetas.h"
 #include "chat/hojas/FilasVoz.h"
 #include "chat/hojas/TaTranscripciones.h"
@@ -24,6 +25,9 @@ void ChatDetailView::instalarFilasVistas(TaPintorBurbuja *burbuja)
         m_lista->viewport()->update();
     };
     m_filasVoz = new FilasVoz(TaTranscripciones::compartida(), *burbuja, this);
+    // Linked messages' cards load their previews once their rows show.
+    m_previasEnlazadas = new PreviasEnlazadas(*m_p.db, [burbuja] { return burbuja->previas(); }, this);
+    connect(m_previasEnlazadas, &PreviasEnlazadas::filaCambio, this, tocar);
     connect(m_filasVoz, &FilasVoz::filaCambio, this, tocar);
     if (m_p.registros) {
         m_cierres = new CierresTarjetas(*m_p.registros, *burbuja, this);
@@ -34,6 +38,8 @@ void ChatDetailView::instalarFilasVistas(TaPintorBurbuja *burbuja)
 void ChatDetailView::contextoFilasVistas()
 {
     m_filasVistas.clear();
+    if (m_previasEnlazadas)
+        m_previasEnlazadas->abrir(m_p.miUid);
     QPointer<ChatDetailView> yo(this);
     const auto permitido = [yo](TaPermiso p) {
         if (!yo)
@@ -91,6 +97,8 @@ void ChatDetailView::seguirFilasVistas()
                 m_cierres->mostrar(f.clave, f.mensaje);
             if (m_filasVoz)
                 m_filasVoz->mostrar(f.clave, f.mensaje);
+            if (m_previasEnlazadas)
+                m_previasEnlazadas->mostrar(f.clave, f.mensaje);
         }
     }
     for (const QString &clave : std::as_const(m_filasVistas)) {

@@ -1,0 +1,32 @@
+#pragma once
+// The small capsule that names a chat's kind ("Directo", "Grupo", "Canal", "Espacio" or the kind of
+// a personal note) with its symbol, in the kind's colour: its tint behind, its badge ink on top.
+// The conversation's identity band shows it; `colorTipo` is the kind's colour wherever it is drawn.
+#include "model/Chat.h"
+#include "theme/TaColor.h"
+
+#include <QWidget>
+
+TaColor colorTipo(TipoChat tipo);
+
+class TagTipoChat : public QWidget {
+    Q_OBJECT
+public:
+    explicit TagTipoChat(QWidget *parent = nullptr);
+
+    void ponerChat(const Chat &chat);
+    QString etiqueta() const { return m_etiqueta; }
+    QString simbolo() const { return m_simbolo; }
+    TipoChat tipo() const { return m_tipo; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+
+private:
+    TipoChat m_tipo = TipoChat::grupo;
+    QString m_etiqueta;
+    QString m_simbolo;
+};
