@@ -9,6 +9,7 @@
 #include "model/TaMedicion.h"
 
 #include "platform/base/Registro.h"
+#include "service/ProcesoCopias.h"
 
 #include <QApplication>
 #include <QThread>
@@ -35,6 +36,8 @@ void detenerAlSalir()
 
 int main(int argc, char *argv[])
 {
+    if (const int r = atenderProcesoDeCopias(argc, argv); r >= 0)
+        return r;
     if (qEnvironmentVariableIsSet("TANDELO_MEDIR_ARRANQUE"))
         TaMedicion::activar(true);
     TaMedicion::marca("arranque");

@@ -112,6 +112,8 @@ QCoro::Task<TaCompresorVideo::Resultado> TaCompresorVideo::comprimir(QString ori
     o.bitrate = plan.bitrate;
     o.audioBitrate = plan.audioBitrate;
     o.poster = false;
+    o.hilos = 0;         // the user's own file on the user's machine: every core, any length
+    o.duracionMax = 0;
     o.progreso = [c](double f) {
         c->fraccion = f;
         c->ultimoAvanceMs = QDateTime::currentMSecsSinceEpoch();

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -36,6 +37,12 @@ constexpr const char *kMigracionesPostgres[] = {
     CREATE TABLE trabajos_copias (
         ruta TEXT COLLATE "C" PRIMARY KEY, intento INTEGER NOT NULL, serie BIGINT NOT NULL,
         desde_ms BIGINT NOT NULL, reclamado_por TEXT, hasta_ms BIGINT);
+    )sql",
+    // Derived copies: a lane per kind (0 pictures, 1 videos) and turns per person.
+    R"sql(
+    ALTER TABLE trabajos_copias ADD COLUMN clase SMALLINT NOT NULL DEFAULT 0,
+        ADD COLUMN dueno TEXT NOT NULL DEFAULT '', ADD COLUMN turno BIGINT NOT NULL DEFAULT 0;
+    CREATE INDEX trabajos_copias_turno ON trabajos_copias(clase, turno);
     )sql",
 };
 constexpr long long kCerrojoEsquemaPostgres = 7346120818;
@@ -153,6 +160,14 @@ Almacen::Almacen(fs::path carpeta, std::string prefijoDescarga, OpcionesAlmacen 
     m_copias = std::make_unique<CopiasDerivadas>(
         trabajo, colaCopiasPostgres(std::move(cola), m_temporal.filename().string(), m_opciones.plazoCopias),
         std::vector<int>{2000, 10000, 60000}, m_opciones.sondeoCopias);
+    // A job taken over from a dead instance: what it was making goes first.
+    const fs::path temporales = m_carpeta / ".tmp";
+    m_copias->alRelevar([temporales](const std::string &ruta, const std::string &instancia) {
+        if (instancia.empty() || !std::all_of(instancia.begin(), instancia.end(), [](unsigned char c) { return std::isalnum(c); }))
+            return;
+        std::error_code ec;
+        fs::remove_all(temporales / instancia / derivadas::carpetaDeTrabajo(ruta), ec);
+    });
 }
 
 void Almacen::abrirPostgres()
@@ -704,8 +719,11 @@ void Almacen::trasSubir(const Subida &s)
     if (!s.error.empty() || derivadas::esDerivada(s.metadatos.ruta) || !opciones().copiasDerivadas)
         return;
     const std::string base = derivadas::tipoBase(s.metadatos.tipo);
-    if ((base.starts_with("image/") && base != "image/svg+xml") || base.starts_with("video/") || base == "application/mxf")
-        m_copias->encargar(s.metadatos.ruta);
+    const bool video = base.starts_with("video/") || base == "application/mxf";
+    // Turns are taken between the people who uploaded.
+    if ((base.starts_with("image/") && base != "image/svg+xml") || video)
+        m_copias->encargar(s.metadatos.ruta, video ? derivadas::Clase::video : derivadas::Clase::imagen,
+                           s.metadatos.subidoPor);
 }
 
 bool Almacen::esperarCopias(int ms)
@@ -735,23 +753,33 @@ CopiasDerivadas::Resultado Almacen::hacerDerivadas(const std::string &ruta, cons
         }))
         return R::hecho;
 
-    std::vector<derivadas::Copia> copias;
-    std::string porque;
-    if (video)
-        copias = derivadas::deVideo(archivoDatos(ruta), carpetaTemporal(), &porque, parar);
-    else
-        copias = derivadas::deImagen(archivoDatos(ruta));
-    if (parar && parar->load()) {
-        for (derivadas::Copia &c : copias)
-            if (!c.archivo.empty()) {
-                std::error_code ec;
-                fs::remove(c.archivo, ec);
-            }
+    // Made in a process of its own, in a folder of this job's (cleared whatever happens).
+    const fs::path carpeta = carpetaTemporal() / derivadas::carpetaDeTrabajo(ruta);
+    std::error_code ecCarpeta;
+    fs::remove_all(carpeta, ecCarpeta);
+    if (!crearCarpeta(carpeta))
+        return R::reintentar;
+    struct Limpia {
+        fs::path carpeta;
+        ~Limpia()
+        {
+            std::error_code ec;
+            fs::remove_all(carpeta, ec);
+        }
+    } limpia{carpeta};
+    derivadas::Aparte hechas =
+        derivadas::copiasAparte(video ? derivadas::Clase::video : derivadas::Clase::imagen, archivoDatos(ruta), carpeta, parar);
+    std::vector<derivadas::Copia> &copias = hechas.copias;
+    if (parar && parar->load())
         return R::hecho; // stopping: made again when the object is uploaded again
+    if (hechas.fallo) {
+        qCWarning(lcService) << "Copias reducidas: el proceso que las hacía acabó mal con" << QString::fromStdString(ruta)
+                             << QString::fromStdString(hechas.porque);
+        return R::reintentar;
     }
     if (copias.empty()) {
         qCInfo(lcService) << "Copias reducidas: no se pudieron hacer de" << QString::fromStdString(ruta)
-                          << QString::fromStdString(porque);
+                          << QString::fromStdString(hechas.porque);
         return R::hecho; // not a picture or video that can be read: trying again changes nothing
     }
 

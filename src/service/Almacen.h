@@ -77,9 +77,10 @@ struct OpcionesAlmacen {
     // same shared folder. The password as for the documents (AccesoPostgres.h).
     std::string postgres;
     std::string postgresClaveArchivo;
-    // How long an instance's claim on a derived-copies job stands: past it (the instance died),
-    // another instance takes the job over. How often an idle worker looks for jobs.
-    std::chrono::milliseconds plazoCopias{std::chrono::minutes(15)};
+    // How long an instance's claim on a derived-copies job stands unless renewed (the worker
+    // renews it three times per lease while the job runs): past it (the instance died), another
+    // instance takes the job over. How often an idle worker looks for jobs.
+    std::chrono::milliseconds plazoCopias{std::chrono::seconds(30)};
     std::chrono::milliseconds sondeoCopias{std::chrono::seconds(2)};
 };
 

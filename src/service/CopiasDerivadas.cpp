@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 
 namespace service {
 
@@ -85,6 +87,19 @@ std::vector<std::string> rutasDe(const std::string &ruta)
     return r;
 }
 
+std::string carpetaDeTrabajo(const std::string &ruta)
+{
+    // FNV-1a, 64 bits: stable across builds and instances.
+    std::uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : ruta) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    char texto[17];
+    std::snprintf(texto, sizeof texto, "%016llx", static_cast<unsigned long long>(h));
+    return std::string("copias-") + texto;
+}
+
 std::string tipoBase(const std::string &tipo)
 {
     std::string s = tipo.substr(0, tipo.find(';'));
@@ -159,10 +174,33 @@ std::vector<Copia> deImagen(const std::filesystem::path &archivo, qint64 maxPixe
 
 } // namespace derivadas
 
+namespace {
+
+qint64 ahoraMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
 CopiasDerivadas::CopiasDerivadas(Trabajo trabajo, std::vector<int> esperasMs)
     : m_trabajo(std::move(trabajo)), m_esperas(std::move(esperasMs))
 {
-    m_hilo = std::thread([this] { bucle(); });
+    arrancar();
+}
+
+CopiasDerivadas::CopiasDerivadas(Trabajo trabajo, std::unique_ptr<ColaCompartida> cola, std::vector<int> esperasMs,
+                                 std::chrono::milliseconds sondeo)
+    : m_trabajo(std::move(trabajo)), m_esperas(std::move(esperasMs)), m_compartida(std::move(cola)), m_sondeo(sondeo)
+{
+    arrancar();
+}
+
+void CopiasDerivadas::arrancar()
+{
+    for (int c = 0; c < kCarriles; ++c)
+        m_hilos.emplace_back([this, c] { m_compartida ? bucleCompartido(c) : bucle(c); });
 }
 
 CopiasDerivadas::~CopiasDerivadas()
@@ -171,27 +209,29 @@ CopiasDerivadas::~CopiasDerivadas()
         std::lock_guard l(m_mutex);
         m_parar = true;
         m_parando = true;
-        m_cola.clear();
+        for (auto &cola : m_cola)
+            cola.clear();
     }
     m_cambio.notify_all();
-    m_hilo.join();
+    for (std::thread &h : m_hilos)
+        h.join();
 }
 
-CopiasDerivadas::CopiasDerivadas(Trabajo trabajo, std::unique_ptr<ColaCompartida> cola, std::vector<int> esperasMs,
-                                 std::chrono::milliseconds sondeo)
-    : m_trabajo(std::move(trabajo)), m_esperas(std::move(esperasMs)), m_compartida(std::move(cola)), m_sondeo(sondeo)
+void CopiasDerivadas::alRelevar(Relevo relevo)
 {
-    m_hilo = std::thread([this] { bucleCompartido(); });
+    std::lock_guard l(m_mutex);
+    m_relevo = std::move(relevo);
 }
 
-void CopiasDerivadas::encargar(const std::string &ruta)
+void CopiasDerivadas::encargar(const std::string &ruta, derivadas::Clase clase, const std::string &dueno)
 {
+    const int carril = clase == derivadas::Clase::video ? 1 : 0;
     if (m_compartida) {
-        if (!m_compartida->encargar(ruta))
+        if (!m_compartida->encargar(ruta, clase, dueno))
             qCWarning(lcService) << "Copias reducidas: no se pudo encargar" << QString::fromStdString(ruta);
         {
             std::lock_guard l(m_mutex);
-            m_avisado = true;
+            m_avisado[carril] = true;
         }
         m_cambio.notify_all();
         return;
@@ -200,20 +240,29 @@ void CopiasDerivadas::encargar(const std::string &ruta)
         std::lock_guard l(m_mutex);
         if (m_parar)
             return;
+        std::deque<Pendiente> &cola = m_cola[carril];
         // One job per path: the one queued reads the newest bytes when it runs.
-        for (Pendiente &p : m_cola)
+        for (Pendiente &p : cola)
             if (p.ruta == ruta) {
                 p.intento = 0;
                 p.desde = std::chrono::steady_clock::now();
                 return;
             }
-        m_cola.push_back({ruta, 0, std::chrono::steady_clock::now()});
+        // Its turn: now, or after the last one this person has waiting.
+        qint64 turno = ahoraMs();
+        for (const Pendiente &p : cola)
+            if (p.dueno == dueno)
+                turno = std::max(turno, p.turno + kSeparacionTurnosMs);
+        cola.push_back({ruta, 0, std::chrono::steady_clock::now(), dueno, turno});
     }
     m_cambio.notify_all();
 }
 
 bool CopiasDerivadas::esperarOcio(int ms)
 {
+    auto ocioso = [this] {
+        return std::none_of(std::begin(m_ocupado), std::end(m_ocupado), [](bool b) { return b; });
+    };
     if (m_compartida) {
         // Done when the shared queue is empty: every instance's jobs, not only this one's.
         const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -222,30 +271,38 @@ bool CopiasDerivadas::esperarOcio(int ms)
             l.unlock();
             const bool vacia = m_compartida->pendientes() == 0;
             l.lock();
-            if (vacia && !m_ocupado)
+            if (vacia && ocioso())
                 return true;
             if (std::chrono::steady_clock::now() >= fin)
                 return false;
-            m_avisado = true;
+            for (bool &a : m_avisado)
+                a = true;
             m_cambio.notify_all();
             m_cambio.wait_for(l, std::chrono::milliseconds(20));
         }
     }
     std::unique_lock l(m_mutex);
-    return m_cambio.wait_for(l, std::chrono::milliseconds(ms), [this] { return m_cola.empty() && !m_ocupado; });
+    return m_cambio.wait_for(l, std::chrono::milliseconds(ms), [&] {
+        return std::all_of(std::begin(m_cola), std::end(m_cola), [](const auto &c) { return c.empty(); }) && ocioso();
+    });
 }
 
-void CopiasDerivadas::bucle()
+void CopiasDerivadas::bucle(int carril)
 {
+    std::deque<Pendiente> &cola = m_cola[carril];
     std::unique_lock l(m_mutex);
     while (!m_parar) {
+        // The due job whose turn comes first (the oldest of equal turns).
         const auto ahora = std::chrono::steady_clock::now();
-        auto listo = std::find_if(m_cola.begin(), m_cola.end(), [&](const Pendiente &p) { return p.desde <= ahora; });
-        if (listo == m_cola.end()) {
-            if (m_cola.empty()) {
+        auto listo = cola.end();
+        for (auto it = cola.begin(); it != cola.end(); ++it)
+            if (it->desde <= ahora && (listo == cola.end() || it->turno < listo->turno))
+                listo = it;
+        if (listo == cola.end()) {
+            if (cola.empty()) {
                 m_cambio.wait(l);
             } else {
-                const auto proximo = std::min_element(m_cola.begin(), m_cola.end(), [](const Pendiente &a, const Pendiente &b) {
+                const auto proximo = std::min_element(cola.begin(), cola.end(), [](const Pendiente &a, const Pendiente &b) {
                                          return a.desde < b.desde;
                                      })->desde;
                 m_cambio.wait_until(l, proximo);
@@ -253,8 +310,8 @@ void CopiasDerivadas::bucle()
             continue;
         }
         Pendiente p = std::move(*listo);
-        m_cola.erase(listo);
-        m_ocupado = true;
+        cola.erase(listo);
+        m_ocupado[carril] = true;
         l.unlock();
         Resultado r = Resultado::hecho;
         try {
@@ -264,13 +321,14 @@ void CopiasDerivadas::bucle()
             r = Resultado::reintentar;
         }
         l.lock();
-        m_ocupado = false;
+        m_ocupado[carril] = false;
         if (r == Resultado::reintentar && !m_parar) {
             if (p.intento < int(m_esperas.size())) {
-                const bool yaEnCola = std::any_of(m_cola.begin(), m_cola.end(), [&](const Pendiente &q) { return q.ruta == p.ruta; });
+                const bool yaEnCola = std::any_of(cola.begin(), cola.end(), [&](const Pendiente &q) { return q.ruta == p.ruta; });
                 if (!yaEnCola)
-                    m_cola.push_back({p.ruta, p.intento + 1,
-                                      std::chrono::steady_clock::now() + std::chrono::milliseconds(m_esperas[size_t(p.intento)])});
+                    cola.push_back({p.ruta, p.intento + 1,
+                                    std::chrono::steady_clock::now() + std::chrono::milliseconds(m_esperas[size_t(p.intento)]),
+                                    p.dueno, p.turno});
             } else {
                 qCWarning(lcService) << "Copias reducidas: se deja de intentar" << QString::fromStdString(p.ruta);
             }
@@ -283,46 +341,99 @@ void CopiasDerivadas::bucle()
 
 namespace service {
 
-void CopiasDerivadas::bucleCompartido()
+bool CopiasDerivadas::correrCompartido(const ColaCompartida::Encargo &e, Resultado *r)
 {
+    // The claim's lease is renewed a few times per lease while the job runs; once it is lost
+    // (another instance took the job over) the job stops.
+    std::atomic<bool> parar = false;
+    std::atomic<bool> perdido = false;
+    bool terminado = false;
+    const auto periodo = std::max(std::chrono::milliseconds(10), m_compartida->plazo() / 3);
+    std::thread latido([&] {
+        std::unique_lock l(m_mutex);
+        while (!terminado) {
+            if (m_cambio.wait_for(l, periodo, [&] { return terminado || m_parar; })) {
+                if (terminado)
+                    break;
+                parar = true; // the worker is stopping
+                m_cambio.wait(l, [&] { return terminado; });
+                break;
+            }
+            l.unlock();
+            const bool nuestro = m_compartida->renovar(e);
+            l.lock();
+            if (!nuestro) {
+                qCWarning(lcService) << "Copias reducidas: otra instancia tomó" << QString::fromStdString(e.ruta);
+                perdido = true;
+                parar = true;
+                m_cambio.wait(l, [&] { return terminado; });
+                break;
+            }
+        }
+    });
+    try {
+        *r = m_trabajo(e.ruta, parar);
+    } catch (const std::exception &ex) {
+        qCWarning(lcService) << "Copias reducidas: fallo inesperado:" << ex.what();
+        *r = Resultado::reintentar;
+    }
+    {
+        std::lock_guard l(m_mutex);
+        terminado = true;
+    }
+    m_cambio.notify_all();
+    latido.join();
+    return !perdido;
+}
+
+void CopiasDerivadas::bucleCompartido(int carril)
+{
+    const derivadas::Clase clase = carril == 1 ? derivadas::Clase::video : derivadas::Clase::imagen;
+    const int intentos = int(m_esperas.size()) + 1;
     std::unique_lock l(m_mutex);
     while (!m_parar) {
         l.unlock();
-        std::optional<ColaCompartida::Encargo> e = m_compartida->reclamar();
+        std::optional<ColaCompartida::Encargo> e = m_compartida->reclamar(clase);
         l.lock();
         if (!e) {
             m_cambio.notify_all();
-            m_cambio.wait_for(l, m_sondeo, [this] { return m_parar || m_avisado; });
-            m_avisado = false;
+            m_cambio.wait_for(l, m_sondeo, [&] { return m_parar || m_avisado[carril]; });
+            m_avisado[carril] = false;
             continue;
         }
         if (m_parar) {
             l.unlock();
-            m_compartida->aplazar(*e, e->intento, 0); // another instance takes it
+            m_compartida->aplazar(*e, e->intento - 1, 0); // another instance takes it
             l.lock();
             break;
         }
-        m_ocupado = true;
+        m_ocupado[carril] = true;
+        const Relevo relevo = m_relevo;
         l.unlock();
-        Resultado r = Resultado::hecho;
-        try {
-            r = m_trabajo(e->ruta, m_parando);
-        } catch (const std::exception &ex) {
-            qCWarning(lcService) << "Copias reducidas: fallo inesperado:" << ex.what();
-            r = Resultado::reintentar;
-        }
-        if (m_parando)
-            m_compartida->aplazar(*e, e->intento, 0); // cut short: another instance makes them
-        else if (r == Resultado::hecho)
-            m_compartida->terminar(*e);
-        else if (e->intento < int(m_esperas.size()))
-            m_compartida->aplazar(*e, e->intento + 1, m_esperas[size_t(e->intento)]);
-        else {
+        if (e->intento > intentos) {
+            // Every try so far ended with its instance (a job that kills whoever runs it).
             qCWarning(lcService) << "Copias reducidas: se deja de intentar" << QString::fromStdString(e->ruta);
             m_compartida->terminar(*e);
+        } else {
+            if (!e->anterior.empty() && relevo)
+                relevo(e->ruta, e->anterior);
+            Resultado r = Resultado::hecho;
+            const bool nuestro = correrCompartido(*e, &r);
+            if (!nuestro) {
+                // another instance holds it now
+            } else if (m_parando)
+                m_compartida->aplazar(*e, e->intento - 1, 0); // cut short: another instance makes them
+            else if (r == Resultado::hecho)
+                m_compartida->terminar(*e);
+            else if (e->intento < intentos)
+                m_compartida->aplazar(*e, e->intento, m_esperas[size_t(e->intento - 1)]);
+            else {
+                qCWarning(lcService) << "Copias reducidas: se deja de intentar" << QString::fromStdString(e->ruta);
+                m_compartida->terminar(*e);
+            }
         }
         l.lock();
-        m_ocupado = false;
+        m_ocupado[carril] = false;
         m_cambio.notify_all();
     }
 }

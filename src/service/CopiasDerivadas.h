@@ -6,14 +6,17 @@
 // fully arrived). The app reads them by appending the suffix to the object's name
 // (model/TaMiniatura.h) and tolerates a missing one.
 //
-// `CopiasDerivadas` is the worker that makes them off the request path: one thread, a queue of
-// object paths, each job retried after a pause when it could not be stored, and a path queued
-// twice made once. What a job does is the owner's (Almacen::hacerDerivadas).
+// `CopiasDerivadas` is the worker that makes them off the request path: two lanes, one thread
+// each, so that pictures never wait behind a video; within a lane the people who queued jobs
+// take turns (a newcomer's first job goes before the second job of someone with many), each job
+// retried after a pause when it failed, and a path queued twice made once. What a job does is
+// the owner's (Almacen::hacerDerivadas: the decoding runs in a process of its own, copiasAparte).
 //
 // Several instances sharing the objects keep the jobs in a shared queue instead (ColaCompartida,
 // a table of their database): any instance queues a job, each job is claimed by one instance
-// at a time (a row lock: the others skip it), and a claim that outlives its lease (the
-// instance died) is taken over by another.
+// at a time (a row lock: the others skip it), the claim counts as a try before the job runs,
+// its short lease is renewed while the job runs, and a claim that outlives its lease (the
+// instance died) is taken over by another, which clears what the dead one left of that job.
 #include <QByteArray>
 
 #include <atomic>
@@ -42,10 +45,17 @@ namespace derivadas {
 const std::vector<std::string> &sufijosImagen();
 inline const std::string kPoster = "__poster.jpg";
 inline const std::string kVideoLigero = "__720.mp4";
+// Which lane a job goes to.
+enum class Clase { imagen, video };
+
 // The path ends with one of the suffixes above: a derived copy, never derived again.
 bool esDerivada(const std::string &ruta);
 // The paths of every derived copy `ruta` may have.
 std::vector<std::string> rutasDe(const std::string &ruta);
+// The name of the temporary folder where the copies of `ruta` are made ("copias-" and a hash
+// of the path): the same on every instance, so whoever takes a job over finds what the
+// previous claimant left.
+std::string carpetaDeTrabajo(const std::string &ruta);
 
 // The content type before any ";", trimmed, lower case.
 std::string tipoBase(const std::string &tipo);
@@ -67,7 +77,8 @@ struct Copia {
 std::vector<Copia> deImagen(const std::filesystem::path &archivo, qint64 maxPixeles = 100'000'000);
 
 // How the light copy is encoded. The defaults are the service's copy: within 1280×720 (either way
-// round), the source's frame rate, quality-driven at about 2 Mb/s, AAC at 128 kb/s, with a poster.
+// round), the source's frame rate, quality-driven at about 2 Mb/s, AAC at 128 kb/s, with a poster,
+// two threads per codec, sources up to 15 minutes and frames up to 100 megapixels.
 // The app's re-encoding before an upload gives its own limits.
 struct OpcionesVideo {
     int ladoMax = 0;              // longest side of the output, never enlarged; 0: the 1280×720 box
@@ -75,15 +86,34 @@ struct OpcionesVideo {
     std::int64_t bitrate = 0;     // average video bit rate; 0: quality-driven
     std::int64_t audioBitrate = 128'000;
     bool poster = true;
+    int hilos = 2;                // threads of each decoder and of the encoder; 0: FFmpeg's choice (one per core)
+    double duracionMax = 15 * 60; // seconds; a longer source gets its poster only; 0: no bound
+    qint64 maxPixeles = 100'000'000; // a larger stream or frame is never decoded
     std::function<void(double)> progreso;   // 0…1 by the source's duration, from the working thread
 };
 
 // The poster and the light copy of the video in `archivo`; the light copy is written into
 // `carpetaTemporal`. Empty when it holds no decodable video stream. `error` says why. `parar`,
 // when given, is read between packets: once true the work stops and no light copy is made.
+// Only the file's own bytes are read, as one of the plain containers (MP4/MOV, Matroska/WebM,
+// AVI, MPEG-TS, Ogg, MXF and the audio ones): never a playlist or anything it names.
 std::vector<Copia> deVideo(const std::filesystem::path &archivo, const std::filesystem::path &carpetaTemporal,
                            std::string *error = nullptr, const std::atomic<bool> *parar = nullptr,
                            const OpcionesVideo &opciones = {});
+
+// The copies of `archivo` made in a child process (this executable started again with
+// `kArgumentoAparte`), with bounded memory, CPU time and file sizes and no core dump, so a
+// fault of a decoding library costs that job, not the service. Its files are written into
+// `carpeta`. `parar`, read while it runs, kills it.
+struct Aparte {
+    std::vector<Copia> copias;   // files in `carpeta`
+    std::string porque;          // why there are none (or fewer)
+    bool fallo = false;          // the process died (a signal, a limit, no answer): worth another try
+    long memoriaKb = 0;          // the process's peak resident memory
+};
+Aparte copiasAparte(Clase clase, const std::filesystem::path &archivo, const std::filesystem::path &carpeta,
+                    const std::atomic<bool> *parar = nullptr);
+inline constexpr const char *kArgumentoAparte = "--tandelo-copias-aparte";
 
 } // namespace derivadas
 
@@ -92,14 +122,21 @@ class ColaCompartida {
 public:
     struct Encargo {
         std::string ruta;
-        int intento = 0;
-        qint64 serie = 0; // changes each time the path is queued again
+        int intento = 0;      // tries begun, this claim's included
+        qint64 serie = 0;     // changes each time the path is queued again
+        std::string anterior; // the instance whose lease ran out, when this claim took the job over
     };
     virtual ~ColaCompartida() = default;
-    // Queues `ruta` (again: its tries start over). False when it could not be stored.
-    virtual bool encargar(const std::string &ruta) = 0;
-    // Claims the oldest job that is due and that no live claim holds; none when there is none.
-    virtual std::optional<Encargo> reclamar() = 0;
+    // Queues `ruta` in the lane `clase` for `dueno` (who takes turns with the others; again: its
+    // tries start over). False when it could not be stored.
+    virtual bool encargar(const std::string &ruta, derivadas::Clase clase, const std::string &dueno) = 0;
+    // Claims the due job of the lane that no live claim holds and whose turn comes first,
+    // counting the try; none when there is none.
+    virtual std::optional<Encargo> reclamar(derivadas::Clase clase) = 0;
+    // The claim's lease starts again; false when the claim is no longer this instance's.
+    virtual bool renovar(const Encargo &e) = 0;
+    // How long a claim stands unless renewed.
+    virtual std::chrono::milliseconds plazo() const = 0;
     // Done (or given up): the job goes, unless it was queued again meanwhile, then it is freed.
     virtual void terminar(const Encargo &e) = 0;
     // Freed, to be claimed again after `esperaMs` with `intento` tries behind it.
@@ -119,6 +156,9 @@ public:
     // `parar` turns true when the worker is stopping: a long job gives up.
     using Trabajo = std::function<Resultado(const std::string &ruta, const std::atomic<bool> &parar)>;
 
+    // Before a job taken over from a dead instance runs: that instance's name (`instancia`).
+    using Relevo = std::function<void(const std::string &ruta, const std::string &instancia)>;
+
     // `esperasMs`: the pause before each retry; a job is given up after the last one.
     explicit CopiasDerivadas(Trabajo trabajo, std::vector<int> esperasMs = {2000, 10000, 60000});
     // On a shared queue: the worker claims jobs from it, looking every `sondeo` when idle (and at
@@ -130,31 +170,46 @@ public:
     CopiasDerivadas(const CopiasDerivadas &) = delete;
     CopiasDerivadas &operator=(const CopiasDerivadas &) = delete;
 
-    void encargar(const std::string &ruta);
+    // `dueno`: who the job is for (turns are taken between them).
+    void encargar(const std::string &ruta, derivadas::Clase clase = derivadas::Clase::imagen,
+                  const std::string &dueno = {});
     // Waits up to `ms` for the queue (retries included) to empty. True when it did.
     bool esperarOcio(int ms);
+    // Set before the first job (the storage gives its clean-up).
+    void alRelevar(Relevo relevo);
+
+    // How far apart the turns of one person's jobs are placed: further than any wait, so each
+    // person with jobs waiting gets one before anybody gets a second.
+    static constexpr qint64 kSeparacionTurnosMs = 24LL * 3600 * 1000;
 
 private:
     struct Pendiente {
         std::string ruta;
         int intento = 0;
         std::chrono::steady_clock::time_point desde;
+        std::string dueno;
+        qint64 turno = 0;
     };
-    void bucle();
-    void bucleCompartido();
+    static constexpr int kCarriles = 2;
+    void bucle(int carril);
+    void bucleCompartido(int carril);
+    void arrancar();
+    // Runs the job, renewing its claim while it runs; false when the claim was lost meanwhile.
+    bool correrCompartido(const ColaCompartida::Encargo &e, Resultado *r);
 
     Trabajo m_trabajo;
     std::vector<int> m_esperas;
     std::mutex m_mutex;
     std::condition_variable m_cambio;
-    std::deque<Pendiente> m_cola;
-    bool m_ocupado = false;
+    std::deque<Pendiente> m_cola[kCarriles];
+    bool m_ocupado[kCarriles] = {};
     bool m_parar = false;
     std::atomic<bool> m_parando = false;
     std::unique_ptr<ColaCompartida> m_compartida;
     std::chrono::milliseconds m_sondeo{0};
-    bool m_avisado = false;
-    std::thread m_hilo;
+    bool m_avisado[kCarriles] = {};
+    Relevo m_relevo;
+    std::vector<std::thread> m_hilos;
 };
 
 } // namespace service

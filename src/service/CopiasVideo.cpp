@@ -2,6 +2,12 @@
 // video stream decoded once, its first frame kept as a JPEG, every frame scaled to fit
 // 1280×720 (either way round, never enlarged) and encoded as H.264, the first audio stream
 // as AAC, into an MP4 whose index comes first (fast start).
+//
+// The bytes are someone else's: they are read through a reader of this one file (never a
+// path FFmpeg opens itself), only plain containers are accepted (no playlists, concatenations
+// or image sequences, whose demuxers open other files), and any file a demuxer tries to open
+// besides is refused. Frames above `maxPixeles` are never allocated (the decoders' own cap),
+// and each frame is scaled from its own format and size, never the header's.
 #include "service/CopiasDerivadas.h"
 
 #include "service/SalidaAudio.h"
@@ -16,6 +22,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -23,6 +30,10 @@ extern "C" {
 #include <chrono>
 #include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace service::derivadas {
 
@@ -34,7 +45,6 @@ constexpr int kLadoLargo = 1280;
 constexpr int kLadoCorto = 720;
 constexpr auto kTiempoMaximo = std::chrono::minutes(20);
 
-struct LiberaFormatoEntrada { void operator()(AVFormatContext *c) const { avformat_close_input(&c); } };
 struct LiberaCodec { void operator()(AVCodecContext *c) const { avcodec_free_context(&c); } };
 struct LiberaFrame { void operator()(AVFrame *f) const { av_frame_free(&f); } };
 struct LiberaPaquete { void operator()(AVPacket *p) const { av_packet_free(&p); } };
@@ -51,7 +61,78 @@ std::string textoError(int e)
     return b;
 }
 
-Codec abrirDecodificador(AVStream *st)
+// The demuxers accepted: containers that hold their streams themselves.
+constexpr const char *kContenedores = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpegts,ogg,mxf,mp3,aac,flac,wav";
+
+// The file being read, as FFmpeg's input: its bytes only, through our own reader.
+class Entrada {
+public:
+    ~Entrada()
+    {
+        avformat_close_input(&m_fmt);
+        if (m_pb) {
+            av_freep(&m_pb->buffer);
+            avio_context_free(&m_pb);
+        }
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    // Empty on success, else why not.
+    std::string abrir(const fs::path &archivo)
+    {
+        m_fd = ::open(archivo.c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0)
+            return std::string("no se pudo abrir: ") + std::strerror(errno);
+        constexpr int kBloque = 64 * 1024;
+        auto *bufer = static_cast<unsigned char *>(av_malloc(kBloque));
+        m_pb = bufer ? avio_alloc_context(bufer, kBloque, 0, this, &Entrada::leer, nullptr, &Entrada::buscar) : nullptr;
+        if (!m_pb) {
+            av_free(bufer);
+            return "sin memoria";
+        }
+        m_fmt = avformat_alloc_context();
+        if (!m_fmt)
+            return "sin memoria";
+        m_fmt->pb = m_pb;
+        m_fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+        m_fmt->io_open = &Entrada::rechazar;
+        m_fmt->format_whitelist = av_strdup(kContenedores);
+        m_fmt->protocol_whitelist = av_strdup("none");
+        if (int r = avformat_open_input(&m_fmt, "", nullptr, nullptr); r < 0) // frees m_fmt on failure
+            return "no se pudo abrir: " + textoError(r);
+        return {};
+    }
+    AVFormatContext *get() const { return m_fmt; }
+    AVFormatContext *operator->() const { return m_fmt; }
+
+private:
+    static int leer(void *yo, uint8_t *bufer, int n)
+    {
+        const ssize_t r = ::read(static_cast<Entrada *>(yo)->m_fd, bufer, size_t(n));
+        return r > 0 ? int(r) : r == 0 ? AVERROR_EOF : AVERROR(errno);
+    }
+    static int64_t buscar(void *yo, int64_t donde, int desde)
+    {
+        const int fd = static_cast<Entrada *>(yo)->m_fd;
+        if (desde == AVSEEK_SIZE) {
+            struct stat st {};
+            return ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : AVERROR(errno);
+        }
+        const off_t r = ::lseek(fd, off_t(donde), desde & ~AVSEEK_FORCE);
+        return r < 0 ? AVERROR(errno) : int64_t(r);
+    }
+    // Whatever a demuxer names (a playlist's segments, a reference): never opened.
+    static int rechazar(AVFormatContext *, AVIOContext **, const char *, int, AVDictionary **)
+    {
+        return AVERROR(EPERM);
+    }
+
+    int m_fd = -1;
+    AVIOContext *m_pb = nullptr;
+    AVFormatContext *m_fmt = nullptr;
+};
+
+Codec abrirDecodificador(AVStream *st, int hilos, qint64 maxPixeles)
 {
     const AVCodec *c = avcodec_find_decoder(st->codecpar->codec_id);
     if (!c)
@@ -60,9 +141,43 @@ Codec abrirDecodificador(AVStream *st)
     if (!ctx || avcodec_parameters_to_context(ctx.get(), st->codecpar) < 0)
         return nullptr;
     ctx->pkt_timebase = st->time_base;
+    ctx->thread_count = hilos;
+    ctx->max_pixels = maxPixeles; // a larger frame is refused before its buffers are allocated
     if (avcodec_open2(ctx.get(), c, nullptr) < 0)
         return nullptr;
     return ctx;
+}
+
+// A format the scaler reads.
+bool formatoLegible(int formato)
+{
+    return formato >= 0 && av_pix_fmt_desc_get(AVPixelFormat(formato)) && sws_isSupportedInput(AVPixelFormat(formato)) > 0;
+}
+
+// The video stream to copy: the best one whose picture is known (format and size) and within
+// `maxPixeles`; a cover picture is no video. -1 when there is none; `grande` tells whether one
+// was left out only for its size.
+int elegirVideo(AVFormatContext *fmt, qint64 maxPixeles, bool *grande)
+{
+    auto valida = [&](int i) {
+        const AVStream *st = fmt->streams[i];
+        const AVCodecParameters *p = st->codecpar;
+        if (p->codec_type != AVMEDIA_TYPE_VIDEO || (st->disposition & AV_DISPOSITION_ATTACHED_PIC) || p->width <= 0
+            || p->height <= 0 || !formatoLegible(p->format))
+            return false;
+        if (qint64(p->width) * p->height > maxPixeles) {
+            *grande = true;
+            return false;
+        }
+        return true;
+    };
+    const int mejor = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (mejor >= 0 && valida(mejor))
+        return mejor;
+    for (unsigned i = 0; i < fmt->nb_streams; ++i)
+        if (int(i) != mejor && valida(int(i)))
+            return int(i);
+    return -1;
 }
 
 // The size that fits the light copy's box, kept even (H.264 with 4:2:0 needs it).
@@ -80,28 +195,29 @@ std::pair<int, int> tamanoLigero(int ancho, int alto, int ladoMax = 0)
     return {a, h};
 }
 
+// The first frame at the light copy's size, scaled straight from the decoded frame (never a
+// full-size picture in between).
 QByteArray posterDe(const AVFrame *f)
 {
-    std::unique_ptr<SwsContext, LiberaSws> sws(sws_getContext(f->width, f->height, AVPixelFormat(f->format), f->width,
-                                                              f->height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr,
-                                                              nullptr, nullptr));
+    if (!formatoLegible(f->format) || f->width <= 0 || f->height <= 0)
+        return {};
+    const auto [a, h] = tamanoLigero(f->width, f->height);
+    std::unique_ptr<SwsContext, LiberaSws> sws(sws_getContext(f->width, f->height, AVPixelFormat(f->format), a, h,
+                                                              AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!sws)
         return {};
     // Into a frame of FFmpeg's own padded buffers (the scaler may write past a row's end),
     // then row by row into the picture.
     Frame rgb(av_frame_alloc());
     rgb->format = AV_PIX_FMT_RGB32;
-    rgb->width = f->width;
-    rgb->height = f->height;
+    rgb->width = a;
+    rgb->height = h;
     if (av_frame_get_buffer(rgb.get(), 0) < 0)
         return {};
     sws_scale(sws.get(), f->data, f->linesize, 0, f->height, rgb->data, rgb->linesize);
-    QImage imagen(f->width, f->height, QImage::Format_RGB32);
-    for (int y = 0; y < f->height; ++y)
-        std::memcpy(imagen.scanLine(y), rgb->data[0] + qsizetype(y) * rgb->linesize[0], size_t(f->width) * 4);
-    const auto [a, h] = tamanoLigero(f->width, f->height);
-    if (a != f->width || h != f->height)
-        imagen = imagen.scaled(a, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage imagen(a, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(imagen.scanLine(y), rgb->data[0] + qsizetype(y) * rgb->linesize[0], size_t(a) * 4);
     QByteArray datos;
     QBuffer b(&datos);
     b.open(QIODevice::WriteOnly);
@@ -140,30 +256,36 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
     const auto inicio = std::chrono::steady_clock::now();
     av_log_set_level(AV_LOG_ERROR); // the encoders' statistics are no news for the service log
 
-    AVFormatContext *crudo = nullptr;
-    if (int r = avformat_open_input(&crudo, archivo.c_str(), nullptr, nullptr); r < 0) {
-        porque = "no se pudo abrir: " + textoError(r);
+    Entrada entrada;
+    if (std::string e = entrada.abrir(archivo); !e.empty()) {
+        porque = e;
         return {};
     }
-    std::unique_ptr<AVFormatContext, LiberaFormatoEntrada> entrada(crudo);
     if (avformat_find_stream_info(entrada.get(), nullptr) < 0) {
         porque = "no se pudo leer el formato";
         return {};
     }
-    const int iv = av_find_best_stream(entrada.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    bool grande = false;
+    const int iv = elegirVideo(entrada.get(), opciones.maxPixeles, &grande);
     if (iv < 0) {
-        porque = "no tiene vídeo";
+        porque = grande ? "el vídeo es demasiado grande" : "no tiene vídeo";
         return {};
     }
     const int ia = av_find_best_stream(entrada.get(), AVMEDIA_TYPE_AUDIO, -1, iv, nullptr, 0);
     AVStream *ev = entrada->streams[iv];
     AVStream *ea = ia >= 0 ? entrada->streams[ia] : nullptr;
-    Codec decV = abrirDecodificador(ev);
+    Codec decV = abrirDecodificador(ev, opciones.hilos, opciones.maxPixeles);
     if (!decV) {
         porque = "no se puede decodificar el vídeo";
         return {};
     }
-    Codec decA = ea ? abrirDecodificador(ea) : nullptr;
+    Codec decA = ea ? abrirDecodificador(ea, opciones.hilos, opciones.maxPixeles) : nullptr;
+    // A source longer than the bound gets its poster only (a copy of part of it would play as
+    // the whole); the header may lie, so the frames' times are checked too.
+    const double duracion = entrada->duration > 0 ? double(entrada->duration) / AV_TIME_BASE : 0;
+    const bool larga = opciones.duracionMax > 0 && duracion > opciones.duracionMax;
+    if (larga)
+        porque = "dura demasiado";
 
     // The output. Without an H.264 encoder there is no light copy, but still a poster.
     Salida s;
@@ -172,7 +294,7 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
     if (!h264)
         h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
     const auto [ancho, alto] = tamanoLigero(decV->width, decV->height, opciones.ladoMax);
-    bool ligero = h264 && decV->width > 0 && decV->height > 0
+    bool ligero = h264 && !larga && decV->width > 0 && decV->height > 0
                   && avformat_alloc_output_context2(&s.fmt, nullptr, "mp4", destino.c_str()) >= 0;
     if (ligero) {
         s.video.reset(avcodec_alloc_context3(h264));
@@ -180,6 +302,7 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
         c->width = ancho;
         c->height = alto;
         c->pix_fmt = AV_PIX_FMT_YUV420P;
+        c->thread_count = opciones.hilos;
         c->time_base = ev->time_base.num > 0 ? ev->time_base : AVRational{1, 90000};
         c->framerate = av_guess_frame_rate(entrada.get(), ev, nullptr);
         c->sample_aspect_ratio = decV->sample_aspect_ratio;
@@ -201,12 +324,8 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
         s.sv = avformat_new_stream(s.fmt, nullptr);
         ligero = s.sv && avcodec_open2(c, h264, nullptr) >= 0
                  && avcodec_parameters_from_context(s.sv->codecpar, c) >= 0;
-        if (ligero) {
+        if (ligero)
             s.sv->time_base = c->time_base;
-            s.sws.reset(sws_getContext(decV->width, decV->height, decV->pix_fmt, ancho, alto, AV_PIX_FMT_YUV420P,
-                                       SWS_BICUBIC, nullptr, nullptr, nullptr));
-            ligero = bool(s.sws);
-        }
     }
     const AVCodec *aac = decA ? avcodec_find_encoder(AV_CODEC_ID_AAC) : nullptr;
     if (ligero && aac) {
@@ -237,7 +356,7 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
     int64_t ultimoPts = AV_NOPTS_VALUE;
     double ultimoGuardado = -1e9;   // seconds of the last frame kept (frame-rate cap)
     double informado = 0;
-    const double duracion = entrada->duration > 0 ? double(entrada->duration) / AV_TIME_BASE : 0;
+    bool ilegible = false, cortado = false;
     const double intervaloMin = opciones.fpsMax > 0 ? 0.95 / opciones.fpsMax : 0;
 
     // Decoded frames of one decoder into the encoder (or, without a light copy, only the poster).
@@ -245,6 +364,17 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
         if (final)
             avcodec_send_packet(decV.get(), nullptr);
         while (avcodec_receive_frame(decV.get(), f.get()) >= 0) {
+            // The frame as it is, whatever the header said: a format the scaler cannot read or a
+            // size above the cap ends the work.
+            if (!formatoLegible(f->format) || f->width <= 0 || f->height <= 0
+                || qint64(f->width) * f->height > opciones.maxPixeles) {
+                av_frame_unref(f.get());
+                if (porque.empty())
+                    porque = "un fotograma no se puede leer";
+                ligero = false;
+                ilegible = true;
+                break;
+            }
             if (poster.isEmpty() && opciones.poster)
                 poster = posterDe(f.get());
             const double t = f->best_effort_timestamp == AV_NOPTS_VALUE
@@ -256,6 +386,10 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
             }
             if (t >= 0)
                 ultimoGuardado = t;
+            if (ligero && opciones.duracionMax > 0 && t > opciones.duracionMax) {
+                porque = "dura demasiado";
+                ligero = false;
+            }
             if (opciones.progreso && duracion > 0 && t >= 0) {
                 const double fraccion = std::clamp(t / duracion, 0.0, 1.0);
                 if (fraccion >= 1 || fraccion - informado >= 0.01) {
@@ -268,7 +402,14 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
                 if (pts == AV_NOPTS_VALUE || (ultimoPts != AV_NOPTS_VALUE && pts <= ultimoPts))
                     pts = ultimoPts == AV_NOPTS_VALUE ? 0 : ultimoPts + 1;
                 ultimoPts = pts;
-                av_frame_make_writable(escalado.get());
+                // The scaler from this frame's own format and size (made again when they change).
+                s.sws.reset(sws_getCachedContext(s.sws.release(), f->width, f->height, AVPixelFormat(f->format), ancho,
+                                                 alto, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
+                if (!s.sws || av_frame_make_writable(escalado.get()) < 0) {
+                    ligero = false;
+                    av_frame_unref(f.get());
+                    continue;
+                }
                 sws_scale(s.sws.get(), f->data, f->linesize, 0, f->height, escalado->data, escalado->linesize);
                 escalado->pts = av_rescale_q(pts, ev->time_base, s.video->time_base);
                 ligero = escribirPaquetes(s.fmt, s.video.get(), s.sv, escalado.get());
@@ -290,12 +431,14 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
             porque = "el servicio se detiene";
             ligero = false;
             poster.clear();
+            cortado = true;
             av_packet_unref(p.get());
             break;
         }
         if (std::chrono::steady_clock::now() - inicio > kTiempoMaximo) {
             porque = "tardaba demasiado";
             ligero = false;
+            cortado = true;
             av_packet_unref(p.get());
             break;
         }
@@ -307,10 +450,10 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
                 tomarAudio(false);
         }
         av_packet_unref(p.get());
-        if (!ligero && (!poster.isEmpty() || !opciones.poster))
+        if (ilegible || (!ligero && (!poster.isEmpty() || !opciones.poster)))
             break; // nothing more to make
     }
-    if (porque.empty()) {
+    if (!cortado && !ilegible && (ligero || (poster.isEmpty() && opciones.poster))) {
         tomarVideo(true);
         if (ligero && decA && s.conAudio)
             tomarAudio(true);

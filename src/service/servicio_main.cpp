@@ -2,6 +2,7 @@
 // (on one machine or on a LAN) share one company in real time.
 #include "service/AltaEmpresa.h"
 #include "service/FuncionesDocumentos.h"
+#include "service/ProcesoCopias.h"
 #include "service/Servicio.h"
 #include "service/ServicioIntegrado.h"
 
@@ -51,6 +52,8 @@ int crearEmpresa(service::OpcionesServicio o, const QString &nombre, const QStri
 
 int main(int argc, char *argv[])
 {
+    if (const int r = atenderProcesoDeCopias(argc, argv); r >= 0)
+        return r;
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tandelo"));
     QCoreApplication::setApplicationName(QStringLiteral("Tandelo"));

@@ -1,5 +1,7 @@
 // GoogleTest main for every area: a QApplication on the offscreen platform
 // (unless the caller chose another), Spanish locale, the app's names.
+#include "service/ProcesoCopias.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,6 +9,9 @@
 
 int main(int argc, char **argv)
 {
+    // The service's derived copies start this program again as their child process.
+    if (const int r = atenderProcesoDeCopias(argc, argv); r >= 0)
+        return r;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
