@@ -106,6 +106,7 @@ std::string sinSaltos(std::string s)
 }
 
 void callar(void *, int, const char *, va_list) {}
+void callarQt(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 [[noreturn]] void hijo(Clase clase, const fs::path &entrada, const fs::path &carpeta)
 {
@@ -115,6 +116,7 @@ void callar(void *, int, const char *, va_list) {}
     ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
     ::prctl(PR_SET_DUMPABLE, 0);
     av_log_set_callback(&callar);            // hostile files make the decoders talk
+    qInstallMessageHandler(&callarQt);
     escribirTodo(1, std::string(kSaludo) + "\n");
 
     static int argc = 1;

@@ -248,11 +248,13 @@ void CopiasDerivadas::encargar(const std::string &ruta, derivadas::Clase clase, 
                 p.desde = std::chrono::steady_clock::now();
                 return;
             }
-        // Its turn: now, or after the last one this person has waiting.
+        // Its turn: now, or after the last one this person has waiting or running.
         qint64 turno = ahoraMs();
         for (const Pendiente &p : cola)
             if (p.dueno == dueno)
                 turno = std::max(turno, p.turno + kSeparacionTurnosMs);
+        if (m_ocupado[carril] && m_enCurso[carril].dueno == dueno)
+            turno = std::max(turno, m_enCurso[carril].turno + kSeparacionTurnosMs);
         cola.push_back({ruta, 0, std::chrono::steady_clock::now(), dueno, turno});
     }
     m_cambio.notify_all();
@@ -312,6 +314,7 @@ void CopiasDerivadas::bucle(int carril)
         Pendiente p = std::move(*listo);
         cola.erase(listo);
         m_ocupado[carril] = true;
+        m_enCurso[carril] = p;
         l.unlock();
         Resultado r = Resultado::hecho;
         try {

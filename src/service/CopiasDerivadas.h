@@ -203,6 +203,7 @@ private:
     std::condition_variable m_cambio;
     std::deque<Pendiente> m_cola[kCarriles];
     bool m_ocupado[kCarriles] = {};
+    Pendiente m_enCurso[kCarriles];
     bool m_parar = false;
     std::atomic<bool> m_parando = false;
     std::unique_ptr<ColaCompartida> m_compartida;

@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 using namespace almacen_prueba;
 using namespace pruebas;
@@ -270,4 +272,104 @@ TEST(ArchivosCompartidos, LaCarpetaDeUnaSolaInstanciaPasaSusMetadatosALaBase)
     EXPECT_EQ(base->valor("SELECT count(*) FROM objetos"), "1");
     EXPECT_FALSE(std::filesystem::exists(p.carpeta() / "meta"));
     EXPECT_EQ(p.pedir("GET", p.rutaDe(*url), {}, {}, Identidad::anonima()).cuerpo, "antes");
+}
+
+TEST(ArchivosCompartidos, LaColaCompartidaTurnaYSeparaFotosDeVideos)
+{
+    NECESITA_POSTGRES();
+    auto base = baseConTablas();
+    ASSERT_TRUE(base);
+    auto cola = colaEn(*base, "una");
+    using service::derivadas::Clase;
+    for (const auto &[ruta, clase, dueno] : std::vector<std::tuple<std::string, Clase, std::string>>{
+             {"a1", Clase::imagen, "ana"}, {"a2", Clase::imagen, "ana"}, {"a3", Clase::imagen, "ana"},
+             {"v1", Clase::video, "ana"}, {"b1", Clase::imagen, "beto"}})
+        ASSERT_TRUE(cola->encargar(ruta, clase, dueno));
+    std::vector<std::string> fotos;
+    while (auto e = cola->reclamar(Clase::imagen))
+        fotos.push_back(e->ruta);
+    EXPECT_EQ(fotos, (std::vector<std::string>{"a1", "b1", "a2", "a3"})) << "beto's first before ana's second";
+    auto v = cola->reclamar(Clase::video);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->ruta, "v1");
+    EXPECT_FALSE(cola->reclamar(Clase::video));
+}
+
+// On PostgreSQL a job that killed its instance was claimed again by the next one every time its
+// lease ended: each claim counts as a try, and once the tries are spent it is dropped unrun.
+TEST(ArchivosCompartidos, UnTrabajoQueTumbaASuInstanciaSeAbandonaSinCorrer)
+{
+    NECESITA_POSTGRES();
+    auto base = baseConTablas();
+    ASSERT_TRUE(base);
+    using service::derivadas::Clase;
+    // Three instances in turn claim it and die running it (their leases end at once).
+    auto muertas = colaEn(*base, "muertas", std::chrono::milliseconds(1));
+    ASSERT_TRUE(muertas->encargar("usuarios/u1/veneno.mp4", Clase::video, "u1"));
+    for (int i = 1; i <= 3; ++i) {
+        std::optional<ColaCompartida::Encargo> e;
+        for (int n = 0; n < 500 && !e; ++n) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            e = muertas->reclamar(Clase::video);
+        }
+        ASSERT_TRUE(e) << i;
+        EXPECT_EQ(e->intento, i);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::atomic<int> llamadas = 0;
+    CopiasDerivadas otra(
+        [&](const std::string &, const std::atomic<bool> &) {
+            ++llamadas;
+            return CopiasDerivadas::Resultado::hecho;
+        },
+        colaEn(*base, "otra"), {1, 1}, std::chrono::milliseconds(5));
+    ASSERT_TRUE(otra.esperarOcio(30000));
+    EXPECT_EQ(llamadas, 0) << "three tries (the first and two retries) were spent";
+    EXPECT_EQ(base->valor("SELECT count(*) FROM trabajos_copias"), "0");
+}
+
+// The lease was never renewed while an encode may outlast it: a live instance's job went to
+// another instance too. Now a short lease is renewed while the job runs.
+TEST(ArchivosCompartidos, UnTrabajoLargoSigueSiendoDeSuInstancia)
+{
+    NECESITA_POSTGRES();
+    auto base = baseConTablas();
+    ASSERT_TRUE(base);
+    std::atomic<int> corridas = 0;
+    auto largo = [&](const std::string &, const std::atomic<bool> &parar) {
+        ++corridas;
+        // Five leases long.
+        for (int i = 0; i < 150 && !parar; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return CopiasDerivadas::Resultado::hecho;
+    };
+    const auto plazo = std::chrono::milliseconds(300);
+    CopiasDerivadas uno(largo, colaEn(*base, "uno", plazo), {1}, std::chrono::milliseconds(5));
+    CopiasDerivadas dos(largo, colaEn(*base, "dos", plazo), {1}, std::chrono::milliseconds(5));
+    uno.encargar("usuarios/u1/largo.mp4", service::derivadas::Clase::video, "u1");
+    ASSERT_TRUE(uno.esperarOcio(30000));
+    ASSERT_TRUE(dos.esperarOcio(30000));
+    EXPECT_EQ(corridas, 1);
+}
+
+// The instance that takes a dead one's job over clears what the dead one left of that job in
+// its temporary folder (and nothing else of it).
+TEST(ArchivosCompartidos, AlTomarElTrabajoDeUnaCaidaSeBorraLoQueDejo)
+{
+    NECESITA_POSTGRES();
+    OpcionesAlmacen o;
+    o.sondeoCopias = std::chrono::milliseconds(20);
+    DosAlmacenes p(o);
+    const std::string ruta = "usuarios/u1/video.mp4";
+    const std::filesystem::path muerta = p.a.carpeta() / ".tmp" / "muerta";
+    const std::filesystem::path trabajo = muerta / service::derivadas::carpetaDeTrabajo(ruta);
+    std::filesystem::create_directories(trabajo);
+    std::ofstream(trabajo / "video-a_medias.mp4") << "a medio escribir";
+    std::ofstream(muerta / "cuerpo-de-otra-subida") << "bytes";
+    ASSERT_EQ(p.base->orden("INSERT INTO trabajos_copias (ruta, intento, serie, desde_ms, reclamado_por, hasta_ms, "
+                            "clase, dueno, turno) VALUES ('" + ruta + "', 1, 1, 0, 'muerta', 1, 1, 'u1', 0)"),
+              "");
+    ASSERT_TRUE(p.a.almacen->esperarCopias(30000));
+    EXPECT_FALSE(std::filesystem::exists(trabajo));
+    EXPECT_TRUE(std::filesystem::exists(muerta / "cuerpo-de-otra-subida"));
 }

@@ -11,6 +11,9 @@
 #include <QImageWriter>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace almacen_prueba;
 using service::CopiasDerivadas;
@@ -211,4 +214,94 @@ TEST(CopiasDerivadas, CerrarElAlmacenConUnaCopiaEnCursoNoRompeNada)
         ASSERT_EQ(p.pedir("PUT", "/almacen/o/usuarios/u1/foto.jpg", foto, {{"Content-Type", "image/jpeg"}}).estado, 200);
         // The storage goes at once, its worker busy with the copies.
     }
+}
+
+namespace {
+
+// Where a job waits until the test lets it go.
+struct Puerta {
+    std::mutex m;
+    std::condition_variable cv;
+    bool abierta = false;
+    void abrir()
+    {
+        {
+            std::lock_guard l(m);
+            abierta = true;
+        }
+        cv.notify_all();
+    }
+    void esperar()
+    {
+        std::unique_lock l(m);
+        cv.wait(l, [&] { return abierta; });
+    }
+};
+
+// Waits up to ten seconds for `cond`; its value then.
+template <typename F>
+bool llega(F cond)
+{
+    for (int i = 0; i < 1000 && !cond(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return cond();
+}
+
+} // namespace
+
+// One long video held everyone's picture copies: pictures have a lane of their own.
+TEST(CopiasDerivadas, LasFotosNoEsperanTrasLosVideos)
+{
+    Puerta video;
+    std::atomic<bool> videoEmpezado = false, videoHecho = false, fotoHecha = false;
+    CopiasDerivadas copias(
+        [&](const std::string &ruta, const std::atomic<bool> &) {
+            if (ruta.ends_with(".mp4")) {
+                videoEmpezado = true;
+                video.esperar();
+                videoHecho = true;
+            } else {
+                fotoHecha = true;
+            }
+            return CopiasDerivadas::Resultado::hecho;
+        },
+        {1});
+    copias.encargar("usuarios/u1/largo.mp4", derivadas::Clase::video, "u1");
+    ASSERT_TRUE(llega([&] { return videoEmpezado.load(); }));
+    copias.encargar("usuarios/u2/foto.jpg", derivadas::Clase::imagen, "u2");
+    EXPECT_TRUE(llega([&] { return fotoHecha.load(); })) << "the picture is made while the video still runs";
+    EXPECT_FALSE(videoHecho);
+    video.abrir();
+    ASSERT_TRUE(copias.esperarOcio(10000));
+}
+
+// One person's many uploads held everybody else's: each person with jobs waiting gets one
+// before anybody gets a second.
+TEST(CopiasDerivadas, CadaPersonaTieneSuTurno)
+{
+    Puerta primera;
+    std::mutex m;
+    std::vector<std::string> orden;
+    CopiasDerivadas copias(
+        [&](const std::string &ruta, const std::atomic<bool> &) {
+            {
+                std::lock_guard l(m);
+                orden.push_back(ruta);
+            }
+            if (ruta == "a1")
+                primera.esperar();
+            return CopiasDerivadas::Resultado::hecho;
+        },
+        {1});
+    copias.encargar("a1", derivadas::Clase::imagen, "ana");
+    ASSERT_TRUE(llega([&] {
+        std::lock_guard l(m);
+        return !orden.empty();
+    }));
+    for (const auto &[ruta, dueno] : std::vector<std::pair<std::string, std::string>>{
+             {"a2", "ana"}, {"a3", "ana"}, {"a4", "ana"}, {"b1", "beto"}, {"c1", "caro"}, {"b2", "beto"}})
+        copias.encargar(ruta, derivadas::Clase::imagen, dueno);
+    primera.abrir();
+    ASSERT_TRUE(copias.esperarOcio(10000));
+    EXPECT_EQ(orden, (std::vector<std::string>{"a1", "b1", "c1", "a2", "b2", "a3", "a4"}));
 }

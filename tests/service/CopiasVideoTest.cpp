@@ -158,3 +158,52 @@ TEST(CopiasVideo, AlPararNoQuedaNadaAMedias)
         EXPECT_TRUE(std::filesystem::is_empty(temporal)) << c.caso << ": no half-written copy left";
     }
 }
+
+namespace {
+
+// Threads of this process now.
+int hilosDelProceso()
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// The encoder took a thread per core and more (libx264's own choice), and any length was
+// encoded: the service's copy uses two threads per codec and leaves out sources too long.
+TEST(CopiasVideo, PocosHilosYDuracionAcotada)
+{
+    QTemporaryDir dir;
+    const std::string fuente = dir.filePath("fuente.mkv").toStdString();
+    ASSERT_TRUE(escribirVideo(fuente, 1280, 720, 2));
+    const struct {
+        const char *caso;
+        double duracionMax;
+        std::vector<std::string> sufijos;
+    } casos[] = {
+        {"dentro del límite", 60, {derivadas::kPoster, derivadas::kVideoLigero}},
+        {"más largo que el límite: solo el póster", 1, {derivadas::kPoster}},
+    };
+    for (const auto &c : casos) {
+        derivadas::OpcionesVideo o;
+        o.duracionMax = c.duracionMax;
+        const int antes = hilosDelProceso();
+        std::atomic<int> maximo = antes;
+        o.progreso = [&](double) { maximo = std::max(maximo.load(), hilosDelProceso()); };
+        std::string porque;
+        const auto copias = derivadas::deVideo(fuente, dir.path().toStdString(), &porque, nullptr, o);
+        std::vector<std::string> sufijos;
+        for (const auto &k : copias) {
+            sufijos.push_back(k.sufijo);
+            if (!k.archivo.empty())
+                std::filesystem::remove(k.archivo);
+        }
+        EXPECT_EQ(sufijos, c.sufijos) << c.caso << ": " << porque;
+        // Two decoding and two encoding threads, and the encoder's look-ahead.
+        EXPECT_GT(maximo, antes) << c.caso << ": counted while encoding";
+        EXPECT_LE(maximo - antes, 6) << c.caso;
+    }
+}
