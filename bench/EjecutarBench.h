@@ -4,6 +4,8 @@
 // platform; nothing is shown). Header-only.
 //
 //     int main(int argc, char **argv) { return ejecutarBenchmarks<QCoreApplication>(argc, argv); }
+#include "service/ProcesoCopias.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QtGlobal>
@@ -11,6 +13,9 @@
 template <class Aplicacion>
 int ejecutarBenchmarks(int argc, char **argv)
 {
+    // A service's derived copies start this program again as their child process.
+    if (const int r = atenderProcesoDeCopias(argc, argv); r >= 0)
+        return r;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Aplicacion app(argc, argv);

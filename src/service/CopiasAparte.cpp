@@ -37,6 +37,7 @@ extern "C" {
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,6 +116,7 @@ void callarQt(QtMsgType, const QMessageLogContext &, const QString &) {}
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);      // gone with the service
     ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
     ::prctl(PR_SET_DUMPABLE, 0);
+    ::umask(077);                            // the copies are the owner's only, as every stored file
     av_log_set_callback(&callar);            // hostile files make the decoders talk
     qInstallMessageHandler(&callarQt);
     escribirTodo(1, std::string(kSaludo) + "\n");

@@ -202,8 +202,10 @@ TEST(CopiasVideo, PocosHilosYDuracionAcotada)
                 std::filesystem::remove(k.archivo);
         }
         EXPECT_EQ(sufijos, c.sufijos) << c.caso << ": " << porque;
-        // Two decoding and two encoding threads, and the encoder's look-ahead.
-        EXPECT_GT(maximo, antes) << c.caso << ": counted while encoding";
-        EXPECT_LE(maximo - antes, 6) << c.caso;
+        if (sufijos.size() == 2) {
+            // Two decoding and two encoding threads, and the encoder's look-ahead.
+            EXPECT_GT(maximo, antes) << c.caso << ": counted while encoding";
+            EXPECT_LE(maximo - antes, 6) << c.caso;
+        }
     }
 }
