@@ -890,7 +890,11 @@ void ChatsColumna::abrirHoja(HojaLista hoja)
     case HojaLista::nuevoGrupo:
     case HojaLista::nuevoCanal: {
         const bool canal = hoja == HojaLista::nuevoCanal;
-        d = new HojaNuevoEspacio(canal, [this, canal](const QString &n) { crearEspacio(n, canal); }, this);
+        // A group gathers its first members from the directory.
+        d = new HojaNuevoEspacio(canal, [this, canal](const QString &n) { crearEspacio(n, canal, {}); }, this, &m_dir,
+                                 m_store.uid(), [this, canal](const QString &n, const QStringList &gente) {
+                                     crearEspacio(n, canal, gente);
+                                 });
         break;
     }
     case HojaLista::nuevaNota:
@@ -924,10 +928,10 @@ void ChatsColumna::crearDirecto(const Persona &persona)
     });
 }
 
-void ChatsColumna::crearEspacio(const QString &nombre, bool canal)
+void ChatsColumna::crearEspacio(const QString &nombre, bool canal, const QStringList &miembros)
 {
     QPointer<ChatsColumna> yo(this);
-    m_store.crearEspacio(nombre, canal, {}).then([yo](std::optional<QString> id) {
+    m_store.crearEspacio(nombre, canal, miembros).then([yo](std::optional<QString> id) {
         if (yo && id)
             yo->seleccionarCuandoLlegue(*id);
     });

@@ -123,7 +123,7 @@ public:
     QWidget *hojaAbierta() const { return m_hoja; }
     // What the sheets' callbacks do (public for the menus and tests).
     void crearDirecto(const Persona &persona);
-    void crearEspacio(const QString &nombre, bool canal);
+    void crearEspacio(const QString &nombre, bool canal, const QStringList &miembros = {});
     void crearNota(const QString &titulo, const QString &tipo);
     // The thread store's start is still being waited for.
     bool esperandoHilos() const;

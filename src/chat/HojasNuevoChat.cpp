@@ -1,7 +1,9 @@
 #include "chat/HojasNuevoChat.h"
 
 #include "model/Chat.h"
+#include "chat/hojas/SelectorGente.h"
 #include "model/DirectorioStore.h"
+#include "theme/TaColor.h"
 #include "theme/TaBusquedaLista.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
@@ -13,6 +15,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -48,24 +51,152 @@ QVBoxLayout *marco(QDialog *d, const QString &titulo)
     return c;
 }
 
+// Spaces and tabs only: a name of line breaks still enables the button, as typed.
+bool conTexto(const QString &t)
+{
+    for (QChar ch : t)
+        if (ch != QLatin1Char(' ') && ch != QLatin1Char('\t'))
+            return true;
+    return false;
+}
+
+// An explanatory footer: the caption style in the secondary grey.
+QLabel *pie(QWidget *padre, const QString &texto)
+{
+    auto *l = new QLabel(texto, padre);
+    l->setWordWrap(true);
+    taEstilo(l, TaEstilo::leyenda2, TaColor::etiqueta2());
+    return l;
+}
+
 } // namespace
 
-HojaNuevoEspacio::HojaNuevoEspacio(bool canal, std::function<void(QString)> onCrear, QWidget *parent)
-    : QDialog(parent)
+HojaNuevoEspacio::HojaNuevoEspacio(bool canal, std::function<void(QString)> onCrear, QWidget *parent,
+                                   const DirectorioStore *dir, const QString &miUid,
+                                   std::function<void(QString, QStringList)> onCrearConGente)
+    : QDialog(parent), m_canal(canal), m_dir(dir)
 {
     setObjectName(canal ? QStringLiteral("hojaNuevoCanal") : QStringLiteral("hojaNuevoGrupo"));
-    auto *c = marco(this, canal ? QStringLiteral("Nuevo canal") : QStringLiteral("Nuevo grupo"));
-    m_nombre = new QLineEdit(this);
-    m_nombre->setPlaceholderText(canal ? QStringLiteral("Nombre del canal") : QStringLiteral("Nombre del grupo"));
-    c->addWidget(m_nombre);
+    const QString titulo = canal ? QStringLiteral("Nuevo canal oficial") : QStringLiteral("Nuevo grupo");
+    auto *c = marco(this, titulo);
+    m_titulo = qobject_cast<QLabel *>(c->itemAt(0)->widget());
+    m_paginas = new QStackedWidget(this);
+    auto *form = new QWidget(m_paginas);
+    auto *cf = new QVBoxLayout(form);
+    cf->setContentsMargins(0, 0, 0, 0);
+    cf->setSpacing(6);
+    m_nombre = new QLineEdit(form);
+    m_nombre->setObjectName(QStringLiteral("nombre"));
+    const QString etiqueta = canal ? QStringLiteral("Nombre del canal") : QStringLiteral("Nombre del grupo");
+    m_nombre->setPlaceholderText(etiqueta);
+    m_nombre->setAccessibleName(etiqueta);
+    cf->addWidget(m_nombre);
+    cf->addWidget(pie(form, canal ? QStringLiteral("Comunicados de la empresa; solo admins publican y lo ve todo el equipo.")
+                                  : QStringLiteral("Equipo privado; todos los miembros escriben. Ideal para un proyecto o equipo.")));
+    if (!canal && dir) {
+        cf->addSpacing(10);
+        m_fila = new QPushButton(form);
+        m_fila->setObjectName(QStringLiteral("integrantes"));
+        m_fila->setAutoDefault(false);
+        m_fila->setMinimumHeight(36);
+        auto *cfila = new QHBoxLayout(m_fila);
+        cfila->setContentsMargins(12, 0, 12, 0);
+        auto *etiqueta = new QLabel(QStringLiteral("Integrantes"), m_fila);
+        taEstilo(etiqueta, TaEstilo::cuerpo);
+        m_valorGente = new QLabel(m_fila);
+        m_valorGente->setObjectName(QStringLiteral("valorIntegrantes"));
+        taEstilo(m_valorGente, TaEstilo::cuerpo, TaColor::etiqueta2());
+        auto *flecha = new QLabel(QStringLiteral("›"), m_fila);
+        taEstilo(flecha, TaEstilo::cuerpo, TaColor::etiqueta3());
+        for (QLabel *l : {etiqueta, m_valorGente, flecha})
+            l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        cfila->addWidget(etiqueta);
+        cfila->addStretch(1);
+        cfila->addWidget(m_valorGente);
+        cfila->addWidget(flecha);
+        cf->addWidget(m_fila);
+        m_pieGente = pie(form, {});
+        m_pieGente->setObjectName(QStringLiteral("pieIntegrantes"));
+        cf->addWidget(m_pieGente);
+        auto *gente = new QWidget(m_paginas);
+        auto *cg = new QVBoxLayout(gente);
+        cg->setContentsMargins(0, 0, 0, 0);
+        m_atras = new QPushButton(QStringLiteral("‹ Atrás"), gente);
+        m_atras->setObjectName(QStringLiteral("atras"));
+        m_atras->setFlat(true);
+        m_atras->setAutoDefault(false);
+        cg->addWidget(m_atras, 0, Qt::AlignLeft);
+        m_selector = new SelectorGente(dir, miUid.isEmpty() ? QSet<QString>() : QSet<QString>{miUid}, std::nullopt, {}, gente);
+        cg->addWidget(m_selector, 1);
+        m_paginas->addWidget(form);
+        m_paginas->addWidget(gente);
+        connect(m_fila, &QPushButton::clicked, this, [this] { mostrarSelector(true); });
+        connect(m_atras, &QPushButton::clicked, this, [this] { mostrarSelector(false); });
+        connect(m_selector, &SelectorGente::seleccionCambio, this, &HojaNuevoEspacio::revisar);
+        connect(dir, &DirectorioStore::personasCambio, this, &HojaNuevoEspacio::revisar);
+    } else {
+        m_paginas->addWidget(form);
+    }
+    cf->addStretch(1);
+    c->addWidget(m_paginas, 1);
     m_crear = botones(this, c, QStringLiteral("Crear"));
-    connect(m_nombre, &QLineEdit::textChanged, this,
-            [this](const QString &t) { m_crear->setEnabled(!t.trimmed().isEmpty()); });
-    connect(m_crear, &QPushButton::clicked, this, [this, onCrear = std::move(onCrear)] {
-        onCrear(m_nombre->text());
-        accept();
-    });
-    taHoja(this, TaHoja::compacta);
+    delete c->takeAt(c->count() - 2);   // the stretch before the buttons: the pages take the room
+    connect(m_nombre, &QLineEdit::textChanged, this, &HojaNuevoEspacio::revisar);
+    connect(m_crear, &QPushButton::clicked, this,
+            [this, onCrear = std::move(onCrear), onCrearConGente = std::move(onCrearConGente)] {
+                if (onCrearConGente && !m_canal)
+                    onCrearConGente(m_nombre->text(), integrantes());
+                else if (onCrear)
+                    onCrear(m_nombre->text());
+                accept();
+            });
+    revisar();
+    taHoja(this, TaHoja::chica);
+}
+
+QStringList HojaNuevoEspacio::integrantes() const { return m_selector ? m_selector->modelo()->seleccion() : QStringList(); }
+
+QString HojaNuevoEspacio::resumenIntegrantes(const QStringList &uids, const DirectorioStore &dir)
+{
+    QStringList nombres;
+    for (qsizetype i = 0; i < uids.size() && i < 4; ++i)
+        nombres << dir.nombreVisible(uids[i]);
+    QString r = nombres.join(QStringLiteral(", "));
+    if (uids.size() > 4)
+        r += QStringLiteral(" y %1 más").arg(uids.size() - 4);
+    return r;
+}
+
+void HojaNuevoEspacio::mostrarSelector(bool ver)
+{
+    if (!m_selector)
+        return;
+    m_paginas->setCurrentIndex(ver ? 1 : 0);
+    if (ver)
+        m_selector->campoBusqueda()->setFocus();
+    else
+        m_nombre->setFocus();
+    revisar();
+}
+
+void HojaNuevoEspacio::revisar()
+{
+    const QStringList gente = integrantes();
+    const qsizetype n = gente.size();
+    m_crear->setText(n ? QStringLiteral("Crear con %1").arg(n) : QStringLiteral("Crear"));
+    m_crear->setEnabled(conTexto(m_nombre->text()));
+    if (m_fila) {
+        m_valorGente->setText(n ? QString::number(n) : QStringLiteral("Solo tú"));
+        m_fila->setAccessibleName(QStringLiteral("Integrantes: %1").arg(n ? QString::number(n) : QStringLiteral("Solo tú")));
+        m_pieGente->setText(n ? resumenIntegrantes(gente, *m_dir)
+                              : QStringLiteral("Un grupo sin integrantes solo lo ves tú; nadie más lo encuentra hasta que agregues gente."));
+    }
+    if (m_titulo) {
+        if (m_paginas && m_paginas->currentIndex() == 1)
+            m_titulo->setText(n ? QStringLiteral("Integrantes · %1").arg(n) : QStringLiteral("Integrantes"));
+        else
+            m_titulo->setText(m_canal ? QStringLiteral("Nuevo canal oficial") : QStringLiteral("Nuevo grupo"));
+    }
 }
 
 HojaNuevaNota::HojaNuevaNota(std::function<void(QString, QString)> onCrear, QWidget *parent) : QDialog(parent)

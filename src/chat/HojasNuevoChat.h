@@ -13,20 +13,46 @@ class DirectorioStore;
 class QLineEdit;
 class QListView;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QStandardItemModel;
 class QSortFilterProxyModel;
 
+// A group or a channel by name. A group given a directory and `onCrearConGente` also gathers its
+// first members: the "Integrantes" row shows the people picker (the user's own uid left out) in the
+// sheet's place, and "‹ Atrás" goes back with the choice kept.
 class HojaNuevoEspacio : public QDialog {
     Q_OBJECT
 public:
-    HojaNuevoEspacio(bool canal, std::function<void(QString)> onCrear, QWidget *parent = nullptr);
+    HojaNuevoEspacio(bool canal, std::function<void(QString)> onCrear, QWidget *parent = nullptr,
+                     const DirectorioStore *dir = nullptr, const QString &miUid = {},
+                     std::function<void(QString, QStringList)> onCrearConGente = {});
     QLineEdit *campoNombre() const { return m_nombre; }
     QPushButton *botonCrear() const { return m_crear; }
+    // The members row ("Integrantes" and its value) and its footer; null for a channel or without a directory.
+    QPushButton *filaIntegrantes() const { return m_fila; }
+    QLabel *valorIntegrantes() const { return m_valorGente; }
+    QLabel *pieIntegrantes() const { return m_pieGente; }
+    class SelectorGente *selector() const { return m_selector; }
+    QPushButton *botonAtras() const { return m_atras; }
+    QStringList integrantes() const;
+    // The footer naming the chosen: the first four, ", " between them, then " y N más".
+    static QString resumenIntegrantes(const QStringList &uids, const DirectorioStore &dir);
+    void mostrarSelector(bool ver);
 
 private:
+    void revisar();
+    bool m_canal;
+    const DirectorioStore *m_dir;
     QLineEdit *m_nombre;
     QPushButton *m_crear;
+    QPushButton *m_fila = nullptr;
+    QLabel *m_pieGente = nullptr;
+    QLabel *m_valorGente = nullptr;
+    QLabel *m_titulo = nullptr;
+    class QStackedWidget *m_paginas = nullptr;
+    class SelectorGente *m_selector = nullptr;
+    QPushButton *m_atras = nullptr;
 };
 
 class HojaNuevaNota : public QDialog {

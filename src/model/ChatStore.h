@@ -93,6 +93,8 @@ public:
     void agregarMiembros(const QString &chatId, const QStringList &uids, const QMap<QString, QString> &nombres,
                          std::function<void()> alNegar = {});
     void quitarMiembro(const QString &chatId, const QString &uid);
+    // Adds `uid` to the chat's `admins`, or removes it (the service refuses leaving a group with none).
+    void fijarAdmin(const QString &chatId, const QString &uid, bool admin);
     // Deletes the chat's messages page by page and clears its last-message
     // fields. True only when no message is left.
     QCoro::Task<bool> vaciarChat(QString chatId);

@@ -271,6 +271,14 @@ void ChatStore::quitarMiembro(const QString &chatId, const QString &uid)
                         {FieldPath{"admins"}, FieldValue::arrayRemove({Value(s(uid))})}});
 }
 
+void ChatStore::fijarAdmin(const QString &chatId, const QString &uid, bool admin)
+{
+    if (uid.isEmpty())
+        return;
+    db::Array uno{Value(s(uid))};
+    actualizar(chatId, {{FieldPath{"admins"}, admin ? FieldValue::arrayUnion(std::move(uno)) : FieldValue::arrayRemove(std::move(uno))}});
+}
+
 QCoro::Task<bool> ChatStore::vaciarChat(QString chatId)
 {
     const db::DocumentReference ref = chat(chatId);

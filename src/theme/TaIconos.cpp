@@ -25,6 +25,14 @@ constexpr Entrada kMapa[] = {
     {"doc.text.fill", 0xe873},                     // description
     {"arrow.down.doc", 0xe2c4},                    // file_download
     {"folder", 0xe2c7},                            // folder
+    {"folder.fill", 0xe2c7},                       // folder
+    {"exclamationmark.bubble", 0xe87f},            // feedback
+    {"burst", 0xe3e4},                             // flare
+    {"hand.raised", 0xe925},                       // pan_tool
+    {"circle.fill", 0xe061},                       // fiber_manual_record
+    {"shield.fill", 0xe8e8},                       // verified_user
+    {"person.crop.circle.badge.questionmark", 0xe7fd}, // person
+    {"person.crop.circle.badge.minus", 0xe14b},    // block
     {"paperclip", 0xe226},                         // attach_file
     {"photo", 0xe3f4},                             // image
     {"video", 0xe04b},                             // videocam

@@ -2,6 +2,7 @@
 
 #include "chat/conversacion/ChatDetailView.h"
 #include "chat/conversacion/HojaChat.h"
+#include "chat/hojas/HojasGrupo.h"
 #include "model/CarpetasStore.h"
 #include "model/DirectorioStore.h"
 #include "model/MessageStore.h"
@@ -12,6 +13,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QPushButton>
@@ -70,6 +72,8 @@ PanelInfoChat::PanelInfoChat(ChatDetailView &vista) : QWidget(&vista), m_vista(v
     col->addWidget(m_titulo);
     col->addWidget(m_subtitulo);
     col->addSpacing(8);
+    m_miembros = new SeccionMiembros(contenido);
+    col->addWidget(m_miembros);
     m_filas = new QVBoxLayout;
     m_filas->setSpacing(2);
     col->addLayout(m_filas);
@@ -138,6 +142,24 @@ void PanelInfoChat::refrescar()
     const DirectorioStore *dir = m_vista.partes().dir;
     m_titulo->setText(c.tituloVisible(dir ? &dir->directorio() : nullptr));
     m_subtitulo->setText(m_vista.subtitulo());
+    SeccionMiembros::Partes gente;
+    gente.store = m_vista.partes().store;
+    gente.dir = dir;
+    gente.miUid = m_vista.partes().miUid;
+    if (HojasConversacion::registrado(HojaChat::Caso::perfil)) {
+        QPointer<ChatDetailView> vista(&m_vista);
+        gente.onPerfil = [vista](const QString &uid) {
+            if (vista)
+                vista->accionInspector({AccionInfo::Tipo::verPerfil, {}, uid});
+        };
+    }
+    gente.avisar = [this](const QString &texto) {
+        auto *caja = new QMessageBox(QMessageBox::Information, QStringLiteral("No se puede"), texto, QMessageBox::Ok, &m_vista);
+        caja->setWindowModality(Qt::WindowModal);
+        caja->setAttribute(Qt::WA_DeleteOnClose);
+        caja->open();
+    };
+    m_miembros->fijar(m_vista.listo() ? c : Chat(), std::move(gente));
     const QList<Mensaje> todos = m_msgs ? m_msgs->mensajes() : QList<Mensaje>();
     using Caso = HojaChat::Caso;
     for (const auto &[clave, b] : std::as_const(m_botones)) {

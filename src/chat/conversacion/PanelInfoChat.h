@@ -43,6 +43,8 @@ public:
     // The row button whose text starts with `texto`, or null.
     QPushButton *fila(const QString &texto) const;
     QLabel *titulo() const { return m_titulo; }
+    // A group's members and what the user may do with them (chat/hojas/HojasGrupo.h).
+    class SeccionMiembros *miembros() const { return m_miembros; }
     // The panel's width in the conversation now: 300, kept between 280 and 400.
     int ancho() const;
     // The conversation's right margin while the panel shows: its width when the conversation
@@ -64,6 +66,7 @@ private:
     QPointer<MessageStore> m_msgs;
     QLabel *m_titulo = nullptr;
     QLabel *m_subtitulo = nullptr;
+    class SeccionMiembros *m_miembros = nullptr;
     QVBoxLayout *m_filas = nullptr;
     QList<QPair<QString, QPushButton *>> m_botones;   // key, button
 };

@@ -6,6 +6,7 @@
 #include "chat/conversacion/HojaChat.h"
 #include "chat/conversacion/HojaListaMensajes.h"
 #include "chat/hojas/HojasAcciones.h"
+#include "chat/hojas/HojasRegistro.h"
 #include "model/MessageStore.h"
 
 #include <QPlainTextEdit>
@@ -79,6 +80,7 @@ QString tituloGrupoArchivo(GrupoArchivoChat grupo)
 
 void registrarHojasBasicas()
 {
+    registrarHojasDeChat();   // report, folders, profile (chat/hojas)
     auto poner = [](Caso caso, HojasConversacion::Constructor c) {
         if (!HojasConversacion::registrado(caso))
             HojasConversacion::registrar(caso, std::move(c));

@@ -136,7 +136,7 @@ QDialog *HojasAcciones::abrir(const QString &tipo, const Mensaje &m)
     if (tipo == QLatin1String("carpeta")) {
         if (!m_ctx.carpetas)
             return nullptr;
-        return mostrar(new HojaCarpeta(m, *m_ctx.carpetas, [msgs, m](const std::optional<QString> &c) {
+        return mostrar(new HojaCarpeta(m, *m_ctx.carpetas, m_ctx.miUid, [msgs, m](const std::optional<QString> &c) {
             if (msgs)
                 msgs->setCarpeta(m, c);
         }, padre));

@@ -6,7 +6,9 @@
 #include "model/ProgramadosStore.h"
 #include "theme/TaBusquedaLista.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaColor.h"
 #include "theme/TaHoja.h"
+#include "theme/TaIconos.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -240,32 +244,103 @@ void HojaReacciones::mostrar(const Mensaje &m)
 
 // --- Folder ---
 
-HojaCarpeta::HojaCarpeta(const Mensaje &m, const CarpetasStore &carpetas,
-                         std::function<void(std::optional<QString>)> onElegir, QWidget *parent)
-    : HojaMensajeBase(QStringLiteral("hojaCarpeta"), QStringLiteral("Mover a carpeta"), QStringLiteral("Mover"), parent),
-      m_onElegir(std::move(onElegir))
+namespace {
+
+constexpr int kRolActual = Qt::UserRole + 7;
+
+// A folder row: the item's icon and text, and "checkmark" in the company accent at the trailing
+// end of the current one.
+class DelegadoCarpeta : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &i) const override
+    {
+        QStyledItemDelegate::paint(p, opcion, i);
+        if (!i.data(kRolActual).toBool())
+            return;
+        p->save();
+        p->setFont(TaIconos::fuente(16, true));
+        p->setPen(TaColor::marca().actual());
+        const QRect r = opcion.rect;
+        p->drawText(QRect(r.right() - 26, r.top(), 20, r.height()), Qt::AlignCenter, TaIconos::glifo(QStringLiteral("checkmark")));
+        p->restore();
+    }
+};
+
+bool conTextoCarpeta(const QString &t)
 {
+    for (QChar ch : t)
+        if (ch != QLatin1Char(' ') && ch != QLatin1Char('\t'))
+            return true;
+    return false;
+}
+
+} // namespace
+
+HojaCarpeta::HojaCarpeta(const Mensaje &m, CarpetasStore &carpetas, const QString &miUid,
+                         std::function<void(std::optional<QString>)> onElegir, QWidget *parent)
+    : HojaMensajeBase(QStringLiteral("hojaCarpeta"), QStringLiteral("Enviar a carpeta"), QString(), parent),
+      m_carpetas(carpetas), m_actual(m.carpetaId), m_onElegir(std::move(onElegir))
+{
+    botonCancelar()->setText(QStringLiteral("Cerrar"));
+    botonPrincipal()->hide();
+    botonPrincipal()->setDefault(false);
+    auto *cab = new QLabel(QStringLiteral("Carpetas del chat"), this);
+    taEstilo(cab, TaEstilo::seccion);
+    cuerpo()->addWidget(cab);
     m_modelo = new QStandardItemModel(this);
-    auto *ninguna = fila(QStringLiteral("Sin carpeta"));
-    ninguna->setCheckState(m.carpetaId ? Qt::Unchecked : Qt::Checked);
+    m_lista = listaDe(this, m_modelo, QStringLiteral("carpetas"));
+    m_lista->setItemDelegate(new DelegadoCarpeta(m_lista));
+    cuerpo()->addWidget(m_lista, 1);
+    auto *nuevaCab = new QLabel(QStringLiteral("Nueva carpeta"), this);
+    taEstilo(nuevaCab, TaEstilo::seccion);
+    cuerpo()->addWidget(nuevaCab);
+    auto *filaNueva = new QHBoxLayout;
+    m_nueva = new QLineEdit(this);
+    m_nueva->setObjectName(QStringLiteral("nueva"));
+    m_nueva->setPlaceholderText(QStringLiteral("Nombre de la carpeta"));
+    m_nueva->setAccessibleName(QStringLiteral("Nombre de la carpeta"));
+    m_crear = new QPushButton(QStringLiteral("Crear"), this);
+    m_crear->setObjectName(QStringLiteral("crear"));
+    m_crear->setAutoDefault(false);
+    m_crear->setEnabled(false);
+    filaNueva->addWidget(m_nueva, 1);
+    filaNueva->addWidget(m_crear);
+    cuerpo()->addLayout(filaNueva);
+    connect(m_nueva, &QLineEdit::textChanged, this, [this](const QString &t) { m_crear->setEnabled(conTextoCarpeta(t)); });
+    connect(m_crear, &QPushButton::clicked, this, [this, miUid] {
+        m_carpetas.crear(m_nueva->text(), miUid);
+        m_nueva->clear();
+    });
+    connect(m_lista, &QListView::clicked, this, [this](const QModelIndex &i) { elegirFila(i.row()); });
+    connect(m_lista, &QListView::activated, this, [this](const QModelIndex &i) { elegirFila(i.row()); });
+    connect(&m_carpetas, &CarpetasStore::cambio, this, &HojaCarpeta::releer);
+    releer();
+    taHoja(this, TaHoja::mediana);
+}
+
+void HojaCarpeta::releer()
+{
+    m_modelo->clear();
+    auto *ninguna = fila(QStringLiteral("Sin carpeta (raíz)"));
+    ninguna->setIcon(TaIconos::icono(QStringLiteral("tray"), TaColor::etiqueta2().actual()));
+    ninguna->setData(!m_actual.has_value(), kRolActual);
     m_modelo->appendRow(ninguna);
-    for (const CarpetaChat &c : carpetas.carpetas()) {
+    const QIcon carpeta = TaIconos::icono(QStringLiteral("folder.fill"), TaColor::marca().actual());
+    for (const CarpetaChat &c : m_carpetas.carpetas()) {
         auto *i = fila(c.nombre, c.id);
-        i->setCheckState(m.carpetaId == c.id ? Qt::Checked : Qt::Unchecked);
+        i->setIcon(carpeta);
+        i->setData(m_actual == c.id, kRolActual);
         m_modelo->appendRow(i);
     }
-    m_lista = listaDe(this, m_modelo, QStringLiteral("carpetas"));
-    cuerpo()->addWidget(m_lista, 1);
-    if (carpetas.carpetas().isEmpty()) {
-        auto *aviso = new QLabel(QStringLiteral("Este chat aún no tiene carpetas."), this);
-        taEstilo(aviso, TaEstilo::nota);
-        cuerpo()->addWidget(aviso);
-    }
-    connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &i) { botonPrincipal()->setEnabled(i.isValid()); });
-    connect(botonPrincipal(), &QPushButton::clicked, this, [this] { elegirFila(m_lista->currentIndex().row()); });
-    connect(m_lista, &QListView::activated, this, [this](const QModelIndex &i) { elegirFila(i.row()); });
-    taHoja(this, TaHoja::compacta);
+}
+
+int HojaCarpeta::filaActual() const
+{
+    for (int f = 0; f < m_modelo->rowCount(); ++f)
+        if (m_modelo->item(f)->data(kRolActual).toBool())
+            return f;
+    return -1;
 }
 
 void HojaCarpeta::elegirFila(int f)
@@ -275,7 +350,7 @@ void HojaCarpeta::elegirFila(int f)
         return;
     const QString id = i.data(kRolId).toString();
     if (m_onElegir)
-        m_onElegir(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
+        m_onElegir(f == 0 ? std::nullopt : std::optional<QString>(id));
     accept();
 }
 

@@ -98,19 +98,29 @@ private:
     QStandardItemModel *m_modelo;
 };
 
-// "Sin carpeta" first, then the chat's folders; the current one is checked.
+// Files one message: "Sin carpeta (raíz)" first, then the chat's folders (live), the current one
+// marked; a click chooses and closes. "Crear" adds a folder (not chosen; the sheet stays).
 class HojaCarpeta : public HojaMensajeBase {
     Q_OBJECT
 public:
-    HojaCarpeta(const Mensaje &m, const CarpetasStore &carpetas, std::function<void(std::optional<QString>)> onElegir,
-                QWidget *parent = nullptr);
+    HojaCarpeta(const Mensaje &m, CarpetasStore &carpetas, const QString &miUid,
+                std::function<void(std::optional<QString>)> onElegir, QWidget *parent = nullptr);
     QListView *lista() const { return m_lista; }
+    QLineEdit *campoNueva() const { return m_nueva; }
+    QPushButton *botonCrear() const { return m_crear; }
+    // The row that shows as current (-1: none, as for a folder that no longer exists).
+    int filaActual() const;
     void elegirFila(int fila);
 
 private:
+    void releer();
+    CarpetasStore &m_carpetas;
+    std::optional<QString> m_actual;
     std::function<void(std::optional<QString>)> m_onElegir;
     QListView *m_lista;
     QStandardItemModel *m_modelo;
+    QLineEdit *m_nueva;
+    QPushButton *m_crear;
 };
 
 class HojaNuevaEncuesta : public HojaMensajeBase {

@@ -1,0 +1,64 @@
+#pragma once
+// Reporting a chat message to the company's administrators, and the report document every
+// reporting feature writes (empresas/{e}/reportes/{id}, read only by the company's admins).
+// The sheet shows the message, one of six reasons and an optional note; "Enviar" adds the
+// document (not awaited) and closes; "Cancelar" and Escape close without writing. Both call
+// `onListo` after closing. GUI thread only.
+#include "chat/hojas/HojasMensaje.h"
+#include "model/Mensaje.h"
+#include "model/Registros.h"
+#include "platform/cliente/References.h"
+
+#include <functional>
+
+class DirectorioStore;
+class QButtonGroup;
+class QPlainTextEdit;
+
+namespace db {
+class Database;
+}
+
+// The six reasons (model/Registros.h: `id` is what `motivo` stores), in the order shown ("spam" first; the third id holds a space).
+const QList<MotivoReporte> &kMotivosReporte();
+
+struct DatosReporte {
+    QString empresaId;
+    QString chatId;
+    QString miUid;
+    QString miNombre;
+    QString motivo = QStringLiteral("spam");
+    QString notas;
+};
+
+// The author name the sheet shows and stores: the message's copy, else the directory's.
+QString autorReportado(const Mensaje &m, const DirectorioStore *dir);
+// The fields of a message's report: every field but `ts` (the server's time, added on writing);
+// `chatId` only for a chat, `notas` only when the trimmed note is not empty (500 characters at most).
+db::FieldInputs camposReporte(const Mensaje &m, const DirectorioStore *dir, const DatosReporte &d);
+// Adds the report (with `ts`); nothing without a company or a user. True when handed to the client.
+bool escribirReporte(db::Database &base, const Mensaje &m, const DirectorioStore *dir, const DatosReporte &d);
+
+class HojaReportar : public HojaMensajeBase {
+    Q_OBJECT
+public:
+    HojaReportar(const Mensaje &m, DatosReporte datos, db::Database *base, const DirectorioStore *dir,
+                 std::function<void()> onListo, QWidget *parent = nullptr);
+    QString motivo() const;
+    void elegirMotivo(const QString &id);
+    QPlainTextEdit *campoNotas() const { return m_notas; }
+    QButtonGroup *motivos() const { return m_motivos; }
+
+protected:
+    void done(int r) override;
+
+private:
+    Mensaje m_mensaje;
+    DatosReporte m_datos;
+    db::Database *m_db;
+    const DirectorioStore *m_dir;
+    std::function<void()> m_onListo;
+    QButtonGroup *m_motivos;
+    QPlainTextEdit *m_notas;
+    bool m_listo = false;
+};

@@ -1,0 +1,201 @@
+#include "chat/hojas/HojasCarpetas.h"
+
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaHoja.h"
+#include "theme/TaIconos.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRolId = Qt::UserRole;
+constexpr int kRolCuenta = Qt::UserRole + 1;
+
+bool conTexto(const QString &t)
+{
+    for (QChar ch : t)
+        if (ch != QLatin1Char(' ') && ch != QLatin1Char('\t'))
+            return true;
+    return false;
+}
+
+std::string s(const QString &t) { return t.toStdString(); }
+
+} // namespace
+
+// --- One name ---
+
+HojaNombre::HojaNombre(const QString &titulo, const QString &nombre, std::function<void(QString)> onGuardar,
+                       QWidget *parent)
+    : HojaMensajeBase(QStringLiteral("hojaNombre"), titulo, QStringLiteral("Guardar"), parent)
+{
+    m_campo = new QLineEdit(nombre, this);
+    m_campo->setObjectName(QStringLiteral("nombre"));
+    m_campo->setPlaceholderText(QStringLiteral("Ponle un nombre"));
+    m_campo->setAccessibleName(QStringLiteral("Ponle un nombre"));
+    cuerpo()->addWidget(m_campo);
+    auto *pista = new QLabel(QStringLiteral("Déjalo vacío para volver al nombre automático."), this);
+    pista->setWordWrap(true);
+    taEstilo(pista, TaEstilo::leyenda2, TaColor::etiqueta2());
+    cuerpo()->addWidget(pista);
+    cuerpo()->addStretch(1);
+    botonPrincipal()->setEnabled(true);
+    connect(botonPrincipal(), &QPushButton::clicked, this, [this, onGuardar = std::move(onGuardar)] {
+        if (onGuardar)
+            onGuardar(m_campo->text());
+    });
+    taHoja(this, TaHoja::chica);
+}
+
+// --- Folders ---
+
+HojaCarpetas::HojaCarpetas(CarpetasStore &store, const QString &miUid, const QString &chatTitulo,
+                           std::function<QList<Mensaje>()> mensajes, QWidget *parent)
+    : HojaMensajeBase(QStringLiteral("hojaCarpetas"), QStringLiteral("Carpetas · %1").arg(chatTitulo),
+                      QString(), parent),
+      m_store(store), m_miUid(miUid), m_mensajes(std::move(mensajes))
+{
+    botonCancelar()->setText(QStringLiteral("Cerrar"));
+    botonPrincipal()->hide();
+    botonPrincipal()->setDefault(false);
+    auto *nuevaCab = new QLabel(QStringLiteral("Nueva carpeta"), this);
+    taEstilo(nuevaCab, TaEstilo::seccion);
+    cuerpo()->addWidget(nuevaCab);
+    auto *fila = new QHBoxLayout;
+    m_nueva = new QLineEdit(this);
+    m_nueva->setObjectName(QStringLiteral("nueva"));
+    m_nueva->setPlaceholderText(QStringLiteral("Nombre"));
+    m_nueva->setAccessibleName(QStringLiteral("Nombre"));
+    m_crear = new QPushButton(QStringLiteral("Crear"), this);
+    m_crear->setObjectName(QStringLiteral("crear"));
+    m_crear->setAutoDefault(false);
+    m_crear->setEnabled(false);
+    fila->addWidget(m_nueva, 1);
+    fila->addWidget(m_crear);
+    cuerpo()->addLayout(fila);
+    m_cabecera = new QLabel(this);
+    m_cabecera->setObjectName(QStringLiteral("cabecera"));
+    taEstilo(m_cabecera, TaEstilo::seccion);
+    cuerpo()->addWidget(m_cabecera);
+    m_vacio = new QLabel(QStringLiteral("Aún no hay carpetas. Crea una para ordenar los archivos y mensajes importantes "
+                                        "de esta conversación."),
+                         this);
+    m_vacio->setObjectName(QStringLiteral("vacio"));
+    m_vacio->setWordWrap(true);
+    taEstilo(m_vacio, TaEstilo::leyenda2, TaColor::etiqueta2());
+    cuerpo()->addWidget(m_vacio);
+    m_modelo = new QStandardItemModel(this);
+    m_lista = new QListView(this);
+    m_lista->setObjectName(QStringLiteral("carpetas"));
+    m_lista->setModel(m_modelo);
+    m_lista->setUniformItemSizes(true);
+    m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
+    cuerpo()->addWidget(m_lista, 1);
+    connect(m_nueva, &QLineEdit::textChanged, this, [this](const QString &t) { m_crear->setEnabled(conTexto(t)); });
+    // Return in the field creates too (the store ignores a blank name).
+    connect(m_nueva, &QLineEdit::returnPressed, this, &HojaCarpetas::crear);
+    connect(m_crear, &QPushButton::clicked, this, &HojaCarpetas::crear);
+    connect(m_lista, &QListView::customContextMenuRequested, this, [this](const QPoint &p) {
+        const QModelIndex i = m_lista->indexAt(p);
+        if (!i.isValid())
+            return;
+        menuDe(i.row())->popup(m_lista->viewport()->mapToGlobal(p));
+    });
+    connect(&m_store, &CarpetasStore::cambio, this, &HojaCarpetas::releer);
+    releer();
+    taHoja(this, TaHoja::mediana);
+}
+
+int HojaCarpetas::cuantos(const QList<Mensaje> &mensajes, const QString &carpetaId)
+{
+    int n = 0;
+    for (const Mensaje &m : mensajes)
+        if (!m.eliminado && m.carpetaId == carpetaId)
+            ++n;
+    return n;
+}
+
+void HojaCarpetas::releer()
+{
+    const QList<CarpetaChat> &carpetas = m_store.carpetas();
+    const QList<Mensaje> mensajes = m_mensajes ? m_mensajes() : QList<Mensaje>();
+    m_cabecera->setText(QStringLiteral("Carpetas (%1)").arg(carpetas.size()));
+    m_vacio->setVisible(carpetas.isEmpty());
+    m_modelo->clear();
+    const QIcon icono = TaIconos::icono(QStringLiteral("folder.fill"), TaColor::marca().actual(), 16);
+    for (const CarpetaChat &c : carpetas) {
+        const int n = cuantos(mensajes, c.id);
+        auto *item = new QStandardItem(icono, QStringLiteral("%1\t%2").arg(c.nombre).arg(n));
+        item->setData(c.id, kRolId);
+        item->setData(n, kRolCuenta);
+        item->setData(QStringLiteral("%1, %2 mensajes").arg(c.nombre).arg(n), Qt::AccessibleTextRole);
+        item->setEditable(false);
+        m_modelo->appendRow(item);
+    }
+}
+
+QStringList HojaCarpetas::filas() const
+{
+    QStringList r;
+    for (int i = 0; i < m_modelo->rowCount(); ++i)
+        r << m_modelo->item(i)->text();
+    return r;
+}
+
+void HojaCarpetas::crear()
+{
+    m_store.crear(m_nueva->text(), m_miUid);
+    m_nueva->clear();
+}
+
+QMenu *HojaCarpetas::menuDe(int fila)
+{
+    auto *m = new QMenu(this);
+    m->setObjectName(QStringLiteral("menuCarpeta"));
+    m->setAttribute(Qt::WA_DeleteOnClose);
+    if (fila < 0 || fila >= m_store.carpetas().size())
+        return m;
+    const CarpetaChat c = m_store.carpetas().at(fila);
+    QAction *renombrar = m->addAction(TaIconos::icono(QStringLiteral("pencil"), TaColor::etiqueta().actual()),
+                                      QStringLiteral("Renombrar"));
+    renombrar->setObjectName(QStringLiteral("renombrar"));
+    connect(renombrar, &QAction::triggered, this, [this, c] { this->renombrar(c); });
+    QAction *borrar = m->addAction(TaIconos::icono(QStringLiteral("trash"), TaColor::rojo().actual()),
+                                   QStringLiteral("Borrar carpeta"));
+    borrar->setObjectName(QStringLiteral("borrar"));
+    connect(borrar, &QAction::triggered, this, [this, id = c.id] { this->borrar(id); });
+    return m;
+}
+
+void HojaCarpetas::renombrar(const CarpetaChat &c)
+{
+    if (m_nombre)
+        m_nombre->close();
+    QPointer<HojaCarpetas> yo(this);
+    auto *h = new HojaNombre(QStringLiteral("Renombrar carpeta"), c.nombre, {}, this);
+    QPointer<HojaNombre> hoja(h);
+    connect(h->botonPrincipal(), &QPushButton::clicked, this, [this, hoja, id = c.id] {
+        if (!hoja)
+            return;
+        m_store.renombrar(id, hoja->campo()->text());
+        hoja->close();
+    });
+    m_nombre = h;
+    h->open();
+}
+
+void HojaCarpetas::borrar(const QString &id)
+{
+    if (!m_store.col() || id.isEmpty() || !db::Path::isValidId(s(id)))
+        return;
+    m_store.col()->document(s(id)).deleteDocument();
+}

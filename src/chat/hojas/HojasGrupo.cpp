@@ -1,0 +1,338 @@
+#include "chat/hojas/HojasGrupo.h"
+
+#include "model/ChatStore.h"
+#include "model/DirectorioStore.h"
+#include "model/FuncionesComunes.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaHoja.h"
+#include "theme/TaIconos.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace {
+
+// Spaces and tabs only (a line break counts as text).
+bool conTexto(const QString &t)
+{
+    for (QChar ch : t)
+        if (ch != QLatin1Char(' ') && ch != QLatin1Char('\t'))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// --- Add members ---
+
+HojaAgregarMiembros::HojaAgregarMiembros(const DirectorioStore *dir, QSet<QString> yaDentro,
+                                         std::optional<QList<Persona>> candidatos,
+                                         std::function<void(QList<Persona>)> onGuardar, QWidget *parent)
+    : HojaMensajeBase(QStringLiteral("hojaAgregarMiembros"), QStringLiteral("Añadir integrantes"),
+                      QStringLiteral("Añadir"), parent)
+{
+    m_subtitulo = new QLabel(this);
+    m_subtitulo->setObjectName(QStringLiteral("subtitulo"));
+    taEstilo(m_subtitulo, TaEstilo::leyenda2, TaColor::etiqueta2());
+    cuerpo()->addWidget(m_subtitulo);
+    ReglasGente reglas;
+    reglas.recortarBusqueda = false;
+    reglas.buscarPuesto = false;
+    reglas.mostrarPuesto = candidatos.has_value();
+    reglas.semillaUid = false;
+    reglas.lado = 28;
+    const bool conCandidatos = candidatos.has_value();
+    m_selector = new SelectorGente(dir, std::move(yaDentro), std::move(candidatos), reglas, this);
+    m_selector->fijarTextosVacio(QStringLiteral("Sin personas para añadir"),
+                                 conCandidatos ? QStringLiteral("No hay más personas compartidas en esta conexión.")
+                                               : QStringLiteral("Ya están todas en el grupo."),
+                                 true);
+    cuerpo()->addWidget(m_selector, 1);
+    const auto revisar = [this] {
+        const qsizetype n = m_selector->modelo()->seleccion().size();
+        m_subtitulo->setText(n ? QStringLiteral("%1 seleccionadas").arg(n) : QString());
+        botonPrincipal()->setEnabled(n > 0);
+    };
+    connect(m_selector, &SelectorGente::seleccionCambio, this, revisar);
+    revisar();
+    connect(botonPrincipal(), &QPushButton::clicked, this, [this, onGuardar = std::move(onGuardar)] {
+        if (onGuardar)
+            onGuardar(elegidas());
+    });
+    taHoja(this, TaHoja::mediana);
+}
+
+QList<Persona> HojaAgregarMiembros::elegidas() const
+{
+    const QStringList &s = m_selector->modelo()->seleccion();
+    QList<Persona> r;
+    for (const Persona &p : m_selector->modelo()->todas())
+        if (s.contains(p.id))
+            r << p;
+    return r;
+}
+
+// --- Edit group ---
+
+HojaEditarGrupo::HojaEditarGrupo(const QString &titulo, const QString &detalle,
+                                 std::function<void(QString, QString)> onGuardar, QWidget *parent)
+    : HojaMensajeBase(QStringLiteral("hojaEditarGrupo"), QStringLiteral("Editar"), QStringLiteral("Guardar"), parent)
+{
+    m_nombre = new QLineEdit(titulo, this);
+    m_nombre->setObjectName(QStringLiteral("nombre"));
+    m_nombre->setPlaceholderText(QStringLiteral("Nombre"));
+    m_nombre->setAccessibleName(QStringLiteral("Nombre"));
+    m_detalle = new QLineEdit(detalle, this);
+    m_detalle->setObjectName(QStringLiteral("descripcion"));
+    m_detalle->setPlaceholderText(QStringLiteral("Descripción"));
+    m_detalle->setAccessibleName(QStringLiteral("Descripción"));
+    cuerpo()->addWidget(m_nombre);
+    cuerpo()->addWidget(m_detalle);
+    cuerpo()->addStretch(1);
+    const auto revisar = [this] { botonPrincipal()->setEnabled(conTexto(m_nombre->text())); };
+    connect(m_nombre, &QLineEdit::textChanged, this, revisar);
+    revisar();
+    connect(botonPrincipal(), &QPushButton::clicked, this, [this, onGuardar = std::move(onGuardar)] {
+        if (onGuardar)
+            onGuardar(m_nombre->text(), m_detalle->text());
+    });
+    taHoja(this, TaHoja::chica);
+}
+
+// --- Who may do what ---
+
+QStringList adminsDe(const Chat &c)
+{
+    if (!c.admins.isEmpty())
+        return c.admins;
+    return c.creadorUid.isEmpty() ? QStringList() : QStringList{c.creadorUid};
+}
+
+bool gestionaGrupo(const Chat &c, const QString &uid)
+{
+    return !uid.isEmpty() && (c.admins.contains(uid) || c.creadorUid == uid);
+}
+
+QList<std::pair<QString, QString>> accionesMiembro(const Chat &c, const QString &miUid, const QString &uid,
+                                                   bool conPerfil)
+{
+    QList<std::pair<QString, QString>> r;
+    const bool yo = uid == miUid;
+    if (conPerfil && !yo)
+        r.append({QStringLiteral("perfil"), QStringLiteral("Ver perfil")});
+    const QStringList admins = adminsDe(c);
+    const bool esAdmin = admins.contains(uid);
+    const bool ultimoAdmin = esAdmin && admins.size() == 1;
+    if (gestionaGrupo(c, miUid)) {
+        if (!esAdmin)
+            r.append({QStringLiteral("hacerAdmin"), QStringLiteral("Hacer administrador")});
+        else if (!ultimoAdmin)
+            r.append({QStringLiteral("quitarAdmin"), QStringLiteral("Quitar como administrador")});
+        if (!yo && !ultimoAdmin)
+            r.append({QStringLiteral("quitar"), QStringLiteral("Quitar del grupo")});
+    }
+    if (yo && (!ultimoAdmin || c.miembros.size() <= 1))
+        r.append({QStringLiteral("salir"), QStringLiteral("Salir del grupo")});
+    return r;
+}
+
+// --- The panel's member section ---
+
+SeccionMiembros::SeccionMiembros(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("seccionMiembros"));
+    auto *c = new QVBoxLayout(this);
+    c->setContentsMargins(0, 4, 0, 8);
+    c->setSpacing(2);
+    m_cabecera = new QLabel(this);
+    m_cabecera->setObjectName(QStringLiteral("cabeceraMiembros"));
+    taEstilo(m_cabecera, TaEstilo::seccion);
+    c->addWidget(m_cabecera);
+    ReglasGente reglas;
+    reglas.conMarca = false;
+    reglas.mostrarPuesto = true;
+    reglas.lado = 28;
+    m_modelo = new QStandardItemModel(this);
+    m_lista = new QListView(this);
+    m_lista->setObjectName(QStringLiteral("miembros"));
+    m_lista->setModel(m_modelo);
+    m_lista->setItemDelegate(new DelegadoGente(reglas, m_lista));
+    m_lista->setUniformItemSizes(true);
+    m_lista->setMouseTracking(true);
+    m_lista->setFrameShape(QFrame::NoFrame);
+    m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lista->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_lista->viewport()->setAutoFillBackground(false);
+    c->addWidget(m_lista);
+    const auto menuEn = [this](const QModelIndex &i, const QPoint &donde) {
+        if (!i.isValid())
+            return;
+        QMenu *m = menuDe(i.data(ModeloGente::rolUid).toString());
+        if (m && !m->isEmpty())
+            m->popup(donde);
+        else
+            delete m;
+    };
+    connect(m_lista, &QListView::clicked, this,
+            [this, menuEn](const QModelIndex &i) { menuEn(i, m_lista->viewport()->mapToGlobal(m_lista->visualRect(i).bottomLeft())); });
+    connect(m_lista, &QListView::customContextMenuRequested, this,
+            [this, menuEn](const QPoint &p) { menuEn(m_lista->indexAt(p), m_lista->viewport()->mapToGlobal(p)); });
+    const auto boton = [this, c](const QString &objeto, const QString &texto, const QString &simbolo) {
+        auto *b = new QPushButton(texto, this);
+        b->setObjectName(objeto);
+        b->setFlat(true);
+        b->setIcon(TaIconos::icono(simbolo, TaColor::marca().actual(), 16));
+        b->setStyleSheet(QStringLiteral("text-align:left;padding:6px 8px;"));
+        c->addWidget(b);
+        return b;
+    };
+    m_anadir = boton(QStringLiteral("info.anadirIntegrantes"), QStringLiteral("Añadir integrantes"),
+                     QStringLiteral("person.badge.plus"));
+    m_editar = boton(QStringLiteral("info.editarGrupo"), QStringLiteral("Editar grupo"), QStringLiteral("pencil"));
+    connect(m_anadir, &QPushButton::clicked, this, &SeccionMiembros::abrirAnadir);
+    connect(m_editar, &QPushButton::clicked, this, &SeccionMiembros::abrirEditar);
+    hide();
+}
+
+void SeccionMiembros::fijar(const Chat &c, Partes partes)
+{
+    m_chat = c;
+    m_p = std::move(partes);
+    const bool grupo = !c.id.isEmpty() && c.tipo() == TipoChat::grupo;
+    setVisible(grupo);
+    if (!grupo) {
+        if (m_hoja)
+            m_hoja->close();
+        m_modelo->clear();
+        return;
+    }
+    m_cabecera->setText(QStringLiteral("Integrantes (%1)").arg(c.miembros.size()));
+    const QStringList admins = adminsDe(c);
+    m_modelo->clear();
+    QStringList vistos;
+    for (const QString &uid : c.miembros) {
+        if (uid.isEmpty() || vistos.contains(uid))
+            continue;
+        vistos << uid;
+        const Persona p = m_p.dir ? m_p.dir->personas().value(uid) : Persona();
+        QString nombre = m_p.dir ? m_p.dir->nombreVisible(uid, c.nombres.value(uid)) : c.nombres.value(uid, QStringLiteral("Sin nombre"));
+        if (uid == m_p.miUid)
+            nombre += QStringLiteral(" (tú)");
+        auto *item = new QStandardItem(nombre);
+        item->setData(uid, ModeloGente::rolUid);
+        item->setData(uid, ModeloGente::rolSemilla);
+        item->setData(inicialesDe(p.nombre.isEmpty() ? c.nombres.value(uid) : p.nombre), ModeloGente::rolIniciales);
+        if (p.fotoUrl)
+            item->setData(*p.fotoUrl, ModeloGente::rolFoto);
+        if (p.puesto && !p.puesto->isEmpty())
+            item->setData(*p.puesto, ModeloGente::rolPuesto);
+        if (admins.contains(uid))
+            item->setData(QStringLiteral("Admin"), ModeloGente::rolEtiqueta);
+        item->setEditable(false);
+        m_modelo->appendRow(item);
+    }
+    // The whole list shows up to 12 rows; longer lists scroll inside the section.
+    const int fila = m_lista->sizeHintForRow(0) > 0 ? m_lista->sizeHintForRow(0) : 40;
+    m_lista->setFixedHeight(fila * int(std::min<qsizetype>(12, std::max<qsizetype>(1, m_modelo->rowCount()))) + 2);
+    const bool gestiona = gestionaGrupo(c, m_p.miUid);
+    m_anadir->setVisible(gestiona && m_p.store && m_p.dir);
+    m_editar->setVisible(gestiona && m_p.store);
+    if (auto *a = qobject_cast<HojaAgregarMiembros *>(m_hoja.data()); a && !gestiona)
+        a->close();
+}
+
+QMenu *SeccionMiembros::menuDe(const QString &uid)
+{
+    auto *m = new QMenu(this);
+    m->setObjectName(QStringLiteral("menuMiembro"));
+    m->setAttribute(Qt::WA_DeleteOnClose);
+    for (const auto &[id, texto] : accionesMiembro(m_chat, m_p.miUid, uid, bool(m_p.onPerfil))) {
+        QAction *a = m->addAction(texto);
+        a->setObjectName(id);
+        connect(a, &QAction::triggered, this, [this, id, uid] { ejecutar(id, uid); });
+    }
+    return m;
+}
+
+void SeccionMiembros::ejecutar(const QString &accion, const QString &uid)
+{
+    // The entry must still be offered for the chat as it is now.
+    bool ofrecida = false;
+    for (const auto &[id, texto] : accionesMiembro(m_chat, m_p.miUid, uid, bool(m_p.onPerfil)))
+        ofrecida = ofrecida || id == accion;
+    if (!ofrecida)
+        return;
+    if (accion == QLatin1String("perfil")) {
+        m_p.onPerfil(uid);
+        return;
+    }
+    if (!m_p.store)
+        return;
+    if (accion == QLatin1String("hacerAdmin") || accion == QLatin1String("quitarAdmin"))
+        m_p.store->fijarAdmin(m_chat.id, uid, accion == QLatin1String("hacerAdmin"));
+    else if (accion == QLatin1String("quitar") || accion == QLatin1String("salir"))
+        m_p.store->quitarMiembro(m_chat.id, uid);
+}
+
+void SeccionMiembros::mostrarHoja(QDialog *d)
+{
+    if (m_hoja)
+        m_hoja->close();
+    m_hoja = d;
+    d->open();
+}
+
+void SeccionMiembros::abrirAnadir()
+{
+    if (!gestionaGrupo(m_chat, m_p.miUid) || !m_p.store || !m_p.dir)
+        return;
+    QSet<QString> dentro(m_chat.miembros.cbegin(), m_chat.miembros.cend());
+    QPointer<SeccionMiembros> yo(this);
+    auto *hoja = new HojaAgregarMiembros(m_p.dir, dentro, std::nullopt, {}, window());
+    QPointer<QDialog> h(hoja);
+    const QString chatId = m_chat.id;
+    connect(hoja->botonPrincipal(), &QPushButton::clicked, this, [this, yo, h, chatId] {
+        auto *a = qobject_cast<HojaAgregarMiembros *>(h.data());
+        if (!yo || !a || !m_p.store)
+            return;
+        const QList<Persona> gente = a->elegidas();
+        QStringList uids;
+        QMap<QString, QString> nombres;
+        for (const Persona &p : gente) {
+            uids << p.id;
+            nombres.insert(p.id, p.nombre);
+        }
+        auto avisar = m_p.avisar;
+        m_p.store->agregarMiembros(chatId, uids, nombres, [avisar] {
+            if (avisar)
+                avisar(QStringLiteral("No tienes permiso para añadir integrantes a este grupo."));
+        });
+        a->close();
+    });
+    mostrarHoja(hoja);
+}
+
+void SeccionMiembros::abrirEditar()
+{
+    if (!gestionaGrupo(m_chat, m_p.miUid) || !m_p.store)
+        return;
+    const QString chatId = m_chat.id;
+    QPointer<SeccionMiembros> yo(this);
+    auto *hoja = new HojaEditarGrupo(m_chat.titulo, m_chat.detalle, {}, window());
+    QPointer<HojaEditarGrupo> h(hoja);
+    connect(hoja->botonPrincipal(), &QPushButton::clicked, this, [this, yo, h, chatId] {
+        if (!yo || !h || !m_p.store)
+            return;
+        m_p.store->renombrar(chatId, h->campoNombre()->text(), h->campoDescripcion()->text());
+        h->close();
+    });
+    mostrarHoja(hoja);
+}

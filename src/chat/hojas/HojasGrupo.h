@@ -1,0 +1,108 @@
+#pragma once
+// The sheets of a group's membership and its name, opened from the chat information panel: add
+// members (people of the directory not in the group yet, ticked in a list) and edit the group
+// (name and description). Neither writes: they hand what the user chose to their opener, which
+// writes it and closes them. `SeccionMiembros` is the panel's member section: the members with
+// their role, and what the user may do with each (see a profile, make or unmake an admin, remove
+// from the group, leave), plus the rows that open these sheets. GUI thread only.
+#include "chat/hojas/HojasMensaje.h"
+#include "chat/hojas/SelectorGente.h"
+#include "model/Chat.h"
+#include "model/Persona.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class ChatStore;
+class DirectorioStore;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPushButton;
+class QStandardItemModel;
+
+class HojaAgregarMiembros : public HojaMensajeBase {
+    Q_OBJECT
+public:
+    // `yaDentro`: never listed. `candidatos`: when given, the only people offered, in their order.
+    HojaAgregarMiembros(const DirectorioStore *dir, QSet<QString> yaDentro, std::optional<QList<Persona>> candidatos,
+                        std::function<void(QList<Persona>)> onGuardar, QWidget *parent = nullptr);
+    SelectorGente *selector() const { return m_selector; }
+    QLabel *subtitulo() const { return m_subtitulo; }
+    // The ticked people still listed, in the list's order (what "Añadir" hands over).
+    QList<Persona> elegidas() const;
+
+private:
+    SelectorGente *m_selector;
+    QLabel *m_subtitulo;
+};
+
+class HojaEditarGrupo : public HojaMensajeBase {
+    Q_OBJECT
+public:
+    // "Guardar" calls `onGuardar` with both texts as typed and leaves closing to the opener.
+    HojaEditarGrupo(const QString &titulo, const QString &detalle, std::function<void(QString, QString)> onGuardar,
+                    QWidget *parent = nullptr);
+    QLineEdit *campoNombre() const { return m_nombre; }
+    QLineEdit *campoDescripcion() const { return m_detalle; }
+
+private:
+    QLineEdit *m_nombre;
+    QLineEdit *m_detalle;
+};
+
+// Who may change a group's members and admins: its admins and its creator. The group's admins
+// as the rules count them (none listed: its creator).
+bool gestionaGrupo(const Chat &c, const QString &uid);
+QStringList adminsDe(const Chat &c);
+
+// One member row's menu entries for the user: ("perfil" | "hacerAdmin" | "quitarAdmin" | "quitar"
+// | "salir", text). A group never loses its last admin: the last one can neither be unmade nor
+// removed, nor leave while others remain.
+QList<std::pair<QString, QString>> accionesMiembro(const Chat &c, const QString &miUid, const QString &uid,
+                                                   bool conPerfil);
+
+class SeccionMiembros : public QWidget {
+    Q_OBJECT
+public:
+    struct Partes {
+        ChatStore *store = nullptr;
+        const DirectorioStore *dir = nullptr;
+        QString miUid;
+        std::function<void(QString)> onPerfil;   // null: no "Ver perfil"
+        std::function<void(QString)> avisar;     // a refusal the user should read
+    };
+    explicit SeccionMiembros(QWidget *parent = nullptr);
+
+    // Shows `c`'s members (hidden but for groups).
+    void fijar(const Chat &c, Partes partes);
+    const Chat &chat() const { return m_chat; }
+
+    QListView *lista() const { return m_lista; }
+    QPushButton *botonAnadir() const { return m_anadir; }
+    QPushButton *botonEditar() const { return m_editar; }
+    QLabel *cabecera() const { return m_cabecera; }
+    // The open sheet (add members or edit group), if any.
+    QDialog *hoja() const { return m_hoja; }
+    // Runs one of `accionesMiembro`'s ids for `uid`.
+    void ejecutar(const QString &accion, const QString &uid);
+    // The menu of a member row, as a right click or a click shows it.
+    QMenu *menuDe(const QString &uid);
+    void abrirAnadir();
+    void abrirEditar();
+
+private:
+    void mostrarHoja(QDialog *d);
+    Chat m_chat;
+    Partes m_p;
+    QLabel *m_cabecera;
+    QListView *m_lista;
+    QStandardItemModel *m_modelo;
+    QPushButton *m_anadir;
+    QPushButton *m_editar;
+    QPointer<QDialog> m_hoja;
+};

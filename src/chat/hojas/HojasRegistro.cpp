@@ -1,0 +1,44 @@
+#include "chat/hojas/HojasRegistro.h"
+
+#include "chat/conversacion/ChatDetailView.h"
+#include "chat/conversacion/HojaChat.h"
+#include "chat/hojas/HojaPerfil.h"
+#include "chat/hojas/HojaReportar.h"
+#include "chat/hojas/HojasCarpetas.h"
+#include "model/DirectorioStore.h"
+
+#include <QPointer>
+
+void registrarHojasDeChat()
+{
+    using Caso = HojaChat::Caso;
+    auto poner = [](Caso caso, HojasConversacion::Constructor c) {
+        if (!HojasConversacion::registrado(caso))
+            HojasConversacion::registrar(caso, std::move(c));
+    };
+    poner(Caso::reportar, [](ChatDetailView &v, const HojaChat &h, std::function<void()> cerrar) -> QDialog * {
+        const auto &p = v.partes();
+        if (!p.db || h.mensaje.id.isEmpty())
+            return nullptr;
+        DatosReporte d;
+        d.empresaId = p.empresaId;
+        d.chatId = v.idCargado();
+        d.miUid = p.miUid;
+        d.miNombre = p.miNombre;
+        return new HojaReportar(h.mensaje, d, p.db, p.dir, std::move(cerrar), &v);
+    });
+    poner(Caso::carpetas, [](ChatDetailView &v, const HojaChat &, std::function<void()>) -> QDialog * {
+        CarpetasStore *carpetas = v.carpetas();
+        if (!carpetas)
+            return nullptr;
+        QPointer<ChatDetailView> vista(&v);
+        const DirectorioStore *dir = v.partes().dir;
+        return new HojaCarpetas(*carpetas, v.partes().miUid, v.vivo().tituloVisible(dir ? &dir->directorio() : nullptr),
+                                [vista] { return vista ? vista->visibles() : QList<Mensaje>(); }, &v);
+    });
+    poner(Caso::perfil, [](ChatDetailView &v, const HojaChat &h, std::function<void()>) -> QDialog * {
+        if (!v.partes().db || h.uid.isEmpty())
+            return nullptr;
+        return new HojaPerfil(v.partes().db, v.partes().empresaId, h.uid, &v);
+    });
+}

@@ -1,0 +1,127 @@
+#pragma once
+// Choosing people of the company directory: a search field over a checkable list, one painted row
+// per person (avatar, name, job title, a check mark). The group sheets use it (the members of a
+// new group, adding members to a group). GUI thread only.
+//
+// `ModeloGente` keeps the people in a fixed order (the directory's by name, localized and ignoring
+// case, or a candidate list's own), their lower-cased name and job title computed once, and the
+// rows a search leaves; a search walks those texts and nothing else, so a keystroke over thousands
+// of people costs a pass of substring tests. The chosen uids are an ordered list that outlives the
+// search: a chosen person hidden by the search stays chosen.
+#include "model/Persona.h"
+
+#include <QAbstractListModel>
+#include <QSet>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <optional>
+
+class DirectorioStore;
+class QLineEdit;
+class QListView;
+
+// How rows are searched and drawn.
+struct ReglasGente {
+    bool recortarBusqueda = true;   // the query trimmed of spaces and tabs first
+    bool buscarPuesto = true;       // a row matches by job title too
+    bool mostrarPuesto = true;      // the job title as a second line
+    bool semillaUid = true;         // the avatar's colour from the uid (else from the stored name)
+    int lado = 24;                  // the avatar's side
+    bool conMarca = true;           // the check mark at the trailing end (else the row's `rolEtiqueta`)
+};
+
+class ModeloGente : public QAbstractListModel {
+    Q_OBJECT
+public:
+    // The roles the row painter reads (any model may give them; `rolEtiqueta`: a trailing tag).
+    enum Rol { rolUid = Qt::UserRole + 1, rolPuesto, rolElegido, rolFoto, rolSemilla, rolIniciales, rolEtiqueta };
+
+    explicit ModeloGente(ReglasGente reglas = {}, QObject *parent = nullptr);
+
+    // The directory's people, sorted by stored name (localized, ignoring case, stable); or, with
+    // `candidatos`, those people in their order. `excluir` are never listed.
+    void fijarPersonas(const QHash<QString, Persona> &directorio, const std::optional<QList<Persona>> &candidatos,
+                       const QSet<QString> &excluir);
+    // Filters the rows by `busqueda` (lower-cased; by the rules, trimmed and by job title too).
+    void buscar(const QString &busqueda);
+    const QString &busqueda() const { return m_busqueda; }
+
+    // The people in order (every one, whatever the search) and the rows shown.
+    const QList<Persona> &todas() const { return m_personas; }
+    QList<Persona> filas() const;
+    bool hayFuente() const { return !m_personas.isEmpty(); }
+
+    // The chosen uids, in the order chosen.
+    const QStringList &seleccion() const { return m_seleccion; }
+    void fijarSeleccion(const QStringList &uids);
+    // Removes the uid's first occurrence, or appends it.
+    void alternar(const QString &uid);
+    void alternarFila(int fila);
+
+    int rowCount(const QModelIndex &padre = {}) const override;
+    QVariant data(const QModelIndex &indice, int rol) const override;
+    Qt::ItemFlags flags(const QModelIndex &indice) const override;
+    bool setData(const QModelIndex &indice, const QVariant &valor, int rol) override;
+
+signals:
+    void seleccionCambio();
+
+private:
+    ReglasGente m_reglas;
+    QList<Persona> m_personas;
+    QStringList m_nombres;     // lower-cased stored names, same order
+    QStringList m_puestos;     // lower-cased job titles ("" when none)
+    QList<int> m_filas;        // indices into m_personas the search leaves
+    QString m_busqueda;
+    QStringList m_seleccion;
+};
+
+// Paints a person row: avatar, name (and job title), and at the trailing end "checkmark.circle.fill"
+// in the company accent when chosen, else "circle" in the tertiary grey.
+class DelegadoGente : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit DelegadoGente(ReglasGente reglas, QObject *parent = nullptr);
+    void paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
+    QSize sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
+
+private:
+    ReglasGente m_reglas;
+};
+
+// The search field ("Buscar persona") over the list; a click on a row (or Space / Return on the
+// current one) switches that person in or out. Follows the directory live.
+class SelectorGente : public QWidget {
+    Q_OBJECT
+public:
+    SelectorGente(const DirectorioStore *dir, QSet<QString> excluir, std::optional<QList<Persona>> candidatos,
+                  ReglasGente reglas = {}, QWidget *parent = nullptr);
+
+    ModeloGente *modelo() const { return m_modelo; }
+    QLineEdit *campoBusqueda() const { return m_busqueda; }
+    QListView *lista() const { return m_lista; }
+    // The placeholder over the list ("Sin personas…"), or the empty-search text; hidden otherwise.
+    QWidget *vacio() const { return m_vacio; }
+    void fijarTextosVacio(const QString &titulo, const QString &detalle, bool porBusqueda);
+    // Read the directory again (keeps the search and the choice).
+    void releer();
+
+signals:
+    void seleccionCambio();
+
+private:
+    void revisarVacio();
+    const DirectorioStore *m_dir;
+    QSet<QString> m_excluir;
+    std::optional<QList<Persona>> m_candidatos;
+    ModeloGente *m_modelo;
+    QLineEdit *m_busqueda;
+    QListView *m_lista;
+    QWidget *m_vacio;
+    class QLabel *m_vacioTitulo;
+    class QLabel *m_vacioDetalle;
+    QString m_tituloVacio;
+    QString m_detalleVacio;
+    bool m_vacioPorBusqueda = true;
+};

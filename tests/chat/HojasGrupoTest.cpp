@@ -1,0 +1,377 @@
+// The people picker, the new group sheet with its first members, adding members, editing a group,
+// who may do what with a member, the report document and the folder sheets: driven offscreen with
+// clicks on the painted rows.
+#include "chat/HojasNuevoChat.h"
+#include "chat/hojas/HojaReportar.h"
+#include "chat/hojas/HojasCarpetas.h"
+#include "chat/hojas/HojasGrupo.h"
+#include "chat/hojas/SelectorGente.h"
+#include "model/DirectorioStore.h"
+#include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
+#include "support/ServicioDePrueba.h"
+#include "theme/TaApariencia.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using db::Value;
+
+namespace {
+
+Persona persona(const QString &id, const QString &nombre, std::optional<QString> puesto = std::nullopt,
+                const QString &handle = {})
+{
+    Persona p;
+    p.id = id;
+    p.nombre = nombre;
+    p.puesto = std::move(puesto);
+    p.handle = handle;
+    return p;
+}
+
+QHash<QString, Persona> directorio()
+{
+    QHash<QString, Persona> d;
+    for (const Persona &p : {persona("u1", "Ana Ruiz", "Diseño"), persona("u2", "beatriz Soto", "Ventas"),
+                             persona("u3", "Carlos Peña", "Jefe de almacén"), persona("u4", "Ángel Mora"),
+                             persona("u5", "Carlos", std::optional<QString>(QString())), persona("u6", "", {}, "dani"),
+                             persona("yo", "Yo Mismo")})
+        d.insert(p.id, p);
+    return d;
+}
+
+QStringList nombres(const ModeloGente &m)
+{
+    QStringList r;
+    for (const Persona &p : m.filas())
+        r << p.id;
+    return r;
+}
+
+void clicEnFila(QListView *l, int fila)
+{
+    const QRect r = l->visualRect(l->model()->index(fila, 0));
+    ASSERT_TRUE(r.isValid());
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+} // namespace
+
+TEST(ModeloGente, OrdenaPorNombreSinMayusculasYDejaFueraAlExcluido)
+{
+    ModeloGente m;
+    m.fijarPersonas(directorio(), std::nullopt, {"yo"});
+    // A lower-case name sorts by its letters; "Ángel" sorts with the A's; the nameless one by "".
+    EXPECT_EQ(nombres(m), QStringList({"u6", "u1", "u4", "u2", "u5", "u3"}));
+    // A candidate list keeps its own order; the excluded uid is dropped from it too.
+    m.fijarPersonas({}, QList<Persona>{persona("yo", "Yo"), persona("z", "Zoe"), persona("a", "Abel")}, {"yo"});
+    EXPECT_EQ(nombres(m), QStringList({"z", "a"}));
+}
+
+TEST(ModeloGente, BuscaPorNombreOPuesto)
+{
+    struct Caso {
+        const char *busqueda;
+        ReglasGente reglas;
+        QStringList esperados;
+    };
+    ReglasGente soloNombre;
+    soloNombre.recortarBusqueda = false;
+    soloNombre.buscarPuesto = false;
+    const std::vector<Caso> casos = {
+        {"", {}, {"u6", "u1", "u4", "u2", "u5", "u3"}},
+        {"   \t", {}, {"u6", "u1", "u4", "u2", "u5", "u3"}},   // only blanks: everybody
+        {"CARLOS", {}, {"u5", "u3"}},                          // capitals find any case
+        {"angel", {}, {}},                                     // accents count
+        {"almacén", {}, {"u3"}},                               // the job title
+        {"dani", {}, {}},                                      // the handle is not searched
+        {"carlos ", {}, {"u5", "u3"}},                         // trimmed by the picker's rule
+        {"carlos ", soloNombre, {"u3"}},                       // not trimmed: a first name and a surname
+        {"almacén", soloNombre, {}},                           // name only
+        {" ", soloNombre, {"u1", "u4", "u2", "u3"}},           // a space: names holding one
+    };
+    for (const Caso &c : casos) {
+        ModeloGente m(c.reglas);
+        m.fijarPersonas(directorio(), std::nullopt, {"yo"});
+        m.buscar(QString::fromUtf8(c.busqueda));
+        EXPECT_EQ(nombres(m), c.esperados) << c.busqueda;
+    }
+}
+
+TEST(SelectorGente, UnClicEnLaFilaPintadaEligeYOtroQuita)
+{
+    DirectorioStore *nadie = nullptr;
+    QList<Persona> gente{persona("u1", "Ana"), persona("u2", "Bea", "Ventas"), persona("u3", "Carlos")};
+    SelectorGente s(nadie, {}, gente);
+    s.resize(360, 300);
+    s.show();
+    QListView *l = s.lista();
+    clicEnFila(l, 1);
+    clicEnFila(l, 0);
+    EXPECT_EQ(s.modelo()->seleccion(), QStringList({"u2", "u1"}));
+    clicEnFila(l, 1);   // out
+    clicEnFila(l, 1);   // in again, now last
+    EXPECT_EQ(s.modelo()->seleccion(), QStringList({"u1", "u2"}));
+    // A chosen person hidden by the search stays chosen.
+    QTest::keyClicks(s.campoBusqueda(), "carl");
+    EXPECT_EQ(l->model()->rowCount(), 1);
+    EXPECT_EQ(s.modelo()->seleccion(), QStringList({"u1", "u2"}));
+    // Return in the field switches the current row.
+    QTest::keyClick(s.campoBusqueda(), Qt::Key_Return);
+    EXPECT_EQ(s.modelo()->seleccion(), QStringList({"u1", "u2", "u3"}));
+}
+
+TEST(SelectorGente, SinPersonasSoloConListaVaciaYSinBusqueda)
+{
+    DirectorioStore *nadie = nullptr;
+    SelectorGente s(nadie, {"yo"}, QList<Persona>{persona("yo", "Yo")});
+    s.fijarTextosVacio(QStringLiteral("Sin personas"), QStringLiteral("Todavía no hay nadie más compartido en esta conexión."), false);
+    s.resize(360, 300);
+    s.show();
+    EXPECT_TRUE(s.vacio()->isVisible());
+    EXPECT_EQ(s.vacio()->findChild<QLabel *>("vacioTitulo")->text(), QStringLiteral("Sin personas"));
+    QTest::keyClicks(s.campoBusqueda(), "x");
+    EXPECT_FALSE(s.vacio()->isVisible());   // a search that finds nobody: an empty list, no placeholder
+}
+
+struct EntornoDirectorio : ::testing::Test {
+    EntornoServicio e;
+    QString yo;
+    std::unique_ptr<DirectorioStore> dir;
+
+    void SetUp() override
+    {
+        yo = e.entrar("yo@ejemplo.com");
+        ASSERT_FALSE(yo.isEmpty());
+        const std::vector<std::pair<std::string, Value>> gente = {
+            {yo.toStdString(), Value::map({{"nombre", "Yo Mismo"}})},
+            {"u1", Value::map({{"nombre", "Ana Ruiz"}, {"puesto", "Diseño"}})},
+            {"u2", Value::map({{"nombre", "Bea Soto"}})},
+            {"u3", Value::map({{"nombre", "Carlos Peña"}})},
+            {"u4", Value::map({{"nombre", "Dani Gil"}})},
+            {"u5", Value::map({{"nombre", "Eva Luna"}})},
+            {"u6", Value::map({{"nombre", ""}, {"handle", "fer"}})},
+        };
+        for (const auto &[uid, datos] : gente)
+            ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + uid, datos));
+        dir = std::make_unique<DirectorioStore>(*e.db);
+        dir->start("e1");
+        ASSERT_TRUE(esperarQue([&] { return dir->personas().size() == 7; }));
+    }
+};
+
+TEST_F(EntornoDirectorio, NuevoGrupoConIntegrantes)
+{
+    QStringList creado;
+    QString soloNombre;
+    HojaNuevoEspacio h(false, [&](const QString &n) { soloNombre = n; }, nullptr, dir.get(), yo,
+                       [&](const QString &n, const QStringList &g) { creado = QStringList{n} + g; });
+    h.show();
+    ASSERT_NE(h.filaIntegrantes(), nullptr);
+    EXPECT_EQ(h.valorIntegrantes()->text(), "Solo tú");
+    EXPECT_EQ(h.pieIntegrantes()->text(),
+              "Un grupo sin integrantes solo lo ves tú; nadie más lo encuentra hasta que agregues gente.");
+    EXPECT_EQ(h.botonCrear()->text(), "Crear");
+    // Spaces and tabs only: disabled, and Return does nothing.
+    QTest::keyClicks(h.campoNombre(), " \t ");
+    EXPECT_FALSE(h.botonCrear()->isEnabled());
+    QTest::keyClick(h.campoNombre(), Qt::Key_Return);
+    EXPECT_TRUE(h.isVisible());
+    EXPECT_TRUE(creado.isEmpty());
+    // The picker: the user is not listed; six chosen by clicking their rows.
+    QTest::mouseClick(h.filaIntegrantes(), Qt::LeftButton);
+    ASSERT_TRUE(h.selector()->isVisible());
+    QListView *l = h.selector()->lista();
+    EXPECT_EQ(l->model()->rowCount(), 6);
+    for (int f : {5, 4, 3, 2, 1, 0})
+        clicEnFila(l, f);
+    EXPECT_EQ(h.findChild<QLabel *>()->text(), "Integrantes · 6");
+    QTest::mouseClick(h.botonAtras(), Qt::LeftButton);
+    EXPECT_EQ(h.botonCrear()->text(), "Crear con 6");
+    EXPECT_EQ(h.valorIntegrantes()->text(), "6");
+    // Rows by name: @fer (no name), Ana, Bea, Carlos, Dani, Eva; chosen from the last row up.
+    EXPECT_EQ(h.pieIntegrantes()->text(), "Eva Luna, Dani Gil, Carlos Peña, Bea Soto y 2 más");
+    for (bool oscuro : {false, true}) {
+        TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
+        QApplication::processEvents();
+        EXPECT_FALSE(capturarPng(&h, QStringLiteral("hoja_nuevoGrupo_%1").arg(oscuro ? "oscuro" : "claro")).isEmpty());
+        h.mostrarSelector(true);
+        EXPECT_FALSE(capturarPng(&h, QStringLiteral("hoja_integrantes_%1").arg(oscuro ? "oscuro" : "claro")).isEmpty());
+        h.mostrarSelector(false);
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+    h.campoNombre()->setText("  Equipo ");
+    QTest::keyClick(h.campoNombre(), Qt::Key_Return);
+    EXPECT_EQ(creado, QStringList({"  Equipo ", "u5", "u4", "u3", "u2", "u1", "u6"}));
+    EXPECT_TRUE(soloNombre.isEmpty());
+    EXPECT_FALSE(h.isVisible());
+}
+
+TEST_F(EntornoDirectorio, UnCanalNoTieneIntegrantesYEscapeNoCrea)
+{
+    int llamadas = 0;
+    HojaNuevoEspacio canal(true, [&](const QString &) { ++llamadas; }, nullptr, dir.get(), yo,
+                           [&](const QString &, const QStringList &) { ++llamadas; });
+    canal.show();
+    EXPECT_EQ(canal.filaIntegrantes(), nullptr);
+    QTest::keyClicks(canal.campoNombre(), "Anuncios");
+    QTest::keyClick(canal.campoNombre(), Qt::Key_Escape);
+    EXPECT_FALSE(canal.isVisible());
+    EXPECT_EQ(llamadas, 0);
+    // Without the members callback the name alone goes, though the row shows.
+    QString nombre;
+    HojaNuevoEspacio grupo(false, [&](const QString &n) { nombre = n; }, nullptr, dir.get(), yo);
+    grupo.show();
+    ASSERT_NE(grupo.filaIntegrantes(), nullptr);
+    QTest::keyClicks(grupo.campoNombre(), "Obra");
+    QTest::mouseClick(grupo.botonCrear(), Qt::LeftButton);
+    EXPECT_EQ(nombre, "Obra");
+}
+
+TEST_F(EntornoDirectorio, AnadirIntegrantes)
+{
+    QList<QStringList> guardados;
+    HojaAgregarMiembros h(dir.get(), {yo, "u2"}, std::nullopt, [&](const QList<Persona> &g) {
+        QStringList ids;
+        for (const Persona &p : g)
+            ids << p.id;
+        guardados << ids;
+    });
+    h.show();
+    QListView *l = h.selector()->lista();
+    EXPECT_EQ(l->model()->rowCount(), 5);   // @fer, Ana, Carlos, Dani, Eva
+    EXPECT_FALSE(h.botonPrincipal()->isEnabled());
+    clicEnFila(l, 4);
+    clicEnFila(l, 1);
+    clicEnFila(l, 2);
+    EXPECT_EQ(h.subtitulo()->text(), "3 seleccionadas");
+    // Hidden by a search, still chosen and handed over, in list order.
+    QTest::keyClicks(h.selector()->campoBusqueda(), "zzz");
+    EXPECT_TRUE(h.selector()->vacio()->isVisible());
+    EXPECT_TRUE(h.selector()->findChild<QLabel *>("vacioTitulo")->text().contains("zzz"));
+    for (bool oscuro : {false, true}) {
+        TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
+        QApplication::processEvents();
+        h.selector()->campoBusqueda()->clear();
+        EXPECT_FALSE(capturarPng(&h, QStringLiteral("hoja_anadirIntegrantes_%1").arg(oscuro ? "oscuro" : "claro")).isEmpty());
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+    QTest::mouseClick(h.botonPrincipal(), Qt::LeftButton);
+    ASSERT_EQ(guardados.size(), 1);
+    EXPECT_EQ(guardados[0], QStringList({"u1", "u3", "u5"}));
+    EXPECT_TRUE(h.isVisible());   // the opener closes it
+    // Everybody already in: the empty view with its reason.
+    HojaAgregarMiembros todos(dir.get(), {yo, "u1", "u2", "u3", "u4", "u5", "u6"}, std::nullopt, {});
+    todos.show();
+    EXPECT_TRUE(todos.selector()->vacio()->isVisible());
+    EXPECT_EQ(todos.selector()->findChild<QLabel *>("vacioDetalle")->text(), "Ya están todas en el grupo.");
+}
+
+TEST(HojaEditarGrupo, GuardarSoloConNombreYEscapeNoGuarda)
+{
+    int guardados = 0;
+    QStringList ultimo;
+    HojaEditarGrupo h("Obra", "", [&](const QString &t, const QString &d) {
+        ++guardados;
+        ultimo = {t, d};
+    });
+    h.show();
+    EXPECT_TRUE(h.botonPrincipal()->isEnabled());   // an empty description may be saved
+    h.campoNombre()->setText(" \t");
+    EXPECT_FALSE(h.botonPrincipal()->isEnabled());
+    QTest::keyClick(h.campoNombre(), Qt::Key_Return);
+    EXPECT_EQ(guardados, 0);
+    h.campoNombre()->setText(" Obra norte ");
+    QTest::keyClick(h.campoNombre(), Qt::Key_Return);
+    EXPECT_EQ(ultimo, QStringList({" Obra norte ", ""}));
+    EXPECT_TRUE(h.isVisible());   // the opener closes it
+    QTest::keyClick(h.campoNombre(), Qt::Key_Escape);
+    EXPECT_EQ(guardados, 1);
+    EXPECT_FALSE(h.isVisible());
+}
+
+TEST(AccionesMiembro, QuienPuedeQue)
+{
+    Chat c;
+    c.id = "g";
+    c.creadorUid = "ana";
+    c.miembros = {"ana", "bea", "carl"};
+    c.admins = {"ana"};
+    Chat dos = c;
+    dos.admins = {"ana", "bea"};
+    Chat sinAdmins = c;
+    sinAdmins.admins = {};
+    struct Caso {
+        const char *nombre;
+        Chat chat;
+        QString yo, uid;
+        QStringList ids;
+    };
+    const auto ids = [](const QList<std::pair<QString, QString>> &l) {
+        QStringList r;
+        for (const auto &[id, texto] : l)
+            r << id;
+        return r;
+    };
+    const std::vector<Caso> casos = {
+        {"el admin con un miembro", c, "ana", "bea", {"perfil", "hacerAdmin", "quitar"}},
+        {"el único admin no se quita ni sale", c, "ana", "ana", {}},
+        {"con otro admin, sí", dos, "ana", "ana", {"quitarAdmin", "salir"}},
+        {"un miembro con otro: solo el perfil", c, "bea", "carl", {"perfil"}},
+        {"un miembro consigo: salir", c, "bea", "bea", {"salir"}},
+        {"el creador sin lista de admins gestiona", sinAdmins, "ana", "carl", {"perfil", "hacerAdmin", "quitar"}},
+    };
+    for (const Caso &k : casos)
+        EXPECT_EQ(ids(accionesMiembro(k.chat, k.yo, k.uid, true)), k.ids) << k.nombre;
+}
+
+TEST(Reporte, CamposDelDocumento)
+{
+    Mensaje m;
+    m.id = "m1";
+    m.autorUid = "bea";
+    m.autorNombre = "Bea";
+    m.texto = QString(700, QLatin1Char('x'));
+    DatosReporte d;
+    d.empresaId = "e1";
+    d.chatId = "c1";
+    d.miUid = "ana";
+    d.miNombre = "Ana";
+    const auto campos = [](const db::FieldInputs &f) {
+        QMap<QString, QString> r;
+        for (const auto &[k, v] : f)
+            if (!v.isFieldValue())
+                r.insert(QString::fromStdString(k.toString()), QString::fromStdString(v.value().stringValue()));
+        return r;
+    };
+    auto r = campos(camposReporte(m, nullptr, d));
+    EXPECT_EQ(r.keys(), QStringList({"chatId", "contenidoId", "contenidoPath", "empresaId", "estado", "motivo",
+                                     "reportadoNombre", "reportadoUid", "reportanteNombre", "reportanteUid", "textoContenido",
+                                     "tipo"}));
+    EXPECT_EQ(r["motivo"], "spam");
+    EXPECT_EQ(r["tipo"], "mensaje");
+    EXPECT_EQ(r["estado"], "nuevo");
+    EXPECT_EQ(r["contenidoPath"], "empresas/e1/chats/c1/mensajes/m1");
+    EXPECT_EQ(r["textoContenido"].size(), 500);
+    // A note trimmed and cut to 500 characters; a placeholder name stored as ""; no chat, no chatId.
+    m.autorNombre = "SIN nombre";
+    d.chatId.clear();
+    d.motivo = "contenido sexual";
+    d.notas = "\n\n  " + QString(600, QLatin1Char('n')) + " \n";
+    r = campos(camposReporte(m, nullptr, d));
+    EXPECT_FALSE(r.contains("chatId"));
+    EXPECT_EQ(r["contenidoPath"], "empresas/e1/chats//mensajes/m1");
+    EXPECT_EQ(r["reportadoNombre"], "");
+    EXPECT_EQ(r["motivo"], "contenido sexual");
+    EXPECT_EQ(r["notas"], QString(500, QLatin1Char('n')));
+    d.notas = " \n\t ";
+    EXPECT_FALSE(campos(camposReporte(m, nullptr, d)).contains("notas"));
+}
