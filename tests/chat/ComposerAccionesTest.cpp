@@ -303,8 +303,9 @@ TEST_F(EntornoVista, AccionesDelMenuDeMensaje)
     EXPECT_FALSE(tiene(deBea, "editar"));
     EXPECT_TRUE(tiene(deBea, "bloquear"));
     EXPECT_FALSE(tiene(mio, "bloquear"));
-    // No report sheet here: the entry is left out rather than dead.
-    EXPECT_FALSE(tiene(deBea, "reportar"));
+    // Someone else's message can be reported (the report sheet is registered); one's own cannot.
+    EXPECT_TRUE(tiene(deBea, "reportar"));
+    EXPECT_FALSE(tiene(mio, "reportar"));
     EXPECT_TRUE(tiene(deBea, "reaccion:👍"));
 
     // A quick reaction writes Ana's entry.

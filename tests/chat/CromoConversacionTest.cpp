@@ -200,7 +200,7 @@ TEST_F(EntornoVista, MenuDeOpcionesEnSuOrdenConEstadosYAcciones)
     EXPECT_EQ(grupo, QStringList({"Mensajes fijados (0)", "Mensajes importantes (0)", "Silenciar", "Fijar chat arriba",
                                   "Archivar", "Enviar zumbido", "Copiar enlace del chat", "Fondo del chat…",
                                   "Nueva encuesta", "Programar mensaje", "Mensajes programados (0)",
-                                  "Seleccionar mensajes"}));
+                                  "Carpetas del chat (0)", "Seleccionar mensajes"}));
     EXPECT_FALSE(grupo.contains("Vaciar chat"));
     EXPECT_TRUE(std::is_sorted(grupos.begin(), grupos.end()));
     // The real menu: a divider between groups; every action enabled here.
