@@ -6,6 +6,8 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <atomic>
+
 #include <sys/socket.h>
 
 namespace service {
@@ -260,11 +262,27 @@ void ConexionHttp::procesar()
     }
 }
 
+namespace {
+std::atomic<qint64> g_bytesBuscados{0};
+}
+
+qint64 ConexionHttp::bytesBuscados()
+{
+    return g_bytesBuscados.load(std::memory_order_relaxed);
+}
+
+// Puts bytes taken from the socket back in front of what it still holds, in their order.
+void ConexionHttp::devolver(const QByteArray &bytes)
+{
+    for (qsizetype i = bytes.size() - 1; i >= 0; --i)
+        m_socket->ungetChar(bytes[i]);
+}
+
 // True when it moved on to another state that may use the bytes still buffered.
 bool ConexionHttp::leerCabeceras()
 {
     // Empty lines before a request are allowed (a client's stray CRLF after a body).
-    while (m_socket->bytesAvailable() > 0) {
+    while (m_cabeza.isEmpty() && m_socket->bytesAvailable() > 0) {
         char c;
         if (!m_socket->peek(&c, 1) || (c != '\r' && c != '\n'))
             break;
@@ -276,18 +294,27 @@ bool ConexionHttp::leerCabeceras()
         m_estado = Estado::cabeceras;
         armar(m_limites.esperaCabeceras);
     }
-    const QByteArray vistos = m_socket->peek(m_limites.maximoCabeceras + 4);
-    qsizetype fin = vistos.indexOf("\r\n\r\n");
+    // The head is taken from the socket as it comes, and only the new bytes (with the three
+    // before them, where an end may have begun) are searched: a client dribbling its headers
+    // a byte at a time costs each byte once, not the whole head again on every piece.
+    const qsizetype antes = m_cabeza.size();
+    m_cabeza += m_socket->read(m_limites.maximoCabeceras + 4 - antes);
+    const qsizetype desde = std::max<qsizetype>(0, antes - 3);
+    g_bytesBuscados.fetch_add(m_cabeza.size() - desde, std::memory_order_relaxed);
+    qsizetype fin = m_cabeza.indexOf("\r\n\r\n", desde);
     qsizetype separador = 4;
-    if (const qsizetype lf = vistos.indexOf("\n\n"); lf >= 0 && (fin < 0 || lf < fin)) {
+    if (const qsizetype lf = m_cabeza.indexOf("\n\n", desde); lf >= 0 && (fin < 0 || lf < fin)) {
         fin = lf;
         separador = 2;
     }
     if (fin < 0 || fin > m_limites.maximoCabeceras) {
-        if (vistos.size() > m_limites.maximoCabeceras)
+        if (m_cabeza.size() > m_limites.maximoCabeceras)
             fallar(431, "INVALID_ARGUMENT", "Las cabeceras de la petición son demasiado grandes.");
         return false;
     }
+    const QByteArray vistos = std::exchange(m_cabeza, QByteArray());
+    // What came after the head (a body, the next request) stays in the socket.
+    devolver(vistos.mid(fin + separador));
 
     Cabeza cabeza = leerCabeza(vistos.left(fin), m_limites.maximoLineasCabecera);
     m_head = cabeza.peticion.metodo == "HEAD";
@@ -306,7 +333,8 @@ bool ConexionHttp::leerCabeceras()
 
     Admision a = m_servidor.admitir(m_peticion, mejora);
     if (a.tipo == Admision::Tipo::canal && mejora && !hayCuerpo) {
-        // The WebSocket server reads the handshake itself: the bytes stay in the buffer.
+        // The WebSocket server reads the handshake itself: the head goes back into the buffer.
+        devolver(vistos.left(fin + separador));
         m_reloj.stop();
         m_estado = Estado::atendiendo;
         QTcpSocket *s = m_socket;
@@ -318,7 +346,6 @@ bool ConexionHttp::leerCabeceras()
         deleteLater();
         return false;
     }
-    m_socket->read(fin + separador);
     ++m_numero;
     if (a.tipo != Admision::Tipo::cuerpo) {
         if (a.tipo == Admision::Tipo::canal)

@@ -19,6 +19,9 @@ public:
     ~ConexionHttp() override;
 
     void responder(quint64 numero, RespuestaHttp respuesta);
+    // Bytes of request heads searched for their end, by every connection of the process so
+    // far: the work a head costs (tests measure it).
+    static qint64 bytesBuscados();
 
 private:
     enum class Estado { esperando, cabeceras, cuerpo, atendiendo, escribiendo, descartando };
@@ -26,6 +29,7 @@ private:
 
     void procesar();
     bool leerCabeceras();
+    void devolver(const QByteArray &bytes);
     bool leerCuerpo();
     bool anadirCuerpo(const char *datos, qint64 n);
     bool decodificarTrozos(char c);
@@ -46,7 +50,8 @@ private:
     Estado m_estado = Estado::esperando;
     quint64 m_numero = 0;
 
-    // The request being read.
+    // The request being read: its head as far as it came, then the request.
+    QByteArray m_cabeza;
     PeticionHttp m_peticion;
     bool m_http10 = false;
     bool m_head = false;

@@ -4,6 +4,7 @@
 #include "RedPrueba.h"
 #include "support/CapturaRegistro.h"
 
+#include "service/ConexionHttp.h"
 #include "service/Endpoint.h"
 #include "service/Servicio.h"
 
@@ -431,4 +432,31 @@ TEST(ServidorHttp, UnCanalCuentaComoConexionMientrasVive)
     // Once the channel closes its connection is free again.
     canal.reset();
     EXPECT_TRUE(atiendeOtraConexion(s.url()));
+}
+
+// A head dribbled in small pieces is searched once, not again from its start on every piece:
+// the work grows with the head's size, not with its square.
+TEST(ServidorHttp, CabecerasPorGoteoCuestanCadaByteUnaVez)
+{
+    ServicioRed s([](OpcionesServicio &o) { o.limites.maximoLineasCabecera = 1000; });
+    ClienteCrudo c(s.url());
+    c.socket().setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    const qint64 antes = ConexionHttp::bytesBuscados();
+    QByteArray cabeza = "GET /nada HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    c.enviar(cabeza);
+    // 600 lines of 40 bytes, each its own TCP segment, the server reading each before the next.
+    const QByteArray linea = "X-Relleno: 0123456789012345678901234567\r\n";
+    for (int i = 0; i < 600; ++i) {
+        c.enviar(linea);
+        cabeza += linea;
+        c.socket().waitForBytesWritten(100);
+        if (i % 20 == 0)
+            QThread::usleep(500);
+    }
+    c.enviar("\r\n");
+    ASSERT_TRUE(c.esperarTexto("No existe."));
+    const qint64 trabajo = ConexionHttp::bytesBuscados() - antes;
+    // Each byte once, and three more per piece. Searching the whole head on every piece is
+    // hundreds of times this.
+    EXPECT_LE(trabajo, cabeza.size() + 2 + 3 * 700) << "bytes buscados: " << trabajo << " de " << cabeza.size();
 }
