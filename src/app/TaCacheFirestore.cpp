@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -83,6 +84,24 @@ bool nombreDeCarpeta(const QString &n)
 {
     return !n.isEmpty() && n != QLatin1String(".") && n != QLatin1String("..") && !n.contains(QLatin1Char('/'))
         && !n.contains(QChar(0));
+}
+
+// The cache folder and what is missing of it below `soporte`, owner-only (0700); an existing
+// cache folder is made so too. False when it cannot be made.
+bool crearCarpetaPrivada(const QString &soporte, const QString &dir)
+{
+    if (!QDir().mkpath(soporte))
+        return false;
+    const QString relativa = QDir(soporte).relativeFilePath(dir);
+    QString actual = soporte;
+    for (const QString &parte : relativa.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        actual = QDir(actual).filePath(parte);
+        const QByteArray ruta = QFile::encodeName(actual);
+        if (::mkdir(ruta.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    ::chmod(QFile::encodeName(dir).constData(), 0700);
+    return QFileInfo(dir).isDir();
 }
 
 void cerrar(int fd)
@@ -164,6 +183,8 @@ void guardarEstado(const Estado &e, const QString &soporte, Binario binario)
     QSaveFile f(archivoEstado(soporte, binario));
     if (!f.open(QIODevice::WriteOnly))
         return;
+    // Owner-only whatever the umask, as the cache it describes.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
     f.commit();
 }
@@ -225,14 +246,14 @@ Decision preparar(const QString &soporte, const QString &app, const QString &pro
         return Decision::rendida;
 
     const QString dir = carpeta(soporte, app, proyecto);
-    if (!QDir().mkpath(dir))
+    if (!crearCarpetaPrivada(soporte, dir))
         return Decision::sinCarpeta;
 
     const QString candado = QDir(dir).filePath(QStringLiteral("LOCK"));
     // A lock this process already holds is reused, never opened a second time.
     auto ya = candados().find(candado);
     const bool nuevo = ya == candados().end();
-    int fd = nuevo ? ::open(QFile::encodeName(candado).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644) : ya->second;
+    int fd = nuevo ? ::open(QFile::encodeName(candado).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600) : ya->second;
     if (fd < 0)
         return Decision::sinCandado;
     if (nuevo) {

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -371,4 +372,53 @@ TEST_F(CacheFirestore, SondaYVigilancia)
     EXPECT_EQ(e.rendidaEnBuild, "b1");
     EXPECT_EQ(e.intentos, 0);
     EXPECT_EQ(lanzar("b1"), Decision::rendida);
+}
+
+// The cache holds the user's documents and download URLs: its folder, its files and the state
+// file are the owner's alone whatever the umask, and a cache left open to others (by an older
+// version) is closed when opened again.
+TEST_F(CacheFirestore, LaCacheYSuEstadoSonSoloDelDueno)
+{
+    const mode_t umaskAntes = ::umask(022);
+    struct Restaurar {
+        mode_t m;
+        ~Restaurar() { ::umask(m); }
+    } restaurar{umaskAntes};
+    auto modo = [](const QString &ruta) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    auto abrirYEscribir = [&](const char *nombre) {
+        ASSERT_EQ(preparar(m_soporte, "tandelo", "integrado", "b1"), Decision::disco) << nombre;
+        db::ServidorMemoria servidor;
+        db::Database database(std::make_unique<db::TransporteMemoria>(servidor),
+                              db::DatabaseSettings{carpetaCache().toStdString()});
+        ASSERT_TRUE(database.cacheEnDisco()) << nombre;
+        database.document("usuarios/u1").set(db::Value::map({{"nombre", "Ana"}}));
+        girar(50);
+    };
+    auto archivosPrivados = [&](const char *nombre) {
+        EXPECT_EQ(modo(carpetaCache()), 0700) << nombre;
+        EXPECT_EQ(modo(archivoEstado(m_soporte, Binario::publicado)), 0600) << nombre;
+        int archivos = 0;
+        for (const QFileInfo &f : QDir(carpetaCache()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            ++archivos;
+            EXPECT_EQ(modo(f.absoluteFilePath()), 0600) << nombre << ": " << f.fileName().toStdString();
+        }
+        EXPECT_GE(archivos, 4) << nombre;   // LOCK, CURRENT, a manifest, a log…
+    };
+
+    abrirYEscribir("nueva");
+    archivosPrivados("nueva");
+    // The folders made for it below the app's data folder too.
+    for (QString d = carpetaCache(); d != m_soporte; d = QFileInfo(d).path())
+        EXPECT_EQ(modo(d), 0700) << d.toStdString();
+    olvidarParaPruebas();
+
+    ::chmod(QFile::encodeName(carpetaCache()).constData(), 0755);
+    for (const QFileInfo &f : QDir(carpetaCache()).entryInfoList(QDir::Files))
+        ::chmod(QFile::encodeName(f.absoluteFilePath()).constData(), 0644);
+    ::chmod(QFile::encodeName(archivoEstado(m_soporte, Binario::publicado)).constData(), 0644);
+    abrirYEscribir("abierta a otros");
+    archivosPrivados("abierta a otros");
 }

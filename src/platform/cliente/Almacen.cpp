@@ -1,10 +1,14 @@
 #include "platform/cliente/Almacen.h"
 
 #include <leveldb/db.h>
+#include <leveldb/env.h>
 #include <leveldb/write_batch.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
+
+#include <sys/stat.h>
 
 namespace db::cliente {
 
@@ -44,6 +48,64 @@ public:
 private:
     std::map<std::string, std::string, std::less<>> m_datos;
 };
+
+namespace fs = std::filesystem;
+
+// LevelDB's own environment creates its files with the umask (0644 as a rule): this one makes
+// every file it creates owner-only, as soon as it exists inside the already private folder.
+class EntornoPrivado final : public leveldb::EnvWrapper {
+public:
+    EntornoPrivado() : leveldb::EnvWrapper(leveldb::Env::Default()) {}
+
+    leveldb::Status NewWritableFile(const std::string &f, leveldb::WritableFile **r) override
+    {
+        return privado(f, target()->NewWritableFile(f, r));
+    }
+    leveldb::Status NewAppendableFile(const std::string &f, leveldb::WritableFile **r) override
+    {
+        return privado(f, target()->NewAppendableFile(f, r));
+    }
+    leveldb::Status LockFile(const std::string &f, leveldb::FileLock **l) override
+    {
+        return privado(f, target()->LockFile(f, l));
+    }
+    leveldb::Status NewLogger(const std::string &f, leveldb::Logger **r) override
+    {
+        return privado(f, target()->NewLogger(f, r));
+    }
+
+private:
+    static leveldb::Status privado(const std::string &f, leveldb::Status s)
+    {
+        if (s.ok())
+            ::chmod(f.c_str(), 0600);
+        return s;
+    }
+};
+
+// The folder and whatever is missing above it, each created owner-only; the folder itself is
+// made 0700 and the files an older version left in it 0600 (it holds the user's documents).
+bool prepararCarpeta(const fs::path &carpeta)
+{
+    std::error_code ec;
+    if (!fs::is_directory(carpeta, ec)) {
+        if (carpeta.has_parent_path() && carpeta.parent_path() != carpeta)
+            prepararCarpeta(carpeta.parent_path());
+        if (::mkdir(carpeta.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+void hacerPrivada(const fs::path &carpeta)
+{
+    std::error_code ec;
+    fs::permissions(carpeta, fs::perms::owner_all, fs::perm_options::replace, ec);
+    for (const fs::directory_entry &e : fs::directory_iterator(carpeta, ec)) {
+        if (e.is_regular_file(ec) && !e.is_symlink(ec))
+            fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+    }
+}
 
 class AlmacenLevelDb final : public Almacen {
 public:
@@ -95,10 +157,12 @@ std::unique_ptr<Almacen> Almacen::memoria()
 
 std::unique_ptr<Almacen> Almacen::abrirDisco(const std::string &carpeta, std::string *error)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(carpeta, ec);
+    static EntornoPrivado entorno;
+    if (prepararCarpeta(carpeta))
+        hacerPrivada(carpeta);
     leveldb::Options op;
     op.create_if_missing = true;
+    op.env = &entorno;
     leveldb::DB *db = nullptr;
     const auto s = leveldb::DB::Open(op, carpeta, &db);
     if (!s.ok()) {

@@ -6,6 +6,8 @@
 // On disk the folder is LevelDB's own: it holds "LOCK" (an fcntl write lock taken while open, so a
 // second process cannot open the same cache) and "CURRENT", replaced by a new file at every open.
 // Writes are not synced: they survive the process being killed, not a power cut.
+// The folder is private: created 0700 (and made so when it exists), every file in it 0600,
+// whatever the umask (it holds the user's documents and download URLs).
 #include <functional>
 #include <memory>
 #include <optional>
