@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -56,15 +57,24 @@ bool preparar(const std::string &conexion, const std::string &archivoClave, std:
 
 pg_conn *conectar(const std::string &conexion, const std::string &clave)
 {
-    const char *claves[] = {"dbname", "password", "application_name", nullptr, nullptr};
-    const char *valores[] = {conexion.c_str(), clave.c_str(), "tandelo-servicio", nullptr, nullptr};
-    if (clave.empty()) {
-        claves[1] = "application_name";
-        valores[1] = "tandelo-servicio";
-        claves[2] = nullptr;
-        valores[2] = nullptr;
+    // A database that stops answering must fail the service's calls within seconds, not hang
+    // them: a bound on connecting, TCP keepalives and an unacknowledged-data timeout (a host or
+    // a network gone), and a statement timeout on the server (a query stuck behind a lock).
+    // They come before the address, so settings the address gives itself win.
+    std::vector<const char *> claves = {"connect_timeout", "keepalives", "keepalives_idle", "keepalives_interval",
+                                        "keepalives_count", "tcp_user_timeout", "options"};
+    std::vector<const char *> valores = {kEsperaConexion, "1", "5", "2", "3", kEsperaTcp, kOpcionesSesion};
+    claves.push_back("dbname");
+    valores.push_back(conexion.c_str());
+    if (!clave.empty()) {
+        claves.push_back("password");
+        valores.push_back(clave.c_str());
     }
-    PGconn *c = PQconnectdbParams(claves, valores, 1);
+    claves.push_back("application_name");
+    valores.push_back("tandelo-servicio");
+    claves.push_back(nullptr);
+    valores.push_back(nullptr);
+    PGconn *c = PQconnectdbParams(claves.data(), valores.data(), 1);
     // Notices ("already exists, skipping") are for a person at a console, not the service's log.
     PQsetNoticeProcessor(c, [](void *, const char *) {}, nullptr);
     return c;

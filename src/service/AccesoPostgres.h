@@ -14,7 +14,14 @@ namespace service::acceso_postgres {
 // address is not valid, carries a password, or the key file cannot be used.
 bool preparar(const std::string &conexion, const std::string &archivoClave, std::string &clave, std::string &error);
 
-// A new connection (check PQstatus) with `clave` when not empty; notices are not printed.
+// The bounds every connection gets unless its address sets them itself: seconds to connect,
+// milliseconds of unacknowledged data before TCP gives up, and the session's statement timeout.
+inline constexpr char kEsperaConexion[] = "5";
+inline constexpr char kEsperaTcp[] = "10000";
+inline constexpr char kOpcionesSesion[] = "-c statement_timeout=30000";
+
+// A new connection (check PQstatus) with `clave` when not empty, under the bounds above;
+// notices are not printed.
 pg_conn *conectar(const std::string &conexion, const std::string &clave);
 
 // A server's message without its trailing line break.

@@ -3,10 +3,12 @@
 #include "service/Enchufes.h"
 #include "service/JsonEventos.h"
 #include "service/SalidaCanales.h"
+#include "service/ServidorHttp.h"
 #include "platform/base/Registro.h"
 
 #include "platform/db/Json.h"
 
+#include <QDateTime>
 #include <QTimer>
 
 namespace service {
@@ -27,6 +29,8 @@ constexpr size_t kMaxIdEscritura = 128;
 // A channel closed for what it has waiting gets this long to read the close frame; then the
 // connection is cut, so its buffer is freed even if the client never reads again.
 constexpr int kGraciaCierreMs = 2000;
+// How old a look at the session may be for a request to go on without a new one.
+constexpr qint64 kRevisionSesionMs = 2000;
 
 // A JSON list of document paths (the `have` of a resumed listen).
 db::Result<std::vector<db::Path>> rutasDe(const json &lista)
@@ -56,27 +60,76 @@ json confirmacion(const json &id, const Confirmacion &c)
 
 } // namespace
 
-CanalWs::CanalWs(std::unique_ptr<QWebSocket> ws, Servicio &servicio, Enchufes &enchufes, QObject *parent)
-    : QObject(parent), m_ws(std::move(ws)), m_servicio(servicio), m_enchufes(enchufes),
-      m_salida(servicio.salidaCanales()), m_buzon(std::make_shared<Buzon>(this, [this] { soltarCambios(); }))
+CanalWs::CanalWs(std::unique_ptr<QWebSocket> ws, Servicio &servicio, Enchufes &enchufes, QThreadPool &pool,
+                 EntradaCanales &entrada, QObject *parent)
+    : QObject(parent), m_ws(std::move(ws)), m_servicio(servicio), m_enchufes(enchufes), m_pool(pool),
+      m_entrada(entrada), m_salida(servicio.salidaCanales()),
+      m_buzon(std::make_shared<Buzon>(this, [this] { soltarCambios(); }))
 {
-    // A message is one request: far below this. Bigger ones are refused before they fill memory.
-    m_ws->setMaxAllowedIncomingMessageSize(64 * 1024 * 1024);
-    m_ws->setMaxAllowedIncomingFrameSize(64 * 1024 * 1024);
+    const OpcionesServicio &op = servicio.opciones();
+    // Until it authenticates a channel takes small messages only (a token fits); bigger ones
+    // close it (1009) before they fill memory.
+    m_entradaPermitida = op.limiteEntradaAnonima;
+    m_entrada.tomar(m_entradaPermitida);
+    m_ws->setMaxAllowedIncomingMessageSize(quint64(m_entradaPermitida));
+    m_ws->setMaxAllowedIncomingFrameSize(quint64(m_entradaPermitida));
     connect(m_ws.get(), &QWebSocket::textMessageReceived, this, &CanalWs::alMensaje);
     connect(m_ws.get(), &QWebSocket::disconnected, this, &QObject::deleteLater);
     m_caducidad = new QTimer(this);
     m_caducidad->setSingleShot(true);
-    connect(m_caducidad, &QTimer::timeout, this, [this] { identidadVigente(); });
+    connect(m_caducidad, &QTimer::timeout, this, [this] {
+        m_revisar = true;
+        if (!m_esperando)
+            revisarSesion();
+    });
     connect(m_ws.get(), &QWebSocket::bytesWritten, this, &CanalWs::anotarSalida);
+
+    m_sinAutenticar = new QTimer(this);
+    m_sinAutenticar->setSingleShot(true);
+    connect(m_sinAutenticar, &QTimer::timeout, this, [this] {
+        if (m_identidad.autenticada() || m_cerrando)
+            return;
+        m_cerrando = true;
+        m_escuchas.clear();
+        m_ws->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("sin autenticar"));
+        QTimer::singleShot(kGraciaCierreMs, this, [this] { m_ws->abort(); });
+    });
+    m_sinAutenticar->start(op.limites.esperaAutenticacion);
+    m_inactividad = new QTimer(this);
+    m_inactividad->setSingleShot(true);
+    connect(m_inactividad, &QTimer::timeout, this, &CanalWs::alInactividad);
+    connect(m_ws.get(), &QWebSocket::textFrameReceived, this, &CanalWs::alActividad);
+    connect(m_ws.get(), &QWebSocket::binaryFrameReceived, this, &CanalWs::alActividad);
+    connect(m_ws.get(), &QWebSocket::pong, this, &CanalWs::alActividad);
+    m_inactividad->start(op.limites.esperaInactiva / 2);
 }
 
 CanalWs::~CanalWs()
 {
     m_avisoSesiones.reset();
     m_salida.quitar(this);
+    m_entrada.soltar(m_entradaPermitida);
     m_buzon->cerrar();
     m_escuchas.clear();   // cancels every listen before the socket goes
+}
+
+void CanalWs::alActividad()
+{
+    m_pingEnviado = false;
+    m_inactividad->start(m_servicio.opciones().limites.esperaInactiva / 2);
+}
+
+// Halfway through the idle time a live client is asked for a sign (its WebSocket answers a
+// ping by itself); one that gave none by the end is cut.
+void CanalWs::alInactividad()
+{
+    if (m_pingEnviado) {
+        m_ws->abort();
+        return;
+    }
+    m_pingEnviado = true;
+    m_ws->ping();
+    m_inactividad->start(m_servicio.opciones().limites.esperaInactiva / 2);
 }
 
 void CanalWs::enviar(const json &m)
@@ -153,11 +206,38 @@ void CanalWs::responderError(const json &id, const db::Error &e)
 void CanalWs::alMensaje(const QString &texto)
 {
     db::Result<json> m = db::parseJson(texto.toStdString());
-    if (!m.ok() || !m->is_object() || !m->contains("op") || !(*m)["op"].is_string()) {
-        responderError(nullptr, db::Error(db::Code::InvalidArgument, "Mensaje no válido."));
+    const qint64 n = texto.size();
+    // A message that is not one keeps its place in the order: it is answered when its turn comes.
+    m_enEspera.push_back(m.ok() ? std::move(*m) : json());
+    m_bytesEnEspera += n;
+    m_tamanosEnEspera.push_back(n);
+    // What waits for the pool is bounded as the messages themselves are.
+    if (m_bytesEnEspera > 2 * m_entradaPermitida + 4096) {
+        m_enEspera.clear();
+        m_tamanosEnEspera.clear();
+        m_bytesEnEspera = 0;
+        m_escuchas.clear();
+        m_cerrando = true;
+        m_ws->close(QWebSocketProtocol::CloseCodeTooMuchData, QStringLiteral("demasiado por recibir"));
+        QTimer::singleShot(kGraciaCierreMs, this, [this] { m_ws->abort(); });
         return;
     }
-    atender(*m);
+    seguir();
+}
+
+void CanalWs::seguir()
+{
+    while (!m_esperando && !m_enEspera.empty() && !m_cerrando) {
+        json m = std::move(m_enEspera.front());
+        m_enEspera.pop_front();
+        m_bytesEnEspera -= m_tamanosEnEspera.front();
+        m_tamanosEnEspera.pop_front();
+        if (!m.is_object() || !m.contains("op") || !m["op"].is_string()) {
+            responderError(nullptr, db::Error(db::Code::InvalidArgument, "Mensaje no válido."));
+            continue;
+        }
+        atender(m);
+    }
 }
 
 void CanalWs::atender(const json &m)
@@ -177,28 +257,16 @@ void CanalWs::atender(const json &m)
         std::string token;
         if (auto it = m.find("token"); it != m.end() && it->is_string())
             token = it->get<std::string>();
-        bool rechazado = false;
-        Identidad nueva = m_enchufes.identidad(QByteArray::fromStdString(token), rechazado);
-        if (nueva.uid != m_identidad.uid) {
-            // Listens were granted to the previous identity: they end.
-            std::vector<std::int64_t> targets;
-            for (const auto &[t, e] : m_escuchas)
-                targets.push_back(t);
-            m_escuchas.clear();
-            for (std::int64_t t : targets)
-                enviar({{"op", "listenError"}, {"target", t}, {"error", db::toJson(db::Error(db::Code::Unauthenticated))}});
-        }
-        m_identidad = nueva;
-        vigilarIdentidad();
-        if (rechazado) {
-            responderError(id, db::Error(db::Code::Unauthenticated));
-        } else {
-            m_identidadTerminada = false;
-            enviar({{"op", "auth"}, {"id", id}, {"uid", m_identidad.uid}});
-        }
-        return;
+        return autenticar(id, std::move(token));
     }
 
+    // A request waits (in its place) for a look at the session when one is due.
+    if (op != "unlisten" && revisionPendiente()) {
+        m_enEspera.push_front(m);
+        m_tamanosEnEspera.push_front(0);
+        revisarSesion();
+        return;
+    }
     if (op != "unlisten" && !identidadVigente())
         return responderError(id, db::Error(db::Code::Unauthenticated,
                                             "La sesión de este canal terminó: autentícalo otra vez."));
@@ -331,18 +399,89 @@ void CanalWs::atender(const json &m)
     responderError(id, db::Error(db::Code::Unimplemented, "Operación desconocida: " + op + "."));
 }
 
+// The token is verified on the pool (it may read the accounts' database); whatever the client
+// sent after the `auth` waits for the answer, so it runs under it.
+void CanalWs::autenticar(const json &id, std::string token)
+{
+    m_esperando = true;
+    m_pool.start([enchufes = &m_enchufes, buzon = m_buzon, this, id, token = std::move(token)] {
+        bool rechazado = false;
+        Identidad nueva = enchufes->identidad(QByteArray::fromStdString(token), rechazado);
+        buzon->enviar([this, id, nueva = std::move(nueva), rechazado] { alAutenticar(id, nueva, rechazado); });
+    });
+}
+
+void CanalWs::alAutenticar(const json &id, Identidad nueva, bool rechazado)
+{
+    m_esperando = false;
+    if (nueva.uid != m_identidad.uid) {
+        // Listens were granted to the previous identity: they end.
+        std::vector<std::int64_t> targets;
+        for (const auto &[t, e] : m_escuchas)
+            targets.push_back(t);
+        m_escuchas.clear();
+        for (std::int64_t t : targets)
+            enviar({{"op", "listenError"}, {"target", t}, {"error", db::toJson(db::Error(db::Code::Unauthenticated))}});
+    }
+    m_identidad = std::move(nueva);
+    m_revisar = false;
+    m_revisada.start();
+    vigilarIdentidad();
+    if (rechazado) {
+        responderError(id, db::Error(db::Code::Unauthenticated));
+    } else {
+        m_identidadTerminada = false;
+        if (!m_identidad.uid.empty()) {
+            // Someone: the channel may stay, it no longer counts as anonymous, and it takes
+            // bigger messages (as far as the service's total allows).
+            m_sinAutenticar->stop();
+            ServidorHttp::acreditar(m_ws.get());
+            const OpcionesServicio &op = m_servicio.opciones();
+            m_entradaPermitida = m_entrada.ampliar(m_entradaPermitida, op.limiteEntradaCanal);
+            m_ws->setMaxAllowedIncomingMessageSize(quint64(m_entradaPermitida));
+            m_ws->setMaxAllowedIncomingFrameSize(quint64(m_entradaPermitida));
+        }
+        enviar({{"op", "auth"}, {"id", id}, {"uid", m_identidad.uid}});
+    }
+    seguir();
+}
+
+bool CanalWs::revisionPendiente() const
+{
+    if (m_identidadTerminada || m_identidad.servidor || m_identidad.uid.empty())
+        return false;
+    return m_revisar || !m_revisada.isValid() || m_revisada.hasExpired(kRevisionSesionMs) ||
+           (m_identidad.expiraMs > 0 && m_identidad.expiraMs <= QDateTime::currentMSecsSinceEpoch());
+}
+
+// Whether the session still stands is asked on the pool (on a shared store it may read the
+// database); requests wait for the answer.
+void CanalWs::revisarSesion()
+{
+    if (m_esperando || m_identidadTerminada || m_identidad.uid.empty())
+        return;
+    m_esperando = true;
+    m_revisar = false;
+    m_pool.start([enchufes = &m_enchufes, buzon = m_buzon, this, id = m_identidad] {
+        const qint64 falta = enchufes->restante(id);
+        buzon->enviar([this, falta] {
+            m_esperando = false;
+            m_revisada.start();
+            if (falta <= 0) {
+                terminarIdentidad();
+            } else if (m_identidad.expiraMs > 0) {
+                m_caducidad->start(int(std::min<qint64>(falta, 3600 * 1000)));
+            }
+            if (m_revisar)
+                revisarSesion();
+            seguir();
+        });
+    });
+}
+
 bool CanalWs::identidadVigente()
 {
-    if (m_identidadTerminada)
-        return false;
-    const qint64 falta = m_enchufes.restante(m_identidad);
-    if (falta > 0) {
-        if (m_identidad.expiraMs > 0 && !m_caducidad->isActive()) // the clock that decides may run behind the timer's
-            m_caducidad->start(int(std::min<qint64>(falta, 3600 * 1000)));
-        return true;
-    }
-    terminarIdentidad();
-    return false;
+    return !m_identidadTerminada;
 }
 
 void CanalWs::terminarIdentidad()
@@ -370,11 +509,15 @@ void CanalWs::vigilarIdentidad()
         return;
     // Sign-outs, password changes and resets are heard at once, not only at the next request.
     m_avisoSesiones = m_enchufes.alTerminarSesiones([buzon = m_buzon, this] {
-        buzon->enviar([this] { identidadVigente(); });
+        buzon->enviar([this] {
+            m_revisar = true;
+            revisarSesion();
+        });
     });
-    const qint64 falta = m_enchufes.restante(m_identidad);
-    if (m_identidad.expiraMs > 0 && falta > 0)
-        m_caducidad->start(int(std::min<qint64>(falta, 3600 * 1000)));
+    if (m_identidad.expiraMs > 0) {
+        const qint64 falta = m_identidad.expiraMs - QDateTime::currentMSecsSinceEpoch();
+        m_caducidad->start(int(std::clamp<qint64>(falta, 0, 3600 * 1000)));
+    }
 }
 
 void CanalWs::alEvento(const EventoEscucha &e)

@@ -5,28 +5,47 @@
 #include "service/Buzon.h"
 #include "service/Servicio.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWebSocket>
 
 #include <nlohmann/json.hpp>
 
+#include <deque>
 #include <memory>
 #include <unordered_map>
 
 namespace service {
 
 class Enchufes;
+class EntradaCanales;
 
 class CanalWs : public QObject {
     Q_OBJECT
 public:
-    CanalWs(std::unique_ptr<QWebSocket> ws, Servicio &servicio, Enchufes &enchufes, QObject *parent);
+    // `pool`: where tokens are verified and sessions checked (they may wait on a database),
+    // never the network thread.
+    CanalWs(std::unique_ptr<QWebSocket> ws, Servicio &servicio, Enchufes &enchufes, QThreadPool &pool,
+            EntradaCanales &entrada, QObject *parent);
     ~CanalWs() override;
 
 private:
     void alMensaje(const QString &texto);
+    // Handles the messages that waited for an answer from the pool, in order, until one has to
+    // wait again.
+    void seguir();
     void atender(const nlohmann::json &m);
+    // `auth`: the token is verified on the pool; the messages after it wait for the answer.
+    void autenticar(const nlohmann::json &id, std::string token);
+    void alAutenticar(const nlohmann::json &id, Identidad nueva, bool rechazado);
+    // The session is asked about on the pool at most every 2 s (and at once after word that
+    // sessions ended); requests wait for a look that is due.
+    bool revisionPendiente() const;
+    void revisarSesion();
+    void alActividad();
+    void alInactividad();
     void enviar(const nlohmann::json &m);
     void enviarTexto(const std::string &texto);
     void enviarCambios(std::int64_t objetivo, Version version, std::shared_ptr<const std::string> cambios);
@@ -45,6 +64,19 @@ private:
     std::unique_ptr<QWebSocket> m_ws;
     Servicio &m_servicio;
     Enchufes &m_enchufes;
+    QThreadPool &m_pool;
+    EntradaCanales &m_entrada;
+    qint64 m_entradaPermitida = 0;            // the largest message taken now (see EntradaCanales)
+    QTimer *m_sinAutenticar = nullptr;        // closes a channel that never authenticated
+    QTimer *m_inactividad = nullptr;          // a ping halfway, the end at the idle time
+    bool m_pingEnviado = false;
+    // Messages waiting for an answer from the pool (a token, a session check), and their bytes.
+    std::deque<nlohmann::json> m_enEspera;
+    std::deque<qint64> m_tamanosEnEspera;
+    qint64 m_bytesEnEspera = 0;
+    bool m_esperando = false;
+    bool m_revisar = false;                   // word came that sessions ended
+    QElapsedTimer m_revisada;                 // since the last look at the session
     SalidaCanales &m_salida;
     bool m_cerrando = false;
     Identidad m_identidad;

@@ -332,6 +332,8 @@ bool ConexionHttp::leerCabeceras()
     const bool hayCuerpo = m_trozos || m_restante > 0;
 
     Admision a = m_servidor.admitir(m_peticion, mejora);
+    if (a.acreditada)
+        ServidorHttp::acreditar(m_socket);
     if (a.tipo == Admision::Tipo::canal && mejora && !hayCuerpo) {
         // The WebSocket server reads the handshake itself: the head goes back into the buffer.
         devolver(vistos.left(fin + separador));

@@ -65,13 +65,18 @@ QString nombreFuncion(const QByteArray &metodo, const QString &ruta)
 Endpoint::Endpoint(Servicio &servicio, Enchufes &enchufes, QThreadPool &pool, QObject *parent)
     : ServidorHttp(servicio.opciones().limites, parent), m_servicio(servicio), m_enchufes(enchufes), m_pool(pool),
       m_clave(servicio.opciones().clave),
+      m_entrada(servicio.opciones().limiteEntradaTotal),
       m_canales(QStringLiteral("Tandelo"), QWebSocketServer::NonSecureMode)
 {
     m_canales.setHandshakeTimeout(servicio.opciones().limites.esperaCabeceras);
     connect(&m_canales, &QWebSocketServer::newConnection, this, &Endpoint::nuevoCanal);
 }
 
-Endpoint::~Endpoint() = default;
+Endpoint::~Endpoint()
+{
+    // Channels give their input allowance back to m_entrada: they go before it.
+    qDeleteAll(findChildren<CanalWs *>(Qt::FindDirectChildrenOnly));
+}
 
 // The key in its header, or as the path's first segments /k/<clave> (taken off the path).
 bool Endpoint::conClave(PeticionHttp &p) const
@@ -102,6 +107,14 @@ Admision Endpoint::admitir(PeticionHttp &p, bool mejora)
     if (!conClave(p))
         return Admision::rechazo(respuestaError(
             403, ErrorFuncion::de(QStringLiteral("PERMISSION_DENIED"), QStringLiteral("Falta la clave de este servicio."))));
+    // Whatever its request asks, whoever holds the key is the app itself.
+    Admision a = admitirConClave(p, mejora);
+    a.acreditada = !m_clave.isEmpty();
+    return a;
+}
+
+Admision Endpoint::admitirConClave(PeticionHttp &p, bool mejora)
+{
 
     // Browsers send an Origin with every request a page makes to another site, and a page
     // can make the simple ones without asking first: only reads are let through.
@@ -197,7 +210,7 @@ void Endpoint::nuevoCanal()
                 break;
             }
         }
-        new CanalWs(std::unique_ptr<QWebSocket>(ws), m_servicio, m_enchufes, this);
+        new CanalWs(std::unique_ptr<QWebSocket>(ws), m_servicio, m_enchufes, m_pool, m_entrada, this);
     }
 }
 
@@ -213,7 +226,7 @@ void Endpoint::llamarFuncion(PeticionHttp p, Respondedor respondedor, const QStr
     LlamadaFuncion llamada;
     llamada.nombre = nombre;
     llamada.remitente = p.remitente;
-    llamada.identidad = m_enchufes.identidadDeCabecera(p.cabecera("authorization"), llamada.tokenRechazado);
+    const QByteArray autorizacion = p.cabecera("authorization");
 
     // Parsed with a depth limit: a body of a million nested brackets must not exhaust the stack.
     const db::Result<nlohmann::json> leido = db::parseJson(p.cuerpo.toStdString());
@@ -227,7 +240,9 @@ void Endpoint::llamarFuncion(PeticionHttp p, Respondedor respondedor, const QStr
     if (auto it = cuerpo.find("data"); it != cuerpo.end() && !it->is_null())
         llamada.datos = *it;
 
-    m_pool.start([this, respondedor, manejador = std::move(manejador), llamada = std::move(llamada)] {
+    m_pool.start([this, respondedor, manejador = std::move(manejador), llamada = std::move(llamada), autorizacion]() mutable {
+        // The token is verified here, never on the network thread: it may read a database.
+        llamada.identidad = m_enchufes.identidadDeCabecera(autorizacion, llamada.tokenRechazado);
         RespuestaFuncion respuesta;
         try {
             respuesta = manejador(llamada);
@@ -249,8 +264,8 @@ void Endpoint::llamarFuncion(PeticionHttp p, Respondedor respondedor, const QStr
 
 void Endpoint::atenderRuta(PeticionHttp p, Respondedor respondedor, ManejadorRuta manejador)
 {
-    p.identidad = m_enchufes.identidadDeCabecera(p.cabecera("authorization"), p.tokenRechazado);
-    m_pool.start([this, respondedor, manejador = std::move(manejador), p = std::move(p)] {
+    m_pool.start([this, respondedor, manejador = std::move(manejador), p = std::move(p)]() mutable {
+        p.identidad = m_enchufes.identidadDeCabecera(p.cabecera("authorization"), p.tokenRechazado);
         RespuestaHttp resp;
         try {
             resp = manejador(p);

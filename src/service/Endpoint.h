@@ -13,6 +13,7 @@
 // body streamed into a temporary file (OpcionesRuta). Lives on the service's network thread;
 // handlers run on the worker pool.
 #include "service/Enchufes.h"
+#include "service/SalidaCanales.h"
 #include "service/ServidorHttp.h"
 
 #include <QPointer>
@@ -45,6 +46,7 @@ protected:
 
 private:
     bool conClave(PeticionHttp &peticion) const;
+    Admision admitirConClave(PeticionHttp &peticion, bool mejora);
     void nuevoCanal();
     void llamarFuncion(PeticionHttp peticion, Respondedor respondedor, const QString &nombre);
     void atenderRuta(PeticionHttp peticion, Respondedor respondedor, ManejadorRuta manejador);
@@ -53,6 +55,7 @@ private:
     Enchufes &m_enchufes;
     QThreadPool &m_pool;
     const QByteArray m_clave;
+    EntradaCanales m_entrada;
     QWebSocketServer m_canales;
     QList<QPointer<QTcpSocket>> m_enMejora;   // handed to m_canales, handshake not done yet
     bool m_cerrado = false;

@@ -24,9 +24,22 @@ struct LimitesRed {
     // Without a single byte moving: an idle kept-alive connection, a stalled body, a reader that
     // stopped reading a download.
     std::chrono::milliseconds esperaInactiva{60000};
-    // Open connections (WebSocket channels included) from one address, and in all.
+    // Open connections (WebSocket channels included) from one address, and in all. Addresses
+    // are grouped: every loopback address (127.0.0.0/8, ::1) is one local peer, IPv4 by /24,
+    // IPv6 by /64. Behind a balancer every connection comes from its address: 0 there turns the
+    // per-address cap off (`tandelo-servicio --conexiones-por-direccion`).
     int conexionesPorPar = 64;
     int conexionesTotales = 256;
+    // The last slots, in all and of each address, are kept for connections that showed who they
+    // are (the embedded service's key, a channel's valid token): one that has not may still take
+    // one of them, but it is cut after `esperaReserva` unless it shows it by then.
+    int reservaAcreditadas = 32;
+    int reservaAcreditadasPorPar = 8;
+    std::chrono::milliseconds esperaReserva{2000};
+    // A WebSocket channel that has not authenticated with a valid token within this time is
+    // closed; so is one that sends nothing (not even the answer to the ping it gets halfway)
+    // for `esperaInactiva`.
+    std::chrono::milliseconds esperaAutenticacion{5000};
     // Out of file descriptors (EMFILE/ENFILE), the endpoint stops accepting for this long.
     std::chrono::milliseconds pausaSinDescriptores{1000};
 };
@@ -60,6 +73,12 @@ struct OpcionesServicio {
     // The same for all channels together: a big write to many slow readers must not hold
     // gigabytes. Past it the channels with most waiting are closed first, as above.
     qint64 limiteSalidaTotal = 512LL * 1024 * 1024;
+    // Largest message a channel takes until it has authenticated, and after; and what all the
+    // channels together may be taking in at once (the sum of their allowances: a channel that
+    // authenticates when it is spent keeps a smaller one, never less than the first).
+    qint64 limiteEntradaAnonima = 16 * 1024;
+    qint64 limiteEntradaCanal = 4LL * 1024 * 1024;
+    qint64 limiteEntradaTotal = 256LL * 1024 * 1024;
     // Open listens allowed on one channel, and to one person over all channels and
     // in-process clients (the server's own identity has no cap). One more is refused with
     // ResourceExhausted (8). An app opens tens; these only stop runaway clients.

@@ -62,4 +62,30 @@ private:
     std::unordered_map<CanalWs *, qint64> m_pendiente;
 };
 
+// What the channels may be taking in at once: each holds an allowance (the largest message it
+// accepts, all QWebSocket buffers of one message), and their sum stays under
+// OpcionesServicio::limiteEntradaTotal. Network thread only.
+class EntradaCanales {
+public:
+    explicit EntradaCanales(qint64 limite) : m_limite(limite) {}
+
+    // A channel holding `actual` asks for `quiere`: it gets that, or what is left of the total
+    // if less, never less than `actual`. Its new allowance.
+    qint64 ampliar(qint64 actual, qint64 quiere)
+    {
+        const qint64 dada = std::max(actual, std::min(quiere, actual + std::max<qint64>(0, m_limite - m_usado)));
+        m_usado += dada - actual;
+        return dada;
+    }
+    // A new channel's first allowance: given whatever the sum (it is small, and the number of
+    // connections is capped).
+    void tomar(qint64 n) { m_usado += n; }
+    void soltar(qint64 n) { m_usado -= n; }
+    qint64 usado() const { return m_usado; }
+
+private:
+    qint64 m_limite;
+    qint64 m_usado = 0;
+};
+
 } // namespace service

@@ -32,6 +32,9 @@ struct Admision {
         canal,       // a WebSocket upgrade: ServidorHttp::abrirCanal takes the socket
     };
     Tipo tipo = Tipo::cuerpo;
+    // The request showed who sent it (the embedded service's key): its connection no longer
+    // counts among the anonymous ones (see LimitesRed::reservaAcreditadas).
+    bool acreditada = false;
     OpcionesRuta opciones;
     QString carpetaTemporal;   // where a body streamed to a file goes (opciones.cuerpoEnArchivo)
     RespuestaHttp respuesta;
@@ -68,6 +71,14 @@ public:
     // 0 when it cannot listen there.
     quint16 escuchar(const QHostAddress &direccion, quint16 puerto);
     const LimitesRed &limites() const { return m_limites; }
+
+    // The group whose connections one cap counts (LimitesRed::conexionesPorPar): "local" for
+    // every loopback address, an IPv4 address's /24, an IPv6 address's /64.
+    static QByteArray grupoDe(const QHostAddress &direccion);
+    // The connection of `socket` (a connection's socket, or a WebSocket over it) showed who it
+    // is: it leaves the anonymous ones, and a reserved slot it holds is its own now. Server's
+    // thread.
+    static void acreditar(QObject *socket);
 
 protected:
     // The request without its body: `metodo`, `ruta` (decoded path), `consulta`, `cabeceras`,

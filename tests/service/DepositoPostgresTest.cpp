@@ -3,12 +3,16 @@
 // Tests that need the cluster skip without it (see BasePostgres.h).
 #include "Ayudas.h"
 
+#include "service/AccesoPostgres.h"
 #include "service/DepositoPostgres.h"
 #include "service/Motor.h"
+
+#include <libpq-fe.h>
 
 #include "platform/db/Binary.h"
 
 #include <QDir>
+#include <QTcpServer>
 
 #include <atomic>
 #include <future>
@@ -580,4 +584,35 @@ TEST(DepositoPostgres, LoDerivadoQuedaExactoConDosInstanciasEscribiendoALaVez)
     }
     for (auto &m : motores)
         m->detener();
+}
+
+// A database server that takes the connection and then says nothing (frozen, or a port that
+// swallows packets) fails the connection within seconds instead of hanging its caller for good.
+// No PostgreSQL needed: a listening socket that never answers.
+TEST(DepositoPostgres, UnServidorQueNoContestaFallaEnSegundos)
+{
+    QTcpServer mudo;
+    ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost));
+    const std::string direccion = "postgresql://tandelo@127.0.0.1:" + std::to_string(mudo.serverPort()) + "/tandelo";
+    struct Resultado {
+        std::mutex m;
+        std::condition_variable cv;
+        bool hecho = false;
+        bool conectada = true;
+    };
+    auto r = std::make_shared<Resultado>();
+    // Detached: before the bounds existed it never returned.
+    std::thread([r, direccion] {
+        pg_conn *c = acceso_postgres::conectar(direccion, "clave");
+        const bool ok = PQstatus(c) == CONNECTION_OK;
+        PQfinish(c);
+        std::lock_guard l(r->m);
+        r->hecho = true;
+        r->conectada = ok;
+        r->cv.notify_all();
+    }).detach();
+    std::unique_lock l(r->m);
+    ASSERT_TRUE(r->cv.wait_for(l, std::chrono::seconds(30), [&] { return r->hecho; }))
+        << "the connection still waits after 30 s (its bound is " << acceso_postgres::kEsperaConexion << " s)";
+    EXPECT_FALSE(r->conectada);
 }

@@ -1,0 +1,273 @@
+// Channels and connections against clients that hold slots without using them, send huge
+// messages before saying who they are, or hide behind many local addresses; and a token
+// verifier that stalls (a database that froze) must not stall the endpoint.
+#include "RedPrueba.h"
+#include "support/EsperaEventos.h"
+
+#include "service/SalidaCanales.h"
+#include "service/ServidorHttp.h"
+#include "service/Servicio.h"
+
+#include <QTcpSocket>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+using namespace service;
+using namespace pruebas;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A WebSocket upgrade by hand: the channel opens, and then the client answers nothing, not
+// even the server's pings.
+QByteArray mejoraCruda()
+{
+    return "GET /canal HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+}
+
+// A connection from a chosen local address (127.0.0.x), silent.
+std::unique_ptr<QTcpSocket> conectarDesde(const QUrl &url, const QString &origen)
+{
+    auto s = std::make_unique<QTcpSocket>();
+    EXPECT_TRUE(s->bind(QHostAddress(origen), 0)) << origen.toStdString();
+    s->connectToHost(QHostAddress::LocalHost, quint16(url.port()));
+    EXPECT_TRUE(s->waitForConnected(5000)) << origen.toStdString();
+    return s;
+}
+
+// What the server answered on `s` within `ms` ("" when it said nothing and kept it open).
+QByteArray respuestaDe(QTcpSocket &s, int ms)
+{
+    QByteArray llegado;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms && s.state() == QAbstractSocket::ConnectedState) {
+        s.waitForReadyRead(50);
+        llegado += s.readAll();
+        if (llegado.contains("\r\n\r\n"))
+            break;
+    }
+    return llegado + s.readAll();
+}
+
+bool autenticar(Canal &c, const std::string &uid, int id)
+{
+    c.enviar({{"op", "auth"}, {"id", id}, {"token", "uid:" + uid}});
+    return c.respuesta(id).value("uid", "") == uid;
+}
+
+} // namespace
+
+TEST(CanalesAbusivos, ElGrupoDeUnaDireccion)
+{
+    const struct {
+        const char *a;
+        const char *b;
+        bool mismo;
+    } casos[] = {
+        {"127.0.0.1", "127.0.0.60", true},     // every loopback address is one local peer
+        {"127.0.0.1", "::1", true},
+        {"::ffff:127.0.0.9", "127.0.0.1", true},
+        {"10.1.2.3", "10.1.2.200", true},      // IPv4 by /24
+        {"10.1.2.3", "10.1.3.3", false},
+        {"::ffff:10.1.2.3", "10.1.2.99", true},
+        {"2001:db8:1:2::1", "2001:db8:1:2:ffff::9", true},   // IPv6 by /64
+        {"2001:db8:1:2::1", "2001:db8:1:3::1", false},
+        {"10.1.2.3", "127.0.0.1", false},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(ServidorHttp::grupoDe(QHostAddress(c.a)) == ServidorHttp::grupoDe(QHostAddress(c.b)), c.mismo)
+            << c.a << " / " << c.b;
+    }
+}
+
+// Another local user cannot dodge the per-address cap by spreading connections over
+// 127.0.0.x: they are all one peer.
+TEST(CanalesAbusivos, LasDireccionesLocalesCuentanComoUna)
+{
+    ServicioRed s([](OpcionesServicio &o) {
+        o.limites.conexionesPorPar = 3;
+        o.limites.reservaAcreditadasPorPar = 0;
+        o.limites.esperaCabeceras = 60s;
+    });
+    std::vector<std::unique_ptr<QTcpSocket>> abiertas;
+    for (const char *origen : {"127.0.0.60", "127.0.0.61", "127.0.0.62"}) {
+        abiertas.push_back(conectarDesde(s.url(), origen));
+        EXPECT_EQ(respuestaDe(*abiertas.back(), 200), QByteArray()) << origen;
+    }
+    auto otra = conectarDesde(s.url(), "127.0.0.63");
+    EXPECT_TRUE(respuestaDe(*otra, 5000).startsWith("HTTP/1.1 503")) << "the fourth local connection";
+}
+
+// A channel that never authenticates is closed after a few seconds; one that did stays.
+TEST(CanalesAbusivos, UnCanalQueNoSeAutenticaSeCierra)
+{
+    ServicioRed s([](OpcionesServicio &o) { o.limites.esperaAutenticacion = 300ms; });
+    s->ponerVerificador(verificadorDePrueba);
+    Canal anonimo(s.url());
+    Canal conToken(s.url());
+    ASSERT_TRUE(autenticar(conToken, "ana", 1));
+    EXPECT_TRUE(esperarQue([&] { return !anonimo.conectado(); }, 5000)) << "the silent anonymous channel is closed";
+    girar(400);
+    EXPECT_TRUE(conToken.conectado());
+    conToken.enviar({{"op", "get"}, {"id", 2}, {"path", "notas/x"}});
+    EXPECT_FALSE(conToken.respuesta(2).is_null());
+}
+
+// A channel whose client sends nothing, not even the answer to a ping, is closed after the
+// idle time; a live client (its WebSocket answers pings) is not, however quiet.
+TEST(CanalesAbusivos, UnCanalMudoSeCierraYUnoVivoNo)
+{
+    ServicioRed s([](OpcionesServicio &o) {
+        o.limites.esperaInactiva = 400ms;
+        o.limites.esperaAutenticacion = 60s;
+    });
+    s->ponerVerificador(verificadorDePrueba);
+    ClienteCrudo mudo(s.url());
+    mudo.enviar(mejoraCruda());
+    ASSERT_TRUE(mudo.esperarTexto("101 Switching Protocols"));
+    Canal vivo(s.url());
+    ASSERT_TRUE(autenticar(vivo, "ana", 1));
+    // Waiting on the event loop, so that the live client answers its pings meanwhile.
+    EXPECT_TRUE(esperarQue([&] { return mudo.socket().state() != QAbstractSocket::ConnectedState; }, 5000))
+        << "the silent channel";
+    girar(1000);
+    EXPECT_TRUE(vivo.conectado()) << "the live one, quiet for 2.5 idle times";
+}
+
+// Anonymous connections never take the last slots: once they hold all the others, a new
+// connection still gets in, and keeps its slot if it shows who it is in time; one that does
+// not is cut.
+TEST(CanalesAbusivos, LasUltimasPlazasSonParaQuienSeAutentica)
+{
+    ServicioRed s([](OpcionesServicio &o) {
+        o.limites.conexionesTotales = 6;
+        o.limites.reservaAcreditadas = 2;
+        o.limites.conexionesPorPar = 100;
+        o.limites.esperaReserva = 500ms;
+        o.limites.esperaCabeceras = 60s;
+        o.limites.esperaAutenticacion = 60s;
+    });
+    s->ponerVerificador(verificadorDePrueba);
+    // Six silent connections: four fill what anonymous ones may hold, two take the reserve.
+    std::vector<std::unique_ptr<ClienteCrudo>> mudos;
+    for (int i = 0; i < 6; ++i)
+        mudos.push_back(std::make_unique<ClienteCrudo>(s.url()));
+    EXPECT_TRUE(mudos[5]->esperarCierre(5000)) << "a reserved slot that showed nothing";
+    EXPECT_TRUE(mudos[4]->esperarCierre(5000));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(mudos[i]->socket().state(), QAbstractSocket::ConnectedState) << i;
+
+    // Someone comes: a reserved slot, kept once the channel authenticated.
+    Canal ana(s.url());
+    ASSERT_TRUE(ana.conectado());
+    ASSERT_TRUE(autenticar(ana, "ana", 1));
+    girar(1000);
+    ASSERT_TRUE(ana.conectado()) << "past the reserve's leash";
+    ana.enviar({{"op", "get"}, {"id", 2}, {"path", "notas/x"}});
+    EXPECT_FALSE(ana.respuesta(2).is_null());
+}
+
+// Until it authenticates a channel takes a few kilobytes per message; after, a few megabytes;
+// and what all channels may take in at once has a bound of its own.
+TEST(CanalesAbusivos, ElTamanoDeLosMensajesTieneTopeAntesYDespuesDeAutenticarse)
+{
+    ServicioRed s([](OpcionesServicio &o) {
+        o.limiteEntradaAnonima = 16 * 1024;
+        o.limiteEntradaCanal = 512 * 1024;
+        o.limiteEntradaTotal = 600 * 1024;
+        o.limites.esperaAutenticacion = 60s;
+    });
+    s->ponerVerificador(verificadorDePrueba);
+    auto mensaje = [](int id, int bytes) {
+        return json{{"op", "get"}, {"id", id}, {"path", "notas/x"}, {"relleno", std::string(size_t(bytes), 'x')}};
+    };
+
+    Canal anonimo(s.url());
+    anonimo.enviar(mensaje(1, 8 * 1024));
+    EXPECT_FALSE(anonimo.respuesta(1).is_null()) << "a small message before auth";
+    anonimo.enviar(mensaje(2, 100 * 1024));
+    EXPECT_TRUE(esperarQue([&] { return !anonimo.conectado(); }, 5000)) << "100 KB before auth";
+
+    // Two channels authenticate: the first gets its 512 KB, the second what is left of 600.
+    Canal a(s.url());
+    Canal b(s.url());
+    ASSERT_TRUE(autenticar(a, "ana", 1));
+    ASSERT_TRUE(autenticar(b, "beto", 1));
+    a.enviar(mensaje(2, 300 * 1024));
+    EXPECT_FALSE(a.respuesta(2).is_null()) << "300 KB after auth";
+    a.enviar(mensaje(3, 600 * 1024));
+    EXPECT_TRUE(esperarQue([&] { return !a.conectado(); }, 5000)) << "600 KB after auth";
+    b.enviar(mensaje(2, 300 * 1024));
+    EXPECT_TRUE(esperarQue([&] { return !b.conectado(); }, 5000)) << "past the service's total";
+}
+
+TEST(CanalesAbusivos, LaEntradaDeTodosLosCanalesSeReparteHastaSuTotal)
+{
+    const struct {
+        const char *caso;
+        qint64 usado, actual, quiere, da;
+    } casos[] = {
+        {"room for all of it", 100, 16, 512, 512},
+        {"only what is left", 900, 16, 512, 116},
+        {"nothing left: keeps its own", 1000, 16, 512, 16},
+        {"never less than it had", 1200, 16, 512, 16},
+    };
+    for (const auto &c : casos) {
+        EntradaCanales e(1000);
+        e.tomar(c.usado);
+        EXPECT_EQ(e.ampliar(c.actual, c.quiere), c.da) << c.caso;
+        EXPECT_EQ(e.usado(), c.usado + c.da - c.actual) << c.caso;
+    }
+}
+
+// Verifying a token may wait on a database (the accounts of a shared store). While a verifier
+// hangs, the endpoint keeps answering everyone else, and the messages a channel sent after its
+// `auth` run under its answer once it comes.
+TEST(CanalesAbusivos, UnVerificadorParadoNoParaElEndpoint)
+{
+    ServicioRed s;
+    std::mutex m;
+    std::condition_variable cv;
+    bool soltar = false;
+    std::atomic<int> esperando{0};
+    s->ponerVerificador([&](const QByteArray &token) -> std::optional<Identidad> {
+        if (token == "uid:lento") {
+            ++esperando;
+            std::unique_lock l(m);
+            cv.wait_for(l, 20s, [&] { return soltar; });
+        }
+        return verificadorDePrueba(token);
+    });
+    auto liberar = [&] {
+        std::lock_guard l(m);
+        soltar = true;
+        cv.notify_all();
+    };
+    struct AlSalir {
+        std::function<void()> f;
+        ~AlSalir() { f(); }
+    } alSalir{liberar};
+
+    Canal lento(s.url());
+    lento.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:lento"}});
+    lento.enviar({{"op", "get"}, {"id", 2}, {"path", "notas/x"}});
+    ASSERT_TRUE(esperarQue([&] { return esperando.load() > 0; }, 5000));
+
+    // Everyone else is answered meanwhile.
+    Canal otro(s.url());
+    ASSERT_TRUE(otro.conectado());
+    ASSERT_TRUE(autenticar(otro, "ana", 1));
+    otro.enviar({{"op", "get"}, {"id", 2}, {"path", "notas/x"}});
+    EXPECT_FALSE(otro.respuesta(2).is_null());
+    EXPECT_EQ(pedir(s.url(), "GET", "/nada").estado, 404);
+    EXPECT_EQ(lento.pendientes(), 0u) << "nothing of the hung channel ran before its auth";
+
+    liberar();
+    EXPECT_EQ(lento.respuesta(1).value("uid", ""), "lento");
+    EXPECT_FALSE(lento.respuesta(2).is_null());
+}
