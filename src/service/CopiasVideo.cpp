@@ -30,6 +30,7 @@ extern "C" {
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -261,7 +262,14 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
         porque = e;
         return {};
     }
-    if (avformat_find_stream_info(entrada.get(), nullptr) < 0) {
+    // Probing decodes a few frames too: with the same cap on their size.
+    std::vector<AVDictionary *> sondeo(entrada->nb_streams, nullptr);
+    for (AVDictionary *&d : sondeo)
+        av_dict_set_int(&d, "max_pixels", opciones.maxPixeles, 0);
+    const int leido = avformat_find_stream_info(entrada.get(), sondeo.data());
+    for (AVDictionary *&d : sondeo)
+        av_dict_free(&d);
+    if (leido < 0) {
         porque = "no se pudo leer el formato";
         return {};
     }
