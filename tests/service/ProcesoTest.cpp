@@ -1,7 +1,9 @@
 // `tandelo-servicio` run as it ships: the address line, real accounts and tokens, two
 // channels seeing each other's writes, and the clear refusals at start-up.
 #include "Ayudas.h"
+#include "MediosHostiles.h"
 #include "RedPrueba.h"
+#include "support/ImagenesDePrueba.h"
 
 #include "platform/db/Json.h"
 
@@ -16,6 +18,7 @@
 #include <QWebSocket>
 
 #include <deque>
+#include <thread>
 
 using json = nlohmann::json;
 using namespace pruebas;
@@ -88,6 +91,54 @@ TEST(Proceso, DosCanalesConCuentasRealesSeVenEnVivo)
     ASSERT_TRUE(s.p.waitForFinished(5000));
     EXPECT_EQ(s.p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(s.p.exitCode(), 0);
+}
+
+// The derived copies of what is uploaded to the standalone service are made by the service's own
+// executable started again as a child; a video that aborted the decoder costs only its copies.
+TEST(Proceso, LasCopiasLasHaceUnProcesoAparteYUnVideoVenenosoNoTumbaElServicio)
+{
+    QTemporaryDir dir;
+    Proceso s;
+    ASSERT_TRUE(s.arrancar({"--datos", dir.path(), "--puerto", "0"})) << s.p.readAllStandardError().toStdString();
+    const json sesion = pedir(s.url, "POST", "/cuentas/alta",
+                              QByteArray::fromStdString(json{{"correo", "ana@example.com"}, {"contrasena", "Clave-segura-123"}}.dump()))
+                            .objeto();
+    ASSERT_TRUE(sesion.contains("idToken")) << sesion.dump();
+    const QByteArray token = QByteArray::fromStdString(sesion["idToken"].get<std::string>());
+    const QString carpeta = "usuarios/" + QString::fromStdString(sesion["usuario"]["uid"].get<std::string>()) + "/";
+
+    const std::string sano = dir.filePath("sano.mp4").toStdString();
+    ASSERT_TRUE(medios_hostiles::escribirH264(sano, 320, 240, 12));
+    QByteArray veneno = medios_hostiles::leer(sano);
+    ASSERT_TRUE(medios_hostiles::anularParametrosH264(veneno));
+    ASSERT_EQ(pedir(s.url, "PUT", "/almacen/o/" + carpeta + "veneno.mp4", veneno, token, {{"Content-Type", "video/mp4"}}).estado,
+              200);
+    ASSERT_EQ(pedir(s.url, "PUT", "/almacen/o/" + carpeta + "foto.png", pngDeColor({800, 600}, Qt::red), token,
+                    {{"Content-Type", "image/png"}})
+                  .estado,
+              200);
+    int estado = 0;
+    for (int i = 0; i < 300 && estado != 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        estado = pedir(s.url, "GET", "/almacen/m/" + carpeta + "foto.png__256", {}, token).estado;
+    }
+    EXPECT_EQ(estado, 200) << "the picture's copy was made";
+    ASSERT_EQ(pedir(s.url, "PUT", "/almacen/o/" + carpeta + "sano.mp4", medios_hostiles::leer(sano), token,
+                    {{"Content-Type", "video/mp4"}})
+                  .estado,
+              200);
+    estado = 0;
+    for (int i = 0; i < 300 && estado != 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        estado = pedir(s.url, "GET", "/almacen/m/" + carpeta + "sano.mp4__poster.jpg", {}, token).estado;
+    }
+    EXPECT_EQ(estado, 200) << "a video after the poisoned one still gets its copies";
+    EXPECT_EQ(pedir(s.url, "GET", "/almacen/m/" + carpeta + "veneno.mp4__poster.jpg", {}, token).estado, 404);
+    EXPECT_EQ(s.p.state(), QProcess::Running);
+
+    s.p.terminate();
+    ASSERT_TRUE(s.p.waitForFinished(5000));
+    EXPECT_EQ(s.p.exitStatus(), QProcess::NormalExit);
 }
 
 TEST(Proceso, RechazosAlArrancarConMensajeClaro)
