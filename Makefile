@@ -1,10 +1,11 @@
 # The two set-up commands: `make run` and `make test`. Both install what is
-# missing, configure once into build/release and build incrementally.
+# missing, configure once into build/release and build incrementally: `make run` only the
+# two programs it may start (the app and the standalone service), `make test` everything.
 PRESET   ?= release
 BUILD    := build/$(PRESET)
 JOBS     ?= $(shell nproc)
 
-.PHONY: all deps configure build run escritorio test bench clean
+.PHONY: all deps configure build programas run escritorio test bench clean
 
 all: build
 
@@ -19,8 +20,13 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build escritorio
-	$(BUILD)/src/tandelo
+# The app and the standalone service, without the tests and benchmarks.
+programas: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tandelo tandelo-servicio
+
+# Extra arguments for the app, e.g. make run ARGS="--servicio http://127.0.0.1:8787"
+run: programas escritorio
+	$(BUILD)/src/tandelo $(ARGS)
 
 # The launcher and the tandelo:// handler in the user's applications folder, pointing at this
 # build. Never stops the run: without the desktop tools the app still starts.

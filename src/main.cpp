@@ -53,7 +53,10 @@ int main(int argc, char *argv[])
     // The embedded service starts first (on its own threads); the cache choice, the clients and
     // the kept session follow once it listens (ConexionServicio). Declared before the window, so
     // it goes after it: the views let go of the clients first.
-    ConexionServicio conexion(ConexionServicio::desdeAjustes());
+    ConexionServicio::Opciones opciones = ConexionServicio::desdeAjustes();
+    if (const std::optional<QString> servicio = TandeloApp::servicioDeArgumentos(app.arguments()))
+        opciones.direccion = *servicio;   // `tandelo --servicio URL`: this run only, settings untouched
+    ConexionServicio conexion(std::move(opciones));
     g_conexionAlSalir = &conexion;
     std::atexit(detenerAlSalir);
     conexion.iniciar();

@@ -90,7 +90,16 @@ LoginView::LoginView(PuertaMacModel &puerta, CodigoCorreoServicios servicios, Fa
     m_crearConCorreo = taBotonEnlace(QStringLiteral("Crear una cuenta con este correo"), m_tarjeta);
     m_crearConCorreo->setObjectName(QStringLiteral("crearConCorreo"));
     dentro->addWidget(m_crearConCorreo, 0, Qt::AlignHCenter);
-    columna->addWidget(m_tarjeta, 0, Qt::AlignHCenter);
+    {
+        // Centred in a row of its own, like the providers below: an aligned item would get the
+        // height of one line of its wrapped text, and a longer sentence would be cut off.
+        auto *fila = new QHBoxLayout;
+        fila->setContentsMargins(0, 0, 0, 0);
+        fila->addStretch(1);
+        fila->addWidget(m_tarjeta);
+        fila->addStretch(1);
+        columna->addLayout(fila);
+    }
 
     m_entrar = new TaBotonPrincipal(QStringLiteral("Entrar"), this);
     m_entrar->setObjectName(QStringLiteral("entrar"));

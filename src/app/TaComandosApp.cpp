@@ -17,12 +17,13 @@ const QList<TaAtajo> &taTablaAtajos()
         {QStringLiteral("nuevoDirecto"), QStringLiteral("archivo"), QStringLiteral("Nuevo chat directo"), K()},
         {QStringLiteral("nuevoGrupo"), QStringLiteral("archivo"), QStringLiteral("Nuevo grupo"), K()},
         {QStringLiteral("nuevoCanal"), QStringLiteral("archivo"), QStringLiteral("Nuevo canal"), K(Qt::CTRL | Qt::ALT | Qt::Key_N)},
-        {QStringLiteral("nuevaNota"), QStringLiteral("archivo"), QStringLiteral("Nueva nota personal"), K(Qt::CTRL | Qt::META | Qt::Key_N)},
+        {QStringLiteral("nuevaNota"), QStringLiteral("archivo"), QStringLiteral("Nueva nota personal"), K(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_N)},
         {QStringLiteral("nuevaVentana"), QStringLiteral("archivo"), QStringLiteral("Nueva ventana"), K()},
         {QStringLiteral("ajustes"), QStringLiteral("archivo"), QStringLiteral("Ajustes"), K(Qt::CTRL | Qt::Key_Comma)},
+        {QStringLiteral("salir"), QStringLiteral("archivo"), QStringLiteral("Salir"), K(Qt::CTRL | Qt::Key_Q)},
         {QStringLiteral("buscar"), QStringLiteral("edicion"), QStringLiteral("Buscar en esta sección"), K(Qt::CTRL | Qt::Key_F)},
         {QStringLiteral("eliminar"), QStringLiteral("edicion"), QStringLiteral("Eliminar"), K(Qt::CTRL | Qt::Key_Backspace)},
-        {QStringLiteral("barraLateral"), QStringLiteral("ver"), QStringLiteral("Ocultar barra lateral"), K(Qt::CTRL | Qt::META | Qt::Key_S)},
+        {QStringLiteral("barraLateral"), QStringLiteral("ver"), QStringLiteral("Ocultar barra lateral"), K(Qt::CTRL | Qt::ALT | Qt::Key_S)},
         {QStringLiteral("irChats"), QStringLiteral("ver"), QStringLiteral("Chats"), K(Qt::CTRL | Qt::Key_1)},
         {QStringLiteral("irFeed"), QStringLiteral("ver"), QStringLiteral("Feed"), K(Qt::CTRL | Qt::Key_2)},
         {QStringLiteral("irTrabajo"), QStringLiteral("ver"), QStringLiteral("Trabajo"), K(Qt::CTRL | Qt::Key_3)},
@@ -37,7 +38,8 @@ const QList<TaAtajo> &taTablaAtajos()
     return tabla;
 }
 
-TaComandosApp::TaComandosApp(QMainWindow *ventana, std::function<void()> abrirVentana, std::function<void()> traerVentana)
+TaComandosApp::TaComandosApp(QMainWindow *ventana, std::function<void()> abrirVentana, std::function<void()> traerVentana,
+                             std::function<void()> salir)
     : QObject(ventana), m_ventana(ventana)
 {
     QMenuBar *barra = ventana->menuBar();
@@ -71,6 +73,8 @@ TaComandosApp::TaComandosApp(QMainWindow *ventana, std::function<void()> abrirVe
     agregar(archivo, QStringLiteral("nuevaVentana"), [abrirVentana] { if (abrirVentana) abrirVentana(); });
     archivo->addSeparator();
     agregar(archivo, QStringLiteral("ajustes"), cmd([](TaComandos &c) { c.irA(Seccion::ajustes); }));
+    archivo->addSeparator();
+    agregar(archivo, QStringLiteral("salir"), [salir] { if (salir) salir(); });
     agregar(edicion, QStringLiteral("buscar"), [this] {
         if (TaComandosChat *c = TaComandosChat::de(m_ventana))
             c->buscar();

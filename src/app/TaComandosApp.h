@@ -1,6 +1,8 @@
 #pragma once
-// The menu bar of a main window: File, Edit, View and Window with the app's 21 commands, and the
-// one key table of their shortcuts (the design's ⌘ is Ctrl, ⌥ Alt, ⌃ Meta, ⇧ Shift). Titles and
+// The menu bar of a main window: File, Edit, View and Window with the app's 22 commands ("Salir",
+// Ctrl+Q, ends the app), and the one key table of their shortcuts (the design's ⌘ is Ctrl, ⌥ Alt,
+// ⇧ Shift; its ⌃ is never Meta, which Linux desktops keep for themselves: ⌃⌘N is
+// Ctrl+Alt+Shift+N and ⌃⌘S Ctrl+Alt+S). Titles and
 // enabled states are computed from the objects the screens in front publish, each time a menu
 // opens and before a shortcut runs:
 //  - TaComandosArea (src/theme): the area list in front (new, alternative new, find, delete);
@@ -33,8 +35,10 @@ const QList<TaAtajo> &taTablaAtajos();
 class TaComandosApp : public QObject {
     Q_OBJECT
 public:
-    // `abrirVentana` opens a new main window; `traerVentana` brings one forward (or opens one).
-    TaComandosApp(QMainWindow *ventana, std::function<void()> abrirVentana, std::function<void()> traerVentana);
+    // `abrirVentana` opens a new main window; `traerVentana` brings one forward (or opens one);
+    // `salir` ends the app.
+    TaComandosApp(QMainWindow *ventana, std::function<void()> abrirVentana, std::function<void()> traerVentana,
+                  std::function<void()> salir = {});
 
     QAction *accion(const QString &id) const;
     // Recomputes titles, presence and enabled states from the published objects.

@@ -56,8 +56,9 @@ void TaInsignia::poner(std::optional<int> numero)
                                                     QStringLiteral("Update"));
         m << QString::fromLatin1(kAplicacion) << propiedades(numero);
         QDBusConnection::sessionBus().send(m);
-        return;
     }
+    // The title carries it too: a desktop may run without showing launcher badges (GNOME
+    // without a dock extension), and a window list shows the title anyway.
     if (!m_ventana)
         return;
     if (m_tituloBase.isEmpty())

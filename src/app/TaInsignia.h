@@ -1,8 +1,8 @@
 #pragma once
-// The number on the app's icon (unread counts). On Linux it goes to the desktop's launcher over
-// D-Bus (the com.canonical.Unity.LauncherEntry signal that Plasma, Unity, Dash to Dock and Plank
-// listen to) when such a desktop is running; otherwise it shows in the window title,
-// "Tandelo (3)". GUI thread only.
+// The number on the app's icon (unread counts). It shows in the window title, "Tandelo (3)", and
+// also goes to the desktop's launcher over D-Bus (the com.canonical.Unity.LauncherEntry signal
+// that Plasma, Unity, Dash to Dock and Plank listen to) when such a desktop is running. GUI
+// thread only.
 //
 //     TaInsignia insignia(&ventana);
 //     insignia.poner(3);             // 1 or more: shown; none, 0 or negative: cleared
@@ -17,7 +17,7 @@ class TaInsignia {
 public:
     static constexpr const char *kAplicacion = "application://tandelo.desktop";
 
-    // `ventana`: whose title carries the number when no launcher listens (may be null).
+    // `ventana`: whose title carries the number (may be null).
     explicit TaInsignia(QWidget *ventana = nullptr);
     // The app's one badge; main gives it the window.
     static TaInsignia &compartida();

@@ -71,13 +71,42 @@ void aplicarAparienciaGuardada()
     TaApariencia::compartida().setModo(modo);
 }
 
+namespace {
+const QLatin1String kOpcionServicio("--servicio");
+}
+
 QStringList enlacesDeArgumentos(const QStringList &argumentos)
 {
     QStringList r;
     for (qsizetype i = 1; i < argumentos.size(); ++i) {
+        if (argumentos[i] == kOpcionServicio) {
+            ++i;   // its value is an address, not a link to open
+            continue;
+        }
         const QUrl url(argumentos[i], QUrl::StrictMode);
         if (url.isValid() && !url.scheme().isEmpty() && !argumentos[i].startsWith(QLatin1Char('-')))
             r.append(argumentos[i]);
+    }
+    return r;
+}
+
+std::optional<QString> servicioDeArgumentos(const QStringList &argumentos)
+{
+    std::optional<QString> r;
+    for (qsizetype i = 1; i < argumentos.size(); ++i) {
+        const QString &a = argumentos[i];
+        QString valor;
+        if (a == kOpcionServicio) {
+            if (i + 1 >= argumentos.size())
+                break;
+            valor = argumentos[++i];
+        } else if (a.startsWith(kOpcionServicio + QLatin1Char('='))) {
+            valor = a.mid(kOpcionServicio.size() + 1);
+        } else {
+            continue;
+        }
+        valor = valor.trimmed();
+        r = valor.isEmpty() ? std::nullopt : std::optional<QString>(valor);   // the last one counts
     }
     return r;
 }
@@ -92,7 +121,8 @@ void configurar(QApplication &app)
 {
     QApplication::setOrganizationName(QStringLiteral("Tandelo"));
     QApplication::setApplicationName(QStringLiteral("Tandelo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tandelo"));
+    // No display name: X11 would append it to every title ("Tandelo (3) — Tandelo"); the
+    // main window's title is the app's name already.
     QApplication::setDesktopFileName(QStringLiteral("tandelo"));
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
 

@@ -2,6 +2,9 @@
 // The app value: configures the QApplication once (names, Spanish dialogs,
 // fonts) and owns what lives as long as the process. GUI thread only.
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class QApplication;
 
@@ -22,8 +25,13 @@ QStringList familiasInterfaz();
 // anything else: the desktop's), applied to the whole app.
 void aplicarAparienciaGuardada();
 
-// The links among the command-line arguments (the desktop's URL handler passes one).
+// The links among the command-line arguments (the desktop's URL handler passes one). The value
+// of --servicio is not a link.
 QStringList enlacesDeArgumentos(const QStringList &argumentos);
+
+// The service address given with `--servicio URL` (or `--servicio=URL`); none when absent or
+// given without a value. It takes the place of the settings' "servicio/direccion" for this run.
+std::optional<QString> servicioDeArgumentos(const QStringList &argumentos);
 
 // The updater. Linux copies are updated by the system's package manager, so there is nothing
 // to start; the menu's "Buscar actualizaciones…" calls buscarActualizaciones(), which says so

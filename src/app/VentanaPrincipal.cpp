@@ -4,7 +4,9 @@
 #include "app/TaComandosApp.h"
 
 #include <QApplication>
-
+#include <QCloseEvent>
+#include <QScreen>
+#include <QSettings>
 #include <QToolBar>
 
 VentanaPrincipal::VentanaPrincipal(QWidget *parent)
@@ -26,11 +28,61 @@ VentanaPrincipal::VentanaPrincipal(QWidget *parent)
     // The minimum applies to the content; the toolbar adds its own height.
     m_raiz->setMinimumSize(kTamanoMinimo);
     resize(kTamanoInicial);
-    m_comandos = new TaComandosApp(this, [this] { abrirOtra(); }, [this] { traerVentanaPrincipal(); });
+    if (!parent)
+        restaurarMarco();
+    m_comandos = new TaComandosApp(this, [this] { abrirOtra(); }, [this] { traerVentanaPrincipal(); },
+                                   [this] {
+                                       if (alSalir)
+                                           alSalir();
+                                   });
 }
 
 // The menus go first: closing the pages moves the focus, which they follow.
-VentanaPrincipal::~VentanaPrincipal() { delete m_comandos; }
+VentanaPrincipal::~VentanaPrincipal()
+{
+    guardarMarco();   // Ctrl+Q and a signal end the app without closing the window
+    delete m_comandos;
+}
+
+void VentanaPrincipal::showEvent(QShowEvent *evento)
+{
+    QMainWindow::showEvent(evento);
+    m_mostrada = true;
+}
+
+void VentanaPrincipal::closeEvent(QCloseEvent *evento)
+{
+    guardarMarco();
+    QMainWindow::closeEvent(evento);
+}
+
+void VentanaPrincipal::restaurarMarco()
+{
+    const QSettings ajustes;
+    const QRect marco = ajustes.value(QLatin1String(kClaveMarco)).toRect();
+    if (!marco.isValid())
+        return;   // a first launch: the default size, placed by the desktop
+    // Some of its title bar must be on a screen that is still there: else the size only.
+    const QRect asidero(marco.topLeft(), QSize(std::min(marco.width(), 120), 40));
+    bool enPantalla = false;
+    for (const QScreen *pantalla : QGuiApplication::screens())
+        enPantalla = enPantalla || pantalla->availableGeometry().intersects(asidero);
+    if (enPantalla)
+        setGeometry(marco);
+    else
+        resize(marco.size());
+    if (ajustes.value(QLatin1String(kClaveMaximizada)).toBool())
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void VentanaPrincipal::guardarMarco()
+{
+    if (parent() || !m_mostrada)
+        return;   // only the first window, once it has been on screen
+    QSettings ajustes;
+    ajustes.setValue(QLatin1String(kClaveMarco), normalGeometry());
+    ajustes.setValue(QLatin1String(kClaveMaximizada), isMaximized());
+}
 
 VentanaPrincipal *VentanaPrincipal::abrirOtra()
 {

@@ -1,8 +1,13 @@
 #pragma once
 // The main window: 1180×780 by default, never smaller than 900×600, with a unified toolbar, the
 // app's menus (TaComandosApp) and the root view as its content. "Nueva ventana" opens another one
-// on the same connection and session, owned by this one.
+// on the same connection and session, owned by this one. The first window keeps its size,
+// position and maximised state between launches (settings "ventana/marco" and
+// "ventana/maximizada"), saved when it closes or goes.
+#include <QCoreApplication>
 #include <QMainWindow>
+
+#include <functional>
 
 class QToolBar;
 class RootView;
@@ -13,6 +18,8 @@ class VentanaPrincipal : public QMainWindow {
 public:
     static constexpr QSize kTamanoInicial{1180, 780};
     static constexpr QSize kTamanoMinimo{900, 600};
+    static constexpr const char *kClaveMarco = "ventana/marco";
+    static constexpr const char *kClaveMaximizada = "ventana/maximizada";
 
     explicit VentanaPrincipal(QWidget *parent = nullptr);
     ~VentanaPrincipal() override;
@@ -26,7 +33,20 @@ public:
     // Brings the first visible, not minimised main window forward, or opens one.
     void traerVentanaPrincipal();
 
+    // What File ▸ "Salir" (Ctrl+Q) does: ends the event loop, so that main closes the window,
+    // the clients and the service in order. Tests replace it.
+    std::function<void()> alSalir = [] { QCoreApplication::quit(); };
+
+protected:
+    void closeEvent(QCloseEvent *evento) override;
+    void showEvent(QShowEvent *evento) override;
+
 private:
+    // The frame saved by the last launch, when it still lands on a screen (else only its size).
+    void restaurarMarco();
+    void guardarMarco();
+
+    bool m_mostrada = false;
     TaComandosApp *m_comandos = nullptr;
     QToolBar *m_barra = nullptr;
     RootView *m_raiz = nullptr;

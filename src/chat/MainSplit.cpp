@@ -362,6 +362,13 @@ void MainSplit::repintar()
         cerrarConversacion();
     m_detalle->setCurrentWidget(detalle);
 
+    // A creation sheet asked for by the menus (from any area: the model went to the chat list),
+    // opened once the company's list is there.
+    if (const std::optional<HojaLista> hoja = m_modelo->hojaLista(); hoja && m_ws.activo()) {
+        m_modelo->setHojaLista(std::nullopt);   // taken: a repaint does not open it again
+        m_chats->abrirHoja(*hoja);
+    }
+
     // A failed internal link: one alert per notice.
     const std::optional<PuertaMacAviso> &aviso = m_modelo->avisoEnlaceChat();
     if (aviso && m_avisoMostrado != aviso->id) {

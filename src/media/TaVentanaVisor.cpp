@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QShortcut>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
@@ -237,6 +238,9 @@ TaVentanaVisor::TaVentanaVisor(TaCargaVisor *carga, QWidget *parent)
     m_carga->setParent(this);
     setWindowTitle(m_carga->nombre());
     setAttribute(Qt::WA_DeleteOnClose);
+    // Closed from the keyboard like any viewer: Escape, and Ctrl+W.
+    for (const QKeySequence &teclas : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        connect(new QShortcut(teclas, this), &QShortcut::activated, this, &QWidget::close);
 
     auto *barra = new QHBoxLayout;
     barra->setContentsMargins(8, 6, 8, 6);

@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QUrl>
 
 #include <csignal>
 
@@ -19,10 +20,19 @@ void alSenal(int)
     QCoreApplication::quit();
 }
 
-// --crear-empresa: opens the store without the endpoint, writes the company, says how to join.
+// The port the printed app command names when --puerto was not given (0 would be any port).
+constexpr quint16 kPuertoSugerido = 8787;
+
+// --crear-empresa: opens the store without the endpoint, writes the company, says how to join:
+// the code, the link, and the app's command that opens it on this service.
 int crearEmpresa(service::OpcionesServicio o, const QString &nombre, const QString &handle)
 {
     QTextStream err(stderr);
+    QUrl servicioUrl;
+    servicioUrl.setScheme(QStringLiteral("http"));
+    servicioUrl.setHost(o.direccion.toString());
+    servicioUrl.setPort(o.puerto ? o.puerto : kPuertoSugerido);
+    const bool puertoSugerido = o.puerto == 0;
     o.escucharRed = false;
     service::Servicio servicio(std::move(o));
     QString error;
@@ -44,6 +54,10 @@ int crearEmpresa(service::OpcionesServicio o, const QString &nombre, const QStri
         out << "@: @" << QString::fromStdString(alta.handle) << "\n";
     out << "código para unirse: " << QString::fromStdString(alta.codigo) << "\n";
     out << "enlace para unirse: " << QString::fromStdString(service::enlaceUnirse(alta.codigo)) << "\n";
+    out << "para unirse desde la app: tandelo --servicio " << servicioUrl.toString() << " '"
+        << QString::fromStdString(service::enlaceUnirse(alta.codigo)) << "'\n";
+    if (puertoSugerido)
+        out << "(arranca el servicio con --puerto " << kPuertoSugerido << ")\n";
     out << "Quien se une entra como miembro; todavía nadie es administrador de esta empresa.\n";
     return 0;
 }

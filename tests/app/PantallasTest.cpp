@@ -344,12 +344,13 @@ TEST(Comandos, TablaDeAtajosYEstados)
         {"nuevo", QKeySequence(Qt::CTRL | Qt::Key_N)},
         {"nuevoAlterno", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)},
         {"nuevoCanal", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N)},
-        {"nuevaNota", QKeySequence(Qt::CTRL | Qt::META | Qt::Key_N)},
+        {"nuevaNota", QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_N)},
         {"nuevaVentana", QKeySequence()},
         {"ajustes", QKeySequence(Qt::CTRL | Qt::Key_Comma)},
         {"buscar", QKeySequence(Qt::CTRL | Qt::Key_F)},
         {"eliminar", QKeySequence(Qt::CTRL | Qt::Key_Backspace)},
-        {"barraLateral", QKeySequence(Qt::CTRL | Qt::META | Qt::Key_S)},
+        {"barraLateral", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)},
+        {"salir", QKeySequence(Qt::CTRL | Qt::Key_Q)},
         {"irAjustes", QKeySequence(Qt::CTRL | Qt::Key_5)},
         {"infoChat", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I)},
         {"hilosChat", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H)},
@@ -357,7 +358,7 @@ TEST(Comandos, TablaDeAtajosYEstados)
         {"volverAChats", QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)},
         {"traerVentana", QKeySequence(Qt::CTRL | Qt::Key_0)},
     };
-    EXPECT_EQ(taTablaAtajos().size(), 21);
+    EXPECT_EQ(taTablaAtajos().size(), 22);
     VentanaPrincipal v;
     TaComandosApp &c = *v.comandos();
     for (const auto &[id, teclas] : atajos) {
@@ -437,6 +438,34 @@ TEST(Comandos, UnDialogoQueSeVaConElFocoNoRompeLaVentana)
     QApplication::setActiveWindow(&v);
     ASSERT_TRUE(QTest::qWaitFor([&] { return c.accion(QStringLiteral("nuevo"))->isEnabled(); }, 5000));
     EXPECT_EQ(c.accion(QStringLiteral("nuevo"))->text(), QStringLiteral("Nueva tarea"));
+}
+
+// The red card under the fields shows every sentence of the gate whole, however many lines it
+// takes, and grows with it.
+TEST(Login, LaTarjetaDeErrorMuestraTodoSuTexto)
+{
+    PuertaMacModel puerta;
+    LoginView v(puerta, {}, {});
+    v.resize(900, 640);
+    v.show();
+    auto *error = v.findChild<QLabel *>(QStringLiteral("errorLogin"));
+    auto *tarjeta = v.findChild<QWidget *>(QStringLiteral("tarjetaError"));
+    ASSERT_TRUE(error && tarjeta);
+    const int codigos[] = {17004, 17009, 17010, 17005, 17020};
+    for (int codigo : codigos) {
+        const QString texto = PuertaMacModel::mensajeEntrada(auth::AuthError{codigo, {}}, QStringLiteral("existe"));
+        puerta.setErrorLogin(texto);
+        QTest::qWait(20);   // the layouts settle
+        ASSERT_TRUE(v.tarjetaVisible()) << codigo;
+        EXPECT_EQ(v.textoError(), texto) << codigo;
+        // The label has the height its wrapped text needs, and lies inside the card.
+        EXPECT_GE(error->height(), error->heightForWidth(error->width())) << codigo << " " << texto.toStdString();
+        EXPECT_TRUE(tarjeta->rect().contains(error->geometry())) << codigo;
+        EXPECT_GE(error->width(), 200) << codigo;
+    }
+    puerta.setErrorLogin(PuertaMacModel::mensajeEntrada(auth::AuthError{17004, {}}, QStringLiteral("existe")));
+    QTest::qWait(20);
+    capturarPng(&v, QStringLiteral("app_login_error_largo"));
 }
 
 TEST(Login, BotonesYRetornoEnLaContrasena)

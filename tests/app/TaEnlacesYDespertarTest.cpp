@@ -45,9 +45,34 @@ TEST(EnlacesDeArgumentos, SoloLosQueSonEnlaces)
     EXPECT_EQ(TandeloApp::enlacesDeArgumentos({"tandelo", "tandelo://c/e/c", "--platform", "-x", "texto", "https://a.b/unirse"}),
               (QStringList{"tandelo://c/e/c", "https://a.b/unirse"}));
     EXPECT_TRUE(TandeloApp::enlacesDeArgumentos({"tandelo"}).isEmpty());
+    // The service's address is an http URL too, but not a link to open.
+    EXPECT_EQ(TandeloApp::enlacesDeArgumentos({"tandelo", "--servicio", "http://127.0.0.1:8787", "tandelo://unirse?codigo=AB"}),
+              (QStringList{"tandelo://unirse?codigo=AB"}));
+    EXPECT_EQ(TandeloApp::enlacesDeArgumentos({"tandelo", "--servicio=http://10.0.0.2:8787", "https://a.b/unirse"}),
+              (QStringList{"https://a.b/unirse"}));
 }
 
-TEST(Insignia, NumeroEnElTituloOEnElLanzador)
+TEST(ServicioDeArgumentos, LaDireccionDeLaLineaDeOrdenes)
+{
+    const struct {
+        const char *caso;
+        QStringList argumentos;
+        std::optional<QString> servicio;
+    } casos[] = {
+        {"sin opción", {"tandelo", "tandelo://c/e/c"}, std::nullopt},
+        {"separada", {"tandelo", "--servicio", "http://127.0.0.1:8787"}, QStringLiteral("http://127.0.0.1:8787")},
+        {"con igual", {"tandelo", "--servicio=http://10.0.0.2:8787/"}, QStringLiteral("http://10.0.0.2:8787/")},
+        {"con un enlace después", {"tandelo", "--servicio", " http://h:1 ", "tandelo://unirse?codigo=AB"}, QStringLiteral("http://h:1")},
+        {"sin valor al final", {"tandelo", "--servicio"}, std::nullopt},
+        {"vacía", {"tandelo", "--servicio="}, std::nullopt},
+        {"la última manda", {"tandelo", "--servicio", "http://a:1", "--servicio=http://b:2"}, QStringLiteral("http://b:2")},
+        {"el nombre del programa no cuenta", {"--servicio=http://a:1"}, std::nullopt},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(TandeloApp::servicioDeArgumentos(c.argumentos), c.servicio) << c.caso;
+}
+
+TEST(Insignia, NumeroEnElTituloYEnElLanzador)
 {
     const struct {
         std::optional<int> numero;
@@ -70,6 +95,12 @@ TEST(Insignia, NumeroEnElTituloOEnElLanzador)
         EXPECT_EQ(p.value("count-visible").toBool(), c.visible) << n.toStdString();
         insignia.poner(c.numero);
         EXPECT_EQ(ventana.windowTitle(), c.titulo) << n.toStdString();
+    }
+    // With a launcher on the bus the title still says it: the desktop may show no badges.
+    insignia.fijarLanzador(true);
+    for (const auto &c : casos) {
+        insignia.poner(c.numero);
+        EXPECT_EQ(ventana.windowTitle(), c.titulo) << "con lanzador " << c.titulo;
     }
 }
 

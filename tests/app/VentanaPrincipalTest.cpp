@@ -10,10 +10,27 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QToolBar>
+
+namespace {
+
+// Settings of the test's own, so no frame saved by another run is restored.
+struct AjustesPropios {
+    QTemporaryDir carpeta;
+    AjustesPropios()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, carpeta.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, carpeta.path());
+    }
+};
+
+} // namespace
 
 TEST(VentanaPrincipal, TamanosYContenido)
 {
+    AjustesPropios ajustes;
     VentanaPrincipal v;
     v.show();
     EXPECT_EQ(v.size(), VentanaPrincipal::kTamanoInicial);
@@ -35,6 +52,47 @@ TEST(VentanaPrincipal, TamanosYContenido)
     EXPECT_TRUE(QFileInfo::exists(ruta));
 }
 
+// The first window's size, place and maximised state come back at the next launch; a frame left
+// on a screen that is gone brings back its size only. Other windows save nothing.
+TEST(VentanaPrincipal, MarcoGuardadoEntreArranques)
+{
+    AjustesPropios ajustes;
+    const QRect marco(60, 70, 1000, 700);
+    {
+        VentanaPrincipal v;
+        v.show();
+        EXPECT_EQ(v.size(), VentanaPrincipal::kTamanoInicial) << "a first launch";
+        v.setGeometry(marco);
+        // Another window, moved elsewhere, does not replace the first one's frame.
+        VentanaPrincipal *otra = v.abrirOtra();
+        otra->setGeometry(200, 200, 950, 650);
+        otra->close();
+        v.close();   // as the desktop's close button does
+    }
+    {
+        VentanaPrincipal v;
+        v.show();
+        EXPECT_EQ(v.geometry(), marco);
+        EXPECT_FALSE(v.isMaximized());
+        v.setWindowState(Qt::WindowMaximized);
+    }   // Ctrl+Q: the window goes without a close event
+    {
+        VentanaPrincipal v;
+        EXPECT_TRUE(v.windowState() & Qt::WindowMaximized);
+        v.show();
+        v.setWindowState(Qt::WindowNoState);
+        EXPECT_EQ(v.size(), marco.size());
+    }
+    QSettings().setValue(QLatin1String(VentanaPrincipal::kClaveMarco), QRect(40000, 40000, 1000, 700));
+    QSettings().setValue(QLatin1String(VentanaPrincipal::kClaveMaximizada), false);
+    {
+        VentanaPrincipal v;
+        v.show();
+        EXPECT_EQ(v.size(), marco.size());
+        EXPECT_LT(v.x(), 40000) << "placed on a screen that is there";
+    }
+}
+
 TEST(TandeloApp, ConfiguraNombresFuenteYDialogosEnEspanol)
 {
     TandeloApp::configurar(*qApp);
@@ -47,4 +105,10 @@ TEST(TandeloApp, ConfiguraNombresFuenteYDialogosEnEspanol)
     QMessageBox caja(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("x"),
                      QMessageBox::Cancel);
     EXPECT_EQ(caja.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Cancelar"));
+
+    // No display name is fixed (it follows the application name): the desktop's title bar would
+    // add it after every title, "Tandelo (3) — Tandelo".
+    QApplication::setApplicationName(QStringLiteral("otro"));
+    EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("otro"));
+    QApplication::setApplicationName(QStringLiteral("Tandelo"));
 }

@@ -36,6 +36,7 @@
 #include <QTableView>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -425,6 +426,31 @@ TEST(VisorArchivos, FalloConReintentarYVentanasEnCascada)
     TaVentanaVisor *segunda = abrirVisor(a.url(QStringLiteral("datos.csv")), QString());
     ASSERT_NE(primera, segunda);
     EXPECT_EQ(segunda->pos(), primera->pos() + QPoint(TaVisorArchivos::kCascada, TaVisorArchivos::kCascada));
+    cerrarTodo();
+}
+
+// Escape and Ctrl+W close a viewer window, whichever of its parts has the keyboard.
+TEST(VisorArchivos, EscapeYControlWCierran)
+{
+    Almacen a;
+    const struct {
+        const char *caso;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers mods;
+    } casos[] = {{"Escape", Qt::Key_Escape, Qt::NoModifier}, {"Ctrl+W", Qt::Key_W, Qt::ControlModifier}};
+    for (const auto &c : casos) {
+        QPointer<TaVentanaVisor> v = abrirVisor(a.url(QStringLiteral("notas.txt")), QString());
+        ASSERT_NE(v, nullptr) << c.caso;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(v)) << c.caso;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return v->contenido() != nullptr; }, 10000)) << c.caso;
+        QApplication::setActiveWindow(v);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(v)) << c.caso;
+        QWidget *destino = QApplication::focusWidget() ? QApplication::focusWidget() : v.data();
+        QTest::keyClick(destino, c.tecla, c.mods);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !v; }, 5000)) << c.caso;
+        if (v)
+            delete v;
+    }
     cerrarTodo();
 }
 

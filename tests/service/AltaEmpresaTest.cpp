@@ -118,6 +118,18 @@ TEST(AltaEmpresa, ElComandoDelServicioCreaLaEmpresaYTermina)
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("@: @acme"))) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("escuchando"))) << "the server does not start";
+    // The app's command for this service with the link, ready to paste; without --puerto it
+    // names the port to start the service on.
+    EXPECT_TRUE(texto.contains(QStringLiteral("para unirse desde la app: tandelo --servicio http://127.0.0.1:8787 "
+                                              "'tandelo://unirse?codigo=") + codigo.captured(1) + QStringLiteral("'\n")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("(arranca el servicio con --puerto 8787)"))) << texto.toStdString();
+    ASSERT_EQ(correr({"--crear-empresa", "Beta", "--puerto", "9100", "--direccion", "192.168.1.5"}, &salida, &error), 0)
+        << error.toStdString();
+    const QString beta = QString::fromUtf8(salida);
+    EXPECT_TRUE(beta.contains(QStringLiteral("tandelo --servicio http://192.168.1.5:9100 'tandelo://unirse?codigo=")))
+        << beta.toStdString();
+    EXPECT_FALSE(beta.contains(QStringLiteral("arranca el servicio"))) << beta.toStdString();
 
     EXPECT_EQ(correr({"--crear-empresa", "Otra", "--handle", "acme"}, &salida, &error), 1);
     EXPECT_EQ(error.trimmed().toStdString(), "El @acme ya está en uso; elige otro.");
