@@ -305,11 +305,12 @@ CodigoCorreoServicios RootView::serviciosCorreo() const
 
 void RootView::cerrarSesion()
 {
-    // Through the saved accounts when they hold this session's clients (the account stays saved
-    // for one-tap entry); else straight through the session model.
+    // Through the saved accounts when they hold this session's clients: the account being left
+    // is forgotten on this device and its pass withdrawn on the service (while its token still
+    // works), then the session ends. Else straight through the session model.
     TaCuentasGuardadas &cuentas = TaCuentasGuardadas::compartida();
     if (m_sesion.auth && cuentas.clientes() == m_sesion.auth) {
-        cuentas.cerrarSesion(false);
+        cuentas.cerrarSesion(true);
         return;
     }
     if (m_sesion.authModel)

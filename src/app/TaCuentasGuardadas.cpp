@@ -16,7 +16,9 @@
 
 namespace {
 
-const QString kContrasena = QStringLiteral("contrasenaObligatoria");
+const QString kContrasena = QString::fromLatin1(TaContrasenaObligatoria::kClave);
+// Where builds before it kept the same list: read once, moved under kContrasena.
+const QString kContrasenaAntigua = QStringLiteral("contrasenaObligatoria");
 // What an older build kept in the settings: the list without passes, and a request to clear
 // the cache at the next launch.
 const QString kCuentasAntiguas = QStringLiteral("cuentasGuardadas");
@@ -107,12 +109,27 @@ TaContrasenaObligatoria &TaContrasenaObligatoria::compartida()
     return instancia;
 }
 
+namespace {
+
+// The stored list; an older build's list moves under the current key the first time (the old
+// key is removed, so it is read only once).
+QStringList listaContrasenas(QSettings &s)
+{
+    if (!s.contains(kContrasena) && s.contains(kContrasenaAntigua)) {
+        s.setValue(kContrasena, s.value(kContrasenaAntigua).toStringList());
+        s.remove(kContrasenaAntigua);
+    }
+    return s.value(kContrasena).toStringList();
+}
+
+} // namespace
+
 void TaContrasenaObligatoria::anotar(const QString &uid)
 {
     if (uid.isEmpty())
         return;
     auto s = ajustes(m_archivo);
-    QStringList lista = s->value(kContrasena).toStringList();
+    QStringList lista = listaContrasenas(*s);
     if (!lista.contains(uid)) {
         lista.append(uid);
         s->setValue(kContrasena, lista);
@@ -122,14 +139,14 @@ void TaContrasenaObligatoria::anotar(const QString &uid)
 void TaContrasenaObligatoria::quitar(const QString &uid)
 {
     auto s = ajustes(m_archivo);
-    QStringList lista = s->value(kContrasena).toStringList();
+    QStringList lista = listaContrasenas(*s);
     if (lista.removeAll(uid) > 0)
         s->setValue(kContrasena, lista);
 }
 
 bool TaContrasenaObligatoria::contiene(const QString &uid) const
 {
-    return !uid.isEmpty() && ajustes(m_archivo)->value(kContrasena).toStringList().contains(uid);
+    return !uid.isEmpty() && listaContrasenas(*ajustes(m_archivo)).contains(uid);
 }
 
 TaCuentasGuardadas::TaCuentasGuardadas(TaLlavero &llavero, QString archivoAjustes, Reloj &reloj, QObject *parent)
@@ -275,11 +292,11 @@ QCoro::Task<QString> TaCuentasGuardadas::idDispositivo()
     QByteArray bytes(16, Qt::Uninitialized);
     QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
     const QString id = QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-    if (l.estado == TaLlavero::Estado::error)
-        co_return id;   // the keychain cannot be reached: nothing is replaced, the next call makes another
-    const bool escrito = co_await llavero.escribir(QString::fromLatin1(kItemDispositivo), id.toUtf8());
-    if (yo && escrito)
-        m_idDispositivo = id;
+    // The same id for the rest of the run whatever the keychain does: a pass registered under it
+    // must be withdrawn (and switched to) under it. An unreachable keychain is not written.
+    m_idDispositivo = id;
+    if (l.estado != TaLlavero::Estado::error)
+        co_await llavero.escribir(QString::fromLatin1(kItemDispositivo), id.toUtf8());
     co_return id;
 }
 

@@ -57,6 +57,8 @@ std::optional<QList<TaCuentaGuardada>> taCuentasDeJson(const QByteArray &json);
 
 class TaContrasenaObligatoria {
 public:
+    // The settings key of the list (user ids in the order they were added).
+    static constexpr const char *kClave = "taContrasenaObligatoria.uids";
     // `archivo`: a settings file (tests); empty: the app's settings.
     explicit TaContrasenaObligatoria(QString archivo = {}) : m_archivo(std::move(archivo)) {}
     static TaContrasenaObligatoria &compartida();

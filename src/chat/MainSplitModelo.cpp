@@ -456,7 +456,8 @@ void MainSplitModelo::repasarMiNombre()
 
 void MainSplitModelo::sellarLoQueSeVe()
 {
-    if (!m_ventanaActiva || !m_p.numeros)
+    // Only an area whose screen is there shows its items: until then its badge stays.
+    if (!m_ventanaActiva || !m_p.numeros || !m_areas.value(m_seccion))
         return;
     if (m_seccion == Seccion::feed)
         m_p.numeros->sellarVisto(QStringLiteral("feed"), empresaId());

@@ -1,6 +1,7 @@
 #include "gate/SinEspacioMac.h"
 
 #include "gate/AjustesEspaciosStore.h"
+#include "gate/AjustesHojaUnirse.h"
 #include "gate/PuertaHoja.h"
 #include "gate/PuertaMacPreparando.h"
 #include "model/AuthModel.h"
@@ -99,7 +100,7 @@ SinEspacioMac::SinEspacioMac(WorkspaceModel &ws, AuthModel &auth, db::Database &
     auto *unirse = new PuertaBotonBarra(u("Unirse con un enlace o un código"), m_vacio);
     unirse->setObjectName(QStringLiteral("unirse"));
     m_unirse = unirse;
-    connect(m_unirse, &QAbstractButton::clicked, this, &SinEspacioMac::unirsePedido);
+    connect(m_unirse, &QAbstractButton::clicked, this, &SinEspacioMac::abrirUnirse);
     colV->addWidget(m_unirse, 0, Qt::AlignHCenter);
     auto *salir = new PuertaBotonBarra(u("Cerrar sesión"), m_vacio);
     salir->setObjectName(QStringLiteral("cerrarSesion"));
@@ -134,7 +135,18 @@ SinEspacioMac::SinEspacioMac(WorkspaceModel &ws, AuthModel &auth, db::Database &
 
 SinEspacioMac::~SinEspacioMac()
 {
+    delete m_hojaUnirse;
     dejarDeVigilar();
+}
+
+void SinEspacioMac::abrirUnirse()
+{
+    if (!m_hojaUnirse) {
+        m_hojaUnirse = new AjustesHojaUnirse(*m_espacios, this);
+        m_hojaUnirse->setAttribute(Qt::WA_DeleteOnClose);
+        m_hojaUnirse->open();
+    }
+    emit unirsePedido();
 }
 
 bool SinEspacioMac::preparando() const

@@ -6,12 +6,14 @@
 // being made or a retry runs. Its own membership store watches the user's
 // memberships and reloads the workspace model as soon as a company appears
 // (joined here, on another device, or added by someone); the store's notice
-// and failure show under the panel. The join sheet belongs to the settings:
-// "Unirse…" emits `unirsePedido`, and the owner presents the sheet on
-// `espacios()` and hands its chosen company to `entrarEn`. GUI thread only.
+// and failure show under the panel. "Unirse con un enlace o un código" opens
+// the join sheet (AjustesHojaUnirse) on `espacios()`, so the outcome of the
+// join shows here, and emits `unirsePedido`. GUI thread only.
 #include "gate/AjustesCallable.h"
+#include "gate/AjustesHojaUnirse.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -53,6 +55,9 @@ public:
     QAbstractButton *botonReintentar() const { return m_reintentar; }
     QAbstractButton *botonUnirse() const { return m_unirse; }
     QAbstractButton *botonCerrarSesion() const { return m_cerrarSesion; }
+    // The join sheet while it is open.
+    AjustesHojaUnirse *hojaUnirse() const { return m_hojaUnirse; }
+    void abrirUnirse();
 
     // The app's own sign-out (it forgets the account on this device); without it, "Cerrar
     // sesión" signs out through the auth model.
@@ -90,4 +95,5 @@ private:
     QAbstractButton *m_reintentar;
     QAbstractButton *m_unirse;
     QAbstractButton *m_cerrarSesion;
+    QPointer<AjustesHojaUnirse> m_hojaUnirse;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -19,6 +20,36 @@ struct Lista {
 const std::optional<QString> u1 = QStringLiteral("u1");
 
 } // namespace
+
+// The list lives under "taContrasenaObligatoria.uids"; an older build's key is read once, moved
+// there and removed, and never read again.
+TEST(ContrasenaObligatoria, ClaveYLaAntiguaUnaVez)
+{
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("c.ini"));
+    const QString clave = QString::fromLatin1(TaContrasenaObligatoria::kClave);
+    EXPECT_EQ(clave, QStringLiteral("taContrasenaObligatoria.uids"));
+    TaContrasenaObligatoria lista(archivo);
+    lista.anotar(QStringLiteral("u1"));
+    lista.anotar(QStringLiteral("u2"));
+    EXPECT_EQ(QSettings(archivo, QSettings::IniFormat).value(clave).toStringList(), (QStringList{"u1", "u2"}));
+
+    const QString otro = dir.filePath(QStringLiteral("antiguo.ini"));
+    QSettings(otro, QSettings::IniFormat).setValue(QStringLiteral("contrasenaObligatoria"), QStringList{"a", "b"});
+    TaContrasenaObligatoria migrada(otro);
+    EXPECT_TRUE(migrada.contiene(QStringLiteral("a")));
+    EXPECT_TRUE(migrada.contiene(QStringLiteral("b")));
+    {
+        QSettings s(otro, QSettings::IniFormat);
+        EXPECT_EQ(s.value(clave).toStringList(), (QStringList{"a", "b"}));
+        EXPECT_FALSE(s.contains(QStringLiteral("contrasenaObligatoria")));
+        // An older build writing its key again later is not read any more.
+        s.setValue(QStringLiteral("contrasenaObligatoria"), QStringList{"c"});
+    }
+    migrada.quitar(QStringLiteral("a"));
+    EXPECT_FALSE(migrada.contiene(QStringLiteral("c")));
+    EXPECT_EQ(QSettings(otro, QSettings::IniFormat).value(clave).toStringList(), QStringList{"b"});
+}
 
 TEST(ContrasenaPendiente, Transiciones)
 {

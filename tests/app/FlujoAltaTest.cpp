@@ -10,6 +10,7 @@
 #include "app/LoginView.h"
 #include "app/PiezasPantalla.h"
 #include "app/RootView.h"
+#include "app/TaCuentasGuardadas.h"
 #include "app/TaComandosApp.h"
 #include "app/VentanaPrincipal.h"
 #include "chat/ChatsColumna.h"
@@ -29,6 +30,7 @@
 #include "service/FuncionesDocumentos.h"
 #include "service/Servicio.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
@@ -156,13 +158,22 @@ TEST_F(FlujoAlta, AltaConCodigoHastaLaVentanaYEntradaPorCodigo)
     QTest::keyClicks(hoja->campoCodigo(), QStringLiteral("%1 %2").arg(codigo.left(3), codigo.mid(3)));
     EXPECT_EQ(hoja->campoCodigo()->text(), codigo);
     QPointer<HojaCodigoCorreo> vieja(hoja);
-    QTest::mouseClick(hoja->botonPrincipal(), Qt::LeftButton);
+    // Confirmed from the keyboard: Return in the code field.
+    QApplication::setActiveWindow(hoja);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(hoja));
+    hoja->campoCodigo()->setFocus();
+    QTest::keyClick(hoja->campoCodigo(), Qt::Key_Return);
 
-    // The confirmation closes and the sign-up sheet opens with the address and the typed password.
+    // The confirmation closes and the sign-up sheet opens with the address and the typed password,
+    // the keyboard in its first field, the name.
     ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<HojaAltaMac *>(login->hojaAbierta()); }, kEspera));
     EXPECT_TRUE(!vieja || !vieja->isVisible());
     EXPECT_EQ(login->correoConfirmado(), correo);
     QPointer<HojaAltaMac> alta = qobject_cast<HojaAltaMac *>(login->hojaAbierta());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == alta->campoNombre(); }, 5000))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("nadie"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ana"));
+    EXPECT_EQ(alta->campoNombre()->text(), QStringLiteral("Ana"));
     EXPECT_FALSE(alta->botonCrear()->isEnabled());
     alta->campoNombre()->setText(QStringLiteral("Ana Pérez"));
     QTest::keyClicks(alta->campoArroba(), QStringLiteral("anaperez"));
@@ -215,11 +226,30 @@ TEST_F(FlujoAlta, AltaConCodigoHastaLaVentanaYEntradaPorCodigo)
     v.comandos()->accion(QStringLiteral("barraLateral"))->trigger();
     EXPECT_TRUE(barra->isVisible());
 
-    // Sign-out from the account menu goes back to a fresh login screen.
+    // The account is saved on this device with a pass from the service.
+    TaCuentasGuardadas &guardadas = TaCuentasGuardadas::compartida();
+    const auto guardada = [&]() -> std::optional<TaCuentaGuardada> {
+        for (const TaCuentaGuardada &c : guardadas.cuentas())
+            if (c.uid == uid)
+                return c;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guardada() && guardada()->entraDeUnToque(); }, kEspera));
+    const TaCuentaGuardada pase = *guardada();
+    service::CuentasServicio &cuentasServicio = conexion.servicioIntegrado()->cuentas();
+
+    // Sign-out from the account menu goes back to a fresh login screen, forgetting the account
+    // on this device and withdrawing its pass on the service first.
     QAction *salir = barra->menuCuenta()->findChild<QAction *>(QStringLiteral("cerrarSesion"));
     ASSERT_NE(salir, nullptr);
     salir->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::login; }, kEspera));
+    EXPECT_FALSE(guardada().has_value()) << "the account left is forgotten on this device";
+    EXPECT_EQ(cuentasServicio.cuentas()
+                  .canjearPase("otro", uid.toStdString(), pase.deviceId.toStdString(), pase.secreto.toStdString())
+                  .valor.motivo,
+              "revocado")
+        << "the device's pass is withdrawn";
     login = paginaDe<LoginView>(raiz);
     ASSERT_NE(login, nullptr);
     EXPECT_TRUE(login->campoCorreo()->text().isEmpty());

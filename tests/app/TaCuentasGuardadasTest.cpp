@@ -326,6 +326,20 @@ TEST(CuentasGuardadas, IdDelDispositivo)
         TaCuentasGuardadas otra(l);
         EXPECT_EQ(QCoro::waitFor(otra.idDispositivo()), id) << c.caso;
     }
+    // A keychain that cannot be reached, or that refuses the write: the id made stays the same
+    // for the whole run (the pass registered under it is withdrawn under it), and an unreachable
+    // keychain is not written.
+    for (const bool alcanzable : {false, true}) {
+        TaLlaveroMemoria l;
+        l.alcanzable = alcanzable;
+        l.rechazarEscrituras = true;
+        TaCuentasGuardadas cs(l);
+        const QString id = QCoro::waitFor(cs.idDispositivo());
+        EXPECT_EQ(id.size(), 22);
+        EXPECT_EQ(QCoro::waitFor(cs.idDispositivo()), id) << alcanzable;
+        EXPECT_TRUE(l.items.isEmpty());
+        EXPECT_EQ(l.escrituras, alcanzable ? 1 : 0);
+    }
 }
 
 // A pass younger than 20 days is kept without asking the service; one a millisecond older is

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 using db::Value;
 
 namespace {
@@ -317,6 +319,36 @@ TEST_F(EntornoHojas, EncuestaSoloConPreguntaYDosOpciones)
         return false;
     });
     ASSERT_TRUE(hay);
+}
+
+// Tab walks the poll sheet as it reads: the question, each option in order, then "Añadir
+// opción"; an added option takes its place before the button.
+TEST_F(EntornoHojas, EncuestaTabulaEnOrden)
+{
+    QDialog *d = hojas->abrir("encuesta", Mensaje{});
+    auto *h = qobject_cast<HojaNuevaEncuesta *>(d);
+    ASSERT_NE(h, nullptr);
+    QApplication::setActiveWindow(h);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(h));
+    h->campoPregunta()->setFocus();
+    ASSERT_TRUE(esperarQue([&] { return QApplication::focusWidget() == h->campoPregunta(); }));
+    const auto recorrido = [&](int pasos) {
+        QList<QWidget *> r;
+        for (int i = 0; i < pasos; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            r << QApplication::focusWidget();
+        }
+        return r;
+    };
+    const QList<QLineEdit *> ops = h->camposOpciones();
+    ASSERT_EQ(ops.size(), 2);
+    EXPECT_EQ(recorrido(3), (QList<QWidget *>{ops[0], ops[1], h->botonAnadir()}));
+    QTest::keyClick(h->botonAnadir(), Qt::Key_Space);   // "Añadir opción" from the keyboard
+    ASSERT_EQ(h->camposOpciones().size(), 3);
+    ASSERT_TRUE(esperarQue([&] { return h->camposOpciones()[2]->isVisible(); }));   // laid out
+    h->camposOpciones()[1]->setFocus();
+    ASSERT_TRUE(esperarQue([&] { return QApplication::focusWidget() == h->camposOpciones()[1]; }));
+    EXPECT_EQ(recorrido(2), (QList<QWidget *>{h->camposOpciones()[2], h->botonAnadir()}));
 }
 
 TEST_F(EntornoHojas, ListaDeEncuestasVotaQuitaYAbreUnaNueva)

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDateTime>
 #include <QImage>
 #include <QLabel>
@@ -177,6 +178,10 @@ TEST_F(VentanaVista, TresColumnasConLaListaYElMarcador)
 TEST_F(VentanaVista, CadaAreaEnSusColumnas)
 {
     abrir();
+    // The window in front: what it shows counts as seen.
+    QApplication::setActiveWindow(v.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
+    numeros.sellos.clear();
     const struct {
         Seccion s;
         const char *titulo;
@@ -192,6 +197,8 @@ TEST_F(VentanaVista, CadaAreaEnSusColumnas)
         EXPECT_EQ(contenido()->titulo(), QString::fromUtf8(c.titulo));
         EXPECT_FALSE(contenido()->descripcion().isEmpty());
         EXPECT_EQ(detalle()->titulo(), QString::fromUtf8(c.titulo));
+        // An area whose screen is not built shows nothing of its items: its badge stays.
+        EXPECT_TRUE(numeros.sellos.isEmpty()) << c.titulo << " " << numeros.sellos.join(',').toStdString();
     }
     capturarPng(v.get(), "chat_ventana_area_ajustes");
     // The menus' command goes back to the chats.

@@ -5,6 +5,9 @@
 // embedded service.
 #include "gate/PuertaMacPreparando.h"
 #include "gate/SinEspacioMac.h"
+#include "gate/AjustesHojaUnirse.h"
+#include "service/AltaEmpresa.h"
+#include "service/FuncionesDocumentos.h"
 
 #include "VistasPuerta.h"
 #include "gate/AjustesEspaciosStore.h"
@@ -15,6 +18,10 @@
 #include "theme/TaColor.h"
 #include "theme/TaLogo.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 using db::Value;
@@ -182,6 +189,55 @@ TEST_F(SinEspacio, LaMembresiaRecargaLasEmpresas)
     EXPECT_FALSE(s.espacios().corriendo());
 }
 
+// "Unirse con un enlace o un código" opens the join sheet: a join link on the clipboard fills its
+// field; a code typed and confirmed with Return closes it, joins, and the screen's watch brings
+// the company in, with the store's outcome under the panel.
+TEST_F(SinEspacio, SeUneConUnCodigoDesdeLaHoja)
+{
+    auto docs = service::documentosDe(e.servicio());
+    const service::AltaEmpresa acme = service::crearEmpresa(*docs, "Acme", "acme");
+    ASSERT_TRUE(acme.error.empty()) << acme.error;
+    SinEspacioMac s(ws, auth, *e.db, {e.auth, e.callable});
+    s.resize(640, 560);
+    s.show();
+    ASSERT_TRUE(esperarQue([&] { return s.espacios().corriendo() && !s.espacios().cargando(); }));
+
+    // A link copied from the invitation: the field takes it, trimmed. Cancelling joins nothing.
+    QGuiApplication::clipboard()->setText(u8("  TANDELO://unirse?codigo=ZZZZ-ZZZZ \n"));
+    QTest::mouseClick(s.botonUnirse(), Qt::LeftButton);
+    QPointer<AjustesHojaUnirse> hoja = s.hojaUnirse();
+    ASSERT_NE(hoja, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(hoja));
+    EXPECT_EQ(hoja->campo()->text(), u8("TANDELO://unirse?codigo=ZZZZ-ZZZZ"));
+    capturarAmbas(hoja, u8("sin-espacio-hoja-unirse"));
+    QTest::mouseClick(hoja->botonCancelar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !hoja; }));
+    EXPECT_FALSE(s.espacios().trabajando());
+    EXPECT_FALSE(seVe(hijo(&s, "errorMsg")));
+
+    // Any other clipboard text leaves the field empty; "Unirme" waits for a text.
+    QGuiApplication::clipboard()->setText(u8("hola"));
+    QTest::mouseClick(s.botonUnirse(), Qt::LeftButton);
+    hoja = s.hojaUnirse();
+    ASSERT_NE(hoja, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(hoja));
+    EXPECT_TRUE(hoja->campo()->text().isEmpty());
+    EXPECT_FALSE(hoja->botonUnirme()->isEnabled());
+    QTest::keyClicks(hoja->campo(), u8(" \t"));
+    EXPECT_FALSE(hoja->botonUnirme()->isEnabled());
+    hoja->campo()->clear();
+    QTest::keyClicks(hoja->campo(), QString::fromStdString(acme.codigo).toLower());
+    EXPECT_TRUE(hoja->botonUnirme()->isEnabled());
+    QTest::keyClick(hoja->campo(), Qt::Key_Return);
+    EXPECT_TRUE(esperarQue([&] { return !hoja || !hoja->isVisible(); })) << "closes at once";
+
+    ASSERT_TRUE(esperarQue([&] { return !ws.empresas().isEmpty(); }, 10000));
+    EXPECT_EQ(ws.empresas().first().id, QString::fromStdString(acme.id));
+    auto *aviso = hijo<QLabel>(&s, "aviso");
+    ASSERT_TRUE(esperarQue([&] { return aviso->text() == u8("Listo: Acme"); }));
+    EXPECT_EQ(creacion.llamadas, 0);
+}
+
 TEST_F(SinEspacio, FalloDelAlmacenYCerrarSesion)
 {
     SinEspacioMac s(ws, auth, *e.db, {e.auth, e.callable});
@@ -192,6 +248,8 @@ TEST_F(SinEspacio, FalloDelAlmacenYCerrarSesion)
     QTest::mouseClick(s.botonUnirse(), Qt::LeftButton);
     EXPECT_EQ(pedidos, 1);
     EXPECT_EQ(s.botonUnirse()->text(), u8("Unirse con un enlace o un código"));
+    ASSERT_NE(s.hojaUnirse(), nullptr);
+    s.hojaUnirse()->reject();
 
     // A join that fails (here: a text that is neither a handle nor a code) shows in red below.
     EXPECT_FALSE(seVe(hijo(&s, "errorMsg")));

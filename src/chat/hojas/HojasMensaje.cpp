@@ -393,6 +393,9 @@ void HojaNuevaEncuesta::anadirOpcion()
     o->setObjectName(QStringLiteral("opcion%1").arg(m_opciones.size()));
     o->setPlaceholderText(QStringLiteral("Opción %1").arg(m_opciones.size() + 1));
     m_caja->addWidget(o);
+    // Tab goes question, the options in order, then "Añadir opción" (made before the options).
+    QWidget::setTabOrder(m_opciones.isEmpty() ? static_cast<QWidget *>(m_pregunta) : m_opciones.last(), o);
+    QWidget::setTabOrder(o, m_anadir);
     m_opciones << o;
     connect(o, &QLineEdit::textChanged, this, &HojaNuevaEncuesta::revisar);
     m_anadir->setEnabled(m_opciones.size() < kMaxOpciones);
