@@ -455,16 +455,18 @@ TEST(Login, LaTarjetaDeErrorMuestraTodoSuTexto)
     for (int codigo : codigos) {
         const QString texto = PuertaMacModel::mensajeEntrada(auth::AuthError{codigo, {}}, QStringLiteral("existe"));
         puerta.setErrorLogin(texto);
-        QTest::qWait(20);   // the layouts settle
         ASSERT_TRUE(v.tarjetaVisible()) << codigo;
         EXPECT_EQ(v.textoError(), texto) << codigo;
-        // The label has the height its wrapped text needs, and lies inside the card.
-        EXPECT_GE(error->height(), error->heightForWidth(error->width())) << codigo << " " << texto.toStdString();
+        // The label gets the height its wrapped text needs (once the layouts settle), and lies
+        // inside the card.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return error->height() >= error->heightForWidth(error->width()); }, 2000))
+            << codigo << " " << texto.toStdString() << ": " << error->height() << " < "
+            << error->heightForWidth(error->width());
         EXPECT_TRUE(tarjeta->rect().contains(error->geometry())) << codigo;
         EXPECT_GE(error->width(), 200) << codigo;
     }
     puerta.setErrorLogin(PuertaMacModel::mensajeEntrada(auth::AuthError{17004, {}}, QStringLiteral("existe")));
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return error->height() >= error->heightForWidth(error->width()); }, 2000));
     capturarPng(&v, QStringLiteral("app_login_error_largo"));
 }
 
