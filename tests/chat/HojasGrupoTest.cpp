@@ -3,10 +3,13 @@
 // clicks on the painted rows.
 #include "chat/HojasNuevoChat.h"
 #include "chat/hojas/HojaReportar.h"
+#include "chat/hojas/HojaProgramados.h"
 #include "chat/hojas/HojasCarpetas.h"
 #include "chat/hojas/HojasGrupo.h"
 #include "chat/hojas/SelectorGente.h"
+#include "model/CarpetasStore.h"
 #include "model/DirectorioStore.h"
+#include "model/ProgramadosStore.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
@@ -374,4 +377,100 @@ TEST(Reporte, CamposDelDocumento)
     EXPECT_EQ(r["notas"], QString(500, QLatin1Char('n')));
     d.notas = " \n\t ";
     EXPECT_FALSE(campos(camposReporte(m, nullptr, d)).contains("notas"));
+}
+
+TEST_F(EntornoDirectorio, ProgramadosSeListanYSeCancelan)
+{
+    // The service delivers what is due and drops what points at no chat: a chat, and a date ahead.
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1", Value::map({{"titulo", "General"}, {"miembros", Value::array({yo.toStdString()})}})));
+    const std::string col = "empresas/e1/usuarios/" + yo.toStdString() + "/programados";
+    ASSERT_TRUE(e.escribir(col + "/p1", Value::map({{"chatId", "c1"}, {"texto", "**Reunión** a las diez"}, {"frecuencia", "quincenal"}})));
+    ASSERT_TRUE(e.escribir(col + "/p2", Value::map({{"chatId", "c1"}, {"texto", "Informe"}, {"frecuencia", "diaria"},
+                                                    {"enviarEn", Value(db::Timestamp::fromMillis(4102480800000))}})));   // 2100
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/otro", Value::map({{"titulo", "Otro"}, {"miembros", Value::array({yo.toStdString()})}})));
+    ASSERT_TRUE(e.escribir(col + "/p3", Value::map({{"chatId", "otro"}, {"texto", "De otro chat"}})));
+    ProgramadosStore store(*e.db);
+    store.start("e1", "c1", yo);
+    ASSERT_TRUE(esperarQue([&] { return store.items().size() == 2; }));
+    HojaProgramados h(store, "", nullptr);
+    h.show();
+    EXPECT_EQ(h.windowTitle(), "Programados · ");
+    EXPECT_EQ(h.subtitulo()->text(), "2");
+    // Dated first; markers gone; an unknown repetition reads "Una vez"; no date, no calendar.
+    ASSERT_EQ(h.filas().size(), 2);
+    EXPECT_TRUE(h.filas()[0].startsWith("Informe\n")) << h.filas()[0].toStdString();
+    EXPECT_TRUE(h.filas()[0].endsWith(" · Cada día"));
+    EXPECT_EQ(h.filas()[1], "Reunión a las diez\n· Una vez");
+    for (bool oscuro : {false, true}) {
+        TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
+        QApplication::processEvents();
+        EXPECT_FALSE(capturarPng(&h, QStringLiteral("hoja_programados_%1").arg(oscuro ? "oscuro" : "claro")).isEmpty());
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+    // "Cancelar envío" from the row's menu, then Delete on the current row.
+    QMenu *m = h.menuDe(1);
+    m->findChild<QAction *>("cancelarEnvio")->trigger();
+    delete m;
+    ASSERT_TRUE(esperarQue([&] { return h.filas().size() == 1; }));
+    EXPECT_FALSE(e.leer(col + "/p1").has_value());
+    h.lista()->setCurrentIndex(h.lista()->model()->index(0, 0));
+    QTest::keyClick(h.lista(), Qt::Key_Delete);
+    ASSERT_TRUE(esperarQue([&] { return h.filas().isEmpty(); }));
+    EXPECT_TRUE(h.vacio()->isVisible());
+    EXPECT_EQ(h.subtitulo()->text(), "0");
+    EXPECT_TRUE(e.leer(col + "/p3").has_value());   // another chat's stays
+    store.stop();
+}
+
+TEST_F(EntornoDirectorio, CarpetasSeCreanRenombranYBorran)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1", Value::map({{"titulo", "General"}, {"miembros", Value::array({yo.toStdString()})}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/carpetas/k1", Value::map({{"nombre", "Facturas"}})));
+    CarpetasStore store(*e.db);
+    store.start("e1", "c1");
+    ASSERT_TRUE(esperarQue([&] { return store.carpetas().size() == 1; }));
+    const auto msg = [](const char *id, std::optional<QString> carpeta, bool eliminado = false) {
+        Mensaje m;
+        m.id = id;
+        m.carpetaId = std::move(carpeta);
+        m.eliminado = eliminado;
+        return m;
+    };
+    const QList<Mensaje> mensajes{msg("a", "k1"), msg("b", "k1", true), msg("c", "k2"), msg("d", std::nullopt)};
+    HojaCarpetas h(store, yo, "General", [&] { return mensajes; });
+    h.show();
+    EXPECT_EQ(h.windowTitle(), "Carpetas · General");
+    EXPECT_EQ(h.cabecera()->text(), "Carpetas (1)");
+    EXPECT_EQ(h.filas(), QStringList{"Facturas\t1"});   // the deleted one and other folders' do not count
+    // Blank: "Crear" disabled, Return creates nothing and empties the field.
+    QTest::keyClicks(h.campoNueva(), "   ");
+    EXPECT_FALSE(h.botonCrear()->isEnabled());
+    QTest::keyClick(h.campoNueva(), Qt::Key_Return);
+    EXPECT_TRUE(h.campoNueva()->text().isEmpty());
+    QTest::keyClicks(h.campoNueva(), "  Actas ");
+    QTest::mouseClick(h.botonCrear(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return h.filas() == QStringList({"Actas\t0", "Facturas\t1"}); }));
+    EXPECT_TRUE(h.isVisible());
+    // Rename through the name sheet: Escape there cancels only the rename; a blank name changes nothing.
+    h.menuDe(1)->findChild<QAction *>("renombrar")->trigger();
+    ASSERT_NE(h.hojaNombre(), nullptr);
+    EXPECT_EQ(h.hojaNombre()->campo()->text(), "Facturas");
+    QTest::keyClick(h.hojaNombre()->campo(), Qt::Key_Escape);
+    EXPECT_TRUE(h.isVisible());
+    h.menuDe(1)->findChild<QAction *>("renombrar")->trigger();
+    h.hojaNombre()->campo()->setText("Facturas 2026");
+    QTest::keyClick(h.hojaNombre()->campo(), Qt::Key_Return);
+    ASSERT_TRUE(esperarQue([&] { return h.filas() == QStringList({"Actas\t0", "Facturas 2026\t1"}); }));
+    // Deleting a folder leaves its messages as they were.
+    h.menuDe(1)->findChild<QAction *>("borrar")->trigger();
+    ASSERT_TRUE(esperarQue([&] { return h.filas() == QStringList({"Actas\t0"}); }));
+    for (bool oscuro : {false, true}) {
+        TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
+        QApplication::processEvents();
+        EXPECT_FALSE(capturarPng(&h, QStringLiteral("hoja_carpetas_%1").arg(oscuro ? "oscuro" : "claro")).isEmpty());
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+    QTest::keyClick(h.campoNueva(), Qt::Key_Escape);
+    EXPECT_FALSE(h.isVisible());
+    store.stop();
 }

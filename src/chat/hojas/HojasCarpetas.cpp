@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -28,6 +30,22 @@ bool conTexto(const QString &t)
 }
 
 std::string s(const QString &t) { return t.toStdString(); }
+
+// A folder row: its icon and name, and its message count at the trailing end in the count style
+// (secondary grey).
+class DelegadoCuenta : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &i) const override
+    {
+        QStyledItemDelegate::paint(p, opcion, i);
+        p->save();
+        p->setFont(taFuente(TaEstilo::cuerpo));
+        p->setPen(TaColor::etiqueta2().actual());
+        p->drawText(opcion.rect.adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter, i.data(kRolCuenta).toString());
+        p->restore();
+    }
+};
 
 } // namespace
 
@@ -99,6 +117,7 @@ HojaCarpetas::HojaCarpetas(CarpetasStore &store, const QString &miUid, const QSt
     m_lista->setUniformItemSizes(true);
     m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_lista->setItemDelegate(new DelegadoCuenta(m_lista));
     cuerpo()->addWidget(m_lista, 1);
     connect(m_nueva, &QLineEdit::textChanged, this, [this](const QString &t) { m_crear->setEnabled(conTexto(t)); });
     // Return in the field creates too (the store ignores a blank name).
@@ -134,7 +153,7 @@ void HojaCarpetas::releer()
     const QIcon icono = TaIconos::icono(QStringLiteral("folder.fill"), TaColor::marca().actual(), 16);
     for (const CarpetaChat &c : carpetas) {
         const int n = cuantos(mensajes, c.id);
-        auto *item = new QStandardItem(icono, QStringLiteral("%1\t%2").arg(c.nombre).arg(n));
+        auto *item = new QStandardItem(icono, c.nombre);
         item->setData(c.id, kRolId);
         item->setData(n, kRolCuenta);
         item->setData(QStringLiteral("%1, %2 mensajes").arg(c.nombre).arg(n), Qt::AccessibleTextRole);
@@ -147,7 +166,7 @@ QStringList HojaCarpetas::filas() const
 {
     QStringList r;
     for (int i = 0; i < m_modelo->rowCount(); ++i)
-        r << m_modelo->item(i)->text();
+        r << m_modelo->item(i)->text() + QLatin1Char('\t') + m_modelo->item(i)->data(kRolCuenta).toString();
     return r;
 }
 

@@ -3,9 +3,11 @@
 #include "chat/conversacion/ChatDetailView.h"
 #include "chat/conversacion/HojaChat.h"
 #include "chat/hojas/HojaPerfil.h"
+#include "chat/hojas/HojaProgramados.h"
 #include "chat/hojas/HojaReportar.h"
 #include "chat/hojas/HojasCarpetas.h"
 #include "model/DirectorioStore.h"
+#include "model/ProgramadosStore.h"
 
 #include <QPointer>
 
@@ -35,6 +37,12 @@ void registrarHojasDeChat()
         const DirectorioStore *dir = v.partes().dir;
         return new HojaCarpetas(*carpetas, v.partes().miUid, v.vivo().tituloVisible(dir ? &dir->directorio() : nullptr),
                                 [vista] { return vista ? vista->visibles() : QList<Mensaje>(); }, &v);
+    });
+    poner(Caso::programados, [](ChatDetailView &v, const HojaChat &, std::function<void()>) -> QDialog * {
+        ProgramadosStore *p = v.programados();
+        if (!p)
+            return nullptr;
+        return new HojaProgramados(*p, v.vivo().titulo, &v);
     });
     poner(Caso::perfil, [](ChatDetailView &v, const HojaChat &h, std::function<void()>) -> QDialog * {
         if (!v.partes().db || h.uid.isEmpty())

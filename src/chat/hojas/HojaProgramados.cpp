@@ -1,0 +1,146 @@
+#include "chat/hojas/HojaProgramados.h"
+
+#include "model/ProgramadosStore.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaHoja.h"
+#include "theme/TaIconos.h"
+#include "theme/TaMotorFormato.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRolId = Qt::UserRole;
+
+// The first three lines of a text, the rest cut with an ellipsis.
+QString tresLineas(const QString &t)
+{
+    const QStringList l = t.split(QLatin1Char('\n'));
+    return l.size() <= 3 ? t : l.mid(0, 3).join(QLatin1Char('\n')) + QStringLiteral("…");
+}
+
+} // namespace
+
+HojaProgramados::HojaProgramados(ProgramadosStore &store, const QString &chatTitulo, QWidget *parent)
+    : HojaMensajeBase(QStringLiteral("hojaProgramados"), QStringLiteral("Programados · %1").arg(chatTitulo), QString(),
+                      parent),
+      m_store(store)
+{
+    botonCancelar()->setText(QStringLiteral("Cerrar"));
+    botonPrincipal()->hide();
+    botonPrincipal()->setDefault(false);
+    m_subtitulo = new QLabel(this);
+    m_subtitulo->setObjectName(QStringLiteral("subtitulo"));
+    taEstilo(m_subtitulo, TaEstilo::leyenda2, TaColor::etiqueta2());
+    cuerpo()->addWidget(m_subtitulo);
+    m_vacio = new QWidget(this);
+    m_vacio->setObjectName(QStringLiteral("vacio"));
+    auto *cv = new QVBoxLayout(m_vacio);
+    auto *icono = new QLabel(TaIconos::glifo(QStringLiteral("clock")), m_vacio);
+    icono->setFont(TaIconos::fuente(36, true));
+    icono->setAlignment(Qt::AlignCenter);
+    taEstilo(icono, TaEstilo::cuerpo, TaColor::etiqueta3());
+    auto *titulo = new QLabel(QStringLiteral("Sin mensajes programados"), m_vacio);
+    titulo->setAlignment(Qt::AlignCenter);
+    taEstilo(titulo, TaEstilo::encabezado);
+    auto *desc = new QLabel(QStringLiteral("Programa uno desde el menú «···» del chat."), m_vacio);
+    desc->setAlignment(Qt::AlignCenter);
+    taEstilo(desc, TaEstilo::leyenda2, TaColor::etiqueta2());
+    cv->addStretch(1);
+    cv->addWidget(icono);
+    cv->addWidget(titulo);
+    cv->addWidget(desc);
+    cv->addStretch(1);
+    cuerpo()->addWidget(m_vacio, 1);
+    m_modelo = new QStandardItemModel(this);
+    m_lista = new QListView(this);
+    m_lista->setObjectName(QStringLiteral("programados"));
+    m_lista->setModel(m_modelo);
+    m_lista->setWordWrap(true);
+    m_lista->setSpacing(3);
+    m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_lista->installEventFilter(this);
+    cuerpo()->addWidget(m_lista, 1);
+    connect(m_lista, &QListView::customContextMenuRequested, this, [this](const QPoint &p) {
+        const QModelIndex i = m_lista->indexAt(p);
+        if (i.isValid())
+            menuDe(i.row())->popup(m_lista->viewport()->mapToGlobal(p));
+    });
+    connect(&m_store, &ProgramadosStore::cambio, this, &HojaProgramados::releer);
+    releer();
+    taHoja(this, TaHoja::mediana);
+}
+
+QString HojaProgramados::detalle(const Programado &p)
+{
+    QString r;
+    if (p.enviarEn)
+        r = QLocale().toString(p.enviarEn->toLocalTime(), QStringLiteral("d MMM, ")) +
+            QLocale().toString(p.enviarEn->toLocalTime().time(), QLocale::ShortFormat) + QLatin1Char(' ');
+    return r + QStringLiteral("· ") + p.etiquetaFrecuencia();
+}
+
+void HojaProgramados::releer()
+{
+    const QList<Programado> &items = m_store.items();
+    m_subtitulo->setText(QString::number(items.size()));
+    m_vacio->setVisible(items.isEmpty());
+    m_lista->setVisible(!items.isEmpty());
+    m_modelo->clear();
+    for (const Programado &p : items) {
+        auto *i = new QStandardItem(tresLineas(TaMotorFormato::plano(p.texto)) + QLatin1Char('\n') + detalle(p));
+        if (p.enviarEn)
+            i->setIcon(TaIconos::icono(QStringLiteral("calendar"), TaColor::etiqueta2().actual()));
+        i->setData(p.id, kRolId);
+        i->setEditable(false);
+        m_modelo->appendRow(i);
+    }
+}
+
+QStringList HojaProgramados::filas() const
+{
+    QStringList r;
+    for (int i = 0; i < m_modelo->rowCount(); ++i)
+        r << m_modelo->item(i)->text();
+    return r;
+}
+
+QMenu *HojaProgramados::menuDe(int fila)
+{
+    auto *m = new QMenu(this);
+    m->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *a = m->addAction(TaIconos::icono(QStringLiteral("trash"), TaColor::rojo().actual()), QStringLiteral("Cancelar envío"));
+    a->setObjectName(QStringLiteral("cancelarEnvio"));
+    connect(a, &QAction::triggered, this, [this, fila] { cancelar(fila); });
+    return m;
+}
+
+void HojaProgramados::cancelar(int fila)
+{
+    if (fila < 0 || fila >= m_modelo->rowCount() || !m_store.col())
+        return;
+    const std::string id = m_modelo->item(fila)->data(kRolId).toString().toStdString();
+    if (db::Path::isValidId(id))
+        m_store.col()->document(id).deleteDocument();
+}
+
+bool HojaProgramados::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == m_lista && evento->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(evento)->key();
+        if ((k == Qt::Key_Delete || k == Qt::Key_Backspace) && m_lista->currentIndex().isValid()) {
+            cancelar(m_lista->currentIndex().row());
+            return true;
+        }
+    }
+    return HojaMensajeBase::eventFilter(objeto, evento);
+}
