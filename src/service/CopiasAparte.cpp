@@ -1,6 +1,6 @@
 // The derived copies made in a child process (CopiasDerivadas.h, copiasAparte): the running
 // executable (/proc/self/exe) started again with `kArgumentoAparte`, the kind, the original's
-// path and the job's folder. The child bounds itself before reading a byte (address space,
+// path, the job's folder and the limits (bytes of address space, seconds of CPU, bytes per file). The child bounds itself before reading a byte (address space,
 // CPU time, file size, open files, no core dump, killed with its parent), decodes, writes
 // each copy as a file of the job's folder and answers on its standard output:
 //
@@ -55,32 +55,15 @@ constexpr const char *kSaludo = "tandelo-copias 1";
 constexpr const char *kVariableHijo = "TANDELO_PROCESO_COPIAS";
 constexpr std::size_t kRespuestaMaxima = 64 * 1024;
 
-struct Limites {
-    rlim_t memoria;                    // address space, bytes
-    rlim_t cpu;                        // seconds of CPU, all threads
-    rlim_t archivo;                    // largest file written, bytes
-    std::chrono::milliseconds tiempo;  // wall clock, enforced by the parent
-};
-
-// Pictures: one decode and three small encodes. Videos: the encoder's two threads for at most
-// the 20 minutes the encode may take, and a light copy of at most 15 minutes.
-Limites limitesDe(Clase clase)
-{
-    constexpr rlim_t kGiB = 1024ULL * 1024 * 1024;
-    if (clase == Clase::video)
-        return {2 * kGiB, 45 * 60, 2 * kGiB, std::chrono::minutes(21)};
-    return {2 * kGiB, 60, 256ULL * 1024 * 1024, std::chrono::minutes(2)};
-}
-
-void limitar(const Limites &l)
+void limitar(const LimitesAparte &l)
 {
     auto poner = [](int recurso, rlim_t blando, rlim_t duro) {
         const rlimit r{blando, duro};
         ::setrlimit(recurso, &r);
     };
-    poner(RLIMIT_AS, l.memoria, l.memoria);
-    poner(RLIMIT_CPU, l.cpu, l.cpu + 5); // SIGXCPU first, SIGKILL past the hard limit
-    poner(RLIMIT_FSIZE, l.archivo, l.archivo);
+    poner(RLIMIT_AS, rlim_t(l.memoria), rlim_t(l.memoria));
+    poner(RLIMIT_CPU, rlim_t(l.cpuSegundos), rlim_t(l.cpuSegundos + 5)); // SIGXCPU first, SIGKILL past the hard limit
+    poner(RLIMIT_FSIZE, rlim_t(l.archivo), rlim_t(l.archivo));
     poner(RLIMIT_CORE, 0, 0);
     poner(RLIMIT_NOFILE, 64, 64);
 }
@@ -109,9 +92,9 @@ std::string sinSaltos(std::string s)
 void callar(void *, int, const char *, va_list) {}
 void callarQt(QtMsgType, const QMessageLogContext &, const QString &) {}
 
-[[noreturn]] void hijo(Clase clase, const fs::path &entrada, const fs::path &carpeta)
+[[noreturn]] void hijo(Clase clase, const fs::path &entrada, const fs::path &carpeta, const LimitesAparte &limites)
 {
-    limitar(limitesDe(clase));
+    limitar(limites);
     ::close_range(3, ~0U, 0);                // nothing of the parent's but the answer pipe (stdout)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);      // gone with the service
     ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
@@ -199,8 +182,18 @@ bool leerRespuesta(const std::string &texto, Clase clase, const fs::path &carpet
 
 } // namespace
 
-Aparte copiasAparte(Clase clase, const fs::path &archivo, const fs::path &carpeta, const std::atomic<bool> *parar)
+LimitesAparte LimitesAparte::de(Clase clase)
 {
+    constexpr qint64 kGiB = 1024LL * 1024 * 1024;
+    if (clase == Clase::video)
+        return {2 * kGiB, 45 * 60, 2 * kGiB, std::chrono::minutes(21)};
+    return {2 * kGiB, 60, 256LL * 1024 * 1024, std::chrono::minutes(2)};
+}
+
+Aparte copiasAparte(Clase clase, const fs::path &archivo, const fs::path &carpeta, const std::atomic<bool> *parar,
+                    std::optional<LimitesAparte> limitesPedidos)
+{
+    const LimitesAparte limites = limitesPedidos.value_or(LimitesAparte::de(clase));
     Aparte r;
     if (std::getenv(kVariableHijo)) {
         r.fallo = true;
@@ -219,9 +212,11 @@ Aparte copiasAparte(Clase clase, const fs::path &archivo, const fs::path &carpet
     posix_spawn_file_actions_addopen(&acciones, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     std::string argClase = clase == Clase::video ? "video" : "imagen";
     std::string argEntrada = archivo.string(), argCarpeta = carpeta.string();
+    std::string argMemoria = std::to_string(limites.memoria), argCpu = std::to_string(limites.cpuSegundos),
+                argArchivo = std::to_string(limites.archivo);
     char nombre[] = "tandelo-copias";
-    char *argv[] = {nombre, const_cast<char *>(kArgumentoAparte), argClase.data(), argEntrada.data(), argCarpeta.data(),
-                    nullptr};
+    char *argv[] = {nombre,           const_cast<char *>(kArgumentoAparte), argClase.data(), argEntrada.data(),
+                    argCarpeta.data(), argMemoria.data(), argCpu.data(), argArchivo.data(), nullptr};
     // Few malloc arenas: a bounded address space is then spent on data, not on reservations.
     std::vector<std::string> variables{std::string(kVariableHijo) + "=1", "MALLOC_ARENA_MAX=2"};
     std::vector<char *> entorno;
@@ -231,8 +226,19 @@ Aparte copiasAparte(Clase clase, const fs::path &archivo, const fs::path &carpet
     for (std::string &v : variables)
         entorno.push_back(v.data());
     entorno.push_back(nullptr);
+    // Every signal at its default and none blocked, whatever the service's threads do with them:
+    // the limits' signals end the child.
+    posix_spawnattr_t atributos;
+    posix_spawnattr_init(&atributos);
+    sigset_t ninguna, todas;
+    sigemptyset(&ninguna);
+    sigfillset(&todas);
+    posix_spawnattr_setsigmask(&atributos, &ninguna);
+    posix_spawnattr_setsigdefault(&atributos, &todas);
+    posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    const int e = ::posix_spawn(&pid, "/proc/self/exe", &acciones, nullptr, argv, entorno.data());
+    const int e = ::posix_spawn(&pid, "/proc/self/exe", &acciones, &atributos, argv, entorno.data());
+    posix_spawnattr_destroy(&atributos);
     posix_spawn_file_actions_destroy(&acciones);
     ::close(tubo[1]);
     if (e != 0) {
@@ -242,7 +248,6 @@ Aparte copiasAparte(Clase clase, const fs::path &archivo, const fs::path &carpet
         return r;
     }
 
-    const Limites limites = limitesDe(clase);
     const auto fin = std::chrono::steady_clock::now() + limites.tiempo;
     std::string respuesta;
     std::string porque;
@@ -305,7 +310,17 @@ extern "C" int tandelo_proceso_copias(int argc, char **argv)
     using namespace service::derivadas;
     if (argc < 2 || std::strcmp(argv[1], kArgumentoAparte) != 0)
         return -1;
-    if (argc != 5 || (std::strcmp(argv[2], "video") != 0 && std::strcmp(argv[2], "imagen") != 0))
+    if (argc != 8 || (std::strcmp(argv[2], "video") != 0 && std::strcmp(argv[2], "imagen") != 0))
         return 2;
-    hijo(std::strcmp(argv[2], "video") == 0 ? Clase::video : Clase::imagen, argv[3], argv[4]);
+    const Clase clase = std::strcmp(argv[2], "video") == 0 ? Clase::video : Clase::imagen;
+    LimitesAparte limites = LimitesAparte::de(clase);
+    auto numero = [](const char *texto, qint64 omision) {
+        char *fin = nullptr;
+        const long long n = std::strtoll(texto, &fin, 10);
+        return fin && *fin == 0 && n > 0 ? qint64(n) : omision;
+    };
+    limites.memoria = numero(argv[5], limites.memoria);
+    limites.cpuSegundos = numero(argv[6], limites.cpuSegundos);
+    limites.archivo = numero(argv[7], limites.archivo);
+    hijo(clase, argv[3], argv[4], limites);
 }

@@ -111,8 +111,18 @@ struct Aparte {
     bool fallo = false;          // the process died (a signal, a limit, no answer): worth another try
     long memoriaKb = 0;          // the process's peak resident memory
 };
+// What the child may spend. The defaults of a kind (`de`): 2 GiB of address space for both;
+// a picture 60 s of CPU, files up to 256 MB and 2 minutes; a video 45 min of CPU (two threads
+// for the 20 minutes an encode may take), files up to 2 GiB and 21 minutes.
+struct LimitesAparte {
+    qint64 memoria = 0;                 // address space, bytes
+    qint64 cpuSegundos = 0;             // CPU time of all its threads
+    qint64 archivo = 0;                 // largest file it writes, bytes
+    std::chrono::milliseconds tiempo{}; // wall clock, kept by the caller
+    static LimitesAparte de(Clase clase);
+};
 Aparte copiasAparte(Clase clase, const std::filesystem::path &archivo, const std::filesystem::path &carpeta,
-                    const std::atomic<bool> *parar = nullptr);
+                    const std::atomic<bool> *parar = nullptr, std::optional<LimitesAparte> limites = std::nullopt);
 inline constexpr const char *kArgumentoAparte = "--tandelo-copias-aparte";
 
 } // namespace derivadas

@@ -213,6 +213,43 @@ TEST(CopiasHostiles, ElProcesoAparteDevuelveSusCopiasYNadaMas)
     EXPECT_EQ(r.porque, "el servicio se detiene");
 }
 
+// A child that goes past its limits dies or is killed: a failed try, never the caller's end.
+TEST(CopiasHostiles, UnProcesoApartePasadoDeSusLimitesEsUnIntentoFallido)
+{
+    QTemporaryDir dir;
+    const fs::path carpeta = dir.filePath("trabajo").toStdString();
+    fs::create_directories(carpeta);
+    const std::string foto = dir.filePath("foto.jpg").toStdString();
+    ASSERT_TRUE(guardar(foto, fotoCodificada(1600, 900, "jpeg")));
+    const std::string video = dir.filePath("video.mkv").toStdString();
+    ASSERT_TRUE(escribirVideo(video, 320, 240, 1));
+    auto con = [](derivadas::Clase clase, auto cambio) {
+        derivadas::LimitesAparte l = derivadas::LimitesAparte::de(clase);
+        cambio(l);
+        return l;
+    };
+    const struct {
+        const char *caso;
+        derivadas::Clase clase;
+        std::string archivo;
+        derivadas::LimitesAparte limites;
+        const char *porque;
+    } casos[] = {
+        {"escribe un archivo mayor que su límite", derivadas::Clase::imagen, foto,
+         con(derivadas::Clase::imagen, [](auto &l) { l.archivo = 1000; }), "acabó con la señal 25"},
+        {"tarda más que su tiempo", derivadas::Clase::video, video,
+         con(derivadas::Clase::video, [](auto &l) { l.tiempo = std::chrono::milliseconds(1); }), "tardaba demasiado"},
+    };
+    for (const auto &c : casos) {
+        const derivadas::Aparte r = derivadas::copiasAparte(c.clase, c.archivo, carpeta, nullptr, c.limites);
+        EXPECT_TRUE(r.fallo) << c.caso;
+        EXPECT_TRUE(r.copias.empty()) << c.caso;
+        EXPECT_TRUE(r.porque.starts_with(c.porque)) << c.caso << ": " << r.porque;
+        fs::remove_all(carpeta);
+        fs::create_directories(carpeta);
+    }
+}
+
 // 200 damaged pictures and videos through the storage: no crash, the storage's own memory
 // bounded, each child's too, and a sound upload afterwards still gets its copies.
 TEST(CopiasHostiles, DoscientosArchivosDanadosNoTumbanElServicio)
