@@ -7,6 +7,7 @@
 #include "theme/TaBusquedaLista.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
+#include "theme/TaIconos.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -204,20 +205,31 @@ HojaNuevaNota::HojaNuevaNota(std::function<void(QString, QString)> onCrear, QWid
     setObjectName(QStringLiteral("hojaNuevaNota"));
     auto *c = marco(this, QStringLiteral("Nueva nota personal"));
     m_titulo = new QLineEdit(this);
-    m_titulo->setPlaceholderText(QStringLiteral("Título"));
+    m_titulo->setObjectName(QStringLiteral("titulo"));
+    m_titulo->setPlaceholderText(QStringLiteral("Título de la nota"));
+    m_titulo->setAccessibleName(QStringLiteral("Título de la nota"));
     c->addWidget(m_titulo);
+    auto *fila = new QHBoxLayout;
+    auto *tipo = new QLabel(QStringLiteral("Tipo"), this);
+    taEstilo(tipo, TaEstilo::cuerpo);
     m_tipo = new QComboBox(this);
+    m_tipo->setObjectName(QStringLiteral("tipo"));
+    m_tipo->setAccessibleName(QStringLiteral("Tipo"));
     for (const NotaTipo &t : kNotaTipos())
-        m_tipo->addItem(t.label, t.id);
-    c->addWidget(m_tipo);
+        m_tipo->addItem(TaIconos::icono(t.simbolo, TaColor::etiqueta().actual()), t.label, t.id);
+    m_tipo->setCurrentIndex(std::max(0, m_tipo->findData(QStringLiteral("general"))));
+    tipo->setBuddy(m_tipo);
+    fila->addWidget(tipo);
+    fila->addWidget(m_tipo, 1);
+    c->addLayout(fila);
+    c->addWidget(pie(this, QStringLiteral("Un espacio privado solo para ti: ideas, pendientes y notas.")));
     m_crear = botones(this, c, QStringLiteral("Crear"));
-    connect(m_titulo, &QLineEdit::textChanged, this,
-            [this](const QString &t) { m_crear->setEnabled(!t.trimmed().isEmpty()); });
+    connect(m_titulo, &QLineEdit::textChanged, this, [this](const QString &t) { m_crear->setEnabled(conTexto(t)); });
     connect(m_crear, &QPushButton::clicked, this, [this, onCrear = std::move(onCrear)] {
         onCrear(m_titulo->text(), m_tipo->currentData().toString());
         accept();
     });
-    taHoja(this, TaHoja::compacta);
+    taHoja(this, TaHoja::chica);
 }
 
 HojaNuevoDirecto::HojaNuevoDirecto(const DirectorioStore &dir, const QString &miUid,
@@ -226,54 +238,38 @@ HojaNuevoDirecto::HojaNuevoDirecto(const DirectorioStore &dir, const QString &mi
 {
     setObjectName(QStringLiteral("hojaNuevoDirecto"));
     auto *c = marco(this, QStringLiteral("Nuevo chat directo"));
-    m_busqueda = new QLineEdit(this);
-    m_busqueda->setPlaceholderText(QStringLiteral("Buscar personas"));
-    m_busqueda->setClearButtonEnabled(true);
-    c->addWidget(m_busqueda);
-    m_personas = new QStandardItemModel(this);
-    for (const Persona &p : dir.personas()) {
-        if (p.id == miUid)
-            continue;
-        const QString nombre = dir.directorio().nombreVisible(p.id);
-        auto *item = new QStandardItem(nombre);
-        item->setData(p.id, Qt::UserRole);
-        item->setData(nombre + QLatin1Char(' ') + p.handle, Qt::UserRole + 1);
-        item->setEditable(false);
-        m_personas->appendRow(item);
-    }
-    m_filtro = new QSortFilterProxyModel(this);
-    m_filtro->setSourceModel(m_personas);
-    m_filtro->setFilterRole(Qt::UserRole + 1);
-    m_filtro->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    m_filtro->setSortCaseSensitivity(Qt::CaseInsensitive);
-    m_filtro->setSortLocaleAware(true);
-    m_filtro->sort(0);
-    m_lista = new QListView(this);
-    m_lista->setObjectName(QStringLiteral("personas"));
-    m_lista->setModel(m_filtro);
-    m_lista->setUniformItemSizes(true);
-    m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    c->addWidget(m_lista, 1);
-    auto *crear = botones(this, c, QStringLiteral("Abrir chat"));
-    connect(m_busqueda, &QLineEdit::textChanged, m_filtro, &QSortFilterProxyModel::setFilterFixedString);
-    connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [crear](const QModelIndex &i) { crear->setEnabled(i.isValid()); });
-    connect(crear, &QPushButton::clicked, this, [this] { elegirFila(m_lista->currentIndex().row()); });
-    connect(m_lista, &QListView::activated, this, [this](const QModelIndex &i) { elegirFila(i.row()); });
-    taEnlazarBusqueda(m_busqueda, m_lista, [this](const QModelIndex &i) { elegirFila(i.row()); });
-    taHoja(this, TaHoja::chica);
+    // Rows by stored name; the search matches the stored name only, as typed (not trimmed).
+    ReglasGente reglas;
+    reglas.recortarBusqueda = false;
+    reglas.buscarPuesto = false;
+    reglas.semillaUid = false;
+    reglas.lado = 28;
+    reglas.conMarca = false;
+    reglas.alternaAlPulsar = false;
+    m_selector = new SelectorGente(&dir, miUid.isEmpty() ? QSet<QString>() : QSet<QString>{miUid}, std::nullopt, reglas, this);
+    m_selector->fijarTextosVacio(QStringLiteral("Sin personas"), QStringLiteral("No hay nadie más en esta empresa."), true);
+    m_busqueda = m_selector->campoBusqueda();
+    m_lista = m_selector->lista();
+    c->addWidget(m_selector, 1);
+    auto *fila = new QHBoxLayout;
+    fila->addStretch(1);
+    auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    cancelar->setObjectName(QStringLiteral("cancelar"));
+    cancelar->setAutoDefault(false);
+    fila->addWidget(cancelar);
+    c->addLayout(fila);
+    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    // A click on a person chooses at once; Return in the field chooses the current row.
+    connect(m_selector, &SelectorGente::pulsada, this, &HojaNuevoDirecto::elegirFila);
+    taHoja(this, TaHoja::mediana);
 }
 
 void HojaNuevoDirecto::elegirFila(int fila)
 {
-    const QModelIndex i = m_filtro->index(fila, 0);
-    if (!i.isValid())
+    const QList<Persona> filas = m_selector->modelo()->filas();
+    if (fila < 0 || fila >= filas.size())
         return;
-    const QString uid = i.data(Qt::UserRole).toString();
-    Persona p = m_dir.personas().value(uid);
-    p.id = uid;
-    p.nombre = i.data(Qt::DisplayRole).toString();
     if (m_onElegir)
-        m_onElegir(p);
+        m_onElegir(filas[fila]);
     accept();
 }

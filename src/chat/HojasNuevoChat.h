@@ -69,22 +69,23 @@ private:
     QPushButton *m_crear;
 };
 
+// The directory's people but the user, by stored name, each row with avatar and job title; the
+// search filters by stored name only. A click (or Return on the current row) chooses and closes.
 class HojaNuevoDirecto : public QDialog {
     Q_OBJECT
 public:
-    // The directory's people but the user, by name; the search filters by name or handle.
     HojaNuevoDirecto(const DirectorioStore &dir, const QString &miUid, std::function<void(Persona)> onElegir,
                      QWidget *parent = nullptr);
     QLineEdit *campoBusqueda() const { return m_busqueda; }
     QListView *lista() const { return m_lista; }
+    class SelectorGente *selector() const { return m_selector; }
     // Chooses the person of that row of the (filtered) list.
     void elegirFila(int fila);
 
 private:
     const DirectorioStore &m_dir;
     std::function<void(Persona)> m_onElegir;
+    class SelectorGente *m_selector;
     QLineEdit *m_busqueda;
     QListView *m_lista;
-    QStandardItemModel *m_personas;
-    QSortFilterProxyModel *m_filtro;
 };

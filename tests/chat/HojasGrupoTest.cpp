@@ -16,6 +16,7 @@
 #include "theme/TaApariencia.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -473,4 +474,51 @@ TEST_F(EntornoDirectorio, CarpetasSeCreanRenombranYBorran)
     QTest::keyClick(h.campoNueva(), Qt::Key_Escape);
     EXPECT_FALSE(h.isVisible());
     store.stop();
+}
+
+TEST_F(EntornoDirectorio, NuevoDirectoEligeConUnClic)
+{
+    QList<Persona> elegidas;
+    HojaNuevoDirecto h(*dir, yo, [&](const Persona &p) { elegidas << p; });
+    h.show();
+    QListView *l = h.lista();
+    EXPECT_EQ(l->model()->rowCount(), 6);   // everybody but the user
+    h.campoBusqueda()->setText("Diseño");   // job titles are not searched here
+    EXPECT_EQ(l->model()->rowCount(), 0);
+    EXPECT_TRUE(h.selector()->vacio()->isVisible());
+    h.campoBusqueda()->clear();
+    h.campoBusqueda()->setText("PEÑA");
+    ASSERT_EQ(l->model()->rowCount(), 1);
+    for (bool oscuro : {false, true}) {
+        TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
+        QApplication::processEvents();
+        EXPECT_FALSE(capturarPng(&h, QStringLiteral("hoja_nuevoDirecto_%1").arg(oscuro ? "oscuro" : "claro")).isEmpty());
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+    clicEnFila(l, 0);
+    ASSERT_EQ(elegidas.size(), 1);
+    EXPECT_EQ(elegidas[0].id, "u3");
+    EXPECT_EQ(elegidas[0].nombre, "Carlos Peña");
+    EXPECT_FALSE(h.isVisible());
+    HojaNuevoDirecto otra(*dir, yo, [&](const Persona &p) { elegidas << p; });
+    otra.show();
+    QTest::keyClick(otra.campoBusqueda(), Qt::Key_Escape);
+    EXPECT_FALSE(otra.isVisible());
+    EXPECT_EQ(elegidas.size(), 1);
+}
+
+TEST(HojaNuevaNota, TituloComoSeEscribeYSuTipo)
+{
+    QStringList creada;
+    HojaNuevaNota h([&](const QString &t, const QString &tipo) { creada = {t, tipo}; });
+    h.show();
+    EXPECT_EQ(h.selectorTipo()->currentText(), "Nota");
+    EXPECT_FALSE(h.botonCrear()->isEnabled());
+    QTest::keyClicks(h.campoTitulo(), " \t");
+    EXPECT_FALSE(h.botonCrear()->isEnabled());
+    h.campoTitulo()->setText("  Ideas ");
+    h.selectorTipo()->setCurrentIndex(h.selectorTipo()->findText("Pendiente"));
+    QTest::keyClick(h.campoTitulo(), Qt::Key_Return);
+    EXPECT_EQ(creada, QStringList({"  Ideas ", "pendiente"}));
+    EXPECT_FALSE(h.isVisible());
 }

@@ -319,10 +319,16 @@ SelectorGente::SelectorGente(const DirectorioStore *dir, QSet<QString> excluir, 
         m_modelo->buscar(t);
         revisarVacio();
     });
-    connect(m_lista, &QListView::clicked, this, [this](const QModelIndex &i) { m_modelo->alternarFila(i.row()); });
+    const bool alterna = reglas.alternaAlPulsar;
+    const auto pulsar = [this, alterna](const QModelIndex &i) {
+        if (alterna)
+            m_modelo->alternarFila(i.row());
+        emit pulsada(i.row());
+    };
+    connect(m_lista, &QListView::clicked, this, pulsar);
     connect(m_modelo, &ModeloGente::seleccionCambio, this, &SelectorGente::seleccionCambio);
     // Up and Down in the field move through the list; Return switches the current row.
-    taEnlazarBusqueda(m_busqueda, m_lista, [this](const QModelIndex &i) { m_modelo->alternarFila(i.row()); });
+    taEnlazarBusqueda(m_busqueda, m_lista, pulsar);
     if (m_dir)
         connect(m_dir, &DirectorioStore::personasCambio, this, &SelectorGente::releer);
     releer();

@@ -29,6 +29,7 @@ struct ReglasGente {
     bool semillaUid = true;         // the avatar's colour from the uid (else from the stored name)
     int lado = 24;                  // the avatar's side
     bool conMarca = true;           // the check mark at the trailing end (else the row's `rolEtiqueta`)
+    bool alternaAlPulsar = true;    // a click switches the person in or out (else `pulsada` only)
 };
 
 class ModeloGente : public QAbstractListModel {
@@ -109,6 +110,8 @@ public:
 
 signals:
     void seleccionCambio();
+    // A click on a row, or Return in the field on the current row (the row of the filtered list).
+    void pulsada(int fila);
 
 private:
     void revisarVacio();
