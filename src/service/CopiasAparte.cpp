@@ -1,8 +1,9 @@
 // The derived copies made in a child process (CopiasDerivadas.h, copiasAparte): the running
 // executable (/proc/self/exe) started again with `kArgumentoAparte`, the kind, the original's
-// path, the job's folder and the limits (bytes of address space, seconds of CPU, bytes per file). The child bounds itself before reading a byte (address space,
-// CPU time, file size, open files, no core dump, killed with its parent), decodes, writes
-// each copy as a file of the job's folder and answers on its standard output:
+// path, the job's folder and the limits (bytes of address space, seconds of CPU, bytes per
+// file). The child bounds itself before reading a byte (those limits, 64 open files, no core
+// dump, killed with its parent), decodes, writes each copy as a file of the job's folder and
+// answers on its standard output:
 //
 //   tandelo-copias 1
 //   copia <TAB> sufijo <TAB> tipo <TAB> archivo      (one per copy; a name in the folder)
