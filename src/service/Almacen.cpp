@@ -165,8 +165,13 @@ Almacen::Almacen(fs::path carpeta, std::string prefijoDescarga, OpcionesAlmacen 
     m_copias->alRelevar([temporales](const std::string &ruta, const std::string &instancia) {
         if (instancia.empty() || !std::all_of(instancia.begin(), instancia.end(), [](unsigned char c) { return std::isalnum(c); }))
             return;
+        const std::string prefijo = derivadas::carpetaDeTrabajo(ruta);
         std::error_code ec;
-        fs::remove_all(temporales / instancia / derivadas::carpetaDeTrabajo(ruta), ec);
+        for (fs::directory_iterator it(temporales / instancia, ec), fin; !ec && it != fin; it.increment(ec))
+            if (it->path().filename().string().starts_with(prefijo)) {
+                std::error_code borrado;
+                fs::remove_all(it->path(), borrado);
+            }
     });
 }
 
@@ -753,10 +758,8 @@ CopiasDerivadas::Resultado Almacen::hacerDerivadas(const std::string &ruta, cons
         }))
         return R::hecho;
 
-    // Made in a process of its own, in a folder of this job's (cleared whatever happens).
-    const fs::path carpeta = carpetaTemporal() / derivadas::carpetaDeTrabajo(ruta);
-    std::error_code ecCarpeta;
-    fs::remove_all(carpeta, ecCarpeta);
+    // Made in a process of its own, in a folder of this run's (cleared whatever happens).
+    const fs::path carpeta = carpetaTemporal() / (derivadas::carpetaDeTrabajo(ruta) + "-" + Tokens::idAleatorio(8));
     if (!crearCarpeta(carpeta))
         return R::reintentar;
     struct Limpia {

@@ -241,6 +241,9 @@ void CopiasDerivadas::encargar(const std::string &ruta, derivadas::Clase clase, 
         if (m_parar)
             return;
         std::deque<Pendiente> &cola = m_cola[carril];
+        // Uploaded again as the other kind: the newest upload says which lane.
+        std::deque<Pendiente> &otra = m_cola[1 - carril];
+        otra.erase(std::remove_if(otra.begin(), otra.end(), [&](const Pendiente &p) { return p.ruta == ruta; }), otra.end());
         // One job per path: the one queued reads the newest bytes when it runs.
         for (Pendiente &p : cola)
             if (p.ruta == ruta) {

@@ -52,9 +52,9 @@ enum class Clase { imagen, video };
 bool esDerivada(const std::string &ruta);
 // The paths of every derived copy `ruta` may have.
 std::vector<std::string> rutasDe(const std::string &ruta);
-// The name of the temporary folder where the copies of `ruta` are made ("copias-" and a hash
-// of the path): the same on every instance, so whoever takes a job over finds what the
-// previous claimant left.
+// How the temporary folders where the copies of `ruta` are made begin ("copias-" and a hash of
+// the path; each run adds a suffix of its own): the same on every instance, so whoever takes a
+// job over finds what the previous claimant left.
 std::string carpetaDeTrabajo(const std::string &ruta);
 
 // The content type before any ";", trimmed, lower case.

@@ -305,3 +305,31 @@ TEST(CopiasDerivadas, CadaPersonaTieneSuTurno)
     ASSERT_TRUE(copias.esperarOcio(10000));
     EXPECT_EQ(orden, (std::vector<std::string>{"a1", "b1", "c1", "a2", "b2", "a3", "a4"}));
 }
+
+// A path uploaded again as the other kind (a picture replaced by a video) is made once, in the
+// lane of its newest upload.
+TEST(CopiasDerivadas, UnaRutaSubidaDeNuevoComoOtraClaseSeHaceUnaVez)
+{
+    Puerta fotos;
+    std::atomic<bool> bloqueada = false;
+    std::atomic<int> veces = 0;
+    CopiasDerivadas copias(
+        [&](const std::string &ruta, const std::atomic<bool> &) {
+            if (ruta == "bloqueo") {
+                bloqueada = true;
+                fotos.esperar();
+            } else {
+                ++veces;
+            }
+            return CopiasDerivadas::Resultado::hecho;
+        },
+        {1});
+    copias.encargar("bloqueo", derivadas::Clase::imagen, "ana");
+    ASSERT_TRUE(llega([&] { return bloqueada.load(); }));
+    copias.encargar("usuarios/u1/x", derivadas::Clase::imagen, "ana");
+    copias.encargar("usuarios/u1/x", derivadas::Clase::video, "ana");
+    ASSERT_TRUE(llega([&] { return veces == 1; }));
+    fotos.abrir();
+    ASSERT_TRUE(copias.esperarOcio(10000));
+    EXPECT_EQ(veces, 1);
+}
