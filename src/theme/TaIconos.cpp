@@ -112,6 +112,7 @@ constexpr Entrada kMapa[] = {
     {"person", 0xe7fd},                            // person
     {"person.fill", 0xe7fd},                       // person
     {"person.badge.plus", 0xe7fe},                 // person_add
+    {"person.badge.plus.fill", 0xe7fe},            // person_add
     {"person.crop.circle.badge.checkmark", 0xe174},// how_to_reg
     {"person.2", 0xe7ef},                          // group
     {"person.2.fill", 0xe7ef},                     // group

@@ -16,7 +16,9 @@
 #include "support/ServicioDePrueba.h"
 #include "theme/TaBotonProminente.h"
 #include "theme/TaColor.h"
+#include "theme/TaIconos.h"
 #include "theme/TaLogo.h"
+#include "theme/TaSimbolo.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -209,6 +211,8 @@ TEST_F(SinEspacio, SeUneConUnCodigoDesdeLaHoja)
     ASSERT_NE(hoja, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(hoja));
     EXPECT_EQ(hoja->campo()->text(), u8("TANDELO://unirse?codigo=ZZZZ-ZZZZ"));
+    for (const TaSimbolo *simbolo : hoja->findChildren<TaSimbolo *>())
+        EXPECT_TRUE(TaIconos::conoce(simbolo->nombre())) << simbolo->nombre().toStdString();   // no "?" glyph
     capturarAmbas(hoja, u8("sin-espacio-hoja-unirse"));
     QTest::mouseClick(hoja->botonCancelar(), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return !hoja; }));
