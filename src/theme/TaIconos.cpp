@@ -30,6 +30,8 @@ constexpr Entrada kMapa[] = {
     {"burst", 0xe3e4},                             // flare
     {"hand.raised", 0xe925},                       // pan_tool
     {"circle.fill", 0xe061},                       // fiber_manual_record
+    {"arrow.turn.down.right", 0xe5d9},             // subdirectory_arrow_right
+    {"minus.circle", 0xe15d},                      // remove_circle_outline
     {"shield.fill", 0xe8e8},                       // verified_user
     {"person.crop.circle.badge.questionmark", 0xe7fd}, // person
     {"person.crop.circle.badge.minus", 0xe14b},    // block

@@ -2,6 +2,7 @@
 // who may do what with a member, the report document and the folder sheets: driven offscreen with
 // clicks on the painted rows.
 #include "chat/HojasNuevoChat.h"
+#include "chat/conversacion/HojaListaMensajes.h"
 #include "chat/hojas/HojaReportar.h"
 #include "chat/hojas/HojaProgramados.h"
 #include "chat/hojas/HojasCarpetas.h"
@@ -16,6 +17,7 @@
 #include "theme/TaApariencia.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -521,4 +523,49 @@ TEST(HojaNuevaNota, TituloComoSeEscribeYSuTipo)
     QTest::keyClick(h.campoTitulo(), Qt::Key_Return);
     EXPECT_EQ(creada, QStringList({"  Ideas ", "pendiente"}));
     EXPECT_FALSE(h.isVisible());
+}
+
+TEST(HojaListaMensajes, MenuDeLaFilaIrCopiarYQuitar)
+{
+    Mensaje foto;
+    foto.id = "f1";
+    foto.tipo = "imagen";
+    foto.autorNombre = "Bea";
+    Mensaje texto;
+    texto.id = "t1";
+    texto.texto = "Revisad el **plano**";
+    QList<Mensaje> lista{foto, texto};
+    QStringList quitados, idos;
+    HojaListaMensajes::Partes p;
+    p.titulo = "Mensajes fijados";
+    p.fuente = [&] { return lista; };
+    p.onIr = [&](const Mensaje &m) { idos << m.id; };
+    p.etiquetaQuitar = "Quitar de fijados";
+    p.onQuitar = [&](const Mensaje &m) { quitados << m.id; };
+    HojaListaMensajes h(p);
+    EXPECT_EQ(h.windowTitle(), "Mensajes fijados (2)");
+    QMenu *m = h.menuDe(0);
+    QStringList textos;
+    for (QAction *a : m->actions())
+        textos << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(textos, QStringList({"Ir al mensaje", "Copiar", "-", "Quitar de fijados"}));
+    m->findChild<QAction *>("copiar")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), foto.resumen());   // a photo copies its summary
+    m->findChild<QAction *>("quitar")->trigger();
+    m->findChild<QAction *>("ir")->trigger();
+    delete m;
+    EXPECT_EQ(quitados, QStringList{"f1"});
+    EXPECT_EQ(idos, QStringList{"f1"});
+    QMenu *m2 = h.menuDe(1);
+    m2->findChild<QAction *>("copiar")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "Revisad el **plano**");   // the text as stored
+    delete m2;
+    // Without callbacks: only "Copiar".
+    HojaListaMensajes::Partes solo;
+    solo.fuente = [&] { return lista; };
+    HojaListaMensajes h2(solo);
+    QMenu *m3 = h2.menuDe(0);
+    ASSERT_EQ(m3->actions().size(), 1);
+    EXPECT_EQ(m3->actions()[0]->text(), "Copiar");
+    delete m3;
 }

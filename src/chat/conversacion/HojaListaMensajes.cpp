@@ -5,8 +5,12 @@
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaHoja.h"
+#include "theme/TaIconos.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
+#include <QMenu>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -103,12 +107,55 @@ HojaListaMensajes::HojaListaMensajes(Partes partes, QWidget *parent) : QDialog(p
             m_p.onIr(*m);
     });
     connect(m_lista, &QListView::doubleClicked, m_ir, &QPushButton::click);
+    // A row's context menu: go to it, copy its text, take it off the list.
+    m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_lista, &QListView::customContextMenuRequested, this, [this](const QPoint &p) {
+        const QModelIndex i = m_lista->indexAt(p);
+        if (!i.isValid())
+            return;
+        m_lista->setCurrentIndex(i);
+        menuDe(i.row())->popup(m_lista->viewport()->mapToGlobal(p));
+    });
     QPushButton *cerrar = botones->addButton(QStringLiteral("Cerrar"), QDialogButtonBox::RejectRole);
     cerrar->setObjectName(QStringLiteral("cerrar"));
     connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
     col->addWidget(botones);
     releer();
     taHoja(this, TaHoja::chica);
+}
+
+QMenu *HojaListaMensajes::menuDe(int fila)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (fila < 0 || fila >= m_mensajes.size())
+        return menu;
+    const Mensaje m = m_mensajes.at(fila);
+    const QColor tinta = TaColor::etiqueta().actual();
+    if (m_p.onIr) {
+        QAction *ir = menu->addAction(TaIconos::icono(QStringLiteral("arrow.turn.down.right"), tinta), QStringLiteral("Ir al mensaje"));
+        ir->setObjectName(QStringLiteral("ir"));
+        connect(ir, &QAction::triggered, this, [this, m] {
+            if (m_p.onIr)
+                m_p.onIr(m);
+        });
+    }
+    QAction *copiar = menu->addAction(TaIconos::icono(QStringLiteral("doc.on.doc"), tinta), QStringLiteral("Copiar"));
+    copiar->setObjectName(QStringLiteral("copiar"));
+    connect(copiar, &QAction::triggered, this, [m] {
+        QApplication::clipboard()->clear();
+        QApplication::clipboard()->setText(m.texto.isEmpty() ? m.resumen() : m.texto);
+    });
+    if (m_p.onQuitar && !m_p.etiquetaQuitar.isEmpty()) {
+        menu->addSeparator();
+        QAction *quitar = menu->addAction(TaIconos::icono(QStringLiteral("minus.circle"), TaColor::rojo().actual()), m_p.etiquetaQuitar);
+        quitar->setObjectName(QStringLiteral("quitar"));
+        connect(quitar, &QAction::triggered, this, [this, m] {
+            if (m_p.onQuitar)
+                m_p.onQuitar(m);
+        });
+    }
+    return menu;
 }
 
 void HojaListaMensajes::releer()
@@ -125,6 +172,7 @@ void HojaListaMensajes::releer()
         m_ids << m.id;
     }
     const bool hay = !m_mensajes.isEmpty();
+    setWindowTitle(QStringLiteral("%1 (%2)").arg(m_p.titulo).arg(m_mensajes.size()));
     m_lista->setVisible(hay);
     m_vacio->setVisible(!hay);
     if (!antes || !elegir(antes->id))

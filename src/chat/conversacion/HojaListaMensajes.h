@@ -44,6 +44,9 @@ public:
     QPushButton *botonIr() const { return m_ir; }
     QPushButton *botonQuitar() const { return m_quitar; }
     QLabel *etiquetaVacio() const { return m_vacio; }
+    // A row's context menu: "Ir al mensaje" (with `onIr`), "Copiar" (the text, or the summary of a
+    // message without one), and the remove action (with `onQuitar`).
+    class QMenu *menuDe(int fila);
     // Selects the row of `msgId`; false when it is not listed.
     bool elegir(const QString &msgId);
 
