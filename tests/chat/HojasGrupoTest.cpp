@@ -543,7 +543,7 @@ TEST(HojaListaMensajes, MenuDeLaFilaIrCopiarYQuitar)
     p.etiquetaQuitar = "Quitar de fijados";
     p.onQuitar = [&](const Mensaje &m) { quitados << m.id; };
     HojaListaMensajes h(p);
-    EXPECT_EQ(h.windowTitle(), "Mensajes fijados (2)");
+    EXPECT_EQ(h.windowTitle(), "Mensajes fijados");
     QMenu *m = h.menuDe(0);
     QStringList textos;
     for (QAction *a : m->actions())

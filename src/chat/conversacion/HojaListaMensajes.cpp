@@ -172,7 +172,6 @@ void HojaListaMensajes::releer()
         m_ids << m.id;
     }
     const bool hay = !m_mensajes.isEmpty();
-    setWindowTitle(QStringLiteral("%1 (%2)").arg(m_p.titulo).arg(m_mensajes.size()));
     m_lista->setVisible(hay);
     m_vacio->setVisible(!hay);
     if (!antes || !elegir(antes->id))
