@@ -16,6 +16,7 @@
 #include "model/AuthModel.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/burbuja/TaRefMensaje.h"
+#include "model/PresenciaPropia.h"
 #include "model/BloqueosStore.h"
 #include "model/HilosStore.h"
 #include "model/ChatStore.h"
@@ -85,6 +86,10 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
     partes.diario = diario;
     m_modelo = new MainSplitModelo(partes, usuarioDe(auth), this);
     m_modelo->arrancarBloqueos = [this](const QString &uid) { m_bloqueos->start(uid); };
+    m_presencia = std::make_unique<PresenciaPropia>(db);
+    m_modelo->arrancarPresencia = [this](const QString &uid, const QString &empresaId) {
+        m_presencia->start(empresaId, uid);
+    };
     m_comandos = new TaComandos(this);
 
     m_paginas = new QStackedLayout(this);
@@ -193,6 +198,7 @@ MainSplit::~MainSplit()
     // Drafts belong to this account: none survive a sign-out or an account switch.
     BorradoresStore::compartido().vaciar();
     m_bloqueos->stop();   // a store's listeners go only with stop()
+    m_presencia->stop();   // signed out or gone: no longer online
 }
 
 void MainSplit::fijarNube(TaLlamadaNube nube)

@@ -24,6 +24,7 @@ class Database;
 }
 class AuthModel;
 class BloqueosStore;
+class PresenciaPropia;
 class HilosStore;
 class RegistrosChat;
 class ChatDetailView;
@@ -103,6 +104,7 @@ private:
     std::unique_ptr<ChatStore> m_store;
     std::unique_ptr<DirectorioStore> m_dir;
     std::unique_ptr<BloqueosStore> m_bloqueos;
+    std::unique_ptr<PresenciaPropia> m_presencia;   // the user's own presence in the company
     // The records chat cards stand for, shared by the conversation's bubbles and sheets; made
     // afresh with each conversation screen (one per company and user), so nothing crosses accounts.
     std::unique_ptr<RegistrosChat> m_registros;

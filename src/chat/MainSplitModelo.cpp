@@ -212,6 +212,8 @@ void MainSplitModelo::tareaEmpresa()
         alCambiarEmpresa(uid, e);
     m_p.store->start(e, uid);
     m_p.dir->start(e);
+    if (arrancarPresencia)
+        arrancarPresencia(uid, e);
     if (m_p.diario)
         m_p.adjuntos->fijarDiario(m_p.diario);
     // The resume's own loop folds overlapping requests into one more pass; nothing follows it

@@ -74,6 +74,8 @@ public:
 
     // Hooks: the block store's start for a uid, and the saved accounts told the window is ready.
     std::function<void(const QString &uid)> arrancarBloqueos;
+    // The user's own presence for the company now active (the window's `PresenciaPropia`).
+    std::function<void(const QString &uid, const QString &empresaId)> arrancarPresencia;
     std::function<void(const QString &uid)> alVentanaLista;
     // The active company changed (the permission gate follows it).
     std::function<void(const QString &uid, const QString &empresaId)> alCambiarEmpresa;

@@ -109,8 +109,13 @@ Chat Chat::mapear(const QString &id, const db::Value &datos, const QString &uid)
 
     // 5.
     c.fotoUrl = textoNoVacio(C("fotoUrl"));
-    if (const db::Value *leido = C("leido"); leido && leido->isMap() && !uid.isEmpty())
-        c.leidoMio = fecha(leido->get(uid.toStdString()));
+    if (const db::Value *leido = C("leido"); leido && leido->isMap()) {
+        for (const auto &[clave, valor] : leido->mapValue())
+            if (const std::optional<QDateTime> f = fecha(&valor))
+                c.leidos.insert(qtexto(clave), *f);
+        if (!uid.isEmpty())
+            c.leidoMio = fecha(leido->get(uid.toStdString()));
+    }
     c.noLeidos = mapaEnteros(C("noLeidos"));
     c.detalle = texto(C("detalle")).value_or(QString());
 

@@ -62,6 +62,7 @@ struct Chat {
     QString ultimoAutorUid;
     std::optional<QDateTime> ultimoTs;
     std::optional<QDateTime> leidoMio;
+    QMap<QString, QDateTime> leidos;    // uid -> read mark (every member's)
     QMap<QString, qint64> noLeidos;     // uid -> unread count
     bool fijado = false;
     bool silenciado = false;

@@ -8,11 +8,24 @@ std::optional<TaRecibo> TaRecibosConv::de(const Mensaje &m) const
         return std::nullopt;
     if (m.envio != TaEstadoEnvio::confirmado)
         return TaRecibo::ninguno;
-    if (todosLeyeron)
+    if (todosLeyeron || leidoPorTodos(m.ts, otros, leidos))
         return TaRecibo::leido;
     if (recibidoPorTodos(m.ts, otros, presencia))
         return TaRecibo::recibido;
     return TaRecibo::enviado;
+}
+
+bool TaRecibosConv::leidoPorTodos(const std::optional<QDateTime> &ts, const QStringList &otros,
+                                  const QMap<QString, QDateTime> &leidos)
+{
+    if (!ts || otros.isEmpty())
+        return false;
+    for (const QString &uid : otros) {
+        const auto it = leidos.constFind(uid);
+        if (it == leidos.cend() || *it < *ts)
+            return false;
+    }
+    return true;
 }
 
 bool TaRecibosConv::recibidoPorTodos(const std::optional<QDateTime> &ts, const QStringList &otros,

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
 #include <QStringList>
 
 #include <optional>
@@ -18,14 +19,19 @@ struct TaRecibosConv {
     QStringList otros;                      // the other members' uids
     QHash<QString, TaPresencia> presencia;  // from the directory
     bool todosLeyeron = false;              // the chat's Chat::todosLeyeron()
+    QMap<QString, QDateTime> leidos;        // the members' read marks (Chat::leidos)
 
     friend bool operator==(const TaRecibosConv &, const TaRecibosConv &) = default;
 
-    // The receipt of `m`, or none when it is not the signed-in user's message.
+    // The receipt of `m`, or none when it is not the signed-in user's message. A message every
+    // other member's read mark has reached stays read when newer ones are sent.
     std::optional<TaRecibo> de(const Mensaje &m) const;
 
     // Every member of `otros` is online now, or was last seen at or after `ts`.
     // False without a time or without other members.
+    // Every member of `otros` has a read mark at or after `ts`. False without a time or members.
+    static bool leidoPorTodos(const std::optional<QDateTime> &ts, const QStringList &otros,
+                              const QMap<QString, QDateTime> &leidos);
     static bool recibidoPorTodos(const std::optional<QDateTime> &ts, const QStringList &otros,
                                  const QHash<QString, TaPresencia> &presencia);
 };

@@ -59,7 +59,10 @@ TEST(ChatMapeo, CamposPorDefectoYRespaldos)
          mapa({{"noLeidos", mapa({{"ana", 2}, {"beto", "3"}, {"caro", 1.5}, {"dani", nan()}})}}),
          [](Chat &c) { c.noLeidos = {{"ana", 2}, {"caro", 1}}; }},
         {"leido del usuario", "c1", mapa({{"leido", mapa({{"yo", ts(kT0)}, {"ana", ts(kT0 + 5)}})}}),
-         [](Chat &c) { c.leidoMio = fecha(kT0); }},
+         [](Chat &c) {
+             c.leidoMio = fecha(kT0);
+             c.leidos = {{"yo", fecha(kT0)}, {"ana", fecha(kT0 + 5)}};
+         }},
         {"leido que no es marca de tiempo", "c1", mapa({{"leido", mapa({{"yo", 5}})}}), [](Chat &) {}},
         {"fijado por presencia de la clave", "c1",
          mapa({{"fijadoPor", mapa({{"yo", false}})}, {"silenciadoPor", mapa({{"ana", true}})},

@@ -46,6 +46,12 @@ TEST(TaRecibo, DeUnMensaje)
         {"un miembro sin presencia", mio(), {{"ana", "zoe"}, presentes, false}, TaRecibo::enviado},
         {"sin hora", mio(std::nullopt), {{"ana"}, presentes, false}, TaRecibo::enviado},
         {"sin otros miembros", mio(), {{}, presentes, false}, TaRecibo::enviado},
+        // A newer message moves the chat on, yet this one stays read by marks at or after it.
+        {"leido por las marcas de todos", mio(), {{"ana", "zoe"}, {}, false, {{"ana", fecha(kT0)}, {"zoe", fecha(kT0 + 5)}}},
+         TaRecibo::leido},
+        {"una marca anterior", mio(), {{"ana", "zoe"}, presentes, false, {{"ana", fecha(kT0)}, {"zoe", fecha(kT0 - 1)}}},
+         TaRecibo::enviado},
+        {"falta una marca", mio(), {{"ana", "beto"}, presentes, false, {{"ana", fecha(kT0)}}}, TaRecibo::recibido},
     };
     for (const auto &c : casos)
         EXPECT_EQ(c.conv.de(c.m), c.esperado) << c.nombre;

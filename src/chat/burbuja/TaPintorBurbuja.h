@@ -55,6 +55,7 @@ public:
     // The conversation's context; its `oscuro` always follows TaApariencia (the list repaints on its
     // `cambio`).
     void fijarContexto(const TaContextoBurbuja &contexto) { m_disenador.fijarContexto(contexto); }
+    const TaContextoBurbuja &contexto() const { return m_disenador.contexto(); }
     void fijarPrevias(TaCacheRefMensajes *previas) { m_disenador.fijarPrevias(previas); }
     TaCacheRefMensajes *previas() const { return m_disenador.previas(); }
     // Per-row state: an opened transcription, a playing voice note's position. The row's

@@ -248,6 +248,7 @@ QString ChatDetailView::subtitulo() const
 
 void ChatDetailView::refrescarCromo()
 {
+    ponerContextoPintor();   // the live record's read marks
     const Chat c = vivo();
     const QString t = c.id.isEmpty() ? QString() : c.tituloVisible(&m_p.dir->directorio());
     m_titulo->setText(t);

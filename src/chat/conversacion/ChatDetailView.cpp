@@ -101,6 +101,8 @@ ChatDetailView::ChatDetailView(Partes partes, QWidget *parent) : QWidget(parent)
         connect(m_p.bloqueos, &BloqueosStore::cambio, this, &ChatDetailView::refrescar);
     // Names, job titles and photos of the band come from the directory.
     connect(m_p.dir, &DirectorioStore::personasCambio, this, &ChatDetailView::refrescarCromo);
+    // "Recibido" follows the other members' presence.
+    connect(m_p.dir, &DirectorioStore::presenciaCambio, this, &ChatDetailView::ponerContextoPintor);
     refrescar();
 }
 
@@ -257,15 +259,20 @@ void ChatDetailView::ponerContextoPintor()
     auto *burbuja = dynamic_cast<TaPintorBurbuja *>(m_p.pintor.get());
     if (!burbuja)
         return;
+    // The live record: receipts follow the read marks and the presence as they change.
+    const Chat vivoAhora = vivo();
     TaContextoBurbuja c;
-    c.esGrupo = !m_chat.esDirecto && !m_chat.esSolo;
+    c.esGrupo = !vivoAhora.esDirecto && !vivoAhora.esSolo;
     c.oscuro = TaApariencia::compartida().oscuro();
     c.colorMarca = TaMarcaEmpresa::compartida().colorMarca();
     c.cuenta = m_p.miUid;
-    QStringList otros = m_chat.miembros;
+    QStringList otros = vivoAhora.miembros;
     otros.removeAll(m_p.miUid);
-    c.recibos = TaRecibosConv{otros, m_p.dir->presencia(), m_chat.todosLeyeron()};
+    c.recibos = TaRecibosConv{otros, m_p.dir->presencia(), vivoAhora.todosLeyeron(), vivoAhora.leidos};
+    if (burbuja->contexto() == c)
+        return;
     burbuja->fijarContexto(c);
+    m_lista->viewport()->update();
 }
 
 void ChatDetailView::abrir(const Chat &chat)

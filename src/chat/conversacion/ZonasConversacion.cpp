@@ -84,6 +84,9 @@ bool ChatDetailView::pulsarZona(const QString &clave, const Mensaje &m, const QS
                  c.vista.m_media->pulsar(c.punto);
          }},
     };
+    // The receipt answers a click only under a failed send (elsewhere it only tells its state).
+    if (zona == QLatin1String("recibo") && m.envio != TaEstadoEnvio::fallido)
+        return false;
     for (const Entrada &e : tabla) {
         const QLatin1StringView nombre(e.nombre);
         if (e.prefijo ? zona.startsWith(nombre) : zona == nombre) {
