@@ -141,6 +141,12 @@ public:
 
     // HTTP handlers (also used directly by tests and in-process clients).
     RespuestaHttp manejar(const PeticionHttp &peticion);
+    // An upload decided on its headers, before any byte of it is read: 401 without a valid
+    // session, 403 without the right, 507 when `longitud` (-1: unknown) does not fit in the
+    // owner's free quota or on the disk, counting the uploads already under way. Admitted,
+    // `peticion.reserva` holds its bytes against both until the request is done with.
+    std::optional<RespuestaHttp> admitirSubida(PeticionHttp &peticion, qint64 longitud,
+                                               const std::shared_ptr<Almacen> &yo);
 
     // The routes `instalarEn` registers: uploads stream into a file, capped at `maximoArchivo`
     // (read when installing).
@@ -186,6 +192,9 @@ private:
     OpcionesAlmacen m_opciones;
     ReglasAlmacen::Existe m_existe;
     std::map<std::pair<DuenoAlmacen::Tipo, std::string>, qint64> m_uso;   // filled on first need
+    // Bytes of admitted uploads still coming, by owner and in all.
+    std::map<std::pair<DuenoAlmacen::Tipo, std::string>, qint64> m_enCamino;
+    qint64 m_enCaminoTotal = 0;
     bool m_usoContado = false;
     mutable std::mutex m_mutex;
     // The metadata's database (none: files under meta/); used under m_mutex.

@@ -9,6 +9,8 @@
 
 #include <fstream>
 
+#include <sys/statvfs.h>
+
 namespace service {
 
 namespace fs = std::filesystem;
@@ -207,6 +209,61 @@ RespuestaHttp Almacen::manejar(const PeticionHttp &p)
     return error(405, "Método no permitido.");
 }
 
+std::optional<RespuestaHttp> Almacen::admitirSubida(PeticionHttp &p, qint64 longitud, const std::shared_ptr<Almacen> &yo)
+{
+    if (!p.ruta.startsWith(kObjetos))
+        return std::nullopt;   // the handler answers it
+    const std::string ruta = p.ruta.mid(kObjetos.size()).toStdString();
+    if (!rutaValida(ruta))
+        return error(400, "La ruta del archivo no es válida.");
+    if (p.tokenRechazado)
+        return error(401, "La sesión no es válida. Vuelve a entrar.");
+    if (!p.identidad.autenticada())
+        return error(401, "Inicia sesión para usar el almacenamiento.");
+    ReglasAlmacen::Existe existe;
+    {
+        std::lock_guard l(m_mutex);
+        existe = m_existe;
+    }
+    if (!ReglasAlmacen::permite(p.identidad, ruta, existe))
+        return error(403, "No tienes permiso sobre ese archivo.");
+    if (longitud < 0)
+        return std::nullopt;   // a chunked body: its size is checked when it is stored
+
+    const std::optional<DuenoAlmacen> dueno = ReglasAlmacen::dueno(ruta);
+    std::lock_guard l(m_mutex);
+    if (dueno) {
+        const bool empresa = dueno->tipo == DuenoAlmacen::Tipo::empresa;
+        const qint64 cuota = empresa ? m_opciones.cuotaEmpresa : m_opciones.cuotaUsuario;
+        std::error_code ec;
+        const fs::path destino = archivoDatos(ruta);
+        const qint64 previo = fs::is_regular_file(destino, ec) ? static_cast<qint64>(fs::file_size(destino, ec)) : 0;
+        const qint64 enCamino = m_enCamino[{dueno->tipo, dueno->id}];
+        if (cuota > 0 && usoActual(*dueno) - previo + enCamino + longitud > cuota)
+            return error(507, empresa ? "El espacio de almacenamiento de la empresa está lleno. Borra archivos que ya no hagan falta."
+                                      : "Tu espacio de almacenamiento está lleno. Borra archivos que ya no necesites.");
+    }
+    struct statvfs disco {};
+    if (::statvfs(m_temporal.c_str(), &disco) == 0 &&
+        qint64(disco.f_bavail) * qint64(disco.f_frsize) < m_enCaminoTotal + longitud)
+        return error(507, "No queda espacio en el disco del servicio.");
+
+    const auto clave = dueno ? std::make_pair(dueno->tipo, dueno->id) : std::make_pair(DuenoAlmacen::Tipo{}, std::string());
+    if (dueno)
+        m_enCamino[clave] += longitud;
+    m_enCaminoTotal += longitud;
+    p.reserva = std::shared_ptr<void>(nullptr, [yo, clave, conDueno = dueno.has_value(), longitud](void *) {
+        std::lock_guard l(yo->m_mutex);
+        yo->m_enCaminoTotal -= longitud;
+        if (!conDueno)
+            return;
+        auto it = yo->m_enCamino.find(clave);
+        if (it != yo->m_enCamino.end() && (it->second -= longitud) <= 0)
+            yo->m_enCamino.erase(it);
+    });
+    return std::nullopt;
+}
+
 std::vector<Almacen::Ruta> Almacen::rutas() const
 {
     const OpcionesRuta subida{opciones().maximoArchivo, true};
@@ -226,9 +283,15 @@ void Almacen::instalarEn(Servicio &servicio, const std::shared_ptr<Almacen> &alm
     // Uploads stream beside the objects, so taking one in is a rename on one filesystem.
     if (!servicio.ponerCarpetaTemporal(QString::fromStdString(almacen->carpetaTemporal().string())))
         qCWarning(lcService) << "No se pudo preparar la carpeta temporal del almacén; las subidas se copiarán.";
-    for (const Ruta &r : almacen->rutas())
+    for (Ruta r : almacen->rutas()) {
+        // Uploads are decided on their headers: who, where, and whether the bytes fit.
+        if (r.opciones.cuerpoEnArchivo)
+            r.opciones.antesDelCuerpo = [almacen](PeticionHttp &p, qint64 longitud) {
+                return almacen->admitirSubida(p, longitud, almacen);
+            };
         servicio.registrarRuta(r.metodo, r.prefijo, [almacen](const PeticionHttp &p) { return almacen->manejar(p); },
                                r.opciones);
+    }
 }
 
 } // namespace service

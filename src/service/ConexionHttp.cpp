@@ -47,6 +47,7 @@ QByteArray textoEstado(int estado)
     case 500: return "Internal Server Error";
     case 501: return "Not Implemented";
     case 503: return "Service Unavailable";
+    case 507: return "Insufficient Storage";
     case 504: return "Gateway Timeout";
     default: return "";
     }
@@ -362,6 +363,40 @@ bool ConexionHttp::leerCabeceras()
         fallar(413, "INVALID_ARGUMENT", "El cuerpo de la petición es demasiado grande.");
         return false;
     }
+    m_admision = std::move(a);
+    if (m_admision.opciones.antesDelCuerpo) {
+        // Decided on the headers (on the pool: it may verify a token against a database);
+        // nothing of the body is read until then.
+        m_estado = Estado::atendiendo;
+        m_decidiendo = true;
+        armar(m_limites.esperaInactiva);
+        m_servidor.decidirAntesDelCuerpo(this, m_numero, m_peticion, m_trozos ? -1 : m_restante,
+                                         m_admision.opciones.antesDelCuerpo);
+        return false;
+    }
+    return empezarCuerpo();
+}
+
+void ConexionHttp::alDecidir(quint64 numero, std::optional<RespuestaHttp> rechazo, std::shared_ptr<void> reserva)
+{
+    if (numero != m_numero || !m_decidiendo || !m_socket)
+        return;
+    m_decidiendo = false;
+    if (rechazo) {
+        // The body is never read: the connection cannot carry another request after it.
+        escribir(std::move(*rechazo), true);
+        return;
+    }
+    m_peticion.reserva = std::move(reserva);
+    if (empezarCuerpo())
+        procesar();
+}
+
+// The body of the admitted request may come: into memory or a temporary file.
+bool ConexionHttp::empezarCuerpo()
+{
+    const Admision &a = m_admision;
+    const bool hayCuerpo = m_trozos || m_restante > 0;
     if (a.opciones.cuerpoEnArchivo) {
         auto f = std::make_unique<QTemporaryFile>(a.carpetaTemporal + QStringLiteral("/subida-XXXXXX"));
         f->setAutoRemove(false);
@@ -397,8 +432,7 @@ bool ConexionHttp::anadirCuerpo(const char *datos, qint64 n)
     }
     if (m_archivoCuerpo) {
         if (m_archivoCuerpo->write(datos, n) != n) {
-            qCWarning(lcService) << "No se pudo escribir el cuerpo de una subida:" << m_archivoCuerpo->errorString();
-            fallar(500, "INTERNAL", "No se pudo guardar el cuerpo de la petición.");
+            falloDeArchivo();
             return false;
         }
     } else {
@@ -493,13 +527,24 @@ bool ConexionHttp::decodificarTrozos(char c)
     return true;
 }
 
+// Writing the body's file failed: a full disk is the client's to know about, as the storage
+// says it; anything else is ours.
+void ConexionHttp::falloDeArchivo()
+{
+    qCWarning(lcService) << "No se pudo escribir el cuerpo de una subida:" << m_archivoCuerpo->errorString();
+    if (m_archivoCuerpo->error() == QFileDevice::ResourceError)
+        fallar(507, "RESOURCE_EXHAUSTED", "No queda espacio en el disco del servicio.");
+    else
+        fallar(500, "INTERNAL", "No se pudo guardar el cuerpo de la petición.");
+}
+
 void ConexionHttp::cuerpoCompleto()
 {
     m_reloj.stop();
     m_estado = Estado::atendiendo;
     if (m_archivoCuerpo) {
         if (!m_archivoCuerpo->flush()) {
-            fallar(500, "INTERNAL", "No se pudo guardar el cuerpo de la petición.");
+            falloDeArchivo();
             return;
         }
         m_archivoCuerpo->close();
@@ -520,6 +565,7 @@ void ConexionHttp::responder(quint64 numero, RespuestaHttp respuesta)
 void ConexionHttp::fallar(int estado, const char *status, const char *mensaje)
 {
     quitarTemporal();
+    m_decidiendo = false;
     m_estado = Estado::atendiendo;
     ++m_numero;
     // The rest of this request is not read: the connection ends after the reply.

@@ -19,6 +19,8 @@ public:
     ~ConexionHttp() override;
 
     void responder(quint64 numero, RespuestaHttp respuesta);
+    // The answer of the route's `antesDelCuerpo` for request `numero`: refused, or the body may come.
+    void alDecidir(quint64 numero, std::optional<RespuestaHttp> rechazo, std::shared_ptr<void> reserva);
     // Bytes of request heads searched for their end, by every connection of the process so
     // far: the work a head costs (tests measure it).
     static qint64 bytesBuscados();
@@ -30,10 +32,12 @@ private:
     void procesar();
     bool leerCabeceras();
     void devolver(const QByteArray &bytes);
+    bool empezarCuerpo();
     bool leerCuerpo();
     bool anadirCuerpo(const char *datos, qint64 n);
     bool decodificarTrozos(char c);
     void cuerpoCompleto();
+    void falloDeArchivo();
     void escribir(RespuestaHttp r, bool cerrar);
     void continuarArchivo();
     void terminarRespuesta();
@@ -65,6 +69,8 @@ private:
     qint64 m_remolque = 0;          // trailer bytes
     QByteArray m_linea;
     std::unique_ptr<QFile> m_archivoCuerpo;
+    Admision m_admision;            // of the request being read, while its body is to come
+    bool m_decidiendo = false;      // waiting for the route's `antesDelCuerpo`
 
     // The reply being written from a file.
     std::unique_ptr<QFile> m_archivo;

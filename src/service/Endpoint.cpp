@@ -191,6 +191,16 @@ void Endpoint::abrirCanal(QTcpSocket *socket)
     m_canales.handleConnection(socket);
 }
 
+void Endpoint::aparte(std::function<void()> tarea)
+{
+    m_pool.start(std::move(tarea));
+}
+
+void Endpoint::verificar(PeticionHttp &p)
+{
+    p.identidad = m_enchufes.identidadDeCabecera(p.cabecera("authorization"), p.tokenRechazado);
+}
+
 void Endpoint::nuevoCanal()
 {
     while (m_canales.hasPendingConnections()) {

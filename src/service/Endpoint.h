@@ -43,6 +43,8 @@ protected:
     Admision admitir(PeticionHttp &peticion, bool mejora) override;
     void atender(PeticionHttp peticion, Respondedor respondedor) override;
     void abrirCanal(QTcpSocket *socket) override;
+    void aparte(std::function<void()> tarea) override;
+    void verificar(PeticionHttp &peticion) override;
 
 private:
     bool conClave(PeticionHttp &peticion) const;

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -66,6 +67,9 @@ struct PeticionHttp {
     Identidad identidad;
     bool tokenRechazado = false;
     QHostAddress remitente;
+    // What the route's `antesDelCuerpo` keeps for the request (the bytes of an upload counted
+    // against a quota while they come); released when the request is done with.
+    std::shared_ptr<void> reserva;
 
     QByteArray cabecera(const QByteArray &nombre) const; // case-insensitive; empty when absent
 };
@@ -93,6 +97,11 @@ struct OpcionesRuta {
     // Stream the body into a temporary file (PeticionHttp::cuerpoEnArchivo) instead of memory:
     // uploads of files.
     bool cuerpoEnArchivo = false;
+    // Decides on the headers alone, before a byte of the body is read: runs on the worker pool
+    // with `identidad` verified; `longitud` is the Content-Length (-1 for a chunked body). A
+    // reply refuses the request (the body is never read); none lets the body come. It may leave
+    // a `reserva` in the request.
+    std::function<std::optional<RespuestaHttp>(PeticionHttp &peticion, qint64 longitud)> antesDelCuerpo;
 };
 
 // Turns the token of "Authorization: Bearer <token>" into the caller's identity, or nothing

@@ -152,6 +152,21 @@ void ServidorHttp::nuevasConexiones()
     }
 }
 
+void ServidorHttp::decidirAntesDelCuerpo(ConexionHttp *conexion, quint64 numero, PeticionHttp peticion,
+                                         qint64 longitud,
+                                         std::function<std::optional<RespuestaHttp>(PeticionHttp &, qint64)> decidir)
+{
+    QPointer<ConexionHttp> c(conexion);
+    aparte([this, c, numero, p = std::move(peticion), longitud, decidir = std::move(decidir)]() mutable {
+        verificar(p);
+        std::optional<RespuestaHttp> r = decidir(p, longitud);
+        QMetaObject::invokeMethod(this, [c, numero, r = std::move(r), reserva = std::move(p.reserva)]() mutable {
+            if (c)
+                c->alDecidir(numero, std::move(r), std::move(reserva));
+        }, Qt::QueuedConnection);
+    });
+}
+
 void ServidorHttp::alFallarAceptar(QAbstractSocket::SocketError error)
 {
     if (error == QAbstractSocket::TemporaryError || m_pausado)

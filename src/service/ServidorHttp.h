@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTcpServer>
 
+#include <functional>
 #include <memory>
 
 class QTcpSocket;
@@ -89,9 +90,17 @@ protected:
     virtual void atender(PeticionHttp peticion, Respondedor respondedor) = 0;
     // The socket of an accepted upgrade, its request still unread; the callee owns it now.
     virtual void abrirCanal(QTcpSocket *socket) = 0;
+    // Runs `tarea` off the server's thread (a route's `antesDelCuerpo`, which may wait on a
+    // database), after filling the request's verified identity.
+    virtual void aparte(std::function<void()> tarea) = 0;
+    virtual void verificar(PeticionHttp &peticion) = 0;
 
 private:
     friend class ConexionHttp;
+    // A route's `antesDelCuerpo` for the request `numero` of `conexion`, off this thread; the
+    // answer comes back to the connection on this one.
+    void decidirAntesDelCuerpo(ConexionHttp *conexion, quint64 numero, PeticionHttp peticion, qint64 longitud,
+                               std::function<std::optional<RespuestaHttp>(PeticionHttp &, qint64)> decidir);
     void nuevasConexiones();
     void alFallarAceptar(QAbstractSocket::SocketError error);
 

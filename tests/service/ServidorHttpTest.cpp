@@ -4,6 +4,7 @@
 #include "RedPrueba.h"
 #include "support/CapturaRegistro.h"
 
+#include "service/Almacen.h"
 #include "service/ConexionHttp.h"
 #include "service/Endpoint.h"
 #include "service/Servicio.h"
@@ -459,4 +460,75 @@ TEST(ServidorHttp, CabecerasPorGoteoCuestanCadaByteUnaVez)
     // Each byte once, and three more per piece. Searching the whole head on every piece is
     // hundreds of times this.
     EXPECT_LE(trabajo, cabeza.size() + 2 + 3 * 700) << "bytes buscados: " << trabajo << " de " << cabeza.size();
+}
+
+// An upload is decided on its headers: who sends it, whether the path is theirs, and whether
+// its Content-Length fits in the owner's free quota (counting the uploads under way) and on the
+// disk. A refusal comes with none of the body sent.
+TEST(ServidorHttp, UnaSubidaSeDecideConSusCabeceras)
+{
+    ServicioRed s;
+    s->ponerVerificador(verificadorDePrueba);
+    OpcionesAlmacen op;
+    op.maximoArchivo = qint64(1) << 60;
+    op.cuotaUsuario = 1000;
+    op.copiasDerivadas = false;
+    auto almacen = std::make_shared<Almacen>(std::filesystem::path(s.dir.filePath("almacen").toStdString()),
+                                             s.url().toString().toStdString() + "almacen/o/", op);
+    Almacen::instalarEn(*s.s, almacen);
+
+    auto cabeceras = [](const char *ruta, qint64 longitud, const char *token) {
+        QByteArray extra = "Content-Length: " + QByteArray::number(longitud) + "\r\n";
+        if (*token)
+            extra += QByteArray("Authorization: Bearer ") + token + "\r\n";
+        return peticionCon("PUT", QByteArray("/almacen/o/") + ruta, extra);
+    };
+    const struct {
+        const char *caso;
+        const char *ruta;
+        qint64 longitud;
+        const char *token;
+        int estado;
+    } casos[] = {
+        {"sin sesión", "usuarios/ana/a.bin", 10, "", 401},
+        {"token que no vale", "usuarios/ana/a.bin", 10, "otro", 401},
+        {"ruta de otro", "usuarios/beto/a.bin", 10, "uid:ana", 403},
+        {"más que la cuota libre", "usuarios/ana/a.bin", 2000, "uid:ana", 507},
+        {"empresa de la que no es miembro", "empresas/sin/a.bin", 10, "uid:ana", 403},
+    };
+    for (const auto &c : casos) {
+        ClienteCrudo cliente(s.url());
+        cliente.enviar(cabeceras(c.ruta, c.longitud, c.token));
+        ASSERT_TRUE(cliente.esperarTexto("\r\n\r\n")) << c.caso << ": answered without the body";
+        EXPECT_EQ(cliente.estado(), c.estado) << c.caso << ": " << cliente.llegado().toStdString();
+    }
+    {
+        // No quota for this one: only the disk's free space is in the way.
+        OpcionesAlmacen sinCuota = op;
+        sinCuota.cuotaUsuario = 0;
+        almacen->ponerOpciones(sinCuota);
+        ClienteCrudo cliente(s.url());
+        cliente.enviar(cabeceras("usuarios/ana/enorme.bin", qint64(1) << 55, "uid:ana"));
+        ASSERT_TRUE(cliente.esperarTexto("\r\n\r\n"));
+        EXPECT_EQ(cliente.estado(), 507) << cliente.llegado().toStdString();
+        EXPECT_TRUE(cliente.llegado().contains("No queda espacio en el disco del servicio."));
+        almacen->ponerOpciones(op);
+    }
+
+    // Bytes under way count: a second upload that would not fit beside the first is refused
+    // while the first is still coming; once it is stored, what is left is free.
+    ClienteCrudo primera(s.url());
+    primera.enviar(cabeceras("usuarios/ana/uno.bin", 600, "uid:ana"));
+    EXPECT_FALSE(primera.esperarTexto("HTTP/1.1 ", 300)) << "admitted: it waits for its body";
+    ClienteCrudo segunda(s.url());
+    segunda.enviar(cabeceras("usuarios/ana/dos.bin", 600, "uid:ana"));
+    ASSERT_TRUE(segunda.esperarTexto("\r\n\r\n"));
+    EXPECT_EQ(segunda.estado(), 507);
+    primera.enviar(QByteArray(600, 'x'));
+    ASSERT_TRUE(primera.esperarTexto("\r\n\r\n"));
+    EXPECT_EQ(primera.estado(), 200) << primera.llegado().toStdString();
+    ClienteCrudo tercera(s.url());
+    tercera.enviar(cabeceras("usuarios/ana/tres.bin", 300, "uid:ana") + QByteArray(300, 'y'));
+    ASSERT_TRUE(tercera.esperarTexto("\r\n\r\n"));
+    EXPECT_EQ(tercera.estado(), 200) << tercera.llegado().toStdString();
 }
