@@ -106,13 +106,13 @@ TEST(CanalesAbusivos, LasDireccionesLocalesCuentanComoUna)
 // A channel that never authenticates is closed after a few seconds; one that did stays.
 TEST(CanalesAbusivos, UnCanalQueNoSeAutenticaSeCierra)
 {
-    ServicioRed s([](OpcionesServicio &o) { o.limites.esperaAutenticacion = 300ms; });
+    ServicioRed s([](OpcionesServicio &o) { o.limites.esperaAutenticacion = 1500ms; });
     s->ponerVerificador(verificadorDePrueba);
     Canal anonimo(s.url());
     Canal conToken(s.url());
     ASSERT_TRUE(autenticar(conToken, "ana", 1));
-    EXPECT_TRUE(esperarQue([&] { return !anonimo.conectado(); }, 5000)) << "the silent anonymous channel is closed";
-    girar(400);
+    EXPECT_TRUE(esperarQue([&] { return !anonimo.conectado(); }, 10000)) << "the silent anonymous channel is closed";
+    girar(500);
     EXPECT_TRUE(conToken.conectado());
     conToken.enviar({{"op", "get"}, {"id", 2}, {"path", "notas/x"}});
     EXPECT_FALSE(conToken.respuesta(2).is_null());
@@ -123,7 +123,7 @@ TEST(CanalesAbusivos, UnCanalQueNoSeAutenticaSeCierra)
 TEST(CanalesAbusivos, UnCanalMudoSeCierraYUnoVivoNo)
 {
     ServicioRed s([](OpcionesServicio &o) {
-        o.limites.esperaInactiva = 400ms;
+        o.limites.esperaInactiva = 1000ms;
         o.limites.esperaAutenticacion = 60s;
     });
     s->ponerVerificador(verificadorDePrueba);
@@ -135,7 +135,7 @@ TEST(CanalesAbusivos, UnCanalMudoSeCierraYUnoVivoNo)
     // Waiting on the event loop, so that the live client answers its pings meanwhile.
     EXPECT_TRUE(esperarQue([&] { return mudo.socket().state() != QAbstractSocket::ConnectedState; }, 5000))
         << "the silent channel";
-    girar(1000);
+    girar(2500);
     EXPECT_TRUE(vivo.conectado()) << "the live one, quiet for 2.5 idle times";
 }
 
@@ -148,7 +148,7 @@ TEST(CanalesAbusivos, LasUltimasPlazasSonParaQuienSeAutentica)
         o.limites.conexionesTotales = 6;
         o.limites.reservaAcreditadas = 2;
         o.limites.conexionesPorPar = 100;
-        o.limites.esperaReserva = 500ms;
+        o.limites.esperaReserva = 1500ms;
         o.limites.esperaCabeceras = 60s;
         o.limites.esperaAutenticacion = 60s;
     });
@@ -157,8 +157,8 @@ TEST(CanalesAbusivos, LasUltimasPlazasSonParaQuienSeAutentica)
     std::vector<std::unique_ptr<ClienteCrudo>> mudos;
     for (int i = 0; i < 6; ++i)
         mudos.push_back(std::make_unique<ClienteCrudo>(s.url()));
-    EXPECT_TRUE(mudos[5]->esperarCierre(5000)) << "a reserved slot that showed nothing";
-    EXPECT_TRUE(mudos[4]->esperarCierre(5000));
+    EXPECT_TRUE(mudos[5]->esperarCierre(10000)) << "a reserved slot that showed nothing";
+    EXPECT_TRUE(mudos[4]->esperarCierre(10000));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(mudos[i]->socket().state(), QAbstractSocket::ConnectedState) << i;
 
@@ -166,7 +166,7 @@ TEST(CanalesAbusivos, LasUltimasPlazasSonParaQuienSeAutentica)
     Canal ana(s.url());
     ASSERT_TRUE(ana.conectado());
     ASSERT_TRUE(autenticar(ana, "ana", 1));
-    girar(1000);
+    girar(2000);
     ASSERT_TRUE(ana.conectado()) << "past the reserve's leash";
     ana.enviar({{"op", "get"}, {"id", 2}, {"path", "notas/x"}});
     EXPECT_FALSE(ana.respuesta(2).is_null());

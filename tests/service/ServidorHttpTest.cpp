@@ -518,15 +518,16 @@ TEST(ServidorHttp, UnaSubidaSeDecideConSusCabeceras)
     // Bytes under way count: a second upload that would not fit beside the first is refused
     // while the first is still coming; once it is stored, what is left is free.
     ClienteCrudo primera(s.url());
-    primera.enviar(cabeceras("usuarios/ana/uno.bin", 600, "uid:ana"));
-    EXPECT_FALSE(primera.esperarTexto("HTTP/1.1 ", 300)) << "admitted: it waits for its body";
+    QByteArray conEspera = cabeceras("usuarios/ana/uno.bin", 600, "uid:ana");
+    conEspera.insert(conEspera.size() - 2, "Expect: 100-continue\r\n");
+    primera.enviar(conEspera);
+    ASSERT_TRUE(primera.esperarTexto("HTTP/1.1 100 Continue")) << "admitted: it waits for its body";
     ClienteCrudo segunda(s.url());
     segunda.enviar(cabeceras("usuarios/ana/dos.bin", 600, "uid:ana"));
     ASSERT_TRUE(segunda.esperarTexto("\r\n\r\n"));
     EXPECT_EQ(segunda.estado(), 507);
     primera.enviar(QByteArray(600, 'x'));
-    ASSERT_TRUE(primera.esperarTexto("\r\n\r\n"));
-    EXPECT_EQ(primera.estado(), 200) << primera.llegado().toStdString();
+    ASSERT_TRUE(primera.esperarTexto("HTTP/1.1 200"));
     ClienteCrudo tercera(s.url());
     tercera.enviar(cabeceras("usuarios/ana/tres.bin", 300, "uid:ana") + QByteArray(300, 'y'));
     ASSERT_TRUE(tercera.esperarTexto("\r\n\r\n"));
