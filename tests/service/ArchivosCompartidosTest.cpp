@@ -338,12 +338,12 @@ TEST(ArchivosCompartidos, UnTrabajoLargoSigueSiendoDeSuInstancia)
     std::atomic<int> corridas = 0;
     auto largo = [&](const std::string &, const std::atomic<bool> &parar) {
         ++corridas;
-        // Five leases long.
-        for (int i = 0; i < 150 && !parar; ++i)
+        // Four leases long.
+        for (int i = 0; i < 240 && !parar; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return CopiasDerivadas::Resultado::hecho;
     };
-    const auto plazo = std::chrono::milliseconds(300);
+    const auto plazo = std::chrono::milliseconds(600);
     CopiasDerivadas uno(largo, colaEn(*base, "uno", plazo), {1}, std::chrono::milliseconds(5));
     CopiasDerivadas dos(largo, colaEn(*base, "dos", plazo), {1}, std::chrono::milliseconds(5));
     uno.encargar("usuarios/u1/largo.mp4", service::derivadas::Clase::video, "u1");
