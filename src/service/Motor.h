@@ -25,6 +25,9 @@ class Motor : public std::enable_shared_from_this<Motor> {
 public:
     // `limiteEscuchasUsuario`: open listens one person may hold (0: no cap).
     explicit Motor(std::unique_ptr<Deposito> deposito, int limiteEscuchasUsuario = 0);
+    // Bytes of documents the distinct results of one person's listens may hold (0: no cap);
+    // before arrancar().
+    void fijarLimiteBytesUsuario(qint64 limite) { m_limiteBytesUsuario = limite; }
     ~Motor();
 
     // The derivations every commit runs (derivacionesDelServicio() unless replaced here,
@@ -85,6 +88,7 @@ private:
         std::optional<db::QueryView> consulta;  // query target
         std::optional<Identidad> lector;        // collection group of a person: whose rules filter it
         std::vector<std::uint64_t> oyentes;     // in the order they joined
+        qint64 bytes = 0;                       // its documents' encoded size when it was made
     };
 
     static db::Error denegado();
@@ -94,7 +98,7 @@ private:
     bool entregar(Oyente &o, const EventoEscucha &e);
     void terminar(Oyente &o, db::Error error);
     void quitarOyente(std::uint64_t id);
-    void compartir(Oyente &o);
+    void compartir(Oyente &o, qint64 bytes);
     void quitarDeIndices(const Vista &v);
     void entregarATodos(const Vista &v, EventoEscucha &e);
     void enrutar(const std::vector<db::DocumentUpdate> &cambios, Version version);
@@ -142,6 +146,14 @@ private:
     std::unordered_map<std::string, std::unordered_set<std::uint64_t>> m_porDocumento;   // document path
     std::unordered_map<std::string, int> m_escuchasPorUsuario;                           // uid -> open listens
     int m_limiteEscuchasUsuario = 0;
+    // What one person's listens hold: the distinct results they follow (with how many of their
+    // listens follow each) and the bytes those results took when made.
+    struct Retenido {
+        std::unordered_map<std::uint64_t, int> vistas;
+        qint64 bytes = 0;
+    };
+    std::unordered_map<std::string, Retenido> m_retenidoPorUsuario;
+    qint64 m_limiteBytesUsuario = 0;
     db::Timestamp m_ultimaHora;
 };
 

@@ -6,6 +6,7 @@
 #include "service/JsonEventos.h"
 #include "service/Reglas.h"
 
+#include "platform/db/Binary.h"
 #include "platform/db/Json.h"
 
 #include <map>
@@ -75,6 +76,15 @@ void Motor::quitarOyente(std::uint64_t id)
     const Oyente &o = it->second;
     if (auto u = m_escuchasPorUsuario.find(o.quien.uid); u != m_escuchasPorUsuario.end() && --u->second <= 0)
         m_escuchasPorUsuario.erase(u);
+    if (auto r = m_retenidoPorUsuario.find(o.quien.uid); r != m_retenidoPorUsuario.end()) {
+        if (auto n = r->second.vistas.find(o.compartida); n != r->second.vistas.end() && --n->second <= 0) {
+            r->second.vistas.erase(n);
+            if (auto v = m_vistas.find(o.compartida); v != m_vistas.end())
+                r->second.bytes -= v->second.bytes;
+        }
+        if (r->second.vistas.empty())
+            m_retenidoPorUsuario.erase(r);
+    }
     if (auto v = m_vistas.find(o.compartida); v != m_vistas.end()) {
         std::erase(v->second.oyentes, id);
         if (v->second.oyentes.empty()) {
@@ -128,7 +138,7 @@ std::string claveDeVista(const Identidad &quien, const Objetivo &objetivo)
 
 } // namespace
 
-void Motor::compartir(Oyente &o)
+void Motor::compartir(Oyente &o, qint64 bytes)
 {
     const Objetivo objetivo = o.esDocumento ? Objetivo(o.documento) : Objetivo(o.vista->query());
     const std::string clave = claveDeVista(o.quien, objetivo);
@@ -157,6 +167,7 @@ void Motor::compartir(Oyente &o)
     v.documento = o.documento;
     v.actual = std::move(o.actual);
     v.oyentes.push_back(o.id);
+    v.bytes = bytes;
     if (!o.esDocumento) {
         const db::Query &q = o.vista->query();
         if (q.isCollectionGroup()) {
@@ -279,9 +290,42 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
             e.documentos = ventana;
         }
     }
+    // What the person's listens hold in all is bounded: a result they do not follow yet takes
+    // its documents' bytes from their allowance (one they follow already takes nothing more).
+    const bool cuenta = m_limiteBytesUsuario > 0 && !o.quien.servidor && !o.quien.uid.empty();
+    qint64 bytes = 0;
+    if (m_limiteBytesUsuario > 0) {
+        if (o.actual)
+            bytes = qint64(db::encodeBinary(*o.actual).size());
+        else if (o.vista)
+            for (const db::Document &d : o.vista->documents())
+                bytes += qint64(db::encodeBinary(d).size());
+    }
+    if (cuenta) {
+        const Retenido &r = m_retenidoPorUsuario[o.quien.uid];
+        auto ya = m_vistaPorClave.find(claveDeVista(o.quien, o.esDocumento ? Objetivo(o.documento)
+                                                                         : Objetivo(o.vista->query())));
+        const bool sigue = ya != m_vistaPorClave.end() && r.vistas.count(ya->second);
+        if (!sigue && r.bytes + bytes > m_limiteBytesUsuario) {
+            if (r.vistas.empty())
+                m_retenidoPorUsuario.erase(o.quien.uid);
+            constexpr qint64 kMb = 1024 * 1024;
+            const std::string tamano = m_limiteBytesUsuario >= kMb
+                                         ? std::to_string((m_limiteBytesUsuario + kMb / 2) / kMb) + " MB"
+                                         : std::to_string((m_limiteBytesUsuario + 512) / 1024) + " KB";
+            return fallar(db::Error(db::Code::ResourceExhausted,
+                                    "Las escuchas abiertas de esta cuenta ya reúnen " + tamano +
+                                        " de documentos, el máximo. Cierra alguna antes de abrir otra."));
+        }
+    }
     auto [it, _] = m_oyentes.emplace(id, std::move(o));
     ++m_escuchasPorUsuario[it->second.quien.uid];
-    compartir(it->second);
+    compartir(it->second, bytes);
+    if (cuenta) {
+        Retenido &r = m_retenidoPorUsuario[it->second.quien.uid];
+        if (r.vistas[it->second.compartida]++ == 0)
+            r.bytes += m_vistas.at(it->second.compartida).bytes;
+    }
     entregar(it->second, e);
 }
 

@@ -84,6 +84,10 @@ struct OpcionesServicio {
     // ResourceExhausted (8). An app opens tens; these only stop runaway clients.
     int limiteEscuchasCanal = 1000;
     int limiteEscuchasUsuario = 3000;
+    // Bytes of documents (encoded) the distinct results of one person's listens may hold, as
+    // each was when opened; a listen whose new result would pass it is refused with
+    // ResourceExhausted (8). Listens sharing a result the person already follows take nothing.
+    qint64 limiteBytesEscuchasUsuario = 64LL * 1024 * 1024;
     // Outside identity providers whose sign-ins the accounts accept (POST /cuentas/proveedor);
     // none by default. The standalone service reads them from the environment, the app from
     // its settings (docs/cuentas.md, "Outside providers").

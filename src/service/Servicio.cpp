@@ -177,6 +177,7 @@ bool Servicio::iniciar(QString *error)
         return fallar(QString::fromStdString(detalle));
 
     m_motor = std::make_shared<Motor>(std::move(deposito), m_opciones.limiteEscuchasUsuario);
+    m_motor->fijarLimiteBytesUsuario(m_opciones.limiteBytesEscuchasUsuario);
     m_motor->arrancar();
 
     if (m_opciones.escucharRed) {

@@ -445,3 +445,42 @@ TEST(Difusion, LaSalidaDeTodosLosCanalesTieneUnMaximo)
     EXPECT_FALSE(pocoLento.cerrado());
     EXPECT_EQ(activo.socket()->state(), QAbstractSocket::ConnectedState);
 }
+
+// What one person's listens hold is bounded: each result they do not follow yet takes its
+// documents' bytes from their allowance; past it a listen ends with 8 and a sentence. Listens
+// of a result they already follow take nothing, and closing one gives its bytes back.
+TEST(Difusion, LoQueRetienenLasEscuchasDeUnaPersonaTieneUnMaximo)
+{
+    ServicioRed s([](OpcionesServicio &o) { o.limiteBytesEscuchasUsuario = 120 * 1024; });
+    ASSERT_TRUE(s.iniciado);
+    std::vector<db::Mutation> docs;
+    for (int i = 0; i < 10; ++i)
+        docs.push_back(db::Mutation::set(P("usuarios/ana/habitos/h" + std::to_string(i)),
+                                         db::Value::map({{"texto", std::string(5000, 'a' + i)}})));
+    ASSERT_TRUE(s->confirmarAhora(kServidor, db::Batch{docs}).ok());
+    // The same ten documents (about 50 KB) through queries that differ in their limit.
+    auto consulta = [](int limite) { return db::Query(P("usuarios/ana/habitos")).limit(limite); };
+    auto abrir = [&](const Identidad &quien, int limite, Grabadora &g) {
+        Escucha e = s->escuchar(quien, consulta(limite), g.fn());
+        EXPECT_TRUE(g.esperar(1));
+        return e;
+    };
+    Grabadora g10, g11, g12, otra10, beto;
+    Escucha e10 = abrir(kAna, 10, g10);
+    Escucha e11 = abrir(kAna, 11, g11);
+    ASSERT_EQ(g11.ultimo().tipo, EventoEscucha::Tipo::Inicial);
+    Escucha e12 = abrir(kAna, 12, g12);
+    ASSERT_EQ(g12.ultimo().tipo, EventoEscucha::Tipo::Error) << "a third 50 KB result passes 120 KB";
+    EXPECT_EQ(g12.ultimo().error.code(), db::Code::ResourceExhausted);
+    EXPECT_EQ(g12.ultimo().error.message(),
+              "Las escuchas abiertas de esta cuenta ya reúnen 120 KB de documentos, el máximo. Cierra alguna antes de abrir otra.");
+    Escucha e10b = abrir(kAna, 10, otra10);
+    EXPECT_EQ(otra10.ultimo().tipo, EventoEscucha::Tipo::Inicial) << "a result she follows already";
+    Escucha eb = abrir(Identidad::usuario("beto"), 12, beto);
+    EXPECT_NE(beto.ultimo().error.code(), db::Code::ResourceExhausted) << "another person's allowance";
+
+    e11.cancelar();
+    Grabadora g12b;
+    Escucha e12b = abrir(kAna, 12, g12b);
+    EXPECT_EQ(g12b.ultimo().tipo, EventoEscucha::Tipo::Inicial) << "room again once one closed";
+}
