@@ -9,6 +9,8 @@
 #include "model/DirectorioStore.h"
 #include "model/MessageStore.h"
 #include "model/ProgramadosStore.h"
+#include "permissions/TaPermiso.h"
+#include "permissions/TaReglasPermisos.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/RelojFalso.h"
@@ -18,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -561,4 +564,53 @@ TEST_F(EntornoHojas, Capturas)
     }
     hojas->cerrar();
     TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+}
+
+// A task's responsible is limited to what the user's position allows: without the permission to
+// assign tasks only "Sin responsable" and herself, with the gate's reason under the list, and a
+// responsible the position refuses is not written; an administrator sees everybody; commitments
+// list everybody whatever the position.
+TEST_F(EntornoHojas, ElResponsableDeUnaTareaSegunElPuesto)
+{
+    ASSERT_TRUE(esperarQue([&] { return dir->personas().size() == 3; }));
+    const auto entradas = [](QComboBox *c) {
+        QStringList r;
+        for (int i = 0; i < c->count(); ++i)
+            r << c->itemData(i).toString();
+        return r;
+    };
+    TaReglasPermisos sinPermiso;
+    sinPermiso.miUid = ana;
+    sinPermiso.config.base.insert(TaPermisos::clave(TaPermiso::asignarTareas), false);
+    TaReglasPermisos admin = sinPermiso;
+    admin.esAdmin = true;
+    struct Caso {
+        const char *nombre;
+        const TaReglasPermisos *reglas;
+        const char *tipo;
+        QStringList responsables;
+        bool pie;
+    };
+    const std::vector<Caso> casos = {
+        {"tarea sin permiso", &sinPermiso, "tarea", {"", ana}, true},
+        {"tarea de un admin", &admin, "tarea", {"", ana, "bea", "carl"}, false},
+        {"compromiso sin permiso", &sinPermiso, "compromiso", {"", ana, "bea", "carl"}, false},
+    };
+    for (const Caso &c : casos) {
+        ContextoHojas ctx = contexto("e1");
+        ctx.reglas = c.reglas;
+        hojas->ponerContexto(ctx);
+        auto *h = qobject_cast<HojaConvertir *>(hojas->abrir(c.tipo, mensaje("m1")));
+        ASSERT_NE(h, nullptr) << c.nombre;
+        QStringList esperadas = c.responsables;
+        QStringList vistas = entradas(h->selectorResponsable());
+        std::sort(esperadas.begin(), esperadas.end());
+        std::sort(vistas.begin(), vistas.end());
+        EXPECT_EQ(vistas, esperadas) << c.nombre;
+        EXPECT_EQ(h->pieResponsable()->isVisibleTo(h), c.pie) << c.nombre;
+        if (c.pie)
+            EXPECT_EQ(h->pieResponsable()->text(),
+                      "Tu puesto no puede asignar tareas a otras personas. Pídeselo a un administrador.");
+        hojas->cerrar();
+    }
 }

@@ -195,6 +195,7 @@ ContextoHojas ChatDetailView::contextoHojas()
     c.dir = m_p.dir;
     c.chats = m_p.store;
     c.registros = m_p.registros;
+    c.reglas = m_p.reglas;
     c.empresaId = m_p.empresaId;
     c.miUid = m_p.miUid;
     c.miNombre = m_p.miNombre;

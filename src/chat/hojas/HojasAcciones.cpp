@@ -11,6 +11,10 @@
 #include "model/ProgramadosStore.h"
 #include "model/TaIdentidad.h"
 #include "platform/cliente/Database.h"
+#include "permissions/TaAutorizacion.h"
+#include "permissions/TaBloqueo.h"
+#include "permissions/TaGestoCatalogo.h"
+#include "permissions/TaReglasPermisos.h"
 #include "theme/TaTituloLimpio.h"
 
 #include <QCollator>
@@ -78,6 +82,16 @@ QDialog *HojasAcciones::mostrar(QDialog *d)
 QString HojasAcciones::nombreDe(const QString &uid) const
 {
     return m_ctx.dir ? m_ctx.dir->nombreVisible(uid) : uid;
+}
+
+const TaReglasPermisos &HojasAcciones::reglas() const
+{
+    return m_ctx.reglas ? *m_ctx.reglas : TaAutorizacion::compartida().reglas();
+}
+
+bool HojasAcciones::puedeEncargar(const QString &uid) const
+{
+    return !reglas().bloqueoDeLista(TaListaGenteTarea::responsables, {}, {uid}).has_value();
 }
 
 QList<Persona> HojasAcciones::personas() const
@@ -217,12 +231,25 @@ QDialog *HojasAcciones::abrir(const QString &tipo, const Mensaje &m)
         const QString titulo = m.tituloRegistro([](const QString &t) { return taTituloLimpio(t); });
         const QDateTime propuesta = m.cuando.value_or(m_ctx.reloj->ahora().addSecs(3600));
         const RegistroDeChat clase = *r;
-        return mostrar(new HojaConvertir(
-            clase, titulo, propuesta, personas(),
-            [this, m, clase](const QString &t, const std::optional<QDateTime> &cuando, const std::optional<QString> &resp) {
+        // A task's responsible is one the user's position may name: himself always, others only
+        // with the permission to assign tasks (checked again when the task is created).
+        QList<Persona> gente = personas();
+        QString pie;
+        if (clase == RegistroDeChat::tarea) {
+            gente.removeIf([this](const Persona &p) { return !puedeEncargar(p.id); });
+            if (const std::optional<TaBloqueo> b = reglas().bloqueoDeGesto(TaGestoCatalogo::tareaUnResponsable))
+                pie = b->mensaje();
+        }
+        auto *hoja = new HojaConvertir(
+            clase, titulo, propuesta, gente,
+            [this, m, clase](const QString &t, const std::optional<QDateTime> &cuando, std::optional<QString> resp) {
+                if (clase == RegistroDeChat::tarea && resp && !puedeEncargar(*resp))
+                    resp.reset();
                 convertir(m, clase, t, cuando, resp).then([](const std::optional<QString> &) {});
             },
-            padre));
+            padre);
+        hoja->ponerPieResponsable(pie);
+        return mostrar(hoja);
     }
     return nullptr;
 }

@@ -58,6 +58,8 @@ struct ContextoHojas {
     std::function<void()> salirDeSeleccion;  // after forwarding several
     std::function<bool()> apruebaSolicitudes; // the permission gate lets the user approve requests
     std::function<void()> nuevaEncuesta;     // the polls list's "Nueva encuesta" (absent: the new-poll sheet here)
+    // The permission rules a task's responsible is checked against; null: the app's gate.
+    const class TaReglasPermisos *reglas = nullptr;
     const Reloj *reloj = &Reloj::sistema();
 };
 
@@ -101,6 +103,9 @@ signals:
 private:
     QDialog *mostrar(QDialog *d);
     QList<Persona> personas() const;
+    const TaReglasPermisos &reglas() const;
+    // Whether the user may name `uid` the responsible of a new task (the position's permission).
+    bool puedeEncargar(const QString &uid) const;
     QString nombreDe(const QString &uid) const;
 
     ContextoHojas m_ctx;

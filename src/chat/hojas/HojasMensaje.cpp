@@ -603,6 +603,14 @@ void HojaProgramar::mostrar()
 
 // --- Convert into a record ---
 
+void HojaConvertir::ponerPieResponsable(const QString &texto)
+{
+    if (!m_pieResponsable)
+        return;
+    m_pieResponsable->setText(texto);
+    m_pieResponsable->setVisible(!texto.isEmpty());
+}
+
 QString HojaConvertir::tituloHoja(RegistroDeChat tipo)
 {
     switch (tipo) {
@@ -644,6 +652,12 @@ HojaConvertir::HojaConvertir(RegistroDeChat tipo, const QString &titulo, const Q
         for (const Persona &p : personas)
             m_responsable->addItem(p.nombre.isEmpty() ? p.id : p.nombre, p.id);
         cuerpo()->addWidget(m_responsable);
+        m_pieResponsable = new QLabel(this);
+        m_pieResponsable->setObjectName(QStringLiteral("pieResponsable"));
+        m_pieResponsable->setWordWrap(true);
+        taEstilo(m_pieResponsable, TaEstilo::leyenda2, TaColor::etiqueta2());
+        m_pieResponsable->hide();
+        cuerpo()->addWidget(m_pieResponsable);
     }
     cuerpo()->addStretch(1);
     const auto revisar = [this] { botonPrincipal()->setEnabled(!m_titulo->text().trimmed().isEmpty()); };

@@ -21,6 +21,7 @@ class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
 class QLineEdit;
+class QLabel;
 class QListView;
 class QPlainTextEdit;
 class QPushButton;
@@ -210,6 +211,9 @@ public:
     QCheckBox *conFecha() const { return m_conFecha; }
     QDateTimeEdit *campoFecha() const { return m_fecha; }
     QComboBox *selectorResponsable() const { return m_responsable; } // null for reminders
+    // The caption under the responsible list (why it is short); hidden when empty.
+    void ponerPieResponsable(const QString &texto);
+    QLabel *pieResponsable() const { return m_pieResponsable; }
     static QString tituloHoja(RegistroDeChat tipo);
 
 private:
@@ -217,4 +221,5 @@ private:
     QCheckBox *m_conFecha;
     QDateTimeEdit *m_fecha;
     QComboBox *m_responsable = nullptr;
+    QLabel *m_pieResponsable = nullptr;
 };
