@@ -1,0 +1,67 @@
+// The wall store applying one new post to a wall of 500 loaded posts, as the listener hands it.
+#include "feed/FeedStore.h"
+
+#include "platform/cliente/Database.h"
+#include "platform/cliente/TransporteMemoria.h"
+#include "platform/db/Value.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+FeedPostPtr postDe(int i)
+{
+    FeedPost p;
+    p.id = QStringLiteral("p%1").arg(i, 5, 10, QLatin1Char('0'));
+    p.autor = QStringLiteral("Ana Ruiz");
+    p.autorUid = QStringLiteral("ana");
+    p.contenido = QStringLiteral("Un texto de publicación de prueba número %1").arg(i);
+    p.esComunicado = i % 7 == 0;
+    p.esReconocimiento = i % 11 == 0;
+    p.lecturas = {QStringLiteral("beto")};
+    return std::make_shared<const FeedPost>(std::move(p));
+}
+
+void BM_MuroUnPostNuevoSobre500(benchmark::State &state)
+{
+    int argc = 0;
+    static QCoreApplication *app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, nullptr);
+    (void)app;
+    db::ServidorMemoria servidor;
+    db::Database base{std::make_unique<db::TransporteMemoria>(servidor)};
+    FeedStore store(base);
+    FeedStore::Entrega carga;
+    carga.conDatos = true;
+    carga.primera = true;
+    for (int i = 0; i < 500; ++i) {
+        carga.cambios.emplace_back(QString(), postDe(1000 - i));
+        carga.indices.emplace_back(-1, i);
+    }
+    for (auto &[id, p] : carga.cambios)
+        id = p->id;
+    store.aplicarMuro(carga, 525);
+    int n = 2000;
+    for (auto _ : state) {
+        // One post arrives on top; the oldest leaves when the window is full.
+        FeedStore::Entrega e;
+        e.conDatos = true;
+        // Mapped from its document, as the listener's change set hands it over.
+        const db::Value doc = db::Value::map({{"autor", db::Value("Beto Gil")}, {"autorUid", db::Value("beto")},
+                                              {"contenido", db::Value("Buenos días a todo el equipo")},
+                                              {"ts", db::Value(db::Timestamp{1700000000 + n, 0})},
+                                              {"likes", db::Value::map({{"ana", db::Value("🔥")}})}});
+        const FeedPostPtr p = std::make_shared<const FeedPost>(feedMapearPost(QStringLiteral("n%1").arg(n++), doc));
+        e.cambios.emplace_back(p->id, p);
+        e.indices.emplace_back(-1, 0);
+        store.aplicarMuro(std::move(e), 525);
+        benchmark::DoNotOptimize(store.posts().size());
+    }
+    state.counters["posts"] = double(store.posts().size());
+}
+BENCHMARK(BM_MuroUnPostNuevoSobre500)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+} // namespace
+
+BENCHMARK_MAIN();

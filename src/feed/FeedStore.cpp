@@ -1,0 +1,423 @@
+#include "feed/FeedStore.h"
+
+#include "model/LectorCampos.h"
+#include "model/TaIdentidad.h"
+#include "platform/base/Registro.h"
+
+#include "platform/cliente/Database.h"
+#include "platform/cliente/References.h"
+#include "platform/cliente/Snapshots.h"
+
+#include <QCoroTask>
+#include <QPointer>
+
+#include <algorithm>
+
+using namespace LectorCampos;
+using db::FieldPath;
+using db::FieldValue;
+using db::Value;
+
+const QString FeedStore::kFalloReaccion = QStringLiteral("No se pudo registrar tu reacción. Revisa tu conexión.");
+const QString FeedStore::kFalloGuardar = QStringLiteral("No se pudo guardar la publicación. Revisa tu conexión.");
+const QString FeedStore::kFalloConfirmar = QStringLiteral("No se pudo confirmar la lectura. Revisa tu conexión.");
+const QString FeedStore::kFalloFijar = QStringLiteral(
+    "No se pudo fijar la publicación. Solo Dirección o alguien con permiso para moderar el feed puede.");
+const QString FeedStore::kFalloEliminar = QStringLiteral(
+    "No se pudo eliminar la publicación. Solo su autor, un admin o alguien con permiso para moderar el feed puede.");
+
+namespace {
+
+Value val(const QString &s)
+{
+    return Value(s.toStdString());
+}
+
+FeedStore::Entrega entregaDe(const db::Result<db::QuerySnapshot> &r);
+
+} // namespace
+
+FeedStore::FeedStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+
+FeedStore::~FeedStore()
+{
+    stop();
+}
+
+void FeedStore::stop()
+{
+    ++m_generacion;
+    m_listener.remove();
+    m_listenerGuardados.remove();
+    m_col.reset();
+    m_cargandoMas = false;
+    m_hayMas = false;
+}
+
+void FeedStore::start(const QString &empresaId, const QString &miUid)
+{
+    const bool mismo = empresaId == m_empresaId && miUid == m_miUid;
+    stop();
+    m_empresaId = empresaId;
+    m_miUid = miUid;
+    if (!mismo)
+        m_limite = kPagina;
+    m_cargando = true;
+    m_error.reset();
+    m_posts.clear();
+    m_guardados.clear();
+    m_reconocimientos.clear();
+    m_porId.clear();
+    m_noConfirmados = 0;
+    m_yaMarcadas.clear();
+    emit cambio();
+    if (empresaId.isEmpty())
+        return;
+    const std::string empresa = "empresas/" + empresaId.toStdString();
+    m_col = std::make_unique<db::CollectionReference>(m_db.collection(empresa + "/muro"));
+    suscribirMuro();
+
+    const quint64 gen = m_generacion;
+    QPointer<FeedStore> yo(this);
+    if (!miUid.isEmpty()) {
+        auto primera = std::make_shared<bool>(true);
+        m_listenerGuardados = m_col->where(campoDeUsuario("guardados", miUid), db::Operator::Equal, Value(true))
+                                  .addSnapshotListener([yo, gen, primera](const db::Result<db::QuerySnapshot> &r) {
+                                      if (!yo || yo->m_generacion != gen)
+                                          return;
+                                      Entrega e = entregaDe(r);
+                                      e.primera = std::exchange(*primera, false);
+                                      QMetaObject::invokeMethod(
+                                          yo,
+                                          [yo, gen, e = std::move(e)]() mutable {
+                                              if (yo && yo->m_generacion == gen)
+                                                  yo->aplicarGuardados(std::move(e));
+                                          },
+                                          Qt::QueuedConnection);
+                                  });
+    }
+    m_db.document(empresa).get().then([yo, gen](const db::Result<db::DocumentSnapshot> &r) {
+        if (!yo || yo->m_generacion != gen)
+            return;
+        QString nombre;
+        if (r.ok()) {
+            const Value v = r->get(std::string_view("nombre"));
+            nombre = texto(&v).value_or(QString());
+        }
+        if (nombre != yo->m_empresaNombre) {
+            yo->m_empresaNombre = nombre;
+            emit yo->cambio();
+        }
+    });
+}
+
+namespace {
+
+FeedStore::Entrega entregaDe(const db::Result<db::QuerySnapshot> &r)
+{
+    FeedStore::Entrega e;
+    if (!r.ok()) {
+        e.error = QString::fromStdString(r.error().message());
+        return e;
+    }
+    e.conDatos = true;
+    e.total = qsizetype(r->size());
+    // Only the documents the change set names are mapped.
+    e.cambios.reserve(r->documentChanges().size());
+    e.indices.reserve(r->documentChanges().size());
+    for (const db::DocumentChange &c : r->documentChanges()) {
+        const QString id = qtexto(std::string(c.document.id()));
+        if (c.type == db::DocumentChange::Type::Removed)
+            e.cambios.emplace_back(id, nullptr);
+        else
+            e.cambios.emplace_back(id, std::make_shared<const FeedPost>(feedMapearPost(id, c.document.fields())));
+        e.indices.emplace_back(c.oldIndex, c.newIndex);
+    }
+    return e;
+}
+
+} // namespace
+
+bool FeedStore::aplicarCambios(QList<FeedPostPtr> &lista, const Entrega &e)
+{
+    if (e.primera)
+        lista.clear();
+    bool cambio = e.primera;
+    for (std::size_t i = 0; i < e.cambios.size(); ++i) {
+        const auto &[id, post] = e.cambios[i];
+        const auto [viejo, nuevo] = e.indices[i];
+        const bool viejoValido = viejo >= 0 && viejo < lista.size() && lista[viejo]->id == id;
+        if (!post) {
+            if (viejoValido)
+                lista.removeAt(viejo);
+            else
+                lista.removeIf([&](const FeedPostPtr &p) { return p->id == id; });
+            cambio = true;
+            continue;
+        }
+        if (viejoValido) {
+            if (viejo == nuevo && *lista[viejo] == *post)
+                continue;   // nothing visible changed (a pending write confirmed)
+            lista.removeAt(viejo);
+        } else if (viejo >= 0) {
+            lista.removeIf([&](const FeedPostPtr &p) { return p->id == id; });
+        }
+        lista.insert(std::clamp<qsizetype>(nuevo, 0, lista.size()), post);
+        cambio = true;
+    }
+    return cambio;
+}
+
+void FeedStore::suscribirMuro()
+{
+    if (!m_col)
+        return;
+    m_listener.remove();
+    const int pedido = m_limite;
+    const quint64 gen = m_generacion;
+    const quint64 genMuro = ++m_generacionMuro;
+    QPointer<FeedStore> yo(this);
+    auto primera = std::make_shared<bool>(true);
+    m_listener = m_col->orderBy(FieldPath::field("ts"), db::Direction::Descending)
+                     .limit(pedido)
+                     .addSnapshotListener([yo, gen, genMuro, pedido, primera](const db::Result<db::QuerySnapshot> &r) {
+                         if (!yo || yo->m_generacion != gen || yo->m_generacionMuro != genMuro)
+                             return;
+                         Entrega e = entregaDe(r);
+                         e.primera = e.conDatos && std::exchange(*primera, false);
+                         // Applied after the callback returns: what it sets off may replace this listener.
+                         QMetaObject::invokeMethod(
+                             yo,
+                             [yo, gen, genMuro, pedido, e = std::move(e)]() mutable {
+                                 if (yo && yo->m_generacion == gen && yo->m_generacionMuro == genMuro)
+                                     yo->aplicarMuro(std::move(e), pedido);
+                             },
+                             Qt::QueuedConnection);
+                     });
+}
+
+void FeedStore::aplicarMuro(Entrega e, int pedido)
+{
+    bool visible = m_cargando || m_cargandoMas;
+    m_cargando = false;
+    m_cargandoMas = false;
+    if (!e.conDatos) {
+        if (m_error != e.error) {
+            m_error = e.error;
+            visible = true;
+        }
+        if (visible)
+            emit cambio();
+        return;
+    }
+    if (m_error) {
+        m_error.reset();
+        visible = true;
+    }
+    const bool cambiaron = aplicarCambios(m_posts, e);
+    const bool hayMas = m_posts.size() >= pedido;
+    if (hayMas != m_hayMas) {
+        m_hayMas = hayMas;
+        visible = true;
+    }
+    if (cambiaron) {
+        recontar();
+        reindexar();
+        marcarSubidasMuertas();
+    }
+    ++m_version;
+    if (visible || cambiaron)
+        emit cambio();
+}
+
+void FeedStore::aplicarGuardados(Entrega e)
+{
+    bool cambiaron;
+    if (!e.conDatos) {
+        // A failed listener reads as nothing saved.
+        cambiaron = !m_guardados.isEmpty();
+        m_guardados.clear();
+    } else {
+        cambiaron = aplicarCambios(m_guardados, e);
+    }
+    if (cambiaron)
+        reindexar();
+    ++m_version;
+    if (cambiaron)
+        emit cambio();
+}
+
+void FeedStore::recontar()
+{
+    QList<FeedPostPtr> recon;
+    int sin = 0;
+    for (const FeedPostPtr &p : std::as_const(m_posts)) {
+        if (p->esReconocimiento)
+            recon.append(p);
+        if (p->esComunicado && !std::binary_search(p->lecturas.begin(), p->lecturas.end(), m_miUid))
+            ++sin;
+    }
+    m_reconocimientos = std::move(recon);
+    m_noConfirmados = sin;
+}
+
+int FeedStore::sinConfirmar(const QString &uid) const
+{
+    if (uid == m_miUid)
+        return m_noConfirmados;
+    return int(std::count_if(m_posts.begin(), m_posts.end(), [&](const FeedPostPtr &p) {
+        return p->esComunicado && !std::binary_search(p->lecturas.begin(), p->lecturas.end(), uid);
+    }));
+}
+
+void FeedStore::reindexar()
+{
+    QHash<QString, FeedPostPtr> m;
+    m.reserve(m_guardados.size() + m_posts.size());
+    for (const FeedPostPtr &p : std::as_const(m_guardados))
+        m.insert(p->id, p);
+    for (const FeedPostPtr &p : std::as_const(m_posts))
+        m.insert(p->id, p);
+    m_porId = std::move(m);
+}
+
+void FeedStore::marcarSubidasMuertas()
+{
+    // Only the author's own client, and once per post and run: a photo still "subiendo" with no
+    // upload of this run behind it was cut off when the app ended, and would spin forever.
+    if (m_miUid.isEmpty() || !m_col)
+        return;
+    for (const FeedPostPtr &p : std::as_const(m_posts)) {
+        if (!p->subiendo || p->autorUid != m_miUid || m_enVuelo.contains(p->id) || m_yaMarcadas.contains(p->id))
+            continue;
+        m_yaMarcadas.insert(p->id);
+        m_col->document(p->id.toStdString())
+            .update({{FieldPath::field("subiendo"), Value(false)}, {FieldPath::field("falloSubida"), Value(true)}});
+    }
+}
+
+void FeedStore::cargarMas()
+{
+    if (!m_hayMas || m_cargandoMas || !m_col)
+        return;
+    m_cargandoMas = true;
+    m_limite += kPagina;
+    suscribirMuro();
+    emit cambio();
+}
+
+void FeedStore::ponerErrorAccion(std::optional<QString> t)
+{
+    if (t == m_errorAccion)
+        return;
+    m_errorAccion = std::move(t);
+    emit errorAccionCambio();
+}
+
+template <class Campos>
+void FeedStore::escribir(const QString &postId, Campos campos, const QString &falla)
+{
+    if (!m_col)
+        return;
+    QPointer<FeedStore> yo(this);
+    m_col->document(postId.toStdString()).update(campos).then([yo, falla](const db::Status &s) {
+        if (!s.ok() && yo)
+            QMetaObject::invokeMethod(
+                yo, [yo, falla] { if (yo) yo->ponerErrorAccion(falla); }, Qt::QueuedConnection);
+    });
+}
+
+void FeedStore::reaccionar(const FeedPost &post, const QString &emoji)
+{
+    if (!m_col || m_miUid.isEmpty())
+        return;
+    const auto it = post.likes.constFind(m_miUid);
+    const bool quitar = it != post.likes.cend() && *it == emoji;
+    escribir(post.id, db::FieldInputs{{campoDeUsuario("likes", m_miUid), quitar ? db::FieldInput(FieldValue::deleteField()) : db::FieldInput(val(emoji))}},
+             kFalloReaccion);
+}
+
+void FeedStore::alternarGuardado(const FeedPost &post)
+{
+    if (!m_col || m_miUid.isEmpty())
+        return;
+    const bool quitar = post.guardados.contains(m_miUid);
+    escribir(post.id, db::FieldInputs{{campoDeUsuario("guardados", m_miUid), quitar ? db::FieldInput(FieldValue::deleteField()) : db::FieldInput(Value(true))}},
+             kFalloGuardar);
+}
+
+void FeedStore::confirmarLectura(const FeedPost &post)
+{
+    if (!m_col || m_miUid.isEmpty() || post.lecturas.contains(m_miUid))
+        return;
+    escribir(post.id, db::FieldInputs{{campoDeUsuario("lecturas", m_miUid), FieldValue::serverTimestamp()}}, kFalloConfirmar);
+}
+
+void FeedStore::alternarFijada(const FeedPost &post)
+{
+    if (!m_col)
+        return;
+    escribir(post.id, db::FieldInputs{{FieldPath::field("fijada"), Value(!post.fijada)}}, kFalloFijar);
+}
+
+void FeedStore::editar(const FeedPost &post, const QString &contenido, const std::optional<QString> &titulo)
+{
+    const QString c = contenido.trimmed();
+    if (!m_col || c.isEmpty())
+        return;
+    db::FieldInputs campos{{FieldPath::field("contenido"), val(c)}, {FieldPath::field("editada"), Value(true)}};
+    if (titulo)
+        campos.emplace_back(FieldPath::field("titulo"), val(titulo->trimmed()));
+    m_col->document(post.id.toStdString()).update(campos);
+}
+
+void FeedStore::eliminar(const FeedPost &post)
+{
+    if (!m_col)
+        return;
+    const db::DocumentReference ref = m_col->document(post.id.toStdString());
+    QPointer<FeedStore> yo(this);
+    db::Database *base = &m_db;
+    [](QPointer<FeedStore> yo, db::Database *base, db::DocumentReference ref) -> QCoro::Task<void> {
+        const db::CollectionReference comentarios = ref.collection("comentarios");
+        const db::Result<db::QuerySnapshot> leidos = co_await comentarios.get();
+        db::WriteBatch b = base->batch();
+        if (leidos.ok())
+            for (const db::DocumentSnapshot &d : leidos->documents())
+                b.deleteDocument(comentarios.document(d.id()));
+        b.deleteDocument(ref);
+        db::Status s = co_await b.commit();
+        if (!s.ok())
+            s = co_await ref.deleteDocument();
+        if (yo)
+            yo->ponerErrorAccion(s.ok() ? std::nullopt : std::optional<QString>(kFalloEliminar));
+    }(yo, base, ref);
+}
+
+void FeedStore::reconocer(const QString &paraUid, const QString &paraNombre, const QString &tipo, const QString &mensaje,
+                          const QString &autorUid, const QString &autorNombre)
+{
+    if (!m_col || paraUid.isEmpty())
+        return;
+    const QString autor = TaIdentidad::miNombreParaGuardar(autorNombre);
+    const db::Value vacio = Value(db::MapEntries{});
+    m_col->document().set(db::FieldInputs{
+        {FieldPath::field("autor"), val(autor)},
+        {FieldPath::field("autorUid"), val(autorUid)},
+        {FieldPath::field("iniciales"), val(feedIniciales(autor))},
+        {FieldPath::field("color"), Value(qint64(feedColorInt(autor.isEmpty() ? autorUid : autor)))},
+        {FieldPath::field("puesto"), val(QStringLiteral("Reconocimiento"))},
+        {FieldPath::field("contenido"), val(mensaje.trimmed())},
+        {FieldPath::field("esComunicado"), Value(false)},
+        {FieldPath::field("esReconocimiento"), Value(true)},
+        {FieldPath::field("tipoReconocimiento"), val(tipo)},
+        {FieldPath::field("paraUid"), val(paraUid)},
+        {FieldPath::field("paraNombre"), val(TaIdentidad::nombreParaCopiar(paraNombre))},
+        {FieldPath::field("fijada"), Value(false)},
+        {FieldPath::field("ts"), FieldValue::serverTimestamp()},
+        {FieldPath::field("likes"), vacio},
+        {FieldPath::field("lecturas"), vacio},
+        {FieldPath::field("guardados"), vacio},
+        {FieldPath::field("comentarios"), Value(qint64(0))},
+    });
+}

@@ -1,0 +1,132 @@
+#pragma once
+// The wall of one company: a live window of the newest posts of empresas/{e}/muro (25, growing
+// by 25 on request), the posts I saved, every known post by id, the recognitions of the window
+// and the announcements I have not confirmed; the actions on a post. GUI thread only.
+//
+// Each listener's change set is applied to the lists as it comes: only the documents it names
+// are mapped again, and posts are shared, so a new post on a long wall costs one mapping and
+// one pass over pointers.
+#include "feed/FeedPost.h"
+
+#include "platform/cliente/ListenerRegistration.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace db {
+class Database;
+class CollectionReference;
+}
+
+class FeedStore : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPagina = 25;
+
+    static const QString kFalloReaccion;
+    static const QString kFalloGuardar;
+    static const QString kFalloConfirmar;
+    static const QString kFalloFijar;
+    static const QString kFalloEliminar;
+
+    explicit FeedStore(db::Database &db, QObject *parent = nullptr);
+    ~FeedStore() override;
+
+    void start(const QString &empresaId, const QString &miUid);
+    void stop();
+    void cargarMas();
+
+    const QList<FeedPostPtr> &posts() const { return m_posts; }
+    const QList<FeedPostPtr> &guardados() const { return m_guardados; }
+    const QList<FeedPostPtr> &reconocimientos() const { return m_reconocimientos; }
+    // Every post of both lists; the wall's copy when a post is in both.
+    FeedPostPtr porId(const QString &id) const { return m_porId.value(id); }
+    qsizetype cuantosPorId() const { return m_porId.size(); }
+    bool cargando() const { return m_cargando; }
+    const std::optional<QString> &error() const { return m_error; }
+    const std::optional<QString> &errorAccion() const { return m_errorAccion; }
+    void limpiarErrorAccion() { ponerErrorAccion(std::nullopt); }
+    const QString &empresaNombre() const { return m_empresaNombre; }
+    int limite() const { return m_limite; }
+    bool hayMas() const { return m_hayMas; }
+    bool cargandoMas() const { return m_cargandoMas; }
+    int noConfirmados() const { return m_noConfirmados; }
+    qint64 version() const { return m_version; }
+    bool iniciado() const { return m_col != nullptr; }
+    // Announcements of the window that `uid` has not confirmed.
+    int sinConfirmar(const QString &uid) const;
+
+    // Actions: each writes the post document and changes nothing here; the listeners bring the
+    // new state back. The toggles decide from the post as last delivered.
+    void reaccionar(const FeedPost &post, const QString &emoji);
+    void alternarGuardado(const FeedPost &post);
+    void confirmarLectura(const FeedPost &post);
+    void alternarFijada(const FeedPost &post);
+    void editar(const FeedPost &post, const QString &contenido, const std::optional<QString> &titulo);
+    // The post and its comments in one batch; when that is refused, the post alone.
+    void eliminar(const FeedPost &post);
+    void reconocer(const QString &paraUid, const QString &paraNombre, const QString &tipo, const QString &mensaje,
+                   const QString &autorUid, const QString &autorNombre);
+
+    // Posts whose photo is being uploaded by this run: an own post marked "subiendo" that is
+    // not here was left by a run that ended mid-upload, and is marked failed.
+    void anotarEnVuelo(const QString &postId) { m_enVuelo.insert(postId); }
+    void quitarEnVuelo(const QString &postId) { m_enVuelo.remove(postId); }
+
+    // For tests and benchmarks: applies a wall delivery as the listener does.
+    struct Entrega {
+        std::vector<std::pair<QString, FeedPostPtr>> cambios;   // id, post (nullptr: removed) in change order
+        std::vector<std::pair<int, int>> indices;                // oldIndex, newIndex of each change
+        qsizetype total = 0;
+        std::optional<QString> error;
+        bool conDatos = false;
+        bool primera = false;   // the first delivery of a listener: everything is new
+    };
+    void aplicarMuro(Entrega e, int pedido);
+
+signals:
+    void cambio();
+    void errorAccionCambio();
+
+private:
+    void suscribirMuro();
+    void aplicarGuardados(Entrega e);
+    void recontar();
+    void reindexar();
+    void marcarSubidasMuertas();
+    template <class Campos>
+    void escribir(const QString &postId, Campos campos, const QString &falla);
+    void ponerErrorAccion(std::optional<QString> t);
+    static bool aplicarCambios(QList<FeedPostPtr> &lista, const Entrega &e);
+
+    db::Database &m_db;
+    db::ListenerRegistration m_listener;
+    db::ListenerRegistration m_listenerGuardados;
+    std::unique_ptr<db::CollectionReference> m_col;
+    QString m_empresaId;
+    QString m_miUid;
+    QList<FeedPostPtr> m_posts;
+    QList<FeedPostPtr> m_guardados;
+    QList<FeedPostPtr> m_reconocimientos;
+    QHash<QString, FeedPostPtr> m_porId;
+    bool m_cargando = true;
+    std::optional<QString> m_error;
+    std::optional<QString> m_errorAccion;
+    QString m_empresaNombre;
+    int m_limite = kPagina;
+    bool m_hayMas = false;
+    bool m_cargandoMas = false;
+    int m_noConfirmados = 0;
+    qint64 m_version = 0;
+    quint64 m_generacion = 0;
+    quint64 m_generacionMuro = 0;
+    QSet<QString> m_enVuelo;
+    QSet<QString> m_yaMarcadas;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// Two members of company e1 ("Norte") on one real embedded service, each with the app's own
+// clients: Ana (an administrator) and Beto. Helpers to write as the service and read back.
+#include "support/ServicioDePrueba.h"
+
+#include <gtest/gtest.h>
+
+// A second copy of the app's clients on the same service.
+struct OtraSesion {
+    QNetworkAccessManager red;
+    std::unique_ptr<Plataforma> plataforma;
+    db::Database *db = nullptr;
+
+    explicit OtraSesion(const std::shared_ptr<service::ServicioIntegrado> &integrado)
+        : plataforma(Plataforma::conIntegrado(integrado, {}, red)), db(&plataforma->database())
+    {
+    }
+    QString entrar(const std::string &correo)
+    {
+        auto r = QCoro::waitFor(plataforma->auth().createUser(correo, "secreta-123"));
+        if (!r.ok())
+            return {};
+        const std::string uid = r.value->uid;
+        esperarQue([&] { return db->uid() == uid; });
+        return QString::fromStdString(uid);
+    }
+};
+
+struct EntornoMuro : ::testing::Test {
+    EntornoServicio e;
+    OtraSesion otra{e.integrado};
+    db::Database *dbAna = e.db;
+    db::Database *dbBeto = otra.db;
+    QString ana, beto;
+
+    void SetUp() override
+    {
+        ana = e.entrar("ana@ejemplo.test");
+        beto = otra.entrar("beto@ejemplo.test");
+        ASSERT_FALSE(ana.isEmpty());
+        ASSERT_FALSE(beto.isEmpty());
+        ASSERT_TRUE(e.escribir("empresas/e1", db::Value::map({{"nombre", db::Value("Norte")}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(),
+                               db::Value::map({{"nombre", db::Value("Ana Ruiz")}, {"rol", db::Value("admin")}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + beto.toStdString(),
+                               db::Value::map({{"nombre", db::Value("Beto Gil")}, {"rol", db::Value("miembro")}})));
+    }
+    static std::string post(const std::string &id) { return "empresas/e1/muro/" + id; }
+    db::Value campo(const std::string &ruta, std::string_view k)
+    {
+        auto d = e.leer(ruta);
+        const db::Value *v = d ? d->get(k) : nullptr;
+        return v ? *v : db::Value();
+    }
+};

@@ -1,0 +1,231 @@
+// The wall store against a real service with two members: what one writes reaches the other's
+// wall live, newest first, a page at a time; saved posts, the index, announcements to confirm,
+// and the actions on a post.
+#include "feed/FeedStore.h"
+
+#include "EntornoMuro.h"
+
+#include "model/LectorCampos.h"
+
+#include <gtest/gtest.h>
+
+using db::FieldPath;
+using db::FieldValue;
+using db::Value;
+
+namespace {
+
+struct Muro : EntornoMuro {
+    std::unique_ptr<FeedStore> deAna, deBeto;
+
+    void SetUp() override
+    {
+        EntornoMuro::SetUp();
+        deAna = std::make_unique<FeedStore>(*dbAna);
+        deBeto = std::make_unique<FeedStore>(*dbBeto);
+        deAna->start(QStringLiteral("e1"), ana);
+        deBeto->start(QStringLiteral("e1"), beto);
+        ASSERT_TRUE(esperarQue([&] { return !deAna->cargando() && !deBeto->cargando(); }));
+    }
+    // A post written by the service, `segundos` after the epoch.
+    void ponerPost(const std::string &id, qint64 segundos, db::MapEntries extra = {})
+    {
+        extra.emplace_back("ts", Value(db::Timestamp{segundos, 0}));
+        if (std::none_of(extra.begin(), extra.end(), [](const auto &kv) { return kv.first == "autorUid"; }))
+            extra.emplace_back("autorUid", Value(ana.toStdString()));
+        extra.emplace_back("contenido", Value("post " + id));
+        ASSERT_TRUE(e.escribir(post(id), Value(std::move(extra))));
+    }
+    static QStringList ids(const QList<FeedPostPtr> &l)
+    {
+        QStringList r;
+        for (const FeedPostPtr &p : l)
+            r.append(p->id);
+        return r;
+    }
+    // Writes like an app does: a new post of `db`'s user.
+    Value nuevoPost(const QString &autorUid, const char *texto, bool comunicado = false)
+    {
+        return Value::map({{"autorUid", Value(autorUid.toStdString())},
+                           {"autor", Value("Ana Ruiz")},
+                           {"contenido", Value(texto)},
+                           {"esComunicado", Value(comunicado)},
+                           {"comentarios", Value(0)}});
+    }
+};
+
+} // namespace
+
+TEST_F(Muro, UnPostDeAnaLlegaEnVivoAlMuroDeBetoYElMasNuevoVaPrimero)
+{
+    ponerPost("viejo", 100);
+    ASSERT_TRUE(esperarQue([&] { return deBeto->posts().size() == 1; }));
+    db::FieldInputs campos{{FieldPath::field("autorUid"), Value(ana.toStdString())},
+                           {FieldPath::field("autor"), Value("Ana Ruiz")},
+                           {FieldPath::field("contenido"), Value("Hola equipo")},
+                           {FieldPath::field("ts"), FieldValue::serverTimestamp()}};
+    ASSERT_TRUE(resultado(dbAna->document(post("nuevo")).set(campos)).ok());
+    ASSERT_TRUE(esperarQue([&] { return deBeto->posts().size() == 2 && deBeto->posts()[0]->ts.has_value(); }));
+    EXPECT_EQ(ids(deBeto->posts()), (QStringList{"nuevo", "viejo"}));
+    EXPECT_EQ(deBeto->posts()[0]->contenido, QStringLiteral("Hola equipo"));
+    EXPECT_EQ(deBeto->posts()[0]->autor, QStringLiteral("Ana Ruiz"));
+    EXPECT_EQ(deBeto->porId(QStringLiteral("nuevo"))->contenido, QStringLiteral("Hola equipo"));
+    EXPECT_EQ(deBeto->empresaNombre(), QStringLiteral("Norte"));
+}
+
+TEST_F(Muro, VeinticincoPorPaginaYCargarMasAgrandaLaVentana)
+{
+    for (int i = 0; i < 26; ++i)
+        ponerPost("p" + std::to_string(100 + i), 1000 + i);
+    ASSERT_TRUE(esperarQue([&] { return deBeto->posts().size() == 25; }));
+    EXPECT_TRUE(deBeto->hayMas());
+    EXPECT_EQ(deBeto->posts().first()->id, QStringLiteral("p125"));
+    EXPECT_EQ(deBeto->posts().last()->id, QStringLiteral("p101"));
+
+    deBeto->cargarMas();
+    EXPECT_TRUE(deBeto->cargandoMas());
+    EXPECT_EQ(deBeto->limite(), 50);
+    deBeto->cargarMas();   // already loading: nothing
+    EXPECT_EQ(deBeto->limite(), 50);
+    ASSERT_TRUE(esperarQue([&] { return !deBeto->cargandoMas(); }));
+    EXPECT_EQ(deBeto->posts().size(), 26);
+    EXPECT_FALSE(deBeto->hayMas());
+    EXPECT_EQ(deBeto->posts().last()->id, QStringLiteral("p100"));
+    deBeto->cargarMas();   // nothing more
+    EXPECT_EQ(deBeto->limite(), 50);
+
+    // The same company and user keep the grown window; another user starts at one page.
+    deBeto->start(QStringLiteral("e1"), beto);
+    EXPECT_EQ(deBeto->limite(), 50);
+    deBeto->start(QStringLiteral("e1"), ana);
+    EXPECT_EQ(deBeto->limite(), 25);
+    deBeto->stop();
+    deBeto->cargarMas();
+    EXPECT_EQ(deBeto->limite(), 25);
+}
+
+TEST_F(Muro, UnaPaginaJustaDiceQueHayMasYUnaMenosQueNo)
+{
+    for (int i = 0; i < 25; ++i)
+        ponerPost("p" + std::to_string(100 + i), 1000 + i);
+    ASSERT_TRUE(esperarQue([&] { return deBeto->posts().size() == 25; }));
+    EXPECT_TRUE(deBeto->hayMas());
+    ASSERT_TRUE(resultado(dbAna->document(post("p100")).deleteDocument()).ok());
+    ASSERT_TRUE(esperarQue([&] { return deBeto->posts().size() == 24; }));
+    EXPECT_FALSE(deBeto->hayMas());
+    EXPECT_EQ(deBeto->porId(QStringLiteral("p100")), nullptr);
+}
+
+TEST_F(Muro, GuardadosIndiceYComunicadosSinConfirmar)
+{
+    ponerPost("c1", 10, {{"esComunicado", Value(true)}, {"lecturas", Value::map({{beto.toStdString(), Value(db::Timestamp{1, 0})}})}});
+    ponerPost("c2", 20, {{"esComunicado", Value(true)}});
+    ponerPost("r1", 30, {{"esReconocimiento", Value(true)}, {"paraUid", Value(beto.toStdString())}});
+    ASSERT_TRUE(esperarQue([&] { return deAna->posts().size() == 3 && deBeto->posts().size() == 3; }));
+    EXPECT_EQ(deBeto->noConfirmados(), 1);   // c2 only
+    EXPECT_EQ(deAna->noConfirmados(), 2);    // the author is not excluded
+    EXPECT_EQ(deAna->sinConfirmar(beto), 1);
+    EXPECT_EQ(ids(deBeto->reconocimientos()), QStringList{"r1"});
+
+    // Ana confirms c2: it reaches Beto's copy, and her count drops.
+    deAna->confirmarLectura(*deAna->porId(QStringLiteral("c2")));
+    ASSERT_TRUE(esperarQue([&] { return deAna->noConfirmados() == 1; }));
+    ASSERT_TRUE(esperarQue([&] { return deBeto->porId(QStringLiteral("c2"))->lecturas.contains(ana); }));
+
+    // Beto saves c1: his saved list has it, once in the index; Ana's has none.
+    deBeto->alternarGuardado(*deBeto->porId(QStringLiteral("c1")));
+    ASSERT_TRUE(esperarQue([&] { return deBeto->guardados().size() == 1; }));
+    EXPECT_EQ(deBeto->guardados()[0]->id, QStringLiteral("c1"));
+    EXPECT_EQ(deBeto->cuantosPorId(), 3);
+    EXPECT_TRUE(deAna->guardados().isEmpty());
+    deBeto->alternarGuardado(*deBeto->porId(QStringLiteral("c1")));
+    ASSERT_TRUE(esperarQue([&] { return deBeto->guardados().isEmpty(); }));
+}
+
+TEST_F(Muro, ReaccionarPoneCambiaYQuitaSoloLaPropia)
+{
+    ponerPost("p", 10, {{"likes", Value::map({{"otro", Value(true)}})}});
+    ASSERT_TRUE(esperarQue([&] { return deAna->posts().size() == 1 && deBeto->posts().size() == 1; }));
+    struct Paso {
+        const char *emoji;
+        std::optional<QString> queda;
+    } pasos[] = {{"👍", QStringLiteral("👍")}, {"🔥", QStringLiteral("🔥")}, {"🔥", std::nullopt}};
+    for (const Paso &p : pasos) {
+        SCOPED_TRACE(p.emoji);
+        deBeto->reaccionar(*deBeto->porId(QStringLiteral("p")), QString::fromUtf8(p.emoji));
+        // Reaches Ana's wall.
+        ASSERT_TRUE(esperarQue([&] {
+            const FeedPostPtr x = deAna->porId(QStringLiteral("p"));
+            return p.queda ? x->likes.value(beto) == *p.queda : !x->likes.contains(beto);
+        }));
+        ASSERT_TRUE(esperarQue([&] { return deBeto->porId(QStringLiteral("p"))->likes == deAna->porId(QStringLiteral("p"))->likes; }));
+        EXPECT_EQ(deAna->porId(QStringLiteral("p"))->likes.value(QStringLiteral("otro")), QStringLiteral("❤️"));
+    }
+    EXPECT_FALSE(deBeto->errorAccion().has_value());
+}
+
+TEST_F(Muro, EditarYReconocer)
+{
+    ponerPost("p", 10, {{"titulo", Value("Viejo")}});
+    ASSERT_TRUE(esperarQue([&] { return deAna->posts().size() == 1; }));
+    deAna->editar(*deAna->porId(QStringLiteral("p")), QStringLiteral("  \n "), std::nullopt);   // nothing
+    deAna->editar(*deAna->porId(QStringLiteral("p")), QStringLiteral(" Nuevo texto \n"), std::nullopt);
+    ASSERT_TRUE(esperarQue([&] { return deBeto->posts().size() == 1 && deBeto->posts()[0]->editada; }));
+    EXPECT_EQ(deBeto->posts()[0]->contenido, QStringLiteral("Nuevo texto"));
+    EXPECT_EQ(deBeto->posts()[0]->titulo, QStringLiteral("Viejo"));
+    deAna->editar(*deAna->porId(QStringLiteral("p")), QStringLiteral("Otra"), QStringLiteral("   "));
+    ASSERT_TRUE(esperarQue([&] { return deBeto->posts()[0]->contenido == QStringLiteral("Otra"); }));
+    EXPECT_TRUE(deBeto->posts()[0]->titulo.isEmpty());
+
+    deAna->reconocer(QString(), QStringLiteral("Beto"), QStringLiteral("Ayuda"), QStringLiteral("x"), ana, QStringLiteral("Ana"));
+    deAna->reconocer(beto, QStringLiteral("cuenta"), QStringLiteral("Innovación"), QString(), ana, QStringLiteral("Ana Ruiz"));
+    ASSERT_TRUE(esperarQue([&] { return deBeto->reconocimientos().size() == 1; }));
+    const FeedPostPtr r = deBeto->reconocimientos()[0];
+    EXPECT_EQ(r->paraUid, beto);
+    EXPECT_TRUE(r->paraNombre.isEmpty());
+    EXPECT_TRUE(r->contenido.isEmpty());
+    EXPECT_EQ(r->tipo, QStringLiteral("normal"));
+    EXPECT_EQ(r->puesto, QStringLiteral("Reconocimiento"));
+    EXPECT_EQ(r->tipoReconocimiento, QStringLiteral("Innovación"));
+    EXPECT_EQ(deBeto->posts().size(), 2);
+}
+
+// A photo upload cut off when the app ended left the post "subiendo" for good: the author's
+// next start marks it failed (a retry is offered); nobody else's client touches it.
+TEST_F(Muro, UnaSubidaQueMurioConLaAppSeMarcaFallidaAlVolver)
+{
+    ponerPost("foto", 10, {{"subiendo", Value(true)}});
+    ponerPost("ajena", 5, {{"subiendo", Value(true)}, {"autorUid", Value("otro")}});
+    deAna->start(QStringLiteral("e1"), ana);
+    ASSERT_TRUE(esperarQue([&] { return e.leer(post("foto"))->get("falloSubida") != nullptr; }));
+    EXPECT_EQ(campo(post("foto"), "subiendo"), Value(false));
+    EXPECT_EQ(campo(post("foto"), "falloSubida"), Value(true));
+    ASSERT_TRUE(esperarQue([&] { return deBeto->porId(QStringLiteral("foto")) && deBeto->porId(QStringLiteral("foto"))->falloSubida; }));
+    girar(100);
+    EXPECT_EQ(campo(post("ajena"), "subiendo"), Value(true)) << "solo el autor marca su post";
+}
+
+TEST_F(Muro, EliminarBorraElPostConSusComentarios)
+{
+    ponerPost("p", 10);
+    ASSERT_TRUE(e.escribir(post("p") + "/comentarios/c1", Value::map({{"texto", Value("a")}, {"autorUid", Value(beto.toStdString())}})));
+    ASSERT_TRUE(esperarQue([&] { return deAna->posts().size() == 1; }));
+    deAna->eliminar(*deAna->porId(QStringLiteral("p")));
+    ASSERT_TRUE(esperarQue([&] { return deBeto->posts().isEmpty(); }));
+    EXPECT_FALSE(e.leer(post("p")).has_value());
+    EXPECT_FALSE(e.leer(post("p") + "/comentarios/c1").has_value());
+    EXPECT_FALSE(deAna->errorAccion().has_value());
+}
+
+TEST_F(Muro, SinEmpezarNoEscribeNada)
+{
+    FeedStore s(*dbAna);
+    FeedPost p;
+    p.id = QStringLiteral("x");
+    s.reaccionar(p, QStringLiteral("👍"));
+    s.alternarFijada(p);
+    s.reconocer(beto, QStringLiteral("Beto"), QStringLiteral("Ayuda"), QStringLiteral("x"), ana, QStringLiteral("Ana"));
+    girar(100);
+    EXPECT_FALSE(e.leer(post("x")).has_value());
+    EXPECT_TRUE(s.cargando());
+}
