@@ -40,6 +40,10 @@ struct TaFilaMensaje {
     TaEstadoEnvio envio = TaEstadoEnvio::confirmado;
     std::optional<double> progreso;    // tipo subida: 0…1
     QImage miniatura;                  // tipo subida: the file's thumbnail, when there is one
+    QString detalle;                   // tipo subida: the status line ("En espera · 2 KB", the failure)
+    bool fallo = false;                // tipo subida: it failed ("No se envió", red)
+    bool reintentable = false;         // tipo subida: a failure that may be retried
+    QString simbolo;                   // tipo subida: the tile's symbol without a thumbnail
     quint64 revision = 0;              // changes whenever anything the row shows changes
 
     friend bool operator==(const TaFilaMensaje &, const TaFilaMensaje &) = default;

@@ -42,6 +42,8 @@ public:
     const std::optional<ErrorMedio> &ultimoError() const { return m_ultimoError; }
     const std::optional<QString> &nombreEnCurso() const { return m_nombreEnCurso; }
     std::optional<qint64> bytesEnVuelo() const { return m_bytesEnVuelo; }
+    // A chat video is being re-encoded before it is sent.
+    bool comprimiendo() const { return !m_compresor.isNull(); }
     QString urlLista() const { return m_urlLista; }
     // Owners may dismiss a failure.
     void ponerInactiva();

@@ -4,6 +4,9 @@
 #include "ConColaPrueba.h"
 
 #include "chat/ColaAdjuntos.h"
+#include "chat/burbuja/TaDisenoBurbuja.h"
+#include "chat/burbuja/TaPintorBurbuja.h"
+#include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/SubidasConversacion.h"
 #include "media/TaSubidaMedios.h"
 #include "platform/Plataforma.h"
@@ -131,4 +134,132 @@ TEST_F(Subidas, FilaFallidaOfreceReintentarYDescartar)
     ASSERT_TRUE(sa.abrir("c2"));
     EXPECT_FALSE(cola.aviso());
     EXPECT_FALSE(sa.vista->avisoAdjunto().has_value());
+}
+
+TEST(FilaSubida, TextosSegunElEstado)
+{
+    using C = EstadoEnvioAdjunto::Caso;
+    const struct {
+        const char *caso;
+        EstadoEnvioAdjunto estado;
+        qint64 bytes;
+        const char *detalle;
+        std::optional<double> progreso;
+    } casos[] = {
+        {"en espera con tamaño", {C::esperando, {}}, 2048, "En espera · 2 KB", 0.0},
+        {"en espera sin tamaño", {C::esperando, {}}, 0, "En espera", 0.0},
+        {"enviando sin subida", {C::subiendo, {}}, 0, "Enviando…", 0.0},
+        {"enviando con tamaño", {C::subiendo, {}}, 2048, "Enviando · 2 KB", 0.0},
+        {"publicando", {C::publicando, {}}, 2048, "Publicando…", 1.0},
+        {"fallo", EstadoEnvioAdjunto::fallo("No se pudo leer el archivo."), 2048, "No se pudo leer el archivo.", std::nullopt},
+    };
+    for (const auto &c : casos) {
+        EnvioAdjunto e;
+        e.id = "x";
+        e.nombre = "acta.pdf";
+        e.estado = c.estado;
+        e.bytes = c.bytes;
+        e.reintentable = true;
+        const TaSubidaEnCurso f = SubidasConversacion::filaDe(e);
+        EXPECT_EQ(f.detalle, QString::fromUtf8(c.detalle)) << c.caso;
+        EXPECT_EQ(f.progreso, c.progreso) << c.caso;
+        EXPECT_EQ(f.fallo, c.estado.caso == C::fallo) << c.caso;
+        EXPECT_EQ(f.simbolo, QStringLiteral("doc.fill")) << c.caso;
+    }
+}
+
+TEST(FilaSubida, LaBurbujaDeLaSubida)
+{
+    // The percentage is truncated (0.999 reads 99 %); a running row offers cancelling, a failed
+    // one "Reintentar" (when it may) and "Descartar", on red.
+    TaFilaMensaje f;
+    f.tipo = TaFilaMensaje::Tipo::subida;
+    f.clave = "envio-x";
+    f.texto = "acta.pdf";
+    f.detalle = "Enviando · 2 KB";
+    f.progreso = 0.999;
+    f.simbolo = "doc.fill";
+    f.mio = true;
+    const auto zonas = [](const TaDisenoBurbuja &d) {
+        QStringList r;
+        for (const TaZonaDiseno &z : d.zonas)
+            r << z.nombre + "|" + z.ayuda;
+        return r;
+    };
+    const TaDisenoBurbuja enCurso = TaDisenador::disenar(f, {}, 600, {}, std::nullopt);
+    ASSERT_TRUE(enCurso.bloque(TaBloque::subida));
+    EXPECT_EQ(enCurso.bloque(TaBloque::subida)->textos, (QStringList{"acta.pdf", "Enviando · 2 KB", "99 %"}));
+    EXPECT_EQ(zonas(enCurso), QStringList{"subida:cancelar|Cancelar el envío"});
+    // 168 to 320 wide, against the trailing edge.
+    EXPECT_DOUBLE_EQ(enCurso.burbuja.width(), 320);
+    EXPECT_DOUBLE_EQ(enCurso.burbuja.right(), 600 - TaBurbujaMedidas::kMargenFila);
+    EXPECT_DOUBLE_EQ(TaDisenador::disenar(f, {}, 200, {}, std::nullopt).burbuja.width(), 168);
+
+    f.fallo = true;
+    f.reintentable = true;
+    f.detalle = "No se pudo subir.";
+    f.progreso.reset();
+    const TaDisenoBurbuja fallida = TaDisenador::disenar(f, {}, 600, {}, std::nullopt);
+    EXPECT_EQ(fallida.bloque(TaBloque::subida)->textos,
+              (QStringList{"acta.pdf", "No se pudo subir.", "No se envió", "Reintentar", "Descartar"}));
+    EXPECT_EQ(zonas(fallida), (QStringList{"subida:descartar|Quitar este adjunto sin enviarlo",
+                                           "subida:reintentar|Volver a intentar el envío"}));
+    // Red behind the white texts, not the company colour.
+    const QColor fondo = fallida.trazos.first().relleno.color();
+    EXPECT_GT(fondo.red(), 150);
+    EXPECT_LT(fondo.green(), 90);
+    f.reintentable = false;
+    EXPECT_EQ(zonas(TaDisenador::disenar(f, {}, 600, {}, std::nullopt)),
+              QStringList{"subida:descartar|Quitar este adjunto sin enviarlo"});
+}
+
+namespace {
+struct SubidasBurbuja : EntornoConCola {
+    std::shared_ptr<TaPintorBurbuja> burbuja = std::make_shared<TaPintorBurbuja>();
+    QTemporaryDir carpeta;
+    void SetUp() override
+    {
+        EntornoConCola::SetUp();
+        sa.vista.reset();
+        sa.arrancar(*e.db, ana, "Ana", &cola, burbuja);
+    }
+};
+} // namespace
+
+TEST_F(SubidasBurbuja, DescartarConUnClicEnSuBoton)
+{
+    ASSERT_TRUE(sa.abrir("c1"));
+    sa.vista->resize(560, 700);
+    sa.vista->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sa.vista.get()));
+    const QString ida = carpeta.filePath("ida.pdf");
+    {
+        QFile f(ida);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    sa.vista->adjuntar({ida});
+    QFile::remove(ida);
+    ASSERT_TRUE(esperarQue([&] {
+        return !cola.envios().isEmpty() && cola.envios()[0]->estado.caso == EstadoEnvioAdjunto::Caso::fallo;
+    }));
+    const EnvioPtr e0 = cola.envios()[0];
+    ChatDetailView &v = *sa.vista;
+    int fila = -1;
+    ASSERT_TRUE(esperarQue([&] {
+        fila = v.modelo()->filaDe(claveSubida(e0->id));
+        return fila >= 0 && v.modelo()->fila(fila).fallo;
+    }));
+    QApplication::processEvents();
+    capturarPng(&v, QStringLiteral("subida_fallida_burbuja"));
+    const QRect r = v.lista()->visualRect(v.modelo()->index(fila));
+    const auto d = burbuja->diseno(v.modelo()->fila(fila), v.delegado()->ancho());
+    std::optional<QPoint> boton;
+    for (const TaZonaDiseno &z : d->zonas)
+        if (z.nombre == QLatin1String("subida:descartar"))
+            boton = (z.rect.center() + QPointF(r.topLeft())).toPoint();
+    ASSERT_TRUE(boton);
+    QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *boton);
+    EXPECT_TRUE(cola.envios().isEmpty());
+    EXPECT_EQ(v.modelo()->filaDe(claveSubida(e0->id)), -1);
 }

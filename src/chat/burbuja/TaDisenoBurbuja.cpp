@@ -35,8 +35,9 @@ QRectF taGolpeMinimo(const QRectF &control, double lado)
 
 double TaBurbujaMedidas::anchoMax(double ancho, bool conAvatar)
 {
+    // 0.7 of the list, kept between 280 and 560; never more than the row leaves free.
     const double libre = ancho - 2 * kMargenFila - kEspacioLibre - (conAvatar ? kColumnaAvatar : 0);
-    return std::clamp(libre, 0.0, kAnchoMaxTope);
+    return std::clamp(std::min(std::clamp(0.7 * ancho, kAnchoMaxMinimo, kAnchoMaxTope), libre), 0.0, kAnchoMaxTope);
 }
 
 double TaBurbujaMedidas::anchoContenido(double anchoMax, bool tarjeta)
@@ -151,40 +152,93 @@ std::optional<TaDisenoBurbuja> filaSinMensaje(const TaFilaMensaje &fila, const T
         return filaPastilla(TaBloque::divisorNoLeidos, p, ancho, 6, {t});
     }
     case TaFilaMensaje::Tipo::subida: {
+        // An upload of the user's: against the trailing edge, 168 to 320 wide, in the company's
+        // solid colour (red once it failed); the file's tile, its name and status line, then the
+        // progress with its percentage and the cancel button, or "No se envió" with "Reintentar"
+        // (when it may) and "Descartar".
         TaDisenoBurbuja d;
-        const double w = std::min(240.0, anchoMax(ancho, false));
-        // The file's thumbnail, when it has one: a 44-point square at the leading edge.
-        const bool conMini = !fila.miniatura.isNull();
-        const double mini = conMini ? 44 + 10 : 0;
-        const Texto t = etiqueta(fila.texto, 12, QFont::DemiBold, w - 24 - mini);
-        const QString pct = fila.progreso ? QStringLiteral("%1 %").arg(std::lround(*fila.progreso * 100))
-                                          : QStringLiteral("Preparando…");
-        const Texto tp = etiqueta(pct, 10, QFont::Normal, w - 24 - mini);
-        const double h = std::max(12 + t.tamano.height() + 4 + 4 + 4 + tp.tamano.height() + 10, conMini ? 12 + 44 + 12.0 : 0.0);
-        const QRectF r(ancho - kMargenFila - w, 2, w, h);
+        const double w = std::clamp(anchoMax(ancho, false), 168.0, 320.0);
+        const double dentro = w - 2 * 9;
+        const double xTextos = 9 + 46 + 9;
+        const Texto tn = etiqueta(fila.texto, 11, QFont::Medium, w - xTextos - 9);
+        const Texto td = etiqueta(fila.detalle, 10, QFont::Normal, w - xTextos - 9, 0);
+        const double altoCab = std::max(46.0, tn.tamano.height() + 1 + td.tamano.height());
         Obra o;
-        o.forma(TaPintura::redondeado(r, 16), resolver(TaColor::marcaSolida(ctx.colorMarca), os));
-        if (conMini) {
-            // Filled like a photo: the picture covers the square, centred.
-            const QRectF caja(r.left() + 12, r.top() + 12, 44, 44);
-            const QSizeF s = fila.miniatura.size();
-            const double f = std::max(caja.width() / s.width(), caja.height() / s.height());
-            QBrush pincel(fila.miniatura);
-            pincel.setTransform(QTransform::fromTranslate(caja.center().x() - s.width() * f / 2,
-                                                          caja.center().y() - s.height() * f / 2)
-                                    .scale(f, f));
-            o.forma(TaPintura::redondeado(caja, 8), pincel);
+        Obra f;   // the bubble's inside, from its top left corner
+        // The tile: the thumbnail filling it, else the kind's symbol on white at 0.16.
+        const QRectF tile(9, 9, 46, 46);
+        if (fila.miniatura.isNull()) {
+            f.forma(TaPintura::redondeado(tile, 10), blanco(0.16), blanco(0.22), 0.5);
+            f.simbolo(tile, fila.simbolo.isEmpty() ? QStringLiteral("doc.fill") : fila.simbolo, 20, Qt::white);
         }
-        o.texto(t, r.topLeft() + QPointF(12 + mini, 12), Qt::white);
-        const QRectF riel(r.left() + 12 + mini, r.top() + 12 + t.tamano.height() + 4, w - 24 - mini, 4);
-        o.forma(TaPintura::capsula(riel), blanco(0.3));
-        if (fila.progreso)
-            o.forma(TaPintura::capsula(
-                        QRectF(riel.topLeft(), QSizeF(riel.width() * std::clamp(*fila.progreso, 0.0, 1.0), 4))),
-                    Qt::white);
-        o.texto(tp, QPointF(riel.left(), riel.bottom() + 4), blanco(0.85));
+        const double yTextos = 9 + (altoCab - (tn.tamano.height() + 1 + td.tamano.height())) / 2;
+        f.texto(tn, QPointF(xTextos, yTextos), Qt::white);
+        f.texto(td, QPointF(xTextos, yTextos + tn.tamano.height() + 1), blanco(0.78));
+        double y = 9 + altoCab + 7;
+        QStringList textos{fila.texto};
+        if (!fila.detalle.isEmpty())
+            textos << fila.detalle;
+        if (!fila.fallo) {
+            const double p = std::clamp(fila.progreso.value_or(0.0), 0.0, 1.0);
+            const QString pct = QStringLiteral("%1 %").arg(int(std::floor(p * 100)));
+            const Texto tp = etiqueta(pct, 10, QFont::Normal, dentro);
+            const double lado = 16;
+            const double alto = std::max(lado, tp.tamano.height());
+            const QRectF boton(9 + dentro - lado, y + (alto - lado) / 2, lado, lado);
+            const double xPct = boton.left() - 8 - tp.tamano.width();
+            const QRectF riel(9, y + alto / 2 - 2, std::max(0.0, xPct - 8 - 9), 4);
+            f.forma(TaPintura::capsula(riel), blanco(0.3));
+            if (p > 0)
+                f.forma(TaPintura::capsula(QRectF(riel.topLeft(), QSizeF(riel.width() * p, 4))), Qt::white);
+            f.texto(tp, QPointF(xPct, y + (alto - tp.tamano.height()) / 2), blanco(0.78));
+            f.simbolo(boton, QStringLiteral("xmark.circle.fill"), 12, blanco(0.78));
+            f.zona(QStringLiteral("subida:cancelar"), taGolpeMinimo(boton), QStringLiteral("Cancelar el envío"));
+            textos << pct;
+            y += alto;
+        } else {
+            const QString aviso = QStringLiteral("No se envió");
+            const Texto ta = etiqueta(aviso, 10, QFont::DemiBold, dentro);
+            const double alto = std::max(20.0, ta.tamano.height());
+            f.simbolo(QRectF(9, y + (alto - 12) / 2, 12, 12), QStringLiteral("exclamationmark.triangle.fill"), 10, Qt::white);
+            f.texto(ta, QPointF(9 + 12 + 4, y + (alto - ta.tamano.height()) / 2), Qt::white);
+            textos << aviso;
+            double x = 9 + dentro;
+            const Texto tdesc = etiqueta(QStringLiteral("Descartar"), 10, QFont::Normal, dentro);
+            const QRectF descartar(x - tdesc.tamano.width(), y, tdesc.tamano.width(), alto);
+            f.texto(tdesc, QPointF(descartar.left(), y + (alto - tdesc.tamano.height()) / 2), blanco(0.9));
+            f.zona(QStringLiteral("subida:descartar"), taGolpeMinimo(descartar),
+                   QStringLiteral("Quitar este adjunto sin enviarlo"));
+            x = descartar.left() - 6.08;
+            if (fila.reintentable) {
+                const Texto tr = etiqueta(QStringLiteral("Reintentar"), 10, QFont::DemiBold, dentro);
+                const QRectF reintentar(x - tr.tamano.width() - 16, y, tr.tamano.width() + 16, 20);
+                f.forma(TaPintura::capsula(reintentar), blanco(0.22));
+                f.texto(tr, QPointF(reintentar.left() + 8, y + (20 - tr.tamano.height()) / 2), Qt::white);
+                f.zona(QStringLiteral("subida:reintentar"), taGolpeMinimo(reintentar),
+                       QStringLiteral("Volver a intentar el envío"));
+                textos << QStringLiteral("Reintentar");
+            }
+            textos << QStringLiteral("Descartar");
+            y += alto;
+        }
+        const QRectF r(ancho - kMargenFila - w, 2, w, y + 9);
+        const TaColor rojo = taProfundizaParaBlanco(taDinamico(0xFFFF4245, 0xFFFF383C), 4.5);
+        o.forma(TaPintura::redondeado(r, 16), resolver(fila.fallo ? rojo : TaColor::marcaSolida(ctx.colorMarca), os));
+        o.poner(f, r.topLeft());
+        if (!fila.miniatura.isNull()) {
+            // Filled like a photo: the picture covers the tile, centred.
+            const QRectF caja = tile.translated(r.topLeft());
+            const QSizeF s = fila.miniatura.size();
+            const double k = std::max(caja.width() / s.width(), caja.height() / s.height());
+            QBrush pincel(fila.miniatura);
+            pincel.setTransform(QTransform::fromTranslate(caja.center().x() - s.width() * k / 2,
+                                                          caja.center().y() - s.height() * k / 2)
+                                    .scale(k, k));
+            o.forma(TaPintura::redondeado(caja, 10), pincel, blanco(0.22), 0.5);
+        }
         d.trazos = o.trazos;
-        d.bloques << TaBloqueDiseno{TaBloque::subida, r, {fila.texto, pct}};
+        d.zonas = o.zonas;
+        d.bloques << TaBloqueDiseno{TaBloque::subida, r, textos};
         d.burbuja = r;
         d.mio = true;
         d.tamano = QSizeF(ancho, r.bottom() + 2);

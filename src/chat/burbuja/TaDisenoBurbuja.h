@@ -166,6 +166,7 @@ inline constexpr double kMargenFila = 12;   // the row's side margins
 inline constexpr double kEspacioLibre = 40; // always left beside a bubble
 inline constexpr double kColumnaAvatar = 30;
 inline constexpr double kAnchoMaxTope = 560;
+inline constexpr double kAnchoMaxMinimo = 280;   // the widest bubble is 0.7 of the list, at least this
 inline constexpr double kPadLado = 9.12;
 inline constexpr double kPadArriba = 6.08;
 inline constexpr double kPadAbajo = 5;

@@ -91,7 +91,11 @@ QList<TaFilaMensaje> filasConversacion(const TaEntradaFilas &e, const Reloj &rel
         TaFilaMensaje f;
         f.tipo = TaFilaMensaje::Tipo::subida;
         f.clave = claveSubida(s.id);
-        f.texto = s.detalle.isEmpty() ? s.nombre : s.nombre + QChar(QChar::LineSeparator) + s.detalle;
+        f.texto = s.nombre;
+        f.detalle = s.detalle;
+        f.fallo = s.fallo;
+        f.reintentable = s.reintentable;
+        f.simbolo = s.simbolo;
         f.progreso = s.progreso;
         f.miniatura = s.miniatura;
         f.mio = true;

@@ -30,6 +30,9 @@ struct TaSubidaEnCurso {
     std::optional<double> progreso;  // 0…1, none while it waits its turn
     QString detalle;                 // size and state, or the failure ("" : nothing more)
     QImage miniatura;                // the file's thumbnail; null: none (yet)
+    bool fallo = false;              // it failed: `detalle` is the failure
+    bool reintentable = false;       // the failure may be retried
+    QString simbolo;                 // the tile's symbol by kind ("photo", "film", "waveform", "doc.fill")
     friend bool operator==(const TaSubidaEnCurso &, const TaSubidaEnCurso &) = default;
 };
 

@@ -7,12 +7,15 @@
 #include "chat/conversacion/BarraGrabacionVoz.h"
 #include "media/TaAlmacenamiento.h"
 #include "media/TaGrabacionVoz.h"
+#include "media/TaSubidaMedios.h"
+#include "chat/conversacion/DelegadoMensajes.h"
 #include "model/Chat.h"
 
 #include <QDir>
 #include <QFile>
 #include <QListView>
 #include <QMenu>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStandardPaths>
@@ -127,20 +130,34 @@ TaSubidaEnCurso SubidasConversacion::filaDe(const EnvioAdjunto &e)
     f.id = e.id;
     f.nombre = e.nombre;
     f.miniatura = e.vistaMiniatura;
-    QString estado;
-    switch (e.estado.caso) {
-    case C::esperando: estado = QStringLiteral("En espera"); break;
-    case C::subiendo:
-        estado = QStringLiteral("Subiendo");
-        f.progreso = e.progreso();
-        break;
-    case C::publicando:
-        estado = QStringLiteral("Publicando");
-        f.progreso = 1.0;
-        break;
-    case C::fallo: estado = e.estado.texto; break;
+    switch (e.tipo) {
+    case TipoMedio::imagen: f.simbolo = QStringLiteral("photo"); break;
+    case TipoMedio::video: f.simbolo = QStringLiteral("film"); break;
+    case TipoMedio::audio: f.simbolo = QStringLiteral("waveform"); break;
+    case TipoMedio::archivo: f.simbolo = QStringLiteral("doc.fill"); break;
     }
-    f.detalle = e.bytes > 0 ? TaAlmacenamiento::textoTamano(e.bytes) + QStringLiteral(" · ") + estado : estado;
+    if (e.estado.caso == C::fallo) {
+        f.fallo = true;
+        f.reintentable = e.reintentable;
+        f.detalle = e.estado.texto;
+        return f;
+    }
+    // The size being sent (a video's re-encoded copy) once known, else the file's.
+    const auto *subida = dynamic_cast<const TaSubidaMedios *>(e.subida.get());
+    const qint64 n = subida && subida->bytesEnVuelo() ? *subida->bytesEnVuelo() : e.bytes;
+    const QString tamano = n >= 1 ? TaAlmacenamiento::textoTamano(n) : QString();
+    const auto conTamano = [&tamano](const QString &t) { return tamano.isEmpty() ? t : t + QStringLiteral(" · ") + tamano; };
+    f.progreso = std::clamp(e.progreso(), 0.0, 1.0);
+    switch (e.estado.caso) {
+    case C::subiendo:
+        f.detalle = subida && subida->comprimiendo() ? QStringLiteral("Preparando el video…")
+                    : tamano.isEmpty()               ? QStringLiteral("Enviando…")
+                                                     : conTamano(QStringLiteral("Enviando"));
+        break;
+    case C::publicando: f.detalle = QStringLiteral("Publicando…"); break;
+    case C::esperando: f.detalle = conTamano(QStringLiteral("En espera")); break;
+    case C::fallo: break;
+    }
     return f;
 }
 
@@ -229,9 +246,27 @@ bool SubidasConversacion::eventFilter(QObject *objeto, QEvent *evento)
         return true;
     }
     if (evento->type() == QEvent::MouseButtonRelease && m_vista.lista() && objeto == m_vista.lista()->viewport()) {
+        // The row's own buttons: "subida:cancelar", "subida:reintentar", "subida:descartar".
         auto *raton = static_cast<QMouseEvent *>(evento);
-        if (QMenu *menu = menuEn(raton->position().toPoint(), m_vista.lista()))
-            menu->popup(raton->globalPosition().toPoint());
+        const QPoint punto = raton->position().toPoint();
+        const std::optional<QString> id = raton->button() == Qt::LeftButton ? idEn(punto) : std::nullopt;
+        const QModelIndex i = m_vista.lista()->indexAt(punto);
+        const QString zona = id ? m_vista.delegado()->zona(i, m_vista.lista()->visualRect(i), punto) : QString();
+        static const QHash<QString, QString> botones{{QStringLiteral("subida:cancelar"), kCancelar},
+                                                    {QStringLiteral("subida:reintentar"), kReintentar},
+                                                    {QStringLiteral("subida:descartar"), kDescartar}};
+        if (const auto b = botones.constFind(zona); b != botones.cend()) {
+            accion(*id, *b);
+            return true;
+        }
+    }
+    if (evento->type() == QEvent::ContextMenu && m_vista.lista() && objeto == m_vista.lista()->viewport()) {
+        // The same actions as a menu anywhere on the row.
+        auto *e = static_cast<QContextMenuEvent *>(evento);
+        if (QMenu *menu = menuEn(e->pos(), m_vista.lista())) {
+            menu->popup(e->globalPos());
+            return true;
+        }
     }
     return QObject::eventFilter(objeto, evento);
 }

@@ -67,7 +67,7 @@ TaPintorSencillo::Disposicion TaPintorSencillo::calcular(const TaFilaMensaje &f,
     switch (f.tipo) {
     case TaFilaMensaje::Tipo::separadorDia:
     case TaFilaMensaje::Tipo::divisorNoLeidos: {
-        d.texto = QStaticText(f.texto);
+        d.texto = QStaticText(f.detalle.isEmpty() ? f.texto : f.texto + QChar(QChar::LineSeparator) + f.detalle);
         d.texto.setTextFormat(Qt::PlainText);
         d.texto.prepare({}, fuentePie());
         const QSizeF t = d.texto.size();
