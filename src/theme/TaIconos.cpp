@@ -83,6 +83,18 @@ constexpr Entrada kMapa[] = {
     // states
     {"checkmark", 0xe5ca},                         // check
     {"checkmark.circle", 0xe92d},                  // check_circle_outline
+    {"checklist", 0xe065},                         // playlist_add_check
+    {"square.grid.2x2", 0xe871},                   // dashboard
+    {"target", 0xe8e1},                            // track_changes
+    {"repeat.circle", 0xe040},                     // repeat
+    {"chart.bar", 0xe24b},                         // insert_chart
+    {"arrow.uturn.backward", 0xe166},              // undo
+    {"arrow.uturn.right", 0xe15a},                 // redo
+    {"plus.circle", 0xe148},                       // add_circle_outline
+    {"star.slash", 0xe838},                        // star
+    {"plus.square.on.square", 0xe02e},             // library_add
+    {"calendar.badge.plus", 0xe878},               // event
+    {"person.3", 0xe7fb},                          // people
     {"checkmark.circle.fill", 0xe86c},             // check_circle
     {"checkmark.seal", 0xef76},                    // verified
     {"checkmark.seal.fill", 0xef76},               // verified

@@ -34,12 +34,22 @@ db::Value texto(const QString &s)
 
 } // namespace
 
+const QStringList &estadosProyecto()
+{
+    static const QStringList l{QStringLiteral("Planeación"), QStringLiteral("Activo"), QStringLiteral("Pausado"),
+                               QStringLiteral("En riesgo"), QStringLiteral("Completado"), QStringLiteral("Cancelado")};
+    return l;
+}
+
 Espacio Espacio::mapear(const QString &id, const db::Value &datos)
 {
     Espacio e;
     e.id = id;
     e.nombre = textoNoVacio(datos.get("nombre")).value_or(texto(datos.get("titulo")).value_or(QString()));
     e.creadorUid = texto(datos.get("creadorUid")).value_or(QString());
+    e.admins = listaTextosPorPosicion(datos.get("admins"));
+    e.tipo = texto(datos.get("tipo")).value_or(QString());
+    e.estado = texto(datos.get("estado")).value_or(QString());
     e.ts = fecha(datos.get("ts"));
     if (const db::Value *h = datos.get("hitos"); h && h->isArray())
         for (const db::Value &m : h->arrayValue())
@@ -136,6 +146,13 @@ void EspaciosStore::reescribir(const Espacio &e, const char *clave,
             if (!s.ok())
                 qCDebug(lcWork) << "no se pudo cambiar una lista del espacio:" << QString::fromStdString(s.error().message());
         });
+}
+
+void EspaciosStore::cambiarEstado(const Espacio &e, const QString &estado)
+{
+    if (!m_col)
+        return;
+    m_col->document(e.id.toStdString()).update({{db::FieldPath::field("estado"), texto(estado)}});
 }
 
 void EspaciosStore::alternarHito(const Espacio &e, int indice)

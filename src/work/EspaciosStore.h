@@ -34,6 +34,9 @@ struct Espacio {
     QString id;
     QString nombre;
     QString creadorUid;
+    QStringList admins;
+    QString tipo;     // "proyecto" for a project
+    QString estado;   // a project's state (estadosProyecto())
     std::optional<QDateTime> ts;
     QList<Hito> hitos;
     QList<Riesgo> riesgos;
@@ -41,6 +44,9 @@ struct Espacio {
 
     static Espacio mapear(const QString &id, const db::Value &datos);
 };
+
+// A project's states, in menu order.
+const QStringList &estadosProyecto();
 
 // The outcome of deleting a space.
 struct ResultadoBorradoEspacio {
@@ -68,6 +74,8 @@ public:
     // Flip one milestone / remove one risk of the stored lists (a transaction: a milestone or risk
     // another person added meanwhile is kept). A position out of range does nothing.
     void alternarHito(const Espacio &e, int indice);
+    // Writes the space's `estado`.
+    void cambiarEstado(const Espacio &e, const QString &estado);
     void quitarRiesgo(const Espacio &e, int indice);
 
     // Deletes the space when it has no open tasks and no agenda events, then its own chat and

@@ -25,6 +25,7 @@ Habito Habito::mapear(const QString &id, const db::Value &datos, bool esEmpresa)
     h.grupo = texto(datos.get("grupo")).value_or(QString());
     h.recordatorioHora = texto(datos.get("recordatorioHora")).value_or(QString());
     h.esEmpresa = esEmpresa;
+    h.creadorUid = texto(datos.get("creadorUid")).value_or(QString());
     return h;
 }
 
@@ -287,6 +288,12 @@ qint64 HabitosStore::n(const Habito &h, const QDateTime &dia) const
 {
     const auto it = m_checks.constFind(h.id);
     return it == m_checks.cend() ? 0 : it->value(claveCheckHabito(h, m_miUid, dia), 0);
+}
+
+void HabitosStore::archivar(const Habito &h)
+{
+    if (const std::optional<std::string> r = ruta(h))
+        m_db.document(*r).update({{trabajo::campo("activo"), db::Value(false)}});
 }
 
 void HabitosStore::marcar(const Habito &h, const QDateTime &dia)

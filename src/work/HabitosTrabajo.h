@@ -33,6 +33,7 @@ struct Habito {
     QString grupo;
     QString recordatorioHora;
     bool esEmpresa = false;
+    QString creadorUid;
     friend bool operator==(const Habito &, const Habito &) = default;
     static Habito mapear(const QString &id, const db::Value &datos, bool esEmpresa);
 };
@@ -109,6 +110,8 @@ public:
     // merged into the check document (with "fecha", "ts" and, for a team habit, "uid"). The
     // check listener brings the new count back.
     void marcar(const Habito &h, const QDateTime &dia);
+    // Sets the habit's `activo` to false; nothing without a document.
+    void archivar(const Habito &h);
 
 signals:
     void cambio();

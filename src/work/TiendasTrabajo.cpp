@@ -111,11 +111,55 @@ void MetasStore::start(const QString &empresaId)
     escuchar(empresaId, m_db.collection(coleccion(empresaId, "metas")).where(db::FieldPath{"activo"}, db::Operator::Equal, db::Value(true)));
 }
 
+void MetasStore::fijarValor(const Meta &m, qint64 valor)
+{
+    if (empresaId().isEmpty() || m.id.isEmpty())
+        return;
+    m_db.collection(coleccion(empresaId(), "metas"))
+        .document(m.id.toStdString())
+        .update({{db::FieldPath::field("valorActual"), db::Value(std::int64_t(std::max<qint64>(valor, 0)))}});
+}
+
+void MetasStore::archivar(const Meta &m)
+{
+    if (empresaId().isEmpty() || m.id.isEmpty())
+        return;
+    m_db.collection(coleccion(empresaId(), "metas"))
+        .document(m.id.toStdString())
+        .update({{db::FieldPath::field("activo"), db::Value(false)}});
+}
+
+void MetasStore::eliminar(const QString &metaId)
+{
+    if (empresaId().isEmpty() || metaId.isEmpty())
+        return;
+    m_db.collection(coleccion(empresaId(), "metas")).document(metaId.toStdString()).deleteDocument();
+}
+
+void MetasStore::crearDeLista(const QString &nombre, const QString &miUid)
+{
+    const QString limpio = nombre.trimmed();
+    if (empresaId().isEmpty() || limpio.isEmpty())
+        return;
+    m_db.collection(coleccion(empresaId(), "metas"))
+        .document()
+        .set({{db::FieldPath::field("nombre"), db::Value(limpio.toStdString())},
+              {db::FieldPath::field("tipo"), db::Value(std::string("tareas"))},
+              {db::FieldPath::field("objetivo"), db::Value()},
+              {db::FieldPath::field("color"), db::Value(std::string("marca"))},
+              {db::FieldPath::field("icono"), db::Value(std::string())},
+              {db::FieldPath::field("creadorUid"), db::Value(miUid.toStdString())},
+              {db::FieldPath::field("creadoTs"), db::FieldValue::serverTimestamp()},
+              {db::FieldPath::field("activo"), db::Value(true)}});
+}
+
 bool MetasStore::aplicar(const db::QuerySnapshot &s)
 {
     QList<Meta> l;
     for (const db::DocumentSnapshot &d : s.documents())
-        l.append({qtexto(std::string(d.id())), texto(d.data().get("nombre")).value_or(QString())});
+        l.append({qtexto(std::string(d.id())), texto(d.data().get("nombre")).value_or(QString()),
+                  texto(d.data().get("tipo")).value_or(QString()), entero(d.data().get("valorActual")).value_or(0),
+                  texto(d.data().get("creadorUid")).value_or(QString())});
     ordenarPorNombre(l, [](const Meta &m) { return m.nombre; });
     if (l == m_metas)
         return false;

@@ -19,6 +19,9 @@ class QuerySnapshot;
 struct Meta {
     QString id;
     QString nombre;
+    QString tipo;            // "numero": a manual counter; "tareas": measured by its tasks
+    qint64 valorActual = 0;
+    QString creadorUid;
     friend bool operator==(const Meta &, const Meta &) = default;
 };
 
@@ -94,6 +97,12 @@ public:
     explicit MetasStore(db::Database &db, QObject *parent = nullptr) : TiendaTrabajo(db, parent) {}
     void start(const QString &empresaId);
     const QList<Meta> &metas() const { return m_metas; }
+    // Writes of one goal document; nothing before a start. A negative value is stored as 0.
+    void fijarValor(const Meta &m, qint64 valor);
+    void archivar(const Meta &m);
+    void eliminar(const QString &metaId);
+    // A goal of tasks named `nombre` (trimmed; nothing when blank) created by `miUid`.
+    void crearDeLista(const QString &nombre, const QString &miUid);
 
 protected:
     bool aplicar(const db::QuerySnapshot &s) override;

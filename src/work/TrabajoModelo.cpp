@@ -375,6 +375,13 @@ void TrabajoModelo::cerrarTarea(const Tarea &t)
         m_tareas->completar(t, m_miUid, nombreParaGuardar());
 }
 
+void TrabajoModelo::entregarTarea(const Tarea &t, const QString &comentario, const QList<MedioSubido> &evidencias)
+{
+    m_tareas->completarConEntrega(t, comentario, evidencias, m_miUid, nombreParaGuardar(),
+                                  m_dir->foto(m_miUid).value_or(QString()));
+    setTareaAEntregar(std::nullopt);
+}
+
 void TrabajoModelo::fijarEstadoTarea(const Tarea &t, const QString &estado)
 {
     if (estado == QLatin1String("Completada") && !t.terminada()) {

@@ -223,6 +223,9 @@ public:
     void nuevaTareaSiSePuede(const QString &espacioId = {}, const std::optional<QDateTime> &dia = std::nullopt);
     void abrirTarea(const Tarea &t);
     void cerrarTarea(const Tarea &t);
+    // Completes `t` with a delivery (comment and evidence files as given) and closes the
+    // delivery sheet (`tareaAEntregar` none).
+    void entregarTarea(const Tarea &t, const QString &comentario, const QList<MedioSubido> &evidencias);
     void fijarEstadoTarea(const Tarea &t, const QString &estado);
     void eliminarTareaConfirmada(const Tarea &t);
     // The first refusal of duplicating `t`: creating tasks, then making it repeat (a recurrence
@@ -242,6 +245,9 @@ public:
     // selection cleared when the space went away.
     QCoro::Task<> borrarEspacio(Espacio e);
 
+    // The author name stored with the user's writes.
+    QString nombreParaGuardar() const;
+
     static const QString kAvisoEliminar;
     static const QString kAvisoReparto;
 
@@ -257,7 +263,6 @@ private:
     QList<Habito> todosLosHabitos() const;
     QDateTime hoy() const;
     void vaciarCaches();
-    QString nombreParaGuardar() const;
     template <class T> void poner(T &campo, const T &valor)
     {
         if (campo == valor)

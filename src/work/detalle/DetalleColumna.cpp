@@ -1,0 +1,430 @@
+#include "work/detalle/DetalleColumna.h"
+
+#include "work/FechasTrabajo.h"
+#include "work/PersonasTarea.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kCompletada = QStringLiteral("Completada");
+
+bool administra(const Espacio &e, const QString &miUid)
+{
+    return !miUid.isEmpty() && (e.admins.contains(miUid) || e.creadorUid == miUid);
+}
+
+bool habitoEditable(const Habito &h, const QString &miUid)
+{
+    return !h.esEmpresa || (!miUid.isEmpty() && h.creadorUid == miUid);
+}
+
+VistaDetalle vacio(const char *titulo, const char *simbolo)
+{
+    return {VistaDetalle::Tipo::vacio, {}, QString::fromUtf8(titulo), QString::fromUtf8(simbolo)};
+}
+
+EntradaMenuDetalle boton(const QString &texto, const QString &icono, std::function<void()> accion)
+{
+    EntradaMenuDetalle e;
+    e.texto = texto;
+    e.icono = icono;
+    e.accion = [accion = std::move(accion)](const QString &) { accion(); };
+    return e;
+}
+
+EntradaMenuDetalle divisor()
+{
+    EntradaMenuDetalle e;
+    e.tipo = EntradaMenuDetalle::Tipo::divisor;
+    return e;
+}
+
+} // namespace
+
+std::optional<Meta> metaActualDe(TrabajoModelo &m)
+{
+    if (!m.metaSel())
+        return std::nullopt;
+    for (const Meta &x : m.metas().metas())
+        if (x.id == *m.metaSel())
+            return x;
+    return std::nullopt;
+}
+
+std::optional<TrabajoModelo::MetaAuto> metaAutoActualDe(TrabajoModelo &m)
+{
+    if (!m.metaSel() || metaActualDe(m))
+        return std::nullopt;
+    for (const TrabajoModelo::MetaAuto &a : m.metasAutomaticas())
+        if (a.nombre == *m.metaSel())
+            return a;
+    return std::nullopt;
+}
+
+VistaDetalle vistaDetalle(TrabajoModelo &m)
+{
+    using T = VistaDetalle::Tipo;
+    switch (m.pestana()) {
+    case PestanaTrabajo::tareas:
+        if (const TareaPtr t = m.tareaActual())
+            return {T::tarea, t->id, {}, {}};
+        return vacio("Selecciona una tarea", "checklist");
+    case PestanaTrabajo::espacios:
+        if (const std::optional<Espacio> e = m.espacioActual())
+            return {T::espacio, e->id, {}, {}};
+        return vacio("Selecciona un espacio", "square.grid.2x2");
+    case PestanaTrabajo::metas:
+        if (const std::optional<Meta> x = metaActualDe(m))
+            return {T::meta, x->id, {}, {}};
+        if (const std::optional<TrabajoModelo::MetaAuto> a = metaAutoActualDe(m))
+            return {T::metaAuto, a->nombre, {}, {}};
+        return vacio("Selecciona una meta", "target");
+    case PestanaTrabajo::habitos:
+        if (const std::optional<Habito> h = m.habitoActual())
+            return {T::habito, h->id, {}, {}};
+        return vacio("Selecciona un hábito", "repeat.circle");
+    case PestanaTrabajo::resumen:
+        return {T::resumen, {}, {}, {}};
+    }
+    return {};
+}
+
+QString tituloDetalle(TrabajoModelo &m)
+{
+    switch (m.pestana()) {
+    case PestanaTrabajo::tareas:
+        if (const TareaPtr t = m.tareaActual())
+            return t->titulo;
+        return QStringLiteral("Tareas");
+    case PestanaTrabajo::espacios:
+        if (const std::optional<Espacio> e = m.espacioActual())
+            return e->nombre;
+        return QStringLiteral("Espacios");
+    case PestanaTrabajo::metas:
+        if (const std::optional<Meta> x = metaActualDe(m))
+            return x->nombre;
+        return QStringLiteral("Metas");
+    case PestanaTrabajo::habitos:
+        if (const std::optional<Habito> h = m.habitoActual())
+            return h->nombre;
+        return QStringLiteral("Hábitos");
+    case PestanaTrabajo::resumen:
+        return QStringLiteral("Resumen");
+    }
+    return {};
+}
+
+QString subtituloDetalle(TrabajoModelo &m)
+{
+    switch (m.pestana()) {
+    case PestanaTrabajo::tareas:
+        return m.tareaActual() ? QStringLiteral("Tareas") : QString();
+    case PestanaTrabajo::espacios:
+        return m.espacioActual() ? QStringLiteral("Espacios") : QString();
+    case PestanaTrabajo::metas:
+        return metaActualDe(m) ? QStringLiteral("Metas") : QString();
+    case PestanaTrabajo::habitos:
+        return m.habitoActual() ? QStringLiteral("Hábitos") : QString();
+    case PestanaTrabajo::resumen:
+        return m.resumenSeccion() ? textoSeccion(*m.resumenSeccion()) : QString();
+    }
+    return {};
+}
+
+bool puedeEditarDetalle(TrabajoModelo &m)
+{
+    switch (m.pestana()) {
+    case PestanaTrabajo::tareas:
+        return m.tareaActual() != nullptr;
+    case PestanaTrabajo::espacios: {
+        const std::optional<Espacio> e = m.espacioActual();
+        return e && administra(*e, m.miUid());
+    }
+    case PestanaTrabajo::metas:
+        return metaActualDe(m).has_value();
+    case PestanaTrabajo::habitos: {
+        const std::optional<Habito> h = m.habitoActual();
+        return h && habitoEditable(*h, m.miUid());
+    }
+    case PestanaTrabajo::resumen:
+        return false;
+    }
+    return false;
+}
+
+bool haySeleccionDetalle(TrabajoModelo &m)
+{
+    switch (m.pestana()) {
+    case PestanaTrabajo::tareas:
+        return m.tareaActual() != nullptr;
+    case PestanaTrabajo::espacios:
+        return m.espacioActual().has_value();
+    case PestanaTrabajo::metas:
+        return metaActualDe(m) || metaAutoActualDe(m);
+    case PestanaTrabajo::habitos:
+        return m.habitoActual().has_value();
+    case PestanaTrabajo::resumen:
+        return true;
+    }
+    return false;
+}
+
+BotonDetalle botonPrincipalDetalle(TrabajoModelo &m)
+{
+    switch (m.pestana()) {
+    case PestanaTrabajo::tareas: {
+        const TareaPtr t = m.tareaActual();
+        const bool hecha = t && (t->hecha || t->estado == kCompletada);
+        if (hecha)
+            return {QStringLiteral("Reabrir"), QStringLiteral("arrow.uturn.backward"), QStringLiteral("Reabrir (Ctrl+D)"),
+                    QStringLiteral("Reabrir la tarea"), true, true};
+        return {QStringLiteral("Marcar hecha"), QStringLiteral("checkmark.circle"),
+                QStringLiteral("Marcar hecha (Ctrl+D)"), QStringLiteral("Marcar la tarea como hecha"), true, t != nullptr};
+    }
+    case PestanaTrabajo::espacios: {
+        const QString s = QStringLiteral("Nueva tarea en este espacio");
+        return {s, QStringLiteral("plus.circle"), s, s, false, m.espacioActual().has_value()};
+    }
+    case PestanaTrabajo::metas: {
+        const std::optional<Meta> x = metaActualDe(m);
+        return {QStringLiteral("Sumar 1 al avance"), QStringLiteral("plus.circle"), QStringLiteral("Sumar 1 al avance"),
+                QStringLiteral("Sumar 1 al avance de la meta"), false, x && x->tipo == QLatin1String("numero")};
+    }
+    case PestanaTrabajo::habitos:
+        return {QStringLiteral("Marcar hoy"), QStringLiteral("checkmark.circle"), QStringLiteral("Marcar hoy"),
+                QStringLiteral("Marcar el hábito de hoy"), false, m.habitoActual().has_value()};
+    case PestanaTrabajo::resumen: {
+        const QString s = QStringLiteral("Nueva tarea");
+        return {s, QStringLiteral("plus.circle"), s, s, false, true};
+    }
+    }
+    return {};
+}
+
+void accionPrincipalDetalle(TrabajoModelo &m)
+{
+    switch (m.pestana()) {
+    case PestanaTrabajo::tareas:
+        if (const TareaPtr t = m.tareaActual())
+            m.cerrarTarea(*t);
+        return;
+    case PestanaTrabajo::espacios:
+        if (const std::optional<Espacio> e = m.espacioActual())
+            m.nuevaTareaSiSePuede(e->id, m.dia());
+        return;
+    case PestanaTrabajo::metas:
+        if (const std::optional<Meta> x = metaActualDe(m); x && x->tipo == QLatin1String("numero"))
+            m.metas().fijarValor(*x, x->valorActual + 1);
+        return;
+    case PestanaTrabajo::habitos:
+        if (const std::optional<Habito> h = m.habitoActual())
+            m.habitos().marcar(*h, m.dia());
+        return;
+    case PestanaTrabajo::resumen:
+        m.nuevaTareaSiSePuede(QString(), m.dia());
+        return;
+    }
+}
+
+BotonDetalle botonEditarDetalle(TrabajoModelo &m)
+{
+    const bool puede = puedeEditarDetalle(m);
+    return {QStringLiteral("Editar"), QStringLiteral("pencil"),
+            puede ? QStringLiteral("Editar (Ctrl+E, o doble clic en la fila)") : QStringLiteral("El reporte no se edita"),
+            QStringLiteral("Editar"), true, puede};
+}
+
+void accionEditarDetalle(TrabajoModelo &m)
+{
+    using H = HojaTrabajo::Tipo;
+    if (!puedeEditarDetalle(m))
+        return;
+    switch (m.pestana()) {
+    case PestanaTrabajo::tareas:
+        if (const TareaPtr t = m.tareaActual())
+            m.setHoja(HojaTrabajo{H::editarTarea, t->id, std::nullopt, false, *t});
+        return;
+    case PestanaTrabajo::espacios:
+        if (const std::optional<Espacio> e = m.espacioActual())
+            m.setHoja(HojaTrabajo{H::editarEspacio, e->id});
+        return;
+    case PestanaTrabajo::metas:
+        if (const std::optional<Meta> x = metaActualDe(m))
+            m.setHoja(HojaTrabajo{H::editarMeta, x->id});
+        return;
+    case PestanaTrabajo::habitos:
+        if (const std::optional<Habito> h = m.habitoActual())
+            m.setHoja(HojaTrabajo{H::editarHabito, h->id});
+        return;
+    case PestanaTrabajo::resumen:
+        return;
+    }
+}
+
+BotonDetalle botonMasDetalle(TrabajoModelo &m)
+{
+    return {QStringLiteral("Más acciones"), QStringLiteral("ellipsis.circle"),
+            QStringLiteral("Más acciones de lo seleccionado"), QStringLiteral("Más acciones"), false,
+            haySeleccionDetalle(m)};
+}
+
+QString resumenTextoTarea(const Tarea &t, const QHash<QString, Persona> &dir)
+{
+    QStringList l;
+    l << (t.terminada() ? QStringLiteral("✓ ") : QStringLiteral("• ")) + t.titulo;
+    l << QStringLiteral("Estado: %1 · Prioridad: %2").arg(t.estado, t.prioridad);
+    if (t.venceTs)
+        l << QStringLiteral("Vence: ") + fechaUI(*t.venceTs, t.conHora);
+    if (!t.responsables.isEmpty()) {
+        QStringList ids = unicosOrdenados(t.responsables);
+        std::sort(ids.begin(), ids.end());
+        QStringList nombres;
+        for (const QString &id : ids)
+            nombres << nombreDeUid(id, dir, std::nullopt, QStringLiteral("Sin nombre"));
+        l << QStringLiteral("Responsables: ") + nombres.join(QStringLiteral(", "));
+    }
+    if (!t.subtareas.isEmpty()) {
+        const auto hechas = std::count_if(t.subtareas.cbegin(), t.subtareas.cend(), [](const Subtarea &s) { return s.hecha; });
+        l << QStringLiteral("Subtareas (%1/%2):").arg(hechas).arg(t.subtareas.size());
+        for (const Subtarea &s : t.subtareas)
+            l << QStringLiteral("   ") + (s.hecha ? QStringLiteral("✓ ") : QStringLiteral("- ")) + s.texto;
+    }
+    if (!t.descripcion.isEmpty())
+        l << QString() << t.descripcion;
+    return l.join(QLatin1Char('\n'));
+}
+
+QList<EntradaMenuDetalle> menuMasDetalle(TrabajoModelo &m, std::function<void(const QString &)> copiar)
+{
+    using E = EntradaMenuDetalle;
+    QList<E> r;
+    TrabajoModelo *mp = &m;
+    switch (m.pestana()) {
+    case PestanaTrabajo::tareas: {
+        const TareaPtr tp = m.tareaActual();
+        if (!tp)
+            break;
+        const Tarea t = *tp;
+        E editar = boton(QStringLiteral("Editar"), QStringLiteral("pencil"), [mp, t] {
+            mp->setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarTarea, t.id, std::nullopt, false, t});
+        });
+        editar.habilitado = puedeEditarDetalle(m);
+        editar.seccionPropia = true;
+        r << editar;
+        r << boton(t.favorito ? QStringLiteral("Quitar de favoritas") : QStringLiteral("Marcar favorita"),
+                   t.favorito ? QStringLiteral("star.slash") : QStringLiteral("star"),
+                   [mp, t] { mp->tareas().alternarFavorito(t); });
+        E estado;
+        estado.tipo = E::Tipo::estado;
+        estado.texto = QStringLiteral("Estado");
+        estado.opciones = estadosTarea();
+        estado.actual = t.estado;
+        estado.accion = [mp, t](const QString &nuevo) { mp->fijarEstadoTarea(t, nuevo); };
+        r << estado;
+        if (const std::optional<QString> nota = nudgeMensajePara(t, m.miUid())) {
+            r << boton(QStringLiteral("Recordar"), QStringLiteral("bell"), [mp, t, nota = *nota] {
+                mp->tareas().registrarActividad(t.id, QStringLiteral("nudge"), nota, mp->miUid(),
+                                                mp->nombreParaGuardar(), {}, t.titulo,
+                                                participantesDe(t, {mp->miUid()}), QString());
+            });
+        }
+        r << boton(QStringLiteral("Posponer a mañana"), QStringLiteral("arrow.uturn.right"),
+                   [mp, t] { mp->posponerAManana(t); });
+        r << boton(QStringLiteral("Duplicar"),
+                   m.bloqueoDeDuplicar(t) ? QStringLiteral("lock") : QStringLiteral("plus.square.on.square"),
+                   [mp, t] { mp->duplicarTarea(t); });
+        r << boton(QStringLiteral("Copiar título"), QStringLiteral("doc.on.doc"), [copiar, t] {
+            if (copiar)
+                copiar(t.titulo);
+        });
+        E compartir;
+        compartir.tipo = E::Tipo::compartir;
+        compartir.texto = QStringLiteral("Compartir");
+        compartir.icono = QStringLiteral("square.and.arrow.up");
+        compartir.textoCompartido = resumenTextoTarea(t, m.dir().personas());
+        compartir.asunto = t.titulo;
+        compartir.mensaje = QStringLiteral("Tarea de Tandelo");
+        r << compartir;
+        if (m.puedoEliminar(t)) {
+            r << divisor();
+            E eliminar = boton(QStringLiteral("Eliminar"), QStringLiteral("trash"), [mp, t] { mp->setTareaAEliminar(t); });
+            eliminar.destructiva = true;
+            r << eliminar;
+        }
+        break;
+    }
+    case PestanaTrabajo::espacios: {
+        const std::optional<Espacio> ep = m.espacioActual();
+        if (!ep)
+            break;
+        const Espacio e = *ep;
+        using H = HojaTrabajo::Tipo;
+        r << boton(QStringLiteral("Integrantes"), QStringLiteral("person.2"),
+                   [mp, e] { mp->setHoja(HojaTrabajo{H::miembrosEspacio, e.id}); });
+        if (!administra(e, m.miUid()))
+            break;
+        r << boton(QStringLiteral("Nuevo hito"), QStringLiteral("flag"), [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoHito, e.id}); });
+        r << boton(QStringLiteral("Nuevo riesgo"), QStringLiteral("exclamationmark.triangle"),
+                   [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoRiesgo, e.id}); });
+        r << boton(QStringLiteral("Nuevo evento"), QStringLiteral("calendar.badge.plus"),
+                   [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoEvento, e.id}); });
+        r << boton(QStringLiteral("Nuevo grupo"), QStringLiteral("person.3"),
+                   [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoGrupo, e.id}); });
+        if (e.tipo == QLatin1String("proyecto")) {
+            E estado;
+            estado.tipo = E::Tipo::estado;
+            estado.texto = QStringLiteral("Estado");
+            estado.opciones = estadosProyecto();
+            estado.actual = e.estado;
+            estado.accion = [mp, e](const QString &nuevo) { mp->espacios().cambiarEstado(e, nuevo); };
+            r << estado;
+        }
+        r << divisor();
+        E eliminar = boton(QStringLiteral("Eliminar espacio"), QStringLiteral("trash"), [mp, e] { mp->setEspacioAEliminar(e); });
+        eliminar.destructiva = true;
+        r << eliminar;
+        break;
+    }
+    case PestanaTrabajo::metas: {
+        if (const std::optional<Meta> xp = metaActualDe(m)) {
+            const Meta x = *xp;
+            if (x.tipo == QLatin1String("numero")) {
+                E restar = boton(QStringLiteral("Restar 1"), QStringLiteral("minus"),
+                                 [mp, x] { mp->metas().fijarValor(x, x.valorActual - 1); });
+                restar.habilitado = x.valorActual >= 1;
+                r << restar;
+            }
+            r << boton(QStringLiteral("Archivar"), QStringLiteral("archivebox"), [mp, x] { mp->metas().archivar(x); });
+            if (!m.miUid().isEmpty() && x.creadorUid == m.miUid()) {
+                r << divisor();
+                E eliminar = boton(QStringLiteral("Eliminar"), QStringLiteral("trash"), [mp, x] {
+                    mp->setMetaSel(std::nullopt);
+                    mp->metas().eliminar(x.id);
+                });
+                eliminar.destructiva = true;
+                r << eliminar;
+            }
+        } else if (const std::optional<TrabajoModelo::MetaAuto> a = metaAutoActualDe(m)) {
+            r << boton(QStringLiteral("Convertir en meta"), QStringLiteral("target"),
+                       [mp, nombre = a->nombre] { mp->metas().crearDeLista(nombre, mp->miUid()); });
+        }
+        break;
+    }
+    case PestanaTrabajo::habitos: {
+        const std::optional<Habito> hp = m.habitoActual();
+        if (!hp || !habitoEditable(*hp, m.miUid()))
+            break;
+        E archivar = boton(QStringLiteral("Archivar hábito"), QStringLiteral("archivebox"), [mp, h = *hp] {
+            mp->setHabitoSel(std::nullopt);
+            mp->habitos().archivar(h);
+        });
+        archivar.destructiva = true;
+        r << archivar;
+        break;
+    }
+    case PestanaTrabajo::resumen:
+        break;
+    }
+    return r;
+}

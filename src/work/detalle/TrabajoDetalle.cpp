@@ -1,0 +1,356 @@
+#include "work/detalle/TrabajoDetalle.h"
+
+#include "work/kit/PieHojaTrabajo.h"
+#include "work/kit/VaciosTrabajo.h"
+
+#include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaHoja.h"
+#include "theme/TaIconos.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+namespace {
+
+void pintarBoton(QToolButton *b, const BotonDetalle &d)
+{
+    b->setIcon(TaIconos::icono(d.simbolo, TaColor::marca().actual(), 18));
+    b->setText(d.texto);
+    b->setToolTip(d.ayuda);
+    b->setAccessibleName(d.accesible);
+    b->setEnabled(d.habilitado);
+}
+
+QToolButton *nuevoBoton(const char *id, QWidget *padre)
+{
+    auto *b = new QToolButton(padre);
+    b->setObjectName(QString::fromLatin1(id));
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setIconSize(QSize(18, 18));
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QString simboloDe(VistaDetalle::Tipo t)
+{
+    using T = VistaDetalle::Tipo;
+    switch (t) {
+    case T::tarea: return QStringLiteral("checklist");
+    case T::espacio: return QStringLiteral("square.grid.2x2");
+    case T::meta:
+    case T::metaAuto: return QStringLiteral("target");
+    case T::habito: return QStringLiteral("repeat.circle");
+    case T::resumen: return QStringLiteral("chart.bar");
+    case T::vacio: break;
+    }
+    return {};
+}
+
+} // namespace
+
+TrabajoDetalle::TrabajoDetalle(TrabajoModelo &modelo, QWidget *parent) : QWidget(parent), m_modelo(modelo)
+{
+    setObjectName(QStringLiteral("trabajoDetalle"));
+    setAutoFillBackground(true);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    auto *barra = new QWidget(this);
+    barra->setObjectName(QStringLiteral("trabajoDetalleBarra"));
+    auto *h = new QHBoxLayout(barra);
+    h->setContentsMargins(16, 8, 10, 8);
+    h->setSpacing(4);
+    auto *textos = new QVBoxLayout;
+    textos->setSpacing(0);
+    m_etTitulo = new QLabel(barra);
+    m_etTitulo->setObjectName(QStringLiteral("tituloDetalle"));
+    taEstilo(m_etTitulo, TaEstilo::titulo3);
+    m_etSubtitulo = new QLabel(barra);
+    m_etSubtitulo->setObjectName(QStringLiteral("subtituloDetalle"));
+    taEstilo(m_etSubtitulo, TaEstilo::nota);
+    textos->addWidget(m_etTitulo);
+    textos->addWidget(m_etSubtitulo);
+    h->addLayout(textos, 1);
+    // The toolbar's three items, in this order.
+    m_principal = nuevoBoton("trabajo.det.principal", barra);
+    m_editar = nuevoBoton("trabajo.det.editar", barra);
+    m_mas = nuevoBoton("trabajo.det.mas", barra);
+    m_menu = new QMenu(m_mas);
+    m_menu->setObjectName(QStringLiteral("menuMasDetalle"));
+    m_mas->setMenu(m_menu);
+    m_mas->setPopupMode(QToolButton::InstantPopup);
+    connect(m_menu, &QMenu::aboutToShow, this, [this] { llenarMenu(m_menu); });
+    h->addWidget(m_principal);
+    h->addWidget(m_editar);
+    h->addWidget(m_mas);
+    v->addWidget(barra);
+
+    m_aviso = new QLabel(this);
+    m_aviso->setObjectName(QStringLiteral("avisoDetalle"));
+    m_aviso->setWordWrap(true);
+    m_aviso->setContentsMargins(16, 6, 16, 6);
+    taEstilo(m_aviso, TaEstilo::llamada, TaColor::rojo());
+    m_aviso->hide();
+    v->addWidget(m_aviso);
+
+    m_capas = new QVBoxLayout;
+    m_capas->setContentsMargins(0, 0, 0, 0);
+    v->addLayout(m_capas, 1);
+
+    connect(m_principal, &QToolButton::clicked, this, [this] { accionPrincipalDetalle(m_modelo); });
+    connect(m_editar, &QToolButton::clicked, this, [this] { accionEditarDetalle(m_modelo); });
+    // Ctrl+D closes or reopens the task (only on the tasks tab, only while the button works);
+    // Ctrl+E edits.
+    auto *atajoD = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(atajoD, &QShortcut::activated, this, [this] {
+        if (m_modelo.pestana() == PestanaTrabajo::tareas && m_principal->isEnabled())
+            accionPrincipalDetalle(m_modelo);
+    });
+    auto *atajoE = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(atajoE, &QShortcut::activated, this, [this] {
+        if (m_editar->isEnabled())
+            accionEditarDetalle(m_modelo);
+    });
+
+    connect(&m_modelo, &TrabajoModelo::cambio, this, &TrabajoDetalle::refrescar);
+    // Light and dark: the canvas and the buttons' tint follow the appearance.
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &TrabajoDetalle::refrescar);
+    refrescar();
+}
+
+TrabajoDetalle::~TrabajoDetalle() = default;
+
+void TrabajoDetalle::setFabrica(Fabrica f)
+{
+    m_fabrica = std::move(f);
+    ponerCuerpo();
+}
+
+void TrabajoDetalle::refrescar()
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, TaColor::lienzo().actual());
+    setPalette(p);
+
+    const QString titulo = tituloDetalle(m_modelo);
+    const QString subtitulo = subtituloDetalle(m_modelo);
+    m_etTitulo->setText(titulo);
+    m_etSubtitulo->setText(subtitulo);
+    m_etSubtitulo->setVisible(!subtitulo.isEmpty());
+    if (titulo != m_titulo || subtitulo != m_subtitulo || m_primera) {
+        m_titulo = titulo;
+        m_subtitulo = subtitulo;
+        emit tituloCambio(titulo, subtitulo);
+    }
+    pintarBoton(m_principal, botonPrincipalDetalle(m_modelo));
+    pintarBoton(m_editar, botonEditarDetalle(m_modelo));
+    pintarBoton(m_mas, botonMasDetalle(m_modelo));
+
+    const std::optional<QString> &aviso = m_modelo.aviso();
+    m_aviso->setText(aviso.value_or(QString()));
+    m_aviso->setVisible(aviso && !aviso->isEmpty());
+
+    const VistaDetalle v = vistaDetalle(m_modelo);
+    if (v != m_vista || m_primera) {
+        m_vista = v;
+        m_primera = false;
+        ponerCuerpo();
+    }
+    pedirConfirmacion();
+    abrirEntrega();
+}
+
+QWidget *TrabajoDetalle::vistaPorDefecto(const VistaDetalle &v)
+{
+    if (v.tipo == VistaDetalle::Tipo::vacio)
+        return new NoDisponibleTrabajo(v.titulo, v.simbolo, QString(), this);
+    // The record's own view belongs to the screens still to come: say so, with its title.
+    return new NoDisponibleTrabajo(m_titulo, simboloDe(v.tipo),
+                                   QStringLiteral("Esta vista de detalle todavía no está disponible."), this);
+}
+
+void TrabajoDetalle::ponerCuerpo()
+{
+    if (m_cuerpo) {
+        m_capas->removeWidget(m_cuerpo);
+        m_cuerpo->deleteLater();
+        m_cuerpo = nullptr;
+    }
+    QWidget *w = m_fabrica ? m_fabrica(m_modelo, m_vista, this) : nullptr;
+    m_cuerpo = w ? w : vistaPorDefecto(m_vista);
+    m_cuerpo->setObjectName(QStringLiteral("cuerpoDetalle"));
+    m_capas->addWidget(m_cuerpo);
+    m_cuerpo->show();
+}
+
+QMenu *TrabajoDetalle::menuMas()
+{
+    llenarMenu(m_menu);
+    return m_menu;
+}
+
+void TrabajoDetalle::llenarMenu(QMenu *menu)
+{
+    menu->clear();
+    auto copiar = [](const QString &s) {
+        QClipboard *c = QApplication::clipboard();
+        c->clear();
+        c->setText(s);
+    };
+    const QColor tinta = palette().color(QPalette::WindowText);
+    for (const EntradaMenuDetalle &e : menuMasDetalle(m_modelo, copiar)) {
+        switch (e.tipo) {
+        case EntradaMenuDetalle::Tipo::divisor:
+            menu->addSeparator();
+            break;
+        case EntradaMenuDetalle::Tipo::boton: {
+            QAction *a = menu->addAction(TaIconos::icono(e.icono, e.destructiva ? TaColor::rojo().actual() : tinta), e.texto);
+            a->setEnabled(e.habilitado);
+            const auto accion = e.accion;
+            connect(a, &QAction::triggered, this, [accion] {
+                if (accion)
+                    accion(QString());
+            });
+            if (e.seccionPropia)
+                menu->addSeparator();
+            break;
+        }
+        case EntradaMenuDetalle::Tipo::estado: {
+            QMenu *sub = menu->addMenu(e.texto);
+            for (const QString &o : e.opciones) {
+                QAction *a = sub->addAction(o);
+                a->setCheckable(true);
+                a->setChecked(o == e.actual);
+                const auto accion = e.accion;
+                connect(a, &QAction::triggered, this, [accion, o] { accion(o); });
+            }
+            break;
+        }
+        case EntradaMenuDetalle::Tipo::compartir: {
+            // No share sheet on the desktop: copy the text, save it, or mail it.
+            QMenu *sub = menu->addMenu(TaIconos::icono(e.icono, tinta), e.texto);
+            const QString texto = e.textoCompartido;
+            const QString asunto = e.asunto;
+            connect(sub->addAction(QStringLiteral("Copiar texto")), &QAction::triggered, this,
+                    [copiar, texto] { copiar(texto); });
+            connect(sub->addAction(QStringLiteral("Guardar como…")), &QAction::triggered, this, [this, texto, asunto] {
+                auto *d = new QFileDialog(this, QStringLiteral("Guardar como"), QString(), QStringLiteral("Texto (*.txt)"));
+                d->setAcceptMode(QFileDialog::AcceptSave);
+                d->setDefaultSuffix(QStringLiteral("txt"));
+                d->selectFile(QString(asunto).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".txt"));
+                d->setAttribute(Qt::WA_DeleteOnClose);
+                connect(d, &QFileDialog::fileSelected, this, [texto](const QString &ruta) {
+                    QFile f(ruta);
+                    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                        f.write(texto.toUtf8());
+                });
+                d->open();
+            });
+            const QString mensaje = e.mensaje;
+            connect(sub->addAction(QStringLiteral("Enviar por correo…")), &QAction::triggered, this, [texto, asunto, mensaje] {
+                QUrl url(QStringLiteral("mailto:"));
+                QUrlQuery q;
+                q.addQueryItem(QStringLiteral("subject"), QString::fromUtf8(QUrl::toPercentEncoding(asunto)));
+                q.addQueryItem(QStringLiteral("body"),
+                               QString::fromUtf8(QUrl::toPercentEncoding(mensaje + QStringLiteral("\n\n") + texto)));
+                url.setQuery(q);
+                QDesktopServices::openUrl(url);
+            });
+            break;
+        }
+        }
+    }
+}
+
+void TrabajoDetalle::pedirConfirmacion()
+{
+    const std::optional<Tarea> &t = m_modelo.tareaAEliminar();
+    if (!t || (m_confirmando && *m_confirmando == t->id && m_confirmacion))
+        return;
+    m_confirmando = t->id;
+    auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("¿Eliminar la tarea?"),
+                                 QStringLiteral("«%1» se eliminará para todos. No se puede deshacer.").arg(t->titulo),
+                                 QMessageBox::NoButton, this);
+    caja->setObjectName(QStringLiteral("confirmarEliminarTarea"));
+    QPushButton *si = caja->addButton(QStringLiteral("Eliminar"), QMessageBox::DestructiveRole);
+    caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    caja->setAttribute(Qt::WA_DeleteOnClose);
+    const Tarea tarea = *t;
+    connect(caja, &QMessageBox::finished, this, [this, caja, si, tarea] {
+        const bool borrar = caja->clickedButton() == static_cast<QAbstractButton *>(si);
+        m_confirmando.reset();
+        m_modelo.setTareaAEliminar(std::nullopt);
+        if (borrar)
+            m_modelo.eliminarTareaConfirmada(tarea);
+    });
+    m_confirmacion = caja;
+    caja->open();
+}
+
+void TrabajoDetalle::abrirEntrega()
+{
+    const std::optional<Tarea> &t = m_modelo.tareaAEntregar();
+    if (!t) {
+        m_entregando.reset();
+        if (m_entrega)
+            m_entrega->close();
+        return;
+    }
+    if (m_entregando && *m_entregando == t->id && m_entrega)
+        return;
+    m_entregando = t->id;
+    const Tarea tarea = *t;
+    auto *d = new QDialog(this);
+    d->setObjectName(QStringLiteral("hojaEntrega"));
+    d->setWindowTitle(QStringLiteral("Entregar tarea"));
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    auto *v = new QVBoxLayout(d);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(new CabeceraHojaTrabajo(QStringLiteral("Entregar tarea"), tarea.titulo, QStringLiteral("checkmark.circle"),
+                                         TaColor::verde(), d));
+    auto *cuerpo = new QWidget(d);
+    auto *cv = new QVBoxLayout(cuerpo);
+    cv->setContentsMargins(16, 16, 16, 16);
+    auto *comentario = new QPlainTextEdit(cuerpo);
+    comentario->setObjectName(QStringLiteral("comentarioEntrega"));
+    comentario->setPlaceholderText(QStringLiteral("Comentario de la entrega (opcional)"));
+    cv->addWidget(comentario);
+    v->addWidget(cuerpo, 1);
+    QPointer<QDialog> dp(d);
+    auto *pie = new PieHojaTrabajo(
+        QStringLiteral("Completar"), true,
+        [this, dp] {
+            m_modelo.setTareaAEntregar(std::nullopt);
+            if (dp)
+                dp->close();
+        },
+        [this, tarea, comentario] { m_modelo.entregarTarea(tarea, comentario->toPlainText(), {}); }, d);
+    v->addWidget(pie);
+    connect(d, &QDialog::finished, this, [this] {
+        if (m_modelo.tareaAEntregar())
+            m_modelo.setTareaAEntregar(std::nullopt);
+    });
+    taHoja(d, TaHoja::chica);
+    m_entrega = d;
+    d->open();
+}

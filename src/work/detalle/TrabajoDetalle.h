@@ -1,0 +1,78 @@
+#pragma once
+// The detail column of the work area: a bar with the selection's title and subtitle and its
+// three buttons (main, edit, more actions), a notice line, and the view of the current record
+// (a placeholder when nothing is selected). Everything is read from the work model when it
+// changes (DetalleColumna.h decides); every action writes through it. GUI thread only.
+//
+// The column also asks for the confirmation of a task deletion named in the model
+// (`tareaAEliminar`) and presents the delivery sheet of `tareaAEntregar`.
+#include "work/detalle/DetalleColumna.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <QDialog>
+#include <QMessageBox>
+
+class QLabel;
+class QMenu;
+class QToolButton;
+class QVBoxLayout;
+
+class TrabajoDetalle : public QWidget {
+    Q_OBJECT
+public:
+    explicit TrabajoDetalle(TrabajoModelo &modelo, QWidget *parent = nullptr);
+    ~TrabajoDetalle() override;
+
+    QString titulo() const { return m_titulo; }
+    QString subtitulo() const { return m_subtitulo; }
+    const VistaDetalle &vista() const { return m_vista; }
+    // The view of the record (rebuilt when the record's identity changes).
+    QWidget *cuerpo() const { return m_cuerpo; }
+    QToolButton *botonPrincipal() const { return m_principal; }
+    QToolButton *botonEditar() const { return m_editar; }
+    QToolButton *botonMas() const { return m_mas; }
+    // The more menu as it is now (rebuilt each time it opens).
+    QMenu *menuMas();
+    // The open confirmation of a deletion, and the open delivery sheet.
+    QMessageBox *confirmacion() const { return m_confirmacion; }
+    QDialog *hojaEntrega() const { return m_entrega; }
+
+    // Builds the view of a record; the default draws a placeholder with the record's title.
+    // Later views of the work area plug in here.
+    using Fabrica = std::function<QWidget *(TrabajoModelo &, const VistaDetalle &, QWidget *parent)>;
+    void setFabrica(Fabrica f);
+
+signals:
+    // The window's title and subtitle changed.
+    void tituloCambio(const QString &titulo, const QString &subtitulo);
+
+private:
+    void refrescar();
+    void ponerCuerpo();
+    void pedirConfirmacion();
+    void abrirEntrega();
+    QWidget *vistaPorDefecto(const VistaDetalle &v);
+    void llenarMenu(QMenu *menu);
+
+    TrabajoModelo &m_modelo;
+    Fabrica m_fabrica;
+    VistaDetalle m_vista;
+    bool m_primera = true;
+    QString m_titulo;
+    QString m_subtitulo;
+    QLabel *m_etTitulo = nullptr;
+    QLabel *m_etSubtitulo = nullptr;
+    QLabel *m_aviso = nullptr;
+    QToolButton *m_principal = nullptr;
+    QToolButton *m_editar = nullptr;
+    QToolButton *m_mas = nullptr;
+    QMenu *m_menu = nullptr;
+    QVBoxLayout *m_capas = nullptr;
+    QWidget *m_cuerpo = nullptr;
+    QPointer<QMessageBox> m_confirmacion;
+    QPointer<QDialog> m_entrega;
+    std::optional<QString> m_confirmando;   // the task whose deletion is being asked about
+    std::optional<QString> m_entregando;
+};

@@ -1,0 +1,87 @@
+#include "work/kit/DisposicionKit.h"
+
+#include "work/PersonasTarea.h"
+#include "work/Tarea.h"
+
+#include <algorithm>
+#include <cmath>
+
+AcomodoFlujo acomodoFlujo(const QList<QSizeF> &tamanos, double ancho, double espacioH, double espacioV)
+{
+    AcomodoFlujo r;
+    r.puntos.reserve(tamanos.size());
+    double x = 0;
+    double y = 0;
+    double altoLinea = 0;
+    double usado = 0;
+    for (const QSizeF &t : tamanos) {
+        const double w = std::min(t.width(), ancho);
+        if (x > 0 && x + w > ancho) {
+            y += altoLinea + espacioV;
+            x = 0;
+            altoLinea = 0;
+        }
+        r.puntos.append(QPointF(x, y));
+        x += w + espacioH;
+        usado = std::max(usado, x - espacioH);
+        altoLinea = std::max(altoLinea, t.height());
+    }
+    r.alto = y + altoLinea;
+    r.ancho = std::max(usado, 0.0);
+    return r;
+}
+
+QSizeF tamanoFlujo(const QList<QSizeF> &tamanos, double ancho, double espacioH, double espacioV)
+{
+    if (tamanos.isEmpty())
+        return {0, 0};
+    const AcomodoFlujo a = acomodoFlujo(tamanos, ancho, espacioH, espacioV);
+    return {std::min(a.ancho, ancho), a.alto};
+}
+
+double fraccionDibujada(double valor)
+{
+    if (std::isnan(valor))
+        return 1;
+    return std::max(std::min(valor, 1.0), 0.0);
+}
+
+int porcentajeDibujado(double valor)
+{
+    return int(std::lround(fraccionDibujada(valor) * 100));
+}
+
+ArcoAnillo arcoAnillo(double lado, double trazo, double valor)
+{
+    return {QPointF(trazo / 2, trazo / 2), std::max(lado - trazo, 0.0), -360.0 * fraccionDibujada(valor)};
+}
+
+FilaAvatares filaAvatares(const QStringList &uids, const QString &miUid, int maximo, double lado)
+{
+    FilaAvatares r;
+    QStringList unicos = unicosOrdenados(uids);
+    if (!miUid.isEmpty() && unicos.removeOne(miUid))
+        unicos.prepend(miUid);
+    const int n = std::max(maximo, 0);
+    r.uids = unicos.mid(0, n);
+    r.resto = std::max<int>(int(unicos.size()) - n, 0);
+    r.paso = lado * 0.68;
+    const int circulos = int(r.uids.size()) + (r.resto > 0 ? 1 : 0);
+    r.ancho = circulos > 0 ? lado + (circulos - 1) * r.paso : 0;
+    return r;
+}
+
+QString textoResto(int resto)
+{
+    return QStringLiteral("+%1").arg(resto);
+}
+
+QString tituloEsqueleto(int fila)
+{
+    return fila % 2 == 0 ? QStringLiteral("Tarea de ejemplo del equipo") : QStringLiteral("Otro pendiente por hacer");
+}
+
+QString ayudaMetrica(const QString &etiqueta)
+{
+    return QStringLiteral("Ver ") + etiqueta.toLower();
+}

@@ -1,0 +1,100 @@
+#include "work/kit/PieHojaTrabajo.h"
+
+#include "work/kit/VaciosTrabajo.h"
+
+#include "theme/TaEstilo.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+CabeceraHojaTrabajo::CabeceraHojaTrabajo(const QString &titulo, const QString &subtitulo, const QString &icono,
+                                         const TaColor &color, QWidget *parent)
+    : QWidget(parent), m_color(color)
+{
+    setObjectName(QStringLiteral("cabeceraHoja"));
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(16, 12, 16, 12);
+    h->setSpacing(9);
+    h->addWidget(new IconoTrabajo(icono, color, 32, this));
+    auto *v = new QVBoxLayout;
+    v->setSpacing(1);
+    auto *t = new QLabel(titulo, this);
+    t->setObjectName(QStringLiteral("tituloHoja"));
+    taEstilo(t, TaEstilo::titulo3);
+    v->addWidget(t);
+    if (!subtitulo.isEmpty()) {
+        auto *s = new QLabel(subtitulo, this);
+        s->setObjectName(QStringLiteral("subtituloHoja"));
+        taEstilo(s, TaEstilo::nota);
+        v->addWidget(s);
+    }
+    h->addLayout(v, 1);
+}
+
+void CabeceraHojaTrabajo::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRectF r = rect();
+    p.fillRect(r, TaColor::superficie().actual());
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, TaColor::tinte(m_color).actual());
+    g.setColorAt(1, Qt::transparent);
+    p.fillRect(r, g);
+    p.fillRect(QRectF(0, 0, r.width(), 3), m_color.actual());
+    p.fillRect(QRectF(0, r.height() - 0.5, r.width(), 0.5), TaColor::separador().actual());
+}
+
+PieHojaTrabajo::PieHojaTrabajo(const QString &textoAccion, bool habilitado, std::function<void()> onCancelar,
+                               std::function<void()> onAceptar, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pieHoja"));
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(16, 16, 16, 16);
+    h->setSpacing(6);
+    h->addStretch(1);
+    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancelar->setObjectName(QStringLiteral("cancelarHoja"));
+    m_cancelar->setAutoDefault(false);
+    m_aceptar = new QPushButton(textoAccion, this);
+    m_aceptar->setObjectName(QStringLiteral("aceptarHoja"));
+    m_aceptar->setDefault(true);
+    h->addWidget(m_cancelar);
+    h->addWidget(m_aceptar);
+    connect(m_cancelar, &QPushButton::clicked, this, [onCancelar] {
+        if (onCancelar)
+            onCancelar();
+    });
+    connect(m_aceptar, &QPushButton::clicked, this, [onAceptar] {
+        if (onAceptar)
+            onAceptar();
+    });
+    // The sheet's keys: Escape cancels; Return (and Enter) run the action while it is enabled.
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, m_cancelar, &QPushButton::click);
+    for (int k : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        auto *ret = new QShortcut(QKeySequence(k), this, nullptr, nullptr, Qt::WindowShortcut);
+        connect(ret, &QShortcut::activated, this, [this] {
+            if (m_aceptar->isEnabled())
+                m_aceptar->click();
+        });
+    }
+    setHabilitado(habilitado);
+}
+
+void PieHojaTrabajo::setHabilitado(bool habilitado)
+{
+    m_aceptar->setEnabled(habilitado);
+}
+
+void PieHojaTrabajo::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), TaColor::superficie().actual());
+    p.fillRect(QRectF(0, 0, width(), 0.5), TaColor::separador().actual());
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The frame of the work area's sheets: the header band (icon tile, title and subtitle on a tint
+// of the sheet's colour, a 3-point bar of that colour on top and a hairline below) and the
+// footer ("Cancelar" and the action button at the trailing edge). Escape runs "Cancelar";
+// Return runs the action only while it is enabled. GUI thread only.
+#include "theme/TaColor.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+
+class CabeceraHojaTrabajo : public QWidget {
+    Q_OBJECT
+public:
+    CabeceraHojaTrabajo(const QString &titulo, const QString &subtitulo, const QString &icono, const TaColor &color,
+                        QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+
+private:
+    TaColor m_color;
+};
+
+class PieHojaTrabajo : public QWidget {
+    Q_OBJECT
+public:
+    PieHojaTrabajo(const QString &textoAccion, bool habilitado, std::function<void()> onCancelar,
+                   std::function<void()> onAceptar, QWidget *parent = nullptr);
+
+    void setHabilitado(bool habilitado);
+    QPushButton *cancelar() const { return m_cancelar; }
+    QPushButton *aceptar() const { return m_aceptar; }
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+
+private:
+    QPushButton *m_cancelar = nullptr;
+    QPushButton *m_aceptar = nullptr;
+};
