@@ -2,6 +2,7 @@
 // stores, drafts, the read mark), sending, the footers by who may write, the list's anchoring and
 // paging, delayed work that outlives its chat, two sessions seeing each other live, and captures.
 #include "ConversacionPrueba.h"
+#include "chat/conversacion/HojaChat.h"
 
 #include "chat/TaBotonEnviar.h"
 #include "chat/TaComandos.h"
@@ -399,11 +400,15 @@ TEST_F(EntornoVista, AccionesDeFilaYComandos)
         const db::Value *f = d ? d->get(db::FieldPath{"fijado"}) : nullptr;
         return f && f->boolValue();
     }));
-    // The pinned band shows it; a click highlights it.
+    // The pinned band counts it with its summary; a click opens the list of pinned messages.
     ASSERT_TRUE(esperarQue([&] { return v.bandaFijados()->isVisible(); }));
-    EXPECT_EQ(v.bandaFijados()->text(), QStringLiteral("📌 Fijado: ") + deBea.texto);
+    EXPECT_EQ(v.bandaFijados()->text(), QStringLiteral("📌 1 fijado · ") + deBea.texto);
+    EXPECT_EQ(v.bandaFijados()->accessibleName(), QStringLiteral("1 mensajes fijados"));
+    EXPECT_EQ(v.bandaFijados()->toolTip(), QStringLiteral("Ver los mensajes fijados"));
     QTest::mouseClick(v.bandaFijados(), Qt::LeftButton);
-    EXPECT_EQ(v.resaltado(), deBea.id);
+    ASSERT_TRUE(v.hojas()->hoja().has_value());
+    EXPECT_EQ(v.hojas()->hoja()->caso, HojaChat::Caso::fijados);
+    v.hojas()->cerrar();
     const auto botonesDe = [](QMessageBox *caja) {
         QStringList r;
         for (QAbstractButton *b : caja->buttons())

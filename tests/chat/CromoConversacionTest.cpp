@@ -241,6 +241,10 @@ TEST_F(EntornoVista, MenuDeOpcionesEnSuOrdenConEstadosYAcciones)
     EXPECT_FALSE(v.opcionActiva("Nueva encuesta"));
     v.opcion("Nueva encuesta");
     EXPECT_EQ(v.findChild<QDialog *>("hojaEncuesta"), nullptr);
+    // Scheduling and the scheduled list are off for her too; the chat's folders stay open.
+    EXPECT_FALSE(v.opcionActiva("Programar mensaje"));
+    EXPECT_FALSE(v.opcionActiva("Mensajes programados (0)"));
+    EXPECT_TRUE(v.opcionActiva("Carpetas del chat (0)"));
 }
 
 TEST_F(EntornoVista, LasHojasDeFijadosSiguenAlStoreYUnaHojaReemplazaALaOtra)

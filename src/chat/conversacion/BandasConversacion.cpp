@@ -4,6 +4,7 @@
 #include "chat/conversacion/ChatDetailView.h"
 
 #include "chat/TagTipoChat.h"
+#include "chat/conversacion/HojaChat.h"
 #include "chat/conversacion/SeleccionConversacion.h"
 #include "chat/burbuja/TaMediaBurbuja.h"
 #include "model/ChatDocStore.h"
@@ -191,10 +192,13 @@ void ChatDetailView::construirBandas(QVBoxLayout *col)
     m_bandaFijados = new QPushButton(this);
     m_bandaFijados->setObjectName(QStringLiteral("bandaFijados"));
     m_bandaFijados->setFlat(true);
-    m_bandaFijados->setToolTip(QStringLiteral("Ir al mensaje fijado"));
+    m_bandaFijados->setToolTip(QStringLiteral("Ver los mensajes fijados"));
     m_bandaFijados->hide();
+    // It opens the list of pinned messages (where the window has it; else it goes to the newest).
     connect(m_bandaFijados, &QPushButton::clicked, this, [this] {
-        if (!m_fijadoId.isEmpty())
+        if (HojasConversacion::registrado(HojaChat::Caso::fijados))
+            abrirHoja(HojaChat::de(HojaChat::Caso::fijados));
+        else if (!m_fijadoId.isEmpty())
             resaltar(m_fijadoId);
     });
     col->addWidget(m_bandaFijados);

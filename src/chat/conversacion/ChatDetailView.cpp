@@ -476,9 +476,13 @@ void ChatDetailView::refrescar()
     m_bandaFijados->setVisible(!fijados.isEmpty());
     if (!fijados.isEmpty()) {
         const Mensaje &f = fijados.last();
-        const QString resumen = (f.texto.isEmpty() ? f.resumen() : f.texto).simplified().left(140);
-        m_bandaFijados->setText(fijados.size() == 1 ? QStringLiteral("📌 Fijado: %1").arg(resumen)
-                                                    : QStringLiteral("📌 %1 fijados · %2").arg(fijados.size()).arg(resumen));
+        // "1 fijado" / "3 fijados" and the newest one's summary.
+        const QString resumen = f.resumen().simplified().left(140);
+        const qsizetype n = fijados.size();
+        m_bandaFijados->setText(QStringLiteral("📌 %1 %2 · %3")
+                                    .arg(n)
+                                    .arg(n == 1 ? QStringLiteral("fijado") : QStringLiteral("fijados"), resumen));
+        m_bandaFijados->setAccessibleName(QStringLiteral("%1 mensajes fijados").arg(n));
         // A message with a card shows its record chip beside the line.
         const auto chip = TaMediaBurbuja::chipCard(f);
         const QPixmap imagen = chip ? TaMediaBurbuja::imagenChip(*chip, devicePixelRatioF()) : QPixmap();

@@ -62,7 +62,8 @@ QList<ChatDetailView::EntradaOpcion> ChatDetailView::menuOpciones() const
     if (HojasConversacion::registrado(Caso::programar))
         r.append({QStringLiteral("Programar mensaje"), escribe, false, 3});
     if (HojasConversacion::registrado(Caso::programados))
-        r.append({cuenta(QStringLiteral("Mensajes programados"), m_programados ? m_programados->items().size() : 0), true, false, 3});
+        r.append({cuenta(QStringLiteral("Mensajes programados"), m_programados ? m_programados->items().size() : 0), escribe,
+                  false, 3});   // like scheduling: not in a channel the user may not post in
     if (HojasConversacion::registrado(Caso::carpetas))
         r.append({cuenta(QStringLiteral("Carpetas del chat"), m_carpetas ? m_carpetas->carpetas().size() : 0), true, false, 3});
     r.append({m_seleccionando ? QStringLiteral("Salir de selección") : QStringLiteral("Seleccionar mensajes"), true, false, 4});
