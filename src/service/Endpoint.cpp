@@ -1,5 +1,6 @@
 #include "service/Endpoint.h"
 
+#include "service/Buzon.h"
 #include "service/CanalWs.h"
 #include "service/Servicio.h"
 #include "service/Tokens.h"
@@ -11,6 +12,7 @@
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QWebSocket>
 
 namespace service {
@@ -65,7 +67,7 @@ QString nombreFuncion(const QByteArray &metodo, const QString &ruta)
 Endpoint::Endpoint(Servicio &servicio, Enchufes &enchufes, QThreadPool &pool, QObject *parent)
     : ServidorHttp(servicio.opciones().limites, parent), m_servicio(servicio), m_enchufes(enchufes), m_pool(pool),
       m_clave(servicio.opciones().clave),
-      m_entrada(servicio.opciones().limiteEntradaTotal),
+      m_entrada(servicio.opciones().limiteEntradaTotal), m_buzon(std::make_shared<Buzon>(this)),
       m_canales(QStringLiteral("Tandelo"), QWebSocketServer::NonSecureMode)
 {
     m_canales.setHandshakeTimeout(servicio.opciones().limites.esperaCabeceras);
@@ -74,6 +76,7 @@ Endpoint::Endpoint(Servicio &servicio, Enchufes &enchufes, QThreadPool &pool, QO
 
 Endpoint::~Endpoint()
 {
+    m_buzon->cerrar();
     // Channels give their input allowance back to m_entrada: they go before it.
     qDeleteAll(findChildren<CanalWs *>(Qt::FindDirectChildrenOnly));
 }
@@ -130,6 +133,8 @@ Admision Endpoint::admitirConClave(PeticionHttp &p, bool mejora)
         r.cabeceras = cabecerasCors();
         return Admision::rechazo(std::move(r));
     }
+    if (!mejora && (p.metodo == "GET" || p.metodo == "HEAD") && p.ruta == QLatin1String("/salud"))
+        return Admision{};   // answered in atender, without a body
     if (mejora) {
         if (p.ruta != QLatin1String("/canal"))
             return Admision::rechazo(noExiste());
@@ -162,6 +167,8 @@ void Endpoint::atender(PeticionHttp p, Respondedor respondedor)
             503, ErrorFuncion::de(QStringLiteral("UNAVAILABLE"), QStringLiteral("El servicio se está deteniendo."))));
         return;
     }
+    if ((p.metodo == "GET" || p.metodo == "HEAD") && p.ruta == QLatin1String("/salud"))
+        return atenderSalud(std::move(respondedor));
     if (ManejadorRuta m = m_enchufes.ruta(p.metodo, p.ruta)) {
         atenderRuta(std::move(p), std::move(respondedor), std::move(m));
         return;
@@ -189,6 +196,33 @@ void Endpoint::abrirCanal(QTcpSocket *socket)
     m_enMejora.append(socket);
     // The WebSocket server reads the handshake still waiting in the socket and answers it.
     m_canales.handleConnection(socket);
+}
+
+// For a balancer's health check: a read through the store thread (on a shared store, a query to
+// the database). 200 when it answers in time; 503 when it fails or does not answer within
+// `esperaSalud` (a database that stopped answering holds the store thread).
+void Endpoint::atenderSalud(Respondedor respondedor)
+{
+    auto respondida = std::make_shared<bool>(false);
+    auto responder = [respondedor, respondida](int estado, const std::string &mensaje) {
+        if (std::exchange(*respondida, true))
+            return;
+        nlohmann::json cuerpo = {{"estado", estado == 200 ? "bien" : "mal"}};
+        if (!mensaje.empty())
+            cuerpo["error"] = {{"message", mensaje}, {"status", "UNAVAILABLE"}};
+        respondedor.responder(RespuestaHttp::json(estado, cuerpo));
+    };
+    QTimer::singleShot(m_servicio.opciones().limites.esperaSalud, this,
+                       [responder] { responder(503, "El almacén de documentos no contesta."); });
+    // The answer comes from the store thread through the mailbox, which closes with the endpoint.
+    m_servicio.leer(Identidad::delServidor(), db::Path::parse("salud/servicio").value(),
+                    [buzon = m_buzon, responder](db::Result<std::optional<db::Document>> r) {
+                        const std::string mensaje = r.ok() ? std::string() : r.error().message();
+                        buzon->enviar([responder, mensaje] {
+                            responder(mensaje.empty() ? 200 : 503, mensaje.empty() ? std::string()
+                                                                                   : "El almacén de documentos falla: " + mensaje);
+                        });
+                    });
 }
 
 void Endpoint::aparte(std::function<void()> tarea)

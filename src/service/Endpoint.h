@@ -50,6 +50,7 @@ private:
     bool conClave(PeticionHttp &peticion) const;
     Admision admitirConClave(PeticionHttp &peticion, bool mejora);
     void nuevoCanal();
+    void atenderSalud(Respondedor respondedor);
     void llamarFuncion(PeticionHttp peticion, Respondedor respondedor, const QString &nombre);
     void atenderRuta(PeticionHttp peticion, Respondedor respondedor, ManejadorRuta manejador);
 
@@ -58,6 +59,7 @@ private:
     QThreadPool &m_pool;
     const QByteArray m_clave;
     EntradaCanales m_entrada;
+    std::shared_ptr<class Buzon> m_buzon;     // answers from the store thread (health checks)
     QWebSocketServer m_canales;
     QList<QPointer<QTcpSocket>> m_enMejora;   // handed to m_canales, handshake not done yet
     bool m_cerrado = false;

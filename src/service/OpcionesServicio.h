@@ -40,6 +40,9 @@ struct LimitesRed {
     // closed; so is one that sends nothing (not even the answer to the ping it gets halfway)
     // for `esperaInactiva`.
     std::chrono::milliseconds esperaAutenticacion{5000};
+    // GET /salud: how long the store may take to answer a read before the service says it is
+    // not healthy (503).
+    std::chrono::milliseconds esperaSalud{3000};
     // Out of file descriptors (EMFILE/ENFILE), the endpoint stops accepting for this long.
     std::chrono::milliseconds pausaSinDescriptores{1000};
 };

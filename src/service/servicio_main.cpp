@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <csignal>
+#include <tuple>
 
 namespace {
 
@@ -112,7 +113,16 @@ int main(int argc, char *argv[])
                              QStringLiteral("nombre"));
     QCommandLineOption handle(QStringLiteral("handle"), QStringLiteral("Con --crear-empresa: el @ de la empresa."),
                               QStringLiteral("handle"));
+    // Behind a balancer every connection comes from its address: the per-address cap goes off (0)
+    // or up, and the total may be raised.
+    QCommandLineOption porDireccion(QStringLiteral("conexiones-por-direccion"),
+                                    QStringLiteral("Conexiones abiertas desde una misma dirección (0: sin tope; detrás de un "
+                                                   "balanceador). Por defecto, 64."),
+                                    QStringLiteral("N"));
+    QCommandLineOption totales(QStringLiteral("conexiones"), QStringLiteral("Conexiones abiertas en total. Por defecto, 256."),
+                               QStringLiteral("N"));
     p.addOptions({datos, puerto, direccion, permitirRed, almacen, almacenClave, archivos, claves, crear, handle});
+    p.addOptions({porDireccion, totales});
     p.process(app);
 
     QTextStream err(stderr);
@@ -130,6 +140,20 @@ int main(int argc, char *argv[])
         return 2;
     }
     o.permitirRemoto = p.isSet(permitirRed);
+    for (const auto &[opcion, destino, minimo] : {std::tuple{&porDireccion, &o.limites.conexionesPorPar, 0},
+                                                  std::tuple{&totales, &o.limites.conexionesTotales, 1}}) {
+        if (!p.isSet(*opcion))
+            continue;
+        const int v = p.value(*opcion).toInt(&ok);
+        if (!ok || v < minimo) {
+            err << "Número de conexiones no válido: " << p.value(*opcion) << "\n";
+            return 2;
+        }
+        *destino = v;
+    }
+    // The reserve for connections that showed who they are stays a part of what is allowed.
+    o.limites.reservaAcreditadas = std::min(o.limites.reservaAcreditadas, o.limites.conexionesTotales / 4);
+    o.limites.reservaAcreditadasPorPar = std::min(o.limites.reservaAcreditadasPorPar, o.limites.conexionesPorPar / 4);
     // Outside sign-in providers, by their OAuth client ids (unset: only e-mail sign-in).
     o.proveedoresExternos = service::ProveedorExterno::configurados(
         qEnvironmentVariable("TANDELO_GOOGLE_CLIENT_ID").toStdString(),

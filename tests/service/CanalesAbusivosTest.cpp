@@ -271,3 +271,32 @@ TEST(CanalesAbusivos, UnVerificadorParadoNoParaElEndpoint)
     EXPECT_EQ(lento.respuesta(1).value("uid", ""), "lento");
     EXPECT_FALSE(lento.respuesta(2).is_null());
 }
+
+// A balancer's health check: 200 while the store answers; 503 within its wait when the store
+// is stuck (a database that stopped answering holds the store thread), and 200 again after.
+TEST(CanalesAbusivos, LaSaludDiceSiElAlmacenContesta)
+{
+    ServicioRed s([](OpcionesServicio &o) { o.limites.esperaSalud = 300ms; });
+    EXPECT_EQ(pedir(s.url(), "GET", "/salud").estado, 200);
+
+    // A listen whose callback waits holds the store thread, as a frozen database would.
+    std::mutex m;
+    std::condition_variable cv;
+    bool soltar = false;
+    std::atomic<bool> dentro{false};
+    Escucha parada = s->escuchar(Identidad::delServidor(), db::Path::parse("notas/x").value(), [&](const EventoEscucha &) {
+        dentro = true;
+        std::unique_lock l(m);
+        cv.wait_for(l, 20s, [&] { return soltar; });
+    });
+    ASSERT_TRUE(esperarQue([&] { return dentro.load(); }, 5000));
+    const Respuesta enferma = pedir(s.url(), "GET", "/salud");
+    {
+        std::lock_guard l(m);
+        soltar = true;
+        cv.notify_all();
+    }
+    EXPECT_EQ(enferma.estado, 503) << enferma.cuerpo.toStdString();
+    EXPECT_EQ(enferma.objeto()["estado"], "mal");
+    EXPECT_TRUE(esperarQue([&] { return pedir(s.url(), "GET", "/salud").estado == 200; }, 10000));
+}
