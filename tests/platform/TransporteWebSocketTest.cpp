@@ -131,3 +131,31 @@ TEST(TransporteWebSocket, NadaSaleAntesDeQueElCanalTomeElToken)
     ASSERT_TRUE(esperarQue([&] { return recibidos.back().value("op", std::string()) == "commit"; }));
     EXPECT_EQ(recibidos.back()["writeId"], "w-1");
 }
+
+// A channel the service closes because it did not authenticate (1008) is not reopened while
+// there is no token to authenticate with (it would be closed again every few seconds); a token
+// opens it again.
+TEST(TransporteWebSocket, SinTokenNoReabreElCanalQueSeCerroPorNoAutenticarse)
+{
+    QWebSocketServer servidor(QStringLiteral("falso"), QWebSocketServer::NonSecureMode);
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, 0));
+    int aperturas = 0;
+    std::vector<nlohmann::json> recibidos;
+    QObject::connect(&servidor, &QWebSocketServer::newConnection, [&] {
+        QWebSocket *canal = servidor.nextPendingConnection();
+        ++aperturas;
+        QObject::connect(canal, &QWebSocket::textMessageReceived,
+                         [&](const QString &t) { recibidos.push_back(nlohmann::json::parse(t.toStdString())); });
+        if (aperturas == 1)
+            canal->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("sin autenticar"));
+    });
+    TransporteWebSocket t(QUrl(QStringLiteral("ws://127.0.0.1:%1/canal").arg(servidor.serverPort())));
+    Receptor r;
+    t.iniciar(&r);
+    ASSERT_TRUE(esperarQue([&] { return aperturas == 1; }));
+    girar(2000);   // four times the first reconnection's wait
+    EXPECT_EQ(aperturas, 1) << "not reopened without a token";
+    t.fijarToken("t1");
+    ASSERT_TRUE(esperarQue([&] { return aperturas == 2 && !recibidos.empty(); }));
+    EXPECT_EQ(recibidos.front().value("op", std::string()), "auth");
+}

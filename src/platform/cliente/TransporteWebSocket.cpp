@@ -166,6 +166,13 @@ void TransporteWebSocket::alCaerse()
         r(json(), &caida);
     if (estaba && m_receptor)
         m_receptor->alDesconectar();
+    // The service closes a channel that does not authenticate within seconds: without a token
+    // there is no use reconnecting until one comes (fijarToken).
+    if (m_token.empty() && m_ws.closeCode() == QWebSocketProtocol::CloseCodePolicyViolated) {
+        qCDebug(lcPlatform) << "canal cerrado por no autenticarse; se vuelve a abrir con un token";
+        m_esperaToken = true;
+        return;
+    }
     qCDebug(lcPlatform) << "canal caído; nuevo intento en" << espera(m_intentos) << "ms";
     m_reintento.start(espera(m_intentos++));
 }
@@ -175,6 +182,11 @@ void TransporteWebSocket::fijarToken(std::string token)
     m_token = std::move(token);
     if (m_abierto)
         autenticar();
+    else if (m_esperaToken && !m_token.empty()) {
+        m_esperaToken = false;
+        m_intentos = 0;
+        m_reintento.start(0);
+    }
 }
 
 void TransporteWebSocket::pedir(json mensaje, Respuesta r)

@@ -73,6 +73,7 @@ private:
     std::optional<std::int64_t> m_autenticando;   // request id of the `auth` awaiting its answer
     std::vector<nlohmann::json> m_retenidos;       // written meanwhile: sent once it is taken
     int m_intentos = 0;
+    bool m_esperaToken = false;   // closed for not authenticating: reopened when a token comes
     std::string m_token;
     std::int64_t m_siguiente = 1;
     std::map<std::int64_t, Respuesta> m_esperando;
