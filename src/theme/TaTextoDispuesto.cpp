@@ -152,6 +152,9 @@ QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
     QTextLayout l(t, fuente);
     QTextOption op;
     op.setWrapMode(QTextOption::NoWrap);
+    // Texts that run right to left never come here. Left to find the direction itself, Qt reads
+    // the text up to its first letter at every question below: the whole text, when it has none.
+    op.setTextDirection(Qt::LeftToRight);
     l.setTextOption(op);
     l.setCacheEnabled(true); // else every question below shapes the text again
     l.beginLayout();
