@@ -39,9 +39,35 @@ QMessageBox *enlace(const QUrl &url, QWidget *padre)
 bool abrirEnlace(const QUrl &url, QWidget *padre)
 {
     if (TaFiltroURL::decidirEnlace(url) == TaFiltroURL::Enlace::Sistema)
-        return QDesktopServices::openUrl(url);
+        return QDesktopServices::openUrl(TaFiltroURL::correoLimpio(url));
     enlace(url, padre);
     return false;
+}
+
+QMessageBox *abrirEnlaceDudoso(const QUrl &url, QWidget *padre)
+{
+    const QString titulo = QString::fromUtf8(kTituloEnlaceDudoso);
+    auto *pregunta = new QMessageBox(QMessageBox::Warning, titulo, titulo, QMessageBox::NoButton, padre);
+    QString host = url.host(QUrl::FullyDecoded);
+    for (const QChar c : std::as_const(host))
+        if (c.unicode() >= 0x80) {
+            host = url.host(QUrl::FullyEncoded); // never a look-alike of another address
+            break;
+        }
+    pregunta->setInformativeText(
+        QStringLiteral("Su texto muestra una dirección, pero lleva a %1.")
+            .arg(host.isEmpty() ? url.toString(QUrl::FullyEncoded).left(300) : host));
+    QPushButton *abrir = pregunta->addButton(QStringLiteral("Abrir"), QMessageBox::AcceptRole);
+    pregunta->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    pregunta->setDefaultButton(QMessageBox::Cancel);
+    pregunta->setAttribute(Qt::WA_DeleteOnClose);
+    pregunta->setWindowModality(padre ? Qt::WindowModal : Qt::ApplicationModal);
+    QObject::connect(pregunta, &QMessageBox::buttonClicked, pregunta, [url, padre, abrir](QAbstractButton *b) {
+        if (b == abrir)
+            abrirEnlace(url, padre);
+    });
+    pregunta->open();
+    return pregunta;
 }
 
 } // namespace TaAvisoAperturaBloqueada

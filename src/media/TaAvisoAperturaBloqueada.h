@@ -22,6 +22,12 @@ QMessageBox *enlace(const QUrl &url, QWidget *padre = nullptr);
 // (QDesktopServices); any other link is refused with the alert. True when it went out.
 bool abrirEnlace(const QUrl &url, QWidget *padre = nullptr);
 
+// A link whose text shows another address than the one it goes to: asks first, naming the host
+// it really goes to (its punycode form when it mixes scripts), and opens it through abrirEnlace
+// only on "Abrir". Returns the question (tests answer it).
+QMessageBox *abrirEnlaceDudoso(const QUrl &url, QWidget *padre = nullptr);
+
 inline constexpr const char *kTituloEnlace = "No se abrió el enlace";
+inline constexpr const char *kTituloEnlaceDudoso = "¿Abrir este enlace?";
 
 } // namespace TaAvisoAperturaBloqueada

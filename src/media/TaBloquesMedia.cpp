@@ -68,9 +68,12 @@ double radioDe(const TaOpcionesBloque &op)
 bool pintarFoto(QPainter &p, const QRectF &r, const QUrl &url, double radio, const QImage &fondo, const QColor &gris,
                 TaPintorImagenes *imagenes, const QModelIndex &indice, double escala)
 {
+    // Pictures come only from the app's own storage (the pipeline keeps local files to its own
+    // folders): an address somebody wrote elsewhere is never fetched, and its placeholder is final.
+    const bool propia = url.isValid() && (url.isLocalFile() || TaFiltroURL::archivo(url.toString(QUrl::FullyEncoded)));
     // The pipeline serves the box from the smallest stored thumbnail that is large enough; the
     // picture comes with its corners already rounded.
-    if (imagenes && url.isValid() && imagenes->pintar(p, r, url, indice, TaAjuste::Llenar, escala, radio))
+    if (imagenes && propia && imagenes->pintar(p, r, url, indice, TaAjuste::Llenar, escala, radio))
         return true;
     p.save();
     p.setClipPath(redondeado(r, radio), Qt::IntersectClip);
@@ -79,7 +82,7 @@ bool pintarFoto(QPainter &p, const QRectF &r, const QUrl &url, double radio, con
     else
         p.fillRect(r, gris);
     p.restore();
-    return false;
+    return !propia && !url.isEmpty();
 }
 
 void pintarMarcaPlay(QPainter &p, const QPointF &centro, double radio)

@@ -5,6 +5,7 @@
 #include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QUrlQuery>
 
 #include <cstring>
 
@@ -187,6 +188,22 @@ bool enlaceWeb(const QUrl &url)
     const QString esquema = url.scheme().toLower();
     return (esquema == u"https" || esquema == u"http") && !url.host().isEmpty() && url.userName().isEmpty()
         && url.password().isEmpty();
+}
+
+QUrl correoLimpio(const QUrl &url)
+{
+    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0 || !url.hasQuery())
+        return url;
+    static const QStringList kPermitidos = {QStringLiteral("to"), QStringLiteral("cc"), QStringLiteral("bcc"),
+                                            QStringLiteral("subject"), QStringLiteral("body")};
+    const QUrlQuery consulta(url);
+    QUrlQuery limpia;
+    for (const auto &[clave, valor] : consulta.queryItems(QUrl::FullyEncoded))
+        if (kPermitidos.contains(QUrl::fromPercentEncoding(clave.toLatin1()), Qt::CaseInsensitive))
+            limpia.addQueryItem(clave, valor);
+    QUrl r = url;
+    r.setQuery(limpia.isEmpty() ? QString() : limpia.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    return r;
 }
 
 Enlace decidirEnlace(const QUrl &url)

@@ -40,6 +40,11 @@ std::optional<QUrl> archivo(const QString &texto);
 // A web page: http or https, with a host, without user name or password.
 bool enlaceWeb(const QUrl &url);
 
+// A mailto link keeps only what a mail program should take from a link: the addresses and the
+// parameters to, cc, bcc, subject and body (any case); attach and every other one go. Other
+// links come back unchanged.
+QUrl correoLimpio(const QUrl &url);
+
 enum class Enlace { Sistema, Rechazado };
 // What the link filter does with a clicked link: web pages and esquemasDelSistema() go to the
 // system, everything else is refused.

@@ -68,6 +68,14 @@ constexpr LectorCampos::Claves<32> kClaves({
     "solicitudMotivo",
 });
 
+constexpr qsizetype kTituloMaximo = 300;
+constexpr qsizetype kTextoMaximo = 1024;
+
+QString escrito(const QString &s, qsizetype maximo)
+{
+    return TaIdentidad::sinControlesDeDireccion(TaIdentidad::acotado(s, maximo));
+}
+
 } // namespace
 
 // One field of the document being mapped.
@@ -103,7 +111,10 @@ Chat Chat::mapear(const QString &id, const db::Value &datos, const QString &uid)
     }
 
     // 4. The stored title of a direct chat is never shown as such.
-    c.titulo = texto(C("titulo")).value_or(texto(C("nombre")).value_or(QStringLiteral("Chat")));
+    // What members write is shown in every member's list: a title of a few hundred characters at
+    // most, in the order it was typed.
+    c.titulo = escrito(texto(C("titulo")).value_or(texto(C("nombre")).value_or(QStringLiteral("Chat"))),
+                       kTituloMaximo);
     if (c.esDirecto)
         c.titulo = c.otroUid ? c.nombres.value(*c.otroUid) : QString();
 
@@ -117,7 +128,7 @@ Chat Chat::mapear(const QString &id, const db::Value &datos, const QString &uid)
             c.leidoMio = fecha(leido->get(uid.toStdString()));
     }
     c.noLeidos = mapaEnteros(C("noLeidos"));
-    c.detalle = texto(C("detalle")).value_or(QString());
+    c.detalle = escrito(texto(C("detalle")).value_or(QString()), kTextoMaximo);
 
     // 6. A buzz the user sent himself is never pending.
     if (const db::Value *z = C("zumbido"); z && z->isMap()) {
@@ -128,7 +139,7 @@ Chat Chat::mapear(const QString &id, const db::Value &datos, const QString &uid)
 
     // 7-8.
     if (const std::optional<QString> ini = texto(C("iniciales")))
-        c.iniciales = *ini;
+        c.iniciales = escrito(*ini, 8);
     else
         c.iniciales = taPrimeraLetraMayuscula(c.titulo);
     c.colorArgb = entero(C("color")).value_or(0xFF2E5BFF);
@@ -143,7 +154,7 @@ Chat Chat::mapear(const QString &id, const db::Value &datos, const QString &uid)
     c.grupoDeEspacio = booleano(C("grupoDeEspacio")).value_or(false);
     c.abierto = booleano(C("abierto")).value_or(false);
     c.admins = listaTextos(C("admins")).value_or(QStringList());
-    c.ultimoMensaje = texto(C("ultimoMensaje")).value_or(texto(C("preview")).value_or(QString()));
+    c.ultimoMensaje = escrito(texto(C("ultimoMensaje")).value_or(texto(C("preview")).value_or(QString())), kTextoMaximo);
     c.ultimoAutorUid = texto(C("ultimoAutorUid")).value_or(QString());
     c.ultimoTs = fecha(C("ultimoTs"));
     c.fijado = mapaTiene(C("fijadoPor"), uid);

@@ -47,6 +47,17 @@ enum class AdjuntoPendiente { ninguno, subiendo, fallo };
 // sits below it, so callers pass it in.
 using TaLimpiadorTitulo = std::function<QString(const QString &)>;
 
+// How much of a message document the app keeps: what other members write is laid out and painted
+// by every member's app, so each field is bounded when it is read.
+namespace TaLimitesMensaje {
+inline constexpr qsizetype kTexto = 65536;    // the text, a caption, a transcription (UTF-16 units)
+inline constexpr qsizetype kCorto = 1024;     // a quote's text, a poll's question, a file's name...
+inline constexpr qsizetype kOpciones = 200;   // a poll's options
+inline constexpr qsizetype kOpcion = 300;     // each option
+inline constexpr qsizetype kReaccion = 32;    // one emoji (a family or a flag takes a dozen units)
+inline constexpr qsizetype kReaccionesPorPersona = 20;
+} // namespace TaLimitesMensaje
+
 struct Mensaje {
     QString id;
     QString texto;

@@ -11,7 +11,18 @@ namespace {
 
 QString t(const db::Value *v) { return texto(v).value_or(QString()); }
 bool b(const db::Value *v) { return booleano(v).value_or(false); }
-QString nombre(const db::Value *v) { return TaIdentidad::nombrePublico(texto(v)); }
+QString nombre(const db::Value *v) { return TaIdentidad::sinControlesDeDireccion(TaIdentidad::nombrePublico(texto(v))); }
+
+// A text another member wrote, as it is shown: at most `maximo` units, in the order it was typed.
+QString escrito(const std::optional<QString> &v, qsizetype maximo)
+{
+    return v ? TaIdentidad::sinControlesDeDireccion(TaIdentidad::acotado(*v, maximo)) : QString();
+}
+QString largo(const db::Value *v) { return escrito(texto(v), TaLimitesMensaje::kTexto); }
+QString corto(const db::Value *v) { return escrito(texto(v), TaLimitesMensaje::kCorto); }
+
+// A reaction is one emoji: longer texts are not reactions.
+bool esReaccion(const QString &e) { return !e.isEmpty() && e.size() <= TaLimitesMensaje::kReaccion; }
 
 constexpr LectorCampos::Claves<61> kClaves({
     "ts", "tsLocal", "replyTo", "reacciones", "texto", "autorUid", "de", "autorNombre", "tipo", "url",
@@ -44,25 +55,31 @@ Mensaje Mensaje::mapear(const QString &id, const db::Value &d, const QString &ui
     // A present quote map always yields a quote.
     if (const db::Value *r = C("replyTo"); r && r->isMap())
         m.cita = MsgCita{LectorCampos::texto(r->get("id")).value_or(QString()), nombre(r->get("autor")),
-                         LectorCampos::texto(r->get("texto")).value_or(QString())};
+                         corto(r->get("texto"))};
 
-    // Each user's emoji: a list of texts as is, or one non-empty text.
+    // Each user's emoji: a list of texts as is, or one non-empty text; what is not one emoji is
+    // left out, and a person has a few at most.
     if (const db::Value *r = C("reacciones"); r && r->isMap()) {
         for (const auto &[clave, valor] : r->mapValue()) {
-            if (std::optional<QStringList> lista = listaTextos(&valor))
-                m.reacciones.insert(qtexto(clave), std::move(*lista));
-            else if (valor.isString() && !valor.stringValue().empty())
-                m.reacciones.insert(qtexto(clave), QStringList{qtexto(valor.stringValue())});
+            std::optional<QStringList> lista = listaTextos(&valor);
+            if (!lista && valor.isString() && esReaccion(qtexto(valor.stringValue())))
+                lista = QStringList{qtexto(valor.stringValue())};
+            if (!lista)
+                continue;
+            lista->removeIf([](const QString &e) { return !esReaccion(e); });
+            if (lista->size() > TaLimitesMensaje::kReaccionesPorPersona)
+                lista->resize(TaLimitesMensaje::kReaccionesPorPersona);
+            m.reacciones.insert(qtexto(clave), std::move(*lista));
         }
     }
 
-    m.texto = t(C("texto"));
+    m.texto = largo(C("texto"));
     m.autorUid = LectorCampos::texto(C("autorUid")).value_or(t(C("de")));
     m.autorNombre = nombre(C("autorNombre"));
     m.tipo = LectorCampos::texto(C("tipo")).value_or(QStringLiteral("texto"));
     m.url = t(C("url"));
     m.imagenes = listaTextos(C("imagenes")).value_or(QStringList());
-    m.nombreArchivo = t(C("nombre"));
+    m.nombreArchivo = corto(C("nombre"));
     m.duracion = entero(C("duracion")).value_or(0);
     m.tamano = entero(C("tamano")).value_or(0);
     m.ar = doble(C("ar")).value_or(1.4);
@@ -77,24 +94,28 @@ Mensaje Mensaje::mapear(const QString &id, const db::Value &d, const QString &ui
     m.importante = b(C("importante"));
     m.hilo = entero(C("hilo")).value_or(0);
     m.hiloVistoN = mapaEnteros(C("hiloVistoN"));
-    m.hiloUltimoTexto = t(C("hiloUltimoTexto"));
+    m.hiloUltimoTexto = corto(C("hiloUltimoTexto"));
     m.hiloUltimoAutor = nombre(C("hiloUltimoAutor"));
     m.hiloUltimoTs = fecha(C("hiloUltimoTs"));
     m.hiloResuelto = b(C("hiloResuelto"));
-    m.hiloTitulo = t(C("hiloTitulo"));
+    m.hiloTitulo = corto(C("hiloTitulo"));
     m.registroTipo = t(C("registroTipo"));
-    m.registro = t(C("registro"));
+    m.registro = corto(C("registro"));
     m.registroResponsable = t(C("registroResponsable"));
     m.registroId = t(C("registroId"));
     m.eventoId = t(C("eventoId"));
-    m.titulo = t(C("titulo"));
-    m.pregunta = t(C("pregunta"));
+    m.titulo = corto(C("titulo"));
+    m.pregunta = corto(C("pregunta"));
     m.opciones = listaTextos(C("opciones")).value_or(QStringList());
+    if (m.opciones.size() > TaLimitesMensaje::kOpciones)
+        m.opciones.resize(TaLimitesMensaje::kOpciones); // votes keep their indexes
+    for (QString &o : m.opciones)
+        o = escrito(o, TaLimitesMensaje::kOpcion);
     m.votos = mapaEnteros(C("votos"));
     m.cuando = fecha(C("cuando"));
     m.fechaEvento = fecha(C("fecha"));
-    m.ubicacion = t(C("ubicacion"));
-    m.transcripcion = t(C("transcripcion"));
+    m.ubicacion = corto(C("ubicacion"));
+    m.transcripcion = largo(C("transcripcion"));
     m.resumenIA = t(C("resumenIA"));
 
     // A list of maps (any other element spoils the list, as for lists of
@@ -127,7 +148,7 @@ Mensaje Mensaje::mapear(const QString &id, const db::Value &d, const QString &ui
         MsgRespHistoria r;
         r.tipo = LectorCampos::texto(h->get("tipo")).value_or(QString());
         r.preview = LectorCampos::texto(h->get("preview")).value_or(QString());
-        r.texto = LectorCampos::texto(h->get("texto")).value_or(QString());
+        r.texto = corto(h->get("texto"));
         r.autorUid = LectorCampos::texto(h->get("autorUid")).value_or(QString());
         r.bg = entero(h->get("bg")).value_or(0);
         if (const db::Value *bg = h->get("bg"); bg && bg->isDouble() && double(r.bg) != bg->doubleValue())
@@ -136,7 +157,7 @@ Mensaje Mensaje::mapear(const QString &id, const db::Value &d, const QString &ui
     }
 
     m.postId = t(C("postId"));
-    m.postAutor = t(C("postAutor"));
+    m.postAutor = corto(C("postAutor"));
     m.postImagen = t(C("postImagen"));
     m.preview = textoNoVacio(C("preview"));
     m.subiendo = b(C("subiendo"));

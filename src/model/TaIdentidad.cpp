@@ -1,5 +1,6 @@
 #include "model/TaIdentidad.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -28,10 +29,12 @@ bool esBlanco(char32_t c)
         || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
+// Embeddings, overrides and isolates: they reorder the text around them.
+bool esControlDeDireccion(char32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
+
 bool esProhibido(char32_t c)
 {
-    return c <= 0x1F || (c >= 0x7F && c <= 0x9F) || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
-        || (c >= 0x2066 && c <= 0x2069);
+    return c <= 0x1F || (c >= 0x7F && c <= 0x9F) || c == 0x200E || c == 0x200F || esControlDeDireccion(c);
 }
 
 bool esArroba(char32_t c) { return c == 0x40 || c == 0xFE6B || c == 0xFF20; }
@@ -148,6 +151,27 @@ bool esUno(const QString &s, const QStringList &lista)
 }
 
 bool pareceDominio(const QString &s) { return dominio(escalares(s)); }
+
+QString sinControlesDeDireccion(const QString &s)
+{
+    // All of them are in the BMP: UTF-16 units are enough, and most texts have none.
+    const auto hay = [](QChar c) { return esControlDeDireccion(c.unicode()); };
+    if (std::none_of(s.cbegin(), s.cend(), hay))
+        return s;
+    QString r = s;
+    r.removeIf(hay);
+    return r;
+}
+
+QString acotado(const QString &s, qsizetype maximo)
+{
+    if (s.size() <= maximo)
+        return s;
+    qsizetype n = std::max<qsizetype>(0, maximo);
+    if (n > 0 && s[n - 1].isHighSurrogate() && s[n].isLowSurrogate())
+        --n; // never half a character
+    return s.left(n);
+}
 
 namespace {
 

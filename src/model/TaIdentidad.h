@@ -36,6 +36,13 @@ QString minusculasAscii(const QString &s);  // A-Z -> a-z, nothing else
 bool esUno(const QString &s, const QStringList &lista);
 bool pareceDominio(const QString &s);       // some word ends like ".com", ".mx"...
 
+// `s` without the characters that reorder the text around them (embeddings, overrides, isolates:
+// U+202A–U+202E, U+2066–U+2069), the ones a name may not hold: a text somebody else wrote shows in
+// the order it was typed. Marks of direction (U+200E, U+200F) stay.
+QString sinControlesDeDireccion(const QString &s);
+// At most the first `maximo` UTF-16 units of `s`, never cutting a character in two.
+QString acotado(const QString &s, qsizetype maximo);
+
 // The author name stored with the signed-in user's own writes. Lives with
 // the own-identity model (TaIdentidadModelo.cpp), which it reads.
 QString miNombreParaGuardar(const std::optional<QString> &s);

@@ -87,6 +87,10 @@ struct Atomo {
     int visibleIni = 0;
     int visibleFin = 0;
     std::optional<QUrl> url;
+    // The host the link really goes to, shown after it, when what it shows could mislead: a named
+    // link whose text looks like an address elsewhere, or a host mixing scripts (then in its
+    // punycode form). Empty otherwise.
+    QString hostReal;
     friend bool operator==(const Atomo &, const Atomo &) = default;
 };
 
@@ -131,6 +135,13 @@ bool puedeTenerEnlace(const std::vector<Caracter> &c);
 int recortarCola(const std::vector<Caracter> &c, int ini, int fin);
 QString normalizarUrl(const QString &direccion);
 std::optional<QUrl> urlDe(const QString &texto);
+// Whether a link's address names a scheme ("file:", "javascript:"...; a port after a host is
+// not one): a named link only goes to the web or to mail, else it is no link.
+bool tieneEsquema(const QString &direccion);
+// Whether a host's letters come from more than one script ("аpple.com" with a Cyrillic "а").
+bool hostMezclaEscrituras(const QString &host);
+// The host to show after a link going to `url` whose text is `visible` (see Atomo::hostReal).
+QString hostQueAvisar(const QUrl &url, QStringView visible, bool nombrado);
 std::vector<Caracter> mascara(const std::vector<Caracter> &c, const std::vector<Atomo> &atomos);
 std::vector<Par> pares(const std::vector<Caracter> &c);
 std::vector<Tramo> tramos(int n, const std::vector<Par> &pares, const std::vector<Atomo> &atomos);
@@ -165,6 +176,7 @@ struct TaRunFormato {
     bool tachado = false;
     TaTintaRun tinta = TaTintaRun::Ninguna;
     QUrl enlace;                    // empty: no link
+    bool dudoso = false;            // a link whose text could mislead: opening it asks first
     bool mismoEstilo(const TaRunFormato &otro) const;
     friend bool operator==(const TaRunFormato &, const TaRunFormato &) = default;
 };

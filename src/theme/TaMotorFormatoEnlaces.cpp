@@ -2,6 +2,8 @@
 // web addresses, with the address normalising and URL building.
 #include "theme/TaMotorFormato.h"
 
+#include "media/TaFiltroURL.h"
+
 #include <unicode/uchar.h>
 #include <unicode/uregex.h>
 
@@ -44,6 +46,8 @@ URegularExpression *expresionEnlace()
     return re.get();
 }
 
+bool isAsciiLetra(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
 bool empiezaConEsquema(const QString &s)
 {
     return s.startsWith(u"http://", Qt::CaseInsensitive) || s.startsWith(u"https://", Qt::CaseInsensitive)
@@ -82,14 +86,76 @@ std::optional<QUrl> urlDe(const QString &texto)
         return std::nullopt;
     QUrl url(texto, QUrl::StrictMode);
     if (url.isValid())
-        return url;
+        return TaFiltroURL::correoLimpio(url);
     // Characters a strict parser refuses (spaces, letters outside ASCII) are
     // percent-encoded, keeping what a query may hold plus "#", "[", "]", "%".
     const QByteArray codificado = QUrl::toPercentEncoding(texto, "!$&'()*+,;=:@/?#[]%");
     url = QUrl(QString::fromLatin1(codificado), QUrl::StrictMode);
     if (url.isValid())
-        return url;
+        return TaFiltroURL::correoLimpio(url);
     return std::nullopt;
+}
+
+bool tieneEsquema(const QString &direccion)
+{
+    const QString d = direccion.trimmed();
+    const qsizetype dosPuntos = d.indexOf(u':');
+    if (dosPuntos < 1 || !isAsciiLetra(d[0]))
+        return false;
+    for (qsizetype i = 1; i < dosPuntos; ++i) {
+        const QChar c = d[i];
+        if (!(isAsciiLetra(c) || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.'))
+            return false;
+    }
+    // "host:8080/..." names a port, not a scheme.
+    return dosPuntos + 1 >= d.size() || !(d[dosPuntos + 1] >= u'0' && d[dosPuntos + 1] <= u'9');
+}
+
+bool hostMezclaEscrituras(const QString &host)
+{
+    const QString unicode = QUrl::fromAce(host.toLatin1()).isEmpty() ? host : QUrl::fromAce(host.toLatin1());
+    std::optional<QChar::Script> vista;
+    const QList<uint> escalares = unicode.toUcs4();
+    for (uint c : escalares) {
+        const QChar::Script s = QChar::script(char32_t(c));
+        if (s == QChar::Script_Common || s == QChar::Script_Inherited || s == QChar::Script_Unknown)
+            continue;
+        if (vista && *vista != s)
+            return true;
+        vista = s;
+    }
+    return false;
+}
+
+QString hostQueAvisar(const QUrl &url, QStringView visible, bool nombrado)
+{
+    const QString host = url.host(QUrl::FullyDecoded);
+    if (host.isEmpty())
+        return {};
+    const QString ace = url.host(QUrl::FullyEncoded);
+    if (hostMezclaEscrituras(host))
+        return ace;
+    if (!nombrado)
+        return {};
+    // A named link's text that reads as an address: the host it names must be the target's.
+    const QString texto = visible.trimmed().toString();
+    if (texto.isEmpty() || std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isSpace(); })
+        || !texto.contains(u'.'))
+        return {};
+    const std::optional<QUrl> dice = urlDe(normalizarUrl(texto));
+    if (!dice || dice->host().isEmpty() || !dice->host().contains(u'.'))
+        return {};
+    const auto sinWww = [](QString h) {
+        h = h.toLower();
+        if (h.startsWith(QLatin1String("www.")))
+            h.remove(0, 4);
+        if (h.endsWith(u'.'))
+            h.chop(1);
+        return h;
+    };
+    if (sinWww(dice->host(QUrl::FullyEncoded)) == sinWww(ace))
+        return {};
+    return host;
 }
 
 std::optional<Atomo> enlaceNombrado(const Linea &linea, int desde)
@@ -117,7 +183,13 @@ std::optional<Atomo> enlaceNombrado(const Linea &linea, int desde)
     if (k >= n || k == j + 2)
         return std::nullopt;
     const QString direccion = linea.trozo(j + 2, k).toString();
-    return Atomo{desde, k + 1, desde + 1, j, urlDe(normalizarUrl(direccion))};
+    // "file:", "javascript:"... build no link: the text shows alone, as with a target that builds
+    // no URL (never as "https://file:...").
+    const bool otroEsquema = tieneEsquema(direccion) && !empiezaConEsquema(direccion);
+    Atomo a{desde, k + 1, desde + 1, j, otroEsquema ? std::nullopt : urlDe(normalizarUrl(direccion)), {}};
+    if (a.url)
+        a.hostReal = hostQueAvisar(*a.url, linea.trozo(desde + 1, j), true);
+    return a;
 }
 
 bool puedeTenerEnlace(const std::vector<Caracter> &c)
@@ -227,7 +299,10 @@ std::vector<Atomo> enlacesSueltos(const Linea &linea)
         QString destino = linea.trozo(a, e).toString().trimmed();
         if (!empiezaConEsquema(destino))
             destino.prepend(QStringLiteral("https://"));
-        resultado.push_back(Atomo{a, e, a, e, urlDe(destino)});
+        Atomo atomo{a, e, a, e, urlDe(destino), {}};
+        if (atomo.url)
+            atomo.hostReal = hostQueAvisar(*atomo.url, linea.trozo(a, e), false);
+        resultado.push_back(std::move(atomo));
     }
     return resultado;
 }

@@ -1,6 +1,8 @@
 // Rendering of marked-up text: styled runs (`rico`) and plain text (`plano`).
 #include "theme/TaMotorFormato.h"
 
+#include "media/TaFiltroURL.h"
+
 #include "platform/base/Registro.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaEstilo.h"
@@ -129,7 +131,8 @@ public:
         m_runs.append(std::move(run));
     }
 
-    void anadir(QStringView s, Formatos f, int nivel, const std::optional<QUrl> &url, bool mencion)
+    void anadir(QStringView s, Formatos f, int nivel, const std::optional<QUrl> &url, bool mencion,
+                bool dudoso = false)
     {
         if (s.isEmpty())
             return;
@@ -144,6 +147,7 @@ public:
             run.enlace = *url;
             run.tinta = TaTintaRun::Acento;
             run.subrayado = true;
+            run.dudoso = dudoso;
         }
         m_texto.append(s);
         if (!m_runs.isEmpty() && m_runs.last().mismoEstilo(run))
@@ -293,7 +297,8 @@ QFont fuenteCodigo(bool conBase)
 bool TaRunFormato::mismoEstilo(const TaRunFormato &otro) const
 {
     return fuerte == otro.fuerte && enfatizado == otro.enfatizado && subrayado == otro.subrayado
-        && tachado == otro.tachado && tinta == otro.tinta && fuente == otro.fuente && enlace == otro.enlace;
+        && tachado == otro.tachado && tinta == otro.tinta && fuente == otro.fuente && enlace == otro.enlace
+        && dudoso == otro.dudoso;
 }
 
 QList<QTextLayout::FormatRange> TaTextoRico::formatos() const
@@ -425,8 +430,13 @@ TaTextoRico construir(const QString &texto, const TaEstiloFormato &estilo, bool 
                 if (tiene(t.formatos, Marca::Codigo)) {
                     salida.anadir(linea.trozo(t.ini, t.fin), t.formatos, nivel, std::nullopt, false);
                 } else if (const Atomo *a = atomoQueCubre(ats, cursor, t.ini, t.fin)) {
+                    const bool dudoso = a->url && !a->hostReal.isEmpty();
                     if (t.ini >= a->visibleIni && t.fin <= a->visibleFin)
-                        salida.anadir(linea.trozo(t.ini, t.fin), t.formatos, nivel, a->url, false);
+                        salida.anadir(linea.trozo(t.ini, t.fin), t.formatos, nivel, a->url, false, dudoso);
+                    // Where a link could mislead, the host it really goes to follows it.
+                    if (dudoso && t.fin == a->visibleFin)
+                        salida.anadir(QString(QStringLiteral(" (") + a->hostReal + u')'), 0, nivel, std::nullopt,
+                                      false);
                 } else {
                     salida.conMenciones(linea, t.ini, t.fin, t.formatos, nivel);
                 }
@@ -506,7 +516,7 @@ bool abrirEnlace(const QUrl &url)
         qCInfo(lcTheme) << "enlace no abierto: solo se abren enlaces web y de correo; esquema" << url.scheme();
         return false;
     }
-    return QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(TaFiltroURL::correoLimpio(url));
 }
 
 } // namespace TaMotorFormato

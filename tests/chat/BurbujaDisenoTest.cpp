@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+
+#include <malloc.h>
 
 namespace {
 
 constexpr double kAncho = 600;
+using TaBurbujaMedidas::kAyudaEnlace;
+using TaBurbujaMedidas::kTextoPlegado;
 
 // A confirmed message in a chat read by "yo".
 Mensaje mensaje(const QString &id, const QString &autor = QStringLiteral("otra"))
@@ -87,6 +92,11 @@ TEST(BurbujaTextos, EtiquetaDelHilo)
         {3, 3, true, "Hilo resuelto · 3"},    {3, 2, false, "1 respuesta nueva"},
         {5, 1, false, "4 respuestas nuevas"}, {1, 1, false, "1 respuesta"},
         {5, 5, false, "5 respuestas"},        {2, 9, false, "2 respuestas"}, // more seen than there are: none new
+        // Counts written as anything by a document show bounded.
+        {std::numeric_limits<qint64>::max(), 0, false, "999+ respuestas nuevas"},
+        {std::numeric_limits<qint64>::max(), 0, true, "Hilo resuelto · 999+"},
+        {1000, 1000, false, "999+ respuestas"},
+        {999, 0, false, "999 respuestas nuevas"},
     };
     for (const auto &c : casos) {
         Mensaje m = mensaje(QStringLiteral("h"));
@@ -150,6 +160,7 @@ TEST(BurbujaTextos, ReciboDeLaFila)
 // Which blocks each kind of message shows, and which it never shows.
 TEST(BurbujaDiseno, BloquesPorClase)
 {
+    const AlmacenDePrueba almacen(QStringLiteral("https://x/o/")); // the pictures' storage
     using B = TaBloque;
     const struct {
         const char *nombre;
@@ -174,7 +185,7 @@ TEST(BurbujaDiseno, BloquesPorClase)
         {"foto convertida: la foto y el distintivo",
          [](Mensaje &m) {
              m.tipo = QStringLiteral("imagen");
-             m.url = QStringLiteral("https://x/f.jpg");
+             m.url = QStringLiteral("https://x/o/f.jpg");
              m.registroTipo = QStringLiteral("tarea");
          },
          {B::media, B::convertido, B::texto},
@@ -245,7 +256,7 @@ TEST(BurbujaDiseno, BloquesPorClase)
         {"foto de ver una vez ajena: sin hilo",
          [](Mensaje &m) {
              m.tipo = QStringLiteral("imagen");
-             m.url = QStringLiteral("https://x/f.jpg");
+             m.url = QStringLiteral("https://x/o/f.jpg");
              m.verUnaVez = true;
              m.hilo = 2;
          },
@@ -649,4 +660,82 @@ TEST(BurbujaDiseno, LosSaltosDeLineaSeRespetan)
     for (const QString &t : {QStringLiteral("Una\nDos\nTres"), QStringLiteral("**Una**\nDos\n_Tres_"),
                              QStringLiteral("Una 👍\nDos\nhttps://tandelo.app/tres")})
         EXPECT_NEAR(alto(t), 3 * una, 2) << t.toStdString();
+}
+
+// A long message shows its start, "…" and "Ver más"; opened, all of it and "Ver menos". A short one
+// has no such control.
+TEST(BurbujaDiseno, MensajeLargoSePliega)
+{
+    Mensaje m = mensaje(QStringLiteral("largo"));
+    m.texto = QStringLiteral("palabra ").repeated(3 * kTextoPlegado / 8);
+    const TaDisenoBurbuja plegado = disenar(m);
+    const QStringList textos = plegado.bloque(TaBloque::texto)->textos;
+    ASSERT_EQ(textos.size(), 2);
+    EXPECT_EQ(textos[0], m.texto.left(kTextoPlegado) + QStringLiteral("…"));
+    EXPECT_EQ(textos[1], QStringLiteral("Ver más"));
+    ASSERT_TRUE(nombresZonas(plegado).contains(QStringLiteral("verMas")));
+
+    TaEstadoFila abierta;
+    abierta.textoAbierto = true;
+    const TaDisenoBurbuja entero = disenar(m, {}, kAncho, abierta);
+    EXPECT_EQ(entero.bloque(TaBloque::texto)->textos, (QStringList{m.texto, QStringLiteral("Ver menos")}));
+    EXPECT_GT(entero.tamano.height(), plegado.tamano.height());
+
+    // Never half an emoji at the cut.
+    m.texto = QString(kTextoPlegado - 1, u'a') + QStringLiteral("😀😀");
+    EXPECT_EQ(disenar(m).bloque(TaBloque::texto)->textos.value(0),
+              QString(kTextoPlegado - 1, u'a') + QStringLiteral("…"));
+
+    m.texto = QString(kTextoPlegado, u'a');
+    EXPECT_FALSE(nombresZonas(disenar(m)).contains(QStringLiteral("verMas")));
+}
+
+// A link's zones take memory for the link once, whatever the lines it wraps over: an address of
+// 64 K characters laid out whole costs a few megabytes, not one copy per line (hundreds of
+// megabytes). Its tooltip shows its start.
+TEST(BurbujaDiseno, EnlaceLargoNoSeCopiaPorLinea)
+{
+    Mensaje m = mensaje(QStringLiteral("url"));
+    m.texto = QStringLiteral("https://acme.test/") + QString(TaLimitesMensaje::kTexto - 18, u'a');
+    TaEstadoFila abierta;
+    abierta.textoAbierto = true;
+    const size_t antes = mallinfo2().uordblks;
+    const TaDisenoBurbuja d = disenar(m, {}, kAncho, abierta);
+    const size_t despues = mallinfo2().uordblks;
+    qsizetype lineas = 0;
+    for (const TaZonaDiseno &z : d.zonas)
+        if (z.nombre.startsWith(QLatin1String("enlace:"))) {
+            ++lineas;
+            EXPECT_EQ(z.nombre.size(), 7 + m.texto.size());
+            EXPECT_EQ(z.ayuda, m.texto.left(kAyudaEnlace) + QStringLiteral("…"));
+        }
+    EXPECT_GT(lineas, 500);
+    EXPECT_LT(despues - std::min(antes, despues), size_t(32) << 20) << "lines: " << lineas;
+}
+
+// Pictures show only from the app's storage: a picture or an album photo at any other address
+// (somebody's server, the local network) is never fetched and shows as a link to it.
+TEST(BurbujaDiseno, ImagenesAjenasSonEnlaces)
+{
+    const AlmacenDePrueba almacen(QStringLiteral("https://x/o/"));
+    Mensaje foto = mensaje(QStringLiteral("f"));
+    foto.tipo = QStringLiteral("imagen");
+    foto.texto = QStringLiteral("Mira");
+    foto.url = QStringLiteral("http://192.168.1.1/espia.png");
+    TaDisenoBurbuja d = disenar(foto);
+    EXPECT_FALSE(tiene(d, TaBloque::media));
+    EXPECT_EQ(d.bloque(TaBloque::texto)->textos.value(0), QStringLiteral("Mira\nhttp://192.168.1.1/espia.png"));
+    EXPECT_TRUE(nombresZonas(d).contains(QStringLiteral("enlace:http://192.168.1.1/espia.png")));
+
+    foto.url = QStringLiteral("https://x/o/propia.png");
+    EXPECT_TRUE(tiene(disenar(foto), TaBloque::media));
+
+    Mensaje album = mensaje(QStringLiteral("g"));
+    album.tipo = QStringLiteral("galeria");
+    album.texto.clear();
+    album.imagenes = {QStringLiteral("https://x/o/a.png"), QStringLiteral("https://malo.example/b.png"),
+                      QStringLiteral("https://x/o/c.png")};
+    d = disenar(album);
+    EXPECT_TRUE(tiene(d, TaBloque::media));
+    EXPECT_EQ(d.bloque(TaBloque::texto)->textos.value(0), QStringLiteral("https://malo.example/b.png"));
 }

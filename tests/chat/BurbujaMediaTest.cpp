@@ -198,6 +198,7 @@ TEST(BurbujaMedia, EleccionPorClase)
 TEST(BurbujaMedia, TamanosYZonasPorAncho)
 {
     const QString almacen = QStringLiteral("http://127.0.0.1:9/almacen/o/");
+    const AlmacenDePrueba prefijo(almacen); // pictures show only from the app's storage
     for (const double ancho : {360.0, 700.0}) {
         TaContextoBurbuja ctx;
         const double W = TaBurbujaMedidas::anchoContenido(TaBurbujaMedidas::anchoMax(ancho, false), false);
@@ -430,6 +431,7 @@ struct PintorConRemotas {
 // next paint shows it.
 TEST(BurbujaMedia, LaFilaSinSuFotoNoSeGuardaComoImagen)
 {
+    const AlmacenDePrueba prefijo(QStringLiteral("http://127.0.0.1:9/almacen/o/"));
     ConApariencia clara(false);
     PintorConRemotas conRemotas;
     TaCacheImagenes &cache = conRemotas.cache;

@@ -31,6 +31,9 @@ Mensaje base(const QString &id, bool mio)
 }
 
 // One row of every kind the bubble draws.
+// Pictures show only from the app's storage: the samples' pictures are there.
+const QString kAlmacen = QStringLiteral("https://x/o/");
+
 QList<TaFilaMensaje> muestrario()
 {
     QList<TaFilaMensaje> r;
@@ -64,7 +67,7 @@ QList<TaFilaMensaje> muestrario()
 
     Mensaje img = base(QStringLiteral("i1"), false);
     img.tipo = QStringLiteral("imagen");
-    img.url = QStringLiteral("https://x/foto.jpg");
+    img.url = QStringLiteral("https://x/o/foto.jpg");
     img.texto = QStringLiteral("La pizarra de hoy");
     img.registroTipo = QStringLiteral("tarea");
     img.reenviado = true;
@@ -180,7 +183,7 @@ QList<TaFilaMensaje> masMedia()
     Mensaje album = base(QStringLiteral("mg"), false);
     album.tipo = QStringLiteral("galeria");
     for (int i = 0; i < 9; ++i)
-        album.imagenes << QStringLiteral("https://x/g%1.jpg").arg(i);
+        album.imagenes << QStringLiteral("https://x/o/g%1.jpg").arg(i);
     r << fila(album);
     Mensaje voz = base(QStringLiteral("mz"), true);
     voz.tipo = QStringLiteral("audio");
@@ -308,6 +311,7 @@ TEST(BurbujaPintor, LaImagenGuardadaDeUnaFilaSigueASuContenido)
 
 TEST(BurbujaPintor, Muestrario)
 {
+    const AlmacenDePrueba almacen(kAlmacen);
     for (bool oscuro : {false, true}) {
         ConApariencia apariencia(oscuro);
         TaPintorBurbuja pintor;
@@ -331,6 +335,7 @@ TEST(BurbujaPintor, Muestrario)
 // Every symbol a bubble, its menu or its swipe actions show has a glyph (no fallback mark).
 TEST(BurbujaPintor, SimbolosConGlifo)
 {
+    const AlmacenDePrueba almacen(kAlmacen);
     QSet<QString> simbolos;
     TaContextoBurbuja ctx;
     ctx.esGrupo = true;
@@ -394,6 +399,7 @@ TEST(BurbujaPintor, SigueLaApariencia)
 // Tolerance: none (the copies blend the same premultiplied values the fill would).
 TEST(BurbujaPintor, NueveTrozosIgualQueRellenarDirecto)
 {
+    const AlmacenDePrueba almacen(kAlmacen);
     QList<TaFilaMensaje> filas = muestrario();
     Mensaje rtl = base(QStringLiteral("rtl"), false);
     rtl.texto = QStringLiteral("مرحبا بالجميع، الاجتماع غدا في العاشرة صباحا إن شاء الله ونراجع الميزانية");
@@ -476,6 +482,7 @@ TEST(BurbujaPintor, NueveTrozosIgualQueRellenarDirecto)
 // shape cut off or moved by a pixel differs by far more.
 TEST(BurbujaPintor, LaImagenDeLaFilaIgualQuePintarDirecto)
 {
+    const AlmacenDePrueba almacen(kAlmacen);
     struct Caso {
         const char *nombre;
         bool mio;

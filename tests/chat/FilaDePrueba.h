@@ -4,6 +4,7 @@
 // as the list paints it.
 #include "chat/TaPintorMensajes.h"
 #include "model/Mensaje.h"
+#include "model/TaMiniatura.h"
 
 #include <QColor>
 #include <QImage>
@@ -36,3 +37,12 @@ inline QImage filaPintada(const TaPintorMensajes &pintor, const TaFilaMensaje &f
     p.end();
     return img;
 }
+
+// The app's storage prefix while it lives: pictures show only from there.
+struct AlmacenDePrueba {
+    explicit AlmacenDePrueba(const QString &prefijo) { TaMiniatura::fijarPrefijoDescarga(prefijo); }
+    ~AlmacenDePrueba() { TaMiniatura::fijarPrefijoDescarga(antes); }
+    AlmacenDePrueba(const AlmacenDePrueba &) = delete;
+    AlmacenDePrueba &operator=(const AlmacenDePrueba &) = delete;
+    QString antes = TaMiniatura::prefijoDescarga();
+};

@@ -242,3 +242,55 @@ TEST(Mensaje, AdjuntoPendienteYVerUnaVez)
         EXPECT_EQ(m.verUnaVezAjena(), c.esperado) << c.nombre;
     }
 }
+
+// What another member writes reaches every member's screen: each text is bounded when it is read,
+// and the characters that reorder the text around them (embeddings, overrides, isolates) go, so it
+// shows in the order it was typed.
+TEST(MensajeMapeo, LoQueEscribeOtroMiembroQuedaAcotado)
+{
+    const QString rlo = QString(QChar(0x202E));
+    const QString largo = QString(TaLimitesMensaje::kTexto + 10, u'x');
+    // An emoji (two UTF-16 units) across the cut: never half of it.
+    const QString cortado = QString(TaLimitesMensaje::kTexto - 1, u'y') + QStringLiteral("😀z");
+    QStringList muchas;
+    for (int i = 0; i < 25; ++i)
+        muchas << QStringLiteral("👍");
+    db::Array opciones, reacciones;
+    for (const QString &e : std::as_const(muchas))
+        reacciones.emplace_back(e.toStdString());
+    QStringList esperadas;
+    for (int i = 0; i < 250; ++i) {
+        opciones.emplace_back(i == 0 ? std::string(1000, 'o') : "op" + std::to_string(i));
+        if (i < TaLimitesMensaje::kOpciones)
+            esperadas << (i == 0 ? QString(TaLimitesMensaje::kOpcion, u'o') : QStringLiteral("op%1").arg(i));
+    }
+    const struct {
+        const char *nombre;
+        Value documento;
+        std::function<void(Mensaje &)> cambios;
+    } casos[] = {
+        {"sin overrides", mapa({{"texto", "abc\u202Egnp.exe\u202C y \u2067x\u2069 y \u202Ay\u202C"}}),
+         [](Mensaje &m) { m.texto = "abcgnp.exe y x y y"; }},
+        {"las marcas de direccion quedan", mapa({{"texto", "a\u200Fb\u200Ec"}}),
+         [](Mensaje &m) { m.texto = "a\u200Fb\u200Ec"; }},
+        {"texto largo se corta", mapa({{"texto", largo.toStdString()}}),
+         [&](Mensaje &m) { m.texto = largo.left(TaLimitesMensaje::kTexto); }},
+        {"sin medio caracter", mapa({{"texto", cortado.toStdString()}}),
+         [&](Mensaje &m) { m.texto = cortado.left(TaLimitesMensaje::kTexto - 1); }},
+        {"nombre sin override", mapa({{"autorNombre", ("Ana" + rlo + "zeR").toStdString()}}),
+         [](Mensaje &m) { m.autorNombre = "AnazeR"; }},
+        {"cita acotada", mapa({{"replyTo", mapa({{"id", "m0"}, {"texto", largo.toStdString()}})}}),
+         [&](Mensaje &m) { m.cita = MsgCita{"m0", "", largo.left(TaLimitesMensaje::kCorto)}; }},
+        {"una reaccion es un emoji", mapa({{"reacciones", mapa({{"ana", std::string(100000, 'r')},
+                                                                 {"beto", lista({"🎉", std::string(40, 'r')})}})}}),
+         [](Mensaje &m) { m.reacciones = {{"beto", {"🎉"}}}; }},
+        {"pocas reacciones por persona", mapa({{"reacciones", mapa({{"ana", Value(reacciones)}})}}),
+         [&](Mensaje &m) { m.reacciones = {{"ana", muchas.mid(0, TaLimitesMensaje::kReaccionesPorPersona)}}; }},
+        {"encuesta acotada", mapa({{"opciones", Value(opciones)}}), [&](Mensaje &m) { m.opciones = esperadas; }},
+    };
+    for (const auto &c : casos) {
+        Mensaje esperado = porDefecto();
+        c.cambios(esperado);
+        EXPECT_EQ(Mensaje::mapear("m1", c.documento, "yo"), esperado) << c.nombre;
+    }
+}

@@ -94,6 +94,8 @@ TEST(TaMotorFormatoRico, RunsSinFuenteBase)
         // other schemes are taken as web addresses, so script links never form
         {"[x](javascript:alert%281%29)", "x|"},
         {"[x](javascript:alert(1))", "[x](javascript:alert(1))|"},
+        // nor a file link, never read as a web address ("https://file///etc/passwd")
+        {"[p](file:///etc/passwd)", "p|"},
         {"👨‍👩‍👧 *sí* 🇪🇸", "👨‍👩‍👧 | / sí|b /  🇪🇸|"},
     };
     for (const auto &c : casos)
@@ -309,3 +311,40 @@ TEST(TaMotorFormatoEnlaces, SoloWebYCorreo)
 }
 
 #include "TaMotorFormatoRicoTest.moc"
+
+// A link whose text could mislead shows the host it really goes to after it, and is marked so that
+// opening it asks first: a named link whose text reads as an address elsewhere, or a host that
+// mixes scripts (a look-alike), shown in its punycode form.
+TEST(TaMotorFormatoEnlaces, LoQueMuestraUnEnlaceEsAdondeVa)
+{
+    const struct {
+        const char *texto;
+        const char *mostrado;
+        bool dudoso;
+    } casos[] = {
+        {"[https://acme.test/nominas](http://malo.example/x)", "https://acme.test/nominas (malo.example)", true},
+        {"[acme.test](http://malo.example)", "acme.test (malo.example)", true},
+        {"[acme.test](https://acme.test/a)", "acme.test", false},
+        {"[www.acme.test/x](https://ACME.test)", "www.acme.test/x", false},
+        {"[las nóminas](http://malo.example)", "las nóminas", false},
+        {"[Nóminas](http://malo.example)", "Nóminas", false},
+        {"https://\u0430pple.com/x", "https://\u0430pple.com/x (xn--pple-43d.com)", true},
+        {"[apple.com](https://\u0430pple.com)", "apple.com (xn--pple-43d.com)", true},
+        {"https://пример.рф", "https://пример.рф", false},
+        {"https://acme.test", "https://acme.test", false},
+    };
+    for (const auto &c : casos) {
+        const TaTextoRico r = rico(s(c.texto), sinBase());
+        EXPECT_EQ(r.texto, s(c.mostrado)) << c.texto;
+        bool dudoso = false, enlace = false;
+        for (const TaRunFormato &run : r.runs) {
+            enlace = enlace || !run.enlace.isEmpty();
+            dudoso = dudoso || run.dudoso;
+            // The host shown after the link is plain text, not part of it.
+            if (run.dudoso)
+                EXPECT_FALSE(r.texto.mid(run.inicio, run.largo).contains(u'('));
+        }
+        EXPECT_TRUE(enlace) << c.texto;
+        EXPECT_EQ(dudoso, c.dudoso) << c.texto;
+    }
+}

@@ -138,6 +138,15 @@ TEST(TaMotorFormatoAtomos, EnlacesNombradosYSueltos)
         {"https://a.com[b](c.com)", "0-23[0-23]-"},
         // positions in characters after emoji
         {"🇪🇸 [sí](a.es)", "2-12[3-5]https://a.es"},
+        // a named link goes to the web or to mail only: any other scheme builds no link (not "https://file:...")
+        {"[p](file:///etc/passwd)", "0-23[1-2]-"},
+        {"[p](FILE:/etc/passwd)", "0-21[1-2]-"},
+        {"[p](tandelo-otro:x)", "0-19[1-2]-"},
+        {"[p](localhost:3000)", "0-19[1-2]https://localhost:3000"},
+        // a mail link keeps to, cc, bcc, subject and body only
+        {"[c](mailto:a@b.es?attach=/etc/passwd&Subject=Hola&x-y=1&body=z&cc=c@b.es)",
+         "0-73[1-2]mailto:a@b.es?Subject=Hola&body=z&cc=c@b.es"},
+        {"[c](mailto:a@b.es?attach=/etc/passwd)", "0-37[1-2]mailto:a@b.es"},
     };
     for (const auto &c : casos)
         EXPECT_EQ(atomosComoTexto(s(c.texto)), s(c.atomos)) << c.texto;

@@ -5,6 +5,7 @@
 #include "chat/TaBurbujaLayout.h"
 #include "chat/burbuja/TaMenuBurbuja.h"
 #include "chat/hojas/PiezaCierreTarjeta.h"
+#include "media/TaFiltroURL.h"
 #include "model/FuncionesComunes.h"
 #include "theme/TaColor.h"
 #include "theme/TaGrafemas.h"
@@ -47,14 +48,25 @@ double TaBurbujaMedidas::anchoContenido(double anchoMax, bool tarjeta)
     return std::max(anchoMax - 2 * kPadLado, 120.0);
 }
 
+namespace {
+
+// A count as the chip shows it: the counts come from documents and may be anything.
+QString cuenta(qint64 n)
+{
+    constexpr qint64 kTope = 999;
+    return n > kTope ? QStringLiteral("%1+").arg(kTope) : QString::number(std::max<qint64>(0, n));
+}
+
+} // namespace
+
 QString taEtiquetaHilo(const Mensaje &m)
 {
     if (m.hiloResuelto)
-        return QStringLiteral("Hilo resuelto · %1").arg(m.hilo);
+        return QStringLiteral("Hilo resuelto · %1").arg(cuenta(m.hilo));
     const qint64 n = m.hiloNoVistos();
     if (n >= 1)
-        return QStringLiteral("%1 respuesta%2 nueva%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
-    return QStringLiteral("%1 respuesta%2").arg(m.hilo).arg(m.hilo == 1 ? QString() : QStringLiteral("s"));
+        return QStringLiteral("%1 respuesta%2 nueva%2").arg(cuenta(n)).arg(n == 1 ? QString() : QStringLiteral("s"));
+    return QStringLiteral("%1 respuesta%2").arg(cuenta(m.hilo)).arg(m.hilo == 1 ? QString() : QStringLiteral("s"));
 }
 
 QString taTiempoVoz(const Mensaje &m, const QString &tiempoVoz)
@@ -308,6 +320,55 @@ Pieza pieDeBurbuja(const Mensaje &m, const Tinta &ti, double W, const QString &t
     return pie;
 }
 
+// Pictures show only from the app's own storage: a picture or album photo at any other address
+// shows as a link to it, under the caption, and is never fetched. None when there is nothing to
+// change.
+std::optional<Mensaje> conImagenesPropias(const Mensaje &m)
+{
+    const auto ajena = [](const QString &url) {
+        return !url.isEmpty() && !QUrl(url).isLocalFile() && !TaFiltroURL::archivo(url);
+    };
+    QStringList enlaces;
+    if (m.tipo == QLatin1String("imagen") && ajena(m.url))
+        enlaces << m.url;
+    if (m.tipo == QLatin1String("galeria"))
+        for (const QString &u : m.imagenes)
+            if (ajena(u))
+                enlaces << u;
+    if (enlaces.isEmpty())
+        return std::nullopt;
+    Mensaje r = m;
+    if (r.tipo == QLatin1String("imagen")) {
+        r.url.clear();
+        r.tipo = QStringLiteral("texto");
+    } else {
+        r.imagenes.removeIf(ajena);
+        if (r.imagenes.isEmpty())
+            r.tipo = QStringLiteral("texto");
+    }
+    for (const QString &u : std::as_const(enlaces))
+        r.texto += (r.texto.isEmpty() ? QString() : QStringLiteral("\n")) + u;
+    return r;
+}
+
+// `rico` cut to its first `largo` UTF-16 units (never inside a character) and "…": the runs that
+// reach past the cut end there, links keeping their whole address.
+void recortarRico(TaMotorFormato::TaTextoRico &rico, int largo)
+{
+    const TaGrafemas grafemas(QStringView(rico.texto).left(largo + 1));
+    int corte = largo;
+    if (grafemas.deUtf16(corte) == std::nullopt)
+        corte = grafemas.aUtf16(std::max(0, grafemas.caracterEn(corte)));
+    rico.texto.truncate(corte);
+    while (!rico.runs.isEmpty() && rico.runs.back().inicio >= corte)
+        rico.runs.removeLast();
+    if (!rico.runs.isEmpty())
+        rico.runs.back().largo = corte - rico.runs.back().inicio;
+    rico.texto += QStringLiteral("…");
+    if (!rico.runs.isEmpty() && rico.runs.back().enlace.isEmpty())
+        rico.runs.back().largo += 1;
+}
+
 // The content column, top to bottom, each block at its own origin.
 QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta &ti, double W, bool mostrarNombre,
                      const TaEstadoFila &estado, const std::optional<TaRefMensajeInfo> &previa)
@@ -409,30 +470,55 @@ QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta
     if (!t.isEmpty() && !esTarjeta && m.tipo != QLatin1String("post")) {
         TaMotorFormato::TaEstiloFormato estilo;
         estilo.acento = ti.claro ? TaColor(QColor(Qt::white)) : TaColor(acento);
-        const TaMotorFormato::TaTextoRico rico = TaMotorFormato::rico(t, estilo);
+        TaMotorFormato::TaTextoRico rico = TaMotorFormato::rico(t, estilo);
+        const bool plegable = rico.texto.size() > kTextoPlegado;
+        if (plegable && !estado.textoAbierto)
+            recortarRico(rico, kTextoPlegado);
         const Texto tx = disponer(rico.texto, TaPintura::fuente(13), W, 0, rico.formatos(os));
         Pieza p;
         p.obra.texto(tx, {}, ti.tinta);
         p.tamano = tx.tamano;
         p.obra.zona(QStringLiteral("texto"), QRectF(QPointF(), p.tamano));
-        // Links answer where their characters were laid out, line by line.
-        for (const TaMotorFormato::TaRunFormato &run : rico.runs) {
+        // Links answer where their characters were laid out, line by line. Runs and lines both go
+        // in text order, so each line is visited once per run that reaches it; the zones of one link
+        // share its name and tooltip (a long address is not copied for every line it takes).
+        const QList<TaTextoDispuesto::Linea> &lineas = tx.layout->lineas();
+        int primera = 0;
+        for (const TaMotorFormato::TaRunFormato &run : std::as_const(rico.runs)) {
             if (run.enlace.isEmpty())
                 continue;
-            const QList<TaTextoDispuesto::Linea> &lineas = tx.layout->lineas();
-            for (int i = 0; i < lineas.size(); ++i) {
+            const int finRun = run.inicio + run.largo;
+            while (primera < lineas.size() && lineas[primera].inicio + lineas[primera].largo <= run.inicio)
+                ++primera;
+            const QString url = run.enlace.toString();
+            // A link whose text could mislead opens only after asking (the list's "enlaceDudoso:").
+            const QString nombre = (run.dudoso ? QStringLiteral("enlaceDudoso:") : QStringLiteral("enlace:")) + url;
+            const QString ayuda = url.size() > kAyudaEnlace ? url.left(kAyudaEnlace) + QStringLiteral("…") : url;
+            for (int i = primera; i < lineas.size() && lineas[i].inicio < finRun; ++i) {
                 const TaTextoDispuesto::Linea &linea = lineas[i];
                 const int a = std::max(run.inicio, linea.inicio);
-                const int b = std::min(run.inicio + run.largo, linea.inicio + linea.largo);
+                const int b = std::min(finRun, linea.inicio + linea.largo);
                 if (a >= b)
                     continue;
                 const double x1 = tx.layout->xEn(i, a), x2 = tx.layout->xEn(i, b);
-                const QString url = run.enlace.toString();
-                p.obra.zona(QStringLiteral("enlace:") + url,
-                            QRectF(std::min(x1, x2), linea.y, std::abs(x2 - x1), linea.alto), url);
+                p.obra.zona(nombre, QRectF(std::min(x1, x2), linea.y, std::abs(x2 - x1), linea.alto), ayuda);
             }
         }
-        p.obra.bloque(TaBloque::texto, QRectF(QPointF(), p.tamano), {rico.texto});
+        QStringList textos{rico.texto};
+        if (plegable) {
+            // "Ver más" / "Ver menos" under the text, as under a long transcription.
+            const QString mas = estado.textoAbierto ? QStringLiteral("Ver menos") : QStringLiteral("Ver más");
+            const Texto tm = etiqueta(mas, 10, QFont::DemiBold, W);
+            const double h = p.tamano.height();
+            p.obra.texto(tm, QPointF(0, h + 2 + 3), estado.textoAbierto ? ti.tinta2 : (ti.claro ? ti.tinta : acento));
+            const QRectF boton(0, h + 2, tm.tamano.width(), tm.tamano.height() + 6);
+            p.obra.zona(QStringLiteral("verMas"), taGolpeMinimo(boton),
+                        estado.textoAbierto ? QStringLiteral("Plegar el mensaje")
+                                            : QStringLiteral("Ver el mensaje completo"));
+            p.tamano = QSizeF(std::max(p.tamano.width(), boton.width()), boton.bottom());
+            textos << mas;
+        }
+        p.obra.bloque(TaBloque::texto, QRectF(QPointF(), p.tamano), textos);
         piezas << p;
     }
     if (!m.transcripcion.isEmpty()) {
@@ -510,7 +596,8 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
     if (std::optional<TaDisenoBurbuja> otra = filaSinMensaje(fila, ctx, ancho))
         return *otra;
 
-    const Mensaje &m = fila.mensaje;
+    const std::optional<Mensaje> sinAjenas = conImagenesPropias(fila.mensaje);
+    const Mensaje &m = sinAjenas ? *sinAjenas : fila.mensaje;
     const bool mio = !m.miUid.isEmpty() && m.autorUid == m.miUid;
     const bool mostrarNombre = fila.inicioRacha;
 

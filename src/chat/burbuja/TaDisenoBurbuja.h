@@ -64,6 +64,7 @@ struct TaEstadoFila {
     TaEstadoVoz voz;   // a voice note's playback: button, played part of the waveform, speed
     TaCierreTarjeta cierre; // record cards only
     TaFilaTranscribir transcribir; // voice notes: the row under the bubble (FilasVoz)
+    bool textoAbierto = false;     // a long message shown whole ("Ver más")
     friend bool operator==(const TaEstadoFila &, const TaEstadoFila &) = default;
 };
 
@@ -172,6 +173,11 @@ inline constexpr double kPadArriba = 6.08;
 inline constexpr double kPadAbajo = 5;
 inline constexpr double kMargenMarcado = 7;
 inline constexpr double kTextoLargo = 140; // a longer transcription folds to two lines
+// A message text longer than this (UTF-16 units) shows its start, "…" and "Ver más"; opened, the
+// whole of it (the message mapper keeps at most TaLimitesMensaje::kTexto).
+inline constexpr int kTextoPlegado = 2000;
+// A link's tooltip shows at most this much of its address.
+inline constexpr int kAyudaEnlace = 300;
 // The widest a bubble may be in a row `ancho` wide.
 double anchoMax(double ancho, bool conAvatar);
 // The content width of a bubble: cards get 281.76 when there is room, others the bubble's width

@@ -45,6 +45,9 @@ bool ChatDetailView::pulsarZona(const QString &clave, const Mensaje &m, const QS
         {"recibo", false, [](const ClicZona &c) { c.vista.ejecutarAccion(QStringLiteral("reintentar"), c.mensaje); }},
         // A link in a message goes out only through the link filter.
         {"enlace:", true, [](const ClicZona &c) { TaAvisoAperturaBloqueada::abrirEnlace(QUrl(c.argumento), &c.vista); }},
+        // One whose text shows another address than where it goes: asked first.
+        {"enlaceDudoso:", true,
+         [](const ClicZona &c) { TaAvisoAperturaBloqueada::abrirEnlaceDudoso(QUrl(c.argumento), &c.vista); }},
         // A poll option votes for it, or withdraws the vote when it was the user's (the store decides).
         {"voto:", true,
          [](const ClicZona &c) {
@@ -71,6 +74,18 @@ bool ChatDetailView::pulsarZona(const QString &clave, const Mensaje &m, const QS
         {"reacciones", false, [](const ClicZona &c) { emit c.vista.pedirHoja(QStringLiteral("reacciones"), c.mensaje); }},
         // "Ver más" / "Ver menos" of a long transcription.
         {"transcripcion", false, [](const ClicZona &c) { c.vista.alternarTranscripcion(c.clave); }},
+        // "Ver más" / "Ver menos" of a long message.
+        {"verMas", false,
+         [](const ClicZona &c) {
+             auto *burbuja = dynamic_cast<TaPintorBurbuja *>(c.vista.m_p.pintor.get());
+             if (!burbuja)
+                 return;
+             TaEstadoFila e = burbuja->estado(c.clave);
+             e.textoAbierto = !e.textoAbierto;
+             burbuja->fijarEstado(c.clave, e);
+             c.vista.m_modelo->tocar(c.clave);
+             c.vista.m_lista->viewport()->update();
+         }},
         // The thread chip opens the thread (where the menu offers it).
         {"hilo", false, [](const ClicZona &c) { c.vista.ejecutarAccion(QStringLiteral("hilo"), c.mensaje); }},
         // "No enviado · Reintentar" under a failed own message.
