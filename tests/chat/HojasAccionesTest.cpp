@@ -4,6 +4,7 @@
 #include "chat/conversacion/HojaListaMensajes.h"
 #include "chat/hojas/HojasAcciones.h"
 #include "chat/hojas/RegistrosChat.h"
+#include "chat/hojas/SelectorGente.h"
 #include "model/CarpetasStore.h"
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
@@ -613,4 +614,51 @@ TEST_F(EntornoHojas, ElResponsableDeUnaTareaSegunElPuesto)
                       "Tu puesto no puede asignar tareas a otras personas. Pídeselo a un administrador.");
         hojas->cerrar();
     }
+}
+
+// A task's observers are chosen in the people picker the "Observadores" row shows (the responsible
+// left out of it) and written with the task, without the responsible.
+TEST_F(EntornoHojas, ObservadoresDeUnaTarea)
+{
+    ASSERT_TRUE(esperarQue([&] { return dir->personas().size() == 3; }));
+    TaReglasPermisos admin;
+    admin.miUid = ana;
+    admin.esAdmin = true;
+    ContextoHojas ctx = contexto("e1");
+    ctx.reglas = &admin;
+    hojas->ponerContexto(ctx);
+    auto *h = qobject_cast<HojaConvertir *>(hojas->abrir("tarea", mensaje("m1")));
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(h->filaObservadores(), nullptr);
+    EXPECT_EQ(h->filaObservadores()->text(), "Observadores: Nadie  ›");
+    h->selectorResponsable()->setCurrentIndex(h->selectorResponsable()->findData("bea"));
+    QTest::mouseClick(h->filaObservadores(), Qt::LeftButton);
+    SelectorGente *sel = h->selectorObservadores();
+    ASSERT_TRUE(sel->isVisibleTo(h));
+    QListView *l = sel->lista();
+    ASSERT_EQ(l->model()->rowCount(), 2);   // Ana and Carlos: the responsible is not offered
+    for (int f : {1, 0}) {
+        const QRect r = l->visualRect(l->model()->index(f, 0));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    for (bool oscuro : {false, true}) {
+        TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
+        QApplication::processEvents();
+        EXPECT_FALSE(capturarPng(h, QStringLiteral("hoja_observadores_%1").arg(oscuro ? "oscuro" : "claro")).isEmpty());
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+    QTest::mouseClick(h->botonAtras(), Qt::LeftButton);
+    EXPECT_TRUE(h->campoTitulo()->isVisibleTo(h));
+    EXPECT_EQ(h->filaObservadores()->text(), "Observadores: Carlos, Ana  ›");
+    QTest::mouseClick(h->botonPrincipal(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] {
+        auto r = e.servicio().consultarAhora(service::Identidad::delServidor(), db::Query(db::Path::parse("empresas/e1/tareas").value()));
+        return r.ok() && r.value().size() == 1;
+    }));
+    auto r = e.servicio().consultarAhora(service::Identidad::delServidor(), db::Query(db::Path::parse("empresas/e1/tareas").value()));
+    const db::Document tarea = r.value().front();
+    ASSERT_NE(tarea.get("observadores"), nullptr);
+    EXPECT_EQ(*tarea.get("observadores"), Value::array({"carl", s(ana)}));
+    ASSERT_NE(tarea.get("asignadoUid"), nullptr);
+    EXPECT_EQ(*tarea.get("asignadoUid"), Value("bea"));
 }

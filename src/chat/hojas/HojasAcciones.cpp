@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -240,15 +241,18 @@ QDialog *HojasAcciones::abrir(const QString &tipo, const Mensaje &m)
             if (const std::optional<TaBloqueo> b = reglas().bloqueoDeGesto(TaGestoCatalogo::tareaUnResponsable))
                 pie = b->mensaje();
         }
+        auto observadores = std::make_shared<QStringList>();
         auto *hoja = new HojaConvertir(
             clase, titulo, propuesta, gente,
-            [this, m, clase](const QString &t, const std::optional<QDateTime> &cuando, std::optional<QString> resp) {
+            [this, m, clase, observadores](const QString &t, const std::optional<QDateTime> &cuando, std::optional<QString> resp) {
                 if (clase == RegistroDeChat::tarea && resp && !puedeEncargar(*resp))
                     resp.reset();
-                convertir(m, clase, t, cuando, resp).then([](const std::optional<QString> &) {});
+                convertir(m, clase, t, cuando, resp, *observadores).then([](const std::optional<QString> &) {});
             },
             padre);
         hoja->ponerPieResponsable(pie);
+        if (clase == RegistroDeChat::tarea)
+            hoja->ofrecerObservadores(m_ctx.dir, [observadores](const QStringList &obs) { *observadores = obs; });
         return mostrar(hoja);
     }
     return nullptr;
@@ -302,7 +306,8 @@ void HojasAcciones::cancelarProgramado(const QString &id)
 
 QCoro::Task<std::optional<QString>> HojasAcciones::convertir(Mensaje m, RegistroDeChat tipo, QString titulo,
                                                                  std::optional<QDateTime> cuando,
-                                                                 std::optional<QString> responsable)
+                                                                 std::optional<QString> responsable,
+                                                                 QStringList observadores)
 {
     // Everything the record needs is copied now: the sheet, the view and this object may be gone
     // by the time the write answers.
@@ -337,6 +342,7 @@ QCoro::Task<std::optional<QString>> HojasAcciones::convertir(Mensaje m, Registro
         r.responsableNombre = nombreResp;
         r.mensajeOrigenId = origenId;
         r.vence = cuando; // the date the user chose is the task's due date
+        r.observadores = observadores;
         r.hiloPadreId = ctx.hiloPadreId;
         id = co_await Registros::crearTarea(*base, r, *ctx.reloj);
         break;

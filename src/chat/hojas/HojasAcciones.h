@@ -93,8 +93,10 @@ public:
     void cancelarProgramado(const QString &id);
     // Marks `m` as a record card, writes the record and awaits it; on failure, puts back the
     // message's previous record fields. The new record's id, or none (nothing done, or undone).
+    // `observadores`: a task's observers (the responsible and repeats are dropped on writing).
     QCoro::Task<std::optional<QString>> convertir(Mensaje m, RegistroDeChat tipo, QString titulo,
-                                                  std::optional<QDateTime> cuando, std::optional<QString> responsable);
+                                                  std::optional<QDateTime> cuando, std::optional<QString> responsable,
+                                                  QStringList observadores = {});
 
 signals:
     // A conversion finished: `ok` false when the record was not written and the mark was undone.

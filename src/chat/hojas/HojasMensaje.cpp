@@ -2,6 +2,8 @@
 
 #include "chat/burbuja/TaMenuBurbuja.h"
 #include "chat/hojas/EncuestaModelo.h"
+#include "chat/hojas/SelectorGente.h"
+#include "model/DirectorioStore.h"
 #include "model/CarpetasStore.h"
 #include "model/ProgramadosStore.h"
 #include "theme/TaBusquedaLista.h"
@@ -611,6 +613,90 @@ void HojaConvertir::ponerPieResponsable(const QString &texto)
     m_pieResponsable->setVisible(!texto.isEmpty());
 }
 
+void HojaConvertir::ofrecerObservadores(const DirectorioStore *dir, std::function<void(QStringList)> onObservadores)
+{
+    if (m_tipo != RegistroDeChat::tarea || !dir || m_filaObservadores)
+        return;
+    m_dir = dir;
+    m_onObservadores = std::move(onObservadores);
+    const int donde = cuerpo()->indexOf(m_pieResponsable) + 1;
+    m_filaObservadores = new QPushButton(this);
+    m_filaObservadores->setObjectName(QStringLiteral("observadores"));
+    m_filaObservadores->setAutoDefault(false);
+    m_filaObservadores->setStyleSheet(QStringLiteral("text-align:left;padding:6px 10px;"));
+    m_pieObservadores = new QLabel(QStringLiteral("Siguen la tarea sin ser responsables y reciben sus avisos."), this);
+    m_pieObservadores->setWordWrap(true);
+    taEstilo(m_pieObservadores, TaEstilo::leyenda2, TaColor::etiqueta2());
+    cuerpo()->insertWidget(donde, m_filaObservadores);
+    cuerpo()->insertWidget(donde + 1, m_pieObservadores);
+    m_paginaObservadores = new QWidget(this);
+    auto *c = new QVBoxLayout(m_paginaObservadores);
+    c->setContentsMargins(0, 0, 0, 0);
+    m_atras = new QPushButton(QStringLiteral("‹ Atrás"), m_paginaObservadores);
+    m_atras->setObjectName(QStringLiteral("atras"));
+    m_atras->setFlat(true);
+    m_atras->setAutoDefault(false);
+    c->addWidget(m_atras, 0, Qt::AlignLeft);
+    ReglasGente reglas;
+    reglas.lado = 28;
+    m_selectorObservadores = new SelectorGente(dir, {}, std::nullopt, reglas, m_paginaObservadores);
+    c->addWidget(m_selectorObservadores, 1);
+    m_paginaObservadores->hide();
+    cuerpo()->insertWidget(donde + 2, m_paginaObservadores, 1);
+    connect(m_filaObservadores, &QPushButton::clicked, this, [this] { mostrarObservadores(true); });
+    connect(m_atras, &QPushButton::clicked, this, [this] { mostrarObservadores(false); });
+    connect(m_selectorObservadores, &SelectorGente::seleccionCambio, this, &HojaConvertir::revisarObservadores);
+    if (m_responsable)
+        connect(m_responsable, &QComboBox::currentIndexChanged, this, &HojaConvertir::revisarObservadores);
+    revisarObservadores();
+}
+
+void HojaConvertir::mostrarObservadores(bool ver)
+{
+    if (!m_paginaObservadores)
+        return;
+    // The picker in the form's place: every field of the form hides while it shows.
+    for (QWidget *w : {static_cast<QWidget *>(m_titulo), static_cast<QWidget *>(m_conFecha),
+                       static_cast<QWidget *>(m_fecha), static_cast<QWidget *>(m_responsable),
+                       static_cast<QWidget *>(m_filaObservadores), static_cast<QWidget *>(m_pieObservadores)})
+        if (w)
+            w->setVisible(!ver);
+    if (m_pieResponsable)
+        m_pieResponsable->setVisible(!ver && !m_pieResponsable->text().isEmpty());
+    if (ver) {
+        // The responsible is not offered as an observer.
+        const QString resp = m_responsable ? m_responsable->currentData().toString() : QString();
+        m_selectorObservadores->fijarExcluir(resp.isEmpty() ? QSet<QString>() : QSet<QString>{resp});
+    }
+    m_paginaObservadores->setVisible(ver);
+    if (auto *t = findChild<QLabel *>(QStringLiteral("titulo")))
+        t->setText(ver ? QStringLiteral("Observadores") : tituloHoja(m_tipo));
+    if (ver)
+        m_selectorObservadores->campoBusqueda()->setFocus();
+}
+
+void HojaConvertir::revisarObservadores()
+{
+    if (!m_filaObservadores || !m_dir)
+        return;
+    const QString resp = m_responsable ? m_responsable->currentData().toString() : QString();
+    const QString resumen = resumenObservadores(m_selectorObservadores->modelo()->seleccion(), resp, *m_dir);
+    m_filaObservadores->setText(QStringLiteral("Observadores: %1  ›").arg(resumen));
+}
+
+QString HojaConvertir::resumenObservadores(const QStringList &uids, const QString &responsable, const DirectorioStore &dir)
+{
+    QStringList nombres;
+    for (const QString &u : uids)
+        if (u != responsable)
+            nombres << dir.nombre(u, QString());
+    if (nombres.isEmpty())
+        return QStringLiteral("Nadie");
+    if (nombres.size() <= 2)
+        return nombres.join(QStringLiteral(", "));
+    return QStringLiteral("%1 y %2 más").arg(nombres.first()).arg(nombres.size() - 1);
+}
+
 QString HojaConvertir::tituloHoja(RegistroDeChat tipo)
 {
     switch (tipo) {
@@ -626,7 +712,7 @@ HojaConvertir::HojaConvertir(RegistroDeChat tipo, const QString &titulo, const Q
                              const QList<Persona> &personas,
                              std::function<void(QString, std::optional<QDateTime>, std::optional<QString>)> onCrear,
                              QWidget *parent)
-    : HojaMensajeBase(QStringLiteral("hojaConvertir"), tituloHoja(tipo), QStringLiteral("Crear"), parent)
+    : HojaMensajeBase(QStringLiteral("hojaConvertir"), tituloHoja(tipo), QStringLiteral("Crear"), parent), m_tipo(tipo)
 {
     const bool recordatorio = tipo == RegistroDeChat::recordatorio;
     m_titulo = new QLineEdit(titulo, this);
@@ -670,8 +756,14 @@ HojaConvertir::HojaConvertir(RegistroDeChat tipo, const QString &titulo, const Q
         std::optional<QString> responsable;
         if (m_responsable && !m_responsable->currentData().toString().isEmpty())
             responsable = m_responsable->currentData().toString();
+        if (m_onObservadores) {
+            QStringList obs = m_selectorObservadores->modelo()->seleccion();
+            if (responsable)
+                obs.removeAll(*responsable);
+            m_onObservadores(obs);
+        }
         onCrear(m_titulo->text(), cuando, responsable);
         accept();
     });
-    taHoja(this, TaHoja::compacta);
+    taHoja(this, TaHoja::mediana);
 }

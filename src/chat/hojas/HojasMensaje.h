@@ -214,6 +214,17 @@ public:
     // The caption under the responsible list (why it is short); hidden when empty.
     void ponerPieResponsable(const QString &texto);
     QLabel *pieResponsable() const { return m_pieResponsable; }
+
+    // A task's observers: the "Observadores" row (its summary) shows the people picker in the
+    // sheet's place (the responsible left out), "‹ Atrás" comes back with the choice. On "Crear"
+    // `onObservadores` gets the chosen uids but the responsible, before `onCrear`. Tasks only.
+    void ofrecerObservadores(const class DirectorioStore *dir, std::function<void(QStringList)> onObservadores);
+    QPushButton *filaObservadores() const { return m_filaObservadores; }
+    class SelectorGente *selectorObservadores() const { return m_selectorObservadores; }
+    QPushButton *botonAtras() const { return m_atras; }
+    void mostrarObservadores(bool ver);
+    // "Nadie"; one or two names joined with ", "; three or more: the first, " y N más".
+    static QString resumenObservadores(const QStringList &uids, const QString &responsable, const DirectorioStore &dir);
     static QString tituloHoja(RegistroDeChat tipo);
 
 private:
@@ -222,4 +233,13 @@ private:
     QDateTimeEdit *m_fecha;
     QComboBox *m_responsable = nullptr;
     QLabel *m_pieResponsable = nullptr;
+    RegistroDeChat m_tipo;
+    const DirectorioStore *m_dir = nullptr;
+    std::function<void(QStringList)> m_onObservadores;
+    QPushButton *m_filaObservadores = nullptr;
+    QLabel *m_pieObservadores = nullptr;
+    QWidget *m_paginaObservadores = nullptr;
+    class SelectorGente *m_selectorObservadores = nullptr;
+    QPushButton *m_atras = nullptr;
+    void revisarObservadores();
 };

@@ -341,6 +341,14 @@ void SelectorGente::releer()
     revisarVacio();
 }
 
+void SelectorGente::fijarExcluir(const QSet<QString> &excluir)
+{
+    if (excluir == m_excluir)
+        return;
+    m_excluir = excluir;
+    releer();
+}
+
 void SelectorGente::fijarTextosVacio(const QString &titulo, const QString &detalle, bool porBusqueda)
 {
     m_tituloVacio = titulo;

@@ -107,6 +107,8 @@ public:
     void fijarTextosVacio(const QString &titulo, const QString &detalle, bool porBusqueda);
     // Read the directory again (keeps the search and the choice).
     void releer();
+    // Who is never listed (read again at once).
+    void fijarExcluir(const QSet<QString> &excluir);
 
 signals:
     void seleccionCambio();
