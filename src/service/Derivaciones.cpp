@@ -2,6 +2,7 @@
 
 #include "service/DerivacionContadores.h"
 #include "service/DerivacionHilos.h"
+#include "service/DerivacionMuro.h"
 #include "service/DerivacionTareas.h"
 
 namespace service {
@@ -14,6 +15,7 @@ std::vector<Derivador> derivacionesDelServicio()
     lista.push_back(derivacionHilos());
     lista.push_back(derivacionTareas());
     lista.push_back(derivacionContadoresTrabajo());
+    lista.push_back(derivacionMuro());
     return lista;
 }
 

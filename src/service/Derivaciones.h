@@ -28,6 +28,10 @@ struct ContextoDerivacion {
     db::DocumentLookup despues;                      // the state with the batch applied
     db::Timestamp hora;                              // the commit time
 
+    // The documents directly in collection `coleccion` in the committed state, in path order
+    // (empty when the engine gives none).
+    std::function<std::vector<db::Path>(const db::Path &coleccion)> documentosDe = {};
+
     // The fields `ruta` held before the batch (nullptr: missing).
     const db::Value *previo(const db::Path &ruta) const { return antes(ruta); }
 };

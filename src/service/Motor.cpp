@@ -469,7 +469,16 @@ db::Status Motor::derivar(const Identidad &quien, std::vector<db::DocumentUpdate
             return cambios[it->second].document;
         return buscar(p);
     };
-    const ContextoDerivacion contexto{quien, cambios, antes, despues, ctx.commitTime};
+    const auto documentosDe = [this](const db::Path &coleccion) {
+        std::vector<db::Path> r;
+        m_deposito->recorrerColeccion(coleccion.toString(), [&](FilaDocumento &&f) {
+            if (db::Result<db::Path> p = db::Path::parse(f.ruta); p.ok())
+                r.push_back(std::move(*p));
+            return true;
+        });
+        return r;
+    };
+    const ContextoDerivacion contexto{quien, cambios, antes, despues, ctx.commitTime, documentosDe};
     db::Batch extra;
     for (const Derivador &d : m_derivadores) {
         if (db::Status s = d.derivar(contexto, extra); !s.ok()) {

@@ -1,4 +1,5 @@
 #include "service/Reglas.h"
+#include "service/ReglasMuro.h"
 
 #include <algorithm>
 #include <iterator>
@@ -58,12 +59,12 @@ const std::vector<ReglaAcceso> kTabla = {
     // own card (photo, status, phone, preferences...); his place in the company, his name
     // and @ (copied from the account by the server) only an administrator changes.
     {"empresas/{e}/usuarios/{uid}", Condicion::Miembro, Condicion::PropioOAdmin,
-     "la ficha de cada miembro la edita él o un administrador; el rol y el puesto, solo un administrador; "
-     "altas y bajas solo por el servidor",
+     "la ficha de cada miembro la edita él o un administrador; el rol y el puesto, solo un administrador; el "
+     "empleado del mes, quien tiene ese derecho; altas y bajas solo por el servidor",
      true,
      {"rol", "rolAnterior", "activo", "puestoId", "puesto", "area", "departamento", "sucursal", "nivel", "reportaA",
-      "reportaATambien", "turnoId", "jornada", "ingreso", "alta", "empleadoDelMes", "razonEmpleado", "nombre",
-      "iniciales", "handle"}},
+      "reportaATambien", "turnoId", "jornada", "ingreso", "alta", "nombre", "iniciales", "handle"},
+     {}, &muro::fichaMiembro},
 
     // The company document and its configuration: administrators. Creating and deleting a
     // company is the server's.
@@ -98,6 +99,17 @@ const std::vector<ReglaAcceso> kTabla = {
     {"empresas/{e}/espacios/{s}", Condicion::Miembro, Condicion::Miembro,
      "los espacios; un espacio lo borra quien lo creó, su responsable o un administrador", false, {}, {}, nullptr,
      nullptr, &borraCreadorOResponsable},
+    // The feed (ReglasMuro.cpp).
+    {"empresas/{e}/muro/{post}/comentarios/{c}", Condicion::Miembro, Condicion::Miembro,
+     "los comentarios del muro: su texto y su borrado, de su autor (o un administrador); las reacciones, cada uno la suya",
+     false, {}, {}, &muro::escribeComentario, nullptr, &muro::borraComentario},
+    {"empresas/{e}/muro/{post}", Condicion::Miembro, Condicion::Miembro,
+     "las publicaciones: de su autor; los demás, sus propias marcas y el número de comentarios; fijar, quien modera; "
+     "borrar, su autor o quien modera",
+     false, {}, {}, &muro::escribePost, nullptr, &muro::borraPost},
+    {"empresas/{e}/pulso/{id}", Condicion::Miembro, Condicion::Miembro,
+     "el ánimo del día, cada uno el suyo ({uid}_{fecha})", false, {}, {}, &muro::escribeAnimo, nullptr, &muro::borraAnimo},
+    {"empresas/{e}/pulsoDia/{dia}", Condicion::Miembro, Condicion::Nadie, "el resultado del día lo calcula el servidor"},
     {"empresas/{e}/**", Condicion::Miembro, Condicion::Miembro, "los datos de una empresa, solo para sus miembros"},
     {"empresasPublicas/{e}", Condicion::Autenticado, Condicion::Admin,
      "la ficha pública de una empresa la publica un administrador"},

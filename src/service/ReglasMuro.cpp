@@ -1,0 +1,234 @@
+#include "service/ReglasMuro.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace service::muro {
+namespace {
+
+const db::Value *campo(const db::Value *doc, std::string_view nombre)
+{
+    return doc && doc->isMap() ? doc->get(nombre) : nullptr;
+}
+
+std::string_view texto(const db::Value *doc, std::string_view nombre)
+{
+    const db::Value *v = campo(doc, nombre);
+    return v && v->isString() ? std::string_view(v->stringValue()) : std::string_view();
+}
+
+std::string_view variable(const VariablesRegla &vars, std::string_view n)
+{
+    auto it = vars.find(n);
+    return it == vars.end() ? std::string_view() : it->second;
+}
+
+const db::Value *leerRuta(const std::string &ruta, const Reglas::Lector &leer)
+{
+    auto p = db::Path::parse(ruta);
+    return p.ok() ? leer(*p) : nullptr;
+}
+
+const db::Value *fichaDe(const Identidad &quien, std::string_view empresa, const Reglas::Lector &leer)
+{
+    if (quien.uid.empty() || empresa.empty())
+        return nullptr;
+    return leerRuta("empresas/" + std::string(empresa) + "/usuarios/" + quien.uid, leer);
+}
+
+bool esAdmin(const Identidad &quien, std::string_view empresa, const Reglas::Lector &leer)
+{
+    return texto(fichaDe(quien, empresa, leer), "rol") == "admin";
+}
+
+bool cambia(const db::Value *antes, const db::Value &despues, std::string_view c)
+{
+    const db::Value *a = campo(antes, c);
+    const db::Value *d = campo(&despues, c);
+    return a && d ? !(*a == *d) : a != d;
+}
+
+// Every top-level key that differs between both sides.
+std::vector<std::string_view> cambiados(const db::Value *antes, const db::Value &despues)
+{
+    std::vector<std::string_view> r;
+    const auto anotar = [&](const db::Value *v) {
+        if (!v || !v->isMap())
+            return;
+        for (const auto &[k, valor] : v->mapValue()) {
+            (void)valor;
+            if (std::find(r.begin(), r.end(), std::string_view(k)) == r.end() && cambia(antes, despues, k))
+                r.emplace_back(k);
+        }
+    };
+    anotar(antes);
+    anotar(&despues);
+    return r;
+}
+
+// The entries of map `nombre` that differ between both sides all belong to `uid`.
+bool soloSuEntrada(const db::Value *antes, const db::Value &despues, std::string_view nombre, const std::string &uid)
+{
+    const db::Value *a = campo(antes, nombre);
+    const db::Value *d = campo(&despues, nombre);
+    if ((a && !a->isMap()) || (d && !d->isMap()))
+        return false;   // not a map: nobody but the author replaces it whole
+    const auto ajena = [&](const db::Value *uno, const db::Value *otro) {
+        if (!uno)
+            return false;
+        for (const auto &[clave, valor] : uno->mapValue()) {
+            const db::Value *v = otro ? otro->get(std::string_view(clave)) : nullptr;
+            if ((!v || !(*v == valor)) && clave != uid)
+                return true;
+        }
+        return false;
+    };
+    return !uid.empty() && !ajena(a, d) && !ajena(d, a);
+}
+
+// A whole number of a document: an integer, or a double with no fraction within range.
+std::optional<std::int64_t> entero(const db::Value *v)
+{
+    if (!v)
+        return std::nullopt;
+    if (v->isInteger())
+        return v->integerValue();
+    if (v->isDouble()) {
+        const double d = v->doubleValue();
+        if (std::isfinite(d) && d == std::floor(d) && d >= -9007199254740992.0 && d <= 9007199254740992.0)
+            return std::int64_t(d);
+    }
+    return std::nullopt;
+}
+
+// The comment count moved by one, up or down, or not at all.
+bool cuentaPorUno(const db::Value *antes, const db::Value &despues)
+{
+    if (!cambia(antes, despues, "comentarios"))
+        return true;
+    const std::optional<std::int64_t> a = entero(campo(antes, "comentarios"));
+    const std::optional<std::int64_t> d = entero(campo(&despues, "comentarios"));
+    return d && (a.value_or(0) - *d == 1 || *d - a.value_or(0) == 1);
+}
+
+const db::Value *valorBooleano(const db::Value *mapa, std::string_view k)
+{
+    const db::Value *v = mapa && mapa->isMap() ? mapa->get(k) : nullptr;
+    return v && v->isBoolean() ? v : nullptr;
+}
+
+} // namespace
+
+bool puede(const Identidad &quien, std::string_view empresa, std::string_view permiso, const Reglas::Lector &leer)
+{
+    const db::Value *ficha = fichaDe(quien, empresa, leer);
+    if (!ficha)
+        return false;
+    if (texto(ficha, "rol") == "admin")
+        return true;
+    const db::Value *config = leerRuta("empresas/" + std::string(empresa) + "/config/permisos", leer);
+    const db::Value *personas = campo(config, "personas");
+    if (const db::Value *v = valorBooleano(campo(personas, quien.uid), permiso))
+        return v->boolValue();
+    const std::string_view puesto = texto(ficha, "puestoId");
+    if (!puesto.empty())
+        if (const db::Value *v = valorBooleano(campo(campo(config, "puestos"), puesto), permiso))
+            return v->boolValue();
+    if (const db::Value *v = valorBooleano(campo(config, "base"), permiso))
+        return v->boolValue();
+    return permiso != "moderarMuro" && permiso != "nombrarEmpleadoMes";
+}
+
+bool escribePost(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                 const Reglas::Lector &leer)
+{
+    const std::string_view empresa = variable(vars, "e");
+    const db::Value *fijada = campo(&despues, "fijada");
+    const bool fija = fijada && fijada->isBoolean() && fijada->boolValue();
+    if (!antes) {
+        return !quien.uid.empty() && texto(&despues, "autorUid") == quien.uid &&
+               (!fija || puede(quien, empresa, "moderarMuro", leer));
+    }
+    const std::string_view autor = texto(antes, "autorUid");
+    const bool esAutor = !autor.empty() && autor == quien.uid;
+    for (std::string_view c : cambiados(antes, despues)) {
+        if (c == "autorUid")
+            return false;
+        if (c == "fijada") {
+            if (!puede(quien, empresa, "moderarMuro", leer))
+                return false;
+        } else if (c == "likes" || c == "guardados" || c == "lecturas") {
+            if (!esAutor && !soloSuEntrada(antes, despues, c, quien.uid))
+                return false;
+        } else if (c == "comentarios") {
+            if (!esAutor && !cuentaPorUno(antes, despues))
+                return false;
+        } else if (!esAutor) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool borraPost(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)
+{
+    if (!doc)
+        return true;
+    const std::string_view autor = texto(doc, "autorUid");
+    return (!autor.empty() && autor == quien.uid) || puede(quien, variable(vars, "e"), "moderarMuro", leer);
+}
+
+bool escribeComentario(const Identidad &quien, const VariablesRegla &, const db::Value *antes, const db::Value &despues,
+                       const Reglas::Lector &)
+{
+    if (!antes)
+        return !quien.uid.empty() && texto(&despues, "autorUid") == quien.uid;
+    const std::string_view autor = texto(antes, "autorUid");
+    const bool esAutor = !autor.empty() && autor == quien.uid;
+    for (std::string_view c : cambiados(antes, despues)) {
+        if (c == "autorUid")
+            return false;
+        if (c == "likes") {
+            if (!esAutor && !soloSuEntrada(antes, despues, c, quien.uid))
+                return false;
+        } else if (!esAutor) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool borraComentario(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)
+{
+    if (!doc)
+        return true;
+    const std::string_view autor = texto(doc, "autorUid");
+    return (!autor.empty() && autor == quien.uid) || esAdmin(quien, variable(vars, "e"), leer);
+}
+
+bool escribeAnimo(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                  const Reglas::Lector &)
+{
+    const std::string_view id = variable(vars, "id");
+    const std::string_view fecha = texto(&despues, "fecha");
+    const bool suyo = !quien.uid.empty() && texto(&despues, "uid") == quien.uid && !fecha.empty() &&
+                      id == quien.uid + "_" + std::string(fecha);
+    return suyo && (!antes || texto(antes, "uid") == quien.uid);
+}
+
+bool borraAnimo(const Identidad &quien, const VariablesRegla &, const db::Value *doc, const Reglas::Lector &)
+{
+    return !doc || (!quien.uid.empty() && texto(doc, "uid") == quien.uid);
+}
+
+bool fichaMiembro(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                  const Reglas::Lector &leer)
+{
+    if (!cambia(antes, despues, "empleadoDelMes") && !cambia(antes, despues, "razonEmpleado"))
+        return true;
+    return puede(quien, variable(vars, "e"), "nombrarEmpleadoMes", leer);
+}
+
+} // namespace service::muro
