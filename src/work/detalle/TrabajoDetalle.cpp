@@ -1,5 +1,6 @@
 #include "work/detalle/TrabajoDetalle.h"
 
+#include "work/detalle/ResumenTareaVista.h"
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 
@@ -174,6 +175,10 @@ void TrabajoDetalle::refrescar()
         m_vista = v;
         m_primera = false;
         ponerCuerpo();
+    } else if (auto *r = qobject_cast<ResumenTareaVista *>(m_cuerpo)) {
+        // The same task, perhaps edited: shown again in place.
+        if (const TareaPtr t = m_modelo.tareaActual(); t && !(*t == r->tarea()))
+            r->fijar(*t, m_modelo.dir().personas(), m_modelo.miUid());
     }
     pedirConfirmacion();
     abrirEntrega();
@@ -183,6 +188,9 @@ QWidget *TrabajoDetalle::vistaPorDefecto(const VistaDetalle &v)
 {
     if (v.tipo == VistaDetalle::Tipo::vacio)
         return new NoDisponibleTrabajo(v.titulo, v.simbolo, QString(), this);
+    if (v.tipo == VistaDetalle::Tipo::tarea)
+        if (const TareaPtr t = m_modelo.tareaActual())
+            return new ResumenTareaVista(*t, m_modelo.dir().personas(), m_modelo.miUid(), this);
     // The record's own view belongs to the screens still to come: say so, with its title.
     return new NoDisponibleTrabajo(m_titulo, simboloDe(v.tipo),
                                    QStringLiteral("Esta vista de detalle todavía no está disponible."), this);

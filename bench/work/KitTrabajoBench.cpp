@@ -1,0 +1,155 @@
+// The work kit and the detail column: the flow of 200 chips (pure arrangement, and the QLayout
+// placing 200 chip widgets), and the detail column of a task with 20 subtasks, 10 people and 5
+// attachments from nothing to its first painted frame (built, laid out and painted offscreen),
+// alone and as a selection change in a live column.
+#include <QApplication>
+
+#include "EjecutarBench.h"
+
+#include "work/detalle/ResumenTareaVista.h"
+#include "work/detalle/TrabajoDetalle.h"
+#include "work/kit/DisposicionKit.h"
+#include "work/kit/FlujoTrabajo.h"
+
+#include "theme/TaPastilla.h"
+
+#include "platform/cliente/Database.h"
+#include "platform/cliente/TransporteMemoria.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+
+namespace {
+
+QList<QSizeF> chips200()
+{
+    QList<QSizeF> t;
+    QRandomGenerator r(7);
+    for (int i = 0; i < 200; ++i)
+        t.append(QSizeF(40 + r.bounded(80), 20));
+    return t;
+}
+
+void BM_FlujoPuro200(benchmark::State &state)
+{
+    const QList<QSizeF> t = chips200();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(acomodoFlujo(t, 420, 6, 6));
+}
+BENCHMARK(BM_FlujoPuro200)->Unit(benchmark::kMicrosecond);
+
+void BM_FlujoLayout200(benchmark::State &state)
+{
+    QWidget w;
+    auto *flujo = new FlujoTrabajo(6, 6, &w);
+    for (int i = 0; i < 200; ++i)
+        flujo->addWidget(chipTrabajo(QStringLiteral("Etiqueta %1").arg(i), TaColor::azul()));
+    w.resize(420, 2000);
+    int ancho = 420;
+    for (auto _ : state) {
+        ancho = ancho == 420 ? 421 : 420;   // a new width each pass: nothing cached
+        flujo->setGeometry(QRect(0, 0, ancho, 2000));
+    }
+}
+BENCHMARK(BM_FlujoLayout200)->Unit(benchmark::kMicrosecond);
+
+Tarea tareaGrande(const QString &id)
+{
+    Tarea t;
+    t.id = id;
+    t.titulo = QStringLiteral("Preparar el informe trimestral de ventas");
+    t.estado = QStringLiteral("En progreso");
+    t.prioridad = QStringLiteral("Alta");
+    t.favorito = true;
+    t.venceTs = QDateTime(QDate(2026, 3, 6), QTime(9, 0));
+    t.descripcion = QStringLiteral("Reunir las cifras y preparar los gráficos para la reunión del lunes.");
+    for (int i = 0; i < 10; ++i)
+        t.responsables << QStringLiteral("p%1").arg(i);
+    for (int i = 0; i < 20; ++i)
+        t.subtareas.append({QString::number(i), QStringLiteral("Subtarea número %1").arg(i + 1), i % 3 == 0});
+    for (int i = 0; i < 5; ++i)
+        t.adjuntos.append({QStringLiteral("https://x/%1.pdf").arg(i), QStringLiteral("archivo"), QStringLiteral("doc%1.pdf").arg(i)});
+    return t;
+}
+
+QHash<QString, Persona> directorio()
+{
+    QHash<QString, Persona> dir;
+    for (int i = 0; i < 10; ++i)
+        dir.insert(QStringLiteral("p%1").arg(i), Persona{QStringLiteral("p%1").arg(i), QStringLiteral("Persona %1").arg(i)});
+    return dir;
+}
+
+void BM_DetalleTareaPrimerCuadro(benchmark::State &state)
+{
+    const Tarea t = tareaGrande("t1");
+    const QHash<QString, Persona> dir = directorio();
+    QImage lienzo(520, 900, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        ResumenTareaVista v(t, dir, QStringLiteral("p0"));
+        v.resize(520, 900);
+        v.setAttribute(Qt::WA_DontShowOnScreen);
+        v.show();
+        QPainter p(&lienzo);
+        v.render(&p);
+    }
+}
+BENCHMARK(BM_DetalleTareaPrimerCuadro)->Unit(benchmark::kMillisecond);
+
+db::Value mapaTarea(int n)
+{
+    db::Array subtareas;
+    for (int i = 0; i < 20; ++i)
+        subtareas.push_back(db::Value::map({{"id", db::Value(std::to_string(i))},
+                                            {"texto", db::Value("Subtarea " + std::to_string(i))},
+                                            {"hecha", db::Value(i % 3 == 0)}}));
+    db::Array personas;
+    for (int i = 0; i < 10; ++i)
+        personas.push_back(db::Value("p" + std::to_string(i)));
+    db::Array adjuntos;
+    for (int i = 0; i < 5; ++i)
+        adjuntos.push_back(db::Value::map({{"url", db::Value("https://x/" + std::to_string(i))},
+                                           {"tipo", db::Value(std::string("archivo"))},
+                                           {"nombre", db::Value("doc" + std::to_string(i) + ".pdf")}}));
+    return db::Value::map({{"titulo", db::Value("Tarea " + std::to_string(n))}, {"hecha", db::Value(false)},
+                           {"responsables", db::Value(std::move(personas))},
+                           {"subtareas", db::Value(std::move(subtareas))}, {"adjuntos", db::Value(std::move(adjuntos))}});
+}
+
+void BM_ColumnaCambioDeSeleccion(benchmark::State &state)
+{
+    db::ServidorMemoria servidor;
+    db::Database base{std::make_unique<db::TransporteMemoria>(servidor)};
+    base.setUser("p0", "p0");
+    for (int n : {1, 2})
+        servidor.documentos().put(db::Document(db::Path::parse("empresas/e1/tareas/t" + std::to_string(n)).value(), mapaTarea(n)));
+    TrabajoModelo modelo(base);
+    modelo.iniciar("e1", "p0", "Ana");
+    for (int i = 0; i < 2000 && modelo.tareas().tareas().size() < 2; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (modelo.tareas().tareas().size() < 2) {
+        state.SkipWithError("las tareas no llegaron");
+        return;
+    }
+    TrabajoDetalle col(modelo);
+    col.resize(520, 900);
+    col.setAttribute(Qt::WA_DontShowOnScreen);
+    col.show();
+    QImage lienzo(520, 900, QImage::Format_ARGB32_Premultiplied);
+    bool uno = true;
+    for (auto _ : state) {
+        modelo.setTareaSel(uno ? QStringLiteral("t1") : QStringLiteral("t2"));
+        uno = !uno;
+        QPainter p(&lienzo);
+        col.render(&p);
+        p.end();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // the previous view goes
+    }
+}
+BENCHMARK(BM_ColumnaCambioDeSeleccion)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) { return ejecutarBenchmarks<QApplication>(argc, argv); }

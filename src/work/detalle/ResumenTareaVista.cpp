@@ -1,0 +1,177 @@
+#include "work/detalle/ResumenTareaVista.h"
+
+#include "work/FechasTrabajo.h"
+#include "work/PersonasTarea.h"
+#include "work/kit/FlujoTrabajo.h"
+#include "work/kit/ProgresoTrabajo.h"
+
+#include "theme/TaEstilo.h"
+#include "theme/TaPastilla.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Bounds on what one task lays out: other members write these lists.
+constexpr int kMaxSubtareas = 200;
+constexpr int kMaxAdjuntos = 100;
+
+TaColor colorDe(const ColorTrabajo &c)
+{
+    return TaColor(taQColor(c.oscuro), taQColor(c.claro));
+}
+
+TaColor colorPrioridad(const QString &p)
+{
+    if (p == QLatin1String("Alta") || p == QLatin1String("Urgente"))
+        return TaColor::rojo();
+    if (p == QLatin1String("Baja"))
+        return TaColor::gris();
+    return TaColor::naranja();
+}
+
+QString simboloAdjunto(const QString &tipo)
+{
+    if (tipo == QLatin1String("imagen") || tipo == QLatin1String("foto"))
+        return QStringLiteral("photo");
+    if (tipo == QLatin1String("video"))
+        return QStringLiteral("video");
+    if (tipo == QLatin1String("audio") || tipo == QLatin1String("voz"))
+        return QStringLiteral("mic");
+    return QStringLiteral("doc.text");
+}
+
+} // namespace
+
+ResumenTareaVista::ResumenTareaVista(const Tarea &t, const QHash<QString, Persona> &dir, const QString &miUid,
+                                     QWidget *parent)
+    : PanelTrabajo(720, parent)
+{
+    setObjectName(QStringLiteral("resumenTarea"));
+    fijar(t, dir, miUid);
+}
+
+void ResumenTareaVista::fijar(const Tarea &t, const QHash<QString, Persona> &dir, const QString &miUid)
+{
+    m_tarea = t;
+    vaciar();
+
+    // Title and chips.
+    auto *cabecera = new GrupoTrabajo({}, columna());
+    auto *caja = new QWidget;
+    auto *v = new QVBoxLayout(caja);
+    v->setContentsMargins(12, 12, 12, 12);
+    v->setSpacing(8);
+    auto *titulo = new QLabel(t.titulo, caja);
+    titulo->setObjectName(QStringLiteral("tituloTarea"));
+    titulo->setWordWrap(true);
+    taEstilo(titulo, TaEstilo::titulo2);
+    v->addWidget(titulo);
+    auto *chips = new QWidget(caja);
+    auto *flujo = new FlujoTrabajo(6, 6, chips);
+    flujo->addWidget(chipTrabajo(t.estado, colorDe(colorEstadoTarea(t.estado)), QStringLiteral("circle.fill"), true));
+    flujo->addWidget(chipTrabajo(t.prioridad, colorPrioridad(t.prioridad), QStringLiteral("flag")));
+    if (t.venceTs)
+        flujo->addWidget(chipTrabajo(fechaUI(*t.venceTs, t.conHora), TaColor::azul(), QStringLiteral("calendar")));
+    if (t.favorito)
+        flujo->addWidget(chipTrabajo(QStringLiteral("Favorita"), TaColor::amarillo(), QStringLiteral("star.fill")));
+    if (t.recurrencia != QLatin1String("unica") && !t.recurrencia.isEmpty())
+        flujo->addWidget(chipTrabajo(capPrimeraUI(t.recurrencia), TaColor::morado(), QStringLiteral("repeat.circle")));
+    v->addWidget(chips);
+    cabecera->agregar(caja);
+    agregar(cabecera);
+
+    // Progress of the subtasks.
+    if (!t.subtareas.isEmpty()) {
+        const auto hechas = std::count_if(t.subtareas.cbegin(), t.subtareas.cend(), [](const Subtarea &s) { return s.hecha; });
+        const double fraccion = double(hechas) / double(t.subtareas.size());
+        DatosGrupoTrabajo d;
+        d.titulo = QStringLiteral("AVANCE");
+        d.icono = QStringLiteral("chart.bar");
+        d.color = TaColor::verde();
+        auto *g = new GrupoTrabajo(d, columna());
+        auto *fila = new QWidget;
+        auto *h = new QHBoxLayout(fila);
+        h->setContentsMargins(12, 10, 12, 10);
+        h->setSpacing(12);
+        h->addWidget(new AnilloTrabajo(fraccion, TaColor::verde(), 54, 6,
+                                       QStringLiteral("%1 %").arg(int(std::lround(fraccion * 100)))));
+        auto *col = new QVBoxLayout;
+        auto *texto = new QLabel(QStringLiteral("%1 de %2 subtareas hechas").arg(hechas).arg(t.subtareas.size()), fila);
+        taEstilo(texto, TaEstilo::cuerpo);
+        col->addWidget(texto);
+        col->addWidget(new BarraTrabajo(fraccion, TaColor::verde(), 6, fila));
+        h->addLayout(col, 1);
+        g->agregar(fila);
+        agregar(g);
+    }
+
+    // People.
+    const QStringList personas = participantesDe(t);
+    if (!personas.isEmpty()) {
+        DatosGrupoTrabajo d;
+        d.titulo = QStringLiteral("PERSONAS");
+        d.icono = QStringLiteral("person.2");
+        d.color = TaColor::azul();
+        d.conteo = int(unicosOrdenados(personas).size());
+        auto *g = new GrupoTrabajo(d, columna());
+        g->agregar(new FilaTrabajo(QStringLiteral("person.2"), TaColor::azul(), QStringLiteral("Participan"), std::nullopt, 96,
+                                   new AvataresTrabajo(personas, dir, 24, 6, TaColor::superficie(), miUid)));
+        agregar(g);
+    }
+
+    // Subtasks.
+    if (!t.subtareas.isEmpty()) {
+        DatosGrupoTrabajo d;
+        d.titulo = QStringLiteral("SUBTAREAS");
+        d.icono = QStringLiteral("checklist");
+        d.color = TaColor::verde();
+        d.conteo = int(t.subtareas.size());
+        d.insetSeparador = 42;
+        if (t.subtareas.size() > kMaxSubtareas)
+            d.pie = QStringLiteral("Se muestran las primeras %1.").arg(kMaxSubtareas);
+        auto *g = new GrupoTrabajo(d, columna());
+        for (const Subtarea &s : t.subtareas.mid(0, kMaxSubtareas))
+            g->agregar(new FilaTrabajo(s.hecha ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
+                                       s.hecha ? TaColor::verde() : TaColor::gris(), s.texto,
+                                       s.responsableUid.isEmpty()
+                                           ? std::nullopt
+                                           : std::optional(nombreDeUid(s.responsableUid, dir, std::nullopt,
+                                                                       QStringLiteral("Sin nombre")))));
+        agregar(g);
+    }
+
+    // Attachments.
+    if (!t.adjuntos.isEmpty()) {
+        DatosGrupoTrabajo d;
+        d.titulo = QStringLiteral("ADJUNTOS");
+        d.icono = QStringLiteral("paperclip");
+        d.color = TaColor::indigo();
+        d.conteo = int(t.adjuntos.size());
+        d.insetSeparador = 42;
+        auto *g = new GrupoTrabajo(d, columna());
+        for (const AdjuntoTarea &a : t.adjuntos.mid(0, kMaxAdjuntos))
+            g->agregar(new FilaTrabajo(simboloAdjunto(a.tipo), TaColor::indigo(),
+                                       a.nombre.isEmpty() ? QStringLiteral("Adjunto") : a.nombre,
+                                       AdjuntoTarea::etiqueta({a.tipo})));
+        agregar(g);
+    }
+
+    if (!t.descripcion.isEmpty()) {
+        DatosGrupoTrabajo d;
+        d.titulo = QStringLiteral("DESCRIPCIÓN");
+        d.icono = QStringLiteral("doc.text");
+        d.color = TaColor::gris();
+        auto *g = new GrupoTrabajo(d, columna());
+        auto *texto = new QLabel(t.descripcion);
+        texto->setWordWrap(true);
+        texto->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        texto->setContentsMargins(12, 10, 12, 10);
+        taEstilo(texto, TaEstilo::cuerpo);
+        g->agregar(texto);
+        agregar(g);
+    }
+}

@@ -1,0 +1,97 @@
+#include "work/kit/FlujoTrabajo.h"
+
+#include "work/kit/DisposicionKit.h"
+
+#include "theme/TaPastilla.h"
+
+#include <QWidget>
+
+#include <cmath>
+#include <limits>
+
+FlujoTrabajo::FlujoTrabajo(double espacioH, double espacioV, QWidget *parent)
+    : QLayout(parent), m_espacioH(espacioH), m_espacioV(espacioV)
+{
+    setContentsMargins(0, 0, 0, 0);
+}
+
+FlujoTrabajo::~FlujoTrabajo()
+{
+    while (QLayoutItem *i = takeAt(0))
+        delete i;
+}
+
+void FlujoTrabajo::addItem(QLayoutItem *item)
+{
+    m_items.append(item);
+}
+
+QLayoutItem *FlujoTrabajo::itemAt(int i) const
+{
+    return i >= 0 && i < m_items.size() ? m_items[i] : nullptr;
+}
+
+QLayoutItem *FlujoTrabajo::takeAt(int i)
+{
+    return i >= 0 && i < m_items.size() ? m_items.takeAt(i) : nullptr;
+}
+
+QList<QSizeF> FlujoTrabajo::tamanos() const
+{
+    QList<QSizeF> r;
+    r.reserve(m_items.size());
+    for (QLayoutItem *i : m_items)
+        if (!i->isEmpty())
+            r.append(QSizeF(i->sizeHint()));
+    return r;
+}
+
+QSize FlujoTrabajo::sizeHint() const
+{
+    const QSizeF s = tamanoFlujo(tamanos(), std::numeric_limits<double>::infinity(), m_espacioH, m_espacioV);
+    return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
+}
+
+QSize FlujoTrabajo::minimumSize() const
+{
+    // The widest child: narrower than that, it overflows.
+    QSize r(0, 0);
+    for (const QSizeF &s : tamanos())
+        r = r.expandedTo(QSize(int(std::ceil(s.width())), int(std::ceil(s.height()))));
+    return r;
+}
+
+int FlujoTrabajo::heightForWidth(int ancho) const
+{
+    return int(std::ceil(tamanoFlujo(tamanos(), ancho, m_espacioH, m_espacioV).height()));
+}
+
+void FlujoTrabajo::setGeometry(const QRect &r)
+{
+    QLayout::setGeometry(r);
+    QList<QLayoutItem *> visibles;
+    QList<QSizeF> t;
+    for (QLayoutItem *i : m_items)
+        if (!i->isEmpty()) {
+            visibles.append(i);
+            t.append(QSizeF(i->sizeHint()));
+        }
+    const AcomodoFlujo a = acomodoFlujo(t, r.width(), m_espacioH, m_espacioV);
+    for (qsizetype k = 0; k < visibles.size(); ++k)
+        visibles[k]->setGeometry(QRect(QPoint(r.x() + int(std::lround(a.puntos[k].x())), r.y() + int(std::lround(a.puntos[k].y()))),
+                                       visibles[k]->sizeHint()));
+}
+
+TaPastilla *chipTrabajo(const QString &texto, const TaColor &color, std::optional<QString> icono, bool solida,
+                        bool enSeleccion, std::function<void()> accion, std::optional<QString> ayuda, QWidget *parent)
+{
+    const TaPastillaTono tono = enSeleccion ? TaPastillaTono::seleccion
+                                : solida    ? TaPastillaTono::solida
+                                            : TaPastillaTono::tinte;
+    // Without an action the chip has a tooltip only when given one.
+    const bool conAccion = bool(accion);
+    auto *p = new TaPastilla(texto, std::move(icono), color, tono, std::move(accion), ayuda, parent);
+    if (!conAccion && !ayuda)
+        p->setToolTip(QString());
+    return p;
+}

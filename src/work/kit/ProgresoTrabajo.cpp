@@ -1,0 +1,279 @@
+#include "work/kit/ProgresoTrabajo.h"
+
+#include "work/FechasTrabajo.h"
+#include "work/kit/DisposicionKit.h"
+
+#include "theme/TaAvatarCirculo.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaMovimiento.h"
+#include "theme/TaPintura.h"
+#include "theme/TaValorAnimado.h"
+
+#include <QConicalGradient>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace {
+
+// The ring's track: white at 25 % on a coloured background, else the faint fill.
+QColor pista(bool sobreColor)
+{
+    return sobreColor ? QColor(255, 255, 255, 64) : TaColor(QColor(255, 255, 255, 0x14), QColor(0, 0, 0, 0x14)).actual();
+}
+
+const TaColor kGrisPie(QColor(0xFF9C9CA2), QColor(0xFF6C6C70));
+
+} // namespace
+
+AnilloTrabajo::AnilloTrabajo(double valor, const TaColor &color, double lado, double trazo, std::optional<QString> centro,
+                             std::optional<QString> pie, std::optional<TaColor> tintaTexto, QWidget *parent)
+    : QWidget(parent)
+    , m_valor(valor)
+    , m_color(color)
+    , m_lado(lado)
+    , m_trazo(trazo)
+    , m_centro(std::move(centro))
+    , m_pie(std::move(pie))
+    , m_tinta(std::move(tintaTexto))
+    , m_animado(new TaValorAnimado(fraccionDibujada(valor), this))
+{
+    setFixedSize(sizeHint());
+    setAttribute(Qt::WA_TranslucentBackground);
+    connect(m_animado, &TaValorAnimado::cambio, this, qOverload<>(&QWidget::update));
+    nombrar();
+}
+
+void AnilloTrabajo::nombrar()
+{
+    setAccessibleName(m_pie.value_or(QStringLiteral("Progreso")));
+    setAccessibleDescription(m_centro.value_or(QStringLiteral("%1 %").arg(porcentajeDibujado(m_valor))));
+}
+
+void AnilloTrabajo::setValor(double valor)
+{
+    m_valor = valor;
+    m_animado->ir(fraccionDibujada(valor), TaMovimiento::compartido().duracion(600));
+    nombrar();
+}
+
+double AnilloTrabajo::dibujado() const
+{
+    return m_animado->valor();
+}
+
+QSize AnilloTrabajo::sizeHint() const
+{
+    const int l = int(std::ceil(m_lado));
+    return QSize(l, l);
+}
+
+void AnilloTrabajo::pintar(QPainter &p, const QRectF &r, double valor, const TaColor &color, double trazo,
+                           const std::optional<QString> &centro, const std::optional<QString> &pie,
+                           const std::optional<TaColor> &tintaTexto)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const ArcoAnillo a = arcoAnillo(std::min(r.width(), r.height()), trazo, valor);
+    const QRectF caja(r.topLeft() + a.origen, QSizeF(a.diametro, a.diametro));
+    QPen lapiz(pista(tintaTexto.has_value()), trazo, Qt::SolidLine, Qt::RoundCap);
+    p.setPen(lapiz);
+    p.drawEllipse(caja);
+    if (a.barrido != 0) {
+        const QColor c = color.actual();
+        // From 65 % of the colour at the top to the full colour, clockwise.
+        QConicalGradient g(caja.center(), 90);
+        QColor inicio = c;
+        inicio.setAlphaF(c.alphaF() * 0.65);
+        g.setColorAt(0, c);
+        g.setColorAt(1, inicio);
+        lapiz.setBrush(g);
+        p.setPen(lapiz);
+        p.drawArc(caja, 90 * 16, int(std::lround(a.barrido * 16)));
+    }
+    const QColor tinta = tintaTexto ? tintaTexto->actual() : TaColor::etiqueta().actual();
+    if (centro && pie) {
+        p.setPen(tinta);
+        p.setFont(TaPintura::fuente(15, QFont::DemiBold));
+        p.drawText(QRectF(r.x(), r.y(), r.width(), r.height() * 0.58), Qt::AlignHCenter | Qt::AlignBottom, *centro);
+        p.setPen(tintaTexto ? tinta : kGrisPie.actual());
+        p.setFont(TaPintura::fuente(10));
+        p.drawText(QRectF(r.x(), r.y() + r.height() * 0.58, r.width(), r.height() * 0.3), Qt::AlignHCenter | Qt::AlignTop, *pie);
+    } else if (centro || pie) {
+        p.setPen(centro ? tinta : (tintaTexto ? tinta : kGrisPie.actual()));
+        p.setFont(centro ? TaPintura::fuente(15, QFont::DemiBold) : TaPintura::fuente(10));
+        p.drawText(r, Qt::AlignCenter, centro ? *centro : *pie);
+    }
+    p.restore();
+}
+
+void AnilloTrabajo::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    pintar(p, QRectF(rect()), m_animado->valor(), m_color, m_trazo, m_centro, m_pie, m_tinta);
+}
+
+BarraTrabajo::BarraTrabajo(double valor, const TaColor &color, double alto, QWidget *parent)
+    : QWidget(parent), m_valor(valor), m_color(color), m_alto(alto)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(int(std::ceil(alto)));
+    setAccessibleName(QStringLiteral("Avance"));
+    setAccessibleDescription(QStringLiteral("%1 %").arg(porcentajeDibujado(valor)));
+}
+
+void BarraTrabajo::setValor(double valor)
+{
+    m_valor = valor;
+    setAccessibleDescription(QStringLiteral("%1 %").arg(porcentajeDibujado(valor)));
+    update();
+}
+
+QSize BarraTrabajo::sizeHint() const
+{
+    return QSize(80, int(std::ceil(m_alto)));
+}
+
+void BarraTrabajo::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double grueso = std::min<double>(height(), 4);
+    const QRectF pistaR(0, (height() - grueso) / 2, width(), grueso);
+    p.fillPath(TaPintura::capsula(pistaR), pista(false));
+    const double v = fraccionDibujada(m_valor);
+    if (v > 0)
+        p.fillPath(TaPintura::capsula(QRectF(pistaR.topLeft(), QSizeF(std::max(grueso, pistaR.width() * v), grueso))),
+                   m_color.actual());
+}
+
+MetricaTrabajo::MetricaTrabajo(const QString &valor, const QString &etiqueta, const TaColor &color,
+                               std::optional<QString> icono, std::optional<double> fraccion, std::function<void()> onTap,
+                               QWidget *parent)
+    : QWidget(parent)
+    , m_valor(valor)
+    , m_etiqueta(etiqueta)
+    , m_color(color)
+    , m_icono(std::move(icono))
+    , m_fraccion(fraccion)
+    , m_onTap(std::move(onTap))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMinimumHeight(sizeHint().height());
+    if (m_onTap) {
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(ayudaMetrica(etiqueta));
+        setAccessibleName(etiqueta);
+        setAccessibleDescription(valor);
+    }
+}
+
+QSize MetricaTrabajo::sizeHint() const
+{
+    const double alto = 9.12 * 2 + (m_fraccion ? 54 : (m_icono ? 20 + 4 : 0) + 20) + 4 + 14;
+    return QSize(96, int(std::ceil(alto)));
+}
+
+void MetricaTrabajo::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(TaPintura::redondeado(QRectF(rect()), 12), TaColor::tinte(m_color).actual());
+    double y = 9.12;
+    if (m_fraccion) {
+        AnilloTrabajo::pintar(p, QRectF((width() - 54) / 2.0, y, 54, 54), *m_fraccion, m_color, 6, m_valor, std::nullopt,
+                              std::nullopt);
+        y += 54 + 4;
+    } else {
+        if (m_icono) {
+            TaPintura::simbolo(p, QRectF(0, y, width(), 20), *m_icono, 15, m_color.actual());
+            y += 20 + 4;
+        }
+        p.setPen(TaColor::textoBadge(m_color).actual());
+        p.setFont(TaPintura::fuente(15, QFont::DemiBold));
+        p.drawText(QRectF(6.08, y, width() - 12.16, 20), Qt::AlignCenter, m_valor);
+        y += 20 + 4;
+    }
+    p.setPen(kGrisPie.actual());
+    p.setFont(TaPintura::fuente(10));
+    p.drawText(QRectF(6.08, y, width() - 12.16, 14), Qt::AlignCenter,
+               p.fontMetrics().elidedText(m_etiqueta, Qt::ElideRight, int(width() - 12.16)));
+}
+
+void MetricaTrabajo::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (m_onTap && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        m_onTap();
+}
+
+AvataresTrabajo::AvataresTrabajo(const QStringList &uids, const QHash<QString, Persona> &dir, double lado, int maximo,
+                                 const TaColor &anillo, const QString &miUid, QWidget *parent)
+    : QWidget(parent), m_lado(lado), m_anillo(anillo)
+{
+    const FilaAvatares f = filaAvatares(uids, miUid, maximo, lado);
+    m_uids = f.uids;
+    m_resto = f.resto;
+    m_paso = f.paso;
+    m_ancho = f.ancho;
+    for (const QString &id : m_uids) {
+        const QString nombre = nombreDeUid(id, dir, std::nullopt, QStringLiteral("Sin nombre"));
+        m_nombres << nombre;
+        m_ayudas << (!miUid.isEmpty() && id == miUid ? QStringLiteral("Yo") : nombre);
+    }
+    setFixedSize(sizeHint());
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+QSize AvataresTrabajo::sizeHint() const
+{
+    return QSize(int(std::ceil(m_ancho)), int(std::ceil(m_lado)));
+}
+
+void AvataresTrabajo::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor anillo = m_anillo.actual();
+    auto aro = [&](const QRectF &r) {
+        p.setPen(QPen(anillo, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(r.adjusted(0.75, 0.75, -0.75, -0.75));
+    };
+    for (qsizetype i = 0; i < m_uids.size(); ++i) {
+        const QRectF r(i * m_paso, 0, m_lado, m_lado);
+        TaDatosAvatar d;
+        d.semilla = m_nombres[i];
+        d.iniciales = inicialesTrabajo(m_nombres[i]);
+        d.lado = m_lado;
+        TaAvatarCirculo::pintarRespaldo(p, r, d);
+        aro(r);
+    }
+    if (m_resto > 0) {
+        const QRectF r(m_uids.size() * m_paso, 0, m_lado, m_lado);
+        p.setPen(Qt::NoPen);
+        p.setBrush(TaColor(QColor(255, 255, 255, 0x14), QColor(0, 0, 0, 0x14)).actual());
+        p.drawEllipse(r);
+        p.setPen(kGrisPie.actual());
+        p.setFont(TaPintura::fuente(10));
+        p.drawText(r, Qt::AlignCenter, textoResto(m_resto));
+        aro(r);
+    }
+}
+
+bool AvataresTrabajo::event(QEvent *e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        auto *h = static_cast<QHelpEvent *>(e);
+        // The topmost circle under the pointer: later ones overlap earlier ones.
+        const int i = m_paso > 0 ? std::min<int>(int(h->pos().x() / m_paso), int(m_uids.size())) : 0;
+        if (i < m_uids.size())
+            QToolTip::showText(h->globalPos(), m_ayudas[i], this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(e);
+}

@@ -1,0 +1,177 @@
+// The work kit's views offscreen: the flow layout places widgets where the pure arrangement says,
+// the sheet footer's keys, group hairlines, the metric tile's click, the ring under reduced
+// motion, chip tooltips; and a sample of every view captured in light and dark.
+#include "work/detalle/ResumenTareaVista.h"
+#include "work/kit/DisposicionKit.h"
+#include "work/kit/FilasTrabajo.h"
+#include "work/kit/FlujoTrabajo.h"
+#include "work/kit/PieHojaTrabajo.h"
+#include "work/kit/ProgresoTrabajo.h"
+#include "work/kit/VaciosTrabajo.h"
+
+#include "support/CapturaPng.h"
+
+#include "theme/TaApariencia.h"
+#include "theme/TaMovimiento.h"
+#include "theme/TaPastilla.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+TEST(KitTrabajo, FlujoColocaComoLaDisposicionPura)
+{
+    QWidget w;
+    auto *flujo = new FlujoTrabajo(6, 6, &w);
+    QList<QSizeF> tamanos;
+    for (const char *t : {"Pendiente", "Alta", "Mañana 09:00", "Favorita", "Semanal", "3/20"}) {
+        TaPastilla *c = chipTrabajo(QString::fromUtf8(t), TaColor::azul());
+        flujo->addWidget(c);
+        tamanos << QSizeF(c->sizeHint());
+    }
+    w.resize(180, 200);
+    w.show();
+    flujo->setGeometry(QRect(0, 0, 180, 200));
+    const AcomodoFlujo a = acomodoFlujo(tamanos, 180, 6, 6);
+    for (int i = 0; i < flujo->count(); ++i)
+        EXPECT_EQ(flujo->itemAt(i)->widget()->pos(), a.puntos[i].toPoint()) << i;
+    EXPECT_GT(a.puntos.last().y(), 0);   // it wrapped
+    EXPECT_EQ(flujo->heightForWidth(180), int(std::ceil(a.alto)));
+}
+
+TEST(KitTrabajo, ChipAyudaSoloConAccionOAyuda)
+{
+    int pulsado = 0;
+    std::unique_ptr<TaPastilla> boton(chipTrabajo("Hoy", TaColor::azul(), std::nullopt, false, false, [&] { ++pulsado; }));
+    std::unique_ptr<TaPastilla> plano(chipTrabajo("Hoy", TaColor::azul()));
+    std::unique_ptr<TaPastilla> ayuda(chipTrabajo("Hoy", TaColor::azul(), std::nullopt, false, false, {}, "Vence hoy"));
+    std::unique_ptr<TaPastilla> ambos(chipTrabajo("Hoy", TaColor::azul(), std::nullopt, true, true));
+    EXPECT_EQ(boton->toolTip(), QStringLiteral("Hoy"));
+    EXPECT_TRUE(boton->esBoton());
+    EXPECT_EQ(plano->toolTip(), QString());
+    EXPECT_FALSE(plano->esBoton());
+    EXPECT_EQ(ayuda->toolTip(), QStringLiteral("Vence hoy"));
+    // Selected wins over solid.
+    EXPECT_EQ(ambos->tono(), TaPastillaTono::seleccion);
+    boton->show();
+    QTest::mouseClick(boton.get(), Qt::LeftButton);
+    EXPECT_EQ(pulsado, 1);
+}
+
+TEST(KitTrabajo, PieDeHojaEscapeYReturn)
+{
+    struct Caso {
+        bool habilitado;
+        int aceptar;
+    } casos[] = {{true, 1}, {false, 0}};
+    for (const Caso &c : casos) {
+        QWidget hoja;
+        auto *v = new QVBoxLayout(&hoja);
+        int cancelados = 0;
+        int aceptados = 0;
+        auto *pie = new PieHojaTrabajo("Guardar", c.habilitado, [&] { ++cancelados; }, [&] { ++aceptados; });
+        v->addWidget(pie);
+        hoja.show();
+        QApplication::setActiveWindow(&hoja);
+        hoja.setFocus();
+        QTest::keyClick(&hoja, Qt::Key_Return);
+        EXPECT_EQ(aceptados, c.aceptar) << c.habilitado;
+        QTest::mouseClick(pie->aceptar(), Qt::LeftButton);
+        EXPECT_EQ(aceptados, 2 * c.aceptar);
+        QTest::keyClick(&hoja, Qt::Key_Escape);
+        EXPECT_EQ(cancelados, 1);
+        EXPECT_EQ(pie->cancelar()->text(), QStringLiteral("Cancelar"));
+        EXPECT_EQ(pie->aceptar()->text(), QStringLiteral("Guardar"));
+    }
+}
+
+TEST(KitTrabajo, GrupoSeparadores)
+{
+    struct Caso {
+        int filas;
+        bool separadores;
+        int hairlines;
+    } casos[] = {{3, true, 2}, {1, true, 0}, {3, false, 0}, {0, true, 0}};
+    for (const Caso &c : casos) {
+        DatosGrupoTrabajo d;
+        d.separadores = c.separadores;
+        d.insetSeparador = 42;
+        GrupoTrabajo g(d);
+        for (int i = 0; i < c.filas; ++i)
+            g.agregar(new FilaTrabajo("star", TaColor::azul(), QStringLiteral("Fila %1").arg(i), std::nullopt));
+        EXPECT_EQ(g.separadores(), c.hairlines);
+        EXPECT_EQ(g.tarjeta()->findChildren<QWidget *>(QStringLiteral("separadorTrabajo")).size(), c.hairlines);
+    }
+}
+
+TEST(KitTrabajo, MetricaPulsableYAnilloSinMovimiento)
+{
+    int toques = 0;
+    MetricaTrabajo m("12", "Tareas Vencidas", TaColor::rojo(), QStringLiteral("flag"), std::nullopt, [&] { ++toques; });
+    m.resize(120, m.sizeHint().height());
+    m.show();
+    EXPECT_EQ(m.toolTip(), QStringLiteral("Ver tareas vencidas"));
+    QTest::mouseClick(&m, Qt::LeftButton, {}, QPoint(60, 20));
+    EXPECT_EQ(toques, 1);
+    MetricaTrabajo quieta("12", "Vencidas", TaColor::rojo(), std::nullopt, std::nullopt);
+    EXPECT_EQ(quieta.toolTip(), QString());
+
+    TaMovimiento &mov = TaMovimiento::compartido();
+    const std::optional<bool> antes = mov.eleccion();
+    mov.setEleccion(true);
+    AnilloTrabajo a(0.1, TaColor::verde(), 54, 6);
+    a.setValor(0.8);
+    EXPECT_DOUBLE_EQ(a.dibujado(), 0.8);   // reduced motion: at once
+    a.setValor(1.7);
+    EXPECT_DOUBLE_EQ(a.dibujado(), 1.0);
+    EXPECT_EQ(a.accessibleName(), QStringLiteral("Progreso"));
+    EXPECT_EQ(a.accessibleDescription(), QStringLiteral("100 %"));
+    mov.setEleccion(antes);
+}
+
+TEST(KitTrabajo, MuestrarioClaroYOscuro)
+{
+    Tarea t;
+    t.id = "t1";
+    t.titulo = QStringLiteral("Preparar el informe trimestral");
+    t.estado = QStringLiteral("En progreso");
+    t.prioridad = QStringLiteral("Alta");
+    t.favorito = true;
+    t.venceTs = QDateTime(QDate(2026, 3, 6), QTime(9, 0));
+    t.conHora = true;
+    t.descripcion = QStringLiteral("Reunir las cifras de ventas y preparar los gráficos.");
+    t.responsables = {"ana", "luis", "eva", "mar", "pol", "rui", "sol", "teo"};
+    for (int i = 0; i < 5; ++i)
+        t.subtareas.append({QString::number(i), QStringLiteral("Paso %1").arg(i + 1), i < 2});
+    t.adjuntos = {{"https://x/a.pdf", "archivo", "cifras.pdf"}, {"https://x/b.jpg", "foto", "grafico.jpg"}};
+    QHash<QString, Persona> dir;
+    dir.insert("ana", Persona{"ana", "Ana Pérez"});
+    dir.insert("luis", Persona{"luis", "Luis Gil"});
+
+    QWidget w;
+    w.resize(560, 900);
+    auto *v = new QVBoxLayout(&w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(new CabeceraHojaTrabajo("Nueva tarea", "En el espacio Obra", "checklist", TaColor::azul()));
+    auto *fila = new QWidget;
+    auto *h = new QHBoxLayout(fila);
+    h->addWidget(new MetricaTrabajo("12", "Vencidas", TaColor::rojo(), QStringLiteral("flag"), std::nullopt, [] {}));
+    h->addWidget(new MetricaTrabajo("8", "Hechas", TaColor::verde(), std::nullopt, 0.66));
+    h->addWidget(new AnilloTrabajo(0.4, TaColor::morado(), 54, 6, QStringLiteral("4"), QStringLiteral("de 10")));
+    auto *esq = new EsqueletoListaTrabajo(2);
+    esq->setMinimumWidth(200);
+    h->addWidget(esq, 1);
+    v->addWidget(fila);
+    v->addWidget(new ResumenTareaVista(t, dir, "ana"), 1);
+    v->addWidget(new PieHojaTrabajo("Crear", true, [] {}, [] {}));
+    w.show();
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    EXPECT_FALSE(capturarPng(&w, QStringLiteral("trabajo-kit-claro")).isEmpty());
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    EXPECT_FALSE(capturarPng(&w, QStringLiteral("trabajo-kit-oscuro")).isEmpty());
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+}
