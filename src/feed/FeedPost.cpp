@@ -1,10 +1,9 @@
 #include "feed/FeedPost.h"
 
+#include "model/FuncionesComunes.h"
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
 
-#include <QRegularExpression>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -104,20 +103,9 @@ QString feedRotuloPersona(const QString &nombre)
 
 QString feedIniciales(const QString &nombre)
 {
-    QString publico = TaIdentidad::nombrePublico(nombre);
-    if (esRelleno(publico))
-        publico.clear();
-    QString r;
-    int tomadas = 0;
-    for (const QString &pieza : publico.split(QRegularExpression(QStringLiteral("[ \n\t]")), Qt::SkipEmptyParts)) {
-        if (tomadas == 2)
-            break;
-        QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, pieza);
-        const qsizetype fin = f.toNextBoundary();
-        r += pieza.left(fin > 0 ? fin : 1).toUpper();
-        ++tomadas;
-    }
-    return r.isEmpty() ? QStringLiteral("?") : r;
+    // The public form has single spaces only: the shared rule's word split is the same.
+    const QString publico = TaIdentidad::nombrePublico(nombre);
+    return inicialesDe(esRelleno(publico) ? QString() : publico);
 }
 
 quint32 feedColorInt(const QString &s)

@@ -1,0 +1,315 @@
+#include "feed/FeedMiembrosStore.h"
+
+#include "feed/FechasFeed.h"
+#include "model/FuncionesComunes.h"
+#include "model/LectorCampos.h"
+#include "model/TaIdentidad.h"
+
+#include "platform/cliente/Database.h"
+#include "platform/cliente/References.h"
+#include "platform/cliente/Snapshots.h"
+
+#include <QCollator>
+#include <QCoroTask>
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace LectorCampos;
+using db::FieldPath;
+using db::FieldValue;
+using db::Value;
+
+namespace {
+
+QString plegar(const QString &s)
+{
+    return taPlegar(s).trimmed();
+}
+
+bool esRelleno(const QString &publico)
+{
+    const QString bajo = TaIdentidad::minusculasAscii(publico);
+    return bajo == QLatin1String("sin nombre") || bajo == QLatin1String("cuenta");
+}
+
+} // namespace
+
+std::optional<FeedMiembro> FeedMiembro::mapear(const QString &docId, const db::Value &datos)
+{
+    if (booleano(datos.get("activo")) == false)
+        return std::nullopt;
+    FeedMiembro m;
+    QString h = TaIdentidad::sinBlancosDeBorde(texto(datos.get("handle")).value_or(QString()));
+    m.handle = TaIdentidad::sinArroba(h);
+    m.id = texto(datos.get("uid")).value_or(docId);
+    const QString publico = TaIdentidad::nombrePublico(texto(datos.get("nombre")).value_or(QString()));
+    m.nombreReal = esRelleno(publico) ? QString() : publico;
+    m.puesto = texto(datos.get("puesto")).value_or(QString());
+    m.puestoId = texto(datos.get("puestoId")).value_or(QString());
+    m.area = texto(datos.get("area")).value_or(QString());
+    m.fotoUrl = texto(datos.get("fotoUrl")).value_or(QString());
+    m.rol = texto(datos.get("rol")).value_or(QStringLiteral("member"));
+    m.cumple = texto(datos.get("cumple")).value_or(QString());
+    m.ingreso = fecha(datos.get("ingreso"));
+    m.empleadoDelMes = texto(datos.get("empleadoDelMes")).value_or(QString());
+    m.razonEmpleado = texto(datos.get("razonEmpleado")).value_or(QString());
+    m.nombre = !m.nombreReal.isEmpty() ? m.nombreReal
+               : !m.handle.isEmpty()   ? QStringLiteral("@") + m.handle
+                                       : QStringLiteral("Sin nombre");
+    m.nombreFold = plegar(m.nombre);
+    if (!m.nombreReal.isEmpty()) {
+        static const QRegularExpression blancos(QStringLiteral("[ \n\t]"));
+        const QStringList piezas = m.nombreReal.split(blancos, Qt::SkipEmptyParts);
+        m.primerFold = plegar(piezas.isEmpty() ? m.nombreReal : piezas.first());
+    }
+    return m;
+}
+
+FeedMiembrosStore::FeedMiembrosStore(db::Database &db, Reloj &reloj, QObject *parent)
+    : QObject(parent), m_db(db), m_reloj(reloj)
+{
+}
+
+FeedMiembrosStore::~FeedMiembrosStore()
+{
+    stop();
+}
+
+void FeedMiembrosStore::stop()
+{
+    ++m_generacion;
+    m_listener.remove();
+    m_col.reset();
+}
+
+void FeedMiembrosStore::start(const QString &empresaId)
+{
+    stop();
+    m_empresaId = empresaId;
+    m_cargando = true;
+    m_error.reset();
+    emit cambio();
+    if (empresaId.isEmpty())
+        return;
+    m_col = std::make_unique<db::CollectionReference>(m_db.collection("empresas/" + empresaId.toStdString() + "/usuarios"));
+    const quint64 gen = m_generacion;
+    QPointer<FeedMiembrosStore> yo(this);
+    auto primera = std::make_shared<bool>(true);
+    m_listener = m_col->addSnapshotListener([yo, gen, primera](const db::Result<db::QuerySnapshot> &r) {
+        if (!yo || yo->m_generacion != gen)
+            return;
+        if (!r.ok()) {
+            const QString t = QString::fromStdString(r.error().message());
+            QMetaObject::invokeMethod(
+                yo, [yo, gen, t] { if (yo && yo->m_generacion == gen) yo->aplicarError(t); }, Qt::QueuedConnection);
+            return;
+        }
+        // Only the documents the change set names are mapped.
+        struct Cambio {
+            QString id;
+            std::optional<std::optional<FeedMiembro>> miembro;   // none: removed
+            int viejo, nuevo;
+        };
+        std::vector<Cambio> cambios;
+        cambios.reserve(r->documentChanges().size());
+        for (const db::DocumentChange &c : r->documentChanges()) {
+            const QString id = qtexto(std::string(c.document.id()));
+            if (c.type == db::DocumentChange::Type::Removed)
+                cambios.push_back({id, std::nullopt, c.oldIndex, c.newIndex});
+            else
+                cambios.push_back({id, FeedMiembro::mapear(id, c.document.fields()), c.oldIndex, c.newIndex});
+        }
+        const bool inicio = std::exchange(*primera, false);
+        QMetaObject::invokeMethod(
+            yo,
+            [yo, gen, inicio, cambios = std::move(cambios)]() mutable {
+                if (!yo || yo->m_generacion != gen)
+                    return;
+                if (inicio) {
+                    yo->m_docs.clear();
+                    yo->m_ordenDocs.clear();
+                }
+                for (Cambio &c : cambios) {
+                    const bool viejoValido = c.viejo >= 0 && c.viejo < yo->m_ordenDocs.size() && yo->m_ordenDocs[c.viejo] == c.id;
+                    if (viejoValido)
+                        yo->m_ordenDocs.removeAt(c.viejo);
+                    else if (c.viejo >= 0 || !c.miembro)
+                        yo->m_ordenDocs.removeAll(c.id);
+                    if (!c.miembro) {
+                        yo->m_docs.remove(c.id);
+                        continue;
+                    }
+                    yo->m_ordenDocs.insert(std::clamp<qsizetype>(c.nuevo, 0, yo->m_ordenDocs.size()), c.id);
+                    yo->m_docs.insert(c.id, std::move(*c.miembro));
+                }
+                yo->publicar();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void FeedMiembrosStore::aplicarError(const QString &texto)
+{
+    m_error = texto;
+    m_cargando = false;
+    emit cambio();
+}
+
+void FeedMiembrosStore::publicar()
+{
+    QList<FeedMiembro> lista;
+    lista.reserve(m_ordenDocs.size());
+    for (const QString &id : std::as_const(m_ordenDocs))
+        if (const auto it = m_docs.constFind(id); it != m_docs.cend() && it->has_value())
+            lista.append(**it);
+    QCollator orden;
+    orden.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(lista.begin(), lista.end(),
+                     [&](const FeedMiembro &a, const FeedMiembro &b) { return orden.compare(a.nombre, b.nombre) < 0; });
+    QHash<QString, qsizetype> porUid;
+    QList<FeedMiembro> unicos;
+    unicos.reserve(lista.size());
+    QSet<QString> mencionables{QStringLiteral("todos")};
+    for (FeedMiembro &m : lista) {
+        if (porUid.contains(m.id))
+            continue;
+        porUid.insert(m.id, unicos.size());
+        if (!m.primerFold.isEmpty())
+            mencionables.insert(m.primerFold);
+        unicos.append(std::move(m));
+    }
+    m_error.reset();
+    m_cargando = false;
+    m_miembros = std::move(unicos);
+    if (mencionables != m_mencionables) {
+        m_mencionables = std::move(mencionables);
+        ++m_mencionesVersion;
+    }
+    m_porUid = std::move(porUid);
+    recalcularFechas();
+    ++m_version;
+    emit cambio();
+}
+
+void FeedMiembrosStore::recalcularFechas()
+{
+    const QDateTime ahora = m_reloj.ahora();
+    const QDate hoy = ahora.toLocalTime().date();
+    const QString mmdd = feedMMDD(ahora);
+    const QString dia = feedClaveDia(ahora);
+    const QString mes = feedMesClave(ahora);
+    QList<FeedCelebracion> celebraciones;
+    std::optional<FeedMiembro> empleado;
+    for (const FeedMiembro &m : std::as_const(m_miembros)) {
+        if (!empleado && m.empleadoDelMes == mes)
+            empleado = m;
+        if (m.cumple == mmdd)
+            celebraciones.append({QStringLiteral("cumple-") + m.id + QLatin1Char('-') + dia, m.id, m.nombre,
+                                  QStringLiteral("Cumple años 🎂"), QStringLiteral("cumple")});
+        if (m.ingreso) {
+            const QDate d = m.ingreso->toLocalTime().date();
+            if (d.month() == hoy.month() && d.day() == hoy.day() && d.year() < hoy.year()) {
+                const int anos = hoy.year() - d.year();
+                celebraciones.append({QStringLiteral("aniv-") + m.id + QLatin1Char('-') + QString::number(hoy.year()), m.id,
+                                      m.nombre,
+                                      QString::number(anos) + QStringLiteral(" año") + (anos == 1 ? QString() : QStringLiteral("s")) +
+                                          QStringLiteral(" en la empresa 🏆"),
+                                      QStringLiteral("aniversario")});
+            }
+        }
+    }
+    m_celebraciones = std::move(celebraciones);
+    m_empleado = std::move(empleado);
+}
+
+const FeedMiembro *FeedMiembrosStore::miembro(const QString &uid) const
+{
+    const auto it = m_porUid.constFind(uid);
+    return it == m_porUid.cend() ? nullptr : &m_miembros[*it];
+}
+
+QString FeedMiembrosStore::nombre(const QString &uid) const
+{
+    const FeedMiembro *m = miembro(uid);
+    return m ? m->nombre : QStringLiteral("Sin nombre");
+}
+
+QString FeedMiembrosStore::nombreReal(const QString &uid) const
+{
+    const FeedMiembro *m = miembro(uid);
+    return m ? m->nombreReal : QString();
+}
+
+QString FeedMiembrosStore::foto(const QString &uid) const
+{
+    const FeedMiembro *m = miembro(uid);
+    return m ? m->fotoUrl : QString();
+}
+
+QString FeedMiembrosStore::puesto(const QString &uid) const
+{
+    const FeedMiembro *m = miembro(uid);
+    return m ? m->puesto : QString();
+}
+
+QString FeedMiembrosStore::nombreReal(const QString &uid, const QString &copia) const
+{
+    const QString real = nombreReal(uid);
+    if (!real.isEmpty())
+        return real;
+    const QString publico = TaIdentidad::nombrePublico(copia);
+    return esRelleno(publico) ? QString() : publico;
+}
+
+QString FeedMiembrosStore::nombreVisible(const QString &uid, const QString &copia) const
+{
+    const QString real = nombreReal(uid, copia);
+    if (!real.isEmpty())
+        return real;
+    if (const FeedMiembro *m = miembro(uid); m && !m->handle.isEmpty())
+        return QStringLiteral("@") + m->handle;
+    return QStringLiteral("Sin nombre");
+}
+
+void FeedMiembrosStore::nombrarEmpleadoDelMes(const QString &uid, const QString &razon)
+{
+    if (!m_col || uid.isEmpty())
+        return;
+    const std::string mes = feedMesClave(m_reloj.ahora()).toStdString();
+    [](db::Database *base, db::CollectionReference col, std::string mes, std::string uid, std::string razon) -> QCoro::Task<void> {
+        const db::QueryReference q = col.where(FieldPath::field("empleadoDelMes"), db::Operator::Equal, Value(mes));
+        const db::Result<db::QuerySnapshot> actuales = co_await q.get();
+        db::WriteBatch b = base->batch();
+        if (actuales.ok())
+            for (const db::DocumentSnapshot &d : actuales->documents())
+                if (d.id() != uid)
+                    b.set(col.document(d.id()),
+                          {{FieldPath::field("empleadoDelMes"), FieldValue::deleteField()},
+                           {FieldPath::field("razonEmpleado"), FieldValue::deleteField()}},
+                          true);
+        b.set(col.document(uid), {{FieldPath::field("empleadoDelMes"), Value(mes)}, {FieldPath::field("razonEmpleado"), Value(razon)}},
+              true);
+        (void)co_await b.commit();
+    }(&m_db, *m_col, mes, uid.toStdString(), razon.toStdString());
+}
+
+void FeedMiembrosStore::quitarEmpleadoDelMes()
+{
+    if (!m_col)
+        return;
+    const std::string mes = feedMesClave(m_reloj.ahora()).toStdString();
+    [](db::Database *base, db::CollectionReference col, std::string mes) -> QCoro::Task<void> {
+        const db::QueryReference q = col.where(FieldPath::field("empleadoDelMes"), db::Operator::Equal, Value(mes));
+        const db::Result<db::QuerySnapshot> actuales = co_await q.get();
+        db::WriteBatch b = base->batch();
+        if (actuales.ok())
+            for (const db::DocumentSnapshot &d : actuales->documents())
+                b.set(col.document(d.id()),
+                      {{FieldPath::field("empleadoDelMes"), FieldValue::deleteField()},
+                       {FieldPath::field("razonEmpleado"), FieldValue::deleteField()}},
+                      true);
+        (void)co_await b.commit();
+    }(&m_db, *m_col, mes);
+}

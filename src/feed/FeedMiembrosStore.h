@@ -1,0 +1,119 @@
+#pragma once
+// The feed's live directory of the company's people (empresas/{e}/usuarios): the active members
+// sorted by name, an index by uid, the first names that may be mentioned, today's birthdays and
+// work anniversaries and the employee of the month; naming and removing the employee of the
+// month. GUI thread only.
+//
+// Each delivery's change set maps only the documents it names; the sorted list, the index and
+// the mention set are rebuilt from the mapped records.
+#include "platform/base/Reloj.h"
+#include "platform/cliente/ListenerRegistration.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace db {
+class Database;
+class CollectionReference;
+class Value;
+}
+
+struct FeedMiembro {
+    QString id;
+    QString nombre;       // nombreReal, else "@handle", else "Sin nombre"
+    QString nombreReal;   // public form of "nombre"; empty for a placeholder
+    QString handle;
+    QString puesto;
+    QString puestoId;
+    QString area;
+    QString fotoUrl;
+    QString rol = QStringLiteral("member");
+    QString cumple;       // "MM-DD"
+    std::optional<QDateTime> ingreso;
+    QString empleadoDelMes;   // month key
+    QString razonEmpleado;
+    QString nombreFold;
+    QString primerFold;
+    friend bool operator==(const FeedMiembro &, const FeedMiembro &) = default;
+
+    // None for an inactive member ("activo" false).
+    static std::optional<FeedMiembro> mapear(const QString &docId, const db::Value &datos);
+};
+
+struct FeedCelebracion {
+    QString id;       // also the key of its congratulations
+    QString uid;
+    QString nombre;
+    QString motivo;
+    QString tipo;     // "cumple" or "aniversario"
+    friend bool operator==(const FeedCelebracion &, const FeedCelebracion &) = default;
+};
+
+class FeedMiembrosStore : public QObject {
+    Q_OBJECT
+public:
+    explicit FeedMiembrosStore(db::Database &db, Reloj &reloj = Reloj::sistema(), QObject *parent = nullptr);
+    ~FeedMiembrosStore() override;
+
+    void start(const QString &empresaId);
+    void stop();
+
+    const QList<FeedMiembro> &miembros() const { return m_miembros; }
+    bool cargando() const { return m_cargando; }
+    const std::optional<QString> &error() const { return m_error; }
+    const QSet<QString> &nombresMencionables() const { return m_mencionables; }
+    qint64 mencionesVersion() const { return m_mencionesVersion; }
+    qint64 version() const { return m_version; }
+    const QList<FeedCelebracion> &celebracionesHoy() const { return m_celebraciones; }
+    const std::optional<FeedMiembro> &empleadoDelMes() const { return m_empleado; }
+
+    const FeedMiembro *miembro(const QString &uid) const;
+    QString nombre(const QString &uid) const;        // "Sin nombre" when unknown
+    QString nombreReal(const QString &uid) const;
+    QString foto(const QString &uid) const;
+    QString puesto(const QString &uid) const;
+    // The directory's real name, else the public form of the copy stored with the post.
+    QString nombreReal(const QString &uid, const QString &copia) const;
+    // That, else "@handle", else "Sin nombre".
+    QString nombreVisible(const QString &uid, const QString &copia) const;
+
+    // Writes only: the listener brings the new state. Nothing is reported.
+    void nombrarEmpleadoDelMes(const QString &uid, const QString &razon);
+    void quitarEmpleadoDelMes();
+
+    // For tests: a listener delivery that failed.
+    void aplicarError(const QString &texto);
+
+signals:
+    void cambio();
+
+private:
+    void publicar();
+    void recalcularFechas();
+
+    db::Database &m_db;
+    Reloj &m_reloj;
+    db::ListenerRegistration m_listener;
+    std::unique_ptr<db::CollectionReference> m_col;
+    QString m_empresaId;
+    quint64 m_generacion = 0;
+    // Every delivered document's record (none: inactive), by document id, in delivery order.
+    QHash<QString, std::optional<FeedMiembro>> m_docs;
+    QList<QString> m_ordenDocs;
+    QList<FeedMiembro> m_miembros;
+    QHash<QString, qsizetype> m_porUid;
+    bool m_cargando = true;
+    std::optional<QString> m_error;
+    QSet<QString> m_mencionables{QStringLiteral("todos")};
+    qint64 m_mencionesVersion = 0;
+    qint64 m_version = 0;
+    QList<FeedCelebracion> m_celebraciones;
+    std::optional<FeedMiembro> m_empleado;
+};
