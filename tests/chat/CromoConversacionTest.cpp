@@ -7,6 +7,7 @@
 #include "chat/TaComandos.h"
 #include "chat/conversacion/HojaChat.h"
 #include "chat/conversacion/HojaListaMensajes.h"
+#include "chat/hojas/HojaEnlaces.h"
 #include "chat/conversacion/PanelInfoChat.h"
 #include "model/ChatDocStore.h"
 #include "model/Registros.h"
@@ -353,11 +354,14 @@ TEST_F(EntornoVista, ElPanelDeInformacionYSusAcciones)
     EXPECT_EQ(v.hojas()->hoja()->id(), "archdocumentos");
     EXPECT_EQ(hoja->ids(), QStringList({"f1"}));
     EXPECT_TRUE(v.inspector());
-    // Links list the messages that carry them.
+    // Links: one row per link, a message's last link first.
     panel->fila("Enlaces")->click();
-    hoja = qobject_cast<HojaListaMensajes *>(v.hojas()->abierta());
-    ASSERT_NE(hoja, nullptr);
-    EXPECT_EQ(hoja->ids(), QStringList({"l1"}));
+    auto *enlaces = qobject_cast<HojaEnlaces *>(v.hojas()->abierta());
+    ASSERT_NE(enlaces, nullptr);
+    QStringList idsEnlaces;
+    for (const FilaEnlace &f : enlaces->filas())
+        idsEnlaces << f.id;
+    EXPECT_EQ(idsEnlaces, QStringList({"l1-1", "l1-0"}));
     v.hojas()->cerrar();
     // Search closes the panel and opens the search bar.
     panel->fila("Buscar en la conversación")->click();

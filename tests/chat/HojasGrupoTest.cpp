@@ -4,6 +4,7 @@
 #include "chat/HojasNuevoChat.h"
 #include "chat/conversacion/HojaListaMensajes.h"
 #include "chat/hojas/HojaReportar.h"
+#include "chat/hojas/HojaEnlaces.h"
 #include "chat/hojas/HojaProgramados.h"
 #include "chat/hojas/HojasCarpetas.h"
 #include "chat/hojas/HojasGrupo.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -568,4 +570,66 @@ TEST(HojaListaMensajes, MenuDeLaFilaIrCopiarYQuitar)
     ASSERT_EQ(m3->actions().size(), 1);
     EXPECT_EQ(m3->actions()[0]->text(), "Copiar");
     delete m3;
+}
+
+TEST(HojaEnlaces, FilasDominiosYAcciones)
+{
+    const auto msg = [](const char *id, const char *texto, bool eliminado = false) {
+        Mensaje m;
+        m.id = id;
+        m.texto = texto;
+        m.autorNombre = "Bea";
+        m.eliminado = eliminado;
+        return m;
+    };
+    const QList<Mensaje> mensajes{msg("m1", "primero https://a.com y luego http://WWW.b.org/x"),
+                                  msg("m2", "borrado https://c.com", true), msg("m3", "sin punto http://intranet:8080"),
+                                  msg("m4", "otra vez https://a.com https://user:clave@e.com"),
+                                  msg("m5", "")};
+    QStringList ids, dominios;
+    for (const FilaEnlace &f : HojaEnlaces::enlaces(mensajes)) {
+        ids << f.id;
+        dominios << HojaEnlaces::dominio(f.enlace.url);
+    }
+    // Newest first, a message's last link first; no de-duplication; deleted, dotless and
+    // user-and-password links left out.
+    EXPECT_EQ(ids, QStringList({"m4-0", "m1-1", "m1-0"}));
+    EXPECT_EQ(dominios, QStringList({"a.com", "b.org", "a.com"}));
+    EXPECT_EQ(HojaEnlaces::dominio(QUrl("https://mi.www.sitio.com")), "mi.sitio.com");
+    EXPECT_EQ(HojaEnlaces::favicon(QUrl("http://b.org/x?y=1")), QUrl("http://b.org/favicon.ico"));
+
+    QList<QUrl> abiertos;
+    HojaEnlaces::abridor() = [&](const QUrl &u) { abiertos << u; };
+    QStringList idos;
+    HojaEnlaces h([&] { return mensajes; }, nullptr, [&](const Mensaje &m) { idos << m.id; });
+    h.show();
+    EXPECT_EQ(h.subtitulo()->text(), "3");
+    // A single click on the row's text opens nothing; a double click opens it.
+    QListView *l = h.lista();
+    const QRect r = l->visualRect(l->model()->index(1, 0));
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 60, r.center().y()));
+    EXPECT_TRUE(abiertos.isEmpty());
+    QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 60, r.center().y()));
+    ASSERT_EQ(abiertos.size(), 1);
+    EXPECT_EQ(abiertos[0].host(), "www.b.org");
+    for (bool oscuro : {false, true}) {
+        TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
+        QApplication::processEvents();
+        EXPECT_FALSE(capturarPng(&h, QStringLiteral("hoja_enlaces_%1").arg(oscuro ? "oscuro" : "claro")).isEmpty());
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+    // "Copiar enlace" copies the address as normalised; "Ir al mensaje" goes there and closes.
+    QMenu *m = h.menuDe(1);
+    m->findChild<QAction *>("copiar")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "http://www.b.org/x");
+    m->findChild<QAction *>("ir")->trigger();
+    delete m;
+    EXPECT_EQ(idos, QStringList{"m1"});
+    EXPECT_FALSE(h.isVisible());
+    HojaEnlaces::abridor() = [](const QUrl &u) { QDesktopServices::openUrl(u); };
+    // No links: the empty view and no count.
+    HojaEnlaces vacia([] { return QList<Mensaje>(); }, nullptr, {});
+    vacia.show();
+    EXPECT_TRUE(vacia.vacio()->isVisible());
+    EXPECT_TRUE(vacia.subtitulo()->text().isEmpty());
 }

@@ -2,11 +2,13 @@
 
 #include "chat/conversacion/ChatDetailView.h"
 #include "chat/conversacion/HojaChat.h"
+#include "chat/hojas/HojaEnlaces.h"
 #include "chat/hojas/HojaPerfil.h"
 #include "chat/hojas/HojaProgramados.h"
 #include "chat/hojas/HojaReportar.h"
 #include "chat/hojas/HojasCarpetas.h"
 #include "model/DirectorioStore.h"
+#include "model/MessageStore.h"
 #include "model/ProgramadosStore.h"
 
 #include <QPointer>
@@ -43,6 +45,21 @@ void registrarHojasDeChat()
         if (!p)
             return nullptr;
         return new HojaProgramados(*p, v.vivo().titulo, &v);
+    });
+    poner(Caso::enlaces, [](ChatDetailView &v, const HojaChat &, std::function<void()>) -> QDialog * {
+        MessageStore *msgs = v.msgs();
+        if (!msgs)
+            return nullptr;
+        QPointer<MessageStore> m(msgs);
+        QPointer<ChatDetailView> vista(&v);
+        auto *hoja = new HojaEnlaces([m] { return m ? m->mensajes() : QList<Mensaje>(); }, v.partes().dir,
+                                     [vista](const Mensaje &x) {
+                                         if (vista)
+                                             vista->resaltar(x.id);
+                                     },
+                                     &v);
+        QObject::connect(msgs, &MessageStore::cambio, hoja, &HojaEnlaces::releer);
+        return hoja;
     });
     poner(Caso::perfil, [](ChatDetailView &v, const HojaChat &h, std::function<void()>) -> QDialog * {
         if (!v.partes().db || h.uid.isEmpty())
