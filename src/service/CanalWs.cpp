@@ -176,8 +176,10 @@ void CanalWs::anotarSalida()
 {
     if (m_cerrando)
         return;
-    // Memory must not grow without bound for a client that stopped reading, nor for many.
-    const qint64 pendiente = m_ws->bytesToWrite();
+    // Memory must not grow without bound for a client that stopped reading, nor for many:
+    // what waits to be sent and the first results still waiting to be built.
+    m_enCola->pendiente.store(m_ws->bytesToWrite());
+    const qint64 pendiente = m_ws->bytesToWrite() + m_enCola->enCola.load();
     if (pendiente > m_servicio.opciones().limiteSalidaCanal) {
         cerrarPorSalida();
         return;
@@ -376,7 +378,21 @@ void CanalWs::atender(const json &m)
                 return responderError(id, db::Error(db::Code::InvalidArgument, "\"have\" no es una lista de rutas."));
             tenidas = std::move(*r);
         }
-        auto alLlegar = [buzon, this](const EventoEscucha &e) {
+        auto alLlegar = [buzon, this, cola = m_enCola, limite = m_servicio.opciones().limiteSalidaCanal](
+                            const EventoEscucha &e) {
+            if (e.tipo == EventoEscucha::Tipo::Inicial) {
+                // A first result is counted against the output cap before it is copied into the
+                // queue and built: what waits to be handed over, and what waits to be sent.
+                const qint64 antes = cola->enCola.fetch_add(e.bytes);
+                if (antes + e.bytes + cola->pendiente.load() > limite) {
+                    cola->enCola.fetch_sub(e.bytes);
+                    return buzon->enviar([this] { cerrarPorSalida(); });
+                }
+                return buzon->enviar([this, e, cola] {
+                    cola->enCola.fetch_sub(e.bytes);
+                    alEvento(e);
+                });
+            }
             if (e.tipo != EventoEscucha::Tipo::Cambios)
                 return buzon->enviar([this, e] { alEvento(e); });
             // Changes are shared by every listen of the same result: only their text travels.

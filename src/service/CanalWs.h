@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <unordered_map>
@@ -93,6 +94,13 @@ private:
     };
     std::vector<CambiosPorEnviar> m_cambiosPorEnviar;
     std::shared_ptr<Buzon> m_buzon;
+    // Bytes of first results handed over by the store thread and not built yet, and what waited
+    // to be sent at the last look: read on the store thread before a first result is queued.
+    struct Cola {
+        std::atomic<qint64> enCola{0};
+        std::atomic<qint64> pendiente{0};
+    };
+    std::shared_ptr<Cola> m_enCola = std::make_shared<Cola>();
 };
 
 } // namespace service

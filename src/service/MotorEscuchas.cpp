@@ -294,7 +294,7 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
     // its documents' bytes from their allowance (one they follow already takes nothing more).
     const bool cuenta = m_limiteBytesUsuario > 0 && !o.quien.servidor && !o.quien.uid.empty();
     qint64 bytes = 0;
-    if (m_limiteBytesUsuario > 0) {
+    {
         if (o.actual)
             bytes = qint64(db::encodeBinary(*o.actual).size());
         else if (o.vista)
@@ -318,6 +318,7 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
                                         " de documentos, el máximo. Cierra alguna antes de abrir otra."));
         }
     }
+    e.bytes = bytes;
     auto [it, _] = m_oyentes.emplace(id, std::move(o));
     ++m_escuchasPorUsuario[it->second.quien.uid];
     compartir(it->second, bytes);

@@ -84,6 +84,9 @@ struct EventoEscucha {
     bool reanudada = false;
     std::vector<db::Document> documentos;
     std::vector<db::Path> rutas;
+    // Inicial: the encoded size of the whole result, what sending it will take about; a channel
+    // counts it against its output cap before it builds the message.
+    qint64 bytes = 0;
 
     db::ChangeSet cambios;                 // Cambios: to apply to the previous result
     db::Error error;                       // Error

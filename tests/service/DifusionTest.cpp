@@ -484,3 +484,31 @@ TEST(Difusion, LoQueRetienenLasEscuchasDeUnaPersonaTieneUnMaximo)
     Escucha e12b = abrir(kAna, 12, g12b);
     EXPECT_EQ(g12b.ultimo().tipo, EventoEscucha::Tipo::Inicial) << "room again once one closed";
 }
+
+// A first result is counted against the channel's output cap before it is built: one that
+// would pass the cap by itself closes the channel (1009) and is never sent, even when the
+// socket would have taken it at once.
+TEST(Difusion, UnPrimerResultadoCuentaContraLaSalidaAntesDeConstruirse)
+{
+    ServicioRed s([](OpcionesServicio &o) { o.limiteSalidaCanal = 100 * 1024; });
+    ASSERT_TRUE(s.iniciado);
+    s->ponerVerificador(verificadorDePrueba);
+    std::vector<db::Mutation> docs;
+    for (int i = 0; i < 6; ++i)
+        docs.push_back(db::Mutation::set(P("usuarios/ana/habitos/h" + std::to_string(i)),
+                                         db::Value::map({{"texto", std::string(30000, 'a' + i)}})));
+    ASSERT_TRUE(s->confirmarAhora(kServidor, db::Batch{docs}).ok());
+
+    Canal c(s->url());
+    c.enviar({{"op", "auth"}, {"id", 1}, {"token", "uid:ana"}});
+    ASSERT_FALSE(c.respuesta(1).is_null());
+    // 30 KB: it fits and comes.
+    c.enviar({{"op", "listen"}, {"target", 1}, {"doc", "usuarios/ana/habitos/h0"}});
+    EXPECT_FALSE(c.evento(1, "initial").is_null());
+    // 180 KB: it does not.
+    QSignalSpy cerrado(c.socket(), &QWebSocket::disconnected);
+    c.enviar({{"op", "listen"}, {"target", 2}, {"query", db::toJson(db::Query(P("usuarios/ana/habitos")))}});
+    ASSERT_TRUE(cerrado.wait(5000) || !cerrado.isEmpty());
+    EXPECT_EQ(c.socket()->closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+    EXPECT_EQ(c.pendientes(), 0u) << "the result was not sent";
+}
