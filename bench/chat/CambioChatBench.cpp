@@ -9,6 +9,8 @@
 // messages), `pintados` (paints of the message list in the window), `pintado_fuera_del_final`
 // (paints with messages not at the end), `cpu_ms` (main thread CPU over the whole window, work
 // left for later included), `filas_lista` (chat-list rows repainted, from the painted area).
+// Under callgrind (--instr-atstart=no) only the switches are counted, for instruction counts that
+// a loaded machine does not blur.
 #include "VentanaChats.h"
 
 #include "EjecutarBench.h"
@@ -21,6 +23,8 @@
 
 #include <chrono>
 #include <vector>
+
+#include <valgrind/callgrind.h>
 
 using namespace ventana_chats;
 using RelojPared = std::chrono::steady_clock;
@@ -93,8 +97,10 @@ bool cambiar(benchmark::State &estado, Ventana &v, int i, double &cpuTotal, doub
     const double anchoLista = v.listaChats()->viewport()->width();
     const double cpu0 = cpuHiloMs();
     const RelojPared::time_point t0 = RelojPared::now();
+    CALLGRIND_START_INSTRUMENTATION;
     v.clic(i);
     girar(250);
+    CALLGRIND_STOP_INSTRUMENTATION;
     const double cpu = cpuHiloMs() - cpu0;
     const QString id = idChat(i);
     // The settled paint: at the end with every message, and nothing moved after it.

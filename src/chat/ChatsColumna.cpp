@@ -46,6 +46,28 @@
 
 namespace {
 
+// The chat list's view. QListView lays every row out again (and repaints them all) on any change
+// of a row's data, since its size might have changed; a row of this list keeps its height when
+// its chat changes (a read mark, a new last message), so then only the changed rows repaint.
+class VistaListaChats : public QListView {
+public:
+    using QListView::QListView;
+
+protected:
+    void dataChanged(const QModelIndex &desde, const QModelIndex &hasta, const QList<int> &roles) override
+    {
+        bool mismoAlto = desde.isValid() && hasta.isValid() && hasta.row() - desde.row() < 64;
+        for (int i = desde.row(); mismoAlto && i <= hasta.row(); ++i) {
+            const QModelIndex indice = model()->index(i, 0);
+            mismoAlto = rectForIndex(indice).height() == sizeHintForIndex(indice).height();
+        }
+        if (mismoAlto)
+            QAbstractItemView::dataChanged(desde, hasta, roles);
+        else
+            QListView::dataChanged(desde, hasta, roles);
+    }
+};
+
 // The fade over the trailing edge of the chip strip: the canvas colour from clear to solid, 18
 // points wide; clicks go through it to the chips. It follows its parent's size.
 class DesvanecidoBorde : public QWidget {
@@ -491,7 +513,7 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
     m_modelo = new ListaChatsModelo(this);
     m_modelo->fijarDirectorio(&m_dir.directorio());
     m_modelo->fijarBorradores(m_borradores);
-    m_lista = new QListView(m_pila);
+    m_lista = new VistaListaChats(m_pila);
     m_lista->setObjectName(QStringLiteral("listaChats"));
     m_lista->setModel(m_modelo);
     m_lista->setItemDelegate(new ListaChatsDelegado(m_lista));
@@ -506,6 +528,7 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
     m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
     m_lista->viewport()->setAutoFillBackground(false);
     m_lista->viewport()->installEventFilter(this);
+    m_lista->installEventFilter(this);
     m_pila->addWidget(m_lista);
     c->addWidget(m_pila, 1);
 
@@ -1053,6 +1076,11 @@ bool ChatsColumna::eventFilter(QObject *objeto, QEvent *evento)
         barra->setValue(barra->value() - paso);
         return true;
     }
+    // The rows never show whether the list has the keyboard focus: gaining or losing it (a click
+    // on a row, then the conversation's composer taking it) repaints nothing, where the item view
+    // would repaint every row on screen. Nor does focus choose a chat by itself.
+    if (objeto == m_lista && (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut))
+        return true;
     if (objeto == m_lista->viewport() && evento->type() == QEvent::Wheel) {
         auto *w = static_cast<QWheelEvent *>(evento);
         const QPoint d = w->pixelDelta().isNull() ? w->angleDelta() / 2 : w->pixelDelta();

@@ -1,4 +1,5 @@
 #include "chat/ListaChatsModelo.h"
+#include "platform/base/ZonaLocal.h"
 
 #include "chat/BorradoresStore.h"
 #include "model/FechasChat.h"
@@ -18,8 +19,10 @@ void ListaChatsModelo::fijarReloj(Reloj *reloj)
 
 qint64 ListaChatsModelo::msHastaMedianoche() const
 {
-    const QDateTime ahora = reloj().ahora().toLocalTime();
-    const QDateTime siguiente(ahora.date().addDays(1), QTime(0, 0), Qt::LocalTime);
+    const QDateTime ahora = taLocal(reloj().ahora());
+    const QDateTime siguiente = ahora.timeSpec() == Qt::TimeZone
+                                    ? QDateTime(ahora.date().addDays(1), QTime(0, 0), ahora.timeZone())
+                                    : QDateTime(ahora.date().addDays(1), QTime(0, 0), Qt::LocalTime);
     // A second past midnight, so the texts are written for the new day.
     return std::max<qint64>(ahora.msecsTo(siguiente), 0) + 1000;
 }

@@ -64,6 +64,19 @@ public:
         (void)punto;
         return {};
     }
+    // The row's size at `ancho` when the painter keeps it (the row laid out before, as it is now),
+    // without laying anything out; none otherwise.
+    virtual std::optional<QSize> medirGuardado(const TaFilaMensaje &fila, int ancho) const
+    {
+        (void)fila;
+        (void)ancho;
+        return std::nullopt;
+    }
+    // The conversation the rows belong to: what a painter keeps for rows (layouts, images) is kept
+    // per conversation, so opening one again finds its rows. `soltarConversacion` forgets what is
+    // kept for one (left a while ago, or memory is short).
+    virtual void fijarConversacion(const QString &id) { (void)id; }
+    virtual void soltarConversacion(const QString &id) { (void)id; }
     // Where the row's bubble stands (rect: the row's rectangle), for what is drawn around it; empty
     // for painters that draw the whole row themselves.
     virtual QRectF burbuja(const TaFilaMensaje &fila, const QRect &rect) const

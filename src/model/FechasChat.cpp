@@ -1,4 +1,5 @@
 #include "model/FechasChat.h"
+#include "platform/base/ZonaLocal.h"
 
 #include <QRegularExpression>
 
@@ -8,8 +9,8 @@ namespace {
 // either date is unusable.
 std::optional<qint64> diasAtras(const QDateTime &fecha, const Reloj &reloj)
 {
-    const QDate dia = fecha.toLocalTime().date();
-    const QDate hoy = reloj.ahora().toLocalTime().date();
+    const QDate dia = taLocal(fecha).date();
+    const QDate hoy = taLocal(reloj.ahora()).date();
     if (!dia.isValid() || !hoy.isValid())
         return std::nullopt;
     return dia.daysTo(hoy);
@@ -56,7 +57,7 @@ QString fmtHoraLista(const std::optional<QDateTime> &fecha, const Reloj &reloj, 
 {
     if (!fecha || !fecha->isValid())
         return {};
-    const QDateTime local = fecha->toLocalTime();
+    const QDateTime local = taLocal(*fecha);
     const std::optional<qint64> dias = diasAtras(local, reloj);
     if (dias && *dias == 0)
         return locale.toString(local.time(), QLocale::ShortFormat);
@@ -71,7 +72,7 @@ QString fmtDiaSeparador(const std::optional<QDateTime> &fecha, const Reloj &relo
 {
     if (!fecha || !fecha->isValid())
         return {};
-    const QDateTime local = fecha->toLocalTime();
+    const QDateTime local = taLocal(*fecha);
     const std::optional<qint64> dias = diasAtras(local, reloj);
     if (dias && *dias == 0)
         return QStringLiteral("Hoy");

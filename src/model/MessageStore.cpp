@@ -220,8 +220,8 @@ void MessageStore::stop()
     m_chatRef = db::DocumentReference();
     m_padreRef = db::DocumentReference();
     const bool habia = !m_mensajes.isEmpty() || !m_todoElChat.isEmpty() || m_hayMas || m_cargandoMas;
-    m_mensajes.clear();
-    m_todoElChat.clear();
+    m_mensajes = {};   // capacity too: a stopped store holds no room for a chat's messages
+    m_todoElChat = {};
     m_historial = TaHistorialMensajes();
     m_ancla.reset();
     m_pidiendoPagina = false;

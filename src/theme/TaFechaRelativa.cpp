@@ -1,4 +1,5 @@
 #include "theme/TaFechaRelativa.h"
+#include "platform/base/ZonaLocal.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ QString taDiaSemana(const QDate &dia)
 
 QString taFechaRelativa(const QDateTime &fecha, bool conHora, const Reloj &reloj)
 {
-    const QDateTime local = fecha.toLocalTime();
-    const QDate hoy = reloj.ahora().toLocalTime().date();
+    const QDateTime local = taLocal(fecha);
+    const QDate hoy = taLocal(reloj.ahora()).date();
     const QDate dia = local.date();
     // A date with no day to count from reads as today, without a made-up time.
     if (!dia.isValid() || !hoy.isValid())

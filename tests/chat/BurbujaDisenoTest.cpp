@@ -739,3 +739,48 @@ TEST(BurbujaDiseno, ImagenesAjenasSonEnlaces)
     EXPECT_TRUE(tiene(d, TaBloque::media));
     EXPECT_EQ(d.bloque(TaBloque::texto)->textos.value(0), QStringLiteral("https://malo.example/b.png"));
 }
+
+// Layouts are kept per conversation with its own context: back in a conversation whose context is
+// the same, its rows are found (also under a new revision, as when the chat is opened again);
+// only the last few conversations are kept; a conversation let go forgets its rows.
+TEST(BurbujaCache, PorConversacion)
+{
+    TaDisenador dis(64);
+    TaContextoBurbuja grupo;
+    grupo.esGrupo = true;
+    const TaFilaMensaje f = fila(mensaje(QStringLiteral("a")));
+    dis.fijarConversacion(QStringLiteral("c1"));
+    dis.fijarContexto(grupo);
+    const auto uno = dis.diseno(f, 500);
+    dis.fijarConversacion(QStringLiteral("c2"));
+    dis.fijarContexto(TaContextoBurbuja{});   // another context: c1's rows stay
+    EXPECT_EQ(dis.guardado(f, 500), nullptr);
+    dis.diseno(f, 500);
+    EXPECT_EQ(dis.construidos(), 2u);
+    dis.fijarConversacion(QStringLiteral("c1"));
+    dis.fijarContexto(grupo);
+    TaFilaMensaje otraRevision = f;
+    otraRevision.revision += 7;
+    EXPECT_EQ(dis.guardado(otraRevision, 500), uno);
+    EXPECT_EQ(dis.diseno(otraRevision, 500), uno);
+    EXPECT_EQ(dis.construidos(), 2u);
+    // Changed content under the new revision is laid out again.
+    TaFilaMensaje cambiada = otraRevision;
+    cambiada.mensaje.texto = QStringLiteral("otro");
+    EXPECT_EQ(dis.guardado(cambiada, 500), nullptr);
+
+    for (int i = 3; i < 3 + TaDisenador::kConversaciones; ++i) {
+        dis.fijarConversacion(QStringLiteral("c%1").arg(i));
+        dis.diseno(f, 500);
+    }
+    EXPECT_LE(dis.conversaciones(), TaDisenador::kConversaciones);
+    dis.fijarConversacion(QStringLiteral("c1"));   // the least recently shown went
+    EXPECT_EQ(dis.entradas(), 0);
+
+    dis.diseno(f, 500);
+    dis.soltar(QStringLiteral("c1"));
+    EXPECT_EQ(dis.entradas(), 0);
+    const int antes = dis.conversaciones();
+    dis.soltar(QStringLiteral("c4"));
+    EXPECT_EQ(dis.conversaciones(), antes - 1);
+}

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QPaintEvent>
 #include <QToolButton>
 
 using db::Value;
@@ -534,4 +535,38 @@ TEST_F(Columna, LaTiraDeFiltrosSeDeslizaConLaRuedaNormal)
     rueda(120);
     rueda(120);
     EXPECT_EQ(barra->value(), 0);
+}
+
+namespace {
+// The painted area of a widget, in pixels, over its paints.
+struct AreaPintada : QObject {
+    double area = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            for (const QRect &r : static_cast<QPaintEvent *>(e)->region())
+                area += double(r.width()) * r.height();
+        return false;
+    }
+};
+} // namespace
+
+// A change to one chat (the read mark an opening writes) repaints its row, not the list.
+TEST_F(Columna, UnCambioRepintaSoloSuFila)
+{
+    ASSERT_TRUE(variados());
+    abrir();
+    ASSERT_TRUE(esperarQue([&] { return filas().contains("c1") && filas().contains("c2"); }));
+    QListView *lista = c->findChild<QListView *>("listaChats");
+    ASSERT_NE(lista, nullptr);
+    QTest::qWait(50);
+    const int fila = c->modelo()->fila("c1");
+    const QRect r = lista->visualRect(c->modelo()->index(fila));
+    AreaPintada pintada;
+    lista->viewport()->installEventFilter(&pintada);
+    store->abrirChat("c1");
+    ASSERT_TRUE(esperarQue([&] { return c->modelo()->index(fila).data(ListaChatsModelo::MiConteoRol).toInt() == 0; }));
+    QTest::qWait(50);
+    EXPECT_GT(pintada.area, 0);
+    EXPECT_LE(pintada.area, double(r.width()) * r.height());
 }

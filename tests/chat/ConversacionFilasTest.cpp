@@ -9,6 +9,7 @@
 #include <QAbstractItemModelTester>
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
 
@@ -296,4 +297,64 @@ TEST(TaPintorSencillo, BurbujasAnchosYZonas)
     }
     EXPECT_NE(img.pixelColor(20, sc.height() / 2).alpha(), 0);
     EXPECT_EQ(img.pixelColor(ancho - 5, sc.height() / 2).alpha(), 0);
+}
+
+namespace {
+// Keeps sizes of some rows, as a painter that laid them out before.
+struct PintorQueGuarda : PintorQueCuenta {
+    QSet<QString> guardadas;
+    std::optional<QSize> medirGuardado(const TaFilaMensaje &f, int ancho) const override
+    {
+        if (!guardadas.contains(f.clave))
+            return std::nullopt;
+        return QSize(ancho, 33);
+    }
+};
+} // namespace
+
+// Guessing: a long list is placed without laying its rows out; rows the painter keeps answer
+// their kept size, the others a guess until measured; a short list is always measured.
+TEST(DelegadoMensajes, EstimaSinDisenarYMideCuandoSePide)
+{
+    auto pintor = std::make_shared<PintorQueGuarda>();
+    QStringList textos;
+    for (int i = 0; i < 200; ++i)
+        textos << QStringLiteral("m%1").arg(i);
+    MensajesModelo m;
+    m.aplicar(filasDe(textos));
+    pintor->guardadas = {m.fila(5).clave};
+    DelegadoMensajes d(pintor);
+    d.setAncho(400);
+    d.setEstimar(true);
+    const QStyleOptionViewItem o;
+    for (int i = 0; i < m.rowCount(); ++i)
+        d.sizeHint(o, m.index(i));
+    EXPECT_EQ(pintor->medidas, 0);
+    EXPECT_EQ(d.estimadas(), m.rowCount() - 1);
+    EXPECT_FALSE(d.estimada(m.index(5)));
+    EXPECT_EQ(d.sizeHint(o, m.index(5)), QSize(400, 33));
+    EXPECT_TRUE(d.estimada(m.index(7)));
+    EXPECT_EQ(d.medirExacto(m.index(7)), QSize(400, 40));
+    EXPECT_EQ(pintor->medidas, 1);
+    EXPECT_FALSE(d.estimada(m.index(7)));
+    EXPECT_EQ(d.sizeHint(o, m.index(7)), QSize(400, 40));
+    EXPECT_EQ(d.estimadas(), m.rowCount() - 2);
+    d.olvidarEstimadas();
+    EXPECT_EQ(d.estimadas(), 0);
+    EXPECT_TRUE(d.estimada(m.index(9)));
+
+    MensajesModelo corta;
+    corta.aplicar(filasDe({"a", "b"}));
+    d.sizeHint(o, corta.index(0));
+    EXPECT_EQ(pintor->medidas, 2);
+}
+
+// Emptied for another conversation, the model keeps no room for the rows it had.
+TEST(MensajesModelo, VaciarSueltaLaMemoria)
+{
+    MensajesModelo m;
+    m.aplicar(filasDe({"a", "b", "c"}));
+    m.vaciar();
+    EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_EQ(m.filas().capacity(), 0);
 }

@@ -169,7 +169,7 @@ TEST_F(EntornoVista, AnclaAlFinalYPaginaConservandoLaPosicion)
     QScrollBar *barra = v.lista()->verticalScrollBar();
     ASSERT_TRUE(esperarQue([&] { return barra->maximum() > 0 && barra->value() == barra->maximum(); }));
     EXPECT_TRUE(v.anclado());
-    QTest::qWait(3 * ChatDetailView::kReanclajeMs);   // the second placement at the end is done
+    QTest::qWait(150);   // nothing moves it afterwards
     EXPECT_EQ(barra->value(), barra->maximum());
     EXPECT_TRUE(v.cabeceraHistorial()->isVisible());
     EXPECT_TRUE(v.botonHistorial()->isVisible());

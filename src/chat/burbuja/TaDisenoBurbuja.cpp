@@ -880,50 +880,127 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
 
 TaDisenador::TaDisenador(int capacidad) : m_capacidad(std::max(8, capacidad))
 {
+    m_actual = m_conversaciones.emplace(QString(), Conversacion{}).first;
+}
+
+void TaDisenador::fijarConversacion(const QString &id)
+{
+    if (id == m_actual->first)
+        return;
+    auto it = m_conversaciones.find(id);
+    if (it == m_conversaciones.end()) {
+        // Room for one more: the least recently shown conversation goes (never the current one).
+        while (int(m_conversaciones.size()) >= kConversaciones) {
+            auto viejo = m_conversaciones.end();
+            for (auto c = m_conversaciones.begin(); c != m_conversaciones.end(); ++c)
+                if (c != m_actual && (viejo == m_conversaciones.end() || c->second.uso < viejo->second.uso))
+                    viejo = c;
+            if (viejo == m_conversaciones.end())
+                break;
+            m_conversaciones.erase(viejo);
+        }
+        it = m_conversaciones.emplace(id, Conversacion{m_actual->second.contexto, {}, 0}).first;
+    }
+    m_actual = it;
+    m_actual->second.uso = ++m_reloj;
+}
+
+void TaDisenador::soltar(const QString &id)
+{
+    auto it = m_conversaciones.find(id);
+    if (it == m_conversaciones.end())
+        return;
+    if (it == m_actual)
+        it->second.cache = {};
+    else
+        m_conversaciones.erase(it);
 }
 
 void TaDisenador::fijarContexto(const TaContextoBurbuja &contexto)
 {
-    if (contexto == m_contexto)
+    Conversacion &c = m_actual->second;
+    if (contexto == c.contexto)
         return;
-    m_contexto = contexto;
-    m_cache.clear();
+    c.contexto = contexto;
+    c.cache = {};
+}
+
+int TaDisenador::entradasTotales() const
+{
+    int n = 0;
+    for (const auto &c : m_conversaciones)
+        n += int(c.second.cache.size());
+    return n;
 }
 
 void TaDisenador::vaciar()
 {
-    m_cache.clear();
+    for (auto &c : m_conversaciones)
+        c.second.cache = {};
+}
+
+std::optional<TaRefMensajeInfo> TaDisenador::previaDe(const TaFilaMensaje &fila) const
+{
+    if (m_previas && fila.tipo == TaFilaMensaje::Tipo::mensaje)
+        if (const std::optional<TaRefMensaje> ref = TaRefMensaje::en(fila.mensaje.texto))
+            return m_previas->buscar(contexto().cuenta, *ref);
+    return std::nullopt;
+}
+
+QHash<TaDisenador::Clave, TaDisenador::Entrada>::iterator
+TaDisenador::buscar(const TaFilaMensaje &fila, double ancho, const TaEstadoFila &estado,
+                    const std::optional<TaRefMensajeInfo> &previa)
+{
+    QHash<Clave, Entrada> &cache = m_actual->second.cache;
+    const auto it = cache.find(Clave{fila.clave, ancho});
+    if (it == cache.end() || it->estado != estado || it->previa != previa)
+        return cache.end();
+    // The whole row is compared, so a reused key never shows stale content. A row brought back
+    // under a new revision (its conversation opened again) is the same row when all else is.
+    if (it->fila.revision != fila.revision) {
+        const quint64 antes = it->fila.revision;
+        it->fila.revision = fila.revision;
+        if (it->fila == fila)
+            return it;
+        it->fila.revision = antes;
+        return cache.end();
+    }
+    return it->fila == fila ? it : cache.end();
+}
+
+std::shared_ptr<const TaDisenoBurbuja> TaDisenador::guardado(const TaFilaMensaje &fila, double ancho,
+                                                             const TaEstadoFila &estado)
+{
+    const auto it = buscar(fila, ancho, estado, previaDe(fila));
+    if (it == m_actual->second.cache.end())
+        return nullptr;
+    it->uso = ++m_reloj;
+    return it->diseno;
 }
 
 std::shared_ptr<const TaDisenoBurbuja> TaDisenador::diseno(const TaFilaMensaje &fila, double ancho,
                                                            const TaEstadoFila &estado)
 {
-    std::optional<TaRefMensajeInfo> previa;
-    if (m_previas && fila.tipo == TaFilaMensaje::Tipo::mensaje)
-        if (const std::optional<TaRefMensaje> ref = TaRefMensaje::en(fila.mensaje.texto))
-            previa = m_previas->buscar(m_contexto.cuenta, *ref);
-
-    const Clave k{fila.clave, ancho};
-    auto it = m_cache.find(k);
-    // The whole row is compared, cheap fields first, so a reused key never shows stale content.
-    if (it != m_cache.end() && it->fila.revision == fila.revision && it->estado == estado && it->previa == previa &&
-        it->fila == fila) {
+    const std::optional<TaRefMensajeInfo> previa = previaDe(fila);
+    QHash<Clave, Entrada> &cache = m_actual->second.cache;
+    if (const auto it = buscar(fila, ancho, estado, previa); it != cache.end()) {
         it->uso = ++m_reloj;
         return it->diseno;
     }
-    auto nuevo = std::make_shared<const TaDisenoBurbuja>(disenar(fila, m_contexto, ancho, estado, previa));
+    auto nuevo = std::make_shared<const TaDisenoBurbuja>(disenar(fila, contexto(), ancho, estado, previa));
     ++m_construidos;
-    if (it == m_cache.end() && m_cache.size() >= m_capacidad) {
+    const Clave k{fila.clave, ancho};
+    if (!cache.contains(k) && cache.size() >= m_capacidad) {
         // Full: the least recently used half goes.
         QList<quint64> usos;
-        usos.reserve(m_cache.size());
-        for (const Entrada &e : std::as_const(m_cache))
+        usos.reserve(cache.size());
+        for (const Entrada &e : std::as_const(cache))
             usos << e.uso;
         auto medio = usos.begin() + usos.size() / 2;
         std::nth_element(usos.begin(), medio, usos.end());
         const quint64 corte = *medio;
-        m_cache.removeIf([corte](const auto &par) { return par.value().uso < corte; });
+        cache.removeIf([corte](const auto &par) { return par.value().uso < corte; });
     }
-    m_cache.insert(k, Entrada{fila, estado, previa, nuevo, ++m_reloj});
+    cache.insert(k, Entrada{fila, estado, previa, nuevo, ++m_reloj});
     return nuevo;
 }

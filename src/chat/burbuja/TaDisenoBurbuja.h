@@ -30,6 +30,7 @@
 #include <QStringList>
 #include <QTextLayout>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -201,17 +202,36 @@ public:
     // The layout of a row at `ancho`: built once per row signature and width.
     std::shared_ptr<const TaDisenoBurbuja> diseno(const TaFilaMensaje &fila, double ancho,
                                                   const TaEstadoFila &estado = {});
+    // The kept layout of the row as it is now at `ancho`, or null: never lays out. A row brought
+    // back under another revision (the conversation opened again) is found by its content.
+    std::shared_ptr<const TaDisenoBurbuja> guardado(const TaFilaMensaje &fila, double ancho,
+                                                    const TaEstadoFila &estado = {});
 
-    // A change of context (appearance, company colour, group…) invalidates every layout.
+    // The conversation the rows belong to. Layouts are kept per conversation, each with its own
+    // context, for the last `kConversaciones` shown (the least recently shown goes first), so
+    // opening a chat again finds its rows laid out.
+    static constexpr int kConversaciones = 3;
+    void fijarConversacion(const QString &id);
+    const QString &conversacion() const { return m_actual->first; }
+    // Forgets what is kept for conversation `id` (left a while ago, or memory is short); the
+    // current one starts empty again.
+    void soltar(const QString &id);
+
+    // A change of the current conversation's context (appearance, company colour, group…)
+    // invalidates its layouts.
     void fijarContexto(const TaContextoBurbuja &contexto);
-    const TaContextoBurbuja &contexto() const { return m_contexto; }
+    const TaContextoBurbuja &contexto() const { return m_actual->second.contexto; }
     // Where linked-message previews are looked up (none: the cards show as loading).
     void fijarPrevias(TaCacheRefMensajes *previas) { m_previas = previas; }
     TaCacheRefMensajes *previas() const { return m_previas; }
 
-    int entradas() const { return int(m_cache.size()); }
+    // Layouts kept for the current conversation, and for all of them.
+    int entradas() const { return int(m_actual->second.cache.size()); }
+    int entradasTotales() const;
+    int conversaciones() const { return int(m_conversaciones.size()); }
     int capacidad() const { return m_capacidad; }
     quint64 construidos() const { return m_construidos; }
+    // Forgets every layout of every conversation.
     void vaciar();
 
     // The layout itself, without any cache.
@@ -233,11 +253,22 @@ private:
         std::shared_ptr<const TaDisenoBurbuja> diseno;
         quint64 uso = 0;
     };
+    struct Conversacion {
+        TaContextoBurbuja contexto;
+        QHash<Clave, Entrada> cache;
+        quint64 uso = 0;
+    };
+    using Conversaciones = std::map<QString, Conversacion>;
+
+    std::optional<TaRefMensajeInfo> previaDe(const TaFilaMensaje &fila) const;
+    // The kept entry of `fila` as it is now (its revision brought up to date), or end().
+    QHash<Clave, Entrada>::iterator buscar(const TaFilaMensaje &fila, double ancho, const TaEstadoFila &estado,
+                                          const std::optional<TaRefMensajeInfo> &previa);
 
     int m_capacidad;
-    TaContextoBurbuja m_contexto;
     TaCacheRefMensajes *m_previas = nullptr;
-    QHash<Clave, Entrada> m_cache;
+    Conversaciones m_conversaciones;
+    Conversaciones::iterator m_actual; // never end(): "" before any conversation is set
     quint64 m_reloj = 0;
     quint64 m_construidos = 0;
 };

@@ -1,4 +1,5 @@
 #include "chat/burbuja/TaPiezasBurbuja.h"
+#include "platform/base/ZonaLocal.h"
 
 #include "chat/hojas/EncuestaModelo.h"
 
@@ -177,12 +178,12 @@ QString simboloDeTarjeta(const QString &clave)
 
 QString fechaCorta(const QDateTime &d)
 {
-    return QLocale(QLocale::Spanish).toString(d.toLocalTime(), QStringLiteral("d MMM, HH:mm"));
+    return QLocale(QLocale::Spanish).toString(taLocal(d), QStringLiteral("d MMM, HH:mm"));
 }
 
 QString horaDe(const QDateTime &d)
 {
-    return d.toLocalTime().time().toString(QStringLiteral("HH:mm"));
+    return taLocal(d).time().toString(QStringLiteral("HH:mm"));
 }
 
 QString tamanoArchivo(qint64 bytes)

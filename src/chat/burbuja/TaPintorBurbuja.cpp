@@ -408,6 +408,31 @@ QSize TaPintorBurbuja::medir(const TaFilaMensaje &fila, int ancho) const
     return QSize(ancho, int(std::ceil(d->tamano.height())));
 }
 
+std::optional<QSize> TaPintorBurbuja::medirGuardado(const TaFilaMensaje &fila, int ancho) const
+{
+    if (m_disenador.contexto().oscuro != TaApariencia::compartida().oscuro())
+        return std::nullopt;
+    const auto d = m_disenador.guardado(fila, ancho, m_estados.value(fila.clave));
+    if (!d)
+        return std::nullopt;
+    return QSize(ancho, int(std::ceil(d->tamano.height())));
+}
+
+void TaPintorBurbuja::fijarConversacion(const QString &id)
+{
+    if (id == m_disenador.conversacion())
+        return;
+    m_imagenes = {};
+    m_disenador.fijarConversacion(id);
+}
+
+void TaPintorBurbuja::soltarConversacion(const QString &id)
+{
+    if (id == m_disenador.conversacion())
+        m_imagenes = {};
+    m_disenador.soltar(id);
+}
+
 void TaPintorBurbuja::fijarEstado(const QString &clave, const TaEstadoFila &estado)
 {
     if (estado == TaEstadoFila{})
@@ -666,8 +691,12 @@ void TaPintorBurbuja::pintar(QPainter &p, const QRect &rect, const TaFilaMensaje
         return;
     m_imagenes.insert(m_imagenes.begin(),
                       Imagen{d, seleccionado, escala, rect.size(), desde, std::move(imagen), std::move(aparte)});
-    if (m_imagenes.size() > kImagenes)
-        m_imagenes.pop_back();
+    // At most kImagenes rows and kBytesImagenes bytes: the oldest go.
+    qsizetype bytes = 0;
+    std::size_t n = 0;
+    while (n < m_imagenes.size() && n < kImagenes && bytes + m_imagenes[n].imagen.sizeInBytes() <= kBytesImagenes)
+        bytes += m_imagenes[n++].imagen.sizeInBytes();
+    m_imagenes.erase(m_imagenes.begin() + qsizetype(std::max<std::size_t>(n, 1)), m_imagenes.end());
 }
 
 QString TaPintorBurbuja::zona(const TaFilaMensaje &fila, const QRect &rect, QPoint punto) const

@@ -25,6 +25,11 @@ public:
     explicit TaPintorBurbuja(int capacidad = 1000);
 
     QSize medir(const TaFilaMensaje &fila, int ancho) const override;
+    std::optional<QSize> medirGuardado(const TaFilaMensaje &fila, int ancho) const override;
+    // Layouts are kept per conversation (TaDisenador); the rows kept as images are the current
+    // conversation's only.
+    void fijarConversacion(const QString &id) override;
+    void soltarConversacion(const QString &id) override;
     void pintar(QPainter &p, const QRect &rect, const TaFilaMensaje &fila,
                 const QStyleOptionViewItem &opcion) const override;
     QString zona(const TaFilaMensaje &fila, const QRect &rect, QPoint punto) const override;
@@ -67,8 +72,10 @@ public:
     std::shared_ptr<const TaDisenoBurbuja> diseno(const TaFilaMensaje &fila, double ancho) const;
     TaDisenador &disenador() const { return m_disenador; }
 
-    // How many painted rows are kept as images.
+    // How many painted rows are kept as images, and at most how many bytes of them.
     static constexpr std::size_t kImagenes = 48;
+    static constexpr qsizetype kBytesImagenes = 6 * 1024 * 1024;
+    std::size_t imagenesGuardadas() const { return m_imagenes.size(); }
 
 private:
     // What a row's image leaves out. Qt blends a glyph's edges onto an opaque pixel in linear

@@ -11,6 +11,7 @@
 #include "chat/TaBotonEnviar.h"
 #include "chat/TaComandos.h"
 #include "chat/conversacion/Compositor.h"
+#include "chat/conversacion/ColocacionLista.h"
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/MensajesModelo.h"
 #include "chat/conversacion/SeleccionConversacion.h"
@@ -59,6 +60,8 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
+
+#include <malloc.h>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -173,6 +176,13 @@ void ChatDetailView::construir()
         m_seguirValor = false;
     });
     connect(m_lista->verticalScrollBar(), &QScrollBar::rangeChanged, this, &ChatDetailView::seguirScroll);
+    m_colocacion = new ColocacionLista(m_lista, m_delegado, this);
+    m_devolver = new QTimer(this);
+    m_devolver->setSingleShot(true);
+    m_devolver->setInterval(kDevolverMs);
+    // The pages a left conversation's rows, layouts and images used go back to the system
+    // (glibc keeps freed memory in its heaps otherwise).
+    connect(m_devolver, &QTimer::timeout, this, [] { malloc_trim(0); });
     rejilla->addWidget(m_lista, 0, 0);
 
     m_sobreLista = new QStackedWidget(zona);
@@ -279,6 +289,8 @@ void ChatDetailView::abrir(const Chat &chat)
 {
     const bool otro = chat.id != m_chat.id || m_idCargado != chat.id;
     m_chat = chat;
+    if (otro)
+        m_p.pintor->fijarConversacion(chat.id);   // before its context: each chat keeps its own
     ponerContextoPintor();
     if (otro)
         cambiarDeConversacion();
@@ -294,6 +306,7 @@ void ChatDetailView::cerrar()
     m_idCargado.clear();
     ++m_apertura;
     m_modelo->vaciar();
+    m_p.pintor->fijarConversacion(QString());   // nothing on screen: no rows kept as images
     m_ultimoId.clear();
     m_cuantosVisibles = 0;
     refrescar();
@@ -342,6 +355,7 @@ void ChatDetailView::cambiarDeConversacion()
     delete m_acciones.data();
     m_acciones = new HojasAcciones(contextoHojas(), this);
     m_modelo->vaciar();
+    m_colocacion->empezar();
     m_ultimoId.clear();
     m_cuantosVisibles = 0;
     connect(m_msgs.get(), &MessageStore::cambio, this, &ChatDetailView::refrescar);
@@ -389,6 +403,14 @@ void ChatDetailView::cerrarConversacion(const QString &chatId)
         m_programados->stop();
     delete m_acciones.data();   // its open sheet goes with it
     m_transcribiendo.clear();
+    // What the painter keeps for the chat's rows stays for a quick return, then goes.
+    QTimer::singleShot(kSoltarMs, this, [this, chatId] {
+        if (m_idCargado != chatId) {
+            m_p.pintor->soltarConversacion(chatId);
+            m_devolver->start();
+        }
+    });
+    m_devolver->start();
 }
 
 Chat ChatDetailView::vivo() const
@@ -610,13 +632,9 @@ void ChatDetailView::llegoUltimo(const QString &id)
 
 void ChatDetailView::anclarAlFinal(const QString &id)
 {
+    (void)id;
+    // Once: the list then follows its end by itself (ColocacionLista) until the user scrolls away.
     alFinal();
-    const quint64 apertura = m_apertura;
-    QTimer::singleShot(kReanclajeMs, this, [this, apertura, id] {
-        if (apertura != m_apertura || !listo() || m_resaltado || m_ultimoId != id)
-            return;
-        alFinal();
-    });
 }
 
 void ChatDetailView::irAlFinal()
@@ -625,11 +643,7 @@ void ChatDetailView::irAlFinal()
         alFinal();
 }
 
-void ChatDetailView::alFinal()
-{
-    m_lista->doItemsLayout();
-    m_lista->scrollToBottom();
-}
+void ChatDetailView::alFinal() { m_colocacion->alFinal(); }
 
 void ChatDetailView::pedirHistorial()
 {
@@ -647,6 +661,7 @@ void ChatDetailView::resaltar(const QString &msgId)
         return;
     m_resaltado = msgId;
     refrescar();
+    m_colocacion->medirTodo();   // the centre is worked out from every row's real size
     m_lista->scrollTo(m_modelo->index(m_modelo->filaDe(msgId)), QAbstractItemView::PositionAtCenter);
     const quint64 apertura = m_apertura;
     QTimer::singleShot(kResaltadoMs, this, [this, apertura, msgId] {
@@ -696,10 +711,11 @@ bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
         if (w != m_delegado->ancho()) {
             const bool alFinal = !m_lejosDelFinal;
             m_delegado->setAncho(w);
-            m_lista->doItemsLayout();
-            planearFilasVistas();
             if (alFinal)
-                m_lista->scrollToBottom();
+                m_colocacion->alFinal();
+            else
+                m_colocacion->rehacer();   // the top row stays where it was
+            planearFilasVistas();
         }
     }
     return QWidget::eventFilter(objeto, evento);

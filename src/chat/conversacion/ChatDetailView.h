@@ -66,12 +66,17 @@ class BarraSeleccion;
 class CierresTarjetas;
 class FilasVoz;
 class TaGestosLista;
+class ColocacionLista;
+class QTimer;
 
 class ChatDetailView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kDemoraCargaMs = 400;
-    static constexpr int kReanclajeMs = 50;
+    // A conversation left this long (another one open, or none) forgets its kept rows.
+    static constexpr int kSoltarMs = 60'000;
+    // Memory freed by leaving a conversation goes back to the system this long after.
+    static constexpr int kDevolverMs = 500;
     static constexpr int kResaltadoMs = 1600;
     static constexpr int kLejosDelFinal = 120;
 
@@ -155,6 +160,7 @@ public:
     bool mostrarCarga() const { return m_mostrarCarga; }
     bool lejosDelFinal() const { return m_lejosDelFinal; }
     bool anclado() const { return m_anclado; }
+    ColocacionLista *colocacion() const { return m_colocacion; }
     const std::optional<QString> &resaltado() const { return m_resaltado; }
     const std::optional<MsgCita> &citando() const { return m_citando; }
     const std::optional<QDateTime> &leidoAlAbrir() const { return m_leidoAlAbrir; }
@@ -420,6 +426,8 @@ private:
     bool m_primerAnclaje = true;
     bool m_mostrarCarga = false;
     bool m_lejosDelFinal = false;
+    ColocacionLista *m_colocacion = nullptr;
+    QTimer *m_devolver = nullptr;   // gives freed memory back, a moment after a conversation is left
     QString m_estado;
     QString m_ultimoId;
     int m_cuantosVisibles = 0;

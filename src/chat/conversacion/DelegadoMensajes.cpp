@@ -8,6 +8,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,22 +30,107 @@ DelegadoMensajes::DelegadoMensajes(std::shared_ptr<TaPintorMensajes> pintor, QOb
 
 void DelegadoMensajes::setAncho(int ancho) { m_ancho = std::max(1, ancho); }
 
+const DelegadoMensajes::Tamano *DelegadoMensajes::tamanoDe(const TaFilaMensaje &f) const
+{
+    const auto it = m_tamanos.constFind(f.clave);
+    if (it == m_tamanos.constEnd() || it->revision != f.revision || it->ancho != m_ancho)
+        return nullptr;
+    return &*it;
+}
+
+QSize DelegadoMensajes::medirFila(const TaFilaMensaje &f) const
+{
+    if (m_tamanos.size() >= kMaxTamanos) {
+        m_tamanos.clear();
+        m_estimadas = 0;
+    }
+    Tamano &t = m_tamanos[f.clave];
+    if (t.estimado)
+        --m_estimadas;
+    ++m_medidas;
+    t = Tamano{f.revision, m_ancho, m_pintor->medir(f, m_ancho), false};
+    return t.tamano;
+}
+
 QSize DelegadoMensajes::sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
 {
     (void)opcion;
     const TaFilaMensaje *f = filaDe(indice);
     if (!f)
         return {};
-    const QString clave = f->clave + QLatin1Char('#') + QString::number(f->revision) + QLatin1Char('#') +
-                          QString::number(m_ancho);
-    auto it = m_tamanos.constFind(clave);
-    if (it != m_tamanos.constEnd())
-        return *it;
-    if (m_tamanos.size() >= kMaxTamanos)
+    if (const Tamano *t = tamanoDe(*f); t && (!t->estimado || m_estimar))
+        return t->tamano;
+    // A short list is measured whole: guessing saves little there, and a guessed height near the
+    // viewport's could show and hide the scroll bar in turn.
+    if (!m_estimar || indice.model()->rowCount() <= kMedirSiempreHasta)
+        return medirFila(*f);
+    // Guessing: the painter's kept size when it has one, else a guess until the row is measured.
+    if (m_tamanos.size() >= kMaxTamanos) {
         m_tamanos.clear();
-    const QSize s = m_pintor->medir(*f, m_ancho);
-    m_tamanos.insert(clave, s);
-    return s;
+        m_estimadas = 0;
+    }
+    Tamano &t = m_tamanos[f->clave];
+    if (t.estimado)
+        --m_estimadas;
+    if (const std::optional<QSize> guardado = m_pintor->medirGuardado(*f, m_ancho)) {
+        t = Tamano{f->revision, m_ancho, *guardado, false};
+    } else {
+        t = Tamano{f->revision, m_ancho, QSize(m_ancho, altoEstimado(*f, m_ancho)), true};
+        ++m_estimadas;
+    }
+    return t.tamano;
+}
+
+QSize DelegadoMensajes::medirExacto(const QModelIndex &indice) const
+{
+    const TaFilaMensaje *f = filaDe(indice);
+    if (!f)
+        return {};
+    if (const Tamano *t = tamanoDe(*f); t && !t->estimado)
+        return t->tamano;
+    if (const std::optional<QSize> guardado = m_pintor->medirGuardado(*f, m_ancho)) {
+        Tamano &t = m_tamanos[f->clave];
+        if (t.estimado)
+            --m_estimadas;
+        t = Tamano{f->revision, m_ancho, *guardado, false};
+        return t.tamano;
+    }
+    return medirFila(*f);
+}
+
+void DelegadoMensajes::olvidarEstimadas()
+{
+    if (m_estimadas == 0)
+        return;
+    m_tamanos.removeIf([](const auto &par) { return par.value().estimado; });
+    m_estimadas = 0;
+}
+
+bool DelegadoMensajes::estimada(const QModelIndex &indice) const
+{
+    const TaFilaMensaje *f = filaDe(indice);
+    const Tamano *t = f ? tamanoDe(*f) : nullptr;
+    return !t || t->estimado;
+}
+
+int DelegadoMensajes::altoEstimado(const TaFilaMensaje &f, int ancho)
+{
+    switch (f.tipo) {
+    case TaFilaMensaje::Tipo::separadorDia:
+    case TaFilaMensaje::Tipo::divisorNoLeidos:
+        return 36;
+    case TaFilaMensaje::Tipo::subida:
+        return 72;
+    case TaFilaMensaje::Tipo::mensaje:
+        break;
+    }
+    // About 7 points a character over a bubble of at most 560 points, less its padding.
+    const int linea = std::clamp(ancho * 7 / 10, 120, 560) - 20;
+    const int lineas = std::max(1, int(f.mensaje.texto.size()) * 7 / std::max(1, linea) + 1);
+    int alto = 24 + 20 * lineas + (f.inicioRacha ? 6 : 0);
+    if (!f.mensaje.url.isEmpty() || (!f.mensaje.tipo.isEmpty() && f.mensaje.tipo != QLatin1String("texto")))
+        alto += 160;
+    return alto;
 }
 
 void DelegadoMensajes::setSeleccion(std::function<bool(const QString &)> marcado) { m_marcado = std::move(marcado); }

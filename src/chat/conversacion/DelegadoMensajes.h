@@ -1,8 +1,10 @@
 #pragma once
 // The message list's delegate: asks a TaPintorMensajes for each row's size and paint. Sizes are
-// cached by (row key, revision, width), so a row is measured once per width however often the
-// view asks; the width is the list's viewport width, given by the view when it changes.
-// GUI thread only.
+// cached by row key with the revision and width they were measured at, so a row is measured once
+// per width however often the view asks; the width is the list's viewport width, given by the
+// view when it changes. While guessing (`setEstimar`), a row the painter has not laid out answers
+// a cheap guess of its height instead, so a list of hundreds of rows is placed without laying out
+// the rows off screen; `medirExacto` replaces a guess by the row's size. GUI thread only.
 #include "chat/TaPintorMensajes.h"
 
 #include <QHash>
@@ -29,6 +31,25 @@ public:
 
     int tamanosGuardados() const { return int(m_tamanos.size()); }
 
+    // While on, rows not measured yet answer a guess (kept as such) unless the painter keeps
+    // their size.
+    // Lists of at most kMedirSiempreHasta rows are always measured.
+    static constexpr int kMedirSiempreHasta = 80;
+    void setEstimar(bool estimar) { m_estimar = estimar; }
+    bool estimando() const { return m_estimar; }
+    // The row's real size, measured now if it was a guess or never asked for.
+    QSize medirExacto(const QModelIndex &indice) const;
+    // The row's size answers a guess.
+    bool estimada(const QModelIndex &indice) const;
+    // How many rows answered a guess and were not measured since.
+    int estimadas() const { return m_estimadas; }
+    // Forgets the guesses (another conversation: its rows are guessed anew).
+    void olvidarEstimadas();
+    // How many times the painter was asked to lay a row out (tests: kept rows are not).
+    quint64 medidas() const { return m_medidas; }
+    // A row's height guessed from its kind and text length alone.
+    static int altoEstimado(const TaFilaMensaje &fila, int ancho);
+
     // Selection mode: message rows start with the selection indicator (a circle, or a tick in the
     // brand colour for a message in the selection) in a margin of `kMargenSeleccion`; `marcado`
     // tells whether a message id is selected. None: ordinary rows. The view narrows the width.
@@ -41,7 +62,20 @@ public:
 private:
     std::shared_ptr<TaPintorMensajes> m_pintor;
     int m_ancho = 400;
-    mutable QHash<QString, QSize> m_tamanos;
+    struct Tamano {
+        quint64 revision = 0;
+        int ancho = 0;
+        QSize tamano;
+        bool estimado = false;
+    };
+    // The row's entry when it holds the row's size at the current width (a guess or not).
+    const Tamano *tamanoDe(const TaFilaMensaje &fila) const;
+    QSize medirFila(const TaFilaMensaje &fila) const;
+
+    mutable QHash<QString, Tamano> m_tamanos;
+    mutable int m_estimadas = 0;
+    mutable quint64 m_medidas = 0;
+    bool m_estimar = false;
     std::function<bool(const QString &)> m_marcado;
     std::function<double(const QString &)> m_desplazamiento;
 };

@@ -1,4 +1,5 @@
 #include "chat/conversacion/FilasConversacion.h"
+#include "platform/base/ZonaLocal.h"
 
 #include "model/FechasChat.h"
 #include "model/TaIdentidad.h"
@@ -7,7 +8,7 @@ bool mismoDia(const std::optional<QDateTime> &a, const std::optional<QDateTime> 
 {
     if (!a || !b)
         return !a && !b;
-    return a->toLocalTime().date() == b->toLocalTime().date();
+    return taLocal(*a).date() == taLocal(*b).date();
 }
 
 QList<Mensaje> mensajesVisibles(const QList<Mensaje> &mensajes, const QSet<QString> &bloqueados, const QString &miUid)
@@ -47,7 +48,7 @@ std::optional<QString> anclaNoLeidos(const QList<Mensaje> &filtrados, const QStr
 
 QString claveSeparador(const std::optional<QDateTime> &ts)
 {
-    return ts ? QStringLiteral("dia-") + ts->toLocalTime().date().toString(Qt::ISODate) : QStringLiteral("dia-sin-fecha");
+    return ts ? QStringLiteral("dia-") + taLocal(*ts).date().toString(Qt::ISODate) : QStringLiteral("dia-sin-fecha");
 }
 
 QString claveSubida(const QString &id) { return QStringLiteral("envio-") + id; }

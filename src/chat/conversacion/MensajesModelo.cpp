@@ -33,8 +33,8 @@ void MensajesModelo::reindexar(int desde)
 void MensajesModelo::vaciar()
 {
     beginResetModel();
-    m_filas.clear();
-    m_indice.clear();
+    m_filas = {};   // the room of a long conversation goes too
+    m_indice = {};
     endResetModel();
 }
 

@@ -1,4 +1,5 @@
 #include "chat/conversacion/TaPintorSencillo.h"
+#include "platform/base/ZonaLocal.h"
 
 #include "theme/TaColor.h"
 #include "theme/TaMotorFormato.h"
@@ -125,7 +126,7 @@ TaPintorSencillo::Disposicion TaPintorSencillo::calcular(const TaFilaMensaje &f,
     d.posTexto = QPoint(kRelleno, y);
     wContenido = std::max(wContenido, std::min(interior, int(std::ceil(anchoLinea))));
     y += int(std::ceil(alto)) + 2;
-    const QString hora = m.ts ? m.ts->toLocalTime().toString(QStringLiteral("HH:mm")) : QString();
+    const QString hora = m.ts ? taLocal(*m.ts).toString(QStringLiteral("HH:mm")) : QString();
     d.pie = f.mio ? (hora.isEmpty() ? textoRecibo(f.envio) : hora + QStringLiteral("  ") + textoRecibo(f.envio)) : hora;
     if (m.editado && !m.eliminado)
         d.pie = QStringLiteral("editado  ") + d.pie;

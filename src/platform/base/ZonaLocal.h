@@ -1,0 +1,25 @@
+#pragma once
+// Local time for what the app shows, through one time zone kept by the process. Converting with
+// Qt::LocalTime goes through the C library, which (with TZ unset, Debian's default) looks at
+// /etc/localtime again on every conversion; lists that write hundreds of dates per change pay
+// for it each time. The kept zone is read once and again when the system's zone changes (the
+// watcher on /etc/localtime, or `refrescar()`). Thread-safe.
+#include <QDate>
+#include <QDateTime>
+#include <QTimeZone>
+
+namespace ZonaLocal {
+
+// The kept zone (the system's at the last reading; invalid when Qt could not read it).
+QTimeZone zona();
+// Reads the system's zone again (after TZ or /etc/localtime changed).
+void refrescar();
+// How many times the zone was read (tests).
+int lecturas();
+
+} // namespace ZonaLocal
+
+// `t` in the local zone: its date() and time() are the wall clock's.
+QDateTime taLocal(const QDateTime &t);
+// The local calendar day of `t` (invalid for an invalid time).
+inline QDate taDiaLocal(const QDateTime &t) { return taLocal(t).date(); }

@@ -1,0 +1,64 @@
+// Local time through the kept zone: the same wall clock as the C library's, the zone read once
+// however many dates are converted, and read again when asked (the system's zone changed).
+#include "platform/base/ZonaLocal.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace {
+// Sets TZ for the test's length, and puts it back.
+struct ConZona {
+    QByteArray antes = qgetenv("TZ");
+    bool habia = qEnvironmentVariableIsSet("TZ");
+    explicit ConZona(const char *zona)
+    {
+        qputenv("TZ", zona);
+        tzset();
+        ZonaLocal::refrescar();
+    }
+    ~ConZona()
+    {
+        if (habia)
+            qputenv("TZ", antes);
+        else
+            qunsetenv("TZ");
+        tzset();
+        ZonaLocal::refrescar();
+    }
+};
+} // namespace
+
+TEST(ZonaLocal, IgualQueLaBibliotecaDeC)
+{
+    for (const char *zona : {"Europe/Madrid", "America/Mexico_City", "Asia/Kolkata", "UTC"}) {
+        ConZona z(zona);
+        // Around both daylight-saving changes of 2026 and a leap day.
+        for (const qint64 s : {1774746000LL, 1774746000LL - 1, 1792886400LL, 1792886400LL + 3599, 1709164800LL, 0LL}) {
+            const QDateTime t = QDateTime::fromSecsSinceEpoch(s, Qt::UTC);
+            const QDateTime a = taLocal(t), b = t.toLocalTime();
+            EXPECT_EQ(a.date(), b.date()) << zona << ' ' << s;
+            EXPECT_EQ(a.time(), b.time()) << zona << ' ' << s;
+            EXPECT_EQ(a, t) << zona << ' ' << s;   // the same instant
+            EXPECT_EQ(taDiaLocal(t), b.date()) << zona << ' ' << s;
+        }
+    }
+    EXPECT_FALSE(taLocal(QDateTime()).isValid());
+}
+
+TEST(ZonaLocal, SeLeeUnaVezYOtraAlCambiar)
+{
+    ConZona z("Europe/Madrid");
+    const int lecturas = ZonaLocal::lecturas();
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(1780000000, Qt::UTC);
+    for (int i = 0; i < 1000; ++i)
+        taLocal(t.addSecs(i * 3600));
+    EXPECT_EQ(ZonaLocal::lecturas(), lecturas);
+    EXPECT_EQ(taLocal(t).time().hour(), t.toLocalTime().time().hour());
+    qputenv("TZ", "Asia/Tokyo");
+    tzset();
+    ZonaLocal::refrescar();
+    EXPECT_EQ(ZonaLocal::lecturas(), lecturas + 1);
+    EXPECT_EQ(taLocal(t).time().hour(), t.toLocalTime().time().hour());
+    EXPECT_EQ(ZonaLocal::zona().id(), QByteArray("Asia/Tokyo"));
+}

@@ -1,0 +1,137 @@
+// Opening a conversation in one frame: the first paint of its messages is already at the end and
+// nothing moves it afterwards; only the rows on screen are laid out before that paint; a chat
+// opened again finds its rows laid out; and what is kept for a chat's rows goes once it is left.
+#include "ConversacionPrueba.h"
+
+#include "chat/burbuja/TaPintorBurbuja.h"
+#include "chat/conversacion/ColocacionLista.h"
+#include "chat/conversacion/DelegadoMensajes.h"
+
+#include <QListView>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+// What the message list showed at each of its paints.
+struct Pintado {
+    int filas = 0;
+    int valor = 0;
+    int maximo = 0;
+    quint64 construidos = 0;   // layouts the painter had built by then
+};
+
+class Pintados : public QObject {
+public:
+    Pintados(QListView *lista, const TaPintorBurbuja &pintor, const MensajesModelo &modelo)
+        : m_lista(lista), m_pintor(pintor), m_modelo(modelo)
+    {
+        lista->viewport()->installEventFilter(this);
+    }
+    QList<Pintado> lista;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        // Recorded after the list handled the paint: what it drew.
+        if (e->type() == QEvent::Paint && !m_dentro) {
+            m_dentro = true;
+            m_lista->viewport()->removeEventFilter(this);
+            QCoreApplication::sendEvent(m_lista->viewport(), e);
+            m_lista->viewport()->installEventFilter(this);
+            m_dentro = false;
+            const QScrollBar *b = m_lista->verticalScrollBar();
+            lista << Pintado{int(m_modelo.rowCount()), b->value(), b->maximum(), m_pintor.disenador().construidos()};
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QListView *m_lista;
+    const TaPintorBurbuja &m_pintor;
+    const MensajesModelo &m_modelo;
+    bool m_dentro = false;
+};
+
+struct VistaColocacion : EntornoVista {
+    std::shared_ptr<TaPintorBurbuja> burbuja = std::make_shared<TaPintorBurbuja>();
+    std::shared_ptr<TaPintorMensajes> pintorAna() override { return burbuja; }
+};
+
+} // namespace
+
+// The first paint with the messages shows the end, laid out only for the rows on screen; the list
+// never moves after it (no later placement); the rest is measured while idle.
+TEST_F(VistaColocacion, PrimerPintadoAlFinalConSoloLasFilasVisibles)
+{
+    sembrar(300);
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    Pintados pintados(v.lista(), *burbuja, *v.modelo());
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] {
+        return std::any_of(pintados.lista.cbegin(), pintados.lista.cend(), [](const Pintado &p) { return p.filas > 0; });
+    }));
+    QTest::qWait(200);
+    QList<Pintado> conFilas;
+    for (const Pintado &p : pintados.lista)
+        if (p.filas > 0)
+            conFilas << p;
+    ASSERT_FALSE(conFilas.isEmpty());
+    const Pintado &primero = conFilas.first();
+    EXPECT_GT(primero.maximo, 0);
+    EXPECT_EQ(primero.valor, primero.maximo);
+    // Rows on screen only: the 640-point list shows a few dozen rows at most, out of 300 and more.
+    EXPECT_LT(primero.construidos, quint64(primero.filas / 4));
+    for (const Pintado &p : conFilas)
+        EXPECT_EQ(p.valor, p.maximo);   // nothing moved it off the end afterwards
+    // Idle passes measured the rest.
+    ASSERT_TRUE(esperarQue([&] { return v.colocacion()->medidasEnReposo() > 0; }));
+    QScrollBar *b = v.lista()->verticalScrollBar();
+    EXPECT_EQ(b->value(), b->maximum());
+}
+
+// Another conversation and back: the rows of the first come from the layouts kept for it (no row
+// laid out again, the delegate measures nothing), and the list is at its end at once.
+TEST_F(VistaColocacion, VolverAUnChatNoVuelveADisenarSusFilas)
+{
+    sembrar(120, "c1");
+    sembrar(60, "c2");
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 120; }));
+    // Every row of c1 laid out (the idle passes), then c2.
+    ASSERT_TRUE(esperarQue([&] {
+        const auto *d = static_cast<DelegadoMensajes *>(v.lista()->itemDelegate());
+        for (int i = 0; i < v.modelo()->rowCount(); ++i)
+            if (d->estimada(v.modelo()->index(i)))
+                return false;
+        return true;
+    }));
+    ASSERT_TRUE(sa.abrir("c2"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 60; }));
+    QTest::qWait(100);
+    const quint64 antes = burbuja->disenador().construidos();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 120; }));
+    QTest::qWait(100);
+    EXPECT_EQ(burbuja->disenador().construidos(), antes);
+    QScrollBar *b = v.lista()->verticalScrollBar();
+    EXPECT_GT(b->maximum(), 0);
+    EXPECT_EQ(b->value(), b->maximum());
+}
+
+// Leaving: the rows kept as images go at once; the layouts stay for a quick return.
+TEST_F(VistaColocacion, AlSalirSeSueltanLasImagenesDeFilas)
+{
+    sembrar(40);
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 40 && burbuja->imagenesGuardadas() > 0; }));
+    const int disenos = burbuja->disenador().entradasTotales();
+    v.cerrar();
+    EXPECT_EQ(burbuja->imagenesGuardadas(), 0u);
+    EXPECT_EQ(burbuja->disenador().entradasTotales(), disenos);
+    EXPECT_EQ(v.modelo()->filas().capacity(), 0);   // nor room for the rows left
+}
