@@ -559,11 +559,18 @@ TEST_F(Columna, UnCambioRepintaSoloSuFila)
     ASSERT_TRUE(esperarQue([&] { return filas().contains("c1") && filas().contains("c2"); }));
     QListView *lista = c->findChild<QListView *>("listaChats");
     ASSERT_NE(lista, nullptr);
-    QTest::qWait(50);
-    const int fila = c->modelo()->fila("c1");
-    const QRect r = lista->visualRect(c->modelo()->index(fila));
     AreaPintada pintada;
     lista->viewport()->installEventFilter(&pintada);
+    // The list settled first: a while without any paint.
+    for (int i = 0; i < 40; ++i) {
+        pintada.area = 0;
+        QTest::qWait(150);
+        if (pintada.area == 0)
+            break;
+    }
+    ASSERT_EQ(pintada.area, 0);
+    const int fila = c->modelo()->fila("c1");
+    const QRect r = lista->visualRect(c->modelo()->index(fila));
     store->abrirChat("c1");
     ASSERT_TRUE(esperarQue([&] { return c->modelo()->index(fila).data(ListaChatsModelo::MiConteoRol).toInt() == 0; }));
     QTest::qWait(50);
