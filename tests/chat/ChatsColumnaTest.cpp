@@ -35,6 +35,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QPaintEvent>
+#include <QRegion>
 #include <QToolButton>
 
 using db::Value;
@@ -538,14 +539,17 @@ TEST_F(Columna, LaTiraDeFiltrosSeDeslizaConLaRuedaNormal)
 }
 
 namespace {
-// The painted area of a widget, in pixels, over its paints.
+// The painted area of a widget, in pixels, over its paints, and where it painted.
 struct AreaPintada : QObject {
     double area = 0;
+    QRegion donde;
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint)
+        if (e->type() == QEvent::Paint) {
+            donde += static_cast<QPaintEvent *>(e)->region();
             for (const QRect &r : static_cast<QPaintEvent *>(e)->region())
                 area += double(r.width()) * r.height();
+        }
         return false;
     }
 };
@@ -569,11 +573,12 @@ TEST_F(Columna, UnCambioRepintaSoloSuFila)
             break;
     }
     ASSERT_EQ(pintada.area, 0);
+    pintada.donde = {};
     const int fila = c->modelo()->fila("c1");
     const QRect r = lista->visualRect(c->modelo()->index(fila));
     store->abrirChat("c1");
     ASSERT_TRUE(esperarQue([&] { return c->modelo()->index(fila).data(ListaChatsModelo::MiConteoRol).toInt() == 0; }));
     QTest::qWait(50);
     EXPECT_GT(pintada.area, 0);
-    EXPECT_LE(pintada.area, double(r.width()) * r.height());
+    EXPECT_TRUE(pintada.donde.subtracted(r).isEmpty()) << pintada.donde.boundingRect().height() << " of " << r.height();
 }
