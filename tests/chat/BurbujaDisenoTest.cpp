@@ -777,6 +777,18 @@ TEST(BurbujaCache, PorConversacion)
     dis.fijarConversacion(QStringLiteral("c1"));   // the least recently shown went
     EXPECT_EQ(dis.entradas(), 0);
 
+    // A change of receipts only: the user's own rows are laid out again, the others are kept.
+    Mensaje propio = mensaje(QStringLiteral("p"), QStringLiteral("yo"));
+    propio.miUid = QStringLiteral("yo");
+    const TaFilaMensaje suya = fila(mensaje(QStringLiteral("s")));
+    dis.diseno(fila(propio), 500);
+    dis.diseno(suya, 500);
+    TaContextoBurbuja leido = dis.contexto();
+    leido.recibos.todosLeyeron = !leido.recibos.todosLeyeron;
+    dis.fijarContexto(leido);
+    EXPECT_NE(dis.guardado(suya, 500), nullptr);
+    EXPECT_EQ(dis.guardado(fila(propio), 500), nullptr);
+
     dis.diseno(f, 500);
     dis.soltar(QStringLiteral("c1"));
     EXPECT_EQ(dis.entradas(), 0);

@@ -921,8 +921,19 @@ void TaDisenador::fijarContexto(const TaContextoBurbuja &contexto)
     Conversacion &c = m_actual->second;
     if (contexto == c.contexto)
         return;
+    TaContextoBurbuja sinRecibos = c.contexto;
+    sinRecibos.recibos = contexto.recibos;
+    const bool soloRecibos = sinRecibos == contexto;
     c.contexto = contexto;
-    c.cache = {};
+    // Receipts show on the user's own messages only: a change of them (a read mark, a presence)
+    // lays those out again, not the others.
+    if (soloRecibos)
+        c.cache.removeIf([](const auto &par) {
+            const TaFilaMensaje &f = par.value().fila;
+            return f.mio || (!f.mensaje.miUid.isEmpty() && f.mensaje.autorUid == f.mensaje.miUid);
+        });
+    else
+        c.cache = {};
 }
 
 int TaDisenador::entradasTotales() const

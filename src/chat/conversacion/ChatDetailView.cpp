@@ -278,7 +278,11 @@ void ChatDetailView::ponerContextoPintor()
     c.cuenta = m_p.miUid;
     QStringList otros = vivoAhora.miembros;
     otros.removeAll(m_p.miUid);
-    c.recibos = TaRecibosConv{otros, m_p.dir->presencia(), vivoAhora.todosLeyeron(), vivoAhora.leidos};
+    // The other members' marks only: the one an opening writes for the user changes no receipt
+    // (and would lay every row out again).
+    QMap<QString, QDateTime> leidos = vivoAhora.leidos;
+    leidos.remove(m_p.miUid);
+    c.recibos = TaRecibosConv{otros, m_p.dir->presencia(), vivoAhora.todosLeyeron(), leidos};
     if (burbuja->contexto() == c)
         return;
     burbuja->fijarContexto(c);
