@@ -34,13 +34,11 @@ void BM_MuroUnPostNuevoSobre500(benchmark::State &state)
     FeedStore store(base);
     FeedStore::Entrega carga;
     carga.conDatos = true;
-    carga.primera = true;
+    carga.lista.primera = true;
     for (int i = 0; i < 500; ++i) {
-        carga.cambios.emplace_back(QString(), postDe(1000 - i));
-        carga.indices.emplace_back(-1, i);
+        const FeedPostPtr p = postDe(1000 - i);
+        carga.lista.cambios.push_back({p->id, p, -1, i});
     }
-    for (auto &[id, p] : carga.cambios)
-        id = p->id;
     store.aplicarMuro(carga, 525);
     int n = 2000;
     for (auto _ : state) {
@@ -53,8 +51,7 @@ void BM_MuroUnPostNuevoSobre500(benchmark::State &state)
                                               {"ts", db::Value(db::Timestamp{1700000000 + n, 0})},
                                               {"likes", db::Value::map({{"ana", db::Value("🔥")}})}});
         const FeedPostPtr p = std::make_shared<const FeedPost>(feedMapearPost(QStringLiteral("n%1").arg(n++), doc));
-        e.cambios.emplace_back(p->id, p);
-        e.indices.emplace_back(-1, 0);
+        e.lista.cambios.push_back({p->id, p, -1, 0});
         store.aplicarMuro(std::move(e), 525);
         benchmark::DoNotOptimize(store.posts().size());
     }

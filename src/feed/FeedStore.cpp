@@ -86,7 +86,7 @@ void FeedStore::start(const QString &empresaId, const QString &miUid)
                                       if (!yo || yo->m_generacion != gen)
                                           return;
                                       Entrega e = entregaDe(r);
-                                      e.primera = std::exchange(*primera, false);
+                                      e.lista.primera = std::exchange(*primera, false);
                                       QMetaObject::invokeMethod(
                                           yo,
                                           [yo, gen, e = std::move(e)]() mutable {
@@ -121,52 +121,20 @@ FeedStore::Entrega entregaDe(const db::Result<db::QuerySnapshot> &r)
         return e;
     }
     e.conDatos = true;
-    e.total = qsizetype(r->size());
+    e.lista.total = qsizetype(r->size());
     // Only the documents the change set names are mapped.
-    e.cambios.reserve(r->documentChanges().size());
-    e.indices.reserve(r->documentChanges().size());
+    e.lista.cambios.reserve(r->documentChanges().size());
     for (const db::DocumentChange &c : r->documentChanges()) {
         const QString id = qtexto(std::string(c.document.id()));
-        if (c.type == db::DocumentChange::Type::Removed)
-            e.cambios.emplace_back(id, nullptr);
-        else
-            e.cambios.emplace_back(id, std::make_shared<const FeedPost>(feedMapearPost(id, c.document.fields())));
-        e.indices.emplace_back(c.oldIndex, c.newIndex);
+        FeedPostPtr p;
+        if (c.type != db::DocumentChange::Type::Removed)
+            p = std::make_shared<const FeedPost>(feedMapearPost(id, c.document.fields()));
+        e.lista.cambios.push_back({id, std::move(p), c.oldIndex, c.newIndex});
     }
     return e;
 }
 
 } // namespace
-
-bool FeedStore::aplicarCambios(QList<FeedPostPtr> &lista, const Entrega &e)
-{
-    if (e.primera)
-        lista.clear();
-    bool cambio = e.primera;
-    for (std::size_t i = 0; i < e.cambios.size(); ++i) {
-        const auto &[id, post] = e.cambios[i];
-        const auto [viejo, nuevo] = e.indices[i];
-        const bool viejoValido = viejo >= 0 && viejo < lista.size() && lista[viejo]->id == id;
-        if (!post) {
-            if (viejoValido)
-                lista.removeAt(viejo);
-            else
-                lista.removeIf([&](const FeedPostPtr &p) { return p->id == id; });
-            cambio = true;
-            continue;
-        }
-        if (viejoValido) {
-            if (viejo == nuevo && *lista[viejo] == *post)
-                continue;   // nothing visible changed (a pending write confirmed)
-            lista.removeAt(viejo);
-        } else if (viejo >= 0) {
-            lista.removeIf([&](const FeedPostPtr &p) { return p->id == id; });
-        }
-        lista.insert(std::clamp<qsizetype>(nuevo, 0, lista.size()), post);
-        cambio = true;
-    }
-    return cambio;
-}
 
 void FeedStore::suscribirMuro()
 {
@@ -184,7 +152,7 @@ void FeedStore::suscribirMuro()
                          if (!yo || yo->m_generacion != gen || yo->m_generacionMuro != genMuro)
                              return;
                          Entrega e = entregaDe(r);
-                         e.primera = e.conDatos && std::exchange(*primera, false);
+                         e.lista.primera = e.conDatos && std::exchange(*primera, false);
                          // Applied after the callback returns: what it sets off may replace this listener.
                          QMetaObject::invokeMethod(
                              yo,
@@ -214,7 +182,7 @@ void FeedStore::aplicarMuro(Entrega e, int pedido)
         m_error.reset();
         visible = true;
     }
-    const bool cambiaron = aplicarCambios(m_posts, e);
+    const bool cambiaron = aplicarEntrega(m_posts, e.lista);
     const bool hayMas = m_posts.size() >= pedido;
     if (hayMas != m_hayMas) {
         m_hayMas = hayMas;
@@ -238,7 +206,7 @@ void FeedStore::aplicarGuardados(Entrega e)
         cambiaron = !m_guardados.isEmpty();
         m_guardados.clear();
     } else {
-        cambiaron = aplicarCambios(m_guardados, e);
+        cambiaron = aplicarEntrega(m_guardados, e.lista);
     }
     if (cambiaron)
         reindexar();

@@ -7,6 +7,7 @@
 // are mapped again, and posts are shared, so a new post on a long wall costs one mapping and
 // one pass over pointers.
 #include "feed/FeedPost.h"
+#include "feed/ListaEnVivo.h"
 
 #include "platform/cliente/ListenerRegistration.h"
 
@@ -82,12 +83,9 @@ public:
 
     // For tests and benchmarks: applies a wall delivery as the listener does.
     struct Entrega {
-        std::vector<std::pair<QString, FeedPostPtr>> cambios;   // id, post (nullptr: removed) in change order
-        std::vector<std::pair<int, int>> indices;                // oldIndex, newIndex of each change
-        qsizetype total = 0;
+        EntregaLista<FeedPost> lista;
         std::optional<QString> error;
         bool conDatos = false;
-        bool primera = false;   // the first delivery of a listener: everything is new
     };
     void aplicarMuro(Entrega e, int pedido);
 
@@ -104,7 +102,6 @@ private:
     template <class Campos>
     void escribir(const QString &postId, Campos campos, const QString &falla);
     void ponerErrorAccion(std::optional<QString> t);
-    static bool aplicarCambios(QList<FeedPostPtr> &lista, const Entrega &e);
 
     db::Database &m_db;
     db::ListenerRegistration m_listener;
