@@ -408,19 +408,33 @@ void Motor::enrutar(const std::vector<db::DocumentUpdate> &cambios, Version vers
 
 void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios)
 {
-    // Losing a membership ends the listens that depended on it.
+    // Losing a membership ends the listens that depended on it; so does a connection's
+    // document changing (the companies it joins) for the listens under that connection.
     std::unordered_set<std::string> uids;
+    std::unordered_set<std::string> conexiones;
     for (const db::DocumentUpdate &u : cambios) {
         const db::Path &p = u.path;
         if (!u.document && p.segmentCount() == 4 && p.segment(0) == "empresas" && p.segment(2) == "usuarios")
             uids.emplace(p.segment(3));
+        else if (p.segmentCount() == 2 && p.segment(0) == "conexiones")
+            conexiones.emplace(p.segment(1));
     }
-    if (uids.empty())
+    if (uids.empty() && conexiones.empty())
         return;
+    // Whether a listen's target lies under one of the changed connections.
+    const auto bajoConexion = [&](const Oyente &o) {
+        if (conexiones.empty())
+            return false;
+        const Vista &v = m_vistas.at(o.compartida);
+        if (!v.esDocumento && v.consulta->query().isCollectionGroup())
+            return true;
+        const db::Path &p = v.esDocumento ? v.documento : v.consulta->query().collection();
+        return p.segmentCount() >= 2 && p.segment(0) == "conexiones" && conexiones.count(std::string(p.segment(1)));
+    };
     std::vector<std::uint64_t> perdidos;
     std::set<std::uint64_t> grupos;
     for (auto &[id, o] : m_oyentes) {
-        if (o.quien.servidor || !uids.count(o.quien.uid))
+        if (o.quien.servidor || (!uids.count(o.quien.uid) && !bajoConexion(o)))
             continue;
         const Vista &v = m_vistas.at(o.compartida);
         if (!permiteObjetivo(o))

@@ -113,11 +113,20 @@ const std::vector<ReglaAcceso> kTabla = {
     {"empresas/{e}/**", Condicion::Miembro, Condicion::Miembro, "los datos de una empresa, solo para sus miembros"},
     {"empresasPublicas/{e}", Condicion::Autenticado, Condicion::Admin,
      "la ficha pública de una empresa la publica un administrador"},
-    {"conexiones/{k}/chats/{chat}", Condicion::Autenticado, Condicion::Autenticado,
-     "chats entre empresas; un chat directo con quien no acepta desconocidos, solo como solicitud", false, {}, {},
-     &chatDirecto},
-    {"conexiones/**", Condicion::Autenticado, Condicion::Autenticado,
-     "chats entre empresas: cualquier sesión (se acotará con sus propias reglas)"},
+    // Between connected companies: the members of the companies its document names (written
+    // by the server), with the chat and message rules of a company's chats.
+    {"conexiones/{k}", Condicion::MiembroDeConexion, Condicion::Nadie,
+     "la conexión entre dos empresas la escribe el servidor; la leen los miembros de las empresas que une"},
+    {"conexiones/{k}/chats/{chat}", Condicion::MiembroDeConexion, Condicion::MiembroDeConexion,
+     "chats entre empresas conectadas, solo para sus miembros; un chat directo con quien no acepta desconocidos, solo "
+     "como solicitud",
+     false, {}, {}, &chatDirecto},
+    {"conexiones/{k}/chats/{chat}/mensajes/{msg}", Condicion::MiembroDeConexion, Condicion::MiembroDeConexion,
+     "los mensajes entre empresas, como los de una empresa", false, {}, {}, &mensaje},
+    {"conexiones/{k}/chats/{chat}/mensajes/{msg}/hilo/{resp}", Condicion::MiembroDeConexion,
+     Condicion::MiembroDeConexion, "las respuestas de un hilo entre empresas, como los mensajes", false, {}, {}, &mensaje},
+    {"conexiones/{k}/**", Condicion::MiembroDeConexion, Condicion::MiembroDeConexion,
+     "lo demás de una conexión, solo para los miembros de las empresas que une"},
 };
 
 using Variables = VariablesRegla;
@@ -178,6 +187,27 @@ bool esAdmin(const Identidad &quien, std::string_view empresa, const Reglas::Lec
     return rol && rol->isString() && rol->stringValue() == "admin";
 }
 
+// Whether the caller is a member of one of the companies connection `conexion` joins: the
+// company ids of the text array `empresas` of its document (only the first few count).
+bool miembroDeConexion(const Identidad &quien, std::string_view conexion, const Reglas::Lector &leer)
+{
+    if (quien.uid.empty() || conexion.empty())
+        return false;
+    auto ruta = db::Path::parse("conexiones/" + std::string(conexion));
+    const db::Value *doc = ruta.ok() ? leer(*ruta) : nullptr;
+    const db::Value *empresas = doc && doc->isMap() ? doc->get(std::string_view("empresas")) : nullptr;
+    if (!empresas || !empresas->isArray())
+        return false;
+    constexpr size_t kEmpresasPorConexion = 8;
+    const auto &lista = empresas->arrayValue();
+    for (size_t i = 0; i < lista.size() && i < kEmpresasPorConexion; ++i) {
+        const db::Value &e = lista[i];
+        if (e.isString() && e.stringValue().find('/') == std::string::npos && fichaDe(quien, e.stringValue(), leer))
+            return true;
+    }
+    return false;
+}
+
 std::string_view variable(const Variables &vars, std::string_view n)
 {
     auto it = vars.find(n);
@@ -202,6 +232,8 @@ bool cumple(Condicion c, const Identidad &quien, const Variables &vars, const Re
         return esAdmin(quien, variable(vars, "e"), leer);
     case Condicion::PropioOAdmin:
         return (propio && fichaDe(quien, variable(vars, "e"), leer) != nullptr) || esAdmin(quien, variable(vars, "e"), leer);
+    case Condicion::MiembroDeConexion:
+        return miembroDeConexion(quien, variable(vars, "k"), leer);
     }
     return false;
 }

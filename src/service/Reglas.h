@@ -49,6 +49,9 @@ enum class Condicion {
     PropioYMiembro,   // both
     Admin,            // the caller's member document in the company has rol "admin"
     PropioOAdmin,     // PropioYMiembro, or Admin
+    // The caller is a member of one of the companies that connection {k} joins: the text
+    // array `empresas` of conexiones/{k}, a document the server writes.
+    MiembroDeConexion,
 };
 
 struct ReglaAcceso {

@@ -30,6 +30,10 @@ const std::map<std::string, db::Value> kFichas = {
     {"privacidad/rara", db::Value::map({{"nivelMenor", "bloquear"}})},
     {"privacidad/rita", db::Value::map({{"aceptaDesconocidos", false}, {"nivelMenor", "Bloquear"}})},
     {"privacidad/olga", db::Value::map({{"aceptaDesconocidos", "no"}})},
+    // Connections: k1 joins e1 and e2; k2 joins e3 and a malformed id; k3 names no list.
+    {"conexiones/k1", db::Value::map({{"empresas", db::Value::array({"e1", "e2"})}})},
+    {"conexiones/k2", db::Value::map({{"empresas", db::Value::array({"e3", "e1/usuarios/ana/x"})}})},
+    {"conexiones/k3", db::Value::map({{"empresas", "e1"}})},
 };
 
 const db::Value *leer(const db::Path &p)
@@ -163,6 +167,24 @@ TEST(Reglas, Documentos)
         {"beto", "empresasPublicas/e1", Operacion::Modificar, false},
         {"ana", "empresasPublicas/e1", Operacion::Modificar, false},
         {"jefa", "empresasPublicas/e1", Operacion::Modificar, true},
+        // Connections between companies: members of the companies the connection names.
+        {"ana", "conexiones/k1", Operacion::Leer, true},
+        {"beto", "conexiones/k1", Operacion::Leer, true},
+        {"ana", "conexiones/k1", Operacion::Modificar, false},   // the server writes it
+        {"ana", "conexiones/k9", Operacion::Crear, false},
+        {"jefa", "conexiones/k1", Operacion::Borrar, false},
+        {"ana", "conexiones/k1/chats/c1", Operacion::Leer, true},
+        {"beto", "conexiones/k1/chats/c1", Operacion::Modificar, true},
+        {"beto", "conexiones/k1/chats/c1/mensajes/m1", Operacion::Crear, true},
+        {"ana", "conexiones/k1/chats/c1/mensajes/m1/hilo/r1", Operacion::Leer, true},
+        {"ana", "conexiones/k1/archivos/a1", Operacion::Modificar, true},
+        {"ana", "conexiones/k2/chats/c1", Operacion::Leer, false},   // a stranger to e3
+        {"ana", "conexiones/k2/chats/c1/mensajes/m1", Operacion::Borrar, false},
+        {"ana", "conexiones/k2", Operacion::Leer, false},
+        {"ana", "conexiones/k3/chats/c1", Operacion::Leer, false},   // no list of companies
+        {"ana", "conexiones/k9/chats/c1", Operacion::Crear, false},  // no connection document
+        {"", "conexiones/k1/chats/c1", Operacion::Leer, false},
+        {"*", "conexiones/k9", Operacion::Crear, true},
         // Anything else is refused; the server passes everything.
         {"ana", "secretos/x", Operacion::Leer, false},
         {"*", "secretos/x", Operacion::Modificar, true},
@@ -193,6 +215,11 @@ TEST(Reglas, Colecciones)
         {"ana", "config", false},                   // only config/medios is readable
         {"ana", "empresas/e1/config", true},
         {"", "empresas/e1/chats", false},
+        {"ana", "conexiones", false},               // every connection
+        {"ana", "conexiones/k1/chats", true},
+        {"beto", "conexiones/k1/chats/c1/mensajes", true},
+        {"ana", "conexiones/k2/chats", false},
+        {"ana", "conexiones/k2/chats/c1/mensajes", false},
     };
     for (const auto &c : casos)
         EXPECT_EQ(Reglas::permiteColeccion(Identidad::usuario(c.uid), ruta(c.coleccion), leer), c.permitido)
@@ -419,6 +446,12 @@ TEST(Reglas, MensajesSoloSuAutorYCadaUnoLoSuyo)
         {"respuesta de hilo ajena editada", "jefa", kResp, &msg, con({{"texto", "x"}}), false},
         {"respuesta de hilo: visto propio", "jefa", kResp, &msg, con({{"hiloVistoN", mapa({{"jefa", 2}})}}), true},
         {"el servidor", "*", kMsg, &msg, con({{"texto", "x"}, {"votos", mapa({})}}), true},
+        {"entre empresas: otro edita", "beto", "conexiones/k1/chats/c1/mensajes/m1", &msg, con({{"texto", "x"}}), false},
+        {"entre empresas: otro vota como él", "beto", "conexiones/k1/chats/c1/mensajes/m1", &msg,
+         con({{"votos", mapa({{"ana", 0}, {"beto", 1}})}}), true},
+        {"entre empresas: crear a nombre de otro", "beto", "conexiones/k1/chats/c1/mensajes/m1", nullptr, msg, false},
+        {"entre empresas: hilo ajeno editado", "beto", "conexiones/k1/chats/c1/mensajes/m1/hilo/r1", &msg,
+         con({{"eliminado", true}}), false},
         {"otras colecciones del chat no cambian", "jefa", "empresas/e1/chats/c1/escribiendo/ana", &msg,
          con({{"texto", "x"}}), true},
     };

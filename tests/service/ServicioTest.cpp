@@ -284,6 +284,49 @@ TEST_P(ServicioEnDeposito, PerderLaMembresiaCierraLasEscuchas)
     EXPECT_EQ(deBeto.cuantos(), 2u);
 }
 
+// A connection's chats are its companies' members': a stranger is refused, and a company
+// taken off the connection loses its listens there.
+TEST_P(ServicioEnDeposito, UnaConexionEsSoloDeLasEmpresasQueUne)
+{
+    Entorno s(GetParam());
+    s.hacerMiembro("e1", "ana");
+    s.hacerMiembro("e2", "beto");
+    const Identidad kExtrano = Identidad::usuario("extrano");
+    s.hacerMiembro("e3", "extrano");
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote({fijar("conexiones/k1", Value::map({{"empresas", Value::array({
+                                                                                       Value("e1"), Value("e2")})}})),
+                                                   fijar("conexiones/k1/chats/c1", Value::map({{"nombre", "Obra"}}))}))
+                    .ok());
+    const db::Query q(P("conexiones/k1/chats"));
+    EXPECT_TRUE(s->consultarAhora(kAna, q).ok());
+    EXPECT_TRUE(s->confirmarAhora(kBeto, lote({fijar("conexiones/k1/chats/c1/mensajes/m1",
+                                                     Value::map({{"autorUid", "beto"}, {"texto", "hola"}}))}))
+                    .ok());
+    EXPECT_EQ(s->consultarAhora(kExtrano, q).error().code(), db::Code::PermissionDenied);
+    EXPECT_EQ(s->consultarAhora(kExtrano, db::Query(P("conexiones"))).error().code(), db::Code::PermissionDenied);
+    EXPECT_EQ(s->confirmarAhora(kExtrano, lote({db::Mutation::deleteDocument(P("conexiones/k1/chats/c1"))})).error().code(),
+              db::Code::PermissionDenied);
+    EXPECT_EQ(s->confirmarAhora(kAna, lote({fijar("conexiones/k1", Value::map({{"empresas", Value::array({
+                                                                                  Value("e1"), Value("e3")})}}))}))
+                  .error()
+                  .code(),
+              db::Code::PermissionDenied);
+
+    Grabadora deAna, deBeto;
+    Escucha a = s->escuchar(kAna, q, deAna.fn(), 1);
+    Escucha b = s->escuchar(kBeto, P("conexiones/k1/chats/c1/mensajes/m1"), deBeto.fn(), 2);
+    ASSERT_TRUE(deAna.esperar(1) && deBeto.esperar(1));
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote({fijar("conexiones/k1", Value::map({{"empresas", Value::array({
+                                                                                       Value("e1")})}}))}))
+                    .ok());
+    ASSERT_TRUE(deBeto.esperar(2));
+    EXPECT_EQ(deBeto.ultimo().tipo, EventoEscucha::Tipo::Error);
+    EXPECT_EQ(deBeto.ultimo().error.code(), db::Code::PermissionDenied);
+    ASSERT_TRUE(s->confirmarAhora(kAna, lote({fijar("conexiones/k1/chats/c2", Value::map({}))})).ok());
+    ASSERT_TRUE(deAna.esperar(2));
+    EXPECT_EQ(deAna.ultimo().tipo, EventoEscucha::Tipo::Cambios);
+}
+
 TEST_P(ServicioEnDeposito, UnGrupoDeColeccionesSoloMuestraLoLegible)
 {
     Entorno s(GetParam());
