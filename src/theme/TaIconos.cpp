@@ -136,6 +136,12 @@ constexpr Entrada kMapa[] = {
     {"phone.fill", 0xe0cd},                        // phone
     // ideas and sound
     {"lightbulb.fill", 0xe0f0},                    // lightbulb
+    {"lightbulb", 0xe0f0},                         // lightbulb
+    {"leaf", 0xea35},                              // eco
+    {"fork.knife", 0xe56c},                        // restaurant
+    {"figure.run", 0xe566},                        // directions_run
+    {"car", 0xe531},                               // directions_car
+    {"number", 0xe9ef},                            // tag
     {"speaker.wave.2", 0xe04d},                    // volume_down
     {"speaker.wave.3", 0xe050},                    // volume_up
     // actions and navigation

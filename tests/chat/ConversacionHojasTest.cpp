@@ -8,6 +8,7 @@
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/HojaChat.h"
 #include "chat/conversacion/PanelInfoChat.h"
+#include "chat/hojas/HojaEmoji.h"
 #include "chat/hojas/CierresTarjetas.h"
 #include "chat/hojas/FilasVoz.h"
 #include "chat/hojas/HojasAcciones.h"
@@ -174,9 +175,9 @@ TEST_F(EntornoHojasVista, EditarReenviarYCarpetaDesdeElMenu)
     carpeta->elegirFila(1);   // "Sin carpeta", then Facturas
     ASSERT_TRUE(esperarQue([&] { return campo("empresas/e1/chats/c1/mensajes/b1", "carpetaId") == db::Value("k1"); }));
 
-    // The reactions sheet (and the emoji entry, which has no picker of its own) opens from the menu.
+    // The emoji picker opens from the menu's "Más emojis…".
     v.ejecutarAccion("masEmojis", msg("b1"));
-    ASSERT_NE(abierta<HojaReacciones>(), nullptr);
+    ASSERT_NE(abierta<HojaEmoji>(), nullptr);
     EXPECT_EQ(v.hojas()->hoja()->caso, HojaChat::Caso::emoji);
     // Another conversation closes the sheet, and the sheets follow the new opening's stores.
     QPointer<HojasAcciones> antes(v.hojasAcciones());

@@ -2,6 +2,7 @@
 // which sheet each id opens, what each answer writes, and that a conversion whose record is
 // refused leaves the message as it was.
 #include "chat/conversacion/HojaListaMensajes.h"
+#include "chat/hojas/HojaEmoji.h"
 #include "chat/hojas/HojasAcciones.h"
 #include "chat/hojas/RegistrosChat.h"
 #include "chat/hojas/SelectorGente.h"
@@ -171,7 +172,7 @@ TEST_F(EntornoHojas, CadaTipoAbreSuHojaYSoloUnaALaVez)
         {"carpeta", "hojaCarpeta"},     {"encuesta", "hojaEncuesta"},    {"programar", "hojaProgramar"},
         {"tarea", "hojaConvertir"},     {"recordatorio", "hojaConvertir"}, {"compromiso", "hojaConvertir"},
         {"decision", "hojaConvertir"},  {"cerrarRegistro", "hojaCierreRegistro"}, {"encuestas", "hojaEncuestas"},
-        {"fijados", "hojaFijados"}, {"importantes", "hojaImportantes"},
+        {"fijados", "hojaFijados"}, {"importantes", "hojaImportantes"}, {"emoji", "hojaEmoji"},
     };
     QPointer<QDialog> anterior;
     for (const auto &c : casos) {
@@ -396,6 +397,23 @@ TEST_F(EntornoHojas, ReaccionesDicenQuienYCambianLaMia)
     EXPECT_EQ(hojas->hoja(), h); // the sheet stays
     QTest::mouseClick(h->findChild<QPushButton *>(QStringLiteral("reaccion:👍")), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return mensaje("m1").reacciones.isEmpty(); }));
+}
+
+TEST_F(EntornoHojas, ElSelectorDeEmojisAlternaMiReaccionYCierra)
+{
+    // A click on a painted cell reacts and closes; choosing the same emoji again takes it back.
+    const QString cohete = QString::fromUtf8("🚀");
+    for (const bool esperada : {true, false}) {
+        auto *h = qobject_cast<HojaEmoji *>(hojas->abrir("emoji", mensaje("m1")));
+        ASSERT_NE(h, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(h));
+        QTest::keyClicks(h->campoBusqueda(), QStringLiteral("rocket"));
+        ASSERT_EQ(h->rejilla()->secciones().size(), 1);
+        QTest::mouseClick(h->rejilla(), Qt::LeftButton, {}, h->rejilla()->celda(0, 0).center());
+        ASSERT_TRUE(esperarQue([&] { return mensaje("m1").reacciones.value(ana).contains(cohete) == esperada; }))
+            << esperada;
+        EXPECT_EQ(hojas->hoja(), nullptr);
+    }
 }
 
 TEST_F(EntornoHojas, FijadosIrYQuitar)

@@ -121,8 +121,7 @@ void registrarHojasBasicas()
     poner(Caso::editar, deAcciones(QStringLiteral("editar")));
     poner(Caso::reenviar, deAcciones(QStringLiteral("reenviar")));
     poner(Caso::reacciones, deAcciones(QStringLiteral("reacciones")));
-    // No emoji picker of its own: the reactions sheet and its quick row.
-    poner(Caso::emoji, deAcciones(QStringLiteral("reacciones")));
+    poner(Caso::emoji, deAcciones(QStringLiteral("emoji")));
     poner(Caso::carpeta, deAcciones(QStringLiteral("carpeta")));
     poner(Caso::cerrarRegistro, deAcciones(QStringLiteral("cerrarRegistro")));
     poner(Caso::encuesta, deAcciones(QStringLiteral("encuesta")));

@@ -1,6 +1,7 @@
 #include "chat/hojas/HojasAcciones.h"
 
 #include "chat/conversacion/HojaListaMensajes.h"
+#include "chat/hojas/HojaEmoji.h"
 #include "chat/hojas/HojasCierre.h"
 #include "chat/hojas/RegistrosChat.h"
 #include "model/CarpetasStore.h"
@@ -50,7 +51,7 @@ const QStringList &HojasAcciones::tipos()
                                   QStringLiteral("carpeta"),     QStringLiteral("irA"),          QStringLiteral("encuesta"),
                                   QStringLiteral("programar"),   QStringLiteral("tarea"),        QStringLiteral("recordatorio"),
                                   QStringLiteral("compromiso"),  QStringLiteral("decision"),     QStringLiteral("cerrarRegistro"), QStringLiteral("encuestas"),
-                                  QStringLiteral("fijados"),     QStringLiteral("importantes")};
+                                  QStringLiteral("fijados"),     QStringLiteral("importantes"),  QStringLiteral("emoji")};
     return l;
 }
 
@@ -147,6 +148,19 @@ QDialog *HojasAcciones::abrir(const QString &tipo, const Mensaje &m)
         if (msgs)
             connect(msgs, &MessageStore::cambio, h, [h, actual] { h->mostrar(actual()); });
         return mostrar(h);
+    }
+    if (tipo == QLatin1String("emoji")) {
+        // The chosen emoji toggles my reaction on the message as the store has it then.
+        const QString id = m.id;
+        return mostrar(new HojaEmoji([msgs, id, m](const QString &emoji) {
+            if (!msgs)
+                return;
+            Mensaje actual = m;
+            for (const Mensaje &x : msgs->todoElChat())
+                if (x.id == id)
+                    actual = x;
+            msgs->toggleReaccion(actual, emoji);
+        }, padre));
     }
     if (tipo == QLatin1String("carpeta")) {
         if (!m_ctx.carpetas)

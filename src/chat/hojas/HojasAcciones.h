@@ -4,7 +4,8 @@
 // "reacciones", "carpeta", "irA", "encuesta", "programar", "tarea", "recordatorio", "compromiso",
 // "decision" (the ids the message menu and the composer ask for), "cerrarRegistro" (close the
 // record of a card: HojasCierre.h), "encuestas" (the chat's polls, from the options menu) and
-// "fijados" / "importantes" (HojaListaMensajes::marcados). At most one sheet is on screen:
+// "fijados" / "importantes" (HojaListaMensajes::marcados) and "emoji" (any emoji as my reaction:
+// HojaEmoji.h). At most one sheet is on screen:
 // opening another closes the one before. A conversation makes one per opening from its stores
 // (ChatDetailView::hojasAcciones) and opens these sheets through its router (HojaChat.h).
 //
