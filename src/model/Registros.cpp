@@ -38,7 +38,9 @@ Campos camposTarea(const Registros::Tarea &t, const QString &titulo, const Reloj
     c.poner("creadorUid", s(t.creadorUid));
     c.poner("chatId", s(t.chatId));
     c.poner("origen", s(t.origen));
+    // "creado" for the record's own readers, "ts" for the task store (its creation time and order).
     c.escritura.push_back({FieldPath::field("creado"), FieldValue::serverTimestamp()});
+    c.escritura.push_back({FieldPath::field("ts"), FieldValue::serverTimestamp()});
     if (t.vence && t.vence->isValid()) {
         // One copy of the work calendar for the due time and the late flag.
         const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
@@ -48,11 +50,19 @@ Campos camposTarea(const Registros::Tarea &t, const QString &titulo, const Reloj
         c.poner("retrasada",
                 TaCalendarioTrabajo::inicioDelDia(d, cal) < TaCalendarioTrabajo::inicioDelDia(reloj.ahora(), cal));
     }
+    // The responsible person in the assignment fields and in those the task store reads (the list
+    // of responsibles, the first one and its name), so the task shows with her in the task window.
+    const QString asignado = TaIdentidad::nombreParaCopiar(t.responsableNombre);
     if (dado(t.responsableUid)) {
         c.poner("asignadoUid", s(*t.responsableUid));
         c.poner("asignadoUids", LectorCampos::valorListaTextos({*t.responsableUid}));
+        c.poner("responsables", LectorCampos::valorListaTextos({*t.responsableUid}));
+        c.poner("responsableUid", s(*t.responsableUid));
+        if (!asignado.isEmpty()) {
+            c.poner("responsable", s(asignado));
+            c.poner("asignadoNombre", s(asignado));
+        }
     }
-    const QString asignado = TaIdentidad::nombreParaCopiar(t.responsableNombre);
     if (!asignado.isEmpty())
         c.poner("asignado", s(asignado));
     QStringList observadores;

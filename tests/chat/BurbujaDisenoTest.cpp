@@ -3,6 +3,7 @@
 #include "FilaDePrueba.h"
 #include "chat/burbuja/TaDisenoBurbuja.h"
 #include "chat/burbuja/TaRefMensaje.h"
+#include "chat/TaMemoTextoRico.h"
 
 #include <gtest/gtest.h>
 
@@ -660,6 +661,81 @@ TEST(BurbujaDiseno, LosSaltosDeLineaSeRespetan)
     for (const QString &t : {QStringLiteral("Una\nDos\nTres"), QStringLiteral("**Una**\nDos\n_Tres_"),
                              QStringLiteral("Una 👍\nDos\nhttps://tandelo.app/tres")})
         EXPECT_NEAR(alto(t), 3 * una, 2) << t.toStdString();
+}
+
+// A message turned into a record that draws no card (a file, a photo) carries a badge naming the
+// record's kind with its symbol; any kind not known reads "Tarea".
+TEST(BurbujaDiseno, DistintivoDeConvertidoNombraLaClase)
+{
+    const struct {
+        const char *tipo;
+        const char *titulo;
+        const char *simbolo;
+    } casos[] = {
+        {"tarea", "Tarea", "checkmark.square.fill"},
+        {"compromiso", "Compromiso", "doc.text.fill"},
+        {"decision", "Decisión", "checkmark.seal.fill"},
+        {"recordatorio", "Recordatorio", "bell.fill"},
+        {"solicitud", "Solicitud", "tray.full.fill"},
+        {"algoNuevo", "Tarea", "checkmark.square.fill"},
+    };
+    for (const auto &c : casos) {
+        for (const char *autor : {"otra", "yo"}) {
+            Mensaje m = mensaje(QStringLiteral("conv"), QString::fromLatin1(autor));
+            m.tipo = QStringLiteral("archivo");
+            m.url = QStringLiteral("https://x/o/acta.pdf");
+            m.registroTipo = QString::fromLatin1(c.tipo);
+            const TaDisenoBurbuja d = disenar(m);
+            ASSERT_TRUE(tiene(d, TaBloque::convertido)) << c.tipo << " " << autor;
+            EXPECT_EQ(d.bloque(TaBloque::convertido)->textos,
+                      (QStringList{QString::fromUtf8(c.titulo), QString::fromLatin1(c.simbolo)}))
+                << c.tipo << " " << autor;
+        }
+    }
+}
+
+// "# ", "## " and "### " at the start of a line make titles: the marks go, the line is laid out in
+// its title font (17 and 15 points, taller than the body's 13); elsewhere, or without the space, "#" is text. The
+// texts go through the shared memo of renders: the same text again is not interpreted again.
+TEST(BurbujaDiseno, TitulosEnElTexto)
+{
+    const auto disenoDe = [](const QString &texto) {
+        Mensaje m = mensaje(QStringLiteral("tit"));
+        m.texto = texto;
+        return disenar(m);
+    };
+    const double cuerpo = disenoDe(QStringLiteral("Orden del día")).bloque(TaBloque::texto)->rect.height();
+    const struct {
+        QString texto;
+        QString visto;
+        bool mayor;   // taller than the same lines of body text
+    } casos[] = {
+        {"# Orden del día", "Orden del día", true},
+        {"## Orden del día", "Orden del día", true},
+        {"### Orden del día", "Orden del día", false},   // 13 points bold: the body's size
+        {"#Orden del día", "#Orden del día", false},
+        {"Hoy # Orden del día", "Hoy # Orden del día", false},
+    };
+    for (const auto &c : casos) {
+        const TaDisenoBurbuja d = disenoDe(c.texto);
+        EXPECT_EQ(d.bloque(TaBloque::texto)->textos.value(0), c.visto) << c.texto.toStdString();
+        if (c.mayor)
+            EXPECT_GT(d.bloque(TaBloque::texto)->rect.height(), cuerpo + 2) << c.texto.toStdString();
+        else
+            EXPECT_NEAR(d.bloque(TaBloque::texto)->rect.height(), cuerpo, 1) << c.texto.toStdString();
+    }
+    // A title over a body line: the body line keeps the body's height.
+    const TaDisenoBurbuja dos = disenoDe(QStringLiteral("# Acta\nSe aprobó el presupuesto"));
+    EXPECT_EQ(dos.bloque(TaBloque::texto)->textos.value(0), QStringLiteral("Acta\nSe aprobó el presupuesto"));
+    EXPECT_GT(dos.bloque(TaBloque::texto)->rect.height(), 2 * cuerpo + 2);
+
+    TaMemoTextoRico &memo = TaMemoTextoRico::compartida();
+    const QString unico = QStringLiteral("# Memo %1").arg(quintptr(&memo));
+    const int antes = memo.interpretados();
+    disenoDe(unico);
+    EXPECT_EQ(memo.interpretados(), antes + 1);
+    disenoDe(unico);
+    EXPECT_EQ(memo.interpretados(), antes + 1);
 }
 
 // A long message shows its start, "…" and "Ver más"; opened, all of it and "Ver menos". A short one

@@ -230,3 +230,15 @@ TEST_F(VistaZonas, ElMensajeEnlazadoCargaSuPreviaYAbreSuChat)
     ASSERT_TRUE(clic("a-enlace", "refMensaje"));
     EXPECT_EQ(abiertos, QStringList{"c2"});
 }
+
+// A message written with "# " titles shows them as titles in the real list (no marks, the title's
+// font), and its capture shows the title over the body.
+TEST_F(VistaZonas, LosTitulosSeVenComoTitulos)
+{
+    ASSERT_TRUE(escribir("a-acta", 1, bea, {{"texto", db::Value("# Acta de la reunión\nSe aprobó el **presupuesto**")}}));
+    ASSERT_TRUE(escribir("b-plano", 2, bea, {{"texto", db::Value("Acta de la reunión\nSe aprobó el presupuesto")}}));
+    ChatDetailView &v = abrirVista(2);
+    EXPECT_EQ(textosDe("a-acta", TaBloque::texto).value(0), QStringLiteral("Acta de la reunión\nSe aprobó el presupuesto"));
+    EXPECT_GT(disenoDe("a-acta").tamano.height(), disenoDe("b-plano").tamano.height() + 2);
+    capturarPng(&v, "conversacion-titulos");
+}

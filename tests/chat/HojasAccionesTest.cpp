@@ -18,6 +18,7 @@
 #include "support/RelojFalso.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/TaApariencia.h"
+#include "work/TareasStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -679,4 +680,44 @@ TEST_F(EntornoHojas, ObservadoresDeUnaTarea)
     EXPECT_EQ(*tarea.get("observadores"), Value::array({"carl", s(ana)}));
     ASSERT_NE(tarea.get("asignadoUid"), nullptr);
     EXPECT_EQ(*tarea.get("asignadoUid"), Value("bea"));
+}
+
+// A task made from a message reaches the company's task store as the task window reads it: its
+// title, the responsible person with her name, its due date at 9:00, its creation time, the chat.
+TEST_F(EntornoHojas, LaTareaDeUnMensajeLlegaAlAlmacenDeTareas)
+{
+    TaReglasPermisos admin;
+    admin.miUid = ana;
+    admin.esAdmin = true;
+    ContextoHojas ctx = contexto("e1");
+    ctx.reglas = &admin;
+    hojas->ponerContexto(ctx);
+    TareasStore tareas(*e.db, reloj);
+    tareas.start("e1");
+    ASSERT_TRUE(esperarQue([&] { return !tareas.cargando(); }));
+    ASSERT_TRUE(tareas.tareas().isEmpty());
+
+    QSignalSpy fin(hojas.get(), &HojasAcciones::conversionTerminada);
+    auto *h = qobject_cast<HojaConvertir *>(hojas->abrir("tarea", mensaje("m1")));
+    ASSERT_NE(h, nullptr);
+    h->campoTitulo()->setText(QStringLiteral("Enviar el presupuesto"));
+    h->conFecha()->setChecked(true);
+    h->campoFecha()->setDateTime(QDateTime(QDate(2026, 3, 12), QTime(15, 30)));
+    h->selectorResponsable()->setCurrentIndex(h->selectorResponsable()->findData("bea"));
+    QTest::mouseClick(h->botonPrincipal(), Qt::LeftButton);
+    ASSERT_TRUE(fin.wait(5000) || fin.size() == 1);
+    ASSERT_TRUE(esperarQue([&] {
+        return tareas.tareas().size() == 1 && tareas.tareas().front()->ts.has_value();
+    }));
+    const Tarea &t = *tareas.tareas().front();
+    EXPECT_EQ(t.titulo, QStringLiteral("Enviar el presupuesto"));
+    EXPECT_EQ(t.responsables, QStringList{"bea"});
+    EXPECT_EQ(t.responsableUid, QStringLiteral("bea"));
+    EXPECT_EQ(t.responsableNombre, QStringLiteral("Bea"));
+    ASSERT_TRUE(t.venceTs.has_value());
+    EXPECT_EQ(t.venceTs->toLocalTime(), QDateTime(QDate(2026, 3, 12), QTime(9, 0)));
+    EXPECT_EQ(t.chatId, QStringLiteral("c1"));
+    EXPECT_EQ(t.creadorUid, ana);
+    EXPECT_EQ(t.estado, QStringLiteral("Pendiente"));
+    tareas.stop();
 }

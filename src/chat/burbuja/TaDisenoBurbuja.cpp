@@ -3,6 +3,7 @@
 #include "chat/burbuja/TaPiezasBurbuja.h"
 
 #include "chat/TaBurbujaLayout.h"
+#include "chat/TaMemoTextoRico.h"
 #include "chat/burbuja/TaMenuBurbuja.h"
 #include "chat/hojas/PiezaCierreTarjeta.h"
 #include "media/TaFiltroURL.h"
@@ -460,17 +461,23 @@ QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta
             piezas << p;
     }
     if (m.badgeConvertido()) {
-        const QString t = QStringLiteral("Convertido en ") + nombreDeTarjeta(m.registroTipo).toLower();
-        Pieza p = pastilla(simboloDeTarjeta(m.registroTipo), t, 10, QFont::DemiBold, ti.claro ? Qt::white : acento,
-                           ti.interior, {}, 8, 20, W);
-        p.obra.bloque(TaBloque::convertido, QRectF(QPointF(), p.tamano), {t});
+        // The kind's symbol and name, in the kind's colour (white on a strong bubble).
+        const TaMetaRegistro meta = metaRegistroChat(m.registroTipo);
+        const QColor tinta = ti.claro ? QColor(Qt::white) : resolver(TaColor::textoBadge(meta.color), os);
+        const QColor fondo = ti.claro ? blanco(0.2) : resolver(TaColor::tinte(meta.color), os);
+        Pieza p = pastilla(meta.simbolo, meta.titulo, 10, QFont::Bold, tinta, fondo, {}, 8,
+                           std::max(TaPintura::ladoSimbolo(10), 12.0) + 6, W);
+        p.obra.bloque(TaBloque::convertido, QRectF(QPointF(), p.tamano), {meta.titulo, meta.simbolo});
         piezas << p;
     }
     const QString t = TaRefMensaje::sinEnlace(m.texto);
     if (!t.isEmpty() && !esTarjeta && m.tipo != QLatin1String("post")) {
-        TaMotorFormato::TaEstiloFormato estilo;
-        estilo.acento = ti.claro ? TaColor(QColor(Qt::white)) : TaColor(acento);
-        TaMotorFormato::TaTextoRico rico = TaMotorFormato::rico(t, estilo);
+        // Through the shared memo of rendered texts: bold, links, mentions and "# " titles, each
+        // text interpreted once per tint.
+        const TaTintaTextoChat tinta =
+            ti.claro ? TaTintaTextoChat::deClara()
+                     : TaTintaTextoChat::deMarca(ctx.colorMarca ? std::optional<qint64>(*ctx.colorMarca) : std::nullopt);
+        TaMotorFormato::TaTextoRico rico = TaMemoTextoRico::compartida().rico(t, tinta);
         const bool plegable = rico.texto.size() > kTextoPlegado;
         if (plegable && !estado.textoAbierto)
             recortarRico(rico, kTextoPlegado);

@@ -161,6 +161,28 @@ QString nombreDeTarjeta(const QString &clave)
     return nombres.value(clave, QStringLiteral("Registro"));
 }
 
+TaMetaRegistro metaRegistroChat(const QString &clave)
+{
+    struct Fila {
+        const char *clave;
+        const char *titulo;
+        const char *simbolo;
+        quint32 claro, oscuro;
+    };
+    static const Fila filas[] = {
+        {"compromiso", "Compromiso", "doc.text.fill", 0xFFFF8D28, 0xFFFF9230},
+        {"decision", "Decisión", "checkmark.seal.fill", 0xFFCB30E0, 0xFFDB34F2},
+        {"recordatorio", "Recordatorio", "bell.fill", 0xFF34C759, 0xFF30D158},
+        {"solicitud", "Solicitud", "tray.full.fill", 0xFF0088FF, 0xFF0091FF},
+        {"encuesta", "Encuesta", "chart.bar.fill", 0xFF14B8A6, 0xFF2DD4BF},
+        {"evento", "Evento", "calendar", 0xFFFFCC00, 0xFFFFD600},
+    };
+    for (const Fila &f : filas)
+        if (clave == QLatin1String(f.clave))
+            return {QString::fromUtf8(f.titulo), QString::fromLatin1(f.simbolo), taDinamico(f.oscuro, f.claro)};
+    return {QStringLiteral("Tarea"), QStringLiteral("checkmark.square.fill"), taDinamico(0xFFFF4245, 0xFFFF383C)};
+}
+
 QString simboloDeTarjeta(const QString &clave)
 {
     if (clave == QLatin1String("encuesta"))
@@ -223,7 +245,7 @@ Pieza barraConLineas(const Tinta &ti, double ancho, const QString &titulo, const
     return p;
 }
 
-// A capsule with a symbol and a label ("Convertido en tarea", the thread chip...).
+// A capsule with a symbol and a label (the converted badge, the thread chip...).
 Pieza pastilla(const QString &simbolo, const QString &texto, double puntos, QFont::Weight peso, const QColor &tinta,
                const QBrush &fondo, const QColor &borde, double padH, double alto, double anchoMax,
                const QString &simboloFinal)

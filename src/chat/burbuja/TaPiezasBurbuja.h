@@ -142,6 +142,15 @@ Texto etiqueta(const QString &texto, double puntos, QFont::Weight peso, double a
 TaColor colorDeTarjeta(const QString &clave);
 QString nombreDeTarjeta(const QString &clave);
 QString simboloDeTarjeta(const QString &clave);
+// What a record kind the message was turned into is called, its symbol and colour, for the
+// converted badge: "Compromiso", "Decisión", "Recordatorio", "Solicitud", "Encuesta", "Evento",
+// and "Tarea" for any other kind (tasks, the empty kind).
+struct TaMetaRegistro {
+    QString titulo;
+    QString simbolo;
+    TaColor color;
+};
+TaMetaRegistro metaRegistroChat(const QString &clave);
 
 QString fechaCorta(const QDateTime &d); // "19 dic, 21:00"
 QString horaDe(const QDateTime &d);     // "21:00"
