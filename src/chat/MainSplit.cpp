@@ -142,6 +142,17 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
     m_detalle->addWidget(m_esperaDetalle);
     m_detalleVista = new TaNoDisponible(QString(), QStringLiteral("bubble.left.and.bubble.right"), QString(), m_detalle);
     m_detalle->addWidget(m_detalleVista);
+    if (m_fabricas.area) {
+        for (Seccion s : {Seccion::feed, Seccion::trabajo, Seccion::empresa, Seccion::ajustes}) {
+            const PantallaArea p = m_fabricas.area(s, this);
+            if (!p.contenido || !p.detalle || !p.modelo)
+                continue;
+            m_contenido->addWidget(p.contenido);
+            m_detalle->addWidget(p.detalle);
+            m_pantallas.insert(s, p);
+            m_modelo->fijarArea(s, p.modelo);
+        }
+    }
 
     connect(m_modelo, &MainSplitModelo::cambio, this, &MainSplit::repintar);
     connect(m_barra, &SidebarView::destinoElegido, m_modelo, &MainSplitModelo::setDestinoBarra);
@@ -357,6 +368,9 @@ void MainSplit::repintar()
                 m_detalleVista->fijar(QStringLiteral("Selecciona un hilo"),
                                       QStringLiteral("Elige un hilo de la lista para verlo aquí."));
         }
+    } else if (const PantallaArea p = m_pantallas.value(m_modelo->seccion()); p.contenido) {
+        m_contenido->setCurrentWidget(p.contenido);
+        detalle = p.detalle;
     } else {
         const QString titulo = textoSeccion(m_modelo->seccion());
         m_area->fijar(titulo, kDescripcionArea);

@@ -14,6 +14,7 @@
 #include "chat/MainSplitModelo.h"
 #include "model/TaNube.h"
 
+#include <QMap>
 #include <QWidget>
 
 #include <functional>
@@ -44,9 +45,21 @@ class MainSplit : public QWidget {
 public:
     static constexpr const char *kClaveColumnas = "ventana/columnas";
 
+    // The screens of an area other than chats: its content and detail columns and its model
+    // (registered with the window's model, which starts and stops it). Whatever owns the model
+    // is a child of `padre`; the columns are deleted before it.
+    struct PantallaArea {
+        QWidget *contenido = nullptr;
+        QWidget *detalle = nullptr;
+        TaModeloArea *modelo = nullptr;
+    };
+
     struct Fabricas {
         std::function<QWidget *(QWidget *padre)> preparando;
         std::function<QWidget *(QWidget *padre)> sinEspacio;
+        // Asked once per area when the window is made; an area it gives nothing for shows the
+        // placeholder.
+        std::function<PantallaArea(Seccion s, QWidget *padre)> area;
     };
 
     // Everything given must outlive the view; `numeros` and `diario` may be null.
@@ -77,6 +90,8 @@ public:
     ChatsColumna *chats() const { return m_chats; }
     // The page shown: the preparing screen, the split or the no-company screen.
     QWidget *paginaActual() const;
+    // The screens of an area, empty when it has none.
+    PantallaArea pantallaDe(Seccion s) const { return m_pantallas.value(s); }
     // What stands in the content and detail columns now.
     QWidget *contenidoActual() const;
     QWidget *detalleActual() const;
@@ -130,6 +145,7 @@ private:
     TaNoDisponible *m_hilosVista = nullptr;
     QPushButton *m_volver = nullptr;
     TaNoDisponible *m_area = nullptr;
+    QMap<Seccion, PantallaArea> m_pantallas;
     TaNoDisponible *m_detalleVista = nullptr;
     ChatDetailView *m_conversacion = nullptr;
     db::Database &m_db;

@@ -407,11 +407,13 @@ void MainSplitModelo::arrancarArea()
         m->iniciar(e, uid, miNombre());
         break;
     case Seccion::trabajo:
-        // The work model starts its own stores when its screen is shown.
+        // Started when its screen is shown (again with each company); its listeners stay when
+        // the area is left.
         m->onAbrirChat = [yo](const QString &chatId) {
             if (yo)
                 yo->abrirChat(chatId);
         };
+        m->iniciar(e, uid, miNombre());
         break;
     case Seccion::ajustes:
         m->onCambiarEspacio = [yo](const QString &id) {

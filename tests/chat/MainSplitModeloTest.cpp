@@ -58,8 +58,8 @@ TEST_F(Ventana, CambiarDeAreaArrancaYSuelta)
         QStringList feed, trabajo, empresa, ajustes;   // what each area model heard
     } pasos[] = {
         {Seccion::feed, {"iniciar A u1 Ana"}, {}, {}, {}},
-        // Leaving the feed for the work area stops the feed; the work area only gets its link.
-        {Seccion::trabajo, {"detener"}, {}, {}, {}},
+        // Leaving the feed for the work area stops the feed; the work area gets its link and starts.
+        {Seccion::trabajo, {"detener"}, {"iniciar A u1 Ana"}, {}, {}},
         // Back to the feed: nothing stops (the work model keeps running), the feed starts.
         {Seccion::feed, {"iniciar A u1 Ana"}, {}, {}, {}},
         {Seccion::empresa, {"detener"}, {}, {"iniciar A u1 Ana"}, {}},

@@ -120,13 +120,14 @@ TrabajoDetalle::TrabajoDetalle(TrabajoModelo &modelo, QWidget *parent) : QWidget
     connect(m_principal, &QToolButton::clicked, this, [this] { accionPrincipalDetalle(m_modelo); });
     connect(m_editar, &QToolButton::clicked, this, [this] { accionEditarDetalle(m_modelo); });
     // Ctrl+D closes or reopens the task (only on the tasks tab, only while the button works);
-    // Ctrl+E edits.
-    auto *atajoD = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    // Ctrl+E edits. Anywhere in the window while the column is shown (the work area's list
+    // has the focus most of the time).
+    auto *atajoD = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this, nullptr, nullptr, Qt::WindowShortcut);
     connect(atajoD, &QShortcut::activated, this, [this] {
         if (m_modelo.pestana() == PestanaTrabajo::tareas && m_principal->isEnabled())
             accionPrincipalDetalle(m_modelo);
     });
-    auto *atajoE = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    auto *atajoE = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this, nullptr, nullptr, Qt::WindowShortcut);
     connect(atajoE, &QShortcut::activated, this, [this] {
         if (m_editar->isEnabled())
             accionEditarDetalle(m_modelo);

@@ -1,5 +1,7 @@
 #include "work/kit/FilasTrabajo.h"
 
+#include "theme/TaLienzo.h"
+
 #include "work/kit/DisposicionKit.h"
 #include "work/kit/VaciosTrabajo.h"
 
@@ -150,10 +152,8 @@ PanelTrabajo::PanelTrabajo(double ancho, QWidget *parent) : QScrollArea(parent),
     h->addWidget(m_columna, 100);
     h->addStretch(1);
     setWidget(fondo);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, TaColor::lienzo().actual());
-    viewport()->setPalette(p);
-    viewport()->setAutoFillBackground(true);
+    // The canvas follows the appearance (a colour resolved once would stay light in dark).
+    taLienzo(viewport());
     fondo->setAutoFillBackground(false);
     ajustar();
 }

@@ -1,0 +1,49 @@
+#include "app/TaAreaTrabajo.h"
+
+#include "work/PuertaTrabajo.h"
+#include "work/TrabajoModelo.h"
+#include "work/detalle/TrabajoDetalle.h"
+#include "work/pantalla/PantallaTrabajo.h"
+
+#include "permissions/TaAutorizacion.h"
+
+TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana)
+    : QObject(ventana), m_modelo(std::make_unique<TrabajoModelo>(db))
+{
+    setObjectName(QStringLiteral("areaTrabajo"));
+    enlazarPuerta(*m_modelo, TaAutorizacion::compartida());
+    // The chat link the window hands over (onAbrirChat of the area) reaches the model's.
+    m_modelo->onAbrirChat = [this](const QString &chatId) {
+        if (onAbrirChat)
+            onAbrirChat(chatId);
+    };
+    m_pantalla.contenido = new PantallaTrabajo(*m_modelo, ventana);
+    m_pantalla.detalle = new TrabajoDetalle(*m_modelo, ventana);
+    m_pantalla.modelo = this;
+    m_contenido = m_pantalla.contenido;
+    m_detalle = m_pantalla.detalle;
+}
+
+TaAreaTrabajo::~TaAreaTrabajo()
+{
+    // Columns left alive by whoever made them go before the model they read.
+    delete m_contenido.data();
+    delete m_detalle.data();
+}
+
+void TaAreaTrabajo::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
+{
+    m_modelo->iniciar(empresaId, miUid, miNombre);
+}
+
+void TaAreaTrabajo::detener()
+{
+    m_modelo->detener();
+}
+
+MainSplit::PantallaArea TaAreaTrabajo::fabricar(Seccion s, QWidget *ventana, db::Database &db)
+{
+    if (s != Seccion::trabajo)
+        return {};
+    return (new TaAreaTrabajo(db, ventana))->pantalla();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The work area as the main window takes it: the work model of the window (tied to the
+// permission gate), started by the window when the area is shown, and its two columns: the
+// work screen (PantallaTrabajo) and the detail column (TrabajoDetalle). Made once per window
+// by the window's factory; the object is a child of the window and owns the model, so the
+// columns (deleted first by the window) never outlive it. GUI thread only.
+#include "chat/MainSplit.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class TrabajoModelo;
+
+class TaAreaTrabajo : public QObject, public TaModeloArea {
+    Q_OBJECT
+public:
+    TaAreaTrabajo(db::Database &db, QWidget *ventana);
+    ~TaAreaTrabajo() override;
+
+    void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
+    void detener() override;
+
+    TrabajoModelo &modelo() { return *m_modelo; }
+    MainSplit::PantallaArea pantalla() const { return m_pantalla; }
+
+    // The window's factory of area screens with the work area in it (others: none yet).
+    static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db);
+
+private:
+    std::unique_ptr<TrabajoModelo> m_modelo;
+    MainSplit::PantallaArea m_pantalla;
+    QPointer<QWidget> m_contenido;
+    QPointer<QWidget> m_detalle;
+};

@@ -1,0 +1,169 @@
+// The work screen beside the detail column, as the window puts them, against a real embedded
+// service: creating a task from the field, the painted list and its selection driving the
+// detail column, Ctrl+D from the list, a refusal of the gate, the sheets not built yet.
+#include "work/detalle/TrabajoDetalle.h"
+#include "work/pantalla/ListaTareasTrabajo.h"
+#include "work/pantalla/PantallaTrabajo.h"
+
+#include "EntornoTareas.h"
+#include "support/CapturaPng.h"
+
+#include "theme/TaApariencia.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+struct Pantalla : EntornoTareas {
+    std::unique_ptr<TrabajoModelo> modelo;
+    std::unique_ptr<QWidget> ventana;
+    PantallaTrabajo *pantalla = nullptr;
+    TrabajoDetalle *detalle = nullptr;
+
+    void SetUp() override
+    {
+        EntornoTareas::SetUp();
+        modelo = std::make_unique<TrabajoModelo>(*e.db);
+        modelo->iniciar("e1", ana, "Ana");
+        ASSERT_TRUE(esperarQue([&] { return !modelo->tareas().cargando(); }));
+        ventana = std::make_unique<QWidget>();
+        auto *h = new QHBoxLayout(ventana.get());
+        h->setContentsMargins(0, 0, 0, 0);
+        pantalla = new PantallaTrabajo(*modelo, ventana.get());
+        detalle = new TrabajoDetalle(*modelo, ventana.get());
+        pantalla->setFixedWidth(320);
+        h->addWidget(pantalla);
+        h->addWidget(detalle, 1);
+        ventana->resize(900, 520);
+        ventana->show();
+        QApplication::setActiveWindow(ventana.get());
+    }
+    void TearDown() override
+    {
+        ventana.reset();
+        TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    }
+    QRect filaRect(const QString &id)
+    {
+        const int fila = pantalla->filas()->filaDe(id);
+        return fila < 0 ? QRect() : pantalla->lista()->visualRect(pantalla->filas()->index(fila));
+    }
+    std::optional<QString> crearDesdeCampo(const QString &titulo)
+    {
+        QTest::keyClicks(pantalla->campoNueva(), titulo);
+        QTest::keyClick(pantalla->campoNueva(), Qt::Key_Return);
+        return modelo->tareaSel();
+    }
+};
+
+} // namespace
+
+TEST_F(Pantalla, CrearSeleccionarYCerrarDesdeLaLista)
+{
+    // Nothing yet: the empty text, no list; the add button waits for a title.
+    EXPECT_TRUE(pantalla->findChild<QWidget *>(QStringLiteral("sinTareas"))->isVisible());
+    EXPECT_FALSE(pantalla->lista()->isVisible());
+    EXPECT_FALSE(pantalla->botonNueva()->isEnabled());
+    QTest::keyClick(pantalla->campoNueva(), Qt::Key_Return);
+    EXPECT_FALSE(modelo->tareaSel());
+
+    // Two tasks from the field: written for Ana, listed, the newest selected and shown.
+    const std::optional<QString> a = crearDesdeCampo(QStringLiteral("Revisar el horno"));
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(pantalla->campoNueva()->text().isEmpty());
+    const std::optional<QString> b = crearDesdeCampo(QStringLiteral("  Pedir harina  "));
+    ASSERT_TRUE(b);
+    ASSERT_TRUE(esperarQue([&] { return pantalla->filas()->filaDe(*a) >= 0 && pantalla->filas()->filaDe(*b) >= 0; }));
+    EXPECT_EQ(campo(b->toStdString(), "titulo"), db::Value("Pedir harina"));
+    EXPECT_EQ(campo(b->toStdString(), "responsables"), db::Value(db::Array{db::Value(ana.toStdString())}));
+    EXPECT_TRUE(pantalla->lista()->isVisible());
+    EXPECT_EQ(detalle->titulo(), QStringLiteral("Pedir harina"));
+    EXPECT_EQ(pantalla->lista()->currentIndex().row(), pantalla->filas()->filaDe(*b));
+    // The header of the section comes first, with its count.
+    ASSERT_FALSE(pantalla->filas()->filas().isEmpty());
+    EXPECT_EQ(pantalla->filas()->filas().first().tarea, nullptr);
+    EXPECT_EQ(pantalla->filas()->filas().first().conteo, 2);
+
+    // A click on the other row's painted area selects it; the column follows.
+    const QRect r = filaRect(*a);
+    ASSERT_TRUE(r.isValid());
+    QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(modelo->tareaSel(), a);
+    EXPECT_EQ(detalle->titulo(), QStringLiteral("Revisar el horno"));
+    capturarPng(ventana.get(), "pantalla_trabajo_claro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    capturarPng(ventana.get(), "pantalla_trabajo_oscuro");
+
+    // Ctrl+D with the focus in the list closes the selected task; again, it reopens.
+    pantalla->lista()->setFocus();
+    QTest::keyClick(pantalla->lista(), Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(esperarQue([&] {
+        return campo(a->toStdString(), "hecha") == db::Value(true) || modelo->tareaAEntregar().has_value();
+    }));
+    if (modelo->tareaAEntregar()) {
+        // A task that asks for a delivery opens its sheet first; delivering completes it.
+        ASSERT_TRUE(detalle->hojaEntrega());
+        modelo->entregarTarea(*modelo->tareaAEntregar(), QString(), {});
+        ASSERT_TRUE(esperarQue([&] { return campo(a->toStdString(), "hecha") == db::Value(true); }));
+    }
+    ASSERT_TRUE(esperarQue([&] {
+        const int f = pantalla->filas()->filaDe(*a);
+        return f >= 0 && pantalla->filas()->index(f).data(ListaTareasTrabajo::rolHecha).toBool();
+    }));
+    ASSERT_TRUE(esperarQue([&] { return detalle->botonPrincipal()->toolTip() == QStringLiteral("Reabrir (Ctrl+D)"); }));
+    QApplication::setActiveWindow(ventana.get());   // back from the sheet, as the window manager does
+    QTest::keyClick(pantalla->lista(), Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(esperarQue([&] { return campo(a->toStdString(), "hecha") == db::Value(false); }));
+}
+
+TEST_F(Pantalla, RechazoDeLaPuertaYHojasQueAunNoExisten)
+{
+    modelo->bloqueoDeGesto = [](const QString &gesto) -> std::optional<QString> {
+        if (gesto == QLatin1String("tarea.crear"))
+            return QStringLiteral("Tu puesto no permite crear tareas.");
+        return std::nullopt;
+    };
+    EXPECT_FALSE(crearDesdeCampo(QStringLiteral("No debe escribirse")));
+    EXPECT_EQ(modelo->aviso(), QStringLiteral("Tu puesto no permite crear tareas."));
+    EXPECT_TRUE(consultar("empresas/e1/tareas").empty());
+    // The typed title stays for when the gate allows it.
+    EXPECT_EQ(pantalla->campoNueva()->text(), QStringLiteral("No debe escribirse"));
+
+    // A sheet of the work area not built yet: taken, and said so; a new task focuses the field.
+    modelo->setAviso(std::nullopt);
+    modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarEspacio, QStringLiteral("s1")});
+    EXPECT_FALSE(modelo->hoja());
+    EXPECT_EQ(modelo->aviso(), PantallaTrabajo::kHojaNoDisponible);
+    pantalla->lista()->setFocus();
+    modelo->setAviso(std::nullopt);
+    modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevaTarea});
+    EXPECT_FALSE(modelo->hoja());
+    EXPECT_FALSE(modelo->aviso());
+    EXPECT_TRUE(pantalla->campoNueva()->hasFocus());
+}
+
+TEST(FilasListaTrabajo, CabeceraPorSeccionConTareas)
+{
+    auto t = [](const char *id) {
+        auto p = std::make_shared<Tarea>();
+        p->id = QString::fromLatin1(id);
+        return TareaPtr(p);
+    };
+    const QList<SeccionTareas> secciones = {
+        {QStringLiteral("atrasadas"), QStringLiteral("ATRASADAS"), {}, {}, {t("a"), t("b")}},
+        {QStringLiteral("hoy"), QStringLiteral("HOY"), {}, {}, {}},
+        {QStringLiteral("sinFecha"), QStringLiteral("SIN FECHA"), {}, {}, {t("c")}},
+    };
+    const QList<FilaListaTrabajo> f = filasListaTrabajo(secciones);
+    ASSERT_EQ(f.size(), 5);   // the empty section leaves no header
+    EXPECT_EQ(f[0].seccion, QStringLiteral("ATRASADAS"));
+    EXPECT_EQ(f[0].conteo, 2);
+    EXPECT_EQ(f[1].tarea->id, QStringLiteral("a"));
+    EXPECT_EQ(f[3].seccion, QStringLiteral("SIN FECHA"));
+    EXPECT_EQ(f[4].tarea->id, QStringLiteral("c"));
+    EXPECT_TRUE(filasListaTrabajo({}).isEmpty());
+}
