@@ -1,5 +1,6 @@
 #include "service/AltaEmpresa.h"
 
+#include "service/Cuentas.h"
 #include "service/Funciones.h"
 #include "service/FuncionesDocumentos.h"
 #include "service/FuncionesReglas.h"
@@ -30,6 +31,12 @@ bool codigoEnUso(DocumentosFunciones &docs, const std::string &codigo)
 
 AltaEmpresa crearEmpresa(DocumentosFunciones &docs, const std::string &nombre, const std::string &handle)
 {
+    return crearEmpresa(docs, nombre, OpcionesAltaEmpresa{handle, {}, false});
+}
+
+AltaEmpresa crearEmpresa(DocumentosFunciones &docs, const std::string &nombre, const OpcionesAltaEmpresa &op)
+{
+    const std::string &handle = op.handle;
     AltaEmpresa a;
     a.nombre = reglas::nombreLimpio(nombre);
     // The person-name rules that fit a company's name too (a short name, "Acme.io" or a
@@ -59,6 +66,13 @@ AltaEmpresa crearEmpresa(DocumentosFunciones &docs, const std::string &nombre, c
         }
         a.handle = *h;
     }
+    if (!op.correoAdministrador.empty()) {
+        a.correoAdministrador = Cuentas::normalizarCorreo(op.correoAdministrador);
+        if (!Cuentas::correoValido(a.correoAdministrador)) {
+            a.error = "El correo del administrador \"" + op.correoAdministrador + "\" no es válido.";
+            return a;
+        }
+    }
     try {
         for (int intento = 0; intento < 6; ++intento) {
             a.id = Tokens::idAleatorio(20);
@@ -72,7 +86,11 @@ AltaEmpresa crearEmpresa(DocumentosFunciones &docs, const std::string &nombre, c
                 a.error = "El @" + a.handle + " ya está en uso; elige otro.";
                 return a;
             }
-            db::MapEntries campos{{"nombre", a.nombre}, {"codigoInvitacion", a.codigo}, {"requiereAprobacion", false}};
+            db::MapEntries campos{{"nombre", a.nombre}, {"codigoInvitacion", a.codigo},
+                                  {"requiereAprobacion", op.requiereAprobacion}};
+            if (!a.correoAdministrador.empty())
+                t.fusionar("administradoresPendientes/" + a.id, db::Value::map({{"correo", a.correoAdministrador}}),
+                           {db::FieldPath{"ts"}});
             if (!a.handle.empty()) {
                 campos.emplace_back("handle", a.handle);
                 t.fusionar("handles/" + a.handle, db::Value::map({{"tipo", "empresa"}, {"empresaId", a.id}}),

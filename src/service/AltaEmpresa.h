@@ -10,7 +10,11 @@
 // The document `empresas/{id}` carries what the join function (unirseAEmpresa) and the app
 // read: `nombre`, `codigoInvitacion`, `requiereAprobacion` (false) and, with a handle,
 // `handle`, reserved as `handles/{h}` with `tipo: "empresa"` in the same transaction. Nobody
-// is a member yet: whoever joins comes in as a member ("member"), none as administrator.
+// is a member yet: whoever joins with the code comes in as a member ("member"); the public @
+// alone, or a company that requires approval, gives a join request an administrator answers.
+// The first administrator is named by e-mail (`correoAdministrador`): kept in
+// `administradoresPendientes/{id}` (server-only) until the account with that verified address
+// takes it (Funciones::tomarAdministraciones).
 #include <string>
 
 namespace service {
@@ -22,11 +26,19 @@ struct AltaEmpresa {
     std::string nombre;   // cleaned of extra white space
     std::string codigo;   // the join code, e.g. "K7QX-9M2P"
     std::string handle;   // normalised, without "@"; empty when none was given
+    std::string correoAdministrador;   // normalised; empty when none was given
     std::string error;    // Spanish; when set nothing was written
 };
 
-// Creates the company; a taken, reserved or malformed handle, or a name the rules refuse,
-// gives an error and writes nothing.
+struct OpcionesAltaEmpresa {
+    std::string handle;                // the public @ (optional)
+    std::string correoAdministrador;   // the first administrator's e-mail (optional)
+    bool requiereAprobacion = false;   // every entry waits for an administrator's approval
+};
+
+// Creates the company; a taken, reserved or malformed handle, an invalid e-mail, or a name the
+// rules refuse, gives an error and writes nothing.
+AltaEmpresa crearEmpresa(DocumentosFunciones &docs, const std::string &nombre, const OpcionesAltaEmpresa &opciones);
 AltaEmpresa crearEmpresa(DocumentosFunciones &docs, const std::string &nombre, const std::string &handle = {});
 
 // The join link the app opens for a code: tandelo://unirse?codigo=…

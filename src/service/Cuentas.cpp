@@ -534,4 +534,51 @@ ResultadoCuenta<bool> Cuentas::admitirAlta(const std::string &direccion, int por
     return {true};
 }
 
+ResultadoCuenta<std::vector<qint64>> Cuentas::contarIntentos(const std::vector<std::pair<std::string, int>> &claves)
+{
+    using R = ResultadoCuenta<std::vector<qint64>>;
+    // The keys share the wrong passwords' table under a prefix no address has (a space).
+    const auto clave = [](const std::string &c) { return "# " + c; };
+    std::lock_guard l(m_mutex);
+    Transaccion t(m_db);
+    if (!t.empezada())
+        return noDisponible<std::vector<qint64>>(t.codigo(), "contar el intento");
+    Sentencia borra(m_db, "DELETE FROM fallos WHERE ms < ?1");
+    borra.bind(1, ahoraMs() - m_op.ventanaFallosMs);
+    if (!borra.ejecutar())
+        return noDisponible<std::vector<qint64>>(borra.codigo(), "contar el intento");
+    for (const auto &[c, maximo] : claves) {
+        Sentencia cuenta(m_db, "SELECT COUNT(*) FROM fallos WHERE correo = ?1");
+        cuenta.bind(1, clave(c));
+        if (!cuenta.paso())
+            return noDisponible<std::vector<qint64>>(cuenta.codigo(), "contar el intento");
+        if (cuenta.entero(0) >= maximo)
+            return R{};
+    }
+    std::vector<qint64> ids;
+    for (const auto &[c, maximo] : claves) {
+        (void)maximo;
+        Sentencia anota(m_db, "INSERT INTO fallos (correo, ms) VALUES (?1, ?2) RETURNING rowid");
+        anota.bind(1, clave(c)).bind(2, ahoraMs());
+        if (!anota.paso())
+            return noDisponible<std::vector<qint64>>(anota.fallo() ? anota.codigo() : SQLITE_ERROR, "contar el intento");
+        ids.push_back(anota.entero(0));
+        if (anota.paso() || anota.fallo())
+            return noDisponible<std::vector<qint64>>(anota.fallo() ? anota.codigo() : SQLITE_ERROR, "contar el intento");
+    }
+    if (const int c = t.confirmar(); c != SQLITE_OK)
+        return noDisponible<std::vector<qint64>>(c, "contar el intento");
+    return R{ids};
+}
+
+void Cuentas::devolverIntentos(const std::vector<qint64> &intentos)
+{
+    std::lock_guard l(m_mutex);
+    for (qint64 id : intentos) {
+        // Should this not be stored, the try merely stays counted.
+        Sentencia quita(m_db, "DELETE FROM fallos WHERE rowid = ?1");
+        quita.bind(1, id).ejecutar();
+    }
+}
+
 } // namespace service

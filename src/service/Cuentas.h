@@ -270,6 +270,14 @@ public:
     // accounts, so the allowance holds across a restart and across instances.
     ResultadoCuenta<bool> admitirAlta(const std::string &direccion, int porDireccion, int total);
 
+    // Guessing limits of other secrets (company codes): counts one try against each key, with
+    // its own limit, within the wrong-password window (`ventanaFallosMs`), in the transaction
+    // that checks the limits, before the secret is compared. Gives the tries' ids, to take
+    // back with devolverIntentos() when the secret was right; empty (nothing counted) when one
+    // key reached its limit. Stored with the accounts, as wrong passwords are.
+    ResultadoCuenta<std::vector<qint64>> contarIntentos(const std::vector<std::pair<std::string, int>> &claves);
+    void devolverIntentos(const std::vector<qint64> &intentos);
+
     // Device passes: a secret bound to an account and a device id.
     ResultadoCuenta<std::string> registrarPase(const std::string &uid, const std::string &deviceId,
                                                const std::string &plataforma, const std::string &nombre);

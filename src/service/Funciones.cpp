@@ -69,6 +69,7 @@ Funciones::Funciones(Cuentas &cuentas, DocumentosFunciones &documentos, Correo &
         {QStringLiteral("leerInvitacionCorreo"), &Funciones::leerInvitacionCorreo},
         {QStringLiteral("responderInvitacion"), &Funciones::responderInvitacion},
         {QStringLiteral("salirDeEmpresa"), &Funciones::salirDeEmpresa},
+        {QStringLiteral("resolverIngreso"), &Funciones::resolverIngreso},
         {QStringLiteral("correoTieneCuenta"), &Funciones::correoTieneCuenta},
         {QStringLiteral("enviarCodigoCorreo"), &Funciones::enviarCodigoCorreo},
         {QStringLiteral("verificarCodigoCorreo"), &Funciones::verificarCodigoCorreo},

@@ -65,6 +65,18 @@ public:
     // people may write their own invitation documents.
     std::string firmaInvitacion(const std::string &uid, const std::string &empresaId);
 
+    // Makes `uid` the administrator of every company whose operator named his address as its
+    // first administrator (`administradoresPendientes`, written by crearEmpresa), once that
+    // address is verified; the companies it joined. Called by miIdentidad,
+    // crearEspacioPersonal and marcarCorreoVerificado, and by `--crear-empresa` for an account
+    // that already exists. Store failures raise UNAVAILABLE (FalloFuncion).
+    std::vector<std::string> tomarAdministraciones(const std::string &uid);
+
+    // Wrong company codes (unirseAEmpresa) one account, and one address group
+    // (ServidorHttp::grupoDe), may try within the accounts' wrong-password window.
+    static constexpr int kCodigosPorCuenta = 10;
+    static constexpr int kCodigosPorDireccion = 30;
+
 private:
     // The verified caller and the request data of one call.
     struct Contexto {
@@ -85,6 +97,7 @@ private:
     nlohmann::json leerInvitacionCorreo(const Contexto &c);
     nlohmann::json responderInvitacion(const Contexto &c);
     nlohmann::json salirDeEmpresa(const Contexto &c);
+    nlohmann::json resolverIngreso(const Contexto &c);
     // E-mail codes (FuncionesCorreo.cpp).
     nlohmann::json correoTieneCuenta(const Contexto &c);
     nlohmann::json enviarCodigoCorreo(const Contexto &c);

@@ -138,6 +138,7 @@ json Funciones::marcarCorreoVerificado(const Contexto &c)
     if (!deCuentas(m_cuentas.verificarConConfirmacion(uid, texto(c.datos, "confirmacion"))))
         return {{"ok", false}, {"motivo", "sin_codigo"}};
     transaccion([&](TransaccionFunciones &t) { t.fusionar("membresias/" + uid, db::Value::map({{"correo", u->correo}})); });
+    tomarAdministraciones(uid);
     return {{"ok", true}};
 }
 

@@ -109,6 +109,7 @@ json Funciones::miIdentidad(const Contexto &c)
     auto u = m_cuentas.usuario(uid);
     if (!u)
         throw fallo("UNAUTHENTICATED", "Inicia sesión otra vez.");
+    tomarAdministraciones(uid);
     const std::string handle = handleDe(uid);
     json falta = json::array();
     if (reglas::motivoDeNombre(u->nombre))

@@ -1,11 +1,13 @@
 // crearEspacioPersonal, unirseAEmpresa, leerInvitacionCorreo,
-// responderInvitacion and salirDeEmpresa: the membership the server alone
-// writes (`membresias/{uid}`, the member documents, join requests).
+// responderInvitacion, salirDeEmpresa and resolverIngreso: the membership the server alone
+// writes (`membresias/{uid}`, the member documents, join requests), and the first
+// administrator an operator named.
 #include "service/Cuentas.h"
 #include "service/Tokens.h"
 #include "service/Funciones.h"
 #include "service/FuncionesReglas.h"
 #include "service/FuncionesValores.h"
+#include "service/ServidorHttp.h"
 
 #include <QString>
 
@@ -116,7 +118,38 @@ json Funciones::crearEspacioPersonal(const Contexto &c)
             t.fusionar("membresias/" + uid, db::Value(std::move(campos)));
         }
     });
+    tomarAdministraciones(uid);
     return {{"id", id}, {"nombre", m_op.nombrePersonal}, {"creado", creado}};
+}
+
+std::vector<std::string> Funciones::tomarAdministraciones(const std::string &uid)
+{
+    std::vector<std::string> hechas;
+    const auto u = m_cuentas.usuario(uid);
+    if (!u || !u->correoVerificado || u->correo.empty() || u->deshabilitada)
+        return hechas;
+    const std::vector<db::Document> pendientes =
+        consultar(db::Query(*db::Path::parse("administradoresPendientes"))
+                      .where(db::FieldPath{"correo"}, db::Operator::Equal, db::Value(Cuentas::normalizarCorreo(u->correo)))
+                      .limit(20));
+    for (const db::Document &d : pendientes) {
+        const std::string empresaId(d.id());
+        if (!leer("empresas/" + empresaId)) {
+            transaccion([&](TransaccionFunciones &t) { t.borrar("administradoresPendientes/" + empresaId); });
+            continue;
+        }
+        Miembro m = miembroDe(uid);
+        m.rol = "admin";
+        agregarMiembro(uid, empresaId, m);
+        // A returning member keeps his role in agregarMiembro: the operator's word makes him
+        // administrator all the same.
+        transaccion([&](TransaccionFunciones &t) {
+            t.fusionar("empresas/" + empresaId + "/usuarios/" + uid, db::Value::map({{"rol", "admin"}}));
+            t.borrar("administradoresPendientes/" + empresaId);
+        });
+        hechas.push_back(empresaId);
+    }
+    return hechas;
 }
 
 json Funciones::unirseAEmpresa(const Contexto &c)
@@ -154,11 +187,24 @@ json Funciones::unirseAEmpresa(const Contexto &c)
     const std::string codigo = mayusculas(texto(c.datos, "codigo"));
     const std::string handleTexto = texto(c.datos, "handle");
     if (!codigo.empty()) {
+        // A code lets its holder in, so guessing one is counted, per account and per address,
+        // before it is looked up; a code that finds its company takes its try back.
+        if (codigo.size() > 64)
+            throw fallo("NOT_FOUND", "No encontramos esa empresa. Revisa el @ o el código.");
+        const QByteArray grupo =
+            c.llamada.remitente.isNull() ? QByteArrayLiteral("local") : ServidorHttp::grupoDe(c.llamada.remitente);
+        const auto intentos = deCuentas(m_cuentas.contarIntentos(
+            {{"codigoEmpresa uid " + uid, kCodigosPorCuenta}, {"codigoEmpresa dir " + grupo.toStdString(), kCodigosPorDireccion}}));
+        if (intentos.empty())
+            throw fallo("RESOURCE_EXHAUSTED",
+                        "Demasiados códigos equivocados en poco tiempo. Espera unos minutos e inténtalo de nuevo.");
         auto encontradas = consultar(db::Query(*db::Path::parse("empresas"))
                                          .where(db::FieldPath{"codigoInvitacion"}, db::Operator::Equal, db::Value(codigo))
                                          .limit(1));
-        if (!encontradas.empty())
+        if (!encontradas.empty() && !esPersonal(std::string(encontradas.front().id()))) {
             empresaId = std::string(encontradas.front().id());
+            m_cuentas.devolverIntentos(intentos);
+        }
     } else if (!handleTexto.empty()) {
         if (auto h = reglas::normalizarHandle(handleTexto)) {
             auto dueno = leer("handles/" + *h);
@@ -168,6 +214,8 @@ json Funciones::unirseAEmpresa(const Contexto &c)
     } else {
         throw fallo("INVALID_ARGUMENT", "No reconocimos ese @ ni ese código. Revísalo e intenta de nuevo.");
     }
+    // The public @ only finds the company: without its code, entering is an administrator's call.
+    const bool conCodigo = !codigo.empty();
     if (empresaId.empty() || esPersonal(empresaId))
         throw fallo("NOT_FOUND", "No encontramos esa empresa. Revisa el @ o el código.");
     auto empresa = leer("empresas/" + empresaId);
@@ -181,7 +229,7 @@ json Funciones::unirseAEmpresa(const Contexto &c)
     if (std::any_of(mias.begin(), mias.end(), [&](const auto &e) { return e.first == empresaId; }))
         return {{"id", empresaId}, {"nombre", nombre}, {"pendiente", false}};
 
-    if (bandera(empresa, "requiereAprobacion")) {
+    if (bandera(empresa, "requiereAprobacion") || !conCodigo) {
         const std::string rutaIngreso = "empresas/" + empresaId + "/ingresos/" + uid;
         const Miembro m = miembroDe(uid);
         const auto u = m_cuentas.usuario(uid);
@@ -281,6 +329,33 @@ json Funciones::salirDeEmpresa(const Contexto &c)
             campos.emplace_back("ultima", lista.front().first);
         t.fusionar("membresias/" + uid, db::Value(std::move(campos)));
         t.borrar("empresas/" + empresaId + "/usuarios/" + uid);
+    });
+    return {{"ok", true}};
+}
+
+json Funciones::resolverIngreso(const Contexto &c)
+{
+    const std::string uid = c.exigirUid();
+    const std::string empresaId = idDe(c.datos, "empresaId");
+    const std::string quien = idDe(c.datos, "uid");
+    if (empresaId.empty() || quien.empty() || !c.datos.contains("aprobar") || !c.datos["aprobar"].is_boolean())
+        throw fallo("INVALID_ARGUMENT", "Falta la solicitud que quieres resolver.");
+    if (texto(leer("empresas/" + empresaId + "/usuarios/" + uid), "rol") != "admin")
+        throw fallo("PERMISSION_DENIED", "Solo un administrador de la empresa puede resolver las solicitudes de ingreso.");
+    const std::string rutaIngreso = "empresas/" + empresaId + "/ingresos/" + quien;
+    if (!leer(rutaIngreso))
+        throw fallo("NOT_FOUND", "Esa solicitud ya no existe.");
+    const bool aprobar = c.datos["aprobar"].get<bool>();
+    if (aprobar) {
+        Miembro m = miembroDe(quien);
+        m.puestoId = texto(c.datos, "puestoId");
+        agregarMiembro(quien, empresaId, m);
+    }
+    transaccion([&](TransaccionFunciones &t) {
+        if (!t.leer(rutaIngreso))
+            return;
+        t.fusionar(rutaIngreso, db::Value::map({{"estado", aprobar ? "aprobado" : "rechazado"}, {"resueltaPor", uid}}),
+                   {db::FieldPath{"resueltaTs"}});
     });
     return {{"ok", true}};
 }

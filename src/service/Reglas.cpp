@@ -21,6 +21,7 @@ bool entradaActividad(const Identidad &quien, const VariablesRegla &vars, const 
 bool participaEnActividad(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc,
                           const Reglas::Lector &leer);
 bool nadieBorra(const Identidad &, const VariablesRegla &, const db::Value *, const Reglas::Lector &);
+bool soloBorrar(const Identidad &, const VariablesRegla &, const db::Value *, const db::Value &, const Reglas::Lector &);
 bool cambioDeResponsables(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                           const db::Value &despues, const Reglas::Lector &leer);
 bool borraTarea(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
@@ -110,6 +111,11 @@ const std::vector<ReglaAcceso> kTabla = {
     {"empresas/{e}/pulso/{id}", Condicion::Miembro, Condicion::Miembro,
      "el ánimo del día, cada uno el suyo ({uid}_{fecha})", false, {}, {}, &muro::escribeAnimo, nullptr, &muro::borraAnimo},
     {"empresas/{e}/pulsoDia/{dia}", Condicion::Miembro, Condicion::Nadie, "el resultado del día lo calcula el servidor"},
+    // Join requests: written by the server (unirseAEmpresa, resolverIngreso); an administrator
+    // reads them and lifts a rejection by deleting it.
+    {"empresas/{e}/ingresos/{uid}", Condicion::Admin, Condicion::Admin,
+     "las solicitudes de ingreso las escribe el servidor; un administrador las ve y borra un rechazo", false, {}, {},
+     &soloBorrar},
     {"empresas/{e}/**", Condicion::Miembro, Condicion::Miembro, "los datos de una empresa, solo para sus miembros"},
     {"empresasPublicas/{e}", Condicion::Autenticado, Condicion::Admin,
      "la ficha pública de una empresa la publica un administrador"},
@@ -453,6 +459,12 @@ bool participaEnActividad(const Identidad &quien, const VariablesRegla &, const 
 }
 
 bool nadieBorra(const Identidad &, const VariablesRegla &, const db::Value *, const Reglas::Lector &)
+{
+    return false;
+}
+
+// Creating or changing is the server's: a client's write is only ever a deletion.
+bool soloBorrar(const Identidad &, const VariablesRegla &, const db::Value *, const db::Value &, const Reglas::Lector &)
 {
     return false;
 }

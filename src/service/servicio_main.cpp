@@ -1,6 +1,7 @@
 // tandelo-servicio: the embedded service run on its own, so that several copies of the app
 // (on one machine or on a LAN) share one company in real time.
 #include "service/AltaEmpresa.h"
+#include "service/CuentasServicio.h"
 #include "service/FuncionesDocumentos.h"
 #include "service/ProcesoCopias.h"
 #include "service/Servicio.h"
@@ -26,7 +27,7 @@ constexpr quint16 kPuertoSugerido = 8787;
 
 // --crear-empresa: opens the store without the endpoint, writes the company, says how to join:
 // the code, the link, and the app's command that opens it on this service.
-int crearEmpresa(service::OpcionesServicio o, const QString &nombre, const QString &handle)
+int crearEmpresa(service::OpcionesServicio o, const QString &nombre, const service::OpcionesAltaEmpresa &opciones)
 {
     QTextStream err(stderr);
     QUrl servicioUrl;
@@ -42,12 +43,28 @@ int crearEmpresa(service::OpcionesServicio o, const QString &nombre, const QStri
         return 1;
     }
     auto docs = service::documentosDe(servicio);
-    const service::AltaEmpresa alta = service::crearEmpresa(*docs, nombre.toStdString(), handle.toStdString());
-    servicio.detener();
+    const service::AltaEmpresa alta = service::crearEmpresa(*docs, nombre.toStdString(), opciones);
     if (!alta.error.empty()) {
+        servicio.detener();
         err << QString::fromStdString(alta.error) << "\n";
         return 1;
     }
+    // An account that already has the administrator's verified address takes the company now.
+    bool yaAdministra = false;
+    if (!alta.correoAdministrador.empty()) {
+        std::string fallo;
+        if (auto cuentas = service::CuentasServicio::instalar(servicio, Reloj::sistema(), {}, &fallo)) {
+            try {
+                if (auto u = cuentas->cuentas().usuarioPorCorreo(alta.correoAdministrador))
+                    yaAdministra = !cuentas->funciones().tomarAdministraciones(u->uid).empty();
+            } catch (const service::FalloFuncion &f) {
+                err << f.error.mensaje << "\n";
+            }
+        } else {
+            err << QString::fromStdString(fallo) << "\n";
+        }
+    }
+    servicio.detener();
     QTextStream out(stdout);
     out << "Empresa creada: " << QString::fromStdString(alta.nombre) << "\n";
     out << "id: " << QString::fromStdString(alta.id) << "\n";
@@ -59,7 +76,17 @@ int crearEmpresa(service::OpcionesServicio o, const QString &nombre, const QStri
         << QString::fromStdString(service::enlaceUnirse(alta.codigo)) << "'\n";
     if (puertoSugerido)
         out << "(arranca el servicio con --puerto " << kPuertoSugerido << ")\n";
-    out << "Quien se une entra como miembro; todavía nadie es administrador de esta empresa.\n";
+    if (alta.correoAdministrador.empty())
+        out << "Quien se une con el código entra como miembro; todavía nadie es administrador de esta empresa.\n";
+    else if (yaAdministra)
+        out << "Administrador: " << QString::fromStdString(alta.correoAdministrador) << " (ya es administrador).\n";
+    else
+        out << "Administrador: " << QString::fromStdString(alta.correoAdministrador)
+            << " (lo será al entrar con ese correo, una vez confirmado).\n";
+    if (!alta.handle.empty())
+        out << "Con el @ solo se pide entrar: lo aprueba un administrador.\n";
+    if (opciones.requiereAprobacion)
+        out << "Cada ingreso espera la aprobación de un administrador, también con el código.\n";
     return 0;
 }
 
@@ -121,7 +148,15 @@ int main(int argc, char *argv[])
                                     QStringLiteral("N"));
     QCommandLineOption totales(QStringLiteral("conexiones"), QStringLiteral("Conexiones abiertas en total. Por defecto, 256."),
                                QStringLiteral("N"));
+    QCommandLineOption administrador(QStringLiteral("administrador"),
+                                     QStringLiteral("Con --crear-empresa: el correo de su primer administrador (lo es "
+                                                    "en cuanto esa cuenta, con el correo confirmado, exista)."),
+                                     QStringLiteral("correo"));
+    QCommandLineOption requiereAprobacion(QStringLiteral("requiere-aprobacion"),
+                                          QStringLiteral("Con --crear-empresa: cada ingreso espera la aprobación de "
+                                                         "un administrador, también con el código."));
     p.addOptions({datos, puerto, direccion, permitirRed, almacen, almacenClave, archivos, claves, crear, handle});
+    p.addOptions({administrador, requiereAprobacion});
     p.addOptions({porDireccion, totales});
     p.process(app);
 
@@ -163,12 +198,15 @@ int main(int argc, char *argv[])
     o.almacenClaveArchivo = p.value(almacenClave);
     o.carpetaArchivos = p.value(archivos);
     o.archivoClaves = p.isSet(claves) ? p.value(claves) : qEnvironmentVariable("TANDELO_CLAVES_ARCHIVO");
-    if (p.isSet(handle) && !p.isSet(crear)) {
-        err << "--handle solo sirve con --crear-empresa.\n";
+    if ((p.isSet(handle) || p.isSet(administrador) || p.isSet(requiereAprobacion)) && !p.isSet(crear)) {
+        err << "--handle, --administrador y --requiere-aprobacion solo sirven con --crear-empresa.\n";
         return 2;
     }
     if (p.isSet(crear))
-        return crearEmpresa(std::move(o), p.value(crear), p.value(handle));
+        return crearEmpresa(std::move(o), p.value(crear),
+                            service::OpcionesAltaEmpresa{p.value(handle).toStdString(),
+                                                         p.value(administrador).toStdString(),
+                                                         p.isSet(requiereAprobacion)});
 
     QString error;
     std::unique_ptr<service::ServicioIntegrado> integrado = service::ServicioIntegrado::iniciar(o, &error);

@@ -41,24 +41,83 @@ TEST(AltaEmpresa, LaEmpresaCreadaSeEncuentraPorCodigoYPorHandle)
 
     const std::string ana = p.alta("ana@x.com");
     const std::string bea = p.alta("bea@x.com");
-    const struct { const char *caso; std::string uid; json datos; } casos[] = {
-        {"por código, en minúsculas", ana, {{"codigo", QString::fromStdString(alta.codigo).toLower().toStdString()}}},
-        {"por @", bea, {{"handle", "@panaderia.sur"}}},
+    const std::string cris = p.alta("cris@x.com");
+    const struct { const char *caso; std::string uid; json datos; bool pendiente; } casos[] = {
+        {"por código, en minúsculas", ana, {{"codigo", QString::fromStdString(alta.codigo).toLower().toStdString()}}, false},
+        // The public @ finds the company; without its code, entering is an administrator's call.
+        {"por @", bea, {{"handle", "@panaderia.sur"}}, true},
+        {"por @ y código", cris, {{"handle", "panaderia.sur"}, {"codigo", alta.codigo}}, false},
     };
     for (const auto &c : casos) {
         const json r = p.ok("unirseAEmpresa", c.datos, c.uid);
         EXPECT_EQ(r.value("id", ""), alta.id) << c.caso;
         EXPECT_EQ(r.value("nombre", ""), "Panadería Sur") << c.caso;
-        EXPECT_EQ(r.value("pendiente", true), false) << c.caso << ": the company asks for no approval";
+        EXPECT_EQ(r.value("pendiente", !c.pendiente), c.pendiente) << c.caso;
         // The join function makes nobody administrator, the first one in included.
-        EXPECT_EQ(p.texto(ruta + "/usuarios/" + c.uid, "rol"), "member") << c.caso;
+        EXPECT_EQ(p.texto(ruta + "/usuarios/" + c.uid, "rol"), c.pendiente ? "" : "member") << c.caso;
     }
+    EXPECT_EQ(p.texto(ruta + "/ingresos/" + bea, "estado"), "pendiente");
+    EXPECT_FALSE(p.doc(ruta + "/usuarios/" + bea)) << "a stranger with the @ alone stays out";
 
     const service::AltaEmpresa sinHandle = service::crearEmpresa(p.docs, "Taller Norte");
     ASSERT_TRUE(sinHandle.error.empty()) << sinHandle.error;
     EXPECT_NE(sinHandle.id, alta.id);
     EXPECT_NE(sinHandle.codigo, alta.codigo);
     EXPECT_TRUE(p.texto("empresas/" + sinHandle.id, "handle").empty());
+}
+
+// The operator names the first administrator by e-mail: the account with that verified address
+// becomes it (now, or when it signs up), approves who asks with the @, and nobody else can.
+TEST(AltaEmpresa, ElPrimerAdministradorLoNombraSuCorreoYApruebaLosIngresos)
+{
+    FuncionesPrueba p;
+    const service::AltaEmpresa alta = service::crearEmpresa(
+        p.docs, "Panadería Sur", service::OpcionesAltaEmpresa{"panaderia.sur", " Jefa@X.com ", false});
+    ASSERT_TRUE(alta.error.empty()) << alta.error;
+    EXPECT_EQ(alta.correoAdministrador, "jefa@x.com");
+    const std::string ruta = "empresas/" + alta.id;
+
+    // Whoever signs up with the address before proving it gets nothing.
+    const std::string jefa = p.alta("jefa@x.com");
+    p.ok("miIdentidad", json::object(), jefa);
+    EXPECT_FALSE(p.doc(ruta + "/usuarios/" + jefa)) << "an unproved address is nobody's";
+    ASSERT_TRUE(p.cp.cuentas->marcarCorreoVerificado(jefa).ok());
+    p.ok("miIdentidad", json::object(), jefa);
+    EXPECT_EQ(p.texto(ruta + "/usuarios/" + jefa, "rol"), "admin");
+    EXPECT_EQ(p.empresasDe(jefa), std::vector<std::string>{alta.id});
+    EXPECT_FALSE(p.doc("administradoresPendientes/" + alta.id)) << "taken once";
+
+    const std::string bea = p.alta("bea@x.com");
+    const std::string leo = p.alta("leo@x.com");
+    EXPECT_EQ(p.ok("unirseAEmpresa", {{"handle", "panaderia.sur"}}, bea)["pendiente"], true);
+    EXPECT_EQ(p.ok("unirseAEmpresa", {{"handle", "panaderia.sur"}}, leo)["pendiente"], true);
+    EXPECT_EQ(p.error("resolverIngreso", {{"empresaId", alta.id}, {"uid", bea}, {"aprobar", true}}, leo).estado,
+              "PERMISSION_DENIED");
+    EXPECT_EQ(p.error("resolverIngreso", {{"empresaId", alta.id}, {"uid", "nadie"}, {"aprobar", true}}, jefa).estado,
+              "NOT_FOUND");
+    EXPECT_EQ(p.error("resolverIngreso", {{"empresaId", alta.id}, {"uid", bea}}, jefa).estado, "INVALID_ARGUMENT");
+    p.ok("resolverIngreso", {{"empresaId", alta.id}, {"uid", bea}, {"aprobar", true}, {"puestoId", "p1"}}, jefa);
+    p.ok("resolverIngreso", {{"empresaId", alta.id}, {"uid", leo}, {"aprobar", false}}, jefa);
+    EXPECT_EQ(p.texto(ruta + "/usuarios/" + bea, "rol"), "member");
+    EXPECT_EQ(p.texto(ruta + "/usuarios/" + bea, "puestoId"), "p1");
+    EXPECT_EQ(p.texto(ruta + "/ingresos/" + bea, "estado"), "aprobado");
+    EXPECT_EQ(p.texto(ruta + "/ingresos/" + bea, "resueltaPor"), jefa);
+    EXPECT_FALSE(p.doc(ruta + "/usuarios/" + leo));
+    EXPECT_EQ(p.texto(ruta + "/ingresos/" + leo, "estado"), "rechazado");
+    EXPECT_EQ(p.error("unirseAEmpresa", {{"handle", "panaderia.sur"}}, leo).estado, "PERMISSION_DENIED");
+
+    // An account that already has the address when the company is made takes it at its next call.
+    const service::AltaEmpresa otra =
+        service::crearEmpresa(p.docs, "Taller", service::OpcionesAltaEmpresa{{}, "jefa@x.com", true});
+    ASSERT_TRUE(otra.error.empty()) << otra.error;
+    EXPECT_EQ(p.funciones.tomarAdministraciones(jefa), std::vector<std::string>{otra.id});
+    EXPECT_EQ(p.texto("empresas/" + otra.id + "/usuarios/" + jefa, "rol"), "admin");
+    // Approval required: even the code only asks.
+    EXPECT_EQ(p.ok("unirseAEmpresa", {{"codigo", otra.codigo}}, bea)["pendiente"], true);
+    EXPECT_FALSE(p.doc("empresas/" + otra.id + "/usuarios/" + bea));
+
+    EXPECT_EQ(service::crearEmpresa(p.docs, "Mal", service::OpcionesAltaEmpresa{{}, "no-es-correo", false}).error,
+              "El correo del administrador \"no-es-correo\" no es válido.");
 }
 
 TEST(AltaEmpresa, UnHandleOcupadoOUnNombreInvalidoNoEscribeNada)
@@ -135,6 +194,18 @@ TEST(AltaEmpresa, ElComandoDelServicioCreaLaEmpresaYTermina)
     EXPECT_EQ(error.trimmed().toStdString(), "El @acme ya está en uso; elige otro.");
     EXPECT_TRUE(salida.isEmpty());
     EXPECT_EQ(correr({"--handle", "acme"}, &salida, &error), 2);
-    EXPECT_EQ(error.trimmed().toStdString(), "--handle solo sirve con --crear-empresa.");
+    EXPECT_EQ(error.trimmed().toStdString(), "--handle, --administrador y --requiere-aprobacion solo sirven con --crear-empresa.");
+    EXPECT_EQ(correr({"--requiere-aprobacion"}, &salida, &error), 2);
+
+    ASSERT_EQ(correr({"--crear-empresa", "Gamma", "--administrador", "jefa@x.com", "--requiere-aprobacion"}, &salida, &error),
+              0)
+        << error.toStdString();
+    const QString gamma = QString::fromUtf8(salida);
+    EXPECT_TRUE(gamma.contains(QStringLiteral("Administrador: jefa@x.com (lo será al entrar con ese correo, una vez "
+                                              "confirmado).")))
+        << gamma.toStdString();
+    EXPECT_TRUE(gamma.contains(QStringLiteral("Cada ingreso espera la aprobación de un administrador"))) << gamma.toStdString();
+    EXPECT_EQ(correr({"--crear-empresa", "Delta", "--administrador", "x"}, &salida, &error), 1);
+    EXPECT_EQ(error.trimmed().toStdString(), "El correo del administrador \"x\" no es válido.");
 }
 #endif

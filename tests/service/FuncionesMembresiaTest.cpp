@@ -89,6 +89,40 @@ TEST(FuncionesMembresia, UnirsePorCodigoOHandle)
     EXPECT_EQ(p.error("unirseAEmpresa", {{"codigo", "AB-12"}}).estado, "UNAUTHENTICATED");
 }
 
+// Company codes are guessed no faster than e-mail codes: wrong ones are counted per account and
+// per address (an address's /24 and every loopback address as one), before the code is looked up.
+TEST(FuncionesMembresia, LosCodigosEquivocadosSeCuentanPorCuentaYPorDireccion)
+{
+    FuncionesPrueba p;
+    empresas(p);
+    const std::string ana = p.alta("ana@x.com");
+    p.remitente = QHostAddress(QStringLiteral("203.0.113.7"));
+    for (int i = 0; i < Funciones::kCodigosPorCuenta; ++i)
+        ASSERT_EQ(p.error("unirseAEmpresa", {{"codigo", "ZZZZ-" + std::to_string(1000 + i)}}, ana).estado, "NOT_FOUND") << i;
+    EXPECT_EQ(p.error("unirseAEmpresa", {{"codigo", "ZZZZ-9999"}}, ana).estado, "RESOURCE_EXHAUSTED");
+    EXPECT_EQ(p.error("unirseAEmpresa", {{"codigo", "AB-12"}}, ana).estado, "RESOURCE_EXHAUSTED")
+        << "past the limit not even the right code is looked up";
+    EXPECT_FALSE(p.doc("empresas/e1/usuarios/" + ana));
+    EXPECT_EQ(p.ok("unirseAEmpresa", {{"handle", "acme"}}, ana)["pendiente"], true) << "the @ is no guess";
+
+    // Other accounts of the same /24 share the address's allowance.
+    std::vector<std::string> otros;
+    for (int i = 0; i < 3; ++i)
+        otros.push_back(p.alta("otro" + std::to_string(i) + "@x.com"));
+    p.remitente = QHostAddress(QStringLiteral("203.0.113.99"));
+    int rechazos = 0;
+    for (int i = 0; i < 30; ++i)
+        rechazos += p.error("unirseAEmpresa", {{"codigo", "YYYY-" + std::to_string(i)}}, otros[size_t(i % 3)]).estado ==
+                    "RESOURCE_EXHAUSTED";
+    EXPECT_EQ(rechazos, Funciones::kCodigosPorCuenta) << "30 per /24: ana's 10 and 20 more";
+
+    // A right code takes its try back; elsewhere a fresh account gets in.
+    p.remitente = QHostAddress(QStringLiteral("198.51.100.1"));
+    const std::string bea = p.alta("bea@x.com");
+    for (int i = 0; i < 2 * Funciones::kCodigosPorCuenta; ++i)
+        ASSERT_EQ(p.ok("unirseAEmpresa", {{"codigo", "ab-12"}}, bea)["id"], "e1") << i;
+}
+
 TEST(FuncionesMembresia, UnirsePorInvitacionDeCorreo)
 {
     FuncionesPrueba p;

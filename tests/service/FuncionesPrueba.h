@@ -81,6 +81,7 @@ struct FuncionesPrueba {
     QTemporaryDir buzon;
     service::Correo correo{configCorreo(buzon)};
     service::Funciones funciones{*cp.cuentas, docs, correo};
+    QHostAddress remitente;   // where the calls come from (none: in-process)
 
     static service::ConfigCorreo configCorreo(const QTemporaryDir &d)
     {
@@ -95,6 +96,7 @@ struct FuncionesPrueba {
         ll.nombre = QString::fromLatin1(nombre);
         ll.datos = std::move(datos);
         ll.identidad = uid.empty() ? service::Identidad::anonima() : service::Identidad::usuario(uid);
+        ll.remitente = remitente;
         return funciones.llamar(ll);
     }
     // The result of a call that must succeed (an empty object after a failed assertion).

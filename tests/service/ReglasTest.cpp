@@ -167,6 +167,12 @@ TEST(Reglas, Documentos)
         {"beto", "empresasPublicas/e1", Operacion::Modificar, false},
         {"ana", "empresasPublicas/e1", Operacion::Modificar, false},
         {"jefa", "empresasPublicas/e1", Operacion::Modificar, true},
+        // Join requests: an administrator reads them and deletes one (lifting a rejection).
+        {"jefa", "empresas/e1/ingresos/beto", Operacion::Leer, true},
+        {"jefa", "empresas/e1/ingresos/beto", Operacion::Borrar, true},
+        {"ana", "empresas/e1/ingresos/beto", Operacion::Leer, false},
+        {"ana", "empresas/e1/ingresos/ana", Operacion::Borrar, false},
+        {"beto", "empresas/e1/ingresos/beto", Operacion::Leer, false},
         // Connections between companies: members of the companies the connection names.
         {"ana", "conexiones/k1", Operacion::Leer, true},
         {"beto", "conexiones/k1", Operacion::Leer, true},
@@ -314,6 +320,24 @@ TEST(Reglas, CadaFilaTieneMotivoYPatronBienFormado)
 }
 
 namespace {
+
+// Join requests are the server's to write: not even an administrator creates or changes one
+// (approving goes through resolverIngreso, which adds the member).
+TEST(Reglas, LasSolicitudesDeIngresoSoloLasEscribeElServidor)
+{
+    const db::Value pedida = db::Value::map({{"estado", "pendiente"}, {"nombre", "Beto"}});
+    const db::Value aprobada = conCambios(pedida, {{"estado", "aprobado"}});
+    const char *const kRuta = "empresas/e1/ingresos/beto";
+    const auto escribe = [&](const char *uid, const db::Value *antes, const db::Value &despues) {
+        return Reglas::permiteDocumento(identidad(uid), ruta(kRuta), antes ? Operacion::Modificar : Operacion::Crear,
+                                        leer) &&
+               Reglas::permiteCampos(identidad(uid), ruta(kRuta), antes, &despues, leer);
+    };
+    EXPECT_FALSE(escribe("jefa", &pedida, aprobada));
+    EXPECT_FALSE(escribe("jefa", nullptr, pedida));
+    EXPECT_FALSE(escribe("ana", nullptr, aprobada)) << "a member forging an approved request";
+    EXPECT_TRUE(escribe("*", &pedida, aprobada));
+}
 
 // A direct chat document as the app writes it; with `pide`, a pending request from him.
 db::Value directo(const char *a, const char *b, const char *pide = nullptr, const char *estado = "pendiente")
