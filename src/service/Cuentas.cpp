@@ -508,7 +508,7 @@ HechoCuenta Cuentas::deshabilitar(const std::string &uid, bool deshabilitada)
 
 namespace service {
 
-ResultadoCuenta<bool> Cuentas::admitirAlta(const std::string &direccion, int porDireccion, int total)
+ResultadoCuenta<bool> Cuentas::admitirAlta(const std::string &direccion, int porDireccion, int total, int reserva)
 {
     const qint64 ahora = ahoraMs();
     std::lock_guard l(m_mutex);
@@ -523,7 +523,7 @@ ResultadoCuenta<bool> Cuentas::admitirAlta(const std::string &direccion, int por
     cuenta.bind(1, direccion);
     if (!cuenta.paso())
         return noDisponible(cuenta.codigo(), "contar el alta");
-    if (cuenta.entero(0) >= total || cuenta.entero(1) >= porDireccion)
+    if (cuenta.entero(1) >= porDireccion || (cuenta.entero(0) >= total && cuenta.entero(1) >= reserva))
         return {false};
     Sentencia anota(m_db, "INSERT INTO altas (direccion, ms) VALUES (?1, ?2)");
     anota.bind(1, direccion).bind(2, ahora);

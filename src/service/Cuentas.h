@@ -192,7 +192,12 @@ public:
     // and answers noDisponible: no session, code or password change is granted unstored.
 
     // Sessions.
-    ResultadoCuenta<SesionCuenta> crearConCorreo(const std::string &correo, const std::string &contrasena);
+    // `admitir`, when given, is asked once the address and password passed their checks and a
+    // turn on the password pool is held, right before hashing (a sign-up allowance: an invalid
+    // sign-up, one whose address is taken, or one refused with 503 is never counted); false
+    // refuses with demasiadosIntentos.
+    ResultadoCuenta<SesionCuenta> crearConCorreo(const std::string &correo, const std::string &contrasena,
+                                                 const std::function<ResultadoCuenta<bool>()> &admitir = {});
     // A wrong password is counted before the password is checked; when the count cannot be
     // stored, the password is not checked at all.
     ResultadoCuenta<SesionCuenta> entrarConCorreo(const std::string &correo, const std::string &contrasena);
@@ -265,10 +270,12 @@ public:
     // the proof is spent. False when there is none.
     HechoCuenta verificarConConfirmacion(const std::string &uid, const std::string &secreto);
 
-    // Anonymous sign-ups: counts one from `direccion` unless, within the last hour, that address
-    // made `porDireccion` or everyone `total`; false (nothing counted) then. Stored with the
-    // accounts, so the allowance holds across a restart and across instances.
-    ResultadoCuenta<bool> admitirAlta(const std::string &direccion, int porDireccion, int total);
+    // Anonymous sign-ups: counts one from `direccion` (an address group) unless, within the last
+    // hour, that group made `porDireccion`, or everyone `total` and that group `reserva`
+    // already; false (nothing counted) then. So a handful of groups that fill the total does
+    // not close sign-up to everybody else: each other group keeps `reserva` an hour. Stored with
+    // the accounts, so the allowance holds across a restart and across instances.
+    ResultadoCuenta<bool> admitirAlta(const std::string &direccion, int porDireccion, int total, int reserva = 3);
 
     // Guessing limits of other secrets (company codes): counts one try against each key, with
     // its own limit, within the wrong-password window (`ventanaFallosMs`), in the transaction

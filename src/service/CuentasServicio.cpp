@@ -4,6 +4,7 @@
 #include "service/DepositoPostgres.h"
 #include "service/ProveedoresExternos.h"
 #include "service/Servicio.h"
+#include "service/ServidorHttp.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -88,11 +89,12 @@ QByteArray bearer(const PeticionHttp &p)
 
 struct CuentasServicio::Estado {
     Estado(Reloj &r, const OpcionesCuentas &op)
-        : reloj(r), altasPorDireccion(op.altasPorHoraPorDireccion), altasTotales(op.altasPorHora)
+        : reloj(r), altasPorDireccion(op.altasPorHoraPorDireccion), altasTotales(op.altasPorHora),
+          altasDeReserva(std::min(op.altasDeReservaPorDireccion, op.altasPorHoraPorDireccion))
     {
     }
     Reloj &reloj;
-    const int altasPorDireccion, altasTotales; // anonymous sign-ups within an hour (Cuentas::admitirAlta)
+    const int altasPorDireccion, altasTotales, altasDeReserva; // sign-ups within an hour (Cuentas::admitirAlta)
     std::unique_ptr<Cuentas> cuentas;
     std::unique_ptr<Correo> correo;
     std::unique_ptr<Almacen> almacen;
@@ -192,16 +194,14 @@ RespuestaHttp CuentasServicio::manejarCuentas(const PeticionHttp &p)
     const QString r = p.ruta;
 
     if (r == "/cuentas/alta") {
-        // Anyone may sign up, so sign-ups are counted per address and in all: each costs a
-        // password hash and a row.
-        const std::string direccion = p.remitente.isNull() ? std::string("local") : p.remitente.toString().toStdString();
-        const auto admitida = c.admitirAlta(direccion, m_estado->altasPorDireccion, m_estado->altasTotales);
-        if (!admitida.ok())
-            return errorCuenta(admitida);
-        if (!admitida.valor)
-            return errorCuenta(ErrorCuenta::demasiadosIntentos,
-                               "Demasiadas cuentas nuevas en poco tiempo. Vuelve a intentarlo más tarde.");
-        return deSesion(c.crearConCorreo(campo(cuerpo, "correo"), campo(cuerpo, "contrasena")));
+        // Anyone may sign up, so sign-ups are counted per address group and in all: each costs a
+        // password hash and a row. Only those that passed validation and hold a hashing turn
+        // count (Cuentas::crearConCorreo asks when it is about to hash).
+        const std::string direccion =
+            p.remitente.isNull() ? std::string("local") : ServidorHttp::grupoDe(p.remitente).toStdString();
+        return deSesion(c.crearConCorreo(campo(cuerpo, "correo"), campo(cuerpo, "contrasena"), [&] {
+            return c.admitirAlta(direccion, m_estado->altasPorDireccion, m_estado->altasTotales, m_estado->altasDeReserva);
+        }));
     }
     if (r == "/cuentas/entrar")
         return deSesion(c.entrarConCorreo(campo(cuerpo, "correo"), campo(cuerpo, "contrasena")));

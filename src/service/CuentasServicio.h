@@ -42,9 +42,12 @@ struct OpcionesCuentas {
     std::string prefijoDescarga;          // empty: <service url>[/k/<clave>]/almacen/o/
     OpcionesAlmacen almacen;              // size cap and quotas of the object storage
     Funciones::Opciones funciones;
-    // Anonymous sign-ups (POST /cuentas/alta) within an hour: per remote address, and in all.
+    // Anonymous sign-ups (POST /cuentas/alta) within an hour: per remote address group
+    // (ServidorHttp::grupoDe), and in all; once the total is reached, each group still gets
+    // `altasDeReservaPorDireccion`, so a handful of groups cannot close sign-up to everybody.
     int altasPorHoraPorDireccion = 30;
     int altasPorHora = 300;
+    int altasDeReservaPorDireccion = 3;
     // Outside identity providers accepted (ProveedoresExternos.h); none by default.
     std::vector<ProveedorExterno> proveedores;
     // Reads a provider's keys document; none: over HTTPS (tests pass their own).

@@ -89,7 +89,8 @@ ResultadoCuenta<SesionCuenta> Cuentas::nuevaSesion(const UsuarioCuenta &u, qint6
     return r;
 }
 
-ResultadoCuenta<SesionCuenta> Cuentas::crearConCorreo(const std::string &correoDado, const std::string &contrasena)
+ResultadoCuenta<SesionCuenta> Cuentas::crearConCorreo(const std::string &correoDado, const std::string &contrasena,
+                                                     const std::function<ResultadoCuenta<bool>()> &admitir)
 {
     using R = ResultadoCuenta<SesionCuenta>;
     const auto correo = normalizarCorreo(correoDado);
@@ -99,9 +100,19 @@ ResultadoCuenta<SesionCuenta> Cuentas::crearConCorreo(const std::string &correoD
         return R::fallo(ErrorCuenta::contrasenaDebil);
     if (usuarioPorCorreo(correo))
         return R::fallo(ErrorCuenta::correoEnUso);
-    std::string hash;
-    if (!m_turnos->hash(contrasena, m_op.opsContrasena, m_op.memContrasena, hash))
+    // A turn first: a sign-up refused because the pool is full is never counted.
+    auto turno = m_turnos->reservar();
+    if (!turno)
         return R::fallo(ErrorCuenta::noDisponible, TurnosContrasena::textoOcupado());
+    if (admitir) {
+        const ResultadoCuenta<bool> admitida = admitir();
+        if (!admitida.ok())
+            return R::fallo(admitida.error, admitida.mensaje);
+        if (!admitida.valor)
+            return R::fallo(ErrorCuenta::demasiadosIntentos,
+                            "Demasiadas cuentas nuevas en poco tiempo. Vuelve a intentarlo más tarde.");
+    }
+    const std::string hash = turno->hash(contrasena, m_op.opsContrasena, m_op.memContrasena);
     if (hash.empty())
         return R::fallo(ErrorCuenta::contrasenaDebil);
     const std::string uid = Tokens::idAleatorio(28);

@@ -199,7 +199,10 @@ TEST(CuentasPostgres, LasAltasSeCuentanEntreInstancias)
     EXPECT_TRUE(p.b->admitirAlta("10.0.0.1", 2, 3).valor);
     EXPECT_FALSE(p.a->admitirAlta("10.0.0.1", 2, 3).valor);
     EXPECT_TRUE(p.a->admitirAlta("10.0.0.2", 2, 3).valor);
-    EXPECT_FALSE(p.b->admitirAlta("10.0.0.3", 2, 3).valor) << "three in all";
+    EXPECT_FALSE(p.b->admitirAlta("10.0.0.3", 2, 3, 0).valor) << "three in all";
+    EXPECT_TRUE(p.b->admitirAlta("10.0.0.3", 2, 3, 1).valor) << "past the total, a new group's reserve";
+    EXPECT_FALSE(p.a->admitirAlta("10.0.0.3", 2, 3, 1).valor) << "spent on either instance";
+    EXPECT_FALSE(p.a->admitirAlta("10.0.0.2", 2, 3, 1).valor);
     p.reloj.avanzar(3600 * 1000);
     EXPECT_TRUE(p.b->admitirAlta("10.0.0.1", 2, 3).valor);
 }

@@ -402,6 +402,44 @@ TEST_P(CuentasServicioEnDeposito, LasAltasTienenLimitePorDireccion)
         << "signing in is not a sign-up";
 }
 
+// Only sign-ups that pass validation and get a hash are counted; addresses are counted by their
+// group (/24); a handful of groups filling the total leaves every other group its reserve.
+TEST(CuentasServicio, LasAltasSoloCuentanLasValidasYUnasPocasDireccionesNoCierranElAlta)
+{
+    auto o = EnMarcha::opciones();
+    o.altasPorHoraPorDireccion = 3;
+    o.altasPorHora = 6;
+    o.altasDeReservaPorDireccion = 1;
+    EnMarcha m(o);
+    int n = 0;
+    const auto alta = [&](const char *desde, json cuerpo) {
+        PeticionHttp p;
+        p.metodo = "POST";
+        p.ruta = QStringLiteral("/cuentas/alta");
+        p.cuerpo = QByteArray::fromStdString(cuerpo.dump());
+        p.remitente = QHostAddress(QString::fromLatin1(desde));
+        const RespuestaHttp r = m.cuentas->manejarCuentas(p);
+        const json j = json::parse(r.cuerpo.toStdString(), nullptr, false);
+        return r.estado == 200 ? 0 : j.is_object() ? j["error"].value("code", -1) : -1;
+    };
+    const auto valida = [&] { return json{{"correo", "p" + std::to_string(n++) + "@x.com"}, {"contrasena", "secreto1"}}; };
+    ASSERT_EQ(alta("203.0.113.1", valida()), 0);
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_EQ(alta("203.0.113.1", {{"correo", "no es correo"}, {"contrasena", "secreto1"}}), 17008) << i;
+        ASSERT_EQ(alta("203.0.113.2", {{"correo", "q@x.com"}, {"contrasena", "corta"}}), 17026) << i;
+        ASSERT_EQ(alta("203.0.113.3", {{"correo", "p0@x.com"}, {"contrasena", "secreto1"}}), 17007) << i;
+    }
+    EXPECT_EQ(alta("203.0.113.4", valida()), 0) << "the invalid ones were not counted";
+    EXPECT_EQ(alta("203.0.113.5", valida()), 0);
+    EXPECT_EQ(alta("203.0.113.6", valida()), 17010) << "three for the /24";
+    // Two more groups fill the total of six.
+    for (const char *d : {"198.51.100.1", "198.51.100.2", "198.51.100.3"})
+        EXPECT_EQ(alta(d, valida()), 0) << d;
+    EXPECT_EQ(alta("198.51.100.4", valida()), 17010) << "past the total, a group that signed up has no reserve";
+    EXPECT_EQ(alta("192.0.2.7", valida()), 0) << "another group still gets its reserve";
+    EXPECT_EQ(alta("192.0.2.8", valida()), 17010);
+}
+
 TEST(CuentasServicio, EntrarConProveedorPorLaRed)
 {
     ClaveRsaDePrueba clave;
