@@ -217,10 +217,11 @@ void Endpoint::atenderSalud(Respondedor respondedor)
     // The answer comes from the store thread through the mailbox, which closes with the endpoint.
     m_servicio.leer(Identidad::delServidor(), db::Path::parse("salud/servicio").value(),
                     [buzon = m_buzon, responder](db::Result<std::optional<db::Document>> r) {
-                        const std::string mensaje = r.ok() ? std::string() : r.error().message();
-                        buzon->enviar([responder, mensaje] {
-                            responder(mensaje.empty() ? 200 : 503, mensaje.empty() ? std::string()
-                                                                                   : "El almacén de documentos falla: " + mensaje);
+                        // Anybody may ask: the store's own error (the database's host and
+                        // port) stays in the service's log, not in the answer.
+                        const bool bien = r.ok();
+                        buzon->enviar([responder, bien] {
+                            responder(bien ? 200 : 503, bien ? std::string() : "El almacén de documentos falla.");
                         });
                     });
 }
