@@ -12,7 +12,8 @@
 
 CarpetaChat CarpetaChat::mapear(const QString &id, const db::Value &datos)
 {
-    return {id, LectorCampos::texto(LectorCampos::campo(datos, "nombre")).value_or(QStringLiteral("Carpeta"))};
+    return {id, LectorCampos::texto(LectorCampos::campo(datos, "nombre")).value_or(QStringLiteral("Carpeta")),
+            LectorCampos::texto(LectorCampos::campo(datos, "creadorUid")).value_or(QString())};
 }
 
 void CarpetaChat::ordenar(QList<CarpetaChat> &carpetas)

@@ -19,6 +19,7 @@ class Database;
 struct CarpetaChat {
     QString id;
     QString nombre; // "Carpeta" when the document has no text "nombre"
+    QString creadorUid; // who made it: he (or an administrator) renames and deletes it
     friend bool operator==(const CarpetaChat &, const CarpetaChat &) = default;
 
     static CarpetaChat mapear(const QString &id, const db::Value &datos);

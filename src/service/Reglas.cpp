@@ -1,4 +1,5 @@
 #include "service/Reglas.h"
+#include "service/ReglasChat.h"
 #include "service/ReglasMuro.h"
 
 #include <algorithm>
@@ -85,6 +86,15 @@ const std::vector<ReglaAcceso> kTabla = {
      false, {}, {}, &mensaje},
     {"empresas/{e}/chats/{chat}/mensajes/{msg}/hilo/{resp}", Condicion::Miembro, Condicion::Miembro,
      "las respuestas de un hilo, como los mensajes", false, {}, {}, &mensaje},
+    // A chat's folders are their creators': anybody in the company files messages in them.
+    {"empresas/{e}/chats/{chat}/carpetas/{c}", Condicion::Miembro, Condicion::Miembro,
+     "las carpetas de un chat: cada una la crea alguien a su nombre y solo él o un administrador la renombra o la "
+     "borra",
+     false, {}, {}, &chat::escribeCarpeta, nullptr, &chat::borraCarpeta},
+    // Reports of messages, posts and comments: filed by any member, read and handled by administrators.
+    {"empresas/{e}/reportes/{r}", Condicion::Admin, Condicion::Miembro,
+     "los reportes: cualquier miembro reporta a su nombre; solo los administradores los leen y los atienden", false,
+     {}, {}, &chat::escribeReporte, nullptr, &chat::borraReporte},
     // The work area: tasks, their activity log, goals and spaces.
     {"empresas/{e}/tareas/{t}/actividad/{a}", Condicion::Miembro, Condicion::Miembro,
      "la bitácora de una tarea: cada miembro añade entradas a su nombre, que nadie cambia ni borra; fuera de la "

@@ -1,8 +1,9 @@
 // A team on a real embedded service, three people signed in on their own clients: Ana creates a
 // group with three colleagues picked from the directory in the chat list's sheet, the members see
 // it at once and write in it; from the information panel she adds and removes members, makes Bea
-// an admin and renames the group; a message is reported (a company admin's copy reads the report),
-// filed in a new folder, and a colleague's profile opens and climbs to his boss.
+// an admin and renames the group; a message is reported (a company admin's copy reads the report,
+// nobody else's does), filed in a new folder (Ana's: another member cannot rename it), forwarded to
+// another group, and a colleague's profile opens and climbs to his boss.
 #include "ConversacionPrueba.h"
 
 #include "chat/ChatsColumna.h"
@@ -13,6 +14,7 @@
 #include "chat/hojas/HojaReportar.h"
 #include "chat/hojas/HojasCarpetas.h"
 #include "chat/hojas/HojasGrupo.h"
+#include "chat/hojas/HojasMensaje.h"
 #include "model/CarpetasStore.h"
 #include "support/CapturaPng.h"
 #include "theme/TaApariencia.h"
@@ -282,6 +284,11 @@ TEST_F(Grupos, UnEquipoSeArmaDesdeElDirectorioYSeGestionaDesdeElPanel)
     const auto leido = resultado(carl.plataforma->database().collection("empresas/e1/reportes").get(db::Source::Server));
     ASSERT_TRUE(leido.ok());
     EXPECT_EQ(leido->size(), 1u);
+    // Bea, a group admin but no company admin, reads no report, not even the one about her.
+    const auto deBeaLeido = resultado(bea.plataforma->database().collection("empresas/e1/reportes").get(db::Source::Server));
+    ASSERT_FALSE(deBeaLeido.ok());
+    EXPECT_EQ(deBeaLeido.error().code(), db::Code::PermissionDenied);
+    EXPECT_FALSE(resultado(bea.plataforma->database().document("empresas/e1/reportes/" + std::string(doc.id())).get(db::Source::Server)).ok());
 
     // --- File it in a new folder, from the folders sheet and the choose-folder sheet. ---
     ASSERT_TRUE(v.hojas()->abrir(HojaChat::de(HojaChat::Caso::carpetas)));
@@ -304,6 +311,46 @@ TEST_F(Grupos, UnEquipoSeArmaDesdeElDirectorioYSeGestionaDesdeElPanel)
     ASSERT_NE(carpetas, nullptr);
     EXPECT_EQ(carpetas->filas(), QStringList{"Planos\t1"});
     carpetas->close();
+    // The folder is Ana's: Bea's sheet lists it with its count, its entries disabled, and her client
+    // cannot rename it behind the sheet's back.
+    ASSERT_TRUE(bea.sesion.vista->hojas()->abrir(HojaChat::de(HojaChat::Caso::carpetas)));
+    auto *carpetasBea = qobject_cast<HojaCarpetas *>(bea.sesion.vista->hojas()->abierta());
+    ASSERT_NE(carpetasBea, nullptr);
+    ASSERT_TRUE(esperarQue([&] { return carpetasBea->filas() == QStringList{"Planos\t1"}; }))
+        << carpetasBea->filas().join("|").toStdString();
+    QMenu *menuCarpeta = carpetasBea->menuDe(0);
+    EXPECT_FALSE(menuCarpeta->findChild<QAction *>("renombrar")->isEnabled());
+    EXPECT_FALSE(menuCarpeta->findChild<QAction *>("borrar")->isEnabled());
+    delete menuCarpeta;
+    carpetasBea->close();
+    const QString carpetaId = *v.visibles().front().carpetaId;
+    db::Database &dbB = bea.plataforma->database();
+    db::WriteBatch renombre = dbB.batch();
+    renombre.update(dbB.document("empresas/e1/chats/" + s(id) + "/carpetas/" + s(carpetaId)),
+                    {{db::FieldPath::field("nombre"), Value("Mía")}});
+    const auto rechazo = resultado(renombre.commit());
+    ASSERT_FALSE(rechazo.ok());
+    EXPECT_EQ(rechazo.error().code(), db::Code::PermissionDenied);
+
+    // --- Forward Bea's message to another group, found by a search on its title. ---
+    const auto compras = QCoro::waitFor(sa.store->crearEspacio("Compras", false, {carl.uid}));
+    ASSERT_TRUE(compras.has_value());
+    ASSERT_TRUE(esperarQue([&] { return chatLlamado(sa, "Compras").has_value(); }));
+    ASSERT_TRUE(v.hojas()->abrir(HojaChat::conMensaje(HojaChat::Caso::reenviar, suyo)));
+    auto *reenviar = qobject_cast<HojaReenviar *>(v.hojas()->abierta());
+    ASSERT_NE(reenviar, nullptr);
+    QTest::keyClicks(reenviar->campoBusqueda(), "COMP");
+    ASSERT_EQ(reenviar->lista()->model()->rowCount(), 1);
+    clicEnFila(reenviar->lista(), 0);
+    EXPECT_EQ(v.hojas()->abierta(), nullptr);
+    ASSERT_TRUE(esperarQue([&] {
+        const auto c = carl.sesion.chatDeLista(*compras);
+        return c && c->ultimoMensaje == "Subo los planos hoy";
+    }));
+    const auto copias = consultar("empresas/e1/chats/" + s(*compras) + "/mensajes");
+    ASSERT_EQ(copias.size(), 1u);
+    EXPECT_EQ(copias.front().get("autorUid")->stringValue(), s(ana));
+    EXPECT_TRUE(copias.front().get("reenviado") && copias.front().get("reenviado")->boolValue());
 
     // --- A colleague's profile from the panel's member menu, up to his boss. ---
     QMenu *perfilMenu = sm->menuDe(bea.uid);

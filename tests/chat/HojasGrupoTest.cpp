@@ -430,7 +430,8 @@ TEST_F(EntornoDirectorio, ProgramadosSeListanYSeCancelan)
 TEST_F(EntornoDirectorio, CarpetasSeCreanRenombranYBorran)
 {
     ASSERT_TRUE(e.escribir("empresas/e1/chats/c1", Value::map({{"titulo", "General"}, {"miembros", Value::array({yo.toStdString()})}})));
-    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/carpetas/k1", Value::map({{"nombre", "Facturas"}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/carpetas/k1",
+                           Value::map({{"nombre", "Facturas"}, {"creadorUid", yo.toStdString()}})));
     CarpetasStore store(*e.db);
     store.start("e1", "c1");
     ASSERT_TRUE(esperarQue([&] { return store.carpetas().size() == 1; }));
@@ -469,6 +470,22 @@ TEST_F(EntornoDirectorio, CarpetasSeCreanRenombranYBorran)
     // Deleting a folder leaves its messages as they were.
     h.menuDe(1)->findChild<QAction *>("borrar")->trigger();
     ASSERT_TRUE(esperarQue([&] { return h.filas() == QStringList({"Actas\t0"}); }));
+    // Somebody else's folder: its entries are disabled with the reason, but for an administrator.
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/carpetas/k9", Value::map({{"nombre", "Zeta"}, {"creadorUid", "otro"}})));
+    ASSERT_TRUE(esperarQue([&] { return h.filas() == QStringList({"Actas\t0", "Zeta\t0"}); }));
+    for (const bool admin : {false, true}) {
+        h.fijarAdmin(admin);
+        QMenu *menu = h.menuDe(1);
+        for (const char *accion : {"renombrar", "borrar"}) {
+            QAction *a = menu->findChild<QAction *>(accion);
+            ASSERT_NE(a, nullptr) << accion;
+            EXPECT_EQ(a->isEnabled(), admin) << accion;
+            EXPECT_EQ(a->toolTip() == QStringLiteral("Solo quien creó la carpeta o un administrador puede cambiarla."),
+                      !admin) << accion;
+        }
+        EXPECT_TRUE(h.menuDe(0)->findChild<QAction *>("borrar")->isEnabled());   // my own, always
+        delete menu;
+    }
     for (bool oscuro : {false, true}) {
         TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
         QApplication::processEvents();

@@ -30,6 +30,10 @@ const std::map<std::string, db::Value> kFichas = {
     {"privacidad/rara", db::Value::map({{"nivelMenor", "bloquear"}})},
     {"privacidad/rita", db::Value::map({{"aceptaDesconocidos", false}, {"nivelMenor", "Bloquear"}})},
     {"privacidad/olga", db::Value::map({{"aceptaDesconocidos", "no"}})},
+    // A folder of Ana's and one without creator (from before folders were anybody's own); a report.
+    {"empresas/e1/chats/c1/carpetas/k1", db::Value::map({{"nombre", "Facturas"}, {"creadorUid", "ana"}})},
+    {"empresas/e1/chats/c1/carpetas/k0", db::Value::map({{"nombre", "Vieja"}})},
+    {"empresas/e1/reportes/r1", db::Value::map({{"motivo", "spam"}, {"reportanteUid", "ana"}, {"estado", "nuevo"}})},
     // Connections: k1 joins e1 and e2; k2 joins e3 and a malformed id; k3 names no list.
     {"conexiones/k1", db::Value::map({{"empresas", db::Value::array({"e1", "e2"})}})},
     {"conexiones/k2", db::Value::map({{"empresas", db::Value::array({"e3", "e1/usuarios/ana/x"})}})},
@@ -480,5 +484,73 @@ TEST(Reglas, MensajesSoloSuAutorYCadaUnoLoSuyo)
          con({{"texto", "x"}}), true},
     };
     for (const auto &c : casos)
+        EXPECT_EQ(Reglas::permiteCampos(identidad(c.uid), ruta(c.ruta), c.antes, &c.despues, leer), c.permitido) << c.caso;
+}
+
+TEST(Reglas, ReportesSoloLosLeenAdministradoresYLasCarpetasSonDeQuienLasCrea)
+{
+    // Reading, listing and deleting.
+    const struct {
+        const char *uid;
+        const char *ruta;
+        Operacion op;
+        bool permitido;
+    } docs[] = {
+        {"ana", "empresas/e1/reportes/r1", Operacion::Leer, false},   // not even her own report
+        {"lola", "empresas/e1/reportes/r1", Operacion::Leer, false},  // "Admin" is no role
+        {"jefa", "empresas/e1/reportes/r1", Operacion::Leer, true},
+        {"beto", "empresas/e1/reportes/r2", Operacion::Crear, false},  // another company's member
+        {"ana", "empresas/e1/reportes/r2", Operacion::Crear, true},
+        {"ana", "empresas/e1/reportes/r1", Operacion::Borrar, false},
+        {"jefa", "empresas/e1/reportes/r1", Operacion::Borrar, true},
+        {"leo", "empresas/e1/chats/c1/carpetas/k1", Operacion::Leer, true},
+        {"leo", "empresas/e1/chats/c1/carpetas/k1", Operacion::Borrar, false},
+        {"ana", "empresas/e1/chats/c1/carpetas/k1", Operacion::Borrar, true},
+        {"jefa", "empresas/e1/chats/c1/carpetas/k1", Operacion::Borrar, true},
+        {"ana", "empresas/e1/chats/c1/carpetas/k0", Operacion::Borrar, false},   // nobody's: administrators
+        {"jefa", "empresas/e1/chats/c1/carpetas/k0", Operacion::Borrar, true},
+        {"beto", "empresas/e1/chats/c1/carpetas/k1", Operacion::Leer, false},
+    };
+    for (const auto &c : docs)
+        EXPECT_EQ(Reglas::permiteDocumento(identidad(c.uid), ruta(c.ruta), c.op, leer), c.permitido)
+            << c.uid << " " << int(c.op) << " " << c.ruta;
+    EXPECT_FALSE(Reglas::permiteColeccion(Identidad::usuario("ana"), ruta("empresas/e1/reportes"), leer));
+    EXPECT_TRUE(Reglas::permiteColeccion(Identidad::usuario("jefa"), ruta("empresas/e1/reportes"), leer));
+    EXPECT_TRUE(Reglas::permiteColeccion(Identidad::usuario("ana"), ruta("empresas/e1/chats/c1/carpetas"), leer));
+
+    // What a write leaves.
+    const db::Value reporte = *leer(ruta("empresas/e1/reportes/r1"));
+    const db::Value carpeta = *leer(ruta("empresas/e1/chats/c1/carpetas/k1"));
+    const db::Value vieja = *leer(ruta("empresas/e1/chats/c1/carpetas/k0"));
+    const char *const kRep = "empresas/e1/reportes/r2";
+    const char *const kCarp = "empresas/e1/chats/c1/carpetas/k1";
+    const struct {
+        const char *caso;
+        const char *uid;
+        const char *ruta;
+        const db::Value *antes;
+        db::Value despues;
+        bool permitido;
+    } campos[] = {
+        {"reporta a su nombre", "ana", kRep, nullptr, reporte, true},
+        {"reporta a nombre de otro", "leo", kRep, nullptr, reporte, false},
+        {"reporta ya atendido", "ana", kRep, nullptr, conCambios(reporte, {{"estado", "resuelto"}}), false},
+        {"reporta sin reportante", "ana", kRep, nullptr, db::Value::map({{"estado", "nuevo"}}), false},
+        {"quien reporta lo cambia después", "ana", kRep, &reporte, conCambios(reporte, {{"motivo", "otro"}}), false},
+        {"un administrador lo atiende", "jefa", kRep, &reporte, conCambios(reporte, {{"estado", "resuelto"}}), true},
+        {"crea su carpeta", "leo", "empresas/e1/chats/c1/carpetas/k2", nullptr,
+         db::Value::map({{"nombre", "Mía"}, {"creadorUid", "leo"}}), true},
+        {"crea una a nombre de otro", "leo", "empresas/e1/chats/c1/carpetas/k2", nullptr, carpeta, false},
+        {"crea una sin creador", "leo", "empresas/e1/chats/c1/carpetas/k2", nullptr,
+         db::Value::map({{"nombre", "X"}}), false},
+        {"su creadora la renombra", "ana", kCarp, &carpeta, conCambios(carpeta, {{"nombre", "Facturas 2026"}}), true},
+        {"otro la renombra", "leo", kCarp, &carpeta, conCambios(carpeta, {{"nombre", "Mía"}}), false},
+        {"un administrador la renombra", "jefa", kCarp, &carpeta, conCambios(carpeta, {{"nombre", "Otra"}}), true},
+        {"su creadora se la da a otro", "ana", kCarp, &carpeta, conCambios(carpeta, {{"creadorUid", "leo"}}), false},
+        {"nadie se apropia de una sin creador", "leo", "empresas/e1/chats/c1/carpetas/k0", &vieja,
+         conCambios(vieja, {{"creadorUid", "leo"}}), false},
+        {"el servidor", "*", kCarp, &carpeta, conCambios(carpeta, {{"creadorUid", "leo"}}), true},
+    };
+    for (const auto &c : campos)
         EXPECT_EQ(Reglas::permiteCampos(identidad(c.uid), ruta(c.ruta), c.antes, &c.despues, leer), c.permitido) << c.caso;
 }

@@ -184,6 +184,8 @@ QMenu *HojaCarpetas::menuDe(int fila)
     if (fila < 0 || fila >= m_store.carpetas().size())
         return m;
     const CarpetaChat c = m_store.carpetas().at(fila);
+    const bool puede = puedeCambiar(c);
+    m->setToolTipsVisible(true);
     QAction *renombrar = m->addAction(TaIconos::icono(QStringLiteral("pencil"), TaColor::etiqueta().actual()),
                                       QStringLiteral("Renombrar"));
     renombrar->setObjectName(QStringLiteral("renombrar"));
@@ -192,6 +194,13 @@ QMenu *HojaCarpetas::menuDe(int fila)
                                    QStringLiteral("Borrar carpeta"));
     borrar->setObjectName(QStringLiteral("borrar"));
     connect(borrar, &QAction::triggered, this, [this, id = c.id] { this->borrar(id); });
+    if (!puede) {
+        const QString motivo = QStringLiteral("Solo quien creó la carpeta o un administrador puede cambiarla.");
+        for (QAction *a : {renombrar, borrar}) {
+            a->setEnabled(false);
+            a->setToolTip(motivo);
+        }
+    }
     return m;
 }
 

@@ -52,6 +52,10 @@ public:
     void renombrar(const CarpetaChat &c);
     void borrar(const QString &id);
     QMenu *menuDe(int fila);
+    // Whether the user administers the company: he renames and deletes every folder; anybody
+    // else only his own (the service's rule), the others' entries disabled with the reason.
+    void fijarAdmin(bool admin) { m_admin = admin; }
+    bool puedeCambiar(const CarpetaChat &c) const { return m_admin || (!c.creadorUid.isEmpty() && c.creadorUid == m_miUid); }
     // The rename sheet while open.
     HojaNombre *hojaNombre() const { return m_nombre; }
     // Reads the store and the messages again.
@@ -60,6 +64,7 @@ public:
 private:
     CarpetasStore &m_store;
     QString m_miUid;
+    bool m_admin = false;
     std::function<QList<Mensaje>()> m_mensajes;
     QLineEdit *m_nueva;
     QPushButton *m_crear;

@@ -161,7 +161,8 @@ HojaReenviar::HojaReenviar(const QList<Chat> &chats, const QString &excepto, int
     connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &i) { botonPrincipal()->setEnabled(i.isValid()); });
     connect(botonPrincipal(), &QPushButton::clicked, this, [this] { elegirFila(m_lista->currentIndex().row()); });
-    connect(m_lista, &QListView::activated, this, [this](const QModelIndex &i) { elegirFila(i.row()); });
+    // A click on a chat chooses it, as Return on the current row does.
+    connect(m_lista, &QListView::clicked, this, [this](const QModelIndex &i) { elegirFila(i.row()); });
     taEnlazarBusqueda(m_busqueda, m_lista, [this](const QModelIndex &i) { elegirFila(i.row()); });
     taHoja(this, TaHoja::chica);
 }

@@ -10,6 +10,7 @@
 #include "model/DirectorioStore.h"
 #include "model/MessageStore.h"
 #include "model/ProgramadosStore.h"
+#include "permissions/TaAutorizacion.h"
 
 #include <QPointer>
 
@@ -37,8 +38,10 @@ void registrarHojasDeChat()
             return nullptr;
         QPointer<ChatDetailView> vista(&v);
         const DirectorioStore *dir = v.partes().dir;
-        return new HojaCarpetas(*carpetas, v.partes().miUid, v.vivo().tituloVisible(dir ? &dir->directorio() : nullptr),
-                                [vista] { return vista ? vista->visibles() : QList<Mensaje>(); }, &v);
+        auto *h = new HojaCarpetas(*carpetas, v.partes().miUid, v.vivo().tituloVisible(dir ? &dir->directorio() : nullptr),
+                                   [vista] { return vista ? vista->visibles() : QList<Mensaje>(); }, &v);
+        h->fijarAdmin(TaAutorizacion::compartida().esAdmin());
+        return h;
     });
     poner(Caso::programados, [](ChatDetailView &v, const HojaChat &, std::function<void()>) -> QDialog * {
         ProgramadosStore *p = v.programados();

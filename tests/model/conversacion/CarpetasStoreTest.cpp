@@ -22,6 +22,8 @@ TEST(CarpetaChat, MapeoYOrden)
     EXPECT_EQ(CarpetaChat::mapear("a", doc::mapa({{"nombre", "Fotos"}})), (CarpetaChat{"a", "Fotos"}));
     EXPECT_EQ(CarpetaChat::mapear("b", doc::mapa({{"nombre", 3}})), (CarpetaChat{"b", "Carpeta"}));
     EXPECT_EQ(CarpetaChat::mapear("c", doc::vacio()), (CarpetaChat{"c", "Carpeta"}));
+    EXPECT_EQ(CarpetaChat::mapear("d", doc::mapa({{"nombre", "Actas"}, {"creadorUid", "ana"}})),
+              (CarpetaChat{"d", "Actas", "ana"}));
 
     QList<CarpetaChat> l = {{"1", "Contratos"}, {"2", "bocetos"}, {"3", "Actas"}, {"4", "ACTAS"}, {"5", "actas"}};
     CarpetaChat::ordenar(l);
