@@ -4,7 +4,9 @@
 // from the writer's send (a timestamp inside each document) to each listener's read, that every
 // listener got every document exactly once, and the process's resident memory before, at the
 // peak of and some seconds after the burst. Clients and service share this process, so the
-// memory figures include the clients (a few MB).
+// memory figures include the clients (a few MB). Run with Qt's WebSocket client from one
+// loopback address, and with a plain client of this file from several (127.0.0.2–6): the
+// clients of a real check come from several addresses, on separate connections.
 #include "service/Servicio.h"
 
 #include "platform/db/Json.h"
@@ -15,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTcpSocket>
 #include <QThread>
 #include <QWebSocket>
 
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -120,6 +124,145 @@ struct Hilo {
     }
 };
 
+// Sends one text message on a client connection (its thread only).
+using Enviar = std::function<void(const std::string &)>;
+using AlTexto = std::function<void(const QString &)>;
+
+// Qt's WebSocket client (from 127.0.0.1).
+Enviar abrirQt(QObject *ctx, const QUrl &url, std::function<void()> alConectar, AlTexto alTexto)
+{
+    auto *ws = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, ctx);
+    ws->setMaxAllowedIncomingMessageSize(256 * 1024 * 1024);
+    QObject::connect(ws, &QWebSocket::connected, ws, std::move(alConectar));
+    QObject::connect(ws, &QWebSocket::textMessageReceived, ws, std::move(alTexto));
+    ws->open(url);
+    return [ws](const std::string &m) { ws->sendTextMessage(QString::fromStdString(m)); };
+}
+
+// A plain WebSocket client over a TCP socket bound to `origen` (Qt's cannot choose its source
+// address): the handshake, masked frames out, text frames (and their continuations) in, pings
+// answered.
+class ClienteDesde : public QObject {
+public:
+    ClienteDesde(QObject *padre, const QUrl &url, const QHostAddress &origen, std::function<void()> alConectar,
+                 AlTexto alTexto)
+        : QObject(padre), m_s(new QTcpSocket(this)), m_alConectar(std::move(alConectar)), m_alTexto(std::move(alTexto))
+    {
+        m_s->bind(origen, 0);
+        QObject::connect(m_s, &QTcpSocket::connected, this, [this, url] {
+            m_s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            m_s->write("GET " + url.path().toUtf8() + " HTTP/1.1\r\nHost: " + url.host().toUtf8() + ":" +
+                       QByteArray::number(url.port()) +
+                       "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: "
+                       "dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+        });
+        QObject::connect(m_s, &QTcpSocket::readyRead, this, [this] { leer(); });
+        m_s->connectToHost(QHostAddress(url.host()), quint16(url.port()));
+    }
+    void enviarTexto(const std::string &m) { enviarMarco(0x1, QByteArray::fromStdString(m)); }
+
+private:
+    void enviarMarco(int op, const QByteArray &datos)
+    {
+        QByteArray f;
+        f.reserve(datos.size() + 14);
+        f.append(char(0x80 | op));
+        const qsizetype n = datos.size();
+        if (n < 126) {
+            f.append(char(0x80 | n));
+        } else if (n < 65536) {
+            f.append(char(0x80 | 126));
+            f.append(char(n >> 8));
+            f.append(char(n & 0xFF));
+        } else {
+            f.append(char(0x80 | 127));
+            for (int i = 7; i >= 0; --i)
+                f.append(char((quint64(n) >> (8 * i)) & 0xFF));
+        }
+        const char mascara[4] = {0x1d, 0x5a, 0x27, 0x6e};
+        f.append(mascara, 4);
+        for (qsizetype i = 0; i < n; ++i)
+            f.append(char(datos[i] ^ mascara[i % 4]));
+        m_s->write(f);
+    }
+    void leer()
+    {
+        m_entrada += m_s->readAll();
+        if (!m_abierto) {
+            const qsizetype fin = m_entrada.indexOf("\r\n\r\n");
+            if (fin < 0)
+                return;
+            if (!m_entrada.startsWith("HTTP/1.1 101")) {
+                m_s->abort();
+                return;
+            }
+            m_entrada.remove(0, fin + 4);
+            m_abierto = true;
+            m_alConectar();
+        }
+        qsizetype pos = 0;
+        while (m_entrada.size() - pos >= 2) {
+            const auto b0 = quint8(m_entrada[pos]), b1 = quint8(m_entrada[pos + 1]);
+            quint64 n = b1 & 0x7F;
+            qsizetype cabecera = 2;
+            if (n == 126) {
+                if (m_entrada.size() - pos < 4)
+                    break;
+                n = (quint64(quint8(m_entrada[pos + 2])) << 8) | quint8(m_entrada[pos + 3]);
+                cabecera = 4;
+            } else if (n == 127) {
+                if (m_entrada.size() - pos < 10)
+                    break;
+                n = 0;
+                for (int i = 0; i < 8; ++i)
+                    n = (n << 8) | quint8(m_entrada[pos + 2 + i]);
+                cabecera = 10;
+            }
+            if (quint64(m_entrada.size() - pos - cabecera) < n)
+                break;
+            const QByteArray datos = m_entrada.mid(pos + cabecera, qsizetype(n));
+            pos += cabecera + qsizetype(n);
+            const int op = b0 & 0x0F;
+            if (op == 0x1 || op == 0x0) {
+                m_mensaje += datos;
+                if (b0 & 0x80) {
+                    m_alTexto(QString::fromUtf8(m_mensaje));
+                    m_mensaje.clear();
+                }
+            } else if (op == 0x9) {
+                enviarMarco(0xA, datos);
+            }
+        }
+        m_entrada.remove(0, pos);
+    }
+
+    QTcpSocket *m_s;
+    std::function<void()> m_alConectar;
+    AlTexto m_alTexto;
+    QByteArray m_entrada, m_mensaje;
+    bool m_abierto = false;
+};
+
+Enviar abrirDesde(QObject *ctx, const QUrl &url, const QHostAddress &origen, std::function<void()> alConectar,
+                  AlTexto alTexto)
+{
+    auto *c = new ClienteDesde(ctx, url, origen, std::move(alConectar), std::move(alTexto));
+    return [c](const std::string &m) { c->enviarTexto(m); };
+}
+
+// How the run's clients connect: `direcciones` 0, Qt's client from 127.0.0.1; otherwise the
+// plain client, client `i` from 127.0.0.(2 + i % direcciones).
+struct Transporte {
+    int direcciones = 0;
+    Enviar abrir(QObject *ctx, const QUrl &url, int i, std::function<void()> alConectar, AlTexto alTexto) const
+    {
+        if (direcciones == 0)
+            return abrirQt(ctx, url, std::move(alConectar), std::move(alTexto));
+        return abrirDesde(ctx, url, QHostAddress(quint32(0x7F000002 + i % direcciones)), std::move(alConectar),
+                          std::move(alTexto));
+    }
+};
+
 struct Contadores {
     std::atomic<int> listos{0};        // writers authenticated, listeners with their initial event
     std::atomic<int> confirmados{0};   // commit answers
@@ -129,7 +272,7 @@ struct Contadores {
 
 // One listening connection. Touched only on its thread while the run lasts.
 struct Oyente {
-    QWebSocket *ws = nullptr;
+    Enviar enviar;
     std::vector<std::uint8_t> vistos = std::vector<std::uint8_t>(kCommits, 0);
     std::vector<std::int32_t> latencias = std::vector<std::int32_t>(kCommits, 0);   // µs; touched up front
     int recibidos = 0;
@@ -138,7 +281,7 @@ struct Oyente {
 };
 
 struct Escritor {
-    QWebSocket *ws = nullptr;
+    Enviar enviar;
     int w = 0;
     int siguiente = 0;
 };
@@ -151,9 +294,9 @@ QUrl urlCanal(const Servicio &s)
     return u;
 }
 
-void enviar(QWebSocket *ws, const json &m)
+void enviar(const Enviar &e, const json &m)
 {
-    ws->sendTextMessage(QString::fromStdString(m.dump()));
+    e(m.dump());
 }
 
 // The integer after the next `clave` from `desde` (which moves past it); -1 when missing. The
@@ -172,15 +315,13 @@ std::int64_t enteroTras(QStringView texto, QStringView clave, qsizetype &desde)
     return v;
 }
 
-void crearOyente(Oyente &o, int i, QObject *ctx, const QUrl &url, Contadores &c)
+void crearOyente(Oyente &o, int i, QObject *ctx, const QUrl &url, Contadores &c, const Transporte &t)
 {
-    o.ws = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, ctx);
-    o.ws->setMaxAllowedIncomingMessageSize(256 * 1024 * 1024);
-    QObject::connect(o.ws, &QWebSocket::connected, o.ws, [&o, i] {
-        enviar(o.ws, {{"op", "auth"}, {"id", 1}, {"token", "l" + std::to_string(i)}});
-        enviar(o.ws, {{"op", "listen"}, {"target", 1}, {"query", db::toJson(consulta())}});
-    });
-    QObject::connect(o.ws, &QWebSocket::textMessageReceived, o.ws, [&o, &c](const QString &mensaje) {
+    const auto alConectar = [&o, i] {
+        enviar(o.enviar, {{"op", "auth"}, {"id", 1}, {"token", "l" + std::to_string(i)}});
+        enviar(o.enviar, {{"op", "listen"}, {"target", 1}, {"query", db::toJson(consulta())}});
+    };
+    const auto alTexto = [&o, &c](const QString &mensaje) {
         const std::int64_t llegada = ahoraUs();
         const QStringView texto(mensaje);
         if (!texto.startsWith(u"{\"changes\":")) {
@@ -218,8 +359,8 @@ void crearOyente(Oyente &o, int i, QObject *ctx, const QUrl &url, Contadores &c)
         }
         if (anadidos != tipos || campos != tipos)
             ++o.inesperados;
-    });
-    o.ws->open(url);
+    };
+    o.enviar = t.abrir(ctx, url, i, alConectar, alTexto);
 }
 
 // Sends the writer's next commit, if it has one left.
@@ -229,17 +370,15 @@ void siguienteCommit(Escritor &e)
         return;
     const int k = e.siguiente++;
     const db::Path ruta = *db::Path::parse(std::string(kColeccion) + "/w" + std::to_string(e.w) + "-" + std::to_string(k));
-    enviar(e.ws, {{"op", "commit"},
+    enviar(e.enviar, {{"op", "commit"},
                   {"id", k},
                   {"batch", db::toJson(db::Batch{{db::Mutation::set(ruta, campos(e.w, k, ahoraUs()))}})}});
 }
 
-void crearEscritor(Escritor &e, QObject *ctx, const QUrl &url, Contadores &c)
+void crearEscritor(Escritor &e, QObject *ctx, const QUrl &url, Contadores &c, const Transporte &t)
 {
-    e.ws = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, ctx);
-    QObject::connect(e.ws, &QWebSocket::connected, e.ws,
-                     [&e] { enviar(e.ws, {{"op", "auth"}, {"id", -1}, {"token", "w" + std::to_string(e.w)}}); });
-    QObject::connect(e.ws, &QWebSocket::textMessageReceived, e.ws, [&e, &c](const QString &texto) {
+    const auto alConectar = [&e] { enviar(e.enviar, {{"op", "auth"}, {"id", -1}, {"token", "w" + std::to_string(e.w)}}); };
+    const auto alTexto = [&e, &c](const QString &texto) {
         const json m = json::parse(texto.toStdString(), nullptr, false);
         const std::string op = m.value("op", "");
         if (op == "auth") {
@@ -251,8 +390,8 @@ void crearEscritor(Escritor &e, QObject *ctx, const QUrl &url, Contadores &c)
         else
             c.fallidos.fetch_add(1);
         siguienteCommit(e);
-    });
-    e.ws->open(url);
+    };
+    e.enviar = t.abrir(ctx, url, kOyentes + e.w, alConectar, alTexto);
 }
 
 // Waits until `listo` holds, at most `segundos`.
@@ -272,12 +411,15 @@ bool esperarQue(F &&listo, double segundos)
 
 static void BM_Canal_Difusion_50Escritores_200Oyentes(benchmark::State &state)
 {
+    const Transporte transporte{int(state.range(0))};
     for (auto _ : state) {
         QTemporaryDir dir;
         OpcionesServicio o;
         o.carpetaDatos = dir.path();
-        // 250 clients on one loopback address: above the default caps, which guard an app's service.
-        o.limites.conexionesPorPar = 1024;
+        // 250 local clients (every loopback address is one peer): above the default caps, which
+        // guard an app's service; as a deployment would start it (--conexiones-por-direccion 0
+        // --conexiones 1024).
+        o.limites.conexionesPorPar = 0;
         o.limites.conexionesTotales = 1024;
         Servicio s(o);
         if (!s.iniciar()) {
@@ -308,11 +450,12 @@ static void BM_Canal_Difusion_50Escritores_200Oyentes(benchmark::State &state)
             Hilo &hiloEscritores = *hilos.back();
             for (int i = 0; i < kOyentes; ++i) {
                 Hilo &h = *hilos[i % kHilosOyentes];
-                h.ahora([&, i, ctx = h.ctx] { crearOyente(oyentes[i], i, ctx, url, c); });
+                h.ahora([&, i, ctx = h.ctx] { crearOyente(oyentes[i], i, ctx, url, c, transporte); });
             }
             for (int w = 0; w < kEscritores; ++w) {
                 escritores[w].w = w;
-                hiloEscritores.ahora([&, w, ctx = hiloEscritores.ctx] { crearEscritor(escritores[w], ctx, url, c); });
+                hiloEscritores.ahora(
+                    [&, w, ctx = hiloEscritores.ctx] { crearEscritor(escritores[w], ctx, url, c, transporte); });
             }
             if (!esperarQue([&] { return c.listos.load() == kOyentes + kEscritores; }, 60)) {
                 state.SkipWithError("los clientes no quedaron listos");
@@ -397,7 +540,14 @@ static void BM_Canal_Difusion_50Escritores_200Oyentes(benchmark::State &state)
         }
     }
 }
-BENCHMARK(BM_Canal_Difusion_50Escritores_200Oyentes)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// Argument: how many loopback addresses the clients come from (0: Qt's client, from 127.0.0.1).
+BENCHMARK(BM_Canal_Difusion_50Escritores_200Oyentes)
+    ->ArgName("direcciones")
+    ->Arg(0)
+    ->Arg(5)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {
