@@ -1,6 +1,7 @@
 #include "service/ReglasMuro.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -229,6 +230,72 @@ bool fichaMiembro(const Identidad &quien, const VariablesRegla &vars, const db::
     if (!cambia(antes, despues, "empleadoDelMes") && !cambia(antes, despues, "razonEmpleado"))
         return true;
     return puede(quien, variable(vars, "e"), "nombrarEmpleadoMes", leer);
+}
+
+bool escribeFelicitacion(const Identidad &quien, const VariablesRegla &, const db::Value *antes,
+                         const db::Value &despues, const Reglas::Lector &)
+{
+    if (quien.uid.empty())
+        return false;
+    for (std::string_view c : cambiados(antes, despues)) {
+        if (c == "porUid") {
+            if (!soloSuEntrada(antes, despues, c, quien.uid))
+                return false;
+            const db::Value *mia = campo(campo(&despues, "porUid"), quien.uid);
+            if (mia && !mia->isString())
+                return false;
+        } else if (c != "tipo" && c != "targetUid" && c != "ts") {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool borraFelicitacion(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)
+{
+    return !doc || esAdmin(quien, variable(vars, "e"), leer);
+}
+
+bool escribeHistoria(const Identidad &quien, const VariablesRegla &, const db::Value *antes, const db::Value &despues,
+                     const Reglas::Lector &)
+{
+    if (quien.uid.empty())
+        return false;
+    if (!antes) {
+        // A story lives a day: an expiry further ahead (a day and ten minutes for clocks
+        // that run ahead) would keep it on everybody's bar.
+        const db::Value *expira = campo(&despues, "expira");
+        if (!expira || !expira->isTimestamp())
+            return false;
+        const auto ahora = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+        return texto(&despues, "autorUid") == quien.uid && expira->timestampValue().seconds <= ahora + 86'400 + 600;
+    }
+    const std::string_view autor = texto(antes, "autorUid");
+    const bool esAutor = !autor.empty() && autor == quien.uid;
+    for (std::string_view c : cambiados(antes, despues)) {
+        if (c == "autorUid")
+            return false;
+        if (c == "vistas" && !esAutor) {
+            if (!soloSuEntrada(antes, despues, c, quien.uid))
+                return false;
+            const db::Value *mia = campo(campo(&despues, "vistas"), quien.uid);
+            if (!mia || !mia->isBoolean() || !mia->boolValue())
+                return false;   // a seen mark is set, never withdrawn
+        } else if (!esAutor) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool borraHistoria(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)
+{
+    if (!doc)
+        return true;
+    const std::string_view autor = texto(doc, "autorUid");
+    return (!autor.empty() && autor == quien.uid) || puede(quien, variable(vars, "e"), "moderarMuro", leer);
 }
 
 } // namespace service::muro

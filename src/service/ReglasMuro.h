@@ -35,4 +35,17 @@ bool borraAnimo(const Identidad &quien, const VariablesRegla &vars, const db::Va
 bool fichaMiembro(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                     const Reglas::Lector &leer);
 
+// A congratulations document (felicitaciones/{key}): any member adds or withdraws only his own
+// entry of "porUid" (a text), and may set "tipo", "targetUid" and "ts" with it.
+bool escribeFelicitacion(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                         const db::Value &despues, const Reglas::Lector &leer);
+// Deleted only by an administrator.
+bool borraFelicitacion(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
+// A story (historias/{id}): created in one's own name with an expiry at most a day and a few
+// minutes ahead; its author changes it; anybody else only his own seen mark (true).
+bool escribeHistoria(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                     const Reglas::Lector &leer);
+// Deleted by its author or whoever moderates the wall.
+bool borraHistoria(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
+
 } // namespace service::muro

@@ -1,0 +1,94 @@
+#include "feed/FeedReportes.h"
+
+#include "model/TaIdentidad.h"
+
+#include "platform/cliente/Database.h"
+#include "platform/cliente/References.h"
+
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+using db::FieldPath;
+using db::FieldValue;
+using db::Value;
+
+namespace {
+
+Value s(const QString &t)
+{
+    return Value(t.toStdString());
+}
+
+// The first `n` graphemes of `t` (all of it when shorter).
+QString primerosGrafemas(const QString &t, int n, bool *cortado)
+{
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, t);
+    int cuenta = 0;
+    qsizetype fin = 0;
+    while (cuenta < n) {
+        const qsizetype p = f.toNextBoundary();
+        if (p < 0)
+            break;
+        fin = p;
+        ++cuenta;
+    }
+    *cortado = fin < t.size();
+    return t.left(fin);
+}
+
+bool enBlanco(const QString &t)
+{
+    for (QChar c : t)
+        if (c != u' ' && c != u'\t')
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString feedRecorteReporte(const QString &texto)
+{
+    static const QRegularExpression kBlancos(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    const QString unido = texto.split(kBlancos, Qt::SkipEmptyParts).join(u' ');
+    bool cortado = false;
+    const QString entero = primerosGrafemas(unido, 280, &cortado);
+    if (!cortado)
+        return entero;
+    return primerosGrafemas(unido, 279, &cortado) + QChar(0x2026);
+}
+
+QString feedFuenteReportePost(const QString &titulo, const QString &contenido)
+{
+    QStringList partes;
+    for (const QString &t : {titulo, contenido})
+        if (!enBlanco(t))
+            partes << t;
+    return partes.join(QStringLiteral(" \u2014 "));
+}
+
+bool feedEscribirReporte(db::Database &db, const FeedReporte &r)
+{
+    if (r.empresaId.isEmpty() || r.miUid.isEmpty() || !db::Path::isValidId(r.empresaId.toStdString()))
+        return false;
+    db::FieldInputs campos{
+        {FieldPath::field("tipo"), s(r.tipo)},
+        {FieldPath::field("empresaId"), s(r.empresaId)},
+        {FieldPath::field("reportadoUid"), s(r.reportadoUid)},
+        {FieldPath::field("reportadoNombre"), s(TaIdentidad::nombreParaCopiar(r.reportadoReal))},
+        {FieldPath::field("contenidoId"), s(r.contenidoId)},
+        {FieldPath::field("contenidoPath"), s(r.contenidoPath)},
+        {FieldPath::field("textoContenido"), s(feedRecorteReporte(r.texto))},
+        {FieldPath::field("motivo"), s(r.motivo)},
+        {FieldPath::field("reportanteUid"), s(r.miUid)},
+        {FieldPath::field("reportanteNombre"), s(TaIdentidad::miNombreParaGuardar(r.miNombre))},
+        {FieldPath::field("estado"), s(QStringLiteral("nuevo"))},
+        {FieldPath::field("ts"), FieldValue::serverTimestamp()},
+    };
+    const QString notas = r.notas.trimmed();
+    if (!notas.isEmpty()) {
+        bool cortado = false;
+        campos.emplace_back(FieldPath::field("notas"), s(primerosGrafemas(notas, 500, &cortado)));
+    }
+    db.collection("empresas/" + r.empresaId.toStdString() + "/reportes").document().set(campos);
+    return true;
+}
