@@ -7,6 +7,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <tuple>
+
 TaColor colorTipo(TipoChat t)
 {
     switch (t) {
@@ -31,47 +33,56 @@ TagTipoChat::TagTipoChat(QWidget *parent) : QWidget(parent)
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, qOverload<>(&QWidget::update));
 }
 
+std::pair<QString, QString> TagTipoChat::etiquetaYSimbolo(const Chat &c)
+{
+    switch (c.tipo()) {
+    case TipoChat::directo: return {QStringLiteral("Directo"), QStringLiteral("person.fill")};
+    case TipoChat::grupo: return {QStringLiteral("Grupo"), QStringLiteral("person.2.fill")};
+    case TipoChat::canal: return {QStringLiteral("Canal"), QStringLiteral("megaphone.fill")};
+    case TipoChat::espacio: return {QStringLiteral("Espacio"), QStringLiteral("square.grid.2x2.fill")};
+    case TipoChat::nota: return {notaTipoInfo(c.notaTipo).label, notaTipoInfo(c.notaTipo).simbolo};
+    }
+    return {};
+}
+
 void TagTipoChat::ponerChat(const Chat &c)
 {
     m_tipo = c.tipo();
-    switch (m_tipo) {
-    case TipoChat::directo: m_etiqueta = QStringLiteral("Directo"); m_simbolo = QStringLiteral("person.fill"); break;
-    case TipoChat::grupo: m_etiqueta = QStringLiteral("Grupo"); m_simbolo = QStringLiteral("person.2.fill"); break;
-    case TipoChat::canal: m_etiqueta = QStringLiteral("Canal"); m_simbolo = QStringLiteral("megaphone.fill"); break;
-    case TipoChat::espacio:
-        m_etiqueta = QStringLiteral("Espacio");
-        m_simbolo = QStringLiteral("square.grid.2x2.fill");
-        break;
-    case TipoChat::nota:
-        m_etiqueta = notaTipoInfo(c.notaTipo).label;
-        m_simbolo = notaTipoInfo(c.notaTipo).simbolo;
-        break;
-    }
+    std::tie(m_etiqueta, m_simbolo) = etiquetaYSimbolo(c);
     setAccessibleName(m_etiqueta);
     updateGeometry();
     update();
 }
 
-QSize TagTipoChat::sizeHint() const
+QSize TagTipoChat::medida(const QString &etiqueta)
 {
     const QFontMetricsF fm(fuenteTag());
     // Padded 8 left and right, 3 above and below; the symbol and the text 4 apart.
-    return QSizeF(8 + kLado + 4 + fm.horizontalAdvance(m_etiqueta) + 8, 3 + std::max(kLado, fm.height()) + 3)
+    return QSizeF(8 + kLado + 4 + fm.horizontalAdvance(etiqueta) + 8, 3 + std::max(kLado, fm.height()) + 3)
         .toSize()
         .expandedTo(QSize(1, 1));
+}
+
+QSize TagTipoChat::sizeHint() const { return medida(m_etiqueta); }
+
+void TagTipoChat::pintar(QPainter &p, const QRectF &zona, TipoChat tipo, const QString &etiqueta, const QString &simbolo)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const TaColor color = colorTipo(tipo);
+    p.fillPath(TaPintura::capsula(zona), TaColor::tinte(color).actual());
+    const QColor tinta = TaColor::textoBadge(color).actual();
+    const QRectF sim(zona.left() + 8, zona.top() + (zona.height() - kLado) / 2, kLado, kLado);
+    TaIconos::icono(simbolo, tinta, int(kLado)).paint(&p, sim.toRect());
+    p.setFont(fuenteTag());
+    p.setPen(tinta);
+    p.drawText(QRectF(sim.right() + 4, zona.top(), zona.right() - sim.right() - 4, zona.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, etiqueta);
+    p.restore();
 }
 
 void TagTipoChat::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const TaColor color = colorTipo(m_tipo);
-    p.fillPath(TaPintura::capsula(QRectF(rect())), TaColor::tinte(color).actual());
-    const QColor tinta = TaColor::textoBadge(color).actual();
-    const QRectF simbolo(8, (height() - kLado) / 2, kLado, kLado);
-    TaIconos::icono(m_simbolo, tinta, int(kLado)).paint(&p, simbolo.toRect());
-    p.setFont(fuenteTag());
-    p.setPen(tinta);
-    p.drawText(QRectF(simbolo.right() + 4, 0, width() - simbolo.right() - 4, height()), Qt::AlignLeft | Qt::AlignVCenter,
-               m_etiqueta);
+    pintar(p, QRectF(rect()), m_tipo, m_etiqueta, m_simbolo);
 }

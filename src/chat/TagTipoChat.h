@@ -7,6 +7,10 @@
 
 #include <QWidget>
 
+#include <utility>
+
+class QPainter;
+
 TaColor colorTipo(TipoChat tipo);
 
 class TagTipoChat : public QWidget {
@@ -21,6 +25,12 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // The label and symbol of a chat's kind, the capsule's size for a label and the capsule
+    // itself, for painters that draw the tag without a widget (list delegates).
+    static std::pair<QString, QString> etiquetaYSimbolo(const Chat &chat);
+    static QSize medida(const QString &etiqueta);
+    static void pintar(QPainter &p, const QRectF &zona, TipoChat tipo, const QString &etiqueta, const QString &simbolo);
 
 protected:
     void paintEvent(QPaintEvent *evento) override;

@@ -235,8 +235,10 @@ TEST_F(EntornoHojas, ReenviarVariosEnOrdenYSalirDeLaSeleccion)
     const QList<Mensaje> sel = {mensaje("m2"), mensaje("m0"), mensaje("m1")};
     auto *h = qobject_cast<HojaReenviar *>(hojas->abrirReenviarVarios(sel));
     ASSERT_NE(h, nullptr);
-    // The current chat is not a target; the search filters by title.
-    EXPECT_EQ(h->lista()->model()->rowCount(), 2);
+    // Every chat is a destination, the one the messages come from too; the search filters by title.
+    EXPECT_EQ(h->windowTitle(), QStringLiteral("Reenviar 3 mensajes"));
+    EXPECT_EQ(h->textoEncabezado()->text(), QStringLiteral("3 mensajes seleccionados"));
+    EXPECT_EQ(h->lista()->model()->rowCount(), 3);
     h->campoBusqueda()->setText(QStringLiteral("ven"));
     ASSERT_EQ(h->lista()->model()->rowCount(), 1);
     h->elegirFila(0);
@@ -720,4 +722,75 @@ TEST_F(EntornoHojas, LaTareaDeUnMensajeLlegaAlAlmacenDeTareas)
     EXPECT_EQ(t.creadorUid, ana);
     EXPECT_EQ(t.estado, QStringLiteral("Pendiente"));
     tareas.stop();
+}
+
+TEST(HojaReenviar, EncabezadoListaYVacios)
+{
+    Mensaje foto;
+    foto.tipo = QStringLiteral("imagen");
+    Mensaje texto;
+    texto.texto = QStringLiteral("**Hola** equipo");
+    const struct {
+        int cuantos;
+        std::optional<Mensaje> mensaje;
+        QString esperado;
+    } casos[] = {
+        {1, texto, QStringLiteral("**Hola** equipo")},   // as typed, markers and all
+        {1, foto, foto.resumen()},
+        {0, std::nullopt, QStringLiteral("Sin mensajes")},
+        {3, texto, QStringLiteral("3 mensajes seleccionados")},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(HojaReenviar::encabezado(c.cuantos, c.mensaje), c.esperado) << c.cuantos;
+    EXPECT_FALSE(foto.resumen().isEmpty());
+
+    const auto chat = [](const char *id, const char *titulo, bool archivado = false) {
+        Chat c;
+        c.id = id;
+        c.titulo = titulo;
+        c.archivado = archivado;
+        return c;
+    };
+    const QList<Chat> chats = {chat("a", "Ventas norte"), chat("b", "Diseño"), chat("c", "Preventa", true),
+                               chat("d", "Eventos"), chat("e", "Diseño web")};
+    const auto ids = [](const QList<Chat> &l) {
+        QStringList r;
+        for (const Chat &c : l)
+            r << c.id;
+        return r;
+    };
+    const struct {
+        const char *busqueda;
+        QStringList esperado;
+    } filtros[] = {
+        {"", {"a", "b", "d", "e"}},      // the archived one never
+        {"VEN", {"a", "d"}},             // anywhere in the title, in the list's order
+        {"diseno", {}},                  // accents count
+        {"diseño ", {"e"}},              // a trailing space only where one follows
+    };
+    for (const auto &f : filtros)
+        EXPECT_EQ(ids(HojaReenviar::visibles(chats, QString::fromUtf8(f.busqueda))), f.esperado) << f.busqueda;
+
+    QList<Chat> elegidos;
+    HojaReenviar h({chat("x", "Solo archivado", true)}, 1, texto, nullptr, [&](const Chat &c) { elegidos << c; });
+    h.show();
+    EXPECT_EQ(h.vacioTitulo()->text(), QStringLiteral("Sin conversaciones"));
+    EXPECT_FALSE(h.lista()->isVisible());
+    HojaReenviar g(chats, 1, texto, nullptr, [&](const Chat &c) { elegidos << c; });
+    g.show();
+    g.campoBusqueda()->setText(QStringLiteral("zzz"));
+    EXPECT_EQ(g.vacioTitulo()->text(), QStringLiteral("Sin resultados para «zzz»"));
+    g.campoBusqueda()->setText(QStringLiteral("web"));
+    ASSERT_EQ(g.lista()->model()->rowCount(), 1);
+    for (bool oscuro : {false, true}) {
+        TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
+        QApplication::processEvents();
+        EXPECT_FALSE(capturarPng(&g, QStringLiteral("hoja_reenviar_%1").arg(oscuro ? "oscuro" : "claro")).isEmpty());
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+    const QRect r = g.lista()->visualRect(g.lista()->model()->index(0, 0));
+    QTest::mouseClick(g.lista()->viewport(), Qt::LeftButton, {}, r.center());
+    ASSERT_EQ(elegidos.size(), 1);
+    EXPECT_EQ(elegidos.front().id, QStringLiteral("e"));
+    EXPECT_FALSE(g.isVisible());
 }

@@ -414,9 +414,9 @@ HojaEmoji::HojaEmoji(std::function<void(QString)> onElegir, QWidget *parent)
     auto *cv = new QVBoxLayout(m_vacio);
     cv->setContentsMargins(0, 20, 0, 0);
     auto *icono = new QLabel(TaIconos::glifo(QStringLiteral("magnifyingglass")), m_vacio);
-    icono->setFont(TaIconos::fuente(36, true));
     icono->setAlignment(Qt::AlignCenter);
     taEstilo(icono, TaEstilo::cuerpo, TaColor::etiqueta3());
+    icono->setFont(TaIconos::fuente(36, true));
     m_sinResultados = new QLabel(m_vacio);
     m_sinResultados->setObjectName(QStringLiteral("sinResultados"));
     m_sinResultados->setAlignment(Qt::AlignCenter);

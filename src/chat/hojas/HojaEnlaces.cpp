@@ -143,9 +143,9 @@ HojaEnlaces::HojaEnlaces(std::function<QList<Mensaje>()> mensajes, const Directo
     m_vacio = new QWidget(this);
     auto *cv = new QVBoxLayout(m_vacio);
     auto *icono = new QLabel(TaIconos::glifo(QStringLiteral("link")), m_vacio);
-    icono->setFont(TaIconos::fuente(36, true));
     icono->setAlignment(Qt::AlignCenter);
     taEstilo(icono, TaEstilo::cuerpo, TaColor::etiqueta3());
+    icono->setFont(TaIconos::fuente(36, true));
     auto *t = new QLabel(QStringLiteral("Enlaces"), m_vacio);
     t->setAlignment(Qt::AlignCenter);
     taEstilo(t, TaEstilo::encabezado);

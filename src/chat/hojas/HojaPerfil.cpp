@@ -261,9 +261,9 @@ void HojaPerfil::mostrar()
             c->addWidget(barra, 0, Qt::AlignCenter);
         } else {
             auto *icono = new QLabel(TaIconos::glifo(QStringLiteral("person.crop.circle.badge.questionmark")), w);
-            icono->setFont(TaIconos::fuente(40, true));
             icono->setAlignment(Qt::AlignCenter);
             taEstilo(icono, TaEstilo::cuerpo, TaColor::etiqueta3());
+            icono->setFont(TaIconos::fuente(40, true));
             c->addWidget(icono);
             auto *t = new QLabel(QStringLiteral("Sin perfil"), w);
             t->setAlignment(Qt::AlignCenter);

@@ -45,9 +45,9 @@ HojaProgramados::HojaProgramados(ProgramadosStore &store, const QString &chatTit
     m_vacio->setObjectName(QStringLiteral("vacio"));
     auto *cv = new QVBoxLayout(m_vacio);
     auto *icono = new QLabel(TaIconos::glifo(QStringLiteral("clock")), m_vacio);
-    icono->setFont(TaIconos::fuente(36, true));
     icono->setAlignment(Qt::AlignCenter);
     taEstilo(icono, TaEstilo::cuerpo, TaColor::etiqueta3());
+    icono->setFont(TaIconos::fuente(36, true));
     auto *titulo = new QLabel(QStringLiteral("Sin mensajes programados"), m_vacio);
     titulo->setAlignment(Qt::AlignCenter);
     taEstilo(titulo, TaEstilo::encabezado);

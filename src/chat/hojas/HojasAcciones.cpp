@@ -126,7 +126,7 @@ QDialog *HojasAcciones::abrir(const QString &tipo, const Mensaje &m)
     }
     if (tipo == QLatin1String("reenviar")) {
         const QList<Chat> chats = m_ctx.chats ? m_ctx.chats->chats() : QList<Chat>{};
-        return mostrar(new HojaReenviar(chats, m_ctx.chatId, 1, [this, m](const Chat &c) { reenviar({m}, c); }, padre));
+        return mostrar(new HojaReenviar(chats, 1, m, m_ctx.dir, [this, m](const Chat &c) { reenviar({m}, c); }, padre));
     }
     if (tipo == QLatin1String("reacciones")) {
         // Toggling one's reaction reads the message as the store has it now, and the list follows it.
@@ -275,7 +275,8 @@ QDialog *HojasAcciones::abrir(const QString &tipo, const Mensaje &m)
 QDialog *HojasAcciones::abrirReenviarVarios(const QList<Mensaje> &mensajes)
 {
     const QList<Chat> chats = m_ctx.chats ? m_ctx.chats->chats() : QList<Chat>{};
-    return mostrar(new HojaReenviar(chats, m_ctx.chatId, int(mensajes.size()), [this, mensajes](const Chat &c) {
+    const std::optional<Mensaje> primero = mensajes.isEmpty() ? std::nullopt : std::optional<Mensaje>(mensajes.first());
+    return mostrar(new HojaReenviar(chats, int(mensajes.size()), primero, m_ctx.dir, [this, mensajes](const Chat &c) {
         reenviar(mensajes, c);
         if (m_ctx.salirDeSeleccion)
             m_ctx.salirDeSeleccion();

@@ -1,5 +1,13 @@
 #include "chat/hojas/HojasMensaje.h"
 
+#include "media/TaCacheImagenes.h"
+
+#include "theme/TaAvatarCirculo.h"
+
+#include "theme/TaApariencia.h"
+
+#include "chat/TagTipoChat.h"
+
 #include "chat/burbuja/TaMenuBurbuja.h"
 #include "chat/hojas/EncuestaModelo.h"
 #include "chat/hojas/SelectorGente.h"
@@ -15,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,51 +141,205 @@ HojaEditarMensaje::HojaEditarMensaje(const Mensaje &m, std::function<void(QStrin
 
 // --- Forward ---
 
-HojaReenviar::HojaReenviar(const QList<Chat> &chats, const QString &excepto, int mensajes,
-                           std::function<void(Chat)> onElegir, QWidget *parent)
+namespace {
+
+enum RolDestino { rolPos = Qt::UserRole, rolFoto, rolIniciales, rolTipo, rolEtiqueta, rolSimbolo };
+
+// A destination row: the avatar (28), the title, and the kind's tag at the trailing end.
+class DelegadoDestino : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {200, 40}; }
+    void paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &i) const override
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect r = opcion.rect;
+        if (opcion.state & (QStyle::State_Selected | QStyle::State_MouseOver)) {
+            QColor fondo = TaColor::relleno().actual();
+            if (!(opcion.state & QStyle::State_Selected))
+                fondo.setAlphaF(fondo.alphaF() * 0.6);
+            p->setPen(Qt::NoPen);
+            p->setBrush(fondo);
+            p->drawRoundedRect(QRectF(r).adjusted(2, 1, -2, -1), 6, 6);
+        }
+        const int lado = 28;
+        const QRectF disco(r.left() + 10, r.center().y() - lado / 2.0 + 0.5, lado, lado);
+        TaDatosAvatar datos;
+        datos.semilla = i.data(Qt::DisplayRole).toString();
+        datos.iniciales = i.data(rolIniciales).toString();
+        if (const QVariant f = i.data(rolFoto); f.isValid())
+            datos.fotoUrl = f.toString();
+        datos.lado = lado;
+        datos.decorativo = true;
+        if (datos.fotoUrl)
+            TaAvatarCirculo::pintar(*p, disco, datos, TaCacheImagenes::compartida());
+        else
+            TaAvatarCirculo::pintarRespaldo(*p, disco, datos);
+        const QString etiqueta = i.data(rolEtiqueta).toString();
+        const QSize tag = TagTipoChat::medida(etiqueta);
+        const QRectF zonaTag(r.right() - 10 - tag.width(), r.center().y() - tag.height() / 2.0, tag.width(), tag.height());
+        TagTipoChat::pintar(*p, zonaTag, TipoChat(i.data(rolTipo).toInt()), etiqueta, i.data(rolSimbolo).toString());
+        const int x = int(disco.right()) + 8;
+        const int ancho = std::max(0, int(zonaTag.left()) - 6 - x);
+        const QFont f = taFuente(TaEstilo::cuerpo);
+        p->setFont(f);
+        p->setPen(TaColor::etiqueta().actual());
+        p->drawText(QRect(x, r.top(), ancho, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(f).elidedText(i.data(Qt::DisplayRole).toString(), Qt::ElideRight, ancho));
+        p->restore();
+    }
+};
+
+} // namespace
+
+HojaReenviar::HojaReenviar(const QList<Chat> &chats, int cuantos, const std::optional<Mensaje> &mensaje,
+                           const DirectorioStore *dir, std::function<void(Chat)> onElegir, QWidget *parent)
     : HojaMensajeBase(QStringLiteral("hojaReenviar"),
-                      mensajes > 1 ? QStringLiteral("Reenviar %1 mensajes").arg(mensajes) : QStringLiteral("Reenviar"),
-                      QStringLiteral("Reenviar"), parent),
-      m_onElegir(std::move(onElegir))
+                      cuantos >= 2 ? QStringLiteral("Reenviar %1 mensajes").arg(cuantos) : QStringLiteral("Reenviar"),
+                      QString(), parent),
+      m_chats(chats), m_dir(dir), m_onElegir(std::move(onElegir))
 {
+    botonPrincipal()->hide();
+    botonPrincipal()->setDefault(false);
     m_busqueda = new QLineEdit(this);
     m_busqueda->setObjectName(QStringLiteral("buscar"));
-    m_busqueda->setPlaceholderText(QStringLiteral("Buscar chats"));
+    m_busqueda->setPlaceholderText(QStringLiteral("Buscar chat"));
     m_busqueda->setClearButtonEnabled(true);
     cuerpo()->addWidget(m_busqueda);
+
+    // What goes: the symbol in the accent and the header text, on a bar.
+    auto *barra = new QFrame(this);
+    barra->setObjectName(QStringLiteral("barraReenviar"));
+    barra->setAutoFillBackground(true);
+    auto *hb = new QHBoxLayout(barra);
+    hb->setContentsMargins(9, 6, 9, 6);
+    hb->setSpacing(8);
+    auto *icono = new QLabel(TaIconos::glifo(QStringLiteral("arrowshape.turn.up.right")), barra);
+    taEstilo(icono, TaEstilo::cuerpo, TaColor::marca());
+    icono->setFont(TaIconos::fuente(14, true));
+    hb->addWidget(icono, 0, Qt::AlignTop);
+    const QString texto = encabezado(cuantos, mensaje);
+    m_encabezado = new QLabel(barra);
+    m_encabezado->setObjectName(QStringLiteral("encabezado"));
+    m_encabezado->setTextFormat(Qt::PlainText);
+    m_encabezado->setWordWrap(true);
+    taEstilo(m_encabezado, TaEstilo::leyenda2, TaColor::etiqueta2());
+    // At most two lines: the text is cut to what two lines of the bar's width can hold.
+    const QFontMetrics fm(m_encabezado->font());
+    m_encabezado->setMaximumHeight(2 * fm.lineSpacing() + 2);
+    m_encabezado->setText(texto.left(400));
+    m_encabezado->setToolTip(texto.left(1000));
+    hb->addWidget(m_encabezado, 1);
+    const auto pintarBarra = [barra] {
+        QPalette pal = barra->palette();
+        pal.setColor(QPalette::Window, TaColor::superficie2().actual());
+        barra->setPalette(pal);
+    };
+    pintarBarra();
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, barra, pintarBarra);
+    cuerpo()->addWidget(barra);
+
     m_modelo = new QStandardItemModel(this);
-    for (const Chat &c : chats) {
-        if (c.id == excepto || c.id.isEmpty())
-            continue;
-        m_modelo->appendRow(fila(c.titulo.isEmpty() ? QStringLiteral("Chat") : c.titulo, int(m_chats.size())));
-        m_chats.append(c);
-    }
-    m_filtro = new QSortFilterProxyModel(this);
-    m_filtro->setSourceModel(m_modelo);
-    m_filtro->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    m_lista = listaDe(this, nullptr, QStringLiteral("chats"));
-    m_lista->setModel(m_filtro);
+    m_lista = listaDe(this, m_modelo, QStringLiteral("chats"));
+    m_lista->setItemDelegate(new DelegadoDestino(m_lista));
+    m_lista->setMouseTracking(true);
+    m_lista->setFrameShape(QFrame::NoFrame);
+    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     cuerpo()->addWidget(m_lista, 1);
-    connect(m_busqueda, &QLineEdit::textChanged, m_filtro, &QSortFilterProxyModel::setFilterFixedString);
-    connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &i) { botonPrincipal()->setEnabled(i.isValid()); });
-    connect(botonPrincipal(), &QPushButton::clicked, this, [this] { elegirFila(m_lista->currentIndex().row()); });
+
+    m_vacio = new QWidget(this);
+    m_vacio->setObjectName(QStringLiteral("vacio"));
+    auto *cv = new QVBoxLayout(m_vacio);
+    auto *iv = new QLabel(TaIconos::glifo(QStringLiteral("bubble.left.and.bubble.right")), m_vacio);
+    iv->setAlignment(Qt::AlignCenter);
+    taEstilo(iv, TaEstilo::cuerpo, TaColor::etiqueta3());
+    iv->setFont(TaIconos::fuente(36, true));
+    m_vacioTitulo = new QLabel(m_vacio);
+    m_vacioTitulo->setObjectName(QStringLiteral("vacioTitulo"));
+    m_vacioTitulo->setAlignment(Qt::AlignCenter);
+    m_vacioTitulo->setTextFormat(Qt::PlainText);
+    m_vacioTitulo->setWordWrap(true);
+    taEstilo(m_vacioTitulo, TaEstilo::encabezado);
+    m_vacioDetalle = new QLabel(m_vacio);
+    m_vacioDetalle->setAlignment(Qt::AlignCenter);
+    m_vacioDetalle->setWordWrap(true);
+    taEstilo(m_vacioDetalle, TaEstilo::leyenda2, TaColor::etiqueta2());
+    cv->addStretch(1);
+    cv->addWidget(iv);
+    cv->addWidget(m_vacioTitulo);
+    cv->addWidget(m_vacioDetalle);
+    cv->addStretch(1);
+    cuerpo()->addWidget(m_vacio, 1);
+
+    connect(m_busqueda, &QLineEdit::textChanged, this, &HojaReenviar::filtrar);
     // A click on a chat chooses it, as Return on the current row does.
     connect(m_lista, &QListView::clicked, this, [this](const QModelIndex &i) { elegirFila(i.row()); });
     taEnlazarBusqueda(m_busqueda, m_lista, [this](const QModelIndex &i) { elegirFila(i.row()); });
-    taHoja(this, TaHoja::chica);
+    filtrar();
+    taHoja(this, TaHoja::mediana);
+}
+
+QString HojaReenviar::encabezado(int cuantos, const std::optional<Mensaje> &mensaje)
+{
+    if (cuantos >= 2)
+        return QString::number(cuantos) + QStringLiteral(" mensajes seleccionados");
+    if (!mensaje)
+        return QStringLiteral("Sin mensajes");
+    return mensaje->texto.isEmpty() ? mensaje->resumen() : mensaje->texto;
+}
+
+QList<Chat> HojaReenviar::visibles(const QList<Chat> &chats, const QString &busqueda)
+{
+    const QString q = busqueda.toLower();
+    QList<Chat> r;
+    for (const Chat &c : chats)
+        if (!c.archivado && !c.id.isEmpty() && (q.isEmpty() || c.titulo.toLower().contains(q)))
+            r << c;
+    return r;
+}
+
+void HojaReenviar::filtrar()
+{
+    m_visibles = visibles(m_chats, m_busqueda->text());
+    m_modelo->clear();
+    for (int k = 0; k < m_visibles.size(); ++k) {
+        const Chat &c = m_visibles[k];
+        auto *it = new QStandardItem(c.titulo);
+        it->setEditable(false);
+        it->setData(k, rolPos);
+        std::optional<QString> foto = c.fotoUrl;
+        if (!foto && c.otroUid && m_dir)
+            foto = m_dir->foto(*c.otroUid);
+        if (foto)
+            it->setData(*foto, rolFoto);
+        it->setData(c.iniciales, rolIniciales);
+        const auto [etiqueta, simbolo] = TagTipoChat::etiquetaYSimbolo(c);
+        it->setData(int(c.tipo()), rolTipo);
+        it->setData(etiqueta, rolEtiqueta);
+        it->setData(simbolo, rolSimbolo);
+        it->setToolTip(c.titulo);
+        m_modelo->appendRow(it);
+    }
+    const bool vacio = m_visibles.isEmpty();
+    if (vacio && m_busqueda->text().isEmpty()) {
+        m_vacioTitulo->setText(QStringLiteral("Sin conversaciones"));
+        m_vacioDetalle->setText(QStringLiteral("Crea un chat para poder reenviar aquí."));
+    } else if (vacio) {
+        m_vacioTitulo->setText(QStringLiteral("Sin resultados para «%1»").arg(m_busqueda->text()));
+        m_vacioDetalle->setText(QStringLiteral("Revisa la ortografía o prueba otra búsqueda."));
+    }
+    m_vacio->setVisible(vacio);
+    m_lista->setVisible(!vacio);
 }
 
 void HojaReenviar::elegirFila(int f)
 {
-    const QModelIndex i = m_filtro->index(f, 0);
-    if (!i.isValid())
+    if (f < 0 || f >= m_visibles.size())
         return;
-    const int pos = i.data(kRolId).toInt();
-    if (pos < 0 || pos >= m_chats.size())
-        return;
+    const Chat c = m_visibles[f];
     if (m_onElegir)
-        m_onElegir(m_chats[pos]);
+        m_onElegir(c);
     accept();
 }
 

@@ -61,24 +61,40 @@ private:
     QPlainTextEdit *m_texto;
 };
 
+// The chat one message (or several selected ones) goes to: a header bar saying what is forwarded,
+// the chats that are not archived in the list's order (avatar, title, kind), narrowed by a search
+// on the title (lower-cased, as typed); a click (or Return on the current row) chooses and closes.
 class HojaReenviar : public HojaMensajeBase {
     Q_OBJECT
 public:
-    // The chats but `excepto`, in the list's order; the search filters by title.
-    HojaReenviar(const QList<Chat> &chats, const QString &excepto, int mensajes, std::function<void(Chat)> onElegir,
-                 QWidget *parent = nullptr);
+    // `mensaje`: the one shown in the header when `cuantos` is below 2; `dir` gives the other
+    // member's photo of a direct chat without one of its own (may be null).
+    HojaReenviar(const QList<Chat> &chats, int cuantos, const std::optional<Mensaje> &mensaje,
+                 const class DirectorioStore *dir, std::function<void(Chat)> onElegir, QWidget *parent = nullptr);
+    // "N mensajes seleccionados" for two or more; "Sin mensajes"; the text as typed; the summary.
+    static QString encabezado(int cuantos, const std::optional<Mensaje> &mensaje);
+    // The chats the list shows for a search, in order.
+    static QList<Chat> visibles(const QList<Chat> &chats, const QString &busqueda);
     QLineEdit *campoBusqueda() const { return m_busqueda; }
     QListView *lista() const { return m_lista; }
+    QLabel *textoEncabezado() const { return m_encabezado; }
+    QLabel *vacioTitulo() const { return m_vacioTitulo; }
     // Chooses the chat of that row of the (filtered) list.
     void elegirFila(int fila);
 
 private:
+    void filtrar();
     QList<Chat> m_chats;
+    QList<Chat> m_visibles;
+    const DirectorioStore *m_dir;
     std::function<void(Chat)> m_onElegir;
     QLineEdit *m_busqueda;
+    QLabel *m_encabezado;
     QListView *m_lista;
     QStandardItemModel *m_modelo;
-    QSortFilterProxyModel *m_filtro;
+    QWidget *m_vacio;
+    QLabel *m_vacioTitulo;
+    QLabel *m_vacioDetalle;
 };
 
 // Who reacted with what: one row per emoji (most used first) with the names of the people, mine

@@ -295,9 +295,9 @@ SelectorGente::SelectorGente(const DirectorioStore *dir, QSet<QString> excluir, 
     m_vacio->setObjectName(QStringLiteral("vacio"));
     auto *cv = new QVBoxLayout(m_vacio);
     auto *icono = new QLabel(TaIconos::glifo(QStringLiteral("person.2")), m_vacio);
-    icono->setFont(TaIconos::fuente(36, true));
     icono->setAlignment(Qt::AlignCenter);
     taEstilo(icono, TaEstilo::cuerpo, TaColor::etiqueta3());
+    icono->setFont(TaIconos::fuente(36, true));
     m_vacioTitulo = new QLabel(m_vacio);
     m_vacioTitulo->setObjectName(QStringLiteral("vacioTitulo"));
     m_vacioTitulo->setAlignment(Qt::AlignCenter);
