@@ -199,6 +199,18 @@ constexpr Entrada kMapa[] = {
     {"arrow.up.circle", 0xe2c3},                   // cloud_upload
     {"arrowshape.turn.up.left.fill", 0xe15e},      // reply
     {"flag.fill", 0xe153},                         // flag
+    {"lock.fill", 0xe897},                         // lock
+    {"clock.fill", 0xe8b5},                        // schedule
+    {"map", 0xe55b},                               // map
+    {"mappin", 0xe55f},                            // place
+    {"bold", 0xe238},                              // format_bold
+    {"italic", 0xe23f},                            // format_italic
+    {"underline", 0xe249},                         // format_underlined
+    {"strikethrough", 0xe246},                     // format_strikethrough
+    {"list.bullet", 0xe241},                       // format_list_bulleted
+    {"list.number", 0xe242},                       // format_list_numbered
+    {"textformat", 0xe165},                        // text_format
+    {"photo.badge.exclamationmark", 0xe3ad},       // broken_image
 };
 
 constexpr char16_t kRespaldo = 0xeb8b; // question_mark

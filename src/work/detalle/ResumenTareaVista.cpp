@@ -2,7 +2,10 @@
 
 #include "work/FechasTrabajo.h"
 #include "work/PersonasTarea.h"
+#include "work/kit/AdjuntoTrabajo.h"
 #include "work/kit/FlujoTrabajo.h"
+#include "work/kit/LugarTrabajo.h"
+#include "work/kit/PersonasTrabajo.h"
 #include "work/kit/ProgresoTrabajo.h"
 
 #include "theme/TaEstilo.h"
@@ -31,17 +34,6 @@ TaColor colorPrioridad(const QString &p)
     if (p == QLatin1String("Baja"))
         return TaColor::gris();
     return TaColor::naranja();
-}
-
-QString simboloAdjunto(const QString &tipo)
-{
-    if (tipo == QLatin1String("imagen") || tipo == QLatin1String("foto"))
-        return QStringLiteral("photo");
-    if (tipo == QLatin1String("video"))
-        return QStringLiteral("video");
-    if (tipo == QLatin1String("audio") || tipo == QLatin1String("voz"))
-        return QStringLiteral("mic");
-    return QStringLiteral("doc.text");
 }
 
 } // namespace
@@ -109,7 +101,7 @@ void ResumenTareaVista::fijar(const Tarea &t, const QHash<QString, Persona> &dir
         agregar(g);
     }
 
-    // People.
+    // People: the overlapping avatars, then each person's pill with the answer's seal.
     const QStringList personas = participantesDe(t);
     if (!personas.isEmpty()) {
         DatosGrupoTrabajo d;
@@ -120,6 +112,12 @@ void ResumenTareaVista::fijar(const Tarea &t, const QHash<QString, Persona> &dir
         auto *g = new GrupoTrabajo(d, columna());
         g->agregar(new FilaTrabajo(QStringLiteral("person.2"), TaColor::azul(), QStringLiteral("Participan"), std::nullopt, 96,
                                    new AvataresTrabajo(personas, dir, 24, 6, TaColor::superficie(), miUid)));
+        QHash<QString, QString> aceptacion;
+        for (auto it = t.aceptacion.cbegin(); it != t.aceptacion.cend(); ++it)
+            aceptacion.insert(it.key(), it.value());
+        auto *pildoras = new FilaPersonasTrabajo(personas, dir, miUid, aceptacion);
+        pildoras->setContentsMargins(12, 8, 12, 8);
+        g->agregar(pildoras);
         agregar(g);
     }
 
@@ -154,9 +152,20 @@ void ResumenTareaVista::fijar(const Tarea &t, const QHash<QString, Persona> &dir
         d.insetSeparador = 42;
         auto *g = new GrupoTrabajo(d, columna());
         for (const AdjuntoTarea &a : t.adjuntos.mid(0, kMaxAdjuntos))
-            g->agregar(new FilaTrabajo(simboloAdjunto(a.tipo), TaColor::indigo(),
-                                       a.nombre.isEmpty() ? QStringLiteral("Adjunto") : a.nombre,
-                                       AdjuntoTarea::etiqueta({a.tipo})));
+            g->agregar(new AdjuntoTrabajo(a));
+        agregar(g);
+    }
+
+    // The place, drawn, with its way to the maps program.
+    if (!t.ubicacion.trimmed().isEmpty()) {
+        DatosGrupoTrabajo d;
+        d.titulo = QStringLiteral("LUGAR");
+        d.icono = QStringLiteral("mappin");
+        d.color = TaColor::rojo();
+        auto *g = new GrupoTrabajo(d, columna());
+        auto *mapa = new MapaLugarTrabajo(t.ubicacion);
+        mapa->setContentsMargins(0, 9, 0, 0);
+        g->agregar(mapa);
         agregar(g);
     }
 

@@ -85,3 +85,71 @@ QString ayudaMetrica(const QString &etiqueta)
 {
     return QStringLiteral("Ver ") + etiqueta.toLower();
 }
+
+QStringList yoPrimeroTrabajo(const QStringList &ids, const QString &miUid)
+{
+    QStringList r = ids;
+    if (!miUid.isEmpty() && r.removeOne(miUid))
+        r.prepend(miUid);
+    return r;
+}
+
+std::optional<SelloAceptacion> selloAceptacionTrabajo(const std::optional<QString> &estado)
+{
+    if (!estado)
+        return std::nullopt;
+    if (*estado == QLatin1String("pendiente"))
+        return SelloAceptacion{QStringLiteral("clock.fill"), 0xFFFF9230, 0xFFFF8D28, QStringLiteral("Sin responder")};
+    if (*estado == QLatin1String("aceptada"))
+        return SelloAceptacion{QStringLiteral("checkmark.circle.fill"), 0xFF30D158, 0xFF34C759, QStringLiteral("Aceptó")};
+    if (*estado == QLatin1String("rechazada"))
+        return SelloAceptacion{QStringLiteral("xmark.circle.fill"), 0xFFFF4245, 0xFFFF383C, QStringLiteral("Rechazó")};
+    return std::nullopt;
+}
+
+FilaPildoras filaPildoras(const QStringList &uids, const QString &miUid, int maximo)
+{
+    FilaPildoras r;
+    const QStringList lista = yoPrimeroTrabajo(unicosOrdenados(uids), miUid);
+    const int n = std::max(maximo, 0);
+    r.uids = lista.mid(0, n);
+    r.resto = std::max<int>(int(lista.size()) - n, 0);
+    if (r.resto > 0) {
+        r.textoResto = QStringLiteral("+%1").arg(r.resto);
+        r.ayudaResto = QStringLiteral("%1 persona%2 más").arg(r.resto).arg(r.resto == 1 ? QString() : QStringLiteral("s"));
+    }
+    return r;
+}
+
+QString ayudaPildora(const QString &nombre, const std::optional<SelloAceptacion> &sello)
+{
+    return sello ? nombre + QStringLiteral(" · ") + sello->ayuda : nombre;
+}
+
+QString accesiblePildora(const QString &nombre, const std::optional<SelloAceptacion> &sello)
+{
+    return sello ? nombre + QStringLiteral(", ") + sello->ayuda : nombre;
+}
+
+QStringList disponiblesSelector(const QStringList &personas, const QStringList &seleccion, const QString &miUid)
+{
+    QStringList r;
+    bool yo = false;
+    for (const QString &id : personas) {
+        if (seleccion.contains(id))
+            continue;
+        if (!miUid.isEmpty() && id == miUid) {
+            yo = true;   // once, first
+            continue;
+        }
+        r.append(id);
+    }
+    if (yo)
+        r.prepend(miUid);
+    return r;
+}
+
+QStringList sondaSelector(const QStringList &seleccion)
+{
+    return seleccion + QStringList{QString(QChar(0)) + QStringLiteral("alguien")};
+}

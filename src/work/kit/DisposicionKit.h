@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <limits>
+#include <optional>
 
 // The flow of a wrapping row (chips): each child at its ideal size, left to right, a new line
 // when the next one would pass `ancho`; the first child of a line never moves down, however wide.
@@ -50,3 +51,36 @@ QString textoResto(int resto);   // "+3"
 QString tituloEsqueleto(int fila);
 // The metric tile's tooltip: "Ver " and the label in lower case.
 QString ayudaMetrica(const QString &etiqueta);
+
+// People lists of the kit: each person once, the user first (when given and present).
+QStringList yoPrimeroTrabajo(const QStringList &ids, const QString &miUid);
+
+// The acceptance seal of a person's answer to a task ("pendiente", "aceptada", "rechazada",
+// matched exactly): the symbol, its colour pair (ARGB, dark first) and its help text; none for
+// anything else.
+struct SelloAceptacion {
+    QString glifo;
+    quint32 oscuro = 0;
+    quint32 claro = 0;
+    QString ayuda;
+    friend bool operator==(const SelloAceptacion &, const SelloAceptacion &) = default;
+};
+std::optional<SelloAceptacion> selloAceptacionTrabajo(const std::optional<QString> &estado);
+
+// The pills of a row of people: at most `maximo` of them (the user first), then the overflow
+// chip's text ("+4") and help text ("4 personas más", "1 persona más").
+struct FilaPildoras {
+    QStringList uids;
+    int resto = 0;
+    QString textoResto;
+    QString ayudaResto;
+};
+FilaPildoras filaPildoras(const QStringList &uids, const QString &miUid, int maximo = 6);
+// A pill's tooltip and accessible text: the name, then " · " / ", " and the seal's help text.
+QString ayudaPildora(const QString &nombre, const std::optional<SelloAceptacion> &sello);
+QString accesiblePildora(const QString &nombre, const std::optional<SelloAceptacion> &sello);
+
+// The people picker's menu: the ids of `personas` (in order) not chosen yet, the user first.
+QStringList disponiblesSelector(const QStringList &personas, const QStringList &seleccion, const QString &miUid);
+// The probe the picker asks the gate with before listing: the selection and one id nobody has.
+QStringList sondaSelector(const QStringList &seleccion);

@@ -1,0 +1,57 @@
+#pragma once
+// The place of a task as a drawn card: a tinted band with a red marker and the place's text
+// (and its point, once one is known), "Buscando el lugar…" while a search runs, and "Abrir en
+// Mapas", which hands a "geo:" link with the text to the system through the link filter and,
+// when nothing takes it, the web map's search of the same text.
+//
+// Points come from a geocoder the app may install (fijarGeocodificador); none exists offline,
+// so by default every text finds nothing: no search, no spinner, the card and the button only.
+// Found points are kept for the process by the trimmed text, so a place shown before shows its
+// point at once. An answer that comes for a text the card no longer shows (or for a card that
+// has gone) is dropped. GUI thread only.
+#include <QHash>
+#include <QPointF>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+class MapaLugarTrabajo : public QWidget {
+    Q_OBJECT
+public:
+    // Resolves a trimmed place text; calls `listo` once, on the GUI thread, with the point
+    // (latitude, longitude) of its first result or none.
+    using Geocodificador = std::function<void(const QString &texto, std::function<void(std::optional<QPointF>)> listo)>;
+    static void fijarGeocodificador(Geocodificador g);
+    // The points found so far, by trimmed text (tests empty it).
+    static QHash<QString, QPointF> &resueltos();
+    // What opens a link (the link filter; tests replace it): true when something took it.
+    static std::function<bool(const QUrl &)> &abridor();
+
+    explicit MapaLugarTrabajo(const QString &lugar, QWidget *parent = nullptr);
+    QString lugar() const { return m_lugar; }
+    void setLugar(const QString &lugar);
+    bool buscando() const { return m_buscando; }
+    const std::optional<QPointF> &punto() const { return m_punto; }
+    QPushButton *botonMapas() const { return m_mapas; }   // null when the text gives no link
+    // What "Abrir en Mapas" does: true when a link went out.
+    bool abrirEnMapas();
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+
+private:
+    void resolver();
+    QRectF tarjeta() const;
+    QString m_lugar;
+    std::optional<QPointF> m_punto;
+    bool m_buscando = false;
+    quint64 m_turno = 0;   // bumped by every new text: an older answer is dropped
+    QLabel *m_estado = nullptr;
+    QPushButton *m_mapas = nullptr;
+};

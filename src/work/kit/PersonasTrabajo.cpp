@@ -1,0 +1,246 @@
+#include "work/kit/PersonasTrabajo.h"
+
+#include "work/FechasTrabajo.h"
+#include "work/Tarea.h"
+#include "work/kit/FlujoTrabajo.h"
+
+#include "media/TaCacheImagenes.h"
+#include "model/FuncionesComunes.h"
+#include "theme/TaAvatarCirculo.h"
+#include "theme/TaIconos.h"
+#include "theme/TaMemoriaColor.h"
+#include "theme/TaPastilla.h"
+#include "theme/TaPintura.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr double kAvatar = 20;
+constexpr double kHueco = 5;
+constexpr double kAlto = 24;   // 20 of avatar + 2 above and below
+const TaColor kGrisTerciario(QColor::fromRgba(0xFF78787C), QColor::fromRgba(0xFF86868A));
+
+QFont fuenteNombre()
+{
+    QFont f = TaPintura::fuente(10, QFont::DemiBold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.12);
+    return f;
+}
+
+} // namespace
+
+TaColor colorPersonaTrabajo(const QString &uid)
+{
+    return TaColor::deArgb(kTaPaletaUid[size_t(taHashEstable(uid)) % kTaPaletaUid.size()]);
+}
+
+// --- Round button ---
+
+BotonRedondoTrabajo::BotonRedondoTrabajo(const QString &icono, const TaColor &color, double lado, const QString &ayuda,
+                                         bool vidrio, std::function<void()> accion, QWidget *parent)
+    : QAbstractButton(parent), m_icono(icono), m_color(color), m_lado(lado), m_vidrio(vidrio)
+{
+    setToolTip(ayuda);
+    setAccessibleName(ayuda);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+    if (accion)
+        connect(this, &QAbstractButton::clicked, this, [accion] { accion(); });
+    taSeguirTema(this);
+}
+
+void BotonRedondoTrabajo::setIcono(const QString &icono, const QString &ayuda)
+{
+    if (m_icono == icono && toolTip() == ayuda)
+        return;
+    m_icono = icono;
+    setToolTip(ayuda);
+    setAccessibleName(ayuda);
+    update();
+}
+
+QSize BotonRedondoTrabajo::sizeHint() const
+{
+    const int l = int(std::ceil(m_lado));
+    return {l, l};
+}
+
+void BotonRedondoTrabajo::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(0, 0, m_lado, m_lado);
+    p.setPen(Qt::NoPen);
+    QColor tinta;
+    if (m_vidrio) {
+        p.setBrush(TaColor::relleno().actual());
+        p.drawEllipse(r);
+        p.setPen(QPen(TaColor::separador().actual(), 0.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(r.adjusted(0.25, 0.25, -0.25, -0.25));
+        tinta = m_color.actual();
+    } else {
+        p.setBrush(taProfundizaParaBlanco(m_color, 3).actual());
+        p.drawEllipse(r);
+        tinta = Qt::white;
+    }
+    if (isDown())
+        tinta = TaPintura::conOpacidad(tinta, 0.6);
+    p.setFont(TaIconos::fuente(TaPintura::ladoSimbolo(puntosSimbolo()), true));
+    p.setPen(tinta);
+    p.drawText(r, Qt::AlignCenter, TaIconos::glifo(m_icono));
+}
+
+// --- Person pill ---
+
+PildoraPersonaTrabajo::PildoraPersonaTrabajo(const QString &nombre, std::optional<QString> fotoUrl, const TaColor &color,
+                                             std::optional<SelloAceptacion> sello, std::function<void()> onQuitar,
+                                             QWidget *parent)
+    : QWidget(parent), m_nombre(nombre), m_foto(std::move(fotoUrl)), m_color(color), m_sello(std::move(sello)),
+      m_onQuitar(std::move(onQuitar))
+{
+    setAttribute(Qt::WA_Hover);
+    setMouseTracking(bool(m_onQuitar));
+    setToolTip(ayudaPildora(m_nombre, m_onQuitar ? std::nullopt : m_sello));
+    setAccessibleName(accesiblePildora(m_nombre, m_onQuitar ? std::nullopt : m_sello));
+    m_anchoNombre = std::ceil(QFontMetricsF(fuenteNombre()).horizontalAdvance(m_nombre));
+    setFixedSize(sizeHint());
+    taSeguirTema(this);
+    if (m_foto && !m_foto->isEmpty())
+        connect(&TaCacheImagenes::compartida(), &TaCacheImagenes::cargada, this, [this](const QUrl &u) {
+            if (m_foto && u == QUrl(*m_foto))
+                update();
+        });
+}
+
+QRectF PildoraPersonaTrabajo::zonaQuitar() const
+{
+    if (!m_onQuitar)
+        return {};
+    return QRectF(2 + kAvatar + kHueco + m_anchoNombre + kHueco, (kAlto - 14) / 2, 14, 14);
+}
+
+QSize PildoraPersonaTrabajo::sizeHint() const
+{
+    double ancho = 2 + kAvatar + kHueco + m_anchoNombre;
+    if (m_onQuitar || m_sello)
+        ancho += kHueco + (m_onQuitar ? 14 : 12);
+    ancho += 6.08;
+    return {int(std::ceil(ancho)), int(kAlto)};
+}
+
+void PildoraPersonaTrabajo::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    p.setPen(Qt::NoPen);
+    p.setBrush(TaColor::tinte(m_color).actual());
+    p.drawPath(TaPintura::capsula(r));
+
+    TaDatosAvatar d;
+    d.semilla = m_nombre;
+    d.iniciales = inicialesTrabajo(m_nombre);
+    d.fotoUrl = m_foto;
+    d.lado = kAvatar;
+    TaAvatarCirculo::pintar(p, QRectF(2, 2, kAvatar, kAvatar), d, TaCacheImagenes::compartida());
+
+    double x = 2 + kAvatar + kHueco;
+    p.setFont(fuenteNombre());
+    p.setPen(TaColor::textoBadge(m_color).actual());
+    const double disponible = std::max(0.0, width() - x - 6.08 - ((m_onQuitar || m_sello) ? kHueco + 14 : 0));
+    p.drawText(QRectF(x, 0, disponible, kAlto), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetricsF(p.font()).elidedText(m_nombre, Qt::ElideRight, disponible));
+    x += m_anchoNombre + kHueco;
+    if (m_onQuitar) {
+        const bool encima = underMouse() && zonaQuitar().contains(mapFromGlobal(QCursor::pos()));
+        TaPintura::simbolo(p, zonaQuitar(), QStringLiteral("xmark.circle.fill"), 11,
+                           TaPintura::conOpacidad(kGrisTerciario.actual(), encima ? 1.0 : 0.85));
+    } else if (m_sello) {
+        TaPintura::simbolo(p, QRectF(x, (kAlto - 12) / 2, 12, 12), m_sello->glifo, 10,
+                           TaColor(QColor::fromRgba(m_sello->oscuro), QColor::fromRgba(m_sello->claro)).actual());
+    }
+}
+
+void PildoraPersonaTrabajo::mouseMoveEvent(QMouseEvent *evento)
+{
+    if (m_onQuitar) {
+        const bool encima = zonaQuitar().contains(evento->position());
+        setCursor(encima ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setToolTip(encima ? QStringLiteral("Quitar a ") + m_nombre : m_nombre);
+        update();
+    }
+    QWidget::mouseMoveEvent(evento);
+}
+
+void PildoraPersonaTrabajo::mouseReleaseEvent(QMouseEvent *evento)
+{
+    if (m_onQuitar && evento->button() == Qt::LeftButton && zonaQuitar().contains(evento->position())) {
+        const std::function<void()> quitar = m_onQuitar;   // the pill may go with the change
+        quitar();
+        return;
+    }
+    QWidget::mouseReleaseEvent(evento);
+}
+
+bool PildoraPersonaTrabajo::event(QEvent *evento)
+{
+    if (evento->type() == QEvent::HoverLeave)
+        update();
+    return QWidget::event(evento);
+}
+
+// --- Row of people ---
+
+FilaPersonasTrabajo::FilaPersonasTrabajo(const QStringList &uids, const QHash<QString, Persona> &dir,
+                                         const QString &miUid, const QHash<QString, QString> &aceptacion,
+                                         QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("filaPersonas"));
+    auto *flujo = new FlujoTrabajo(6, 4, this);
+    flujo->setContentsMargins(0, 0, 0, 0);
+    const FilaPildoras fila = filaPildoras(uids, miUid);
+    for (const QString &uid : fila.uids) {
+        const QString nombre = !miUid.isEmpty() && uid == miUid
+            ? QStringLiteral("Yo")
+            : nombreDeUid(uid, dir, std::nullopt, QStringLiteral("Sin nombre"));
+        const auto p = dir.constFind(uid);
+        std::optional<QString> foto;
+        if (p != dir.cend())
+            foto = p->fotoUrl;
+        const auto estado = aceptacion.constFind(uid);
+        auto *pildora = new PildoraPersonaTrabajo(
+            nombre, foto, colorPersonaTrabajo(uid),
+            selloAceptacionTrabajo(estado == aceptacion.cend() ? std::nullopt : std::optional(*estado)), {}, this);
+        flujo->addWidget(pildora);
+        m_pildoras.append(pildora);
+    }
+    if (fila.resto > 0) {
+        m_resto = chipTrabajo(fila.textoResto, TaColor::gris(), std::nullopt, false, false, {}, fila.ayudaResto, this);
+        flujo->addWidget(m_resto);
+    }
+}
+
+// --- Lock badge ---
+
+CandadoTrabajo::CandadoTrabajo(const TaBloqueo &bloqueo, std::optional<QString> texto, std::function<void()> accion,
+                               QWidget *parent)
+    : QToolButton(parent)
+{
+    setObjectName(QStringLiteral("candado"));
+    setText(texto.value_or(QStringLiteral("Sin permiso")));
+    setIcon(TaIconos::icono(QStringLiteral("lock.fill"), TaColor::etiqueta2().actual(), 14));
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setAutoRaise(true);
+    setToolTip(bloqueo.mensaje());
+    setAccessibleDescription(bloqueo.mensaje());
+    // Every lock the gate gives is a position lock: the badge explains, it cannot be pressed.
+    setEnabled(false);
+    if (accion)
+        connect(this, &QToolButton::clicked, this, [accion] { accion(); });
+}
