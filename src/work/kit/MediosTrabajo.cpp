@@ -208,7 +208,20 @@ NotaVozTrabajo::NotaVozTrabajo(const QUrl &url, const QString &titulo, qint64 se
     taEstilo(m_tiempos, TaEstilo::leyenda2, kGrisSecundario);
     m_tiempos->setFont(fuenteTiempos());
     h->addWidget(m_tiempos);
-    connect(&TaVozEnCurso::compartida(), &TaVozEnCurso::cambio, this, &NotaVozTrabajo::refrescar);
+    fijarVoz(&TaVozEnCurso::compartida());
+}
+
+TaVozEnCurso &NotaVozTrabajo::voz() const
+{
+    return m_voz ? *m_voz : TaVozEnCurso::compartida();
+}
+
+void NotaVozTrabajo::fijarVoz(TaVozEnCurso *voz)
+{
+    if (m_voz)
+        disconnect(m_voz, nullptr, this, nullptr);
+    m_voz = voz;
+    connect(m_voz, &TaVozEnCurso::cambio, this, &NotaVozTrabajo::refrescar);
     refrescar();
 }
 
@@ -216,7 +229,7 @@ void NotaVozTrabajo::setUrl(const QUrl &url, qint64 segundos)
 {
     if (url == m_url)
         return;
-    TaVozEnCurso &voz = TaVozEnCurso::compartida();
+    TaVozEnCurso &voz = this->voz();
     if (voz.clave() == clave() && voz.sonando())
         voz.pausar();
     m_url = url;
@@ -226,13 +239,13 @@ void NotaVozTrabajo::setUrl(const QUrl &url, qint64 segundos)
 
 bool NotaVozTrabajo::sonando() const
 {
-    const TaVozEnCurso &voz = TaVozEnCurso::compartida();
+    const TaVozEnCurso &voz = this->voz();
     return voz.clave() == clave() && voz.sonando();
 }
 
 void NotaVozTrabajo::alternar()
 {
-    TaVozEnCurso::compartida().alternar(clave(), m_url, int(std::min<qint64>(m_segundos, 1 << 30)));
+    voz().alternar(clave(), m_url, int(std::min<qint64>(m_segundos, 1 << 30)));
     refrescar();
 }
 
@@ -243,7 +256,7 @@ QString NotaVozTrabajo::tiempos() const
 
 void NotaVozTrabajo::refrescar()
 {
-    TaVozEnCurso &voz = TaVozEnCurso::compartida();
+    TaVozEnCurso &voz = this->voz();
     // Only what the player says of this very note counts (not of a note shown here before).
     const bool esta = voz.clave() == clave();
     double dur = double(m_segundos);
@@ -268,6 +281,6 @@ void NotaVozTrabajo::refrescar()
 void NotaVozTrabajo::hideEvent(QHideEvent *evento)
 {
     if (sonando())
-        TaVozEnCurso::compartida().pausar();
+        voz().pausar();
     QWidget::hideEvent(evento);
 }

@@ -13,6 +13,7 @@
 //    the app's one voice player (TaVozEnCurso): another note or video starting pauses it. What
 //    the player reports for another note (an old address after the view's changed) is ignored.
 // GUI thread only.
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -23,6 +24,7 @@ class BarraTrabajo;
 class BotonRedondoTrabajo;
 class TaImagenRemota;
 class TaJugador;
+class TaVozEnCurso;
 
 class ImagenTrabajo : public QWidget {
     Q_OBJECT
@@ -84,12 +86,16 @@ public:
     double fraccion() const { return m_fraccion; }
     QString tiempos() const;
     BotonRedondoTrabajo *boton() const { return m_boton; }
+    // The voice player it plays through (the app's one, TaVozEnCurso::compartida(), unless set).
+    void fijarVoz(TaVozEnCurso *voz);
 
 protected:
     void hideEvent(QHideEvent *evento) override;
 
 private:
     QString clave() const { return m_url.toString(QUrl::FullyEncoded); }
+    TaVozEnCurso &voz() const;
+    QPointer<TaVozEnCurso> m_voz;
     void refrescar();
     QUrl m_url;
     QString m_titulo;

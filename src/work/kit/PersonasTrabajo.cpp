@@ -152,7 +152,7 @@ void PildoraPersonaTrabajo::paintEvent(QPaintEvent *)
     double x = 2 + kAvatar + kHueco;
     p.setFont(fuenteNombre());
     p.setPen(TaColor::textoBadge(m_color).actual());
-    const double disponible = std::max(0.0, width() - x - 6.08 - ((m_onQuitar || m_sello) ? kHueco + 14 : 0));
+    const double disponible = std::max(0.0, width() - x - 6.08 - (m_onQuitar ? kHueco + 14 : m_sello ? kHueco + 12 : 0));
     p.drawText(QRectF(x, 0, disponible, kAlto), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetricsF(p.font()).elidedText(m_nombre, Qt::ElideRight, disponible));
     x += m_anchoNombre + kHueco;

@@ -156,6 +156,7 @@ void SelectorPersonasTrabajo::pintarPildoras()
         auto *pildora = new PildoraPersonaTrabajo(nombreDe(uid), p == m_indice.cend() ? std::nullopt : p->fotoUrl,
                                                   colorPersonaTrabajo(uid), std::nullopt, std::move(quitar), m_caja);
         m_caja->layout()->addWidget(pildora);
+        pildora->show();
         m_pildoras.append(pildora);
     }
     m_nadie->setVisible(mostrados.isEmpty());
