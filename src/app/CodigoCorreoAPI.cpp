@@ -162,9 +162,13 @@ QCoro::Task<std::optional<QString>> vincular(CodigoCorreoServicios s, QString co
     if (!s.canal.auth || !s.canal.auth->currentUser())
         co_return std::nullopt;
     const auth::User u = *s.canal.auth->currentUser();
-    if (TaCuentasLocales *cuentas = TaCuentasLocales::instalada())
-        co_await cuentas->recordar(TaUsuarioSesion{QString::fromStdString(u.uid), QString::fromStdString(u.displayName),
-                                                   QString::fromStdString(u.email)});
+    if (TaCuentasLocales *cuentas = TaCuentasLocales::instalada()) {
+        // A named value, moved in: GCC 12 destroyed a braced temporary given to the awaited
+        // coroutine twice (its texts freed twice, the heap corrupted).
+        TaUsuarioSesion usuario{QString::fromStdString(u.uid), QString::fromStdString(u.displayName),
+                                QString::fromStdString(u.email)};
+        co_await cuentas->recordar(std::move(usuario));
+    }
     co_return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include "app/TaContrasenaPendiente.h"
 #include "app/TaCuentasGuardadas.h"
 #include "gate/PuertaMacModel.h"
+#include "model/TaCuentasLocales.h"
 #include "platform/Plataforma.h"
 #include "service/CuentasServicio.h"
 #include "service/ServicioIntegrado.h"
@@ -15,10 +16,35 @@
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
+#include <QCoroTimer>
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QSettings>
 #include <QTemporaryDir>
+
+namespace {
+
+// The saved accounts as the app installs them, recording who it was told to remember; like the
+// real one it suspends before it stores (it loads its list first).
+class CuentasQueRecuerdan final : public TaCuentasLocales {
+public:
+    QCoro::Task<> recordar(TaUsuarioSesion usuario) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        recordados.push_back(usuario);
+    }
+    void apuntarNombre(const QString &, const QString &) override {}
+    QCoro::Task<> cerrarSesion(bool) override { co_return; }
+    void anotarContrasenaObligatoria(const QString &) override {}
+    std::vector<TaUsuarioSesion> recordados;
+};
+
+struct Instalada {
+    explicit Instalada(TaCuentasLocales *c) { TaCuentasLocales::instalar(c); }
+    ~Instalada() { TaCuentasLocales::instalar(nullptr); }
+};
+
+} // namespace
 
 TEST(CorreoEnCarpeta, SoloConLaOpcionYSinSmtp)
 {
@@ -105,8 +131,15 @@ TEST_F(LigarCorreo, LigarQuitaElRecordatorioDeAgregarCorreo)
               std::nullopt);
     EXPECT_TRUE(PendienteAgregarCorreo::pendiente(uid));
 
+    // The saved account is told of the address (this once freed the user's texts twice, and the
+    // app died in its next allocation).
+    CuentasQueRecuerdan cuentas;
+    Instalada instalada(&cuentas);
     EXPECT_EQ(QCoro::waitFor(CodigoCorreoAPI::vincular(s, QStringLiteral("lia@x.com"), QString::fromStdString(codigo))),
               std::nullopt);
+    ASSERT_EQ(cuentas.recordados.size(), 1u);
+    EXPECT_EQ(cuentas.recordados.front().uid, uid);
+    EXPECT_EQ(cuentas.recordados.front().correo, QStringLiteral("lia@x.com"));
     EXPECT_EQ(plataforma->auth().currentUser()->email, "lia@x.com");
     EXPECT_FALSE(PendienteAgregarCorreo::pendiente(uid));
     EXPECT_FALSE(QSettings().contains(PendienteAgregarCorreo::clave(uid)));
