@@ -1,6 +1,7 @@
 #include "feed/FeedComentariosStore.h"
 
 #include "feed/FeedPost.h"
+#include "feed/FeedReportes.h"
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
 
@@ -187,4 +188,14 @@ void FeedComentariosStore::eliminar(const FeedComentario &c)
         if (!s.ok() && yo)
             QMetaObject::invokeMethod(yo, [yo] { if (yo) yo->ponerErrorAccion(kFalloEliminar); }, Qt::QueuedConnection);
     });
+}
+
+void FeedComentariosStore::reportar(const FeedComentario &c, const QString &motivo, const QString &notas,
+                                    const QString &miUid, const QString &miNombre)
+{
+    if (m_empresaId.isEmpty() || m_postId.isEmpty() || miUid.isEmpty() || c.autorUid.isEmpty() || c.autorUid == miUid)
+        return;
+    feedEscribirReporte(m_db, {m_empresaId, QStringLiteral("comentario"), c.autorUid, c.autorReal, c.id,
+                               QStringLiteral("empresas/%1/muro/%2/comentarios/%3").arg(m_empresaId, m_postId, c.id),
+                               c.texto, motivo, notas, miUid, miNombre});
 }

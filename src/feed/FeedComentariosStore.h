@@ -50,6 +50,9 @@ public:
     void reaccionar(const FeedComentario &c, const QString &emoji, const QString &miUid);
     // The comment's deletion and the count's decrement, in one batch as well.
     void eliminar(const FeedComentario &c);
+    // Files a report of another member's comment (not awaited).
+    void reportar(const FeedComentario &c, const QString &motivo, const QString &notas, const QString &miUid,
+                  const QString &miNombre);
 
 signals:
     void cambio();

@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -24,6 +25,13 @@
 namespace db {
 class Database;
 class CollectionReference;
+class DocumentReference;
+}
+class SubidaMedios;
+struct FeedNuevaPublicacionDatos;
+namespace QCoro {
+template <typename T>
+class Task;
 }
 
 class FeedStore : public QObject {
@@ -37,8 +45,16 @@ public:
     static const QString kFalloFijar;
     static const QString kFalloEliminar;
 
+    static const QString kPrefijoFalloFoto;
+    static const QString kSufijoFalloFoto;
+
+    using FabricaSubida = std::function<std::shared_ptr<SubidaMedios>()>;
+
     explicit FeedStore(db::Database &db, QObject *parent = nullptr);
     ~FeedStore() override;
+
+    // How post photos reach storage (the chats' uploads); none: a photo fails with a message.
+    FabricaSubida fabricaSubida;
 
     void start(const QString &empresaId, const QString &miUid);
     void stop();
@@ -76,6 +92,19 @@ public:
     void reconocer(const QString &paraUid, const QString &paraNombre, const QString &tipo, const QString &mensaje,
                    const QString &autorUid, const QString &autorNombre);
 
+    // A new post: written at once (a post with a photo as "subiendo", with its ratio and preview),
+    // then its photo uploaded and its URL written. Nothing without text, title, photo or files.
+    void crearPublicacion(const FeedNuevaPublicacionDatos &datos, const QString &miUid, const QString &miNombre);
+    // Post photos of this run: progress (while sending), cancel (the post is marked failed) and
+    // retry (while this run still has the file and nothing runs).
+    std::optional<double> progresoFoto(const QString &postId) const;
+    void cancelarFoto(const QString &postId);
+    bool puedeReintentarFoto(const QString &postId) const;
+    void reintentarFoto(const FeedPost &post);
+    bool subiendoFoto(const QString &postId) const { return m_subidasFoto.contains(postId); }
+    // Files a report of another member's post (not awaited).
+    void reportar(const FeedPost &post, const QString &motivo, const QString &notas, const QString &miNombre);
+
     // Posts whose photo is being uploaded by this run: an own post marked "subiendo" that is
     // not here was left by a run that ended mid-upload, and is marked failed.
     void anotarEnVuelo(const QString &postId) { m_enVuelo.insert(postId); }
@@ -92,6 +121,8 @@ public:
 signals:
     void cambio();
     void errorAccionCambio();
+    // A post photo's upload started, moved or ended.
+    void subidasCambio();
 
 private:
     void suscribirMuro();
@@ -102,6 +133,8 @@ private:
     template <class Campos>
     void escribir(const QString &postId, Campos campos, const QString &falla);
     void ponerErrorAccion(std::optional<QString> t);
+    void subirFoto(const QString &postId);
+    QCoro::Task<void> correrSubida(QString postId, std::shared_ptr<SubidaMedios> subida);
 
     db::Database &m_db;
     db::ListenerRegistration m_listener;
@@ -126,4 +159,11 @@ private:
     quint64 m_generacionMuro = 0;
     QSet<QString> m_enVuelo;
     QSet<QString> m_yaMarcadas;
+    struct ArchivoFoto {
+        QString archivo;
+        QString autorUid;   // muro/{uid} in storage
+        std::shared_ptr<db::DocumentReference> ref;
+    };
+    QHash<QString, ArchivoFoto> m_archivosFoto;   // until the photo is on its post
+    QHash<QString, std::shared_ptr<SubidaMedios>> m_subidasFoto;
 };

@@ -1,0 +1,24 @@
+#pragma once
+// What the new-post composer hands to the wall store's post creation (FeedStore::crearPublicacion).
+#include "feed/FeedImagenes.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+struct FeedNuevaPublicacionDatos {
+    QString tipo = QStringLiteral("normal");   // a kFeedTiposPost id
+    QString titulo;
+    QString texto;
+    qint64 fondo = 0;                 // backdrop index, 0: none
+    qint64 fuente = 0;                // kFeedFuentesPost index
+    qint64 colorTexto = 0xFFFFFFFF;   // ARGB
+    qint64 alineacion = 2;            // 0 left, 1 right, 2 centred
+    QString audienciaTipo = QStringLiteral("todos");   // or "personas"
+    QStringList audienciaUids;
+    std::optional<FeedImagenElegida> imagen;
+    QList<QVariantMap> adjuntos;      // FeedAdjuntosMuro::tomarParaPublicar()
+};
