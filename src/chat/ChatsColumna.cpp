@@ -1,5 +1,6 @@
 #include "chat/ChatsColumna.h"
 
+#include "chat/BandaSinConexion.h"
 #include "chat/BorradoresStore.h"
 #include "chat/HojasNuevoChat.h"
 #include "chat/ListaChatsModelo.h"
@@ -7,6 +8,7 @@
 #include "chat/TagTipoChat.h"
 #include "chat/TaEsqueletoLista.h"
 #include "chat/TaNoDisponible.h"
+#include "model/EstadoConexion.h"
 #include "model/BloqueosStore.h"
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
@@ -320,7 +322,8 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
         p->drawText(QRectF(xp, rPrevia.top(), rPrevia.width(), 15), Qt::AlignLeft | Qt::AlignVCenter, b);
         xp += f.medidas.horizontalAdvance(b) + 4;
     } else if (const auto recibo = ReciboFila(indice.data(ListaChatsModelo::ReciboRol).toInt()); recibo != ReciboFila::ninguno) {
-        TaPintura::simbolo(*p, QRectF(xp + 1, rPrevia.top() + 2, 14, 11), QStringLiteral("checkmark.double"), 8,
+        TaPintura::simbolo(*p, QRectF(xp + 1, rPrevia.top() + 2, 14, 11),
+                           recibo == ReciboFila::esperando ? QStringLiteral("clock") : QStringLiteral("checkmark.double"), 8,
                            recibo == ReciboFila::leido ? marca : tinta3);
         xp += 19;
     }
@@ -422,6 +425,9 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
     cabecera->addSpacing(6);
     cabecera->addWidget(m_botonNuevo);
     c->addLayout(cabecera);
+    m_sinConexion = new BandaSinConexion(
+        QStringLiteral("Sin conexión con el servicio. Ves lo último que se guardó; lo que envíes saldrá al volver."), this);
+    c->addWidget(m_sinConexion);
 
     m_busqueda = new QLineEdit(this);
     m_busqueda->setObjectName(QStringLiteral("buscarChats"));
@@ -584,6 +590,15 @@ void ChatsColumna::fijarHilos(HilosStore *hilos)
     actualizar();
     if (isVisible())
         arrancarHilos();
+}
+
+void ChatsColumna::fijarConexion(const EstadoConexion *conexion)
+{
+    m_sinConexion->seguir(conexion);
+    const auto seguir = [this, conexion] { m_modelo->fijarSinConexion(conexion && conexion->sinConexion()); };
+    if (conexion)
+        connect(conexion, &EstadoConexion::cambio, this, seguir);
+    seguir();
 }
 
 void ChatsColumna::fijarBloqueos(BloqueosStore *bloqueos) { m_bloqueos = bloqueos; }

@@ -19,7 +19,9 @@
 
 #include <optional>
 
+class BandaSinConexion;
 class BloqueosStore;
+class EstadoConexion;
 class BorradoresStore;
 class ChatStore;
 class DirectorioStore;
@@ -72,6 +74,10 @@ public:
     void fijarBloqueos(BloqueosStore *bloqueos);
     void fijarBorradores(BorradoresStore *borradores);
     void fijarMiNombre(const QString &nombre) { m_miNombre = nombre; }
+    // Whether the service can be reached (may be null): the band under the header, and the clock
+    // in place of the tick of a last message still waiting.
+    void fijarConexion(const EstadoConexion *conexion);
+    BandaSinConexion *bandaSinConexion() const { return m_sinConexion; }
 
     // Marks the selected chat (none: no selection).
     void seleccionar(const std::optional<QString> &chatId);
@@ -170,6 +176,7 @@ private:
     QToolButton *m_botonVista = nullptr;
     QToolButton *m_botonNuevo = nullptr;
     QLineEdit *m_busqueda = nullptr;
+    BandaSinConexion *m_sinConexion = nullptr;
     QWidget *m_tira = nullptr;
     QList<TaChipFiltro *> m_chips;
     QWidget *m_banda = nullptr;

@@ -169,6 +169,9 @@ QVariant ListaChatsModelo::data(const QModelIndex &indice, int rol) const
     case ReciboRol:
         if (c.miUid.isEmpty() || c.ultimoAutorUid != c.miUid)
             return int(ReciboFila::ninguno);
+        // No tick before the service acknowledged the last message.
+        if (c.pendiente)
+            return int(m_sinConexion ? ReciboFila::esperando : ReciboFila::ninguno);
         return int(c.todosLeyeron() ? ReciboFila::leido : ReciboFila::enviado);
     case TipoRol: return m_mostrarTipo ? textoTipo(c) : QString();
     case TipoChatRol: return int(c.tipo());
@@ -214,6 +217,14 @@ void ListaChatsModelo::fijarHilos(const QMap<QString, int> &porChat)
         return;
     m_hilos = porChat;
     cambioTodas({HilosRol});
+}
+
+void ListaChatsModelo::fijarSinConexion(bool sinConexion)
+{
+    if (sinConexion == m_sinConexion)
+        return;
+    m_sinConexion = sinConexion;
+    cambioTodas({ReciboRol});
 }
 
 void ListaChatsModelo::fijarMostrarTipo(bool mostrar)

@@ -41,8 +41,9 @@ struct EntradaListaChats {
 // Moved as plain memory inside the model's list: every member is a Qt value or a number.
 Q_DECLARE_TYPEINFO(EntradaListaChats, Q_RELOCATABLE_TYPE);
 
-// The receipt before a preview.
-enum class ReciboFila { ninguno, enviado, leido };
+// The receipt before a preview: none, a clock while the user's last message waits for the
+// service that cannot be reached, one tick once the service has it, read.
+enum class ReciboFila { ninguno, enviado, leido, esperando };
 
 class ListaChatsModelo : public QAbstractListModel {
     Q_OBJECT
@@ -91,6 +92,8 @@ public:
     void fijarHilos(const QMap<QString, int> &porChat);
     // The rows show their type tag (the list's filter is "Todos").
     void fijarMostrarTipo(bool mostrar);
+    // The service cannot be reached: a last message of the user's still pending shows the clock.
+    void fijarSinConexion(bool sinConexion);
     // The clock the rows' times are written against (not owned; null: the system clock). The
     // times are written again just after each local midnight (one task at the next midnight,
     // not a poll), so "10:30" becomes "Ayer" without any chat changing.
@@ -124,6 +127,7 @@ private:
     const BorradoresStore *m_borradores = nullptr;
     QMap<QString, int> m_hilos;
     bool m_mostrarTipo = true;
+    bool m_sinConexion = false;
     Reloj *m_reloj = nullptr;
     quint64 m_turnoMedianoche = 0;   // a scheduled refresh of an older turn does nothing
 };

@@ -16,6 +16,7 @@
 #include "model/AuthModel.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/burbuja/TaRefMensaje.h"
+#include "model/EstadoConexion.h"
 #include "model/PresenciaPropia.h"
 #include "model/BloqueosStore.h"
 #include "model/HilosStore.h"
@@ -87,6 +88,7 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
     m_modelo = new MainSplitModelo(partes, usuarioDe(auth), this);
     m_modelo->arrancarBloqueos = [this](const QString &uid) { m_bloqueos->start(uid); };
     m_presencia = std::make_unique<PresenciaPropia>(db);
+    m_conexion = std::make_unique<EstadoConexion>(db);
     m_modelo->arrancarPresencia = [this](const QString &uid, const QString &empresaId) {
         m_presencia->start(empresaId, uid);
     };
@@ -164,6 +166,7 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
     connect(m_chats, &ChatsColumna::seleccionQuitada, m_modelo, [this] { m_modelo->setChatSelId(std::nullopt); });
     connect(m_chats, &ChatsColumna::hilosGlobalesPedidos, m_modelo, &MainSplitModelo::verHilosGlobales);
     m_chats->fijarBloqueos(m_bloqueos.get());
+    m_chats->fijarConexion(m_conexion.get());
     BorradoresStore::compartido().seguirSesion(m_auth);
     TaMemoTextoRico::compartida().seguirSesion(m_auth);
     // The words of the account's messages, laid out and shaped, go with it.
@@ -245,6 +248,7 @@ ChatDetailView *MainSplit::conversacionPara(const QString &empresaId)
             m_modelo->verHilosDeChat(chatId, titulo);
         };
         p.onAbrirChat = [this](const QString &chatId) { m_modelo->setChatSelId(chatId); };
+        p.conexion = m_conexion.get();
         m_conversacion = new ChatDetailView(std::move(p), m_detalle);
         m_detalle->addWidget(m_conversacion);
     }

@@ -25,6 +25,7 @@ class Database;
 }
 class AuthModel;
 class BloqueosStore;
+class EstadoConexion;
 class PresenciaPropia;
 class HilosStore;
 class RegistrosChat;
@@ -120,6 +121,7 @@ private:
     std::unique_ptr<DirectorioStore> m_dir;
     std::unique_ptr<BloqueosStore> m_bloqueos;
     std::unique_ptr<PresenciaPropia> m_presencia;   // the user's own presence in the company
+    std::unique_ptr<EstadoConexion> m_conexion;      // whether the service can be reached
     // The records chat cards stand for, shared by the conversation's bubbles and sheets; made
     // afresh with each conversation screen (one per company and user), so nothing crosses accounts.
     std::unique_ptr<RegistrosChat> m_registros;

@@ -73,6 +73,10 @@ struct Chat {
     QString solicitudEstado;
     QString solicitudMotivo;
     QString miUid;
+    // The last message is this client's write the service has not acknowledged yet (its time is
+    // not stamped): it may not have reached anybody. Set by the store from the snapshot, never
+    // stored.
+    bool pendiente = false;
 
     friend bool operator==(const Chat &, const Chat &) = default;
 

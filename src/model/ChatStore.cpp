@@ -147,8 +147,13 @@ void ChatStore::suscribir(int pata)
             const auto previo = ultimo->constFind(id);
             if (previo != ultimo->constEnd() && !cambiados.contains(id))
                 mapa.insert(id, previo.value());
-            else
-                mapa.insert(id, Chat::mapear(id, d.data(db::ServerTimestampBehavior::Estimate), uid));
+            else {
+                Chat c = Chat::mapear(id, d.data(db::ServerTimestampBehavior::Estimate), uid);
+                // Its last message waits when the service has not stamped its time yet (a read
+                // mark or a setting pending alone leaves the last message as it was).
+                c.pendiente = d.metadata().hasPendingWrites && d.get("ultimoTs").isNull() && c.ultimoTs.has_value();
+                mapa.insert(id, std::move(c));
+            }
         }
         *ultimo = mapa;
         // Also handed over after the callback returns: what the answer sets
@@ -159,7 +164,7 @@ void ChatStore::suscribir(int pata)
                     yo->aplicar(pata, gen, std::move(mapa));
             },
             Qt::QueuedConnection);
-    });
+    }, db::ListenOptions{true});   // also when only the pending flag turns: the acknowledgement
 }
 
 void ChatStore::aplicar(int pata, quint64 generacion, QHash<QString, Chat> mapa)

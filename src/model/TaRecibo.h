@@ -20,6 +20,7 @@ struct TaRecibosConv {
     QHash<QString, TaPresencia> presencia;  // from the directory
     bool todosLeyeron = false;              // the chat's Chat::todosLeyeron()
     QMap<QString, QDateTime> leidos;        // the members' read marks (Chat::leidos)
+    bool sinConexion = false;               // the service cannot be reached (EstadoConexion)
 
     friend bool operator==(const TaRecibosConv &, const TaRecibosConv &) = default;
 

@@ -18,7 +18,9 @@ std::unique_ptr<Plataforma> Plataforma::conIntegrado(std::shared_ptr<service::Se
     std::unique_ptr<Plataforma> p(new Plataforma());
     p->m_integrado = std::move(integrado);
     p->m_url = p->m_integrado->servicio().url();
-    p->crear(std::make_unique<db::TransporteLocal>(&p->m_integrado->servicio()), carpetaCache, red);
+    auto local = std::make_unique<db::TransporteLocal>(&p->m_integrado->servicio());
+    p->m_local = local.get();
+    p->crear(std::move(local), carpetaCache, red);
     // The HTTP clients carry the service's per-launch key; the database client is in-process.
     const QByteArray clave = p->m_integrado->servicio().opciones().clave;
     p->m_auth->fijarClave(clave);
@@ -60,6 +62,12 @@ void Plataforma::crear(std::unique_ptr<db::Transporte> transporte, const std::st
         if (enLinea)
             m_renovaciones = 0;
     });
+}
+
+void Plataforma::cortarIntegrado(bool cortado)
+{
+    if (m_local && m_integrado)
+        m_local->conectarA(cortado ? nullptr : &m_integrado->servicio());
 }
 
 // The service refused the database client's token (expired while offline, revoked elsewhere):

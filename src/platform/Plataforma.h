@@ -26,6 +26,10 @@
 
 class QNetworkAccessManager;
 
+namespace db {
+class TransporteLocal;
+}
+
 namespace service {
 class ServicioIntegrado;
 }
@@ -52,6 +56,9 @@ public:
     // The embedded service the clients talk to; null with an address.
     service::ServicioIntegrado *servicioIntegrado() const { return m_integrado.get(); }
     bool integrado() const { return m_integrado != nullptr; }
+    // Detaches the database client from the embedded service (it goes offline: writes wait,
+    // listeners show the cache) or attaches it again. Nothing with an address.
+    void cortarIntegrado(bool cortado);
 
 private:
     Plataforma() = default;
@@ -65,6 +72,7 @@ private:
     std::unique_ptr<functions::Callable> m_callable;
     std::unique_ptr<storage::Storage> m_storage;
     std::unique_ptr<db::Database> m_db;
+    db::TransporteLocal *m_local = nullptr;   // the embedded service's transport, owned by m_db
     bool m_renovando = false;   // a refresh for a refused token is under way
     int m_renovaciones = 0;     // refreshes since the database was last online
 };

@@ -198,6 +198,16 @@ TEST(ListaChatsModelo, LoQueMuestraCadaFila)
         EXPECT_EQ(i.data(ListaChatsModelo::TipoRol).toString(), c.tipo) << c.nombre;
         EXPECT_EQ(i.data(ListaChatsModelo::PreviaRol).toString(), c.previa) << c.nombre;
     }
+    // The user's last message not yet acknowledged: no tick; the clock while there is no connection.
+    Chat pendiente = mio;
+    pendiente.pendiente = true;
+    m.aplicar({pendiente});
+    EXPECT_EQ(ReciboFila(m.index(0).data(ListaChatsModelo::ReciboRol).toInt()), ReciboFila::ninguno);
+    m.fijarSinConexion(true);
+    EXPECT_EQ(ReciboFila(m.index(0).data(ListaChatsModelo::ReciboRol).toInt()), ReciboFila::esperando);
+    m.aplicar({mio});
+    EXPECT_EQ(ReciboFila(m.index(0).data(ListaChatsModelo::ReciboRol).toInt()), ReciboFila::enviado);
+    m.fijarSinConexion(false);
     // The tag goes while the list's filter is not "Todos".
     m.fijarMostrarTipo(false);
     EXPECT_EQ(m.index(0).data(ListaChatsModelo::TipoRol).toString(), "");

@@ -264,9 +264,9 @@ std::optional<TaDisenoBurbuja> filaSinMensaje(const TaFilaMensaje &fila, const T
 }
 
 // The footer row: forwarded, edited, voice time, time, receipts (the receipt's place is kept while
-// the message is not on the server).
+// the message is not on the server; `esperando`: it holds a clock, the service cannot be reached).
 Pieza pieDeBurbuja(const Mensaje &m, const Tinta &ti, double W, const QString &tiempoVoz,
-                   const std::optional<TaRecibo> &recibo, bool os)
+                   const std::optional<TaRecibo> &recibo, bool os, bool esperando)
 {
     Pieza pie;
     double x = 0, h = 0;
@@ -306,9 +306,12 @@ Pieza pieDeBurbuja(const Mensaje &m, const Tinta &ti, double W, const QString &t
                 pie.obra.simbolo(caja.translated(2, 0), QStringLiteral("checkmark"), 8, c);
             }
         }
+        if (esperando)
+            pie.obra.simbolo(caja, QStringLiteral("clock"), 8, blanco(0.7));
         const QString etiqueta = *recibo == TaRecibo::enviado    ? QStringLiteral("Enviado")
                                  : *recibo == TaRecibo::recibido ? QStringLiteral("Recibido")
                                  : *recibo == TaRecibo::leido    ? QStringLiteral("Leído")
+                                 : esperando                     ? QStringLiteral("Esperando conexión")
                                                                  : QString();
         pie.obra.bloque(TaBloque::recibo, caja, {etiqueta});
         if (!etiqueta.isEmpty())
@@ -678,7 +681,10 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
     const QList<Pieza> piezas = columna(m, ctx, ti, W, mostrarNombre, estado, previa);
 
     d.recibo = taReciboDeFila(fila, ctx.recibos);
-    const Pieza pie = pieDeBurbuja(m, ti, W, estado.tiempoVoz, d.recibo, os);
+    // A message still on its way while the service cannot be reached says it is waiting.
+    const bool esperando = d.recibo == TaRecibo::ninguno && ctx.recibos.sinConexion &&
+                           fila.envio != TaEstadoEnvio::fallido && m.envio != TaEstadoEnvio::fallido;
+    const Pieza pie = pieDeBurbuja(m, ti, W, estado.tiempoVoz, d.recibo, os, esperando);
 
     // The column's size for a width, and where the footer goes: the bubble's own layout arithmetic.
     double anchoColumna = 0, altoColumna = 0;

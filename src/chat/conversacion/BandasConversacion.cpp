@@ -1,14 +1,16 @@
 // The bands above the message list (members of ChatDetailView): the identity band with its
-// toolbar, the selection bar, the search bar, the pinned band, the send notice and the attachment
+// toolbar, the selection bar, the search bar, the no-connection band, the pinned band, the send notice and the attachment
 // notice; what they show is refreshed here too.
 #include "chat/conversacion/ChatDetailView.h"
 
+#include "chat/BandaSinConexion.h"
 #include "chat/TagTipoChat.h"
 #include "chat/conversacion/HojaChat.h"
 #include "chat/conversacion/SeleccionConversacion.h"
 #include "chat/burbuja/TaMediaBurbuja.h"
 #include "model/ChatDocStore.h"
 #include "model/DirectorioStore.h"
+#include "model/EstadoConexion.h"
 #include "model/MessageStore.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaAvatarCirculo.h"
@@ -189,6 +191,13 @@ void ChatDetailView::construirBandas(QVBoxLayout *col)
     }
     m_barraBuscar->hide();
     col->addWidget(m_barraBuscar);
+    // While the service cannot be reached: the band, and the clock on messages still on their way.
+    m_bandaSinConexion = new BandaSinConexion(
+        QStringLiteral("Sin conexión con el servicio. Tus mensajes esperan y se enviarán al volver la conexión."), this);
+    m_bandaSinConexion->seguir(m_p.conexion);
+    if (m_p.conexion)
+        connect(m_p.conexion, &EstadoConexion::cambio, this, [this] { ponerContextoPintor(); });
+    col->addWidget(m_bandaSinConexion);
     m_bandaFijados = new QPushButton(this);
     m_bandaFijados->setObjectName(QStringLiteral("bandaFijados"));
     m_bandaFijados->setFlat(true);

@@ -25,6 +25,7 @@
 #include "model/BloqueosStore.h"
 #include "model/CarpetasStore.h"
 #include "model/ChatDocStore.h"
+#include "model/EstadoConexion.h"
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
 #include "model/MessageStore.h"
@@ -282,7 +283,8 @@ void ChatDetailView::ponerContextoPintor()
     // (and would lay every row out again).
     QMap<QString, QDateTime> leidos = vivoAhora.leidos;
     leidos.remove(m_p.miUid);
-    c.recibos = TaRecibosConv{otros, m_p.dir->presencia(), vivoAhora.todosLeyeron(), leidos};
+    c.recibos = TaRecibosConv{otros, m_p.dir->presencia(), vivoAhora.todosLeyeron(), leidos,
+                              m_p.conexion && m_p.conexion->sinConexion()};
     if (burbuja->contexto() == c)
         return;
     burbuja->fijarContexto(c);

@@ -35,7 +35,9 @@ namespace db {
 class Database;
 }
 enum class Recordar;
+class BandaSinConexion;
 class BloqueosStore;
+class EstadoConexion;
 class CarpetasStore;
 class ChatDocStore;
 class ChatStore;
@@ -100,6 +102,8 @@ public:
         std::function<void(const Mensaje &)> onHilo;
         // Opens another chat of the company (a linked message's card); null: such cards open nothing.
         std::function<void(const QString &chatId)> onAbrirChat;
+        // Whether the service can be reached (null: never said): the band, waiting messages' clock.
+        const EstadoConexion *conexion = nullptr;
     };
 
     explicit ChatDetailView(Partes partes, QWidget *parent = nullptr);
@@ -155,6 +159,7 @@ public:
     QLabel *conteoBuscar() const { return m_conteoBuscar; }
     // The pinned-messages band: the newest pinned message; a click highlights it.
     QPushButton *bandaFijados() const { return m_bandaFijados; }
+    BandaSinConexion *bandaSinConexion() const { return m_bandaSinConexion; }
     // The overlay over an empty list: "" (none), "error", "sinResultados", "vacio", "cargando".
     QString estadoSobreLista() const { return m_estado; }
     bool mostrarCarga() const { return m_mostrarCarga; }
@@ -452,6 +457,7 @@ private:
     QLineEdit *m_campoBuscar = nullptr;
     QLabel *m_conteoBuscar = nullptr;
     QLabel *m_aviso = nullptr;
+    BandaSinConexion *m_bandaSinConexion = nullptr;
     QPushButton *m_bandaFijados = nullptr;
     QString m_fijadoId;
     QWidget *m_cabecera = nullptr;
