@@ -321,6 +321,10 @@ void Endpoint::atenderRuta(PeticionHttp p, Respondedor respondedor, ManejadorRut
         // Whatever the handler did not move away.
         if (!p.cuerpoEnArchivo.isEmpty())
             QFile::remove(p.cuerpoEnArchivo);
+        // What the request held (an upload's bytes counted against its quota) goes before the
+        // answer does: a client that uploads the next file once this one is answered must not
+        // find it still counted.
+        p.reserva.reset();
         QMetaObject::invokeMethod(this, [respondedor, resp = std::move(resp)] { respondedor.responder(resp); },
                                   Qt::QueuedConnection);
     });
