@@ -1,6 +1,7 @@
 // Channels and connections against clients that hold slots without using them, send huge
 // messages before saying who they are, or hide behind many local addresses; and a token
 // verifier that stalls (a database that froze) must not stall the endpoint.
+#include "BasePostgres.h"
 #include "RedPrueba.h"
 #include "support/EsperaEventos.h"
 
@@ -270,6 +271,34 @@ TEST(CanalesAbusivos, UnVerificadorParadoNoParaElEndpoint)
     liberar();
     EXPECT_EQ(lento.respuesta(1).value("uid", ""), "lento");
     EXPECT_FALSE(lento.respuesta(2).is_null());
+}
+
+// On a shared PostgreSQL store, a database that is gone (dropped under the running instance,
+// every connection cut) makes the health check say so at once, without the database's own
+// error, and the endpoint keeps answering.
+TEST(CanalesAbusivos, LaSaludDiceSiLaBaseDeDatosCayo)
+{
+    std::string motivo;
+    if (!BasePostgres::disponible(motivo))
+        GTEST_SKIP() << motivo;
+    auto base = BasePostgres::crear(motivo);
+    ASSERT_TRUE(base) << motivo;
+    ServicioRed s([&](OpcionesServicio &o) {
+        o.almacen = QString::fromStdString(base->conexion());
+        o.archivoClaves = QString::fromStdString(base->archivoClaves());
+    });
+    ASSERT_TRUE(s.iniciado);
+    EXPECT_EQ(pedir(s.url(), "GET", "/salud").estado, 200);
+    ASSERT_EQ(base->ordenAdministrador("DROP DATABASE " + base->nombre() + " WITH (FORCE)"), "");
+    const auto inicio = std::chrono::steady_clock::now();
+    const Respuesta caida = pedir(s.url(), "GET", "/salud");
+    const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    EXPECT_EQ(caida.estado, 503) << caida.cuerpo.toStdString();
+    EXPECT_EQ(caida.objeto()["estado"], "mal");
+    EXPECT_EQ(caida.objeto()["error"].value("message", ""), "El almacén de documentos falla.");
+    EXPECT_FALSE(caida.cuerpo.contains("127.0.0.1")) << "the database's address stays in the service";
+    EXPECT_LT(segundos, 10.0) << "well within the check's wait";
+    EXPECT_EQ(pedir(s.url(), "GET", "/nada").estado, 404);
 }
 
 // A balancer's health check: 200 while the store answers; 503 within its wait when the store
