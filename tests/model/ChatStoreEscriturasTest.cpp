@@ -422,6 +422,8 @@ TEST(DirectosServicio, LaPrivacidadDelOtroLaHaceCumplirElServicio)
     ASSERT_TRUE(e.escribir("privacidad/pres", Value::map({{"nivelMenor", "bloquear"}})));
     ASSERT_TRUE(e.escribir("privacidad/par", Value::map({{"nivelMenor", "bloquear"}})));
     ASSERT_TRUE(e.escribir("privacidad/rita", Value::map({{"aceptaDesconocidos", false}})));
+    // The connection k1 joins Ana's company (its document is the server's).
+    ASSERT_TRUE(e.escribir("conexiones/k1", Value::map({{"empresas", Value::array({Value("e1"), Value("e2")})}})));
 
     const struct {
         const char *nombre;
