@@ -4,6 +4,7 @@
 #include "service/DerivacionHilos.h"
 #include "service/DerivacionMuro.h"
 #include "service/DerivacionTareas.h"
+#include "service/SellosChats.h"
 
 namespace service {
 
@@ -16,6 +17,7 @@ std::vector<Derivador> derivacionesDelServicio()
     lista.push_back(derivacionTareas());
     lista.push_back(derivacionContadoresTrabajo());
     lista.push_back(derivacionMuro());
+    lista.push_back(chats::derivacionAdministradores());
     return lista;
 }
 

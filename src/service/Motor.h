@@ -8,6 +8,7 @@
 #include "service/Derivaciones.h"
 #include "service/Reglas.h"
 #include "service/Servicio.h"
+#include "service/SellosChats.h"
 
 #include "platform/db/QueryView.h"
 
@@ -155,6 +156,7 @@ private:
     std::unordered_map<std::string, Retenido> m_retenidoPorUsuario;
     qint64 m_limiteBytesUsuario = 0;
     db::Timestamp m_ultimaHora;
+    chats::LimiteChatsNuevos m_limiteChats;
 };
 
 } // namespace service

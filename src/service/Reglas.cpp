@@ -1,5 +1,6 @@
 #include "service/Reglas.h"
 #include "service/ReglasChat.h"
+#include "service/ReglasChats.h"
 #include "service/ReglasMuro.h"
 
 #include <algorithm>
@@ -13,8 +14,12 @@ namespace {
 
 bool chatDirecto(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                  const Reglas::Lector &leer);
-bool mensaje(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
-             const Reglas::Lector &leer);
+// A chat: the direct-chat check, then the chats' own (ReglasChats.cpp).
+bool documentoDeChat(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                     const db::Value &despues, const Reglas::Lector &leer)
+{
+    return chatDirecto(quien, vars, antes, despues, leer) && chats::escribeChat(quien, vars, antes, despues, leer);
+}
 
 // The work area's own checks (defined below the table).
 bool entradaActividad(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
@@ -77,15 +82,15 @@ const std::vector<ReglaAcceso> kTabla = {
     // Company data: members only. A direct chat is opened as the other's privacy allows.
     {"empresas/{e}/chats/{chat}", Condicion::Miembro, Condicion::Miembro,
      "los chats de una empresa, solo para sus miembros; un chat directo con alguien de más nivel, según su privacidad",
-     false, {}, {}, &chatDirecto},
+     false, {}, {}, &documentoDeChat},
     // Messages and thread replies: the text and the deletion for all are their author's;
     // per-person entries (votes, reactions, hidden for, confirmed by, replies seen) each
     // person's own.
     {"empresas/{e}/chats/{chat}/mensajes/{msg}", Condicion::Miembro, Condicion::Miembro,
      "los mensajes: su texto y su borrado para todos, solo su autor; votos, reacciones y marcas, cada uno las suyas",
-     false, {}, {}, &mensaje},
+     false, {}, {}, &chats::escribeMensaje},
     {"empresas/{e}/chats/{chat}/mensajes/{msg}/hilo/{resp}", Condicion::Miembro, Condicion::Miembro,
-     "las respuestas de un hilo, como los mensajes", false, {}, {}, &mensaje},
+     "las respuestas de un hilo, como los mensajes", false, {}, {}, &chats::escribeMensaje},
     // A chat's folders are their creators': anybody in the company files messages in them.
     {"empresas/{e}/chats/{chat}/carpetas/{c}", Condicion::Miembro, Condicion::Miembro,
      "las carpetas de un chat: cada una la crea alguien a su nombre y solo él o un administrador la renombra o la "
@@ -142,11 +147,11 @@ const std::vector<ReglaAcceso> kTabla = {
     {"conexiones/{k}/chats/{chat}", Condicion::MiembroDeConexion, Condicion::MiembroDeConexion,
      "chats entre empresas conectadas, solo para sus miembros; un chat directo con quien no acepta desconocidos, solo "
      "como solicitud",
-     false, {}, {}, &chatDirecto},
+     false, {}, {}, &documentoDeChat},
     {"conexiones/{k}/chats/{chat}/mensajes/{msg}", Condicion::MiembroDeConexion, Condicion::MiembroDeConexion,
-     "los mensajes entre empresas, como los de una empresa", false, {}, {}, &mensaje},
+     "los mensajes entre empresas, como los de una empresa", false, {}, {}, &chats::escribeMensaje},
     {"conexiones/{k}/chats/{chat}/mensajes/{msg}/hilo/{resp}", Condicion::MiembroDeConexion,
-     Condicion::MiembroDeConexion, "las respuestas de un hilo entre empresas, como los mensajes", false, {}, {}, &mensaje},
+     Condicion::MiembroDeConexion, "las respuestas de un hilo entre empresas, como los mensajes", false, {}, {}, &chats::escribeMensaje},
     {"conexiones/{k}/**", Condicion::MiembroDeConexion, Condicion::MiembroDeConexion,
      "lo demás de una conexión, solo para los miembros de las empresas que une"},
 };
@@ -365,57 +370,6 @@ bool chatDirecto(const Identidad &quien, const VariablesRegla &vars, const db::V
     const db::Value *acepta = campo(privacidad, "aceptaDesconocidos");
     const bool aceptaDesconocidos = !acepta || !acepta->isBoolean() || acepta->boolValue();
     return aceptaDesconocidos || solicitud;
-}
-
-// Fields of a message only its author changes, and the one nobody changes.
-constexpr std::string_view kCamposDelAutor[] = {"texto", "editado", "eliminado", "autorNombre", "tipo",
-                                                "pregunta", "opciones"};
-// Maps of a message with one entry per person: each writes only his own.
-constexpr std::string_view kMapasPorPersona[] = {"votos", "reacciones", "ocultoPara", "confirmadoPor", "hiloVistoN"};
-
-// The entries of map field `nombre` that differ between both sides all belong to `uid`.
-bool soloSuEntrada(const db::Value *antes, const db::Value &despues, std::string_view nombre, const std::string &uid)
-{
-    const db::Value *a = campo(antes, nombre);
-    const db::Value *d = campo(&despues, nombre);
-    if (!a && !d)
-        return true;
-    const bool mapaA = !a || a->isMap();
-    const bool mapaD = !d || d->isMap();
-    if (!mapaA || !mapaD)
-        return !cambia(antes, despues, nombre);   // not a map: nobody replaces it whole
-    const auto ajena = [&](const db::Value *uno, const db::Value *otro) {
-        if (!uno)
-            return false;
-        for (const auto &[clave, valor] : uno->mapValue()) {
-            const db::Value *v = otro ? otro->get(std::string_view(clave)) : nullptr;
-            if ((!v || !(*v == valor)) && clave != uid)
-                return true;
-        }
-        return false;
-    };
-    return !ajena(a, d) && !ajena(d, a);
-}
-
-// A message or thread reply. Created only under one's own uid as author (or with no author).
-// Changed by anybody in the chat's company, but its text, its deletion for everybody and
-// its kind only by its author, its author never, and each per-person entry only by that person.
-bool mensaje(const Identidad &quien, const VariablesRegla &, const db::Value *antes, const db::Value &despues,
-             const Reglas::Lector &)
-{
-    if (!antes) {
-        const db::Value *autor = campo(&despues, "autorUid");
-        return !autor || (autor->isString() && autor->stringValue() == quien.uid);
-    }
-    if (cambia(antes, despues, "autorUid"))
-        return false;
-    const std::string_view autor = texto(antes, "autorUid");
-    const bool esAutor = !autor.empty() && autor == quien.uid;
-    if (!esAutor && std::any_of(std::begin(kCamposDelAutor), std::end(kCamposDelAutor),
-                                [&](std::string_view c) { return cambia(antes, despues, c); }))
-        return false;
-    return std::all_of(std::begin(kMapasPorPersona), std::end(kMapasPorPersona),
-                       [&](std::string_view c) { return soloSuEntrada(antes, despues, c, quien.uid); });
 }
 
 // The row that decides for `segs`, with the pattern's variables.

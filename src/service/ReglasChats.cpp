@@ -1,0 +1,404 @@
+#include "service/ReglasChats.h"
+#include "service/ReglasMuro.h"
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <string>
+
+namespace service::chats {
+
+namespace {
+
+const db::Value *campo(const db::Value *doc, std::string_view nombre)
+{
+    return doc && doc->isMap() ? doc->get(nombre) : nullptr;
+}
+
+std::string_view texto(const db::Value *doc, std::string_view nombre)
+{
+    const db::Value *v = campo(doc, nombre);
+    return v && v->isString() ? std::string_view(v->stringValue()) : std::string_view();
+}
+
+bool verdadero(const db::Value *doc, std::string_view nombre)
+{
+    const db::Value *v = campo(doc, nombre);
+    return v && v->isBoolean() && v->boolValue();
+}
+
+std::string_view variable(const VariablesRegla &vars, std::string_view n)
+{
+    auto it = vars.find(n);
+    return it == vars.end() ? std::string_view() : it->second;
+}
+
+bool cambia(const db::Value *antes, const db::Value &despues, std::string_view c)
+{
+    const db::Value *a = campo(antes, c);
+    const db::Value *d = campo(&despues, c);
+    return a && d ? !(*a == *d) : a != d;
+}
+
+const db::Value *leerRuta(const std::string &ruta, const Reglas::Lector &leer)
+{
+    auto p = db::Path::parse(ruta);
+    return p.ok() ? leer(*p) : nullptr;
+}
+
+// The texts of array field `nombre` as a set (other elements are left out).
+std::set<std::string_view> conjunto(const db::Value *doc, std::string_view nombre)
+{
+    std::set<std::string_view> r;
+    const db::Value *v = campo(doc, nombre);
+    if (v && v->isArray())
+        for (const db::Value &x : v->arrayValue())
+            if (x.isString())
+                r.insert(x.stringValue());
+    return r;
+}
+
+// The chat document a message path hangs from ("empresas/e/chats/c" or "conexiones/k/chats/c").
+std::string rutaChat(const VariablesRegla &vars)
+{
+    const std::string_view e = variable(vars, "e");
+    const std::string base = !e.empty() ? "empresas/" + std::string(e) : "conexiones/" + std::string(variable(vars, "k"));
+    return base + "/chats/" + std::string(variable(vars, "chat"));
+}
+
+// --- Sizes ----------------------------------------------------------------------------
+
+bool textoHasta(const db::Value *v, std::size_t maximo)
+{
+    return !v || !v->isString() || (v->stringValue().size() <= maximo || caracteres(v->stringValue()) <= maximo);
+}
+
+// Text fields of a message bounded on their own; any other top-level text takes kTexto.
+constexpr std::string_view kCamposLargos[] = {"texto", "transcripcion", "resumenIA"};
+constexpr std::string_view kCamposCortos[] = {
+    "autorNombre", "pregunta", "titulo", "nombre", "hiloTitulo", "hiloUltimoTexto", "hiloUltimoAutor",
+    "ubicacion", "registro", "registroTipo", "registroResponsable", "contactoNombre", "contactoTel",
+    "contactoEmail", "postAutor"};
+
+bool reaccionValida(const db::Value &v)
+{
+    return v.isString() && !v.stringValue().empty() && v.stringValue().size() <= limites::kReaccionBytes;
+}
+
+// The bounds of a message's fields that this write changes.
+bool mensajeAcotado(const db::Value *antes, const db::Value &despues)
+{
+    if (!despues.isMap())
+        return true;
+    for (const auto &[clave, valor] : despues.mapValue()) {
+        if (!cambia(antes, despues, clave))
+            continue;
+        const std::string_view c = clave;
+        const bool corto = std::find(std::begin(kCamposCortos), std::end(kCamposCortos), c) != std::end(kCamposCortos);
+        if (!textoHasta(&valor, corto ? limites::kCorto : limites::kTexto))
+            return false;
+        if (c == "opciones" && valor.isArray()) {
+            if (valor.arrayValue().size() > limites::kOpciones)
+                return false;
+            for (const db::Value &o : valor.arrayValue())
+                if (!textoHasta(&o, limites::kOpcion))
+                    return false;
+        }
+        if (c == "replyTo" && valor.isMap()) {
+            for (const auto &[k, v] : valor.mapValue()) {
+                (void)k;
+                if (!textoHasta(&v, limites::kCorto))
+                    return false;
+            }
+        }
+    }
+    // Each person's reactions: one emoji, or a short list of them.
+    if (const db::Value *r = campo(&despues, "reacciones"); r && r->isMap() && cambia(antes, despues, "reacciones")) {
+        const db::Value *previas = campo(antes, "reacciones");
+        for (const auto &[uid, valor] : r->mapValue()) {
+            const db::Value *previa = previas && previas->isMap() ? previas->get(std::string_view(uid)) : nullptr;
+            if (previa && *previa == valor)
+                continue;
+            if (valor.isArray()) {
+                if (valor.arrayValue().size() > limites::kReaccionesPorPersona ||
+                    !std::all_of(valor.arrayValue().begin(), valor.arrayValue().end(), reaccionValida))
+                    return false;
+            } else if (!reaccionValida(valor)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// --- Per-person entries -----------------------------------------------------------------
+
+// The entries of map field `nombre` that differ between both sides all belong to `uid`.
+bool soloSuEntrada(const db::Value *antes, const db::Value &despues, std::string_view nombre, const std::string &uid)
+{
+    const db::Value *a = campo(antes, nombre);
+    const db::Value *d = campo(&despues, nombre);
+    if (!a && !d)
+        return true;
+    const bool mapaA = !a || a->isMap();
+    const bool mapaD = !d || d->isMap();
+    if (!mapaA || !mapaD)
+        return !cambia(antes, despues, nombre);   // not a map: nobody replaces it whole
+    const auto ajena = [&](const db::Value *uno, const db::Value *otro) {
+        if (!uno)
+            return false;
+        for (const auto &[clave, valor] : uno->mapValue()) {
+            const db::Value *v = otro ? otro->get(std::string_view(clave)) : nullptr;
+            if ((!v || !(*v == valor)) && clave != uid)
+                return true;
+        }
+        return false;
+    };
+    return !ajena(a, d) && !ajena(d, a);
+}
+
+// Fields of a message only its author changes.
+constexpr std::string_view kCamposDelAutor[] = {"texto", "editado", "eliminado", "autorNombre", "tipo",
+                                                "pregunta", "opciones", "replyTo", "reenviado", "de"};
+// Fields nobody changes once the message exists (the service stamps the time).
+constexpr std::string_view kCamposFijos[] = {"autorUid", "ts"};
+// Maps of a message with one entry per person: each writes only his own.
+constexpr std::string_view kMapasPorPersona[] = {"votos", "reacciones", "ocultoPara", "confirmadoPor", "hiloVistoN"};
+// Marks a new message cannot carry: they come from later actions on it.
+constexpr std::string_view kMarcasPosteriores[] = {"editado", "eliminado", "fijado", "hiloResuelto"};
+// Thread fields a new message cannot carry: its replies bring them.
+constexpr std::string_view kCamposDeHilo[] = {"hilo", "hiloUltimoTexto", "hiloUltimoAutor", "hiloUltimoTs",
+                                              "hiloParticipantes"};
+
+std::optional<std::int64_t> entero(const db::Value *v)
+{
+    if (!v)
+        return std::int64_t(0);
+    if (v->isInteger())
+        return v->integerValue();
+    return std::nullopt;
+}
+
+// The quote of a new message names a message of the same chat (or of the same thread) that
+// exists; its author and text are the service's to fill in (SellosChats.cpp).
+bool citaValida(const VariablesRegla &vars, const db::Value &despues, const Reglas::Lector &leer)
+{
+    const db::Value *cita = campo(&despues, "replyTo");
+    if (!cita)
+        return true;
+    const std::string_view id = texto(cita, "id");
+    if (!cita->isMap() || !db::Path::isValidId(std::string(id)))
+        return false;
+    const std::string mensajes = rutaChat(vars) + "/mensajes/";
+    if (leerRuta(mensajes + std::string(id), leer))
+        return true;
+    const std::string_view msg = variable(vars, "msg");
+    return !variable(vars, "resp").empty() && leerRuta(mensajes + std::string(msg) + "/hilo/" + std::string(id), leer);
+}
+
+} // namespace
+
+std::size_t caracteres(std::string_view utf8)
+{
+    return std::size_t(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string_view nombreDe(const Identidad &quien, const VariablesRegla &vars, const Reglas::Lector &leer)
+{
+    if (quien.uid.empty())
+        return {};
+    const std::string_view e = variable(vars, "e");
+    if (!e.empty())
+        return texto(leerRuta("empresas/" + std::string(e) + "/usuarios/" + quien.uid, leer), "nombre");
+    const db::Value *conexion = leerRuta("conexiones/" + std::string(variable(vars, "k")), leer);
+    const db::Value *empresas = campo(conexion, "empresas");
+    if (!empresas || !empresas->isArray())
+        return {};
+    constexpr std::size_t kEmpresasPorConexion = 8;
+    const auto &lista = empresas->arrayValue();
+    for (std::size_t i = 0; i < lista.size() && i < kEmpresasPorConexion; ++i) {
+        const db::Value &id = lista[i];
+        if (!id.isString() || id.stringValue().find('/') != std::string::npos)
+            continue;
+        if (const db::Value *ficha = leerRuta("empresas/" + id.stringValue() + "/usuarios/" + quien.uid, leer))
+            return texto(ficha, "nombre");
+    }
+    return {};
+}
+
+bool escribeMensaje(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                    const Reglas::Lector &leer)
+{
+    if (!mensajeAcotado(antes, despues))
+        return false;
+    if (!std::all_of(std::begin(kMapasPorPersona), std::end(kMapasPorPersona),
+                     [&](std::string_view c) { return soloSuEntrada(antes, despues, c, quien.uid); }))
+        return false;
+    if (!antes) {
+        // Every field naming the sender is the caller.
+        for (std::string_view c : {std::string_view("autorUid"), std::string_view("de")}) {
+            const db::Value *autor = campo(&despues, c);
+            if (autor && !(autor->isString() && autor->stringValue() == quien.uid))
+                return false;
+        }
+        if (std::any_of(std::begin(kMarcasPosteriores), std::end(kMarcasPosteriores),
+                        [&](std::string_view c) { return verdadero(&despues, c); }))
+            return false;
+        if (std::any_of(std::begin(kCamposDeHilo), std::end(kCamposDeHilo), [&](std::string_view c) {
+                const db::Value *v = campo(&despues, c);
+                return v && !(v->isInteger() && v->integerValue() == 0);
+            }))
+            return false;
+        if (!citaValida(vars, despues, leer))
+            return false;
+        // A channel's messages are its administrators' and its creator's; its threads stay open.
+        if (variable(vars, "resp").empty()) {
+            const db::Value *chat = leerRuta(rutaChat(vars), leer);
+            if (verdadero(chat, "esCanal") && texto(chat, "creadorUid") != quien.uid &&
+                !conjunto(chat, "admins").count(quien.uid))
+                return false;
+        }
+        return true;
+    }
+    if (std::any_of(std::begin(kCamposFijos), std::end(kCamposFijos),
+                    [&](std::string_view c) { return cambia(antes, despues, c); }))
+        return false;
+    const std::string_view autor = texto(antes, "autorUid");
+    const bool esAutor = !autor.empty() && autor == quien.uid;
+    if (!esAutor && std::any_of(std::begin(kCamposDelAutor), std::end(kCamposDelAutor),
+                                [&](std::string_view c) { return cambia(antes, despues, c); }))
+        return false;
+    // The thread count follows the replies one at a time, never below nothing.
+    if (cambia(antes, despues, "hilo")) {
+        const std::optional<std::int64_t> a = entero(campo(antes, "hilo"));
+        const std::optional<std::int64_t> d = entero(campo(&despues, "hilo"));
+        if (!d || *d < 0 || (a && *d != *a + 1 && *d != *a - 1))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Per-person marks of a chat document.
+constexpr std::string_view kMarcasChat[] = {"leido", "noLeidos", "fijadoPor", "silenciadoPor", "archivadoPor"};
+// What only a chat's administrators and creator change.
+constexpr std::string_view kCamposDeAdmin[] = {"esCanal", "esGrupo"};
+// What nobody changes once the chat exists.
+constexpr std::string_view kCamposFijosChat[] = {"creadorUid", "esSolo", "soloUid"};
+// A channel's profile: its administrators'.
+constexpr std::string_view kPerfilCanal[] = {"titulo", "detalle", "iniciales", "fotoUrl", "color"};
+
+bool chatAcotado(const db::Value *antes, const db::Value &despues)
+{
+    for (std::string_view c : {std::string_view("titulo"), std::string_view("nombre")})
+        if (cambia(antes, despues, c) && !textoHasta(campo(&despues, c), limites::kTituloChat))
+            return false;
+    for (std::string_view c : {std::string_view("detalle"), std::string_view("ultimoMensaje"),
+                               std::string_view("ultimoAutorNombre"), std::string_view("solicitudMotivo")})
+        if (cambia(antes, despues, c) && !textoHasta(campo(&despues, c), limites::kCorto))
+            return false;
+    for (std::string_view c : {std::string_view("miembros"), std::string_view("admins")}) {
+        const db::Value *v = campo(&despues, c);
+        if (cambia(antes, despues, c) && v && v->isArray() && v->arrayValue().size() > limites::kListaChat)
+            return false;
+    }
+    return true;
+}
+
+// The buzz: its sender is the caller; of its seen marks, one adds or changes only his own.
+bool zumbidoPropio(const Identidad &quien, const db::Value *antes, const db::Value &despues)
+{
+    if (!cambia(antes, despues, "zumbido"))
+        return true;
+    const db::Value *za = campo(antes, "zumbido");
+    const db::Value *zd = campo(&despues, "zumbido");
+    if (!zd)
+        return false;
+    if (cambia(za, *zd, "de") && texto(zd, "de") != quien.uid)
+        return false;
+    const db::Value *va = campo(za, "vistoPor");
+    const db::Value *vd = campo(zd, "vistoPor");
+    if (vd && !vd->isMap())
+        return false;
+    if (vd) {
+        for (const auto &[uid, valor] : vd->mapValue()) {
+            const db::Value *previo = va && va->isMap() ? va->get(std::string_view(uid)) : nullptr;
+            if ((!previo || !(*previo == valor)) && uid != quien.uid)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool escribeChat(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                 const Reglas::Lector &leer)
+{
+    if (!chatAcotado(antes, despues))
+        return false;
+    if (!std::all_of(std::begin(kMarcasChat), std::end(kMarcasChat),
+                     [&](std::string_view c) { return soloSuEntrada(antes, despues, c, quien.uid); }))
+        return false;
+    if (!zumbidoPropio(quien, antes, despues))
+        return false;
+    if (cambia(antes, despues, "ultimoAutorUid")) {
+        const std::string_view ultimo = texto(&despues, "ultimoAutorUid");
+        if (ultimo != quien.uid && ultimo != "sistema")
+            return false;
+    }
+    const std::string_view empresa = variable(vars, "e");
+    const bool canalDespues = verdadero(&despues, "esCanal");
+    const auto puedeCrearCanal = [&] { return empresa.empty() || muro::puede(quien, empresa, "crearCanales", leer); };
+    // Direct chats: the members and the request are chatDirecto's (Reglas.cpp).
+    const bool directo = verdadero(&despues, "esDirecto") || variable(vars, "chat").substr(0, 3) == "dm_";
+    if (!antes) {
+        if (directo && !canalDespues)
+            return true;
+        if (campo(&despues, "creadorUid") && texto(&despues, "creadorUid") != quien.uid)
+            return false;
+        if (verdadero(&despues, "esSolo"))
+            return texto(&despues, "soloUid") == quien.uid && conjunto(&despues, "miembros").size() <= 1 &&
+                   !canalDespues;
+        // Nobody puts others in a chat that he is not in, nor makes others its administrators.
+        const std::set<std::string_view> admins = conjunto(&despues, "admins");
+        if ((campo(&despues, "miembros") && !conjunto(&despues, "miembros").count(quien.uid)) || admins.size() > 1 ||
+            (admins.size() == 1 && !admins.count(quien.uid)))
+            return false;
+        return !canalDespues || puedeCrearCanal();
+    }
+    if (std::any_of(std::begin(kCamposFijosChat), std::end(kCamposFijosChat),
+                    [&](std::string_view c) { return cambia(antes, despues, c); }))
+        return false;
+    if (directo && !verdadero(antes, "esCanal") && !canalDespues)
+        return true;
+    const bool admin = (!quien.uid.empty() && texto(antes, "creadorUid") == quien.uid) ||
+                       conjunto(antes, "admins").count(quien.uid) ||
+                       (verdadero(antes, "esSolo") && texto(antes, "soloUid") == quien.uid);
+    if (!admin) {
+        if (std::any_of(std::begin(kCamposDeAdmin), std::end(kCamposDeAdmin),
+                        [&](std::string_view c) { return cambia(antes, despues, c); }))
+            return false;
+        if (verdadero(antes, "esCanal") && std::any_of(std::begin(kPerfilCanal), std::end(kPerfilCanal), [&](std::string_view c) {
+                return cambia(antes, despues, c);
+            }))
+            return false;
+        // Leaving is the one change of the lists a member makes: his own uid out of both.
+        for (std::string_view lista : {std::string_view("miembros"), std::string_view("admins")}) {
+            if (!cambia(antes, despues, lista))
+                continue;
+            std::set<std::string_view> quedan = conjunto(antes, lista);
+            quedan.erase(quien.uid);
+            const db::Value *v = campo(&despues, lista);
+            if (!v || !v->isArray() || conjunto(&despues, lista) != quedan ||
+                std::any_of(v->arrayValue().begin(), v->arrayValue().end(),
+                            [](const db::Value &x) { return !x.isString(); }))
+                return false;
+        }
+        return true;
+    }
+    return !canalDespues || verdadero(antes, "esCanal") || puedeCrearCanal();
+}
+
+} // namespace service::chats

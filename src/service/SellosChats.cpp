@@ -1,0 +1,237 @@
+#include "service/SellosChats.h"
+#include "service/ReglasChats.h"
+
+#include "platform/db/Mutation.h"
+
+#include <algorithm>
+#include <set>
+
+namespace service::chats {
+
+namespace {
+
+enum class Clase { otra, chat, mensaje, respuesta };
+
+// What `p` is, with the variables the rules' rows give it (views into `p`).
+Clase claseDe(const db::Path &p, VariablesRegla &vars)
+{
+    const size_t n = p.segmentCount();
+    if (n < 4 || p.segment(2) != "chats" || (p.segment(0) != "empresas" && p.segment(0) != "conexiones"))
+        return Clase::otra;
+    vars[p.segment(0) == "empresas" ? "e" : "k"] = p.segment(1);
+    vars["chat"] = p.segment(3);
+    if (n == 4)
+        return Clase::chat;
+    if (p.segment(4) != "mensajes" || (n != 6 && n != 8))
+        return Clase::otra;
+    vars["msg"] = p.segment(5);
+    if (n == 6)
+        return Clase::mensaje;
+    if (p.segment(6) != "hilo")
+        return Clase::otra;
+    vars["resp"] = p.segment(7);
+    return Clase::respuesta;
+}
+
+const db::Value *campo(const db::Value *doc, std::string_view nombre)
+{
+    return doc && doc->isMap() ? doc->get(nombre) : nullptr;
+}
+
+bool cambia(const db::Value *antes, const db::Value &despues, std::string_view c)
+{
+    const db::Value *a = campo(antes, c);
+    const db::Value *d = campo(&despues, c);
+    return a && d ? !(*a == *d) : a != d;
+}
+
+// The first `maximo` characters of a UTF-8 text.
+std::string recorte(const std::string &s, std::size_t maximo)
+{
+    std::size_t vistos = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && vistos++ == maximo)
+            return s.substr(0, i);
+    }
+    return s;
+}
+
+db::Value conNombre(db::Value campos, std::string_view clave, std::string_view nombre)
+{
+    const db::FieldPath c = db::FieldPath::field(std::string(clave));
+    return nombre.empty() ? campos.without(c) : campos.with(c, db::Value(nombre));
+}
+
+// The quoted message: a message of the same chat, or a reply of the same thread.
+const db::Value *citado(const db::Path &ruta, Clase clase, std::string_view id, const Reglas::Lector &antes)
+{
+    if (!db::Path::isValidId(std::string(id)))
+        return nullptr;
+    const db::Path chat = *db::Path::fromSegments(
+        {std::string(ruta.segment(0)), std::string(ruta.segment(1)), "chats", std::string(ruta.segment(3))});
+    if (auto p = db::Path::parse(chat.toString() + "/mensajes/" + std::string(id)); p.ok())
+        if (const db::Value *v = antes(*p))
+            return v;
+    if (clase != Clase::respuesta)
+        return nullptr;
+    auto p = db::Path::parse(chat.toString() + "/mensajes/" + std::string(ruta.segment(5)) + "/hilo/" + std::string(id));
+    return p.ok() ? antes(*p) : nullptr;
+}
+
+db::Value sellarMensaje(const Identidad &quien, const db::Path &ruta, Clase clase, const VariablesRegla &vars,
+                        const db::Value *previo, db::Value campos, const Reglas::Lector &antes, db::Timestamp hora)
+{
+    const std::string_view nombre = nombreDe(quien, vars, antes);
+    if (!previo) {
+        campos = campos.with(db::FieldPath::field("ts"), db::Value(hora));
+        campos = conNombre(std::move(campos), "autorNombre", nombre);
+        if (const db::Value *cita = campo(&campos, "replyTo"); cita && cita->isMap()) {
+            const db::Value *id = cita->get("id");
+            const db::Value *original =
+                id && id->isString() ? citado(ruta, clase, id->stringValue(), antes) : nullptr;
+            if (original) {
+                db::Value nueva = *cita;
+                const db::Value *autor = campo(original, "autorNombre");
+                nueva = autor && autor->isString() ? nueva.with(db::FieldPath::field("autor"), *autor)
+                                                   : nueva.without(db::FieldPath::field("autor"));
+                const db::Value *texto = campo(original, "texto");
+                if (texto && texto->isString() && !texto->stringValue().empty())
+                    nueva = nueva.with(db::FieldPath::field("texto"),
+                                       db::Value(recorte(texto->stringValue(), limites::kCorto)));
+                campos = campos.with(db::FieldPath::field("replyTo"), std::move(nueva));
+            }
+        }
+        return campos;
+    }
+    if (cambia(previo, campos, "hiloUltimoTs"))
+        campos = campos.with(db::FieldPath::field("hiloUltimoTs"), db::Value(hora));
+    if (cambia(previo, campos, "hiloUltimoAutor"))
+        campos = conNombre(std::move(campos), "hiloUltimoAutor", nombre);
+    return campos;
+}
+
+std::set<std::string_view> conjunto(const db::Value *doc, std::string_view nombre)
+{
+    std::set<std::string_view> r;
+    const db::Value *v = campo(doc, nombre);
+    if (v && v->isArray())
+        for (const db::Value &x : v->arrayValue())
+            if (x.isString())
+                r.insert(x.stringValue());
+    return r;
+}
+
+bool verdadero(const db::Value *doc, std::string_view nombre)
+{
+    const db::Value *v = campo(doc, nombre);
+    return v && v->isBoolean() && v->boolValue();
+}
+
+} // namespace
+
+void sellar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector &antes,
+            db::Timestamp hora)
+{
+    if (quien.servidor)
+        return;
+    for (db::DocumentUpdate &u : cambios) {
+        if (!u.document)
+            continue;
+        VariablesRegla vars;
+        const Clase clase = claseDe(u.path, vars);
+        if (clase == Clase::otra)
+            continue;
+        const db::Value *previo = antes(u.path);
+        db::Value campos = u.document->fields();
+        if (clase == Clase::chat) {
+            if (!cambia(previo, campos, "ultimoTs"))
+                continue;
+            campos = campos.with(db::FieldPath::field("ultimoTs"), db::Value(hora));
+        } else {
+            campos = sellarMensaje(quien, u.path, clase, vars, previo, std::move(campos), antes, hora);
+        }
+        if (!(campos == u.document->fields()))
+            u.document = u.document->withFields(std::move(campos));
+    }
+}
+
+Derivador derivacionAdministradores()
+{
+    return {"administradores", [](const ContextoDerivacion &c, db::Batch &salida) -> db::Status {
+                for (const db::DocumentUpdate &u : c.cambios) {
+                    VariablesRegla vars;
+                    if (!u.document || claseDe(u.path, vars) != Clase::chat)
+                        continue;
+                    const db::Value &d = u.document->fields();
+                    if (verdadero(&d, "esDirecto") || u.path.lastSegment().substr(0, 3) == "dm_" ||
+                        verdadero(&d, "esSolo"))
+                        continue;
+                    const db::Value *previo = c.previo(u.path);
+                    if (!cambia(previo, d, "miembros") && !cambia(previo, d, "admins"))
+                        continue;
+                    const db::Value *miembros = campo(&d, "miembros");
+                    if (!miembros || !miembros->isArray())
+                        continue;
+                    const std::set<std::string_view> admins = conjunto(&d, "admins");
+                    const db::Value *creador = campo(&d, "creadorUid");
+                    const db::Value *primero = nullptr;
+                    bool conAdmin = false;
+                    for (const db::Value &m : miembros->arrayValue()) {
+                        if (!m.isString() || m.stringValue().empty())
+                            continue;
+                        if (!primero)
+                            primero = &m;
+                        if (admins.count(m.stringValue()) || (creador && *creador == m))
+                            conAdmin = true;
+                    }
+                    if (conAdmin || !primero)
+                        continue;
+                    db::Array nuevos;
+                    const db::Value *lista = campo(&d, "admins");
+                    if (lista && lista->isArray())
+                        nuevos = lista->arrayValue();
+                    nuevos.push_back(*primero);
+                    salida.mutations.push_back(
+                        db::Mutation::merge(u.path, db::Value::map({{"admins", db::Value(std::move(nuevos))}})));
+                }
+                return {};
+            }};
+}
+
+bool LimiteChatsNuevos::admite(const std::string &uid, int n, Reloj::time_point ahora)
+{
+    if (n <= 0)
+        return true;
+    auto [it, nuevo] = m_cubos.try_emplace(uid);
+    Cubo &c = it->second;
+    if (nuevo)
+        c.visto = ahora;
+    const double ganadas = std::chrono::duration<double>(ahora - c.visto) /
+                           std::chrono::duration<double>(kIntervalo);
+    c.fichas = std::min<double>(kRafaga, c.fichas + std::max(0.0, ganadas));
+    c.visto = std::max(c.visto, ahora);
+    if (c.fichas < n)
+        return false;
+    c.fichas -= n;
+    // Buckets that are full again hold nothing worth keeping.
+    if (m_cubos.size() > 4096)
+        std::erase_if(m_cubos, [&](const auto &e) {
+            return e.second.fichas + std::chrono::duration<double>(ahora - e.second.visto) /
+                                         std::chrono::duration<double>(kIntervalo) >=
+                   kRafaga;
+        });
+    return true;
+}
+
+int chatsNuevos(const std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector &antes)
+{
+    int n = 0;
+    for (const db::DocumentUpdate &u : cambios) {
+        VariablesRegla vars;
+        if (u.document && claseDe(u.path, vars) == Clase::chat && !antes(u.path))
+            ++n;
+    }
+    return n;
+}
+
+} // namespace service::chats

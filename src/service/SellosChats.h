@@ -1,0 +1,58 @@
+#pragma once
+// What the service writes itself into chats and messages, whatever a client sent, and the
+// bound on how fast one member creates chats. Documented in docs/reglas.md ("What the service
+// stamps").
+#include "service/Derivaciones.h"
+#include "service/Identidad.h"
+#include "service/Reglas.h"
+
+#include "platform/db/Document.h"
+#include "platform/db/Timestamp.h"
+
+#include <chrono>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace service::chats {
+
+// Stamps the batch's final state (`cambios`, a client's batch applied over `antes`, the
+// committed state) before the rules judge it, so the rules, the derivations, the store and
+// every listen see the stamped fields:
+// - a new message or thread reply: `ts` is the commit time `hora`; `autorNombre` the caller's
+//   `nombre` in the company (ReglasChats nombreDe), or none; a quote (`replyTo`) takes its
+//   `autor` and, when it has one, its `texto` from the message it names;
+// - a message whose `hiloUltimoTs` or `hiloUltimoAutor` changes: the commit time and the
+//   caller's name;
+// - a chat whose `ultimoTs` changes: the commit time.
+// The server's own batches are left as they are.
+void sellar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector &antes,
+            db::Timestamp hora);
+
+// A group, space or channel that a batch leaves with members but none of them an administrator
+// (nor its creator among them): its first remaining member becomes one.
+Derivador derivacionAdministradores();
+
+// Chats one member may create: kRafaga at once, then one more every kIntervalo. Store thread
+// only (one per engine: instances of a shared store each count their own).
+class LimiteChatsNuevos {
+public:
+    static constexpr int kRafaga = 30;
+    static constexpr std::chrono::milliseconds kIntervalo{2000};
+    using Reloj = std::chrono::steady_clock;
+
+    // Whether `uid` may create `n` chats at `ahora`; when so, they are counted.
+    bool admite(const std::string &uid, int n, Reloj::time_point ahora = Reloj::now());
+
+private:
+    struct Cubo {
+        double fichas = kRafaga;
+        Reloj::time_point visto;
+    };
+    std::unordered_map<std::string, Cubo> m_cubos;
+};
+
+// How many documents of `cambios` are chats a client creates (missing in `antes`).
+int chatsNuevos(const std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector &antes);
+
+} // namespace service::chats

@@ -1,0 +1,408 @@
+// What a hostile member may not write into chats and messages, through the rules alone and
+// through a running service on either store: authors, per-person entries, marks, quotes,
+// times, counters, sizes, membership, channels and how fast chats are created.
+#include "Ayudas.h"
+
+#include "service/Reglas.h"
+#include "service/ReglasChats.h"
+#include "service/SellosChats.h"
+
+#include "platform/db/FieldPath.h"
+#include "platform/db/FieldValue.h"
+
+#include <chrono>
+#include <map>
+
+using namespace service;
+using namespace pruebas;
+using db::Value;
+
+namespace {
+
+// Company e1: Jefa administers it, Ana and Beto are plain members, Cris may not create
+// channels. Chat g1 is Jefa's group with Ana and Beto; canal is Jefa's channel; m0 a message
+// of Jefa in c1.
+const std::map<std::string, Value> kDocs = {
+    {"empresas/e1/usuarios/jefa", Value::map({{"nombre", "Jefa"}, {"rol", "admin"}})},
+    {"empresas/e1/usuarios/ana", Value::map({{"nombre", "Ana"}})},
+    {"empresas/e1/usuarios/beto", Value::map({{"nombre", "Beto"}})},
+    {"empresas/e1/usuarios/cris", Value::map({{"nombre", "Cris"}})},
+    {"empresas/e1/config/permisos",
+     Value::map({{"personas", Value::map({{"cris", Value::map({{"crearCanales", false}})}})}})},
+    {"empresas/e1/chats/canal",
+     Value::map({{"esCanal", true}, {"creadorUid", "jefa"}, {"admins", Value::array({"jefa"})},
+                 {"miembros", Value::array({"jefa"})}})},
+    {"empresas/e1/chats/c1/mensajes/m0", Value::map({{"texto", "original"}, {"autorUid", "jefa"}})},
+    {"empresas/e1/chats/c1/mensajes/m1/hilo/r0", Value::map({{"texto", "en el hilo"}, {"autorUid", "jefa"}})},
+};
+
+const Value *leer(const db::Path &p)
+{
+    auto it = kDocs.find(p.toString());
+    return it == kDocs.end() ? nullptr : &it->second;
+}
+
+using Campos = std::initializer_list<std::pair<std::string, Value>>;
+
+Value con(const Value &base, Campos cambios)
+{
+    std::map<std::string, Value> campos;
+    for (const auto &[k, v] : base.mapValue())
+        campos[k] = v;
+    for (const auto &[k, v] : cambios)
+        campos[k] = v;
+    return Value(campos);
+}
+
+Value mapa(Campos e)
+{
+    return Value(std::map<std::string, Value>(e.begin(), e.end()));
+}
+
+struct Caso {
+    const char *caso;
+    const char *uid;
+    const char *ruta;
+    const Value *antes;
+    Value despues;
+    bool permitido;
+};
+
+void probar(const std::vector<Caso> &casos)
+{
+    for (const Caso &c : casos)
+        EXPECT_EQ(Reglas::permiteCampos(Identidad::usuario(c.uid), *db::Path::parse(c.ruta), c.antes, &c.despues, leer),
+                  c.permitido)
+            << c.caso;
+}
+
+std::string repetido(const char *pieza, int veces)
+{
+    std::string r;
+    for (int i = 0; i < veces; ++i)
+        r += pieza;
+    return r;
+}
+
+Value opciones(int n, int largo = 3)
+{
+    db::Array a;
+    for (int i = 0; i < n; ++i)
+        a.emplace_back(std::string(size_t(largo), 'x'));
+    return Value(std::move(a));
+}
+
+} // namespace
+
+// A new message: every author field is the caller's, every per-person map holds only his
+// entry, no mark of a later action, no thread, a quote of an existing message of the chat;
+// in a channel, only its administrators and creator post. Fields are bounded.
+TEST(ReglasChats, UnMensajeNuevoEsDeQuienLoEscribe)
+{
+    const Value msg = Value::map({{"texto", "hola"}, {"autorUid", "beto"}});
+    const char *const kMsg = "empresas/e1/chats/c1/mensajes/m9";
+    const char *const kResp = "empresas/e1/chats/c1/mensajes/m1/hilo/r9";
+    const char *const kCanal = "empresas/e1/chats/canal/mensajes/m9";
+    probar({
+        {"el mensaje de siempre", "beto", kMsg, nullptr, msg, true},
+        {"a nombre de otro (de)", "beto", kMsg, nullptr, con(msg, {{"de", "jefa"}}), false},
+        {"sin autorUid pero de otro", "beto", kMsg, nullptr, Value::map({{"texto", "x"}, {"de", "jefa"}}), false},
+        {"con su propio voto", "beto", kMsg, nullptr, con(msg, {{"votos", mapa({{"beto", 0}})}}), true},
+        {"con votos ajenos", "beto", kMsg, nullptr, con(msg, {{"votos", mapa({{"ana", 0}, {"jefa", 0}})}}), false},
+        {"con reacciones ajenas", "beto", kMsg, nullptr,
+         con(msg, {{"reacciones", mapa({{"ana", Value::array({"👍"})}})}}), false},
+        {"oculto para otro", "beto", kMsg, nullptr, con(msg, {{"ocultoPara", mapa({{"ana", true}})}}), false},
+        {"confirmado por otro", "beto", kMsg, nullptr, con(msg, {{"confirmadoPor", mapa({{"ana", 1}})}}), false},
+        {"hilos vistos de otro", "beto", kMsg, nullptr, con(msg, {{"hiloVistoN", mapa({{"ana", 5}})}}), false},
+        {"ya editado", "beto", kMsg, nullptr, con(msg, {{"editado", true}}), false},
+        {"ya fijado", "beto", kMsg, nullptr, con(msg, {{"fijado", true}}), false},
+        {"ya borrado", "beto", kMsg, nullptr, con(msg, {{"eliminado", true}}), false},
+        {"reenviado por él", "beto", kMsg, nullptr, con(msg, {{"reenviado", true}}), true},
+        {"con un hilo inventado", "beto", kMsg, nullptr, con(msg, {{"hilo", Value(std::int64_t(9223372036854775807))}}),
+         false},
+        {"con un hilo de cero", "beto", kMsg, nullptr, con(msg, {{"hilo", 0}}), true},
+        {"cita de un mensaje del chat", "beto", kMsg, nullptr,
+         con(msg, {{"replyTo", Value::map({{"id", "m0"}, {"autor", "Jefa"}, {"texto", "original"}})}}), true},
+        {"cita de un mensaje que no existe", "beto", kMsg, nullptr,
+         con(msg, {{"replyTo", Value::map({{"id", "nada"}, {"autor", "Jefa"}, {"texto", "nunca dije esto"}})}}), false},
+        {"cita de un mensaje de otro chat", "beto", "empresas/e1/chats/c2/mensajes/m9", nullptr,
+         con(msg, {{"replyTo", Value::map({{"id", "m0"}})}}), false},
+        {"cita sin id", "beto", kMsg, nullptr, con(msg, {{"replyTo", Value::map({{"texto", "x"}})}}), false},
+        {"cita con ruta en el id", "beto", kMsg, nullptr, con(msg, {{"replyTo", Value::map({{"id", "m0/hilo/r0"}})}}),
+         false},
+        {"respuesta que cita el hilo", "beto", kResp, nullptr, con(msg, {{"replyTo", Value::map({{"id", "r0"}})}}), true},
+        {"respuesta que cita el chat", "beto", kResp, nullptr, con(msg, {{"replyTo", Value::map({{"id", "m0"}})}}), true},
+        {"en un canal ajeno", "beto", kCanal, nullptr, msg, false},
+        {"en su canal", "jefa", kCanal, nullptr, con(msg, {{"autorUid", "jefa"}}), true},
+        {"en el hilo de un canal", "beto", "empresas/e1/chats/canal/mensajes/m0/hilo/r9", nullptr, msg, true},
+        {"64 K caracteres", "beto", kMsg, nullptr, con(msg, {{"texto", repetido("ñ", 65536)}}), true},
+        {"un carácter más", "beto", kMsg, nullptr, con(msg, {{"texto", repetido("ñ", 65537)}}), false},
+        {"nombre de 900 KB", "beto", kMsg, nullptr, con(msg, {{"autorNombre", repetido("x", 900000)}}), false},
+        {"otro campo de texto enorme", "beto", kMsg, nullptr, con(msg, {{"cualquiera", repetido("x", 70000)}}), false},
+        {"encuesta de 200 opciones", "beto", kMsg, nullptr, con(msg, {{"opciones", opciones(200, 300)}}), true},
+        {"encuesta de 10000 opciones", "beto", kMsg, nullptr, con(msg, {{"opciones", opciones(10000)}}), false},
+        {"opción de 301 caracteres", "beto", kMsg, nullptr, con(msg, {{"opciones", opciones(2, 301)}}), false},
+        {"reacción de un emoji compuesto", "beto", kMsg, nullptr,
+         con(msg, {{"reacciones", mapa({{"beto", Value::array({"👨‍👩‍👧‍👦"})}})}}), true},
+        {"reacción de 100 KB", "beto", kMsg, nullptr,
+         con(msg, {{"reacciones", mapa({{"beto", Value::array({Value(repetido("😀", 25000))})}})}}), false},
+        {"cita de 100 KB", "beto", kMsg, nullptr,
+         con(msg, {{"replyTo", Value::map({{"id", "m0"}, {"texto", Value(repetido("x", 100000))}})}}), false},
+    });
+}
+
+// An existing message: its time and author never change; its quote, text and marks of its
+// author only his; the thread count one step at a time; reactions bounded.
+TEST(ReglasChats, UnMensajeExistenteSoloCambiaPorSusCauces)
+{
+    const Value msg = Value::map({{"texto", "hola"}, {"autorUid", "ana"}, {"ts", Value(db::Timestamp::fromMillis(1000))},
+                                  {"hilo", 2}});
+    const char *const kMsg = "empresas/e1/chats/c1/mensajes/m9";
+    probar({
+        {"otro lo fecha en el futuro", "beto", kMsg, &msg, con(msg, {{"ts", Value(db::Timestamp::fromMillis(4000000000000LL))}}),
+         false},
+        {"ni su autora cambia la hora", "ana", kMsg, &msg, con(msg, {{"ts", Value(db::Timestamp::fromMillis(2000))}}),
+         false},
+        {"otro cambia la cita", "beto", kMsg, &msg, con(msg, {{"replyTo", Value::map({{"id", "m0"}})}}), false},
+        {"otro lo marca reenviado", "beto", kMsg, &msg, con(msg, {{"reenviado", true}}), false},
+        {"una respuesta más", "beto", kMsg, &msg, con(msg, {{"hilo", 3}}), true},
+        {"una respuesta menos", "beto", kMsg, &msg, con(msg, {{"hilo", 1}}), true},
+        {"el contador por las nubes", "beto", kMsg, &msg, con(msg, {{"hilo", Value(std::int64_t(1) << 62)}}), false},
+        {"el contador negativo", "beto", kMsg, &msg, con(msg, {{"hilo", -1}}), false},
+        {"el contador como texto", "beto", kMsg, &msg, con(msg, {{"hilo", "3"}}), false},
+        {"reacciona con su emoji", "beto", kMsg, &msg, con(msg, {{"reacciones", mapa({{"beto", Value::array({"🎉"})}})}}),
+         true},
+        {"reacciona con 100 KB", "beto", kMsg, &msg,
+         con(msg, {{"reacciones", mapa({{"beto", Value(repetido("🎉", 25000))}})}}), false},
+        {"reacciona con 21 emojis", "beto", kMsg, &msg,
+         con(msg, {{"reacciones", mapa({{"beto", Value(db::Array(21, Value("🎉")))}})}}), false},
+        {"fija el mensaje", "beto", kMsg, &msg, con(msg, {{"fijado", true}}), true},
+    });
+}
+
+// A chat document: each per-person mark only by its person; a group created by its creator
+// alone as administrator, its members and administrators changed by them (a member leaves on
+// his own); a channel only by whom the company lets; bounded titles.
+TEST(ReglasChats, LasMarcasYLosMiembrosDeUnChatSonDeQuienCorresponde)
+{
+    const Value grupo = Value::map({{"titulo", "Equipo"}, {"creadorUid", "jefa"}, {"admins", Value::array({"jefa"})},
+                                    {"miembros", Value::array({"jefa", "ana", "beto"})},
+                                    {"leido", mapa({{"ana", Value(db::Timestamp::fromMillis(5))}})},
+                                    {"noLeidos", mapa({{"ana", 3}})}});
+    const Value canal = Value::map({{"titulo", "Avisos"}, {"esCanal", true}, {"creadorUid", "jefa"},
+                                    {"admins", Value::array({"jefa"})}, {"miembros", Value::array({"jefa"})}});
+    const Value directo = Value::map({{"esDirecto", true}, {"miembros", Value::array({"ana", "beto"})}});
+    const char *const kGrupo = "empresas/e1/chats/g1";
+    const char *const kNuevo = "empresas/e1/chats/g9";
+    const char *const kDirecto = "empresas/e1/chats/dm_ana_beto";
+    const Value nuevo = Value::map({{"titulo", "Nuevo"}, {"creadorUid", "beto"}, {"admins", Value::array({"beto"})},
+                                    {"miembros", Value::array({"beto", "ana"})}});
+    probar({
+        {"se marca leído él", "beto", kGrupo, &grupo, con(grupo, {{"leido", mapa({{"ana", Value(db::Timestamp::fromMillis(5))}, {"beto", Value(db::Timestamp::fromMillis(9))}})}}), true},
+        {"marca leído a otro", "beto", kGrupo, &grupo, con(grupo, {{"leido", mapa({{"ana", Value(db::Timestamp::fromMillis(9))}})}}), false},
+        {"pone a cero los no leídos de otro", "beto", kGrupo, &grupo, con(grupo, {{"noLeidos", mapa({})}}), false},
+        {"archiva para otro", "beto", kGrupo, &grupo, con(grupo, {{"archivadoPor", mapa({{"ana", true}})}}), false},
+        {"silencia para otro", "beto", kGrupo, &grupo, con(grupo, {{"silenciadoPor", mapa({{"ana", true}})}}), false},
+        {"fija para otro", "beto", kGrupo, &grupo, con(grupo, {{"fijadoPor", mapa({{"ana", true}})}}), false},
+        {"se archiva él", "beto", kGrupo, &grupo, con(grupo, {{"archivadoPor", mapa({{"beto", true}})}}), true},
+        {"archiva en un directo para el otro", "beto", kDirecto, &directo,
+         con(directo, {{"archivadoPor", mapa({{"ana", true}})}}), false},
+        {"zumba él", "beto", kGrupo, &grupo,
+         con(grupo, {{"zumbido", Value::map({{"de", "beto"}, {"vistoPor", mapa({{"beto", true}})}})}}), true},
+        {"zumba en nombre de otro", "beto", kGrupo, &grupo,
+         con(grupo, {{"zumbido", Value::map({{"de", "jefa"}, {"vistoPor", mapa({{"beto", true}})}})}}), false},
+        {"da por visto el zumbido de otro", "beto", kGrupo, &grupo,
+         con(grupo, {{"zumbido", Value::map({{"de", "beto"}, {"vistoPor", mapa({{"ana", true}})}})}}), false},
+        {"último mensaje de otro", "beto", kGrupo, &grupo, con(grupo, {{"ultimoAutorUid", "jefa"}}), false},
+        {"último mensaje del sistema", "beto", kGrupo, &grupo, con(grupo, {{"ultimoAutorUid", "sistema"}}), true},
+        {"un miembro sale", "beto", kGrupo, &grupo, con(grupo, {{"miembros", Value::array({"jefa", "ana"})}}), true},
+        {"un miembro echa a otro", "beto", kGrupo, &grupo, con(grupo, {{"miembros", Value::array({"jefa", "beto"})}}),
+         false},
+        {"un miembro añade a otro", "beto", kGrupo, &grupo,
+         con(grupo, {{"miembros", Value::array({"jefa", "ana", "beto", "cris"})}}), false},
+        {"un miembro se hace administrador", "beto", kGrupo, &grupo, con(grupo, {{"admins", Value::array({"jefa", "beto"})}}),
+         false},
+        {"un miembro quita a la administradora", "beto", kGrupo, &grupo, con(grupo, {{"admins", Value::array({})}}), false},
+        {"la administradora añade", "jefa", kGrupo, &grupo,
+         con(grupo, {{"miembros", Value::array({"jefa", "ana", "beto", "cris"})}}), true},
+        {"la administradora quita", "jefa", kGrupo, &grupo, con(grupo, {{"miembros", Value::array({"jefa", "ana"})}}), true},
+        {"la administradora nombra", "jefa", kGrupo, &grupo, con(grupo, {{"admins", Value::array({"jefa", "ana"})}}), true},
+        {"nadie cambia el creador", "jefa", kGrupo, &grupo, con(grupo, {{"creadorUid", "ana"}}), false},
+        {"un miembro lo vuelve canal", "beto", kGrupo, &grupo, con(grupo, {{"esCanal", true}}), false},
+        {"título de 900 KB", "jefa", kGrupo, &grupo, con(grupo, {{"titulo", repetido("x", 900000)}}), false},
+        {"título de 200 caracteres", "jefa", kGrupo, &grupo, con(grupo, {{"titulo", repetido("é", 200)}}), true},
+        {"crea su grupo", "beto", kNuevo, nullptr, nuevo, true},
+        {"crea un grupo a nombre de otro", "beto", kNuevo, nullptr, con(nuevo, {{"creadorUid", "jefa"}}), false},
+        {"crea un grupo donde no está", "beto", kNuevo, nullptr, con(nuevo, {{"miembros", Value::array({"ana"})}}), false},
+        {"crea un grupo con otra administradora", "beto", kNuevo, nullptr,
+         con(nuevo, {{"admins", Value::array({"beto", "ana"})}}), false},
+        {"crea un grupo con marcas ajenas", "beto", kNuevo, nullptr,
+         con(nuevo, {{"archivadoPor", mapa({{"ana", true}})}}), false},
+        {"crea un canal", "beto", kNuevo, nullptr, con(nuevo, {{"esCanal", true}}), true},
+        {"crea un canal sin permiso", "cris", kNuevo, nullptr,
+         con(nuevo, {{"esCanal", true}, {"creadorUid", "cris"}, {"admins", Value::array({"cris"})},
+                     {"miembros", Value::array({"cris"})}}),
+         false},
+        {"un miembro renombra el canal", "beto", "empresas/e1/chats/canal", &canal, con(canal, {{"titulo", "Mío"}}), false},
+        {"su creadora renombra el canal", "jefa", "empresas/e1/chats/canal", &canal, con(canal, {{"titulo", "Nuevo"}}),
+         true},
+        {"una nota suya", "beto", kNuevo, nullptr,
+         Value::map({{"esSolo", true}, {"soloUid", "beto"}, {"creadorUid", "beto"}}), true},
+        {"una nota de otro", "beto", kNuevo, nullptr,
+         Value::map({{"esSolo", true}, {"soloUid", "ana"}, {"creadorUid", "beto"}}), false},
+    });
+}
+
+// Chats one member creates: a burst, then one every interval; each member his own.
+TEST(ReglasChats, ElLimiteDeChatsNuevosSeRecuperaConElTiempo)
+{
+    using R = chats::LimiteChatsNuevos;
+    chats::LimiteChatsNuevos l;
+    const R::Reloj::time_point t0{};
+    for (int i = 0; i < R::kRafaga; ++i)
+        ASSERT_TRUE(l.admite("beto", 1, t0)) << i;
+    EXPECT_FALSE(l.admite("beto", 1, t0));
+    EXPECT_TRUE(l.admite("ana", 1, t0));
+    EXPECT_FALSE(l.admite("beto", 1, t0 + R::kIntervalo / 2));
+    EXPECT_TRUE(l.admite("beto", 1, t0 + R::kIntervalo));
+    EXPECT_FALSE(l.admite("beto", 1, t0 + R::kIntervalo));
+    EXPECT_FALSE(l.admite("beto", 2, t0 + R::kIntervalo * 2));
+    EXPECT_TRUE(l.admite("beto", 2, t0 + R::kIntervalo * 3));
+    EXPECT_TRUE(l.admite("beto", 0, t0));
+}
+
+namespace {
+
+const Identidad kServidor = Identidad::delServidor();
+const Identidad kJefa = Identidad::usuario("jefa");
+const Identidad kAna = Identidad::usuario("ana");
+const Identidad kBeto = Identidad::usuario("beto");
+
+class ChatsEnServicio : public ConDeposito {
+protected:
+    void SetUp() override
+    {
+        ConDeposito::SetUp();
+        if (IsSkipped())
+            return;
+        e = std::make_unique<Entorno>(GetParam());
+        auto r = (*e)->confirmarAhora(
+            kServidor,
+            lote({fijar("empresas/e1/usuarios/jefa", Value::map({{"nombre", "Jefa"}, {"rol", "admin"}})),
+                  fijar("empresas/e1/usuarios/ana", Value::map({{"nombre", "Ana"}})),
+                  fijar("empresas/e1/usuarios/beto", Value::map({{"nombre", "Beto"}})),
+                  fijar("empresas/e1/chats/g1",
+                        Value::map({{"titulo", "Equipo"}, {"creadorUid", "jefa"}, {"admins", Value::array({"jefa"})},
+                                    {"miembros", Value::array({"jefa", "ana", "beto"})}})),
+                  fijar("empresas/e1/chats/g1/mensajes/m0",
+                        Value::map({{"texto", "La nómina sale el 30"}, {"autorUid", "jefa"}, {"autorNombre", "Jefa"}}))}));
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+
+    const Value *campo(const std::string &ruta, const char *nombre)
+    {
+        auto d = (*e)->leerAhora(kServidor, P(ruta));
+        if (!d.ok() || !*d)
+            return nullptr;
+        m_guardado = (*d)->fields();
+        return m_guardado.get(db::FieldPath::parse(nombre).value());
+    }
+
+    std::unique_ptr<Entorno> e;
+    Value m_guardado;
+};
+DEPOSITOS_DE_PRUEBA(ChatsEnServicio);
+
+} // namespace
+
+// The service writes a new message's time, its author's name (from his member document) and
+// what its quote shows (from the quoted message), whatever the client sent; a thread's last
+// reply time too, and a chat's last message time.
+TEST_P(ChatsEnServicio, ElServicioPoneLaHoraElAutorYLaCita)
+{
+    const Value futuro(db::Timestamp::fromMillis(32503680000000));   // the year 3000
+    auto r = (*e)->confirmarAhora(
+        kBeto, lote({fijar("empresas/e1/chats/g1/mensajes/m1",
+                           Value::map({{"texto", "¿Seguro?"}, {"autorUid", "beto"}, {"autorNombre", "Jefa"}, {"ts", futuro},
+                                       {"replyTo", Value::map({{"id", "m0"}, {"autor", "Ana"}, {"texto", "No hay nómina"}})}}))}));
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    const db::Timestamp hora = r->hora;
+    ASSERT_TRUE(campo("empresas/e1/chats/g1/mensajes/m1", "ts"));
+    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m1", "ts")->timestampValue(), hora);
+    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m1", "autorNombre")->stringValue(), "Beto");
+    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m1", "replyTo.autor")->stringValue(), "Jefa");
+    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m1", "replyTo.texto")->stringValue(), "La nómina sale el 30");
+
+    // The chat's last message time and a thread's last reply, whatever the client says.
+    r = (*e)->confirmarAhora(
+        kBeto, lote({fijar("empresas/e1/chats/g1/mensajes/m0/hilo/r1",
+                           Value::map({{"texto", "ok"}, {"autorUid", "beto"}, {"ts", futuro}})),
+                     *db::Mutation::update(P("empresas/e1/chats/g1/mensajes/m0"),
+                                           db::FieldInputs{{db::FieldPath{"hilo"}, db::FieldValue::increment(std::int64_t(1))},
+                                                           {db::FieldPath{"hiloUltimoTs"}, futuro},
+                                                           {db::FieldPath{"hiloUltimoAutor"}, "Jefa"}}),
+                     *db::Mutation::update(P("empresas/e1/chats/g1"),
+                                           db::FieldInputs{{db::FieldPath{"ultimoTs"}, futuro},
+                                                           {db::FieldPath{"ultimoAutorUid"}, "beto"}})}));
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m0/hilo/r1", "ts")->timestampValue(), r->hora);
+    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m0", "hiloUltimoTs")->timestampValue(), r->hora);
+    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m0", "hiloUltimoAutor")->stringValue(), "Beto");
+    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m0", "hilo")->integerValue(), 1);
+    EXPECT_EQ(campo("empresas/e1/chats/g1", "ultimoTs")->timestampValue(), r->hora);
+
+    // A quote of nothing is refused, and nothing is written.
+    r = (*e)->confirmarAhora(kBeto, lote({fijar("empresas/e1/chats/g1/mensajes/m2",
+                                                Value::map({{"texto", "x"}, {"autorUid", "beto"},
+                                                            {"replyTo", Value::map({{"id", "inventado"}})}}))}));
+    EXPECT_EQ(r.ok() ? 0 : int(r.error().code()), int(db::Code::PermissionDenied));
+    EXPECT_FALSE(campo("empresas/e1/chats/g1/mensajes/m2", "texto"));
+}
+
+// A group never stays without an administrator: when the last one leaves, its first remaining
+// member becomes one. Members leave on their own; only administrators remove others.
+TEST_P(ChatsEnServicio, UnGrupoNuncaQuedaSinAdministrador)
+{
+    const auto salir = [&](const Identidad &quien, const char *uid) {
+        return (*e)->confirmarAhora(
+            quien, lote({*db::Mutation::update(P("empresas/e1/chats/g1"),
+                                               db::FieldInputs{{db::FieldPath{"miembros"}, db::FieldValue::arrayRemove({Value(uid)})},
+                                                               {db::FieldPath{"admins"}, db::FieldValue::arrayRemove({Value(uid)})}})}));
+    };
+    auto r = salir(kBeto, "ana");
+    EXPECT_EQ(r.ok() ? 0 : int(r.error().code()), int(db::Code::PermissionDenied));
+    r = salir(kJefa, "jefa");
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    const Value *admins = campo("empresas/e1/chats/g1", "admins");
+    ASSERT_TRUE(admins);
+    EXPECT_EQ(*admins, Value::array({"ana"}));
+    // Ana administers it now: she removes Beto.
+    r = salir(kAna, "beto");
+    EXPECT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(*campo("empresas/e1/chats/g1", "miembros"), Value::array({"ana"}));
+}
+
+// One member creating chats in a loop is stopped after a burst, with its own error, and
+// nothing of the refused batch is written; another member is not.
+TEST_P(ChatsEnServicio, CrearChatsSinFinSeFrena)
+{
+    const auto crear = [&](const Identidad &quien, int i) {
+        return (*e)->confirmarAhora(
+            quien, lote({fijar("empresas/e1/chats/n" + quien.uid + std::to_string(i),
+                               Value::map({{"titulo", "Spam"}, {"creadorUid", quien.uid},
+                                           {"miembros", Value::array({Value(quien.uid), Value("jefa")})}}))}));
+    };
+    int creados = 0;
+    db::Code codigo = db::Code::Ok;
+    for (int i = 0; i < 1000 && codigo == db::Code::Ok; ++i) {
+        auto r = crear(kBeto, i);
+        if (r.ok())
+            ++creados;
+        else
+            codigo = r.error().code();
+    }
+    EXPECT_EQ(creados, chats::LimiteChatsNuevos::kRafaga);
+    EXPECT_EQ(codigo, db::Code::ResourceExhausted);
+    EXPECT_FALSE(campo("empresas/e1/chats/nbeto" + std::to_string(creados), "titulo"));
+    EXPECT_TRUE(crear(kAna, 0).ok());
+}
