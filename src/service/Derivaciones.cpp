@@ -17,7 +17,7 @@ std::vector<Derivador> derivacionesDelServicio()
     lista.push_back(derivacionTareas());
     lista.push_back(derivacionContadoresTrabajo());
     lista.push_back(derivacionMuro());
-    lista.push_back(chats::derivacionAdministradores());
+    lista.push_back(chat::derivacionAdministradores());
     return lista;
 }
 

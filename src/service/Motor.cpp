@@ -409,14 +409,14 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
         return abortar(cambios.error());
     // What the service writes itself into chats and messages (their times, authors' names,
     // quotes), stamped before the rules judge the batch.
-    chats::sellar(quien, *cambios, lector, hora);
+    chat::sellar(quien, *cambios, lector, hora);
     // Fields some documents reserve for administrators: judged on each document's state
     // before and after the whole batch.
     for (const db::DocumentUpdate &u : *cambios) {
         if (!Reglas::permiteCampos(quien, u.path, lector(u.path), u.document ? &u.document->fields() : nullptr, lector))
             return abortar(denegado());
     }
-    if (!quien.servidor && !m_limiteChats.admite(quien.uid, chats::chatsNuevos(*cambios, lector)))
+    if (!quien.servidor && !m_limiteChats.admite(quien.uid, chat::chatsNuevos(*cambios, lector)))
         return abortar(db::Error(db::Code::ResourceExhausted,
                                  "Has creado demasiados chats seguidos. Espera un minuto y vuelve a intentarlo."));
     if (db::Status s = derivar(quien, *cambios, lector, buscar, ctx); !s.ok())

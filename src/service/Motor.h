@@ -156,7 +156,7 @@ private:
     std::unordered_map<std::string, Retenido> m_retenidoPorUsuario;
     qint64 m_limiteBytesUsuario = 0;
     db::Timestamp m_ultimaHora;
-    chats::LimiteChatsNuevos m_limiteChats;
+    chat::LimiteChatsNuevos m_limiteChats;
 };
 
 } // namespace service

@@ -1,6 +1,6 @@
 #include "service/Reglas.h"
 #include "service/ReglasChat.h"
-#include "service/ReglasChats.h"
+#include "service/ReglasMensajes.h"
 #include "service/ReglasMuro.h"
 
 #include <algorithm>
@@ -14,11 +14,11 @@ namespace {
 
 bool chatDirecto(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                  const Reglas::Lector &leer);
-// A chat: the direct-chat check, then the chats' own (ReglasChats.cpp).
+// A chat: the direct-chat check, then the chats' own (ReglasMensajes.cpp).
 bool documentoDeChat(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                      const db::Value &despues, const Reglas::Lector &leer)
 {
-    return chatDirecto(quien, vars, antes, despues, leer) && chats::escribeChat(quien, vars, antes, despues, leer);
+    return chatDirecto(quien, vars, antes, despues, leer) && chat::escribeChat(quien, vars, antes, despues, leer);
 }
 
 // The work area's own checks (defined below the table).
@@ -88,9 +88,9 @@ const std::vector<ReglaAcceso> kTabla = {
     // person's own.
     {"empresas/{e}/chats/{chat}/mensajes/{msg}", Condicion::Miembro, Condicion::Miembro,
      "los mensajes: su texto y su borrado para todos, solo su autor; votos, reacciones y marcas, cada uno las suyas",
-     false, {}, {}, &chats::escribeMensaje},
+     false, {}, {}, &chat::escribeMensaje},
     {"empresas/{e}/chats/{chat}/mensajes/{msg}/hilo/{resp}", Condicion::Miembro, Condicion::Miembro,
-     "las respuestas de un hilo, como los mensajes", false, {}, {}, &chats::escribeMensaje},
+     "las respuestas de un hilo, como los mensajes", false, {}, {}, &chat::escribeMensaje},
     // A chat's folders are their creators': anybody in the company files messages in them.
     {"empresas/{e}/chats/{chat}/carpetas/{c}", Condicion::Miembro, Condicion::Miembro,
      "las carpetas de un chat: cada una la crea alguien a su nombre y solo él o un administrador la renombra o la "
@@ -149,9 +149,9 @@ const std::vector<ReglaAcceso> kTabla = {
      "como solicitud",
      false, {}, {}, &documentoDeChat},
     {"conexiones/{k}/chats/{chat}/mensajes/{msg}", Condicion::MiembroDeConexion, Condicion::MiembroDeConexion,
-     "los mensajes entre empresas, como los de una empresa", false, {}, {}, &chats::escribeMensaje},
+     "los mensajes entre empresas, como los de una empresa", false, {}, {}, &chat::escribeMensaje},
     {"conexiones/{k}/chats/{chat}/mensajes/{msg}/hilo/{resp}", Condicion::MiembroDeConexion,
-     Condicion::MiembroDeConexion, "las respuestas de un hilo entre empresas, como los mensajes", false, {}, {}, &chats::escribeMensaje},
+     Condicion::MiembroDeConexion, "las respuestas de un hilo entre empresas, como los mensajes", false, {}, {}, &chat::escribeMensaje},
     {"conexiones/{k}/**", Condicion::MiembroDeConexion, Condicion::MiembroDeConexion,
      "lo demás de una conexión, solo para los miembros de las empresas que une"},
 };

@@ -1,12 +1,12 @@
 #include "service/SellosChats.h"
-#include "service/ReglasChats.h"
+#include "service/ReglasMensajes.h"
 
 #include "platform/db/Mutation.h"
 
 #include <algorithm>
 #include <set>
 
-namespace service::chats {
+namespace service::chat {
 
 namespace {
 
@@ -62,6 +62,17 @@ db::Value conNombre(db::Value campos, std::string_view clave, std::string_view n
     return nombre.empty() ? campos.without(c) : campos.with(c, db::Value(nombre));
 }
 
+// The quoted author as the app stores it: the quoted message's name, or nothing for none and
+// for the placeholder names an account may carry ("Sin nombre", "Cuenta").
+std::string autorCitado(const db::Value *nombre)
+{
+    if (!nombre || !nombre->isString())
+        return {};
+    std::string bajo = nombre->stringValue();
+    std::transform(bajo.begin(), bajo.end(), bajo.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return bajo == "sin nombre" || bajo == "cuenta" ? std::string() : nombre->stringValue();
+}
+
 // The quoted message: a message of the same chat, or a reply of the same thread.
 const db::Value *citado(const db::Path &ruta, Clase clase, std::string_view id, const Reglas::Lector &antes)
 {
@@ -91,9 +102,7 @@ db::Value sellarMensaje(const Identidad &quien, const db::Path &ruta, Clase clas
                 id && id->isString() ? citado(ruta, clase, id->stringValue(), antes) : nullptr;
             if (original) {
                 db::Value nueva = *cita;
-                const db::Value *autor = campo(original, "autorNombre");
-                nueva = autor && autor->isString() ? nueva.with(db::FieldPath::field("autor"), *autor)
-                                                   : nueva.without(db::FieldPath::field("autor"));
+                nueva = nueva.with(db::FieldPath::field("autor"), db::Value(autorCitado(campo(original, "autorNombre"))));
                 const db::Value *texto = campo(original, "texto");
                 if (texto && texto->isString() && !texto->stringValue().empty())
                     nueva = nueva.with(db::FieldPath::field("texto"),
@@ -125,6 +134,31 @@ bool verdadero(const db::Value *doc, std::string_view nombre)
 {
     const db::Value *v = campo(doc, nombre);
     return v && v->isBoolean() && v->boolValue();
+}
+
+// The first member of a chat (a non-empty text of `miembros`); nullptr for none.
+const db::Value *primerMiembro(const db::Value *chat)
+{
+    const db::Value *miembros = campo(chat, "miembros");
+    if (!miembros || !miembros->isArray())
+        return nullptr;
+    for (const db::Value &m : miembros->arrayValue())
+        if (m.isString() && !m.stringValue().empty())
+            return &m;
+    return nullptr;
+}
+
+// Whether one of a chat's members is in its `admins` or is its creator.
+bool tieneAdministrador(const db::Value *chat)
+{
+    const db::Value *miembros = campo(chat, "miembros");
+    if (!miembros || !miembros->isArray())
+        return false;
+    const std::set<std::string_view> admins = conjunto(chat, "admins");
+    const db::Value *creador = campo(chat, "creadorUid");
+    return std::any_of(miembros->arrayValue().begin(), miembros->arrayValue().end(), [&](const db::Value &m) {
+        return m.isString() && !m.stringValue().empty() && (admins.count(m.stringValue()) || (creador && *creador == m));
+    });
 }
 
 } // namespace
@@ -169,22 +203,10 @@ Derivador derivacionAdministradores()
                     const db::Value *previo = c.previo(u.path);
                     if (!cambia(previo, d, "miembros") && !cambia(previo, d, "admins"))
                         continue;
-                    const db::Value *miembros = campo(&d, "miembros");
-                    if (!miembros || !miembros->isArray())
-                        continue;
-                    const std::set<std::string_view> admins = conjunto(&d, "admins");
-                    const db::Value *creador = campo(&d, "creadorUid");
-                    const db::Value *primero = nullptr;
-                    bool conAdmin = false;
-                    for (const db::Value &m : miembros->arrayValue()) {
-                        if (!m.isString() || m.stringValue().empty())
-                            continue;
-                        if (!primero)
-                            primero = &m;
-                        if (admins.count(m.stringValue()) || (creador && *creador == m))
-                            conAdmin = true;
-                    }
-                    if (conAdmin || !primero)
+                    // Only a batch that takes the last administrator away: a group that never had
+                    // one (written so by the server) is left as it is.
+                    const db::Value *primero = primerMiembro(&d);
+                    if (!primero || tieneAdministrador(&d) || !tieneAdministrador(previo))
                         continue;
                     db::Array nuevos;
                     const db::Value *lista = campo(&d, "admins");
@@ -234,4 +256,4 @@ int chatsNuevos(const std::vector<db::DocumentUpdate> &cambios, const Reglas::Le
     return n;
 }
 
-} // namespace service::chats
+} // namespace service::chat

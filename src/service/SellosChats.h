@@ -14,13 +14,13 @@
 #include <unordered_map>
 #include <vector>
 
-namespace service::chats {
+namespace service::chat {
 
 // Stamps the batch's final state (`cambios`, a client's batch applied over `antes`, the
 // committed state) before the rules judge it, so the rules, the derivations, the store and
 // every listen see the stamped fields:
 // - a new message or thread reply: `ts` is the commit time `hora`; `autorNombre` the caller's
-//   `nombre` in the company (ReglasChats nombreDe), or none; a quote (`replyTo`) takes its
+//   `nombre` in the company (ReglasMensajes nombreDe), or none; a quote (`replyTo`) takes its
 //   `autor` and, when it has one, its `texto` from the message it names;
 // - a message whose `hiloUltimoTs` or `hiloUltimoAutor` changes: the commit time and the
 //   caller's name;
@@ -29,8 +29,8 @@ namespace service::chats {
 void sellar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector &antes,
             db::Timestamp hora);
 
-// A group, space or channel that a batch leaves with members but none of them an administrator
-// (nor its creator among them): its first remaining member becomes one.
+// A group, space or channel whose batch takes away the last member who administered it (in
+// `admins`, or its creator), leaving members: its first remaining member becomes one.
 Derivador derivacionAdministradores();
 
 // Chats one member may create: kRafaga at once, then one more every kIntervalo. Store thread
@@ -55,4 +55,4 @@ private:
 // How many documents of `cambios` are chats a client creates (missing in `antes`).
 int chatsNuevos(const std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector &antes);
 
-} // namespace service::chats
+} // namespace service::chat

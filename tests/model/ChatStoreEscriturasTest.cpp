@@ -139,20 +139,26 @@ TEST_F(Escrituras, MarcasLecturaYZumbido)
                                                         {"miembros", Value::array({ana.toStdString(), "bea"})},
                                                         {"noLeidos", Value::map({{ana.toStdString(), 4}})},
                                                         {"zumbido", Value::map({{"de", "bea"}, {"x", 1}})}})));
-    // A uid with a dot stays one key of the mark maps.
+    // A store that names someone else than the signed-in person: the service refuses his marks
+    // (each person's entry is his own; a uid with a dot stays one key: Directos.UnUidConPunto...).
     store->start("e1", "ana.perez");
     store->toggleMarca("c1", "fijadoPor", false);
-    auto d = esperarDoc(chatRuta("c1"), [](const db::Document &x) { return x.get("fijadoPor") != nullptr; });
+    ASSERT_TRUE(esperarQue([&] { return e.db->pendingWriteCount() == 0; }));
+    std::optional<db::Document> d = e.leer(chatRuta("c1"));
     ASSERT_TRUE(d);
-    EXPECT_EQ(campo(*d, db::FieldPath{"fijadoPor"}), Value::map({{"ana.perez", true}}));
+    EXPECT_EQ(d->get("fijadoPor"), nullptr);
+
+    store->start("e1", ana);
+    const std::string yo = ana.toStdString();
+    store->toggleMarca("c1", "fijadoPor", false);
+    d = esperarDoc(chatRuta("c1"), [](const db::Document &x) { return x.get("fijadoPor") != nullptr; });
+    ASSERT_TRUE(d);
+    EXPECT_EQ(campo(*d, db::FieldPath{"fijadoPor"}), Value::map({{yo, true}}));
     store->toggleMarca("c1", "fijadoPor", true);
     d = esperarDoc(chatRuta("c1"), [](const db::Document &x) {
         return x.get("fijadoPor") && x.get("fijadoPor")->size() == 0;
     });
     ASSERT_TRUE(d);
-
-    store->start("e1", ana);
-    const std::string yo = ana.toStdString();
     store->marcarLeido("c1", true, true);
     d = esperarDoc(chatRuta("c1"), [&](const db::Document &x) { return x.get(db::FieldPath{"leido", yo}) != nullptr; });
     ASSERT_TRUE(d);
@@ -328,6 +334,26 @@ struct Directos : ::testing::Test {
 };
 
 } // namespace
+
+// A uid with a dot stays one key of the mark maps.
+TEST_F(Directos, UnUidConPuntoEsUnaSolaClaveDeLasMarcas)
+{
+    poner("empresas/e1/chats/c1", Value::map({{"titulo", "Uno"}}));
+    ChatStore store(base);
+    store.start("e1", "ana.perez");
+    store.toggleMarca("c1", "fijadoPor", false);
+    ASSERT_TRUE(esperarQue([&] {
+        const auto d = doc("empresas/e1/chats/c1");
+        return d && d->get("fijadoPor");
+    }));
+    EXPECT_EQ(*doc("empresas/e1/chats/c1")->get("fijadoPor"), Value::map({{"ana.perez", true}}));
+    store.toggleMarca("c1", "fijadoPor", true);
+    ASSERT_TRUE(esperarQue([&] {
+        const auto d = doc("empresas/e1/chats/c1");
+        return d && d->get("fijadoPor") && d->get("fijadoPor")->size() == 0;
+    }));
+    store.stop();
+}
 
 TEST_F(Directos, NivelesYPoliticas)
 {

@@ -122,6 +122,10 @@ TEST_F(Conversacion, TextoEnBlancoNoSeEnvia)
 
 TEST_F(Conversacion, CitaConAutorSinNombrePublico)
 {
+    // The quoted message exists (the service refuses a quote of nothing) and its author goes by
+    // a placeholder name.
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/m0",
+                           Value::map({{"texto", "¿vienes?"}, {"autorUid", "bea"}, {"autorNombre", "Sin nombre"}})));
     MessageStore st(*e.db);
     st.start("e1", "c1", ana);
     const auto id = st.enviarTexto("sí", "Ana", MsgCita{"m0", "Sin nombre", "¿vienes?"}, "General", {ana}, {});

@@ -4,7 +4,7 @@
 #include "Ayudas.h"
 
 #include "service/Reglas.h"
-#include "service/ReglasChats.h"
+#include "service/ReglasMensajes.h"
 #include "service/SellosChats.h"
 
 #include "platform/db/FieldPath.h"
@@ -97,7 +97,7 @@ Value opciones(int n, int largo = 3)
 // A new message: every author field is the caller's, every per-person map holds only his
 // entry, no mark of a later action, no thread, a quote of an existing message of the chat;
 // in a channel, only its administrators and creator post. Fields are bounded.
-TEST(ReglasChats, UnMensajeNuevoEsDeQuienLoEscribe)
+TEST(ReglasMensajes, UnMensajeNuevoEsDeQuienLoEscribe)
 {
     const Value msg = Value::map({{"texto", "hola"}, {"autorUid", "beto"}});
     const char *const kMsg = "empresas/e1/chats/c1/mensajes/m9";
@@ -153,7 +153,7 @@ TEST(ReglasChats, UnMensajeNuevoEsDeQuienLoEscribe)
 
 // An existing message: its time and author never change; its quote, text and marks of its
 // author only his; the thread count one step at a time; reactions bounded.
-TEST(ReglasChats, UnMensajeExistenteSoloCambiaPorSusCauces)
+TEST(ReglasMensajes, UnMensajeExistenteSoloCambiaPorSusCauces)
 {
     const Value msg = Value::map({{"texto", "hola"}, {"autorUid", "ana"}, {"ts", Value(db::Timestamp::fromMillis(1000))},
                                   {"hilo", 2}});
@@ -183,7 +183,7 @@ TEST(ReglasChats, UnMensajeExistenteSoloCambiaPorSusCauces)
 // A chat document: each per-person mark only by its person; a group created by its creator
 // alone as administrator, its members and administrators changed by them (a member leaves on
 // his own); a channel only by whom the company lets; bounded titles.
-TEST(ReglasChats, LasMarcasYLosMiembrosDeUnChatSonDeQuienCorresponde)
+TEST(ReglasMensajes, LasMarcasYLosMiembrosDeUnChatSonDeQuienCorresponde)
 {
     const Value grupo = Value::map({{"titulo", "Equipo"}, {"creadorUid", "jefa"}, {"admins", Value::array({"jefa"})},
                                     {"miembros", Value::array({"jefa", "ana", "beto"})},
@@ -254,10 +254,10 @@ TEST(ReglasChats, LasMarcasYLosMiembrosDeUnChatSonDeQuienCorresponde)
 }
 
 // Chats one member creates: a burst, then one every interval; each member his own.
-TEST(ReglasChats, ElLimiteDeChatsNuevosSeRecuperaConElTiempo)
+TEST(ReglasMensajes, ElLimiteDeChatsNuevosSeRecuperaConElTiempo)
 {
-    using R = chats::LimiteChatsNuevos;
-    chats::LimiteChatsNuevos l;
+    using R = chat::LimiteChatsNuevos;
+    chat::LimiteChatsNuevos l;
     const R::Reloj::time_point t0{};
     for (int i = 0; i < R::kRafaga; ++i)
         ASSERT_TRUE(l.admite("beto", 1, t0)) << i;
@@ -401,7 +401,7 @@ TEST_P(ChatsEnServicio, CrearChatsSinFinSeFrena)
         else
             codigo = r.error().code();
     }
-    EXPECT_EQ(creados, chats::LimiteChatsNuevos::kRafaga);
+    EXPECT_EQ(creados, chat::LimiteChatsNuevos::kRafaga);
     EXPECT_EQ(codigo, db::Code::ResourceExhausted);
     EXPECT_FALSE(campo("empresas/e1/chats/nbeto" + std::to_string(creados), "titulo"));
     EXPECT_TRUE(crear(kAna, 0).ok());

@@ -1,4 +1,4 @@
-#include "service/ReglasChats.h"
+#include "service/ReglasMensajes.h"
 #include "service/ReglasMuro.h"
 
 #include <algorithm>
@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-namespace service::chats {
+namespace service::chat {
 
 namespace {
 
@@ -401,4 +401,4 @@ bool escribeChat(const Identidad &quien, const VariablesRegla &vars, const db::V
     return !canalDespues || verdadero(antes, "esCanal") || puedeCrearCanal();
 }
 
-} // namespace service::chats
+} // namespace service::chat

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace service::chats {
+namespace service::chat {
 
 // Bounds on what a chat or a message document may hold, in characters (code points) unless
 // said otherwise; a write that changes a field past its bound is refused.
@@ -45,4 +45,4 @@ bool escribeMensaje(const Identidad &quien, const VariablesRegla &vars, const db
 // connection he is a member of): his member document's `nombre`; empty for none.
 std::string_view nombreDe(const Identidad &quien, const VariablesRegla &vars, const Reglas::Lector &leer);
 
-} // namespace service::chats
+} // namespace service::chat
