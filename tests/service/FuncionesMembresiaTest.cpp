@@ -1,3 +1,4 @@
+#include "Ayudas.h"
 #include "FuncionesPrueba.h"
 
 using nlohmann::json;
@@ -91,9 +92,13 @@ TEST(FuncionesMembresia, UnirsePorCodigoOHandle)
 
 // Company codes are guessed no faster than e-mail codes: wrong ones are counted per account and
 // per address (an address's /24 and every loopback address as one), before the code is looked up.
-TEST(FuncionesMembresia, LosCodigosEquivocadosSeCuentanPorCuentaYPorDireccion)
+// On both stores: on a shared PostgreSQL database the counts are every instance's.
+class CodigosEnDeposito : public pruebas::ConDeposito {};
+DEPOSITOS_DE_PRUEBA(CodigosEnDeposito);
+
+TEST_P(CodigosEnDeposito, LosCodigosEquivocadosSeCuentanPorCuentaYPorDireccion)
 {
-    FuncionesPrueba p;
+    FuncionesPrueba p(GetParam());
     empresas(p);
     const std::string ana = p.alta("ana@x.com");
     p.remitente = QHostAddress(QStringLiteral("203.0.113.7"));
