@@ -9,6 +9,10 @@
 
 #include <optional>
 
+namespace db {
+class Value;
+}
+
 struct FeedNuevaPublicacionDatos {
     QString tipo = QStringLiteral("normal");   // a kFeedTiposPost id
     QString titulo;
@@ -22,3 +26,7 @@ struct FeedNuevaPublicacionDatos {
     std::optional<FeedImagenElegida> imagen;
     QList<QVariantMap> adjuntos;      // FeedAdjuntosMuro::tomarParaPublicar()
 };
+
+// A map of texts, booleans and numbers as a document value (other values and non-finite numbers
+// are dropped): attachment entries and extra message fields.
+db::Value feedValorDeMapa(const QVariantMap &m);

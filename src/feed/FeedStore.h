@@ -102,6 +102,8 @@ public:
     bool puedeReintentarFoto(const QString &postId) const;
     void reintentarFoto(const FeedPost &post);
     bool subiendoFoto(const QString &postId) const { return m_subidasFoto.contains(postId); }
+    // A post-card message in one of the user's chats, and the chat's last-message fields (not awaited).
+    void compartir(const FeedPost &post, const QString &chatId, const QString &autorUid, const QString &autorNombre);
     // Files a report of another member's post (not awaited).
     void reportar(const FeedPost &post, const QString &motivo, const QString &notas, const QString &miNombre);
 

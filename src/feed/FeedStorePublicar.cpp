@@ -1,4 +1,5 @@
 // The wall store's new posts, their photos and reports (FeedStore.h).
+#include "feed/FeedCompartir.h"
 #include "feed/FeedImagenes.h"
 #include "feed/FeedNuevaPublicacion.h"
 #include "feed/FeedReportes.h"
@@ -31,9 +32,9 @@ Value val(const QString &s)
     return Value(s.toStdString());
 }
 
-// One attachment entry as the composer's list gives it; only texts, whole numbers and finite
-// numbers travel, anything else is dropped.
-Value valorDe(const QVariantMap &m)
+} // namespace
+
+Value feedValorDeMapa(const QVariantMap &m)
 {
     db::MapEntries e;
     for (auto it = m.cbegin(); it != m.cend(); ++it) {
@@ -55,8 +56,6 @@ Value valorDe(const QVariantMap &m)
     std::sort(e.begin(), e.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     return Value(std::move(e));
 }
-
-} // namespace
 
 void FeedStore::crearPublicacion(const FeedNuevaPublicacionDatos &d, const QString &miUid, const QString &miNombre)
 {
@@ -97,7 +96,7 @@ void FeedStore::crearPublicacion(const FeedNuevaPublicacionDatos &d, const QStri
     if (!d.adjuntos.isEmpty()) {
         db::Array lista;
         for (const QVariantMap &a : d.adjuntos)
-            lista.push_back(valorDe(a));
+            lista.push_back(feedValorDeMapa(a));
         campos.emplace_back(FieldPath::field("adjuntos"), Value(std::move(lista)));
         fondo = 0;
     }
@@ -230,4 +229,25 @@ void FeedStore::reportar(const FeedPost &post, const QString &motivo, const QStr
     feedEscribirReporte(m_db, {m_empresaId, QStringLiteral("publicacion"), post.autorUid, post.autorReal, post.id,
                                QStringLiteral("empresas/%1/muro/%2").arg(m_empresaId, post.id),
                                feedFuenteReportePost(post.titulo, post.contenido), motivo, notas, m_miUid, miNombre});
+}
+
+void FeedStore::compartir(const FeedPost &post, const QString &chatId, const QString &autorUid, const QString &autorNombre)
+{
+    if (m_empresaId.isEmpty() || chatId.isEmpty() || !db::Path::isValidId(chatId.toStdString()))
+        return;
+    const db::DocumentReference chat = m_db.document("empresas/" + m_empresaId.toStdString() + "/chats/" + chatId.toStdString());
+    chat.collection("mensajes").document().set(db::FieldInputs{
+        {FieldPath::field("tipo"), val(QStringLiteral("post"))},
+        {FieldPath::field("postId"), val(post.id)},
+        {FieldPath::field("texto"), val(feedTextoCompartido(post.contenido))},
+        {FieldPath::field("postAutor"), val(feedNombreParaCopiar(post.autorReal))},
+        {FieldPath::field("postImagen"), val(post.imagenUrl)},
+        {FieldPath::field("autorUid"), val(autorUid)},
+        {FieldPath::field("autorNombre"), val(TaIdentidad::miNombreParaGuardar(autorNombre))},
+        {FieldPath::field("ts"), FieldValue::serverTimestamp()},
+        {FieldPath::field("reenviado"), Value(true)},
+    });
+    chat.update({{FieldPath::field("ultimoMensaje"), val(QStringLiteral("📣 Publicación"))},
+                 {FieldPath::field("ultimoAutorUid"), val(autorUid)},
+                 {FieldPath::field("ultimoTs"), FieldValue::serverTimestamp()}});
 }

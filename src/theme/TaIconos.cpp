@@ -171,6 +171,7 @@ constexpr Entrada kMapa[] = {
     {"building.2", 0xe0af},                        // business
     {"megaphone.fill", 0xe85a},                    // announcement
     {"square.grid.2x2.fill", 0xe871},              // dashboard
+    {"square.stack.3d.up.fill", 0xe53b},           // layers
     {"note.text", 0xe873},                         // description
     {"gearshape", 0xe8b8},                         // settings
     {"gearshape.fill", 0xe8b8},                    // settings
