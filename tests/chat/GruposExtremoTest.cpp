@@ -236,6 +236,10 @@ TEST_F(Grupos, UnEquipoSeArmaDesdeElDirectorioYSeGestionaDesdeElPanel)
         const auto c = bea.sesion.chatDeLista(id);
         return c && c->titulo == "Obra norte · fase 2" && c->detalle == "Planos y avances";
     }));
+    // Ana's conversation names it anew too.
+    QLabel *tituloChat = v.findChild<QLabel *>("tituloChat");
+    ASSERT_NE(tituloChat, nullptr);
+    EXPECT_TRUE(esperarQue([&] { return tituloChat->text() == "Obra norte · fase 2"; })) << s(tituloChat->text());
 
     // Bea, now an admin, manages the group; Carlos, a member, does not.
     bea.sesion.vista->show();
