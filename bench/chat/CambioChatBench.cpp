@@ -99,7 +99,7 @@ bool cambiar(benchmark::State &estado, Ventana &v, int i, double &cpuTotal, doub
     const RelojPared::time_point t0 = RelojPared::now();
     CALLGRIND_START_INSTRUMENTATION;
     v.clic(i);
-    girar(250);
+    girar(RUNNING_ON_VALGRIND ? 6000 : 250);   // under valgrind everything runs some 50 times slower
     CALLGRIND_STOP_INSTRUMENTATION;
     const double cpu = cpuHiloMs() - cpu0;
     const QString id = idChat(i);

@@ -2,7 +2,8 @@
 // The chat screens of a window on an in-memory document server, as the window puts them: the
 // chat list of a company of 1,000 chats beside the conversation of the chosen one, drawn by the
 // bubble painter. The user "ana" is in every chat; the first `kConMensajes` chats (the newest, at
-// the top of the list) hold `kMensajes` messages each, the first of them `kMensajesLargo`. Texts
+// the top of the list) hold `kMensajes` messages each, the first of them `kMensajesLargo`, their
+// newest in the client's cache as an earlier session leaves them (cachear). Texts
 // are made from a vocabulary with a different draw per chat, so each chat brings words of its
 // own. Rows are chosen by clicking them in the list, as a person does. Header-only.
 #include "chat/ChatsColumna.h"
@@ -12,6 +13,7 @@
 #include "chat/conversacion/MensajesModelo.h"
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
+#include "model/MessageStore.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/References.h"
 #include "platform/cliente/TransporteMemoria.h"
@@ -86,6 +88,7 @@ struct Ventana {
     Ventana()
     {
         llenar();
+        cachear();
         store = std::make_unique<ChatStore>(*base);
         dir = std::make_unique<DirectorioStore>(*base);
         store->start(QStringLiteral("e1"), kYo);
@@ -168,6 +171,19 @@ struct Ventana {
                 }
                 escribir(lote);
             }
+        }
+    }
+
+    // Each chat's messages as an earlier session left them in the client's cache: listened to
+    // once (the conversation's own query) and let go, so opening it answers from the cache.
+    void cachear()
+    {
+        for (int c = 0; c < kConMensajes; ++c) {
+            MessageStore m(*base);
+            m.start(QStringLiteral("e1"), idChat(c), kYo, std::nullopt, false);
+            if (!esperar([&] { return !m.cargando() && m.mensajes().size() >= kMensajes; }))
+                qFatal("los mensajes no llegaron a la caché");
+            m.stop();
         }
     }
 

@@ -77,6 +77,12 @@ public:
     // kept for one (left a while ago, or memory is short).
     virtual void fijarConversacion(const QString &id) { (void)id; }
     virtual void soltarConversacion(const QString &id) { (void)id; }
+    // Conversation `id` was left: what is kept for it shrinks to what a quick return shows first
+    // (the rows last on screen).
+    virtual void dejarConversacion(const QString &id) { (void)id; }
+    // The row's size for a row measured ahead of showing: what the painter lays out for it is
+    // not kept (so it cannot push out what the rows on screen keep).
+    virtual QSize medirDePaso(const TaFilaMensaje &fila, int ancho) const { return medir(fila, ancho); }
     // Where the row's bubble stands (rect: the row's rectangle), for what is drawn around it; empty
     // for painters that draw the whole row themselves.
     virtual QRectF burbuja(const TaFilaMensaje &fila, const QRect &rect) const

@@ -90,8 +90,9 @@ TEST_F(VistaColocacion, PrimerPintadoAlFinalConSoloLasFilasVisibles)
     EXPECT_EQ(b->value(), b->maximum());
 }
 
-// Another conversation and back: the rows of the first come from the layouts kept for it (no row
-// laid out again, the delegate measures nothing), and the list is at its end at once.
+// Another conversation and back: the chat's messages come from the client's cache within the
+// opening, so no frame shows it empty; the rows on screen at its end come from the layouts kept
+// for it (none laid out before the first paint), and the list is at its end at once.
 TEST_F(VistaColocacion, VolverAUnChatNoVuelveADisenarSusFilas)
 {
     sembrar(120, "c1");
@@ -111,27 +112,37 @@ TEST_F(VistaColocacion, VolverAUnChatNoVuelveADisenarSusFilas)
     ASSERT_TRUE(sa.abrir("c2"));
     ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 60; }));
     QTest::qWait(100);
+    // What c1 kept once left: the rows a return shows first.
+    EXPECT_LE(burbuja->disenador().entradasTotales() - burbuja->disenador().entradas(), TaPintorBurbuja::kQuedanAlDejar);
     const quint64 antes = burbuja->disenador().construidos();
+    Pintados pintados(v.lista(), *burbuja, *v.modelo());
     ASSERT_TRUE(sa.abrir("c1"));
-    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 120; }));
+    EXPECT_EQ(claves(*v.modelo()).size(), 120);   // within the opening itself
+    ASSERT_TRUE(esperarQue([&] { return !pintados.lista.isEmpty(); }));
     QTest::qWait(100);
-    EXPECT_EQ(burbuja->disenador().construidos(), antes);
+    const Pintado &primero = pintados.lista.first();
+    EXPECT_EQ(primero.filas, v.modelo()->rowCount());
+    EXPECT_EQ(primero.construidos, antes);
+    EXPECT_GT(primero.maximo, 0);
+    EXPECT_EQ(primero.valor, primero.maximo);
     QScrollBar *b = v.lista()->verticalScrollBar();
-    EXPECT_GT(b->maximum(), 0);
     EXPECT_EQ(b->value(), b->maximum());
 }
 
-// Leaving: the rows kept as images go at once; the layouts stay for a quick return.
+// Leaving: the rows kept as images go at once, and so do the layouts but for the rows a quick
+// return shows first.
 TEST_F(VistaColocacion, AlSalirSeSueltanLasImagenesDeFilas)
 {
-    sembrar(40);
+    sembrar(90);
     ChatDetailView &v = *sa.vista;
     v.show();
     ASSERT_TRUE(sa.abrir("c1"));
-    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 40 && burbuja->imagenesGuardadas() > 0; }));
-    const int disenos = burbuja->disenador().entradasTotales();
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 90 && burbuja->imagenesGuardadas() > 0; }));
+    // Every row measured (the idle passes), only those shown kept laid out.
+    ASSERT_TRUE(esperarQue([&] { return static_cast<DelegadoMensajes *>(v.lista()->itemDelegate())->estimadas() == 0; }));
+    EXPECT_LT(burbuja->disenador().entradas(), 90);
     v.cerrar();
     EXPECT_EQ(burbuja->imagenesGuardadas(), 0u);
-    EXPECT_EQ(burbuja->disenador().entradasTotales(), disenos);
+    EXPECT_LE(burbuja->disenador().entradasTotales(), TaPintorBurbuja::kQuedanAlDejar);
     EXPECT_EQ(v.modelo()->filas().capacity(), 0);   // nor room for the rows left
 }

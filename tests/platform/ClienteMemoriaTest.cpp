@@ -405,3 +405,46 @@ TEST(ClienteMemoria, ReferenciasSinBaseDeDatosContestanConError)
     EXPECT_FALSE(resultado(q.get()).ok());
     EXPECT_FALSE(q.addSnapshotListener([](const Result<QuerySnapshot> &) {}).active());
 }
+
+// A query listened to before answers from the cache; entregarPendientes hands that answer out at
+// once (a screen showing it in the frame it opens in), and a listener calling it from within a
+// hand-out changes nothing (the answer still comes, from the event loop).
+TEST(ClienteMemoria, EntregarPendientesDaLaRespuestaDeLaCacheEnElActo)
+{
+    ServidorMemoria s;
+    Cliente a(s, "ana");
+    auto q = [&] { return a.db->collection("salas/s1/mensajes").orderBy(FieldPath{"n"}); };
+    a.db->document("salas/s1/mensajes/m1").set(Value::map({{"n", 1}}));
+    {
+        Grabadora g;
+        auto r = q().addSnapshotListener(g.listener());
+        ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty() && !g.ultima().metadata().isFromCache; }));
+    }
+    // Nothing scheduled: nothing happens.
+    a.db->entregarPendientes();
+
+    Grabadora g;
+    auto r = q().addSnapshotListener(g.listener());
+    EXPECT_TRUE(g.snaps.empty());   // a listener is never called from within addSnapshotListener
+    a.db->entregarPendientes();
+    ASSERT_EQ(g.snaps.size(), 1u);
+    EXPECT_TRUE(g.ultima().metadata().isFromCache);
+    EXPECT_EQ(ids(g.ultima()), (std::vector<std::string>{"m1"}));
+
+    // From within a hand-out: the second listener's answer waits for the event loop.
+    Grabadora g2, g3;
+    ListenerRegistration r3;
+    auto r2 = q().addSnapshotListener([&](const Result<QuerySnapshot> &res) {
+        g2.listener()(res);
+        if (g2.snaps.size() == 1) {
+            r3 = q().addSnapshotListener(g3.listener());
+            a.db->entregarPendientes();
+            EXPECT_TRUE(g3.snaps.empty());
+        }
+    });
+    a.db->entregarPendientes();
+    ASSERT_EQ(g2.snaps.size(), 1u);
+    EXPECT_TRUE(g3.snaps.empty());
+    ASSERT_TRUE(esperarQue([&] { return !g3.snaps.empty(); }));
+    EXPECT_EQ(ids(g3.ultima()), (std::vector<std::string>{"m1"}));
+}

@@ -1002,6 +1002,42 @@ std::shared_ptr<const TaDisenoBurbuja> TaDisenador::guardado(const TaFilaMensaje
     return it->diseno;
 }
 
+QSizeF TaDisenador::medida(const TaFilaMensaje &fila, double ancho, const TaEstadoFila &estado)
+{
+    const std::optional<TaRefMensajeInfo> previa = previaDe(fila);
+    if (const auto it = buscar(fila, ancho, estado, previa); it != m_actual->second.cache.end())
+        return it->diseno->tamano;
+    ++m_construidos;
+    return disenar(fila, contexto(), ancho, estado, previa).tamano;
+}
+
+void TaDisenador::recortar(const QString &id, int quedan)
+{
+    auto it = m_conversaciones.find(id);
+    if (it == m_conversaciones.end())
+        return;
+    QHash<Clave, Entrada> &cache = it->second.cache;
+    if (cache.size() <= quedan)
+        return;
+    if (quedan <= 0) {
+        cache = {};
+        return;
+    }
+    QList<quint64> usos;
+    usos.reserve(cache.size());
+    for (const Entrada &e : std::as_const(cache))
+        usos << e.uso;
+    auto corte = usos.end() - quedan;
+    std::nth_element(usos.begin(), corte, usos.end());
+    const quint64 minimo = *corte;
+    QHash<Clave, Entrada> quedanEntradas;
+    quedanEntradas.reserve(quedan);
+    for (auto e = cache.cbegin(); e != cache.cend(); ++e)
+        if (e->uso >= minimo)
+            quedanEntradas.insert(e.key(), e.value());
+    cache = std::move(quedanEntradas);   // a new table: the room of the old one goes too
+}
+
 std::shared_ptr<const TaDisenoBurbuja> TaDisenador::diseno(const TaFilaMensaje &fila, double ancho,
                                                            const TaEstadoFila &estado)
 {

@@ -197,7 +197,10 @@ std::optional<TaRecibo> taReciboDeFila(const TaFilaMensaje &fila, const TaRecibo
 
 class TaDisenador {
 public:
-    explicit TaDisenador(int capacidad = 1000);
+    // At most `capacidad` layouts per conversation: a few screens of rows (the rows measured
+    // ahead of showing are not kept).
+    static constexpr int kCapacidad = 120;
+    explicit TaDisenador(int capacidad = kCapacidad);
 
     // The layout of a row at `ancho`: built once per row signature and width.
     std::shared_ptr<const TaDisenoBurbuja> diseno(const TaFilaMensaje &fila, double ancho,
@@ -206,6 +209,9 @@ public:
     // back under another revision (the conversation opened again) is found by its content.
     std::shared_ptr<const TaDisenoBurbuja> guardado(const TaFilaMensaje &fila, double ancho,
                                                     const TaEstadoFila &estado = {});
+    // The row's size at `ancho`: the kept layout's, else laid out and not kept (rows measured
+    // ahead of showing, which must not push the rows on screen out).
+    QSizeF medida(const TaFilaMensaje &fila, double ancho, const TaEstadoFila &estado = {});
 
     // The conversation the rows belong to. Layouts are kept per conversation, each with its own
     // context, for the last `kConversaciones` shown (the least recently shown goes first), so
@@ -216,6 +222,9 @@ public:
     // Forgets what is kept for conversation `id` (left a while ago, or memory is short); the
     // current one starts empty again.
     void soltar(const QString &id);
+    // Keeps of conversation `id` only its `quedan` layouts used last (the rows last on screen),
+    // for a quick return to it.
+    void recortar(const QString &id, int quedan);
 
     // A change of the current conversation's context (appearance, company colour, group…)
     // invalidates its layouts; a change of its receipts only those of the user's own messages.

@@ -57,7 +57,7 @@ Texto memoDisponer(const QString &texto, const QFont &fuente, double ancho, int 
     using Memo = std::unordered_map<Clave, Entrada, Hash>;
     // Never destroyed: its layouts hold fonts, which must not outlive the application's font data.
     static auto &nueva = *new Memo, &vieja = *new Memo;
-    constexpr std::size_t kPorGeneracion = 1000;
+    constexpr std::size_t kPorGeneracion = 200;   // a few screens of rows
     if (olvidar) {
         nueva.clear();
         vieja.clear();

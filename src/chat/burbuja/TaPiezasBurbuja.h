@@ -127,12 +127,12 @@ QColor blanco(double a);
 QColor resolver(const TaColor &c, bool oscuro);
 
 // `texto` in `fuente`, wrapped to `ancho`, at most `maxLineas` lines (0: no limit; the last kept line
-// is elided); `formatos`: rich runs over the text. The most recently laid-out texts (about two
-// thousand) are kept and shared: a row laid out again reuses them.
+// is elided); `formatos`: rich runs over the text. The most recently laid-out texts (a few screens
+// of rows) are kept and shared: a row laid out again reuses them.
 Texto disponer(const QString &texto, const QFont &fuente, double ancho, int maxLineas = 0,
                const QList<QTextLayout::FormatRange> &formatos = {});
-// Forgets the laid-out texts `disponer` keeps (benchmarks of layouts from scratch; the shapes of
-// words are TaTextoDispuesto's).
+// Forgets the laid-out texts `disponer` keeps (no conversation on screen; benchmarks of layouts
+// from scratch; the shapes of words are TaTextoDispuesto's).
 void olvidarTextos();
 // A short label in the interface font, laid out once and shared (bounded memo).
 Texto etiqueta(const QString &texto, double puntos, QFont::Weight peso, double ancho, int maxLineas = 1,

@@ -1,6 +1,7 @@
 #include "chat/burbuja/TaPintorBurbuja.h"
 
 #include "chat/burbuja/TaMediaBurbuja.h"
+#include "chat/burbuja/TaPiezasBurbuja.h"
 #include "media/TaPintorImagenes.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaPintura.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 #include <tuple>
 
 namespace {
@@ -31,6 +33,7 @@ constexpr int kMedioX = 64, kMedioY = 32;
 constexpr int kAltoMinimo = 16; // device rows: lower shapes are filled directly (no threads)
 constexpr int kEntero = 64;     // device pixels: shapes without a straight middle up to this are kept whole
 constexpr std::size_t kTrozosGuardados = 128; // about 60 KB each with their slices
+constexpr qsizetype kBytesTrozos = 2 * 1024 * 1024; // and at most this many bytes of them
 std::size_t g_formasEnTrozos = 0;             // GUI thread only
 
 struct Trozos {
@@ -40,6 +43,14 @@ struct Trozos {
     // Its slices as images of their own, made when first drawn: copying a whole image is the
     // engine's plain blend, a part of one goes through its slower general path.
     std::vector<std::pair<QRect, QImage>> piezas;
+
+    qsizetype bytes() const
+    {
+        qsizetype n = imagen.sizeInBytes();
+        for (const auto &par : piezas)
+            n += par.second.sizeInBytes();
+        return n;
+    }
 
     const QImage &pieza(const QRect &r)
     {
@@ -51,11 +62,27 @@ struct Trozos {
     }
 };
 
-// Kept images, found by their key; at most `tope`, the one drawn longest ago making room for a
-// new one. GUI thread only.
+// Kept images, found by their key; at most `tope` of them and `topeBytes` bytes, the ones drawn
+// longest ago making room for a new one. GUI thread only.
 class Guardados {
 public:
-    explicit Guardados(std::size_t tope) : m_tope(tope) {}
+    explicit Guardados(std::size_t tope, qsizetype topeBytes = std::numeric_limits<qsizetype>::max())
+        : m_tope(tope), m_topeBytes(topeBytes)
+    {
+        todos().push_back(this);
+    }
+
+    // Every cache of kept images (never destroyed, like the caches themselves).
+    static std::vector<Guardados *> &todos()
+    {
+        static auto &lista = *new std::vector<Guardados *>;
+        return lista;
+    }
+    void vaciar()
+    {
+        m_todos = {};
+        m_indice = {};
+    }
 
     // The image kept under `clave`, made by `hacer()` when there is none; marked as just drawn.
     template <class Hacer> Trozos &de(const QByteArray &clave, Hacer hacer)
@@ -63,7 +90,28 @@ public:
         std::size_t i;
         if (const auto it = m_indice.constFind(clave); it != m_indice.cend()) {
             i = *it;
-        } else if (m_todos.size() < m_tope) {
+            m_todos[i].uso = ++m_reloj;
+            return m_todos[i];
+        }
+        // Over the bytes allowed: the ones drawn longest ago go first.
+        if (m_topeBytes != std::numeric_limits<qsizetype>::max()) {
+            qsizetype bytes = 0;
+            for (const Trozos &t : m_todos)
+                bytes += t.bytes();
+            while (!m_todos.empty() && bytes > m_topeBytes) {
+                const auto viejo = std::min_element(m_todos.begin(), m_todos.end(),
+                                                    [](const Trozos &a, const Trozos &b) { return a.uso < b.uso; });
+                bytes -= viejo->bytes();
+                m_indice.remove(viejo->clave);
+                const std::size_t j = std::size_t(viejo - m_todos.begin());
+                if (j + 1 != m_todos.size()) {
+                    m_todos[j] = std::move(m_todos.back());
+                    m_indice[m_todos[j].clave] = j;
+                }
+                m_todos.pop_back();
+            }
+        }
+        if (m_todos.size() < m_tope) {
             i = m_todos.size();
             m_todos.push_back(Trozos{clave, hacer()});
             m_indice.insert(clave, i);
@@ -81,6 +129,7 @@ public:
 
 private:
     std::size_t m_tope;
+    qsizetype m_topeBytes;
     std::vector<Trozos> m_todos;
     QHash<QByteArray, std::size_t> m_indice; // key → place in m_todos
     quint64 m_reloj = 0;
@@ -250,7 +299,7 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
     }
 
     // Kept images; when full, the least recently drawn goes. GUI thread only.
-    static auto &guardados = *new Guardados(kTrozosGuardados);
+    static auto &guardados = *new Guardados(kTrozosGuardados, kBytesTrozos);
     Trozos &trozos = guardados.de(clave, [&] {
         QImage img(tam, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
@@ -424,6 +473,31 @@ void TaPintorBurbuja::fijarConversacion(const QString &id)
         return;
     m_imagenes = {};
     m_disenador.fijarConversacion(id);
+    if (id.isEmpty())
+        olvidarCompartido();   // no conversation on screen
+}
+
+void TaPintorBurbuja::olvidarCompartido()
+{
+    for (Guardados *g : Guardados::todos())
+        g->vaciar();
+    TaPiezasBurbuja::olvidarTextos();
+    TaTextoDispuesto::olvidarPiezas();
+}
+
+void TaPintorBurbuja::dejarConversacion(const QString &id)
+{
+    if (id == m_disenador.conversacion())
+        m_imagenes = {};
+    m_disenador.recortar(id, kQuedanAlDejar);
+}
+
+QSize TaPintorBurbuja::medirDePaso(const TaFilaMensaje &fila, int ancho) const
+{
+    if (m_disenador.contexto().oscuro != TaApariencia::compartida().oscuro())
+        return medir(fila, ancho);   // the appearance flipped: medir brings the context up to date
+    const QSizeF s = m_disenador.medida(fila, ancho, m_estados.value(fila.clave));
+    return QSize(ancho, int(std::ceil(s.height())));
 }
 
 void TaPintorBurbuja::soltarConversacion(const QString &id)
@@ -431,6 +505,7 @@ void TaPintorBurbuja::soltarConversacion(const QString &id)
     if (id == m_disenador.conversacion())
         m_imagenes = {};
     m_disenador.soltar(id);
+    TaPiezasBurbuja::olvidarTextos();   // the texts laid out for its rows (kept layouts hold their own)
 }
 
 void TaPintorBurbuja::fijarEstado(const QString &clave, const TaEstadoFila &estado)

@@ -22,7 +22,7 @@ class TaCacheImagenes;
 
 class TaPintorBurbuja : public TaPintorMensajes {
 public:
-    explicit TaPintorBurbuja(int capacidad = 1000);
+    explicit TaPintorBurbuja(int capacidad = TaDisenador::kCapacidad);
 
     QSize medir(const TaFilaMensaje &fila, int ancho) const override;
     std::optional<QSize> medirGuardado(const TaFilaMensaje &fila, int ancho) const override;
@@ -30,6 +30,14 @@ public:
     // conversation's only.
     void fijarConversacion(const QString &id) override;
     void soltarConversacion(const QString &id) override;
+    // Keeps of a left conversation the layouts of `kQuedanAlDejar` rows.
+    static constexpr int kQuedanAlDejar = 40;
+    void dejarConversacion(const QString &id) override;
+    // Forgets what the painters share between rows of every conversation: the images of shapes,
+    // symbols and avatars, the laid-out texts and the shapes of their words (no conversation on
+    // screen).
+    static void olvidarCompartido();
+    QSize medirDePaso(const TaFilaMensaje &fila, int ancho) const override;
     void pintar(QPainter &p, const QRect &rect, const TaFilaMensaje &fila,
                 const QStyleOptionViewItem &opcion) const override;
     QString zona(const TaFilaMensaje &fila, const QRect &rect, QPoint punto) const override;
@@ -73,8 +81,8 @@ public:
     TaDisenador &disenador() const { return m_disenador; }
 
     // How many painted rows are kept as images, and at most how many bytes of them.
-    static constexpr std::size_t kImagenes = 48;
-    static constexpr qsizetype kBytesImagenes = 6 * 1024 * 1024;
+    static constexpr std::size_t kImagenes = 32;
+    static constexpr qsizetype kBytesImagenes = 3 * 1024 * 1024;
     std::size_t imagenesGuardadas() const { return m_imagenes.size(); }
 
 private:

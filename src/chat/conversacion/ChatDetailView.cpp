@@ -13,6 +13,8 @@
 #include "chat/conversacion/Compositor.h"
 #include "chat/conversacion/ColocacionLista.h"
 #include "chat/conversacion/DelegadoMensajes.h"
+#include "platform/base/MemoriaSistema.h"
+#include "platform/cliente/Database.h"
 #include "chat/conversacion/MensajesModelo.h"
 #include "chat/conversacion/SeleccionConversacion.h"
 #include "chat/BorradoresStore.h"
@@ -58,6 +60,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
@@ -372,10 +375,19 @@ void ChatDetailView::cambiarDeConversacion()
         m_doc->start(m_p.empresaId, m_chat.id, m_p.miUid);
         m_carpetas->start(m_p.empresaId, m_chat.id);
         m_programados->start(m_p.empresaId, m_chat.id, m_p.miUid);
-        m_p.store->abrirChat(m_chat.id);
     }
     cablearComandosChat();
     contextoFilasVistas();
+    // What the client's cache holds for the chat is shown in the frame the opening paints: its
+    // answer is handed out now (to the stores, then from them to this view) rather than after
+    // the event loop has painted an empty conversation.
+    const quint64 refrescos = m_refrescos;
+    if (!m_chat.id.isEmpty()) {
+        m_p.db->entregarPendientes();
+        QCoreApplication::sendPostedEvents(m_msgs.get(), QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(m_doc.get(), QEvent::MetaCall);
+        m_p.store->abrirChat(m_chat.id);
+    }
 
     // The loading delay: the spinner may show only after 0.4 s without messages.
     const quint64 apertura = m_apertura;
@@ -388,7 +400,8 @@ void ChatDetailView::cambiarDeConversacion()
         }
     });
 
-    refrescar();
+    if (m_refrescos == refrescos)
+        refrescar();
     if (puedeEscribir() && isVisible())
         m_campo->setFocus();
     emit conversacionAbierta(m_chat.id);
@@ -409,7 +422,12 @@ void ChatDetailView::cerrarConversacion(const QString &chatId)
         m_programados->stop();
     delete m_acciones.data();   // its open sheet goes with it
     m_transcribiendo.clear();
-    // What the painter keeps for the chat's rows stays for a quick return, then goes.
+    // What the painter keeps for the chat's rows shrinks at once to what a quick return shows
+    // first (all of it goes when memory is short), and the rest goes a while later.
+    if (MemoriaSistema::escasa())
+        m_p.pintor->soltarConversacion(chatId);
+    else
+        m_p.pintor->dejarConversacion(chatId);
     QTimer::singleShot(kSoltarMs, this, [this, chatId] {
         if (m_idCargado != chatId) {
             m_p.pintor->soltarConversacion(chatId);
@@ -456,6 +474,7 @@ QList<Mensaje> ChatDetailView::filtrados() const { return mensajesFiltrados(visi
 
 void ChatDetailView::refrescar()
 {
+    ++m_refrescos;
     const QList<Mensaje> vis = visibles();
     TaEntradaFilas e;
     e.filtrados = mensajesFiltrados(vis, m_busqueda);

@@ -432,7 +432,8 @@ private:
     bool m_mostrarCarga = false;
     bool m_lejosDelFinal = false;
     ColocacionLista *m_colocacion = nullptr;
-    QTimer *m_devolver = nullptr;   // gives freed memory back, a moment after a conversation is left
+    QTimer *m_devolver = nullptr;
+    quint64 m_refrescos = 0;   // refrescar() calls, so an opening that already refreshed does not again   // gives freed memory back, a moment after a conversation is left
     QString m_estado;
     QString m_ultimoId;
     int m_cuantosVisibles = 0;

@@ -80,7 +80,7 @@ void ColocacionLista::medirTodo()
     const QAbstractItemModel *modelo = m_lista->model();
     for (int i = 0; i < modelo->rowCount(); ++i)
         if (m_delegado->estimada(modelo->index(i, 0)))
-            m_delegado->medirExacto(modelo->index(i, 0));
+            m_delegado->medirExacto(modelo->index(i, 0), true);
     rehacer();
 }
 
@@ -133,7 +133,7 @@ void ColocacionLista::pasoEnReposo()
         const QModelIndex indice = modelo->index(m_siguiente, 0);
         if (m_delegado->estimada(indice)) {
             const QSize antes = m_delegado->sizeHint({}, indice);
-            cambio |= m_delegado->medirExacto(indice) != antes;
+            cambio |= m_delegado->medirExacto(indice, true) != antes;
             ++m_enReposo;
             sinGuia = 0;
         } else {

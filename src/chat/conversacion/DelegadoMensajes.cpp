@@ -38,7 +38,7 @@ const DelegadoMensajes::Tamano *DelegadoMensajes::tamanoDe(const TaFilaMensaje &
     return &*it;
 }
 
-QSize DelegadoMensajes::medirFila(const TaFilaMensaje &f) const
+QSize DelegadoMensajes::medirFila(const TaFilaMensaje &f, bool dePaso) const
 {
     if (m_tamanos.size() >= kMaxTamanos) {
         m_tamanos.clear();
@@ -48,7 +48,7 @@ QSize DelegadoMensajes::medirFila(const TaFilaMensaje &f) const
     if (t.estimado)
         --m_estimadas;
     ++m_medidas;
-    t = Tamano{f.revision, m_ancho, m_pintor->medir(f, m_ancho), false};
+    t = Tamano{f.revision, m_ancho, dePaso ? m_pintor->medirDePaso(f, m_ancho) : m_pintor->medir(f, m_ancho), false};
     return t.tamano;
 }
 
@@ -81,7 +81,7 @@ QSize DelegadoMensajes::sizeHint(const QStyleOptionViewItem &opcion, const QMode
     return t.tamano;
 }
 
-QSize DelegadoMensajes::medirExacto(const QModelIndex &indice) const
+QSize DelegadoMensajes::medirExacto(const QModelIndex &indice, bool dePaso) const
 {
     const TaFilaMensaje *f = filaDe(indice);
     if (!f)
@@ -95,7 +95,7 @@ QSize DelegadoMensajes::medirExacto(const QModelIndex &indice) const
         t = Tamano{f->revision, m_ancho, *guardado, false};
         return t.tamano;
     }
-    return medirFila(*f);
+    return medirFila(*f, dePaso);
 }
 
 void DelegadoMensajes::olvidarEstimadas()

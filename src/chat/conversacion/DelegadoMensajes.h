@@ -37,8 +37,9 @@ public:
     static constexpr int kMedirSiempreHasta = 80;
     void setEstimar(bool estimar) { m_estimar = estimar; }
     bool estimando() const { return m_estimar; }
-    // The row's real size, measured now if it was a guess or never asked for.
-    QSize medirExacto(const QModelIndex &indice) const;
+    // The row's real size, measured now if it was a guess or never asked for. `dePaso`: a row
+    // measured ahead of showing, whose layout the painter need not keep.
+    QSize medirExacto(const QModelIndex &indice, bool dePaso = false) const;
     // The row's size answers a guess.
     bool estimada(const QModelIndex &indice) const;
     // How many rows answered a guess and were not measured since.
@@ -70,7 +71,7 @@ private:
     };
     // The row's entry when it holds the row's size at the current width (a guess or not).
     const Tamano *tamanoDe(const TaFilaMensaje &fila) const;
-    QSize medirFila(const TaFilaMensaje &fila) const;
+    QSize medirFila(const TaFilaMensaje &fila, bool dePaso = false) const;
 
     mutable QHash<QString, Tamano> m_tamanos;
     mutable int m_estimadas = 0;

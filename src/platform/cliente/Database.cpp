@@ -7,12 +7,14 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <QCoroTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace db {
 
@@ -487,9 +489,21 @@ void Database::programarEntrega()
     QMetaObject::invokeMethod(this, [this] { entregar(); }, Qt::QueuedConnection);
 }
 
+void Database::entregarPendientes()
+{
+    if (m_entregaProgramada && !m_entregando)
+        entregar();   // the queued call finds nothing left, or what came since
+}
+
 void Database::entregar()
 {
     m_entregaProgramada = false;
+    QPointer<Database> vivo0(this);
+    const bool antes = std::exchange(m_entregando, true);
+    const auto fin = qScopeGuard([&] {
+        if (vivo0)
+            m_entregando = antes;
+    });
     std::vector<int> ids;
     for (const auto &[id, e] : m_escuchas)
         if (e->sucio)

@@ -83,6 +83,10 @@ public:
     Async<Status> commit(Batch batch);
     ListenerRegistration listen(const Path &document, ListenOptions options, DocumentListener listener);
     ListenerRegistration listen(const Query &query, ListenOptions options, QueryListener listener);
+    // Hands out now what is waiting for the event loop to reach the listeners (answers from the
+    // cache of listeners just attached, local writes), for a screen that shows them in the frame
+    // it opens in. Nothing while a hand-out is already under way (a listener calling it).
+    void entregarPendientes();
     // An Async resolved from the event loop with `value` (for errors found before any work).
     template <class T>
     static Async<T> later(QObject *ctx, T value);
@@ -161,6 +165,7 @@ private:
     std::unordered_map<int, int> m_objetivos;   // listen target of the transport -> listener id
     std::map<int, std::unique_ptr<Escucha>> m_escuchas;
     bool m_entregaProgramada = false;
+    bool m_entregando = false;   // entregar() is under way
 
     std::unordered_map<Path, Remoto> m_remotos;
     std::deque<Lote> m_lotes;
