@@ -4,6 +4,7 @@
 // platform; nothing is shown). Header-only.
 //
 //     int main(int argc, char **argv) { return ejecutarBenchmarks<QCoreApplication>(argc, argv); }
+#include "media/TaPruebaPdf.h"
 #include "service/ProcesoCopias.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +16,9 @@ int ejecutarBenchmarks(int argc, char **argv)
 {
     // A service's derived copies start this program again as their child process.
     if (const int r = atenderProcesoDeCopias(argc, argv); r >= 0)
+        return r;
+    // So does the viewer's trial of a PDF.
+    if (const int r = atenderProcesoPdf(argc, argv); r >= 0)
         return r;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -6,6 +6,7 @@
 #include "app/TandeloApp.h"
 #include "app/VentanaPrincipal.h"
 #include "gate/PuertaMacModel.h"
+#include "media/TaPruebaPdf.h"
 #include "model/TaMedicion.h"
 
 #include "platform/base/Registro.h"
@@ -37,6 +38,8 @@ void detenerAlSalir()
 int main(int argc, char *argv[])
 {
     if (const int r = atenderProcesoDeCopias(argc, argv); r >= 0)
+        return r;
+    if (const int r = atenderProcesoPdf(argc, argv); r >= 0)
         return r;
     if (qEnvironmentVariableIsSet("TANDELO_MEDIR_ARRANQUE"))
         TaMedicion::activar(true);

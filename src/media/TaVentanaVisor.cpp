@@ -4,6 +4,7 @@
 #include "media/TaDecodificacion.h"
 #include "media/TaFiltroURL.h"
 #include "media/TaJugador.h"
+#include "media/TaPruebaPdf.h"
 #include "media/TaReproductores.h"
 #include "media/TaVistaPdf.h"
 
@@ -38,6 +39,7 @@
 #include <QStringDecoder>
 #include <QStyle>
 #include <QTableView>
+#include <QThread>
 #include <QToolButton>
 #include <QUrlQuery>
 #include <QVideoWidget>
@@ -387,6 +389,51 @@ void TaVentanaVisor::ponerContenido(QWidget *w)
     emit contenidoListo();
 }
 
+// A PDF is tried in a child process first (TaPruebaPdf: a crafted file can keep the PDF engine
+// loading for ever), then loaded on a worker thread and handed to the GUI thread; the view is
+// made here. A document the child could not show within its bounds is "no se puede mostrar".
+void TaVentanaVisor::mostrarPdf(const QString &ruta)
+{
+    auto *prueba = new TaPruebaPdf(this);
+    connect(prueba, &TaPruebaPdf::terminada, this, [this, prueba, ruta](bool sePuede) {
+        prueba->deleteLater();
+        if (!sePuede) {
+            ponerContenido(paginaSinVista());
+            return;
+        }
+        QThread *gui = thread();
+        auto *vigia = new QFutureWatcher<QPdfDocument *>(this);
+        connect(vigia, &QFutureWatcher<QPdfDocument *>::finished, this, [this, vigia, ruta] {
+            vigia->deleteLater();
+            QPdfDocument *documento = vigia->result();
+            if (documento->status() != QPdfDocument::Status::Ready) {
+                delete documento;
+                ponerContenido(paginaSinVista());
+                return;
+            }
+            documento->setParent(this);
+            auto *vista = new TaVistaPdf;
+            vista->setDocument(documento);
+            ponerContenido(vista);
+            // The links are read apart, so the pages show before a long document's links are in.
+            auto *enlaces = new QFutureWatcher<QList<QList<TaEnlacePdf>>>(vista);
+            connect(enlaces, &QFutureWatcher<QList<QList<TaEnlacePdf>>>::finished, vista, [vista, enlaces] {
+                enlaces->deleteLater();
+                vista->fijarEnlaces(enlaces->result());
+                emit vista->enlacesListos();
+            });
+            enlaces->setFuture(QtConcurrent::run([ruta] { return TaEnlacesPdf::leer(ruta); }));
+        });
+        vigia->setFuture(QtConcurrent::run([ruta, gui] {
+            auto *documento = new QPdfDocument;
+            documento->load(ruta);
+            documento->moveToThread(gui);
+            return documento;
+        }));
+    });
+    prueba->probar(ruta);
+}
+
 void TaVentanaVisor::mostrarContenido()
 {
     const QString ruta = m_carga->ruta();
@@ -404,26 +451,9 @@ void TaVentanaVisor::mostrarContenido()
         const Preparado p = vigia->result();
         m_tipo = p.tipo;
         switch (p.tipo) {
-        case Tipo::Pdf: {
-            auto *documento = new QPdfDocument(this);
-            documento->load(ruta);
-            if (documento->status() != QPdfDocument::Status::Ready) {
-                ponerContenido(paginaSinVista());
-                return;
-            }
-            auto *vista = new TaVistaPdf;
-            vista->setDocument(documento);
-            ponerContenido(vista);
-            // The links are read apart, so the pages show before a long document's links are in.
-            auto *enlaces = new QFutureWatcher<QList<QList<TaEnlacePdf>>>(vista);
-            connect(enlaces, &QFutureWatcher<QList<QList<TaEnlacePdf>>>::finished, vista, [vista, enlaces] {
-                enlaces->deleteLater();
-                vista->fijarEnlaces(enlaces->result());
-                emit vista->enlacesListos();
-            });
-            enlaces->setFuture(QtConcurrent::run([ruta] { return TaEnlacesPdf::leer(ruta); }));
+        case Tipo::Pdf:
+            mostrarPdf(ruta);
             return;
-        }
         case Tipo::Imagen: {
             if (p.imagen.isNull()) {
                 ponerContenido(paginaSinVista());

@@ -89,6 +89,7 @@ protected:
     void changeEvent(QEvent *evento) override;
 
 private:
+    void mostrarPdf(const QString &ruta);
     void actualizar();
     void mostrarContenido();
     void ponerContenido(QWidget *w);

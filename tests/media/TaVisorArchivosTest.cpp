@@ -2,6 +2,7 @@
 #include "media/TaCargaVisor.h"
 #include "media/TaVentanaVisor.h"
 #include "media/TaVisorArchivos.h"
+#include "media/TaPruebaPdf.h"
 #include "media/TaVistaPdf.h"
 #include "model/TaMiniatura.h"
 #include "support/CapturaPng.h"
@@ -29,6 +30,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPdfView>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -469,6 +472,41 @@ TEST(VisorArchivos, PdfConEnlacesLosLeeAparte)
     ASSERT_TRUE(QTest::qWaitFor([&] { return vista->enlaces().size() == 2; }, 10000));
     EXPECT_EQ(vista->enlaces()[0].size(), 2);
     EXPECT_TRUE(vista->enlaces()[1].isEmpty());
+    cerrarTodo();
+}
+
+// A PDF that keeps the engine loading for ever (a page tree that contains itself) opens as a file
+// Tandelo cannot show, once the trial's wait is over; the window answers all along.
+TEST(VisorArchivos, UnPdfQueNoTerminaDeCargarNoLaBloquea)
+{
+    Almacen a;
+    a.objetos.insert(QStringLiteral("bucle.pdf"), pdfConArbolCiclico());
+    const auto plazoAntes = TaPruebaPdf::plazo();
+    TaPruebaPdf::fijarPlazo(std::chrono::milliseconds(1500));
+    // The longest the GUI thread went without turning its event loop while the window worked.
+    QElapsedTimer entreVueltas;
+    qint64 peor = 0;
+    QTimer latido;
+    latido.setInterval(1);
+    QObject::connect(&latido, &QTimer::timeout, [&] {
+        peor = std::max(peor, entreVueltas.restart());
+    });
+    entreVueltas.start();
+    latido.start();
+    TaVentanaVisor *v = abrirVisor(a.url(QStringLiteral("bucle.pdf")), QStringLiteral("Nóminas.pdf"));
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v->contenido() != nullptr; }, 10000));
+    latido.stop();
+    std::printf("[ cifra ] visor con un PDF que no termina de cargar: la vuelta más larga del hilo de la interfaz, "
+                "%lld ms\n",
+                static_cast<long long>(peor));
+    EXPECT_EQ(v->tipo(), TaVentanaVisor::Tipo::SinVista);
+    const QList<QLabel *> etiquetas = v->contenido()->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(etiquetas.begin(), etiquetas.end(), [](const QLabel *l) {
+        return l->text() == QStringLiteral("Tandelo no puede mostrar este tipo de archivo. Ábrelo con otra app o guárdalo.");
+    }));
+    EXPECT_NE(v->contenido()->findChild<QPushButton *>(QStringLiteral("guardarCopia")), nullptr);
+    TaPruebaPdf::fijarPlazo(plazoAntes);
     cerrarTodo();
 }
 

@@ -1,4 +1,5 @@
 #include "media/TaEnlacesPdf.h"
+#include "media/TaPruebaPdf.h"
 #include "media/TaVistaPdf.h"
 #include "support/CapturaPng.h"
 #include "support/PdfDePrueba.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QPdfDocument>
@@ -219,6 +221,41 @@ TEST(VistaPdf, ClicsPasanPorElFiltroYSaltanDePagina)
 
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+}
+
+// Only a document the child loaded and drew in time passes; one that keeps the engine loading
+// for ever ends at the wait, with the child killed; damaged files and other bytes fail at once.
+TEST(PruebaPdf, SoloPasaLoQueSeCargaYSeDibujaATiempo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto plazoAntes = TaPruebaPdf::plazo();
+    TaPruebaPdf::fijarPlazo(std::chrono::milliseconds(1500));
+    const struct {
+        const char *caso;
+        QByteArray datos;
+        bool sePuede;
+    } casos[] = {
+        {"un documento con enlaces", pdfConEnlaces(documento()), true},
+        {"el árbol de páginas que se contiene", pdfConArbolCiclico(), false},
+        {"cortado", pdfConEnlaces(documento()).left(300), false},
+        {"no es un PDF", QByteArray("%PDF-1.4\nnada de nada"), false},
+        {"vacío", QByteArray(), false},
+    };
+    for (const auto &c : casos) {
+        const QString ruta = escribir(dir, QStringLiteral("p.pdf"), c.datos);
+        ASSERT_FALSE(ruta.isEmpty()) << c.caso;
+        TaPruebaPdf prueba;
+        QSignalSpy fin(&prueba, &TaPruebaPdf::terminada);
+        QElapsedTimer reloj;
+        reloj.start();
+        prueba.probar(ruta);
+        ASSERT_TRUE(fin.wait(10000)) << c.caso;
+        std::printf("[ cifra ] prueba de PDF, %s: %lld ms\n", c.caso, static_cast<long long>(reloj.elapsed()));
+        ASSERT_EQ(fin.size(), 1) << c.caso;
+        EXPECT_EQ(fin[0][0].toBool(), c.sePuede) << c.caso;
+    }
+    TaPruebaPdf::fijarPlazo(plazoAntes);
 }
 
 #include "TaVistaPdfTest.moc"

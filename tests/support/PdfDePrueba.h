@@ -77,3 +77,23 @@ inline QByteArray pdfConEnlaces(const QList<QList<RectPdfDePrueba>> &paginas)
         + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
 }
+
+// A PDF of 238 bytes whose page tree lists itself as its own page: Qt Pdf's engine never
+// finishes loading it.
+inline QByteArray pdfConArbolCiclico()
+{
+    const QList<QByteArray> objetos = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [2 0 R] /Count 1 >>"};
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> posiciones;
+    for (int i = 0; i < objetos.size(); ++i) {
+        posiciones << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objetos.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype p : posiciones)
+        pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objetos.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
