@@ -123,6 +123,14 @@ QAction *TaComandosApp::agregar(QMenu *menu, const QString &id, std::function<vo
     return a;
 }
 
+QKeySequence TaComandosApp::atajoDe(const QString &id)
+{
+    for (const TaAtajo &a : taTablaAtajos())
+        if (a.id == id)
+            return a.teclas;
+    return {};
+}
+
 QAction *TaComandosApp::accion(const QString &id) const
 {
     for (QAction *a : m_acciones) {
@@ -142,6 +150,18 @@ void TaComandosApp::actualizar()
     QAction *alterno = accion(QStringLiteral("nuevoAlterno"));
     alterno->setVisible(area && area->tituloNuevoAlterno);
     alterno->setText(area && area->tituloNuevoAlterno ? *area->tituloNuevoAlterno : QString());
+    // Where the area's own entries would read "Nuevo chat directo" / "Nuevo grupo" (the chat list),
+    // they stand aside for the fixed ones of the same name, which take their keys: each command
+    // shows once, and Ctrl+N / Ctrl+Mayús+N still open those sheets.
+    QAction *directo = accion(QStringLiteral("nuevoDirecto"));
+    QAction *grupo = accion(QStringLiteral("nuevoGrupo"));
+    const bool mismoNuevo = area && area->tituloNuevo == directo->text();
+    const bool mismoAlterno = area && area->tituloNuevoAlterno == grupo->text();
+    nuevo->setVisible(!mismoNuevo);
+    directo->setShortcut(mismoNuevo ? atajoDe(QStringLiteral("nuevo")) : QKeySequence());
+    if (mismoAlterno)
+        alterno->setVisible(false);
+    grupo->setShortcut(mismoAlterno ? atajoDe(QStringLiteral("nuevoAlterno")) : QKeySequence());
     QAction *buscar = accion(QStringLiteral("buscar"));
     buscar->setText(chat ? QStringLiteral("Buscar en la conversación") : QStringLiteral("Buscar en esta sección"));
     buscar->setEnabled(chat || area);

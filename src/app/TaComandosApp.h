@@ -46,6 +46,8 @@ public:
 
 private:
     QAction *agregar(QMenu *menu, const QString &id, std::function<void()> hacer);
+    // The keys the table gives command `id`.
+    static QKeySequence atajoDe(const QString &id);
 
     QPointer<QMainWindow> m_ventana;
     QList<QAction *> m_acciones;

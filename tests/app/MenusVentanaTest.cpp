@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QLineEdit>
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -121,6 +124,35 @@ TEST_F(MenusVentana, LasHojasDeCrearSeAbrenDesdeCadaArea)
             EXPECT_EQ(split->chats()->hojaAbierta(), nullptr) << caso;
         }
     }
+}
+
+// File shows each command once: in the chat list the fixed "Nuevo chat directo" and "Nuevo grupo"
+// take Ctrl+N and Ctrl+Mayús+N from the list's own entries of the same name, which stand aside;
+// elsewhere the area's "Nuevo…" and the fixed ones show side by side.
+TEST_F(MenusVentana, ArchivoNoRepiteEntradas)
+{
+    TaComandosApp &c = *v->comandos();
+    QMenu *archivo = nullptr;
+    for (QAction *a : v->menuBar()->actions())
+        if (a->text() == QLatin1String("Archivo"))
+            archivo = a->menu();
+    ASSERT_NE(archivo, nullptr);
+    c.accion(QStringLiteral("irChats"))->trigger();
+    split->chats()->campoBusqueda()->setFocus();
+    QApplication::processEvents();
+    emit archivo->aboutToShow();
+    QStringList textos;
+    for (QAction *a : archivo->actions())
+        if (a->isVisible() && !a->isSeparator())
+            textos << a->text();
+    EXPECT_EQ(textos, (QStringList{"Nuevo chat directo", "Nuevo grupo", "Nuevo canal", "Nueva nota personal",
+                                   "Nueva ventana", "Ajustes", "Salir"}));
+    EXPECT_EQ(c.accion(QStringLiteral("nuevoDirecto"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    EXPECT_EQ(c.accion(QStringLiteral("nuevoGrupo"))->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    // Ctrl+N opens the direct chat sheet.
+    QTest::keyClick(v.get(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<HojaNuevoDirecto *>(split->chats()->hojaAbierta()); }, 3000));
+    capturarPng(v.get(), QStringLiteral("app_menu_archivo_chats"));
 }
 
 // File ▸ "Salir" and its Ctrl+Q end the app (the event loop; main then closes everything).

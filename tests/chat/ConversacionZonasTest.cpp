@@ -125,6 +125,7 @@ TEST_F(VistaZonas, UnClicEnLaCitaResaltaElOriginal)
     // The original is scrolled into view.
     const QRect r = v.lista()->visualRect(v.modelo()->index(v.modelo()->filaDe("a-original")));
     EXPECT_TRUE(v.lista()->viewport()->rect().intersects(r));
+    capturarPng(&v, "conversacion-cita-resaltada");
 }
 
 TEST_F(VistaZonas, LasFichasDeReaccionAlternanLaMiaYElMasAbreLaHoja)
