@@ -2,7 +2,9 @@
 // the views built offscreen and driven with QTest (pills and the "+N" chip, the people picker
 // and its lock, fields and first focus, the format bar, attachment rows, the voice note on a
 // test player, the place card); captures in light and dark.
+#include "work/detalle/ResumenTareaVista.h"
 #include "work/kit/AdjuntoTrabajo.h"
+#include "work/kit/FilasTrabajo.h"
 #include "work/kit/BarraFormatoTrabajo.h"
 #include "work/kit/CamposTrabajo.h"
 #include "work/kit/DisposicionKit.h"
@@ -598,4 +600,55 @@ TEST(KitLugarVista, SinGeocodificadorYConUnoQueContestaTarde)
     MapaLugarTrabajo::fijarGeocodificador({});
     MapaLugarTrabajo::resueltos().clear();
     abridor = antes;
+}
+
+TEST(ResumenTareaKit, TareaGrandeConPersonasAdjuntosLugarYDescripcion)
+{
+    Tarea t;
+    t.id = QStringLiteral("t1");
+    t.titulo = QStringLiteral("Preparar el informe trimestral de ventas");
+    t.estado = QStringLiteral("En progreso");
+    t.prioridad = QStringLiteral("Alta");
+    t.ubicacion = QStringLiteral("Calle Mayor 5, Logroño");
+    t.descripcion = QStringLiteral("Reunir las cifras y preparar los gráficos para la reunión del lunes. ").repeated(4);
+    t.responsables = ids(10);
+    t.aceptacion.insert(QStringLiteral("p1"), QStringLiteral("aceptada"));
+    t.aceptacion.insert(QStringLiteral("p2"), QStringLiteral("rechazada"));
+    // More subtasks than are laid out: other members write this list.
+    for (int i = 0; i < 230; ++i)
+        t.subtareas.append({QString::number(i),
+                            i == 1 ? QStringLiteral("Una subtarea con un título muy largo que no cabe en una sola línea de la fila")
+                                   : QStringLiteral("Subtarea %1").arg(i + 1),
+                            i % 3 == 0});
+    t.adjuntos.append({QStringLiteral("https://x.example/o/doc.pdf"), QStringLiteral("archivo"), QStringLiteral("doc.pdf")});
+    t.adjuntos.append({QStringLiteral("https://x.example/o/nota.m4a"), QStringLiteral("voz"), QStringLiteral("Nota")});
+    ResumenTareaVista v(t, gente(10), QStringLiteral("p0"));
+    v.resize(560, 1400);
+    v.show();
+    girar(50);
+
+    auto *pildoras = v.findChild<FilaPersonasTrabajo *>();
+    ASSERT_TRUE(pildoras);
+    EXPECT_EQ(pildoras->pildoras().size(), 6);
+    EXPECT_EQ(pildoras->pildoras()[0]->nombre(), QStringLiteral("Yo"));
+    ASSERT_TRUE(pildoras->resto());
+    auto *filas = v.findChild<FilasPintadasTrabajo *>();
+    ASSERT_TRUE(filas);
+    EXPECT_EQ(filas->filas().size(), 200);
+    // The long title takes two lines: its row is taller than a short one's.
+    EXPECT_GT(filas->rectFila(1).height(), filas->rectFila(0).height());
+    EXPECT_EQ(filas->filaEn(filas->rectFila(1).center()), 1);
+    EXPECT_EQ(v.findChildren<AdjuntoTrabajo *>().size(), 2);
+    EXPECT_TRUE(v.findChild<NotaVozTrabajo *>());
+    auto *mapa = v.findChild<MapaLugarTrabajo *>();
+    ASSERT_TRUE(mapa);
+    EXPECT_EQ(mapa->lugar(), t.ubicacion);
+    auto *parrafo = v.findChild<ParrafoTrabajo *>();
+    ASSERT_TRUE(parrafo);
+    EXPECT_EQ(parrafo->texto(), t.descripcion);
+    EXPECT_GT(parrafo->heightForWidth(300), parrafo->heightForWidth(900));
+    t.subtareas.resize(6);
+    v.fijar(t, gente(10), QStringLiteral("p0"));
+    v.resize(560, 1500);
+    capturarAmbos(&v, "resumen_tarea");
 }

@@ -132,13 +132,16 @@ void ResumenTareaVista::fijar(const Tarea &t, const QHash<QString, Persona> &dir
         if (t.subtareas.size() > kMaxSubtareas)
             d.pie = QStringLiteral("Se muestran las primeras %1.").arg(kMaxSubtareas);
         auto *g = new GrupoTrabajo(d, columna());
+        // One painted widget for all the rows: the list is as long as the members make it.
+        QList<FilaPintadaTrabajo> filas;
+        filas.reserve(std::min<qsizetype>(t.subtareas.size(), kMaxSubtareas));
         for (const Subtarea &s : t.subtareas.mid(0, kMaxSubtareas))
-            g->agregar(new FilaTrabajo(s.hecha ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
-                                       s.hecha ? TaColor::verde() : TaColor::gris(), s.texto,
-                                       s.responsableUid.isEmpty()
-                                           ? std::nullopt
-                                           : std::optional(nombreDeUid(s.responsableUid, dir, std::nullopt,
-                                                                       QStringLiteral("Sin nombre")))));
+            filas.append({s.hecha ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
+                          s.hecha ? TaColor::verde() : TaColor::gris(), s.texto,
+                          s.responsableUid.isEmpty()
+                              ? std::nullopt
+                              : std::optional(nombreDeUid(s.responsableUid, dir, std::nullopt, QStringLiteral("Sin nombre")))});
+        g->agregar(new FilasPintadasTrabajo(std::move(filas), 96, d.insetSeparador));
         agregar(g);
     }
 
@@ -175,12 +178,7 @@ void ResumenTareaVista::fijar(const Tarea &t, const QHash<QString, Persona> &dir
         d.icono = QStringLiteral("doc.text");
         d.color = TaColor::gris();
         auto *g = new GrupoTrabajo(d, columna());
-        auto *texto = new QLabel(t.descripcion);
-        texto->setWordWrap(true);
-        texto->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        texto->setContentsMargins(12, 10, 12, 10);
-        taEstilo(texto, TaEstilo::cuerpo);
-        g->agregar(texto);
+        g->agregar(new ParrafoTrabajo(t.descripcion.left(20000)));   // other members write it
         agregar(g);
     }
 }

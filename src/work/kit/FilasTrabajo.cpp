@@ -9,7 +9,16 @@
 #include "theme/TaEstilo.h"
 #include "theme/TaPintura.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QMenu>
+#include <QHash>
+#include <QImage>
+#include <QHelpEvent>
+#include <QTextLayout>
+#include <QToolTip>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -17,21 +26,69 @@
 
 namespace {
 
+// The card's corners, drawn once per colour pair and pixel ratio: a square of 2 × 16 + 1
+// holding the rounded rectangle with its hairline; the card is its four corners, its edges
+// stretched from the square's middle row and column, and a plain fill inside.
+QImage esquinasTarjeta(const QColor &fondo, const QColor &borde, double dpr)
+{
+    static QHash<QString, QImage> memo;
+    const QString clave = QStringLiteral("%1-%2-%3").arg(fondo.rgba()).arg(borde.rgba()).arg(dpr);
+    if (const auto it = memo.constFind(clave); it != memo.cend())
+        return *it;
+    constexpr int kLado = 2 * 16 + 1;
+    QImage img(QSize(kLado, kLado) * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(0, 0, kLado, kLado).adjusted(0.25, 0.25, -0.25, -0.25);
+    const QPainterPath forma = TaPintura::redondeado(r, 16);
+    p.fillPath(forma, fondo);
+    p.setPen(QPen(borde, 0.5));
+    p.drawPath(forma);
+    p.end();
+    if (memo.size() > 16)
+        memo.clear();
+    memo.insert(clave, img);
+    return img;
+}
+
 // A card: the surface in a rounded rectangle of 16 with a hairline border.
 class TarjetaTrabajo : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit TarjetaTrabajo(QWidget *padre) : QWidget(padre) { taSeguirTema(this); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
-        const QPainterPath forma = TaPintura::redondeado(r, 16);
-        p.fillPath(forma, TaColor::superficie().actual());
-        p.setPen(QPen(TaColor::separador().actual(), 0.5));
-        p.drawPath(forma);
+        const double dpr = devicePixelRatioF();
+        const QImage e = esquinasTarjeta(TaColor::superficie().actual(), TaColor::separador().actual(), dpr);
+        const int w = width(), h = height();
+        constexpr int R = 16;
+        if (w < 2 * R + 1 || h < 2 * R + 1) {
+            p.setRenderHint(QPainter::Antialiasing);
+            const QPainterPath forma = TaPintura::redondeado(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), R);
+            p.fillPath(forma, TaColor::superficie().actual());
+            p.setPen(QPen(TaColor::separador().actual(), 0.5));
+            p.drawPath(forma);
+            return;
+        }
+        const auto fuente = [&](double x, double y, double ancho, double alto) {
+            return QRectF(x * dpr, y * dpr, ancho * dpr, alto * dpr);
+        };
+        // Corners.
+        p.drawImage(QRectF(0, 0, R, R), e, fuente(0, 0, R, R));
+        p.drawImage(QRectF(w - R, 0, R, R), e, fuente(R + 1, 0, R, R));
+        p.drawImage(QRectF(0, h - R, R, R), e, fuente(0, R + 1, R, R));
+        p.drawImage(QRectF(w - R, h - R, R, R), e, fuente(R + 1, R + 1, R, R));
+        // Edges, stretched from the middle.
+        p.drawImage(QRectF(R, 0, w - 2 * R, R), e, fuente(R, 0, 1, R));
+        p.drawImage(QRectF(R, h - R, w - 2 * R, R), e, fuente(R, R + 1, 1, R));
+        p.drawImage(QRectF(0, R, R, h - 2 * R), e, fuente(0, R, R, 1));
+        p.drawImage(QRectF(w - R, R, R, h - 2 * R), e, fuente(R + 1, R, R, 1));
+        // Inside.
+        p.fillRect(QRect(R, R, w - 2 * R, h - 2 * R), TaColor::superficie().actual());
     }
 };
 
@@ -68,7 +125,8 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
     m_etiqueta = new QLabel(titulo, this);
     m_etiqueta->setObjectName(QStringLiteral("etiquetaFila"));
     taEstilo(m_etiqueta, TaEstilo::cuerpo);
-    m_etiqueta->setWordWrap(true);
+    // A label that fits in its guide never wraps (and lays out without measuring paragraphs).
+    m_etiqueta->setWordWrap(QFontMetricsF(m_etiqueta->font()).horizontalAdvance(titulo) > guiaEtiqueta);
     m_etiqueta->setMinimumWidth(int(guiaEtiqueta));
     // At most two lines.
     m_etiqueta->setMaximumHeight(m_etiqueta->fontMetrics().lineSpacing() * 2);
@@ -84,6 +142,228 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
     }
     if (contenido)
         h->addWidget(contenido);
+}
+
+namespace {
+constexpr double kMargenH = 9, kMargenV = 6, kIcono = 24, kHuecoFila = 9;
+const TaColor kGrisValor(QColor(0xFF9C9CA2), QColor(0xFF6C6C70));
+}
+
+FilasPintadasTrabajo::FilasPintadasTrabajo(QList<FilaPintadaTrabajo> filas, double guiaEtiqueta, double insetSeparador,
+                                           QWidget *parent)
+    : QWidget(parent), m_filas(std::move(filas)), m_guia(guiaEtiqueta), m_inset(insetSeparador)
+{
+    setObjectName(QStringLiteral("filasPintadas"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // Each text shaped once: its one-line layout gives its width and is what gets drawn.
+    const QFont titulo = taFuente(TaEstilo::cuerpo);
+    const QFont valor = taFuente(TaEstilo::subencabezado);
+    const auto unaLinea = [](const QString &texto, const QFont &fuente) {
+        auto capa = std::make_shared<QTextLayout>(texto, fuente);
+        capa->setCacheEnabled(true);
+        capa->beginLayout();
+        QTextLine l = capa->createLine();
+        if (l.isValid())
+            l.setLineWidth(1e6);   // one line, whatever its length
+        capa->endLayout();
+        return capa;
+    };
+    m_medidas.reserve(m_filas.size());
+    for (const FilaPintadaTrabajo &f : m_filas) {
+        Medida m;
+        m.capaTitulo = unaLinea(f.titulo, titulo);
+        m.titulo = m.capaTitulo->lineCount() ? m.capaTitulo->lineAt(0).naturalTextWidth() : 0;
+        if (f.valor) {
+            m.capaValor = unaLinea(*f.valor, valor);
+            m.valor = m.capaValor->lineCount() ? m.capaValor->lineAt(0).naturalTextWidth() : 0;
+        }
+        m_medidas.append(std::move(m));
+    }
+    taSeguirTema(this);
+}
+
+double FilasPintadasTrabajo::anchoEtiqueta(int fila, double ancho) const
+{
+    const double valor = m_medidas[fila].valor > 0 ? std::ceil(m_medidas[fila].valor) + kHuecoFila : 0;
+    return std::max(m_guia, ancho - 2 * kMargenH - kIcono - kHuecoFila - valor);
+}
+
+int FilasPintadasTrabajo::altoFila(int fila, double ancho) const
+{
+    const QFontMetricsF fm(taFuente(TaEstilo::cuerpo));
+    const int lineas = m_medidas[fila].titulo > anchoEtiqueta(fila, ancho) ? 2 : 1;
+    return int(std::ceil(std::max(kIcono, fm.lineSpacing() * lineas) + 2 * kMargenV));
+}
+
+int FilasPintadasTrabajo::heightForWidth(int ancho) const
+{
+    int alto = 0;
+    for (int i = 0; i < m_filas.size(); ++i)
+        alto += altoFila(i, ancho) + (i > 0 ? 1 : 0);
+    return alto;
+}
+
+QSize FilasPintadasTrabajo::sizeHint() const
+{
+    const int ancho = std::max(width(), 320);
+    return {ancho, heightForWidth(ancho)};
+}
+
+QSize FilasPintadasTrabajo::minimumSizeHint() const
+{
+    return {int(m_guia + 2 * kMargenH + kIcono + kHuecoFila), 0};
+}
+
+QRect FilasPintadasTrabajo::rectFila(int fila) const
+{
+    int y = 0;
+    for (int i = 0; i < m_filas.size(); ++i) {
+        const int alto = altoFila(i, width());
+        if (i == fila)
+            return QRect(0, y, width(), alto);
+        y += alto + 1;
+    }
+    return {};
+}
+
+int FilasPintadasTrabajo::filaEn(const QPoint &punto) const
+{
+    int y = 0;
+    for (int i = 0; i < m_filas.size(); ++i) {
+        const int alto = altoFila(i, width());
+        if (punto.y() >= y && punto.y() < y + alto)
+            return i;
+        y += alto + 1;
+    }
+    return -1;
+}
+
+void FilasPintadasTrabajo::paintEvent(QPaintEvent *evento)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFont fTitulo = taFuente(TaEstilo::cuerpo);
+    const QFontMetricsF mTitulo(fTitulo);
+    const QColor tinta = taColorDe(TaEstilo::cuerpo).actual();
+    const QColor gris = kGrisValor.actual();
+    const QColor linea = TaColor::separador().actual();
+    int y = 0;
+    for (int i = 0; i < m_filas.size(); ++i) {
+        const int alto = altoFila(i, width());
+        const QRect fila(0, y, width(), alto);
+        if (i > 0)
+            p.fillRect(QRectF(m_inset, y - 1, width() - m_inset, 0.5), linea);
+        if (fila.intersects(evento->rect())) {
+            const FilaPintadaTrabajo &f = m_filas[i];
+            IconoTrabajo::pintar(p, QPointF(kMargenH, y + (alto - kIcono) / 2), f.icono, f.color, kIcono);
+            const double x = kMargenH + kIcono + kHuecoFila;
+            const double anchoTitulo = anchoEtiqueta(i, width());
+            p.setFont(fTitulo);
+            p.setPen(tinta);
+            const Medida &m = m_medidas[i];
+            if (m.titulo <= anchoTitulo) {
+                const double alturaLinea = m.capaTitulo->lineCount() ? m.capaTitulo->lineAt(0).height() : 0;
+                m.capaTitulo->draw(&p, QPointF(x, y + (alto - alturaLinea) / 2));
+            } else {
+                // Two lines: the first as far as it goes at a word, the rest elided.
+                QTextLayout capa(f.titulo, fTitulo);
+                capa.beginLayout();
+                QTextLine l1 = capa.createLine();
+                l1.setLineWidth(anchoTitulo);
+                capa.endLayout();
+                const int corte = l1.textLength();
+                const double y0 = y + (alto - 2 * mTitulo.lineSpacing()) / 2;
+                p.drawText(QRectF(x, y0, anchoTitulo, mTitulo.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+                           f.titulo.left(corte).trimmed());
+                p.drawText(QRectF(x, y0 + mTitulo.lineSpacing(), anchoTitulo, mTitulo.lineSpacing()),
+                           Qt::AlignLeft | Qt::AlignVCenter,
+                           mTitulo.elidedText(f.titulo.mid(corte).trimmed(), Qt::ElideRight, anchoTitulo));
+            }
+            if (m.capaValor && m.capaValor->lineCount()) {
+                p.setPen(gris);
+                const double alturaLinea = m.capaValor->lineAt(0).height();
+                m.capaValor->draw(&p, QPointF(width() - kMargenH - m.valor, y + (alto - alturaLinea) / 2));
+            }
+        }
+        y += alto + 1;
+    }
+}
+
+bool FilasPintadasTrabajo::event(QEvent *evento)
+{
+    if (evento->type() == QEvent::ToolTip) {
+        const auto *e = static_cast<QHelpEvent *>(evento);
+        const int i = filaEn(e->pos());
+        if (i >= 0)
+            QToolTip::showText(e->globalPos(), m_filas[i].titulo, this, rectFila(i));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(evento);
+}
+
+ParrafoTrabajo::ParrafoTrabajo(const QString &texto, QWidget *parent) : QWidget(parent), m_texto(texto)
+{
+    setObjectName(QStringLiteral("parrafo"));
+    setAccessibleName(texto.left(500));
+    QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    politica.setHeightForWidth(true);
+    setSizePolicy(politica);
+    taSeguirTema(this);
+}
+
+ParrafoTrabajo::~ParrafoTrabajo() = default;
+
+void ParrafoTrabajo::disponer(double ancho) const
+{
+    const double util = std::max(1.0, ancho - 24);
+    if (m_capa && m_anchoCapa == util)
+        return;
+    if (!m_capa) {
+        m_capa = std::make_unique<QTextLayout>(m_texto, taFuente(TaEstilo::cuerpo));
+        QTextOption o;
+        o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_capa->setTextOption(o);
+        m_capa->setCacheEnabled(true);
+    }
+    m_anchoCapa = util;
+    m_capa->beginLayout();
+    double y = 0;
+    for (QTextLine l = m_capa->createLine(); l.isValid(); l = m_capa->createLine()) {
+        l.setLineWidth(util);
+        l.setPosition(QPointF(0, y));
+        y += l.height();
+    }
+    m_capa->endLayout();
+    m_altoCapa = y;
+}
+
+int ParrafoTrabajo::heightForWidth(int ancho) const
+{
+    disponer(ancho);
+    return int(std::ceil(m_altoCapa)) + 20;
+}
+
+QSize ParrafoTrabajo::sizeHint() const
+{
+    const int ancho = std::max(width(), 320);
+    return {ancho, heightForWidth(ancho)};
+}
+
+void ParrafoTrabajo::paintEvent(QPaintEvent *)
+{
+    disponer(width());
+    QPainter p(this);
+    p.setPen(taColorDe(TaEstilo::cuerpo).actual());
+    m_capa->draw(&p, QPointF(12, 10));
+}
+
+void ParrafoTrabajo::contextMenuEvent(QContextMenuEvent *evento)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Copiar texto"), this, [this] { QGuiApplication::clipboard()->setText(m_texto); });
+    menu.exec(evento->globalPos());
 }
 
 GrupoTrabajo::GrupoTrabajo(const DatosGrupoTrabajo &datos, QWidget *parent) : QWidget(parent), m_datos(datos)
@@ -180,10 +460,8 @@ void PanelTrabajo::resizeEvent(QResizeEvent *e)
 
 void PanelTrabajo::ajustar()
 {
-    m_columna->setMaximumWidth(int(m_ancho));
-    QPalette p = viewport()->palette();
-    p.setColor(QPalette::Window, TaColor::lienzo().actual());
-    viewport()->setPalette(p);
+    if (m_columna->maximumWidth() != int(m_ancho))
+        m_columna->setMaximumWidth(int(m_ancho));
 }
 
 EsqueletoListaTrabajo::EsqueletoListaTrabajo(int filas, QWidget *parent) : QWidget(parent), m_filas(std::max(filas, 0))

@@ -10,11 +10,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QVBoxLayout;
 class QHBoxLayout;
 class QLabel;
+class QTextLayout;
 
 class FilaTrabajo : public QWidget {
     Q_OBJECT
@@ -27,6 +29,76 @@ public:
 private:
     QLabel *m_etiqueta = nullptr;
     QLabel *m_valor = nullptr;
+};
+
+// Many simple rows (icon tile, label of at most two lines, value) painted by one widget: the
+// same look as FilaTrabajo rows with hairlines between them, without a widget per row, for the
+// long lists other members write (subtasks). Each label is measured once; a label that does not
+// fit shows whole in its row's tooltip.
+struct FilaPintadaTrabajo {
+    QString icono;
+    TaColor color;
+    QString titulo;
+    std::optional<QString> valor;
+};
+
+class FilasPintadasTrabajo : public QWidget {
+    Q_OBJECT
+public:
+    FilasPintadasTrabajo(QList<FilaPintadaTrabajo> filas, double guiaEtiqueta = 96, double insetSeparador = 42,
+                         QWidget *parent = nullptr);
+    const QList<FilaPintadaTrabajo> &filas() const { return m_filas; }
+    // The row under a point, -1 for none; the rectangle of a row at the current width.
+    int filaEn(const QPoint &punto) const;
+    QRect rectFila(int fila) const;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+    bool event(QEvent *evento) override;
+
+private:
+    struct Medida {
+        double titulo = 0;   // the label's advance on one line
+        double valor = 0;
+        std::shared_ptr<QTextLayout> capaTitulo;   // shaped once, drawn as is when it fits
+        std::shared_ptr<QTextLayout> capaValor;
+    };
+    // The label's room in a row of `ancho`, and the row's height there.
+    double anchoEtiqueta(int fila, double ancho) const;
+    int altoFila(int fila, double ancho) const;
+    QList<FilaPintadaTrabajo> m_filas;
+    QList<Medida> m_medidas;
+    double m_guia;
+    double m_inset;
+};
+
+// A long text (a description) laid out once per width and painted: word-wrapped, padded 12 × 10,
+// its height for a width kept; "Copiar texto" in its context menu copies it whole.
+class ParrafoTrabajo : public QWidget {
+    Q_OBJECT
+public:
+    explicit ParrafoTrabajo(const QString &texto, QWidget *parent = nullptr);
+    ~ParrafoTrabajo() override;
+    QString texto() const { return m_texto; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {60, 0}; }
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+    void contextMenuEvent(QContextMenuEvent *evento) override;
+
+private:
+    void disponer(double ancho) const;
+    QString m_texto;
+    mutable std::unique_ptr<class QTextLayout> m_capa;
+    mutable double m_anchoCapa = -1;
+    mutable double m_altoCapa = 0;
 };
 
 struct DatosGrupoTrabajo {

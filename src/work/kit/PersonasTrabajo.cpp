@@ -16,6 +16,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace {
 
@@ -107,7 +108,14 @@ PildoraPersonaTrabajo::PildoraPersonaTrabajo(const QString &nombre, std::optiona
     setMouseTracking(bool(m_onQuitar));
     setToolTip(ayudaPildora(m_nombre, m_onQuitar ? std::nullopt : m_sello));
     setAccessibleName(accesiblePildora(m_nombre, m_onQuitar ? std::nullopt : m_sello));
-    m_anchoNombre = std::ceil(QFontMetricsF(fuenteNombre()).horizontalAdvance(m_nombre));
+    // The name shaped once: its width sizes the pill, and it is drawn as laid out when it fits.
+    m_capa = std::make_shared<QTextLayout>(m_nombre, fuenteNombre());
+    m_capa->setCacheEnabled(true);
+    m_capa->beginLayout();
+    if (QTextLine l = m_capa->createLine(); l.isValid())
+        l.setLineWidth(1e6);
+    m_capa->endLayout();
+    m_anchoNombre = std::ceil(m_capa->lineCount() ? m_capa->lineAt(0).naturalTextWidth() : 0);
     setFixedSize(sizeHint());
     taSeguirTema(this);
     if (m_foto && !m_foto->isEmpty())
@@ -153,8 +161,11 @@ void PildoraPersonaTrabajo::paintEvent(QPaintEvent *)
     p.setFont(fuenteNombre());
     p.setPen(TaColor::textoBadge(m_color).actual());
     const double disponible = std::max(0.0, width() - x - 6.08 - (m_onQuitar ? kHueco + 14 : m_sello ? kHueco + 12 : 0));
-    p.drawText(QRectF(x, 0, disponible, kAlto), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetricsF(p.font()).elidedText(m_nombre, Qt::ElideRight, disponible));
+    if (m_anchoNombre <= disponible + 0.5 && m_capa->lineCount())
+        m_capa->draw(&p, QPointF(x, (kAlto - m_capa->lineAt(0).height()) / 2));
+    else
+        p.drawText(QRectF(x, 0, disponible, kAlto), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(p.font()).elidedText(m_nombre, Qt::ElideRight, disponible));
     x += m_anchoNombre + kHueco;
     if (m_onQuitar) {
         const bool encima = underMouse() && zonaQuitar().contains(mapFromGlobal(QCursor::pos()));

@@ -15,7 +15,10 @@
 #include <QToolButton>
 #include <QWidget>
 
+class QTextLayout;
+
 #include <functional>
+#include <memory>
 #include <optional>
 
 // A person's colour in the kit: the palette entry of the id's stable hash.
@@ -70,6 +73,7 @@ private:
     std::optional<SelloAceptacion> m_sello;
     std::function<void()> m_onQuitar;
     double m_anchoNombre = 0;
+    std::shared_ptr<QTextLayout> m_capa;
 };
 
 class FilaPersonasTrabajo : public QWidget {
