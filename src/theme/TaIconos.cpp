@@ -172,6 +172,13 @@ constexpr Entrada kMapa[] = {
     {"megaphone.fill", 0xe85a},                    // announcement
     {"square.grid.2x2.fill", 0xe871},              // dashboard
     {"square.stack.3d.up.fill", 0xe53b},           // layers
+    {"square.stack", 0xe8e9},                      // view_agenda
+    {"trophy", 0xea65},                            // emoji_events
+    {"hand.wave", 0xe766},                         // waving_hand
+    {"rosette", 0xea3f},                           // military_tech
+    {"person.2.badge.gearshape", 0xf02e},          // manage_accounts
+    {"bookmark", 0xe866},                          // bookmark
+    {"person.crop.circle", 0xe853},                // account_circle
     {"note.text", 0xe873},                         // description
     {"gearshape", 0xe8b8},                         // settings
     {"gearshape.fill", 0xe8b8},                    // settings

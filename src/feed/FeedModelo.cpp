@@ -1,0 +1,156 @@
+#include "feed/FeedModelo.h"
+
+#include "feed/FeedBloqueosStore.h"
+#include "feed/FeedCompartir.h"
+#include "feed/FeedFelicitacionesStore.h"
+#include "feed/FeedHistoriasStore.h"
+#include "feed/FeedMiembrosStore.h"
+#include "feed/FeedPermisos.h"
+#include "feed/FeedPermisosStore.h"
+#include "feed/FeedPulsoStore.h"
+#include "feed/FeedStore.h"
+
+FeedModelo::FeedModelo(db::Database &db, Reloj &reloj, QObject *parent)
+    : QObject(parent), m_db(db), m_store(std::make_unique<FeedStore>(db)),
+      m_pulso(std::make_unique<FeedPulsoStore>(db, reloj)), m_directorio(std::make_unique<FeedMiembrosStore>(db, reloj)),
+      m_felicitaciones(std::make_unique<FeedFelicitacionesStore>(db)),
+      m_historias(std::make_unique<FeedHistoriasStore>(db, reloj)), m_bloqueos(std::make_unique<FeedBloqueosStore>(db)),
+      m_permisos(std::make_unique<FeedPermisosStore>(db)), m_cachePermisos(std::make_unique<FeedPermisos>())
+{
+    // The screens re-read what they derive when any store publishes.
+    connect(m_store.get(), &FeedStore::cambio, this, &FeedModelo::cambio);
+    connect(m_pulso.get(), &FeedPulsoStore::cambio, this, &FeedModelo::cambio);
+    connect(m_directorio.get(), &FeedMiembrosStore::cambio, this, &FeedModelo::cambio);
+    connect(m_felicitaciones.get(), &FeedFelicitacionesStore::cambio, this, &FeedModelo::cambio);
+    connect(m_historias.get(), &FeedHistoriasStore::cambio, this, &FeedModelo::cambio);
+    connect(m_bloqueos.get(), &FeedBloqueosStore::cambio, this, &FeedModelo::cambio);
+    connect(m_permisos.get(), &FeedPermisosStore::cambio, this, &FeedModelo::cambio);
+}
+
+FeedModelo::~FeedModelo()
+{
+    detener();
+}
+
+void FeedModelo::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
+{
+    const bool otra = empresaId != m_empresaId;
+    m_empresaId = empresaId;
+    m_miUid = miUid;
+    m_miNombre = miNombre;
+    if (otra) {
+        m_selId.reset();
+        m_selHistoria.reset();
+        m_selCultura.reset();
+    }
+    m_store->start(empresaId, miUid);
+    m_pulso->start(empresaId, miUid);
+    m_directorio->start(empresaId);
+    m_felicitaciones->start(empresaId);
+    m_historias->start(empresaId, miUid);
+    m_bloqueos->start(miUid);
+    m_permisos->start(empresaId);
+    emit cambio();
+}
+
+void FeedModelo::detener()
+{
+    m_store->stop();
+    m_pulso->stop();
+    m_directorio->stop();
+    m_felicitaciones->stop();
+    m_historias->stop();
+    m_bloqueos->stop();
+    m_permisos->stop();
+}
+
+void FeedModelo::reintentar()
+{
+    if (!m_empresaId.isEmpty())
+        iniciar(QString(m_empresaId), QString(m_miUid), QString(m_miNombre));
+}
+
+FeedPostPtr FeedModelo::seleccionado() const
+{
+    return m_selId ? m_store->porId(*m_selId) : nullptr;
+}
+
+const FeedPermisos &FeedModelo::permisos()
+{
+    const FeedMiembro *yo = m_directorio->miembro(m_miUid);
+    const QString puesto = yo ? yo->puestoId : QString();
+    const bool admin = yo && yo->rol == QLatin1String("admin");
+    const QString clave = m_miUid + u'|' + puesto + u'|' + (admin ? QStringLiteral("true") : QStringLiteral("false")) +
+                          u'|' + QString::number(m_permisos->version());
+    if (clave != m_clavePermisos) {
+        *m_cachePermisos = FeedPermisos{m_miUid, puesto, admin, m_permisos->config()};
+        m_clavePermisos = clave;
+    }
+    return *m_cachePermisos;
+}
+
+QString FeedModelo::subtitulo()
+{
+    if (m_seccion == FeedSeccion::cultura) {
+        const qsizetype c = m_directorio->celebracionesHoy().size();
+        return c == 0 ? QStringLiteral("Reconocimientos, celebraciones y ánimo")
+                      : QStringLiteral("Hoy celebramos a ") + QString::number(c);
+    }
+    const qsizetype n = filtrados().size();
+    QString t = QString::number(n) + (n == 1 ? QStringLiteral(" publicación") : QStringLiteral(" publicaciones"));
+    const int s = m_store->sinConfirmar(m_miUid);
+    if (s >= 1)
+        t += QStringLiteral(" · ") + QString::number(s) + QStringLiteral(" sin confirmar");
+    return t;
+}
+
+const QList<FeedPostPtr> &FeedModelo::reconocimientosVisibles()
+{
+    const QString q = feedRecortarBusqueda(m_busqueda);
+    const QString clave = QString::number(m_store->version()) + u'|' + QString::number(m_bloqueos->version()) + u'|' + q;
+    if (clave == m_claveRecon)
+        return m_cacheRecon;
+    QList<FeedPostPtr> r;
+    for (const FeedPostPtr &p : m_store->reconocimientos()) {
+        if (!p->autorUid.isEmpty() && m_bloqueos->bloqueados().contains(p->autorUid))
+            continue;
+        if (!q.isEmpty() && !p->paraNombre.contains(q, Qt::CaseInsensitive) && !p->autor.contains(q, Qt::CaseInsensitive) &&
+            !p->contenido.contains(q, Qt::CaseInsensitive))
+            continue;
+        r.append(p);
+    }
+    m_claveRecon = clave;
+    m_cacheRecon = std::move(r);
+    return m_cacheRecon;
+}
+
+const QList<FeedPostPtr> &FeedModelo::filtrados()
+{
+    const QString clave = QString::number(m_store->version()) + u'|' + feedIdFiltro(m_filtro) + u'|' + feedIdOrden(m_orden) +
+                          u'|' + QString::number(m_bloqueos->version()) + u'|' + m_miUid + u'|' + m_busqueda;
+    if (clave == m_claveFiltrados)
+        return m_cacheFiltrados;
+    m_cacheFiltrados = feedFiltrar({&m_store->posts(), &m_store->guardados(), &m_bloqueos->bloqueados(), m_miUid, m_busqueda,
+                                    m_filtro, m_orden});
+    m_claveFiltrados = clave;
+    return m_cacheFiltrados;
+}
+
+void FeedModelo::alternarGuardados()
+{
+    ponerSeccion(FeedSeccion::muro);
+    ponerFiltro(m_filtro == FeedFiltro::guardados ? FeedFiltro::todo : FeedFiltro::guardados);
+}
+
+void FeedModelo::verEnMuro(const FeedPost &post)
+{
+    ponerFiltro(FeedFiltro::todo);
+    ponerSelId(post.id);
+    ponerIrA(post.id);
+    ponerSeccion(FeedSeccion::muro);
+}
+
+void FeedModelo::enviarAnimo(const FeedAnimo &animo, const QString &texto)
+{
+    feedEnviarAnimoDm(m_db, m_empresaId, m_miUid, m_miNombre, animo.uid, animo.nombreReal, texto);
+}

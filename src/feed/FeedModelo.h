@@ -1,0 +1,156 @@
+#pragma once
+// The feed's area model: the seven stores that keep one company's feed live (wall, mood pulse,
+// member directory, congratulations, stories, blocks, rights), started and stopped together, the
+// state of the feed's screens (section, selection, search, filter, sort, open sheets) and what
+// they derive from the stores (the selected post, my rights, the header's subtitle, the
+// recognitions shown and the filtered wall), memoised on the stores' versions. The main window
+// keeps one for its whole life. GUI thread only.
+#include "feed/FeedFiltros.h"
+#include "feed/FeedImagenes.h"
+#include "feed/FeedPost.h"
+#include "platform/base/Reloj.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace db {
+class Database;
+}
+class FeedStore;
+class FeedPulsoStore;
+class FeedMiembrosStore;
+class FeedFelicitacionesStore;
+class FeedHistoriasStore;
+class FeedBloqueosStore;
+class FeedPermisosStore;
+struct FeedPermisos;
+struct FeedAnimo;
+
+class FeedModelo : public QObject {
+    Q_OBJECT
+public:
+    explicit FeedModelo(db::Database &db, Reloj &reloj = Reloj::sistema(), QObject *parent = nullptr);
+    // Stops the stores first (a store's listeners go only with stop()).
+    ~FeedModelo() override;
+
+    // Records the company and user and (re)starts every store; another company clears the
+    // selection.
+    void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre);
+    void detener();
+    void reintentar();
+
+    FeedStore &store() const { return *m_store; }
+    FeedPulsoStore &pulso() const { return *m_pulso; }
+    FeedMiembrosStore &directorio() const { return *m_directorio; }
+    FeedFelicitacionesStore &felicitaciones() const { return *m_felicitaciones; }
+    FeedHistoriasStore &historias() const { return *m_historias; }
+    FeedBloqueosStore &bloqueos() const { return *m_bloqueos; }
+    FeedPermisosStore &permisosStore() const { return *m_permisos; }
+
+    const QString &empresaId() const { return m_empresaId; }
+    const QString &miUid() const { return m_miUid; }
+    const QString &miNombre() const { return m_miNombre; }
+
+    // The screens' state. Each setter notifies only when the value changes.
+    FeedSeccion seccion() const { return m_seccion; }
+    void ponerSeccion(FeedSeccion s) { poner(m_seccion, s); }
+    const std::optional<QString> &selId() const { return m_selId; }
+    void ponerSelId(std::optional<QString> id) { poner(m_selId, std::move(id)); }
+    const std::optional<FeedCulturaSeccion> &selCultura() const { return m_selCultura; }
+    void ponerSelCultura(std::optional<FeedCulturaSeccion> s) { poner(m_selCultura, s); }
+    const std::optional<QString> &selHistoria() const { return m_selHistoria; }
+    void ponerSelHistoria(std::optional<QString> id) { poner(m_selHistoria, std::move(id)); }
+    const QString &busqueda() const { return m_busqueda; }
+    void ponerBusqueda(QString q) { poner(m_busqueda, std::move(q)); }
+    FeedFiltro filtro() const { return m_filtro; }
+    void ponerFiltro(FeedFiltro f) { poner(m_filtro, f); }
+    FeedOrden orden() const { return m_orden; }
+    void ponerOrden(FeedOrden o) { poner(m_orden, o); }
+    bool creando() const { return m_creando; }
+    void ponerCreando(bool b) { poner(m_creando, b); }
+    const std::optional<FeedImagenElegida> &fotoNueva() const { return m_fotoNueva; }
+    void ponerFotoNueva(std::optional<FeedImagenElegida> f) { poner(m_fotoNueva, std::move(f)); }
+    bool reconociendo() const { return m_reconociendo; }
+    void ponerReconociendo(bool b) { poner(m_reconociendo, b); }
+    bool nuevaHistoria() const { return m_nuevaHistoria; }
+    void ponerNuevaHistoria(bool b) { poner(m_nuevaHistoria, b); }
+    bool nombrandoEmpleado() const { return m_nombrandoEmpleado; }
+    void ponerNombrandoEmpleado(bool b) { poner(m_nombrandoEmpleado, b); }
+    const std::optional<FeedPost> &borrando() const { return m_borrando; }
+    void ponerBorrando(std::optional<FeedPost> p) { poner(m_borrando, std::move(p)); }
+    const std::optional<FeedPost> &reportandoLista() const { return m_reportandoLista; }
+    void ponerReportandoLista(std::optional<FeedPost> p) { poner(m_reportandoLista, std::move(p)); }
+    const std::optional<FeedPost> &compartiendoLista() const { return m_compartiendoLista; }
+    void ponerCompartiendoLista(std::optional<FeedPost> p) { poner(m_compartiendoLista, std::move(p)); }
+    const std::optional<FeedPost> &editandoFeed() const { return m_editandoFeed; }
+    void ponerEditandoFeed(std::optional<FeedPost> p) { poner(m_editandoFeed, std::move(p)); }
+    const QString &textoEditFeed() const { return m_textoEditFeed; }
+    void ponerTextoEditFeed(QString t) { poner(m_textoEditFeed, std::move(t)); }
+    const QString &tituloEditFeed() const { return m_tituloEditFeed; }
+    void ponerTituloEditFeed(QString t) { poner(m_tituloEditFeed, std::move(t)); }
+    const std::optional<FeedPost> &fotoFeed() const { return m_fotoFeed; }
+    void ponerFotoFeed(std::optional<FeedPost> p) { poner(m_fotoFeed, std::move(p)); }
+    const std::optional<QString> &irA() const { return m_irA; }
+    void ponerIrA(std::optional<QString> id) { poner(m_irA, std::move(id)); }
+
+    // Derived.
+    FeedPostPtr seleccionado() const;
+    const FeedPermisos &permisos();
+    QString subtitulo();
+    const QList<FeedPostPtr> &reconocimientosVisibles();
+    const QList<FeedPostPtr> &filtrados();
+
+    void alternarGuardados();
+    void verEnMuro(const FeedPost &post);
+    // A message to whoever gave a mood answer (not awaited).
+    void enviarAnimo(const FeedAnimo &animo, const QString &texto);
+
+signals:
+    void cambio();
+
+private:
+    template <class T>
+    void poner(T &campo, T valor)
+    {
+        if (campo == valor)
+            return;
+        campo = std::move(valor);
+        emit cambio();
+    }
+
+    db::Database &m_db;
+    std::unique_ptr<FeedStore> m_store;
+    std::unique_ptr<FeedPulsoStore> m_pulso;
+    std::unique_ptr<FeedMiembrosStore> m_directorio;
+    std::unique_ptr<FeedFelicitacionesStore> m_felicitaciones;
+    std::unique_ptr<FeedHistoriasStore> m_historias;
+    std::unique_ptr<FeedBloqueosStore> m_bloqueos;
+    std::unique_ptr<FeedPermisosStore> m_permisos;
+
+    QString m_empresaId, m_miUid, m_miNombre;
+    FeedSeccion m_seccion = FeedSeccion::muro;
+    std::optional<QString> m_selId;
+    std::optional<FeedCulturaSeccion> m_selCultura;
+    std::optional<QString> m_selHistoria;
+    QString m_busqueda;
+    FeedFiltro m_filtro = FeedFiltro::todo;
+    FeedOrden m_orden = FeedOrden::recientes;
+    bool m_creando = false;
+    std::optional<FeedImagenElegida> m_fotoNueva;
+    bool m_reconociendo = false;
+    bool m_nuevaHistoria = false;
+    bool m_nombrandoEmpleado = false;
+    std::optional<FeedPost> m_borrando, m_reportandoLista, m_compartiendoLista, m_editandoFeed, m_fotoFeed;
+    QString m_textoEditFeed, m_tituloEditFeed;
+    std::optional<QString> m_irA;
+
+    QString m_clavePermisos;
+    std::unique_ptr<FeedPermisos> m_cachePermisos;
+    QString m_claveFiltrados = QStringLiteral("-");
+    QList<FeedPostPtr> m_cacheFiltrados;
+    QString m_claveRecon = QStringLiteral("-");
+    QList<FeedPostPtr> m_cacheRecon;
+};
