@@ -663,6 +663,55 @@ TEST(BurbujaDiseno, LosSaltosDeLineaSeRespetan)
         EXPECT_NEAR(alto(t), 3 * una, 2) << t.toStdString();
 }
 
+// A story reply's thumbnail and a shared post's card: the story's colour (its low 24 bits, opaque;
+// none: the tint) with its picture over it, 30 × 40; the post's header, its picture at most 240 wide
+// and 90 to 140 high, its text and the hint. Without a picture, no picture is asked for.
+TEST(BurbujaDiseno, HistoriaYPublicacionConSusFotos)
+{
+    const auto fotos = [](const TaDisenoBurbuja &d) {
+        QList<std::pair<QString, QRectF>> r;
+        for (const TaTrazoBurbuja &t : d.trazos)
+            if (t.tipo == TaTrazoBurbuja::Tipo::media && t.mensaje && t.mensaje->tipo == QLatin1String("imagen"))
+                r.append({t.mensaje->url, t.caja});
+        return r;
+    };
+    Mensaje h = mensaje(QStringLiteral("h"));
+    h.respHistoria = MsgRespHistoria{QStringLiteral("foto"), QStringLiteral("https://x/o/historia.jpg"),
+                                     QStringLiteral("En la obra"), 0x7F336699, QStringLiteral("yo")};
+    const TaDisenoBurbuja dh = disenar(h);
+    ASSERT_TRUE(tiene(dh, TaBloque::historia));
+    EXPECT_EQ(dh.bloque(TaBloque::historia)->textos, (QStringList{"Respondió a tu historia", "En la obra"}));
+    const auto fh = fotos(dh);
+    ASSERT_EQ(fh.size(), 1);
+    EXPECT_EQ(fh[0].first, QStringLiteral("https://x/o/historia.jpg"));
+    EXPECT_EQ(fh[0].second.size(), QSizeF(30, 40));
+    h.respHistoria->preview.clear();
+    EXPECT_TRUE(fotos(disenar(h)).isEmpty());
+
+    Mensaje p = mensaje(QStringLiteral("p"));
+    p.tipo = QStringLiteral("post");
+    p.postId = QStringLiteral("post1");
+    p.postAutor = QStringLiteral("Ana");
+    p.postImagen = QStringLiteral("https://x/o/post.jpg");
+    p.texto = QStringLiteral("**Inauguramos** el local nuevo");
+    const TaDisenoBurbuja dp = disenar(p);
+    ASSERT_TRUE(tiene(dp, TaBloque::post));
+    EXPECT_EQ(dp.bloque(TaBloque::post)->textos,
+              (QStringList{"Publicación · Ana", "Inauguramos el local nuevo", "Tocar para abrirla"}));
+    const auto fp = fotos(dp);
+    ASSERT_EQ(fp.size(), 1);
+    EXPECT_EQ(fp[0].first, p.postImagen);
+    EXPECT_LE(fp[0].second.width(), 240);
+    EXPECT_GE(fp[0].second.height(), 90);
+    EXPECT_LE(fp[0].second.height(), 140);
+    EXPECT_FALSE(nombresZonas(dp).contains(QStringLiteral("post")));
+    p.postImagen.clear();
+    p.postAutor.clear();
+    const TaDisenoBurbuja sinFoto = disenar(p);
+    EXPECT_TRUE(fotos(sinFoto).isEmpty());
+    EXPECT_EQ(sinFoto.bloque(TaBloque::post)->textos.value(0), QStringLiteral("Publicación"));
+}
+
 // A message turned into a record that draws no card (a file, a photo) carries a badge naming the
 // record's kind with its symbol; any kind not known reads "Tarea".
 TEST(BurbujaDiseno, DistintivoDeConvertidoNombraLaClase)

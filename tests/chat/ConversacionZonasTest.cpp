@@ -243,3 +243,35 @@ TEST_F(VistaZonas, LosTitulosSeVenComoTitulos)
     EXPECT_GT(disenoDe("a-acta").tamano.height(), disenoDe("b-plano").tamano.height() + 2);
     capturarPng(&v, "conversacion-titulos");
 }
+
+// A shared post and a story reply in the real list: their texts, the post's picture box and the
+// story's thumbnail; neither takes a click (the post opens in the feed, not built yet; a story reply
+// never opens), so no pointing hand over them.
+TEST_F(VistaZonas, PublicacionEHistoriaSinManoQueNoAbre)
+{
+    ASSERT_TRUE(escribir("a-post", 1, bea,
+                         {{"tipo", db::Value("post")}, {"postId", db::Value("p1")}, {"postAutor", db::Value("Bea")},
+                          {"postImagen", db::Value("https://ejemplo.test/o/post.jpg")},
+                          {"texto", db::Value("Inauguramos el **local** nuevo")}}));
+    ASSERT_TRUE(escribir("b-historia", 2, bea,
+                         {{"texto", db::Value("¡Qué bonito!")},
+                          {"respHistoria", db::Value::map({{"tipo", "texto"}, {"texto", "Mi primer día"},
+                                                           {"bg", db::Value(int64_t(0x2E7D32))}})}}));
+    ChatDetailView &v = abrirVista(2);
+    EXPECT_EQ(textosDe("a-post", TaBloque::post),
+              (QStringList{"Publicación · Bea", "Inauguramos el local nuevo", "Tocar para abrirla"}));
+    EXPECT_EQ(textosDe("b-historia", TaBloque::historia), (QStringList{"Respondió a tu historia", "Mi primer día"}));
+    for (const char *clave : {"a-post", "b-historia"}) {
+        const int i = v.modelo()->filaDe(clave);
+        const QRect r = v.lista()->visualRect(v.modelo()->index(i));
+        const TaBloque tipo = std::string(clave) == "a-post" ? TaBloque::post : TaBloque::historia;
+        for (const TaBloqueDiseno &b : disenoDe(clave).bloques)
+            if (b.tipo == tipo) {
+                const QPoint centro = (b.rect.center() + QPointF(r.topLeft())).toPoint();
+                QTest::mouseMove(v.lista()->viewport(), centro);
+                QApplication::processEvents();
+                EXPECT_NE(v.lista()->viewport()->cursor().shape(), Qt::PointingHandCursor) << clave;
+            }
+    }
+    capturarPng(&v, "conversacion-publicacion-historia");
+}

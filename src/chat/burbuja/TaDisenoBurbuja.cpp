@@ -412,8 +412,12 @@ QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta
     if (m.respHistoria) {
         const QString titulo =
             mio ? QStringLiteral("Respondiste a su historia") : QStringLiteral("Respondió a tu historia");
-        const QColor fondo = m.respHistoria->bg != 0 ? taQColor(quint32(m.respHistoria->bg)) : gris;
-        Pieza p = barraConLineas(ti, W, titulo, m.respHistoria->texto, fondo);
+        // The story's colour (opaque, its low 24 bits), or the accent's tint when it has none; its
+        // picture over it once loaded.
+        const QColor fondo = (m.respHistoria->bg & 0xFFFFFF) != 0
+                                 ? taQColor(0xFF000000u | (quint32(m.respHistoria->bg) & 0xFFFFFFu))
+                                 : ti.tinteAcento;
+        Pieza p = barraConLineas(ti, W, titulo, m.respHistoria->texto, fondo, m.respHistoria->preview);
         p.obra.bloque(TaBloque::historia, QRectF(QPointF(), p.tamano), {titulo, m.respHistoria->texto});
         piezas << p;
     }
@@ -423,15 +427,21 @@ QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta
         double y = 8;
         const QString cab =
             m.postAutor.isEmpty() ? QStringLiteral("Publicación") : QStringLiteral("Publicación · ") + m.postAutor;
-        const Texto tc = etiqueta(cab, 10, QFont::Bold, w - 16);
+        // The header: the megaphone, "Publicación" and the author.
+        const double ladoCab = TaPintura::ladoSimbolo(10);
+        const Texto tc = etiqueta(cab, 10, QFont::Bold, w - 16 - ladoCab - 4);
         Obra dentro;
-        dentro.texto(tc, QPointF(8, y), ti.claro ? Qt::white : acento);
-        y += tc.tamano.height() + 4;
-        if (!m.postImagen.isEmpty()) {
-            dentro.forma(TaPintura::redondeado(QRectF(8, y, w - 16, (w - 16) * 9 / 16), 6),
-                         ti.claro ? blanco(0.2) : gris);
-            dentro.simbolo(QRectF(8, y, w - 16, (w - 16) * 9 / 16), QStringLiteral("photo"), 20, Qt::white);
-            y += (w - 16) * 9 / 16 + 4;
+        const QColor tintaCab = ti.claro ? QColor(Qt::white) : acento;
+        dentro.simbolo(QRectF(8, y + (tc.tamano.height() - ladoCab) / 2, ladoCab, ladoCab), QStringLiteral("megaphone.fill"),
+                       10, tintaCab);
+        dentro.texto(tc, QPointF(8 + ladoCab + 4, y), tintaCab);
+        y += std::max(tc.tamano.height(), ladoCab) + 4;
+        // The post's picture: at most 240 wide, 90 to 140 high, over the tint while it loads.
+        if (!m.postImagen.isEmpty() && QUrl(m.postImagen).isValid()) {
+            const QRectF caja(8, y, std::min(240.0, w - 16), std::clamp((w - 16) * 9 / 16, 90.0, 140.0));
+            dentro.forma(TaPintura::redondeado(caja, 8), ti.claro ? blanco(0.2) : ti.tinteAcento);
+            fotoEn(dentro, m.postImagen, caja, ti);
+            y += caja.height() + 4;
         }
         const QString texto = TaMotorFormato::plano(m.texto);
         if (!texto.isEmpty()) {
@@ -447,7 +457,8 @@ QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta
         p.obra.forma(TaPintura::redondeado(QRectF(0, 0, w, y), 8), ti.interior);
         p.obra.poner(dentro, {});
         p.tamano = QSizeF(w, y);
-        // The conversation opens no post from here (the feed is where posts open): no click area.
+        // The conversation opens no post from here (posts open in the feed, whose post screen is not
+        // built yet): no click area, no pointing hand.
         p.obra.bloque(TaBloque::post, QRectF(QPointF(), p.tamano), {cab, texto, pista});
         piezas << p;
     }

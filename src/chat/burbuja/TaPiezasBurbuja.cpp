@@ -1,4 +1,6 @@
 #include "chat/burbuja/TaPiezasBurbuja.h"
+
+#include <QUrl>
 #include "platform/base/ZonaLocal.h"
 
 #include "chat/hojas/EncuestaModelo.h"
@@ -217,7 +219,7 @@ QString tamanoArchivo(qint64 bytes)
 
 // A bar and two lines on an inner background: the quote and the story reply share it.
 Pieza barraConLineas(const Tinta &ti, double ancho, const QString &titulo, const QString &detalle,
-                     std::optional<QColor> miniatura)
+                     std::optional<QColor> miniatura, const QString &fotoMiniatura)
 {
     Pieza p;
     const double pad = 6, barra = 3, esp = 6.08;
@@ -234,7 +236,10 @@ Pieza barraConLineas(const Tinta &ti, double ancho, const QString &titulo, const
     p.obra.forma(TaPintura::capsula(QRectF(pad, pad, barra, alto)), ti.claro ? Qt::white : ti.acento);
     double x = pad + barra + esp;
     if (miniatura) {
-        p.obra.forma(TaPintura::redondeado(QRectF(x, pad + (alto - 40) / 2, 30, 40), 6), *miniatura);
+        const QRectF mini(x, pad + (alto - 40) / 2, 30, 40);
+        p.obra.forma(TaPintura::redondeado(mini, 6), *miniatura);
+        if (!fotoMiniatura.isEmpty() && QUrl(fotoMiniatura).isValid())
+            fotoEn(p.obra, fotoMiniatura, mini, ti);
         x += 30 + esp;
     }
     const double y0 = pad + (alto - altoTextos) / 2;

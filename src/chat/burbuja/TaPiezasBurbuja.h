@@ -157,9 +157,10 @@ QString horaDe(const QDateTime &d);     // "21:00"
 QString tamanoArchivo(qint64 bytes);    // "2,3 MB"; empty for none
 
 // A bar and a title over a detail on an inner background (quotes, story replies, linked messages),
-// with a 30 × 40 thumbnail of `miniatura`'s colour when given.
+// with a 30 × 40 thumbnail of `miniatura`'s colour when given, and the picture `fotoMiniatura` over
+// it.
 Pieza barraConLineas(const Tinta &ti, double ancho, const QString &titulo, const QString &detalle,
-                     std::optional<QColor> miniatura);
+                     std::optional<QColor> miniatura, const QString &fotoMiniatura = {});
 // A capsule with a leading symbol, a one-line label and an optional trailing symbol.
 Pieza pastilla(const QString &simbolo, const QString &texto, double puntos, QFont::Weight peso, const QColor &tinta,
                const QBrush &fondo, const QColor &borde, double padH, double alto, double anchoMax,
@@ -172,6 +173,9 @@ Pieza tarjeta(const Mensaje &m, const QString &clave, const Tinta &ti, double an
 // "media:reproducir", "media:onda", "media:velocidad", "media:mapa", "media:contacto",
 // "media:noEstaAqui") and what it paints; empty for kinds without media.
 Pieza media(const Mensaje &m, const Tinta &ti, double ancho, const TaEstadoVoz &voz = {});
+// A remote picture at `url` filling `caja` (cropped), drawn by the media blocks from the app's own
+// storage only (any other address keeps the placeholder): story thumbnails, shared posts.
+void fotoEn(Obra &obra, const QString &url, const QRectF &caja, const Tinta &ti);
 Pieza refMensaje(const TaRefMensaje &ref, const std::optional<TaRefMensajeInfo> &info, const Tinta &ti, double ancho);
 
 // The bubble's shape: corners of 16, the author's top corner 4 when the row starts a run.

@@ -76,6 +76,16 @@ Pieza filaConSimbolo(const FilaSimbolo &f, const Tinta &ti, double ancho, const 
 
 } // namespace
 
+void fotoEn(Obra &obra, const QString &url, const QRectF &caja, const Tinta &ti)
+{
+    Mensaje foto;
+    foto.tipo = QStringLiteral("imagen");
+    foto.url = url;
+    Pieza p;
+    trazoMedia(p, foto, ti, caja.width(), {}, caja.size());
+    obra.poner(p.obra, caja.topLeft());
+}
+
 Pieza media(const Mensaje &m, const Tinta &ti, double ancho, const TaEstadoVoz &voz)
 {
     Pieza p;
