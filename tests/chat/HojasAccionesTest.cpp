@@ -389,14 +389,22 @@ TEST_F(EntornoHojas, ReaccionesDicenQuienYCambianLaMia)
     m.miUid = "yo";
     m.reacciones = {{"bea", {"👍"}}, {"yo", {"👍", "🚀"}}, {"carl", {"👍"}}};
     const auto nombre = [](const QString &u) { return u == "bea" ? QStringLiteral("Bea") : QStringLiteral("Carlos"); };
-    EXPECT_EQ(HojaReacciones::filas(m, nombre), (QStringList{"👍  3 · Tú, Bea, Carlos", "🚀  1 · Tú"}));
-    EXPECT_EQ(HojaReacciones::filas(Mensaje{}, nombre), QStringList{"Nadie ha reaccionado todavía"});
+    // One row per person, by uid (not by name), with his emojis in the order he added them.
+    EXPECT_EQ(HojaReacciones::filas(m, nombre), (QStringList{"Bea\t👍", "Carlos\t👍", "Carlos\t👍 🚀"}));
+    EXPECT_TRUE(HojaReacciones::filas(Mensaje{}, nombre).isEmpty());
 
     auto *h = qobject_cast<HojaReacciones *>(hojas->abrir("reacciones", mensaje("m1")));
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(h->lista()->model()->index(0, 0).data().toString(), QStringLiteral("Nadie ha reaccionado todavía"));
+    EXPECT_EQ(h->windowTitle(), QStringLiteral("¿Quién reaccionó?"));
+    EXPECT_EQ(h->lista()->model()->rowCount(), 0);
+    EXPECT_FALSE(h->vacio()->isHidden());   // "Sin reacciones"
     QTest::mouseClick(h->findChild<QPushButton *>(QStringLiteral("reaccion:👍")), Qt::LeftButton);
-    ASSERT_TRUE(esperarQue([&] { return h->lista()->model()->index(0, 0).data().toString() == QStringLiteral("👍  1 · Tú"); }));
+    ASSERT_TRUE(esperarQue([&] {
+        const QModelIndex i = h->lista()->model()->index(0, 0);
+        return i.isValid() && i.data(Qt::UserRole + 2).toString() == QStringLiteral("👍") &&
+               i.data(Qt::UserRole).toString() == ana;
+    }));
+    EXPECT_TRUE(h->vacio()->isHidden());
     EXPECT_EQ(hojas->hoja(), h); // the sheet stays
     QTest::mouseClick(h->findChild<QPushButton *>(QStringLiteral("reaccion:👍")), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return mensaje("m1").reacciones.isEmpty(); }));

@@ -139,7 +139,7 @@ QDialog *HojasAcciones::abrir(const QString &tipo, const Mensaje &m)
             return m;
         };
         auto *h = new HojaReacciones(
-            m, [yo = QPointer<HojasAcciones>(this)](const QString &u) { return yo ? yo->nombreDe(u) : u; },
+            m, m_ctx.dir,
             [msgs, actual](const QString &emoji) {
                 if (msgs)
                     msgs->toggleReaccion(actual(), emoji);

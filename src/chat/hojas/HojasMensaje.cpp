@@ -345,10 +345,63 @@ void HojaReenviar::elegirFila(int f)
 
 // --- Reactions ---
 
-HojaReacciones::HojaReacciones(const Mensaje &m, std::function<QString(QString)> nombre,
-                               std::function<void(QString)> onReaccionar, QWidget *parent)
-    : HojaMensajeBase(QStringLiteral("hojaReacciones"), QStringLiteral("Reacciones"), QStringLiteral("Listo"), parent),
-      m_nombre(std::move(nombre))
+namespace {
+
+enum RolReaccion { rolReacUid = Qt::UserRole, rolReacFoto, rolReacEmojis };
+
+// A person's row: the avatar (28; initial and colour from the name), the name (13 points, cut at
+// the tail) and the emojis at their natural width at the trailing end.
+class DelegadoReaccion : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {200, 40}; }
+    void paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &i) const override
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect r = opcion.rect;
+        const QString nombre = i.data(Qt::DisplayRole).toString();
+        const int lado = 28;
+        const QRectF disco(r.left() + 10, r.center().y() - lado / 2.0 + 0.5, lado, lado);
+        TaDatosAvatar datos;
+        datos.semilla = nombre;
+        datos.iniciales = nombre.isEmpty() ? QString() : nombre.left(1).toUpper();
+        if (datos.iniciales.isEmpty())
+            datos.iniciales = QStringLiteral(" ");   // no initials for somebody the directory does not know
+        if (const QVariant f = i.data(rolReacFoto); f.isValid())
+            datos.fotoUrl = f.toString();
+        datos.lado = lado;
+        datos.decorativo = true;
+        if (datos.fotoUrl)
+            TaAvatarCirculo::pintar(*p, disco, datos, TaCacheImagenes::compartida());
+        else
+            TaAvatarCirculo::pintarRespaldo(*p, disco, datos);
+        QFont fe = taFuente(TaEstilo::cuerpo);
+        fe.setPixelSize(16);
+        const QString emojis = i.data(rolReacEmojis).toString();
+        const int anchoEmojis = QFontMetrics(fe).horizontalAdvance(emojis);
+        const QRect zonaEmojis(r.right() - 10 - anchoEmojis, r.top(), anchoEmojis, r.height());
+        p->setFont(fe);
+        p->setPen(TaColor::etiqueta().actual());
+        p->drawText(zonaEmojis, Qt::AlignRight | Qt::AlignVCenter, emojis);
+        const int x = int(disco.right()) + 8;
+        const int ancho = std::max(0, zonaEmojis.left() - 6 - x);
+        const QFont fn = taFuente(TaEstilo::encabezado);
+        QFont f = fn;
+        f.setWeight(QFont::Normal);
+        p->setFont(f);
+        p->drawText(QRect(x, r.top(), ancho, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(f).elidedText(nombre, Qt::ElideRight, ancho));
+        p->restore();
+    }
+};
+
+} // namespace
+
+HojaReacciones::HojaReacciones(const Mensaje &m, const DirectorioStore *dir, std::function<void(QString)> onReaccionar,
+                               QWidget *parent)
+    : HojaMensajeBase(QStringLiteral("hojaReacciones"), QStringLiteral("¿Quién reaccionó?"), QString(), parent),
+      m_dir(dir)
 {
     auto *rapidas = new QHBoxLayout;
     rapidas->setSpacing(2);
@@ -359,6 +412,9 @@ HojaReacciones::HojaReacciones(const Mensaje &m, std::function<QString(QString)>
         b->setAutoDefault(false);
         b->setToolTip(QStringLiteral("Reaccionar con ") + e + QStringLiteral(" (otra vez la quita)"));
         b->setFixedSize(30, 30);
+        QFont fe = b->font();
+        fe.setFamilies({QStringLiteral("Noto Color Emoji"), taFamiliaInterfaz()});   // colour emoji first
+        b->setFont(fe);
         rapidas->addWidget(b);
         connect(b, &QPushButton::clicked, this, [onReaccionar, e] {
             if (onReaccionar)
@@ -369,43 +425,63 @@ HojaReacciones::HojaReacciones(const Mensaje &m, std::function<QString(QString)>
     cuerpo()->addLayout(rapidas);
     m_modelo = new QStandardItemModel(this);
     m_lista = listaDe(this, m_modelo, QStringLiteral("reacciones"));
+    m_lista->setItemDelegate(new DelegadoReaccion(m_lista));
+    m_lista->setFrameShape(QFrame::NoFrame);
+    m_lista->setSelectionMode(QAbstractItemView::NoSelection);
+    m_lista->setFocusPolicy(Qt::NoFocus);
     cuerpo()->addWidget(m_lista, 1);
-    // Nothing to cancel here: reacting takes effect at once. "Listo" (or Escape) closes.
-    botonCancelar()->hide();
-    botonPrincipal()->setEnabled(true);
-    connect(botonPrincipal(), &QPushButton::clicked, this, &QDialog::accept);
+    m_vacio = new QWidget(this);
+    m_vacio->setObjectName(QStringLiteral("vacio"));
+    auto *cv = new QVBoxLayout(m_vacio);
+    auto *iv = new QLabel(TaIconos::glifo(QStringLiteral("face.smiling")), m_vacio);
+    iv->setAlignment(Qt::AlignCenter);
+    taEstilo(iv, TaEstilo::cuerpo, TaColor::etiqueta3());
+    iv->setFont(TaIconos::fuente(36, true));
+    auto *tv = new QLabel(QStringLiteral("Sin reacciones"), m_vacio);
+    tv->setAlignment(Qt::AlignCenter);
+    taEstilo(tv, TaEstilo::encabezado);
+    cv->addStretch(1);
+    cv->addWidget(iv);
+    cv->addWidget(tv);
+    cv->addStretch(1);
+    cuerpo()->addWidget(m_vacio, 1);
+    // Nothing to cancel here: reacting takes effect at once. "Cerrar" (or Escape) closes.
+    botonCancelar()->setText(QStringLiteral("Cerrar"));
+    botonCancelar()->setObjectName(QStringLiteral("reacciones.cerrar"));
+    botonPrincipal()->hide();
+    botonPrincipal()->setDefault(false);
     mostrar(m);
     taHoja(this, TaHoja::chica);
 }
 
 QStringList HojaReacciones::filas(const Mensaje &m, const std::function<QString(QString)> &nombre)
 {
+    QStringList uids = m.reacciones.keys();
+    std::sort(uids.begin(), uids.end());   // by uid, as plain text: stable for a set of people
     QStringList r;
-    for (const auto &[emoji, n] : m.conteoReacciones()) {
-        QStringList quienes;
-        bool yo = false;
-        for (auto it = m.reacciones.cbegin(); it != m.reacciones.cend(); ++it) {
-            if (!it.value().contains(emoji))
-                continue;
-            if (!m.miUid.isEmpty() && it.key() == m.miUid)
-                yo = true;
-            else
-                quienes << (nombre ? nombre(it.key()) : it.key());
-        }
-        if (yo)
-            quienes.prepend(QStringLiteral("Tú"));
-        r << emoji + QStringLiteral("  ") + QString::number(n) + QStringLiteral(" · ") + quienes.join(QStringLiteral(", "));
-    }
-    if (r.isEmpty())
-        r << QStringLiteral("Nadie ha reaccionado todavía");
+    for (const QString &u : uids)
+        r << (nombre ? nombre(u) : QString()) + QLatin1Char('\t') + m.reacciones.value(u).join(QLatin1Char(' '));
     return r;
 }
 
 void HojaReacciones::mostrar(const Mensaje &m)
 {
     m_modelo->clear();
-    for (const QString &t : filas(m, m_nombre))
-        m_modelo->appendRow(fila(t));
+    QStringList uids = m.reacciones.keys();
+    std::sort(uids.begin(), uids.end());
+    for (const QString &u : uids) {
+        auto *it = new QStandardItem(m_dir ? m_dir->nombre(u, QString()) : QString());
+        it->setEditable(false);
+        it->setData(u, rolReacUid);
+        if (m_dir)
+            if (const std::optional<QString> f = m_dir->foto(u))
+                it->setData(*f, rolReacFoto);
+        it->setData(m.reacciones.value(u).join(QLatin1Char(' ')), rolReacEmojis);
+        m_modelo->appendRow(it);
+    }
+    const bool vacio = uids.isEmpty();
+    m_vacio->setVisible(vacio);
+    m_lista->setVisible(!vacio);
 }
 
 // --- Folder ---

@@ -97,22 +97,26 @@ private:
     QLabel *m_vacioDetalle;
 };
 
-// Who reacted with what: one row per emoji (most used first) with the names of the people, mine
-// first as "Tú". The quick row toggles one's own reaction and the sheet stays open.
+// Who reacted and with what: one row per person, by uid (plain text order), with the person's
+// avatar and directory name (empty when the directory does not know him) and his emojis in the
+// order he added them; "Sin reacciones" when nobody did. The quick row above toggles one's own
+// reaction and the sheet stays; "Cerrar" or Escape close it.
 class HojaReacciones : public HojaMensajeBase {
     Q_OBJECT
 public:
-    HojaReacciones(const Mensaje &m, std::function<QString(QString)> nombre, std::function<void(QString)> onReaccionar,
+    HojaReacciones(const Mensaje &m, const class DirectorioStore *dir, std::function<void(QString)> onReaccionar,
                    QWidget *parent = nullptr);
     QListView *lista() const { return m_lista; }
-    // "emoji — names" per row, as the list shows them.
+    QWidget *vacio() const { return m_vacio; }
+    // "name\temojis" per row, in the list's order; nothing when nobody reacted.
     static QStringList filas(const Mensaje &m, const std::function<QString(QString)> &nombre);
     void mostrar(const Mensaje &m);
 
 private:
-    std::function<QString(QString)> m_nombre;
+    const DirectorioStore *m_dir;
     QListView *m_lista;
     QStandardItemModel *m_modelo;
+    QWidget *m_vacio;
 };
 
 // Files one message: "Sin carpeta (raíz)" first, then the chat's folders (live), the current one
