@@ -34,7 +34,7 @@ void limitar()
     poner(RLIMIT_AS, rlim_t(TaPruebaPdf::kMemoria), rlim_t(TaPruebaPdf::kMemoria));
     poner(RLIMIT_CPU, rlim_t(TaPruebaPdf::kCpuSegundos), rlim_t(TaPruebaPdf::kCpuSegundos + 5));
     poner(RLIMIT_CORE, 0, 0);
-    poner(RLIMIT_FSIZE, 0, 0);   // it writes nothing but its answer
+    poner(RLIMIT_FSIZE, 1 << 20, 1 << 20);   // it writes nothing but its answer
 }
 
 // The child: 0 and "bien" when the document loads and every page (the first kPaginas) lays out
