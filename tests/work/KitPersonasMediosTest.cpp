@@ -13,6 +13,7 @@
 #include "work/kit/MediosTrabajo.h"
 #include "work/kit/PersonasTrabajo.h"
 #include "work/kit/SelectorPersonasTrabajo.h"
+#include "work/kit/TarjetasTrabajo.h"
 
 #include "chat/hojas/SelectorGente.h"
 #include "media/TaArchivoVoz.h"
@@ -651,4 +652,53 @@ TEST(ResumenTareaKit, TareaGrandeConPersonasAdjuntosLugarYDescripcion)
     v.fijar(t, gente(10), QStringLiteral("p0"));
     v.resize(560, 1500);
     capturarAmbos(&v, "resumen_tarea");
+}
+
+TEST(KitTarjetasVista, AbridorTarjetaBandaYCuerpo)
+{
+    Tarea t;
+    t.id = QStringLiteral("t9");
+    QWidget fila;
+    fila.resize(200, 40);
+    auto *texto = new QLabel(QStringLiteral("Revisar el horno"), &fila);
+    texto->move(10, 10);
+    QStringList abiertas;
+    ASSERT_TRUE(AbrirTareaSiHay::aplicar(&fila, t, [&](const Tarea &x) { abiertas << x.id; }));
+    fila.show();
+    EXPECT_EQ(fila.toolTip(), QStringLiteral("Abrir la tarea"));
+    EXPECT_EQ(fila.cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(&fila, Qt::LeftButton, {}, QPoint(180, 30));   // empty space counts
+    EXPECT_EQ(abiertas, QStringList{"t9"});
+    // A press inside released outside opens nothing.
+    QTest::mousePress(&fila, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(&fila, Qt::LeftButton, {}, QPoint(260, 80));
+    EXPECT_EQ(abiertas.size(), 1);
+    // Without an action the content is left as it was.
+    QWidget otra;
+    EXPECT_EQ(AbrirTareaSiHay::aplicar(&otra, t, {}), nullptr);
+    EXPECT_TRUE(otra.toolTip().isEmpty());
+    EXPECT_NE(otra.cursor().shape(), Qt::PointingHandCursor);
+
+    QWidget caja;
+    auto *v = new QVBoxLayout(&caja);
+    auto *normal = new TarjetaFilaTrabajo(new QLabel(QStringLiteral("Una fila")), false);
+    auto *elegida = new TarjetaFilaTrabajo(new QLabel(QStringLiteral("La elegida")), true);
+    auto *banda = new CabeceraBandaTrabajo(new QLabel(QStringLiteral("Espacio de ventas")), TaColor::verde());
+    auto *cuerpo = new CuerpoHojaTrabajo;
+    cuerpo->agregar(new QLabel(QStringLiteral("Primero")));
+    cuerpo->agregar(new QLabel(QStringLiteral("Segundo")));
+    v->addWidget(banda);
+    v->addWidget(normal);
+    v->addWidget(elegida);
+    v->addWidget(cuerpo, 1);
+    caja.resize(320, 300);
+    caja.show();
+    girar(30);
+    EXPECT_FALSE(normal->mask().isEmpty());
+    EXPECT_FALSE(elegida->mask().isEmpty());   // clipped when selected too
+    // A selected card paints nothing of its own: its corner shows what is behind.
+    const QImage a = normal->grab().toImage(), b = elegida->grab().toImage();
+    EXPECT_NE(a.pixelColor(normal->width() / 2, 1), b.pixelColor(elegida->width() / 2, 1));
+    EXPECT_EQ(cuerpo->pila()->count(), 3);   // two and the closing stretch
+    capturarAmbos(&caja, "kit_tarjetas");
 }
