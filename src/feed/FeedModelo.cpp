@@ -10,6 +10,8 @@
 #include "feed/FeedPulsoStore.h"
 #include "feed/FeedStore.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 FeedModelo::FeedModelo(db::Database &db, Reloj &reloj, QObject *parent)
     : QObject(parent), m_db(db), m_store(std::make_unique<FeedStore>(db)),
       m_pulso(std::make_unique<FeedPulsoStore>(db, reloj)), m_directorio(std::make_unique<FeedMiembrosStore>(db, reloj)),
@@ -25,6 +27,8 @@ FeedModelo::FeedModelo(db::Database &db, Reloj &reloj, QObject *parent)
     connect(m_historias.get(), &FeedHistoriasStore::cambio, this, &FeedModelo::cambio);
     connect(m_bloqueos.get(), &FeedBloqueosStore::cambio, this, &FeedModelo::cambio);
     connect(m_permisos.get(), &FeedPermisosStore::cambio, this, &FeedModelo::cambio);
+    // Scratch pictures left by publications that never finished, on the worker pool.
+    (void)QtConcurrent::run([] { feedBarrerTemporales(); });
 }
 
 FeedModelo::~FeedModelo()

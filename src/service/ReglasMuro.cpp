@@ -1,4 +1,5 @@
 #include "service/ReglasMuro.h"
+#include "service/ReglasMensajes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -120,6 +121,28 @@ const db::Value *valorBooleano(const db::Value *mapa, std::string_view k)
     return v && v->isBoolean() ? v : nullptr;
 }
 
+// What other members write is bounded: every top-level text of the document at most `maximo`
+// characters, and each entry of the per-person maps named in `mapas` at most `entrada`.
+bool acotado(const db::Value &doc, std::size_t maximo, std::initializer_list<std::string_view> mapas, std::size_t entrada)
+{
+    if (!doc.isMap())
+        return true;
+    const auto corto = [](const db::Value &v, std::size_t n) {
+        return !v.isString() || v.stringValue().size() <= n || chat::caracteres(v.stringValue()) <= n;
+    };
+    for (const auto &[k, v] : doc.mapValue()) {
+        if (!corto(v, maximo))
+            return false;
+        if (v.isMap() && std::find(mapas.begin(), mapas.end(), std::string_view(k)) != mapas.end())
+            for (const auto &[uid, e] : v.mapValue()) {
+                (void)uid;
+                if (!corto(e, entrada))
+                    return false;
+            }
+    }
+    return true;
+}
+
 } // namespace
 
 bool puede(const Identidad &quien, std::string_view empresa, std::string_view permiso, const Reglas::Lector &leer)
@@ -146,6 +169,8 @@ bool escribePost(const Identidad &quien, const VariablesRegla &vars, const db::V
                  const Reglas::Lector &leer)
 {
     const std::string_view empresa = variable(vars, "e");
+    if (!acotado(despues, chat::limites::kTexto, {"likes"}, chat::limites::kReaccionBytes))
+        return false;
     const db::Value *fijada = campo(&despues, "fijada");
     const bool fija = fijada && fijada->isBoolean() && fijada->boolValue();
     if (!antes) {
@@ -184,6 +209,8 @@ bool borraPost(const Identidad &quien, const VariablesRegla &vars, const db::Val
 bool escribeComentario(const Identidad &quien, const VariablesRegla &, const db::Value *antes, const db::Value &despues,
                        const Reglas::Lector &)
 {
+    if (!acotado(despues, chat::limites::kTexto, {"likes"}, chat::limites::kReaccionBytes))
+        return false;
     if (!antes)
         return !quien.uid.empty() && texto(&despues, "autorUid") == quien.uid;
     const std::string_view autor = texto(antes, "autorUid");
@@ -235,7 +262,7 @@ bool fichaMiembro(const Identidad &quien, const VariablesRegla &vars, const db::
 bool escribeFelicitacion(const Identidad &quien, const VariablesRegla &, const db::Value *antes,
                          const db::Value &despues, const Reglas::Lector &)
 {
-    if (quien.uid.empty())
+    if (quien.uid.empty() || !acotado(despues, chat::limites::kCorto, {"porUid"}, chat::limites::kCorto))
         return false;
     for (std::string_view c : cambiados(antes, despues)) {
         if (c == "porUid") {
@@ -259,7 +286,7 @@ bool borraFelicitacion(const Identidad &quien, const VariablesRegla &vars, const
 bool escribeHistoria(const Identidad &quien, const VariablesRegla &, const db::Value *antes, const db::Value &despues,
                      const Reglas::Lector &)
 {
-    if (quien.uid.empty())
+    if (quien.uid.empty() || !acotado(despues, chat::limites::kCorto * 4, {}, 0))
         return false;
     if (!antes) {
         // A story lives a day: an expiry further ahead (a day and ten minutes for clocks

@@ -95,6 +95,7 @@ TEST_F(Felicitaciones, CadaUnoSoloTocaSuEntrada)
         {"vaciar el mapa", {{FieldPath::field("porUid"), Value::emptyMap()}}, db::Code::PermissionDenied},
         {"la suya con un número", {{mia, Value(3)}}, db::Code::PermissionDenied},
         {"otro campo", {{FieldPath::field("extra"), Value(true)}}, db::Code::PermissionDenied},
+        {"un nombre enorme", {{mia, Value(std::string(5000, 'b'))}}, db::Code::PermissionDenied},
         {"la suya", {{mia, Value("Beto Gil")}, {FieldPath::field("ts"), FieldValue::serverTimestamp()}}, db::Code::Ok},
     };
     for (const Caso &c : casos) {

@@ -168,6 +168,11 @@ TEST_F(Historias, UnaHistoriaDeTextoLlegaVistaYBorrada)
     };
     EXPECT_EQ(crear(ana, manana), db::Code::PermissionDenied);
     EXPECT_EQ(crear(beto, enTresDias), db::Code::PermissionDenied);
+    EXPECT_EQ(codigo(resultado(dbBeto->collection("empresas/e1/historias").document().set(Value::map(
+                  {{"autorUid", Value(beto.toStdString())}, {"texto", Value(std::string(5000, 't'))}, {"expira", Value(manana)}})))),
+              db::Code::PermissionDenied)
+        << "a story's texts are bounded";
+    EXPECT_EQ(crear(beto, manana), db::Code::Ok);
 
     // Reports: Beto files one of Ana's story; his own or none of a user writes nothing.
     deBeto.reportar(h, QStringLiteral("spam"), QStringLiteral("  \n"), beto, QStringLiteral("Beto Gil"));
@@ -188,9 +193,9 @@ TEST_F(Historias, UnaHistoriaDeTextoLlegaVistaYBorrada)
     EXPECT_EQ(*rep.get("reportanteUid"), Value(beto.toStdString()));
     EXPECT_EQ(rep.get("notas"), nullptr);
 
-    // Its author deletes it: gone from Beto's bar.
+    // Its author deletes it: gone from Beto's bar (his own story stays).
     deAna.eliminar(h.id);
-    ASSERT_TRUE(esperarQue([&] { return deBeto.grupos().isEmpty(); }));
+    ASSERT_TRUE(esperarQue([&] { return deBeto.grupos().size() == 1 && deBeto.grupos().first().id == beto; }));
 }
 
 TEST_F(Historias, UnaHistoriaConFotoSubeYSeBorraSuCopia)

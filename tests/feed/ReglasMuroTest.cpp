@@ -61,6 +61,7 @@ TEST_F(ReglasMuro, QuienNoEsAutorSoloTocaSusMarcasYElNumeroDeComentarios)
         {"el autor", {{FieldPath::field("autorUid"), Value(beto.toStdString())}}, db::Code::PermissionDenied},
         {"la foto", {{FieldPath::field("falloSubida"), Value(true)}}, db::Code::PermissionDenied},
         {"fijar sin permiso", {{FieldPath::field("fijada"), Value(true)}}, db::Code::PermissionDenied},
+        {"una reacción enorme", {{de("likes", beto), Value(std::string(500, 'x'))}}, db::Code::PermissionDenied},
     };
     for (const Caso &c : casos) {
         const auto antes = e.leer(p);
