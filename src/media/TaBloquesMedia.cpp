@@ -246,6 +246,10 @@ QString textoTamanoArchivo(qint64 bytes)
     return bytes > 0 ? TaCargaVisor::textoTamano(bytes) : QString();
 }
 
+// The location card's padding and the height of its title and coordinates row.
+constexpr double kPadUbicacion = 9;
+constexpr double kFilaUbicacion = 30;
+
 double altoMapa(double ancho)
 {
     return ancho <= 180 ? 112 : std::round(std::min(ancho, 330.0) * 0.62);
@@ -477,9 +481,11 @@ QSizeF medir(const Mensaje &m, const TaOpcionesBloque &op)
     case Tipo::Archivo:
         return {std::clamp(op.ancho, 200.0, 320.0), kAltoArchivo};
     case Tipo::Ubicacion: {
-        const double ancho = std::clamp(op.ancho, 160.0, 330.0);
+        // The card is the offered width kept between 180 and 330, padded 9 all round; the map
+        // (with coordinates) is 112 high up to 180, else 0.62 of the width.
+        const double ancho = std::clamp(op.ancho, 180.0, 330.0);
         const bool conMapa = m.lat && m.lng;
-        return {ancho, (conMapa ? altoMapa(ancho) + 6 : 0) + 40};
+        return {ancho, 2 * kPadUbicacion + (conMapa ? altoMapa(ancho) + 6 : 0) + kFilaUbicacion};
     }
     case Tipo::Ninguno:
         break;
@@ -665,10 +671,18 @@ bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesB
     }
     case Tipo::Ubicacion: {
         const bool conMapa = m.lat && m.lng;
-        double y = caja.top();
+        // The card: a green wash (white at 16 % on a strong bubble), its content padded 9.
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(op.claro ? QColor(255, 255, 255, 41)
+                            : (op.oscuro ? QColor(0x30, 0xD1, 0x58, 61) : QColor(0x34, 0xC7, 0x59, 41)));
+        p.drawPath(redondeado(caja, 10));
+        p.restore();
+        const QRectF dentro = caja.adjusted(kPadUbicacion, kPadUbicacion, -kPadUbicacion, -kPadUbicacion);
+        double y = dentro.top();
         if (conMapa) {
             // The card's own map: a tinted tile with a street grid and a marker at the centre.
-            const QRectF mapa(caja.left(), y, caja.width(), altoMapa(caja.width()));
+            const QRectF mapa(dentro.left(), y, dentro.width(), altoMapa(caja.width()));
             p.save();
             p.setClipPath(redondeado(mapa, 8));
             p.fillRect(mapa, op.oscuro ? QColor(0x24, 0x33, 0x2A) : QColor(0xE3, 0xF1, 0xE5));
@@ -695,7 +709,7 @@ bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesB
             p.drawEllipse(punta + QPointF(0, -19), 4, 4);
             y = mapa.bottom() + 6;
         }
-        const QRectF texto(caja.left() + 2, y, caja.width() - 4, caja.bottom() - y);
+        const QRectF texto(dentro.left(), y, dentro.width(), dentro.bottom() - y);
         QFont negrita = base;
         negrita.setBold(true);
         p.setFont(negrita);

@@ -95,10 +95,21 @@ TEST(BloquesMedia, MedidasYZonas)
     Mensaje conHueco = galeria;
     conHueco.imagenes[1] = QString();
     Mensaje lugar = mensaje("ubicacion");
-    EXPECT_EQ(TaBloquesMedia::medir(lugar, op).height(), 40); // no coordinates: no map
+    EXPECT_EQ(TaBloquesMedia::medir(lugar, op), QSizeF(300, 48)); // no coordinates: no map, padded 9
     lugar.lat = 40.4168;
     lugar.lng = -3.7038;
-    EXPECT_EQ(TaBloquesMedia::medir(lugar, op).height(), std::round(300 * 0.62) + 46);
+    // The card takes the offered width kept between 180 and 330; the map 112 up to 180, else 0.62
+    // of it (halves away from zero), plus its 6 of spacing.
+    const struct {
+        double ofrecido;
+        QSizeF tarjeta;
+    } lugares[] = {{150, {180, 112 + 6 + 48}}, {180, {180, 112 + 6 + 48}}, {300, {300, 186 + 6 + 48}},
+                   {500, {330, 205 + 6 + 48}}};
+    for (const auto &c : lugares) {
+        TaOpcionesBloque o;
+        o.ancho = c.ofrecido;
+        EXPECT_EQ(TaBloquesMedia::medir(lugar, o), c.tarjeta) << c.ofrecido;
+    }
 
     const QRectF caja(0, 0, 300, 48);
     Mensaje voz = mensaje("audio");
