@@ -1,4 +1,6 @@
-// The wall store applying one new post to a wall of 500 loaded posts, as the listener hands it.
+// The wall store applying one new post to a wall of 500 loaded posts, as the listener hands it;
+// the wall's list shown (blocks, audience, filter, search, sort) over 500 posts.
+#include "feed/FeedFiltros.h"
 #include "feed/FeedStore.h"
 
 #include "platform/cliente/Database.h"
@@ -58,6 +60,26 @@ void BM_MuroUnPostNuevoSobre500(benchmark::State &state)
     state.counters["posts"] = double(store.posts().size());
 }
 BENCHMARK(BM_MuroUnPostNuevoSobre500)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+// What the wall shows when its key changed (a new delivery, another filter or search): the
+// whole pass over 500 posts with a search text and the comment order.
+void BM_FiltradosSobre500(benchmark::State &state)
+{
+    QList<FeedPostPtr> posts;
+    for (int i = 0; i < 500; ++i)
+        posts.append(postDe(i));
+    const QList<FeedPostPtr> guardados;
+    const QSet<QString> bloqueados = {QStringLiteral("malo"), QStringLiteral("otro")};
+    qsizetype n = 0;
+    for (auto _ : state) {
+        const QList<FeedPostPtr> r = feedFiltrar({&posts, &guardados, &bloqueados, QStringLiteral("beto"),
+                                                  QStringLiteral(" número 4"), FeedFiltro::todo, FeedOrden::comentadas});
+        n = r.size();
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["mostrados"] = double(n);
+}
+BENCHMARK(BM_FiltradosSobre500)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
