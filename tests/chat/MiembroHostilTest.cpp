@@ -90,6 +90,12 @@ TEST_F(Hostil, LaAppDeOtroSigueVivaYMuestraLaVerdad)
     EXPECT_EQ(visible("b3")->autorNombre, "Bea");
     EXPECT_EQ(v.visibles().last().id, "b4");   // the newest is last: nothing stays below it
     EXPECT_LT(*visible("b3")->ts, QDateTime::currentDateTimeUtc().addSecs(60));
+    // A message that got in under another name before the service stamped names (written here as
+    // the server): Ana's screen names its sender by his uid, from the directory.
+    ASSERT_TRUE(e.escribir(c1 + "/mensajes/b0", Value::map({{"texto", "Viejo"}, {"autorUid", s(bea)}, {"autorNombre", "Ana"},
+                                                            {"ts", Value(db::Timestamp::fromMillis(kT0 + 1000))}})));
+    ASSERT_TRUE(esperarQue([&] { return visible("b0").has_value(); }));
+    EXPECT_EQ(visible("b0")->autorNombre, "Bea");
 
     // 6. A new message carrying others' votes, reactions, marks or later-action flags.
     for (const auto &[id, campo, valor] :

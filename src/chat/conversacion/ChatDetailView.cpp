@@ -108,6 +108,7 @@ ChatDetailView::ChatDetailView(Partes partes, QWidget *parent) : QWidget(parent)
         connect(m_p.bloqueos, &BloqueosStore::cambio, this, &ChatDetailView::refrescar);
     // Names, job titles and photos of the band come from the directory.
     connect(m_p.dir, &DirectorioStore::personasCambio, this, &ChatDetailView::refrescarCromo);
+    connect(m_p.dir, &DirectorioStore::personasCambio, this, &ChatDetailView::refrescar);
     // "Recibido" follows the other members' presence.
     connect(m_p.dir, &DirectorioStore::presenciaCambio, this, &ChatDetailView::ponerContextoPintor);
     refrescar();
@@ -465,7 +466,14 @@ QList<Mensaje> ChatDetailView::visibles() const
     if (!listo() || !m_msgs)
         return {};
     static const QSet<QString> ninguno;
-    return mensajesVisibles(m_msgs->mensajes(), m_p.bloqueos ? m_p.bloqueos->bloqueados() : ninguno, m_p.miUid);
+    QList<Mensaje> r = mensajesVisibles(m_msgs->mensajes(), m_p.bloqueos ? m_p.bloqueos->bloqueados() : ninguno, m_p.miUid);
+    // The sender goes by his uid: the company's directory names him, whatever name the document
+    // carries (a member could write any); the stored name is left only for people it lacks.
+    const TaDirectorio &dir = m_p.dir->directorio();
+    for (Mensaje &m : r)
+        if (!m.autorUid.isEmpty())
+            m.autorNombre = dir.nombre(m.autorUid, m.autorNombre);
+    return r;
 }
 
 QList<Mensaje> ChatDetailView::filtrados() const { return mensajesFiltrados(visibles(), m_busqueda); }
