@@ -149,6 +149,9 @@ public:
                            const std::optional<QDateTime> &cuando);
     void quitarConversion(const Mensaje &m);
     void setCarpeta(const Mensaje &m, const std::optional<QString> &carpetaId);
+    // Names the thread under `padre`: `hiloTitulo` is the name trimmed of white space and line
+    // breaks, or removed when nothing is left (the thread goes back to its automatic name).
+    void nombrarHilo(const Mensaje &padre, const QString &nombre);
     void votar(const Mensaje &m, int opcion);
     void confirmarLectura(const Mensaje &m);
     void enviarEncuesta(const QString &pregunta, const QStringList &opciones, const QString &autorNombre);

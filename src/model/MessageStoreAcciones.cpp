@@ -149,6 +149,13 @@ void MessageStore::setCarpeta(const Mensaje &m, const std::optional<QString> &ca
                               carpetaId ? db::FieldInput(Value(s(*carpetaId))) : db::FieldInput(FieldValue::deleteField())}});
 }
 
+void MessageStore::nombrarHilo(const Mensaje &padre, const QString &nombre)
+{
+    const QString t = nombre.trimmed();
+    actualizarMensaje(padre.id, {{FieldPath{"hiloTitulo"},
+                                  t.isEmpty() ? db::FieldInput(FieldValue::deleteField()) : db::FieldInput(Value(s(t)))}});
+}
+
 void MessageStore::votar(const Mensaje &m, int opcion)
 {
     if (m_uid.isEmpty() || opcion < 0 || opcion >= m.opciones.size())

@@ -163,7 +163,7 @@ TEST(BurbujaMenu, FormaCompleta)
         ids(menu),
         QStringLiteral(
             "reacciones-rapidas[reaccion:✅ reaccion:👍 reaccion:❌ reaccion:👀 reaccion:🚀 reaccion:🥇] "
-            "masEmojis - responder hilo copiar "
+            "masEmojis - responder hilo nombreHilo copiar "
             "convertir[conv-tarea conv-compromiso conv-decision conv-recordatorio] "
             "mas[reacciones reenviar enlace - fijar importante recordarme carpeta seleccionar - reportar bloquear] "
             "- borrar"));

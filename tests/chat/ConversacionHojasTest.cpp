@@ -9,6 +9,7 @@
 #include "chat/conversacion/HojaChat.h"
 #include "chat/conversacion/PanelInfoChat.h"
 #include "chat/hojas/HojaEmoji.h"
+#include "chat/hojas/HojasCarpetas.h"
 #include "chat/hojas/CierresTarjetas.h"
 #include "chat/hojas/FilasVoz.h"
 #include "chat/hojas/HojasAcciones.h"
@@ -192,6 +193,65 @@ TEST_F(EntornoHojasVista, EditarReenviarYCarpetaDesdeElMenu)
 }
 
 // The options menu and the information panel show the sheets now registered, and each writes.
+TEST_F(EntornoHojasVista, UnHiloSeNombraYVuelveASuNombreAutomatico)
+{
+    // A window that opens threads offers naming one that exists.
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/b1",
+                           db::Value::map({{"texto", "El informe de marzo"},
+                                           {"autorUid", bea.toStdString()},
+                                           {"ts", db::Value(db::Timestamp::fromMillis(kT0 + 1000))},
+                                           {"hilo", std::int64_t(2)}})));
+    ChatDetailView::Partes p = vista->partes();
+    p.onHilo = [](const Mensaje &) {};
+    vista.reset();
+    auto v = std::make_unique<ChatDetailView>(std::move(p));
+    v->resize(560, 640);
+    v->show();
+    v->abrir(*sa.chatDeLista("c1"));
+    const auto padre = [&] {
+        for (const Mensaje &m : v->msgs()->todoElChat())
+            if (m.id == "b1")
+                return m;
+        return Mensaje{};
+    };
+    ASSERT_TRUE(esperarQue([&] { return v->listo() && padre().hilo == 2; }));
+    const auto ofrece = [&](const Mensaje &m) {
+        for (const TaEntradaMenu &x : v->menuDe(m))
+            if (x.id == "nombreHilo")
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(ofrece(padre()));
+    Mensaje sinHilo = padre();
+    sinHilo.hilo = 0;
+    EXPECT_FALSE(ofrece(sinHilo));   // no thread yet: nothing to name
+
+    const auto abrirNombre = [&]() -> HojaNombre * {
+        v->ejecutarAccion("nombreHilo", padre());
+        return qobject_cast<HojaNombre *>(v->hojas()->abierta());
+    };
+    HojaNombre *h = abrirNombre();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->windowTitle(), QStringLiteral("Nombre del hilo"));
+    EXPECT_TRUE(h->campo()->text().isEmpty());
+    QTest::keyClicks(h->campo(), "Otro");
+    QTest::keyClick(h->campo(), Qt::Key_Escape);   // cancels: nothing written
+    EXPECT_EQ(v->hojas()->abierta(), nullptr);
+    h = abrirNombre();
+    ASSERT_NE(h, nullptr);
+    QTest::keyClicks(h->campo(), "  Cierre de marzo  ");
+    QTest::keyClick(h->campo(), Qt::Key_Return);
+    EXPECT_EQ(v->hojas()->abierta(), nullptr);
+    ASSERT_TRUE(esperarQue([&] { return campo("empresas/e1/chats/c1/mensajes/b1", "hiloTitulo") == db::Value("Cierre de marzo"); }));
+    ASSERT_TRUE(esperarQue([&] { return padre().hiloTitulo == "Cierre de marzo"; }));
+    h = abrirNombre();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->campo()->text(), QStringLiteral("Cierre de marzo"));
+    h->campo()->clear();
+    QTest::mouseClick(h->botonPrincipal(), Qt::LeftButton);   // an empty name: the automatic one again
+    ASSERT_TRUE(esperarQue([&] { return campo("empresas/e1/chats/c1/mensajes/b1", "hiloTitulo") == db::Value("<ausente>"); }));
+}
+
 TEST_F(EntornoHojasVista, EncuestaYProgramarDesdeElMenuDeOpciones)
 {
     ChatDetailView &v = *vista;

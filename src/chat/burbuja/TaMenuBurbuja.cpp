@@ -215,6 +215,9 @@ QList<TaEntradaMenu> construir(const Mensaje &m, const TaOfertaMensaje &oferta, 
         r << accion(QStringLiteral("hilo"),
                     m.hilo >= 1 ? QStringLiteral("Ver hilo (%1)").arg(m.hilo) : QStringLiteral("Responder en hilo"),
                     QStringLiteral("bubble.left.and.bubble.right"));
+    // A thread that exists can be given a name (or its automatic one back).
+    if (oferta.abrirHilo && m.hilo >= 1)
+        r << accion(QStringLiteral("nombreHilo"), QStringLiteral("Nombre del hilo…"), QStringLiteral("pencil"));
     r << accion(QStringLiteral("copiar"), QStringLiteral("Copiar"), QStringLiteral("doc.on.doc"));
     if (oferta.convertir) {
         TaEntradaMenu s =

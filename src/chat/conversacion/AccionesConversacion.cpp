@@ -240,6 +240,7 @@ void ChatDetailView::atenderHoja(const QString &tipo, const Mensaje &m, const QL
     static const QHash<QString, Caso> conMensaje{
         {QStringLiteral("editar"), Caso::editar},       {QStringLiteral("reenviar"), Caso::reenviar},
         {QStringLiteral("reacciones"), Caso::reacciones}, {QStringLiteral("emoji"), Caso::emoji},
+        {QStringLiteral("nombreHilo"), Caso::nombreHilo},
         {QStringLiteral("carpeta"), Caso::carpeta},     {QStringLiteral("cerrarRegistro"), Caso::cerrarRegistro},
         {QStringLiteral("programar"), Caso::programar}, {QStringLiteral("reportar"), Caso::reportar},
     };

@@ -74,6 +74,7 @@ QString HojaChat::id() const
     case Caso::programados: return QStringLiteral("programados");
     case Caso::carpetas: return QStringLiteral("carpetas");
     case Caso::enlaces: return QStringLiteral("enlaces");
+    case Caso::nombreHilo: return QStringLiteral("nombreHilo") + m;
     }
     return {};
 }

@@ -24,7 +24,7 @@ struct HojaChat {
     enum class Caso {
         editar, reenviar, reenviarVarios, hilo, reacciones, emoji, reportar, carpeta, convertir, archivos, perfil,
         cerrarRegistro, fijados, importantes, hilosDelChat, encuesta, encuestas, programar, programados, carpetas,
-        enlaces,
+        enlaces, nombreHilo,
     };
     Caso caso = Caso::fijados;
     Mensaje mensaje;             // editar … convertir, cerrarRegistro

@@ -64,6 +64,21 @@ void registrarHojasDeChat()
         QObject::connect(msgs, &MessageStore::cambio, hoja, &HojaEnlaces::releer);
         return hoja;
     });
+    // A thread's name: "Guardar" (or Return) writes it to the parent message, an empty one gives
+    // the automatic name back; "Cancelar" or Escape leave it.
+    poner(Caso::nombreHilo, [](ChatDetailView &v, const HojaChat &h, std::function<void()> cerrar) -> QDialog * {
+        MessageStore *msgs = v.msgs();
+        if (!msgs || h.mensaje.id.isEmpty())
+            return nullptr;
+        QPointer<MessageStore> m(msgs);
+        const Mensaje padre = h.mensaje;
+        return new HojaNombre(QStringLiteral("Nombre del hilo"), padre.hiloTitulo, [m, padre, cerrar](const QString &n) {
+            if (m)
+                m->nombrarHilo(padre, n);
+            if (cerrar)
+                cerrar();
+        }, &v);
+    });
     poner(Caso::perfil, [](ChatDetailView &v, const HojaChat &h, std::function<void()>) -> QDialog * {
         if (!v.partes().db || h.uid.isEmpty())
             return nullptr;
