@@ -71,6 +71,21 @@ void FeedImagenCache::cargar(const QString &url, QObject *contexto, std::functio
     t.pedir(pedido);
 }
 
+TaImagenRemota *feedImagenRemota(const QString &url, TaImagenRemota::Modo modo, bool conZoom, QWidget *respaldo,
+                                 QWidget *parent, TaCacheImagenes *cache, TaTuberiaImagen *tuberia)
+{
+    TaImagenRemota::Opciones o;
+    o.modo = modo;
+    o.porCaja = !conZoom;
+    return new TaImagenRemota(url.isEmpty() ? QUrl() : QUrl(url), o, respaldo, parent, cache, tuberia);
+}
+
+TaImagenRemota *feedFotoHistoria(const QString &url, QWidget *respaldo, QWidget *parent, TaCacheImagenes *cache,
+                                 TaTuberiaImagen *tuberia)
+{
+    return feedImagenRemota(url, TaImagenRemota::Modo::Ajustar, true, respaldo, parent, cache, tuberia);
+}
+
 TaDatosAvatar feedDatosAvatar(const QString &nombre, const QString &iniciales, quint32 color, double lado,
                               const QString &fotoUrl)
 {

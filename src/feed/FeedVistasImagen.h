@@ -2,6 +2,7 @@
 // The feed's image helpers and views: feed pictures through the shared image pipeline and memory
 // cache (`FeedImagenCache`), a person's avatar as the feed draws it, and a row of overlapping
 // avatars (who congratulated, who saw a story). GUI thread only.
+#include "media/TaImagenRemota.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 
@@ -25,6 +26,15 @@ QImage enMemoria(const QString &url, TaCacheImagenes *cache = nullptr);
 void cargar(const QString &url, QObject *contexto, std::function<void(const QImage &)> listo,
             TaTuberiaImagen *tuberia = nullptr, TaCacheImagenes *cache = nullptr);
 } // namespace FeedImagenCache
+
+// A feed picture in a view: sized to the view through the pipeline, or the whole picture when it
+// may be zoomed. `respaldo` (owned) shows while there is no picture, also for an empty address.
+TaImagenRemota *feedImagenRemota(const QString &url, TaImagenRemota::Modo modo, bool conZoom, QWidget *respaldo,
+                                 QWidget *parent = nullptr, TaCacheImagenes *cache = nullptr,
+                                 TaTuberiaImagen *tuberia = nullptr);
+// A story's photo: fitted, the whole picture.
+TaImagenRemota *feedFotoHistoria(const QString &url, QWidget *respaldo, QWidget *parent = nullptr,
+                                 TaCacheImagenes *cache = nullptr, TaTuberiaImagen *tuberia = nullptr);
 
 // A person as the feed's avatars show them: photo, else initials on the given colour.
 TaDatosAvatar feedDatosAvatar(const QString &nombre, const QString &iniciales, quint32 color, double lado,

@@ -52,6 +52,39 @@ TEST(FeedImagenCache, CargaPorLaTuberiaYQuedaEnMemoria)
     ASSERT_TRUE(vacia && vacia->isNull());
 }
 
+TEST(FeedImagenRemota, RespaldoSinDireccionYFotoCuandoLlega)
+{
+    QTemporaryDir dir;
+    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("cache")));
+    TaCacheImagenes cache;
+    tuberia.permitirCarpeta(dir.path());
+    QImage im(120, 80, QImage::Format_RGB32);
+    im.fill(Qt::cyan);
+    const QString ruta = dir.filePath(QStringLiteral("historia.png"));
+    ASSERT_TRUE(im.save(ruta));
+
+    std::unique_ptr<TaImagenRemota> vacia(
+        feedImagenRemota(QString(), TaImagenRemota::Modo::Llenar, false, new QWidget, nullptr, &cache, &tuberia));
+    vacia->resize(80, 80);
+    vacia->show();
+    girar(50);
+    EXPECT_FALSE(vacia->tieneImagen());
+    ASSERT_TRUE(vacia->respaldo());
+    EXPECT_TRUE(vacia->respaldo()->isVisible());
+
+    const QString url = QUrl::fromLocalFile(ruta).toString();
+    std::unique_ptr<TaImagenRemota> foto(feedFotoHistoria(url, new QWidget, nullptr, &cache, &tuberia));
+    foto->resize(200, 200);
+    foto->show();
+    ASSERT_TRUE(esperarQue([&] { return foto->tieneImagen(); }));
+    EXPECT_FALSE(foto->respaldo()->isVisible());
+    std::unique_ptr<TaImagenRemota> tarjeta(
+        feedImagenRemota(url, TaImagenRemota::Modo::Llenar, false, new QWidget, nullptr, &cache, &tuberia));
+    tarjeta->resize(64, 64);
+    tarjeta->show();
+    ASSERT_TRUE(esperarQue([&] { return tarjeta->tieneImagen(); }));
+}
+
 TEST_F(EntornoMuro, AvataresApilados)
 {
     FeedMiembrosStore dir(*dbAna);
