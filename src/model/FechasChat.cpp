@@ -9,8 +9,8 @@ namespace {
 // either date is unusable.
 std::optional<qint64> diasAtras(const QDateTime &fecha, const Reloj &reloj)
 {
-    const QDate dia = taLocal(fecha).date();
-    const QDate hoy = taLocal(reloj.ahora()).date();
+    const QDate dia = taDiaLocal(fecha);
+    const QDate hoy = taDiaLocal(reloj.ahora());
     if (!dia.isValid() || !hoy.isValid())
         return std::nullopt;
     return dia.daysTo(hoy);

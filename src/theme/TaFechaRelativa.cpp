@@ -30,7 +30,7 @@ QString taDiaSemana(const QDate &dia)
 QString taFechaRelativa(const QDateTime &fecha, bool conHora, const Reloj &reloj)
 {
     const QDateTime local = taLocal(fecha);
-    const QDate hoy = taLocal(reloj.ahora()).date();
+    const QDate hoy = taDiaLocal(reloj.ahora());
     const QDate dia = local.date();
     // A date with no day to count from reads as today, without a made-up time.
     if (!dia.isValid() || !hoy.isValid())

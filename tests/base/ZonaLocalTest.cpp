@@ -34,7 +34,8 @@ TEST(ZonaLocal, IgualQueLaBibliotecaDeC)
     for (const char *zona : {"Europe/Madrid", "America/Mexico_City", "Asia/Kolkata", "UTC"}) {
         ConZona z(zona);
         // Around both daylight-saving changes of 2026 and a leap day.
-        for (const qint64 s : {1774746000LL, 1774746000LL - 1, 1792886400LL, 1792886400LL + 3599, 1709164800LL, 0LL}) {
+        for (const qint64 s : {1774746000LL, 1774746000LL - 1, 1792886400LL, 1792886400LL + 3599, 1709164800LL, 0LL,
+                               -86400LL * 400 - 1, 1774746000LL + 1, 1792886400LL - 1}) {
             const QDateTime t = QDateTime::fromSecsSinceEpoch(s, Qt::UTC);
             const QDateTime a = taLocal(t), b = t.toLocalTime();
             EXPECT_EQ(a.date(), b.date()) << zona << ' ' << s;
@@ -61,4 +62,19 @@ TEST(ZonaLocal, SeLeeUnaVezYOtraAlCambiar)
     EXPECT_EQ(ZonaLocal::lecturas(), lecturas + 1);
     EXPECT_EQ(taLocal(t).time().hour(), t.toLocalTime().time().hour());
     EXPECT_EQ(ZonaLocal::zona().id(), QByteArray("Asia/Tokyo"));
+}
+
+// The local day through the kept offsets, hour by hour over a year (both daylight-saving changes
+// and midnights on either side of them), is the C library's; the zone is read once for it all.
+TEST(ZonaLocal, DiaLocalPorTramosIgualQueLaBibliotecaDeC)
+{
+    for (const char *zona : {"Europe/Madrid", "America/Santiago", "Australia/Lord_Howe"}) {
+        ConZona z(zona);
+        const int lecturas = ZonaLocal::lecturas();
+        for (qint64 s = 1767225600LL; s < 1767225600LL + 366 * 86400LL; s += 1800) {
+            const QDateTime t = QDateTime::fromSecsSinceEpoch(s, Qt::UTC);
+            ASSERT_EQ(taDiaLocal(t), t.toLocalTime().date()) << zona << ' ' << s;
+        }
+        EXPECT_EQ(ZonaLocal::lecturas(), lecturas) << zona;
+    }
 }

@@ -91,31 +91,38 @@ Texto disponer(const QString &texto, const QFont &fuente, double ancho, int maxL
     return memoDisponer(texto, fuente, ancho, maxLineas, formatos, false);
 }
 
-void olvidarTextos()
+namespace {
+
+struct ClaveEtiqueta {
+    QString texto;
+    int puntos, peso, ancho, lineas;
+    bool italica;
+    bool operator==(const ClaveEtiqueta &) const = default;
+};
+struct HashEtiqueta {
+    size_t operator()(const ClaveEtiqueta &c) const
+    {
+        return qHashMulti(0, c.texto, c.puntos, c.peso, c.ancho, c.lineas, c.italica);
+    }
+};
+using MemoEtiquetas = std::unordered_map<ClaveEtiqueta, Texto, HashEtiqueta>;
+
+MemoEtiquetas &memoEtiquetas()
 {
-    memoDisponer({}, {}, 0, 0, {}, true);
+    // Never destroyed: its layouts hold fonts, which must not outlive the application's font data.
+    static auto &memo = *new MemoEtiquetas;
+    return memo;
 }
+
+} // namespace
 
 // Short labels (times, "editado", names, reaction chips, pill texts) recur in every bubble: their
 // laid-out form is shared. Laid-out texts are never changed after layout, so sharing is safe.
 // Emptied whole beyond its bound.
 Texto etiqueta(const QString &texto, double puntos, QFont::Weight peso, double ancho, int maxLineas, bool italica)
 {
-    struct Clave {
-        QString texto;
-        int puntos, peso, ancho, lineas;
-        bool italica;
-        bool operator==(const Clave &) const = default;
-    };
-    struct Hash {
-        size_t operator()(const Clave &c) const
-        {
-            return qHashMulti(0, c.texto, c.puntos, c.peso, c.ancho, c.lineas, c.italica);
-        }
-    };
-    // Never destroyed: its layouts hold fonts, which must not outlive the application's font data.
-    static auto &memo = *new std::unordered_map<Clave, Texto, Hash>;
-    const Clave k{texto, int(std::lround(puntos * 100)), int(peso), int(std::floor(ancho)), maxLineas, italica};
+    MemoEtiquetas &memo = memoEtiquetas();
+    const ClaveEtiqueta k{texto, int(std::lround(puntos * 100)), int(peso), int(std::floor(ancho)), maxLineas, italica};
     if (auto it = memo.find(k); it != memo.end())
         return it->second;
     if (memo.size() >= 1024)
@@ -125,6 +132,12 @@ Texto etiqueta(const QString &texto, double puntos, QFont::Weight peso, double a
     const Texto t = disponer(texto, f, std::floor(ancho), maxLineas);
     memo.emplace(k, t);
     return t;
+}
+
+void olvidarTextos()
+{
+    memoDisponer({}, {}, 0, 0, {}, true);
+    memoEtiquetas() = {};
 }
 
 QColor resolver(const TaColor &c, bool oscuro)

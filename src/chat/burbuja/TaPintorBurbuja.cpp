@@ -473,8 +473,11 @@ void TaPintorBurbuja::fijarConversacion(const QString &id)
         return;
     m_imagenes = {};
     m_disenador.fijarConversacion(id);
-    if (id.isEmpty())
-        olvidarCompartido();   // no conversation on screen
+    if (id.isEmpty()) {
+        // No conversation on screen: nothing is kept for a quick return.
+        m_disenador.vaciar();
+        olvidarCompartido();
+    }
 }
 
 void TaPintorBurbuja::olvidarCompartido()

@@ -34,8 +34,8 @@ public:
     static constexpr int kQuedanAlDejar = 40;
     void dejarConversacion(const QString &id) override;
     // Forgets what the painters share between rows of every conversation: the images of shapes,
-    // symbols and avatars, the laid-out texts and the shapes of their words (no conversation on
-    // screen).
+    // symbols and avatars, the laid-out texts and the shapes of their words. With no conversation
+    // on screen (fijarConversacion("")) these go, and so do the layouts kept for every one.
     static void olvidarCompartido();
     QSize medirDePaso(const TaFilaMensaje &fila, int ancho) const override;
     void pintar(QPainter &p, const QRect &rect, const TaFilaMensaje &fila,

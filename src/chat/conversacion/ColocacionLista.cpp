@@ -36,8 +36,9 @@ ColocacionLista::ColocacionLista(QListView *lista, DelegadoMensajes *delegado, Q
 void ColocacionLista::empezar()
 {
     m_pegado = true;
+    m_pendiente = false;
     m_siguiente = -1;
-    m_delegado->olvidarEstimadas();
+    m_delegado->olvidarTamanos();
 }
 
 void ColocacionLista::alFinal()
@@ -61,6 +62,7 @@ void ColocacionLista::alFinal()
 
 void ColocacionLista::rehacer()
 {
+    m_pendiente = false;
     QScrollBar *barra = m_lista->verticalScrollBar();
     const QModelIndex arriba = m_lista->indexAt(QPoint(1, 1));
     const int y = arriba.isValid() ? m_lista->visualRect(arriba).top() : 0;
@@ -141,8 +143,14 @@ void ColocacionLista::pasoEnReposo()
         }
         m_siguiente = m_siguiente == 0 ? modelo->rowCount() - 1 : m_siguiente - 1;
     }
-    if (cambio)
-        rehacer();
-    if (m_delegado->estimadas() > 0 && sinGuia < modelo->rowCount())
+    // The list is laid out again once, when every guess is measured: each pass measures rows off
+    // screen (what is on screen was measured before it was painted), so laying out after each
+    // would repaint the same screen again and again.
+    m_pendiente = m_pendiente || cambio;
+    if (m_delegado->estimadas() > 0 && sinGuia < modelo->rowCount()) {
         m_reposo->start();
+        return;
+    }
+    if (m_pendiente)
+        rehacer();
 }

@@ -4,8 +4,9 @@
 // user scrolls away; there is no second placement later. Rows are laid out when they are about to
 // show: placing the list lays out, from the end up, only the rows that fill the screen; the others
 // answer a guess of their height (DelegadoMensajes::setEstimar) and are measured a few at a time
-// while the event loop is idle, each pass laying the list out again with what was on screen kept
-// where it was. A paint that would show a guessed row measures it first. GUI thread only.
+// while the event loop is idle; once all are, the list is laid out again with what was on screen
+// kept where it was. A paint that would show a guessed row measures it first (and lays the list
+// out then). GUI thread only.
 #include <QObject>
 
 class DelegadoMensajes;
@@ -20,7 +21,7 @@ public:
 
     ColocacionLista(QListView *lista, DelegadoMensajes *delegado, QObject *parent = nullptr);
 
-    // A new conversation: the list sticks to its end.
+    // A new conversation: the list sticks to its end; the sizes of the rows before are forgotten.
     void empezar();
     // Lays the rows on screen out and shows the end.
     void alFinal();
@@ -46,5 +47,6 @@ private:
     bool m_pegado = true;
     bool m_moviendo = false;
     int m_enReposo = 0;
-    int m_siguiente = -1;   // the next row the idle pass looks at, going up
+    int m_siguiente = -1;
+    bool m_pendiente = false;   // rows measured while idle since the list was last laid out   // the next row the idle pass looks at, going up
 };

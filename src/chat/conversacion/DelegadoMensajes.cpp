@@ -98,6 +98,12 @@ QSize DelegadoMensajes::medirExacto(const QModelIndex &indice, bool dePaso) cons
     return medirFila(*f, dePaso);
 }
 
+void DelegadoMensajes::olvidarTamanos()
+{
+    m_tamanos = {};
+    m_estimadas = 0;
+}
+
 void DelegadoMensajes::olvidarEstimadas()
 {
     if (m_estimadas == 0)

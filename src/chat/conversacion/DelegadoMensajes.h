@@ -44,8 +44,11 @@ public:
     bool estimada(const QModelIndex &indice) const;
     // How many rows answered a guess and were not measured since.
     int estimadas() const { return m_estimadas; }
-    // Forgets the guesses (another conversation: its rows are guessed anew).
+    // Forgets the guesses (its rows are guessed anew).
     void olvidarEstimadas();
+    // Forgets every size (another conversation: the rows of the one before come back, if ever,
+    // under new revisions).
+    void olvidarTamanos();
     // How many times the painter was asked to lay a row out (tests: kept rows are not).
     quint64 medidas() const { return m_medidas; }
     // A row's height guessed from its kind and text length alone.

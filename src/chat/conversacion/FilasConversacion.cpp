@@ -8,7 +8,7 @@ bool mismoDia(const std::optional<QDateTime> &a, const std::optional<QDateTime> 
 {
     if (!a || !b)
         return !a && !b;
-    return taLocal(*a).date() == taLocal(*b).date();
+    return taDiaLocal(*a) == taDiaLocal(*b);
 }
 
 QList<Mensaje> mensajesVisibles(const QList<Mensaje> &mensajes, const QSet<QString> &bloqueados, const QString &miUid)
@@ -48,7 +48,7 @@ std::optional<QString> anclaNoLeidos(const QList<Mensaje> &filtrados, const QStr
 
 QString claveSeparador(const std::optional<QDateTime> &ts)
 {
-    return ts ? QStringLiteral("dia-") + taLocal(*ts).date().toString(Qt::ISODate) : QStringLiteral("dia-sin-fecha");
+    return ts ? QStringLiteral("dia-") + taDiaLocal(*ts).toString(Qt::ISODate) : QStringLiteral("dia-sin-fecha");
 }
 
 QString claveSubida(const QString &id) { return QStringLiteral("envio-") + id; }

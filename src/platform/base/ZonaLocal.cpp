@@ -6,15 +6,25 @@
 #include <QThread>
 
 #include <atomic>
+#include <limits>
+#include <utility>
 
 namespace {
 
 constexpr const char *kArchivoZona = "/etc/localtime";
 
+// A stretch of time over which the kept zone's offset from UTC does not change.
+struct Tramo {
+    qint64 desde = 0, hasta = 0;   // milliseconds since the epoch, [desde, hasta)
+    int desfase = 0;               // seconds ahead of UTC
+    bool valido = false;
+};
+
 struct Guardada {
     QMutex cerrojo;
     QTimeZone zona;
     bool leida = false;
+    Tramo tramos[2];   // the last two looked up (dates around now, and older ones)
     std::atomic<int> lecturas{0};
     QFileSystemWatcher *vigia = nullptr;
 };
@@ -78,6 +88,64 @@ void ZonaLocal::refrescar()
     QMutexLocker l(&g.cerrojo);
     g.zona = z;
     g.leida = true;
+    g.tramos[0] = g.tramos[1] = Tramo{};
+}
+
+std::optional<int> ZonaLocal::desfaseEn(qint64 ms)
+{
+    Guardada &g = guardada();
+    {
+        QMutexLocker l(&g.cerrojo);
+        for (int i = 0; i < 2; ++i) {
+            const Tramo &t = g.tramos[i];
+            if (t.valido && ms >= t.desde && ms < t.hasta) {
+                if (i == 1)
+                    std::swap(g.tramos[0], g.tramos[1]);
+                return g.tramos[0].desfase;
+            }
+        }
+    }
+    const QTimeZone z = zona();
+    if (!z.isValid())
+        return std::nullopt;
+    // The stretch between the zone's transitions around `ms` (without any, all of time).
+    const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    Tramo nuevo;
+    nuevo.desfase = z.offsetFromUtc(t);
+    nuevo.desde = std::numeric_limits<qint64>::min();
+    nuevo.hasta = std::numeric_limits<qint64>::max();
+    if (z.hasTransitions()) {
+        const QTimeZone::OffsetData antes = z.previousTransition(t);
+        const QTimeZone::OffsetData despues = z.nextTransition(t);
+        if (antes.atUtc.isValid())
+            nuevo.desde = antes.offsetFromUtc == nuevo.desfase ? antes.atUtc.toMSecsSinceEpoch() : ms;
+        if (despues.atUtc.isValid())
+            nuevo.hasta = despues.atUtc.toMSecsSinceEpoch();
+        if (nuevo.hasta <= ms)
+            nuevo.hasta = ms + 1;
+    }
+    nuevo.valido = true;
+    QMutexLocker l(&g.cerrojo);
+    if (g.zona == z) {
+        g.tramos[1] = g.tramos[0];
+        g.tramos[0] = nuevo;
+    }
+    return nuevo.desfase;
+}
+
+QDate taDiaLocal(const QDateTime &t)
+{
+    if (!t.isValid())
+        return {};
+    const qint64 ms = t.toMSecsSinceEpoch();
+    const std::optional<int> desfase = ZonaLocal::desfaseEn(ms);
+    if (!desfase)
+        return taLocal(t).date();
+    constexpr qint64 kDia = 86'400'000;
+    constexpr qint64 kDiaJuliano1970 = 2440588;   // 1970-01-01
+    const qint64 local = ms + qint64(*desfase) * 1000;
+    const qint64 dias = local >= 0 ? local / kDia : -((-local + kDia - 1) / kDia);
+    return QDate::fromJulianDay(kDiaJuliano1970 + dias);
 }
 
 int ZonaLocal::lecturas() { return guardada().lecturas.load(); }

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <optional>
+
 namespace ZonaLocal {
 
 // The kept zone (the system's at the last reading; invalid when Qt could not read it).
@@ -16,10 +18,14 @@ QTimeZone zona();
 void refrescar();
 // How many times the zone was read (tests).
 int lecturas();
+// The kept zone's offset from UTC, in seconds, at `ms` milliseconds since the epoch (none without
+// a zone Qt can read). The stretches between the zone's transitions last looked up are kept, so
+// the dates of a list are converted without asking the zone each time.
+std::optional<int> desfaseEn(qint64 ms);
 
 } // namespace ZonaLocal
 
 // `t` in the local zone: its date() and time() are the wall clock's.
 QDateTime taLocal(const QDateTime &t);
-// The local calendar day of `t` (invalid for an invalid time).
-inline QDate taDiaLocal(const QDateTime &t) { return taLocal(t).date(); }
+// The local calendar day of `t` (invalid for an invalid time), through the kept offsets.
+QDate taDiaLocal(const QDateTime &t);
