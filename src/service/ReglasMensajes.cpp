@@ -268,6 +268,8 @@ bool escribeMensaje(const Identidad &quien, const VariablesRegla &vars, const db
     if (!esAutor && std::any_of(std::begin(kCamposDelAutor), std::end(kCamposDelAutor),
                                 [&](std::string_view c) { return cambia(antes, despues, c); }))
         return false;
+    if (cambia(antes, despues, "replyTo") && !citaValida(vars, despues, leer))
+        return false;
     // The thread count follows the replies one at a time, never below nothing.
     if (cambia(antes, despues, "hilo")) {
         const std::optional<std::int64_t> a = entero(campo(antes, "hilo"));

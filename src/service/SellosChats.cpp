@@ -93,9 +93,8 @@ db::Value sellarMensaje(const Identidad &quien, const db::Path &ruta, Clase clas
                         const db::Value *previo, db::Value campos, const Reglas::Lector &antes, db::Timestamp hora)
 {
     const std::string_view nombre = nombreDe(quien, vars, antes);
-    if (!previo) {
-        campos = campos.with(db::FieldPath::field("ts"), db::Value(hora));
-        campos = conNombre(std::move(campos), "autorNombre", nombre);
+    // The quote shows the quoted message's author and text, on creation and whenever it changes.
+    if (!previo || cambia(previo, campos, "replyTo")) {
         if (const db::Value *cita = campo(&campos, "replyTo"); cita && cita->isMap()) {
             const db::Value *id = cita->get("id");
             const db::Value *original =
@@ -110,8 +109,13 @@ db::Value sellarMensaje(const Identidad &quien, const db::Path &ruta, Clase clas
                 campos = campos.with(db::FieldPath::field("replyTo"), std::move(nueva));
             }
         }
-        return campos;
     }
+    if (!previo) {
+        campos = campos.with(db::FieldPath::field("ts"), db::Value(hora));
+        return conNombre(std::move(campos), "autorNombre", nombre);
+    }
+    if (cambia(previo, campos, "autorNombre"))
+        campos = conNombre(std::move(campos), "autorNombre", nombre);
     if (cambia(previo, campos, "hiloUltimoTs"))
         campos = campos.with(db::FieldPath::field("hiloUltimoTs"), db::Value(hora));
     if (cambia(previo, campos, "hiloUltimoAutor"))

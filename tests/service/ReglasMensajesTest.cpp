@@ -164,6 +164,10 @@ TEST(ReglasMensajes, UnMensajeExistenteSoloCambiaPorSusCauces)
         {"ni su autora cambia la hora", "ana", kMsg, &msg, con(msg, {{"ts", Value(db::Timestamp::fromMillis(2000))}}),
          false},
         {"otro cambia la cita", "beto", kMsg, &msg, con(msg, {{"replyTo", Value::map({{"id", "m0"}})}}), false},
+        {"la autora cita después un mensaje del chat", "ana", kMsg, &msg, con(msg, {{"replyTo", Value::map({{"id", "m0"}})}}),
+         true},
+        {"la autora cita después algo que no existe", "ana", kMsg, &msg,
+         con(msg, {{"replyTo", Value::map({{"id", "nada"}, {"texto", "inventado"}})}}), false},
         {"otro lo marca reenviado", "beto", kMsg, &msg, con(msg, {{"reenviado", true}}), false},
         {"una respuesta más", "beto", kMsg, &msg, con(msg, {{"hilo", 3}}), true},
         {"una respuesta menos", "beto", kMsg, &msg, con(msg, {{"hilo", 1}}), true},
@@ -350,6 +354,18 @@ TEST_P(ChatsEnServicio, ElServicioPoneLaHoraElAutorYLaCita)
     EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m0", "hiloUltimoAutor")->stringValue(), "Beto");
     EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m0", "hilo")->integerValue(), 1);
     EXPECT_EQ(campo("empresas/e1/chats/g1", "ultimoTs")->timestampValue(), r->hora);
+
+    // Rewriting the quote later (as the author may, when an upload completes) takes it from the
+    // quoted message again; so does his name.
+    r = (*e)->confirmarAhora(
+        kBeto, lote({*db::Mutation::update(
+                   P("empresas/e1/chats/g1/mensajes/m1"),
+                   db::FieldInputs{{db::FieldPath{"replyTo"}, Value::map({{"id", "m0"}, {"autor", "Ana"}, {"texto", "Otra cosa"}})},
+                                   {db::FieldPath{"autorNombre"}, "Jefa"}})}));
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m1", "replyTo.texto")->stringValue(), "La nómina sale el 30");
+    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m1", "replyTo.autor")->stringValue(), "Jefa");
+    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m1", "autorNombre")->stringValue(), "Beto");
 
     // A quote of nothing is refused, and nothing is written.
     r = (*e)->confirmarAhora(kBeto, lote({fijar("empresas/e1/chats/g1/mensajes/m2",
