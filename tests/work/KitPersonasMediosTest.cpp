@@ -240,15 +240,15 @@ TEST(KitPersonasVista, SelectorConCandadoQuitarYSoloLectura)
 {
     QList<Persona> personas = gente(4).values();
     std::sort(personas.begin(), personas.end(), [](const Persona &a, const Persona &b) { return a.id < b.id; });
-    QList<TaBloqueo> avisados;
+    QStringList avisados;
     // p3 may not be added; adding anyone at all is fine.
-    SelectorPersonasTrabajo::Candado candado = [](const QStringList &propuesta) -> std::optional<TaBloqueo> {
+    SelectorPersonasTrabajo::Candado candado = [](const QStringList &propuesta) -> std::optional<QString> {
         if (propuesta.contains("p3"))
-            return TaBloqueo::puesto(TaPermiso::crearTareas);
+            return QStringLiteral("Tu puesto no permite asignar tareas a otras personas.");
         return std::nullopt;
     };
     SelectorPersonasTrabajo s(QStringLiteral("Responsables"), personas, {"p1", "p1"}, QStringLiteral("person"),
-                              TaColor::azul(), "p2", true, candado, [&](const TaBloqueo &b) { avisados << b; });
+                              TaColor::azul(), "p2", true, candado, [&](const QString &m) { avisados << m; });
     s.resize(360, 140);
     s.show();
     QStringList oidos;
@@ -271,7 +271,7 @@ TEST(KitPersonasVista, SelectorConCandadoQuitarYSoloLectura)
 
     // A locked person is not added: the lock goes to the caller.
     EXPECT_FALSE(s.elegir("p3"));
-    ASSERT_EQ(avisados.size(), 1);
+    EXPECT_EQ(avisados, QStringList{"Tu puesto no permite asignar tareas a otras personas."});
     EXPECT_EQ(s.seleccion(), (QStringList{"p1", "p1", "p2"}));
 
     // Removing a pill removes every copy of its id.
@@ -289,8 +289,8 @@ TEST(KitPersonasVista, SelectorConCandadoQuitarYSoloLectura)
     EXPECT_EQ(s.menu()->actions()[0]->text(), QStringLiteral("No hay más personas"));
     s.menu()->close();
     SelectorPersonasTrabajo cerrado(QStringLiteral("Observadores"), personas, {}, QStringLiteral("eye"), TaColor::gris(),
-                                    "", true, [](const QStringList &) { return std::optional(TaBloqueo::puesto(TaPermiso::crearTareas)); });
-    EXPECT_EQ(cerrado.cabeceraMenu(), TaBloqueo::puesto(TaPermiso::crearTareas).mensaje());
+                                    "", true, [](const QStringList &) { return std::optional(QStringLiteral("Sin permiso de tu puesto.")); });
+    EXPECT_EQ(cerrado.cabeceraMenu(), QStringLiteral("Sin permiso de tu puesto."));
     EXPECT_TRUE(cerrado.nadie()->isVisibleTo(&cerrado));
 
     // Read-only: no add button, no remove buttons, the tooltip says who may change them.

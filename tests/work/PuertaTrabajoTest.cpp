@@ -3,6 +3,7 @@
 // administrator only for the company the gate follows.
 #include "work/PuertaTrabajo.h"
 #include "work/TrabajoModelo.h"
+#include "work/kit/SelectorPersonasTrabajo.h"
 
 #include "permissions/TaAutorizacion.h"
 
@@ -123,4 +124,30 @@ TEST_F(Puerta, GestoDesconocidoOPuertaIdaRechazan)
     EXPECT_TRUE(m.bloqueoDeGesto("tarea.crear"));
     EXPECT_TRUE(m.bloqueoDeDuplicar(tarea("unica", false)));
     EXPECT_FALSE(m.esAdminDe("e1"));
+}
+
+TEST_F(Puerta, ElSelectorDePersonasPreguntaCadaAnadido)
+{
+    // Ana's position may not hand tasks to others: adding a co-responsible person is refused with
+    // the gate's text, which the model shows; adding herself is fine.
+    poner("empresas/e1/config/permisos", mapa({{"base", mapa({{"asignarTareas", false}})}}));
+    poner("empresas/e1/usuarios/ana", mapa({{"nombre", "Ana"}}));
+    puerta.iniciar(base, "e1", "ana");
+    ASSERT_TRUE(esperarQue([&] { return puerta.bloqueo(TaPermiso::asignarTareas).has_value(); }));
+    TrabajoModelo m(base);
+    enlazarPuerta(m, puerta);
+    m.iniciar("e1", "ana", "Ana");
+
+    const QList<Persona> personas = {Persona{"ana", "Ana"}, Persona{"bea", "Bea"}};
+    SelectorPersonasTrabajo s(QStringLiteral("Corresponsables"), personas, {}, QStringLiteral("person.2"),
+                              TaColor::azul(), "ana", true,
+                              SelectorPersonasTrabajo::candadoDelModelo(m, QStringLiteral("tarea.corresponsables"), {}),
+                              [&](const QString &motivo) { m.setAviso(motivo); });
+    EXPECT_EQ(s.cabeceraMenu(), TaBloqueo::puesto(TaPermiso::asignarTareas).mensaje());
+    EXPECT_FALSE(s.elegir("bea"));
+    EXPECT_EQ(m.aviso(), TaBloqueo::puesto(TaPermiso::asignarTareas).mensaje());
+    EXPECT_TRUE(s.seleccion().isEmpty());
+    // Without a gate's hook nothing is locked.
+    TrabajoModelo libre(base);
+    EXPECT_FALSE(SelectorPersonasTrabajo::candadoDelModelo(libre, QStringLiteral("tarea.corresponsables"), {}));
 }

@@ -1,6 +1,7 @@
 #include "work/kit/SelectorPersonasTrabajo.h"
 
 #include "work/PersonasTarea.h"
+#include "work/TrabajoModelo.h"
 #include "work/Tarea.h"
 #include "work/kit/DisposicionKit.h"
 #include "work/kit/FlujoTrabajo.h"
@@ -31,13 +32,22 @@ QFont fuentePequena(QFont::Weight peso)
 }
 } // namespace
 
+SelectorPersonasTrabajo::Candado SelectorPersonasTrabajo::candadoDelModelo(const TrabajoModelo &modelo,
+                                                                           const QString &gesto, const QStringList &antes)
+{
+    if (!modelo.bloqueoAlAnadir)
+        return {};
+    const auto bloqueo = modelo.bloqueoAlAnadir;   // a copy: the picker may outlive a rebinding
+    return [bloqueo, gesto, antes](const QStringList &propuesta) { return bloqueo(gesto, antes, propuesta); };
+}
+
 const QString SelectorPersonasTrabajo::kAyudaSoloLectura =
     QStringLiteral("Solo quien creó la tarea o un administrador puede cambiar al responsable.");
 
 SelectorPersonasTrabajo::SelectorPersonasTrabajo(const QString &titulo, QList<Persona> personas, QStringList seleccion,
                                                  const QString &icono, const TaColor &color, const QString &miUid,
                                                  bool editable, Candado candado,
-                                                 std::function<void(const TaBloqueo &)> alCandado, QWidget *parent)
+                                                 std::function<void(const QString &)> alCandado, QWidget *parent)
     : QWidget(parent), m_personas(std::move(personas)), m_seleccion(std::move(seleccion)), m_miUid(miUid),
       m_editable(editable), m_candado(std::move(candado)), m_alCandado(std::move(alCandado))
 {
@@ -106,9 +116,7 @@ std::optional<QString> SelectorPersonasTrabajo::cabeceraMenu() const
 {
     if (!m_candado)
         return std::nullopt;
-    if (const std::optional<TaBloqueo> b = m_candado(sondaSelector(m_seleccion)))
-        return b->mensaje();
-    return std::nullopt;
+    return m_candado(sondaSelector(m_seleccion));
 }
 
 bool SelectorPersonasTrabajo::elegir(const QString &uid)
@@ -116,9 +124,9 @@ bool SelectorPersonasTrabajo::elegir(const QString &uid)
     if (!m_editable || uid.isEmpty())
         return false;
     if (m_candado) {
-        if (const std::optional<TaBloqueo> b = m_candado(m_seleccion + QStringList{uid})) {
+        if (const std::optional<QString> motivo = m_candado(m_seleccion + QStringList{uid})) {
             if (m_alCandado)
-                m_alCandado(*b);
+                m_alCandado(*motivo);
             return false;
         }
     }

@@ -7,7 +7,6 @@
 // when adding anyone at all is locked, the chooser is headed by the lock's message. Read-only,
 // it shows the pills only, with the tooltip that says who may change them. GUI thread only.
 #include "model/Persona.h"
-#include "permissions/TaBloqueo.h"
 #include "theme/TaColor.h"
 
 #include <QWidget>
@@ -20,15 +19,20 @@ class QMenu;
 class QToolButton;
 class PildoraPersonaTrabajo;
 class SelectorGente;
+class TrabajoModelo;
 
 class SelectorPersonasTrabajo : public QWidget {
     Q_OBJECT
 public:
-    using Candado = std::function<std::optional<TaBloqueo>(const QStringList &propuesta)>;
+    // The refusal (the gate's own text) of a proposed selection, none when it is allowed.
+    using Candado = std::function<std::optional<QString>(const QStringList &propuesta)>;
+    // The lock of a role of a task as the work model's gate sees it: adding the people
+    // `propuesta` gains over `antes` under `gesto` ("tarea.corresponsables", "tarea.observadores").
+    static Candado candadoDelModelo(const TrabajoModelo &modelo, const QString &gesto, const QStringList &antes);
 
     SelectorPersonasTrabajo(const QString &titulo, QList<Persona> personas, QStringList seleccion, const QString &icono,
                             const TaColor &color, const QString &miUid, bool editable, Candado candado = {},
-                            std::function<void(const TaBloqueo &)> alCandado = {}, QWidget *parent = nullptr);
+                            std::function<void(const QString &motivo)> alCandado = {}, QWidget *parent = nullptr);
 
     // The selection as the caller gave it and as the picker changed it (repeats and unknown ids
     // kept until removed).
@@ -66,7 +70,7 @@ private:
     QString m_miUid;
     bool m_editable;
     Candado m_candado;
-    std::function<void(const TaBloqueo &)> m_alCandado;
+    std::function<void(const QString &)> m_alCandado;
     QToolButton *m_anadir = nullptr;
     QLabel *m_nadie = nullptr;
     QWidget *m_caja = nullptr;
