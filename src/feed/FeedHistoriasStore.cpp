@@ -3,6 +3,7 @@
 #include "feed/FeedPost.h"
 #include "feed/FeedReportes.h"
 #include "media/ColaInterfaces.h"
+#include "media/TaSubidaMedios.h"
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
 
@@ -175,6 +176,9 @@ void FeedHistoriasStore::aplicar(QList<FeedHistoria> lista)
 std::optional<double> FeedHistoriasStore::progresoFoto() const
 {
     if (!m_subida)
+        return std::nullopt;
+    // Only while it sends (not while the picture is prepared or once it ended).
+    if (const auto *t = dynamic_cast<const TaSubidaMedios *>(m_subida.get()); t && t->estado() != TaSubidaMedios::Estado::subiendo)
         return std::nullopt;
     return m_subida->fraccion();
 }

@@ -36,6 +36,12 @@ FeedModelo::~FeedModelo()
     detener();
 }
 
+void FeedModelo::fijarSubidas(std::function<std::shared_ptr<SubidaMedios>()> fabrica)
+{
+    m_store->fabricaSubida = fabrica;
+    m_historias->fabricaSubida = std::move(fabrica);
+}
+
 void FeedModelo::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
 {
     const bool otra = empresaId != m_empresaId;

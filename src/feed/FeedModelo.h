@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,7 @@ namespace db {
 class Database;
 }
 class FeedStore;
+class SubidaMedios;
 class FeedPulsoStore;
 class FeedMiembrosStore;
 class FeedFelicitacionesStore;
@@ -35,6 +37,9 @@ public:
     explicit FeedModelo(db::Database &db, Reloj &reloj = Reloj::sistema(), QObject *parent = nullptr);
     // Stops the stores first (a store's listeners go only with stop()).
     ~FeedModelo() override;
+
+    // How post and story photos reach storage (the chats' uploads).
+    void fijarSubidas(std::function<std::shared_ptr<SubidaMedios>()> fabrica);
 
     // Records the company and user and (re)starts every store; another company clears the
     // selection.

@@ -1,6 +1,7 @@
 // The feed's area model: its stores started and stopped together against the real service, the
 // screens' state, the derived subtitle, rights, recognitions and the filtered wall.
 #include "feed/FeedBloqueosStore.h"
+#include "feed/FeedHistoriasStore.h"
 #include "feed/FeedFiltros.h"
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedModelo.h"
@@ -103,6 +104,15 @@ TEST_F(EntornoMuro, ModeloDelFeed)
     EXPECT_TRUE(nuevo.empresaId().isEmpty());
 
     FeedModelo m(*dbBeto);
+    int fabricadas = 0;
+    m.fijarSubidas([&fabricadas]() -> std::shared_ptr<SubidaMedios> {
+        ++fabricadas;
+        return nullptr;
+    });
+    ASSERT_TRUE(m.store().fabricaSubida && m.historias().fabricaSubida);
+    m.store().fabricaSubida();
+    m.historias().fabricaSubida();
+    EXPECT_EQ(fabricadas, 2) << "both photo publishers get the window's uploads";
     m.iniciar(QStringLiteral("e1"), beto, QStringLiteral("Beto Gil"));
     FeedStore muroAna(*dbAna);
     muroAna.start(QStringLiteral("e1"), ana);
