@@ -201,6 +201,7 @@ void TrabajoDetalle::ponerCuerpo()
 {
     if (m_cuerpo) {
         m_capas->removeWidget(m_cuerpo);
+        m_cuerpo->hide();   // out of the frame now: it is not painted under the new view
         m_cuerpo->deleteLater();
         m_cuerpo = nullptr;
     }
