@@ -11,6 +11,7 @@
 #include "gate/TaHandle.h"
 #include "app/TaInsignia.h"
 #include "permissions/TaAutorizacion.h"
+#include "app/TaAreaFeed.h"
 #include "app/TaAreaTrabajo.h"
 #include "permissions/TaNumeroRojo.h"
 #include "app/TaArranqueSesion.h"
@@ -160,7 +161,13 @@ RootView::RootView(QWidget *parent)
         QPointer<RootView> r(&raiz);
         MainSplit::Fabricas paginas;
         paginas.preparando = [](QWidget *p) { return new PuertaMacPreparando(p); };
-        paginas.area = [base](Seccion sec, QWidget *p) { return TaAreaTrabajo::fabricar(sec, p, *base); };
+        storage::Storage *almacen = raiz.conexion()->storage();
+        auth::Auth *cuenta = s.auth;
+        paginas.area = [base, almacen, cuenta](Seccion sec, QWidget *p) {
+            if (sec == Seccion::feed)
+                return TaAreaFeed::fabricar(sec, p, *base, almacen, cuenta);
+            return TaAreaTrabajo::fabricar(sec, p, *base);
+        };
         auto *numeros = new TaNumerosRojo;
         // One upload journal per process; each window reads its records' messages on its own connection.
         static TaDiarioDisco discoSubidas(TaDiarioDisco::carpetaPorOmision());
