@@ -302,10 +302,15 @@ void ChatDetailView::abrir(const Chat &chat)
     if (otro)
         m_p.pintor->fijarConversacion(chat.id);   // before its context: each chat keeps its own
     ponerContextoPintor();
-    if (otro)
-        cambiarDeConversacion();
-    else
+    if (!otro) {
         refrescarCromo();
+        return;
+    }
+    cambiarDeConversacion();
+    // The frame that shows the conversation is painted now, before the work the opening queued
+    // (the service's answers, the chat list applying the read mark it wrote).
+    if (isVisible())
+        QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
 }
 
 void ChatDetailView::cerrar()
