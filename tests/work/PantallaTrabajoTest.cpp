@@ -91,8 +91,10 @@ TEST_F(Pantalla, CrearSeleccionarYCerrarDesdeLaLista)
     // A click on the other row's painted area selects it; the column follows.
     const QRect r = filaRect(*a);
     ASSERT_TRUE(r.isValid());
+    modelo->setAviso(QStringLiteral("Un aviso de antes"));
     QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(modelo->tareaSel(), a);
+    EXPECT_FALSE(modelo->aviso());   // left behind with the other task
     EXPECT_EQ(detalle->titulo(), QStringLiteral("Revisar el horno"));
     capturarPng(ventana.get(), "pantalla_trabajo_claro");
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);

@@ -89,6 +89,9 @@ PantallaTrabajo::PantallaTrabajo(TrabajoModelo &modelo, QWidget *parent) : QWidg
             return;
         if (m_modelo.pestana() != PestanaTrabajo::tareas)
             m_modelo.setPestana(PestanaTrabajo::tareas);
+        // A notice was about what the user did last; choosing another task leaves it behind.
+        if (m_modelo.tareaSel() != id)
+            m_modelo.setAviso(std::nullopt);
         m_modelo.setTareaSel(id);
     });
     connect(&modelo, &TrabajoModelo::cambio, this, &PantallaTrabajo::refrescar);
