@@ -80,6 +80,8 @@ Funciones::Funciones(Cuentas &cuentas, DocumentosFunciones &documentos, Correo &
         {QStringLiteral("olvidarCuentaDispositivo"), &Funciones::olvidarCuentaDispositivo},
         {QStringLiteral("buscarGente"), &Funciones::buscarGente},
         {QStringLiteral("construirIndiceHilos"), &Funciones::construirIndiceHilos},
+        {QStringLiteral("reclamarAdmin"), &Funciones::reclamarAdmin},
+        {QStringLiteral("eliminarCuenta"), &Funciones::eliminarCuenta},
     };
 }
 

@@ -112,6 +112,9 @@ private:
     nlohmann::json buscarGente(const Contexto &c);
     // Counts one search of `uid`; false when the minute's allowance is spent.
     bool contarBusqueda(const std::string &uid);
+    // Account actions of the settings (FuncionesCuenta.cpp).
+    nlohmann::json reclamarAdmin(const Contexto &c);
+    nlohmann::json eliminarCuenta(const Contexto &c);
     // Thread index (FuncionesHilos.cpp).
     nlohmann::json construirIndiceHilos(const Contexto &c);
 

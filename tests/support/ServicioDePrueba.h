@@ -22,9 +22,12 @@ struct ServicioEnCarpeta {
     QTemporaryDir carpeta;
     std::shared_ptr<service::ServicioIntegrado> integrado;
 
-    explicit ServicioEnCarpeta(QByteArray clave = {}, std::vector<service::ProveedorExterno> proveedores = {})
+    // `correoEnCarpeta`: mail goes to <carpeta>/correo as the app's embedded service sends it.
+    explicit ServicioEnCarpeta(QByteArray clave = {}, std::vector<service::ProveedorExterno> proveedores = {},
+                               bool correoEnCarpeta = false)
     {
         service::OpcionesServicio o;
+        o.correoEnCarpetaSinSmtp = correoEnCarpeta;
         o.carpetaDatos = carpeta.path();
         o.clave = std::move(clave);
         o.proveedoresExternos = std::move(proveedores);
@@ -41,8 +44,8 @@ struct ServicioEnCarpeta {
 // has a per-launch key, as in the app, and the clients carry it.
 struct EntornoServicio : ServicioEnCarpeta {
     // `proveedores`: the outside sign-in providers the service accepts (none by default).
-    explicit EntornoServicio(std::vector<service::ProveedorExterno> proveedores = {})
-        : ServicioEnCarpeta(service::claveNueva(), std::move(proveedores))
+    explicit EntornoServicio(std::vector<service::ProveedorExterno> proveedores = {}, bool correoEnCarpeta = false)
+        : ServicioEnCarpeta(service::claveNueva(), std::move(proveedores), correoEnCarpeta)
     {
     }
 

@@ -1,0 +1,72 @@
+#pragma once
+// The settings area's model: the three stores its panes read (the settings store, the user's
+// companies and invitations, the blocked people), the selected pane, and what the sidebar shows
+// (the panes this user sees, their badges, the company's name). The area owns one; it calls
+// iniciar() when the area starts and again when the user's name changes, and stops the three
+// stores itself before letting them go. The model never changes the pane: the sidebar does.
+// GUI thread only.
+#include "settings/AjustesBloqueosStore.h"
+#include "settings/AjustesStore.h"
+#include "settings/PanelAjustes.h"
+
+#include "gate/AjustesEspaciosStore.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AjustesModelo : public QObject {
+    Q_OBJECT
+public:
+    // The database and the canal's clients must outlive the model.
+    AjustesModelo(db::Database &db, AjustesCanal canal, QObject *parent = nullptr);
+    ~AjustesModelo() override;
+
+    AjustesStore &store() { return *m_store; }
+    AjustesEspaciosStore &espacios() { return *m_espacios; }
+    AjustesBloqueosStore &bloqueos() { return *m_bloqueos; }
+
+    PanelAjustes panel() const { return m_panel; }
+    void setPanel(PanelAjustes p);
+    // Switches the main window to another company (set by the window).
+    std::function<void(const QString &empresaId)> onCambiarEspacio;
+
+    void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre);
+    void reanudar();
+    // Stops the three stores (the area does before it lets the model go).
+    void detener();
+
+    const QString &empresaId() const { return m_empresaId; }
+    const QString &miUid() const { return m_miUid; }
+    const QString &miNombre() const { return m_miNombre; }
+
+    QString nombreEfectivo() const;
+    // The panes this user sees: all but "Novedades" unless the signed-in uid is one of the team's.
+    QList<PanelAjustes> paneles();
+    int insignia(PanelAjustes p) const;
+    QString nombreEmpresa() const;
+
+    // The team's uids that see the release notes (empty in this build unless configured).
+    static const QStringList &uidsEquipo();
+    // For tests: replaces the team's uids.
+    static void fijarUidsEquipo(QStringList uids);
+
+signals:
+    void cambio();
+
+private:
+    QString uidActual() const;
+
+    AjustesCanal m_canal;
+    std::unique_ptr<AjustesStore> m_store;
+    std::unique_ptr<AjustesEspaciosStore> m_espacios;
+    std::unique_ptr<AjustesBloqueosStore> m_bloqueos;
+    PanelAjustes m_panel = PanelAjustes::perfil;
+    QString m_empresaId;
+    QString m_miUid;
+    QString m_miNombre;
+    std::optional<QString> m_nombreCache;
+    QList<PanelAjustes> m_panelesCache = panelesAjustes();
+};
