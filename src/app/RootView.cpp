@@ -11,6 +11,7 @@
 #include "gate/TaHandle.h"
 #include "app/TaInsignia.h"
 #include "permissions/TaAutorizacion.h"
+#include "app/TaAreaAjustes.h"
 #include "app/TaAreaFeed.h"
 #include "app/TaAreaTrabajo.h"
 #include "permissions/TaNumeroRojo.h"
@@ -163,9 +164,15 @@ RootView::RootView(QWidget *parent)
         paginas.preparando = [](QWidget *p) { return new PuertaMacPreparando(p); };
         storage::Storage *almacen = raiz.conexion()->storage();
         auth::Auth *cuenta = s.auth;
-        paginas.area = [base, almacen, cuenta](Seccion sec, QWidget *p) {
+        const AjustesCanal canalAjustes{s.auth, s.callable};
+        paginas.area = [base, almacen, cuenta, r, canalAjustes](Seccion sec, QWidget *p) {
             if (sec == Seccion::feed)
                 return TaAreaFeed::fabricar(sec, p, *base, almacen, cuenta);
+            if (sec == Seccion::ajustes)
+                return TaAreaAjustes::fabricar(sec, p, *base, canalAjustes, [r] {
+                    if (r)
+                        r->cerrarSesion();
+                });
             return TaAreaTrabajo::fabricar(sec, p, *base);
         };
         auto *numeros = new TaNumerosRojo;

@@ -67,15 +67,15 @@ TaColor colorPanel(PanelAjustes p)
 QString simboloPanel(PanelAjustes p)
 {
     switch (p) {
-    case PanelAjustes::perfil: return QStringLiteral("person.crop.circle");
-    case PanelAjustes::notificaciones: return QStringLiteral("bell.badge");
-    case PanelAjustes::espacios: return QStringLiteral("building.2");
-    case PanelAjustes::apariencia: return QStringLiteral("paintbrush");
-    case PanelAjustes::privacidad: return QStringLiteral("hand.raised");
+    case PanelAjustes::perfil: return QStringLiteral("person.fill");
+    case PanelAjustes::notificaciones: return QStringLiteral("bell.fill");
+    case PanelAjustes::espacios: return QStringLiteral("building.2.fill");
+    case PanelAjustes::apariencia: return QStringLiteral("paintbrush.fill");
+    case PanelAjustes::privacidad: return QStringLiteral("hand.raised.fill");
     case PanelAjustes::administracion: return QStringLiteral("shield.lefthalf.filled");
     case PanelAjustes::novedades: return QStringLiteral("sparkles");
-    case PanelAjustes::cuenta: return QStringLiteral("person.badge.key");
-    case PanelAjustes::acercaDe: return QStringLiteral("info.circle");
+    case PanelAjustes::cuenta: return QStringLiteral("key.fill");
+    case PanelAjustes::acercaDe: return QStringLiteral("info");
     }
     return {};
 }

@@ -106,6 +106,12 @@ constexpr Entrada kMapa[] = {
     {"exclamationmark.triangle.fill", 0xe002},     // warning
     {"exclamationmark.circle", 0xe000},            // error
     {"info.circle", 0xe88e},                       // info
+    {"info", 0xe88e},                              // info
+    {"paintbrush.fill", 0xe3ae},                   // brush
+    {"hand.raised.fill", 0xe925},                  // pan_tool
+    {"shield.lefthalf.filled", 0xe32a},            // security
+    {"sparkles", 0xe65f},                          // auto_awesome
+    {"key.fill", 0xe73c},                          // vpn_key
     {"questionmark.circle", 0xe8fd},               // help_outline
     {"wifi.exclamationmark", 0xe648},              // wifi_off
     {"xmark", 0xe5cd},                             // close

@@ -1,0 +1,46 @@
+#include "app/TaAreaAjustes.h"
+
+#include "settings/AjustesContenido.h"
+#include "settings/AjustesDetalle.h"
+#include "settings/AjustesModelo.h"
+
+TaAreaAjustes::TaAreaAjustes(db::Database &db, AjustesCanal canal, std::function<void()> salir, QWidget *ventana)
+    : QObject(ventana), m_modelo(std::make_unique<AjustesModelo>(db, canal))
+{
+    setObjectName(QStringLiteral("areaAjustes"));
+    m_modelo->store().salirDeLaCuenta = std::move(salir);
+    m_modelo->onCambiarEspacio = [this](const QString &empresaId) {
+        if (onCambiarEspacio)
+            onCambiarEspacio(empresaId);
+    };
+    m_pantalla.contenido = new AjustesContenido(*m_modelo, ventana);
+    m_pantalla.detalle = new AjustesDetalle(*m_modelo, ventana);
+    m_pantalla.modelo = this;
+    m_contenido = m_pantalla.contenido;
+    m_detalle = m_pantalla.detalle;
+}
+
+TaAreaAjustes::~TaAreaAjustes()
+{
+    delete m_contenido.data();
+    delete m_detalle.data();
+    m_modelo->detener();   // the stores' listeners go only with stop()
+}
+
+void TaAreaAjustes::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
+{
+    m_modelo->iniciar(empresaId, miUid, miNombre);
+}
+
+void TaAreaAjustes::detener()
+{
+    m_modelo->detener();
+}
+
+MainSplit::PantallaArea TaAreaAjustes::fabricar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal,
+                                                std::function<void()> salir)
+{
+    if (s != Seccion::ajustes)
+        return {};
+    return (new TaAreaAjustes(db, std::move(canal), std::move(salir), ventana))->pantalla();
+}

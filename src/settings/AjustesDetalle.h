@@ -1,0 +1,69 @@
+#pragma once
+// The settings detail column: the selected pane's title with the company's name, the "Cuenta"
+// menu (password-reset mail, sign out, delete account, each destructive one confirmed) and the
+// "Ayuda" menu (support mail, legal pages), one pane in a QStackedWidget (built afresh at every
+// change of pane: the panes still to come show their title as a placeholder), and the message
+// banner at the bottom (the settings store's error or notice, else the workspaces store's) with
+// its close button. GUI thread only.
+#include "settings/PanelAjustes.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class AjustesModelo;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QToolButton;
+
+// The support mail link: "mailto:<address>?subject=Soporte%20Tandelo&body=…" with the company and
+// user ids in the body, subject and body percent-encoded in UTF-8 (only A–Z, a–z, 0–9, "-", ".",
+// "_" and "~" stay as they are).
+QString ajustesMailtoSoporte(const QString &empresaId, const QString &uid);
+// The support address and the legal pages on the service's web host.
+QString ajustesCorreoSoporte();
+QUrl ajustesPaginaLegal(const QString &ruta);
+
+class AjustesDetalle : public QWidget {
+    Q_OBJECT
+public:
+    explicit AjustesDetalle(AjustesModelo &modelo, QWidget *parent = nullptr);
+
+    // Builds the pane of a panel (null: the placeholder with its title). Later panes plug in here.
+    std::function<QWidget *(PanelAjustes, QWidget *padre)> fabricaPanel;
+    // Opens links (the support mail, the legal pages); the system's by default.
+    std::function<void(const QUrl &)> abrirUrl;
+    // Asks a destructive question; true for the destructive answer. A modal box by default.
+    std::function<bool(const QString &titulo, const QString &mensaje, const QString &boton)> confirmar;
+
+    QWidget *panelActual() const { return m_actual; }
+    QLabel *titulo() const { return m_titulo; }
+    QLabel *subtitulo() const { return m_subtitulo; }
+    QMenu *menuCuenta() const { return m_menuCuenta; }
+    QMenu *menuAyuda() const { return m_menuAyuda; }
+    QWidget *banda() const { return m_banda; }
+    QLabel *mensaje() const { return m_mensaje; }
+    QToolButton *cerrarMensaje() const { return m_cerrarMensaje; }
+
+    // The menus' actions.
+    void pedirCerrarSesion();
+    void pedirEliminarCuenta();
+
+private:
+    void refrescar();
+    void ponerPanel(PanelAjustes p);
+
+    AjustesModelo &m_modelo;
+    QLabel *m_titulo = nullptr;
+    QLabel *m_subtitulo = nullptr;
+    QMenu *m_menuCuenta = nullptr;
+    QMenu *m_menuAyuda = nullptr;
+    QStackedWidget *m_pila = nullptr;
+    QWidget *m_actual = nullptr;
+    std::optional<PanelAjustes> m_panel;
+    QWidget *m_banda = nullptr;
+    QLabel *m_mensaje = nullptr;
+    QToolButton *m_cerrarMensaje = nullptr;
+};

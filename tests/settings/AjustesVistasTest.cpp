@@ -1,0 +1,195 @@
+// The settings columns offscreen against a real embedded service: the sidebar's list, search and
+// copy menu, the detail host's fresh pane per selection, its banner and its account menu.
+#include "settings/AjustesContenido.h"
+#include "settings/AjustesDetalle.h"
+#include "settings/AjustesModelo.h"
+
+#include "chat/TaNoDisponible.h"
+#include "support/CapturaPng.h"
+#include "support/ServicioDePrueba.h"
+#include "theme/TaApariencia.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+db::Value s(const char *t) { return db::Value(t); }
+
+struct VistasAjustes : ::testing::Test {
+    EntornoServicio e{{}, true};
+    QString ana;
+    std::unique_ptr<AjustesModelo> modelo;
+    std::unique_ptr<QWidget> ventana;
+    AjustesContenido *contenido = nullptr;
+    AjustesDetalle *detalle = nullptr;
+
+    void SetUp() override
+    {
+        ana = e.entrar("ana@ejemplo.test");
+        ASSERT_FALSE(ana.isEmpty());
+        ASSERT_TRUE(e.escribir("empresas/e1", db::Value::map({{"nombre", s("Panadería Sur")}, {"handle", s("panaderia.sur")}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(), db::Value::map({{"nombre", s("Ana Ruiz")}})));
+        ASSERT_TRUE(e.escribir("usuariosHandles/" + ana.toStdString(), db::Value::map({{"handle", s("ana")}})));
+        for (const char *u : {"u1", "u2"})
+            ASSERT_TRUE(e.escribir("bloqueos/" + ana.toStdString() + "/personas/" + u,
+                                   db::Value::map({{"nombre", s("Alguien Bloqueado")}, {"ts", db::Value(db::Timestamp::fromMillis(5))}})));
+        modelo = std::make_unique<AjustesModelo>(*e.db, AjustesCanal{e.auth, e.callable});
+        ventana = std::make_unique<QWidget>();
+        auto *fila = new QHBoxLayout(ventana.get());
+        fila->setContentsMargins(0, 0, 0, 0);
+        contenido = new AjustesContenido(*modelo, ventana.get());
+        contenido->setFixedWidth(240);
+        detalle = new AjustesDetalle(*modelo, ventana.get());
+        fila->addWidget(contenido);
+        fila->addWidget(detalle, 1);
+        ventana->resize(900, 560);
+        modelo->iniciar(QStringLiteral("e1"), ana, QStringLiteral("Ana Ruiz"));
+        ventana->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
+        ASSERT_TRUE(esperarQue([&] {
+            return modelo->nombreEmpresa() == QStringLiteral("Panadería Sur") && modelo->bloqueos().personas().size() == 2 &&
+                   !modelo->store().miHandle().isEmpty();
+        }));
+    }
+
+    void clicFila(PanelAjustes p)
+    {
+        const int f = contenido->paneles()->filaDe(p);
+        ASSERT_GE(f, 0);
+        QListView *l = contenido->lista();
+        const QRect r = l->visualRect(contenido->paneles()->index(f));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    QStringList filas() const
+    {
+        QStringList r;
+        for (PanelAjustes p : contenido->paneles()->visibles())
+            r << tituloPanel(p);
+        return r;
+    }
+};
+
+TEST_F(VistasAjustes, LaListaEligeElPanelYElDetalleLoConstruyeDeNuevo)
+{
+    EXPECT_EQ(filas().size(), 8);   // "Novedades" only for the team
+    EXPECT_EQ(contenido->findChild<QLabel *>(QStringLiteral("subtituloAjustes"))->text(), QStringLiteral("Panadería Sur"));
+    EXPECT_EQ(detalle->titulo()->text(), QStringLiteral("Perfil"));
+    capturarPng(ventana.get(), QStringLiteral("ajustes-claro"));
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    QTest::qWait(50);
+    capturarPng(ventana.get(), QStringLiteral("ajustes-oscuro"));
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+
+    QWidget *primero = detalle->panelActual();
+    clicFila(PanelAjustes::cuenta);
+    EXPECT_EQ(modelo->panel(), PanelAjustes::cuenta);
+    EXPECT_EQ(detalle->titulo()->text(), QStringLiteral("Cuenta"));
+    auto *hueco = qobject_cast<TaNoDisponible *>(detalle->panelActual());
+    ASSERT_NE(hueco, nullptr);
+    EXPECT_EQ(hueco->titulo(), QStringLiteral("Cuenta"));
+    clicFila(PanelAjustes::perfil);
+    EXPECT_NE(detalle->panelActual(), primero);   // a fresh pane, not the one left
+
+    // The Privacidad badge counts the blocked people.
+    EXPECT_EQ(contenido->paneles()->index(contenido->paneles()->filaDe(PanelAjustes::privacidad)).data(AjustesListaPaneles::rolInsignia).toInt(), 2);
+}
+
+TEST_F(VistasAjustes, LaBusquedaFiltraSinCambiarLaSeleccion)
+{
+    clicFila(PanelAjustes::cuenta);
+    QTest::keyClicks(contenido->busqueda(), QStringLiteral("wallpaper"));
+    EXPECT_EQ(filas(), QStringList{QStringLiteral("Apariencia")});
+    EXPECT_EQ(modelo->panel(), PanelAjustes::cuenta);
+    EXPECT_TRUE(contenido->lista()->selectionModel()->selectedIndexes().isEmpty());
+    contenido->busqueda()->clear();
+    QTest::keyClicks(contenido->busqueda(), QStringLiteral("ACERCA"));
+    EXPECT_TRUE(contenido->lista()->selectionModel()->selectedIndexes().isEmpty()) << contenido->lista()->selectionModel()->selectedIndexes().size() << " cur " << contenido->lista()->currentIndex().row();
+    contenido->busqueda()->clear();
+    QTest::keyClicks(contenido->busqueda(), QStringLiteral(" zzz"));
+    EXPECT_TRUE(filas().isEmpty());
+    EXPECT_TRUE(contenido->sinResultados()->isVisibleTo(contenido));
+    EXPECT_EQ(contenido->sinResultados()->text(), QStringLiteral("Sin resultados para “ zzz”"));
+    capturarPng(ventana.get(), QStringLiteral("ajustes-sin-resultados"));
+    contenido->busqueda()->clear();
+    EXPECT_EQ(filas().size(), 8);
+    EXPECT_EQ(contenido->lista()->selectionModel()->currentIndex().row(), contenido->paneles()->filaDe(PanelAjustes::cuenta));
+}
+
+TEST_F(VistasAjustes, ElMenuCopiarCopiaLosIdentificadores)
+{
+    QMenu *m = contenido->menuCopiar();
+    emit m->aboutToShow();
+    QStringList textos;
+    for (QAction *a : m->actions())
+        if (!a->isSeparator())
+            textos << a->text();
+    EXPECT_EQ(textos, (QStringList{QStringLiteral("Copiar mi @usuario"), QStringLiteral("Copiar ID de usuario"),
+                                   QStringLiteral("Copiar ID de empresa"), QStringLiteral("Copiar @ de la empresa"),
+                                   QStringLiteral("Compartir mi @usuario…")}));
+    const QList<QAction *> acciones = m->actions();
+    acciones[0]->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("@ana"));
+    acciones[2]->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("e1"));
+    acciones[3]->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("@panaderia.sur"));
+    acciones.last()->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("https://tandelo.app/u/ana"));
+    EXPECT_EQ(ajustesEnlacePerfil(QStringLiteral("  @ana ")), QStringLiteral("https://tandelo.app/u/ana"));
+    EXPECT_EQ(ajustesEnlacePerfil(QStringLiteral(" @ ")), QString());
+}
+
+TEST_F(VistasAjustes, ElMenuCuentaEnviaElCorreoMuestraLaBandaYCierraSesionTrasConfirmar)
+{
+    EXPECT_FALSE(detalle->banda()->isVisibleTo(detalle));
+    QAction *cambiar = detalle->menuCuenta()->actions().value(0);
+    ASSERT_NE(cambiar, nullptr);
+    EXPECT_EQ(cambiar->text(), QStringLiteral("Cambiar contraseña…"));
+    cambiar->trigger();
+    ASSERT_TRUE(esperarQue([&] { return detalle->banda()->isVisibleTo(detalle); }));
+    EXPECT_EQ(detalle->mensaje()->text(), QStringLiteral("Te enviamos un correo a ana@ejemplo.test"));
+    capturarPng(ventana.get(), QStringLiteral("ajustes-banda"));
+    QTest::mouseClick(detalle->cerrarMensaje(), Qt::LeftButton);
+    EXPECT_FALSE(detalle->banda()->isVisibleTo(detalle));
+    EXPECT_FALSE(modelo->store().aviso().has_value());
+
+    QStringList preguntas;
+    bool respuesta = false;
+    detalle->confirmar = [&](const QString &t, const QString &, const QString &) {
+        preguntas << t;
+        return respuesta;
+    };
+    bool salio = false;
+    modelo->store().salirDeLaCuenta = [&] { salio = true; };
+    detalle->pedirCerrarSesion();   // cancelled
+    EXPECT_FALSE(salio);
+    EXPECT_TRUE(modelo->store().corriendo());
+    respuesta = true;
+    detalle->pedirCerrarSesion();
+    EXPECT_TRUE(salio);
+    EXPECT_FALSE(modelo->store().corriendo());
+    EXPECT_EQ(preguntas, (QStringList{QStringLiteral("¿Cerrar sesión?"), QStringLiteral("¿Cerrar sesión?")}));
+
+    QList<QUrl> abiertas;
+    detalle->abrirUrl = [&](const QUrl &u) { abiertas << u; };
+    for (QAction *a : detalle->menuAyuda()->actions())
+        if (!a->isSeparator())
+            a->trigger();
+    ASSERT_EQ(abiertas.size(), 3);
+    EXPECT_TRUE(abiertas[0].toString(QUrl::FullyEncoded).startsWith(QStringLiteral("mailto:soporte@tandelo.app?subject=Soporte%20Tandelo&body=Cu%C3%A9ntanos")));
+    EXPECT_TRUE(abiertas[0].toString(QUrl::FullyEncoded).endsWith(QStringLiteral("Empresa%3A%20e1%0AUsuario%3A%20") + ana));
+    EXPECT_EQ(abiertas[1].toString(), QStringLiteral("https://tandelo.app/legal/terminos/app/"));
+    EXPECT_EQ(abiertas[2].toString(), QStringLiteral("https://tandelo.app/legal/privacidad/app/"));
+}
+
+} // namespace
