@@ -2,6 +2,7 @@
 // texts as a conversation has them, see Textos), with the shapes of the words of 2,000 other
 // messages kept, as after reading a conversation or two, and with none; laying a row out again
 // after something it shows changed; and painting laid-out bubbles into an image.
+#include "chat/TaMemoTextoRico.h"
 #include "chat/burbuja/TaPiezasBurbuja.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "media/TaCacheImagenes.h"
@@ -356,6 +357,52 @@ void BM_PintarBurbujaNuevaDeTipo(benchmark::State &state)
 BENCHMARK(BM_PintarBurbujaNuevaDeTipo)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// What a hostile member may write into a message, at the largest the app keeps (64 Ki UTF-16
+// units): the bubble as it arrives (folded at its start, "Ver más") and opened whole, every word
+// shaped afresh. 0: emoji; 1: numbers without letters; 2: one long link; 3: one long word.
+void BM_DisenarTextoHostil(benchmark::State &state)
+{
+    QString texto;
+    switch (state.range(0)) {
+    case 0:
+        while (texto.size() + 2 <= TaLimitesMensaje::kTexto)
+            texto += QString::fromUtf8("😀");
+        break;
+    case 1:
+        for (int i = 0; texto.size() + 9 <= TaLimitesMensaje::kTexto; ++i)
+            texto += QString::number(1000000 + i * 7) + u' ';
+        break;
+    case 2:
+        texto = QStringLiteral("https://acme.test/") + QString(TaLimitesMensaje::kTexto - 18, u'a');
+        break;
+    default:
+        texto = QString(TaLimitesMensaje::kTexto, u'a');
+        break;
+    }
+    TaFilaMensaje f;
+    f.clave = QStringLiteral("h");
+    f.mensaje.id = QStringLiteral("h");
+    f.mensaje.miUid = QStringLiteral("yo");
+    f.mensaje.autorUid = QStringLiteral("u1");
+    f.mensaje.autorNombre = QStringLiteral("Hostil");
+    f.mensaje.ts = QDateTime(QDate(2026, 12, 17), QTime(9, 0));
+    f.mensaje.texto = texto;
+    TaContextoBurbuja ctx;
+    TaEstadoFila abierta;
+    abierta.textoAbierto = state.range(1) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TaTextoDispuesto::olvidarPiezas();
+        TaMemoTextoRico::compartida().vaciar();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(TaDisenador::disenar(f, ctx, 520, abierta));
+    }
+}
+BENCHMARK(BM_DisenarTextoHostil)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->ArgNames({"texto", "abierto"})
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
