@@ -5,11 +5,13 @@
 #include "feed/FeedPost.h"
 
 #include "EntornoMuro.h"
+#include "media/ColaInterfaces.h"
 #include "media/TaSubidaMedios.h"
 #include "platform/storage/Storage.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoroTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -19,6 +21,22 @@ using db::FieldValue;
 using db::Value;
 
 namespace {
+
+// An upload that answers a stored object when told to.
+struct SubidaManual : SubidaMedios {
+    bool listo = false;
+    QCoro::Task<ResultadoSubida> subir(PeticionSubida) override
+    {
+        while (!listo)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+        MedioSubido m;
+        m.url = QStringLiteral("https://ejemplo.test/h.jpg");
+        co_return ResultadoSubida{m, std::nullopt};
+    }
+    double fraccion() const override { return 0.5; }
+    void cancelar() override {}
+    void limpiarTemporales() override {}
+};
 
 FeedHistoria historia(const char *id, const char *autor, std::optional<int> minTs, std::optional<int> minExpira,
                       QStringList vistas = {})
@@ -234,4 +252,23 @@ TEST_F(Historias, UnaHistoriaConFotoSubeYSeBorraSuCopia)
     EXPECT_TRUE(QFile::exists(ruta));
     girar(200);
     EXPECT_EQ(deBeto.historias().size(), 1);
+}
+
+TEST_F(Historias, UnaFotoQueTerminaConElMuroCerradoNoSePublica)
+{
+    auto manual = std::make_shared<SubidaManual>();
+    deAna.fabricaSubida = [manual] { return manual; };
+    QImage im(20, 20, QImage::Format_RGB32);
+    im.fill(Qt::yellow);
+    const std::optional<FeedImagenElegida> elegida = feedImagenDePixelesAhora(im);
+    ASSERT_TRUE(elegida);
+    deAna.crearImagen(*elegida, QStringLiteral("Tarde"), ana, QStringLiteral("Ana Ruiz"));
+    EXPECT_EQ(deAna.progresoFoto(), 0.5);
+    deAna.start(QStringLiteral("e2"), ana);   // another company meanwhile
+    manual->listo = true;
+    ASSERT_TRUE(esperarQue([&] { return !deAna.subiendoFoto(); }));
+    EXPECT_TRUE(deAna.errorFoto().has_value());
+    girar(200);
+    EXPECT_TRUE(deBeto.historias().isEmpty()) << "nothing lands in the company left";
+    EXPECT_TRUE(QFile::exists(elegida->archivo)) << "the copy stays for another try";
 }
