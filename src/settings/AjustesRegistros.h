@@ -78,6 +78,3 @@ struct AjustesEmpresaInfo {
     QStringList departamentos;
     friend bool operator==(const AjustesEmpresaInfo &, const AjustesEmpresaInfo &) = default;
 };
-
-// A web address the app may load: http or https (any case) with a host.
-bool ajustesEsUrlWeb(const QString &texto);

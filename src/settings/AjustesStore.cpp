@@ -1,5 +1,7 @@
 #include "settings/AjustesStore.h"
 
+#include "settings/AjustesAyudas.h"
+
 #include "gate/AjustesEspaciosStore.h"   // ajustesParseLista
 #include "gate/AjustesEstado.h"
 #include "model/LectorCampos.h"
@@ -491,13 +493,6 @@ void AjustesStore::quitarFondoFoto()
             yo->m_perfil.fondoChatFoto = antesFoto;
             yo->m_perfil.fondoChat = antesClave;
         });
-}
-
-bool ajustesEsUrlWeb(const QString &texto)
-{
-    const QUrl u(texto, QUrl::StrictMode);
-    const QString esquema = u.scheme().toLower();
-    return u.isValid() && (esquema == QLatin1String("http") || esquema == QLatin1String("https")) && !u.host().isEmpty();
 }
 
 void AjustesStore::setFotoUrl(const QString &url)

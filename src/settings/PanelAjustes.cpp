@@ -1,5 +1,7 @@
 #include "settings/PanelAjustes.h"
 
+#include "settings/AjustesAyudas.h"
+
 #include "model/FuncionesComunes.h"
 
 #include <QHash>
@@ -51,17 +53,17 @@ std::optional<PanelAjustes> panelDeTitulo(const QString &titulo)
 TaColor colorPanel(PanelAjustes p)
 {
     switch (p) {
-    case PanelAjustes::perfil: return TaColor::marca();
-    case PanelAjustes::notificaciones: return TaColor::rojo();
-    case PanelAjustes::espacios: return TaColor::morado();
-    case PanelAjustes::apariencia: return TaColor::cian();
-    case PanelAjustes::privacidad: return TaColor::naranja();
-    case PanelAjustes::administracion: return TaColor::azul();
-    case PanelAjustes::novedades: return TaColor::amarillo();
-    case PanelAjustes::cuenta: return TaColor::gris();
-    case PanelAjustes::acercaDe: return TaColor::celeste();
+    case PanelAjustes::perfil: return AjustesTono::marca();
+    case PanelAjustes::notificaciones: return AjustesTono::rojo();
+    case PanelAjustes::espacios: return AjustesTono::morado();
+    case PanelAjustes::apariencia: return AjustesTono::cian();
+    case PanelAjustes::privacidad: return AjustesTono::naranja();
+    case PanelAjustes::administracion: return AjustesTono::azul();
+    case PanelAjustes::novedades: return AjustesTono::amarillo();
+    case PanelAjustes::cuenta: return AjustesTono::gris();
+    case PanelAjustes::acercaDe: return AjustesTono::marcaCian();
     }
-    return TaColor::gris();
+    return AjustesTono::gris();
 }
 
 QString simboloPanel(PanelAjustes p)

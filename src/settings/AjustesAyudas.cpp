@@ -1,0 +1,155 @@
+#include "settings/AjustesAyudas.h"
+
+#include "model/FuncionesComunes.h"
+#include "theme/TaMarcaEmpresa.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <functional>
+#include <QUrl>
+
+namespace {
+
+TaColor par(quint32 claro, quint32 oscuro)
+{
+    return TaColor(QColor::fromRgba(oscuro), QColor::fromRgba(claro));
+}
+
+template <class V>
+V memo(QHash<QString, V> &tabla, qsizetype limite, const QString &clave, const std::function<V()> &hacer)
+{
+    if (auto it = tabla.constFind(clave); it != tabla.constEnd())
+        return *it;
+    if (tabla.size() >= limite)
+        tabla.clear();
+    V v = hacer();
+    tabla.insert(clave, v);
+    return v;
+}
+
+QHash<QString, TaColor> &tablaUid()
+{
+    static QHash<QString, TaColor> t;
+    return t;
+}
+
+QHash<QString, QString> &tablaIniciales()
+{
+    static QHash<QString, QString> t;
+    return t;
+}
+
+} // namespace
+
+namespace AjustesTono {
+TaColor rojo() { return par(0xFFFF383C, 0xFFFF4245); }
+TaColor verde() { return par(0xFF34C759, 0xFF30D158); }
+TaColor azul() { return par(0xFF0088FF, 0xFF0091FF); }
+TaColor cian() { return par(0xFF14B8A6, 0xFF2DD4BF); }
+TaColor morado() { return par(0xFFCB30E0, 0xFFDB34F2); }
+TaColor amarillo() { return par(0xFFFFCC00, 0xFFFFD600); }
+TaColor naranja() { return par(0xFFFF8D28, 0xFFFF9230); }
+TaColor gris() { return par(0xFF8E8E93, 0xFF98989D); }
+TaColor etiqueta() { return TaColor::etiqueta(); }
+TaColor etiqueta2() { return par(0xFF6C6C70, 0xFF9C9CA2); }
+TaColor etiqueta3() { return par(0xFF86868A, 0xFF78787C); }
+TaColor relleno() { return par(0x14000000, 0x14FFFFFF); }
+TaColor superficie() { return par(0xFFFFFFFF, 0xFF2C2C2E); }
+TaColor superficie2() { return par(0xFFF2F2F7, 0xFF333335); }
+TaColor separador() { return TaColor::separador(); }
+TaColor marcaCian() { return TaColor(QColor::fromRgba(0xFF61C2EA)); }
+TaColor onMarca() { return TaColor(QColor(Qt::white)); }
+// The theme's own memo tables serve these.
+TaColor marca() { return TaColor::marca(); }
+TaColor marcaSolida()
+{
+    const std::optional<quint32> c = TaMarcaEmpresa::compartida().colorMarca();
+    return TaColor::marcaSolida(c ? std::optional<qint64>(*c) : std::nullopt);
+}
+} // namespace AjustesTono
+
+TaColor ajustesColorUid(const QString &uid)
+{
+    return memo<TaColor>(tablaUid(), 256, uid, [&uid] { return TaColor(ajustesColorUidArgb(uid)); });
+}
+
+QColor ajustesColorUidArgb(const QString &uid)
+{
+    static const quint32 paleta[8] = {0xFFE0533D, 0xFF2BAE66, 0xFF8E44AD, 0xFFF39C12,
+                                      0xFF16A2B8, 0xFFD81B60, 0xFF1F7AE0, 0xFF6C5CE7};
+    return QColor::fromRgba(paleta[taHashEstable(uid) % 8]);
+}
+
+int ajustesEntradasColorUid() { return int(tablaUid().size()); }
+
+QString ajustesIniciales(const QString &nombre)
+{
+    return memo<QString>(tablaIniciales(), 256, nombre, [&nombre] {
+        const QStringList palabras = nombre.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        if (palabras.isEmpty())
+            return QStringLiteral("?");
+        QString r = palabras[0].left(1);
+        if (palabras.size() > 1)
+            r += palabras[1].left(1);
+        return r.toUpper();
+    });
+}
+
+int ajustesEntradasIniciales() { return int(tablaIniciales().size()); }
+
+bool ajustesEsUrlWeb(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return false;
+    const QUrl u(t, QUrl::StrictMode);
+    if (!u.isValid() || u.scheme().isEmpty() || u.host().isEmpty())
+        return false;
+    const QString esquema = u.scheme().toLower();
+    return esquema == QLatin1String("http") || esquema == QLatin1String("https");
+}
+
+QList<AjustesFondo> ajustesFondos(bool conMarca)
+{
+    QList<AjustesFondo> l;
+    if (conMarca)
+        l.append({QStringLiteral("empresa"), QStringLiteral("Mi empresa"), std::nullopt});
+    l.append({QStringLiteral("tandelo"), QStringLiteral("Tandelo"), std::nullopt});
+    l.append({QStringLiteral("cielo"), QStringLiteral("Cielo"), 0xFF2CC8FFu});
+    l.append({QStringLiteral("menta"), QStringLiteral("Menta"), 0xFF19C89Bu});
+    l.append({QStringLiteral("lavanda"), QStringLiteral("Lavanda"), 0xFF8E2DE2u});
+    l.append({QStringLiteral("atardecer"), QStringLiteral("Atardecer"), 0xFFFF5E62u});
+    l.append({QStringLiteral("durazno"), QStringLiteral("Durazno"), 0xFFFF9500u});
+    l.append({QStringLiteral("grafito"), QStringLiteral("Grafito"), 0xFF23232Au});
+    return l;
+}
+
+AjustesFondo ajustesFondoPor(const std::optional<QString> &clave, bool conMarca)
+{
+    static const QHash<QString, QString> viejos{{QStringLiteral("clasico"), QStringLiteral("tandelo")},
+                                                 {QStringLiteral("crema"), QStringLiteral("durazno")},
+                                                 {QStringLiteral("empresa_color"), QStringLiteral("empresa")},
+                                                 {QStringLiteral("empresa_mezcla"), QStringLiteral("empresa")},
+                                                 {QStringLiteral("empresa_profundo"), QStringLiteral("empresa")}};
+    const QList<AjustesFondo> l = ajustesFondos(conMarca);
+    auto buscar = [&l](const QString &id) -> std::optional<AjustesFondo> {
+        for (const AjustesFondo &f : l)
+            if (f.id == id)
+                return f;
+        return std::nullopt;
+    };
+    if (clave) {
+        if (auto f = buscar(*clave))
+            return *f;
+        if (auto it = viejos.constFind(*clave); it != viejos.constEnd())
+            if (auto f = buscar(*it))
+                return *f;
+    }
+    return l.first();
+}
+
+AjustesFondo ajustesFondoPor(const std::optional<QString> &clave)
+{
+    return ajustesFondoPor(clave, TaMarcaEmpresa::compartida().colorMarca().has_value());
+}
