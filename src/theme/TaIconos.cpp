@@ -88,6 +88,8 @@ constexpr Entrada kMapa[] = {
     {"square.grid.2x2", 0xe871},                   // dashboard
     {"target", 0xe8e1},                            // track_changes
     {"repeat.circle", 0xe040},                     // repeat
+    {"repeat", 0xe040},                            // repeat
+    {"timer", 0xe425},                             // timer
     {"chart.bar", 0xe24b},                         // insert_chart
     {"arrow.uturn.backward", 0xe166},              // undo
     {"arrow.uturn.right", 0xe15a},                 // redo

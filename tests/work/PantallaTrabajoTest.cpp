@@ -148,6 +148,57 @@ TEST_F(Pantalla, RechazoDeLaPuertaYHojasQueAunNoExisten)
     EXPECT_TRUE(pantalla->campoNueva()->hasFocus());
 }
 
+TEST_F(Pantalla, CheckYEstrellaDeLaFilaPintada)
+{
+    const std::optional<QString> a = crearDesdeCampo(QStringLiteral("Limpiar la vitrina"));
+    const std::optional<QString> b = crearDesdeCampo(QStringLiteral("Contar la caja"));
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(esperarQue([&] { return pantalla->filas()->filaDe(*a) >= 0; }));
+    ASSERT_EQ(modelo->tareaSel(), b);
+    const int fila = pantalla->filas()->filaDe(*a);
+    const QRect r = filaRect(*a);
+    const DisposicionFilaTarea &d = pantalla->delegado()->disposicion(fila, r, false);
+
+    // The star of the other row: marked a favourite in the store, the row not selected by it.
+    QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, d.estrella.center().toPoint());
+    ASSERT_TRUE(esperarQue([&] { return campo(a->toStdString(), "favorito") == db::Value(true); }));
+    EXPECT_EQ(modelo->tareaSel(), b);
+    ASSERT_TRUE(esperarQue([&] {
+        const TareaPtr t = pantalla->filas()->datosFila(pantalla->filas()->filaDe(*a), false).tarea;
+        return t && t->favorito;
+    }));
+
+    // Its check: the task is closed (through the delivery sheet when the task asks for one).
+    const QRect r2 = filaRect(*a);
+    const DisposicionFilaTarea d2 = pantalla->delegado()->disposicion(pantalla->filas()->filaDe(*a), r2, false);
+    EXPECT_EQ(d2.ayudaEstrella, QStringLiteral("Quitar de favoritas"));
+    QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, d2.check.center().toPoint());
+    ASSERT_TRUE(esperarQue([&] {
+        return campo(a->toStdString(), "hecha") == db::Value(true) || modelo->tareaAEntregar().has_value();
+    }));
+    if (modelo->tareaAEntregar()) {
+        EXPECT_EQ(modelo->tareaAEntregar()->id, *a);
+        modelo->entregarTarea(*modelo->tareaAEntregar(), QString(), {});
+        ASSERT_TRUE(esperarQue([&] { return campo(a->toStdString(), "hecha") == db::Value(true); }));
+    }
+    EXPECT_EQ(modelo->tareaSel(), b);
+    ASSERT_TRUE(esperarQue([&] {
+        const int f = pantalla->filas()->filaDe(*a);
+        return f >= 0 && pantalla->filas()->index(f).data(ListaTareasTrabajo::rolHecha).toBool();
+    }));
+    QApplication::setActiveWindow(ventana.get());
+    pantalla->lista()->viewport()->repaint();
+    capturarPng(ventana.get(), "pantalla_trabajo_filas_claro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    capturarPng(ventana.get(), "pantalla_trabajo_filas_oscuro");
+
+    // A repaint with nothing changed lays out no row again.
+    pantalla->lista()->viewport()->repaint();
+    const int antes = pantalla->delegado()->disposicionesCalculadas();
+    pantalla->lista()->viewport()->repaint();
+    EXPECT_EQ(pantalla->delegado()->disposicionesCalculadas(), antes);
+}
+
 TEST(FilasListaTrabajo, CabeceraPorSeccionConTareas)
 {
     auto t = [](const char *id) {

@@ -7,7 +7,14 @@
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
 
+#include "theme/TaMemoriaColor.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
 
 QList<FilaListaTrabajo> filasListaTrabajo(const QList<SeccionTareas> &secciones)
 {
@@ -92,12 +99,78 @@ QVariant ListaTareasTrabajo::data(const QModelIndex &indice, int rol) const
     }
 }
 
+DatosFilaTarea ListaTareasTrabajo::datosFila(int fila, bool seleccionada) const
+{
+    if (fila < 0 || fila >= m_filas.size() || !m_filas[fila].tarea)
+        return {};
+    const TareaPtr &t = m_filas[fila].tarea;
+    return {t, m_modelo.miUid(), seleccionada, huellaPersonasTrabajo(t->responsables, m_modelo.dir().personas())};
+}
+
 Qt::ItemFlags ListaTareasTrabajo::flags(const QModelIndex &indice) const
 {
     if (!indice.isValid() || indice.row() >= m_filas.size() || !m_filas[indice.row()].tarea)
         return Qt::ItemIsEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
+
+DelegadoTareaTrabajo::DelegadoTareaTrabajo(ListaTareasTrabajo &filas, QObject *parent)
+    : QStyledItemDelegate(parent), m_filas(filas)
+{
+    // Rows that left the list leave no layout behind.
+    connect(&filas, &QAbstractItemModel::modelReset, this, [this] { m_cache.clear(); });
+}
+
+const DisposicionFilaTarea &DelegadoTareaTrabajo::disposicion(int fila, const QRectF &rect, bool seleccionada) const
+{
+    DatosFilaTarea datos = m_filas.datosFila(fila, seleccionada);
+    const QString id = datos.tarea ? datos.tarea->id : QString();
+    auto it = m_cache.find(id);
+    if (it != m_cache.end() && it->rect == rect && it->datos == datos)
+        return it->d;
+    ++m_calculadas;
+    Guardada g;
+    if (datos.tarea)
+        g.d = disponerFilaTarea(datos, rect, QDateTime::currentDateTime());
+    g.datos = std::move(datos);
+    g.rect = rect;
+    return (m_cache[id] = std::move(g)).d;
+}
+
+namespace {
+
+void pintarPieza(QPainter &p, const PiezaMetaFila &pieza, bool seleccionada)
+{
+    if (pieza.rect.isEmpty())
+        return;
+    const QColor color = pieza.color.actual();
+    QRectF r = pieza.rect;
+    if (pieza.tipo == PiezaMetaFila::Tipo::chip || pieza.pildora) {
+        QColor fondo = pieza.pildora ? (seleccionada ? QColor(255, 255, 255, 56) : TaColor::tinte(taDinamico(0xFFFF4245, 0xFFFF383C)).actual())
+                                     : (seleccionada ? QColor(255, 255, 255, 46) : TaColor::tinte(pieza.color).actual());
+        p.setPen(Qt::NoPen);
+        p.setBrush(fondo);
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        r.adjust(pieza.pildora ? 6 : 8, 0, pieza.pildora ? -6 : -8, 0);
+    }
+    const QColor tinta = pieza.tipo == PiezaMetaFila::Tipo::chip && seleccionada ? QColor(Qt::white) : color;
+    if (!pieza.icono.isEmpty()) {
+        p.setFont(TaIconos::fuente(pieza.texto.isEmpty() ? 11 : 10, true));
+        p.setPen(tinta);
+        p.drawText(QRectF(r.left(), r.top(), 12, r.height()), Qt::AlignCenter, TaIconos::glifo(pieza.icono));
+        r.setLeft(r.left() + 14);
+    }
+    if (!pieza.texto.isEmpty()) {
+        QFont f = taFuente(TaEstilo::leyenda1);
+        if (pieza.pildora)
+            f.setWeight(QFont::DemiBold);
+        p.setFont(f);
+        p.setPen(tinta);
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, p.fontMetrics().elidedText(pieza.texto, Qt::ElideRight, int(r.width()) + 1));
+    }
+}
+
+} // namespace
 
 void DelegadoTareaTrabajo::paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
 {
@@ -113,33 +186,130 @@ void DelegadoTareaTrabajo::paint(QPainter *p, const QStyleOptionViewItem &opcion
         p->restore();
         return;
     }
-    const bool seleccionada = opcion.state & QStyle::State_Selected;
-    const QRectF tarjeta = r.adjusted(8, 2, -8, -2);
-    if (seleccionada || (opcion.state & QStyle::State_MouseOver)) {
-        QColor fondo = seleccionada ? TaColor::tinte(TaColor::marca()).actual() : TaColor::relleno().actual();
-        p->setPen(Qt::NoPen);
-        p->setBrush(fondo);
-        p->drawRoundedRect(tarjeta, 10, 10);
+    const bool sel = opcion.state & QStyle::State_Selected;
+    const DisposicionFilaTarea &d = disposicion(indice.row(), r, sel);
+    const DatosFilaTarea datos = m_filas.datosFila(indice.row(), sel);
+    if (!datos.tarea) {
+        p->restore();
+        return;
     }
-    const bool hecha = indice.data(ListaTareasTrabajo::rolHecha).toBool();
-    p->setFont(TaIconos::fuente(20, true));
-    p->setPen((hecha ? TaColor::verde() : TaColor::etiqueta3()).actual());
-    const QRectF circulo(tarjeta.left() + 8, tarjeta.center().y() - 11, 22, 22);
-    p->drawText(circulo, Qt::AlignCenter,
-                TaIconos::glifo(hecha ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle")));
-    const double x = circulo.right() + 10;
-    const double ancho = tarjeta.right() - 10 - x;
-    taEstilo(*p, TaEstilo::cuerpo, hecha ? std::optional(TaColor::etiqueta2()) : std::nullopt);
-    p->drawText(QRectF(x, tarjeta.top() + 6, ancho, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                p->fontMetrics().elidedText(indice.data().toString(), Qt::ElideRight, int(ancho)));
-    taEstilo(*p, TaEstilo::leyenda1, TaColor::etiqueta2());
-    p->drawText(QRectF(x, tarjeta.top() + 25, ancho, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                p->fontMetrics().elidedText(indice.data(ListaTareasTrabajo::rolLinea).toString(), Qt::ElideRight,
-                                            int(ancho)));
+    const Tarea &t = *datos.tarea;
+    QPainterPath tarjeta;
+    tarjeta.addRoundedRect(d.tarjeta, 16, 16);
+    // The card: a surface with a hairline border; a selected row shows the list's selection.
+    p->setPen(sel ? Qt::NoPen : QPen(TaColor::separador().actual(), 1));
+    p->setBrush(sel ? TaColor::marcaSolida(std::nullopt).actual() : TaColor::superficie().actual());
+    p->drawPath(tarjeta);
+    if (!sel && (opcion.state & QStyle::State_MouseOver)) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(TaColor::relleno().actual());
+        p->drawPath(tarjeta);
+    }
+    p->save();
+    p->setClipPath(tarjeta);
+    p->fillRect(d.banda, sel ? QColor(255, 255, 255, 230) : d.colorTipo.actual());
+    p->restore();
+
+    // Check button.
+    const QColor acento = taProfundizaParaBlanco(d.colorTipo, 3.0).actual();
+    const QColor trazo = sel ? QColor(Qt::white) : d.hecha ? acento : taDinamico(0xFF78787C, 0xFF86868A).actual();
+    const QColor relleno = sel ? (d.hecha ? QColor(Qt::white) : QColor(Qt::transparent)) : d.hecha ? acento : QColor(Qt::transparent);
+    p->setPen(QPen(trazo, 1.5));
+    p->setBrush(relleno);
+    p->drawEllipse(d.circulo.adjusted(0.75, 0.75, -0.75, -0.75));
+    if (d.hecha) {
+        p->setFont(TaIconos::fuente(12, true));
+        p->setPen(sel ? TaColor::marcaSolida(std::nullopt).actual() : QColor(Qt::white));
+        p->drawText(d.circulo, Qt::AlignCenter, TaIconos::glifo(QStringLiteral("checkmark")));
+    }
+    // Novelty dot (its place kept when hidden).
+    if (d.novedad) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(sel ? QColor(Qt::white) : TaColor::marca().actual());
+        p->drawEllipse(d.punto);
+    }
+    // Title.
+    QColor tTitulo = sel ? QColor(255, 255, 255, d.hecha ? 178 : 255)
+                         : (d.hecha ? taDinamico(0xFF78787C, 0xFF86868A).actual() : TaColor::etiqueta().actual());
+    QFont fuenteTitulo = taFuente(TaEstilo::encabezado);
+    fuenteTitulo.setStrikeOut(d.hecha);
+    p->setFont(fuenteTitulo);
+    p->setPen(tTitulo);
+    p->drawText(d.titulo.adjusted(0, -2, 0, 2), Qt::AlignLeft | Qt::AlignVCenter,
+                p->fontMetrics().elidedText(t.titulo, Qt::ElideRight, int(d.titulo.width())));
+    // Star.
+    p->setFont(TaIconos::fuente(14, true));
+    p->setPen(t.favorito ? taDinamico(0xFFFFD600, 0xFFFFCC00).actual()
+                         : (sel ? QColor(255, 255, 255, 217) : taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual()));
+    p->drawText(d.estrella, Qt::AlignCenter, TaIconos::glifo(t.favorito ? QStringLiteral("star.fill") : QStringLiteral("star")));
+    // Metadata strip.
+    for (const PiezaMetaFila &pieza : d.piezas)
+        pintarPieza(*p, pieza, sel);
+    // Progress line.
+    if (d.avance) {
+        p->setPen(Qt::NoPen);
+        QColor pista = sel ? QColor(255, 255, 255, 64) : TaColor::relleno().actual();
+        p->setBrush(pista);
+        p->drawRoundedRect(d.lineaAvance, 1.5, 1.5);
+        QRectF lleno = d.lineaAvance;
+        lleno.setWidth(lleno.width() * *d.avance);
+        p->setBrush(sel ? QColor(Qt::white) : d.colorTipo.actual());
+        if (lleno.width() > 0)
+            p->drawRoundedRect(lleno, 1.5, 1.5);
+    }
     p->restore();
 }
 
 QSize DelegadoTareaTrabajo::sizeHint(const QStyleOptionViewItem &, const QModelIndex &indice) const
 {
     return {200, indice.data(ListaTareasTrabajo::rolEsCabecera).toBool() ? kAltoCabecera : kAltoFila};
+}
+
+bool DelegadoTareaTrabajo::editorEvent(QEvent *evento, QAbstractItemModel *modelo, const QStyleOptionViewItem &opcion,
+                                       const QModelIndex &indice)
+{
+    const bool suelta = evento->type() == QEvent::MouseButtonRelease;
+    if ((suelta || evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::MouseButtonDblClick)
+        && !indice.data(ListaTareasTrabajo::rolEsCabecera).toBool()) {
+        auto *raton = static_cast<QMouseEvent *>(evento);
+        if (raton->button() == Qt::LeftButton) {
+            const DisposicionFilaTarea &d = disposicion(indice.row(), opcion.rect, opcion.state & QStyle::State_Selected);
+            const QPointF punto = raton->position();
+            const bool enCheck = d.check.contains(punto), enEstrella = d.estrella.contains(punto);
+            if (enCheck || enEstrella) {
+                // The buttons take the whole click: pressing them does not select the row.
+                if (suelta) {
+                    const QString id = indice.data(ListaTareasTrabajo::rolId).toString();
+                    if (enCheck)
+                        emit alternar(id);
+                    else
+                        emit favorito(id);
+                }
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
+}
+
+bool DelegadoTareaTrabajo::helpEvent(QHelpEvent *evento, QAbstractItemView *vista, const QStyleOptionViewItem &opcion,
+                                     const QModelIndex &indice)
+{
+    if (evento->type() != QEvent::ToolTip || indice.data(ListaTareasTrabajo::rolEsCabecera).toBool())
+        return QStyledItemDelegate::helpEvent(evento, vista, opcion, indice);
+    const DisposicionFilaTarea &d = disposicion(indice.row(), opcion.rect, opcion.state & QStyle::State_Selected);
+    const QPointF punto = evento->pos();
+    QString texto = d.ayuda;
+    if (d.check.contains(punto))
+        texto = d.ayudaCheck;
+    else if (d.estrella.contains(punto))
+        texto = d.ayudaEstrella;
+    else if (d.novedad && d.punto.adjusted(-4, -4, 4, 4).contains(punto))
+        texto = QStringLiteral("Hay novedades desde tu última visita");
+    else
+        for (const PiezaMetaFila &pieza : d.piezas)
+            if (!pieza.ayuda.isEmpty() && pieza.rect.contains(punto))
+                texto = pieza.ayuda;
+    QToolTip::showText(evento->globalPos(), texto, vista->viewport(), opcion.rect);
+    return true;
 }

@@ -2,9 +2,12 @@
 // The task list of the work area's content column: the sections of "Mis tareas" (the work
 // model's derived sections: POR ACEPTAR, ATRASADAS, the shown day, SIN FECHA, or RESULTADOS
 // with a search) as one flat item model of headers and task rows, and the delegate that paints
-// them (a check circle, the title, a line of due date and priority). Rebuilt only when the
-// model's sections change (their memo key); the rows are painted, never widgets. GUI thread only.
+// them (the task row of FilaTareaTrabajo: check button, novelty dot, title, star, metadata
+// strip, progress line). Rebuilt only when the model's sections change (their memo key); the
+// rows are painted, never widgets; the delegate keeps each row's layout while its value is
+// unchanged. GUI thread only.
 #include "work/SeccionesTareas.h"
+#include "work/pantalla/FilaTareaTrabajo.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
@@ -33,6 +36,9 @@ public:
     // The row of a task, -1 when it is not listed.
     int filaDe(const QString &id) const;
     const QList<FilaListaTrabajo> &filas() const { return m_filas; }
+    // The value of a task row (null task for a header row).
+    DatosFilaTarea datosFila(int fila, bool seleccionada) const;
+    TrabajoModelo &modelo() const { return m_modelo; }
 
     int rowCount(const QModelIndex &padre = {}) const override;
     QVariant data(const QModelIndex &indice, int rol) const override;
@@ -44,12 +50,37 @@ private:
     QList<FilaListaTrabajo> m_filas;
 };
 
+// Paints the rows of a ListaTareasTrabajo; a click on a row's check button or star emits the
+// task's id (the row is not selected by it); tooltips follow the part under the pointer.
 class DelegadoTareaTrabajo : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    static constexpr int kAltoFila = 50;
+    DelegadoTareaTrabajo(ListaTareasTrabajo &filas, QObject *parent = nullptr);
+    static constexpr int kAltoFila = 60;
     static constexpr int kAltoCabecera = 30;
     void paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
     QSize sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
+    bool editorEvent(QEvent *evento, QAbstractItemModel *modelo, const QStyleOptionViewItem &opcion,
+                     const QModelIndex &indice) override;
+    bool helpEvent(QHelpEvent *evento, QAbstractItemView *vista, const QStyleOptionViewItem &opcion,
+                   const QModelIndex &indice) override;
+
+    // The layout a row has at `rect` now (kept while its value and rectangle are unchanged).
+    const DisposicionFilaTarea &disposicion(int fila, const QRectF &rect, bool seleccionada) const;
+    // How many layouts were computed (not reused) so far.
+    int disposicionesCalculadas() const { return m_calculadas; }
+
+signals:
+    void alternar(const QString &id);
+    void favorito(const QString &id);
+
+private:
+    struct Guardada {
+        DatosFilaTarea datos;
+        QRectF rect;
+        DisposicionFilaTarea d;
+    };
+    ListaTareasTrabajo &m_filas;
+    mutable QHash<QString, Guardada> m_cache;
+    mutable int m_calculadas = 0;
 };

@@ -60,7 +60,8 @@ PantallaTrabajo::PantallaTrabajo(TrabajoModelo &modelo, QWidget *parent) : QWidg
     m_lista = new QListView(this);
     m_lista->setObjectName(QStringLiteral("listaTareas"));
     m_lista->setModel(m_filas);
-    m_lista->setItemDelegate(new DelegadoTareaTrabajo(m_lista));
+    m_delegado = new DelegadoTareaTrabajo(*m_filas, m_lista);
+    m_lista->setItemDelegate(m_delegado);
     m_lista->setFrameShape(QFrame::NoFrame);
     m_lista->setUniformItemSizes(false);
     m_lista->setMouseTracking(true);
@@ -93,6 +94,16 @@ PantallaTrabajo::PantallaTrabajo(TrabajoModelo &modelo, QWidget *parent) : QWidg
         if (m_modelo.tareaSel() != id)
             m_modelo.setAviso(std::nullopt);
         m_modelo.setTareaSel(id);
+    });
+    // The row's check closes or reopens the task (a task that asks for a delivery opens the
+    // delivery sheet); its star marks or unmarks it as a favourite.
+    connect(m_delegado, &DelegadoTareaTrabajo::alternar, this, [this](const QString &id) {
+        if (const TareaPtr t = m_modelo.tareas().tarea(id))
+            m_modelo.cerrarTarea(*t);
+    });
+    connect(m_delegado, &DelegadoTareaTrabajo::favorito, this, [this](const QString &id) {
+        if (const TareaPtr t = m_modelo.tareas().tarea(id))
+            m_modelo.tareas().alternarFavorito(*t);
     });
     connect(&modelo, &TrabajoModelo::cambio, this, &PantallaTrabajo::refrescar);
     refrescar();

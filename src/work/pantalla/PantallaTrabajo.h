@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QToolButton;
+class DelegadoTareaTrabajo;
 class ListaTareasTrabajo;
 class TrabajoModelo;
 class TaNoDisponible;
@@ -21,6 +22,7 @@ public:
 
     QListView *lista() const { return m_lista; }
     ListaTareasTrabajo *filas() const { return m_filas; }
+    DelegadoTareaTrabajo *delegado() const { return m_delegado; }
     QLineEdit *campoNueva() const { return m_nueva; }
     QToolButton *botonNueva() const { return m_anadir; }
 
@@ -35,6 +37,7 @@ private:
     TrabajoModelo &m_modelo;
     ListaTareasTrabajo *m_filas = nullptr;
     QListView *m_lista = nullptr;
+    DelegadoTareaTrabajo *m_delegado = nullptr;
     QLineEdit *m_nueva = nullptr;
     QToolButton *m_anadir = nullptr;
     QLabel *m_vacio = nullptr;

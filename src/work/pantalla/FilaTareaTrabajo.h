@@ -1,0 +1,84 @@
+#pragma once
+// The task row of the work area's lists as a pure value and its layout: what the row shows
+// (accent band, check button, novelty dot, title, star, the metadata strip of chips and count
+// badges, the progress line) computed once from the task, the user's uid and the selection
+// flag, with the rectangles the painter draws and the hit areas clicks are tested against.
+// The value compares equal when nothing the row shows changed; the list's delegate keeps the
+// layout of an unchanged row and only paints it again. GUI thread only.
+#include "model/Persona.h"
+#include "work/Tarea.h"
+
+#include "theme/TaColor.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QRectF>
+
+// The people fingerprint: "uid|nombre|fotoUrl" per uid, in order; a uid missing from the
+// directory has an empty name and photo.
+QStringList huellaPersonasTrabajo(const QStringList &uids, const QHash<QString, Persona> &dir);
+// Whether `uid` has not seen the task's last activity by someone else.
+bool tieneNovedadPara(const Tarea &t, const QString &uid);
+// The row's tooltip: the title, the reported progress (clamped to 0…100) of an open task and
+// the description made plain, joined by blank lines.
+QString ayudaFilaTarea(const Tarea &t);
+// The colour of an origin name: grey for none or "General", else one of ten by a stable hash.
+TaColor colorDeOrigenTrabajo(const QString &origen);
+// Overdue by date: an open task due before now (a day without time: before today).
+bool tareaVencida(const Tarea &t, const QDateTime &ahora);
+
+struct DatosFilaTarea {
+    TareaPtr tarea;
+    QString miUid;
+    bool seleccionada = false;
+    QStringList huellaPersonas;   // of tarea->responsables
+    friend bool operator==(const DatosFilaTarea &a, const DatosFilaTarea &b)
+    {
+        return (a.tarea == b.tarea || (a.tarea && b.tarea && *a.tarea == *b.tarea)) && a.miUid == b.miUid
+            && a.seleccionada == b.seleccionada && a.huellaPersonas == b.huellaPersonas;
+    }
+};
+
+// One item of the metadata strip: a chip, a pill (the overdue due date), a symbol alone or a
+// count badge.
+struct PiezaMetaFila {
+    enum class Tipo { chip, fecha, simbolo, insignia };
+    Tipo tipo = Tipo::chip;
+    QString id;        // "tipo", "prioridad", "retrasada", "vence", "repite", "origen", "subtareas", ...
+    QString texto;
+    QString icono;
+    TaColor color;
+    QString ayuda;
+    bool pildora = false;    // the due date of an overdue task
+    bool encogible = false;
+    QRectF rect;             // placed; empty when it did not fit
+};
+
+struct DisposicionFilaTarea {
+    static constexpr double kBanda = 4;
+    static constexpr double kMargenX = 9.12;
+    static constexpr double kMargenY = 8.08;
+    static constexpr double kAlto = 8.08 + 16 + 4 + 20 + 8.08;   // one title line
+
+    bool hecha = false;
+    bool novedad = false;
+    TaColor colorTipo;
+    QRectF tarjeta;          // the card (the whole row less its outer margin)
+    QRectF banda;
+    QRectF check;            // hit area of the check button, 34 × 28
+    QRectF circulo;          // the 18 × 18 circle at its top centre
+    QRectF punto;            // the novelty dot (kept even when hidden)
+    QRectF titulo;
+    QRectF estrella;         // hit area of the star, 34 × 28
+    QRectF meta;             // the metadata line
+    QList<PiezaMetaFila> piezas;
+    std::optional<double> avance;   // 0…1 for an open task with reported progress
+    QRectF lineaAvance;
+    QString ayuda;
+    QString ayudaCheck;      // "Reabrir" / "Marcar hecha"
+    QString ayudaEstrella;   // "Quitar de favoritas" / "Marcar favorita"
+};
+
+// The layout of `datos` in the row rectangle `rect` (its card inset by 8 × 2), with the due
+// date read at `ahora`. The widths of texts come from the row's fonts.
+DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF &rect, const QDateTime &ahora);

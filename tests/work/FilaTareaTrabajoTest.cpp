@@ -1,0 +1,242 @@
+// The task row's value and layout: what it shows for a task (done test, tooltip, novelty dot,
+// the metadata strip's chips and badges, the progress line), its hit areas and its equality.
+#include "work/pantalla/FilaTareaTrabajo.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+namespace {
+
+const QDateTime kAhora = QDateTime(QDate(2026, 3, 12), QTime(10, 0));
+
+DisposicionFilaTarea disponer(const Tarea &t, const QString &miUid = QStringLiteral("ana"), bool sel = false)
+{
+    return disponerFilaTarea({std::make_shared<Tarea>(t), miUid, sel, {}}, QRectF(0, 0, 420, 60), kAhora);
+}
+
+QStringList ids(const DisposicionFilaTarea &d)
+{
+    QStringList r;
+    for (const PiezaMetaFila &p : d.piezas)
+        r << p.id;
+    return r;
+}
+
+const PiezaMetaFila *pieza(const DisposicionFilaTarea &d, const QString &id)
+{
+    for (const PiezaMetaFila &p : d.piezas)
+        if (p.id == id)
+            return &p;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(FilaTareaTrabajo, HechaPorEstadoAvanceYAyuda)
+{
+    Tarea t;
+    t.titulo = QStringLiteral("Hornear");
+    t.estado = QStringLiteral("Completada");   // hecha stays false: still done
+    t.retrasada = true;
+    t.avance = 40;
+    t.descripcion = QStringLiteral("  **Masa** madre\n");
+    DisposicionFilaTarea d = disponer(t);
+    EXPECT_TRUE(d.hecha);
+    EXPECT_EQ(d.ayudaCheck, QStringLiteral("Reabrir"));
+    EXPECT_FALSE(d.avance);
+    EXPECT_FALSE(pieza(d, QStringLiteral("retrasada")));
+    EXPECT_EQ(d.ayuda, QStringLiteral("Hornear\n\nMasa madre"));
+
+    struct Caso {
+        qint64 avance;
+        double valor;
+        const char *ayuda;
+    };
+    for (const Caso &c : {Caso{-5, 0, "Hornear\n\nAvance reportado: 0 %"}, Caso{140, 1, "Hornear\n\nAvance reportado: 100 %"},
+                          Caso{35, 0.35, "Hornear\n\nAvance reportado: 35 %"}}) {
+        Tarea a;
+        a.titulo = QStringLiteral("Hornear");
+        a.avance = c.avance;
+        a.descripcion = QStringLiteral("   \n ");
+        const DisposicionFilaTarea da = disponer(a);
+        ASSERT_TRUE(da.avance) << c.avance;
+        EXPECT_DOUBLE_EQ(*da.avance, c.valor);
+        EXPECT_EQ(da.ayuda, QString::fromUtf8(c.ayuda));
+        EXPECT_EQ(da.ayudaCheck, QStringLiteral("Marcar hecha"));
+        // The line starts under the content and ends at the right margin, 2 above the bottom.
+        EXPECT_DOUBLE_EQ(da.lineaAvance.left(), da.tarjeta.left() + 13.12);
+        EXPECT_DOUBLE_EQ(da.lineaAvance.bottom(), da.tarjeta.bottom() - 2);
+    }
+    Tarea sin;
+    sin.titulo = QString();
+    EXPECT_FALSE(disponer(sin).avance);
+    EXPECT_EQ(disponer(sin).ayuda, QString());
+}
+
+TEST(FilaTareaTrabajo, PuntoDeNovedad)
+{
+    const QDateTime antes = kAhora.addSecs(-3600);
+    struct Caso {
+        const char *nombre;
+        QString miUid;
+        QString ultimoUid;
+        std::optional<QDateTime> visto;
+        bool novedad;
+    };
+    const Caso casos[] = {
+        {"sin usuario", QString(), QStringLiteral("beto"), std::nullopt, false},
+        {"actividad propia", QStringLiteral("ana"), QStringLiteral("ana"), std::nullopt, false},
+        {"nunca vista", QStringLiteral("ana"), QStringLiteral("beto"), std::nullopt, true},
+        {"vista después", QStringLiteral("ana"), QStringLiteral("beto"), kAhora, false},
+        {"vista justo entonces", QStringLiteral("ana"), QStringLiteral("beto"), antes, false},
+        {"vista antes", QStringLiteral("ana"), QStringLiteral("beto"), antes.addSecs(-1), true},
+        {"sin autor", QStringLiteral("ana"), QString(), std::nullopt, false},
+    };
+    for (const Caso &c : casos) {
+        Tarea t;
+        t.ultimaActividadTs = antes;
+        t.ultimaActividadUid = c.ultimoUid;
+        if (c.visto)
+            t.vistoPor.insert(QStringLiteral("ana"), *c.visto);
+        const DisposicionFilaTarea d = disponer(t, c.miUid);
+        EXPECT_EQ(d.novedad, c.novedad) << c.nombre;
+        // The dot keeps its place: the title starts at the same x either way.
+        EXPECT_DOUBLE_EQ(d.titulo.left(), disponer(Tarea{}).titulo.left()) << c.nombre;
+    }
+}
+
+TEST(FilaTareaTrabajo, TiraDeMetadatos)
+{
+    Tarea base;
+    EXPECT_TRUE(ids(disponer(base)).isEmpty());   // general, Media, única: nothing
+
+    struct Caso {
+        const char *nombre;
+        std::function<void(Tarea &)> cambio;
+        QStringList ids;
+    };
+    const QList<Caso> casos = {
+        {"tipo propio", [](Tarea &t) { t.tipoTarea = QStringLiteral("reunion"); }, {"tipo"}},
+        {"alta", [](Tarea &t) { t.prioridad = QStringLiteral("Alta"); }, {"prioridad"}},
+        {"retrasada", [](Tarea &t) { t.retrasada = true; }, {"retrasada"}},
+        {"vence con hora", [](Tarea &t) { t.venceTs = kAhora.addSecs(3600); t.conHora = true; }, {"vence"}},
+        {"recurrencia vacía", [](Tarea &t) { t.recurrencia = QString(); }, {"repite"}},
+        {"origen", [](Tarea &t) { t.origen = QStringLiteral("Ventas"); }, {"origen"}},
+        {"recordatorio y tiempo", [](Tarea &t) {
+             t.recordatorios = {RecordatorioTarea{}};
+             t.tiempoSegundos = 3900;
+         }, {"recordatorio", "tiempo"}},
+        {"tiempo cero", [](Tarea &t) { t.tiempoSegundos = 0; t.observadores = {}; }, {}},
+        {"todo en orden", [](Tarea &t) {
+             t.tipoTarea = QStringLiteral("venta");
+             t.prioridad = QStringLiteral("Urgente");
+             t.retrasada = true;
+             t.venceTs = kAhora.addDays(-2);
+             t.recurrencia = QStringLiteral("semanal");
+             t.origen = QStringLiteral("Correo");
+             t.subtareas = {Subtarea{QStringLiteral("s1"), QStringLiteral("a"), true}, Subtarea{QStringLiteral("s2")},
+                            Subtarea{QStringLiteral("s3")}};
+             t.observadores = {QStringLiteral("beto")};
+             t.comentarios = {ComentarioTarea{}, ComentarioTarea{}};
+             t.adjuntos = {AdjuntoTarea{}};
+         }, {"tipo", "prioridad", "retrasada", "vence", "repite", "origen", "subtareas", "observadores", "comentarios",
+             "adjuntos"}},
+    };
+    for (const Caso &c : casos) {
+        Tarea t;
+        c.cambio(t);
+        // Wide enough for everything: every item placed, left to right without overlap.
+        const DisposicionFilaTarea d =
+            disponerFilaTarea({std::make_shared<Tarea>(t), QStringLiteral("ana"), false, {}}, QRectF(0, 0, 1200, 60), kAhora);
+        EXPECT_EQ(ids(d), c.ids) << c.nombre;
+        double x = -1;
+        for (const PiezaMetaFila &p : d.piezas) {
+            EXPECT_FALSE(p.rect.isEmpty()) << c.nombre << " " << p.id.toStdString();
+            EXPECT_GT(p.rect.left(), x) << c.nombre;
+            x = p.rect.right();
+        }
+    }
+
+    Tarea t;
+    t.prioridad = QStringLiteral("Urgente");
+    t.recurrencia = QStringLiteral("semanal");
+    t.venceTs = kAhora.addDays(-2);
+    t.subtareas = {Subtarea{QStringLiteral("s1"), QStringLiteral("a"), true}, Subtarea{QStringLiteral("s2")},
+                   Subtarea{QStringLiteral("s3")}};
+    t.tiempoSegundos = 3900;
+    DisposicionFilaTarea d = disponer(t);
+    EXPECT_EQ(pieza(d, QStringLiteral("prioridad"))->texto, QStringLiteral("Urgente"));
+    EXPECT_EQ(pieza(d, QStringLiteral("prioridad"))->color.actual(), TaColor::naranja().actual());
+    EXPECT_EQ(pieza(d, QStringLiteral("repite"))->ayuda, QStringLiteral("Semanal"));
+    EXPECT_EQ(pieza(d, QStringLiteral("subtareas"))->texto, QStringLiteral("1/3"));
+    EXPECT_EQ(pieza(d, QStringLiteral("tiempo"))->texto, QStringLiteral("1 h 5 min"));
+    EXPECT_TRUE(pieza(d, QStringLiteral("vence"))->pildora);   // overdue by date: a pill
+    EXPECT_EQ(pieza(d, QStringLiteral("vence"))->icono, QStringLiteral("calendar"));
+    t.recurrencia = QStringLiteral("cada tanto");
+    EXPECT_EQ(pieza(disponer(t), QStringLiteral("repite"))->ayuda, QStringLiteral("Una vez"));
+    t.hecha = true;   // a done task is not overdue
+    EXPECT_FALSE(pieza(disponer(t), QStringLiteral("vence"))->pildora);
+
+    // A narrow row: the strip stops at its end instead of overflowing it.
+    Tarea larga;
+    larga.origen = QStringLiteral("Un origen con un nombre muy largo que no cabe entero en la fila");
+    larga.prioridad = QStringLiteral("Alta");
+    larga.comentarios = {ComentarioTarea{}};
+    const DisposicionFilaTarea estrecha =
+        disponerFilaTarea({std::make_shared<Tarea>(larga), {}, false, {}}, QRectF(0, 0, 240, 60), kAhora);
+    for (const PiezaMetaFila &p : estrecha.piezas)
+        if (!p.rect.isEmpty())
+            EXPECT_LE(p.rect.right(), estrecha.meta.right() + 0.01) << p.id.toStdString();
+    EXPECT_FALSE(pieza(estrecha, QStringLiteral("prioridad"))->rect.isEmpty());
+}
+
+TEST(FilaTareaTrabajo, ZonasDeClicYColorDeOrigen)
+{
+    const DisposicionFilaTarea d = disponer(Tarea{});
+    EXPECT_EQ(d.check.size(), QSizeF(34, 28));
+    EXPECT_EQ(d.estrella.size(), QSizeF(34, 28));
+    EXPECT_FALSE(d.check.intersects(d.estrella));
+    EXPECT_FALSE(d.titulo.intersects(d.estrella));
+    EXPECT_TRUE(d.tarjeta.contains(d.check) && d.tarjeta.contains(d.estrella));
+    EXPECT_DOUBLE_EQ(d.circulo.width(), 18);
+    EXPECT_DOUBLE_EQ(d.circulo.top(), d.check.top());
+    EXPECT_DOUBLE_EQ(d.banda.width(), 4);
+    EXPECT_EQ(d.ayudaEstrella, QStringLiteral("Marcar favorita"));
+    Tarea fav;
+    fav.favorito = true;
+    EXPECT_EQ(disponer(fav).ayudaEstrella, QStringLiteral("Quitar de favoritas"));
+
+    const QColor gris = QColor(0x8E, 0x8E, 0x93);
+    EXPECT_EQ(colorDeOrigenTrabajo(QString()).actual(), gris);
+    EXPECT_EQ(colorDeOrigenTrabajo(QStringLiteral("  General ")).actual(), gris);
+    EXPECT_EQ(colorDeOrigenTrabajo(QStringLiteral("Ventas")).actual(), colorDeOrigenTrabajo(QStringLiteral("Ventas")).actual());
+}
+
+TEST(FilaTareaTrabajo, HuellaEIgualdad)
+{
+    QHash<QString, Persona> dir;
+    dir.insert(QStringLiteral("ana"), Persona{QStringLiteral("ana"), QStringLiteral("Ana"), QStringLiteral("https://f/a")});
+    dir.insert(QStringLiteral("beto"), Persona{QStringLiteral("beto"), QStringLiteral("Beto")});
+    EXPECT_EQ(huellaPersonasTrabajo({QStringLiteral("beto"), QStringLiteral("ana"), QStringLiteral("x")}, dir),
+              (QStringList{"beto|Beto|", "ana|Ana|https://f/a", "x||"}));
+    EXPECT_TRUE(huellaPersonasTrabajo({}, dir).isEmpty());
+
+    auto t = std::make_shared<Tarea>();
+    t->id = QStringLiteral("t1");
+    t->responsables = {QStringLiteral("ana")};
+    const DatosFilaTarea a{t, QStringLiteral("ana"), false, huellaPersonasTrabajo(t->responsables, dir)};
+    // Another record with the same fields, and a directory change of someone not listed: equal.
+    auto copia = std::make_shared<Tarea>(*t);
+    QHash<QString, Persona> otro = dir;
+    otro[QStringLiteral("beto")].nombre = QStringLiteral("Roberto");
+    EXPECT_EQ(a, (DatosFilaTarea{copia, QStringLiteral("ana"), false, huellaPersonasTrabajo(copia->responsables, otro)}));
+    // The responsible's new name, the selection, the user or a field of the task: unequal.
+    otro[QStringLiteral("ana")].nombre = QStringLiteral("Ana María");
+    EXPECT_NE(a, (DatosFilaTarea{copia, QStringLiteral("ana"), false, huellaPersonasTrabajo(copia->responsables, otro)}));
+    EXPECT_NE(a, (DatosFilaTarea{t, QStringLiteral("ana"), true, a.huellaPersonas}));
+    EXPECT_NE(a, (DatosFilaTarea{t, QStringLiteral("beto"), false, a.huellaPersonas}));
+    auto cambiada = std::make_shared<Tarea>(*t);
+    cambiada->comentarios = {ComentarioTarea{}};
+    EXPECT_NE(a, (DatosFilaTarea{cambiada, QStringLiteral("ana"), false, a.huellaPersonas}));
+}
