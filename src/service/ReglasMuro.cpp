@@ -251,9 +251,54 @@ bool borraAnimo(const Identidad &quien, const VariablesRegla &, const db::Value 
     return !doc || (!quien.uid.empty() && texto(doc, "uid") == quien.uid);
 }
 
+// The profile fields a member writes about himself, bounded when a write changes them (older
+// documents are not judged again): short texts, lists of short texts, the map of notification
+// switches (booleans only).
+bool perfilAcotado(const db::Value *antes, const db::Value &despues)
+{
+    const auto texto = [](const db::Value *v, std::size_t n) {
+        return !v || v->isNull() || (v->isString() && chat::caracteres(v->stringValue()) <= n);
+    };
+    struct Limite {
+        std::string_view campo;
+        std::size_t maximo;
+    };
+    static constexpr Limite kTextos[] = {{"telefono", 64},  {"bio", 1024},     {"email", 320},   {"estado", 64},
+                                        {"fondoChat", 64}, {"fotoUrl", 2048}, {"fondoChatFoto", 2048},
+                                        {"cumple", 5},     {"uid", 128}};
+    for (const Limite &l : kTextos)
+        if (cambia(antes, despues, l.campo) && !texto(campo(&despues, l.campo), l.maximo))
+            return false;
+    for (std::string_view lista : {"habilidades", "certificaciones", "logros"}) {
+        if (!cambia(antes, despues, lista))
+            continue;
+        const db::Value *v = campo(&despues, lista);
+        if (!v)
+            continue;
+        if (!v->isArray() || v->arrayValue().size() > 50)
+            return false;
+        for (const db::Value &e : v->arrayValue())
+            if (!texto(&e, 200))
+                return false;
+    }
+    if (cambia(antes, despues, "prefsNotif")) {
+        const db::Value *p = campo(&despues, "prefsNotif");
+        if (p && (!p->isMap() || p->mapValue().size() > 64))
+            return false;
+        if (p)
+            for (const auto &[k, v] : p->mapValue())
+                if (k.size() > 64 || !v.isBoolean())
+                    return false;
+    }
+    // Any other top-level text: the general bound, unless the document already broke it before.
+    return acotado(despues, chat::limites::kTexto, {}, 0) || (antes && !acotado(*antes, chat::limites::kTexto, {}, 0));
+}
+
 bool fichaMiembro(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                   const Reglas::Lector &leer)
 {
+    if (!perfilAcotado(antes, despues))
+        return false;
     if (!cambia(antes, despues, "empleadoDelMes") && !cambia(antes, despues, "razonEmpleado"))
         return true;
     return puede(quien, variable(vars, "e"), "nombrarEmpleadoMes", leer);

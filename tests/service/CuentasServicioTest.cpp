@@ -528,3 +528,46 @@ TEST(CuentasServicio, SinDiscoLasCuentasRespondenNoDisponible)
     EXPECT_EQ(m.pedir("POST", "/cuentas/entrar", R"({"correo":"ana@x.com","contrasena":"secreto1"})").estado, 200)
         << "the password did not change";
 }
+
+TEST_P(CuentasServicioEnDeposito, ReclamarAdministradorYEliminarCuentaPorLaRed)
+{
+    EnMarcha m(GetParam());
+    auto a = m.sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
+    auto b = m.sesion("/cuentas/alta", {{"correo", "beto@x.com"}, {"contrasena", "secreto1"}});
+    const std::string tokenA = a["idToken"], ana = a["usuario"]["uid"];
+    const std::string tokenB = b["idToken"], beto = b["usuario"]["uid"];
+    ASSERT_FALSE(tokenA.empty());
+    ASSERT_FALSE(tokenB.empty());
+    m.entorno.hacerMiembro("e1", ana);
+    m.entorno.hacerMiembro("e1", beto);
+    auto membresia = m.entorno->confirmarAhora(
+        Identidad::delServidor(),
+        pruebas::lote({pruebas::fijar("membresias/" + ana,
+                                      db::Value::map({{"empresas", db::Value::array({db::Value::map(
+                                                                       {{"id", db::Value("e1")}, {"nombre", db::Value("Norte")}})})}}))}));
+    ASSERT_TRUE(membresia.ok());
+    auto rol = [&](const std::string &uid) {
+        auto d = m.entorno->leerAhora(Identidad::delServidor(), pruebas::P("empresas/e1/usuarios/" + uid));
+        const db::Value *v = d.ok() && *d ? (*d)->get(std::string_view("rol")) : nullptr;
+        return v && v->isString() ? v->stringValue() : std::string();
+    };
+
+    // Not a member of e2: refused; the first claim of e1 makes Ana its administrator; Beto's then fails.
+    EXPECT_EQ(m.funcion("reclamarAdmin", {{"empresaId", "e2"}}, tokenA).objeto()["error"]["status"], "PERMISSION_DENIED");
+    auto r = m.funcion("reclamarAdmin", {{"empresaId", "e1"}}, tokenA);
+    ASSERT_EQ(r.estado, 200) << r.cuerpo.toStdString();
+    EXPECT_EQ(rol(ana), "admin");
+    auto otra = m.funcion("reclamarAdmin", {{"empresaId", "e1"}}, tokenB);
+    EXPECT_EQ(otra.objeto()["error"]["status"], "FAILED_PRECONDITION");
+    EXPECT_EQ(otra.objeto()["error"]["message"], "Esta empresa ya tiene un administrador.");
+    EXPECT_EQ(rol(beto), "");
+
+    auto borrar = m.funcion("eliminarCuenta", json::object(), tokenA);
+    ASSERT_EQ(borrar.estado, 200) << borrar.cuerpo.toStdString();
+    EXPECT_FALSE(*m.entorno->leerAhora(Identidad::delServidor(), pruebas::P("empresas/e1/usuarios/" + ana)));
+    EXPECT_FALSE(*m.entorno->leerAhora(Identidad::delServidor(), pruebas::P("membresias/" + ana)));
+    EXPECT_TRUE(*m.entorno->leerAhora(Identidad::delServidor(), pruebas::P("empresas/e1/usuarios/" + beto)));
+    // Signed out everywhere and unable to sign in again.
+    EXPECT_EQ(m.funcion("miIdentidad", json::object(), tokenA).estado, 401);
+    EXPECT_NE(m.pedir("POST", "/cuentas/entrar", R"({"correo":"ana@x.com","contrasena":"secreto1"})").estado, 200);
+}

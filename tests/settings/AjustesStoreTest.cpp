@@ -277,4 +277,23 @@ TEST_F(EntornoAjustes, ElCorreoDeContrasenaVaALaCuentaYSinCorreoNoSeEnvia)
     EXPECT_EQ(sinCuenta->errorMsg(), std::optional<QString>(QStringLiteral("No hay correo en tu cuenta.")));
 }
 
+TEST_F(EntornoAjustes, ElServicioAcotaLosCamposDelPerfilQueEscribeElMiembro)
+{
+    db::DocumentReference yo = e.db->document(miRuta());
+    auto escribir = [&](db::FieldInputs campos) { return QCoro::waitFor(yo.set(campos, true)).ok(); };
+    auto f = [](const char *n) { return db::FieldPath::field(n); };
+    EXPECT_TRUE(escribir({{f("bio"), db::Value(std::string(1024, 'a'))}}));
+    EXPECT_FALSE(escribir({{f("bio"), db::Value(std::string(1025, 'a'))}}));
+    EXPECT_FALSE(escribir({{f("telefono"), db::Value(std::string(65, '1'))}}));
+    EXPECT_FALSE(escribir({{f("prefsNotif"), db::Value::map({{"sonido", db::Value("no")}})}}));
+    db::Array muchas;
+    for (int i = 0; i < 51; ++i)
+        muchas.push_back(db::Value("x"));
+    EXPECT_FALSE(escribir({{f("habilidades"), db::Value(muchas)}}));
+    EXPECT_FALSE(escribir({{f("nombre"), db::Value("Otro Nombre")}}));   // the server's copy of the account's
+    // Everything else the member writes about himself stays his.
+    EXPECT_TRUE(escribir({{f("estado"), db::Value("ocupado")}, {f("ultimaVezFeed"), db::FieldValue::serverTimestamp()}}));
+    EXPECT_EQ(campo(miRuta(), "bio").stringValue().size(), 1024u);
+}
+
 } // namespace
