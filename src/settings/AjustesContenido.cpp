@@ -5,6 +5,7 @@
 #include "gate/AjustesEnlaces.h"
 #include "gate/AjustesHojaUnirse.h"
 #include "theme/TaColor.h"
+#include "theme/TaComandosArea.h"
 #include "theme/TaIconoCuadro.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
@@ -247,6 +248,11 @@ AjustesContenido::AjustesContenido(AjustesModelo &modelo, QWidget *parent) : QWi
         m_paneles->refrescar();
         refrescar();
     });
+    // The menus' New and Find while this column is in front.
+    m_comandos = new TaComandosArea(this);
+    m_comandos->tituloNuevo = QStringLiteral("Unirse a un espacio…");
+    m_comandos->nuevo = [this] { abrirUnirse(); };
+    m_comandos->buscar = [this] { m_busqueda->setFocus(Qt::ShortcutFocusReason); };
     taSeguirTema(this);
     refrescar();
 }

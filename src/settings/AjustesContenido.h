@@ -17,6 +17,7 @@ class QLineEdit;
 class QListView;
 class QMenu;
 class QToolButton;
+class TaComandosArea;
 
 // The visible panes for the typed search.
 class AjustesListaPaneles : public QAbstractListModel {
@@ -58,6 +59,7 @@ public:
     QLabel *sinResultados() const { return m_sinResultados; }
     QToolButton *botonUnirse() const { return m_unirse; }
     QMenu *menuCopiar() const { return m_menuCopiar; }
+    TaComandosArea *comandos() const { return m_comandos; }
     AjustesListaPaneles *paneles() const { return m_paneles; }
     // Opens the join sheet (also the area's New command).
     void abrirUnirse();
@@ -78,5 +80,6 @@ private:
     QToolButton *m_unirse = nullptr;
     QToolButton *m_copiar = nullptr;
     QMenu *m_menuCopiar = nullptr;
+    TaComandosArea *m_comandos = nullptr;
     bool m_poniendo = false;
 };

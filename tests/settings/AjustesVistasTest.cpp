@@ -5,6 +5,8 @@
 #include "settings/AjustesModelo.h"
 
 #include "chat/TaNoDisponible.h"
+#include "gate/AjustesHojaUnirse.h"
+#include "theme/TaComandosArea.h"
 #include "support/CapturaPng.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/TaApariencia.h"
@@ -147,6 +149,21 @@ TEST_F(VistasAjustes, ElMenuCopiarCopiaLosIdentificadores)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("https://tandelo.app/u/ana"));
     EXPECT_EQ(ajustesEnlacePerfil(QStringLiteral("  @ana ")), QStringLiteral("https://tandelo.app/u/ana"));
     EXPECT_EQ(ajustesEnlacePerfil(QStringLiteral(" @ ")), QString());
+}
+
+TEST_F(VistasAjustes, LosComandosDelMenuAbrenLaHojaDeUnirseYBuscan)
+{
+    TaComandosArea *c = contenido->comandos();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->tituloNuevo, QStringLiteral("Unirse a un espacio…"));
+    ventana->activateWindow();
+    c->buscar();
+    EXPECT_TRUE(esperarQue([&] { return contenido->busqueda()->hasFocus(); }, 1000));
+    c->nuevo();
+    auto *hoja = contenido->findChild<AjustesHojaUnirse *>();
+    ASSERT_NE(hoja, nullptr);
+    EXPECT_TRUE(esperarQue([&] { return hoja->isVisible(); }, 1000));
+    hoja->close();
 }
 
 TEST_F(VistasAjustes, ElMenuCuentaEnviaElCorreoMuestraLaBandaYCierraSesionTrasConfirmar)
