@@ -1,7 +1,8 @@
 // The work kit and the detail column: the flow of 200 chips (pure arrangement, and the QLayout
 // placing 200 chip widgets), and the detail column of a task with 20 subtasks, 10 people and 5
 // attachments from nothing to its first painted frame (built, laid out and painted offscreen),
-// alone and as a selection change in a live column.
+// alone and as a selection change in a live column; a task row of the work list painted with a
+// new layout (its first paint) and painted again with its kept layout.
 #include <QApplication>
 
 #include "EjecutarBench.h"
@@ -10,6 +11,7 @@
 #include "work/detalle/TrabajoDetalle.h"
 #include "work/kit/DisposicionKit.h"
 #include "work/kit/FlujoTrabajo.h"
+#include "work/pantalla/ListaTareasTrabajo.h"
 
 #include "theme/TaPastilla.h"
 
@@ -149,6 +151,58 @@ void BM_ColumnaCambioDeSeleccion(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ColumnaCambioDeSeleccion)->Unit(benchmark::kMillisecond);
+
+// One row with everything the strip shows: type, priority, due date, origin, badges, progress.
+void filaDeTarea(benchmark::State &state, bool nuevaDisposicion)
+{
+    db::ServidorMemoria servidor;
+    db::Database base{std::make_unique<db::TransporteMemoria>(servidor)};
+    base.setUser("p0", "p0");
+    db::MapEntries campos;
+    const db::Value original = mapaTarea(1);
+    for (const auto &[k, v] : original.mapValue())
+        if (k != "responsables")
+            campos.emplace_back(k, v);
+    campos.emplace_back("tipoTarea", db::Value(std::string("reunion")));
+    campos.emplace_back("prioridad", db::Value(std::string("Alta")));
+    campos.emplace_back("origen", db::Value(std::string("Correo")));
+    campos.emplace_back("avance", db::Value(int64_t(40)));
+    campos.emplace_back("responsables", db::Value(db::Array{db::Value(std::string("p0"))}));
+    servidor.documentos().put(
+        db::Document(db::Path::parse("empresas/e1/tareas/t1").value(), db::Value(std::move(campos))));
+    TrabajoModelo modelo(base);
+    modelo.iniciar("e1", "p0", "Ana");
+    ListaTareasTrabajo filas(modelo);
+    for (int i = 0; i < 2000 && filas.filaDe(QStringLiteral("t1")) < 0; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        filas.refrescar();
+    }
+    const int fila = filas.filaDe(QStringLiteral("t1"));
+    if (fila < 0) {
+        state.SkipWithError("la tarea no llegó");
+        return;
+    }
+    DelegadoTareaTrabajo delegado(filas);
+    QImage lienzo(420, DelegadoTareaTrabajo::kAltoFila, QImage::Format_ARGB32_Premultiplied);
+    QStyleOptionViewItem opcion;
+    opcion.state = QStyle::State_Enabled;
+    bool ancho = false;
+    for (auto _ : state) {
+        // A rectangle of another width makes the row lay itself out again.
+        if (nuevaDisposicion)
+            ancho = !ancho;
+        opcion.rect = QRect(0, 0, ancho ? 419 : 420, DelegadoTareaTrabajo::kAltoFila);
+        QPainter p(&lienzo);
+        delegado.paint(&p, opcion, filas.index(fila));
+        p.end();
+    }
+    state.counters["disposiciones"] = delegado.disposicionesCalculadas();
+}
+
+void BM_FilaTareaPrimerCuadro(benchmark::State &state) { filaDeTarea(state, true); }
+BENCHMARK(BM_FilaTareaPrimerCuadro)->Unit(benchmark::kMicrosecond);
+void BM_FilaTareaRepintada(benchmark::State &state) { filaDeTarea(state, false); }
+BENCHMARK(BM_FilaTareaRepintada)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

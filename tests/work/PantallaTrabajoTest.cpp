@@ -192,10 +192,17 @@ TEST_F(Pantalla, CheckYEstrellaDeLaFilaPintada)
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
     capturarPng(ventana.get(), "pantalla_trabajo_filas_oscuro");
 
-    // A repaint with nothing changed lays out no row again.
+    // A repaint with nothing changed lays out and paints no row again (the kept image is drawn);
+    // a change of appearance paints the rows afresh.
     pantalla->lista()->viewport()->repaint();
     const int antes = pantalla->delegado()->disposicionesCalculadas();
+    const int pintadas = pantalla->delegado()->filasPintadas();
     pantalla->lista()->viewport()->repaint();
+    EXPECT_EQ(pantalla->delegado()->disposicionesCalculadas(), antes);
+    EXPECT_EQ(pantalla->delegado()->filasPintadas(), pintadas);
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    pantalla->lista()->viewport()->repaint();
+    EXPECT_GT(pantalla->delegado()->filasPintadas(), pintadas);
     EXPECT_EQ(pantalla->delegado()->disposicionesCalculadas(), antes);
 }
 

@@ -3,6 +3,7 @@
 #include "work/FechasTrabajo.h"
 #include "work/TrabajoModelo.h"
 
+#include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
@@ -187,20 +188,42 @@ void DelegadoTareaTrabajo::paint(QPainter *p, const QStyleOptionViewItem &opcion
         return;
     }
     const bool sel = opcion.state & QStyle::State_Selected;
-    const DisposicionFilaTarea &d = disposicion(indice.row(), r, sel);
-    const DatosFilaTarea datos = m_filas.datosFila(indice.row(), sel);
-    if (!datos.tarea) {
+    const bool encima = !sel && (opcion.state & QStyle::State_MouseOver);
+    disposicion(indice.row(), r, sel);
+    Guardada &g = m_cache[indice.data(ListaTareasTrabajo::rolId).toString()];
+    if (!g.datos.tarea) {
         p->restore();
         return;
     }
-    const Tarea &t = *datos.tarea;
+    const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    const quint64 clave = (quint64(TaColor::marca().actual().rgba()) << 32)
+        ^ (quint64(TaApariencia::compartida().oscuro()) << 1) ^ quint64(encima) ^ (quint64(ratio * 100) << 8);
+    if (g.imagen.isNull() || g.clavePintura != clave) {
+        ++m_pintadas;
+        g.imagen = QPixmap((r.size() * ratio).toSize());
+        g.imagen.setDevicePixelRatio(ratio);
+        g.imagen.fill(Qt::transparent);
+        QPainter pp(&g.imagen);
+        pp.setRenderHint(QPainter::Antialiasing);
+        pp.translate(-r.topLeft());
+        pintarFila(pp, g.d, *g.datos.tarea, sel, encima);
+        g.clavePintura = clave;
+    }
+    p->drawPixmap(r.topLeft(), g.imagen);
+    p->restore();
+}
+
+void DelegadoTareaTrabajo::pintarFila(QPainter &pintor, const DisposicionFilaTarea &d, const Tarea &t, bool sel,
+                                      bool encima) const
+{
+    QPainter *p = &pintor;
     QPainterPath tarjeta;
     tarjeta.addRoundedRect(d.tarjeta, 16, 16);
     // The card: a surface with a hairline border; a selected row shows the list's selection.
     p->setPen(sel ? Qt::NoPen : QPen(TaColor::separador().actual(), 1));
     p->setBrush(sel ? TaColor::marcaSolida(std::nullopt).actual() : TaColor::superficie().actual());
     p->drawPath(tarjeta);
-    if (!sel && (opcion.state & QStyle::State_MouseOver)) {
+    if (encima) {
         p->setPen(Qt::NoPen);
         p->setBrush(TaColor::relleno().actual());
         p->drawPath(tarjeta);
@@ -257,7 +280,6 @@ void DelegadoTareaTrabajo::paint(QPainter *p, const QStyleOptionViewItem &opcion
         if (lleno.width() > 0)
             p->drawRoundedRect(lleno, 1.5, 1.5);
     }
-    p->restore();
 }
 
 QSize DelegadoTareaTrabajo::sizeHint(const QStyleOptionViewItem &, const QModelIndex &indice) const

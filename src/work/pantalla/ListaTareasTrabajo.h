@@ -10,6 +10,7 @@
 #include "work/pantalla/FilaTareaTrabajo.h"
 
 #include <QAbstractListModel>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 class TrabajoModelo;
@@ -67,8 +68,9 @@ public:
 
     // The layout a row has at `rect` now (kept while its value and rectangle are unchanged).
     const DisposicionFilaTarea &disposicion(int fila, const QRectF &rect, bool seleccionada) const;
-    // How many layouts were computed (not reused) so far.
+    // How many layouts were computed, and rows painted afresh (not drawn from the kept image).
     int disposicionesCalculadas() const { return m_calculadas; }
+    int filasPintadas() const { return m_pintadas; }
 
 signals:
     void alternar(const QString &id);
@@ -79,8 +81,14 @@ private:
         DatosFilaTarea datos;
         QRectF rect;
         DisposicionFilaTarea d;
+        // The row as painted last, and what it was painted with (appearance, brand, hover,
+        // pixel ratio): a kept row is drawn from it.
+        QPixmap imagen;
+        quint64 clavePintura = 0;
     };
+    void pintarFila(QPainter &p, const DisposicionFilaTarea &d, const Tarea &t, bool sel, bool encima) const;
     ListaTareasTrabajo &m_filas;
     mutable QHash<QString, Guardada> m_cache;
     mutable int m_calculadas = 0;
+    mutable int m_pintadas = 0;
 };
