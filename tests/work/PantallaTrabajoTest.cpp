@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -204,6 +205,91 @@ TEST_F(Pantalla, CheckYEstrellaDeLaFilaPintada)
     pantalla->lista()->viewport()->repaint();
     EXPECT_GT(pantalla->delegado()->filasPintadas(), pintadas);
     EXPECT_EQ(pantalla->delegado()->disposicionesCalculadas(), antes);
+}
+
+TEST_F(Pantalla, TarjetaPorAceptarAceptaYRechazaConConfirmacion)
+{
+    auto asignada = [&](const std::string &id, const char *titulo) {
+        return crear(id, db::Value::map({{"titulo", db::Value(std::string(titulo))},
+                                         {"descripcion", db::Value(std::string("Antes de las **nueve**"))},
+                                         {"responsables", db::Value(db::Array{db::Value(ana.toStdString())})},
+                                         {"asignadorUid", db::Value(std::string("beto"))},
+                                         {"asignadorNombre", db::Value(std::string("Beto Ruiz"))},
+                                         {"asignadoUid", db::Value(ana.toStdString())},
+                                         {"estadoAsignacion", db::Value(std::string("pendiente"))},
+                                         {"hecha", db::Value(false)}}));
+    };
+    ASSERT_TRUE(asignada("p1", "Abrir el local"));
+    ASSERT_TRUE(asignada("p2", "Cerrar la caja"));
+    ASSERT_TRUE(esperarQue([&] {
+        const int f = pantalla->filas()->filaDe(QStringLiteral("p1"));
+        return f >= 0 && pantalla->filas()->index(f).data(ListaTareasTrabajo::rolPorAceptar).toBool()
+            && pantalla->filas()->filaDe(QStringLiteral("p2")) >= 0;
+    }));
+    auto botones = [&](const char *id) {
+        const int f = pantalla->filas()->filaDe(QString::fromLatin1(id));
+        const QRect r = pantalla->lista()->visualRect(pantalla->filas()->index(f));
+        EXPECT_EQ(r.height(), DelegadoTareaTrabajo::kAltoPorAceptar);
+        return disponerPorAceptar(*pantalla->filas()->filas()[f].tarea, modelo->dir().personas(), r,
+                                  QDateTime::currentDateTime());
+    };
+    const DisposicionPorAceptar d1 = botones("p1");
+    EXPECT_EQ(d1.quien, QStringLiteral("Beto"));
+    EXPECT_FALSE(d1.descripcion.isNull());
+    capturarPng(ventana.get(), "pantalla_trabajo_por_aceptar_claro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    capturarPng(ventana.get(), "pantalla_trabajo_por_aceptar_oscuro");
+
+    // Aceptar writes the answer at once, without selecting the card.
+    QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, d1.aceptar.center().toPoint());
+    ASSERT_TRUE(esperarQue([&] { return campo("p1", "estadoAsignacion") == db::Value(std::string("aceptada")); }));
+    EXPECT_NE(modelo->tareaSel(), QStringLiteral("p1"));
+    ASSERT_TRUE(esperarQue([&] {
+        const int f = pantalla->filas()->filaDe(QStringLiteral("p1"));
+        return f >= 0 && !pantalla->filas()->index(f).data(ListaTareasTrabajo::rolPorAceptar).toBool();
+    }));
+
+    // Rechazar asks first; Cancelar writes nothing, the confirmed one marks it rejected.
+    const DisposicionPorAceptar d2 = botones("p2");
+    auto confirmacion = [&] { return pantalla->findChild<QMessageBox *>(QStringLiteral("confirmarRechazo")); };
+    QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, d2.rechazar.center().toPoint());
+    ASSERT_TRUE(esperarQue([&] { return confirmacion() && confirmacion()->isVisible(); }));
+    EXPECT_EQ(confirmacion()->text(), QStringLiteral("«Cerrar la caja» se marcará como rechazada y Beto Ruiz lo verá. "
+                                                      "Desde el ordenador no podrás volver a aceptarla."));
+    for (QAbstractButton *b : confirmacion()->buttons())
+        if (b->text() == QStringLiteral("Cancelar"))
+            b->click();
+    ASSERT_TRUE(esperarQue([&] { return !confirmacion(); }));
+    EXPECT_FALSE(modelo->tareaARechazar());
+    EXPECT_EQ(campo("p2", "estadoAsignacion"), db::Value(std::string("pendiente")));
+    QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, d2.rechazar.center().toPoint());
+    ASSERT_TRUE(esperarQue([&] { return confirmacion() && confirmacion()->isVisible(); }));
+    for (QAbstractButton *b : confirmacion()->buttons())
+        if (b->text() == QStringLiteral("Rechazar"))
+            b->click();
+    ASSERT_TRUE(esperarQue([&] { return campo("p2", "estadoAsignacion") == db::Value(std::string("rechazada")); }));
+    EXPECT_FALSE(modelo->tareaARechazar());
+}
+
+TEST(FilaPorAceptar, QuienAsigno)
+{
+    QHash<QString, Persona> dir;
+    dir.insert(QStringLiteral("b"), Persona{QStringLiteral("b"), QStringLiteral("Beto  Ruiz")});
+    Persona conHandle{QStringLiteral("h")};
+    conHandle.handle = QStringLiteral("beto");   // no name: shown by its handle, whole
+    dir.insert(QStringLiteral("h"), conHandle);
+    struct Caso {
+        const char *uid;
+        const char *copia;
+        const char *quien;
+    };
+    for (const Caso &c : {Caso{"b", "", "Beto"}, Caso{"h", "", "@beto"}, Caso{"x", "", "Sin nombre"},
+                          Caso{"x", "Carla Paz", "Carla"}}) {
+        Tarea t;
+        t.asignadorUid = QString::fromLatin1(c.uid);
+        t.asignadorNombre = QString::fromUtf8(c.copia);
+        EXPECT_EQ(quienAsignoTrabajo(t, dir), QString::fromUtf8(c.quien)) << c.uid << " " << c.copia;
+    }
 }
 
 TEST(FilasListaTrabajo, CabeceraPorSeccionConTareas)

@@ -219,3 +219,46 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
     }
     return d;
 }
+
+QString quienAsignoTrabajo(const Tarea &t, const QHash<QString, Persona> &dir)
+{
+    const QString n = nombreDeUid(t.asignadorUid, dir, t.asignadorNombre, QStringLiteral("Sin nombre"));
+    if (n.startsWith(QLatin1Char('@')) || n == QLatin1String("Sin nombre"))
+        return n;
+    const QStringList piezas = n.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return piezas.isEmpty() ? n : piezas.first();
+}
+
+DisposicionPorAceptar disponerPorAceptar(const Tarea &t, const QHash<QString, Persona> &dir, const QRectF &rect,
+                                         const QDateTime &ahora)
+{
+    DisposicionPorAceptar d;
+    d.quien = quienAsignoTrabajo(t, dir);
+    d.colorTipo = colorDeOrigenTrabajo(t.origen);
+    d.tarjeta = rect.adjusted(8, 2, -8, -2);
+    const QRectF &c = d.tarjeta;
+    d.banda = QRectF(c.left(), c.top(), 4, c.height());
+    const double x = d.banda.right() + 9.12, xFin = c.right() - 9.12;
+    double y = c.top() + 8.08;
+    d.avatar = QRectF(x, y, 20, 20);
+    const QFontMetricsF fm(taFuente(TaEstilo::leyenda1));
+    if (t.venceTs) {
+        d.textoVence = etiquetaVenceUI(*t.venceTs);
+        d.vencida = tareaVencida(t, ahora);
+        const double ancho = 14 + fm.horizontalAdvance(d.textoVence);
+        d.vence = QRectF(xFin - ancho, y, ancho, 20);
+    }
+    const double finCabecera = d.vence.isNull() ? xFin : d.vence.left() - 7;
+    d.cabecera = QRectF(d.avatar.right() + 7, y, std::max(0.0, finCabecera - d.avatar.right() - 7), 20);
+    y += 20 + 7;
+    d.titulo = QRectF(x, y, std::max(0.0, xFin - x), 16);
+    y += 16 + 7;
+    if (!t.descripcion.isEmpty()) {
+        d.descripcion = QRectF(x, y, std::max(0.0, xFin - x), 14);
+        y += 14 + 7;
+    }
+    const double yBotones = c.bottom() - 8.08 - 24;
+    d.aceptar = QRectF(xFin - 86, yBotones, 86, 24);
+    d.rechazar = QRectF(d.aceptar.left() - 8 - 80, yBotones, 80, 24);
+    return d;
+}

@@ -82,3 +82,29 @@ struct DisposicionFilaTarea {
 // The layout of `datos` in the row rectangle `rect` (its card inset by 8 × 2), with the due
 // date read at `ahora`. The widths of texts come from the row's fonts.
 DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF &rect, const QDateTime &ahora);
+
+// The card of a task someone assigned to the user that waits for the user's answer: the bar,
+// a header with the assigner's face, "<quien> te asignó" and the due date, the title, a line of
+// plain description, and the buttons "Rechazar" and "Aceptar".
+// The short name of who assigned: a handle whole, "Sin nombre" as is, else the first word.
+QString quienAsignoTrabajo(const Tarea &t, const QHash<QString, Persona> &dir);
+
+struct DisposicionPorAceptar {
+    static constexpr double kAlto = 8.08 + 20 + 7 + 16 + 7 + 14 + 7 + 24 + 8.08 + 4;
+    QRectF tarjeta;
+    QRectF banda;
+    QRectF avatar;       // 20 × 20
+    QRectF cabecera;     // "<quien> te asignó"
+    QRectF vence;        // the due label (empty without a due date)
+    QRectF titulo;
+    QRectF descripcion;  // empty without a description
+    QRectF rechazar;
+    QRectF aceptar;
+    QString quien;
+    QString textoVence;
+    bool vencida = false;
+    TaColor colorTipo;
+};
+
+DisposicionPorAceptar disponerPorAceptar(const Tarea &t, const QHash<QString, Persona> &dir, const QRectF &rect,
+                                         const QDateTime &ahora);

@@ -9,6 +9,7 @@
 #include "theme/TaIconos.h"
 
 #include "theme/TaMemoriaColor.h"
+#include "theme/TaMotorFormato.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -25,7 +26,7 @@ QList<FilaListaTrabajo> filasListaTrabajo(const QList<SeccionTareas> &secciones)
             continue;
         r.append({s.titulo, nullptr, int(s.items.size())});
         for (const TareaPtr &t : s.items)
-            r.append({s.id, t, 0});
+            r.append({s.id, t, 0, s.esPorAceptar});
     }
     return r;
 }
@@ -45,7 +46,7 @@ void ListaTareasTrabajo::refrescar()
     const bool iguales = nuevas.size() == m_filas.size() && std::equal(nuevas.cbegin(), nuevas.cend(), m_filas.cbegin(),
                                                                        [](const FilaListaTrabajo &a, const FilaListaTrabajo &b) {
                                                                            return a.seccion == b.seccion && a.conteo == b.conteo
-                                                                               && a.tarea == b.tarea;
+                                                                               && a.tarea == b.tarea && a.porAceptar == b.porAceptar;
                                                                        });
     if (iguales)
         return;
@@ -84,6 +85,8 @@ QVariant ListaTareasTrabajo::data(const QModelIndex &indice, int rol) const
         return f.tarea && f.tarea->terminada();
     case rolConteo:
         return f.conteo;
+    case rolPorAceptar:
+        return f.porAceptar;
     case rolLinea: {
         if (!f.tarea)
             return {};
@@ -188,6 +191,11 @@ void DelegadoTareaTrabajo::paint(QPainter *p, const QStyleOptionViewItem &opcion
         return;
     }
     const bool sel = opcion.state & QStyle::State_Selected;
+    if (indice.data(ListaTareasTrabajo::rolPorAceptar).toBool()) {
+        pintarPorAceptar(*p, r, indice.row(), sel);
+        p->restore();
+        return;
+    }
     const bool encima = !sel && (opcion.state & QStyle::State_MouseOver);
     disposicion(indice.row(), r, sel);
     Guardada &g = m_cache[indice.data(ListaTareasTrabajo::rolId).toString()];
@@ -282,9 +290,96 @@ void DelegadoTareaTrabajo::pintarFila(QPainter &pintor, const DisposicionFilaTar
     }
 }
 
+void DelegadoTareaTrabajo::pintarPorAceptar(QPainter &pintor, const QRectF &rect, int fila, bool sel) const
+{
+    QPainter *p = &pintor;
+    const TareaPtr tp = m_filas.filas().value(fila).tarea;
+    if (!tp)
+        return;
+    const Tarea &t = *tp;
+    const QHash<QString, Persona> &dir = m_filas.modelo().dir().personas();
+    const DisposicionPorAceptar d = disponerPorAceptar(t, dir, rect, QDateTime::currentDateTime());
+    const TaColor marca = TaColor::marca();
+    QPainterPath tarjeta;
+    tarjeta.addRoundedRect(d.tarjeta, 16, 16);
+    if (!sel) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(TaColor::superficie().actual());
+        p->drawPath(tarjeta);
+        p->setBrush(TaColor::tinte(marca).actual());
+        p->drawPath(tarjeta);
+        QColor borde = marca.actual();
+        borde.setAlphaF(0.45);
+        p->setPen(QPen(borde, 0.5));
+        p->setBrush(Qt::NoBrush);
+        p->drawPath(tarjeta);
+    } else {
+        p->setPen(Qt::NoPen);
+        p->setBrush(TaColor::marcaSolida(std::nullopt).actual());
+        p->drawPath(tarjeta);
+    }
+    p->save();
+    p->setClipPath(tarjeta);
+    p->fillRect(d.banda, sel ? QColor(255, 255, 255, 230) : d.colorTipo.actual());
+    p->restore();
+    // The assigner's face: the initial on a colour of the uid.
+    p->setPen(Qt::NoPen);
+    p->setBrush(colorDeOrigenTrabajo(t.asignadorUid.isEmpty() ? d.quien : t.asignadorUid).actual());
+    p->drawEllipse(d.avatar);
+    QFont chica = taFuente(TaEstilo::leyenda1);
+    chica.setWeight(QFont::DemiBold);
+    p->setFont(chica);
+    p->setPen(Qt::white);
+    p->drawText(d.avatar, Qt::AlignCenter, d.quien.left(1).toUpper());
+    p->setPen(sel ? QColor(Qt::white) : TaColor::textoBadge(marca).actual());
+    p->drawText(d.cabecera, Qt::AlignLeft | Qt::AlignVCenter,
+                p->fontMetrics().elidedText(d.quien + QStringLiteral(" te asignó"), Qt::ElideRight, int(d.cabecera.width())));
+    const QColor gris = taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual();
+    if (!d.vence.isNull()) {
+        const QColor c = sel ? QColor(255, 255, 255, 235)
+                             : d.vencida ? TaColor::textoBadge(taDinamico(0xFFFF4245, 0xFFFF383C)).actual() : gris;
+        p->setPen(c);
+        p->setFont(TaIconos::fuente(10, true));
+        p->drawText(QRectF(d.vence.left(), d.vence.top(), 12, d.vence.height()), Qt::AlignCenter,
+                    TaIconos::glifo(QStringLiteral("calendar")));
+        p->setFont(taFuente(TaEstilo::leyenda1));
+        p->drawText(d.vence.adjusted(14, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, d.textoVence);
+    }
+    p->setFont(taFuente(TaEstilo::encabezado));
+    p->setPen(sel ? QColor(Qt::white) : TaColor::etiqueta().actual());
+    p->drawText(d.titulo.adjusted(0, -2, 0, 2), Qt::AlignLeft | Qt::AlignVCenter,
+                p->fontMetrics().elidedText(t.titulo, Qt::ElideRight, int(d.titulo.width())));
+    if (!d.descripcion.isNull()) {
+        p->setFont(taFuente(TaEstilo::leyenda1));
+        p->setPen(sel ? QColor(255, 255, 255, 235) : gris);
+        const QString plano = TaMotorFormato::plano(t.descripcion).simplified();
+        p->drawText(d.descripcion, Qt::AlignLeft | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(plano, Qt::ElideRight, int(d.descripcion.width())));
+    }
+    // "Rechazar" (destructive, bordered) and "Aceptar" (filled with the brand colour).
+    QFont boton = taFuente(TaEstilo::subencabezado);
+    boton.setWeight(QFont::DemiBold);
+    p->setFont(boton);
+    p->setPen(QPen(sel ? QColor(Qt::white) : TaColor::rojo().actual(), 1));
+    p->setBrush(Qt::NoBrush);
+    p->drawRoundedRect(d.rechazar.adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    p->drawText(d.rechazar, Qt::AlignCenter, QStringLiteral("Rechazar"));
+    p->setPen(Qt::NoPen);
+    p->setBrush(sel ? QColor(Qt::white) : TaColor::marcaSolida(std::nullopt).actual());
+    p->drawRoundedRect(d.aceptar, 7, 7);
+    p->setPen(sel ? TaColor::marcaSolida(std::nullopt).actual() : QColor(Qt::white));
+    p->setFont(TaIconos::fuente(11, true));
+    p->drawText(QRectF(d.aceptar.left() + 10, d.aceptar.top(), 14, d.aceptar.height()), Qt::AlignCenter,
+                TaIconos::glifo(QStringLiteral("checkmark")));
+    p->setFont(boton);
+    p->drawText(d.aceptar.adjusted(22, 0, 0, 0), Qt::AlignCenter, QStringLiteral("Aceptar"));
+}
+
 QSize DelegadoTareaTrabajo::sizeHint(const QStyleOptionViewItem &, const QModelIndex &indice) const
 {
-    return {200, indice.data(ListaTareasTrabajo::rolEsCabecera).toBool() ? kAltoCabecera : kAltoFila};
+    if (indice.data(ListaTareasTrabajo::rolEsCabecera).toBool())
+        return {200, kAltoCabecera};
+    return {200, indice.data(ListaTareasTrabajo::rolPorAceptar).toBool() ? kAltoPorAceptar : kAltoFila};
 }
 
 bool DelegadoTareaTrabajo::editorEvent(QEvent *evento, QAbstractItemModel *modelo, const QStyleOptionViewItem &opcion,
@@ -294,7 +389,19 @@ bool DelegadoTareaTrabajo::editorEvent(QEvent *evento, QAbstractItemModel *model
     if ((suelta || evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::MouseButtonDblClick)
         && !indice.data(ListaTareasTrabajo::rolEsCabecera).toBool()) {
         auto *raton = static_cast<QMouseEvent *>(evento);
-        if (raton->button() == Qt::LeftButton) {
+        if (raton->button() == Qt::LeftButton && indice.data(ListaTareasTrabajo::rolPorAceptar).toBool()) {
+            const TareaPtr t = m_filas.filas().value(indice.row()).tarea;
+            if (t) {
+                const DisposicionPorAceptar d =
+                    disponerPorAceptar(*t, m_filas.modelo().dir().personas(), opcion.rect, QDateTime::currentDateTime());
+                const bool enAceptar = d.aceptar.contains(raton->position()), enRechazar = d.rechazar.contains(raton->position());
+                if (enAceptar || enRechazar) {
+                    if (suelta)
+                        emit (enAceptar ? aceptar(t->id) : rechazar(t->id));
+                    return true;
+                }
+            }
+        } else if (raton->button() == Qt::LeftButton) {
             const DisposicionFilaTarea &d = disposicion(indice.row(), opcion.rect, opcion.state & QStyle::State_Selected);
             const QPointF punto = raton->position();
             const bool enCheck = d.check.contains(punto), enEstrella = d.estrella.contains(punto);
@@ -317,7 +424,8 @@ bool DelegadoTareaTrabajo::editorEvent(QEvent *evento, QAbstractItemModel *model
 bool DelegadoTareaTrabajo::helpEvent(QHelpEvent *evento, QAbstractItemView *vista, const QStyleOptionViewItem &opcion,
                                      const QModelIndex &indice)
 {
-    if (evento->type() != QEvent::ToolTip || indice.data(ListaTareasTrabajo::rolEsCabecera).toBool())
+    if (evento->type() != QEvent::ToolTip || indice.data(ListaTareasTrabajo::rolEsCabecera).toBool()
+        || indice.data(ListaTareasTrabajo::rolPorAceptar).toBool())
         return QStyledItemDelegate::helpEvent(evento, vista, opcion, indice);
     const DisposicionFilaTarea &d = disposicion(indice.row(), opcion.rect, opcion.state & QStyle::State_Selected);
     const QPointF punto = evento->pos();

@@ -20,6 +20,7 @@ struct FilaListaTrabajo {
     QString seccion;   // the section's title (header rows) or id (task rows)
     TareaPtr tarea;    // null for a header
     int conteo = 0;    // the header's count
+    bool porAceptar = false;   // a task waiting for the user's answer: shown as its card
 };
 
 // The rows of the sections, each header before its tasks; empty sections leave no header.
@@ -28,7 +29,7 @@ QList<FilaListaTrabajo> filasListaTrabajo(const QList<SeccionTareas> &secciones)
 class ListaTareasTrabajo : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Rol { rolId = Qt::UserRole + 1, rolEsCabecera, rolHecha, rolLinea, rolConteo };
+    enum Rol { rolId = Qt::UserRole + 1, rolEsCabecera, rolHecha, rolLinea, rolConteo, rolPorAceptar };
 
     explicit ListaTareasTrabajo(TrabajoModelo &modelo, QObject *parent = nullptr);
 
@@ -59,6 +60,7 @@ public:
     DelegadoTareaTrabajo(ListaTareasTrabajo &filas, QObject *parent = nullptr);
     static constexpr int kAltoFila = 60;
     static constexpr int kAltoCabecera = 30;
+    static constexpr int kAltoPorAceptar = int(DisposicionPorAceptar::kAlto) + 1;
     void paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
     QSize sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
     bool editorEvent(QEvent *evento, QAbstractItemModel *modelo, const QStyleOptionViewItem &opcion,
@@ -75,6 +77,8 @@ public:
 signals:
     void alternar(const QString &id);
     void favorito(const QString &id);
+    void aceptar(const QString &id);
+    void rechazar(const QString &id);
 
 private:
     struct Guardada {
@@ -86,6 +90,7 @@ private:
         QPixmap imagen;
         quint64 clavePintura = 0;
     };
+    void pintarPorAceptar(QPainter &p, const QRectF &rect, int fila, bool sel) const;
     void pintarFila(QPainter &p, const DisposicionFilaTarea &d, const Tarea &t, bool sel, bool encima) const;
     ListaTareasTrabajo &m_filas;
     mutable QHash<QString, Guardada> m_cache;

@@ -1,5 +1,6 @@
 #include "work/pantalla/PantallaTrabajo.h"
 
+#include "work/FechasTrabajo.h"
 #include "work/TrabajoModelo.h"
 #include "work/pantalla/ListaTareasTrabajo.h"
 
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -105,6 +108,16 @@ PantallaTrabajo::PantallaTrabajo(TrabajoModelo &modelo, QWidget *parent) : QWidg
         if (const TareaPtr t = m_modelo.tareas().tarea(id))
             m_modelo.tareas().alternarFavorito(*t);
     });
+    // A card waiting for the user's answer: accepting writes at once, rejecting asks first.
+    connect(m_delegado, &DelegadoTareaTrabajo::aceptar, this, [this](const QString &id) {
+        if (const TareaPtr t = m_modelo.tareas().tarea(id))
+            m_modelo.tareas().responderAsignacion(*t, QStringLiteral("aceptada"), m_modelo.miUid(),
+                                                  m_modelo.nombreParaGuardar());
+    });
+    connect(m_delegado, &DelegadoTareaTrabajo::rechazar, this, [this](const QString &id) {
+        if (const TareaPtr t = m_modelo.tareas().tarea(id))
+            m_modelo.setTareaARechazar(*t);
+    });
     connect(&modelo, &TrabajoModelo::cambio, this, &PantallaTrabajo::refrescar);
     refrescar();
 }
@@ -112,6 +125,7 @@ PantallaTrabajo::PantallaTrabajo(TrabajoModelo &modelo, QWidget *parent) : QWidg
 void PantallaTrabajo::refrescar()
 {
     atenderHoja();
+    pedirRechazo();
     m_filas->refrescar();
     const bool hay = m_filas->rowCount() > 0;
     m_lista->setVisible(hay);
@@ -168,4 +182,33 @@ void PantallaTrabajo::atenderHoja()
         return;
     }
     m_modelo.setAviso(kHojaNoDisponible);
+}
+
+void PantallaTrabajo::pedirRechazo()
+{
+    const std::optional<Tarea> &t = m_modelo.tareaARechazar();
+    if (!t || m_rechazo)
+        return;
+    const QString quien = !t->asignadorNombre.isEmpty()
+        ? t->asignadorNombre
+        : nombreDeUid(t->asignadorUid, m_modelo.dir().personas(), std::nullopt, QStringLiteral("Sin nombre"));
+    auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("¿Rechazar esta tarea?"),
+                                 QStringLiteral("«%1» se marcará como rechazada y %2 lo verá. Desde el ordenador no "
+                                                "podrás volver a aceptarla.")
+                                     .arg(t->titulo, quien),
+                                 QMessageBox::NoButton, this);
+    caja->setObjectName(QStringLiteral("confirmarRechazo"));
+    QPushButton *si = caja->addButton(QStringLiteral("Rechazar"), QMessageBox::DestructiveRole);
+    caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    caja->setAttribute(Qt::WA_DeleteOnClose);
+    const Tarea tarea = *t;
+    connect(caja, &QMessageBox::finished, this, [this, caja, si, tarea] {
+        const bool rechazar = caja->clickedButton() == static_cast<QAbstractButton *>(si);
+        m_modelo.setTareaARechazar(std::nullopt);
+        if (rechazar)
+            m_modelo.tareas().responderAsignacion(tarea, QStringLiteral("rechazada"), m_modelo.miUid(),
+                                                  m_modelo.nombreParaGuardar());
+    });
+    m_rechazo = caja;
+    caja->open();
 }

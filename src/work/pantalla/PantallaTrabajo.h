@@ -4,9 +4,11 @@
 // presenter of the work sheets the model asks for. Selecting a row selects the task in the
 // model, which the detail column (TrabajoDetalle) shows. The full main screen of the work area
 // (tabs, views, filters, the sheets themselves) grows here. GUI thread only.
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
+class QMessageBox;
 class QLineEdit;
 class QListView;
 class QToolButton;
@@ -33,6 +35,7 @@ private:
     void refrescar();
     void crear();
     void atenderHoja();
+    void pedirRechazo();
 
     TrabajoModelo &m_modelo;
     ListaTareasTrabajo *m_filas = nullptr;
@@ -43,4 +46,5 @@ private:
     QLabel *m_vacio = nullptr;
     QLabel *m_subtitulo = nullptr;
     bool m_poniendo = false;
+    QPointer<QMessageBox> m_rechazo;   // the reject confirmation while it shows
 };
