@@ -1,4 +1,5 @@
 #include "service/DerivacionMuro.h"
+#include "service/CamposDocumento.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +16,6 @@ std::int64_t animoEnDiez(std::int64_t valor, std::int64_t escala)
 }
 
 namespace {
-
-const db::Value *campo(const db::Value *doc, std::string_view nombre)
-{
-    return doc && doc->isMap() ? doc->get(nombre) : nullptr;
-}
 
 // A number's integer part; NaN, infinities and numbers out of range are no number.
 std::optional<std::int64_t> entero(const db::Value *v)

@@ -12,6 +12,7 @@
 // Both look only at the change between the state before and after the client's batch, so a
 // batch that leaves those fields as they were derives nothing.
 #include "service/DerivacionTareas.h"
+#include "service/CamposDocumento.h"
 
 #include "platform/db/AutoId.h"
 
@@ -22,23 +23,6 @@
 
 namespace service {
 namespace {
-
-const db::Value *campo(const db::Value *doc, std::string_view nombre)
-{
-    return doc && doc->isMap() ? doc->get(nombre) : nullptr;
-}
-
-std::string_view texto(const db::Value *doc, std::string_view nombre)
-{
-    const db::Value *v = campo(doc, nombre);
-    return v && v->isString() ? std::string_view(v->stringValue()) : std::string_view();
-}
-
-bool verdadero(const db::Value *doc, std::string_view nombre)
-{
-    const db::Value *v = campo(doc, nombre);
-    return v && v->isBoolean() && v->boolValue();
-}
 
 void anadirUnico(std::vector<std::string> &l, std::string_view s)
 {

@@ -1,4 +1,5 @@
 #include "service/Reglas.h"
+#include "service/CamposDocumento.h"
 #include "service/ReglasChat.h"
 #include "service/ReglasMensajes.h"
 #include "service/ReglasMuro.h"
@@ -235,12 +236,6 @@ bool miembroDeConexion(const Identidad &quien, std::string_view conexion, const 
     return false;
 }
 
-std::string_view variable(const Variables &vars, std::string_view n)
-{
-    auto it = vars.find(n);
-    return it == vars.end() ? std::string_view() : it->second;
-}
-
 bool cumple(Condicion c, const Identidad &quien, const Variables &vars, const Reglas::Lector &leer)
 {
     const bool propio = !quien.uid.empty() && variable(vars, "uid") == quien.uid;
@@ -263,17 +258,6 @@ bool cumple(Condicion c, const Identidad &quien, const Variables &vars, const Re
         return miembroDeConexion(quien, variable(vars, "k"), leer);
     }
     return false;
-}
-
-const db::Value *campo(const db::Value *doc, std::string_view nombre)
-{
-    return doc && doc->isMap() ? doc->get(nombre) : nullptr;
-}
-
-std::string_view texto(const db::Value *doc, std::string_view nombre)
-{
-    const db::Value *v = campo(doc, nombre);
-    return v && v->isString() ? std::string_view(v->stringValue()) : std::string_view();
 }
 
 bool esDirecto(const db::Value *doc)

@@ -21,6 +21,12 @@ namespace service {
 using LectorReglas = std::function<const db::Value *(const db::Path &documento)>;
 // The values a row's pattern gave its variables ({e}, {uid}...) for one path.
 using VariablesRegla = std::map<std::string_view, std::string_view>;
+// The value of variable `n` (empty when the pattern has none by that name).
+inline std::string_view variable(const VariablesRegla &vars, std::string_view n)
+{
+    auto it = vars.find(n);
+    return it == vars.end() ? std::string_view() : it->second;
+}
 // A row's own check of what a write leaves in a document: the fields before and after
 // the whole batch (`antes` nullptr: the write creates it; `despues` is never nullptr,
 // a deletion is the row's alone). Runs after the row's write condition allowed it.

@@ -77,12 +77,6 @@ const ReglaAlmacen *buscar(const std::string &ruta, Variables &vars)
     return nullptr;
 }
 
-std::string_view variable(const Variables &vars, std::string_view nombre)
-{
-    auto it = vars.find(nombre);
-    return it == vars.end() ? std::string_view() : it->second;
-}
-
 bool esMiembro(const Identidad &quien, std::string_view empresa, const ReglasAlmacen::Existe &existe)
 {
     if (quien.uid.empty() || empresa.empty() || !existe)

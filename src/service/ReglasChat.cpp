@@ -1,26 +1,10 @@
 #include "service/ReglasChat.h"
+#include "service/CamposDocumento.h"
 
 #include <string>
 
 namespace service::chat {
 namespace {
-
-const db::Value *campo(const db::Value *doc, std::string_view nombre)
-{
-    return doc && doc->isMap() ? doc->get(nombre) : nullptr;
-}
-
-std::string_view texto(const db::Value *doc, std::string_view nombre)
-{
-    const db::Value *v = campo(doc, nombre);
-    return v && v->isString() ? std::string_view(v->stringValue()) : std::string_view();
-}
-
-std::string_view variable(const VariablesRegla &vars, std::string_view n)
-{
-    auto it = vars.find(n);
-    return it == vars.end() ? std::string_view() : it->second;
-}
 
 bool esAdmin(const Identidad &quien, const VariablesRegla &vars, const Reglas::Lector &leer)
 {

@@ -1,4 +1,5 @@
 #include "service/ReglasMensajes.h"
+#include "service/CamposDocumento.h"
 #include "service/ReglasMuro.h"
 
 #include <algorithm>
@@ -9,29 +10,6 @@
 namespace service::chat {
 
 namespace {
-
-const db::Value *campo(const db::Value *doc, std::string_view nombre)
-{
-    return doc && doc->isMap() ? doc->get(nombre) : nullptr;
-}
-
-std::string_view texto(const db::Value *doc, std::string_view nombre)
-{
-    const db::Value *v = campo(doc, nombre);
-    return v && v->isString() ? std::string_view(v->stringValue()) : std::string_view();
-}
-
-bool verdadero(const db::Value *doc, std::string_view nombre)
-{
-    const db::Value *v = campo(doc, nombre);
-    return v && v->isBoolean() && v->boolValue();
-}
-
-std::string_view variable(const VariablesRegla &vars, std::string_view n)
-{
-    auto it = vars.find(n);
-    return it == vars.end() ? std::string_view() : it->second;
-}
 
 bool cambia(const db::Value *antes, const db::Value &despues, std::string_view c)
 {

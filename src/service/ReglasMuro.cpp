@@ -1,4 +1,5 @@
 #include "service/ReglasMuro.h"
+#include "service/CamposDocumento.h"
 #include "service/ReglasMensajes.h"
 
 #include <algorithm>
@@ -9,23 +10,6 @@
 
 namespace service::muro {
 namespace {
-
-const db::Value *campo(const db::Value *doc, std::string_view nombre)
-{
-    return doc && doc->isMap() ? doc->get(nombre) : nullptr;
-}
-
-std::string_view texto(const db::Value *doc, std::string_view nombre)
-{
-    const db::Value *v = campo(doc, nombre);
-    return v && v->isString() ? std::string_view(v->stringValue()) : std::string_view();
-}
-
-std::string_view variable(const VariablesRegla &vars, std::string_view n)
-{
-    auto it = vars.find(n);
-    return it == vars.end() ? std::string_view() : it->second;
-}
 
 const db::Value *leerRuta(const std::string &ruta, const Reglas::Lector &leer)
 {

@@ -1,4 +1,5 @@
 #include "service/SellosChats.h"
+#include "service/CamposDocumento.h"
 #include "service/ReglasMensajes.h"
 
 #include "platform/db/Mutation.h"
@@ -31,11 +32,6 @@ Clase claseDe(const db::Path &p, VariablesRegla &vars)
         return Clase::otra;
     vars["resp"] = p.segment(7);
     return Clase::respuesta;
-}
-
-const db::Value *campo(const db::Value *doc, std::string_view nombre)
-{
-    return doc && doc->isMap() ? doc->get(nombre) : nullptr;
 }
 
 bool cambia(const db::Value *antes, const db::Value &despues, std::string_view c)
@@ -132,12 +128,6 @@ std::set<std::string_view> conjunto(const db::Value *doc, std::string_view nombr
             if (x.isString())
                 r.insert(x.stringValue());
     return r;
-}
-
-bool verdadero(const db::Value *doc, std::string_view nombre)
-{
-    const db::Value *v = campo(doc, nombre);
-    return v && v->isBoolean() && v->boolValue();
 }
 
 // The first member of a chat (a non-empty text of `miembros`); nullptr for none.

@@ -1,0 +1,27 @@
+#pragma once
+// Reading one field of a stored document's fields, as the rules and the derivations do: a
+// missing document, a field that is absent or of another type reads as nothing.
+#include "platform/db/Value.h"
+
+#include <string_view>
+
+namespace service {
+
+inline const db::Value *campo(const db::Value *doc, std::string_view nombre)
+{
+    return doc && doc->isMap() ? doc->get(nombre) : nullptr;
+}
+
+inline std::string_view texto(const db::Value *doc, std::string_view nombre)
+{
+    const db::Value *v = campo(doc, nombre);
+    return v && v->isString() ? std::string_view(v->stringValue()) : std::string_view();
+}
+
+inline bool verdadero(const db::Value *doc, std::string_view nombre)
+{
+    const db::Value *v = campo(doc, nombre);
+    return v && v->isBoolean() && v->boolValue();
+}
+
+} // namespace service
