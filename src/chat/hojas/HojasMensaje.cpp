@@ -155,14 +155,7 @@ public:
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const QRect r = opcion.rect;
-        if (opcion.state & (QStyle::State_Selected | QStyle::State_MouseOver)) {
-            QColor fondo = TaColor::relleno().actual();
-            if (!(opcion.state & QStyle::State_Selected))
-                fondo.setAlphaF(fondo.alphaF() * 0.6);
-            p->setPen(Qt::NoPen);
-            p->setBrush(fondo);
-            p->drawRoundedRect(QRectF(r).adjusted(2, 1, -2, -1), 6, 6);
-        }
+        DelegadoGente::pintarFondo(p, opcion);
         const int lado = 28;
         const QRectF disco(r.left() + 10, r.center().y() - lado / 2.0 + 0.5, lado, lado);
         TaDatosAvatar datos;

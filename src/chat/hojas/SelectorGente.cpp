@@ -197,19 +197,24 @@ QSize DelegadoGente::sizeHint(const QStyleOptionViewItem &, const QModelIndex &)
     return {200, std::max(m_reglas.lado, texto) + 12};
 }
 
+void DelegadoGente::pintarFondo(QPainter *p, const QStyleOptionViewItem &opcion)
+{
+    if (!(opcion.state & (QStyle::State_Selected | QStyle::State_MouseOver)))
+        return;
+    QColor fondo = TaColor::relleno().actual();
+    if (!(opcion.state & QStyle::State_Selected))
+        fondo.setAlphaF(fondo.alphaF() * 0.6);
+    p->setPen(Qt::NoPen);
+    p->setBrush(fondo);
+    p->drawRoundedRect(QRectF(opcion.rect).adjusted(2, 1, -2, -1), 6, 6);
+}
+
 void DelegadoGente::paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
 {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRect r = opcion.rect;
-    if (opcion.state & (QStyle::State_Selected | QStyle::State_MouseOver)) {
-        QColor fondo = TaColor::relleno().actual();
-        if (!(opcion.state & QStyle::State_Selected))
-            fondo.setAlphaF(fondo.alphaF() * 0.6);
-        p->setPen(Qt::NoPen);
-        p->setBrush(fondo);
-        p->drawRoundedRect(QRectF(r).adjusted(2, 1, -2, -1), 6, 6);
-    }
+    pintarFondo(p, opcion);
     const int x0 = r.left() + 10;
     const int lado = m_reglas.lado;
     const QRectF disco(x0, r.center().y() - lado / 2.0 + 0.5, lado, lado);

@@ -86,6 +86,9 @@ public:
     explicit DelegadoGente(ReglasGente reglas, QObject *parent = nullptr);
     void paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
     QSize sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
+    // The rounded wash behind a selected row (fainter under the pointer); the sheets' other
+    // lists of people and chats paint their rows on it too.
+    static void pintarFondo(QPainter *p, const QStyleOptionViewItem &opcion);
 
 private:
     ReglasGente m_reglas;
