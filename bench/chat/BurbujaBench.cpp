@@ -360,7 +360,9 @@ BENCHMARK(BM_PintarBurbujaNuevaDeTipo)->DenseRange(0, 6)->Unit(benchmark::kMicro
 
 // What a hostile member may write into a message, at the largest the app keeps (64 Ki UTF-16
 // units): the bubble as it arrives (folded at its start, "Ver más") and opened whole, every word
-// shaped afresh. 0: emoji; 1: numbers without letters; 2: one long link; 3: one long word.
+// shaped and every text laid out afresh. 0: emoji; 1: numbers without letters; 2: one long link;
+// 3: one long word; 4: one long word of mixed letters; 5: words of 300 letters, one space apart
+// (each wider than the line); 6: one long word of 16 Ki units (against 3, the growth).
 void BM_DisenarTextoHostil(benchmark::State &state)
 {
     QString texto;
@@ -376,8 +378,19 @@ void BM_DisenarTextoHostil(benchmark::State &state)
     case 2:
         texto = QStringLiteral("https://acme.test/") + QString(TaLimitesMensaje::kTexto - 18, u'a');
         break;
-    default:
+    case 3:
         texto = QString(TaLimitesMensaje::kTexto, u'a');
+        break;
+    case 4:
+        for (int i = 0; texto.size() < TaLimitesMensaje::kTexto; ++i)
+            texto += QChar(u'a' + (i * 7 + i / 26) % 26);
+        break;
+    case 5:
+        while (texto.size() + 301 <= TaLimitesMensaje::kTexto)
+            texto += QString(300, u'w') + u' ';
+        break;
+    default:
+        texto = QString(TaLimitesMensaje::kTexto / 4, u'a');
         break;
     }
     TaFilaMensaje f;
@@ -395,12 +408,13 @@ void BM_DisenarTextoHostil(benchmark::State &state)
         state.PauseTiming();
         TaTextoDispuesto::olvidarPiezas();
         TaMemoTextoRico::compartida().vaciar();
+        TaPiezasBurbuja::olvidarTextos();
         state.ResumeTiming();
         benchmark::DoNotOptimize(TaDisenador::disenar(f, ctx, 520, abierta));
     }
 }
 BENCHMARK(BM_DisenarTextoHostil)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})
     ->ArgNames({"texto", "abierto"})
     ->Unit(benchmark::kMillisecond);
 

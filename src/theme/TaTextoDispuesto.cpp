@@ -1,5 +1,6 @@
 #include "theme/TaTextoDispuesto.h"
 
+#include "theme/TaGrafemas.h"
 #include "theme/TaMotorFormato.h"
 
 #include <QFontMetricsF>
@@ -365,6 +366,7 @@ struct Trozo {
 struct Troceado {
     QList<Estilo> estilos;
     QList<Trozo> trozos;
+    int primeraLatina = 0; // where the text's first Latin letter is (its length if none)
 };
 
 // Cuts `texto`, finding the pieces the memo has; none when only QTextLayout can lay it out.
@@ -377,6 +379,7 @@ std::optional<Troceado> trocear(const QString &texto, const QFont &fuente,
 
     // The stretches of one style: [cortes[i], cortes[i + 1]) drawn with estilos[i].
     Troceado r;
+    r.primeraLatina = primeraLatina;
     const int n = int(texto.size());
     QList<int> cortes{0};
     {
@@ -409,14 +412,30 @@ std::optional<Troceado> trocear(const QString &texto, const QFont &fuente,
     QTextBoundaryFinder limites(QTextBoundaryFinder::Line, separado);
     int desde = 0;
     qsizetype estilo = 0;
+    std::vector<int> grafemas;
     const auto segmento = [&](int fin) {
         const bool salto = esSalto(texto[fin - 1]);
         const int finTexto = salto ? fin - 1 : fin;
         const qsizetype antes = r.trozos.size();
+        // A word longer than any that fits a line is cut into runs of up to kTrozo units at its
+        // characters' boundaries (one character longer than that is a run of its own): shaped
+        // whole, it would only be cut again (see partir in disponer).
+        const bool larga = finTexto - desde > TaTextoDispuesto::kPalabraParaQt;
+        if (larga)
+            TaGrafemas::calcular(QStringView(texto).mid(desde, finTexto - desde), grafemas);
+        std::size_t g = 0;
         for (int a = desde; a < finTexto;) {
             while (cortes[estilo + 1] <= a)
                 ++estilo;
-            const int b = std::min(finTexto, cortes[estilo + 1]);
+            int b = std::min(finTexto, cortes[estilo + 1]);
+            if (larga) {
+                while (desde + grafemas[g] <= a)
+                    ++g;
+                std::size_t h = g;
+                while (h + 1 < grafemas.size() && desde + grafemas[h + 1] <= std::min(b, a + TaTextoDispuesto::kTrozo))
+                    ++h;
+                b = std::min(b, desde + grafemas[h]);
+            }
             const bool latina = a >= primeraLatina;
             r.trozos << Trozo{a,
                               b,
@@ -530,6 +549,53 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString
         inicioLinea = fin;
     };
 
+    // A piece of a word wider than the line, placed where the line so far lets it (a piece that
+    // does not fit goes on a new line, alone if it does not fit there either).
+    const auto colocar = [&](const Trozo &z) {
+        const Pieza &p = *z.pieza;
+        if (!linea.isEmpty() && !p.espacios && x + p.tinta + p.sobra > ancho)
+            cerrar(z.a, true);
+        linea << Colocada{z.a, z.b - z.a, x, z.pieza, int(z.estilo)};
+        if (!p.espacios) {
+            tinta = x + p.tinta;
+            sobra = p.sobra;
+        }
+        x += p.avance;
+        asc = std::max(asc, p.ascenso);
+        desc = std::max(desc, p.descenso);
+    };
+    // Places a run of a word wider than the line (words that long come in runs of up to kTrozo
+    // units, see trocear), filling lines as QTextLayout would: a run that does not fit the line is
+    // cut at its characters (grapheme clusters, where QTextLayout breaks inside a word), each shaped
+    // once and kept in the memo like any piece. Linear in the word's length. Kerning and ligatures
+    // across the cuts are lost, so a line may break a character away from where Qt would.
+    std::vector<int> grafemas;
+    const auto partir = [&](const Colocada &c) {
+        const Pieza &p = *c.pieza;
+        const Trozo entera{c.inicio, c.inicio + c.largo, c.estilo, false, false, false, c.pieza};
+        if (p.espacios || x + p.tinta + p.sobra <= ancho) {
+            colocar(entera);
+            return;
+        }
+        TaGrafemas::calcular(QStringView(texto).mid(c.inicio, c.largo), grafemas);
+        Troceado t;
+        t.estilos = estilos;
+        for (std::size_t k = 0; k + 1 < grafemas.size(); ++k) {
+            const int a = c.inicio + grafemas[k], b = c.inicio + grafemas[k + 1];
+            const bool latina = a >= troceado->primeraLatina;
+            t.trozos << Trozo{a,
+                              b,
+                              c.estilo,
+                              latina,
+                              false,
+                              false,
+                              memo().buscar(QStringView(texto).mid(a, b - a), clave(estilos[c.estilo].id, latina))};
+        }
+        formarFaltantes(texto, t);
+        for (const Trozo &letra : std::as_const(t.trozos))
+            colocar(letra);
+    };
+
     // Lines filled with whole stretches between break opportunities.
     QList<Colocada> segmento;
     double sx = 0, stinta = 0, ssobra = 0, sasc = 0, sdesc = 0;
@@ -550,19 +616,27 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString
             continue;
         if (!linea.isEmpty() && x + stinta + ssobra > ancho)
             cerrar(desde, true);
-        if (linea.isEmpty() && stinta + ssobra > ancho)
-            return porQtLayout(texto, fuente, ancho, maxLineas, formatos); // breaks inside a word
-        for (Colocada c : std::as_const(segmento)) {
-            if (!c.pieza->espacios) {
-                tinta = x + c.x + c.pieza->tinta;
-                sobra = c.pieza->sobra;
+        if (linea.isEmpty() && stinta + ssobra > ancho) {
+            // A word wider than the line breaks inside. Qt's own breaking costs more than linear
+            // time in the word's length (half a second for 64 Ki letters), so it only gets words
+            // as long as a real one may be; longer ones break here.
+            if (t.b - desde <= kPalabraParaQt)
+                return porQtLayout(texto, fuente, ancho, maxLineas, formatos);
+            for (const Colocada &c : std::as_const(segmento))
+                partir(c);
+        } else {
+            for (Colocada c : std::as_const(segmento)) {
+                if (!c.pieza->espacios) {
+                    tinta = x + c.x + c.pieza->tinta;
+                    sobra = c.pieza->sobra;
+                }
+                c.x += x;
+                linea << c;
             }
-            c.x += x;
-            linea << c;
+            x += sx;
+            asc = std::max(asc, sasc);
+            desc = std::max(desc, sdesc);
         }
-        x += sx;
-        asc = std::max(asc, sasc);
-        desc = std::max(desc, sdesc);
         const int fin = t.salto ? t.b + 1 : t.b;
         if (t.salto)
             cerrar(fin, false);

@@ -13,8 +13,9 @@
 // would are laid out by QTextLayout itself, behind the same interface: scripts other than Latin (a
 // character's fallback font depends on the script around it), right-to-left and embedding
 // characters, tabs, soft hyphens, objects, paragraph separators, other control characters,
-// overlapping formats, a word wider than a line (it breaks inside the word) and a text longer than
-// its line limit (its last line is elided).
+// overlapping formats, a word wider than a line but no longer than kPalabraParaQt (it breaks inside
+// the word) and a text longer than its line limit (its last line is elided). Longer words, which
+// QTextLayout breaks in more than linear time, break here at their characters.
 //
 // Laid-out texts are never changed, so they may be shared. GUI thread only.
 #include <QFont>
@@ -64,6 +65,11 @@ public:
 
     // A piece as shaped once (the memo's entries).
     struct Pieza;
+
+    // Words up to this many UTF-16 units that are wider than the line are broken by QTextLayout;
+    // longer ones here, cut into runs of up to kTrozo units and those at their characters.
+    static constexpr int kPalabraParaQt = 256;
+    static constexpr int kTrozo = 32;
 
 private:
     struct Tinta {

@@ -317,3 +317,78 @@ TEST(TextoDispuesto, RayasYColores)
     }
 }
 
+
+// A word longer than any real one and wider than the line (what a hostile member may send: 64 Ki
+// letters, a link as long) breaks here, not in QTextLayout, whose breaking inside a word grows
+// faster than the word: every line full to the width, the whole text covered, and shaping in
+// proportion to its runs, not its letters. Up to a few thousand letters, where QTextLayout can
+// still be asked, it breaks where Qt does.
+TEST(TextoDispuesto, PalabraInterminableSeParteAqui)
+{
+    const QFont fuente = TaPintura::fuente(13);
+    const QFontMetricsF metricas(fuente);
+    QString mezcla;
+    for (int i = 0; mezcla.size() < 64 * 1024; ++i)
+        mezcla += QChar(u'a' + (i * 7 + i / 26) % 26);
+    struct Caso {
+        const char *nombre;
+        Rico texto;
+        int formadasMax; // pieces the layout may shape
+    };
+    const Caso casos[] = {
+        {"letras", {QString(64 * 1024, u'a'), {}}, 4},
+        {"mezcla", {mezcla, {}}, 64 * 1024 / TaTextoDispuesto::kTrozo + 26 + 4},
+        {"enlace", rico(QStringLiteral("Mira https://acme.test/") + QString(64 * 1024, u'x') + QStringLiteral(" y ya")),
+         12},
+    };
+    for (const Caso &c : casos) {
+        TaTextoDispuesto::olvidarPiezas();
+        const int antes = TaTextoDispuesto::piezasFormadas();
+        const double ancho = 300;
+        const auto d = TaTextoDispuesto::disponer(c.texto.texto, fuente, ancho, 0, c.texto.formatos);
+        ASSERT_FALSE(d->porQt()) << c.nombre;
+        EXPECT_LE(TaTextoDispuesto::piezasFormadas() - antes, c.formadasMax) << c.nombre;
+        const QList<TaTextoDispuesto::Linea> &ls = d->lineas();
+        // About as many lines as the letters' widths ask for.
+        const double total = metricas.horizontalAdvance(c.texto.texto);
+        EXPECT_GE(ls.size(), int(total / ancho)) << c.nombre;
+        EXPECT_LE(ls.size(), int(total / ancho * 1.1) + 3) << c.nombre;
+        int fin = 0;
+        for (qsizetype i = 0; i < ls.size(); ++i) {
+            EXPECT_EQ(ls[i].inicio, fin) << c.nombre << " line " << i;
+            fin = ls[i].inicio + ls[i].largo;
+            EXPECT_LE(ls[i].ancho, ancho) << c.nombre << " line " << i;
+            // Full: the next letter would not have fitted (the link's first line ends at "Mira ").
+            if (i > 0 && i + 2 < ls.size())
+                EXPECT_GT(ls[i].ancho + metricas.horizontalAdvance(c.texto.texto[fin]), ancho - 1)
+                    << c.nombre << " line " << i;
+        }
+        EXPECT_EQ(fin, c.texto.texto.size()) << c.nombre;
+        // It paints within its lines.
+        EXPECT_LE(d->tamano().width(), ancho) << c.nombre;
+    }
+    // Words long enough to be broken here and short enough to ask QTextLayout: of letters without
+    // kerning between them, the same lines and pixels; of mixed letters (kerning lost where runs
+    // and lines are cut) as many lines, give or take one.
+    struct Comparada {
+        QString palabra;
+        bool igual;
+    };
+    for (const Comparada &c : {Comparada{QString(2000, u'a'), true}, Comparada{QString(300, u'w'), true},
+                               Comparada{mezcla.left(2000), false}}) {
+        const QString t = QStringLiteral("Mira ") + c.palabra + QStringLiteral(" y ya");
+        const auto d = TaTextoDispuesto::disponer(t, fuente, 250);
+        ASSERT_FALSE(d->porQt());
+        const auto q = conQt(t, fuente, 250);
+        const std::string nombre = c.palabra.left(10).toStdString();
+        if (!c.igual) {
+            EXPECT_NEAR(d->lineas().size(), q->lineCount(), 1) << nombre;
+            continue;
+        }
+        EXPECT_EQ(diferencias(*d, *q), "") << nombre;
+        const QSize s(270, int(d->tamano().height()) + 10);
+        const QImage a = pintado(s, [&](QPainter &p) { d->pintar(p, QPointF(4, 4)); });
+        const QImage b = pintado(s, [&](QPainter &p) { q->draw(&p, QPointF(4, 4)); });
+        EXPECT_LE(pixelesDistintos(a, b, 40), 60) << nombre;
+    }
+}
