@@ -1,5 +1,8 @@
 // "reclamarAdmin" {empresaId}: a member of a company that has no administrator becomes its
-// administrator; any other case is refused with a sentence the app shows.
+// administrator; any other case is refused with a sentence the app shows. Every grant reads and
+// rewrites the company's server-only document `reclamosAdmin/{empresaId}` in its transaction, so two
+// claims at once (threads, or instances on one PostgreSQL database) cannot both pass: the later
+// commit aborts, retries and finds the administrator the earlier one made.
 // "eliminarCuenta" {}: deletes the caller's account for good: the membership list and the member
 // document in every company, the per-user documents (handle, privacy, blocked people, pending
 // invitations), then the account is disabled and all its sessions end, so it can sign in nowhere.
@@ -22,7 +25,11 @@ json Funciones::reclamarAdmin(const Contexto &c)
     const db::Query admins = db::Query(*db::Path::parse("empresas/" + empresaId + "/usuarios"))
                                  .where(db::FieldPath::field("rol"), db::Operator::Equal, db::Value("admin"))
                                  .limit(1);
+    const std::string rutaReclamo = "reclamosAdmin/" + empresaId;
     transaccion([&](TransaccionFunciones &t) {
+        // Read first: a grant committed before this read is seen by the query below, one
+        // committed after it changes this document and aborts this commit.
+        t.leer(rutaReclamo);
         auto miembro = t.leer(rutaMiembro);
         if (!miembro)
             throw fallo("PERMISSION_DENIED", "No eres miembro de esta empresa.");
@@ -31,6 +38,7 @@ json Funciones::reclamarAdmin(const Contexto &c)
         if (!consultar(admins).empty())
             throw fallo("FAILED_PRECONDITION", "Esta empresa ya tiene un administrador.");
         t.fusionar(rutaMiembro, db::Value::map({{"rol", db::Value("admin")}}));
+        t.fusionar(rutaReclamo, db::Value::map({{"uid", db::Value(uid)}}), {db::FieldPath::field("hora")});
     });
     return {{"ok", true}};
 }

@@ -46,6 +46,8 @@ const std::vector<ReglaAcceso> kTabla = {
     {"contadores/{uid}/**", Condicion::Propio, Condicion::Nadie, "los contadores los lleva el servidor"},
     {"handles/{handle}", Condicion::Autenticado, Condicion::Nadie, "la unicidad de los @ la garantiza el servidor"},
     {"config/medios", Condicion::Autenticado, Condicion::Nadie, "la configuración de medios es del servidor"},
+    {"reclamosAdmin/{e}", Condicion::Nadie, Condicion::Nadie,
+     "lo reescribe el servidor en cada reclamación de administrador para que dos a la vez no pasen ambas"},
 
     // Per-user documents: only their own uid.
     {"privacidad/{uid}", Condicion::Autenticado, Condicion::Propio,

@@ -478,6 +478,75 @@ TEST(CuentasPostgres, DosServiciosConCarpetaCompartidaSirvenLosMismosArchivos)
     EXPECT_EQ(r.cuerpo.toStdString(), "desde A");
 }
 
+// Members claiming the administrator role of one company at once through two instances: one
+// of them becomes it, the others hear "Esta empresa ya tiene un administrador.".
+TEST(CuentasPostgres, ReclamarAdministradorALaVezEnDosServiciosDejaUnoSolo)
+{
+    NECESITA_POSTGRES();
+    std::string motivo;
+    auto base = BasePostgres::crear(motivo);
+    ASSERT_TRUE(base) << motivo;
+    QTemporaryDir datosA, datosB;
+    auto arrancar = [&](const QTemporaryDir &datos) {
+        OpcionesServicio o;
+        o.carpetaDatos = datos.path();
+        o.escucharRed = false;
+        o.almacen = QString::fromStdString(base->conexion());
+        o.archivoClaves = QString::fromStdString(base->archivoClaves());
+        auto s = std::make_unique<Servicio>(o);
+        QString error;
+        EXPECT_TRUE(s->iniciar(&error)) << error.toStdString();
+        return s;
+    };
+    auto a = arrancar(datosA), b = arrancar(datosB);
+    OpcionesCuentas o;
+    o.cuentas = opcionesPrueba();
+    o.almacen.copiasDerivadas = false;
+    auto ca = CuentasServicio::instalar(*a, Reloj::sistema(), o);
+    auto cb = CuentasServicio::instalar(*b, Reloj::sistema(), o);
+    ASSERT_TRUE(ca && cb);
+    std::vector<std::string> uids;
+    for (const char *c : {"ana@x.com", "bea@x.com", "ciro@x.com", "dora@x.com"})
+        uids.push_back(ca->cuentas().crearConCorreo(c, "secreto1").valor.usuario.uid);
+    const Identidad servidor = Identidad::delServidor();
+    for (int ronda = 0; ronda < 20; ++ronda) {
+        const std::string empresa = "r" + std::to_string(ronda);
+        for (const auto &uid : uids)
+            ASSERT_TRUE(a->confirmarAhora(servidor, lote({fijar("empresas/" + empresa + "/usuarios/" + uid,
+                                                                db::Value::map({{"nombre", db::Value(uid)}}))}))
+                            .ok());
+        std::atomic<int> listos{0}, ganadores{0}, rechazados{0}, otros{0};
+        std::vector<std::thread> hilos;
+        for (size_t i = 0; i < uids.size(); ++i)
+            hilos.emplace_back([&, i] {
+                LlamadaFuncion ll;
+                ll.nombre = QStringLiteral("reclamarAdmin");
+                ll.datos = {{"empresaId", empresa}};
+                ll.identidad = Identidad::usuario(uids[i]);
+                ++listos;
+                while (listos < static_cast<int>(uids.size()))
+                    std::this_thread::yield();
+                auto r = (i % 2 ? cb : ca)->funciones().llamar(ll);
+                if (std::holds_alternative<nlohmann::json>(r))
+                    ++ganadores;
+                else if (std::get<ErrorFuncion>(r).mensaje == QStringLiteral("Esta empresa ya tiene un administrador."))
+                    ++rechazados;
+                else
+                    ++otros;
+            });
+        for (auto &h : hilos)
+            h.join();
+        EXPECT_EQ(ganadores, 1) << empresa;
+        EXPECT_EQ(rechazados, static_cast<int>(uids.size()) - 1) << empresa;
+        EXPECT_EQ(otros, 0) << empresa;
+        auto admins = b->consultarAhora(servidor, db::Query(P("empresas/" + empresa + "/usuarios"))
+                                                      .where(db::FieldPath::field("rol"), db::Operator::Equal,
+                                                             db::Value("admin")));
+        ASSERT_TRUE(admins.ok());
+        EXPECT_EQ(admins->size(), 1u) << empresa << ": at most one administrator";
+    }
+}
+
 TEST(CuentasPostgres, TrasPerderLaConexionLasCuentasSiguenSinPerderNada)
 {
     NECESITA_POSTGRES();

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <mutex>
 #include <regex>
 #include <thread>
 
@@ -255,6 +256,54 @@ TEST_P(CuentasServicioEnDeposito, UnHandleEsDeUnoSoloAunqueDosLoPidanALaVez)
         auto suyo = m.entorno->leerAhora(Identidad::delServidor(), pruebas::P("usuariosHandles/" + uid));
         ASSERT_TRUE(suyo.ok() && *suyo);
         EXPECT_EQ((*suyo)->get(std::string_view("handle"))->stringValue(), handle) << "the winner holds it";
+    }
+}
+
+TEST_P(CuentasServicioEnDeposito, DosQueReclamanALaVezNoSonAmbosAdministradores)
+{
+    EnMarcha m(GetParam());
+    std::vector<std::string> uids;
+    for (const char *c : {"ana@x.com", "bea@x.com", "ciro@x.com", "dora@x.com"})
+        uids.push_back(m.cuentas->cuentas().crearConCorreo(c, "secreto1").valor.usuario.uid);
+    for (int ronda = 0; ronda < 25; ++ronda) {
+        const std::string empresa = "r" + std::to_string(ronda);
+        for (const auto &uid : uids)
+            m.entorno.hacerMiembro(empresa, uid);
+        std::atomic<int> listos{0}, ganadores{0}, rechazados{0};
+        std::vector<std::string> otros;
+        std::mutex mutexOtros;
+        std::vector<std::thread> hilos;
+        for (const auto &uid : uids)
+            hilos.emplace_back([&, uid] {
+                LlamadaFuncion ll;
+                ll.nombre = QStringLiteral("reclamarAdmin");
+                ll.datos = {{"empresaId", empresa}};
+                ll.identidad = Identidad::usuario(uid);
+                // All four start together, so their reads overlap.
+                ++listos;
+                while (listos < static_cast<int>(uids.size()))
+                    std::this_thread::yield();
+                auto r = m.cuentas->funciones().llamar(ll);
+                if (std::holds_alternative<json>(r)) {
+                    ++ganadores;
+                } else if (std::get<ErrorFuncion>(r).estado == "FAILED_PRECONDITION" &&
+                           std::get<ErrorFuncion>(r).mensaje == QStringLiteral("Esta empresa ya tiene un administrador.")) {
+                    ++rechazados;
+                } else {
+                    std::lock_guard<std::mutex> l(mutexOtros);
+                    otros.push_back(std::get<ErrorFuncion>(r).estado.toStdString());
+                }
+            });
+        for (auto &h : hilos)
+            h.join();
+        EXPECT_EQ(ganadores, 1) << empresa;
+        EXPECT_EQ(rechazados, static_cast<int>(uids.size()) - 1) << empresa;
+        EXPECT_TRUE(otros.empty()) << empresa << ": " << (otros.empty() ? "" : otros.front());
+        auto admins = m.entorno->consultarAhora(
+            Identidad::delServidor(), db::Query(pruebas::P("empresas/" + empresa + "/usuarios"))
+                                          .where(db::FieldPath::field("rol"), db::Operator::Equal, db::Value("admin")));
+        ASSERT_TRUE(admins.ok());
+        EXPECT_EQ(admins->size(), 1u) << empresa << ": at most one administrator";
     }
 }
 

@@ -166,6 +166,10 @@ TEST(Reglas, Documentos)
         {"ana", "config/medios", Operacion::Modificar, false},
         {"", "config/medios", Operacion::Leer, false},
         {"ana", "config/otra", Operacion::Leer, false},
+        {"jefa", "reclamosAdmin/e1", Operacion::Leer, false},
+        {"ana", "reclamosAdmin/e1", Operacion::Crear, false},
+        {"jefa", "reclamosAdmin/e1", Operacion::Modificar, false},
+        {"*", "reclamosAdmin/e1", Operacion::Modificar, true},
         // Public mirror of a company.
         {"beto", "empresasPublicas/e1", Operacion::Leer, true},
         {"beto", "empresasPublicas/e1", Operacion::Modificar, false},
