@@ -506,10 +506,51 @@ void TaTextoDispuesto::olvidarPiezas()
     memo().olvidar();
 }
 
+namespace {
+
+// What `maxLineas` lines `ancho` wide can show, in UTF-16 units: a glyph is at least a pixel wide,
+// so a line holds no more characters than it has pixels (64 at the least). 0: no bound.
+qsizetype caben(double ancho, int maxLineas)
+{
+    if (maxLineas <= 0)
+        return 0;
+    return qsizetype(maxLineas) * std::max<qsizetype>(64, qsizetype(std::ceil(std::max(ancho, 0.0))));
+}
+
+// The start of `texto` up to `tope` units, never cutting a character in two; `formatos` cut with it.
+QString hastaCaracter(const QString &texto, qsizetype tope, QList<QTextLayout::FormatRange> &formatos)
+{
+    const QStringView cerca = QStringView(texto).left(tope + 64);
+    QTextBoundaryFinder grafemas(QTextBoundaryFinder::Grapheme, cerca.data(), int(cerca.size()));
+    grafemas.setPosition(int(tope));
+    if (!grafemas.isAtBoundary())
+        grafemas.toPreviousBoundary();
+    const int corte = std::max(0, int(grafemas.position()));
+    QList<QTextLayout::FormatRange> dentro;
+    for (QTextLayout::FormatRange f : formatos) {
+        if (f.start >= corte)
+            continue;
+        f.length = std::min(f.length, corte - f.start);
+        dentro << f;
+    }
+    formatos = std::move(dentro);
+    return texto.left(corte);
+}
+
+} // namespace
+
 std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString &texto, const QFont &fuente,
                                                                    double ancho, int maxLineas,
                                                                    const QList<QTextLayout::FormatRange> &formatos)
 {
+    // A text kept to a few lines never lays out what those lines cannot show: a card's four lines of
+    // somebody's 64 Ki word cost what four lines of words do (the elision of the last line goes
+    // through QTextLayout, which takes the whole text it is given).
+    if (const qsizetype tope = caben(ancho, maxLineas); tope > 0 && texto.size() > tope) {
+        QList<QTextLayout::FormatRange> cortados = formatos;
+        const QString corto = hastaCaracter(texto, tope, cortados);
+        return disponer(corto, fuente, ancho, maxLineas, cortados);
+    }
     std::optional<Troceado> troceado = trocear(texto, fuente, formatos);
     if (!troceado)
         return porQtLayout(texto, fuente, ancho, maxLineas, formatos);

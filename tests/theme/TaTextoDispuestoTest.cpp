@@ -392,3 +392,57 @@ TEST(TextoDispuesto, PalabraInterminableSeParteAqui)
         EXPECT_LE(pixelesDistintos(a, b, 40), 60) << nombre;
     }
 }
+
+// A text kept to a few lines (a shared post's card: four) lays out only what those lines can show,
+// however long the text somebody sent: a 64 Ki word, words, a link or lines, cut at a character,
+// still filling its lines and elided at the last; a text within the bound is laid out whole.
+TEST(TextoDispuesto, UnTextoDePocasLineasSoloDisponeLoQueCabe)
+{
+    const QFont fuente = TaPintura::fuente(11);
+    const double ancho = 244;
+    const int lineas = 4;
+    QString palabras;
+    while (palabras.size() < 64 * 1024)
+        palabras += QStringLiteral("hola mundo ");
+    QString renglones;
+    while (renglones.size() < 64 * 1024)
+        renglones += QStringLiteral("uno\n");
+    QString banderas;   // two-unit characters, so a cut in the middle of one would show
+    while (banderas.size() < 64 * 1024)
+        banderas += QStringLiteral("\U0001F600");
+    QString mezcla;   // letters that do not repeat in runs, so each run of the word is shaped anew
+    for (int i = 0; mezcla.size() < 64 * 1024; ++i)
+        mezcla += QChar(u'a' + (i * 7 + i / 26) % 26);
+    struct Caso {
+        const char *nombre;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {"palabra", QString(64 * 1024, u'a')},
+        {"mezcla", mezcla},
+        {"palabras", palabras},
+        {"renglones", renglones},
+        {"emoji", banderas},
+        {"enlace", QStringLiteral("https://acme.test/") + QString(64 * 1024, u'x')},
+    };
+    for (const Caso &c : casos) {
+        TaTextoDispuesto::olvidarPiezas();
+        const int antes = TaTextoDispuesto::piezasFormadas();
+        const auto d = TaTextoDispuesto::disponer(c.texto, fuente, ancho, lineas);
+        // Shaped: what the lines can show, in runs, not the whole text.
+        EXPECT_LE(TaTextoDispuesto::piezasFormadas() - antes, lineas * int(ancho) / TaTextoDispuesto::kTrozo + 40)
+            << c.nombre;
+        // What shows: the text's start in full lines, the last one elided, never half a character.
+        const QString mostrado = d->texto();
+        EXPECT_LE(mostrado.size(), lineas * qsizetype(ancho)) << c.nombre;
+        ASSERT_EQ(d->lineas().size(), lineas) << c.nombre;
+        EXPECT_TRUE(c.texto.startsWith(mostrado.left(d->lineas().back().inicio))) << c.nombre;
+        EXPECT_TRUE(mostrado.endsWith(QChar(0x2026))) << c.nombre;
+        EXPECT_FALSE(mostrado.chopped(1).back().isHighSurrogate()) << c.nombre;
+        EXPECT_LE(d->tamano().width(), ancho) << c.nombre;
+    }
+    // Within the bound nothing is cut.
+    const QString corto = palabras.left(40);
+    EXPECT_EQ(TaTextoDispuesto::disponer(corto, fuente, ancho, lineas)->texto(), corto);
+    EXPECT_EQ(TaTextoDispuesto::disponer(palabras, fuente, ancho, 0)->texto(), palabras);
+}
