@@ -36,17 +36,21 @@ CabeceraHojaTrabajo::CabeceraHojaTrabajo(const QString &titulo, const QString &s
     h->addLayout(v, 1);
 }
 
+void CabeceraHojaTrabajo::pintarBanda(QPainter &p, const QRectF &r, const TaColor &color)
+{
+    p.fillRect(r, TaColor::superficie().actual());
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, TaColor::tinte(color).actual());
+    g.setColorAt(1, Qt::transparent);
+    p.fillRect(r, g);
+    p.fillRect(QRectF(r.left(), r.top(), r.width(), 3), color.actual());
+    p.fillRect(QRectF(r.left(), r.bottom() - 0.5, r.width(), 0.5), TaColor::separador().actual());
+}
+
 void CabeceraHojaTrabajo::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QRectF r = rect();
-    p.fillRect(r, TaColor::superficie().actual());
-    QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, TaColor::tinte(m_color).actual());
-    g.setColorAt(1, Qt::transparent);
-    p.fillRect(r, g);
-    p.fillRect(QRectF(0, 0, r.width(), 3), m_color.actual());
-    p.fillRect(QRectF(0, r.height() - 0.5, r.width(), 0.5), TaColor::separador().actual());
+    pintarBanda(p, rect(), m_color);
 }
 
 PieHojaTrabajo::PieHojaTrabajo(const QString &textoAccion, bool habilitado, std::function<void()> onCancelar,

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QPainter;
 class QPushButton;
 
 class CabeceraHojaTrabajo : public QWidget {
@@ -16,6 +17,9 @@ class CabeceraHojaTrabajo : public QWidget {
 public:
     CabeceraHojaTrabajo(const QString &titulo, const QString &subtitulo, const QString &icono, const TaColor &color,
                         QWidget *parent = nullptr);
+    // The band behind a work header: the surface, the colour's tint fading to the far corner, a
+    // 3-point line of the colour on top and the separator at the foot (detail views' bands too).
+    static void pintarBanda(QPainter &p, const QRectF &r, const TaColor &color);
 
 protected:
     void paintEvent(QPaintEvent *evento) override;

@@ -1,11 +1,12 @@
 #include "work/kit/TarjetasTrabajo.h"
 
+#include "work/kit/PieHojaTrabajo.h"
+
 #include "theme/TaFilaPulsable.h"
 #include "theme/TaLienzo.h"
 #include "theme/TaPintura.h"
 
 #include <QEvent>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -115,14 +116,7 @@ CabeceraBandaTrabajo::CabeceraBandaTrabajo(QWidget *contenido, const TaColor &co
 void CabeceraBandaTrabajo::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QRectF r = rect();
-    p.fillRect(r, TaColor::superficie().actual());
-    QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, TaColor::tinte(m_color).actual());
-    g.setColorAt(1, Qt::transparent);
-    p.fillRect(r, g);
-    p.fillRect(QRectF(0, 0, r.width(), 3), m_color.actual());
-    p.fillRect(QRectF(0, r.height() - 0.5, r.width(), 0.5), TaColor::separador().actual());
+    CabeceraHojaTrabajo::pintarBanda(p, rect(), m_color);
 }
 
 // --- Sheet body ---
