@@ -19,6 +19,13 @@ namespace service {
 // Reads a document of the committed state: its fields, or nullptr when it does not exist
 // (see Reglas::Lector).
 using LectorReglas = std::function<const db::Value *(const db::Path &documento)>;
+// The stored fields at `ruta` through `leer`; nothing for a path that does not parse or a missing
+// document.
+inline const db::Value *leerRuta(const std::string &ruta, const LectorReglas &leer)
+{
+    auto p = db::Path::parse(ruta);
+    return p.ok() ? leer(*p) : nullptr;
+}
 // The values a row's pattern gave its variables ({e}, {uid}...) for one path.
 using VariablesRegla = std::map<std::string_view, std::string_view>;
 // The value of variable `n` (empty when the pattern has none by that name).

@@ -18,24 +18,6 @@ bool cambia(const db::Value *antes, const db::Value &despues, std::string_view c
     return a && d ? !(*a == *d) : a != d;
 }
 
-const db::Value *leerRuta(const std::string &ruta, const Reglas::Lector &leer)
-{
-    auto p = db::Path::parse(ruta);
-    return p.ok() ? leer(*p) : nullptr;
-}
-
-// The texts of array field `nombre` as a set (other elements are left out).
-std::set<std::string_view> conjunto(const db::Value *doc, std::string_view nombre)
-{
-    std::set<std::string_view> r;
-    const db::Value *v = campo(doc, nombre);
-    if (v && v->isArray())
-        for (const db::Value &x : v->arrayValue())
-            if (x.isString())
-                r.insert(x.stringValue());
-    return r;
-}
-
 // The chat document a message path hangs from ("empresas/e/chats/c" or "conexiones/k/chats/c").
 std::string rutaChat(const VariablesRegla &vars)
 {

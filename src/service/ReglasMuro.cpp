@@ -11,12 +11,6 @@
 namespace service::muro {
 namespace {
 
-const db::Value *leerRuta(const std::string &ruta, const Reglas::Lector &leer)
-{
-    auto p = db::Path::parse(ruta);
-    return p.ok() ? leer(*p) : nullptr;
-}
-
 const db::Value *fichaDe(const Identidad &quien, std::string_view empresa, const Reglas::Lector &leer)
 {
     if (quien.uid.empty() || empresa.empty())

@@ -119,17 +119,6 @@ db::Value sellarMensaje(const Identidad &quien, const db::Path &ruta, Clase clas
     return campos;
 }
 
-std::set<std::string_view> conjunto(const db::Value *doc, std::string_view nombre)
-{
-    std::set<std::string_view> r;
-    const db::Value *v = campo(doc, nombre);
-    if (v && v->isArray())
-        for (const db::Value &x : v->arrayValue())
-            if (x.isString())
-                r.insert(x.stringValue());
-    return r;
-}
-
 // The first member of a chat (a non-empty text of `miembros`); nullptr for none.
 const db::Value *primerMiembro(const db::Value *chat)
 {
