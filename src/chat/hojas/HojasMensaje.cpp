@@ -241,28 +241,10 @@ HojaReenviar::HojaReenviar(const QList<Chat> &chats, int cuantos, const std::opt
     m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     cuerpo()->addWidget(m_lista, 1);
 
-    m_vacio = new QWidget(this);
-    m_vacio->setObjectName(QStringLiteral("vacio"));
-    auto *cv = new QVBoxLayout(m_vacio);
-    auto *iv = new QLabel(TaIconos::glifo(QStringLiteral("bubble.left.and.bubble.right")), m_vacio);
-    iv->setAlignment(Qt::AlignCenter);
-    taEstilo(iv, TaEstilo::cuerpo, TaColor::etiqueta3());
-    iv->setFont(TaIconos::fuente(36, true));
-    m_vacioTitulo = new QLabel(m_vacio);
-    m_vacioTitulo->setObjectName(QStringLiteral("vacioTitulo"));
-    m_vacioTitulo->setAlignment(Qt::AlignCenter);
-    m_vacioTitulo->setTextFormat(Qt::PlainText);
-    m_vacioTitulo->setWordWrap(true);
-    taEstilo(m_vacioTitulo, TaEstilo::encabezado);
-    m_vacioDetalle = new QLabel(m_vacio);
-    m_vacioDetalle->setAlignment(Qt::AlignCenter);
-    m_vacioDetalle->setWordWrap(true);
-    taEstilo(m_vacioDetalle, TaEstilo::leyenda2, TaColor::etiqueta2());
-    cv->addStretch(1);
-    cv->addWidget(iv);
-    cv->addWidget(m_vacioTitulo);
-    cv->addWidget(m_vacioDetalle);
-    cv->addStretch(1);
+    const VacioLista vacio = vacioLista(QStringLiteral("bubble.left.and.bubble.right"), this);
+    m_vacio = vacio.caja;
+    m_vacioTitulo = vacio.titulo;
+    m_vacioDetalle = vacio.detalle;
     cuerpo()->addWidget(m_vacio, 1);
 
     connect(m_busqueda, &QLineEdit::textChanged, this, &HojaReenviar::filtrar);

@@ -197,6 +197,36 @@ QSize DelegadoGente::sizeHint(const QStyleOptionViewItem &, const QModelIndex &)
     return {200, std::max(m_reglas.lado, texto) + 12};
 }
 
+VacioLista vacioLista(const QString &icono, QWidget *padre)
+{
+    VacioLista v;
+    v.caja = new QWidget(padre);
+    v.caja->setObjectName(QStringLiteral("vacio"));
+    auto *cv = new QVBoxLayout(v.caja);
+    auto *simbolo = new QLabel(TaIconos::glifo(icono), v.caja);
+    simbolo->setAlignment(Qt::AlignCenter);
+    taEstilo(simbolo, TaEstilo::cuerpo, TaColor::etiqueta3());
+    simbolo->setFont(TaIconos::fuente(36, true));
+    v.titulo = new QLabel(v.caja);
+    v.titulo->setObjectName(QStringLiteral("vacioTitulo"));
+    v.titulo->setAlignment(Qt::AlignCenter);
+    v.titulo->setTextFormat(Qt::PlainText);
+    v.titulo->setWordWrap(true);
+    taEstilo(v.titulo, TaEstilo::encabezado);
+    v.detalle = new QLabel(v.caja);
+    v.detalle->setObjectName(QStringLiteral("vacioDetalle"));
+    v.detalle->setAlignment(Qt::AlignCenter);
+    v.detalle->setTextFormat(Qt::PlainText);
+    v.detalle->setWordWrap(true);
+    taEstilo(v.detalle, TaEstilo::leyenda2, TaColor::etiqueta2());
+    cv->addStretch(1);
+    cv->addWidget(simbolo);
+    cv->addWidget(v.titulo);
+    cv->addWidget(v.detalle);
+    cv->addStretch(1);
+    return v;
+}
+
 void DelegadoGente::pintarFondo(QPainter *p, const QStyleOptionViewItem &opcion)
 {
     if (!(opcion.state & (QStyle::State_Selected | QStyle::State_MouseOver)))
@@ -296,27 +326,10 @@ SelectorGente::SelectorGente(const DirectorioStore *dir, QSet<QString> excluir, 
     m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_lista->setFrameShape(QFrame::NoFrame);
     c->addWidget(m_lista, 1);
-    m_vacio = new QWidget(this);
-    m_vacio->setObjectName(QStringLiteral("vacio"));
-    auto *cv = new QVBoxLayout(m_vacio);
-    auto *icono = new QLabel(TaIconos::glifo(QStringLiteral("person.2")), m_vacio);
-    icono->setAlignment(Qt::AlignCenter);
-    taEstilo(icono, TaEstilo::cuerpo, TaColor::etiqueta3());
-    icono->setFont(TaIconos::fuente(36, true));
-    m_vacioTitulo = new QLabel(m_vacio);
-    m_vacioTitulo->setObjectName(QStringLiteral("vacioTitulo"));
-    m_vacioTitulo->setAlignment(Qt::AlignCenter);
-    taEstilo(m_vacioTitulo, TaEstilo::encabezado);
-    m_vacioDetalle = new QLabel(m_vacio);
-    m_vacioDetalle->setObjectName(QStringLiteral("vacioDetalle"));
-    m_vacioDetalle->setAlignment(Qt::AlignCenter);
-    m_vacioDetalle->setWordWrap(true);
-    taEstilo(m_vacioDetalle, TaEstilo::leyenda2, TaColor::etiqueta2());
-    cv->addStretch(1);
-    cv->addWidget(icono);
-    cv->addWidget(m_vacioTitulo);
-    cv->addWidget(m_vacioDetalle);
-    cv->addStretch(1);
+    const VacioLista vacio = vacioLista(QStringLiteral("person.2"), this);
+    m_vacio = vacio.caja;
+    m_vacioTitulo = vacio.titulo;
+    m_vacioDetalle = vacio.detalle;
     m_vacio->hide();
     c->addWidget(m_vacio, 1);
 

@@ -94,6 +94,15 @@ private:
     ReglasGente m_reglas;
 };
 
+// The placeholder a sheet's list shows instead of rows: a large symbol, a title and a detail
+// (centred, the title and detail texts set by the sheet), hidden or shown by it.
+struct VacioLista {
+    QWidget *caja;
+    class QLabel *titulo;
+    class QLabel *detalle;
+};
+VacioLista vacioLista(const QString &icono, QWidget *padre);
+
 // The search field ("Buscar persona") over the list; a click on a row (or Space / Return on the
 // current one) switches that person in or out. Follows the directory live.
 class SelectorGente : public QWidget {
