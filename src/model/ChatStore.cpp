@@ -146,7 +146,7 @@ void ChatStore::suscribir(int pata)
             const QString id = QString::fromUtf8(d.id().data(), qsizetype(d.id().size()));
             const auto previo = ultimo->constFind(id);
             if (previo != ultimo->constEnd() && !cambiados.contains(id))
-                mapa.insert(id, previo.value());
+                mapa.insert(previo.key(), previo.value());   // its key too: no new string per chat
             else {
                 Chat c = Chat::mapear(id, d.data(db::ServerTimestampBehavior::Estimate), uid);
                 // Its last message waits when the service has not stamped its time yet (a read

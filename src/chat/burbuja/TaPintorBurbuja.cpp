@@ -1,5 +1,6 @@
 #include "chat/burbuja/TaPintorBurbuja.h"
 
+#include "chat/TaMemoTextoRico.h"
 #include "chat/burbuja/TaMediaBurbuja.h"
 #include "chat/burbuja/TaPiezasBurbuja.h"
 #include "media/TaPintorImagenes.h"
@@ -33,7 +34,7 @@ constexpr int kMedioX = 64, kMedioY = 32;
 constexpr int kAltoMinimo = 16; // device rows: lower shapes are filled directly (no threads)
 constexpr int kEntero = 64;     // device pixels: shapes without a straight middle up to this are kept whole
 constexpr std::size_t kTrozosGuardados = 128; // about 60 KB each with their slices
-constexpr qsizetype kBytesTrozos = 2 * 1024 * 1024; // and at most this many bytes of them
+constexpr qsizetype kBytesTrozos = 1024 * 1024;     // and at most this many bytes of them
 std::size_t g_formasEnTrozos = 0;             // GUI thread only
 
 struct Trozos {
@@ -486,6 +487,7 @@ void TaPintorBurbuja::olvidarCompartido()
         g->vaciar();
     TaPiezasBurbuja::olvidarTextos();
     TaTextoDispuesto::olvidarPiezas();
+    TaMemoTextoRico::compartida().vaciar();
 }
 
 void TaPintorBurbuja::dejarConversacion(const QString &id)

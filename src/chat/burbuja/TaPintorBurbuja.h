@@ -80,9 +80,10 @@ public:
     std::shared_ptr<const TaDisenoBurbuja> diseno(const TaFilaMensaje &fila, double ancho) const;
     TaDisenador &disenador() const { return m_disenador; }
 
-    // How many painted rows are kept as images, and at most how many bytes of them.
+    // How many painted rows are kept as images, and at most how many bytes of them (about a
+    // screen and a half of a full-height conversation).
     static constexpr std::size_t kImagenes = 32;
-    static constexpr qsizetype kBytesImagenes = 3 * 1024 * 1024;
+    static constexpr qsizetype kBytesImagenes = 3 * 512 * 1024;
     std::size_t imagenesGuardadas() const { return m_imagenes.size(); }
 
 private:

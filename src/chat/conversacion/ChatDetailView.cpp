@@ -321,6 +321,7 @@ void ChatDetailView::cerrar()
     m_idCargado.clear();
     ++m_apertura;
     m_modelo->vaciar();
+    m_delegado->olvidarTamanos();
     m_p.pintor->fijarConversacion(QString());   // nothing on screen: no rows kept as images
     m_ultimoId.clear();
     m_cuantosVisibles = 0;

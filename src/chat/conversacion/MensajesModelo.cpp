@@ -84,10 +84,11 @@ void MensajesModelo::aplicar(QList<TaFilaMensaje> nuevas)
         while (fin + 1 < nuevas.size() && !m_indice.contains(nuevas[fin + 1].clave))
             ++fin;
         beginInsertRows({}, i, fin);
+        // The run goes in at once (the rows after it move once, not once per row).
+        m_filas.insert(i, fin - i + 1, TaFilaMensaje{});
         for (int k = i; k <= fin; ++k) {
-            TaFilaMensaje f = nuevas[k];
-            f.revision = ++m_revision;
-            m_filas.insert(k, std::move(f));
+            m_filas[k] = nuevas[k];
+            m_filas[k].revision = ++m_revision;
         }
         endInsertRows();
         reindexar(i);
@@ -115,6 +116,10 @@ void MensajesModelo::aplicar(QList<TaFilaMensaje> nuevas)
             desde = k;
     }
     cerrar(int(m_filas.size()) - 1);
+    // Older pages come in at the top, and a list growing at its start keeps room there as large
+    // as what it held: give back what a long conversation no longer needs.
+    if (m_filas.capacity() > m_filas.size() + m_filas.size() / 4 + 16)
+        m_filas.squeeze();
 }
 
 void MensajesModelo::tocar(const QString &clave)
