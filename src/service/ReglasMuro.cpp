@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -272,10 +273,32 @@ bool perfilAcotado(const db::Value *antes, const db::Value &despues)
     return acotado(despues, chat::limites::kTexto, {}, 0) || (antes && !acotado(*antes, chat::limites::kTexto, {}, 0));
 }
 
+// What a member (not an administrator) may set, alter or remove in his own member document: his
+// profile (settings and the profile sheets), his presence, the times he last looked at the feed
+// and the company, and the terms stamp with his colour written when he joins. The employee of the
+// month goes by its own permission (below); everything else is the server's or an administrator's.
+constexpr std::string_view kCamposPropios[] = {
+    "uid",        "telefono",   "bio",           "habilidades", "certificaciones", "logros",
+    "actualizado", "email",     "cumple",        "cumpleAnio",  "estado",          "estadoHasta",
+    "fondoChat",  "fondoChatFoto", "fotoUrl",    "prefsNotif",  "online",          "ultVez",
+    "vistoFeedTs", "vistoEmpresaTs", "terminosAceptados", "terminosVersion", "terminosAceptadosTs", "color",
+    "empleadoDelMes", "razonEmpleado"};
+
+bool soloCamposPropios(const db::Value *antes, const db::Value &despues)
+{
+    for (std::string_view c : cambiados(antes, despues))
+        if (std::find(std::begin(kCamposPropios), std::end(kCamposPropios), c) == std::end(kCamposPropios))
+            return false;
+    return true;
+}
+
 bool fichaMiembro(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                   const Reglas::Lector &leer)
 {
     if (!perfilAcotado(antes, despues))
+        return false;
+    if (variable(vars, "uid") == quien.uid && !esAdmin(quien, variable(vars, "e"), leer) &&
+        !soloCamposPropios(antes, despues))
         return false;
     if (!cambia(antes, despues, "empleadoDelMes") && !cambia(antes, despues, "razonEmpleado"))
         return true;

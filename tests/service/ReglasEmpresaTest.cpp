@@ -32,7 +32,7 @@ db::Mutation borrar(const std::string &ruta)
 
 // Acme (e1): Jefa administers it, Ana and Beto are plain members; Otro administers e2.
 struct EmpresaConMiembros : Entorno {
-    EmpresaConMiembros()
+    explicit EmpresaConMiembros(TipoDeposito tipo = TipoDeposito::Sqlite) : Entorno(tipo)
     {
         auto r = servicio->confirmarAhora(
             kServidor,
@@ -80,6 +80,10 @@ void probar(EmpresaConMiembros &s, const std::vector<Intento> &intentos, bool pe
         EXPECT_EQ(s.campo(i.ruta, i.campo), i.queda) << i.caso;
     }
 }
+
+// The member cards on either store.
+struct FichaPropia : ConDeposito {};
+DEPOSITOS_DE_PRUEBA(FichaPropia);
 
 } // namespace
 
@@ -207,4 +211,74 @@ TEST(ReglasEmpresa, UnaTransaccionSeJuzgaIgual)
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().code(), db::Code::PermissionDenied);
     EXPECT_EQ(s.campo("empresas/e1/usuarios/ana", "rol"), "member");
+}
+
+// A plain member changes in his own card only what the app writes there: his profile, presence,
+// seen stamps and terms stamp. Anything else is refused (the whole batch), also beside allowed
+// fields; an administrator's own card and other people's cards keep their rules.
+TEST_P(FichaPropia, UnMiembroSoloEscribeEnSuFichaLosCamposDeLaApp)
+{
+    EmpresaConMiembros s(GetParam());
+    const Value cuando(db::Timestamp::fromMillis(1'700'000'000'000));
+    const std::string hora = cuando.debugString();
+    const std::vector<Intento> permitidos = {
+        {"el perfil", kAna,
+         {fusionar("empresas/e1/usuarios/ana",
+                   Value::map({{"uid", "ana"}, {"telefono", "555"}, {"bio", "Hola"}, {"habilidades", Value::array({"Excel"})},
+                               {"certificaciones", Value::array({})}, {"logros", Value::array({})}, {"actualizado", cuando},
+                               {"email", "ana@x.com"}, {"cumple", "03-07"}, {"cumpleAnio", 1990}}))},
+         "empresas/e1/usuarios/ana", "bio", "Hola"},
+        {"estado, fondo y foto", kAna,
+         {fusionar("empresas/e1/usuarios/ana",
+                   Value::map({{"estado", "ocupado"}, {"estadoHasta", cuando}, {"fondoChat", "menta"},
+                               {"fondoChatFoto", "https://x/f.jpg"}, {"fotoUrl", "https://x/a.png"}}))},
+         "empresas/e1/usuarios/ana", "fondoChat", "menta"},
+        {"un interruptor de avisos", kAna,
+         {actualizar("empresas/e1/usuarios/ana", *db::FieldPath::parse("prefsNotif.tareas"), Value(false))},
+         "empresas/e1/usuarios/ana", "prefsNotif", "{tareas: false}"},
+        {"presencia", kAna,
+         {actualizar("empresas/e1/usuarios/ana", db::FieldPath::field("online"), Value(true)),
+          actualizar("empresas/e1/usuarios/ana", db::FieldPath::field("ultVez"), cuando)},
+         "empresas/e1/usuarios/ana", "online", "true"},
+        {"sellos de visto", kAna,
+         {actualizar("empresas/e1/usuarios/ana", db::FieldPath::field("vistoFeedTs"), cuando),
+          actualizar("empresas/e1/usuarios/ana", db::FieldPath::field("vistoEmpresaTs"), cuando)},
+         "empresas/e1/usuarios/ana", "vistoFeedTs", hora.c_str()},
+        {"sello de términos y color", kAna,
+         {fusionar("empresas/e1/usuarios/ana", Value::map({{"terminosAceptados", true}, {"terminosVersion", "2025-01"},
+                                                           {"terminosAceptadosTs", cuando}, {"color", 0xFF2BAE66}}))},
+         "empresas/e1/usuarios/ana", "terminosVersion", "2025-01"},
+        {"quitar su estado", kAna,
+         {actualizar("empresas/e1/usuarios/ana", db::FieldPath::field("estadoHasta"), db::FieldValue::deleteField())},
+         "empresas/e1/usuarios/ana", "estadoHasta", "(sin campo)"},
+        {"un campo ajeno que ya estaba y no cambia", kAna,
+         {fusionar("empresas/e1/usuarios/ana", Value::map({{"puestoId", "p1"}, {"bio", "Otra"}}))},
+         "empresas/e1/usuarios/ana", "bio", "Otra"},
+        // The administrator's own card, and another's card written by her.
+        {"la admin en su ficha", kJefa, {fusionar("empresas/e1/usuarios/jefa", Value::map({{"extra", "x"}}))},
+         "empresas/e1/usuarios/jefa", "extra", "x"},
+        {"la admin en la de Beto", kJefa, {fusionar("empresas/e1/usuarios/beto", Value::map({{"ingreso", cuando}}))},
+         "empresas/e1/usuarios/beto", "ingreso", hora.c_str()},
+    };
+    probar(s, permitidos, true);
+
+    const std::vector<Intento> rechazados = {
+        {"un campo inventado", kAna, {fusionar("empresas/e1/usuarios/ana", Value::map({{"ultimaVezFeed", cuando}}))},
+         "empresas/e1/usuarios/ana", "ultimaVezFeed", "(sin campo)"},
+        {"uno inventado junto a su bio", kAna,
+         {fusionar("empresas/e1/usuarios/ana", Value::map({{"bio", "Nueva"}, {"insignia", "VIP"}}))},
+         "empresas/e1/usuarios/ana", "bio", "Otra"},
+        {"en un lote aparte", kAna,
+         {fusionar("empresas/e1/usuarios/ana", Value::map({{"estado", "reunion"}})),
+          actualizar("empresas/e1/usuarios/ana", db::FieldPath::field("insignia"), Value("VIP"))},
+         "empresas/e1/usuarios/ana", "estado", "ocupado"},
+        {"dentro de un mapa nuevo", kAna,
+         {actualizar("empresas/e1/usuarios/ana", *db::FieldPath::parse("jornada.lunes"), Value("9-18"))},
+         "empresas/e1/usuarios/ana", "jornada", "(sin campo)"},
+        {"reescribir la ficha entera con uno inventado", kAna,
+         {fijar("empresas/e1/usuarios/ana",
+                Value::map({{"nombre", "Ana"}, {"rol", "member"}, {"puestoId", "p1"}, {"verificada", true}}))},
+         "empresas/e1/usuarios/ana", "bio", "Otra"},
+    };
+    probar(s, rechazados, false);
 }

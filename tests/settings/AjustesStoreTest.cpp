@@ -291,8 +291,9 @@ TEST_F(EntornoAjustes, ElServicioAcotaLosCamposDelPerfilQueEscribeElMiembro)
         muchas.push_back(db::Value("x"));
     EXPECT_FALSE(escribir({{f("habilidades"), db::Value(muchas)}}));
     EXPECT_FALSE(escribir({{f("nombre"), db::Value("Otro Nombre")}}));   // the server's copy of the account's
-    // Everything else the member writes about himself stays his.
-    EXPECT_TRUE(escribir({{f("estado"), db::Value("ocupado")}, {f("ultimaVezFeed"), db::FieldValue::serverTimestamp()}}));
+    // Only the fields the app writes there: an unknown one is refused with the rest of its write.
+    EXPECT_FALSE(escribir({{f("estado"), db::Value("ocupado")}, {f("ultimaVezFeed"), db::FieldValue::serverTimestamp()}}));
+    EXPECT_TRUE(escribir({{f("estado"), db::Value("ocupado")}, {f("vistoFeedTs"), db::FieldValue::serverTimestamp()}}));
     EXPECT_EQ(campo(miRuta(), "bio").stringValue().size(), 1024u);
 }
 
