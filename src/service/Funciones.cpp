@@ -70,6 +70,7 @@ Funciones::Funciones(Cuentas &cuentas, DocumentosFunciones &documentos, Correo &
         {QStringLiteral("responderInvitacion"), &Funciones::responderInvitacion},
         {QStringLiteral("salirDeEmpresa"), &Funciones::salirDeEmpresa},
         {QStringLiteral("resolverIngreso"), &Funciones::resolverIngreso},
+        {QStringLiteral("guardarTurnosSucursal"), &Funciones::guardarTurnosSucursal},
         {QStringLiteral("correoTieneCuenta"), &Funciones::correoTieneCuenta},
         {QStringLiteral("enviarCodigoCorreo"), &Funciones::enviarCodigoCorreo},
         {QStringLiteral("verificarCodigoCorreo"), &Funciones::verificarCodigoCorreo},

@@ -98,6 +98,11 @@ private:
     nlohmann::json responderInvitacion(const Contexto &c);
     nlohmann::json salirDeEmpresa(const Contexto &c);
     nlohmann::json resolverIngreso(const Contexto &c);
+    // A branch's shifts in the catalogue document (FuncionesEmpresa.cpp).
+    nlohmann::json guardarTurnosSucursal(const Contexto &c);
+    // Whether `uid` holds management right `permiso` in company `empresaId`, as the access rules
+    // resolve it (administrators always).
+    bool puedeEnEmpresa(const std::string &uid, const std::string &empresaId, std::string_view permiso);
     // E-mail codes (FuncionesCorreo.cpp).
     nlohmann::json correoTieneCuenta(const Contexto &c);
     nlohmann::json enviarCodigoCorreo(const Contexto &c);

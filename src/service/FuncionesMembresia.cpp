@@ -340,15 +340,17 @@ json Funciones::resolverIngreso(const Contexto &c)
     const std::string quien = idDe(c.datos, "uid");
     if (empresaId.empty() || quien.empty() || !c.datos.contains("aprobar") || !c.datos["aprobar"].is_boolean())
         throw fallo("INVALID_ARGUMENT", "Falta la solicitud que quieres resolver.");
-    if (texto(leer("empresas/" + empresaId + "/usuarios/" + uid), "rol") != "admin")
-        throw fallo("PERMISSION_DENIED", "Solo un administrador de la empresa puede resolver las solicitudes de ingreso.");
+    if (!puedeEnEmpresa(uid, empresaId, "aprobarIngresos"))
+        throw fallo("PERMISSION_DENIED", "Solo un administrador de la empresa, o quien puede aprobar ingresos, puede "
+                                         "resolver las solicitudes de ingreso.");
     const std::string rutaIngreso = "empresas/" + empresaId + "/ingresos/" + quien;
     if (!leer(rutaIngreso))
         throw fallo("NOT_FOUND", "Esa solicitud ya no existe.");
     const bool aprobar = c.datos["aprobar"].get<bool>();
+    const std::string puestoId = aprobar ? idDe(c.datos, "puestoId") : std::string();
     if (aprobar) {
         Miembro m = miembroDe(quien);
-        m.puestoId = texto(c.datos, "puestoId");
+        m.puestoId = puestoId;
         agregarMiembro(quien, empresaId, m);
     }
     transaccion([&](TransaccionFunciones &t) {

@@ -1,6 +1,7 @@
 #include "service/Reglas.h"
 #include "service/CamposDocumento.h"
 #include "service/ReglasChat.h"
+#include "service/ReglasEmpresa.h"
 #include "service/ReglasMensajes.h"
 #include "service/ReglasMuro.h"
 
@@ -68,19 +69,27 @@ const std::vector<ReglaAcceso> kTabla = {
     // Member documents: joining and leaving go through the server. Each member edits his
     // own card (photo, status, phone, preferences...); his place in the company, his name
     // and @ (copied from the account by the server) only an administrator changes.
-    {"empresas/{e}/usuarios/{uid}", Condicion::Miembro, Condicion::PropioOAdmin,
-     "la ficha de cada miembro la edita él o un administrador; el rol y el puesto, solo un administrador; el "
-     "empleado del mes, quien tiene ese derecho; altas y bajas solo por el servidor",
-     true,
-     {"rol", "rolAnterior", "activo", "puestoId", "puesto", "area", "departamento", "sucursal", "nivel", "reportaA",
-      "reportaATambien", "turnoId", "jornada", "ingreso", "alta", "nombre", "iniciales", "handle"},
-     {}, &muro::fichaMiembro},
+    {"empresas/{e}/usuarios/{uid}", Condicion::Miembro, Condicion::PropioOAdminODerecho,
+     "la ficha de cada miembro la edita él (o quien puede editar perfiles ajenos); el puesto, quien asigna puestos; "
+     "la baja, quien da de baja; el rol, solo un administrador; el empleado del mes propio, quien tiene ese derecho; altas "
+     "y bajas solo por el servidor",
+     true, {}, {}, &empresa::escribeFicha, nullptr, nullptr,
+     "editarPerfilesAjenos asignarPuestos darDeBaja"},
 
-    // The company document and its configuration: administrators. Creating and deleting a
-    // company is the server's.
-    {"empresas/{e}", Condicion::Miembro, Condicion::Admin,
-     "los datos de la empresa (código de invitación, aprobación de ingresos...) los cambia un administrador", true},
-    {"empresas/{e}/config/**", Condicion::Miembro, Condicion::Admin, "permisos y catálogos: solo administradores"},
+    // The company document and its configuration. Creating and deleting a company is the
+    // server's; its card, its join switch and its catalogues are opened by the management rights
+    // of config/permisos (ReglasEmpresa.cpp); the permission matrix itself, by administrators.
+    {"empresas/{e}", Condicion::Miembro, Condicion::AdminODerecho,
+     "los datos de la empresa: la ficha, quien edita la información; la aprobación de ingresos, quien los aprueba; "
+     "el código de invitación y lo demás, un administrador",
+     true, {}, {}, &empresa::escribeEmpresa, nullptr, nullptr, "editarInfoEmpresa aprobarIngresos"},
+    {"empresas/{e}/config/permisos", Condicion::Miembro, Condicion::Admin, "los permisos: solo administradores"},
+    {"empresas/{e}/config/catalogos", Condicion::Miembro, Condicion::AdminODerecho,
+     "áreas, departamentos y sucursales: quien gestiona los catálogos", false, {}, {}, &empresa::soloAcotado,
+     nullptr, nullptr, "gestionarCatalogos"},
+    {"empresas/{e}/config/**", Condicion::Miembro, Condicion::Admin, "la configuración: solo administradores"},
+    {"empresas/{e}/puestos/{p}", Condicion::Miembro, Condicion::AdminODerecho, "los puestos: quien gestiona los puestos",
+     false, {}, {}, &empresa::soloAcotado, nullptr, nullptr, "gestionarPuestos"},
 
     // Company data: members only. A direct chat is opened as the other's privacy allows.
     {"empresas/{e}/chats/{chat}", Condicion::Miembro, Condicion::Miembro,
@@ -129,11 +138,35 @@ const std::vector<ReglaAcceso> kTabla = {
     {"empresas/{e}/pulso/{id}", Condicion::Miembro, Condicion::Miembro,
      "el ánimo del día, cada uno el suyo ({uid}_{fecha})", false, {}, {}, &muro::escribeAnimo, nullptr, &muro::borraAnimo},
     {"empresas/{e}/pulsoDia/{dia}", Condicion::Miembro, Condicion::Nadie, "el resultado del día lo calcula el servidor"},
-    // Join requests: written by the server (unirseAEmpresa, resolverIngreso); an administrator
-    // reads them and lifts a rejection by deleting it.
-    {"empresas/{e}/ingresos/{uid}", Condicion::Admin, Condicion::Admin,
-     "las solicitudes de ingreso las escribe el servidor; un administrador las ve y borra un rechazo", false, {}, {},
-     &soloBorrar},
+    // Join requests: written by the server (unirseAEmpresa, resolverIngreso); whoever approves
+    // them reads them and lifts a rejection by deleting it.
+    {"empresas/{e}/ingresos/{uid}", Condicion::AdminODerecho, Condicion::AdminODerecho,
+     "las solicitudes de ingreso las escribe el servidor; quien aprueba ingresos las ve y borra un rechazo", false,
+     {}, {}, &soloBorrar, nullptr, nullptr, "aprobarIngresos"},
+    // The company's records: commitments, decisions, the wiki and internal requests, each with
+    // its activity log (ReglasEmpresa.cpp).
+    {"empresas/{e}/acuerdos/{d}/actividad/{a}", Condicion::Miembro, Condicion::Miembro,
+     "la bitácora de un compromiso, como la de una tarea", false, {}, {}, &entradaActividad, &participaEnActividad,
+     &nadieBorra},
+    {"empresas/{e}/decisiones/{d}/actividad/{a}", Condicion::Miembro, Condicion::Miembro,
+     "la bitácora de una decisión, como la de una tarea", false, {}, {}, &entradaActividad, &participaEnActividad,
+     &nadieBorra},
+    {"empresas/{e}/solicitudes/{s}/actividad/{a}", Condicion::Miembro, Condicion::Miembro,
+     "la bitácora de una solicitud, como la de una tarea", false, {}, {}, &entradaActividad, &participaEnActividad,
+     &nadieBorra},
+    {"empresas/{e}/acuerdos/{d}", Condicion::Miembro, Condicion::Miembro,
+     "los compromisos: a nombre de quien los registra; sus responsables los cambia él o un administrador; los "
+     "borra él, un responsable o un administrador",
+     false, {}, {}, &empresa::escribeRegistro, nullptr, &empresa::borraRegistro},
+    {"empresas/{e}/decisiones/{d}", Condicion::Miembro, Condicion::Miembro,
+     "las decisiones, como los compromisos", false, {}, {}, &empresa::escribeRegistro, nullptr,
+     &empresa::borraRegistro},
+    {"empresas/{e}/wiki/{a}", Condicion::Miembro, Condicion::Miembro,
+     "la wiki: a nombre de su autor, con derecho a crear artículos; borrar los de otros, quien puede", false, {}, {},
+     &empresa::escribeArticulo, nullptr, &empresa::borraArticulo},
+    {"empresas/{e}/solicitudes/{s}", Condicion::Miembro, Condicion::Miembro,
+     "las solicitudes internas: a nombre de quien las pide; las mueven sus implicados o quien las aprueba", false,
+     {}, {}, &empresa::escribeSolicitud, nullptr, &empresa::borraSolicitud},
     {"empresas/{e}/felicitaciones/{k}", Condicion::Miembro, Condicion::Miembro,
      "las felicitaciones: cada uno pone o quita la suya; las borra un administrador", false, {}, {},
      &muro::escribeFelicitacion, nullptr, &muro::borraFelicitacion},
@@ -141,8 +174,9 @@ const std::vector<ReglaAcceso> kTabla = {
      "las historias: de su autor, por un día; los demás, solo su marca de vista; borrarla, su autor o quien modera",
      false, {}, {}, &muro::escribeHistoria, nullptr, &muro::borraHistoria},
     {"empresas/{e}/**", Condicion::Miembro, Condicion::Miembro, "los datos de una empresa, solo para sus miembros"},
-    {"empresasPublicas/{e}", Condicion::Autenticado, Condicion::Admin,
-     "la ficha pública de una empresa la publica un administrador"},
+    {"empresasPublicas/{e}", Condicion::Autenticado, Condicion::AdminODerecho,
+     "la ficha pública de una empresa la publica quien edita su información", false, {}, {}, &empresa::soloAcotado,
+     nullptr, nullptr, "editarInfoEmpresa"},
     // Between connected companies: the members of the companies its document names (written
     // by the server), with the chat and message rules of a company's chats.
     {"conexiones/{k}", Condicion::MiembroDeConexion, Condicion::Nadie,
@@ -238,7 +272,22 @@ bool miembroDeConexion(const Identidad &quien, std::string_view conexion, const 
     return false;
 }
 
-bool cumple(Condicion c, const Identidad &quien, const Variables &vars, const Reglas::Lector &leer)
+// An administrator of `empresa`, or a member holding one of the row's rights.
+bool algunDerecho(const ReglaAcceso &r, const Identidad &quien, std::string_view empresa, const Reglas::Lector &leer)
+{
+    if (esAdmin(quien, empresa, leer))
+        return true;
+    std::string_view resto = r.derecho ? std::string_view(r.derecho) : std::string_view();
+    while (!resto.empty()) {
+        const std::size_t fin = std::min(resto.find(' '), resto.size());
+        if (fin > 0 && empresa::puede(quien, empresa, resto.substr(0, fin), leer))
+            return true;
+        resto.remove_prefix(std::min(fin + 1, resto.size()));
+    }
+    return false;
+}
+
+bool cumple(Condicion c, const ReglaAcceso &r, const Identidad &quien, const Variables &vars, const Reglas::Lector &leer)
 {
     const bool propio = !quien.uid.empty() && variable(vars, "uid") == quien.uid;
     switch (c) {
@@ -258,6 +307,11 @@ bool cumple(Condicion c, const Identidad &quien, const Variables &vars, const Re
         return (propio && fichaDe(quien, variable(vars, "e"), leer) != nullptr) || esAdmin(quien, variable(vars, "e"), leer);
     case Condicion::MiembroDeConexion:
         return miembroDeConexion(quien, variable(vars, "k"), leer);
+    case Condicion::AdminODerecho:
+        return algunDerecho(r, quien, variable(vars, "e"), leer);
+    case Condicion::PropioOAdminODerecho:
+        return (propio && fichaDe(quien, variable(vars, "e"), leer) != nullptr) ||
+               algunDerecho(r, quien, variable(vars, "e"), leer);
     }
     return false;
 }
@@ -377,12 +431,12 @@ bool decide(const Identidad &quien, const std::vector<std::string_view> &segs, O
     if (!r)
         return false;
     if (op == Operacion::Leer)
-        return cumple(r->leer, quien, vars, leer);
+        return cumple(r->leer, *r, quien, vars, leer);
     if (r->soloModificar && op != Operacion::Modificar)
         return false;
     if (!r->camposDelCliente.empty() && op == Operacion::Borrar)
         return false;
-    return cumple(r->escribir, quien, vars, leer);
+    return cumple(r->escribir, *r, quien, vars, leer);
 }
 
 bool cambia(const db::Value *antes, const db::Value &despues, std::string_view campo)

@@ -65,6 +65,12 @@ enum class Condicion {
     // The caller is a member of one of the companies that connection {k} joins: the text
     // array `empresas` of conexiones/{k}, a document the server writes.
     MiembroDeConexion,
+    // Admin, or a member who holds one of the row's management rights (`derecho`: keys of
+    // empresas/{e}/config/permisos separated by spaces, resolved as the client's permission gate
+    // resolves them).
+    AdminODerecho,
+    // PropioYMiembro, or AdminODerecho.
+    PropioOAdminODerecho,
 };
 
 struct ReglaAcceso {
@@ -86,6 +92,8 @@ struct ReglaAcceso {
     // When set: checks of a single document's read and of a deletion (see ComprobacionDocumento).
     ComprobacionDocumento alLeer = nullptr;
     ComprobacionDocumento alBorrar = nullptr;
+    // The rights that open Condicion::AdminODerecho on this row ("gestionarCatalogos"...).
+    const char *derecho = nullptr;
 };
 
 class Reglas {

@@ -118,6 +118,8 @@ bool ReglasAlmacen::permite(const Identidad &quien, const std::string &ruta, con
         return esMiembro(quien, variable(vars, "e"), existe);
     case Condicion::PropioYMiembro:
         return propio && esMiembro(quien, variable(vars, "e"), existe);
+    default:
+        return false;   // the document rows' conditions name nothing stored here
     }
     return false;
 }

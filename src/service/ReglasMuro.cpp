@@ -1,5 +1,6 @@
 #include "service/ReglasMuro.h"
 #include "service/CamposDocumento.h"
+#include "service/ReglasEmpresa.h"
 #include "service/ReglasMensajes.h"
 
 #include <algorithm>
@@ -94,12 +95,6 @@ bool cuentaPorUno(const db::Value *antes, const db::Value &despues)
     return d && (a.value_or(0) - *d == 1 || *d - a.value_or(0) == 1);
 }
 
-const db::Value *valorBooleano(const db::Value *mapa, std::string_view k)
-{
-    const db::Value *v = mapa && mapa->isMap() ? mapa->get(k) : nullptr;
-    return v && v->isBoolean() ? v : nullptr;
-}
-
 // What other members write is bounded: every top-level text of the document at most `maximo`
 // characters, and each entry of the per-person maps named in `mapas` at most `entrada`.
 bool acotado(const db::Value &doc, std::size_t maximo, std::initializer_list<std::string_view> mapas, std::size_t entrada)
@@ -126,22 +121,7 @@ bool acotado(const db::Value &doc, std::size_t maximo, std::initializer_list<std
 
 bool puede(const Identidad &quien, std::string_view empresa, std::string_view permiso, const Reglas::Lector &leer)
 {
-    const db::Value *ficha = fichaDe(quien, empresa, leer);
-    if (!ficha)
-        return false;
-    if (texto(ficha, "rol") == "admin")
-        return true;
-    const db::Value *config = leerRuta("empresas/" + std::string(empresa) + "/config/permisos", leer);
-    const db::Value *personas = campo(config, "personas");
-    if (const db::Value *v = valorBooleano(campo(personas, quien.uid), permiso))
-        return v->boolValue();
-    const std::string_view puesto = texto(ficha, "puestoId");
-    if (!puesto.empty())
-        if (const db::Value *v = valorBooleano(campo(campo(config, "puestos"), puesto), permiso))
-            return v->boolValue();
-    if (const db::Value *v = valorBooleano(campo(config, "base"), permiso))
-        return v->boolValue();
-    return permiso != "moderarMuro" && permiso != "nombrarEmpleadoMes";
+    return empresa::puede(quien, empresa, permiso, leer);
 }
 
 bool escribePost(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,

@@ -10,7 +10,7 @@ namespace service::muro {
 
 // Whether the caller may do `permiso` ("moderarMuro", "nombrarEmpleadoMes"...) in company
 // `empresa`: administrators always; otherwise config/permisos, the person's entry before the
-// position's before the company's; without any, only administrators.
+// position's before the company's; without any, the right's default (empresa::puede).
 bool puede(const Identidad &quien, std::string_view empresa, std::string_view permiso, const Reglas::Lector &leer);
 
 // A post: created in one's own name; its author changes it; anybody else only his own entries

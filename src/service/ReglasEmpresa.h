@@ -1,0 +1,71 @@
+#pragma once
+// The access rules of a company's own records, checked by the rows of Reglas.cpp: the company
+// document and its public mirror, the member documents' reserved fields, positions and
+// catalogues, the registers (commitments and decisions), the wiki and the internal requests.
+// The management rights of config/permisos (the person's value, else his position's, else the
+// company's, else the right's default) open what the client's permission gate opens, so a member
+// granted a right may act and one denied may not. Documented in docs/reglas.md.
+#include "service/Reglas.h"
+
+#include <string_view>
+
+namespace service::empresa {
+
+// A right's value when no level of config/permisos names it: false for the management rights
+// ("gestionarCatalogos", "moderarMuro"...) and for "verClimaEquipo", true for the others.
+bool porDefecto(std::string_view permiso);
+
+// Whether the caller may do `permiso` in company `empresa`: administrators always; members by
+// config/permisos (person, position, company, default); anybody else never.
+bool puede(const Identidad &quien, std::string_view empresa, std::string_view permiso, const Reglas::Lector &leer);
+
+// What a company record may hold, judged on the fields a write changes (older documents are not
+// judged again): texts of at most 65,536 characters anywhere, the named short fields shorter,
+// lists of at most 2,048 entries, maps of at most 512 keys, eight levels deep.
+bool acotado(const db::Value *antes, const db::Value &despues);
+
+// The company document (modified only): its card, logo and colour with "editarInfoEmpresa", the
+// join switch with "aprobarIngresos", the invitation code and everything else by an
+// administrator; bounded.
+bool escribeEmpresa(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                    const db::Value &despues, const Reglas::Lector &leer);
+
+// A member document (modified only): his own profile fields by the member himself, another's
+// with "editarPerfilesAjenos"; the place in the company (puestoId, area, nivel...) with
+// "asignarPuestos"; `activo` with "darDeBaja"; the role, join dates and @ by an administrator;
+// the name by an administrator or, on another's document, with "editarPerfilesAjenos"; the
+// employee of the month on one's own document (with its right, ReglasMuro.h) or by an administrator;
+// then the profile bounds.
+bool escribeFicha(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                  const db::Value &despues, const Reglas::Lector &leer);
+
+// Bounded writes of rows whose condition already checked the right (positions, catalogues, the
+// public mirror).
+bool soloAcotado(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                 const Reglas::Lector &leer);
+
+// A commitment or a decision: created in one's own name (`creadorUid`) with "crearMemoria";
+// `creadorUid` never changes; its responsible people (`responsables`, `responsableUid`,
+// `responsable`) change only by its creator or an administrator; bounded.
+bool escribeRegistro(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                     const db::Value &despues, const Reglas::Lector &leer);
+// Deleted by its creator, one of its responsible people or an administrator.
+bool borraRegistro(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
+
+// A wiki article: created in one's own name (`autorUid`) with "crearWiki"; changed by its author
+// or with "crearWiki"; `autorUid` never changes; at most 20 stored versions; bounded.
+bool escribeArticulo(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                     const db::Value &despues, const Reglas::Lector &leer);
+// Deleted by its author, or with "borrarWiki".
+bool borraArticulo(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
+
+// An internal request: created in one's own name (`solicitanteUid`) with "crearSolicitudes";
+// `solicitanteUid` never changes; its state moves by its requester, its recipients (`destinatarios`,
+// `destinatarioUid`, `dirigidaUid`), its observers, whoever it
+// was passed to, an administrator or with "aprobarSolicitudes"; bounded.
+bool escribeSolicitud(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                      const db::Value &despues, const Reglas::Lector &leer);
+// Cancelled (deleted) by its requester, an administrator or with "aprobarSolicitudes".
+bool borraSolicitud(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
+
+} // namespace service::empresa
