@@ -3,7 +3,7 @@
 #include "work/PuertaTrabajo.h"
 #include "work/TrabajoModelo.h"
 #include "work/detalle/TrabajoDetalle.h"
-#include "work/pantalla/PantallaTrabajo.h"
+#include "work/pantalla/TrabajoContenido.h"
 
 #include "permissions/TaAutorizacion.h"
 
@@ -17,8 +17,11 @@ TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana)
         if (onAbrirChat)
             onAbrirChat(chatId);
     };
-    m_pantalla.contenido = new PantallaTrabajo(*m_modelo, ventana);
-    m_pantalla.detalle = new TrabajoDetalle(*m_modelo, ventana);
+    m_pantalla.contenido = new TrabajoContenido(*m_modelo, ventana);
+    auto *detalle = new TrabajoDetalle(*m_modelo, ventana);
+    // The main screen asks for the deletion of a task; the column beside it does not ask again.
+    detalle->setConfirmaEliminar(false);
+    m_pantalla.detalle = detalle;
     m_pantalla.modelo = this;
     m_contenido = m_pantalla.contenido;
     m_detalle = m_pantalla.detalle;

@@ -1,7 +1,7 @@
 #pragma once
 // The work area as the main window takes it: the work model of the window (tied to the
 // permission gate), started by the window when the area is shown, and its two columns: the
-// work screen (PantallaTrabajo) and the detail column (TrabajoDetalle). Made once per window
+// work area's main screen (TrabajoContenido) and the detail column (TrabajoDetalle). Made once per window
 // by the window's factory; the object is a child of the window and owns the model, so the
 // columns (deleted first by the window) never outlive it. GUI thread only.
 #include "chat/MainSplit.h"

@@ -192,6 +192,24 @@ constexpr Entrada kMapa[] = {
     {"gearshape.fill", 0xe8b8},                    // settings
     {"rectangle.portrait.and.arrow.right", 0xe9ba},// logout
     {"calendar", 0xe935},                          // calendar_today
+    // Task types, habits and the work lists.
+    {"arrow.triangle.2.circlepath", 0xe627},       // sync
+    {"cart.fill", 0xe8cc},                         // shopping_cart
+    {"dollarsign.circle.fill", 0xe263},            // monetization_on
+    {"bag.fill", 0xe54c},                          // local_mall
+    {"creditcard.fill", 0xe870},                   // credit_card
+    {"lifepreserver.fill", 0xe311},                // headset_mic
+    {"wrench.and.screwdriver.fill", 0xe869},       // build
+    {"graduationcap.fill", 0xe80c},                // school
+    {"flame.fill", 0xe80e},                        // whatshot
+    {"sunrise.fill", 0xe3a9},                      // brightness_5
+    {"sun.max.fill", 0xe430},                      // wb_sunny
+    {"sun.haze.fill", 0xe42d},                     // wb_cloudy
+    {"moon.fill", 0xe3a7},                         // brightness_2
+    {"bubble.left.and.text.bubble.right", 0xe0bf}, // forum
+    {"arrow.up.forward.square", 0xe89e},           // open_in_new
+    {"calendar.badge.clock", 0xe916},              // date_range
+    {"clock.arrow.circlepath", 0xe889},            // history
     {"translate", 0xe8e2},                         // translate
     // The message bubble, its menu and its gestures.
     {"play.fill", 0xe037},                         // play_arrow

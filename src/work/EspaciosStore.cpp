@@ -1,6 +1,9 @@
 #include "work/EspaciosStore.h"
 
+#include "model/FuncionesComunes.h"
 #include "model/LectorCampos.h"
+#include "work/FechasTrabajo.h"
+#include "work/Tarea.h"
 #include "platform/base/Registro.h"
 
 #include "platform/cliente/Database.h"
@@ -51,6 +54,20 @@ Espacio Espacio::mapear(const QString &id, const db::Value &datos)
     e.tipo = texto(datos.get("tipo")).value_or(QString());
     e.estado = texto(datos.get("estado")).value_or(QString());
     e.ts = fecha(datos.get("ts"));
+    e.descripcion = texto(datos.get("descripcion")).value_or(QString());
+    e.cliente = texto(datos.get("cliente")).value_or(QString());
+    const QString nombre = e.nombre.isEmpty() ? QStringLiteral("Espacio") : e.nombre;
+    e.iniciales = texto(datos.get("iniciales")).value_or(inicialesTrabajo(nombre));
+    if (const db::Value *c = datos.get("color"); c && c->isInteger())
+        e.color = quint32(c->integerValue());
+    else
+    {
+        // The person palette (E0533D, 2BAE66...) by the name's stable hash.
+        static constexpr quint32 paleta[8] = {0xFFE0533D, 0xFF2BAE66, 0xFF8E44AD, 0xFFF39C12,
+                                              0xFF16A2B8, 0xFFD81B60, 0xFF1F7AE0, 0xFF6C5CE7};
+        e.color = paleta[quint32(taHashEstable(nombre)) % 8];
+    }
+    e.miembros = unicosOrdenados(listaTextosPorPosicion(datos.get("miembros")));
     if (const db::Value *h = datos.get("hitos"); h && h->isArray())
         for (const db::Value &m : h->arrayValue())
             if (m.isMap())
@@ -75,8 +92,11 @@ void EspaciosStore::stop()
     ++m_generacion;
     m_listener.remove();
     m_col.reset();
-    if (!m_espacios.isEmpty()) {
-        m_espacios.clear();
+    const bool avisar = !m_espacios.isEmpty() || m_cargando || m_errorMsg;
+    m_espacios.clear();
+    m_cargando = false;
+    m_errorMsg.reset();
+    if (avisar) {
         ++m_revision;
         emit espaciosCambio();
     }
@@ -88,10 +108,24 @@ void EspaciosStore::start(const QString &empresaId)
     m_empresaId = empresaId;
     m_col = m_db.collection("empresas/" + empresaId.toStdString() + "/espacios");
     const quint64 gen = m_generacion;
+    m_cargando = !empresaId.isEmpty();
     QPointer<EspaciosStore> yo(this);
     m_listener = m_col->limit(200).addSnapshotListener([yo, gen](const db::Result<db::QuerySnapshot> &r) {
-        if (!yo || yo->m_generacion != gen || !r.ok())
+        if (!yo || yo->m_generacion != gen)
             return;
+        if (!r.ok()) {
+            // The spaces already listed stay; the panel shows the failure and offers a retry.
+            yo->m_cargando = false;
+            yo->m_errorMsg = r.error().code() == db::Code::PermissionDenied
+                ? QStringLiteral("No tienes permiso para ver los espacios de esta empresa.")
+                : QStringLiteral("Algo salió mal al cargar los espacios. Inténtalo de nuevo.");
+            ++yo->m_revision;
+            emit yo->espaciosCambio();
+            return;
+        }
+        const bool habia = yo->m_cargando || yo->m_errorMsg;
+        yo->m_cargando = false;
+        yo->m_errorMsg.reset();
         QList<Espacio> l;
         for (const db::DocumentSnapshot &d : r->documents())
             l.append(Espacio::mapear(qtexto(std::string(d.id())), d.data()));
@@ -101,7 +135,7 @@ void EspaciosStore::start(const QString &empresaId)
             const qint64 y = b.ts ? b.ts->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
             return x > y;
         });
-        if (l == yo->m_espacios)
+        if (l == yo->m_espacios && !habia)
             return;
         yo->m_espacios = std::move(l);
         ++yo->m_revision;

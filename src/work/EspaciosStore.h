@@ -40,6 +40,11 @@ struct Espacio {
     std::optional<QDateTime> ts;
     QList<Hito> hitos;
     QList<Riesgo> riesgos;
+    QString descripcion;
+    QString cliente;
+    QString iniciales;        // stored, else inicialesTrabajo of the name
+    quint32 color = 0;        // ARGB; stored, else the palette colour of the name
+    QStringList miembros;
     friend bool operator==(const Espacio &, const Espacio &) = default;
 
     static Espacio mapear(const QString &id, const db::Value &datos);
@@ -67,6 +72,9 @@ public:
 
     const QList<Espacio> &espacios() const { return m_espacios; }
     qint64 revision() const { return m_revision; }
+    // From a start until the first answer; the failure text of the last answer (none after data).
+    bool cargando() const { return m_cargando; }
+    const std::optional<QString> &errorMsg() const { return m_errorMsg; }
     const QString &empresaId() const { return m_empresaId; }
 
     // Writes the whole milestone list (titulo, hecho, fechaTs when dated).
@@ -102,4 +110,6 @@ private:
     QList<Espacio> m_espacios;
     qint64 m_revision = 0;
     quint64 m_generacion = 0;
+    bool m_cargando = false;
+    std::optional<QString> m_errorMsg;
 };

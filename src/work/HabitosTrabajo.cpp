@@ -26,6 +26,9 @@ Habito Habito::mapear(const QString &id, const db::Value &datos, bool esEmpresa)
     h.recordatorioHora = texto(datos.get("recordatorioHora")).value_or(QString());
     h.esEmpresa = esEmpresa;
     h.creadorUid = texto(datos.get("creadorUid")).value_or(QString());
+    h.emoji = texto(datos.get("emoji")).value_or(QStringLiteral("✅"));
+    if (const db::Value *c = datos.get("color"); c && c->isInteger())
+        h.color = quint32(c->integerValue());
     return h;
 }
 
@@ -288,6 +291,23 @@ qint64 HabitosStore::n(const Habito &h, const QDateTime &dia) const
 {
     const auto it = m_checks.constFind(h.id);
     return it == m_checks.cend() ? 0 : it->value(claveCheckHabito(h, m_miUid, dia), 0);
+}
+
+qint64 HabitosStore::racha(const Habito &h, const QDateTime &dia) const
+{
+    if (h.periodo != QLatin1String("dia"))
+        return 0;
+    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
+    const QDate inicio = (cal.zona.isValid() ? dia.toTimeZone(cal.zona) : dia.toLocalTime()).date();
+    qint64 r = 0;
+    for (int i = 0; i < 365; ++i) {
+        const QDate f = inicio.addDays(-i);
+        const QDateTime d = cal.zona.isValid() ? QDateTime(f, QTime(12, 0), cal.zona) : QDateTime(f, QTime(12, 0));
+        if (!f.isValid() || n(h, d) < h.cantidad)
+            break;
+        ++r;
+    }
+    return r;
 }
 
 void HabitosStore::archivar(const Habito &h)

@@ -34,6 +34,8 @@ struct Habito {
     QString recordatorioHora;
     bool esEmpresa = false;
     QString creadorUid;
+    QString emoji = QStringLiteral("✅");
+    quint32 color = 0xFF8E8E93;   // ARGB
     friend bool operator==(const Habito &, const Habito &) = default;
     static Habito mapear(const QString &id, const db::Value &datos, bool esEmpresa);
 };
@@ -106,6 +108,9 @@ public:
     int cumplidosUltimos(const Habito &h, int dias, const QDateTime &hasta) const;
     // The user's count of `h` in the period that holds `dia`.
     qint64 n(const Habito &h, const QDateTime &dia) const;
+    // The streak of a daily habit: the days from `dia` back whose count reached `cantidad`,
+    // stopping at the first short one (`dia` itself included); at most 365; 0 for other periods.
+    qint64 racha(const Habito &h, const QDateTime &dia) const;
     // One tap for the period of `dia`: the count plus one, back to 0 once it reached `cantidad`;
     // merged into the check document (with "fecha", "ts" and, for a team habit, "uid"). The
     // check listener brings the new count back.

@@ -2,6 +2,7 @@
 
 #include "model/LectorCampos.h"
 #include "model/TaCalendarioTrabajo.h"
+#include "work/FechasTrabajo.h"
 #include "work/OrdenesTrabajo.h"
 
 #include "platform/cliente/Database.h"
@@ -72,6 +73,8 @@ void TiendaTrabajo::stop()
     ++m_generacion;
     m_listener.remove();
     vaciar();
+    m_cargando = false;
+    m_errorMsg.reset();
     ++m_revision;
     emit cambio();
 }
@@ -82,22 +85,80 @@ void TiendaTrabajo::escuchar(const QString &empresaId, const Q &consulta)
     stop();
     m_empresaId = empresaId;
     const quint64 gen = m_generacion;
+    m_cargando = !empresaId.isEmpty();
     QPointer<TiendaTrabajo> yo(this);
     m_listener = consulta.addSnapshotListener([yo, gen](const db::Result<db::QuerySnapshot> &r) {
-        if (yo && r.ok())
+        if (!yo)
+            return;
+        if (r.ok())
             yo->recibir(gen, *r);
+        else
+            yo->fallar(gen, r.error().code() == db::Code::PermissionDenied
+                                ? QStringLiteral("No tienes permiso para ver estos datos.")
+                            : r.error().code() == db::Code::Unavailable || r.error().code() == db::Code::DeadlineExceeded
+                                ? QStringLiteral("No hay conexión con el servidor. Revisa tu internet.")
+                                : QStringLiteral("Algo salió mal al cargar los datos. Inténtalo de nuevo."));
     });
 }
 
 void TiendaTrabajo::recibir(quint64 gen, const db::QuerySnapshot &s)
 {
-    if (gen != m_generacion || !aplicar(s))
+    if (gen != m_generacion)
+        return;
+    const bool habia = m_cargando || m_errorMsg;
+    m_cargando = false;
+    m_errorMsg.reset();
+    if (!aplicar(s) && !habia)
         return;
     ++m_revision;
     emit cambio();
 }
 
+void TiendaTrabajo::fallar(quint64 gen, const QString &texto)
+{
+    if (gen != m_generacion)
+        return;
+    m_cargando = false;
+    m_errorMsg = texto;
+    ++m_revision;
+    emit cambio();
+}
+
 namespace {
+
+struct TipoFijo {
+    const char *id;
+    const char *nombre;
+    const char *icono;
+    const char *clave;
+};
+
+constexpr TipoFijo kTiposFijos[] = {
+    {"general", "General", "checkmark.circle", ""},
+    {"reunion", "Reunión", "person.2.fill", "azul"},
+    {"entrega", "Entrega", "paperplane.fill", "rojo"},
+    {"llamada", "Llamada", "phone.fill", "verde"},
+    {"seguimiento", "Seguimiento", "arrow.triangle.2.circlepath", "naranja"},
+    {"administrativo", "Administrativo", "doc.text.fill", "morado"},
+    {"revision", "Revisión", "checkmark.seal.fill", "cian"},
+    {"venta", "Venta", "cart.fill", "verde"},
+    {"cobranza", "Cobranza", "dollarsign.circle.fill", "amarillo"},
+    {"compra", "Compra", "bag.fill", "amarillo"},
+    {"pago", "Pago", "creditcard.fill", "rojo"},
+    {"soporte", "Soporte", "lifepreserver.fill", "cian"},
+    {"mantenimiento", "Mantenimiento", "wrench.and.screwdriver.fill", "naranja"},
+    {"visita", "Visita", "mappin.and.ellipse", "azul"},
+    {"capacitacion", "Capacitación", "graduationcap.fill", "marca"},
+    {"documento", "Documento", "doc.fill", "morado"},
+};
+
+const TipoFijo *tipoFijo(const QString &id)
+{
+    for (const TipoFijo &t : kTiposFijos)
+        if (id == QLatin1String(t.id))
+            return &t;
+    return nullptr;
+}
 
 std::string coleccion(const QString &empresaId, const char *nombre)
 {
@@ -157,9 +218,18 @@ bool MetasStore::aplicar(const db::QuerySnapshot &s)
 {
     QList<Meta> l;
     for (const db::DocumentSnapshot &d : s.documents())
-        l.append({qtexto(std::string(d.id())), texto(d.data().get("nombre")).value_or(QString()),
-                  texto(d.data().get("tipo")).value_or(QString()), entero(d.data().get("valorActual")).value_or(0),
-                  texto(d.data().get("creadorUid")).value_or(QString())});
+    {
+        Meta m{qtexto(std::string(d.id())), texto(d.data().get("nombre")).value_or(QString()),
+               texto(d.data().get("tipo")).value_or(QString()), entero(d.data().get("valorActual")).value_or(0),
+               texto(d.data().get("creadorUid")).value_or(QString())};
+        if (const db::Value *o = d.data().get("objetivo"); o && o->isInteger())
+            m.objetivo = o->integerValue();
+        m.unidad = texto(d.data().get("unidad")).value_or(QString());
+        m.colorClave = texto(d.data().get("color")).value_or(QString());
+        m.icono = texto(d.data().get("icono")).value_or(QString());
+        m.activo = booleano(d.data().get("activo")).value_or(true);
+        l.append(std::move(m));
+    }
     ordenarPorNombre(l, [](const Meta &m) { return m.nombre; });
     if (l == m_metas)
         return false;
@@ -176,14 +246,19 @@ bool TiposTareaStore::aplicar(const db::QuerySnapshot &s)
 {
     QList<TipoTareaEmpresa> l;
     for (const db::DocumentSnapshot &d : s.documents())
-        l.append({qtexto(std::string(d.id())), texto(d.data().get("nombre")).value_or(QString())});
+        l.append({qtexto(std::string(d.id())), texto(d.data().get("nombre")).value_or(QString()),
+                  texto(d.data().get("icono")).value_or(QString()), texto(d.data().get("color")).value_or(QString()),
+                  booleano(d.data().get("activo")).value_or(true)});
     ordenarPorNombre(l, [](const TipoTareaEmpresa &t) { return t.nombre; });
     if (l == m_tipos)
         return false;
     m_tipos = std::move(l);
     m_porId.clear();
-    for (const TipoTareaEmpresa &t : m_tipos)
+    m_tiposPorId.clear();
+    for (const TipoTareaEmpresa &t : m_tipos) {
         m_porId.insert(t.id, t.nombre);
+        m_tiposPorId.insert(t.id, t);
+    }
     return true;
 }
 
@@ -227,4 +302,58 @@ bool AnimoTrabajoStore::aplicar(const db::QuerySnapshot &s)
         return false;
     m_entradas = std::move(l);
     return true;
+}
+
+const QStringList &tiposTarea()
+{
+    static const QStringList ids = [] {
+        QStringList l;
+        for (const TipoFijo &t : kTiposFijos)
+            l.append(QString::fromUtf8(t.id));
+        return l;
+    }();
+    return ids;
+}
+
+const QStringList &clavesColorCatalogo()
+{
+    static const QStringList claves = {"marca", "azul", "verde", "naranja", "morado", "rojo", "cian", "amarillo"};
+    return claves;
+}
+
+QString nombreTipoTarea(const QString &id, const QHash<QString, TipoTareaEmpresa> &propios)
+{
+    if (const TipoFijo *f = tipoFijo(id))
+        return QString::fromUtf8(f->nombre);
+    if (const auto it = propios.constFind(id); it != propios.constEnd() && !it->nombre.trimmed().isEmpty())
+        return it->nombre.trimmed();
+    const QString limpio = id.trimmed();
+    return limpio.isEmpty() ? QStringLiteral("General") : capPrimeraUI(limpio);
+}
+
+QString iconoTipoTarea(const QString &id, const QHash<QString, TipoTareaEmpresa> &propios)
+{
+    if (const TipoFijo *f = tipoFijo(id))
+        return QString::fromUtf8(f->icono);
+    if (const auto it = propios.constFind(id); it != propios.constEnd() && !it->icono.trimmed().isEmpty())
+        return it->icono.trimmed();
+    return QStringLiteral("tag");
+}
+
+QString claveColorTipoTarea(const QString &id, const QHash<QString, TipoTareaEmpresa> &propios)
+{
+    if (const TipoFijo *f = tipoFijo(id))
+        return QString::fromUtf8(f->clave);
+    if (const auto it = propios.constFind(id); it != propios.constEnd()) {
+        const QString clave = it->color.trimmed();
+        if (clavesColorCatalogo().contains(clave))
+            return clave;
+    }
+    return {};
+}
+
+QString huellaTipoTrabajo(const QString &id, const QHash<QString, TipoTareaEmpresa> &propios)
+{
+    return nombreTipoTarea(id, propios) + QLatin1Char('|') + iconoTipoTarea(id, propios) + QLatin1Char('|')
+        + claveColorTipoTarea(id, propios);
 }

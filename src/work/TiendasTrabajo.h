@@ -22,14 +22,37 @@ struct Meta {
     QString tipo;            // "numero": a manual counter; "tareas": measured by its tasks
     qint64 valorActual = 0;
     QString creadorUid;
+    std::optional<qint64> objetivo;   // the target; none when not stored as an integer
+    QString unidad;
+    QString colorClave;               // a work colour key ("marca", "azul"...), may be empty
+    QString icono;
+    bool activo = true;
     friend bool operator==(const Meta &, const Meta &) = default;
 };
 
 struct TipoTareaEmpresa {
     QString id;
     QString nombre;
+    QString icono;
+    QString color;       // meant to be a work colour key; any text is kept
+    bool activo = true;
     friend bool operator==(const TipoTareaEmpresa &, const TipoTareaEmpresa &) = default;
 };
+
+// The task type catalogue: the sixteen built-in ids in the editor's order, each with its name,
+// symbol and colour key ("general" has none); any other id reads the company's own type of
+// that id. Built-ins win over a company type of the same id.
+const QStringList &tiposTarea();
+QString nombreTipoTarea(const QString &id, const QHash<QString, TipoTareaEmpresa> &propios);
+// The built-in symbol; else the company type's trimmed icon; else "tag".
+QString iconoTipoTarea(const QString &id, const QHash<QString, TipoTareaEmpresa> &propios);
+// The built-in key; else the company type's trimmed colour when it is one of the eight keys of
+// clavesColorCatalogo(); else empty (no colour).
+QString claveColorTipoTarea(const QString &id, const QHash<QString, TipoTareaEmpresa> &propios);
+// "marca", "azul", "verde", "naranja", "morado", "rojo", "cian", "amarillo".
+const QStringList &clavesColorCatalogo();
+// What a row shows of a type: "name|icon|colour key".
+QString huellaTipoTrabajo(const QString &id, const QHash<QString, TipoTareaEmpresa> &propios);
 
 struct EventoAgenda {
     QString id;
@@ -68,6 +91,9 @@ public:
     void stop();
     qint64 revision() const { return m_revision; }
     const QString &empresaId() const { return m_empresaId; }
+    // From a start until its first answer; the failure text of the last answer, none after data.
+    bool cargando() const { return m_cargando; }
+    const std::optional<QString> &errorMsg() const { return m_errorMsg; }
 
 signals:
     void cambio();
@@ -85,7 +111,10 @@ protected:
 
 private:
     void recibir(quint64 gen, const db::QuerySnapshot &s);
+    void fallar(quint64 gen, const QString &texto);
     db::ListenerRegistration m_listener;
+    bool m_cargando = false;
+    std::optional<QString> m_errorMsg;
     QString m_empresaId;
     qint64 m_revision = 0;
     quint64 m_generacion = 0;
@@ -118,8 +147,9 @@ public:
     explicit TiposTareaStore(db::Database &db, QObject *parent = nullptr) : TiendaTrabajo(db, parent) {}
     void start(const QString &empresaId);
     const QList<TipoTareaEmpresa> &tipos() const { return m_tipos; }
-    // Type id -> name, for nombreTipoTarea.
+    // Type id -> name, for nombreTipoTarea; type id -> the type, for the icon and colour look-ups.
     const QHash<QString, QString> &porId() const { return m_porId; }
+    const QHash<QString, TipoTareaEmpresa> &tiposPorId() const { return m_tiposPorId; }
 
 protected:
     bool aplicar(const db::QuerySnapshot &s) override;
@@ -127,11 +157,13 @@ protected:
     {
         m_tipos.clear();
         m_porId.clear();
+        m_tiposPorId.clear();
     }
 
 private:
     QList<TipoTareaEmpresa> m_tipos;
     QHash<QString, QString> m_porId;
+    QHash<QString, TipoTareaEmpresa> m_tiposPorId;
 };
 
 class AgendaEventosStore : public TiendaTrabajo {

@@ -24,6 +24,9 @@ TrabajoModelo::TrabajoModelo(db::Database &db, Reloj &reloj, QObject *parent)
     m_dia = hoy();
     m_resumenAncla = m_dia;
     connect(m_tareas.get(), &TareasStore::tareasCambio, this, &TrabajoModelo::cambio);
+    // The lists show a placeholder while loading and the failure: both are the screens' to see.
+    connect(m_tareas.get(), &TareasStore::cargandoCambio, this, &TrabajoModelo::cambio);
+    connect(m_tareas.get(), &TareasStore::errorCambio, this, &TrabajoModelo::cambio);
     // What the screens read from any store shows through the model's one signal.
     connect(m_habitos.get(), &HabitosStore::cambio, this, &TrabajoModelo::cambio);
     connect(m_espacios.get(), &EspaciosStore::espaciosCambio, this, &TrabajoModelo::cambio);

@@ -294,7 +294,7 @@ void TrabajoDetalle::llenarMenu(QMenu *menu)
 void TrabajoDetalle::pedirConfirmacion()
 {
     const std::optional<Tarea> &t = m_modelo.tareaAEliminar();
-    if (!t || (m_confirmando && *m_confirmando == t->id && m_confirmacion))
+    if (!m_confirmaEliminar || !t || (m_confirmando && *m_confirmando == t->id && m_confirmacion))
         return;
     m_confirmando = t->id;
     auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("¿Eliminar la tarea?"),

@@ -43,6 +43,9 @@ public:
     // Later views of the work area plug in here.
     using Fabrica = std::function<QWidget *(TrabajoModelo &, const VistaDetalle &, QWidget *parent)>;
     void setFabrica(Fabrica f);
+    // Whether the column asks itself for the confirmation of a task deletion (`tareaAEliminar`);
+    // off when the work area's main screen beside it asks.
+    void setConfirmaEliminar(bool si) { m_confirmaEliminar = si; }
 
 signals:
     // The window's title and subtitle changed.
@@ -75,4 +78,5 @@ private:
     QPointer<QDialog> m_entrega;
     std::optional<QString> m_confirmando;   // the task whose deletion is being asked about
     std::optional<QString> m_entregando;
+    bool m_confirmaEliminar = true;
 };

@@ -2,6 +2,7 @@
 
 #include "work/FechasTrabajo.h"
 #include "work/TrabajoModelo.h"
+#include "work/pantalla/TiraDias.h"
 
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -36,13 +38,34 @@ ListaTareasTrabajo::ListaTareasTrabajo(TrabajoModelo &modelo, QObject *parent)
 {
 }
 
+void ListaTareasTrabajo::setFuente(Fuente f)
+{
+    if (f == m_fuente)
+        return;
+    m_fuente = f;
+    refrescar();
+}
+
 void ListaTareasTrabajo::refrescar()
 {
-    const ClaveDerivados clave = m_modelo.claveDerivados();
+    const std::pair<Fuente, ClaveDerivados> clave{m_fuente, m_modelo.claveDerivados()};
     if (m_clave == clave)
         return;
     m_clave = clave;
-    QList<FilaListaTrabajo> nuevas = filasListaTrabajo(m_modelo.derivados().secciones);
+    QList<SeccionTareas> secciones;
+    switch (m_fuente) {
+    case Fuente::secciones:
+        secciones = m_modelo.derivados().secciones;
+        break;
+    case Fuente::completadas:
+        for (const TrabajoModelo::GrupoCompletadas &g : m_modelo.completadas())
+            secciones.append({g.id, g.titulo.toUpper(), std::nullopt, std::nullopt, g.items});
+        break;
+    case Fuente::atrasadas:
+        secciones.append({QStringLiteral("atrasadas"), QStringLiteral("ATRASADAS"), std::nullopt, std::nullopt, m_modelo.vencidas()});
+        break;
+    }
+    QList<FilaListaTrabajo> nuevas = filasListaTrabajo(secciones);
     const bool iguales = nuevas.size() == m_filas.size() && std::equal(nuevas.cbegin(), nuevas.cend(), m_filas.cbegin(),
                                                                        [](const FilaListaTrabajo &a, const FilaListaTrabajo &b) {
                                                                            return a.seccion == b.seccion && a.conteo == b.conteo
@@ -115,7 +138,25 @@ Qt::ItemFlags ListaTareasTrabajo::flags(const QModelIndex &indice) const
 {
     if (!indice.isValid() || indice.row() >= m_filas.size() || !m_filas[indice.row()].tarea)
         return Qt::ItemIsEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+}
+
+QStringList ListaTareasTrabajo::mimeTypes() const
+{
+    return {QString::fromLatin1(kMimeTareaTrabajo)};
+}
+
+QMimeData *ListaTareasTrabajo::mimeData(const QModelIndexList &indices) const
+{
+    QStringList ids;
+    for (const QModelIndex &i : indices)
+        if (const QString id = i.data(rolId).toString(); !id.isEmpty())
+            ids.append(id);
+    if (ids.isEmpty())
+        return nullptr;
+    auto *m = new QMimeData;
+    m->setData(QString::fromLatin1(kMimeTareaTrabajo), ids.join(QLatin1Char('\n')).toUtf8());
+    return m;
 }
 
 DelegadoTareaTrabajo::DelegadoTareaTrabajo(ListaTareasTrabajo &filas, QObject *parent)
@@ -236,10 +277,15 @@ void DelegadoTareaTrabajo::pintarFila(QPainter &pintor, const DisposicionFilaTar
         p->setBrush(TaColor::relleno().actual());
         p->drawPath(tarjeta);
     }
-    p->save();
-    p->setClipPath(tarjeta);
-    p->fillRect(d.banda, sel ? QColor(255, 255, 255, 230) : d.colorTipo.actual());
-    p->restore();
+    // The band is drawn as the card's shape cut to its strip (antialiased like the card), not
+    // filled under a clip: a clip is not antialiased and left a sliver past the rounded corner.
+    {
+        QPainterPath banda;
+        banda.addRect(d.banda);
+        p->setPen(Qt::NoPen);
+        p->setBrush(sel ? QColor(255, 255, 255, 230) : d.colorTipo.actual());
+        p->drawPath(tarjeta.intersected(banda));
+    }
 
     // Check button.
     const QColor acento = taProfundizaParaBlanco(d.colorTipo, 3.0).actual();
@@ -318,10 +364,13 @@ void DelegadoTareaTrabajo::pintarPorAceptar(QPainter &pintor, const QRectF &rect
         p->setBrush(TaColor::marcaSolida(std::nullopt).actual());
         p->drawPath(tarjeta);
     }
-    p->save();
-    p->setClipPath(tarjeta);
-    p->fillRect(d.banda, sel ? QColor(255, 255, 255, 230) : d.colorTipo.actual());
-    p->restore();
+    {
+        QPainterPath banda;
+        banda.addRect(d.banda);
+        p->setPen(Qt::NoPen);
+        p->setBrush(sel ? QColor(255, 255, 255, 230) : d.colorTipo.actual());
+        p->drawPath(tarjeta.intersected(banda));
+    }
     // The assigner's face: the initial on a colour of the uid.
     p->setPen(Qt::NoPen);
     p->setBrush(colorDeOrigenTrabajo(t.asignadorUid.isEmpty() ? d.quien : t.asignadorUid).actual());

@@ -31,8 +31,13 @@ class ListaTareasTrabajo : public QAbstractListModel {
 public:
     enum Rol { rolId = Qt::UserRole + 1, rolEsCabecera, rolHecha, rolLinea, rolConteo, rolPorAceptar };
 
+    // What the list shows: the model's sections, the completed history by day, or the overdue.
+    enum class Fuente { secciones, completadas, atrasadas };
+
     explicit ListaTareasTrabajo(TrabajoModelo &modelo, QObject *parent = nullptr);
 
+    void setFuente(Fuente f);
+    Fuente fuente() const { return m_fuente; }
     // Reads the model's sections again; resets the rows only when they changed.
     void refrescar();
     // The row of a task, -1 when it is not listed.
@@ -45,10 +50,15 @@ public:
     int rowCount(const QModelIndex &padre = {}) const override;
     QVariant data(const QModelIndex &indice, int rol) const override;
     Qt::ItemFlags flags(const QModelIndex &indice) const override;
+    // Task rows drag as kMimeTareaTrabajo (their ids, one per line).
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indices) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
 
 private:
     TrabajoModelo &m_modelo;
-    std::optional<ClaveDerivados> m_clave;
+    Fuente m_fuente = Fuente::secciones;
+    std::optional<std::pair<Fuente, ClaveDerivados>> m_clave;
     QList<FilaListaTrabajo> m_filas;
 };
 

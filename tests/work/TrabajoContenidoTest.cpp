@@ -1,15 +1,18 @@
-// The work screen beside the detail column, as the window puts them, against a real embedded
-// service: creating a task from the field, the painted list and its selection driving the
-// detail column, Ctrl+D from the list, a refusal of the gate, the sheets not built yet.
+// The work area's main screen beside the detail column, as the window puts them, against a real
+// embedded service: creating a task from the new-task sheet, the painted list and its selection
+// driving the detail column, Ctrl+D from the list, a refusal of the gate, the sheets not built
+// yet, the acceptance cards.
 #include "work/detalle/TrabajoDetalle.h"
 #include "work/pantalla/ListaTareasTrabajo.h"
-#include "work/pantalla/PantallaTrabajo.h"
+#include "work/pantalla/PanelTareasTrabajo.h"
+#include "work/pantalla/TrabajoContenido.h"
 
 #include "EntornoTareas.h"
 #include "support/CapturaPng.h"
 
 #include "theme/TaApariencia.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -22,7 +25,7 @@ namespace {
 struct Pantalla : EntornoTareas {
     std::unique_ptr<TrabajoModelo> modelo;
     std::unique_ptr<QWidget> ventana;
-    PantallaTrabajo *pantalla = nullptr;
+    TrabajoContenido *pantalla = nullptr;
     TrabajoDetalle *detalle = nullptr;
 
     void SetUp() override
@@ -34,9 +37,9 @@ struct Pantalla : EntornoTareas {
         ventana = std::make_unique<QWidget>();
         auto *h = new QHBoxLayout(ventana.get());
         h->setContentsMargins(0, 0, 0, 0);
-        pantalla = new PantallaTrabajo(*modelo, ventana.get());
+        pantalla = new TrabajoContenido(*modelo, ventana.get());
         detalle = new TrabajoDetalle(*modelo, ventana.get());
-        pantalla->setFixedWidth(320);
+        pantalla->setFixedWidth(360);
         h->addWidget(pantalla);
         h->addWidget(detalle, 1);
         ventana->resize(900, 520);
@@ -53,11 +56,21 @@ struct Pantalla : EntornoTareas {
         const int fila = pantalla->filas()->filaDe(id);
         return fila < 0 ? QRect() : pantalla->lista()->visualRect(pantalla->filas()->index(fila));
     }
+    QLineEdit *campoHoja()
+    {
+        return pantalla->hoja() ? pantalla->hoja()->findChild<QLineEdit *>(QStringLiteral("tituloNuevaTarea")) : nullptr;
+    }
+    // The new-task sheet from the floating button: its title typed and Return.
     std::optional<QString> crearDesdeCampo(const QString &titulo)
     {
-        QTest::keyClicks(pantalla->campoNueva(), titulo);
-        QTest::keyClick(pantalla->campoNueva(), Qt::Key_Return);
-        return modelo->tareaSel();
+        const std::optional<QString> antes = modelo->tareaSel();
+        static_cast<QAbstractButton *>(pantalla->botonNuevo())->click();
+        if (!esperarQue([&] { return campoHoja() != nullptr; }, 2000))
+            return std::nullopt;
+        QTest::keyClicks(campoHoja(), titulo);
+        QTest::keyClick(campoHoja(), Qt::Key_Return);
+        esperarQue([&] { return !pantalla->hoja(); });
+        return modelo->tareaSel() == antes ? std::nullopt : modelo->tareaSel();
     }
 };
 
@@ -65,17 +78,21 @@ struct Pantalla : EntornoTareas {
 
 TEST_F(Pantalla, CrearSeleccionarYCerrarDesdeLaLista)
 {
-    // Nothing yet: the empty text, no list; the add button waits for a title.
-    EXPECT_TRUE(pantalla->findChild<QWidget *>(QStringLiteral("sinTareas"))->isVisible());
+    // Nothing yet: the empty day, no list; the sheet's "Crear" waits for a title.
+    ASSERT_TRUE(esperarQue([&] { return pantalla->panelTareas()->vacioDia()->isVisible(); }));
+    EXPECT_EQ(pantalla->panelTareas()->vacioDia()->titulo(), QStringLiteral("Sin nada para hoy"));
     EXPECT_FALSE(pantalla->lista()->isVisible());
-    EXPECT_FALSE(pantalla->botonNueva()->isEnabled());
-    QTest::keyClick(pantalla->campoNueva(), Qt::Key_Return);
+    static_cast<QAbstractButton *>(pantalla->botonNuevo())->click();
+    ASSERT_TRUE(esperarQue([&] { return campoHoja() != nullptr; }));
+    QTest::keyClick(campoHoja(), Qt::Key_Return);
     EXPECT_FALSE(modelo->tareaSel());
+    EXPECT_TRUE(pantalla->hoja());
+    QTest::keyClick(campoHoja(), Qt::Key_Escape);
+    ASSERT_TRUE(esperarQue([&] { return !pantalla->hoja() && !modelo->hoja(); }));
 
-    // Two tasks from the field: written for Ana, listed, the newest selected and shown.
+    // Two tasks from the sheet: written for Ana, listed, the newest selected and shown.
     const std::optional<QString> a = crearDesdeCampo(QStringLiteral("Revisar el horno"));
     ASSERT_TRUE(a);
-    EXPECT_TRUE(pantalla->campoNueva()->text().isEmpty());
     const std::optional<QString> b = crearDesdeCampo(QStringLiteral("  Pedir harina  "));
     ASSERT_TRUE(b);
     ASSERT_TRUE(esperarQue([&] { return pantalla->filas()->filaDe(*a) >= 0 && pantalla->filas()->filaDe(*b) >= 0; }));
@@ -101,7 +118,10 @@ TEST_F(Pantalla, CrearSeleccionarYCerrarDesdeLaLista)
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
     capturarPng(ventana.get(), "pantalla_trabajo_oscuro");
 
-    // Ctrl+D with the focus in the list closes the selected task; again, it reopens.
+    // Ctrl+D with the focus in the list closes the selected task; again, it reopens. (The notice
+    // above came up as an alert and went with the other task: the window is active again.)
+    EXPECT_FALSE(pantalla->alertaAviso());
+    QApplication::setActiveWindow(ventana.get());
     pantalla->lista()->setFocus();
     QTest::keyClick(pantalla->lista(), Qt::Key_D, Qt::ControlModifier);
     ASSERT_TRUE(esperarQue([&] {
@@ -130,23 +150,49 @@ TEST_F(Pantalla, RechazoDeLaPuertaYHojasQueAunNoExisten)
             return QStringLiteral("Tu puesto no permite crear tareas.");
         return std::nullopt;
     };
-    EXPECT_FALSE(crearDesdeCampo(QStringLiteral("No debe escribirse")));
+    // The new command asks the gate first: its refusal is the notice, no sheet, nothing written.
+    static_cast<QAbstractButton *>(pantalla->botonNuevo())->click();
+    EXPECT_FALSE(pantalla->hoja());
     EXPECT_EQ(modelo->aviso(), QStringLiteral("Tu puesto no permite crear tareas."));
     EXPECT_TRUE(consultar("empresas/e1/tareas").empty());
-    // The typed title stays for when the gate allows it.
-    EXPECT_EQ(pantalla->campoNueva()->text(), QStringLiteral("No debe escribirse"));
-
-    // A sheet of the work area not built yet: taken, and said so; a new task focuses the field.
-    modelo->setAviso(std::nullopt);
-    modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarEspacio, QStringLiteral("s1")});
-    EXPECT_FALSE(modelo->hoja());
-    EXPECT_EQ(modelo->aviso(), PantallaTrabajo::kHojaNoDisponible);
-    pantalla->lista()->setFocus();
-    modelo->setAviso(std::nullopt);
-    modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevaTarea});
-    EXPECT_FALSE(modelo->hoja());
+    // The notice shows as the alert "Trabajo"; "Entendido" clears it.
+    ASSERT_TRUE(esperarQue([&] { return pantalla->alertaAviso() && pantalla->alertaAviso()->isVisible(); }));
+    EXPECT_EQ(pantalla->alertaAviso()->windowTitle(), QStringLiteral("Trabajo"));
+    EXPECT_EQ(pantalla->alertaAviso()->text(), QStringLiteral("Tu puesto no permite crear tareas."));
+    pantalla->alertaAviso()->buttons().first()->click();
+    ASSERT_TRUE(esperarQue([&] { return !pantalla->alertaAviso(); }));
     EXPECT_FALSE(modelo->aviso());
-    EXPECT_TRUE(pantalla->campoNueva()->hasFocus());
+    // A notice cleared by other code takes its alert with it.
+    modelo->setAviso(QStringLiteral("Otro aviso"));
+    ASSERT_TRUE(esperarQue([&] { return pantalla->alertaAviso() != nullptr; }));
+    modelo->setAviso(std::nullopt);
+    ASSERT_TRUE(esperarQue([&] { return !pantalla->alertaAviso(); }));
+
+    // A sheet whose editor is not in this version: shown under its title, closing clears it.
+    modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarMeta, QStringLiteral("m1")});
+    ASSERT_TRUE(esperarQue([&] { return pantalla->hoja() && pantalla->hoja()->isVisible(); }));
+    EXPECT_EQ(pantalla->hoja()->windowTitle(), QStringLiteral("Editar meta"));
+    pantalla->hoja()->reject();
+    ASSERT_TRUE(esperarQue([&] { return !pantalla->hoja(); }));
+    EXPECT_FALSE(modelo->hoja());
+    // The members of a space that is not there: "El espacio ya no está disponible".
+    modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::miembrosEspacio, QStringLiteral("sin-espacio")});
+    ASSERT_TRUE(esperarQue([&] { return pantalla->hoja() != nullptr; }));
+    EXPECT_EQ(pantalla->hoja()->objectName(), QStringLiteral("hojaNoDisponible"));
+    EXPECT_EQ(pantalla->hoja()->windowTitle(), QStringLiteral("El espacio ya no está disponible"));
+    // Cleared by the model: the sheet goes.
+    modelo->setHoja(std::nullopt);
+    ASSERT_TRUE(esperarQue([&] { return !pantalla->hoja(); }));
+    // The calendar is answered by the screen: tasks tab, own view, the month grid.
+    modelo->setPestana(PestanaTrabajo::metas);
+    modelo->setVista(VistaTareas::asignadas);
+    modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::calendario});
+    EXPECT_FALSE(modelo->hoja());
+    EXPECT_EQ(modelo->pestana(), PestanaTrabajo::tareas);
+    EXPECT_EQ(modelo->vista(), VistaTareas::paraTi);
+    EXPECT_EQ(pantalla->modoFechas(), ModoFechasTrabajo::mes);
+    EXPECT_TRUE(pantalla->panelTareas()->rejilla()->isVisible());
+    EXPECT_FALSE(pantalla->hoja());
 }
 
 TEST_F(Pantalla, CheckYEstrellaDeLaFilaPintada)

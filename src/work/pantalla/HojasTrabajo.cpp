@@ -1,0 +1,283 @@
+#include "work/pantalla/HojasTrabajo.h"
+
+#include "work/FechasTrabajo.h"
+#include "work/kit/PieHojaTrabajo.h"
+#include "work/kit/VaciosTrabajo.h"
+
+#include "model/TaCalendarioTrabajo.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaHoja.h"
+#include "theme/TaLienzo.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+std::optional<Espacio> espacioDe(TrabajoModelo &m, const QString &id)
+{
+    for (const Espacio &e : m.espacios().espacios())
+        if (e.id == id)
+            return e;
+    return std::nullopt;
+}
+
+QString iconoHoja(const HojaTrabajo &h)
+{
+    using T = HojaTrabajo::Tipo;
+    switch (h.tipo) {
+    case T::nuevaTarea:
+    case T::editarTarea:
+        return QStringLiteral("checkmark.circle");
+    case T::nuevoEspacio:
+    case T::editarEspacio:
+    case T::miembrosEspacio:
+        return QStringLiteral("square.grid.2x2");
+    case T::nuevaMeta:
+    case T::editarMeta:
+        return QStringLiteral("target");
+    case T::nuevoHabito:
+    case T::editarHabito:
+        return QStringLiteral("repeat.circle");
+    case T::nuevoHito:
+        return QStringLiteral("flag");
+    case T::nuevoRiesgo:
+        return QStringLiteral("exclamationmark.triangle.fill");
+    case T::nuevoEvento:
+    case T::agenda:
+    case T::calendario:
+        return QStringLiteral("calendar");
+    case T::nuevoGrupo:
+        return QStringLiteral("person.2");
+    }
+    return QStringLiteral("checkmark.circle");
+}
+
+QDialog *marco(const QString &titulo, const QString &subtitulo, const QString &icono, QWidget *padre, TaHoja tam,
+               QVBoxLayout **cuerpo)
+{
+    auto *d = new QDialog(padre);
+    d->setObjectName(QStringLiteral("hojaTrabajo"));
+    d->setWindowTitle(titulo);
+    d->setWindowModality(Qt::WindowModal);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    taLienzo(d);
+    auto *v = new QVBoxLayout(d);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(new CabeceraHojaTrabajo(titulo, subtitulo, icono, TaColor::marca(), d));
+    auto *c = new QVBoxLayout;
+    c->setContentsMargins(16, 16, 16, 16);
+    c->setSpacing(10);
+    v->addLayout(c, 1);
+    *cuerpo = c;
+    (void)tam;
+    return d;
+}
+
+// A sheet whose editor is not part of this version: its title, what it will do, and "Cerrar".
+QDialog *hojaPendiente(const QString &titulo, const QString &icono, QWidget *padre)
+{
+    QVBoxLayout *c = nullptr;
+    QDialog *d = marco(titulo, QStringLiteral("Todavía no está disponible en esta versión"), icono, padre, TaHoja::chica, &c);
+    d->setObjectName(QStringLiteral("hojaPendiente"));
+    auto *texto = new QLabel(QStringLiteral("Esta ventana llega en una próxima versión. Lo que ya existe se "
+                                            "sigue viendo y cambiando desde la lista y el detalle."),
+                             d);
+    texto->setWordWrap(true);
+    taEstilo(texto, TaEstilo::llamada, TaColor::etiqueta2());
+    c->addWidget(texto);
+    c->addStretch(1);
+    auto *pie = new PieHojaTrabajo(QStringLiteral("Cerrar"), true, [d] { d->reject(); }, [d] { d->accept(); }, d);
+    pie->cancelar()->hide();
+    static_cast<QVBoxLayout *>(d->layout())->addWidget(pie);
+    taHoja(d, TaHoja::chica);
+    return d;
+}
+
+} // namespace
+
+QString tituloHojaTrabajo(const HojaTrabajo &h, TrabajoModelo &m)
+{
+    using T = HojaTrabajo::Tipo;
+    switch (h.tipo) {
+    case T::nuevaTarea:
+        return QStringLiteral("Nueva tarea");
+    case T::editarTarea:
+        return QStringLiteral("Editar tarea");
+    case T::nuevoEspacio:
+        return QStringLiteral("Nuevo espacio");
+    case T::editarEspacio:
+        return QStringLiteral("Editar espacio");
+    case T::nuevaMeta:
+        return QStringLiteral("Nueva meta");
+    case T::editarMeta:
+        return QStringLiteral("Editar meta");
+    case T::nuevoHabito:
+        return h.bandera ? QStringLiteral("Nuevo hábito de equipo") : QStringLiteral("Nuevo hábito");
+    case T::editarHabito:
+        return QStringLiteral("Editar hábito");
+    case T::nuevoHito:
+        return QStringLiteral("Nuevo hito");
+    case T::nuevoRiesgo:
+        return QStringLiteral("Nuevo riesgo");
+    case T::nuevoEvento:
+        return QStringLiteral("Nuevo evento");
+    case T::nuevoGrupo:
+        return QStringLiteral("Nuevo grupo");
+    case T::miembrosEspacio:
+        return espacioDe(m, h.ref) ? QStringLiteral("Integrantes") : QStringLiteral("El espacio ya no está disponible");
+    case T::agenda:
+        return QStringLiteral("Agenda del equipo");
+    case T::calendario:
+        return QStringLiteral("Calendario");
+    }
+    return {};
+}
+
+QDialog *vistaHojaTrabajo(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
+{
+    using T = HojaTrabajo::Tipo;
+    if (h.tipo == T::calendario)
+        return nullptr;
+    if (h.tipo == T::miembrosEspacio && !espacioDe(m, h.ref)) {
+        QVBoxLayout *c = nullptr;
+        QDialog *d = marco(QStringLiteral("El espacio ya no está disponible"),
+                           QStringLiteral("Se eliminó o dejaste de tener acceso mientras la hoja estaba abierta."),
+                           QStringLiteral("square.grid.2x2"), padre, TaHoja::chica, &c);
+        d->setObjectName(QStringLiteral("hojaNoDisponible"));
+        c->addWidget(new NoDisponibleTrabajo(QStringLiteral("El espacio ya no está disponible"), QStringLiteral("square.grid.2x2"),
+                                             QStringLiteral("Se eliminó o dejaste de tener acceso mientras la hoja estaba abierta."), d),
+                     1);
+        auto *pie = new PieHojaTrabajo(QStringLiteral("Cerrar"), true, [d] { d->reject(); }, [d] { d->accept(); }, d);
+        pie->cancelar()->hide();
+        static_cast<QVBoxLayout *>(d->layout())->addWidget(pie);
+        taHoja(d, TaHoja::chica);
+        return d;
+    }
+    if (h.tipo != T::nuevaTarea)
+        return hojaPendiente(tituloHojaTrabajo(h, m), iconoHoja(h), padre);
+
+    // A new task from its title: for the user, on the sheet's day (09:00) and in its space.
+    QVBoxLayout *c = nullptr;
+    QDialog *d = marco(QStringLiteral("Nueva tarea"), QStringLiteral("Se guarda en Trabajo y le llega a sus responsables"),
+                       QStringLiteral("checkmark.circle"), padre, TaHoja::chica, &c);
+    d->setObjectName(QStringLiteral("hojaNuevaTarea"));
+    auto *titulo = new QLineEdit(d);
+    titulo->setObjectName(QStringLiteral("tituloNuevaTarea"));
+    titulo->setPlaceholderText(QStringLiteral("Título de la tarea"));
+    titulo->setMaxLength(300);
+    titulo->setClearButtonEnabled(true);
+    c->addWidget(titulo);
+    if (h.dia) {
+        auto *cuando = new QLabel(QStringLiteral("Para %1").arg(capPrimeraUI(subtituloDia(*h.dia))), d);
+        taEstilo(cuando, TaEstilo::nota, TaColor::etiqueta2());
+        c->addWidget(cuando);
+    }
+    c->addStretch(1);
+    const HojaTrabajo hoja = h;
+    PieHojaTrabajo *pie = nullptr;
+    pie = new PieHojaTrabajo(
+        QStringLiteral("Crear"), false, [d] { d->reject(); },
+        [d, &m, titulo, hoja] {
+            const QString t = titulo->text().trimmed();
+            if (t.isEmpty() || m.miUid().isEmpty())
+                return;
+            BorradorTarea b;
+            b.titulo = t;
+            b.responsables = {m.miUid()};
+            b.espacioId = hoja.ref;
+            if (hoja.dia) {
+                b.conFecha = true;
+                b.fecha = TaCalendarioTrabajo::aLas9(*hoja.dia);
+            }
+            const std::optional<QString> id =
+                m.tareas().guardar(b, std::nullopt, m.miUid(), m.nombreParaGuardar(), m.dir().personas());
+            if (id) {
+                m.setPestana(PestanaTrabajo::tareas);
+                m.setTareaSel(*id);
+            }
+            d->accept();
+        },
+        d);
+    QObject::connect(titulo, &QLineEdit::textChanged, pie, [pie](const QString &t) { pie->setHabilitado(!t.trimmed().isEmpty()); });
+    static_cast<QVBoxLayout *>(d->layout())->addWidget(pie);
+    taHoja(d, TaHoja::chica);
+    titulo->setFocus();
+    return d;
+}
+
+QDialog *hojaAtrasadasTrabajo(TrabajoModelo &m, QWidget *padre)
+{
+    QVBoxLayout *c = nullptr;
+    QDialog *d = marco(QStringLiteral("Tareas atrasadas"), QStringLiteral("Elige las que quieres traer a hoy"),
+                       QStringLiteral("exclamationmark.triangle.fill"), padre, TaHoja::mediana, &c);
+    d->setObjectName(QStringLiteral("hojaAtrasadas"));
+    auto *lista = new QListWidget(d);
+    lista->setObjectName(QStringLiteral("listaAtrasadas"));
+    for (const TareaPtr &t : m.vencidas()) {
+        auto *it = new QListWidgetItem(t->titulo + (t->venceTs ? QStringLiteral("  ·  ") + etiquetaVenceUI(*t->venceTs) : QString()), lista);
+        it->setData(Qt::UserRole, t->id);
+        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        it->setCheckState(Qt::Checked);
+    }
+    if (lista->count() == 0)
+        c->addWidget(new QLabel(QStringLiteral("No tienes tareas atrasadas."), d));
+    c->addWidget(lista, 1);
+    auto *pie = new PieHojaTrabajo(
+        QStringLiteral("Traer a hoy"), lista->count() > 0, [d] { d->reject(); },
+        [d, &m, lista] {
+            QSet<QString> ids;
+            for (int i = 0; i < lista->count(); ++i)
+                if (lista->item(i)->checkState() == Qt::Checked)
+                    ids.insert(lista->item(i)->data(Qt::UserRole).toString());
+            if (!ids.isEmpty())
+                m.tareas().traerAHoy(ids, m.miUid());
+            d->accept();
+        },
+        d);
+    static_cast<QVBoxLayout *>(d->layout())->addWidget(pie);
+    taHoja(d, TaHoja::mediana);
+    return d;
+}
+
+QDialog *hojaTodosHabitosTrabajo(TrabajoModelo &m, QWidget *padre)
+{
+    QVBoxLayout *c = nullptr;
+    QDialog *d = marco(QStringLiteral("Todos mis hábitos"), QStringLiteral("Los activos, agrupados por frecuencia"),
+                       QStringLiteral("repeat.circle"), padre, TaHoja::mediana, &c);
+    d->setObjectName(QStringLiteral("hojaTodosHabitos"));
+    auto *lista = new QListWidget(d);
+    lista->setObjectName(QStringLiteral("listaTodosHabitos"));
+    lista->setSelectionMode(QAbstractItemView::NoSelection);
+    const auto grupos = [&](const QList<Habito> &habitos, const QString &prefijo, const QString &titulo) {
+        const QList<GrupoHabitos> gs = m.gruposPorFrecuencia(m.habitosFiltrados(habitos), prefijo);
+        if (gs.isEmpty())
+            return;
+        auto *cab = new QListWidgetItem(titulo, lista);
+        QFont f = cab->font();
+        f.setBold(true);
+        cab->setFont(f);
+        cab->setFlags(Qt::ItemIsEnabled);
+        for (const GrupoHabitos &g : gs) {
+            auto *sub = new QListWidgetItem(QStringLiteral("   ") + g.titulo, lista);
+            sub->setFlags(Qt::ItemIsEnabled);
+            sub->setForeground(TaColor::etiqueta2().actual());
+            for (const Habito &h : g.items)
+                (new QListWidgetItem(QStringLiteral("      ") + h.emoji + QLatin1Char(' ') + h.nombre, lista))->setFlags(Qt::ItemIsEnabled);
+        }
+    };
+    grupos(m.habitos().personales(), QStringLiteral("p"), QStringLiteral("PERSONALES"));
+    grupos(m.habitos().empresa(), QStringLiteral("e"), QStringLiteral("DE EQUIPO"));
+    c->addWidget(lista, 1);
+    auto *pie = new PieHojaTrabajo(QStringLiteral("Cerrar"), true, [d] { d->reject(); }, [d] { d->accept(); }, d);
+    pie->cancelar()->hide();
+    static_cast<QVBoxLayout *>(d->layout())->addWidget(pie);
+    taHoja(d, TaHoja::mediana);
+    return d;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The content of each sheet of the work model (HojaTrabajo): a window-modal dialog built for the
+// sheet the model asks for. A new task is written from its title (for the shown day and space);
+// the overdue review brings the chosen tasks to today; the other editors and views are not part
+// of this version yet and say so under their own title; a members sheet whose space is gone
+// says it is no longer available. Every dialog clears the model's sheet when it closes. GUI
+// thread only.
+#include "work/TrabajoModelo.h"
+
+class QDialog;
+class QWidget;
+
+// The title of a sheet ("Nueva tarea", "Editar espacio"...).
+QString tituloHojaTrabajo(const HojaTrabajo &h, TrabajoModelo &m);
+// The dialog of `h`, not shown yet; none for the calendar (the screen answers it itself).
+QDialog *vistaHojaTrabajo(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre);
+// The overdue review: the user's overdue tasks with a check each; "Traer a hoy" moves the chosen.
+QDialog *hojaAtrasadasTrabajo(TrabajoModelo &m, QWidget *padre);
+// All active habits by frequency, personal then team.
+QDialog *hojaTodosHabitosTrabajo(TrabajoModelo &m, QWidget *padre);

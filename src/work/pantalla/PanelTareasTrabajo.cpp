@@ -1,0 +1,375 @@
+#include "work/pantalla/PanelTareasTrabajo.h"
+
+#include "work/FechasTrabajo.h"
+#include "work/TrabajoModelo.h"
+#include "work/kit/FilasTrabajo.h"
+#include "work/kit/FlujoTrabajo.h"
+#include "work/pantalla/PanelesTrabajo.h"
+#include "work/pantalla/TiraDias.h"
+
+#include "theme/TaColor.h"
+#include "theme/TaErrorPanel.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+#include "theme/TaLienzo.h"
+#include "theme/TaPastilla.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// --- month grid -----------------------------------------------------------------------------------
+
+RejillaMesTrabajo::RejillaMesTrabajo(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("rejillaMes"));
+    setMinimumHeight(250);
+    m_anterior = new QToolButton(this);
+    m_siguiente = new QToolButton(this);
+    for (auto [b, simbolo, ayuda, paso] : {std::tuple{m_anterior, "chevron.left", "Mes anterior", -1},
+                                           std::tuple{m_siguiente, "chevron.right", "Mes siguiente", 1}}) {
+        b->setAutoRaise(true);
+        b->setFont(TaIconos::fuente(14, true));
+        b->setText(TaIconos::glifo(QString::fromLatin1(simbolo)));
+        b->setToolTip(QString::fromUtf8(ayuda));
+        b->setAccessibleName(QString::fromUtf8(ayuda));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFixedSize(28, 28);
+        connect(b, &QToolButton::clicked, this, [this, paso = paso] {
+            m_mes = m_mes.addMonths(paso);
+            rehacer();
+        });
+    }
+    setCursor(Qt::PointingHandCursor);
+}
+
+void RejillaMesTrabajo::fijar(const QDateTime &dia, const QHash<QString, ConteoDiaProductividad> &conteos)
+{
+    const bool otroMes = !m_dia.isValid() || claveDia(dia).left(7) != claveDia(m_dia).left(7);
+    m_dia = dia;
+    m_conteos = conteos;
+    if (otroMes || !m_mes.isValid())
+        m_mes = dia;
+    rehacer();
+}
+
+void RejillaMesTrabajo::rehacer()
+{
+    m_celdas = rejillaMesProductividad(m_mes);
+    m_anterior->move(8, 6);
+    m_siguiente->move(width() - 36, 6);
+    update();
+}
+
+QRectF RejillaMesTrabajo::rectCelda(int i) const
+{
+    const double ancho = (width() - 16) / 7.0;
+    const double alto = (height() - 64) / 6.0;
+    return QRectF(8 + (i % 7) * ancho, 60 + (i / 7) * alto, ancho, alto);
+}
+
+void RejillaMesTrabajo::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    m_anterior->move(8, 6);
+    m_siguiente->move(width() - 36, 6);
+    taEstilo(p, TaEstilo::subencabezado);
+    p.drawText(QRectF(40, 6, width() - 80, 28), Qt::AlignCenter, mesAnioUI(m_mes));
+    taEstilo(p, TaEstilo::leyenda1, TaColor::etiqueta2());
+    const QStringList cab = cabeceraSemanaTrabajo(TaCalendarioTrabajo::compartido().copia().primerDia);
+    const double ancho = (width() - 16) / 7.0;
+    for (int i = 0; i < cab.size(); ++i)
+        p.drawText(QRectF(8 + i * ancho, 38, ancho, 18), Qt::AlignCenter, cab[i]);
+    const QString sel = claveDia(m_dia);
+    for (int i = 0; i < m_celdas.size(); ++i) {
+        const CeldaMesProductividad &c = m_celdas[i];
+        if (!c.fecha)
+            continue;
+        const QRectF r = rectCelda(i).adjusted(2, 2, -2, -2);
+        const bool esSel = c.id == sel;
+        if (esSel || c.esHoy) {
+            p.setPen(esSel ? Qt::NoPen : QPen(TaColor::marca().actual(), 1.5));
+            p.setBrush(esSel ? marcaSolidaEmpresa().actual() : QColor(Qt::transparent));
+            p.drawRoundedRect(r, 8, 8);
+        }
+        taEstilo(p, TaEstilo::subencabezado, esSel ? TaColor::deArgb(0xFFFFFFFF) : c.esHoy ? TaColor::marca() : TaColor::etiqueta());
+        p.drawText(r.adjusted(0, 2, 0, -r.height() / 2), Qt::AlignCenter, c.numero);
+        if (const auto it = m_conteos.constFind(c.id); it != m_conteos.constEnd() && it->pendientes + it->hechas > 0) {
+            const QString t = QStringLiteral("%1/%2").arg(it->hechas).arg(it->pendientes + it->hechas);
+            taEstilo(p, TaEstilo::leyenda1,
+                     esSel ? TaColor::deArgb(0xBFFFFFFF) : it->pendientes > 0 ? TaColor::marca() : TaColor::verde());
+            p.drawText(r.adjusted(0, r.height() / 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop, t);
+        }
+    }
+}
+
+void RejillaMesTrabajo::mouseReleaseEvent(QMouseEvent *evento)
+{
+    for (int i = 0; i < m_celdas.size(); ++i)
+        if (m_celdas[i].fecha && rectCelda(i).contains(evento->position())) {
+            if (onElegir)
+                onElegir(*m_celdas[i].fecha);
+            return;
+        }
+}
+
+// --- empty day ------------------------------------------------------------------------------------
+
+VacioDia::VacioDia(std::function<void()> onCrear, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("vacioDia"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(16, 18, 16, 18);
+    v->setSpacing(7);
+    auto *icono = new QLabel(TaIconos::glifo(QStringLiteral("checkmark.seal")), this);
+    icono->setFont(TaIconos::fuente(20, true));
+    icono->setAlignment(Qt::AlignCenter);
+    icono->setFixedSize(44, 44);
+    QPalette pal = icono->palette();
+    pal.setColor(QPalette::WindowText, TaColor::marca().actual());
+    icono->setPalette(pal);
+    v->addWidget(icono, 0, Qt::AlignHCenter);
+    m_titulo = new QLabel(this);
+    m_titulo->setObjectName(QStringLiteral("tituloVacioDia"));
+    m_titulo->setAlignment(Qt::AlignCenter);
+    taEstilo(m_titulo, TaEstilo::encabezado);
+    v->addWidget(m_titulo);
+    auto *pista = new QLabel(QStringLiteral("Créala aquí o desde un chat."), this);
+    pista->setAlignment(Qt::AlignCenter);
+    taEstilo(pista, TaEstilo::leyenda1, TaColor::etiqueta2());
+    v->addWidget(pista);
+    v->addSpacing(4);
+    m_boton = new QPushButton(TaIconos::icono(QStringLiteral("plus"), TaColor::marca().actual()), QStringLiteral("Crear tarea"), this);
+    m_boton->setObjectName(QStringLiteral("crearTareaVacio"));
+    m_boton->setDefault(true);
+    m_boton->setCursor(Qt::PointingHandCursor);
+    connect(m_boton, &QPushButton::clicked, this, [onCrear] { onCrear(); });
+    v->addWidget(m_boton, 0, Qt::AlignHCenter);
+}
+
+void VacioDia::fijar(const QDateTime &dia)
+{
+    const QDateTime hoy = TaCalendarioTrabajo::inicioDelDia(QDateTime::currentDateTime());
+    const qint64 n = diasEntre(hoy, dia, TaCalendarioTrabajo::compartido().copia());
+    const QString nombre = n == 0 ? QStringLiteral("hoy")
+        : n == 1                 ? QStringLiteral("mañana")
+        : n == -1                ? QStringLiteral("ayer")
+                                 : localeTrabajo().dayName(dia.toLocalTime().date().dayOfWeek(), QLocale::LongFormat).toLower();
+    m_titulo->setText(QStringLiteral("Sin nada para %1").arg(nombre));
+}
+
+QString VacioDia::titulo() const
+{
+    return m_titulo->text();
+}
+
+void VacioDia::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
+    p.setPen(QPen(TaColor::separador().actual(), 0.5));
+    p.setBrush(TaColor::superficie().actual());
+    p.drawRoundedRect(r, 16, 16);
+    const QRectF disco(width() / 2.0 - 22, 18, 44, 44);
+    p.setPen(Qt::NoPen);
+    p.setBrush(TaColor::tinte(TaColor::marca()).actual());
+    p.drawEllipse(disco);
+}
+
+// --- the panel ------------------------------------------------------------------------------------
+
+PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) : QWidget(parent), m_modelo(modelo)
+{
+    setObjectName(QStringLiteral("panelTareas"));
+    taLienzo(this);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    m_tira = new TiraDias(this);
+    m_tira->onElegir = [this](const QDateTime &d) { m_modelo.setDia(d); };
+    m_tira->onSoltarTarea = [this](const QString &id, const QDateTime &d) { m_modelo.reprogramarPorId(id, d); };
+    v->addWidget(m_tira);
+    m_rejilla = new RejillaMesTrabajo(this);
+    m_rejilla->onElegir = [this](const QDateTime &d) { m_modelo.setDia(d); };
+    m_rejilla->hide();
+    v->addWidget(m_rejilla);
+    v->addWidget(new LineaTrabajo(this));
+    auto *fila = new QHBoxLayout;
+    fila->setContentsMargins(8, 6, 8, 4);
+    fila->setSpacing(2);
+    m_vistas = segmentosTrabajo(this, {QStringLiteral("Mis tareas"), QStringLiteral("Delegadas"), QStringLiteral("Siguiendo")},
+                                QStringLiteral("trabajo.vista"));
+    for (int i = 0; i < m_vistas.size(); ++i) {
+        fila->addWidget(m_vistas[i]);
+        connect(m_vistas[i], &QToolButton::clicked, this, [this, i] { m_modelo.setVista(VistaTareas(i)); });
+    }
+    v->addLayout(fila);
+    m_chips = new QWidget(this);
+    m_chips->setObjectName(QStringLiteral("chipsDia"));
+    new FlujoTrabajo(6, 5, m_chips);
+    m_chips->layout()->setContentsMargins(12, 4, 12, 4);
+    v->addWidget(m_chips);
+    m_vacioDia = new VacioDia([this] { m_modelo.nuevaTareaSiSePuede(QString(), m_modelo.dia()); }, this);
+    auto *margenVacio = new QHBoxLayout;
+    margenVacio->setContentsMargins(8, 4, 8, 4);
+    margenVacio->addWidget(m_vacioDia);
+    v->addLayout(margenVacio);
+
+    m_pila = new QStackedWidget(this);
+    m_esqueleto = new EsqueletoListaTrabajo(6, m_pila);
+    m_pila->addWidget(m_esqueleto);
+    m_error = new TaErrorPanel(QString(), QStringLiteral("No se pudieron cargar las tareas"),
+                               [this] { m_modelo.tareas().start(m_modelo.empresaId()); }, m_pila);
+    m_pila->addWidget(m_error);
+    m_filas = new ListaTareasTrabajo(modelo, this);
+    m_lista = new QListView(m_pila);
+    m_lista->setObjectName(QStringLiteral("listaTareas"));
+    m_lista->setModel(m_filas);
+    m_delegado = new DelegadoTareaTrabajo(*m_filas, m_lista);
+    m_lista->setItemDelegate(m_delegado);
+    m_lista->setFrameShape(QFrame::NoFrame);
+    m_lista->setUniformItemSizes(false);
+    m_lista->setResizeMode(QListView::Adjust);
+    m_lista->setMouseTracking(true);
+    m_lista->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_lista->setDragEnabled(true);
+    m_lista->setDragDropMode(QAbstractItemView::DragOnly);
+    m_lista->setDefaultDropAction(Qt::MoveAction);
+    m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_lista->viewport()->setAutoFillBackground(false);
+    m_lista->setAutoFillBackground(false);
+    m_pila->addWidget(m_lista);
+    v->addWidget(m_pila, 1);
+
+    connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
+        if (m_poniendo || !i.isValid())
+            return;
+        const QString id = i.data(ListaTareasTrabajo::rolId).toString();
+        if (id.isEmpty())
+            return;
+        // A notice was about what the user did last; choosing another task leaves it behind.
+        if (m_modelo.tareaSel() != id)
+            m_modelo.setAviso(std::nullopt);
+        m_modelo.setTareaSel(id);
+    });
+    // The row's check closes or reopens the task (a task that asks for a delivery opens the
+    // delivery sheet); its star marks or unmarks it as a favourite.
+    connect(m_delegado, &DelegadoTareaTrabajo::alternar, this, [this](const QString &id) {
+        if (const TareaPtr t = m_modelo.tareas().tarea(id))
+            m_modelo.cerrarTarea(*t);
+    });
+    connect(m_delegado, &DelegadoTareaTrabajo::favorito, this, [this](const QString &id) {
+        if (const TareaPtr t = m_modelo.tareas().tarea(id))
+            m_modelo.tareas().alternarFavorito(*t);
+    });
+    // A card waiting for the user's answer: accepting writes at once, rejecting asks first.
+    connect(m_delegado, &DelegadoTareaTrabajo::aceptar, this, [this](const QString &id) {
+        if (const TareaPtr t = m_modelo.tareas().tarea(id))
+            m_modelo.tareas().responderAsignacion(*t, QStringLiteral("aceptada"), m_modelo.miUid(),
+                                                  m_modelo.nombreParaGuardar());
+    });
+    connect(m_delegado, &DelegadoTareaTrabajo::rechazar, this, [this](const QString &id) {
+        if (const TareaPtr t = m_modelo.tareas().tarea(id))
+            m_modelo.setTareaARechazar(*t);
+    });
+}
+
+void PanelTareasTrabajo::ponerChips(const QList<ChipResumenDia> &chips)
+{
+    const bool iguales = m_chipsHechos && chips.size() == m_chipsPuestos.size()
+        && std::equal(chips.cbegin(), chips.cend(), m_chipsPuestos.cbegin(), [](const ChipResumenDia &a, const ChipResumenDia &b) {
+               return a.id == b.id && a.texto == b.texto && a.destino == b.destino && a.color == b.color;
+           });
+    if (iguales)
+        return;
+    m_chipsHechos = true;
+    m_chipsPuestos = chips;
+    QLayout *flujo = m_chips->layout();
+    while (QLayoutItem *it = flujo->takeAt(0)) {
+        delete it->widget();
+        delete it;
+    }
+    for (const ChipResumenDia &c : chips) {
+        const TaColor color = c.color.marca ? TaColor::marca() : taDinamico(c.color.oscuro, c.color.claro);
+        TaPastilla *chip = chipTrabajo(c.texto, color, std::nullopt, false, false, [this, destino = c.destino] { irASeccion(destino); },
+                                       QStringLiteral("Ir a «%1»").arg(c.texto), m_chips);
+        chip->setObjectName(QStringLiteral("chip.") + c.id);
+        flujo->addWidget(chip);
+    }
+    m_chips->setVisible(!chips.isEmpty());
+}
+
+void PanelTareasTrabajo::irASeccion(const QString &id)
+{
+    const QList<FilaListaTrabajo> &filas = m_filas->filas();
+    for (int i = 0; i < filas.size(); ++i)
+        if ((!filas[i].tarea && i + 1 < filas.size() && filas[i + 1].seccion == id) || (filas[i].tarea && filas[i].seccion == id)) {
+            m_lista->scrollTo(m_filas->index(i), QAbstractItemView::PositionAtTop);
+            return;
+        }
+}
+
+void PanelTareasTrabajo::refrescar(ListaTareasTrabajo::Fuente fuente, bool mes,
+                                   const QHash<QString, ConteoDiaProductividad> &conteos)
+{
+    m_tira->setVisible(!mes);
+    m_rejilla->setVisible(mes);
+    if (mes)
+        m_rejilla->fijar(m_modelo.dia(), conteos);
+    else
+        m_tira->fijar(m_modelo.dia(), conteos);
+    for (int i = 0; i < m_vistas.size(); ++i)
+        m_vistas[i]->setChecked(int(m_modelo.vista()) == i);
+
+    const TareasStore &store = m_modelo.tareas();
+    if (store.cargando()) {
+        m_pila->setCurrentWidget(m_esqueleto);
+        m_chips->hide();
+        m_vacioDia->hide();
+        return;
+    }
+    if (store.errorMsg() && store.tareas().isEmpty()) {
+        m_error->etiquetaMensaje()->setText(*store.errorMsg());
+        m_pila->setCurrentWidget(m_error);
+        m_chips->hide();
+        m_vacioDia->hide();
+        return;
+    }
+    m_filas->setFuente(fuente);
+    m_filas->refrescar();
+    const bool misTareas = fuente == ListaTareasTrabajo::Fuente::secciones && m_modelo.vista() == VistaTareas::paraTi
+        && !m_modelo.buscando();
+    const DerivadosTareas &der = m_modelo.derivados();
+    ponerChips(misTareas ? der.chips : QList<ChipResumenDia>{});
+    bool diaVacio = misTareas;
+    for (const SeccionTareas &s : der.secciones)
+        if (s.id == QLatin1String("dia") && !s.items.isEmpty())
+            diaVacio = false;
+    m_vacioDia->setVisible(diaVacio);
+    if (diaVacio)
+        m_vacioDia->fijar(m_modelo.dia());
+    m_pila->setCurrentWidget(m_lista);
+    m_lista->setVisible(m_filas->rowCount() > 0);
+    // The list's current row follows the model's selection.
+    const std::optional<QString> &sel = m_modelo.tareaSel();
+    const int fila = sel ? m_filas->filaDe(*sel) : -1;
+    const QModelIndex actual = m_lista->currentIndex();
+    if ((fila < 0 && actual.isValid()) || (fila >= 0 && actual.row() != fila)) {
+        m_poniendo = true;
+        if (fila < 0)
+            m_lista->selectionModel()->clear();
+        else
+            m_lista->selectionModel()->setCurrentIndex(m_filas->index(fila), QItemSelectionModel::ClearAndSelect);
+        m_poniendo = false;
+    }
+}

@@ -1,0 +1,958 @@
+#include "work/pantalla/PanelesTrabajo.h"
+
+#include "work/FechasTrabajo.h"
+#include "work/TrabajoModelo.h"
+#include "work/kit/FilasTrabajo.h"
+#include "work/kit/VaciosTrabajo.h"
+#include "work/pantalla/FilaTareaTrabajo.h"
+
+#include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaErrorPanel.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+#include "theme/TaLienzo.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+QSize SegmentoTrabajo::sizeHint() const
+{
+    const QFontMetrics fm(taFuente(TaEstilo::subencabezado));
+    return {fm.horizontalAdvance(text()) + 16, 26};
+}
+
+void SegmentoTrabajo::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (isChecked()) {
+        p.setPen(QPen(TaColor::separador().actual(), 0.5));
+        p.setBrush(TaColor::superficie().actual());
+        p.drawRoundedRect(r, 8, 8);
+    } else if (m_encima) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(TaColor::relleno().actual());
+        p.drawRoundedRect(r, 8, 8);
+    }
+    QFont f = taFuente(TaEstilo::subencabezado);
+    f.setWeight(isChecked() ? QFont::DemiBold : QFont::Normal);
+    p.setFont(f);
+    p.setPen(!isEnabled() ? TaColor::etiqueta3().actual() : isChecked() ? TaColor::marca().actual() : TaColor::etiqueta2().actual());
+    p.drawText(r, Qt::AlignCenter, p.fontMetrics().elidedText(text(), Qt::ElideRight, int(r.width()) - 4));
+}
+
+void SegmentoTrabajo::enterEvent(QEnterEvent *evento)
+{
+    m_encima = true;
+    update();
+    QToolButton::enterEvent(evento);
+}
+
+void SegmentoTrabajo::leaveEvent(QEvent *evento)
+{
+    m_encima = false;
+    update();
+    QToolButton::leaveEvent(evento);
+}
+
+LineaTrabajo::LineaTrabajo(QWidget *parent) : QWidget(parent)
+{
+    setFixedHeight(1);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void LineaTrabajo::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), TaColor::separador().actual());
+}
+
+QList<QToolButton *> segmentosTrabajo(QWidget *padre, const QStringList &textos, const QString &nombreBase)
+{
+    QList<QToolButton *> r;
+    auto *grupo = new QButtonGroup(padre);
+    grupo->setExclusive(true);
+    for (int i = 0; i < textos.size(); ++i) {
+        auto *b = new SegmentoTrabajo(padre);
+        b->setObjectName(nombreBase + QLatin1Char('.') + QString::number(i));
+        b->setText(textos[i]);
+        b->setAccessibleName(textos[i]);
+        b->setCheckable(true);
+        b->setAutoRaise(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        grupo->addButton(b, i);
+        r.append(b);
+    }
+    return r;
+}
+
+// --- model ----------------------------------------------------------------------------------------
+
+void ModeloPanelTrabajo::fijar(QList<ItemPanelTrabajo> items)
+{
+    const bool mismos = items.size() == m_items.size()
+        && std::equal(items.cbegin(), items.cend(), m_items.cbegin(), [](const ItemPanelTrabajo &a, const ItemPanelTrabajo &b) {
+               return a.tipo == b.tipo && a.id == b.id;
+           });
+    if (!mismos) {
+        beginResetModel();
+        m_items = std::move(items);
+        endResetModel();
+        return;
+    }
+    for (int i = 0; i < items.size(); ++i)
+        if (!(items[i] == m_items[i])) {
+            m_items[i] = std::move(items[i]);
+            emit dataChanged(index(i), index(i));
+        }
+}
+
+int ModeloPanelTrabajo::filaDe(const QString &id) const
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i].seleccionable() && m_items[i].id == id)
+            return i;
+    return -1;
+}
+
+int ModeloPanelTrabajo::rowCount(const QModelIndex &padre) const
+{
+    return padre.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant ModeloPanelTrabajo::data(const QModelIndex &indice, int rol) const
+{
+    if (!indice.isValid() || indice.row() >= m_items.size())
+        return {};
+    const ItemPanelTrabajo &it = m_items[indice.row()];
+    switch (rol) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        switch (it.tipo) {
+        case ItemPanelTrabajo::Tipo::espacio:
+            return it.espacio.espacio.nombre;
+        case ItemPanelTrabajo::Tipo::meta:
+            return it.meta.meta.nombre;
+        case ItemPanelTrabajo::Tipo::habito:
+            return it.habito.habito.nombre;
+        default:
+            return it.texto;
+        }
+    case rolId:
+        return it.id;
+    case rolTipo:
+        return int(it.tipo);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags ModeloPanelTrabajo::flags(const QModelIndex &indice) const
+{
+    if (!indice.isValid() || indice.row() >= m_items.size())
+        return Qt::NoItemFlags;
+    const ItemPanelTrabajo &it = m_items[indice.row()];
+    return it.seleccionable() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
+}
+
+// --- delegate -------------------------------------------------------------------------------------
+
+DelegadoPanelTrabajo::DelegadoPanelTrabajo(ModeloPanelTrabajo &modelo, const QHash<QString, Persona> &dir, QObject *parent)
+    : QStyledItemDelegate(parent), m_modelo(modelo), m_dir(dir)
+{
+    connect(&modelo, &QAbstractItemModel::modelReset, this, [this] { m_cache.clear(); });
+}
+
+QSize DelegadoPanelTrabajo::sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
+{
+    const ItemPanelTrabajo &it = m_modelo.items().value(indice.row());
+    const int ancho = std::max(200, opcion.rect.width());
+    switch (it.tipo) {
+    case ItemPanelTrabajo::Tipo::cabecera:
+        return {ancho, 30};
+    case ItemPanelTrabajo::Tipo::espacio:
+        return {ancho, it.espacio.total >= 1 ? 76 : 60};
+    case ItemPanelTrabajo::Tipo::meta:
+        return {ancho, 64};
+    case ItemPanelTrabajo::Tipo::habito:
+        return {ancho, it.habito.habito.cantidad >= 2 ? 64 : 56};
+    case ItemPanelTrabajo::Tipo::linea:
+        return {ancho, 44};
+    case ItemPanelTrabajo::Tipo::boton:
+        return {ancho, 40};
+    case ItemPanelTrabajo::Tipo::seccion:
+        return {ancho, 44};
+    }
+    return {ancho, 40};
+}
+
+void DelegadoPanelTrabajo::pintarItem(QPainter &p, const QRectF &r, const ItemPanelTrabajo &it) const
+{
+    switch (it.tipo) {
+    case ItemPanelTrabajo::Tipo::cabecera: {
+        taEstilo(p, TaEstilo::seccion);
+        QString texto = it.texto;
+        if (it.conteo >= 0)
+            texto += QStringLiteral("  ") + QString::number(it.conteo);
+        p.drawText(r.adjusted(16, 8, -12, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(texto, Qt::ElideRight, int(r.width()) - 28));
+        return;
+    }
+    case ItemPanelTrabajo::Tipo::espacio:
+        pintarFilaEspacio(p, r, it.espacio, m_dir);
+        return;
+    case ItemPanelTrabajo::Tipo::meta:
+        pintarFilaMeta(p, r, it.meta);
+        return;
+    case ItemPanelTrabajo::Tipo::habito:
+        pintarFilaHabito(p, r, it.habito);
+        return;
+    case ItemPanelTrabajo::Tipo::linea:
+        taEstilo(p, TaEstilo::llamada, TaColor::etiqueta2());
+        p.drawText(r.adjusted(16, 0, -16, 0), Qt::AlignCenter, it.texto);
+        return;
+    case ItemPanelTrabajo::Tipo::boton: {
+        const QRectF b = r.adjusted(8, 4, -8, -4);
+        p.setPen(QPen(TaColor::separador().actual(), 0.5));
+        p.setBrush(TaColor::superficie().actual());
+        p.drawRoundedRect(b, 12, 12);
+        p.setFont(TaIconos::fuente(13, true));
+        p.setPen(TaColor::marca().actual());
+        p.drawText(QRectF(b.left() + 12, b.top(), 16, b.height()), Qt::AlignCenter, TaIconos::glifo(QStringLiteral("list.bullet")));
+        taEstilo(p, TaEstilo::subencabezado, TaColor::marca());
+        p.drawText(b.adjusted(36, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter, it.texto);
+        return;
+    }
+    case ItemPanelTrabajo::Tipo::seccion: {
+        const QRectF b = r.adjusted(8, 2, -8, -2);
+        p.setPen(it.seleccionado ? Qt::NoPen : QPen(TaColor::separador().actual(), 0.5));
+        p.setBrush(it.seleccionado ? marcaSolidaEmpresa().actual() : TaColor::superficie().actual());
+        p.drawRoundedRect(b, 16, 16);
+        taEstilo(p, TaEstilo::encabezado, it.seleccionado ? TaColor::deArgb(0xFFFFFFFF) : TaColor::etiqueta());
+        p.drawText(b.adjusted(16, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter, it.texto);
+        return;
+    }
+    }
+}
+
+void DelegadoPanelTrabajo::paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
+{
+    const ItemPanelTrabajo &it = m_modelo.items().value(indice.row());
+    const QRectF r = opcion.rect;
+    const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    const quint64 clave = (quint64(TaColor::marca().actual().rgba()) << 32) ^ (quint64(TaApariencia::compartida().oscuro()) << 1)
+        ^ (quint64(ratio * 100) << 8) ^ quint64(r.width()) << 16;
+    Guardada &g = m_cache[QString::number(int(it.tipo)) + QLatin1Char(':') + it.id];
+    if (g.imagen.isNull() || !(g.item == it) || g.clave != clave || g.imagen.size() != (r.size() * ratio).toSize()) {
+        ++m_pintadas;
+        g.imagen = QPixmap((r.size() * ratio).toSize());
+        g.imagen.setDevicePixelRatio(ratio);
+        g.imagen.fill(Qt::transparent);
+        QPainter pp(&g.imagen);
+        pp.setRenderHint(QPainter::Antialiasing);
+        pintarItem(pp, QRectF(QPointF(0, 0), r.size()), it);
+        g.item = it;
+        g.clave = clave;
+    }
+    p->drawPixmap(r.topLeft(), g.imagen);
+    // The hover highlight over a row card.
+    if (it.seleccionable() && (opcion.state & QStyle::State_MouseOver) && !(opcion.state & QStyle::State_Selected)) {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        QColor c = TaColor::relleno().actual();
+        c.setAlphaF(c.alphaF() * 0.6);
+        p->setBrush(c);
+        p->drawRoundedRect(r.adjusted(8, 2, -8, -2), 16, 16);
+        p->restore();
+    }
+}
+
+bool DelegadoPanelTrabajo::editorEvent(QEvent *evento, QAbstractItemModel *modelo, const QStyleOptionViewItem &opcion,
+                                       const QModelIndex &indice)
+{
+    const ItemPanelTrabajo &it = m_modelo.items().value(indice.row());
+    if (evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::MouseButtonRelease
+        || evento->type() == QEvent::MouseButtonDblClick) {
+        auto *raton = static_cast<QMouseEvent *>(evento);
+        if (raton->button() == Qt::LeftButton) {
+            if (it.tipo == ItemPanelTrabajo::Tipo::habito && rectMarcaHabito(opcion.rect).contains(raton->position())) {
+                // The mark button takes the whole click: it does not select the row.
+                if (evento->type() == QEvent::MouseButtonRelease)
+                    emit marcar(it.id);
+                return true;
+            }
+            if (it.tipo == ItemPanelTrabajo::Tipo::boton) {
+                if (evento->type() == QEvent::MouseButtonRelease)
+                    emit boton(it.id);
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
+}
+
+bool DelegadoPanelTrabajo::helpEvent(QHelpEvent *evento, QAbstractItemView *vista, const QStyleOptionViewItem &opcion,
+                                     const QModelIndex &indice)
+{
+    if (evento->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(evento, vista, opcion, indice);
+    const ItemPanelTrabajo &it = m_modelo.items().value(indice.row());
+    QString texto;
+    switch (it.tipo) {
+    case ItemPanelTrabajo::Tipo::espacio:
+        texto = ayudaFilaEspacio(opcion.rect, it.espacio, evento->pos());
+        break;
+    case ItemPanelTrabajo::Tipo::meta:
+        texto = it.meta.meta.nombre;
+        break;
+    case ItemPanelTrabajo::Tipo::habito:
+        texto = ayudaFilaHabito(opcion.rect, it.habito, evento->pos());
+        break;
+    case ItemPanelTrabajo::Tipo::boton:
+        texto = QStringLiteral("Ver la lista completa de hábitos activos, agrupada por frecuencia");
+        break;
+    default:
+        break;
+    }
+    if (texto.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(evento->globalPos(), texto, vista->viewport(), opcion.rect);
+    return true;
+}
+
+// --- empty state ----------------------------------------------------------------------------------
+
+VacioPanelTrabajo::VacioPanelTrabajo(const QString &titulo, const QString &simbolo, const QString &descripcion,
+                                     const QList<std::pair<QString, std::function<void()>>> &botones, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("vacioPanel"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(16, 24, 16, 24);
+    auto *nd = new NoDisponibleTrabajo(titulo, simbolo, descripcion, this);
+    nd->setMinimumHeight(190);
+    v->addWidget(nd);
+    auto *fila = new QHBoxLayout;
+    fila->addStretch(1);
+    bool primero = true;
+    for (const auto &[texto, accion] : botones) {
+        auto *b = new QPushButton(texto, this);
+        b->setObjectName(QStringLiteral("vacio.") + texto);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setDefault(primero);
+        primero = false;
+        connect(b, &QPushButton::clicked, this, [accion] { accion(); });
+        fila->addWidget(b);
+    }
+    fila->addStretch(1);
+    v->addLayout(fila);
+    v->addStretch(1);
+}
+
+// --- list panels ----------------------------------------------------------------------------------
+
+namespace {
+
+QListView *listaPanel(QWidget *padre, const QString &nombre)
+{
+    auto *l = new QListView(padre);
+    l->setObjectName(nombre);
+    l->setFrameShape(QFrame::NoFrame);
+    l->setUniformItemSizes(false);
+    l->setResizeMode(QListView::Adjust);
+    l->setMouseTracking(true);
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    l->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    l->setContextMenuPolicy(Qt::CustomContextMenu);
+    l->viewport()->setAutoFillBackground(false);
+    l->setAutoFillBackground(false);
+    return l;
+}
+
+QString nombreMomentoHabito(const QString &g)
+{
+    static const QHash<QString, QString> n = {{"manana", "Mañana"}, {"mediodia", "Medio día"}, {"tarde", "Tarde"}, {"noche", "Noche"}};
+    return n.value(g, QStringLiteral("A cualquier hora"));
+}
+
+} // namespace
+
+PanelListaTrabajo::PanelListaTrabajo(TrabajoModelo &modelo, Tipo tipo, QWidget *parent)
+    : QWidget(parent), m_modelo(modelo), m_tipo(tipo)
+{
+    static const char *nombres[] = {"panelEspacios", "panelMetas", "panelHabitos"};
+    setObjectName(QString::fromLatin1(nombres[int(tipo)]));
+    taLienzo(this);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    m_pila = new QStackedWidget(this);
+    v->addWidget(m_pila);
+    m_esqueleto = new EsqueletoListaTrabajo(6, m_pila);
+    m_pila->addWidget(m_esqueleto);
+    static const char *titulosError[] = {"No se pudieron cargar los espacios", "No se pudieron cargar las metas",
+                                         "No se pudieron cargar los hábitos"};
+    m_error = new TaErrorPanel(QString(), QString::fromUtf8(titulosError[int(tipo)]),
+                               [this] {
+                                   switch (m_tipo) {
+                                   case Tipo::espacios:
+                                       m_modelo.espacios().start(m_modelo.empresaId());
+                                       break;
+                                   case Tipo::metas:
+                                       m_modelo.metas().start(m_modelo.empresaId());
+                                       break;
+                                   case Tipo::habitos:
+                                       m_modelo.habitos().start(m_modelo.empresaId(), m_modelo.miUid());
+                                       break;
+                                   }
+                               },
+                               m_pila);
+    m_pila->addWidget(m_error);
+    m_sinResultados = new QWidget(m_pila);
+    {
+        auto *sv = new QVBoxLayout(m_sinResultados);
+        sv->addStretch(1);
+        auto *icono = new QLabel(TaIconos::glifo(QStringLiteral("magnifyingglass")), m_sinResultados);
+        icono->setFont(TaIconos::fuente(40, true));
+        icono->setAlignment(Qt::AlignCenter);
+        sv->addWidget(icono);
+        m_textoSinResultados = new QLabel(m_sinResultados);
+        m_textoSinResultados->setObjectName(QStringLiteral("sinResultados"));
+        m_textoSinResultados->setAlignment(Qt::AlignCenter);
+        m_textoSinResultados->setWordWrap(true);
+        taEstilo(m_textoSinResultados, TaEstilo::llamada, TaColor::etiqueta2());
+        sv->addWidget(m_textoSinResultados);
+        sv->addStretch(2);
+    }
+    m_pila->addWidget(m_sinResultados);
+    switch (tipo) {
+    case Tipo::espacios:
+        m_vacio = new VacioPanelTrabajo(QStringLiteral("Sin espacios"), QStringLiteral("square.grid.2x2"),
+                                        QStringLiteral("Un espacio conecta chat, tareas y agenda de un área o proyecto."),
+                                        {{QStringLiteral("Nuevo espacio"),
+                                          [this] { m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoEspacio}); }}},
+                                        m_pila);
+        break;
+    case Tipo::metas:
+        m_vacio = new VacioPanelTrabajo(QStringLiteral("Sin metas"), QStringLiteral("target"),
+                                        QStringLiteral("Crea tu primera meta, o crea tareas desde un chat: las listas se arman solas."),
+                                        {{QStringLiteral("Nueva meta"),
+                                          [this] { m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevaMeta}); }}},
+                                        m_pila);
+        break;
+    case Tipo::habitos:
+        m_vacio = new VacioPanelTrabajo(
+            QStringLiteral("Sin hábitos"), QStringLiteral("repeat.circle"),
+            QStringLiteral("Los hábitos se marcan cada día, semana o mes y llevan tu racha."),
+            {{QStringLiteral("Nuevo hábito"),
+              [this] { m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoHabito, {}, std::nullopt, false}); }},
+             {QStringLiteral("Nuevo de equipo"),
+              [this] { m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoHabito, {}, std::nullopt, true}); }}},
+            m_pila);
+        break;
+    }
+    m_pila->addWidget(m_vacio);
+    m_lista = listaPanel(m_pila, QStringLiteral("lista.") + objectName());
+    m_filas = new ModeloPanelTrabajo(this);
+    m_lista->setModel(m_filas);
+    m_delegado = new DelegadoPanelTrabajo(*m_filas, m_modelo.dir().personas(), m_lista);
+    m_lista->setItemDelegate(m_delegado);
+    m_pila->addWidget(m_lista);
+
+    connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &i) { elegir(i); });
+    connect(m_lista, &QListView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (i.isValid() && (m_filas->flags(i) & Qt::ItemIsSelectable))
+            primaria(i.data(ModeloPanelTrabajo::rolId).toString());
+    });
+    connect(m_lista, &QListView::activated, this, [this](const QModelIndex &i) {
+        // Return on the selection (activation by keyboard); a double click comes above.
+        if (QApplication::mouseButtons() == Qt::NoButton && i.isValid() && (m_filas->flags(i) & Qt::ItemIsSelectable)
+            && m_lista->hasFocus() && !QApplication::keyboardModifiers())
+            primaria(i.data(ModeloPanelTrabajo::rolId).toString());
+    });
+    connect(m_lista, &QListView::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const QModelIndex i = m_lista->indexAt(pos);
+        if (!i.isValid() || !(m_filas->flags(i) & Qt::ItemIsSelectable))
+            return;
+        QMenu menu(this);
+        llenarMenu(&menu, i.data(ModeloPanelTrabajo::rolId).toString());
+        if (!menu.isEmpty())
+            menu.exec(m_lista->viewport()->mapToGlobal(pos));
+    });
+    connect(m_delegado, &DelegadoPanelTrabajo::marcar, this, [this](const QString &id) {
+        for (const Habito &h : m_modelo.habitos().personales() + m_modelo.habitos().empresa())
+            if (h.id == id) {
+                m_modelo.habitos().marcar(h, m_modelo.dia());
+                return;
+            }
+    });
+    connect(m_delegado, &DelegadoPanelTrabajo::boton, this, [this](const QString &) {
+        if (onTodosLosHabitos)
+            onTodosLosHabitos();
+    });
+    refrescar();
+}
+
+std::optional<QString> PanelListaTrabajo::seleccionModelo() const
+{
+    switch (m_tipo) {
+    case Tipo::espacios:
+        return m_modelo.espacioSel();
+    case Tipo::metas:
+        return m_modelo.metaSel();
+    case Tipo::habitos:
+        return m_modelo.habitoSel();
+    }
+    return std::nullopt;
+}
+
+void PanelListaTrabajo::elegir(const QModelIndex &i)
+{
+    if (m_poniendo || !i.isValid() || !(m_filas->flags(i) & Qt::ItemIsSelectable))
+        return;
+    const QString id = i.data(ModeloPanelTrabajo::rolId).toString();
+    switch (m_tipo) {
+    case Tipo::espacios:
+        m_modelo.setEspacioSel(id);
+        break;
+    case Tipo::metas:
+        m_modelo.setMetaSel(id);
+        break;
+    case Tipo::habitos:
+        m_modelo.setHabitoSel(id);
+        break;
+    }
+}
+
+PanelListaTrabajo::Estado PanelListaTrabajo::calcularEstado() const
+{
+    TrabajoModelo &m = m_modelo;
+    switch (m_tipo) {
+    case Tipo::espacios:
+        if (m.espacios().cargando())
+            return Estado::cargando;
+        if (m.espacios().errorMsg())
+            return Estado::error;
+        if (m.espaciosFiltrados().isEmpty())
+            return m.buscando() ? Estado::sinResultados : Estado::vacio;
+        return Estado::lista;
+    case Tipo::metas:
+        if (m.metas().cargando())
+            return Estado::cargando;
+        if (m.metas().errorMsg() && m.metas().metas().isEmpty())
+            return Estado::error;
+        if (m.metasFiltradas().isEmpty() && m.metasAutoFiltradas().isEmpty())
+            return m.buscando() ? Estado::sinResultados : Estado::vacio;
+        return Estado::lista;
+    case Tipo::habitos: {
+        if (m.habitos().cargando())
+            return Estado::cargando;
+        if (m.habitos().errorMsg())
+            return Estado::error;
+        if (m.habitos().personales().isEmpty() && m.habitos().empresa().isEmpty())
+            return Estado::vacio;
+        bool visible = !m.habitosFiltrados(m.habitosYaCumplidos()).isEmpty();
+        for (const TrabajoModelo::HabitosMomento &g : m.habitosDelDia())
+            visible = visible || !m.habitosFiltrados(g.items).isEmpty();
+        if (!visible && m.buscando())
+            return Estado::sinResultados;
+        return Estado::lista;
+    }
+    }
+    return Estado::lista;
+}
+
+QList<ItemPanelTrabajo> PanelListaTrabajo::construir() const
+{
+    TrabajoModelo &m = m_modelo;
+    QList<ItemPanelTrabajo> r;
+    auto cabecera = [&](const QString &id, const QString &texto, int conteo = -1) {
+        ItemPanelTrabajo it;
+        it.tipo = ItemPanelTrabajo::Tipo::cabecera;
+        it.id = id;
+        it.texto = texto;
+        it.conteo = conteo;
+        r.append(it);
+    };
+    switch (m_tipo) {
+    case Tipo::espacios: {
+        const QHash<QString, TrabajoModelo::Conteo> &conteos = m.conteosPorEspacio();
+        QList<Espacio> proyectos, areas;
+        for (const Espacio &e : m.espaciosFiltrados())
+            (e.tipo == QLatin1String("proyecto") ? proyectos : areas).append(e);
+        auto filas = [&](const QList<Espacio> &l) {
+            for (const Espacio &e : l) {
+                ItemPanelTrabajo it;
+                it.tipo = ItemPanelTrabajo::Tipo::espacio;
+                it.id = e.id;
+                const TrabajoModelo::Conteo c = conteos.value(e.id);
+                it.espacio = {e, c.parcial, c.total, m.espacioSel() == e.id,
+                              huellaPersonasTrabajo(e.miembros, m.dir().personas())};
+                r.append(it);
+            }
+        };
+        if (!proyectos.isEmpty()) {
+            cabecera(QStringLiteral("proyectos"), QStringLiteral("PROYECTOS"), int(proyectos.size()));
+            filas(proyectos);
+        }
+        if (!areas.isEmpty()) {
+            cabecera(QStringLiteral("areas"), QStringLiteral("ÁREAS"), int(areas.size()));
+            filas(areas);
+        }
+        break;
+    }
+    case Tipo::metas: {
+        cabecera(QStringLiteral("mis"), QStringLiteral("MIS METAS"), int(m.metasFiltradas().size()));
+        const QHash<QString, TrabajoModelo::Conteo> &porOrigen = m.conteosPorOrigen();
+        for (const Meta &meta : m.metasFiltradas()) {
+            ItemPanelTrabajo it;
+            it.tipo = ItemPanelTrabajo::Tipo::meta;
+            it.id = meta.id;
+            qint64 hechas = 0, total = 0;
+            if (meta.tipo == QLatin1String("numero")) {
+                hechas = meta.valorActual;
+                total = meta.objetivo.value_or(0);
+            } else {
+                const TrabajoModelo::Conteo c = porOrigen.value(meta.nombre);
+                hechas = c.parcial;
+                total = meta.objetivo ? *meta.objetivo : c.total;
+            }
+            it.meta = {false, meta, hechas, total, m.metaSel() == meta.id};
+            r.append(it);
+        }
+        const QList<TrabajoModelo::MetaAuto> &autos = m.metasAutoFiltradas();
+        if (!autos.isEmpty()) {
+            cabecera(QStringLiteral("chats"), QStringLiteral("DE TUS CHATS"), int(autos.size()));
+            for (const TrabajoModelo::MetaAuto &a : autos) {
+                ItemPanelTrabajo it;
+                it.tipo = ItemPanelTrabajo::Tipo::meta;
+                it.id = a.nombre;
+                Meta meta;
+                meta.nombre = a.nombre;
+                it.meta = {true, meta, a.hechas, a.total, m.metaSel() == a.nombre};
+                r.append(it);
+            }
+        }
+        break;
+    }
+    case Tipo::habitos: {
+        ItemPanelTrabajo todos;
+        todos.tipo = ItemPanelTrabajo::Tipo::boton;
+        todos.id = QStringLiteral("todos");
+        todos.texto = QStringLiteral("Todos mis hábitos");
+        r.append(todos);
+        auto fila = [&](const Habito &h) {
+            ItemPanelTrabajo it;
+            it.tipo = ItemPanelTrabajo::Tipo::habito;
+            it.id = h.id;
+            it.habito = {h, m.habitos().n(h, m.dia()), m.habitos().racha(h, m.dia()), m.habitoSel() == h.id};
+            r.append(it);
+        };
+        bool alguno = false;
+        for (const TrabajoModelo::HabitosMomento &g : m.habitosDelDia()) {
+            const QList<Habito> items = m.habitosFiltrados(g.items);
+            if (items.isEmpty())
+                continue;
+            alguno = true;
+            cabecera(QStringLiteral("m-") + g.momento, nombreMomentoHabito(g.momento).toUpper(), int(items.size()));
+            for (const Habito &h : items)
+                fila(h);
+        }
+        if (!alguno && !m.buscando()) {
+            ItemPanelTrabajo it;
+            it.tipo = ItemPanelTrabajo::Tipo::linea;
+            it.id = QStringLiteral("cumplido");
+            it.texto = QStringLiteral("Todo cumplido por hoy 🎉");
+            r.append(it);
+        }
+        const QList<Habito> hechos = m.habitosFiltrados(m.habitosYaCumplidos());
+        if (!hechos.isEmpty()) {
+            cabecera(QStringLiteral("cumplidos"), QStringLiteral("YA CUMPLIDOS"), int(hechos.size()));
+            for (const Habito &h : hechos)
+                fila(h);
+        }
+        break;
+    }
+    }
+    return r;
+}
+
+void PanelListaTrabajo::refrescar()
+{
+    const Estado e = calcularEstado();
+    m_estado = e;
+    switch (e) {
+    case Estado::cargando:
+        m_pila->setCurrentWidget(m_esqueleto);
+        return;
+    case Estado::error: {
+        const std::optional<QString> texto = m_tipo == Tipo::espacios ? m_modelo.espacios().errorMsg()
+            : m_tipo == Tipo::metas                                    ? m_modelo.metas().errorMsg()
+                                                                       : m_modelo.habitos().errorMsg();
+        m_error->etiquetaMensaje()->setText(texto.value_or(QString()));
+        m_pila->setCurrentWidget(m_error);
+        return;
+    }
+    case Estado::sinResultados:
+        m_textoSinResultados->setText(QStringLiteral("Sin resultados para «%1»").arg(recortarBusqueda(m_modelo.busqueda())));
+        m_pila->setCurrentWidget(m_sinResultados);
+        return;
+    case Estado::vacio:
+        m_pila->setCurrentWidget(m_vacio);
+        return;
+    case Estado::lista:
+        break;
+    }
+    m_filas->fijar(construir());
+    m_pila->setCurrentWidget(m_lista);
+    // The list's current row follows the model's selection.
+    const std::optional<QString> sel = seleccionModelo();
+    const int fila = sel ? m_filas->filaDe(*sel) : -1;
+    const QModelIndex actual = m_lista->currentIndex();
+    if ((fila < 0 && actual.isValid()) || (fila >= 0 && actual.row() != fila)) {
+        m_poniendo = true;
+        if (fila < 0)
+            m_lista->selectionModel()->clear();
+        else
+            m_lista->selectionModel()->setCurrentIndex(m_filas->index(fila), QItemSelectionModel::ClearAndSelect);
+        m_poniendo = false;
+    }
+}
+
+void PanelListaTrabajo::llenarMenu(QMenu *menu, const QString &id)
+{
+    TrabajoModelo &m = m_modelo;
+    const auto icono = [](const QString &s) { return TaIconos::icono(s, TaColor::etiqueta().actual()); };
+    switch (m_tipo) {
+    case Tipo::espacios: {
+        std::optional<Espacio> e;
+        for (const Espacio &x : m.espacios().espacios())
+            if (x.id == id)
+                e = x;
+        if (!e)
+            return;
+        menu->addAction(icono(QStringLiteral("plus")), QStringLiteral("Nueva tarea aquí"), menu,
+                        [&m, id] { m.nuevaTareaSiSePuede(id); });
+        if (e->tipo == QLatin1String("proyecto")) {
+            QMenu *estado = menu->addMenu(QStringLiteral("Estado"));
+            for (const QString &s : estadosProyecto()) {
+                QAction *a = estado->addAction(s, menu, [&m, esp = *e, s] { m.espacios().cambiarEstado(esp, s); });
+                a->setCheckable(true);
+                a->setChecked(s == e->estado);
+            }
+        }
+        menu->addAction(icono(QStringLiteral("doc.on.doc")), QStringLiteral("Copiar nombre"), menu,
+                        [n = e->nombre] { QApplication::clipboard()->setText(n); });
+        menu->addAction(icono(QStringLiteral("pencil")), QStringLiteral("Editar"), menu,
+                        [&m, esp = *e] { m.setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarEspacio, esp.id}); });
+        menu->addAction(icono(QStringLiteral("person.2")), QStringLiteral("Integrantes"), menu,
+                        [&m, id] { m.setHoja(HojaTrabajo{HojaTrabajo::Tipo::miembrosEspacio, id}); });
+        menu->addSeparator();
+        menu->addAction(TaIconos::icono(QStringLiteral("trash"), TaColor::rojo().actual()), QStringLiteral("Eliminar"), menu,
+                        [&m, esp = *e] { m.setEspacioAEliminar(esp); });
+        return;
+    }
+    case Tipo::metas: {
+        for (const Meta &meta : m.metas().metas())
+            if (meta.id == id) {
+                menu->addAction(icono(QStringLiteral("pencil")), QStringLiteral("Editar"), menu,
+                                [&m, id] { m.setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarMeta, id}); });
+                if (meta.tipo == QLatin1String("numero")) {
+                    menu->addAction(icono(QStringLiteral("plus")), QStringLiteral("Sumar 1"), menu,
+                                    [&m, meta] { m.metas().fijarValor(meta, meta.valorActual + 1); });
+                    menu->addAction(icono(QStringLiteral("minus")), QStringLiteral("Restar 1"), menu,
+                                    [&m, meta] { m.metas().fijarValor(meta, meta.valorActual - 1); });
+                }
+                menu->addAction(icono(QStringLiteral("doc.on.doc")), QStringLiteral("Copiar nombre"), menu,
+                                [n = meta.nombre] { QApplication::clipboard()->setText(n); });
+                menu->addSeparator();
+                menu->addAction(icono(QStringLiteral("archivebox")), QStringLiteral("Archivar"), menu,
+                                [&m, meta] { m.metas().archivar(meta); });
+                menu->addAction(TaIconos::icono(QStringLiteral("trash"), TaColor::rojo().actual()), QStringLiteral("Eliminar"),
+                                menu, [&m, id] { m.metas().eliminar(id); });
+                return;
+            }
+        // An automatic list (by its name).
+        menu->addAction(icono(QStringLiteral("target")), QStringLiteral("Convertir en meta"), menu,
+                        [&m, id] { m.metas().crearDeLista(id, m.miUid()); });
+        menu->addAction(icono(QStringLiteral("doc.on.doc")), QStringLiteral("Copiar nombre"), menu,
+                        [id] { QApplication::clipboard()->setText(id); });
+        return;
+    }
+    case Tipo::habitos:
+        for (const Habito &h : m.habitos().personales() + m.habitos().empresa())
+            if (h.id == id) {
+                const bool cumplido = m.habitos().n(h, m.dia()) >= h.cantidad;
+                menu->addAction(icono(QStringLiteral("checkmark.circle")),
+                                cumplido ? QStringLiteral("Reiniciar") : QStringLiteral("Marcar"), menu,
+                                [&m, h] { m.habitos().marcar(h, m.dia()); });
+                QAction *editar = menu->addAction(icono(QStringLiteral("pencil")), QStringLiteral("Editar"), menu,
+                                                  [&m, h] { m.setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarHabito, h.id}); });
+                const bool puede = !h.esEmpresa || h.creadorUid == m.miUid();
+                editar->setEnabled(puede);
+                if (!puede)
+                    editar->setToolTip(QStringLiteral("Solo quien creó el hábito de equipo puede editarlo"));
+                menu->addAction(icono(QStringLiteral("doc.on.doc")), QStringLiteral("Copiar nombre"), menu,
+                                [n = h.nombre] { QApplication::clipboard()->setText(n); });
+                menu->addSeparator();
+                QAction *archivar = menu->addAction(icono(QStringLiteral("archivebox")), QStringLiteral("Archivar hábito"), menu,
+                                                    [&m, h] { m.habitos().archivar(h); });
+                archivar->setEnabled(puede);
+                return;
+            }
+        return;
+    }
+}
+
+void PanelListaTrabajo::primaria(const QString &id)
+{
+    TrabajoModelo &m = m_modelo;
+    switch (m_tipo) {
+    case Tipo::espacios:
+        for (const Espacio &e : m.espacios().espacios())
+            if (e.id == id && (e.admins.contains(m.miUid()) || e.creadorUid == m.miUid()))
+                m.setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarEspacio, id});
+        return;
+    case Tipo::metas:
+        for (const Meta &meta : m.metas().metas())
+            if (meta.id == id) {
+                m.setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarMeta, id});
+                return;
+            }
+        // An automatic list: made a goal.
+        m.metas().crearDeLista(id, m.miUid());
+        return;
+    case Tipo::habitos:
+        for (const Habito &h : m.habitos().personales() + m.habitos().empresa())
+            if (h.id == id && (!h.esEmpresa || h.creadorUid == m.miUid()))
+                m.setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarHabito, id});
+        return;
+    }
+}
+
+// --- summary --------------------------------------------------------------------------------------
+
+PanelResumenTrabajo::PanelResumenTrabajo(TrabajoModelo &modelo, QWidget *parent) : QWidget(parent), m_modelo(modelo)
+{
+    setObjectName(QStringLiteral("panelResumen"));
+    taLienzo(this);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto *rango = new QHBoxLayout;
+    rango->setContentsMargins(8, 7, 8, 0);
+    rango->setSpacing(2);
+    m_rangos = segmentosTrabajo(this, {QStringLiteral("Día"), QStringLiteral("Semana"), QStringLiteral("Mes"), QStringLiteral("Año")},
+                                QStringLiteral("resumen.rango"));
+    for (int i = 0; i < m_rangos.size(); ++i) {
+        m_rangos[i]->setAccessibleDescription(QStringLiteral("Rango del reporte"));
+        rango->addWidget(m_rangos[i]);
+        connect(m_rangos[i], &QToolButton::clicked, this, [this, i] { m_modelo.setResumenRango(RangoResumen(i)); });
+    }
+    v->addLayout(rango);
+    auto *periodo = new QHBoxLayout;
+    periodo->setContentsMargins(8, 6, 8, 6);
+    periodo->setSpacing(6);
+    const auto flecha = [this](const QString &simbolo, const QString &ayuda) {
+        auto *b = new QToolButton(this);
+        b->setAutoRaise(true);
+        b->setFont(TaIconos::fuente(14, true));
+        b->setText(TaIconos::glifo(simbolo));
+        b->setToolTip(ayuda);
+        b->setAccessibleName(ayuda);
+        b->setCursor(Qt::PointingHandCursor);
+        return b;
+    };
+    m_anterior = flecha(QStringLiteral("chevron.left"), QStringLiteral("Periodo anterior"));
+    m_anterior->setObjectName(QStringLiteral("resumen.anterior"));
+    m_siguiente = flecha(QStringLiteral("chevron.right"), QStringLiteral("Periodo siguiente"));
+    m_siguiente->setObjectName(QStringLiteral("resumen.siguiente"));
+    m_hoy = new QToolButton(this);
+    m_hoy->setObjectName(QStringLiteral("resumen.hoy"));
+    m_hoy->setText(QStringLiteral("Hoy"));
+    m_hoy->setToolTip(QStringLiteral("Volver al periodo de hoy"));
+    m_hoy->setAutoRaise(true);
+    m_hoy->setCursor(Qt::PointingHandCursor);
+    m_periodo = new QLabel(this);
+    m_periodo->setObjectName(QStringLiteral("resumen.periodo"));
+    m_periodo->setAlignment(Qt::AlignCenter);
+    taEstilo(m_periodo, TaEstilo::subencabezado);
+    periodo->addWidget(m_anterior);
+    periodo->addWidget(m_periodo, 1);
+    periodo->addWidget(m_siguiente);
+    periodo->addWidget(m_hoy);
+    v->addLayout(periodo);
+    v->addWidget(new LineaTrabajo(this));
+    connect(m_anterior, &QToolButton::clicked, this, [this] { m_modelo.moverResumen(-1); });
+    connect(m_siguiente, &QToolButton::clicked, this, [this] { m_modelo.moverResumen(1); });
+    connect(m_hoy, &QToolButton::clicked, this, [this] { m_modelo.setResumenAncla(QDateTime::currentDateTime()); });
+
+    m_lista = listaPanel(this, QStringLiteral("lista.panelResumen"));
+    m_lista->setContextMenuPolicy(Qt::NoContextMenu);
+    m_filas = new ModeloPanelTrabajo(this);
+    m_lista->setModel(m_filas);
+    m_delegado = new DelegadoPanelTrabajo(*m_filas, m_modelo.dir().personas(), m_lista);
+    m_lista->setItemDelegate(m_delegado);
+    v->addWidget(m_lista, 1);
+    connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
+        if (m_poniendo || !i.isValid() || !(m_filas->flags(i) & Qt::ItemIsSelectable))
+            return;
+        m_modelo.setResumenSeccion(SeccionResumen(i.data(ModeloPanelTrabajo::rolId).toString().toInt()));
+    });
+    refrescar();
+}
+
+void PanelResumenTrabajo::refrescar()
+{
+    for (int i = 0; i < m_rangos.size(); ++i)
+        m_rangos[i]->setChecked(int(m_modelo.resumenRango()) == i);
+    const QDateTime ancla = m_modelo.resumenAncla().isValid() ? m_modelo.resumenAncla() : QDateTime::currentDateTime();
+    m_periodo->setText(tituloPeriodoResumen(m_modelo.resumenRango(), ancla));
+    m_anterior->setEnabled(m_modelo.puedeRetrocederResumen());
+    QList<ItemPanelTrabajo> items;
+    ItemPanelTrabajo cab;
+    cab.tipo = ItemPanelTrabajo::Tipo::cabecera;
+    cab.id = QStringLiteral("reporte");
+    cab.texto = QStringLiteral("EL REPORTE");
+    items.append(cab);
+    for (SeccionResumen s : {SeccionResumen::cumplimiento, SeccionResumen::tendencia, SeccionResumen::stats,
+                             SeccionResumen::porDia, SeccionResumen::porLista}) {
+        ItemPanelTrabajo it;
+        it.tipo = ItemPanelTrabajo::Tipo::seccion;
+        it.id = QString::number(int(s));
+        it.texto = textoSeccion(s);
+        it.seleccionado = m_modelo.resumenSeccion() == s;
+        items.append(it);
+    }
+    m_filas->fijar(items);
+    const std::optional<SeccionResumen> sel = m_modelo.resumenSeccion();
+    const int fila = sel ? m_filas->filaDe(QString::number(int(*sel))) : -1;
+    if (fila != m_lista->currentIndex().row() || (fila < 0 && m_lista->currentIndex().isValid())) {
+        m_poniendo = true;
+        if (fila < 0)
+            m_lista->selectionModel()->clear();
+        else
+            m_lista->selectionModel()->setCurrentIndex(m_filas->index(fila), QItemSelectionModel::ClearAndSelect);
+        m_poniendo = false;
+    }
+}

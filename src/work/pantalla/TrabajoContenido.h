@@ -1,0 +1,139 @@
+#pragma once
+// The work area's main screen, in the window's content column while the sidebar's "Trabajo" is
+// chosen: over the work model it frames one panel per tab (tasks, spaces, goals, habits,
+// summary), the title and subtitle the model gives, the list bar (tab picker, dates, completed
+// history, filters, more actions), the search field with its prompt per tab, the floating
+// buttons (back to today, the new command of the tab), and it runs the area's confirmations
+// (deleting a space or a task, rejecting an assignment), its notices ("Entendido") and the one
+// sheet the model asks for. The menu bar reaches it through its TaComandosArea, kept current
+// for the tab and the selection. The lens (all, pending, completed, overdue) and the date mode
+// (days or month) are the screen's own state. GUI thread only.
+#include "work/ProductividadTrabajo.h"
+#include "work/SeccionesTareas.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMessageBox;
+class QMenu;
+class QStackedWidget;
+class QToolButton;
+class DelegadoTareaTrabajo;
+class ListaTareasTrabajo;
+class PanelListaTrabajo;
+class PanelResumenTrabajo;
+class PanelTareasTrabajo;
+class TaComandosArea;
+class TrabajoModelo;
+class BotonRedondoTrabajo;
+
+// The lens of the task list; `esTransversal` for completed and overdue.
+enum class LenteTareasMac { todas, pendientes, completadas, atrasadas };
+QString textoLente(LenteTareasMac l);   // "Todas", "Pendientes", "Completadas", "Solo atrasadas"
+enum class ModoFechasTrabajo { dia, mes };
+
+class TrabajoContenido : public QWidget {
+    Q_OBJECT
+public:
+    explicit TrabajoContenido(TrabajoModelo &modelo, QWidget *parent = nullptr);
+    ~TrabajoContenido() override;
+
+    LenteTareasMac lente() const { return m_lente; }
+    // Sets the lens and the model's only-pending filter with it.
+    void setLente(LenteTareasMac l);
+    ModoFechasTrabajo modoFechas() const { return m_modoFechas; }
+    void setModoFechas(ModoFechasTrabajo m);
+    // Any filter on: the model's, or a lens other than "Todas".
+    bool filtrosPuestos() const;
+    // The per-day counts of the user's own tasks (empty for the other views), memoised by the
+    // task store's revision and the user.
+    const QHash<QString, ConteoDiaProductividad> &conteosFecha();
+    int calculosConteos() const { return m_memoConteos.calculos(); }
+    // Fills the menu commands for the tab and the selection.
+    void sincronizarComandos();
+    // The search prompt of a tab.
+    static QString promptBusqueda(int pestana);
+
+    TaComandosArea *comandos() const { return m_comandos; }
+    QLineEdit *busqueda() const { return m_busqueda; }
+    QLabel *titulo() const { return m_titulo; }
+    QLabel *subtitulo() const { return m_subtitulo; }
+    const QList<QToolButton *> &pestanas() const { return m_pestanas; }
+    QToolButton *botonFechas() const { return m_fechas; }
+    QToolButton *botonCompletadas() const { return m_completadas; }
+    QToolButton *botonFiltros() const { return m_filtros; }
+    QToolButton *botonMas() const { return m_mas; }
+    QWidget *flotantes() const { return m_flotantes; }
+    QWidget *botonHoy() const;
+    QWidget *botonNuevo() const;
+    PanelTareasTrabajo *panelTareas() const { return m_panelTareas; }
+    PanelListaTrabajo *panelEspacios() const { return m_panelEspacios; }
+    PanelListaTrabajo *panelMetas() const { return m_panelMetas; }
+    PanelListaTrabajo *panelHabitos() const { return m_panelHabitos; }
+    PanelResumenTrabajo *panelResumen() const { return m_panelResumen; }
+    // The task list of the tasks tab.
+    QListView *lista() const;
+    ListaTareasTrabajo *filas() const;
+    DelegadoTareaTrabajo *delegado() const;
+    // The dialogs open now (null when none).
+    QMessageBox *confirmacion() const { return m_confirmacion; }
+    QMessageBox *alertaAviso() const { return m_aviso; }
+    QDialog *hoja() const { return m_hoja; }
+
+protected:
+    void resizeEvent(QResizeEvent *evento) override;
+
+private:
+    void refrescar();
+    void refrescarPanel();
+    void atenderHoja();
+    void atenderConfirmaciones();
+    void atenderAviso();
+    void colocarFlotantes();
+    void llenarMenuFechas(QMenu *m);
+    void llenarMenuCompletadas(QMenu *m);
+    void llenarMenuFiltros(QMenu *m);
+    void llenarMenuMas(QMenu *m);
+    void elegirDiaCompletadas();
+
+    TrabajoModelo &m_modelo;
+    TaComandosArea *m_comandos = nullptr;
+    LenteTareasMac m_lente = LenteTareasMac::todas;
+    ModoFechasTrabajo m_modoFechas = ModoFechasTrabajo::dia;
+    TaMemoTrabajo<ClaveConteosProductividad, QHash<QString, ConteoDiaProductividad>> m_memoConteos;
+    QHash<QString, ConteoDiaProductividad> m_sinConteos;
+
+    QLabel *m_titulo = nullptr;
+    QLabel *m_subtitulo = nullptr;
+    QList<QToolButton *> m_pestanas;
+    QToolButton *m_fechas = nullptr;
+    QToolButton *m_completadas = nullptr;
+    QToolButton *m_filtros = nullptr;
+    QToolButton *m_mas = nullptr;
+    QLineEdit *m_busqueda = nullptr;
+    QStackedWidget *m_paneles = nullptr;
+    PanelTareasTrabajo *m_panelTareas = nullptr;
+    PanelListaTrabajo *m_panelEspacios = nullptr;
+    PanelListaTrabajo *m_panelMetas = nullptr;
+    PanelListaTrabajo *m_panelHabitos = nullptr;
+    PanelResumenTrabajo *m_panelResumen = nullptr;
+    QWidget *m_flotantes = nullptr;
+    BotonRedondoTrabajo *m_hoy = nullptr;
+    BotonRedondoTrabajo *m_nuevo = nullptr;
+
+    // What the commands were filled for: a change refills them.
+    std::optional<std::tuple<int, std::optional<QString>, std::optional<QString>>> m_sincronizadoPara;
+    std::optional<int> m_vistaVista;   // the task view last seen (the lens rule)
+    QPointer<QMessageBox> m_confirmacion;
+    QString m_confirmando;   // "e:<space>", "t:<task>", "r:<task>"
+    QPointer<QMessageBox> m_aviso;
+    QPointer<QDialog> m_hoja;
+    QString m_idHoja;
+    QPointer<QDialog> m_atrasadas;
+    QPointer<QDialog> m_todosHabitos;
+    bool m_refrescando = false;
+};
