@@ -1,30 +1,29 @@
 #include "app/TaAreaFeed.h"
 
 #include "chat/TaComandos.h"
-#include "chat/TaNoDisponible.h"
+#include "feed/FeedAdjuntosMuro.h"
 #include "feed/FeedModelo.h"
+#include "feed/muro/FeedContenido.h"
+#include "feed/muro/FeedDetalle.h"
 #include "media/TaSubidaMedios.h"
 #include "platform/storage/Storage.h"
-
-namespace {
-const QString kDescripcion = QStringLiteral("Esta sección todavía no está disponible en esta versión.");
-}
 
 TaAreaFeed::TaAreaFeed(db::Database &db, storage::Storage *almacen, auth::Auth *auth, QWidget *ventana)
     : QObject(ventana), m_modelo(std::make_unique<FeedModelo>(db))
 {
     setObjectName(QStringLiteral("areaFeed"));
     QPointer<storage::Storage> s(almacen);
-    m_modelo->fijarSubidas([s, auth]() -> std::shared_ptr<SubidaMedios> {
+    auto subidas = [s, auth]() -> std::shared_ptr<SubidaMedios> {
         if (!s)
             return nullptr;
         return std::make_shared<TaSubidaMedios>(*s, auth);
-    });
-    const QString titulo = textoSeccion(Seccion::feed);
-    m_pantalla.contenido = new TaNoDisponible(titulo, QStringLiteral("square.grid.2x2.fill"), kDescripcion, ventana);
-    m_pantalla.detalle = new TaNoDisponible(titulo, QStringLiteral("square.grid.2x2.fill"), kDescripcion, ventana);
-    m_pantalla.contenido->setObjectName(QStringLiteral("feedContenido"));
-    m_pantalla.detalle->setObjectName(QStringLiteral("feedDetalle"));
+    };
+    m_modelo->fijarSubidas(subidas);
+    PiezasMuro piezas;
+    piezas.subidas = subidas;
+    piezas.borrar = FeedAdjuntosMuro::borradorDe(almacen);
+    m_pantalla.contenido = new FeedContenido(*m_modelo, std::move(piezas), ventana);
+    m_pantalla.detalle = new FeedDetalle(*m_modelo, ventana);
     m_pantalla.modelo = this;
     m_contenido = m_pantalla.contenido;
     m_detalle = m_pantalla.detalle;

@@ -1,8 +1,8 @@
 #pragma once
 // The feed area as the main window takes it: the feed's area model (FeedModelo), started by the
 // window when the feed is shown (company, user and name) and stopped when another area shows or
-// the window goes, with the window's uploads for post and story photos. Its two columns say the
-// screens are not in this version yet; the wall screen and the post detail take their places.
+// the window goes, with the window's uploads for post and story photos and composer files. Its
+// columns are the wall screen (FeedContenido) and the feed's detail column (FeedDetalle).
 // Made once per window by the window's factory; a child of the window that owns the model, so
 // the columns (deleted first by the window) never outlive it. GUI thread only.
 #include "chat/MainSplit.h"

@@ -47,6 +47,7 @@ public:
     void detener();
     void reintentar();
 
+    db::Database &db() const { return m_db; }
     FeedStore &store() const { return *m_store; }
     FeedPulsoStore &pulso() const { return *m_pulso; }
     FeedMiembrosStore &directorio() const { return *m_directorio; }

@@ -185,7 +185,8 @@ constexpr Entrada kMapa[] = {
     {"hand.wave", 0xe766},                         // waving_hand
     {"rosette", 0xea3f},                           // military_tech
     {"person.2.badge.gearshape", 0xf02e},          // manage_accounts
-    {"bookmark", 0xe866},                          // bookmark
+    {"bookmark", 0xe867},                          // bookmark_border
+    {"bookmark.fill", 0xe866},                     // bookmark
     {"person.crop.circle", 0xe853},                // account_circle
     {"note.text", 0xe873},                         // description
     {"gearshape", 0xe8b8},                         // settings
@@ -245,6 +246,20 @@ constexpr Entrada kMapa[] = {
     {"list.number", 0xe242},                       // format_list_numbered
     {"textformat", 0xe165},                        // text_format
     {"photo.badge.exclamationmark", 0xe3ad},       // broken_image
+    // The feed's wall and its cards.
+    {"heart", 0xe87e},                             // favorite_border
+    {"heart.fill", 0xe87d},                        // favorite
+    {"paperplane", 0xe163},                        // send
+    {"eye.trianglebadge.exclamationmark", 0xe8f4}, // visibility
+    {"party.popper", 0xea65},                      // emoji_events
+    {"party.popper.fill", 0xe7e9},                 // celebration
+    {"circle.dashed", 0xe3fa},                     // motion_photos_on
+    {"circle.dashed.inset.filled", 0xe3fa},        // motion_photos_on
+    {"play.circle", 0xe039},                       // play_circle_outline
+    {"text.bubble", 0xe0b7},                       // chat
+    {"square.and.arrow.down", 0xe2c4},             // file_download
+    {"arrow.up.left.and.arrow.down.right", 0xe5d0},// fullscreen
+    {"safari", 0xe894},                            // language
 };
 
 constexpr char16_t kRespaldo = 0xeb8b; // question_mark

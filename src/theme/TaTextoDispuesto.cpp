@@ -788,14 +788,15 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::porQtLayout(const QStr
     std::shared_ptr<QTextLayout> l = hacer(texto, true);
     QString mostrado = texto;
     if (maxLineas > 0 && l->lineCount() > maxLineas) {
-        const QTextLine ultima = l->lineAt(maxLineas - 1);
-        const QString resto = texto.mid(ultima.textStart()).simplified();
+        // The offset, not the line: the line belongs to the layout replaced below.
+        const int inicio = l->lineAt(maxLineas - 1).textStart();
+        const QString resto = texto.mid(inicio).simplified();
         const QFontMetricsF metricas(fuente);
-        mostrado = texto.left(ultima.textStart()) + metricas.elidedText(resto, Qt::ElideRight, ancho);
+        mostrado = texto.left(inicio) + metricas.elidedText(resto, Qt::ElideRight, ancho);
         l = hacer(mostrado, false);
         // An ellipsis never fits a wider line, so the count only shrinks; guard anyway.
-        while (l->lineCount() > maxLineas) {
-            mostrado = texto.left(ultima.textStart()) + metricas.elidedText(resto, Qt::ElideRight, ancho * 0.8);
+        for (double parte = 0.8; l->lineCount() > maxLineas && parte > 0.05; parte -= 0.2) {
+            mostrado = texto.left(inicio) + metricas.elidedText(resto, Qt::ElideRight, ancho * parte);
             l = hacer(mostrado, false);
         }
     }

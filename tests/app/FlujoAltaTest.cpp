@@ -17,6 +17,9 @@
 #include "chat/MainSplit.h"
 #include "chat/SidebarView.h"
 #include "chat/TaNoDisponible.h"
+#include "feed/muro/FeedContenido.h"
+
+#include <QLabel>
 #include "model/ChatStore.h"
 #include "EntornoXdg.h"
 #include "model/TaIdentidadModelo.h"
@@ -217,8 +220,8 @@ TEST_F(FlujoAlta, AltaConCodigoHastaLaVentanaYEntradaPorCodigo)
     // The menus reach the window's commands: View ▸ Feed, then Ctrl+1 back to the chats.
     v.comandos()->accion(QStringLiteral("irFeed"))->trigger();
     EXPECT_EQ(principal->modelo().seccion(), Seccion::feed);
-    ASSERT_NE(qobject_cast<TaNoDisponible *>(principal->contenidoActual()), nullptr);
-    EXPECT_EQ(qobject_cast<TaNoDisponible *>(principal->contenidoActual())->titulo(), QStringLiteral("Feed"));
+    ASSERT_NE(qobject_cast<FeedContenido *>(principal->contenidoActual()), nullptr);
+    EXPECT_EQ(principal->contenidoActual()->findChild<QLabel *>(QStringLiteral("tituloFeed"))->text(), QStringLiteral("Feed"));
     v.comandos()->accion(QStringLiteral("irChats"))->trigger();
     EXPECT_EQ(principal->contenidoActual(), principal->chats());
     v.comandos()->accion(QStringLiteral("barraLateral"))->trigger();

@@ -2,15 +2,18 @@
 // the window against a real service.
 #include "app/TaAreaFeed.h"
 
-#include "chat/TaNoDisponible.h"
 #include "feed/FeedModelo.h"
 #include "feed/FeedStore.h"
+#include "feed/muro/FeedContenido.h"
+#include "feed/muro/FeedDetalle.h"
+#include "feed/muro/ListaMuro.h"
 #include "support/ClienteDePrueba.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QWidget>
 
 TEST(TaAreaFeed, ColumnasYModeloEnMarcha)
@@ -25,9 +28,11 @@ TEST(TaAreaFeed, ColumnasYModeloEnMarcha)
     EXPECT_FALSE(TaAreaFeed::fabricar(Seccion::trabajo, &ventana, *e.db, &e.plataforma->storage(), e.auth).modelo);
     const MainSplit::PantallaArea p = TaAreaFeed::fabricar(Seccion::feed, &ventana, *e.db, &e.plataforma->storage(), e.auth);
     ASSERT_TRUE(p.contenido && p.detalle && p.modelo);
-    auto *contenido = qobject_cast<TaNoDisponible *>(p.contenido);
+    // The wall screen and the feed's detail column.
+    auto *contenido = qobject_cast<FeedContenido *>(p.contenido);
     ASSERT_TRUE(contenido);
-    EXPECT_EQ(contenido->titulo(), QStringLiteral("Feed"));
+    EXPECT_EQ(contenido->findChild<QLabel *>(QStringLiteral("tituloFeed"))->text(), QStringLiteral("Feed"));
+    EXPECT_TRUE(qobject_cast<FeedDetalle *>(p.detalle));
     auto *area = ventana.findChild<TaAreaFeed *>(QStringLiteral("areaFeed"));
     ASSERT_TRUE(area);
     EXPECT_TRUE(area->modelo().store().fabricaSubida) << "photos go through the window's uploads";
@@ -40,6 +45,8 @@ TEST(TaAreaFeed, ColumnasYModeloEnMarcha)
                                                                   {"ts", db::Value(db::Timestamp{1700000000, 0})}})));
     ASSERT_TRUE(esperarQue([&] { return area->modelo().store().posts().size() == 1; }));
     EXPECT_EQ(area->modelo().subtitulo(), QStringLiteral("1 publicación"));
+    ASSERT_TRUE(esperarQue([&] { return contenido->filas()->filaDe(QStringLiteral("p1")) >= 0; }));
+    EXPECT_EQ(contenido->subtitulo()->text(), QStringLiteral("1 publicación"));
     p.modelo->detener();
     EXPECT_FALSE(area->modelo().store().iniciado());
 }

@@ -1,6 +1,7 @@
 // Texts laid out from shaped pieces: lines where QTextLayout puts them, the same glyphs where it
 // draws them, the texts it alone can lay out handed to it, and pieces shaped once.
 #include "theme/TaMotorFormato.h"
+#include "theme/TaEstilo.h"
 #include "theme/TaPintura.h"
 #include "theme/TaTextoDispuesto.h"
 
@@ -445,4 +446,23 @@ TEST(TextoDispuesto, UnTextoDePocasLineasSoloDisponeLoQueCabe)
     const QString corto = palabras.left(40);
     EXPECT_EQ(TaTextoDispuesto::disponer(corto, fuente, ancho, lineas)->texto(), corto);
     EXPECT_EQ(TaTextoDispuesto::disponer(palabras, fuente, ancho, 0)->texto(), palabras);
+}
+
+TEST(TextoDispuesto, UnTextoQueSoloQtDisponeSeCortaEnSusLineas)
+{
+    // Arabic without spaces goes to QTextLayout; cut to 8 lines, its ellipsis may still leave a
+    // ninth, and the shorter retries read the cut's offset, never a line of a layout replaced
+    // (a feed caption of another member's 65,536 letters crashed there).
+    QFont fuente = taFuente(TaEstilo::subencabezado);
+    for (int n : {1500, 4000}) {
+        const QString texto = QString(80, u'W') + QStringLiteral(": ") + QString(n, QChar(0x0645));
+        QTextLayout::FormatRange negrita;
+        negrita.start = 0;
+        negrita.length = 82;
+        negrita.format.setFontWeight(QFont::Bold);
+        const auto d = TaTextoDispuesto::disponer(texto, fuente, 644, 8, {negrita});
+        EXPECT_TRUE(d->porQt());
+        EXPECT_LE(d->lineas().size(), 8) << n;
+        EXPECT_LT(d->texto().size(), texto.size()) << n;
+    }
 }

@@ -1,0 +1,95 @@
+#pragma once
+// The two rows at the top of the wall list, each one widget on its row of the list (an index
+// widget, not one per post): the composer trigger (the member's avatar, the prompt that opens the
+// composer, three quick icons, and a drop target that opens the composer with the dropped photo)
+// and the stories bar (a horizontal item view of the new-story bubble and one ring per author,
+// blocked authors left out, seen rings drawn faint). GUI thread only.
+#include "feed/FeedHistoriasStore.h"
+#include "feed/FeedImagenes.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <functional>
+
+class FeedModelo;
+class QToolButton;
+class QAbstractButton;
+class TaAvatarCirculo;
+class TaSoltarArchivos;
+
+class FeedComposerTrigger : public QWidget {
+    Q_OBJECT
+public:
+    explicit FeedComposerTrigger(FeedModelo &modelo, QWidget *parent = nullptr);
+
+    std::function<void()> onPublicar;
+    std::function<void(const FeedImagenElegida &)> onPublicarConFoto;
+    std::function<void()> onHistoria;
+    std::function<void()> onReconocer;
+
+    void refrescar();
+    QAbstractButton *prompt() const { return m_prompt; }
+    QToolButton *botonFoto() const { return m_foto; }
+    QToolButton *botonHistoria() const { return m_historia; }
+    QToolButton *botonReconocer() const { return m_reconocer; }
+    TaSoltarArchivos *soltar() const { return m_soltar; }
+    // What a drop of these files does (the first picture, read off the GUI thread).
+    void soltarArchivos(const QList<QUrl> &urls);
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+
+private:
+    FeedModelo &m_modelo;
+    QAbstractButton *m_prompt = nullptr;
+    QToolButton *m_foto = nullptr;
+    QToolButton *m_historia = nullptr;
+    QToolButton *m_reconocer = nullptr;
+    TaAvatarCirculo *m_avatar = nullptr;
+    TaSoltarArchivos *m_soltar = nullptr;
+    QString m_claveAvatar;
+};
+
+// The rings of the stories bar: the new-story bubble first, then the authors' groups.
+class HistoriasModelo : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit HistoriasModelo(FeedModelo &modelo, QObject *parent = nullptr);
+    void refrescar();
+    // The groups shown: the store's, blocked authors left out, in the store's order.
+    const QList<FeedGrupoHistorias> &grupos() const { return m_grupos; }
+    int rowCount(const QModelIndex &padre = {}) const override;
+    QVariant data(const QModelIndex &indice, int rol) const override;
+    FeedModelo &modelo() const { return m_modelo; }
+    // The caption under a ring ("Tu historia", or the first name).
+    QString leyenda(const FeedGrupoHistorias &g) const;
+    QString nombre(const FeedGrupoHistorias &g) const;
+    static QString textoCuenta(int n);   // "1 historia", "3 historias"
+
+private:
+    FeedModelo &m_modelo;
+    QList<FeedGrupoHistorias> m_grupos;
+    bool m_subiendo = false;
+    bool m_puede = false;
+};
+
+class FeedHistoriasBarra : public QListView {
+    Q_OBJECT
+public:
+    explicit FeedHistoriasBarra(FeedModelo &modelo, QWidget *parent = nullptr);
+    std::function<void(const QString &uid)> onAbrir;
+    std::function<void()> onNueva;
+    void refrescar();
+    HistoriasModelo *historias() const { return m_historias; }
+    // Clicks a ring as the user does (tests).
+    void elegir(int fila);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *evento) override;
+
+private:
+    HistoriasModelo *m_historias;
+};

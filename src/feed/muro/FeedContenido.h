@@ -1,0 +1,138 @@
+#pragma once
+// The feed's wall screen, the middle column of the main window in the Feed section: its title and
+// subtitle, the search with people suggestions, the toolbar (section, filter and sort, create),
+// the action-error banner, the wall list (or its loading placeholder, or the load-error panel),
+// the culture index, the floating create button and the block notice. Every sheet and
+// confirmation the wall opens is presented here when the model asks for it (FeedModelo's flags
+// and pending posts), and closing one clears its field. The area's menu commands are published
+// here. All state but the search focus lives in the FeedModelo. GUI thread only.
+#include "feed/FeedAdjuntosMuro.h"
+#include "feed/FeedPost.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class FeedModelo;
+class ListaMuroModelo;
+class DelegadoMuro;
+class UltimosComentarios;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QListWidget;
+class QStackedWidget;
+class QToolButton;
+class QMenu;
+class QDialog;
+class QMessageBox;
+class QStringListModel;
+class QCompleter;
+class TaComandosArea;
+class TaBotonGlass;
+class TaErrorPanel;
+class FeedHistoriasBarra;
+class FeedComposerTrigger;
+enum class ZonaPost;
+struct FeedBloqueoPendiente;
+class SubidaMedios;
+
+// What the screen needs from the app besides the model: how composer attachments upload and
+// how an uploaded object is deleted (the window's storage).
+struct PiezasMuro {
+    FeedArchivoMuro::FabricaSubida subidas;
+    FeedArchivoMuro::BorrarObjeto borrar;
+};
+
+class FeedContenido : public QWidget {
+    Q_OBJECT
+public:
+    FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *parent = nullptr);
+    ~FeedContenido() override;
+
+    QListView *lista() const { return m_lista; }
+    ListaMuroModelo *filas() const { return m_filas; }
+    DelegadoMuro *delegado() const { return m_delegado; }
+    QLineEdit *busqueda() const { return m_busqueda; }
+    QLabel *subtitulo() const { return m_subtitulo; }
+    QWidget *banner() const { return m_banner; }
+    QLabel *textoBanner() const { return m_textoBanner; }
+    QWidget *aviso() const { return m_aviso; }
+    QStackedWidget *pila() const { return m_pila; }
+    TaComandosArea *comandos() const { return m_comandos; }
+    QToolButton *botonFiltro() const { return m_filtro; }
+    QToolButton *botonCrear() const { return m_crear; }
+    TaBotonGlass *botonFlotante() const { return m_flotante; }
+    QListWidget *indiceCultura() const { return m_cultura; }
+    // The sheet or confirmation open now (tests drive it), null when none.
+    QDialog *hojaAbierta() const;
+    // The card menu of a post as it opens (tests read and trigger it).
+    QMenu *menuDe(const QString &postId, QWidget *padre);
+    // What a click on a zone of a card does.
+    void actuar(const QString &postId, ZonaPost zona, int indice, QPoint global);
+    // A menu entry's action on a post.
+    void elegirDelMenu(const QString &postId, const QString &id);
+    // The people suggestions for the search text now ("nombre · puesto"), at most five.
+    QStringList sugerencias() const;
+    // The filter menu's label ("Filtrar", a filter, a sort or "Filtrado").
+    QString etiquetaFiltro() const;
+    // The create entries as the menus show them now (label, enabled, tooltip).
+    QMenu *menuCrear(QWidget *padre);
+
+    static const QString kCorazonVolador;
+
+protected:
+    void resizeEvent(QResizeEvent *evento) override;
+
+private:
+    void refrescar();
+    void sincronizarComandos();
+    void atenderHojas();
+    void colocarFlotantes();
+    void confirmarEliminar(const FeedPost &p);
+    void confirmarBloqueo(const FeedBloqueoPendiente &b);
+    void mostrarAviso();
+    void corazon(const QString &postId);
+    void popupPersonas(const QString &titulo, const QList<std::pair<QString, QString>> &filas, QPoint global);
+    void compartirFuera(const FeedPost &p, const QString &como, bool soloFoto);
+    FeedPostPtr post(const QString &id) const;
+
+    FeedModelo &m_modelo;
+    PiezasMuro m_piezas;
+    UltimosComentarios *m_ultimos = nullptr;
+    ListaMuroModelo *m_filas = nullptr;
+    DelegadoMuro *m_delegado = nullptr;
+    QListView *m_lista = nullptr;
+    QLabel *m_titulo = nullptr;
+    QLabel *m_subtitulo = nullptr;
+    QLineEdit *m_busqueda = nullptr;
+    QStringListModel *m_modeloSugerencias = nullptr;
+    QCompleter *m_completador = nullptr;
+    QToolButton *m_seccionMuro = nullptr;
+    QToolButton *m_seccionCultura = nullptr;
+    QToolButton *m_filtro = nullptr;
+    QToolButton *m_crear = nullptr;
+    QWidget *m_banner = nullptr;
+    QLabel *m_textoBanner = nullptr;
+    QStackedWidget *m_pila = nullptr;
+    QWidget *m_panelError = nullptr;
+    QLabel *m_textoError = nullptr;
+    QWidget *m_esqueleto = nullptr;
+    QListWidget *m_cultura = nullptr;
+    TaBotonGlass *m_flotante = nullptr;
+    QWidget *m_aviso = nullptr;
+    QLabel *m_textoAviso = nullptr;
+    QTimer m_tiempoAviso;
+    QString m_avisoMostrado;
+    FeedComposerTrigger *m_composer = nullptr;
+    FeedHistoriasBarra *m_historias = nullptr;
+    TaComandosArea *m_comandos = nullptr;
+    QPointer<QDialog> m_hoja;          // the sheet open now
+    QString m_tipoHoja;                // which model field it answers
+    QPointer<QMessageBox> m_confirmacion;
+    bool m_poniendo = false;
+    QString m_claveSeleccion;
+};

@@ -1,0 +1,810 @@
+#include "feed/muro/HojasMuro.h"
+
+#include "feed/FeedAdjuntosMuro.h"
+#include "feed/FeedCompartir.h"
+#include "feed/FeedHistoriasStore.h"
+#include "feed/FeedImagenes.h"
+#include "feed/FeedMiembrosStore.h"
+#include "feed/FeedModelo.h"
+#include "feed/FeedPermisos.h"
+#include "feed/FeedStore.h"
+#include "feed/FeedVistasImagen.h"
+#include "feed/muro/FeedContenido.h"
+
+#include "chat/hojas/HojaReportar.h"
+#include "chat/hojas/HojasMensaje.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaHoja.h"
+#include "theme/TaIconos.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QCoroTask>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace HojasMuro {
+
+namespace {
+
+constexpr int kTopeTexto = 65536;   // what the service stores of a post's text
+constexpr int kTopeHistoria = 4096;
+
+// The six background colours of a text story (ARGB).
+constexpr std::array<quint32, 6> kColoresHistoria = {0xFF1F7AE0, 0xFF7B2FF7, 0xFFFF5F6D, 0xFF11998E, 0xFFEE0979, 0xFF232526};
+
+QPlainTextEdit *campoTexto(QWidget *padre, const QString &marcador, int tope)
+{
+    auto *t = new QPlainTextEdit(padre);
+    t->setPlaceholderText(marcador);
+    t->setTabChangesFocus(true);
+    QObject::connect(t, &QPlainTextEdit::textChanged, t, [t, tope] {
+        // Bounded as the service bounds it: a longer paste is cut, not refused later.
+        if (t->document()->characterCount() - 1 > tope) {
+            QString s = t->toPlainText().left(tope);
+            QSignalBlocker b(t);
+            t->setPlainText(s);
+            t->moveCursor(QTextCursor::End);
+        }
+    });
+    return t;
+}
+
+QList<FeedMiembro> otrosMiembros(FeedModelo &m)
+{
+    QList<FeedMiembro> r;
+    for (const FeedMiembro &x : m.directorio().miembros())
+        if (x.id != m.miUid())
+            r.append(x);
+    return r;
+}
+
+// A swatch button of a backdrop or colour.
+class Muestra : public QToolButton {
+public:
+    Muestra(QColor a, QColor b, QWidget *padre) : QToolButton(padre), m_a(a), m_b(b)
+    {
+        setCheckable(true);
+        setFixedSize(28, 28);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(3, 3, -3, -3);
+        if (m_a.isValid()) {
+            QLinearGradient g(r.topLeft(), r.bottomRight());
+            g.setColorAt(0, m_a);
+            g.setColorAt(1, m_b.isValid() ? m_b : m_a);
+            p.setBrush(g);
+        } else
+            p.setBrush(TaColor::relleno().actual());
+        p.setPen(QPen(TaColor::separador().actual(), 1));
+        p.drawEllipse(r);
+        if (!m_a.isValid())
+            TaIconos::icono(QStringLiteral("xmark"), TaColor::etiqueta2().actual(), 12).paint(&p, r.toRect());
+        if (isChecked()) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(TaColor::marca().actual(), 2));
+            p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+    }
+
+private:
+    QColor m_a, m_b;
+};
+
+// The chats' sheet frame with its body reachable from the functions below.
+class HojaMuro : public HojaMensajeBase {
+public:
+    using HojaMensajeBase::HojaMensajeBase;
+    QVBoxLayout *caja() const { return cuerpo(); }
+};
+
+class HojaComposer : public HojaMensajeBase {
+public:
+    HojaComposer(FeedModelo &m, const PiezasMuro &piezas, QWidget *padre)
+        : HojaMensajeBase(QStringLiteral("hojaNuevaPublicacion"), QStringLiteral("Nueva publicación"),
+                          QStringLiteral("Publicar"), padre),
+          m_m(m)
+    {
+        m_adjuntos = new FeedAdjuntosMuro(piezas.subidas, piezas.borrar, this);
+        const bool comunicados = m.permisos().puedo(FeedPermiso::publicarComunicados);
+        m_tipo = new QComboBox(this);
+        m_tipo->setObjectName(QStringLiteral("tipo"));
+        for (const FeedTipoPost &t : kFeedTiposPost) {
+            if (QString::fromUtf8(t.id) == QStringLiteral("comunicado") && !comunicados)
+                continue;
+            m_tipo->addItem(QString::fromUtf8(t.emoji) + QStringLiteral("  ") + QString::fromUtf8(t.label), QString::fromUtf8(t.id));
+        }
+        cuerpo()->addWidget(m_tipo);
+        m_titulo = new QLineEdit(this);
+        m_titulo->setObjectName(QStringLiteral("titulo"));
+        m_titulo->setPlaceholderText(QStringLiteral("Título (opcional)"));
+        m_titulo->setMaxLength(300);
+        cuerpo()->addWidget(m_titulo);
+        m_texto = campoTexto(this, QStringLiteral("¿Qué quieres contarle a tu equipo?"), kTopeTexto);
+        m_texto->setObjectName(QStringLiteral("texto"));
+        cuerpo()->addWidget(m_texto, 1);
+
+        // Backdrop (text posts without photo or files), font, colour and alignment.
+        auto *filaFondo = new QHBoxLayout;
+        filaFondo->setSpacing(4);
+        auto *lf = new QLabel(QStringLiteral("Fondo"), this);
+        taEstilo(lf, TaEstilo::nota, TaColor::etiqueta2());
+        filaFondo->addWidget(lf);
+        m_fondos = new QButtonGroup(this);
+        m_fondos->setExclusive(true);
+        auto *ninguno = new Muestra(QColor(), QColor(), this);
+        ninguno->setObjectName(QStringLiteral("fondo0"));
+        ninguno->setToolTip(QStringLiteral("Sin fondo"));
+        ninguno->setChecked(true);
+        m_fondos->addButton(ninguno, 0);
+        filaFondo->addWidget(ninguno);
+        for (int i = 0; i < int(kFeedFondos.size()); ++i) {
+            auto *b = new Muestra(taQColor(kFeedFondos[i][0]), taQColor(kFeedFondos[i][1]), this);
+            b->setObjectName(QStringLiteral("fondo%1").arg(i + 1));
+            b->setToolTip(QString::fromUtf8(kFeedNombresFondo[i]));
+            m_fondos->addButton(b, i + 1);
+            filaFondo->addWidget(b);
+        }
+        filaFondo->addStretch(1);
+        cuerpo()->addLayout(filaFondo);
+        auto *filaEstilo = new QHBoxLayout;
+        m_fuente = new QComboBox(this);
+        m_fuente->setObjectName(QStringLiteral("fuente"));
+        for (const FeedFuentePost &f : kFeedFuentesPost)
+            m_fuente->addItem(QString::fromUtf8(f.nombre), f.id);
+        m_color = new QComboBox(this);
+        m_color->setObjectName(QStringLiteral("colorTexto"));
+        const QStringList nombresColor = {QStringLiteral("Blanco"), QStringLiteral("Negro"), QStringLiteral("Amarillo"),
+                                          QStringLiteral("Verde"), QStringLiteral("Celeste"), QStringLiteral("Violeta"),
+                                          QStringLiteral("Rosa")};
+        for (int i = 0; i < int(kFeedColoresTexto.size()); ++i) {
+            QPixmap px(14, 14);
+            px.fill(taQColor(kFeedColoresTexto[i]));
+            m_color->addItem(QIcon(px), nombresColor.value(i), qint64(kFeedColoresTexto[i]));
+        }
+        m_alineacion = new QComboBox(this);
+        m_alineacion->setObjectName(QStringLiteral("alineacion"));
+        m_alineacion->addItem(QStringLiteral("Centrado"), 2);
+        m_alineacion->addItem(QStringLiteral("Izquierda"), 0);
+        m_alineacion->addItem(QStringLiteral("Derecha"), 1);
+        filaEstilo->addWidget(m_fuente);
+        filaEstilo->addWidget(m_color);
+        filaEstilo->addWidget(m_alineacion);
+        filaEstilo->addStretch(1);
+        cuerpo()->addLayout(filaEstilo);
+
+        // Photo and files.
+        auto *filaMedios = new QHBoxLayout;
+        m_botonFoto = new QPushButton(TaIconos::icono(QStringLiteral("photo"), TaColor::marca().actual(), 16),
+                                      QStringLiteral("Foto…"), this);
+        m_botonFoto->setObjectName(QStringLiteral("elegirFoto"));
+        m_botonFoto->setAutoDefault(false);
+        m_quitarFoto = new QPushButton(QStringLiteral("Quitar la foto"), this);
+        m_quitarFoto->setObjectName(QStringLiteral("quitarFoto"));
+        m_quitarFoto->setAutoDefault(false);
+        m_botonArchivos = new QPushButton(TaIconos::icono(QStringLiteral("paperclip"), TaColor::marca().actual(), 16),
+                                          QStringLiteral("Adjuntar archivos…"), this);
+        m_botonArchivos->setObjectName(QStringLiteral("adjuntar"));
+        m_botonArchivos->setAutoDefault(false);
+        filaMedios->addWidget(m_botonFoto);
+        filaMedios->addWidget(m_quitarFoto);
+        filaMedios->addWidget(m_botonArchivos);
+        filaMedios->addStretch(1);
+        cuerpo()->addLayout(filaMedios);
+        m_vistaFoto = new QLabel(this);
+        m_vistaFoto->setObjectName(QStringLiteral("vistaFoto"));
+        m_vistaFoto->setFixedHeight(120);
+        m_vistaFoto->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        cuerpo()->addWidget(m_vistaFoto);
+        m_archivos = new QListWidget(this);
+        m_archivos->setObjectName(QStringLiteral("archivos"));
+        m_archivos->setMaximumHeight(110);
+        m_archivos->setToolTip(QStringLiteral("Doble clic: reintentar la subida · Supr: quitar el archivo"));
+        cuerpo()->addWidget(m_archivos);
+        m_aviso = new QLabel(this);
+        m_aviso->setObjectName(QStringLiteral("avisoFoto"));
+        m_aviso->setWordWrap(true);
+        taEstilo(m_aviso, TaEstilo::nota, TaColor::rojo());
+        cuerpo()->addWidget(m_aviso);
+
+        // Audience.
+        auto *filaAudiencia = new QHBoxLayout;
+        m_todos = new QRadioButton(QStringLiteral("Para todos"), this);
+        m_todos->setObjectName(QStringLiteral("paraTodos"));
+        m_personas = new QRadioButton(QStringLiteral("Solo para algunas personas"), this);
+        m_personas->setObjectName(QStringLiteral("paraPersonas"));
+        m_todos->setChecked(true);
+        filaAudiencia->addWidget(m_todos);
+        filaAudiencia->addWidget(m_personas);
+        filaAudiencia->addStretch(1);
+        cuerpo()->addLayout(filaAudiencia);
+        m_gente = new QListWidget(this);
+        m_gente->setObjectName(QStringLiteral("gente"));
+        m_gente->setMaximumHeight(120);
+        for (const FeedMiembro &x : otrosMiembros(m)) {
+            auto *it = new QListWidgetItem(x.puesto.isEmpty() ? x.nombre : x.nombre + QStringLiteral(" · ") + x.puesto, m_gente);
+            it->setData(Qt::UserRole, x.id);
+            it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+            it->setCheckState(Qt::Unchecked);
+        }
+        m_gente->setVisible(false);
+        cuerpo()->addWidget(m_gente);
+
+        connect(m_texto, &QPlainTextEdit::textChanged, this, [this] { actualizar(); });
+        connect(m_titulo, &QLineEdit::textChanged, this, [this] { actualizar(); });
+        connect(m_fondos, &QButtonGroup::idClicked, this, [this] { actualizar(); });
+        connect(m_personas, &QRadioButton::toggled, this, [this](bool b) {
+            m_gente->setVisible(b);
+            actualizar();
+        });
+        connect(m_gente, &QListWidget::itemChanged, this, [this] { actualizar(); });
+        connect(m_botonFoto, &QPushButton::clicked, this, [this] { elegirFoto(); });
+        connect(m_quitarFoto, &QPushButton::clicked, this, [this] {
+            m_foto.reset();
+            actualizar();
+        });
+        connect(m_botonArchivos, &QPushButton::clicked, this, [this] {
+            const QStringList l = QFileDialog::getOpenFileNames(this, QStringLiteral("Adjuntar archivos"));
+            if (!l.isEmpty())
+                m_adjuntos->agregar(l, m_m.empresaId());
+        });
+        connect(m_archivos, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *it) {
+            const int i = m_archivos->row(it);
+            if (i >= 0 && i < m_adjuntos->archivos().size() && m_adjuntos->archivos().at(i)->puedeReintentar())
+                m_adjuntos->archivos().at(i)->subir(m_m.empresaId());
+        });
+        m_archivos->installEventFilter(this);
+        connect(m_adjuntos, &FeedAdjuntosMuro::cambio, this, [this] { actualizar(); });
+        connect(botonPrincipal(), &QPushButton::clicked, this, [this] { publicar(); });
+        if (m.fotoNueva())
+            m_foto = *m.fotoNueva();
+        taHoja(this, TaHoja::grande);
+        actualizar();
+    }
+
+    ~HojaComposer() override
+    {
+        // Closed without publishing: uploaded files go, and the photo handed in is forgotten.
+        m_adjuntos->descartarSiNoSePublico();
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_archivos && e->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            const int i = m_archivos->currentRow();
+            if ((k->key() == Qt::Key_Delete || k->key() == Qt::Key_Backspace) && i >= 0 && i < m_adjuntos->archivos().size()) {
+                m_adjuntos->quitar(m_adjuntos->archivos().at(i));
+                return true;
+            }
+        }
+        return HojaMensajeBase::eventFilter(o, e);
+    }
+
+private:
+    void elegirFoto()
+    {
+        const QString archivo = QFileDialog::getOpenFileName(this, QStringLiteral("Elegir una foto"), QString(),
+                                                             QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.gif *.webp *.heic *.bmp)"));
+        if (archivo.isEmpty())
+            return;
+        const QString nombre = QFileInfo(archivo).fileName();
+        if (!feedEsImagen(archivo)) {
+            m_aviso->setText(QStringLiteral("«") + nombre + QStringLiteral("» no es una imagen."));
+            return;
+        }
+        QPointer<HojaComposer> yo(this);
+        [](QPointer<HojaComposer> yo, QString archivo, QString nombre) -> QCoro::Task<void> {
+            const std::optional<FeedImagenElegida> img = co_await feedImagenDeArchivo(archivo);
+            if (!yo)
+                co_return;
+            if (!img)
+                yo->m_aviso->setText(QStringLiteral("No se pudo leer «") + nombre + QStringLiteral("». Puede estar dañada."));
+            else {
+                yo->m_aviso->clear();
+                yo->m_foto = *img;
+            }
+            yo->actualizar();
+        }(yo, archivo, nombre);
+    }
+
+    void actualizar()
+    {
+        const bool conFoto = m_foto.has_value();
+        const bool conArchivos = !m_adjuntos->archivos().isEmpty();
+        m_quitarFoto->setVisible(conFoto);
+        if (conFoto && !m_foto->vista.isNull())
+            m_vistaFoto->setPixmap(QPixmap::fromImage(m_foto->vista.scaledToHeight(120, Qt::SmoothTransformation)));
+        else
+            m_vistaFoto->clear();
+        m_vistaFoto->setVisible(conFoto);
+        // A backdrop only for text posts without photo or files.
+        const bool fondoPosible = !conFoto && !conArchivos;
+        for (QAbstractButton *b : m_fondos->buttons())
+            b->setEnabled(fondoPosible);
+        const bool conFondo = fondoPosible && m_fondos->checkedId() > 0;
+        m_fuente->setEnabled(conFondo);
+        m_color->setEnabled(conFondo);
+        m_alineacion->setEnabled(conFondo);
+        m_archivos->clear();
+        for (const auto &a : m_adjuntos->archivos())
+            new QListWidgetItem(TaIconos::icono(feedSimboloFamilia(a->familia()), TaColor::etiqueta2().actual(), 16),
+                                a->nombre() + QStringLiteral(" — ") + a->estado(), m_archivos);
+        m_archivos->setVisible(conArchivos);
+        bool alguien = !m_personas->isChecked();
+        for (int i = 0; !alguien && i < m_gente->count(); ++i)
+            alguien = m_gente->item(i)->checkState() == Qt::Checked;
+        const bool algo = !m_texto->toPlainText().trimmed().isEmpty() || !m_titulo->text().trimmed().isEmpty() || conFoto
+            || conArchivos;
+        botonPrincipal()->setEnabled(algo && alguien && !m_adjuntos->pendientes());
+        botonPrincipal()->setToolTip(m_adjuntos->pendientes() ? QStringLiteral("Espera a que terminen de subirse los archivos")
+                                                              : QString());
+    }
+
+    void publicar()
+    {
+        FeedNuevaPublicacionDatos d;
+        d.tipo = m_tipo->currentData().toString();
+        d.titulo = m_titulo->text();
+        d.texto = m_texto->toPlainText();
+        d.fondo = m_fondos->checkedId() > 0 && !m_foto && m_adjuntos->archivos().isEmpty() ? m_fondos->checkedId() : 0;
+        d.fuente = m_fuente->currentData().toLongLong();
+        d.colorTexto = m_color->currentData().toLongLong();
+        d.alineacion = m_alineacion->currentData().toLongLong();
+        if (m_personas->isChecked()) {
+            for (int i = 0; i < m_gente->count(); ++i)
+                if (m_gente->item(i)->checkState() == Qt::Checked)
+                    d.audienciaUids << m_gente->item(i)->data(Qt::UserRole).toString();
+            if (!d.audienciaUids.isEmpty())
+                d.audienciaTipo = QStringLiteral("personas");
+        }
+        d.imagen = m_foto;
+        d.adjuntos = m_adjuntos->tomarParaPublicar();
+        m_m.store().crearPublicacion(d, m_m.miUid(), m_m.miNombre());
+        accept();
+    }
+
+    FeedModelo &m_m;
+    FeedAdjuntosMuro *m_adjuntos = nullptr;
+    QComboBox *m_tipo = nullptr;
+    QLineEdit *m_titulo = nullptr;
+    QPlainTextEdit *m_texto = nullptr;
+    QButtonGroup *m_fondos = nullptr;
+    QComboBox *m_fuente = nullptr;
+    QComboBox *m_color = nullptr;
+    QComboBox *m_alineacion = nullptr;
+    QPushButton *m_botonFoto = nullptr;
+    QPushButton *m_quitarFoto = nullptr;
+    QPushButton *m_botonArchivos = nullptr;
+    QLabel *m_vistaFoto = nullptr;
+    QListWidget *m_archivos = nullptr;
+    QLabel *m_aviso = nullptr;
+    QRadioButton *m_todos = nullptr;
+    QRadioButton *m_personas = nullptr;
+    QListWidget *m_gente = nullptr;
+    std::optional<FeedImagenElegida> m_foto;
+};
+
+} // namespace
+
+void alReconocer(FeedModelo &m, const QString &uid, const QString &nombreReal, const QString &tipo, const QString &mensaje,
+                 bool puedeNombrar)
+{
+    m.store().reconocer(uid, nombreReal, tipo, mensaje, m.miUid(), m.miNombre());
+    if (tipo == QStringLiteral("EmpleadoMes") && puedeNombrar)
+        m.directorio().nombrarEmpleadoDelMes(uid, mensaje);
+}
+
+QDialog *nuevaPublicacion(FeedModelo &m, const PiezasMuro &piezas, QWidget *padre)
+{
+    return new HojaComposer(m, piezas, padre);
+}
+
+QDialog *reconocer(FeedModelo &m, QWidget *padre)
+{
+    auto *h = new HojaMuro(QStringLiteral("hojaReconocer"), QStringLiteral("Reconocer a un compañero"),
+                                  QStringLiteral("Reconocer"), padre);
+    const bool puedeNombrar = m.permisos().puedo(FeedPermiso::nombrarEmpleadoMes);
+    auto *persona = new QComboBox(h);
+    persona->setObjectName(QStringLiteral("persona"));
+    persona->addItem(QStringLiteral("Elige a un compañero…"), QString());
+    for (const FeedMiembro &x : otrosMiembros(m))
+        persona->addItem(x.puesto.isEmpty() ? x.nombre : x.nombre + QStringLiteral(" · ") + x.puesto, x.id);
+    auto *tipo = new QComboBox(h);
+    tipo->setObjectName(QStringLiteral("tipoReconocimiento"));
+    for (const FeedTipoRecon &t : kFeedTiposRecon) {
+        if (QString::fromUtf8(t.id) == QStringLiteral("EmpleadoMes") && !puedeNombrar)
+            continue;
+        tipo->addItem(QString::fromUtf8(t.emoji) + QStringLiteral("  ") + QString::fromUtf8(t.label), QString::fromUtf8(t.id));
+    }
+    auto *mensaje = campoTexto(h, QStringLiteral("¿Por qué lo reconoces? (opcional)"), kTopeTexto);
+    mensaje->setObjectName(QStringLiteral("mensaje"));
+    h->caja()->addWidget(persona);
+    h->caja()->addWidget(tipo);
+    h->caja()->addWidget(mensaje, 1);
+    QObject::connect(persona, &QComboBox::currentIndexChanged, h,
+                     [h, persona] { h->botonPrincipal()->setEnabled(!persona->currentData().toString().isEmpty()); });
+    QObject::connect(h->botonPrincipal(), &QPushButton::clicked, h, [&m, h, persona, tipo, mensaje, puedeNombrar] {
+        const QString uid = persona->currentData().toString();
+        const FeedMiembro *x = m.directorio().miembro(uid);
+        if (uid.isEmpty())
+            return;
+        alReconocer(m, uid, x ? x->nombreReal : QString(), tipo->currentData().toString(), mensaje->toPlainText().trimmed(),
+                    puedeNombrar);
+        h->accept();
+    });
+    taHoja(h, TaHoja::mediana);
+    return h;
+}
+
+QDialog *editar(FeedModelo &m, const FeedPost &p, QWidget *padre)
+{
+    auto *h = new HojaMuro(QStringLiteral("hojaEditarPublicacion"), QStringLiteral("Editar publicación"),
+                                  QStringLiteral("Guardar"), padre);
+    auto *cuerpo = h->caja();
+    QLineEdit *titulo = nullptr;
+    if (p.conFoto()) {
+        titulo = new QLineEdit(m.tituloEditFeed(), h);
+        titulo->setObjectName(QStringLiteral("titulo"));
+        titulo->setPlaceholderText(QStringLiteral("Título"));
+        titulo->setMaxLength(300);
+        cuerpo->addWidget(titulo);
+        QObject::connect(titulo, &QLineEdit::textChanged, h, [&m](const QString &t) { m.ponerTituloEditFeed(t); });
+    }
+    auto *texto = campoTexto(h, QString(), kTopeTexto);
+    texto->setObjectName(QStringLiteral("texto"));
+    texto->setPlainText(m.textoEditFeed());
+    cuerpo->addWidget(texto, 1);
+    h->botonPrincipal()->setEnabled(true);
+    QObject::connect(texto, &QPlainTextEdit::textChanged, h, [&m, texto] { m.ponerTextoEditFeed(texto->toPlainText()); });
+    const FeedPost post = p;
+    QObject::connect(h->botonPrincipal(), &QPushButton::clicked, h, [&m, h, post] {
+        m.store().editar(post, m.textoEditFeed(), post.conFoto() ? std::optional<QString>(m.tituloEditFeed()) : std::nullopt);
+        h->accept();
+    });
+    taHoja(h, TaHoja::mediana);
+    return h;
+}
+
+QDialog *reportar(FeedModelo &m, const FeedPost &p, QWidget *padre)
+{
+    auto *h = new HojaMuro(QStringLiteral("hojaReportarPublicacion"), QStringLiteral("Reportar publicación"),
+                                  QStringLiteral("Enviar"), padre);
+    auto *cuerpo = h->caja();
+    auto *quien = new QLabel(QStringLiteral("Publicación de ") + feedRotuloPersona(m.directorio().nombreReal(p.autorUid, p.autorReal)), h);
+    quien->setObjectName(QStringLiteral("autor"));
+    taEstilo(quien, TaEstilo::nota, TaColor::etiqueta2());
+    cuerpo->addWidget(quien);
+    auto *pregunta = new QLabel(QStringLiteral("¿Qué está pasando?"), h);
+    taEstilo(pregunta, TaEstilo::encabezado);
+    cuerpo->addWidget(pregunta);
+    auto *grupo = new QButtonGroup(h);
+    int i = 0;
+    for (const MotivoReporte &r : kMotivosReporte()) {
+        auto *b = new QRadioButton(r.titulo, h);
+        b->setObjectName(QStringLiteral("motivo.") + r.id);
+        b->setToolTip(r.detalle);
+        grupo->addButton(b, i++);
+        cuerpo->addWidget(b);
+    }
+    auto *notas = campoTexto(h, QStringLiteral("Notas (opcional)"), 2000);
+    notas->setObjectName(QStringLiteral("notas"));
+    notas->setMaximumHeight(80);
+    cuerpo->addWidget(notas);
+    QObject::connect(grupo, &QButtonGroup::idClicked, h, [h] { h->botonPrincipal()->setEnabled(true); });
+    const FeedPost post = p;
+    QObject::connect(h->botonPrincipal(), &QPushButton::clicked, h, [&m, h, grupo, notas, post] {
+        const int id = grupo->checkedId();
+        if (id < 0 || id >= kMotivosReporte().size())
+            return;
+        m.store().reportar(post, kMotivosReporte().at(id).id, notas->toPlainText().trimmed(), m.miNombre());
+        h->accept();
+    });
+    taHoja(h, TaHoja::mediana);
+    return h;
+}
+
+QDialog *compartir(FeedModelo &m, const FeedPost &p, QWidget *padre)
+{
+    auto *h = new HojaMuro(QStringLiteral("hojaCompartirPublicacion"), QStringLiteral("Compartir en un chat"),
+                                  QStringLiteral("Enviar"), padre);
+    auto *cuerpo = h->caja();
+    const FeedMiembro *yo = m.directorio().miembro(m.miUid());
+    auto *chats = new FeedChatsStore(m.db(), h);
+    chats->start(m.empresaId(), m.miUid(), yo && yo->rol == QStringLiteral("admin"));
+    auto *lista = new QListWidget(h);
+    lista->setObjectName(QStringLiteral("chats"));
+    cuerpo->addWidget(lista, 1);
+    auto *estado = new QLabel(h);
+    taEstilo(estado, TaEstilo::nota, TaColor::etiqueta2());
+    cuerpo->addWidget(estado);
+    auto llenar = [&m, chats, lista, estado] {
+        const QString actual = lista->currentItem() ? lista->currentItem()->data(Qt::UserRole).toString() : QString();
+        lista->clear();
+        for (const FeedChatDestino &c : chats->chats()) {
+            auto *it = new QListWidgetItem(TaIconos::icono(c.simbolo, TaColor::etiqueta2().actual(), 16),
+                                           c.tituloVisible(m.directorio()), lista);
+            it->setData(Qt::UserRole, c.id);
+            if (c.id == actual)
+                lista->setCurrentItem(it);
+        }
+        estado->setText(chats->error() ? *chats->error()
+                        : chats->cargando() ? QStringLiteral("Cargando chats…")
+                        : chats->chats().isEmpty() ? QStringLiteral("No tienes chats donde compartirla.")
+                                                   : QString());
+    };
+    QObject::connect(chats, &FeedChatsStore::cambio, h, llenar);
+    llenar();
+    QObject::connect(lista, &QListWidget::currentItemChanged, h,
+                     [h](QListWidgetItem *it) { h->botonPrincipal()->setEnabled(it != nullptr); });
+    const FeedPost post = p;
+    QObject::connect(h->botonPrincipal(), &QPushButton::clicked, h, [&m, h, lista, post] {
+        if (!lista->currentItem())
+            return;
+        m.store().compartir(post, lista->currentItem()->data(Qt::UserRole).toString(), m.miUid(), m.miNombre());
+        h->accept();
+    });
+    taHoja(h, TaHoja::mediana);
+    return h;
+}
+
+QDialog *nuevaHistoria(FeedModelo &m, QWidget *padre)
+{
+    auto *h = new HojaMuro(QStringLiteral("hojaNuevaHistoria"), QStringLiteral("Nueva historia"),
+                                  QStringLiteral("Publicar"), padre);
+    auto *cuerpo = h->caja();
+    auto *texto = campoTexto(h, QStringLiteral("Escribe algo (dura 24 horas)"), kTopeHistoria);
+    texto->setObjectName(QStringLiteral("texto"));
+    cuerpo->addWidget(texto, 1);
+    auto *fila = new QHBoxLayout;
+    auto *colores = new QButtonGroup(h);
+    for (int i = 0; i < int(kColoresHistoria.size()); ++i) {
+        auto *b = new Muestra(taQColor(kColoresHistoria[i]), QColor(), h);
+        b->setObjectName(QStringLiteral("color%1").arg(i));
+        colores->addButton(b, i);
+        fila->addWidget(b);
+        if (i == 0)
+            b->setChecked(true);
+    }
+    fila->addStretch(1);
+    auto *foto = new QPushButton(TaIconos::icono(QStringLiteral("photo"), TaColor::marca().actual(), 16), QStringLiteral("Foto…"), h);
+    foto->setObjectName(QStringLiteral("elegirFoto"));
+    foto->setAutoDefault(false);
+    fila->addWidget(foto);
+    cuerpo->addLayout(fila);
+    auto *aviso = new QLabel(h);
+    aviso->setObjectName(QStringLiteral("aviso"));
+    aviso->setWordWrap(true);
+    taEstilo(aviso, TaEstilo::nota, TaColor::rojo());
+    cuerpo->addWidget(aviso);
+    auto elegida = std::make_shared<std::optional<FeedImagenElegida>>();
+    auto publicando = std::make_shared<bool>(false);
+    auto actualizar = [h, texto, elegida, foto, publicando, &m] {
+        h->botonPrincipal()->setEnabled(!*publicando && !m.historias().subiendoFoto()
+                                        && (!texto->toPlainText().trimmed().isEmpty() || elegida->has_value()));
+        foto->setText(elegida->has_value() ? (*elegida)->nombre : QStringLiteral("Foto…"));
+    };
+    QObject::connect(texto, &QPlainTextEdit::textChanged, h, actualizar);
+    QObject::connect(foto, &QPushButton::clicked, h, [h, elegida, aviso, actualizar] {
+        const QString archivo = QFileDialog::getOpenFileName(h, QStringLiteral("Elegir una foto"), QString(),
+                                                             QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
+        if (archivo.isEmpty())
+            return;
+        const QString nombre = QFileInfo(archivo).fileName();
+        if (!feedEsImagen(archivo)) {
+            aviso->setText(QStringLiteral("«") + nombre + QStringLiteral("» no es una imagen."));
+            return;
+        }
+        QPointer<QDialog> hp(h);
+        [](QPointer<QDialog> hp, QString archivo, QString nombre, std::shared_ptr<std::optional<FeedImagenElegida>> elegida,
+           QLabel *aviso, std::function<void()> actualizar) -> QCoro::Task<void> {
+            const std::optional<FeedImagenElegida> img = co_await feedImagenDeArchivo(archivo);
+            if (!hp)
+                co_return;
+            if (!img)
+                aviso->setText(QStringLiteral("No se pudo leer «") + nombre + QStringLiteral("». Puede estar dañada."));
+            else {
+                aviso->clear();
+                *elegida = img;
+            }
+            actualizar();
+        }(hp, archivo, nombre, elegida, aviso, actualizar);
+    });
+    // A photo story closes the sheet once its upload ended well; a failure keeps it open.
+    QObject::connect(&m.historias(), &FeedHistoriasStore::cambio, h, [&m, h, publicando, aviso, actualizar] {
+        if (*publicando && !m.historias().subiendoFoto()) {
+            *publicando = false;
+            if (m.historias().errorFoto())
+                aviso->setText(*m.historias().errorFoto());
+            else
+                h->accept();
+        }
+        actualizar();
+    });
+    QObject::connect(h->botonPrincipal(), &QPushButton::clicked, h, [&m, h, texto, colores, elegida, publicando, actualizar] {
+        const QString t = texto->toPlainText().trimmed();
+        if (elegida->has_value()) {
+            *publicando = true;
+            m.historias().crearImagen(**elegida, t, m.miUid(), m.miNombre());
+            actualizar();
+            return;
+        }
+        if (t.isEmpty())
+            return;
+        m.historias().crearTexto(t, qint64(kColoresHistoria[std::max(0, colores->checkedId())]), m.miUid(), m.miNombre());
+        h->accept();
+    });
+    taHoja(h, TaHoja::mediana);
+    actualizar();
+    return h;
+}
+
+namespace {
+
+// One story at a time: its colour with its text, or its photo with the caption.
+class VisorHistorias : public QDialog {
+public:
+    VisorHistorias(FeedModelo &m, QWidget *padre) : QDialog(padre), m_m(m)
+    {
+        setObjectName(QStringLiteral("hojaHistorias"));
+        setWindowTitle(QStringLiteral("Historias"));
+        setWindowModality(Qt::WindowModal);
+        setAttribute(Qt::WA_DeleteOnClose);
+        auto *v = new QVBoxLayout(this);
+        v->setContentsMargins(0, 0, 0, 12);
+        m_autor = new QLabel(this);
+        m_autor->setObjectName(QStringLiteral("autorHistoria"));
+        m_autor->setContentsMargins(16, 12, 16, 4);
+        taEstilo(m_autor, TaEstilo::titulo3);
+        v->addWidget(m_autor);
+        m_pila = new QStackedWidget(this);
+        m_texto = new QLabel(this);
+        m_texto->setObjectName(QStringLiteral("textoHistoria"));
+        m_texto->setWordWrap(true);
+        m_texto->setAlignment(Qt::AlignCenter);
+        m_texto->setTextFormat(Qt::PlainText);
+        m_texto->setMargin(28);
+        QFont f = taFuente(TaEstilo::titulo1);
+        m_texto->setFont(f);
+        m_pila->addWidget(m_texto);
+        m_foto = new QWidget(this);
+        new QVBoxLayout(m_foto);
+        m_pila->addWidget(m_foto);
+        v->addWidget(m_pila, 1);
+        auto *fila = new QHBoxLayout;
+        fila->setContentsMargins(16, 0, 16, 0);
+        m_anterior = new QPushButton(QStringLiteral("Anterior"), this);
+        m_anterior->setObjectName(QStringLiteral("anterior"));
+        m_siguiente = new QPushButton(QStringLiteral("Siguiente"), this);
+        m_siguiente->setObjectName(QStringLiteral("siguiente"));
+        m_posicion = new QLabel(this);
+        taEstilo(m_posicion, TaEstilo::nota, TaColor::etiqueta2());
+        auto *cerrar = new QPushButton(QStringLiteral("Cerrar"), this);
+        cerrar->setObjectName(QStringLiteral("cerrar"));
+        fila->addWidget(m_anterior);
+        fila->addWidget(m_siguiente);
+        fila->addWidget(m_posicion);
+        fila->addStretch(1);
+        fila->addWidget(cerrar);
+        v->addLayout(fila);
+        connect(m_anterior, &QPushButton::clicked, this, [this] { mover(-1); });
+        connect(m_siguiente, &QPushButton::clicked, this, [this] { mover(1); });
+        connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
+        connect(&m.historias(), &FeedHistoriasStore::cambio, this, [this] { mostrar(); });
+        taHoja(this, TaHoja::grande);
+        mostrar();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->key() == Qt::Key_Left)
+            mover(-1);
+        else if (e->key() == Qt::Key_Right)
+            mover(1);
+        else
+            QDialog::keyPressEvent(e);
+    }
+
+private:
+    std::optional<FeedGrupoHistorias> grupo() const
+    {
+        if (!m_m.selHistoria())
+            return std::nullopt;
+        for (const FeedGrupoHistorias &g : m_m.historias().grupos())
+            if (g.id == *m_m.selHistoria())
+                return g;
+        return std::nullopt;
+    }
+    void mover(int paso)
+    {
+        const std::optional<FeedGrupoHistorias> g = grupo();
+        if (!g)
+            return;
+        m_indice = std::clamp(m_indice + paso, 0, int(g->historias.size()) - 1);
+        mostrar();
+    }
+    void mostrar()
+    {
+        const std::optional<FeedGrupoHistorias> g = grupo();
+        if (!g || g->historias.isEmpty()) {
+            m_autor->setText(QStringLiteral("Selecciona una historia"));
+            m_texto->setText(QStringLiteral("Elige a alguien de la lista para ver sus historias de las últimas 24 horas."));
+            m_texto->setStyleSheet(QString());
+            m_pila->setCurrentWidget(m_texto);
+            m_anterior->setEnabled(false);
+            m_siguiente->setEnabled(false);
+            m_posicion->clear();
+            return;
+        }
+        m_indice = std::clamp(m_indice, 0, int(g->historias.size()) - 1);
+        const FeedHistoria &h = g->historias.at(m_indice);
+        m_autor->setText(m_m.directorio().nombreVisible(g->id, g->autorReal));
+        m_posicion->setText(QStringLiteral("%1 de %2").arg(m_indice + 1).arg(g->historias.size()));
+        m_anterior->setEnabled(m_indice > 0);
+        m_siguiente->setEnabled(m_indice + 1 < g->historias.size());
+        if (h.url.isEmpty()) {
+            const QColor c = taQColor(quint32(h.bg ? (0xFF000000u | quint32(h.bg)) : 0xFF1F7AE0u));
+            m_texto->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 12px; }").arg(c.name()));
+            m_texto->setText(h.texto.left(kTopeHistoria));
+            m_pila->setCurrentWidget(m_texto);
+        } else if (m_urlMostrada != h.url) {
+            m_urlMostrada = h.url;
+            QLayout *l = m_foto->layout();
+            while (QLayoutItem *it = l->takeAt(0)) {
+                delete it->widget();
+                delete it;
+            }
+            auto *respaldo = new QLabel(QStringLiteral("Cargando…"));
+            respaldo->setAlignment(Qt::AlignCenter);
+            l->addWidget(feedFotoHistoria(h.url, respaldo, m_foto));
+            if (!h.texto.isEmpty()) {
+                auto *pie = new QLabel(h.texto.left(kTopeHistoria), m_foto);
+                pie->setWordWrap(true);
+                pie->setTextFormat(Qt::PlainText);
+                l->addWidget(pie);
+            }
+            m_pila->setCurrentWidget(m_foto);
+        } else
+            m_pila->setCurrentWidget(m_foto);
+        if (!h.vistas.contains(m_m.miUid()) && h.autorUid != m_m.miUid())
+            m_m.historias().marcarVista(h);
+    }
+
+    FeedModelo &m_m;
+    QLabel *m_autor;
+    QStackedWidget *m_pila;
+    QLabel *m_texto;
+    QWidget *m_foto;
+    QPushButton *m_anterior;
+    QPushButton *m_siguiente;
+    QLabel *m_posicion;
+    int m_indice = 0;
+    QString m_urlMostrada;
+};
+
+} // namespace
+
+QDialog *verHistorias(FeedModelo &m, QWidget *padre) { return new VisorHistorias(m, padre); }
+
+} // namespace HojasMuro

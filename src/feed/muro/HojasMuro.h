@@ -1,0 +1,38 @@
+#pragma once
+// The sheets the wall screen presents: the new-post composer (type, title, text, backdrop with
+// its font, colour and alignment, photo, attachments, audience), the recognition sheet, the
+// edit sheet, the report sheet, the share-into-a-chat sheet, the new-story sheet and the stories
+// viewer. Each is a window-modal dialog (the chats' sheet frame: title, body, "Cancelar" and the
+// primary button) that deletes itself on close; what it writes goes through the feed's stores.
+// GUI thread only.
+#include "feed/FeedNuevaPublicacion.h"
+#include "feed/FeedPost.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class FeedModelo;
+class FeedAdjuntosMuro;
+class QLabel;
+struct PiezasMuro;
+
+namespace HojasMuro {
+// Publishes through FeedStore::crearPublicacion (with FeedModelo::fotoNueva as its first photo).
+QDialog *nuevaPublicacion(FeedModelo &m, const PiezasMuro &piezas, QWidget *padre);
+// FeedStore::reconocer, and the employee of the month when the type says so and the member may.
+QDialog *reconocer(FeedModelo &m, QWidget *padre);
+// The edit of a post (FeedModelo::textoEditFeed / tituloEditFeed); the second field only for photos.
+QDialog *editar(FeedModelo &m, const FeedPost &p, QWidget *padre);
+QDialog *reportar(FeedModelo &m, const FeedPost &p, QWidget *padre);
+QDialog *compartir(FeedModelo &m, const FeedPost &p, QWidget *padre);
+QDialog *nuevaHistoria(FeedModelo &m, QWidget *padre);
+// The stories of the group FeedModelo::selHistoria, one at a time (arrows move; Escape closes).
+QDialog *verHistorias(FeedModelo &m, QWidget *padre);
+
+// What the recognition handler does (tests): the post, and the employee of the month when the
+// type is "EmpleadoMes" and `puedeNombrar`.
+void alReconocer(FeedModelo &m, const QString &uid, const QString &nombreReal, const QString &tipo,
+                 const QString &mensaje, bool puedeNombrar);
+} // namespace HojasMuro

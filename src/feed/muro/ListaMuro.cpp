@@ -1,0 +1,465 @@
+#include "feed/muro/ListaMuro.h"
+
+#include "feed/FeedBloqueosStore.h"
+#include "feed/FeedComentario.h"
+#include "feed/FeedFelicitacionesStore.h"
+#include "feed/FeedFiltros.h"
+#include "feed/FeedMiembrosStore.h"
+#include "feed/FeedModelo.h"
+#include "feed/FeedPermisos.h"
+#include "feed/FeedPermisosStore.h"
+#include "feed/FeedStore.h"
+#include "feed/FeedVistasImagen.h"
+#include "feed/muro/PintorTarjetaPost.h"
+
+#include "media/TaCacheImagenes.h"
+#include "platform/cliente/Database.h"
+#include "platform/cliente/References.h"
+#include "platform/cliente/Snapshots.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaPintura.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCoroTask>
+#include <QHelpEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+
+#include <algorithm>
+
+QList<FilaMuro> filasMuro(FeedModelo &modelo)
+{
+    QList<FilaMuro> r;
+    if (modelo.empresaId().isEmpty())
+        return r;
+    const bool sinBusqueda = modelo.busqueda().trimmed().isEmpty();
+    if (sinBusqueda) {
+        r.append({FilaMuro::Tipo::composer, QStringLiteral("#composer"), nullptr});
+        r.append({FilaMuro::Tipo::historias, QStringLiteral("#historias"), nullptr});
+    }
+    const QList<FeedPostPtr> &posts = modelo.filtrados();
+    r.reserve(r.size() + posts.size() + 1);
+    for (const FeedPostPtr &p : posts)
+        if (p)
+            r.append({FilaMuro::Tipo::post, p->id, p});
+    if (modelo.store().hayMas() && !posts.isEmpty() && modelo.filtro() != FeedFiltro::guardados)
+        r.append({FilaMuro::Tipo::mas, QStringLiteral("#mas"), nullptr});
+    return r;
+}
+
+ListaMuroModelo::ListaMuroModelo(FeedModelo &modelo, QObject *parent) : QAbstractListModel(parent), m_modelo(modelo) {}
+
+void ListaMuroModelo::refrescar() { aplicar(filasMuro(m_modelo)); }
+
+void ListaMuroModelo::aplicar(const QList<FilaMuro> &nuevas)
+{
+    if (m_filas.isEmpty() || nuevas.isEmpty()) {
+        if (m_filas.isEmpty() && nuevas.isEmpty())
+            return;
+        beginResetModel();
+        m_filas = nuevas;
+        endResetModel();
+        ++m_reinicios;
+        return;
+    }
+    // Common head and tail by id; the middle is removed and inserted. A post that changed in
+    // place keeps its row and is reported changed.
+    const qsizetype n = m_filas.size(), m = nuevas.size();
+    qsizetype cab = 0;
+    while (cab < n && cab < m && m_filas.at(cab).id == nuevas.at(cab).id)
+        ++cab;
+    qsizetype cola = 0;
+    while (cola < n - cab && cola < m - cab && m_filas.at(n - 1 - cola).id == nuevas.at(m - 1 - cola).id)
+        ++cola;
+    auto avisarCambios = [this](qsizetype desde, qsizetype hasta, const QList<FilaMuro> &fuente, qsizetype desplazamiento) {
+        for (qsizetype i = desde; i < hasta; ++i) {
+            const FilaMuro &nueva = fuente.at(i + desplazamiento);
+            if (m_filas.at(i).post != nueva.post) {
+                m_filas[i] = nueva;
+                emit dataChanged(index(int(i)), index(int(i)));
+            }
+        }
+    };
+    avisarCambios(0, cab, nuevas, 0);
+    if (n - cab - cola > 0) {
+        beginRemoveRows({}, int(cab), int(n - cola - 1));
+        m_filas.remove(cab, n - cab - cola);
+        endRemoveRows();
+    }
+    if (m - cab - cola > 0) {
+        beginInsertRows({}, int(cab), int(m - cola - 1));
+        for (qsizetype i = cab; i < m - cola; ++i)
+            m_filas.insert(i, nuevas.at(i));
+        endInsertRows();
+    }
+    avisarCambios(m - cola, m, nuevas, 0);
+}
+
+int ListaMuroModelo::filaDe(const QString &id) const
+{
+    for (int i = 0; i < m_filas.size(); ++i)
+        if (m_filas.at(i).id == id)
+            return i;
+    return -1;
+}
+
+void ListaMuroModelo::tocar(const QString &id)
+{
+    const int i = filaDe(id);
+    if (i >= 0)
+        emit dataChanged(index(i), index(i));
+}
+
+int ListaMuroModelo::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : int(m_filas.size()); }
+
+QVariant ListaMuroModelo::data(const QModelIndex &indice, int rol) const
+{
+    if (!indice.isValid() || indice.row() >= m_filas.size())
+        return {};
+    const FilaMuro &f = m_filas.at(indice.row());
+    switch (rol) {
+    case rolId:
+        return f.id;
+    case rolTipo:
+        return int(f.tipo);
+    case Qt::AccessibleTextRole:
+    case Qt::DisplayRole:
+        return f.post ? f.post->resumen() : QString();
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags ListaMuroModelo::flags(const QModelIndex &indice) const
+{
+    if (!indice.isValid() || indice.row() >= m_filas.size())
+        return Qt::NoItemFlags;
+    return m_filas.at(indice.row()).tipo == FilaMuro::Tipo::post ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                                                                 : Qt::ItemIsEnabled;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+UltimosComentarios::UltimosComentarios(db::Database &db, QObject *parent) : QObject(parent), m_db(db)
+{
+    m_temporizador.setSingleShot(true);
+    m_temporizador.setInterval(250);
+    connect(&m_temporizador, &QTimer::timeout, this, &UltimosComentarios::consultar);
+}
+
+void UltimosComentarios::fijarEmpresa(const QString &empresaId)
+{
+    if (empresaId == m_empresaId)
+        return;
+    m_empresaId = empresaId;
+    ++m_generacion;
+    m_entradas.clear();
+    m_pendientes.clear();
+}
+
+QList<std::shared_ptr<const FeedComentario>> UltimosComentarios::de(const QString &postId, qint64 comentarios)
+{
+    if (comentarios < 1 || m_empresaId.isEmpty())
+        return {};
+    Entrada &e = m_entradas[postId];
+    if (e.clave != comentarios && e.pedida != comentarios) {
+        e.pedida = comentarios;
+        m_pendientes.insert(postId, comentarios);
+        m_temporizador.start();   // a burst of asks within 250 ms makes one query per post
+    }
+    return e.comentarios;
+}
+
+void UltimosComentarios::consultar()
+{
+    const QHash<QString, qint64> pendientes = std::exchange(m_pendientes, {});
+    const quint64 generacion = m_generacion;
+    QPointer<UltimosComentarios> yo(this);
+    for (auto it = pendientes.cbegin(); it != pendientes.cend(); ++it) {
+        ++m_consultas;
+        db::QueryReference q = m_db.collection("empresas/" + m_empresaId.toStdString() + "/muro/" + it.key().toStdString()
+                                               + "/comentarios")
+                                   .orderBy(db::FieldPath::field("ts"), db::Direction::Descending)
+                                   .limit(2);
+        [](QPointer<UltimosComentarios> yo, quint64 generacion, QString postId, qint64 cuenta,
+           db::QueryReference q) -> QCoro::Task<void> {
+            const db::Result<db::QuerySnapshot> r = co_await q.get();
+            if (!yo || yo->m_generacion != generacion)
+                co_return;
+            Entrada &e = yo->m_entradas[postId];
+            // An answer for a count asked before a newer one does not replace the newer one.
+            if (e.pedida != cuenta)
+                co_return;
+            QList<std::shared_ptr<const FeedComentario>> lista;
+            if (r.ok())
+                for (const db::DocumentSnapshot &d : r->documents())
+                    lista.prepend(std::make_shared<const FeedComentario>(
+                        feedMapearComentario(QString::fromStdString(std::string(d.id())), d.data())));
+            e.clave = cuenta;
+            e.comentarios = std::move(lista);
+            emit yo->llegaron(postId);
+        }(yo, generacion, it.key(), it.value(), q);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DelegadoMuro::DelegadoMuro(ListaMuroModelo &filas, QListView *vista, UltimosComentarios *ultimos)
+    : QStyledItemDelegate(vista), m_filas(filas), m_vista(vista), m_ultimos(ultimos)
+{
+    // A photo or avatar that arrives repaints the cards (their kept pictures drew the fallback).
+    connect(&TaCacheImagenes::compartida(), &TaCacheImagenes::cargada, this, [this] {
+        for (Guardado &g : m_cache)
+            g.clavePintura = 0;
+        if (m_vista)
+            m_vista->viewport()->update();
+    });
+    if (m_ultimos)
+        connect(m_ultimos, &UltimosComentarios::llegaron, this, [this](const QString &id) {
+            m_cache.remove(id);
+            m_filas.tocar(id);
+        });
+}
+
+void DelegadoMuro::olvidar()
+{
+    m_cache.clear();
+}
+
+double DelegadoMuro::anchoVista() const
+{
+    return m_vista ? std::max(200, m_vista->viewport()->width()) : 600;
+}
+
+ContextoTarjeta DelegadoMuro::contexto(bool seleccionado, const QString &postId, qint64 comentarios) const
+{
+    FeedModelo &m = m_filas.modelo();
+    ContextoTarjeta c;
+    c.miUid = m.miUid();
+    c.permisos = m.permisos();
+    c.directorio = &m.directorio();
+    c.felicitaciones = &m.felicitaciones();
+    c.store = &m.store();
+    c.enLista = true;
+    c.seleccionado = seleccionado;
+    c.oscuro = TaApariencia::compartida().oscuro();
+    c.marca = TaColor::marca().actual();
+    c.marcaSolida = TaColor::marcaSolida(std::nullopt).actual();
+    if (m_ultimos) {
+        const QSet<QString> &bloqueados = m.bloqueos().bloqueados();
+        for (const auto &cm : m_ultimos->de(postId, comentarios))
+            if (cm && (cm->autorUid.isEmpty() || !bloqueados.contains(cm->autorUid)))
+                c.ultimos.append(cm);
+    }
+    return c;
+}
+
+quint64 DelegadoMuro::claveContexto(const FeedPost &post) const
+{
+    FeedModelo &m = m_filas.modelo();
+    size_t h = qHash(m.directorio().version());
+    h = qHashMulti(h, m.felicitaciones().version(), m.bloqueos().version(), m.permisosStore().version(), m.miUid(),
+                   TaApariencia::compartida().oscuro(), TaColor::marca().actual().rgba());
+    if (m_ultimos)
+        h = qHashMulti(h, m_ultimos->de(post.id, post.comentarios).size(),
+                       m_ultimos->de(post.id, post.comentarios).isEmpty()
+                           ? QString()
+                           : m_ultimos->de(post.id, post.comentarios).constLast()->id);
+    if (post.imagenUrl.isEmpty() && (post.subiendo || post.falloSubida)) {
+        const std::optional<double> p = m.store().progresoFoto(post.id);
+        h = qHashMulti(h, p ? int(*p * 100) : -1, m.store().puedeReintentarFoto(post.id));
+    }
+    return quint64(h);
+}
+
+const DisenoTarjetaPost &DelegadoMuro::diseno(const FilaMuro &fila, double ancho, bool seleccionado) const
+{
+    Guardado &g = m_cache[fila.id];
+    const quint64 clave = fila.post ? claveContexto(*fila.post) : 0;
+    if (g.post != fila.post || g.ancho != ancho || g.sel != seleccionado || g.contexto != clave) {
+        ++m_calculadas;
+        g.post = fila.post;
+        g.ancho = ancho;
+        g.sel = seleccionado;
+        g.contexto = clave;
+        g.d = fila.post ? DisenoPost::disenar(*fila.post, contexto(seleccionado, fila.id, fila.post->comentarios), ancho)
+                        : DisenoTarjetaPost{};
+        g.imagen = QPixmap();
+        g.clavePintura = 0;
+    }
+    return g.d;
+}
+
+QRectF DelegadoMuro::botonMas(const QRectF &fila)
+{
+    return QRectF(fila.center().x() - 110, fila.top() + 6, 220, fila.height() - 12);
+}
+
+void DelegadoMuro::pintarMas(QPainter &p, const QRectF &r) const
+{
+    FeedModelo &m = m_filas.modelo();
+    const QRectF b = botonMas(r);
+    p.setPen(Qt::NoPen);
+    p.setBrush(TaColor::superficie().actual());
+    p.drawPath(TaPintura::capsula(b));
+    const bool cargando = m.store().cargandoMas();
+    taEstilo(p, TaEstilo::subencabezado, cargando ? TaColor::etiqueta2() : TaColor::marca());
+    p.drawText(b, Qt::AlignCenter, cargando ? QStringLiteral("Cargando…") : QStringLiteral("Cargar más publicaciones"));
+}
+
+void DelegadoMuro::paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
+{
+    const int fila = indice.row();
+    if (fila < 0 || fila >= m_filas.filas().size())
+        return;
+    const FilaMuro &f = m_filas.filas().at(fila);
+    if (f.tipo == FilaMuro::Tipo::mas) {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        pintarMas(*p, opcion.rect);
+        p->restore();
+        return;
+    }
+    if (f.tipo != FilaMuro::Tipo::post || !f.post)
+        return;
+    const bool sel = opcion.state & QStyle::State_Selected;
+    const QRectF r = opcion.rect;
+    const DisenoTarjetaPost &d = diseno(f, r.width(), sel);
+    Guardado &g = m_cache[f.id];
+    // The photo as held now (asked for once; its arrival repaints).
+    QImage foto;
+    const QString url = f.post->imagenUrl;
+    if (!url.isEmpty()) {
+        foto = FeedImagenCache::enMemoria(url);
+        if (foto.isNull() && !m_pedidas.contains(url)) {
+            m_pedidas.insert(url, true);
+            QPointer<QListView> vista = m_vista;
+            FeedImagenCache::cargar(url, const_cast<DelegadoMuro *>(this), [this, vista](const QImage &) {
+                for (Guardado &x : m_cache)
+                    x.clavePintura = 0;
+                if (vista)
+                    vista->viewport()->update();
+            });
+        }
+    }
+    const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    const quint64 clave = quint64(qHashMulti(0, TaApariencia::compartida().oscuro(), ratio, foto.isNull(), sel,
+                                             TaColor::marca().actual().rgba()))
+        | 1;
+    if (g.imagen.isNull() || g.clavePintura != clave || g.imagen.size() != (r.size() * ratio).toSize()) {
+        ++m_pintadas;
+        g.imagen = QPixmap((r.size() * ratio).toSize());
+        g.imagen.setDevicePixelRatio(ratio);
+        g.imagen.fill(Qt::transparent);
+        QPainter pp(&g.imagen);
+        pp.setRenderHint(QPainter::Antialiasing);
+        PintorPost::pintarFondo(pp, d, sel, false, TaColor::marcaSolida(std::nullopt).actual());
+        PintorPost::pintar(pp, d, [&foto](const QString &) { return foto; });
+        g.clavePintura = clave;
+    }
+    p->drawPixmap(r.topLeft(), g.imagen);
+}
+
+QSize DelegadoMuro::sizeHint(const QStyleOptionViewItem &, const QModelIndex &indice) const
+{
+    const int fila = indice.row();
+    const double ancho = anchoVista();
+    if (fila < 0 || fila >= m_filas.filas().size())
+        return {};
+    const FilaMuro &f = m_filas.filas().at(fila);
+    switch (f.tipo) {
+    case FilaMuro::Tipo::composer:
+        return QSize(int(ancho), kAltoComposer);
+    case FilaMuro::Tipo::historias:
+        return QSize(int(ancho), kAltoHistorias);
+    case FilaMuro::Tipo::mas:
+        return QSize(int(ancho), kAltoMas);
+    case FilaMuro::Tipo::post:
+        break;
+    }
+    const bool sel = m_vista && m_vista->selectionModel() && m_vista->selectionModel()->isSelected(indice);
+    return QSize(int(ancho), int(std::ceil(diseno(f, ancho, sel).alto)));
+}
+
+bool DelegadoMuro::editorEvent(QEvent *evento, QAbstractItemModel *modelo, const QStyleOptionViewItem &opcion,
+                               const QModelIndex &indice)
+{
+    const QEvent::Type tipo = evento->type();
+    if (tipo != QEvent::MouseButtonPress && tipo != QEvent::MouseButtonRelease && tipo != QEvent::MouseButtonDblClick)
+        return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
+    auto *raton = static_cast<QMouseEvent *>(evento);
+    const int fila = indice.row();
+    if (raton->button() != Qt::LeftButton || fila < 0 || fila >= m_filas.filas().size())
+        return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
+    const FilaMuro &f = m_filas.filas().at(fila);
+    if (f.tipo == FilaMuro::Tipo::mas) {
+        if (tipo == QEvent::MouseButtonRelease && botonMas(opcion.rect).contains(raton->position()))
+            emit cargarMas();
+        return true;
+    }
+    if (f.tipo != FilaMuro::Tipo::post)
+        return true;
+    const DisenoTarjetaPost &d = diseno(f, opcion.rect.width(), opcion.state & QStyle::State_Selected);
+    const QPointF punto = raton->position() - opcion.rect.topLeft();
+    const ZonaTarjeta *z = d.zonaEn(punto);
+    if (!z || z->tipo == ZonaPost::abrir || !z->mano)
+        return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
+    // The zones take the whole click: pressing them does not select the row.
+    const QString llave = f.id + QLatin1Char('|') + QString::number(int(z->tipo)) + QLatin1Char('|') + QString::number(z->indice);
+    if (tipo == QEvent::MouseButtonDblClick) {
+        if (z->tipo == ZonaPost::foto) {
+            m_pulsada.clear();
+            m_dobleEn = llave;
+            emit dobleClicFoto(f.id);
+        }
+        return true;
+    }
+    if (tipo == QEvent::MouseButtonPress) {
+        m_pulsada = llave;
+        return true;
+    }
+    if (m_pulsada != llave || !z->activa) {
+        m_pulsada.clear();
+        return true;
+    }
+    m_pulsada.clear();
+    const QPoint global = raton->globalPosition().toPoint();
+    if (z->tipo == ZonaPost::foto) {
+        // The viewer opens once no second click came: a double click reacts instead.
+        m_dobleEn.clear();
+        const QString id = f.id;
+        QTimer::singleShot(QApplication::doubleClickInterval(), this, [this, id, llave, global] {
+            if (m_dobleEn == llave) {
+                m_dobleEn.clear();
+                return;
+            }
+            emit accion(id, ZonaPost::foto, -1, global);
+        });
+        return true;
+    }
+    emit accion(f.id, z->tipo, z->indice, global);
+    return true;
+}
+
+bool DelegadoMuro::helpEvent(QHelpEvent *evento, QAbstractItemView *vista, const QStyleOptionViewItem &opcion,
+                             const QModelIndex &indice)
+{
+    const int fila = indice.row();
+    if (evento->type() != QEvent::ToolTip || fila < 0 || fila >= m_filas.filas().size()
+        || m_filas.filas().at(fila).tipo != FilaMuro::Tipo::post)
+        return QStyledItemDelegate::helpEvent(evento, vista, opcion, indice);
+    const DisenoTarjetaPost &d = diseno(m_filas.filas().at(fila), opcion.rect.width(), opcion.state & QStyle::State_Selected);
+    const ZonaTarjeta *z = d.zonaEn(QPointF(evento->pos()) - opcion.rect.topLeft());
+    if (!z || z->ayuda.isEmpty()) {
+        QToolTip::hideText();
+        return true;
+    }
+    QToolTip::showText(evento->globalPos(), z->ayuda, vista->viewport(), z->rect.translated(opcion.rect.topLeft()).toRect());
+    return true;
+}

@@ -1,0 +1,155 @@
+#pragma once
+// The wall list: its rows as one item model (the composer trigger and the stories bar while no
+// search is typed, one row per post of FeedModelo::filtrados, the load-more row while the store
+// has more), applied as change sets (rows inserted, removed or changed where the posts moved,
+// never a reset for one new post); the last two comments of each card, fetched once per comment
+// count after a quarter of a second; and the delegate that lays every card out once per (post,
+// width, selection, what it depends on) and paints from the kept picture. GUI thread only.
+#include "feed/FeedPost.h"
+#include "feed/muro/DisenoTarjetaPost.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <functional>
+
+class FeedModelo;
+class QListView;
+struct FeedComentario;
+namespace db {
+class Database;
+}
+
+struct FilaMuro {
+    enum class Tipo { composer, historias, post, mas };
+    Tipo tipo = Tipo::post;
+    QString id;          // the post's id; "#composer", "#historias", "#mas"
+    FeedPostPtr post;
+    friend bool operator==(const FilaMuro &, const FilaMuro &) = default;
+};
+
+// The rows the wall shows for the model's state now.
+QList<FilaMuro> filasMuro(FeedModelo &modelo);
+
+class ListaMuroModelo : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Rol { rolId = Qt::UserRole + 1, rolTipo };
+    explicit ListaMuroModelo(FeedModelo &modelo, QObject *parent = nullptr);
+
+    // Reads the model again and applies what changed as inserted, removed and changed rows.
+    void refrescar();
+    // Applies a list of rows (tests); what `refrescar` does with filasMuro().
+    void aplicar(const QList<FilaMuro> &nuevas);
+    const QList<FilaMuro> &filas() const { return m_filas; }
+    int filaDe(const QString &id) const;
+    // Tells the view a row must be laid out again (its comments or its photo's upload moved).
+    void tocar(const QString &id);
+    FeedModelo &modelo() const { return m_modelo; }
+    // Resets applied since it was made (only the first fill and a changed section reset).
+    int reinicios() const { return m_reinicios; }
+
+    int rowCount(const QModelIndex &padre = {}) const override;
+    QVariant data(const QModelIndex &indice, int rol) const override;
+    Qt::ItemFlags flags(const QModelIndex &indice) const override;
+
+private:
+    FeedModelo &m_modelo;
+    QList<FilaMuro> m_filas;
+    int m_reinicios = 0;
+};
+
+// The last two comments of each card, fetched once per (post, comment count), 250 ms after it
+// was first asked for, so a burst of new comments makes one query; a later answer never
+// replaces a newer one. Not live: the post detail listens to its comments.
+class UltimosComentarios : public QObject {
+    Q_OBJECT
+public:
+    UltimosComentarios(db::Database &db, QObject *parent = nullptr);
+    void fijarEmpresa(const QString &empresaId);
+    // What is known for the post now (possibly for an older count); asks for the count's own.
+    QList<std::shared_ptr<const FeedComentario>> de(const QString &postId, qint64 comentarios);
+    // How many queries ran (tests).
+    int consultas() const { return m_consultas; }
+
+signals:
+    void llegaron(const QString &postId);
+
+private:
+    struct Entrada {
+        qint64 clave = -1;       // the count the comments are for
+        qint64 pedida = -1;      // the count last asked for
+        QList<std::shared_ptr<const FeedComentario>> comentarios;
+    };
+    void consultar();
+    db::Database &m_db;
+    QString m_empresaId;
+    quint64 m_generacion = 0;
+    QHash<QString, Entrada> m_entradas;
+    QHash<QString, qint64> m_pendientes;   // post -> count, waiting for the timer
+    QTimer m_temporizador;
+    int m_consultas = 0;
+};
+
+class DelegadoMuro : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    DelegadoMuro(ListaMuroModelo &filas, QListView *vista, UltimosComentarios *ultimos);
+
+    void paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
+    QSize sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
+    bool editorEvent(QEvent *evento, QAbstractItemModel *modelo, const QStyleOptionViewItem &opcion,
+                     const QModelIndex &indice) override;
+    bool helpEvent(QHelpEvent *evento, QAbstractItemView *vista, const QStyleOptionViewItem &opcion,
+                   const QModelIndex &indice) override;
+
+    // The layout of a post's row at `ancho` now (kept while nothing it depends on changed).
+    const DisenoTarjetaPost &diseno(const FilaMuro &fila, double ancho, bool seleccionado) const;
+    // The rows of the trigger and the stories bar hold their widgets (index widgets of the view).
+    static constexpr int kAltoComposer = 54 + 12;
+    static constexpr int kAltoHistorias = 104 + 12;
+    static constexpr int kAltoMas = 44;
+    // The load-more row's button.
+    static QRectF botonMas(const QRectF &fila);
+    // Forgets every kept layout (appearance, brand colour, rights changed).
+    void olvidar();
+    // Layouts computed and cards painted afresh (tests, benchmarks).
+    int disposicionesCalculadas() const { return m_calculadas; }
+    int tarjetasPintadas() const { return m_pintadas; }
+    // The geometry of the wall's rows as the view lays them out.
+    double anchoVista() const;
+
+signals:
+    // A click on a card's zone; `global` is where (menus open there).
+    void accion(const QString &postId, ZonaPost zona, int indice, QPoint global);
+    void dobleClicFoto(const QString &postId);
+    void cargarMas();
+
+private:
+    struct Guardado {
+        FeedPostPtr post;
+        double ancho = 0;
+        bool sel = false;
+        quint64 contexto = 0;
+        DisenoTarjetaPost d;
+        QPixmap imagen;
+        quint64 clavePintura = 0;
+    };
+    ContextoTarjeta contexto(bool seleccionado, const QString &postId, qint64 comentarios) const;
+    quint64 claveContexto(const FeedPost &post) const;
+    void pintarMas(QPainter &p, const QRectF &r) const;
+
+    ListaMuroModelo &m_filas;
+    QPointer<QListView> m_vista;
+    UltimosComentarios *m_ultimos;
+    mutable QHash<QString, Guardado> m_cache;
+    mutable QHash<QString, bool> m_pedidas;   // photos asked for
+    mutable int m_calculadas = 0;
+    mutable int m_pintadas = 0;
+    QString m_pulsada;                        // zone pressed: post id + zone, released on the same one
+    QString m_dobleEn;                        // the photo a double click just reacted on
+};

@@ -1,0 +1,187 @@
+#include "feed/muro/MenuTarjetaPost.h"
+
+#include "feed/FeedMiembrosStore.h"
+#include "feed/muro/DisenoTarjetaPost.h"
+
+#include "model/TaIdentidad.h"
+#include "theme/TaColor.h"
+#include "theme/TaIconos.h"
+
+#include <QMenu>
+#include <QUrl>
+
+const std::array<const char *, 10> kFeedEmojis = {
+    "\U0001F44D", "\u2764\uFE0F", "\U0001F440", "\U0001F525", "\U0001F389",
+    "\U0001F680", "\U0001F604", "\U0001F622", "\u2757",       "\u2705",
+};
+
+namespace MenuPost {
+
+namespace {
+
+EntradaMenuPost accion(const QString &id, const QString &texto, const QString &simbolo = {}, bool habilitada = true,
+                       bool destructiva = false)
+{
+    EntradaMenuPost e;
+    e.id = id;
+    e.texto = texto;
+    e.simbolo = simbolo;
+    e.habilitada = habilitada;
+    e.destructiva = destructiva;
+    return e;
+}
+
+EntradaMenuPost separador()
+{
+    EntradaMenuPost e;
+    e.tipo = EntradaMenuPost::Tipo::separador;
+    return e;
+}
+
+EntradaMenuPost submenu(const QString &texto, const QString &simbolo, QList<EntradaMenuPost> hijos, bool habilitada = true)
+{
+    EntradaMenuPost e;
+    e.tipo = EntradaMenuPost::Tipo::submenu;
+    e.texto = texto;
+    e.simbolo = simbolo;
+    e.hijos = std::move(hijos);
+    e.habilitada = habilitada;
+    return e;
+}
+
+} // namespace
+
+QList<EntradaMenuPost> entradas(const FeedPost &post, const ContextoMenuPost &c)
+{
+    QList<EntradaMenuPost> r;
+    const bool propio = post.autorUid == c.miUid;
+    const bool reacciono = post.likes.contains(c.miUid);
+    const bool puedeReaccionar = c.permisos.puedo(FeedPermiso::comentarMuro);
+    const QUrl foto = post.imagenUrl.isEmpty() ? QUrl() : QUrl(post.imagenUrl);
+    const bool hayFoto = foto.isValid() && !foto.isEmpty();
+
+    r << accion(QStringLiteral("reaccion"), reacciono ? QStringLiteral("Quitar reacción") : QStringLiteral("Reaccionar"),
+                QStringLiteral("heart"), puedeReaccionar);
+    QList<EntradaMenuPost> emojis;
+    EntradaMenuPost sin = accion(QStringLiteral("sinReaccion"), QStringLiteral("Sin reacción"));
+    sin.marcada = !reacciono;
+    emojis << sin;
+    for (const char *e : kFeedEmojis) {
+        const QString emoji = QString::fromUtf8(e);
+        EntradaMenuPost x = accion(QStringLiteral("emoji:") + emoji, emoji);
+        x.marcada = reacciono && post.likes.value(c.miUid) == emoji;
+        emojis << x;
+    }
+    r << submenu(QStringLiteral("Reaccionar con…"), QString(), emojis, puedeReaccionar);
+    r << accion(QStringLiteral("abrir"), QStringLiteral("Ver publicación y comentarios"), QStringLiteral("text.bubble"));
+    if (post.falloSubida && c.puedeReintentarFoto)
+        r << accion(QStringLiteral("reintentar"), QStringLiteral("Reintentar la subida de la foto"), QStringLiteral("arrow.clockwise"));
+    r << accion(QStringLiteral("guardar"),
+                post.guardados.contains(c.miUid) ? QStringLiteral("Quitar de guardados") : QStringLiteral("Guardar"),
+                QStringLiteral("bookmark"));
+    if (c.permisos.puedo(FeedPermiso::moderarMuro))
+        r << accion(QStringLiteral("fijar"), post.fijada ? QStringLiteral("Quitar de fijados") : QStringLiteral("Fijar en el muro"),
+                    QStringLiteral("pin"));
+    r << accion(QStringLiteral("compartirChat"), QStringLiteral("Compartir en un chat"), QStringLiteral("paperplane"));
+    // No share control on this desktop: the link (or the text) is copied, saved or mailed.
+    r << submenu(QStringLiteral("Compartir fuera de Tandelo…"), QStringLiteral("square.and.arrow.up"),
+                 {accion(QStringLiteral("fuera:copiar"), hayFoto ? QStringLiteral("Copiar el enlace y el texto") : QStringLiteral("Copiar el texto"),
+                         QStringLiteral("doc.on.doc")),
+                  accion(QStringLiteral("fuera:archivo"), QStringLiteral("Guardar en un archivo…"), QStringLiteral("square.and.arrow.down")),
+                  accion(QStringLiteral("fuera:correo"), QStringLiteral("Enviar por correo…"), QStringLiteral("envelope"))});
+    if (post.esComunicado && !post.lecturas.contains(c.miUid))
+        r << accion(QStringLiteral("confirmar"), QStringLiteral("Confirmar lectura"), QStringLiteral("checkmark.seal"));
+    r << separador();
+    r << accion(QStringLiteral("copiar"), QStringLiteral("Copiar texto"), QStringLiteral("doc.on.doc"));
+    if (hayFoto)
+        r << submenu(QStringLiteral("Foto"), QString(),
+                     {accion(QStringLiteral("foto:ver"), QStringLiteral("Ver a pantalla completa"),
+                             QStringLiteral("arrow.up.left.and.arrow.down.right")),
+                      accion(QStringLiteral("foto:archivo"), QStringLiteral("Compartir la foto…"), QStringLiteral("square.and.arrow.up")),
+                      accion(QStringLiteral("foto:copiar"), QStringLiteral("Copiar enlace de la foto"), QStringLiteral("link")),
+                      accion(QStringLiteral("foto:navegador"), QStringLiteral("Abrir en el navegador"), QStringLiteral("safari"))});
+    if (propio) {
+        r << separador();
+        r << accion(QStringLiteral("editar"), QStringLiteral("Editar"), QStringLiteral("pencil"));
+    }
+    if (propio || c.permisos.puedo(FeedPermiso::moderarMuro)) {
+        if (!propio)
+            r << separador();
+        r << accion(QStringLiteral("eliminar"), propio ? QStringLiteral("Eliminar") : QStringLiteral("Eliminar (moderación)"),
+                    QStringLiteral("trash"), true, true);
+    }
+    if (!propio && !post.autorUid.isEmpty()) {
+        r << separador();
+        r << accion(QStringLiteral("reportar"), QStringLiteral("Reportar"), QStringLiteral("flag"), true, true);
+        const QString n = feedRotuloPersona(c.autorNombreReal);
+        r << accion(QStringLiteral("bloquear"),
+                    (c.autorBloqueado ? QStringLiteral("Desbloquear a ") : QStringLiteral("Bloquear a ")) + n,
+                    QStringLiteral("hand.raised"), true, true);
+    }
+    return r;
+}
+
+QString autorNombreReal(const FeedPost &post, const FeedMiembrosStore &dir)
+{
+    const QString real = dir.nombreReal(post.autorUid);
+    if (!real.isEmpty())
+        return real;
+    const QString publico = TaIdentidad::nombrePublico(post.autorReal);
+    const QString bajo = TaIdentidad::minusculasAscii(publico);
+    if (bajo == QStringLiteral("sin nombre") || bajo == QStringLiteral("cuenta"))
+        return {};
+    return publico;
+}
+
+std::optional<QString> emojiParaElegir(const std::optional<QString> &actual, const std::optional<QString> &elegido)
+{
+    if (elegido)
+        return actual && *actual == *elegido ? std::nullopt : elegido;
+    return actual;
+}
+
+QString textoParaCopiar(const FeedPost &post) { return post.contenido.isEmpty() ? post.titulo : post.contenido; }
+
+QMenu *construir(const QList<EntradaMenuPost> &entradas, QWidget *padre, std::function<void(const QString &)> alElegir)
+{
+    auto *menu = new QMenu(padre);
+    menu->setToolTipsVisible(true);
+    for (const EntradaMenuPost &e : entradas) {
+        switch (e.tipo) {
+        case EntradaMenuPost::Tipo::separador:
+            menu->addSeparator();
+            break;
+        case EntradaMenuPost::Tipo::texto:
+            menu->addAction(e.texto)->setEnabled(false);
+            break;
+        case EntradaMenuPost::Tipo::submenu: {
+            QMenu *sub = construir(e.hijos, menu, alElegir);
+            sub->setTitle(e.texto);
+            if (!e.simbolo.isEmpty())
+                sub->setIcon(TaIconos::icono(e.simbolo, TaColor::etiqueta().actual(), 16));
+            sub->setEnabled(e.habilitada);
+            menu->addMenu(sub);
+            break;
+        }
+        case EntradaMenuPost::Tipo::accion: {
+            QAction *a = menu->addAction(e.texto);
+            a->setObjectName(e.id);
+            if (!e.simbolo.isEmpty())
+                a->setIcon(TaIconos::icono(e.simbolo, e.destructiva ? TaColor::rojo().actual() : TaColor::etiqueta().actual(), 16));
+            a->setEnabled(e.habilitada);
+            if (e.marcada) {
+                a->setCheckable(true);
+                a->setChecked(true);
+            }
+            if (!e.ayuda.isEmpty())
+                a->setToolTip(e.ayuda);
+            const QString id = e.id;
+            QObject::connect(a, &QAction::triggered, menu, [alElegir, id] { alElegir(id); });
+            break;
+        }
+        }
+    }
+    return menu;
+}
+
+} // namespace MenuPost

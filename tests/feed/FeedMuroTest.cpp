@@ -1,0 +1,551 @@
+// The wall screen and its post cards: the card's layout rules (subtitle, "Ver más", backdrop
+// sizes, bounds on what other members write), the card menu under the rights, the reaction
+// choice, the list's change sets, and two members on one real embedded service driving the
+// painted cards (publish, react, save, confirm, congratulate, pin, edit, delete, block, stories).
+#include "feed/FeedBloqueosStore.h"
+#include "feed/FeedFelicitacionesStore.h"
+#include "feed/FeedHistoriasStore.h"
+#include "feed/FeedMiembrosStore.h"
+#include "feed/FeedModelo.h"
+#include "feed/FeedNuevaPublicacion.h"
+#include "feed/FeedStore.h"
+#include "feed/muro/CabeceraMuro.h"
+#include "feed/muro/DisenoTarjetaPost.h"
+#include "feed/muro/FeedContenido.h"
+#include "feed/muro/FeedDetalle.h"
+#include "feed/muro/ListaMuro.h"
+#include "feed/muro/MenuTarjetaPost.h"
+
+#include "EntornoMuro.h"
+#include "support/CapturaPng.h"
+
+#include "chat/TaNoDisponible.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaComandosArea.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+using db::Value;
+
+namespace {
+
+FeedPost unPost(const QString &id, std::function<void(FeedPost &)> f = {})
+{
+    FeedPost p;
+    p.id = id;
+    p.autorUid = QStringLiteral("otro");
+    p.autor = p.autorReal = QStringLiteral("Olga Paz");
+    p.contenido = QStringLiteral("Hola equipo");
+    p.ts = QDateTime::currentDateTime();
+    if (f)
+        f(p);
+    return p;
+}
+
+ContextoTarjeta contexto(const QString &miUid = QStringLiteral("yo"))
+{
+    ContextoTarjeta c;
+    c.miUid = miUid;
+    c.permisos.miUid = miUid;
+    c.marca = QColor(0x1F7AE0);
+    c.marcaSolida = QColor(0x1F7AE0);
+    return c;
+}
+
+QStringList etiquetas(const QList<EntradaMenuPost> &l)
+{
+    QStringList r;
+    for (const EntradaMenuPost &e : l)
+        r << (e.tipo == EntradaMenuPost::Tipo::separador ? QStringLiteral("—") : e.texto);
+    return r;
+}
+
+} // namespace
+
+TEST(TarjetaPost, ReglasDelTextoYDelFondo)
+{
+    // "Ver más": more than 720 characters or more than 7 line breaks, counted on the stored text.
+    struct Caso {
+        QString texto;
+        bool largo;
+    };
+    const QList<Caso> casos = {
+        {QString(720, QLatin1Char('a')), false},
+        {QString(721, QLatin1Char('a')), true},
+        {QString(7, QLatin1Char('\n')) + QStringLiteral("x"), false},
+        {QString(8, QLatin1Char('\n')), true},
+        // 720 family emojis are 720 characters, not 7,920 units.
+        {QString::fromUtf8("👨‍👩‍👧").repeated(720), false},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(DisenoPost::textoLargo(c.texto), c.largo) << c.texto.size();
+
+    for (auto [n, puntos] : {std::pair{49, 30.0}, {50, 23.0}, {139, 23.0}, {140, 18.0}})
+        EXPECT_EQ(DisenoPost::puntosFondo(QString(n, QLatin1Char('x'))), puntos) << n;
+    for (auto [codigo, al] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, 0}, {4, 0}, {5, 1}, {7, 2}, {-1, 2}})
+        EXPECT_EQ(DisenoPost::alineacionFondo(codigo), al) << codigo;
+
+    // The author line: job title or recognition, the time or "ahora", "editado".
+    FeedPost p = unPost(QStringLiteral("p"), [](FeedPost &x) {
+        x.ts.reset();
+        x.puesto = QStringLiteral("Cocina");
+        x.editada = true;
+    });
+    EXPECT_EQ(DisenoPost::subtituloAutor(p, QDateTime::currentDateTime()), QStringLiteral("Cocina · ahora · editado"));
+    p.esReconocimiento = true;
+    p.tipoReconocimiento = QStringLiteral("Innovación");
+    p.editada = false;
+    EXPECT_EQ(DisenoPost::subtituloAutor(p, QDateTime::currentDateTime()), QString::fromUtf8("💡 Innovación · ahora"));
+
+    // A preview that is no picture, or is far too long to be one, is no preview.
+    EXPECT_TRUE(DisenoPost::previa(QStringLiteral("no-es-base64!")).isNull());
+    EXPECT_TRUE(DisenoPost::previa(QString(20000, QLatin1Char('A'))).isNull());
+}
+
+TEST(TarjetaPost, PiezasYZonasSegunElPost)
+{
+    const ContextoTarjeta c = contexto();
+    // A text post: header, action bar, caption, comments line; the heart is enabled.
+    const DisenoTarjetaPost texto = DisenoPost::disenar(unPost(QStringLiteral("t")), c, 700);
+    EXPECT_TRUE(texto.zona(ZonaPost::menu));
+    ASSERT_TRUE(texto.zona(ZonaPost::reaccionar));
+    EXPECT_TRUE(texto.zona(ZonaPost::reaccionar)->activa);
+    EXPECT_EQ(texto.zona(ZonaPost::reaccionar)->ayuda, QStringLiteral("Me gusta"));
+    EXPECT_TRUE(texto.textos.contains(QStringLiteral("Sé el primero en comentar")));
+    EXPECT_FALSE(texto.zona(ZonaPost::verMas));
+    EXPECT_FALSE(texto.zona(ZonaPost::confirmar));
+    EXPECT_EQ(texto.accesible, QStringLiteral("Publicación de Olga Paz"));
+
+    // Without the comment right the heart and the emoji menu say why and take no click.
+    ContextoTarjeta sin = c;
+    const Value sinComentar = Value::map({{"base", Value::map({{"comentarMuro", Value(false)}})}});
+    sin.permisos.config = TaConfigPermisos::desde(&sinComentar);
+    const DisenoTarjetaPost bloqueada = DisenoPost::disenar(unPost(QStringLiteral("t")), sin, 700);
+    EXPECT_FALSE(bloqueada.zona(ZonaPost::reaccionar)->activa);
+    EXPECT_EQ(bloqueada.zona(ZonaPost::emojis)->ayuda,
+              QStringLiteral("Tu puesto no puede comentar ni reaccionar. Pídeselo a un administrador."));
+
+    // An announcement: the confirm button until I confirmed; the count only for its author.
+    FeedPost com = unPost(QStringLiteral("c"), [](FeedPost &x) { x.esComunicado = true; x.tipo = QStringLiteral("comunicado"); });
+    DisenoTarjetaPost d = DisenoPost::disenar(com, c, 700);
+    EXPECT_TRUE(d.zona(ZonaPost::confirmar));
+    EXPECT_FALSE(d.zona(ZonaPost::verConfirmaciones));
+    EXPECT_TRUE(d.textos.contains(QString::fromUtf8("📣  COMUNICADO")));
+    com.lecturas = {QStringLiteral("yo")};
+    com.autorUid = QStringLiteral("yo");
+    d = DisenoPost::disenar(com, c, 700);
+    EXPECT_FALSE(d.zona(ZonaPost::confirmar));
+    EXPECT_TRUE(d.textos.contains(QStringLiteral("Lectura confirmada")));
+    EXPECT_TRUE(d.textos.contains(QStringLiteral("Ver confirmaciones (1)")));
+
+    // A long text in the list: "Ver más"; a photo: the viewer zone; files: one zone each.
+    FeedPost largo = unPost(QStringLiteral("l"), [](FeedPost &x) {
+        x.contenido = QString(800, QLatin1Char('a'));
+        x.imagenUrl = QStringLiteral("http://127.0.0.1/foto.jpg");
+        x.ar = 2;
+        x.adjuntos = {FeedAdjunto{QStringLiteral("0"), QStringLiteral("http://x/a.pdf"), QStringLiteral("a.pdf"), 2048,
+                                  QStringLiteral("application/pdf"), FeedFamiliaArchivo::pdf, QStringLiteral("PDF · 2 KB")}};
+    });
+    d = DisenoPost::disenar(largo, c, 700);
+    EXPECT_TRUE(d.zona(ZonaPost::verMas));
+    ASSERT_TRUE(d.zona(ZonaPost::foto));
+    EXPECT_NEAR(d.zona(ZonaPost::foto)->rect.width() / d.zona(ZonaPost::foto)->rect.height(), 2.0, 0.01);
+    EXPECT_TRUE(d.zona(ZonaPost::adjunto, 0));
+    EXPECT_TRUE(d.textos.contains(QStringLiteral("PDF · 2 KB")));
+    // A tall photo is capped at 300 in the list.
+    largo.ar = 0.2;
+    d = DisenoPost::disenar(largo, c, 700);
+    EXPECT_LE(d.zona(ZonaPost::foto)->rect.height(), 300.0);
+
+    // A photo still uploading without a store: the progress caption and its cancel.
+    FeedPost subiendo = unPost(QStringLiteral("s"), [](FeedPost &x) { x.subiendo = true; });
+    d = DisenoPost::disenar(subiendo, c, 700);
+    EXPECT_TRUE(d.textos.contains(QStringLiteral("Subiendo foto…")));
+    EXPECT_TRUE(d.zona(ZonaPost::cancelarFoto));
+    subiendo.falloSubida = true;
+    d = DisenoPost::disenar(subiendo, c, 700);
+    EXPECT_TRUE(d.textos.contains(QStringLiteral("La foto no se pudo subir")));
+    EXPECT_FALSE(d.zona(ZonaPost::reintentarFoto));   // nothing kept to retry with
+}
+
+TEST(TarjetaPost, LoQueOtrosEscribenQuedaAcotado)
+{
+    // 65,536 characters with no break, a name of 80 and a flood of line breaks: the card keeps
+    // its 8 lines in the list, and the layout never grows with the text.
+    const ContextoTarjeta c = contexto();
+    FeedPost p = unPost(QStringLiteral("h"), [](FeedPost &x) {
+        x.contenido = QString(65536, QChar(0x0645));   // Arabic letters: laid out by Qt, no fast path
+        x.autor = x.autorReal = QString(80, QLatin1Char('W'));
+        x.titulo = QString(65536, QLatin1Char('T'));
+    });
+    const DisenoTarjetaPost a = DisenoPost::disenar(p, c, 700);
+    p.contenido = QString(65536, QLatin1Char('\n'));
+    const DisenoTarjetaPost b = DisenoPost::disenar(p, c, 700);
+    for (const DisenoTarjetaPost *d : {&a, &b}) {
+        EXPECT_LT(d->alto, 700.0);
+        for (const TrazoTarjeta &t : d->trazos)
+            if (t.texto.layout) {
+                EXPECT_LE(t.texto.layout->lineas().size(), 8);
+                EXPECT_LE(t.texto.layout->texto().size(), DisenoPost::kTopeTexto + 200);
+            }
+    }
+    EXPECT_TRUE(a.zona(ZonaPost::verMas));
+}
+
+TEST(MenuPost, EntradasSegunLosPermisos)
+{
+    ContextoMenuPost c;
+    c.miUid = QStringLiteral("yo");
+    c.permisos.miUid = QStringLiteral("yo");
+    c.autorNombreReal = QStringLiteral("Olga Paz");
+    // Someone else's post, a member without moderation.
+    QStringList l = etiquetas(MenuPost::entradas(unPost(QStringLiteral("p")), c));
+    EXPECT_EQ(l.first(), QStringLiteral("Reaccionar"));
+    EXPECT_FALSE(l.contains(QStringLiteral("Fijar en el muro")));
+    EXPECT_FALSE(l.contains(QStringLiteral("Editar")));
+    EXPECT_FALSE(l.contains(QStringLiteral("Eliminar (moderación)")));
+    EXPECT_EQ(l.mid(l.size() - 3), (QStringList{QStringLiteral("—"), QStringLiteral("Reportar"), QStringLiteral("Bloquear a Olga Paz")}));
+    // A moderator: pin, and delete after a divider.
+    c.permisos.esAdmin = true;
+    l = etiquetas(MenuPost::entradas(unPost(QStringLiteral("p")), c));
+    EXPECT_TRUE(l.contains(QStringLiteral("Fijar en el muro")));
+    const qsizetype i = l.indexOf(QStringLiteral("Eliminar (moderación)"));
+    ASSERT_GT(i, 0);
+    EXPECT_EQ(l.at(i - 1), QStringLiteral("—"));
+    // My own post: edit then delete with no divider between, no report nor block.
+    c.permisos.esAdmin = false;
+    FeedPost mio = unPost(QStringLiteral("m"), [](FeedPost &x) {
+        x.autorUid = QStringLiteral("yo");
+        x.likes = {{QStringLiteral("yo"), QString::fromUtf8("🎉")}};
+        x.esComunicado = true;
+    });
+    l = etiquetas(MenuPost::entradas(mio, c));
+    EXPECT_EQ(l.first(), QStringLiteral("Quitar reacción"));
+    EXPECT_EQ(l.indexOf(QStringLiteral("Eliminar")), l.indexOf(QStringLiteral("Editar")) + 1);
+    EXPECT_FALSE(l.contains(QStringLiteral("Reportar")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Confirmar lectura")));
+    // A blocked author with no usable name; a post with no author: no report, no block.
+    c.autorBloqueado = true;
+    c.autorNombreReal.clear();
+    l = etiquetas(MenuPost::entradas(unPost(QStringLiteral("p")), c));
+    EXPECT_EQ(l.last(), QStringLiteral("Desbloquear a esta persona"));
+    l = etiquetas(MenuPost::entradas(unPost(QStringLiteral("p"), [](FeedPost &x) { x.autorUid.clear(); }), c));
+    EXPECT_FALSE(l.contains(QStringLiteral("Reportar")));
+    // The reaction entries are disabled without the comment right; the rest are not.
+    const Value sinComentar = Value::map({{"base", Value::map({{"comentarMuro", Value(false)}})}});
+    c.permisos.config = TaConfigPermisos::desde(&sinComentar);
+    const QList<EntradaMenuPost> e = MenuPost::entradas(unPost(QStringLiteral("p")), c);
+    EXPECT_FALSE(e.at(0).habilitada);
+    EXPECT_FALSE(e.at(1).habilitada);
+    EXPECT_TRUE(e.at(2).habilitada);
+
+    // The reaction choice: the same emoji or "Sin reacción" without one changes nothing.
+    const QString fiesta = QString::fromUtf8("🎉"), pulgar = QString::fromUtf8("👍");
+    EXPECT_EQ(MenuPost::emojiParaElegir(fiesta, fiesta), std::nullopt);
+    EXPECT_EQ(MenuPost::emojiParaElegir(fiesta, pulgar), pulgar);
+    EXPECT_EQ(MenuPost::emojiParaElegir(fiesta, std::nullopt), fiesta);   // written again: removed
+    EXPECT_EQ(MenuPost::emojiParaElegir(std::nullopt, std::nullopt), std::nullopt);
+    // Copy: the text as stored, else the title.
+    EXPECT_EQ(MenuPost::textoParaCopiar(unPost(QStringLiteral("p"), [](FeedPost &x) {
+                  x.contenido.clear();
+                  x.titulo = QStringLiteral("Solo título");
+              })),
+              QStringLiteral("Solo título"));
+}
+
+namespace {
+
+// Two members, each with the wall screen and the detail column of one window.
+struct PantallaMuro : EntornoMuro {
+    struct Lado {
+        std::unique_ptr<FeedModelo> modelo;
+        std::unique_ptr<QWidget> ventana;
+        FeedContenido *pantalla = nullptr;
+        FeedDetalle *detalle = nullptr;
+    };
+    Lado a, b;
+
+    void abrir(Lado &l, db::Database &db, const QString &uid, const QString &nombre)
+    {
+        l.modelo = std::make_unique<FeedModelo>(db);
+        l.modelo->iniciar(QStringLiteral("e1"), uid, nombre);
+        l.ventana = std::make_unique<QWidget>();
+        auto *h = new QHBoxLayout(l.ventana.get());
+        h->setContentsMargins(0, 0, 0, 0);
+        l.pantalla = new FeedContenido(*l.modelo, PiezasMuro{}, l.ventana.get());
+        l.detalle = new FeedDetalle(*l.modelo, l.ventana.get());
+        l.pantalla->setMinimumWidth(560);
+        h->addWidget(l.pantalla, 3);
+        h->addWidget(l.detalle, 2);
+        l.ventana->resize(980, 900);
+        l.ventana->show();
+    }
+    void SetUp() override
+    {
+        EntornoMuro::SetUp();
+        abrir(a, *dbAna, ana, QStringLiteral("Ana Ruiz"));
+        abrir(b, *dbBeto, beto, QStringLiteral("Beto Gil"));
+        ASSERT_TRUE(esperarQue([&] { return !a.modelo->store().cargando() && !b.modelo->store().cargando(); }));
+        ASSERT_TRUE(esperarQue([&] { return a.modelo->directorio().miembros().size() == 2; }));
+    }
+    void TearDown() override
+    {
+        a.ventana.reset();
+        b.ventana.reset();
+        TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    }
+    // The post of `l`'s wall whose text is `texto`.
+    QString idDe(Lado &l, const QString &texto)
+    {
+        for (const FeedPostPtr &p : l.modelo->store().posts())
+            if (p->contenido == texto)
+                return p->id;
+        return {};
+    }
+    // Clicks the zone of a painted card as the user does.
+    bool clic(Lado &l, const QString &id, ZonaPost z)
+    {
+        const int fila = l.pantalla->filas()->filaDe(id);
+        if (fila < 0)
+            return false;
+        l.pantalla->lista()->scrollTo(l.pantalla->filas()->index(fila));
+        const QRect r = l.pantalla->lista()->visualRect(l.pantalla->filas()->index(fila));
+        const bool sel = l.pantalla->lista()->selectionModel()->isSelected(l.pantalla->filas()->index(fila));
+        const DisenoTarjetaPost &d = l.pantalla->delegado()->diseno(l.pantalla->filas()->filas().at(fila), r.width(), sel);
+        const ZonaTarjeta *zona = d.zona(z);
+        if (!zona)
+            return false;
+        QTest::mouseClick(l.pantalla->lista()->viewport(), Qt::LeftButton, {}, (zona->rect.center() + r.topLeft()).toPoint());
+        return true;
+    }
+    template <class T>
+    T *hoja(Lado &l)
+    {
+        esperarQue([&] { return l.pantalla->hojaAbierta() != nullptr; });
+        return qobject_cast<T *>(l.pantalla->hojaAbierta());
+    }
+};
+
+} // namespace
+
+TEST_F(PantallaMuro, DosMiembrosSeVenYActuanDesdeLasTarjetas)
+{
+    // The screen: title, search prompt, the trigger and the stories bar on top, no posts yet.
+    EXPECT_EQ(a.pantalla->findChild<QLabel *>(QStringLiteral("tituloFeed"))->text(), QStringLiteral("Feed"));
+    EXPECT_EQ(a.pantalla->busqueda()->placeholderText(), QStringLiteral("Buscar en el feed"));
+    EXPECT_EQ(a.pantalla->subtitulo()->text(), QStringLiteral("0 publicaciones"));
+    EXPECT_EQ(a.pantalla->filas()->filas().size(), 2);
+    EXPECT_EQ(a.pantalla->comandos()->tituloNuevo, QStringLiteral("Nueva publicación"));
+    EXPECT_FALSE(a.pantalla->comandos()->eliminar);
+
+    // Ana writes a text on a backdrop from the composer: Beto's wall shows it live.
+    a.modelo->ponerCreando(true);
+    QDialog *composer = hoja<QDialog>(a);
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->objectName(), QStringLiteral("hojaNuevaPublicacion"));
+    QTest::keyClicks(composer->findChild<QPlainTextEdit *>(QStringLiteral("texto")), QStringLiteral("¡Abrimos el lunes!"));
+    QTest::mouseClick(composer->findChild<QAbstractButton *>(QStringLiteral("fondo3")), Qt::LeftButton);
+    QTest::mouseClick(composer->findChild<QPushButton *>(QStringLiteral("principal")), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !a.modelo->creando() && !idDe(b, QStringLiteral("¡Abrimos el lunes!")).isEmpty(); }));
+    const QString fondo = idDe(b, QStringLiteral("¡Abrimos el lunes!"));
+    EXPECT_EQ(campo(post(fondo.toStdString()), "fondo"), Value(std::int64_t(3)));
+    ASSERT_TRUE(esperarQue([&] { return b.pantalla->filas()->filaDe(fondo) >= 0; }));
+    EXPECT_EQ(b.pantalla->subtitulo()->text(), QStringLiteral("1 publicación"));
+
+    // Beto reacts with the heart and saves it from the card; Ana's card shows who reacted.
+    ASSERT_TRUE(clic(b, fondo, ZonaPost::reaccionar));
+    ASSERT_TRUE(esperarQue([&] { return campo(post(fondo.toStdString()), "likes").isMap()
+                                        && campo(post(fondo.toStdString()), "likes").get(beto.toStdString()); }));
+    ASSERT_TRUE(clic(b, fondo, ZonaPost::guardar));
+    ASSERT_TRUE(esperarQue([&] {
+        const FeedPostPtr p = b.modelo->store().porId(fondo);
+        return p && p->guardados.contains(beto);
+    }));
+    ASSERT_TRUE(esperarQue([&] {
+        const FeedPostPtr p = a.modelo->store().porId(fondo);
+        return p && p->likes.contains(beto);
+    }));
+    {
+        const int fila = a.pantalla->filas()->filaDe(fondo);
+        const DisenoTarjetaPost &d = a.pantalla->delegado()->diseno(a.pantalla->filas()->filas().at(fila),
+                                                                    a.pantalla->lista()->viewport()->width(), false);
+        EXPECT_TRUE(d.textos.contains(QStringLiteral("Les gusta a Beto Gil")));
+    }
+
+    // The comment button opens the post: the selection reaches the detail column.
+    ASSERT_TRUE(clic(b, fondo, ZonaPost::comentar));
+    EXPECT_EQ(b.modelo->selId(), fondo);
+    EXPECT_EQ(b.detalle->vista()->titulo(), QStringLiteral("Publicación de Ana Ruiz"));
+    EXPECT_FALSE(b.pantalla->comandos()->eliminar);   // not his, and no moderation
+
+    // Ana publishes an announcement; Beto confirms it from the card.
+    FeedNuevaPublicacionDatos com;
+    com.tipo = QStringLiteral("comunicado");
+    com.texto = QStringLiteral("Inventario el viernes");
+    a.modelo->store().crearPublicacion(com, ana, QStringLiteral("Ana Ruiz"));
+    ASSERT_TRUE(esperarQue([&] { return !idDe(b, QStringLiteral("Inventario el viernes")).isEmpty(); }));
+    const QString comunicado = idDe(b, QStringLiteral("Inventario el viernes"));
+    ASSERT_TRUE(esperarQue([&] { return b.pantalla->filas()->filaDe(comunicado) >= 0; }));
+    EXPECT_TRUE(b.pantalla->subtitulo()->text().endsWith(QStringLiteral(" · 1 sin confirmar")));
+    ASSERT_TRUE(clic(b, comunicado, ZonaPost::confirmar));
+    ASSERT_TRUE(esperarQue([&] {
+        const FeedPostPtr p = a.modelo->store().porId(comunicado);
+        return p && p->lecturas.contains(beto);
+    }));
+
+    // Ana recognises Beto from the sheet; Beto may not congratulate himself, Ana does.
+    a.modelo->ponerReconociendo(true);
+    QDialog *recon = hoja<QDialog>(a);
+    ASSERT_TRUE(recon);
+    auto *persona = recon->findChild<QComboBox *>(QStringLiteral("persona"));
+    ASSERT_TRUE(persona);
+    persona->setCurrentIndex(persona->findData(beto));
+    QTest::keyClicks(recon->findChild<QPlainTextEdit *>(QStringLiteral("mensaje")), QStringLiteral("Gracias por cubrirme"));
+    QTest::mouseClick(recon->findChild<QPushButton *>(QStringLiteral("principal")), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !idDe(b, QStringLiteral("Gracias por cubrirme")).isEmpty(); }));
+    const QString recId = idDe(b, QStringLiteral("Gracias por cubrirme"));
+    ASSERT_TRUE(esperarQue([&] { return b.pantalla->filas()->filaDe(recId) >= 0 && a.pantalla->filas()->filaDe(recId) >= 0; }));
+    {
+        const int fila = b.pantalla->filas()->filaDe(recId);
+        const DisenoTarjetaPost &d = b.pantalla->delegado()->diseno(b.pantalla->filas()->filas().at(fila),
+                                                                    b.pantalla->lista()->viewport()->width(), false);
+        ASSERT_TRUE(d.zona(ZonaPost::felicitar));
+        EXPECT_FALSE(d.zona(ZonaPost::felicitar)->activa);
+        EXPECT_EQ(d.zona(ZonaPost::felicitar)->ayuda, QStringLiteral("No puedes felicitarte a ti mismo"));
+    }
+    ASSERT_TRUE(clic(a, recId, ZonaPost::felicitar));
+    ASSERT_TRUE(esperarQue([&] { return b.modelo->felicitaciones().quienes(QStringLiteral("recon-") + recId).contains(ana); }));
+    ASSERT_TRUE(esperarQue([&] {
+        const int fila = b.pantalla->filas()->filaDe(recId);
+        const DisenoTarjetaPost &d = b.pantalla->delegado()->diseno(b.pantalla->filas()->filas().at(fila),
+                                                                    b.pantalla->lista()->viewport()->width(), false);
+        return d.textos.contains(QStringLiteral("1 felicitación"));
+    }));
+
+    // Ana (an administrator) pins her post from its menu; then edits it.
+    QMenu *menu = a.pantalla->menuDe(fondo, a.pantalla);
+    ASSERT_TRUE(menu);
+    QAction *fijar = menu->findChild<QAction *>(QStringLiteral("fijar"));
+    ASSERT_TRUE(fijar);
+    fijar->trigger();
+    delete menu;
+    ASSERT_TRUE(esperarQue([&] { return campo(post(fondo.toStdString()), "fijada") == Value(true); }));
+    ASSERT_TRUE(esperarQue([&] {
+        const int fila = b.pantalla->filas()->filaDe(fondo);
+        return fila >= 0 && b.pantalla->filas()->filas().value(2).id == fondo;   // pinned first, after the two top rows
+    }));
+    a.pantalla->elegirDelMenu(fondo, QStringLiteral("editar"));
+    QDialog *editar = hoja<QDialog>(a);
+    ASSERT_TRUE(editar);
+    auto *campoEdit = editar->findChild<QPlainTextEdit *>(QStringLiteral("texto"));
+    EXPECT_EQ(campoEdit->toPlainText(), QStringLiteral("¡Abrimos el lunes!"));
+    campoEdit->selectAll();
+    QTest::keyClicks(campoEdit, QStringLiteral("¡Abrimos el martes!"));
+    QTest::mouseClick(editar->findChild<QPushButton *>(QStringLiteral("principal")), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !idDe(b, QStringLiteral("¡Abrimos el martes!")).isEmpty(); }));
+    EXPECT_FALSE(a.modelo->editandoFeed());
+
+    capturarPng(a.ventana.get(), "feed_muro_ana_claro");
+    capturarPng(b.ventana.get(), "feed_muro_beto_claro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    capturarPng(a.ventana.get(), "feed_muro_ana_oscuro");
+    capturarPng(b.ventana.get(), "feed_muro_beto_oscuro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+
+    // Ana deletes the announcement from its menu: a confirmation first, then it goes.
+    a.pantalla->elegirDelMenu(comunicado, QStringLiteral("eliminar"));
+    auto *confirmar = qobject_cast<QMessageBox *>(hoja<QDialog>(a));
+    ASSERT_TRUE(confirmar);
+    EXPECT_EQ(confirmar->text(), QStringLiteral("¿Eliminar publicación?"));
+    EXPECT_EQ(confirmar->informativeText(), QStringLiteral("Esta acción no se puede deshacer. También se borran sus comentarios."));
+    for (QAbstractButton *boton : confirmar->buttons())
+        if (boton->text() == QStringLiteral("Eliminar"))
+            boton->click();
+    ASSERT_TRUE(esperarQue([&] { return !a.modelo->borrando() && !e.leer(post(comunicado.toStdString())); }));
+    ASSERT_TRUE(esperarQue([&] { return b.pantalla->filas()->filaDe(comunicado) < 0; }));
+
+    // Beto blocks Ana from her post's menu: confirmed, her posts leave his wall, the notice says so.
+    b.pantalla->elegirDelMenu(fondo, QStringLiteral("bloquear"));
+    auto *bloquear = qobject_cast<QMessageBox *>(hoja<QDialog>(b));
+    ASSERT_TRUE(bloquear);
+    EXPECT_EQ(bloquear->text(), QStringLiteral("¿Bloquear a Ana Ruiz?"));
+    for (QAbstractButton *boton : bloquear->buttons())
+        if (boton->text() == QStringLiteral("Bloquear"))
+            boton->click();
+    ASSERT_TRUE(esperarQue([&] { return b.pantalla->filas()->filaDe(fondo) < 0; }));
+    ASSERT_TRUE(esperarQue([&] { return b.pantalla->aviso()->isVisible(); }));
+    EXPECT_EQ(b.pantalla->findChild<QLabel *>(QStringLiteral("textoAviso"))->text(), QStringLiteral("Bloqueaste a Ana Ruiz"));
+}
+
+TEST_F(PantallaMuro, UnaHistoriaSePublicaYSeVe)
+{
+    // Ana writes a text story from the sheet; Beto's bar shows her ring and opens it.
+    a.modelo->ponerNuevaHistoria(true);
+    QDialog *nueva = hoja<QDialog>(a);
+    ASSERT_TRUE(nueva);
+    nueva->findChild<QPlainTextEdit *>(QStringLiteral("texto"))->insertPlainText(QStringLiteral("Café gratis hoy"));
+    QTest::mouseClick(nueva->findChild<QPushButton *>(QStringLiteral("principal")), Qt::LeftButton);
+    FeedHistoriasBarra *barra = b.pantalla->findChild<FeedHistoriasBarra *>();
+    ASSERT_TRUE(barra);
+    ASSERT_TRUE(esperarQue([&] { return barra->historias()->grupos().size() == 1; }));
+    EXPECT_EQ(barra->historias()->leyenda(barra->historias()->grupos().first()), QStringLiteral("Ana"));
+    barra->elegir(1);
+    EXPECT_EQ(b.modelo->selHistoria(), ana);
+    QDialog *visor = hoja<QDialog>(b);
+    ASSERT_TRUE(visor);
+    EXPECT_EQ(visor->objectName(), QStringLiteral("hojaHistorias"));
+    EXPECT_EQ(visor->findChild<QLabel *>(QStringLiteral("textoHistoria"))->text(), QStringLiteral("Café gratis hoy"));
+    ASSERT_TRUE(esperarQue([&] {
+        const QList<FeedGrupoHistorias> &g = b.modelo->historias().grupos();
+        return !g.isEmpty() && g.first().todasVistas;
+    }));
+    capturarPng(visor, "feed_historia_visor");
+    QTest::keyClick(visor, Qt::Key_Escape);
+    ASSERT_TRUE(esperarQue([&] { return !b.modelo->selHistoria(); }));
+}
+
+TEST(ListaMuro, CambiosSinReiniciar)
+{
+    // A new post on top is one inserted row; a changed post one changed row; never a reset.
+    db::Database *nadie = nullptr;
+    Q_UNUSED(nadie);
+    auto p = [](const char *id) { return std::make_shared<const FeedPost>(unPost(QString::fromLatin1(id))); };
+    QList<FilaMuro> filas;
+    for (const char *id : {"c", "b", "a"})
+        filas.append({FilaMuro::Tipo::post, QString::fromLatin1(id), p(id)});
+    EntornoServicio e;
+    FeedModelo modelo(*e.db);
+    ListaMuroModelo lista(modelo);
+    lista.aplicar(filas);
+    EXPECT_EQ(lista.reinicios(), 1);
+    QSignalSpy insertadas(&lista, &QAbstractItemModel::rowsInserted);
+    QSignalSpy quitadas(&lista, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy cambiadas(&lista, &QAbstractItemModel::dataChanged);
+    filas.prepend({FilaMuro::Tipo::post, QStringLiteral("d"), p("d")});
+    filas[2].post = p("b");   // b delivered again
+    lista.aplicar(filas);
+    EXPECT_EQ(insertadas.size(), 1);
+    EXPECT_EQ(insertadas.first().at(1).toInt(), 0);
+    EXPECT_EQ(quitadas.size(), 0);
+    EXPECT_EQ(cambiadas.size(), 1);
+    filas.removeAt(1);
+    lista.aplicar(filas);
+    EXPECT_EQ(quitadas.size(), 1);
+    EXPECT_EQ(lista.reinicios(), 1);
+    EXPECT_EQ(lista.filaDe(QStringLiteral("b")), 1);
+}
