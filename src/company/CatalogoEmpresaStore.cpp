@@ -1,0 +1,188 @@
+#include "company/CatalogoEmpresaStore.h"
+
+#include "company/EscuchasEmpresa.h"
+#include "platform/cliente/Database.h"
+
+#include <QCollator>
+#include <QJsonArray>
+
+#include <algorithm>
+
+CatalogoEmpresaStore::CatalogoEmpresaStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+
+CatalogoEmpresaStore::~CatalogoEmpresaStore()
+{
+    stop();
+}
+
+void CatalogoEmpresaStore::stop()
+{
+    ++m_generacion;
+    m_lPuestos.remove();
+    m_lCatalogos.remove();
+}
+
+void CatalogoEmpresaStore::reintentar()
+{
+    if (!m_ultimaEmpresa.isEmpty())
+        start(m_ultimaEmpresa);
+}
+
+void CatalogoEmpresaStore::start(const QString &empresaId)
+{
+    stop();
+    m_cargando = true;
+    m_error.clear();
+    m_ultimaEmpresa = empresaId;
+    if (!escuchasEmpresa::idValido(empresaId))
+        return;
+    m_lPuestos = escuchasEmpresa::consulta(
+        m_db.collection(escuchasEmpresa::ruta(empresaId, "/puestos")), this, &CatalogoEmpresaStore::m_generacion,
+        [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
+            std::vector<std::pair<QString, db::Value>> pares;
+            for (const auto &d : docs)
+                pares.emplace_back(d.id, d.datos);
+            aplicarPuestos(pares, e);
+        });
+    m_lCatalogos = escuchasEmpresa::documento(m_db.document(escuchasEmpresa::ruta(empresaId, "/config/catalogos")), this,
+                                              &CatalogoEmpresaStore::m_generacion,
+                                              [this](const std::optional<db::Value> &d, const QString &) { aplicarCatalogos(d); });
+}
+
+void CatalogoEmpresaStore::aplicarPuestos(const std::vector<std::pair<QString, db::Value>> &docs, const QString &error)
+{
+    QList<PuestoEmpresa> lista;
+    if (error.isEmpty())
+        for (const auto &[id, datos] : docs)
+            lista.append(PuestoEmpresa::mapear(id, datos));
+    QCollator c;
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(lista.begin(), lista.end(), [&](const PuestoEmpresa &a, const PuestoEmpresa &b) {
+        if (a.nivel != b.nivel)
+            return a.nivel < b.nivel;
+        return c.compare(a.nombre, b.nombre) < 0;
+    });
+    m_puestos = std::move(lista);
+    m_indice.clear();
+    for (qsizetype i = 0; i < m_puestos.size(); ++i)
+        if (!m_indice.contains(m_puestos[i].id))
+            m_indice.insert(m_puestos[i].id, i);
+    m_cargando = false;
+    m_error = error;
+    ++m_revision;
+    emit cambio();
+}
+
+void CatalogoEmpresaStore::aplicarCatalogos(const std::optional<db::Value> &datos)
+{
+    m_catalogos = CatalogosEmpresa::desde(datos ? &*datos : nullptr);
+    ++m_revision;
+    emit cambio();
+}
+
+std::optional<PuestoEmpresa> CatalogoEmpresaStore::por(const QString &id) const
+{
+    const auto it = m_indice.constFind(id);
+    if (it == m_indice.cend())
+        return std::nullopt;
+    return m_puestos.at(*it);
+}
+
+bool CatalogoEmpresaStore::nombreOcupado(const QString &campo, const QString &nombre, const QString &original) const
+{
+    const QString n = nombre.trimmed();
+    const QString o = original.trimmed();
+    for (const ItemCatalogoEmp &i : m_catalogos.rico(campo)) {
+        const QString x = i.nombre.trimmed();
+        if (x.compare(n, Qt::CaseInsensitive) == 0 && x != o)
+            return true;
+    }
+    return false;
+}
+
+void CatalogoEmpresaStore::agregarACatalogo(const QString &empresaId, const QString &campo, const ItemCatalogoEmp &item)
+{
+    if (!escuchasEmpresa::idValido(empresaId) || item.nombre.trimmed().isEmpty())
+        return;
+    QList<ItemCatalogoEmp> lista = m_catalogos.rico(campo);
+    ItemCatalogoEmp nuevo = item;
+    nuevo.nombre = item.nombre.trimmed();
+    const auto it = std::find_if(lista.begin(), lista.end(), [&](const ItemCatalogoEmp &i) { return i.nombre.trimmed() == nuevo.nombre; });
+    if (it != lista.end()) {
+        if (!nuevo.horario)
+            nuevo.horario = it->horario;
+        *it = nuevo;
+    } else {
+        lista.append(nuevo);
+    }
+    const db::Value datos = datosCatalogo(campo, lista);
+    db::FieldInputs f;
+    for (const auto &[k, v] : datos.mapValue())
+        f.push_back({db::FieldPath::field(k), v});
+    m_db.document(escuchasEmpresa::ruta(empresaId, "/config/catalogos")).set(f, true);
+}
+
+void CatalogoEmpresaStore::quitarDeCatalogo(const QString &empresaId, const QString &campo, const QString &valor)
+{
+    if (!escuchasEmpresa::idValido(empresaId))
+        return;
+    QList<ItemCatalogoEmp> lista = m_catalogos.rico(campo);
+    lista.removeIf([&](const ItemCatalogoEmp &i) { return i.nombre.trimmed() == valor.trimmed(); });
+    const db::Value datos = datosCatalogo(campo, lista);
+    db::FieldInputs f;
+    for (const auto &[k, v] : datos.mapValue())
+        f.push_back({db::FieldPath::field(k), v});
+    m_db.document(escuchasEmpresa::ruta(empresaId, "/config/catalogos")).set(f, true);
+}
+
+void CatalogoEmpresaStore::borrarPuesto(const QString &empresaId, const QString &id)
+{
+    if (escuchasEmpresa::idValido(empresaId) && escuchasEmpresa::idValido(id))
+        m_db.document(escuchasEmpresa::ruta(empresaId, "/puestos/") + id.toStdString()).deleteDocument();
+}
+
+QCoro::Task<std::variant<QList<TurnoEmp>, QString>>
+CatalogoEmpresaStore::guardarTurnosSucursal(QString empresaId, QString sucursal, QString sucursalAnterior,
+                                            QList<TurnoEmp> turnos)
+{
+    static const QString kSinConexion = QStringLiteral("No se guardaron los turnos. Revisa tu conexión.");
+    QJsonArray lista;
+    for (const TurnoEmp &t : turnosNormalizados(turnos)) {
+        QJsonArray dias;
+        for (int d : t.dias)
+            dias.append(d);
+        lista.append(QJsonObject{{QStringLiteral("id"), t.id},
+                                 {QStringLiteral("nombre"), t.nombre},
+                                 {QStringLiteral("inicio"), t.inicio},
+                                 {QStringLiteral("fin"), t.fin},
+                                 {QStringLiteral("dias"), dias}});
+    }
+    QJsonObject datos{{QStringLiteral("empresaId"), empresaId},
+                      {QStringLiteral("sucursal"), sucursal.trimmed()},
+                      {QStringLiteral("turnos"), lista}};
+    const QString anterior = sucursalAnterior.trimmed();
+    if (!anterior.isEmpty() && anterior != sucursal.trimmed())
+        datos.insert(QStringLiteral("sucursalAnterior"), anterior);
+    QPointer<CatalogoEmpresaStore> yo(this);
+    const AjustesResultado<QJsonObject> r = co_await ajustesCallable(m_canal, QStringLiteral("guardarTurnosSucursal"), datos);
+    if (const auto *f = std::get_if<AjustesFallo>(&r)) {
+        if (f->clase == AjustesFallo::Clase::callable) {
+            const QString texto = f->callable.descripcion();
+            co_return texto.startsWith(QLatin1String("El servidor respondió")) ? kSinConexion : texto;
+        }
+        co_return kSinConexion;
+    }
+    QList<TurnoEmp> guardados;
+    for (const QJsonValue &v : std::get<QJsonObject>(r).value(QStringLiteral("turnos")).toArray()) {
+        if (!v.isObject())
+            continue;
+        const QJsonObject o = v.toObject();
+        TurnoEmp t{o.value(QStringLiteral("id")).toString(), o.value(QStringLiteral("nombre")).toString(),
+                   o.value(QStringLiteral("inicio")).toString(), o.value(QStringLiteral("fin")).toString(), {}};
+        for (const QJsonValue &d : o.value(QStringLiteral("dias")).toArray())
+            if (d.isDouble())
+                t.dias.append(int(d.toDouble()));
+        guardados.append(t);
+    }
+    co_return guardados;
+}

@@ -1,0 +1,161 @@
+#include "company/DirectorioEmpresaStore.h"
+
+#include "company/EscuchasEmpresa.h"
+#include "model/LectorCampos.h"
+#include "model/TaIdentidad.h"
+#include "platform/cliente/Database.h"
+
+#include <QCollator>
+
+#include <algorithm>
+
+using namespace LectorCampos;
+
+namespace {
+
+QString t(const db::Value &d, const char *k)
+{
+    return texto(d.get(std::string_view(k))).value_or(QString());
+}
+
+} // namespace
+
+MiembroEmpresa MiembroEmpresa::mapear(const QString &id, const db::Value &d)
+{
+    MiembroEmpresa m;
+    m.id = id;
+    m.nombre = TaIdentidad::nombrePublico(texto(d.get(std::string_view("nombre"))));
+    m.handle = TaIdentidad::sinArroba(t(d, "handle"));
+    m.fotoUrl = t(d, "fotoUrl");
+    m.puesto = t(d, "puesto");
+    m.puestoId = t(d, "puestoId");
+    m.rol = t(d, "rol");
+    m.activo = booleano(d.get(std::string_view("activo"))).value_or(true);
+    m.telefono = t(d, "telefono");
+    m.bio = t(d, "bio");
+    m.habilidades = listaTextos(d.get(std::string_view("habilidades"))).value_or(QStringList());
+    m.certificaciones = listaTextos(d.get(std::string_view("certificaciones"))).value_or(QStringList());
+    m.logros = listaTextos(d.get(std::string_view("logros"))).value_or(QStringList());
+    m.cumple = t(d, "cumple");
+    return m;
+}
+
+QString MiembroEmpresa::nombreVisible() const
+{
+    return nombre.isEmpty() ? QStringLiteral("Sin nombre") : nombre;
+}
+
+DirectorioEmpresaStore::DirectorioEmpresaStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+
+DirectorioEmpresaStore::~DirectorioEmpresaStore()
+{
+    stop();
+}
+
+void DirectorioEmpresaStore::stop()
+{
+    ++m_generacion;
+    m_listener.remove();
+}
+
+void DirectorioEmpresaStore::start(const QString &empresaId)
+{
+    stop();
+    m_cargando = true;
+    m_error.clear();
+    if (!escuchasEmpresa::idValido(empresaId))
+        return;
+    m_listener = escuchasEmpresa::consulta(
+        m_db.collection(escuchasEmpresa::ruta(empresaId, "/usuarios")), this, &DirectorioEmpresaStore::m_generacion,
+        [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
+            std::vector<std::pair<QString, db::Value>> pares;
+            pares.reserve(docs.size());
+            for (const auto &d : docs)
+                pares.emplace_back(d.id, d.datos);
+            aplicar(pares, e);
+        });
+}
+
+void DirectorioEmpresaStore::aplicar(const std::vector<std::pair<QString, db::Value>> &docs, const QString &error)
+{
+    QList<MiembroEmpresa> lista;
+    lista.reserve(qsizetype(docs.size()));
+    for (const auto &[id, datos] : docs)
+        lista.append(MiembroEmpresa::mapear(id, datos));
+    const bool cambia = lista != m_miembros || m_cargando || error != m_error;
+    m_miembros = std::move(lista);
+    m_indice.clear();
+    m_activos = 0;
+    for (qsizetype i = 0; i < m_miembros.size(); ++i) {
+        if (!m_indice.contains(m_miembros[i].id))
+            m_indice.insert(m_miembros[i].id, i);
+        if (m_miembros[i].activo)
+            ++m_activos;
+    }
+    m_cargando = false;
+    m_error = error;
+    if (cambia)
+        emit cambio();
+}
+
+QList<MiembroEmpresa> DirectorioEmpresaStore::activos() const
+{
+    QList<MiembroEmpresa> r;
+    for (const MiembroEmpresa &m : m_miembros)
+        if (m.activo)
+            r.append(m);
+    QCollator c;
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(r.begin(), r.end(),
+                     [&](const MiembroEmpresa &a, const MiembroEmpresa &b) { return c.compare(a.nombreVisible(), b.nombreVisible()) < 0; });
+    return r;
+}
+
+bool DirectorioEmpresaStore::esAdmin(const QString &uid) const
+{
+    const auto m = por(uid);
+    return m && m->rol == QLatin1String("admin");
+}
+
+QString DirectorioEmpresaStore::nombreDe(const QString &uid) const
+{
+    const auto m = por(uid);
+    return m ? m->nombre : QString();
+}
+
+std::optional<MiembroEmpresa> DirectorioEmpresaStore::por(const QString &uid) const
+{
+    const auto it = m_indice.constFind(uid);
+    if (it == m_indice.cend())
+        return std::nullopt;
+    return m_miembros.at(*it);
+}
+
+QCoro::Task<std::optional<QString>> DirectorioEmpresaStore::guardarMiPerfil(QString empresaId, QString uid,
+                                                                            DatosMiPerfil datos)
+{
+    if (!escuchasEmpresa::idValido(empresaId) || !escuchasEmpresa::idValido(uid))
+        co_return QStringLiteral("No hay sesión iniciada.");
+    db::FieldInputs campos{
+        {db::FieldPath::field("telefono"), datos.telefono.trimmed().toStdString()},
+        {db::FieldPath::field("bio"), datos.bio.trimmed().toStdString()},
+        {db::FieldPath::field("habilidades"), valorListaTextos(datos.habilidades)},
+        {db::FieldPath::field("certificaciones"), valorListaTextos(datos.certificaciones)},
+        {db::FieldPath::field("logros"), valorListaTextos(datos.logros)},
+    };
+    if (datos.cumple && datos.cumple->isValid()) {
+        campos.push_back({db::FieldPath::field("cumple"), datos.cumple->toString(QStringLiteral("MM-dd")).toStdString()});
+        campos.push_back({db::FieldPath::field("cumpleAnio"), std::int64_t(datos.cumple->year())});
+    } else {
+        campos.push_back({db::FieldPath::field("cumple"), db::FieldValue::deleteField()});
+        campos.push_back({db::FieldPath::field("cumpleAnio"), db::FieldValue::deleteField()});
+    }
+    const db::DocumentReference doc = m_db.document(escuchasEmpresa::ruta(empresaId, "/usuarios/") + uid.toStdString());
+    db::Async<db::Status> escritura = doc.update(campos);
+    const db::Status st = co_await escritura;
+    if (st.ok())
+        co_return std::nullopt;
+    if (st.error().codeNumber() == 7)
+        co_return QStringLiteral("El servidor no aceptó esos datos. Revisa que no sean demasiado largos.");
+    co_return QStringLiteral("No se pudo guardar tu perfil. Revisa tu conexión.");
+}

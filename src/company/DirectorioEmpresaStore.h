@@ -1,0 +1,93 @@
+#pragma once
+// The company's members as the company area reads them, live from empresas/{e}/usuarios: who is
+// active, who is an administrator, each one's name, and the signed-in member's own profile write.
+// GUI thread only.
+#include "platform/cliente/ListenerRegistration.h"
+
+#include <QCoroTask>
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+#include <optional>
+
+namespace db {
+class Database;
+class Value;
+}
+
+struct MiembroEmpresa {
+    QString id;
+    QString nombre;   // public form; may be empty
+    QString handle;
+    QString fotoUrl;
+    QString puesto;
+    QString puestoId;
+    QString rol;
+    bool activo = true;   // false only when stored false
+    QString telefono;
+    QString bio;
+    QStringList habilidades;
+    QStringList certificaciones;
+    QStringList logros;
+    QString cumple;   // "MM-DD", empty when unknown
+
+    friend bool operator==(const MiembroEmpresa &, const MiembroEmpresa &) = default;
+    static MiembroEmpresa mapear(const QString &id, const db::Value &datos);
+    // The name, or "Sin nombre".
+    QString nombreVisible() const;
+};
+
+// What a member changes of his own company profile.
+struct DatosMiPerfil {
+    QString nombre;
+    QString telefono;
+    QString bio;
+    QStringList habilidades;
+    QStringList certificaciones;
+    QStringList logros;
+    std::optional<QDate> cumple;
+    friend bool operator==(const DatosMiPerfil &, const DatosMiPerfil &) = default;
+};
+
+class DirectorioEmpresaStore : public QObject {
+    Q_OBJECT
+public:
+    explicit DirectorioEmpresaStore(db::Database &db, QObject *parent = nullptr);
+    ~DirectorioEmpresaStore() override;
+
+    void start(const QString &empresaId);
+    void stop();
+
+    const QList<MiembroEmpresa> &miembros() const { return m_miembros; }
+    // The members not dropped (activo not false), sorted by name.
+    QList<MiembroEmpresa> activos() const;
+    int cuantosActivos() const { return m_activos; }
+    bool esAdmin(const QString &uid) const;
+    QString nombreDe(const QString &uid) const;
+    std::optional<MiembroEmpresa> por(const QString &uid) const;
+    bool cargando() const { return m_cargando; }
+    const QString &error() const { return m_error; }
+
+    // The signed-in member's own profile fields (phone, bio, the three lists, birthday) into his
+    // member document of `empresaId`; the name is the identity's (`guardarIdentidad`), not written
+    // here. None when written; else the refusal's text.
+    QCoro::Task<std::optional<QString>> guardarMiPerfil(QString empresaId, QString uid, DatosMiPerfil datos);
+
+    void aplicar(const std::vector<std::pair<QString, db::Value>> &docs, const QString &error);
+
+signals:
+    void cambio();
+
+private:
+    db::Database &m_db;
+    db::ListenerRegistration m_listener;
+    quint64 m_generacion = 0;
+    QList<MiembroEmpresa> m_miembros;
+    QHash<QString, qsizetype> m_indice;
+    int m_activos = 0;
+    bool m_cargando = true;
+    QString m_error;
+};

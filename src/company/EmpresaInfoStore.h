@@ -1,0 +1,56 @@
+#pragma once
+// The current company's card, live from empresas/{e} (docs/empresa.md), and its writes: the card
+// an administrator (or whoever may edit the company's information) edits, the brand colour and
+// the logo, each mirrored into empresasPublicas/{e}. GUI thread only.
+#include "company/RegistrosEmpresa.h"
+#include "platform/cliente/ListenerRegistration.h"
+#ifndef Q_MOC_RUN   // moc needs none of the document types (and cannot parse the <concepts> they bring)
+#include "platform/db/Value.h"
+#endif
+
+#include <QObject>
+
+namespace db {
+class Database;
+}
+
+class EmpresaInfoStore : public QObject {
+    Q_OBJECT
+public:
+    explicit EmpresaInfoStore(db::Database &db, QObject *parent = nullptr);
+    ~EmpresaInfoStore() override;
+
+    // Listens to the company document; the card held stays until the first delivery.
+    void start(const QString &empresaId);
+    void stop();
+
+    const EmpresaInfo &info() const { return m_info; }
+    bool cargando() const { return m_cargando; }
+    const QString &error() const { return m_error; }
+    const QString &errorColor() const { return m_errorColor; }
+    const QString &empresaEscuchada() const { return m_empresa; }
+
+    // The editable card, then the public mirror. An empty name never overwrites the stored one.
+    void guardar(const QString &empresaId, const EmpresaInfo &info);
+    // The brand colour (its low 24 bits with alpha FF), or none to clear it; then the mirror.
+    void guardarColor(const QString &empresaId, std::optional<quint32> argb);
+    // The logo's address into the document and the mirror; an empty address does nothing.
+    void guardarLogo(const QString &empresaId, const QString &url);
+
+    // A delivery as the listener hands it (none: no document).
+    void aplicar(const std::optional<db::Value> &datos, const QString &error);
+
+signals:
+    void cambio();
+
+private:
+    db::Database &m_db;
+    db::ListenerRegistration m_listener;
+    quint64 m_generacion = 0;
+    EmpresaInfo m_info;
+    db::Value m_crudo = db::Value::map({});
+    bool m_cargando = true;
+    QString m_error;
+    QString m_errorColor;
+    QString m_empresa;
+};

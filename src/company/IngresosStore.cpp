@@ -1,0 +1,140 @@
+#include "company/IngresosStore.h"
+
+#include "company/EscuchasEmpresa.h"
+#include "model/LectorCampos.h"
+#include "permissions/TaNumeroRojo.h"
+#include "platform/cliente/Database.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+IngresosStore::IngresosStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+
+IngresosStore::~IngresosStore()
+{
+    stop();
+}
+
+void IngresosStore::stop()
+{
+    ++m_generacion;
+    m_lIngresos.remove();
+    m_lEmpresa.remove();
+}
+
+void IngresosStore::reintentar()
+{
+    if (!m_ultimaEmpresa.isEmpty())
+        start(m_ultimaEmpresa);
+}
+
+void IngresosStore::start(const QString &empresaId)
+{
+    stop();
+    m_cargando = true;
+    m_error.clear();
+    m_ultimaEmpresa = empresaId;
+    if (!escuchasEmpresa::idValido(empresaId))
+        return;
+    m_lIngresos = escuchasEmpresa::consulta(
+        m_db.collection(escuchasEmpresa::ruta(empresaId, "/ingresos")), this, &IngresosStore::m_generacion,
+        [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
+            std::vector<std::pair<QString, db::Value>> pares;
+            for (const auto &d : docs)
+                pares.emplace_back(d.id, d.datos);
+            aplicarIngresos(pares, e);
+        });
+    m_lEmpresa = escuchasEmpresa::documento(m_db.document(escuchasEmpresa::ruta(empresaId)), this,
+                                            &IngresosStore::m_generacion,
+                                            [this](const std::optional<db::Value> &d, const QString &) { aplicarEmpresa(d); });
+}
+
+void IngresosStore::aplicarIngresos(const std::vector<std::pair<QString, db::Value>> &docs, const QString &error)
+{
+    QList<IngresoEmpresa> lista;
+    if (error.isEmpty())
+        for (const auto &[id, datos] : docs)
+            lista.append(IngresoEmpresa::mapear(id, datos));
+    std::stable_sort(lista.begin(), lista.end(), [](const IngresoEmpresa &a, const IngresoEmpresa &b) {
+        if (!a.ts || !b.ts)
+            return a.ts.has_value() && !b.ts.has_value();
+        return *a.ts > *b.ts;
+    });
+    m_solicitudes = std::move(lista);
+    m_cargando = false;
+    if (!error.isEmpty())
+        m_error = error;
+    emit cambio();
+}
+
+void IngresosStore::aplicarEmpresa(const std::optional<db::Value> &datos)
+{
+    const db::Value *d = datos ? &*datos : nullptr;
+    const bool requiere = d && LectorCampos::booleano(d->get(std::string_view("requiereAprobacion"))).value_or(false);
+    const QString codigo = d ? LectorCampos::texto(d->get(std::string_view("codigoInvitacion"))).value_or(QString()) : QString();
+    if (requiere == m_requiereAprobacion && codigo == m_codigo)
+        return;
+    m_requiereAprobacion = requiere;
+    m_codigo = codigo;
+    emit cambio();
+}
+
+QList<IngresoEmpresa> IngresosStore::pendientes() const
+{
+    QList<IngresoEmpresa> r;
+    for (const IngresoEmpresa &i : m_solicitudes)
+        if (i.estado == QLatin1String("pendiente"))
+            r.append(i);
+    return r;
+}
+
+QList<IngresoEmpresa> IngresosStore::rechazadas() const
+{
+    QList<IngresoEmpresa> r;
+    for (const IngresoEmpresa &i : m_solicitudes)
+        if (i.estado == QLatin1String("rechazado"))
+            r.append(i);
+    return r;
+}
+
+QCoro::Task<void> IngresosStore::resolver(QString empresaId, QString uid, bool aprobar, QString puestoId)
+{
+    if (m_procesando)
+        co_return;
+    m_procesando = true;
+    m_error.clear();
+    emit cambio();
+    QJsonObject datos{{QStringLiteral("empresaId"), empresaId}, {QStringLiteral("uid"), uid}, {QStringLiteral("aprobar"), aprobar}};
+    if (aprobar)
+        datos.insert(QStringLiteral("puestoId"), puestoId);
+    QPointer<IngresosStore> yo(this);
+    const AjustesResultado<QJsonObject> r = co_await ajustesCallable(m_canal, QStringLiteral("resolverIngreso"), datos);
+    if (!yo)
+        co_return;
+    if (const auto *f = std::get_if<AjustesFallo>(&r))
+        m_error = f->descripcion();
+    else
+        TaNumeroRojo::compartida().ocultar(QStringLiteral("empresas/%1/ingresos/%2").arg(empresaId, uid));
+    m_procesando = false;
+    emit cambio();
+}
+
+void IngresosStore::volverAPermitir(const QString &empresaId, const QString &uid)
+{
+    if (!escuchasEmpresa::idValido(empresaId) || !escuchasEmpresa::idValido(uid))
+        return;
+    QPointer<IngresosStore> yo(this);
+    m_db.document(escuchasEmpresa::ruta(empresaId, "/ingresos/") + uid.toStdString()).deleteDocument().then([yo](const db::Status &st) {
+        if (yo && !st.ok()) {
+            yo->m_error = escuchasEmpresa::textoError(st.error());
+            emit yo->cambio();
+        }
+    });
+}
+
+void IngresosStore::fijarRequiereAprobacion(const QString &empresaId, bool requiere)
+{
+    if (escuchasEmpresa::idValido(empresaId))
+        m_db.document(escuchasEmpresa::ruta(empresaId)).set(db::FieldInputs{{db::FieldPath::field("requiereAprobacion"), requiere}}, true);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The open company's join requests (empresas/{e}/ingresos), live, with its approval switch and
+// invitation code from the company document; approving and rejecting go through the function
+// "resolverIngreso", lifting a rejection deletes the request. GUI thread only.
+#include "company/RegistrosEmpresa.h"
+#include "gate/AjustesCallable.h"
+#include "platform/cliente/ListenerRegistration.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+namespace db {
+class Database;
+}
+
+class IngresosStore : public QObject {
+    Q_OBJECT
+public:
+    explicit IngresosStore(db::Database &db, QObject *parent = nullptr);
+    ~IngresosStore() override;
+
+    void fijarCanal(AjustesCanal canal) { m_canal = std::move(canal); }
+
+    void start(const QString &empresaId);
+    void stop();
+    void reintentar();
+
+    // Newest first; those without a time last.
+    const QList<IngresoEmpresa> &solicitudes() const { return m_solicitudes; }
+    QList<IngresoEmpresa> pendientes() const;
+    QList<IngresoEmpresa> rechazadas() const;
+    bool requiereAprobacion() const { return m_requiereAprobacion; }
+    const QString &codigo() const { return m_codigo; }
+    bool cargando() const { return m_cargando; }
+    bool procesando() const { return m_procesando; }
+    const QString &error() const { return m_error; }
+
+    // Approves (with the position given, even empty) or rejects one request; a call while another
+    // is in flight is dropped.
+    QCoro::Task<void> resolver(QString empresaId, QString uid, bool aprobar, QString puestoId);
+    void volverAPermitir(const QString &empresaId, const QString &uid);
+    void fijarRequiereAprobacion(const QString &empresaId, bool requiere);
+
+    void aplicarIngresos(const std::vector<std::pair<QString, db::Value>> &docs, const QString &error);
+    void aplicarEmpresa(const std::optional<db::Value> &datos);
+
+signals:
+    void cambio();
+
+private:
+    db::Database &m_db;
+    AjustesCanal m_canal;
+    db::ListenerRegistration m_lIngresos;
+    db::ListenerRegistration m_lEmpresa;
+    quint64 m_generacion = 0;
+    QList<IngresoEmpresa> m_solicitudes;
+    bool m_requiereAprobacion = false;
+    QString m_codigo;
+    bool m_cargando = true;
+    bool m_procesando = false;
+    QString m_error;
+    QString m_ultimaEmpresa;
+};

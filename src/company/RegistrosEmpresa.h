@@ -1,0 +1,197 @@
+#pragma once
+// The company's own records as the company stores publish them: the company card, join
+// requests, positions, catalogue values and branch shifts, and the few fields of the wiki,
+// register and request documents that the company area counts. Plain values; the mappers never
+// fail (a missing or mistyped field takes its default).
+#ifndef Q_MOC_RUN   // moc needs none of the document types (and cannot parse the <concepts> they bring)
+#include "gate/TaJornada.h"
+#endif
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace db {
+class Value;
+}
+
+// The company document empresas/{e} (docs/empresa.md lists every key and its reader).
+struct EmpresaInfo {
+    QString nombre;
+    QString fotoUrl;   // "fotoUrl", else the older "logoUrl"
+    QString handle;
+    QString industria;
+    QStringList industrias;
+    QStringList giros;
+    QString mision;
+    QString vision;
+    QString descripcion;
+    QString sitio;
+    QString telefono;   // "telefonoEmpresa"
+    QString direccion;
+    QStringList actividades;
+    std::optional<QDateTime> fundada;   // "fundada", else "creado"
+    std::optional<TaJornadaEmpresa> horario;
+    QString creadorUid;
+    std::optional<quint32> colorArgb;   // "colorPrimario" whenever present, else "color"
+
+    friend bool operator==(const EmpresaInfo &, const EmpresaInfo &) = default;
+
+    static EmpresaInfo mapear(const db::Value *datos);
+    // "actividades": a list (each element's text, empties dropped) or a text cut at commas.
+    static QStringList leerActividades(const db::Value *v);
+};
+
+// A join request empresas/{e}/ingresos/{uid}.
+struct IngresoEmpresa {
+    QString id;       // "uid", else the document id
+    QString nombre;   // public form; "Sin nombre" when none
+    QString email;
+    QString estado = QStringLiteral("pendiente");
+    std::optional<QDateTime> ts;
+    std::optional<QDateTime> resueltaTs;
+    QString resueltaPor;
+
+    friend bool operator==(const IngresoEmpresa &, const IngresoEmpresa &) = default;
+    static IngresoEmpresa mapear(const QString &docId, const db::Value &datos);
+};
+
+// A position empresas/{e}/puestos/{id}.
+struct PuestoEmpresa {
+    QString id;
+    QString nombre;
+    QString area;
+    QString departamento;
+    QString sucursal;
+    int nivel = 1;
+    QStringList responsabilidades;
+    QStringList actividades;
+    QString colorClave;   // "color"
+    QString iconoClave;   // "icono"
+    QString turnoId;
+
+    friend bool operator==(const PuestoEmpresa &, const PuestoEmpresa &) = default;
+    static PuestoEmpresa mapear(const QString &id, const db::Value &datos);
+};
+
+// One value of a catalogue (an area, a department, a branch).
+struct ItemCatalogoEmp {
+    QString nombre;
+    QString colorClave;
+    QString iconoClave;
+    std::optional<TaJornadaEmpresa> horario;
+
+    friend bool operator==(const ItemCatalogoEmp &, const ItemCatalogoEmp &) = default;
+    // {"nombre" trimmed, "color", "icono", "horario" when there is one}.
+    db::Value aMapa() const;
+};
+
+// One shift of a branch.
+struct TurnoEmp {
+    QString id;
+    QString nombre;
+    QString inicio;
+    QString fin;
+    QList<int> dias;
+
+    friend bool operator==(const TurnoEmp &, const TurnoEmp &) = default;
+    static std::optional<TurnoEmp> desde(const db::Value *v);
+    // {"id", "nombre" trimmed, "inicio", "fin", "dias" without repeats, ascending}.
+    db::Value aMapa() const;
+    // The comparable form: name trimmed, days 1 to 7 without repeats ascending, all seven when
+    // none is left and there is an end time.
+    TurnoEmp normalizado() const;
+};
+
+// The shifts stored for one branch: the main shift's name and the further ones.
+struct TurnosSucursalEmp {
+    QString nombrePrincipal;
+    QList<TurnoEmp> extra;   // only ids beginning with "t_" that have an end time
+
+    friend bool operator==(const TurnosSucursalEmp &, const TurnosSucursalEmp &) = default;
+    static std::optional<TurnosSucursalEmp> desde(const db::Value *v);
+    static QHash<QString, TurnosSucursalEmp> porSucursal(const db::Value *v);
+};
+
+// empresas/{e}/config/catalogos.
+struct CatalogosEmpresa {
+    QStringList areas;
+    QStringList sucursales;
+    QStringList departamentos;
+    QList<ItemCatalogoEmp> areasRico;
+    QList<ItemCatalogoEmp> sucursalesRico;
+    QList<ItemCatalogoEmp> departamentosRico;
+    QHash<QString, TurnosSucursalEmp> turnosSucursales;
+
+    friend bool operator==(const CatalogosEmpresa &, const CatalogosEmpresa &) = default;
+    static CatalogosEmpresa desde(const db::Value *datos);
+    // A rich list: a list made only of maps; each map with a non-empty text "nombre" is an item.
+    static QList<ItemCatalogoEmp> mapearRico(const db::Value *v);
+
+    // The catalogue a field names ("areas", "departamentos", "sucursales"; anything else: areas).
+    const QStringList &plano(const QString &campo) const;
+    // Its values as items: the rich list when it has any, else the plain names without colour.
+    QList<ItemCatalogoEmp> rico(const QString &campo) const;
+    // A branch's shifts, the main one ("principal", the branch's hours) first.
+    QList<TurnoEmp> turnos(const QString &sucursal) const;
+    int cuantosTurnos(const QString &sucursal) const;
+};
+
+// The shift lists as the branch save compares them: each shift normalised; a single unnamed
+// shift without an end time is no shift.
+QList<TurnoEmp> turnosNormalizados(const QList<TurnoEmp> &turnos);
+// {campo: the names, campo + "Rico": the items' maps}: names trimmed, empties and later repeats dropped.
+db::Value datosCatalogo(const QString &campo, const QList<ItemCatalogoEmp> &items);
+
+// The fields of a wiki article the company area reads.
+struct ArticuloWiki {
+    QString id;
+    QString titulo;
+    QString autorUid;
+    QString espacioId;
+    std::optional<QDateTime> actualizado;
+
+    friend bool operator==(const ArticuloWiki &, const ArticuloWiki &) = default;
+    static ArticuloWiki mapear(const QString &id, const db::Value &datos);
+};
+
+// A commitment (acuerdos) or a decision (decisiones).
+struct RegistroMemoria {
+    enum class Tipo { compromiso, decision };
+    QString id;
+    Tipo tipo = Tipo::compromiso;
+    QString titulo;
+    QString estado = QStringLiteral("Pendiente");
+    QString creadorUid;
+    QStringList responsables;
+    std::optional<QDateTime> ts;
+
+    friend bool operator==(const RegistroMemoria &, const RegistroMemoria &) = default;
+    static RegistroMemoria mapear(const QString &id, const db::Value &datos, Tipo tipo);
+};
+
+// An internal request empresas/{e}/solicitudes/{id}.
+struct SolicitudEmpresa {
+    QString id;
+    QString titulo;
+    QString estado = QStringLiteral("Nueva");
+    QString solicitanteUid;
+    QString dirigidaUid;
+    QStringList destinatarios;
+    QStringList observadores;
+    std::optional<QDateTime> ts;
+
+    friend bool operator==(const SolicitudEmpresa &, const SolicitudEmpresa &) = default;
+    static SolicitudEmpresa mapear(const QString &id, const db::Value &datos);
+    // Who decides it: its recipients, else the one it is addressed to.
+    QStringList destinatariosEfectivos() const;
+};
+
+// The name shown for a person named in a company record: the directory's name, else the
+// public form of the copied name, else "@" and the directory's handle, else `siNada`.
+QString nombreVisibleEmp(const QString &copia, const QString &nombreFicha, const QString &handleFicha,
+                         const QString &siNada);

@@ -1,0 +1,198 @@
+#include "company/ZiRoridirModelo.h"
+
+#include "company/CatalogoEmpresaStore.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EmpresaInfoStore.h"
+#include "company/IngresosStore.h"
+#include "company/MemoriaStore.h"
+#include "company/PermisosEmpStore.h"
+#include "company/ReportesStore.h"
+#include "company/SolicitudesStore.h"
+#include "company/WikiStore.h"
+#include "model/TaIdentidad.h"
+#include "permissions/TaAutorizacion.h"
+
+ZiRoridirModelo::ZiRoridirModelo(db::Database &db, QObject *parent)
+    : QObject(parent), m_db(db), m_empresa(std::make_unique<EmpresaInfoStore>(db)),
+      m_directorio(std::make_unique<DirectorioEmpresaStore>(db)), m_wiki(std::make_unique<WikiStore>(db)),
+      m_memoria(std::make_unique<MemoriaStore>(db)), m_solicitudes(std::make_unique<SolicitudesStore>(db)),
+      m_catalogo(std::make_unique<CatalogoEmpresaStore>(db)), m_ingresos(std::make_unique<IngresosStore>(db)),
+      m_reportes(std::make_unique<ReportesStore>(db)), m_permisos(std::make_unique<PermisosEmpStore>(db))
+{
+    const auto contar = [this] { emit badgesCambio(); };
+    for (QObject *s : std::initializer_list<QObject *>{m_wiki.get(), m_memoria.get(), m_solicitudes.get(),
+                                                       m_catalogo.get(), m_ingresos.get(), m_reportes.get(),
+                                                       m_permisos.get(), m_empresa.get()})
+        connect(s, SIGNAL(cambio()), this, SIGNAL(badgesCambio()));
+    connect(m_directorio.get(), &DirectorioEmpresaStore::cambio, this, [this, contar] {
+        contar();
+        // The role check runs again only when the directory's answer changes.
+        const bool admin = soyAdmin();
+        if (admin != m_adminVisto) {
+            m_adminVisto = admin;
+            if (m_arrancado)
+                sincronizarRol();
+            emit cambio();
+        }
+    });
+    // Whether the whole company's requests are asked for follows the permission gate.
+    connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, [this] {
+        if (m_arrancado && pideTodasLasSolicitudes() != m_solicitudes->pideTodas())
+            m_solicitudes->start(m_empresaId, m_miUid, pideTodasLasSolicitudes());
+    });
+}
+
+ZiRoridirModelo::~ZiRoridirModelo()
+{
+    detener();
+}
+
+void ZiRoridirModelo::fijarCanal(const AjustesCanal &canal)
+{
+    m_catalogo->fijarCanal(canal);
+    m_ingresos->fijarCanal(canal);
+}
+
+bool ZiRoridirModelo::pideTodasLasSolicitudes() const
+{
+    const TaAutorizacion &g = TaAutorizacion::compartida();
+    return g.esAdmin() || g.resuelto(TaPermiso::aprobarSolicitudes);
+}
+
+void ZiRoridirModelo::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
+{
+    m_nombreDeFuera = miNombre;
+    if (m_arrancado && empresaId == m_empresaId && miUid == m_miUid)
+        return;
+    if (m_arrancado)
+        detener();
+    m_empresaId = empresaId;
+    m_miUid = miUid;
+    if (empresaId.isEmpty()) {
+        emit cambio();
+        return;
+    }
+    m_arrancado = true;
+    m_empresa->start(empresaId);
+    m_directorio->start(empresaId);
+    m_wiki->start(empresaId);
+    m_memoria->start(empresaId);
+    m_solicitudes->start(empresaId, miUid, pideTodasLasSolicitudes());
+    m_catalogo->start(empresaId);
+    m_ingresos->start(empresaId);
+    m_permisos->start(empresaId);
+    m_adminVisto = soyAdmin();
+    sincronizarRol();
+    emit cambio();
+}
+
+void ZiRoridirModelo::detener()
+{
+    m_arrancado = false;
+    m_reportesVivos = false;
+    m_empresa->stop();
+    m_directorio->stop();
+    m_wiki->stop();
+    m_memoria->stop();
+    m_solicitudes->stop();
+    m_catalogo->stop();
+    m_ingresos->stop();
+    m_reportes->stop();
+    m_permisos->stop();
+}
+
+void ZiRoridirModelo::sincronizarRol()
+{
+    if (soyAdmin()) {
+        if (!m_reportesVivos) {
+            m_reportes->start(m_empresaId);
+            m_reportesVivos = true;
+        }
+        return;
+    }
+    if (m_reportesVivos) {
+        m_reportes->stop();
+        m_reportesVivos = false;
+    }
+    if (SeccionesEmpresa::soloAdmin(m_seccion))
+        setSeccion(SeccionEmpresa::resumen);
+}
+
+void ZiRoridirModelo::setSeccion(SeccionEmpresa s)
+{
+    if (s == m_seccion)
+        return;
+    m_seccion = s;
+    emit cambio();
+}
+
+bool ZiRoridirModelo::soyAdmin() const
+{
+    return m_directorio->esAdmin(m_miUid);
+}
+
+QString ZiRoridirModelo::miNombre() const
+{
+    const QString identidad = TaIdentidad::miNombreParaGuardar(std::nullopt);
+    if (!identidad.isEmpty())
+        return identidad;
+    const QString dir = m_directorio->nombreDe(m_miUid);
+    if (!dir.isEmpty())
+        return dir;
+    const QString p = TaIdentidad::nombrePublico(m_nombreDeFuera);
+    const QString bajo = TaIdentidad::minusculasAscii(p);
+    return bajo == QLatin1String("sin nombre") || bajo == QLatin1String("cuenta") ? QString() : p;
+}
+
+const ZiRoridirModelo::Badges &ZiRoridirModelo::badgesVivos() const
+{
+    const QString clave = QStringLiteral("%1|%2|%3|%4")
+                              .arg(m_wiki->revision())
+                              .arg(m_memoria->revision())
+                              .arg(m_solicitudes->revision())
+                              .arg(m_miUid);
+    if (clave == m_badgesClave)
+        return m_badgesCache;
+    Badges b;
+    for (const ArticuloWiki &a : m_wiki->articulos())
+        b.wiki += a.espacioId.isEmpty();
+    for (const RegistroMemoria &r : m_memoria->compromisos())
+        b.memoria += r.estado != QLatin1String("Cumplido") && r.estado != QLatin1String("Cancelado");
+    for (const SolicitudEmpresa &s : m_solicitudes->solicitudes()) {
+        const bool abierta = s.estado == QLatin1String("Nueva") || s.estado == QLatin1String("Pendiente") ||
+                             s.estado == QStringLiteral("En revisión");
+        b.solicitudes += abierta && (s.solicitanteUid == m_miUid || s.destinatariosEfectivos().contains(m_miUid));
+    }
+    m_badgesClave = clave;
+    m_badgesCache = b;
+    ++m_recuentos;
+    return m_badgesCache;
+}
+
+int ZiRoridirModelo::badge(SeccionEmpresa s) const
+{
+    switch (s) {
+    case SeccionEmpresa::resumen:
+    case SeccionEmpresa::organigrama:
+    case SeccionEmpresa::decisiones:
+    case SeccionEmpresa::ficha:
+        return 0;
+    case SeccionEmpresa::directorio:
+        return m_directorio->cuantosActivos();
+    case SeccionEmpresa::wiki:
+        return badgesVivos().wiki;
+    case SeccionEmpresa::memoria:
+        return badgesVivos().memoria;
+    case SeccionEmpresa::solicitudes:
+        return badgesVivos().solicitudes;
+    case SeccionEmpresa::ingresos:
+        return int(m_ingresos->pendientes().size());
+    case SeccionEmpresa::reportes:
+        return m_reportes->nuevos();
+    case SeccionEmpresa::catalogos:
+        return int(m_catalogo->puestos().size());
+    case SeccionEmpresa::permisos:
+        return ConfigPermisosEmp::ambitosConAjustes(m_permisos->config());
+    }
+    return 0;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The one model of the company area ("Mi Empresa"): the company and user it is open for, the
+// selected section, the company stores it starts and stops in a fixed order, the name the user's
+// writes in the area are signed with, and the count beside each section of the sidebar.
+// The reports store runs only while the user administers the company. GUI thread only.
+#include "company/SeccionEmpresa.h"
+#include "gate/AjustesCallable.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace db {
+class Database;
+}
+class EmpresaInfoStore;
+class DirectorioEmpresaStore;
+class WikiStore;
+class MemoriaStore;
+class SolicitudesStore;
+class CatalogoEmpresaStore;
+class IngresosStore;
+class ReportesStore;
+class PermisosEmpStore;
+
+class ZiRoridirModelo : public QObject {
+    Q_OBJECT
+public:
+    explicit ZiRoridirModelo(db::Database &db, QObject *parent = nullptr);
+    ~ZiRoridirModelo() override;
+
+    // The cloud functions the join requests and the branch shifts go through.
+    void fijarCanal(const AjustesCanal &canal);
+
+    // Opens the area for a company and user, or only refreshes the outside name when both are the
+    // ones already open. An empty company leaves it closed.
+    void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre);
+    // Stops every store; the ids and the section stay.
+    void detener();
+    // Starts or stops the reports store after the user's role, and leaves an administrators'
+    // section for a member who is not one.
+    void sincronizarRol();
+
+    const QString &empresaId() const { return m_empresaId; }
+    const QString &miUid() const { return m_miUid; }
+    bool arrancado() const { return m_arrancado; }
+    bool reportesVivos() const { return m_reportesVivos; }
+    SeccionEmpresa seccion() const { return m_seccion; }
+    void setSeccion(SeccionEmpresa s);
+    // The directory's answer: the user's member document has rol "admin".
+    bool soyAdmin() const;
+    // The name the area's writes carry: the identity's, else the directory's, else the outside
+    // name in its public form ("sin nombre" and "cuenta" count as none).
+    QString miNombre() const;
+    // The count beside a section (0: none).
+    int badge(SeccionEmpresa s) const;
+
+    EmpresaInfoStore &empresa() { return *m_empresa; }
+    DirectorioEmpresaStore &directorio() { return *m_directorio; }
+    WikiStore &wiki() { return *m_wiki; }
+    MemoriaStore &memoria() { return *m_memoria; }
+    SolicitudesStore &solicitudes() { return *m_solicitudes; }
+    CatalogoEmpresaStore &catalogo() { return *m_catalogo; }
+    IngresosStore &ingresos() { return *m_ingresos; }
+    ReportesStore &reportes() { return *m_reportes; }
+    PermisosEmpStore &permisos() { return *m_permisos; }
+    const DirectorioEmpresaStore &directorio() const { return *m_directorio; }
+
+    // How many times the three cached counts were counted (tests).
+    int recuentos() const { return m_recuentos; }
+
+signals:
+    void cambio();          // ids, section, role
+    void badgesCambio();    // any count may have changed
+
+private:
+    struct Badges {
+        int wiki = 0;
+        int memoria = 0;
+        int solicitudes = 0;
+    };
+    const Badges &badgesVivos() const;
+    bool pideTodasLasSolicitudes() const;
+
+    db::Database &m_db;
+    QString m_empresaId;
+    QString m_miUid;
+    QString m_nombreDeFuera;
+    bool m_arrancado = false;
+    bool m_reportesVivos = false;
+    bool m_adminVisto = false;
+    SeccionEmpresa m_seccion = SeccionEmpresa::resumen;
+    std::unique_ptr<EmpresaInfoStore> m_empresa;
+    std::unique_ptr<DirectorioEmpresaStore> m_directorio;
+    std::unique_ptr<WikiStore> m_wiki;
+    std::unique_ptr<MemoriaStore> m_memoria;
+    std::unique_ptr<SolicitudesStore> m_solicitudes;
+    std::unique_ptr<CatalogoEmpresaStore> m_catalogo;
+    std::unique_ptr<IngresosStore> m_ingresos;
+    std::unique_ptr<ReportesStore> m_reportes;
+    std::unique_ptr<PermisosEmpStore> m_permisos;
+    mutable QString m_badgesClave;
+    mutable Badges m_badgesCache;
+    mutable int m_recuentos = 0;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// Two members of company e1 ("Norte") on one real embedded service, each with the app's own
+// clients: Jefa (an administrator) and Beto (a member with position p1). Writes as the service
+// for fixtures, reads back.
+#include "support/ServicioDePrueba.h"
+
+#include <gtest/gtest.h>
+
+struct OtraSesionEmpresa {
+    QNetworkAccessManager red;
+    std::unique_ptr<Plataforma> plataforma;
+    db::Database *db = nullptr;
+
+    explicit OtraSesionEmpresa(const std::shared_ptr<service::ServicioIntegrado> &integrado)
+        : plataforma(Plataforma::conIntegrado(integrado, {}, red)), db(&plataforma->database())
+    {
+    }
+    QString entrar(const std::string &correo)
+    {
+        auto r = QCoro::waitFor(plataforma->auth().createUser(correo, "secreta-123"));
+        if (!r.ok())
+            return {};
+        const std::string uid = r.value->uid;
+        esperarQue([&] { return db->uid() == uid; });
+        return QString::fromStdString(uid);
+    }
+};
+
+struct EntornoEmpresa : ::testing::Test {
+    EntornoServicio e;
+    OtraSesionEmpresa otra{e.integrado};
+    db::Database *dbJefa = e.db;
+    db::Database *dbBeto = otra.db;
+    QString jefa, beto;
+
+    void SetUp() override
+    {
+        jefa = e.entrar("jefa@ejemplo.test");
+        beto = otra.entrar("beto@ejemplo.test");
+        ASSERT_FALSE(jefa.isEmpty());
+        ASSERT_FALSE(beto.isEmpty());
+        ASSERT_TRUE(e.escribir("empresas/e1", db::Value::map({{"nombre", "Norte"}, {"codigoInvitacion", "NOR123"}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(jefa), db::Value::map({{"nombre", "Jefa Luna"}, {"rol", "admin"}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(beto),
+                               db::Value::map({{"nombre", "Beto Gil"}, {"rol", "member"}, {"puestoId", "p1"}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/puestos/p1", db::Value::map({{"nombre", "Cajero"}, {"nivel", 3}})));
+    }
+    static std::string s(const QString &q) { return q.toStdString(); }
+    db::Value campo(const std::string &ruta, const char *k)
+    {
+        auto d = e.leer(ruta);
+        const db::Value *v = d ? d->get(*db::FieldPath::parse(k)) : nullptr;
+        return v ? *v : db::Value();
+    }
+};
