@@ -32,6 +32,7 @@ const QList<TaAtajo> &taTablaAtajos()
         {QStringLiteral("infoChat"), QStringLiteral("ver"), QStringLiteral("Mostrar información del chat"), K(Qt::CTRL | Qt::ALT | Qt::Key_I)},
         {QStringLiteral("hilosChat"), QStringLiteral("ver"), QStringLiteral("Hilos de esta conversación"), K(Qt::CTRL | Qt::SHIFT | Qt::Key_H)},
         {QStringLiteral("hilosGlobales"), QStringLiteral("ver"), QStringLiteral("Todos los hilos"), K(Qt::CTRL | Qt::ALT | Qt::Key_H)},
+        {QStringLiteral("buscarHilos"), QStringLiteral("ver"), QStringLiteral("Buscar en los hilos de la empresa…"), K(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_H)},
         {QStringLiteral("volverAChats"), QStringLiteral("ver"), QStringLiteral("Volver a la lista de chats"), K(Qt::CTRL | Qt::Key_BracketLeft)},
         {QStringLiteral("traerVentana"), QStringLiteral("ventana"), QStringLiteral("Tandelo"), K(Qt::CTRL | Qt::Key_0)},
     };
@@ -94,6 +95,7 @@ TaComandosApp::TaComandosApp(QMainWindow *ventana, std::function<void()> abrirVe
     agregar(ver, QStringLiteral("infoChat"), chat([](TaComandosChat &c) { c.alternarInfo(); }));
     agregar(ver, QStringLiteral("hilosChat"), chat([](TaComandosChat &c) { c.hilos(); }));
     agregar(ver, QStringLiteral("hilosGlobales"), cmd([](TaComandos &c) { c.hilosGlobales(); }));
+    agregar(ver, QStringLiteral("buscarHilos"), cmd([](TaComandos &c) { c.nuevo(HojaLista::hilos); }));
     agregar(ver, QStringLiteral("volverAChats"), cmd([](TaComandos &c) { c.volverAChats(); }));
     agregar(menuVentana, QStringLiteral("traerVentana"), [traerVentana] { if (traerVentana) traerVentana(); });
     accion(QStringLiteral("eliminar"))->setProperty("destructiva", true);

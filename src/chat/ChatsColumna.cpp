@@ -939,7 +939,7 @@ void ChatsColumna::abrirHoja(HojaLista hoja)
         d = new HojaNuevaNota([this](const QString &t, const QString &tipo) { crearNota(t, tipo); }, this);
         break;
     case HojaLista::hilos:
-        emit hilosGlobalesPedidos();
+        emit hojaHilosPedida();   // the company-wide threads sheet, which the window owns the store of
         return;
     }
     d->setAttribute(Qt::WA_DeleteOnClose);

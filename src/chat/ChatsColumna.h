@@ -138,6 +138,8 @@ signals:
     void chatElegido(const QString &chatId);
     // The selected chat was left: the detail column closes it.
     void seleccionQuitada();
+    // The company-wide threads sheet (HojaLista::hilos).
+    void hojaHilosPedida();
     void hilosGlobalesPedidos();
 
 protected:

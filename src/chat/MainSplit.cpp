@@ -20,6 +20,7 @@
 #include "model/PresenciaPropia.h"
 #include "model/BloqueosStore.h"
 #include "model/HilosStore.h"
+#include "chat/hilos/ListasHilos.h"
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
 #include "model/TaIdentidadModelo.h"
@@ -124,20 +125,6 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
     m_contenido->addWidget(m_esperaContenido);
     m_chats = new ChatsColumna(*m_store, *m_dir, m_contenido);
     m_contenido->addWidget(m_chats);
-    m_hilos = new QWidget(m_contenido);
-    m_hilos->setObjectName(QStringLiteral("hilos"));
-    taLienzo(m_hilos);
-    {
-        auto *c = new QVBoxLayout(m_hilos);
-        c->setContentsMargins(0, 0, 0, 12);
-        m_hilosVista = new TaNoDisponible(QString(), QStringLiteral("bubble.left.and.bubble.right"), kDescripcionArea, m_hilos);
-        c->addWidget(m_hilosVista, 1);
-        m_volver = new QPushButton(QStringLiteral("Volver a la lista de chats"), m_hilos);
-        m_volver->setObjectName(QStringLiteral("volverAChats"));
-        m_volver->setFlat(true);
-        c->addWidget(m_volver, 0, Qt::AlignHCenter);
-    }
-    m_contenido->addWidget(m_hilos);
     m_area = new TaNoDisponible(QString(), QStringLiteral("square.grid.2x2.fill"), kDescripcionArea, m_contenido);
     m_contenido->addWidget(m_area);
     m_esperaDetalle = TaNoDisponible::espera(m_detalle);
@@ -165,6 +152,7 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
     connect(m_chats, &ChatsColumna::chatElegido, m_modelo, [this](const QString &id) { m_modelo->setChatSelId(id); });
     connect(m_chats, &ChatsColumna::seleccionQuitada, m_modelo, [this] { m_modelo->setChatSelId(std::nullopt); });
     connect(m_chats, &ChatsColumna::hilosGlobalesPedidos, m_modelo, &MainSplitModelo::verHilosGlobales);
+    connect(m_chats, &ChatsColumna::hojaHilosPedida, this, &MainSplit::abrirHilosGlobales);
     m_chats->fijarBloqueos(m_bloqueos.get());
     m_chats->fijarConexion(m_conexion.get());
     BorradoresStore::compartido().seguirSesion(m_auth);
@@ -176,7 +164,6 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
     });
     if (const auto u = usuarioDe(m_auth))
         m_chats->fijarMiNombre(u->nombre);
-    connect(m_volver, &QPushButton::clicked, m_modelo, &MainSplitModelo::volverAChats);
     connect(&m_auth, &AuthModel::userCambio, this, [this] {
         m_modelo->setUsuario(usuarioDe(m_auth));
         m_barra->setUsuario(usuarioDe(m_auth));
@@ -218,6 +205,8 @@ MainSplit::~MainSplit()
 void MainSplit::fijarNube(TaLlamadaNube nube)
 {
     m_chats->fijarHilos(nullptr);
+    delete m_hilosColumna;   // made again, on the new store, when next shown
+    m_hilosColumna = nullptr;
     m_hilosStore = std::make_unique<HilosStore>(m_db, std::move(nube));
     m_chats->fijarHilos(m_hilosStore.get());
 }
@@ -248,11 +237,85 @@ ChatDetailView *MainSplit::conversacionPara(const QString &empresaId)
             m_modelo->verHilosDeChat(chatId, titulo);
         };
         p.onAbrirChat = [this](const QString &chatId) { m_modelo->setChatSelId(chatId); };
+        p.onHilo = [this](const Mensaje &m) { abrirHilo(m); };
         p.conexion = m_conexion.get();
         m_conversacion = new ChatDetailView(std::move(p), m_detalle);
         m_detalle->addWidget(m_conversacion);
     }
     return m_conversacion;
+}
+
+HiloSheet::Partes MainSplit::partesHilo() const
+{
+    HiloSheet::Partes p;
+    p.db = &m_db;
+    p.empresaId = m_modelo->empresaId();
+    p.miUid = m_modelo->miUid();
+    p.miNombre = m_modelo->miNombre();
+    p.dir = m_dir.get();
+    p.chats = m_store.get();
+    p.bloqueos = m_bloqueos.get();
+    p.cola = m_adjuntos;
+    p.registros = m_registros.get();
+    return p;
+}
+
+void MainSplit::abrirHilo(const Mensaje &padre)
+{
+    const std::optional<Chat> chat = m_modelo->chatSel();
+    if (!chat || padre.id.isEmpty())
+        return;
+    auto *d = new HiloDialogo(partesHilo(), HiloRef{padre, chat->id, chat->tituloVisible(&m_dir->directorio())}, this);
+    d->open();
+}
+
+HilosGlobalSheet *MainSplit::abrirHilosGlobales()
+{
+    if (!m_hilosStore)
+        return nullptr;
+    auto *h = new HilosGlobalSheet(partesHilo(), *m_hilosStore, this);
+    h->open();
+    return h;
+}
+
+HilosColumna *MainSplit::hilosColumnaPara(const QString &empresaId)
+{
+    if (m_hilosColumna && m_hilosColumna->property("empresaId").toString() != empresaId) {
+        delete m_hilosColumna;
+        m_hilosColumna = nullptr;
+    }
+    if (!m_hilosColumna) {
+        m_hilosColumna = new HilosColumna(partesHilo(), m_hilosStore.get(), m_contenido);
+        m_hilosColumna->setProperty("empresaId", empresaId);
+        m_contenido->addWidget(m_hilosColumna);
+        connect(m_hilosColumna, &HilosColumna::seleccionCambio, m_modelo,
+                [this](const std::optional<HiloRef> &h) { m_modelo->setHiloSel(h); });
+        connect(m_hilosColumna, &HilosColumna::volverPedido, m_modelo, &MainSplitModelo::volverAChats);
+    }
+    return m_hilosColumna;
+}
+
+HiloSheet *MainSplit::hiloDetallePara(const HiloRef &hilo)
+{
+    // One view per thread: another thread is a new view, so the old one's teardown runs.
+    if (m_hiloDetalle && (m_hiloDetalle->hilo().padre.id != hilo.padre.id || m_hiloDetalle->hilo().chatId != hilo.chatId ||
+                          m_hiloDetalle->partes().empresaId != m_modelo->empresaId()))
+        soltarHiloDetalle();
+    if (!m_hiloDetalle) {
+        m_hiloDetalle = new HiloSheet(partesHilo(), hilo, true, m_detalle);
+        m_detalle->addWidget(m_hiloDetalle);
+    }
+    return m_hiloDetalle;
+}
+
+void MainSplit::soltarHiloDetalle()
+{
+    if (!m_hiloDetalle)
+        return;
+    m_detalle->removeWidget(m_hiloDetalle);
+    m_hiloDetalle->hide();
+    m_hiloDetalle->deleteLater();
+    m_hiloDetalle = nullptr;
 }
 
 void MainSplit::cerrarConversacion()
@@ -361,13 +424,14 @@ void MainSplit::repintar()
                                       QStringLiteral("Elige un chat de la lista o crea uno nuevo."));
             }
         } else {
-            m_hilosVista->fijar(modo.tipo == ModoColumnaChats::Tipo::hilosGlobales
-                                    ? QStringLiteral("Todos los hilos")
-                                    : QStringLiteral("Hilos de %1").arg(modo.titulo),
-                                kDescripcionArea);
-            m_contenido->setCurrentWidget(m_hilos);
+            HilosColumna *columna = hilosColumnaPara(m_modelo->empresaId());
+            const bool globales = modo.tipo == ModoColumnaChats::Tipo::hilosGlobales;
+            columna->mostrarFuente(HilosColumna::Fuente{globales, globales ? QString() : modo.chatId,
+                                                        globales ? QString() : modo.titulo});
+            columna->seleccionar(m_modelo->hiloSel());
+            m_contenido->setCurrentWidget(columna);
             if (const std::optional<HiloRef> &hilo = m_modelo->hiloSel())
-                m_detalleVista->fijar(hilo->chatTitulo, hilo->padre.texto);
+                detalle = hiloDetallePara(*hilo);
             else
                 m_detalleVista->fijar(QStringLiteral("Selecciona un hilo"),
                                       QStringLiteral("Elige un hilo de la lista para verlo aquí."));
@@ -384,6 +448,11 @@ void MainSplit::repintar()
     // The conversation closes (draft kept, stores stopped) as soon as its column shows anything else.
     if (detalle != m_conversacion)
         cerrarConversacion();
+    // A thread left (another one, or anything else in the column) is torn down.
+    if (m_hiloDetalle && detalle != m_hiloDetalle)
+        soltarHiloDetalle();
+    if (m_hilosColumna && m_contenido->currentWidget() != m_hilosColumna)
+        m_hilosColumna->detener();
     m_detalle->setCurrentWidget(detalle);
 
     // A creation sheet asked for by the menus (from any area: the model went to the chat list),

@@ -12,9 +12,11 @@
 // The column widths are kept within their limits and saved ("ventana/columnas"). Built anew for
 // every signed-in account. GUI thread only.
 #include "chat/MainSplitModelo.h"
+#include "chat/hilos/HiloSheet.h"
 #include "model/TaNube.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -30,6 +32,10 @@ class PresenciaPropia;
 class HilosStore;
 class RegistrosChat;
 class ChatDetailView;
+class HiloSheet;
+class HilosColumna;
+class HilosGlobalSheet;
+struct Mensaje;
 class ChatsColumna;
 class ColaAdjuntos;
 namespace auth { class Auth; }
@@ -98,6 +104,14 @@ public:
     QWidget *detalleActual() const;
     // The open conversation's screen; null until a chat was first selected.
     ChatDetailView *conversacion() const { return m_conversacion; }
+    // The threads column (a chat's or the company's threads); null until first shown.
+    HilosColumna *hilosColumna() const { return m_hilosColumna; }
+    // The selected thread in the detail column; null while none is shown.
+    HiloSheet *hiloEnDetalle() const { return m_hiloDetalle; }
+    // Opens the thread of `padre` (a message of the open chat) over the window.
+    void abrirHilo(const Mensaje &padre);
+    // The company-wide threads sheet (the chat list's "hilos" sheet).
+    HilosGlobalSheet *abrirHilosGlobales();
 
     // Shows or hides the sidebar (the menus' "Ocultar barra lateral").
     void alternarBarra();
@@ -114,6 +128,11 @@ private:
     // The conversation screen for the active company and user, made when first needed.
     ChatDetailView *conversacionPara(const QString &empresaId);
     void cerrarConversacion();
+    // What the thread views and lists of the active company are given.
+    HiloSheet::Partes partesHilo() const;
+    HilosColumna *hilosColumnaPara(const QString &empresaId);
+    HiloSheet *hiloDetallePara(const struct HiloRef &hilo);
+    void soltarHiloDetalle();
     void guardarAnchos();
     void restaurarAnchos();
 
@@ -143,9 +162,8 @@ private:
     TaNoDisponible *m_esperaContenido = nullptr;
     TaNoDisponible *m_esperaDetalle = nullptr;
     ChatsColumna *m_chats = nullptr;
-    QWidget *m_hilos = nullptr;
-    TaNoDisponible *m_hilosVista = nullptr;
-    QPushButton *m_volver = nullptr;
+    HilosColumna *m_hilosColumna = nullptr;
+    QPointer<HiloSheet> m_hiloDetalle;
     TaNoDisponible *m_area = nullptr;
     QMap<Seccion, PantallaArea> m_pantallas;
     TaNoDisponible *m_detalleVista = nullptr;

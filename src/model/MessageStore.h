@@ -118,6 +118,20 @@ public:
     bool reenganchar();
     // Writes the pending body of `id`.
     void escribir(const QString &id);
+    // A thread reply: its body and the parent's counters in one batch; the mentions kept for it
+    // go out once the batch is in.
+    void escribirRespuesta(const QString &id);
+    // The mentions of a thread reply waiting for the reply to be written.
+    struct MencionesPendientes {
+        QStringList uids;
+        QString empresaId;
+        QString chatId;
+        QString deUid;
+        QString autorNombre;
+        QString texto;
+        QString chatTitulo;
+    };
+    static QHash<QString, QHash<QString, MencionesPendientes>> &mencionesPendientes();
     // Settles a finished write (works after the store is gone).
     static void termino(const QString &clave, const QString &id, const std::optional<QString> &fallo);
     // The chat's last-message fields, or the thread's counters on its parent.
@@ -172,6 +186,10 @@ signals:
 
 private:
     void suscribir();
+    void anotarMenciones(const QString &id, const QString &texto, const QString &autorNombre,
+                         const QString &chatTitulo, const QStringList &miembros,
+                         const QHash<QString, Persona> &personas);
+    static void repartirMencionesA(db::Database &db, const MencionesPendientes &m, const QString &msgId);
     void fallo(quint64 generacion, const QString &mensaje);
     void aplicarVivos(quint64 generacion, QList<Mensaje> lista, bool lleno, bool delServidor,
                       std::optional<db::DocumentSnapshot> primero);

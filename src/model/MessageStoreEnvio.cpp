@@ -48,10 +48,97 @@ std::optional<QString> MessageStore::enviarTexto(const QString &texto, const QSt
     cuerpos()[m_clave].insert(id, cuerpo);
     salidas()[m_clave].anotar(id, cuerpo.mensaje(id));
     publicar();
+    if (m_padreRef.valid()) {
+        // A thread reply and its counters on the parent are one batch; the people it mentions
+        // hear of it only once the reply is in (a refused reply counts nothing and tells nobody).
+        anotarMenciones(id, limpio, autorNombre, chatTitulo, miembros, personas);
+        escribirRespuesta(id);
+        return id;
+    }
     escribir(id);
     actualizarUltimo(limpio, autorNombre);
     repartirMenciones(limpio, id, autorNombre, chatTitulo, miembros, personas);
     return id;
+}
+
+QHash<QString, QHash<QString, MessageStore::MencionesPendientes>> &MessageStore::mencionesPendientes()
+{
+    static QHash<QString, QHash<QString, MencionesPendientes>> r;
+    return r;
+}
+
+void MessageStore::anotarMenciones(const QString &id, const QString &texto, const QString &autorNombre,
+                                   const QString &chatTitulo, const QStringList &miembros,
+                                   const QHash<QString, Persona> &personas)
+{
+    if (m_empresaId.isEmpty() || m_chatId.isEmpty() || m_uid.isEmpty())
+        return;
+    QStringList uids = uidsMencionados(texto, miembros, personas, m_uid);
+    if (uids.isEmpty())
+        return;
+    mencionesPendientes()[m_clave].insert(
+        id, MencionesPendientes{std::move(uids), m_empresaId, m_chatId, m_uid, autorNombre, texto, chatTitulo});
+}
+
+void MessageStore::escribirRespuesta(const QString &id)
+{
+    const auto c = cuerpos().constFind(m_clave);
+    if (c == cuerpos().constEnd() || !c->contains(id))
+        return;
+    if (!m_ref.has_value() || !m_padreRef.valid()) {
+        qCWarning(lcModel, "Tandelo: envío %s sin colección (conversación suelta)", qPrintable(id));
+        salidas()[m_clave].fallar(id);
+        publicar();
+        return;
+    }
+    const TaCuerpoEnvio cuerpo = c->value(id);
+    db::WriteBatch lote = m_db.batch();
+    lote.set(m_ref->document(s(id)), cuerpo.datos());
+    lote.update(m_padreRef,
+                FieldInputs{{FieldPath{"hilo"}, FieldValue::increment(std::int64_t(1))},
+                            {FieldPath{"hiloUltimoTs"}, FieldValue::serverTimestamp()},
+                            {FieldPath{"hiloUltimoTexto"}, s(cuerpo.texto)},
+                            {FieldPath{"hiloUltimoAutor"}, s(cuerpo.autorNombre)},
+                            {FieldPath{"hiloParticipantes"}, FieldValue::arrayUnion({db::Value(s(m_uid))})},
+                            {campoDeUsuario("hiloVistoN", m_uid), FieldValue::increment(std::int64_t(1))}});
+    const QString clave = m_clave;
+    db::Database *base = &m_db;
+    lote.commit().then([clave, id, base](const db::Status &st) {
+        const std::optional<QString> fallo = textoDeFallo(st);
+        termino(clave, id, fallo);
+        // Mentions wait for the reply; a refused one keeps them for its retry, a discarded one
+        // drops them.
+        if (fallo)
+            return;
+        auto it = mencionesPendientes().find(clave);
+        if (it == mencionesPendientes().end() || !it->contains(id))
+            return;
+        const MencionesPendientes m = it->take(id);
+        if (it->isEmpty())
+            mencionesPendientes().erase(it);
+        repartirMencionesA(*base, m, id);
+    });
+}
+
+void MessageStore::repartirMencionesA(db::Database &db, const MencionesPendientes &m, const QString &msgId)
+{
+    const FieldInputs campos{{FieldPath{"deUid"}, s(m.deUid)},
+                             {FieldPath{"de"}, s(m.autorNombre)},
+                             {FieldPath{"texto"}, s(m.texto)},
+                             {FieldPath{"chatId"}, s(m.chatId)},
+                             {FieldPath{"chatTitulo"}, s(m.chatTitulo)},
+                             {FieldPath{"msgId"}, s(msgId)},
+                             {FieldPath{"leido"}, false},
+                             {FieldPath{"ts"}, FieldValue::serverTimestamp()}};
+    db::WriteBatch lote = db.batch();
+    for (const QString &uid : m.uids) {
+        if (!db::Path::isValidId(s(uid)) || !db::Path::isValidId(s(m.empresaId)))
+            continue;
+        lote.set(db.collection("empresas/" + s(m.empresaId) + "/usuarios/" + s(uid) + "/menciones").document(),
+                 campos);
+    }
+    if (lote.size() > 0)
+        lote.commit();
 }
 
 bool MessageStore::reenganchar()
@@ -153,6 +240,10 @@ void MessageStore::reintentar(const QString &id)
     if (!m_ref.has_value())
         reenganchar();
     publicar();
+    if (m_padreRef.valid()) {
+        escribirRespuesta(id);   // the reply and its counters again, as one batch
+        return;
+    }
     escribir(id);
     const auto c = cuerpos().constFind(m_clave);
     if (c != cuerpos().constEnd() && c->contains(id)) {
@@ -168,6 +259,8 @@ void MessageStore::descartarEnvio(const QString &id)
         it->descartar(id);
         if (!it->envios.contains(id)) {
             if (auto c = cuerpos().find(m_clave); c != cuerpos().end())
+                c->remove(id);
+            if (auto c = mencionesPendientes().find(m_clave); c != mencionesPendientes().end())
                 c->remove(id);
         }
     }

@@ -156,6 +156,38 @@ bool citaValida(const VariablesRegla &vars, const db::Value &despues, const Regl
     return !variable(vars, "resp").empty() && leerRuta(mensajes + std::string(msg) + "/hilo/" + std::string(id), leer);
 }
 
+// Array field `nombre` of texts after the write is the one before with at most `uid` added
+// (each text once; the order is not looked at).
+bool soloSeSuma(const db::Value *antes, const db::Value &despues, std::string_view nombre, const std::string &uid)
+{
+    const db::Value *a = campo(antes, nombre);
+    const db::Value *d = campo(&despues, nombre);
+    if (!d || !d->isArray() || (a && !a->isArray()))
+        return false;
+    std::set<std::string> previos;
+    if (a)
+        for (const db::Value &v : a->arrayValue())
+            if (v.isString())
+                previos.insert(v.stringValue());
+            else
+                return false;
+    std::set<std::string> nuevos;
+    for (const db::Value &v : d->arrayValue()) {
+        if (!v.isString())
+            return false;
+        nuevos.insert(v.stringValue());
+    }
+    if (nuevos.size() != d->arrayValue().size())
+        return false;   // a text twice
+    for (const std::string &p : previos)
+        if (!nuevos.count(p))
+            return false;
+    for (const std::string &n : nuevos)
+        if (!previos.count(n) && n != uid)
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::size_t caracteres(std::string_view utf8)
@@ -229,6 +261,13 @@ bool escribeMensaje(const Identidad &quien, const VariablesRegla &vars, const db
                                 [&](std::string_view c) { return cambia(antes, despues, c); }))
         return false;
     if (cambia(antes, despues, "replyTo") && !citaValida(vars, despues, leer))
+        return false;
+    // A thread's participants grow by the caller alone: nobody adds or removes anybody else.
+    if (cambia(antes, despues, "hiloParticipantes") && !soloSeSuma(antes, despues, "hiloParticipantes", quien.uid))
+        return false;
+    // A voice note's transcription is written once, by whoever transcribes it first; nobody
+    // replaces it afterwards.
+    if (cambia(antes, despues, "transcripcion") && !texto(antes, "transcripcion").empty())
         return false;
     // The thread count follows the replies one at a time, never below nothing.
     if (cambia(antes, despues, "hilo")) {

@@ -355,10 +355,11 @@ TEST(Comandos, TablaDeAtajosYEstados)
         {"infoChat", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I)},
         {"hilosChat", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H)},
         {"hilosGlobales", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H)},
+        {"buscarHilos", QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_H)},
         {"volverAChats", QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)},
         {"traerVentana", QKeySequence(Qt::CTRL | Qt::Key_0)},
     };
-    EXPECT_EQ(taTablaAtajos().size(), 22);
+    EXPECT_EQ(taTablaAtajos().size(), 23);
     VentanaPrincipal v;
     TaComandosApp &c = *v.comandos();
     for (const auto &[id, teclas] : atajos) {

@@ -36,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -211,7 +212,7 @@ TEST_F(VentanaVista, CadaAreaEnSusColumnas)
     EXPECT_EQ(detalle()->titulo(), "Selecciona un hilo");
     EXPECT_EQ(detalle()->descripcion(), "Elige un hilo de la lista para verlo aquí.");
     capturarPng(v.get(), "chat_ventana_hilos");
-    auto *volver = v->findChild<QPushButton *>(QStringLiteral("volverAChats"));
+    auto *volver = v->findChild<QToolButton *>(QStringLiteral("chats.hilos.volver"));
     ASSERT_NE(volver, nullptr);
     QTest::mouseClick(volver, Qt::LeftButton);
     EXPECT_EQ(v->contenidoActual(), v->chats());

@@ -184,6 +184,42 @@ TEST(ReglasMensajes, UnMensajeExistenteSoloCambiaPorSusCauces)
     });
 }
 
+// The thread fields of a parent message: each member adds only himself to the participants, marks
+// only his own replies seen, and anyone names the thread or resolves it; a voice note's
+// transcription is written once, while it is empty.
+TEST(ReglasMensajes, LosCamposDelHiloYLaTranscripcionTienenSuCauce)
+{
+    const Value padre = Value::map({{"texto", "¿Quién revisa el contrato?"}, {"autorUid", "ana"}, {"hilo", 1},
+                                    {"hiloParticipantes", Value::array({"ana"})},
+                                    {"hiloVistoN", mapa({{"ana", 1}})}});
+    const Value nota = Value::map({{"tipo", "audio"}, {"url", "https://x/a.m4a"}, {"autorUid", "ana"}});
+    const Value transcrita = con(nota, {{"transcripcion", "hola a todos"}});
+    const char *const kMsg = "empresas/e1/chats/c1/mensajes/m9";
+    probar({
+        {"responde y se suma", "beto", kMsg, &padre,
+         con(padre, {{"hilo", 2}, {"hiloParticipantes", Value::array({"ana", "beto"})}, {"hiloVistoN", mapa({{"ana", 1}, {"beto", 1}})}}),
+         true},
+        {"ya participaba", "ana", kMsg, &padre, con(padre, {{"hilo", 2}, {"hiloVistoN", mapa({{"ana", 2}})}}), true},
+        {"suma a otro", "beto", kMsg, &padre, con(padre, {{"hiloParticipantes", Value::array({"ana", "jefa"})}}), false},
+        {"quita a otro", "beto", kMsg, &padre, con(padre, {{"hiloParticipantes", Value::array({"beto"})}}), false},
+        {"vacía los participantes", "beto", kMsg, &padre, con(padre, {{"hiloParticipantes", Value::array({})}}), false},
+        {"se suma dos veces", "beto", kMsg, &padre, con(padre, {{"hiloParticipantes", Value::array({"ana", "beto", "beto"})}}),
+         false},
+        {"participantes que no son textos", "beto", kMsg, &padre, con(padre, {{"hiloParticipantes", Value::array({"ana", 7})}}),
+         false},
+        {"participantes como texto", "beto", kMsg, &padre, con(padre, {{"hiloParticipantes", "beto"}}), false},
+        {"marca vistas las de otra", "beto", kMsg, &padre, con(padre, {{"hiloVistoN", mapa({{"ana", 0}})}}), false},
+        {"nombra el hilo", "beto", kMsg, &padre, con(padre, {{"hiloTitulo", "Contrato"}}), true},
+        {"lo resuelve", "beto", kMsg, &padre, con(padre, {{"hiloResuelto", true}}), true},
+        {"un nombre de 2000 caracteres", "beto", kMsg, &padre, con(padre, {{"hiloTitulo", repetido("x", 2000)}}), false},
+        {"transcribe una nota sin texto", "beto", kMsg, &nota, transcrita, true},
+        {"la transcripción vacía se llena", "beto", kMsg, &nota, con(nota, {{"transcripcion", ""}}), true},
+        {"reescribe una transcripción", "beto", kMsg, &transcrita, con(nota, {{"transcripcion", "otra cosa"}}), false},
+        {"ni la autora la reescribe", "ana", kMsg, &transcrita, con(nota, {{"transcripcion", "otra cosa"}}), false},
+        {"la borra", "beto", kMsg, &transcrita, nota, false},
+    });
+}
+
 // A chat document: each per-person mark only by its person; a group created by its creator
 // alone as administrator, its members and administrators changed by them (a member leaves on
 // his own); a channel only by whom the company lets; bounded titles.
@@ -373,6 +409,42 @@ TEST_P(ChatsEnServicio, ElServicioPoneLaHoraElAutorYLaCita)
                                                             {"replyTo", Value::map({{"id", "inventado"}})}}))}));
     EXPECT_EQ(r.ok() ? 0 : int(r.error().code()), int(db::Code::PermissionDenied));
     EXPECT_FALSE(campo("empresas/e1/chats/g1/mensajes/m2", "texto"));
+}
+
+// A thread reply and its counters on the parent go in one batch, on either store: a reply that
+// adds somebody else to the participants is refused whole, and nothing of it is written.
+TEST_P(ChatsEnServicio, UnaRespuestaYSusContadoresVanJuntos)
+{
+    const auto responder = [&](const char *id, db::FieldValue participantes) {
+        return (*e)->confirmarAhora(
+            kBeto, lote({fijar(std::string("empresas/e1/chats/g1/mensajes/m0/hilo/") + id,
+                               Value::map({{"texto", "Lo reviso yo"}, {"autorUid", "beto"}})),
+                         *db::Mutation::update(P("empresas/e1/chats/g1/mensajes/m0"),
+                                               db::FieldInputs{{db::FieldPath{"hilo"}, db::FieldValue::increment(std::int64_t(1))},
+                                                               {db::FieldPath{"hiloUltimoTexto"}, "Lo reviso yo"},
+                                                               {db::FieldPath{"hiloParticipantes"}, participantes},
+                                                               {db::FieldPath{"hiloVistoN", "beto"},
+                                                                db::FieldValue::increment(std::int64_t(1))}})}));
+    };
+    auto r = responder("r1", db::FieldValue::arrayUnion({Value("beto"), Value("jefa")}));
+    EXPECT_EQ(r.ok() ? 0 : int(r.error().code()), int(db::Code::PermissionDenied));
+    EXPECT_FALSE(campo("empresas/e1/chats/g1/mensajes/m0/hilo/r1", "texto"));
+    EXPECT_FALSE(campo("empresas/e1/chats/g1/mensajes/m0", "hilo"));
+
+    r = responder("r2", db::FieldValue::arrayUnion({Value("beto")}));
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m0", "hilo")->integerValue(), 1);
+    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m0", "hiloVistoN.beto")->integerValue(), 1);
+    EXPECT_TRUE(campo("empresas/e1/chats/g1/mensajes/m0/hilo/r2", "texto"));
+
+    // The transcription of a reply is written once.
+    ASSERT_TRUE((*e)->confirmarAhora(kBeto, lote({*db::Mutation::update(P("empresas/e1/chats/g1/mensajes/m0/hilo/r2"),
+                                                                          db::FieldInputs{{db::FieldPath{"transcripcion"}, "uno"}})}))
+                    .ok());
+    r = (*e)->confirmarAhora(kBeto, lote({*db::Mutation::update(P("empresas/e1/chats/g1/mensajes/m0/hilo/r2"),
+                                                                 db::FieldInputs{{db::FieldPath{"transcripcion"}, "dos"}})}));
+    EXPECT_EQ(r.ok() ? 0 : int(r.error().code()), int(db::Code::PermissionDenied));
+    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m0/hilo/r2", "transcripcion")->stringValue(), "uno");
 }
 
 // A group never stays without an administrator: when the last one leaves, its first remaining

@@ -348,7 +348,7 @@ void Compositor::ajustarAlto()
     const QFontMetrics fm(m_campo->font());
     const int margen = int(m_campo->document()->documentMargin() * 2) + m_campo->frameWidth() * 2 +
                        m_campo->contentsMargins().top() + m_campo->contentsMargins().bottom();
-    const int alto = fm.lineSpacing() * TaComposer::lineasVisibles(lineas) + margen;
+    const int alto = fm.lineSpacing() * std::min(TaComposer::lineasVisibles(lineas), m_maxLineas) + margen;
     if (m_campo->height() != alto || m_campo->minimumHeight() != alto)
         m_campo->setFixedHeight(alto);
 }

@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -105,6 +106,8 @@ public:
 
     void ponerCita(const std::optional<MsgCita> &cita);
     void ponerPlaceholder(const QString &texto);
+    // The most lines the field grows to before it scrolls (6 unless set; a thread's box takes 5).
+    void ponerMaxLineas(int lineas) { m_maxLineas = std::max(1, lineas); }
     // Lights the send button and swaps the voice button (the view says whether it may send).
     void ponerListo(bool listo);
     // Recomputes the mention strip for the current text.
@@ -136,4 +139,5 @@ private:
     TaBotonEnviar *m_enviar = nullptr;
     bool m_listo = false;
     bool m_tiraCerrada = false;   // Escape hid the strip until the text changes
+    int m_maxLineas = 6;
 };

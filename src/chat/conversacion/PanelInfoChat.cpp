@@ -185,7 +185,7 @@ void PanelInfoChat::refrescar()
             texto = QStringLiteral("Buscar en la conversación");
         } else if (clave == QLatin1String("hilos")) {
             texto = QStringLiteral("Hilos del chat");
-            ver = ver && bool(m_vista.partes().onHilosDelChat);
+            ver = ver && (HojasConversacion::registrado(Caso::hilosDelChat) || bool(m_vista.partes().onHilosDelChat));
         } else if (clave == QLatin1String("encuestas")) {
             texto = QStringLiteral("Encuestas");
             ver = ver && HojasConversacion::registrado(Caso::encuestas);
@@ -374,7 +374,11 @@ void ChatDetailView::accionInspector(const AccionInfo &accion)
     case T::importantes: abrirHoja(HojaChat::de(Caso::importantes)); break;
     case T::hilos:
         mostrarInfo(false);
-        if (m_p.onHilosDelChat)
+        // The chat's threads as a sheet of the conversation; the toolbar's "Hilos" opens the
+        // window's threads column instead.
+        if (HojasConversacion::registrado(Caso::hilosDelChat))
+            abrirHoja(HojaChat::de(Caso::hilosDelChat));
+        else if (m_p.onHilosDelChat)
             m_p.onHilosDelChat(m_chat.id, vivo().tituloVisible(&m_p.dir->directorio()));
         break;
     case T::encuestaNueva:

@@ -6,6 +6,7 @@
 #include "chat/conversacion/HojaChat.h"
 #include "chat/conversacion/HojaListaMensajes.h"
 #include "chat/hojas/HojasAcciones.h"
+#include "chat/hilos/ListasHilos.h"
 #include "chat/hojas/HojasRegistro.h"
 #include "model/MessageStore.h"
 
@@ -81,6 +82,7 @@ QString tituloGrupoArchivo(GrupoArchivoChat grupo)
 void registrarHojasBasicas()
 {
     registrarHojasDeChat();   // report, folders, profile (chat/hojas)
+    registrarHojasDeHilos();  // the chat's threads (chat/hilos)
     auto poner = [](Caso caso, HojasConversacion::Constructor c) {
         if (!HojasConversacion::registrado(caso))
             HojasConversacion::registrar(caso, std::move(c));

@@ -220,6 +220,41 @@ TEST_F(Conversacion, RespuestaEnHiloYNotaPersonal)
     EXPECT_EQ(campo(e.leer("empresas/e1/chats/nota"), FieldPath{"ultimoAutorNombre"}), nullptr);
 }
 
+// A reply the service refuses (its parent does not exist, so the counters cannot be updated)
+// writes nothing at all: no reply, no counter, and nobody it mentions hears of it. Once the
+// parent exists, the retry writes the reply and its counters together and the mention goes out
+// once.
+TEST_F(Conversacion, RespuestaRechazadaNoCuentaNiAvisa)
+{
+    ASSERT_TRUE(e.escribir(miembro("u1"), Value::map({{"nombre", "Luis"}})));
+    QHash<QString, Persona> dir;
+    Persona luis;
+    luis.id = "u1";
+    luis.nombre = "Luis";
+    dir.insert("u1", luis);
+    MessageStore hilo(*e.db);
+    hilo.start("e1", "c1", ana, QStringLiteral("p2"));
+    const auto id = hilo.enviarTexto("@Luis mira esto", "Ana", std::nullopt, "General", {ana, "u1"}, dir);
+    ASSERT_TRUE(id);
+    ASSERT_TRUE(esperarQue([&] { return estadoDe(hilo, *id) == TaEstadoEnvio::fallido; }));
+    girar(100);
+    const std::string respuesta = "empresas/e1/chats/c1/mensajes/p2/hilo/" + s(*id);
+    EXPECT_FALSE(e.leer(respuesta));
+    EXPECT_FALSE(e.leer(rutaMensaje("p2")));
+    EXPECT_TRUE(consultar("empresas/e1/usuarios/u1/menciones").empty());
+
+    ASSERT_TRUE(e.escribir(rutaMensaje("p2"), mensaje(0, ana, "padre")));
+    hilo.reintentar(*id);
+    ASSERT_TRUE(esperarQue([&] { return estadoDe(hilo, *id) == TaEstadoEnvio::confirmado; }));
+    EXPECT_TRUE(e.leer(respuesta));
+    EXPECT_EQ(*campo(e.leer(rutaMensaje("p2")), FieldPath{"hilo"}), Value(1));
+    ASSERT_TRUE(esperarQue([&] { return consultar("empresas/e1/usuarios/u1/menciones").size() == 1; }));
+    EXPECT_EQ(*consultar("empresas/e1/usuarios/u1/menciones").front().get(FieldPath{"msgId"}), Value(s(*id)));
+    girar(100);
+    EXPECT_EQ(consultar("empresas/e1/usuarios/u1/menciones").size(), 1u);
+    EXPECT_FALSE(MessageStore::mencionesPendientes().value(hilo.clave()).contains(*id));
+}
+
 TEST_F(Conversacion, SinUsuarioNoHayResumen)
 {
     MessageStore st(*e.db);

@@ -1,0 +1,233 @@
+#include "chat/hilos/FilaHilo.h"
+
+#include "chat/hilos/ReglasHilos.h"
+#include "media/TaCacheImagenes.h"
+#include "model/DirectorioStore.h"
+#include "model/FechasChat.h"
+#include "theme/TaAvatarCirculo.h"
+#include "theme/TaColor.h"
+#include "theme/TaMarcaEmpresa.h"
+#include "theme/TaPintura.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <QToolTip>
+
+namespace {
+
+constexpr int kAlto = 74;
+constexpr qsizetype kMaxTexto = 400;   // what a row lays out of a name or a last reply
+
+QString corto(const QString &t)
+{
+    QString r = t.left(kMaxTexto);
+    r.replace(u'\n', u' ');
+    return r;
+}
+
+QFont fuente(double puntos, QFont::Weight peso = QFont::Normal, double espaciado = 0)
+{
+    QFont f = TaPintura::fuente(puntos, peso);
+    if (espaciado != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, espaciado);
+    return f;
+}
+
+// At most `lineas` lines of `texto` in `r`, the last one elided.
+void textoEnLineas(QPainter &p, const QRectF &r, const QString &texto, const QFont &f, int lineas)
+{
+    const QFontMetricsF fm(f);
+    QTextLayout capa(texto, f);
+    capa.beginLayout();
+    double y = r.top();
+    int n = 0;
+    while (n < lineas) {
+        QTextLine l = capa.createLine();
+        if (!l.isValid())
+            break;
+        l.setLineWidth(r.width());
+        ++n;
+        const bool ultima = n == lineas;
+        const QString parte = texto.mid(l.textStart(), ultima ? texto.size() - l.textStart() : l.textLength());
+        p.drawText(QPointF(r.left(), y + fm.ascent()),
+                   ultima ? fm.elidedText(parte.trimmed(), Qt::ElideRight, r.width()) : parte);
+        y += fm.height();
+    }
+    capa.endLayout();
+}
+
+} // namespace
+
+void ModeloHilos::poner(const QList<HiloRef> &hilos)
+{
+    bool mismos = hilos.size() == m_hilos.size();
+    for (qsizetype i = 0; mismos && i < hilos.size(); ++i)
+        mismos = hilos[i].padre.id == m_hilos[i].padre.id && hilos[i].chatId == m_hilos[i].chatId;
+    if (!mismos) {
+        beginResetModel();
+        m_hilos = hilos;
+        endResetModel();
+        return;
+    }
+    for (qsizetype i = 0; i < hilos.size(); ++i) {
+        if (hilos[i] == m_hilos[i])
+            continue;
+        m_hilos[i] = hilos[i];
+        emit dataChanged(index(int(i)), index(int(i)));
+    }
+}
+
+int ModeloHilos::filaDe(const QString &padreId) const
+{
+    for (qsizetype i = 0; i < m_hilos.size(); ++i)
+        if (m_hilos[i].padre.id == padreId)
+            return int(i);
+    return -1;
+}
+
+int ModeloHilos::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : int(m_hilos.size()); }
+
+QVariant ModeloHilos::data(const QModelIndex &indice, int rol) const
+{
+    if (!indice.isValid() || indice.row() >= m_hilos.size())
+        return {};
+    const HiloRef &h = m_hilos[indice.row()];
+    switch (rol) {
+    case RefRol: return QVariant::fromValue(h);
+    case IdRol: return h.padre.id;
+    case Qt::AccessibleTextRole:
+    case Qt::DisplayRole: return h.padre.nombreHilo() + QStringLiteral(" · ") + h.chatTitulo;
+    default: return {};
+    }
+}
+
+DelegadoFilaHilo::DelegadoFilaHilo(const DirectorioStore *dir, QObject *parent) : QStyledItemDelegate(parent), m_dir(dir)
+{
+}
+
+QString DelegadoFilaHilo::marca(const HiloRef &ref)
+{
+    if (ref.padre.hiloResuelto)
+        return QStringLiteral("resuelto");
+    const qint64 n = ref.padre.hiloNoVistos();
+    if (n < 1)
+        return {};
+    return n > 99 ? QStringLiteral("99+") : QString::number(n);
+}
+
+QString DelegadoFilaHilo::autor(const HiloRef &ref, const DirectorioStore *dir)
+{
+    if (!ref.padre.autorNombre.isEmpty())
+        return ref.padre.autorNombre;
+    return dir ? dir->nombre(ref.padre.autorUid, QString()) : QString();
+}
+
+QSize DelegadoFilaHilo::sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &) const
+{
+    return {opcion.rect.width(), kAlto};
+}
+
+void DelegadoFilaHilo::paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
+{
+    const HiloRef h = indice.data(ModeloHilos::RefRol).value<HiloRef>();
+    const bool sel = opcion.state & QStyle::State_Selected;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const QRectF fila = QRectF(opcion.rect).adjusted(6, 2, -6, -2);
+    const TaColor marcaColor = TaColor::marca();
+    if (sel)
+        p->fillPath(TaPintura::redondeado(fila, 10), TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual());
+    else if (opcion.state & QStyle::State_MouseOver)
+        p->fillPath(TaPintura::redondeado(fila, 10), TaPintura::conOpacidad(TaColor::etiqueta().actual(), 0.05));
+    const QRectF r = fila.adjusted(10, 8, -10, -8);
+    const QColor blanco(Qt::white);
+
+    // Avatar.
+    TaDatosAvatar datos;
+    const QString nombreAutor = autor(h, m_dir);
+    datos.semilla = h.padre.autorNombre;
+    datos.iniciales = nombreAutor.isEmpty() ? QString() : nombreAutor.left(1).toUpper();
+    datos.lado = kAvatar;
+    if (m_dir)
+        datos.fotoUrl = m_dir->foto(h.padre.autorUid);
+    const QRectF av(r.left(), r.top(), kAvatar, kAvatar);
+    if (datos.iniciales.isEmpty() && !datos.fotoUrl) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(TaAvatarCirculo::base(datos).actual());
+        p->drawEllipse(av);
+    } else {
+        TaAvatarCirculo::pintar(*p, av, datos, TaCacheImagenes::compartida());
+    }
+
+    // Right column: time and mark.
+    const QFont fHora = fuente(10);
+    const QString hora = fmtHoraLista(h.padre.hiloUltimoTs ? h.padre.hiloUltimoTs : h.padre.ts);
+    const QFontMetricsF fmHora(fHora);
+    const double anchoDerecha = std::max(fmHora.horizontalAdvance(hora), 28.0);
+    p->setFont(fHora);
+    p->setPen(sel ? blanco : taDinamico(0xFF78787C, 0xFF86868A).actual());
+    p->drawText(QRectF(r.right() - anchoDerecha, r.top(), anchoDerecha, fmHora.height()), Qt::AlignRight | Qt::AlignVCenter, hora);
+    const QString m = marca(h);
+    const double yMarca = r.top() + fmHora.height() + 4;
+    if (m == QLatin1String("resuelto")) {
+        TaPintura::simbolo(*p, QRectF(r.right() - 14, yMarca, 14, 14), QStringLiteral("checkmark.seal.fill"), 10,
+                           taDinamico(0xFF30D158, 0xFF34C759).actual());
+    } else if (!m.isEmpty()) {
+        const QFont fc = fuente(10, QFont::DemiBold);
+        const double ancho = std::max(18.0, QFontMetricsF(fc).horizontalAdvance(m) + 10);
+        const QRectF rc(r.right() - ancho, yMarca, ancho, 18);
+        p->fillPath(TaPintura::capsula(rc), TaColor::verdeBadge().actual());
+        p->setFont(fc);
+        p->setPen(blanco);
+        p->drawText(rc, Qt::AlignCenter, m);
+    }
+
+    // Middle column.
+    const double x = av.right() + 10;
+    const double ancho = std::max(20.0, r.right() - anchoDerecha - 10 - x);
+    const QFont fNombre = fuente(13, QFont::Normal, -0.08);
+    const QFontMetricsF fmNombre(fNombre);
+    p->setFont(fNombre);
+    p->setPen(sel ? blanco : TaColor::etiqueta().actual());
+    const QString nombre = corto(h.padre.nombreHilo());
+    const bool dosLineas = fmNombre.horizontalAdvance(nombre) > ancho;
+    textoEnLineas(*p, QRectF(x, r.top(), ancho, fmNombre.height() * 2), nombre, fNombre, 2);
+    double y = r.top() + fmNombre.height() * (dosLineas ? 2 : 1) + 2;
+    const QFont fAct = fuente(10, QFont::Normal, 0.12);
+    const QFontMetricsF fmAct(fAct);
+    p->setFont(fAct);
+    p->setPen(sel ? blanco : taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual());
+    p->drawText(QPointF(x, y + fmAct.ascent()), fmAct.elidedText(corto(ReglasHilos::lineaActividad(h.padre)), Qt::ElideRight, ancho));
+    y += fmAct.height() + 2;
+
+    // Chat pill.
+    const QFont fPill = fuente(10, QFont::DemiBold);
+    const QFontMetricsF fmPill(fPill);
+    const double maxTexto = std::max(10.0, ancho - 8 - 8 - 14);
+    const QString titulo = fmPill.elidedText(corto(h.chatTitulo), Qt::ElideRight, maxTexto);
+    const QRectF pill(x, y, std::min(ancho, 8 + 12 + 4 + fmPill.horizontalAdvance(titulo) + 8), fmPill.height() + 6);
+    const QColor tinta = sel ? TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual()
+                             : TaColor::textoBadge(marcaColor).actual();
+    p->fillPath(TaPintura::capsula(pill), sel ? blanco : TaColor::tinte(marcaColor).actual());
+    TaPintura::simbolo(*p, QRectF(pill.left() + 8, pill.top() + (pill.height() - 12) / 2, 12, 12),
+                       QStringLiteral("bubble.left"), 10, tinta);
+    p->setFont(fPill);
+    p->setPen(tinta);
+    p->drawText(QRectF(pill.left() + 24, pill.top(), pill.width() - 30, pill.height()), Qt::AlignLeft | Qt::AlignVCenter, titulo);
+    p->restore();
+}
+
+bool DelegadoFilaHilo::helpEvent(QHelpEvent *evento, QAbstractItemView *vista, const QStyleOptionViewItem &opcion,
+                                 const QModelIndex &indice)
+{
+    const HiloRef h = indice.data(ModeloHilos::RefRol).value<HiloRef>();
+    const QRectF r = QRectF(opcion.rect).adjusted(16, 10, -16, -10);
+    if (h.padre.hiloResuelto && evento->pos().x() > r.right() - 24 && evento->pos().y() > r.top() + 14 &&
+        evento->pos().y() < r.top() + 34) {
+        QToolTip::showText(evento->globalPos(), QStringLiteral("Hilo resuelto"), vista);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(evento, vista, opcion, indice);
+}

@@ -1,0 +1,109 @@
+#include "chat/hilos/ReglasHilos.h"
+
+namespace ReglasHilos {
+
+namespace {
+
+// Spaces and tabs only (line breaks stay).
+QString sinEspaciosNiTabs(const QString &t)
+{
+    qsizetype a = 0;
+    qsizetype b = t.size();
+    const auto blanco = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (a < b && blanco(t[a]))
+        ++a;
+    while (b > a && blanco(t[b - 1]))
+        --b;
+    return t.mid(a, b - a);
+}
+
+bool contiene(const QString &donde, const QString &que) { return donde.toLower().contains(que); }
+
+} // namespace
+
+QString claveBorrador(const QString &chatId, const QString &padreId)
+{
+    return chatId + QStringLiteral("#hilo#") + padreId;
+}
+
+bool hayTexto(const QString &texto) { return !sinEspaciosNiTabs(texto).isEmpty(); }
+
+bool puedoEscribir(const std::optional<Chat> &chat)
+{
+    if (!chat || !chat->esCanal)
+        return true;
+    return chat->admins.contains(chat->miUid) || (!chat->miUid.isEmpty() && chat->creadorUid == chat->miUid);
+}
+
+QString conteoBanner(qint64 hilo)
+{
+    if (hilo < 1)
+        return {};
+    return QStringLiteral("%1 %2 en el hilo").arg(hilo).arg(hilo == 1 ? QStringLiteral("mensaje") : QStringLiteral("mensajes"));
+}
+
+QString lineaActividad(const Mensaje &padre)
+{
+    if (padre.hiloUltimoTexto.isEmpty())
+        return QStringLiteral("%1 respuesta%2").arg(padre.hilo).arg(padre.hilo == 1 ? QString() : QStringLiteral("s"));
+    return padre.hiloUltimoAutor + QStringLiteral(": ") + padre.hiloUltimoTexto;
+}
+
+QString textoSeleccionados(int n)
+{
+    return QStringLiteral("%1 seleccionado%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString tituloEliminarVarios(int n)
+{
+    return QStringLiteral("¿Eliminar %1 mensaje%2?").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString textoRecordatorio(const QString &chatTitulo, const Mensaje &respuesta)
+{
+    return QStringLiteral("En el hilo de \"%1\": %2").arg(chatTitulo, respuesta.resumen());
+}
+
+QString tituloVacio(int pestana)
+{
+    return pestana == kAbiertos ? QStringLiteral("Sin hilos abiertos") : QStringLiteral("Sin hilos completados");
+}
+
+bool enPestana(const Mensaje &padre, int pestana)
+{
+    return pestana == kAbiertos ? !padre.hiloResuelto : padre.hiloResuelto;
+}
+
+QList<Mensaje> filtrarHilosDelChat(const QList<Mensaje> &hilos, int pestana, const QString &busqueda)
+{
+    const QString q = sinEspaciosNiTabs(busqueda).toLower();
+    QList<Mensaje> r;
+    for (const Mensaje &m : hilos)
+        if (enPestana(m, pestana) && (q.isEmpty() || contiene(m.nombreHilo(), q)))
+            r.append(m);
+    return r;
+}
+
+QList<HiloRef> filtrarHilosColumna(const QList<HiloRef> &hilos, int pestana, const QString &busqueda)
+{
+    const QString q = sinEspaciosNiTabs(busqueda).toLower();
+    QList<HiloRef> r;
+    for (const HiloRef &h : hilos)
+        if (enPestana(h.padre, pestana) &&
+            (q.isEmpty() || contiene(h.padre.nombreHilo(), q) || contiene(h.chatTitulo, q)))
+            r.append(h);
+    return r;
+}
+
+QList<HiloGlobal> filtrarHilosGlobales(const QList<HiloGlobal> &hilos, int pestana, const QString &busqueda)
+{
+    const QString q = busqueda.toLower();
+    QList<HiloGlobal> r;
+    for (const HiloGlobal &h : hilos)
+        if (enPestana(h.mensaje, pestana) &&
+            (q.isEmpty() || contiene(h.mensaje.nombreHilo(), q) || contiene(h.chatTitulo, q)))
+            r.append(h);
+    return r;
+}
+
+} // namespace ReglasHilos

@@ -1,0 +1,365 @@
+// Threads end to end on a real embedded service with two signed-in members: Ana opens the thread
+// of a message, replies (the reply and the parent's counters in one batch, the mention once the
+// reply is in), names and resolves it, turns a reply into a task; Bea sees the count and her
+// unseen badge in the threads column and the company-wide sheet, finds it by search and opens it.
+#include "ConversacionPrueba.h"
+
+#include "chat/TaBotonEnviar.h"
+#include "chat/TaNoDisponible.h"
+#include "chat/burbuja/TaPintorBurbuja.h"
+#include "chat/conversacion/Compositor.h"
+#include "chat/hilos/FilaHilo.h"
+#include "chat/hilos/HiloSheet.h"
+#include "chat/hilos/ListasHilos.h"
+#include "chat/hilos/ReglasHilos.h"
+#include "chat/hojas/HojasAcciones.h"
+#include "model/HilosStore.h"
+#include "support/CapturaPng.h"
+#include "theme/TaApariencia.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+HiloSheet::Partes partesDe(Sesion &s, const QString &nombre)
+{
+    HiloSheet::Partes p;
+    p.db = s.db;
+    p.empresaId = "e1";
+    p.miUid = s.uid;
+    p.miNombre = nombre;
+    p.dir = s.dir.get();
+    p.chats = s.store.get();
+    p.bloqueos = s.bloqueos.get();
+    return p;
+}
+
+TaLlamadaNube sinNube()
+{
+    return [](QString, QJsonObject) -> QCoro::Task<TaRespuestaNube> {
+        TaRespuestaNube r;
+        r.error = QStringLiteral("sin funciones");
+        co_return r;
+    };
+}
+
+struct Hilos : EntornoVista {
+    std::shared_ptr<TaPintorMensajes> pintorAna() override { return std::make_shared<TaPintorBurbuja>(); }
+
+    std::optional<db::Document> leer(const std::string &ruta) { return e.leer(ruta); }
+    std::vector<db::Document> consultar(const std::string &coleccion)
+    {
+        auto r = e.servicio().consultarAhora(service::Identidad::delServidor(), db::Query(db::Path::parse(coleccion).value()));
+        return r.ok() ? r.value() : std::vector<db::Document>{};
+    }
+    const db::Value *campoDe(const std::optional<db::Document> &d, const char *c)
+    {
+        return d ? d->get(db::FieldPath::parse(c).value()) : nullptr;
+    }
+    Mensaje padre(const QString &uid)
+    {
+        const auto d = leer("empresas/e1/chats/c1/mensajes/m000");
+        return Mensaje::mapear("m000", d ? d->fields() : db::Value(), uid);
+    }
+};
+
+} // namespace
+
+TEST_F(Hilos, DosPersonasEnUnHilo)
+{
+    entrarBea();
+    sembrar(1);   // m000 by Bea: "texto m000"
+    ASSERT_TRUE(esperarQue([&] { return sa.chatDeLista("c1") && sb.chatDeLista("c1"); }));
+
+    // Ana opens the thread of the message, as the conversation's "Responder en hilo" does.
+    HiloDialogo dialogo(partesDe(sa, "Ana"), HiloRef{padre(ana), "c1", "General"}, nullptr);
+    HiloSheet &h = *dialogo.vista();
+    dialogo.show();
+    EXPECT_GE(dialogo.minimumWidth(), 520);
+    EXPECT_GE(dialogo.minimumHeight(), 460);
+    EXPECT_LE(dialogo.maximumWidth(), 900);
+    ASSERT_NE(h.botonCerrar(), nullptr);
+    EXPECT_EQ(h.titulo()->text(), "texto m000");
+    EXPECT_EQ(h.subtitulo()->text(), "en General");
+    EXPECT_EQ(h.autorBanner()->text(), "Bea");
+    EXPECT_FALSE(h.conteoBanner()->isVisible());
+    ASSERT_TRUE(esperarQue([&] { return h.estado() == "vacio"; }));
+    EXPECT_EQ(h.vacio()->titulo(), "Hilo vacío");
+    EXPECT_EQ(h.compositor()->campo()->placeholderText(), "Responder en el hilo");
+
+    // A reply with a mention: shown at once, then the reply, the parent's counters and Bea's
+    // mention are on the service.
+    QTest::keyClicks(h.compositor()->campo(), "Lo reviso yo, @Bea");
+    EXPECT_EQ(BorradoresStore::compartido().texto("c1#hilo#m000"), "Lo reviso yo, @Bea");
+    QTest::mouseClick(h.compositor()->botonEnviar(), Qt::LeftButton);
+    EXPECT_TRUE(h.compositor()->campo()->toPlainText().isEmpty());
+    EXPECT_TRUE(BorradoresStore::compartido().texto("c1#hilo#m000").isEmpty());
+    ASSERT_TRUE(esperarQue([&] { return claves(*h.modelo()).size() == 1; }));
+    ASSERT_TRUE(esperarQue([&] {
+        const auto d = leer("empresas/e1/chats/c1/mensajes/m000");
+        return campoDe(d, "hilo") && campoDe(d, "hilo")->integerValue() == 1;
+    }));
+    const auto p = leer("empresas/e1/chats/c1/mensajes/m000");
+    EXPECT_EQ(campoDe(p, "hiloUltimoTexto")->stringValue(), "Lo reviso yo, @Bea");
+    EXPECT_EQ(campoDe(p, ("hiloVistoN." + s(ana)).c_str())->integerValue(), 1);
+    ASSERT_TRUE(esperarQue([&] { return consultar("empresas/e1/usuarios/" + s(bea) + "/menciones").size() == 1; }));
+    EXPECT_EQ(h.estado(), "");
+    const QString respuestaId = claves(*h.modelo()).first();
+    ASSERT_TRUE(esperarQue([&] {
+        return !h.store()->mensajes().isEmpty() && h.store()->mensajes().first().envio == TaEstadoEnvio::confirmado;
+    }));
+
+    // Named and resolved from the toolbar.
+    h.guardarNombre("  Contrato de marzo  ");
+    QTest::mouseClick(h.botonResuelto(), Qt::LeftButton);
+    EXPECT_TRUE(h.resuelto());
+    EXPECT_EQ(h.botonResuelto()->text(), "Reabrir hilo");
+    ASSERT_TRUE(esperarQue([&] {
+        const auto d = leer("empresas/e1/chats/c1/mensajes/m000");
+        return campoDe(d, "hiloResuelto") && campoDe(d, "hiloResuelto")->boolValue();
+    }));
+    EXPECT_EQ(campoDe(leer("empresas/e1/chats/c1/mensajes/m000"), "hiloTitulo")->stringValue(), "Contrato de marzo");
+    capturarPng(&dialogo, "chat_hilo_respuesta");
+
+    // The reply becomes a task that names its chat, its message and the thread's parent, with
+    // its "creado" entry.
+    const Mensaje respuesta = h.store()->mensajes().first();
+    ASSERT_NE(h.hojas(), nullptr);
+    const std::optional<QString> tarea =
+        QCoro::waitFor(h.hojas()->convertir(respuesta, RegistroDeChat::tarea, "Revisar el contrato", std::nullopt, std::nullopt));
+    ASSERT_TRUE(tarea);
+    const auto t = leer("empresas/e1/tareas/" + s(*tarea));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(campoDe(t, "chatId")->stringValue(), "c1");
+    EXPECT_EQ(campoDe(t, "mensajeOrigenId")->stringValue(), s(respuestaId));
+    EXPECT_EQ(campoDe(t, "hiloPadreId")->stringValue(), "m000");
+    ASSERT_TRUE(esperarQue([&] {
+        const auto r = consultar("empresas/e1/tareas/" + s(*tarea) + "/actividad");
+        return r.size() == 1 && r.front().get(db::FieldPath{"tipo"})->stringValue() == "creado";
+    }));
+    ASSERT_TRUE(esperarQue([&] {
+        const auto d = leer("empresas/e1/chats/c1/mensajes/m000/hilo/" + s(respuestaId));
+        return campoDe(d, "registroTipo") && campoDe(d, "registroTipo")->stringValue() == "tarea";
+    }));
+
+    // Bea: the threads column of the chat (live) lists it under "Completados" with her unseen
+    // reply, found by its name and by the chat's title.
+    HilosStore hilosBea(*sb.db, sinNube());
+    HilosColumna columna(partesDe(sb, "Bea"), &hilosBea);
+    columna.resize(360, 600);
+    columna.show();
+    columna.mostrarFuente(HilosColumna::Fuente{false, "c1", "General"});
+    EXPECT_FALSE(columna.botonActualizar()->isEnabled());
+    ASSERT_TRUE(esperarQue([&] { return !columna.refsTodos().isEmpty() && columna.refsTodos().first().padre.hilo == 1; }));
+    EXPECT_TRUE(columna.lista().isEmpty());   // "Abiertos": it is resolved
+    EXPECT_EQ(columna.panel()->vacio()->titulo(), "Sin hilos abiertos");
+    QTest::mouseClick(columna.panel()->pestanas()->button(1), Qt::LeftButton);
+    ASSERT_EQ(columna.lista().size(), 1);
+    EXPECT_EQ(DelegadoFilaHilo::marca(columna.lista().first()), "resuelto");
+    EXPECT_EQ(columna.titulo()->text(), "Hilos · General");
+    EXPECT_EQ(columna.subtitulo()->text(), "1");
+    QTest::keyClicks(columna.panel()->campoBusqueda(), "  CONTRATO ");
+    EXPECT_EQ(columna.lista().size(), 1);
+    columna.panel()->campoBusqueda()->setText("general");
+    EXPECT_EQ(columna.lista().size(), 1);   // the column also searches the chat's title
+    columna.panel()->campoBusqueda()->clear();
+    capturarPng(&columna, "chat_hilos_columna");
+
+    // Reopened from the row's menu entry: back under "Abiertos" with the green count of 1.
+    alternarResueltoDe(*sb.db, "e1", columna.lista().first());
+    QTest::mouseClick(columna.panel()->pestanas()->button(0), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return columna.lista().size() == 1; }));
+    EXPECT_EQ(DelegadoFilaHilo::marca(columna.lista().first()), "1");
+
+    // The company-wide sheet: swept, counted, found by the chat's title, never trimmed.
+    HilosGlobalSheet global(partesDe(sb, "Bea"), hilosBea);
+    global.show();
+    global.actualizar();
+    ASSERT_TRUE(esperarQue([&] { return global.lista().size() == 1; }));
+    EXPECT_EQ(global.subtitulo()->text(), "1 con respuestas nuevas");
+    global.panel()->campoBusqueda()->setText("GENERAL");
+    EXPECT_EQ(global.lista().size(), 1);
+    global.panel()->campoBusqueda()->setText(" contrato");
+    EXPECT_TRUE(global.lista().isEmpty());   // a leading space is searched as typed
+    global.panel()->campoBusqueda()->setText("contrato");
+    ASSERT_EQ(global.lista().size(), 1);
+    capturarPng(&global, "chat_hilos_global");
+
+    // Opening it (a click on the row) marks Bea's replies seen: her badge goes.
+    QListView *lista = global.panel()->lista();
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(lista->model()->index(0, 0)).center());
+    ASSERT_NE(global.abierto(), nullptr);
+    HiloSheet &hb = *global.abierto()->vista();
+    ASSERT_TRUE(esperarQue([&] { return claves(*hb.modelo()).size() == 1; }));
+    ASSERT_TRUE(esperarQue([&] {
+        const auto d = leer("empresas/e1/chats/c1/mensajes/m000");
+        return campoDe(d, ("hiloVistoN." + s(bea)).c_str()) && campoDe(d, ("hiloVistoN." + s(bea)).c_str())->integerValue() == 1;
+    }));
+    ASSERT_TRUE(esperarQue([&] { return !columna.lista().isEmpty() && DelegadoFilaHilo::marca(columna.lista().first()).isEmpty(); }));
+    global.abierto()->close();
+}
+
+// The view's states and controls on its own: a draft comes back, Escape undoes one thing at a
+// time, a channel the user may not write in has no composer, the column variant has no "Cerrar".
+TEST_F(Hilos, BorradorEscapeYCanal)
+{
+    sembrar(1);
+    ASSERT_TRUE(chat("canal", "Anuncios", {{"esCanal", db::Value(true)}, {"admins", db::Value::array({"jefa"})}}));
+    ASSERT_TRUE(esperarQue([&] { return sa.chatDeLista("c1") && sa.chatDeLista("canal"); }));
+    BorradoresStore::compartido().guardar("c1#hilo#m000", "a medias");
+    {
+        HiloSheet h(partesDe(sa, "Ana"), HiloRef{padre(ana), "c1", "General"}, true);
+        h.resize(640, 600);
+        h.show();
+        EXPECT_EQ(h.botonCerrar(), nullptr);
+        EXPECT_EQ(h.compositor()->campo()->toPlainText(), "a medias");
+        // The read mark: the count the thread was opened with.
+        ASSERT_TRUE(esperarQue([&] { return campoDe(leer("empresas/e1/chats/c1/mensajes/m000"), ("hiloVistoN." + s(ana)).c_str()); }));
+        Mensaje m;
+        m.id = "x1";
+        m.autorUid = bea;
+        m.autorNombre = "Bea";
+        m.texto = "citada";
+        h.citar(m);
+        EXPECT_EQ(h.compositor()->campo()->placeholderText(), "Responder…");
+        h.ponerSeleccion(true, QStringLiteral("x1"));
+        EXPECT_TRUE(h.seleccionando());
+        EXPECT_TRUE(h.escape());   // the selection first
+        EXPECT_FALSE(h.seleccionando());
+        EXPECT_TRUE(h.citando().has_value());
+        EXPECT_TRUE(h.escape());   // then the quote
+        EXPECT_FALSE(h.citando().has_value());
+        EXPECT_FALSE(h.escape());  // then nothing
+        // Only line breaks: the send button lights, nothing is sent, the text goes.
+        h.compositor()->campo()->setPlainText("\n\n");
+        EXPECT_TRUE(h.hayTexto());
+        h.enviar();
+        EXPECT_TRUE(h.compositor()->campo()->toPlainText().isEmpty());
+        h.compositor()->campo()->setPlainText(" \t ");
+        EXPECT_FALSE(h.hayTexto());
+    }
+    EXPECT_TRUE(BorradoresStore::compartido().texto("c1#hilo#m000").isEmpty());
+
+    Mensaje enCanal;
+    enCanal.id = "a1";
+    enCanal.texto = "Aviso";
+    enCanal.hilo = 3;
+    HiloSheet c(partesDe(sa, "Ana"), HiloRef{enCanal, "canal", "Anuncios"}, false);
+    c.resize(640, 600);
+    c.show();
+    EXPECT_FALSE(c.puedoEscribir());
+    EXPECT_FALSE(c.compositor()->isVisible());
+    EXPECT_TRUE(c.pieSoloAdmins()->isVisible());
+    EXPECT_EQ(c.conteoBanner()->text(), "3 mensajes en el hilo");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    capturarPng(&c, "chat_hilo_canal_oscuro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+}
+
+// The three searches as each list has them, and the texts of the view, from one table each.
+TEST(ReglasHilos, BusquedasYTextos)
+{
+    const auto msg = [](const char *id, const QString &texto, const QString &titulo, bool resuelto) {
+        Mensaje m;
+        m.id = id;
+        m.texto = texto;
+        m.hiloTitulo = titulo;
+        m.hiloResuelto = resuelto;
+        m.hilo = 1;
+        return m;
+    };
+    const QString largo = QString(45, u'a') + QStringLiteral(" cola");
+    const QList<Mensaje> hilos{msg("m1", "Revisión del presupuesto", "", false), msg("m2", largo, "", false),
+                               msg("m3", "otro", "  Contrato  ", false), msg("m4", "cerrado", "", true)};
+    const auto ids = [](const auto &l) {
+        QStringList r;
+        for (const auto &x : l) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(x)>, Mensaje>)
+                r << x.id;
+            else if constexpr (std::is_same_v<std::decay_t<decltype(x)>, HiloRef>)
+                r << x.padre.id;
+            else
+                r << x.mensaje.id;
+        }
+        return r.join(',');
+    };
+    QList<HiloRef> refs;
+    QList<HiloGlobal> globales;
+    for (const Mensaje &m : hilos) {
+        refs << HiloRef{m, "c1", "Ventas Norte"};
+        globales << HiloGlobal{"c1/" + m.id, "c1", "Ventas Norte", m};
+    }
+    struct Caso {
+        const char *busqueda;
+        int pestana;
+        const char *delChat;
+        const char *columna;
+        const char *global;
+    };
+    const Caso casos[] = {
+        {"", 0, "m1,m2,m3", "m1,m2,m3", "m1,m2,m3"},
+        {"", 1, "m4", "m4", "m4"},
+        {"   ", 0, "m1,m2,m3", "m1,m2,m3", ""},             // spaces only: the whole tab, but not globally
+        {" contrato\t", 0, "m3", "m3", ""},                   // trimmed in the chat's and the column's
+        {"CONTRATO", 0, "m3", "m3", "m3"},
+        {"revision", 0, "", "", ""},                          // accents as they are
+        {"cola", 0, "", "", ""},                              // past the first 40 characters
+        {"ventas", 0, "", "m1,m2,m3", "m1,m2,m3"},            // the chat's title: not in the chat's own sheet
+        {"norte ", 0, "", "m1,m2,m3", ""},                    // a trailing space, kept globally
+        {"contrato\n", 0, "", "", ""},                        // line breaks are never trimmed
+    };
+    for (const Caso &c : casos) {
+        EXPECT_EQ(ids(ReglasHilos::filtrarHilosDelChat(hilos, c.pestana, c.busqueda)), c.delChat) << c.busqueda;
+        EXPECT_EQ(ids(ReglasHilos::filtrarHilosColumna(refs, c.pestana, c.busqueda)), c.columna) << c.busqueda;
+        EXPECT_EQ(ids(ReglasHilos::filtrarHilosGlobales(globales, c.pestana, c.busqueda)), c.global) << c.busqueda;
+    }
+
+    EXPECT_EQ(ReglasHilos::claveBorrador("c1", "m9"), "c1#hilo#m9");
+    EXPECT_EQ(ReglasHilos::conteoBanner(0), "");
+    EXPECT_EQ(ReglasHilos::conteoBanner(1), "1 mensaje en el hilo");
+    EXPECT_EQ(ReglasHilos::conteoBanner(12), "12 mensajes en el hilo");
+    EXPECT_EQ(ReglasHilos::textoSeleccionados(0), "0 seleccionados");
+    EXPECT_EQ(ReglasHilos::textoSeleccionados(1), "1 seleccionado");
+    EXPECT_EQ(ReglasHilos::tituloEliminarVarios(1), "¿Eliminar 1 mensaje?");
+    EXPECT_EQ(ReglasHilos::tituloEliminarVarios(3), "¿Eliminar 3 mensajes?");
+    Mensaje p;
+    p.hilo = 1;
+    EXPECT_EQ(ReglasHilos::lineaActividad(p), "1 respuesta");
+    p.hilo = 2;
+    EXPECT_EQ(ReglasHilos::lineaActividad(p), "2 respuestas");
+    p.hiloUltimoAutor = "Bea";
+    p.hiloUltimoTexto = "Listo";
+    EXPECT_EQ(ReglasHilos::lineaActividad(p), "Bea: Listo");
+    Mensaje r;
+    r.texto = "Llamar al banco";
+    EXPECT_EQ(ReglasHilos::textoRecordatorio("Ventas", r), "En el hilo de \"Ventas\": Llamar al banco");
+
+    // Unseen replies: a resolved thread shows the seal, never the count; 150 shows "99+".
+    HiloRef h{p, "c1", "Ventas"};
+    h.padre.miUid = "ana";
+    h.padre.hilo = 150;
+    EXPECT_EQ(DelegadoFilaHilo::marca(h), "99+");
+    h.padre.hiloVistoN["ana"] = 150;
+    EXPECT_EQ(DelegadoFilaHilo::marca(h), "");
+    h.padre.hiloVistoN["ana"] = 10;
+    h.padre.hiloResuelto = true;
+    EXPECT_EQ(DelegadoFilaHilo::marca(h), "resuelto");
+
+    // Who may reply: anybody without the chat's record; in a channel its admins and creator.
+    Chat canal;
+    canal.esCanal = true;
+    canal.miUid = "ana";
+    EXPECT_TRUE(ReglasHilos::puedoEscribir(std::nullopt));
+    EXPECT_FALSE(ReglasHilos::puedoEscribir(canal));
+    canal.creadorUid = "ana";
+    EXPECT_TRUE(ReglasHilos::puedoEscribir(canal));
+    canal.creadorUid.clear();
+    canal.admins = {"ana"};
+    EXPECT_TRUE(ReglasHilos::puedoEscribir(canal));
+}
