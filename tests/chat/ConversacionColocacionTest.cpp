@@ -8,6 +8,7 @@
 #include "chat/conversacion/DelegadoMensajes.h"
 
 #include <QListView>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
 
@@ -19,6 +20,7 @@ struct Pintado {
     int valor = 0;
     int maximo = 0;
     quint64 construidos = 0;   // layouts the painter had built by then
+    QRect area;                // what was painted
 };
 
 class Pintados : public QObject {
@@ -39,7 +41,8 @@ public:
             m_lista->viewport()->installEventFilter(this);
             m_dentro = false;
             const QScrollBar *b = m_lista->verticalScrollBar();
-            lista << Pintado{int(m_modelo.rowCount()), b->value(), b->maximum(), m_pintor.disenador().construidos()};
+            lista << Pintado{int(m_modelo.rowCount()), b->value(), b->maximum(), m_pintor.disenador().construidos(),
+                             static_cast<QPaintEvent *>(e)->rect()};
             return true;
         }
         return false;
@@ -145,4 +148,39 @@ TEST_F(VistaColocacion, AlSalirSeSueltanLasImagenesDeFilas)
     EXPECT_EQ(burbuja->imagenesGuardadas(), 0u);
     EXPECT_LE(burbuja->disenador().entradasTotales(), TaPintorBurbuja::kQuedanAlDejar);
     EXPECT_EQ(v.modelo()->filas().capacity(), 0);   // nor room for the rows left
+}
+
+// A switch paints the conversation once: the frame of the opening, at its end. The band over the
+// list that shows with a full window of messages ("Cargar mensajes anteriores") shortens the
+// list; its rows are laid out for that height before the frame, not while painting it (which asked
+// for a second, identical frame). Later paints come only with a new range, once the rows above
+// the screen are measured.
+TEST_F(VistaColocacion, UnCambioPintaLaConversacionUnaVez)
+{
+    sembrar(320, "c1");
+    sembrar(320, "c2");
+    ChatDetailView &v = *sa.vista;
+    v.resize(700, 700);
+    v.show();
+    for (const char *id : {"c1", "c2"}) {
+        ASSERT_TRUE(sa.abrir(QString::fromLatin1(id)));
+        ASSERT_TRUE(esperarQue([&] { return v.modelo()->rowCount() >= 300; }));
+        QTest::qWait(300);   // the idle passes measure the rest
+    }
+    for (const char *id : {"c1", "c2", "c1"}) {
+        QTest::qWait(200);
+        Pintados pintados(v.lista(), *burbuja, *v.modelo());
+        ASSERT_TRUE(sa.abrir(QString::fromLatin1(id)));
+        ASSERT_EQ(pintados.lista.size(), 1) << id << ": painted within the opening";
+        const Pintado primero = pintados.lista.first();
+        EXPECT_GE(primero.filas, 300) << id;
+        EXPECT_EQ(primero.valor, primero.maximo) << id;
+        EXPECT_EQ(primero.area, v.lista()->viewport()->rect()) << id;
+        QTest::qWait(150);
+        for (qsizetype k = 1; k < pintados.lista.size(); ++k) {
+            const Pintado &p = pintados.lista[k];
+            EXPECT_FALSE(p.valor == primero.valor && p.maximo == primero.maximo && p.filas == primero.filas)
+                << id << ": paint " << k << " the same as the first";
+        }
+    }
 }

@@ -308,9 +308,13 @@ void ChatDetailView::abrir(const Chat &chat)
     }
     cambiarDeConversacion();
     // The frame that shows the conversation is painted now, before the work the opening queued
-    // (the service's answers, the chat list applying the read mark it wrote).
-    if (isVisible())
+    // (the service's answers, the chat list applying the read mark it wrote), with the list's
+    // rows laid out for its final height first (laid out while painting, they would ask for a
+    // second frame, the same).
+    if (isVisible()) {
+        m_colocacion->asentar();
         QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+    }
 }
 
 void ChatDetailView::cerrar()

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QResizeEvent>
 #include <QListView>
 #include <QScrollBar>
 #include <QTimer>
@@ -51,6 +52,7 @@ void ColocacionLista::alFinal()
         suma += m_delegado->medirExacto(modelo->index(i, 0)).height();
     m_pegado = true;
     m_moviendo = true;
+    m_otroAlto = false;
     m_lista->doItemsLayout();
     m_lista->scrollToBottom();
     m_moviendo = false;
@@ -67,6 +69,7 @@ void ColocacionLista::rehacer()
     const QModelIndex arriba = m_lista->indexAt(QPoint(1, 1));
     const int y = arriba.isValid() ? m_lista->visualRect(arriba).top() : 0;
     m_moviendo = true;
+    m_otroAlto = false;
     m_lista->doItemsLayout();
     if (m_pegado)
         m_lista->scrollToBottom();
@@ -105,8 +108,19 @@ bool ColocacionLista::medirVisibles()
     return cambio;
 }
 
+void ColocacionLista::asentar()
+{
+    if (m_otroAlto)
+        rehacer();
+}
+
 bool ColocacionLista::eventFilter(QObject *objeto, QEvent *evento)
 {
+    if (objeto == m_lista->viewport() && evento->type() == QEvent::Resize) {
+        const auto *r = static_cast<const QResizeEvent *>(evento);
+        if (r->size().height() != r->oldSize().height())
+            m_otroAlto = true;
+    }
     // A paint about to show guessed rows: they are measured first (a few passes, since the real
     // sizes may bring other rows on screen).
     if (objeto == m_lista->viewport() && evento->type() == QEvent::Paint && m_delegado->estimadas() > 0) {

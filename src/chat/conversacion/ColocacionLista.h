@@ -31,6 +31,10 @@ public:
     void medirTodo();
     // Lays the list out again keeping what is on screen: the end, or the top row where it was.
     void rehacer();
+    // Lays the list out now when its viewport changed height since it was last laid out (a band
+    // shown above it): the view leaves that layout for later and does it when it paints, which
+    // asks for another frame, the same as the one being painted.
+    void asentar();
     // Rows measured in idle passes so far (tests).
     int medidasEnReposo() const { return m_enReposo; }
 
@@ -48,5 +52,6 @@ private:
     bool m_moviendo = false;
     int m_enReposo = 0;
     int m_siguiente = -1;
-    bool m_pendiente = false;   // rows measured while idle since the list was last laid out   // the next row the idle pass looks at, going up
+    bool m_pendiente = false;   // rows measured while idle since the list was last laid out
+    bool m_otroAlto = false;    // the viewport changed height since the list was last laid out
 };
