@@ -260,6 +260,14 @@ constexpr Entrada kMapa[] = {
     {"square.and.arrow.down", 0xe2c4},             // file_download
     {"arrow.up.left.and.arrow.down.right", 0xe5d0},// fullscreen
     {"safari", 0xe894},                            // language
+    // File families of post attachments.
+    {"photo.fill", 0xe410},                        // photo
+    {"film.fill", 0xe02c},                         // movie
+    {"doc.richtext.fill", 0xe415},                 // picture_as_pdf
+    {"doc.plaintext.fill", 0xe873},                // description
+    {"tablecells.fill", 0xe265},                   // table_chart
+    {"rectangle.fill.on.rectangle.fill", 0xe41b},  // slideshow
+    {"doc.zipper", 0xe149},                        // archive
 };
 
 constexpr char16_t kRespaldo = 0xeb8b; // question_mark

@@ -356,7 +356,8 @@ void DelegadoMuro::paint(QPainter *p, const QStyleOptionViewItem &opcion, const 
         ++m_pintadas;
         g.imagen = QPixmap((r.size() * ratio).toSize());
         g.imagen.setDevicePixelRatio(ratio);
-        g.imagen.fill(Qt::transparent);
+        // Opaque on the canvas: a kept card is then a plain copy, not a blend.
+        g.imagen.fill(TaColor::lienzo().actual());
         QPainter pp(&g.imagen);
         pp.setRenderHint(QPainter::Antialiasing);
         PintorPost::pintarFondo(pp, d, sel, false, TaColor::marcaSolida(std::nullopt).actual());

@@ -22,18 +22,19 @@ QPainterPath forma(const QRectF &r, double radio)
 
 void pintarFondo(QPainter &p, const DisenoTarjetaPost &d, bool seleccionado, bool encima, const QColor &seleccion)
 {
-    const QPainterPath tarjeta = TaPintura::redondeado(d.tarjeta, DisenoPost::kRadio);
+    // The hairline as a fill under the surface inset by half a point: stroking a card-sized
+    // path costs a threaded rasterisation, filling it does not.
     p.setPen(Qt::NoPen);
+    if (!seleccionado) {
+        p.setBrush(TaColor::separador().actual());
+        p.drawPath(TaPintura::redondeado(d.tarjeta, DisenoPost::kRadio));
+    }
     p.setBrush(seleccionado ? seleccion : TaColor::superficie().actual());
-    p.drawPath(tarjeta);
+    p.drawPath(seleccionado ? TaPintura::redondeado(d.tarjeta, DisenoPost::kRadio)
+                            : TaPintura::redondeado(d.tarjeta.adjusted(0.5, 0.5, -0.5, -0.5), DisenoPost::kRadio - 0.5));
     if (encima && !seleccionado) {
         p.setBrush(TaColor::relleno().actual());
-        p.drawPath(tarjeta);
-    }
-    if (!seleccionado) {
-        p.setPen(QPen(TaColor::separador().actual(), 0.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(TaPintura::redondeado(d.tarjeta.adjusted(0.25, 0.25, -0.25, -0.25), DisenoPost::kRadio));
+        p.drawPath(TaPintura::redondeado(d.tarjeta, DisenoPost::kRadio));
     }
 }
 
@@ -42,7 +43,8 @@ void pintar(QPainter &p, const DisenoTarjetaPost &d, const FotoDe &foto)
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setClipPath(TaPintura::redondeado(d.tarjeta, DisenoPost::kRadio));
+    // No clip: the full-bleed pieces (photo, backdrop, recognition) sit between the header and
+    // the action bar, never at the card's rounded corners, and a path clip costs more than the card.
     for (const TrazoTarjeta &t : d.trazos) {
         switch (t.tipo) {
         case TrazoTarjeta::Tipo::relleno:

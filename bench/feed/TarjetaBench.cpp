@@ -1,0 +1,161 @@
+// The wall's post cards: the first paint of a card by kind (laid out and painted, never seen
+// before: text, backdrop, photo, announcement, recognition; aim: under 150 µs each), a kept card
+// painted again by the wall's delegate (aim: under 10 µs), and the wall list of 1,000 posts
+// scrolled a step at a time with every frame painted (aim: 60 frames a second or more).
+#include "feed/FeedMiembrosStore.h"
+#include "feed/FeedModelo.h"
+#include "feed/FeedStore.h"
+#include "feed/muro/DisenoTarjetaPost.h"
+#include "feed/muro/ListaMuro.h"
+#include "feed/muro/PintorTarjetaPost.h"
+
+#include "platform/cliente/Database.h"
+#include "platform/cliente/TransporteMemoria.h"
+
+#include "EjecutarBench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace {
+
+FeedPost postDe(int kind, int n)
+{
+    FeedPost p;
+    p.id = QStringLiteral("p%1-%2").arg(kind).arg(n);
+    p.autor = p.autorReal = QStringLiteral("Ana Ruiz");
+    p.autorUid = QStringLiteral("ana");
+    p.puesto = QStringLiteral("Equipo Norte");
+    p.ts = QDateTime::currentDateTime();
+    p.contenido = QStringLiteral("Buenos días, equipo: hoy abrimos a las siete y el horno nuevo ya funciona. Pedido número %1.").arg(n);
+    p.likes = {{QStringLiteral("beto"), QString::fromUtf8("👍")}};
+    p.comentarios = 3;
+    switch (kind) {
+    case 1:
+        p.fondo = 3;
+        p.contenido = QStringLiteral("¡Abrimos el lunes %1!").arg(n);
+        break;
+    case 2:
+        p.imagenUrl = QStringLiteral("http://127.0.0.1:1/foto%1.jpg").arg(n);
+        p.ar = 1.5;
+        break;
+    case 3:
+        p.esComunicado = true;
+        p.tipo = QStringLiteral("comunicado");
+        p.lecturas = {QStringLiteral("beto")};
+        break;
+    case 4:
+        p.esReconocimiento = true;
+        p.tipoReconocimiento = QStringLiteral("Equipo");
+        p.paraUid = QStringLiteral("beto");
+        p.paraNombre = QStringLiteral("Beto Gil");
+        break;
+    default:
+        break;
+    }
+    return p;
+}
+
+const char *const kNombres[] = {"texto", "fondo", "foto", "comunicado", "reconocimiento"};
+
+void BM_TarjetaPrimeraPintura(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    db::ServidorMemoria servidor;
+    db::Database base{std::make_unique<db::TransporteMemoria>(servidor)};
+    FeedMiembrosStore dir(base);
+    ContextoTarjeta c;
+    c.miUid = QStringLiteral("yo");
+    c.permisos.miUid = c.miUid;
+    c.directorio = &dir;
+    c.marca = QColor(0x1F7AE0);
+    c.marcaSolida = c.marca;
+    QImage lienzo(720, 900, QImage::Format_ARGB32_Premultiplied);
+    int n = 0;
+    for (auto _ : state) {
+        const FeedPost p = postDe(kind, n++);
+        const DisenoTarjetaPost d = DisenoPost::disenar(p, c, 720);
+        QPainter pintor(&lienzo);
+        PintorPost::pintarFondo(pintor, d, false, false, c.marca);
+        PintorPost::pintar(pintor, d, [](const QString &) { return QImage(); });
+        benchmark::DoNotOptimize(d.alto);
+    }
+    state.SetLabel(kNombres[kind]);
+}
+BENCHMARK(BM_TarjetaPrimeraPintura)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+struct Muro {
+    db::ServidorMemoria servidor;
+    db::Database base{std::make_unique<db::TransporteMemoria>(servidor)};
+    FeedModelo modelo{base};
+    ListaMuroModelo *filas = nullptr;
+    QListView vista;
+    DelegadoMuro *delegado = nullptr;
+
+    explicit Muro(int cuantos)
+    {
+        modelo.iniciar(QStringLiteral("e1"), QStringLiteral("yo"), QStringLiteral("Yo"));
+        FeedStore::Entrega carga;
+        carga.conDatos = true;
+        carga.lista.primera = true;
+        for (int i = 0; i < cuantos; ++i) {
+            auto p = std::make_shared<const FeedPost>(postDe(i % 5 == 2 ? 0 : i % 5, i));
+            carga.lista.cambios.push_back({p->id, p, -1, i});
+        }
+        modelo.store().aplicarMuro(carga, cuantos + 25);
+        filas = new ListaMuroModelo(modelo, &vista);
+        filas->refrescar();
+        vista.setModel(filas);
+        delegado = new DelegadoMuro(*filas, &vista, nullptr);
+        vista.setItemDelegate(delegado);
+        vista.setUniformItemSizes(false);
+        vista.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        vista.resize(720, 900);
+        vista.show();
+        QApplication::processEvents();
+    }
+};
+
+void BM_TarjetaRepintada(benchmark::State &state)
+{
+    Muro m(40);
+    const QModelIndex i = m.filas->index(5);
+    QStyleOptionViewItem o;
+    o.rect = m.vista.visualRect(i);
+    QImage lienzo(720, std::max(1, o.rect.bottom() + 1), QImage::Format_ARGB32_Premultiplied);
+    QPainter pintor(&lienzo);
+    m.delegado->paint(&pintor, o, i);   // laid out and painted once
+    const int antes = m.delegado->tarjetasPintadas();
+    for (auto _ : state)
+        m.delegado->paint(&pintor, o, i);
+    state.counters["pintadasDeNuevo"] = double(m.delegado->tarjetasPintadas() - antes);
+}
+BENCHMARK(BM_TarjetaRepintada)->Unit(benchmark::kMicrosecond);
+
+void BM_Desplazar1000(benchmark::State &state)
+{
+    Muro m(1000);
+    QScrollBar *barra = m.vista.verticalScrollBar();
+    qint64 cuadros = 0, ns = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        barra->setValue(barra->value() + 120 > barra->maximum() ? 0 : barra->value() + 120);
+        m.vista.viewport()->repaint();
+        ns += t.nsecsElapsed();
+        ++cuadros;
+    }
+    state.counters["cuadrosPorSegundo"] = ns > 0 ? double(cuadros) * 1e9 / double(ns) : 0;
+    state.counters["filas"] = double(m.filas->rowCount());
+}
+BENCHMARK(BM_Desplazar1000)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+} // namespace
+
+int main(int argc, char **argv) { return ejecutarBenchmarks<QApplication>(argc, argv); }
