@@ -146,6 +146,16 @@ void PuertaSeccion::agregarFila(QWidget *fila)
     m_filas->addWidget(fila);
 }
 
+void PuertaSeccion::ponerCabecera(QWidget *cabecera)
+{
+    if (m_cabecera) {
+        delete m_cabecera;
+        m_cabecera = nullptr;
+    }
+    cabecera->setParent(this);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, cabecera);
+}
+
 PuertaSeccion *puertaSeccionError(TaEstilo estilo, QLabel *&texto)
 {
     auto *seccion = new PuertaSeccion;

@@ -48,6 +48,8 @@ public:
 
     // Adds a row (a separator line goes between rows).
     void agregarFila(QWidget *fila);
+    // Puts a header widget above the rows (in place of the text header).
+    void ponerCabecera(QWidget *cabecera);
     // The footer's column: 3 px between its lines, under the rows.
     QVBoxLayout *pie() const { return m_pie; }
     QLabel *cabecera() const { return m_cabecera; }

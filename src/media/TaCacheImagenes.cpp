@@ -115,6 +115,12 @@ void TaCacheImagenes::vaciar()
     m_fallos.vaciar();
 }
 
+void TaCacheImagenes::olvidar(const QUrl &url)
+{
+    m_imagenes.remove(url);
+    m_completas.remove(url);
+}
+
 void TaCacheImagenes::cargar(const QUrl &url, bool guardarla)
 {
     if (!url.isValid() || m_imagenes.contains(url))

@@ -60,6 +60,8 @@ public:
     // (a held picture is never replaced by a smaller one). Ephemeral requests keep nothing.
     void ofrecer(const TaPedidoImagen &pedido, const TaImagenLista &lista);
     void vaciar();
+    // Forgets the picture held for `url` (a photo replaced under the same address).
+    void olvidar(const QUrl &url);
 
     // Largest download accepted, and the longest side a decoded picture keeps.
     static constexpr qint64 kBytesMaximos = 25ll << 20;

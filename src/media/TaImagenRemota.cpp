@@ -30,8 +30,11 @@ TaImagenRemota::TaImagenRemota(const QUrl &url, Opciones opciones, QWidget *resp
     if (m_tuberia) {
         connect(m_tuberia, &TaTuberiaImagen::lista, this, &TaImagenRemota::recibida);
         connect(m_tuberia, &TaTuberiaImagen::fallida, this, [this](const QString &clave) {
-            if (m_pedido && m_pedido->clave() == clave)
-                m_pedido.reset();
+            if (!m_pedido || m_pedido->clave() != clave)
+                return;
+            m_pedido.reset();
+            if (m_imagen.isNull())
+                emit fallida();
         });
         if (m_opciones.tamano)
             pedirPorCaja();
@@ -45,6 +48,10 @@ TaImagenRemota::TaImagenRemota(const QUrl &url, Opciones opciones, QWidget *resp
     connect(m_cache, &TaCacheImagenes::cargada, this, [this](const QUrl &u, const QImage &imagen) {
         if (u == m_url)
             mostrar(imagen);
+    });
+    connect(m_cache, &TaCacheImagenes::fallida, this, [this](const QUrl &u) {
+        if (u == m_url && m_imagen.isNull())
+            emit fallida();
     });
     m_cache->cargar(m_url, !m_opciones.efimera);
 }

@@ -5,7 +5,7 @@
 // A picture already in the cache shows from the first paint. With `porCaja` the picture is
 // asked of the image pipeline at the view's measured size (a held one good enough shows at
 // once); as the view grows a larger one is asked, and a shown picture is never replaced by a
-// smaller one. GUI thread only.
+// smaller one. `fallida` says when the picture cannot be had. GUI thread only.
 #include "media/TaDecodificacion.h"
 
 #include <QImage>
@@ -52,6 +52,8 @@ public:
 
 signals:
     void imagenCambio();
+    // The picture cannot be had (the pipeline or the cache gave up on it); the fallback stays.
+    void fallida();
 
 protected:
     void paintEvent(QPaintEvent *evento) override;

@@ -1,5 +1,7 @@
 #include "settings/AjustesContenido.h"
 
+#include "settings/AjustesBuscador.h"
+#include "settings/AjustesEstados.h"
 #include "settings/AjustesModelo.h"
 
 #include "gate/AjustesEnlaces.h"
@@ -128,26 +130,18 @@ void AjustesFilaPanel::paint(QPainter *p, const QStyleOptionViewItem &op, const 
     p->setFont(f);
     p->setPen(TaColor::etiqueta().actual());
     double derecha = r.right() - 8;
-    auto pastilla = [&](int n, const QColor &fondo, const QColor &tinta) {
-        const QString t = n > 99 ? QStringLiteral("99+") : QString::number(n);
-        QFont fb = f;
-        fb.setPixelSize(11);
-        fb.setBold(true);
-        const double ancho = std::max(18.0, QFontMetricsF(fb).horizontalAdvance(t) + 10);
-        const QRectF b(derecha - ancho, r.center().y() - 9, ancho, 18);
-        QPainterPath camino;
-        camino.addRoundedRect(b, 9, 9);
-        p->fillPath(camino, fondo);
-        p->setFont(fb);
-        p->setPen(tinta);
-        p->drawText(b, Qt::AlignCenter, t);
-        p->setFont(f);
+    // Espacios counts its invitations in the row (the selection's tone while it is selected);
+    // Privacidad carries the neutral list badge of its blocked people.
+    auto contador = [&](int n, TaContadorTono tono, bool seleccionado) {
+        const QSizeF t = AjustesContador::medir(n);
+        const QRectF b(derecha - t.width(), r.center().y() - t.height() / 2, t.width(), t.height());
+        AjustesContador::pintar(*p, b, n, tono, seleccionado);
         derecha = b.left() - 6;
     };
     if (const int c = i.data(AjustesListaPaneles::rolContador).toInt(); c > 0)
-        pastilla(c, TaColor::rojo().actual(), Qt::white);
+        contador(c, TaContadorTono::alerta, sel);
     if (const int n = i.data(AjustesListaPaneles::rolInsignia).toInt(); n > 0)
-        pastilla(n, TaColor::relleno().actual(), TaColor::etiqueta2().actual());
+        contador(n, TaContadorTono::neutro, false);
     p->setPen(TaColor::etiqueta().actual());
     const QRectF texto(r.left() + 6 + lado + 6.08, r.top(), derecha - (r.left() + 6 + lado + 6.08), r.height());
     p->drawText(texto, Qt::AlignVCenter | Qt::AlignLeft,
@@ -206,12 +200,10 @@ AjustesContenido::AjustesContenido(AjustesModelo &modelo, QWidget *parent) : QWi
     cabecera->addWidget(m_copiar);
     c->addLayout(cabecera);
 
-    m_busqueda = new QLineEdit(this);
+    m_buscador = new AjustesBuscador(QStringLiteral("Buscar en Ajustes"), false, this);
+    m_busqueda = m_buscador->campo();
     m_busqueda->setObjectName(QStringLiteral("buscarAjustes"));
-    m_busqueda->setPlaceholderText(QStringLiteral("Buscar en Ajustes"));
-    m_busqueda->setClearButtonEnabled(true);
-    m_busqueda->addAction(TaIconos::icono(QStringLiteral("magnifyingglass"), TaColor::etiqueta3().actual(), 14), QLineEdit::LeadingPosition);
-    c->addWidget(m_busqueda);
+    c->addWidget(m_buscador);
 
     m_paneles = new AjustesListaPaneles(m_modelo, this);
     m_lista = new QListView(this);

@@ -1,6 +1,6 @@
 #pragma once
 // The settings sidebar (the content column while "Ajustes" is chosen): the title "Ajustes" with the
-// company's name, the search field "Buscar en Ajustes", the panes as a QListView with a painting
+// company's name, the search field "Buscar en Ajustes" (AjustesBuscador), the panes as a QListView with a painting
 // delegate (icon square, title, the Espacios invitation counter and the Privacidad badge), the
 // no-results line, and the toolbar: "Unirse a una empresa" (the join sheet) and the "Copiar" menu
 // (own @, user id, company id, company @, the profile link). The list's selection writes the
@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+class AjustesBuscador;
 class AjustesModelo;
 class QLabel;
 class QLineEdit;
@@ -56,6 +57,7 @@ public:
 
     QListView *lista() const { return m_lista; }
     QLineEdit *busqueda() const { return m_busqueda; }
+    AjustesBuscador *buscador() const { return m_buscador; }
     QLabel *sinResultados() const { return m_sinResultados; }
     QToolButton *botonUnirse() const { return m_unirse; }
     QMenu *menuCopiar() const { return m_menuCopiar; }
@@ -74,6 +76,7 @@ private:
     AjustesModelo &m_modelo;
     AjustesListaPaneles *m_paneles = nullptr;
     QLabel *m_subtitulo = nullptr;
+    AjustesBuscador *m_buscador = nullptr;
     QLineEdit *m_busqueda = nullptr;
     QListView *m_lista = nullptr;
     QLabel *m_sinResultados = nullptr;

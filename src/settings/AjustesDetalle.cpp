@@ -1,6 +1,7 @@
 #include "settings/AjustesDetalle.h"
 
 #include "settings/AjustesModelo.h"
+#include "settings/AjustesNovedades.h"
 
 #include "chat/TaNoDisponible.h"
 #include "gate/AjustesEnlaces.h"
@@ -72,6 +73,12 @@ AjustesDetalle::AjustesDetalle(AjustesModelo &modelo, QWidget *parent) : QWidget
     setObjectName(QStringLiteral("ajustesDetalle"));
     taLienzo(this);
     abrirUrl = [](const QUrl &u) { QDesktopServices::openUrl(u); };
+    // The panes built here; the others show their placeholder until they are built in.
+    fabricaPanel = [](PanelAjustes p, QWidget *padre) -> QWidget * {
+        if (p == PanelAjustes::novedades)
+            return new AjustesNovedadesPane(padre);
+        return nullptr;
+    };
     confirmar = [this](const QString &titulo, const QString &mensaje, const QString &boton) {
         QMessageBox caja(QMessageBox::Warning, titulo, mensaje, QMessageBox::NoButton, this);
         QPushButton *si = caja.addButton(boton, QMessageBox::DestructiveRole);
@@ -143,9 +150,7 @@ AjustesDetalle::AjustesDetalle(AjustesModelo &modelo, QWidget *parent) : QWidget
     fila->setContentsMargins(15, 9, 15, 9);
     fila->setSpacing(6);
     fila->addStretch(1);
-    m_mensaje = new QLabel(m_banda);
-    m_mensaje->setObjectName(QStringLiteral("mensajeAjustes"));
-    m_mensaje->setTextFormat(Qt::PlainText);
+    m_mensaje = new AjustesMensaje(m_banda);
     fila->addWidget(m_mensaje);
     m_cerrarMensaje = new QToolButton(m_banda);
     m_cerrarMensaje->setObjectName(QStringLiteral("cerrarMensaje"));
@@ -201,15 +206,11 @@ void AjustesDetalle::refrescar()
     const std::optional<QString> error = s.errorMsg() ? s.errorMsg() : m_modelo.espacios().errorMsg();
     const std::optional<QString> aviso = s.aviso() ? s.aviso() : m_modelo.espacios().aviso();
     m_banda->setVisible(error || aviso);
+    m_mensaje->setTextos(error, aviso);
     if (error || aviso) {
-        m_mensaje->setText(error ? *error : *aviso);
         QPalette pal = m_banda->palette();
         pal.setColor(QPalette::Window, TaColor::superficie2().actual());
         m_banda->setPalette(pal);
-        QPalette pm = m_mensaje->palette();
-        pm.setColor(QPalette::WindowText, (error ? TaColor::rojo() : TaColor::verde()).actual());
-        m_mensaje->setPalette(pm);
-        m_mensaje->setProperty("esError", bool(error));
     }
 }
 

@@ -2,9 +2,9 @@
 // The settings detail column: the selected pane's title with the company's name, the "Cuenta"
 // menu (password-reset mail, sign out, delete account, each destructive one confirmed) and the
 // "Ayuda" menu (support mail, legal pages), one pane in a QStackedWidget (built afresh at every
-// change of pane: the panes still to come show their title as a placeholder), and the message
-// banner at the bottom (the settings store's error or notice, else the workspaces store's) with
-// its close button. GUI thread only.
+// change of pane: the release notes are built here, the panes still to come show their title as a
+// placeholder), and the message banner at the bottom (the chip of the settings store's error or
+// notice, else the workspaces store's) with its close button. GUI thread only.
 #include "settings/PanelAjustes.h"
 
 #include <QUrl>
@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class AjustesMensaje;
 class AjustesModelo;
 class QLabel;
 class QMenu;
@@ -44,7 +45,7 @@ public:
     QMenu *menuCuenta() const { return m_menuCuenta; }
     QMenu *menuAyuda() const { return m_menuAyuda; }
     QWidget *banda() const { return m_banda; }
-    QLabel *mensaje() const { return m_mensaje; }
+    AjustesMensaje *mensaje() const { return m_mensaje; }
     QToolButton *cerrarMensaje() const { return m_cerrarMensaje; }
 
     // The menus' actions.
@@ -64,6 +65,6 @@ private:
     QWidget *m_actual = nullptr;
     std::optional<PanelAjustes> m_panel;
     QWidget *m_banda = nullptr;
-    QLabel *m_mensaje = nullptr;
+    AjustesMensaje *m_mensaje = nullptr;
     QToolButton *m_cerrarMensaje = nullptr;
 };

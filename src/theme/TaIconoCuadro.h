@@ -14,6 +14,8 @@ public:
     TaIconoCuadro(const QString &sistema, const TaColor &color, double lado, TaIconoCuadroTono tono,
                   QWidget *parent = nullptr);
 
+    QString sistema() const { return m_sistema; }
+    const TaColor &color() const { return m_color; }
     double lado() const { return m_lado; }
     double radio() const { return m_lado * 0.225; }
     double puntosSimbolo() const { return m_lado * 0.5; }

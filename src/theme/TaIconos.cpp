@@ -113,6 +113,9 @@ constexpr Entrada kMapa[] = {
     {"hand.raised.fill", 0xe925},                  // pan_tool
     {"shield.lefthalf.filled", 0xe32a},            // security
     {"sparkles", 0xe65f},                          // auto_awesome
+    {"lock.shield", 0xe32a},                       // security (release notes)
+    {"wrench.and.screwdriver", 0xe869},            // build (release notes)
+    {"iphone", 0xe325},                            // smartphone (release notes)
     {"key.fill", 0xe73c},                          // vpn_key
     {"questionmark.circle", 0xe8fd},               // help_outline
     {"wifi.exclamationmark", 0xe648},              // wifi_off

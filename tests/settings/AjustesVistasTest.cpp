@@ -3,6 +3,8 @@
 #include "settings/AjustesContenido.h"
 #include "settings/AjustesDetalle.h"
 #include "settings/AjustesModelo.h"
+#include "settings/AjustesFormulario.h"
+#include "settings/AjustesNovedades.h"
 
 #include "chat/TaNoDisponible.h"
 #include "gate/AjustesHojaUnirse.h"
@@ -174,7 +176,7 @@ TEST_F(VistasAjustes, ElMenuCuentaEnviaElCorreoMuestraLaBandaYCierraSesionTrasCo
     EXPECT_EQ(cambiar->text(), QStringLiteral("Cambiar contraseña…"));
     cambiar->trigger();
     ASSERT_TRUE(esperarQue([&] { return detalle->banda()->isVisibleTo(detalle); }));
-    EXPECT_EQ(detalle->mensaje()->text(), QStringLiteral("Te enviamos un correo a ana@ejemplo.test"));
+    EXPECT_EQ(detalle->mensaje()->lineas(), QStringList{QStringLiteral("Te enviamos un correo a ana@ejemplo.test")});
     capturarPng(ventana.get(), QStringLiteral("ajustes-banda"));
     QTest::mouseClick(detalle->cerrarMensaje(), Qt::LeftButton);
     EXPECT_FALSE(detalle->banda()->isVisibleTo(detalle));
@@ -210,3 +212,25 @@ TEST_F(VistasAjustes, ElMenuCuentaEnviaElCorreoMuestraLaBandaYCierraSesionTrasCo
 }
 
 } // namespace
+
+TEST_F(VistasAjustes, NovedadesConstruyeSuPanelYLaBandaMuestraElErrorAntesQueElAviso)
+{
+    modelo->setPanel(PanelAjustes::novedades);
+    EXPECT_EQ(detalle->titulo()->text(), QStringLiteral("Novedades"));
+    auto *novedades = qobject_cast<AjustesNovedadesPane *>(detalle->panelActual());
+    ASSERT_NE(novedades, nullptr);
+    EXPECT_FALSE(novedades->formulario()->secciones().isEmpty());   // at least the closing note
+
+    // The settings store's notice and the workspaces store's error: the chip shows the error.
+    modelo->store().setAviso(QStringLiteral("Guardado"));
+    modelo->store().setErrorMsg(QStringLiteral("No se pudo guardar."));
+    ASSERT_TRUE(esperarQue([&] { return detalle->banda()->isVisibleTo(detalle); }));
+    EXPECT_TRUE(detalle->mensaje()->esError());
+    // Once laid out, the chip takes its text's width.
+    EXPECT_TRUE(esperarQue([&] { return detalle->mensaje()->lineas() == QStringList{QStringLiteral("No se pudo guardar.")}; }, 1000))
+        << detalle->mensaje()->lineas().join(u'|').toStdString();
+    capturarPng(ventana.get(), QStringLiteral("ajustes-banda-error"));
+    QTest::mouseClick(detalle->cerrarMensaje(), Qt::LeftButton);
+    EXPECT_FALSE(detalle->banda()->isVisibleTo(detalle));
+    EXPECT_TRUE(detalle->mensaje()->vacio());
+}
