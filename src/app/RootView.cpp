@@ -12,6 +12,7 @@
 #include "app/TaInsignia.h"
 #include "permissions/TaAutorizacion.h"
 #include "app/TaAreaAjustes.h"
+#include "app/TaAreaEmpresa.h"
 #include "app/TaAreaFeed.h"
 #include "app/TaAreaTrabajo.h"
 #include "permissions/TaNumeroRojo.h"
@@ -168,6 +169,8 @@ RootView::RootView(QWidget *parent)
         paginas.area = [base, almacen, cuenta, r, canalAjustes](Seccion sec, QWidget *p) {
             if (sec == Seccion::feed)
                 return TaAreaFeed::fabricar(sec, p, *base, almacen, cuenta);
+            if (sec == Seccion::empresa)
+                return TaAreaEmpresa::fabricar(sec, p, *base, canalAjustes);
             if (sec == Seccion::ajustes)
                 return TaAreaAjustes::fabricar(sec, p, *base, canalAjustes, [r] {
                     if (r)

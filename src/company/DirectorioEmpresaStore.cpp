@@ -20,9 +20,9 @@ QString t(const db::Value &d, const char *k)
 
 } // namespace
 
-MiembroEmpresa MiembroEmpresa::mapear(const QString &id, const db::Value &d)
+MiembroDirectorioEmp MiembroDirectorioEmp::mapear(const QString &id, const db::Value &d)
 {
-    MiembroEmpresa m;
+    MiembroDirectorioEmp m;
     m.id = id;
     m.nombre = TaIdentidad::nombrePublico(texto(d.get(std::string_view("nombre"))));
     m.handle = TaIdentidad::sinArroba(t(d, "handle"));
@@ -40,7 +40,7 @@ MiembroEmpresa MiembroEmpresa::mapear(const QString &id, const db::Value &d)
     return m;
 }
 
-QString MiembroEmpresa::nombreVisible() const
+QString MiembroDirectorioEmp::nombreVisible() const
 {
     return nombre.isEmpty() ? QStringLiteral("Sin nombre") : nombre;
 }
@@ -78,10 +78,10 @@ void DirectorioEmpresaStore::start(const QString &empresaId)
 
 void DirectorioEmpresaStore::aplicar(const std::vector<std::pair<QString, db::Value>> &docs, const QString &error)
 {
-    QList<MiembroEmpresa> lista;
+    QList<MiembroDirectorioEmp> lista;
     lista.reserve(qsizetype(docs.size()));
     for (const auto &[id, datos] : docs)
-        lista.append(MiembroEmpresa::mapear(id, datos));
+        lista.append(MiembroDirectorioEmp::mapear(id, datos));
     const bool cambia = lista != m_miembros || m_cargando || error != m_error;
     m_miembros = std::move(lista);
     m_indice.clear();
@@ -98,16 +98,16 @@ void DirectorioEmpresaStore::aplicar(const std::vector<std::pair<QString, db::Va
         emit cambio();
 }
 
-QList<MiembroEmpresa> DirectorioEmpresaStore::activos() const
+QList<MiembroDirectorioEmp> DirectorioEmpresaStore::activos() const
 {
-    QList<MiembroEmpresa> r;
-    for (const MiembroEmpresa &m : m_miembros)
+    QList<MiembroDirectorioEmp> r;
+    for (const MiembroDirectorioEmp &m : m_miembros)
         if (m.activo)
             r.append(m);
     QCollator c;
     c.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(r.begin(), r.end(),
-                     [&](const MiembroEmpresa &a, const MiembroEmpresa &b) { return c.compare(a.nombreVisible(), b.nombreVisible()) < 0; });
+                     [&](const MiembroDirectorioEmp &a, const MiembroDirectorioEmp &b) { return c.compare(a.nombreVisible(), b.nombreVisible()) < 0; });
     return r;
 }
 
@@ -123,7 +123,7 @@ QString DirectorioEmpresaStore::nombreDe(const QString &uid) const
     return m ? m->nombre : QString();
 }
 
-std::optional<MiembroEmpresa> DirectorioEmpresaStore::por(const QString &uid) const
+std::optional<MiembroDirectorioEmp> DirectorioEmpresaStore::por(const QString &uid) const
 {
     const auto it = m_indice.constFind(uid);
     if (it == m_indice.cend())
@@ -142,6 +142,7 @@ QCoro::Task<std::optional<QString>> DirectorioEmpresaStore::guardarMiPerfil(QStr
         {db::FieldPath::field("habilidades"), valorListaTextos(datos.habilidades)},
         {db::FieldPath::field("certificaciones"), valorListaTextos(datos.certificaciones)},
         {db::FieldPath::field("logros"), valorListaTextos(datos.logros)},
+        {db::FieldPath::field("actualizado"), db::FieldValue::serverTimestamp()},
     };
     if (datos.cumple && datos.cumple->isValid()) {
         campos.push_back({db::FieldPath::field("cumple"), datos.cumple->toString(QStringLiteral("MM-dd")).toStdString()});

@@ -18,7 +18,7 @@ class Database;
 class Value;
 }
 
-struct MiembroEmpresa {
+struct MiembroDirectorioEmp {
     QString id;
     QString nombre;   // public form; may be empty
     QString handle;
@@ -34,8 +34,8 @@ struct MiembroEmpresa {
     QStringList logros;
     QString cumple;   // "MM-DD", empty when unknown
 
-    friend bool operator==(const MiembroEmpresa &, const MiembroEmpresa &) = default;
-    static MiembroEmpresa mapear(const QString &id, const db::Value &datos);
+    friend bool operator==(const MiembroDirectorioEmp &, const MiembroDirectorioEmp &) = default;
+    static MiembroDirectorioEmp mapear(const QString &id, const db::Value &datos);
     // The name, or "Sin nombre".
     QString nombreVisible() const;
 };
@@ -61,13 +61,13 @@ public:
     void start(const QString &empresaId);
     void stop();
 
-    const QList<MiembroEmpresa> &miembros() const { return m_miembros; }
+    const QList<MiembroDirectorioEmp> &miembros() const { return m_miembros; }
     // The members not dropped (activo not false), sorted by name.
-    QList<MiembroEmpresa> activos() const;
+    QList<MiembroDirectorioEmp> activos() const;
     int cuantosActivos() const { return m_activos; }
     bool esAdmin(const QString &uid) const;
     QString nombreDe(const QString &uid) const;
-    std::optional<MiembroEmpresa> por(const QString &uid) const;
+    std::optional<MiembroDirectorioEmp> por(const QString &uid) const;
     bool cargando() const { return m_cargando; }
     const QString &error() const { return m_error; }
 
@@ -85,7 +85,7 @@ private:
     db::Database &m_db;
     db::ListenerRegistration m_listener;
     quint64 m_generacion = 0;
-    QList<MiembroEmpresa> m_miembros;
+    QList<MiembroDirectorioEmp> m_miembros;
     QHash<QString, qsizetype> m_indice;
     int m_activos = 0;
     bool m_cargando = true;

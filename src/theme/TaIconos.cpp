@@ -238,6 +238,10 @@ constexpr Entrada kMapa[] = {
     {"arrowshape.turn.up.left.fill", 0xe15e},      // reply
     {"flag.fill", 0xe153},                         // flag
     {"lock.fill", 0xe897},                         // lock
+    {"book.closed.fill", 0xe865},                  // book
+    {"tray.full.fill", 0xe156},                    // inbox
+    {"square.grid.3x3.fill", 0xe5c3},              // apps
+    {"lock.shield.fill", 0xe32a},                  // security
     {"clock.fill", 0xe8b5},                        // schedule
     {"map", 0xe55b},                               // map
     {"mappin", 0xe55f},                            // place

@@ -1,0 +1,41 @@
+#include "app/TaAreaEmpresa.h"
+
+#include "company/ZiRoridirModelo.h"
+#include "company/vistas/EmpBarra.h"
+#include "company/vistas/ZiRoridirDetalle.h"
+
+TaAreaEmpresa::TaAreaEmpresa(db::Database &db, AjustesCanal canal, QWidget *ventana)
+    : QObject(ventana), m_modelo(std::make_unique<ZiRoridirModelo>(db))
+{
+    setObjectName(QStringLiteral("areaEmpresa"));
+    m_modelo->fijarCanal(canal);
+    m_pantalla.contenido = new EmpBarra(*m_modelo, ventana);
+    m_pantalla.detalle = new ZiRoridirDetalle(*m_modelo, ventana);
+    m_pantalla.modelo = this;
+    m_contenido = m_pantalla.contenido;
+    m_detalle = m_pantalla.detalle;
+}
+
+TaAreaEmpresa::~TaAreaEmpresa()
+{
+    delete m_contenido.data();
+    delete m_detalle.data();
+    m_modelo->detener();
+}
+
+void TaAreaEmpresa::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
+{
+    m_modelo->iniciar(empresaId, miUid, miNombre);
+}
+
+void TaAreaEmpresa::detener()
+{
+    m_modelo->detener();
+}
+
+MainSplit::PantallaArea TaAreaEmpresa::fabricar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal)
+{
+    if (s != Seccion::empresa)
+        return {};
+    return (new TaAreaEmpresa(db, std::move(canal), ventana))->pantalla();
+}

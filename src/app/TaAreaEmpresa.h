@@ -1,0 +1,36 @@
+#pragma once
+// The company area ("Mi Empresa") as the main window takes it: the area's model (its company
+// stores), started by the window when the area is shown and stopped when it leaves it, and its
+// two columns: the sections column (EmpBarra) and the module router (ZiRoridirDetalle). Made once
+// per window by the window's factory; a child of the window that owns the model, so the columns
+// (deleted first) never outlive it. GUI thread only.
+#include "chat/MainSplit.h"
+#include "gate/AjustesCallable.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class ZiRoridirModelo;
+
+class TaAreaEmpresa : public QObject, public TaModeloArea {
+    Q_OBJECT
+public:
+    TaAreaEmpresa(db::Database &db, AjustesCanal canal, QWidget *ventana);
+    ~TaAreaEmpresa() override;
+
+    void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
+    void detener() override;
+
+    ZiRoridirModelo &modelo() { return *m_modelo; }
+    MainSplit::PantallaArea pantalla() const { return m_pantalla; }
+
+    static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal);
+
+private:
+    std::unique_ptr<ZiRoridirModelo> m_modelo;
+    MainSplit::PantallaArea m_pantalla;
+    QPointer<QWidget> m_contenido;
+    QPointer<QWidget> m_detalle;
+};

@@ -1,0 +1,402 @@
+#include "company/vistas/EmpBarra.h"
+
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EmpresaInfoStore.h"
+#include "company/SeccionEmpresa.h"
+#include "company/ZiRoridirModelo.h"
+#include "company/vistas/HojaEditarMiPerfil.h"
+#include "company/vistas/HojaInvitarEquipo.h"
+#include "permissions/TaAutorizacion.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaAvatarCirculo.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconoCuadro.h"
+#include "theme/TaIconos.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kAltoFila = 44;
+constexpr int kAltoGrupo = 30;
+constexpr int kLadoIcono = 22;
+
+QString conArroba(const QString &h)
+{
+    return h.startsWith(QLatin1Char('@')) ? h : QLatin1Char('@') + h;
+}
+
+} // namespace
+
+// --- rows ------------------------------------------------------------------
+
+EmpBarraModelo::EmpBarraModelo(ZiRoridirModelo &modelo, QObject *parent) : QAbstractListModel(parent), m_modelo(modelo) {}
+
+int EmpBarraModelo::rowCount(const QModelIndex &padre) const
+{
+    return padre.isValid() ? 0 : int(m_filas.size());
+}
+
+void EmpBarraModelo::reconstruir(bool puedoInvitar)
+{
+    beginResetModel();
+    m_filas.clear();
+    const bool admin = m_modelo.soyAdmin();
+    for (const QString &g : SeccionesEmpresa::grupos()) {
+        const QList<SeccionEmpresa> secciones = SeccionesEmpresa::de(g, admin);
+        if (secciones.isEmpty())
+            continue;
+        m_filas.append({Tipo::grupo, g});
+        for (SeccionEmpresa s : secciones)
+            m_filas.append({Tipo::seccion, SeccionesEmpresa::titulo(s), int(s)});
+        if (g == QLatin1String("Equipo") && puedoInvitar)
+            m_filas.append({Tipo::invitar, QStringLiteral("Invitar al equipo")});
+    }
+    endResetModel();
+}
+
+void EmpBarraModelo::refrescar()
+{
+    if (!m_filas.isEmpty())
+        emit dataChanged(index(0), index(int(m_filas.size()) - 1));
+}
+
+int EmpBarraModelo::filaDe(SeccionEmpresa s) const
+{
+    for (int i = 0; i < m_filas.size(); ++i)
+        if (m_filas[i].tipo == Tipo::seccion && m_filas[i].seccion == int(s))
+            return i;
+    return -1;
+}
+
+Qt::ItemFlags EmpBarraModelo::flags(const QModelIndex &i) const
+{
+    if (!i.isValid() || i.row() >= m_filas.size() || m_filas[i.row()].tipo == Tipo::grupo)
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | (m_filas[i.row()].tipo == Tipo::seccion ? Qt::ItemIsSelectable : Qt::NoItemFlags);
+}
+
+QVariant EmpBarraModelo::data(const QModelIndex &i, int rol) const
+{
+    if (!i.isValid() || i.row() >= m_filas.size())
+        return {};
+    const Fila &f = m_filas[i.row()];
+    const auto s = SeccionEmpresa(f.seccion);
+    switch (rol) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return f.tipo == Tipo::seccion && m_modelo.badge(s) > 0
+                   ? QStringLiteral("%1, %2").arg(f.texto).arg(m_modelo.badge(s))
+                   : f.texto;
+    case RolTipo:
+        return int(f.tipo);
+    case RolSeccion:
+        return f.seccion;
+    case RolSubtitulo:
+        return f.tipo == Tipo::seccion ? SeccionesEmpresa::subtitulo(s) : QString();
+    case RolIcono:
+        return f.tipo == Tipo::seccion ? SeccionesEmpresa::icono(s) : QStringLiteral("person.badge.plus");
+    case RolBadge:
+        return f.tipo == Tipo::seccion ? m_modelo.badge(s) : 0;
+    case RolSeleccionada:
+        return f.tipo == Tipo::seccion && m_modelo.seccion() == s;
+    case Qt::ToolTipRole:
+        return f.tipo == Tipo::invitar ? QStringLiteral("Invitar a alguien a la empresa") : QVariant();
+    default:
+        return {};
+    }
+}
+
+// --- painting ----------------------------------------------------------------
+
+QSize EmpBarraDelegado::sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const
+{
+    const auto tipo = EmpBarraModelo::Tipo(i.data(EmpBarraModelo::RolTipo).toInt());
+    return {o.rect.width(), tipo == EmpBarraModelo::Tipo::grupo ? kAltoGrupo : kAltoFila};
+}
+
+void EmpBarraDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const
+{
+    const bool oscuro = TaApariencia::compartida().oscuro();
+    const auto tipo = EmpBarraModelo::Tipo(i.data(EmpBarraModelo::RolTipo).toInt());
+    const QRectF r = QRectF(o.rect).adjusted(8, 0, -8, 0);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    if (tipo == EmpBarraModelo::Tipo::grupo) {
+        p->setFont(taFuente(TaEstilo::seccion));
+        p->setPen(TaColor::etiqueta2().resolver(oscuro));
+        p->drawText(r.adjusted(8, 0, 0, -4), Qt::AlignLeft | Qt::AlignBottom, i.data(Qt::DisplayRole).toString());
+        p->restore();
+        return;
+    }
+    const bool seleccionada = i.data(EmpBarraModelo::RolSeleccionada).toBool();
+    const bool encima = o.state & QStyle::State_MouseOver;
+    if (seleccionada || encima) {
+        QColor fondo = seleccionada ? TaColor::marca().resolver(oscuro) : TaColor::relleno().resolver(oscuro);
+        if (!seleccionada)
+            fondo.setAlphaF(fondo.alphaF() * 0.6);
+        p->setPen(Qt::NoPen);
+        p->setBrush(fondo);
+        p->drawRoundedRect(r.adjusted(0, 2, 0, -2), 8, 8);
+    }
+    const QColor texto = seleccionada ? QColor(Qt::white) : TaColor::etiqueta().resolver(oscuro);
+    const QColor secundario = seleccionada ? QColor(255, 255, 255, 210) : TaColor::etiqueta2().resolver(oscuro);
+    const QRectF icono(r.left() + 8, r.center().y() - kLadoIcono / 2.0, kLadoIcono, kLadoIcono);
+    if (tipo == EmpBarraModelo::Tipo::invitar) {
+        p->setFont(TaIconos::fuente(15, true));
+        p->setPen(TaColor::marca().resolver(oscuro));
+        p->drawText(icono, Qt::AlignCenter, TaIconos::glifo(QStringLiteral("person.badge.plus")));
+        p->setFont(taFuente(TaEstilo::cuerpo));
+        p->drawText(r.adjusted(kLadoIcono + 18, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, i.data(Qt::DisplayRole).toString());
+        p->restore();
+        return;
+    }
+    const auto s = SeccionEmpresa(i.data(EmpBarraModelo::RolSeccion).toInt());
+    TaIconoCuadro::pintar(*p, icono, SeccionesEmpresa::icono(s), SeccionesEmpresa::color(s), TaIconoCuadroTono::solido);
+    if (seleccionada) {
+        QPen borde(QColor(255, 255, 255, 230), 1.5);
+        p->setPen(borde);
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(icono.adjusted(0.75, 0.75, -0.75, -0.75), 6.38, 6.38);
+    }
+    // The count: a pill at the right end; none for 0.
+    const int badge = i.data(EmpBarraModelo::RolBadge).toInt();
+    qreal derecha = r.right() - 8;
+    if (badge > 0) {
+        const QString n = badge > 999 ? QStringLiteral("999+") : QString::number(badge);
+        QFont f = taFuente(TaEstilo::leyenda1);
+        f.setWeight(QFont::DemiBold);
+        const QFontMetricsF m(f);
+        const qreal ancho = std::max<qreal>(20, m.horizontalAdvance(n) + 12);
+        const QRectF pill(derecha - ancho, r.center().y() - 9, ancho, 18);
+        p->setPen(Qt::NoPen);
+        QColor fondo = seleccionada ? QColor(255, 255, 255, 60) : TaColor::relleno().resolver(oscuro);
+        p->setBrush(fondo);
+        p->drawRoundedRect(pill, 9, 9);
+        p->setFont(f);
+        p->setPen(seleccionada ? QColor(Qt::white) : TaColor::etiqueta2().resolver(oscuro));
+        p->drawText(pill, Qt::AlignCenter, n);
+        derecha = pill.left() - 6;
+    }
+    const qreal x = icono.right() + 10;
+    const QRectF textos(x, r.top() + 4, std::max<qreal>(0, derecha - x), r.height() - 8);
+    QFont ft = taFuente(TaEstilo::cuerpo);
+    p->setFont(ft);
+    p->setPen(texto);
+    const QFontMetricsF mt(ft);
+    const QRectF linea1(textos.left(), textos.top(), textos.width(), textos.height() / 2 + 1);
+    p->drawText(linea1, Qt::AlignLeft | Qt::AlignBottom,
+                mt.elidedText(SeccionesEmpresa::titulo(s), Qt::ElideRight, textos.width()));
+    QFont fs = taFuente(TaEstilo::leyenda2);
+    p->setFont(fs);
+    p->setPen(secundario);
+    const QFontMetricsF ms(fs);
+    const QRectF linea2(textos.left(), linea1.bottom(), textos.width(), textos.height() / 2 - 1);
+    p->drawText(linea2, Qt::AlignLeft | Qt::AlignTop,
+                ms.elidedText(i.data(EmpBarraModelo::RolSubtitulo).toString(), Qt::ElideRight, textos.width()));
+    p->restore();
+}
+
+// --- the column -------------------------------------------------------------
+
+EmpBarra::EmpBarra(ZiRoridirModelo &modelo, QWidget *parent) : QWidget(parent), m_modelo(modelo)
+{
+    setObjectName(QStringLiteral("empBarra"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(10, 10, 10, 6);
+    col->setSpacing(6);
+
+    // Title and actions.
+    auto *barra = new QHBoxLayout;
+    auto *titulo = new QLabel(QStringLiteral("Mi Empresa"), this);
+    taEstilo(titulo, TaEstilo::titulo2);
+    barra->addWidget(titulo, 1);
+    m_invitar = new QToolButton(this);
+    m_invitar->setObjectName(QStringLiteral("emp.idx.invitar"));
+    m_invitar->setToolTip(QStringLiteral("Invitar a alguien a la empresa"));
+    m_invitar->setAccessibleName(QStringLiteral("Invitar al equipo"));
+    m_invitar->setAutoRaise(true);
+    m_invitar->setCursor(Qt::PointingHandCursor);
+    connect(m_invitar, &QToolButton::clicked, this, &EmpBarra::abrirInvitar);
+    barra->addWidget(m_invitar);
+    m_mas = new QToolButton(this);
+    m_mas->setObjectName(QStringLiteral("emp.idx.mas"));
+    m_mas->setToolTip(QStringLiteral("Más acciones de Mi Empresa"));
+    m_mas->setAccessibleName(QStringLiteral("Más acciones de Mi Empresa"));
+    m_mas->setAutoRaise(true);
+    m_mas->setCursor(Qt::PointingHandCursor);
+    m_mas->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(m_mas);
+    m_mas->setMenu(menu);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        const bool oscuro = TaApariencia::compartida().oscuro();
+        const QColor c = TaColor::etiqueta().resolver(oscuro);
+        menu->addAction(TaIconos::icono(QStringLiteral("person.crop.circle"), c), QStringLiteral("Editar mi perfil"), this,
+                        &EmpBarra::abrirEditarPerfil);
+        menu->addAction(TaIconos::icono(QStringLiteral("info.circle"), c), QStringLiteral("Información de la empresa"), this,
+                        &EmpBarra::abrirInformacion);
+        if (!m_modelo.empresa().info().handle.isEmpty()) {
+            menu->addSeparator();
+            menu->addAction(TaIconos::icono(QStringLiteral("at"), c), QStringLiteral("Copiar @ de la empresa"), this,
+                            &EmpBarra::copiarHandle);
+        }
+    });
+    barra->addWidget(m_mas);
+    col->addLayout(barra);
+
+    // The company's identity.
+    m_cabecera = new QWidget(this);
+    m_cabecera->setObjectName(QStringLiteral("empIdentidad"));
+    m_cabecera->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_cabecera, &QWidget::customContextMenuRequested, this, &EmpBarra::menuIdentidad);
+    auto *fila = new QHBoxLayout(m_cabecera);
+    fila->setContentsMargins(8, 4, 8, 4);
+    fila->setSpacing(9);
+    auto *textos = new QVBoxLayout;
+    textos->setSpacing(1);
+    m_nombre = new QLabel(m_cabecera);
+    taEstilo(m_nombre, TaEstilo::encabezado);
+    m_handle = new QLabel(m_cabecera);
+    m_handle->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    textos->addWidget(m_nombre);
+    textos->addWidget(m_handle);
+    fila->addLayout(textos, 1);
+    col->addWidget(m_cabecera);
+
+    m_filas = new EmpBarraModelo(modelo, this);
+    m_lista = new QListView(this);
+    m_lista->setObjectName(QStringLiteral("empSecciones"));
+    m_lista->setModel(m_filas);
+    m_lista->setItemDelegate(new EmpBarraDelegado(m_lista));
+    m_lista->setFrameShape(QFrame::NoFrame);
+    m_lista->setMouseTracking(true);
+    m_lista->setSelectionMode(QAbstractItemView::NoSelection);
+    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_lista->viewport()->setAutoFillBackground(false);
+    m_lista->setAttribute(Qt::WA_TranslucentBackground);
+    m_lista->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    connect(m_lista, &QListView::clicked, this, [this](const QModelIndex &i) {
+        const auto tipo = EmpBarraModelo::Tipo(i.data(EmpBarraModelo::RolTipo).toInt());
+        if (tipo == EmpBarraModelo::Tipo::seccion)
+            m_modelo.setSeccion(SeccionEmpresa(i.data(EmpBarraModelo::RolSeccion).toInt()));
+        else if (tipo == EmpBarraModelo::Tipo::invitar)
+            abrirInvitar();
+    });
+    col->addWidget(m_lista, 1);
+
+    connect(&m_modelo, &ZiRoridirModelo::cambio, this, &EmpBarra::actualizar);
+    connect(&m_modelo, &ZiRoridirModelo::badgesCambio, this, [this] {
+        actualizar();
+        m_filas->refrescar();
+    });
+    connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, &EmpBarra::actualizar);
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] {
+        m_fotoVista = QStringLiteral("\x01");   // the logo's colours are resolved again
+        actualizar();
+        m_lista->viewport()->update();
+    });
+    m_filas->reconstruir(puedoInvitar());
+    m_invitarVisto = puedoInvitar();
+    actualizar();
+}
+
+bool EmpBarra::puedoInvitar() const
+{
+    return !TaAutorizacion::compartida().bloqueo(TaPermiso::invitarPersonas) || m_modelo.soyAdmin();
+}
+
+void EmpBarra::actualizar()
+{
+    const EmpresaInfo &info = m_modelo.empresa().info();
+    const bool oscuro = TaApariencia::compartida().oscuro();
+    m_nombre->setText(info.nombre.isEmpty() ? QStringLiteral("Mi Empresa") : info.nombre);
+    m_handle->setVisible(!info.handle.isEmpty());
+    m_handle->setText(conArroba(info.handle));
+    QPalette pal = m_handle->palette();
+    pal.setColor(QPalette::WindowText, TaColor::marca().resolver(oscuro));
+    m_handle->setPalette(pal);
+    taEstilo(m_handle, TaEstilo::leyenda2, TaColor::marca());
+    const QString clave = info.fotoUrl + QLatin1Char('|') + info.nombre;
+    if (clave != m_fotoVista) {
+        m_fotoVista = clave;
+        delete m_logo;
+        TaDatosAvatar d;
+        d.semilla = info.nombre.isEmpty() ? QStringLiteral("Mi Empresa") : info.nombre;
+        d.fotoUrl = info.fotoUrl.isEmpty() ? std::nullopt : std::optional<QString>(info.fotoUrl);
+        d.lado = 30;
+        d.icono = info.nombre.isEmpty() ? std::optional<QString>(QStringLiteral("building.2.fill")) : std::nullopt;
+        d.etiqueta = QStringLiteral("Logo de ") + d.semilla;
+        m_logo = new TaAvatarCirculo(d, m_cabecera);
+        static_cast<QHBoxLayout *>(m_cabecera->layout())->insertWidget(0, m_logo);
+    }
+    const bool invitar = puedoInvitar();
+    m_invitar->setVisible(invitar);
+    const bool conEmpresa = !m_modelo.empresaId().isEmpty();
+    m_invitar->setEnabled(conEmpresa);
+    m_mas->setEnabled(conEmpresa);
+    m_invitar->setIcon(TaIconos::icono(QStringLiteral("person.badge.plus"), TaColor::marca().resolver(oscuro), 18));
+    m_mas->setIcon(TaIconos::icono(QStringLiteral("ellipsis.circle"), TaColor::etiqueta().resolver(oscuro), 18));
+    if (invitar != m_invitarVisto || m_filas->rowCount() == 0 ||
+        (m_filas->filaDe(SeccionEmpresa::permisos) >= 0) != m_modelo.soyAdmin()) {
+        m_invitarVisto = invitar;
+        m_filas->reconstruir(invitar);
+    } else {
+        m_lista->viewport()->update();
+    }
+}
+
+void EmpBarra::menuIdentidad(const QPoint &p)
+{
+    QMenu menu(this);
+    if (!m_modelo.empresa().info().handle.isEmpty())
+        menu.addAction(QStringLiteral("Copiar @ de la empresa"), this, &EmpBarra::copiarHandle);
+    menu.addAction(QStringLiteral("Información de la empresa"), this, &EmpBarra::abrirInformacion);
+    menu.exec(m_cabecera->mapToGlobal(p));
+}
+
+void EmpBarra::abrirInvitar()
+{
+    if (m_modelo.empresaId().isEmpty() || !puedoInvitar())
+        return;
+    auto *h = new HojaInvitarEquipo(m_modelo, this);
+    h->setAttribute(Qt::WA_DeleteOnClose);
+    h->open();
+    emit hojaAbierta(h);
+}
+
+void EmpBarra::abrirEditarPerfil()
+{
+    if (m_modelo.empresaId().isEmpty())
+        return;
+    auto *h = new HojaEditarMiPerfil(m_modelo, this);
+    h->setAttribute(Qt::WA_DeleteOnClose);
+    h->open();
+    emit hojaAbierta(h);
+}
+
+void EmpBarra::abrirInformacion()
+{
+    m_modelo.setSeccion(SeccionEmpresa::ficha);
+}
+
+void EmpBarra::copiarHandle()
+{
+    const QString h = m_modelo.empresa().info().handle;
+    if (h.isEmpty())
+        return;
+    QClipboard *c = QApplication::clipboard();
+    c->clear();
+    c->setText(h);
+}

@@ -1,0 +1,49 @@
+#include "company/vistas/ZiRoridirDetalle.h"
+
+#include "chat/TaNoDisponible.h"
+#include "company/SeccionEmpresa.h"
+#include "company/ZiRoridirModelo.h"
+
+namespace {
+const QString kPronto = QStringLiteral("Esta sección todavía no está disponible en esta versión.");
+}
+
+ZiRoridirDetalle::ZiRoridirDetalle(ZiRoridirModelo &modelo, QWidget *parent) : QStackedWidget(parent), m_modelo(modelo)
+{
+    setObjectName(QStringLiteral("empDetalle"));
+    m_espera = TaNoDisponible::espera(this);
+    addWidget(m_espera);
+    connect(&m_modelo, &ZiRoridirModelo::cambio, this, &ZiRoridirDetalle::mostrar);
+    mostrar();
+}
+
+QWidget *ZiRoridirDetalle::construir(SeccionEmpresa s)
+{
+    ++m_construidos;
+    auto *v = new TaNoDisponible(SeccionesEmpresa::titulo(s), SeccionesEmpresa::icono(s), kPronto, this);
+    v->setObjectName(QStringLiteral("emp.modulo.") + SeccionesEmpresa::id(s));
+    return v;
+}
+
+void ZiRoridirDetalle::mostrar()
+{
+    if (m_modelo.empresaId().isEmpty()) {
+        setCurrentWidget(m_espera);
+        return;
+    }
+    const int s = int(m_modelo.seccion());
+    const bool admin = m_modelo.soyAdmin();
+    if (m_actual && s == m_seccionVista && admin == m_adminVisto) {
+        setCurrentWidget(m_actual);
+        return;
+    }
+    if (m_actual) {
+        removeWidget(m_actual);
+        m_actual->deleteLater();
+    }
+    m_seccionVista = s;
+    m_adminVisto = admin;
+    m_actual = construir(SeccionEmpresa(s));
+    addWidget(m_actual);
+    setCurrentWidget(m_actual);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The detail column of the company area: the module of the selected section, each given the ids,
+// the administrator flag and the stores it works on; a spinner while the area has no company.
+// Modules not built yet show their title and symbol. A QStackedWidget; switching sections
+// builds the module afresh. GUI thread only.
+#include <QStackedWidget>
+
+class ZiRoridirModelo;
+enum class SeccionEmpresa;
+
+class ZiRoridirDetalle : public QStackedWidget {
+    Q_OBJECT
+public:
+    explicit ZiRoridirDetalle(ZiRoridirModelo &modelo, QWidget *parent = nullptr);
+    // What stands in the column now.
+    QWidget *modulo() const { return currentWidget(); }
+    // How many modules were built (tests).
+    int construidos() const { return m_construidos; }
+
+private:
+    void mostrar();
+    QWidget *construir(SeccionEmpresa s);
+
+    ZiRoridirModelo &m_modelo;
+    QWidget *m_espera = nullptr;
+    QWidget *m_actual = nullptr;
+    int m_seccionVista = -1;
+    bool m_adminVisto = false;
+    int m_construidos = 0;
+};

@@ -1,0 +1,167 @@
+// The company area's column and router, built offscreen on a real embedded service with an
+// administrator and a member: rows per role with their counts, a click on the painted row
+// selecting the section, the router's module per section, "Editar mi perfil" writing the member's
+// profile that the other copy then shows.
+#include "EntornoEmpresa.h"
+
+#include "chat/TaNoDisponible.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EmpresaInfoStore.h"
+#include "company/ZiRoridirModelo.h"
+#include "company/vistas/EmpBarra.h"
+#include "company/vistas/HojaEditarMiPerfil.h"
+#include "company/vistas/HojaInvitarEquipo.h"
+#include "company/vistas/ZiRoridirDetalle.h"
+#include "platform/db/Timestamp.h"
+#include "support/CapturaPng.h"
+#include "theme/TaApariencia.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+#include <QToolButton>
+
+using db::Value;
+
+namespace {
+
+struct VistasEmpresa : EntornoEmpresa {
+    void SetUp() override
+    {
+        EntornoEmpresa::SetUp();
+        const Value ts(db::Timestamp::fromMillis(1'700'000'000'000));
+        ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Panadería Norte"}, {"handle", "panaderia.norte"},
+                                                           {"codigoInvitacion", "NOR1-2345"}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/wiki/w1", Value::map({{"titulo", "Guía"}, {"actualizado", ts}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/acuerdos/a1", Value::map({{"titulo", "A"}, {"ts", ts}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/ingresos/zoe", Value::map({{"nombre", "Zoe"}})));
+    }
+    // The visual rect of a section's row: where a click lands.
+    static QPoint centroDe(EmpBarra &b, SeccionEmpresa s)
+    {
+        const QModelIndex i = b.filas()->index(b.filas()->filaDe(s));
+        return b.lista()->visualRect(i).center();
+    }
+    static QStringList titulos(EmpBarra &b)
+    {
+        QStringList r;
+        for (int i = 0; i < b.filas()->rowCount(); ++i)
+            r << b.filas()->index(i).data(Qt::DisplayRole).toString();
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(VistasEmpresa, LaColumnaSegunElRolYElRouter)
+{
+    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    QSplitter ventanaJefa, ventanaBeto;
+    auto *barraJefa = new EmpBarra(deJefa, &ventanaJefa);
+    auto *detalleJefa = new ZiRoridirDetalle(deJefa, &ventanaJefa);
+    auto *barraBeto = new EmpBarra(deBeto, &ventanaBeto);
+    new ZiRoridirDetalle(deBeto, &ventanaBeto);
+    EXPECT_TRUE(static_cast<TaNoDisponible *>(detalleJefa->modulo())->esEspera()) << "no company yet";
+    EXPECT_FALSE(barraJefa->botonMas()->isEnabled());
+    for (QSplitter *v : {&ventanaJefa, &ventanaBeto}) {
+        v->resize(980, 720);
+        v->show();
+    }
+    deJefa.iniciar("e1", jefa, "Jefa");
+    deBeto.iniciar("e1", beto, "Beto");
+    ASSERT_TRUE(esperarQue([&] { return deJefa.soyAdmin() && deJefa.badge(SeccionEmpresa::ingresos) == 1; }));
+    ASSERT_TRUE(esperarQue([&] { return deBeto.badge(SeccionEmpresa::directorio) == 2 && deBeto.badge(SeccionEmpresa::wiki) == 1; }));
+    girar(100);
+
+    // The administrator sees "Permisos", the member does not; the counts go with the rows.
+    const QStringList deLaJefa = titulos(*barraJefa);
+    EXPECT_TRUE(deLaJefa.contains("Permisos"));
+    EXPECT_TRUE(deLaJefa.contains("Solicitudes de ingreso, 1"));
+    EXPECT_TRUE(deLaJefa.contains("Invitar al equipo"));
+    const QStringList delMiembro = titulos(*barraBeto);
+    EXPECT_FALSE(delMiembro.contains("Permisos"));
+    EXPECT_TRUE(delMiembro.contains("Directorio, 2"));
+    EXPECT_TRUE(delMiembro.contains("Wiki, 1"));
+    EXPECT_FALSE(delMiembro.contains("Reportes"));
+    EXPECT_EQ(deLaJefa.filter(QRegularExpression("^(Resumen|Información|Wiki|Compromisos|Decisiones|Directorio|Organigrama|Solicitudes de ingreso|Áreas y sucursales|Permisos|Solicitudes)(, \\d+)?$")).size(), 11);
+    EXPECT_EQ(barraJefa->nombreEmpresa()->text(), "Panadería Norte");
+    EXPECT_EQ(barraJefa->handleEmpresa()->text(), "@panaderia.norte");
+
+    // A click on the painted row selects its section; the router builds its module.
+    QTest::mouseClick(barraJefa->lista()->viewport(), Qt::LeftButton, {}, centroDe(*barraJefa, SeccionEmpresa::permisos));
+    EXPECT_EQ(deJefa.seccion(), SeccionEmpresa::permisos);
+    EXPECT_EQ(detalleJefa->modulo()->objectName(), "emp.modulo.permisos");
+    EXPECT_EQ(static_cast<TaNoDisponible *>(detalleJefa->modulo())->titulo(), "Permisos");
+    const int antes = detalleJefa->construidos();
+    QTest::mouseClick(barraJefa->lista()->viewport(), Qt::LeftButton, {}, centroDe(*barraJefa, SeccionEmpresa::permisos));
+    EXPECT_EQ(detalleJefa->construidos(), antes) << "the same section again builds nothing";
+    QTest::mouseClick(barraJefa->lista()->viewport(), Qt::LeftButton, {}, centroDe(*barraJefa, SeccionEmpresa::decisiones));
+    EXPECT_EQ(static_cast<TaNoDisponible *>(detalleJefa->modulo())->titulo(), "Decisiones");
+    // The group heading is no row to choose.
+    QTest::mouseClick(barraJefa->lista()->viewport(), Qt::LeftButton, {}, barraJefa->lista()->visualRect(barraJefa->filas()->index(0)).center());
+    EXPECT_EQ(deJefa.seccion(), SeccionEmpresa::decisiones);
+    // "Información de la empresa" and the handle copy.
+    barraJefa->abrirInformacion();
+    EXPECT_EQ(deJefa.seccion(), SeccionEmpresa::ficha);
+    barraJefa->copiarHandle();
+    EXPECT_EQ(QApplication::clipboard()->text(), "panaderia.norte");
+    capturarPng(&ventanaJefa, "empresa-columna-admin");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    girar(50);
+    capturarPng(&ventanaBeto, "empresa-columna-miembro-oscuro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+
+    // The invite sheet: the company's code and its link.
+    QWidget *hoja = nullptr;
+    QObject::connect(barraBeto, &EmpBarra::hojaAbierta, [&](QWidget *h) { hoja = h; });
+    ASSERT_TRUE(barraBeto->puedoInvitar()) << "invitarPersonas is allowed by default";
+    QTest::mouseClick(barraBeto->botonInvitar(), Qt::LeftButton);
+    auto *invitar = qobject_cast<HojaInvitarEquipo *>(hoja);
+    ASSERT_TRUE(invitar);
+    ASSERT_TRUE(esperarQue([&] { return invitar->codigo()->text() == "NOR1-2345"; }));
+    QTest::mouseClick(invitar->botonCopiar(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), "https://tandelo.app/unirse?codigo=NOR1-2345");
+    capturarPng(invitar, "empresa-invitar");
+    invitar->close();
+
+    // Losing the role takes the administrator's rows away.
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(jefa), Value::map({{"nombre", "Jefa Luna"}, {"rol", "member"}})));
+    ASSERT_TRUE(esperarQue([&] { return !titulos(*barraJefa).contains("Permisos"); }));
+}
+
+TEST_F(VistasEmpresa, EditarMiPerfilLoVeLaOtraCopia)
+{
+    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    deJefa.iniciar("e1", jefa, "Jefa");
+    deBeto.iniciar("e1", beto, "Beto");
+    ASSERT_TRUE(esperarQue([&] { return deBeto.directorio().por(beto).has_value(); }));
+    QStringList nombresEnviados;
+    HojaEditarMiPerfil hoja(deBeto, nullptr, [&](QString n) -> QCoro::Task<std::optional<QString>> {
+        nombresEnviados << n;
+        co_return std::nullopt;
+    });
+    hoja.show();
+    EXPECT_EQ(hoja.campoNombre()->text(), "Beto Gil");
+    // A name the rules refuse stays in the sheet with its reason; nothing is written.
+    hoja.campoNombre()->setText("   ");
+    QTest::mouseClick(hoja.botonGuardar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !hoja.guardando() && hoja.error()->isVisible(); }));
+    EXPECT_TRUE(nombresEnviados.isEmpty());
+    EXPECT_TRUE(hoja.isVisible());
+    // A good save: the changed name goes to the identity, the rest to the member document.
+    hoja.campoNombre()->setText("  Beto   Gil  Ruiz ");
+    hoja.campoTelefono()->setText("555 0101");
+    hoja.campoHabilidades()->setText("Hornear, , Amasar ");
+    capturarPng(&hoja, "empresa-editar-perfil");
+    QTest::mouseClick(hoja.botonGuardar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !hoja.isVisible(); }));
+    EXPECT_EQ(nombresEnviados, QStringList{"Beto Gil Ruiz"});
+    ASSERT_TRUE(esperarQue([&] { return deJefa.directorio().por(beto) && deJefa.directorio().por(beto)->telefono == "555 0101"; }));
+    EXPECT_EQ(deJefa.directorio().por(beto)->habilidades, QStringList({"Hornear", "Amasar"}));
+    EXPECT_EQ(HojaEditarMiPerfil::lista(" a ,b,, c"), QStringList({"a", "b", "c"}));
+}
