@@ -22,6 +22,7 @@
 #include "chat/TaNoDisponible.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaComandosArea.h"
+#include "theme/TaMenuPopover.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -548,4 +549,39 @@ TEST(ListaMuro, CambiosSinReiniciar)
     EXPECT_EQ(quitadas.size(), 1);
     EXPECT_EQ(lista.reinicios(), 1);
     EXPECT_EQ(lista.filaDe(QStringLiteral("b")), 1);
+}
+
+TEST_F(PantallaMuro, UnaPulsacionLargaHundeLaTarjetaYAbreSuMenu)
+{
+    FeedNuevaPublicacionDatos d;
+    d.texto = QStringLiteral("Hoy hay churros");
+    a.modelo->store().crearPublicacion(d, ana, QStringLiteral("Ana Ruiz"));
+    ASSERT_TRUE(esperarQue([&] { return !idDe(b, QStringLiteral("Hoy hay churros")).isEmpty(); }));
+    const QString id = idDe(b, QStringLiteral("Hoy hay churros"));
+    ASSERT_TRUE(esperarQue([&] { return b.pantalla->filas()->filaDe(id) >= 0; }));
+    const QModelIndex i = b.pantalla->filas()->index(b.pantalla->filas()->filaDe(id));
+    QListView *lista = b.pantalla->lista();
+    lista->scrollTo(i);
+    const QRect r = lista->visualRect(i);
+    const DisenoTarjetaPost &dis = b.pantalla->delegado()->diseno(b.pantalla->filas()->filas().at(i.row()), r.width(), false);
+    // A point of the card that is no button: the caption's left edge.
+    const QPoint punto = r.topLeft() + QPoint(int(dis.tarjeta.left()) + 4, int(dis.tarjeta.center().y()));
+    ASSERT_TRUE(dis.zonaEn(punto - r.topLeft()));
+    EXPECT_EQ(dis.zonaEn(punto - r.topLeft())->tipo, ZonaPost::abrir);
+    QTest::mousePress(lista->viewport(), Qt::LeftButton, {}, punto);
+    EXPECT_EQ(b.pantalla->delegado()->hundido(), id);
+    TaMenuPopover *pop = nullptr;
+    ASSERT_TRUE(esperarQue([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<TaMenuPopover *>(w); p && p->objectName() == QStringLiteral("popoverPublicacion") && p->isVisible())
+                pop = p;
+        return pop != nullptr;
+    }));
+    EXPECT_TRUE(b.pantalla->delegado()->hundido().isEmpty());
+    EXPECT_GE(pop->filas().size(), 10);
+    pop->close();
+    QTest::mouseRelease(lista->viewport(), Qt::LeftButton, {}, punto);
+    // A short click on the same place selects the post instead.
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, punto);
+    EXPECT_EQ(b.modelo->selId(), id);
 }

@@ -220,6 +220,21 @@ DelegadoMuro::DelegadoMuro(ListaMuroModelo &filas, QListView *vista, UltimosCome
         if (m_vista)
             m_vista->viewport()->update();
     });
+    m_largo.setSingleShot(true);
+    m_largo.setInterval(350);
+    connect(&m_largo, &QTimer::timeout, this, [this] {
+        const int fila = m_filas.filaDe(m_hundido);
+        const QString id = std::exchange(m_hundido, {});
+        m_pulsada.clear();
+        if (fila < 0 || !m_vista)
+            return;
+        m_vista->viewport()->update();
+        emit pulsacionLarga(id, m_vista->visualRect(m_filas.index(fila)));
+    });
+    if (m_vista) {
+        m_vista->viewport()->installEventFilter(this);
+        m_vista->viewport()->setMouseTracking(true);
+    }
     if (m_ultimos)
         connect(m_ultimos, &UltimosComentarios::llegaron, this, [this](const QString &id) {
             m_cache.remove(id);
@@ -364,7 +379,82 @@ void DelegadoMuro::paint(QPainter *p, const QStyleOptionViewItem &opcion, const 
         PintorPost::pintar(pp, d, [&foto](const QString &) { return foto; });
         g.clavePintura = clave;
     }
+    if (m_hundido == f.id) {
+        // Pressed: the card sinks to 0.97 about its centre under a faint wash of the label colour.
+        p->save();
+        p->setRenderHint(QPainter::SmoothPixmapTransform);
+        p->fillRect(r, TaColor::lienzo().actual());
+        const QPointF c = d.tarjeta.center() + r.topLeft();
+        p->translate(c);
+        p->scale(0.97, 0.97);
+        p->translate(-c);
+        p->drawPixmap(r.topLeft(), g.imagen);
+        QColor velo = TaColor::etiqueta().actual();
+        velo.setAlphaF(0.07);
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        p->setBrush(velo);
+        p->drawPath(TaPintura::redondeado(d.tarjeta.translated(r.topLeft()), DisenoPost::kRadio));
+        p->restore();
+        return;
+    }
     p->drawPixmap(r.topLeft(), g.imagen);
+}
+
+bool DelegadoMuro::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (!m_vista || objeto != m_vista->viewport())
+        return QStyledItemDelegate::eventFilter(objeto, evento);
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *raton = static_cast<QMouseEvent *>(evento);
+        const QModelIndex i = m_vista->indexAt(raton->position().toPoint());
+        if (raton->button() == Qt::LeftButton && i.isValid() && i.row() < m_filas.filas().size()
+            && m_filas.filas().at(i.row()).tipo == FilaMuro::Tipo::post) {
+            m_hundido = m_filas.filas().at(i.row()).id;
+            m_puntoPulsado = raton->position();
+            m_largo.start();
+            m_vista->viewport()->update(m_vista->visualRect(i));
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *raton = static_cast<QMouseEvent *>(evento);
+        if (!m_hundido.isEmpty() && (raton->position() - m_puntoPulsado).manhattanLength() > 6) {
+            m_largo.stop();
+            m_hundido.clear();
+            m_vista->viewport()->update();
+        }
+        // The pointing hand over what takes a click.
+        const QModelIndex i = m_vista->indexAt(raton->position().toPoint());
+        bool mano = false;
+        if (i.isValid() && i.row() < m_filas.filas().size()) {
+            const FilaMuro &f = m_filas.filas().at(i.row());
+            const QRect r = m_vista->visualRect(i);
+            if (f.tipo == FilaMuro::Tipo::post) {
+                const ZonaTarjeta *z = diseno(f, r.width(), m_vista->selectionModel()->isSelected(i))
+                                           .zonaEn(raton->position() - QPointF(r.topLeft()));
+                mano = z && z->mano;
+            } else if (f.tipo == FilaMuro::Tipo::mas)
+                mano = botonMas(r).contains(raton->position());
+        }
+        const Qt::CursorShape forma = mano ? Qt::PointingHandCursor : Qt::ArrowCursor;
+        if (m_vista->viewport()->cursor().shape() != forma)
+            m_vista->viewport()->setCursor(forma);
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+    case QEvent::Leave:
+        if (!m_hundido.isEmpty()) {
+            m_largo.stop();
+            m_hundido.clear();
+            m_vista->viewport()->update();
+        }
+        break;
+    default:
+        break;
+    }
+    return QStyledItemDelegate::eventFilter(objeto, evento);
 }
 
 QSize DelegadoMuro::sizeHint(const QStyleOptionViewItem &, const QModelIndex &indice) const

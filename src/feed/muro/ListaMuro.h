@@ -127,7 +127,16 @@ signals:
     // A click on a card's zone; `global` is where (menus open there).
     void accion(const QString &postId, ZonaPost zona, int indice, QPoint global);
     void dobleClicFoto(const QString &postId);
+    // Held 0.35 s on a card without moving more than 6 points: its menu as a popover.
+    void pulsacionLarga(const QString &postId, QRect fila);
     void cargarMas();
+
+public:
+    // The card being pressed (it sinks), empty when none.
+    const QString &hundido() const { return m_hundido; }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     struct Guardado {
@@ -152,4 +161,7 @@ private:
     mutable int m_pintadas = 0;
     QString m_pulsada;                        // zone pressed: post id + zone, released on the same one
     QString m_dobleEn;                        // the photo a double click just reacted on
+    QString m_hundido;                        // the card pressed now
+    QPointF m_puntoPulsado;                   // where, in the viewport
+    QTimer m_largo;                           // the long press
 };
