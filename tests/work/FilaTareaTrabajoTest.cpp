@@ -1,6 +1,8 @@
 // The task row's value and layout: what it shows for a task (done test, tooltip, novelty dot,
 // the metadata strip's chips and badges, the progress line), its hit areas and its equality.
 #include "work/pantalla/FilaTareaTrabajo.h"
+#include "work/pantalla/FilasPanelTrabajo.h"
+#include "work/TiendasTrabajo.h"
 
 #include <gtest/gtest.h>
 
@@ -239,4 +241,85 @@ TEST(FilaTareaTrabajo, HuellaEIgualdad)
     auto cambiada = std::make_shared<Tarea>(*t);
     cambiada->comentarios = {ComentarioTarea{}};
     EXPECT_NE(a, (DatosFilaTarea{cambiada, QStringLiteral("ana"), false, a.huellaPersonas}));
+}
+
+TEST(FilaTareaTrabajo, DosLineasSinTiraYResponsables)
+{
+    // A title one line does not hold takes two (the second elided), and the row grows by one line.
+    Tarea larga;
+    larga.titulo = QStringLiteral("Revisar el horno grande del obrador antes de la primera hornada de la mañana y "
+                                  "avisar al técnico si la temperatura no sube como debe");
+    larga.prioridad = QStringLiteral("Alta");
+    const DisposicionFilaTarea d2 = disponer(larga);
+    ASSERT_EQ(d2.lineasTitulo.size(), 2);
+    EXPECT_TRUE(d2.lineasTitulo[1].endsWith(QChar(0x2026)));
+    EXPECT_DOUBLE_EQ(d2.titulo.height(), 32);
+    Tarea corta = larga;
+    corta.titulo = QStringLiteral("Hornear");
+    const DisposicionFilaTarea d1 = disponer(corta);
+    EXPECT_EQ(d1.lineasTitulo, QStringList{QStringLiteral("Hornear")});
+    EXPECT_DOUBLE_EQ(d2.altoFila - d1.altoFila, 16);
+    EXPECT_GE(d2.meta.top(), d2.titulo.bottom());
+    // Nothing in the strip (no type, "Media", no date, "unica", no list, no badges): no strip line.
+    Tarea sola;
+    sola.titulo = QStringLiteral("Hornear");
+    const DisposicionFilaTarea d0 = disponer(sola);
+    EXPECT_TRUE(d0.piezas.isEmpty());
+    EXPECT_DOUBLE_EQ(d0.meta.height(), 0);
+    // The row keeps the check's 28 points: 8.08 above and below, 2 outside.
+    EXPECT_DOUBLE_EQ(d0.altoFila, 8.08 * 2 + 28 + 4);
+    EXPECT_LT(d0.altoFila, d1.altoFila);
+
+    // The responsibles' faces: the user first, at most three, left of the star, the title shorter.
+    auto t = std::make_shared<Tarea>(corta);
+    t->responsables = {QStringLiteral("beto"), QStringLiteral("ana"), QStringLiteral("caro"), QStringLiteral("dani")};
+    const QHash<QString, Persona> dir = {{QStringLiteral("ana"), Persona{QStringLiteral("ana"), QStringLiteral("Ana Torres")}},
+                                         {QStringLiteral("beto"), Persona{QStringLiteral("beto"), QStringLiteral("Beto Ruiz")}}};
+    const DisposicionFilaTarea dp = disponerFilaTarea({t, QStringLiteral("ana"), false, huellaPersonasTrabajo(t->responsables, dir)},
+                                                      QRectF(0, 0, 420, 60), kAhora);
+    ASSERT_EQ(dp.avatares.size(), 3);
+    EXPECT_EQ(dp.avatares[0].nombre, QStringLiteral("Ana Torres"));
+    EXPECT_EQ(dp.avatares[0].iniciales, QStringLiteral("AT"));
+    EXPECT_EQ(dp.avatares[1].nombre, QStringLiteral("Beto Ruiz"));
+    EXPECT_EQ(dp.avatares[2].nombre, QStringLiteral("caro"));   // not in the directory: its id
+    EXPECT_LE(dp.avatares.last().rect.right(), dp.estrella.left());
+    EXPECT_LE(dp.titulo.right(), dp.avatares.first().rect.left());
+    EXPECT_LT(dp.titulo.width(), d1.titulo.width());
+}
+
+TEST(FilaTareaTrabajo, TipoDelCatalogoYDeLaEmpresa)
+{
+    // A built-in type: its name, symbol and colour key colour the chip and the band.
+    Tarea llamada;
+    llamada.tipoTarea = QStringLiteral("llamada");
+    llamada.origen = QStringLiteral("Ventas");
+    const DisposicionFilaTarea d = disponer(llamada);
+    const PiezaMetaFila *chip = pieza(d, QStringLiteral("tipo"));
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->texto, QStringLiteral("Llamada"));
+    EXPECT_EQ(chip->icono, QStringLiteral("phone.fill"));
+    EXPECT_EQ(chip->color.actual(), TaColor::verde().actual());
+    EXPECT_EQ(d.colorTipo.actual(), TaColor::verde().actual());
+    // "general": no chip, the band from the list.
+    Tarea general;
+    general.origen = QStringLiteral("Ventas");
+    EXPECT_FALSE(pieza(disponer(general), QStringLiteral("tipo")));
+    EXPECT_EQ(disponer(general).colorTipo.actual(), colorDeOrigen(QStringLiteral("Ventas")).actual());
+    // A company type without a colour key: a grey chip, the band from the list.
+    auto propia = std::make_shared<Tarea>(general);
+    propia->tipoTarea = QStringLiteral("horno");
+    const QHash<QString, TipoTareaEmpresa> propios = {
+        {QStringLiteral("horno"), {QStringLiteral("horno"), QStringLiteral("Horneado"), QStringLiteral("flame.fill"), QString()}}};
+    const DisposicionFilaTarea dh = disponerFilaTarea(
+        {propia, QStringLiteral("ana"), false, {}, huellaTipoTrabajo(propia->tipoTarea, propios)}, QRectF(0, 0, 420, 60), kAhora);
+    ASSERT_TRUE(pieza(dh, QStringLiteral("tipo")));
+    EXPECT_EQ(pieza(dh, QStringLiteral("tipo"))->texto, QStringLiteral("Horneado"));
+    EXPECT_EQ(pieza(dh, QStringLiteral("tipo"))->icono, QStringLiteral("flame.fill"));
+    EXPECT_EQ(pieza(dh, QStringLiteral("tipo"))->color.actual(), QColor(0x8E, 0x8E, 0x93));
+    EXPECT_EQ(dh.colorTipo.actual(), colorDeOrigen(QStringLiteral("Ventas")).actual());
+    // A new name of the company type makes the row unequal.
+    DatosFilaTarea a{propia, QStringLiteral("ana"), false, {}, huellaTipoTrabajo(propia->tipoTarea, propios)};
+    QHash<QString, TipoTareaEmpresa> otros = propios;
+    otros[QStringLiteral("horno")].nombre = QStringLiteral("Hornos");
+    EXPECT_NE(a, (DatosFilaTarea{propia, QStringLiteral("ana"), false, {}, huellaTipoTrabajo(propia->tipoTarea, otros)}));
 }

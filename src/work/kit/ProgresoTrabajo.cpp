@@ -104,7 +104,9 @@ void AnilloTrabajo::pintar(QPainter &p, const QRectF &r, double valor, const TaC
         p.drawText(QRectF(r.x(), r.y() + r.height() * 0.58, r.width(), r.height() * 0.3), Qt::AlignHCenter | Qt::AlignTop, *pie);
     } else if (centro || pie) {
         p.setPen(centro ? tinta : (tintaTexto ? tinta : kGrisPie.actual()));
-        p.setFont(centro ? TaPintura::fuente(15, QFont::DemiBold) : TaPintura::fuente(10));
+        // A small ring (a row's 34 points) keeps its figure inside the track.
+        const double lado = std::min(r.width(), r.height());
+        p.setFont(centro ? TaPintura::fuente(lado < 50 ? std::max(8.0, lado * 0.3) : 15, QFont::DemiBold) : TaPintura::fuente(10));
         p.drawText(r, Qt::AlignCenter, centro ? *centro : *pie);
     }
     p.restore();

@@ -1,12 +1,20 @@
 #include "work/pantalla/FilaTareaTrabajo.h"
 
+#include "work/AvisosTarea.h"
 #include "work/FechasTrabajo.h"
 #include "work/TareasStore.h"
+#include "work/TiendasTrabajo.h"
+#include "work/kit/DisposicionKit.h"
+#include "work/pantalla/FilasPanelTrabajo.h"
+
+#include "model/FuncionesComunes.h"
+#include "theme/TaAvatarCirculo.h"
 
 #include "theme/TaEstilo.h"
 #include "theme/TaMotorFormato.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -43,19 +51,7 @@ QString ayudaFilaTarea(const Tarea &t)
 
 TaColor colorDeOrigenTrabajo(const QString &origen)
 {
-    const QString limpio = origen.trimmed();
-    if (limpio.isEmpty() || limpio == QLatin1String("General"))
-        return TaColor::deArgb(0xFF8E8E93);
-    const TaColor fijos[] = {TaColor::azul(),   TaColor::verde(), TaColor::naranja(), TaColor::morado(),
-                             TaColor::rojo(),   TaColor::cian(),  TaColor::amarillo(), TaColor::indigo(),
-                             TaColor::rosa(),   TaColor::celeste()};
-    // A stable hash (FNV-1a over the UTF-16 units), the same in every run and process.
-    quint32 h = 2166136261u;
-    for (const QChar c : limpio) {
-        h ^= c.unicode();
-        h *= 16777619u;
-    }
-    return fijos[h % 10];
+    return colorDeOrigen(origen);
 }
 
 bool tareaVencida(const Tarea &t, const QDateTime &ahora)
@@ -100,7 +96,19 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
     const bool sel = datos.seleccionada;
     d.hecha = t.terminada();
     d.novedad = tieneNovedadPara(t, datos.miUid);
-    d.colorTipo = colorDeOrigenTrabajo(t.origen);
+    // The type as the row shows it: the company's when given, else the built-in catalogue's.
+    QString tipoNombre, tipoIcono, tipoClave;
+    if (const qsizetype b = datos.huellaTipo.lastIndexOf(QLatin1Char('|')), a = b > 0 ? datos.huellaTipo.lastIndexOf(QLatin1Char('|'), b - 1) : -1;
+        a >= 0) {
+        tipoNombre = datos.huellaTipo.left(a);
+        tipoIcono = datos.huellaTipo.mid(a + 1, b - a - 1);
+        tipoClave = datos.huellaTipo.mid(b + 1);
+    } else {
+        tipoNombre = nombreTipoTarea(t.tipoTarea, QHash<QString, TipoTareaEmpresa>{});
+        tipoIcono = iconoTipoTarea(t.tipoTarea, {});
+        tipoClave = claveColorTipoTarea(t.tipoTarea, {});
+    }
+    d.colorTipo = tipoClave.isEmpty() ? colorDeOrigen(t.origen) : colorDeClaveTrabajo(tipoClave);
     d.ayuda = ayudaFilaTarea(t);
     d.ayudaCheck = d.hecha ? QStringLiteral("Reabrir") : QStringLiteral("Marcar hecha");
     d.ayudaEstrella = t.favorito ? QStringLiteral("Quitar de favoritas") : QStringLiteral("Marcar favorita");
@@ -116,8 +124,60 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
     const double xTexto = d.check.right() + DisposicionFilaTarea::kMargenX;
     d.estrella = QRectF(xFin - 34, y0 - 6, 34, 28);
     d.punto = QRectF(xTexto, y0 + 5, 7, 7);
-    d.titulo = QRectF(d.punto.right() + 6, y0, std::max(0.0, d.estrella.left() - 9.12 - d.punto.right() - 6), 16);
-    d.meta = QRectF(xTexto, y0 + 16 + 4, std::max(0.0, xFin - xTexto), 20);
+    // The responsibles' faces (20 points, 0.68 of a side apart, the user first, at most 3) end
+    // 9.12 before the star, framed to the line's 16 points.
+    double finTitulo = d.estrella.left() - 9.12;
+    {
+        QStringList uids, nombres;
+        for (const QString &h : datos.huellaPersonas) {
+            const qsizetype a = h.indexOf(QLatin1Char('|'));
+            const qsizetype b = a < 0 ? -1 : h.indexOf(QLatin1Char('|'), a + 1);
+            uids << h.left(a);
+            nombres << (a < 0 ? QString() : h.mid(a + 1, b < 0 ? -1 : b - a - 1));
+        }
+        const FilaAvatares fila = filaAvatares(uids, datos.miUid, 3, 20);
+        if (!fila.uids.isEmpty()) {
+            const double ancho = 20 + 20 * 0.68 * (fila.uids.size() - 1);
+            double x = finTitulo - ancho;
+            for (const QString &uid : fila.uids) {
+                const QString nombre = nombres.value(uids.indexOf(uid));
+                const QString visible = nombre.isEmpty() ? QStringLiteral("?") : nombre;
+                d.avatares.append({QRectF(x, y0 - 2, 20, 20), inicialesTrabajo(visible),
+                                   kTaPaletaUid[quint32(taHashEstable(visible)) % 8], nombre.isEmpty() ? uid : nombre});
+                x += 20 * 0.68;
+            }
+            finTitulo -= ancho + 9.12;
+        }
+    }
+    d.titulo = QRectF(d.punto.right() + 6, y0, std::max(0.0, finTitulo - d.punto.right() - 6), 16);
+    // At most two lines: a title one line does not hold wraps at a word, the second elided.
+    {
+        const QFont f = taFuente(TaEstilo::encabezado);
+        const QFontMetricsF fm(f);
+        if (fm.horizontalAdvance(t.titulo) <= d.titulo.width()) {
+            d.lineasTitulo = {t.titulo};
+        } else {
+            QTextLayout capa(t.titulo, f);
+            QTextOption op;
+            op.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            capa.setTextOption(op);
+            capa.beginLayout();
+            QTextLine primera = capa.createLine();
+            if (primera.isValid()) {
+                primera.setLineWidth(d.titulo.width());
+                d.lineasTitulo << t.titulo.mid(primera.textStart(), primera.textLength()).trimmed();
+                const QString resto = t.titulo.mid(primera.textStart() + primera.textLength()).trimmed();
+                if (!resto.isEmpty())
+                    d.lineasTitulo << fm.elidedText(resto, Qt::ElideRight, d.titulo.width());
+            }
+            capa.endLayout();
+            if (d.lineasTitulo.isEmpty())
+                d.lineasTitulo = {t.titulo};
+        }
+        if (d.lineasTitulo.size() > 1)
+            d.titulo.setHeight(32);
+    }
+    d.meta = QRectF(xTexto, d.titulo.bottom() + 4, std::max(0.0, xFin - xTexto), 20);
 
     const TaColor blanco85 = TaColor::deArgb(0xD9FFFFFF);
     const TaColor gris = sel ? blanco85 : grisMeta();
@@ -132,7 +192,8 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
         d.piezas.append(std::move(p));
     };
     if (t.tipoTarea != QLatin1String("general"))
-        chip(QStringLiteral("tipo"), nombreTipoTarea(t.tipoTarea, {}), TaColor::deArgb(0xFF8E8E93));
+        chip(QStringLiteral("tipo"), tipoNombre, tipoClave.isEmpty() ? TaColor::deArgb(0xFF8E8E93) : colorDeClaveTrabajo(tipoClave),
+             tipoIcono);
     if (t.prioridad != QLatin1String("Media"))
         chip(QStringLiteral("prioridad"), t.prioridad,
              t.prioridad == QLatin1String("Alta")   ? TaColor::rojo()
@@ -213,6 +274,11 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
         x += ancho + 6;
     }
 
+    // Without anything in the strip the row has no strip line.
+    const double altoContenido = d.titulo.height() + (d.piezas.isEmpty() ? 0 : 4 + 20);
+    d.altoFila = DisposicionFilaTarea::kMargenY * 2 + std::max(28.0, altoContenido) + 4;
+    if (d.piezas.isEmpty())
+        d.meta = QRectF(xTexto, d.titulo.bottom(), d.meta.width(), 0);
     if (t.avance && !d.hecha) {
         d.avance = std::clamp<qint64>(*t.avance, 0, 100) / 100.0;
         d.lineaAvance = QRectF(c.left() + 13.12, c.bottom() - 2 - 3, std::max(0.0, c.width() - 13.12 - 9.12), 3);
@@ -260,5 +326,77 @@ DisposicionPorAceptar disponerPorAceptar(const Tarea &t, const QHash<QString, Pe
     const double yBotones = c.bottom() - 8.08 - 24;
     d.aceptar = QRectF(xFin - 86, yBotones, 86, 24);
     d.rechazar = QRectF(d.aceptar.left() - 8 - 80, yBotones, 80, 24);
+    return d;
+}
+
+std::optional<std::pair<QString, TaColor>> chipAsignacionTrabajo(const Tarea &t)
+{
+    const QString estado = estadoAsignacionDe(t);
+    if (estado.isEmpty())
+        return std::nullopt;
+    if (estado == QLatin1String("pendiente"))
+        return std::pair{QStringLiteral("Sin aceptar"), TaColor::naranja()};
+    if (estado == QLatin1String("rechazada"))
+        return std::pair{QStringLiteral("Rechazada"), TaColor::rojo()};
+    if (t.terminada())
+        return std::pair{QStringLiteral("Hecha"), TaColor::verde()};
+    if (t.estado == QLatin1String("Cancelada"))
+        return std::pair{QStringLiteral("Cancelada"), TaColor::gris()};
+    const bool subHechas = std::any_of(t.subtareas.cbegin(), t.subtareas.cend(), [](const Subtarea &s) { return s.hecha; });
+    if (t.estado != QLatin1String("Pendiente") || subHechas || t.tiempoSegundos > 0)
+        return std::pair{QStringLiteral("En curso"), TaColor::morado()};
+    if (t.estadoAsignacion == QLatin1String("aceptada"))
+        return std::pair{QStringLiteral("Aceptada"), TaColor::azul()};
+    return std::pair{QStringLiteral("Asignada"), grisMeta()};
+}
+
+QString ejecutorSeguimiento(const Tarea &t)
+{
+    if (!t.asignadoUid.isEmpty())
+        return t.asignadoUid;
+    return t.responsables.isEmpty() ? QString() : t.responsables.first();
+}
+
+DisposicionSeguimiento disponerSeguimiento(const Tarea &t, const QHash<QString, Persona> &dir, const QString &miUid,
+                                           const QRectF &rect, const QDateTime &ahora, bool recordado)
+{
+    DisposicionSeguimiento d;
+    const QString uid = ejecutorSeguimiento(t);
+    d.ejecutor = nombreDeUid(uid, dir, std::nullopt, QStringLiteral("Sin nombre"));
+    d.iniciales = inicialesTrabajo(d.ejecutor);
+    d.colorAvatar = kTaPaletaUid[quint32(taHashEstable(uid.isEmpty() ? d.ejecutor : uid)) % 8];
+    d.acento = uid.isEmpty() ? TaColor::marca() : TaColor::deArgb(kTaPaletaUid[quint32(taHashEstable(uid)) % 8]);
+    d.hecha = t.terminada();
+    d.novedad = tieneNovedadPara(t, miUid);
+    d.nota = nudgeMensajePara(t, miUid);
+    d.chip = chipAsignacionTrabajo(t);
+    d.tarjeta = rect.adjusted(8, 2, -8, -2);
+    const QRectF &c = d.tarjeta;
+    d.banda = QRectF(c.left(), c.top(), 4, c.height());
+    const double x0 = d.banda.right() + 9.12, y0 = c.top() + 8.08, xFin = c.right() - 9.12;
+    d.avatar = QRectF(x0 + 3, y0, 28, 28);
+    const double xTexto = x0 + 34 + 9.12;
+    double finTitulo = xFin;
+    if (d.nota) {
+        d.textoNudge = recordado ? QStringLiteral("Recordado")
+            : estadoAsignacionDe(t) == QLatin1String("pendiente") ? QStringLiteral("Recordar")
+                                                                 : QStringLiteral("¿Cómo va?");
+        const double ancho = 14 + 16 + QFontMetricsF(taFuente(TaEstilo::leyenda1)).horizontalAdvance(d.textoNudge);
+        d.nudge = QRectF(xFin - ancho, y0, ancho, 18);
+        finTitulo = d.nudge.left() - 9.12;
+    }
+    d.punto = QRectF(xTexto, y0 + 5, 7, 7);
+    d.titulo = QRectF(d.punto.right() + 6, y0, std::max(0.0, finTitulo - d.punto.right() - 6), 16);
+    d.meta = QRectF(xTexto, y0 + 16 + 4, std::max(0.0, xFin - xTexto), 20);
+    if (t.venceTs) {
+        d.textoVence = etiquetaVenceUI(*t.venceTs);
+        d.vencida = tareaVencida(t, ahora);
+    }
+    if (!t.subtareas.isEmpty()) {
+        const auto hechas = std::count_if(t.subtareas.cbegin(), t.subtareas.cend(), [](const Subtarea &s) { return s.hecha; });
+        d.subtareas = double(hechas) / double(std::max<qsizetype>(1, t.subtareas.size()));
+        d.textoSubtareas = QStringLiteral("%1/%2").arg(hechas).arg(t.subtareas.size());
+        d.barra = QRectF(c.left() + 13.12, c.bottom() - 2 - 3, std::max(0.0, c.width() - 13.12 - 9.12), 3);
+    }
     return d;
 }

@@ -32,11 +32,22 @@ struct DatosFilaTarea {
     QString miUid;
     bool seleccionada = false;
     QStringList huellaPersonas;   // of tarea->responsables
+    // huellaTipoTrabajo of the task's type among the company's ("name|icon|colour key"); empty:
+    // the built-in catalogue alone.
+    QString huellaTipo;
     friend bool operator==(const DatosFilaTarea &a, const DatosFilaTarea &b)
     {
         return (a.tarea == b.tarea || (a.tarea && b.tarea && *a.tarea == *b.tarea)) && a.miUid == b.miUid
-            && a.seleccionada == b.seleccionada && a.huellaPersonas == b.huellaPersonas;
+            && a.seleccionada == b.seleccionada && a.huellaPersonas == b.huellaPersonas && a.huellaTipo == b.huellaTipo;
     }
+};
+
+// One face of the responsibles on the title line: initials on the colour of the name.
+struct AvatarFilaTarea {
+    QRectF rect;
+    QString iniciales;
+    quint32 color = 0;
+    QString nombre;   // its tooltip
 };
 
 // One item of the metadata strip: a chip, a pill (the overdue due date), a symbol alone or a
@@ -58,7 +69,7 @@ struct DisposicionFilaTarea {
     static constexpr double kBanda = 4;
     static constexpr double kMargenX = 9.12;
     static constexpr double kMargenY = 8.08;
-    static constexpr double kAlto = 8.08 + 16 + 4 + 20 + 8.08;   // one title line
+    static constexpr double kAlto = 8.08 + 16 + 4 + 20 + 8.08;   // one title line with metadata
 
     bool hecha = false;
     bool novedad = false;
@@ -69,6 +80,8 @@ struct DisposicionFilaTarea {
     QRectF circulo;          // the 18 × 18 circle at its top centre
     QRectF punto;            // the novelty dot (kept even when hidden)
     QRectF titulo;
+    QStringList lineasTitulo;   // one or two lines (the second elided)
+    QList<AvatarFilaTarea> avatares;   // the responsibles, the user first, at most 3
     QRectF estrella;         // hit area of the star, 34 × 28
     QRectF meta;             // the metadata line
     QList<PiezaMetaFila> piezas;
@@ -77,10 +90,13 @@ struct DisposicionFilaTarea {
     QString ayuda;
     QString ayudaCheck;      // "Reabrir" / "Marcar hecha"
     QString ayudaEstrella;   // "Quitar de favoritas" / "Marcar favorita"
+    double altoFila = 0;     // the row's height for its width (card and outer margin)
 };
 
 // The layout of `datos` in the row rectangle `rect` (its card inset by 8 × 2), with the due
-// date read at `ahora`. The widths of texts come from the row's fonts.
+// date read at `ahora`. The widths of texts come from the row's fonts. The title takes two lines
+// when one does not hold it; a task with nothing in its metadata strip has no strip line; the
+// height the row needs at its width is `altoFila` (the rectangle's own height is not read).
 DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF &rect, const QDateTime &ahora);
 
 // The card of a task someone assigned to the user that waits for the user's answer: the bar,
@@ -108,3 +124,40 @@ struct DisposicionPorAceptar {
 
 DisposicionPorAceptar disponerPorAceptar(const Tarea &t, const QHash<QString, Persona> &dir, const QRectF &rect,
                                          const QDateTime &ahora);
+
+// The follow-up row of a task the user delegated or follows: whose work it is (the assignee,
+// else the first responsible), the assignment chip, the due date, the subtasks and their bar,
+// and the nudge button ("Recordar" / "¿Cómo va?", "Recordado" once sent from this row).
+// The assignment chip: "Sin aceptar", "Rechazada", "Hecha", "Cancelada", "En curso", "Aceptada",
+// "Asignada"; none without an assignment.
+std::optional<std::pair<QString, TaColor>> chipAsignacionTrabajo(const Tarea &t);
+// The executor shown: `asignadoUid`, else the first responsible, else empty.
+QString ejecutorSeguimiento(const Tarea &t);
+
+struct DisposicionSeguimiento {
+    static constexpr double kAlto = 8.08 + 16 + 4 + 20 + 8.08 + 4;
+    QRectF tarjeta;
+    QRectF banda;
+    QRectF avatar;          // 28 × 28 in a 34-wide frame
+    QRectF punto;
+    QRectF titulo;
+    QRectF nudge;           // empty without a note for this user
+    QRectF meta;
+    QRectF barra;           // empty without subtasks
+    QString ejecutor;       // the executor's name ("Sin nombre")
+    QString iniciales;
+    quint32 colorAvatar = 0;
+    TaColor acento;
+    std::optional<QString> nota;   // nudgeMensajePara for the user
+    QString textoNudge;     // "Recordar", "¿Cómo va?", "Recordado"
+    std::optional<std::pair<QString, TaColor>> chip;
+    QString textoVence;
+    bool vencida = false;
+    double subtareas = 0;   // done / total
+    QString textoSubtareas;
+    bool novedad = false;
+    bool hecha = false;
+};
+
+DisposicionSeguimiento disponerSeguimiento(const Tarea &t, const QHash<QString, Persona> &dir, const QString &miUid,
+                                           const QRectF &rect, const QDateTime &ahora, bool recordado);

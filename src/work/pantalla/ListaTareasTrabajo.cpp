@@ -3,6 +3,7 @@
 #include "work/FechasTrabajo.h"
 #include "work/TrabajoModelo.h"
 #include "work/pantalla/TiraDias.h"
+#include "work/pantalla/FilasPanelTrabajo.h"
 
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
@@ -28,7 +29,7 @@ QList<FilaListaTrabajo> filasListaTrabajo(const QList<SeccionTareas> &secciones)
             continue;
         r.append({s.titulo, nullptr, int(s.items.size())});
         for (const TareaPtr &t : s.items)
-            r.append({s.id, t, 0, s.esPorAceptar});
+            r.append({s.id, t, 0, s.esPorAceptar, s.esSeguimiento});
     }
     return r;
 }
@@ -110,6 +111,8 @@ QVariant ListaTareasTrabajo::data(const QModelIndex &indice, int rol) const
         return f.conteo;
     case rolPorAceptar:
         return f.porAceptar;
+    case rolSeguimiento:
+        return f.seguimiento;
     case rolLinea: {
         if (!f.tarea)
             return {};
@@ -131,7 +134,9 @@ DatosFilaTarea ListaTareasTrabajo::datosFila(int fila, bool seleccionada) const
     if (fila < 0 || fila >= m_filas.size() || !m_filas[fila].tarea)
         return {};
     const TareaPtr &t = m_filas[fila].tarea;
-    return {t, m_modelo.miUid(), seleccionada, huellaPersonasTrabajo(t->responsables, m_modelo.dir().personas())};
+    const QHash<QString, TipoTareaEmpresa> &propios = m_modelo.tiposTareaEmpresa().tiposPorId();
+    return {t, m_modelo.miUid(), seleccionada, huellaPersonasTrabajo(t->responsables, m_modelo.dir().personas()),
+            propios.contains(t->tipoTarea) ? huellaTipoTrabajo(t->tipoTarea, propios) : QString()};
 }
 
 Qt::ItemFlags ListaTareasTrabajo::flags(const QModelIndex &indice) const
@@ -163,7 +168,11 @@ DelegadoTareaTrabajo::DelegadoTareaTrabajo(ListaTareasTrabajo &filas, QObject *p
     : QStyledItemDelegate(parent), m_filas(filas)
 {
     // Rows that left the list leave no layout behind.
-    connect(&filas, &QAbstractItemModel::modelReset, this, [this] { m_cache.clear(); });
+    connect(&filas, &QAbstractItemModel::modelReset, this, [this] {
+        m_cache.clear();
+        m_altos.clear();
+        m_recordados.clear();
+    });
 }
 
 const DisposicionFilaTarea &DelegadoTareaTrabajo::disposicion(int fila, const QRectF &rect, bool seleccionada) const
@@ -237,6 +246,11 @@ void DelegadoTareaTrabajo::paint(QPainter *p, const QStyleOptionViewItem &opcion
         p->restore();
         return;
     }
+    if (indice.data(ListaTareasTrabajo::rolSeguimiento).toBool()) {
+        pintarSeguimiento(*p, r, indice.row(), sel);
+        p->restore();
+        return;
+    }
     const bool encima = !sel && (opcion.state & QStyle::State_MouseOver);
     disposicion(indice.row(), r, sel);
     Guardada &g = m_cache[indice.data(ListaTareasTrabajo::rolId).toString()];
@@ -270,7 +284,7 @@ void DelegadoTareaTrabajo::pintarFila(QPainter &pintor, const DisposicionFilaTar
     tarjeta.addRoundedRect(d.tarjeta, 16, 16);
     // The card: a surface with a hairline border; a selected row shows the list's selection.
     p->setPen(sel ? Qt::NoPen : QPen(TaColor::separador().actual(), 1));
-    p->setBrush(sel ? TaColor::marcaSolida(std::nullopt).actual() : TaColor::superficie().actual());
+    p->setBrush(sel ? marcaSolidaEmpresa().actual() : TaColor::superficie().actual());
     p->drawPath(tarjeta);
     if (encima) {
         p->setPen(Qt::NoPen);
@@ -296,7 +310,7 @@ void DelegadoTareaTrabajo::pintarFila(QPainter &pintor, const DisposicionFilaTar
     p->drawEllipse(d.circulo.adjusted(0.75, 0.75, -0.75, -0.75));
     if (d.hecha) {
         p->setFont(TaIconos::fuente(12, true));
-        p->setPen(sel ? TaColor::marcaSolida(std::nullopt).actual() : QColor(Qt::white));
+        p->setPen(sel ? marcaSolidaEmpresa().actual() : QColor(Qt::white));
         p->drawText(d.circulo, Qt::AlignCenter, TaIconos::glifo(QStringLiteral("checkmark")));
     }
     // Novelty dot (its place kept when hidden).
@@ -305,15 +319,34 @@ void DelegadoTareaTrabajo::pintarFila(QPainter &pintor, const DisposicionFilaTar
         p->setBrush(sel ? QColor(Qt::white) : TaColor::marca().actual());
         p->drawEllipse(d.punto);
     }
-    // Title.
+    // Title, one or two lines.
     QColor tTitulo = sel ? QColor(255, 255, 255, d.hecha ? 178 : 255)
                          : (d.hecha ? taDinamico(0xFF78787C, 0xFF86868A).actual() : TaColor::etiqueta().actual());
     QFont fuenteTitulo = taFuente(TaEstilo::encabezado);
     fuenteTitulo.setStrikeOut(d.hecha);
     p->setFont(fuenteTitulo);
     p->setPen(tTitulo);
-    p->drawText(d.titulo.adjusted(0, -2, 0, 2), Qt::AlignLeft | Qt::AlignVCenter,
-                p->fontMetrics().elidedText(t.titulo, Qt::ElideRight, int(d.titulo.width())));
+    for (int i = 0; i < d.lineasTitulo.size(); ++i) {
+        const QRectF linea(d.titulo.left(), d.titulo.top() + 16 * i - 2, d.titulo.width(), 20);
+        p->drawText(linea, Qt::AlignLeft | Qt::AlignVCenter,
+                    i == 0 && d.lineasTitulo.size() == 1 ? p->fontMetrics().elidedText(d.lineasTitulo[i], Qt::ElideRight, int(d.titulo.width()))
+                                                         : d.lineasTitulo[i]);
+    }
+    (void)t;
+    // The responsibles' faces, ringed in the surface (the brand when selected).
+    if (!d.avatares.isEmpty()) {
+        QFont fa = taFuente(TaEstilo::leyenda1);
+        fa.setBold(true);
+        fa.setPixelSize(8);
+        p->setFont(fa);
+        for (const AvatarFilaTarea &a : d.avatares) {
+            p->setPen(QPen(sel ? marcaSolidaEmpresa().actual() : TaColor::superficie().actual(), 1.5));
+            p->setBrush(taQColor(a.color));
+            p->drawEllipse(a.rect.adjusted(0.75, 0.75, -0.75, -0.75));
+            p->setPen(Qt::white);
+            p->drawText(a.rect, Qt::AlignCenter, a.iniciales);
+        }
+    }
     // Star.
     p->setFont(TaIconos::fuente(14, true));
     p->setPen(t.favorito ? taDinamico(0xFFFFD600, 0xFFFFCC00).actual()
@@ -361,7 +394,7 @@ void DelegadoTareaTrabajo::pintarPorAceptar(QPainter &pintor, const QRectF &rect
         p->drawPath(tarjeta);
     } else {
         p->setPen(Qt::NoPen);
-        p->setBrush(TaColor::marcaSolida(std::nullopt).actual());
+        p->setBrush(marcaSolidaEmpresa().actual());
         p->drawPath(tarjeta);
     }
     {
@@ -414,9 +447,9 @@ void DelegadoTareaTrabajo::pintarPorAceptar(QPainter &pintor, const QRectF &rect
     p->drawRoundedRect(d.rechazar.adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
     p->drawText(d.rechazar, Qt::AlignCenter, QStringLiteral("Rechazar"));
     p->setPen(Qt::NoPen);
-    p->setBrush(sel ? QColor(Qt::white) : TaColor::marcaSolida(std::nullopt).actual());
+    p->setBrush(sel ? QColor(Qt::white) : marcaSolidaEmpresa().actual());
     p->drawRoundedRect(d.aceptar, 7, 7);
-    p->setPen(sel ? TaColor::marcaSolida(std::nullopt).actual() : QColor(Qt::white));
+    p->setPen(sel ? marcaSolidaEmpresa().actual() : QColor(Qt::white));
     p->setFont(TaIconos::fuente(11, true));
     p->drawText(QRectF(d.aceptar.left() + 10, d.aceptar.top(), 14, d.aceptar.height()), Qt::AlignCenter,
                 TaIconos::glifo(QStringLiteral("checkmark")));
@@ -424,11 +457,27 @@ void DelegadoTareaTrabajo::pintarPorAceptar(QPainter &pintor, const QRectF &rect
     p->drawText(d.aceptar.adjusted(22, 0, 0, 0), Qt::AlignCenter, QStringLiteral("Aceptar"));
 }
 
-QSize DelegadoTareaTrabajo::sizeHint(const QStyleOptionViewItem &, const QModelIndex &indice) const
+QSize DelegadoTareaTrabajo::sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
 {
     if (indice.data(ListaTareasTrabajo::rolEsCabecera).toBool())
         return {200, kAltoCabecera};
-    return {200, indice.data(ListaTareasTrabajo::rolPorAceptar).toBool() ? kAltoPorAceptar : kAltoFila};
+    if (indice.data(ListaTareasTrabajo::rolPorAceptar).toBool())
+        return {200, kAltoPorAceptar};
+    if (indice.data(ListaTareasTrabajo::rolSeguimiento).toBool())
+        return {200, kAltoSeguimiento};
+    // The row's own height at the list's width: a second title line, or no strip line.
+    const auto *vista = qobject_cast<const QAbstractItemView *>(opcion.widget);
+    const double ancho = vista ? vista->viewport()->width() : (opcion.rect.width() > 0 ? opcion.rect.width() : 360);
+    DatosFilaTarea datos = m_filas.datosFila(indice.row(), false);
+    if (!datos.tarea)
+        return {200, kAltoFila};
+    Alto &a = m_altos[datos.tarea->id];
+    if (a.ancho != ancho || !(a.datos == datos)) {
+        a.alto = int(std::ceil(disponerFilaTarea(datos, QRectF(0, 0, ancho, kAltoFila), QDateTime::currentDateTime()).altoFila));
+        a.ancho = ancho;
+        a.datos = std::move(datos);
+    }
+    return {200, a.alto};
 }
 
 bool DelegadoTareaTrabajo::editorEvent(QEvent *evento, QAbstractItemModel *modelo, const QStyleOptionViewItem &opcion,
@@ -438,7 +487,21 @@ bool DelegadoTareaTrabajo::editorEvent(QEvent *evento, QAbstractItemModel *model
     if ((suelta || evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::MouseButtonDblClick)
         && !indice.data(ListaTareasTrabajo::rolEsCabecera).toBool()) {
         auto *raton = static_cast<QMouseEvent *>(evento);
-        if (raton->button() == Qt::LeftButton && indice.data(ListaTareasTrabajo::rolPorAceptar).toBool()) {
+        if (raton->button() == Qt::LeftButton && indice.data(ListaTareasTrabajo::rolSeguimiento).toBool()) {
+            const TareaPtr t = m_filas.filas().value(indice.row()).tarea;
+            if (t) {
+                const DisposicionSeguimiento d = disponerSeguimiento(*t, m_filas.modelo().dir().personas(), m_filas.modelo().miUid(),
+                                                                     opcion.rect, QDateTime::currentDateTime(), recordado(t->id));
+                if (!d.nudge.isNull() && d.nudge.contains(raton->position())) {
+                    // Once per row: the button then reads "Recordado" and takes no more clicks.
+                    if (suelta && d.nota && !m_recordados.contains(t->id)) {
+                        m_recordados.insert(t->id);
+                        emit nudge(t->id, *d.nota);
+                    }
+                    return true;
+                }
+            }
+        } else if (raton->button() == Qt::LeftButton && indice.data(ListaTareasTrabajo::rolPorAceptar).toBool()) {
             const TareaPtr t = m_filas.filas().value(indice.row()).tarea;
             if (t) {
                 const DisposicionPorAceptar d =
@@ -476,6 +539,20 @@ bool DelegadoTareaTrabajo::helpEvent(QHelpEvent *evento, QAbstractItemView *vist
     if (evento->type() != QEvent::ToolTip || indice.data(ListaTareasTrabajo::rolEsCabecera).toBool()
         || indice.data(ListaTareasTrabajo::rolPorAceptar).toBool())
         return QStyledItemDelegate::helpEvent(evento, vista, opcion, indice);
+    if (indice.data(ListaTareasTrabajo::rolSeguimiento).toBool()) {
+        const TareaPtr t = m_filas.filas().value(indice.row()).tarea;
+        if (!t)
+            return false;
+        const DisposicionSeguimiento d = disponerSeguimiento(*t, m_filas.modelo().dir().personas(), m_filas.modelo().miUid(),
+                                                             opcion.rect, QDateTime::currentDateTime(), recordado(t->id));
+        QString texto = t->titulo;
+        if (d.novedad && d.punto.adjusted(-4, -4, 4, 4).contains(evento->pos()))
+            texto = QStringLiteral("Hay novedades desde tu última visita");
+        else if (d.meta.contains(evento->pos()) && evento->pos().x() < d.meta.left() + 90)
+            texto = d.ejecutor;
+        QToolTip::showText(evento->globalPos(), texto, vista->viewport(), opcion.rect);
+        return true;
+    }
     const DisposicionFilaTarea &d = disposicion(indice.row(), opcion.rect, opcion.state & QStyle::State_Selected);
     const QPointF punto = evento->pos();
     QString texto = d.ayuda;
@@ -485,10 +562,120 @@ bool DelegadoTareaTrabajo::helpEvent(QHelpEvent *evento, QAbstractItemView *vist
         texto = d.ayudaEstrella;
     else if (d.novedad && d.punto.adjusted(-4, -4, 4, 4).contains(punto))
         texto = QStringLiteral("Hay novedades desde tu última visita");
+    else if (const auto a = std::find_if(d.avatares.cbegin(), d.avatares.cend(),
+                                         [&](const AvatarFilaTarea &x) { return x.rect.contains(punto); });
+             a != d.avatares.cend())
+        texto = a->nombre;
     else
         for (const PiezaMetaFila &pieza : d.piezas)
             if (!pieza.ayuda.isEmpty() && pieza.rect.contains(punto))
                 texto = pieza.ayuda;
     QToolTip::showText(evento->globalPos(), texto, vista->viewport(), opcion.rect);
     return true;
+}
+
+void DelegadoTareaTrabajo::pintarSeguimiento(QPainter &pintor, const QRectF &rect, int fila, bool sel) const
+{
+    QPainter *p = &pintor;
+    const TareaPtr tp = m_filas.filas().value(fila).tarea;
+    if (!tp)
+        return;
+    const Tarea &t = *tp;
+    const DisposicionSeguimiento d = disponerSeguimiento(t, m_filas.modelo().dir().personas(), m_filas.modelo().miUid(), rect,
+                                                         QDateTime::currentDateTime(), recordado(t.id));
+    QPainterPath tarjeta;
+    tarjeta.addRoundedRect(d.tarjeta, 16, 16);
+    p->setPen(sel ? Qt::NoPen : QPen(TaColor::separador().actual(), 1));
+    p->setBrush(sel ? marcaSolidaEmpresa().actual() : TaColor::superficie().actual());
+    p->drawPath(tarjeta);
+    {
+        QPainterPath banda;
+        banda.addRect(d.banda);
+        p->setPen(Qt::NoPen);
+        p->setBrush(sel ? QColor(255, 255, 255, 230) : d.acento.actual());
+        p->drawPath(tarjeta.intersected(banda));
+    }
+    // The executor's face.
+    p->setPen(Qt::NoPen);
+    p->setBrush(taQColor(d.colorAvatar));
+    p->drawEllipse(d.avatar);
+    QFont fa = taFuente(TaEstilo::leyenda1);
+    fa.setBold(true);
+    p->setFont(fa);
+    p->setPen(Qt::white);
+    p->drawText(d.avatar, Qt::AlignCenter, d.iniciales);
+    if (d.novedad) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(sel ? QColor(Qt::white) : TaColor::marca().actual());
+        p->drawEllipse(d.punto);
+    }
+    QFont ft = taFuente(TaEstilo::encabezado);
+    ft.setStrikeOut(d.hecha);
+    p->setFont(ft);
+    p->setPen(sel ? QColor(255, 255, 255, d.hecha ? 178 : 255)
+                  : (d.hecha ? taDinamico(0xFF78787C, 0xFF86868A).actual() : TaColor::etiqueta().actual()));
+    p->drawText(d.titulo.adjusted(0, -2, 0, 2), Qt::AlignLeft | Qt::AlignVCenter,
+                p->fontMetrics().elidedText(t.titulo, Qt::ElideRight, int(d.titulo.width())));
+    // The nudge button (bordered; "Recordado" with a check, disabled).
+    if (!d.nudge.isNull()) {
+        const bool hecho = recordado(t.id);
+        const QColor tinta = sel ? QColor(Qt::white) : hecho ? TaColor::etiqueta3().actual() : TaColor::marca().actual();
+        p->setPen(QPen(sel ? QColor(255, 255, 255, 160) : TaColor::separador().actual(), 1));
+        p->setBrush(hecho ? QColor(Qt::transparent) : (sel ? QColor(255, 255, 255, 40) : TaColor::relleno().actual()));
+        p->drawRoundedRect(d.nudge.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        p->setPen(tinta);
+        p->setFont(TaIconos::fuente(10, true));
+        p->drawText(QRectF(d.nudge.left() + 7, d.nudge.top(), 12, d.nudge.height()), Qt::AlignCenter,
+                    TaIconos::glifo(hecho ? QStringLiteral("checkmark") : QStringLiteral("bell")));
+        p->setFont(taFuente(TaEstilo::leyenda1));
+        p->drawText(d.nudge.adjusted(21, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter, d.textoNudge);
+    }
+    // Meta line: the executor's name, the assignment chip, the due date, the subtasks.
+    const QColor gris = sel ? QColor(255, 255, 255, 235) : taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual();
+    QFont fc = taFuente(TaEstilo::leyenda1);
+    p->setFont(fc);
+    const QFontMetricsF fm(fc);
+    double x = d.meta.left();
+    const double yc = d.meta.center().y();
+    const auto texto = [&](const QString &s, const QColor &c, double maximo) {
+        const QString corto = fm.elidedText(s, Qt::ElideRight, std::max(0.0, maximo));
+        p->setPen(c);
+        p->setFont(fc);
+        p->drawText(QRectF(x, d.meta.top(), fm.horizontalAdvance(corto) + 1, d.meta.height()), Qt::AlignLeft | Qt::AlignVCenter, corto);
+        x += fm.horizontalAdvance(corto) + 6;
+    };
+    texto(d.ejecutor, gris, d.meta.width() * 0.4);
+    if (d.chip && x < d.meta.right() - 30) {
+        const double ancho = fm.horizontalAdvance(d.chip->first) + 16;
+        const QRectF r(x, yc - 9, ancho, 18);
+        p->setPen(Qt::NoPen);
+        p->setBrush(sel ? QColor(255, 255, 255, 46) : TaColor::tinte(d.chip->second).actual());
+        p->drawRoundedRect(r, 9, 9);
+        p->setPen(sel ? QColor(Qt::white) : TaColor::textoBadge(d.chip->second).actual());
+        p->drawText(r, Qt::AlignCenter, d.chip->first);
+        x = r.right() + 6;
+    }
+    const auto etiqueta = [&](const QString &icono, const QString &s, const QColor &c) {
+        if (x >= d.meta.right() - 24)
+            return;
+        p->setPen(c);
+        p->setFont(TaIconos::fuente(10, true));
+        p->drawText(QRectF(x, d.meta.top(), 12, d.meta.height()), Qt::AlignCenter, TaIconos::glifo(icono));
+        x += 14;
+        texto(s, c, d.meta.right() - x);
+    };
+    if (!d.textoVence.isEmpty())
+        etiqueta(QStringLiteral("calendar"), d.textoVence,
+                 sel ? QColor(Qt::white) : d.vencida ? TaColor::textoBadge(taDinamico(0xFFFF4245, 0xFFFF383C)).actual() : gris);
+    if (!d.textoSubtareas.isEmpty())
+        etiqueta(QStringLiteral("checklist"), d.textoSubtareas, sel ? QColor(255, 255, 255, 217) : gris);
+    if (!d.barra.isNull()) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(sel ? QColor(255, 255, 255, 64) : TaColor::relleno().actual());
+        p->drawRoundedRect(d.barra, 1.5, 1.5);
+        if (d.subtareas > 0) {
+            p->setBrush(sel ? QColor(Qt::white) : d.acento.actual());
+            p->drawRoundedRect(QRectF(d.barra.left(), d.barra.top(), d.barra.width() * d.subtareas, d.barra.height()), 1.5, 1.5);
+        }
+    }
 }

@@ -11,6 +11,7 @@
 
 #include <QAbstractListModel>
 #include <QPixmap>
+#include <QSet>
 #include <QStyledItemDelegate>
 
 class TrabajoModelo;
@@ -21,6 +22,7 @@ struct FilaListaTrabajo {
     TareaPtr tarea;    // null for a header
     int conteo = 0;    // the header's count
     bool porAceptar = false;   // a task waiting for the user's answer: shown as its card
+    bool seguimiento = false;  // a delegated or followed task: shown as its follow-up row
 };
 
 // The rows of the sections, each header before its tasks; empty sections leave no header.
@@ -29,7 +31,7 @@ QList<FilaListaTrabajo> filasListaTrabajo(const QList<SeccionTareas> &secciones)
 class ListaTareasTrabajo : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Rol { rolId = Qt::UserRole + 1, rolEsCabecera, rolHecha, rolLinea, rolConteo, rolPorAceptar };
+    enum Rol { rolId = Qt::UserRole + 1, rolEsCabecera, rolHecha, rolLinea, rolConteo, rolPorAceptar, rolSeguimiento };
 
     // What the list shows: the model's sections, the completed history by day, or the overdue.
     enum class Fuente { secciones, completadas, atrasadas };
@@ -71,6 +73,9 @@ public:
     static constexpr int kAltoFila = 60;
     static constexpr int kAltoCabecera = 30;
     static constexpr int kAltoPorAceptar = int(DisposicionPorAceptar::kAlto) + 1;
+    static constexpr int kAltoSeguimiento = int(DisposicionSeguimiento::kAlto) + 1;
+    // Whether the nudge of a task was sent from its row (kept while the rows are).
+    bool recordado(const QString &id) const { return m_recordados.contains(id); }
     void paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
     QSize sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
     bool editorEvent(QEvent *evento, QAbstractItemModel *modelo, const QStyleOptionViewItem &opcion,
@@ -89,6 +94,8 @@ signals:
     void favorito(const QString &id);
     void aceptar(const QString &id);
     void rechazar(const QString &id);
+    // The nudge button of a follow-up row, with the note for the task.
+    void nudge(const QString &id, const QString &nota);
 
 private:
     struct Guardada {
@@ -101,9 +108,18 @@ private:
         quint64 clavePintura = 0;
     };
     void pintarPorAceptar(QPainter &p, const QRectF &rect, int fila, bool sel) const;
+    void pintarSeguimiento(QPainter &p, const QRectF &rect, int fila, bool sel) const;
+    QSet<QString> m_recordados;
     void pintarFila(QPainter &p, const DisposicionFilaTarea &d, const Tarea &t, bool sel, bool encima) const;
+    // The height a row needs at a width (its value and width kept with it).
+    struct Alto {
+        DatosFilaTarea datos;
+        double ancho = -1;
+        int alto = kAltoFila;
+    };
     ListaTareasTrabajo &m_filas;
     mutable QHash<QString, Guardada> m_cache;
+    mutable QHash<QString, Alto> m_altos;
     mutable int m_calculadas = 0;
     mutable int m_pintadas = 0;
 };

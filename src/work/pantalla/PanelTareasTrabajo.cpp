@@ -1,5 +1,6 @@
 #include "work/pantalla/PanelTareasTrabajo.h"
 
+#include "work/AvisosTarea.h"
 #include "work/FechasTrabajo.h"
 #include "work/TrabajoModelo.h"
 #include "work/kit/FilasTrabajo.h"
@@ -216,8 +217,10 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
     m_chips = new QWidget(this);
     m_chips->setObjectName(QStringLiteral("chipsDia"));
     new FlujoTrabajo(6, 5, m_chips);
-    m_chips->layout()->setContentsMargins(12, 4, 12, 4);
-    v->addWidget(m_chips);
+    auto *margenChips = new QHBoxLayout;
+    margenChips->setContentsMargins(12, 2, 12, 4);
+    margenChips->addWidget(m_chips);
+    v->addLayout(margenChips);
     m_vacioDia = new VacioDia([this] { m_modelo.nuevaTareaSiSePuede(QString(), m_modelo.dia()); }, this);
     auto *margenVacio = new QHBoxLayout;
     margenVacio->setContentsMargins(8, 4, 8, 4);
@@ -277,6 +280,16 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
         if (const TareaPtr t = m_modelo.tareas().tarea(id))
             m_modelo.tareas().responderAsignacion(*t, QStringLiteral("aceptada"), m_modelo.miUid(),
                                                   m_modelo.nombreParaGuardar());
+    });
+    // A follow-up row's nudge: the note as a "nudge" entry of the task's log, for its people.
+    connect(m_delegado, &DelegadoTareaTrabajo::nudge, this, [this](const QString &id, const QString &nota) {
+        const TareaPtr t = m_modelo.tareas().tarea(id);
+        if (!t)
+            return;
+        const bool pendiente = estadoAsignacionDe(*t) == QLatin1String("pendiente");
+        m_modelo.tareas().registrarActividad(
+            t->id, QStringLiteral("nudge"), nota, m_modelo.miUid(), m_modelo.nombreParaGuardar(), {}, t->titulo,
+            participantesDe(*t, {m_modelo.miUid()}), textoAccionAviso(pendiente ? AccionAvisoTarea::recordar : AccionAvisoTarea::estatus));
     });
     connect(m_delegado, &DelegadoTareaTrabajo::rechazar, this, [this](const QString &id) {
         if (const TareaPtr t = m_modelo.tareas().tarea(id))

@@ -11,14 +11,14 @@
 #include "work/ProductividadTrabajo.h"
 #include "work/SeccionesTareas.h"
 
+#include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
-class QDialog;
 class QLabel;
 class QLineEdit;
 class QListView;
-class QMessageBox;
 class QMenu;
 class QStackedWidget;
 class QToolButton;
