@@ -124,6 +124,8 @@ TEST_F(VistasEmpresa, LaColumnaSegunElRolYElRouter)
     auto *invitar = qobject_cast<HojaInvitarEquipo *>(hoja);
     ASSERT_TRUE(invitar);
     ASSERT_TRUE(esperarQue([&] { return invitar->codigo()->text() == "NOR1-2345"; }));
+    EXPECT_EQ(invitar->enlace()->text(), "https://tandelo.app/unirse?codigo=NOR1-2345");
+    EXPECT_GE(invitar->enlace()->width(), invitar->enlace()->sizeHint().width()) << "the whole link shows";
     QTest::mouseClick(invitar->botonCopiar(), Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), "https://tandelo.app/unirse?codigo=NOR1-2345");
     capturarPng(invitar, "empresa-invitar");

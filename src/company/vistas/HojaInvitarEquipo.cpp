@@ -37,8 +37,8 @@ HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) :
     taEstilo(m_codigo, TaEstilo::titulo1);
     col->addWidget(m_codigo, 0, Qt::AlignHCenter);
     m_enlace = new QLabel(this);
+    m_enlace->setObjectName(QStringLiteral("invitarEnlace"));
     m_enlace->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_enlace->setWordWrap(true);
     taEstilo(m_enlace, TaEstilo::nota, TaColor::etiqueta2());
     col->addWidget(m_enlace, 0, Qt::AlignHCenter);
     m_aviso = new QLabel(this);

@@ -16,6 +16,7 @@ public:
     static QString enlaceDe(const QString &codigo);
 
     QLabel *codigo() const { return m_codigo; }
+    QLabel *enlace() const { return m_enlace; }
     QPushButton *botonCopiar() const { return m_copiar; }
 
 private:
