@@ -22,6 +22,7 @@ struct Entrada {
 constexpr Entrada kMapa[] = {
     // documents and files
     {"doc.text", 0xe873},                          // description
+    {"doc", 0xe873},                               // description
     {"doc.text.fill", 0xe873},                     // description
     {"arrow.down.doc", 0xe2c4},                    // file_download
     {"folder", 0xe2c7},                            // folder

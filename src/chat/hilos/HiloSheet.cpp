@@ -34,6 +34,7 @@
 #include "theme/TaMotorFormato.h"
 #include "theme/TaPintura.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -370,6 +371,10 @@ void HiloSheet::arrancar()
     m_resuelto = padre.hiloResuelto;
     m_pintor->fijarConversacion(m_hilo.chatId + QStringLiteral("#hilo#") + padre.id);
     m_store->start(m_p.empresaId, m_hilo.chatId, m_p.miUid, padre.id, false);
+    // What the client's cache holds for the thread is handed out now, so the first frame shows
+    // the replies rather than a spinner.
+    m_p.db->entregarPendientes();
+    QCoreApplication::sendPostedEvents(m_store.get(), QEvent::MetaCall);
     if (!m_p.miUid.isEmpty()) {
         // The read mark: the replies the thread had when it was opened.
         const db::DocumentReference ref = MessageStore::refMensaje(*m_p.db, m_p.empresaId, m_hilo.chatId, padre.id);
@@ -492,7 +497,7 @@ void HiloSheet::refrescarPie()
     m_compositor->botonAdjuntar()->setToolTip(QStringLiteral("Adjuntar un archivo o crear una encuesta"));
     m_compositor->ponerListo(hayTexto());
     if (QToolButton *voz = m_compositor->botonVoz())
-        voz->setVisible(voz->isVisible() && m_p.cola != nullptr && !grabando());
+        voz->setVisible(!hayTexto() && m_p.cola != nullptr && !grabando());
 }
 
 void HiloSheet::refrescarAviso()
@@ -554,8 +559,11 @@ void HiloSheet::refrescarFilas()
     const int conteo = int(m_store->mensajes().size());
     const QString ultimaSubida = subidas.isEmpty() ? QString() : subidas.last().id;
     if (conteo != m_ultimoConteo) {
+        // The thread opens at its first reply: only replies arriving after the first ones scroll.
+        const bool primeras = m_ultimoConteo == 0 && !m_colocado;
         m_ultimoConteo = conteo;
-        if (!m_resaltado && conteo > 0)
+        m_colocado = m_colocado || conteo > 0;
+        if (!primeras && !m_resaltado && conteo > 0)
             QTimer::singleShot(0, m_lista, [l = QPointer<QListView>(m_lista)] {
                 if (l)
                     l->scrollToBottom();

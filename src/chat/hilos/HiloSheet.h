@@ -208,6 +208,7 @@ private:
     QSet<QString> m_seleccionados;
     bool m_poniendoTexto = false;
     int m_ultimoConteo = 0;
+    bool m_colocado = false;   // the first replies arrived (they do not scroll)
     QString m_ultimaSubida;
     QList<TaSubidaEnCurso> m_subidas;
 
