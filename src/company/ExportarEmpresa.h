@@ -1,0 +1,26 @@
+#pragma once
+// Company data as files in the user's temporary folder, for the system's share and save
+// facilities: a text (a CSV export...) and one member's contact card (vCard 3.0, written here:
+// escaped and folded as the format asks). Each returns the file's path, or none when nothing was
+// written. Synchronous; small texts only.
+#include <QString>
+
+#include <optional>
+
+namespace ExportarEmpresa {
+
+// The file name: "/" and ":" become "-", the ends trimmed, "Tandelo" when nothing is left.
+QString nombreArchivo(const QString &nombre);
+// A vCard text value: backslashes, commas and semicolons escaped, line breaks as "\n".
+QString escaparVCard(const QString &valor);
+// The card: given name the first word, family name the others (by spaces); title, organisation,
+// one work e-mail and one main phone when not empty. CRLF line ends; lines folded at 75 octets.
+QByteArray vCard(const QString &nombre, const QString &puesto, const QString &empresa, const QString &email,
+                 const QString &telefono);
+
+// Written atomically (an earlier file of the same name is replaced, or left as it was on failure).
+std::optional<QString> archivoTemporal(const QString &texto, const QString &nombre, const QString &extension);
+std::optional<QString> vCardTemporal(const QString &nombre, const QString &puesto, const QString &empresa,
+                                     const QString &email, const QString &telefono);
+
+} // namespace ExportarEmpresa
