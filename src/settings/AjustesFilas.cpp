@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -25,6 +26,20 @@ namespace {
 constexpr int kEspacio8 = 6;    // 6.08
 constexpr int kEspacio12 = 9;   // 9.12
 constexpr QMargins kMargenFila(12, 5, 12, 5);
+
+// The start of `texto` that `lineas` lines `ancho` pixels wide can show, never cutting a character.
+QString hastaLoQueCabe(const QString &texto, double ancho, int lineas)
+{
+    const qsizetype tope = qsizetype(lineas) * std::max<qsizetype>(64, qsizetype(std::ceil(std::max(ancho, 0.0))));
+    if (texto.size() <= tope)
+        return texto;
+    const QStringView cerca = QStringView(texto).left(tope + 64);
+    QTextBoundaryFinder grafemas(QTextBoundaryFinder::Grapheme, cerca.data(), int(cerca.size()));
+    grafemas.setPosition(int(tope));
+    if (!grafemas.isAtBoundary())
+        grafemas.toPreviousBoundary();
+    return texto.left(std::max(0, int(grafemas.position())));
+}
 
 } // namespace
 
@@ -48,7 +63,10 @@ QString ajustesCortarEnLineas(const QString &texto, const QFont &fuente, double 
     lineas = std::max(1, lineas);
     if (ancho <= 0 || texto.isEmpty())
         return texto;
-    QString t = texto;
+    // Only what the lines can show is laid out (a glyph is at least a pixel wide): somebody's
+    // 64 Ki value costs what a few lines do.
+    QString t = hastaLoQueCabe(texto, ancho, lineas);
+    const bool acotado = t.size() < texto.size();
     t.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout disposicion(t, fuente);
     QTextOption op;
@@ -63,7 +81,7 @@ QString ajustesCortarEnLineas(const QString &texto, const QFont &fuente, double 
             break;
         linea.setLineWidth(ancho);
         const int fin = linea.textStart() + linea.textLength();
-        if (n == lineas - 1 && fin < t.size()) {
+        if (n == lineas - 1 && (fin < t.size() || acotado)) {
             // The last line allowed: what is left, on one line, cut at the end.
             const QFontMetricsF fm(fuente);
             QString resto = t.mid(linea.textStart());
@@ -85,6 +103,11 @@ QString ajustesCortarEnLineas(const QString &texto, const QFont &fuente, double 
         salida << pieza;
     }
     disposicion.endLayout();
+    if (acotado && !cortado && !salida.isEmpty()) {
+        // Narrower glyphs than a pixel (marks, joiners) left the bounded text short of the lines.
+        salida.last() += QChar(0x2026);
+        cortado = true;
+    }
     return cortado ? salida.join(QLatin1Char('\n')) : texto;
 }
 
@@ -118,12 +141,12 @@ void AjustesTextoLineas::setTextoCompleto(const QString &texto)
 QSize AjustesTextoLineas::sizeHint() const
 {
     const QFontMetrics fm(font());
-    // The widest line of the text, and as many lines as it may take.
+    // The widest of the lines it may take (each measured up to what a wide row shows).
     int ancho = 0;
     const QStringList partes = m_texto.split(QLatin1Char('\n'));
-    for (const QString &l : partes)
-        ancho = std::max(ancho, fm.horizontalAdvance(l));
     const int n = std::min(m_lineas, int(partes.size()));
+    for (int i = 0; i < n; ++i)
+        ancho = std::max(ancho, fm.horizontalAdvance(hastaLoQueCabe(partes[i], 1024, 1)));
     return {ancho + 2, fm.lineSpacing() * std::max(1, n)};
 }
 

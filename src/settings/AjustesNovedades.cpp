@@ -228,7 +228,8 @@ QStringList AjustesMensaje::lineasPara(double ancho) const
     if (sobra)
         partes = partes.mid(0, tope);
     for (int i = 0; i < partes.size(); ++i) {
-        QString l = partes[i];
+        // A chip is one short line: a longer one is cut before it is measured.
+        QString l = partes[i].size() > 1024 ? partes[i].left(1024) + QChar(0x2026) : partes[i];
         if (sobra && i == partes.size() - 1)
             l += QChar(0x2026);
         partes[i] = ancho > 0 ? fm.elidedText(l, Qt::ElideRight, ancho) : l;

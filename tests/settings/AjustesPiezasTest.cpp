@@ -113,6 +113,16 @@ TEST(AjustesFilas, UnValorLargoSeCortaYSuAyudaLoDiceEntero)
     const QString tres = ajustesCortarEnLineas(QStringLiteral("a\nb\nc"), fuente, 200, 2);
     EXPECT_EQ(tres.split(QLatin1Char('\n')).size(), 2);
     EXPECT_TRUE(tres.endsWith(QChar(0x2026))) << tres.toStdString();
+    // Somebody's 64 Ki value (one word, or words): only what two lines show is laid out and kept.
+    for (const QString &enorme : {QString(65536, QLatin1Char('a')), QStringLiteral("palabra ").repeated(8192)}) {
+        const QString visto = ajustesCortarEnLineas(enorme, fuente, 200, 2);
+        EXPECT_LE(visto.split(QLatin1Char('\n')).size(), 2);
+        EXPECT_TRUE(visto.endsWith(QChar(0x2026)));
+        EXPECT_LT(visto.size(), 2 * 264);
+    }
+    f->setValor(QString(65536, QLatin1Char('b')));
+    EXPECT_LT(f->valor()->text().size(), 2 * (f->valor()->width() + 64));
+    EXPECT_EQ(f->valor()->toolTip().size(), 65536);
 }
 
 TEST(AjustesFilas, LaFilaDeAccionSeResaltaCorreUnaVezYDeshabilitadaNoHaceNada)
