@@ -387,7 +387,21 @@ RegistroMemoria RegistroMemoria::mapear(const QString &id, const db::Value &d, T
     r.estado = texto(d.get(std::string_view("estado"))).value_or(QStringLiteral("Pendiente"));
     r.creadorUid = t(d, "creadorUid");
     r.responsables = listaTextos(d.get(std::string_view("responsables"))).value_or(QStringList());
+    r.responsableUid = t(d, "responsableUid");
+    r.observadores = listaTextos(d.get(std::string_view("observadores"))).value_or(QStringList());
     r.ts = fecha(d.get(std::string_view("ts")));
+    return r;
+}
+
+QStringList RegistroMemoria::participantes(const QStringList &extra) const
+{
+    const QStringList resp = !responsables.isEmpty() ? responsables
+                             : responsableUid.isEmpty() ? QStringList() : QStringList{responsableUid};
+    QStringList r;
+    for (const QStringList &l : {resp, observadores, QStringList{creadorUid}, extra})
+        for (const QString &u : l)
+            if (!u.isEmpty() && !r.contains(u))
+                r.append(u);
     return r;
 }
 

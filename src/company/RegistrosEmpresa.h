@@ -168,10 +168,17 @@ struct RegistroMemoria {
     QString estado = QStringLiteral("Pendiente");
     QString creadorUid;
     QStringList responsables;
+    QString responsableUid;
+    QStringList observadores;
     std::optional<QDateTime> ts;
 
     friend bool operator==(const RegistroMemoria &, const RegistroMemoria &) = default;
     static RegistroMemoria mapear(const QString &id, const db::Value &datos, Tipo tipo);
+    // Its collection: "acuerdos" or "decisiones".
+    QString coleccion() const { return tipo == Tipo::decision ? QStringLiteral("decisiones") : QStringLiteral("acuerdos"); }
+    // Who takes part in its activity: its responsible people (the list, else the single one), its
+    // observers, its creator, then `extra`; each once.
+    QStringList participantes(const QStringList &extra = {}) const;
 };
 
 // An internal request empresas/{e}/solicitudes/{id}.

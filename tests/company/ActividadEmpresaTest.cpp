@@ -1,0 +1,73 @@
+// A register's writes and their activity entries on a real embedded service: the change and its
+// entry are one batch, so a refused change logs nothing and a record that is gone takes no entry;
+// the record's log streams live to the other user.
+#include "EntornoEmpresa.h"
+
+#include "company/ActividadEmpresa.h"
+#include "company/MemoriaStore.h"
+#include "platform/db/Timestamp.h"
+
+using db::Value;
+
+namespace {
+struct ActividadRegistros : EntornoEmpresa {
+    int entradas(const std::string &registro)
+    {
+        auto r = e.servicio().consultarAhora(service::Identidad::delServidor(),
+                                             db::Query(db::Path::parse(registro + "/actividad").value()));
+        return r.ok() ? int(r->size()) : -1;
+    }
+};
+} // namespace
+
+TEST_F(ActividadRegistros, CadaCambioConSuEntradaONada)
+{
+    const std::string a1 = "empresas/e1/acuerdos/a1";
+    ASSERT_TRUE(e.escribir(a1, Value::map({{"titulo", "Entregar el pedido"}, {"estado", "Pendiente"},
+                                           {"creadorUid", s(jefa)}, {"responsables", Value::array({s(beto)})},
+                                           {"ts", Value(db::Timestamp::fromMillis(1'700'000'000'000))}})));
+    MemoriaStore deJefa(*dbJefa), deBeto(*dbBeto);
+    deJefa.start("e1");
+    deBeto.start("e1");
+    ASSERT_TRUE(esperarQue([&] { return deBeto.compromisos().size() == 1; }));
+    ActividadEmpStore log(*dbJefa);
+    log.start("empresas/e1/acuerdos/a1");
+
+    // The responsible person fulfils it: the change and its entry, with evidence and participants.
+    RegistroMemoria r = deBeto.compromisos().front();
+    EXPECT_TRUE(QCoro::waitFor(deBeto.fijarCumplido("e1", r, true, " Listo ", " https://x.test/acta ", {}, beto, "Beto Gil")).ok());
+    ASSERT_TRUE(esperarQue([&] { return log.registros().size() == 1; }));
+    const ActividadEmp entrada = log.registros().front();
+    EXPECT_EQ(entrada.tipo, "completado");
+    EXPECT_EQ(entrada.icono(), "checkmark.circle.fill");
+    EXPECT_EQ(entrada.nota, "Listo");
+    EXPECT_EQ(entrada.evidencias, QStringList{"https://x.test/acta"});
+    EXPECT_EQ(entrada.uid, beto);
+    EXPECT_EQ(campo(a1, "estado"), Value("Cumplido"));
+    EXPECT_EQ(campo(a1, "evidencia"), Value("https://x.test/acta"));
+
+    // A change the service refuses (he is not its creator) logs nothing.
+    ASSERT_TRUE(esperarQue([&] { return deBeto.compromisos().front().estado == "Cumplido"; }));
+    r = deBeto.compromisos().front();
+    const db::Status refusado = QCoro::waitFor(deBeto.cambiarResponsables("e1", r, {s(beto).c_str(), "otro"}, "Beto", beto, "Beto"));
+    EXPECT_EQ(refusado.ok() ? 0 : int(refusado.error().code()), int(db::Code::PermissionDenied));
+    girar(200);
+    EXPECT_EQ(entradas(a1), 1);
+    EXPECT_EQ(campo(a1, "responsables"), Value::array({s(beto)}));
+
+    // Its creator may; reopened by state, with its note.
+    EXPECT_TRUE(QCoro::waitFor(deJefa.cambiarResponsables("e1", r, {jefa}, "Jefa", jefa, "Jefa Luna")).ok());
+    EXPECT_TRUE(QCoro::waitFor(deJefa.fijarEstado("e1", r, "Cancelado", jefa, "Jefa Luna")).ok());
+    ASSERT_TRUE(esperarQue([&] { return log.registros().size() == 3; }));
+    EXPECT_EQ(log.registros().front().tipo, "reabierto");
+    EXPECT_EQ(log.registros().front().nota, "Compromiso cancelado");
+
+    // Gone: a later change fails, and no entry lands under it.
+    EXPECT_FALSE(QCoro::waitFor(deBeto.borrar("e1", r)).ok()) << "no longer his: neither creator nor responsible";
+    EXPECT_TRUE(QCoro::waitFor(deJefa.borrar("e1", r)).ok());
+    const db::Status tarde = QCoro::waitFor(deJefa.fijarCumplido("e1", r, true, "", "", {}, jefa, "Jefa"));
+    EXPECT_FALSE(tarde.ok());
+    EXPECT_EQ(entradas(a1), 3);
+    log.stop();
+    EXPECT_TRUE(log.registros().isEmpty());
+}
