@@ -59,8 +59,11 @@ TEST_F(ActividadRegistros, CadaCambioConSuEntradaONada)
     EXPECT_TRUE(QCoro::waitFor(deJefa.cambiarResponsables("e1", r, {jefa}, "Jefa", jefa, "Jefa Luna")).ok());
     EXPECT_TRUE(QCoro::waitFor(deJefa.fijarEstado("e1", r, "Cancelado", jefa, "Jefa Luna")).ok());
     ASSERT_TRUE(esperarQue([&] { return log.registros().size() == 3; }));
-    EXPECT_EQ(log.registros().front().tipo, "reabierto");
-    EXPECT_EQ(log.registros().front().nota, "Compromiso cancelado");
+    // Both entries may carry the same commit time: found by kind, not by position.
+    const auto reabierto = std::find_if(log.registros().begin(), log.registros().end(),
+                                        [](const ActividadEmp &a) { return a.tipo == "reabierto"; });
+    ASSERT_NE(reabierto, log.registros().end());
+    EXPECT_EQ(reabierto->nota, "Compromiso cancelado");
 
     // Gone: a later change fails, and no entry lands under it.
     EXPECT_FALSE(QCoro::waitFor(deBeto.borrar("e1", r)).ok()) << "no longer his: neither creator nor responsible";
