@@ -12,6 +12,8 @@
 #include "work/kit/DisposicionKit.h"
 #include "work/kit/FlujoTrabajo.h"
 #include "work/pantalla/ListaTareasTrabajo.h"
+#include "work/pantalla/TiraDias.h"
+#include "work/ProductividadTrabajo.h"
 
 #include "theme/TaPastilla.h"
 
@@ -203,6 +205,92 @@ void BM_FilaTareaPrimerCuadro(benchmark::State &state) { filaDeTarea(state, true
 BENCHMARK(BM_FilaTareaPrimerCuadro)->Unit(benchmark::kMicrosecond);
 void BM_FilaTareaRepintada(benchmark::State &state) { filaDeTarea(state, false); }
 BENCHMARK(BM_FilaTareaRepintada)->Unit(benchmark::kMicrosecond);
+
+
+// The task list of 2,000 tasks of one user (a quarter due today, the rest over the month): one
+// task renamed as its listener delivers it, until the list's rows are told (a reset of the list
+// model, its change signal).
+void BM_ListaTareas2000UnaCambia(benchmark::State &state)
+{
+    db::ServidorMemoria servidor;
+    db::Database base{std::make_unique<db::TransporteMemoria>(servidor)};
+    base.setUser("p0", "p0");
+    TrabajoModelo modelo(base);
+    modelo.iniciar("e1", "p0", "Ana");
+    TareasStore &store = modelo.tareas();
+    const quint64 gen = store.generacion();
+    const QDateTime hoy = TaCalendarioTrabajo::aLas9(QDateTime::currentDateTime());
+    auto tarea = [&](int i, const QString &titulo) {
+        auto t = std::make_shared<Tarea>();
+        t->id = QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0'));
+        t->titulo = titulo;
+        t->estado = QStringLiteral("Pendiente");
+        t->prioridad = i % 5 ? QStringLiteral("Media") : QStringLiteral("Alta");
+        t->creadorUid = QStringLiteral("p0");
+        t->responsables = {QStringLiteral("p0")};
+        t->venceTs = hoy.addDays(i % 4 ? i % 30 : 0);
+        t->ts = hoy.addSecs(-i * 60);
+        return t;
+    };
+    TareasStore::Entrega todas;
+    todas.conDatos = true;
+    for (int i = 0; i < 2000; ++i)
+        todas.cambios.emplace_back(QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0')), tarea(i, QStringLiteral("Tarea %1").arg(i)));
+    store.aplicar(0, gen, todas);
+    store.aplicar(1, gen, TareasStore::Entrega{{}, true, {}});
+    store.aplicar(2, gen, TareasStore::Entrega{{}, true, {}});
+    ListaTareasTrabajo filas(modelo);
+    filas.refrescar();
+    int senales = 0;
+    QObject::connect(&filas, &QAbstractItemModel::modelReset, [&] { ++senales; });
+    if (filas.rowCount() < 500) {
+        state.SkipWithError("la lista no se llenó");
+        return;
+    }
+    bool cual = false;
+    for (auto _ : state) {
+        cual = !cual;
+        TareasStore::Entrega e;
+        e.conDatos = true;
+        e.cambios.emplace_back(QStringLiteral("t1000"), tarea(1000, cual ? QStringLiteral("Renombrada") : QStringLiteral("Tarea 1000")));
+        store.aplicar(0, gen, std::move(e));
+        filas.refrescar();
+    }
+    state.counters["filas"] = filas.rowCount();
+    state.counters["senales"] = senales;
+}
+BENCHMARK(BM_ListaTareas2000UnaCambia)->Unit(benchmark::kMicrosecond);
+
+// The day strip built: the window of 181 days (made afresh: the first render of the day) and
+// its model filled with a month of counts.
+void BM_TiraDiasConstruida(benchmark::State &state)
+{
+    QHash<QString, ConteoDiaProductividad> conteos;
+    for (int i = -15; i < 15; ++i)
+        conteos.insert(claveDia(QDateTime::currentDateTime().addDays(i)), {i % 3, i % 2});
+    ModeloTiraDias modelo;
+    for (auto _ : state) {
+        VentanaTira::olvidar();
+        modelo.fijar(90, claveDia(QDateTime::currentDateTime()), conteos, true);
+        benchmark::DoNotOptimize(modelo.rowCount());
+    }
+    state.counters["dias"] = modelo.rowCount();
+}
+BENCHMARK(BM_TiraDiasConstruida)->Unit(benchmark::kMicrosecond);
+
+// The strip once built for the day: another render (the counts changed).
+void BM_TiraDiasDeNuevo(benchmark::State &state)
+{
+    QHash<QString, ConteoDiaProductividad> conteos;
+    ModeloTiraDias modelo;
+    modelo.fijar(90, claveDia(QDateTime::currentDateTime()), conteos, true);
+    int n = 0;
+    for (auto _ : state) {
+        conteos[claveDia(QDateTime::currentDateTime())] = {++n % 3, 1};
+        modelo.fijar(90, claveDia(QDateTime::currentDateTime()), conteos, true);
+    }
+}
+BENCHMARK(BM_TiraDiasDeNuevo)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // yet, the acceptance cards.
 #include "work/detalle/TrabajoDetalle.h"
 #include "work/pantalla/ListaTareasTrabajo.h"
+#include "work/pantalla/MenuTareaTrabajo.h"
 #include "work/pantalla/PanelTareasTrabajo.h"
 #include "work/pantalla/TrabajoContenido.h"
 
@@ -16,6 +17,10 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QWheelEvent>
+#include "theme/TaComandosArea.h"
+#include "work/FechasTrabajo.h"
 #include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
@@ -358,4 +363,121 @@ TEST(FilasListaTrabajo, CabeceraPorSeccionConTareas)
     EXPECT_EQ(f[3].seccion, QStringLiteral("SIN FECHA"));
     EXPECT_EQ(f[4].tarea->id, QStringLiteral("c"));
     EXPECT_TRUE(filasListaTrabajo({}).isEmpty());
+}
+
+TEST_F(Pantalla, MenuDeLaFilaYDeslizar)
+{
+    const std::optional<QString> a = crearDesdeCampo(QStringLiteral("Limpiar el horno"));
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(esperarQue([&] { return pantalla->filas()->filaDe(*a) >= 0; }));
+    const TareaPtr t = modelo->tareas().tarea(*a);
+    ASSERT_TRUE(t);
+    QMenu menu;
+    llenarMenuTarea(&menu, *modelo, *t);
+    QStringList titulos;
+    QMenu *prioridad = nullptr, *vence = nullptr;
+    for (QAction *x : menu.actions()) {
+        if (x->isSeparator())
+            continue;
+        titulos << x->text();
+        if (x->menu() && x->text() == QStringLiteral("Prioridad"))
+            prioridad = x->menu();
+        if (x->menu() && x->text() == QStringLiteral("Vencimiento"))
+            vence = x->menu();
+    }
+    EXPECT_EQ(titulos, (QStringList{"Abrir tarea", "Marcar hecha…", "Marcar favorita", "Prioridad", "Vencimiento", "Copiar título",
+                                    "Eliminar tarea"}));
+    ASSERT_TRUE(prioridad && vence);
+    for (QAction *x : prioridad->actions())
+        if (x->text() == QStringLiteral("Alta"))
+            x->trigger();
+    ASSERT_TRUE(esperarQue([&] { return campo(a->toStdString(), "prioridad") == db::Value(std::string("Alta")); }));
+    for (QAction *x : vence->actions())
+        if (x->text() == QStringLiteral("Próxima semana"))
+            x->trigger();
+    const QString enUnaSemana = claveDia(diaDentroDe(7));
+    ASSERT_TRUE(esperarQue([&] {
+        const db::Value v = campo(a->toStdString(), "venceTs");
+        return v.isTimestamp() && claveDia(QDateTime::fromMSecsSinceEpoch(v.timestampValue().toMillis())) == enUnaSemana;
+    }));
+    // The task left the shown day; back on its day, a sideways swipe to the left moves it to tomorrow.
+    modelo->setDia(diaDentroDe(7));
+    ASSERT_TRUE(esperarQue([&] { return pantalla->filas()->filaDe(*a) >= 0; }));
+    const QPoint sobre = filaRect(*a).center();
+    for (int i = 0; i < 3; ++i) {
+        QWheelEvent w(sobre, pantalla->lista()->viewport()->mapToGlobal(sobre), QPoint(-60, 0), QPoint(-120, 0), Qt::NoButton,
+                      Qt::NoModifier, Qt::ScrollUpdate, false);
+        QApplication::sendEvent(pantalla->lista()->viewport(), &w);
+    }
+    const QString manana = claveDia(diaDentroDe(1));
+    ASSERT_TRUE(esperarQue([&] {
+        const db::Value v = campo(a->toStdString(), "venceTs");
+        return v.isTimestamp() && claveDia(QDateTime::fromMSecsSinceEpoch(v.timestampValue().toMillis())) == manana;
+    }));
+    // Somebody else's task the user may not delete: the item is there, disabled, with the reason.
+    Tarea ajena = *t;
+    ajena.creadorUid = QStringLiteral("otro");
+    ajena.responsables = {QStringLiteral("otro")};
+    QMenu menuAjena;
+    llenarMenuTarea(&menuAjena, *modelo, ajena);
+    QAction *eliminar = menuAjena.actions().last();
+    EXPECT_EQ(eliminar->text(), QStringLiteral("Eliminar tarea"));
+    EXPECT_FALSE(eliminar->isEnabled());
+}
+
+TEST_F(Pantalla, ComandosDelMenuYLente)
+{
+    TaComandosArea *c = pantalla->comandos();
+    EXPECT_EQ(c->tituloNuevo, QStringLiteral("Nueva tarea"));
+    EXPECT_EQ(c->tituloEliminar, QStringLiteral("Eliminar tarea"));
+    EXPECT_FALSE(c->eliminar);   // nothing selected
+    const std::optional<QString> a = crearDesdeCampo(QStringLiteral("Barrer"));
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(esperarQue([&] { return bool(c->eliminar); }));   // her own task, selected
+    c->eliminar();
+    ASSERT_TRUE(esperarQue([&] { return pantalla->confirmacion() && pantalla->confirmacion()->isVisible(); }));
+    EXPECT_EQ(pantalla->confirmacion()->text(), QStringLiteral("«Barrer» se borrará para todo el equipo."));
+    // Cleared elsewhere: the dialog goes.
+    modelo->setTareaAEliminar(std::nullopt);
+    ASSERT_TRUE(esperarQue([&] { return !pantalla->confirmacion(); }));
+    struct Caso {
+        PestanaTrabajo p;
+        const char *nuevo;
+        const char *eliminar;
+        const char *prompt;
+    } casos[] = {{PestanaTrabajo::espacios, "Nuevo espacio", "Eliminar espacio", "Buscar espacios y proyectos"},
+                 {PestanaTrabajo::metas, "Nueva meta", "Eliminar", "Buscar metas y listas"},
+                 {PestanaTrabajo::habitos, "Nuevo hábito", "Eliminar", "Buscar hábitos"},
+                 {PestanaTrabajo::resumen, "Nueva tarea", "Eliminar", "La búsqueda no aplica al reporte"}};
+    for (const Caso &k : casos) {
+        modelo->setPestana(k.p);
+        EXPECT_EQ(c->tituloNuevo, QString::fromUtf8(k.nuevo));
+        EXPECT_EQ(c->tituloEliminar, QString::fromUtf8(k.eliminar));
+        EXPECT_FALSE(c->eliminar);
+        EXPECT_EQ(pantalla->busqueda()->placeholderText(), QString::fromUtf8(k.prompt));
+    }
+    // Find puts the focus in the search field.
+    QApplication::setActiveWindow(ventana.get());
+    c->buscar();
+    EXPECT_TRUE(pantalla->busqueda()->hasFocus());
+    // The lens: "Pendientes" drives the model's filter; another view leaves a transversal lens.
+    modelo->setPestana(PestanaTrabajo::tareas);
+    pantalla->setLente(LenteTareasMac::pendientes);
+    EXPECT_TRUE(modelo->soloPendientes());
+    EXPECT_TRUE(pantalla->filtrosPuestos());
+    modelo->setVista(VistaTareas::asignadas);
+    EXPECT_EQ(pantalla->lente(), LenteTareasMac::pendientes);
+    modelo->setVista(VistaTareas::paraTi);
+    pantalla->setLente(LenteTareasMac::completadas);
+    EXPECT_FALSE(modelo->soloPendientes());
+    modelo->setVista(VistaTareas::observando);
+    EXPECT_EQ(pantalla->lente(), LenteTareasMac::todas);
+    // Per-day counts: none for other views; for one's own, computed once per revision.
+    EXPECT_TRUE(pantalla->conteosFecha().isEmpty());
+    modelo->setVista(VistaTareas::paraTi);
+    const int antes = pantalla->calculosConteos();
+    pantalla->conteosFecha();
+    pantalla->conteosFecha();
+    EXPECT_LE(pantalla->calculosConteos(), antes + 1);
+    EXPECT_EQ(pantalla->conteosFecha().value(claveDia(QDateTime::currentDateTime())).pendientes, 1);
 }

@@ -152,7 +152,7 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
     d.titulo = QRectF(d.punto.right() + 6, y0, std::max(0.0, finTitulo - d.punto.right() - 6), 16);
     // At most two lines: a title one line does not hold wraps at a word, the second elided.
     {
-        const QFont f = taFuente(TaEstilo::encabezado);
+        static const QFont f = taFuente(TaEstilo::encabezado);
         const QFontMetricsF fm(f);
         if (fm.horizontalAdvance(t.titulo) <= d.titulo.width()) {
             d.lineasTitulo = {t.titulo};
@@ -172,7 +172,7 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
             }
             capa.endLayout();
             if (d.lineasTitulo.isEmpty())
-                d.lineasTitulo = {t.titulo};
+                d.lineasTitulo = {fm.elidedText(t.titulo, Qt::ElideRight, d.titulo.width())};
         }
         if (d.lineasTitulo.size() > 1)
             d.titulo.setHeight(32);
@@ -256,7 +256,7 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
 
     // Placement: left to right at spacing 6; a shrinkable chip takes what is left; what does not
     // fit keeps an empty rectangle (the line truncates at its tail).
-    const QFontMetricsF fm(taFuente(TaEstilo::leyenda1));
+    static const QFontMetricsF fm(taFuente(TaEstilo::leyenda1));
     double x = d.meta.left();
     const double alto = 18;
     const double y = d.meta.center().y() - alto / 2;

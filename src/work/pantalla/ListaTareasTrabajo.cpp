@@ -193,6 +193,24 @@ const DisposicionFilaTarea &DelegadoTareaTrabajo::disposicion(int fila, const QR
 
 namespace {
 
+// The rows' fonts, made once (a font built per piece and paint showed in the first paint's cost).
+const QFont &fuenteFila(TaEstilo e)
+{
+    static QHash<int, QFont> fuentes;
+    auto it = fuentes.find(int(e));
+    if (it == fuentes.end())
+        it = fuentes.insert(int(e), taFuente(e));
+    return *it;
+}
+const QFont &fuenteIcono(int puntos)
+{
+    static QHash<int, QFont> fuentes;
+    auto it = fuentes.find(puntos);
+    if (it == fuentes.end())
+        it = fuentes.insert(puntos, TaIconos::fuente(puntos, true));
+    return *it;
+}
+
 void pintarPieza(QPainter &p, const PiezaMetaFila &pieza, bool seleccionada)
 {
     if (pieza.rect.isEmpty())
@@ -209,18 +227,22 @@ void pintarPieza(QPainter &p, const PiezaMetaFila &pieza, bool seleccionada)
     }
     const QColor tinta = pieza.tipo == PiezaMetaFila::Tipo::chip && seleccionada ? QColor(Qt::white) : color;
     if (!pieza.icono.isEmpty()) {
-        p.setFont(TaIconos::fuente(pieza.texto.isEmpty() ? 11 : 10, true));
+        p.setFont(fuenteIcono(pieza.texto.isEmpty() ? 11 : 10));
         p.setPen(tinta);
         p.drawText(QRectF(r.left(), r.top(), 12, r.height()), Qt::AlignCenter, TaIconos::glifo(pieza.icono));
         r.setLeft(r.left() + 14);
     }
     if (!pieza.texto.isEmpty()) {
-        QFont f = taFuente(TaEstilo::leyenda1);
-        if (pieza.pildora)
+        static const QFont negrita = [] {
+            QFont f = taFuente(TaEstilo::leyenda1);
             f.setWeight(QFont::DemiBold);
-        p.setFont(f);
+            return f;
+        }();
+        p.setFont(pieza.pildora ? negrita : fuenteFila(TaEstilo::leyenda1));
         p.setPen(tinta);
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, p.fontMetrics().elidedText(pieza.texto, Qt::ElideRight, int(r.width()) + 1));
+        // Elided only when the layout shrank it (the only piece that may shrink is the list's).
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
+                   pieza.encogible ? p.fontMetrics().elidedText(pieza.texto, Qt::ElideRight, int(r.width()) + 1) : pieza.texto);
     }
 }
 
@@ -294,11 +316,12 @@ void DelegadoTareaTrabajo::pintarFila(QPainter &pintor, const DisposicionFilaTar
     // The band is drawn as the card's shape cut to its strip (antialiased like the card), not
     // filled under a clip: a clip is not antialiased and left a sliver past the rounded corner.
     {
-        QPainterPath banda;
-        banda.addRect(d.banda);
+        p->save();
+        p->setClipRect(d.banda);
         p->setPen(Qt::NoPen);
         p->setBrush(sel ? QColor(255, 255, 255, 230) : d.colorTipo.actual());
-        p->drawPath(tarjeta.intersected(banda));
+        p->drawPath(tarjeta);
+        p->restore();
     }
 
     // Check button.
@@ -309,7 +332,7 @@ void DelegadoTareaTrabajo::pintarFila(QPainter &pintor, const DisposicionFilaTar
     p->setBrush(relleno);
     p->drawEllipse(d.circulo.adjusted(0.75, 0.75, -0.75, -0.75));
     if (d.hecha) {
-        p->setFont(TaIconos::fuente(12, true));
+        p->setFont(fuenteIcono(12));
         p->setPen(sel ? marcaSolidaEmpresa().actual() : QColor(Qt::white));
         p->drawText(d.circulo, Qt::AlignCenter, TaIconos::glifo(QStringLiteral("checkmark")));
     }
@@ -322,16 +345,17 @@ void DelegadoTareaTrabajo::pintarFila(QPainter &pintor, const DisposicionFilaTar
     // Title, one or two lines.
     QColor tTitulo = sel ? QColor(255, 255, 255, d.hecha ? 178 : 255)
                          : (d.hecha ? taDinamico(0xFF78787C, 0xFF86868A).actual() : TaColor::etiqueta().actual());
-    QFont fuenteTitulo = taFuente(TaEstilo::encabezado);
-    fuenteTitulo.setStrikeOut(d.hecha);
-    p->setFont(fuenteTitulo);
+    static const QFont tachada = [] {
+        QFont f = taFuente(TaEstilo::encabezado);
+        f.setStrikeOut(true);
+        return f;
+    }();
+    p->setFont(d.hecha ? tachada : fuenteFila(TaEstilo::encabezado));
     p->setPen(tTitulo);
-    for (int i = 0; i < d.lineasTitulo.size(); ++i) {
-        const QRectF linea(d.titulo.left(), d.titulo.top() + 16 * i - 2, d.titulo.width(), 20);
-        p->drawText(linea, Qt::AlignLeft | Qt::AlignVCenter,
-                    i == 0 && d.lineasTitulo.size() == 1 ? p->fontMetrics().elidedText(d.lineasTitulo[i], Qt::ElideRight, int(d.titulo.width()))
-                                                         : d.lineasTitulo[i]);
-    }
+    // The layout broke the title into lines that fit (the second already elided).
+    for (int i = 0; i < d.lineasTitulo.size(); ++i)
+        p->drawText(QRectF(d.titulo.left(), d.titulo.top() + 16 * i - 2, d.titulo.width() + 1, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                    d.lineasTitulo[i]);
     (void)t;
     // The responsibles' faces, ringed in the surface (the brand when selected).
     if (!d.avatares.isEmpty()) {
@@ -348,7 +372,7 @@ void DelegadoTareaTrabajo::pintarFila(QPainter &pintor, const DisposicionFilaTar
         }
     }
     // Star.
-    p->setFont(TaIconos::fuente(14, true));
+    p->setFont(fuenteIcono(14));
     p->setPen(t.favorito ? taDinamico(0xFFFFD600, 0xFFFFCC00).actual()
                          : (sel ? QColor(255, 255, 255, 217) : taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual()));
     p->drawText(d.estrella, Qt::AlignCenter, TaIconos::glifo(t.favorito ? QStringLiteral("star.fill") : QStringLiteral("star")));
@@ -398,11 +422,12 @@ void DelegadoTareaTrabajo::pintarPorAceptar(QPainter &pintor, const QRectF &rect
         p->drawPath(tarjeta);
     }
     {
-        QPainterPath banda;
-        banda.addRect(d.banda);
+        p->save();
+        p->setClipRect(d.banda);
         p->setPen(Qt::NoPen);
         p->setBrush(sel ? QColor(255, 255, 255, 230) : d.colorTipo.actual());
-        p->drawPath(tarjeta.intersected(banda));
+        p->drawPath(tarjeta);
+        p->restore();
     }
     // The assigner's face: the initial on a colour of the uid.
     p->setPen(Qt::NoPen);
@@ -421,7 +446,7 @@ void DelegadoTareaTrabajo::pintarPorAceptar(QPainter &pintor, const QRectF &rect
         const QColor c = sel ? QColor(255, 255, 255, 235)
                              : d.vencida ? TaColor::textoBadge(taDinamico(0xFFFF4245, 0xFFFF383C)).actual() : gris;
         p->setPen(c);
-        p->setFont(TaIconos::fuente(10, true));
+        p->setFont(fuenteIcono(10));
         p->drawText(QRectF(d.vence.left(), d.vence.top(), 12, d.vence.height()), Qt::AlignCenter,
                     TaIconos::glifo(QStringLiteral("calendar")));
         p->setFont(taFuente(TaEstilo::leyenda1));
@@ -450,7 +475,7 @@ void DelegadoTareaTrabajo::pintarPorAceptar(QPainter &pintor, const QRectF &rect
     p->setBrush(sel ? QColor(Qt::white) : marcaSolidaEmpresa().actual());
     p->drawRoundedRect(d.aceptar, 7, 7);
     p->setPen(sel ? marcaSolidaEmpresa().actual() : QColor(Qt::white));
-    p->setFont(TaIconos::fuente(11, true));
+    p->setFont(fuenteIcono(11));
     p->drawText(QRectF(d.aceptar.left() + 10, d.aceptar.top(), 14, d.aceptar.height()), Qt::AlignCenter,
                 TaIconos::glifo(QStringLiteral("checkmark")));
     p->setFont(boton);
@@ -589,11 +614,12 @@ void DelegadoTareaTrabajo::pintarSeguimiento(QPainter &pintor, const QRectF &rec
     p->setBrush(sel ? marcaSolidaEmpresa().actual() : TaColor::superficie().actual());
     p->drawPath(tarjeta);
     {
-        QPainterPath banda;
-        banda.addRect(d.banda);
+        p->save();
+        p->setClipRect(d.banda);
         p->setPen(Qt::NoPen);
         p->setBrush(sel ? QColor(255, 255, 255, 230) : d.acento.actual());
-        p->drawPath(tarjeta.intersected(banda));
+        p->drawPath(tarjeta);
+        p->restore();
     }
     // The executor's face.
     p->setPen(Qt::NoPen);
@@ -624,7 +650,7 @@ void DelegadoTareaTrabajo::pintarSeguimiento(QPainter &pintor, const QRectF &rec
         p->setBrush(hecho ? QColor(Qt::transparent) : (sel ? QColor(255, 255, 255, 40) : TaColor::relleno().actual()));
         p->drawRoundedRect(d.nudge.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         p->setPen(tinta);
-        p->setFont(TaIconos::fuente(10, true));
+        p->setFont(fuenteIcono(10));
         p->drawText(QRectF(d.nudge.left() + 7, d.nudge.top(), 12, d.nudge.height()), Qt::AlignCenter,
                     TaIconos::glifo(hecho ? QStringLiteral("checkmark") : QStringLiteral("bell")));
         p->setFont(taFuente(TaEstilo::leyenda1));
@@ -659,7 +685,7 @@ void DelegadoTareaTrabajo::pintarSeguimiento(QPainter &pintor, const QRectF &rec
         if (x >= d.meta.right() - 24)
             return;
         p->setPen(c);
-        p->setFont(TaIconos::fuente(10, true));
+        p->setFont(fuenteIcono(10));
         p->drawText(QRectF(x, d.meta.top(), 12, d.meta.height()), Qt::AlignCenter, TaIconos::glifo(icono));
         x += 14;
         texto(s, c, d.meta.right() - x);

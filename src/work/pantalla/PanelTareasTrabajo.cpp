@@ -5,6 +5,7 @@
 #include "work/TrabajoModelo.h"
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/FlujoTrabajo.h"
+#include "work/pantalla/MenuTareaTrabajo.h"
 #include "work/pantalla/PanelesTrabajo.h"
 #include "work/pantalla/TiraDias.h"
 
@@ -18,7 +19,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -253,6 +256,18 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
     m_lista->setAutoFillBackground(false);
     m_pila->addWidget(m_lista);
     v->addWidget(m_pila, 1);
+    m_lista->viewport()->installEventFilter(this);
+    // A row's options: its context menu (a secondary click).
+    connect(m_lista, &QListView::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const QModelIndex i = m_lista->indexAt(pos);
+        const TareaPtr t = i.isValid() ? m_modelo.tareas().tarea(i.data(ListaTareasTrabajo::rolId).toString()) : nullptr;
+        if (!t)
+            return;
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("menuTarea"));
+        llenarMenuTarea(&menu, m_modelo, *t);
+        menu.exec(m_lista->viewport()->mapToGlobal(pos));
+    });
 
     connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
         if (m_poniendo || !i.isValid())
@@ -385,4 +400,31 @@ void PanelTareasTrabajo::refrescar(ListaTareasTrabajo::Fuente fuente, bool mes,
             m_lista->selectionModel()->setCurrentIndex(m_filas->index(fila), QItemSelectionModel::ClearAndSelect);
         m_poniendo = false;
     }
+}
+
+bool PanelTareasTrabajo::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // A sideways two-finger scroll over a row is its swipe: far enough to the right it closes or
+    // reopens the task, to the left it moves it to tomorrow (the same actions as the row's menu).
+    if (objeto == m_lista->viewport() && evento->type() == QEvent::Wheel) {
+        auto *w = static_cast<QWheelEvent *>(evento);
+        const QPoint d = w->pixelDelta().isNull() ? w->angleDelta() / 2 : w->pixelDelta();
+        if (std::abs(d.x()) > std::abs(d.y()) && std::abs(d.x()) > 0) {
+            const QModelIndex i = m_lista->indexAt(w->position().toPoint());
+            const QString id = i.isValid() ? i.data(ListaTareasTrabajo::rolId).toString() : QString();
+            if (id != m_deslizando) {
+                m_deslizando = id;
+                m_deslizado = 0;
+            }
+            m_deslizado += d.x();
+            if (!id.isEmpty() && std::abs(m_deslizado) >= kUmbralDeslizar) {
+                if (const TareaPtr t = m_modelo.tareas().tarea(id))
+                    m_deslizado > 0 ? deslizarTareaDerecha(m_modelo, *t) : deslizarTareaIzquierda(m_modelo, *t);
+                m_deslizado = 0;
+                m_deslizando = QStringLiteral("-");   // one action per gesture until the pointer meets another row
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
 }

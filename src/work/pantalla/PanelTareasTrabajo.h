@@ -82,6 +82,11 @@ public:
     QWidget *chips() const { return m_chips; }
     VacioDia *vacioDia() const { return m_vacioDia; }
     const QList<QToolButton *> &vistas() const { return m_vistas; }
+    // The sideways distance of a full swipe (1.55 × the 76-point side).
+    static constexpr int kUmbralDeslizar = 118;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void ponerChips(const QList<ChipResumenDia> &chips);
@@ -101,4 +106,6 @@ private:
     ListaTareasTrabajo *m_filas = nullptr;
     DelegadoTareaTrabajo *m_delegado = nullptr;
     bool m_poniendo = false;
+    QString m_deslizando;   // the row a sideways scroll is on
+    int m_deslizado = 0;
 };

@@ -299,7 +299,10 @@ void TrabajoContenido::refrescar()
                                            m_lente == LenteTareasMac::completadas ? TaColor::verde().actual()
                                                                                   : TaColor::etiqueta().actual(),
                                            18));
-    const auto sincronizar = std::make_tuple(p, m_modelo.tareaSel(), m_modelo.espacioSel());
+    // Also when the selected record arrives in (or leaves) its store after its id was chosen: a
+    // task selected as it is created comes in a moment later, and its delete command with it.
+    const auto sincronizar = std::make_tuple(p, m_modelo.tareaSel(), m_modelo.espacioSel(), m_modelo.tareaActual() != nullptr,
+                                             m_modelo.espacioActual().has_value());
     if (m_sincronizadoPara != sincronizar) {
         m_sincronizadoPara = sincronizar;
         sincronizarComandos();
