@@ -62,9 +62,16 @@ QVariant AjustesListaPaneles::data(const QModelIndex &i, int rol) const
     if (!i.isValid() || i.row() >= m_visibles.size())
         return {};
     const PanelAjustes p = m_visibles[i.row()];
+    // The Espacios counter is read as "3 invitaciones pendientes".
+    const auto pendientes = [](int n) {
+        return QString::number(n) + (n == 1 ? QStringLiteral(" invitación pendiente") : QStringLiteral(" invitaciones pendientes"));
+    };
     switch (rol) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: return tituloPanel(p);
+    case Qt::DisplayRole: return tituloPanel(p);
+    case Qt::AccessibleTextRole: {
+        const int n = p == PanelAjustes::espacios ? m_modelo.insignia(p) : 0;
+        return n > 0 ? tituloPanel(p) + QStringLiteral(", ") + pendientes(n) : tituloPanel(p);
+    }
     case rolPanel: return int(p);
     // The Espacios row counts its invitations in the row; Privacidad carries the list badge.
     case rolInsignia: return p == PanelAjustes::espacios ? 0 : m_modelo.insignia(p);
@@ -73,7 +80,7 @@ QVariant AjustesListaPaneles::data(const QModelIndex &i, int rol) const
         const int n = p == PanelAjustes::espacios ? m_modelo.insignia(p) : 0;
         if (n <= 0)
             return {};
-        return QString::number(n) + (n == 1 ? QStringLiteral(" invitación pendiente") : QStringLiteral(" invitaciones pendientes"));
+        return pendientes(n);
     }
     default: return {};
     }

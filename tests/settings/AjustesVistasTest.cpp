@@ -234,3 +234,21 @@ TEST_F(VistasAjustes, NovedadesConstruyeSuPanelYLaBandaMuestraElErrorAntesQueElA
     EXPECT_FALSE(detalle->banda()->isVisibleTo(detalle));
     EXPECT_TRUE(detalle->mensaje()->vacio());
 }
+
+TEST_F(VistasAjustes, EspaciosCuentaSusInvitacionesEnLaFilaYLasDice)
+{
+    const QModelIndex espacios = contenido->paneles()->index(contenido->paneles()->filaDe(PanelAjustes::espacios));
+    EXPECT_EQ(espacios.data(AjustesListaPaneles::rolContador).toInt(), 0);
+    EXPECT_EQ(espacios.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Espacios"));
+    for (const char *id : {"e7", "e8", "e9"})
+        ASSERT_TRUE(e.escribir("invitaciones/" + ana.toStdString() + "/pendientes/" + id,
+                               db::Value::map({{"empresaId", s(id)}, {"empresaNombre", s("Otra")}})));
+    ASSERT_TRUE(esperarQue([&] { return modelo->espacios().invitaciones().size() == 3; }));
+    const QModelIndex fila = contenido->paneles()->index(contenido->paneles()->filaDe(PanelAjustes::espacios));
+    EXPECT_EQ(fila.data(AjustesListaPaneles::rolContador).toInt(), 3);
+    EXPECT_EQ(fila.data(AjustesListaPaneles::rolInsignia).toInt(), 0);   // never the list badge
+    EXPECT_EQ(fila.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Espacios, 3 invitaciones pendientes"));
+    EXPECT_EQ(fila.data(Qt::ToolTipRole).toString(), QStringLiteral("3 invitaciones pendientes"));
+    clicFila(PanelAjustes::espacios);
+    capturarPng(ventana.get(), QStringLiteral("ajustes-espacios-contador"));
+}
