@@ -1,0 +1,54 @@
+// The requests store merging one leg's delivery that changes one document, with six legs of 300
+// documents each already published (1,800 requests, a third of them in two legs).
+#include "EjecutarBench.h"
+
+#include "company/SolicitudesStore.h"
+#include "platform/cliente/Database.h"
+#include "platform/cliente/TransporteMemoria.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+SolicitudEmpresa solicitud(int id, int version)
+{
+    SolicitudEmpresa s;
+    s.id = QStringLiteral("sol%1").arg(id, 5, 10, QLatin1Char('0'));
+    s.titulo = QStringLiteral("Solicitud %1 v%2").arg(id).arg(version);
+    s.estado = QStringLiteral("Nueva");
+    s.solicitanteUid = QStringLiteral("u%1").arg(id % 40);
+    s.destinatarios = {QStringLiteral("u1"), QStringLiteral("u2")};
+    s.ts = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + qint64(id) * 60'000 + version);
+    return s;
+}
+
+void BM_SolicitudesUnCambioEnSeisPatas(benchmark::State &state)
+{
+    db::ServidorMemoria servidor;
+    db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
+    SolicitudesStore store(base);
+    store.prepararPatas(6);
+    std::vector<QList<SolicitudEmpresa>> patas(6);
+    for (int p = 0; p < 6; ++p) {
+        for (int i = 0; i < 300; ++i)
+            patas[std::size_t(p)].append(solicitud(p * 200 + i, 0));   // legs overlap by 100
+        store.aplicarPata(p, patas[std::size_t(p)], {});
+    }
+    int version = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<SolicitudEmpresa> entrega = patas[2];
+        entrega[150] = solicitud(2 * 200 + 150, ++version);
+        state.ResumeTiming();
+        store.aplicarPata(2, std::move(entrega), {});
+    }
+    state.counters["publicadas"] = double(store.solicitudes().size());
+}
+BENCHMARK(BM_SolicitudesUnCambioEnSeisPatas)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return ejecutarBenchmarks<QCoreApplication>(argc, argv);
+}
