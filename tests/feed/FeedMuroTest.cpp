@@ -3,6 +3,7 @@
 // choice, the list's change sets, and two members on one real embedded service driving the
 // painted cards (publish, react, save, confirm, congratulate, pin, edit, delete, block, stories).
 #include "feed/FeedBloqueosStore.h"
+#include "feed/FeedFiltros.h"
 #include "feed/FeedFelicitacionesStore.h"
 #include "feed/FeedHistoriasStore.h"
 #include "feed/FeedMiembrosStore.h"
@@ -15,6 +16,7 @@
 #include "feed/muro/FeedDetalle.h"
 #include "feed/muro/ListaMuro.h"
 #include "feed/muro/MenuTarjetaPost.h"
+#include "feed/muro/PiezasListaMuro.h"
 
 #include "EntornoMuro.h"
 #include "support/CapturaPng.h"
@@ -350,7 +352,8 @@ TEST_F(PantallaMuro, DosMiembrosSeVenYActuanDesdeLasTarjetas)
     EXPECT_EQ(a.pantalla->findChild<QLabel *>(QStringLiteral("tituloFeed"))->text(), QStringLiteral("Feed"));
     EXPECT_EQ(a.pantalla->busqueda()->placeholderText(), QStringLiteral("Buscar en el feed"));
     EXPECT_EQ(a.pantalla->subtitulo()->text(), QStringLiteral("0 publicaciones"));
-    EXPECT_EQ(a.pantalla->filas()->filas().size(), 2);
+    EXPECT_EQ(a.pantalla->filas()->filas().size(), 3);   // trigger, stories, the empty wall
+    EXPECT_EQ(a.pantalla->filas()->filaDe(QStringLiteral("#vacio")), 2);
     EXPECT_EQ(a.pantalla->comandos()->tituloNuevo, QStringLiteral("Nueva publicación"));
     EXPECT_FALSE(a.pantalla->comandos()->eliminar);
 
@@ -584,4 +587,68 @@ TEST_F(PantallaMuro, UnaPulsacionLargaHundeLaTarjetaYAbreSuMenu)
     // A short click on the same place selects the post instead.
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, punto);
     EXPECT_EQ(b.modelo->selId(), id);
+}
+
+TEST_F(PantallaMuro, VacioChipDeFiltrosYPaginasDelMuro)
+{
+    // No posts: the empty wall invites to publish; no chip row.
+    VacioMuro *vacio = b.pantalla->findChild<VacioMuro *>();
+    ChipFiltroMuro *chip = b.pantalla->findChild<ChipFiltroMuro *>();
+    ASSERT_TRUE(vacio && chip);
+    EXPECT_EQ(vacio->vista()->titulo(), QStringLiteral("Aún no hay publicaciones"));
+    EXPECT_TRUE(vacio->boton()->isEnabled());
+    EXPECT_LT(b.pantalla->filas()->filaDe(QStringLiteral("#chip")), 0);
+    QTest::mouseClick(vacio->boton(), Qt::LeftButton);
+    EXPECT_TRUE(b.modelo->creando());
+    b.modelo->ponerCreando(false);
+    QTimer::singleShot(0, [&] {
+        if (b.pantalla->hojaAbierta())
+            b.pantalla->hojaAbierta()->reject();
+    });
+    girar(50);
+
+    // The saved filter: its own empty state and one pill; "Ver todo el feed" goes back.
+    b.modelo->ponerFiltro(FeedFiltro::guardados);
+    EXPECT_EQ(vacio->vista()->titulo(), QStringLiteral("No tienes publicaciones guardadas"));
+    EXPECT_EQ(chip->pastillas(), QStringList{QStringLiteral("Guardados")});
+    EXPECT_GE(b.pantalla->filas()->filaDe(QStringLiteral("#chip")), 0);
+    QTest::mouseClick(vacio->boton(), Qt::LeftButton);
+    EXPECT_EQ(b.modelo->filtro(), FeedFiltro::todo);
+    EXPECT_LT(b.pantalla->filas()->filaDe(QStringLiteral("#chip")), 0);
+    // Order and search: two pills, the search's spaces kept; the search decides the empty state.
+    b.modelo->ponerOrden(FeedOrden::comentadas);
+    b.modelo->ponerBusqueda(QStringLiteral("  pan "));
+    EXPECT_EQ(chip->pastillas(), (QStringList{QStringLiteral("Más comentadas"), QStringLiteral("“  pan ”")}));
+    EXPECT_EQ(chip->cuenta()->text(), QStringLiteral("0 publicaciones"));
+    EXPECT_EQ(vacio->vista()->titulo(), QStringLiteral("Sin resultados para “  pan ”"));
+    // Spaces only are no search: no chip, but the empty state still names them.
+    b.modelo->ponerOrden(FeedOrden::recientes);
+    b.modelo->ponerBusqueda(QStringLiteral("   "));
+    EXPECT_LT(b.pantalla->filas()->filaDe(QStringLiteral("#chip")), 0);
+    b.modelo->ponerBusqueda(QString());
+    girar(30);
+    EXPECT_TRUE(vacio->isVisible());
+    EXPECT_TRUE(b.pantalla->findChild<FeedComposerTrigger *>()->isVisible());   // back after the search
+    capturarPng(b.ventana.get(), "feed_muro_vacio");
+
+    // 60 posts: the wall shows 25, and scrolling to its end pages back through all of them.
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(e.escribir(post("m" + std::to_string(100 + i)),
+                               Value::map({{"autorUid", Value(ana.toStdString())}, {"autor", Value("Ana Ruiz")},
+                                           {"contenido", Value("Pan número " + std::to_string(i))},
+                                           {"ts", Value(db::Timestamp{1700000000 + i * 60, 0})}})));
+    ASSERT_TRUE(esperarQue([&] { return b.pantalla->filas()->filaDe(QStringLiteral("#mas")) >= 0; }));
+    EXPECT_EQ(b.modelo->filtrados().size(), 25);
+    EXPECT_LT(b.pantalla->filas()->filaDe(QStringLiteral("#vacio")), 0);
+    for (int vuelta = 0; vuelta < 6 && b.modelo->filtrados().size() < 60; ++vuelta) {
+        b.pantalla->lista()->scrollToBottom();
+        esperarQue([&] { return !b.modelo->store().cargandoMas() && b.modelo->filtrados().size() >= 25 * (vuelta + 2); });
+    }
+    EXPECT_EQ(b.modelo->filtrados().size(), 60);
+    ASSERT_TRUE(esperarQue([&] { return b.pantalla->filas()->filaDe(QStringLiteral("#mas")) < 0; }));
+    // Asked to show a post: the list scrolls it to the top and forgets the request.
+    b.modelo->ponerIrA(QStringLiteral("m159"));
+    ASSERT_TRUE(esperarQue([&] { return !b.modelo->irA(); }));
+    const QRect r = b.pantalla->lista()->visualRect(b.pantalla->filas()->index(b.pantalla->filas()->filaDe(QStringLiteral("m159"))));
+    EXPECT_LE(std::abs(r.top()), 2);
 }

@@ -13,6 +13,7 @@
 #include "feed/muro/HojasMuro.h"
 #include "feed/muro/ListaMuro.h"
 #include "feed/muro/MenuTarjetaPost.h"
+#include "feed/muro/PiezasListaMuro.h"
 
 #include "model/FuncionesComunes.h"
 
@@ -280,9 +281,7 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
     m_panelError->setObjectName(QStringLiteral("errorFeed"));
     m_textoError = static_cast<TaErrorPanel *>(m_panelError)->etiquetaMensaje();
     m_pila->addWidget(m_panelError);
-    m_esqueleto = new TaEsqueletoLista(3, this);
-    m_esqueleto->setObjectName(QStringLiteral("esqueletoFeed"));
-    m_esqueleto->setAccessibleName(QStringLiteral("Cargando publicaciones"));
+    m_esqueleto = new FeedEsqueletoPost(this);
     m_pila->addWidget(m_esqueleto);
 
     m_ultimos = new UltimosComentarios(modelo.db(), this);
@@ -342,6 +341,21 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
     mv->addLayout(mh);
     m_historias->setMaximumWidth(720 - 24);
     marco->setObjectName(QStringLiteral("filaHistorias"));
+    m_chip = new ChipFiltroMuro(modelo, m_lista->viewport());
+    m_vacio = new VacioMuro(modelo, m_lista->viewport());
+    connect(m_lista->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        colocarFilas();
+        pedirMasSiSeVe();
+    });
+    // After the view laid its rows out again (rows in or out, a row's height, the width).
+    m_colocar.setSingleShot(true);
+    m_colocar.setInterval(0);
+    connect(&m_colocar, &QTimer::timeout, this, &FeedContenido::colocarFilas);
+    for (auto senal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_filas, senal, &m_colocar, qOverload<>(&QTimer::start));
+    connect(m_filas, &QAbstractItemModel::dataChanged, &m_colocar, qOverload<>(&QTimer::start));
+    connect(m_filas, &QAbstractItemModel::modelReset, &m_colocar, qOverload<>(&QTimer::start));
+    m_lista->viewport()->installEventFilter(this);
 
     // The floating create button and the block notice, over the content.
     m_flotante = new TaBotonGlass(TaGlassForma::circulo(), std::nullopt, std::nullopt, this);
@@ -615,18 +629,23 @@ void FeedContenido::refrescar()
     const int filaHistorias = m_filas->filaDe(QStringLiteral("#historias"));
     m_composer->refrescar();
     m_historias->refrescar();
-    auto colocar = [this](QWidget *w, int fila) {
-        if (fila < 0) {
-            w->hide();
-            return;
-        }
-        const QModelIndex i = m_filas->index(fila);
-        if (m_lista->indexWidget(i) != w)
-            m_lista->setIndexWidget(i, w);
-        w->show();
-    };
-    colocar(m_composer, filaComposer);
-    colocar(m_historias->parentWidget(), filaHistorias);
+    m_chip->refrescar();
+    m_vacio->refrescar();
+    colocarFilas();
+    // A post the model asks to be shown: scrolled to the top a moment later, then forgotten.
+    if (m_modelo.irA() && !m_yendo) {
+        m_yendo = true;
+        QTimer::singleShot(80, this, [this] {
+            m_yendo = false;
+            if (!m_modelo.irA())
+                return;
+            const int fila = m_filas->filaDe(*m_modelo.irA());
+            if (fila >= 0)
+                m_lista->scrollTo(m_filas->index(fila), QAbstractItemView::PositionAtTop);
+            m_modelo.ponerIrA(std::nullopt);
+        });
+    }
+    QTimer::singleShot(0, this, [this] { pedirMasSiSeVe(); });
 
     // The list's current row follows the model's selection.
     const std::optional<QString> &sel = m_modelo.selId();
@@ -654,6 +673,41 @@ void FeedContenido::refrescar()
     mostrarAviso();
     atenderHojas();
     colocarFlotantes();
+}
+
+void FeedContenido::colocarFilas()
+{
+    // The widgets of the trigger, stories bar, chip and empty rows sit over their rows as
+    // children of the viewport (not index widgets: the view deletes those with their row).
+    const std::pair<QWidget *, QString> filas[] = {{m_composer, QStringLiteral("#composer")},
+                                                    {m_historias->parentWidget(), QStringLiteral("#historias")},
+                                                    {m_chip, QStringLiteral("#chip")},
+                                                    {m_vacio, QStringLiteral("#vacio")}};
+    for (const auto &[w, id] : filas) {
+        const int fila = m_filas->filaDe(id);
+        const QRect r = fila < 0 ? QRect() : m_lista->visualRect(m_filas->index(fila));
+        if (!r.isValid()) {
+            w->hide();
+            continue;
+        }
+        if (w->geometry() != r)
+            w->setGeometry(r);
+        w->show();
+    }
+}
+
+void FeedContenido::pedirMasSiSeVe()
+{
+    // The load-more row asks for the next page by itself when it comes into view on the plain
+    // wall (no filter, order or search), once per page; otherwise only its button does.
+    const int fila = m_filas->filaDe(QStringLiteral("#mas"));
+    FeedStore &s = m_modelo.store();
+    if (fila < 0 || s.cargandoMas() || feedHayEstadoActivo(m_modelo) || m_limitePedido == s.limite())
+        return;
+    if (!m_lista->isVisible() || !m_lista->viewport()->rect().intersects(m_lista->visualRect(m_filas->index(fila))))
+        return;
+    m_limitePedido = s.limite();
+    s.cargarMas();
 }
 
 void FeedContenido::sincronizarComandos()
@@ -830,6 +884,14 @@ void FeedContenido::resizeEvent(QResizeEvent *evento)
 {
     QWidget::resizeEvent(evento);
     colocarFlotantes();
+    m_colocar.start();
+}
+
+bool FeedContenido::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == m_lista->viewport() && (evento->type() == QEvent::Resize || evento->type() == QEvent::LayoutRequest))
+        m_colocar.start();
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void FeedContenido::corazon(const QString &postId)

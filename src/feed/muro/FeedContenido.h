@@ -36,6 +36,8 @@ class TaBotonGlass;
 class TaErrorPanel;
 class FeedHistoriasBarra;
 class FeedComposerTrigger;
+class ChipFiltroMuro;
+class VacioMuro;
 enum class ZonaPost;
 struct FeedBloqueoPendiente;
 class SubidaMedios;
@@ -86,12 +88,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void refrescar();
     void sincronizarComandos();
     void atenderHojas();
     void colocarFlotantes();
+    void pedirMasSiSeVe();
+    void colocarFilas();
     void confirmarEliminar(const FeedPost &p);
     void confirmarBloqueo(const FeedBloqueoPendiente &b);
     void mostrarAviso();
@@ -129,6 +134,11 @@ private:
     QString m_avisoMostrado;
     FeedComposerTrigger *m_composer = nullptr;
     FeedHistoriasBarra *m_historias = nullptr;
+    ChipFiltroMuro *m_chip = nullptr;
+    VacioMuro *m_vacio = nullptr;
+    int m_limitePedido = -1;     // the page the load-more row asked for by itself
+    bool m_yendo = false;
+    QTimer m_colocar;            // places the row widgets once the view laid its rows out        // a scroll to FeedModelo::irA is on its way
     TaComandosArea *m_comandos = nullptr;
     QPointer<QDialog> m_hoja;          // the sheet open now
     QString m_tipoHoja;                // which model field it answers

@@ -10,6 +10,7 @@
 #include "feed/FeedPermisosStore.h"
 #include "feed/FeedStore.h"
 #include "feed/FeedVistasImagen.h"
+#include "feed/muro/PiezasListaMuro.h"
 #include "feed/muro/PintorTarjetaPost.h"
 
 #include "media/TaCacheImagenes.h"
@@ -43,7 +44,11 @@ QList<FilaMuro> filasMuro(FeedModelo &modelo)
         r.append({FilaMuro::Tipo::composer, QStringLiteral("#composer"), nullptr});
         r.append({FilaMuro::Tipo::historias, QStringLiteral("#historias"), nullptr});
     }
+    if (feedHayEstadoActivo(modelo))
+        r.append({FilaMuro::Tipo::chip, QStringLiteral("#chip"), nullptr});
     const QList<FeedPostPtr> &posts = modelo.filtrados();
+    if (posts.isEmpty())
+        r.append({FilaMuro::Tipo::vacio, QStringLiteral("#vacio"), nullptr});
     r.reserve(r.size() + posts.size() + 1);
     for (const FeedPostPtr &p : posts)
         if (p)
@@ -324,8 +329,12 @@ void DelegadoMuro::pintarMas(QPainter &p, const QRectF &r) const
     p.setBrush(TaColor::superficie().actual());
     p.drawPath(TaPintura::capsula(b));
     const bool cargando = m.store().cargandoMas();
-    taEstilo(p, TaEstilo::subencabezado, cargando ? TaColor::etiqueta2() : TaColor::marca());
-    p.drawText(b, Qt::AlignCenter, cargando ? QStringLiteral("Cargando…") : QStringLiteral("Cargar más publicaciones"));
+    QFont f = taFuente(TaEstilo::nota);
+    if (!cargando)
+        f.setWeight(QFont::DemiBold);
+    taEstilo(p, TaEstilo::nota, cargando ? taDinamico(0xFF9C9CA2, 0xFF6C6C70) : TaColor::marca());
+    p.setFont(f);
+    p.drawText(b, Qt::AlignCenter, cargando ? QStringLiteral("Cargando más publicaciones…") : QStringLiteral("Cargar más publicaciones"));
 }
 
 void DelegadoMuro::paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
@@ -471,6 +480,10 @@ QSize DelegadoMuro::sizeHint(const QStyleOptionViewItem &, const QModelIndex &in
         return QSize(int(ancho), kAltoHistorias);
     case FilaMuro::Tipo::mas:
         return QSize(int(ancho), kAltoMas);
+    case FilaMuro::Tipo::chip:
+        return QSize(int(ancho), kAltoChip);
+    case FilaMuro::Tipo::vacio:
+        return QSize(int(ancho), kAltoVacio);
     case FilaMuro::Tipo::post:
         break;
     }
@@ -490,7 +503,8 @@ bool DelegadoMuro::editorEvent(QEvent *evento, QAbstractItemModel *modelo, const
         return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
     const FilaMuro &f = m_filas.filas().at(fila);
     if (f.tipo == FilaMuro::Tipo::mas) {
-        if (tipo == QEvent::MouseButtonRelease && botonMas(opcion.rect).contains(raton->position()))
+        if (tipo == QEvent::MouseButtonRelease && botonMas(opcion.rect).contains(raton->position())
+            && !m_filas.modelo().store().cargandoMas())
             emit cargarMas();
         return true;
     }

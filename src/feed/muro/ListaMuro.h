@@ -25,9 +25,9 @@ class Database;
 }
 
 struct FilaMuro {
-    enum class Tipo { composer, historias, post, mas };
+    enum class Tipo { composer, historias, chip, vacio, post, mas };
     Tipo tipo = Tipo::post;
-    QString id;          // the post's id; "#composer", "#historias", "#mas"
+    QString id;          // the post's id; "#composer", "#historias", "#chip", "#vacio", "#mas"
     FeedPostPtr post;
     friend bool operator==(const FilaMuro &, const FilaMuro &) = default;
 };
@@ -113,6 +113,8 @@ public:
     static constexpr int kAltoComposer = 54 + 12;
     static constexpr int kAltoHistorias = 104 + 12;
     static constexpr int kAltoMas = 44;
+    static constexpr int kAltoChip = 34;
+    static constexpr int kAltoVacio = 300;
     // The load-more row's button.
     static QRectF botonMas(const QRectF &fila);
     // Forgets every kept layout (appearance, brand colour, rights changed).
