@@ -64,6 +64,19 @@ bool mensajeAcotado(const db::Value *antes, const db::Value &despues)
                 if (!textoHasta(&o, limites::kOpcion))
                     return false;
         }
+        // The items found in a voice note: a list of at most 50 maps of short texts.
+        if (c == "pendientesIA") {
+            if (!valor.isArray() || valor.arrayValue().size() > 50)
+                return false;
+            for (const db::Value &item : valor.arrayValue()) {
+                if (!item.isMap() || item.mapValue().size() > 8)
+                    return false;
+                for (const auto &[k, v] : item.mapValue()) {
+                    if (k.size() > 64 || !v.isString() || !textoHasta(&v, limites::kCorto))
+                        return false;
+                }
+            }
+        }
         if (c == "replyTo" && valor.isMap()) {
             for (const auto &[k, v] : valor.mapValue()) {
                 (void)k;

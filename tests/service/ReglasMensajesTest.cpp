@@ -186,7 +186,7 @@ TEST(ReglasMensajes, UnMensajeExistenteSoloCambiaPorSusCauces)
 
 // The thread fields of a parent message: each member adds only himself to the participants, marks
 // only his own replies seen, and anyone names the thread or resolves it; a voice note's
-// transcription is written once, while it is empty.
+// transcription is written once, while it is empty; the items found in it are few and short.
 TEST(ReglasMensajes, LosCamposDelHiloYLaTranscripcionTienenSuCauce)
 {
     const Value padre = Value::map({{"texto", "¿Quién revisa el contrato?"}, {"autorUid", "ana"}, {"hilo", 1},
@@ -217,6 +217,15 @@ TEST(ReglasMensajes, LosCamposDelHiloYLaTranscripcionTienenSuCauce)
         {"reescribe una transcripción", "beto", kMsg, &transcrita, con(nota, {{"transcripcion", "otra cosa"}}), false},
         {"ni la autora la reescribe", "ana", kMsg, &transcrita, con(nota, {{"transcripcion", "otra cosa"}}), false},
         {"la borra", "beto", kMsg, &transcrita, nota, false},
+        {"pendientes de una nota", "beto", kMsg, &transcrita,
+         con(transcrita, {{"pendientesIA", Value::array({mapa({{"tipo", "tarea"}, {"titulo", "Enviar la cotización"}})})}}), true},
+        {"pendientes que no son textos", "beto", kMsg, &transcrita,
+         con(transcrita, {{"pendientesIA", Value::array({mapa({{"tipo", "tarea"}, {"titulo", 7}})})}}), false},
+        {"51 pendientes", "beto", kMsg, &transcrita,
+         con(transcrita, {{"pendientesIA", Value(db::Array(51, mapa({{"tipo", "tarea"}, {"titulo", "x"}})))}}), false},
+        {"un pendiente de 100 KB", "beto", kMsg, &transcrita,
+         con(transcrita, {{"pendientesIA", Value::array({mapa({{"tipo", "tarea"}, {"titulo", Value(repetido("x", 100000))}})})}}),
+         false},
     });
 }
 

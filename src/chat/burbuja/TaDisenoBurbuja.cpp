@@ -1,4 +1,6 @@
 #include "chat/burbuja/TaDisenoBurbuja.h"
+#include "chat/voz/AccionesDetectadas.h"
+#include "chat/voz/PiezaResumenVoz.h"
 
 #include "chat/burbuja/TaPiezasBurbuja.h"
 
@@ -876,6 +878,13 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         // chat/hojas/PiezaCierreTarjeta: the row, its controls' zones inside it.
         bajo(filaTranscribir(estado.transcribir, gris, aMax), TaBloque::transcribir, {}, {},
              textosFilaTranscribir(estado.transcribir));
+    }
+    if (TaFilaAccionesVoz::ofreceResumen(m)) {
+        // chat/voz/PiezaResumenVoz: "Ver resumen" and, while open, the summary card.
+        const QString resumen = TaResumenesVoz::compartida().resumen(m).value_or(QString());
+        bajo(filaResumenVoz(resumen, estado.resumenAbierto, mio, acento, resolver(TaColor::etiqueta(), os), gris,
+                            resolver(TaColor::superficieFlotante(), os), aMax),
+             TaBloque::resumenVoz, {}, {}, textosResumenVoz(resumen, estado.resumenAbierto));
     }
 
     // The author's avatar beside the last bubble of a run, in groups.

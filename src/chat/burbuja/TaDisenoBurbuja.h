@@ -66,6 +66,7 @@ struct TaEstadoFila {
     TaCierreTarjeta cierre; // record cards only
     TaFilaTranscribir transcribir; // voice notes: the row under the bubble (FilasVoz)
     bool textoAbierto = false;     // a long message shown whole ("Ver más")
+    bool resumenAbierto = false;   // a voice note's summary card open ("Ver resumen")
     friend bool operator==(const TaEstadoFila &, const TaEstadoFila &) = default;
 };
 
@@ -95,7 +96,8 @@ enum class TaBloque {
     separadorDia,
     divisorNoLeidos,
     subida,
-    transcribir // the row under a voice note offering its transcription
+    transcribir, // the row under a voice note offering its transcription
+    resumenVoz   // the row under a transcribed voice note with its summary
 };
 
 // One thing painted, in the row's coordinates.

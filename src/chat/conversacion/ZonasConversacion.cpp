@@ -8,6 +8,7 @@
 #include "chat/burbuja/TaRefMensaje.h"
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/MensajesModelo.h"
+#include "chat/voz/FilaResumenVoz.h"
 #include "media/TaAvisoAperturaBloqueada.h"
 #include "model/MessageStore.h"
 #include "theme/TaIconos.h"
@@ -86,6 +87,9 @@ bool ChatDetailView::pulsarZona(const QString &clave, const Mensaje &m, const QS
              c.vista.m_modelo->tocar(c.clave);
              c.vista.m_lista->viewport()->update();
          }},
+        // "Ver resumen" under a voice note opens or closes its summary; "Ocultar" closes it.
+        {"resumenVoz", false, [](const ClicZona &c) { alternarResumenVoz(c.vista.m_p.pintor.get(), *c.vista.m_modelo, c.clave, std::nullopt); }},
+        {"ocultarResumenVoz", false, [](const ClicZona &c) { alternarResumenVoz(c.vista.m_p.pintor.get(), *c.vista.m_modelo, c.clave, false); }},
         // The thread chip opens the thread (where the menu offers it).
         {"hilo", false, [](const ClicZona &c) { c.vista.ejecutarAccion(QStringLiteral("hilo"), c.mensaje); }},
         // "No enviado · Reintentar" under a failed own message.

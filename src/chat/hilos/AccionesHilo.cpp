@@ -7,6 +7,8 @@
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/MensajesModelo.h"
 #include "chat/hilos/ReglasHilos.h"
+#include "chat/burbuja/TaPintorBurbuja.h"
+#include "chat/voz/FilaResumenVoz.h"
 #include "chat/hojas/HojaReportar.h"
 #include "chat/hojas/HojasAcciones.h"
 #include "chat/hojas/TaTranscripciones.h"
@@ -189,6 +191,10 @@ bool HiloSheet::pulsarZona(const Mensaje &m, const QString &zona)
     } else if (zona.startsWith(QLatin1String("reaccion:"))) {
         if (!m.eliminado)
             m_store->toggleReaccion(m, arg("reaccion:"));
+    } else if (zona == QLatin1String("resumenVoz") || zona == QLatin1String("ocultarResumenVoz")) {
+        const QString clave = m.id;
+        alternarResumenVoz(m_pintor.get(), *m_modelo, clave,
+                           zona == QLatin1String("ocultarResumenVoz") ? std::optional<bool>(false) : std::nullopt);
     } else if (zona == QLatin1String("reacciones")) {
         if (m_hojas)
             m_hojas->abrir(QStringLiteral("reacciones"), m);
