@@ -1,6 +1,12 @@
 #include "company/SolicitudesStore.h"
 
+#include "company/ActividadEmpresa.h"
 #include "company/EscuchasEmpresa.h"
+#include "model/LectorCampos.h"
+#include "model/TaIdentidad.h"
+#include "platform/db/Timestamp.h"
+
+#include <QDateTime>
 #include "platform/cliente/Database.h"
 
 #include <QSet>
@@ -166,4 +172,137 @@ void SolicitudesStore::aplicarPata(int pata, QList<SolicitudEmpresa> lista, cons
         return;
     ++m_revision;
     emit cambio();
+}
+
+namespace {
+
+db::Async<db::Status> sinHacer()
+{
+    auto [a, r] = db::Async<db::Status>::make();
+    r.resolve(db::Status(db::Error(db::Code::InvalidArgument)));
+    return a;
+}
+
+db::Value entradaHistorial(const QString &estado, const QString &uid, const QString &nombre, const QString &nota)
+{
+    db::MapEntries e{{"estado", estado.toStdString()},
+                     {"porUid", uid.toStdString()},
+                     {"porNombre", TaIdentidad::miNombreParaGuardar(nombre).toStdString()},
+                     {"ts", db::Value(db::Timestamp::fromMillis(QDateTime::currentMSecsSinceEpoch()))}};
+    if (const QString n = nota.trimmed(); !n.isEmpty())
+        e.emplace_back("nota", n.toStdString());
+    return db::Value(std::move(e));
+}
+
+QStringList participantesDe(const SolicitudEmpresa &s)
+{
+    QStringList r;
+    for (const QStringList &l : {QStringList{s.solicitanteUid}, s.destinatarios, QStringList{s.dirigidaUid}, s.observadores})
+        for (const QString &u : l)
+            if (!u.isEmpty() && !r.contains(u))
+                r.append(u);
+    return r;
+}
+
+} // namespace
+
+db::Async<db::Status> SolicitudesStore::crear(const QString &empresaId, const Nueva &n, const QString &miUid,
+                                              const QString &miNombre)
+{
+    const QString titulo = n.titulo.trimmed();
+    if (!escuchasEmpresa::idValido(empresaId) || titulo.isEmpty() || miUid.isEmpty())
+        return sinHacer();
+    const db::DocumentReference doc = m_db.collection(escuchasEmpresa::ruta(empresaId, "/solicitudes")).document();
+    const QString primero = n.destinatarios.isEmpty() ? QString() : n.destinatarios.front();
+    db::FieldInputs f{{db::FieldPath::field("tipo"), n.tipo.toStdString()},
+                      {db::FieldPath::field("titulo"), titulo.toStdString()},
+                      {db::FieldPath::field("descripcion"), n.descripcion.trimmed().toStdString()},
+                      {db::FieldPath::field("prioridad"), n.prioridad.toStdString()},
+                      {db::FieldPath::field("solicitante"), TaIdentidad::miNombreParaGuardar(miNombre).toStdString()},
+                      {db::FieldPath::field("solicitanteUid"), miUid.toStdString()},
+                      {db::FieldPath::field("estado"), std::string("Nueva")},
+                      {db::FieldPath::field("ts"), db::FieldValue::serverTimestamp()},
+                      {db::FieldPath::field("historial"), db::Value::array({entradaHistorial("Nueva", miUid, miNombre, {})})},
+                      {db::FieldPath::field("aprobadorUid"), primero.toStdString()},
+                      {db::FieldPath::field("aprobador"), n.nombrePrimero.trimmed().toStdString()},
+                      {db::FieldPath::field("dirigidaUid"), primero.toStdString()}};
+    if (!n.destinatarios.isEmpty())
+        f.push_back({db::FieldPath::field("destinatarios"), LectorCampos::valorListaTextos(n.destinatarios)});
+    if (!n.observadores.isEmpty())
+        f.push_back({db::FieldPath::field("observadores"), LectorCampos::valorListaTextos(n.observadores)});
+    SolicitudEmpresa s;
+    s.solicitanteUid = miUid;
+    s.destinatarios = n.destinatarios;
+    s.dirigidaUid = primero;
+    s.observadores = n.observadores;
+    db::WriteBatch lote = m_db.batch();
+    lote.set(doc, f);
+    anotarActividadEmp(lote, doc,
+                       {QStringLiteral("creado"), miUid, miNombre, QStringLiteral("solicitud"), titulo, {}, {}, {},
+                        participantesDe(s), empresaId});
+    return lote.commit();
+}
+
+db::Async<db::Status> SolicitudesStore::cambiarEstado(const QString &empresaId, const SolicitudEmpresa &s,
+                                                      const QString &estado, const QString &motivo, const QString &nota,
+                                                      const QString &miUid, const QString &miNombre)
+{
+    if (!escuchasEmpresa::idValido(empresaId) || !escuchasEmpresa::idValido(s.id) || estado.isEmpty())
+        return sinHacer();
+    const db::DocumentReference doc = m_db.document(escuchasEmpresa::ruta(empresaId, "/solicitudes/") + s.id.toStdString());
+    db::FieldInputs f{{db::FieldPath::field("estado"), estado.toStdString()},
+                      {db::FieldPath::field("aprobadorUid"), miUid.toStdString()},
+                      {db::FieldPath::field("aprobador"), TaIdentidad::miNombreParaGuardar(miNombre).toStdString()},
+                      {db::FieldPath::field("actualizadaTs"), db::FieldValue::serverTimestamp()},
+                      {db::FieldPath::field("historial"), db::FieldValue::arrayUnion({entradaHistorial(estado, miUid, miNombre, nota)})}};
+    if (const QString m = motivo.trimmed(); !m.isEmpty())
+        f.push_back({db::FieldPath::field("motivo"), m.toStdString()});
+    const bool resuelta = estado == QLatin1String("Realizada") || estado == QLatin1String("Rechazada") ||
+                          estado == QLatin1String("Aprobada");
+    if (resuelta)
+        f.push_back({db::FieldPath::field("resueltaTs"), db::FieldValue::serverTimestamp()});
+    const QString tipo = estado == QLatin1String("Rechazada") ? QStringLiteral("rechazado")
+                         : resuelta                           ? QStringLiteral("completado")
+                                                              : QStringLiteral("comenzado");
+    db::WriteBatch lote = m_db.batch();
+    lote.update(doc, f);
+    anotarActividadEmp(lote, doc, {tipo, miUid, miNombre, QStringLiteral("solicitud"), s.titulo, nota, {}, {},
+                                   participantesDe(s), empresaId});
+    return lote.commit();
+}
+
+db::Async<db::Status> SolicitudesStore::confirmarCierre(const QString &empresaId, const SolicitudEmpresa &s,
+                                                        const QString &miUid, const QString &miNombre)
+{
+    if (!escuchasEmpresa::idValido(empresaId) || !escuchasEmpresa::idValido(s.id))
+        return sinHacer();
+    const db::DocumentReference doc = m_db.document(escuchasEmpresa::ruta(empresaId, "/solicitudes/") + s.id.toStdString());
+    db::WriteBatch lote = m_db.batch();
+    lote.update(doc, {{db::FieldPath::field("estado"), std::string("Completada")},
+                      {db::FieldPath::field("completadaTs"), db::FieldValue::serverTimestamp()},
+                      {db::FieldPath::field("historial"),
+                       db::FieldValue::arrayUnion({entradaHistorial("Completada", miUid, miNombre, QStringLiteral("Confirmada por el solicitante"))})}});
+    anotarActividadEmp(lote, doc, {QStringLiteral("completado"), miUid, miNombre, QStringLiteral("solicitud"), s.titulo,
+                                   {}, {}, {}, participantesDe(s), empresaId});
+    return lote.commit();
+}
+
+db::Async<db::Status> SolicitudesStore::agregarObservadores(const QString &empresaId, const SolicitudEmpresa &s,
+                                                            const QStringList &uids)
+{
+    if (!escuchasEmpresa::idValido(empresaId) || !escuchasEmpresa::idValido(s.id) || uids.isEmpty())
+        return sinHacer();
+    db::Array a;
+    for (const QString &u : uids)
+        if (!u.isEmpty())
+            a.push_back(db::Value(u.toStdString()));
+    return m_db.document(escuchasEmpresa::ruta(empresaId, "/solicitudes/") + s.id.toStdString())
+        .update({{db::FieldPath::field("observadores"), db::FieldValue::arrayUnion(std::move(a))}});
+}
+
+db::Async<db::Status> SolicitudesStore::cancelar(const QString &empresaId, const SolicitudEmpresa &s)
+{
+    if (!escuchasEmpresa::idValido(empresaId) || !escuchasEmpresa::idValido(s.id))
+        return sinHacer();
+    return m_db.document(escuchasEmpresa::ruta(empresaId, "/solicitudes/") + s.id.toStdString()).deleteDocument();
 }

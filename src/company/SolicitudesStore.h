@@ -3,7 +3,12 @@
 // reaches him (his own, received, addressed, observed, passed on; all of them for whoever may
 // approve requests), merged by id, newest first (no time last; equal times by id). GUI thread only.
 #include "company/RegistrosEmpresa.h"
+#include "platform/cliente/Async.h"
 #include "platform/cliente/ListenerRegistration.h"
+
+#ifndef Q_MOC_RUN   // moc needs none of the document types (and cannot parse the <concepts> they bring)
+#include "platform/db/Error.h"
+#endif
 
 #include <QHash>
 #include <QObject>
@@ -42,6 +47,29 @@ public:
     void aplicarPata(int pata, QList<SolicitudEmpresa> lista, const QString &error);
     // Prepares `n` empty legs without listening (benchmarks and tests).
     void prepararPatas(int n);
+
+    // The writes. Each one and its activity entry are one batch (a refused write logs nothing;
+    // a request that is gone takes no entry). The listeners bring the change back.
+    struct Nueva {
+        QString tipo;
+        QString titulo;
+        QString descripcion;
+        QString prioridad;
+        QStringList destinatarios;
+        QString nombrePrimero;   // the first recipient's name
+        QStringList observadores;
+    };
+    // "Nueva", the requester, the first recipient as the one deciding, the first history entry.
+    db::Async<db::Status> crear(const QString &empresaId, const Nueva &n, const QString &miUid, const QString &miNombre);
+    // A new state with its history entry; "Realizada", "Rechazada" and "Aprobada" stamp resueltaTs.
+    db::Async<db::Status> cambiarEstado(const QString &empresaId, const SolicitudEmpresa &s, const QString &estado,
+                                        const QString &motivo, const QString &nota, const QString &miUid,
+                                        const QString &miNombre);
+    // The requester closes it: "Completada" with "Confirmada por el solicitante".
+    db::Async<db::Status> confirmarCierre(const QString &empresaId, const SolicitudEmpresa &s, const QString &miUid,
+                                          const QString &miNombre);
+    db::Async<db::Status> agregarObservadores(const QString &empresaId, const SolicitudEmpresa &s, const QStringList &uids);
+    db::Async<db::Status> cancelar(const QString &empresaId, const SolicitudEmpresa &s);
 
 signals:
     void cambio();

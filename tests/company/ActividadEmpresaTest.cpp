@@ -5,6 +5,7 @@
 
 #include "company/ActividadEmpresa.h"
 #include "company/MemoriaStore.h"
+#include "company/SolicitudesStore.h"
 #include "platform/db/Timestamp.h"
 
 using db::Value;
@@ -73,4 +74,50 @@ TEST_F(ActividadRegistros, CadaCambioConSuEntradaONada)
     EXPECT_EQ(entradas(a1), 3);
     log.stop();
     EXPECT_TRUE(log.registros().isEmpty());
+}
+
+// A request from creation to its close, each step with its history and activity entry; a creation
+// the company refuses to the member's position leaves neither the request nor an entry.
+TEST_F(ActividadRegistros, UnaSolicitudDeSuAltaASuCierre)
+{
+    SolicitudesStore deBeto(*dbBeto), deJefa(*dbJefa);
+    deBeto.start("e1", beto, false);
+    deJefa.start("e1", jefa, true);
+    SolicitudesStore::Nueva n;
+    n.tipo = "Vacaciones";
+    n.titulo = "  Semana santa \n";
+    n.destinatarios = {jefa};
+    n.nombrePrimero = "Jefa Luna";
+    EXPECT_TRUE(QCoro::waitFor(deBeto.crear("e1", n, beto, "Beto Gil")).ok());
+    ASSERT_TRUE(esperarQue([&] { return deJefa.solicitudes().size() == 1 && deBeto.solicitudes().size() == 1; }));
+    SolicitudEmpresa s = deJefa.solicitudes().front();
+    EXPECT_EQ(s.titulo, "Semana santa");
+    EXPECT_EQ(s.estado, "Nueva");
+    const std::string ruta = "empresas/e1/solicitudes/" + s.id.toStdString();
+    EXPECT_EQ(entradas(ruta), 1);
+
+    EXPECT_TRUE(QCoro::waitFor(deJefa.cambiarEstado("e1", s, "Aprobada", "", " Disfruta ", jefa, "Jefa Luna")).ok());
+    ASSERT_TRUE(esperarQue([&] { return !deBeto.solicitudes().isEmpty() && deBeto.solicitudes().front().estado == "Aprobada"; }));
+    EXPECT_TRUE(campo(ruta, "resueltaTs").isTimestamp());
+    EXPECT_EQ(campo(ruta, "historial").arrayValue().size(), 2u);
+    EXPECT_TRUE(QCoro::waitFor(deBeto.confirmarCierre("e1", deBeto.solicitudes().front(), beto, "Beto Gil")).ok());
+    ASSERT_TRUE(esperarQue([&] { return campo(ruta, "estado") == Value("Completada"); }));
+    EXPECT_EQ(entradas(ruta), 3);
+    ActividadEmpStore log(*dbBeto);
+    log.start(QString::fromStdString(ruta));
+    ASSERT_TRUE(esperarQue([&] { return log.registros().size() == 3; }));
+
+    // Refused to the member's position: nothing lands.
+    ASSERT_TRUE(e.escribir("empresas/e1/config/permisos",
+                           Value::map({{"puestos", Value::map({{"p1", Value::map({{"crearSolicitudes", false}})}})}})));
+    n.titulo = "Otra";
+    const db::Status no = QCoro::waitFor(deBeto.crear("e1", n, beto, "Beto Gil"));
+    EXPECT_EQ(no.ok() ? 0 : int(no.error().code()), int(db::Code::PermissionDenied));
+    girar(200);
+    auto todas = e.servicio().consultarAhora(service::Identidad::delServidor(), db::Query(db::Path::parse("empresas/e1/solicitudes").value()));
+    ASSERT_TRUE(todas.ok());
+    EXPECT_EQ(todas->size(), 1u);
+    auto grupo = e.servicio().consultarAhora(service::Identidad::delServidor(), db::Query::collectionGroup("actividad"));
+    if (grupo.ok())
+        EXPECT_EQ(grupo->size(), 3u) << "no entry of the refused request";
 }
