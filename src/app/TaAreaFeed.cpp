@@ -22,8 +22,16 @@ TaAreaFeed::TaAreaFeed(db::Database &db, storage::Storage *almacen, auth::Auth *
     PiezasMuro piezas;
     piezas.subidas = subidas;
     piezas.borrar = FeedAdjuntosMuro::borradorDe(almacen);
-    m_pantalla.contenido = new FeedContenido(*m_modelo, std::move(piezas), ventana);
-    m_pantalla.detalle = new FeedDetalle(*m_modelo, ventana);
+    auto *contenido = new FeedContenido(*m_modelo, std::move(piezas), ventana);
+    auto *detalle = new FeedDetalle(*m_modelo, ventana);
+    // The detail column's card acts as the wall's cards do.
+    QPointer<FeedContenido> muro(contenido);
+    detalle->fijarAcciones([muro](const QString &id, ZonaPost zona, int indice, QPoint donde) {
+        if (muro)
+            muro->actuar(id, zona, indice, donde);
+    });
+    m_pantalla.contenido = contenido;
+    m_pantalla.detalle = detalle;
     m_pantalla.modelo = this;
     m_contenido = m_pantalla.contenido;
     m_detalle = m_pantalla.detalle;

@@ -292,6 +292,8 @@ struct PantallaMuro : EntornoMuro {
         h->setContentsMargins(0, 0, 0, 0);
         l.pantalla = new FeedContenido(*l.modelo, PiezasMuro{}, l.ventana.get());
         l.detalle = new FeedDetalle(*l.modelo, l.ventana.get());
+        FeedContenido *muro = l.pantalla;
+        l.detalle->fijarAcciones([muro](const QString &id, ZonaPost z, int i, QPoint p) { muro->actuar(id, z, i, p); });
         l.pantalla->setMinimumWidth(560);
         h->addWidget(l.pantalla, 3);
         h->addWidget(l.detalle, 2);
@@ -396,6 +398,19 @@ TEST_F(PantallaMuro, DosMiembrosSeVenYActuanDesdeLasTarjetas)
     EXPECT_EQ(b.modelo->selId(), fondo);
     EXPECT_EQ(b.detalle->vista()->titulo(), QStringLiteral("Publicación de Ana Ruiz"));
     EXPECT_FALSE(b.pantalla->comandos()->eliminar);   // not his, and no moderation
+    // The detail column shows it as a free card whose parts act: saving it again takes it back.
+    ASSERT_TRUE(b.detalle->tarjeta()->post());
+    EXPECT_EQ(b.detalle->tarjeta()->post()->id, fondo);
+    EXPECT_TRUE(b.detalle->tarjeta()->isVisible());
+    const ZonaTarjeta *guardar = b.detalle->tarjeta()->diseno().zona(ZonaPost::guardar);
+    ASSERT_TRUE(guardar);
+    EXPECT_EQ(guardar->ayuda, QStringLiteral("Quitar de guardados"));
+    QTest::mouseClick(b.detalle->tarjeta(), Qt::LeftButton, {}, guardar->rect.center().toPoint());
+    ASSERT_TRUE(esperarQue([&] {
+        const FeedPostPtr p = b.modelo->store().porId(fondo);
+        return p && !p->guardados.contains(beto);
+    }));
+    ASSERT_TRUE(esperarQue([&] { return b.detalle->tarjeta()->diseno().zona(ZonaPost::guardar)->ayuda == QStringLiteral("Guardar"); }));
 
     // Ana publishes an announcement; Beto confirms it from the card.
     FeedNuevaPublicacionDatos com;

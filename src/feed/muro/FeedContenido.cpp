@@ -296,6 +296,7 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
     m_lista->setMouseTracking(true);
     m_lista->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_lista->verticalScrollBar()->setSingleStep(24);
     m_lista->setResizeMode(QListView::Adjust);
     m_lista->viewport()->setAutoFillBackground(false);

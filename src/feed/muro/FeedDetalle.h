@@ -1,20 +1,62 @@
 #pragma once
-// The feed's detail column: what the wall's selection names. Until the post detail and the
-// culture sections are built it shows their title: the selected post's author and summary, or
-// the chosen culture section, and the wall's invitation when nothing is chosen. GUI thread only.
+// The feed's detail column: the selected post as a free-standing card (the wall's own layout and
+// painter, not a list row: its text in full, the 2-point brand ring of the selection) whose parts
+// act as the wall's cards do (through `onZona`, which the area wires to the wall screen), or the
+// chosen culture section's title until the culture views are built, or the invitation to choose
+// a post. GUI thread only.
 #include <QWidget>
 
+#include <functional>
+
+#include "feed/muro/DisenoTarjetaPost.h"
+
 class FeedModelo;
+class QScrollArea;
 class TaNoDisponible;
+
+// One post card drawn outside the list.
+class TarjetaLibrePost : public QWidget {
+    Q_OBJECT
+public:
+    explicit TarjetaLibrePost(FeedModelo &modelo, QWidget *parent = nullptr);
+    void fijar(FeedPostPtr post);
+    const FeedPostPtr &post() const { return m_post; }
+    const DisenoTarjetaPost &diseno() const { return m_d; }
+    std::function<void(const QString &postId, ZonaPost zona, int indice, QPoint global)> onZona;
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override;
+    void rehacer();
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
+    void mousePressEvent(QMouseEvent *evento) override;
+    void mouseReleaseEvent(QMouseEvent *evento) override;
+    void mouseMoveEvent(QMouseEvent *evento) override;
+    bool event(QEvent *evento) override;
+
+private:
+    FeedModelo &m_modelo;
+    FeedPostPtr m_post;
+    DisenoTarjetaPost m_d;
+    int m_ancho = -1;
+    const ZonaTarjeta *m_pulsada = nullptr;
+};
 
 class FeedDetalle : public QWidget {
     Q_OBJECT
 public:
     explicit FeedDetalle(FeedModelo &modelo, QWidget *parent = nullptr);
     TaNoDisponible *vista() const { return m_vista; }
+    TarjetaLibrePost *tarjeta() const { return m_tarjeta; }
+    // What a click on a part of the card does (the wall screen's own actions).
+    void fijarAcciones(std::function<void(const QString &, ZonaPost, int, QPoint)> f);
 
 private:
     void refrescar();
     FeedModelo &m_modelo;
     TaNoDisponible *m_vista;
+    QScrollArea *m_desplazable;
+    TarjetaLibrePost *m_tarjeta;
 };
