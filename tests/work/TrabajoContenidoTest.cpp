@@ -6,6 +6,7 @@
 #include "work/pantalla/ListaTareasTrabajo.h"
 #include "work/pantalla/MenuTareaTrabajo.h"
 #include "work/pantalla/PanelTareasTrabajo.h"
+#include "work/pantalla/PanelesTrabajo.h"
 #include "work/pantalla/TrabajoContenido.h"
 
 #include "EntornoTareas.h"
@@ -16,6 +17,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QWheelEvent>
@@ -480,4 +482,68 @@ TEST_F(Pantalla, ComandosDelMenuYLente)
     pantalla->conteosFecha();
     EXPECT_LE(pantalla->calculosConteos(), antes + 1);
     EXPECT_EQ(pantalla->conteosFecha().value(claveDia(QDateTime::currentDateTime())).pendientes, 1);
+}
+
+TEST_F(Pantalla, PanelesDeEspaciosMetasYHabitos)
+{
+    // Spaces: empty, then no results for a search, then the list with its header.
+    modelo->setPestana(PestanaTrabajo::espacios);
+    PanelListaTrabajo *esp = pantalla->panelEspacios();
+    ASSERT_TRUE(esperarQue([&] { return esp->estado() == PanelListaTrabajo::Estado::vacio; }));
+    ASSERT_TRUE(e.escribir("empresas/e1/espacios/s1", db::Value::map({{"nombre", db::Value("Obrador")},
+                                                                      {"tipo", db::Value("proyecto")},
+                                                                      {"estado", db::Value("Activo")},
+                                                                      {"creadorUid", db::Value(ana.toStdString())}})));
+    ASSERT_TRUE(esperarQue([&] { return esp->estado() == PanelListaTrabajo::Estado::lista; }));
+    ASSERT_EQ(esp->filas()->rowCount(), 2);
+    EXPECT_EQ(esp->filas()->items()[0].texto, QStringLiteral("PROYECTOS"));
+    EXPECT_EQ(esp->filas()->items()[1].espacio.espacio.iniciales, QStringLiteral("O"));
+    pantalla->busqueda()->setText(QStringLiteral("  zanahoria  "));
+    EXPECT_EQ(esp->estado(), PanelListaTrabajo::Estado::sinResultados);
+    EXPECT_EQ(esp->findChild<QLabel *>(QStringLiteral("sinResultados"))->text(), QStringLiteral("Sin resultados para «zanahoria»"));
+    pantalla->busqueda()->setText(QStringLiteral("   "));   // only spaces: no search
+    EXPECT_EQ(esp->estado(), PanelListaTrabajo::Estado::lista);
+    // Selecting the row is the model's selection; the delete command follows it.
+    esp->lista()->setCurrentIndex(esp->filas()->index(1));
+    EXPECT_EQ(modelo->espacioSel(), QStringLiteral("s1"));
+    ASSERT_TRUE(esperarQue([&] { return bool(pantalla->comandos()->eliminar); }));
+    EXPECT_EQ(pantalla->comandos()->tituloEliminar, QStringLiteral("Eliminar espacio"));
+    QMenu menu;
+    esp->llenarMenu(&menu, QStringLiteral("s1"));
+    QStringList titulos;
+    for (QAction *a : menu.actions())
+        if (!a->isSeparator())
+            titulos << a->text();
+    EXPECT_EQ(titulos, (QStringList{"Nueva tarea aquí", "Estado", "Copiar nombre", "Editar", "Integrantes", "Eliminar"}));
+    capturarPng(ventana.get(), "pantalla_trabajo_espacios_claro");
+
+    // Goals: only an automatic list (tasks under a name) is still a list, not the empty state.
+    modelo->setPestana(PestanaTrabajo::metas);
+    PanelListaTrabajo *metas = pantalla->panelMetas();
+    ASSERT_TRUE(esperarQue([&] { return metas->estado() != PanelListaTrabajo::Estado::cargando; }));
+    EXPECT_EQ(metas->estado(), PanelListaTrabajo::Estado::vacio);
+    ASSERT_TRUE(crear("t1", db::Value::map({{"titulo", db::Value("Pedido")}, {"origen", db::Value("Pedidos")}, {"hecha", db::Value(false)},
+                                            {"responsables", db::Value(db::Array{db::Value(ana.toStdString())})}})));
+    ASSERT_TRUE(esperarQue([&] { return metas->estado() == PanelListaTrabajo::Estado::lista; }));
+    EXPECT_EQ(metas->filas()->items()[0].texto, QStringLiteral("MIS METAS"));
+
+    // Habits: the empty state, then a habit of the day marked from its row's button.
+    modelo->setPestana(PestanaTrabajo::habitos);
+    PanelListaTrabajo *hab = pantalla->panelHabitos();
+    ASSERT_TRUE(esperarQue([&] { return hab->estado() == PanelListaTrabajo::Estado::vacio; }));
+    ASSERT_TRUE(e.escribir("usuarios/" + ana.toStdString() + "/habitos/h1",
+                           db::Value::map({{"nombre", db::Value("Beber agua")}, {"cantidad", db::Value(int64_t(2))},
+                                           {"periodo", db::Value("dia")}, {"activo", db::Value(true)}})));
+    ASSERT_TRUE(esperarQue([&] { return hab->filas()->filaDe(QStringLiteral("h1")) >= 0; }));
+    const int f = hab->filas()->filaDe(QStringLiteral("h1"));
+    const QRect r = hab->lista()->visualRect(hab->filas()->index(f));
+    QTest::mouseClick(hab->lista()->viewport(), Qt::LeftButton, {}, rectMarcaHabito(r).center().toPoint());
+    ASSERT_TRUE(esperarQue([&] {
+        const int g = hab->filas()->filaDe(QStringLiteral("h1"));
+        return g >= 0 && hab->filas()->items()[g].habito.n == 1;
+    }));
+    EXPECT_FALSE(modelo->habitoSel());   // the button does not select the row
+    capturarPng(ventana.get(), "pantalla_trabajo_habitos_claro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    capturarPng(ventana.get(), "pantalla_trabajo_habitos_oscuro");
 }
