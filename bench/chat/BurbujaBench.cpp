@@ -266,9 +266,9 @@ void BM_DisenarTrasUnCambio(benchmark::State &state)
         ++vuelta;
         for (TaFilaMensaje &f : filas) {
             if (vuelta % 2)
-                f.mensaje.reacciones.insert(QStringLiteral("u9"), {QStringLiteral("👏")});
+                f.mensaje.editar().reacciones.insert(QStringLiteral("u9"), {QStringLiteral("👏")});
             else
-                f.mensaje.reacciones.remove(QStringLiteral("u9"));
+                f.mensaje.editar().reacciones.remove(QStringLiteral("u9"));
             ++f.revision;
             benchmark::DoNotOptimize(disenador.diseno(f, 520));
         }
@@ -337,14 +337,14 @@ void BM_PintarBurbujaNuevaDeTipo(benchmark::State &state)
     static const Tipo tipos[] = {
         {"texto",
          [](const TaFilaMensaje &f) {
-             return f.mensaje.tipo == QLatin1String("texto") && !f.mensaje.cita && f.mensaje.reacciones.isEmpty();
+             return f.mensaje->tipo == QLatin1String("texto") && !f.mensaje->cita && f.mensaje->reacciones.isEmpty();
          }},
-        {"cita", [](const TaFilaMensaje &f) { return bool(f.mensaje.cita); }},
-        {"reacciones e hilo", [](const TaFilaMensaje &f) { return !f.mensaje.reacciones.isEmpty(); }},
-        {"imagen", [](const TaFilaMensaje &f) { return f.mensaje.tipo == QLatin1String("imagen"); }},
-        {"nota de voz", [](const TaFilaMensaje &f) { return f.mensaje.tipo == QLatin1String("audio"); }},
-        {"encuesta", [](const TaFilaMensaje &f) { return f.mensaje.tipo == QLatin1String("encuesta"); }},
-        {"archivo", [](const TaFilaMensaje &f) { return f.mensaje.tipo == QLatin1String("archivo"); }},
+        {"cita", [](const TaFilaMensaje &f) { return bool(f.mensaje->cita); }},
+        {"reacciones e hilo", [](const TaFilaMensaje &f) { return !f.mensaje->reacciones.isEmpty(); }},
+        {"imagen", [](const TaFilaMensaje &f) { return f.mensaje->tipo == QLatin1String("imagen"); }},
+        {"nota de voz", [](const TaFilaMensaje &f) { return f.mensaje->tipo == QLatin1String("audio"); }},
+        {"encuesta", [](const TaFilaMensaje &f) { return f.mensaje->tipo == QLatin1String("encuesta"); }},
+        {"archivo", [](const TaFilaMensaje &f) { return f.mensaje->tipo == QLatin1String("archivo"); }},
     };
     const Tipo &tipo = tipos[state.range(0)];
     QList<TaFilaMensaje> filas;
@@ -395,12 +395,12 @@ void BM_DisenarTextoHostil(benchmark::State &state)
     }
     TaFilaMensaje f;
     f.clave = QStringLiteral("h");
-    f.mensaje.id = QStringLiteral("h");
-    f.mensaje.miUid = QStringLiteral("yo");
-    f.mensaje.autorUid = QStringLiteral("u1");
-    f.mensaje.autorNombre = QStringLiteral("Hostil");
-    f.mensaje.ts = QDateTime(QDate(2026, 12, 17), QTime(9, 0));
-    f.mensaje.texto = texto;
+    f.mensaje.editar().id = QStringLiteral("h");
+    f.mensaje.editar().miUid = QStringLiteral("yo");
+    f.mensaje.editar().autorUid = QStringLiteral("u1");
+    f.mensaje.editar().autorNombre = QStringLiteral("Hostil");
+    f.mensaje.editar().ts = QDateTime(QDate(2026, 12, 17), QTime(9, 0));
+    f.mensaje.editar().texto = texto;
     TaContextoBurbuja ctx;
     TaEstadoFila abierta;
     abierta.textoAbierto = state.range(1) != 0;

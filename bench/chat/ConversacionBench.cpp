@@ -57,7 +57,7 @@ QList<Mensaje> mensajes(int n)
 QList<TaFilaMensaje> filas(int n)
 {
     TaEntradaFilas e;
-    e.filtrados = mensajes(n);
+    e.filtrados = taCompartidos(mensajes(n));
     e.miUid = QStringLiteral("ana");
     return filasConversacion(e);
 }

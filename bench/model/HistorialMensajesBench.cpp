@@ -32,18 +32,20 @@ Mensaje mensajeDe(int i)
 struct Escena {
     static constexpr int kViejos = 1000, kVivos = 300;
     TaHistorialMensajes base;
-    QList<Mensaje> nueva;
+    QList<MensajeCompartido> nueva;
     TaBuzonSalida<Mensaje> buzon;
 
     Escena()
     {
-        QList<Mensaje> todos;
+        QList<MensajeCompartido> todos;
         for (int i = 0; i < kViejos + kVivos + 1; ++i)
             todos.append(mensajeDe(i));
         base.recibirVivos(todos.mid(kViejos, kVivos), true, true);
         for (int p = kViejos / 100 - 1; p >= 0; --p)   // ten pages, newest first, as the user scrolls
             base.recibirPagina(todos.mid(p * 100, 100), true, true, true);
-        nueva = todos.mid(kViejos + 1, kVivos);
+        // A snapshot maps its messages anew: records of their own.
+        for (const MensajeCompartido &m : todos.mid(kViejos + 1, kVivos))
+            nueva.append(MensajeCompartido(*m));
         buzon.anotar(QStringLiteral("pendiente"), mensajeDe(999'999));
     }
 };
@@ -58,17 +60,18 @@ void ventanaViva(benchmark::State &state)
         auto h = std::make_unique<TaHistorialMensajes>(escena.base);
         h->vivos.detach();
         h->viejos.detach();
-        QList<Mensaje> snapshot = escena.nueva;
-        snapshot.detach();
-        QList<Mensaje> lista;
+        QList<MensajeCompartido> snapshot;
+        for (const MensajeCompartido &m : escena.nueva)
+            snapshot.append(MensajeCompartido(*m));
+        QList<MensajeCompartido> lista;
         const auto t0 = std::chrono::steady_clock::now();
         h->recibirVivos(std::move(snapshot), true, true);
         if constexpr (conLista) {
             lista = escena.buzon.fusionar(h->enConversacion(escena.buzon.envios.size()),
-                                          [](const Mensaje &m) -> const QString & { return m.id; },
+                                          [](const MensajeCompartido &m) -> const QString & { return m->id; },
                                           [](Mensaje m, TaEstadoEnvio e) {
                                               m.envio = e;
-                                              return m;
+                                              return MensajeCompartido(std::move(m));
                                           });
             benchmark::DoNotOptimize(lista);
         }

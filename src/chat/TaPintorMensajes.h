@@ -30,7 +30,7 @@ struct TaFilaMensaje {
     };
     Tipo tipo = Tipo::mensaje;
     QString clave;                     // stable per row: the message id, or the row kind + its date/id
-    Mensaje mensaje;                   // tipo mensaje
+    MensajeCompartido mensaje;         // tipo mensaje (the record the store publishes, shared)
     QString texto;                     // separators' and dividers' label; the upload's file name
     bool mio = false;                  // written by the signed-in user
     bool inicioRacha = true;           // first of a run of one author's messages

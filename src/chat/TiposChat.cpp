@@ -61,7 +61,7 @@ QList<EnlaceChat> TaEnlacesChat::en(const QString &texto)
     return r;
 }
 
-int TaEnlacesChat::contar(const QList<Mensaje> &mensajes)
+int TaEnlacesChat::contar(const QList<MensajeCompartido> &mensajes)
 {
     int n = 0;
     for (const Mensaje &m : mensajes) {

@@ -30,7 +30,7 @@ namespace TaEnlacesChat {
 // password. A text without a full stop has none.
 QList<EnlaceChat> en(const QString &texto);
 // The links of the messages that are not deleted and have text.
-int contar(const QList<Mensaje> &mensajes);
+int contar(const QList<MensajeCompartido> &mensajes);
 } // namespace TaEnlacesChat
 
 struct TaGrupoEmoji {

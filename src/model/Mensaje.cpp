@@ -210,3 +210,34 @@ bool Mensaje::verUnaVezAjena() const
 {
     return verUnaVez && (miUid.isEmpty() || autorUid != miUid);
 }
+
+MensajeCompartido::MensajeCompartido()
+{
+    static const std::shared_ptr<Mensaje> vacio = std::make_shared<Mensaje>();
+    m_d = vacio;
+}
+
+Mensaje &MensajeCompartido::editar()
+{
+    if (m_d.use_count() > 1)
+        m_d = std::make_shared<Mensaje>(*m_d);
+    return *m_d;
+}
+
+QList<Mensaje> taMensajes(const QList<MensajeCompartido> &lista)
+{
+    QList<Mensaje> r;
+    r.reserve(lista.size());
+    for (const MensajeCompartido &m : lista)
+        r.append(*m);
+    return r;
+}
+
+QList<MensajeCompartido> taCompartidos(const QList<Mensaje> &lista)
+{
+    QList<MensajeCompartido> r;
+    r.reserve(lista.size());
+    for (const Mensaje &m : lista)
+        r.append(MensajeCompartido(m));
+    return r;
+}

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -151,3 +152,34 @@ struct Mensaje {
     // A media kind: "imagen", "galeria", "video", "audio", "archivo".
     bool esMedia() const;
 };
+
+// A message record as the lists that show one conversation hold it: the store's history and its
+// published lists, the conversation's rows and the layouts kept for them share one record (a
+// message is a large value). Read through `->` or as a `const Mensaje &`; `editar` copies the
+// record first when it is shared. Equal when the messages are (the same record at once).
+class MensajeCompartido {
+public:
+    MensajeCompartido();
+    MensajeCompartido(Mensaje m) : m_d(std::make_shared<Mensaje>(std::move(m))) {}
+
+    const Mensaje &operator*() const { return *m_d; }
+    const Mensaje *operator->() const { return m_d.get(); }
+    operator const Mensaje &() const { return *m_d; }
+    Mensaje &editar();
+    // Both share one record.
+    bool mismo(const MensajeCompartido &otro) const { return m_d == otro.m_d; }
+
+    friend bool operator==(const MensajeCompartido &a, const MensajeCompartido &b)
+    {
+        return a.m_d == b.m_d || *a.m_d == *b.m_d;
+    }
+
+private:
+    std::shared_ptr<Mensaje> m_d;
+};
+Q_DECLARE_TYPEINFO(MensajeCompartido, Q_RELOCATABLE_TYPE);
+
+// The records of a list of messages, copied out (for what works on plain values), and plain
+// messages as records of their own.
+QList<Mensaje> taMensajes(const QList<MensajeCompartido> &lista);
+QList<MensajeCompartido> taCompartidos(const QList<Mensaje> &lista);

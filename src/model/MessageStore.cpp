@@ -255,7 +255,7 @@ void MessageStore::suscribir()
                                  yo, [yo, gen, mensaje] { if (yo) yo->fallo(gen, mensaje); }, Qt::QueuedConnection);
                              return;
                          }
-                         QList<Mensaje> lista;
+                         QList<MensajeCompartido> lista;
                          lista.reserve(qsizetype(r->size()));
                          for (const db::DocumentSnapshot &d : r->documents())
                              lista.append(mapearDoc(d, uid));
@@ -274,7 +274,7 @@ void MessageStore::suscribir()
                      });
 }
 
-void MessageStore::aplicarVivos(quint64 generacion, QList<Mensaje> lista, bool lleno, bool delServidor,
+void MessageStore::aplicarVivos(quint64 generacion, QList<MensajeCompartido> lista, bool lleno, bool delServidor,
                                 std::optional<db::DocumentSnapshot> primero)
 {
     if (generacion != m_generacion)
@@ -318,31 +318,31 @@ void MessageStore::anotarAncla(const std::optional<db::DocumentSnapshot> &doc)
 void MessageStore::publicar()
 {
     const auto visible = [](const Mensaje &m) { return !m.ocultoParaMi; };
-    QList<Mensaje> todo;
+    QList<MensajeCompartido> todo;
     todo.reserve(m_historial.viejos.size() + m_historial.vivos.size());
-    for (const QList<Mensaje> *l : {&m_historial.viejos, &m_historial.vivos})
-        for (const Mensaje &m : *l)
-            if (visible(m))
+    for (const QList<MensajeCompartido> *l : {&m_historial.viejos, &m_historial.vivos})
+        for (const MensajeCompartido &m : *l)
+            if (visible(*m))
                 todo.append(m);
-    QList<Mensaje> lista;
+    QList<MensajeCompartido> lista;
     if (m_historial.ocultos.isEmpty()) {
         lista = todo;
     } else {
-        for (const Mensaje &m : m_historial.enConversacion())
-            if (visible(m))
+        for (const MensajeCompartido &m : m_historial.enConversacion())
+            if (visible(*m))
                 lista.append(m);
     }
     auto &sal = salidas();
     if (auto it = sal.find(m_clave); it != sal.end() && !it->vacio()) {
         QSet<QString> confirmados;
-        for (const Mensaje &m : std::as_const(lista))
-            if (m.envio == TaEstadoEnvio::confirmado && it->envios.contains(m.id))
-                confirmados.insert(m.id);
+        for (const MensajeCompartido &m : std::as_const(lista))
+            if (m->envio == TaEstadoEnvio::confirmado && it->envios.contains(m->id))
+                confirmados.insert(m->id);
         it->soltarConfirmados(confirmados);
-        lista = it->fusionar(std::move(lista), [](const Mensaje &m) -> const QString & { return m.id; },
+        lista = it->fusionar(std::move(lista), [](const MensajeCompartido &m) -> const QString & { return m->id; },
                              [](Mensaje m, TaEstadoEnvio e) {
                                  m.envio = e;
-                                 return m;
+                                 return MensajeCompartido(std::move(m));
                              });
     }
     bool cambiado = false;
@@ -429,7 +429,7 @@ void MessageStore::tomarPagina(quint64 generacion, qint64 epoca, const db::Resul
         qCWarning(lcModel, "Tandelo: no se pudo traer historial (%s %d)", db::Error::kDomain.data(),
                   r.error().codeNumber());
     } else {
-        QList<Mensaje> pagina;
+        QList<MensajeCompartido> pagina;
         pagina.reserve(qsizetype(r->size()));
         for (const db::DocumentSnapshot &d : r->documents())
             pagina.append(Mensaje::mapear(q(d.id()), d.data(), m_uid));

@@ -58,8 +58,9 @@ public:
     void stop();
 
     // --- Published state (signal `cambio` when any of it changes). ---
-    const QList<Mensaje> &mensajes() const { return m_mensajes; }
-    const QList<Mensaje> &todoElChat() const { return m_todoElChat; }
+    // The records are shared with the history (and whatever shows them): nothing is copied.
+    const QList<MensajeCompartido> &mensajes() const { return m_mensajes; }
+    const QList<MensajeCompartido> &todoElChat() const { return m_todoElChat; }
     bool cargando() const { return m_cargando; }
     const std::optional<QString> &error() const { return m_error; }
     bool hayMas() const { return m_hayMas; }
@@ -191,7 +192,7 @@ private:
                          const QHash<QString, Persona> &personas);
     static void repartirMencionesA(db::Database &db, const MencionesPendientes &m, const QString &msgId);
     void fallo(quint64 generacion, const QString &mensaje);
-    void aplicarVivos(quint64 generacion, QList<Mensaje> lista, bool lleno, bool delServidor,
+    void aplicarVivos(quint64 generacion, QList<MensajeCompartido> lista, bool lleno, bool delServidor,
                       std::optional<db::DocumentSnapshot> primero);
     void anotarAncla(const std::optional<db::DocumentSnapshot> &doc);
     void pedirPagina();
@@ -211,8 +212,8 @@ private:
 
     db::Database &m_db;
     Reloj &m_reloj;
-    QList<Mensaje> m_mensajes;
-    QList<Mensaje> m_todoElChat;
+    QList<MensajeCompartido> m_mensajes;
+    QList<MensajeCompartido> m_todoElChat;
     bool m_cargando = true;
     std::optional<QString> m_error;
     bool m_hayMas = false;

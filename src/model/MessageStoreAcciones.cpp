@@ -77,7 +77,7 @@ void MessageStore::borrarRastroSiEsUltimo(const QStringList &borrados)
     // A message deleted for everybody must not live on as the chat's preview in every member's
     // list: when it was the newest one, the trail says it was deleted (the time stays, so the chat
     // keeps its place). Written apart from the delete, so a failed trail never undoes it.
-    if (m_todoElChat.isEmpty() || !borrados.contains(m_todoElChat.last().id))
+    if (m_todoElChat.isEmpty() || !borrados.contains(m_todoElChat.last()->id))
         return;
     const QString texto = QStringLiteral("Mensaje eliminado");
     if (m_padreRef.valid()) {

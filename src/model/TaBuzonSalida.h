@@ -89,15 +89,17 @@ struct TaBuzonSalida {
     // The list's own copy of an id stands. Does not change the outbox.
     // Pass the list with std::move when it is not needed afterwards: the
     // pending entries are then appended in place instead of to a copy.
-    template <typename FnId, typename FnEstado>
-    QList<T> fusionar(QList<T> lista, FnId &&id, FnEstado &&conEstado) const
+    // The list may hold its entries another way than the outbox (shared records): `conEstado`
+    // makes one of its entries from a pending one.
+    template <typename E, typename FnId, typename FnEstado>
+    QList<E> fusionar(QList<E> lista, FnId &&id, FnEstado &&conEstado) const
     {
         if (envios.isEmpty())
             return lista;
         // The outbox is small: look each listed id up in it rather than
         // building a set of the whole list.
         QSet<QString> enLista;
-        for (const T &m : lista) {
+        for (const E &m : lista) {
             const QString &clave = id(m);
             if (envios.contains(clave))
                 enLista.insert(clave);

@@ -15,36 +15,41 @@ bool TaHistorialMensajes::antes(const Mensaje &a, const Mensaje &b)
     return a.id < b.id;
 }
 
-QList<Mensaje> TaHistorialMensajes::unir(const QList<Mensaje> &a, const QList<Mensaje> &b)
+QList<MensajeCompartido> TaHistorialMensajes::unir(const QList<MensajeCompartido> &a, const QList<MensajeCompartido> &b)
 {
     QHash<QString, qsizetype> donde;
-    QList<Mensaje> r;
+    QList<MensajeCompartido> r;
     donde.reserve(a.size() + b.size());
     r.reserve(a.size() + b.size());
-    for (const QList<Mensaje> *l : {&a, &b}) {
-        for (const Mensaje &m : *l) {
-            auto it = donde.constFind(m.id);
+    for (const QList<MensajeCompartido> *l : {&a, &b}) {
+        for (const MensajeCompartido &m : *l) {
+            auto it = donde.constFind(m->id);
             if (it != donde.constEnd()) {
                 r[*it] = m;
             } else {
-                donde.insert(m.id, r.size());
+                donde.insert(m->id, r.size());
                 r.append(m);
             }
         }
     }
-    std::stable_sort(r.begin(), r.end(), &antes);
+    std::stable_sort(r.begin(), r.end(), [](const MensajeCompartido &x, const MensajeCompartido &y) { return antes(*x, *y); });
     return r;
 }
 
-QList<Mensaje> TaHistorialMensajes::fijados(const QList<Mensaje> &cargados, const std::optional<QList<Mensaje>> &escuchados)
+QList<Mensaje> TaHistorialMensajes::fijados(const QList<MensajeCompartido> &cargados, const std::optional<QList<Mensaje>> &escuchados)
 {
     const auto cuenta = [](const Mensaje &m) { return m.fijado && !m.eliminado; };
     QList<Mensaje> r;
-    for (const Mensaje &m : escuchados ? *escuchados : cargados)
+    if (escuchados) {
+        for (const Mensaje &m : *escuchados)
+            if (cuenta(m))
+                r.append(m);
+        std::stable_sort(r.begin(), r.end(), &antes);
+        return r;
+    }
+    for (const Mensaje &m : cargados)
         if (cuenta(m))
             r.append(m);
-    if (escuchados)
-        std::stable_sort(r.begin(), r.end(), &antes);
     return r;
 }
 
@@ -55,8 +60,18 @@ void TaHistorialMensajes::tirar()
     ++epoca;
 }
 
-void TaHistorialMensajes::recibirVivos(QList<Mensaje> nuevos, bool lleno, bool delServidor)
+void TaHistorialMensajes::recibirVivos(QList<MensajeCompartido> nuevos, bool lleno, bool delServidor)
 {
+    // What did not change keeps its record: a snapshot maps every message of the window again.
+    if (!vivos.isEmpty() && !nuevos.isEmpty()) {
+        QHash<QStringView, qsizetype> donde;
+        donde.reserve(vivos.size());
+        for (qsizetype i = 0; i < vivos.size(); ++i)
+            donde.insert(QStringView(vivos.at(i)->id), i);
+        for (MensajeCompartido &m : nuevos)
+            if (const auto it = donde.constFind(QStringView(m->id)); it != donde.constEnd() && vivos.at(*it) == m)
+                m = vivos.at(*it);
+    }
     llenoVivo = lleno;
     if (!lleno && delServidor)
         inicioVisto = true;
@@ -65,18 +80,18 @@ void TaHistorialMensajes::recibirVivos(QList<Mensaje> nuevos, bool lleno, bool d
         tirar();
         return;
     }
-    const Mensaje &primero = nuevos.first();
+    const Mensaje &primero = *nuevos.first();
     if (lleno && !vivos.isEmpty()) {
         QSet<QString> enNueva;
         enNueva.reserve(nuevos.size());
-        for (const Mensaje &m : nuevos)
-            enNueva.insert(m.id);
-        QList<Mensaje> salidos;
+        for (const MensajeCompartido &m : nuevos)
+            enNueva.insert(m->id);
+        QList<MensajeCompartido> salidos;
         bool solapa = false;
-        for (const Mensaje &m : std::as_const(vivos)) {
-            if (m.id == primero.id)
+        for (const MensajeCompartido &m : std::as_const(vivos)) {
+            if (m->id == primero.id)
                 solapa = true;
-            if (!enNueva.contains(m.id) && antes(m, primero))
+            if (!enNueva.contains(m->id) && antes(*m, primero))
                 salidos.append(m);
         }
         if (!salidos.isEmpty()) {
@@ -89,13 +104,13 @@ void TaHistorialMensajes::recibirVivos(QList<Mensaje> nuevos, bool lleno, bool d
             }
             // The usual case: the slid-out messages are newer than every old one.
             // Then they append in place; otherwise a full union sorts it out.
-            bool alFinal = viejos.isEmpty() || antes(viejos.last(), salidos.first());
+            bool alFinal = viejos.isEmpty() || antes(*viejos.last(), *salidos.first());
             if (alFinal) {
                 QSet<QString> idsViejos;
-                for (const Mensaje &m : std::as_const(salidos))
-                    idsViejos.insert(m.id);
+                for (const MensajeCompartido &m : std::as_const(salidos))
+                    idsViejos.insert(m->id);
                 alFinal = std::none_of(viejos.cbegin(), viejos.cend(),
-                                       [&](const Mensaje &m) { return idsViejos.contains(m.id); });
+                                       [&](const MensajeCompartido &m) { return idsViejos.contains(m->id); });
             }
             if (alFinal)
                 viejos.append(salidos);
@@ -105,40 +120,40 @@ void TaHistorialMensajes::recibirVivos(QList<Mensaje> nuevos, bool lleno, bool d
     }
     // `viejos` is sorted: what does not come before the window is its tail.
     qsizetype corte = viejos.size();
-    while (corte > 0 && !antes(viejos.at(corte - 1), primero))
+    while (corte > 0 && !antes(*viejos.at(corte - 1), primero))
         --corte;
     const bool quitados = corte != viejos.size();
     if (quitados)
         viejos.resize(corte);
     if (quitados && !ocultos.isEmpty()) {
         QSet<QString> quedan;
-        for (const Mensaje &m : std::as_const(viejos))
-            if (ocultos.contains(m.id))
-                quedan.insert(m.id);
+        for (const MensajeCompartido &m : std::as_const(viejos))
+            if (ocultos.contains(m->id))
+                quedan.insert(m->id);
         ocultos = std::move(quedan);
     }
     vivos = std::move(nuevos);
 }
 
-void TaHistorialMensajes::recibirPagina(const QList<Mensaje> &pagina, bool llena, bool delServidor, bool revelarYa)
+void TaHistorialMensajes::recibirPagina(const QList<MensajeCompartido> &pagina, bool llena, bool delServidor, bool revelarYa)
 {
     if (!llena && delServidor)
         inicioVisto = true;
-    QList<Mensaje> tomados;
+    QList<MensajeCompartido> tomados;
     if (vivos.isEmpty()) {
         tomados = pagina;
     } else {
-        const Mensaje &primero = vivos.first();
-        for (const Mensaje &m : pagina)
-            if (antes(m, primero))
+        const Mensaje &primero = *vivos.first();
+        for (const MensajeCompartido &m : pagina)
+            if (antes(*m, primero))
                 tomados.append(m);
     }
     if (tomados.isEmpty())
         return;
     viejos = unir(viejos, tomados);
     if (!revelarYa)
-        for (const Mensaje &m : std::as_const(tomados))
-            ocultos.insert(m.id);
+        for (const MensajeCompartido &m : std::as_const(tomados))
+            ocultos.insert(m->id);
 }
 
 void TaHistorialMensajes::revelar(qsizetype n)
@@ -146,24 +161,24 @@ void TaHistorialMensajes::revelar(qsizetype n)
     if (n < 1 || ocultos.isEmpty())
         return;
     for (qsizetype i = viejos.size() - 1; i >= 0 && n > 0; --i) {
-        if (ocultos.remove(viejos.at(i).id))
+        if (ocultos.remove(viejos.at(i)->id))
             --n;
     }
 }
 
 void TaHistorialMensajes::revelarDesde(const QString &id)
 {
-    const auto it = std::find_if(viejos.cbegin(), viejos.cend(), [&](const Mensaje &m) { return m.id == id; });
+    const auto it = std::find_if(viejos.cbegin(), viejos.cend(), [&](const MensajeCompartido &m) { return m->id == id; });
     for (auto i = it; i != viejos.cend(); ++i)
-        ocultos.remove(i->id);
+        ocultos.remove((*i)->id);
 }
 
 bool TaHistorialMensajes::reemplazar(const Mensaje &m)
 {
-    for (Mensaje &v : viejos) {
-        if (v.id != m.id)
+    for (MensajeCompartido &v : viejos) {
+        if (v->id != m.id)
             continue;
-        if (v == m)
+        if (*v == m)
             return false;
         v = m;
         return true;
@@ -171,19 +186,17 @@ bool TaHistorialMensajes::reemplazar(const Mensaje &m)
     return false;
 }
 
-QList<Mensaje> TaHistorialMensajes::enConversacion(qsizetype hueco) const
+QList<MensajeCompartido> TaHistorialMensajes::enConversacion(qsizetype hueco) const
 {
-    // Reserved once: a message is a large record, and every regrowth of
-    // the list would copy all of them again.
-    QList<Mensaje> r;
+    QList<MensajeCompartido> r;
     r.reserve(viejos.size() - ocultos.size() + vivos.size() + hueco);
     if (ocultos.isEmpty()) {
         r.append(viejos);
         r.append(vivos);
         return r;
     }
-    for (const Mensaje &m : viejos)
-        if (!ocultos.contains(m.id))
+    for (const MensajeCompartido &m : viejos)
+        if (!ocultos.contains(m->id))
             r.append(m);
     r.append(vivos);
     return r;
@@ -192,19 +205,19 @@ QList<Mensaje> TaHistorialMensajes::enConversacion(qsizetype hueco) const
 std::optional<QString> TaHistorialMensajes::masViejoId() const
 {
     if (!viejos.isEmpty())
-        return viejos.first().id;
+        return viejos.first()->id;
     if (!vivos.isEmpty())
-        return vivos.first().id;
+        return vivos.first()->id;
     return std::nullopt;
 }
 
 bool TaHistorialMensajes::contiene(const QString &id) const
 {
-    const auto es = [&](const Mensaje &m) { return m.id == id; };
+    const auto es = [&](const MensajeCompartido &m) { return m->id == id; };
     return std::any_of(vivos.cbegin(), vivos.cend(), es) || esViejo(id);
 }
 
 bool TaHistorialMensajes::esViejo(const QString &id) const
 {
-    return std::any_of(viejos.cbegin(), viejos.cend(), [&](const Mensaje &m) { return m.id == id; });
+    return std::any_of(viejos.cbegin(), viejos.cend(), [&](const MensajeCompartido &m) { return m->id == id; });
 }

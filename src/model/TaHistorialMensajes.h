@@ -17,8 +17,8 @@
 #include <optional>
 
 struct TaHistorialMensajes {
-    QList<Mensaje> vivos;    // the last live snapshot, oldest first
-    QList<Mensaje> viejos;   // pages and messages that slid out of the live window
+    QList<MensajeCompartido> vivos;    // the last live snapshot, oldest first
+    QList<MensajeCompartido> viejos;   // pages and messages that slid out of the live window
     QSet<QString> ocultos;
     bool inicioVisto = false;   // a server answer came back with fewer messages than asked for
     bool llenoVivo = false;     // the last live snapshot was full
@@ -26,10 +26,11 @@ struct TaHistorialMensajes {
 
     friend bool operator==(const TaHistorialMensajes &, const TaHistorialMensajes &) = default;
 
-    // A live snapshot: the whole window in ascending time order.
-    void recibirVivos(QList<Mensaje> nuevos, bool lleno, bool delServidor);
+    // A live snapshot: the whole window in ascending time order. A message equal to the one the
+    // window held keeps that record (the lists showing it go on sharing it).
+    void recibirVivos(QList<MensajeCompartido> nuevos, bool lleno, bool delServidor);
     // One older page; `revelar` false keeps it hidden (fetched ahead).
-    void recibirPagina(const QList<Mensaje> &pagina, bool llena, bool delServidor, bool revelar);
+    void recibirPagina(const QList<MensajeCompartido> &pagina, bool llena, bool delServidor, bool revelar);
     // Shows up to `n` hidden messages, the newest hidden first.
     void revelar(qsizetype n);
     // Shows the hidden message `id` and every hidden one after it.
@@ -40,7 +41,7 @@ struct TaHistorialMensajes {
 
     // What to show: the visible part of `viejos`, then `vivos`; with room
     // for `hueco` more (the outbox the caller appends).
-    QList<Mensaje> enConversacion(qsizetype hueco = 0) const;
+    QList<MensajeCompartido> enConversacion(qsizetype hueco = 0) const;
     // The oldest loaded message: the first of `viejos`, else of `vivos`.
     std::optional<QString> masViejoId() const;
     bool contiene(const QString &id) const;
@@ -51,10 +52,10 @@ struct TaHistorialMensajes {
     // Message order: by `ts` (none counts as the far future), then by id.
     static bool antes(const Mensaje &a, const Mensaje &b);
     // Union by id, the second list winning, sorted.
-    static QList<Mensaje> unir(const QList<Mensaje> &a, const QList<Mensaje> &b);
+    static QList<MensajeCompartido> unir(const QList<MensajeCompartido> &a, const QList<MensajeCompartido> &b);
     // The pinned, not deleted messages: from `escuchados` (sorted) when given,
     // else from `cargados` in their order.
-    static QList<Mensaje> fijados(const QList<Mensaje> &cargados,
+    static QList<Mensaje> fijados(const QList<MensajeCompartido> &cargados,
                                   const std::optional<QList<Mensaje>> &escuchados = std::nullopt);
 
 private:

@@ -544,7 +544,7 @@ TEST(BurbujaCache, ReusaPorFilaYAncho)
 
     // A changed message under the same key and revision is still laid out again.
     TaFilaMensaje cambiada = f;
-    cambiada.mensaje.texto = QStringLiteral("Otro texto");
+    cambiada.mensaje.editar().texto = QStringLiteral("Otro texto");
     const auto otra = dis.diseno(cambiada, 500);
     EXPECT_NE(otra, uno);
     EXPECT_EQ(otra->bloque(TaBloque::texto)->textos, QStringList{QStringLiteral("Otro texto")});
@@ -891,7 +891,7 @@ TEST(BurbujaCache, PorConversacion)
     EXPECT_EQ(dis.construidos(), 2u);
     // Changed content under the new revision is laid out again.
     TaFilaMensaje cambiada = otraRevision;
-    cambiada.mensaje.texto = QStringLiteral("otro");
+    cambiada.mensaje.editar().texto = QStringLiteral("otro");
     EXPECT_EQ(dis.guardado(cambiada, 500), nullptr);
 
     for (int i = 3; i < 3 + TaDisenador::kConversaciones; ++i) {

@@ -1011,7 +1011,7 @@ TEST_F(VistaConMedia, ConfirmarLecturaDesdeLaBurbuja)
     QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *p);
     ASSERT_TRUE(esperarQue([&] {
         const int i = v.modelo()->filaDe("leer");
-        return i >= 0 && v.modelo()->fila(i).mensaje.confirmadoPor.contains(ana);
+        return i >= 0 && v.modelo()->fila(i).mensaje->confirmadoPor.contains(ana);
     }));
     const int i = v.modelo()->filaDe("leer");
     const auto d = burbuja->diseno(v.modelo()->fila(i), v.delegado()->ancho());

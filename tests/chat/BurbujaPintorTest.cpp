@@ -295,8 +295,8 @@ TEST(BurbujaPintor, LaImagenGuardadaDeUnaFilaSigueASuContenido)
     EXPECT_EQ(pintar(f, false), primera);
     // Selected, then edited: neither is served from the image kept before.
     EXPECT_NE(pintar(f, true), primera);
-    f.mensaje.texto = QStringLiteral("Segunda versión, editada");
-    f.mensaje.editado = true;
+    f.mensaje.editar().texto = QStringLiteral("Segunda versión, editada");
+    f.mensaje.editar().editado = true;
     f.revision = 2;
     EXPECT_NE(pintar(f, false), primera);
     // A screen and a half of other rows later, the first one still paints the same.

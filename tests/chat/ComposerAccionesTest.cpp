@@ -213,8 +213,8 @@ TEST_F(EntornoVista, ComposerReglasDeEnvioYCrecimiento)
     const QStringList k = claves(*v.modelo());
     ASSERT_EQ(k.size(), 4);
     EXPECT_NE(k[2], k[3]);
-    EXPECT_EQ(v.visibles()[2].texto, "uno");
-    EXPECT_EQ(v.visibles()[3].texto, "dos");
+    EXPECT_EQ(v.visibles()[2]->texto, "uno");
+    EXPECT_EQ(v.visibles()[3]->texto, "dos");
 }
 
 TEST_F(EntornoVista, MencionesConTecladoYClic)
@@ -425,13 +425,13 @@ TEST_F(EntornoVista, EditarAjenoLoRechazaElServicio)
     const auto d = e.leer("empresas/e1/chats/c1/mensajes/a1");
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(d->get(db::FieldPath{"texto"})->stringValue(), "de Ana");
-    ASSERT_TRUE(esperarQue([&] { return sb.vista->visibles().first().texto == "de Ana"; }));
+    ASSERT_TRUE(esperarQue([&] { return sb.vista->visibles().first()->texto == "de Ana"; }));
     // The author's own edit goes through.
     sa.vista->show();
     ASSERT_TRUE(sa.abrir("c1"));
     ASSERT_TRUE(esperarQue([&] { return sa.vista->visibles().size() == 1; }));
     sa.vista->msgs()->editar("a1", "de Ana, corregido");
-    ASSERT_TRUE(esperarQue([&] { return sb.vista->visibles().first().texto == "de Ana, corregido"; }));
+    ASSERT_TRUE(esperarQue([&] { return sb.vista->visibles().first()->texto == "de Ana, corregido"; }));
     EXPECT_FALSE(sa.vista->msgs()->avisoEnvio().has_value());
 }
 

@@ -184,3 +184,46 @@ TEST_F(VistaColocacion, UnCambioPintaLaConversacionUnaVez)
         }
     }
 }
+
+// One record per message: the rows of the list share the records the message store publishes
+// (and its history holds); a message shown under the directory's name for its sender (another
+// than the stored one) has one record of its own with that name, the same at every refresh. After
+// a new live snapshot maps the window again, the rows still hold the same records.
+TEST_F(VistaColocacion, LasFilasCompartenLosRegistrosDelStore)
+{
+    sembrar(40);
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return v.modelo()->rowCount() >= 40; }));
+    const auto registros = [&] {
+        QHash<QString, MensajeCompartido> r;
+        for (const TaFilaMensaje &f : v.modelo()->filas())
+            if (f.tipo == TaFilaMensaje::Tipo::mensaje)
+                r.insert(f.clave, f.mensaje);
+        return r;
+    };
+    const QHash<QString, MensajeCompartido> antes = registros();
+    ASSERT_EQ(antes.size(), 40);
+    int delStore = 0, conNombre = 0;
+    for (const MensajeCompartido &m : v.msgs()->mensajes()) {
+        const MensajeCompartido &fila = antes.value(m->id);
+        if (fila.mismo(m))
+            ++delStore;
+        else if (fila->autorNombre != m->autorNombre)
+            ++conNombre;
+    }
+    EXPECT_GT(delStore, 0);
+    EXPECT_GT(conNombre, 0);
+    EXPECT_EQ(delStore + conNombre, 40);
+    // Another message arrives: the live window is mapped again, the rows keep their records.
+    v.msgs()->enviarTexto(QStringLiteral("otro más"), QStringLiteral("Ana"), std::nullopt, QString(), {}, {});
+    ASSERT_TRUE(esperarQue([&] {
+        return v.modelo()->rowCount() >= 41 && v.msgs()->mensajes().last()->envio == TaEstadoEnvio::confirmado;
+    }));
+    QTest::qWait(100);
+    const QHash<QString, MensajeCompartido> despues = registros();
+    EXPECT_EQ(despues.size(), 41);
+    for (auto it = antes.cbegin(); it != antes.cend(); ++it)
+        EXPECT_TRUE(despues.value(it.key()).mismo(it.value())) << qPrintable(it.key());
+}

@@ -62,7 +62,7 @@ QList<TaFilaMensaje> filas(const QList<Mensaje> &ms, std::optional<QDateTime> le
                            const QString &busqueda = {})
 {
     TaEntradaFilas e;
-    e.filtrados = mensajesFiltrados(ms, busqueda);
+    e.filtrados = mensajesFiltrados(taCompartidos(ms), busqueda);
     e.miUid = QStringLiteral("yo");
     e.leidoAlAbrir = leido;
     e.busqueda = busqueda;
@@ -122,8 +122,8 @@ TEST(FilasConversacion, RachasDiasYDivisor)
     // Deleted messages never carry the divider.
     QList<Mensaje> ms{msg("a", "bea", hora(5)), msg("b", "bea", hora(6))};
     ms[0].eliminado = true;
-    EXPECT_EQ(anclaNoLeidos(ms, "yo", hora(1), {}), QStringLiteral("b"));
-    EXPECT_EQ(anclaNoLeidos(ms, "yo", std::nullopt, {}), std::nullopt);
+    EXPECT_EQ(anclaNoLeidos(taCompartidos(ms), "yo", hora(1), {}), QStringLiteral("b"));
+    EXPECT_EQ(anclaNoLeidos(taCompartidos(ms), "yo", std::nullopt, {}), std::nullopt);
 }
 
 TEST(FilasConversacion, BloqueadosYSubidas)
@@ -131,10 +131,10 @@ TEST(FilasConversacion, BloqueadosYSubidas)
     const QList<Mensaje> ms{msg("a", "malo", hora(0)), msg("b", "yo", hora(1)), msg("c", "", hora(2)),
                             msg("d", "bea", hora(3))};
     QStringList quedan;
-    for (const Mensaje &m : mensajesVisibles(ms, {QStringLiteral("malo"), QStringLiteral("yo")}, "yo"))
+    for (const Mensaje &m : mensajesVisibles(taCompartidos(ms), {QStringLiteral("malo"), QStringLiteral("yo")}, "yo"))
         quedan << m.id;
     EXPECT_EQ(quedan, QStringList({"b", "c", "d"}));   // the user's own and authorless stay
-    EXPECT_EQ(mensajesVisibles(ms, {}, "yo").size(), 4);
+    EXPECT_EQ(mensajesVisibles(taCompartidos(ms), {}, "yo").size(), 4);
 
     TaEntradaFilas e;
     e.filtrados = {msg("a", "bea", hora(0))};
@@ -153,8 +153,8 @@ QList<TaFilaMensaje> filasDe(const QStringList &claves, const QString &sufijo = 
     for (const QString &c : claves) {
         TaFilaMensaje f;
         f.clave = c;
-        f.mensaje.id = c;
-        f.mensaje.texto = c + sufijo;
+        f.mensaje.editar().id = c;
+        f.mensaje.editar().texto = c + sufijo;
         r << f;
     }
     return r;
@@ -269,7 +269,7 @@ TEST(TaPintorSencillo, BurbujasAnchosYZonas)
     corta.mensaje = msg("a", "bea", hora(0), "Hola");
     TaFilaMensaje larga = corta;
     larga.clave = "b";
-    larga.mensaje.texto = QString("palabra ").repeated(80);
+    larga.mensaje.editar().texto = QString("palabra ").repeated(80);
     const int ancho = 600;
     const QSize sc = p.medir(corta, ancho), sl = p.medir(larga, ancho);
     EXPECT_EQ(sc.width(), ancho);

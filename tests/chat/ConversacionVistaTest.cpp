@@ -278,10 +278,10 @@ TEST_F(EntornoVista, DosSesionesSeVenEnVivo)
     QTest::keyClicks(sa.vista->campo(), "Nos vemos a las cinco");
     QTest::keyClick(sa.vista->campo(), Qt::Key_Return);
     ASSERT_TRUE(esperarQue([&] {
-        const QList<Mensaje> l = sb.vista->visibles();
+        const QList<Mensaje> l = taMensajes(sb.vista->visibles());
         return !l.isEmpty() && l.last().texto == "Nos vemos a las cinco";
     }));
-    EXPECT_EQ(sb.vista->visibles().last().autorUid, ana);
+    EXPECT_EQ(sb.vista->visibles().last()->autorUid, ana);
     // Bea typing shows under Ana's title, and goes when Bea's composer empties.
     QTest::keyClicks(sb.vista->campo(), "Perf");
     ASSERT_TRUE(esperarQue([&] { return sa.vista->etiquetaSubtitulo()->text() == "Bea está escribiendo…"; }))
@@ -291,7 +291,7 @@ TEST_F(EntornoVista, DosSesionesSeVenEnVivo)
     QTest::keyClicks(sb.vista->campo(), "Perfecto");
     QTest::keyClick(sb.vista->campo(), Qt::Key_Return);
     ASSERT_TRUE(esperarQue([&] {
-        const QList<Mensaje> l = sa.vista->visibles();
+        const QList<Mensaje> l = taMensajes(sa.vista->visibles());
         return !l.isEmpty() && l.last().texto == "Perfecto";
     }));
     // Bea's message reached Ana's open chat: her read mark follows it.
@@ -339,7 +339,7 @@ TEST_F(EntornoVista, AccionesDeFilaYComandos)
     v.show();
     ASSERT_TRUE(sa.abrir("c1"));
     ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 4; }));
-    const QList<Mensaje> vis = v.visibles();
+    const QList<Mensaje> vis = taMensajes(v.visibles());
     const Mensaje deBea = vis[0];
     const Mensaje mio = vis.last();
     Mensaje fallido = mio;
@@ -435,7 +435,7 @@ TEST_F(EntornoVista, AccionesDeFilaYComandos)
         const db::Value *f = d ? d->get(db::FieldPath{"eliminado"}) : nullptr;
         return f && f->boolValue();
     }));
-    ASSERT_TRUE(esperarQue([&] { return v.visibles().last().eliminado; }));
+    ASSERT_TRUE(esperarQue([&] { return v.visibles().last()->eliminado; }));
 
     // The menus' commands reach the open conversation; Escape closes the search.
     ASSERT_EQ(TaComandosChat::de(&v), v.comandos());

@@ -98,7 +98,7 @@ struct VistaZonas : EntornoVista {
     std::optional<Mensaje> mensaje(const QString &id)
     {
         for (const TaFilaMensaje &f : sa.vista->modelo()->filas())
-            if (f.tipo == TaFilaMensaje::Tipo::mensaje && f.mensaje.id == id)
+            if (f.tipo == TaFilaMensaje::Tipo::mensaje && f.mensaje->id == id)
                 return f.mensaje;
         return std::nullopt;
     }

@@ -107,10 +107,10 @@ TEST(HojaChat, GruposDeArchivos)
             r << m.id;
         return r;
     };
-    EXPECT_EQ(ids(mensajesDeGrupo(todos, GrupoArchivoChat::medios)), QStringList({"a", "b", "c"}));
-    EXPECT_EQ(ids(mensajesDeGrupo(todos, GrupoArchivoChat::documentos)), QStringList({"d"}));
-    EXPECT_EQ(ids(mensajesDeGrupo(todos, GrupoArchivoChat::audios)), QStringList({"e"}));
-    EXPECT_EQ(ids(mensajesDeGrupo(todos, GrupoArchivoChat::ubicaciones)), QStringList({"f"}));
+    EXPECT_EQ(ids(mensajesDeGrupo(taCompartidos(todos), GrupoArchivoChat::medios)), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(ids(mensajesDeGrupo(taCompartidos(todos), GrupoArchivoChat::documentos)), QStringList({"d"}));
+    EXPECT_EQ(ids(mensajesDeGrupo(taCompartidos(todos), GrupoArchivoChat::audios)), QStringList({"e"}));
+    EXPECT_EQ(ids(mensajesDeGrupo(taCompartidos(todos), GrupoArchivoChat::ubicaciones)), QStringList({"f"}));
 }
 
 TEST_F(EntornoVista, SubtituloYEtiquetaSegunElTipoDeChat)

@@ -309,7 +309,7 @@ TEST_F(Grupos, UnEquipoSeArmaDesdeElDirectorioYSeGestionaDesdeElPanel)
     EXPECT_EQ(elegirCarpeta->filaActual(), 0);   // "Sin carpeta (raíz)"
     ASSERT_EQ(elegirCarpeta->lista()->model()->rowCount(), 2);
     clicEnFila(elegirCarpeta->lista(), 1);
-    ASSERT_TRUE(esperarQue([&] { return v.visibles().size() == 1 && v.visibles().front().carpetaId.has_value(); }));
+    ASSERT_TRUE(esperarQue([&] { return v.visibles().size() == 1 && v.visibles().front()->carpetaId.has_value(); }));
     ASSERT_TRUE(v.hojas()->abrir(HojaChat::de(HojaChat::Caso::carpetas)));
     carpetas = qobject_cast<HojaCarpetas *>(v.hojas()->abierta());
     ASSERT_NE(carpetas, nullptr);
@@ -327,7 +327,7 @@ TEST_F(Grupos, UnEquipoSeArmaDesdeElDirectorioYSeGestionaDesdeElPanel)
     EXPECT_FALSE(menuCarpeta->findChild<QAction *>("borrar")->isEnabled());
     delete menuCarpeta;
     carpetasBea->close();
-    const QString carpetaId = *v.visibles().front().carpetaId;
+    const QString carpetaId = *v.visibles().front()->carpetaId;
     db::Database &dbB = bea.plataforma->database();
     db::WriteBatch renombre = dbB.batch();
     renombre.update(dbB.document("empresas/e1/chats/" + s(id) + "/carpetas/" + s(carpetaId)),

@@ -112,7 +112,7 @@ TEST_F(Hilos, DosPersonasEnUnHilo)
     EXPECT_EQ(h.estado(), "");
     const QString respuestaId = claves(*h.modelo()).first();
     ASSERT_TRUE(esperarQue([&] {
-        return !h.store()->mensajes().isEmpty() && h.store()->mensajes().first().envio == TaEstadoEnvio::confirmado;
+        return !h.store()->mensajes().isEmpty() && h.store()->mensajes().first()->envio == TaEstadoEnvio::confirmado;
     }));
 
     // Named and resolved from the toolbar.

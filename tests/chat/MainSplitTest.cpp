@@ -335,7 +335,7 @@ void elegirChat(MainSplit &v, const QString &titulo)
 }
 bool ultimoEs(const ChatDetailView &c, const QString &texto)
 {
-    const QList<Mensaje> l = c.visibles();
+    const QList<Mensaje> l = taMensajes(c.visibles());
     return !l.isEmpty() && l.last().texto == texto;
 }
 } // namespace
@@ -387,7 +387,7 @@ TEST_F(VentanaVista, DosVentanasConversanEnVivo)
     ChatDetailView &cb = *vb.conversacion();
     ASSERT_TRUE(esperarQue([&] { return ca.visibles().size() == 5 && cb.visibles().size() == 5; }));
     EXPECT_EQ(ca.titulo()->text(), "Dúo");
-    EXPECT_EQ(ca.visibles().first().texto, "Hola 0");   // the history from its start
+    EXPECT_EQ(ca.visibles().first()->texto, "Hola 0");   // the history from its start
 
     // Ana writes in the real composer; Bea's open conversation shows it, and the reverse.
     QTest::keyClicks(ca.campo(), "Repasamos la maqueta");

@@ -88,7 +88,7 @@ TEST_F(Hostil, LaAppDeOtroSigueVivaYMuestraLaVerdad)
     ASSERT_TRUE(esperarQue([&] { return visible("b4").has_value(); }));
     EXPECT_FALSE(visible("b1") || visible("b2"));
     EXPECT_EQ(visible("b3")->autorNombre, "Bea");
-    EXPECT_EQ(v.visibles().last().id, "b4");   // the newest is last: nothing stays below it
+    EXPECT_EQ(v.visibles().last()->id, "b4");   // the newest is last: nothing stays below it
     EXPECT_LT(*visible("b3")->ts, QDateTime::currentDateTimeUtc().addSecs(60));
     // A message that got in under another name before the service stamped names (written here as
     // the server): Ana's screen names its sender by his uid, from the directory.

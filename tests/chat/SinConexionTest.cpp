@@ -56,7 +56,7 @@ struct SinConexion : EntornoVista {
     {
         ChatDetailView &v = *sa.vista;
         for (const TaFilaMensaje &f : v.modelo()->filas())
-            if (f.tipo == TaFilaMensaje::Tipo::mensaje && f.mensaje.texto == texto) {
+            if (f.tipo == TaFilaMensaje::Tipo::mensaje && f.mensaje->texto == texto) {
                 const auto d = burbuja->diseno(f, v.delegado()->ancho());
                 const TaBloqueDiseno *b = d->bloque(TaBloque::recibo);
                 return b ? b->textos.value(0) : QString();

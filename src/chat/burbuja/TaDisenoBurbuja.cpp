@@ -620,7 +620,7 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         return *otra;
 
     const std::optional<Mensaje> sinAjenas = conImagenesPropias(fila.mensaje);
-    const Mensaje &m = sinAjenas ? *sinAjenas : fila.mensaje;
+    const Mensaje &m = sinAjenas ? *sinAjenas : *fila.mensaje;
     const bool mio = !m.miUid.isEmpty() && m.autorUid == m.miUid;
     const bool mostrarNombre = fila.inicioRacha;
 
@@ -963,7 +963,7 @@ void TaDisenador::fijarContexto(const TaContextoBurbuja &contexto)
     if (soloRecibos)
         c.cache.removeIf([](const auto &par) {
             const TaFilaMensaje &f = par.value().fila;
-            return f.mio || (!f.mensaje.miUid.isEmpty() && f.mensaje.autorUid == f.mensaje.miUid);
+            return f.mio || (!f.mensaje->miUid.isEmpty() && f.mensaje->autorUid == f.mensaje->miUid);
         });
     else
         c.cache = {};
@@ -986,7 +986,7 @@ void TaDisenador::vaciar()
 std::optional<TaRefMensajeInfo> TaDisenador::previaDe(const TaFilaMensaje &fila) const
 {
     if (m_previas && fila.tipo == TaFilaMensaje::Tipo::mensaje)
-        if (const std::optional<TaRefMensaje> ref = TaRefMensaje::en(fila.mensaje.texto))
+        if (const std::optional<TaRefMensaje> ref = TaRefMensaje::en(fila.mensaje->texto))
             return m_previas->buscar(contexto().cuenta, *ref);
     return std::nullopt;
 }

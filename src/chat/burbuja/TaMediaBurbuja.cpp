@@ -368,13 +368,13 @@ void TaAccionesMedia::pedirOndas(int desde, int hasta)
     bool alguna = false;
     for (int i = std::max(0, desde); i <= hasta; ++i) {
         const TaFilaMensaje &f = modelo->fila(i);
-        if (f.tipo != TaFilaMensaje::Tipo::mensaje || f.mensaje.tipo != u"audio")
+        if (f.tipo != TaFilaMensaje::Tipo::mensaje || f.mensaje->tipo != u"audio")
             continue;
         vozUsada().conocer(f.clave);
         alguna = true;
         // A note whose address changed (its upload ended) is asked for again when shown.
         const auto pedida = m_ondaPedida.constFind(f.clave);
-        if (pedida != m_ondaPedida.cend() && *pedida != QUrl(f.mensaje.url)) {
+        if (pedida != m_ondaPedida.cend() && *pedida != QUrl(f.mensaje->url)) {
             m_ondaPedida.remove(f.clave);
             m_ondasFila.remove(f.clave);
         }
@@ -388,9 +388,9 @@ void TaAccionesMedia::pedirOndas(int desde, int hasta)
 
 void TaAccionesMedia::pedirOnda(const TaFilaMensaje &f)
 {
-    if (!m_ondas || f.tipo != TaFilaMensaje::Tipo::mensaje || f.mensaje.tipo != u"audio" || f.mensaje.url.isEmpty())
+    if (!m_ondas || f.tipo != TaFilaMensaje::Tipo::mensaje || f.mensaje->tipo != u"audio" || f.mensaje->url.isEmpty())
         return;
-    const QUrl url(f.mensaje.url);
+    const QUrl url(f.mensaje->url);
     const auto pedida = m_ondaPedida.constFind(f.clave);
     if ((pedida != m_ondaPedida.cend() && *pedida == url) || TaMediaBurbuja::elegir(f.mensaje).vista != TaVistaMedia::audio)
         return;

@@ -732,8 +732,8 @@ void TaPintorBurbuja::pintar(QPainter &p, const QRect &rect, const TaFilaMensaje
         pintarDiseno(p, *d, rect.topLeft(), seleccionado, m_imagenesRemotas, opcion.index, Relleno::enTrozos, &aparte);
     };
     // A video playing in the row changes its frames: the row is never served from a kept image then.
-    const bool videoEnVivo = m_imagenesRemotas && fila.mensaje.tipo == QLatin1String("video") &&
-                             !fila.mensaje.url.isEmpty() && m_imagenesRemotas->video(QUrl(fila.mensaje.url));
+    const bool videoEnVivo = m_imagenesRemotas && fila.mensaje->tipo == QLatin1String("video") &&
+                             !fila.mensaje->url.isEmpty() && m_imagenesRemotas->video(QUrl(fila.mensaje->url));
     for (auto it = m_imagenes.begin(); !videoEnVivo && it != m_imagenes.end(); ++it) {
         if (it->diseno == d && it->seleccionado == seleccionado && it->escala == escala && it->fila == rect.size()) {
             if (it != m_imagenes.begin())

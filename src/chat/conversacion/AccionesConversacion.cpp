@@ -291,7 +291,7 @@ void ChatDetailView::instalarGestos()
                 return std::nullopt;
             TaGestosLista::Fila r;
             r.clave = f.clave;
-            r.gestos = !m_seleccionando && !f.mensaje.eliminado;
+            r.gestos = !m_seleccionando && !f.mensaje->eliminado;
             r.accionesIzquierda = puedeEscribir() ? 1 : 0;
             r.accionesDerecha = ofertaDe(f.mensaje).abrirHilo ? 1 : 0;
             return r;

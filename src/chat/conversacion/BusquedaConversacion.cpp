@@ -35,11 +35,11 @@ QString conteo(const QString &busqueda, int n, int indice)
 
 void ChatDetailView::irAResultado(bool siguiente)
 {
-    const QList<Mensaje> f = filtrados();
+    const QList<MensajeCompartido> f = filtrados();
     const int nuevo = TaBusquedaChat::paso(m_indiceResultado, int(f.size()), siguiente);
     if (nuevo < 0)
         return;
-    const QString id = f[nuevo].id;
+    const QString id = f[nuevo]->id;
     const bool mismo = nuevo == m_indiceResultado && m_resaltado == id;
     m_indiceResultado = nuevo;
     refrescarConteoBusqueda(int(f.size()));

@@ -325,6 +325,7 @@ void ChatDetailView::cerrar()
     m_idCargado.clear();
     ++m_apertura;
     m_modelo->vaciar();
+    m_conNombre = {};
     m_delegado->olvidarTamanos();
     m_p.pintor->fijarConversacion(QString());   // nothing on screen: no rows kept as images
     m_ultimoId.clear();
@@ -375,6 +376,7 @@ void ChatDetailView::cambiarDeConversacion()
     delete m_acciones.data();
     m_acciones = new HojasAcciones(contextoHojas(), this);
     m_modelo->vaciar();
+    m_conNombre = {};
     m_colocacion->empezar();
     m_ultimoId.clear();
     m_cuantosVisibles = 0;
@@ -471,29 +473,44 @@ QString ChatDetailView::placeholderComposer() const
 
 // --- derived lists ----------------------------------------------------------------------------
 
-QList<Mensaje> ChatDetailView::visibles() const
+QList<MensajeCompartido> ChatDetailView::visibles() const
 {
     if (!listo() || !m_msgs)
         return {};
     static const QSet<QString> ninguno;
-    QList<Mensaje> r = mensajesVisibles(m_msgs->mensajes(), m_p.bloqueos ? m_p.bloqueos->bloqueados() : ninguno, m_p.miUid);
+    QList<MensajeCompartido> r =
+        mensajesVisibles(m_msgs->mensajes(), m_p.bloqueos ? m_p.bloqueos->bloqueados() : ninguno, m_p.miUid);
     // The sender goes by his uid: the company's directory names him, whatever name the document
-    // carries (a member could write any); the stored name is left only for people it lacks.
+    // carries (a member could write any); the stored name is left only for people it lacks. Only
+    // a message whose name changes gets a record of its own, made once per record of the store
+    // and name (kept for the opening); the rest stay shared with the store.
     const TaDirectorio &dir = m_p.dir->directorio();
-    for (Mensaje &m : r)
-        if (!m.autorUid.isEmpty())
-            m.autorNombre = dir.nombre(m.autorUid, m.autorNombre);
+    for (MensajeCompartido &m : r) {
+        if (m->autorUid.isEmpty())
+            continue;
+        QString nombre = dir.nombre(m->autorUid, m->autorNombre);
+        if (nombre == m->autorNombre)
+            continue;
+        if (const auto it = m_conNombre.constFind(m->id);
+            it != m_conNombre.constEnd() && it->first.mismo(m) && it->second->autorNombre == nombre) {
+            m = it->second;
+            continue;
+        }
+        const MensajeCompartido delStore = m;
+        m.editar().autorNombre = std::move(nombre);
+        m_conNombre.insert(delStore->id, {delStore, m});
+    }
     return r;
 }
 
-QList<Mensaje> ChatDetailView::filtrados() const { return mensajesFiltrados(visibles(), m_busqueda); }
+QList<MensajeCompartido> ChatDetailView::filtrados() const { return mensajesFiltrados(visibles(), m_busqueda); }
 
 // --- refresh ----------------------------------------------------------------------------------
 
 void ChatDetailView::refrescar()
 {
     ++m_refrescos;
-    const QList<Mensaje> vis = visibles();
+    const QList<MensajeCompartido> vis = visibles();
     TaEntradaFilas e;
     e.filtrados = mensajesFiltrados(vis, m_busqueda);
     e.miUid = m_p.miUid;
@@ -517,10 +534,10 @@ void ChatDetailView::refrescar()
     // Read mark: a new last message from someone else while the chat is open.
     if (int(vis.size()) != m_cuantosVisibles) {
         m_cuantosVisibles = int(vis.size());
-        if (!vis.isEmpty() && vis.last().autorUid != m_p.miUid && listo())
+        if (!vis.isEmpty() && vis.last()->autorUid != m_p.miUid && listo())
             m_p.store->abrirChat(m_chat.id);
     }
-    const QString ultimo = vis.isEmpty() ? QString() : vis.last().id;
+    const QString ultimo = vis.isEmpty() ? QString() : vis.last()->id;
     if (ultimo != m_ultimoId) {
         m_ultimoId = ultimo;
         llegoUltimo(ultimo);
@@ -692,8 +709,8 @@ void ChatDetailView::pedirHistorial()
 {
     if (!listo() || !m_msgs || !m_msgs->hayMas() || m_msgs->cargandoMas())
         return;
-    const QList<Mensaje> f = filtrados();
-    m_anclaPaginacion = f.isEmpty() ? std::nullopt : std::optional<QString>(f.first().id);
+    const QList<MensajeCompartido> f = filtrados();
+    m_anclaPaginacion = f.isEmpty() ? std::nullopt : std::optional<QString>(f.first()->id);
     m_msgs->cargarMas();
 }
 

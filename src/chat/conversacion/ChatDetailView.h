@@ -129,8 +129,8 @@ public:
     QString placeholderComposer() const;
     QString subtitulo() const;
 
-    QList<Mensaje> visibles() const;
-    QList<Mensaje> filtrados() const;
+    QList<MensajeCompartido> visibles() const;
+    QList<MensajeCompartido> filtrados() const;
 
     MessageStore *msgs() const { return m_msgs.get(); }
     ChatDocStore *doc() const { return m_doc.get(); }
@@ -400,6 +400,9 @@ private:
     quint64 m_apertura = 0;
 
     std::unique_ptr<MessageStore> m_msgs;
+    // Messages shown under the directory's name for their sender: the store's record and the one
+    // made from it with that name (see visibles()).
+    mutable QHash<QString, std::pair<MensajeCompartido, MensajeCompartido>> m_conNombre;
     std::unique_ptr<ChatDocStore> m_doc;
     std::unique_ptr<CarpetasStore> m_carpetas;
     std::unique_ptr<ProgramadosStore> m_programados;

@@ -132,9 +132,9 @@ int DelegadoMensajes::altoEstimado(const TaFilaMensaje &f, int ancho)
     }
     // About 7 points a character over a bubble of at most 560 points, less its padding.
     const int linea = std::clamp(ancho * 7 / 10, 120, 560) - 20;
-    const int lineas = std::max(1, int(f.mensaje.texto.size()) * 7 / std::max(1, linea) + 1);
+    const int lineas = std::max(1, int(f.mensaje->texto.size()) * 7 / std::max(1, linea) + 1);
     int alto = 24 + 20 * lineas + (f.inicioRacha ? 6 : 0);
-    if (!f.mensaje.url.isEmpty() || (!f.mensaje.tipo.isEmpty() && f.mensaje.tipo != QLatin1String("texto")))
+    if (!f.mensaje->url.isEmpty() || (!f.mensaje->tipo.isEmpty() && f.mensaje->tipo != QLatin1String("texto")))
         alto += 160;
     return alto;
 }
@@ -153,7 +153,7 @@ void DelegadoMensajes::paint(QPainter *p, const QStyleOptionViewItem &opcion, co
         return;
     QRect r = opcion.rect;
     if (m_marcado && f->tipo == TaFilaMensaje::Tipo::mensaje) {
-        const bool si = m_marcado(f->mensaje.id);
+        const bool si = m_marcado(f->mensaje->id);
         const QString simbolo = si ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle");
         const QColor color = si ? TaColor::marca().actual() : TaColor::gris().actual();
         const int lado = 20;

@@ -11,31 +11,32 @@ bool mismoDia(const std::optional<QDateTime> &a, const std::optional<QDateTime> 
     return taDiaLocal(*a) == taDiaLocal(*b);
 }
 
-QList<Mensaje> mensajesVisibles(const QList<Mensaje> &mensajes, const QSet<QString> &bloqueados, const QString &miUid)
+QList<MensajeCompartido> mensajesVisibles(const QList<MensajeCompartido> &mensajes, const QSet<QString> &bloqueados,
+                                          const QString &miUid)
 {
     if (bloqueados.isEmpty())
         return mensajes;
-    QList<Mensaje> r;
+    QList<MensajeCompartido> r;
     r.reserve(mensajes.size());
-    for (const Mensaje &m : mensajes)
-        if (m.autorUid.isEmpty() || m.autorUid == miUid || !bloqueados.contains(m.autorUid))
+    for (const MensajeCompartido &m : mensajes)
+        if (m->autorUid.isEmpty() || m->autorUid == miUid || !bloqueados.contains(m->autorUid))
             r << m;
     return r;
 }
 
-QList<Mensaje> mensajesFiltrados(const QList<Mensaje> &visibles, const QString &busqueda)
+QList<MensajeCompartido> mensajesFiltrados(const QList<MensajeCompartido> &visibles, const QString &busqueda)
 {
     const QString q = TaIdentidad::sinBlancosDeBorde(busqueda).toLower();
     if (q.isEmpty())
         return visibles;
-    QList<Mensaje> r;
-    for (const Mensaje &m : visibles)
-        if (m.texto.toLower().contains(q) || m.resumen().toLower().contains(q))
+    QList<MensajeCompartido> r;
+    for (const MensajeCompartido &m : visibles)
+        if (m->texto.toLower().contains(q) || m->resumen().toLower().contains(q))
             r << m;
     return r;
 }
 
-std::optional<QString> anclaNoLeidos(const QList<Mensaje> &filtrados, const QString &miUid,
+std::optional<QString> anclaNoLeidos(const QList<MensajeCompartido> &filtrados, const QString &miUid,
                                      const std::optional<QDateTime> &leidoAlAbrir, const QString &busqueda)
 {
     if (!leidoAlAbrir || !busqueda.isEmpty())
@@ -56,13 +57,13 @@ QString claveSubida(const QString &id) { return QStringLiteral("envio-") + id; }
 QList<TaFilaMensaje> filasConversacion(const TaEntradaFilas &e, const Reloj &reloj)
 {
     QList<TaFilaMensaje> filas;
-    const QList<Mensaje> &ms = e.filtrados;
+    const QList<MensajeCompartido> &ms = e.filtrados;
     filas.reserve(ms.size() + ms.size() / 8 + e.subidas.size() + 2);
     const std::optional<QString> ancla = anclaNoLeidos(ms, e.miUid, e.leidoAlAbrir, e.busqueda);
     for (qsizetype i = 0; i < ms.size(); ++i) {
-        const Mensaje &m = ms[i];
-        const Mensaje *antes = i > 0 ? &ms[i - 1] : nullptr;
-        const Mensaje *despues = i + 1 < ms.size() ? &ms[i + 1] : nullptr;
+        const Mensaje &m = *ms[i];
+        const Mensaje *antes = i > 0 ? &*ms[i - 1] : nullptr;
+        const Mensaje *despues = i + 1 < ms.size() ? &*ms[i + 1] : nullptr;
         const bool abreDia = !antes || !mismoDia(antes->ts, m.ts);
         if (abreDia) {
             TaFilaMensaje s;
@@ -80,7 +81,7 @@ QList<TaFilaMensaje> filasConversacion(const TaEntradaFilas &e, const Reloj &rel
         }
         TaFilaMensaje f;
         f.clave = m.id;
-        f.mensaje = m;
+        f.mensaje = ms[i];
         f.mio = !e.miUid.isEmpty() && m.autorUid == e.miUid;
         f.inicioRacha = !antes || antes->autorUid != m.autorUid || abreDia;
         f.finRacha = !despues || despues->autorUid != m.autorUid || !mismoDia(despues->ts, m.ts);

@@ -16,12 +16,12 @@ bool mismoDia(const std::optional<QDateTime> &a, const std::optional<QDateTime> 
 
 // `mensajes` without those written by people in `bloqueados`; the user's own (`miUid`) and
 // messages without an author always stay.
-QList<Mensaje> mensajesVisibles(const QList<Mensaje> &mensajes, const QSet<QString> &bloqueados,
-                                const QString &miUid);
+QList<MensajeCompartido> mensajesVisibles(const QList<MensajeCompartido> &mensajes, const QSet<QString> &bloqueados,
+                                          const QString &miUid);
 
 // `visibles` narrowed by the search text: trimmed of spaces and tabs and lower-cased, a message
 // stays when its text or its one-line summary contains it. An empty query keeps everything.
-QList<Mensaje> mensajesFiltrados(const QList<Mensaje> &visibles, const QString &busqueda);
+QList<MensajeCompartido> mensajesFiltrados(const QList<MensajeCompartido> &visibles, const QString &busqueda);
 
 // An upload in progress shown at the end of the list.
 struct TaSubidaEnCurso {
@@ -37,7 +37,7 @@ struct TaSubidaEnCurso {
 };
 
 struct TaEntradaFilas {
-    QList<Mensaje> filtrados;
+    QList<MensajeCompartido> filtrados;     // the rows share these records
     QString miUid;
     std::optional<QDateTime> leidoAlAbrir;  // the read mark as it was when the chat was opened
     QString busqueda;                       // untrimmed: spaces alone also hide the divider
@@ -46,7 +46,7 @@ struct TaEntradaFilas {
 };
 
 // The id of the message the unread divider goes before, or none.
-std::optional<QString> anclaNoLeidos(const QList<Mensaje> &filtrados, const QString &miUid,
+std::optional<QString> anclaNoLeidos(const QList<MensajeCompartido> &filtrados, const QString &miUid,
                                      const std::optional<QDateTime> &leidoAlAbrir, const QString &busqueda);
 
 // The list's rows in order: for each message its day separator (when it opens a day), the

@@ -78,7 +78,7 @@ private:
 
 // The messages of a file group among `mensajes`, in order: the group's types ("imagen",
 // "galeria", "video" / "archivo" / "audio" / "ubicacion"), neither deleted nor view-once.
-QList<Mensaje> mensajesDeGrupo(const QList<Mensaje> &mensajes, GrupoArchivoChat grupo);
+QList<Mensaje> mensajesDeGrupo(const QList<MensajeCompartido> &mensajes, GrupoArchivoChat grupo);
 // The title of a file group's sheet: "Fotos y videos", "Documentos", "Audios", "Ubicaciones".
 QString tituloGrupoArchivo(GrupoArchivoChat grupo);
 // Registers the sheets this folder builds itself (pinned, important, file groups, links) for the

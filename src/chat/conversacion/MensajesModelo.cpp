@@ -13,9 +13,9 @@ QVariant MensajesModelo::data(const QModelIndex &indice, int rol) const
     case ClaveRol:
         return f.clave;
     case Qt::DisplayRole:
-        return f.tipo == TaFilaMensaje::Tipo::mensaje ? f.mensaje.texto : f.texto;
+        return f.tipo == TaFilaMensaje::Tipo::mensaje ? f.mensaje->texto : f.texto;
     case Qt::AccessibleTextRole:
-        return f.tipo == TaFilaMensaje::Tipo::mensaje ? f.mensaje.autorNombre + QStringLiteral(": ") + f.mensaje.texto
+        return f.tipo == TaFilaMensaje::Tipo::mensaje ? f.mensaje->autorNombre + QStringLiteral(": ") + f.mensaje->texto
                                                       : f.texto;
     default:
         return {};
@@ -107,6 +107,8 @@ void MensajesModelo::aplicar(QList<TaFilaMensaje> nuevas)
         TaFilaMensaje &nueva = nuevas[k];
         nueva.revision = vieja.revision;
         if (vieja == nueva) {
+            if (!vieja.mensaje.mismo(nueva.mensaje))
+                vieja.mensaje = nueva.mensaje;   // the store's record: one copy of the message
             cerrar(k - 1);
             continue;
         }

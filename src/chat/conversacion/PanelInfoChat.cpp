@@ -160,7 +160,7 @@ void PanelInfoChat::refrescar()
         caja->open();
     };
     m_miembros->fijar(m_vista.listo() ? c : Chat(), std::move(gente));
-    const QList<Mensaje> todos = m_msgs ? m_msgs->mensajes() : QList<Mensaje>();
+    const QList<MensajeCompartido> todos = m_msgs ? m_msgs->mensajes() : QList<MensajeCompartido>();
     using Caso = HojaChat::Caso;
     for (const auto &[clave, b] : std::as_const(m_botones)) {
         QString texto;

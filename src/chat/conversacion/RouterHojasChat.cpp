@@ -52,7 +52,7 @@ HojasConversacion::Constructor deAcciones(QString tipo)
 
 } // namespace
 
-QList<Mensaje> mensajesDeGrupo(const QList<Mensaje> &mensajes, GrupoArchivoChat grupo)
+QList<Mensaje> mensajesDeGrupo(const QList<MensajeCompartido> &mensajes, GrupoArchivoChat grupo)
 {
     QStringList tipos;
     switch (grupo) {

@@ -235,7 +235,7 @@ void TaPintorSencillo::pintar(QPainter &p, const QRect &rect, const TaFilaMensaj
             p.setFont(fuenteAutor());
             p.drawStaticText(d.posAutor, d.autor);
         }
-        p.setPen(fila.mensaje.eliminado ? TaPintura::conOpacidad(tinta, 0.6) : tinta);
+        p.setPen(fila.mensaje->eliminado ? TaPintura::conOpacidad(tinta, 0.6) : tinta);
         if (d.cuerpo)
             d.cuerpo->draw(&p, d.posTexto);
         p.setFont(fuentePie());

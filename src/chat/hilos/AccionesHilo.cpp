@@ -173,8 +173,8 @@ bool HiloSheet::clicEnLista(QMouseEvent *evento)
         return false;
     if (m_seleccionando) {
         // In selection mode a click anywhere on the row toggles its reply.
-        if (!f.mensaje.verUnaVezAjena())
-            alternarSeleccion(f.mensaje.id);
+        if (!f.mensaje->verUnaVezAjena())
+            alternarSeleccion(f.mensaje->id);
         return true;
     }
     const QString zona = m_delegado->zona(i, m_lista->visualRect(i), evento->position().toPoint());

@@ -404,7 +404,7 @@ std::optional<Chat> HiloSheet::chatVivo() const
     return std::nullopt;
 }
 
-QList<Mensaje> HiloSheet::visibles() const
+QList<MensajeCompartido> HiloSheet::visibles() const
 {
     if (!m_p.bloqueos)
         return m_store->mensajes();
@@ -512,7 +512,7 @@ void HiloSheet::refrescar()
 {
     refrescarFilas();
     const bool conSubidas = !m_subidas.isEmpty();
-    const QList<Mensaje> &todos = m_store->mensajes();
+    const QList<MensajeCompartido> &todos = m_store->mensajes();
     QString estado;
     if (m_store->cargando() && todos.isEmpty() && !conSubidas)
         estado = QStringLiteral("cargando");

@@ -90,7 +90,7 @@ public:
 
     // --- What the view shows and derives (tests read it). ---
     std::optional<Chat> chatVivo() const;
-    QList<Mensaje> visibles() const;
+    QList<MensajeCompartido> visibles() const;
     bool puedoEscribir() const;
     bool hayTexto() const;
     bool resuelto() const { return m_resuelto; }

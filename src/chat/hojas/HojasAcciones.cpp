@@ -218,8 +218,8 @@ QDialog *HojasAcciones::abrir(const QString &tipo, const Mensaje &m)
             },
             padre);
         if (msgs) {
-            h->mostrar(msgs->todoElChat());
-            connect(msgs, &MessageStore::cambio, h, [h, msgs] { h->mostrar(msgs->todoElChat()); });
+            h->mostrar(taMensajes(msgs->todoElChat()));
+            connect(msgs, &MessageStore::cambio, h, [h, msgs] { h->mostrar(taMensajes(msgs->todoElChat())); });
         }
         return mostrar(h);
     }

@@ -39,7 +39,7 @@ void registrarHojasDeChat()
         QPointer<ChatDetailView> vista(&v);
         const DirectorioStore *dir = v.partes().dir;
         auto *h = new HojaCarpetas(*carpetas, v.partes().miUid, v.vivo().tituloVisible(dir ? &dir->directorio() : nullptr),
-                                   [vista] { return vista ? vista->visibles() : QList<Mensaje>(); }, &v);
+                                   [vista] { return vista ? taMensajes(vista->visibles()) : QList<Mensaje>(); }, &v);
         h->fijarAdmin(TaAutorizacion::compartida().esAdmin());
         return h;
     });
@@ -55,7 +55,7 @@ void registrarHojasDeChat()
             return nullptr;
         QPointer<MessageStore> m(msgs);
         QPointer<ChatDetailView> vista(&v);
-        auto *hoja = new HojaEnlaces([m] { return m ? m->mensajes() : QList<Mensaje>(); }, v.partes().dir,
+        auto *hoja = new HojaEnlaces([m] { return m ? taMensajes(m->mensajes()) : QList<Mensaje>(); }, v.partes().dir,
                                      [vista](const Mensaje &x) {
                                          if (vista)
                                              vista->resaltar(x.id);

@@ -162,7 +162,7 @@ TEST_F(Acciones, BorrarVariosEnUnLote)
     ASSERT_TRUE(e.escribir(rutaMensaje("m004"), mensaje(4, "otro", "ajeno")));
     ASSERT_TRUE(esperarQue([&] { return st->mensajes().size() == 5; }));
     const auto antes = e.db->pendingWriteCount();
-    st->borrarVarios(st->mensajes());
+    st->borrarVarios(taMensajes(st->mensajes()));
     EXPECT_EQ(e.db->pendingWriteCount() - antes, 1u);
     esperarQue([&] { return e.db->pendingWriteCount() == 0; });
     for (const char *id : {"m000", "m001", "m002"}) {
@@ -191,8 +191,8 @@ TEST_F(Acciones, BorrarElUltimoParaTodosLoQuitaDeLaLista)
         {"el último, para todos", [](MessageStore &s) { s.borrarParaTodos("m002"); }, "Mensaje eliminado"},
         {"uno anterior, para todos", [](MessageStore &s) { s.borrarParaTodos("m001"); }, "el último"},
         {"el último, para mí", [](MessageStore &s) { s.borrarParaMi("m002"); }, "el último"},
-        {"varios con el último", [](MessageStore &s) { s.borrarVarios(s.mensajes().mid(1)); }, "Mensaje eliminado"},
-        {"varios sin el último", [](MessageStore &s) { s.borrarVarios(s.mensajes().mid(0, 2)); }, "el último"},
+        {"varios con el último", [](MessageStore &s) { s.borrarVarios(taMensajes(s.mensajes().mid(1))); }, "Mensaje eliminado"},
+        {"varios sin el último", [](MessageStore &s) { s.borrarVarios(taMensajes(s.mensajes().mid(0, 2))); }, "el último"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
@@ -217,7 +217,7 @@ TEST_F(Acciones, EncuestaRecortaYResume)
 {
     st->enviarEncuesta("  ¿Dónde comemos?  ", {"Aquí", "   ", "Allá\n", "\tCentro "}, "Ana");
     ASSERT_TRUE(esperarQue([&] { return st->mensajes().size() == 1; }));
-    const QString id = st->mensajes().first().id;
+    const QString id = st->mensajes().first()->id;
     EXPECT_TRUE(MessageStore::salidas().value("e1/c1/").vacio());   // not through the outbox
     const auto d = esperarDoc(rutaMensaje(id), [](const auto &x) { return x.has_value(); });
     EXPECT_EQ(*campo(d, FieldPath{"tipo"}), Value("encuesta"));

@@ -90,7 +90,8 @@ struct EntornoConversacion : ::testing::Test {
         return r.ok() ? r.value() : std::vector<db::Document>{};
     }
 
-    static QStringList ids(const QList<Mensaje> &l)
+    template <typename Lista>
+    static QStringList ids(const Lista &l)
     {
         QStringList r;
         for (const Mensaje &m : l)

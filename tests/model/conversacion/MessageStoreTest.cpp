@@ -84,9 +84,9 @@ TEST_F(Conversacion, VentanaVivaEnvioYEco)
     ASSERT_TRUE(id.has_value());
     // Shown at once, as being sent, after the older messages.
     ASSERT_EQ(st.mensajes().size(), 4);
-    EXPECT_EQ(st.mensajes().last().id, *id);
-    EXPECT_EQ(st.mensajes().last().texto, "hola a todos");
-    EXPECT_EQ(st.mensajes().last().envio, TaEstadoEnvio::enviando);
+    EXPECT_EQ(st.mensajes().last()->id, *id);
+    EXPECT_EQ(st.mensajes().last()->texto, "hola a todos");
+    EXPECT_EQ(st.mensajes().last()->envio, TaEstadoEnvio::enviando);
 
     // The echo stamped by the server replaces it; the outbox and the body go.
     ASSERT_TRUE(esperarQue([&] { return estadoDe(st, *id) == TaEstadoEnvio::confirmado; }));
@@ -130,7 +130,7 @@ TEST_F(Conversacion, CitaConAutorSinNombrePublico)
     st.start("e1", "c1", ana);
     const auto id = st.enviarTexto("sí", "Ana", MsgCita{"m0", "Sin nombre", "¿vienes?"}, "General", {ana}, {});
     ASSERT_TRUE(id);
-    EXPECT_EQ(st.mensajes().last().cita->autor, "Sin nombre");   // the optimistic copy keeps it raw
+    EXPECT_EQ(st.mensajes().last()->cita->autor, "Sin nombre");   // the optimistic copy keeps it raw
     const auto d = esperarDoc(rutaMensaje(*id), [](const auto &x) { return x.has_value(); });
     EXPECT_EQ(*campo(d, FieldPath{"replyTo"}), Value::map({{"id", "m0"}, {"autor", ""}, {"texto", "¿vienes?"}}));
 }
@@ -344,7 +344,7 @@ TEST_F(Conversacion, PaginasHaciaAtrasYReleerViejos)
     st.start("e1", "c1", ana);
     ASSERT_TRUE(esperarQue([&] { return st.mensajes().size() == 300; }, 15000));
     EXPECT_TRUE(st.hayMas());
-    EXPECT_EQ(st.mensajes().first().id, "m150");
+    EXPECT_EQ(st.mensajes().first()->id, "m150");
     EXPECT_EQ(st.anclaId(), "m150");
 
     st.cargarMas();
@@ -353,7 +353,7 @@ TEST_F(Conversacion, PaginasHaciaAtrasYReleerViejos)
     st.cargarMas();   // already on its way: ignored
     ASSERT_TRUE(esperarQue([&] { return !st.cargandoMas(); }, 15000));
     EXPECT_EQ(st.mensajes().size(), 400);
-    EXPECT_EQ(st.mensajes().first().id, "m050");
+    EXPECT_EQ(st.mensajes().first()->id, "m050");
     EXPECT_EQ(st.anclaId(), "m050");
     EXPECT_TRUE(st.hayMas());
 
@@ -362,15 +362,15 @@ TEST_F(Conversacion, PaginasHaciaAtrasYReleerViejos)
     ASSERT_EQ(st.mensajes().size(), 450);   // a short page from the server: the start
     EXPECT_FALSE(st.hayMas());
     for (int i = 0; i < 450; ++i)
-        ASSERT_EQ(st.mensajes()[i].id, QStringLiteral("m%1").arg(i, 3, 10, QLatin1Char('0')));
+        ASSERT_EQ(st.mensajes()[i]->id, QStringLiteral("m%1").arg(i, 3, 10, QLatin1Char('0')));
 
     // A change to a message of the older pages shows after the re-read.
     st.editar("m010", "  corregido \n");
-    ASSERT_TRUE(esperarQue([&] { return st.mensajes()[10].texto == "corregido"; }));
-    EXPECT_TRUE(st.mensajes()[10].editado);
+    ASSERT_TRUE(esperarQue([&] { return st.mensajes()[10]->texto == "corregido"; }));
+    EXPECT_TRUE(st.mensajes()[10]->editado);
     // One in the live window comes back through the listener.
     st.editar("m400", "también");
-    ASSERT_TRUE(esperarQue([&] { return st.mensajes()[400].texto == "también"; }));
+    ASSERT_TRUE(esperarQue([&] { return st.mensajes()[400]->texto == "también"; }));
     // That live snapshot starts at m150: the anchor stays on the oldest loaded message.
     EXPECT_EQ(st.anclaId(), "m000");
 }

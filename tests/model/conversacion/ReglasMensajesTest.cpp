@@ -94,7 +94,7 @@ TEST_F(ReglasMensajes, AccionesDelStoreSobreLoAjeno)
     EXPECT_EQ(campo(d, FieldPath{"eliminado"}), nullptr);
     EXPECT_EQ(campo(d, FieldPath{"editado"}), nullptr);
     // The refused writes are rolled back in Bea's view too.
-    ASSERT_TRUE(esperarQue([&] { return !st.mensajes().isEmpty() && !st.mensajes().first().eliminado; }));
+    ASSERT_TRUE(esperarQue([&] { return !st.mensajes().isEmpty() && !st.mensajes().first()->eliminado; }));
 
     // The author may.
     deAna.borrarParaTodos(encuesta.id);

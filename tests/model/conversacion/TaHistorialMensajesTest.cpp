@@ -23,15 +23,16 @@ Mensaje m(const QString &spec)
     return r;
 }
 
-QList<Mensaje> ms(const QStringList &specs)
+QList<MensajeCompartido> ms(const QStringList &specs)
 {
-    QList<Mensaje> r;
+    QList<MensajeCompartido> r;
     for (const QString &s : specs)
         r.append(m(s));
     return r;
 }
 
-QStringList ids(const QList<Mensaje> &l)
+template <typename Lista>
+QStringList ids(const Lista &l)
 {
     QStringList r;
     for (const Mensaje &x : l)
@@ -103,12 +104,35 @@ TEST(TaHistorialMensajes, OrdenDeMensajes)
 
 TEST(TaHistorialMensajes, UnirGanaLaSegundaYOrdena)
 {
-    QList<Mensaje> a = ms({"c@3", "a@1"});
-    QList<Mensaje> b = ms({"b@2", "c@3"});
-    b[1].texto = "nuevo";
-    const QList<Mensaje> u = TaHistorialMensajes::unir(a, b);
+    QList<MensajeCompartido> a = ms({"c@3", "a@1"});
+    QList<MensajeCompartido> b = ms({"b@2", "c@3"});
+    b[1].editar().texto = "nuevo";
+    const QList<MensajeCompartido> u = TaHistorialMensajes::unir(a, b);
     EXPECT_EQ(ids(u), QStringList({"a", "b", "c"}));
-    EXPECT_EQ(u[2].texto, "nuevo");
+    EXPECT_EQ(u[2]->texto, "nuevo");
+}
+
+// A snapshot maps every message of the window again: those that did not change keep the record
+// the history held (what shows them goes on sharing it), a changed one is the new record.
+TEST(TaHistorialMensajes, LoQueNoCambiaConservaSuRegistro)
+{
+    TaHistorialMensajes h;
+    h.recibirVivos(ms({"a@1", "b@2", "c@3"}), false, true);
+    const QList<MensajeCompartido> antes = h.vivos;
+    QList<MensajeCompartido> otra = ms({"a@1", "b@2", "c@3", "d@4"});
+    otra[1].editar().texto = "editado";
+    h.recibirVivos(otra, false, true);
+    ASSERT_EQ(ids(h.vivos), QStringList({"a", "b", "c", "d"}));
+    EXPECT_TRUE(h.vivos[0].mismo(antes[0]));
+    EXPECT_FALSE(h.vivos[1].mismo(antes[1]));
+    EXPECT_EQ(h.vivos[1]->texto, "editado");
+    EXPECT_TRUE(h.vivos[2].mismo(antes[2]));
+    EXPECT_TRUE(h.vivos[3].mismo(otra[3]));
+    // Editing a shared record copies it first: the other holders keep theirs.
+    MensajeCompartido copia = h.vivos[0];
+    copia.editar().texto = "solo aquí";
+    EXPECT_EQ(h.vivos[0]->texto, "");
+    EXPECT_FALSE(copia.mismo(h.vivos[0]));
 }
 
 TEST(TaHistorialMensajes, RecibirVivos)
@@ -237,22 +261,22 @@ TEST(TaHistorialMensajes, ReemplazarSoloEnViejosYSoloSiCambia)
     Mensaje nuevo = m("a@1");
     nuevo.texto = "editado";
     EXPECT_TRUE(h.reemplazar(nuevo));
-    EXPECT_EQ(h.viejos[0].texto, "editado");
+    EXPECT_EQ(h.viejos[0]->texto, "editado");
     Mensaje vivo = m("v@10");
     vivo.texto = "no";
     EXPECT_FALSE(h.reemplazar(vivo));
-    EXPECT_EQ(h.vivos[0].texto, "");
+    EXPECT_EQ(h.vivos[0]->texto, "");
 }
 
 TEST(TaHistorialMensajes, Fijados)
 {
-    QList<Mensaje> cargados = ms({"c@3", "a@1", "b@2"});
-    cargados[0].fijado = true;
-    cargados[1].fijado = true;
-    cargados[2].fijado = true;
-    cargados[2].eliminado = true;
+    QList<MensajeCompartido> cargados = ms({"c@3", "a@1", "b@2"});
+    cargados[0].editar().fijado = true;
+    cargados[1].editar().fijado = true;
+    cargados[2].editar().fijado = true;
+    cargados[2].editar().eliminado = true;
     EXPECT_EQ(ids(TaHistorialMensajes::fijados(cargados)), QStringList({"c", "a"}));
-    QList<Mensaje> escuchados = ms({"z@9", "y@8"});
+    QList<Mensaje> escuchados = taMensajes(ms({"z@9", "y@8"}));
     for (Mensaje &x : escuchados)
         x.fijado = true;
     EXPECT_EQ(ids(TaHistorialMensajes::fijados(cargados, escuchados)), QStringList({"y", "z"}));
@@ -264,16 +288,16 @@ TEST(TaHistorialMensajes, BuzonDeMensajesSeAnadeEnOrdenDeAlta)
     TaBuzonSalida<Mensaje> buzon;
     buzon.anotar("zz", m("zz@50"));
     buzon.anotar("aa", m("aa@40"));
-    const auto fusionar = [&](QList<Mensaje> l) {
-        return buzon.fusionar(std::move(l), [](const Mensaje &x) { return x.id; },
+    const auto fusionar = [&](QList<MensajeCompartido> l) {
+        return buzon.fusionar(std::move(l), [](const MensajeCompartido &x) { return x->id; },
                               [](Mensaje x, TaEstadoEnvio e) {
                                   x.envio = e;
-                                  return x;
+                                  return MensajeCompartido(std::move(x));
                               });
     };
-    const QList<Mensaje> l = fusionar(ms({"v@10"}));
+    const QList<MensajeCompartido> l = fusionar(ms({"v@10"}));
     EXPECT_EQ(ids(l), QStringList({"v", "zz", "aa"}));
-    EXPECT_EQ(l[1].envio, TaEstadoEnvio::enviando);
+    EXPECT_EQ(l[1]->envio, TaEstadoEnvio::enviando);
     EXPECT_EQ(ids(fusionar(ms({"v@10", "zz@50"}))), QStringList({"v", "zz", "aa"}));
-    EXPECT_EQ(fusionar(ms({"v@10", "zz@50"}))[1].envio, TaEstadoEnvio::confirmado);
+    EXPECT_EQ(fusionar(ms({"v@10", "zz@50"}))[1]->envio, TaEstadoEnvio::confirmado);
 }
