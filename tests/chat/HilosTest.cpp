@@ -203,6 +203,15 @@ TEST_F(Hilos, DosPersonasEnUnHilo)
     }));
     ASSERT_TRUE(esperarQue([&] { return !columna.lista().isEmpty() && DelegadoFilaHilo::marca(columna.lista().first()).isEmpty(); }));
     global.abierto()->close();
+
+    // The column for the whole company sweeps when first shown, without "Actualizar".
+    HilosStore otroStore(*sb.db, sinNube());
+    HilosColumna empresa(partesDe(sb, "Bea"), &otroStore);
+    empresa.mostrarFuente(HilosColumna::Fuente{true, {}, {}});
+    EXPECT_TRUE(empresa.botonActualizar()->isEnabled());
+    EXPECT_EQ(empresa.titulo()->text(), "Hilos");
+    ASSERT_TRUE(esperarQue([&] { return empresa.lista().size() == 1; }));
+    EXPECT_EQ(empresa.lista().first().chatTitulo, "General");
 }
 
 // The view's states and controls on its own: a draft comes back, Escape undoes one thing at a

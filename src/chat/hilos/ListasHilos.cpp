@@ -260,6 +260,7 @@ HilosColumna::HilosColumna(HiloSheet::Partes partes, HilosStore *hilos, QWidget 
 {
     setObjectName(QStringLiteral("hilosColumna"));
     taLienzo(this);
+    m_fuente = Fuente{true, QStringLiteral("-"), {}};   // no source yet: the first one always loads
     m_msgs = std::make_unique<MessageStore>(*m_p.db, m_p.reloj ? *m_p.reloj : Reloj::sistema());
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
