@@ -547,3 +547,24 @@ TEST_F(Pantalla, PanelesDeEspaciosMetasYHabitos)
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
     capturarPng(ventana.get(), "pantalla_trabajo_habitos_oscuro");
 }
+
+TEST_F(Pantalla, PulsacionLargaAbreElMenuDeLaFila)
+{
+    const std::optional<QString> a = crearDesdeCampo(QStringLiteral("Amasar"));
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(esperarQue([&] { return pantalla->filas()->filaDe(*a) >= 0; }));
+    QPoint pedido(-1, -1);
+    QObject::disconnect(pantalla->lista(), &QListView::customContextMenuRequested, nullptr, nullptr);
+    QObject::connect(pantalla->lista(), &QListView::customContextMenuRequested, [&](const QPoint &p) { pedido = p; });
+    const QPoint sobre = filaRect(*a).center() + QPoint(-40, 0);
+    // Held still: the row's menu is asked for at the press.
+    QTest::mousePress(pantalla->lista()->viewport(), Qt::LeftButton, {}, sobre);
+    ASSERT_TRUE(esperarQue([&] { return pedido == sobre; }, 2000));
+    QTest::mouseRelease(pantalla->lista()->viewport(), Qt::LeftButton, {}, sobre);
+    // Released early, or moved away (a drag): no menu.
+    pedido = QPoint(-1, -1);
+    QTest::mousePress(pantalla->lista()->viewport(), Qt::LeftButton, {}, sobre);
+    QTest::mouseRelease(pantalla->lista()->viewport(), Qt::LeftButton, {}, sobre, 100);
+    girar(500);
+    EXPECT_EQ(pedido, QPoint(-1, -1));
+}

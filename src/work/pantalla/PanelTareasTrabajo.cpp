@@ -257,7 +257,8 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
     m_pila->addWidget(m_lista);
     v->addWidget(m_pila, 1);
     m_lista->viewport()->installEventFilter(this);
-    // A row's options: its context menu (a secondary click).
+    pulsacionLargaAbreMenu(m_lista);
+    // A row's options: its context menu (a secondary click, or a long press).
     connect(m_lista, &QListView::customContextMenuRequested, this, [this](const QPoint &pos) {
         const QModelIndex i = m_lista->indexAt(pos);
         const TareaPtr t = i.isValid() ? m_modelo.tareas().tarea(i.data(ListaTareasTrabajo::rolId).toString()) : nullptr;

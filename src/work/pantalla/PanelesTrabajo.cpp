@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -69,6 +70,61 @@ void SegmentoTrabajo::leaveEvent(QEvent *evento)
     m_encima = false;
     update();
     QToolButton::leaveEvent(evento);
+}
+
+namespace {
+
+class PulsacionLarga : public QObject {
+public:
+    explicit PulsacionLarga(QAbstractItemView *vista) : QObject(vista), m_vista(vista)
+    {
+        m_reloj.setSingleShot(true);
+        m_reloj.setInterval(350);
+        QObject::connect(&m_reloj, &QTimer::timeout, this, [this] {
+            if (m_vista->indexAt(m_punto).isValid())
+                emit m_vista->customContextMenuRequested(m_punto);
+        });
+        vista->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *evento) override
+    {
+        switch (evento->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *e = static_cast<QMouseEvent *>(evento);
+            if (e->button() == Qt::LeftButton) {
+                m_punto = e->position().toPoint();
+                m_reloj.start();
+            }
+            break;
+        }
+        case QEvent::MouseMove:
+            if (m_reloj.isActive() && (static_cast<QMouseEvent *>(evento)->position().toPoint() - m_punto).manhattanLength() > 6)
+                m_reloj.stop();
+            break;
+        case QEvent::MouseButtonRelease:
+        case QEvent::Leave:
+        case QEvent::DragEnter:
+            m_reloj.stop();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QAbstractItemView *m_vista;
+    QTimer m_reloj;
+    QPoint m_punto;
+};
+
+} // namespace
+
+void pulsacionLargaAbreMenu(QAbstractItemView *vista)
+{
+    new PulsacionLarga(vista);
 }
 
 LineaTrabajo::LineaTrabajo(QWidget *parent) : QWidget(parent)
@@ -472,6 +528,7 @@ PanelListaTrabajo::PanelListaTrabajo(TrabajoModelo &modelo, Tipo tipo, QWidget *
     }
     m_pila->addWidget(m_vacio);
     m_lista = listaPanel(m_pila, QStringLiteral("lista.") + objectName());
+    pulsacionLargaAbreMenu(m_lista);
     m_filas = new ModeloPanelTrabajo(this);
     m_lista->setModel(m_filas);
     m_delegado = new DelegadoPanelTrabajo(*m_filas, m_modelo.dir().personas(), m_lista);

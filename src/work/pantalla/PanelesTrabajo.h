@@ -179,6 +179,10 @@ private:
 // A segmented row of checkable buttons (the tab picker, the task views, the summary period).
 QList<QToolButton *> segmentosTrabajo(QWidget *padre, const QStringList &textos, const QString &nombreBase);
 
+// A press held 0.35 s on a row of `vista` (moving at most 6 points) opens the row's context menu
+// (the view's customContextMenuRequested at the press), as a secondary click does.
+void pulsacionLargaAbreMenu(class QAbstractItemView *vista);
+
 // A hairline in the separator colour.
 class LineaTrabajo : public QWidget {
     Q_OBJECT
