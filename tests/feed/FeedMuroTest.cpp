@@ -411,6 +411,24 @@ TEST_F(PantallaMuro, DosMiembrosSeVenYActuanDesdeLasTarjetas)
         return p && !p->guardados.contains(beto);
     }));
     ASSERT_TRUE(esperarQue([&] { return b.detalle->tarjeta()->diseno().zona(ZonaPost::guardar)->ayuda == QStringLiteral("Guardar"); }));
+    // Beto comments under it: the post counts it, and Ana's card shows it as its last comment.
+    EXPECT_FALSE(b.detalle->botonEnviar()->isEnabled());
+    QTest::keyClicks(b.detalle->campoComentario(), QStringLiteral("Ahi estaremos"));
+    QTest::mouseClick(b.detalle->botonEnviar(), Qt::LeftButton);
+    EXPECT_TRUE(b.detalle->campoComentario()->text().isEmpty());
+    ASSERT_TRUE(esperarQue([&] { return campo(post(fondo.toStdString()), "comentarios") == Value(std::int64_t(1)); }));
+    ASSERT_TRUE(esperarQue([&] { return b.detalle->tarjeta()->diseno().textos.contains(QStringLiteral("Ver los 1 comentario")); }));
+    ASSERT_TRUE(esperarQue([&] {
+        const int fila = a.pantalla->filas()->filaDe(fondo);
+        if (fila < 0)
+            return false;
+        const DisenoTarjetaPost &d = a.pantalla->delegado()->diseno(a.pantalla->filas()->filas().at(fila),
+                                                                    a.pantalla->lista()->viewport()->width(), false);
+        for (const QString &t : d.textos)
+            if (t.contains(QStringLiteral("Ahi estaremos")))
+                return true;
+        return false;
+    }));
 
     // Ana publishes an announcement; Beto confirms it from the card.
     FeedNuevaPublicacionDatos com;

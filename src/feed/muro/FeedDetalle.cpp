@@ -1,6 +1,10 @@
 #include "feed/muro/FeedDetalle.h"
 
+#include "feed/FeedBloqueosStore.h"
+#include "feed/FeedComentario.h"
+#include "feed/FeedComentariosStore.h"
 #include "feed/FeedFelicitacionesStore.h"
+#include "feed/FeedPermisos.h"
 #include "feed/FeedFiltros.h"
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedModelo.h"
@@ -12,10 +16,15 @@
 #include "media/TaCacheImagenes.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
 #include "theme/TaLienzo.h"
 #include "theme/TaPintura.h"
 
+#include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -61,6 +70,10 @@ void TarjetaLibrePost::rehacer()
     c.oscuro = TaApariencia::compartida().oscuro();
     c.marca = TaColor::marca().actual();
     c.marcaSolida = TaColor::marcaSolida(std::nullopt).actual();
+    const QSet<QString> &bloqueados = m_modelo.bloqueos().bloqueados();
+    for (const auto &cm : m_comentarios)
+        if (cm && (cm->autorUid.isEmpty() || !bloqueados.contains(cm->autorUid)))
+            c.ultimos.append(cm);
     // The free card gets its text in full, but what another member wrote stays bounded by the
     // layout's own caps (backdrop lines, attachment rows).
     m_d = DisenoPost::disenar(*m_post, c, std::max(200, width()));
@@ -69,6 +82,14 @@ void TarjetaLibrePost::rehacer()
         FeedImagenCache::cargar(m_post->imagenUrl, this, [this](const QImage &) { update(); });
     updateGeometry();
     update();
+}
+
+void TarjetaLibrePost::fijarComentarios(QList<std::shared_ptr<const FeedComentario>> c)
+{
+    if (c == m_comentarios)
+        return;
+    m_comentarios = std::move(c);
+    rehacer();
 }
 
 QSize TarjetaLibrePost::sizeHint() const { return QSize(400, int(std::ceil(m_d.alto)) + 2); }
@@ -155,13 +176,56 @@ FeedDetalle::FeedDetalle(FeedModelo &modelo, QWidget *parent)
     c->setContentsMargins(16, 16, 16, 16);
     m_tarjeta = new TarjetaLibrePost(modelo, cuerpo);
     c->addWidget(m_tarjeta);
+    // Writing a comment: the card's count and its last comments follow the comments' listener.
+    auto *fila = new QHBoxLayout;
+    m_campo = new QLineEdit(cuerpo);
+    m_campo->setObjectName(QStringLiteral("campoComentario"));
+    m_campo->setPlaceholderText(QStringLiteral("Escribe un comentario…"));
+    m_campo->setMaxLength(65536);
+    m_campo->setClearButtonEnabled(true);
+    m_enviar = new QPushButton(QStringLiteral("Comentar"), cuerpo);
+    m_enviar->setObjectName(QStringLiteral("enviarComentario"));
+    m_enviar->setCursor(Qt::PointingHandCursor);
+    fila->addWidget(m_campo, 1);
+    fila->addWidget(m_enviar);
+    c->addLayout(fila);
+    m_errorComentario = new QLabel(cuerpo);
+    m_errorComentario->setObjectName(QStringLiteral("errorComentario"));
+    m_errorComentario->setWordWrap(true);
+    m_errorComentario->setTextFormat(Qt::PlainText);
+    taEstilo(m_errorComentario, TaEstilo::nota, TaColor::rojo());
+    m_errorComentario->hide();
+    c->addWidget(m_errorComentario);
     c->addStretch(1);
+    m_comentarios = new FeedComentariosStore(modelo.db(), this);
+    connect(m_comentarios, &FeedComentariosStore::cambio, this, [this] {
+        const QList<FeedComentarioPtr> &todos = m_comentarios->comentarios();
+        m_tarjeta->fijarComentarios(todos.mid(std::max<qsizetype>(0, todos.size() - 2)));
+    });
+    connect(m_comentarios, &FeedComentariosStore::errorAccionCambio, this, [this] {
+        const std::optional<QString> &e = m_comentarios->errorAccion();
+        m_errorComentario->setText(e.value_or(QString()));
+        m_errorComentario->setVisible(e.has_value());
+    });
+    connect(m_campo, &QLineEdit::returnPressed, this, &FeedDetalle::enviar);
+    connect(m_enviar, &QPushButton::clicked, this, &FeedDetalle::enviar);
+    connect(m_campo, &QLineEdit::textChanged, this, [this] { refrescar(); });
     m_desplazable->setWidget(cuerpo);
     m_desplazable->viewport()->setAutoFillBackground(false);
     v->addWidget(m_desplazable, 1);
     connect(&modelo, &FeedModelo::cambio, this, &FeedDetalle::refrescar);
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] { m_tarjeta->rehacer(); });
     refrescar();
+}
+
+void FeedDetalle::enviar()
+{
+    const QString texto = m_campo->text().trimmed();
+    const FeedPostPtr p = m_tarjeta->post();
+    if (texto.isEmpty() || !p || !m_modelo.permisos().puedo(FeedPermiso::comentarMuro))
+        return;
+    m_comentarios->enviar(texto, m_modelo.miUid(), m_modelo.miNombre(), {});
+    m_campo->clear();
 }
 
 void FeedDetalle::fijarAcciones(std::function<void(const QString &, ZonaPost, int, QPoint)> f)
@@ -194,6 +258,23 @@ void FeedDetalle::refrescar()
     m_desplazable->setVisible(bool(post));
     // Laid out again when the post or what the card reads moved (the model's change covers the
     // directory, congratulations and rights).
+    // The selected post's comments, listened to while it shows.
+    const QString idComentarios = post ? post->id : QString();
+    if (idComentarios != m_postComentarios) {
+        m_postComentarios = idComentarios;
+        m_tarjeta->fijarComentarios({});
+        m_errorComentario->hide();
+        if (post)
+            m_comentarios->start(m_modelo.empresaId(), post->id);
+        else
+            m_comentarios->stop();
+    }
+    const bool puede = m_modelo.permisos().puedo(FeedPermiso::comentarMuro);
+    const QString no = QStringLiteral("Tu puesto no puede comentar ni reaccionar. Pídeselo a un administrador.");
+    m_campo->setEnabled(puede);
+    m_campo->setToolTip(puede ? QString() : no);
+    m_enviar->setEnabled(puede && !m_campo->text().trimmed().isEmpty());
+    m_enviar->setToolTip(puede ? QStringLiteral("Publicar el comentario (Intro)") : no);
     if (post != m_tarjeta->post())
         m_tarjeta->fijar(post);
     else if (post)

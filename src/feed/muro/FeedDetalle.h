@@ -1,7 +1,9 @@
 #pragma once
 // The feed's detail column: the selected post as a free-standing card (the wall's own layout and
 // painter, not a list row: its text in full, the 2-point brand ring of the selection) whose parts
-// act as the wall's cards do (through `onZona`, which the area wires to the wall screen), or the
+// act as the wall's cards do (through `onZona`, which the area wires to the wall screen), its
+// latest comments live under it with a field to write one (until the post detail and its comments
+// view are built), or the
 // chosen culture section's title until the culture views are built, or the invitation to choose
 // a post. GUI thread only.
 #include <QWidget>
@@ -11,6 +13,10 @@
 #include "feed/muro/DisenoTarjetaPost.h"
 
 class FeedModelo;
+class FeedComentariosStore;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QScrollArea;
 class TaNoDisponible;
 
@@ -27,6 +33,8 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int ancho) const override;
     void rehacer();
+    // The comments the card shows under it (newest last); none: the card's own count line only.
+    void fijarComentarios(QList<std::shared_ptr<const FeedComentario>> c);
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
@@ -42,6 +50,7 @@ private:
     DisenoTarjetaPost m_d;
     int m_ancho = -1;
     const ZonaTarjeta *m_pulsada = nullptr;
+    QList<std::shared_ptr<const FeedComentario>> m_comentarios;
 };
 
 class FeedDetalle : public QWidget {
@@ -50,6 +59,9 @@ public:
     explicit FeedDetalle(FeedModelo &modelo, QWidget *parent = nullptr);
     TaNoDisponible *vista() const { return m_vista; }
     TarjetaLibrePost *tarjeta() const { return m_tarjeta; }
+    QLineEdit *campoComentario() const { return m_campo; }
+    QPushButton *botonEnviar() const { return m_enviar; }
+    FeedComentariosStore &comentarios() const { return *m_comentarios; }
     // What a click on a part of the card does (the wall screen's own actions).
     void fijarAcciones(std::function<void(const QString &, ZonaPost, int, QPoint)> f);
 
@@ -59,4 +71,10 @@ private:
     TaNoDisponible *m_vista;
     QScrollArea *m_desplazable;
     TarjetaLibrePost *m_tarjeta;
+    FeedComentariosStore *m_comentarios;
+    QLineEdit *m_campo;
+    QPushButton *m_enviar;
+    QLabel *m_errorComentario;
+    QString m_postComentarios;
+    void enviar();
 };
