@@ -147,17 +147,53 @@ QList<TurnoEmp> turnosNormalizados(const QList<TurnoEmp> &turnos);
 // {campo: the names, campo + "Rico": the items' maps}: names trimmed, empties and later repeats dropped.
 db::Value datosCatalogo(const QString &campo, const QList<ItemCatalogoEmp> &items);
 
-// The fields of a wiki article the company area reads.
+// One earlier version of a wiki article.
+struct VersionWiki {
+    QString id;   // "_v" and its stored position
+    QString titulo;
+    QString contenido;
+    QString tipo;
+    QString porNombre;   // public form
+    QString porUid;
+    std::optional<QDateTime> ts;
+    friend bool operator==(const VersionWiki &, const VersionWiki &) = default;
+};
+
+// A wiki article empresas/{e}/wiki/{id}.
 struct ArticuloWiki {
     QString id;
-    QString titulo;
+    QString titulo;   // "Sin título" when none
+    QString contenido;
+    QString tipo = QStringLiteral("guia");   // WikiTipo::normalizar
+    QString autor;                            // public form
     QString autorUid;
     QString espacioId;
     std::optional<QDateTime> actualizado;
+    std::optional<QDateTime> ts;
+    QString visibilidadModo = QStringLiteral("todos");
+    QStringList visibilidadValores;
+    QList<VersionWiki> versiones;   // newest first
 
     friend bool operator==(const ArticuloWiki &, const ArticuloWiki &) = default;
     static ArticuloWiki mapear(const QString &id, const db::Value &datos);
 };
+
+namespace WikiTipo {
+// The stored value when it is one of "guia", "politica", "procedimiento", "manual", "faq", "aviso",
+// "recurso"; else "guia".
+QString normalizar(const db::Value *v);
+QString nombre(const QString &tipo);
+QString icono(const QString &tipo);
+} // namespace WikiTipo
+
+namespace WikiVisibilidad {
+// "visibilidadModo" when it is a mode; else "personas" when "visiblePara" lists anybody; else "todos".
+QString modoDe(const db::Value &datos);
+// None for "todos"; else "visibilidadValores" when not empty; else for "personas" "visiblePara".
+QStringList valoresDe(const db::Value &datos);
+QString nombre(const QString &modo);
+QString icono(const QString &modo);
+} // namespace WikiVisibilidad
 
 // A commitment (acuerdos) or a decision (decisiones).
 struct RegistroMemoria {

@@ -1,7 +1,13 @@
 #include "company/WikiStore.h"
 
 #include "company/EscuchasEmpresa.h"
+#include "model/LectorCampos.h"
+#include "model/TaIdentidad.h"
 #include "platform/cliente/Database.h"
+#include "platform/db/Timestamp.h"
+
+#include <QDateTime>
+#include <QSet>
 
 WikiStore::WikiStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
 
@@ -46,4 +52,85 @@ void WikiStore::aplicar(QList<ArticuloWiki> lista, const QString &error)
     m_error = error;
     if (cambia)
         emit cambio();
+}
+
+db::Async<db::Status> WikiStore::guardar(const QString &empresaId, const std::optional<ArticuloWiki> &original,
+                                         const QString &titulo, const QString &contenido, const QString &tipo,
+                                         const QString &modo, const QStringList &valores, const QString &miUid,
+                                         const QString &miNombre)
+{
+    const QString t = titulo.trimmed();
+    if (!escuchasEmpresa::idValido(empresaId) || t.isEmpty() || (original && !escuchasEmpresa::idValido(original->id))) {
+        auto [a, r] = db::Async<db::Status>::make();
+        r.resolve(db::Status(db::Error(db::Code::InvalidArgument)));
+        return a;
+    }
+    const QString efectivo = valores.isEmpty() ? QStringLiteral("todos") : modo;
+    QStringList visiblePara;
+    if (efectivo == QLatin1String("personas")) {
+        QSet<QString> vistos;
+        QStringList todos = valores;   // named: a range over `QStringList(valores) << miUid` would dangle
+        todos.append(miUid);
+        for (const QString &u : todos)
+            if (!u.isEmpty() && !vistos.contains(u)) {
+                vistos.insert(u);
+                visiblePara.append(u);
+            }
+    }
+    db::FieldInputs f{{db::FieldPath::field("titulo"), t.toStdString()},
+                      {db::FieldPath::field("tipo"), tipo.toStdString()},
+                      {db::FieldPath::field("contenido"), contenido.toStdString()},
+                      {db::FieldPath::field("adjuntos"), db::Value::array({})},
+                      {db::FieldPath::field("visibilidadModo"), efectivo.toStdString()},
+                      {db::FieldPath::field("visibilidadValores"),
+                       LectorCampos::valorListaTextos(efectivo == QLatin1String("todos") ? QStringList() : valores)},
+                      {db::FieldPath::field("visiblePara"), LectorCampos::valorListaTextos(visiblePara)},
+                      {db::FieldPath::field("actualizado"), db::FieldValue::serverTimestamp()}};
+    const auto coleccion = m_db.collection(escuchasEmpresa::ruta(empresaId, "/wiki"));
+    if (!original) {
+        f.push_back({db::FieldPath::field("autor"), TaIdentidad::miNombreParaGuardar(miNombre).toStdString()});
+        f.push_back({db::FieldPath::field("autorUid"), miUid.toStdString()});
+        f.push_back({db::FieldPath::field("ts"), db::FieldValue::serverTimestamp()});
+        return coleccion.document().set(f);
+    }
+    if (t != original->titulo || contenido != original->contenido || tipo != original->tipo) {
+        db::Array versiones;
+        for (auto it = original->versiones.crbegin(); it != original->versiones.crend(); ++it) {
+            const QString bajo = TaIdentidad::minusculasAscii(TaIdentidad::nombrePublico(it->porNombre));
+            db::MapEntries m{{"titulo", it->titulo.toStdString()},
+                             {"contenido", it->contenido.toStdString()},
+                             {"tipo", it->tipo.toStdString()},
+                             {"porNombre", bajo == QLatin1String("sin nombre") || bajo == QLatin1String("cuenta")
+                                               ? std::string()
+                                               : TaIdentidad::nombrePublico(it->porNombre).toStdString()}};
+            if (!it->porUid.isEmpty())
+                m.emplace_back("porUid", it->porUid.toStdString());
+            if (it->ts)
+                m.emplace_back("ts", db::Value(db::Timestamp::fromMillis(it->ts->toMSecsSinceEpoch())));
+            versiones.push_back(db::Value(std::move(m)));
+        }
+        const qint64 cuando = original->actualizado ? original->actualizado->toMSecsSinceEpoch()
+                                                    : QDateTime::currentMSecsSinceEpoch();
+        versiones.push_back(db::Value::map({{"titulo", original->titulo.toStdString()},
+                                            {"contenido", original->contenido.toStdString()},
+                                            {"tipo", original->tipo.toStdString()},
+                                            {"porNombre", TaIdentidad::miNombreParaGuardar(miNombre).toStdString()},
+                                            {"porUid", miUid.toStdString()},
+                                            {"ts", db::Value(db::Timestamp::fromMillis(cuando))}}));
+        constexpr std::size_t kVersiones = 20;
+        if (versiones.size() > kVersiones)
+            versiones.erase(versiones.begin(), versiones.begin() + std::ptrdiff_t(versiones.size() - kVersiones));
+        f.push_back({db::FieldPath::field("versiones"), db::Value(std::move(versiones))});
+    }
+    return coleccion.document(original->id.toStdString()).update(f);
+}
+
+db::Async<db::Status> WikiStore::eliminar(const QString &empresaId, const QString &id)
+{
+    if (!escuchasEmpresa::idValido(empresaId) || !escuchasEmpresa::idValido(id)) {
+        auto [a, r] = db::Async<db::Status>::make();
+        r.resolve(db::Status(db::Error(db::Code::InvalidArgument)));
+        return a;
+    }
+    return m_db.document(escuchasEmpresa::ruta(empresaId, "/wiki/") + id.toStdString()).deleteDocument();
 }

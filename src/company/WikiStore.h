@@ -1,7 +1,12 @@
 #pragma once
 // The company wiki's newest articles (empresas/{e}/wiki by "actualizado", 200), live. GUI thread only.
 #include "company/RegistrosEmpresa.h"
+#include "platform/cliente/Async.h"
 #include "platform/cliente/ListenerRegistration.h"
+
+#ifndef Q_MOC_RUN   // moc needs none of the document types (and cannot parse the <concepts> they bring)
+#include "platform/db/Error.h"
+#endif
 
 #include <QObject>
 
@@ -22,6 +27,16 @@ public:
     const QString &error() const { return m_error; }
     const QString &empresaActual() const { return m_empresa; }
     void aplicar(QList<ArticuloWiki> lista, const QString &error);
+
+    // Saves an article: a new one (with its author and creation time) without `original`, else
+    // an update of `original` that keeps the replaced version when the title, body or type
+    // changed (at most 20, the oldest dropped). A blank title writes nothing. Visibility: "todos"
+    // without values; "visiblePara" the chosen people and the author for "personas".
+    db::Async<db::Status> guardar(const QString &empresaId, const std::optional<ArticuloWiki> &original,
+                                  const QString &titulo, const QString &contenido, const QString &tipo,
+                                  const QString &modo, const QStringList &valores, const QString &miUid,
+                                  const QString &miNombre);
+    db::Async<db::Status> eliminar(const QString &empresaId, const QString &id);
 
 signals:
     void cambio();

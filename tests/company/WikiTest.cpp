@@ -1,0 +1,74 @@
+// Wiki articles on a real embedded service: created in the author's name, updated with the
+// replaced version kept (at most 20, the oldest dropped), visibility modes, deleted by the author.
+#include "EntornoEmpresa.h"
+
+#include "company/WikiStore.h"
+
+using db::Value;
+
+namespace {
+struct WikiEmpresa : EntornoEmpresa {};
+} // namespace
+
+TEST(WikiRegistros, TipoYVisibilidadAlLeer)
+{
+    const Value t = Value::map({{"tipo", "Politica"}});
+    EXPECT_EQ(WikiTipo::normalizar(t.get(std::string_view("tipo"))), "guia");
+    const Value faq("faq");
+    EXPECT_EQ(WikiTipo::normalizar(&faq), "faq");
+    EXPECT_EQ(WikiTipo::nombre("faq"), "FAQ");
+    EXPECT_EQ(WikiTipo::icono("otro"), "lightbulb.fill");
+    const Value viejo = Value::map({{"visiblePara", Value::array({"u1", "u2"})}});
+    EXPECT_EQ(WikiVisibilidad::modoDe(viejo), "personas");
+    EXPECT_EQ(WikiVisibilidad::valoresDe(viejo), QStringList({"u1", "u2"}));
+    const Value raro = Value::map({{"visibilidadModo", "todos"}, {"visibilidadValores", Value::array({"x"})}});
+    EXPECT_TRUE(WikiVisibilidad::valoresDe(raro).isEmpty());
+    EXPECT_EQ(WikiVisibilidad::nombre("nada"), "Todos los miembros");
+}
+
+TEST_F(WikiEmpresa, GuardarConVersionesYBorrar)
+{
+    WikiStore deBeto(*dbBeto), deJefa(*dbJefa);
+    deBeto.start("e1");
+    deJefa.start("e1");
+    EXPECT_FALSE(QCoro::waitFor(deBeto.guardar("e1", std::nullopt, "  \n", "x", "guia", "todos", {}, beto, "Beto")).ok())
+        << "a blank title writes nothing";
+    EXPECT_TRUE(QCoro::waitFor(deBeto.guardar("e1", std::nullopt, " Horarios ", "Abrimos a las 7", "aviso", "personas",
+                                              {jefa}, beto, "Beto Gil"))
+                    .ok());
+    ASSERT_TRUE(esperarQue([&] { return deJefa.articulos().size() == 1; }));
+    ArticuloWiki a = deJefa.articulos().front();
+    EXPECT_EQ(a.titulo, "Horarios");
+    EXPECT_EQ(a.tipo, "aviso");
+    EXPECT_EQ(a.autorUid, beto);
+    EXPECT_EQ(a.visibilidadModo, "personas");
+    const std::string ruta = "empresas/e1/wiki/" + a.id.toStdString();
+    const Value para = campo(ruta, "visiblePara");
+    EXPECT_EQ(para.arrayValue().size(), 2u) << "the chosen person and the author";
+
+    // 22 saves of a changed body: the 20 newest replaced versions stay, oldest first in the document.
+    for (int i = 1; i <= 22; ++i) {
+        // Each save starts from the article as the previous one left it.
+        const QString previo = i == 1 ? QStringLiteral("Abrimos a las 7") : QStringLiteral("v%1").arg(i - 1);
+        ASSERT_TRUE(esperarQue([&] {
+            return deBeto.articulos().size() == 1 && deBeto.articulos().front().contenido == previo &&
+                   deBeto.articulos().front().versiones.size() == std::min(i - 1, 20);
+        })) << i;
+        a = deBeto.articulos().front();
+        EXPECT_TRUE(QCoro::waitFor(deBeto.guardar("e1", a, a.titulo, QStringLiteral("v%1").arg(i), a.tipo, "todos", {}, beto, "Beto")).ok());
+    }
+    ASSERT_TRUE(esperarQue([&] { return deBeto.articulos().front().contenido == "v22"; }));
+    a = deBeto.articulos().front();
+    ASSERT_EQ(a.versiones.size(), 20);
+    EXPECT_EQ(a.versiones.front().contenido, "v21") << "newest first";
+    EXPECT_EQ(a.versiones.back().contenido, "v2");
+    EXPECT_EQ(a.visibilidadModo, "todos");
+    // The same text again keeps no new version.
+    EXPECT_TRUE(QCoro::waitFor(deBeto.guardar("e1", a, a.titulo, a.contenido, a.tipo, "todos", {}, beto, "Beto")).ok());
+    girar(200);
+    EXPECT_EQ(deBeto.articulos().front().versiones.size(), 20);
+
+    // Its author deletes it (the rules on deleting others' articles: tests/service).
+    EXPECT_TRUE(QCoro::waitFor(deBeto.eliminar("e1", a.id)).ok());
+    ASSERT_TRUE(esperarQue([&] { return deJefa.articulos().isEmpty(); }));
+}
