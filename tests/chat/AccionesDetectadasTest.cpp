@@ -210,14 +210,14 @@ TEST(AccionesDetectadas, LaFilaDelResumenBajoLaBurbuja)
     EXPECT_EQ(zona(*d2, "resumenVoz")->ayuda, "Ocultar el resumen");
     EXPECT_GT(d2->tamano.height(), d->tamano.height() + 40);
     // Without a summary, or once deleted, no row.
-    fila.mensaje.resumenIA.clear();
+    fila.mensaje.editar().resumenIA.clear();
     EXPECT_FALSE(zona(*pintor.diseno(fila, 480), "resumenVoz"));
 
     TaFilaMensaje propia;
     propia.clave = QStringLiteral("v2");
     propia.mio = true;
     propia.mensaje = nota("v2", "Lo mando mañana", "Ana manda el contrato mañana.");
-    propia.mensaje.autorUid = QStringLiteral("ana");
+    propia.mensaje.editar().autorUid = QStringLiteral("ana");
     const auto d3 = pintor.diseno(propia, 480);
     ASSERT_TRUE(zona(*d3, "resumenVoz"));
     EXPECT_GT(zona(*d3, "resumenVoz")->rect.center().x(), 240);
