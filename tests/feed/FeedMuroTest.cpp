@@ -11,6 +11,7 @@
 #include "feed/FeedNuevaPublicacion.h"
 #include "feed/FeedStore.h"
 #include "feed/muro/CabeceraMuro.h"
+#include "feed/muro/FeedCampoBusqueda.h"
 #include "feed/muro/DisenoTarjetaPost.h"
 #include "feed/muro/FeedContenido.h"
 #include "feed/muro/FeedDetalle.h"
@@ -42,6 +43,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using db::Value;
 
@@ -684,4 +686,32 @@ TEST_F(PantallaMuro, VacioChipDeFiltrosYPaginasDelMuro)
     ASSERT_TRUE(esperarQue([&] { return !b.modelo->irA(); }));
     const QRect r = b.pantalla->lista()->visualRect(b.pantalla->filas()->index(b.pantalla->filas()->filaDe(QStringLiteral("m159"))));
     EXPECT_LE(std::abs(r.top()), 2);
+}
+
+TEST(FeedCampoBusqueda, TomaElFocoUnaVezAlAparecerSiSeLePide)
+{
+    QWidget ventana;
+    auto *v = new QVBoxLayout(&ventana);
+    auto *otro = new QLineEdit(&ventana);
+    auto *con = new FeedCampoBusqueda(QStringLiteral("Buscar chats"), true, &ventana);
+    auto *sin = new FeedCampoBusqueda(QStringLiteral("Buscar"), false, &ventana);
+    v->addWidget(otro);
+    v->addWidget(con);
+    v->addWidget(sin);
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+    otro->setFocus();
+    ASSERT_TRUE(esperarQue([&] { return con->hasFocus(); }));
+    EXPECT_EQ(con->placeholderText(), QStringLiteral("Buscar chats"));
+    EXPECT_TRUE(con->isClearButtonEnabled());
+    // Every keystroke is reported, not only Return; shown again, it leaves the focus alone.
+    QSignalSpy editado(con, &QLineEdit::textEdited);
+    QTest::keyClicks(con, QStringLiteral("ana"));
+    EXPECT_EQ(editado.size(), 3);
+    otro->setFocus();
+    con->hide();
+    con->show();
+    girar(20);
+    EXPECT_TRUE(otro->hasFocus());
+    EXPECT_FALSE(sin->hasFocus());
 }

@@ -10,6 +10,7 @@
 #include "feed/FeedStore.h"
 #include "feed/FeedTexto.h"
 #include "feed/muro/CabeceraMuro.h"
+#include "feed/muro/FeedCampoBusqueda.h"
 #include "feed/muro/HojasMuro.h"
 #include "feed/muro/ListaMuro.h"
 #include "feed/muro/MenuTarjetaPost.h"
@@ -164,14 +165,10 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
     titulos->addWidget(m_titulo);
     titulos->addWidget(m_subtitulo);
     cab->addLayout(titulos, 1);
-    m_busqueda = new QLineEdit(this);
+    m_busqueda = new FeedCampoBusqueda(QStringLiteral("Buscar en el feed"), false, this);
     m_busqueda->setObjectName(QStringLiteral("buscarFeed"));
-    m_busqueda->setClearButtonEnabled(true);
-    m_busqueda->setMaxLength(200);
     m_busqueda->setMinimumWidth(200);
     m_busqueda->setMaximumWidth(280);
-    m_busqueda->addAction(TaIconos::icono(QStringLiteral("magnifyingglass"), TaColor::etiqueta2().actual(), 14),
-                          QLineEdit::LeadingPosition);
     m_modeloSugerencias = new QStringListModel(this);
     m_completador = new QCompleter(m_modeloSugerencias, this);
     m_completador->setCompletionMode(QCompleter::UnfilteredPopupCompletion);

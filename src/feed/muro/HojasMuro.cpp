@@ -9,6 +9,7 @@
 #include "feed/FeedPermisos.h"
 #include "feed/FeedStore.h"
 #include "feed/FeedVistasImagen.h"
+#include "feed/muro/FeedCampoBusqueda.h"
 #include "feed/muro/FeedContenido.h"
 
 #include "chat/hojas/HojaReportar.h"
@@ -532,19 +533,29 @@ QDialog *compartir(FeedModelo &m, const FeedPost &p, QWidget *padre)
     const FeedMiembro *yo = m.directorio().miembro(m.miUid());
     auto *chats = new FeedChatsStore(m.db(), h);
     chats->start(m.empresaId(), m.miUid(), yo && yo->rol == QStringLiteral("admin"));
+    auto *buscar = new FeedCampoBusqueda(QStringLiteral("Buscar chats"), true, h);
+    buscar->setObjectName(QStringLiteral("buscarChats"));
+    h->caja()->addWidget(buscar);
     auto *lista = new QListWidget(h);
     lista->setObjectName(QStringLiteral("chats"));
-    cuerpo->addWidget(lista, 1);
+    h->caja()->addWidget(lista, 1);
+    QObject::connect(buscar, &QLineEdit::textChanged, lista, [lista](const QString &t) {
+        const QString q = t.trimmed();
+        for (int i = 0; i < lista->count(); ++i)
+            lista->item(i)->setHidden(!q.isEmpty() && !lista->item(i)->text().contains(q, Qt::CaseInsensitive));
+    });
     auto *estado = new QLabel(h);
     taEstilo(estado, TaEstilo::nota, TaColor::etiqueta2());
     cuerpo->addWidget(estado);
-    auto llenar = [&m, chats, lista, estado] {
+    auto llenar = [&m, chats, lista, estado, buscar] {
         const QString actual = lista->currentItem() ? lista->currentItem()->data(Qt::UserRole).toString() : QString();
         lista->clear();
         for (const FeedChatDestino &c : chats->chats()) {
             auto *it = new QListWidgetItem(TaIconos::icono(c.simbolo, TaColor::etiqueta2().actual(), 16),
                                            c.tituloVisible(m.directorio()), lista);
             it->setData(Qt::UserRole, c.id);
+            const QString q = buscar->text().trimmed();
+            it->setHidden(!q.isEmpty() && !it->text().contains(q, Qt::CaseInsensitive));
             if (c.id == actual)
                 lista->setCurrentItem(it);
         }
