@@ -372,3 +372,31 @@ TEST(ReglasHilos, BusquedasYTextos)
     canal.admins = {"ana"};
     EXPECT_TRUE(ReglasHilos::puedoEscribir(canal));
 }
+
+// Closing the thread while its work is under way: a reply sent just before still lands with its
+// counters and leaves the outbox, and the highlight's delayed clearing does nothing to a view
+// that is gone.
+TEST_F(Hilos, CerrarConTrabajoPendiente)
+{
+    sembrar(2);
+    ASSERT_TRUE(esperarQue([&] { return sa.chatDeLista("c1").has_value(); }));
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/m000/hilo/r0", mensaje(1, bea, "primera")));
+    auto h = std::make_unique<HiloSheet>(partesDe(sa, "Ana"), HiloRef{padre(ana), "c1", "General"}, false);
+    h->resize(640, 600);
+    h->show();
+    ASSERT_TRUE(esperarQue([&] { return h->modelo()->filaDe("r0") >= 0; }));
+    h->resaltar(QStringLiteral("r0"));
+    EXPECT_EQ(h->resaltado(), QStringLiteral("r0"));
+    const QString clave = h->store()->clave();
+    h->compositor()->campo()->setPlainText("Ya voy");
+    h->enviar();
+    EXPECT_TRUE(MessageStore::salidas().contains(clave));
+    h.reset();   // the teardown: its store stops; the timer and the write outlive it
+    ASSERT_TRUE(esperarQue([&] { return !MessageStore::salidas().contains(clave); }));
+    const auto p = leer("empresas/e1/chats/c1/mensajes/m000");
+    ASSERT_TRUE(campoDe(p, "hilo"));
+    EXPECT_EQ(campoDe(p, "hilo")->integerValue(), 1);
+    EXPECT_EQ(campoDe(p, "hiloUltimoTexto")->stringValue(), "Ya voy");
+    girar(HiloSheet::kResaltadoMs + 200);   // the highlight's clearing finds no view: nothing happens
+    EXPECT_FALSE(MessageStore::vivas().value(clave));
+}
