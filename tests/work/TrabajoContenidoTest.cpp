@@ -367,6 +367,92 @@ TEST(FilasListaTrabajo, CabeceraPorSeccionConTareas)
     EXPECT_TRUE(filasListaTrabajo({}).isEmpty());
 }
 
+TEST(FilasListaTrabajo, SeccionesCerradasMuestranTresYSuEnlace)
+{
+    auto tareas = [](const char *pre, int n) {
+        QList<TareaPtr> r;
+        for (int i = 0; i < n; ++i) {
+            auto p = std::make_shared<Tarea>();
+            p->id = QString::fromLatin1(pre) + QString::number(i);
+            r.append(p);
+        }
+        return r;
+    };
+    struct Caso {
+        int tareas;
+        bool abierta;
+        int filasTarea;      // task rows shown
+        const char *enlace;  // the link's text, "" when there is none
+    };
+    for (const Caso &c : {Caso{3, false, 3, ""}, Caso{3, true, 3, ""}, Caso{4, false, 3, "Ver más (1)"},
+                          Caso{4, true, 4, "Ver menos"}, Caso{9, false, 3, "Ver más (6)"}, Caso{9, true, 9, "Ver menos"}}) {
+        const QList<SeccionTareas> secciones = {{QStringLiteral("dia"), QStringLiteral("HOY"), {}, {}, tareas("d", c.tareas)},
+                                                {QStringLiteral("sinFecha"), QStringLiteral("SIN FECHA"), {}, {}, tareas("s", 1)}};
+        const QSet<QString> abiertas = c.abierta ? QSet<QString>{QStringLiteral("dia"), QStringLiteral("otra")} : QSet<QString>{};
+        const QList<FilaListaTrabajo> f = filasListaTrabajo(secciones, abiertas);
+        const bool conEnlace = *c.enlace != 0;
+        ASSERT_EQ(f.size(), 1 + c.filasTarea + (conEnlace ? 1 : 0) + 2) << c.tareas << " " << c.abierta;
+        EXPECT_EQ(f[0].conteo, c.tareas);   // the header counts them all, open or not
+        for (int i = 1; i <= c.filasTarea; ++i)
+            EXPECT_EQ(f[i].tarea->id, QStringLiteral("d%1").arg(i - 1));
+        if (conEnlace) {
+            const FilaListaTrabajo &e = f[1 + c.filasTarea];
+            EXPECT_TRUE(e.enlace && !e.tarea);
+            EXPECT_EQ(e.seccion, QStringLiteral("dia"));
+            EXPECT_EQ(textoEnlaceSeccion(e), QString::fromUtf8(c.enlace));
+        }
+        // The next section follows whole, with no link of its own.
+        EXPECT_EQ(f[f.size() - 2].seccion, QStringLiteral("SIN FECHA"));
+        EXPECT_FALSE(f.last().enlace);
+    }
+}
+
+TEST_F(Pantalla, VerMasYVerMenosAbrenYCierranLaSeccion)
+{
+    QStringList ids;
+    for (const char *titulo : {"Uno", "Dos", "Tres", "Cuatro"}) {
+        const std::optional<QString> id = crearDesdeCampo(QString::fromLatin1(titulo));
+        ASSERT_TRUE(id) << titulo;
+        ids << *id;
+    }
+    auto mostradas = [&] {
+        return int(std::count_if(ids.cbegin(), ids.cend(), [&](const QString &id) { return pantalla->filas()->filaDe(id) >= 0; }));
+    };
+    auto filaEnlace = [&] {
+        const QList<FilaListaTrabajo> &f = pantalla->filas()->filas();
+        for (int i = 0; i < f.size(); ++i)
+            if (f[i].enlace)
+                return i;
+        return -1;
+    };
+    ASSERT_TRUE(esperarQue([&] { return filaEnlace() >= 0; }));
+    EXPECT_EQ(mostradas(), 3);
+    const QModelIndex enlace = pantalla->filas()->index(filaEnlace());
+    EXPECT_EQ(enlace.data().toString(), QStringLiteral("Ver más (1)"));
+    EXPECT_FALSE(pantalla->filas()->flags(enlace) & Qt::ItemIsSelectable);
+    const QString seccion = pantalla->filas()->filas()[enlace.row()].seccion;
+    capturarPng(ventana.get(), "pantalla_trabajo_ver_mas");
+
+    // A click beside the painted link does nothing; on it, the section opens.
+    const QRect r = pantalla->lista()->visualRect(enlace);
+    QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 4, r.center().y()));
+    EXPECT_FALSE(modelo->seccionesAbiertas().contains(seccion));
+    const QRectF zona = DelegadoTareaTrabajo::zonaEnlace(enlace.data().toString(), r);
+    QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, zona.center().toPoint());
+    ASSERT_TRUE(esperarQue([&] { return mostradas() == 4; }));
+    EXPECT_TRUE(modelo->seccionesAbiertas().contains(seccion));
+    const QModelIndex menos = pantalla->filas()->index(filaEnlace());
+    EXPECT_EQ(menos.data().toString(), QStringLiteral("Ver menos"));
+    EXPECT_EQ(pantalla->filas()->filas().first().conteo, 4);
+
+    // "Ver menos" closes it again; the header still counts four.
+    const QRectF zona2 = DelegadoTareaTrabajo::zonaEnlace(menos.data().toString(), pantalla->lista()->visualRect(menos));
+    QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, zona2.center().toPoint());
+    ASSERT_TRUE(esperarQue([&] { return mostradas() == 3; }));
+    EXPECT_FALSE(modelo->seccionesAbiertas().contains(seccion));
+    EXPECT_EQ(pantalla->filas()->filas().first().conteo, 4);
+}
+
 TEST_F(Pantalla, MenuDeLaFilaYDeslizar)
 {
     const std::optional<QString> a = crearDesdeCampo(QStringLiteral("Limpiar el horno"));

@@ -21,17 +21,26 @@
 #include <QPainterPath>
 #include <QToolTip>
 
-QList<FilaListaTrabajo> filasListaTrabajo(const QList<SeccionTareas> &secciones)
+QList<FilaListaTrabajo> filasListaTrabajo(const QList<SeccionTareas> &secciones, const QSet<QString> &abiertas, int tope)
 {
     QList<FilaListaTrabajo> r;
     for (const SeccionTareas &s : secciones) {
         if (s.items.isEmpty())
             continue;
         r.append({s.titulo, nullptr, int(s.items.size())});
-        for (const TareaPtr &t : s.items)
+        const bool abierta = abiertas.contains(s.id);
+        const QList<TareaPtr> vistas = visiblesDeSeccion(s.items, abierta, tope);
+        for (const TareaPtr &t : vistas)
             r.append({s.id, t, 0, s.esPorAceptar, s.esSeguimiento});
+        if (s.items.size() > tope)
+            r.append({s.id, nullptr, int(std::max<qsizetype>(0, s.items.size() - vistas.size())), false, false, true, abierta});
     }
     return r;
+}
+
+QString textoEnlaceSeccion(const FilaListaTrabajo &f)
+{
+    return f.abierta ? QStringLiteral("Ver menos") : QStringLiteral("Ver más (%1)").arg(f.conteo);
 }
 
 ListaTareasTrabajo::ListaTareasTrabajo(TrabajoModelo &modelo, QObject *parent)
@@ -50,9 +59,10 @@ void ListaTareasTrabajo::setFuente(Fuente f)
 void ListaTareasTrabajo::refrescar()
 {
     const std::pair<Fuente, ClaveDerivados> clave{m_fuente, m_modelo.claveDerivados()};
-    if (m_clave == clave)
+    if (m_clave == clave && m_abiertas == m_modelo.seccionesAbiertas())
         return;
     m_clave = clave;
+    m_abiertas = m_modelo.seccionesAbiertas();
     QList<SeccionTareas> secciones;
     switch (m_fuente) {
     case Fuente::secciones:
@@ -66,13 +76,8 @@ void ListaTareasTrabajo::refrescar()
         secciones.append({QStringLiteral("atrasadas"), QStringLiteral("ATRASADAS"), std::nullopt, std::nullopt, m_modelo.vencidas()});
         break;
     }
-    QList<FilaListaTrabajo> nuevas = filasListaTrabajo(secciones);
-    const bool iguales = nuevas.size() == m_filas.size() && std::equal(nuevas.cbegin(), nuevas.cend(), m_filas.cbegin(),
-                                                                       [](const FilaListaTrabajo &a, const FilaListaTrabajo &b) {
-                                                                           return a.seccion == b.seccion && a.conteo == b.conteo
-                                                                               && a.tarea == b.tarea && a.porAceptar == b.porAceptar;
-                                                                       });
-    if (iguales)
+    QList<FilaListaTrabajo> nuevas = filasListaTrabajo(secciones, m_abiertas);
+    if (nuevas == m_filas)
         return;
     beginResetModel();
     m_filas = std::move(nuevas);
@@ -100,11 +105,13 @@ QVariant ListaTareasTrabajo::data(const QModelIndex &indice, int rol) const
     switch (rol) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return f.tarea ? f.tarea->titulo : f.seccion;
+        return f.tarea ? f.tarea->titulo : f.enlace ? textoEnlaceSeccion(f) : f.seccion;
     case rolId:
         return f.tarea ? f.tarea->id : QString();
     case rolEsCabecera:
-        return !f.tarea;
+        return !f.tarea && !f.enlace;
+    case rolEnlace:
+        return f.enlace;
     case rolHecha:
         return f.tarea && f.tarea->terminada();
     case rolConteo:
@@ -173,6 +180,13 @@ DelegadoTareaTrabajo::DelegadoTareaTrabajo(ListaTareasTrabajo &filas, QObject *p
         m_altos.clear();
         m_recordados.clear();
     });
+}
+
+QRectF DelegadoTareaTrabajo::zonaEnlace(const QString &texto, const QRectF &rect)
+{
+    const QFontMetricsF m(taFuente(TaEstilo::subencabezado));
+    const double ancho = std::min(rect.width(), m.horizontalAdvance(texto) + 16);
+    return {rect.center().x() - ancho / 2, rect.top() + 2, ancho, rect.height() - 4};
 }
 
 const DisposicionFilaTarea &DelegadoTareaTrabajo::disposicion(int fila, const QRectF &rect, bool seleccionada) const
@@ -259,6 +273,17 @@ void DelegadoTareaTrabajo::paint(QPainter *p, const QStyleOptionViewItem &opcion
             + QString::number(indice.data(ListaTareasTrabajo::rolConteo).toInt());
         p->drawText(r.adjusted(16, 8, -12, 0), Qt::AlignLeft | Qt::AlignVCenter,
                     p->fontMetrics().elidedText(texto, Qt::ElideRight, int(r.width()) - 28));
+        p->restore();
+        return;
+    }
+    if (indice.data(ListaTareasTrabajo::rolEnlace).toBool()) {
+        // The section's link: the brand colour, centred in the row, underlined under the pointer.
+        const QString texto = indice.data().toString();
+        QFont f = taFuente(TaEstilo::subencabezado);
+        f.setUnderline(opcion.state & QStyle::State_MouseOver);
+        p->setFont(f);
+        p->setPen(marcaSolidaEmpresa().actual());
+        p->drawText(zonaEnlace(texto, r), Qt::AlignCenter, texto);
         p->restore();
         return;
     }
@@ -486,6 +511,8 @@ QSize DelegadoTareaTrabajo::sizeHint(const QStyleOptionViewItem &opcion, const Q
 {
     if (indice.data(ListaTareasTrabajo::rolEsCabecera).toBool())
         return {200, kAltoCabecera};
+    if (indice.data(ListaTareasTrabajo::rolEnlace).toBool())
+        return {200, kAltoEnlace};
     if (indice.data(ListaTareasTrabajo::rolPorAceptar).toBool())
         return {200, kAltoPorAceptar};
     if (indice.data(ListaTareasTrabajo::rolSeguimiento).toBool())
@@ -512,7 +539,13 @@ bool DelegadoTareaTrabajo::editorEvent(QEvent *evento, QAbstractItemModel *model
     if ((suelta || evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::MouseButtonDblClick)
         && !indice.data(ListaTareasTrabajo::rolEsCabecera).toBool()) {
         auto *raton = static_cast<QMouseEvent *>(evento);
-        if (raton->button() == Qt::LeftButton && indice.data(ListaTareasTrabajo::rolSeguimiento).toBool()) {
+        if (indice.data(ListaTareasTrabajo::rolEnlace).toBool()) {
+            if (raton->button() == Qt::LeftButton && zonaEnlace(indice.data().toString(), opcion.rect).contains(raton->position())) {
+                if (suelta)
+                    emit alternarSeccion(m_filas.filas().value(indice.row()).seccion);
+                return true;
+            }
+        } else if (raton->button() == Qt::LeftButton && indice.data(ListaTareasTrabajo::rolSeguimiento).toBool()) {
             const TareaPtr t = m_filas.filas().value(indice.row()).tarea;
             if (t) {
                 const DisposicionSeguimiento d = disponerSeguimiento(*t, m_filas.modelo().dir().personas(), m_filas.modelo().miUid(),
@@ -562,7 +595,7 @@ bool DelegadoTareaTrabajo::helpEvent(QHelpEvent *evento, QAbstractItemView *vist
                                      const QModelIndex &indice)
 {
     if (evento->type() != QEvent::ToolTip || indice.data(ListaTareasTrabajo::rolEsCabecera).toBool()
-        || indice.data(ListaTareasTrabajo::rolPorAceptar).toBool())
+        || indice.data(ListaTareasTrabajo::rolPorAceptar).toBool() || indice.data(ListaTareasTrabajo::rolEnlace).toBool())
         return QStyledItemDelegate::helpEvent(evento, vista, opcion, indice);
     if (indice.data(ListaTareasTrabajo::rolSeguimiento).toBool()) {
         const TareaPtr t = m_filas.filas().value(indice.row()).tarea;

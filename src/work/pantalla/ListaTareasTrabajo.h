@@ -16,22 +16,33 @@
 
 class TrabajoModelo;
 
-// One row of the flat list: a section's header, or one of its tasks.
+// One row of the flat list: a section's header, one of its tasks, or its "Ver más" link.
 struct FilaListaTrabajo {
-    QString seccion;   // the section's title (header rows) or id (task rows)
-    TareaPtr tarea;    // null for a header
-    int conteo = 0;    // the header's count
+    QString seccion;   // the section's title (header rows) or id (task and link rows)
+    TareaPtr tarea;    // null for a header or a link
+    int conteo = 0;    // the header's count (all the section's tasks); the link's hidden tasks
     bool porAceptar = false;   // a task waiting for the user's answer: shown as its card
     bool seguimiento = false;  // a delegated or followed task: shown as its follow-up row
+    bool enlace = false;       // the section's "Ver más (n)" / "Ver menos" link
+    bool abierta = false;      // the link's section is open (the link reads "Ver menos")
+    friend bool operator==(const FilaListaTrabajo &, const FilaListaTrabajo &) = default;
 };
 
-// The rows of the sections, each header before its tasks; empty sections leave no header.
-QList<FilaListaTrabajo> filasListaTrabajo(const QList<SeccionTareas> &secciones);
+// Tasks a closed section shows.
+inline constexpr int kTopeSeccionTrabajo = 3;
+
+// The rows of the sections, each header before its tasks; empty sections leave no header. A
+// section with more than `tope` tasks shows its first `tope` unless its id is in `abiertas`, and
+// ends with its link row; the header counts all its tasks either way.
+QList<FilaListaTrabajo> filasListaTrabajo(const QList<SeccionTareas> &secciones, const QSet<QString> &abiertas = {},
+                                          int tope = kTopeSeccionTrabajo);
+// The text of a section's link row.
+QString textoEnlaceSeccion(const FilaListaTrabajo &f);
 
 class ListaTareasTrabajo : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Rol { rolId = Qt::UserRole + 1, rolEsCabecera, rolHecha, rolLinea, rolConteo, rolPorAceptar, rolSeguimiento };
+    enum Rol { rolId = Qt::UserRole + 1, rolEsCabecera, rolHecha, rolLinea, rolConteo, rolPorAceptar, rolSeguimiento, rolEnlace };
 
     // What the list shows: the model's sections, the completed history by day, or the overdue.
     enum class Fuente { secciones, completadas, atrasadas };
@@ -61,6 +72,7 @@ private:
     TrabajoModelo &m_modelo;
     Fuente m_fuente = Fuente::secciones;
     std::optional<std::pair<Fuente, ClaveDerivados>> m_clave;
+    QSet<QString> m_abiertas;   // the open sections the rows were built with
     QList<FilaListaTrabajo> m_filas;
 };
 
@@ -72,6 +84,9 @@ public:
     DelegadoTareaTrabajo(ListaTareasTrabajo &filas, QObject *parent = nullptr);
     static constexpr int kAltoFila = 60;
     static constexpr int kAltoCabecera = 30;
+    static constexpr int kAltoEnlace = 30;
+    // The hit area of a link row's text at `rect` (what its click and pointer answer to).
+    static QRectF zonaEnlace(const QString &texto, const QRectF &rect);
     static constexpr int kAltoPorAceptar = int(DisposicionPorAceptar::kAlto) + 1;
     static constexpr int kAltoSeguimiento = int(DisposicionSeguimiento::kAlto) + 1;
     // Whether the nudge of a task was sent from its row (kept while the rows are).
@@ -96,6 +111,8 @@ signals:
     void rechazar(const QString &id);
     // The nudge button of a follow-up row, with the note for the task.
     void nudge(const QString &id, const QString &nota);
+    // The link row of a section: open it when closed, close it when open.
+    void alternarSeccion(const QString &id);
 
 private:
     struct Guardada {
