@@ -46,7 +46,14 @@ TEST_F(ModeloEmpresa, CuentaCadaSeccionYSigueElRol)
     deBeto.iniciar("e1", beto, "Beto");
     deJefa.iniciar("e1", jefa, "Jefa");
     EXPECT_TRUE(deBeto.arrancado());
-    ASSERT_TRUE(esperarQue([&] { return deBeto.badge(SeccionEmpresa::solicitudes) == 2 && deBeto.badge(SeccionEmpresa::wiki) == 1; }));
+    // Each count arrives with its own listen: wait for all of them, then say which one is wrong.
+    esperarQue([&] {
+        return deBeto.badge(SeccionEmpresa::solicitudes) == 2 && deBeto.badge(SeccionEmpresa::wiki) == 1
+               && deBeto.badge(SeccionEmpresa::memoria) == 2 && deBeto.badge(SeccionEmpresa::directorio) == 2
+               && deBeto.badge(SeccionEmpresa::catalogos) == 1 && deBeto.badge(SeccionEmpresa::permisos) == 1;
+    });
+    EXPECT_EQ(deBeto.badge(SeccionEmpresa::solicitudes), 2);
+    EXPECT_EQ(deBeto.badge(SeccionEmpresa::wiki), 1);
     EXPECT_EQ(deBeto.badge(SeccionEmpresa::memoria), 2) << "a state differing in letter case counts";
     EXPECT_EQ(deBeto.badge(SeccionEmpresa::directorio), 2);
     EXPECT_EQ(deBeto.badge(SeccionEmpresa::catalogos), 1);
