@@ -45,7 +45,8 @@ public:
         }
         QObject::connect(&m_grabadora, &QMediaRecorder::errorOccurred, &m_grabadora, [this](QMediaRecorder::Error, const QString &) {
             if (alFallar)
-                alFallar(QStringLiteral("La grabación se detuvo: el micrófono dejó de responder. Puedes enviar lo que ya se grabó."));
+                alFallar(QStringLiteral("Se interrumpió la grabación: el micrófono dejó de estar disponible. Puedes enviar lo que se "
+                                         "alcanzó a grabar."));
         });
     }
     bool empezar(const QString &archivo) override

@@ -28,6 +28,8 @@ public:
     // The samples as they arrive (null until started) and their format.
     virtual QIODevice *muestras() = 0;
     virtual QAudioFormat formato() const = 0;
+    // Whether there is an audio input to record from (false: the "no microphone" path).
+    virtual bool hayEntrada() const { return true; }
     // The extension of the files it writes: "ogg" or "m4a".
     virtual QString extension() const = 0;
     // Told when the input fails or goes away while recording.

@@ -20,10 +20,20 @@
 namespace {
 
 constexpr int kTicMs = 100;
-const QString kSinMicrofono = QStringLiteral("No se pudo abrir el micrófono.");
+const QString kNoAbre = QStringLiteral("El sistema no dejó abrir el micrófono. Comprueba que ninguna otra app lo esté usando.");
+const QString kNoEmpieza = QStringLiteral("No se pudo empezar a grabar: ");
+constexpr qint64 kEdadHuerfano = 3600;   // seconds
 const QString kNoReanuda = QStringLiteral("No se pudo reanudar la grabación. Puedes enviar lo que ya se grabó.");
 const QString kNoGuardada = QStringLiteral("No se pudo guardar la nota de voz.");
-const QString kTope = QStringLiteral("Llegaste al máximo de 5 minutos. Puedes enviar la nota de voz.");
+const QString kTope = QStringLiteral("Se alcanzó el máximo de %1 minutos. Envía la nota o descártala.")
+                          .arg(int(TaGrabadorVoz::kTopeSegundos / 60));
+
+// The live recorders of this process (GUI thread), so the sweep spares what they hold.
+QList<const TaGrabadorVoz *> &vivos()
+{
+    static QList<const TaGrabadorVoz *> v;
+    return v;
+}
 
 // The join on a worker thread.
 QFuture<bool> unirAparte(const QStringList &tramos, const QString &destino, std::shared_ptr<std::atomic<bool>> parar)
@@ -33,6 +43,42 @@ QFuture<bool> unirAparte(const QStringList &tramos, const QString &destino, std:
 
 } // namespace
 
+QString ProblemaGrabacion::id() const
+{
+    switch (caso) {
+    case Caso::fallo: return QStringLiteral("fallo:") + texto;
+    case Caso::permisoDenegado: return QStringLiteral("permiso");
+    case Caso::sinMicrofono: return QStringLiteral("sinMic");
+    case Caso::demasiadoCorta: return QStringLiteral("corta");
+    }
+    return {};
+}
+
+QString ProblemaGrabacion::titulo() const
+{
+    switch (caso) {
+    case Caso::fallo: return QStringLiteral("No se pudo grabar");
+    case Caso::permisoDenegado: return QStringLiteral("Tandelo no tiene acceso al micrófono");
+    case Caso::sinMicrofono: return QStringLiteral("No hay micrófono disponible");
+    case Caso::demasiadoCorta: return QStringLiteral("La nota de voz es demasiado corta");
+    }
+    return {};
+}
+
+QString ProblemaGrabacion::mensaje() const
+{
+    switch (caso) {
+    case Caso::fallo: return texto;
+    case Caso::permisoDenegado:
+        return QStringLiteral("Para grabar notas de voz, activa Tandelo en Ajustes del Sistema ▸ Privacidad y seguridad ▸ Micrófono.");
+    case Caso::sinMicrofono:
+        return QStringLiteral("Conecta un micrófono (o unos audífonos con micrófono) y vuelve a intentarlo. Sin entrada de audio la "
+                              "nota se grabaría en silencio.");
+    case Caso::demasiadoCorta: return QStringLiteral("Mantén la grabación al menos un segundo antes de enviarla.");
+    }
+    return {};
+}
+
 TaGrabadorVoz::TaGrabadorVoz(QString carpeta, std::unique_ptr<MotorGrabacion> motor, QObject *parent, Reloj &reloj)
     : QObject(parent), m_carpeta(std::move(carpeta)), m_motor(std::move(motor)), m_reloj(reloj)
 {
@@ -41,6 +87,7 @@ TaGrabadorVoz::TaGrabadorVoz(QString carpeta, std::unique_ptr<MotorGrabacion> mo
     // While listening back, the position shown follows the player even when it says little.
     m_ticEscucha.setInterval(kTicEscuchaMs);
     connect(&m_ticEscucha, &QTimer::timeout, this, &TaGrabadorVoz::cambio);
+    vivos() << this;
 }
 
 TaGrabadorVoz::~TaGrabadorVoz()
@@ -50,6 +97,46 @@ TaGrabadorVoz::~TaGrabadorVoz()
         m_motor->alFallar = nullptr;
     const QSignalBlocker mudo(this);
     cancelar();
+    vivos().removeOne(this);
+}
+
+void TaGrabadorVoz::quitarProblema()
+{
+    if (!m_problema)
+        return;
+    m_problema.reset();
+    emit cambio();
+}
+
+QSet<QString> TaGrabadorVoz::archivosEnUso()
+{
+    QSet<QString> r;
+    for (const TaGrabadorVoz *g : std::as_const(vivos())) {
+        for (const QString &t : g->m_tramos)
+            r.insert(QFileInfo(t).absoluteFilePath());
+        for (const QString &a : {g->m_abierto, g->m_escucha})
+            if (!a.isEmpty())
+                r.insert(QFileInfo(a).absoluteFilePath());
+    }
+    return r;
+}
+
+void TaGrabadorVoz::barrerHuerfanos(const QString &carpeta, const QDateTime &ahora, const QSet<QString> &enUso)
+{
+    const QDateTime limite = ahora.addSecs(-kEdadHuerfano);
+    const QFileInfoList entradas = QDir(carpeta).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo &f : entradas) {
+        const QString ext = f.suffix().toLower();
+        const QString nombre = f.fileName();
+        if ((ext != QLatin1String("m4a") && ext != QLatin1String("ogg"))
+            || !(nombre.startsWith(QLatin1String("tramo-")) || nombre.startsWith(QLatin1String("escucha-"))) || f.isSymLink()
+            || enUso.contains(f.absoluteFilePath()))
+            continue;
+        const QDateTime cambio = f.lastModified();
+        if (cambio.isValid() && cambio > limite)
+            continue;
+        QFile::remove(f.absoluteFilePath());
+    }
 }
 
 // ---- What is shown ----
@@ -140,19 +227,25 @@ bool TaGrabadorVoz::empezar()
     descartarEscucha();
     borrarArchivos();
     m_motivo.reset();
+    m_problema.reset();
     m_niveles.clear();
     m_acumulado = 0;
     ponerFase(Fase::preparando);
-    if (!m_motor)
-        m_motor = MotorGrabacion::delSistema();
-    const bool listo = m_motor && TaCarpetaPrivada::asegurar(m_carpeta);
-    if (listo)
-        m_motor->alFallar = [this](const QString &motivo) { parar(motivo); };
-    if (!listo || !abrirTramo()) {
-        m_motivo = kSinMicrofono;
+    const auto fallar = [this](ProblemaGrabacion p) {
+        m_problema = std::move(p);
         ponerFase(Fase::inactiva);
         return false;
-    }
+    };
+    if (!m_motor)
+        m_motor = MotorGrabacion::delSistema();
+    if (!m_motor || !m_motor->hayEntrada())
+        return fallar({ProblemaGrabacion::Caso::sinMicrofono, {}});
+    if (!TaCarpetaPrivada::asegurar(m_carpeta))
+        return fallar({ProblemaGrabacion::Caso::fallo, kNoEmpieza + QStringLiteral("no se pudo preparar la carpeta de las grabaciones.")});
+    QtConcurrent::run(&TaGrabadorVoz::barrerHuerfanos, m_carpeta, QDateTime::currentDateTime(), archivosEnUso());
+    m_motor->alFallar = [this](const QString &motivo) { parar(motivo); };
+    if (!abrirTramo())
+        return fallar({ProblemaGrabacion::Caso::fallo, kNoAbre});
     ponerFase(Fase::grabando);
     return true;
 }

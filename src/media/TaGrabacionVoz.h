@@ -21,7 +21,9 @@
 #include <QCoroTask>
 #include <QFuture>
 #include <QList>
+#include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -33,6 +35,21 @@
 class QIODevice;
 class TaJugador;
 class TaVozEnCurso;
+
+// Why a recording could not start or be sent, for the alert the conversation shows: `fallo` with
+// its own text, `sinMicrofono` (no audio input: the system has no default microphone),
+// `permisoDenegado` (kept for systems with a microphone permission; Linux has none) and
+// `demasiadoCorta` (a finished note under one second or of 1,024 bytes or fewer).
+struct ProblemaGrabacion {
+    enum class Caso { fallo, permisoDenegado, sinMicrofono, demasiadoCorta };
+    Caso caso = Caso::fallo;
+    QString texto;   // fallo's text
+
+    QString id() const;        // "fallo:<text>", "permiso", "sinMic", "corta"
+    QString titulo() const;    // the alert's title
+    QString mensaje() const;   // the alert's message
+    bool operator==(const ProblemaGrabacion &) const = default;
+};
 
 class TaGrabadorVoz : public QObject {
     Q_OBJECT
@@ -52,6 +69,10 @@ public:
     double segundos() const;
     const QList<double> &niveles() const { return m_niveles; }
     const std::optional<QString> &motivo() const { return m_motivo; }
+    // The last failure to start or to send, for the owner's alert; cleared by a new start and by
+    // quitarProblema (the alert dismissed).
+    const std::optional<ProblemaGrabacion> &problema() const { return m_problema; }
+    void quitarProblema();
     bool puedeEnviar() const;
     bool cercaDelTope() const;
     QString tiempoTexto() const;   // "m:ss"
@@ -68,8 +89,10 @@ public:
     // A segment is closing (a resume waits for it).
     bool cerrandoTramo() const { return m_cierre.isRunning(); }
 
-    // Opens the microphone and starts recording; false (with `motivo`) when it cannot, and false
-    // without a change while a previous recording is still closing or being handed over.
+    // Opens the microphone and starts recording; false when it cannot (back to `inactiva` with
+    // `problema` set), and false without a change while a previous recording is still closing or
+    // being handed over. Each start sweeps the folder of segments and pre-listen files left over an
+    // hour ago by a recorder that is gone (barrerHuerfanos, on a worker thread).
     bool empezar();
     // While recording: closes the segment, pauses and prepares the pre-listen file. While paused:
     // stops any playback and opens a new segment (once the previous one has closed); when that
@@ -90,6 +113,12 @@ public:
     // The meter's level of a block of 16-bit signed samples: its power in dBFS + 50, over 50,
     // within 0.05…1.
     static double nivelDe(const QByteArray &pcm16);
+    // Deletes from `carpeta` the segments and pre-listen files ("tramo-*", "escucha-*" with the
+    // extension .ogg or .m4a in any case) last written more than an hour before `ahora`, except
+    // those in `enUso`; finished notes (the attachment queue's) and other files stay. Any thread.
+    static void barrerHuerfanos(const QString &carpeta, const QDateTime &ahora, const QSet<QString> &enUso);
+    // Every file the live recorders of this process hold (GUI thread).
+    static QSet<QString> archivosEnUso();
     static QString textoTiempo(double segundos);
 
 signals:
@@ -125,6 +154,7 @@ private:
     QList<double> m_niveles;
     QByteArray m_bloque;             // samples read since the last tick
     std::optional<QString> m_motivo;
+    std::optional<ProblemaGrabacion> m_problema;
     QTimer m_tic;
     QPointer<QIODevice> m_muestras;
 

@@ -22,7 +22,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QAbstractButton>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -174,20 +176,42 @@ TEST_F(Voz, DescartarYSinMicrofono)
     QTest::keyClick(sa.vista.get(), Qt::Key_Escape);
     ASSERT_TRUE(esperarQue([&] { return !conexion()->barraVoz(); }));
 
-    // A microphone that cannot open: the bar says so in red, nothing can be sent.
-    conexion()->fabricaMotor = [this] {
-        auto m = std::make_unique<MotorDePrueba>(&pasos);
-        m->abren = 0;
-        motor = m.get();
-        return m;
+    // No audio input, or a microphone that cannot open: no bar, an alert says why, nothing left.
+    const struct {
+        const char *caso;
+        bool entrada;
+        int abren;
+        const char *titulo;
+        const char *mensaje;
+    } casos[] = {
+        {"sin micrófono", false, -1, "No hay micrófono disponible",
+         "Conecta un micrófono (o unos audífonos con micrófono) y vuelve a intentarlo. Sin entrada de audio la nota se "
+         "grabaría en silencio."},
+        {"no abre", true, 0, "No se pudo grabar",
+         "El sistema no dejó abrir el micrófono. Comprueba que ninguna otra app lo esté usando."},
     };
-    sa.vista->grabarNotaVoz();
-    ASSERT_TRUE(conexion()->barraVoz());
-    EXPECT_EQ(conexion()->barraVoz()->aviso(), QStringLiteral("No se pudo abrir el micrófono."));
-    EXPECT_EQ(conexion()->barraVoz()->tipoAviso(), QStringLiteral("error"));
-    EXPECT_FALSE(conexion()->barraVoz()->botonEnviar()->activo());
-    EXPECT_TRUE(motor->archivos.isEmpty());
-    EXPECT_TRUE(grabados().isEmpty());
+    for (const auto &c : casos) {
+        conexion()->fabricaMotor = [this, &c] {
+            auto m = std::make_unique<MotorDePrueba>(&pasos);
+            m->entrada = c.entrada;
+            m->abren = c.abren;
+            motor = m.get();
+            return m;
+        };
+        sa.vista->grabarNotaVoz();
+        ASSERT_TRUE(esperarQue([&] { return !conexion()->barraVoz(); })) << c.caso;
+        QMessageBox *alerta = conexion()->alertaVoz();
+        ASSERT_TRUE(alerta) << c.caso;
+        EXPECT_EQ(alerta->text(), QString::fromUtf8(c.titulo)) << c.caso;
+        EXPECT_EQ(alerta->informativeText(), QString::fromUtf8(c.mensaje)) << c.caso;
+        EXPECT_TRUE(alerta->isVisible()) << c.caso;
+        alerta->buttons().first()->click();
+        ASSERT_TRUE(esperarQue([&] { return !conexion()->alertaVoz(); })) << c.caso;
+        EXPECT_TRUE(motor->archivos.isEmpty()) << c.caso;
+        EXPECT_TRUE(grabados().isEmpty()) << c.caso;
+        EXPECT_TRUE(cola.envios().isEmpty()) << c.caso;
+        EXPECT_FALSE(sa.vista->grabando()) << c.caso;   // the composer is back
+    }
 }
 
 TEST_F(Voz, SiNoSePuedeGuardarLaBarraLoDiceYNadaSePierde)
@@ -325,7 +349,7 @@ TEST(NotaVoz, LaBarraSigueLasFasesYLaEscucha)
     reloj.avanzar(qint64(TaGrabadorVoz::kTopeSegundos * 1000));
     ASSERT_TRUE(esperarQue([&] { return g.fase() == TaGrabadorVoz::Fase::detenida && g.puedeEscuchar(); }));
     comprobar(barra, {"detenida", false, true, escuchar, false, {}, QStringLiteral("5:00"), grabado,
-                      QStringLiteral("Llegaste al máximo de 5 minutos. Puedes enviar la nota de voz.")});
+                      QStringLiteral("Se alcanzó el máximo de 5 minutos. Envía la nota o descártala.")});
     EXPECT_EQ(barra.tipoAviso(), QStringLiteral("error"));
     capturar(barra, QStringLiteral("barra_voz_detenida"));
 

@@ -245,7 +245,7 @@ TEST_F(Grabacion, AlMaximoSeDetieneYSePuedeEscuchar)
     ASSERT_TRUE(g->empezar());
     reloj.avanzar(qint64(TaGrabadorVoz::kTopeSegundos * 1000));
     ASSERT_TRUE(esperarQue([&] { return g->fase() == Fase::detenida; }));
-    EXPECT_EQ(g->motivo(), QStringLiteral("Llegaste al máximo de 5 minutos. Puedes enviar la nota de voz."));
+    EXPECT_EQ(g->motivo(), QStringLiteral("Se alcanzó el máximo de 5 minutos. Envía la nota o descártala."));
     EXPECT_DOUBLE_EQ(g->segundos(), TaGrabadorVoz::kTopeSegundos);
     ASSERT_TRUE(esperarQue([&] { return g->puedeEscuchar(); }));
     g->alternarPreescucha();
@@ -329,6 +329,105 @@ TEST_F(Grabacion, SiNoSePuedeUnirSeDiceYNoSePierdeNada)
 
 // The backend may name a segment its own way (GStreamer adds ".ogv" to an Ogg file): the file it
 // wrote ends under the name the recorder asked for, so joining, listening and discarding find it.
+TEST_F(Grabacion, SinMicrofonoOSinPoderAbrirloNoEmpieza)
+{
+    using C = ProblemaGrabacion::Caso;
+    const struct {
+        const char *caso;
+        bool entrada;
+        int abren;
+        ProblemaGrabacion problema;
+        const char *id;
+        const char *titulo;
+    } casos[] = {
+        {"sin entrada de audio", false, -1, {C::sinMicrofono, {}}, "sinMic", "No hay micrófono disponible"},
+        {"el micrófono no abre", true, 0,
+         {C::fallo, "El sistema no dejó abrir el micrófono. Comprueba que ninguna otra app lo esté usando."},
+         "fallo:El sistema no dejó abrir el micrófono. Comprueba que ninguna otra app lo esté usando.", "No se pudo grabar"},
+    };
+    for (const auto &c : casos) {
+        crear();
+        motor->entrada = c.entrada;
+        motor->abren = c.abren;
+        EXPECT_FALSE(g->empezar()) << c.caso;
+        EXPECT_EQ(g->fase(), Fase::inactiva) << c.caso;
+        ASSERT_TRUE(g->problema()) << c.caso;
+        EXPECT_EQ(*g->problema(), c.problema) << c.caso;
+        EXPECT_EQ(g->problema()->id(), QString::fromUtf8(c.id)) << c.caso;
+        EXPECT_EQ(g->problema()->titulo(), QString::fromUtf8(c.titulo)) << c.caso;
+        EXPECT_FALSE(g->motivo()) << c.caso;
+        EXPECT_FALSE(g->puedeEnviar()) << c.caso;
+        EXPECT_TRUE(archivos().isEmpty()) << c.caso;
+        // A start that works clears it.
+        motor->entrada = true;
+        motor->abren = -1;
+        EXPECT_TRUE(g->empezar()) << c.caso;
+        EXPECT_FALSE(g->problema()) << c.caso;
+        g->cancelar();
+        g.reset();
+    }
+    EXPECT_EQ(ProblemaGrabacion({C::sinMicrofono, {}}).mensaje(),
+              QStringLiteral("Conecta un micrófono (o unos audífonos con micrófono) y vuelve a intentarlo. Sin entrada de audio "
+                             "la nota se grabaría en silencio."));
+}
+
+TEST_F(Grabacion, CadaInicioBarreLoQueQuedoHaceMasDeUnaHora)
+{
+    ASSERT_TRUE(QDir().mkpath(carpeta()));
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const struct {
+        const char *nombre;
+        qint64 edad;   // seconds
+        bool queda;
+    } casos[] = {
+        {"tramo-viejo.M4A", 3601, false},
+        {"tramo-viejo.ogg", 7200, false},
+        {"escucha-vieja.m4a", 3700, false},
+        {"tramo-reciente.m4a", 59 * 60, true},
+        {"nota-en-cola.m4a", 7200, true},     // a finished note belongs to the attachment queue
+        {"tramo-viejo.txt", 7200, true},
+        {"apuntes.m4a.txt", 7200, true},
+    };
+    for (const auto &c : casos) {
+        QFile f(QDir(carpeta()).filePath(QString::fromLatin1(c.nombre)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.flush();   // written before its time is set
+        f.setFileTime(ahora.addSecs(-c.edad), QFileDevice::FileModificationTime);
+    }
+    // An old segment a live recorder still holds (a note paused for over an hour) stays too.
+    crear();
+    ASSERT_TRUE(g->empezar());
+    reloj.avanzar(2000);
+    g->alternarPausa();
+    ASSERT_TRUE(esperarQue([&] { return g->tramos().size() == 1; }));
+    const QString pausado = g->tramos().first();
+    {
+        QFile f(pausado);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(ahora.addSecs(-7200), QFileDevice::FileModificationTime);
+    }
+    ASSERT_TRUE(TaGrabadorVoz::archivosEnUso().contains(QFileInfo(pausado).absoluteFilePath()));
+    const QString otroViejo = QDir(carpeta()).filePath(QStringLiteral("tramo-de-otra-vez.ogg"));
+    {
+        QFile f(otroViejo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.flush();
+        f.setFileTime(ahora.addSecs(-7200), QFileDevice::FileModificationTime);
+    }
+
+    // A second recorder starts: its sweep runs on a worker thread.
+    auto m2 = std::make_unique<MotorGrabacionDePrueba>();
+    TaGrabadorVoz otro(carpeta(), std::move(m2), nullptr, reloj);
+    ASSERT_TRUE(otro.empezar());
+    ASSERT_TRUE(esperarQue([&] { return !QFile::exists(otroViejo); }));
+    for (const auto &c : casos)
+        EXPECT_EQ(QFile::exists(QDir(carpeta()).filePath(QString::fromLatin1(c.nombre))), c.queda) << c.nombre;
+    EXPECT_TRUE(QFile::exists(pausado));
+    otro.cancelar();
+}
+
 TEST(MotorDeGrabacion, ElTramoQuedaConElNombrePedido)
 {
     QTemporaryDir dir;

@@ -48,6 +48,7 @@ struct MotorGrabacionDePrueba : MotorGrabacion {
     int abren = -1;                 // how many segments open (-1: all)
     bool sonido = true;             // false: segments hold bytes that no decoder reads
     QFuture<void> retener;          // while it runs, a close waits for it
+    bool entrada = true;            // false: no audio input
 
     explicit MotorGrabacionDePrueba(QStringList *p = nullptr) : pasos(p) {}
 
@@ -90,4 +91,5 @@ struct MotorGrabacionDePrueba : MotorGrabacion {
     QIODevice *muestras() override { return &fuente; }
     QAudioFormat formato() const override { return {}; }
     QString extension() const override { return ext; }
+    bool hayEntrada() const override { return entrada; }
 };

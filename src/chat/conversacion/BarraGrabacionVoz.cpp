@@ -1,5 +1,9 @@
 #include "chat/conversacion/BarraGrabacionVoz.h"
 
+#include "media/TaAvisoAperturaBloqueada.h"
+
+#include <QMessageBox>
+
 #include "chat/TaBotonEnviar.h"
 #include "media/TaGrabacionVoz.h"
 #include "permissions/TaAutorizacion.h"
@@ -287,6 +291,15 @@ QString BarraGrabacionVoz::textoTope(double segundos)
 {
     const long quedan = std::lround(std::max(TaGrabadorVoz::kTopeSegundos - segundos, 0.0));
     return QStringLiteral("Quedan %1 s para el máximo de 5 minutos.").arg(quedan);
+}
+
+QMessageBox *BarraGrabacionVoz::avisarProblema(const ProblemaGrabacion &p, QWidget *padre, std::function<void()> alCerrar)
+{
+    QMessageBox *alerta = TaAvisoAperturaBloqueada::mostrar(p.titulo(), p.mensaje(), padre);
+    alerta->setObjectName(QStringLiteral("alertaGrabacion"));
+    if (alCerrar)
+        QObject::connect(alerta, &QMessageBox::finished, alerta, [alCerrar] { alCerrar(); });
+    return alerta;
 }
 
 QString BarraGrabacionVoz::tipoAviso() const

@@ -18,6 +18,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QMessageBox;
 class QToolButton;
 class TaBotonEnviar;
 
@@ -54,6 +55,9 @@ public:
     QString tipoAviso() const;
     // The countdown once 30 seconds or fewer are left (rounded, halves away from zero).
     static QString textoTope(double segundos);
+    // The alert for a recording that could not start or be sent (window-modal over `padre`, one
+    // button "Entendido", deletes itself when closed); `alCerrar` runs once it is dismissed.
+    static QMessageBox *avisarProblema(const ProblemaGrabacion &p, QWidget *padre, std::function<void()> alCerrar = {});
 
     QLabel *tiempo() const { return m_tiempo; }
     MedidorVoz *medidor() const { return m_medidor; }

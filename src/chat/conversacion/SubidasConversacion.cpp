@@ -78,7 +78,21 @@ void SubidasConversacion::grabarNotaVoz()
         m_barra->setParent(&m_vista);
     m_barra->show();
     m_vista.ponerGrabando(true);
-    m_grabador->empezar();   // a failure shows as the bar's warning
+    if (!m_grabador->empezar())
+        avisarProblemaVoz();
+}
+
+void SubidasConversacion::avisarProblemaVoz()
+{
+    if (!m_grabador || !m_grabador->problema())
+        return;
+    const ProblemaGrabacion p = *m_grabador->problema();
+    // Nothing was recorded (a failed start, a note too short): the bar goes, the alert says why.
+    if (m_grabador->fase() == TaGrabadorVoz::Fase::inactiva)
+        cerrarGrabacion();
+    else
+        m_grabador->quitarProblema();
+    m_alertaVoz = BarraGrabacionVoz::avisarProblema(p, &m_vista);
 }
 
 void SubidasConversacion::cerrarGrabacion()
@@ -107,6 +121,8 @@ void SubidasConversacion::enviarNotaVoz()
         if (!yo || !archivo) {
             if (archivo)
                 QFile::remove(*archivo);   // nobody left to send it
+            else if (yo && grabador && grabador == yo->m_grabador)
+                yo->avisarProblemaVoz();
             return;
         }
         if (yo->m_cola) {

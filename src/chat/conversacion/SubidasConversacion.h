@@ -8,6 +8,7 @@
 #include "chat/conversacion/BarraGrabacionVoz.h"
 #include "media/TaGrabacionVoz.h"
 
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 
@@ -43,6 +44,8 @@ public:
     // its discard (or Esc) drops it. Does nothing while one is being recorded.
     void grabarNotaVoz();
     BarraGrabacionVoz *barraVoz() const { return m_barra; }
+    // The alert of a recording that could not start or be sent, while it is open.
+    QMessageBox *alertaVoz() const { return m_alertaVoz; }
     TaGrabadorVoz *grabador() const { return m_grabador; }
     // What records (tests give one without a microphone); none: the system's.
     std::function<std::unique_ptr<MotorGrabacion>()> fabricaMotor;
@@ -62,9 +65,11 @@ private:
     ChatDetailView &m_vista;
     void cerrarGrabacion();
     void enviarNotaVoz();
+    void avisarProblemaVoz();
 
     QPointer<ColaAdjuntos> m_cola;
     QPointer<TaGrabadorVoz> m_grabador;
     QPointer<BarraGrabacionVoz> m_barra;
+    QPointer<QMessageBox> m_alertaVoz;
     QString m_chatGrabacion;   // the chat the note is recorded for
 };

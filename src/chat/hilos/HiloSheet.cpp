@@ -680,7 +680,21 @@ void HiloSheet::grabarNotaVoz()
     static_cast<QVBoxLayout *>(layout())->insertWidget(layout()->indexOf(m_compositor), m_barraVoz);
     m_barraVoz->show();
     m_compositor->hide();
-    m_grabador->empezar();   // a failure shows as the bar's warning
+    if (!m_grabador->empezar())
+        avisarProblemaVoz();
+}
+
+void HiloSheet::avisarProblemaVoz()
+{
+    if (!m_grabador || !m_grabador->problema())
+        return;
+    const ProblemaGrabacion p = *m_grabador->problema();
+    // Nothing was recorded (a failed start, a note too short): the bar goes, the alert says why.
+    if (m_grabador->fase() == TaGrabadorVoz::Fase::inactiva)
+        cerrarGrabacion();
+    else
+        m_grabador->quitarProblema();
+    BarraGrabacionVoz::avisarProblema(p, this);
 }
 
 void HiloSheet::cerrarGrabacion()
@@ -706,6 +720,10 @@ void HiloSheet::enviarNotaVoz()
         if (!yo) {
             if (archivo)
                 QFile::remove(*archivo);   // nobody left to send it
+            return;
+        }
+        if (!archivo && grabador && grabador == yo->m_grabador && grabador->problema()) {
+            yo->avisarProblemaVoz();
             return;
         }
         if (archivo) {

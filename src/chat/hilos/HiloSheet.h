@@ -186,6 +186,7 @@ private:
     void elegirArchivos(bool soloMedios);
     void cerrarGrabacion();
     void enviarNotaVoz();
+    void avisarProblemaVoz();
     bool clicEnLista(class QMouseEvent *evento);
     bool pulsarZona(const Mensaje &m, const QString &zona);
     void accionSubida(const QString &id, const QString &etiqueta);
