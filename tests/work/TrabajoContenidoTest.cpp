@@ -453,6 +453,61 @@ TEST_F(Pantalla, VerMasYVerMenosAbrenYCierranLaSeccion)
     EXPECT_EQ(pantalla->filas()->filas().first().conteo, 4);
 }
 
+TEST(FilasListaTrabajo, TituloDeLaRevisionDeAtrasadas)
+{
+    EXPECT_EQ(tituloRevisionAtrasadas(1), QStringLiteral("Tienes 1 atrasada"));
+    EXPECT_EQ(tituloRevisionAtrasadas(2), QStringLiteral("Tienes 2 atrasadas"));
+    EXPECT_EQ(tituloRevisionAtrasadas(12), QStringLiteral("Tienes 12 atrasadas"));
+}
+
+TEST_F(Pantalla, RenglonDeAtrasadasAbreLaRevision)
+{
+    auto revision = [&]() -> const FilaListaTrabajo * {
+        const QList<FilaListaTrabajo> &f = pantalla->filas()->filas();
+        return !f.isEmpty() && f.first().revision ? &f.first() : nullptr;
+    };
+    const std::optional<QString> a = crearDesdeCampo(QStringLiteral("Pagar la luz"));
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(esperarQue([&] { return pantalla->filas()->filaDe(*a) >= 0; }));
+    EXPECT_FALSE(revision());   // nothing overdue, no row
+    modelo->reprogramarPorId(*a, TaCalendarioTrabajo::inicioDelDia(QDateTime::currentDateTime()).addDays(-3));
+    ASSERT_TRUE(esperarQue([&] { return revision() != nullptr; }));
+    EXPECT_EQ(revision()->conteo, 1);
+    const QModelIndex i = pantalla->filas()->index(0);
+    EXPECT_EQ(i.data().toString(), QStringLiteral("Tienes 1 atrasada"));
+    EXPECT_EQ(i.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Tienes 1 tareas atrasadas. Revisar"));
+    EXPECT_FALSE(pantalla->filas()->flags(i) & Qt::ItemIsSelectable);
+    capturarPng(ventana.get(), "pantalla_trabajo_revision_atrasadas");
+
+    // Only in "Mis tareas" with no search: another view or a search leaves it out.
+    modelo->setVista(VistaTareas::asignadas);
+    ASSERT_TRUE(esperarQue([&] { return !revision(); }));
+    modelo->setVista(VistaTareas::paraTi);
+    ASSERT_TRUE(esperarQue([&] { return revision() != nullptr; }));
+    modelo->setBusqueda(QStringLiteral("luz"));
+    ASSERT_TRUE(esperarQue([&] { return !revision() && pantalla->filas()->filaDe(*a) >= 0; }));
+    modelo->setBusqueda(QString());
+    ASSERT_TRUE(esperarQue([&] { return revision() != nullptr; }));
+
+    // A click on the card opens the review once; a second click leaves that one.
+    const QRect r = pantalla->lista()->visualRect(pantalla->filas()->index(0));
+    QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, r.center());
+    auto hojas = [&] {
+        int n = 0;
+        for (QDialog *d : pantalla->findChildren<QDialog *>())
+            if (d->isVisible() && d->windowTitle() == QStringLiteral("Tareas atrasadas"))
+                ++n;
+        return n;
+    };
+    ASSERT_TRUE(esperarQue([&] { return hojas() == 1; }));
+    QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::qWait(50);
+    EXPECT_EQ(hojas(), 1);
+    for (QDialog *d : pantalla->findChildren<QDialog *>())
+        if (d->windowTitle() == QStringLiteral("Tareas atrasadas"))
+            d->reject();
+}
+
 TEST_F(Pantalla, MenuDeLaFilaYDeslizar)
 {
     const std::optional<QString> a = crearDesdeCampo(QStringLiteral("Limpiar el horno"));

@@ -38,6 +38,11 @@ QList<FilaListaTrabajo> filasListaTrabajo(const QList<SeccionTareas> &secciones,
     return r;
 }
 
+QString tituloRevisionAtrasadas(int n)
+{
+    return QStringLiteral("Tienes %1 atrasada%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
+}
+
 QString textoEnlaceSeccion(const FilaListaTrabajo &f)
 {
     return f.abierta ? QStringLiteral("Ver menos") : QStringLiteral("Ver más (%1)").arg(f.conteo);
@@ -77,6 +82,14 @@ void ListaTareasTrabajo::refrescar()
         break;
     }
     QList<FilaListaTrabajo> nuevas = filasListaTrabajo(secciones, m_abiertas);
+    if (m_fuente != Fuente::atrasadas && m_modelo.vista() == VistaTareas::paraTi && !m_modelo.buscando()) {
+        if (const int n = int(m_modelo.vencidas().size()); n > 0) {
+            FilaListaTrabajo r;
+            r.conteo = n;
+            r.revision = true;
+            nuevas.prepend(r);
+        }
+    }
     if (nuevas == m_filas)
         return;
     beginResetModel();
@@ -104,12 +117,19 @@ QVariant ListaTareasTrabajo::data(const QModelIndex &indice, int rol) const
     const FilaListaTrabajo &f = m_filas[indice.row()];
     switch (rol) {
     case Qt::DisplayRole:
+        if (f.revision)
+            return tituloRevisionAtrasadas(f.conteo);
+        [[fallthrough]];
     case Qt::AccessibleTextRole:
+        if (f.revision)
+            return QStringLiteral("Tienes %1 tareas atrasadas. Revisar").arg(f.conteo);
         return f.tarea ? f.tarea->titulo : f.enlace ? textoEnlaceSeccion(f) : f.seccion;
     case rolId:
         return f.tarea ? f.tarea->id : QString();
     case rolEsCabecera:
-        return !f.tarea && !f.enlace;
+        return !f.tarea && !f.enlace && !f.revision;
+    case rolRevision:
+        return f.revision;
     case rolEnlace:
         return f.enlace;
     case rolHecha:
@@ -273,6 +293,11 @@ void DelegadoTareaTrabajo::paint(QPainter *p, const QStyleOptionViewItem &opcion
             + QString::number(indice.data(ListaTareasTrabajo::rolConteo).toInt());
         p->drawText(r.adjusted(16, 8, -12, 0), Qt::AlignLeft | Qt::AlignVCenter,
                     p->fontMetrics().elidedText(texto, Qt::ElideRight, int(r.width()) - 28));
+        p->restore();
+        return;
+    }
+    if (indice.data(ListaTareasTrabajo::rolRevision).toBool()) {
+        pintarRevision(*p, r, indice.data(ListaTareasTrabajo::rolConteo).toInt(), opcion.state & QStyle::State_MouseOver);
         p->restore();
         return;
     }
@@ -507,12 +532,67 @@ void DelegadoTareaTrabajo::pintarPorAceptar(QPainter &pintor, const QRectF &rect
     p->drawText(d.aceptar.adjusted(22, 0, 0, 0), Qt::AlignCenter, QStringLiteral("Aceptar"));
 }
 
+void DelegadoTareaTrabajo::pintarRevision(QPainter &pintor, const QRectF &rect, int n, bool encima) const
+{
+    QPainter *p = &pintor;
+    // A row card (surface, hairline border, radius 16) inset like the task rows.
+    const QRectF tarjeta = rect.adjusted(8, 3, -8, -3);
+    QPainterPath camino;
+    camino.addRoundedRect(tarjeta, 16, 16);
+    p->setPen(QPen(TaColor::separador().actual(), 0.5));
+    p->setBrush(TaColor::superficie().actual());
+    p->drawPath(camino);
+    if (encima) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(TaColor::relleno().actual());
+        p->drawPath(camino);
+    }
+    const TaColor naranja = taDinamico(0xFFFF9230, 0xFFFF8D28);
+    const QRectF dentro = tarjeta.adjusted(9.12, 9.12, -9.12, -9.12);
+    const QRectF icono(dentro.left(), dentro.center().y() - 12, 24, 24);
+    p->setPen(naranja.actual());
+    p->setFont(fuenteIcono(20));
+    p->drawText(icono, Qt::AlignCenter, TaIconos::glifo(QStringLiteral("exclamationmark.circle.fill")));
+    // From the right: the chevron, then "Revisar"; the two lines fill what is left.
+    double derecha = dentro.right();
+    p->setPen(taDinamico(0xFF78787C, 0xFF86868A).actual());
+    p->setFont(fuenteIcono(10));
+    p->drawText(QRectF(derecha - 10, dentro.top(), 10, dentro.height()), Qt::AlignCenter, TaIconos::glifo(QStringLiteral("chevron.right")));
+    derecha -= 10 + 9.12;
+    QFont revisar = taFuente(TaEstilo::leyenda2);
+    revisar.setWeight(QFont::DemiBold);
+    p->setFont(revisar);
+    const QString textoRevisar = QStringLiteral("Revisar");
+    const double anchoRevisar = QFontMetricsF(revisar).horizontalAdvance(textoRevisar) + 1;
+    p->setPen(TaColor::textoBadge(naranja).actual());
+    p->drawText(QRectF(derecha - anchoRevisar, dentro.top(), anchoRevisar, dentro.height()), Qt::AlignRight | Qt::AlignVCenter,
+                textoRevisar);
+    derecha -= anchoRevisar + 9.12;
+    const double izquierda = icono.right() + 9.12;
+    const double ancho = std::max(0.0, derecha - izquierda);
+    QFont titulo = taFuente(TaEstilo::leyenda1);
+    titulo.setWeight(QFont::DemiBold);
+    const QFont sub = taFuente(TaEstilo::leyenda2);
+    const double altoTitulo = QFontMetricsF(titulo).height(), altoSub = QFontMetricsF(sub).height();
+    const double arriba = dentro.center().y() - (altoTitulo + 1 + altoSub) / 2;
+    p->setFont(titulo);
+    p->setPen(TaColor::etiqueta().actual());
+    p->drawText(QRectF(izquierda, arriba, ancho, altoTitulo), Qt::AlignLeft | Qt::AlignVCenter,
+                p->fontMetrics().elidedText(tituloRevisionAtrasadas(n), Qt::ElideRight, int(ancho)));
+    p->setFont(sub);
+    p->setPen(taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual());
+    p->drawText(QRectF(izquierda, arriba + altoTitulo + 1, ancho, altoSub), Qt::AlignLeft | Qt::AlignVCenter,
+                p->fontMetrics().elidedText(QStringLiteral("Elige cuáles traer a hoy"), Qt::ElideRight, int(ancho)));
+}
+
 QSize DelegadoTareaTrabajo::sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
 {
     if (indice.data(ListaTareasTrabajo::rolEsCabecera).toBool())
         return {200, kAltoCabecera};
     if (indice.data(ListaTareasTrabajo::rolEnlace).toBool())
         return {200, kAltoEnlace};
+    if (indice.data(ListaTareasTrabajo::rolRevision).toBool())
+        return {200, kAltoRevision};
     if (indice.data(ListaTareasTrabajo::rolPorAceptar).toBool())
         return {200, kAltoPorAceptar};
     if (indice.data(ListaTareasTrabajo::rolSeguimiento).toBool())
@@ -539,7 +619,14 @@ bool DelegadoTareaTrabajo::editorEvent(QEvent *evento, QAbstractItemModel *model
     if ((suelta || evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::MouseButtonDblClick)
         && !indice.data(ListaTareasTrabajo::rolEsCabecera).toBool()) {
         auto *raton = static_cast<QMouseEvent *>(evento);
-        if (indice.data(ListaTareasTrabajo::rolEnlace).toBool()) {
+        if (indice.data(ListaTareasTrabajo::rolRevision).toBool()) {
+            // The whole card is the button.
+            if (raton->button() == Qt::LeftButton && opcion.rect.adjusted(8, 3, -8, -3).contains(raton->position().toPoint())) {
+                if (suelta)
+                    emit revisarAtrasadas();
+                return true;
+            }
+        } else if (indice.data(ListaTareasTrabajo::rolEnlace).toBool()) {
             if (raton->button() == Qt::LeftButton && zonaEnlace(indice.data().toString(), opcion.rect).contains(raton->position())) {
                 if (suelta)
                     emit alternarSeccion(m_filas.filas().value(indice.row()).seccion);
@@ -594,6 +681,11 @@ bool DelegadoTareaTrabajo::editorEvent(QEvent *evento, QAbstractItemModel *model
 bool DelegadoTareaTrabajo::helpEvent(QHelpEvent *evento, QAbstractItemView *vista, const QStyleOptionViewItem &opcion,
                                      const QModelIndex &indice)
 {
+    if (evento->type() == QEvent::ToolTip && indice.data(ListaTareasTrabajo::rolRevision).toBool()) {
+        QToolTip::showText(evento->globalPos(), QStringLiteral("Revisar las tareas que se pasaron de fecha y traer a hoy las que elijas"),
+                           vista->viewport(), opcion.rect);
+        return true;
+    }
     if (evento->type() != QEvent::ToolTip || indice.data(ListaTareasTrabajo::rolEsCabecera).toBool()
         || indice.data(ListaTareasTrabajo::rolPorAceptar).toBool() || indice.data(ListaTareasTrabajo::rolEnlace).toBool())
         return QStyledItemDelegate::helpEvent(evento, vista, opcion, indice);

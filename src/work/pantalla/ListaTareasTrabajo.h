@@ -25,6 +25,7 @@ struct FilaListaTrabajo {
     bool seguimiento = false;  // a delegated or followed task: shown as its follow-up row
     bool enlace = false;       // the section's "Ver más (n)" / "Ver menos" link
     bool abierta = false;      // the link's section is open (the link reads "Ver menos")
+    bool revision = false;     // the overdue review row ("Tienes n atrasadas"; `conteo` is n)
     friend bool operator==(const FilaListaTrabajo &, const FilaListaTrabajo &) = default;
 };
 
@@ -38,11 +39,13 @@ QList<FilaListaTrabajo> filasListaTrabajo(const QList<SeccionTareas> &secciones,
                                           int tope = kTopeSeccionTrabajo);
 // The text of a section's link row.
 QString textoEnlaceSeccion(const FilaListaTrabajo &f);
+// The overdue review row's title for n overdue tasks ("Tienes 1 atrasada", "Tienes 2 atrasadas").
+QString tituloRevisionAtrasadas(int n);
 
 class ListaTareasTrabajo : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Rol { rolId = Qt::UserRole + 1, rolEsCabecera, rolHecha, rolLinea, rolConteo, rolPorAceptar, rolSeguimiento, rolEnlace };
+    enum Rol { rolId = Qt::UserRole + 1, rolEsCabecera, rolHecha, rolLinea, rolConteo, rolPorAceptar, rolSeguimiento, rolEnlace, rolRevision };
 
     // What the list shows: the model's sections, the completed history by day, or the overdue.
     enum class Fuente { secciones, completadas, atrasadas };
@@ -51,7 +54,9 @@ public:
 
     void setFuente(Fuente f);
     Fuente fuente() const { return m_fuente; }
-    // Reads the model's sections again; resets the rows only when they changed.
+    // Reads the model's sections again; resets the rows only when they changed. In "Mis tareas",
+    // with no search and outside the overdue list, the user's overdue tasks put the overdue
+    // review row first.
     void refrescar();
     // The row of a task, -1 when it is not listed.
     int filaDe(const QString &id) const;
@@ -85,6 +90,7 @@ public:
     static constexpr int kAltoFila = 60;
     static constexpr int kAltoCabecera = 30;
     static constexpr int kAltoEnlace = 30;
+    static constexpr int kAltoRevision = 56;
     // The hit area of a link row's text at `rect` (what its click and pointer answer to).
     static QRectF zonaEnlace(const QString &texto, const QRectF &rect);
     static constexpr int kAltoPorAceptar = int(DisposicionPorAceptar::kAlto) + 1;
@@ -113,6 +119,8 @@ signals:
     void nudge(const QString &id, const QString &nota);
     // The link row of a section: open it when closed, close it when open.
     void alternarSeccion(const QString &id);
+    // The overdue review row was clicked.
+    void revisarAtrasadas();
 
 private:
     struct Guardada {
@@ -125,6 +133,7 @@ private:
         quint64 clavePintura = 0;
     };
     void pintarPorAceptar(QPainter &p, const QRectF &rect, int fila, bool sel) const;
+    void pintarRevision(QPainter &p, const QRectF &rect, int n, bool encima) const;
     void pintarSeguimiento(QPainter &p, const QRectF &rect, int fila, bool sel) const;
     QSet<QString> m_recordados;
     void pintarFila(QPainter &p, const DisposicionFilaTarea &d, const Tarea &t, bool sel, bool encima) const;

@@ -308,6 +308,10 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
             participantesDe(*t, {m_modelo.miUid()}), textoAccionAviso(pendiente ? AccionAvisoTarea::recordar : AccionAvisoTarea::estatus));
     });
     connect(m_delegado, &DelegadoTareaTrabajo::alternarSeccion, &m_modelo, &TrabajoModelo::alternarSeccion);
+    connect(m_delegado, &DelegadoTareaTrabajo::revisarAtrasadas, this, [this] {
+        if (onRevisarAtrasadas)
+            onRevisarAtrasadas();
+    });
     connect(m_delegado, &DelegadoTareaTrabajo::rechazar, this, [this](const QString &id) {
         if (const TareaPtr t = m_modelo.tareas().tarea(id))
             m_modelo.setTareaARechazar(*t);
@@ -343,7 +347,7 @@ void PanelTareasTrabajo::irASeccion(const QString &id)
 {
     const QList<FilaListaTrabajo> &filas = m_filas->filas();
     for (int i = 0; i < filas.size(); ++i)
-        if ((!filas[i].tarea && !filas[i].enlace && i + 1 < filas.size() && filas[i + 1].seccion == id) || (filas[i].tarea && filas[i].seccion == id)) {
+        if ((!filas[i].tarea && !filas[i].enlace && !filas[i].revision && i + 1 < filas.size() && filas[i + 1].seccion == id) || (filas[i].tarea && filas[i].seccion == id)) {
             m_lista->scrollTo(m_filas->index(i), QAbstractItemView::PositionAtTop);
             return;
         }

@@ -82,6 +82,8 @@ public:
     QWidget *chips() const { return m_chips; }
     VacioDia *vacioDia() const { return m_vacioDia; }
     const QList<QToolButton *> &vistas() const { return m_vistas; }
+    // The overdue review row was clicked (the screen opens the review).
+    std::function<void()> onRevisarAtrasadas;
     // The sideways distance of a full swipe (1.55 × the 76-point side).
     static constexpr int kUmbralDeslizar = 118;
 

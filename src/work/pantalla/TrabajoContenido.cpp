@@ -137,6 +137,7 @@ TrabajoContenido::TrabajoContenido(TrabajoModelo &modelo, QWidget *parent) : QWi
 
     m_paneles = new QStackedWidget(this);
     m_panelTareas = new PanelTareasTrabajo(modelo, m_paneles);
+    m_panelTareas->onRevisarAtrasadas = [this] { revisarAtrasadas(); };
     m_panelEspacios = new PanelListaTrabajo(modelo, PanelListaTrabajo::Tipo::espacios, m_paneles);
     m_panelMetas = new PanelListaTrabajo(modelo, PanelListaTrabajo::Tipo::metas, m_paneles);
     m_panelHabitos = new PanelListaTrabajo(modelo, PanelListaTrabajo::Tipo::habitos, m_paneles);
@@ -602,6 +603,15 @@ void TrabajoContenido::llenarMenuFiltros(QMenu *m)
     quitar->setEnabled(filtrosPuestos());
 }
 
+void TrabajoContenido::revisarAtrasadas()
+{
+    // Once: a second request while the review is up leaves that one.
+    if (m_atrasadas)
+        return;
+    m_atrasadas = hojaAtrasadasTrabajo(m_modelo, this);
+    m_atrasadas->open();
+}
+
 void TrabajoContenido::llenarMenuMas(QMenu *m)
 {
     m->clear();
@@ -615,12 +625,7 @@ void TrabajoContenido::llenarMenuMas(QMenu *m)
     m->addAction(TaIconos::icono(QStringLiteral("repeat.circle"), TaColor::etiqueta().actual()), QStringLiteral("Nuevo hábito"),
                  this, [this] { m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoHabito, {}, std::nullopt, false}); });
     m->addSection(QStringLiteral("Ir a"));
-    QAction *atrasadas = m->addAction(QStringLiteral("Revisar atrasadas…"), this, [this] {
-        if (m_atrasadas)
-            return;
-        m_atrasadas = hojaAtrasadasTrabajo(m_modelo, this);
-        m_atrasadas->open();
-    });
+    QAction *atrasadas = m->addAction(QStringLiteral("Revisar atrasadas…"), this, &TrabajoContenido::revisarAtrasadas);
     atrasadas->setEnabled(!m_modelo.vencidas().isEmpty());
     m->addAction(QStringLiteral("Calendario del mes"), this, [this] { m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::calendario}); });
     m->addAction(QStringLiteral("Volver a hoy"), this, [this] {

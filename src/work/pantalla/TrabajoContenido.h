@@ -98,6 +98,8 @@ private:
     void llenarMenuCompletadas(QMenu *m);
     void llenarMenuFiltros(QMenu *m);
     void llenarMenuMas(QMenu *m);
+    // Opens the overdue review (once; the menu and the list's overdue row).
+    void revisarAtrasadas();
     void elegirDiaCompletadas();
 
     TrabajoModelo &m_modelo;
