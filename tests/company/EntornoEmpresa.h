@@ -6,29 +6,9 @@
 
 #include <gtest/gtest.h>
 
-struct OtraSesionEmpresa {
-    QNetworkAccessManager red;
-    std::unique_ptr<Plataforma> plataforma;
-    db::Database *db = nullptr;
-
-    explicit OtraSesionEmpresa(const std::shared_ptr<service::ServicioIntegrado> &integrado)
-        : plataforma(Plataforma::conIntegrado(integrado, {}, red)), db(&plataforma->database())
-    {
-    }
-    QString entrar(const std::string &correo)
-    {
-        auto r = QCoro::waitFor(plataforma->auth().createUser(correo, "secreta-123"));
-        if (!r.ok())
-            return {};
-        const std::string uid = r.value->uid;
-        esperarQue([&] { return db->uid() == uid; });
-        return QString::fromStdString(uid);
-    }
-};
-
 struct EntornoEmpresa : ::testing::Test {
     EntornoServicio e;
-    OtraSesionEmpresa otra{e.integrado};
+    OtraSesion otra{e.integrado};
     db::Database *dbJefa = e.db;
     db::Database *dbBeto = otra.db;
     QString jefa, beto;

@@ -5,27 +5,6 @@
 
 #include <gtest/gtest.h>
 
-// A second copy of the app's clients on the same service.
-struct OtraSesion {
-    QNetworkAccessManager red;
-    std::unique_ptr<Plataforma> plataforma;
-    db::Database *db = nullptr;
-
-    explicit OtraSesion(const std::shared_ptr<service::ServicioIntegrado> &integrado)
-        : plataforma(Plataforma::conIntegrado(integrado, {}, red)), db(&plataforma->database())
-    {
-    }
-    QString entrar(const std::string &correo)
-    {
-        auto r = QCoro::waitFor(plataforma->auth().createUser(correo, "secreta-123"));
-        if (!r.ok())
-            return {};
-        const std::string uid = r.value->uid;
-        esperarQue([&] { return db->uid() == uid; });
-        return QString::fromStdString(uid);
-    }
-};
-
 struct EntornoMuro : ::testing::Test {
     EntornoServicio e;
     OtraSesion otra{e.integrado};

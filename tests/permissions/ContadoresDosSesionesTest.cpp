@@ -19,33 +19,6 @@ using db::Value;
 
 namespace {
 
-// A copy of the app's clients on the service.
-struct OtraSesion {
-    QNetworkAccessManager red;
-    std::unique_ptr<Plataforma> plataforma;
-    db::Database *db = nullptr;
-
-    // In the process of the service, or joining it over its WebSocket channel.
-    explicit OtraSesion(const std::shared_ptr<service::ServicioIntegrado> &integrado)
-        : plataforma(Plataforma::conIntegrado(integrado, {}, red)), db(&plataforma->database())
-    {
-    }
-    OtraSesion(const QUrl &url, const QByteArray &clave)
-        : plataforma(Plataforma::conDireccion(url, {}, red, clave)), db(&plataforma->database())
-    {
-    }
-    QString entrar(const std::string &correo)
-    {
-        auth::Auth &a = plataforma->auth();
-        auto r = QCoro::waitFor(a.createUser(correo, "secreta-123"));
-        if (!r.ok())
-            return {};
-        const std::string uid = r.value->uid;
-        esperarQue([&] { return db->uid() == uid; });
-        return QString::fromStdString(uid);
-    }
-};
-
 struct DosSesiones : ::testing::Test {
     EntornoServicio entorno;
     OtraSesion beto{entorno.integrado};

@@ -82,3 +82,31 @@ struct EntornoServicio : ServicioEnCarpeta {
         return r.ok() ? r.value() : std::nullopt;
     }
 };
+
+// A second copy of the app's clients on the same service: in the process of the service, or joining
+// it over its WebSocket channel.
+struct OtraSesion {
+    QNetworkAccessManager red;
+    std::unique_ptr<Plataforma> plataforma;
+    db::Database *db = nullptr;
+
+    explicit OtraSesion(const std::shared_ptr<service::ServicioIntegrado> &integrado)
+        : plataforma(Plataforma::conIntegrado(integrado, {}, red)), db(&plataforma->database())
+    {
+    }
+    OtraSesion(const QUrl &url, const QByteArray &clave)
+        : plataforma(Plataforma::conDireccion(url, {}, red, clave)), db(&plataforma->database())
+    {
+    }
+    // Signs up; the uid once the database client acts as that user, or empty on failure.
+    QString entrar(const std::string &correo)
+    {
+        auto r = QCoro::waitFor(plataforma->auth().createUser(correo, "secreta-123"));
+        if (!r.ok())
+            return {};
+        const std::string uid = r.value->uid;
+        esperarQue([&] { return db->uid() == uid; });
+        return QString::fromStdString(uid);
+    }
+};
+

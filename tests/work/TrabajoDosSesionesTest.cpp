@@ -22,25 +22,6 @@
 
 namespace {
 
-struct OtraSesion {
-    QNetworkAccessManager red;
-    std::unique_ptr<Plataforma> plataforma;
-    db::Database *db = nullptr;
-    explicit OtraSesion(const std::shared_ptr<service::ServicioIntegrado> &integrado)
-        : plataforma(Plataforma::conIntegrado(integrado, {}, red)), db(&plataforma->database())
-    {
-    }
-    QString entrar(const std::string &correo)
-    {
-        auto r = QCoro::waitFor(plataforma->auth().createUser(correo, "secreta-123"));
-        if (!r.ok())
-            return {};
-        const std::string uid = r.value->uid;
-        esperarQue([&] { return db->uid() == uid; });
-        return QString::fromStdString(uid);
-    }
-};
-
 // One person's work area: the model started on e1 and its main screen in a window.
 struct Puesto {
     std::unique_ptr<TrabajoModelo> modelo;
