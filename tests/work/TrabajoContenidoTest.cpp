@@ -3,6 +3,7 @@
 // driving the detail column, Ctrl+D from the list, a refusal of the gate, the sheets not built
 // yet, the acceptance cards.
 #include "work/detalle/TrabajoDetalle.h"
+#include "work/kit/VaciosTrabajo.h"
 #include "work/pantalla/ListaTareasTrabajo.h"
 #include "work/pantalla/MenuTareaTrabajo.h"
 #include "work/pantalla/PanelTareasTrabajo.h"
@@ -506,6 +507,70 @@ TEST_F(Pantalla, RenglonDeAtrasadasAbreLaRevision)
     for (QDialog *d : pantalla->findChildren<QDialog *>())
         if (d->windowTitle() == QStringLiteral("Tareas atrasadas"))
             d->reject();
+}
+
+TEST(FilasListaTrabajo, EstadoVacioDeLaLista)
+{
+    using F = ListaTareasTrabajo::Fuente;
+    using V = VistaTareas;
+    struct Caso {
+        bool hayAlgo, buscando;
+        const char *busqueda;
+        bool filtros;
+        F fuente;
+        V vista;
+        const char *titulo;        // "" for no empty state
+        const char *descripcion;
+    };
+    const Caso casos[] = {
+        {false, true, "  harina\t", false, F::secciones, V::paraTi, "Sin resultados", "Ninguna tarea coincide con «harina»."},
+        {false, true, " harina ", true, F::secciones, V::paraTi, "Sin resultados",
+         "Ninguna tarea coincide con «harina». Hay filtros activos."},
+        {false, true, "x", true, F::completadas, V::paraTi, "Sin resultados", "Ninguna tarea coincide con «x». Hay filtros activos."},
+        {false, false, "", true, F::completadas, V::asignadas, "Sin tareas completadas",
+         "Aquí se van guardando las que cierras, agrupadas por el día en que las cerraste."},
+        {false, false, "", true, F::atrasadas, V::paraTi, "Nada atrasado", "Ninguna de tus tareas pendientes se pasó de fecha."},
+        {false, false, "", false, F::secciones, V::paraTi, "", ""},
+        {false, false, "", false, F::secciones, V::asignadas, "No has delegado tareas",
+         "Al crear una tarea elige responsables para dársela a alguien del equipo. Aquí ves si ya la aceptó y puedes recordarle."},
+        {false, false, "", false, F::secciones, V::observando, "No sigues ninguna tarea",
+         "Cuando te agreguen como observador de una tarea aparecerá aquí, con su avance."},
+        {true, true, "x", true, F::atrasadas, V::observando, "", ""},   // something to show: never an empty state
+    };
+    for (const Caso &c : casos) {
+        const auto v = ListaTareasTrabajo::vacio(c.hayAlgo, c.buscando, QString::fromUtf8(c.busqueda), c.filtros, c.fuente, c.vista);
+        if (!*c.titulo) {
+            EXPECT_FALSE(v) << c.busqueda << " " << int(c.vista);
+            continue;
+        }
+        ASSERT_TRUE(v) << c.titulo;
+        EXPECT_EQ(v->titulo, QString::fromUtf8(c.titulo));
+        EXPECT_EQ(v->descripcion, QString::fromUtf8(c.descripcion));
+    }
+}
+
+TEST_F(Pantalla, EstadosVaciosDeLaListaDeTareas)
+{
+    PanelTareasTrabajo *panel = pantalla->panelTareas();
+    auto vacio = [&] { return panel->vacioLista()->isVisible() ? panel->vacioLista()->titulo() : QString(); };
+    // "Mis tareas" with nothing: the empty day, no empty state.
+    ASSERT_TRUE(esperarQue([&] { return panel->vacioDia()->isVisible(); }));
+    EXPECT_EQ(vacio(), QString());
+    modelo->setVista(VistaTareas::asignadas);
+    ASSERT_TRUE(esperarQue([&] { return vacio() == QStringLiteral("No has delegado tareas"); }));
+    EXPECT_FALSE(panel->vacioDia()->isVisible());
+    capturarPng(ventana.get(), "pantalla_trabajo_vacio_delegadas");
+    modelo->setVista(VistaTareas::observando);
+    ASSERT_TRUE(esperarQue([&] { return vacio() == QStringLiteral("No sigues ninguna tarea"); }));
+    modelo->setVista(VistaTareas::paraTi);
+    const std::optional<QString> a = crearDesdeCampo(QStringLiteral("Pedir harina"));
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(esperarQue([&] { return vacio().isEmpty() && pantalla->lista()->isVisible(); }));
+    modelo->setBusqueda(QStringLiteral("  levadura "));
+    ASSERT_TRUE(esperarQue([&] { return vacio() == QStringLiteral("Sin resultados"); }));
+    EXPECT_EQ(panel->vacioLista()->descripcion(), QStringLiteral("Ninguna tarea coincide con «levadura»."));
+    modelo->setBusqueda(QStringLiteral("harina"));
+    ASSERT_TRUE(esperarQue([&] { return vacio().isEmpty() && pantalla->filas()->filaDe(*a) >= 0; }));
 }
 
 TEST_F(Pantalla, MenuDeLaFilaYDeslizar)

@@ -15,6 +15,18 @@ NoDisponibleTrabajo::NoDisponibleTrabajo(const QString &titulo, const QString &s
     setMinimumSize(160, 120);
 }
 
+void NoDisponibleTrabajo::fijar(const QString &titulo, const QString &simbolo, const QString &descripcion)
+{
+    if (titulo == m_titulo && simbolo == m_simbolo && descripcion == m_descripcion)
+        return;
+    m_titulo = titulo;
+    m_simbolo = simbolo;
+    m_descripcion = descripcion;
+    setAccessibleName(titulo);
+    setAccessibleDescription(descripcion);
+    update();
+}
+
 void NoDisponibleTrabajo::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

@@ -14,6 +14,8 @@ public:
     QString titulo() const { return m_titulo; }
     QString simbolo() const { return m_simbolo; }
     QString descripcion() const { return m_descripcion; }
+    // Shows other texts (repaints only when they differ).
+    void fijar(const QString &titulo, const QString &simbolo, const QString &descripcion);
 
 protected:
     void paintEvent(QPaintEvent *evento) override;

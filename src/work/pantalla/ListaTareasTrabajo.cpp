@@ -48,6 +48,35 @@ QString textoEnlaceSeccion(const FilaListaTrabajo &f)
     return f.abierta ? QStringLiteral("Ver menos") : QStringLiteral("Ver más (%1)").arg(f.conteo);
 }
 
+std::optional<VacioListaTareas> ListaTareasTrabajo::vacio(bool hayAlgo, bool buscando, const QString &busqueda, bool filtros,
+                                                          Fuente fuente, VistaTareas vista)
+{
+    if (hayAlgo)
+        return std::nullopt;
+    if (buscando)
+        return VacioListaTareas{QStringLiteral("Sin resultados"), QStringLiteral("magnifyingglass"),
+                                QStringLiteral("Ninguna tarea coincide con «%1».").arg(recortarBusqueda(busqueda))
+                                    + (filtros ? QStringLiteral(" Hay filtros activos.") : QString())};
+    if (fuente == Fuente::completadas)
+        return VacioListaTareas{QStringLiteral("Sin tareas completadas"), QStringLiteral("checkmark.circle"),
+                                QStringLiteral("Aquí se van guardando las que cierras, agrupadas por el día en que las cerraste.")};
+    if (fuente == Fuente::atrasadas)
+        return VacioListaTareas{QStringLiteral("Nada atrasado"), QStringLiteral("checkmark.circle"),
+                                QStringLiteral("Ninguna de tus tareas pendientes se pasó de fecha.")};
+    switch (vista) {
+    case VistaTareas::paraTi:
+        return std::nullopt;
+    case VistaTareas::asignadas:
+        return VacioListaTareas{QStringLiteral("No has delegado tareas"), QStringLiteral("person.2"),
+                                QStringLiteral("Al crear una tarea elige responsables para dársela a alguien del equipo. "
+                                               "Aquí ves si ya la aceptó y puedes recordarle.")};
+    case VistaTareas::observando:
+        return VacioListaTareas{QStringLiteral("No sigues ninguna tarea"), QStringLiteral("eye"),
+                                QStringLiteral("Cuando te agreguen como observador de una tarea aparecerá aquí, con su avance.")};
+    }
+    return std::nullopt;
+}
+
 ListaTareasTrabajo::ListaTareasTrabajo(TrabajoModelo &modelo, QObject *parent)
     : QAbstractListModel(parent), m_modelo(modelo)
 {

@@ -42,6 +42,12 @@ QString textoEnlaceSeccion(const FilaListaTrabajo &f);
 // The overdue review row's title for n overdue tasks ("Tienes 1 atrasada", "Tienes 2 atrasadas").
 QString tituloRevisionAtrasadas(int n);
 
+// What the tasks tab shows instead of the list when it has nothing to show.
+struct VacioListaTareas {
+    QString titulo, simbolo, descripcion;
+    friend bool operator==(const VacioListaTareas &, const VacioListaTareas &) = default;
+};
+
 class ListaTareasTrabajo : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -49,6 +55,14 @@ public:
 
     // What the list shows: the model's sections, the completed history by day, or the overdue.
     enum class Fuente { secciones, completadas, atrasadas };
+
+    // The empty state of the list, first match wins: a search that found nothing ("Sin
+    // resultados", its trimmed text, " Hay filtros activos." with a filter or lens on), the
+    // completed history and the overdue list with nothing, "Delegadas" and "Siguiendo" with
+    // nothing; none in "Mis tareas" (its empty day says it). None while `hayAlgo` (a task row or
+    // a chip to show).
+    static std::optional<VacioListaTareas> vacio(bool hayAlgo, bool buscando, const QString &busqueda, bool filtros, Fuente fuente,
+                                                 VistaTareas vista);
 
     explicit ListaTareasTrabajo(TrabajoModelo &modelo, QObject *parent = nullptr);
 

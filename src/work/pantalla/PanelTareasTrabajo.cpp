@@ -5,6 +5,7 @@
 #include "work/TrabajoModelo.h"
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/FlujoTrabajo.h"
+#include "work/kit/VaciosTrabajo.h"
 #include "work/pantalla/MenuTareaTrabajo.h"
 #include "work/pantalla/PanelesTrabajo.h"
 #include "work/pantalla/TiraDias.h"
@@ -236,6 +237,9 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
     m_error = new TaErrorPanel(QString(), QStringLiteral("No se pudieron cargar las tareas"),
                                [this] { m_modelo.tareas().start(m_modelo.empresaId()); }, m_pila);
     m_pila->addWidget(m_error);
+    m_vacioLista = new NoDisponibleTrabajo(QString(), QString(), QString(), m_pila);
+    m_vacioLista->setObjectName(QStringLiteral("vacioListaTareas"));
+    m_pila->addWidget(m_vacioLista);
     m_filas = new ListaTareasTrabajo(modelo, this);
     m_lista = new QListView(m_pila);
     m_lista->setObjectName(QStringLiteral("listaTareas"));
@@ -354,7 +358,7 @@ void PanelTareasTrabajo::irASeccion(const QString &id)
 }
 
 void PanelTareasTrabajo::refrescar(ListaTareasTrabajo::Fuente fuente, bool mes,
-                                   const QHash<QString, ConteoDiaProductividad> &conteos)
+                                   const QHash<QString, ConteoDiaProductividad> &conteos, bool filtros)
 {
     m_tira->setVisible(!mes);
     m_rejilla->setVisible(mes);
@@ -384,7 +388,17 @@ void PanelTareasTrabajo::refrescar(ListaTareasTrabajo::Fuente fuente, bool mes,
     const bool misTareas = fuente == ListaTareasTrabajo::Fuente::secciones && m_modelo.vista() == VistaTareas::paraTi
         && !m_modelo.buscando();
     const DerivadosTareas &der = m_modelo.derivados();
-    ponerChips(misTareas ? der.chips : QList<ChipResumenDia>{});
+    const QList<ChipResumenDia> chips = misTareas ? der.chips : QList<ChipResumenDia>{};
+    ponerChips(chips);
+    const bool hayTareas = std::any_of(m_filas->filas().cbegin(), m_filas->filas().cend(),
+                                       [](const FilaListaTrabajo &f) { return f.tarea != nullptr; });
+    if (const std::optional<VacioListaTareas> vacio = ListaTareasTrabajo::vacio(
+            hayTareas || !chips.isEmpty(), m_modelo.buscando(), m_modelo.busqueda(), filtros, fuente, m_modelo.vista())) {
+        m_vacioLista->fijar(vacio->titulo, vacio->simbolo, vacio->descripcion);
+        m_pila->setCurrentWidget(m_vacioLista);
+        m_vacioDia->hide();
+        return;
+    }
     bool diaVacio = misTareas;
     for (const SeccionTareas &s : der.secciones)
         if (s.id == QLatin1String("dia") && !s.items.isEmpty())

@@ -16,6 +16,7 @@ class QListView;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class NoDisponibleTrabajo;
 class TaErrorPanel;
 class TiraDias;
 class TrabajoModelo;
@@ -70,7 +71,9 @@ public:
     explicit PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent = nullptr);
 
     // The lens's source, the date mode (true: the month grid) and the day counts.
-    void refrescar(ListaTareasTrabajo::Fuente fuente, bool mes, const QHash<QString, ConteoDiaProductividad> &conteos);
+    // `filtros`: a list filter is on or the lens is not "Todas" (the empty search says so).
+    void refrescar(ListaTareasTrabajo::Fuente fuente, bool mes, const QHash<QString, ConteoDiaProductividad> &conteos,
+                   bool filtros = false);
     // Scrolls the list to a section (a chip's destination, a completed day's key).
     void irASeccion(const QString &id);
 
@@ -81,6 +84,8 @@ public:
     DelegadoTareaTrabajo *delegado() const { return m_delegado; }
     QWidget *chips() const { return m_chips; }
     VacioDia *vacioDia() const { return m_vacioDia; }
+    // The list's empty state (shown instead of the list; see ListaTareasTrabajo::vacio).
+    NoDisponibleTrabajo *vacioLista() const { return m_vacioLista; }
     const QList<QToolButton *> &vistas() const { return m_vistas; }
     // The overdue review row was clicked (the screen opens the review).
     std::function<void()> onRevisarAtrasadas;
@@ -105,6 +110,7 @@ private:
     QWidget *m_esqueleto = nullptr;
     TaErrorPanel *m_error = nullptr;
     QListView *m_lista = nullptr;
+    NoDisponibleTrabajo *m_vacioLista = nullptr;
     ListaTareasTrabajo *m_filas = nullptr;
     DelegadoTareaTrabajo *m_delegado = nullptr;
     bool m_poniendo = false;

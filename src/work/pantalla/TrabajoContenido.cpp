@@ -323,7 +323,7 @@ void TrabajoContenido::refrescarPanel()
         const ListaTareasTrabajo::Fuente fuente = m_lente == LenteTareasMac::completadas ? ListaTareasTrabajo::Fuente::completadas
             : m_lente == LenteTareasMac::atrasadas ? ListaTareasTrabajo::Fuente::atrasadas
                                                    : ListaTareasTrabajo::Fuente::secciones;
-        m_panelTareas->refrescar(fuente, m_modoFechas == ModoFechasTrabajo::mes, conteosFecha());
+        m_panelTareas->refrescar(fuente, m_modoFechas == ModoFechasTrabajo::mes, conteosFecha(), filtrosPuestos());
         break;
     }
     case PestanaTrabajo::espacios:
