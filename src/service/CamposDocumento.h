@@ -3,8 +3,10 @@
 // missing document, a field that is absent or of another type reads as nothing.
 #include "platform/db/Value.h"
 
+#include <algorithm>
 #include <set>
 #include <string_view>
+#include <vector>
 
 namespace service {
 
@@ -34,6 +36,32 @@ inline std::set<std::string_view> conjunto(const db::Value *doc, std::string_vie
         for (const db::Value &x : v->arrayValue())
             if (x.isString())
                 r.insert(x.stringValue());
+    return r;
+}
+
+// Whether field `c` differs between the stored fields and those a write leaves (absent on one side counts).
+inline bool cambia(const db::Value *antes, const db::Value &despues, std::string_view c)
+{
+    const db::Value *a = campo(antes, c);
+    const db::Value *d = campo(&despues, c);
+    return a && d ? !(*a == *d) : a != d;
+}
+
+// Every top-level key that differs between both sides.
+inline std::vector<std::string_view> cambiados(const db::Value *antes, const db::Value &despues)
+{
+    std::vector<std::string_view> r;
+    const auto anotar = [&](const db::Value *v) {
+        if (!v || !v->isMap())
+            return;
+        for (const auto &[k, valor] : v->mapValue()) {
+            (void)valor;
+            if (std::find(r.begin(), r.end(), std::string_view(k)) == r.end() && cambia(antes, despues, k))
+                r.emplace_back(k);
+        }
+    };
+    anotar(antes);
+    anotar(&despues);
     return r;
 }
 

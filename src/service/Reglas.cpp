@@ -235,22 +235,6 @@ std::vector<std::string_view> segmentosDe(const db::Path &p)
     return r;
 }
 
-// The caller's member document in company `empresa`; nullptr when he is not listed there.
-const db::Value *fichaDe(const Identidad &quien, std::string_view empresa, const Reglas::Lector &leer)
-{
-    if (quien.uid.empty() || empresa.empty())
-        return nullptr;
-    auto ruta = db::Path::parse("empresas/" + std::string(empresa) + "/usuarios/" + quien.uid);
-    return ruta.ok() ? leer(*ruta) : nullptr;
-}
-
-bool esAdmin(const Identidad &quien, std::string_view empresa, const Reglas::Lector &leer)
-{
-    const db::Value *ficha = fichaDe(quien, empresa, leer);
-    const db::Value *rol = ficha ? ficha->get(std::string_view("rol")) : nullptr;
-    return rol && rol->isString() && rol->stringValue() == "admin";
-}
-
 // Whether the caller is a member of one of the companies connection `conexion` joins: the
 // company ids of the text array `empresas` of its document (only the first few count).
 bool miembroDeConexion(const Identidad &quien, std::string_view conexion, const Reglas::Lector &leer)
@@ -355,8 +339,6 @@ const db::Value *privacidadDe(std::string_view uid, const Reglas::Lector &leer)
 constexpr std::string_view kCamposSolicitud[] = {"solicitudDe", "solicitudEstado", "solicitudMotivo", "solicitudTs",
                                                  "solicitudRespondidaTs"};
 
-bool cambia(const db::Value *antes, const db::Value &despues, std::string_view campo);
-
 // Direct chats (esDirecto true, or a "dm_" id). Creating one, or turning a document
 // into one: two members, the caller one of them, and the other's privacy. Between members of a
 // company, when the other is of a higher level (a smaller integer `nivel` in his
@@ -437,13 +419,6 @@ bool decide(const Identidad &quien, const std::vector<std::string_view> &segs, O
     if (!r->camposDelCliente.empty() && op == Operacion::Borrar)
         return false;
     return cumple(r->escribir, *r, quien, vars, leer);
-}
-
-bool cambia(const db::Value *antes, const db::Value &despues, std::string_view campo)
-{
-    const db::Value *a = antes ? antes->get(campo) : nullptr;
-    const db::Value *d = despues.get(campo);
-    return a && d ? !(*a == *d) : a != d;
 }
 
 // Whether `uid` is one of the texts of the array `campo` of `doc`.

@@ -4,6 +4,7 @@
 // docs/reglas.md): the first row whose pattern matches the path decides. The service's
 // own identity passes every rule. A refusal is PermissionDenied (7). Store thread only
 // (the reader given reads the committed state).
+#include "service/CamposDocumento.h"
 #include "service/Identidad.h"
 
 #include "platform/db/Path.h"
@@ -25,6 +26,17 @@ inline const db::Value *leerRuta(const std::string &ruta, const LectorReglas &le
 {
     auto p = db::Path::parse(ruta);
     return p.ok() ? leer(*p) : nullptr;
+}
+// The caller's member document in company `empresa`; nullptr when he is not listed there.
+inline const db::Value *fichaDe(const Identidad &quien, std::string_view empresa, const LectorReglas &leer)
+{
+    if (quien.uid.empty() || empresa.empty())
+        return nullptr;
+    return leerRuta("empresas/" + std::string(empresa) + "/usuarios/" + quien.uid, leer);
+}
+inline bool esAdmin(const Identidad &quien, std::string_view empresa, const LectorReglas &leer)
+{
+    return texto(fichaDe(quien, empresa, leer), "rol") == "admin";
 }
 // The values a row's pattern gave its variables ({e}, {uid}...) for one path.
 using VariablesRegla = std::map<std::string_view, std::string_view>;

@@ -11,13 +11,6 @@ namespace service::chat {
 
 namespace {
 
-bool cambia(const db::Value *antes, const db::Value &despues, std::string_view c)
-{
-    const db::Value *a = campo(antes, c);
-    const db::Value *d = campo(&despues, c);
-    return a && d ? !(*a == *d) : a != d;
-}
-
 // The chat document a message path hangs from ("empresas/e/chats/c" or "conexiones/k/chats/c").
 std::string rutaChat(const VariablesRegla &vars)
 {

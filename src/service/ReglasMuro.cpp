@@ -13,43 +13,6 @@
 namespace service::muro {
 namespace {
 
-const db::Value *fichaDe(const Identidad &quien, std::string_view empresa, const Reglas::Lector &leer)
-{
-    if (quien.uid.empty() || empresa.empty())
-        return nullptr;
-    return leerRuta("empresas/" + std::string(empresa) + "/usuarios/" + quien.uid, leer);
-}
-
-bool esAdmin(const Identidad &quien, std::string_view empresa, const Reglas::Lector &leer)
-{
-    return texto(fichaDe(quien, empresa, leer), "rol") == "admin";
-}
-
-bool cambia(const db::Value *antes, const db::Value &despues, std::string_view c)
-{
-    const db::Value *a = campo(antes, c);
-    const db::Value *d = campo(&despues, c);
-    return a && d ? !(*a == *d) : a != d;
-}
-
-// Every top-level key that differs between both sides.
-std::vector<std::string_view> cambiados(const db::Value *antes, const db::Value &despues)
-{
-    std::vector<std::string_view> r;
-    const auto anotar = [&](const db::Value *v) {
-        if (!v || !v->isMap())
-            return;
-        for (const auto &[k, valor] : v->mapValue()) {
-            (void)valor;
-            if (std::find(r.begin(), r.end(), std::string_view(k)) == r.end() && cambia(antes, despues, k))
-                r.emplace_back(k);
-        }
-    };
-    anotar(antes);
-    anotar(&despues);
-    return r;
-}
-
 // The entries of map `nombre` that differ between both sides all belong to `uid`.
 bool soloSuEntrada(const db::Value *antes, const db::Value &despues, std::string_view nombre, const std::string &uid)
 {

@@ -34,13 +34,6 @@ Clase claseDe(const db::Path &p, VariablesRegla &vars)
     return Clase::respuesta;
 }
 
-bool cambia(const db::Value *antes, const db::Value &despues, std::string_view c)
-{
-    const db::Value *a = campo(antes, c);
-    const db::Value *d = campo(&despues, c);
-    return a && d ? !(*a == *d) : a != d;
-}
-
 // The first `maximo` characters of a UTF-8 text.
 std::string recorte(const std::string &s, std::size_t maximo)
 {
