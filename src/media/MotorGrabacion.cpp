@@ -85,6 +85,12 @@ public:
         // The caller deletes the file it asked for; the one the backend named goes with it.
         ponerEnSuSitio(m_grabadora.actualLocation().toLocalFile(), m_archivo);
     }
+    std::optional<double> grabado() const override
+    {
+        if (m_grabadora.recorderState() != QMediaRecorder::RecordingState)
+            return std::nullopt;
+        return double(m_grabadora.duration()) / 1000.0;
+    }
     QIODevice *muestras() override { return m_dispositivoMuestras; }
     QAudioFormat formato() const override { return m_muestreo; }
     QString extension() const override { return m_extension; }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QIODevice;
 
@@ -28,6 +29,9 @@ public:
     // The samples as they arrive (null until started) and their format.
     virtual QIODevice *muestras() = 0;
     virtual QAudioFormat formato() const = 0;
+    // Seconds written to the running segment as the backend counts them (none when it does not
+    // say): the recorder stops a note whose count stands still for more than 1.5 s.
+    virtual std::optional<double> grabado() const { return std::nullopt; }
     // Whether there is an audio input to record from (false: the "no microphone" path).
     virtual bool hayEntrada() const { return true; }
     // The extension of the files it writes: "ogg" or "m4a".

@@ -19,11 +19,12 @@
 
 namespace {
 
-constexpr int kTicMs = 100;
 const QString kNoAbre = QStringLiteral("El sistema no dejó abrir el micrófono. Comprueba que ninguna otra app lo esté usando.");
 const QString kNoEmpieza = QStringLiteral("No se pudo empezar a grabar: ");
 constexpr qint64 kEdadHuerfano = 3600;   // seconds
 const QString kNoReanuda = QStringLiteral("No se pudo reanudar la grabación. Puedes enviar lo que ya se grabó.");
+const QString kSinAudio = QStringLiteral(
+    "Se interrumpió la grabación: dejó de entrar audio (¿se desconectó el micrófono?). Puedes enviar lo que se grabó.");
 const QString kNoGuardada = QStringLiteral("No se pudo guardar la nota de voz.");
 const QString kTope = QStringLiteral("Se alcanzó el máximo de %1 minutos. Envía la nota o descártala.")
                           .arg(int(TaGrabadorVoz::kTopeSegundos / 60));
@@ -267,6 +268,7 @@ bool TaGrabadorVoz::abrirTramo()
             connect(d, &QIODevice::readyRead, this, &TaGrabadorVoz::leerMuestras);
     }
     m_bloque.clear();
+    m_avance.reset();
     m_inicioTramo = m_reloj.monotonoMs();
     m_tic.start();
     return true;
@@ -341,6 +343,17 @@ void TaGrabadorVoz::tic()
 {
     if (m_fase != Fase::grabando)
         return;
+    // Audio stopped coming in: the backend's count of the segment stands still. It is watched once
+    // it has moved (a backend that never counts stops nothing).
+    if (const std::optional<double> t = m_motor ? m_motor->grabado() : std::nullopt) {
+        const qint64 ahora = m_reloj.monotonoMs();
+        if (m_avance ? *t > m_avance->first + 0.01 : *t > 0) {
+            m_avance = std::pair{*t, ahora};
+        } else if (m_avance && ahora - m_avance->second > kAtascoMs) {
+            parar(kSinAudio);
+            return;
+        }
+    }
     leerMuestras();
     m_niveles << nivelDe(m_bloque);
     m_bloque.clear();
@@ -445,6 +458,14 @@ QCoro::Task<std::optional<QString>> TaGrabadorVoz::finalizar()
         yo->m_pararUnion.reset();
     }
     yo->m_finalizando = false;
+    // A note of 1,024 bytes or fewer holds no sound worth sending.
+    if (bien && QFileInfo(destino).size() <= 1024) {
+        QFile::remove(destino);
+        yo->cancelar();
+        yo->m_problema = ProblemaGrabacion{ProblemaGrabacion::Caso::demasiadoCorta, {}};
+        emit yo->cambio();
+        co_return std::nullopt;
+    }
     if (!bien) {
         yo->m_motivo = kNoGuardada;
         yo->ponerFase(Fase::detenida);

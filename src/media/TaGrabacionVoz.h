@@ -57,7 +57,9 @@ public:
     enum class Fase { inactiva, preparando, grabando, pausada, detenida };
     static constexpr double kTopeSegundos = 300;
     static constexpr int kNiveles = 64;
-    static constexpr int kTicEscuchaMs = 200;
+    static constexpr int kTicEscuchaMs = 100;
+    static constexpr int kTicMs = 60;
+    static constexpr qint64 kAtascoMs = 1500;   // the backend's count standing still this long stops the note
 
     // `carpeta`: where segments and joins are written (made 0700). `motor` null: the system's.
     explicit TaGrabadorVoz(QString carpeta, std::unique_ptr<MotorGrabacion> motor = nullptr, QObject *parent = nullptr,
@@ -151,6 +153,7 @@ private:
     Fase m_fase = Fase::inactiva;
     double m_acumulado = 0;          // seconds of the closed segments
     qint64 m_inicioTramo = 0;        // monotonic ms when the running segment started
+    std::optional<std::pair<double, qint64>> m_avance;   // the backend's count when it last moved, and when
     QList<double> m_niveles;
     QByteArray m_bloque;             // samples read since the last tick
     std::optional<QString> m_motivo;

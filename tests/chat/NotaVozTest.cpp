@@ -214,6 +214,32 @@ TEST_F(Voz, DescartarYSinMicrofono)
     }
 }
 
+TEST_F(Voz, UnaNotaDemasiadoCortaNoSeEnviaYLaAlertaLoDice)
+{
+    ASSERT_TRUE(sa.abrir("c1"));
+    sa.vista->show();
+    conexion()->fabricaMotor = [this] {
+        auto m = std::make_unique<MotorDePrueba>(&pasos);
+        m->duraciones = {0.02};   // the file holds 20 ms of sound
+        motor = m.get();
+        return m;
+    };
+    sa.vista->grabarNotaVoz();
+    BarraGrabacionVoz *barra = conexion()->barraVoz();
+    ASSERT_TRUE(barra);
+    ASSERT_TRUE(esperarQue([&] { return barra->botonEnviar()->activo(); }));
+    QTest::mouseClick(barra->botonEnviar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return conexion()->alertaVoz() != nullptr; }));
+    EXPECT_EQ(conexion()->alertaVoz()->text(), QStringLiteral("La nota de voz es demasiado corta"));
+    EXPECT_EQ(conexion()->alertaVoz()->informativeText(),
+              QStringLiteral("Mantén la grabación al menos un segundo antes de enviarla."));
+    ASSERT_TRUE(esperarQue([&] { return !conexion()->barraVoz(); }));
+    EXPECT_FALSE(sa.vista->grabando());
+    EXPECT_TRUE(cola.envios().isEmpty());
+    EXPECT_TRUE(grabados().isEmpty());
+    conexion()->alertaVoz()->buttons().first()->click();
+}
+
 TEST_F(Voz, SiNoSePuedeGuardarLaBarraLoDiceYNadaSePierde)
 {
     ASSERT_TRUE(sa.abrir("c1"));

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <numeric>
@@ -426,6 +427,49 @@ TEST_F(Grabacion, CadaInicioBarreLoQueQuedoHaceMasDeUnaHora)
         EXPECT_EQ(QFile::exists(QDir(carpeta()).filePath(QString::fromLatin1(c.nombre))), c.queda) << c.nombre;
     EXPECT_TRUE(QFile::exists(pausado));
     otro.cancelar();
+}
+
+TEST_F(Grabacion, SiDejaDeEntrarAudioSeDetieneSinPerderLoGrabado)
+{
+    crear();
+    ASSERT_TRUE(g->empezar());
+    // A backend that says nothing of its count never stalls.
+    reloj.avanzar(2000);
+    QTest::qWait(3 * TaGrabadorVoz::kTicMs);
+    ASSERT_EQ(g->fase(), Fase::grabando);
+    // The count moves, then stands still: 1.4 s is fine, over 1.5 s stops the note.
+    motor->tiempo = 2.0;
+    QTest::qWait(3 * TaGrabadorVoz::kTicMs);
+    motor->tiempo = 2.005;   // not more than 0.01 s: no progress
+    reloj.avanzar(1400);
+    QTest::qWait(3 * TaGrabadorVoz::kTicMs);
+    ASSERT_EQ(g->fase(), Fase::grabando);
+    reloj.avanzar(200);
+    ASSERT_TRUE(esperarQue([&] { return g->fase() == Fase::detenida; }));
+    EXPECT_EQ(g->motivo(), QStringLiteral("Se interrumpió la grabación: dejó de entrar audio (¿se desconectó el micrófono?). "
+                                          "Puedes enviar lo que se grabó."));
+    ASSERT_TRUE(esperarQue([&] { return g->puedeEscuchar(); }));
+    EXPECT_TRUE(g->puedeEnviar());
+    const std::optional<QString> nota = esperarTarea(g->finalizar());
+    ASSERT_TRUE(nota);
+    QFile::remove(*nota);
+}
+
+TEST_F(Grabacion, UnaNotaSinSonidoBastanteEsDemasiadoCorta)
+{
+    crear(QStringLiteral("ogg"), {0.02});   // the clock says 1.5 s, the file holds 20 ms
+    ASSERT_TRUE(g->empezar());
+    reloj.avanzar(1500);
+    const std::optional<QString> nota = esperarTarea(g->finalizar());
+    EXPECT_FALSE(nota);
+    ASSERT_TRUE(g->problema());
+    EXPECT_EQ(g->problema()->caso, ProblemaGrabacion::Caso::demasiadoCorta);
+    EXPECT_EQ(g->problema()->titulo(), QStringLiteral("La nota de voz es demasiado corta"));
+    EXPECT_EQ(g->problema()->mensaje(), QStringLiteral("Mantén la grabación al menos un segundo antes de enviarla."));
+    EXPECT_EQ(g->fase(), Fase::inactiva);
+    EXPECT_TRUE(archivos().isEmpty());
+    g->quitarProblema();
+    EXPECT_FALSE(g->problema());
 }
 
 TEST(MotorDeGrabacion, ElTramoQuedaConElNombrePedido)

@@ -49,6 +49,7 @@ struct MotorGrabacionDePrueba : MotorGrabacion {
     bool sonido = true;             // false: segments hold bytes that no decoder reads
     QFuture<void> retener;          // while it runs, a close waits for it
     bool entrada = true;            // false: no audio input
+    std::optional<double> tiempo;   // what the backend says it wrote of the running segment
 
     explicit MotorGrabacionDePrueba(QStringList *p = nullptr) : pasos(p) {}
 
@@ -92,4 +93,5 @@ struct MotorGrabacionDePrueba : MotorGrabacion {
     QAudioFormat formato() const override { return {}; }
     QString extension() const override { return ext; }
     bool hayEntrada() const override { return entrada; }
+    std::optional<double> grabado() const override { return tiempo; }
 };
