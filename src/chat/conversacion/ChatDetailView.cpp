@@ -151,19 +151,8 @@ void ChatDetailView::construir()
     rejilla->setContentsMargins(0, 0, 0, 0);
     m_modelo = new MensajesModelo(this);
     m_delegado = new DelegadoMensajes(m_p.pintor, this);
-    m_lista = new QListView(zona);
-    m_lista->setObjectName(QStringLiteral("mensajes"));
-    m_lista->setModel(m_modelo);
-    m_lista->setItemDelegate(m_delegado);
-    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_lista->setSelectionMode(QAbstractItemView::NoSelection);
-    m_lista->setFrameShape(QFrame::NoFrame);
-    m_lista->setResizeMode(QListView::Adjust);
-    m_lista->setAutoFillBackground(false);
-    m_lista->viewport()->setAutoFillBackground(false);
+    m_lista = listaDeMensajes(zona, m_modelo, m_delegado, QStringLiteral("mensajes"));
     m_lista->viewport()->installEventFilter(this);
-    m_lista->viewport()->setMouseTracking(true);   // the pointing hand over zones that act
     instalarGestos();
     if (auto *burbuja = dynamic_cast<TaPintorBurbuja *>(m_p.pintor.get())) {
         // Pictures, albums, videos, voice notes, files and places inside the bubbles.

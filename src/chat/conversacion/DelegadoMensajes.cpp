@@ -6,6 +6,7 @@
 #include "theme/TaIconos.h"
 #include "theme/TaPintura.h"
 
+#include <QListView>
 #include <QPainter>
 
 #include <algorithm>
@@ -192,4 +193,21 @@ QString DelegadoMensajes::zona(const QModelIndex &indice, const QRect &rect, QPo
         r.translate(kMargenSeleccion, 0);
     r.setWidth(m_ancho);
     return m_pintor->zona(*f, r, punto);
+}
+
+QListView *listaDeMensajes(QWidget *padre, QAbstractItemModel *modelo, DelegadoMensajes *delegado, const QString &nombre)
+{
+    auto *lista = new QListView(padre);
+    lista->setObjectName(nombre);
+    lista->setModel(modelo);
+    lista->setItemDelegate(delegado);
+    lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista->setSelectionMode(QAbstractItemView::NoSelection);
+    lista->setFrameShape(QFrame::NoFrame);
+    lista->setResizeMode(QListView::Adjust);
+    lista->setAutoFillBackground(false);
+    lista->viewport()->setAutoFillBackground(false);
+    lista->viewport()->setMouseTracking(true);
+    return lista;
 }

@@ -10,6 +10,9 @@
 #include <QHash>
 #include <QStyledItemDelegate>
 
+class QAbstractItemModel;
+class QListView;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -83,3 +86,9 @@ private:
     std::function<bool(const QString &)> m_marcado;
     std::function<double(const QString &)> m_desplazamiento;
 };
+
+// A list view that shows `modelo`'s messages through `delegado`, as the conversation and the thread
+// do: per-pixel scrolling, no horizontal bar, no selection, no frame, see-through (the chat's
+// background paints under it), its viewport tracking the mouse for the pointing hand over zones
+// that act. The caller filters the viewport's events once it holds the list.
+QListView *listaDeMensajes(QWidget *padre, QAbstractItemModel *modelo, DelegadoMensajes *delegado, const QString &nombre);
