@@ -10,7 +10,7 @@
 #include "work/pantalla/PanelesTrabajo.h"
 #include "work/pantalla/TrabajoContenido.h"
 
-#include "EntornoTareas.h"
+#include "PantallaTrabajo.h"
 #include "support/CapturaPng.h"
 
 #include "theme/TaApariencia.h"
@@ -28,68 +28,16 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
-
-struct Pantalla : EntornoTareas {
-    std::unique_ptr<TrabajoModelo> modelo;
-    std::unique_ptr<QWidget> ventana;
-    TrabajoContenido *pantalla = nullptr;
-    TrabajoDetalle *detalle = nullptr;
-
-    void SetUp() override
-    {
-        EntornoTareas::SetUp();
-        modelo = std::make_unique<TrabajoModelo>(*e.db);
-        modelo->iniciar("e1", ana, "Ana");
-        ASSERT_TRUE(esperarQue([&] { return !modelo->tareas().cargando(); }));
-        ventana = std::make_unique<QWidget>();
-        auto *h = new QHBoxLayout(ventana.get());
-        h->setContentsMargins(0, 0, 0, 0);
-        pantalla = new TrabajoContenido(*modelo, ventana.get());
-        detalle = new TrabajoDetalle(*modelo, ventana.get());
-        pantalla->setFixedWidth(360);
-        h->addWidget(pantalla);
-        h->addWidget(detalle, 1);
-        ventana->resize(900, 520);
-        ventana->show();
-        QApplication::setActiveWindow(ventana.get());
-    }
-    void TearDown() override
-    {
-        ventana.reset();
-        TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
-    }
-    QRect filaRect(const QString &id)
-    {
-        const int fila = pantalla->filas()->filaDe(id);
-        return fila < 0 ? QRect() : pantalla->lista()->visualRect(pantalla->filas()->index(fila));
-    }
-    QLineEdit *campoHoja()
-    {
-        return pantalla->hoja() ? pantalla->hoja()->findChild<QLineEdit *>(QStringLiteral("tituloNuevaTarea")) : nullptr;
-    }
-    // The new-task sheet from the floating button: its title typed and Return.
-    std::optional<QString> crearDesdeCampo(const QString &titulo)
-    {
-        const std::optional<QString> antes = modelo->tareaSel();
-        static_cast<QAbstractButton *>(pantalla->botonNuevo())->click();
-        if (!esperarQue([&] { return campoHoja() != nullptr; }, 2000))
-            return std::nullopt;
-        QTest::keyClicks(campoHoja(), titulo);
-        QTest::keyClick(campoHoja(), Qt::Key_Return);
-        esperarQue([&] { return !pantalla->hoja(); });
-        return modelo->tareaSel() == antes ? std::nullopt : modelo->tareaSel();
-    }
-};
-
-} // namespace
 
 TEST_F(Pantalla, CrearSeleccionarYCerrarDesdeLaLista)
 {
-    // Nothing yet: the empty day, no list; the sheet's "Crear" waits for a title.
-    ASSERT_TRUE(esperarQue([&] { return pantalla->panelTareas()->vacioDia()->isVisible(); }));
-    EXPECT_EQ(pantalla->panelTareas()->vacioDia()->titulo(), QStringLiteral("Sin nada para hoy"));
-    EXPECT_FALSE(pantalla->lista()->isVisible());
+    // Nothing yet: the day's header counting 0 over the empty day's row; the sheet's "Crear"
+    // waits for a title.
+    ASSERT_TRUE(esperarQue([&] { return pantalla->lista()->isVisible() && filaVacioDia() >= 0; }));
+    EXPECT_EQ(pantalla->filas()->index(filaVacioDia()).data().toString(), QStringLiteral("Sin nada para hoy"));
+    ASSERT_EQ(pantalla->filas()->filas().size(), 2);
+    EXPECT_EQ(pantalla->filas()->filas()[0].seccion, QStringLiteral("HOY"));
+    EXPECT_EQ(pantalla->filas()->filas()[0].conteo, 0);
     static_cast<QAbstractButton *>(pantalla->botonNuevo())->click();
     ASSERT_TRUE(esperarQue([&] { return campoHoja() != nullptr; }));
     QTest::keyClick(campoHoja(), Qt::Key_Return);
@@ -359,12 +307,18 @@ TEST(FilasListaTrabajo, CabeceraPorSeccionConTareas)
         {QStringLiteral("sinFecha"), QStringLiteral("SIN FECHA"), {}, {}, {t("c")}},
     };
     const QList<FilaListaTrabajo> f = filasListaTrabajo(secciones);
-    ASSERT_EQ(f.size(), 5);   // the empty section leaves no header
+    ASSERT_EQ(f.size(), 7);
     EXPECT_EQ(f[0].seccion, QStringLiteral("ATRASADAS"));
+    EXPECT_EQ(f[0].id, QStringLiteral("atrasadas"));
     EXPECT_EQ(f[0].conteo, 2);
     EXPECT_EQ(f[1].tarea->id, QStringLiteral("a"));
-    EXPECT_EQ(f[3].seccion, QStringLiteral("SIN FECHA"));
-    EXPECT_EQ(f[4].tarea->id, QStringLiteral("c"));
+    // The empty section keeps its header, counting 0, over one empty-day row and no link.
+    EXPECT_EQ(f[3].seccion, QStringLiteral("HOY"));
+    EXPECT_EQ(f[3].conteo, 0);
+    EXPECT_TRUE(f[4].vacioDia && !f[4].tarea && !f[4].enlace);
+    EXPECT_EQ(f[4].seccion, QStringLiteral("hoy"));
+    EXPECT_EQ(f[5].seccion, QStringLiteral("SIN FECHA"));
+    EXPECT_EQ(f[6].tarea->id, QStringLiteral("c"));
     EXPECT_TRUE(filasListaTrabajo({}).isEmpty());
 }
 
@@ -554,11 +508,11 @@ TEST_F(Pantalla, EstadosVaciosDeLaListaDeTareas)
     PanelTareasTrabajo *panel = pantalla->panelTareas();
     auto vacio = [&] { return panel->vacioLista()->isVisible() ? panel->vacioLista()->titulo() : QString(); };
     // "Mis tareas" with nothing: the empty day, no empty state.
-    ASSERT_TRUE(esperarQue([&] { return panel->vacioDia()->isVisible(); }));
+    ASSERT_TRUE(esperarQue([&] { return pantalla->lista()->isVisible() && filaVacioDia() >= 0; }));
     EXPECT_EQ(vacio(), QString());
     modelo->setVista(VistaTareas::asignadas);
     ASSERT_TRUE(esperarQue([&] { return vacio() == QStringLiteral("No has delegado tareas"); }));
-    EXPECT_FALSE(panel->vacioDia()->isVisible());
+    EXPECT_FALSE(pantalla->lista()->isVisible());
     capturarPng(ventana.get(), "pantalla_trabajo_vacio_delegadas");
     modelo->setVista(VistaTareas::observando);
     ASSERT_TRUE(esperarQue([&] { return vacio() == QStringLiteral("No sigues ninguna tarea"); }));

@@ -25,9 +25,17 @@ QList<FilaListaTrabajo> filasListaTrabajo(const QList<SeccionTareas> &secciones,
 {
     QList<FilaListaTrabajo> r;
     for (const SeccionTareas &s : secciones) {
-        if (s.items.isEmpty())
+        FilaListaTrabajo cabecera{s.titulo, nullptr, int(s.items.size())};
+        cabecera.id = s.id;
+        cabecera.icono = s.icono;
+        cabecera.color = s.color;
+        r.append(std::move(cabecera));
+        if (s.items.isEmpty()) {
+            FilaListaTrabajo vacio{s.id};
+            vacio.vacioDia = true;
+            r.append(std::move(vacio));
             continue;
-        r.append({s.titulo, nullptr, int(s.items.size())});
+        }
         const bool abierta = abiertas.contains(s.id);
         const QList<TareaPtr> vistas = visiblesDeSeccion(s.items, abierta, tope);
         for (const TareaPtr &t : vistas)
@@ -36,6 +44,63 @@ QList<FilaListaTrabajo> filasListaTrabajo(const QList<SeccionTareas> &secciones,
             r.append({s.id, nullptr, int(std::max<qsizetype>(0, s.items.size() - vistas.size())), false, false, true, abierta});
     }
     return r;
+}
+
+bool pasaFiltroLista(const Tarea &t, const FiltroListaTrabajo &f)
+{
+    if (f.soloPendientes && t.terminada())
+        return false;
+    if (f.soloFavoritas && !t.favorito)
+        return false;
+    if (f.prioridad != QLatin1String("Todas") && t.prioridad != f.prioridad)
+        return false;
+    return coincideBusqueda(t, f.busqueda);
+}
+
+namespace {
+
+QList<TareaPtr> quePasan(const QList<TareaPtr> &tareas, const FiltroListaTrabajo &f)
+{
+    QList<TareaPtr> r;
+    for (const TareaPtr &t : tareas)
+        if (t && pasaFiltroLista(*t, f))
+            r.append(t);
+    return r;
+}
+
+} // namespace
+
+QList<SeccionTareas> seccionesCompletadas(const QList<TrabajoModelo::GrupoCompletadas> &grupos, const FiltroListaTrabajo &f)
+{
+    QList<SeccionTareas> r;
+    for (const TrabajoModelo::GrupoCompletadas &g : grupos) {
+        QList<TareaPtr> items = quePasan(g.items, f);
+        if (items.isEmpty())
+            continue;
+        r.append({QStringLiteral("hechas-") + g.id, g.titulo.toUpper(), QStringLiteral("checkmark.circle"),
+                  ColorSeccion{false, 0xFF30D158, 0xFF34C759}, std::move(items)});
+    }
+    return r;
+}
+
+QList<SeccionTareas> seccionAtrasadas(const QList<TareaPtr> &vencidas, const FiltroListaTrabajo &f)
+{
+    QList<TareaPtr> items = quePasan(vencidas, f);
+    if (items.isEmpty())
+        return {};
+    return {{QStringLiteral("retrasadas"), QStringLiteral("ATRASADAS"), QStringLiteral("exclamationmark.circle"),
+             ColorSeccion{false, 0xFFFF9230, 0xFFFF8D28}, std::move(items)}};
+}
+
+QString tituloVacioDia(const QDateTime &dia, const QDateTime &ahora)
+{
+    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
+    const qint64 n = diasEntre(TaCalendarioTrabajo::inicioDelDia(ahora, cal), dia, cal);
+    const QString nombre = n == 0 ? QStringLiteral("hoy")
+        : n == 1                 ? QStringLiteral("mañana")
+        : n == -1                ? QStringLiteral("ayer")
+                                 : localeTrabajo().dayName(dia.toLocalTime().date().dayOfWeek(), QLocale::LongFormat).toLower();
+    return QStringLiteral("Sin nada para %1").arg(nombre);
 }
 
 QString tituloRevisionAtrasadas(int n)
@@ -103,11 +168,10 @@ void ListaTareasTrabajo::refrescar()
         secciones = m_modelo.derivados().secciones;
         break;
     case Fuente::completadas:
-        for (const TrabajoModelo::GrupoCompletadas &g : m_modelo.completadas())
-            secciones.append({g.id, g.titulo.toUpper(), std::nullopt, std::nullopt, g.items});
+        secciones = seccionesCompletadas(m_modelo.completadas(), filtro());
         break;
     case Fuente::atrasadas:
-        secciones.append({QStringLiteral("atrasadas"), QStringLiteral("ATRASADAS"), std::nullopt, std::nullopt, m_modelo.vencidas()});
+        secciones = seccionAtrasadas(m_modelo.vencidas(), filtro());
         break;
     }
     QList<FilaListaTrabajo> nuevas = filasListaTrabajo(secciones, m_abiertas);
@@ -124,6 +188,19 @@ void ListaTareasTrabajo::refrescar()
     beginResetModel();
     m_filas = std::move(nuevas);
     endResetModel();
+}
+
+FiltroListaTrabajo ListaTareasTrabajo::filtro() const
+{
+    return {m_modelo.soloPendientes(), m_modelo.soloFavoritas(), m_modelo.prioridadFiltro(), m_modelo.busqueda()};
+}
+
+int ListaTareasTrabajo::filaDeSeccion(const QString &id) const
+{
+    for (int i = 0; i < m_filas.size(); ++i)
+        if (!m_filas[i].id.isEmpty() && m_filas[i].id == id)
+            return i;
+    return -1;
 }
 
 int ListaTareasTrabajo::filaDe(const QString &id) const
@@ -152,11 +229,15 @@ QVariant ListaTareasTrabajo::data(const QModelIndex &indice, int rol) const
     case Qt::AccessibleTextRole:
         if (f.revision)
             return QStringLiteral("Tienes %1 tareas atrasadas. Revisar").arg(f.conteo);
+        if (f.vacioDia)
+            return tituloVacioDia(m_modelo.dia(), QDateTime::currentDateTime());
         return f.tarea ? f.tarea->titulo : f.enlace ? textoEnlaceSeccion(f) : f.seccion;
     case rolId:
         return f.tarea ? f.tarea->id : QString();
     case rolEsCabecera:
-        return !f.tarea && !f.enlace && !f.revision;
+        return !f.tarea && !f.enlace && !f.revision && !f.vacioDia;
+    case rolVacioDia:
+        return f.vacioDia;
     case rolRevision:
         return f.revision;
     case rolEnlace:
@@ -317,11 +398,24 @@ void DelegadoTareaTrabajo::paint(QPainter *p, const QStyleOptionViewItem &opcion
     p->setRenderHint(QPainter::Antialiasing);
     const QRectF r = opcion.rect;
     if (indice.data(ListaTareasTrabajo::rolEsCabecera).toBool()) {
+        // The section's symbol in its colour, then its title and the count of all its tasks.
+        const FilaListaTrabajo f = m_filas.filas().value(indice.row());
+        QRectF texto = r.adjusted(16, 8, -12, 0);
+        if (f.icono) {
+            const TaColor color = !f.color ? TaColor::etiqueta2() : f.color->marca ? TaColor::marca() : taDinamico(f.color->oscuro, f.color->claro);
+            p->setFont(fuenteIcono(12));
+            p->setPen(color.actual());
+            p->drawText(QRectF(texto.left(), texto.top(), 14, texto.height()), Qt::AlignCenter, TaIconos::glifo(*f.icono));
+            texto.setLeft(texto.left() + 19);
+        }
         taEstilo(*p, TaEstilo::seccion);
-        const QString texto = indice.data().toString() + QStringLiteral("  ")
-            + QString::number(indice.data(ListaTareasTrabajo::rolConteo).toInt());
-        p->drawText(r.adjusted(16, 8, -12, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                    p->fontMetrics().elidedText(texto, Qt::ElideRight, int(r.width()) - 28));
+        const QString linea = f.seccion + QStringLiteral("  ") + QString::number(f.conteo);
+        p->drawText(texto, Qt::AlignLeft | Qt::AlignVCenter, p->fontMetrics().elidedText(linea, Qt::ElideRight, int(texto.width())));
+        p->restore();
+        return;
+    }
+    if (indice.data(ListaTareasTrabajo::rolVacioDia).toBool()) {
+        pintarVacioDia(*p, r, indice.data().toString(), opcion.state & QStyle::State_MouseOver);
         p->restore();
         return;
     }
@@ -561,6 +655,52 @@ void DelegadoTareaTrabajo::pintarPorAceptar(QPainter &pintor, const QRectF &rect
     p->drawText(d.aceptar.adjusted(22, 0, 0, 0), Qt::AlignCenter, QStringLiteral("Aceptar"));
 }
 
+DelegadoTareaTrabajo::DisposicionVacioDia DelegadoTareaTrabajo::disponerVacioDia(const QRectF &rect)
+{
+    // Inset like the task rows; from the top: the disc, the title, the hint, the button.
+    DisposicionVacioDia d;
+    d.tarjeta = rect.adjusted(8, 3, -8, -3);
+    const double cx = d.tarjeta.center().x();
+    d.disco = QRectF(cx - 22, d.tarjeta.top() + 18, 44, 44);
+    d.titulo = QRectF(d.tarjeta.left() + 16, d.disco.bottom() + 7, d.tarjeta.width() - 32, 22);
+    d.pista = QRectF(d.titulo.left(), d.titulo.bottom() + 7, d.titulo.width(), 16);
+    const double ancho = QFontMetricsF(taFuente(TaEstilo::subencabezado)).horizontalAdvance(QStringLiteral("Crear tarea")) + 46;
+    d.boton = QRectF(cx - ancho / 2, d.pista.bottom() + 11, ancho, 28);
+    return d;
+}
+
+void DelegadoTareaTrabajo::pintarVacioDia(QPainter &p, const QRectF &rect, const QString &titulo, bool encima) const
+{
+    const DisposicionVacioDia d = disponerVacioDia(rect);
+    p.setPen(QPen(TaColor::separador().actual(), 0.5));
+    p.setBrush(TaColor::superficie().actual());
+    p.drawRoundedRect(d.tarjeta.adjusted(0.25, 0.25, -0.25, -0.25), 16, 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(TaColor::tinte(TaColor::marca()).actual());
+    p.drawEllipse(d.disco);
+    p.setFont(fuenteIcono(20));
+    p.setPen(TaColor::marca().actual());
+    p.drawText(d.disco, Qt::AlignCenter, TaIconos::glifo(QStringLiteral("checkmark.seal")));
+    taEstilo(p, TaEstilo::encabezado);
+    p.drawText(d.titulo, Qt::AlignCenter, p.fontMetrics().elidedText(titulo, Qt::ElideRight, int(d.titulo.width())));
+    taEstilo(p, TaEstilo::leyenda1, TaColor::etiqueta2());
+    p.drawText(d.pista, Qt::AlignCenter, QStringLiteral("Créala aquí o desde un chat."));
+    // "Crear tarea": a filled brand button, lighter under the pointer.
+    QColor fondo = marcaSolidaEmpresa().actual();
+    if (encima)
+        fondo = fondo.lighter(110);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fondo);
+    p.drawRoundedRect(d.boton, 7, 7);
+    p.setPen(Qt::white);
+    p.setFont(fuenteIcono(12));
+    p.drawText(QRectF(d.boton.left() + 10, d.boton.top(), 14, d.boton.height()), Qt::AlignCenter, TaIconos::glifo(QStringLiteral("plus")));
+    QFont f = taFuente(TaEstilo::subencabezado);
+    f.setWeight(QFont::DemiBold);
+    p.setFont(f);
+    p.drawText(d.boton.adjusted(24, 0, -6, 0), Qt::AlignCenter, QStringLiteral("Crear tarea"));
+}
+
 void DelegadoTareaTrabajo::pintarRevision(QPainter &pintor, const QRectF &rect, int n, bool encima) const
 {
     QPainter *p = &pintor;
@@ -622,6 +762,8 @@ QSize DelegadoTareaTrabajo::sizeHint(const QStyleOptionViewItem &opcion, const Q
         return {200, kAltoEnlace};
     if (indice.data(ListaTareasTrabajo::rolRevision).toBool())
         return {200, kAltoRevision};
+    if (indice.data(ListaTareasTrabajo::rolVacioDia).toBool())
+        return {200, kAltoVacioDia};
     if (indice.data(ListaTareasTrabajo::rolPorAceptar).toBool())
         return {200, kAltoPorAceptar};
     if (indice.data(ListaTareasTrabajo::rolSeguimiento).toBool())
@@ -653,6 +795,12 @@ bool DelegadoTareaTrabajo::editorEvent(QEvent *evento, QAbstractItemModel *model
             if (raton->button() == Qt::LeftButton && opcion.rect.adjusted(8, 3, -8, -3).contains(raton->position().toPoint())) {
                 if (suelta)
                     emit revisarAtrasadas();
+                return true;
+            }
+        } else if (indice.data(ListaTareasTrabajo::rolVacioDia).toBool()) {
+            if (raton->button() == Qt::LeftButton && disponerVacioDia(opcion.rect).boton.contains(raton->position())) {
+                if (suelta)
+                    emit crearEnDia();
                 return true;
             }
         } else if (indice.data(ListaTareasTrabajo::rolEnlace).toBool()) {
@@ -705,6 +853,33 @@ bool DelegadoTareaTrabajo::editorEvent(QEvent *evento, QAbstractItemModel *model
         }
     }
     return QStyledItemDelegate::editorEvent(evento, modelo, opcion, indice);
+}
+
+bool DelegadoTareaTrabajo::esPulsable(const QModelIndex &indice, const QRectF &rect, const QPointF &punto) const
+{
+    if (!indice.isValid() || indice.data(ListaTareasTrabajo::rolEsCabecera).toBool())
+        return false;
+    if (indice.data(ListaTareasTrabajo::rolRevision).toBool())
+        return rect.adjusted(8, 3, -8, -3).contains(punto);
+    if (indice.data(ListaTareasTrabajo::rolVacioDia).toBool())
+        return disponerVacioDia(rect).boton.contains(punto);
+    if (indice.data(ListaTareasTrabajo::rolEnlace).toBool())
+        return zonaEnlace(indice.data().toString(), rect).contains(punto);
+    const TareaPtr t = m_filas.filas().value(indice.row()).tarea;
+    if (!t)
+        return false;
+    const QDateTime ahora = QDateTime::currentDateTime();
+    if (indice.data(ListaTareasTrabajo::rolPorAceptar).toBool()) {
+        const DisposicionPorAceptar d = disponerPorAceptar(*t, m_filas.modelo().dir().personas(), rect, ahora);
+        return d.aceptar.contains(punto) || d.rechazar.contains(punto);
+    }
+    if (indice.data(ListaTareasTrabajo::rolSeguimiento).toBool()) {
+        const DisposicionSeguimiento d =
+            disponerSeguimiento(*t, m_filas.modelo().dir().personas(), m_filas.modelo().miUid(), rect, ahora, recordado(t->id));
+        return !d.nudge.isNull() && d.nota && !recordado(t->id) && d.nudge.contains(punto);
+    }
+    const DisposicionFilaTarea &d = disposicion(indice.row(), rect, m_filas.modelo().tareaSel() == t->id);
+    return d.check.contains(punto) || d.estrella.contains(punto);
 }
 
 bool DelegadoTareaTrabajo::helpEvent(QHelpEvent *evento, QAbstractItemView *vista, const QStyleOptionViewItem &opcion,

@@ -7,14 +7,13 @@
 // rows are painted, never widgets; the delegate keeps each row's layout while its value is
 // unchanged. GUI thread only.
 #include "work/SeccionesTareas.h"
+#include "work/TrabajoModelo.h"
 #include "work/pantalla/FilaTareaTrabajo.h"
 
 #include <QAbstractListModel>
 #include <QPixmap>
 #include <QSet>
 #include <QStyledItemDelegate>
-
-class TrabajoModelo;
 
 // One row of the flat list: a section's header, one of its tasks, or its "Ver más" link.
 struct FilaListaTrabajo {
@@ -26,21 +25,46 @@ struct FilaListaTrabajo {
     bool enlace = false;       // the section's "Ver más (n)" / "Ver menos" link
     bool abierta = false;      // the link's section is open (the link reads "Ver menos")
     bool revision = false;     // the overdue review row ("Tienes n atrasadas"; `conteo` is n)
+    bool vacioDia = false;     // the empty-day row of a section without tasks (`seccion` is its id)
+    QString id;                // a header's section id (what a chip or a completed-day jump scrolls to)
+    std::optional<QString> icono;        // a header's symbol
+    std::optional<ColorSeccion> color;   // a header's colour
     friend bool operator==(const FilaListaTrabajo &, const FilaListaTrabajo &) = default;
 };
 
 // Tasks a closed section shows.
 inline constexpr int kTopeSeccionTrabajo = 3;
 
-// The rows of the sections, each header before its tasks; empty sections leave no header. A
-// section with more than `tope` tasks shows its first `tope` unless its id is in `abiertas`, and
-// ends with its link row; the header counts all its tasks either way.
+// The rows of the sections, each header before its tasks; a section without tasks keeps its
+// header (counting 0) over one empty-day row. A section with more than `tope` tasks shows its
+// first `tope` unless its id is in `abiertas`, and ends with its link row; the header counts all
+// its tasks either way.
 QList<FilaListaTrabajo> filasListaTrabajo(const QList<SeccionTareas> &secciones, const QSet<QString> &abiertas = {},
                                           int tope = kTopeSeccionTrabajo);
 // The text of a section's link row.
 QString textoEnlaceSeccion(const FilaListaTrabajo &f);
 // The overdue review row's title for n overdue tasks ("Tienes 1 atrasada", "Tienes 2 atrasadas").
 QString tituloRevisionAtrasadas(int n);
+
+// The list filter of the completed history and the overdue lens, applied task by task there (the
+// model's own sections come filtered already): only open tasks, only favourites, one priority
+// (exactly, "Todas" for any) and the model's search test.
+struct FiltroListaTrabajo {
+    bool soloPendientes = false;
+    bool soloFavoritas = false;
+    QString prioridad = QStringLiteral("Todas");
+    QString busqueda;
+};
+bool pasaFiltroLista(const Tarea &t, const FiltroListaTrabajo &f);
+// The completed history as sections: one per closing day ("hechas-" + the day key, or
+// "hechas-sinCierre"), titled in capitals, green, keeping the tasks that pass; a day left empty
+// is dropped.
+QList<SeccionTareas> seccionesCompletadas(const QList<TrabajoModelo::GrupoCompletadas> &grupos, const FiltroListaTrabajo &f);
+// The overdue lens: one orange "ATRASADAS" section ("retrasadas") of the tasks that pass; none
+// when no task passes.
+QList<SeccionTareas> seccionAtrasadas(const QList<TareaPtr> &vencidas, const FiltroListaTrabajo &f);
+// The title of an empty day: "Sin nada para hoy" / "mañana" / "ayer" / the weekday's name.
+QString tituloVacioDia(const QDateTime &dia, const QDateTime &ahora);
 
 // What the tasks tab shows instead of the list when it has nothing to show.
 struct VacioListaTareas {
@@ -51,7 +75,10 @@ struct VacioListaTareas {
 class ListaTareasTrabajo : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Rol { rolId = Qt::UserRole + 1, rolEsCabecera, rolHecha, rolLinea, rolConteo, rolPorAceptar, rolSeguimiento, rolEnlace, rolRevision };
+    enum Rol {
+        rolId = Qt::UserRole + 1, rolEsCabecera, rolHecha, rolLinea, rolConteo, rolPorAceptar, rolSeguimiento, rolEnlace, rolRevision,
+        rolVacioDia,
+    };
 
     // What the list shows: the model's sections, the completed history by day, or the overdue.
     enum class Fuente { secciones, completadas, atrasadas };
@@ -74,6 +101,8 @@ public:
     void refrescar();
     // The row of a task, -1 when it is not listed.
     int filaDe(const QString &id) const;
+    // The header row of a section, -1 when it is not listed.
+    int filaDeSeccion(const QString &id) const;
     const QList<FilaListaTrabajo> &filas() const { return m_filas; }
     // The value of a task row (null task for a header row).
     DatosFilaTarea datosFila(int fila, bool seleccionada) const;
@@ -88,6 +117,7 @@ public:
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
 
 private:
+    FiltroListaTrabajo filtro() const;
     TrabajoModelo &m_modelo;
     Fuente m_fuente = Fuente::secciones;
     std::optional<std::pair<Fuente, ClaveDerivados>> m_clave;
@@ -109,6 +139,17 @@ public:
     static QRectF zonaEnlace(const QString &texto, const QRectF &rect);
     static constexpr int kAltoPorAceptar = int(DisposicionPorAceptar::kAlto) + 1;
     static constexpr int kAltoSeguimiento = int(DisposicionSeguimiento::kAlto) + 1;
+    static constexpr int kAltoVacioDia = 176;
+    // The pieces of an empty-day row at `rect`: its card, the symbol's disc, the title, the hint
+    // and the "Crear tarea" button (what its click and pointer answer to).
+    struct DisposicionVacioDia {
+        QRectF tarjeta, disco, titulo, pista, boton;
+    };
+    static DisposicionVacioDia disponerVacioDia(const QRectF &rect);
+    // Whether the point of a row at `rect` is on something that acts when clicked (a link, the
+    // review card, an empty day's button, a row's check or star, a card's buttons): the list
+    // shows the pointing hand there.
+    bool esPulsable(const QModelIndex &indice, const QRectF &rect, const QPointF &punto) const;
     // Whether the nudge of a task was sent from its row (kept while the rows are).
     bool recordado(const QString &id) const { return m_recordados.contains(id); }
     void paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
@@ -135,6 +176,8 @@ signals:
     void alternarSeccion(const QString &id);
     // The overdue review row was clicked.
     void revisarAtrasadas();
+    // The "Crear tarea" button of an empty-day row.
+    void crearEnDia();
 
 private:
     struct Guardada {
@@ -148,6 +191,7 @@ private:
     };
     void pintarPorAceptar(QPainter &p, const QRectF &rect, int fila, bool sel) const;
     void pintarRevision(QPainter &p, const QRectF &rect, int n, bool encima) const;
+    void pintarVacioDia(QPainter &p, const QRectF &rect, const QString &titulo, bool encima) const;
     void pintarSeguimiento(QPainter &p, const QRectF &rect, int fila, bool sel) const;
     QSet<QString> m_recordados;
     void pintarFila(QPainter &p, const DisposicionFilaTarea &d, const Tarea &t, bool sel, bool encima) const;

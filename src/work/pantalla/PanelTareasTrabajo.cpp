@@ -15,17 +15,22 @@
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
+#include "theme/TaMovimiento.h"
 #include "theme/TaPastilla.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QDrag>
+#include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -126,68 +131,50 @@ void RejillaMesTrabajo::mouseReleaseEvent(QMouseEvent *evento)
         }
 }
 
-// --- empty day ------------------------------------------------------------------------------------
+// --- the list's view ------------------------------------------------------------------------------
 
-VacioDia::VacioDia(std::function<void()> onCrear, QWidget *parent) : QWidget(parent)
+QPixmap VistaListaTareas::imagenArrastre(const QString &titulo, qreal ratio)
 {
-    setObjectName(QStringLiteral("vacioDia"));
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(16, 18, 16, 18);
-    v->setSpacing(7);
-    auto *icono = new QLabel(TaIconos::glifo(QStringLiteral("checkmark.seal")), this);
-    icono->setFont(TaIconos::fuente(20, true));
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setFixedSize(44, 44);
-    QPalette pal = icono->palette();
-    pal.setColor(QPalette::WindowText, TaColor::marca().actual());
-    icono->setPalette(pal);
-    v->addWidget(icono, 0, Qt::AlignHCenter);
-    m_titulo = new QLabel(this);
-    m_titulo->setObjectName(QStringLiteral("tituloVacioDia"));
-    m_titulo->setAlignment(Qt::AlignCenter);
-    taEstilo(m_titulo, TaEstilo::encabezado);
-    v->addWidget(m_titulo);
-    auto *pista = new QLabel(QStringLiteral("Créala aquí o desde un chat."), this);
-    pista->setAlignment(Qt::AlignCenter);
-    taEstilo(pista, TaEstilo::leyenda1, TaColor::etiqueta2());
-    v->addWidget(pista);
-    v->addSpacing(4);
-    m_boton = new QPushButton(TaIconos::icono(QStringLiteral("plus"), TaColor::marca().actual()), QStringLiteral("Crear tarea"), this);
-    m_boton->setObjectName(QStringLiteral("crearTareaVacio"));
-    m_boton->setDefault(true);
-    m_boton->setCursor(Qt::PointingHandCursor);
-    connect(m_boton, &QPushButton::clicked, this, [onCrear] { onCrear(); });
-    v->addWidget(m_boton, 0, Qt::AlignHCenter);
-}
-
-void VacioDia::fijar(const QDateTime &dia)
-{
-    const QDateTime hoy = TaCalendarioTrabajo::inicioDelDia(QDateTime::currentDateTime());
-    const qint64 n = diasEntre(hoy, dia, TaCalendarioTrabajo::compartido().copia());
-    const QString nombre = n == 0 ? QStringLiteral("hoy")
-        : n == 1                 ? QStringLiteral("mañana")
-        : n == -1                ? QStringLiteral("ayer")
-                                 : localeTrabajo().dayName(dia.toLocalTime().date().dayOfWeek(), QLocale::LongFormat).toLower();
-    m_titulo->setText(QStringLiteral("Sin nada para %1").arg(nombre));
-}
-
-QString VacioDia::titulo() const
-{
-    return m_titulo->text();
-}
-
-void VacioDia::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
+    // A label: the symbol, 6 points, the title (elided past 280 points), 6.08 points around it.
+    constexpr double kMargen = 6.08;
+    const QFont fuente = taFuente(TaEstilo::subencabezado);
+    const QFontMetricsF m(fuente);
+    const QString texto = m.elidedText(titulo.isEmpty() ? QStringLiteral("Sin título") : titulo, Qt::ElideRight, 280);
+    const double alto = std::max(m.height(), 16.0);
+    const QSizeF tam(kMargen + 16 + 6 + m.horizontalAdvance(texto) + kMargen, kMargen + alto + kMargen);
+    QPixmap img((tam * ratio).toSize());
+    img.setDevicePixelRatio(ratio);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
     p.setPen(QPen(TaColor::separador().actual(), 0.5));
     p.setBrush(TaColor::superficie().actual());
-    p.drawRoundedRect(r, 16, 16);
-    const QRectF disco(width() / 2.0 - 22, 18, 44, 44);
-    p.setPen(Qt::NoPen);
-    p.setBrush(TaColor::tinte(TaColor::marca()).actual());
-    p.drawEllipse(disco);
+    p.drawRoundedRect(QRectF(QPointF(0, 0), tam).adjusted(0.25, 0.25, -0.25, -0.25), 8, 8);
+    p.setFont(TaIconos::fuente(13, true));
+    p.setPen(TaColor::marca().actual());
+    p.drawText(QRectF(kMargen, kMargen, 16, alto), Qt::AlignCenter, TaIconos::glifo(QStringLiteral("checklist")));
+    p.setFont(fuente);
+    p.setPen(TaColor::etiqueta().actual());
+    p.drawText(QRectF(kMargen + 22, kMargen, tam.width() - kMargen * 2 - 22, alto), Qt::AlignLeft | Qt::AlignVCenter, texto);
+    return img;
+}
+
+void VistaListaTareas::startDrag(Qt::DropActions acciones)
+{
+    // Only an ordinary task row drags (cards and follow-up rows do not), with its id.
+    const QModelIndex i = currentIndex();
+    if (!i.isValid() || i.data(ListaTareasTrabajo::rolId).toString().isEmpty() || i.data(ListaTareasTrabajo::rolPorAceptar).toBool()
+        || i.data(ListaTareasTrabajo::rolSeguimiento).toBool())
+        return;
+    QMimeData *datos = model()->mimeData({i});
+    if (!datos)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(datos);
+    const QPixmap img = imagenArrastre(i.data(Qt::DisplayRole).toString(), devicePixelRatioF());
+    drag->setPixmap(img);
+    drag->setHotSpot(QPoint(12, int(img.height() / img.devicePixelRatio() / 2)));
+    drag->exec(acciones, Qt::MoveAction);
 }
 
 // --- the panel ------------------------------------------------------------------------------------
@@ -225,11 +212,6 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
     margenChips->setContentsMargins(12, 2, 12, 4);
     margenChips->addWidget(m_chips);
     v->addLayout(margenChips);
-    m_vacioDia = new VacioDia([this] { m_modelo.nuevaTareaSiSePuede(QString(), m_modelo.dia()); }, this);
-    auto *margenVacio = new QHBoxLayout;
-    margenVacio->setContentsMargins(8, 4, 8, 4);
-    margenVacio->addWidget(m_vacioDia);
-    v->addLayout(margenVacio);
 
     m_pila = new QStackedWidget(this);
     m_esqueleto = new EsqueletoListaTrabajo(6, m_pila);
@@ -241,7 +223,7 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
     m_vacioLista->setObjectName(QStringLiteral("vacioListaTareas"));
     m_pila->addWidget(m_vacioLista);
     m_filas = new ListaTareasTrabajo(modelo, this);
-    m_lista = new QListView(m_pila);
+    m_lista = new VistaListaTareas(m_pila);
     m_lista->setObjectName(QStringLiteral("listaTareas"));
     m_lista->setModel(m_filas);
     m_delegado = new DelegadoTareaTrabajo(*m_filas, m_lista);
@@ -312,6 +294,7 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
             participantesDe(*t, {m_modelo.miUid()}), textoAccionAviso(pendiente ? AccionAvisoTarea::recordar : AccionAvisoTarea::estatus));
     });
     connect(m_delegado, &DelegadoTareaTrabajo::alternarSeccion, &m_modelo, &TrabajoModelo::alternarSeccion);
+    connect(m_delegado, &DelegadoTareaTrabajo::crearEnDia, this, [this] { m_modelo.nuevaTareaSiSePuede(QString(), m_modelo.dia()); });
     connect(m_delegado, &DelegadoTareaTrabajo::revisarAtrasadas, this, [this] {
         if (onRevisarAtrasadas)
             onRevisarAtrasadas();
@@ -347,14 +330,36 @@ void PanelTareasTrabajo::ponerChips(const QList<ChipResumenDia> &chips)
     m_chips->setVisible(!chips.isEmpty());
 }
 
-void PanelTareasTrabajo::irASeccion(const QString &id)
+bool PanelTareasTrabajo::irASeccion(const QString &id)
 {
-    const QList<FilaListaTrabajo> &filas = m_filas->filas();
-    for (int i = 0; i < filas.size(); ++i)
-        if ((!filas[i].tarea && !filas[i].enlace && !filas[i].revision && i + 1 < filas.size() && filas[i + 1].seccion == id) || (filas[i].tarea && filas[i].seccion == id)) {
-            m_lista->scrollTo(m_filas->index(i), QAbstractItemView::PositionAtTop);
-            return;
-        }
+    const int fila = m_filas->filaDeSeccion(id);
+    if (fila < 0)
+        return false;
+    // The header to the top, eased out (at once with reduced motion).
+    QScrollBar *barra = m_lista->verticalScrollBar();
+    const int antes = barra->value();
+    m_lista->scrollTo(m_filas->index(fila), QAbstractItemView::PositionAtTop);
+    const int destino = barra->value();
+    const int ms = TaMovimiento::compartido().duracion(kDesplazarMs);
+    if (ms <= 0 || destino == antes)
+        return true;
+    barra->setValue(antes);
+    auto *anim = new QPropertyAnimation(barra, "value", barra);
+    anim->setObjectName(QStringLiteral("desplazarASeccion"));
+    anim->setDuration(ms);
+    anim->setEasingCurve(TaMovimiento::curvaSalida());
+    anim->setStartValue(antes);
+    anim->setEndValue(destino);
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+    return true;
+}
+
+void PanelTareasTrabajo::saltarACompletadas(const QString &clave)
+{
+    // Consumed once: the list is refreshed for the lens first, then searched.
+    m_filas->refrescar();
+    if (!irASeccion(QStringLiteral("hechas-") + clave))
+        m_modelo.setAviso(QStringLiteral("No cerraste ninguna tarea ese día."));
 }
 
 void PanelTareasTrabajo::refrescar(ListaTareasTrabajo::Fuente fuente, bool mes,
@@ -373,14 +378,12 @@ void PanelTareasTrabajo::refrescar(ListaTareasTrabajo::Fuente fuente, bool mes,
     if (store.cargando()) {
         m_pila->setCurrentWidget(m_esqueleto);
         m_chips->hide();
-        m_vacioDia->hide();
         return;
     }
     if (store.errorMsg() && store.tareas().isEmpty()) {
         m_error->etiquetaMensaje()->setText(*store.errorMsg());
         m_pila->setCurrentWidget(m_error);
         m_chips->hide();
-        m_vacioDia->hide();
         return;
     }
     m_filas->setFuente(fuente);
@@ -396,16 +399,8 @@ void PanelTareasTrabajo::refrescar(ListaTareasTrabajo::Fuente fuente, bool mes,
             hayTareas || !chips.isEmpty(), m_modelo.buscando(), m_modelo.busqueda(), filtros, fuente, m_modelo.vista())) {
         m_vacioLista->fijar(vacio->titulo, vacio->simbolo, vacio->descripcion);
         m_pila->setCurrentWidget(m_vacioLista);
-        m_vacioDia->hide();
         return;
     }
-    bool diaVacio = misTareas;
-    for (const SeccionTareas &s : der.secciones)
-        if (s.id == QLatin1String("dia") && !s.items.isEmpty())
-            diaVacio = false;
-    m_vacioDia->setVisible(diaVacio);
-    if (diaVacio)
-        m_vacioDia->fijar(m_modelo.dia());
     m_pila->setCurrentWidget(m_lista);
     m_lista->setVisible(m_filas->rowCount() > 0);
     // The list's current row follows the model's selection.
@@ -424,6 +419,21 @@ void PanelTareasTrabajo::refrescar(ListaTareasTrabajo::Fuente fuente, bool mes,
 
 bool PanelTareasTrabajo::eventFilter(QObject *objeto, QEvent *evento)
 {
+    // The pointing hand over what acts when clicked (a delegate sees no mouse moves).
+    if (objeto == m_lista->viewport() && (evento->type() == QEvent::MouseMove || evento->type() == QEvent::Leave)) {
+        bool mano = false;
+        if (evento->type() == QEvent::MouseMove) {
+            const QPointF punto = static_cast<QMouseEvent *>(evento)->position();
+            const QModelIndex i = m_lista->indexAt(punto.toPoint());
+            mano = i.isValid() && m_delegado->esPulsable(i, m_lista->visualRect(i), punto);
+        }
+        if (mano != (m_lista->viewport()->cursor().shape() == Qt::PointingHandCursor)) {
+            if (mano)
+                m_lista->viewport()->setCursor(Qt::PointingHandCursor);
+            else
+                m_lista->viewport()->unsetCursor();
+        }
+    }
     // A sideways two-finger scroll over a row is its swipe: far enough to the right it closes or
     // reopens the task, to the left it moves it to tomorrow (the same actions as the row's menu).
     if (objeto == m_lista->viewport() && evento->type() == QEvent::Wheel) {

@@ -1,18 +1,18 @@
 #pragma once
 // The tasks tab of the work area: the day strip (or the month grid), the task views ("Mis
-// tareas", "Delegadas", "Siguiendo"), the day's summary chips, the empty day, and the painted
+// tareas", "Delegadas", "Siguiendo"), the day's summary chips, and the painted
 // task list with its placeholder rows while the tasks load and its failure. The list shows the
 // model's sections, or with the lens the completed history or the overdue tasks. Tasks drag
 // onto a day of the strip to move there. GUI thread only.
 #include "work/ProductividadTrabajo.h"
 #include "work/pantalla/ListaTareasTrabajo.h"
 
+#include <QListView>
 #include <QWidget>
 
 #include <functional>
 
 class QLabel;
-class QListView;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -48,21 +48,16 @@ private:
     QToolButton *m_siguiente = nullptr;
 };
 
-// The empty day: "Sin nada para hoy", a hint and "Crear tarea".
-class VacioDia : public QWidget {
-    Q_OBJECT
+// The task list's view: a row dragged shows its title with the "checklist" symbol as the drag's
+// image (6.08 points around it), carrying the task's id.
+class VistaListaTareas : public QListView {
 public:
-    VacioDia(std::function<void()> onCrear, QWidget *parent = nullptr);
-    void fijar(const QDateTime &dia);
-    QString titulo() const;
-    QPushButton *boton() const { return m_boton; }
+    using QListView::QListView;
+    // The image a drag of the task titled `titulo` shows.
+    static QPixmap imagenArrastre(const QString &titulo, qreal ratio);
 
 protected:
-    void paintEvent(QPaintEvent *evento) override;
-
-private:
-    QLabel *m_titulo = nullptr;
-    QPushButton *m_boton = nullptr;
+    void startDrag(Qt::DropActions acciones) override;
 };
 
 class PanelTareasTrabajo : public QWidget {
@@ -74,8 +69,13 @@ public:
     // `filtros`: a list filter is on or the lens is not "Todas" (the empty search says so).
     void refrescar(ListaTareasTrabajo::Fuente fuente, bool mes, const QHash<QString, ConteoDiaProductividad> &conteos,
                    bool filtros = false);
-    // Scrolls the list to a section (a chip's destination, a completed day's key).
-    void irASeccion(const QString &id);
+    // Scrolls the list to a section's header (a chip's destination), eased out over 0.26 s
+    // (at once with reduced motion); false when the list has no such section.
+    bool irASeccion(const QString &id);
+    static constexpr int kDesplazarMs = 260;
+    // A request to show one day of the completed history (its day key): scrolls to it, or says
+    // "No cerraste ninguna tarea ese día." when the list has no tasks closed that day.
+    void saltarACompletadas(const QString &clave);
 
     TiraDias *tira() const { return m_tira; }
     RejillaMesTrabajo *rejilla() const { return m_rejilla; }
@@ -83,7 +83,6 @@ public:
     ListaTareasTrabajo *filas() const { return m_filas; }
     DelegadoTareaTrabajo *delegado() const { return m_delegado; }
     QWidget *chips() const { return m_chips; }
-    VacioDia *vacioDia() const { return m_vacioDia; }
     // The list's empty state (shown instead of the list; see ListaTareasTrabajo::vacio).
     NoDisponibleTrabajo *vacioLista() const { return m_vacioLista; }
     const QList<QToolButton *> &vistas() const { return m_vistas; }
@@ -105,7 +104,6 @@ private:
     QWidget *m_chips = nullptr;
     QList<ChipResumenDia> m_chipsPuestos;
     bool m_chipsHechos = false;
-    VacioDia *m_vacioDia = nullptr;
     QStackedWidget *m_pila = nullptr;
     QWidget *m_esqueleto = nullptr;
     TaErrorPanel *m_error = nullptr;

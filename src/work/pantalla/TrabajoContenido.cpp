@@ -537,7 +537,7 @@ void TrabajoContenido::llenarMenuCompletadas(QMenu *m)
         if (m_modelo.vista() != VistaTareas::paraTi)
             m_modelo.setVista(VistaTareas::paraTi);
         setLente(LenteTareasMac::completadas);
-        m_panelTareas->irASeccion(claveDia(QDateTime::currentDateTime()));
+        m_panelTareas->saltarACompletadas(claveDia(QDateTime::currentDateTime()));
     });
     m->addAction(QStringLiteral("Ver las de un día…"), this, [this] { elegirDiaCompletadas(); });
     QAction *salir = m->addAction(QStringLiteral("Salir del historial"), this, [this] { setLente(LenteTareasMac::todas); });
@@ -565,7 +565,7 @@ void TrabajoContenido::elegirDiaCompletadas()
             m_modelo.setVista(VistaTareas::paraTi);
         setLente(LenteTareasMac::completadas);
         const QDate f = cal->selectedDate();
-        m_panelTareas->irASeccion(QString::asprintf("%04d-%02d-%02d", f.year(), f.month(), f.day()));
+        m_panelTareas->saltarACompletadas(QString::asprintf("%04d-%02d-%02d", f.year(), f.month(), f.day()));
         d->accept();
     });
     d->open();
