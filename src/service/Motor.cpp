@@ -2,6 +2,7 @@
 #include "service/SellosChats.h"
 
 #include "service/Reglas.h"
+#include "service/ReglasTrabajo.h"
 #include "platform/base/Registro.h"
 
 #include "platform/db/Binary.h"
@@ -416,6 +417,9 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
         if (!Reglas::permiteCampos(quien, u.path, lector(u.path), u.document ? &u.document->fields() : nullptr, lector))
             return abortar(denegado());
     }
+    // A space and its chat go together (ReglasTrabajo.h).
+    if (!trabajo::espaciosConSuChat(quien, *cambios, lector))
+        return abortar(denegado());
     if (!quien.servidor && !m_limiteChats.admite(quien.uid, chat::chatsNuevos(*cambios, lector)))
         return abortar(db::Error(db::Code::ResourceExhausted,
                                  "Has creado demasiados chats seguidos. Espera un minuto y vuelve a intentarlo."));

@@ -4,6 +4,7 @@
 #include "service/ReglasEmpresa.h"
 #include "service/ReglasMensajes.h"
 #include "service/ReglasMuro.h"
+#include "service/ReglasTrabajo.h"
 
 #include <algorithm>
 #include <iterator>
@@ -122,11 +123,23 @@ const std::vector<ReglaAcceso> kTabla = {
      "creó, uno de sus responsables o un administrador",
      false, {}, {}, &cambioDeResponsables, nullptr, &borraTarea},
     {"empresas/{e}/metas/{m}", Condicion::Miembro, Condicion::Miembro,
-     "las metas; una meta la borra quien la creó, su responsable o un administrador", false, {}, {}, nullptr, nullptr,
-     &borraCreadorOResponsable},
+     "las metas: a nombre de quien las crea, con derecho a crear metas; su contador, un entero desde 0; una meta la "
+     "borra quien la creó, su responsable o un administrador",
+     false, {}, {}, &trabajo::escribeMeta, nullptr, &borraCreadorOResponsable},
     {"empresas/{e}/espacios/{s}", Condicion::Miembro, Condicion::Miembro,
-     "los espacios; un espacio lo borra quien lo creó, su responsable o un administrador", false, {}, {}, nullptr,
-     nullptr, &borraCreadorOResponsable},
+     "los espacios: a nombre de quien los crea, con derecho a crear espacios y junto con su chat; sus administradores "
+     "y los miembros ajenos, quien lo creó, uno de sus administradores o un administrador; cada uno entra o sale él "
+     "mismo; un espacio lo borra quien lo creó, su responsable o un administrador",
+     false, {}, {}, &trabajo::escribeEspacio, nullptr, &borraCreadorOResponsable},
+    {"empresas/{e}/habitos/{h}/checks/{c}", Condicion::Miembro, Condicion::Miembro,
+     "las marcas de un hábito de equipo: cada miembro las suyas ({uid}_{periodo}), hasta la meta del hábito", false,
+     {}, {}, &trabajo::escribeCheckEquipo, nullptr, &trabajo::borraCheckEquipo},
+    {"empresas/{e}/habitos/{h}", Condicion::Miembro, Condicion::Miembro,
+     "los hábitos de equipo: a nombre de quien los crea, con derecho a crearlos; los borra quien los creó o un "
+     "administrador",
+     false, {}, {}, &trabajo::escribeHabitoEquipo, nullptr, &borraCreadorOResponsable},
+    {"empresas/{e}/tiposTarea/{t}", Condicion::Miembro, Condicion::Admin,
+     "los tipos de tarea de la empresa: los leen sus miembros, los cambian solo administradores"},
     // The feed (ReglasMuro.cpp).
     {"empresas/{e}/muro/{post}/comentarios/{c}", Condicion::Miembro, Condicion::Miembro,
      "los comentarios del muro: su texto y su borrado, de su autor (o un administrador); las reacciones, cada uno la suya",

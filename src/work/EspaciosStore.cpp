@@ -44,39 +44,97 @@ const QStringList &estadosProyecto()
     return l;
 }
 
+ColorTrabajo colorEstadoProyecto(const QString &estado)
+{
+    struct Fila {
+        const char *estado;
+        ColorTrabajo color;
+    };
+    static const Fila filas[] = {
+        {"Activo", {0xFF30D158, 0xFF34C759, QStringLiteral("verde")}},
+        {"Pausado", {0xFFFF9F0A, 0xFFFF9500, QStringLiteral("naranja")}},
+        {"En riesgo", {0xFFFF453A, 0xFFFF3B30, QStringLiteral("rojo")}},
+        {"Completado", {0xFF0A84FF, 0xFF007AFF, QStringLiteral("azul")}},
+        {"Cancelado", {0xFF98989D, 0xFF8E8E93, QStringLiteral("gris")}},
+    };
+    for (const Fila &f : filas)
+        if (estado == QString::fromUtf8(f.estado))
+            return f.color;
+    return {0xFFBF5AF2, 0xFFAF52DE, QStringLiteral("morado")};
+}
+
+const QStringList &nivelesRiesgo()
+{
+    static const QStringList l{QStringLiteral("Bajo"), QStringLiteral("Medio"), QStringLiteral("Alto")};
+    return l;
+}
+
+const std::array<quint32, 8> &paletaUidTrabajo()
+{
+    static constexpr std::array<quint32, 8> p = {0xFFE0533D, 0xFF2BAE66, 0xFF8E44AD, 0xFFF39C12,
+                                                 0xFF16A2B8, 0xFFD81B60, 0xFF1F7AE0, 0xFF6C5CE7};
+    return p;
+}
+
+quint32 colorPaletaTrabajo(const QString &nombre)
+{
+    return paletaUidTrabajo()[quint32(taHashEstable(nombre)) & 7u];
+}
+
+namespace {
+
+// The milestones or risks of a document: an array of maps, else none at all.
+std::optional<db::Array> arrayDeMapas(const db::Value *v)
+{
+    if (!v || !v->isArray())
+        return std::nullopt;
+    for (const db::Value &m : v->arrayValue())
+        if (!m.isMap())
+            return std::nullopt;
+    return v->arrayValue();
+}
+
+db::Value mapaHito(const Hito &h)
+{
+    db::MapEntries m{{"titulo", texto(h.titulo)}, {"hecho", db::Value(h.hecho)}};
+    if (h.fecha)
+        m.emplace_back("fechaTs", db::Value(db::Timestamp::fromMillis(h.fecha->toMSecsSinceEpoch())));
+    return db::Value(std::move(m));
+}
+
+QString recortado(const QString &s)
+{
+    return s.trimmed();
+}
+
+} // namespace
+
 Espacio Espacio::mapear(const QString &id, const db::Value &datos)
 {
     Espacio e;
     e.id = id;
-    e.nombre = textoNoVacio(datos.get("nombre")).value_or(texto(datos.get("titulo")).value_or(QString()));
+    e.nombre = texto(datos.get("nombre")).value_or(QStringLiteral("Espacio"));
     e.creadorUid = texto(datos.get("creadorUid")).value_or(QString());
-    e.admins = listaTextosPorPosicion(datos.get("admins"));
-    e.tipo = texto(datos.get("tipo")).value_or(QString());
-    e.estado = texto(datos.get("estado")).value_or(QString());
+    e.admins = unicosOrdenados(listaTextosPorPosicion(datos.get("admins")));
+    e.tipo = texto(datos.get("tipo")).value_or(QStringLiteral("area"));
+    e.estado = texto(datos.get("estado")).value_or(QStringLiteral("Planeación"));
     e.ts = fecha(datos.get("ts"));
     e.descripcion = texto(datos.get("descripcion")).value_or(QString());
     e.cliente = texto(datos.get("cliente")).value_or(QString());
-    const QString nombre = e.nombre.isEmpty() ? QStringLiteral("Espacio") : e.nombre;
-    e.iniciales = texto(datos.get("iniciales")).value_or(inicialesTrabajo(nombre));
+    e.iniciales = texto(datos.get("iniciales")).value_or(inicialesTrabajo(e.nombre));
     if (const db::Value *c = datos.get("color"); c && c->isInteger())
         e.color = quint32(c->integerValue());
     else
-    {
-        // The person palette (E0533D, 2BAE66...) by the name's stable hash.
-        static constexpr quint32 paleta[8] = {0xFFE0533D, 0xFF2BAE66, 0xFF8E44AD, 0xFFF39C12,
-                                              0xFF16A2B8, 0xFFD81B60, 0xFF1F7AE0, 0xFF6C5CE7};
-        e.color = paleta[quint32(taHashEstable(nombre)) % 8];
-    }
+        e.color = colorPaletaTrabajo(e.nombre);
     e.miembros = unicosOrdenados(listaTextosPorPosicion(datos.get("miembros")));
-    if (const db::Value *h = datos.get("hitos"); h && h->isArray())
-        for (const db::Value &m : h->arrayValue())
-            if (m.isMap())
-                e.hitos.append({texto(m.get("titulo")).value_or(QString()), booleano(m.get("hecho")).value_or(false),
-                                fecha(m.get("fechaTs"))});
-    if (const db::Value *r = datos.get("riesgos"); r && r->isArray())
-        for (const db::Value &m : r->arrayValue())
-            if (m.isMap())
-                e.riesgos.append({texto(m.get("titulo")).value_or(QString()), texto(m.get("nivel")).value_or(QString())});
+    if (const std::optional<db::Array> h = arrayDeMapas(datos.get("hitos")))
+        for (const db::Value &m : *h)
+            e.hitos.append({texto(m.get("titulo")).value_or(QString()), booleano(m.get("hecho")).value_or(false),
+                            fecha(m.get("fechaTs"))});
+    if (const std::optional<db::Array> r = arrayDeMapas(datos.get("riesgos")))
+        for (const db::Value &m : *r)
+            e.riesgos.append({texto(m.get("titulo")).value_or(QString()),
+                              texto(m.get("nivel")).value_or(QStringLiteral("Medio"))});
     return e;
 }
 
@@ -89,17 +147,14 @@ EspaciosStore::~EspaciosStore()
 
 void EspaciosStore::stop()
 {
+    // Every stop empties the list and moves the revision, also on a stopped store; the loading
+    // state and the last failure stay as they were.
     ++m_generacion;
     m_listener.remove();
     m_col.reset();
-    const bool avisar = !m_espacios.isEmpty() || m_cargando || m_errorMsg;
     m_espacios.clear();
-    m_cargando = false;
-    m_errorMsg.reset();
-    if (avisar) {
-        ++m_revision;
-        emit espaciosCambio();
-    }
+    ++m_revision;
+    emit espaciosCambio();
 }
 
 void EspaciosStore::start(const QString &empresaId)
@@ -109,13 +164,16 @@ void EspaciosStore::start(const QString &empresaId)
     m_col = m_db.collection("empresas/" + empresaId.toStdString() + "/espacios");
     const quint64 gen = m_generacion;
     m_cargando = !empresaId.isEmpty();
+    m_errorMsg.reset();
     QPointer<EspaciosStore> yo(this);
     m_listener = m_col->limit(200).addSnapshotListener([yo, gen](const db::Result<db::QuerySnapshot> &r) {
         if (!yo || yo->m_generacion != gen)
             return;
         if (!r.ok()) {
-            // The spaces already listed stay; the panel shows the failure and offers a retry.
+            // The failure comes without documents: the list empties, the panel shows the failure
+            // and offers a retry.
             yo->m_cargando = false;
+            yo->m_espacios.clear();
             yo->m_errorMsg = r.error().code() == db::Code::PermissionDenied
                 ? QStringLiteral("No tienes permiso para ver los espacios de esta empresa.")
                 : QStringLiteral("Algo salió mal al cargar los espacios. Inténtalo de nuevo.");
@@ -148,13 +206,123 @@ void EspaciosStore::fijarHitos(const Espacio &e, const QList<Hito> &hitos)
     if (!m_col)
         return;
     db::Array a;
-    for (const Hito &h : hitos) {
-        db::MapEntries m{{"titulo", texto(h.titulo)}, {"hecho", db::Value(h.hecho)}};
-        if (h.fecha)
-            m.emplace_back("fechaTs", db::Value(db::Timestamp::fromMillis(h.fecha->toMSecsSinceEpoch())));
-        a.push_back(db::Value(std::move(m)));
-    }
+    for (const Hito &h : hitos)
+        a.push_back(mapaHito(h));
     m_col->document(e.id.toStdString()).update({{db::FieldPath::field("hitos"), db::Value(std::move(a))}});
+}
+
+std::optional<EspacioNuevo> EspaciosStore::armarEspacioNuevo(const QString &nombre, const QString &descripcion,
+                                                             bool esProyecto, const QString &cliente,
+                                                             const QString &miUid)
+{
+    const QString limpio = recortado(nombre);
+    if (limpio.isEmpty() || !m_col || m_empresaId.isEmpty())
+        return std::nullopt;
+    const std::int64_t color = colorPaletaTrabajo(limpio);
+    const QString iniciales = inicialesTrabajo(limpio);
+    const db::DocumentReference ref = m_col->document();
+    const std::string id(ref.id());
+    EspacioNuevo r{m_db.batch(), QString::fromStdString(id)};
+    const db::Value yo(db::Array{texto(miUid)});
+    db::FieldInputs espacio{{db::FieldPath::field("nombre"), texto(limpio)},
+                            {db::FieldPath::field("descripcion"), texto(recortado(descripcion))},
+                            {db::FieldPath::field("color"), db::Value(color)},
+                            {db::FieldPath::field("iniciales"), texto(iniciales)},
+                            {db::FieldPath::field("tipo"), texto(esProyecto ? QStringLiteral("proyecto") : QStringLiteral("area"))},
+                            {db::FieldPath::field("creadorUid"), texto(miUid)},
+                            {db::FieldPath::field("admins"), yo},
+                            {db::FieldPath::field("miembros"), yo},
+                            {db::FieldPath::field("ts"), db::FieldValue::serverTimestamp()}};
+    if (esProyecto) {
+        espacio.push_back({db::FieldPath::field("cliente"), texto(recortado(cliente))});
+        espacio.push_back({db::FieldPath::field("estado"), texto(QStringLiteral("Planeación"))});
+    }
+    r.lote.set(ref, espacio);
+    const db::FieldInputs chat{
+        {db::FieldPath::field("titulo"), texto(limpio)},
+        {db::FieldPath::field("detalle"), texto(esProyecto ? QStringLiteral("Proyecto") : QStringLiteral("Espacio de trabajo"))},
+        {db::FieldPath::field("iniciales"), texto(iniciales)},
+        {db::FieldPath::field("color"), db::Value(color)},
+        {db::FieldPath::field("esGrupo"), db::Value(true)},
+        {db::FieldPath::field("esCanal"), db::Value(false)},
+        {db::FieldPath::field("espacioId"), db::Value(id)},
+        {db::FieldPath::field("abierto"), db::Value(true)},
+        {db::FieldPath::field("creadorUid"), texto(miUid)},
+        {db::FieldPath::field("ultimoMensaje"),
+         texto(esProyecto ? QStringLiteral("🏗️ Proyecto creado") : QStringLiteral("🚀 Espacio creado"))},
+        {db::FieldPath::field("ultimoAutorUid"), db::Value(std::string("sistema"))},
+        {db::FieldPath::field("ultimoTs"), db::FieldValue::serverTimestamp()}};
+    r.lote.set(m_db.collection("empresas/" + m_empresaId.toStdString() + "/chats").document("espacio-" + id), chat);
+    return r;
+}
+
+void EspaciosStore::actualizar(const Espacio &e, const QString &nombre, const QString &descripcion,
+                               const QString &cliente)
+{
+    const QString limpio = recortado(nombre);
+    if (limpio.isEmpty())
+        return;
+    const std::int64_t color = colorPaletaTrabajo(limpio);
+    const QString iniciales = inicialesTrabajo(limpio);
+    if (m_col) {
+        db::FieldInputs campos{{db::FieldPath::field("nombre"), texto(limpio)},
+                               {db::FieldPath::field("descripcion"), texto(recortado(descripcion))},
+                               {db::FieldPath::field("iniciales"), texto(iniciales)},
+                               {db::FieldPath::field("color"), db::Value(color)}};
+        if (e.tipo == QLatin1String("proyecto"))
+            campos.push_back({db::FieldPath::field("cliente"), texto(recortado(cliente))});
+        m_col->document(e.id.toStdString()).update(campos);
+    }
+    if (!m_empresaId.isEmpty())
+        m_db.collection("empresas/" + m_empresaId.toStdString() + "/chats")
+            .document("espacio-" + e.id.toStdString())
+            .update({{db::FieldPath::field("titulo"), texto(limpio)},
+                     {db::FieldPath::field("iniciales"), texto(iniciales)},
+                     {db::FieldPath::field("color"), db::Value(color)}});
+}
+
+void EspaciosStore::agregarHito(const Espacio &e, const QString &titulo, const std::optional<QDateTime> &fecha)
+{
+    const QString limpio = recortado(titulo);
+    if (limpio.isEmpty() || !m_col)
+        return;
+    m_col->document(e.id.toStdString())
+        .update({{db::FieldPath::field("hitos"), db::FieldValue::arrayUnion({mapaHito({limpio, false, fecha})})}});
+}
+
+void EspaciosStore::agregarRiesgo(const Espacio &e, const QString &titulo, const QString &nivel)
+{
+    const QString limpio = recortado(titulo);
+    if (limpio.isEmpty() || !m_col)
+        return;
+    const db::Value riesgo(db::MapEntries{{"titulo", texto(limpio)}, {"nivel", texto(nivel)}});
+    m_col->document(e.id.toStdString()).update({{db::FieldPath::field("riesgos"), db::FieldValue::arrayUnion({riesgo})}});
+}
+
+void EspaciosStore::agregarMiembro(const Espacio &e, const QString &uid)
+{
+    if (!m_col)
+        return;
+    m_col->document(e.id.toStdString()).update({{db::FieldPath::field("miembros"), db::FieldValue::arrayUnion({texto(uid)})}});
+}
+
+void EspaciosStore::quitarMiembro(const Espacio &e, const QString &uid)
+{
+    if (!m_col)
+        return;
+    m_col->document(e.id.toStdString())
+        .update({{db::FieldPath::field("miembros"), db::FieldValue::arrayRemove({texto(uid)})},
+                 {db::FieldPath::field("admins"), db::FieldValue::arrayRemove({texto(uid)})}});
+}
+
+void EspaciosStore::alternarAdmin(const Espacio &e, const QString &uid)
+{
+    if (!m_col)
+        return;
+    const db::Array lista{texto(uid)};
+    m_col->document(e.id.toStdString())
+        .update({{db::FieldPath::field("admins"),
+                  e.admins.contains(uid) ? db::FieldValue::arrayRemove(lista) : db::FieldValue::arrayUnion(lista)}});
 }
 
 void EspaciosStore::reescribir(const Espacio &e, const char *clave,

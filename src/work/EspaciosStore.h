@@ -1,7 +1,12 @@
 #pragma once
 // The spaces (projects, areas) of one company: one listener on empresas/{e}/espacios (200 at
-// most), newest first; their milestones and risks; and the deletion of a space with what hangs
-// from it. GUI thread only; the destructor stops the listener.
+// most), newest first; the batch that creates a space with its chat (chats/espacio-{id}); the
+// edits of a space (name, state, milestones, risks, members); and the deletion of a space with
+// what hangs from it. Writes go through the listened collection and do nothing while the store
+// is stopped; none waits for its completion (the listener shows the result). GUI thread only;
+// the destructor stops the listener.
+#include "work/FechasTrabajo.h"
+
 #include "platform/cliente/ListenerRegistration.h"
 #include "platform/cliente/References.h"
 
@@ -11,6 +16,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace db {
@@ -52,6 +58,21 @@ struct Espacio {
 
 // A project's states, in menu order.
 const QStringList &estadosProyecto();
+// The colour of a project state (exact text): "Activo" green, "Pausado" orange, "En riesgo" red,
+// "Completado" blue, "Cancelado" gray; any other (also "Planeación") purple.
+ColorTrabajo colorEstadoProyecto(const QString &estado);
+// "Bajo", "Medio", "Alto": the risk levels in menu order.
+const QStringList &nivelesRiesgo();
+// The eight ARGB colours of spaces and of a space's group chats, and the one a name gets:
+// the entry at the low three bits of taHashEstable(nombre).
+const std::array<quint32, 8> &paletaUidTrabajo();
+quint32 colorPaletaTrabajo(const QString &nombre);
+
+// A new space's batch (the space and its chat) and its id; the caller commits it.
+struct EspacioNuevo {
+    db::WriteBatch lote;
+    QString id;
+};
 
 // The outcome of deleting a space.
 struct ResultadoBorradoEspacio {
@@ -77,6 +98,21 @@ public:
     const std::optional<QString> &errorMsg() const { return m_errorMsg; }
     const QString &empresaId() const { return m_empresaId; }
 
+    // The batch that creates a space (creator, admin and member: `miUid`) with its open chat
+    // chats/espacio-{id}; none for a blank name or a store not started.
+    std::optional<EspacioNuevo> armarEspacioNuevo(const QString &nombre, const QString &descripcion, bool esProyecto,
+                                                  const QString &cliente, const QString &miUid);
+    // Name (trimmed; nothing when blank), description, initials and colour, and a project's
+    // client; the space chat's title, initials and colour.
+    void actualizar(const Espacio &e, const QString &nombre, const QString &descripcion, const QString &cliente);
+    // One milestone not done / one risk, by array union; nothing for a blank title.
+    void agregarHito(const Espacio &e, const QString &titulo, const std::optional<QDateTime> &fecha);
+    void agregarRiesgo(const Espacio &e, const QString &titulo, const QString &nivel);
+    // Members: added by union; removed from members and admins in one write; admin flipped
+    // from what `e` lists (members untouched).
+    void agregarMiembro(const Espacio &e, const QString &uid);
+    void quitarMiembro(const Espacio &e, const QString &uid);
+    void alternarAdmin(const Espacio &e, const QString &uid);
     // Writes the whole milestone list (titulo, hecho, fechaTs when dated).
     void fijarHitos(const Espacio &e, const QList<Hito> &hitos);
     // Flip one milestone / remove one risk of the stored lists (a transaction: a milestone or risk

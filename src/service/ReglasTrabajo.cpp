@@ -1,0 +1,167 @@
+#include "service/ReglasTrabajo.h"
+
+#include "service/CamposDocumento.h"
+#include "service/ReglasMuro.h"
+
+#include <string>
+
+namespace service::trabajo {
+
+namespace {
+
+constexpr std::string_view kPrefijoChatEspacio = "espacio-";
+constexpr std::int64_t kTopeCheck = 1000;
+
+// Created in one's own name by whoever holds `derecho`; the creator never changes afterwards.
+bool autoria(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+             std::string_view derecho, const Reglas::Lector &leer)
+{
+    if (!antes)
+        return texto(&despues, "creadorUid") == quien.uid && muro::puede(quien, variable(vars, "e"), derecho, leer);
+    return !cambia(antes, despues, "creadorUid");
+}
+
+bool administraEspacio(const Identidad &quien, std::string_view empresa, const db::Value *espacio,
+                       const Reglas::Lector &leer)
+{
+    return !quien.uid.empty() &&
+           (texto(espacio, "creadorUid") == quien.uid || conjunto(espacio, "admins").count(quien.uid) ||
+            esAdmin(quien, empresa, leer));
+}
+
+// What changed in a text array besides the caller's own entry.
+bool soloElMismo(const db::Value *antes, const db::Value &despues, std::string_view c, std::string_view uid)
+{
+    std::set<std::string_view> a = conjunto(antes, c);
+    std::set<std::string_view> d = conjunto(&despues, c);
+    a.erase(uid);
+    d.erase(uid);
+    return a == d;
+}
+
+struct RutaEmpresa {
+    std::string empresa;
+    std::string coleccion;
+    std::string id;
+};
+
+// empresas/{e}/{coleccion}/{id}, else nothing.
+std::optional<RutaEmpresa> deEmpresa(const db::Path &p)
+{
+    const std::string s = p.toString();
+    if (s.rfind("empresas/", 0) != 0)
+        return std::nullopt;
+    std::vector<std::string> partes;
+    std::size_t i = 0;
+    while (i <= s.size()) {
+        const std::size_t j = s.find('/', i);
+        partes.push_back(s.substr(i, j == std::string::npos ? std::string::npos : j - i));
+        if (j == std::string::npos)
+            break;
+        i = j + 1;
+    }
+    if (partes.size() != 4)
+        return std::nullopt;
+    return RutaEmpresa{partes[1], partes[2], partes[3]};
+}
+
+} // namespace
+
+bool escribeEspacio(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                    const Reglas::Lector &leer)
+{
+    if (!autoria(quien, vars, antes, despues, "crearEspacios", leer))
+        return false;
+    if (!antes) {
+        const std::set<std::string_view> admins = conjunto(&despues, "admins");
+        return admins.empty() || (admins.size() == 1 && admins.count(quien.uid));
+    }
+    if (administraEspacio(quien, variable(vars, "e"), antes, leer))
+        return true;
+    return !cambia(antes, despues, "admins") && soloElMismo(antes, despues, "miembros", quien.uid);
+}
+
+bool escribeMeta(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                 const Reglas::Lector &leer)
+{
+    if (!autoria(quien, vars, antes, despues, "crearMetas", leer))
+        return false;
+    const db::Value *v = campo(&despues, "valorActual");
+    return !v || (v->isInteger() && v->integerValue() >= 0);
+}
+
+bool escribeHabitoEquipo(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                         const db::Value &despues, const Reglas::Lector &leer)
+{
+    return autoria(quien, vars, antes, despues, "crearHabitosEquipo", leer);
+}
+
+bool escribeCheckEquipo(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                        const db::Value &despues, const Reglas::Lector &leer)
+{
+    (void)antes;
+    const std::string_view id = variable(vars, "c");
+    if (quien.uid.empty() || id.size() <= quien.uid.size() || id.substr(0, quien.uid.size()) != quien.uid ||
+        id[quien.uid.size()] != '_' || texto(&despues, "uid") != quien.uid)
+        return false;
+    const db::Value *n = campo(&despues, "n");
+    if (!n)
+        return true;
+    if (!n->isInteger() || n->integerValue() < 0)
+        return false;
+    const db::Value *habito =
+        leerRuta("empresas/" + std::string(variable(vars, "e")) + "/habitos/" + std::string(variable(vars, "h")), leer);
+    const db::Value *cantidad = campo(habito, "cantidad");
+    const std::int64_t tope =
+        cantidad && cantidad->isInteger() ? std::clamp<std::int64_t>(cantidad->integerValue(), 1, kTopeCheck) : 1;
+    return n->integerValue() <= tope;
+}
+
+bool borraCheckEquipo(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)
+{
+    (void)leer;
+    const std::string_view id = variable(vars, "c");
+    return !doc || (!quien.uid.empty() && id.size() > quien.uid.size() && id.substr(0, quien.uid.size()) == quien.uid &&
+                    id[quien.uid.size()] == '_');
+}
+
+bool espaciosConSuChat(const Identidad &quien, const std::vector<db::DocumentUpdate> &cambios,
+                       const Reglas::Lector &leer)
+{
+    if (quien.servidor)
+        return true;
+    const auto creaEnElLote = [&](const std::string &ruta) {
+        for (const db::DocumentUpdate &u : cambios)
+            if (u.document && u.path.toString() == ruta && !leerRuta(ruta, leer))
+                return true;
+        return false;
+    };
+    for (const db::DocumentUpdate &u : cambios) {
+        if (!u.document)
+            continue;
+        const std::optional<RutaEmpresa> r = deEmpresa(u.path);
+        if (!r)
+            continue;
+        const std::string base = "empresas/" + r->empresa + "/";
+        if (r->coleccion == "chats" && r->id.rfind(kPrefijoChatEspacio, 0) == 0) {
+            const std::string espacioId = r->id.substr(kPrefijoChatEspacio.size());
+            const db::Value &despues = u.document->fields();
+            if (texto(&despues, "espacioId") != espacioId)
+                return false;
+            if (leer(u.path))
+                continue;   // an existing chat: the chat rules judge its changes
+            const std::string rutaEspacio = base + "espacios/" + espacioId;
+            if (creaEnElLote(rutaEspacio))
+                continue;
+            const db::Value *espacio = leerRuta(rutaEspacio, leer);
+            if (!espacio || !administraEspacio(quien, r->empresa, espacio, leer))
+                return false;
+        } else if (r->coleccion == "espacios" && !leer(u.path)) {
+            if (!creaEnElLote(base + "chats/" + std::string(kPrefijoChatEspacio) + r->id))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace service::trabajo

@@ -1,0 +1,237 @@
+// Spaces of two people on one real embedded service, each with the app's own clients: Ana
+// creates a space with its chat in one batch and Beto's store shows it; the edits of state,
+// name, milestones, risks and members travel both ways, and the service refuses what a plain
+// member may not do (making himself administrator, a space without its chat, a chat that claims
+// another space). Also the reading of a space document.
+#include "work/EspaciosStore.h"
+
+#include "model/Documentos.h"
+#include "support/ServicioDePrueba.h"
+
+#include <gtest/gtest.h>
+
+using namespace doc;
+
+namespace {
+
+struct EspaciosDosSesiones : ::testing::Test {
+    EntornoServicio e;
+    OtraSesion otra{e.integrado};
+    QString ana, beto;
+    std::unique_ptr<EspaciosStore> sa, sb;
+
+    void SetUp() override
+    {
+        ana = e.entrar("ana@ejemplo.com");
+        beto = otra.entrar("beto@ejemplo.com");
+        ASSERT_FALSE(ana.isEmpty());
+        ASSERT_FALSE(beto.isEmpty());
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(), mapa({{"nombre", "Ana"}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + beto.toStdString(), mapa({{"nombre", "Beto"}})));
+        sa = std::make_unique<EspaciosStore>(*e.db);
+        sb = std::make_unique<EspaciosStore>(*otra.db);
+        sa->start("e1");
+        sb->start("e1");
+        ASSERT_TRUE(esperarQue([&] { return !sa->cargando() && !sb->cargando(); }));
+    }
+    // Ana's new space, once Beto's store lists it.
+    std::optional<Espacio> crear(const QString &nombre, bool proyecto, const QString &cliente = {})
+    {
+        std::optional<EspacioNuevo> n = sa->armarEspacioNuevo(nombre, QStringLiteral("  Campañas  "), proyecto, cliente, ana);
+        if (!n)
+            return std::nullopt;
+        if (!resultado(n->lote.commit()).ok())
+            return std::nullopt;
+        const QString id = n->id;
+        std::optional<Espacio> r;
+        esperarQue([&] {
+            for (const Espacio &x : sb->espacios())
+                if (x.id == id && x.ts)
+                    r = x;
+            return r.has_value();
+        });
+        return r;
+    }
+    db::Value campo(const std::string &ruta, std::string_view k)
+    {
+        auto d = e.leer(ruta);
+        const db::Value *v = d ? d->get(k) : nullptr;
+        return v ? *v : db::Value();
+    }
+    const Espacio *deBeto(const QString &id)
+    {
+        for (const Espacio &x : sb->espacios())
+            if (x.id == id)
+                return &x;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(EspaciosDosSesiones, UnEspacioNuevoLlegaConSuChat)
+{
+    const std::optional<Espacio> s = crear(QStringLiteral("  Marketing  "), false, QStringLiteral("Cliente"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->nombre, QStringLiteral("Marketing"));
+    EXPECT_EQ(s->descripcion, QStringLiteral("Campañas"));
+    EXPECT_EQ(s->iniciales, QStringLiteral("M"));
+    EXPECT_EQ(s->color, 0xFF1F7AE0u);
+    EXPECT_EQ(s->tipo, QStringLiteral("area"));
+    EXPECT_EQ(s->estado, QStringLiteral("Planeación"));   // read back: an area stores none
+    EXPECT_EQ(s->admins, QStringList{ana});
+    EXPECT_EQ(s->miembros, QStringList{ana});
+    const std::string ruta = "empresas/e1/espacios/" + s->id.toStdString();
+    EXPECT_TRUE(campo(ruta, "cliente").isNull());
+    EXPECT_TRUE(campo(ruta, "estado").isNull());
+    const std::string chat = "empresas/e1/chats/espacio-" + s->id.toStdString();
+    EXPECT_EQ(campo(chat, "titulo"), Value("Marketing"));
+    EXPECT_EQ(campo(chat, "detalle"), Value("Espacio de trabajo"));
+    EXPECT_EQ(campo(chat, "ultimoMensaje"), Value("🚀 Espacio creado"));
+    EXPECT_EQ(campo(chat, "ultimoAutorUid"), Value("sistema"));
+    EXPECT_EQ(campo(chat, "espacioId"), Value(s->id.toStdString()));
+    EXPECT_EQ(campo(chat, "abierto"), Value(true));
+    EXPECT_EQ(campo(chat, "color"), Value(std::int64_t(0xFF1F7AE0)));
+    EXPECT_TRUE(campo(chat, "miembros").isNull());
+
+    const std::optional<Espacio> p = crear(QStringLiteral("Obra Norte"), true, QStringLiteral("  Constructora  "));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->tipo, QStringLiteral("proyecto"));
+    EXPECT_EQ(p->cliente, QStringLiteral("Constructora"));
+    EXPECT_EQ(campo("empresas/e1/espacios/" + p->id.toStdString(), "estado"), Value("Planeación"));
+    EXPECT_EQ(campo("empresas/e1/chats/espacio-" + p->id.toStdString(), "detalle"), Value("Proyecto"));
+    EXPECT_EQ(campo("empresas/e1/chats/espacio-" + p->id.toStdString(), "ultimoMensaje"), Value("🏗️ Proyecto creado"));
+    EXPECT_EQ(sb->espacios().value(0).id, p->id);   // newest first
+
+    // Refused before anything is written: a blank name, a stopped store.
+    EXPECT_FALSE(sa->armarEspacioNuevo(QStringLiteral(" \n "), {}, false, {}, ana));
+    EspaciosStore parado(*e.db);
+    EXPECT_FALSE(parado.armarEspacioNuevo(QStringLiteral("X"), {}, false, {}, ana));
+}
+
+TEST_F(EspaciosDosSesiones, LoQueElServicioNoAcepta)
+{
+    db::CollectionReference espacios = e.db->collection("empresas/e1/espacios");
+    db::CollectionReference chats = e.db->collection("empresas/e1/chats");
+    // A space alone, or a chat alone, or a chat that names another space.
+    db::WriteBatch solo = e.db->batch();
+    solo.set(espacios.document("s9"), mapa({{"nombre", "Solo"}, {"creadorUid", ana.toStdString()}}));
+    EXPECT_EQ(resultado(solo.commit()).error().code(), db::Code::PermissionDenied);
+    db::WriteBatch chat = e.db->batch();
+    chat.set(chats.document("espacio-s9"), mapa({{"titulo", "Solo"}, {"espacioId", "s9"}}));
+    EXPECT_EQ(resultado(chat.commit()).error().code(), db::Code::PermissionDenied);
+    db::WriteBatch cruzado = e.db->batch();
+    cruzado.set(espacios.document("s9"), mapa({{"nombre", "Solo"}, {"creadorUid", ana.toStdString()}}));
+    cruzado.set(chats.document("espacio-s9"), mapa({{"titulo", "Solo"}, {"espacioId", "s1"}}));
+    EXPECT_EQ(resultado(cruzado.commit()).error().code(), db::Code::PermissionDenied);
+    EXPECT_FALSE(e.leer("empresas/e1/espacios/s9"));
+    // In Beto's name from Ana's session.
+    std::optional<EspacioNuevo> ajeno = sa->armarEspacioNuevo(QStringLiteral("Ajeno"), {}, false, {}, beto);
+    ASSERT_TRUE(ajeno);
+    EXPECT_EQ(resultado(ajeno->lote.commit()).error().code(), db::Code::PermissionDenied);
+    EXPECT_FALSE(e.leer("empresas/e1/espacios/" + ajeno->id.toStdString()));
+}
+
+TEST_F(EspaciosDosSesiones, EdicionesDeUnoLasVeElOtro)
+{
+    const std::optional<Espacio> s = crear(QStringLiteral("Ventas"), true, QStringLiteral("ACME"));
+    ASSERT_TRUE(s);
+    const QString id = s->id;
+    // Beto, a plain member of the company: he joins, adds a milestone and a risk, and cannot make
+    // himself administrator.
+    const QDateTime marzo = QDateTime(QDate(2026, 3, 3), QTime(10, 0));
+    sb->agregarMiembro(*s, beto);
+    sb->agregarHito(*s, QStringLiteral("  Propuesta "), marzo);
+    sb->agregarHito(*s, QStringLiteral("  "), std::nullopt);
+    sb->agregarRiesgo(*s, QStringLiteral(" Precio "), QStringLiteral("Alto"));
+    sb->agregarRiesgo(*s, QStringLiteral(" "), QStringLiteral("Alto"));
+    sb->alternarAdmin(*s, beto);
+    ASSERT_TRUE(esperarQue([&] { return otra.db->pendingWriteCount() == 0; }));
+    ASSERT_TRUE(esperarQue([&] {
+        for (const Espacio &x : sa->espacios())
+            if (x.id == id)
+                return x.miembros.size() == 2 && x.hitos.size() == 1 && x.riesgos.size() == 1;
+        return false;
+    }));
+    girar(50);
+    const Espacio visto = *std::find_if(sa->espacios().begin(), sa->espacios().end(), [&](const Espacio &x) { return x.id == id; });
+    EXPECT_EQ(visto.miembros, (QStringList{ana, beto}));
+    EXPECT_EQ(visto.admins, QStringList{ana});   // the service refused Beto's own promotion
+    EXPECT_EQ(visto.hitos, (QList<Hito>{{QStringLiteral("Propuesta"), false, marzo}}));
+    EXPECT_EQ(visto.riesgos, (QList<Riesgo>{{QStringLiteral("Precio"), QStringLiteral("Alto")}}));
+    // The same milestone again: one element (array union).
+    sb->agregarHito(visto, QStringLiteral("Propuesta"), marzo);
+
+    // Ana, its creator: makes Beto administrator, renames the space (its chat follows), moves its
+    // state, rewrites the milestones, then takes him out of it.
+    sa->alternarAdmin(visto, beto);
+    sa->actualizar(visto, QStringLiteral("  Marketing "), QStringLiteral(" Nueva "), QStringLiteral(" Otro "));
+    sa->cambiarEstado(visto, QStringLiteral("En riesgo"));
+    ASSERT_TRUE(esperarQue([&] {
+        const Espacio *b = deBeto(id);
+        return b && b->admins.size() == 2 && b->nombre == QLatin1String("Marketing") && b->estado == QLatin1String("En riesgo");
+    }));
+    const Espacio b = *deBeto(id);
+    EXPECT_EQ(b.hitos.size(), 1);
+    EXPECT_EQ(b.iniciales, QStringLiteral("M"));
+    EXPECT_EQ(b.color, 0xFF1F7AE0u);
+    EXPECT_EQ(b.cliente, QStringLiteral("Otro"));
+    EXPECT_EQ(b.descripcion, QStringLiteral("Nueva"));
+    const std::string chat = "empresas/e1/chats/espacio-" + id.toStdString();
+    ASSERT_TRUE(esperarQue([&] { return campo(chat, "titulo") == Value("Marketing"); }));
+    EXPECT_EQ(campo(chat, "iniciales"), Value("M"));
+    EXPECT_EQ(campo(chat, "color"), Value(std::int64_t(0xFF1F7AE0)));
+    sa->fijarHitos(b, {});
+    sa->quitarMiembro(b, beto);
+    ASSERT_TRUE(esperarQue([&] {
+        const Espacio *x = deBeto(id);
+        return x && x->miembros == QStringList{ana} && x->admins == QStringList{ana} && x->hitos.isEmpty();
+    }));
+    EXPECT_EQ(campo("empresas/e1/espacios/" + id.toStdString(), "hitos"), lista({}));
+
+    // An area's client is never written.
+    const std::optional<Espacio> area = crear(QStringLiteral("Soporte"), false);
+    ASSERT_TRUE(area);
+    sa->actualizar(*area, QStringLiteral("Soporte 2"), {}, QStringLiteral("ACME"));
+    ASSERT_TRUE(esperarQue([&] { const Espacio *x = deBeto(area->id); return x && x->nombre == QLatin1String("Soporte 2"); }));
+    EXPECT_TRUE(campo("empresas/e1/espacios/" + area->id.toStdString(), "cliente").isNull());
+
+    // A stopped store writes nothing to the space.
+    sa->stop();
+    sa->cambiarEstado(b, QStringLiteral("Activo"));
+    sa->agregarRiesgo(b, QStringLiteral("Otro"), QStringLiteral("Bajo"));
+    girar(100);
+    EXPECT_EQ(campo("empresas/e1/espacios/" + id.toStdString(), "estado"), Value("En riesgo"));
+}
+
+TEST(EspacioLeido, CamposQueFaltanOSonDeOtroTipo)
+{
+    const struct {
+        const char *nombre;
+        Value datos;
+        std::function<bool(const Espacio &)> cumple;
+    } casos[] = {
+        {"sin nombre", mapa({}),
+         [](const Espacio &e) {
+             return e.nombre == QLatin1String("Espacio") && e.iniciales == QLatin1String("E") && e.color == 0xFF8E44ADu &&
+                    e.tipo == QLatin1String("area") && e.estado == QStringLiteral("Planeación");
+         }},
+        {"iniciales vacías guardadas", mapa({{"nombre", "Obra"}, {"iniciales", ""}, {"color", std::int64_t(5)}}),
+         [](const Espacio &e) { return e.iniciales.isEmpty() && e.color == 5u; }},
+        {"administradores repetidos", mapa({{"admins", lista({"u2", "", "u1", "u2"})}}),
+         [](const Espacio &e) { return e.admins == QStringList({"u2", "u1"}); }},
+        {"un hito que no es mapa", mapa({{"hitos", lista({mapa({{"titulo", "A"}}), "B"})}}),
+         [](const Espacio &e) { return e.hitos.isEmpty(); }},
+        {"riesgo sin nivel, hito sin fecha",
+         mapa({{"riesgos", lista({mapa({{"titulo", "R"}})})}, {"hitos", lista({mapa({{"titulo", "H"}})})}}),
+         [](const Espacio &e) {
+             return e.riesgos.value(0).nivel == QLatin1String("Medio") && e.hitos.size() == 1 && !e.hitos[0].fecha;
+         }},
+        {"hora pendiente", mapa({{"ts", Value()}}), [](const Espacio &e) { return !e.ts; }},
+    };
+    for (const auto &c : casos)
+        EXPECT_TRUE(c.cumple(Espacio::mapear("s", c.datos))) << c.nombre;
+    EXPECT_EQ(colorPaletaTrabajo(QStringLiteral("Espacio")), 0xFF8E44ADu);
+    EXPECT_EQ(colorEstadoProyecto(QStringLiteral("activo")).nombre, QStringLiteral("morado"));
+    EXPECT_EQ(colorEstadoProyecto(QStringLiteral("En riesgo")).nombre, QStringLiteral("rojo"));
+}
