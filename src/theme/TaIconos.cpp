@@ -257,6 +257,10 @@ constexpr Entrada kMapa[] = {
     // The feed's wall and its cards.
     {"heart", 0xe87e},                             // favorite_border
     {"heart.fill", 0xe87d},                        // favorite
+    {"heart.slash.fill", 0xeac2},                  // heart_broken
+    {"crown", 0xe7af},                             // workspace_premium
+    {"crown.fill", 0xe7af},                        // workspace_premium
+    {"gift.fill", 0xe8f6},                         // card_giftcard
     {"paperplane", 0xe163},                        // send
     {"eye.trianglebadge.exclamationmark", 0xe8f4}, // visibility
     {"party.popper", 0xea65},                      // emoji_events

@@ -480,6 +480,7 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
         pop->abrir();
     });
     connect(m_delegado, &DelegadoMuro::cargarMas, this, [this] { m_modelo.store().cargarMas(); });
+    connect(m_delegado, &DelegadoMuro::accionDeslizar, this, &FeedContenido::deslizar);
     connect(&m_modelo.store(), &FeedStore::subidasCambio, this, [this] { m_lista->viewport()->update(); });
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] {
         m_delegado->olvidar();
@@ -1038,6 +1039,25 @@ void FeedContenido::elegirDelMenu(const QString &postId, const QString &id)
         const bool bloqueado = m_modelo.bloqueos().bloqueados().contains(p.autorUid);
         confirmarBloqueo(FeedBloqueoPendiente{p.autorUid, MenuPost::autorNombreReal(p, m_modelo.directorio()), !bloqueado});
     }
+}
+
+void FeedContenido::deslizar(const QString &postId, const QString &boton)
+{
+    const FeedPostPtr pp = post(postId);
+    if (!pp)
+        return;
+    const FeedPost &p = *pp;
+    const QString &yo = m_modelo.miUid();
+    if (boton == QStringLiteral("eliminar")) {
+        if (p.autorUid == yo || m_modelo.permisos().puedo(FeedPermiso::moderarMuro))
+            m_modelo.ponerBorrando(p);
+    } else if (boton == QStringLiteral("guardar"))
+        m_modelo.store().alternarGuardado(p);
+    else if (boton == QStringLiteral("reaccionar")) {
+        if (m_modelo.permisos().puedo(FeedPermiso::comentarMuro))
+            m_modelo.store().reaccionar(p, p.likes.contains(yo) ? p.likes.value(yo) : DisenoPost::corazon());
+    } else if (boton == QStringLiteral("compartir"))
+        m_modelo.ponerCompartiendoLista(p);
 }
 
 void FeedContenido::actuar(const QString &postId, ZonaPost zona, int indice, QPoint global)

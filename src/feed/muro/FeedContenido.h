@@ -75,6 +75,8 @@ public:
     QMenu *menuDe(const QString &postId, QWidget *padre);
     // What a click on a zone of a card does.
     void actuar(const QString &postId, ZonaPost zona, int indice, QPoint global);
+    // A swipe button's action on a post ("eliminar", "guardar", "reaccionar", "compartir").
+    void deslizar(const QString &postId, const QString &boton);
     // A menu entry's action on a post.
     void elegirDelMenu(const QString &postId, const QString &id);
     // The people suggestions for the search text now ("nombre · puesto"), at most five.

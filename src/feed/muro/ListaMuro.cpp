@@ -10,10 +10,12 @@
 #include "feed/FeedPermisosStore.h"
 #include "feed/FeedStore.h"
 #include "feed/FeedVistasImagen.h"
+#include "feed/muro/DeslizarMuro.h"
 #include "feed/muro/PiezasListaMuro.h"
 #include "feed/muro/PintorTarjetaPost.h"
 
 #include "media/TaCacheImagenes.h"
+#include "permissions/TaAutorizacion.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/References.h"
 #include "platform/cliente/Snapshots.h"
@@ -231,10 +233,39 @@ DelegadoMuro::DelegadoMuro(ListaMuroModelo &filas, QListView *vista, UltimosCome
         const int fila = m_filas.filaDe(m_hundido);
         const QString id = std::exchange(m_hundido, {});
         m_pulsada.clear();
+        // The menu takes the press: its release neither clicks nor selects.
+        m_deslizar->soltarRetenida();
         if (fila < 0 || !m_vista)
             return;
         m_vista->viewport()->update();
         emit pulsacionLarga(id, m_vista->visualRect(m_filas.index(fila)));
+    });
+    // The swipe actions: the post row under a point and the buttons of its edges.
+    m_deslizar = new DeslizarMuro(
+        [this](QPointF punto) -> std::optional<DeslizarMuro::Fila> {
+            if (!m_vista)
+                return std::nullopt;
+            const QModelIndex i = m_vista->indexAt(punto.toPoint());
+            if (!i.isValid() || i.row() >= m_filas.filas().size() || m_filas.filas().at(i.row()).tipo != FilaMuro::Tipo::post)
+                return std::nullopt;
+            const QRect r = m_vista->visualRect(i);
+            const DisenoTarjetaPost &d = diseno(m_filas.filas().at(i.row()), r.width(), m_vista->selectionModel()->isSelected(i));
+            if (!d.tarjeta.translated(r.topLeft()).contains(punto))
+                return std::nullopt;
+            return DeslizarMuro::Fila{m_filas.filas().at(i.row()).id, d.tarjeta.translated(r.topLeft())};
+        },
+        [this](const QString &id, bool iniciales) { return botonesDeslizar(id, iniciales); }, this);
+    connect(m_deslizar, &DeslizarMuro::accion, this, &DelegadoMuro::accionDeslizar);
+    connect(m_deslizar, &DeslizarMuro::empezo, this, [this] {
+        // A sideways drag is no press of the card: no sinking, no long press, no zone click.
+        m_largo.stop();
+        m_hundido.clear();
+        m_pulsada.clear();
+    });
+    connect(m_deslizar, &DeslizarMuro::movida, this, [this](const QString &id) {
+        const int fila = m_filas.filaDe(id);
+        if (m_vista && fila >= 0)
+            m_vista->viewport()->update(m_vista->visualRect(m_filas.index(fila)));
     });
     if (m_vista) {
         m_vista->viewport()->installEventFilter(this);
@@ -245,6 +276,17 @@ DelegadoMuro::DelegadoMuro(ListaMuroModelo &filas, QListView *vista, UltimosCome
             m_cache.remove(id);
             m_filas.tocar(id);
         });
+}
+
+QList<BotonDeslizarPost> DelegadoMuro::botonesDeslizar(const QString &id, bool iniciales) const
+{
+    const int fila = m_filas.filaDe(id);
+    if (fila < 0 || !m_filas.filas().at(fila).post)
+        return {};
+    FeedModelo &m = m_filas.modelo();
+    const FeedPost &p = *m_filas.filas().at(fila).post;
+    return iniciales ? DeslizarPost::iniciales(p, m.miUid(), m.permisos())
+                     : DeslizarPost::finales(p, m.miUid(), m.permisos(), TaAutorizacion::compartida().colorMarca());
 }
 
 void DelegadoMuro::olvidar()
@@ -388,6 +430,18 @@ void DelegadoMuro::paint(QPainter *p, const QStyleOptionViewItem &opcion, const 
         PintorPost::pintar(pp, d, [&foto](const QString &) { return foto; });
         g.clavePintura = clave;
     }
+    if (const double dx = m_deslizar->desplazamiento(f.id); dx != 0) {
+        // Swiped: the edge's buttons under the card, the card moved by the offset.
+        p->save();
+        p->setClipRect(r);
+        p->fillRect(r, TaColor::lienzo().actual());
+        const QRectF tarjeta = d.tarjeta.translated(r.topLeft());
+        DeslizarPost::pintar(*p, tarjeta, DisenoPost::kRadio, dx, botonesDeslizar(f.id, dx > 0));
+        const QRectF fuente(d.tarjeta.topLeft() * ratio, d.tarjeta.size() * ratio);
+        p->drawPixmap(tarjeta.translated(dx, 0), g.imagen, fuente);
+        p->restore();
+        return;
+    }
     if (m_hundido == f.id) {
         // Pressed: the card sinks to 0.97 about its centre under a faint wash of the label colour.
         p->save();
@@ -414,6 +468,13 @@ bool DelegadoMuro::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (!m_vista || objeto != m_vista->viewport())
         return QStyledItemDelegate::eventFilter(objeto, evento);
+    // A held press being handed to the list went through this filter already.
+    if (m_deslizar->reenviando())
+        return false;
+    const bool tomado = m_deslizar->filtrar(m_vista->viewport(), evento);
+    // A press the swipe holds back still sinks the card and starts the long press.
+    if (tomado && !(evento->type() == QEvent::MouseButtonPress && m_deslizar->reteniendo()))
+        return true;
     switch (evento->type()) {
     case QEvent::MouseButtonPress: {
         auto *raton = static_cast<QMouseEvent *>(evento);
@@ -463,7 +524,7 @@ bool DelegadoMuro::eventFilter(QObject *objeto, QEvent *evento)
     default:
         break;
     }
-    return QStyledItemDelegate::eventFilter(objeto, evento);
+    return tomado || QStyledItemDelegate::eventFilter(objeto, evento);
 }
 
 QSize DelegadoMuro::sizeHint(const QStyleOptionViewItem &, const QModelIndex &indice) const

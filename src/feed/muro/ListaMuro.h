@@ -18,6 +18,8 @@
 #include <functional>
 
 class FeedModelo;
+class DeslizarMuro;
+struct BotonDeslizarPost;
 class QListView;
 struct FeedComentario;
 namespace db {
@@ -124,6 +126,8 @@ public:
     int tarjetasPintadas() const { return m_pintadas; }
     // The geometry of the wall's rows as the view lays them out.
     double anchoVista() const;
+    // The cards' swipe actions.
+    DeslizarMuro *deslizar() const { return m_deslizar; }
 
 signals:
     // A click on a card's zone; `global` is where (menus open there).
@@ -132,6 +136,8 @@ signals:
     // Held 0.35 s on a card without moving more than 6 points: its menu as a popover.
     void pulsacionLarga(const QString &postId, QRect fila);
     void cargarMas();
+    // A swipe button ran ("eliminar", "guardar", "reaccionar", "compartir").
+    void accionDeslizar(const QString &postId, const QString &botonId);
 
 public:
     // The card being pressed (it sinks), empty when none.
@@ -150,6 +156,7 @@ private:
         QPixmap imagen;
         quint64 clavePintura = 0;
     };
+    QList<BotonDeslizarPost> botonesDeslizar(const QString &id, bool iniciales) const;
     ContextoTarjeta contexto(bool seleccionado, const QString &postId, qint64 comentarios) const;
     quint64 claveContexto(const FeedPost &post) const;
     void pintarMas(QPainter &p, const QRectF &r) const;
@@ -157,6 +164,7 @@ private:
     ListaMuroModelo &m_filas;
     QPointer<QListView> m_vista;
     UltimosComentarios *m_ultimos;
+    DeslizarMuro *m_deslizar = nullptr;
     mutable QHash<QString, Guardado> m_cache;
     mutable QHash<QString, bool> m_pedidas;   // photos asked for
     mutable int m_calculadas = 0;
