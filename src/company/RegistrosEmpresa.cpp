@@ -450,6 +450,7 @@ ArticuloWiki ArticuloWiki::mapear(const QString &id, const db::Value &d)
     a.ts = fecha(d.get(std::string_view("ts")));
     a.visibilidadModo = WikiVisibilidad::modoDe(d);
     a.visibilidadValores = WikiVisibilidad::valoresDe(d);
+    a.adjuntos = AdjuntoEmp::desdeFirestore(d.get(std::string_view("adjuntos")), id);
     const db::Value *v = d.get(std::string_view("versiones"));
     if (v && v->isArray()) {
         const auto &lista = v->arrayValue();
@@ -478,6 +479,7 @@ RegistroMemoria RegistroMemoria::mapear(const QString &id, const db::Value &d, T
     r.responsableUid = t(d, "responsableUid");
     r.observadores = listaTextos(d.get(std::string_view("observadores"))).value_or(QStringList());
     r.ts = fecha(d.get(std::string_view("ts")));
+    r.recordatorios = RecordatorioEmp::lista(d.get(std::string_view("recordatorios")), id);
     return r;
 }
 

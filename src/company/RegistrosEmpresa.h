@@ -4,6 +4,8 @@
 // register and request documents that the company area counts. Plain values; the mappers never
 // fail (a missing or mistyped field takes its default).
 #ifndef Q_MOC_RUN   // moc needs none of the document types (and cannot parse the <concepts> they bring)
+#include "company/AdjuntoEmp.h"
+#include "company/RecordatorioEmp.h"
 #include "gate/TaJornada.h"
 #endif
 
@@ -172,6 +174,7 @@ struct ArticuloWiki {
     std::optional<QDateTime> ts;
     QString visibilidadModo = QStringLiteral("todos");
     QStringList visibilidadValores;
+    QList<AdjuntoEmp> adjuntos;
     QList<VersionWiki> versiones;   // newest first
 
     friend bool operator==(const ArticuloWiki &, const ArticuloWiki &) = default;
@@ -207,6 +210,7 @@ struct RegistroMemoria {
     QString responsableUid;
     QStringList observadores;
     std::optional<QDateTime> ts;
+    QList<RecordatorioEmp> recordatorios;   // those of a known kind, in stored order
 
     friend bool operator==(const RegistroMemoria &, const RegistroMemoria &) = default;
     static RegistroMemoria mapear(const QString &id, const db::Value &datos, Tipo tipo);

@@ -56,7 +56,7 @@ void WikiStore::aplicar(QList<ArticuloWiki> lista, const QString &error)
 
 db::Async<db::Status> WikiStore::guardar(const QString &empresaId, const std::optional<ArticuloWiki> &original,
                                          const QString &titulo, const QString &contenido, const QString &tipo,
-                                         const QString &modo, const QStringList &valores, const QString &miUid,
+                                         const QString &modo, const QStringList &valores, const QList<AdjuntoEmp> &adjuntos, const QString &miUid,
                                          const QString &miNombre)
 {
     const QString t = titulo.trimmed();
@@ -80,7 +80,7 @@ db::Async<db::Status> WikiStore::guardar(const QString &empresaId, const std::op
     db::FieldInputs f{{db::FieldPath::field("titulo"), t.toStdString()},
                       {db::FieldPath::field("tipo"), tipo.toStdString()},
                       {db::FieldPath::field("contenido"), contenido.toStdString()},
-                      {db::FieldPath::field("adjuntos"), db::Value::array({})},
+                      {db::FieldPath::field("adjuntos"), mapaAdjuntosEmp(adjuntos)},
                       {db::FieldPath::field("visibilidadModo"), efectivo.toStdString()},
                       {db::FieldPath::field("visibilidadValores"),
                        LectorCampos::valorListaTextos(efectivo == QLatin1String("todos") ? QStringList() : valores)},

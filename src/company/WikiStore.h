@@ -30,12 +30,13 @@ public:
 
     // Saves an article: a new one (with its author and creation time) without `original`, else
     // an update of `original` that keeps the replaced version when the title, body or type
-    // changed (at most 20, the oldest dropped). A blank title writes nothing. Visibility: "todos"
+    // changed (at most 20, the oldest dropped). The attachments are written in the given order, all
+    // of them on every save. A blank title writes nothing. Visibility: "todos"
     // without values; "visiblePara" the chosen people and the author for "personas".
     db::Async<db::Status> guardar(const QString &empresaId, const std::optional<ArticuloWiki> &original,
                                   const QString &titulo, const QString &contenido, const QString &tipo,
-                                  const QString &modo, const QStringList &valores, const QString &miUid,
-                                  const QString &miNombre);
+                                  const QString &modo, const QStringList &valores, const QList<AdjuntoEmp> &adjuntos,
+                                  const QString &miUid, const QString &miNombre);
     db::Async<db::Status> eliminar(const QString &empresaId, const QString &id);
 
 signals:

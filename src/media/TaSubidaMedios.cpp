@@ -56,7 +56,12 @@ void TaSubidaMedios::ponerEstado(Estado e, double fraccion)
 
 void TaSubidaMedios::ponerInactiva()
 {
+    if (m_estado == Estado::subiendo)
+        return;
+    m_ultimoError.reset();
+    m_nombreEnCurso.reset();
     ponerEstado(Estado::inactiva);
+    emit cambio();
 }
 
 bool TaSubidaMedios::puedeReintentar() const

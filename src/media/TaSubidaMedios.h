@@ -45,7 +45,8 @@ public:
     // A chat video is being re-encoded before it is sent.
     bool comprimiendo() const { return !m_compresor.isNull(); }
     QString urlLista() const { return m_urlLista; }
-    // Owners may dismiss a failure.
+    // Owners may dismiss a failure: back to inactive with the error and the name forgotten (so
+    // nothing is left to retry); nothing while a run is under way.
     void ponerInactiva();
 
     // Told the object path just before sending.

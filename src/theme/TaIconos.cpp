@@ -81,6 +81,7 @@ constexpr Entrada kMapa[] = {
     {"star", 0xe83a},                              // star_border
     {"star.fill", 0xe838},                         // star
     {"bell", 0xe7f4},                              // notifications
+    {"bell.badge", 0xe7f7},                        // notifications_active
     {"bell.slash", 0xe7f6},                        // notifications_off
     // states
     {"checkmark", 0xe5ca},                         // check

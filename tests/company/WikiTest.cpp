@@ -31,10 +31,10 @@ TEST_F(WikiEmpresa, GuardarConVersionesYBorrar)
     WikiStore deBeto(*dbBeto), deJefa(*dbJefa);
     deBeto.start("e1");
     deJefa.start("e1");
-    EXPECT_FALSE(QCoro::waitFor(deBeto.guardar("e1", std::nullopt, "  \n", "x", "guia", "todos", {}, beto, "Beto")).ok())
+    EXPECT_FALSE(QCoro::waitFor(deBeto.guardar("e1", std::nullopt, "  \n", "x", "guia", "todos", {}, {}, beto, "Beto")).ok())
         << "a blank title writes nothing";
     EXPECT_TRUE(QCoro::waitFor(deBeto.guardar("e1", std::nullopt, " Horarios ", "Abrimos a las 7", "aviso", "personas",
-                                              {jefa}, beto, "Beto Gil"))
+                                              {jefa}, {}, beto, "Beto Gil"))
                     .ok());
     ASSERT_TRUE(esperarQue([&] { return deJefa.articulos().size() == 1; }));
     ArticuloWiki a = deJefa.articulos().front();
@@ -55,7 +55,7 @@ TEST_F(WikiEmpresa, GuardarConVersionesYBorrar)
                    deBeto.articulos().front().versiones.size() == std::min(i - 1, 20);
         })) << i;
         a = deBeto.articulos().front();
-        EXPECT_TRUE(QCoro::waitFor(deBeto.guardar("e1", a, a.titulo, QStringLiteral("v%1").arg(i), a.tipo, "todos", {}, beto, "Beto")).ok());
+        EXPECT_TRUE(QCoro::waitFor(deBeto.guardar("e1", a, a.titulo, QStringLiteral("v%1").arg(i), a.tipo, "todos", {}, {}, beto, "Beto")).ok());
     }
     ASSERT_TRUE(esperarQue([&] { return deBeto.articulos().front().contenido == "v22"; }));
     a = deBeto.articulos().front();
@@ -64,7 +64,7 @@ TEST_F(WikiEmpresa, GuardarConVersionesYBorrar)
     EXPECT_EQ(a.versiones.back().contenido, "v2");
     EXPECT_EQ(a.visibilidadModo, "todos");
     // The same text again keeps no new version.
-    EXPECT_TRUE(QCoro::waitFor(deBeto.guardar("e1", a, a.titulo, a.contenido, a.tipo, "todos", {}, beto, "Beto")).ok());
+    EXPECT_TRUE(QCoro::waitFor(deBeto.guardar("e1", a, a.titulo, a.contenido, a.tipo, "todos", {}, {}, beto, "Beto")).ok());
     girar(200);
     EXPECT_EQ(deBeto.articulos().front().versiones.size(), 20);
 

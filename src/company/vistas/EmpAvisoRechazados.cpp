@@ -1,0 +1,94 @@
+#include "company/vistas/EmpAvisoRechazados.h"
+
+#include "company/vistas/EmpTextoLineas.h"
+
+#include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+EmpAvisoRechazados::EmpAvisoRechazados(const QList<EmpArchivoRechazado> &rechazados, std::function<void()> onCerrar,
+                                       QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("empAvisoRechazados"));
+    const TaColor tinta = TaColor::textoBadge(TaColor::naranja());
+    const QFont fuente = taFuente(TaEstilo::nota);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(6, 3, 6, 3);
+    v->setSpacing(3);
+    auto *cabeza = new QHBoxLayout;
+    cabeza->setSpacing(6);
+    auto *simbolo = new QLabel(this);
+    QFont fSimbolo = TaIconos::fuente(12, true);
+    simbolo->setFont(fSimbolo);
+    simbolo->setText(TaIconos::glifo(QStringLiteral("exclamationmark.triangle.fill")));
+    m_titulo = new QLabel(titulo(rechazados.size()), this);
+    QFont fTitulo = fuente;
+    fTitulo.setWeight(QFont::DemiBold);
+    m_titulo->setFont(fTitulo);
+    m_entendido = new QPushButton(QStringLiteral("Entendido"), this);
+    m_entendido->setObjectName(QStringLiteral("entendido"));
+    m_entendido->setFlat(true);
+    m_entendido->setFont(fuente);
+    m_entendido->setCursor(Qt::PointingHandCursor);
+    connect(m_entendido, &QPushButton::clicked, this, [onCerrar = std::move(onCerrar)] {
+        if (onCerrar)
+            onCerrar();
+    });
+    cabeza->addWidget(simbolo);
+    cabeza->addWidget(m_titulo);
+    cabeza->addStretch(1);
+    cabeza->addWidget(m_entendido);
+    v->addLayout(cabeza);
+    for (const EmpArchivoRechazado &r : rechazados) {
+        const QString linea = r.nombre + QStringLiteral(": ") + r.motivo;
+        m_lineas.append(linea);
+        v->addWidget(new EmpTextoLineas(linea, 3, TaEstilo::nota, tinta, this));
+    }
+    const auto colorear = [this, simbolo, tinta] {
+        for (QWidget *w : {static_cast<QWidget *>(simbolo), static_cast<QWidget *>(m_titulo),
+                           static_cast<QWidget *>(m_entendido)}) {
+            QPalette pal = w->palette();
+            pal.setColor(QPalette::WindowText, tinta.actual());
+            pal.setColor(QPalette::ButtonText, tinta.actual());
+            w->setPalette(pal);
+        }
+        update();
+    };
+    colorear();
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, colorear);
+    setAccessibleName(tituloMostrado() + QStringLiteral(". ") + m_lineas.join(QStringLiteral(". ")));
+}
+
+QString EmpAvisoRechazados::titulo(qsizetype cuantos)
+{
+    if (cuantos == 1)
+        return QStringLiteral("1 archivo no se pudo adjuntar");
+    return QString::number(cuantos) + QStringLiteral(" archivos no se pudieron adjuntar");
+}
+
+QString EmpAvisoRechazados::tituloMostrado() const
+{
+    return m_titulo->text();
+}
+
+QStringList EmpAvisoRechazados::lineas() const
+{
+    return m_lineas;
+}
+
+void EmpAvisoRechazados::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath forma;
+    forma.addRoundedRect(QRectF(rect()), 10, 10);
+    p.fillPath(forma, TaColor::tinte(TaColor::naranja()).actual());
+}

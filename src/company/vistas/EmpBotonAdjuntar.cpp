@@ -1,0 +1,41 @@
+#include "company/vistas/EmpBotonAdjuntar.h"
+
+#include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaIconos.h"
+
+#include <QFileDialog>
+
+EmpBotonAdjuntar::EmpBotonAdjuntar(const QString &titulo, const QString &icono, bool multiple, bool activo,
+                                   const QString &ayuda, std::function<void(const QList<QUrl> &)> onElegir,
+                                   QWidget *parent)
+    : QPushButton(titulo, parent), m_icono(icono), m_multiple(multiple), m_onElegir(std::move(onElegir))
+{
+    setObjectName(QStringLiteral("empAdjuntar"));
+    setToolTip(ayuda.isEmpty() ? titulo : ayuda);
+    setEnabled(activo);
+    setCursor(Qt::PointingHandCursor);
+    const auto pintarIcono = [this] { setIcon(TaIconos::icono(m_icono, TaColor::marca().actual(), 16)); };
+    pintarIcono();
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, pintarIcono);
+    connect(this, &QPushButton::clicked, this, &EmpBotonAdjuntar::abrir);
+}
+
+void EmpBotonAdjuntar::abrir()
+{
+    if (!isEnabled() || m_dialogo)
+        return;
+    auto *d = new QFileDialog(window(), text());
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setFileMode(m_multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    d->setWindowModality(Qt::WindowModal);
+    m_dialogo = d;
+    // `urlsSelected` comes once, on accepting, with every chosen file in the chooser's order.
+    connect(d, &QFileDialog::urlsSelected, this, [this](const QList<QUrl> &urls) {
+        if (!urls.isEmpty() && m_onElegir) {
+            const auto elegir = m_onElegir;   // the button may go with what it starts
+            elegir(urls);
+        }
+    });
+    d->open();
+}

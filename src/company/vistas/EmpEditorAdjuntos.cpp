@@ -1,0 +1,93 @@
+#include "company/vistas/EmpEditorAdjuntos.h"
+
+#include "company/ColaAdjuntosEmp.h"
+#include "company/vistas/EmpAvisoRechazados.h"
+#include "company/vistas/EmpBotonAdjuntar.h"
+#include "company/vistas/EmpFilaAdjunto.h"
+#include "company/vistas/EmpProgresoSubida.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+EmpEditorAdjuntos::EmpEditorAdjuntos(ColaAdjuntosEmp &cola, QWidget *parent) : QWidget(parent), m_cola(cola)
+{
+    setObjectName(QStringLiteral("empEditorAdjuntos"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    m_filas = new QVBoxLayout;
+    m_filas->setSpacing(2);
+    v->addLayout(m_filas);
+    QPointer<ColaAdjuntosEmp> c(&cola);
+    m_progreso = new EmpProgresoSubida(cola.subida(), [c] {
+        if (c)
+            c->reintentar();
+    }, this);
+    v->addWidget(m_progreso);
+    m_lugarAviso = new QVBoxLayout;
+    m_lugarAviso->setContentsMargins(0, 0, 0, 0);
+    v->addLayout(m_lugarAviso);
+    auto *abajo = new QHBoxLayout;
+    m_boton = new EmpBotonAdjuntar(QStringLiteral("Adjuntar archivos"), QStringLiteral("paperclip"), true, true,
+                                   QStringLiteral("Adjunta fotos, documentos u otros archivos"),
+                                   [c](const QList<QUrl> &urls) {
+                                       if (c)
+                                           c->agregar(urls);
+                                   },
+                                   this);
+    abajo->addWidget(m_boton);
+    abajo->addStretch(1);
+    v->addLayout(abajo);
+    connect(&cola, &ColaAdjuntosEmp::cambio, this, &EmpEditorAdjuntos::refrescar);
+    refrescar();
+}
+
+QList<EmpFilaAdjunto *> EmpEditorAdjuntos::filas() const
+{
+    QList<EmpFilaAdjunto *> r;
+    for (int i = 0; i < m_filas->count(); ++i)
+        if (auto *f = qobject_cast<EmpFilaAdjunto *>(m_filas->itemAt(i)->widget()))
+            r.append(f);
+    return r;
+}
+
+void EmpEditorAdjuntos::refrescar()
+{
+    QList<QString> ids;
+    for (const AdjuntoEmp &a : m_cola.adjuntos())
+        ids.append(a.id);
+    if (ids != m_idsVistos) {
+        m_idsVistos = ids;
+        while (QLayoutItem *it = m_filas->takeAt(0)) {
+            delete it->widget();
+            delete it;
+        }
+        QPointer<ColaAdjuntosEmp> c(&m_cola);
+        for (const AdjuntoEmp &a : m_cola.adjuntos()) {
+            const QString id = a.id;
+            m_filas->addWidget(new EmpFilaAdjunto(a, [c, id] {
+                if (c)
+                    c->quitar(id);
+            }, this));
+        }
+    }
+    const auto &rechazados = m_cola.rechazados();
+    if (rechazados.size() != m_rechazadosVistos) {
+        m_rechazadosVistos = rechazados.size();
+        delete m_aviso;
+        m_aviso = nullptr;
+        if (!rechazados.isEmpty()) {
+            QPointer<ColaAdjuntosEmp> c(&m_cola);
+            m_aviso = new EmpAvisoRechazados(rechazados, [c] {
+                if (c)
+                    c->limpiarRechazados();
+            }, this);
+            m_lugarAviso->addWidget(m_aviso);
+        }
+    }
+    const bool lleno = m_cola.adjuntos().size() + m_cola.enEspera() >= ColaAdjuntosEmp::kMaximo;
+    m_boton->setEnabled(!lleno);
+    m_boton->setToolTip(lleno ? QStringLiteral("Ya tiene %1 adjuntos, el máximo.").arg(ColaAdjuntosEmp::kMaximo)
+                              : QStringLiteral("Adjunta fotos, documentos u otros archivos"));
+}

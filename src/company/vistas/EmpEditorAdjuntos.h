@@ -1,0 +1,33 @@
+#pragma once
+// The attachments part of a company editor: one row per attachment (removable), the upload's
+// progress row, the notice of refused files while there are any, and the attach button
+// ("Adjuntar archivos", several at a time), disabled with its reason once the record holds the
+// most it may. It shows a ColaAdjuntosEmp and follows its changes. GUI thread only.
+#include <QWidget>
+
+class ColaAdjuntosEmp;
+class EmpBotonAdjuntar;
+class EmpProgresoSubida;
+class QVBoxLayout;
+
+class EmpEditorAdjuntos : public QWidget {
+    Q_OBJECT
+public:
+    explicit EmpEditorAdjuntos(ColaAdjuntosEmp &cola, QWidget *parent = nullptr);
+    EmpBotonAdjuntar *boton() const { return m_boton; }
+    EmpProgresoSubida *progreso() const { return m_progreso; }
+    // The notice of refused files, null while there is none.
+    QWidget *aviso() const { return m_aviso; }
+    QList<class EmpFilaAdjunto *> filas() const;
+
+private:
+    void refrescar();
+    ColaAdjuntosEmp &m_cola;
+    QVBoxLayout *m_filas = nullptr;
+    EmpProgresoSubida *m_progreso = nullptr;
+    QWidget *m_aviso = nullptr;
+    QVBoxLayout *m_lugarAviso = nullptr;
+    EmpBotonAdjuntar *m_boton = nullptr;
+    QList<QString> m_idsVistos;
+    qsizetype m_rechazadosVistos = -1;
+};

@@ -1,0 +1,171 @@
+#include "company/vistas/EmpFilaAdjunto.h"
+
+#include "media/TaAvisoAperturaBloqueada.h"
+#include "media/TaVisorArchivos.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+bool esEnlace(const AdjuntoEmp &a) { return a.tipo == QLatin1String("enlace"); }
+} // namespace
+
+std::function<void(const QString &, const QString &)> &EmpFilaAdjunto::abridorArchivo()
+{
+    static std::function<void(const QString &, const QString &)> f = [](const QString &url, const QString &nombre) {
+        TaVisorArchivos::abrir(url, nombre);
+    };
+    return f;
+}
+
+std::function<void(const QString &)> &EmpFilaAdjunto::abridorEnlace()
+{
+    static std::function<void(const QString &)> f = [](const QString &url) {
+        const QString t = url.trimmed();
+        const QUrl u(t, QUrl::StrictMode);
+        if (t.isEmpty() || !u.isValid())
+            return;   // not a link at all: nothing to open
+        TaAvisoAperturaBloqueada::abrirEnlace(u);
+    };
+    return f;
+}
+
+EmpFilaAdjunto::EmpFilaAdjunto(const AdjuntoEmp &adjunto, std::function<void()> onQuitar, QWidget *parent)
+    : QWidget(parent), m_adjunto(adjunto), m_onQuitar(std::move(onQuitar))
+{
+    setObjectName(QStringLiteral("empFilaAdjunto"));
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 2, 0, 2);
+    h->setSpacing(9);
+    m_icono = new QLabel(this);
+    m_icono->setFixedWidth(20);
+    m_icono->setAlignment(Qt::AlignCenter);
+    m_icono->setFont(TaIconos::fuente(15, true));
+    m_icono->setText(TaIconos::glifo(adjunto.icono()));
+    h->addWidget(m_icono);
+
+    auto *textos = new QVBoxLayout;
+    textos->setSpacing(1);
+    m_nombre = new QLabel(this);
+    taEstilo(m_nombre, TaEstilo::llamada);
+    m_nombre->setTextFormat(Qt::PlainText);
+    m_nombre->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_nombre->setMinimumWidth(40);
+    textos->addWidget(m_nombre);
+    const QString sub = adjunto.subtitulo();
+    if (!sub.isEmpty()) {
+        m_subtitulo = new QLabel(sub, this);
+        taEstilo(m_subtitulo, TaEstilo::nota);
+        textos->addWidget(m_subtitulo);
+    }
+    h->addLayout(textos, 1);
+
+    const bool enlace = esEnlace(adjunto);
+    m_abrir = new QToolButton(this);
+    m_abrir->setObjectName(QStringLiteral("abrir"));
+    m_abrir->setAutoRaise(true);
+    m_abrir->setCursor(Qt::PointingHandCursor);
+    m_abrir->setToolTip(enlace ? QStringLiteral("Abrir el enlace") : QStringLiteral("Ver el adjunto sin salir de Tandelo"));
+    m_abrir->setAccessibleName(QStringLiteral("Abrir ") + adjunto.nombre);
+    connect(m_abrir, &QToolButton::clicked, this, &EmpFilaAdjunto::abrir);
+    h->addWidget(m_abrir);
+    if (m_onQuitar) {
+        m_quitar = new QToolButton(this);
+        m_quitar->setObjectName(QStringLiteral("quitar"));
+        m_quitar->setAutoRaise(true);
+        m_quitar->setCursor(Qt::PointingHandCursor);
+        m_quitar->setToolTip(QStringLiteral("Quitar el adjunto"));
+        m_quitar->setAccessibleName(QStringLiteral("Quitar ") + adjunto.nombre);
+        connect(m_quitar, &QToolButton::clicked, this, &EmpFilaAdjunto::quitar);
+        h->addWidget(m_quitar);
+    }
+    pintarIconos();
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &EmpFilaAdjunto::pintarIconos);
+    elidir();
+}
+
+void EmpFilaAdjunto::pintarIconos()
+{
+    QPalette pal = m_icono->palette();
+    pal.setColor(QPalette::WindowText, TaColor::marca().actual());
+    m_icono->setPalette(pal);
+    const QColor texto = TaColor::etiqueta().actual();
+    m_abrir->setIcon(TaIconos::icono(esEnlace(m_adjunto) ? QStringLiteral("arrow.up.right.square") : QStringLiteral("eye"),
+                                     texto, 16));
+    if (m_quitar)
+        m_quitar->setIcon(TaIconos::icono(QStringLiteral("trash"), TaColor::rojo().actual(), 16));
+}
+
+QString EmpFilaAdjunto::nombreMostrado() const
+{
+    return m_nombre->text();
+}
+
+void EmpFilaAdjunto::elidir()
+{
+    const int ancho = std::max(m_nombre->width(), 40);
+    m_nombre->setText(m_nombre->fontMetrics().elidedText(m_adjunto.nombre, Qt::ElideRight, ancho));
+    m_nombre->setToolTip(m_nombre->text() == m_adjunto.nombre ? QString() : m_adjunto.nombre);
+}
+
+void EmpFilaAdjunto::resizeEvent(QResizeEvent *evento)
+{
+    QWidget::resizeEvent(evento);
+    elidir();
+}
+
+QMenu *EmpFilaAdjunto::menu()
+{
+    delete m_menu;
+    m_menu = new QMenu(this);
+    const QColor c = TaColor::etiqueta().actual();
+    m_menu->addAction(TaIconos::icono(esEnlace(m_adjunto) ? QStringLiteral("arrow.up.right.square") : QStringLiteral("eye"), c),
+                      QStringLiteral("Abrir"), this, &EmpFilaAdjunto::abrir);
+    m_menu->addAction(TaIconos::icono(QStringLiteral("link"), c), QStringLiteral("Copiar enlace"), this, &EmpFilaAdjunto::copiar);
+    if (m_onQuitar) {
+        m_menu->addSeparator();
+        m_menu->addAction(TaIconos::icono(QStringLiteral("trash"), TaColor::rojo().actual()), QStringLiteral("Quitar"), this,
+                          &EmpFilaAdjunto::quitar);
+    }
+    return m_menu;
+}
+
+void EmpFilaAdjunto::contextMenuEvent(QContextMenuEvent *evento)
+{
+    menu()->popup(evento->globalPos());
+}
+
+void EmpFilaAdjunto::abrir()
+{
+    if (esEnlace(m_adjunto)) {
+        if (abridorEnlace())
+            abridorEnlace()(m_adjunto.url);
+    } else if (abridorArchivo()) {
+        abridorArchivo()(m_adjunto.url, m_adjunto.nombre);
+    }
+}
+
+void EmpFilaAdjunto::quitar()
+{
+    if (!m_onQuitar)
+        return;
+    const std::function<void()> q = m_onQuitar;   // the row may go with it
+    q();
+}
+
+void EmpFilaAdjunto::copiar()
+{
+    QClipboard *c = QApplication::clipboard();
+    c->clear();
+    c->setText(m_adjunto.url);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// One attachment of a company record as a compact row: the kind's symbol in the company's accent,
+// the name on one line (cut at the end) over its duration or size, the open button ("eye", or
+// "arrow.up.right.square" for a link) and, when the caller allows it, the remove button. The
+// context menu: "Abrir", "Copiar enlace" and, with removal, "Quitar". A link ("enlace", exactly)
+// opens through the link filter (web pages and the system schemes; anything else is refused with
+// its alert); every other kind goes to the app's file viewer, which refuses what is not one of the
+// app's stored files. Removal asks nothing here: it is the caller's. GUI thread only.
+#include "company/AdjuntoEmp.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QMenu;
+class QToolButton;
+
+class EmpFilaAdjunto : public QWidget {
+    Q_OBJECT
+public:
+    EmpFilaAdjunto(const AdjuntoEmp &adjunto, std::function<void()> onQuitar = {}, QWidget *parent = nullptr);
+
+    const AdjuntoEmp &adjunto() const { return m_adjunto; }
+    QToolButton *botonAbrir() const { return m_abrir; }
+    QToolButton *botonQuitar() const { return m_quitar; }   // null without `onQuitar`
+    // The name as shown (elided to the row's width).
+    QString nombreMostrado() const;
+    QLabel *subtitulo() const { return m_subtitulo; }   // null without one
+    // The context menu as it is offered.
+    QMenu *menu();
+    void abrir();
+
+    // Where files and links go (the file viewer and the link filter; tests replace them).
+    static std::function<void(const QString &url, const QString &nombre)> &abridorArchivo();
+    static std::function<void(const QString &url)> &abridorEnlace();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
+
+private:
+    void quitar();
+    void copiar();
+    void pintarIconos();
+    void elidir();
+    AdjuntoEmp m_adjunto;
+    std::function<void()> m_onQuitar;
+    QLabel *m_icono = nullptr;
+    QLabel *m_nombre = nullptr;
+    QLabel *m_subtitulo = nullptr;
+    QToolButton *m_abrir = nullptr;
+    QToolButton *m_quitar = nullptr;
+    QMenu *m_menu = nullptr;
+};

@@ -1,0 +1,347 @@
+// The company kit's attachment pieces offscreen: the attach button and its chooser, the notice of
+// refused files, the upload's progress row, the attachment row, the formatted text view, and the
+// editor's queue uploading to a real embedded service (good files become attachments saved with a
+// wiki article, folders and empty files are refused with their reason and the queue goes on).
+#include "EntornoEmpresa.h"
+
+#include "company/ColaAdjuntosEmp.h"
+#include "company/WikiStore.h"
+#include "company/vistas/EmpAvisoRechazados.h"
+#include "company/vistas/EmpBotonAdjuntar.h"
+#include "company/vistas/EmpEditorAdjuntos.h"
+#include "company/vistas/EmpFilaAdjunto.h"
+#include "company/vistas/EmpProgresoSubida.h"
+#include "company/vistas/EmpTextoLineas.h"
+#include "company/vistas/EmpTextoFormateado.h"
+#include "media/TaSubidaMedios.h"
+#include "platform/storage/Storage.h"
+#include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaLienzo.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList textosDelMenu(QMenu *m)
+{
+    QStringList r;
+    for (QAction *a : m->actions())
+        r << (a->isSeparator() ? QStringLiteral("—") : a->text());
+    return r;
+}
+
+} // namespace
+
+TEST(KitAdjuntos, BotonAdjuntarAyudaActivoYEleccion)
+{
+    QWidget ventana;
+    taLienzo(&ventana);
+    auto *v = new QVBoxLayout(&ventana);
+    QList<QList<QUrl>> llamadas;
+    auto *sinAyuda = new EmpBotonAdjuntar("Adjuntar", "paperclip", true, true, "", [&](const QList<QUrl> &u) { llamadas << u; });
+    auto *conAyuda = new EmpBotonAdjuntar("Adjuntar", "paperclip", true, true, "Fotos o documentos", {});
+    auto *inactivo = new EmpBotonAdjuntar("Adjuntar", "paperclip", true, false, "", [&](const QList<QUrl> &u) { llamadas << u; });
+    for (QWidget *w : {static_cast<QWidget *>(sinAyuda), static_cast<QWidget *>(conAyuda), static_cast<QWidget *>(inactivo)})
+        v->addWidget(w);
+    ventana.show();
+    EXPECT_EQ(sinAyuda->toolTip(), "Adjuntar");
+    EXPECT_EQ(conAyuda->toolTip(), "Fotos o documentos");
+
+    QTest::mouseClick(inactivo, Qt::LeftButton);
+    EXPECT_FALSE(inactivo->isEnabled());
+    EXPECT_FALSE(inactivo->abriendo()) << "a disabled button opens no chooser";
+
+    QTest::mouseClick(sinAyuda, Qt::LeftButton);
+    ASSERT_TRUE(sinAyuda->abriendo());
+    EXPECT_EQ(sinAyuda->dialogo()->fileMode(), QFileDialog::ExistingFiles);
+    sinAyuda->dialogo()->reject();
+    ASSERT_TRUE(esperarQue([&] { return !sinAyuda->abriendo(); }));
+    EXPECT_TRUE(llamadas.isEmpty()) << "cancelling calls nothing";
+
+    QTest::mouseClick(sinAyuda, Qt::LeftButton);
+    ASSERT_TRUE(sinAyuda->abriendo());
+    emit sinAyuda->dialogo()->urlsSelected({});
+    EXPECT_TRUE(llamadas.isEmpty()) << "choosing nothing calls nothing";
+    const QList<QUrl> tres{QUrl::fromLocalFile("/tmp/a"), QUrl::fromLocalFile("/tmp/b"), QUrl::fromLocalFile("/tmp/c")};
+    emit sinAyuda->dialogo()->urlsSelected(tres);
+    static_cast<QDialog *>(sinAyuda->dialogo())->done(QDialog::Accepted);
+    ASSERT_EQ(llamadas.size(), 1);
+    EXPECT_EQ(llamadas[0], tres) << "the three files in one call, in the chooser's order";
+    EXPECT_TRUE(esperarQue([&] { return !sinAyuda->abriendo(); }));
+}
+
+TEST(KitAdjuntos, AvisoDeRechazados)
+{
+    EXPECT_EQ(EmpAvisoRechazados::titulo(1), "1 archivo no se pudo adjuntar");
+    EXPECT_EQ(EmpAvisoRechazados::titulo(2), "2 archivos no se pudieron adjuntar");
+    const QString largo = QString("Este archivo no se pudo leer porque ").repeated(20);
+    QList<EmpArchivoRechazado> lista{{QUuid::createUuid(), "carpeta", "Es una carpeta."},
+                                     {QUuid::createUuid(), "vacio.txt", ""},
+                                     {QUuid::createUuid(), "vacio.txt", ""},
+                                     {QUuid::createUuid(), "enorme.mov", largo}};
+    int cerrados = 0;
+    QWidget ventana;
+    taLienzo(&ventana);
+    ventana.resize(360, 200);
+    auto *v = new QVBoxLayout(&ventana);
+    auto *aviso = new EmpAvisoRechazados(lista, [&] { ++cerrados; });
+    v->addWidget(aviso);
+    v->addStretch();
+    ventana.show();
+    EXPECT_EQ(aviso->tituloMostrado(), "4 archivos no se pudieron adjuntar");
+    EXPECT_EQ(aviso->lineas(), QStringList({"carpeta: Es una carpeta.", "vacio.txt: ", "vacio.txt: ", "enorme.mov: " + largo}))
+        << "two refusals of one file are two lines; an empty reason leaves the colon and space";
+    const QList<EmpTextoLineas *> textos = aviso->findChildren<EmpTextoLineas *>();
+    ASSERT_EQ(textos.size(), 4);
+    EXPECT_EQ(textos[3]->lineas(300).size(), 3) << "a long reason is cut after the third line";
+    EXPECT_TRUE(textos[3]->lineas(300).back().endsWith(QChar(0x2026)));
+    QTest::mouseClick(aviso->entendido(), Qt::LeftButton);
+    EXPECT_EQ(cerrados, 1);
+    capturarPng(&ventana, "empresa-kit-rechazados");
+}
+
+TEST(KitAdjuntos, FilaDeAdjuntoEnlaceArchivoYQuitar)
+{
+    QStringList aArchivo, aEnlace;
+    auto &ab = EmpFilaAdjunto::abridorArchivo();
+    auto &ae = EmpFilaAdjunto::abridorEnlace();
+    const auto abOriginal = ab;
+    const auto aeOriginal = ae;
+    ab = [&](const QString &url, const QString &nombre) { aArchivo << url + "|" + nombre; };
+    ae = [&](const QString &url) { aEnlace << url; };
+
+    AdjuntoEmp enlace{"i1", "enlace", " https://norte.mx/menu ", "Menú", 0, {}, {}, {}};
+    AdjuntoEmp mayuscula{"i2", "Enlace", "https://norte.mx/x", "X", 0, {}, {}, {}};
+    AdjuntoEmp pdf{"i3", "archivo", "https://a/o/informe.pdf", QString("Informe trimestral de ventas ").repeated(6) + ".pdf",
+                   250'000, {}, {}, {}};
+    int quitados = 0;
+    QWidget ventana;
+    taLienzo(&ventana);
+    ventana.resize(380, 160);
+    auto *v = new QVBoxLayout(&ventana);
+    auto *fEnlace = new EmpFilaAdjunto(enlace);
+    auto *fMayus = new EmpFilaAdjunto(mayuscula);
+    auto *fPdf = new EmpFilaAdjunto(pdf, [&] { ++quitados; });
+    v->addWidget(fEnlace);
+    v->addWidget(fMayus);
+    v->addWidget(fPdf);
+    ventana.show();
+    QApplication::processEvents();
+
+    EXPECT_EQ(fEnlace->botonAbrir()->toolTip(), "Abrir el enlace");
+    EXPECT_EQ(fPdf->botonAbrir()->toolTip(), "Ver el adjunto sin salir de Tandelo");
+    EXPECT_EQ(fMayus->botonAbrir()->toolTip(), "Ver el adjunto sin salir de Tandelo") << "\"Enlace\" is a file";
+    EXPECT_EQ(fPdf->botonAbrir()->accessibleName(), "Abrir " + pdf.nombre);
+    EXPECT_EQ(fPdf->botonQuitar()->accessibleName(), "Quitar " + pdf.nombre);
+    EXPECT_EQ(fEnlace->botonQuitar(), nullptr);
+    EXPECT_EQ(fEnlace->subtitulo(), nullptr) << "no duration and size 0: the name line alone";
+    ASSERT_NE(fPdf->subtitulo(), nullptr);
+    EXPECT_TRUE(fPdf->nombreMostrado().endsWith(QChar(0x2026))) << "a long name stays on one line, cut at the end";
+
+    QTest::mouseClick(fEnlace->botonAbrir(), Qt::LeftButton);
+    QTest::mouseClick(fMayus->botonAbrir(), Qt::LeftButton);
+    EXPECT_EQ(aEnlace, QStringList({" https://norte.mx/menu "}));
+    EXPECT_EQ(aArchivo, QStringList({"https://norte.mx/x|X"})) << "the viewer gets it, and refuses what is not ours";
+
+    EXPECT_EQ(textosDelMenu(fEnlace->menu()), QStringList({"Abrir", "Copiar enlace"}));
+    EXPECT_EQ(textosDelMenu(fPdf->menu()), QStringList({"Abrir", "Copiar enlace", "—", "Quitar"}));
+    QApplication::clipboard()->setText("otra cosa");
+    fPdf->menu()->actions().at(1)->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), pdf.url);
+    QTest::mouseClick(fPdf->botonQuitar(), Qt::LeftButton);
+    EXPECT_EQ(quitados, 1);
+    fPdf->menu()->actions().at(3)->trigger();
+    EXPECT_EQ(quitados, 2);
+    capturarPng(&ventana, "empresa-kit-adjuntos");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    capturarPng(&ventana, "empresa-kit-adjuntos-oscuro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+
+    // The real link opener: a link that does not parse does nothing.
+    ab = abOriginal;
+    ae = aeOriginal;
+    EXPECT_NO_FATAL_FAILURE(ae("   "));
+}
+
+TEST(KitAdjuntos, RotuloDeProgreso)
+{
+    EXPECT_EQ(EmpProgresoSubida::rotuloProgreso(0.5, QString("informe.pdf")), QString::fromUtf8("Subiendo informe.pdf · 50%"));
+    EXPECT_EQ(EmpProgresoSubida::rotuloProgreso(0, std::nullopt), QString::fromUtf8("Subiendo… 0%"));
+    EXPECT_EQ(EmpProgresoSubida::rotuloProgreso(0, QString()), QString::fromUtf8("Subiendo… 0%"));
+    EXPECT_EQ(EmpProgresoSubida::rotuloProgreso(1.0, std::nullopt), QString::fromUtf8("Subiendo… 100%"));
+    EXPECT_EQ(EmpProgresoSubida::rotuloProgreso(0.125, std::nullopt), QString::fromUtf8("Subiendo… 13%"));
+    EXPECT_EQ(EmpProgresoSubida::rotuloProgreso(0.004, std::nullopt), QString::fromUtf8("Subiendo… 0%"));
+    EXPECT_EQ(EmpProgresoSubida::rotuloProgreso(std::nan(""), std::nullopt), QString::fromUtf8("Subiendo… 0%"));
+}
+
+TEST(KitAdjuntos, TextoFormateadoPintadoYSusEnlaces)
+{
+    QList<QPair<QUrl, bool>> abiertos;
+    auto &ab = EmpTextoFormateado::abridor();
+    const auto original = ab;
+    ab = [&](const QUrl &u, bool dudoso, QWidget *) { abiertos.append({u, dudoso}); };
+    QWidget ventana;
+    taLienzo(&ventana);
+    ventana.resize(420, 320);
+    auto *v = new QVBoxLayout(&ventana);
+    auto *t = new EmpTextoFormateado(QStringLiteral("# Normas de la tienda\nAbrimos a las *7*.\n## Turnos\n"
+                                                    "- Mañana\n  - Caja\n1. Llegar\n12. Cerrar\n"
+                                                    "Dudas: ana@norte.mx o +52 55 1234 5678"));
+    v->addWidget(t);
+    v->addStretch();
+    ventana.show();
+    QApplication::processEvents();
+    ASSERT_EQ(t->lineas().size(), 8);
+    EXPECT_GT(t->heightForWidth(200), t->heightForWidth(400)) << "narrower wraps to more height";
+    EXPECT_GT(t->rectLinea(4).left(), t->rectLinea(3).left()) << "the second level is indented";
+    const QRectF ultima = t->rectLinea(7);
+    const QString texto = t->lineas().at(7).texto.texto;
+    // A click on the e-mail address: its place found by laying the line out as the view does.
+    QFontMetricsF fm(taFuente(TaEstilo::cuerpo));
+    const QPoint enCorreo(int(ultima.left() + fm.horizontalAdvance(texto.left(int(texto.indexOf("ana@")) + 2))),
+                          int(ultima.center().y()));
+    EXPECT_EQ(t->enlaceEn(enCorreo), std::optional<QUrl>(QUrl("mailto:ana@norte.mx")));
+    QTest::mouseClick(t, Qt::LeftButton, {}, enCorreo);
+    ASSERT_EQ(abiertos.size(), 1);
+    EXPECT_EQ(abiertos[0].first, QUrl("mailto:ana@norte.mx"));
+    QTest::mouseClick(t, Qt::LeftButton, {}, t->rectLinea(1).topLeft().toPoint() + QPoint(3, 3));
+    EXPECT_EQ(abiertos.size(), 1) << "plain text opens nothing";
+    capturarPng(&ventana, "empresa-kit-texto");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    capturarPng(&ventana, "empresa-kit-texto-oscuro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    ab = original;
+}
+
+namespace {
+
+struct ColaConServicio : EntornoEmpresa {
+    QTemporaryDir dir;
+    QString archivo(const QString &nombre, const QByteArray &datos)
+    {
+        QFile f(dir.filePath(nombre));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datos);
+        return f.fileName();
+    }
+    QString foto(const QString &nombre)
+    {
+        QImage img(64, 48, QImage::Format_RGB32);
+        img.fill(QColor(200, 80, 40));
+        const QString ruta = dir.filePath(nombre);
+        EXPECT_TRUE(img.save(ruta, "PNG"));
+        return ruta;
+    }
+};
+
+} // namespace
+
+TEST_F(ColaConServicio, SubeUnoTrasOtroRechazaLoQueNoTieneRemedioYGuardaConElArticulo)
+{
+    auto subida = std::make_shared<TaSubidaMedios>(e.plataforma->storage(), e.auth);
+    ColaAdjuntosEmp cola(subida, "e1", DestinoMedio::wiki("nuevo"), DialectoAdjunto::wiki);
+    QDir(dir.path()).mkdir("carpeta");
+    const QString pdf = archivo("informe.pdf", QByteArray("%PDF-1.4\n") + QByteArray(4000, 'x'));
+    const QString vacio = archivo("vacio.txt", {});
+    const QString png = foto("playa.png");
+    QWidget ventana;
+    taLienzo(&ventana);
+    ventana.resize(420, 260);
+    auto *v = new QVBoxLayout(&ventana);
+    auto *editor = new EmpEditorAdjuntos(cola);
+    v->addWidget(editor);
+    v->addStretch();
+    ventana.show();
+
+    bool vioProgreso = false;
+    QObject::connect(subida.get(), &TaSubidaMedios::cambio, editor, [&] {
+        if (subida->estado() == TaSubidaMedios::Estado::subiendo && editor->progreso()->rotulo().startsWith("Subiendo"))
+            vioProgreso = true;
+    });
+    cola.agregar({QUrl::fromLocalFile(pdf), QUrl::fromLocalFile(dir.filePath("carpeta")), QUrl::fromLocalFile(vacio),
+                  QUrl::fromLocalFile(png), QUrl("https://norte.mx/no-local")});
+    ASSERT_TRUE(esperarQue([&] { return !cola.trabajando(); }, 20000));
+    EXPECT_TRUE(vioProgreso) << "the progress row showed the running upload";
+    ASSERT_EQ(cola.adjuntos().size(), 2) << "the good files, in order";
+    EXPECT_EQ(cola.adjuntos()[0].nombre, "informe.pdf");
+    EXPECT_EQ(cola.adjuntos()[0].tipo, "archivo");
+    EXPECT_EQ(cola.adjuntos()[1].tipo, "imagen");
+    EXPECT_GT(cola.adjuntos()[0].tam, 4000);
+    QStringList rechazados;
+    for (const EmpArchivoRechazado &r : cola.rechazados())
+        rechazados << r.nombre;
+    EXPECT_EQ(rechazados, QStringList({"no-local", "carpeta", "vacio.txt"}));
+    for (const EmpArchivoRechazado &r : cola.rechazados())
+        EXPECT_FALSE(r.motivo.isEmpty()) << r.nombre.toStdString();
+    ASSERT_NE(editor->aviso(), nullptr);
+    EXPECT_EQ(editor->filas().size(), 2);
+    EXPECT_FALSE(editor->progreso()->isVisibleTo(&ventana)) << "a finished upload leaves no row";
+    capturarPng(&ventana, "empresa-kit-editor-adjuntos");
+
+    // "Entendido" empties the list and the notice goes.
+    QTest::mouseClick(static_cast<EmpAvisoRechazados *>(editor->aviso())->entendido(), Qt::LeftButton);
+    EXPECT_EQ(editor->aviso(), nullptr);
+    EXPECT_TRUE(cola.rechazados().isEmpty());
+    // A row's trash takes the attachment off.
+    QTest::mouseClick(editor->filas().at(1)->botonQuitar(), Qt::LeftButton);
+    ASSERT_EQ(cola.adjuntos().size(), 1);
+    cola.agregar({QUrl::fromLocalFile(png)});
+    ASSERT_TRUE(esperarQue([&] { return !cola.trabajando() && cola.adjuntos().size() == 2; }, 20000));
+
+    // Saved with an article and read back by another member's store.
+    WikiStore deBeto(*dbBeto), deJefa(*dbJefa);
+    deJefa.start("e1");
+    EXPECT_TRUE(QCoro::waitFor(deBeto.guardar("e1", std::nullopt, "Menú", "Ver *adjuntos*", "guia", "todos", {}, cola.adjuntos(),
+                                              beto, "Beto"))
+                    .ok());
+    ASSERT_TRUE(esperarQue([&] { return deJefa.articulos().size() == 1; }));
+    const ArticuloWiki a = deJefa.articulos().front();
+    ASSERT_EQ(a.adjuntos.size(), 2);
+    EXPECT_EQ(a.adjuntos[0].url, cola.adjuntos()[0].url);
+    EXPECT_EQ(a.adjuntos[0].nombre, "informe.pdf");
+    EXPECT_EQ(a.adjuntos[1].tipo, "imagen");
+    EXPECT_EQ(a.adjuntos[0].id, a.id + "_adj0");
+}
+
+TEST_F(ColaConServicio, UnFalloConRemedioParaLaColaYCancelarLaVacia)
+{
+    // Signed out: a failure a retry may cure stops the queue, left in the progress row.
+    auto subida = std::make_shared<TaSubidaMedios>(e.plataforma->storage(), nullptr);
+    ColaAdjuntosEmp cola(subida, "e1", DestinoMedio::wiki("nuevo"), DialectoAdjunto::wiki);
+    QWidget ventana;
+    taLienzo(&ventana);
+    auto *v = new QVBoxLayout(&ventana);
+    auto *editor = new EmpEditorAdjuntos(cola);
+    v->addWidget(editor);
+    ventana.show();
+    const QString a = archivo("a.txt", "hola"), b = archivo("b.txt", "adios");
+    cola.agregar({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+    ASSERT_TRUE(esperarQue([&] { return !cola.trabajando(); }, 10000));
+    EXPECT_EQ(subida->estado(), TaSubidaMedios::Estado::fallo);
+    EXPECT_EQ(cola.enEspera(), 1) << "the next file waits";
+    EXPECT_TRUE(cola.rechazados().isEmpty());
+    EXPECT_FALSE(editor->progreso()->textoError().isEmpty());
+    EXPECT_FALSE(editor->progreso()->botonReintentar()->isVisibleTo(&ventana)) << "no session: a retry cannot help";
+    QTest::mouseClick(editor->progreso()->botonOcultar(), Qt::LeftButton);
+    EXPECT_EQ(subida->estado(), TaSubidaMedios::Estado::inactiva);
+    EXPECT_FALSE(subida->ultimoError()) << "hiding forgets the failure in the upload too";
+    EXPECT_FALSE(editor->progreso()->isVisibleTo(&ventana));
+    cola.cancelar();
+    EXPECT_EQ(cola.enEspera(), 0);
+    EXPECT_TRUE(cola.adjuntos().isEmpty());
+}
