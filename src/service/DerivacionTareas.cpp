@@ -7,7 +7,8 @@
 //   A completion with `bitacoraPorServidor` gets the "completado" line of the task's
 //   activity log, in the format the app writes its own lines.
 // - contadores: the people a task or an agenda event is newly assigned to (other than whoever
-//   assigns it) get a pending item of kind "tarea" or "evento" in contadores/{uid}.
+//   assigns it) get a pending item of kind "tarea" or "evento" in contadores/{uid}; a person
+//   whose answer to a task turns "aceptada" or "rechazada" loses the task's item.
 //
 // Both look only at the change between the state before and after the client's batch, so a
 // batch that leaves those fields as they were derives nothing.
@@ -199,6 +200,31 @@ void avisar(const ContextoDerivacion &c, const db::DocumentUpdate &u, const std:
     }
 }
 
+// A person's answer to a task that is no longer pending ("aceptada" or "rechazada", where before
+// it was missing or another value) takes the task's pending item out of his counters.
+void respuestas(const db::DocumentUpdate &u, const db::Value *antes, const db::Value *despues, db::Batch &salida)
+{
+    const db::Value *nuevas = despues && despues->isMap() ? despues->get("aceptacion") : nullptr;
+    if (!nuevas || !nuevas->isMap())
+        return;
+    const db::Value *viejas = antes && antes->isMap() ? antes->get("aceptacion") : nullptr;
+    for (const auto &[uid, v] : nuevas->mapValue()) {
+        if (!v.isString() || (v.stringValue() != "aceptada" && v.stringValue() != "rechazada") ||
+            !db::Path::isValidId(uid))
+            continue;
+        const db::Value *previa = viejas && viejas->isMap() ? viejas->get(uid) : nullptr;
+        if (previa && previa->isString() && previa->stringValue() == v.stringValue())
+            continue;
+        auto contadores = db::Path::parse("contadores/" + uid);
+        if (!contadores.ok())
+            continue;
+        db::Result<db::Mutation> m = db::Mutation::set(
+            *contadores, db::FieldInputs{{db::FieldPath{"otros", u.path.toString()}, db::FieldValue::deleteField()}}, true);
+        if (m.ok())
+            salida.mutations.push_back(std::move(*m));
+    }
+}
+
 bool esDeEmpresa(const db::Path &p, std::string_view coleccion)
 {
     return p.segmentCount() == 4 && p.segment(0) == "empresas" && p.segment(2) == coleccion;
@@ -225,6 +251,7 @@ Derivador derivacionContadoresTrabajo()
                     const db::Value *antes = c.previo(u.path);
                     const db::Value *despues = &u.document->fields();
                     if (esDeEmpresa(u.path, "tareas")) {
+                        respuestas(u, antes, despues, salida);
                         if (!terminada(despues))
                             avisar(c, u, antes ? ejecutores(antes) : std::vector<std::string>{}, ejecutores(despues),
                                    "tarea", salida);

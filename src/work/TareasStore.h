@@ -186,6 +186,15 @@ public:
     void fijarSubtareas(const Tarea &t, const QList<Subtarea> &subtareas);
     // Ticking and removing change only that subtask of the stored list (a transaction).
     void alternarSubtarea(const Tarea &t, const QString &subId);
+    // Appends one subtask (an array union: a subtask somebody else added meanwhile stays) and
+    // logs "Añadió la subtarea: " once the service took it.
+    void agregarSubtarea(const Tarea &t, const Subtarea &s, const QString &miUid, const QString &miNombre);
+    // Sets the responsible person (empty: none of its own) and/or the due date (a cleared date:
+    // an empty optional inside) of the first stored subtask with that id, in a transaction on the
+    // stored list; logs "Editó la subtarea: ". A subtask no longer stored changes nothing.
+    void editarSubtarea(const Tarea &t, const QString &subId, const std::optional<QString> &responsable,
+                        const std::optional<std::optional<QDateTime>> &vence, const QString &miUid,
+                        const QString &miNombre);
     void quitarSubtarea(const Tarea &t, const QString &subId, const QString &miUid, const QString &miNombre);
     // A subtask becomes a task of its own; the new task's id, or none when nothing was written.
     std::optional<QString> promoverSubtarea(const Tarea &padre, const QString &subId, const QString &miUid,

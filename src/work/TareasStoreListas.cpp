@@ -207,6 +207,58 @@ void TareasStore::quitarSubtarea(const Tarea &t, const QString &subId, const QSt
         });
 }
 
+void TareasStore::agregarSubtarea(const Tarea &t, const Subtarea &s, const QString &miUid, const QString &miNombre)
+{
+    if (!m_col)
+        return;
+    const Tarea copia = t;
+    const QString textoSub = s.texto;
+    actualizar(t.id, {{campo("subtareas"), db::FieldValue::arrayUnion({s.mapa()})}}, [this, copia, textoSub, miUid, miNombre] {
+        const std::optional<ActorTarea> actor = quienRegistra(miUid, miNombre);
+        if (!actor)
+            return;
+        registrarActividad(copia.id, QStringLiteral("subtarea"), QStringLiteral("Añadió la subtarea: ") + textoSub, actor->uid,
+                           actor->nombre, {}, copia.titulo, participantesDe(copia, {actor->uid}));
+    });
+}
+
+void TareasStore::editarSubtarea(const Tarea &t, const QString &subId, const std::optional<QString> &responsable,
+                                 const std::optional<std::optional<QDateTime>> &vence, const QString &miUid,
+                                 const QString &miNombre)
+{
+    const auto it = std::find_if(t.subtareas.begin(), t.subtareas.end(), [&](const Subtarea &s) { return s.id == subId; });
+    if (it == t.subtareas.end() || !m_col)
+        return;
+    auto textoSub = std::make_shared<QString>(it->texto);
+    reescribirLista(
+        t.id, "subtareas",
+        [subId, responsable, vence, textoSub](const db::Array &a) -> std::optional<db::Array> {
+            const std::optional<std::size_t> i = subtareaEn(a, subId);
+            if (!i)
+                return std::nullopt;
+            *textoSub = Subtarea::desdeMapa(a[*i], qint64(*i)).texto;
+            // Only the keys changed: whatever else the stored entry holds stays as it is.
+            db::MapEntries m;
+            for (const auto &[k, v] : a[*i].mapValue())
+                if (!(responsable && k == "responsableUid") && !(vence && k == "venceTs"))
+                    m.emplace_back(k, v);
+            if (responsable && !responsable->trimmed().isEmpty())
+                m.emplace_back("responsableUid", texto(responsable->trimmed()));
+            if (vence && *vence)
+                m.emplace_back("venceTs", instante(**vence));
+            db::Array r = a;
+            r[*i] = db::Value(std::move(m));
+            return r;
+        },
+        [this, copia = t, textoSub, miUid, miNombre] {
+            const std::optional<ActorTarea> actor = quienRegistra(miUid, miNombre);
+            if (!actor)
+                return;
+            registrarActividad(copia.id, QStringLiteral("subtarea"), QStringLiteral("Editó la subtarea: ") + *textoSub,
+                               actor->uid, actor->nombre, {}, copia.titulo, participantesDe(copia, {actor->uid}));
+        });
+}
+
 std::optional<QString> TareasStore::promoverSubtarea(const Tarea &padre, const QString &subId, const QString &miUid,
                                                      const QString &miNombre, const QHash<QString, Persona> &dir)
 {
