@@ -9,6 +9,7 @@
 // answers a sideways scroll with its swipe actions (read on the trailing side, pin on the
 // leading). New chats come from the sheets and are selected once they arrive. The thread store
 // is started once chats are on hand and told which chats exist. GUI thread only.
+#include "chat/TiposChat.h"
 #include "chat/AccionesChatLista.h"
 #include "chat/ModosChats.h"
 #include "chat/ResumenLista.h"
@@ -41,11 +42,6 @@ class TaContador;
 class TaErrorPanel;
 class TaEsqueletoLista;
 class TaNoDisponible;
-
-struct PersonaBloqueo {
-    QString id;
-    QString nombre;   // "" when none is known
-};
 
 class ListaChatsDelegado : public QStyledItemDelegate {
     Q_OBJECT

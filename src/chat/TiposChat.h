@@ -19,6 +19,13 @@ QString textoGrupoArchivoChat(GrupoArchivoChat g);
 std::optional<GrupoArchivoChat> grupoArchivoChatDeTexto(const QString &texto);
 TaColor colorGrupoArchivoChat(GrupoArchivoChat g);
 
+// A person whose blocking awaits confirmation, and the name the confirmation shows.
+struct PersonaBloqueo {
+    QString id;
+    QString nombre;   // "" when none is known
+    friend bool operator==(const PersonaBloqueo &, const PersonaBloqueo &) = default;
+};
+
 struct EnlaceChat {
     QString bruto;   // as the message wrote it
     QUrl url;

@@ -340,6 +340,18 @@ bool zumbidoPropio(const Identidad &quien, const db::Value *antes, const db::Val
 
 } // namespace
 
+bool tieneAdministrador(const db::Value *chat)
+{
+    const db::Value *miembros = campo(chat, "miembros");
+    if (!miembros || !miembros->isArray())
+        return false;
+    const std::set<std::string_view> admins = conjunto(chat, "admins");
+    const db::Value *creador = campo(chat, "creadorUid");
+    return std::any_of(miembros->arrayValue().begin(), miembros->arrayValue().end(), [&](const db::Value &m) {
+        return m.isString() && !m.stringValue().empty() && (admins.count(m.stringValue()) || (creador && *creador == m));
+    });
+}
+
 bool escribeChat(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                  const Reglas::Lector &leer)
 {
@@ -380,6 +392,12 @@ bool escribeChat(const Identidad &quien, const VariablesRegla &vars, const db::V
         return false;
     if (directo && !verdadero(antes, "esCanal") && !canalDespues)
         return true;
+    // The last administrator is not unmade nor removed by anybody: only leaving takes him away
+    // (and the server then promotes the first member that stays).
+    if (!verdadero(antes, "esSolo") && (cambia(antes, despues, "miembros") || cambia(antes, despues, "admins")) &&
+        tieneAdministrador(antes) && !tieneAdministrador(&despues) &&
+        !(conjunto(antes, "miembros").count(quien.uid) && !conjunto(&despues, "miembros").count(quien.uid)))
+        return false;
     const bool admin = (!quien.uid.empty() && texto(antes, "creadorUid") == quien.uid) ||
                        conjunto(antes, "admins").count(quien.uid) ||
                        (verdadero(antes, "esSolo") && texto(antes, "soloUid") == quien.uid);

@@ -27,10 +27,14 @@ inline constexpr std::size_t kListaChat = 2048;      // a chat's members and adm
 // Characters (code points) of a UTF-8 text.
 std::size_t caracteres(std::string_view utf8);
 
+// Whether one of a chat's members is in its `admins` or is its creator.
+bool tieneAdministrador(const db::Value *chat);
+
 // A chat document (after the direct-chat check): each per-person mark only by its person;
 // created by its creator, who is its first administrator; members and administrators
 // changed by its administrators and its creator (anybody may leave); channels created by
-// those the company lets create them.
+// those the company lets create them. No change but a departure leaves a group that had an
+// administrator without one (a departure promotes the first member: derivacionAdministradores).
 bool escribeChat(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                  const Reglas::Lector &leer);
 

@@ -124,19 +124,6 @@ const db::Value *primerMiembro(const db::Value *chat)
     return nullptr;
 }
 
-// Whether one of a chat's members is in its `admins` or is its creator.
-bool tieneAdministrador(const db::Value *chat)
-{
-    const db::Value *miembros = campo(chat, "miembros");
-    if (!miembros || !miembros->isArray())
-        return false;
-    const std::set<std::string_view> admins = conjunto(chat, "admins");
-    const db::Value *creador = campo(chat, "creadorUid");
-    return std::any_of(miembros->arrayValue().begin(), miembros->arrayValue().end(), [&](const db::Value &m) {
-        return m.isString() && !m.stringValue().empty() && (admins.count(m.stringValue()) || (creador && *creador == m));
-    });
-}
-
 } // namespace
 
 void sellar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector &antes,

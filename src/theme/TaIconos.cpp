@@ -270,6 +270,10 @@ constexpr Entrada kMapa[] = {
     {"circle.dashed.inset.filled", 0xe3fa},        // motion_photos_on
     {"play.circle", 0xe039},                       // play_circle_outline
     {"text.bubble", 0xe0b7},                       // chat
+    {"text.bubble.fill", 0xe0b7},                  // chat
+    {"bubble.left.and.text.bubble.right.fill", 0xe0bf}, // forum
+    {"person.badge.minus", 0xe15d},                // remove_circle_outline
+    {"person.badge.shield.checkmark", 0xe8e8},     // verified_user
     {"square.and.arrow.down", 0xe2c4},             // file_download
     {"arrow.up.left.and.arrow.down.right", 0xe5d0},// fullscreen
     {"safari", 0xe894},                            // language

@@ -258,8 +258,7 @@ TEST_F(EntornoHojasVista, EncuestaYProgramarDesdeElMenuDeOpciones)
     EXPECT_TRUE(v.entradasOpciones().contains("Programar mensaje"));
     EXPECT_TRUE(v.entradasOpciones().contains("Mensajes programados (0)"));
     v.mostrarInfo(true);
-    EXPECT_TRUE(v.panelInfo()->filas().contains("Encuestas"));
-    EXPECT_TRUE(v.panelInfo()->filas().contains("Nueva encuesta"));
+    EXPECT_TRUE(v.panelInfo()->filas().contains("Encuestas (0)"));
     v.mostrarInfo(false);
 
     // The polls list's "Nueva encuesta" replaces it with the new-poll sheet, as the one sheet.

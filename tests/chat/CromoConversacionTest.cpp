@@ -9,6 +9,7 @@
 #include "chat/conversacion/HojaListaMensajes.h"
 #include "chat/hojas/HojaEnlaces.h"
 #include "chat/conversacion/PanelInfoChat.h"
+#include "chat/info/FilaInfoChat.h"
 #include "model/ChatDocStore.h"
 #include "model/Registros.h"
 #include "support/CapturaPng.h"
@@ -334,8 +335,9 @@ TEST_F(EntornoVista, ElPanelDeInformacionYSusAcciones)
     EXPECT_TRUE(filas.contains("Documentos (1)")) << filas.join(" | ").toStdString();
     EXPECT_TRUE(filas.contains("Fotos y videos (0)"));
     EXPECT_TRUE(filas.contains("Enlaces (2)"));
-    EXPECT_TRUE(filas.contains("Nueva encuesta"));
-    EXPECT_FALSE(filas.contains("Vaciar chat"));   // a group Ana does not run
+    EXPECT_TRUE(filas.contains("Encuestas (0)"));
+    EXPECT_TRUE(filas.contains("Buscar"));
+    EXPECT_TRUE(panel->botonVaciar()->isHidden());   // a group Ana does not run
     for (bool oscuro : {false, true}) {
         ConApariencia apariencia(oscuro);
         QApplication::processEvents();
@@ -364,7 +366,7 @@ TEST_F(EntornoVista, ElPanelDeInformacionYSusAcciones)
     EXPECT_EQ(idsEnlaces, QStringList({"l1-1", "l1-0"}));
     v.hojas()->cerrar();
     // Search closes the panel and opens the search bar.
-    panel->fila("Buscar en la conversación")->click();
+    panel->fila("Buscar")->click();
     EXPECT_FALSE(v.inspector());
     EXPECT_TRUE(v.barraBuscar()->isVisible());
 

@@ -178,7 +178,7 @@ TEST_F(Grupos, UnEquipoSeArmaDesdeElDirectorioYSeGestionaDesdeElPanel)
     ASSERT_TRUE(esperarQue([&] { return sm->isVisible() && sm->lista()->model()->rowCount() == 4; }));
     EXPECT_EQ(sm->cabecera()->text(), "Integrantes (4)");
     EXPECT_TRUE(sm->botonAnadir()->isVisible());
-    EXPECT_TRUE(sm->botonEditar()->isVisible());
+    EXPECT_TRUE(v.panelInfo()->botonEditar()->isVisible());
     for (bool oscuro : {false, true}) {
         TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
         QApplication::processEvents();
@@ -226,8 +226,8 @@ TEST_F(Grupos, UnEquipoSeArmaDesdeElDirectorioYSeGestionaDesdeElPanel)
     }));
 
     // Rename it and describe it.
-    QTest::mouseClick(sm->botonEditar(), Qt::LeftButton);
-    auto *editar = qobject_cast<HojaEditarGrupo *>(sm->hoja());
+    QTest::mouseClick(v.panelInfo()->botonEditar(), Qt::LeftButton);
+    auto *editar = qobject_cast<HojaEditarGrupo *>(v.panelInfo()->hojaEditar());
     ASSERT_NE(editar, nullptr);
     editar->campoNombre()->setText("Obra norte · fase 2");
     editar->campoDescripcion()->setText("Planos y avances");

@@ -317,28 +317,34 @@ TEST(AccionesMiembro, QuienPuedeQue)
     dos.admins = {"ana", "bea"};
     Chat sinAdmins = c;
     sinAdmins.admins = {};
+    Chat deBea = c;   // Bea administers; Ana, the creator, is its only other manager
+    deBea.admins = {"bea"};
     struct Caso {
         const char *nombre;
         Chat chat;
         QString yo, uid;
-        QStringList ids;
+        bool bloqueado;
+        QStringList ids;   // disabled entries end in "-"
     };
-    const auto ids = [](const QList<std::pair<QString, QString>> &l) {
+    const auto ids = [](const QList<AccionMiembro> &l) {
         QStringList r;
-        for (const auto &[id, texto] : l)
-            r << id;
+        for (const AccionMiembro &a : l)
+            r << a.id + (a.activa ? "" : "-");
         return r;
     };
     const std::vector<Caso> casos = {
-        {"el admin con un miembro", c, "ana", "bea", {"perfil", "hacerAdmin", "quitar"}},
-        {"el único admin no se quita ni sale", c, "ana", "ana", {}},
-        {"con otro admin, sí", dos, "ana", "ana", {"quitarAdmin", "salir"}},
-        {"un miembro con otro: solo el perfil", c, "bea", "carl", {"perfil"}},
-        {"un miembro consigo: salir", c, "bea", "bea", {"salir"}},
-        {"el creador sin lista de admins gestiona", sinAdmins, "ana", "carl", {"perfil", "hacerAdmin", "quitar"}},
+        {"el admin con un miembro", c, "ana", "bea", false, {"perfil", "hacerAdmin", "quitar", "bloquear"}},
+        {"la propia fila: solo el perfil", c, "ana", "ana", false, {"perfil"}},
+        {"el último admin no pierde el rol", deBea, "ana", "bea", false, {"perfil", "quitarAdmin-", "quitar", "bloquear"}},
+        {"con dos admins, sí", dos, "ana", "bea", false, {"perfil", "quitarAdmin", "quitar", "bloquear"}},
+        {"un miembro con otro: perfil y bloqueo", c, "bea", "carl", false, {"perfil", "bloquear"}},
+        {"a quien ya bloqueé, desbloquear", c, "bea", "carl", true, {"perfil", "desbloquear"}},
+        {"el creador sin lista de admins gestiona", sinAdmins, "ana", "carl", false, {"perfil", "hacerAdmin", "quitar", "bloquear"}},
     };
     for (const Caso &k : casos)
-        EXPECT_EQ(ids(accionesMiembro(k.chat, k.yo, k.uid, true)), k.ids) << k.nombre;
+        EXPECT_EQ(ids(accionesMiembro(k.chat, k.yo, k.uid, true, true, k.bloqueado)), k.ids) << k.nombre;
+    // Without a block store there is no block entry; without a profile sheet, no profile.
+    EXPECT_EQ(ids(accionesMiembro(c, "bea", "carl", false)), QStringList());
 }
 
 TEST(Reporte, CamposDelDocumento)

@@ -479,6 +479,50 @@ TEST_P(ChatsEnServicio, UnGrupoNuncaQuedaSinAdministrador)
     EXPECT_EQ(*campo("empresas/e1/chats/g1", "miembros"), Value::array({"ana"}));
 }
 
+// Only a group's administrators and its creator change who administers it, and no change but a
+// departure takes its last administrator away: not unmaking him, not removing him.
+TEST_P(ChatsEnServicio, LosAdministradoresLosCambianSusAdministradores)
+{
+    const auto admins = [&](const Identidad &quien, db::FieldValue cambio) {
+        return (*e)->confirmarAhora(
+            quien, lote({*db::Mutation::update(P("empresas/e1/chats/g1"),
+                                               db::FieldInputs{{db::FieldPath{"admins"}, std::move(cambio)}})}));
+    };
+    const auto quitar = [&](const Identidad &quien, const char *uid) {
+        return (*e)->confirmarAhora(
+            quien, lote({*db::Mutation::update(P("empresas/e1/chats/g1"),
+                                               db::FieldInputs{{db::FieldPath{"miembros"}, db::FieldValue::arrayRemove({Value(uid)})},
+                                                               {db::FieldPath{"admins"}, db::FieldValue::arrayRemove({Value(uid)})}})}));
+    };
+    const auto negado = [](const auto &r) { return !r.ok() && r.error().code() == db::Code::PermissionDenied; };
+    // A member neither makes himself nor anybody else an administrator, nor unmakes one.
+    EXPECT_TRUE(negado(admins(kBeto, db::FieldValue::arrayUnion({Value("beto")}))));
+    EXPECT_TRUE(negado(admins(kBeto, db::FieldValue::arrayUnion({Value("ana")}))));
+    EXPECT_TRUE(negado(admins(kBeto, db::FieldValue::arrayRemove({Value("jefa")}))));
+    EXPECT_EQ(*campo("empresas/e1/chats/g1", "admins"), Value::array({"jefa"}));
+    // The administrator makes Ana one.
+    auto r = admins(kJefa, db::FieldValue::arrayUnion({Value("ana")}));
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(*campo("empresas/e1/chats/g1", "admins"), Value::array({"jefa", "ana"}));
+    // With two, one unmakes the other.
+    r = admins(kAna, db::FieldValue::arrayRemove({Value("jefa")}));
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(*campo("empresas/e1/chats/g1", "admins"), Value::array({"ana"}));
+    // Once the creator (who counts as one) has left, Ana is the last one and keeps the role.
+    r = quitar(kJefa, "jefa");
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_TRUE(negado(admins(kAna, db::FieldValue::arrayRemove({Value("ana")}))));
+    EXPECT_EQ(*campo("empresas/e1/chats/g1", "admins"), Value::array({"ana"}));
+    // Nor may an administrator write the list empty in one go.
+    r = (*e)->confirmarAhora(kAna, lote({*db::Mutation::update(P("empresas/e1/chats/g1"),
+                                                                db::FieldInputs{{db::FieldPath{"admins"}, Value::array({})}})}));
+    EXPECT_TRUE(negado(r));
+    // Leaving stays open to her: the first member left is promoted.
+    r = quitar(kAna, "ana");
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(*campo("empresas/e1/chats/g1", "admins"), Value::array({"beto"}));
+}
+
 // One member creating chats in a loop is stopped after a burst, with its own error, and
 // nothing of the refused batch is written; another member is not.
 TEST_P(ChatsEnServicio, CrearChatsSinFinSeFrena)

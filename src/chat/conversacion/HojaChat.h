@@ -76,10 +76,13 @@ private:
     QPointer<QDialog> m_abierta;
 };
 
+// The message types a file group gathers: "imagen", "galeria", "video" / "archivo" / "audio" /
+// "ubicacion".
+QStringList tiposGrupoArchivo(GrupoArchivoChat grupo);
 // The messages of a file group among `mensajes`, in order: the group's types ("imagen",
 // "galeria", "video" / "archivo" / "audio" / "ubicacion"), neither deleted nor view-once.
 QList<Mensaje> mensajesDeGrupo(const QList<MensajeCompartido> &mensajes, GrupoArchivoChat grupo);
-// The title of a file group's sheet: "Fotos y videos", "Documentos", "Audios", "Ubicaciones".
+// The title of a file group's sheet: "Fotos y videos", "Documentos", "Notas de voz", "Ubicaciones".
 QString tituloGrupoArchivo(GrupoArchivoChat grupo);
 // Registers the sheets this folder builds itself (pinned, important, file groups, links) for the
 // cases nobody registered yet. Run by every HojasConversacion; repeated runs change nothing.

@@ -1,18 +1,30 @@
 #include "chat/conversacion/PanelInfoChat.h"
 
+#include "chat/AccionesChatLista.h"
 #include "chat/conversacion/ChatDetailView.h"
 #include "chat/conversacion/HojaChat.h"
 #include "chat/hojas/HojasGrupo.h"
+#include "chat/info/CabeceraInfoChat.h"
+#include "chat/info/FilaInfoChat.h"
+#include "model/BloqueosStore.h"
 #include "model/CarpetasStore.h"
+#include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
 #include "model/MessageStore.h"
 #include "model/ProgramadosStore.h"
+#include "model/TaIdentidad.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaContador.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+#include "theme/TaInterruptor.h"
+#include "theme/TaPintura.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -27,21 +39,45 @@
 
 namespace {
 
-QIcon punto(const TaColor &color)
+// A section's rows on the surface colour, in a rounded box (the grouped form).
+class TarjetaInfo : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(TaPintura::redondeado(QRectF(rect()), 10), TaColor::superficie().actual());
+    }
+};
+
+bool administra(const Chat &c, const QString &uid)
 {
-    QPixmap px(12, 12);
-    px.fill(Qt::transparent);
-    QPainter p(&px);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color.actual());
-    p.drawEllipse(QRectF(1, 1, 10, 10));
-    return QIcon(px);
+    return !uid.isEmpty() && (c.admins.contains(uid) || c.creadorUid == uid);
 }
 
-QString conCuenta(const QString &texto, qsizetype n) { return QStringLiteral("%1 (%2)").arg(texto).arg(n); }
-
 } // namespace
+
+int PanelInfoChat::conteo(const QList<MensajeCompartido> &mensajes, const QStringList &tipos)
+{
+    if (tipos.isEmpty())
+        return 0;
+    int n = 0;
+    for (const Mensaje &m : mensajes)
+        n += tipos.contains(m.tipo) && !m.eliminado ? 1 : 0;
+    return n;
+}
+
+
+bool PanelInfoChat::hayAdministrar(const Chat &c, const QString &miUid)
+{
+    if (c.esDirecto)
+        return c.otroUid && !c.otroUid->isEmpty() && *c.otroUid != miUid;
+    return !c.esSoporte() && (administra(c, c.miUid.isEmpty() ? miUid : c.miUid) || c.esSolo);
+}
+
 
 PanelInfoChat::PanelInfoChat(ChatDetailView &vista) : QWidget(&vista), m_vista(vista)
 {
@@ -55,173 +91,448 @@ PanelInfoChat::PanelInfoChat(ChatDetailView &vista) : QWidget(&vista), m_vista(v
     desliza->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     desliza->viewport()->setAutoFillBackground(false);
     auto *contenido = new QWidget(desliza);
+    contenido->setAutoFillBackground(false);
     auto *col = new QVBoxLayout(contenido);
-    col->setContentsMargins(12, 12, 12, 12);
-    col->setSpacing(4);
-    m_titulo = new QLabel(contenido);
-    m_titulo->setObjectName(QStringLiteral("tituloInfo"));
-    QFont f = m_titulo->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    m_titulo->setFont(f);
-    m_titulo->setWordWrap(true);
-    m_titulo->setAlignment(Qt::AlignHCenter);
-    m_subtitulo = new QLabel(contenido);
-    m_subtitulo->setWordWrap(true);
-    m_subtitulo->setAlignment(Qt::AlignHCenter);
-    col->addWidget(m_titulo);
-    col->addWidget(m_subtitulo);
-    col->addSpacing(8);
-    m_miembros = new SeccionMiembros(contenido);
-    col->addWidget(m_miembros);
-    m_filas = new QVBoxLayout;
-    m_filas->setSpacing(2);
-    col->addLayout(m_filas);
+    col->setContentsMargins(12, 12, 12, 16);
+    col->setSpacing(6);
+
+    m_cabecera = new CabeceraInfoChat(contenido);
+    col->addWidget(m_cabecera);
+
+    // Profile (a direct chat with somebody else).
+    m_cajaPerfil = new TarjetaInfo(contenido);
+    auto *filaPerfil = new QVBoxLayout(m_cajaPerfil);
+    filaPerfil->setContentsMargins(4, 2, 4, 2);
+    m_perfil = agregarBoton(filaPerfil, QStringLiteral("info.perfil"), QStringLiteral("person.crop.circle"), false);
+    m_perfil->setText(QStringLiteral("Ver perfil"));
+    connect(m_perfil, &QPushButton::clicked, this, [this] {
+        const Chat c = m_vista.vivo();
+        if (c.otroUid)
+            m_vista.accionInspector({AccionInfo::Tipo::verPerfil, {}, *c.otroUid});
+    });
+    col->addSpacing(4);
+    col->addWidget(m_cajaPerfil);
+
+    using T = AccionInfo::Tipo;
+    m_archivos = nuevaSeccion(col, QStringLiteral("Archivos"));
+    for (GrupoArchivoChat g : todosGruposArchivoChat())
+        agregarFila(m_archivos, QStringLiteral("arch") + textoGrupoArchivoChat(g), {T::archivos, g, {}});
+    agregarFila(m_archivos, QStringLiteral("enlaces"), {T::enlaces, {}, {}});
+
+    m_herramientas = nuevaSeccion(col, QStringLiteral("Herramientas"));
+    agregarFila(m_herramientas, QStringLiteral("mensajes"), {T::buscar, {}, {}});
+    agregarFila(m_herramientas, QStringLiteral("fijados"), {T::fijados, {}, {}});
+    agregarFila(m_herramientas, QStringLiteral("importantes"), {T::importantes, {}, {}});
+    agregarFila(m_herramientas, QStringLiteral("hilos"), {T::hilos, {}, {}});
+    agregarFila(m_herramientas, QStringLiteral("carpetas"), {T::carpetas, {}, {}});
+    agregarFila(m_herramientas, QStringLiteral("programados"), {T::programados, {}, {}});
+    agregarFila(m_herramientas, QStringLiteral("encuestas"), {T::encuestas, {}, {}});
+    agregarFila(m_herramientas, QStringLiteral("buscar"), {T::buscar, {}, {}});
+
+    // Settings: the user's own marks on the chat. A switch shows the record; a flip asks the
+    // store to turn the mark over and the switch settles when the chat document comes back.
+    m_ajustes = nuevaSeccion(col, QStringLiteral("Ajustes"));
+    const std::pair<const char *, const char *> marcas[] = {
+        {"silenciadoPor", "Silenciar"}, {"fijadoPor", "Fijar arriba"}, {"archivadoPor", "Archivar"}};
+    for (const auto &[campo, texto] : marcas) {
+        auto *fila = new QWidget(m_ajustes.caja);
+        auto *h = new QHBoxLayout(fila);
+        h->setContentsMargins(10, 4, 8, 4);
+        auto *rotulo = new QLabel(QString::fromUtf8(texto), fila);
+        rotulo->setFont(TaPintura::fuente(13));
+        auto *sw = new TaInterruptor(fila);
+        const QString c = QString::fromLatin1(campo);
+        sw->setObjectName(QStringLiteral("info.") + c);
+        sw->setAccessibleName(QString::fromUtf8(texto));
+        h->addWidget(rotulo, 1);
+        h->addWidget(sw);
+        m_ajustes.filas->addWidget(fila);
+        m_switches.append({c, fila});
+        connect(sw, &QAbstractButton::toggled, this, [this, c, sw] {
+            const Chat chat = m_vista.vivo();
+            const bool actual = c == QLatin1String("silenciadoPor") ? chat.silenciado
+                                : c == QLatin1String("fijadoPor")   ? chat.fijado
+                                                                    : chat.archivado;
+            if (ChatStore *store = m_vista.partes().store; store && m_vista.listo())
+                store->toggleMarca(chat.id, c, actual);
+            const QSignalBlocker bloqueo(sw);
+            sw->setChecked(actual);
+        });
+    }
+    m_editar = agregarBoton(m_ajustes.filas, QStringLiteral("info.editarGrupo"), QStringLiteral("pencil"), false);
+    connect(m_editar, &QPushButton::clicked, this, &PanelInfoChat::abrirEditar);
+
+    // Members (HojasGrupo.h): its own title above its box.
+    m_cajaMiembros = new QWidget(contenido);
+    auto *cm = new QVBoxLayout(m_cajaMiembros);
+    cm->setContentsMargins(0, 0, 0, 0);
+    cm->setSpacing(4);
+    auto *tarjetaMiembros = new TarjetaInfo(m_cajaMiembros);
+    auto *tm = new QVBoxLayout(tarjetaMiembros);
+    tm->setContentsMargins(4, 4, 4, 4);
+    m_miembros = new SeccionMiembros(tarjetaMiembros);
+    tm->addWidget(m_miembros);
+    cm->addWidget(m_miembros->cabecera());
+    cm->addWidget(tarjetaMiembros);
+    col->addSpacing(4);
+    col->addWidget(m_cajaMiembros);
+
+    m_administrar = nuevaSeccion(col, QStringLiteral("Administrar"));
+    m_bloqueo = agregarBoton(m_administrar.filas, QStringLiteral("info.bloqueo"), QStringLiteral("nosign"), true);
+    connect(m_bloqueo, &QPushButton::clicked, this, [this] {
+        const Chat c = m_vista.vivo();
+        BloqueosStore *bloqueos = m_vista.partes().bloqueos;
+        if (!bloqueos || !c.esDirecto || !c.otroUid || *c.otroUid == m_vista.partes().miUid)
+            return;
+        if (bloqueos->esta(c.otroUid)) {
+            bloqueos->desbloquear(*c.otroUid);
+            refrescar();
+        } else {
+            pedirBloqueo({*c.otroUid, nombreParaBloqueo(c, m_vista.partes().dir ? &m_vista.partes().dir->directorio() : nullptr)});
+        }
+    });
+    m_vaciar = agregarBoton(m_administrar.filas, QStringLiteral("info.vaciar"), QStringLiteral("trash"), true);
+    m_vaciar->setText(QStringLiteral("Vaciar chat"));
+    connect(m_vaciar, &QPushButton::clicked, this, [this] { m_vista.accionInspector({AccionInfo::Tipo::vaciar, {}, {}}); });
+
     col->addStretch(1);
     desliza->setWidget(contenido);
     exterior->addWidget(desliza);
 
-    using T = AccionInfo::Tipo;
-    agregarFila(QStringLiteral("perfil"), {T::verPerfil, {}, {}});
-    for (GrupoArchivoChat g : todosGruposArchivoChat())
-        agregarFila(QStringLiteral("arch") + textoGrupoArchivoChat(g), {T::archivos, g, {}}, colorGrupoArchivoChat(g));
-    agregarFila(QStringLiteral("enlaces"), {T::enlaces, {}, {}});
-    agregarFila(QStringLiteral("fijados"), {T::fijados, {}, {}});
-    agregarFila(QStringLiteral("importantes"), {T::importantes, {}, {}});
-    agregarFila(QStringLiteral("buscar"), {T::buscar, {}, {}});
-    agregarFila(QStringLiteral("hilos"), {T::hilos, {}, {}});
-    agregarFila(QStringLiteral("encuestas"), {T::encuestas, {}, {}});
-    agregarFila(QStringLiteral("encuestaNueva"), {T::encuestaNueva, {}, {}});
-    agregarFila(QStringLiteral("programados"), {T::programados, {}, {}});
-    agregarFila(QStringLiteral("carpetas"), {T::carpetas, {}, {}});
-    agregarFila(QStringLiteral("vaciar"), {T::vaciar, {}, {}});
-
-    estilarFilas();
-    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &PanelInfoChat::estilarFilas);
+    estilar();
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &PanelInfoChat::estilar);
     vista.installEventFilter(this);
     connect(&vista, &ChatDetailView::conversacionAbierta, this, [this] {
+        if (m_hojaEditar)
+            m_hojaEditar->close();
+        if (m_confirmacion)
+            m_confirmacion->close();
         seguirStore();
         refrescar();
     });
+    if (DirectorioStore *dir = vista.partes().dir)
+        connect(dir, &DirectorioStore::personasCambio, this, [this] {
+            if (isVisible())
+                refrescar();
+        });
     taSeguirTema(this);
     hide();
 }
 
-QPushButton *PanelInfoChat::agregarFila(const QString &clave, const AccionInfo &accion, const TaColor &color)
+PanelInfoChat::Seccion PanelInfoChat::nuevaSeccion(QVBoxLayout *col, const QString &titulo)
 {
-    auto *b = new QPushButton(this);
-    b->setObjectName(QStringLiteral("info.") + clave);
+    Seccion s;
+    s.caja = new QWidget(col->parentWidget());
+    auto *v = new QVBoxLayout(s.caja);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(4);
+    s.titulo = new QLabel(titulo, s.caja);
+    s.titulo->setObjectName(QStringLiteral("seccionInfo"));
+    taEstilo(s.titulo, TaEstilo::seccion);
+    s.titulo->setContentsMargins(8, 0, 0, 0);
+    auto *tarjeta = new TarjetaInfo(s.caja);
+    s.filas = new QVBoxLayout(tarjeta);
+    s.filas->setContentsMargins(4, 4, 4, 4);
+    s.filas->setSpacing(0);
+    v->addWidget(s.titulo);
+    v->addWidget(tarjeta);
+    col->addSpacing(4);
+    col->addWidget(s.caja);
+    return s;
+}
+
+FilaInfoChat *PanelInfoChat::agregarFila(Seccion &s, const QString &clave, const AccionInfo &accion)
+{
+    auto *f = new FilaInfoChat(s.caja);
+    f->setObjectName(QStringLiteral("info.") + clave);
+    f->setAccion([this, accion] { m_vista.accionInspector(accion); });
+    s.filas->addWidget(f);
+    m_filas.append({clave, f});
+    return f;
+}
+
+QPushButton *PanelInfoChat::agregarBoton(QVBoxLayout *filas, const QString &objeto, const QString &simbolo, bool destructivo)
+{
+    auto *b = new QPushButton(filas->parentWidget());
+    b->setObjectName(objeto);
     b->setFlat(true);
-    if (color.isValid())
-        b->setIcon(punto(color));
-    connect(b, &QPushButton::clicked, this, [this, accion] { m_vista.accionInspector(accion); });
-    m_filas->addWidget(b);
-    m_botones.append({clave, b});
+    b->setCursor(Qt::PointingHandCursor);
+    b->setProperty("simbolo", simbolo);
+    b->setProperty("destructivo", destructivo);
+    filas->addWidget(b);
     return b;
 }
 
-void PanelInfoChat::estilarFilas()
+void PanelInfoChat::estilar()
 {
-    const QString estilo = QStringLiteral("text-align:left;padding:6px 8px;color:%1;")
-                               .arg(TaColor::etiqueta().actual().name(QColor::HexArgb));
-    for (const auto &[clave, b] : std::as_const(m_botones))
-        b->setStyleSheet(estilo);
+    const QList<QPushButton *> botones = findChildren<QPushButton *>();
+    for (QPushButton *b : botones) {
+        if (!b->property("simbolo").isValid())
+            continue;
+        const QColor tinta = (b->property("destructivo").toBool() && !b->property("sinRol").toBool() ? TaColor::rojo()
+                                                                                                     : TaColor::marca())
+                                 .actual();
+        b->setIcon(TaIconos::icono(b->property("simbolo").toString(), tinta, 16));
+        b->setStyleSheet(QStringLiteral("text-align:left;padding:7px 8px;font-size:13px;color:%1;")
+                             .arg(tinta.name(QColor::HexArgb)));
+    }
 }
 
 void PanelInfoChat::seguirStore()
 {
-    // The conversation refreshes the panel on each change of its stores (refrescarInfoYHilos).
+    // The conversation refreshes the panel on each change of its messages and of the chat
+    // (refrescarInfoYHilos); folders and scheduled messages tell it themselves.
     m_msgs = m_vista.msgs();
+    if (m_carpetas != m_vista.carpetas()) {
+        m_carpetas = m_vista.carpetas();
+        if (m_vista.carpetas())
+            connect(m_vista.carpetas(), &CarpetasStore::cambio, this, [this] {
+                if (isVisible())
+                    refrescar();
+            });
+    }
+    if (m_programados != m_vista.programados()) {
+        m_programados = m_vista.programados();
+        if (m_vista.programados())
+            connect(m_vista.programados(), &ProgramadosStore::cambio, this, [this] {
+                if (isVisible())
+                    refrescar();
+            });
+    }
 }
 
 void PanelInfoChat::refrescar()
 {
-    if (m_msgs != m_vista.msgs())
+    if (m_msgs != m_vista.msgs() || m_carpetas != m_vista.carpetas() || m_programados != m_vista.programados())
         seguirStore();
-    const Chat c = m_vista.vivo();
+    const bool listo = m_vista.listo();
+    const Chat c = listo ? m_vista.vivo() : Chat();
     const DirectorioStore *dir = m_vista.partes().dir;
-    m_titulo->setText(c.tituloVisible(dir ? &dir->directorio() : nullptr));
-    m_subtitulo->setText(m_vista.subtitulo());
+    const QString &miUid = m_vista.partes().miUid;
+    BloqueosStore *bloqueos = m_vista.partes().bloqueos;
+    using Caso = HojaChat::Caso;
+    m_cabecera->fijar(c, dir);
+
+    const bool conPerfil = listo && c.esDirecto && c.otroUid && !c.otroUid->isEmpty() && *c.otroUid != miUid &&
+                           HojasConversacion::registrado(Caso::perfil);
+    m_cajaPerfil->setVisible(conPerfil);
+    if (conPerfil)
+        m_perfil->setToolTip(QStringLiteral("Contacto, cargo y presencia de ") +
+                             (dir ? dir->nombreVisible(*c.otroUid, c.titulo) : c.titulo));
+
+    const QList<MensajeCompartido> todos = m_msgs ? m_msgs->mensajes() : QList<MensajeCompartido>();
+    const bool cargandoVacio = m_msgs && m_msgs->cargando() && todos.isEmpty();
+    for (const auto &[clave, f] : std::as_const(m_filas)) {
+        DatosFilaInfoChat d;
+        bool ver = listo;
+        bool cargaVacia = true;
+        if (clave.startsWith(QLatin1String("arch"))) {
+            const GrupoArchivoChat g = *grupoArchivoChatDeTexto(clave.mid(4));
+            static const QHash<int, QString> simbolos{{int(GrupoArchivoChat::medios), QStringLiteral("photo.on.rectangle")},
+                                                      {int(GrupoArchivoChat::documentos), QStringLiteral("doc.fill")},
+                                                      {int(GrupoArchivoChat::audios), QStringLiteral("mic.fill")},
+                                                      {int(GrupoArchivoChat::ubicaciones), QStringLiteral("mappin.and.ellipse")}};
+            d = {tituloGrupoArchivo(g), simbolos.value(int(g)), colorGrupoArchivoChat(g), conteo(todos, tiposGrupoArchivo(g))};
+            ver = ver && HojasConversacion::registrado(Caso::archivos);
+        } else if (clave == QLatin1String("enlaces")) {
+            d = {QStringLiteral("Enlaces"), QStringLiteral("link"), TaColor::marca(), TaEnlacesChat::contar(todos)};
+            ver = ver && HojasConversacion::registrado(Caso::enlaces);
+        } else if (clave == QLatin1String("mensajes")) {
+            // Information only: deleted messages count too.
+            d = {QStringLiteral("Mensajes"), QStringLiteral("text.bubble.fill"), TaColor::marca(), int(todos.size())};
+            d.navegable = false;
+        } else if (clave == QLatin1String("fijados")) {
+            d = {QStringLiteral("Fijados"), QStringLiteral("pin.fill"), TaColor::naranja(),
+                 m_msgs ? int(m_msgs->fijados().size()) : 0};
+            ver = ver && HojasConversacion::registrado(Caso::fijados);
+        } else if (clave == QLatin1String("importantes")) {
+            d = {QStringLiteral("Importantes"), QStringLiteral("flag.fill"), TaColor::rojo(),
+                 m_msgs ? int(m_msgs->importantes().size()) : 0};
+            ver = ver && HojasConversacion::registrado(Caso::importantes);
+        } else if (clave == QLatin1String("hilos")) {
+            d = {QStringLiteral("Hilos"), QStringLiteral("bubble.left.and.text.bubble.right.fill"), TaColor::marca(),
+                 m_msgs ? int(m_msgs->conHilo().size()) : 0};
+            ver = ver && (HojasConversacion::registrado(Caso::hilosDelChat) || bool(m_vista.partes().onHilosDelChat));
+        } else if (clave == QLatin1String("carpetas")) {
+            d = {QStringLiteral("Carpetas"), QStringLiteral("folder.fill"), TaColor::azul(),
+                 m_vista.carpetas() ? int(m_vista.carpetas()->carpetas().size()) : 0};
+            cargaVacia = false;
+            ver = ver && HojasConversacion::registrado(Caso::carpetas);
+        } else if (clave == QLatin1String("programados")) {
+            d = {QStringLiteral("Programados"), QStringLiteral("clock.fill"), TaColor::cian(),
+                 m_vista.programados() ? int(m_vista.programados()->items().size()) : 0};
+            cargaVacia = false;
+            ver = ver && HojasConversacion::registrado(Caso::programados);
+        } else if (clave == QLatin1String("encuestas")) {
+            d = {QStringLiteral("Encuestas"), QStringLiteral("chart.bar.fill"), TaColor::morado(),
+                 conteo(todos, {QStringLiteral("encuesta")})};
+            ver = ver && HojasConversacion::registrado(Caso::encuestas);
+        } else if (clave == QLatin1String("buscar")) {
+            d = {QStringLiteral("Buscar"), QStringLiteral("magnifyingglass"), TaColor::verde(), std::nullopt};
+            cargaVacia = false;
+        }
+        d.cargando = cargaVacia && cargandoVacio;
+        f->fijar(d);
+        f->setVisible(ver);
+    }
+
+    const std::pair<QString, bool> estados[] = {{QStringLiteral("silenciadoPor"), c.silenciado},
+                                                {QStringLiteral("fijadoPor"), c.fijado},
+                                                {QStringLiteral("archivadoPor"), c.archivado}};
+    for (const auto &[campo, fila] : std::as_const(m_switches)) {
+        bool valor = false;
+        for (const auto &[k, v] : estados)
+            if (k == campo)
+                valor = v;
+        const bool ver = campo == QLatin1String("silenciadoPor") ? ofreceSilenciar(c)
+                         : campo == QLatin1String("archivadoPor") ? ofreceArchivar(c)
+                                                                  : true;
+        fila->setVisible(ver);
+        auto *sw = fila->findChild<TaInterruptor *>();
+        const QSignalBlocker bloqueo(sw);
+        sw->setChecked(valor);
+    }
+    const bool edita = listo && administra(c, c.miUid.isEmpty() ? miUid : c.miUid) && !c.esDirecto && !c.esSolo &&
+                       m_vista.partes().store;
+    m_editar->setText(c.esCanal ? QStringLiteral("Editar canal") : QStringLiteral("Editar grupo"));
+    m_editar->setVisible(edita);
+    if (!edita && m_hojaEditar)
+        m_hojaEditar->close();
+
     SeccionMiembros::Partes gente;
     gente.store = m_vista.partes().store;
     gente.dir = dir;
-    gente.miUid = m_vista.partes().miUid;
-    if (HojasConversacion::registrado(HojaChat::Caso::perfil)) {
+    gente.miUid = miUid;
+    gente.bloqueos = bloqueos;
+    if (HojasConversacion::registrado(Caso::perfil)) {
         QPointer<ChatDetailView> vista(&m_vista);
         gente.onPerfil = [vista](const QString &uid) {
             if (vista)
                 vista->accionInspector({AccionInfo::Tipo::verPerfil, {}, uid});
         };
     }
+    gente.onBloquear = [this](const PersonaBloqueo &p) { pedirBloqueo(p); };
     gente.avisar = [this](const QString &texto) {
         auto *caja = new QMessageBox(QMessageBox::Information, QStringLiteral("No se puede"), texto, QMessageBox::Ok, &m_vista);
         caja->setWindowModality(Qt::WindowModal);
         caja->setAttribute(Qt::WA_DeleteOnClose);
         caja->open();
     };
-    m_miembros->fijar(m_vista.listo() ? c : Chat(), std::move(gente));
-    const QList<MensajeCompartido> todos = m_msgs ? m_msgs->mensajes() : QList<MensajeCompartido>();
-    using Caso = HojaChat::Caso;
-    for (const auto &[clave, b] : std::as_const(m_botones)) {
-        QString texto;
-        bool ver = m_vista.listo();
-        if (clave == QLatin1String("perfil")) {
-            texto = QStringLiteral("Ver perfil");
-            ver = ver && c.esDirecto && c.otroUid && HojasConversacion::registrado(Caso::perfil);
-        } else if (clave.startsWith(QLatin1String("arch"))) {
-            const GrupoArchivoChat g = *grupoArchivoChatDeTexto(clave.mid(4));
-            texto = conCuenta(tituloGrupoArchivo(g), mensajesDeGrupo(todos, g).size());
-            ver = ver && HojasConversacion::registrado(Caso::archivos);
-        } else if (clave == QLatin1String("enlaces")) {
-            texto = conCuenta(QStringLiteral("Enlaces"), TaEnlacesChat::contar(todos));
-            ver = ver && HojasConversacion::registrado(Caso::enlaces);
-        } else if (clave == QLatin1String("fijados")) {
-            texto = conCuenta(QStringLiteral("Mensajes fijados"), m_msgs ? m_msgs->fijados().size() : 0);
-            ver = ver && HojasConversacion::registrado(Caso::fijados);
-        } else if (clave == QLatin1String("importantes")) {
-            texto = conCuenta(QStringLiteral("Mensajes importantes"), m_msgs ? m_msgs->importantes().size() : 0);
-            ver = ver && HojasConversacion::registrado(Caso::importantes);
-        } else if (clave == QLatin1String("buscar")) {
-            texto = QStringLiteral("Buscar en la conversación");
-        } else if (clave == QLatin1String("hilos")) {
-            texto = QStringLiteral("Hilos del chat");
-            ver = ver && (HojasConversacion::registrado(Caso::hilosDelChat) || bool(m_vista.partes().onHilosDelChat));
-        } else if (clave == QLatin1String("encuestas")) {
-            texto = QStringLiteral("Encuestas");
-            ver = ver && HojasConversacion::registrado(Caso::encuestas);
-        } else if (clave == QLatin1String("encuestaNueva")) {
-            texto = QStringLiteral("Nueva encuesta");
-            ver = ver && m_vista.puedeEscribir() && HojasConversacion::registrado(Caso::encuesta);
-        } else if (clave == QLatin1String("programados")) {
-            texto = conCuenta(QStringLiteral("Mensajes programados"),
-                              m_vista.programados() ? m_vista.programados()->items().size() : 0);
-            ver = ver && HojasConversacion::registrado(Caso::programados);
-        } else if (clave == QLatin1String("carpetas")) {
-            texto = conCuenta(QStringLiteral("Carpetas del chat"), m_vista.carpetas() ? m_vista.carpetas()->carpetas().size() : 0);
-            ver = ver && HojasConversacion::registrado(Caso::carpetas);
-        } else if (clave == QLatin1String("vaciar")) {
-            texto = QStringLiteral("Vaciar chat");
-            ver = ver && m_vista.puedeVaciarChat();
-        }
-        b->setText(texto);
-        b->setVisible(ver);
+    m_miembros->fijar(c, std::move(gente));
+    m_cajaMiembros->setVisible(!m_miembros->isHidden());
+
+    // Administration.
+    const bool conBloqueo = listo && bloqueos && c.esDirecto && c.otroUid && !c.otroUid->isEmpty() && *c.otroUid != miUid;
+    m_bloqueo->setVisible(conBloqueo);
+    if (conBloqueo) {
+        const bool bloqueado = bloqueos->esta(c.otroUid);
+        const QString nombre = nombreParaBloqueo(c, dir ? &dir->directorio() : nullptr);
+        m_bloqueo->setText(!bloqueado         ? QStringLiteral("Bloquear a esta persona")
+                           : nombre.isEmpty() ? QStringLiteral("Desbloquear a esta persona")
+                                              : QStringLiteral("Desbloquear a ") + nombre);
+        m_bloqueo->setProperty("simbolo", bloqueado ? QStringLiteral("person.crop.circle.badge.checkmark")
+                                                    : QStringLiteral("nosign"));
+        m_bloqueo->setProperty("sinRol", bloqueado);
     }
+    const bool conVaciar = listo && !c.esDirecto && !c.esSoporte() && (administra(c, c.miUid.isEmpty() ? miUid : c.miUid) || c.esSolo);
+    m_vaciar->setVisible(conVaciar);
+    m_administrar.caja->setVisible(listo && hayAdministrar(c, miUid) && (conBloqueo || conVaciar));
+    estilar();
+}
+
+void PanelInfoChat::pedirBloqueo(const PersonaBloqueo &p)
+{
+    BloqueosStore *bloqueos = m_vista.partes().bloqueos;
+    if (!bloqueos || p.id.isEmpty() || p.id == m_vista.partes().miUid)
+        return;
+    if (m_confirmacion)
+        m_confirmacion->close();
+    // An unknown name reads "Esta persona" in the explanation rather than leaving a gap.
+    const QString quien = p.nombre.isEmpty() ? QStringLiteral("Esta persona") : p.nombre;
+    auto *caja = new QMessageBox(QMessageBox::Warning,
+                                 p.nombre.isEmpty() ? QStringLiteral("¿Bloquear a esta persona?")
+                                                    : QStringLiteral("¿Bloquear a %1?").arg(p.nombre),
+                                 QStringLiteral("Dejarás de ver su contenido y no podrá escribirte. %1 no recibe ningún aviso.").arg(quien),
+                                 QMessageBox::NoButton, &m_vista);
+    caja->setObjectName(QStringLiteral("confirmarBloqueoInfo"));
+    caja->setTextFormat(Qt::PlainText);
+    QPushButton *si = caja->addButton(QStringLiteral("Bloquear"), QMessageBox::DestructiveRole);
+    caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    caja->setWindowModality(Qt::WindowModal);
+    caja->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<BloqueosStore> store(bloqueos);
+    connect(caja, &QMessageBox::finished, this, [this, caja, si, store, p] {
+        if (caja->clickedButton() == si && store) {
+            store->bloquear(p.id, p.nombre);
+            refrescar();
+        }
+    });
+    m_confirmacion = caja;
+    caja->open();
+}
+
+void PanelInfoChat::abrirEditar()
+{
+    const Chat c = m_vista.vivo();
+    ChatStore *store = m_vista.partes().store;
+    if (!m_vista.listo() || !store || c.esDirecto || c.esSolo || !administra(c, c.miUid.isEmpty() ? m_vista.partes().miUid : c.miUid))
+        return;
+    if (m_hojaEditar)
+        m_hojaEditar->close();
+    const QString chatId = c.id;
+    QPointer<ChatStore> s(store);
+    auto *hoja = new HojaEditarGrupo(c.titulo, c.detalle, {}, window());
+    hoja->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<HojaEditarGrupo> h(hoja);
+    connect(hoja->botonPrincipal(), &QPushButton::clicked, this, [s, h, chatId] {
+        if (!h)
+            return;
+        if (s)
+            s->renombrar(chatId, h->campoNombre()->text(), h->campoDescripcion()->text());
+        h->close();
+    });
+    m_hojaEditar = hoja;
+    hoja->open();
 }
 
 QStringList PanelInfoChat::filas() const
 {
     QStringList r;
-    for (const auto &[clave, b] : m_botones)
-        if (!b->isHidden())
-            r << b->text();
+    for (const auto &[clave, f] : m_filas)
+        if (!f->isHidden())
+            r << (f->datos().conteo ? QStringLiteral("%1 (%2)").arg(f->datos().titulo).arg(*f->datos().conteo)
+                                    : f->datos().titulo);
     return r;
 }
 
-QPushButton *PanelInfoChat::fila(const QString &texto) const
+FilaInfoChat *PanelInfoChat::fila(const QString &texto) const
 {
-    for (const auto &[clave, b] : m_botones)
-        if (!b->isHidden() && b->text().startsWith(texto))
-            return b;
+    for (const auto &[clave, f] : m_filas)
+        if (!f->isHidden() && f->datos().titulo.startsWith(texto))
+            return f;
+    return nullptr;
+}
+
+QStringList PanelInfoChat::secciones() const
+{
+    QStringList r;
+    for (const Seccion *s : {&m_archivos, &m_herramientas, &m_ajustes})
+        if (!s->caja->isHidden())
+            r << s->titulo->text();
+    if (!m_cajaMiembros->isHidden())
+        r << m_miembros->cabecera()->text();
+    if (!m_administrar.caja->isHidden())
+        r << m_administrar.titulo->text();
+    return r;
+}
+
+QLabel *PanelInfoChat::titulo() const { return m_cabecera->titulo(); }
+
+TaInterruptor *PanelInfoChat::interruptor(const QString &campo) const
+{
+    for (const auto &[c, fila] : m_switches)
+        if (c == campo && !fila->isHidden())
+            return fila->findChild<TaInterruptor *>();
     return nullptr;
 }
 
@@ -264,7 +575,7 @@ void PanelInfoChat::showEvent(QShowEvent *evento)
 void PanelInfoChat::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), TaColor::superficie().actual());
+    p.fillRect(rect(), TaColor::lienzo().actual());
     p.fillRect(QRect(0, 0, 1, height()), TaColor::separador().actual());
 }
 

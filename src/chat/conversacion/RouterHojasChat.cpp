@@ -52,15 +52,20 @@ HojasConversacion::Constructor deAcciones(QString tipo)
 
 } // namespace
 
+QStringList tiposGrupoArchivo(GrupoArchivoChat grupo)
+{
+    switch (grupo) {
+    case GrupoArchivoChat::medios: return {QStringLiteral("imagen"), QStringLiteral("galeria"), QStringLiteral("video")};
+    case GrupoArchivoChat::documentos: return {QStringLiteral("archivo")};
+    case GrupoArchivoChat::audios: return {QStringLiteral("audio")};
+    case GrupoArchivoChat::ubicaciones: return {QStringLiteral("ubicacion")};
+    }
+    return {};
+}
+
 QList<Mensaje> mensajesDeGrupo(const QList<MensajeCompartido> &mensajes, GrupoArchivoChat grupo)
 {
-    QStringList tipos;
-    switch (grupo) {
-    case GrupoArchivoChat::medios: tipos = {QStringLiteral("imagen"), QStringLiteral("galeria"), QStringLiteral("video")}; break;
-    case GrupoArchivoChat::documentos: tipos = {QStringLiteral("archivo")}; break;
-    case GrupoArchivoChat::audios: tipos = {QStringLiteral("audio")}; break;
-    case GrupoArchivoChat::ubicaciones: tipos = {QStringLiteral("ubicacion")}; break;
-    }
+    const QStringList tipos = tiposGrupoArchivo(grupo);
     QList<Mensaje> r;
     for (const Mensaje &m : mensajes)
         if (tipos.contains(m.tipo) && !m.eliminado && !m.verUnaVez)
@@ -73,7 +78,7 @@ QString tituloGrupoArchivo(GrupoArchivoChat grupo)
     switch (grupo) {
     case GrupoArchivoChat::medios: return QStringLiteral("Fotos y videos");
     case GrupoArchivoChat::documentos: return QStringLiteral("Documentos");
-    case GrupoArchivoChat::audios: return QStringLiteral("Audios");
+    case GrupoArchivoChat::audios: return QStringLiteral("Notas de voz");
     case GrupoArchivoChat::ubicaciones: return QStringLiteral("Ubicaciones");
     }
     return {};

@@ -1,8 +1,11 @@
 #include "chat/hojas/HojasGrupo.h"
 
+#include "chat/AccionesChatLista.h"
+#include "model/BloqueosStore.h"
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
 #include "model/FuncionesComunes.h"
+#include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
@@ -119,28 +122,29 @@ bool gestionaGrupo(const Chat &c, const QString &uid)
     return !uid.isEmpty() && (c.admins.contains(uid) || c.creadorUid == uid);
 }
 
-QList<std::pair<QString, QString>> accionesMiembro(const Chat &c, const QString &miUid, const QString &uid,
-                                                   bool conPerfil)
+QList<AccionMiembro> accionesMiembro(const Chat &c, const QString &miUid, const QString &uid, bool conPerfil,
+                                     bool conBloqueo, bool bloqueado)
 {
-    QList<std::pair<QString, QString>> r;
-    const bool yo = uid == miUid;
-    if (conPerfil && !yo)
+    QList<AccionMiembro> r;
+    if (conPerfil)
         r.append({QStringLiteral("perfil"), QStringLiteral("Ver perfil")});
-    const QStringList admins = adminsDe(c);
-    const bool esAdmin = admins.contains(uid);
-    const bool ultimoAdmin = esAdmin && admins.size() == 1;
+    if (uid == miUid || uid.isEmpty())
+        return r;
     if (gestionaGrupo(c, miUid)) {
-        if (!esAdmin)
+        // Decided on the chat as it is now: the last admin keeps the role.
+        if (c.admins.contains(uid))
+            r.append({QStringLiteral("quitarAdmin"), QStringLiteral("Quitar como administrador"), c.admins.size() >= 2,
+                      c.admins.size() >= 2 ? QString() : QStringLiteral("Un grupo necesita al menos un administrador.")});
+        else
             r.append({QStringLiteral("hacerAdmin"), QStringLiteral("Hacer administrador")});
-        else if (!ultimoAdmin)
-            r.append({QStringLiteral("quitarAdmin"), QStringLiteral("Quitar como administrador")});
-        if (!yo && !ultimoAdmin)
-            r.append({QStringLiteral("quitar"), QStringLiteral("Quitar del grupo")});
+        r.append({QStringLiteral("quitar"), QStringLiteral("Quitar del grupo")});
     }
-    if (yo && (!ultimoAdmin || c.miembros.size() <= 1))
-        r.append({QStringLiteral("salir"), QStringLiteral("Salir del grupo")});
+    if (conBloqueo)
+        r.append(bloqueado ? AccionMiembro{QStringLiteral("desbloquear"), QStringLiteral("Desbloquear")}
+                           : AccionMiembro{QStringLiteral("bloquear"), QStringLiteral("Bloquear a esta persona")});
     return r;
 }
+
 
 // --- The panel's member section ---
 
@@ -148,11 +152,13 @@ SeccionMiembros::SeccionMiembros(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("seccionMiembros"));
     auto *c = new QVBoxLayout(this);
-    c->setContentsMargins(0, 4, 0, 8);
+    c->setContentsMargins(0, 0, 0, 0);
     c->setSpacing(2);
+    // The title; the panel may place it above the section's box.
     m_cabecera = new QLabel(this);
     m_cabecera->setObjectName(QStringLiteral("cabeceraMiembros"));
     taEstilo(m_cabecera, TaEstilo::seccion);
+    m_cabecera->setContentsMargins(8, 0, 0, 0);
     c->addWidget(m_cabecera);
     ReglasGente reglas;
     reglas.conMarca = false;
@@ -171,6 +177,7 @@ SeccionMiembros::SeccionMiembros(QWidget *parent) : QWidget(parent)
     m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
     m_lista->viewport()->setAutoFillBackground(false);
+    m_lista->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
     c->addWidget(m_lista);
     const auto menuEn = [this](const QModelIndex &i, const QPoint &donde) {
         if (!i.isValid())
@@ -185,20 +192,30 @@ SeccionMiembros::SeccionMiembros(QWidget *parent) : QWidget(parent)
             [this, menuEn](const QModelIndex &i) { menuEn(i, m_lista->viewport()->mapToGlobal(m_lista->visualRect(i).bottomLeft())); });
     connect(m_lista, &QListView::customContextMenuRequested, this,
             [this, menuEn](const QPoint &p) { menuEn(m_lista->indexAt(p), m_lista->viewport()->mapToGlobal(p)); });
-    const auto boton = [this, c](const QString &objeto, const QString &texto, const QString &simbolo) {
+    const auto boton = [this, c](const QString &objeto, const QString &texto, const QString &simbolo, bool destructivo) {
         auto *b = new QPushButton(texto, this);
         b->setObjectName(objeto);
         b->setFlat(true);
-        b->setIcon(TaIconos::icono(simbolo, TaColor::marca().actual(), 16));
-        b->setStyleSheet(QStringLiteral("text-align:left;padding:6px 8px;"));
+        b->setCursor(Qt::PointingHandCursor);
+        const auto estilar = [b, simbolo, destructivo] {
+            const QColor tinta = (destructivo ? TaColor::rojo() : TaColor::marca()).actual();
+            b->setIcon(TaIconos::icono(simbolo, tinta, 16));
+            b->setStyleSheet(QStringLiteral("text-align:left;padding:7px 8px;font-size:13px;color:%1;").arg(tinta.name(QColor::HexArgb)));
+        };
+        estilar();
+        connect(&TaApariencia::compartida(), &TaApariencia::cambio, b, estilar);
         c->addWidget(b);
         return b;
     };
-    m_anadir = boton(QStringLiteral("info.anadirIntegrantes"), QStringLiteral("Añadir integrantes"),
-                     QStringLiteral("person.badge.plus"));
-    m_editar = boton(QStringLiteral("info.editarGrupo"), QStringLiteral("Editar grupo"), QStringLiteral("pencil"));
+    m_anadir = boton(QStringLiteral("info.anadirIntegrante"), QStringLiteral("Añadir integrante"),
+                     QStringLiteral("person.badge.plus"), false);
+    m_salir = boton(QStringLiteral("info.salir"), QStringLiteral("Salir del grupo"),
+                    QStringLiteral("rectangle.portrait.and.arrow.right"), true);
     connect(m_anadir, &QPushButton::clicked, this, &SeccionMiembros::abrirAnadir);
-    connect(m_editar, &QPushButton::clicked, this, &SeccionMiembros::abrirEditar);
+    connect(m_salir, &QPushButton::clicked, this, [this] {
+        if (m_p.store && ofreceSalir(m_chat, m_p.miUid))
+            m_p.store->quitarMiembro(m_chat.id, m_p.miUid);
+    });
     hide();
 }
 
@@ -206,8 +223,9 @@ void SeccionMiembros::fijar(const Chat &c, Partes partes)
 {
     m_chat = c;
     m_p = std::move(partes);
-    const bool grupo = !c.id.isEmpty() && c.tipo() == TipoChat::grupo;
+    const bool grupo = !c.id.isEmpty() && !c.esDirecto && !c.esSolo && !c.esSoporte();
     setVisible(grupo);
+    m_cabecera->setVisible(grupo);
     if (!grupo) {
         if (m_hoja)
             m_hoja->close();
@@ -215,27 +233,26 @@ void SeccionMiembros::fijar(const Chat &c, Partes partes)
         return;
     }
     m_cabecera->setText(QStringLiteral("Integrantes (%1)").arg(c.miembros.size()));
-    const QStringList admins = adminsDe(c);
+    // One row per entry, in the chat's own order (an uid listed twice shows twice).
     m_modelo->clear();
-    QStringList vistos;
     for (const QString &uid : c.miembros) {
-        if (uid.isEmpty() || vistos.contains(uid))
-            continue;
-        vistos << uid;
         const Persona p = m_p.dir ? m_p.dir->personas().value(uid) : Persona();
-        QString nombre = m_p.dir ? m_p.dir->nombreVisible(uid, c.nombres.value(uid)) : c.nombres.value(uid, QStringLiteral("Sin nombre"));
-        if (uid == m_p.miUid)
-            nombre += QStringLiteral(" (tú)");
+        const QString nombre = m_p.dir ? m_p.dir->nombreVisible(uid, c.nombres.value(uid))
+                                       : c.nombres.value(uid, QStringLiteral("Sin nombre"));
         auto *item = new QStandardItem(nombre);
         item->setData(uid, ModeloGente::rolUid);
         item->setData(uid, ModeloGente::rolSemilla);
         item->setData(inicialesDe(p.nombre.isEmpty() ? c.nombres.value(uid) : p.nombre), ModeloGente::rolIniciales);
         if (p.fotoUrl)
             item->setData(*p.fotoUrl, ModeloGente::rolFoto);
-        if (p.puesto && !p.puesto->isEmpty())
-            item->setData(*p.puesto, ModeloGente::rolPuesto);
-        if (admins.contains(uid))
+        if (p.puesto && !p.puesto->trimmed().isEmpty())
+            item->setData(p.puesto->trimmed(), ModeloGente::rolPuesto);
+        if (uid == m_p.miUid) {
+            item->setData(QStringLiteral("Tú"), ModeloGente::rolEtiqueta);
+        } else if (c.admins.contains(uid)) {
             item->setData(QStringLiteral("Admin"), ModeloGente::rolEtiqueta);
+            item->setData(true, ModeloGente::rolEtiquetaMarca);
+        }
         item->setEditable(false);
         m_modelo->appendRow(item);
     }
@@ -244,7 +261,7 @@ void SeccionMiembros::fijar(const Chat &c, Partes partes)
     m_lista->setFixedHeight(fila * int(std::min<qsizetype>(12, std::max<qsizetype>(1, m_modelo->rowCount()))) + 2);
     const bool gestiona = gestionaGrupo(c, m_p.miUid);
     m_anadir->setVisible(gestiona && m_p.store && m_p.dir);
-    m_editar->setVisible(gestiona && m_p.store);
+    m_salir->setVisible(ofreceSalir(c, m_p.miUid) && m_p.store);
     if (auto *a = qobject_cast<HojaAgregarMiembros *>(m_hoja.data()); a && !gestiona)
         a->close();
 }
@@ -254,31 +271,62 @@ QMenu *SeccionMiembros::menuDe(const QString &uid)
     auto *m = new QMenu(this);
     m->setObjectName(QStringLiteral("menuMiembro"));
     m->setAttribute(Qt::WA_DeleteOnClose);
-    for (const auto &[id, texto] : accionesMiembro(m_chat, m_p.miUid, uid, bool(m_p.onPerfil))) {
-        QAction *a = m->addAction(texto);
-        a->setObjectName(id);
-        connect(a, &QAction::triggered, this, [this, id, uid] { ejecutar(id, uid); });
+    m->setToolTipsVisible(true);
+    const bool bloqueado = m_p.bloqueos && m_p.bloqueos->esta(uid);
+    QString grupo;
+    for (const AccionMiembro &e : accionesMiembro(m_chat, m_p.miUid, uid, bool(m_p.onPerfil), m_p.bloqueos, bloqueado)) {
+        // Dividers between the profile, the management and the block.
+        const QString ahora = e.id == QLatin1String("perfil") ? QStringLiteral("p")
+                              : e.id.contains(QLatin1String("loquear")) ? QStringLiteral("b")
+                                                                         : QStringLiteral("g");
+        if (!grupo.isEmpty() && (ahora != grupo || e.id == QLatin1String("quitar")))
+            m->addSeparator();
+        grupo = ahora;
+        static const QHash<QString, QString> simbolos{
+            {QStringLiteral("perfil"), QStringLiteral("person.crop.circle")},
+            {QStringLiteral("hacerAdmin"), QStringLiteral("person.badge.shield.checkmark")},
+            {QStringLiteral("quitarAdmin"), QStringLiteral("person.badge.minus")},
+            {QStringLiteral("quitar"), QStringLiteral("person.badge.minus")},
+            {QStringLiteral("bloquear"), QStringLiteral("nosign")},
+            {QStringLiteral("desbloquear"), QStringLiteral("person.crop.circle.badge.checkmark")}};
+        const bool destructiva = e.id == QLatin1String("quitar") || e.id == QLatin1String("bloquear");
+        QAction *a = m->addAction(TaIconos::icono(simbolos.value(e.id), (destructiva ? TaColor::rojo() : TaColor::etiqueta()).actual(), 16),
+                                  e.texto);
+        a->setObjectName(e.id);
+        a->setEnabled(e.activa);
+        a->setToolTip(e.motivo);
+        connect(a, &QAction::triggered, this, [this, id = e.id, uid] { ejecutar(id, uid); });
     }
     return m;
 }
 
 void SeccionMiembros::ejecutar(const QString &accion, const QString &uid)
 {
-    // The entry must still be offered for the chat as it is now.
+    // The entry must still be offered, and enabled, for the chat as it is now.
+    const bool bloqueado = m_p.bloqueos && m_p.bloqueos->esta(uid);
     bool ofrecida = false;
-    for (const auto &[id, texto] : accionesMiembro(m_chat, m_p.miUid, uid, bool(m_p.onPerfil)))
-        ofrecida = ofrecida || id == accion;
+    for (const AccionMiembro &e : accionesMiembro(m_chat, m_p.miUid, uid, bool(m_p.onPerfil), m_p.bloqueos, bloqueado))
+        ofrecida = ofrecida || (e.id == accion && e.activa);
     if (!ofrecida)
         return;
     if (accion == QLatin1String("perfil")) {
         m_p.onPerfil(uid);
         return;
     }
+    if (accion == QLatin1String("bloquear")) {
+        if (m_p.onBloquear)
+            m_p.onBloquear({uid, m_p.dir ? m_p.dir->nombre(uid, QString()) : QString()});
+        return;
+    }
+    if (accion == QLatin1String("desbloquear")) {
+        m_p.bloqueos->desbloquear(uid);
+        return;
+    }
     if (!m_p.store)
         return;
     if (accion == QLatin1String("hacerAdmin") || accion == QLatin1String("quitarAdmin"))
         m_p.store->fijarAdmin(m_chat.id, uid, accion == QLatin1String("hacerAdmin"));
-    else if (accion == QLatin1String("quitar") || accion == QLatin1String("salir"))
+    else if (accion == QLatin1String("quitar"))
         m_p.store->quitarMiembro(m_chat.id, uid);
 }
 
@@ -316,23 +364,6 @@ void SeccionMiembros::abrirAnadir()
                 avisar(QStringLiteral("No tienes permiso para añadir integrantes a este grupo."));
         });
         a->close();
-    });
-    mostrarHoja(hoja);
-}
-
-void SeccionMiembros::abrirEditar()
-{
-    if (!gestionaGrupo(m_chat, m_p.miUid) || !m_p.store)
-        return;
-    const QString chatId = m_chat.id;
-    QPointer<SeccionMiembros> yo(this);
-    auto *hoja = new HojaEditarGrupo(m_chat.titulo, m_chat.detalle, {}, window());
-    QPointer<HojaEditarGrupo> h(hoja);
-    connect(hoja->botonPrincipal(), &QPushButton::clicked, this, [this, yo, h, chatId] {
-        if (!yo || !h || !m_p.store)
-            return;
-        m_p.store->renombrar(chatId, h->campoNombre()->text(), h->campoDescripcion()->text());
-        h->close();
     });
     mostrarHoja(hoja);
 }

@@ -2,9 +2,11 @@
 // The sheets of a group's membership and its name, opened from the chat information panel: add
 // members (people of the directory not in the group yet, ticked in a list) and edit the group
 // (name and description). Neither writes: they hand what the user chose to their opener, which
-// writes it and closes them. `SeccionMiembros` is the panel's member section: the members with
-// their role, and what the user may do with each (see a profile, make or unmake an admin, remove
-// from the group, leave), plus the rows that open these sheets. GUI thread only.
+// writes it and closes them. `SeccionMiembros` is the panel's member section: the members in the
+// chat's own order with "Tú" or "Admin", and what the user may do with each (see a profile, make
+// or unmake an admin, remove from the group, block or unblock), plus "Añadir integrante" and
+// "Salir del grupo". GUI thread only.
+#include "chat/TiposChat.h"
 #include "chat/hojas/HojasMensaje.h"
 #include "chat/hojas/SelectorGente.h"
 #include "model/Chat.h"
@@ -60,11 +62,22 @@ private:
 bool gestionaGrupo(const Chat &c, const QString &uid);
 QStringList adminsDe(const Chat &c);
 
-// One member row's menu entries for the user: ("perfil" | "hacerAdmin" | "quitarAdmin" | "quitar"
-// | "salir", text). A group never loses its last admin: the last one can neither be unmade nor
-// removed, nor leave while others remain.
-QList<std::pair<QString, QString>> accionesMiembro(const Chat &c, const QString &miUid, const QString &uid,
-                                                   bool conPerfil);
+// One entry of a member row's menu.
+struct AccionMiembro {
+    QString id;        // "perfil" | "hacerAdmin" | "quitarAdmin" | "quitar" | "bloquear" | "desbloquear"
+    QString texto;
+    bool activa = true;
+    QString motivo;    // why it is disabled
+    friend bool operator==(const AccionMiembro &, const AccionMiembro &) = default;
+};
+// The menu of the member `uid` for the user, in order: "Ver perfil" (with `conPerfil`); for the
+// group's managers, on somebody else, the role ("Hacer administrador" / "Quitar como
+// administrador", the latter disabled for the last admin: a group keeps one) and "Quitar del
+// grupo"; on somebody else, the block ("Bloquear a esta persona", or "Desbloquear" when
+// `bloqueado`; none without a block store, `conBloqueo` false). The user's own row offers only the
+// profile: leaving is the section's own button.
+QList<AccionMiembro> accionesMiembro(const Chat &c, const QString &miUid, const QString &uid, bool conPerfil,
+                                     bool conBloqueo = false, bool bloqueado = false);
 
 class SeccionMiembros : public QWidget {
     Q_OBJECT
@@ -73,27 +86,28 @@ public:
         ChatStore *store = nullptr;
         const DirectorioStore *dir = nullptr;
         QString miUid;
+        class BloqueosStore *bloqueos = nullptr;   // null: no blocking from the rows
         std::function<void(QString)> onPerfil;   // null: no "Ver perfil"
+        std::function<void(PersonaBloqueo)> onBloquear;   // asks to confirm a block
         std::function<void(QString)> avisar;     // a refusal the user should read
     };
     explicit SeccionMiembros(QWidget *parent = nullptr);
 
-    // Shows `c`'s members (hidden but for groups).
+    // Shows `c`'s members (hidden for direct chats, notes and the support chat).
     void fijar(const Chat &c, Partes partes);
     const Chat &chat() const { return m_chat; }
 
     QListView *lista() const { return m_lista; }
     QPushButton *botonAnadir() const { return m_anadir; }
-    QPushButton *botonEditar() const { return m_editar; }
+    QPushButton *botonSalir() const { return m_salir; }
     QLabel *cabecera() const { return m_cabecera; }
-    // The open sheet (add members or edit group), if any.
+    // The open add-members sheet, if any.
     QDialog *hoja() const { return m_hoja; }
     // Runs one of `accionesMiembro`'s ids for `uid`.
     void ejecutar(const QString &accion, const QString &uid);
     // The menu of a member row, as a right click or a click shows it.
     QMenu *menuDe(const QString &uid);
     void abrirAnadir();
-    void abrirEditar();
 
 private:
     void mostrarHoja(QDialog *d);
@@ -103,6 +117,6 @@ private:
     QListView *m_lista;
     QStandardItemModel *m_modelo;
     QPushButton *m_anadir;
-    QPushButton *m_editar;
+    QPushButton *m_salir;
     QPointer<QDialog> m_hoja;
 };

@@ -286,7 +286,7 @@ void DelegadoGente::paint(QPainter *p, const QStyleOptionViewItem &opcion, const
     if (!m_reglas.conMarca) {
         const QString etiqueta = indice.data(ModeloGente::rolEtiqueta).toString();
         p->setFont(fChica);
-        p->setPen(TaColor::etiqueta2().actual());
+        p->setPen((indice.data(ModeloGente::rolEtiquetaMarca).toBool() ? TaColor::marca() : TaColor::etiqueta2()).actual());
         p->drawText(QRect(r.right() - 10 - 80, r.top(), 80, r.height()), Qt::AlignRight | Qt::AlignVCenter, etiqueta);
         p->restore();
         return;

@@ -36,7 +36,8 @@ class ModeloGente : public QAbstractListModel {
     Q_OBJECT
 public:
     // The roles the row painter reads (any model may give them; `rolEtiqueta`: a trailing tag).
-    enum Rol { rolUid = Qt::UserRole + 1, rolPuesto, rolElegido, rolFoto, rolSemilla, rolIniciales, rolEtiqueta };
+    enum Rol { rolUid = Qt::UserRole + 1, rolPuesto, rolElegido, rolFoto, rolSemilla, rolIniciales, rolEtiqueta,
+               rolEtiquetaMarca /* the tag in the brand colour */ };
 
     explicit ModeloGente(ReglasGente reglas = {}, QObject *parent = nullptr);
 
