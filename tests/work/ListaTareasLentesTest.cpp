@@ -9,9 +9,12 @@
 
 #include "work/kit/VaciosTrabajo.h"
 
+#include "media/TaCacheImagenes.h"
+
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 namespace {
@@ -220,4 +223,43 @@ TEST_F(Pantalla, ManoSobreLoQueSePulsa)
     QEvent sale(QEvent::Leave);
     QApplication::sendEvent(vp, &sale);
     EXPECT_EQ(vp->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(ListaTareasLentes, FotoEnLasCarasDeLaFila)
+{
+    // A responsible with a photo the cache holds shows it; one whose photo is not held yet, and
+    // one without, show their initials.
+    const QString conFoto = QStringLiteral("file:///fotos-de-prueba/beto.png");
+    QImage verde(32, 32, QImage::Format_ARGB32);
+    verde.fill(QColor(0, 200, 0));
+    TaCacheImagenes::compartida().guardar(QUrl(conFoto), verde);
+    auto t = std::make_shared<Tarea>();
+    t->id = QStringLiteral("t");
+    t->titulo = QStringLiteral("Hornear");
+    t->responsables = {QStringLiteral("b"), QStringLiteral("c")};
+    QHash<QString, Persona> dir;
+    Persona beto{QStringLiteral("b"), QStringLiteral("Beto")};
+    beto.fotoUrl = conFoto;
+    Persona carla{QStringLiteral("c"), QStringLiteral("Carla")};
+    carla.fotoUrl = QStringLiteral("file:///fotos-de-prueba/aun-no.png");
+    dir.insert(beto.id, beto);
+    dir.insert(carla.id, carla);
+    const DatosFilaTarea datos{t, QStringLiteral("ana"), false, huellaPersonasTrabajo(t->responsables, dir), QString()};
+    const DisposicionFilaTarea d = disponerFilaTarea(datos, QRectF(0, 0, 360, 60), QDateTime::currentDateTime());
+    ASSERT_EQ(d.avatares.size(), 2);
+    QImage img(360, 80, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        pintarFilaTarea(p, d, *t, false, false);
+    }
+    for (const AvatarFilaTarea &a : d.avatares) {
+        // The disc's centre, left of its initials' glyphs.
+        const QColor c = img.pixelColor(QPoint(int(a.rect.left() + 4), int(a.rect.center().y())));
+        if (a.foto == conFoto)
+            EXPECT_EQ(c, QColor(0, 200, 0)) << a.nombre.toStdString();
+        else
+            EXPECT_EQ(c, QColor::fromRgba(a.color)) << a.nombre.toStdString();
+    }
 }

@@ -547,8 +547,8 @@ TEST_F(Pantalla, MenuDeLaFilaYDeslizar)
         if (x->menu() && x->text() == QStringLiteral("Vencimiento"))
             vence = x->menu();
     }
-    EXPECT_EQ(titulos, (QStringList{"Abrir tarea", "Marcar hecha…", "Marcar favorita", "Prioridad", "Vencimiento", "Copiar título",
-                                    "Eliminar tarea"}));
+    EXPECT_EQ(titulos, (QStringList{"Marcar hecha…", "Marcar favorita", "Editar", "Duplicar", "Prioridad", "Estado", "Vencimiento",
+                                    "Copiar título", "Eliminar"}));
     ASSERT_TRUE(prioridad && vence);
     for (QAction *x : prioridad->actions())
         if (x->text() == QStringLiteral("Alta"))
@@ -562,7 +562,8 @@ TEST_F(Pantalla, MenuDeLaFilaYDeslizar)
         const db::Value v = campo(a->toStdString(), "venceTs");
         return v.isTimestamp() && claveDia(QDateTime::fromMSecsSinceEpoch(v.timestampValue().toMillis())) == enUnaSemana;
     }));
-    // The task left the shown day; back on its day, a sideways swipe to the left moves it to tomorrow.
+    // The task left the shown day; back on its day, a sideways swipe to the left opens its
+    // trailing actions beside it, where "Mañana" moves it to tomorrow.
     modelo->setDia(diaDentroDe(7));
     ASSERT_TRUE(esperarQue([&] { return pantalla->filas()->filaDe(*a) >= 0; }));
     const QPoint sobre = filaRect(*a).center();
@@ -571,20 +572,28 @@ TEST_F(Pantalla, MenuDeLaFilaYDeslizar)
                       Qt::NoModifier, Qt::ScrollUpdate, false);
         QApplication::sendEvent(pantalla->lista()->viewport(), &w);
     }
+    QMenu *finales = pantalla->panelTareas()->accionesFinales();
+    ASSERT_TRUE(finales);
+    QStringList botones;
+    for (QAction *x : finales->actions())
+        botones << x->text();
+    EXPECT_EQ(botones, (QStringList{"Eliminar", "Mañana", "Favorita"}));
+    EXPECT_EQ(campo(a->toStdString(), "prioridad"), db::Value(std::string("Alta")));   // nothing ran by itself
+    finales->actions()[1]->trigger();
+    finales->close();
     const QString manana = claveDia(diaDentroDe(1));
     ASSERT_TRUE(esperarQue([&] {
         const db::Value v = campo(a->toStdString(), "venceTs");
         return v.isTimestamp() && claveDia(QDateTime::fromMSecsSinceEpoch(v.timestampValue().toMillis())) == manana;
     }));
-    // Somebody else's task the user may not delete: the item is there, disabled, with the reason.
+    // Somebody else's task the user may not delete: no "Eliminar", in the menu or the swipe.
     Tarea ajena = *t;
     ajena.creadorUid = QStringLiteral("otro");
     ajena.responsables = {QStringLiteral("otro")};
     QMenu menuAjena;
     llenarMenuTarea(&menuAjena, *modelo, ajena);
-    QAction *eliminar = menuAjena.actions().last();
-    EXPECT_EQ(eliminar->text(), QStringLiteral("Eliminar tarea"));
-    EXPECT_FALSE(eliminar->isEnabled());
+    EXPECT_EQ(menuAjena.actions().last()->text(), QStringLiteral("Copiar título"));
+    EXPECT_EQ(deslizarFinalTarea(*modelo, ajena, TipoFilaTarea::tarea).first().titulo, QStringLiteral("Mañana"));
 }
 
 TEST_F(Pantalla, ComandosDelMenuYLente)

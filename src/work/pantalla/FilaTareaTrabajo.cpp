@@ -128,12 +128,13 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
     // 9.12 before the star, framed to the line's 16 points.
     double finTitulo = d.estrella.left() - 9.12;
     {
-        QStringList uids, nombres;
+        QStringList uids, nombres, fotos;
         for (const QString &h : datos.huellaPersonas) {
             const qsizetype a = h.indexOf(QLatin1Char('|'));
             const qsizetype b = a < 0 ? -1 : h.indexOf(QLatin1Char('|'), a + 1);
             uids << h.left(a);
             nombres << (a < 0 ? QString() : h.mid(a + 1, b < 0 ? -1 : b - a - 1));
+            fotos << (b < 0 ? QString() : h.mid(b + 1));
         }
         const FilaAvatares fila = filaAvatares(uids, datos.miUid, 3, 20);
         if (!fila.uids.isEmpty()) {
@@ -143,7 +144,8 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
                 const QString nombre = nombres.value(uids.indexOf(uid));
                 const QString visible = nombre.isEmpty() ? QStringLiteral("?") : nombre;
                 d.avatares.append({QRectF(x, y0 - 2, 20, 20), inicialesTrabajo(visible),
-                                   kTaPaletaUid[quint32(taHashEstable(visible)) % 8], nombre.isEmpty() ? uid : nombre});
+                                   kTaPaletaUid[quint32(taHashEstable(visible)) % 8], nombre.isEmpty() ? uid : nombre,
+                                   fotos.value(uids.indexOf(uid))});
                 x += 20 * 0.68;
             }
             finTitulo -= ancho + 9.12;
@@ -300,6 +302,8 @@ DisposicionPorAceptar disponerPorAceptar(const Tarea &t, const QHash<QString, Pe
 {
     DisposicionPorAceptar d;
     d.quien = quienAsignoTrabajo(t, dir);
+    if (const auto it = dir.constFind(t.asignadorUid); !t.asignadorUid.isEmpty() && it != dir.constEnd())
+        d.foto = it->fotoUrl.value_or(QString());
     d.colorTipo = colorDeOrigenTrabajo(t.origen);
     d.tarjeta = rect.adjusted(8, 2, -8, -2);
     const QRectF &c = d.tarjeta;
@@ -365,6 +369,8 @@ DisposicionSeguimiento disponerSeguimiento(const Tarea &t, const QHash<QString, 
     d.ejecutor = nombreDeUid(uid, dir, std::nullopt, QStringLiteral("Sin nombre"));
     d.iniciales = inicialesTrabajo(d.ejecutor);
     d.colorAvatar = kTaPaletaUid[quint32(taHashEstable(uid.isEmpty() ? d.ejecutor : uid)) % 8];
+    if (const auto it = dir.constFind(uid); it != dir.constEnd())
+        d.foto = it->fotoUrl.value_or(QString());
     d.acento = uid.isEmpty() ? TaColor::marca() : TaColor::deArgb(kTaPaletaUid[quint32(taHashEstable(uid)) % 8]);
     d.hecha = t.terminada();
     d.novedad = tieneNovedadPara(t, miUid);

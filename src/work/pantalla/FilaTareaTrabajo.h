@@ -48,6 +48,7 @@ struct AvatarFilaTarea {
     QString iniciales;
     quint32 color = 0;
     QString nombre;   // its tooltip
+    QString foto;     // the person's photo address (empty: the initials)
 };
 
 // One item of the metadata strip: a chip, a pill (the overdue due date), a symbol alone or a
@@ -117,6 +118,7 @@ struct DisposicionPorAceptar {
     QRectF rechazar;
     QRectF aceptar;
     QString quien;
+    QString foto;        // the assigner's photo address (empty: the initial)
     QString textoVence;
     bool vencida = false;
     TaColor colorTipo;
@@ -147,6 +149,7 @@ struct DisposicionSeguimiento {
     QString ejecutor;       // the executor's name ("Sin nombre")
     QString iniciales;
     quint32 colorAvatar = 0;
+    QString foto;           // the executor's photo address (empty: the initials)
     TaColor acento;
     std::optional<QString> nota;   // nudgeMensajePara for the user
     QString textoNudge;     // "Recordar", "¿Cómo va?", "Recordado"

@@ -5,7 +5,9 @@
 #include "work/pantalla/TiraDias.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
+#include "media/TaCacheImagenes.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
@@ -310,6 +312,17 @@ DelegadoTareaTrabajo::DelegadoTareaTrabajo(ListaTareasTrabajo &filas, QObject *p
         m_altos.clear();
         m_recordados.clear();
     });
+    // A photo that arrives redraws the rows that show it (their kept images go).
+    connect(&TaCacheImagenes::compartida(), &TaCacheImagenes::cargada, this, [this](const QUrl &url) {
+        const QString foto = url.toString();
+        for (Guardada &g : m_cache)
+            for (const AvatarFilaTarea &a : g.d.avatares)
+                if (a.foto == foto)
+                    g.imagen = QPixmap();
+        // Cards and follow-up rows are painted afresh each time: any photo may be theirs.
+        if (auto *vista = qobject_cast<QAbstractItemView *>(this->parent()))
+            vista->viewport()->update();
+    });
 }
 
 QRectF DelegadoTareaTrabajo::zonaEnlace(const QString &texto, const QRectF &rect)
@@ -474,6 +487,23 @@ void DelegadoTareaTrabajo::paint(QPainter *p, const QStyleOptionViewItem &opcion
 void DelegadoTareaTrabajo::pintarFila(QPainter &pintor, const DisposicionFilaTarea &d, const Tarea &t, bool sel,
                                       bool encima) const
 {
+    pintarFilaTarea(pintor, d, t, sel, encima);
+}
+
+bool pintarCaraTrabajo(QPainter &p, const QRectF &r, const QString &foto, const QString &iniciales, quint32 color)
+{
+    TaDatosAvatar datos;
+    datos.color = TaColor::deArgb(color);
+    datos.iniciales = iniciales;
+    datos.semilla = iniciales;
+    if (!foto.isEmpty())
+        datos.fotoUrl = foto;
+    datos.lado = r.width();
+    return TaAvatarCirculo::pintar(p, r, datos, TaCacheImagenes::compartida());
+}
+
+void pintarFilaTarea(QPainter &pintor, const DisposicionFilaTarea &d, const Tarea &t, bool sel, bool encima)
+{
     QPainter *p = &pintor;
     QPainterPath tarjeta;
     tarjeta.addRoundedRect(d.tarjeta, 16, 16);
@@ -537,11 +567,18 @@ void DelegadoTareaTrabajo::pintarFila(QPainter &pintor, const DisposicionFilaTar
         fa.setPixelSize(8);
         p->setFont(fa);
         for (const AvatarFilaTarea &a : d.avatares) {
+            // The photo when the cache holds it (asked for otherwise), else the initials; the ring over it.
+            if (a.foto.isEmpty() || !pintarCaraTrabajo(*p, a.rect.adjusted(0.75, 0.75, -0.75, -0.75), a.foto, a.iniciales, a.color)) {
+                p->setPen(Qt::NoPen);
+                p->setBrush(taQColor(a.color));
+                p->drawEllipse(a.rect.adjusted(0.75, 0.75, -0.75, -0.75));
+                p->setFont(fa);
+                p->setPen(Qt::white);
+                p->drawText(a.rect, Qt::AlignCenter, a.iniciales);
+            }
             p->setPen(QPen(sel ? marcaSolidaEmpresa().actual() : TaColor::superficie().actual(), 1.5));
-            p->setBrush(taQColor(a.color));
+            p->setBrush(Qt::NoBrush);
             p->drawEllipse(a.rect.adjusted(0.75, 0.75, -0.75, -0.75));
-            p->setPen(Qt::white);
-            p->drawText(a.rect, Qt::AlignCenter, a.iniciales);
         }
     }
     // Star.
@@ -602,15 +639,19 @@ void DelegadoTareaTrabajo::pintarPorAceptar(QPainter &pintor, const QRectF &rect
         p->drawPath(tarjeta);
         p->restore();
     }
-    // The assigner's face: the initial on a colour of the uid.
-    p->setPen(Qt::NoPen);
-    p->setBrush(colorDeOrigenTrabajo(t.asignadorUid.isEmpty() ? d.quien : t.asignadorUid).actual());
-    p->drawEllipse(d.avatar);
+    // The assigner's face: the photo when held, else the initial on a colour of the uid.
+    const QColor colorQuien = colorDeOrigenTrabajo(t.asignadorUid.isEmpty() ? d.quien : t.asignadorUid).actual();
     QFont chica = taFuente(TaEstilo::leyenda1);
     chica.setWeight(QFont::DemiBold);
+    if (d.foto.isEmpty() || !pintarCaraTrabajo(*p, d.avatar, d.foto, d.quien.left(1).toUpper(), colorQuien.rgba())) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(colorQuien);
+        p->drawEllipse(d.avatar);
+        p->setFont(chica);
+        p->setPen(Qt::white);
+        p->drawText(d.avatar, Qt::AlignCenter, d.quien.left(1).toUpper());
+    }
     p->setFont(chica);
-    p->setPen(Qt::white);
-    p->drawText(d.avatar, Qt::AlignCenter, d.quien.left(1).toUpper());
     p->setPen(sel ? QColor(Qt::white) : TaColor::textoBadge(marca).actual());
     p->drawText(d.cabecera, Qt::AlignLeft | Qt::AlignVCenter,
                 p->fontMetrics().elidedText(d.quien + QStringLiteral(" te asignó"), Qt::ElideRight, int(d.cabecera.width())));
@@ -950,15 +991,17 @@ void DelegadoTareaTrabajo::pintarSeguimiento(QPainter &pintor, const QRectF &rec
         p->drawPath(tarjeta);
         p->restore();
     }
-    // The executor's face.
-    p->setPen(Qt::NoPen);
-    p->setBrush(taQColor(d.colorAvatar));
-    p->drawEllipse(d.avatar);
-    QFont fa = taFuente(TaEstilo::leyenda1);
-    fa.setBold(true);
-    p->setFont(fa);
-    p->setPen(Qt::white);
-    p->drawText(d.avatar, Qt::AlignCenter, d.iniciales);
+    // The executor's face: the photo when held, else the initials.
+    if (d.foto.isEmpty() || !pintarCaraTrabajo(*p, d.avatar, d.foto, d.iniciales, d.colorAvatar)) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(taQColor(d.colorAvatar));
+        p->drawEllipse(d.avatar);
+        QFont fa = taFuente(TaEstilo::leyenda1);
+        fa.setBold(true);
+        p->setFont(fa);
+        p->setPen(Qt::white);
+        p->drawText(d.avatar, Qt::AlignCenter, d.iniciales);
+    }
     if (d.novedad) {
         p->setPen(Qt::NoPen);
         p->setBrush(sel ? QColor(Qt::white) : TaColor::marca().actual());

@@ -72,6 +72,13 @@ struct VacioListaTareas {
     friend bool operator==(const VacioListaTareas &, const VacioListaTareas &) = default;
 };
 
+// Paints an ordinary task row with its layout (the task list's rows and the task card): the card,
+// the band, the check, the novelty dot, the title, the faces, the star, the strip, the progress.
+void pintarFilaTarea(QPainter &p, const DisposicionFilaTarea &d, const Tarea &t, bool seleccionada, bool encima);
+// A person's face at `r`: the photo when the shared image cache holds it (asked for otherwise).
+// False when it was not drawn (no photo, or still loading): the caller paints the initials.
+bool pintarCaraTrabajo(QPainter &p, const QRectF &r, const QString &foto, const QString &iniciales, quint32 color);
+
 class ListaTareasTrabajo : public QAbstractListModel {
     Q_OBJECT
 public:

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -243,6 +244,7 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
     m_pila->addWidget(m_lista);
     v->addWidget(m_pila, 1);
     m_lista->viewport()->installEventFilter(this);
+    m_lista->installEventFilter(this);
     pulsacionLargaAbreMenu(m_lista);
     // A row's options: its context menu (a secondary click, or a long press).
     connect(m_lista, &QListView::customContextMenuRequested, this, [this](const QPoint &pos) {
@@ -285,13 +287,8 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
     });
     // A follow-up row's nudge: the note as a "nudge" entry of the task's log, for its people.
     connect(m_delegado, &DelegadoTareaTrabajo::nudge, this, [this](const QString &id, const QString &nota) {
-        const TareaPtr t = m_modelo.tareas().tarea(id);
-        if (!t)
-            return;
-        const bool pendiente = estadoAsignacionDe(*t) == QLatin1String("pendiente");
-        m_modelo.tareas().registrarActividad(
-            t->id, QStringLiteral("nudge"), nota, m_modelo.miUid(), m_modelo.nombreParaGuardar(), {}, t->titulo,
-            participantesDe(*t, {m_modelo.miUid()}), textoAccionAviso(pendiente ? AccionAvisoTarea::recordar : AccionAvisoTarea::estatus));
+        if (const TareaPtr t = m_modelo.tareas().tarea(id))
+            recordarTarea(m_modelo, *t, nota);
     });
     connect(m_delegado, &DelegadoTareaTrabajo::alternarSeccion, &m_modelo, &TrabajoModelo::alternarSeccion);
     connect(m_delegado, &DelegadoTareaTrabajo::crearEnDia, this, [this] { m_modelo.nuevaTareaSiSePuede(QString(), m_modelo.dia()); });
@@ -417,8 +414,52 @@ void PanelTareasTrabajo::refrescar(ListaTareasTrabajo::Fuente fuente, bool mes,
     }
 }
 
+void PanelTareasTrabajo::abrirAccionesFinales(const QRect &fila, const QList<TaAccionDeslizar> &acciones)
+{
+    if (m_accionesFinales)
+        m_accionesFinales->close();
+    if (acciones.isEmpty())
+        return;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("accionesFinalesTarea"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const TaAccionDeslizar &a : acciones)
+        menu->addAction(TaIconos::icono(a.sistema, (a.destructiva ? TaColor::rojo() : a.color).actual()), a.titulo, menu, a.accion);
+    m_accionesFinales = menu;
+    menu->popup(m_lista->viewport()->mapToGlobal(QPoint(fila.right() - menu->sizeHint().width(), fila.top())));
+}
+
+void PanelTareasTrabajo::editarSeleccion()
+{
+    const QModelIndex i = m_lista->currentIndex();
+    const QString id = i.isValid() ? i.data(ListaTareasTrabajo::rolId).toString() : QString();
+    if (id.isEmpty())
+        return;
+    if (const TareaPtr t = m_modelo.tareaDe({id}))
+        m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarTarea, t->id, std::nullopt, false, *t});
+}
+
 bool PanelTareasTrabajo::eventFilter(QObject *objeto, QEvent *evento)
 {
+    // The selection's primary action: a double click on a row (not on its buttons) or Return
+    // opens the task's editor.
+    if (objeto == m_lista->viewport() && evento->type() == QEvent::MouseButtonDblClick) {
+        auto *raton = static_cast<QMouseEvent *>(evento);
+        const QModelIndex i = m_lista->indexAt(raton->position().toPoint());
+        if (raton->button() == Qt::LeftButton && i.isValid() && !i.data(ListaTareasTrabajo::rolId).toString().isEmpty()
+            && !m_delegado->esPulsable(i, m_lista->visualRect(i), raton->position())) {
+            m_lista->setCurrentIndex(i);
+            editarSeleccion();
+            return true;
+        }
+    }
+    if (objeto == m_lista && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && static_cast<QKeyEvent *>(evento)->modifiers() == Qt::NoModifier) {
+            editarSeleccion();
+            return true;
+        }
+    }
     // The pointing hand over what acts when clicked (a delegate sees no mouse moves).
     if (objeto == m_lista->viewport() && (evento->type() == QEvent::MouseMove || evento->type() == QEvent::Leave)) {
         bool mano = false;
@@ -448,8 +489,20 @@ bool PanelTareasTrabajo::eventFilter(QObject *objeto, QEvent *evento)
             }
             m_deslizado += d.x();
             if (!id.isEmpty() && std::abs(m_deslizado) >= kUmbralDeslizar) {
-                if (const TareaPtr t = m_modelo.tareas().tarea(id))
-                    m_deslizado > 0 ? deslizarTareaDerecha(m_modelo, *t) : deslizarTareaIzquierda(m_modelo, *t);
+                if (const TareaPtr t = m_modelo.tareas().tarea(id)) {
+                    const TipoFilaTarea tipo = i.data(ListaTareasTrabajo::rolPorAceptar).toBool() ? TipoFilaTarea::porAceptar
+                        : i.data(ListaTareasTrabajo::rolSeguimiento).toBool()                    ? TipoFilaTarea::seguimiento
+                                                                                                 : TipoFilaTarea::tarea;
+                    if (m_deslizado > 0) {
+                        // The leading side: a full swipe runs its first action.
+                        const QList<TaAccionDeslizar> a = deslizarInicioTarea(m_modelo, *t, tipo);
+                        if (!a.isEmpty())
+                            a.first().accion();
+                    } else {
+                        // The trailing side runs nothing by itself: its buttons open beside the row.
+                        abrirAccionesFinales(m_lista->visualRect(i), deslizarFinalTarea(m_modelo, *t, tipo));
+                    }
+                }
                 m_deslizado = 0;
                 m_deslizando = QStringLiteral("-");   // one action per gesture until the pointer meets another row
             }

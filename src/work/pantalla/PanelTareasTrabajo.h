@@ -7,7 +7,11 @@
 #include "work/ProductividadTrabajo.h"
 #include "work/pantalla/ListaTareasTrabajo.h"
 
+#include "theme/TaDeslizarAcciones.h"
+
 #include <QListView>
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -88,13 +92,19 @@ public:
     const QList<QToolButton *> &vistas() const { return m_vistas; }
     // The overdue review row was clicked (the screen opens the review).
     std::function<void()> onRevisarAtrasadas;
-    // The sideways distance of a full swipe (1.55 × the 76-point side).
+    // The sideways distance of a full swipe (1.55 × the 76-point side): to the right it runs the
+    // row's leading action, to the left it opens its trailing actions beside it.
     static constexpr int kUmbralDeslizar = 118;
+    // The trailing actions opened by the last swipe (null when none is open).
+    QMenu *accionesFinales() const { return m_accionesFinales; }
+    // Opens the editor of the selected task (a double click, Return).
+    void editarSeleccion();
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    void abrirAccionesFinales(const QRect &fila, const QList<TaAccionDeslizar> &acciones);
     void ponerChips(const QList<ChipResumenDia> &chips);
 
     TrabajoModelo &m_modelo;
@@ -112,6 +122,7 @@ private:
     ListaTareasTrabajo *m_filas = nullptr;
     DelegadoTareaTrabajo *m_delegado = nullptr;
     bool m_poniendo = false;
+    QPointer<QMenu> m_accionesFinales;
     QString m_deslizando;   // the row a sideways scroll is on
     int m_deslizado = 0;
 };

@@ -1,0 +1,206 @@
+#include "work/pantalla/TarjetaTareaTrabajo.h"
+
+#include "work/pantalla/ListaTareasTrabajo.h"
+
+#include "media/TaCacheImagenes.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaDeslizarAcciones.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The painted task row of a card.
+class FilaTarjeta : public QWidget {
+public:
+    FilaTarjeta(std::function<DisposicionFilaTarea()> disponer, std::function<TareaPtr()> tarea, QWidget *parent)
+        : QWidget(parent), m_disponer(std::move(disponer)), m_tarea(std::move(tarea))
+    {
+        setObjectName(QStringLiteral("filaTarjetaTarea"));
+        setMouseTracking(true);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const TareaPtr t = m_tarea();
+        if (!t)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        pintarFilaTarea(p, m_disponer(), *t, false, underMouse());
+    }
+
+private:
+    std::function<DisposicionFilaTarea()> m_disponer;
+    std::function<TareaPtr()> m_tarea;
+};
+
+} // namespace
+
+TarjetaTareaTrabajo::TarjetaTareaTrabajo(TrabajoModelo &modelo, TareaPtr tarea, AccionesTarjetaTarea acciones, QWidget *parent)
+    : QWidget(parent), m_modelo(modelo), m_tarea(std::move(tarea)), m_acciones(std::move(acciones))
+{
+    setObjectName(QStringLiteral("tarjetaTarea"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    m_pulsacion = new QTimer(this);
+    m_pulsacion->setSingleShot(true);
+    m_pulsacion->setInterval(kPulsacionMs);
+    connect(m_pulsacion, &QTimer::timeout, this, [this] {
+        if (!m_pulsado)
+            return;
+        m_pulsado = false;
+        m_tragarSoltar = true;   // the release that follows is not a click
+        abrirMenu(m_inicio);
+    });
+    // A photo that arrives shows on the row.
+    connect(&TaCacheImagenes::compartida(), &TaCacheImagenes::cargada, this, [this] {
+        if (m_fila)
+            m_fila->update();
+    });
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] {
+        if (m_fila)
+            m_fila->update();
+    });
+    rehacer();
+}
+
+void TarjetaTareaTrabajo::setTarea(TareaPtr tarea)
+{
+    if (!tarea || (m_tarea && *tarea == *m_tarea)) {
+        m_tarea = tarea ? tarea : m_tarea;
+        return;
+    }
+    m_tarea = std::move(tarea);
+    rehacer();
+}
+
+DatosFilaTarea TarjetaTareaTrabajo::datos() const
+{
+    if (!m_tarea)
+        return {};
+    const QHash<QString, TipoTareaEmpresa> &propios = m_modelo.tiposTareaEmpresa().tiposPorId();
+    return {m_tarea, m_modelo.miUid(), false, huellaPersonasTrabajo(m_tarea->responsables, m_modelo.dir().personas()),
+            propios.contains(m_tarea->tipoTarea) ? huellaTipoTrabajo(m_tarea->tipoTarea, propios) : QString()};
+}
+
+DisposicionFilaTarea TarjetaTareaTrabajo::disposicion() const
+{
+    const QRectF r = m_fila ? QRectF(m_fila->rect()) : QRectF(0, 0, width(), DelegadoTareaTrabajo::kAltoFila);
+    return m_tarea ? disponerFilaTarea(datos(), r, QDateTime::currentDateTime()) : DisposicionFilaTarea{};
+}
+
+int TarjetaTareaTrabajo::heightForWidth(int ancho) const
+{
+    if (!m_tarea)
+        return DelegadoTareaTrabajo::kAltoFila;
+    return int(std::ceil(disponerFilaTarea(datos(), QRectF(0, 0, ancho, DelegadoTareaTrabajo::kAltoFila), QDateTime::currentDateTime()).altoFila));
+}
+
+QSize TarjetaTareaTrabajo::sizeHint() const
+{
+    const int ancho = width() > 0 ? width() : 360;
+    return {ancho, heightForWidth(ancho)};
+}
+
+void TarjetaTareaTrabajo::rehacer()
+{
+    if (m_deslizar) {
+        m_deslizar->hide();
+        m_deslizar->deleteLater();
+        m_deslizar = nullptr;
+        m_fila = nullptr;
+    }
+    if (!m_tarea)
+        return;
+    TareasStore &store = m_modelo.tareas();
+    const QString uid = m_modelo.miUid(), nombre = m_modelo.nombreParaGuardar();
+    auto *fila = new FilaTarjeta([this] { return disposicion(); }, [this] { return m_tarea; }, nullptr);
+    m_fila = fila;
+    m_deslizar = new TaDeslizarAcciones(fila, deslizarInicioTarjeta(store, *m_tarea, uid, nombre, m_acciones),
+                                        deslizarFinalTarjeta(store, *m_tarea), 16, this);
+    layout()->addWidget(m_deslizar);
+    fila->installEventFilter(this);
+    fila->setCursor(m_acciones.abrir ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setToolTip(m_tarea->titulo);
+    updateGeometry();
+}
+
+void TarjetaTareaTrabajo::abrirMenu(const QPoint &global)
+{
+    if (!m_tarea)
+        return;
+    if (m_menu)
+        m_menu->close();
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("menuTarjetaTarea"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    llenarMenuTarjetaTarea(menu, m_modelo.tareas(), *m_tarea, m_modelo.miUid(), m_modelo.nombreParaGuardar(), m_acciones);
+    m_menu = menu;
+    menu->popup(global);
+}
+
+bool TarjetaTareaTrabajo::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto != m_fila || !m_tarea)
+        return QWidget::eventFilter(objeto, evento);
+    switch (evento->type()) {
+    case QEvent::ContextMenu:
+        abrirMenu(static_cast<QContextMenuEvent *>(evento)->globalPos());
+        return true;
+    case QEvent::MouseButtonPress: {
+        auto *m = static_cast<QMouseEvent *>(evento);
+        if (m->button() == Qt::LeftButton) {
+            m_inicio = m->globalPosition().toPoint();
+            m_pulsado = true;
+            m_tragarSoltar = false;
+            m_pulsacion->start();
+        }
+        return false;
+    }
+    case QEvent::MouseMove:
+        if (m_pulsado && (static_cast<QMouseEvent *>(evento)->globalPosition().toPoint() - m_inicio).manhattanLength() > kMovimientoMaximo) {
+            m_pulsado = false;
+            m_pulsacion->stop();
+        }
+        {
+            // The pointing hand over the check and the star (and the whole card when it opens).
+            const DisposicionFilaTarea d = disposicion();
+            const QPointF p = static_cast<QMouseEvent *>(evento)->position();
+            m_fila->setCursor(m_acciones.abrir || d.check.contains(p) || d.estrella.contains(p) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        }
+        return false;
+    case QEvent::MouseButtonRelease: {
+        auto *m = static_cast<QMouseEvent *>(evento);
+        if (m->button() != Qt::LeftButton)
+            return false;
+        m_pulsacion->stop();
+        const bool eraClic = m_pulsado;
+        m_pulsado = false;
+        if (m_tragarSoltar) {
+            m_tragarSoltar = false;
+            return true;
+        }
+        if (!eraClic || !m_fila->rect().contains(m->position().toPoint()))
+            return false;
+        const DisposicionFilaTarea d = disposicion();
+        const Tarea t = *m_tarea;
+        if (d.check.contains(m->position()))
+            alternarTarjetaTarea(m_modelo.tareas(), t, m_modelo.miUid(), m_modelo.nombreParaGuardar(), m_acciones);
+        else if (d.estrella.contains(m->position()))
+            m_modelo.tareas().alternarFavorito(t);
+        else if (m_acciones.abrir)
+            m_acciones.abrir(t);
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(objeto, evento);
+    }
+}

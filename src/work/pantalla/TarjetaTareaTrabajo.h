@@ -1,0 +1,63 @@
+#pragma once
+// One task as a card, for the short lists that sit outside the task list (a space's open tasks,
+// the tasks of a goal or of an automatic list): the task row as the list paints it (check,
+// novelty dot, title, faces, star, strip, progress) with its own actions. A click on the check
+// completes or reopens (or runs the caller's own close), on the star toggles the favourite,
+// elsewhere opens the task when the caller lets it; slid right it uncovers "Hecha"/"Reabrir" (a
+// full slide runs it), slid left "Mañana" and "Favorita"/"Quitar"; a secondary click or a press
+// held 0.35 s (moving at most 6 points) opens its options menu. Every write goes through the task
+// store; the card shows the task it is given (setTarea) as the store's listener delivers it.
+// GUI thread only.
+#include "work/pantalla/FilaTareaTrabajo.h"
+#include "work/pantalla/MenuTareaTrabajo.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QMenu;
+class QTimer;
+class TaDeslizarAcciones;
+
+class TarjetaTareaTrabajo : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPulsacionMs = 350;
+    static constexpr int kMovimientoMaximo = 6;
+
+    TarjetaTareaTrabajo(TrabajoModelo &modelo, TareaPtr tarea, AccionesTarjetaTarea acciones = {}, QWidget *parent = nullptr);
+
+    const TareaPtr &tarea() const { return m_tarea; }
+    // Shows another value of the task; the swipe sides follow it (rebuilt only when it changed).
+    void setTarea(TareaPtr tarea);
+    // The layout the painted row has now (its check, star…), in the row's coordinates.
+    DisposicionFilaTarea disposicion() const;
+    // The painted row (inside the swipe wrapper) and the wrapper.
+    QWidget *fila() const { return m_fila; }
+    TaDeslizarAcciones *deslizar() const { return m_deslizar; }
+    // The options menu open now (null when none).
+    QMenu *menu() const { return m_menu; }
+    // Opens the options menu at a global position.
+    void abrirMenu(const QPoint &global);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override;
+    QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void rehacer();
+    DatosFilaTarea datos() const;
+
+    TrabajoModelo &m_modelo;
+    TareaPtr m_tarea;
+    AccionesTarjetaTarea m_acciones;
+    QWidget *m_fila = nullptr;
+    TaDeslizarAcciones *m_deslizar = nullptr;
+    QPointer<QMenu> m_menu;
+    QTimer *m_pulsacion = nullptr;
+    QPoint m_inicio;
+    bool m_tragarSoltar = false;
+    bool m_pulsado = false;
+};
