@@ -1,5 +1,7 @@
 #include "feed/FeedModelo.h"
 
+#include "feed/FechasFeed.h"
+
 #include "feed/FeedBloqueosStore.h"
 #include "feed/FeedCompartir.h"
 #include "feed/FeedFelicitacionesStore.h"
@@ -13,7 +15,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 FeedModelo::FeedModelo(db::Database &db, Reloj &reloj, QObject *parent)
-    : QObject(parent), m_db(db), m_store(std::make_unique<FeedStore>(db)),
+    : QObject(parent), m_db(db), m_reloj(reloj), m_store(std::make_unique<FeedStore>(db)),
       m_pulso(std::make_unique<FeedPulsoStore>(db, reloj)), m_directorio(std::make_unique<FeedMiembrosStore>(db, reloj)),
       m_felicitaciones(std::make_unique<FeedFelicitacionesStore>(db)),
       m_historias(std::make_unique<FeedHistoriasStore>(db, reloj)), m_bloqueos(std::make_unique<FeedBloqueosStore>(db)),
@@ -73,6 +75,8 @@ void FeedModelo::detener()
     m_bloqueos->stop();
     m_permisos->stop();
 }
+
+QString FeedModelo::mesActual() const { return feedMesActual(m_reloj.ahora()); }
 
 void FeedModelo::reintentar()
 {

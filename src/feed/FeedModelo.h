@@ -48,6 +48,9 @@ public:
     void reintentar();
 
     db::Database &db() const { return m_db; }
+    Reloj &reloj() const { return m_reloj; }
+    // The current month's name ("Junio"), on the model's clock.
+    QString mesActual() const;
     FeedStore &store() const { return *m_store; }
     FeedPulsoStore &pulso() const { return *m_pulso; }
     FeedMiembrosStore &directorio() const { return *m_directorio; }
@@ -128,6 +131,7 @@ private:
     }
 
     db::Database &m_db;
+    Reloj &m_reloj;
     std::unique_ptr<FeedStore> m_store;
     std::unique_ptr<FeedPulsoStore> m_pulso;
     std::unique_ptr<FeedMiembrosStore> m_directorio;

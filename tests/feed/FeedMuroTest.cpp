@@ -323,7 +323,7 @@ TEST_F(PantallaMuro, DosMiembrosSeVenYActuanDesdeLasTarjetas)
     // The comment button opens the post: the selection reaches the detail column.
     ASSERT_TRUE(clic(b, fondo, ZonaPost::comentar));
     EXPECT_EQ(b.modelo->selId(), fondo);
-    EXPECT_EQ(b.detalle->vista()->titulo(), QStringLiteral("Publicación de Ana Ruiz"));
+    EXPECT_EQ(b.detalle->titulo()->text(), QStringLiteral("Publicación de Ana Ruiz"));
     EXPECT_FALSE(b.pantalla->comandos()->eliminar);   // not his, and no moderation
     // The detail column shows it as a free card whose parts act: saving it again takes it back.
     ASSERT_TRUE(b.detalle->tarjeta()->post());

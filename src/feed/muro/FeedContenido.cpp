@@ -10,6 +10,7 @@
 #include "feed/FeedStore.h"
 #include "feed/FeedTexto.h"
 #include "feed/muro/CabeceraMuro.h"
+#include "feed/muro/CulturaMuro.h"
 #include "feed/muro/FeedCampoBusqueda.h"
 #include "feed/muro/HojasMuro.h"
 #include "feed/muro/ListaMuro.h"
@@ -302,19 +303,31 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
     m_lista->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_pila->addWidget(m_lista);
 
-    m_cultura = new QListWidget(this);
+    // The culture index: one section headed "Cultura", a row per section with its live summary.
+    m_paginaCultura = new QWidget(this);
+    auto *vc = new QVBoxLayout(m_paginaCultura);
+    vc->setContentsMargins(12, 4, 12, 0);
+    vc->setSpacing(4);
+    auto *cabCultura = new QLabel(QStringLiteral("Cultura"), m_paginaCultura);
+    cabCultura->setObjectName(QStringLiteral("cabeceraIndiceCultura"));
+    cabCultura->setContentsMargins(6, 0, 0, 0);
+    taEstilo(cabCultura, TaEstilo::seccion, TaColor::etiqueta2());
+    vc->addWidget(cabCultura);
+    m_cultura = new QListWidget(m_paginaCultura);
     m_cultura->setObjectName(QStringLiteral("indiceCultura"));
     m_cultura->setFrameShape(QFrame::NoFrame);
-    m_cultura->setSpacing(2);
     m_cultura->setCursor(Qt::PointingHandCursor);
+    m_cultura->setMouseTracking(true);
+    m_cultura->setItemDelegate(new DelegadoIndiceCultura(m_cultura));
+    m_cultura->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
+    m_cultura->viewport()->setAutoFillBackground(false);
     for (FeedCulturaSeccion s : kFeedCulturaSecciones) {
-        const std::array<quint32, 2> c = feedColorCultura(s);
-        auto *it = new QListWidgetItem(TaIconos::icono(QStringLiteral("circle.fill"), taDinamico(c[0], c[1]).actual(), 12),
-                                       feedTituloCultura(s), m_cultura);
+        auto *it = new QListWidgetItem(feedTituloCultura(s), m_cultura);
         it->setData(Qt::UserRole, int(s));
-        it->setSizeHint(QSize(100, 40));
+        it->setData(Qt::AccessibleTextRole, feedTituloCultura(s));
     }
-    m_pila->addWidget(m_cultura);
+    vc->addWidget(m_cultura, 1);
+    m_pila->addWidget(m_paginaCultura);
     v->addWidget(m_pila, 1);
 
     // The rows of the trigger and the stories bar.
@@ -612,7 +625,7 @@ void FeedContenido::refrescar()
     // The content.
     QWidget *cual = m_lista;
     if (cultura)
-        cual = m_cultura;
+        cual = m_paginaCultura;
     else if (s.error() && s.posts().isEmpty()) {
         cual = m_panelError;
         m_textoError->setText(QStringLiteral("Revisa tu conexión; seguimos reintentando.\n") + *s.error());
@@ -657,6 +670,15 @@ void FeedContenido::refrescar()
         else
             m_lista->selectionModel()->setCurrentIndex(m_filas->index(fila), QItemSelectionModel::ClearAndSelect);
         m_poniendo = false;
+    }
+    // The index's summary lines, live from the stores.
+    for (int i = 0; i < m_cultura->count(); ++i) {
+        QListWidgetItem *it = m_cultura->item(i);
+        const QString detalle = feedDetalleCultura(FeedCulturaSeccion(it->data(Qt::UserRole).toInt()), m_modelo);
+        if (it->data(DelegadoIndiceCultura::rolDetalle).toString() != detalle) {
+            it->setData(DelegadoIndiceCultura::rolDetalle, detalle);
+            it->setData(Qt::AccessibleTextRole, it->text() + QStringLiteral(", ") + detalle);
+        }
     }
     const int filaCultura = m_modelo.selCultura() ? int(*m_modelo.selCultura()) : -1;
     if (m_cultura->currentRow() != filaCultura) {
@@ -760,6 +782,10 @@ void FeedContenido::atenderHojas()
             m.ponerCreando(false);
             m.ponerFotoNueva(std::nullopt);
         });
+        return;
+    }
+    if (m.nombrandoEmpleado()) {
+        abrir(HojasMuro::nombrarEmpleado(m, this), QStringLiteral("empleado"), [&m] { m.ponerNombrandoEmpleado(false); });
         return;
     }
     if (m.reconociendo()) {
@@ -946,28 +972,7 @@ void FeedContenido::compartirFuera(const FeedPost &p, const QString &como, bool 
 {
     const QString enlace = p.imagenUrl;
     const QString texto = soloFoto ? enlace : (!enlace.isEmpty() ? p.resumen() + QStringLiteral("\n") + enlace : p.resumen());
-    if (como == QStringLiteral("copiar")) {
-        QApplication::clipboard()->setText(texto);
-        return;
-    }
-    if (como == QStringLiteral("correo")) {
-        QUrl correo(QStringLiteral("mailto:"));
-        QUrlQuery q;
-        q.addQueryItem(QStringLiteral("body"), texto.left(1800));
-        correo.setQuery(q);
-        QDesktopServices::openUrl(correo);
-        return;
-    }
-    const QString destino = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar en un archivo"),
-                                                         QStringLiteral("publicacion.txt"), QStringLiteral("Texto (*.txt)"));
-    if (destino.isEmpty())
-        return;
-    // Written off the GUI thread.
-    (void)QtConcurrent::run([destino, texto] {
-        QFile f(destino);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(texto.toUtf8());
-    });
+    MenuPost::compartirFuera(texto, como, this);
 }
 
 QMenu *FeedContenido::menuDe(const QString &postId, QWidget *padre)

@@ -128,6 +128,7 @@ private:
     QWidget *m_panelError = nullptr;
     QLabel *m_textoError = nullptr;
     QWidget *m_esqueleto = nullptr;
+    QWidget *m_paginaCultura = nullptr;
     QListWidget *m_cultura = nullptr;
     TaBotonGlass *m_flotante = nullptr;
     QWidget *m_aviso = nullptr;

@@ -4,36 +4,44 @@
 #include "feed/FeedComentario.h"
 #include "feed/FeedComentariosStore.h"
 #include "feed/FeedFelicitacionesStore.h"
-#include "feed/FeedPermisos.h"
 #include "feed/FeedFiltros.h"
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedModelo.h"
+#include "feed/FeedPermisos.h"
+#include "feed/FeedPulsoStore.h"
 #include "feed/FeedStore.h"
 #include "feed/FeedVistasImagen.h"
+#include "feed/muro/CulturaMuro.h"
+#include "feed/muro/MenuTarjetaPost.h"
 #include "feed/muro/PintorTarjetaPost.h"
 
 #include "chat/TaNoDisponible.h"
 #include "media/TaCacheImagenes.h"
+#include "permissions/TaAutorizacion.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaFechaRelativa.h"
+#include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 #include "theme/TaPintura.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
+#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 
-namespace {
-const QString kPronto = QStringLiteral("Esta vista todavía no está disponible en esta versión.");
-}
 
 TarjetaLibrePost::TarjetaLibrePost(FeedModelo &modelo, QWidget *parent) : QWidget(parent), m_modelo(modelo)
 {
@@ -157,14 +165,151 @@ bool TarjetaLibrePost::event(QEvent *evento)
     return QWidget::event(evento);
 }
 
+QString feedTituloDetalle(FeedModelo &m)
+{
+    if (m.seccion() == FeedSeccion::cultura)
+        return QStringLiteral("Cultura");
+    const FeedPostPtr p = m.seleccionado();
+    if (!p)
+        return QStringLiteral("Muro");
+    // The stored title as it is (a title of spaces is still a title).
+    if (!p->titulo.isEmpty())
+        return p->titulo;
+    return QStringLiteral("Publicación de ") + m.directorio().nombreVisible(p->autorUid, p->autorReal);
+}
+
+QString feedSubtituloDetalle(FeedModelo &m)
+{
+    const FeedPostPtr p = m.seleccionado();
+    if (m.seccion() == FeedSeccion::cultura || !p)
+        return {};
+    const QString autor = m.directorio().nombreVisible(p->autorUid, p->autorReal);
+    return p->ts ? autor + QStringLiteral(" · ") + taFechaRelativa(*p->ts, false, m.reloj()) : autor;
+}
+
+QString feedTextoCompartir(FeedModelo &m)
+{
+    const FeedPostPtr p = m.seleccionado();
+    if (!p)
+        return {};
+    const QString autor = m.directorio().nombreVisible(p->autorUid, p->autorReal);
+    const QString cuerpo = p->contenido.isEmpty() ? p->titulo : p->contenido;
+    return cuerpo.isEmpty() ? autor : autor + QStringLiteral(": ") + cuerpo;
+}
+
+namespace {
+
+QToolButton *botonBarra(const QString &id, QWidget *padre)
+{
+    auto *b = new QToolButton(padre);
+    b->setObjectName(id);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setIconSize(QSize(18, 18));
+    b->setCursor(Qt::PointingHandCursor);
+    // The items that open a menu show no drop arrow of their own.
+    b->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    return b;
+}
+
+void ponerBoton(QToolButton *b, const QString &texto, const QString &simbolo, bool activo, const QString &ayuda,
+                const QString &accesible = {})
+{
+    b->setText(texto);
+    b->setIcon(TaIconos::icono(simbolo, activo ? TaColor::marca().actual() : TaColor::etiqueta3().actual(), 18));
+    b->setEnabled(activo);
+    b->setToolTip(ayuda);
+    b->setAccessibleName(accesible.isEmpty() ? texto : accesible);
+}
+
+} // namespace
+
 FeedDetalle::FeedDetalle(FeedModelo &modelo, QWidget *parent)
-    : QWidget(parent), m_modelo(modelo), m_vista(new TaNoDisponible(QString(), QStringLiteral("text.bubble"), QString(), this))
+    : QWidget(parent), m_modelo(modelo), m_puerta(&TaAutorizacion::compartida()),
+      m_vista(new TaNoDisponible(QString(), QStringLiteral("text.bubble"), QString(), this))
 {
     setObjectName(QStringLiteral("feedDetalle"));
     taLienzo(this);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(m_vista);
+    v->setSpacing(0);
+
+    // The bar: the window's title and subtitle, then the section's four items.
+    auto *barra = new QWidget(this);
+    barra->setObjectName(QStringLiteral("feedDetalleBarra"));
+    auto *h = new QHBoxLayout(barra);
+    h->setContentsMargins(16, 8, 10, 8);
+    h->setSpacing(4);
+    auto *textos = new QVBoxLayout;
+    textos->setSpacing(0);
+    m_etTitulo = new QLabel(barra);
+    m_etTitulo->setObjectName(QStringLiteral("tituloDetalle"));
+    m_etTitulo->setTextFormat(Qt::PlainText);
+    m_etTitulo->setMinimumWidth(60);
+    m_etTitulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    taEstilo(m_etTitulo, TaEstilo::titulo3);
+    m_etSubtitulo = new QLabel(barra);
+    m_etSubtitulo->setObjectName(QStringLiteral("subtituloDetalle"));
+    m_etSubtitulo->setTextFormat(Qt::PlainText);
+    m_etSubtitulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    taEstilo(m_etSubtitulo, TaEstilo::nota, TaColor::etiqueta2());
+    textos->addWidget(m_etTitulo);
+    textos->addWidget(m_etSubtitulo);
+    h->addLayout(textos, 1);
+    m_guardar = botonBarra(QStringLiteral("feed.detalle.guardar"), barra);
+    m_compartir = botonBarra(QStringLiteral("feed.detalle.compartir"), barra);
+    m_fuera = botonBarra(QStringLiteral("feed.detalle.compartirFuera"), barra);
+    m_mas = botonBarra(QStringLiteral("feed.detalle.menu"), barra);
+    auto *menuFuera = new QMenu(m_fuera);
+    menuFuera->setToolTipsVisible(true);
+    m_fuera->setMenu(menuFuera);
+    m_fuera->setPopupMode(QToolButton::InstantPopup);
+    connect(menuFuera, &QMenu::aboutToShow, this, [this, menuFuera] {
+        menuFuera->clear();
+        QPointer<FeedDetalle> yo(this);
+        MenuPost::llenarMenuFuera(menuFuera, [yo] {
+            if (!yo)
+                return QString();
+            return yo->m_modelo.seccion() == FeedSeccion::cultura ? feedTextoCultura(yo->m_modelo, yo->m_modelo.mesActual())
+                                                                  : feedTextoCompartir(yo->m_modelo);
+        }, this);
+    });
+    auto *menuMas = new QMenu(m_mas);
+    menuMas->setObjectName(QStringLiteral("menuDetalle"));
+    menuMas->setToolTipsVisible(true);
+    m_mas->setMenu(menuMas);
+    m_mas->setPopupMode(QToolButton::InstantPopup);
+    connect(menuMas, &QMenu::aboutToShow, this, [this, menuMas] {
+        menuMas->clear();
+        qDeleteAll(menuMas->findChildren<QMenu *>(Qt::FindDirectChildrenOnly));
+        if (m_modelo.seccion() == FeedSeccion::cultura)
+            feedLlenarMenuCultura(m_modelo, menuMas);
+        else
+            llenarMenuMuro(menuMas);
+    });
+    h->addWidget(m_guardar);
+    h->addWidget(m_compartir);
+    h->addWidget(m_fuera);
+    h->addSpacing(8);
+    h->addWidget(m_mas);
+    v->addWidget(barra);
+    connect(m_guardar, &QToolButton::clicked, this, &FeedDetalle::guardarOReconocer);
+    connect(m_compartir, &QToolButton::clicked, this, &FeedDetalle::compartirONombrar);
+    // Ctrl+D saves; Ctrl+Shift+P pins and Ctrl+Shift+C copies the text: on the selected post,
+    // only while the column shows the wall.
+    auto *atajoD = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this, nullptr, nullptr, Qt::WindowShortcut);
+    connect(atajoD, &QShortcut::activated, this, [this] {
+        if (m_modelo.seccion() == FeedSeccion::muro)
+            guardarOReconocer();
+    });
+    auto *atajoP = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this, nullptr, nullptr, Qt::WindowShortcut);
+    connect(atajoP, &QShortcut::activated, this, &FeedDetalle::fijarSeleccionada);
+    auto *atajoC = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this, nullptr, nullptr, Qt::WindowShortcut);
+    connect(atajoC, &QShortcut::activated, this, &FeedDetalle::copiarSeleccionada);
+
+    v->addWidget(m_vista, 1);
+    m_cultura = new FeedCulturaView(modelo, this);
+    v->addWidget(m_cultura, 1);
     m_desplazable = new QScrollArea(this);
     m_desplazable->setObjectName(QStringLiteral("detallePublicacion"));
     m_desplazable->setFrameShape(QFrame::NoFrame);
@@ -214,8 +359,184 @@ FeedDetalle::FeedDetalle(FeedModelo &modelo, QWidget *parent)
     m_desplazable->viewport()->setAutoFillBackground(false);
     v->addWidget(m_desplazable, 1);
     connect(&modelo, &FeedModelo::cambio, this, &FeedDetalle::refrescar);
-    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] { m_tarjeta->rehacer(); });
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] {
+        m_tarjeta->rehacer();
+        refrescarBarra();
+    });
+    connect(m_puerta, &TaAutorizacion::cambio, this, &FeedDetalle::actualizarClima);
     refrescar();
+}
+
+void FeedDetalle::fijarPuerta(TaAutorizacion &puerta)
+{
+    if (m_puerta)
+        disconnect(m_puerta, nullptr, this, nullptr);
+    m_puerta = &puerta;
+    connect(m_puerta, &TaAutorizacion::cambio, this, &FeedDetalle::actualizarClima);
+    actualizarClima();
+}
+
+void FeedDetalle::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    actualizarClima();
+}
+
+void FeedDetalle::actualizarClima()
+{
+    // Today's answers of every member, only while the gate lets me see the team's mood; leaving
+    // the column keeps the listener as it is.
+    if (!isVisible() || !m_puerta || m_modelo.empresaId().isEmpty())
+        return;
+    m_modelo.pulso().verDetalle(!m_puerta->bloqueo(TaPermiso::verClimaEquipo).has_value());
+}
+
+QToolButton *FeedDetalle::boton(const QString &id) const
+{
+    for (QToolButton *b : {m_guardar, m_compartir, m_fuera, m_mas})
+        if (b->objectName() == id)
+            return b;
+    return nullptr;
+}
+
+QMenu *FeedDetalle::menuAhora()
+{
+    QMenu *m = m_mas->menu();
+    emit m->aboutToShow();
+    return m;
+}
+
+QMenu *FeedDetalle::menuFueraAhora()
+{
+    QMenu *m = m_fuera->menu();
+    emit m->aboutToShow();
+    return m;
+}
+
+void FeedDetalle::guardarOReconocer()
+{
+    if (m_modelo.seccion() == FeedSeccion::cultura) {
+        if (m_modelo.permisos().puedo(FeedPermiso::reconocer))
+            m_modelo.ponerReconociendo(true);
+        return;
+    }
+    if (const FeedPostPtr p = m_modelo.seleccionado())
+        m_modelo.store().alternarGuardado(*p);
+}
+
+void FeedDetalle::compartirONombrar()
+{
+    if (m_modelo.seccion() == FeedSeccion::cultura) {
+        if (m_modelo.permisos().puedo(FeedPermiso::nombrarEmpleadoMes))
+            m_modelo.ponerNombrandoEmpleado(true);
+        return;
+    }
+    if (const FeedPostPtr p = m_modelo.seleccionado())
+        m_modelo.ponerCompartiendoLista(*p);
+}
+
+void FeedDetalle::fijarSeleccionada()
+{
+    const FeedPostPtr p = m_modelo.seleccionado();
+    if (m_modelo.seccion() != FeedSeccion::muro || !p || !m_modelo.permisos().puedo(FeedPermiso::moderarMuro))
+        return;
+    m_modelo.store().alternarFijada(*p);
+}
+
+void FeedDetalle::copiarSeleccionada()
+{
+    const FeedPostPtr p = m_modelo.seleccionado();
+    if (m_modelo.seccion() != FeedSeccion::muro || !p)
+        return;
+    QClipboard *c = QApplication::clipboard();
+    c->clear();
+    c->setText(p->contenido.isEmpty() ? p->titulo : p->contenido);
+}
+
+void FeedDetalle::llenarMenuMuro(QMenu *menu)
+{
+    const FeedPostPtr p = m_modelo.seleccionado();
+    const bool mio = p && p->autorUid == m_modelo.miUid();
+    const bool modera = m_modelo.permisos().puedo(FeedPermiso::moderarMuro);
+    const QColor tinta = TaColor::etiqueta().actual(), rojo = TaColor::rojo().actual();
+    auto entrada = [&](const QString &id, const QString &texto, const QString &simbolo, bool activa, QColor color) {
+        QAction *a = menu->addAction(TaIconos::icono(simbolo, color, 16), texto);
+        a->setObjectName(id);
+        a->setEnabled(activa);
+        return a;
+    };
+    QAction *fijar = entrada(QStringLiteral("fijar"), p && p->fijada ? QStringLiteral("Quitar de fijados") : QStringLiteral("Fijar en el muro"),
+                             QStringLiteral("pin"), p && modera, tinta);
+    fijar->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    connect(fijar, &QAction::triggered, this, &FeedDetalle::fijarSeleccionada);
+    QAction *copiar = entrada(QStringLiteral("copiar"), QStringLiteral("Copiar texto"), QStringLiteral("doc.on.doc"), bool(p), tinta);
+    copiar->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    connect(copiar, &QAction::triggered, this, &FeedDetalle::copiarSeleccionada);
+    menu->addSeparator();
+    QAction *editar = entrada(QStringLiteral("editar"), QStringLiteral("Editar"), QStringLiteral("pencil"), p && mio, tinta);
+    connect(editar, &QAction::triggered, this, [this] {
+        const FeedPostPtr x = m_modelo.seleccionado();
+        if (!x || x->autorUid != m_modelo.miUid())
+            return;
+        m_modelo.ponerTextoEditFeed(x->contenido);
+        m_modelo.ponerTituloEditFeed(x->titulo);
+        m_modelo.ponerEditandoFeed(*x);
+    });
+    QAction *eliminar = entrada(QStringLiteral("eliminar"), mio || !p ? QStringLiteral("Eliminar") : QStringLiteral("Eliminar (moderación)"),
+                                QStringLiteral("trash"), p && (mio || modera), rojo);
+    connect(eliminar, &QAction::triggered, this, [this] {
+        const FeedPostPtr x = m_modelo.seleccionado();
+        if (x && (x->autorUid == m_modelo.miUid() || m_modelo.permisos().puedo(FeedPermiso::moderarMuro)))
+            m_modelo.ponerBorrando(*x);
+    });
+    QAction *reportar = entrada(QStringLiteral("reportar"), QStringLiteral("Reportar"), QStringLiteral("flag"), p && !mio, rojo);
+    connect(reportar, &QAction::triggered, this, [this] {
+        const FeedPostPtr x = m_modelo.seleccionado();
+        if (x && x->autorUid != m_modelo.miUid())
+            m_modelo.ponerReportandoLista(*x);
+    });
+}
+
+void FeedDetalle::refrescarBarra()
+{
+    const QString titulo = feedTituloDetalle(m_modelo), subtitulo = feedSubtituloDetalle(m_modelo);
+    if (m_etTitulo->text() != titulo)
+        m_etTitulo->setText(titulo);
+    if (m_etSubtitulo->text() != subtitulo)
+        m_etSubtitulo->setText(subtitulo);
+    m_etSubtitulo->setVisible(!subtitulo.isEmpty());
+    const QString elige = QStringLiteral("Elige una publicación");
+    if (m_modelo.seccion() == FeedSeccion::cultura) {
+        const bool reconoce = m_modelo.permisos().puedo(FeedPermiso::reconocer);
+        ponerBoton(m_guardar, QStringLiteral("Reconocer"), QStringLiteral("rosette"), reconoce,
+                   reconoce ? QStringLiteral("Reconocer a un compañero (Ctrl+Shift+R)")
+                            : QStringLiteral("Tu puesto no puede dar reconocimientos. Pídeselo a un administrador."),
+                   QStringLiteral("Reconocer a un compañero"));
+        const bool nombra = m_modelo.permisos().puedo(FeedPermiso::nombrarEmpleadoMes);
+        ponerBoton(m_compartir,
+                   m_modelo.directorio().empleadoDelMes() ? QStringLiteral("Cambiar empleado del mes…") : QStringLiteral("Empleado del mes…"),
+                   QStringLiteral("crown"), nombra,
+                   nombra ? QStringLiteral("Nombrar al empleado de ") + m_modelo.mesActual()
+                          : QStringLiteral("Solo Dirección puede nombrar al empleado del mes"),
+                   QStringLiteral("Nombrar al empleado del mes"));
+        ponerBoton(m_fuera, QStringLiteral("Compartir el resumen de Cultura"), QStringLiteral("square.and.arrow.up"), true,
+                   QStringLiteral("Compartir el resumen de Cultura: copiarlo, guardarlo en un archivo o enviarlo por correo"),
+                   QStringLiteral("Compartir el resumen de Cultura"));
+        ponerBoton(m_mas, QStringLiteral("Más opciones"), QStringLiteral("ellipsis.circle"), true,
+                   QStringLiteral("Empleado del mes, ánimo de hoy y más"), QStringLiteral("Más opciones de Cultura"));
+        return;
+    }
+    const FeedPostPtr p = m_modelo.seleccionado();
+    const bool guardada = p && p->guardados.contains(m_modelo.miUid());
+    ponerBoton(m_guardar, guardada ? QStringLiteral("Quitar de guardados") : QStringLiteral("Guardar"),
+               guardada ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"), bool(p),
+               p ? QStringLiteral("Guardar esta publicación (Ctrl+D)") : elige);
+    ponerBoton(m_compartir, QStringLiteral("Compartir en un chat"), QStringLiteral("paperplane"), bool(p),
+               p ? QStringLiteral("Compartir en un chat de Tandelo") : elige);
+    ponerBoton(m_fuera, QStringLiteral("Compartir fuera de Tandelo"), QStringLiteral("square.and.arrow.up"), bool(p),
+               p ? QStringLiteral("Compartir fuera de Tandelo: copiar el texto, guardarlo en un archivo o enviarlo por correo") : elige);
+    ponerBoton(m_mas, QStringLiteral("Más opciones"), QStringLiteral("ellipsis.circle"), bool(p),
+               QStringLiteral("Más opciones de la publicación"));
 }
 
 void FeedDetalle::enviar()
@@ -235,26 +556,19 @@ void FeedDetalle::fijarAcciones(std::function<void(const QString &, ZonaPost, in
 
 void FeedDetalle::refrescar()
 {
+    refrescarBarra();
     QString titulo, detalle;
     FeedPostPtr post;
-    if (m_modelo.seccion() == FeedSeccion::cultura) {
-        if (const std::optional<FeedCulturaSeccion> &s = m_modelo.selCultura()) {
-            titulo = feedTituloCultura(*s);
-            detalle = kPronto;
-        } else {
-            titulo = QStringLiteral("Cultura");
-            detalle = QStringLiteral("Elige una sección de la lista.");
-        }
-    } else if (const FeedPostPtr p = m_modelo.seleccionado()) {
-        post = p;
-        titulo = QStringLiteral("Publicación de ") + m_modelo.directorio().nombreVisible(p->autorUid, p->autorReal);
-    } else {
-        titulo = QStringLiteral("Feed");
+    const bool cultura = m_modelo.seccion() == FeedSeccion::cultura;
+    if (!cultura) {
+        post = m_modelo.seleccionado();
+        titulo = QStringLiteral("Muro");
         detalle = QStringLiteral("Elige una publicación para verla aquí.");
     }
     if (m_vista->titulo() != titulo || m_vista->descripcion() != detalle)
         m_vista->fijar(titulo, detalle);
-    m_vista->setVisible(!post);
+    m_cultura->setVisible(cultura);
+    m_vista->setVisible(!cultura && !post);
     m_desplazable->setVisible(bool(post));
     // Laid out again when the post or what the card reads moved (the model's change covers the
     // directory, congratulations and rights).

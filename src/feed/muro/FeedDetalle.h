@@ -1,11 +1,11 @@
 #pragma once
-// The feed's detail column: the selected post as a free-standing card (the wall's own layout and
-// painter, not a list row: its text in full, the 2-point brand ring of the selection) whose parts
-// act as the wall's cards do (through `onZona`, which the area wires to the wall screen), its
-// latest comments live under it with a field to write one (until the post detail and its comments
-// view are built), or the
-// chosen culture section's title until the culture views are built, or the invitation to choose
-// a post. GUI thread only.
+// The feed's detail column: its bar (the window's title and subtitle, the section's four items),
+// the selected post as a free-standing card (the wall's own layout and painter, not a list row:
+// its text in full, the 2-point brand ring of the selection) whose parts act as the wall's cards
+// do (through `onZona`, which the area wires to the wall screen), its latest comments live under
+// it with a field to write one (until the post detail and its comments view are built), the
+// culture view in the culture section, or the invitation to choose a post. GUI thread only.
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -19,6 +19,10 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class TaNoDisponible;
+class TaAutorizacion;
+class FeedCulturaView;
+class QMenu;
+class QToolButton;
 
 // One post card drawn outside the list.
 class TarjetaLibrePost : public QWidget {
@@ -53,6 +57,17 @@ private:
     QList<std::shared_ptr<const FeedComentario>> m_comentarios;
 };
 
+// The column's texts (tests): the window title and subtitle it shows in its bar, and the text
+// "Compartir fuera de Tandelo" shares for the selected post.
+QString feedTituloDetalle(FeedModelo &m);
+QString feedSubtituloDetalle(FeedModelo &m);
+QString feedTextoCompartir(FeedModelo &m);
+
+// The detail column: a bar with the window's title and subtitle and its four items (wall: save,
+// share in a chat, share outside, the post menu; culture: recognise, the employee of the month,
+// share the culture summary, the culture menu), and under it the selected post, the culture view
+// or the invitation to choose a post. While it shows, today's answers of the whole team are
+// listened to exactly when the permission gate lets me see the team's mood.
 class FeedDetalle : public QWidget {
     Q_OBJECT
 public:
@@ -62,15 +77,45 @@ public:
     QLineEdit *campoComentario() const { return m_campo; }
     QPushButton *botonEnviar() const { return m_enviar; }
     FeedComentariosStore &comentarios() const { return *m_comentarios; }
+    FeedCulturaView *cultura() const { return m_cultura; }
+    QLabel *titulo() const { return m_etTitulo; }
+    QLabel *subtitulo() const { return m_etSubtitulo; }
+    // The bar's items: "feed.detalle.guardar", "feed.detalle.compartir", "feed.detalle.compartirFuera",
+    // "feed.detalle.menu".
+    QToolButton *boton(const QString &id) const;
+    // The fourth item's menu as it opens now (the post menu or the culture menu).
+    QMenu *menuAhora();
+    // The share-outside item's menu as it opens now.
+    QMenu *menuFueraAhora();
     // What a click on a part of the card does (the wall screen's own actions).
     void fijarAcciones(std::function<void(const QString &, ZonaPost, int, QPoint)> f);
+    // The permission gate read for the team's mood (the app's shared one unless told).
+    void fijarPuerta(TaAutorizacion &puerta);
+
+protected:
+    void showEvent(QShowEvent *evento) override;
 
 private:
     void refrescar();
+    void refrescarBarra();
+    void actualizarClima();
+    void llenarMenuMuro(QMenu *menu);
+    void guardarOReconocer();
+    void compartirONombrar();
+    void fijarSeleccionada();
+    void copiarSeleccionada();
     FeedModelo &m_modelo;
+    QPointer<TaAutorizacion> m_puerta;
+    QLabel *m_etTitulo;
+    QLabel *m_etSubtitulo;
+    QToolButton *m_guardar;
+    QToolButton *m_compartir;
+    QToolButton *m_fuera;
+    QToolButton *m_mas;
     TaNoDisponible *m_vista;
     QScrollArea *m_desplazable;
     TarjetaLibrePost *m_tarjeta;
+    FeedCulturaView *m_cultura;
     FeedComentariosStore *m_comentarios;
     QLineEdit *m_campo;
     QPushButton *m_enviar;

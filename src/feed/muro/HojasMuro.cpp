@@ -458,6 +458,39 @@ QDialog *reconocer(FeedModelo &m, QWidget *padre)
     return h;
 }
 
+QDialog *nombrarEmpleado(FeedModelo &m, QWidget *padre)
+{
+    const std::optional<FeedMiembro> &actual = m.directorio().empleadoDelMes();
+    auto *h = new HojaMuro(QStringLiteral("hojaNombrarEmpleado"),
+                           QStringLiteral("Empleado de ") + m.mesActual(), QStringLiteral("Nombrar"), padre);
+    auto *persona = new QComboBox(h);
+    persona->setObjectName(QStringLiteral("persona"));
+    persona->addItem(QStringLiteral("Elige a un compañero…"), QString());
+    for (const FeedMiembro &x : m.directorio().miembros()) {
+        persona->addItem(x.puesto.isEmpty() ? x.nombre : x.nombre + QStringLiteral(" · ") + x.puesto, x.id);
+        if (actual && actual->id == x.id)
+            persona->setCurrentIndex(persona->count() - 1);
+    }
+    auto *razon = campoTexto(h, QStringLiteral("¿Por qué? (opcional)"), 1000);
+    razon->setObjectName(QStringLiteral("razon"));
+    if (actual)
+        razon->setPlainText(actual->razonEmpleado);
+    h->caja()->addWidget(persona);
+    h->caja()->addWidget(razon, 1);
+    h->botonPrincipal()->setEnabled(!persona->currentData().toString().isEmpty());
+    QObject::connect(persona, &QComboBox::currentIndexChanged, h,
+                     [h, persona] { h->botonPrincipal()->setEnabled(!persona->currentData().toString().isEmpty()); });
+    QObject::connect(h->botonPrincipal(), &QPushButton::clicked, h, [&m, h, persona, razon] {
+        const QString uid = persona->currentData().toString();
+        if (uid.isEmpty() || !m.permisos().puedo(FeedPermiso::nombrarEmpleadoMes))
+            return;
+        m.directorio().nombrarEmpleadoDelMes(uid, razon->toPlainText().trimmed());
+        h->accept();
+    });
+    taHoja(h, TaHoja::mediana);
+    return h;
+}
+
 QDialog *editar(FeedModelo &m, const FeedPost &p, QWidget *padre)
 {
     auto *h = new HojaMuro(QStringLiteral("hojaEditarPublicacion"), QStringLiteral("Editar publicación"),

@@ -7,8 +7,16 @@
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QUrl>
+#include <QUrlQuery>
+#include <QtConcurrent>
 
 const std::array<const char *, 10> kFeedEmojis = {
     "\U0001F44D", "\u2764\uFE0F", "\U0001F440", "\U0001F525", "\U0001F389",
@@ -185,3 +193,49 @@ QMenu *construir(const QList<EntradaMenuPost> &entradas, QWidget *padre, std::fu
 }
 
 } // namespace MenuPost
+
+void MenuPost::compartirFuera(const QString &texto, const QString &como, QWidget *padre)
+{
+    if (como == QStringLiteral("copiar")) {
+        QApplication::clipboard()->setText(texto);
+        return;
+    }
+    if (como == QStringLiteral("correo")) {
+        QUrl correo(QStringLiteral("mailto:"));
+        QUrlQuery q;
+        q.addQueryItem(QStringLiteral("body"), texto.left(1800));
+        correo.setQuery(q);
+        QDesktopServices::openUrl(correo);
+        return;
+    }
+    const QString destino = QFileDialog::getSaveFileName(padre, QStringLiteral("Guardar en un archivo"),
+                                                         QStringLiteral("publicacion.txt"), QStringLiteral("Texto (*.txt)"));
+    if (destino.isEmpty())
+        return;
+    // Written off the GUI thread.
+    (void)QtConcurrent::run([destino, texto] {
+        QFile f(destino);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(texto.toUtf8());
+    });
+}
+
+void MenuPost::llenarMenuFuera(QMenu *menu, std::function<QString()> texto, QWidget *padre)
+{
+    const QColor tinta = TaColor::etiqueta().actual();
+    const std::pair<QString, std::pair<QString, QString>> entradas[] = {
+        {QStringLiteral("copiar"), {QStringLiteral("Copiar el texto"), QStringLiteral("doc.on.doc")}},
+        {QStringLiteral("archivo"), {QStringLiteral("Guardar en un archivo…"), QStringLiteral("square.and.arrow.down")}},
+        {QStringLiteral("correo"), {QStringLiteral("Enviar por correo…"), QStringLiteral("envelope")}},
+    };
+    QPointer<QWidget> dueno(padre);
+    for (const auto &[como, e] : entradas) {
+        QAction *a = menu->addAction(TaIconos::icono(e.second, tinta, 16), e.first);
+        a->setObjectName(QStringLiteral("fuera:") + como);
+        const QString c = como;
+        QObject::connect(a, &QAction::triggered, menu, [texto, c, dueno] {
+            if (dueno)
+                compartirFuera(texto(), c, dueno);
+        });
+    }
+}
