@@ -2,6 +2,7 @@
 
 #include "app/CompletarCuentaMac.h"
 #include "chat/MainSplit.h"
+#include "chat/hojas/TaTranscripciones.h"
 #include "chat/TaNumerosVentana.h"
 #include "app/HojaNuevaContrasena.h"
 #include "gate/HojaAltaMac.h"
@@ -283,8 +284,17 @@ void RootView::fijarSesion(Sesion sesion)
     if (m_sesion.espacios)
         disconnect(m_sesion.espacios, nullptr, this, nullptr);
     m_sesion = sesion;
-    if (m_sesion.authModel)
+    if (m_sesion.authModel) {
         connect(m_sesion.authModel, &AuthModel::userCambio, this, &RootView::mostrar);
+        // Signing out or switching accounts ends the voice-note transcriptions of the one before.
+        const AuthModel *modelo = m_sesion.authModel;
+        connect(m_sesion.authModel, &AuthModel::userCambio, this,
+                [modelo, antes = modelo->user() ? modelo->user()->uid : std::string()]() mutable {
+                    const std::string ahora = modelo->user() ? modelo->user()->uid : std::string();
+                    if (std::exchange(antes, ahora) != ahora)
+                        TaTranscripciones::compartida().cancelarTodas();
+                });
+    }
     if (m_sesion.espacios)
         connect(m_sesion.espacios, &WorkspaceModel::cambio, this, &RootView::mostrar);
     mostrar();

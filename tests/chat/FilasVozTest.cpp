@@ -1,6 +1,7 @@
 // The transcription row under voice notes in the bubble: its state followed live from the shared
 // store, its zones, and what a click on each does (real embedded service, stand-in speech engine).
 #include "FilaDePrueba.h"
+#include "TranscriptorDePrueba.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/hojas/FilasVoz.h"
 #include "chat/hojas/TaTranscripciones.h"
@@ -23,14 +24,6 @@ namespace {
 
 std::string s(const QString &t) { return t.toStdString(); }
 
-QCoro::Task<std::optional<QString>> oir(QString texto, std::function<bool()> cancelado)
-{
-    co_await QCoro::sleepFor(std::chrono::milliseconds(150));
-    if (cancelado())
-        co_return std::nullopt;
-    co_return texto;
-}
-
 struct EntornoVoz : ::testing::Test {
     EntornoServicio e;
     QString ana;
@@ -46,11 +39,7 @@ struct EntornoVoz : ::testing::Test {
         ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(ana), Value::map({{"nombre", "Ana"}})));
         ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/v1",
                                Value::map({{"tipo", "audio"}, {"url", "https://ejemplo.com/v1.m4a"}, {"autorUid", "bea"}})));
-        transcripciones.ponerTranscriptor([](QString, std::function<void(TaFaseTranscripcion)> fase,
-                                             std::function<bool()> cancelado, QString *) {
-            fase({TaFaseTranscripcion::Tipo::transcribiendo, 0});
-            return oir(QStringLiteral("Llego a las cinco"), std::move(cancelado));
-        });
+        transcripciones.ponerTranscriptor(motor(QStringLiteral("Llego a las cinco"), 150));
         pintor.fijarContexto(TaContextoBurbuja{});
         filas = std::make_unique<FilasVoz>(transcripciones, pintor);
         filas->fijarContexto({e.db, "e1", "c1", std::nullopt, true, [this] { return permitido; }});

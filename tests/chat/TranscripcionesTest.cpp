@@ -1,5 +1,6 @@
 // Voice-note transcriptions: the row under a voice note as a table of states, and the store
 // against a real embedded service with a stand-in speech engine.
+#include "TranscriptorDePrueba.h"
 #include "chat/hojas/TaTranscripciones.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
@@ -21,32 +22,6 @@ Mensaje nota(const QString &id = QStringLiteral("v1"))
     m.tipo = QStringLiteral("audio");
     m.url = QStringLiteral("https://ejemplo.com/v1.m4a");
     return m;
-}
-
-QCoro::Task<std::optional<QString>> escuchar(QString texto, int ms, std::function<void(TaFaseTranscripcion)> fase,
-                                             std::function<bool()> cancelado, QString *motivo)
-{
-    fase({TaFaseTranscripcion::Tipo::preparando, 0.5});
-    co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
-    if (cancelado())
-        co_return std::nullopt;
-    fase({TaFaseTranscripcion::Tipo::transcribiendo, 0});
-    if (texto.isEmpty()) {
-        *motivo = QStringLiteral("No se entendió el audio.");
-        co_return std::nullopt;
-    }
-    co_return texto;
-}
-
-// A speech engine that reports its phases and answers `texto` after `ms`.
-TaTranscripciones::Transcriptor motor(QString texto, int ms = 0, int *llamadas = nullptr)
-{
-    return [texto, ms, llamadas](QString, std::function<void(TaFaseTranscripcion)> fase, std::function<bool()> cancelado,
-                                 QString *motivo) {
-        if (llamadas)
-            ++*llamadas;
-        return escuchar(texto, ms, std::move(fase), std::move(cancelado), motivo);
-    };
 }
 
 } // namespace
@@ -105,15 +80,17 @@ struct EntornoTranscripcion : ::testing::Test {
 
 TEST_F(EntornoTranscripcion, TranscribeYGuardaEnElMensaje)
 {
-    int llamadas = 0;
-    t.ponerTranscriptor(motor(QStringLiteral(" Nos vemos a las cinco "), 50, &llamadas));
+    const auto f = motor(QStringLiteral(" Nos vemos a las cinco "), 50);
+    t.ponerTranscriptor(f);
     t.pedir(*e.db, nota(), "e1", "c1");
     t.pedir(*e.db, nota(), "e1", "c1"); // one at a time per message
     ASSERT_TRUE(t.fase("v1").has_value());
+    ASSERT_TRUE(esperarQue([&] { return t.fase("v1") && t.fase("v1")->tipo == TaFaseTranscripcion::Tipo::preparando; }));
+    EXPECT_EQ(TaFilaTranscribir::de(nota(), true, t).texto, QStringLiteral("Preparando… 50 %"));
     EXPECT_EQ(TaFilaTranscribir::de(nota(), true, t).estado, TaFilaTranscribir::Estado::enCurso);
     EXPECT_EQ(TaFilaTranscribir::de(nota(), true, t).botones.value(0).id, QStringLiteral("cancelar"));
     ASSERT_TRUE(esperarQue([&] { return !t.enVuelo("v1"); }));
-    EXPECT_EQ(llamadas, 1);
+    EXPECT_EQ(f->llamadas, 1);
     EXPECT_EQ(transcripcion(), Value("Nos vemos a las cinco"));
     EXPECT_FALSE(t.fase("v1"));
     EXPECT_FALSE(t.fallo("v1"));
@@ -129,13 +106,13 @@ TEST_F(EntornoTranscripcion, CancelarFallarYRescatar)
     girar(500);
     EXPECT_TRUE(transcripcion().isNull());
 
-    // The engine fails: its reason, and a retry.
-    t.ponerTranscriptor(motor(QString()));
+    // Nothing heard: its reason, and a retry.
+    t.ponerTranscriptor(motor(QStringLiteral("  ")));
     t.pedir(*e.db, nota(), "e1", "c1");
     ASSERT_TRUE(esperarQue([&] { return t.fallo("v1").has_value(); }));
     TaFilaTranscribir f = TaFilaTranscribir::de(nota(), true, t);
     EXPECT_EQ(f.estado, TaFilaTranscribir::Estado::fallo);
-    EXPECT_EQ(f.texto, QStringLiteral("No se entendió el audio."));
+    EXPECT_EQ(f.texto, QStringLiteral("No se entendió el audio. Puedes intentarlo otra vez."));
     ASSERT_EQ(f.botones.size(), 1);
     EXPECT_EQ(f.botones[0].id, QStringLiteral("reintentar"));
 
@@ -152,9 +129,92 @@ TEST_F(EntornoTranscripcion, CancelarFallarYRescatar)
     t.olvidarFallo("v1");
     EXPECT_EQ(TaFilaTranscribir::de(nota(), true, t).estado, TaFilaTranscribir::Estado::oferta);
 
-    // No engine installed: a clear reason.
+    // No engine at all: the device cannot.
     TaTranscripciones sinMotor;
     sinMotor.pedir(*e.db, nota(), "e1", "c1");
     ASSERT_TRUE(esperarQue([&] { return sinMotor.fallo("v1").has_value(); }));
-    EXPECT_FALSE(sinMotor.fallo("v1")->motivo.isEmpty());
+    EXPECT_EQ(sinMotor.fallo("v1")->motivo, QStringLiteral("Este aparato no puede transcribir notas de voz todavía."));
+}
+
+// No model for the user's language: the device cannot, the note is never fetched, and the row
+// keeps offering (a retry). An engine failure shows its own text.
+TEST_F(EntornoTranscripcion, SinModeloNoBajaNadaYSigueOfreciendo)
+{
+    const auto f = motor(QStringLiteral("hola"));
+    f->modelo.reset();
+    t.ponerTranscriptor(f);
+    t.pedir(*e.db, nota(), "e1", "c1");
+    ASSERT_TRUE(esperarQue([&] { return !t.enVuelo("v1"); }));
+    EXPECT_EQ(f->llamadas, 0);
+    ASSERT_TRUE(t.fallo("v1"));
+    EXPECT_EQ(t.fallo("v1")->motivo, QStringLiteral("Este aparato no puede transcribir notas de voz todavía."));
+    EXPECT_FALSE(t.fallo("v1")->textoRescatado);
+    const TaFilaTranscribir fila = TaFilaTranscribir::de(nota(), true, t);
+    EXPECT_EQ(fila.estado, TaFilaTranscribir::Estado::fallo);
+    EXPECT_EQ(fila.botones.value(0).id, QStringLiteral("reintentar"));
+    EXPECT_TRUE(transcripcion().isNull());
+
+    // Asking again drops the failure at once and shows the work.
+    f->modelo = TaModeloVoz{};
+    f->respuesta = TaResultadoTranscripcion::deError(QStringLiteral("No se pudo transcribir en este aparato."), true);
+    f->ms = 100;
+    t.pedir(*e.db, nota(), "e1", "c1");
+    EXPECT_FALSE(t.fallo("v1"));
+    EXPECT_EQ(TaFilaTranscribir::de(nota(), true, t).estado, TaFilaTranscribir::Estado::enCurso);
+    ASSERT_TRUE(esperarQue([&] { return t.fallo("v1").has_value(); }));
+    EXPECT_EQ(t.fallo("v1")->motivo, QStringLiteral("No se pudo transcribir en este aparato."));
+}
+
+// Requests that are not the current one change nothing: a cancelled one ending late leaves the
+// next request alone; asking without a company, chat or user does nothing; a change of user
+// before the text arrives writes nothing and records nothing; cancelling everything forgets
+// every failure too.
+TEST_F(EntornoTranscripcion, LoQueYaNoValeNoCambiaNada)
+{
+    const auto lento = motor(QStringLiteral("la primera"), 300);
+    t.ponerTranscriptor(lento);
+    t.pedir(*e.db, nota(), "e1", "c1");
+    t.cancelar("v1");
+    const auto rapido = motor(QStringLiteral("la segunda"), 50);
+    t.ponerTranscriptor(rapido);
+    t.pedir(*e.db, nota(), "e1", "c1");
+    ASSERT_TRUE(esperarQue([&] { return !t.enVuelo("v1"); }));
+    girar(400); // the first one ends now, cancelled
+    EXPECT_EQ(transcripcion(), Value("la segunda"));
+    EXPECT_FALSE(t.fallo("v1"));
+    EXPECT_FALSE(t.fase("v1"));
+
+    // A recorded failure without a running request stays through cancelar.
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/v2",
+                           Value::map({{"tipo", "audio"}, {"url", "https://ejemplo.com/v2.m4a"}, {"autorUid", "bea"}})));
+    t.ponerTranscriptor(motor(QString()));
+    t.pedir(*e.db, nota("v2"), "e1", "c1");
+    ASSERT_TRUE(esperarQue([&] { return t.fallo("v2").has_value(); }));
+    t.cancelar("v2");
+    EXPECT_TRUE(t.fallo("v2"));
+
+    for (const auto &[empresa, chat] : {std::pair{"", "c1"}, std::pair{"e1", ""}}) {
+        t.pedir(*e.db, nota("v3"), empresa, chat);
+        EXPECT_FALSE(t.fase("v3")) << empresa << "/" << chat;
+    }
+
+    // Signed out before the text arrives: nothing written, nothing recorded.
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/v4",
+                           Value::map({{"tipo", "audio"}, {"url", "https://ejemplo.com/v4.m4a"}, {"autorUid", "bea"}})));
+    t.ponerTranscriptor(motor(QStringLiteral("de otra sesión"), 200));
+    t.pedir(*e.db, nota("v4"), "e1", "c1");
+    ASSERT_TRUE(t.fase("v4"));
+    e.auth->signOut();
+    ASSERT_TRUE(esperarQue([&] { return e.db->uid().empty(); }));
+    ASSERT_TRUE(esperarQue([&] { return !t.enVuelo("v4"); }));
+    EXPECT_FALSE(t.fallo("v4"));
+    EXPECT_FALSE(t.fase("v4"));
+    const auto d = e.leer("empresas/e1/chats/c1/mensajes/v4");
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->get("transcripcion"));
+    t.pedir(*e.db, nota("v4"), "e1", "c1"); // nobody signed in
+    EXPECT_FALSE(t.fase("v4"));
+
+    t.cancelarTodas();
+    EXPECT_FALSE(t.fallo("v2"));
 }

@@ -23,13 +23,21 @@ db::DocumentReference refDe(db::Database &db, const QString &empresaId, const QS
 
 } // namespace
 
+const QString TaTranscripciones::kNoPuede = QStringLiteral("Este aparato no puede transcribir notas de voz todavía.");
+const QString TaTranscripciones::kNoEntendio = QStringLiteral("No se entendió el audio. Puedes intentarlo otra vez.");
+const QString TaTranscripciones::kNoGuardo = QStringLiteral("Se transcribió, pero no se pudo guardar en el chat.");
+const QString TaTranscripciones::kNoTranscribio = QStringLiteral("No se pudo transcribir el audio.");
+
 TaTranscripciones &TaTranscripciones::compartida()
 {
-    static TaTranscripciones t;
+    static TaTranscripciones t(std::make_shared<TaTranscriptorLocal>());
     return t;
 }
 
-TaTranscripciones::TaTranscripciones(QObject *parent) : QObject(parent) {}
+TaTranscripciones::TaTranscripciones(std::shared_ptr<TaTranscriptor> transcriptor, QObject *parent)
+    : QObject(parent), m_transcriptor(std::move(transcriptor))
+{
+}
 
 bool TaTranscripciones::aplica(const Mensaje &m)
 {
@@ -51,79 +59,117 @@ std::optional<TaTranscripciones::Fallo> TaTranscripciones::fallo(const QString &
 void TaTranscripciones::pedir(db::Database &db, const Mensaje &m, const QString &empresaId, const QString &chatId,
                               const std::optional<QString> &hiloDe)
 {
-    if (!aplica(m) || m.id.isEmpty() || m_enVuelo.contains(m.id))
+    if (!aplica(m) || m.id.isEmpty() || m_enVuelo.contains(m.id) || m_fases.contains(m.id))
         return;
+    if (empresaId.isEmpty() || chatId.isEmpty() || db.uid().empty())
+        return;
+    m_fallos.remove(m.id);
+    m_fases.insert(m.id, TaFaseTranscripcion{TaFaseTranscripcion::Tipo::transcribiendo, 0});
     const quint64 ficha = m_siguiente++;
-    m_enVuelo.insert(m.id, ficha);
-    m_fases.insert(m.id, TaFaseTranscripcion{});
+    auto cancelado = std::make_shared<std::atomic<bool>>(false);
+    m_enVuelo.insert(m.id, EnVuelo{ficha, cancelado});
     emit cambio(m.id);
-    correr(db, m, empresaId, chatId, hiloDe, ficha).then([] {});
+    correr(db, m, empresaId, chatId, hiloDe, ficha, db.uid(), cancelado).then([] {});
+}
+
+bool TaTranscripciones::vigente(const QString &id, quint64 ficha) const
+{
+    const auto it = m_enVuelo.constFind(id);
+    return it != m_enVuelo.cend() && it->ficha == ficha;
 }
 
 void TaTranscripciones::ponerFase(const QString &id, quint64 ficha, TaFaseTranscripcion f)
 {
-    if (m_enVuelo.value(id) != ficha)
+    if (!vigente(id, ficha))
         return;
     f.progreso = std::clamp(f.progreso, 0.0, 1.0);
+    if (m_fases.value(id) == f && m_fases.contains(id))
+        return;
     m_fases.insert(id, f);
     emit cambio(id);
 }
 
 QCoro::Task<> TaTranscripciones::correr(db::Database &db, Mensaje m, QString empresaId, QString chatId,
-                                        std::optional<QString> hiloDe, quint64 ficha)
+                                        std::optional<QString> hiloDe, quint64 ficha, std::string uid,
+                                        std::shared_ptr<std::atomic<bool>> cancelado)
 {
     QPointer<TaTranscripciones> yo = this;
+    QPointer<db::Database> base = &db;
     const QString id = m.id;
-    const auto vigente = [yo, id, ficha] { return yo && yo->m_enVuelo.value(id) == ficha; };
-    QString motivo;
-    std::optional<QString> texto;
-    if (m_transcriptor) {
-        // Named, so nothing the engine holds is a temporary of the suspended expression.
-        const std::function<void(TaFaseTranscripcion)> alFase = [yo, id, ficha](TaFaseTranscripcion f) {
-            if (yo)
-                yo->ponerFase(id, ficha, f);
-        };
-        const std::function<bool()> cancelado = [vigente] { return !vigente(); };
-        const Transcriptor motor = m_transcriptor; // a copy: the app may install another meanwhile
-        QCoro::Task<std::optional<QString>> tarea = motor(m.url, alFase, cancelado, &motivo);
-        texto = co_await std::move(tarea);
-    } else {
-        motivo = QStringLiteral("Este equipo no tiene dónde transcribir notas de voz.");
-    }
-    if (!vigente())
-        co_return; // cancelled meanwhile
-    std::optional<Fallo> fallo;
-    if (!texto || texto->trimmed().isEmpty()) {
-        fallo = Fallo{motivo.isEmpty() ? QStringLiteral("No se pudo transcribir la nota de voz.") : motivo, std::nullopt};
-    } else {
-        const db::DocumentReference ref = refDe(db, empresaId, chatId, id, hiloDe);
-        bool guardado = false;
-        if (ref.valid()) {
-            const db::FieldInputs campos{{db::FieldPath::field("transcripcion"), s(texto->trimmed())}};
-            const db::Status r = co_await ref.update(campos);
-            guardado = r.ok();
+    const auto actual = [yo, id, ficha] { return yo && yo->vigente(id, ficha); };
+    // A copy: the app may install another one meanwhile.
+    const std::shared_ptr<TaTranscriptor> motor = m_transcriptor;
+    TaResultadoTranscripcion r = TaResultadoTranscripcion::deError(kNoPuede, true);
+    if (motor) {
+        const std::optional<TaModeloVoz> modelo = co_await motor->idioma();
+        if (cancelado->load())
+            r = TaResultadoTranscripcion::cancelada();
+        else if (modelo) {
+            // Named, so nothing the engine holds is a temporary of the suspended expression.
+            const TaTranscriptor::Avance alFase = [yo, id, ficha](TaFaseTranscripcion f) {
+                if (yo)
+                    yo->ponerFase(id, ficha, f);
+            };
+            QCoro::Task<TaResultadoTranscripcion> tarea = motor->transcribir(m.url, *modelo, alFase, cancelado);
+            r = co_await std::move(tarea);
         }
-        if (!vigente())
-            co_return;
-        if (!guardado)
-            fallo = Fallo{QStringLiteral("Se transcribió, pero no se pudo guardar en el chat."), texto->trimmed()};
     }
+    if (!yo)
+        co_return;
+    std::optional<Fallo> fallo;
+    if (r.fin == TaResultadoTranscripcion::Fin::texto && r.texto.trimmed().isEmpty())
+        r = TaResultadoTranscripcion::deError(kNoEntendio, true);
+    if (r.fin == TaResultadoTranscripcion::Fin::error) {
+        fallo = Fallo{r.error.mensaje.isEmpty() ? kNoTranscribio : r.error.mensaje, std::nullopt};
+    } else if (r.fin == TaResultadoTranscripcion::Fin::texto && !cancelado->load()) {
+        // Written only as the user who asked: after a sign-out or a change of account nothing is
+        // written and nothing recorded.
+        if (base && base->uid() == uid) {
+            const QString texto = r.texto.trimmed();
+            const db::DocumentReference ref = refDe(*base, empresaId, chatId, id, hiloDe);
+            bool guardado = false;
+            if (ref.valid()) {
+                const db::FieldInputs campos{{db::FieldPath::field("transcripcion"), s(texto)}};
+                const db::Status st = co_await ref.update(campos);
+                guardado = st.ok();
+            }
+            if (!guardado)
+                fallo = Fallo{kNoGuardo, texto};
+        }
+    }
+    // Cancelled, replaced or cleared meanwhile: the newer state stays as it is.
+    if (!actual())
+        co_return;
     m_enVuelo.remove(id);
     m_fases.remove(id);
     if (fallo)
         m_fallos.insert(id, *fallo);
-    else
-        m_fallos.remove(id);
     emit cambio(id);
 }
 
 void TaTranscripciones::cancelar(const QString &msgId)
 {
-    if (!m_enVuelo.remove(msgId))
+    const auto it = m_enVuelo.find(msgId);
+    if (it == m_enVuelo.end())
         return;
+    it->cancelado->store(true);
+    m_enVuelo.erase(it);
     m_fases.remove(msgId);
     m_fallos.remove(msgId);
     emit cambio(msgId);
+}
+
+void TaTranscripciones::cancelarTodas()
+{
+    QStringList ids = m_enVuelo.keys() + m_fallos.keys() + m_fases.keys();
+    for (const EnVuelo &v : std::as_const(m_enVuelo))
+        v.cancelado->store(true);
+    m_enVuelo.clear();
+    m_fases.clear();
+    m_fallos.clear();
+    ids.removeDuplicates();
+    for (const QString &id : std::as_const(ids))
+        emit cambio(id);
 }
 
 void TaTranscripciones::olvidarFallo(const QString &msgId)

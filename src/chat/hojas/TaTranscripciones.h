@@ -1,35 +1,32 @@
 #pragma once
-// Voice-note transcriptions: the process-wide store of the ones running (their phase, and a token
-// that can cancel them) and of the last failure per message, and the row under a voice note that
+// Voice-note transcriptions: the process-wide store of the ones running (their phase, and a flag
+// that cancels them) and of the last failure per message, and the row under a voice note that
 // offers to transcribe it, shows the progress with a cancel button, or the failure with a retry
 // (and a copy of the text when only saving it failed).
 //
-// The transcription itself is done by a `Transcriptor` the app installs (the speech engine of the
-// device); without one, asking fails with a clear reason. The text is written into the message's
-// `transcripcion` field; once there, the row goes away and the bubble shows the text. GUI thread
-// only.
+// The text comes from the device (a TaTranscriptor: the shared store uses TaTranscriptorLocal,
+// PocketSphinx with the models on disk). Without a model for the user's language a request ends
+// with "Este aparato no puede transcribir notas de voz todavía." without downloading anything,
+// and the row keeps offering a retry. The text is written into the message's `transcripcion`
+// field (the service takes it only while the field is empty) as the user who asked, and not at
+// all when another user has signed in meanwhile; once there, the row goes away and the bubble
+// shows the text. GUI thread only.
 #include "chat/hojas/FilaTranscribir.h"
 #include "model/Mensaje.h"
+
+#include "media/TaTranscriptorLocal.h"
 
 #include <QCoroTask>
 #include <QHash>
 #include <QObject>
 
-#include <functional>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace db {
 class Database;
 }
-
-// A running transcription's phase: the model being made ready (with its progress 0…1), then
-// transcribing.
-struct TaFaseTranscripcion {
-    enum class Tipo { preparando, transcribiendo };
-    Tipo tipo = Tipo::preparando;
-    double progreso = 0;
-    friend bool operator==(const TaFaseTranscripcion &, const TaFaseTranscripcion &) = default;
-};
 
 class TaTranscripciones : public QObject {
     Q_OBJECT
@@ -39,20 +36,27 @@ public:
         std::optional<QString> textoRescatado; // transcribed, but saving it failed
         friend bool operator==(const Fallo &, const Fallo &) = default;
     };
-    // Turns the audio at `url` into text, reporting its phase; none on failure (with the reason
-    // in `motivo`). `cancelado` turns true when the user cancels.
-    using Transcriptor = std::function<QCoro::Task<std::optional<QString>>(
-        QString url, std::function<void(TaFaseTranscripcion)> fase, std::function<bool()> cancelado, QString *motivo)>;
 
+    // The texts a failure of the store's own can carry.
+    static const QString kNoPuede;     // "Este aparato no puede transcribir notas de voz todavía."
+    static const QString kNoEntendio;  // "No se entendió el audio. Puedes intentarlo otra vez."
+    static const QString kNoGuardo;    // "Se transcribió, pero no se pudo guardar en el chat."
+    static const QString kNoTranscribio; // "No se pudo transcribir el audio."
+
+    // With TaTranscriptorLocal and the app's settings.
     static TaTranscripciones &compartida();
-    explicit TaTranscripciones(QObject *parent = nullptr);
+    // `transcriptor` null: this device cannot transcribe.
+    explicit TaTranscripciones(std::shared_ptr<TaTranscriptor> transcriptor = nullptr, QObject *parent = nullptr);
 
-    void ponerTranscriptor(Transcriptor t) { m_transcriptor = std::move(t); }
+    // For the requests that start from now on.
+    void ponerTranscriptor(std::shared_ptr<TaTranscriptor> t) { m_transcriptor = std::move(t); }
 
     // A voice note with a file, not yet transcribed, not deleted.
     static bool aplica(const Mensaje &m);
-    // Starts transcribing `m` (nothing when it does not apply or one runs already for it) and
-    // writes the text into the message (`hiloDe`: the thread parent, none for the chat).
+    // Starts transcribing `m` as the user signed in to `db` and writes the text into the message
+    // (`hiloDe`: the thread parent, none for the chat). Nothing when it does not apply, one runs
+    // already for it, the company or chat id is empty or nobody is signed in. A failure recorded
+    // for it goes at once.
     void pedir(db::Database &db, const Mensaje &m, const QString &empresaId, const QString &chatId,
                const std::optional<QString> &hiloDe = std::nullopt);
     std::optional<TaFaseTranscripcion> fase(const QString &msgId) const;
@@ -61,18 +65,25 @@ public:
     // Cancels the running one: its phase and failure go, the row returns to the offer.
     void cancelar(const QString &msgId);
     void olvidarFallo(const QString &msgId);
+    // Sign-out and account switching: every running one cancelled, every failure forgotten.
+    void cancelarTodas();
 
 signals:
     void cambio(const QString &msgId);
 
 private:
+    struct EnVuelo {
+        quint64 ficha = 0;
+        std::shared_ptr<std::atomic<bool>> cancelado;
+    };
     QCoro::Task<> correr(db::Database &db, Mensaje m, QString empresaId, QString chatId, std::optional<QString> hiloDe,
-                         quint64 ficha);
+                         quint64 ficha, std::string uid, std::shared_ptr<std::atomic<bool>> cancelado);
+    bool vigente(const QString &id, quint64 ficha) const;
     void ponerFase(const QString &id, quint64 ficha, TaFaseTranscripcion f);
 
-    Transcriptor m_transcriptor;
+    std::shared_ptr<TaTranscriptor> m_transcriptor;
     quint64 m_siguiente = 1;
-    QHash<QString, quint64> m_enVuelo; // message id → token of the running one
+    QHash<QString, EnVuelo> m_enVuelo; // message id → the running one
     QHash<QString, TaFaseTranscripcion> m_fases;
     QHash<QString, Fallo> m_fallos;
 };

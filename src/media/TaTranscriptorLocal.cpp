@@ -1,0 +1,190 @@
+#include "media/TaTranscriptorLocal.h"
+
+#include "media/TaArchivoVoz.h"
+#include "media/TaAudio16k.h"
+#include "media/TaCacheDisco.h"
+#include "media/TaCarpetaPrivada.h"
+#include "media/TaFiltroURL.h"
+#include "media/TaMotorVoz.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPromise>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+const QString kSinDireccion = QStringLiteral("La nota de voz no tiene una dirección válida.");
+const QString kNoBaja = QStringLiteral("No se pudo bajar la nota de voz.");
+const QString kNoGuarda = QStringLiteral("No se pudo guardar la nota de voz para transcribirla.");
+const QString kNoModelo = QStringLiteral("No se pudo preparar el idioma para transcribir en este aparato.");
+const QString kNoAnaliza = QStringLiteral("No se pudo transcribir en este aparato.");
+const QString kIlegible = QStringLiteral("No se pudo transcribir el audio.");
+
+constexpr int kVigiaMs = 100;   // how often a download in flight looks at the cancel flag
+
+QString datosDeLaApp()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/Tandelo");
+}
+
+bool dentroDe(const QString &ruta, const QString &carpeta)
+{
+    const QString c = QFileInfo(carpeta).canonicalFilePath();
+    return !c.isEmpty() && ruta.startsWith(c + u'/');
+}
+
+} // namespace
+
+TaTranscriptorLocal::Ajustes TaTranscriptorLocal::ajustesDeLaApp()
+{
+    Ajustes a;
+    a.modelos = TaModeloVoz::carpetaModelos();
+    a.sistemaIngles = TaModeloVoz::carpetaSistemaIngles();
+    a.temporal = carpetaTemporal();
+    a.propias = {datosDeLaApp(), TaCacheDisco::carpetaRaiz()};
+    return a;
+}
+
+QString TaTranscriptorLocal::carpetaTemporal()
+{
+    return datosDeLaApp() + QStringLiteral("/transcripcion");
+}
+
+TaTranscriptorLocal::TaTranscriptorLocal(Ajustes a) : m_a(std::move(a))
+{
+    if (!m_a.locales)
+        m_a.locales = &TaModeloVoz::candidatosDelSistema;
+    if (!m_a.motor)
+        m_a.motor = &TaMotorVoz::pocketSphinx;
+}
+
+TaTranscriptorLocal::~TaTranscriptorLocal() = default;
+
+QString TaTranscriptorLocal::archivoPropio(const QUrl &url, const QStringList &propias)
+{
+    if (!url.isLocalFile())
+        return {};
+    const QFileInfo f(url.toLocalFile());
+    const QString ruta = f.canonicalFilePath();
+    if (ruta.isEmpty() || !QFileInfo(ruta).isFile())
+        return {};
+    for (const QString &c : propias)
+        if (dentroDe(ruta, c))
+            return ruta;
+    return {};
+}
+
+QCoro::Task<std::optional<TaModeloVoz>> TaTranscriptorLocal::idioma()
+{
+    const QList<QLocale> candidatos = m_a.locales();
+    QFuture<std::optional<TaModeloVoz>> f = QtConcurrent::run(
+        [candidatos, modelos = m_a.modelos, ingles = m_a.sistemaIngles] { return TaModeloVoz::elegir(candidatos, modelos, ingles); });
+    co_return co_await f;
+}
+
+TaResultadoTranscripcion TaTranscriptorLocal::analizar(const QString &origen, const QString &temporal,
+                                                       const TaModeloVoz &modelo, TaMotorVoz &motor,
+                                                       const std::atomic<bool> *parar)
+{
+    const auto cancelado = [parar] { return parar && parar->load(); };
+    if (!TaCarpetaPrivada::asegurar(temporal))
+        return TaResultadoTranscripcion::deError(kNoGuarda, true);
+    const QString copia = QDir(temporal).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".m4a"));
+    QFile::remove(copia);
+    if (!QFile::copy(origen, copia)) {
+        QFile::remove(copia);
+        return TaResultadoTranscripcion::deError(kNoGuarda, true);
+    }
+    QFile::setPermissions(copia, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Whatever happens from here on, the copy goes.
+    const auto borrar = qScopeGuard([&copia] { QFile::remove(copia); });
+    if (cancelado())
+        return TaResultadoTranscripcion::cancelada();
+    if (!motor.empezar(modelo))
+        return TaResultadoTranscripcion::deError(kNoModelo, true);
+    bool analizada = true;
+    const TaAudio16k::Fin fin = TaAudio16k::leer(
+        copia,
+        [&](const std::int16_t *m, std::size_t n) {
+            analizada = motor.tomar(m, n);
+            return analizada;
+        },
+        parar);
+    if (cancelado())
+        return TaResultadoTranscripcion::cancelada();
+    if (fin == TaAudio16k::Fin::ilegible)
+        return TaResultadoTranscripcion::deError(kIlegible, false);
+    if (!analizada)
+        return TaResultadoTranscripcion::deError(kNoAnaliza, true);
+    const std::optional<QString> texto = motor.terminar();
+    if (!texto)
+        return TaResultadoTranscripcion::deError(kNoAnaliza, true);
+    return TaResultadoTranscripcion::deTexto(texto->trimmed());
+}
+
+QCoro::Task<TaResultadoTranscripcion> TaTranscriptorLocal::transcribir(QString url, TaModeloVoz modelo, Avance avance,
+                                                                       std::shared_ptr<std::atomic<bool>> cancelado)
+{
+    if (!cancelado)
+        cancelado = std::make_shared<std::atomic<bool>>(false);
+    // The note: a file of the app's own, or a stored file fetched through the voice-note cache.
+    QString origen;
+    const QUrl direccion(url, QUrl::StrictMode);
+    if (direccion.isLocalFile()) {
+        origen = archivoPropio(direccion, m_a.propias);
+        if (origen.isEmpty())
+            co_return TaResultadoTranscripcion::deError(kSinDireccion, false);
+    } else {
+        const std::optional<QUrl> almacen = TaFiltroURL::archivo(url);
+        if (!almacen)
+            co_return TaResultadoTranscripcion::deError(kSinDireccion, false);
+        TaArchivoVoz &archivos = m_a.archivos ? *m_a.archivos : TaArchivoVoz::compartido();
+        auto promesa = std::make_shared<QPromise<std::optional<QString>>>();
+        promesa->start();
+        auto respondida = std::make_shared<bool>(false);
+        const auto responder = [promesa, respondida](const std::optional<QString> &r) {
+            if (std::exchange(*respondida, true))
+                return;
+            promesa->addResult(r);
+            promesa->finish();
+        };
+        archivos.traer(*almacen, m_a.esperaMs, nullptr, responder);
+        // A cancel ends the wait at once; the download itself goes on and fills the cache.
+        QTimer vigia;
+        vigia.setInterval(kVigiaMs);
+        QObject::connect(&vigia, &QTimer::timeout, [cancelado, responder] {
+            if (cancelado->load())
+                responder(std::nullopt);
+        });
+        vigia.start();
+        QFuture<std::optional<QString>> bajada = promesa->future();
+        const std::optional<QString> ruta = co_await bajada;
+        vigia.stop();
+        if (cancelado->load())
+            co_return TaResultadoTranscripcion::cancelada();
+        if (!ruta)
+            co_return TaResultadoTranscripcion::deError(kNoBaja, false);
+        origen = *ruta;
+    }
+    if (cancelado->load())
+        co_return TaResultadoTranscripcion::cancelada();
+    if (avance)
+        avance({TaFaseTranscripcion::Tipo::transcribiendo, 0});
+    std::shared_ptr<TaMotorVoz> motor = m_a.motor();
+    if (!motor)
+        co_return TaResultadoTranscripcion::deError(kNoModelo, true);
+    QFuture<TaResultadoTranscripcion> trabajo = QtConcurrent::run(
+        [origen, temporal = m_a.temporal, modelo, motor, cancelado] { return analizar(origen, temporal, modelo, *motor, cancelado.get()); });
+    co_return co_await trabajo;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// A stand-in for the device's transcriber in tests: a model (or none) and, after `ms`, the answer
+// it was given, reporting its phases on the way and seeing a cancel.
+#include "media/TaTranscriptorLocal.h"
+
+#include <QCoroTimer>
+
+#include <chrono>
+#include <memory>
+
+// A stand-in for the device: a model or none, and after `ms` the answer it was given.
+struct Falso : TaTranscriptor {
+    std::optional<TaModeloVoz> modelo = TaModeloVoz{QStringLiteral("es"), QStringLiteral("a"), QStringLiteral("d"),
+                                                    QStringLiteral("l")};
+    TaResultadoTranscripcion respuesta;
+    int ms = 0;
+    int llamadas = 0;
+    QCoro::Task<std::optional<TaModeloVoz>> idioma() override { co_return modelo; }
+    QCoro::Task<TaResultadoTranscripcion> transcribir(QString, TaModeloVoz, Avance avance,
+                                                      std::shared_ptr<std::atomic<bool>> cancelado) override
+    {
+        ++llamadas;
+        const TaResultadoTranscripcion r = respuesta;
+        const int espera = ms;
+        avance({TaFaseTranscripcion::Tipo::preparando, 0.5});
+        co_await QCoro::sleepFor(std::chrono::milliseconds(espera));
+        if (cancelado->load())
+            co_return TaResultadoTranscripcion::cancelada();
+        avance({TaFaseTranscripcion::Tipo::transcribiendo, 0});
+        co_return r;
+    }
+};
+
+inline std::shared_ptr<Falso> motor(QString texto, int ms = 0)
+{
+    auto f = std::make_shared<Falso>();
+    f->respuesta = TaResultadoTranscripcion::deTexto(std::move(texto));
+    f->ms = ms;
+    return f;
+}
+
