@@ -332,6 +332,11 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
         if (db::Status s = m.validate(); !s.ok())
             return s.error();
     }
+    // A client's batch is bounded: the stores carry large changes over in several (the rename of
+    // a goal's tasks, 400 at a time).
+    if (!quien.servidor && t.writes.mutations.size() > kMaximoEscriturasLote)
+        return db::Error(db::Code::InvalidArgument, "Un lote admite a lo sumo " +
+                                                        std::to_string(kMaximoEscriturasLote) + " escrituras.");
     if (t.writes.mutations.empty() && t.reads.empty())
         return Confirmacion{m_deposito->version(), m_ultimaHora, {}};
 

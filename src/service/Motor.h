@@ -24,6 +24,8 @@ namespace service {
 
 class Motor : public std::enable_shared_from_this<Motor> {
 public:
+    // Writes one client's batch or transaction may hold (InvalidArgument beyond).
+    static constexpr size_t kMaximoEscriturasLote = 500;
     // `limiteEscuchasUsuario`: open listens one person may hold (0: no cap).
     explicit Motor(std::unique_ptr<Deposito> deposito, int limiteEscuchasUsuario = 0);
     // Bytes of documents the distinct results of one person's listens may hold (0: no cap);

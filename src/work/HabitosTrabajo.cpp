@@ -5,8 +5,12 @@
 
 #include "model/LectorCampos.h"
 
+#include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
+#include "platform/cliente/TransactionContext.h"
 #include "work/ValoresTarea.h"
+
+#include <set>
 
 #include <QSet>
 
@@ -14,13 +18,60 @@
 
 using namespace LectorCampos;
 
+const QList<CategoriaHabito> &categoriasHabito()
+{
+    static const QList<CategoriaHabito> l = {
+        {QStringLiteral("Aptitud"), QStringLiteral("🚴"), 0xFF34C759},
+        {QStringLiteral("Bienestar"), QStringLiteral("🍃"), 0xFF30B0C7},
+        {QStringLiteral("Salud"), QStringLiteral("🩺"), 0xFF0A84FF},
+        {QStringLiteral("Aprender"), QStringLiteral("🧠"), 0xFFFFCC00},
+        {QStringLiteral("Creativo"), QStringLiteral("🔥"), 0xFFAF52DE},
+        {QStringLiteral("Limpiar / Organizar"), QStringLiteral("✨"), 0xFFFF9500},
+        {QStringLiteral("Comida y Bebidas"), QStringLiteral("🍽️"), 0xFFFF3B30},
+        {QStringLiteral("Rutina"), QStringLiteral("🔁"), 0xFF8E8E93},
+        {QStringLiteral("Relaciones"), QStringLiteral("❤️"), 0xFFFF2D55},
+    };
+    return l;
+}
+
+const QStringList &periodosHabito()
+{
+    static const QStringList l{QStringLiteral("dia"), QStringLiteral("semana"), QStringLiteral("mes")};
+    return l;
+}
+
+QString nombrePeriodoHabito(const QString &periodo)
+{
+    if (periodo == QLatin1String("semana") || periodo == QLatin1String("mes"))
+        return periodo;
+    return QStringLiteral("día");
+}
+
+QString nombreMomentoHabito(const QString &grupo)
+{
+    static const QHash<QString, QString> n = {{QStringLiteral("manana"), QStringLiteral("Mañana")},
+                                              {QStringLiteral("mediodia"), QStringLiteral("Medio día")},
+                                              {QStringLiteral("tarde"), QStringLiteral("Tarde")},
+                                              {QStringLiteral("noche"), QStringLiteral("Noche")}};
+    return n.value(grupo, QStringLiteral("A cualquier hora"));
+}
+
+QString iconoMomentoHabito(const QString &grupo)
+{
+    static const QHash<QString, QString> n = {{QStringLiteral("manana"), QStringLiteral("sunrise.fill")},
+                                              {QStringLiteral("mediodia"), QStringLiteral("sun.max.fill")},
+                                              {QStringLiteral("tarde"), QStringLiteral("sun.haze.fill")},
+                                              {QStringLiteral("noche"), QStringLiteral("moon.fill")}};
+    return n.value(grupo, QStringLiteral("clock"));
+}
+
 Habito Habito::mapear(const QString &id, const db::Value &datos, bool esEmpresa)
 {
     Habito h;
     h.id = id;
-    h.nombre = texto(datos.get("nombre")).value_or(QString());
-    h.categoria = texto(datos.get("categoria")).value_or(QString());
-    h.cantidad = entero(datos.get("cantidad")).value_or(1);
+    h.nombre = texto(datos.get("nombre")).value_or(QStringLiteral("Hábito"));
+    h.categoria = texto(datos.get("categoria")).value_or(QStringLiteral("Rutina"));
+    h.cantidad = std::max<qint64>(entero(datos.get("cantidad")).value_or(1), 1);
     h.periodo = texto(datos.get("periodo")).value_or(QStringLiteral("dia"));
     h.grupo = texto(datos.get("grupo")).value_or(QString());
     h.recordatorioHora = texto(datos.get("recordatorioHora")).value_or(QString());
@@ -190,8 +241,80 @@ void HabitosStore::start(const QString &empresaId, const QString &miUid)
             });
     };
     m_escuchaEmpresa = escucha("empresas/" + empresaId.toStdString() + "/habitos", true);
-    if (!miUid.isEmpty())
-        m_escuchaPropios = escucha("usuarios/" + miUid.toStdString() + "/habitos", false);
+    if (!miUid.isEmpty() && !empresaId.isEmpty()) {
+        m_escuchaPropios = escucha("empresas/" + empresaId.toStdString() + "/usuarios/" + miUid.toStdString() + "/habitos", false);
+        moverPersonales(empresaId, miUid).then([](bool) {});
+    }
+}
+
+namespace {
+
+// Constants of the coroutine below (QStringLiteral cannot be used inside one with this compiler).
+const std::string kMarcaMovidos = "/migraciones/habitos";
+
+// Sets `docs` (path, fields) in batches of 400 committed one after the other.
+QCoro::Task<bool> escribirEnLotes(db::Database *base, std::vector<std::pair<std::string, db::Value>> docs)
+{
+    for (std::size_t i = 0; i < docs.size(); i += 400) {
+        db::WriteBatch lote = base->batch();
+        for (std::size_t j = i; j < std::min(docs.size(), i + 400); ++j)
+            lote.set(base->document(docs[j].first), docs[j].second);
+        const db::Status s = co_await lote.commit();
+        if (!s.ok()) {
+            qCDebug(lcWork) << "no se pudieron mover los hábitos personales:" << QString::fromStdString(s.error().message());
+            co_return false;
+        }
+    }
+    co_return true;
+}
+
+} // namespace
+
+QCoro::Task<bool> HabitosStore::moverPersonales(QString empresaId, QString miUid)
+{
+    // Everything read from the service itself: a cache that does not hold the old habits must not
+    // leave the note that they were moved.
+    db::Database *base = &m_db;
+    const std::string viejo = "usuarios/" + miUid.toStdString() + "/habitos";
+    const std::string propio = "empresas/" + empresaId.toStdString() + "/usuarios/" + miUid.toStdString();
+    const std::string nuevo = propio + "/habitos";
+    const db::DocumentReference marca = base->document(propio + kMarcaMovidos);
+    const db::Result<db::DocumentSnapshot> hecho = co_await marca.get(db::Source::Server);
+    if (!hecho.ok())
+        co_return false;
+    if (hecho->exists())
+        co_return true;
+    const db::CollectionReference antes = base->collection(viejo);
+    const db::Result<db::QuerySnapshot> habitos = co_await antes.get(db::Source::Server);
+    if (!habitos.ok())
+        co_return false;
+    const db::CollectionReference despues = base->collection(nuevo);
+    const db::Result<db::QuerySnapshot> yaMovidos = co_await despues.get(db::Source::Server);
+    if (!yaMovidos.ok())
+        co_return false;
+    std::set<std::string> hay;
+    for (const db::DocumentSnapshot &d : yaMovidos->documents())
+        hay.insert(std::string(d.id()));
+    std::vector<std::pair<std::string, db::Value>> copias;
+    for (const db::DocumentSnapshot &d : habitos->documents()) {
+        const std::string id(d.id());
+        // One already there (an earlier try that stopped half-way) keeps what it holds now.
+        if (hay.count(id))
+            continue;
+        copias.emplace_back(nuevo + "/" + id, d.data());
+        const db::CollectionReference checks = base->collection(viejo + "/" + id + "/checks");
+        const db::Result<db::QuerySnapshot> cs = co_await checks.get(db::Source::Server);
+        if (!cs.ok())
+            co_return false;
+        for (const db::DocumentSnapshot &c : cs->documents())
+            copias.emplace_back(nuevo + "/" + id + "/checks/" + std::string(c.id()), c.data());
+    }
+    const std::size_t cuantos = habitos->documents().size();
+    copias.emplace_back(propio + kMarcaMovidos,
+                        db::Value(db::MapEntries{{"movidos", db::Value(std::int64_t(cuantos))},
+                                                 {"desde", db::Value(viejo)}}));
+    const bool bien = co_await escribirEnLotes(base, std::move(copias));
+    co_return bien;
 }
 
 void HabitosStore::publicar(bool deEmpresa, QList<Habito> l, std::optional<QString> error)
@@ -222,7 +345,7 @@ std::optional<std::string> HabitosStore::ruta(const Habito &h) const
         return "empresas/" + m_empresaId.toStdString() + "/habitos/" + h.id.toStdString();
     if (m_miUid.isEmpty())
         return std::nullopt;
-    return "usuarios/" + m_miUid.toStdString() + "/habitos/" + h.id.toStdString();
+    return "empresas/" + m_empresaId.toStdString() + "/usuarios/" + m_miUid.toStdString() + "/habitos/" + h.id.toStdString();
 }
 
 void HabitosStore::sincronizarChecks()
@@ -321,12 +444,66 @@ void HabitosStore::marcar(const Habito &h, const QDateTime &dia)
     const std::optional<std::string> r = ruta(h);
     if (!r)
         return;
-    const qint64 actual = n(h, dia);
-    const qint64 nuevo = actual < h.cantidad ? actual + 1 : 0;
-    db::FieldInputs campos{{trabajo::campo("n"), db::Value(std::int64_t(nuevo))},
-                           {trabajo::campo("fecha"), trabajo::texto(claveDia(dia))},
-                           {trabajo::campo("ts"), db::FieldValue::serverTimestamp()}};
-    if (h.esEmpresa)
-        campos.emplace_back(trabajo::campo("uid"), trabajo::texto(m_miUid));
-    m_db.document(*r + "/checks/" + claveCheckHabito(h, m_miUid, dia).toStdString()).set(campos, true);
+    const db::DocumentReference ref = m_db.document(*r + "/checks/" + claveCheckHabito(h, m_miUid, dia).toStdString());
+    const qint64 cantidad = std::max<qint64>(h.cantidad, 1);
+    const std::string fecha = claveDia(dia).toStdString();
+    const std::string uid = h.esEmpresa ? m_miUid.toStdString() : std::string();
+    m_db.runTransaction([ref, cantidad, fecha, uid](db::TransactionContext &tx) -> QCoro::Task<db::Status> {
+            db::Result<db::DocumentSnapshot> snap = co_await tx.get(ref);
+            if (!snap.ok())
+                co_return snap.error();
+            const db::Value guardado = snap->get(std::string_view("n"));
+            const qint64 actual = guardado.isInteger() ? guardado.integerValue() : 0;
+            const qint64 nuevo = actual >= 0 && actual < cantidad ? actual + 1 : 0;
+            db::FieldInputs campos{{db::FieldPath::field("n"), db::Value(std::int64_t(nuevo))},
+                                   {db::FieldPath::field("fecha"), db::Value(fecha)},
+                                   {db::FieldPath::field("ts"), db::FieldValue::serverTimestamp()}};
+            if (!uid.empty())
+                campos.emplace_back(db::FieldPath::field("uid"), db::Value(uid));
+            tx.set(ref, campos, true);
+            co_return db::Status();
+        })
+        .then([](const db::Status &s) {
+            if (!s.ok())
+                qCDebug(lcWork) << "no se pudo marcar el hábito:" << QString::fromStdString(s.error().message());
+        });
+}
+
+void HabitosStore::guardar(const BorradorHabito &b, const std::optional<Habito> &editando, const QString &miUid)
+{
+    const QString nombre = b.nombre.trimmed();
+    if (nombre.isEmpty() || m_empresaId.isEmpty())
+        return;
+    const QList<CategoriaHabito> &cats = categoriasHabito();
+    const auto it = std::find_if(cats.begin(), cats.end(), [&](const CategoriaHabito &c) { return c.nombre == b.categoria; });
+    const CategoriaHabito &cat = it == cats.end() ? cats.first() : *it;
+    QString hora;
+    if (b.conRecordatorio) {
+        const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
+        const QTime t = (cal.zona.isValid() ? b.hora.toTimeZone(cal.zona) : b.hora.toLocalTime()).time();
+        hora = QString::asprintf("%02d:%02d", t.isValid() ? t.hour() : 0, t.isValid() ? t.minute() : 0);
+    }
+    db::FieldInputs campos{{trabajo::campo("nombre"), trabajo::texto(nombre)},
+                           {trabajo::campo("emoji"), trabajo::texto(cat.emoji)},
+                           {trabajo::campo("color"), db::Value(std::int64_t(cat.color))},
+                           {trabajo::campo("categoria"), trabajo::texto(cat.nombre)},
+                           {trabajo::campo("cantidad"), db::Value(std::int64_t(std::max<qint64>(b.cantidad, 1)))},
+                           {trabajo::campo("periodo"), trabajo::texto(b.periodo)},
+                           {trabajo::campo("grupo"), b.grupo.isEmpty() ? db::Value() : trabajo::texto(b.grupo)},
+                           {trabajo::campo("recordatorioHora"), hora.isEmpty() ? db::Value() : trabajo::texto(hora)},
+                           {trabajo::campo("compartido"), db::Value(b.esEquipo)},
+                           {trabajo::campo("activo"), db::Value(true)}};
+    if (editando) {
+        if (const std::optional<std::string> r = ruta(*editando)) {
+            m_db.document(*r).update(campos);
+            return;
+        }
+    }
+    const std::string col = b.esEquipo ? "empresas/" + m_empresaId.toStdString() + "/habitos"
+                                       : "empresas/" + m_empresaId.toStdString() + "/usuarios/" + miUid.toStdString() + "/habitos";
+    if (!b.esEquipo && miUid.isEmpty())
+        return;
+    campos.emplace_back(trabajo::campo("creadorUid"), trabajo::texto(miUid));
+    campos.emplace_back(trabajo::campo("creadoTs"), db::FieldValue::serverTimestamp());
+    m_db.collection(col).document().set(campos);
 }

@@ -1,7 +1,12 @@
 #pragma once
-// Habits of the work area: the record, the editor's working copy, the last-days rule, the
-// groups by frequency and the order of the habits already done today, and the store of the
-// company's team habits and the user's own (active ones, by name).
+// Habits of the work area: the record, the editor's working copy, the categories, periods and
+// moments of the day, the last-days rule, the groups by frequency and the order of the habits
+// already done today, and the store of the company's team habits (empresas/{e}/habitos) and
+// the user's own in that company (empresas/{e}/usuarios/{uid}/habitos), active ones by name.
+//
+// Personal habits used to live outside the companies (usuarios/{uid}/habitos). The first start
+// for a company copies them there once, with their checks, and notes it in
+// empresas/{e}/usuarios/{uid}/migraciones/habitos; the old documents stay as they were.
 //
 // The store keeps `checks` (habit id -> check key -> count, the "n" of each document of the
 // habit's `checks` collection; the key is the period key of clavePeriodoHabito, with the user id
@@ -11,6 +16,7 @@
 #include "platform/base/Reloj.h"
 #include "platform/cliente/ListenerRegistration.h"
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -26,9 +32,9 @@ class Value;
 
 struct Habito {
     QString id;
-    QString nombre;
-    QString categoria;
-    qint64 cantidad = 1;
+    QString nombre = QStringLiteral("Hábito");
+    QString categoria = QStringLiteral("Rutina");
+    qint64 cantidad = 1;   // taps per period; a stored value below 1 reads as 1
     QString periodo = QStringLiteral("dia");
     QString grupo;
     QString recordatorioHora;
@@ -54,6 +60,24 @@ struct BorradorHabito {
     static BorradorHabito nuevo(const QDateTime &ahora);
     static BorradorHabito desde(const Habito &h, const QDateTime &ahora);
 };
+
+// One row of the editor's categories: its name, emoji and ARGB colour.
+struct CategoriaHabito {
+    QString nombre;
+    QString emoji;
+    quint32 color = 0;
+};
+// "Aptitud", "Bienestar", "Salud", "Aprender", "Creativo", "Limpiar / Organizar",
+// "Comida y Bebidas", "Rutina", "Relaciones", in menu order.
+const QList<CategoriaHabito> &categoriasHabito();
+// "dia", "semana", "mes".
+const QStringList &periodosHabito();
+// "día", "semana", "mes"; any other key "día".
+QString nombrePeriodoHabito(const QString &periodo);
+// "Mañana", "Medio día", "Tarde", "Noche"; the empty key and any other "A cualquier hora".
+QString nombreMomentoHabito(const QString &grupo);
+// "sunrise.fill", "sun.max.fill", "sun.haze.fill", "moon.fill"; otherwise "clock".
+QString iconoMomentoHabito(const QString &grupo);
 
 struct GrupoHabitos {
     QString id;
@@ -99,9 +123,15 @@ public:
     // Check listeners attached now (one per listed habit that has a document).
     int escuchasDeChecks() const;
 
-    // The document of a habit: empresas/{e}/habitos/{id} for a team habit, usuarios/{uid}/habitos/{id}
-    // for a personal one; none before a start, or for a personal habit without a user.
+    // The document of a habit: empresas/{e}/habitos/{id} for a team habit,
+    // empresas/{e}/usuarios/{uid}/habitos/{id} for a personal one; none before a start, or for a
+    // personal habit without a user.
     std::optional<std::string> ruta(const Habito &h) const;
+
+    // Creates a habit from the editor's copy (team: empresas/{e}/habitos; else the user's own),
+    // or updates `editando` where it is. Nothing for a blank name or before a start. The
+    // category picks the emoji and colour ("Aptitud" when it is none of categoriasHabito()).
+    void guardar(const BorradorHabito &b, const std::optional<Habito> &editando, const QString &miUid);
 
     // What the check listener of a habit applies (an equal map changes nothing).
     void ponerChecks(const QString &habitoId, ChecksHabito checks);
@@ -111,9 +141,10 @@ public:
     // The streak of a daily habit: the days from `dia` back whose count reached `cantidad`,
     // stopping at the first short one (`dia` itself included); at most 365; 0 for other periods.
     qint64 racha(const Habito &h, const QDateTime &dia) const;
-    // One tap for the period of `dia`: the count plus one, back to 0 once it reached `cantidad`;
-    // merged into the check document (with "fecha", "ts" and, for a team habit, "uid"). The
-    // check listener brings the new count back.
+    // One tap for the period of `dia`: the stored count plus one, back to 0 once it reached
+    // `cantidad`, in a transaction on the check document (merged, with "fecha", "ts" and, for a
+    // team habit, "uid"): a tap counts from what is stored, never from a stale copy. The check
+    // listener brings the new count back.
     void marcar(const Habito &h, const QDateTime &dia);
     // Sets the habit's `activo` to false; nothing without a document.
     void archivar(const Habito &h);
@@ -124,6 +155,9 @@ signals:
 private:
     void publicar(bool deEmpresa, QList<Habito> l, std::optional<QString> error);
     void sincronizarChecks();
+    // The one-time copy of the personal habits kept outside the company; true when there was
+    // nothing to copy or it was copied (false: it could not read or write, try next start).
+    QCoro::Task<bool> moverPersonales(QString empresaId, QString miUid);
 
     db::Database &m_db;
     db::ListenerRegistration m_escuchaEmpresa;

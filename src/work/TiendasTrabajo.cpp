@@ -5,7 +5,9 @@
 #include "work/FechasTrabajo.h"
 #include "work/OrdenesTrabajo.h"
 
+#include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
+#include "platform/cliente/TransactionContext.h"
 
 #include <QPointer>
 
@@ -114,6 +116,14 @@ void TiendaTrabajo::recibir(quint64 gen, const db::QuerySnapshot &s)
     emit cambio();
 }
 
+void TiendaTrabajo::ponerError(const QString &texto)
+{
+    if (m_errorMsg == texto)
+        return;
+    m_errorMsg = texto;
+    emit cambio();
+}
+
 void TiendaTrabajo::fallar(quint64 gen, const QString &texto)
 {
     if (gen != m_generacion)
@@ -174,11 +184,74 @@ void MetasStore::start(const QString &empresaId)
 
 void MetasStore::fijarValor(const Meta &m, qint64 valor)
 {
+    // The caller's copy may be stale (another person moved the counter meanwhile): his change is
+    // applied to the stored value, so a tap is never lost and never undoes another's.
+    sumarValor(m, std::max<qint64>(valor, 0) - m.valorActual);
+}
+
+void MetasStore::sumarValor(const Meta &m, qint64 delta)
+{
     if (empresaId().isEmpty() || m.id.isEmpty())
         return;
-    m_db.collection(coleccion(empresaId(), "metas"))
-        .document(m.id.toStdString())
-        .update({{db::FieldPath::field("valorActual"), db::Value(std::int64_t(std::max<qint64>(valor, 0)))}});
+    const db::DocumentReference ref = m_db.collection(coleccion(empresaId(), "metas")).document(m.id.toStdString());
+    m_db.runTransaction([ref, delta](db::TransactionContext &tx) -> QCoro::Task<db::Status> {
+            db::Result<db::DocumentSnapshot> snap = co_await tx.get(ref);
+            if (!snap.ok())
+                co_return snap.error();
+            if (!snap->exists())
+                co_return db::Status();
+            const db::Value actual = snap->get(std::string_view("valorActual"));
+            const qint64 antes = actual.isInteger() ? actual.integerValue() : 0;
+            // Saturating both ways: never below 0, never past the integer's range.
+            qint64 despues = 0;
+            if (__builtin_add_overflow(antes, delta, &despues))
+                despues = delta > 0 ? std::numeric_limits<qint64>::max() : 0;
+            tx.update(ref, {{db::FieldPath::field("valorActual"), db::Value(std::int64_t(std::max<qint64>(despues, 0)))}});
+            co_return db::Status();
+        })
+        .then([](const db::Status &s) {
+            if (!s.ok())
+                qCDebug(lcWork) << "no se pudo mover el contador de la meta:" << QString::fromStdString(s.error().message());
+        });
+}
+
+const QString MetasStore::kRenombreFallido =
+    QStringLiteral("La meta se renombró, pero sus tareas conservaron el nombre anterior: ");
+
+QCoro::Task<int> MetasStore::rebautizarOrigenDeTareas(QString de, QString a)
+{
+    const QString viejo = de.trimmed();
+    if (empresaId().isEmpty() || viejo.isEmpty())
+        co_return 0;
+    // Taken once: a change of company meanwhile does not redirect the rename.
+    QPointer<MetasStore> yo(this);
+    db::Database *base = &m_db;
+    const db::CollectionReference tareas = base->collection(coleccion(empresaId(), "tareas"));
+    const db::QueryReference q = tareas.where(db::FieldPath::field("origen"), db::Operator::Equal, db::Value(viejo.toStdString()));
+    const db::Result<db::QuerySnapshot> r = co_await q.get();
+    if (!r.ok()) {
+        if (yo)
+            yo->ponerError(kRenombreFallido + QString::fromStdString(r.error().message()));
+        co_return 0;
+    }
+    const std::vector<db::DocumentSnapshot> &docs = r->documents();
+    const db::Value nuevo(a.toStdString());
+    int lotes = 0;
+    for (std::size_t i = 0; i < docs.size(); i += kLoteRenombre) {
+        db::WriteBatch lote = base->batch();
+        for (std::size_t j = i; j < std::min(docs.size(), i + kLoteRenombre); ++j) {
+            const db::FieldInputs origen{{db::FieldPath::field("origen"), nuevo}};
+            lote.update(tareas.document(std::string(docs[j].id())), origen);
+        }
+        const db::Status s = co_await lote.commit();
+        if (!s.ok()) {
+            if (yo)
+                yo->ponerError(kRenombreFallido + QString::fromStdString(s.error().message()));
+            co_return lotes;
+        }
+        ++lotes;
+    }
+    co_return lotes;
 }
 
 void MetasStore::archivar(const Meta &m)
@@ -214,22 +287,29 @@ void MetasStore::crearDeLista(const QString &nombre, const QString &miUid)
               {db::FieldPath::field("activo"), db::Value(true)}});
 }
 
+Meta Meta::mapear(const QString &id, const db::Value &datos)
+{
+    Meta m;
+    m.id = id;
+    m.nombre = texto(datos.get("nombre")).value_or(QStringLiteral("Meta"));
+    m.tipo = texto(datos.get("tipo")) == QStringLiteral("numero") ? QStringLiteral("numero") : QStringLiteral("tareas");
+    if (const db::Value *v = datos.get("valorActual"); v && v->isInteger())
+        m.valorActual = v->integerValue();
+    m.creadorUid = texto(datos.get("creadorUid")).value_or(QString());
+    if (const db::Value *o = datos.get("objetivo"); o && o->isInteger())
+        m.objetivo = o->integerValue();
+    m.unidad = texto(datos.get("unidad")).value_or(QString());
+    m.colorClave = texto(datos.get("color")).value_or(QString());
+    m.icono = texto(datos.get("icono")).value_or(QString());
+    m.activo = booleano(datos.get("activo")).value_or(true);
+    return m;
+}
+
 bool MetasStore::aplicar(const db::QuerySnapshot &s)
 {
     QList<Meta> l;
     for (const db::DocumentSnapshot &d : s.documents())
-    {
-        Meta m{qtexto(std::string(d.id())), texto(d.data().get("nombre")).value_or(QString()),
-               texto(d.data().get("tipo")).value_or(QString()), entero(d.data().get("valorActual")).value_or(0),
-               texto(d.data().get("creadorUid")).value_or(QString())};
-        if (const db::Value *o = d.data().get("objetivo"); o && o->isInteger())
-            m.objetivo = o->integerValue();
-        m.unidad = texto(d.data().get("unidad")).value_or(QString());
-        m.colorClave = texto(d.data().get("color")).value_or(QString());
-        m.icono = texto(d.data().get("icono")).value_or(QString());
-        m.activo = booleano(d.data().get("activo")).value_or(true);
-        l.append(std::move(m));
-    }
+        l.append(Meta::mapear(qtexto(std::string(d.id())), d.data()));
     ordenarPorNombre(l, [](const Meta &m) { return m.nombre; });
     if (l == m_metas)
         return false;

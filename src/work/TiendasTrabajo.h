@@ -8,6 +8,7 @@
 #include "platform/base/Reloj.h"
 #include "platform/cliente/ListenerRegistration.h"
 
+#include <QCoroTask>
 #include <QHash>
 #include <QObject>
 
@@ -18,8 +19,8 @@ class QuerySnapshot;
 
 struct Meta {
     QString id;
-    QString nombre;
-    QString tipo;            // "numero": a manual counter; "tareas": measured by its tasks
+    QString nombre;          // "Meta" when not stored
+    QString tipo;            // "numero": a manual counter; "tareas" (any other stored value): measured by its tasks
     qint64 valorActual = 0;
     QString creadorUid;
     std::optional<qint64> objetivo;   // the target; none when not stored as an integer
@@ -28,6 +29,8 @@ struct Meta {
     QString icono;
     bool activo = true;
     friend bool operator==(const Meta &, const Meta &) = default;
+
+    static Meta mapear(const QString &id, const db::Value &datos);
 };
 
 struct TipoTareaEmpresa {
@@ -100,6 +103,8 @@ signals:
 
 protected:
     explicit TiendaTrabajo(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+    // A failure of one of the store's own writes, shown like the listener's.
+    void ponerError(const QString &texto);
     ~TiendaTrabajo() override;
     // Listens to `consulta` (built by the caller on m_db) and hands each snapshot to `aplicar`,
     // which answers whether the published list changed.
@@ -126,8 +131,19 @@ public:
     explicit MetasStore(db::Database &db, QObject *parent = nullptr) : TiendaTrabajo(db, parent) {}
     void start(const QString &empresaId);
     const QList<Meta> &metas() const { return m_metas; }
-    // Writes of one goal document; nothing before a start. A negative value is stored as 0.
+    // Writes of one goal document; nothing before a start.
+    // The counter: the change from the copy `m` to `valor` (a negative value counts as 0) applied
+    // to the stored counter in a transaction, never below 0; with a current copy that stores
+    // `valor`, and when two people tap at once both taps count.
     void fijarValor(const Meta &m, qint64 valor);
+    // Moves the stored counter by `delta` in the same way.
+    void sumarValor(const Meta &m, qint64 delta);
+    // After a goal's rename: the tasks whose "origen" is `de` (trimmed) take `a`, in batches of
+    // 400 committed one after the other. A failure stops it and leaves errorMsg() with
+    // kRenombreFallido and the reason. The batches committed, for the tests.
+    QCoro::Task<int> rebautizarOrigenDeTareas(QString de, QString a);
+    static constexpr int kLoteRenombre = 400;
+    static const QString kRenombreFallido;
     void archivar(const Meta &m);
     void eliminar(const QString &metaId);
     // A goal of tasks named `nombre` (trimmed; nothing when blank) created by `miUid`.

@@ -121,7 +121,7 @@ TEST_F(HabitosConServicio, UnaEscuchaDeChecksPorHabitoListado)
     ASSERT_TRUE(esperarQue([&] { return s.n(libro, kJueves) == 0; }));
     s.marcar(libro, kJueves);
     ASSERT_TRUE(esperarQue([&] { return s.n(libro, kJueves) == 1; }));
-    const std::optional<Value> check = leer("usuarios/ana/habitos/p1/checks/2026-03-05");
+    const std::optional<Value> check = leer("empresas/e1/usuarios/ana/habitos/p1/checks/2026-03-05");
     ASSERT_TRUE(check);
     EXPECT_EQ(check->get("fecha")->stringValue(), "2026-03-05");
     EXPECT_TRUE(check->get("ts")->isTimestamp());
@@ -184,7 +184,8 @@ TEST_F(HabitosConServicio, HabitosDelDiaYYaCumplidos)
 
     // The second run of the week: the weekly habit leaves the day and is met.
     const int calculos = m.calculosHabitosDelDia();
-    escribir("usuarios/ana/habitos/s/checks/w2026-03-02", cuenta(2));
+    // (The personal habits were copied into the company by the store's first start.)
+    escribir("empresas/e1/usuarios/ana/habitos/s/checks/w2026-03-02", cuenta(2));
     ASSERT_TRUE(esperarQue([&] { return m.habitos().n(m.habitos().personales().value(1), kJueves) == 2; }));
     EXPECT_EQ(momentos(m.habitosDelDia()), (QStringList{"tarde:d", ":x"}));
     EXPECT_EQ(ids(m.habitosYaCumplidos()), (QStringList{"s", "n", "m"}));
@@ -243,10 +244,10 @@ TEST_F(HabitosConServicio, UnModeloDetenidoOLiberadoNoEscucha)
 TEST_F(HabitosConServicio, ListasYChecksQueFallan)
 {
     poner("empresas/e1/habitos/h1", habito("Agua", "dia", "", 1));
-    poner("usuarios/ana/habitos/p1", habito("Leer", "dia", "", 1));
-    poner("usuarios/ana/habitos/p1/checks/2026-03-05", cuenta(1));
-    poner("usuarios/ana/habitos/p2", habito("Nadar", "dia", "", 1));
-    poner("usuarios/ana/habitos/p2/checks/2026-03-05", cuenta(1));
+    poner("empresas/e1/usuarios/ana/habitos/p1", habito("Leer", "dia", "", 1));
+    poner("empresas/e1/usuarios/ana/habitos/p1/checks/2026-03-05", cuenta(1));
+    poner("empresas/e1/usuarios/ana/habitos/p2", habito("Nadar", "dia", "", 1));
+    poner("empresas/e1/usuarios/ana/habitos/p2/checks/2026-03-05", cuenta(1));
     // The company's list and the checks of one habit are refused.
     servidor.fijarRegla([](const std::string &, const db::Path &p, bool) -> std::optional<db::Error> {
         const std::string r = p.toString();

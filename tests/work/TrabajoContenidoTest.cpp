@@ -700,7 +700,7 @@ TEST_F(Pantalla, PanelesDeEspaciosMetasYHabitos)
     modelo->setPestana(PestanaTrabajo::habitos);
     PanelListaTrabajo *hab = pantalla->panelHabitos();
     ASSERT_TRUE(esperarQue([&] { return hab->estado() == PanelListaTrabajo::Estado::vacio; }));
-    ASSERT_TRUE(e.escribir("usuarios/" + ana.toStdString() + "/habitos/h1",
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString() + "/habitos/h1",
                            db::Value::map({{"nombre", db::Value("Beber agua")}, {"cantidad", db::Value(int64_t(2))},
                                            {"periodo", db::Value("dia")}, {"activo", db::Value(true)}})));
     ASSERT_TRUE(esperarQue([&] { return hab->filas()->filaDe(QStringLiteral("h1")) >= 0; }));

@@ -445,12 +445,6 @@ QListView *listaPanel(QWidget *padre, const QString &nombre)
     return l;
 }
 
-QString nombreMomentoHabito(const QString &g)
-{
-    static const QHash<QString, QString> n = {{"manana", "Mañana"}, {"mediodia", "Medio día"}, {"tarde", "Tarde"}, {"noche", "Noche"}};
-    return n.value(g, QStringLiteral("A cualquier hora"));
-}
-
 } // namespace
 
 PanelListaTrabajo::PanelListaTrabajo(TrabajoModelo &modelo, Tipo tipo, QWidget *parent)
