@@ -72,6 +72,7 @@ constexpr Entrada kMapa[] = {
     {"nosign", 0xe14b},                            // block
     {"square.and.pencil", 0xe150},                 // create
     {"line.3.horizontal.decrease.circle", 0xe152}, // filter_list
+    {"line.3.horizontal.decrease.circle.fill", 0xe152}, // filter_list
     {"link", 0xe157},                              // link
     {"archivebox", 0xe149},                        // archive
     {"tray", 0xe156},                              // inbox
@@ -176,6 +177,7 @@ constexpr Entrada kMapa[] = {
     {"chevron.right", 0xe5cc},                     // chevron_right
     {"arrow.left", 0xe5c4},                        // arrow_back
     {"arrow.right", 0xe5c8},                       // arrow_forward
+    {"arrow.forward", 0xe5c8},                     // arrow_forward
     {"arrow.down", 0xe5db},                        // arrow_downward
     {"arrow.up", 0xe5d8},                          // arrow_upward
     {"line.3.horizontal.decrease", 0xe152},        // filter_list
@@ -198,6 +200,7 @@ constexpr Entrada kMapa[] = {
     {"gearshape.fill", 0xe8b8},                    // settings
     {"rectangle.portrait.and.arrow.right", 0xe9ba},// logout
     {"calendar", 0xe935},                          // calendar_today
+    {"calendar.day.timeline.left", 0xe8ed},        // view_day
     // Task types, habits and the work lists.
     {"arrow.triangle.2.circlepath", 0xe627},       // sync
     {"cart.fill", 0xe8cc},                         // shopping_cart
@@ -226,6 +229,7 @@ constexpr Entrada kMapa[] = {
     {"chart.bar.fill", 0xe26b},                    // bar_chart
     {"circle", 0xe836},                            // radio_button_unchecked
     {"largecircle.fill.circle", 0xe837},           // radio_button_checked
+    {"smallcircle.filled.circle", 0xe837},         // radio_button_checked
     {"waveform", 0xe1b8},                          // graphic_eq
     {"slash.circle", 0xe14b},                      // block
     {"nosign", 0xe14b},                            // block

@@ -9,13 +9,17 @@
 #include "work/pantalla/PanelesTrabajo.h"
 
 #include "theme/TaApariencia.h"
+#include "theme/TaBotonGlass.h"
 #include "theme/TaColor.h"
 #include "theme/TaComandosArea.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 
+#include <QActionGroup>
 #include <QCalendarWidget>
+#include <QPainter>
+#include <QShortcut>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,9 +56,48 @@ QString TrabajoContenido::promptBusqueda(int pestana)
 
 namespace {
 
+// A list-bar button that can carry a small red count at its top-right corner.
+class BotonBarraTrabajo : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    void setInsignia(const QString &t)
+    {
+        if (t == m_insignia)
+            return;
+        m_insignia = t;
+        update();
+    }
+    QString insignia() const { return m_insignia; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        QToolButton::paintEvent(e);
+        if (m_insignia.isEmpty())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QFont f = font();
+        f.setPointSizeF(8);
+        f.setBold(true);
+        const QFontMetricsF m(f);
+        const double alto = m.height() + 2, ancho = std::max(alto, m.horizontalAdvance(m_insignia) + 6);
+        const QRectF r(width() - ancho, 0, ancho, alto);
+        p.setPen(Qt::NoPen);
+        p.setBrush(taDinamico(0xFFFF4245, 0xFFFF383C).actual());
+        p.drawRoundedRect(r, alto / 2, alto / 2);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(r, Qt::AlignCenter, m_insignia);
+    }
+
+private:
+    QString m_insignia;
+};
+
 QToolButton *botonBarra(QWidget *padre, const QString &nombre, const QString &simbolo, const QString &ayuda)
 {
-    auto *b = new QToolButton(padre);
+    auto *b = new BotonBarraTrabajo(padre);
     b->setObjectName(nombre);
     b->setIcon(TaIconos::icono(simbolo, TaColor::etiqueta().actual(), 18));
     b->setToolTip(ayuda);
@@ -100,6 +143,9 @@ TrabajoContenido::TrabajoContenido(TrabajoModelo &modelo, QWidget *parent) : QWi
                        QStringLiteral("Más acciones de Trabajo"));
     connect(m_fechas->menu(), &QMenu::aboutToShow, this, [this] { llenarMenuFechas(m_fechas->menu()); });
     connect(m_completadas->menu(), &QMenu::aboutToShow, this, [this] { llenarMenuCompletadas(m_completadas->menu()); });
+    // A click on the history button turns it on or off; its arrow opens the menu.
+    m_completadas->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(m_completadas, &QToolButton::clicked, this, [this] { alternarHistorial(); });
     connect(m_filtros->menu(), &QMenu::aboutToShow, this, [this] { llenarMenuFiltros(m_filtros->menu()); });
     connect(m_mas->menu(), &QMenu::aboutToShow, this, [this] { llenarMenuMas(m_mas->menu()); });
     for (QToolButton *b : {m_fechas, m_completadas, m_filtros, m_mas})
@@ -158,13 +204,25 @@ TrabajoContenido::TrabajoContenido(TrabajoModelo &modelo, QWidget *parent) : QWi
     auto *filaFlotantes = new QHBoxLayout(m_flotantes);
     filaFlotantes->setContentsMargins(12.16, 12.16, 12.16, 12.16);
     filaFlotantes->setSpacing(6);
-    m_hoy = new BotonRedondoTrabajo(QStringLiteral("calendar"), TaColor::marca(), 40, QStringLiteral("Volver a hoy"), true,
-                                    [this] { m_modelo.setDia(TaCalendarioTrabajo::inicioDelDia(QDateTime::currentDateTime())); },
-                                    m_flotantes);
+    // Back to today: "Hoy" while another day is shown, also Ctrl+T (only while it shows).
+    m_hoy = new TaBotonGlass(TaGlassForma::capsula(), std::nullopt, std::nullopt, m_flotantes);
     m_hoy->setObjectName(QStringLiteral("flotante.hoy"));
+    m_hoy->setSimbolo(QStringLiteral("smallcircle.filled.circle"));
+    m_hoy->setText(QStringLiteral("Hoy"));
+    m_hoy->setToolTip(QStringLiteral("Volver al día de hoy (Ctrl+T)"));
+    m_hoy->setAccessibleName(QStringLiteral("Volver al día de hoy"));
+    m_hoy->setCursor(Qt::PointingHandCursor);
+    connect(m_hoy, &QAbstractButton::clicked, this, [this] { volverAHoy(); });
+    auto *atajoHoy = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), m_hoy);
+    atajoHoy->setObjectName(QStringLiteral("atajoHoy"));
+    connect(atajoHoy, &QShortcut::activated, this, [this] {
+        if (m_hoy->isVisible())
+            volverAHoy();
+    });
     m_nuevo = new BotonRedondoTrabajo(QStringLiteral("plus"), TaColor::marca(), 44, QStringLiteral("Nueva tarea (Ctrl+N)"), false,
                                       [this] { m_modelo.nuevoDeLaPestana(); }, m_flotantes);
     m_nuevo->setObjectName(QStringLiteral("flotante.nuevo"));
+    m_nuevo->setCursor(Qt::PointingHandCursor);
     filaFlotantes->addWidget(m_hoy);
     filaFlotantes->addWidget(m_nuevo);
     m_flotantes->raise();
@@ -176,6 +234,30 @@ TrabajoContenido::TrabajoContenido(TrabajoModelo &modelo, QWidget *parent) : QWi
 }
 
 TrabajoContenido::~TrabajoContenido() = default;
+
+void TrabajoContenido::volverAHoy()
+{
+    m_modelo.setPestana(PestanaTrabajo::tareas);
+    m_modelo.setDia(TaCalendarioTrabajo::inicioDelDia(QDateTime::currentDateTime(), TaCalendarioTrabajo::compartido().copia()));
+}
+
+std::optional<QString> TrabajoContenido::bloqueoNuevo() const
+{
+    // Only a task is behind the gate: on the tasks and summary tabs.
+    const bool tarea = m_modelo.pestana() == PestanaTrabajo::tareas || m_modelo.pestana() == PestanaTrabajo::resumen;
+    return tarea && m_modelo.bloqueoDeGesto ? m_modelo.bloqueoDeGesto(QStringLiteral("tarea.crear")) : std::nullopt;
+}
+
+void TrabajoContenido::ponerBotonNuevo()
+{
+    static const char *titulos[] = {"Nueva tarea", "Nuevo espacio", "Nueva meta", "Nuevo hábito", "Nueva tarea"};
+    const QString titulo = QString::fromUtf8(titulos[int(m_modelo.pestana())]);
+    const std::optional<QString> bloqueo = bloqueoNuevo();
+    // Locked: "lock.fill", disabled, the lock's message as its tooltip.
+    m_nuevo->setIcono(bloqueo ? QStringLiteral("lock.fill") : QStringLiteral("plus"), bloqueo ? *bloqueo : titulo + QStringLiteral(" (Ctrl+N)"));
+    m_nuevo->setAccessibleName(titulo);
+    m_nuevo->setEnabled(!bloqueo);
+}
 
 QWidget *TrabajoContenido::botonHoy() const
 {
@@ -206,6 +288,7 @@ void TrabajoContenido::setLente(LenteTareasMac l)
 {
     m_lente = l;
     m_modelo.setSoloPendientes(l == LenteTareasMac::pendientes);
+    ponerBarra();
     refrescarPanel();
 }
 
@@ -214,6 +297,7 @@ void TrabajoContenido::setModoFechas(ModoFechasTrabajo m)
     if (m == m_modoFechas)
         return;
     m_modoFechas = m;
+    ponerBarra();
     refrescarPanel();
 }
 
@@ -259,7 +343,7 @@ void TrabajoContenido::sincronizarComandos()
         m_comandos->tituloEliminar = QStringLiteral("Eliminar");
         break;
     }
-    m_nuevo->setIcono(QStringLiteral("plus"), m_comandos->tituloNuevo + QStringLiteral(" (Ctrl+N)"));
+    ponerBotonNuevo();
 }
 
 void TrabajoContenido::refrescar()
@@ -287,19 +371,7 @@ void TrabajoContenido::refrescar()
     m_busqueda->setPlaceholderText(promptBusqueda(p));
     if (m_busqueda->text() != m_modelo.busqueda())
         m_busqueda->setText(m_modelo.busqueda());
-    const bool tareas = m_modelo.pestana() == PestanaTrabajo::tareas;
-    m_fechas->setIcon(TaIconos::icono(QStringLiteral("calendar"),
-                                      m_modoFechas == ModoFechasTrabajo::mes ? TaColor::marca().actual() : TaColor::etiqueta().actual(), 18));
-    m_mas->setIcon(TaIconos::icono(QStringLiteral("ellipsis.circle"), TaColor::etiqueta().actual(), 18));
-    m_fechas->setEnabled(tareas);
-    m_completadas->setEnabled(tareas);
-    m_filtros->setEnabled(tareas);
-    const QColor tintaFiltro = filtrosPuestos() ? TaColor::marca().actual() : TaColor::etiqueta().actual();
-    m_filtros->setIcon(TaIconos::icono(QStringLiteral("line.3.horizontal.decrease.circle"), tintaFiltro, 18));
-    m_completadas->setIcon(TaIconos::icono(QStringLiteral("clock.arrow.circlepath"),
-                                           m_lente == LenteTareasMac::completadas ? TaColor::verde().actual()
-                                                                                  : TaColor::etiqueta().actual(),
-                                           18));
+    ponerBarra();
     // Also when the selected record arrives in (or leaves) its store after its id was chosen: a
     // task selected as it is created comes in a moment later, and its delete command with it.
     const auto sincronizar = std::make_tuple(p, m_modelo.tareaSel(), m_modelo.espacioSel(), m_modelo.tareaActual() != nullptr,
@@ -313,6 +385,58 @@ void TrabajoContenido::refrescar()
     atenderHoja();
     atenderConfirmaciones();
     atenderAviso();
+}
+
+void TrabajoContenido::ponerBarra()
+{
+    const bool tareas = m_modelo.pestana() == PestanaTrabajo::tareas;
+    // Dates: the unanswered invitations as the badge (9+ past nine), the tooltip and the value.
+    const int n = m_modelo.eventosSinResponder();
+    m_fechas->setIcon(TaIconos::icono(QStringLiteral("calendar"),
+                                      tareas && m_modoFechas == ModoFechasTrabajo::mes ? TaColor::marca().actual() : TaColor::etiqueta().actual(), 18));
+    static_cast<BotonBarraTrabajo *>(m_fechas)->setInsignia(textoInsigniaAgenda(n));
+    m_fechas->setToolTip(ayudaFechas(n));
+    m_fechas->setAccessibleName(QStringLiteral("Calendario y agenda"));
+    m_fechas->setAccessibleDescription(valorFechas(n, tareas, m_modoFechas == ModoFechasTrabajo::mes));
+    m_fechas->setEnabled(true);
+    // History: on exactly while the lens is "Completadas"; only in "Mis tareas".
+    const bool historial = m_lente == LenteTareasMac::completadas;
+    m_completadas->setEnabled(tareas && m_modelo.vista() == VistaTareas::paraTi);
+    m_completadas->setIcon(TaIconos::icono(historial ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("checkmark.circle"),
+                                           historial ? TaColor::verde().actual() : TaColor::etiqueta().actual(), 18));
+    m_completadas->setToolTip(historial ? QStringLiteral("Estás viendo las completadas, por el día en que las cerraste")
+                                        : QStringLiteral("Ver las tareas que ya cerraste, agrupadas por día"));
+    m_completadas->setAccessibleDescription(historial ? QStringLiteral("Puesto") : QStringLiteral("Quitado"));
+    // Filters: filled while any is on; not on the summary.
+    const bool filtros = filtrosPuestos();
+    m_filtros->setEnabled(m_modelo.pestana() != PestanaTrabajo::resumen);
+    m_filtros->setIcon(TaIconos::icono(filtros ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
+                                               : QStringLiteral("line.3.horizontal.decrease.circle"),
+                                       filtros ? TaColor::marca().actual() : TaColor::etiqueta().actual(), 18));
+    m_filtros->setToolTip(filtros ? QStringLiteral("Hay filtros activos") : QStringLiteral("Filtrar"));
+    m_filtros->setAccessibleName(QStringLiteral("Filtros"));
+    m_filtros->setAccessibleDescription(filtros ? textoLente(m_lente) : QStringLiteral("Sin filtros"));
+    m_mas->setIcon(TaIconos::icono(QStringLiteral("ellipsis.circle"), TaColor::etiqueta().actual(), 18));
+    ponerBotonNuevo();
+}
+
+QString TrabajoContenido::ayudaFechas(int n)
+{
+    return n < 1 ? QStringLiteral("Calendario y agenda")
+                 : QStringLiteral("Fechas · %1 evento%2 sin responder").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString TrabajoContenido::valorFechas(int n, bool tareas, bool mes)
+{
+    return n >= 1  ? QStringLiteral("%1 eventos sin responder").arg(n)
+        : !tareas ? QStringLiteral("Sin pendientes")
+        : mes     ? QStringLiteral("Viendo el mes")
+                  : QStringLiteral("Viendo los días");
+}
+
+QString textoInsigniaAgenda(int n)
+{
+    return n < 1 ? QString() : n <= 9 ? QString::number(n) : QStringLiteral("9+");
 }
 
 void TrabajoContenido::refrescarPanel()
@@ -518,89 +642,133 @@ void TrabajoContenido::atenderAviso()
 void TrabajoContenido::llenarMenuFechas(QMenu *m)
 {
     m->clear();
-    for (auto [modo, texto] : {std::pair{ModoFechasTrabajo::dia, "Días"}, std::pair{ModoFechasTrabajo::mes, "Mes"}}) {
-        QAction *a = m->addAction(QString::fromUtf8(texto), this, [this, modo = modo] { setModoFechas(modo); });
-        a->setCheckable(true);
-        a->setChecked(m_modoFechas == modo);
+    const auto icono = [](const QString &s) { return TaIconos::icono(s, TaColor::etiqueta().actual()); };
+    if (m_modelo.pestana() == PestanaTrabajo::tareas) {
+        m->addSection(QStringLiteral("Fechas"));
+        auto *grupo = new QActionGroup(m);
+        for (auto [modo, texto, simbolo] : {std::tuple{ModoFechasTrabajo::dia, "Días", "calendar.day.timeline.left"},
+                                            std::tuple{ModoFechasTrabajo::mes, "Mes", "calendar"}}) {
+            QAction *a = m->addAction(icono(QString::fromLatin1(simbolo)), QString::fromUtf8(texto), this,
+                                      [this, modo = modo] { setModoFechas(modo); });
+            a->setCheckable(true);
+            a->setChecked(m_modoFechas == modo);
+            grupo->addAction(a);
+        }
+        m->addSeparator();
     }
-    m->addSeparator();
-    const int sinResponder = m_modelo.eventosSinResponder();
-    m->addAction(TaIconos::icono(QStringLiteral("calendar"), TaColor::etiqueta().actual()),
-                 sinResponder > 0 ? QStringLiteral("Agenda del equipo… (%1)").arg(sinResponder) : QStringLiteral("Agenda del equipo…"),
-                 this, [this] { m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::agenda}); });
+    const int n = m_modelo.eventosSinResponder();
+    m->addAction(icono(QStringLiteral("calendar.badge.clock")),
+                 n > 0 ? QStringLiteral("Agenda del equipo… (%1 sin responder)").arg(n) : QStringLiteral("Agenda del equipo…"), this,
+                 [this] { m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::agenda}); });
+}
+
+void TrabajoContenido::alternarHistorial()
+{
+    setLente(m_lente == LenteTareasMac::completadas ? LenteTareasMac::todas : LenteTareasMac::completadas);
 }
 
 void TrabajoContenido::llenarMenuCompletadas(QMenu *m)
 {
     m->clear();
-    m->addAction(QStringLiteral("Ver las de hoy"), this, [this] {
-        if (m_modelo.vista() != VistaTareas::paraTi)
-            m_modelo.setVista(VistaTareas::paraTi);
+    const auto icono = [](const QString &s) { return TaIconos::icono(s, TaColor::etiqueta().actual()); };
+    m->addAction(icono(QStringLiteral("smallcircle.filled.circle")), QStringLiteral("Ver las de hoy"), this, [this] {
         setLente(LenteTareasMac::completadas);
         m_panelTareas->saltarACompletadas(claveDia(QDateTime::currentDateTime()));
     });
-    m->addAction(QStringLiteral("Ver las de un día…"), this, [this] { elegirDiaCompletadas(); });
-    QAction *salir = m->addAction(QStringLiteral("Salir del historial"), this, [this] { setLente(LenteTareasMac::todas); });
-    salir->setEnabled(m_lente == LenteTareasMac::completadas);
+    m->addAction(icono(QStringLiteral("calendar")), QStringLiteral("Ver las de un día…"), this, [this] { elegirDiaCompletadas(); });
+    if (m_lente == LenteTareasMac::completadas) {
+        m->addSeparator();
+        m->addAction(icono(QStringLiteral("xmark.circle")), QStringLiteral("Salir del historial"), this,
+                     [this] { setLente(LenteTareasMac::todas); });
+    }
 }
 
 void TrabajoContenido::elegirDiaCompletadas()
 {
-    auto *d = new QDialog(this);
+    // History on first; the picker opens on the list's day, under the history control.
+    setLente(LenteTareasMac::completadas);
+    if (m_selectorDia)
+        m_selectorDia->close();
+    auto *d = new QDialog(this, Qt::Popup);
     d->setObjectName(QStringLiteral("diaCompletadas"));
-    d->setWindowTitle(QStringLiteral("Completadas de un día"));
-    d->setWindowModality(Qt::WindowModal);
     d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setMinimumWidth(280);
     auto *v = new QVBoxLayout(d);
+    v->setContentsMargins(16, 16, 16, 16);
+    v->setSpacing(9);
+    auto *titulo = new QLabel(QStringLiteral("Ir al día en que las cerraste"), d);
+    taEstilo(titulo, TaEstilo::leyenda2, taDinamico(0xFF9C9CA2, 0xFF6C6C70));
+    v->addWidget(titulo);
     auto *cal = new QCalendarWidget(d);
+    cal->setObjectName(QStringLiteral("calendarioCompletadas"));
     cal->setLocale(localeTrabajo());
     cal->setFirstDayOfWeek(TaCalendarioTrabajo::compartido().copia().primerDia);
-    cal->setMaximumDate(QDate::currentDate());
+    cal->setSelectedDate(m_modelo.dia().toLocalTime().date());
     v->addWidget(cal);
-    auto *ir = new QPushButton(QStringLiteral("Ver ese día"), d);
+    auto *fila = new QHBoxLayout;
+    fila->setSpacing(6);
+    fila->addStretch(1);
+    auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), d);
+    auto *ir = new QPushButton(QStringLiteral("Ir a ese día"), d);
+    ir->setObjectName(QStringLiteral("irADiaCompletadas"));
     ir->setDefault(true);
-    v->addWidget(ir, 0, Qt::AlignRight);
+    ir->setAutoDefault(true);
+    fila->addWidget(cancelar);
+    fila->addWidget(ir);
+    v->addLayout(fila);
+    connect(cancelar, &QPushButton::clicked, d, &QDialog::reject);
+    connect(cal, &QCalendarWidget::activated, ir, &QPushButton::click);
     connect(ir, &QPushButton::clicked, d, [this, d, cal] {
-        if (m_modelo.vista() != VistaTareas::paraTi)
-            m_modelo.setVista(VistaTareas::paraTi);
-        setLente(LenteTareasMac::completadas);
         const QDate f = cal->selectedDate();
-        m_panelTareas->saltarACompletadas(QString::asprintf("%04d-%02d-%02d", f.year(), f.month(), f.day()));
         d->accept();
+        m_panelTareas->saltarACompletadas(QString::asprintf("%04d-%02d-%02d", f.year(), f.month(), f.day()));
     });
-    d->open();
+    m_selectorDia = d;
+    d->adjustSize();
+    d->move(m_completadas->mapToGlobal(QPoint(m_completadas->width() / 2 - d->width() / 2, m_completadas->height())));
+    d->show();
+    cal->setFocus();
 }
 
 void TrabajoContenido::llenarMenuFiltros(QMenu *m)
 {
     m->clear();
-    QMenu *estado = m->addMenu(QStringLiteral("Estado"));
-    for (LenteTareasMac l : {LenteTareasMac::todas, LenteTareasMac::pendientes, LenteTareasMac::completadas, LenteTareasMac::atrasadas}) {
-        QAction *a = estado->addAction(textoLente(l), this, [this, l] {
-            if ((l == LenteTareasMac::completadas || l == LenteTareasMac::atrasadas) && m_modelo.vista() != VistaTareas::paraTi)
-                m_modelo.setVista(VistaTareas::paraTi);
-            setLente(l);
-        });
+    const auto icono = [](const QString &s) { return TaIconos::icono(s, TaColor::etiqueta().actual()); };
+    // The lens (the history and the overdue only in "Mis tareas"), favourites, priority.
+    m->addSection(QStringLiteral("Estado"));
+    auto *lentes = new QActionGroup(m);
+    const bool misTareas = m_modelo.vista() == VistaTareas::paraTi;
+    for (auto [l, simbolo] : {std::pair{LenteTareasMac::todas, "tray.full"}, std::pair{LenteTareasMac::pendientes, "circle"},
+                              std::pair{LenteTareasMac::completadas, "checkmark.circle"},
+                              std::pair{LenteTareasMac::atrasadas, "exclamationmark.circle"}}) {
+        if (!misTareas && (l == LenteTareasMac::completadas || l == LenteTareasMac::atrasadas))
+            continue;
+        QAction *a = m->addAction(icono(QString::fromLatin1(simbolo)), textoLente(l), this, [this, l = l] { setLente(l); });
         a->setCheckable(true);
         a->setChecked(m_lente == l);
+        lentes->addAction(a);
     }
+    m->addSeparator();
     QAction *fav = m->addAction(QStringLiteral("Solo favoritas"), this, [this](bool on) { m_modelo.setSoloFavoritas(on); });
     fav->setCheckable(true);
     fav->setChecked(m_modelo.soloFavoritas());
-    QMenu *prioridad = m->addMenu(QStringLiteral("Prioridad"));
-    for (const char *p : {"Todas", "Alta", "Media", "Baja"}) {
+    m->addSection(QStringLiteral("Prioridad"));
+    auto *prioridades = new QActionGroup(m);
+    for (const char *p : {"Todas", "Baja", "Media", "Alta"}) {
         const QString valor = QString::fromUtf8(p);
-        QAction *a = prioridad->addAction(valor, this, [this, valor] { m_modelo.setPrioridadFiltro(valor); });
+        QAction *a = m->addAction(valor, this, [this, valor] { m_modelo.setPrioridadFiltro(valor); });
         a->setCheckable(true);
         a->setChecked(m_modelo.prioridadFiltro() == valor);
+        prioridades->addAction(a);
     }
-    m->addSeparator();
-    QAction *quitar = m->addAction(QStringLiteral("Quitar filtros"), this, [this] {
-        m_modelo.setSoloFavoritas(false);
-        m_modelo.setPrioridadFiltro(QStringLiteral("Todas"));
-        setLente(LenteTareasMac::todas);
-    });
-    quitar->setEnabled(filtrosPuestos());
+    if (filtrosPuestos()) {
+        m->addSeparator();
+        m->addAction(icono(QStringLiteral("xmark.circle")), QStringLiteral("Quitar filtros"), this, [this] {
+            setLente(LenteTareasMac::todas);
+            m_modelo.setSoloFavoritas(false);
+            m_modelo.setPrioridadFiltro(QStringLiteral("Todas"));
+        });
+    }
 }
 
 void TrabajoContenido::revisarAtrasadas()
@@ -615,21 +783,26 @@ void TrabajoContenido::revisarAtrasadas()
 void TrabajoContenido::llenarMenuMas(QMenu *m)
 {
     m->clear();
+    const auto icono = [](const QString &s) { return TaIconos::icono(s, TaColor::etiqueta().actual()); };
     m->addSection(QStringLiteral("Crear"));
-    m->addAction(TaIconos::icono(QStringLiteral("checkmark.circle"), TaColor::etiqueta().actual()), QStringLiteral("Nueva tarea"),
-                 this, [this] { m_modelo.nuevaTareaSiSePuede(QString(), m_modelo.dia()); });
-    m->addAction(TaIconos::icono(QStringLiteral("square.grid.2x2"), TaColor::etiqueta().actual()), QStringLiteral("Nuevo espacio"),
-                 this, [this] { m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoEspacio}); });
-    m->addAction(TaIconos::icono(QStringLiteral("target"), TaColor::etiqueta().actual()), QStringLiteral("Nueva meta"), this,
+    // The gate is asked for the symbol; choosing a locked entry shows its message instead.
+    const bool bloqueada = m_modelo.bloqueoDeGesto && m_modelo.bloqueoDeGesto(QStringLiteral("tarea.crear"));
+    QAction *tarea = m->addAction(icono(bloqueada ? QStringLiteral("lock") : QStringLiteral("checklist")), QStringLiteral("Nueva tarea"),
+                                  this, [this] { m_modelo.nuevaTareaSiSePuede(QString(), m_modelo.dia()); });
+    tarea->setProperty("simbolo", bloqueada ? QStringLiteral("lock") : QStringLiteral("checklist"));
+    m->addAction(icono(QStringLiteral("square.grid.2x2")), QStringLiteral("Nuevo espacio"), this,
+                 [this] { m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoEspacio}); });
+    m->addAction(icono(QStringLiteral("target")), QStringLiteral("Nueva meta"), this,
                  [this] { m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevaMeta}); });
-    m->addAction(TaIconos::icono(QStringLiteral("repeat.circle"), TaColor::etiqueta().actual()), QStringLiteral("Nuevo hábito"),
-                 this, [this] { m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoHabito, {}, std::nullopt, false}); });
-    m->addSection(QStringLiteral("Ir a"));
-    QAction *atrasadas = m->addAction(QStringLiteral("Revisar atrasadas…"), this, &TrabajoContenido::revisarAtrasadas);
-    atrasadas->setEnabled(!m_modelo.vencidas().isEmpty());
-    m->addAction(QStringLiteral("Calendario del mes"), this, [this] { m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::calendario}); });
-    m->addAction(QStringLiteral("Volver a hoy"), this, [this] {
-        m_modelo.setPestana(PestanaTrabajo::tareas);
-        m_modelo.setDia(TaCalendarioTrabajo::inicioDelDia(QDateTime::currentDateTime()));
-    });
+    m->addAction(icono(QStringLiteral("person.crop.circle")), QStringLiteral("Nuevo hábito personal"), this,
+                 [this] { m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoHabito, {}, std::nullopt, false}); });
+    m->addAction(icono(QStringLiteral("person.2")), QStringLiteral("Nuevo hábito de equipo"), this,
+                 [this] { m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoHabito, {}, std::nullopt, true}); });
+    // "Ir a": left out while the tasks tab shows another day (its floating "Hoy" does it).
+    const bool otroDia = m_modelo.pestana() == PestanaTrabajo::tareas && claveDia(m_modelo.dia()) != claveDia(QDateTime::currentDateTime());
+    if (!otroDia) {
+        m->addSection(QStringLiteral("Ir a"));
+        m->addAction(icono(QStringLiteral("smallcircle.filled.circle")), QStringLiteral("Hoy"), this,
+                     [this] { m_modelo.setDia(TaCalendarioTrabajo::inicioDelDia(QDateTime::currentDateTime(), TaCalendarioTrabajo::compartido().copia())); });
+    }
 }

@@ -30,11 +30,14 @@ class PanelTareasTrabajo;
 class TaComandosArea;
 class TrabajoModelo;
 class BotonRedondoTrabajo;
+class TaBotonGlass;
 
 // The lens of the task list; `esTransversal` for completed and overdue.
 enum class LenteTareasMac { todas, pendientes, completadas, atrasadas };
 QString textoLente(LenteTareasMac l);   // "Todas", "Pendientes", "Completadas", "Solo atrasadas"
 enum class ModoFechasTrabajo { dia, mes };
+// The badge of the unanswered agenda invitations: none below 1, the number up to 9, "9+" past it.
+QString textoInsigniaAgenda(int n);
 
 class TrabajoContenido : public QWidget {
     Q_OBJECT
@@ -57,6 +60,9 @@ public:
     void sincronizarComandos();
     // The search prompt of a tab.
     static QString promptBusqueda(int pestana);
+    // The dates button's tooltip and spoken value for n unanswered invitations.
+    static QString ayudaFechas(int n);
+    static QString valorFechas(int n, bool pestanaTareas, bool mes);
 
     TaComandosArea *comandos() const { return m_comandos; }
     QLineEdit *busqueda() const { return m_busqueda; }
@@ -70,6 +76,12 @@ public:
     QWidget *flotantes() const { return m_flotantes; }
     QWidget *botonHoy() const;
     QWidget *botonNuevo() const;
+    // The day picker of the completed history (null when closed).
+    QDialog *selectorDia() const { return m_selectorDia; }
+    // The history button's click: on when off, "Todas" when on.
+    void alternarHistorial();
+    // Opens the day picker of the completed history (history on first).
+    void elegirDiaCompletadas();
     PanelTareasTrabajo *panelTareas() const { return m_panelTareas; }
     PanelListaTrabajo *panelEspacios() const { return m_panelEspacios; }
     PanelListaTrabajo *panelMetas() const { return m_panelMetas; }
@@ -100,7 +112,11 @@ private:
     void llenarMenuMas(QMenu *m);
     // Opens the overdue review (once; the menu and the list's overdue row).
     void revisarAtrasadas();
-    void elegirDiaCompletadas();
+    void ponerBarra();
+    void ponerBotonNuevo();
+    void volverAHoy();
+    // The gate's refusal of the tab's new item (a task on the tasks and summary tabs only).
+    std::optional<QString> bloqueoNuevo() const;
 
     TrabajoModelo &m_modelo;
     TaComandosArea *m_comandos = nullptr;
@@ -124,7 +140,7 @@ private:
     PanelListaTrabajo *m_panelHabitos = nullptr;
     PanelResumenTrabajo *m_panelResumen = nullptr;
     QWidget *m_flotantes = nullptr;
-    BotonRedondoTrabajo *m_hoy = nullptr;
+    TaBotonGlass *m_hoy = nullptr;
     BotonRedondoTrabajo *m_nuevo = nullptr;
 
     // What the commands were filled for: a change refills them.
@@ -137,5 +153,6 @@ private:
     QString m_idHoja;
     QPointer<QDialog> m_atrasadas;
     QPointer<QDialog> m_todosHabitos;
+    QPointer<QDialog> m_selectorDia;
     bool m_refrescando = false;
 };

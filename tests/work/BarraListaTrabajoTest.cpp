@@ -1,0 +1,205 @@
+// The work area's list bar and floating buttons against a real embedded service: the dates
+// button's texts and badge, the history control (its click, its menu, its day picker), the
+// filters menu by state, the more-actions menu (the gate's lock, "Ir a"), the floating "Hoy"
+// with Ctrl+T and the new-item button's lock.
+#include "work/FechasTrabajo.h"
+#include "work/kit/PersonasTrabajo.h"
+#include "work/pantalla/MenuTareaTrabajo.h"
+#include "work/pantalla/PanelTareasTrabajo.h"
+
+#include "PantallaTrabajo.h"
+#include "support/CapturaPng.h"
+
+#include <QCalendarWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+QStringList entradas(QMenu *m)
+{
+    QStringList r;
+    for (QAction *a : m->actions())
+        r << (a->isSeparator() ? (a->text().isEmpty() ? QStringLiteral("—") : QStringLiteral("§") + a->text()) : a->text());
+    return r;
+}
+
+QMenu *abrir(QToolButton *b)
+{
+    emit b->menu()->aboutToShow();
+    return b->menu();
+}
+
+QAction *entrada(QMenu *m, const QString &t)
+{
+    for (QAction *a : m->actions())
+        if (a->text() == t)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(BarraListaTrabajo, TextosDeLasFechas)
+{
+    struct Caso {
+        int n;
+        const char *insignia, *ayuda;
+    };
+    for (const Caso &c : {Caso{0, "", "Calendario y agenda"}, Caso{1, "1", "Fechas · 1 evento sin responder"},
+                          Caso{9, "9", "Fechas · 9 eventos sin responder"}, Caso{10, "9+", "Fechas · 10 eventos sin responder"},
+                          Caso{250, "9+", "Fechas · 250 eventos sin responder"}}) {
+        EXPECT_EQ(textoInsigniaAgenda(c.n), QString::fromUtf8(c.insignia)) << c.n;
+        EXPECT_EQ(TrabajoContenido::ayudaFechas(c.n), QString::fromUtf8(c.ayuda)) << c.n;
+    }
+    EXPECT_EQ(TrabajoContenido::valorFechas(1, true, false), QStringLiteral("1 eventos sin responder"));
+    EXPECT_EQ(TrabajoContenido::valorFechas(0, true, false), QStringLiteral("Viendo los días"));
+    EXPECT_EQ(TrabajoContenido::valorFechas(0, true, true), QStringLiteral("Viendo el mes"));
+    EXPECT_EQ(TrabajoContenido::valorFechas(0, false, true), QStringLiteral("Sin pendientes"));
+}
+
+TEST_F(Pantalla, MenusDeFechasYFiltros)
+{
+    // Dates: the mode picker only on the tasks tab.
+    EXPECT_EQ(entradas(abrir(pantalla->botonFechas())), (QStringList{"§Fechas", "Días", "Mes", "—", "Agenda del equipo…"}));
+    EXPECT_EQ(pantalla->botonFechas()->toolTip(), QStringLiteral("Calendario y agenda"));
+    entrada(pantalla->botonFechas()->menu(), QStringLiteral("Mes"))->trigger();
+    EXPECT_EQ(pantalla->modoFechas(), ModoFechasTrabajo::mes);
+    EXPECT_EQ(pantalla->botonFechas()->accessibleDescription(), QStringLiteral("Viendo el mes"));
+    pantalla->setModoFechas(ModoFechasTrabajo::dia);
+    modelo->setPestana(PestanaTrabajo::metas);
+    EXPECT_EQ(entradas(abrir(pantalla->botonFechas())), QStringList{"Agenda del equipo…"});
+    EXPECT_FALSE(pantalla->botonCompletadas()->isEnabled());
+    EXPECT_TRUE(pantalla->botonFiltros()->isEnabled());
+    modelo->setPestana(PestanaTrabajo::resumen);
+    EXPECT_FALSE(pantalla->botonFiltros()->isEnabled());
+    EXPECT_TRUE(pantalla->botonMas()->isEnabled());
+    modelo->setPestana(PestanaTrabajo::tareas);
+
+    // Filters: nothing on.
+    QToolButton *f = pantalla->botonFiltros();
+    EXPECT_EQ(f->toolTip(), QStringLiteral("Filtrar"));
+    EXPECT_EQ(f->accessibleDescription(), QStringLiteral("Sin filtros"));
+    EXPECT_EQ(entradas(abrir(f)), (QStringList{"§Estado", "Todas", "Pendientes", "Completadas", "Solo atrasadas", "—", "Solo favoritas",
+                                               "§Prioridad", "Todas", "Baja", "Media", "Alta"}));
+    // Only the priority "Alta": filled, and the lens's text as its value.
+    QMenu *m = abrir(f);
+    m->actions()[11]->trigger();
+    EXPECT_EQ(modelo->prioridadFiltro(), QStringLiteral("Alta"));
+    EXPECT_EQ(f->toolTip(), QStringLiteral("Hay filtros activos"));
+    EXPECT_EQ(f->accessibleDescription(), QStringLiteral("Todas"));
+    // "Pendientes" turns the model's filter on; "Quitar filtros" clears all and goes away.
+    entrada(abrir(f), QStringLiteral("Pendientes"))->trigger();
+    EXPECT_TRUE(modelo->soloPendientes());
+    entrada(abrir(f), QStringLiteral("Solo favoritas"))->trigger();
+    EXPECT_TRUE(modelo->soloFavoritas());
+    entrada(abrir(f), QStringLiteral("Quitar filtros"))->trigger();
+    EXPECT_EQ(pantalla->lente(), LenteTareasMac::todas);
+    EXPECT_FALSE(modelo->soloPendientes() || modelo->soloFavoritas());
+    EXPECT_EQ(modelo->prioridadFiltro(), QStringLiteral("Todas"));
+    EXPECT_FALSE(entrada(abrir(f), QStringLiteral("Quitar filtros")));
+    // Another view: no history or overdue lens offered, and the view is left alone.
+    modelo->setVista(VistaTareas::asignadas);
+    const QStringList delegadas = entradas(abrir(f));
+    EXPECT_FALSE(delegadas.contains(QStringLiteral("Completadas")) || delegadas.contains(QStringLiteral("Solo atrasadas")));
+    EXPECT_TRUE(delegadas.contains(QStringLiteral("Pendientes")));
+    EXPECT_FALSE(pantalla->botonCompletadas()->isEnabled());
+    EXPECT_EQ(modelo->vista(), VistaTareas::asignadas);
+}
+
+TEST_F(Pantalla, ControlDelHistorial)
+{
+    QToolButton *h = pantalla->botonCompletadas();
+    ASSERT_TRUE(h->isEnabled());
+    EXPECT_EQ(entradas(abrir(h)), (QStringList{"Ver las de hoy", "Ver las de un día…"}));
+    // The click turns it on (from "Pendientes" too, clearing that filter) and back to "Todas".
+    pantalla->setLente(LenteTareasMac::pendientes);
+    pantalla->alternarHistorial();
+    EXPECT_EQ(pantalla->lente(), LenteTareasMac::completadas);
+    EXPECT_FALSE(modelo->soloPendientes());
+    EXPECT_EQ(h->accessibleDescription(), QStringLiteral("Puesto"));
+    EXPECT_EQ(entradas(abrir(h)).last(), QStringLiteral("Salir del historial"));
+    pantalla->alternarHistorial();
+    EXPECT_EQ(pantalla->lente(), LenteTareasMac::todas);
+    // "Ver las de un día…": history on, the picker on the list's day; "Cancelar" keeps it on.
+    modelo->setDia(diaDentroDe(-2));
+    entrada(abrir(h), QStringLiteral("Ver las de un día…"))->trigger();
+    ASSERT_TRUE(pantalla->selectorDia());
+    EXPECT_EQ(pantalla->lente(), LenteTareasMac::completadas);
+    auto *cal = pantalla->selectorDia()->findChild<QCalendarWidget *>();
+    ASSERT_TRUE(cal);
+    EXPECT_EQ(cal->selectedDate(), diaDentroDe(-2).toLocalTime().date());
+    capturarPng(pantalla->selectorDia(), "trabajo_selector_dia_completadas");
+    cal->setSelectedDate(cal->selectedDate().addDays(-3));
+    for (QPushButton *b : pantalla->selectorDia()->findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("Cancelar"))
+            b->click();
+    ASSERT_TRUE(esperarQue([&] { return !pantalla->selectorDia(); }));
+    EXPECT_EQ(pantalla->lente(), LenteTareasMac::completadas);
+    EXPECT_FALSE(modelo->aviso());
+    // Again: it opens on the list's day, not the one chosen before; "Ir a ese día" on a day
+    // without closed tasks says so.
+    pantalla->elegirDiaCompletadas();
+    cal = pantalla->selectorDia()->findChild<QCalendarWidget *>();
+    EXPECT_EQ(cal->selectedDate(), diaDentroDe(-2).toLocalTime().date());
+    pantalla->selectorDia()->findChild<QPushButton *>(QStringLiteral("irADiaCompletadas"))->click();
+    ASSERT_TRUE(esperarQue([&] { return !pantalla->selectorDia(); }));
+    EXPECT_EQ(modelo->aviso(), QStringLiteral("No cerraste ninguna tarea ese día."));
+    EXPECT_EQ(claveDia(modelo->dia()), claveDia(diaDentroDe(-2)));   // no control here changes the day
+}
+
+TEST_F(Pantalla, MasAccionesYFlotantes)
+{
+    QToolButton *mas = pantalla->botonMas();
+    auto *hoy = static_cast<QAbstractButton *>(pantalla->botonHoy());
+    auto *nuevo = static_cast<QAbstractButton *>(pantalla->botonNuevo());
+    // Today shown: "Ir a" with "Hoy"; no floating "Hoy".
+    EXPECT_EQ(entradas(abrir(mas)), (QStringList{"§Crear", "Nueva tarea", "Nuevo espacio", "Nueva meta", "Nuevo hábito personal",
+                                                 "Nuevo hábito de equipo", "§Ir a", "Hoy"}));
+    EXPECT_FALSE(hoy->isVisible());
+    // Another day: the floating "Hoy" instead of the section; Ctrl+T brings today back.
+    modelo->setDia(diaDentroDe(3));
+    EXPECT_FALSE(entradas(abrir(mas)).contains(QStringLiteral("Hoy")));
+    EXPECT_TRUE(hoy->isVisible());
+    EXPECT_EQ(hoy->toolTip(), QStringLiteral("Volver al día de hoy (Ctrl+T)"));
+    capturarPng(ventana.get(), "pantalla_trabajo_flotante_hoy");
+    QTest::keyClick(pantalla->lista(), Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(esperarQue([&] { return claveDia(modelo->dia()) == claveDia(QDateTime::currentDateTime()); }));
+    EXPECT_FALSE(hoy->isVisible());
+    // Other tabs: no "Hoy" (nor its shortcut); the team habit entry opens its sheet.
+    modelo->setDia(diaDentroDe(3));
+    modelo->setPestana(PestanaTrabajo::espacios);
+    EXPECT_FALSE(hoy->isVisible());
+    QTest::keyClick(pantalla->busqueda(), Qt::Key_T, Qt::ControlModifier);
+    girar(50);
+    EXPECT_EQ(claveDia(modelo->dia()), claveDia(diaDentroDe(3)));
+    entrada(abrir(mas), QStringLiteral("Nuevo hábito de equipo"))->trigger();
+    ASSERT_TRUE(modelo->hoja());
+    EXPECT_EQ(modelo->hoja()->tipo, HojaTrabajo::Tipo::nuevoHabito);
+    EXPECT_TRUE(modelo->hoja()->bandera);
+    modelo->setHoja(std::nullopt);
+    ASSERT_TRUE(esperarQue([&] { return !pantalla->hoja(); }));
+
+    // The gate refuses tasks: the new button is locked on tasks and summary only; the menu's
+    // "Nueva tarea" keeps its place with the lock and says why.
+    modelo->bloqueoDeGesto = [](const QString &g) -> std::optional<QString> {
+        return g == QLatin1String("tarea.crear") ? std::optional<QString>(QStringLiteral("Tu puesto no permite crear tareas")) : std::nullopt;
+    };
+    modelo->setPestana(PestanaTrabajo::tareas);
+    EXPECT_FALSE(nuevo->isEnabled());
+    EXPECT_EQ(nuevo->toolTip(), QStringLiteral("Tu puesto no permite crear tareas"));
+    EXPECT_EQ(static_cast<BotonRedondoTrabajo *>(pantalla->botonNuevo())->icono(), QStringLiteral("lock.fill"));
+    modelo->setPestana(PestanaTrabajo::resumen);
+    EXPECT_FALSE(nuevo->isEnabled());
+    modelo->setPestana(PestanaTrabajo::metas);
+    EXPECT_TRUE(nuevo->isEnabled());
+    EXPECT_EQ(nuevo->toolTip(), QStringLiteral("Nueva meta (Ctrl+N)"));
+    QAction *tarea = entrada(abrir(mas), QStringLiteral("Nueva tarea"));
+    EXPECT_EQ(tarea->property("simbolo").toString(), QStringLiteral("lock"));
+    tarea->trigger();
+    EXPECT_EQ(modelo->aviso(), QStringLiteral("Tu puesto no permite crear tareas"));
+    EXPECT_FALSE(modelo->hoja());
+    modelo->bloqueoDeGesto = nullptr;
+}
