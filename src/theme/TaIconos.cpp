@@ -275,6 +275,10 @@ constexpr Entrada kMapa[] = {
     {"play.circle", 0xe039},                       // play_circle_outline
     {"text.bubble", 0xe0b7},                       // chat
     {"text.bubble.fill", 0xe0b7},                  // chat
+    {"arrow.down.circle", 0xe2c4},                 // file_download
+    {"mappin.circle.fill", 0xe55f},                // place
+    {"play.rectangle", 0xe04a},                    // slideshow
+    {"play.slash", 0xe04f},                        // videocam_off
     {"bubble.left.and.text.bubble.right.fill", 0xe0bf}, // forum
     {"person.badge.minus", 0xe15d},                // remove_circle_outline
     {"person.badge.shield.checkmark", 0xe8e8},     // verified_user

@@ -10,6 +10,7 @@
 #include "chat/hojas/HojaEnlaces.h"
 #include "chat/conversacion/PanelInfoChat.h"
 #include "chat/info/FilaInfoChat.h"
+#include "chat/info/HojaDocumentosChat.h"
 #include "model/ChatDocStore.h"
 #include "model/Registros.h"
 #include "support/CapturaPng.h"
@@ -351,7 +352,7 @@ TEST_F(EntornoVista, ElPanelDeInformacionYSusAcciones)
 
     // A file group opens its list and leaves the panel open.
     panel->fila("Documentos")->click();
-    auto *hoja = qobject_cast<HojaListaMensajes *>(v.hojas()->abierta());
+    auto *hoja = qobject_cast<HojaDocumentosChat *>(v.hojas()->abierta());
     ASSERT_NE(hoja, nullptr);
     EXPECT_EQ(v.hojas()->hoja()->id(), "archdocumentos");
     EXPECT_EQ(hoja->ids(), QStringList({"f1"}));

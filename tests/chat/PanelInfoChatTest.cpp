@@ -135,7 +135,10 @@ TEST(PanelInfoChat, SusSimbolosExisten)
                           "chart.bar.fill", "magnifyingglass", "person.crop.circle", "pencil", "nosign",
                           "person.crop.circle.badge.checkmark", "trash", "person.badge.plus",
                           "rectangle.portrait.and.arrow.right", "person.badge.minus", "person.badge.shield.checkmark",
-                          "megaphone.fill", "chevron.right"})
+                          "megaphone.fill", "chevron.right", "arrow.down.circle", "mappin.circle.fill", "play.rectangle",
+                          "play.slash", "doc.richtext.fill", "doc.text.fill", "doc.plaintext.fill", "tablecells.fill",
+                          "rectangle.fill.on.rectangle.fill", "doc.zipper", "photo.fill", "waveform", "film.fill", "map",
+                          "doc.on.doc", "arrow.turn.down.right", "play.circle.fill", "photo", "eye", "play.circle"})
         EXPECT_TRUE(TaIconos::conoce(QString::fromUtf8(s))) << s;
 }
 

@@ -6,6 +6,10 @@
 #include "chat/conversacion/HojaChat.h"
 #include "chat/conversacion/HojaListaMensajes.h"
 #include "chat/hojas/HojasAcciones.h"
+#include "chat/info/HojaAudiosChat.h"
+#include "chat/info/HojaDocumentosChat.h"
+#include "chat/info/HojaGaleriaChat.h"
+#include "chat/info/HojaUbicacionesChat.h"
 #include "chat/hilos/ListasHilos.h"
 #include "chat/hojas/HojasRegistro.h"
 #include "model/MessageStore.h"
@@ -106,9 +110,30 @@ void registrarHojasBasicas()
     poner(Caso::archivos, [](ChatDetailView &v, const HojaChat &h, std::function<void()>) -> QDialog * {
         QPointer<MessageStore> msgs = v.msgs();
         const GrupoArchivoChat g = h.grupo;
-        return lista(v, {QStringLiteral("hojaArchivos"), tituloGrupoArchivo(g),
-                         QStringLiteral("Nada de esto en los mensajes cargados."),
-                         [msgs, g] { return msgs ? mensajesDeGrupo(msgs->mensajes(), g) : QList<Mensaje>(); }, {}, {}, {}, {}});
+        if (!msgs)
+            return nullptr;
+        QPointer<ChatDetailView> vista(&v);
+        const auto onIr = [vista](const Mensaje &m) {
+            if (vista)
+                vista->resaltar(m.id);
+        };
+        // Each sheet is handed the group's loaded messages again whenever they change.
+        const auto seguir = [msgs, g](auto *hoja) {
+            const auto leer = [hoja, msgs, g] {
+                if (msgs)
+                    hoja->fijarMensajes(mensajesDeGrupo(msgs->mensajes(), g));
+            };
+            leer();
+            QObject::connect(msgs, &MessageStore::cambio, hoja, leer);
+            return hoja;
+        };
+        switch (g) {
+        case GrupoArchivoChat::documentos: return seguir(new HojaDocumentosChat(v.partes().dir, onIr, &v));
+        case GrupoArchivoChat::ubicaciones: return seguir(new HojaUbicacionesChat(v.partes().dir, onIr, &v));
+        case GrupoArchivoChat::audios: return seguir(new HojaAudiosChat(v.partes().dir, onIr, &v));
+        case GrupoArchivoChat::medios: return seguir(new HojaGaleriaChat(tituloGrupoArchivo(g), onIr, &v));
+        }
+        return nullptr;
     });
     poner(Caso::enlaces, [](ChatDetailView &v, const HojaChat &, std::function<void()>) -> QDialog * {
         QPointer<MessageStore> msgs = v.msgs();

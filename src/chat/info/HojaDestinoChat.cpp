@@ -1,0 +1,141 @@
+#include "chat/info/HojaDestinoChat.h"
+
+#include "chat/TaNoDisponible.h"
+#include "media/TaBloquesMedia.h"
+#include "media/TaFiltroURL.h"
+#include "model/DirectorioStore.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaHoja.h"
+#include "theme/TaLienzo.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+QString taAutorFechaChat(const Mensaje &m, const DirectorioStore *dir)
+{
+    const QString autor = !m.autorNombre.isEmpty() ? m.autorNombre : dir ? dir->nombre(m.autorUid, QString()) : QString();
+    if (!m.ts)
+        return autor;
+    const QLocale l;
+    const QDateTime t = m.ts->toLocalTime();
+    return autor + QStringLiteral(" · ") + l.toString(t.date(), QStringLiteral("d MMM yyyy")) + QLatin1Char(' ') +
+           l.toString(t.time(), l.timeFormat(QLocale::ShortFormat));
+}
+
+QVariant ModeloMensajesHoja::data(const QModelIndex &indice, int rol) const
+{
+    const Mensaje *m = mensaje(indice.row());
+    if (!m)
+        return {};
+    if (rol == rolId)
+        return m->id;
+    if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole)
+        return m->nombreArchivo.isEmpty() ? m->id : m->nombreArchivo;
+    return {};
+}
+
+Qt::ItemFlags ModeloMensajesHoja::flags(const QModelIndex &indice) const
+{
+    Qt::ItemFlags f = QAbstractListModel::flags(indice);
+    const Mensaje *m = mensaje(indice.row());
+    if (m && TaFiltroURL::archivo(m->url))
+        f |= Qt::ItemIsDragEnabled;
+    return f;
+}
+
+QStringList ModeloMensajesHoja::mimeTypes() const { return {QStringLiteral("text/uri-list"), QStringLiteral("text/plain")}; }
+
+QMimeData *ModeloMensajesHoja::mimeData(const QModelIndexList &indices) const
+{
+    const Mensaje *m = indices.isEmpty() ? nullptr : mensaje(indices.first().row());
+    return m ? TaBloquesMedia::datosArrastre(m->url) : nullptr;
+}
+
+void ModeloMensajesHoja::fijar(const QList<Mensaje> &mensajes)
+{
+    if (mensajes == m_mensajes)
+        return;
+    beginResetModel();
+    m_mensajes = mensajes;
+    endResetModel();
+}
+
+const Mensaje *ModeloMensajesHoja::mensaje(int fila) const
+{
+    return fila >= 0 && fila < m_mensajes.size() ? &m_mensajes[fila] : nullptr;
+}
+
+HojaDestinoChat::HojaDestinoChat(const QString &objeto, const QString &titulo, const QString &idCerrar, bool conEscape,
+                                 const QString &vacioTitulo, const QString &vacioSimbolo, const QString &vacioTexto,
+                                 QWidget *parent)
+    : QDialog(parent), m_conEscape(conEscape)
+{
+    setObjectName(objeto);
+    setWindowTitle(titulo);
+    setAccessibleName(titulo);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    // The bar: "Cerrar" at the leading end, the title and its count in the middle.
+    auto *barra = new QWidget(this);
+    auto *h = new QHBoxLayout(barra);
+    h->setContentsMargins(12, 8, 12, 8);
+    m_cerrar = new QPushButton(QStringLiteral("Cerrar"), barra);
+    m_cerrar->setObjectName(idCerrar);
+    m_cerrar->setAutoDefault(false);
+    connect(m_cerrar, &QPushButton::clicked, this, &QDialog::reject);
+    auto *textos = new QVBoxLayout;
+    textos->setSpacing(0);
+    m_titulo = new QLabel(titulo, barra);
+    m_titulo->setObjectName(QStringLiteral("tituloHoja"));
+    m_titulo->setAlignment(Qt::AlignCenter);
+    taEstilo(m_titulo, TaEstilo::encabezado);
+    m_subtitulo = new QLabel(barra);
+    m_subtitulo->setObjectName(QStringLiteral("subtituloHoja"));
+    m_subtitulo->setAlignment(Qt::AlignCenter);
+    taEstilo(m_subtitulo, TaEstilo::leyenda1, TaColor::etiqueta2());
+    textos->addWidget(m_titulo);
+    textos->addWidget(m_subtitulo);
+    h->addWidget(m_cerrar);
+    h->addLayout(textos, 1);
+    h->addSpacing(m_cerrar->sizeHint().width());
+    col->addWidget(barra);
+    m_paginas = new QStackedWidget(this);
+    m_vacio = new TaNoDisponible(vacioTitulo, vacioSimbolo, vacioTexto, m_paginas);
+    auto *pagina = new QWidget(m_paginas);
+    taLienzo(pagina);
+    m_contenido = new QVBoxLayout(pagina);
+    m_contenido->setContentsMargins(0, 0, 0, 0);
+    m_contenido->setSpacing(0);
+    m_paginas->addWidget(m_vacio);
+    m_paginas->addWidget(pagina);
+    col->addWidget(m_paginas, 1);
+    taHoja(this, TaHoja::grande);
+    fijarConteo(0);
+}
+
+void HojaDestinoChat::fijarConteo(int n)
+{
+    m_paginas->setCurrentIndex(n > 0 ? 1 : 0);
+    m_subtitulo->setText(n > 0 || m_ceroVisible ? QString::number(std::max(0, n)) : QString());
+    m_subtitulo->setVisible(!m_subtitulo->text().isEmpty());
+}
+
+bool HojaDestinoChat::muestraVacio() const { return m_paginas->currentIndex() == 0; }
+
+void HojaDestinoChat::keyPressEvent(QKeyEvent *evento)
+{
+    // Escape closes only the sheets that answer to it.
+    if (evento->key() == Qt::Key_Escape && !m_conEscape) {
+        evento->accept();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}

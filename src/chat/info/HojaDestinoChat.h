@@ -1,0 +1,79 @@
+#pragma once
+// The common frame of the sheets that list what a chat shared (documents, voice notes, places,
+// photos and videos): the title, the number of items as its subtitle (none for 0, unless the
+// sheet shows "0"), one "Cerrar" button named by the sheet's own id, and either the sheet's
+// content or its empty state. `taAutorFechaChat` is the caption under each item: who sent it and
+// when. `ModeloMensajesHoja` is the item model the sheets' lists share: the messages as given,
+// replaced only when they changed. GUI thread only.
+#include "model/Mensaje.h"
+
+#include <QAbstractListModel>
+#include <QDialog>
+
+#include <functional>
+
+class DirectorioStore;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+class TaNoDisponible;
+
+// "Autor · 5 mar 2026 10:00": the message's `autorNombre`, else the directory's public name of
+// its author (none: ""); the time in the user's locale; without a time, the author alone.
+QString taAutorFechaChat(const Mensaje &m, const DirectorioStore *dir);
+
+class ModeloMensajesHoja : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Rol { rolId = Qt::UserRole + 1 };
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &padre = {}) const override { return padre.isValid() ? 0 : int(m_mensajes.size()); }
+    QVariant data(const QModelIndex &indice, int rol) const override;
+    // A row drags out as its file (only one of the app's storage URLs: TaBloquesMedia::datosArrastre).
+    Qt::ItemFlags flags(const QModelIndex &indice) const override;
+    QMimeData *mimeData(const QModelIndexList &indices) const override;
+    QStringList mimeTypes() const override;
+    // Replaces the list when it differs (a reset: the sheets' lists are short-lived and small).
+    void fijar(const QList<Mensaje> &mensajes);
+    const QList<Mensaje> &mensajes() const { return m_mensajes; }
+    const Mensaje *mensaje(int fila) const;
+
+private:
+    QList<Mensaje> m_mensajes;
+};
+
+class HojaDestinoChat : public QDialog {
+    Q_OBJECT
+public:
+    // `idCerrar`: the object name of the "Cerrar" button ("docsChat.cerrar"…); `conEscape`: Escape
+    // closes it too (the gallery's); the empty state's title, symbol and sentence.
+    HojaDestinoChat(const QString &objeto, const QString &titulo, const QString &idCerrar, bool conEscape,
+                    const QString &vacioTitulo, const QString &vacioSimbolo, const QString &vacioTexto,
+                    QWidget *parent = nullptr);
+
+    // Shows the content (n ≥ 1) or the empty state, and the subtitle.
+    void fijarConteo(int n);
+    // The gallery shows "0" as its subtitle; the others show none.
+    void setCeroVisible(bool visible) { m_ceroVisible = visible; }
+    QLabel *titulo() const { return m_titulo; }
+    QLabel *subtitulo() const { return m_subtitulo; }
+    QPushButton *botonCerrar() const { return m_cerrar; }
+    TaNoDisponible *vacio() const { return m_vacio; }
+    bool muestraVacio() const;
+
+protected:
+    // The content's column (the sheet adds its bars and list).
+    QVBoxLayout *contenido() const { return m_contenido; }
+    void keyPressEvent(QKeyEvent *evento) override;
+
+private:
+    QLabel *m_titulo;
+    QLabel *m_subtitulo;
+    QPushButton *m_cerrar;
+    QStackedWidget *m_paginas;
+    TaNoDisponible *m_vacio;
+    QVBoxLayout *m_contenido;
+    bool m_conEscape;
+    bool m_ceroVisible = false;
+};
