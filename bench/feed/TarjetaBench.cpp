@@ -1,7 +1,8 @@
 // The wall's post cards: the first paint of a card by kind (laid out and painted, never seen
 // before: text, backdrop, photo, announcement, recognition; aim: under 150 µs each), a kept card
 // painted again by the wall's delegate (aim: under 10 µs), and the wall list of 1,000 posts
-// scrolled a step at a time with every frame painted (aim: 60 frames a second or more).
+// scrolled a step at a time with every frame painted (aim: 60 frames a second or more); a page of
+// 25 older posts from its delivery to the first painted frame (aim: under 16 ms).
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedModelo.h"
 #include "feed/FeedStore.h"
@@ -155,6 +156,59 @@ void BM_Desplazar1000(benchmark::State &state)
     state.counters["filas"] = double(m.filas->rowCount());
 }
 BENCHMARK(BM_Desplazar1000)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// The wall paging: the posts store's wider window arrives with 25 older posts (every post mapped
+// anew, as a new listener's first delivery is), the list applies it, lays the new rows out and
+// paints the first frame where the paging row was (aim: under 16 ms from delivery to frame).
+void BM_PaginaDe25HastaElPrimerCuadro(benchmark::State &state)
+{
+    const int paginas = int(state.range(0));
+    Muro m(25 * paginas);
+    qint64 ns = 0, vueltas = 0;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Back to the loaded pages, scrolled to their end (where the paging row shows).
+        {
+            FeedStore::Entrega e;
+            e.conDatos = true;
+            e.lista.primera = true;
+            for (int i = 0; i < 25 * paginas; ++i) {
+                auto p = std::make_shared<const FeedPost>(postDe(i % 5 == 2 ? 0 : i % 5, i));
+                e.lista.cambios.push_back({p->id, p, -1, i});
+            }
+            m.modelo.store().aplicarMuro(std::move(e), 25 * paginas + 25);
+            m.filas->refrescar();
+            m.vista.doItemsLayout();
+            m.vista.scrollToBottom();
+            m.vista.viewport()->repaint();
+        }
+        // The next page as the wider listener delivers it: every post of the window, 25 new at the end.
+        FeedStore::Entrega e;
+        e.conDatos = true;
+        e.lista.primera = true;
+        for (int i = 0; i < 25 * (paginas + 1); ++i) {
+            auto p = std::make_shared<const FeedPost>(postDe(i % 5 == 2 ? 0 : i % 5, i < 25 * paginas ? i : 100000 + n + i));
+            e.lista.cambios.push_back({p->id, p, -1, i});
+        }
+        ++n;
+        const int fila = m.filas->rowCount() - 1;
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        m.modelo.store().aplicarMuro(std::move(e), 25 * (paginas + 1) + 25);
+        m.filas->refrescar();
+        m.vista.doItemsLayout();
+        // The first new post where the paging row was, painted.
+        m.vista.scrollTo(m.filas->index(std::min(fila, m.filas->rowCount() - 1)), QAbstractItemView::PositionAtCenter);
+        m.vista.viewport()->repaint();
+        ns += t.nsecsElapsed();
+        ++vueltas;
+    }
+    state.counters["filas"] = double(m.filas->rowCount());
+    state.counters["msPorPagina"] = vueltas ? double(ns) / 1e6 / double(vueltas) : 0;
+}
+BENCHMARK(BM_PaginaDe25HastaElPrimerCuadro)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
