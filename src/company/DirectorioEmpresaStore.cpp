@@ -8,6 +8,7 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <climits>
 
 using namespace LectorCampos;
 
@@ -29,6 +30,9 @@ MiembroDirectorioEmp MiembroDirectorioEmp::mapear(const QString &id, const db::V
     m.fotoUrl = t(d, "fotoUrl");
     m.puesto = t(d, "puesto");
     m.puestoId = t(d, "puestoId");
+    m.area = t(d, "area");
+    if (const std::optional<qint64> n = entero(d.get(std::string_view("nivel"))); n && *n >= INT_MIN && *n <= INT_MAX)
+        m.nivel = int(*n);
     m.rol = t(d, "rol");
     m.activo = booleano(d.get(std::string_view("activo"))).value_or(true);
     m.telefono = t(d, "telefono");

@@ -25,6 +25,8 @@ struct MiembroDirectorioEmp {
     QString fotoUrl;
     QString puesto;
     QString puestoId;
+    QString area;                // as stored
+    std::optional<int> nivel;    // the org chart's level, when stored
     QString rol;
     bool activo = true;   // false only when stored false
     QString telefono;

@@ -479,6 +479,7 @@ RegistroMemoria RegistroMemoria::mapear(const QString &id, const db::Value &d, T
     r.responsableUid = t(d, "responsableUid");
     r.observadores = listaTextos(d.get(std::string_view("observadores"))).value_or(QStringList());
     r.ts = fecha(d.get(std::string_view("ts")));
+    r.venceTs = fecha(d.get(std::string_view("venceTs")));
     r.recordatorios = RecordatorioEmp::lista(d.get(std::string_view("recordatorios")), id);
     return r;
 }
@@ -506,7 +507,29 @@ SolicitudEmpresa SolicitudEmpresa::mapear(const QString &id, const db::Value &d)
     r.destinatarios = listaTextos(d.get(std::string_view("destinatarios"))).value_or(QStringList());
     r.observadores = listaTextos(d.get(std::string_view("observadores"))).value_or(QStringList());
     r.ts = fecha(d.get(std::string_view("ts")));
+    r.actualizadaTs = fecha(d.get(std::string_view("actualizadaTs")));
+    r.resueltaTs = fecha(d.get(std::string_view("resueltaTs")));
+    r.completadaTs = fecha(d.get(std::string_view("completadaTs")));
     return r;
+}
+
+QString EstadoSolicitud::bonito(const QString &e)
+{
+    if (e == u"Nueva" || e == u"Pendiente")
+        return QStringLiteral("Pendiente");
+    if (e == u"En revisión")
+        return QStringLiteral("En proceso");
+    if (e == u"Aprobada" || e == u"Completada" || e == u"Realizada")
+        return QStringLiteral("Realizada");
+    return e;
+}
+
+int EstadoSolicitud::cubeta(const QString &estado)
+{
+    const QString b = bonito(estado);
+    if (b == u"Realizada" || b == u"Rechazada" || b == u"Cancelada")
+        return 2;
+    return b == u"En proceso" ? 1 : 0;
 }
 
 QStringList SolicitudEmpresa::destinatariosEfectivos() const

@@ -210,6 +210,7 @@ struct RegistroMemoria {
     QString responsableUid;
     QStringList observadores;
     std::optional<QDateTime> ts;
+    std::optional<QDateTime> venceTs;       // a commitment's due time
     QList<RecordatorioEmp> recordatorios;   // those of a known kind, in stored order
 
     friend bool operator==(const RegistroMemoria &, const RegistroMemoria &) = default;
@@ -231,12 +232,32 @@ struct SolicitudEmpresa {
     QStringList destinatarios;
     QStringList observadores;
     std::optional<QDateTime> ts;
+    std::optional<QDateTime> actualizadaTs;
+    std::optional<QDateTime> resueltaTs;
+    std::optional<QDateTime> completadaTs;
 
     friend bool operator==(const SolicitudEmpresa &, const SolicitudEmpresa &) = default;
     static SolicitudEmpresa mapear(const QString &id, const db::Value &datos);
     // Who decides it: its recipients, else the one it is addressed to.
     QStringList destinatariosEfectivos() const;
 };
+
+// A chat group, channel or space the user belongs to, as the wiki's visibility picker offers it.
+struct GrupoWikiEmp {
+    QString id;
+    QString nombre;
+    bool esEspacio = false;
+    friend bool operator==(const GrupoWikiEmp &, const GrupoWikiEmp &) = default;
+};
+
+namespace EstadoSolicitud {
+// The state as shown: "Nueva"/"Pendiente" "Pendiente", "En revisión" "En proceso",
+// "Aprobada"/"Completada"/"Realizada" "Realizada", any other text unchanged.
+QString bonito(const QString &estado);
+// The inbox group of the shown state: 2 done ("Realizada", "Rechazada", "Cancelada"), 1 "En
+// proceso", 0 anything else.
+int cubeta(const QString &estado);
+} // namespace EstadoSolicitud
 
 // The name shown for a person named in a company record: the directory's name, else the
 // public form of the copied name, else "@" and the directory's handle, else `siNada`.

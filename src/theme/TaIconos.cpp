@@ -83,6 +83,8 @@ constexpr Entrada kMapa[] = {
     {"star.fill", 0xe838},                         // star
     {"bell", 0xe7f4},                              // notifications
     {"bell.badge", 0xe7f7},                        // notifications_active
+    {"person.slash", 0xe510},                      // person_off
+    {"rectangle.stack.person.crop", 0xe7ef},       // group
     {"bell.slash", 0xe7f6},                        // notifications_off
     // states
     {"checkmark", 0xe5ca},                         // check

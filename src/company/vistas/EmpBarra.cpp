@@ -6,9 +6,9 @@
 #include "company/ZiRoridirModelo.h"
 #include "company/vistas/HojaEditarMiPerfil.h"
 #include "company/vistas/HojaInvitarEquipo.h"
+#include "company/vistas/IdentidadEmp.h"
 #include "permissions/TaAutorizacion.h"
 #include "theme/TaApariencia.h"
-#include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconoCuadro.h"
@@ -30,11 +30,6 @@ namespace {
 constexpr int kAltoFila = 44;
 constexpr int kAltoGrupo = 30;
 constexpr int kLadoIcono = 22;
-
-QString conArroba(const QString &h)
-{
-    return h.startsWith(QLatin1Char('@')) ? h : QLatin1Char('@') + h;
-}
 
 } // namespace
 
@@ -323,7 +318,7 @@ void EmpBarra::actualizar()
     const bool oscuro = TaApariencia::compartida().oscuro();
     m_nombre->setText(info.nombre.isEmpty() ? QStringLiteral("Mi Empresa") : info.nombre);
     m_handle->setVisible(!info.handle.isEmpty());
-    m_handle->setText(conArroba(info.handle));
+    m_handle->setText(empConArroba(info.handle));
     QPalette pal = m_handle->palette();
     pal.setColor(QPalette::WindowText, TaColor::marca().resolver(oscuro));
     m_handle->setPalette(pal);
@@ -332,13 +327,7 @@ void EmpBarra::actualizar()
     if (clave != m_fotoVista) {
         m_fotoVista = clave;
         delete m_logo;
-        TaDatosAvatar d;
-        d.semilla = info.nombre.isEmpty() ? QStringLiteral("Mi Empresa") : info.nombre;
-        d.fotoUrl = info.fotoUrl.isEmpty() ? std::nullopt : std::optional<QString>(info.fotoUrl);
-        d.lado = 30;
-        d.icono = info.nombre.isEmpty() ? std::optional<QString>(QStringLiteral("building.2.fill")) : std::nullopt;
-        d.etiqueta = QStringLiteral("Logo de ") + d.semilla;
-        m_logo = new TaAvatarCirculo(d, m_cabecera);
+        m_logo = new LogoEmpresa(info.fotoUrl, info.nombre, 30, m_cabecera);
         static_cast<QHBoxLayout *>(m_cabecera->layout())->insertWidget(0, m_logo);
     }
     const bool invitar = puedoInvitar();

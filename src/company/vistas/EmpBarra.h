@@ -11,7 +11,7 @@
 class QLabel;
 class QListView;
 class QToolButton;
-class TaAvatarCirculo;
+class LogoEmpresa;
 class ZiRoridirModelo;
 enum class SeccionEmpresa;
 
@@ -81,7 +81,7 @@ private:
 
     ZiRoridirModelo &m_modelo;
     QWidget *m_cabecera = nullptr;
-    TaAvatarCirculo *m_logo = nullptr;
+    LogoEmpresa *m_logo = nullptr;
     QLabel *m_nombre = nullptr;
     QLabel *m_handle = nullptr;
     QToolButton *m_invitar = nullptr;

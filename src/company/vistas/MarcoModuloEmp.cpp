@@ -1,0 +1,209 @@
+#include "company/vistas/MarcoModuloEmp.h"
+
+#include "theme/TaCabeceraSeccion.h"
+#include "theme/TaColor.h"
+#include "theme/TaErrorFila.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaGrafemas.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A hairline in the separator colour.
+class LineaSeparadora : public QWidget {
+public:
+    explicit LineaSeparadora(QWidget *padre) : QWidget(padre)
+    {
+        setFixedHeight(1);
+        taSeguirTema(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), TaColor::separador().actual());
+    }
+};
+
+} // namespace
+
+BarraModuloEmp::BarraModuloEmp(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("empBarraModulo"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    m_contenido = new QVBoxLayout;
+    m_contenido->setContentsMargins(12, 6, 12, 6);
+    m_contenido->setSpacing(6);
+    v->addLayout(m_contenido);
+    auto *linea = new LineaSeparadora(this);
+    v->addWidget(linea);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+bool PestanasEmp::comoSegmentado(const QList<Opcion> &opciones)
+{
+    if (opciones.size() > 3)
+        return false;
+    for (const Opcion &o : opciones)
+        if (TaGrafemas(o.titulo).cantidad() >= 12)
+            return false;
+    return true;
+}
+
+PestanasEmp::PestanasEmp(const QString &titulo, const QList<Opcion> &opciones, const QString &seleccion,
+                         const QString &ayuda, int maxAncho, QWidget *parent)
+    : QWidget(parent), m_opciones(opciones), m_seleccion(seleccion), m_segmentado(comoSegmentado(opciones))
+{
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    const QString textoAyuda = ayuda.isEmpty() ? titulo : ayuda;
+    if (m_segmentado) {
+        auto *caja = new QWidget(this);
+        caja->setObjectName(QStringLiteral("empSegmentos"));
+        auto *fila = new QHBoxLayout(caja);
+        fila->setContentsMargins(0, 0, 0, 0);
+        fila->setSpacing(0);
+        m_grupo = new QButtonGroup(this);
+        m_grupo->setExclusive(true);
+        for (const Opcion &o : opciones) {
+            auto *b = new QPushButton(o.titulo, caja);
+            b->setCheckable(true);
+            b->setChecked(o.valor == seleccion);
+            b->setCursor(Qt::PointingHandCursor);
+            const QString valor = o.valor;
+            connect(b, &QPushButton::clicked, this, [this, valor] { elegir(valor); });
+            m_grupo->addButton(b);
+            fila->addWidget(b, 1);
+        }
+        caja->setMaximumWidth(maxAncho);
+        caja->setToolTip(textoAyuda);
+        caja->setAccessibleName(titulo);
+        m_control = caja;
+    } else {
+        m_menu = new QComboBox(this);
+        for (const Opcion &o : opciones)
+            m_menu->addItem(o.titulo, o.valor);
+        m_menu->setCurrentIndex(int(std::max<qsizetype>(0, m_menu->findData(seleccion))));
+        m_menu->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        m_menu->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        m_menu->setToolTip(textoAyuda);
+        m_menu->setAccessibleName(titulo);
+        m_menu->setCursor(Qt::PointingHandCursor);
+        connect(m_menu, &QComboBox::activated, this, [this](int i) { elegir(m_menu->itemData(i).toString()); });
+        m_control = m_menu;
+    }
+    h->addWidget(m_control);
+    h->addStretch(0);
+}
+
+QList<QAbstractButton *> PestanasEmp::segmentos() const
+{
+    return m_grupo ? m_grupo->buttons() : QList<QAbstractButton *>();
+}
+
+void PestanasEmp::setSeleccion(const QString &valor)
+{
+    m_seleccion = valor;
+    if (m_grupo)
+        for (qsizetype i = 0; i < m_opciones.size(); ++i)
+            m_grupo->buttons().at(i)->setChecked(m_opciones.at(i).valor == valor);
+    if (m_menu)
+        m_menu->setCurrentIndex(int(std::max<qsizetype>(0, m_menu->findData(valor))));
+}
+
+void PestanasEmp::elegir(const QString &valor)
+{
+    if (valor == m_seleccion)
+        return;
+    m_seleccion = valor;
+    emit seleccionCambio(valor);
+}
+
+EmpMaestroDetalle::EmpMaestroDetalle(QWidget *maestro, QWidget *detalle, QWidget *parent) : QSplitter(Qt::Horizontal, parent)
+{
+    setObjectName(QStringLiteral("empMaestroDetalle"));
+    setChildrenCollapsible(false);
+    maestro->setMinimumWidth(280);
+    maestro->setMaximumWidth(420);
+    detalle->setMinimumWidth(360);
+    addWidget(maestro);
+    addWidget(detalle);
+    setStretchFactor(0, 0);
+    setStretchFactor(1, 1);
+    setSizes({320, 640});
+}
+
+EmpEsqueletoLista::EmpEsqueletoLista(int filas, bool conAvatar, QWidget *parent)
+    : QWidget(parent), m_filas(std::max(0, filas)), m_conAvatar(conAvatar)
+{
+    setObjectName(QStringLiteral("empEsqueleto"));
+    setEnabled(false);
+    setAccessibleName(QStringLiteral("Cargando…"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    taSeguirTema(this);
+}
+
+QString EmpEsqueletoLista::tituloFila(int fila)
+{
+    return fila % 2 == 0 ? QStringLiteral("Nombre de ejemplo") : QStringLiteral("Otro elemento");
+}
+
+QSize EmpEsqueletoLista::sizeHint() const
+{
+    return {320, m_filas * 48};
+}
+
+void EmpEsqueletoLista::paintEvent(QPaintEvent *)
+{
+    // Placeholder bars where the texts would be: the titles' and subtitles' measured widths.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor relleno = TaColor(QColor::fromRgba(0xFF333335), QColor::fromRgba(0xFFF2F2F7)).actual();
+    const QFontMetricsF ft(taFuente(TaEstilo::encabezado)), fs(taFuente(TaEstilo::nota));
+    const qreal alto = 6 + 34 + 6;
+    for (int i = 0; i < m_filas; ++i) {
+        const qreal y = i * alto + 6;
+        const qreal lado = m_conAvatar ? 34 : 30;
+        const QRectF forma(12, y + (34 - lado) / 2, lado, lado);
+        QPainterPath camino;
+        if (m_conAvatar)
+            camino.addEllipse(forma);
+        else
+            camino.addRoundedRect(forma, 8.7, 8.7);
+        p.fillPath(camino, relleno);
+        const qreal x = 12 + lado + 9;
+        const qreal anchoT = ft.horizontalAdvance(tituloFila(i));
+        const qreal anchoS = fs.horizontalAdvance(QStringLiteral("Subtítulo de ejemplo"));
+        QPainterPath barras;
+        barras.addRoundedRect(QRectF(x, y + 4, anchoT, ft.height() - 4), 3, 3);
+        barras.addRoundedRect(QRectF(x, y + 4 + ft.height() + 4, anchoS, fs.height() - 3), 3, 3);
+        // The texts as the platform's placeholders draw them: bars in the label colour, faint.
+        QColor barra = TaColor::etiqueta().actual();
+        barra.setAlphaF(0.12);
+        p.fillPath(barras, barra);
+    }
+}
+
+TaErrorFila *errorTrabajoEmp(const QString &mensaje, std::function<void()> onReintentar, QWidget *parent)
+{
+    return new TaErrorFila(mensaje, QStringLiteral("No se pudo cargar"), std::move(onReintentar), parent);
+}
+
+TaCabeceraSeccion *seccionEmp(const QString &titulo, const QString &accesorio, QWidget *parent)
+{
+    TaDatosCabecera d;
+    d.titulo = titulo.toUpper();
+    d.accesorio = accesorio;
+    return new TaCabeceraSeccion(d, parent);
+}
