@@ -177,7 +177,7 @@ RootView::RootView(QWidget *parent)
                     if (r)
                         r->cerrarSesion();
                 });
-            return TaAreaTrabajo::fabricar(sec, p, *base);
+            return TaAreaTrabajo::fabricar(sec, p, *base, almacen, cuenta);
         };
         auto *numeros = new TaNumerosRojo;
         // One upload journal per process; each window reads its records' messages on its own connection.

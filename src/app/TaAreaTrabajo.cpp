@@ -7,7 +7,7 @@
 
 #include "permissions/TaAutorizacion.h"
 
-TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana)
+TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storage *almacen, auth::Auth *auth)
     : QObject(ventana), m_modelo(std::make_unique<TrabajoModelo>(db))
 {
     setObjectName(QStringLiteral("areaTrabajo"));
@@ -21,6 +21,9 @@ TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana)
     auto *detalle = new TrabajoDetalle(*m_modelo, ventana);
     // The main screen asks for the deletion of a task; the column beside it does not ask again.
     detalle->setConfirmaEliminar(false);
+    // Attachments of a task go to the company's task folder of the object storage.
+    if (almacen)
+        detalle->setSubidas(fabricaSubidaAdjuntos(almacen, auth));
     m_pantalla.detalle = detalle;
     m_pantalla.modelo = this;
     m_contenido = m_pantalla.contenido;
@@ -44,9 +47,10 @@ void TaAreaTrabajo::detener()
     m_modelo->detener();
 }
 
-MainSplit::PantallaArea TaAreaTrabajo::fabricar(Seccion s, QWidget *ventana, db::Database &db)
+MainSplit::PantallaArea TaAreaTrabajo::fabricar(Seccion s, QWidget *ventana, db::Database &db, storage::Storage *almacen,
+                                                auth::Auth *auth)
 {
     if (s != Seccion::trabajo)
         return {};
-    return (new TaAreaTrabajo(db, ventana))->pantalla();
+    return (new TaAreaTrabajo(db, ventana, almacen, auth))->pantalla();
 }

@@ -12,11 +12,17 @@
 #include <memory>
 
 class TrabajoModelo;
+namespace storage {
+class Storage;
+}
+namespace auth {
+class Auth;
+}
 
 class TaAreaTrabajo : public QObject, public TaModeloArea {
     Q_OBJECT
 public:
-    TaAreaTrabajo(db::Database &db, QWidget *ventana);
+    TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storage *almacen = nullptr, auth::Auth *auth = nullptr);
     ~TaAreaTrabajo() override;
 
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
@@ -26,7 +32,9 @@ public:
     MainSplit::PantallaArea pantalla() const { return m_pantalla; }
 
     // The window's factory of area screens with the work area in it (others: none yet).
-    static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db);
+    // `almacen` and `auth`: where the task detail uploads attachments (none: no attaching).
+    static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db, storage::Storage *almacen = nullptr,
+                                            auth::Auth *auth = nullptr);
 
 private:
     std::unique_ptr<TrabajoModelo> m_modelo;

@@ -90,6 +90,21 @@ constexpr Entrada kMapa[] = {
     {"checkmark", 0xe5ca},                         // check
     {"checkmark.circle", 0xe92d},                  // check_circle_outline
     {"checklist", 0xe065},                         // playlist_add_check
+    {"arrow.up.circle.fill", 0xf182},              // arrow_circle_up
+    {"bubble.left.and.text.bubble.right.fill", 0xe0bf},// forum
+    {"eye.fill", 0xe8f4},                          // visibility
+    {"hand.thumbsdown", 0xe8db},                   // thumb_down
+    {"hand.thumbsup", 0xe8dc},                     // thumb_up
+    {"hourglass", 0xe88b},                         // hourglass_empty
+    {"pencil.circle.fill", 0xe3c9},                // edit
+    {"percent", 0xeb58},                           // percent
+    {"person.2.badge.gearshape.fill", 0xf02e},     // manage_accounts
+    {"person.badge.minus", 0xef66},                // person_remove
+    {"questionmark.bubble", 0xe94c},               // contact_support
+    {"slider.horizontal.3", 0xe429},               // tune
+    {"stop.fill", 0xe047},                         // stop
+    {"text.alignleft", 0xe236},                    // format_align_left
+    {"text.badge.plus", 0xe03b},                   // playlist_add
     {"square.grid.2x2", 0xe871},                   // dashboard
     {"target", 0xe8e1},                            // track_changes
     {"repeat.circle", 0xe040},                     // repeat

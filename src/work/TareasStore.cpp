@@ -260,3 +260,10 @@ void TareasStore::ponerError(const std::optional<QString> &e)
     m_errorMsg = e;
     emit errorCambio();
 }
+
+std::optional<db::CollectionReference> TareasStore::actividadDe(const QString &tareaId) const
+{
+    if (!m_col || tareaId.isEmpty())
+        return std::nullopt;
+    return m_col->document(tareaId.toStdString()).collection("actividad");
+}

@@ -119,6 +119,8 @@ public:
     bool iniciado() const { return m_col.has_value(); }
     // The task with that id in the published list, or null.
     TareaPtr tarea(const QString &id) const;
+    // The activity log of a task of the current start (none before a start).
+    std::optional<db::CollectionReference> actividadDe(const QString &tareaId) const;
 
     const QString &sesionUid() const { return m_sesionUid; }
     const QString &sesionNombre() const { return m_sesionNombre; }

@@ -1,5 +1,6 @@
 #include "work/detalle/TrabajoDetalle.h"
 
+#include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/ResumenTareaVista.h"
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
@@ -176,6 +177,10 @@ void TrabajoDetalle::refrescar()
         m_vista = v;
         m_primera = false;
         ponerCuerpo();
+    } else if (auto *d = qobject_cast<DetalleTareaView *>(m_cuerpo)) {
+        // The same task, a new version (or a new directory): the detail follows, its state stays.
+        if (const TareaPtr t = m_modelo.tareaActual(); t && !(*t == d->tarea()))
+            d->fijar(*t, entradasDetalle());
     } else if (auto *r = qobject_cast<ResumenTareaVista *>(m_cuerpo)) {
         // The same task, perhaps edited: shown again in place.
         if (const TareaPtr t = m_modelo.tareaActual(); t && !(*t == r->tarea()))
@@ -191,7 +196,7 @@ QWidget *TrabajoDetalle::vistaPorDefecto(const VistaDetalle &v)
         return new NoDisponibleTrabajo(v.titulo, v.simbolo, QString(), this);
     if (v.tipo == VistaDetalle::Tipo::tarea)
         if (const TareaPtr t = m_modelo.tareaActual())
-            return new ResumenTareaVista(*t, m_modelo.dir().personas(), m_modelo.miUid(), this);
+            return new DetalleTareaView(*t, entradasDetalle(), Reloj::sistema(), this);
     // The record's own view belongs to the screens still to come: say so, with its title.
     return new NoDisponibleTrabajo(m_titulo, simboloDe(v.tipo),
                                    QStringLiteral("Esta vista de detalle todavía no está disponible."), this);
@@ -363,4 +368,61 @@ void TrabajoDetalle::abrirEntrega()
     taHoja(d, TaHoja::chica);
     m_entrega = d;
     d->open();
+}
+
+EntradasDetalleTarea TrabajoDetalle::entradasDetalle()
+{
+    TrabajoModelo &m = m_modelo;
+    EntradasDetalleTarea e;
+    e.store = &m.tareas();
+    e.dir = m.dir().personas();
+    e.espacios = m.espacios().espacios();
+    e.miUid = m.miUid();
+    e.miNombre = m.nombreParaGuardar();
+    e.empresaId = m.empresaId();
+    e.personas = m.personasOrdenadas();
+    e.tiposPropios = m.tiposTareaEmpresa().tiposPorId();
+    const TareaPtr t = m.tareaActual();
+    const QString id = t ? t->id : QString();
+    QPointer<TrabajoDetalle> yo(this);
+    e.onEditar = [yo] {
+        if (yo)
+            accionEditarDetalle(yo->m_modelo);
+    };
+    e.onEliminar = [yo, id] {
+        if (!yo)
+            return;
+        if (const TareaPtr actual = yo->m_modelo.tareas().tarea(id))
+            yo->m_modelo.eliminarTareaConfirmada(*actual);
+    };
+    e.puedeBorrar = t && m.puedoEliminar(*t);
+    e.puedeCambiarResponsables = t && !m.miUid().isEmpty() && (t->creadorUid == m.miUid() || m.soyAdminEmpresa());
+    if (m.onAbrirChat)
+        e.onAbrirChat = [yo](const QString &chatId) {
+            if (yo && yo->m_modelo.onAbrirChat)
+                yo->m_modelo.onAbrirChat(chatId);
+        };
+    e.onAvisar = [yo, id](AccionAvisoTarea a) {
+        if (!yo)
+            return;
+        if (const TareaPtr actual = yo->m_modelo.tareas().tarea(id))
+            yo->m_modelo.avisarSobreTarea(*actual, a);
+    };
+    e.onCerrar = [yo](const Tarea &tarea) {
+        if (yo)
+            yo->m_modelo.cerrarTarea(tarea);
+    };
+    e.accionesEnToolbar = true;
+    e.onBloqueo = [yo](const QString &mensaje) {
+        if (yo)
+            yo->m_modelo.setAviso(mensaje);
+    };
+    if (m.bloqueoDeGesto)
+        e.bloqueoDeGesto = [yo](const QString &gesto) -> std::optional<QString> {
+            if (!yo || !yo->m_modelo.bloqueoDeGesto)
+                return std::nullopt;
+            return yo->m_modelo.bloqueoDeGesto(gesto);
+        };
+    e.subidas = m_subidas;
+    return e;
 }

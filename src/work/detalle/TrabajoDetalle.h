@@ -7,6 +7,7 @@
 // The column also asks for the confirmation of a task deletion named in the model
 // (`tareaAEliminar`) and presents the delivery sheet of `tareaAEntregar`.
 #include "work/detalle/DetalleColumna.h"
+#include "work/detalle/SubidaAdjuntosTarea.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 
 class QLabel;
+struct EntradasDetalleTarea;
 class QMenu;
 class QToolButton;
 class QVBoxLayout;
@@ -46,6 +48,10 @@ public:
     // Whether the column asks itself for the confirmation of a task deletion (`tareaAEliminar`);
     // off when the work area's main screen beside it asks.
     void setConfirmaEliminar(bool si) { m_confirmaEliminar = si; }
+    // How the task detail uploads attachments (none: it offers no attaching).
+    void setSubidas(FabricaSubidaAdjuntos f) { m_subidas = std::move(f); }
+    // What the task detail is given for the selected task, read from the model now.
+    EntradasDetalleTarea entradasDetalle();
 
 signals:
     // The window's title and subtitle changed.
@@ -79,4 +85,5 @@ private:
     std::optional<QString> m_confirmando;   // the task whose deletion is being asked about
     std::optional<QString> m_entregando;
     bool m_confirmaEliminar = true;
+    FabricaSubidaAdjuntos m_subidas;
 };

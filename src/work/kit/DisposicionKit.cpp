@@ -88,8 +88,9 @@ QString ayudaMetrica(const QString &etiqueta)
 
 QStringList yoPrimeroTrabajo(const QStringList &ids, const QString &miUid)
 {
+    // Every occurrence of the user goes: a list that held him twice gives him once, first.
     QStringList r = ids;
-    if (!miUid.isEmpty() && r.removeOne(miUid))
+    if (!miUid.isEmpty() && r.removeAll(miUid) > 0)
         r.prepend(miUid);
     return r;
 }

@@ -1,0 +1,364 @@
+// The task detail's header band: the type symbol, the title (edited in place on a double
+// click), the chips, the responsibles' faces and the star; under it the progress line and the
+// description, folded to three lines.
+#include "work/detalle/DetalleTareaView.h"
+
+#include "work/FechasTrabajo.h"
+#include "work/PersonasTarea.h"
+#include "work/TareasStore.h"
+#include "work/kit/FlujoTrabajo.h"
+#include "work/kit/ProgresoTrabajo.h"
+#include "work/kit/TarjetasTrabajo.h"
+#include "work/kit/VaciosTrabajo.h"
+#include "work/pantalla/FilasPanelTrabajo.h"
+
+#include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+#include "theme/TaMotorFormato.h"
+#include "theme/TaPastilla.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// The formatted description, at most three lines while folded (an ellipsis marks the cut).
+class DescripcionDetalle : public QWidget {
+public:
+    DescripcionDetalle(const QString &texto, bool plegada, QWidget *parent) : QWidget(parent), m_plegada(plegada)
+    {
+        setObjectName(QStringLiteral("descripcionTarea"));
+        TaMotorFormato::TaEstiloFormato estilo;
+        estilo.base = taFuente(TaEstilo::cuerpo);
+        estilo.color = TaColor::etiqueta();
+        estilo.acento = TaColor::marca();
+        estilo.titulos = true;
+        m_rico = TaMotorFormato::rico(texto, estilo);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        setContextMenuPolicy(Qt::DefaultContextMenu);
+    }
+    QString textoMostrado() const { return m_rico.texto; }
+    int lineas() const { return m_capa ? m_capa->lineCount() : 0; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override
+    {
+        disponer(ancho);
+        return int(std::ceil(m_alto));
+    }
+    QSize sizeHint() const override { return {400, heightForWidth(width() > 0 ? width() : 400)}; }
+    QSize minimumSizeHint() const override { return {80, 0}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        disponer(width());
+        QPainter p(this);
+        const int n = visibles();
+        for (int i = 0; i < n; ++i)
+            m_capa->lineAt(i).draw(&p, QPointF(0, 0));
+        if (n < m_capa->lineCount()) {
+            const QTextLine ultima = m_capa->lineAt(n - 1);
+            p.setPen(TaColor::etiqueta().actual());
+            p.setFont(taFuente(TaEstilo::cuerpo));
+            p.drawText(QPointF(std::min(ultima.naturalTextWidth() + 2, double(width()) - 12), ultima.y() + ultima.ascent()),
+                       QStringLiteral("…"));
+        }
+    }
+    void contextMenuEvent(QContextMenuEvent *e) override
+    {
+        QMenu m;
+        QAction *copiar = m.addAction(QStringLiteral("Copiar texto"));
+        if (m.exec(e->globalPos()) == copiar)
+            QGuiApplication::clipboard()->setText(m_rico.texto);
+    }
+
+private:
+    int visibles() const { return m_plegada ? std::min(3, m_capa->lineCount()) : m_capa->lineCount(); }
+    void disponer(int ancho) const
+    {
+        if (m_capa && ancho == m_ancho)
+            return;
+        m_capa = std::make_unique<QTextLayout>();
+        m_rico.disponer(*m_capa, taFuente(TaEstilo::cuerpo), std::max(40, ancho));
+        m_ancho = ancho;
+        const int n = visibles();
+        m_alto = n > 0 ? m_capa->lineAt(n - 1).y() + m_capa->lineAt(n - 1).height() : 0;
+    }
+    TaMotorFormato::TaTextoRico m_rico;
+    bool m_plegada;
+    mutable std::unique_ptr<QTextLayout> m_capa;
+    mutable int m_ancho = -1;
+    mutable double m_alto = 0;
+};
+
+namespace {
+
+QLabel *texto(const QString &t, TaEstilo estilo, std::optional<TaColor> color, QWidget *padre)
+{
+    auto *l = new QLabel(t, padre);
+    l->setTextFormat(Qt::PlainText);
+    taEstilo(l, estilo, color);
+    return l;
+}
+
+} // namespace
+
+QWidget *DetalleTareaView::construirCabecera()
+{
+    const Tarea &t = m_tarea;
+    const bool hecha = hechaDetalle(t);
+    const TaColor tinte = acentoTareaDetalle(t, m_e.tiposPropios);
+    auto *contenido = new QWidget;
+    auto *v = new QVBoxLayout(contenido);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+
+    auto *filaTitulo = new QHBoxLayout;
+    filaTitulo->setSpacing(8);
+    auto *simbolo = new IconoTrabajo(iconoTipoTarea(t.tipoTarea, m_e.tiposPropios), tinte, 36, contenido);
+    simbolo->setObjectName(QStringLiteral("simboloTipo"));
+    if (hecha) {
+        auto *op = new QGraphicsOpacityEffect(simbolo);
+        op->setOpacity(0.55);
+        simbolo->setGraphicsEffect(op);
+    }
+    filaTitulo->addWidget(simbolo, 0, Qt::AlignTop);
+    auto *col = new QVBoxLayout;
+    col->setSpacing(7);
+    if (m_editandoTitulo) {
+        auto *editor = new QHBoxLayout;
+        editor->addWidget(m_campoTitulo, 1);
+        m_campoTitulo->show();
+        auto *guardar = new QPushButton(QStringLiteral("Guardar"), contenido);
+        guardar->setObjectName(QStringLiteral("guardarTitulo"));
+        guardar->setDefault(true);
+        guardar->setEnabled(!m_campoTitulo->text().trimmed().isEmpty());
+        connect(m_campoTitulo, &QLineEdit::textChanged, guardar, [guardar](const QString &s) { guardar->setEnabled(!s.trimmed().isEmpty()); });
+        connect(guardar, &QPushButton::clicked, this, &DetalleTareaView::guardarTitulo);
+        auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), contenido);
+        cancelar->setObjectName(QStringLiteral("cancelarTitulo"));
+        connect(cancelar, &QPushButton::clicked, this, [this] {
+            m_campoTitulo->setText(m_tarea.titulo);
+            m_editandoTitulo = false;
+            reconstruir();
+        });
+        editor->addWidget(guardar);
+        editor->addWidget(cancelar);
+        col->addLayout(editor);
+    } else {
+        auto *titulo = texto(acotado(t.titulo, 500), TaEstilo::titulo2, std::nullopt, contenido);
+        titulo->setObjectName(QStringLiteral("tituloTarea"));
+        titulo->setWordWrap(true);
+        titulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        titulo->setToolTip(QStringLiteral("Doble clic para editar el título"));
+        if (hecha) {
+            QFont f = titulo->font();
+            f.setStrikeOut(true);
+            titulo->setFont(f);
+            QPalette p = titulo->palette();
+            p.setColor(QPalette::WindowText, TaColor::etiqueta3().actual());
+            titulo->setPalette(p);
+        }
+        titulo->installEventFilter(this);
+        col->addWidget(titulo);
+    }
+    // The chips.
+    auto *chips = new QWidget(contenido);
+    chips->setObjectName(QStringLiteral("chipsTarea"));
+    auto *flujo = new FlujoTrabajo(6, 5, chips);
+    const ColorTrabajo ce = colorEstadoTarea(t.estado);
+    flujo->addWidget(chipTrabajo(acotado(t.estado, 40), TaColor(taQColor(ce.oscuro), taQColor(ce.claro))));
+    flujo->addWidget(chipTrabajo(acotado(t.prioridad, 40), colorPrioridadDetalle(t.prioridad)));
+    if (t.tipoTarea != QLatin1String("general"))
+        flujo->addWidget(chipTrabajo(acotado(nombreTipoTarea(t.tipoTarea, m_e.tiposPropios), 60), colorTipoDetalle(t, m_e.tiposPropios),
+                                     iconoTipoTarea(t.tipoTarea, m_e.tiposPropios)));
+    const QDateTime ahora = m_reloj.ahora();
+    const bool vencida = t.venceTs && !hecha && inicioDiaEn(*t.venceTs, 0) < inicioDiaEn(ahora, 0);
+    if (vencida)
+        flujo->addWidget(chipTrabajo(QStringLiteral("Vencida"), TaColor::rojo(), QStringLiteral("exclamationmark.triangle.fill")));
+    const QString asig = estadoAsignacionDe(t);
+    if (!asig.isEmpty()) {
+        QString txt;
+        TaColor c;
+        if (asig == QLatin1String("pendiente")) {
+            txt = QStringLiteral("Sin aceptar");
+            c = TaColor::naranja();
+        } else if (asig == QLatin1String("rechazada")) {
+            txt = QStringLiteral("Rechazada");
+            c = TaColor::rojo();
+        } else if (hecha) {
+            txt = QStringLiteral("Hecha");
+            c = TaColor::verde();
+        } else if (t.estado == QLatin1String("Cancelada")) {
+            txt = QStringLiteral("Cancelada");
+            c = TaColor::gris();
+        } else if (t.estado != QLatin1String("Pendiente") || t.tiempoSegundos > 0 ||
+                   std::any_of(t.subtareas.begin(), t.subtareas.end(), [](const Subtarea &s) { return s.hecha; })) {
+            txt = QStringLiteral("En curso");
+            c = TaColor::morado();
+        } else if (t.estadoAsignacion == QLatin1String("aceptada")) {
+            txt = QStringLiteral("Aceptada");
+            c = TaColor::azul();
+        } else {
+            txt = QStringLiteral("Asignada");
+            c = TaColor::etiqueta2();
+        }
+        flujo->addWidget(chipTrabajo(txt, c));
+    }
+    if (!t.origen.isEmpty())
+        flujo->addWidget(chipTrabajo(acotado(t.origen, 60), colorDeOrigen(t.origen)));
+    col->addWidget(chips);
+    filaTitulo->addLayout(col, 1);
+    if (!t.responsables.isEmpty())
+        filaTitulo->addWidget(new AvataresTrabajo(t.responsables.mid(0, 50), m_e.dir, 26, 4, TaColor::superficie(), m_e.miUid, contenido),
+                              0, Qt::AlignTop);
+    auto *estrella = new QToolButton(contenido);
+    estrella->setObjectName(QStringLiteral("estrellaTarea"));
+    estrella->setAutoRaise(true);
+    estrella->setCursor(Qt::PointingHandCursor);
+    estrella->setIcon(TaIconos::icono(t.favorito ? QStringLiteral("star.fill") : QStringLiteral("star"),
+                                      (t.favorito ? TaColor::amarillo() : TaColor::etiqueta2()).actual(), 18));
+    estrella->setToolTip(t.favorito ? QStringLiteral("Quitar de favoritas") : QStringLiteral("Marcar favorita"));
+    estrella->setAccessibleName(QStringLiteral("Favorita"));
+    estrella->setAccessibleDescription(t.favorito ? QStringLiteral("Sí") : QStringLiteral("No"));
+    connect(estrella, &QToolButton::clicked, this, [this] {
+        if (m_e.store)
+            m_e.store->alternarFavorito(m_tarea);
+    });
+    filaTitulo->addWidget(estrella, 0, Qt::AlignTop);
+    v->addLayout(filaTitulo);
+
+    if (QWidget *avance = bloqueAvance())
+        v->addWidget(avance);
+
+    // The description: formatted, folded to three lines, or the way to write one.
+    if (t.descripcion.trimmed().isEmpty()) {
+        auto *anadir = new QPushButton(TaIconos::icono(QStringLiteral("text.alignleft"), TaColor::marca().actual(), 14),
+                                       QStringLiteral("Añadir descripción…"), contenido);
+        anadir->setObjectName(QStringLiteral("anadirDescripcion"));
+        anadir->setFlat(true);
+        anadir->setCursor(Qt::PointingHandCursor);
+        anadir->setToolTip(QStringLiteral("Editar la tarea para escribir de qué va, con formato"));
+        connect(anadir, &QPushButton::clicked, this, [this] {
+            if (m_e.onEditar)
+                m_e.onEditar();
+        });
+        v->addWidget(anadir, 0, Qt::AlignLeft);
+    } else {
+        // Other members write it: what is laid out is bounded.
+        v->addWidget(new DescripcionDetalle(acotado(t.descripcion, 20000), !m_descExpandida, contenido));
+        if (descripcionPlegable(t.descripcion)) {
+            auto *ver = new QPushButton(m_descExpandida ? QStringLiteral("Ver menos") : QStringLiteral("Ver más"), contenido);
+            ver->setObjectName(QStringLiteral("verMasDescripcion"));
+            ver->setFlat(true);
+            ver->setCursor(Qt::PointingHandCursor);
+            QPalette p = ver->palette();
+            p.setColor(QPalette::ButtonText, TaColor::marca().actual());
+            ver->setPalette(p);
+            connect(ver, &QPushButton::clicked, this, [this] {
+                m_descExpandida = !m_descExpandida;
+                reconstruir();
+            });
+            v->addWidget(ver, 0, Qt::AlignLeft);
+        }
+    }
+    auto *banda = new CabeceraBandaTrabajo(contenido, tinte, this);
+    banda->layout()->setAlignment(contenido, Qt::Alignment());
+    return banda;
+}
+
+void DetalleTareaView::empezarEdicionTitulo()
+{
+    m_campoTitulo->setText(m_tarea.titulo);
+    m_editandoTitulo = true;
+    reconstruir();
+    m_campoTitulo->setFocus(Qt::OtherFocusReason);
+}
+
+void DetalleTareaView::guardarTitulo()
+{
+    if (m_campoTitulo->text().trimmed().isEmpty()) {
+        // Only blanks: editing ends and nothing is written.
+        m_editandoTitulo = false;
+        m_campoTitulo->setText(m_tarea.titulo);
+        reconstruir();
+        return;
+    }
+    if (m_e.store)
+        m_e.store->cambiarTitulo(m_tarea, m_campoTitulo->text(), m_e.miUid, m_e.miNombre);
+    m_editandoTitulo = false;
+    reconstruir();
+}
+
+QWidget *DetalleTareaView::bloqueAvance()
+{
+    const AvanceDetalle a = avanceDetalle(m_tarea, m_e.miUid);
+    if (a.forma == AvanceDetalle::Forma::ninguna)
+        return nullptr;
+    auto *fila = new QWidget;
+    fila->setObjectName(QStringLiteral("avanceTarea"));
+    auto *h = new QHBoxLayout(fila);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    auto *menu = new QToolButton(fila);
+    menu->setObjectName(QStringLiteral("menuAvance"));
+    menu->setAutoRaise(true);
+    menu->setIcon(TaIconos::icono(QStringLiteral("percent"), TaColor::marca().actual(), 14));
+    menu->setToolTip(QStringLiteral("Reportar el avance de esta tarea"));
+    menu->setAccessibleName(QStringLiteral("Reportar avance"));
+    menu->setAccessibleDescription(m_tarea.avance ? QString::number(*m_tarea.avance) + QStringLiteral(" por ciento")
+                                                   : QStringLiteral("Sin reportar"));
+    menu->setPopupMode(QToolButton::InstantPopup);
+    menu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;width:0;}"));
+    auto *m = new QMenu(menu);
+    for (int n = 0; n <= 100; n += 10)
+        connect(m->addAction(QString::number(n) + QStringLiteral(" %")), &QAction::triggered, this, [this, n] {
+            if (m_e.store)
+                m_e.store->fijarAvance(m_tarea, n, m_e.miUid, m_e.miNombre);
+        });
+    if (m_tarea.avance) {
+        m->addSeparator();
+        connect(m->addAction(TaIconos::icono(QStringLiteral("arrow.uturn.backward"), palette().color(QPalette::WindowText)),
+                             QStringLiteral("Quitar el avance manual")),
+                &QAction::triggered, this, [this] {
+                    if (m_e.store)
+                        m_e.store->quitarAvance(m_tarea, m_e.miUid, m_e.miNombre);
+                });
+    }
+    menu->setMenu(m);
+    if (a.forma == AvanceDetalle::Forma::vacia) {
+        h->addWidget(texto(QStringLiteral("Sin avance reportado"), TaEstilo::nota, TaColor::etiqueta3(), fila));
+        h->addWidget(menu);
+        h->addStretch(1);
+        return fila;
+    }
+    fila->setToolTip(a.manual ? QStringLiteral("Avance reportado por quien tiene la tarea") : QStringLiteral("Avance calculado con las subtareas"));
+    h->addWidget(new BarraTrabajo(a.fraccion, acentoTareaDetalle(m_tarea, m_e.tiposPropios), 5, fila), 1);
+    auto *pct = texto(localeTrabajo().toString(int(std::lround(a.fraccion * 100))) + QStringLiteral(" %"), TaEstilo::nota,
+                      TaColor::etiqueta2(), fila);
+    pct->setObjectName(QStringLiteral("porcentajeAvance"));
+    h->addWidget(pct);
+    if (!m_tarea.subtareas.isEmpty()) {
+        const auto hechas = std::count_if(m_tarea.subtareas.begin(), m_tarea.subtareas.end(), [](const Subtarea &s) { return s.hecha; });
+        auto *cuenta = texto(QString::number(hechas) + QLatin1Char('/') + QString::number(m_tarea.subtareas.size()), TaEstilo::nota,
+                             TaColor::etiqueta3(), fila);
+        cuenta->setToolTip(QStringLiteral("Subtareas hechas"));
+        h->addWidget(cuenta);
+    }
+    if (a.puedeReportar)
+        h->addWidget(menu);
+    else
+        menu->deleteLater();
+    return fila;
+}

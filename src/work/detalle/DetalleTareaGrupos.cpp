@@ -1,0 +1,621 @@
+// The task detail's sections about the task itself: state, scheduling (with its date picker),
+// people (with their menus), context (with the place card), the focus card, the record and the
+// activity log.
+#include "work/detalle/DetalleTareaView.h"
+
+#include "work/detalle/BitacoraTareaView.h"
+#include "work/FechasTrabajo.h"
+#include "work/PersonasTarea.h"
+#include "work/TareasStore.h"
+#include "work/kit/FilasTrabajo.h"
+#include "work/kit/FlujoTrabajo.h"
+#include "work/kit/LugarTrabajo.h"
+#include "work/kit/PersonasTrabajo.h"
+#include "work/kit/VaciosTrabajo.h"
+#include "work/pantalla/FilasPanelTrabajo.h"
+
+#include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+#include "theme/TaPastilla.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+GrupoTrabajo *nuevoGrupo(DatosGrupoTrabajo d, QWidget *padre)
+{
+    auto *g = new GrupoTrabajo(d, padre);
+    g->setObjectName(QStringLiteral("grupo.") + d.titulo.value_or(QString()));
+    return g;
+}
+
+QLabel *leyenda(const QString &t, const TaColor &color, QWidget *padre = nullptr)
+{
+    auto *l = new QLabel(t, padre);
+    l->setTextFormat(Qt::PlainText);
+    taEstilo(l, TaEstilo::subencabezado, color);
+    return l;
+}
+
+QWidget *enLinea(std::initializer_list<QWidget *> ws, double espacio = 6.08)
+{
+    auto *w = new QWidget;
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(int(espacio));
+    for (QWidget *x : ws)
+        if (x)
+            h->addWidget(x);
+    return w;
+}
+
+QToolButton *botonMenu(const QString &icono, const QString &texto, const QString &ayuda, QWidget *padre = nullptr)
+{
+    auto *b = new QToolButton(padre);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    if (!icono.isEmpty())
+        b->setIcon(TaIconos::icono(icono, TaColor::marca().actual(), 16));
+    b->setText(texto);
+    b->setToolButtonStyle(icono.isEmpty() ? Qt::ToolButtonTextOnly : texto.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    b->setToolTip(ayuda);
+    b->setPopupMode(QToolButton::InstantPopup);
+    return b;
+}
+
+// The stand-in of a control the user's position may not use: the lock's text as its tooltip.
+QToolButton *candado(const QString &mensaje, const QString &texto, std::function<void()> accion)
+{
+    auto *b = new QToolButton;
+    b->setObjectName(QStringLiteral("candado"));
+    b->setAutoRaise(true);
+    b->setIcon(TaIconos::icono(QStringLiteral("lock.fill"), TaColor::etiqueta2().actual(), 14));
+    b->setText(texto.isEmpty() ? QStringLiteral("Sin permiso") : texto);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setToolTip(mensaje);
+    b->setAccessibleDescription(mensaje);
+    QObject::connect(b, &QToolButton::clicked, b, [accion] { accion(); });
+    return b;
+}
+
+QString capitalizada(const QString &s)
+{
+    return s.isEmpty() ? s : s.left(1).toUpper() + s.mid(1);
+}
+
+} // namespace
+
+// State ----------------------------------------------------------------------------------------
+
+QWidget *DetalleTareaView::grupoEstado()
+{
+    const Tarea &t = m_tarea;
+    DatosGrupoTrabajo d;
+    d.titulo = QStringLiteral("ESTADO");
+    d.icono = QStringLiteral("slider.horizontal.3");
+    d.color = acentoTareaDetalle(t, m_e.tiposPropios);
+    d.insetSeparador = 42.24;
+    auto *g = nuevoGrupo(d, this);
+
+    auto *estado = new QComboBox;
+    estado->setObjectName(QStringLiteral("selectorEstado"));
+    for (const QString &e : catalogoCon(estadosTarea(), t.estado))
+        estado->addItem(acotado(e, 60), e);
+    estado->setCurrentIndex(estado->findData(t.estado));
+    connect(estado, &QComboBox::activated, this, [this, estado](int i) { fijarEstado(estado->itemData(i).toString()); });
+    const ColorTrabajo ce = colorEstadoTarea(t.estado);
+    g->agregar(new FilaTrabajo(QStringLiteral("circle.dashed"), TaColor(taQColor(ce.oscuro), taQColor(ce.claro)),
+                               QStringLiteral("Estado"), std::nullopt, 96, estado));
+
+    auto *prioridades = new QWidget;
+    prioridades->setObjectName(QStringLiteral("selectorPrioridad"));
+    auto *hp = new QHBoxLayout(prioridades);
+    hp->setContentsMargins(0, 0, 0, 0);
+    hp->setSpacing(0);
+    auto *grupoBotones = new QButtonGroup(prioridades);
+    for (const QString &p : catalogoCon({QStringLiteral("Baja"), QStringLiteral("Media"), QStringLiteral("Alta")}, t.prioridad)) {
+        auto *b = new QToolButton(prioridades);
+        b->setText(acotado(p, 30));
+        b->setCheckable(true);
+        b->setChecked(p == t.prioridad);
+        b->setCursor(Qt::PointingHandCursor);
+        grupoBotones->addButton(b);
+        connect(b, &QToolButton::clicked, this, [this, p] {
+            if (m_e.store)
+                m_e.store->cambiarPrioridad(m_tarea, p, QString(), QString());
+        });
+        hp->addWidget(b);
+    }
+    g->agregar(new FilaTrabajo(QStringLiteral("flag.fill"), colorPrioridadDetalle(t.prioridad), QStringLiteral("Prioridad"),
+                               std::nullopt, 96, prioridades));
+
+    auto *tipo = new QComboBox;
+    tipo->setObjectName(QStringLiteral("selectorTipo"));
+    QStringList ids = idsTipoElegibles(m_e.tiposPropios);
+    if (!ids.contains(t.tipoTarea))
+        ids.append(t.tipoTarea);
+    const QColor tinta = palette().color(QPalette::WindowText);
+    for (const QString &id : ids)
+        tipo->addItem(TaIconos::icono(iconoTipoTarea(id, m_e.tiposPropios), tinta), acotado(nombreTipoTarea(id, m_e.tiposPropios), 60), id);
+    tipo->setCurrentIndex(tipo->findData(t.tipoTarea));
+    connect(tipo, &QComboBox::activated, this, [this, tipo](int i) {
+        if (m_e.store)
+            m_e.store->cambiarTipo(m_tarea, tipo->itemData(i).toString(), m_e.miUid, m_e.miNombre);
+    });
+    g->agregar(new FilaTrabajo(iconoTipoTarea(t.tipoTarea, m_e.tiposPropios), colorTipoDetalle(t, m_e.tiposPropios),
+                               QStringLiteral("Tipo"), std::nullopt, 96, tipo));
+    return g;
+}
+
+// Scheduling -----------------------------------------------------------------------------------
+
+QWidget *DetalleTareaView::grupoProgramacion()
+{
+    const Tarea &t = m_tarea;
+    DatosGrupoTrabajo d;
+    d.titulo = QStringLiteral("PROGRAMACIÓN");
+    d.icono = QStringLiteral("calendar");
+    d.color = TaColor::marca();
+    d.insetSeparador = 42.24;
+    auto *g = nuevoGrupo(d, this);
+    const QDateTime ahora = m_reloj.ahora();
+    const bool vencida = t.venceTs && !hechaDetalle(t) && inicioDiaEn(*t.venceTs, 0) < inicioDiaEn(ahora, 0);
+
+    QLabel *fecha;
+    if (!t.venceTs) {
+        fecha = leyenda(QStringLiteral("Sin fecha"), TaColor::etiqueta2());
+    } else {
+        fecha = leyenda(fechaUI(*t.venceTs, t.conHora), vencida ? TaColor::textoBadge(TaColor::rojo()) : TaColor::etiqueta2());
+        if (vencida) {
+            QFont f = fecha->font();
+            f.setWeight(QFont::DemiBold);
+            fecha->setFont(f);
+        }
+    }
+    fecha->setObjectName(QStringLiteral("fechaVence"));
+    QWidget *retraso = nullptr;
+    if (t.venceTs && t.retrasada && !hechaDetalle(t))
+        retraso = chipTrabajo(QStringLiteral("Retrasada"), TaColor::naranja(), QStringLiteral("exclamationmark.triangle.fill"));
+    auto *cambiar = botonMenu(QString(), QStringLiteral("Cambiar"), QString());
+    cambiar->setObjectName(QStringLiteral("cambiarFecha"));
+    auto *menu = new QMenu(cambiar);
+    const auto reprogramar = [this](int dias) {
+        if (m_e.store)
+            m_e.store->reprogramar(m_tarea, inicioDiaEn(m_reloj.ahora(), dias), QString(), QString());
+    };
+    connect(menu->addAction(QStringLiteral("Hoy")), &QAction::triggered, this, [reprogramar] { reprogramar(0); });
+    connect(menu->addAction(QStringLiteral("Mañana")), &QAction::triggered, this, [reprogramar] { reprogramar(1); });
+    connect(menu->addAction(QStringLiteral("Próxima semana")), &QAction::triggered, this, [reprogramar] { reprogramar(7); });
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Elegir fecha…")), &QAction::triggered, this, &DetalleTareaView::abrirSelectorFecha);
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Quitar fecha")), &QAction::triggered, this, [this] {
+        if (m_e.store)
+            m_e.store->quitarFecha(m_tarea, QString(), QString());
+    });
+    cambiar->setMenu(menu);
+    cambiar->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;width:0;}"));
+    g->agregar(new FilaTrabajo(t.conHora ? QStringLiteral("clock.fill") : QStringLiteral("calendar"),
+                               vencida ? TaColor::rojo() : TaColor::marca(), QStringLiteral("Vence"), std::nullopt, 96,
+                               enLinea({fecha, retraso, cambiar})));
+
+    QWidget *repite;
+    if (const auto b = bloqueoDe(QStringLiteral("tarea.repetir"))) {
+        const QString m = *b;
+        repite = candado(m, nombreRecurrenciaTarea(t.recurrencia), [this, m] { bloqueo(m); });
+    } else {
+        auto *c = new QComboBox;
+        c->setObjectName(QStringLiteral("selectorRecurrencia"));
+        const QList<std::pair<QString, QString>> opciones{{QStringLiteral("unica"), QStringLiteral("Una vez")},
+                                                          {QStringLiteral("diario"), QStringLiteral("Diario")},
+                                                          {QStringLiteral("semanal"), QStringLiteral("Semanal")},
+                                                          {QStringLiteral("mensual"), QStringLiteral("Mensual")}};
+        for (const auto &[v, n] : opciones)
+            c->addItem(n, v);
+        if (c->findData(t.recurrencia) < 0)
+            c->addItem(QStringLiteral("Una vez"), t.recurrencia);
+        c->setCurrentIndex(c->findData(t.recurrencia));
+        connect(c, &QComboBox::activated, this, [this, c](int i) {
+            if (m_e.store)
+                m_e.store->cambiarRecurrencia(m_tarea, c->itemData(i).toString());
+        });
+        repite = c;
+    }
+    g->agregar(new FilaTrabajo(QStringLiteral("repeat"), TaColor::cian(), QStringLiteral("Se repite"), std::nullopt, 96, repite));
+    return g;
+}
+
+void DetalleTareaView::abrirSelectorFecha()
+{
+    if (m_selectorFecha)
+        m_selectorFecha->close();
+    const QDateTime elegida = m_tarea.venceTs ? *m_tarea.venceTs : inicioDiaEn(m_reloj.ahora(), 0);
+    auto *d = new QDialog(this, Qt::Popup);
+    d->setObjectName(QStringLiteral("selectorFecha"));
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setMinimumWidth(280);
+    auto *v = new QVBoxLayout(d);
+    v->setContentsMargins(16, 16, 16, 16);
+    auto *cal = new QCalendarWidget(d);
+    cal->setObjectName(QStringLiteral("calendarioVence"));
+    cal->setSelectedDate(elegida.date());
+    cal->setGridVisible(false);
+    v->addWidget(cal);
+    QTimeEdit *hora = nullptr;
+    if (m_tarea.conHora) {
+        hora = new QTimeEdit(elegida.time(), d);
+        hora->setObjectName(QStringLiteral("horaVence"));
+        hora->setDisplayFormat(QStringLiteral("HH:mm"));
+        v->addWidget(hora);
+    }
+    auto *botones = new QHBoxLayout;
+    botones->addStretch(1);
+    auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), d);
+    auto *poner = new QPushButton(QStringLiteral("Poner fecha"), d);
+    poner->setObjectName(QStringLiteral("ponerFecha"));
+    poner->setDefault(true);
+    botones->addWidget(cancelar);
+    botones->addWidget(poner);
+    v->addLayout(botones);
+    connect(cancelar, &QPushButton::clicked, d, &QDialog::reject);
+    const Tarea t = m_tarea;
+    connect(poner, &QPushButton::clicked, d, [this, d, cal, hora, t] {
+        QDateTime f(cal->selectedDate(), hora ? hora->time() : QTime(0, 0));
+        if (m_e.store)
+            m_e.store->fijarVencimiento(t, f, QString(), QString());
+        d->accept();
+    });
+    if (QWidget *ancla = findChild<QToolButton *>(QStringLiteral("cambiarFecha")))
+        d->move(ancla->mapToGlobal(QPoint(0, ancla->height())));
+    m_selectorFecha = d;
+    d->show();
+}
+
+// People ---------------------------------------------------------------------------------------
+
+QWidget *DetalleTareaView::grupoPersonas()
+{
+    const Tarea &t = m_tarea;
+    DatosGrupoTrabajo d;
+    d.titulo = QStringLiteral("PERSONAS");
+    d.icono = QStringLiteral("person.2.fill");
+    d.color = TaColor::marca();
+    d.pie = QStringLiteral("Responsables y corresponsables hacen la tarea y reciben sus avisos; los observadores solo la siguen.");
+    d.insetSeparador = 42.24;
+    auto *g = nuevoGrupo(d, this);
+    const TaColor magenta = TaColor::morado();
+    QWidget *resp = filaReparto(QStringLiteral("Responsables"), QStringLiteral("person.crop.circle.fill"), TaColor::marca(),
+                                t.responsables, true, m_e.puedeCambiarResponsables, ListaGenteTarea::responsables);
+    if (!m_e.puedeCambiarResponsables)
+        resp->setToolTip(QStringLiteral("Solo quien creó la tarea o un administrador puede cambiar al responsable."));
+    g->agregar(resp);
+    g->agregar(filaReparto(QStringLiteral("Corresponsables"), QStringLiteral("person.2.badge.gearshape.fill"), magenta,
+                           t.corresponsables, true, true, ListaGenteTarea::corresponsables));
+    g->agregar(filaReparto(QStringLiteral("Observadores"), QStringLiteral("eye.fill"), TaColor::cian(), t.observadores, false, true,
+                           ListaGenteTarea::observadores));
+    const auto nombre = [this](const QString &uid) {
+        return !m_e.miUid.isEmpty() && uid == m_e.miUid ? QStringLiteral("Yo")
+                                                        : acotado(nombreDeUid(uid, m_e.dir, std::nullopt, QStringLiteral("Sin nombre")), 80);
+    };
+    if (!t.creadorUid.isEmpty())
+        g->agregar(new FilaTrabajo(QStringLiteral("pencil.circle.fill"), TaColor::gris(), QStringLiteral("Creada por"),
+                                   nombre(t.creadorUid), 96));
+    if (!t.asignadorUid.isEmpty()) {
+        const QString quien = t.asignadorUid == m_e.miUid ? QStringLiteral("Yo")
+                              : !t.asignadorNombre.isEmpty() ? acotado(t.asignadorNombre, 80)
+                                                             : nombre(t.asignadorUid);
+        g->agregar(new FilaTrabajo(QStringLiteral("arrow.turn.down.right"), magenta, QStringLiteral("Asignada por"), quien, 96));
+    }
+    const QString asig = estadoAsignacionDe(t);
+    if (!asig.isEmpty()) {
+        const TaColor c = colorAsignacionDetalle(t.estadoAsignacion);
+        g->agregar(new FilaTrabajo(QStringLiteral("hand.raised.fill"), c, QStringLiteral("Asignación"), std::nullopt, 96,
+                                   chipTrabajo(capitalizada(asig), c)));
+    }
+    return g;
+}
+
+QWidget *DetalleTareaView::filaReparto(const QString &titulo, const QString &icono, const TaColor &color, const QStringList &uids,
+                                       bool conAceptacion, bool editable, ListaGenteTarea lista)
+{
+    auto *contenido = new QWidget;
+    auto *h = new QHBoxLayout(contenido);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    if (uids.isEmpty()) {
+        h->addWidget(leyenda(QStringLiteral("Nadie"), TaColor::etiqueta2()));
+    } else {
+        // Other members fill these lists: at most 200 uids are looked at (the pills show six).
+        auto *pildoras = new FilaPersonasTrabajo(uids.mid(0, 200), m_e.dir, m_e.miUid,
+                                                 conAceptacion ? aceptacionPorPersona(m_tarea) : QHash<QString, QString>{});
+        pildoras->setMaximumWidth(340);
+        h->addWidget(pildoras);
+    }
+    if (editable) {
+        const QString bajo = titulo.toLower();
+        auto *b = botonMenu(QStringLiteral("person.badge.plus"), QString(), QStringLiteral("Añadir o quitar ") + bajo);
+        b->setObjectName(QStringLiteral("reparto.") + titulo);
+        b->setAccessibleName(QStringLiteral("Cambiar ") + bajo);
+        b->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;width:0;}"));
+        auto *menu = new QMenu(b);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, lista] { llenarMenuReparto(menu, lista); });
+        b->setMenu(menu);
+        m_menusReparto.insert(int(lista), menu);
+        h->addWidget(b);
+    }
+    return new FilaTrabajo(icono, color, titulo, std::nullopt, 96, contenido);
+}
+
+QMenu *DetalleTareaView::menuReparto(ListaGenteTarea lista)
+{
+    QMenu *m = m_menusReparto.value(int(lista));
+    if (m)
+        llenarMenuReparto(m, lista);
+    return m;
+}
+
+void DetalleTareaView::llenarMenuReparto(QMenu *menu, ListaGenteTarea lista)
+{
+    menu->clear();
+    const QStringList uids = lista == ListaGenteTarea::responsables       ? m_tarea.responsables
+                             : lista == ListaGenteTarea::corresponsables ? m_tarea.corresponsables
+                                                                          : m_tarea.observadores;
+    const BloqueoGesto gate = m_e.bloqueoDeGesto;
+    const std::optional<QString> seccion = bloqueoDeListaDetalle(lista, uids, uids + QStringList{sondaReparto()}, m_e.miUid, gate);
+    menu->addSection(seccion ? acotado(*seccion, 200) : QStringLiteral("Añadir"));
+    const QList<Persona> libres = libresParaReparto(m_tarea, m_e.personas, m_e.miUid);
+    if (libres.isEmpty()) {
+        menu->addAction(QStringLiteral("No hay más personas"))->setEnabled(false);
+    } else {
+        const QColor tinta = palette().color(QPalette::WindowText);
+        for (const Persona &p : libres.mid(0, 300)) {
+            const QString texto = !m_e.miUid.isEmpty() && p.id == m_e.miUid ? QStringLiteral("Yo") : acotado(etiquetaPersona(p), 100);
+            const std::optional<QString> candado = bloqueoDeListaDetalle(lista, uids, uids + QStringList{p.id}, m_e.miUid, gate);
+            QAction *a = candado ? menu->addAction(TaIconos::icono(QStringLiteral("lock.fill"), tinta), texto) : menu->addAction(texto);
+            const QString id = p.id;
+            connect(a, &QAction::triggered, this, [this, candado, lista, uids, id] {
+                if (candado)
+                    bloqueo(*candado);
+                else
+                    guardarLista(lista, uids + QStringList{id});
+            });
+        }
+    }
+    if (!uids.isEmpty()) {
+        menu->addSection(QStringLiteral("Quitar"));
+        const QColor rojo = TaColor::rojo().actual();
+        for (const QString &uid : yoPrimeroTrabajo(unicosOrdenados(uids), m_e.miUid).mid(0, 200)) {
+            const QString texto = !m_e.miUid.isEmpty() && uid == m_e.miUid
+                                      ? QStringLiteral("Yo")
+                                      : acotado(nombreDeUid(uid, m_e.dir, std::nullopt, QStringLiteral("Sin nombre")), 80);
+            connect(menu->addAction(TaIconos::icono(QStringLiteral("person.badge.minus"), rojo), texto), &QAction::triggered, this,
+                    [this, lista, uids, uid] {
+                        QStringList sin = uids;
+                        sin.removeAll(uid);
+                        guardarLista(lista, sin);
+                    });
+        }
+    }
+}
+
+void DetalleTareaView::guardarLista(ListaGenteTarea lista, const QStringList &uids)
+{
+    if (!m_e.store)
+        return;
+    BorradorTarea b = borradorDe(m_tarea);
+    switch (lista) {
+    case ListaGenteTarea::responsables: b.responsables = uids; break;
+    case ListaGenteTarea::corresponsables: b.corresponsables = uids; break;
+    case ListaGenteTarea::observadores: b.observadores = uids; break;
+    }
+    m_e.store->guardar(b, m_tarea, m_e.miUid, m_e.miNombre, m_e.dir);
+}
+
+// Context --------------------------------------------------------------------------------------
+
+QWidget *DetalleTareaView::grupoContexto()
+{
+    const Tarea &t = m_tarea;
+    DatosGrupoTrabajo d;
+    d.titulo = QStringLiteral("CONTEXTO");
+    d.icono = QStringLiteral("link");
+    d.color = TaColor::cian();
+    d.insetSeparador = 42.24;
+    auto *g = nuevoGrupo(d, this);
+    if (!t.espacioId.isEmpty())
+        for (const Espacio &e : m_e.espacios)
+            if (e.id == t.espacioId) {
+                g->agregar(new FilaTrabajo(QStringLiteral("square.grid.2x2.fill"), TaColor::marca(), QStringLiteral("Espacio"),
+                                           acotado(e.nombre, 80), 96));
+                break;
+            }
+    const QString origen = t.origen.trimmed().isEmpty() ? QStringLiteral("General") : acotado(t.origen.trimmed(), 80);
+    g->agregar(new FilaTrabajo(QStringLiteral("target"), colorDeOrigen(t.origen), QStringLiteral("Meta / origen"), std::nullopt, 96,
+                               chipTrabajo(origen, colorDeOrigen(t.origen))));
+    auto *lugar = new QWidget;
+    auto *hl = new QHBoxLayout(lugar);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->addWidget(m_campoLugar, 1);
+    m_campoLugar->show();
+    auto *guardar = new QPushButton(QStringLiteral("Guardar"), lugar);
+    guardar->setObjectName(QStringLiteral("guardarLugar"));
+    const auto mostrar = [this, guardar] {
+        const QString s = m_campoLugar->text();
+        QString recortado = s;
+        while (!recortado.isEmpty() && (recortado.front() == QLatin1Char(' ') || recortado.front() == QLatin1Char('\t')))
+            recortado.remove(0, 1);
+        while (!recortado.isEmpty() && (recortado.back() == QLatin1Char(' ') || recortado.back() == QLatin1Char('\t')))
+            recortado.chop(1);
+        guardar->setVisible(recortado != m_tarea.ubicacion);
+    };
+    connect(m_campoLugar, &QLineEdit::textChanged, guardar, mostrar);
+    connect(guardar, &QPushButton::clicked, this, &DetalleTareaView::guardarLugar);
+    mostrar();
+    hl->addWidget(guardar);
+    g->agregar(new FilaTrabajo(QStringLiteral("mappin.and.ellipse"), TaColor::rojo(), QStringLiteral("Lugar"), std::nullopt, 96, lugar));
+    if (!t.ubicacion.isEmpty()) {
+        auto *mapa = new MapaLugarTrabajo(acotado(t.ubicacion, 300));
+        mapa->setContentsMargins(9, 6, 9, 6);
+        g->agregar(mapa);
+    }
+    if (!t.chatId.isEmpty()) {
+        auto *texto = leyenda(t.origen.isEmpty() ? QStringLiteral("Conversación") : acotado(t.origen, 80), TaColor::etiqueta2());
+        texto->setMaximumWidth(220);
+        QWidget *accion;
+        if (m_e.onAbrirChat) {
+            auto *b = new QPushButton(QStringLiteral("Ver en el chat"));
+            b->setToolTip(QStringLiteral("Abrir la conversación donde nació esta tarea"));
+            b->setCursor(Qt::PointingHandCursor);
+            connect(b, &QPushButton::clicked, this, [this] {
+                if (m_e.onAbrirChat)
+                    m_e.onAbrirChat(m_tarea.chatId);
+            });
+            accion = b;
+        } else {
+            auto *b = new QToolButton;
+            b->setAutoRaise(true);
+            b->setIcon(TaIconos::icono(QStringLiteral("doc.on.doc"), TaColor::marca().actual(), 14));
+            b->setToolTip(QStringLiteral("Copiar el id del chat de origen"));
+            connect(b, &QToolButton::clicked, this, [this] {
+                QClipboard *c = QApplication::clipboard();
+                c->clear();
+                c->setText(m_tarea.chatId);
+            });
+            accion = b;
+        }
+        g->agregar(new FilaTrabajo(QStringLiteral("bubble.left.and.bubble.right.fill"), TaColor::deArgb(0xFF61C2EA),
+                                   QStringLiteral("Chat de origen"), std::nullopt, 96, enLinea({texto, accion})));
+    }
+    return g;
+}
+
+void DetalleTareaView::guardarLugar()
+{
+    if (m_e.store)
+        m_e.store->cambiarUbicacion(m_tarea, m_campoLugar->text());
+}
+
+// Focus ----------------------------------------------------------------------------------------
+
+QWidget *DetalleTareaView::tarjetaEnfoque()
+{
+    const bool corriendo = m_enfoque.corriendo(), pausado = m_enfoque.pausado(), activo = m_enfoque.activo();
+    DatosGrupoTrabajo d;
+    d.titulo = QStringLiteral("ENFOQUE");
+    d.icono = QStringLiteral("timer");
+    d.color = TaColor::verde();
+    d.pie = QStringLiteral("El tiempo se guarda al pausar o al cerrar la tarea, y se suma al que lleves desde el móvil.");
+    auto *g = nuevoGrupo(d, this);
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("panelEnfoque"));
+    if (corriendo) {
+        panel->setAutoFillBackground(true);
+        QPalette p = panel->palette();
+        p.setColor(QPalette::Window, TaColor::marcaSolida(std::nullopt).actual());
+        panel->setPalette(p);
+    }
+    auto *h = new QHBoxLayout(panel);
+    h->setContentsMargins(16, 12, 16, 12);
+    h->setSpacing(12);
+    auto *col = new QVBoxLayout;
+    col->setSpacing(2);
+    m_etReloj = new QLabel(panel);
+    m_etReloj->setObjectName(QStringLiteral("relojEnfoque"));
+    QFont f = taFuente(TaEstilo::titulo1);
+    f.setPointSizeF(25.84);
+    f.setWeight(QFont::DemiBold);
+    m_etReloj->setFont(f);
+    m_etReloj->setAccessibleName(QStringLiteral("Tiempo de enfoque"));
+    if (corriendo) {
+        QPalette p = m_etReloj->palette();
+        p.setColor(QPalette::WindowText, Qt::white);
+        m_etReloj->setPalette(p);
+    }
+    m_leyendaReloj = leyenda(corriendo ? QStringLiteral("Enfocado…") : pausado ? QStringLiteral("En pausa") : QStringLiteral("Total dedicado"),
+                             corriendo ? TaColor(QColor(255, 255, 255, 217)) : TaColor::etiqueta2(), panel);
+    m_leyendaReloj->setObjectName(QStringLiteral("leyendaEnfoque"));
+    col->addWidget(m_etReloj);
+    col->addWidget(m_leyendaReloj);
+    h->addLayout(col);
+    h->addStretch(1);
+    const bool puede = puedoEnfocarDetalle(m_tarea, m_enfoque);
+    auto *principal = new BotonRedondoTrabajo(corriendo ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),
+                                              corriendo ? TaColor(QColor(Qt::white)) : TaColor::marcaSolida(std::nullopt), 40,
+                                              corriendo ? QStringLiteral("Pausar") : pausado ? QStringLiteral("Reanudar") : QStringLiteral("Enfocarme"),
+                                              corriendo, [this] { alternarEnfoque(); }, panel);
+    principal->setObjectName(QStringLiteral("botonEnfoque"));
+    principal->setEnabled(puede);
+    auto *parar = new BotonRedondoTrabajo(QStringLiteral("stop.fill"),
+                                          corriendo ? TaColor(QColor(255, 255, 255, 230)) : pausado ? TaColor::rojo() : TaColor::gris(), 40,
+                                          QStringLiteral("Detener y guardar"), corriendo, [this] { detenerEnfoque(); }, panel);
+    parar->setObjectName(QStringLiteral("detenerEnfoque"));
+    parar->setEnabled(activo);
+    h->addWidget(principal);
+    h->addWidget(parar);
+    g->agregar(panel);
+    auto *chip = chipTrabajo(QStringLiteral("Acumulado"), TaColor::verde(), QStringLiteral("hourglass"));
+    chip->setObjectName(QStringLiteral("chipAcumulado"));
+    if (auto *l = chip->findChild<QLabel *>())
+        l->setObjectName(QStringLiteral("textoAcumulado"));
+    auto *filaChip = enLinea({chip});
+    filaChip->layout()->setContentsMargins(9, 6, 9, 6);
+    qobject_cast<QHBoxLayout *>(filaChip->layout())->addStretch(1);
+    m_chipAcumulado = chip;
+    g->agregar(filaChip);
+    return g;
+}
+
+// Record and activity --------------------------------------------------------------------------
+
+QWidget *DetalleTareaView::grupoRegistro()
+{
+    const Tarea &t = m_tarea;
+    if (!hayRegistro(t))
+        return nullptr;
+    DatosGrupoTrabajo d;
+    d.titulo = QStringLiteral("REGISTRO");
+    d.icono = QStringLiteral("info.circle");
+    d.color = TaColor::gris();
+    d.insetSeparador = 42.24;
+    auto *g = nuevoGrupo(d, this);
+    if (t.tiempoSegundos >= 1)
+        g->agregar(new FilaTrabajo(QStringLiteral("timer"), TaColor::verde(), QStringLiteral("Tiempo dedicado"),
+                                   tiempoAcumuladoUI(t.tiempoSegundos), 96));
+    if (t.completadaTs && hechaDetalle(t))
+        g->agregar(new FilaTrabajo(QStringLiteral("checkmark.seal.fill"), TaColor::verde(), QStringLiteral("Completada"),
+                                   fechaUI(*t.completadaTs, true), 96));
+    if (t.ts)
+        g->agregar(new FilaTrabajo(QStringLiteral("sparkles"), TaColor::gris(), QStringLiteral("Creada"), fechaUI(*t.ts, false), 96));
+    return g;
+}
+
+QWidget *DetalleTareaView::grupoActividad()
+{
+    DatosGrupoTrabajo d;
+    d.titulo = QStringLiteral("ACTIVIDAD");
+    d.icono = QStringLiteral("clock.arrow.circlepath");
+    d.color = TaColor::gris();
+    d.relleno = 9.12;
+    d.insetSeparador = 42.24;
+    d.separadores = false;
+    auto *g = nuevoGrupo(d, this);
+    if (m_bitacora) {
+        g->agregar(m_bitacora);
+        m_bitacora->show();
+    }
+    return g;
+}

@@ -1,0 +1,705 @@
+// The task detail's lists that members add to: subtasks (with their composer and menu),
+// reminders, attachments (the upload queue's rows) and comments. Each list is bounded before it
+// is laid out: other members write them.
+#include "work/detalle/DetalleTareaView.h"
+
+#include "work/FechasTrabajo.h"
+#include "work/PersonasTarea.h"
+#include "work/TareasStore.h"
+#include "work/kit/AdjuntoTrabajo.h"
+#include "work/kit/FilasTrabajo.h"
+#include "work/kit/FlujoTrabajo.h"
+#include "work/kit/PersonasTrabajo.h"
+#include "work/kit/ProgresoTrabajo.h"
+#include "work/kit/VaciosTrabajo.h"
+
+#include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+#include "theme/TaMemoriaColor.h"
+#include "theme/TaPastilla.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QDialog>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUuid>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMaxSubtareas = 200;
+constexpr int kMaxComentarios = 200;   // the newest
+constexpr int kMaxAdjuntos = 100;
+constexpr int kMaxRecordatorios = 50;
+
+GrupoTrabajo *nuevoGrupo(DatosGrupoTrabajo d, QWidget *padre)
+{
+    auto *g = new GrupoTrabajo(d, padre);
+    g->setObjectName(QStringLiteral("grupo.") + d.titulo.value_or(QString()));
+    return g;
+}
+
+QLabel *etiqueta(const QString &t, TaEstilo estilo, const TaColor &color, QWidget *padre = nullptr)
+{
+    auto *l = new QLabel(t, padre);
+    l->setTextFormat(Qt::PlainText);
+    taEstilo(l, estilo, color);
+    return l;
+}
+
+QWidget *margen(QWidget *w, double h = 9.12, double v = 6.08)
+{
+    w->setContentsMargins(int(h), int(v), int(h), int(v));
+    return w;
+}
+
+// The round tick of a subtask: an 18-point circle, filled with the accent and a check when done.
+class TickSubtarea : public QAbstractButton {
+public:
+    TickSubtarea(bool hecha, const TaColor &acento, QWidget *padre) : QAbstractButton(padre), m_hecha(hecha), m_acento(acento)
+    {
+        setFixedSize(18, 18);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+        if (m_hecha) {
+            p.setPen(QPen(m_acento.actual(), 1.5));
+            p.setBrush(m_acento.actual());
+            p.drawEllipse(r);
+            p.drawPixmap(QRect(4, 4, 10, 10), TaIconos::icono(QStringLiteral("checkmark"), Qt::white, 10).pixmap(10, 10));
+        } else {
+            p.setPen(QPen(TaColor::etiqueta3().actual(), 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(r);
+        }
+    }
+
+private:
+    bool m_hecha;
+    TaColor m_acento;
+};
+
+} // namespace
+
+// Subtasks -------------------------------------------------------------------------------------
+
+QWidget *DetalleTareaView::grupoSubtareas()
+{
+    const Tarea &t = m_tarea;
+    DatosGrupoTrabajo d;
+    d.titulo = QStringLiteral("SUBTAREAS");
+    d.icono = QStringLiteral("checklist");
+    d.color = acentoTareaDetalle(t, m_e.tiposPropios);
+    d.conteo = int(t.subtareas.size());
+    d.pie = QStringLiteral("Cada subtarea puede tener su propio responsable y su propia fecha, o ascender a tarea.");
+    if (t.subtareas.size() > kMaxSubtareas)
+        d.pie = *d.pie + QStringLiteral(" Se muestran las primeras %1.").arg(kMaxSubtareas);
+    d.insetSeparador = 33.2;
+    auto *g = nuevoGrupo(d, this);
+    if (!t.subtareas.isEmpty()) {
+        const auto hechas = std::count_if(t.subtareas.begin(), t.subtareas.end(), [](const Subtarea &s) { return s.hecha; });
+        auto *cab = new QWidget;
+        auto *h = new QHBoxLayout(cab);
+        h->setContentsMargins(9, 6, 9, 6);
+        h->setSpacing(6);
+        h->addWidget(new BarraTrabajo(double(hechas) / double(t.subtareas.size()), acentoTareaDetalle(t, m_e.tiposPropios), 5, cab), 1);
+        auto *cuenta = etiqueta(QString::number(hechas) + QLatin1Char('/') + QString::number(t.subtareas.size()), TaEstilo::nota,
+                                TaColor::etiqueta2(), cab);
+        cuenta->setObjectName(QStringLiteral("cuentaSubtareas"));
+        h->addWidget(cuenta);
+        g->agregar(cab);
+    }
+    for (const Subtarea &s : t.subtareas.mid(0, kMaxSubtareas))
+        g->agregar(filaSubtarea(s));
+
+    // The composer, or the locked line.
+    auto *composer = new QWidget;
+    composer->setObjectName(QStringLiteral("composerSubtarea"));
+    auto *h = new QHBoxLayout(composer);
+    h->setContentsMargins(9, 6, 9, 6);
+    h->setSpacing(6);
+    if (const auto b = bloqueoDe(QStringLiteral("tarea.subtareas"))) {
+        h->addWidget(etiqueta(QStringLiteral("Añadir subtarea"), TaEstilo::cuerpo, TaColor::etiqueta2()));
+        h->addStretch(1);
+        auto *c = new QToolButton;
+        c->setObjectName(QStringLiteral("candado"));
+        c->setAutoRaise(true);
+        c->setIcon(TaIconos::icono(QStringLiteral("lock.fill"), TaColor::etiqueta2().actual(), 14));
+        c->setText(QStringLiteral("Sin permiso"));
+        c->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        c->setToolTip(*b);
+        const QString m = *b;
+        connect(c, &QToolButton::clicked, this, [this, m] { bloqueo(m); });
+        h->addWidget(c);
+    } else {
+        auto *mas = new QLabel;
+        mas->setPixmap(TaIconos::icono(QStringLiteral("plus.circle"), TaColor::marca().actual(), 14).pixmap(14, 14));
+        h->addWidget(mas);
+        h->addWidget(m_campoSub, 1);
+        m_campoSub->show();
+        auto *duenos = new QToolButton;
+        duenos->setObjectName(QStringLiteral("duenoSubtarea"));
+        duenos->setAutoRaise(true);
+        duenos->setCursor(Qt::PointingHandCursor);
+        duenos->setToolTip(QStringLiteral("A quién le toca esta subtarea"));
+        duenos->setPopupMode(QToolButton::InstantPopup);
+        duenos->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;width:0;}"));
+        const auto nombre = [this](const QString &uid) {
+            return !m_e.miUid.isEmpty() && uid == m_e.miUid ? QStringLiteral("Yo")
+                                                            : acotado(nombreDeUid(uid, m_e.dir, std::nullopt, QStringLiteral("Sin nombre")), 60);
+        };
+        if (m_nuevaSubResponsable.isEmpty()) {
+            duenos->setIcon(TaIconos::icono(QStringLiteral("person.badge.plus"), TaColor::marca().actual(), 14));
+            duenos->setAccessibleName(QStringLiteral("Para quien tenga la tarea"));
+        } else {
+            duenos->setIcon(TaIconos::icono(QStringLiteral("person.crop.circle.fill"), TaColor::marca().actual(), 14));
+            duenos->setText(QStringLiteral("Para ") + nombre(m_nuevaSubResponsable));
+            duenos->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        }
+        auto *menu = new QMenu(duenos);
+        connect(menu->addAction(QStringLiteral("A quien tenga la tarea")), &QAction::triggered, this, [this] {
+            m_nuevaSubResponsable.clear();
+            reconstruir();
+        });
+        menu->addSeparator();
+        for (const QString &uid : candidatosSubtarea(t, m_e.miUid).mid(0, 200))
+            connect(menu->addAction(nombre(uid)), &QAction::triggered, this, [this, uid] {
+                m_nuevaSubResponsable = uid;
+                reconstruir();
+            });
+        duenos->setMenu(menu);
+        h->addWidget(duenos);
+        auto *anadir = new QPushButton(QStringLiteral("Añadir"));
+        anadir->setObjectName(QStringLiteral("anadirSubtarea"));
+        const auto habilitar = [this, anadir] {
+            QString s = m_campoSub->text();
+            anadir->setEnabled(!s.remove(QLatin1Char(' ')).remove(QLatin1Char('\t')).isEmpty());
+        };
+        connect(m_campoSub, &QLineEdit::textChanged, anadir, habilitar);
+        habilitar();
+        connect(anadir, &QPushButton::clicked, this, &DetalleTareaView::agregarSub);
+        h->addWidget(anadir);
+    }
+    g->agregar(composer);
+    return g;
+}
+
+QWidget *DetalleTareaView::filaSubtarea(const Subtarea &s)
+{
+    auto *fila = new QWidget;
+    fila->setObjectName(QStringLiteral("subtarea.") + s.id.left(64));
+    auto *v = new QVBoxLayout(fila);
+    v->setContentsMargins(9, 6, 9, 6);
+    v->setSpacing(2);
+    auto *linea = new QHBoxLayout;
+    linea->setSpacing(6);
+    auto *tick = new TickSubtarea(s.hecha, taProfundizaParaBlanco(acentoTareaDetalle(m_tarea, m_e.tiposPropios), 3.0), fila);
+    tick->setObjectName(QStringLiteral("tickSubtarea"));
+    tick->setToolTip(s.hecha ? QStringLiteral("Reabrir subtarea") : QStringLiteral("Marcar subtarea"));
+    tick->setAccessibleName(QStringLiteral("Subtarea: ") + acotado(s.texto, 200));
+    tick->setAccessibleDescription(s.hecha ? QStringLiteral("Hecha") : QStringLiteral("Pendiente"));
+    const QString id = s.id;
+    connect(tick, &QAbstractButton::clicked, this, [this, id] {
+        if (m_e.store)
+            m_e.store->alternarSubtarea(m_tarea, id);
+    });
+    linea->addWidget(tick, 0, Qt::AlignTop);
+    auto *texto = etiqueta(acotado(s.texto, 2000), TaEstilo::cuerpo, s.hecha ? TaColor::etiqueta3() : TaColor::etiqueta(), fila);
+    texto->setObjectName(QStringLiteral("textoSubtarea"));
+    texto->setWordWrap(true);
+    if (s.hecha) {
+        QFont f = texto->font();
+        f.setStrikeOut(true);
+        texto->setFont(f);
+    }
+    linea->addWidget(texto, 1);
+    auto *opciones = new QToolButton(fila);
+    opciones->setObjectName(QStringLiteral("opcionesSubtarea"));
+    opciones->setAutoRaise(true);
+    opciones->setCursor(Qt::PointingHandCursor);
+    opciones->setIcon(TaIconos::icono(QStringLiteral("ellipsis.circle"), TaColor::etiqueta2().actual(), 16));
+    opciones->setToolTip(QStringLiteral("Delegar, fechar, ascender a tarea o eliminar"));
+    opciones->setAccessibleName(QStringLiteral("Opciones de la subtarea ") + acotado(s.texto, 200));
+    opciones->setPopupMode(QToolButton::InstantPopup);
+    opciones->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;width:0;}"));
+    auto *menu = new QMenu(opciones);
+    const Subtarea copia = s;
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, copia] { llenarMenuSubtarea(menu, copia); });
+    opciones->setMenu(menu);
+    linea->addWidget(opciones, 0, Qt::AlignTop);
+    v->addLayout(linea);
+    // The same options as the row's context menu.
+    fila->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(fila, &QWidget::customContextMenuRequested, this, [this, fila, copia](const QPoint &p) {
+        QMenu m;
+        llenarMenuSubtarea(&m, copia);
+        m.exec(fila->mapToGlobal(p));
+    });
+
+    if (!s.responsableUid.isEmpty() || s.venceTs) {
+        auto *detalle = new QHBoxLayout;
+        detalle->setContentsMargins(24, 0, 0, 0);
+        detalle->setSpacing(6);
+        if (!s.responsableUid.isEmpty()) {
+            const QString nombre = !m_e.miUid.isEmpty() && s.responsableUid == m_e.miUid
+                                       ? QStringLiteral("Yo")
+                                       : acotado(nombreDeUid(s.responsableUid, m_e.dir, std::nullopt, QStringLiteral("Sin nombre")), 60);
+            const auto it = m_e.dir.constFind(s.responsableUid);
+            detalle->addWidget(new PildoraPersonaTrabajo(nombre, it != m_e.dir.cend() ? it->fotoUrl : std::nullopt,
+                                                         colorPersonaTrabajo(s.responsableUid), std::nullopt, {}, fila));
+        }
+        if (s.venceTs)
+            detalle->addWidget(chipTrabajo(etiquetaVenceUI(*s.venceTs, m_reloj), subtareaVencida(s, m_reloj.ahora()) ? TaColor::rojo() : TaColor::marca(),
+                                           QStringLiteral("calendar")));
+        detalle->addStretch(1);
+        v->addLayout(detalle);
+    }
+    return fila;
+}
+
+void DetalleTareaView::llenarMenuSubtarea(QMenu *menu, const Subtarea &s)
+{
+    menu->clear();
+    const QColor tinta = palette().color(QPalette::WindowText);
+    const QString id = s.id;
+    connect(menu->addAction(TaIconos::icono(s.hecha ? QStringLiteral("arrow.uturn.backward") : QStringLiteral("checkmark.circle"), tinta),
+                            s.hecha ? QStringLiteral("Reabrir subtarea") : QStringLiteral("Marcar subtarea")),
+            &QAction::triggered, this, [this, id] {
+                if (m_e.store)
+                    m_e.store->alternarSubtarea(m_tarea, id);
+            });
+    menu->addSeparator();
+    const std::optional<QString> sub = bloqueoDe(QStringLiteral("tarea.subtareas"));
+    const auto editar = [this, id](std::optional<QString> resp, std::optional<std::optional<QDateTime>> vence) {
+        if (m_e.store)
+            m_e.store->editarSubtarea(m_tarea, id, resp, vence, m_e.miUid, m_e.miNombre);
+    };
+    if (sub) {
+        menu->addSection(acotado(*sub, 200));
+        menu->addAction(TaIconos::icono(QStringLiteral("lock.fill"), tinta), QStringLiteral("Delegar o poner fecha"))->setEnabled(false);
+    } else {
+        QMenu *resp = menu->addMenu(QStringLiteral("Responsable"));
+        connect(resp->addAction(QStringLiteral("A quien tenga la tarea")), &QAction::triggered, this, [editar] { editar(QString(), std::nullopt); });
+        resp->addSeparator();
+        for (const QString &uid : candidatosSubtarea(m_tarea, m_e.miUid).mid(0, 200)) {
+            const QString nombre = !m_e.miUid.isEmpty() && uid == m_e.miUid
+                                       ? QStringLiteral("Yo")
+                                       : acotado(nombreDeUid(uid, m_e.dir, std::nullopt, QStringLiteral("Sin nombre")), 60);
+            connect(resp->addAction(nombre), &QAction::triggered, this, [editar, uid] { editar(uid, std::nullopt); });
+        }
+        QMenu *fecha = menu->addMenu(QStringLiteral("Fecha"));
+        connect(fecha->addAction(QStringLiteral("Hoy")), &QAction::triggered, this,
+                [this, editar] { editar(std::nullopt, std::optional<QDateTime>(inicioDiaEn(m_reloj.ahora(), 0))); });
+        connect(fecha->addAction(QStringLiteral("Mañana")), &QAction::triggered, this,
+                [this, editar] { editar(std::nullopt, std::optional<QDateTime>(inicioDiaEn(m_reloj.ahora(), 1))); });
+        connect(fecha->addAction(QStringLiteral("Elegir fecha…")), &QAction::triggered, this, [this, s] { abrirFechaSubtarea(s); });
+        if (s.venceTs) {
+            fecha->addSeparator();
+            connect(fecha->addAction(QStringLiteral("Quitar la fecha")), &QAction::triggered, this,
+                    [editar] { editar(std::nullopt, std::optional<QDateTime>()); });
+        }
+    }
+    menu->addSeparator();
+    const std::optional<QString> promover = sub ? sub : bloqueoDe(QStringLiteral("tarea.crear"));
+    if (promover) {
+        QAction *a = menu->addAction(TaIconos::icono(QStringLiteral("lock.fill"), tinta), QStringLiteral("Convertir en tarea…"));
+        a->setEnabled(false);
+        a->setToolTip(*promover);
+        menu->setToolTipsVisible(true);
+    } else {
+        connect(menu->addAction(TaIconos::icono(QStringLiteral("arrow.up.forward.square"), tinta), QStringLiteral("Convertir en tarea…")),
+                &QAction::triggered, this, [this, s] {
+                    confirmar(QStringLiteral("¿Convertir esta subtarea en una tarea?"),
+                              QStringLiteral("«") + acotado(s.texto, 200) + QStringLiteral("» nacerá como una tarea nueva con «") +
+                                  acotado(m_tarea.titulo, 200) +
+                                  QStringLiteral("» de origen, y dejará de ser una subtarea de esta. Las dos lo apuntan en su actividad."),
+                              QStringLiteral("Convertir en tarea"), false, [this, s] {
+                                  // Asked again at the moment it runs.
+                                  if (const auto b = bloqueoDe(QStringLiteral("tarea.subtareas"))) {
+                                      bloqueo(*b);
+                                      return;
+                                  }
+                                  if (const auto b = bloqueoDe(QStringLiteral("tarea.crear"))) {
+                                      bloqueo(*b);
+                                      return;
+                                  }
+                                  if (m_e.store)
+                                      m_e.store->promoverSubtarea(m_tarea, s.id, m_e.miUid, m_e.miNombre, m_e.dir);
+                              });
+                });
+    }
+    const QString texto = s.texto;
+    connect(menu->addAction(TaIconos::icono(QStringLiteral("doc.on.doc"), tinta), QStringLiteral("Copiar texto")), &QAction::triggered,
+            this, [texto] {
+                QClipboard *c = QApplication::clipboard();
+                c->clear();
+                c->setText(texto);
+            });
+    menu->addSeparator();
+    connect(menu->addAction(TaIconos::icono(QStringLiteral("trash"), TaColor::rojo().actual()), QStringLiteral("Eliminar subtarea")),
+            &QAction::triggered, this, [this, id] {
+                if (m_e.store)
+                    m_e.store->quitarSubtarea(m_tarea, id, m_e.miUid, m_e.miNombre);
+            });
+}
+
+void DetalleTareaView::abrirFechaSubtarea(const Subtarea &s)
+{
+    if (m_selectorFecha)
+        m_selectorFecha->close();
+    const QDateTime elegida = s.venceTs ? *s.venceTs : m_tarea.venceTs ? *m_tarea.venceTs : inicioDiaEn(m_reloj.ahora(), 0);
+    auto *d = new QDialog(this, Qt::Popup);
+    d->setObjectName(QStringLiteral("selectorFechaSubtarea"));
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setMinimumWidth(280);
+    auto *v = new QVBoxLayout(d);
+    v->setContentsMargins(16, 16, 16, 16);
+    v->setSpacing(9);
+    auto *texto = etiqueta(acotado(s.texto, 200), TaEstilo::subencabezado, TaColor::etiqueta2(), d);
+    texto->setWordWrap(true);
+    texto->setMaximumHeight(QFontMetrics(texto->font()).lineSpacing() * 2 + 2);
+    v->addWidget(texto);
+    auto *cal = new QCalendarWidget(d);
+    cal->setSelectedDate(elegida.date());
+    v->addWidget(cal);
+    auto *botones = new QHBoxLayout;
+    botones->addStretch(1);
+    auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), d);
+    auto *poner = new QPushButton(QStringLiteral("Poner fecha"), d);
+    poner->setDefault(true);
+    botones->addWidget(cancelar);
+    botones->addWidget(poner);
+    v->addLayout(botones);
+    connect(cancelar, &QPushButton::clicked, d, &QDialog::reject);
+    const QString id = s.id;
+    connect(poner, &QPushButton::clicked, d, [this, d, cal, id] {
+        if (m_e.store)
+            m_e.store->editarSubtarea(m_tarea, id, std::nullopt,
+                                      std::optional<QDateTime>(inicioDiaEn(QDateTime(cal->selectedDate(), QTime(12, 0)), 0)),
+                                      m_e.miUid, m_e.miNombre);
+        d->accept();
+    });
+    d->move(QCursor::pos());
+    m_selectorFecha = d;
+    d->show();
+}
+
+void DetalleTareaView::agregarSub()
+{
+    if (bloqueoDe(QStringLiteral("tarea.subtareas")))
+        return;
+    QString sinBlancos = m_campoSub->text();
+    while (!sinBlancos.isEmpty() && (sinBlancos.front() == QLatin1Char(' ') || sinBlancos.front() == QLatin1Char('\t')))
+        sinBlancos.remove(0, 1);
+    if (sinBlancos.isEmpty())
+        return;
+    const QString texto = sinBlancos.trimmed();
+    if (texto.isEmpty()) {
+        m_campoSub->clear();
+        return;
+    }
+    Subtarea s;
+    s.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    s.texto = texto;
+    s.responsableUid = m_nuevaSubResponsable;
+    s.ts = m_reloj.ahora();
+    if (m_e.store)
+        m_e.store->agregarSubtarea(m_tarea, s, m_e.miUid, m_e.miNombre);
+    m_campoSub->clear();
+}
+
+// Reminders ------------------------------------------------------------------------------------
+
+QWidget *DetalleTareaView::grupoRecordatorios()
+{
+    const Tarea &t = m_tarea;
+    DatosGrupoTrabajo d;
+    d.titulo = QStringLiteral("RECORDATORIOS");
+    d.icono = QStringLiteral("bell.fill");
+    d.color = TaColor::naranja();
+    d.conteo = int(t.recordatorios.size());
+    d.pie = QStringLiteral("El aviso te llega en el teléfono.");
+    d.insetSeparador = 42.24;
+    auto *g = nuevoGrupo(d, this);
+    if (t.recordatorios.isEmpty()) {
+        g->agregar(margen(etiqueta(QStringLiteral("Sin recordatorios"), TaEstilo::subencabezado, TaColor::etiqueta3())));
+    }
+    for (const RecordatorioTarea &r : t.recordatorios.mid(0, kMaxRecordatorios)) {
+        const bool repite = r.tipo == QLatin1String("diario") || r.tipo == QLatin1String("semanal") || r.tipo == QLatin1String("mensual");
+        auto *quitar = new QToolButton;
+        quitar->setObjectName(QStringLiteral("quitarRecordatorio"));
+        quitar->setAutoRaise(true);
+        quitar->setCursor(Qt::PointingHandCursor);
+        quitar->setIcon(TaIconos::icono(QStringLiteral("minus.circle"), TaColor::etiqueta2().actual(), 12));
+        quitar->setToolTip(QStringLiteral("Quitar recordatorio"));
+        const QString desc = acotado(r.descripcion(), 80);
+        quitar->setAccessibleName(QStringLiteral("Quitar el recordatorio ") + desc);
+        connect(quitar, &QToolButton::clicked, this, [this, r] {
+            if (m_e.store)
+                m_e.store->quitarRecordatorio(m_tarea, r);
+        });
+        g->agregar(new FilaTrabajo(repite ? QStringLiteral("repeat") : QStringLiteral("bell"), TaColor::naranja(), desc, std::nullopt, 0, quitar));
+    }
+    auto *anadir = new QToolButton;
+    anadir->setObjectName(QStringLiteral("anadirRecordatorio"));
+    anadir->setText(QStringLiteral("Añadir recordatorio"));
+    anadir->setAutoRaise(true);
+    anadir->setCursor(Qt::PointingHandCursor);
+    anadir->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(anadir);
+    for (const PresetRecordatorio &p : presetsRecordatorio(t)) {
+        const RecordatorioTarea r = p.recordatorio;
+        connect(menu->addAction(p.etiqueta), &QAction::triggered, this, [this, r] {
+            if (m_e.store)
+                m_e.store->agregarRecordatorio(m_tarea, r);
+        });
+    }
+    anadir->setMenu(menu);
+    auto *linea = new QWidget;
+    auto *h = new QHBoxLayout(linea);
+    h->setContentsMargins(9, 6, 9, 6);
+    h->addWidget(anadir);
+    h->addStretch(1);
+    g->agregar(linea);
+    return g;
+}
+
+// Attachments ----------------------------------------------------------------------------------
+
+QWidget *DetalleTareaView::grupoAdjuntos()
+{
+    const Tarea &t = m_tarea;
+    const bool subiendo = m_subida && m_subida->subiendo();
+    DatosGrupoTrabajo d;
+    d.titulo = QStringLiteral("ADJUNTOS");
+    d.icono = QStringLiteral("paperclip");
+    d.color = TaColor::cian();
+    d.conteo = int(t.adjuntos.size());
+    d.insetSeparador = 42.24;
+    auto *g = nuevoGrupo(d, this);
+    if (t.adjuntos.isEmpty() && !subiendo)
+        g->agregar(margen(etiqueta(QStringLiteral("Sin adjuntos"), TaEstilo::subencabezado, TaColor::etiqueta3())));
+    for (const AdjuntoTarea &a : t.adjuntos.mid(0, kMaxAdjuntos))
+        g->agregar(new AdjuntoTrabajo(a, [this, a] {
+            confirmar(QStringLiteral("¿Quitar este adjunto?"),
+                      QStringLiteral("«") + acotado(a.nombre, 200) +
+                          QStringLiteral("» dejará de estar en la tarea para todo el equipo. El archivo queda en el almacenamiento de la empresa."),
+                      QStringLiteral("Quitar"), true, [this, a] {
+                          if (m_e.store)
+                              m_e.store->quitarAdjunto(m_tarea, a);
+                      });
+        }));
+    if (subiendo) {
+        auto *fila = new QWidget;
+        fila->setObjectName(QStringLiteral("filaSubiendo"));
+        auto *h = new QHBoxLayout(fila);
+        h->setContentsMargins(9, 6, 9, 6);
+        h->addWidget(new AnilloTrabajo(m_subida->fraccion(), TaColor::cian(), 22, 3, std::nullopt, std::nullopt, std::nullopt, fila));
+        auto *col = new QVBoxLayout;
+        col->setSpacing(0);
+        col->addWidget(etiqueta(acotado(m_subida->nombreEnCurso().value_or(QStringLiteral("Subiendo…")), 120), TaEstilo::subencabezado,
+                                TaColor::etiqueta(), fila));
+        auto *cuenta = etiqueta(m_totalCola >= 2 ? QStringLiteral("Subiendo %1 de %2…").arg(m_totalCola - m_enCola + 1).arg(m_totalCola)
+                                                 : QStringLiteral("Subiendo…"),
+                                TaEstilo::nota, TaColor::etiqueta2(), fila);
+        cuenta->setObjectName(QStringLiteral("cuentaSubida"));
+        col->addWidget(cuenta);
+        h->addLayout(col, 1);
+        auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), fila);
+        cancelar->setObjectName(QStringLiteral("cancelarSubida"));
+        cancelar->setCursor(Qt::PointingHandCursor);
+        connect(cancelar, &QPushButton::clicked, this, [this] {
+            if (m_subida)
+                m_subida->cancelar();
+        });
+        h->addWidget(cancelar);
+        g->agregar(fila);
+    }
+    if (m_subida && m_subida->ultimoError()) {
+        auto *fila = new QWidget;
+        fila->setObjectName(QStringLiteral("filaFalloAdjunto"));
+        auto *h = new QHBoxLayout(fila);
+        h->setContentsMargins(9, 6, 9, 6);
+        auto *icono = new QLabel(fila);
+        icono->setPixmap(TaIconos::icono(QStringLiteral("exclamationmark.triangle.fill"), TaColor::naranja().actual(), 14).pixmap(14, 14));
+        h->addWidget(icono, 0, Qt::AlignTop);
+        auto *texto = etiqueta(m_subida->ultimoError()->isEmpty() ? QStringLiteral("No se pudo subir el adjunto") : *m_subida->ultimoError(),
+                               TaEstilo::nota, TaColor::etiqueta2(), fila);
+        texto->setWordWrap(true);
+        h->addWidget(texto, 1);
+        if (m_subida->puedeReintentar()) {
+            auto *reintentar = new QPushButton(QStringLiteral("Reintentar"), fila);
+            connect(reintentar, &QPushButton::clicked, this, &DetalleTareaView::reintentarAdjunto);
+            h->addWidget(reintentar);
+        }
+        auto *descartar = new QPushButton(QStringLiteral("Descartar"), fila);
+        descartar->setObjectName(QStringLiteral("descartarAdjunto"));
+        connect(descartar, &QPushButton::clicked, this, [this] {
+            if (m_subida)
+                m_subida->reiniciar();
+        });
+        h->addWidget(descartar);
+        g->agregar(fila);
+    }
+    // The footer: the picker and the hint.
+    auto *pie = new QWidget;
+    auto *h = new QHBoxLayout(pie);
+    h->setContentsMargins(9, 6, 9, 6);
+    const std::optional<QString> motivo =
+        !m_subida ? std::optional<QString>(QStringLiteral("Sin espacio de trabajo activo")) : motivoSinAdjuntar(m_e.empresaId, subiendo);
+    auto *anadir = new QPushButton(TaIconos::icono(QStringLiteral("paperclip"), TaColor::marca().actual(), 14), QStringLiteral("Añadir adjunto…"), pie);
+    anadir->setObjectName(QStringLiteral("anadirAdjunto"));
+    anadir->setCursor(Qt::PointingHandCursor);
+    anadir->setEnabled(!motivo);
+    anadir->setToolTip(motivo.value_or(QStringLiteral("Foto, video, audio o documento")));
+    connect(anadir, &QPushButton::clicked, this, [this] {
+        auto *dlg = new QFileDialog(this, QStringLiteral("Añadir adjunto"));
+        dlg->setFileMode(QFileDialog::ExistingFiles);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dlg, &QFileDialog::urlsSelected, this, [this](const QList<QUrl> &urls) { encolarAdjuntos(urls); });
+        dlg->open();
+    });
+    h->addWidget(anadir);
+    h->addWidget(etiqueta(motivo.value_or(QStringLiteral("o arrastra un archivo aquí")), TaEstilo::nota,
+                          motivo ? TaColor::etiqueta2() : TaColor::etiqueta3(), pie));
+    h->addStretch(1);
+    g->agregar(pie);
+    return g;
+}
+
+// Comments -------------------------------------------------------------------------------------
+
+QWidget *DetalleTareaView::grupoComentarios()
+{
+    const Tarea &t = m_tarea;
+    DatosGrupoTrabajo d;
+    d.titulo = QStringLiteral("COMENTARIOS");
+    d.icono = QStringLiteral("bubble.left.and.text.bubble.right.fill");
+    d.color = TaColor::marca();
+    d.conteo = int(t.comentarios.size());
+    d.insetSeparador = 9.12;
+    if (t.comentarios.size() > kMaxComentarios)
+        d.pie = QStringLiteral("Se muestran los %1 más recientes.").arg(kMaxComentarios);
+    auto *g = nuevoGrupo(d, this);
+    if (t.comentarios.isEmpty())
+        g->agregar(margen(etiqueta(QStringLiteral("Sin comentarios todavía"), TaEstilo::subencabezado, TaColor::etiqueta3())));
+    for (const ComentarioTarea &c : t.comentarios.mid(std::max<qsizetype>(0, t.comentarios.size() - kMaxComentarios)))
+        g->agregar(comentario(c));
+    auto *composer = new QWidget;
+    composer->setObjectName(QStringLiteral("composerComentario"));
+    auto *h = new QHBoxLayout(composer);
+    h->setContentsMargins(9, 6, 9, 6);
+    h->setSpacing(8);
+    if (!m_e.miUid.isEmpty())
+        h->addWidget(new AvataresTrabajo({m_e.miUid}, m_e.dir, 24, 1, TaColor::superficie(), QString(), composer), 0, Qt::AlignTop);
+    h->addWidget(m_campoComentario, 1);
+    m_campoComentario->show();
+    auto *enviar = new QToolButton(composer);
+    enviar->setObjectName(QStringLiteral("enviarComentario"));
+    enviar->setAutoRaise(true);
+    enviar->setCursor(Qt::PointingHandCursor);
+    enviar->setIcon(TaIconos::icono(QStringLiteral("arrow.up.circle.fill"), TaColor::marca().actual(), 22));
+    enviar->setIconSize(QSize(22, 22));
+    enviar->setToolTip(QStringLiteral("Comentar (Intro)"));
+    enviar->setAccessibleName(QStringLiteral("Enviar el comentario"));
+    const auto habilitar = [this, enviar] { enviar->setEnabled(!m_campoComentario->toPlainText().trimmed().isEmpty()); };
+    connect(m_campoComentario, &QPlainTextEdit::textChanged, enviar, habilitar);
+    habilitar();
+    connect(enviar, &QToolButton::clicked, this, &DetalleTareaView::enviarComentario);
+    h->addWidget(enviar, 0, Qt::AlignTop);
+    g->agregar(composer);
+    return g;
+}
+
+QWidget *DetalleTareaView::comentario(const ComentarioTarea &c)
+{
+    const QString autor = !c.nombre.isEmpty() ? acotado(c.nombre, 80)
+                                              : acotado(nombreDeUid(c.uid, m_e.dir, std::nullopt, QStringLiteral("Sin nombre")), 80);
+    auto *fila = new QWidget;
+    fila->setObjectName(QStringLiteral("comentario"));
+    auto *h = new QHBoxLayout(fila);
+    h->setContentsMargins(9, 6, 9, 6);
+    h->setSpacing(8);
+    QHash<QString, Persona> uno;
+    Persona p = m_e.dir.value(c.uid);
+    p.id = c.uid;
+    p.nombre = autor;
+    if (!c.foto.isEmpty())
+        p.fotoUrl = c.foto;
+    uno.insert(c.uid, p);
+    h->addWidget(new AvataresTrabajo({c.uid}, uno, 26, 1, TaColor::superficie(), QString(), fila), 0, Qt::AlignTop);
+    auto *burbuja = new QWidget(fila);
+    burbuja->setObjectName(QStringLiteral("burbujaComentario"));
+    burbuja->setAutoFillBackground(true);
+    QPalette pal = burbuja->palette();
+    pal.setColor(QPalette::Window, TaColor::superficie2().actual());
+    burbuja->setPalette(pal);
+    auto *v = new QVBoxLayout(burbuja);
+    v->setContentsMargins(10, 6, 10, 8);
+    v->setSpacing(2);
+    auto *cab = new QHBoxLayout;
+    auto *nombre = etiqueta(autor, TaEstilo::nota, TaColor::textoBadge(colorPersonaTrabajo(c.uid)), burbuja);
+    QFont f = nombre->font();
+    f.setWeight(QFont::DemiBold);
+    nombre->setFont(f);
+    cab->addWidget(nombre);
+    if (c.ts)
+        cab->addWidget(etiqueta(fechaUI(*c.ts, true), TaEstilo::nota, TaColor::etiqueta3(), burbuja));
+    cab->addStretch(1);
+    v->addLayout(cab);
+    auto *texto = etiqueta(acotado(c.texto, 4000), TaEstilo::cuerpo, TaColor::etiqueta(), burbuja);
+    texto->setObjectName(QStringLiteral("textoComentario"));
+    texto->setWordWrap(true);
+    texto->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    v->addWidget(texto);
+    h->addWidget(burbuja, 1);
+    fila->setContextMenuPolicy(Qt::CustomContextMenu);
+    burbuja->setContextMenuPolicy(Qt::NoContextMenu);
+    texto->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(fila, &QWidget::customContextMenuRequested, this, [this, fila, c](const QPoint &pos) {
+        QMenu m;
+        const QColor tinta = palette().color(QPalette::WindowText);
+        connect(m.addAction(TaIconos::icono(QStringLiteral("doc.on.doc"), tinta), QStringLiteral("Copiar")), &QAction::triggered, this, [c] {
+            QClipboard *cb = QApplication::clipboard();
+            cb->clear();
+            cb->setText(c.texto);
+        });
+        if (!m_e.miUid.isEmpty() && c.uid == m_e.miUid)
+            connect(m.addAction(TaIconos::icono(QStringLiteral("trash"), TaColor::rojo().actual()), QStringLiteral("Eliminar")),
+                    &QAction::triggered, this, [this, c] {
+                        confirmar(QStringLiteral("¿Eliminar este comentario?"), QString(), QStringLiteral("Eliminar"), true, [this, c] {
+                            if (m_e.store)
+                                m_e.store->borrarComentario(m_tarea, c);
+                        });
+                    });
+        m.exec(fila->mapToGlobal(pos));
+    });
+    return fila;
+}
+
+void DetalleTareaView::enviarComentario()
+{
+    const QString texto = m_campoComentario->toPlainText().trimmed();
+    if (texto.isEmpty())
+        return;
+    const auto it = m_e.dir.constFind(m_e.miUid);
+    const QString foto = it != m_e.dir.cend() && it->fotoUrl ? *it->fotoUrl : QString();
+    if (m_e.store)
+        m_e.store->comentar(m_tarea, texto.left(8000), {}, m_e.miUid, m_e.miNombre, foto);
+    m_campoComentario->clear();
+}

@@ -1,0 +1,653 @@
+// The task detail's frame: the assembly of the header, the strip and the sections, what runs
+// when the task changes and when the view goes, the drop target and the file picker, the
+// confirmations, the focus timer and the strip's actions. The header lives in
+// DetalleTareaCabecera.cpp, the sections in DetalleTareaGrupos.cpp and DetalleTareaListas.cpp.
+#include "work/detalle/DetalleTareaView.h"
+
+#include "work/detalle/BitacoraTareaView.h"
+#include "work/FechasTrabajo.h"
+#include "work/PersonasTarea.h"
+#include "work/TareasStore.h"
+#include "work/kit/FilasTrabajo.h"
+#include "work/kit/FlujoTrabajo.h"
+#include "work/kit/TarjetasTrabajo.h"
+
+#include "theme/TaApariencia.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+#include "theme/TaPintura.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The drop highlight over the whole detail while files are dragged over it.
+class VeloSoltar : public QWidget {
+public:
+    explicit VeloSoltar(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(6, 6, -6, -6);
+        QColor fondo = TaColor::marca().actual();
+        fondo.setAlphaF(0.14f);
+        p.setPen(QPen(TaColor::marca().actual(), 2, Qt::DashLine));
+        p.setBrush(fondo);
+        p.drawRoundedRect(r, 16, 16);
+        p.setFont(taFuente(TaEstilo::titulo3));
+        p.setPen(TaColor::marca().actual());
+        p.drawText(r, Qt::AlignCenter, QStringLiteral("Suelta para adjuntar"));
+    }
+};
+
+QList<QUrl> archivosDe(const QMimeData *m)
+{
+    QList<QUrl> r;
+    if (!m || !m->hasUrls())
+        return r;
+    for (const QUrl &u : m->urls())
+        if (u.isLocalFile())
+            r.append(u);
+    return r;
+}
+
+// Detaches a field that outlives the sections, remembering whether it had the focus.
+bool apartar(QWidget *w, QWidget *dueno)
+{
+    if (!w)
+        return false;
+    const bool foco = w->hasFocus();
+    w->hide();
+    w->setParent(dueno);
+    return foco;
+}
+
+} // namespace
+
+DetalleTareaView::DetalleTareaView(const Tarea &t, EntradasDetalleTarea entradas, Reloj &reloj, QWidget *parent)
+    : QWidget(parent), m_tarea(t), m_e(std::move(entradas)), m_reloj(reloj)
+{
+    setObjectName(QStringLiteral("detalleTarea"));
+    setAcceptDrops(true);
+    m_pila = new QVBoxLayout(this);
+    m_pila->setContentsMargins(0, 0, 0, 0);
+    m_pila->setSpacing(0);
+
+    m_campoTitulo = new QLineEdit(this);
+    m_campoTitulo->setObjectName(QStringLiteral("campoTitulo"));
+    m_campoTitulo->setPlaceholderText(QStringLiteral("Título"));
+    m_campoTitulo->setFont(taFuente(TaEstilo::titulo2));
+    m_campoTitulo->setMaxLength(500);
+    connect(m_campoTitulo, &QLineEdit::returnPressed, this, &DetalleTareaView::guardarTitulo);
+    m_campoLugar = new QLineEdit(this);
+    m_campoLugar->setObjectName(QStringLiteral("campoLugar"));
+    m_campoLugar->setPlaceholderText(QStringLiteral("Ninguno"));
+    m_campoLugar->setFrame(false);
+    m_campoLugar->setAlignment(Qt::AlignRight);
+    m_campoLugar->setAccessibleName(QStringLiteral("Lugar de la tarea"));
+    m_campoLugar->setMaxLength(300);
+    taEstilo(m_campoLugar, TaEstilo::subencabezado, TaColor::etiqueta2());
+    m_campoLugar->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;}"));
+    connect(m_campoLugar, &QLineEdit::returnPressed, this, &DetalleTareaView::guardarLugar);
+    m_campoSub = new QLineEdit(this);
+    m_campoSub->setObjectName(QStringLiteral("campoSubtarea"));
+    m_campoSub->setPlaceholderText(QStringLiteral("Añadir subtarea"));
+    m_campoSub->setFrame(false);
+    m_campoSub->setMaxLength(1000);
+    taEstilo(m_campoSub, TaEstilo::cuerpo);
+    m_campoSub->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;}"));
+    connect(m_campoSub, &QLineEdit::returnPressed, this, &DetalleTareaView::agregarSub);
+    m_campoComentario = new QPlainTextEdit(this);
+    m_campoComentario->setObjectName(QStringLiteral("campoComentario"));
+    m_campoComentario->setPlaceholderText(QStringLiteral("Escribe un comentario…"));
+    m_campoComentario->setFrameShape(QFrame::NoFrame);
+    m_campoComentario->setTabChangesFocus(true);
+    taEstilo(m_campoComentario, TaEstilo::cuerpo);
+    m_campoComentario->installEventFilter(this);
+    // 1 to 4 lines, growing with the text.
+    const auto ajustarComentario = [this] {
+        const int linea = QFontMetrics(m_campoComentario->font()).lineSpacing();
+        const int lineas = std::clamp(int(m_campoComentario->document()->size().height()), 1, 4);
+        m_campoComentario->setFixedHeight(lineas * linea + 12);
+    };
+    connect(m_campoComentario, &QPlainTextEdit::textChanged, this, ajustarComentario);
+    ajustarComentario();
+
+    // The appear job: the task is marked seen and the fields take its values.
+    m_campoTitulo->setText(m_tarea.titulo);
+    m_campoLugar->setText(m_tarea.ubicacion);
+    if (m_e.store)
+        m_e.store->marcarVisto(m_tarea.id, m_e.miUid);
+    if (m_e.subidas)
+        m_subida = m_e.subidas();
+    if (m_subida) {
+        QPointer<DetalleTareaView> yo(this);
+        m_subida->alCambiar = [yo] {
+            if (yo)
+                QMetaObject::invokeMethod(yo, [yo] { if (yo) yo->reconstruir(); }, Qt::QueuedConnection);
+        };
+    }
+    if (m_e.store)
+        m_bitacora = new BitacoraTareaView(*m_e.store, m_tarea.id, m_e.dir, m_e.miUid, this);
+
+    m_velo = new VeloSoltar(this);
+    // The focus period is saved when the application quits with the detail open, too.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &DetalleTareaView::guardarAlSalir);
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] { reconstruir(); });
+    reconstruir();
+}
+
+DetalleTareaView::~DetalleTareaView()
+{
+    guardarAlSalir();
+    if (m_subida)
+        m_subida->alCambiar = nullptr;
+}
+
+void DetalleTareaView::guardarAlSalir()
+{
+    const qint64 s = m_enfoque.sesion(m_reloj.ahora());
+    if (s >= 1 && m_e.store)
+        m_e.store->sumarTiempoEnfoque(m_tarea, s);
+    // Saved once: a later quit or destruction adds nothing more.
+    m_enfoque = {};
+    ++m_turnoReloj;
+}
+
+void DetalleTareaView::fijar(const Tarea &t, EntradasDetalleTarea entradas)
+{
+    const Tarea antes = m_tarea;
+    m_tarea = t;
+    m_e = std::move(entradas);
+    if (m_bitacora)
+        m_bitacora->setDir(m_e.dir);
+    // The place follows the stored one while the field still shows the old place; the title
+    // while it is not being edited or still shows the old title.
+    if (t.ubicacion != antes.ubicacion && m_campoLugar->text() == antes.ubicacion)
+        m_campoLugar->setText(t.ubicacion);
+    if (t.titulo != antes.titulo && (!m_editandoTitulo || m_campoTitulo->text() == antes.titulo))
+        m_campoTitulo->setText(t.titulo);
+    reconstruir();
+}
+
+void DetalleTareaView::reconstruir()
+{
+    ++m_reconstrucciones;
+    setUpdatesEnabled(false);
+    QWidget *conFoco = nullptr;
+    for (QWidget *w : {static_cast<QWidget *>(m_campoTitulo), static_cast<QWidget *>(m_campoLugar),
+                       static_cast<QWidget *>(m_campoSub), static_cast<QWidget *>(m_campoComentario)})
+        if (apartar(w, this))
+            conFoco = w;
+    if (m_bitacora) {
+        m_bitacora->hide();
+        m_bitacora->setParent(this);
+    }
+    int desplazamiento = 0;
+    if (m_panel)
+        desplazamiento = m_panel->verticalScrollBar()->value();
+    for (QWidget *w : {m_cabecera, m_barra, static_cast<QWidget *>(m_panel)}) {
+        if (!w)
+            continue;
+        m_pila->removeWidget(w);
+        w->hide();
+        w->deleteLater();
+    }
+    m_grupos.clear();
+    m_botonesBarra.clear();
+
+    m_cabecera = construirCabecera();
+    m_pila->addWidget(m_cabecera);
+    construirBarra();
+    m_pila->addWidget(m_barra);
+    m_panel = new PanelTrabajo(860, this);
+    m_panel->setObjectName(QStringLiteral("panelDetalleTarea"));
+    const auto poner = [this](QWidget *g) {
+        if (!g)
+            return;
+        if (auto *grupo = qobject_cast<GrupoTrabajo *>(g))
+            m_grupos.insert(grupo->objectName().mid(6), grupo);
+        m_panel->agregar(g);
+    };
+    poner(grupoEstado());
+    poner(grupoProgramacion());
+    poner(grupoPersonas());
+    poner(grupoContexto());
+    poner(tarjetaEnfoque());
+    poner(grupoSubtareas());
+    poner(grupoRecordatorios());
+    poner(grupoAdjuntos());
+    poner(grupoRegistro());
+    poner(grupoActividad());
+    poner(grupoComentarios());
+    m_pila->addWidget(m_panel, 1);
+    m_panel->verticalScrollBar()->setValue(desplazamiento);
+    setUpdatesEnabled(true);
+    if (conFoco && conFoco->isVisible())
+        conFoco->setFocus(Qt::OtherFocusReason);
+    m_velo->raise();
+    refrescarReloj();
+}
+
+GrupoTrabajo *DetalleTareaView::grupo(const QString &titulo) const
+{
+    return m_grupos.value(titulo).data();
+}
+
+QToolButton *DetalleTareaView::botonBarra(const QString &texto) const
+{
+    for (const QPointer<QToolButton> &b : m_botonesBarra)
+        if (b && b->text() == texto)
+            return b;
+    return nullptr;
+}
+
+void DetalleTareaView::bloqueo(const QString &mensaje)
+{
+    if (m_e.onBloqueo)
+        m_e.onBloqueo(mensaje);
+}
+
+std::optional<QString> DetalleTareaView::bloqueoDe(const QString &gesto) const
+{
+    return m_e.bloqueoDeGesto ? m_e.bloqueoDeGesto(gesto) : std::nullopt;
+}
+
+void DetalleTareaView::confirmar(const QString &titulo, const QString &mensaje, const QString &boton, bool destructivo,
+                                 std::function<void()> si, std::function<void()> siempre)
+{
+    if (m_dialogo)
+        m_dialogo->close();
+    auto *caja = new QMessageBox(QMessageBox::Question, titulo, titulo, QMessageBox::NoButton, this);
+    caja->setObjectName(QStringLiteral("confirmacionDetalle"));
+    if (!mensaje.isEmpty())
+        caja->setInformativeText(mensaje);
+    QPushButton *ok = caja->addButton(boton, destructivo ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
+    caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    caja->setAttribute(Qt::WA_DeleteOnClose);
+    caja->setWindowModality(Qt::WindowModal);
+    QPointer<DetalleTareaView> yo(this);
+    connect(caja, &QMessageBox::finished, this, [caja, ok, si, siempre] {
+        // Any way of closing (a button, Escape) ends with `siempre`; only the action runs `si`.
+        if (caja->clickedButton() == static_cast<QAbstractButton *>(ok) && si)
+            si();
+        if (siempre)
+            siempre();
+    });
+    m_dialogo = caja;
+    caja->open();
+}
+
+// State ----------------------------------------------------------------------------------------
+
+void DetalleTareaView::fijarEstado(const QString &nuevo)
+{
+    if (nuevo == QLatin1String("Completada") && !hechaDetalle(m_tarea) && m_e.onCerrar) {
+        m_e.onCerrar(m_tarea);
+        return;
+    }
+    if (m_e.store)
+        m_e.store->cambiarEstado(m_tarea, nuevo, m_e.miUid, m_e.miNombre);
+}
+
+void DetalleTareaView::alternarHecha()
+{
+    if (m_e.onCerrar) {
+        m_e.onCerrar(m_tarea);
+        return;
+    }
+    if (!m_e.store)
+        return;
+    if (hechaDetalle(m_tarea))
+        m_e.store->reabrir(m_tarea, m_e.miUid, m_e.miNombre);
+    else
+        m_e.store->completar(m_tarea, m_e.miUid, m_e.miNombre);
+}
+
+// Focus timer ----------------------------------------------------------------------------------
+
+void DetalleTareaView::alternarEnfoque()
+{
+    const bool nuevo = m_enfoque.alternar(m_reloj.ahora());
+    if (nuevo && m_e.store)
+        m_e.store->comenzar(m_tarea, m_e.miUid, m_e.miNombre);
+    // A new turn of the clock: the old tick, if any, finds itself out of date.
+    ++m_turnoReloj;
+    if (m_enfoque.corriendo())
+        tic();
+    reconstruir();
+}
+
+void DetalleTareaView::detenerEnfoque()
+{
+    const qint64 s = m_enfoque.detener(m_reloj.ahora());
+    ++m_turnoReloj;
+    if (s > 0 && m_e.store)
+        m_e.store->sumarTiempoEnfoque(m_tarea, s);
+    reconstruir();
+}
+
+void DetalleTareaView::tic()
+{
+    // Once a second, only while running: the clock and the accumulated chip are redrawn.
+    const quint64 turno = m_turnoReloj;
+    QPointer<DetalleTareaView> yo(this);
+    m_reloj.programar(1000, this, [yo, turno] {
+        if (!yo || turno != yo->m_turnoReloj || !yo->m_enfoque.corriendo())
+            return;
+        yo->refrescarReloj();
+        yo->tic();
+    });
+}
+
+void DetalleTareaView::refrescarReloj()
+{
+    const QDateTime ahora = m_reloj.ahora();
+    const qint64 sesion = m_enfoque.sesion(ahora);
+    const qint64 mostrado = m_enfoque.activo() ? sesion : m_tarea.tiempoSegundos + sesion;
+    if (m_etReloj) {
+        m_etReloj->setText(duracionUI(mostrado));
+        m_etReloj->setAccessibleDescription(duracionUI(mostrado));
+    }
+    if (m_chipAcumulado) {
+        const qint64 total = m_tarea.tiempoSegundos + sesion;
+        if (auto *l = m_chipAcumulado->findChild<QLabel *>(QStringLiteral("textoAcumulado")))
+            l->setText(QStringLiteral("Acumulado ") + duracionUI(total));
+        m_chipAcumulado->setVisible(m_enfoque.corriendo() || total >= 1);
+    }
+}
+
+// The strip ------------------------------------------------------------------------------------
+
+void DetalleTareaView::construirBarra()
+{
+    m_barra = new QWidget(this);
+    m_barra->setObjectName(QStringLiteral("barraDetalleTarea"));
+    auto *flujo = new FlujoTrabajo(6.08, 6.08, m_barra);
+    flujo->setContentsMargins(12, 6, 12, 6);
+    const bool subtareasLibres = !bloqueoDe(QStringLiteral("tarea.subtareas"));
+    const auto botones = barraDetalle(m_tarea, m_e.miUid, m_e.accionesEnToolbar, m_enfoque, subtareasLibres, bool(m_e.onAvisar));
+    for (const BotonBarraDetalle &b : botones) {
+        auto *boton = new QToolButton(m_barra);
+        boton->setObjectName(QStringLiteral("barra.") + b.icono);
+        TaColor tinta = TaColor::marca();
+        switch (b.item) {
+        case ItemBarraDetalle::aceptar: tinta = TaColor::verde(); break;
+        case ItemBarraDetalle::rechazar: tinta = TaColor::rojo(); break;
+        case ItemBarraDetalle::comenzar: tinta = TaColor::cian(); break;
+        case ItemBarraDetalle::enfoque: tinta = TaColor::verde(); break;
+        case ItemBarraDetalle::aviso: tinta = TaColor::naranja(); break;
+        default: break;
+        }
+        const QColor ink = TaColor::textoBadge(tinta).actual();
+        boton->setText(b.texto);
+        boton->setIcon(TaIconos::icono(b.icono, ink, 14));
+        boton->setToolButtonStyle(b.item == ItemBarraDetalle::mas ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+        boton->setToolTip(b.ayuda);
+        boton->setAccessibleName(b.item == ItemBarraDetalle::subtarea ? QStringLiteral("Añadir subtarea") : b.texto);
+        boton->setCursor(Qt::PointingHandCursor);
+        QFont f = taFuente(TaEstilo::nota);
+        f.setWeight(QFont::DemiBold);
+        boton->setFont(f);
+        QColor fondo = tinta.actual();
+        fondo.setAlphaF(b.item == ItemBarraDetalle::aceptar ? 1.0f : 0.14f);
+        const QColor texto = b.item == ItemBarraDetalle::aceptar ? QColor(Qt::white) : ink;
+        if (b.item == ItemBarraDetalle::aceptar)
+            boton->setIcon(TaIconos::icono(b.icono, Qt::white, 14));
+        boton->setStyleSheet(QStringLiteral("QToolButton{background:%1;color:%2;border:none;border-radius:%3px;padding:4px 10px;}"
+                                            "QToolButton::menu-indicator{image:none;width:0;}")
+                                 .arg(fondo.name(QColor::HexArgb), texto.name(QColor::HexArgb))
+                                 .arg(b.item == ItemBarraDetalle::mas ? 12 : 12));
+        switch (b.item) {
+        case ItemBarraDetalle::aceptar:
+            connect(boton, &QToolButton::clicked, this, [this] {
+                if (m_e.store)
+                    m_e.store->responderAsignacion(m_tarea, QStringLiteral("aceptada"), m_e.miUid, m_e.miNombre);
+            });
+            break;
+        case ItemBarraDetalle::rechazar:
+            connect(boton, &QToolButton::clicked, this, [this] {
+                const Tarea t = m_tarea;
+                confirmar(QStringLiteral("¿Rechazar esta tarea?"),
+                          QStringLiteral("«") + acotado(t.titulo, 200) + QStringLiteral("» se marcará como rechazada y ") +
+                              acotado(nombreAsignador(t, m_e.dir), 80) +
+                              QStringLiteral(" lo verá. Desde el ordenador no podrás volver a aceptarla."),
+                          QStringLiteral("Rechazar"), true, [this, t] {
+                              if (m_e.store)
+                                  m_e.store->responderAsignacion(t, QStringLiteral("rechazada"), m_e.miUid, m_e.miNombre);
+                          });
+            });
+            break;
+        case ItemBarraDetalle::hechaOReabrir:
+            connect(boton, &QToolButton::clicked, this, &DetalleTareaView::alternarHecha);
+            break;
+        case ItemBarraDetalle::editar:
+            connect(boton, &QToolButton::clicked, this, [this] {
+                if (m_e.onEditar)
+                    m_e.onEditar();
+            });
+            break;
+        case ItemBarraDetalle::comenzar:
+            connect(boton, &QToolButton::clicked, this, [this] {
+                if (m_e.store)
+                    m_e.store->comenzar(m_tarea, m_e.miUid, m_e.miNombre);
+            });
+            break;
+        case ItemBarraDetalle::enfoque:
+            connect(boton, &QToolButton::clicked, this, &DetalleTareaView::alternarEnfoque);
+            break;
+        case ItemBarraDetalle::aviso: {
+            const AccionAvisoTarea a = *b.aviso;
+            connect(boton, &QToolButton::clicked, this, [this, a] {
+                if (m_e.onAvisar)
+                    m_e.onAvisar(a);
+            });
+            break;
+        }
+        case ItemBarraDetalle::subtarea:
+            connect(boton, &QToolButton::clicked, this, [this] {
+                if (const auto b = bloqueoDe(QStringLiteral("tarea.subtareas"))) {
+                    bloqueo(*b);
+                    return;
+                }
+                m_panel->ensureWidgetVisible(m_campoSub);
+                m_campoSub->setFocus(Qt::OtherFocusReason);
+            });
+            break;
+        case ItemBarraDetalle::mas: {
+            auto *menu = new QMenu(boton);
+            menu->setObjectName(QStringLiteral("menuMasTarea"));
+            boton->setMenu(menu);
+            boton->setPopupMode(QToolButton::InstantPopup);
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+                menu->clear();
+                const QColor tinta = palette().color(QPalette::WindowText);
+                connect(menu->addAction(TaIconos::icono(QStringLiteral("pencil"), tinta), QStringLiteral("Editar")), &QAction::triggered,
+                        this, [this] {
+                            if (m_e.onEditar)
+                                m_e.onEditar();
+                        });
+                connect(menu->addAction(TaIconos::icono(QStringLiteral("doc.on.doc"), tinta), QStringLiteral("Copiar título")),
+                        &QAction::triggered, this, [this] {
+                            QClipboard *c = QApplication::clipboard();
+                            c->clear();
+                            c->setText(m_tarea.titulo);
+                        });
+                QMenu *estado = menu->addMenu(QStringLiteral("Estado"));
+                for (const QString &e : estadosTarea()) {
+                    QAction *a = estado->addAction(e);
+                    a->setCheckable(true);
+                    a->setChecked(e == m_tarea.estado);
+                    connect(a, &QAction::triggered, this, [this, e] { fijarEstado(e); });
+                }
+                if (m_e.puedeBorrar) {
+                    menu->addSeparator();
+                    connect(menu->addAction(TaIconos::icono(QStringLiteral("trash"), TaColor::rojo().actual()), QStringLiteral("Eliminar")),
+                            &QAction::triggered, this, [this] {
+                                confirmar(QStringLiteral("¿Eliminar esta tarea?"),
+                                          QStringLiteral("«") + acotado(m_tarea.titulo, 200) +
+                                              QStringLiteral("» se borrará para todo el equipo."),
+                                          QStringLiteral("Eliminar"), true, [this] {
+                                              if (m_e.onEliminar)
+                                                  m_e.onEliminar();
+                                          });
+                            });
+                }
+            });
+            break;
+        }
+        }
+        flujo->addWidget(boton);
+        m_botonesBarra.append(boton);
+    }
+}
+
+// Files ----------------------------------------------------------------------------------------
+
+void DetalleTareaView::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (!puedeAdjuntar() || archivosDe(e->mimeData()).isEmpty()) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    m_velo->setGeometry(rect());
+    m_velo->show();
+    m_velo->raise();
+}
+
+void DetalleTareaView::dragLeaveEvent(QDragLeaveEvent *e)
+{
+    m_velo->hide();
+    QWidget::dragLeaveEvent(e);
+}
+
+void DetalleTareaView::dropEvent(QDropEvent *e)
+{
+    m_velo->hide();
+    const QList<QUrl> urls = archivosDe(e->mimeData());
+    if (!puedeAdjuntar() || urls.isEmpty()) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    encolarAdjuntos(urls);
+}
+
+void DetalleTareaView::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    m_velo->setGeometry(rect());
+}
+
+bool DetalleTareaView::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::MouseButtonDblClick && o->objectName() == QLatin1String("tituloTarea")) {
+        empezarEdicionTitulo();
+        return true;
+    }
+    if (o == m_campoComentario && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::ShiftModifier)) {
+            enviarComentario();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+bool DetalleTareaView::puedeAdjuntar() const
+{
+    return m_subida && !motivoSinAdjuntar(m_e.empresaId, m_subida->subiendo());
+}
+
+void DetalleTareaView::encolarAdjuntos(const QList<QUrl> &urls)
+{
+    QList<QString> archivos;
+    for (const QUrl &u : urls)
+        if (u.isLocalFile())
+            archivos.append(u.toLocalFile());
+    if (archivos.isEmpty() || !puedeAdjuntar())
+        return;
+    m_totalCola = m_enCola = int(archivos.size());
+    subirCola(std::move(archivos), m_tarea);
+}
+
+QCoro::Task<> DetalleTareaView::subirCola(QList<QString> archivos, Tarea tarea)
+{
+    QPointer<DetalleTareaView> yo(this);
+    const QString empresa = m_e.empresaId;
+    const QString uid = m_e.miUid, nombre = m_e.miNombre;
+    for (const QString &archivo : archivos) {
+        if (!yo || !yo->m_subida)
+            co_return;
+        auto subida = yo->m_subida->subir(archivo, empresa);
+        const ResultadoAdjunto r = co_await std::move(subida);
+        if (!yo)
+            co_return;
+        if (!r.adjunto) {
+            // A failure or a cancel ends the batch: the rest is not sent.
+            yo->m_totalCola = yo->m_enCola = 0;
+            yo->reconstruir();
+            co_return;
+        }
+        if (TareasStore *s = yo->m_e.store) {
+            MedioSubido m{r.adjunto->tipo, r.adjunto->url, r.adjunto->nombre, r.adjunto->dur, r.adjunto->ar,
+                          r.adjunto->tamano, r.adjunto->preview};
+            s->agregarAdjunto(tarea, m);
+            s->registrarActividad(tarea.id, QStringLiteral("adjunto"),
+                                  notaAdjunto(r.adjunto->nombre, tipoAdjuntoDeArchivo(archivo)), uid, nombre, {},
+                                  std::nullopt, std::nullopt, {});
+        }
+        yo->m_subida->reiniciar();
+        --yo->m_enCola;
+        yo->reconstruir();
+    }
+    if (yo) {
+        yo->m_totalCola = yo->m_enCola = 0;
+        yo->reconstruir();
+    }
+}
+
+void DetalleTareaView::reintentarAdjunto()
+{
+    if (m_subida && !m_subida->subiendo())
+        reintentarCola(m_tarea);
+}
+
+QCoro::Task<> DetalleTareaView::reintentarCola(Tarea tarea)
+{
+    QPointer<DetalleTareaView> yo(this);
+    auto otra = m_subida->reintentar();
+    const ResultadoAdjunto r = co_await std::move(otra);
+    if (!yo || !r.adjunto)
+        co_return;
+    if (TareasStore *s = yo->m_e.store)
+        s->agregarAdjunto(tarea, MedioSubido{r.adjunto->tipo, r.adjunto->url, r.adjunto->nombre, r.adjunto->dur,
+                                             r.adjunto->ar, r.adjunto->tamano, r.adjunto->preview});
+    yo->m_subida->reiniciar();
+    yo->reconstruir();
+}

@@ -1,0 +1,186 @@
+#pragma once
+// The task detail of the work area's detail column: the tinted header band (type symbol, title
+// edited in place, chips, responsibles, star, progress, description), the action strip pinned
+// under it, and a scrolling column of sections: state, scheduling, people, context, focus timer,
+// subtasks, reminders, attachments, record, activity, comments.
+//
+// The view shows the task it is given and writes only through the task store and the callbacks
+// of `EntradasDetalleTarea`; a new version of the same task comes back through `fijar`, which
+// rebuilds the sections and keeps the view's own state (drafts, the focus timer, the upload,
+// open dialogs). What each section shows is decided in ReglasDetalleTarea.h. Everything other
+// members write is bounded before it is laid out. GUI thread only.
+//
+// Leaving (the view destroyed, or the application quitting) adds the running focus period's
+// seconds to the task.
+#include "work/detalle/ReglasDetalleTarea.h"
+#include "work/detalle/SubidaAdjuntosTarea.h"
+
+#include "work/EspaciosStore.h"
+
+#include "platform/base/Reloj.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+class TareasStore;
+class PanelTrabajo;
+class GrupoTrabajo;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class QHBoxLayout;
+class DescripcionDetalle;
+class BitacoraTareaView;
+
+struct EntradasDetalleTarea {
+    TareasStore *store = nullptr;
+    QHash<QString, Persona> dir;
+    QList<Espacio> espacios;
+    QString miUid;
+    QString miNombre;
+    QString empresaId;
+    QList<Persona> personas;
+    QHash<QString, TipoTareaEmpresa> tiposPropios;
+    std::function<void()> onEditar;
+    std::function<void()> onEliminar;   // after the delete confirmation
+    bool puedeBorrar = false;
+    bool puedeCambiarResponsables = false;
+    std::function<void(const QString &chatId)> onAbrirChat;    // none: the chat's id is copied
+    std::function<void(AccionAvisoTarea)> onAvisar;            // none: no nudges
+    std::function<void(const Tarea &)> onCerrar;               // none: the store completes or reopens
+    bool accionesEnToolbar = true;
+    std::function<void(const QString &mensaje)> onBloqueo;     // a refused gesture's text
+    BloqueoGesto bloqueoDeGesto;                               // none: nothing is locked
+    FabricaSubidaAdjuntos subidas;                             // none: attaching is not offered
+};
+
+class DetalleTareaView : public QWidget {
+    Q_OBJECT
+public:
+    DetalleTareaView(const Tarea &t, EntradasDetalleTarea entradas, Reloj &reloj = Reloj::sistema(),
+                     QWidget *parent = nullptr);
+    ~DetalleTareaView() override;
+
+    // A new version of the same task (its id stays): the sections follow it, the state stays.
+    void fijar(const Tarea &t, EntradasDetalleTarea entradas);
+    const Tarea &tarea() const { return m_tarea; }
+    int reconstrucciones() const { return m_reconstrucciones; }
+
+    // The section boxes by title ("ESTADO", "PERSONAS"…), the strip's buttons by text.
+    GrupoTrabajo *grupo(const QString &titulo) const;
+    QToolButton *botonBarra(const QString &texto) const;
+    QWidget *barra() const { return m_barra; }
+    QWidget *cabecera() const { return m_cabecera; }
+    PanelTrabajo *panel() const { return m_panel; }
+    QLineEdit *campoTitulo() const { return m_campoTitulo; }
+    QLineEdit *campoLugar() const { return m_campoLugar; }
+    QLineEdit *campoSubtarea() const { return m_campoSub; }
+    QPlainTextEdit *campoComentario() const { return m_campoComentario; }
+    QMessageBox *confirmacion() const { return m_dialogo; }
+    QWidget *selectorFecha() const { return m_selectorFecha; }
+
+    // Operations the strip, the menus and the tests share.
+    void fijarEstado(const QString &nuevo);
+    void alternarHecha();
+    void alternarEnfoque();
+    void detenerEnfoque();
+    const EnfoqueDetalle &enfoque() const { return m_enfoque; }
+    void agregarSub();
+    void enviarComentario();
+    bool puedeAdjuntar() const;
+    void encolarAdjuntos(const QList<QUrl> &urls);
+    void reintentarAdjunto();
+    void empezarEdicionTitulo();
+    void guardarTitulo();
+    void guardarLugar();
+    void abrirSelectorFecha();
+    // The people menus as built now (tests open them without a pointer).
+    QMenu *menuReparto(ListaGenteTarea lista);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragLeaveEvent(QDragLeaveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void reconstruir();
+    void guardarAlSalir();
+    void bloqueo(const QString &mensaje);
+    std::optional<QString> bloqueoDe(const QString &gesto) const;
+    void confirmar(const QString &titulo, const QString &mensaje, const QString &boton, bool destructivo,
+                   std::function<void()> si, std::function<void()> siempre = {});
+    void tic();
+    void refrescarReloj();
+
+    // Sections (DetalleTareaCabecera.cpp, DetalleTareaGrupos.cpp, DetalleTareaListas.cpp).
+    QWidget *construirCabecera();
+    void construirBarra();
+    QWidget *bloqueAvance();
+    QWidget *grupoEstado();
+    QWidget *grupoProgramacion();
+    QWidget *grupoPersonas();
+    QWidget *filaReparto(const QString &titulo, const QString &icono, const TaColor &color, const QStringList &uids,
+                         bool conAceptacion, bool editable, ListaGenteTarea lista);
+    void llenarMenuReparto(QMenu *menu, ListaGenteTarea lista);
+    void guardarLista(ListaGenteTarea lista, const QStringList &uids);
+    QWidget *grupoContexto();
+    QWidget *tarjetaEnfoque();
+    QWidget *grupoSubtareas();
+    QWidget *filaSubtarea(const Subtarea &s);
+    void llenarMenuSubtarea(QMenu *menu, const Subtarea &s);
+    void abrirFechaSubtarea(const Subtarea &s);
+    QWidget *grupoRecordatorios();
+    QWidget *grupoAdjuntos();
+    QWidget *grupoRegistro();
+    QWidget *grupoActividad();
+    QWidget *grupoComentarios();
+    QWidget *comentario(const ComentarioTarea &c);
+    QCoro::Task<> subirCola(QList<QString> archivos, Tarea tarea);
+    QCoro::Task<> reintentarCola(Tarea tarea);
+
+    Tarea m_tarea;
+    EntradasDetalleTarea m_e;
+    Reloj &m_reloj;
+    int m_reconstrucciones = 0;
+
+    // Drafts and state of the view.
+    bool m_editandoTitulo = false;
+    bool m_descExpandida = false;
+    QString m_nuevaSubResponsable;
+    EnfoqueDetalle m_enfoque;
+    quint64 m_turnoReloj = 0;
+    std::unique_ptr<SubidaAdjuntosTarea> m_subida;
+    int m_enCola = 0;
+    int m_totalCola = 0;
+    bool m_arrastrando = false;
+
+    // Layout.
+    QVBoxLayout *m_pila = nullptr;
+    QWidget *m_cabecera = nullptr;
+    QWidget *m_barra = nullptr;
+    PanelTrabajo *m_panel = nullptr;
+    QWidget *m_velo = nullptr;   // the drop highlight
+    QList<QPointer<QToolButton>> m_botonesBarra;
+    QHash<QString, QPointer<GrupoTrabajo>> m_grupos;
+    QHash<int, QPointer<QMenu>> m_menusReparto;
+    QPointer<QLabel> m_etReloj;
+    QPointer<QLabel> m_leyendaReloj;
+    QPointer<QWidget> m_chipAcumulado;
+    BitacoraTareaView *m_bitacora = nullptr;   // kept across versions of the task
+
+    // Fields that survive a new version of the task (reparented into the new sections).
+    QLineEdit *m_campoTitulo = nullptr;
+    QLineEdit *m_campoLugar = nullptr;
+    QLineEdit *m_campoSub = nullptr;
+    QPlainTextEdit *m_campoComentario = nullptr;
+    QPointer<QMessageBox> m_dialogo;
+    QPointer<QWidget> m_selectorFecha;
+};

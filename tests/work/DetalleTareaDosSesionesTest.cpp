@@ -1,0 +1,439 @@
+// The task detail of two people on one real embedded service, each with the app's own clients,
+// the work model and the detail column: Beto adds Ana to his task from the people menu, Ana's
+// detail offers "Aceptar" and she accepts; she comments and reports progress with a nudge; both
+// add subtasks at once and neither loses the other's; the due date, a reminder, the state and the
+// focus timer go through the store; attachments upload one after another, a cancel ends the
+// batch. Captures in light and dark.
+#include "work/TrabajoModelo.h"
+#include "work/detalle/DetalleTareaView.h"
+#include "work/detalle/TrabajoDetalle.h"
+#include "work/kit/FilasTrabajo.h"
+
+#include "model/Documentos.h"
+#include "support/CapturaPng.h"
+#include "support/RelojFalso.h"
+#include "support/ServicioDePrueba.h"
+
+#include "theme/TaApariencia.h"
+
+#include <QCoroTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// An upload that answers after a turn of the event loop; a file named "falla…" fails, a cancel
+// ends the running one.
+class SubidaFalsa : public SubidaAdjuntosTarea {
+public:
+    QCoro::Task<ResultadoAdjunto> subir(QString archivo, QString) override
+    {
+        m_error.reset();
+        m_subiendo = true;
+        m_cancelada = false;
+        m_nombre = QFileInfo(archivo).fileName();
+        m_ultimo = archivo;
+        ++subidas;
+        avisar();
+        // Each upload waits until the test lets one through (or it is cancelled).
+        while (libres <= 0 && !m_cancelada)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        if (!m_cancelada)
+            --libres;
+        m_subiendo = false;
+        m_nombre.reset();
+        ResultadoAdjunto r;
+        if (m_cancelada) {
+            m_error = QStringLiteral("Envío cancelado.");
+            r.cancelada = true;
+        } else if (QFileInfo(archivo).fileName().startsWith(QLatin1String("falla"))) {
+            m_error = QStringLiteral("No se pudo subir el archivo. Reintenta.");
+        } else {
+            r.adjunto = AdjuntoSubido{QStringLiteral("archivo"), QStringLiteral("https://x/") + QFileInfo(archivo).fileName(),
+                                      QFileInfo(archivo).fileName(), 0, std::nullopt, 3, QString()};
+        }
+        avisar();
+        co_return r;
+    }
+    QCoro::Task<ResultadoAdjunto> reintentar() override
+    {
+        auto otra = subir(m_ultimo, {});
+        co_return co_await std::move(otra);
+    }
+    void cancelar() override { m_cancelada = true; }
+    bool subiendo() const override { return m_subiendo; }
+    double fraccion() const override { return 0.5; }
+    std::optional<QString> nombreEnCurso() const override { return m_nombre; }
+    std::optional<QString> ultimoError() const override { return m_error; }
+    bool puedeReintentar() const override { return m_error && !m_error->startsWith(QStringLiteral("Envío")); }
+    void reiniciar() override
+    {
+        if (m_subiendo)
+            return;
+        m_error.reset();
+        avisar();
+    }
+    int subidas = 0;
+    int libres = 1000;
+    static inline SubidaFalsa *ultima = nullptr;
+
+private:
+    void avisar()
+    {
+        if (alCambiar)
+            alCambiar();
+    }
+    bool m_subiendo = false, m_cancelada = false;
+    std::optional<QString> m_nombre, m_error;
+    QString m_ultimo;
+};
+
+struct Puesto {
+    std::unique_ptr<TrabajoModelo> modelo;
+    std::unique_ptr<TrabajoDetalle> columna;
+    Puesto(db::Database &db, const QString &uid, const QString &nombre)
+    {
+        modelo = std::make_unique<TrabajoModelo>(db);
+        modelo->iniciar("e1", uid, nombre);
+        columna = std::make_unique<TrabajoDetalle>(*modelo);
+        columna->setSubidas([] {
+            auto s = std::make_unique<SubidaFalsa>();
+            SubidaFalsa::ultima = s.get();
+            return s;
+        });
+        columna->resize(760, 1400);
+        columna->show();
+    }
+    DetalleTareaView *detalle() const { return qobject_cast<DetalleTareaView *>(columna->cuerpo()); }
+};
+
+// The child of that name that is shown (a replaced section waits for its deletion, hidden).
+template <class T>
+T *mostrado(QWidget *raiz, const QString &nombre)
+{
+    for (T *w : raiz->findChildren<T *>(nombre))
+        if (w->isVisibleTo(raiz))
+            return w;
+    return nullptr;
+}
+
+QAction *accion(QMenu *m, const QString &texto)
+{
+    if (!m)
+        return nullptr;
+    for (QAction *a : m->actions()) {
+        if (a->text() == texto)
+            return a;
+        if (a->menu())
+            if (QAction *b = accion(a->menu(), texto))
+                return b;
+    }
+    return nullptr;
+}
+
+struct DetalleDosSesiones : ::testing::Test {
+    EntornoServicio e;
+    OtraSesion otra{e.integrado};
+    QString ana, beto;
+    std::unique_ptr<Puesto> pa, pb;
+
+    void SetUp() override
+    {
+        ana = e.entrar("ana@ejemplo.com");
+        beto = otra.entrar("beto@ejemplo.com");
+        ASSERT_FALSE(ana.isEmpty() || beto.isEmpty());
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(), doc::mapa({{"nombre", "Ana Torres"}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + beto.toStdString(), doc::mapa({{"nombre", "Beto Ruiz"}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/tareas/t1",
+                               doc::mapa({{"titulo", "Preparar la feria"},
+                                          {"descripcion", "Montar el **puesto** el viernes.\nLlevar carteles y mesas."},
+                                          {"hecha", false},
+                                          {"estado", "Pendiente"},
+                                          {"creadorUid", beto.toStdString()},
+                                          {"responsables", doc::lista({beto.toStdString()})},
+                                          {"ts", db::Value(db::Timestamp::fromMillis(QDateTime::currentMSecsSinceEpoch()))}})));
+        pa = std::make_unique<Puesto>(*e.db, ana, QStringLiteral("Ana Torres"));
+        pb = std::make_unique<Puesto>(*otra.db, beto, QStringLiteral("Beto Ruiz"));
+        ASSERT_TRUE(esperarQue([&] { return pb->modelo->tareas().tarea("t1") && pb->modelo->dir().personas().size() == 2; }));
+        pb->modelo->setTareaSel(QStringLiteral("t1"));
+        ASSERT_TRUE(esperarQue([&] { return pb->detalle() != nullptr; }));
+    }
+    void TearDown() override
+    {
+        pb.reset();
+        pa.reset();
+        TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    }
+    db::Value campo(std::string_view k)
+    {
+        auto d = e.leer("empresas/e1/tareas/t1");
+        const db::Value *v = d ? d->get(k) : nullptr;
+        return v ? *v : db::Value();
+    }
+    Tarea guardada()
+    {
+        auto d = e.leer("empresas/e1/tareas/t1");
+        return d ? mapearTarea("t1", d->fields()) : Tarea{};
+    }
+    QStringList notas()
+    {
+        auto r = e.servicio().consultarAhora(service::Identidad::delServidor(),
+                                             db::Query(db::Path::parse("empresas/e1/tareas/t1/actividad").value()));
+        QStringList l;
+        for (const db::Document &d : r.ok() ? *r : std::vector<db::Document>{})
+            if (const db::Value *v = d.get("nota"); v && v->isString())
+                l << QString::fromStdString(v->stringValue());
+        return l;
+    }
+};
+
+} // namespace
+
+TEST_F(DetalleDosSesiones, AsignarAceptarComentarAvisarYSubtareasALaVez)
+{
+    DetalleTareaView *db = pb->detalle();
+    // The eleven sections, in order (the record shows: the task has a creation time).
+    QStringList titulos;
+    for (GrupoTrabajo *g : db->panel()->columna()->findChildren<GrupoTrabajo *>(QString(), Qt::FindDirectChildrenOnly))
+        titulos << g->objectName().mid(6);
+    EXPECT_EQ(titulos, (QStringList{"ESTADO", "PROGRAMACIÓN", "PERSONAS", "CONTEXTO", "ENFOQUE", "SUBTAREAS", "RECORDATORIOS",
+                                    "ADJUNTOS", "REGISTRO", "ACTIVIDAD", "COMENTARIOS"}));
+
+    // Beto adds Ana as a responsible from the people menu.
+    QMenu *menu = db->menuReparto(ListaGenteTarea::responsables);
+    ASSERT_TRUE(menu);
+    QAction *anaEnMenu = accion(menu, QStringLiteral("Ana Torres"));
+    ASSERT_TRUE(anaEnMenu);
+    anaEnMenu->trigger();
+    ASSERT_TRUE(esperarQue([&] { return guardada().responsables.contains(ana); }));
+    EXPECT_EQ(guardada().aceptacion.value(ana), QStringLiteral("pendiente"));
+
+    // Ana's copy: the detail offers "Aceptar" and "Rechazar" first.
+    ASSERT_TRUE(esperarQue([&] { return pa->modelo->tareas().tarea("t1") != nullptr; }));
+    pa->modelo->setTareaSel(QStringLiteral("t1"));
+    ASSERT_TRUE(esperarQue([&] { return pa->detalle() && pa->detalle()->botonBarra(QStringLiteral("Aceptar")); }));
+    DetalleTareaView *da = pa->detalle();
+    EXPECT_TRUE(da->botonBarra(QStringLiteral("Rechazar")));
+    EXPECT_FALSE(da->botonBarra(QStringLiteral("Comenzar")));
+    capturarPng(pa->columna.get(), "detalle_tarea_por_aceptar_claro");
+    QTest::mouseClick(da->botonBarra(QStringLiteral("Aceptar")), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return guardada().aceptacion.value(ana) == QLatin1String("aceptada"); }));
+    // Her strip drops the answer and offers "Comenzar"; Beto's detail sees the answer.
+    ASSERT_TRUE(esperarQue([&] { return pa->detalle()->botonBarra(QStringLiteral("Comenzar")) != nullptr; }));
+    EXPECT_FALSE(pa->detalle()->botonBarra(QStringLiteral("Aceptar")));
+    ASSERT_TRUE(esperarQue([&] { return pb->detalle()->tarea().aceptacion.value(ana) == QLatin1String("aceptada"); }));
+    EXPECT_TRUE(esperarQue([&] { return notas().contains(QStringLiteral("Aceptó la tarea asignada")); }));
+
+    // Ana comments; Return sends it, and Beto reads it.
+    da = pa->detalle();
+    da->campoComentario()->setFocus();
+    da->campoComentario()->setPlainText(QStringLiteral("  Voy con ello  "));
+    QTest::keyClick(da->campoComentario(), Qt::Key_Return);
+    EXPECT_TRUE(da->campoComentario()->toPlainText().isEmpty());
+    ASSERT_TRUE(esperarQue([&] { return pb->detalle()->tarea().comentarios.size() == 1; }));
+    EXPECT_EQ(pb->detalle()->tarea().comentarios[0].texto, QStringLiteral("Voy con ello"));
+    EXPECT_EQ(pb->detalle()->grupo(QStringLiteral("COMENTARIOS"))->findChildren<QWidget *>(QStringLiteral("comentario")).size(), 1);
+
+    // Ana reports progress with a nudge to Beto.
+    QToolButton *avance = pa->detalle()->botonBarra(QStringLiteral("Reportar avance"));
+    ASSERT_TRUE(avance);
+    EXPECT_EQ(avance->toolTip(), QStringLiteral("Avisar de tu avance a 1 persona"));
+    QTest::mouseClick(avance, Qt::LeftButton);
+    EXPECT_TRUE(esperarQue([&] { return notas().contains(QStringLiteral("Reportó avance de esta tarea")); }));
+
+    // Both write a subtask at the same moment, each from the record his copy holds.
+    pa->detalle()->campoSubtarea()->setText(QStringLiteral("Carteles"));
+    pb->detalle()->campoSubtarea()->setText(QStringLiteral("Mesas"));
+    pa->detalle()->agregarSub();
+    pb->detalle()->agregarSub();
+    ASSERT_TRUE(esperarQue([&] { return guardada().subtareas.size() == 2; }));
+    ASSERT_TRUE(esperarQue([&] { return pa->detalle()->tarea().subtareas.size() == 2 && pb->detalle()->tarea().subtareas.size() == 2; }));
+    // Ana ticks one on its painted tick; Beto dates the other from its menu at once.
+    const auto filaA = pa->detalle()->grupo(QStringLiteral("SUBTAREAS"))->findChildren<QAbstractButton *>(QStringLiteral("tickSubtarea"));
+    ASSERT_EQ(filaA.size(), 2);
+    QTest::mouseClick(filaA[0], Qt::LeftButton);
+    QMenu sub;
+    const Subtarea segunda = pb->detalle()->tarea().subtareas[1];
+    // (the menu as the row builds it)
+    const auto opciones = pb->detalle()->grupo(QStringLiteral("SUBTAREAS"))->findChildren<QToolButton *>(QStringLiteral("opcionesSubtarea"));
+    ASSERT_EQ(opciones.size(), 2);
+    emit opciones[1]->menu()->aboutToShow();
+    QAction *manana = accion(opciones[1]->menu(), QStringLiteral("Mañana"));
+    ASSERT_TRUE(manana);
+    manana->trigger();
+    ASSERT_TRUE(esperarQue([&] {
+        const Tarea t = guardada();
+        return t.subtareas.size() == 2 && t.subtareas[0].hecha && t.subtareas[1].venceTs;
+    }));
+    EXPECT_EQ(guardada().subtareas[1].id, segunda.id);
+    ASSERT_TRUE(esperarQue([&] { return pb->detalle()->tarea().subtareas.size() == 2 && pb->detalle()->tarea().subtareas[0].hecha; }));
+    EXPECT_EQ(mostrado<QLabel>(pb->detalle(), QStringLiteral("cuentaSubtareas"))->text(), QStringLiteral("1/2"));
+    EXPECT_TRUE(notas().contains(QStringLiteral("Añadió la subtarea: Carteles")));
+    EXPECT_TRUE(notas().contains(QStringLiteral("Añadió la subtarea: Mesas")));
+
+    // A reminder from the presets; the date moved to tomorrow from the scheduling menu.
+    auto *anadirRec = mostrado<QToolButton>(pb->detalle(), QStringLiteral("anadirRecordatorio"));
+    ASSERT_TRUE(anadirRec);
+    accion(anadirRec->menu(), QStringLiteral("Cada día 9:00"))->trigger();
+    ASSERT_TRUE(esperarQue([&] { return guardada().recordatorios.size() == 1; }));
+    auto *cambiar = mostrado<QToolButton>(pb->detalle(), QStringLiteral("cambiarFecha"));
+    accion(cambiar->menu(), QStringLiteral("Mañana"))->trigger();
+    ASSERT_TRUE(esperarQue([&] { return guardada().venceTs.has_value(); }));
+    EXPECT_EQ(guardada().venceTs->time(), QTime(9, 0));
+    ASSERT_TRUE(esperarQue([&] { return pb->detalle()->tarea().venceTs.has_value(); }));
+    // The place, saved trimmed.
+    pb->detalle()->campoLugar()->setText(QStringLiteral("  Plaza Mayor "));
+    pb->detalle()->guardarLugar();
+    ASSERT_TRUE(esperarQue([&] { return pb->detalle()->tarea().ubicacion == QLatin1String("Plaza Mayor"); }));
+    EXPECT_EQ(pb->detalle()->campoLugar()->text(), QStringLiteral("  Plaza Mayor "));   // the field keeps what was typed
+
+    ASSERT_TRUE(esperarQue([&] { return pa->detalle()->tarea().recordatorios.size() == 1 && pa->detalle()->tarea().venceTs; }));
+    capturarPng(pa->columna.get(), "detalle_tarea_claro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    girar(50);
+    capturarPng(pa->columna.get(), "detalle_tarea_oscuro");
+    capturarPng(pb->columna.get(), "detalle_tarea_beto_oscuro");
+}
+
+TEST_F(DetalleDosSesiones, EstadoTituloYCandados)
+{
+    DetalleTareaView *d = pb->detalle();
+    // Moving an open task between open states writes the state and logs nothing.
+    d->fijarEstado(QStringLiteral("En progreso"));
+    ASSERT_TRUE(esperarQue([&] { return guardada().estado == QLatin1String("En progreso"); }));
+    // The title edited in place: blanks end editing and write nothing; a padded title is trimmed.
+    d->empezarEdicionTitulo();
+    d->campoTitulo()->setText(QStringLiteral("   "));
+    d->guardarTitulo();
+    d->empezarEdicionTitulo();
+    d->campoTitulo()->setText(QStringLiteral("  Feria de invierno \n"));
+    QTest::keyClick(d->campoTitulo(), Qt::Key_Return);
+    ASSERT_TRUE(esperarQue([&] { return guardada().titulo == QLatin1String("Feria de invierno"); }));
+    EXPECT_TRUE(esperarQue([&] { return notas().count(QStringLiteral("Cambió el título")) == 1; }));
+    EXPECT_FALSE(notas().contains(QStringLiteral("Reabrió la tarea")));
+
+    // "Completada" goes to the host's closing flow (the delivery sheet asks first).
+    ASSERT_TRUE(esperarQue([&] { return pb->detalle()->tarea().titulo == QLatin1String("Feria de invierno"); }));
+    pb->detalle()->fijarEstado(QStringLiteral("Completada"));
+    EXPECT_TRUE(pb->modelo->tareaAEntregar().has_value());
+    EXPECT_FALSE(guardada().hecha);
+
+    // A refused gesture reaches the host's notice and writes nothing.
+    QString aviso;
+    EntradasDetalleTarea e = pb->columna->entradasDetalle();
+    e.bloqueoDeGesto = [](const QString &g) -> std::optional<QString> {
+        if (g == QLatin1String("tarea.subtareas") || g == QLatin1String("tarea.repetir"))
+            return QStringLiteral("Tu puesto no permite tareas avanzadas.");
+        return std::nullopt;
+    };
+    e.onBloqueo = [&](const QString &m) { aviso = m; };
+    DetalleTareaView propia(guardada(), e);
+    propia.resize(700, 1200);
+    propia.show();
+    EXPECT_FALSE(propia.botonBarra(QStringLiteral("Subtarea")));
+    const auto candados = propia.findChildren<QToolButton *>(QStringLiteral("candado"));
+    ASSERT_EQ(candados.size(), 2);   // the recurrence and the subtask composer
+    EXPECT_EQ(candados[0]->text(), QStringLiteral("Una vez"));
+    QTest::mouseClick(candados[0], Qt::LeftButton);
+    EXPECT_EQ(aviso, QStringLiteral("Tu puesto no permite tareas avanzadas."));
+    propia.campoSubtarea()->setText(QStringLiteral("No debe entrar"));
+    propia.agregarSub();
+    girar(100);
+    EXPECT_TRUE(guardada().subtareas.isEmpty());
+}
+
+TEST_F(DetalleDosSesiones, ElCronometroGuardaAlDetenerYAlCerrar)
+{
+    RelojFalso reloj(QDateTime::currentDateTime());
+    EntradasDetalleTarea e = pb->columna->entradasDetalle();
+    e.onCerrar = nullptr;
+    auto d = std::make_unique<DetalleTareaView>(guardada(), e, reloj);
+    d->resize(700, 1200);
+    d->show();
+    QToolButton *enfocarme = d->botonBarra(QStringLiteral("Enfocarme"));
+    ASSERT_TRUE(enfocarme);
+    EXPECT_EQ(enfocarme->toolTip(), QStringLiteral("Empieza la tarea y cronometra el tiempo que le dedicas"));
+    QTest::mouseClick(enfocarme, Qt::LeftButton);
+    // Starting a pending task starts it.
+    ASSERT_TRUE(esperarQue([&] { return guardada().estado == QLatin1String("En progreso"); }));
+    EXPECT_TRUE(esperarQue([&] { return notas().contains(QStringLiteral("Comenzó la tarea")); }));
+    reloj.avanzar(65'000);
+    EXPECT_EQ(mostrado<QLabel>(d.get(), QStringLiteral("relojEnfoque"))->text(), QStringLiteral("1:05"));
+    EXPECT_EQ(reloj.pendientes(), 1);   // one tick waits, only while running
+    d->detenerEnfoque();
+    ASSERT_TRUE(esperarQue([&] { return guardada().tiempoSegundos == 65; }));
+    reloj.avanzar(5'000);
+    EXPECT_EQ(reloj.pendientes(), 0);   // idle: nothing ticks
+    // Idle, the clock shows the task's total once the store brings it back.
+    d->fijar(guardada(), e);
+    girar(20);
+    EXPECT_EQ(mostrado<QLabel>(d.get(), QStringLiteral("relojEnfoque"))->text(), QStringLiteral("1:05"));
+    EXPECT_EQ(mostrado<QLabel>(d.get(), QStringLiteral("leyendaEnfoque"))->text(), QStringLiteral("Total dedicado"));
+    // Running for 10 s and closing the detail adds the 10 s.
+    d->alternarEnfoque();
+    reloj.avanzar(10'000);
+    d.reset();
+    ASSERT_TRUE(esperarQue([&] { return guardada().tiempoSegundos == 75; }));
+}
+
+TEST_F(DetalleDosSesiones, LosAdjuntosSubenUnoTrasOtroYUnFalloTerminaLaTanda)
+{
+    QTemporaryDir dir;
+    const auto archivo = [&](const char *nombre) {
+        QFile f(dir.filePath(QString::fromLatin1(nombre)));
+        f.open(QIODevice::WriteOnly);
+        f.write("abc");
+        return QUrl::fromLocalFile(f.fileName());
+    };
+    DetalleTareaView *d = pb->detalle();
+    EXPECT_TRUE(d->puedeAdjuntar());
+    ASSERT_TRUE(SubidaFalsa::ultima);
+    SubidaFalsa &subida = *SubidaFalsa::ultima;
+    subida.libres = 0;
+    // A web link is dropped from the batch; the two files go in order.
+    d->encolarAdjuntos({archivo("uno.txt"), QUrl(QStringLiteral("https://ejemplo.com/x")), archivo("dos.txt")});
+    EXPECT_FALSE(d->puedeAdjuntar());   // one at a time: a second batch is refused meanwhile
+    ASSERT_TRUE(esperarQue([&] { return mostrado<QLabel>(d, QStringLiteral("cuentaSubida")) != nullptr; }));
+    EXPECT_EQ(mostrado<QLabel>(d, QStringLiteral("cuentaSubida"))->text(), QStringLiteral("Subiendo 1 de 2…"));
+    subida.libres = 1;
+    ASSERT_TRUE(esperarQue([&] {
+        QLabel *l = mostrado<QLabel>(d, QStringLiteral("cuentaSubida"));
+        return l && l->text() == QStringLiteral("Subiendo 2 de 2…");
+    }));
+    subida.libres = 1000;
+    ASSERT_TRUE(esperarQue([&] { return guardada().adjuntos.size() == 2; }));
+    EXPECT_EQ(guardada().adjuntos[0].nombre, QStringLiteral("uno.txt"));
+    EXPECT_EQ(guardada().adjuntos[1].nombre, QStringLiteral("dos.txt"));
+    ASSERT_TRUE(esperarQue([&] { return notas().contains(QStringLiteral("Adjuntó dos.txt")); }));
+    // The second of three fails: the third is never sent, the failure offers a retry.
+    d->encolarAdjuntos({archivo("tres.txt"), archivo("falla.txt"), archivo("cuatro.txt")});
+    ASSERT_TRUE(esperarQue([&] { return mostrado<QWidget>(d, QStringLiteral("filaFalloAdjunto")) != nullptr; }));
+    girar(100);
+    ASSERT_TRUE(esperarQue([&] { return guardada().adjuntos.size() == 3; }));
+    EXPECT_FALSE(notas().contains(QStringLiteral("Adjuntó cuatro.txt")));
+    EXPECT_TRUE(d->puedeAdjuntar());
+    // Discarded: the failure row goes.
+    QTest::mouseClick(mostrado<QPushButton>(d, QStringLiteral("descartarAdjunto")), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return mostrado<QWidget>(d, QStringLiteral("filaFalloAdjunto")) == nullptr; }));
+    // A cancel during an upload ends it with "Envío cancelado." and only "Descartar".
+    subida.libres = 0;
+    d->encolarAdjuntos({archivo("cinco.txt")});
+    ASSERT_TRUE(esperarQue([&] { return mostrado<QPushButton>(d, QStringLiteral("cancelarSubida")) != nullptr; }));
+    QTest::mouseClick(mostrado<QPushButton>(d, QStringLiteral("cancelarSubida")), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return mostrado<QWidget>(d, QStringLiteral("filaFalloAdjunto")) != nullptr; }));
+    QWidget *fallo = mostrado<QWidget>(d, QStringLiteral("filaFalloAdjunto"));
+    QStringList botones;
+    for (QPushButton *b : fallo->findChildren<QPushButton *>())
+        botones << b->text();
+    EXPECT_EQ(botones, (QStringList{"Descartar"}));
+    girar(100);
+    EXPECT_EQ(guardada().adjuntos.size(), 3);
+    capturarPng(pb->columna.get(), "detalle_tarea_adjuntos_claro");
+}
