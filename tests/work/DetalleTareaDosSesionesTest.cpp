@@ -274,15 +274,20 @@ TEST_F(DetalleDosSesiones, AsignarAceptarComentarAvisarYSubtareasALaVez)
     }));
     EXPECT_EQ(guardada().subtareas[1].id, segunda.id);
     ASSERT_TRUE(esperarQue([&] { return pb->detalle()->tarea().subtareas.size() == 2 && pb->detalle()->tarea().subtareas[0].hecha; }));
-    EXPECT_EQ(mostrado<QLabel>(pb->detalle(), QStringLiteral("cuentaSubtareas"))->text(), QStringLiteral("1/2"));
+    EXPECT_TRUE(esperarQue([&] {
+        QLabel *l = mostrado<QLabel>(pb->detalle(), QStringLiteral("cuentaSubtareas"));
+        return l && l->text() == QStringLiteral("1/2");
+    }));
     EXPECT_TRUE(notas().contains(QStringLiteral("Añadió la subtarea: Carteles")));
     EXPECT_TRUE(notas().contains(QStringLiteral("Añadió la subtarea: Mesas")));
 
     // A reminder from the presets; the date moved to tomorrow from the scheduling menu.
+    ASSERT_TRUE(esperarQue([&] { return mostrado<QToolButton>(pb->detalle(), QStringLiteral("anadirRecordatorio")) != nullptr; }));
     auto *anadirRec = mostrado<QToolButton>(pb->detalle(), QStringLiteral("anadirRecordatorio"));
     ASSERT_TRUE(anadirRec);
     accion(anadirRec->menu(), QStringLiteral("Cada día 9:00"))->trigger();
     ASSERT_TRUE(esperarQue([&] { return guardada().recordatorios.size() == 1; }));
+    ASSERT_TRUE(esperarQue([&] { return mostrado<QToolButton>(pb->detalle(), QStringLiteral("cambiarFecha")) != nullptr; }));
     auto *cambiar = mostrado<QToolButton>(pb->detalle(), QStringLiteral("cambiarFecha"));
     accion(cambiar->menu(), QStringLiteral("Mañana"))->trigger();
     ASSERT_TRUE(esperarQue([&] { return guardada().venceTs.has_value(); }));
@@ -365,7 +370,10 @@ TEST_F(DetalleDosSesiones, ElCronometroGuardaAlDetenerYAlCerrar)
     ASSERT_TRUE(esperarQue([&] { return guardada().estado == QLatin1String("En progreso"); }));
     EXPECT_TRUE(esperarQue([&] { return notas().contains(QStringLiteral("Comenzó la tarea")); }));
     reloj.avanzar(65'000);
-    EXPECT_EQ(mostrado<QLabel>(d.get(), QStringLiteral("relojEnfoque"))->text(), QStringLiteral("1:05"));
+    EXPECT_TRUE(esperarQue([&] {
+        QLabel *l = mostrado<QLabel>(d.get(), QStringLiteral("relojEnfoque"));
+        return l && l->text() == QStringLiteral("1:05");
+    }));
     EXPECT_EQ(reloj.pendientes(), 1);   // one tick waits, only while running
     d->detenerEnfoque();
     ASSERT_TRUE(esperarQue([&] { return guardada().tiempoSegundos == 65; }));
@@ -374,8 +382,14 @@ TEST_F(DetalleDosSesiones, ElCronometroGuardaAlDetenerYAlCerrar)
     // Idle, the clock shows the task's total once the store brings it back.
     d->fijar(guardada(), e);
     girar(20);
-    EXPECT_EQ(mostrado<QLabel>(d.get(), QStringLiteral("relojEnfoque"))->text(), QStringLiteral("1:05"));
-    EXPECT_EQ(mostrado<QLabel>(d.get(), QStringLiteral("leyendaEnfoque"))->text(), QStringLiteral("Total dedicado"));
+    EXPECT_TRUE(esperarQue([&] {
+        QLabel *l = mostrado<QLabel>(d.get(), QStringLiteral("relojEnfoque"));
+        return l && l->text() == QStringLiteral("1:05");
+    }));
+    EXPECT_TRUE(esperarQue([&] {
+        QLabel *l = mostrado<QLabel>(d.get(), QStringLiteral("leyendaEnfoque"));
+        return l && l->text() == QStringLiteral("Total dedicado");
+    }));
     // Running for 10 s and closing the detail adds the 10 s.
     d->alternarEnfoque();
     reloj.avanzar(10'000);
@@ -401,7 +415,10 @@ TEST_F(DetalleDosSesiones, LosAdjuntosSubenUnoTrasOtroYUnFalloTerminaLaTanda)
     d->encolarAdjuntos({archivo("uno.txt"), QUrl(QStringLiteral("https://ejemplo.com/x")), archivo("dos.txt")});
     EXPECT_FALSE(d->puedeAdjuntar());   // one at a time: a second batch is refused meanwhile
     ASSERT_TRUE(esperarQue([&] { return mostrado<QLabel>(d, QStringLiteral("cuentaSubida")) != nullptr; }));
-    EXPECT_EQ(mostrado<QLabel>(d, QStringLiteral("cuentaSubida"))->text(), QStringLiteral("Subiendo 1 de 2…"));
+    EXPECT_TRUE(esperarQue([&] {
+        QLabel *l = mostrado<QLabel>(d, QStringLiteral("cuentaSubida"));
+        return l && l->text() == QStringLiteral("Subiendo 1 de 2…");
+    }));
     subida.libres = 1;
     ASSERT_TRUE(esperarQue([&] {
         QLabel *l = mostrado<QLabel>(d, QStringLiteral("cuentaSubida"));
@@ -420,6 +437,7 @@ TEST_F(DetalleDosSesiones, LosAdjuntosSubenUnoTrasOtroYUnFalloTerminaLaTanda)
     EXPECT_FALSE(notas().contains(QStringLiteral("Adjuntó cuatro.txt")));
     EXPECT_TRUE(d->puedeAdjuntar());
     // Discarded: the failure row goes.
+    ASSERT_TRUE(esperarQue([&] { return mostrado<QPushButton>(d, QStringLiteral("descartarAdjunto")) != nullptr; }));
     QTest::mouseClick(mostrado<QPushButton>(d, QStringLiteral("descartarAdjunto")), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return mostrado<QWidget>(d, QStringLiteral("filaFalloAdjunto")) == nullptr; }));
     // A cancel during an upload ends it with "Envío cancelado." and only "Descartar".
