@@ -8,6 +8,7 @@
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/HojaChat.h"
 #include "chat/conversacion/PanelInfoChat.h"
+#include "chat/info/HojaEncuestasChat.h"
 #include "chat/hojas/HojaEmoji.h"
 #include "chat/hojas/HojasCarpetas.h"
 #include "chat/hojas/CierresTarjetas.h"
@@ -265,7 +266,7 @@ TEST_F(EntornoHojasVista, EncuestaYProgramarDesdeElMenuDeOpciones)
     AccionInfo verEncuestas;
     verEncuestas.tipo = AccionInfo::Tipo::encuestas;
     v.accionInspector(verEncuestas);
-    auto *encuestas = abierta<HojaEncuestas>();
+    auto *encuestas = abierta<HojaEncuestasChat>();
     ASSERT_NE(encuestas, nullptr);
     QPointer<QDialog> lista(encuestas);
     encuestas->botonNueva()->click();

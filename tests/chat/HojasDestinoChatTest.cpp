@@ -11,6 +11,7 @@
 #include "model/TaMiniatura.h"
 #include "support/JugadorDePrueba.h"
 #include "chat/info/HojaDocumentosChat.h"
+#include "chat/info/HojaEncuestasChat.h"
 #include "chat/info/HojaUbicacionesChat.h"
 #include "chat/TaNoDisponible.h"
 #include "support/CapturaPng.h"
@@ -416,4 +417,74 @@ TEST(HojaAudiosChat, UnSoloReproductorYTranscripcion)
     m = sin.menuDe(0);
     EXPECT_TRUE(m->isEmpty());
     delete m;
+}
+
+TEST(HojaEncuestasChat, TarjetasVotosYNueva)
+{
+    const auto encuesta = [](const char *id, const char *pregunta, QMap<QString, qint64> votos = {}) {
+        Mensaje m = media(id, "encuesta", QString());
+        m.pregunta = QString::fromUtf8(pregunta);
+        m.opciones = {QStringLiteral("Lunes"), QStringLiteral("Martes")};
+        m.votos = votos;
+        m.miUid = QStringLiteral("ana");
+        return m;
+    };
+    Mensaje borrada = encuesta("x", "¿Borrada?");
+    borrada.eliminado = true;
+    QList<std::pair<QString, int>> votos;
+    int nuevas = 0;
+    QList<Mensaje> irA;
+    HojaEncuestasChat h(nullptr, true, [&](const Mensaje &m) { irA << m; },
+                        [&](const Mensaje &m, int i) { votos.append({m.id, i}); }, [&] { ++nuevas; });
+    h.resize(640, 700);
+    h.show();
+    h.fijarMensajes({});
+    EXPECT_TRUE(h.muestraVacio());
+    EXPECT_EQ(h.vacio()->descripcion(), "Todavía no hay encuestas en este chat.");
+    EXPECT_TRUE(h.subtitulo()->isHidden());
+    EXPECT_EQ(h.botonCerrar()->objectName(), "encuestasChat.cerrar");
+    Mensaje texto = media("t", "texto", QString());
+    h.fijarMensajes({encuesta("a", "¿Comida?", {{"bea", 0}}), borrada, texto, encuesta("b", ""), encuesta("c", "¿Viernes?", {{"ana", 1}, {"bea", 1}})});
+    EXPECT_EQ(h.ids(), QStringList({"c", "b", "a"}));   // newest first; the deleted one left out
+    EXPECT_EQ(h.subtitulo()->text(), "3");
+    QApplication::processEvents();
+    // A click on an option row votes for it (on the user's own it takes the vote back: the store's rule).
+    const QList<QRect> filas = h.rectsOpciones(0);
+    ASSERT_EQ(filas.size(), 2);
+    QTest::mouseClick(h.lista()->viewport(), Qt::LeftButton, {}, filas[1].center());
+    QTest::mouseClick(h.lista()->viewport(), Qt::LeftButton, {}, h.rectsOpciones(2)[0].center());
+    EXPECT_EQ(votos, (QList<std::pair<QString, int>>{{"c", 1}, {"a", 0}}));
+    EXPECT_TRUE(h.isVisible());
+    // Elsewhere on a card, nothing.
+    QTest::mouseClick(h.lista()->viewport(), Qt::LeftButton, {}, filas[0].topLeft() - QPoint(0, 14));
+    EXPECT_EQ(votos.size(), 2);
+    for (bool oscuro : {false, true}) {
+        ConApariencia a(oscuro);
+        QApplication::processEvents();
+        capturarPng(&h, oscuro ? "hoja-encuestas-oscuro" : "hoja-encuestas-claro");
+    }
+    // "Copiar pregunta" copies it as stored, even empty.
+    QApplication::clipboard()->setText("antes");
+    QMenu *m = h.menuDe(1);
+    EXPECT_EQ(textos(m), QStringList({"Copiar pregunta", "—", "Ir al mensaje"}));
+    m->findChild<QAction *>("copiarPregunta")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "");
+    delete m;
+    // Where the user may not post: the button is disabled and says why.
+    h.fijarPuedoEscribir(false);
+    EXPECT_FALSE(h.botonNueva()->isEnabled());
+    EXPECT_EQ(h.botonNueva()->toolTip(), "Solo los administradores publican aquí");
+    h.fijarPuedoEscribir(true);
+    EXPECT_EQ(h.botonNueva()->toolTip(), "Publicar una encuesta en este chat");
+    h.botonNueva()->click();
+    EXPECT_EQ(nuevas, 1);
+    EXPECT_FALSE(h.isVisible());
+    // Without onIr the menu has one entry; the empty state's button follows the right too.
+    HojaEncuestasChat sin(nullptr, false, {}, {}, {});
+    sin.fijarMensajes({encuesta("a", "¿Comida?")});
+    m = sin.menuDe(0);
+    EXPECT_EQ(textos(m), QStringList({"Copiar pregunta"}));
+    delete m;
+    sin.fijarMensajes({});
+    EXPECT_FALSE(sin.botonNuevaVacio()->isEnabled());
 }

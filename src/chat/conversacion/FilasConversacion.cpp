@@ -54,25 +54,43 @@ QString claveSeparador(const std::optional<QDateTime> &ts)
 
 QString claveSubida(const QString &id) { return QStringLiteral("envio-") + id; }
 
+QList<TaFilaChat> taFilasChat(const QList<MensajeCompartido> &ms, const QString &miUid, const std::optional<QDateTime> &leidoDesde)
+{
+    QList<TaFilaChat> r;
+    r.reserve(ms.size());
+    const std::optional<QString> ancla = anclaNoLeidos(ms, miUid, leidoDesde, QString());
+    for (qsizetype i = 0; i < ms.size(); ++i) {
+        const Mensaje &m = *ms[i];
+        const Mensaje *antes = i > 0 ? &*ms[i - 1] : nullptr;
+        const Mensaje *despues = i + 1 < ms.size() ? &*ms[i + 1] : nullptr;
+        TaFilaChat f;
+        f.m = ms[i];
+        f.abreDia = !antes || !mismoDia(antes->ts, m.ts);
+        f.abreRacha = !antes || antes->autorUid != m.autorUid || f.abreDia;
+        f.cierraRacha = !despues || despues->autorUid != m.autorUid || !mismoDia(despues->ts, m.ts);
+        f.divisorNoLeidos = ancla && *ancla == m.id;
+        r << f;
+    }
+    return r;
+}
+
 QList<TaFilaMensaje> filasConversacion(const TaEntradaFilas &e, const Reloj &reloj)
 {
     QList<TaFilaMensaje> filas;
     const QList<MensajeCompartido> &ms = e.filtrados;
     filas.reserve(ms.size() + ms.size() / 8 + e.subidas.size() + 2);
-    const std::optional<QString> ancla = anclaNoLeidos(ms, e.miUid, e.leidoAlAbrir, e.busqueda);
-    for (qsizetype i = 0; i < ms.size(); ++i) {
-        const Mensaje &m = *ms[i];
-        const Mensaje *antes = i > 0 ? &*ms[i - 1] : nullptr;
-        const Mensaje *despues = i + 1 < ms.size() ? &*ms[i + 1] : nullptr;
-        const bool abreDia = !antes || !mismoDia(antes->ts, m.ts);
-        if (abreDia) {
+    // While searching there is no divider.
+    const QList<TaFilaChat> flags = taFilasChat(ms, e.miUid, e.busqueda.isEmpty() ? e.leidoAlAbrir : std::nullopt);
+    for (const TaFilaChat &c : flags) {
+        const Mensaje &m = *c.m;
+        if (c.abreDia) {
             TaFilaMensaje s;
             s.tipo = TaFilaMensaje::Tipo::separadorDia;
             s.clave = claveSeparador(m.ts);
             s.texto = m.ts ? fmtDiaSeparador(m.ts, reloj) : QString();
             filas << s;
         }
-        if (ancla && *ancla == m.id) {
+        if (c.divisorNoLeidos) {
             TaFilaMensaje d;
             d.tipo = TaFilaMensaje::Tipo::divisorNoLeidos;
             d.clave = kClaveDivisor;
@@ -81,10 +99,10 @@ QList<TaFilaMensaje> filasConversacion(const TaEntradaFilas &e, const Reloj &rel
         }
         TaFilaMensaje f;
         f.clave = m.id;
-        f.mensaje = ms[i];
+        f.mensaje = c.m;
         f.mio = !e.miUid.isEmpty() && m.autorUid == e.miUid;
-        f.inicioRacha = !antes || antes->autorUid != m.autorUid || abreDia;
-        f.finRacha = !despues || despues->autorUid != m.autorUid || !mismoDia(despues->ts, m.ts);
+        f.inicioRacha = c.abreRacha;
+        f.finRacha = c.cierraRacha;
         f.envio = m.envio;
         f.resaltado = e.resaltado && *e.resaltado == m.id;
         filas << f;

@@ -45,6 +45,27 @@ struct TaEntradaFilas {
     std::optional<QString> resaltado;       // the highlighted message
 };
 
+// One message of a list with how it is drawn: whether it opens or closes a run of one author's
+// messages, opens a calendar day, and carries the unread divider before it.
+struct TaFilaChat {
+    MensajeCompartido m;
+    bool abreRacha = true;
+    bool cierraRacha = true;
+    bool abreDia = true;
+    bool divisorNoLeidos = false;
+    friend bool operator==(const TaFilaChat &, const TaFilaChat &) = default;
+};
+
+// The display rows of `mensajes` (oldest first): a message opens a day when it is the first or
+// the one before falls on another day (mismoDia); it opens a run when it opens a day or its
+// author differs from the previous one's; it closes a run when it is the last, or the next one's
+// author differs, or the next falls on another day. No time interval splits a run; deleted
+// messages are rows like any other. The divider goes before the first message, in order, with a
+// time strictly later than `leidoDesde`, written by somebody else and not deleted (none without
+// `leidoDesde`). The thread's list is laid out with these rules (no read date: no divider).
+QList<TaFilaChat> taFilasChat(const QList<MensajeCompartido> &mensajes, const QString &miUid,
+                              const std::optional<QDateTime> &leidoDesde);
+
 // The id of the message the unread divider goes before, or none.
 std::optional<QString> anclaNoLeidos(const QList<MensajeCompartido> &filtrados, const QString &miUid,
                                      const std::optional<QDateTime> &leidoAlAbrir, const QString &busqueda);

@@ -8,6 +8,7 @@
 #include "chat/hojas/HojasAcciones.h"
 #include "chat/info/HojaAudiosChat.h"
 #include "chat/info/HojaDocumentosChat.h"
+#include "chat/info/HojaEncuestasChat.h"
 #include "chat/info/HojaGaleriaChat.h"
 #include "chat/info/HojaUbicacionesChat.h"
 #include "chat/hilos/ListasHilos.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -157,7 +159,43 @@ void registrarHojasBasicas()
     poner(Caso::carpeta, deAcciones(QStringLiteral("carpeta")));
     poner(Caso::cerrarRegistro, deAcciones(QStringLiteral("cerrarRegistro")));
     poner(Caso::encuesta, deAcciones(QStringLiteral("encuesta")));
-    poner(Caso::encuestas, deAcciones(QStringLiteral("encuestas")));
+    // The polls as cards to vote on, following the store; "Nueva encuesta" puts the new-poll sheet
+    // in its place once it has closed.
+    poner(Caso::encuestas, [](ChatDetailView &v, const HojaChat &, std::function<void()>) -> QDialog * {
+        QPointer<MessageStore> msgs = v.msgs();
+        if (!msgs)
+            return nullptr;
+        QPointer<ChatDetailView> vista(&v);
+        auto *hoja = new HojaEncuestasChat(
+            v.partes().dir, v.puedeEscribir(),
+            [vista](const Mensaje &m) {
+                if (vista)
+                    vista->resaltar(m.id);
+            },
+            [msgs](const Mensaje &m, int opcion) {
+                if (msgs)
+                    msgs->votar(m, opcion);
+            },
+            [vista] {
+                QTimer::singleShot(0, vista, [vista] {
+                    if (vista && vista->puedeEscribir())
+                        vista->abrirHoja(HojaChat::de(Caso::encuesta));
+                });
+            },
+            &v);
+        const auto leer = [hoja, msgs, vista] {
+            if (!msgs || !vista)
+                return;
+            QList<Mensaje> todos;
+            for (const Mensaje &m : msgs->mensajes())
+                todos << m;
+            hoja->fijarMensajes(todos);
+            hoja->fijarPuedoEscribir(vista->puedeEscribir());
+        };
+        leer();
+        QObject::connect(msgs, &MessageStore::cambio, hoja, leer);
+        return hoja;
+    });
     // Scheduling from the options menu starts from what the composer holds.
     poner(Caso::programar, [](ChatDetailView &v, const HojaChat &h, std::function<void()>) -> QDialog * {
         HojasAcciones *a = v.hojasAcciones();
