@@ -11,6 +11,7 @@ const QString TrabajoModelo::kAvisoReparto =
 
 TrabajoModelo::TrabajoModelo(db::Database &db, Reloj &reloj, QObject *parent)
     : QObject(parent),
+      m_db(db),
       m_reloj(reloj),
       m_tareas(std::make_unique<TareasStore>(db, reloj)),
       m_dir(std::make_unique<DirectorioStore>(db)),

@@ -56,6 +56,8 @@ public:
     explicit TrabajoModelo(db::Database &db, Reloj &reloj = Reloj::sistema(), QObject *parent = nullptr);
     ~TrabajoModelo() override;
 
+    // The database the stores read (the work screen writes goal documents itself).
+    db::Database &db() { return m_db; }
     TareasStore &tareas() { return *m_tareas; }
     const TareasStore &tareas() const { return *m_tareas; }
     DirectorioStore &dir() { return *m_dir; }
@@ -271,6 +273,7 @@ private:
         emit cambio();
     }
 
+    db::Database &m_db;
     Reloj &m_reloj;
     std::unique_ptr<TareasStore> m_tareas;
     std::unique_ptr<DirectorioStore> m_dir;

@@ -125,9 +125,18 @@ TEST_F(Pantalla, RechazoDeLaPuertaYHojasQueAunNoExisten)
     ASSERT_TRUE(esperarQue([&] { return !pantalla->alertaAviso(); }));
 
     // A sheet whose editor is not in this version: shown under its title, closing clears it.
+    modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoEvento, QStringLiteral("esp1")});
+    ASSERT_TRUE(esperarQue([&] { return pantalla->hoja() && pantalla->hoja()->isVisible(); }));
+    EXPECT_EQ(pantalla->hoja()->windowTitle(), QStringLiteral("Nuevo evento"));
+    EXPECT_EQ(pantalla->hoja()->objectName(), QStringLiteral("hojaPendiente"));
+    pantalla->hoja()->reject();
+    ASSERT_TRUE(esperarQue([&] { return !pantalla->hoja(); }));
+    EXPECT_FALSE(modelo->hoja());
+    // The editor of a goal that is not there says so under its title.
     modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarMeta, QStringLiteral("m1")});
     ASSERT_TRUE(esperarQue([&] { return pantalla->hoja() && pantalla->hoja()->isVisible(); }));
     EXPECT_EQ(pantalla->hoja()->windowTitle(), QStringLiteral("Editar meta"));
+    EXPECT_EQ(pantalla->hoja()->objectName(), QStringLiteral("hojaNoDisponible"));
     pantalla->hoja()->reject();
     ASSERT_TRUE(esperarQue([&] { return !pantalla->hoja(); }));
     EXPECT_FALSE(modelo->hoja());

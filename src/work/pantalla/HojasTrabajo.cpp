@@ -1,6 +1,7 @@
 #include "work/pantalla/HojasTrabajo.h"
 
 #include "work/FechasTrabajo.h"
+#include "work/pantalla/EditoresTrabajo.h"
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 
@@ -58,8 +59,10 @@ QString iconoHoja(const HojaTrabajo &h)
     return QStringLiteral("checkmark.circle");
 }
 
-QDialog *marco(const QString &titulo, const QString &subtitulo, const QString &icono, QWidget *padre, TaHoja tam,
-               QVBoxLayout **cuerpo)
+} // namespace
+
+QDialog *marcoHojaTrabajo(const QString &titulo, const QString &subtitulo, const QString &icono, QWidget *padre, TaHoja tam,
+                          QVBoxLayout **cuerpo)
 {
     auto *d = new QDialog(padre);
     d->setObjectName(QStringLiteral("hojaTrabajo"));
@@ -78,6 +81,14 @@ QDialog *marco(const QString &titulo, const QString &subtitulo, const QString &i
     *cuerpo = c;
     (void)tam;
     return d;
+}
+
+namespace {
+
+QDialog *marco(const QString &titulo, const QString &subtitulo, const QString &icono, QWidget *padre, TaHoja tam,
+               QVBoxLayout **cuerpo)
+{
+    return marcoHojaTrabajo(titulo, subtitulo, icono, padre, tam, cuerpo);
 }
 
 // A sheet whose editor is not part of this version: its title, what it will do, and "Cerrar".
@@ -160,56 +171,9 @@ QDialog *vistaHojaTrabajo(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre
         taHoja(d, TaHoja::chica);
         return d;
     }
-    if (h.tipo != T::nuevaTarea)
-        return hojaPendiente(tituloHojaTrabajo(h, m), iconoHoja(h), padre);
-
-    // A new task from its title: for the user, on the sheet's day (09:00) and in its space.
-    QVBoxLayout *c = nullptr;
-    QDialog *d = marco(QStringLiteral("Nueva tarea"), QStringLiteral("Se guarda en Trabajo y le llega a sus responsables"),
-                       QStringLiteral("checkmark.circle"), padre, TaHoja::chica, &c);
-    d->setObjectName(QStringLiteral("hojaNuevaTarea"));
-    auto *titulo = new QLineEdit(d);
-    titulo->setObjectName(QStringLiteral("tituloNuevaTarea"));
-    titulo->setPlaceholderText(QStringLiteral("Título de la tarea"));
-    titulo->setMaxLength(300);
-    titulo->setClearButtonEnabled(true);
-    c->addWidget(titulo);
-    if (h.dia) {
-        auto *cuando = new QLabel(QStringLiteral("Para %1").arg(capPrimeraUI(subtituloDia(*h.dia))), d);
-        taEstilo(cuando, TaEstilo::nota, TaColor::etiqueta2());
-        c->addWidget(cuando);
-    }
-    c->addStretch(1);
-    const HojaTrabajo hoja = h;
-    PieHojaTrabajo *pie = nullptr;
-    pie = new PieHojaTrabajo(
-        QStringLiteral("Crear"), false, [d] { d->reject(); },
-        [d, &m, titulo, hoja] {
-            const QString t = titulo->text().trimmed();
-            if (t.isEmpty() || m.miUid().isEmpty())
-                return;
-            BorradorTarea b;
-            b.titulo = t;
-            b.responsables = {m.miUid()};
-            b.espacioId = hoja.ref;
-            if (hoja.dia) {
-                b.conFecha = true;
-                b.fecha = TaCalendarioTrabajo::aLas9(*hoja.dia);
-            }
-            const std::optional<QString> id =
-                m.tareas().guardar(b, std::nullopt, m.miUid(), m.nombreParaGuardar(), m.dir().personas());
-            if (id) {
-                m.setPestana(PestanaTrabajo::tareas);
-                m.setTareaSel(*id);
-            }
-            d->accept();
-        },
-        d);
-    QObject::connect(titulo, &QLineEdit::textChanged, pie, [pie](const QString &t) { pie->setHabilitado(!t.trimmed().isEmpty()); });
-    static_cast<QVBoxLayout *>(d->layout())->addWidget(pie);
-    taHoja(d, TaHoja::chica);
-    titulo->setFocus();
-    return d;
+    if (QDialog *editor = editorHojaTrabajo(m, h, padre))
+        return editor;
+    return hojaPendiente(tituloHojaTrabajo(h, m), iconoHoja(h), padre);
 }
 
 QDialog *hojaAtrasadasTrabajo(TrabajoModelo &m, QWidget *padre)

@@ -7,8 +7,16 @@
 // thread only.
 #include "work/TrabajoModelo.h"
 
+#include "theme/TaHoja.h"
+
 class QDialog;
+class QVBoxLayout;
 class QWidget;
+
+// The frame of a work sheet: a window-modal dialog with its header (title, subtitle, symbol);
+// `cuerpo` receives the layout its content goes in.
+QDialog *marcoHojaTrabajo(const QString &titulo, const QString &subtitulo, const QString &icono, QWidget *padre, TaHoja tam,
+                          QVBoxLayout **cuerpo);
 
 // The title of a sheet ("Nueva tarea", "Editar espacio"...).
 QString tituloHojaTrabajo(const HojaTrabajo &h, TrabajoModelo &m);

@@ -1,0 +1,425 @@
+#include "work/pantalla/EditoresTrabajo.h"
+
+#include "work/FechasTrabajo.h"
+#include "work/kit/PieHojaTrabajo.h"
+#include "work/kit/VaciosTrabajo.h"
+#include "work/pantalla/AccionesHojaTrabajo.h"
+#include "work/pantalla/HojasTrabajo.h"
+#include "work/pantalla/MenuTareaTrabajo.h"
+
+#include "model/TaCalendarioTrabajo.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaHoja.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+// An editor: its frame, a form, the line that says why nothing was saved, and its footer, whose
+// action runs `guardar` (none: close; a text: shown, the sheet stays open).
+struct Editor {
+    QDialog *d = nullptr;
+    QFormLayout *form = nullptr;
+    QLabel *error = nullptr;
+    PieHojaTrabajo *pie = nullptr;
+};
+
+Editor editor(const QString &titulo, const QString &subtitulo, const QString &icono, const QString &accion, QWidget *padre,
+              const QString &nombre)
+{
+    Editor e;
+    QVBoxLayout *c = nullptr;
+    e.d = marcoHojaTrabajo(titulo, subtitulo, icono, padre, TaHoja::mediana, &c);
+    e.d->setObjectName(nombre);
+    e.form = new QFormLayout;
+    e.form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    c->addLayout(e.form);
+    e.error = new QLabel(e.d);
+    e.error->setObjectName(QStringLiteral("errorHoja"));
+    e.error->setWordWrap(true);
+    taEstilo(e.error, TaEstilo::nota, TaColor::rojo());
+    e.error->hide();
+    c->addWidget(e.error);
+    c->addStretch(1);
+    QDialog *d = e.d;
+    e.pie = new PieHojaTrabajo(accion, false, [d] { d->reject(); }, [] {}, d);
+    static_cast<QVBoxLayout *>(d->layout())->addWidget(e.pie);
+    taHoja(d, TaHoja::mediana);
+    return e;
+}
+
+// Runs `guardar` from the footer's action (and Return in `campo`): closes on success.
+void alGuardar(const Editor &e, std::function<std::optional<QString>()> guardar, QLineEdit *campo = nullptr)
+{
+    QDialog *d = e.d;
+    QLabel *error = e.error;
+    QPushButton *boton = e.pie->aceptar();
+    const auto correr = [d, error, boton, guardar] {
+        if (!boton->isEnabled())
+            return;
+        if (const std::optional<QString> no = guardar()) {
+            error->setText(*no);
+            error->show();
+            return;
+        }
+        d->accept();
+    };
+    QObject::disconnect(boton, &QPushButton::clicked, nullptr, nullptr);
+    QObject::connect(boton, &QPushButton::clicked, d, correr);
+    if (campo)
+        QObject::connect(campo, &QLineEdit::returnPressed, d, correr);
+}
+
+QLineEdit *lineaTexto(QWidget *padre, const QString &nombre, const QString &texto, const QString &guia, int maximo = 300)
+{
+    auto *l = new QLineEdit(texto, padre);
+    l->setObjectName(nombre);
+    l->setPlaceholderText(guia);
+    l->setMaxLength(maximo);
+    l->setClearButtonEnabled(true);
+    return l;
+}
+
+// Enables the footer's action while `campo` holds more than spaces.
+void exigir(const Editor &e, QLineEdit *campo)
+{
+    PieHojaTrabajo *pie = e.pie;
+    pie->setHabilitado(!campo->text().trimmed().isEmpty());
+    QObject::connect(campo, &QLineEdit::textChanged, pie, [pie](const QString &t) { pie->setHabilitado(!t.trimmed().isEmpty()); });
+}
+
+QDialog *noDisponible(const QString &titulo, const QString &queCosa, const QString &icono, QWidget *padre)
+{
+    QVBoxLayout *c = nullptr;
+    QDialog *d = marcoHojaTrabajo(titulo, QString(), icono, padre, TaHoja::chica, &c);
+    d->setObjectName(QStringLiteral("hojaNoDisponible"));
+    c->addWidget(new NoDisponibleTrabajo(queCosa, icono, QStringLiteral("Se eliminó o dejaste de tener acceso mientras la hoja estaba abierta."), d),
+                 1);
+    auto *pie = new PieHojaTrabajo(QStringLiteral("Cerrar"), true, [d] { d->reject(); }, [d] { d->accept(); }, d);
+    pie->cancelar()->hide();
+    static_cast<QVBoxLayout *>(d->layout())->addWidget(pie);
+    taHoja(d, TaHoja::chica);
+    return d;
+}
+
+QDateEdit *editorFecha(QWidget *padre, const QString &nombre, const QDateTime &dia)
+{
+    auto *f = new QDateEdit(padre);
+    f->setObjectName(nombre);
+    f->setCalendarPopup(true);
+    f->setLocale(localeTrabajo());
+    f->setDisplayFormat(QStringLiteral("d MMM yyyy"));
+    f->setDate(dia.toLocalTime().date());
+    return f;
+}
+
+// The day of `f` at the time of day of `hora` (09:00 when there was none).
+QDateTime enElDia(const QDate &f, const std::optional<QDateTime> &hora)
+{
+    const QTime t = hora ? hora->toLocalTime().time() : QTime(9, 0);
+    return QDateTime(f, t);
+}
+
+template <class T> std::optional<T> buscar(const QList<T> &l, const QString &id)
+{
+    for (const T &x : l)
+        if (x.id == id)
+            return x;
+    return std::nullopt;
+}
+
+QDialog *editorTarea(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
+{
+    const bool nueva = h.tipo == HojaTrabajo::Tipo::nuevaTarea;
+    std::optional<Tarea> actual;
+    if (!nueva) {
+        if (const TareaPtr t = m.tareas().tarea(h.ref))
+            actual = *t;
+        else
+            actual = h.tarea;
+        if (!actual)
+            return noDisponible(QStringLiteral("Editar tarea"), QStringLiteral("La tarea ya no está disponible"),
+                                QStringLiteral("checkmark.circle"), padre);
+    }
+    const BorradorTarea inicio = nueva ? borradorNuevoTarea(m.miUid(), h.ref, h.dia) : borradorDeTarea(*actual);
+    Editor e = editor(nueva ? QStringLiteral("Nueva tarea") : QStringLiteral("Editar tarea"),
+                      nueva ? QStringLiteral("Se guarda en Trabajo y le llega a sus responsables") : actual->titulo,
+                      QStringLiteral("checkmark.circle"), nueva ? QStringLiteral("Crear") : QStringLiteral("Guardar"), padre,
+                      nueva ? QStringLiteral("hojaNuevaTarea") : QStringLiteral("hojaEditarTarea"));
+    QLineEdit *titulo = lineaTexto(e.d, QStringLiteral("tituloNuevaTarea"), inicio.titulo, QStringLiteral("Título de la tarea"));
+    e.form->addRow(QStringLiteral("Título"), titulo);
+    auto *descripcion = new QPlainTextEdit(inicio.descripcion, e.d);
+    descripcion->setObjectName(QStringLiteral("descripcionTarea"));
+    descripcion->setPlaceholderText(QStringLiteral("Descripción (opcional)"));
+    descripcion->setTabChangesFocus(true);
+    descripcion->setMaximumHeight(90);
+    e.form->addRow(QStringLiteral("Descripción"), descripcion);
+    auto *prioridad = new QComboBox(e.d);
+    prioridad->setObjectName(QStringLiteral("prioridadTarea"));
+    prioridad->addItems(prioridadesTarea());
+    if (!prioridadesTarea().contains(inicio.prioridad))
+        prioridad->addItem(inicio.prioridad);   // a value written by another client stays as it is
+    prioridad->setCurrentText(inicio.prioridad);
+    e.form->addRow(QStringLiteral("Prioridad"), prioridad);
+    auto *conFecha = new QCheckBox(QStringLiteral("Con fecha"), e.d);
+    conFecha->setObjectName(QStringLiteral("conFechaTarea"));
+    conFecha->setChecked(inicio.conFecha);
+    QDateEdit *fecha = editorFecha(e.d, QStringLiteral("fechaTarea"), inicio.conFecha ? inicio.fecha : m.dia());
+    fecha->setEnabled(inicio.conFecha);
+    QObject::connect(conFecha, &QCheckBox::toggled, fecha, &QWidget::setEnabled);
+    auto *filaFecha = new QHBoxLayout;
+    filaFecha->addWidget(conFecha);
+    filaFecha->addWidget(fecha, 1);
+    e.form->addRow(QStringLiteral("Vence"), filaFecha);
+    exigir(e, titulo);
+    const std::optional<Tarea> editada = actual;
+    alGuardar(
+        e,
+        [&m, inicio, editada, titulo, descripcion, prioridad, conFecha, fecha]() -> std::optional<QString> {
+            BorradorTarea b = inicio;
+            b.titulo = titulo->text().trimmed();
+            b.descripcion = descripcion->toPlainText();
+            b.prioridad = prioridad->currentText();
+            b.conFecha = conFecha->isChecked();
+            if (b.conFecha)
+                b.fecha = enElDia(fecha->date(), inicio.conFecha ? std::optional<QDateTime>(inicio.fecha) : std::nullopt);
+            if (!editada)
+                return guardarTareaNueva(m, b);
+            // The task as stored now (another copy may have changed it meanwhile).
+            const TareaPtr ahora = m.tareas().tarea(editada->id);
+            if (!ahora)
+                return QStringLiteral("La tarea ya no está disponible.");
+            return guardarTareaEditada(m, *ahora, b);
+        },
+        titulo);
+    titulo->setFocus();
+    return e.d;
+}
+
+QDialog *editorEspacio(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
+{
+    const bool nuevo = h.tipo == HojaTrabajo::Tipo::nuevoEspacio;
+    const std::optional<Espacio> actual = nuevo ? std::nullopt : buscar(m.espacios().espacios(), h.ref);
+    if (!nuevo && !actual)
+        return noDisponible(QStringLiteral("Editar espacio"), QStringLiteral("El espacio ya no está disponible"),
+                            QStringLiteral("square.grid.2x2"), padre);
+    Editor e = editor(nuevo ? QStringLiteral("Nuevo espacio") : QStringLiteral("Editar espacio"),
+                      nuevo ? QStringLiteral("Un proyecto con entrega o un área de trabajo continua") : actual->nombre,
+                      QStringLiteral("square.grid.2x2"), nuevo ? QStringLiteral("Crear") : QStringLiteral("Guardar"), padre,
+                      QStringLiteral("hojaEspacio"));
+    QLineEdit *nombre = lineaTexto(e.d, QStringLiteral("nombreEspacio"), actual ? actual->nombre : QString(), QStringLiteral("Nombre"), 120);
+    e.form->addRow(QStringLiteral("Nombre"), nombre);
+    auto *descripcion = new QPlainTextEdit(actual ? actual->descripcion : QString(), e.d);
+    descripcion->setObjectName(QStringLiteral("descripcionEspacio"));
+    descripcion->setTabChangesFocus(true);
+    descripcion->setMaximumHeight(80);
+    e.form->addRow(QStringLiteral("Descripción"), descripcion);
+    auto *tipo = new QComboBox(e.d);
+    tipo->setObjectName(QStringLiteral("tipoEspacio"));
+    tipo->addItem(QStringLiteral("Proyecto"), true);
+    tipo->addItem(QStringLiteral("Área"), false);
+    tipo->setCurrentIndex(actual && actual->tipo != QLatin1String("proyecto") ? 1 : 0);
+    // A space keeps its kind.
+    tipo->setEnabled(nuevo);
+    e.form->addRow(QStringLiteral("Tipo"), tipo);
+    QLineEdit *cliente = lineaTexto(e.d, QStringLiteral("clienteEspacio"), actual ? actual->cliente : QString(),
+                                    QStringLiteral("Cliente (opcional)"), 120);
+    e.form->addRow(QStringLiteral("Cliente"), cliente);
+    const auto verCliente = [cliente, tipo] { cliente->setEnabled(tipo->currentData().toBool()); };
+    QObject::connect(tipo, &QComboBox::currentIndexChanged, cliente, verCliente);
+    verCliente();
+    exigir(e, nombre);
+    alGuardar(
+        e,
+        [&m, actual, nombre, descripcion, tipo, cliente]() -> std::optional<QString> {
+            const bool proyecto = tipo->currentData().toBool();
+            const QString elCliente = proyecto ? cliente->text().trimmed() : QString();
+            if (!actual)
+                return crearEspacioTrabajo(m, nombre->text(), descripcion->toPlainText(), proyecto, elCliente);
+            return actualizarEspacioTrabajo(m, *actual, nombre->text(), descripcion->toPlainText(), elCliente);
+        },
+        nombre);
+    nombre->setFocus();
+    return e.d;
+}
+
+QDialog *editorMeta(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
+{
+    const bool nueva = h.tipo == HojaTrabajo::Tipo::nuevaMeta;
+    const std::optional<Meta> actual = nueva ? std::nullopt : buscar(m.metas().metas(), h.ref);
+    if (!nueva && !actual)
+        return noDisponible(QStringLiteral("Editar meta"), QStringLiteral("La meta ya no está disponible"), QStringLiteral("target"), padre);
+    Editor e = editor(nueva ? QStringLiteral("Nueva meta") : QStringLiteral("Editar meta"),
+                      nueva ? QStringLiteral("Medida por sus tareas o por un contador propio") : actual->nombre, QStringLiteral("target"),
+                      nueva ? QStringLiteral("Crear") : QStringLiteral("Guardar"), padre, QStringLiteral("hojaMeta"));
+    QLineEdit *nombre = lineaTexto(e.d, QStringLiteral("nombreMeta"), actual ? actual->nombre : QString(), QStringLiteral("Nombre"), 120);
+    e.form->addRow(QStringLiteral("Nombre"), nombre);
+    auto *tipo = new QComboBox(e.d);
+    tipo->setObjectName(QStringLiteral("tipoMeta"));
+    tipo->addItem(QStringLiteral("Por sus tareas"), QStringLiteral("tareas"));
+    tipo->addItem(QStringLiteral("Contador"), QStringLiteral("numero"));
+    tipo->setCurrentIndex(actual && actual->tipo == QLatin1String("numero") ? 1 : 0);
+    e.form->addRow(QStringLiteral("Se mide"), tipo);
+    auto *objetivo = new QSpinBox(e.d);
+    objetivo->setObjectName(QStringLiteral("objetivoMeta"));
+    objetivo->setRange(0, 1000000000);
+    objetivo->setSpecialValueText(QStringLiteral("Sin objetivo"));
+    objetivo->setValue(actual && actual->objetivo ? int(std::clamp<qint64>(*actual->objetivo, 0, 1000000000)) : 0);
+    e.form->addRow(QStringLiteral("Objetivo"), objetivo);
+    QLineEdit *unidad = lineaTexto(e.d, QStringLiteral("unidadMeta"), actual ? actual->unidad : QString(), QStringLiteral("Unidad (kg, clientes…)"), 40);
+    e.form->addRow(QStringLiteral("Unidad"), unidad);
+    const auto verUnidad = [unidad, tipo] { unidad->setEnabled(tipo->currentData().toString() == QLatin1String("numero")); };
+    QObject::connect(tipo, &QComboBox::currentIndexChanged, unidad, verUnidad);
+    verUnidad();
+    exigir(e, nombre);
+    alGuardar(
+        e,
+        [&m, actual, nombre, tipo, objetivo, unidad]() -> std::optional<QString> {
+            ValoresMeta v;
+            v.nombre = nombre->text();
+            v.tipo = tipo->currentData().toString();
+            v.objetivo = objetivo->value();
+            v.unidad = unidad->text();
+            if (actual) {
+                v.colorClave = actual->colorClave.isEmpty() ? QStringLiteral("marca") : actual->colorClave;
+                v.icono = actual->icono;
+                return actualizarMetaTrabajo(m, *actual, v);
+            }
+            return crearMetaTrabajo(m, v);
+        },
+        nombre);
+    nombre->setFocus();
+    return e.d;
+}
+
+QDialog *editorHabito(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
+{
+    const bool nuevo = h.tipo == HojaTrabajo::Tipo::nuevoHabito;
+    std::optional<Habito> actual;
+    if (!nuevo) {
+        QList<Habito> todos = m.habitos().personales();
+        todos += m.habitos().empresa();
+        actual = buscar(todos, h.ref);
+        if (!actual)
+            return noDisponible(QStringLiteral("Editar hábito"), QStringLiteral("El hábito ya no está disponible"),
+                                QStringLiteral("repeat.circle"), padre);
+    }
+    BorradorHabito inicio = actual ? BorradorHabito::desde(*actual, QDateTime::currentDateTime()) : BorradorHabito::nuevo(QDateTime::currentDateTime());
+    if (nuevo)
+        inicio.esEquipo = h.bandera;
+    Editor e = editor(nuevo ? (h.bandera ? QStringLiteral("Nuevo hábito de equipo") : QStringLiteral("Nuevo hábito")) : QStringLiteral("Editar hábito"),
+                      inicio.esEquipo ? QStringLiteral("Lo ve y lo marca todo el equipo") : QStringLiteral("Solo lo ves tú"),
+                      QStringLiteral("repeat.circle"), nuevo ? QStringLiteral("Crear") : QStringLiteral("Guardar"), padre,
+                      QStringLiteral("hojaHabito"));
+    QLineEdit *nombre = lineaTexto(e.d, QStringLiteral("nombreHabito"), inicio.nombre, QStringLiteral("Nombre"), 120);
+    e.form->addRow(QStringLiteral("Nombre"), nombre);
+    auto *cantidad = new QSpinBox(e.d);
+    cantidad->setObjectName(QStringLiteral("cantidadHabito"));
+    cantidad->setRange(1, 99);
+    cantidad->setValue(int(std::clamp<qint64>(inicio.cantidad, 1, 99)));
+    auto *periodo = new QComboBox(e.d);
+    periodo->setObjectName(QStringLiteral("periodoHabito"));
+    for (const QString &p : periodosHabito())
+        periodo->addItem(QStringLiteral("por ") + nombrePeriodoHabito(p), p);
+    periodo->setCurrentIndex(std::max<qsizetype>(0, periodosHabito().indexOf(inicio.periodo)));
+    auto *fila = new QHBoxLayout;
+    fila->addWidget(cantidad);
+    fila->addWidget(new QLabel(QStringLiteral("veces"), e.d));
+    fila->addWidget(periodo, 1);
+    e.form->addRow(QStringLiteral("Meta"), fila);
+    exigir(e, nombre);
+    alGuardar(
+        e,
+        [&m, inicio, actual, nombre, cantidad, periodo]() -> std::optional<QString> {
+            BorradorHabito b = inicio;
+            b.nombre = nombre->text().trimmed();
+            b.cantidad = cantidad->value();
+            b.periodo = periodo->currentData().toString();
+            return guardarHabitoTrabajo(m, b, actual);
+        },
+        nombre);
+    nombre->setFocus();
+    return e.d;
+}
+
+QDialog *editorHitoORiesgo(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
+{
+    const bool hito = h.tipo == HojaTrabajo::Tipo::nuevoHito;
+    const std::optional<Espacio> espacio = buscar(m.espacios().espacios(), h.ref);
+    const QString titulo = hito ? QStringLiteral("Nuevo hito") : QStringLiteral("Nuevo riesgo");
+    const QString icono = hito ? QStringLiteral("flag") : QStringLiteral("exclamationmark.triangle.fill");
+    if (!espacio)
+        return noDisponible(titulo, QStringLiteral("El espacio ya no está disponible"), icono, padre);
+    Editor e = editor(titulo, espacio->nombre, icono, QStringLiteral("Añadir"), padre, hito ? QStringLiteral("hojaHito") : QStringLiteral("hojaRiesgo"));
+    QLineEdit *texto = lineaTexto(e.d, QStringLiteral("tituloHoja"), QString(), hito ? QStringLiteral("Qué se entrega") : QStringLiteral("Qué puede salir mal"));
+    e.form->addRow(QStringLiteral("Título"), texto);
+    QCheckBox *conFecha = nullptr;
+    QDateEdit *fecha = nullptr;
+    QComboBox *nivel = nullptr;
+    if (hito) {
+        conFecha = new QCheckBox(QStringLiteral("Con fecha"), e.d);
+        fecha = editorFecha(e.d, QStringLiteral("fechaHito"), m.dia());
+        fecha->setEnabled(false);
+        QObject::connect(conFecha, &QCheckBox::toggled, fecha, &QWidget::setEnabled);
+        auto *fila = new QHBoxLayout;
+        fila->addWidget(conFecha);
+        fila->addWidget(fecha, 1);
+        e.form->addRow(QStringLiteral("Fecha"), fila);
+    } else {
+        nivel = new QComboBox(e.d);
+        nivel->setObjectName(QStringLiteral("nivelRiesgo"));
+        nivel->addItems(nivelesRiesgo());
+        nivel->setCurrentText(QStringLiteral("Medio"));
+        e.form->addRow(QStringLiteral("Nivel"), nivel);
+    }
+    exigir(e, texto);
+    const Espacio esp = *espacio;
+    alGuardar(
+        e,
+        [&m, esp, hito, texto, conFecha, fecha, nivel]() -> std::optional<QString> {
+            if (hito)
+                return agregarHitoTrabajo(m, esp, texto->text().trimmed(),
+                                          conFecha->isChecked() ? std::optional<QDateTime>(enElDia(fecha->date(), std::nullopt)) : std::nullopt);
+            return agregarRiesgoTrabajo(m, esp, texto->text().trimmed(), nivel->currentText());
+        },
+        texto);
+    texto->setFocus();
+    return e.d;
+}
+
+} // namespace
+
+QDialog *editorHojaTrabajo(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
+{
+    using T = HojaTrabajo::Tipo;
+    switch (h.tipo) {
+    case T::nuevaTarea:
+    case T::editarTarea:
+        return editorTarea(m, h, padre);
+    case T::nuevoEspacio:
+    case T::editarEspacio:
+        return editorEspacio(m, h, padre);
+    case T::nuevaMeta:
+    case T::editarMeta:
+        return editorMeta(m, h, padre);
+    case T::nuevoHabito:
+    case T::editarHabito:
+        return editorHabito(m, h, padre);
+    case T::nuevoHito:
+    case T::nuevoRiesgo:
+        return editorHitoORiesgo(m, h, padre);
+    default:
+        return nullptr;
+    }
+}
