@@ -296,8 +296,6 @@ constexpr Entrada kMapa[] = {
     {"mappin.circle.fill", 0xe55f},                // place
     {"play.rectangle", 0xe04a},                    // slideshow
     {"play.slash", 0xe04f},                        // videocam_off
-    {"bubble.left.and.text.bubble.right.fill", 0xe0bf}, // forum
-    {"person.badge.minus", 0xe15d},                // remove_circle_outline
     {"person.badge.shield.checkmark", 0xe8e8},     // verified_user
     {"square.and.arrow.down", 0xe2c4},             // file_download
     {"arrow.up.left.and.arrow.down.right", 0xe5d0},// fullscreen

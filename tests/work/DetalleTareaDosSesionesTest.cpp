@@ -374,6 +374,7 @@ TEST_F(DetalleDosSesiones, ElCronometroGuardaAlDetenerYAlCerrar)
         QLabel *l = mostrado<QLabel>(d.get(), QStringLiteral("relojEnfoque"));
         return l && l->text() == QStringLiteral("1:05");
     }));
+    EXPECT_EQ(mostrado<QWidget>(d.get(), QStringLiteral("chipAcumulado"))->accessibleName(), QStringLiteral("Acumulado 1:05"));
     EXPECT_EQ(reloj.pendientes(), 1);   // one tick waits, only while running
     d->detenerEnfoque();
     ASSERT_TRUE(esperarQue([&] { return guardada().tiempoSegundos == 65; }));

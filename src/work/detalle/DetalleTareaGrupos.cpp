@@ -569,8 +569,6 @@ QWidget *DetalleTareaView::tarjetaEnfoque()
     g->agregar(panel);
     auto *chip = chipTrabajo(QStringLiteral("Acumulado"), TaColor::verde(), QStringLiteral("hourglass"));
     chip->setObjectName(QStringLiteral("chipAcumulado"));
-    if (auto *l = chip->findChild<QLabel *>())
-        l->setObjectName(QStringLiteral("textoAcumulado"));
     auto *filaChip = enLinea({chip});
     filaChip->layout()->setContentsMargins(9, 6, 9, 6);
     qobject_cast<QHBoxLayout *>(filaChip->layout())->addStretch(1);

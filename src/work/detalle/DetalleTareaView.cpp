@@ -12,6 +12,8 @@
 #include "work/kit/FlujoTrabajo.h"
 #include "work/kit/TarjetasTrabajo.h"
 
+#include "theme/TaPastilla.h"
+
 #include "theme/TaApariencia.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
@@ -22,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -244,6 +247,13 @@ void DetalleTareaView::reconstruir()
     poner(grupoActividad());
     poner(grupoComentarios());
     m_pila->addWidget(m_panel, 1);
+    // Shown now, not on the layout's next turn: a field that had the focus gets it back at once
+    // (typing goes on into it while new versions of the task arrive).
+    if (isVisible()) {
+        m_cabecera->show();
+        m_barra->show();
+        m_panel->show();
+    }
     m_panel->verticalScrollBar()->setValue(desplazamiento);
     setUpdatesEnabled(true);
     if (conFoco && conFoco->isVisible())
@@ -373,10 +383,24 @@ void DetalleTareaView::refrescarReloj()
         m_etReloj->setAccessibleDescription(duracionUI(mostrado));
     }
     if (m_chipAcumulado) {
+        // The chip is drawn from its text: a new one replaces the old in its row.
         const qint64 total = m_tarea.tiempoSegundos + sesion;
-        if (auto *l = m_chipAcumulado->findChild<QLabel *>(QStringLiteral("textoAcumulado")))
-            l->setText(QStringLiteral("Acumulado ") + duracionUI(total));
-        m_chipAcumulado->setVisible(m_enfoque.corriendo() || total >= 1);
+        QWidget *fila = m_chipAcumulado->parentWidget();
+        auto *h = fila ? qobject_cast<QHBoxLayout *>(fila->layout()) : nullptr;
+        const QString texto = QStringLiteral("Acumulado ") + duracionUI(total);
+        if (h && m_chipAcumulado->accessibleName() != texto) {
+            QWidget *nuevo = chipTrabajo(texto, TaColor::verde(), QStringLiteral("hourglass"));
+            nuevo->setObjectName(QStringLiteral("chipAcumulado"));
+            nuevo->setAccessibleName(texto);
+            h->replaceWidget(m_chipAcumulado, nuevo);
+            m_chipAcumulado->hide();
+            m_chipAcumulado->deleteLater();
+            m_chipAcumulado = nuevo;
+            if (fila->isVisible())
+                nuevo->show();
+        }
+        if (fila)
+            fila->setVisible(m_enfoque.corriendo() || total >= 1);
     }
 }
 
