@@ -47,6 +47,29 @@ inline bool cambia(const db::Value *antes, const db::Value &despues, std::string
     return a && d ? !(*a == *d) : a != d;
 }
 
+// Whether every entry of map field `nombre` that differs between both sides is `uid`'s (a side
+// that is not a map, or a map replaced by something else, is not).
+inline bool soloEntradaPropia(const db::Value *antes, const db::Value &despues, std::string_view nombre, std::string_view uid)
+{
+    const db::Value *a = campo(antes, nombre);
+    const db::Value *d = campo(&despues, nombre);
+    if (!a && !d)
+        return true;
+    if ((a && !a->isMap()) || (d && !d->isMap()))
+        return a && d && *a == *d;
+    const auto ajena = [&](const db::Value *uno, const db::Value *otro) {
+        if (!uno)
+            return false;
+        for (const auto &[clave, valor] : uno->mapValue()) {
+            const db::Value *v = otro ? otro->get(std::string_view(clave)) : nullptr;
+            if ((!v || !(*v == valor)) && clave != uid)
+                return true;
+        }
+        return false;
+    };
+    return !ajena(a, d) && !ajena(d, a);
+}
+
 // Every top-level key that differs between both sides.
 inline std::vector<std::string_view> cambiados(const db::Value *antes, const db::Value &despues)
 {

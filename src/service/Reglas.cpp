@@ -138,6 +138,14 @@ const std::vector<ReglaAcceso> kTabla = {
      "los hábitos de equipo: a nombre de quien los crea, con derecho a crearlos; los borra quien los creó o un "
      "administrador",
      false, {}, {}, &trabajo::escribeHabitoEquipo, nullptr, &borraCreadorOResponsable},
+    {"empresas/{e}/eventos/{ev}/actividad/{a}", Condicion::Miembro, Condicion::Miembro,
+     "la bitácora de un evento, como la de una tarea", false, {}, {}, &entradaActividad, &participaEnActividad,
+     &nadieBorra},
+    {"empresas/{e}/eventos/{ev}", Condicion::Miembro, Condicion::Miembro,
+     "los eventos de la agenda: a nombre de quien los crea, con derecho a crear eventos; los cambia quien lo creó, uno "
+     "de sus responsables o un administrador; los demás, solo su respuesta; lo borra quien lo creó, su responsable o "
+     "un administrador",
+     false, {}, {}, &trabajo::escribeEvento, nullptr, &borraCreadorOResponsable},
     {"empresas/{e}/tiposTarea/{t}", Condicion::Miembro, Condicion::Admin,
      "los tipos de tarea de la empresa: los leen sus miembros, los cambian solo administradores"},
     // The feed (ReglasMuro.cpp).

@@ -125,6 +125,31 @@ bool borraCheckEquipo(const Identidad &quien, const VariablesRegla &vars, const 
                     id[quien.uid.size()] == '_');
 }
 
+bool escribeEvento(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                   const Reglas::Lector &leer)
+{
+    if (!autoria(quien, vars, antes, despues, "crearEventos", leer))
+        return false;
+    if (!antes || texto(antes, "creadorUid") == quien.uid || conjunto(antes, "responsables").count(quien.uid) ||
+        esAdmin(quien, variable(vars, "e"), leer))
+        return true;
+    for (std::string_view c : cambiados(antes, despues)) {
+        if (c == "confirmaciones") {
+            if (!soloEntradaPropia(antes, despues, c, quien.uid))
+                return false;
+            const db::Value *mia = campo(campo(&despues, c), quien.uid);
+            if (mia && (!mia->isString() || mia->stringValue().size() > 16))
+                return false;
+        } else if (c == "ultimaActividadUid") {
+            if (texto(&despues, c) != quien.uid)
+                return false;
+        } else if (c != "ultimaActividadTs") {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool espaciosConSuChat(const Identidad &quien, const std::vector<db::DocumentUpdate> &cambios,
                        const Reglas::Lector &leer)
 {

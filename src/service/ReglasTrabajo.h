@@ -33,6 +33,13 @@ bool escribeCheckEquipo(const Identidad &quien, const VariablesRegla &vars, cons
 // Deleted by its member.
 bool borraCheckEquipo(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
 
+// An agenda event (eventos/{ev}): created in one's own name by whoever may create events; its
+// creator never changes. Its creator, one of its responsables or an administrator changes it;
+// anybody else only his own answer in "confirmaciones" (a short text) and the last-activity
+// marks in his name.
+bool escribeEvento(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                   const Reglas::Lector &leer);
+
 // The whole batch of a client: a space's chat (chats/espacio-{s}) names that space in
 // "espacioId" and is created in the same batch as the space, or later by the space's creator or
 // one of its administrators (a chat that went missing); a space is created with its chat.

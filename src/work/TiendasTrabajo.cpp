@@ -1,6 +1,7 @@
 #include "work/TiendasTrabajo.h"
 
 #include "model/LectorCampos.h"
+#include "model/TaIdentidad.h"
 #include "model/TaCalendarioTrabajo.h"
 #include "work/FechasTrabajo.h"
 #include "work/OrdenesTrabajo.h"
@@ -13,20 +14,133 @@
 
 using namespace LectorCampos;
 
+namespace {
+
+QString sinEspaciosNiTabs(const QString &s)
+{
+    qsizetype a = 0, b = s.size();
+    while (a < b && (s[a] == QLatin1Char(' ') || s[a] == QLatin1Char('\t')))
+        ++a;
+    while (b > a && (s[b - 1] == QLatin1Char(' ') || s[b - 1] == QLatin1Char('\t')))
+        --b;
+    return s.mid(a, b - a);
+}
+
+QStringList textosDe(const db::Value *v)
+{
+    return listaTextos(v).value_or(QStringList());
+}
+
+} // namespace
+
 EventoAgenda EventoAgenda::mapear(const QString &id, const db::Value &datos)
 {
     EventoAgenda e;
     e.id = id;
     e.titulo = texto(datos.get("titulo")).value_or(QStringLiteral("Evento"));
     e.creadorUid = texto(datos.get("creadorUid")).value_or(QString());
-    e.invitados = listaTextos(datos.get("invitados")).value_or(QStringList());
+    e.invitados = textosDe(datos.get("invitados"));
     if (const db::Value *c = datos.get("confirmaciones"); c && c->isMap())
         for (const auto &[uid, v] : c->mapValue())
             if (v.isString())
                 e.confirmaciones.insert(qtexto(uid), qtexto(v.stringValue()));
     e.fecha = LectorCampos::fecha(datos.get("fecha"));
     e.espacioId = texto(datos.get("espacioId")).value_or(QString());
+    e.tipo = texto(datos.get("tipo")).value_or(QStringLiteral("Evento"));
+    e.notas = texto(datos.get("notas")).value_or(QString());
+    e.ubicacion = texto(datos.get("ubicacion")).value_or(QString());
+    e.link = texto(datos.get("link")).value_or(QString());
+    e.horaFin = LectorCampos::fecha(datos.get("horaFin"));
+    e.recurrencia = texto(datos.get("recurrencia")).value_or(QString());
+    e.responsables = textosDe(datos.get("responsables"));
+    e.observadores = textosDe(datos.get("observadores"));
+    if (const db::Value *r = datos.get("recordatorios"); r && r->isArray()) {
+        const db::Array &a = r->arrayValue();
+        if (std::all_of(a.begin(), a.end(), [](const db::Value &m) { return m.isMap(); }))
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                RecordatorioTarea x;
+                x.tipo = texto(a[i].get("tipo")).value_or(QStringLiteral("antes"));
+                x.minutos = entero(a[i].get("minutos")).value_or(0);
+                x.dias = entero(a[i].get("dias")).value_or(0);
+                x.dia = entero(a[i].get("dia")).value_or(0);
+                x.hora = texto(a[i].get("hora")).value_or(QString());
+                x.indice = qint64(i);
+                e.recordatorios.append(x);
+            }
+    }
+    if (const db::Value *f = datos.get("archivos"); f && f->isArray()) {
+        const db::Array &a = f->arrayValue();
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!a[i].isMap())
+                continue;
+            ArchivoEvento x;
+            x.url = sinEspaciosNiTabs(texto(a[i].get("url")).value_or(QString()));
+            if (x.url.isEmpty())
+                continue;
+            const QString nombre = sinEspaciosNiTabs(texto(a[i].get("nombre")).value_or(QString()));
+            x.nombre = nombre.isEmpty() ? QStringLiteral("Archivo") : nombre;
+            x.tipo = sinEspaciosNiTabs(texto(a[i].get("tipo")).value_or(QString()));
+            if (x.tipo.isEmpty())
+                x.tipo = tipoArchivoEvento(nombre);
+            if (const db::Value *b = a[i].get("bytes"); b && b->isInteger())
+                x.bytes = b->integerValue();
+            else if (b && b->isDouble() && std::isfinite(b->doubleValue()) && std::abs(b->doubleValue()) < 9e15)
+                x.bytes = qint64(b->doubleValue());
+            x.indice = qint64(i);
+            e.archivos.append(x);
+        }
+    }
+    e.chatId = texto(datos.get("chatId")).value_or(QString());
+    e.mensajeOrigenId = texto(datos.get("mensajeOrigenId")).value_or(QString());
+    e.hiloPadreId = texto(datos.get("hiloPadreId")).value_or(QString());
     return e;
+}
+
+QString tipoArchivoEvento(const QString &nombre)
+{
+    const QString ultimo = nombre.section(QLatin1Char('/'), -1);
+    const qsizetype punto = ultimo.lastIndexOf(QLatin1Char('.'));
+    const QString ext = punto < 0 ? QString() : ultimo.mid(punto + 1).toLower();
+    static const QHash<QString, QString> tabla = [] {
+        QHash<QString, QString> t;
+        const std::pair<const char *, QStringList> filas[] = {
+            {"imagen", {"jpg", "jpeg", "png", "heic", "gif", "webp"}},
+            {"pdf", {"pdf"}},
+            {"doc", {"doc", "docx", "txt", "rtf", "pages"}},
+            {"hoja", {"xls", "xlsx", "csv", "numbers"}},
+            {"presentacion", {"ppt", "pptx", "key"}},
+            {"video", {"mp4", "mov", "m4v"}},
+            {"audio", {"mp3", "m4a", "wav", "aac"}},
+        };
+        for (const auto &[tipo, exts] : filas)
+            for (const QString &x : exts)
+                t.insert(x, QString::fromUtf8(tipo));
+        return t;
+    }();
+    return tabla.value(ext, QStringLiteral("archivo"));
+}
+
+QStringList participantesDeEvento(const EventoAgenda &e, const QStringList &extra)
+{
+    QStringList r;
+    const auto poner = [&](const QString &u) {
+        if (!u.isEmpty() && !r.contains(u))
+            r.append(u);
+    };
+    poner(e.creadorUid);
+    for (const QStringList *l : {&e.responsables, &e.invitados, &e.observadores, &extra})
+        for (const QString &u : *l)
+            poner(u);
+    return r;
+}
+
+QDateTime inicioVentanaAgenda(const QDateTime &ahora)
+{
+    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
+    const QDateTime hoy = TaCalendarioTrabajo::inicioDelDia(ahora, cal);
+    // Seven calendar days back, at the start of that day (a clock change keeps it at 00:00).
+    const QDateTime antes = TaCalendarioTrabajo::inicioDelDia(hoy.addDays(-7).addSecs(3600), cal);
+    return antes.isValid() ? antes : hoy;
 }
 
 EventoAgenda::Rsvp EventoAgenda::rsvp() const
@@ -344,7 +458,7 @@ bool TiposTareaStore::aplicar(const db::QuerySnapshot &s)
 
 void AgendaEventosStore::start(const QString &empresaId)
 {
-    const QDateTime desde = TaCalendarioTrabajo::inicioDelDia(m_reloj.ahora()).addDays(-7);
+    const QDateTime desde = inicioVentanaAgenda(m_reloj.ahora());
     escuchar(empresaId, m_db.collection(coleccion(empresaId, "eventos"))
                             .where(db::FieldPath{"fecha"}, db::Operator::GreaterOrEqual,
                                    db::Value(db::Timestamp::fromMillis(desde.toMSecsSinceEpoch())))
@@ -357,30 +471,147 @@ bool AgendaEventosStore::aplicar(const db::QuerySnapshot &s)
     QList<EventoAgenda> l;
     for (const db::DocumentSnapshot &d : s.documents())
         l.append(EventoAgenda::mapear(qtexto(std::string(d.id())), d.data()));
-    if (l == m_eventos)
-        return false;
+    // Every snapshot is assigned (the revision moves), also one equal to what is shown.
     m_eventos = std::move(l);
     return true;
 }
 
+const QString AgendaEventosStore::kRespuestaFallida = QStringLiteral("No se pudo guardar tu respuesta: ");
+
+void AgendaEventosStore::responder(const EventoAgenda &e, const QString &valor, const QString &miUid, const QString &miNombre)
+{
+    if (miUid.isEmpty() || empresaId().isEmpty() || !escuchando())
+        return;
+    if (m_avisoEscritura) {
+        m_avisoEscritura.reset();
+        emit cambio();
+    }
+    if (e.confirmaciones.value(miUid) == valor)
+        return;
+    QPointer<AgendaEventosStore> yo(this);
+    m_db.collection(coleccion(empresaId(), "eventos"))
+        .document(e.id.toStdString())
+        .update({{db::FieldPath{"confirmaciones", miUid.toStdString()}, db::Value(valor.toStdString())}})
+        .then([yo](const db::Status &st) {
+            if (st.ok() || !yo)
+                return;
+            yo->m_avisoEscritura = kRespuestaFallida + QString::fromStdString(st.error().message());
+            emit yo->cambio();
+        });
+    const QString nota = valor == QLatin1String("si") ? QStringLiteral("Confirmó que asistirá")
+                         : valor == QLatin1String("no") ? QStringLiteral("Avisó que no puede asistir")
+                                                        : QStringLiteral("Quitó su respuesta");
+    registrarActividadEvento(e, QStringLiteral("rsvp"), nota, miUid, miNombre, {});
+}
+
+void AgendaEventosStore::registrarActividadEvento(const EventoAgenda &e, const QString &tipo, const QString &nota,
+                                                  const QString &miUid, const QString &miNombre,
+                                                  const QStringList &evidencias)
+{
+    if (miUid.isEmpty() || empresaId().isEmpty() || !escuchando())
+        return;
+    const db::DocumentReference ref = m_db.collection(coleccion(empresaId(), "eventos")).document(e.id.toStdString());
+    ref.set({{db::FieldPath::field("ultimaActividadTs"), db::FieldValue::serverTimestamp()},
+             {db::FieldPath::field("ultimaActividadUid"), db::Value(miUid.toStdString())}},
+            true);
+    db::FieldInputs c{{db::FieldPath::field("uid"), db::Value(miUid.toStdString())},
+                      {db::FieldPath::field("nombre"), db::Value(TaIdentidad::miNombreParaGuardar(miNombre).toStdString())},
+                      {db::FieldPath::field("tipo"), db::Value(tipo.toStdString())},
+                      {db::FieldPath::field("ts"), db::FieldValue::serverTimestamp()},
+                      {db::FieldPath::field("entidad"), db::Value(std::string("evento"))},
+                      {db::FieldPath::field("docId"), db::Value(e.id.toStdString())},
+                      {db::FieldPath::field("participantes"), valorListaTextos(participantesDeEvento(e, {miUid}))},
+                      {db::FieldPath::field("empresaId"), db::Value(empresaId().toStdString())}};
+    if (const QString t = e.titulo.trimmed(); !t.isEmpty())
+        c.emplace_back(db::FieldPath::field("titulo"), db::Value(t.toStdString()));
+    if (const QString n = nota.trimmed(); !n.isEmpty())
+        c.emplace_back(db::FieldPath::field("nota"), db::Value(n.toStdString()));
+    QStringList links;
+    for (const QString &l : evidencias)
+        if (!l.isEmpty())
+            links.append(l);
+    if (!links.isEmpty()) {
+        c.emplace_back(db::FieldPath::field("evidencia"), db::Value(links.first().toStdString()));
+        c.emplace_back(db::FieldPath::field("evidencias"), valorListaTextos(links));
+    }
+    ref.collection("actividad").document().set(c);
+}
+
+QString AnimoTrabajoStore::clavePulso(const QDateTime &fecha)
+{
+    const QDate d = fecha.toLocalTime().date();
+    return QString::asprintf("%04d-%02d-%02d", d.year(), d.month(), d.day());
+}
+
+int AnimoTrabajoStore::valorEnDiez(qint64 valor, qint64 escala)
+{
+    const long v = escala > 0 ? std::lround(double(valor) / double(escala) * 10.0) : 0;
+    return int(std::clamp<long>(v, 1, 10));
+}
+
+qint64 AnimoTrabajoStore::esperaHastaMananaMs(const QDateTime &ahora)
+{
+    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
+    const QDateTime hoy = TaCalendarioTrabajo::inicioDelDia(ahora, cal);
+    // The start of the next day (the first existing instant of it), five seconds on.
+    const QDateTime manana = hoy.isValid() ? TaCalendarioTrabajo::inicioDelDia(hoy.addDays(1).addSecs(3600), cal) : QDateTime();
+    if (!manana.isValid() || manana <= ahora)
+        return 3600 * 1000;
+    return std::max<qint64>(ahora.msecsTo(manana.addSecs(5)), 1000);
+}
+
 void AnimoTrabajoStore::start(const QString &empresaId)
 {
-    const QDateTime hoy = TaCalendarioTrabajo::inicioDelDia(m_reloj.ahora());
+    if (empresaId.isEmpty()) {
+        stop();
+        return;
+    }
+    const QString clave = clavePulso(m_reloj.ahora());
     escuchar(empresaId, m_db.collection(coleccion(empresaId, "pulso"))
-                            .where(db::FieldPath{"fecha"}, db::Operator::GreaterOrEqual,
-                                   db::Value(db::Timestamp::fromMillis(hoy.toMSecsSinceEpoch()))));
+                            .where(db::FieldPath{"fecha"}, db::Operator::Equal, db::Value(clave.toStdString())));
+    m_claveArmada = clave;
+    vigilarDia(m_turnoVigia);
+}
+
+void AnimoTrabajoStore::vigilarDia(quint64 turno)
+{
+    QPointer<AnimoTrabajoStore> yo(this);
+    m_reloj.programar(esperaHastaMananaMs(m_reloj.ahora()), this, [yo, turno] {
+        if (!yo || yo->m_turnoVigia != turno || yo->empresaId().isEmpty())
+            return;
+        if (clavePulso(yo->m_reloj.ahora()) != yo->m_claveArmada)
+            yo->start(yo->empresaId());   // a new day: listens to it, with a watcher of its own
+        else
+            yo->vigilarDia(turno);   // woken early (the clock was set back): sleeps again
+    });
 }
 
 bool AnimoTrabajoStore::aplicar(const db::QuerySnapshot &s)
 {
-    QList<EntradaAnimo> l;
+    QHash<QString, int> m;
     for (const db::DocumentSnapshot &d : s.documents()) {
         const db::Value datos = d.data();
-        l.append({qtexto(std::string(d.id())), texto(datos.get("uid")).value_or(QString()), LectorCampos::fecha(datos.get("fecha"))});
+        const QString uid = texto(datos.get("uid")).value_or(QString());
+        if (uid.isEmpty())
+            continue;
+        m.insert(uid, valorEnDiez(entero(datos.get("valor")).value_or(0), entero(datos.get("escala")).value_or(3)));
     }
-    if (l == m_entradas)
+    // The day changed since the listener was attached: start over for the new day, after this
+    // answer is applied (not from inside the listener's own callback).
+    if (!m_claveArmada.isEmpty() && clavePulso(m_reloj.ahora()) != m_claveArmada) {
+        QPointer<AnimoTrabajoStore> yo(this);
+        const quint64 turno = m_turnoVigia;
+        QMetaObject::invokeMethod(
+            this,
+            [yo, turno] {
+                if (yo && yo->m_turnoVigia == turno && !yo->empresaId().isEmpty())
+                    yo->start(yo->empresaId());
+            },
+            Qt::QueuedConnection);
+    }
+    if (m == m_deHoy)
         return false;
-    m_entradas = std::move(l);
+    m_deHoy = std::move(m);
     return true;
 }
 

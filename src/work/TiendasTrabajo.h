@@ -57,6 +57,17 @@ const QStringList &clavesColorCatalogo();
 // What a row shows of a type: "name|icon|colour key".
 QString huellaTipoTrabajo(const QString &id, const QHash<QString, TipoTareaEmpresa> &propios);
 
+// One file attached to an event; `indice` is its position in the stored "archivos".
+struct ArchivoEvento {
+    QString url;
+    QString nombre;
+    QString tipo;
+    qint64 bytes = 0;
+    qint64 indice = 0;
+    QString id() const { return QString::number(indice) + QLatin1Char('-') + url; }
+    friend bool operator==(const ArchivoEvento &, const ArchivoEvento &) = default;
+};
+
 struct EventoAgenda {
     QString id;
     QString titulo;
@@ -65,7 +76,28 @@ struct EventoAgenda {
     QMap<QString, QString> confirmaciones;   // uid -> "si" / "no"
     std::optional<QDateTime> fecha;
     QString espacioId;
-    friend bool operator==(const EventoAgenda &, const EventoAgenda &) = default;
+    QString tipo = QStringLiteral("Evento");
+    QString notas;
+    QString ubicacion;
+    QString link;
+    std::optional<QDateTime> horaFin;
+    QString recurrencia;
+    QStringList responsables;
+    QStringList observadores;
+    QList<RecordatorioTarea> recordatorios;
+    QList<ArchivoEvento> archivos;
+    QString chatId;
+    // Where the event came from (not part of its equality).
+    QString mensajeOrigenId;
+    QString hiloPadreId;
+    friend bool operator==(const EventoAgenda &a, const EventoAgenda &b)
+    {
+        return a.id == b.id && a.titulo == b.titulo && a.creadorUid == b.creadorUid && a.invitados == b.invitados &&
+               a.confirmaciones == b.confirmaciones && a.fecha == b.fecha && a.espacioId == b.espacioId && a.tipo == b.tipo &&
+               a.notas == b.notas && a.ubicacion == b.ubicacion && a.link == b.link && a.horaFin == b.horaFin &&
+               a.recurrencia == b.recurrencia && a.responsables == b.responsables && a.observadores == b.observadores &&
+               a.recordatorios == b.recordatorios && a.archivos == b.archivos && a.chatId == b.chatId;
+    }
 
     static EventoAgenda mapear(const QString &id, const db::Value &datos);
     struct Rsvp {
@@ -77,6 +109,15 @@ struct EventoAgenda {
     // The creator counts as attending; each other invitee once, by his answer.
     Rsvp rsvp() const;
 };
+
+// The kind of an event's file by its name's extension: "imagen", "pdf", "doc", "hoja",
+// "presentacion", "video", "audio", else "archivo".
+QString tipoArchivoEvento(const QString &nombre);
+// Whom an event's activity entry concerns: its creator, responsables, invitees, observers and
+// `extra`, each non-empty id once, in that order.
+QStringList participantesDeEvento(const EventoAgenda &e, const QStringList &extra);
+// The agenda's window: the start of the day of `ahora` in the work calendar, 7 days back.
+QDateTime inicioVentanaAgenda(const QDateTime &ahora);
 
 // Open and done tasks of a list, how many are overdue and the share done.
 struct RepartoTareas {
@@ -105,6 +146,8 @@ protected:
     explicit TiendaTrabajo(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
     // A failure of one of the store's own writes, shown like the listener's.
     void ponerError(const QString &texto);
+    // Between a start and the next stop.
+    bool escuchando() const { return m_listener.active(); }
     ~TiendaTrabajo() override;
     // Listens to `consulta` (built by the caller on m_db) and hands each snapshot to `aplicar`,
     // which answers whether the published list changed.
@@ -182,6 +225,9 @@ private:
     QHash<QString, TipoTareaEmpresa> m_tiposPorId;
 };
 
+// The company's agenda from a week before today (the window is fixed at start), by date, 300 at
+// most. Every snapshot bumps the revision. The answers of the signed-in user, each with its
+// activity entry on the event.
 class AgendaEventosStore : public TiendaTrabajo {
     Q_OBJECT
 public:
@@ -191,24 +237,34 @@ public:
     }
     void start(const QString &empresaId);
     const QList<EventoAgenda> &eventos() const { return m_eventos; }
+    // The failure of the last answer's write ("No se pudo guardar tu respuesta: ...").
+    const std::optional<QString> &avisoEscritura() const { return m_avisoEscritura; }
+
+    // "si" (will attend), "no", anything else withdraws the answer. Nothing without a user or
+    // before a start, nor when the stored answer is already `valor`.
+    void responder(const EventoAgenda &e, const QString &valor, const QString &miUid, const QString &miNombre);
+    static const QString kRespuestaFallida;
 
 protected:
     bool aplicar(const db::QuerySnapshot &s) override;
-    void vaciar() override { m_eventos.clear(); }
+    void vaciar() override
+    {
+        m_eventos.clear();
+        m_avisoEscritura.reset();
+    }
 
 private:
+    void registrarActividadEvento(const EventoAgenda &e, const QString &tipo, const QString &nota, const QString &miUid,
+                                  const QString &miNombre, const QStringList &evidencias);
     Reloj &m_reloj;
     QList<EventoAgenda> m_eventos;
+    std::optional<QString> m_avisoEscritura;
 };
 
-// Today's entries of the company's mood pulse (empresas/{e}/pulso, by `fecha`).
-struct EntradaAnimo {
-    QString id;
-    QString uid;
-    std::optional<QDateTime> fecha;
-    friend bool operator==(const EntradaAnimo &, const EntradaAnimo &) = default;
-};
-
+// Today's answers of the company's mood pulse (empresas/{e}/pulso where "fecha" is today's day
+// key), one per member on a scale of 1 to 10. Shortly after midnight (00:00:05 in the work
+// calendar) it starts again for the new day by itself; a snapshot that arrives after the day
+// changed does the same at once.
 class AnimoTrabajoStore : public TiendaTrabajo {
     Q_OBJECT
 public:
@@ -216,14 +272,35 @@ public:
         : TiendaTrabajo(db, parent), m_reloj(reloj)
     {
     }
+    // With an empty company: idle, not loading.
     void start(const QString &empresaId);
-    const QList<EntradaAnimo> &entradas() const { return m_entradas; }
+    // Member id -> today's mood, 1 to 10.
+    const QHash<QString, int> &deHoy() const { return m_deHoy; }
+    // The day key the current listener was attached for (empty when stopped).
+    const QString &claveArmada() const { return m_claveArmada; }
+
+    // "yyyy-MM-dd" of the date in the system's time zone, as the feed names an answer's day.
+    static QString clavePulso(const QDateTime &fecha);
+    // An answer's value on the scale of 10: valor / escala x 10 rounded half away from zero (0
+    // for a scale of 0 or below), held to 1...10.
+    static int valorEnDiez(qint64 valor, qint64 escala);
+    // The wait until 00:00:05 of the day after `ahora` in the work calendar, at least 1 s (3600 s
+    // when no such time is found).
+    static qint64 esperaHastaMananaMs(const QDateTime &ahora);
 
 protected:
     bool aplicar(const db::QuerySnapshot &s) override;
-    void vaciar() override { m_entradas.clear(); }
+    void vaciar() override
+    {
+        m_deHoy.clear();
+        m_claveArmada.clear();
+        ++m_turnoVigia;
+    }
 
 private:
+    void vigilarDia(quint64 turno);
     Reloj &m_reloj;
-    QList<EntradaAnimo> m_entradas;
+    QHash<QString, int> m_deHoy;
+    QString m_claveArmada;
+    quint64 m_turnoVigia = 0;
 };

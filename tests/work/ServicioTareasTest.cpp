@@ -225,7 +225,9 @@ TEST_F(Trabajo, LosAsignadosRecibenSuAvisoEnContadores)
                                                          {"creadorUid", ana.toStdString()},
                                                          {"responsables", lista({ana.toStdString(), bea.toStdString()})}})))
                     .ok());
-    ASSERT_TRUE(resultado(doc("empresas/e1/eventos/ev1").set(mapa({{"titulo", "Junta"}, {"invitados", lista({jefa.toStdString()})}}))).ok());
+    ASSERT_TRUE(resultado(doc("empresas/e1/eventos/ev1").set(mapa({{"titulo", "Junta"},
+                                                                   {"creadorUid", ana.toStdString()},
+                                                                   {"invitados", lista({jefa.toStdString()})}}))).ok());
     const auto item = [&](const QString &uid, const std::string &ruta) -> const Value * {
         static std::optional<db::Document> d;
         d = e.leer("contadores/" + uid.toStdString());

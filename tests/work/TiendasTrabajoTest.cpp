@@ -99,13 +99,72 @@ TEST_F(Tiendas, MetasTiposYAgenda)
 
 TEST_F(Tiendas, AnimoDeHoy)
 {
-    RelojFalso reloj(fecha(kT0));
-    poner("empresas/e1/pulso/ayer", mapa({{"uid", "a"}, {"fecha", ts(kT0 - 86400000)}}));
-    poner("empresas/e1/pulso/hoy", mapa({{"uid", "b"}, {"fecha", ts(kT0)}}));
+    // 10:00 of a day in local time; its key and the next day's.
+    RelojFalso reloj(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+    const auto respuesta = [](const char *uid, const char *dia, Value valor, Value escala) {
+        return mapa({{"uid", uid}, {"fecha", dia}, {"valor", valor}, {"escala", escala}});
+    };
+    poner("empresas/e1/pulso/a", respuesta("a", "2026-03-05", std::int64_t(4), std::int64_t(5)));
+    poner("empresas/e1/pulso/b", respuesta("b", "2026-03-05", std::int64_t(9), std::int64_t(10)));
+    poner("empresas/e1/pulso/c", mapa({{"uid", "c"}, {"fecha", "2026-03-05"}, {"valor", std::int64_t(2)}}));   // scale 3
+    poner("empresas/e1/pulso/sin", mapa({{"fecha", "2026-03-05"}, {"valor", std::int64_t(2)}}));
+    poner("empresas/e1/pulso/vacio", respuesta("", "2026-03-05", std::int64_t(2), std::int64_t(3)));
+    poner("empresas/e1/pulso/ayer", respuesta("d", "2026-03-04", std::int64_t(9), std::int64_t(10)));
+    poner("empresas/e1/pulso/manana", respuesta("e", "2026-03-06", std::int64_t(5), std::int64_t(10)));
     AnimoTrabajoStore animo(base, reloj);
     animo.start("e1");
-    ASSERT_TRUE(esperarQue([&] { return !animo.entradas().isEmpty(); }));
-    EXPECT_EQ(ids(animo.entradas()), QStringList{"hoy"});
+    ASSERT_TRUE(esperarQue([&] { return !animo.cargando(); }));
+    EXPECT_EQ(animo.claveArmada(), QStringLiteral("2026-03-05"));
+    EXPECT_EQ(animo.deHoy(), (QHash<QString, int>{{"a", 8}, {"b", 9}, {"c", 7}}));
+
+    // Woken before the day changed (the clock was set back): nothing restarts.
+    ASSERT_EQ(reloj.pendientes(), 1);
+    reloj.fijarAhora(QDateTime(QDate(2026, 3, 4), QTime(23, 0)));
+    reloj.avanzar(AnimoTrabajoStore::esperaHastaMananaMs(QDateTime(QDate(2026, 3, 5), QTime(10, 0))));
+    EXPECT_EQ(animo.claveArmada(), QStringLiteral("2026-03-05"));
+    EXPECT_EQ(reloj.pendientes(), 1);
+    // At 00:00:05 of the next day the store listens to the new day.
+    reloj.avanzar(AnimoTrabajoStore::esperaHastaMananaMs(reloj.ahora()) - 1000);
+    EXPECT_EQ(animo.claveArmada(), QStringLiteral("2026-03-05"));
+    reloj.avanzar(1000);
+    EXPECT_EQ(reloj.ahora(), QDateTime(QDate(2026, 3, 6), QTime(0, 0, 5)));
+    EXPECT_EQ(animo.claveArmada(), QStringLiteral("2026-03-06"));
+    ASSERT_TRUE(esperarQue([&] { return animo.deHoy() == QHash<QString, int>{{"e", 5}}; }));
+    EXPECT_EQ(reloj.pendientes(), 1);   // one watcher, for the day after
+
+    // A snapshot that arrives after midnight, before the watcher wakes, restarts it at once.
+    reloj.fijarAhora(QDateTime(QDate(2026, 3, 7), QTime(0, 0, 2)));
+    poner("empresas/e1/pulso/f", respuesta("f", "2026-03-07", std::int64_t(10), std::int64_t(10)));
+    (void)base.document("empresas/e1/pulso/e").set(respuesta("e", "2026-03-06", std::int64_t(6), std::int64_t(10)));
+    ASSERT_TRUE(esperarQue([&] { return animo.claveArmada() == QStringLiteral("2026-03-07"); }));
+    ASSERT_TRUE(esperarQue([&] { return animo.deHoy() == QHash<QString, int>{{"f", 10}}; }));
+
+    // An empty company: idle, not loading, no watcher.
+    AnimoTrabajoStore nada(base, reloj);
+    const int antes = reloj.pendientes();
+    nada.start("");
+    EXPECT_FALSE(nada.cargando());
+    EXPECT_TRUE(nada.deHoy().isEmpty());
+    EXPECT_EQ(reloj.pendientes(), antes);
+    animo.stop();
+    EXPECT_TRUE(animo.deHoy().isEmpty());
+    EXPECT_TRUE(animo.claveArmada().isEmpty());
+}
+
+TEST(AnimoTrabajo, ValorEnEscalaDeDiez)
+{
+    const struct {
+        qint64 valor, escala;
+        int esperado;
+    } casos[] = {{4, 5, 8}, {1, 3, 3}, {2, 3, 7}, {1, 4, 3}, {1, 20, 1}, {0, 10, 1}, {15, 10, 10}, {25, 10, 10},
+                 {7, 0, 1}, {7, -2, 1}, {9, 10, 9}};
+    for (const auto &c : casos)
+        EXPECT_EQ(AnimoTrabajoStore::valorEnDiez(c.valor, c.escala), c.esperado) << c.valor << "/" << c.escala;
+    EXPECT_EQ(AnimoTrabajoStore::clavePulso(QDateTime(QDate(2026, 1, 2), QTime(0, 0))), QStringLiteral("2026-01-02"));
+    // The watcher sleeps until five seconds past midnight, never less than a second.
+    EXPECT_EQ(AnimoTrabajoStore::esperaHastaMananaMs(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 0))), 65 * 1000);
+    EXPECT_EQ(AnimoTrabajoStore::esperaHastaMananaMs(QDateTime(QDate(2026, 3, 6), QTime(0, 0, 4, 500))),
+              (24 * 3600 + 1) * 1000 - 500);
 }
 
 TEST_F(Tiendas, EventosSinResponder)
