@@ -440,17 +440,30 @@ QCoro::Task<std::optional<QString>> TaGrabadorVoz::finalizar()
         if (!yo || yo->m_generacion != generacion)
             co_return std::nullopt;
     }
-    const QString destino = yo->nuevoArchivo(QStringLiteral("nota"));
+    yo->descartarEscucha();   // the player lets go of the file
+    const QStringList tramos = yo->m_tramos;
+    QString destino = yo->nuevoArchivo(QStringLiteral("nota"));
     bool bien = false;
-    // The pre-listen file already joins every segment: it is the note.
-    if (!yo->m_escucha.isEmpty() && yo->m_tramosEscucha == yo->m_tramos.size() && QFile::rename(yo->m_escucha, destino)) {
-        yo->m_escucha.clear();
+    if (tramos.size() == 1) {
+        // One segment (or the segments the pre-listen already joined): rewritten without
+        // re-encoding when that makes it smaller; the file kept is the note.
+        QFuture<QString> compacta =
+            QtConcurrent::run([tramo = tramos.first(), destino] { return TaUnionVoz::sinRelleno(tramo, destino); });
+        const QString guardado = co_await compacta;
+        if (!yo || yo->m_generacion != generacion) {
+            QFile::remove(guardado);
+            QFile::remove(destino);
+            co_return std::nullopt;
+        }
+        yo->m_tramos.clear();   // the note now, not a segment
+        // The segment itself takes the note's name, so the sweep of old segments leaves it to the queue.
+        if (guardado != destino && !QFile::rename(guardado, destino))
+            destino = guardado;
         bien = true;
     } else {
-        yo->descartarEscucha();
         auto parar = std::make_shared<std::atomic<bool>>(false);
         yo->m_pararUnion = parar;   // a discard meanwhile stops it
-        bien = co_await unirAparte(yo->m_tramos, destino, parar);
+        bien = co_await unirAparte(tramos, destino, parar);
         if (!yo || yo->m_generacion != generacion) {
             QFile::remove(destino);
             co_return std::nullopt;
@@ -488,24 +501,34 @@ void TaGrabadorVoz::prepararEscucha()
     if ((m_fase != Fase::pausada && m_fase != Fase::detenida) || m_finalizando || m_cierre.isRunning()
         || !m_escucha.isEmpty() || m_pararUnion || m_tramos.isEmpty())
         return;
+    // One segment is listened to as it is.
+    if (m_tramos.size() == 1) {
+        m_escucha = m_tramos.first();
+        emit cambio();
+        return;
+    }
     auto parar = std::make_shared<std::atomic<bool>>(false);
     m_pararUnion = parar;
-    unirEscucha(this, m_tramos, nuevoArchivo(QStringLiteral("escucha")), m_turnoEscucha, parar);
+    unirEscucha(this, m_tramos, nuevoArchivo(QStringLiteral("tramo")), m_turnoEscucha, parar);
 }
 
 QCoro::Task<> TaGrabadorVoz::unirEscucha(QPointer<TaGrabadorVoz> yo, QStringList tramos, QString destino, quint64 turno,
                                          std::shared_ptr<std::atomic<bool>> parar)
 {
     const bool bien = co_await unirAparte(tramos, destino, parar);
-    if (!yo || yo->m_turnoEscucha != turno) {
+    // A resume, a send or a discard meanwhile wins: the join goes.
+    if (!yo || yo->m_turnoEscucha != turno || yo->m_tramos != tramos) {
         QFile::remove(destino);
         co_return;
     }
     yo->m_pararUnion.reset();
     if (!bien)
         co_return;   // nothing to listen to; sending joins again and says so if it fails
+    // The joined file takes the segments' place: the next pause joins it with what follows.
+    for (const QString &t : std::as_const(tramos))
+        QFile::remove(t);
+    yo->m_tramos = {destino};
     yo->m_escucha = destino;
-    yo->m_tramosEscucha = tramos.size();
     emit yo->cambio();
 }
 
@@ -517,10 +540,8 @@ void TaGrabadorVoz::descartarEscucha()
         m_pararUnion.reset();
     }
     if (m_jugador && !m_jugador->fuente().isEmpty())
-        m_jugador->fijarFuente(QUrl());   // lets go of the file before it is deleted
-    if (!m_escucha.isEmpty())
-        QFile::remove(std::exchange(m_escucha, {}));
-    m_tramosEscucha = 0;
+        m_jugador->fijarFuente(QUrl());   // lets go of the file before it changes
+    m_escucha.clear();   // one of the segments: it goes with them
 }
 
 void TaGrabadorVoz::detenerEscucha()

@@ -5,15 +5,17 @@
 // the meter computed from the raw samples (16-bit PCM of the input). Phases:
 // inactiva → preparando → grabando ⇄ pausada → detenida.
 //
-// Listening back: on each pause (and on a stop, such as the 5-minute limit) the segments so far
-// are joined on a worker thread (TaUnionVoz) into a pre-listen file; once it is ready, in
-// `pausada` or `detenida`, `puedeEscuchar` holds and `alternarPreescucha` plays or pauses it
-// through a player of TaJugadores. It takes part in the app's one-thing-plays-at-a-time rule
+// Listening back: on each pause (and on a stop, such as the 5-minute limit) a note of one segment
+// is listened to as it is; two or more are joined on a worker thread (TaUnionVoz) into one file
+// that takes their place (they are deleted; the next pause joins it with what followed). Once it
+// is ready, in `pausada` or `detenida`, `puedeEscuchar` holds and `alternarPreescucha` plays or
+// pauses it through a player of TaJugadores. It takes part in the app's one-thing-plays-at-a-time rule
 // (TaVozEnCurso::tomar): a voice note starting in a conversation pauses it and it pauses the note.
 // Resuming, discarding, sending and destroying the recorder stop the playback.
 //
-// `finalizar` joins every segment into the file it hands over and deletes the segments and the
-// pre-listen file; `cancelar` deletes them all. GUI thread only; nothing here blocks (closing a
+// `finalizar` hands over one file: the single segment rewritten without re-encoding when that
+// makes it smaller (TaUnionVoz::sinRelleno), or the join of two or more, whose segments it then
+// deletes; `cancelar` deletes them all. GUI thread only; nothing here blocks (closing a
 // segment is asynchronous, joining runs on a worker thread).
 #include "media/MotorGrabacion.h"
 #include "platform/base/Reloj.h"
@@ -104,8 +106,8 @@ public:
     void alternarPreescucha();
     // Stops recording and playback, deletes every file and goes back to idle.
     void cancelar();
-    // Stops, joins the segments and hands over the joined file (the caller owns it from then on),
-    // deleting the segments and the pre-listen file. None on failure: then `motivo` is "No se
+    // Stops and hands over the note's one file (the caller owns it from then on): the single
+    // segment compacted, or the segments joined and deleted. None on failure: then `motivo` is "No se
     // pudo guardar la nota de voz.", the phase `detenida` and the segments stay until discarded.
     QCoro::Task<std::optional<QString>> finalizar();
 
@@ -168,8 +170,7 @@ private:
     bool m_finalizando = false;
     quint64 m_generacion = 0;        // bumped when the recording is dropped or handed over
 
-    QString m_escucha;               // the pre-listen file, ready
-    qsizetype m_tramosEscucha = 0;   // how many segments it joins
+    QString m_escucha;               // the pre-listen file, ready: one of m_tramos
     quint64 m_turnoEscucha = 0;      // bumped when the pre-listen is dropped: a join under way is void
     std::shared_ptr<std::atomic<bool>> m_pararUnion;   // the join under way
     QPointer<TaJugador> m_jugador;

@@ -4,6 +4,7 @@
 #include "service/SalidaAudio.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -11,6 +12,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -41,6 +43,62 @@ std::optional<double> duracion(const QString &ruta)
     if (!e || e->formato->duration <= 0)
         return std::nullopt;
     return double(e->formato->duration) / AV_TIME_BASE;
+}
+
+QString sinRelleno(const QString &origen, const QString &destino)
+{
+    if (destino.isEmpty() || QFileInfo(destino).absoluteFilePath() == QFileInfo(origen).absoluteFilePath()
+        || QFileInfo::exists(destino))
+        return origen;
+    bool bien = false;
+    {
+        const FormatoAV entrada = TaEntradaAV::abrirContenedor(origen);
+        const int indice = entrada ? av_find_best_stream(entrada.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) : -1;
+        const QByteArray nombre = QFile::encodeName(destino);
+        AVFormatContext *crudo = nullptr;
+        if (indice >= 0 && avformat_alloc_output_context2(&crudo, nullptr, nullptr, nombre.constData()) >= 0 && crudo) {
+            std::unique_ptr<AVFormatContext, LiberaSalida> fmt(crudo);
+            const AVStream *de = entrada->streams[indice];
+            AVStream *a = avformat_new_stream(fmt.get(), nullptr);
+            bien = a && avcodec_parameters_copy(a->codecpar, de->codecpar) >= 0;
+            if (bien) {
+                a->codecpar->codec_tag = 0;
+                a->time_base = de->time_base;
+                AVDictionary *opciones = nullptr;
+                if (std::string_view(fmt->oformat->name) != "ogg")
+                    av_dict_set(&opciones, "movflags", "+faststart", 0);
+                bien = avio_open(&fmt->pb, nombre.constData(), AVIO_FLAG_WRITE) >= 0
+                       && avformat_write_header(fmt.get(), &opciones) >= 0;
+                av_dict_free(&opciones);
+            }
+            AVPacket *p = bien ? av_packet_alloc() : nullptr;
+            while (p && bien && av_read_frame(entrada.get(), p) >= 0) {
+                if (p->stream_index == indice) {
+                    av_packet_rescale_ts(p, de->time_base, a->time_base);
+                    p->stream_index = 0;
+                    p->pos = -1;
+                    bien = av_interleaved_write_frame(fmt.get(), p) >= 0;
+                }
+                av_packet_unref(p);
+            }
+            av_packet_free(&p);
+            bien = bien && av_write_trailer(fmt.get()) >= 0;
+            if (fmt->pb)
+                bien = avio_closep(&fmt->pb) >= 0 && bien;
+        }
+    }
+    // Kept only when it is the same sound in fewer bytes.
+    const std::optional<double> antes = duracion(origen);
+    const std::optional<double> despues = bien ? duracion(destino) : std::nullopt;
+    const qint64 bytesAntes = QFileInfo(origen).size();
+    const qint64 bytesDespues = QFileInfo(destino).size();
+    if (bien && antes && despues && *antes > 0 && std::abs(*antes - *despues) <= 0.1 && bytesDespues > 1024
+        && bytesDespues < bytesAntes) {
+        QFile::remove(origen);
+        return destino;
+    }
+    QFile::remove(destino);
+    return origen;
 }
 
 bool unir(const QStringList &tramos, const QString &destino, const std::atomic<bool> *parar)

@@ -23,6 +23,13 @@ inline constexpr double kSegundosMaximos = 15 * 60;
 // note runs past kSegundosMaximos or `parar` turns true.
 bool unir(const QStringList &tramos, const QString &destino, const std::atomic<bool> *parar = nullptr);
 
+// Rewrites the one segment of a note, `origen`, into `destino` without re-encoding (an MP4
+// family file with its index first, so a player starts before it has all of it) and keeps the
+// better of the two: the rewrite when it is smaller, above 1,024 bytes and lasts what `origen`
+// lasts within 0.1 s (then `origen` is deleted), else `origen` (then the rewrite is deleted). The
+// path of the file kept. An existing `destino`, or `destino` equal to `origen`, keeps `origen`.
+QString sinRelleno(const QString &origen, const QString &destino);
+
 // The length in seconds of the audio file at `ruta` as its container tells it; none when it
 // cannot be read.
 std::optional<double> duracion(const QString &ruta);

@@ -81,10 +81,12 @@ TEST_F(Grabacion, CadaTramoEsUnArchivoYLaNotaLosUne)
         QStringList esperados;
         for (qsizetype i = 0; i + 1 < c.tramos.size(); ++i) {
             grabarYPausar(c.tramos[i]);
-            // The pre-listen file joins what exists so far.
+            // The pre-listen file joins what exists so far and takes the segments' place (the
+            // first pause listens to the one segment as it is).
             const double hasta = std::accumulate(c.tramos.begin(), c.tramos.begin() + i + 1, 0.0);
             EXPECT_NEAR(TaUnionVoz::duracion(g->archivoEscucha()).value_or(0), hasta, 0.05) << c.caso;
-            EXPECT_EQ(g->tramos().size(), i + 1) << c.caso;
+            EXPECT_EQ(g->tramos(), QStringList{g->archivoEscucha()}) << c.caso;
+            EXPECT_EQ(archivos(), QStringList{QFileInfo(g->archivoEscucha()).fileName()}) << c.caso;
             g->alternarPausa();
             EXPECT_EQ(g->fase(), Fase::grabando) << c.caso;
             EXPECT_FALSE(g->puedeEscuchar()) << c.caso;
@@ -98,6 +100,7 @@ TEST_F(Grabacion, CadaTramoEsUnArchivoYLaNotaLosUne)
         esperados << "empezar" << "detener";
         EXPECT_EQ(pasos, esperados) << c.caso;
         EXPECT_TRUE(nota->endsWith(QLatin1Char('.') + QString::fromLatin1(c.ext))) << c.caso;
+        EXPECT_TRUE(QFileInfo(*nota).fileName().startsWith(QLatin1String("nota-"))) << c.caso;   // the sweep leaves it
         EXPECT_NEAR(TaUnionVoz::duracion(*nota).value_or(0), suma, 0.05) << c.caso;
         // Only the note is left: the segments and the pre-listen file are gone.
         EXPECT_EQ(archivos(), QStringList{QFileInfo(*nota).fileName()}) << c.caso;
@@ -140,17 +143,21 @@ TEST_F(Grabacion, EscucharLoGrabado)
     EXPECT_EQ(g->preescuchaTexto(), QStringLiteral("0:00"));
     EXPECT_TRUE(g->puedeEscuchar());
 
-    // Resuming stops the playback and drops the pre-listen file, which the next pause makes again.
+    // Resuming stops the playback; the next pause joins the first segment (what was listened
+    // to) with the second into the new pre-listen file and deletes both.
     g->alternarPreescucha();
     ASSERT_TRUE(g->preescuchando());
     const QString primera = g->archivoEscucha();
+    EXPECT_EQ(g->tramos(), QStringList{primera});   // no join for one segment
     g->alternarPausa();
     EXPECT_EQ(g->fase(), Fase::grabando);
     EXPECT_FALSE(g->preescuchando());
     EXPECT_FALSE(g->puedeEscuchar());
-    EXPECT_FALSE(QFile::exists(primera));
+    EXPECT_TRUE(QFile::exists(primera));
     grabarYPausar(0.5);
     EXPECT_NEAR(TaUnionVoz::duracion(g->archivoEscucha()).value_or(0), 2.0, 0.05);
+    EXPECT_FALSE(QFile::exists(primera));
+    EXPECT_EQ(archivos().size(), 1);
     EXPECT_EQ(jugadores.vivos(), 1);   // one player for the recorder's whole life
 
     // Sending stops it too.
@@ -224,6 +231,38 @@ TEST_F(Grabacion, ReanudarEsperaAQueSeCierreElTramo)
     EXPECT_EQ(archivos(), QStringList{QFileInfo(*nota).fileName()});
 }
 
+// Resuming while the pre-listen join runs: the resume wins, the join is deleted when it ends and
+// the segments stay; the next pause joins all three.
+TEST_F(Grabacion, ReanudarMientrasSeUneDejaLosTramos)
+{
+    crear(QStringLiteral("m4a"), {1.0, 1.0, 0.5});
+    ASSERT_TRUE(g->empezar());
+    grabarYPausar(1.0);
+    g->alternarPausa();
+    reloj.avanzar(1000);
+    bool reanudada = false;
+    QObject::connect(g.get(), &TaGrabadorVoz::cambio, [&] {
+        // The second segment is on disk and its join with the first has just started.
+        if (!reanudada && g->fase() == Fase::pausada && g->tramos().size() == 2 && !g->puedeEscuchar()) {
+            reanudada = true;
+            g->alternarPausa();
+        }
+    });
+    g->alternarPausa();
+    ASSERT_TRUE(esperarQue([&] { return reanudada && g->fase() == Fase::grabando; }));
+    const QStringList dos = g->tramos();
+    girar(500);   // the join ends meanwhile, and goes
+    EXPECT_EQ(g->tramos(), dos);
+    for (const QString &t : dos)
+        EXPECT_TRUE(QFile::exists(t)) << t.toStdString();
+    EXPECT_EQ(archivos().size(), 3);   // two segments and the running one
+    reloj.avanzar(500);
+    g->alternarPausa();
+    ASSERT_TRUE(esperarQue([&] { return g->puedeEscuchar(); }));
+    EXPECT_NEAR(TaUnionVoz::duracion(g->archivoEscucha()).value_or(0), 2.5, 0.06);
+    EXPECT_EQ(archivos(), QStringList{QFileInfo(g->archivoEscucha()).fileName()});
+}
+
 TEST_F(Grabacion, SiNoSePuedeReanudarSeEnviaLoGrabado)
 {
     crear(QStringLiteral("ogg"), {1.2});
@@ -285,7 +324,7 @@ TEST_F(Grabacion, DescartarBorraCadaArchivo)
             g->alternarPreescucha();
             ASSERT_TRUE(g->preescuchando()) << c.caso;
         }
-        EXPECT_GE(archivos().size(), 2) << c.caso;
+        EXPECT_GE(archivos().size(), 1) << c.caso;
         if (c.destruir) {
             g.reset();
             EXPECT_TRUE(j.isNull()) << c.caso;   // the player went with it

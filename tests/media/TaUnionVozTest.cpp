@@ -116,3 +116,54 @@ TEST(TaUnionVoz, UnTramoIlegibleQuedaFueraYSinAudioNoHayNota)
     EXPECT_FALSE(TaUnionVoz::unir({tramos[0], tramos[2]}, parada, &parar));
     EXPECT_FALSE(QFile::exists(parada));
 }
+
+// A note of one segment is rewritten without re-encoding and the rewrite kept only when it is the
+// same sound in fewer bytes: a segment carrying 64 KB of padding after its sound loses it; one
+// already tight stays as it is; an existing destination or an unreadable segment keep the
+// segment. Exactly one of the two files is left.
+TEST(TaUnionVoz, SinRellenoGuardaElMenorQueSuenaIgual)
+{
+    QTemporaryDir dir;
+    const auto conRelleno = [&](const QString &nombre) {
+        const QString r = escribirTramos(dir, QStringLiteral("m4a"), {{1.5}}).value(0);
+        const QString ruta = dir.filePath(nombre);
+        EXPECT_TRUE(QFile::rename(r, ruta));
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::Append));
+        // A "free" box: players skip it, the rewrite leaves it out.
+        QByteArray caja(64 * 1024, '\0');
+        const quint32 n = quint32(caja.size());
+        caja[0] = char(n >> 24), caja[1] = char(n >> 16), caja[2] = char(n >> 8), caja[3] = char(n);
+        caja.replace(4, 4, "free");
+        f.write(caja);
+        return ruta;
+    };
+    const QString gordo = conRelleno(QStringLiteral("gordo.m4a"));
+    const qint64 antes = QFileInfo(gordo).size();
+    const QString salida = dir.filePath(QStringLiteral("nota-1.m4a"));
+    EXPECT_EQ(TaUnionVoz::sinRelleno(gordo, salida), salida);
+    EXPECT_FALSE(QFile::exists(gordo));
+    EXPECT_LT(QFileInfo(salida).size(), antes - 60 * 1024);
+    EXPECT_NEAR(TaUnionVoz::duracion(salida).value_or(0), 1.5, 0.05);
+
+    // Rewriting the rewrite gains nothing: the input stays.
+    const QString otra = dir.filePath(QStringLiteral("nota-2.m4a"));
+    EXPECT_EQ(TaUnionVoz::sinRelleno(salida, otra), salida);
+    EXPECT_TRUE(QFile::exists(salida));
+    EXPECT_FALSE(QFile::exists(otra));
+
+    // The destination taken, or the same file: nothing is written.
+    const QString segundo = conRelleno(QStringLiteral("segundo.m4a"));
+    EXPECT_EQ(TaUnionVoz::sinRelleno(segundo, salida), segundo);
+    EXPECT_EQ(TaUnionVoz::sinRelleno(segundo, segundo), segundo);
+    EXPECT_TRUE(QFile::exists(segundo));
+
+    QFile roto(dir.filePath(QStringLiteral("roto.m4a")));
+    ASSERT_TRUE(roto.open(QIODevice::WriteOnly));
+    roto.write("no es audio");
+    roto.close();
+    const QString nada = dir.filePath(QStringLiteral("nota-3.m4a"));
+    EXPECT_EQ(TaUnionVoz::sinRelleno(roto.fileName(), nada), roto.fileName());
+    EXPECT_TRUE(QFile::exists(roto.fileName()));
+    EXPECT_FALSE(QFile::exists(nada));
+}
