@@ -447,19 +447,26 @@ QCoro::Task<std::optional<QString>> TaGrabadorVoz::finalizar()
     if (tramos.size() == 1) {
         // One segment (or the segments the pre-listen already joined): rewritten without
         // re-encoding when that makes it smaller; the file kept is the note.
-        QFuture<QString> compacta =
-            QtConcurrent::run([tramo = tramos.first(), destino] { return TaUnionVoz::sinRelleno(tramo, destino); });
-        const QString guardado = co_await compacta;
+        // A file no decoder reads is not sent: it stays a segment, to send again or discard.
+        QFuture<std::pair<QString, bool>> compacta = QtConcurrent::run([tramo = tramos.first(), destino] {
+            const QString guardado = TaUnionVoz::sinRelleno(tramo, destino);
+            return std::pair{guardado, TaUnionVoz::duracion(guardado).has_value()};
+        });
+        const auto [guardado, legible] = co_await compacta;
         if (!yo || yo->m_generacion != generacion) {
             QFile::remove(guardado);
             QFile::remove(destino);
             co_return std::nullopt;
         }
-        yo->m_tramos.clear();   // the note now, not a segment
-        // The segment itself takes the note's name, so the sweep of old segments leaves it to the queue.
-        if (guardado != destino && !QFile::rename(guardado, destino))
-            destino = guardado;
-        bien = true;
+        if (legible) {
+            yo->m_tramos.clear();   // the note now, not a segment
+            // The segment itself takes the note's name, so the sweep of old segments leaves it to the queue.
+            if (guardado != destino && !QFile::rename(guardado, destino))
+                destino = guardado;
+        } else {
+            yo->m_tramos = {guardado};
+        }
+        bien = legible;
     } else {
         auto parar = std::make_shared<std::atomic<bool>>(false);
         yo->m_pararUnion = parar;   // a discard meanwhile stops it

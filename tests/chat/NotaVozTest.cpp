@@ -127,7 +127,8 @@ TEST_F(Voz, GrabarYEnviarUnaNotaDeVoz)
     // Paused: the guidance line, the microphone to go on.
     barra->botonPausa()->click();
     EXPECT_EQ(conexion()->grabador()->fase(), TaGrabadorVoz::Fase::pausada);
-    EXPECT_EQ(barra->aviso(), QStringLiteral("En pausa. Toca el micrófono para seguir grabando."));
+    ASSERT_TRUE(esperarQue([&] { return conexion()->grabador()->puedeEscuchar(); }));
+    EXPECT_EQ(barra->aviso(), QStringLiteral("En pausa. Escúchala con ▶, sigue grabando con el micrófono, o envíala."));
     EXPECT_EQ(barra->botonPausa()->toolTip(), QStringLiteral("Seguir grabando"));
     for (bool oscuro : {false, true}) {
         TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
@@ -336,9 +337,9 @@ TEST(NotaVoz, LaBarraSigueLasFasesYLaEscucha)
     comprobar(barra, {"grabando", true, false, {}, true, QStringLiteral("pause.fill"), QStringLiteral("0:02"), grabado, {}});
     capturar(barra, QStringLiteral("barra_voz_grabando"));
 
-    // Paused: the dot until the pre-listen file is ready, then the listen button in its place.
+    // Paused: a note of one segment is listened to as it is, so the listen button takes the dot's
+    // place as soon as the segment is on disk.
     g.alternarPausa();
-    comprobar(barra, {"en pausa, preparando la escucha", true, false, {}, true, QStringLiteral("mic.fill"), QStringLiteral("0:02"), grabado, pausaCorta});
     ASSERT_TRUE(esperarQue([&] { return g.puedeEscuchar(); }));
     comprobar(barra, {"en pausa", false, true, escuchar, true, QStringLiteral("mic.fill"), QStringLiteral("0:02"), grabado, pausaEscuchable});
     EXPECT_EQ(barra.tipoAviso(), QStringLiteral("guia"));
@@ -372,6 +373,13 @@ TEST(NotaVoz, LaBarraSigueLasFasesYLaEscucha)
     barra.botonPausa()->click();
     EXPECT_EQ(g.fase(), TaGrabadorVoz::Fase::grabando);
     comprobar(barra, {"grabando otra vez", true, false, {}, true, QStringLiteral("pause.fill"), QStringLiteral("0:02"), grabado, {}});
+    // Paused after a resume: the dot and the short guidance while the two segments are joined.
+    reloj.avanzar(1000);
+    barra.botonPausa()->click();
+    comprobar(barra, {"en pausa, uniendo", true, false, {}, true, QStringLiteral("mic.fill"), QStringLiteral("0:03"), grabado, pausaCorta});
+    ASSERT_TRUE(esperarQue([&] { return g.puedeEscuchar(); }));
+    barra.botonPausa()->click();
+    EXPECT_EQ(g.fase(), TaGrabadorVoz::Fase::grabando);
     reloj.avanzar(qint64(TaGrabadorVoz::kTopeSegundos * 1000));
     ASSERT_TRUE(esperarQue([&] { return g.fase() == TaGrabadorVoz::Fase::detenida && g.puedeEscuchar(); }));
     comprobar(barra, {"detenida", false, true, escuchar, false, {}, QStringLiteral("5:00"), grabado,
