@@ -1,5 +1,8 @@
 #include "work/pantalla/PanelesTrabajo.h"
 
+#include "work/pantalla/AccionesPanelesTrabajo.h"
+#include "work/pantalla/PanelTareasTrabajo.h"
+
 #include "work/FechasTrabajo.h"
 #include "work/TrabajoModelo.h"
 #include "work/kit/FilasTrabajo.h"
@@ -22,6 +25,9 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -528,6 +534,7 @@ PanelListaTrabajo::PanelListaTrabajo(TrabajoModelo &modelo, Tipo tipo, QWidget *
     m_delegado = new DelegadoPanelTrabajo(*m_filas, m_modelo.dir().personas(), m_lista);
     m_lista->setItemDelegate(m_delegado);
     m_pila->addWidget(m_lista);
+    m_lista->viewport()->installEventFilter(this);
 
     connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &i) { elegir(i); });
@@ -790,87 +797,93 @@ void PanelListaTrabajo::refrescar()
     }
 }
 
+namespace {
+
+template <class T> std::optional<T> conId(const QList<T> &l, const QString &id)
+{
+    for (const T &x : l)
+        if (x.id == id)
+            return x;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Habito> PanelListaTrabajo::habitoDe(const QString &id) const
+{
+    if (std::optional<Habito> h = conId(m_modelo.habitos().personales(), id))
+        return h;
+    return conId(m_modelo.habitos().empresa(), id);
+}
+
+bool PanelListaTrabajo::esListaAutomatica(const QString &nombre) const
+{
+    for (const TrabajoModelo::MetaAuto &a : m_modelo.metasAutomaticas())
+        if (a.nombre == nombre)
+            return true;
+    return false;
+}
+
+void PanelListaTrabajo::confirmarEliminarMeta(const Meta &meta)
+{
+    // Deleting a goal cannot be undone: it asks first.
+    if (m_confirmacion)
+        m_confirmacion->close();
+    auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("¿Eliminar «%1»?").arg(meta.nombre),
+                                 QStringLiteral("La meta se borrará para todo el equipo. Sus tareas se quedan."), QMessageBox::NoButton, this);
+    caja->setObjectName(QStringLiteral("confirmarEliminarMeta"));
+    caja->setWindowModality(Qt::WindowModal);
+    caja->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *si = caja->addButton(QStringLiteral("Eliminar"), QMessageBox::DestructiveRole);
+    caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    connect(caja, &QMessageBox::finished, this, [this, caja, si, meta] {
+        if (caja->clickedButton() == static_cast<QAbstractButton *>(si))
+            eliminarMetaTrabajo(m_modelo, meta);
+    });
+    m_confirmacion = caja;
+    caja->open();
+}
+
+QList<TaAccionDeslizar> PanelListaTrabajo::deslizar(const QString &id, bool inicio)
+{
+    TrabajoModelo &m = m_modelo;
+    const auto eliminar = [this](const Meta &meta) { confirmarEliminarMeta(meta); };
+    switch (m_tipo) {
+    case Tipo::espacios:
+        if (const std::optional<Espacio> e = conId(m.espacios().espacios(), id))
+            return inicio ? deslizarInicioEspacio(m, *e) : deslizarFinalEspacio(m, *e);
+        return {};
+    case Tipo::metas:
+        if (const std::optional<Meta> meta = conId(m.metas().metas(), id))
+            return inicio ? deslizarInicioMeta(m, *meta) : deslizarFinalMeta(m, *meta, eliminar);
+        if (esListaAutomatica(id))
+            return inicio ? deslizarInicioMetaAuto(m, id) : QList<TaAccionDeslizar>{};
+        return {};
+    case Tipo::habitos:
+        if (const std::optional<Habito> h = habitoDe(id))
+            return inicio ? deslizarInicioHabito(m, *h) : deslizarFinalHabito(m, *h);
+        return {};
+    }
+    return {};
+}
+
 void PanelListaTrabajo::llenarMenu(QMenu *menu, const QString &id)
 {
     TrabajoModelo &m = m_modelo;
-    const auto icono = [](const QString &s) { return TaIconos::icono(s, TaColor::etiqueta().actual()); };
     switch (m_tipo) {
-    case Tipo::espacios: {
-        std::optional<Espacio> e;
-        for (const Espacio &x : m.espacios().espacios())
-            if (x.id == id)
-                e = x;
-        if (!e)
-            return;
-        menu->addAction(icono(QStringLiteral("plus")), QStringLiteral("Nueva tarea aquí"), menu,
-                        [&m, id] { m.nuevaTareaSiSePuede(id); });
-        if (e->tipo == QLatin1String("proyecto")) {
-            QMenu *estado = menu->addMenu(QStringLiteral("Estado"));
-            for (const QString &s : estadosProyecto()) {
-                QAction *a = estado->addAction(s, menu, [&m, esp = *e, s] { m.espacios().cambiarEstado(esp, s); });
-                a->setCheckable(true);
-                a->setChecked(s == e->estado);
-            }
-        }
-        menu->addAction(icono(QStringLiteral("doc.on.doc")), QStringLiteral("Copiar nombre"), menu,
-                        [n = e->nombre] { QApplication::clipboard()->setText(n); });
-        menu->addAction(icono(QStringLiteral("pencil")), QStringLiteral("Editar"), menu,
-                        [&m, esp = *e] { m.setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarEspacio, esp.id}); });
-        menu->addAction(icono(QStringLiteral("person.2")), QStringLiteral("Integrantes"), menu,
-                        [&m, id] { m.setHoja(HojaTrabajo{HojaTrabajo::Tipo::miembrosEspacio, id}); });
-        menu->addSeparator();
-        menu->addAction(TaIconos::icono(QStringLiteral("trash"), TaColor::rojo().actual()), QStringLiteral("Eliminar"), menu,
-                        [&m, esp = *e] { m.setEspacioAEliminar(esp); });
+    case Tipo::espacios:
+        if (const std::optional<Espacio> e = conId(m.espacios().espacios(), id))
+            llenarMenuEspacio(menu, m, *e);
         return;
-    }
-    case Tipo::metas: {
-        for (const Meta &meta : m.metas().metas())
-            if (meta.id == id) {
-                menu->addAction(icono(QStringLiteral("pencil")), QStringLiteral("Editar"), menu,
-                                [&m, id] { m.setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarMeta, id}); });
-                if (meta.tipo == QLatin1String("numero")) {
-                    menu->addAction(icono(QStringLiteral("plus")), QStringLiteral("Sumar 1"), menu,
-                                    [&m, meta] { m.metas().fijarValor(meta, meta.valorActual + 1); });
-                    menu->addAction(icono(QStringLiteral("minus")), QStringLiteral("Restar 1"), menu,
-                                    [&m, meta] { m.metas().fijarValor(meta, meta.valorActual - 1); });
-                }
-                menu->addAction(icono(QStringLiteral("doc.on.doc")), QStringLiteral("Copiar nombre"), menu,
-                                [n = meta.nombre] { QApplication::clipboard()->setText(n); });
-                menu->addSeparator();
-                menu->addAction(icono(QStringLiteral("archivebox")), QStringLiteral("Archivar"), menu,
-                                [&m, meta] { m.metas().archivar(meta); });
-                menu->addAction(TaIconos::icono(QStringLiteral("trash"), TaColor::rojo().actual()), QStringLiteral("Eliminar"),
-                                menu, [&m, id] { m.metas().eliminar(id); });
-                return;
-            }
-        // An automatic list (by its name).
-        menu->addAction(icono(QStringLiteral("target")), QStringLiteral("Convertir en meta"), menu,
-                        [&m, id] { m.metas().crearDeLista(id, m.miUid()); });
-        menu->addAction(icono(QStringLiteral("doc.on.doc")), QStringLiteral("Copiar nombre"), menu,
-                        [id] { QApplication::clipboard()->setText(id); });
+    case Tipo::metas:
+        if (const std::optional<Meta> meta = conId(m.metas().metas(), id))
+            llenarMenuMeta(menu, m, *meta, [this](const Meta &x) { confirmarEliminarMeta(x); });
+        else if (esListaAutomatica(id))
+            llenarMenuMetaAuto(menu, m, id);
         return;
-    }
     case Tipo::habitos:
-        for (const Habito &h : m.habitos().personales() + m.habitos().empresa())
-            if (h.id == id) {
-                const bool cumplido = m.habitos().n(h, m.dia()) >= h.cantidad;
-                menu->addAction(icono(QStringLiteral("checkmark.circle")),
-                                cumplido ? QStringLiteral("Reiniciar") : QStringLiteral("Marcar"), menu,
-                                [&m, h] { m.habitos().marcar(h, m.dia()); });
-                QAction *editar = menu->addAction(icono(QStringLiteral("pencil")), QStringLiteral("Editar"), menu,
-                                                  [&m, h] { m.setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarHabito, h.id}); });
-                const bool puede = !h.esEmpresa || h.creadorUid == m.miUid();
-                editar->setEnabled(puede);
-                if (!puede)
-                    editar->setToolTip(QStringLiteral("Solo quien creó el hábito de equipo puede editarlo"));
-                menu->addAction(icono(QStringLiteral("doc.on.doc")), QStringLiteral("Copiar nombre"), menu,
-                                [n = h.nombre] { QApplication::clipboard()->setText(n); });
-                menu->addSeparator();
-                QAction *archivar = menu->addAction(icono(QStringLiteral("archivebox")), QStringLiteral("Archivar hábito"), menu,
-                                                    [&m, h] { m.habitos().archivar(h); });
-                archivar->setEnabled(puede);
-                return;
-            }
+        if (const std::optional<Habito> h = habitoDe(id))
+            llenarMenuHabito(menu, m, *h);
         return;
     }
 }
@@ -880,25 +893,67 @@ void PanelListaTrabajo::primaria(const QString &id)
     TrabajoModelo &m = m_modelo;
     switch (m_tipo) {
     case Tipo::espacios:
-        for (const Espacio &e : m.espacios().espacios())
-            if (e.id == id && (e.admins.contains(m.miUid()) || e.creadorUid == m.miUid()))
-                m.setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarEspacio, id});
+        if (const std::optional<Espacio> e = conId(m.espacios().espacios(), id); e && esGestorEspacio(m, *e))
+            m.setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarEspacio, id});
         return;
     case Tipo::metas:
-        for (const Meta &meta : m.metas().metas())
-            if (meta.id == id) {
-                m.setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarMeta, id});
-                return;
-            }
-        // An automatic list: made a goal.
-        m.metas().crearDeLista(id, m.miUid());
+        if (conId(m.metas().metas(), id))
+            m.setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarMeta, id});
+        else if (esListaAutomatica(id))
+            convertirEnMetaTrabajo(m, id);   // at once, without a sheet
         return;
     case Tipo::habitos:
-        for (const Habito &h : m.habitos().personales() + m.habitos().empresa())
-            if (h.id == id && (!h.esEmpresa || h.creadorUid == m.miUid()))
-                m.setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarHabito, id});
+        if (const std::optional<Habito> h = habitoDe(id); h && esHabitoPropio(m, *h))
+            m.setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarHabito, id});
         return;
     }
+}
+
+void PanelListaTrabajo::abrirAccionesFinales(const QRect &fila, const QList<TaAccionDeslizar> &acciones)
+{
+    if (m_accionesFinales)
+        m_accionesFinales->close();
+    if (acciones.isEmpty())
+        return;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("accionesFinalesPanel"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const TaAccionDeslizar &a : acciones)
+        menu->addAction(TaIconos::icono(a.sistema, (a.destructiva ? TaColor::rojo() : a.color).actual()), a.titulo, menu, a.accion);
+    m_accionesFinales = menu;
+    menu->popup(m_lista->viewport()->mapToGlobal(QPoint(fila.right() - menu->sizeHint().width(), fila.top())));
+}
+
+bool PanelListaTrabajo::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // A sideways scroll over a row is its swipe, as in the task list: far enough to the right it
+    // runs the leading action, to the left it opens the trailing ones beside the row.
+    if (objeto == m_lista->viewport() && evento->type() == QEvent::Wheel) {
+        auto *w = static_cast<QWheelEvent *>(evento);
+        const QPoint d = w->pixelDelta().isNull() ? w->angleDelta() / 2 : w->pixelDelta();
+        if (std::abs(d.x()) > std::abs(d.y()) && d.x() != 0) {
+            const QModelIndex i = m_lista->indexAt(w->position().toPoint());
+            const QString id = i.isValid() && (m_filas->flags(i) & Qt::ItemIsSelectable) ? i.data(ModeloPanelTrabajo::rolId).toString() : QString();
+            if (id != m_deslizando) {
+                m_deslizando = id;
+                m_deslizado = 0;
+            }
+            m_deslizado += d.x();
+            if (!id.isEmpty() && std::abs(m_deslizado) >= PanelTareasTrabajo::kUmbralDeslizar) {
+                if (m_deslizado > 0) {
+                    const QList<TaAccionDeslizar> a = deslizar(id, true);
+                    if (!a.isEmpty())
+                        a.first().accion();
+                } else {
+                    abrirAccionesFinales(m_lista->visualRect(i), deslizar(id, false));
+                }
+                m_deslizado = 0;
+                m_deslizando = QStringLiteral("-");
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
 }
 
 // --- summary --------------------------------------------------------------------------------------

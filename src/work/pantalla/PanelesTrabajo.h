@@ -8,7 +8,11 @@
 // changed. GUI thread only.
 #include "work/pantalla/FilasPanelTrabajo.h"
 
+#include "theme/TaDeslizarAcciones.h"
+
 #include <QAbstractListModel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -109,13 +113,26 @@ public:
     void llenarMenu(QMenu *menu, const QString &id);
     // The primary action of a row (double click, Return).
     void primaria(const QString &id);
+    // The row's swipe actions: leading (`inicio`) or trailing.
+    QList<TaAccionDeslizar> deslizar(const QString &id, bool inicio);
+    // The trailing actions a swipe opened (null when none is open); the goal deletion's question.
+    QMenu *accionesFinales() const { return m_accionesFinales; }
+    QMessageBox *confirmacion() const { return m_confirmacion; }
+
     // Opens the all-habits sheet (the habits panel's first row).
     std::function<void()> onTodosLosHabitos;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     QList<ItemPanelTrabajo> construir() const;
     Estado calcularEstado() const;
     void elegir(const QModelIndex &i);
+    std::optional<Habito> habitoDe(const QString &id) const;
+    bool esListaAutomatica(const QString &nombre) const;
+    void confirmarEliminarMeta(const Meta &meta);
+    void abrirAccionesFinales(const QRect &fila, const QList<TaAccionDeslizar> &acciones);
     std::optional<QString> seleccionModelo() const;
 
     TrabajoModelo &m_modelo;
@@ -132,6 +149,10 @@ private:
     DelegadoPanelTrabajo *m_delegado = nullptr;
     bool m_poniendo = false;
     std::optional<QString> m_errorMostrado;
+    QPointer<QMenu> m_accionesFinales;
+    QPointer<QMessageBox> m_confirmacion;
+    QString m_deslizando;
+    int m_deslizado = 0;
 };
 
 // The summary tab: the period kind, the period row and the list of report sections.
