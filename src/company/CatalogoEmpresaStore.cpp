@@ -1,10 +1,13 @@
 #include "company/CatalogoEmpresaStore.h"
 
 #include "company/EscuchasEmpresa.h"
+#include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
 
 #include <QCollator>
 #include <QJsonArray>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -75,7 +78,10 @@ void CatalogoEmpresaStore::aplicarPuestos(const std::vector<std::pair<QString, d
 
 void CatalogoEmpresaStore::aplicarCatalogos(const std::optional<db::Value> &datos)
 {
-    m_catalogos = CatalogosEmpresa::desde(datos ? &*datos : nullptr);
+    CatalogosEmpresa nuevos = CatalogosEmpresa::desde(datos ? &*datos : nullptr);
+    if (nuevos == m_catalogos)   // an unchanged document redraws nothing
+        return;
+    m_catalogos = std::move(nuevos);
     ++m_revision;
     emit cambio();
 }
@@ -185,4 +191,141 @@ CatalogoEmpresaStore::guardarTurnosSucursal(QString empresaId, QString sucursal,
         guardados.append(t);
     }
     co_return guardados;
+}
+
+namespace {
+
+db::FieldInputs entradas(const db::Value &datos)
+{
+    db::FieldInputs f;
+    for (const auto &[k, v] : datos.mapValue())
+        f.push_back({db::FieldPath::field(k), v});
+    return f;
+}
+
+const QString kSucursalNoGuardada = QStringLiteral("No se guardó la sucursal. Inténtalo de nuevo.");
+const QString kTurnosSinConexion = QStringLiteral("No se guardaron los turnos. Revisa tu conexión.");
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> CatalogoEmpresaStore::escribirYEsperar(std::string ruta, db::FieldInputs datos,
+                                                                           std::chrono::milliseconds tope)
+{
+    // One answer: the write's completion or the end of the wait, whichever comes first.
+    auto [respuesta, responder] = db::Async<std::optional<QString>>::make();
+    m_db.document(ruta).set(datos, true).then([responder](const db::Status &s) {
+        responder.resolve(s.ok() ? std::nullopt : std::optional<QString>(kSucursalNoGuardada));
+    });
+    QTimer::singleShot(tope, [responder] { responder.resolve(kTurnosSinConexion); });
+    const std::optional<QString> r = co_await respuesta;
+    co_return r;
+}
+
+void CatalogoEmpresaStore::renombrarEnCatalogo(const QString &empresaId, const QString &campo, const QString &viejo,
+                                               const QString &nuevo)
+{
+    const QString n = nuevo.trimmed();
+    if (!escuchasEmpresa::idValido(empresaId) || n.isEmpty() || n == viejo)
+        return;
+    QList<ItemCatalogoEmp> lista = m_catalogos.rico(campo);
+    for (ItemCatalogoEmp &i : lista)
+        if (i.nombre == viejo)
+            i.nombre = n;
+    const QString v = viejo.trimmed();
+    const db::Value datos = datosCatalogo(campo, lista);
+    const std::string ruta = escuchasEmpresa::ruta(empresaId, "/config/catalogos");
+    if (campo == QLatin1String("sucursales") && !nombreOcupado(campo, n, v) && m_catalogos.turnosSucursales.contains(v)) {
+        // The branch path: the list first, then its shifts under the new name.
+        const QList<TurnoEmp> turnos = m_catalogos.turnos(v);
+        QPointer<CatalogoEmpresaStore> yo(this);
+        [](QPointer<CatalogoEmpresaStore> yo, std::string ruta, db::FieldInputs f, QString e, QString n, QString v,
+           QList<TurnoEmp> turnos) -> QCoro::Task<> {
+            auto escritura = yo->escribirYEsperar(ruta, std::move(f), kTope);
+            const std::optional<QString> fallo = co_await std::move(escritura);
+            if (!yo)
+                co_return;
+            if (fallo) {
+                qCWarning(lcCompany).noquote() << "[ta.turnos] no se movieron los turnos de «" + v + "»: " + *fallo;
+                co_return;
+            }
+            auto llamada = yo->guardarTurnosSucursal(e, n, v, turnos);
+            const auto r = co_await std::move(llamada);
+            if (const QString *t = std::get_if<QString>(&r))
+                qCWarning(lcCompany).noquote() << "[ta.turnos] no se movieron los turnos de «" + v + "»: " + *t;
+        }(yo, ruta, entradas(datos), empresaId, n, v, turnos);
+        return;
+    }
+    m_db.document(ruta).set(entradas(datos), true);
+}
+
+QCoro::Task<std::variant<std::optional<QList<TurnoEmp>>, QString>>
+CatalogoEmpresaStore::guardarSucursal(QString empresaId, QString original, ItemCatalogoEmp item, QList<TurnoEmp> turnos)
+{
+    using R = std::variant<std::optional<QList<TurnoEmp>>, QString>;
+    const QString nombre = item.nombre.trimmed();
+    if (!escuchasEmpresa::idValido(empresaId) || nombre.isEmpty())
+        co_return R(std::optional<QList<TurnoEmp>>());
+    const QString o = original.trimmed();
+    const QList<ItemCatalogoEmp> rico = m_catalogos.rico(QStringLiteral("sucursales"));
+    const auto itemDe = [&rico](const QString &n) -> const ItemCatalogoEmp * {
+        for (const ItemCatalogoEmp &i : rico)
+            if (i.nombre == n)
+                return &i;
+        return nullptr;
+    };
+    const ItemCatalogoEmp *anterior = o.isEmpty() ? nullptr : itemDe(o);
+    // A repeat of a save whose list went through and whose shifts did not.
+    const bool repite = !anterior && nombre != o && m_escritaSinTurnos.value(o) == nombre;
+    if (nombre != o && !repite && nombreOcupado(QStringLiteral("sucursales"), nombre, o))
+        co_return R(QStringLiteral("Ya hay una sucursal que se llama «") + nombre + QStringLiteral("»."));
+    const bool nuevoNombre = !o.isEmpty() && o != nombre;
+    const bool cambiaCatalogo = o.isEmpty() || nuevoNombre || !anterior || anterior->colorClave != item.colorClave ||
+                                anterior->iconoClave != item.iconoClave;
+    const QList<TurnoEmp> guardados = o.isEmpty() ? QList<TurnoEmp>() : turnosNormalizados(m_catalogos.turnos(o));
+    const bool mismosTurnos = turnosNormalizados(turnos) == guardados;
+    const bool moverTurnos = nuevoNombre && m_catalogos.turnosSucursales.contains(o);
+    const bool turnosNecesarios = !mismosTurnos || moverTurnos;
+
+    // The list with this branch replaced (keeping its schedule) or added (without one).
+    QList<ItemCatalogoEmp> lista = rico;
+    ItemCatalogoEmp nuevo = item;
+    nuevo.nombre = nombre;
+    nuevo.horario.reset();
+    const QString clave = repite ? nombre : o;
+    const auto it = clave.isEmpty() ? lista.end()
+                                    : std::find_if(lista.begin(), lista.end(), [&](const ItemCatalogoEmp &i) { return i.nombre == clave; });
+    if (it != lista.end()) {
+        nuevo.horario = it->horario;
+        *it = nuevo;
+    } else {
+        lista.append(nuevo);
+    }
+    const db::FieldInputs f = entradas(datosCatalogo(QStringLiteral("sucursales"), lista));
+    const std::string ruta = escuchasEmpresa::ruta(empresaId, "/config/catalogos");
+
+    if (!turnosNecesarios) {
+        if (cambiaCatalogo)
+            m_db.document(ruta).set(f, true);
+        m_escritaSinTurnos.remove(o);
+        co_return R(std::optional<QList<TurnoEmp>>());
+    }
+    QPointer<CatalogoEmpresaStore> yo(this);
+    if (cambiaCatalogo) {
+        if (o.isEmpty() || nuevoNombre)
+            m_escritaSinTurnos.insert(o, nombre);
+        auto escritura = escribirYEsperar(ruta, f, kTope);
+        const std::optional<QString> fallo = co_await std::move(escritura);
+        if (!yo)
+            co_return R(kSucursalNoGuardada);
+        if (fallo)
+            co_return R(*fallo);
+    }
+    auto llamada = guardarTurnosSucursal(empresaId, nombre, cambiaCatalogo && nuevoNombre ? o : QString(), turnos);
+    auto r = co_await std::move(llamada);
+    if (!yo)
+        co_return R(kTurnosSinConexion);
+    if (QString *t = std::get_if<QString>(&r))
+        co_return R(std::move(*t));
+    m_escritaSinTurnos.remove(o);
+    co_return R(std::optional<QList<TurnoEmp>>(std::get<QList<TurnoEmp>>(std::move(r))));
 }

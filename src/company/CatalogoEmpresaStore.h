@@ -5,9 +5,15 @@
 #include "company/RegistrosEmpresa.h"
 #include "gate/AjustesCallable.h"
 #include "platform/cliente/ListenerRegistration.h"
+#ifndef Q_MOC_RUN
+#include "platform/cliente/References.h"
+#endif
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
+
+#include <chrono>
 
 namespace db {
 class Database;
@@ -39,6 +45,23 @@ public:
     // Adds a value (or replaces the one of the same name) and writes the catalogue.
     void agregarACatalogo(const QString &empresaId, const QString &campo, const ItemCatalogoEmp &item);
     void quitarDeCatalogo(const QString &empresaId, const QString &campo, const QString &valor);
+    // Renames a value (every item named `viejo` exactly); nothing for an empty or unchanged name.
+    // A branch with stored shifts moves them to its new name afterwards (written and waited for,
+    // then the shifts function with the old name); a failure there is only logged.
+    void renombrarEnCatalogo(const QString &empresaId, const QString &campo, const QString &viejo, const QString &nuevo);
+    // Saves one branch from its editor: `original` its name before (empty for a new one), `item`
+    // its name, colour and icon, `turnos` every shift, the main one first. Refuses a name another
+    // branch has; writes the branch list when it changed (waiting at most kTope for the service
+    // when shifts follow) and the shifts when they changed or must move to the new name. The
+    // shifts as stored when they were sent; none when nothing needed them; the failure's text.
+    QCoro::Task<std::variant<std::optional<QList<TurnoEmp>>, QString>>
+    guardarSucursal(QString empresaId, QString original, ItemCatalogoEmp item, QList<TurnoEmp> turnos);
+    // A merge of `datos` into the document at `ruta`, waited for at most `tope`: none once the service
+    // took it, else "No se guardó la sucursal. Inténtalo de nuevo." (refused) or "No se guardaron los
+    // turnos. Revisa tu conexión." (no answer in time; the write may still land later).
+    QCoro::Task<std::optional<QString>> escribirYEsperar(std::string ruta, db::FieldInputs datos,
+                                                          std::chrono::milliseconds tope);
+    static constexpr std::chrono::milliseconds kTope{15000};
     void borrarPuesto(const QString &empresaId, const QString &id);
 
     // Stores a branch's shifts through the function "guardarTurnosSucursal"; the shifts as stored,
@@ -66,4 +89,5 @@ private:
     QString m_error;
     qint64 m_revision = 0;
     QString m_ultimaEmpresa;
+    QHash<QString, QString> m_escritaSinTurnos;   // branch written, its shifts not yet saved: old name → new
 };

@@ -6,7 +6,10 @@
 #include "platform/cliente/Database.h"
 #include "platform/db/Timestamp.h"
 
+#include <QCollator>
 #include <QDateTime>
+#include <QHash>
+#include <QPointer>
 #include <QSet>
 
 WikiStore::WikiStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
@@ -28,6 +31,12 @@ void WikiStore::start(const QString &empresaId)
     stop();
     m_cargando = true;
     m_error.clear();
+    if (!m_misGrupos.isEmpty() || !m_grupos.isEmpty()) {
+        m_misGrupos.clear();
+        m_grupos.clear();
+        ++m_revision;
+        emit cambio();
+    }
     if (!escuchasEmpresa::idValido(empresaId))
         return;
     m_empresa = empresaId;
@@ -133,4 +142,76 @@ db::Async<db::Status> WikiStore::eliminar(const QString &empresaId, const QStrin
         return a;
     }
     return m_db.document(escuchasEmpresa::ruta(empresaId, "/wiki/") + id.toStdString()).deleteDocument();
+}
+
+QCoro::Task<> WikiStore::cargarGrupos(QString empresaId, QString miUid)
+{
+    if (!escuchasEmpresa::idValido(empresaId) || miUid.isEmpty())
+        co_return;
+    QPointer<WikiStore> yo(this);
+    const std::string uid = miUid.toStdString();
+    const auto chats = m_db.collection(escuchasEmpresa::ruta(empresaId, "/chats"));
+    QHash<QString, GrupoWikiEmp> porId;
+    QStringList orden;
+    const auto guardar = [&](GrupoWikiEmp g) {
+        if (!porId.contains(g.id))
+            orden.append(g.id);
+        porId.insert(g.id, std::move(g));
+    };
+    const std::vector<db::QueryReference> consultas{
+        chats.where(db::FieldPath::field("miembros"), db::Operator::ArrayContains, db::Value(uid)),
+        chats.where(db::FieldPath::field("esCanal"), db::Operator::Equal, db::Value(true)),
+        chats.where(db::FieldPath::field("soloUid"), db::Operator::Equal, db::Value(uid)),
+        chats.where(db::FieldPath::field("grupoDeEspacio"), db::Operator::Equal, db::Value(true)),
+        chats.where(db::FieldPath::field("abierto"), db::Operator::Equal, db::Value(true)),
+    };
+    for (const db::QueryReference &q : consultas) {
+        auto pedido = q.get();
+        const db::Result<db::QuerySnapshot> r = co_await std::move(pedido);
+        if (!yo)
+            co_return;
+        if (!r.ok())
+            continue;   // a refused query: the others still count
+        for (const db::DocumentSnapshot &d : r.value().documents()) {
+            const QString id = LectorCampos::qtexto(std::string(d.id()));
+            const db::Value datos = d.data();
+            if (LectorCampos::booleano(datos.get("esDirecto")).value_or(false) || id.startsWith(QLatin1String("dm_")) ||
+                LectorCampos::booleano(datos.get("esSolo")).value_or(false))
+                continue;
+            const std::optional<QStringList> miembros = LectorCampos::listaTextos(datos.get("miembros"));
+            if (miembros && !miembros->isEmpty() && !miembros->contains(miUid))
+                continue;
+            guardar({id, LectorCampos::texto(datos.get("nombre")).value_or(QStringLiteral("Grupo")), false});
+        }
+    }
+    auto espacios = m_db.collection(escuchasEmpresa::ruta(empresaId, "/espacios")).get();
+    const db::Result<db::QuerySnapshot> r = co_await std::move(espacios);
+    if (!yo)
+        co_return;
+    if (r.ok())
+        for (const db::DocumentSnapshot &d : r.value().documents()) {
+            const db::Value datos = d.data();
+            const std::optional<QStringList> miembros = LectorCampos::listaTextos(datos.get("miembros"));
+            if (!miembros || !miembros->contains(miUid))
+                continue;
+            guardar({LectorCampos::qtexto(std::string(d.id())),
+                     LectorCampos::texto(datos.get("nombre")).value_or(QStringLiteral("Espacio")), true});
+        }
+    if (m_empresa != empresaId)   // stopped or moved to another company meanwhile
+        co_return;
+    QList<GrupoWikiEmp> lista;
+    for (const QString &id : std::as_const(orden))
+        lista.append(porId.value(id));
+    QCollator natural;
+    natural.setNumericMode(true);
+    natural.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(lista.begin(), lista.end(),
+                     [&](const GrupoWikiEmp &a, const GrupoWikiEmp &b) { return natural.compare(a.nombre, b.nombre) < 0; });
+    QSet<QString> ids(orden.begin(), orden.end());
+    if (ids == m_misGrupos && lista == m_grupos)   // nothing new: nothing to redraw or count again
+        co_return;
+    m_misGrupos = std::move(ids);
+    m_grupos = std::move(lista);
+    ++m_revision;
+    emit cambio();
 }

@@ -8,7 +8,9 @@
 #include "platform/db/Error.h"
 #endif
 
+#include <QCoroTask>
 #include <QObject>
+#include <QSet>
 
 namespace db {
 class Database;
@@ -39,6 +41,17 @@ public:
                                   const QString &miUid, const QString &miNombre);
     db::Async<db::Status> eliminar(const QString &empresaId, const QString &id);
 
+    // The chats and spaces the user may restrict an article to, read once: the chats of five
+    // queries (member of, channels, his note, space groups, open ones) that are neither direct nor
+    // his note and whose members, when listed, include him; then the spaces that list him (a space
+    // replaces a chat of the same id). A failed query is skipped; a result for a company the store
+    // no longer shows is dropped, one equal to what is held changes nothing. Nothing without both
+    // ids. Every start empties them.
+    QCoro::Task<> cargarGrupos(QString empresaId, QString miUid);
+    const QSet<QString> &misGrupos() const { return m_misGrupos; }
+    // By name (natural order).
+    const QList<GrupoWikiEmp> &gruposDisponibles() const { return m_grupos; }
+
 signals:
     void cambio();
 
@@ -51,4 +64,6 @@ private:
     bool m_cargando = true;
     QString m_error;
     QString m_empresa;
+    QSet<QString> m_misGrupos;
+    QList<GrupoWikiEmp> m_grupos;
 };

@@ -81,6 +81,7 @@ void ZiRoridirModelo::iniciar(const QString &empresaId, const QString &miUid, co
     m_catalogo->start(empresaId);
     m_ingresos->start(empresaId);
     m_permisos->start(empresaId);
+    m_wiki->cargarGrupos(empresaId, miUid);   // the article editor's groups; neither kept nor cancelled
     m_adminVisto = soyAdmin();
     sincronizarRol();
     emit cambio();
