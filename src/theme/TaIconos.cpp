@@ -182,6 +182,7 @@ constexpr Entrada kMapa[] = {
     {"trash", 0xe872},                             // delete
     {"trash.fill", 0xe872},                        // delete
     {"pencil", 0xe3c9},                            // edit
+    {"pencil.circle", 0xe3c9},                     // edit
     {"doc.on.doc", 0xe14d},                        // content_copy
     {"square.and.arrow.up", 0xe80d},               // share
     {"arrow.up.forward.app", 0xe89e},              // open_in_new

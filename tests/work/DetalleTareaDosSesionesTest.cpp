@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -391,6 +392,13 @@ TEST_F(DetalleDosSesiones, ElCronometroGuardaAlDetenerYAlCerrar)
         QLabel *l = mostrado<QLabel>(d.get(), QStringLiteral("leyendaEnfoque"));
         return l && l->text() == QStringLiteral("Total dedicado");
     }));
+    // A new version keeps the place the user was reading.
+    girar(20);
+    ASSERT_GE(d->panel()->verticalScrollBar()->maximum(), 300);
+    d->panel()->verticalScrollBar()->setValue(300);
+    d->fijar(guardada(), e);
+    girar(50);
+    EXPECT_EQ(d->panel()->verticalScrollBar()->value(), 300);
     // Running for 10 s and closing the detail adds the 10 s.
     d->alternarEnfoque();
     reloj.avanzar(10'000);

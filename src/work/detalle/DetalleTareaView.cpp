@@ -35,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -255,6 +256,13 @@ void DetalleTareaView::reconstruir()
         m_panel->show();
     }
     m_panel->verticalScrollBar()->setValue(desplazamiento);
+    // The new column's height is known once it is laid out: the place in it is restored then
+    // too, so a new version of the task does not move what the user was reading.
+    QPointer<PanelTrabajo> panel(m_panel);
+    QTimer::singleShot(0, this, [panel, desplazamiento] {
+        if (panel)
+            panel->verticalScrollBar()->setValue(desplazamiento);
+    });
     setUpdatesEnabled(true);
     if (conFoco && conFoco->isVisible())
         conFoco->setFocus(Qt::OtherFocusReason);
