@@ -340,3 +340,45 @@ TEST_F(PantallaMuro, ElAnimoDelEquipoSoloConElPermisoDeVerlo)
     a.detalle->fijarPuerta(TaAutorizacion::compartida());
     b.detalle->fijarPuerta(TaAutorizacion::compartida());
 }
+
+TEST_F(PantallaMuro, TarjetaDeAnimoEnElMuro)
+{
+    ListaMuroModelo *filas = b.pantalla->filas();
+    FeedTarjetaAnimoMuro *tarjeta = b.pantalla->tarjetaAnimo();
+    ASSERT_TRUE(tarjeta);
+    EXPECT_GE(filas->filaDe(QStringLiteral("#animo")), 0);
+    girar(30);
+    EXPECT_TRUE(tarjeta->isVisible());
+    // Spaces are no search: the card stays; one letter hides it with the trigger and the stories.
+    b.modelo->ponerBusqueda(QStringLiteral("  \t"));
+    EXPECT_GE(filas->filaDe(QStringLiteral("#animo")), 0);
+    b.modelo->ponerBusqueda(QStringLiteral("p"));
+    EXPECT_LT(filas->filaDe(QStringLiteral("#animo")), 0);
+    girar(30);
+    EXPECT_FALSE(tarjeta->isVisible());
+    b.modelo->ponerBusqueda(QString());
+    girar(30);
+    ASSERT_TRUE(tarjeta->isVisible());
+    EXPECT_EQ(tarjeta->cabecera()->detalle(), QStringLiteral("0 respuestas hoy"));
+
+    // Answering from the card: the store records it and the header follows; the post stays unselected.
+    QTest::mouseClick(tarjeta->picker()->boton(9), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] {
+        return tarjeta->cabecera()->detalle() == QStringLiteral("Tu ánimo: 💪 Motivado · 1 respuesta hoy");
+    }));
+    EXPECT_TRUE(tarjeta->picker()->boton(9)->isChecked());
+    EXPECT_FALSE(tarjeta->picker()->boton(10)->isChecked());
+    EXPECT_FALSE(b.modelo->selId().has_value());
+    // A second answer the same day replaces the first.
+    QTest::mouseClick(tarjeta->picker()->boton(4), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return tarjeta->cabecera()->detalle() == QStringLiteral("Tu ánimo: 😴 Cansado · 1 respuesta hoy"); }));
+    EXPECT_FALSE(tarjeta->reintentar()->isVisible());
+    capturarPng(b.ventana.get(), "feed_tarjeta_animo_claro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    girar(50);
+    capturarPng(b.ventana.get(), "feed_tarjeta_animo_oscuro");
+    // "Ver el equipo" goes to the culture section, on today's mood.
+    QTest::mouseClick(tarjeta->verEquipo(), Qt::LeftButton);
+    EXPECT_EQ(b.modelo->seccion(), FeedSeccion::cultura);
+    EXPECT_EQ(b.modelo->selCultura(), FeedCulturaSeccion::animo);
+}

@@ -281,8 +281,8 @@ TEST_F(PantallaMuro, DosMiembrosSeVenYActuanDesdeLasTarjetas)
     EXPECT_EQ(a.pantalla->findChild<QLabel *>(QStringLiteral("tituloFeed"))->text(), QStringLiteral("Feed"));
     EXPECT_EQ(a.pantalla->busqueda()->placeholderText(), QStringLiteral("Buscar en el feed"));
     EXPECT_EQ(a.pantalla->subtitulo()->text(), QStringLiteral("0 publicaciones"));
-    EXPECT_EQ(a.pantalla->filas()->filas().size(), 3);   // trigger, stories, the empty wall
-    EXPECT_EQ(a.pantalla->filas()->filaDe(QStringLiteral("#vacio")), 2);
+    EXPECT_EQ(a.pantalla->filas()->filas().size(), 4);   // trigger, stories, mood card, the empty wall
+    EXPECT_EQ(a.pantalla->filas()->filaDe(QStringLiteral("#vacio")), 3);
     EXPECT_EQ(a.pantalla->comandos()->tituloNuevo, QStringLiteral("Nueva publicación"));
     EXPECT_FALSE(a.pantalla->comandos()->eliminar);
 
@@ -411,7 +411,7 @@ TEST_F(PantallaMuro, DosMiembrosSeVenYActuanDesdeLasTarjetas)
     ASSERT_TRUE(esperarQue([&] { return campo(post(fondo.toStdString()), "fijada") == Value(true); }));
     ASSERT_TRUE(esperarQue([&] {
         const int fila = b.pantalla->filas()->filaDe(fondo);
-        return fila >= 0 && b.pantalla->filas()->filas().value(2).id == fondo;   // pinned first, after the two top rows
+        return fila >= 0 && b.pantalla->filas()->filas().value(3).id == fondo;   // pinned first, after the three top rows
     }));
     a.pantalla->elegirDelMenu(fondo, QStringLiteral("editar"));
     QDialog *editar = hoja<QDialog>(a);

@@ -4,9 +4,9 @@
 #include "feed/FeedModelo.h"
 #include "feed/FeedPermisos.h"
 #include "feed/FeedPulsoStore.h"
+#include "feed/FeedStore.h"
 
 #include "theme/TaApariencia.h"
-#include "theme/TaCabeceraSeccion.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
@@ -232,15 +232,17 @@ QSize DelegadoIndiceCultura::sizeHint(const QStyleOptionViewItem &, const QModel
 
 // ---------------------------------------------------------------------------------------------
 
-FeedPickerAnimo::FeedPickerAnimo(FeedModelo &m, QWidget *parent) : QWidget(parent), m_modelo(m)
+FeedPickerAnimo::FeedPickerAnimo(FeedModelo &m, QWidget *parent, bool conTitulo) : QWidget(parent), m_modelo(m)
 {
     setObjectName(QStringLiteral("pickerAnimo"));
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(6);
-    auto *t = new QLabel(QStringLiteral("¿Cómo te sientes hoy?"), this);
-    taEstilo(t, TaEstilo::nota, TaColor::etiqueta2());
-    v->addWidget(t);
+    if (conTitulo) {
+        auto *t = new QLabel(QStringLiteral("¿Cómo te sientes hoy?"), this);
+        taEstilo(t, TaEstilo::nota, TaColor::etiqueta2());
+        v->addWidget(t);
+    }
     auto *fila = new QHBoxLayout;
     fila->setSpacing(0);
     for (int valor = 10; valor >= 1; --valor) {
@@ -305,6 +307,10 @@ FeedCulturaView::FeedCulturaView(FeedModelo &m, QWidget *parent) : QWidget(paren
         t->setObjectName(QStringLiteral("cultura.") + QString::number(int(s)));
         auto *tv = new QVBoxLayout(t);
         tv->setSpacing(8);
+        auto *cab = new FeedCabeceraSeccion(feedTituloCultura(s), feedSimboloCultura(s), feedColorCultura(s), t);
+        cab->setObjectName(QStringLiteral("cabeceraCultura"));
+        tv->addWidget(cab);
+        m_cabeceras.at(size_t(s)) = cab;
         auto *cuerpoTexto = new QLabel(t);
         cuerpoTexto->setObjectName(QStringLiteral("cuerpoCultura"));
         cuerpoTexto->setWordWrap(true);
@@ -426,18 +432,7 @@ void FeedCulturaView::refrescar()
         if (clave == m_claves.at(size_t(s)))
             continue;
         m_claves.at(size_t(s)) = clave;
-        auto *tarjeta = m_tarjetas.at(size_t(s));
-        auto *caja = static_cast<QVBoxLayout *>(tarjeta->layout());
-        delete m_cabeceras.at(size_t(s));
-        TaDatosCabecera datos;
-        datos.titulo = feedTituloCultura(s);
-        datos.icono = feedSimboloCultura(s);
-        datos.color = colorDe(s);
-        datos.accesorio = detalle;
-        auto *cab = new TaCabeceraSeccion(datos, tarjeta);
-        cab->setObjectName(QStringLiteral("cabeceraCultura"));
-        caja->insertWidget(0, cab);
-        m_cabeceras.at(size_t(s)) = cab;
+        m_cabeceras.at(size_t(s))->fijarDetalle(detalle);
         m_cuerpos.at(size_t(s))->setText(texto);
         m_cuerpos.at(size_t(s))->setVisible(!texto.isEmpty());
     }
@@ -508,4 +503,164 @@ void FeedCulturaView::irA(FeedCulturaSeccion s)
     connect(a, &QVariantAnimation::valueChanged, barra, [barra](const QVariant &v) { barra->setValue(v.toInt()); });
     m_animacion = a;
     a->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+FeedCabeceraSeccion::FeedCabeceraSeccion(const QString &titulo, const QString &icono, std::array<quint32, 2> color, QWidget *parent)
+    : QWidget(parent), m_titulo(titulo), m_icono(icono), m_color(color)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(titulo);
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, qOverload<>(&QWidget::update));
+}
+
+void FeedCabeceraSeccion::fijarDetalle(const QString &detalle)
+{
+    if (detalle == m_detalle)
+        return;
+    m_detalle = detalle;
+    setAccessibleName(detalle.isEmpty() ? m_titulo : m_titulo + QStringLiteral(", ") + detalle);
+    update();
+}
+
+void FeedCabeceraSeccion::fijarAccesorio(QWidget *w)
+{
+    if (w == m_accesorio)
+        return;
+    delete m_accesorio;
+    m_accesorio = w;
+    if (w) {
+        w->setParent(this);
+        w->show();
+    }
+    updateGeometry();
+    resizeEvent(nullptr);
+    update();
+}
+
+QSize FeedCabeceraSeccion::sizeHint() const
+{
+    const int alto = std::max(28, m_accesorio ? m_accesorio->sizeHint().height() : 0);
+    return QSize(240, alto);
+}
+
+QSize FeedCabeceraSeccion::minimumSizeHint() const { return QSize(80, sizeHint().height()); }
+
+void FeedCabeceraSeccion::resizeEvent(QResizeEvent *)
+{
+    if (!m_accesorio)
+        return;
+    const QSize t = m_accesorio->sizeHint();
+    m_accesorio->setGeometry(width() - t.width(), (height() - t.height()) / 2, t.width(), t.height());
+}
+
+void FeedCabeceraSeccion::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const TaColor color = taDinamico(m_color[0], m_color[1]);
+    const QRectF tile(0, (height() - 24) / 2.0, 24, 24);
+    p.setPen(Qt::NoPen);
+    p.setBrush(TaColor::tinte(color).actual());
+    p.drawRoundedRect(tile, 8, 8);
+    p.drawPixmap(QPointF(tile.left() + 5, tile.top() + 5), TaIconos::icono(m_icono, TaColor::textoBadge(color).actual(), 14).pixmap(14, 14));
+    const double derecha = m_accesorio ? m_accesorio->geometry().left() - 8 : width();
+    double x = tile.right() + 8;
+    const double libre = std::max(0.0, derecha - x);
+    QFont ft = taFuente(TaEstilo::subencabezado);
+    ft.setWeight(QFont::Bold);
+    const QFont fd = taFuente(TaEstilo::nota);
+    const QFontMetricsF mt(ft), md(fd);
+    // The title keeps its room; the detail gives way first.
+    const double anchoTitulo = std::min(mt.horizontalAdvance(m_titulo), libre);
+    p.setFont(ft);
+    p.setPen(TaColor::etiqueta().actual());
+    p.drawText(QRectF(x, 0, anchoTitulo + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, mt.elidedText(m_titulo, Qt::ElideRight, anchoTitulo + 1));
+    x += anchoTitulo + 8;
+    if (!m_detalle.isEmpty() && derecha - x > 12) {
+        p.setFont(fd);
+        p.setPen(gris().actual());
+        p.drawText(QRectF(x, 0, derecha - x, height()), Qt::AlignLeft | Qt::AlignVCenter, md.elidedText(m_detalle, Qt::ElideRight, derecha - x));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+FeedTarjetaAnimoMuro::FeedTarjetaAnimoMuro(FeedModelo &m, QWidget *parent) : QWidget(parent), m_modelo(m)
+{
+    setObjectName(QStringLiteral("tarjetaAnimo"));
+    auto *fuera = new QHBoxLayout(this);
+    fuera->setContentsMargins(0, 4, 0, 8);
+    auto *marco = new QWidget(this);
+    marco->setMaximumWidth(720 - 24);
+    fuera->addStretch(1);
+    fuera->addWidget(marco, 100);
+    fuera->addStretch(1);
+    auto *v = new QVBoxLayout(marco);
+    v->setContentsMargins(16, 12, 16, 12);
+    v->setSpacing(8);
+    m_cabecera = new FeedCabeceraSeccion(QStringLiteral("¿Cómo te sientes hoy?"), QStringLiteral("heart.fill"),
+                                         feedColorCultura(FeedCulturaSeccion::animo), marco);
+    m_verEquipo = new QPushButton(QStringLiteral("Ver el equipo"));
+    m_verEquipo->setObjectName(QStringLiteral("verEquipo"));
+    m_verEquipo->setFlat(true);
+    m_verEquipo->setCursor(Qt::PointingHandCursor);
+    m_verEquipo->setToolTip(QStringLiteral("Ver el ánimo del equipo en Cultura"));
+    connect(m_verEquipo, &QPushButton::clicked, this, [this] {
+        if (onVerEquipo)
+            onVerEquipo();
+    });
+    m_cabecera->fijarAccesorio(m_verEquipo);
+    v->addWidget(m_cabecera);
+    m_picker = new FeedPickerAnimo(m, marco, false);
+    v->addWidget(m_picker);
+    auto *filaError = new QHBoxLayout;
+    m_error = new QLabel(QStringLiteral("No se pudo cargar el ánimo de hoy."), marco);
+    m_error->setObjectName(QStringLiteral("errorAnimo"));
+    m_error->setWordWrap(true);
+    taEstilo(m_error, TaEstilo::nota, TaColor::rojo());
+    m_reintentar = new QPushButton(QStringLiteral("Reintentar"), marco);
+    m_reintentar->setObjectName(QStringLiteral("reintentarAnimo"));
+    m_reintentar->setCursor(Qt::PointingHandCursor);
+    connect(m_reintentar, &QPushButton::clicked, this, [this] {
+        if (onReintentar)
+            onReintentar();
+    });
+    filaError->addWidget(m_error, 1);
+    filaError->addWidget(m_reintentar);
+    v->addLayout(filaError);
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, qOverload<>(&QWidget::update));
+    refrescar();
+}
+
+void FeedTarjetaAnimoMuro::refrescar()
+{
+    FeedPulsoStore &p = m_modelo.pulso();
+    const bool error = p.error().has_value();
+    QString detalle = plural(p.respuestas(), "respuesta", "respuestas") + QStringLiteral(" hoy");
+    if (const std::optional<int> mio = p.mio(); mio && *mio >= 1)
+        detalle = QStringLiteral("Tu ánimo: ") + QString::fromUtf8(feedMoodDe(*mio).emoji) + QLatin1Char(' ')
+                + QString::fromUtf8(feedMoodDe(*mio).etiqueta) + QStringLiteral(" · ") + detalle;
+    m_cabecera->fijarDetalle(detalle);
+    m_picker->setVisible(!error);
+    m_error->setVisible(error);
+    m_reintentar->setVisible(error);
+    if (error)
+        m_error->setText(QStringLiteral("No se pudo cargar el ánimo de hoy. ") + *p.error());
+    m_picker->refrescar();
+    QPalette pal = m_verEquipo->palette();
+    pal.setColor(QPalette::ButtonText, TaColor::marca().actual());
+    m_verEquipo->setPalette(pal);
+}
+
+void FeedTarjetaAnimoMuro::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double ancho = std::min<double>(720 - 24, width() - 24);
+    const QRectF r((width() - ancho) / 2, 4, ancho, height() - 12);
+    p.setPen(QPen(TaColor::separador().actual(), 0.5));
+    p.setBrush(TaColor::superficie().actual());
+    p.drawRoundedRect(r.adjusted(0.25, 0.25, -0.25, -0.25), 16, 16);
 }

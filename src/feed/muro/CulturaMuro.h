@@ -11,8 +11,10 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class FeedModelo;
+class FeedPickerAnimo;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -35,6 +37,57 @@ void feedLlenarMenuCultura(FeedModelo &m, QMenu *menu);
 // The mood scale from 10 down to 1 as checkable entries (mine checked); choosing one records it.
 void feedLlenarMenuAnimo(FeedModelo &m, QMenu *menu);
 
+// The header line of a feed section or card: the symbol on a 24-point tile tinted with the
+// section's colour, the bold title (one line, cut at its end), a short grey detail that gives way
+// first, and an accessory widget at the right end.
+class FeedCabeceraSeccion : public QWidget {
+    Q_OBJECT
+public:
+    FeedCabeceraSeccion(const QString &titulo, const QString &icono, std::array<quint32, 2> color, QWidget *parent = nullptr);
+    void fijarDetalle(const QString &detalle);
+    void fijarAccesorio(QWidget *w);   // taken over; null removes it
+    QString titulo() const { return m_titulo; }
+    QString detalle() const { return m_detalle; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
+
+private:
+    QString m_titulo, m_icono, m_detalle;
+    std::array<quint32, 2> m_color;
+    QWidget *m_accesorio = nullptr;
+};
+
+// The daily mood card on the wall: the header with today's answers and the way to the team's
+// mood, and the ten moods to answer with (mine marked); the store's failure with "Reintentar".
+class FeedTarjetaAnimoMuro : public QWidget {
+    Q_OBJECT
+public:
+    explicit FeedTarjetaAnimoMuro(FeedModelo &m, QWidget *parent = nullptr);
+    void refrescar();
+    FeedCabeceraSeccion *cabecera() const { return m_cabecera; }
+    FeedPickerAnimo *picker() const { return m_picker; }
+    QPushButton *verEquipo() const { return m_verEquipo; }
+    QPushButton *reintentar() const { return m_reintentar; }
+    QLabel *error() const { return m_error; }
+    std::function<void()> onReintentar;
+    std::function<void()> onVerEquipo;
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+
+private:
+    FeedModelo &m_modelo;
+    FeedCabeceraSeccion *m_cabecera;
+    FeedPickerAnimo *m_picker;
+    QPushButton *m_verEquipo;
+    QLabel *m_error;
+    QPushButton *m_reintentar;
+};
+
 // Paints the index rows: the symbol in the section's colour, the title and the summary line
 // under it (secondary grey, white with the symbol on the selected row).
 class DelegadoIndiceCultura : public QStyledItemDelegate {
@@ -50,7 +103,7 @@ public:
 class FeedPickerAnimo : public QWidget {
     Q_OBJECT
 public:
-    explicit FeedPickerAnimo(FeedModelo &m, QWidget *parent = nullptr);
+    explicit FeedPickerAnimo(FeedModelo &m, QWidget *parent = nullptr, bool conTitulo = true);
     void refrescar();
     QPushButton *boton(int valor) const { return m_botones.at(size_t(10 - valor)); }
 
@@ -77,7 +130,7 @@ private:
     FeedModelo &m_modelo;
     QScrollArea *m_desplazable;
     std::array<QWidget *, 6> m_tarjetas{};
-    std::array<QWidget *, 6> m_cabeceras{};
+    std::array<FeedCabeceraSeccion *, 6> m_cabeceras{};
     std::array<QLabel *, 6> m_cuerpos{};
     std::array<QString, 6> m_claves;
     QPushButton *m_nombrar = nullptr;

@@ -352,6 +352,12 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
     mv->addLayout(mh);
     m_historias->setMaximumWidth(720 - 24);
     marco->setObjectName(QStringLiteral("filaHistorias"));
+    m_animo = new FeedTarjetaAnimoMuro(modelo, m_lista->viewport());
+    m_animo->onReintentar = [this] { m_modelo.reintentar(); };
+    m_animo->onVerEquipo = [this] {
+        m_modelo.ponerSeccion(FeedSeccion::cultura);
+        m_modelo.ponerSelCultura(FeedCulturaSeccion::animo);
+    };
     m_chip = new ChipFiltroMuro(modelo, m_lista->viewport());
     m_vacio = new VacioMuro(modelo, m_lista->viewport());
     connect(m_lista->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
@@ -641,6 +647,7 @@ void FeedContenido::refrescar()
     const int filaHistorias = m_filas->filaDe(QStringLiteral("#historias"));
     m_composer->refrescar();
     m_historias->refrescar();
+    m_animo->refrescar();
     m_chip->refrescar();
     m_vacio->refrescar();
     colocarFilas();
@@ -702,6 +709,7 @@ void FeedContenido::colocarFilas()
     // children of the viewport (not index widgets: the view deletes those with their row).
     const std::pair<QWidget *, QString> filas[] = {{m_composer, QStringLiteral("#composer")},
                                                     {m_historias->parentWidget(), QStringLiteral("#historias")},
+                                                    {m_animo, QStringLiteral("#animo")},
                                                     {m_chip, QStringLiteral("#chip")},
                                                     {m_vacio, QStringLiteral("#vacio")}};
     for (const auto &[w, id] : filas) {

@@ -37,6 +37,7 @@ class TaErrorPanel;
 class FeedHistoriasBarra;
 class FeedComposerTrigger;
 class ChipFiltroMuro;
+class FeedTarjetaAnimoMuro;
 class VacioMuro;
 enum class ZonaPost;
 struct FeedBloqueoPendiente;
@@ -69,6 +70,7 @@ public:
     QToolButton *botonCrear() const { return m_crear; }
     TaBotonGlass *botonFlotante() const { return m_flotante; }
     QListWidget *indiceCultura() const { return m_cultura; }
+    FeedTarjetaAnimoMuro *tarjetaAnimo() const { return m_animo; }
     // The sheet or confirmation open now (tests drive it), null when none.
     QDialog *hojaAbierta() const;
     // The card menu of a post as it opens (tests read and trigger it).
@@ -137,6 +139,7 @@ private:
     QString m_avisoMostrado;
     FeedComposerTrigger *m_composer = nullptr;
     FeedHistoriasBarra *m_historias = nullptr;
+    FeedTarjetaAnimoMuro *m_animo = nullptr;
     ChipFiltroMuro *m_chip = nullptr;
     VacioMuro *m_vacio = nullptr;
     int m_limitePedido = -1;     // the page the load-more row asked for by itself

@@ -45,6 +45,7 @@ QList<FilaMuro> filasMuro(FeedModelo &modelo)
     if (sinBusqueda) {
         r.append({FilaMuro::Tipo::composer, QStringLiteral("#composer"), nullptr});
         r.append({FilaMuro::Tipo::historias, QStringLiteral("#historias"), nullptr});
+        r.append({FilaMuro::Tipo::animo, QStringLiteral("#animo"), nullptr});
     }
     if (feedHayEstadoActivo(modelo))
         r.append({FilaMuro::Tipo::chip, QStringLiteral("#chip"), nullptr});
@@ -539,6 +540,8 @@ QSize DelegadoMuro::sizeHint(const QStyleOptionViewItem &, const QModelIndex &in
         return QSize(int(ancho), kAltoComposer);
     case FilaMuro::Tipo::historias:
         return QSize(int(ancho), kAltoHistorias);
+    case FilaMuro::Tipo::animo:
+        return QSize(int(ancho), kAltoAnimo);
     case FilaMuro::Tipo::mas:
         return QSize(int(ancho), kAltoMas);
     case FilaMuro::Tipo::chip:

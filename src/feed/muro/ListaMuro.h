@@ -1,6 +1,6 @@
 #pragma once
-// The wall list: its rows as one item model (the composer trigger and the stories bar while no
-// search is typed, one row per post of FeedModelo::filtrados, the load-more row while the store
+// The wall list: its rows as one item model (the composer trigger, the stories bar and the daily
+// mood card while no search is typed, one row per post of FeedModelo::filtrados, the load-more row while the store
 // has more), applied as change sets (rows inserted, removed or changed where the posts moved,
 // never a reset for one new post); the last two comments of each card, fetched once per comment
 // count after a quarter of a second; and the delegate that lays every card out once per (post,
@@ -27,9 +27,9 @@ class Database;
 }
 
 struct FilaMuro {
-    enum class Tipo { composer, historias, chip, vacio, post, mas };
+    enum class Tipo { composer, historias, animo, chip, vacio, post, mas };
     Tipo tipo = Tipo::post;
-    QString id;          // the post's id; "#composer", "#historias", "#chip", "#vacio", "#mas"
+    QString id;          // the post's id; "#composer", "#historias", "#animo", "#chip", "#vacio", "#mas"
     FeedPostPtr post;
     friend bool operator==(const FilaMuro &, const FilaMuro &) = default;
 };
@@ -114,6 +114,7 @@ public:
     // The rows of the trigger and the stories bar hold their widgets (index widgets of the view).
     static constexpr int kAltoComposer = 54 + 12;
     static constexpr int kAltoHistorias = 104 + 12;
+    static constexpr int kAltoAnimo = 104;
     static constexpr int kAltoMas = 44;
     static constexpr int kAltoChip = 34;
     static constexpr int kAltoVacio = 300;
