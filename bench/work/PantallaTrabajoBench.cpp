@@ -1,0 +1,120 @@
+// The work area's main screen with 2,000 tasks of one user: the task list's flat rows rebuilt
+// after one task changes, in the day's sections and in the completed history (filtered task by
+// task); and a switch of tab (tasks to spaces and back) until the screen's first painted frame.
+#include "EjecutarBench.h"
+
+#include "work/TrabajoModelo.h"
+#include "work/pantalla/ListaTareasTrabajo.h"
+#include "work/pantalla/TrabajoContenido.h"
+
+#include "platform/cliente/Database.h"
+#include "platform/cliente/TransporteMemoria.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+struct Mesa {
+    db::ServidorMemoria servidor;
+    db::Database base{std::make_unique<db::TransporteMemoria>(servidor)};
+    std::unique_ptr<TrabajoModelo> modelo;
+    quint64 gen = 0;
+    QDateTime hoy = TaCalendarioTrabajo::aLas9(QDateTime::currentDateTime());
+
+    // 2,000 tasks of p0: a quarter due today, the rest over the month; `hechas`: all closed over
+    // the last 30 days.
+    explicit Mesa(bool hechas)
+    {
+        base.setUser("p0", "p0");
+        modelo = std::make_unique<TrabajoModelo>(base);
+        modelo->iniciar("e1", "p0", "Ana");
+        gen = modelo->tareas().generacion();
+        TareasStore::Entrega todas;
+        todas.conDatos = true;
+        for (int i = 0; i < 2000; ++i)
+            todas.cambios.emplace_back(id(i), tarea(i, QStringLiteral("Tarea %1").arg(i), hechas));
+        modelo->tareas().aplicar(0, gen, todas);
+        modelo->tareas().aplicar(1, gen, TareasStore::Entrega{{}, true, {}});
+        modelo->tareas().aplicar(2, gen, TareasStore::Entrega{{}, true, {}});
+    }
+    static QString id(int i) { return QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0')); }
+    TareaPtr tarea(int i, const QString &titulo, bool hecha) const
+    {
+        auto t = std::make_shared<Tarea>();
+        t->id = id(i);
+        t->titulo = titulo;
+        t->estado = hecha ? QStringLiteral("Completada") : QStringLiteral("Pendiente");
+        t->hecha = hecha;
+        t->prioridad = i % 5 ? QStringLiteral("Media") : QStringLiteral("Alta");
+        t->creadorUid = QStringLiteral("p0");
+        t->responsables = {QStringLiteral("p0")};
+        t->venceTs = hoy.addDays(i % 4 ? i % 30 : 0);
+        if (hecha)
+            t->completadaTs = hoy.addDays(-(i % 30));
+        t->ts = hoy.addSecs(-i * 60);
+        return t;
+    }
+    void cambiar(bool cual, bool hecha)
+    {
+        TareasStore::Entrega e;
+        e.conDatos = true;
+        e.cambios.emplace_back(id(1000), tarea(1000, cual ? QStringLiteral("Renombrada") : QStringLiteral("Tarea 1000"), hecha));
+        modelo->tareas().aplicar(0, gen, std::move(e));
+    }
+};
+
+void listaUnaCambia(benchmark::State &state, bool historial)
+{
+    Mesa mesa(historial);
+    ListaTareasTrabajo filas(*mesa.modelo);
+    if (historial)
+        filas.setFuente(ListaTareasTrabajo::Fuente::completadas);
+    filas.refrescar();
+    if (filas.rowCount() < 4) {
+        state.SkipWithError("la lista no se llenó");
+        return;
+    }
+    bool cual = false;
+    for (auto _ : state) {
+        cual = !cual;
+        mesa.cambiar(cual, historial);
+        filas.refrescar();
+    }
+    state.counters["filas"] = filas.rowCount();
+}
+
+void BM_FilasListaUnaCambia(benchmark::State &state) { listaUnaCambia(state, false); }
+BENCHMARK(BM_FilasListaUnaCambia)->Unit(benchmark::kMicrosecond);
+void BM_FilasHistorialUnaCambia(benchmark::State &state) { listaUnaCambia(state, true); }
+BENCHMARK(BM_FilasHistorialUnaCambia)->Unit(benchmark::kMicrosecond);
+
+// One switch of tab (tasks to spaces, or back) until the screen is painted.
+void BM_CambioDePestanaPrimerCuadro(benchmark::State &state)
+{
+    Mesa mesa(false);
+    TrabajoContenido pantalla(*mesa.modelo);
+    pantalla.resize(360, 800);
+    pantalla.show();
+    QImage lienzo(pantalla.size() * pantalla.devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    const auto pintar = [&] {
+        QApplication::processEvents();   // the layout the switch asked for
+        QPainter p(&lienzo);
+        pantalla.render(&p);
+    };
+    pintar();
+    bool espacios = false;
+    for (auto _ : state) {
+        // One switch a pass, alternating: tasks to spaces, spaces to tasks.
+        espacios = !espacios;
+        mesa.modelo->setPestana(espacios ? PestanaTrabajo::espacios : PestanaTrabajo::tareas);
+        pintar();
+    }
+    state.counters["filas"] = pantalla.filas()->rowCount();
+}
+BENCHMARK(BM_CambioDePestanaPrimerCuadro)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) { return ejecutarBenchmarks<QApplication>(argc, argv); }
