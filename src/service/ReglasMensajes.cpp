@@ -123,9 +123,11 @@ bool soloSuEntrada(const db::Value *antes, const db::Value &despues, std::string
     return !ajena(a, d) && !ajena(d, a);
 }
 
-// Fields of a message only its author changes.
-constexpr std::string_view kCamposDelAutor[] = {"texto", "editado", "eliminado", "autorNombre", "tipo",
-                                                "pregunta", "opciones", "replyTo", "reenviado", "de"};
+// Fields of a message only its author changes: its text and kind, and what its media are (the
+// file of a voice note stays the one its transcription was made from).
+constexpr std::string_view kCamposDelAutor[] = {"texto", "editado", "eliminado", "autorNombre", "tipo", "pregunta",
+                                                "opciones", "replyTo", "reenviado", "de", "url", "imagenes",
+                                                "duracion", "tamano", "nombre", "verUnaVez"};
 // Fields nobody changes once the message exists (the service stamps the time).
 constexpr std::string_view kCamposFijos[] = {"autorUid", "ts"};
 // Maps of a message with one entry per person: each writes only his own.

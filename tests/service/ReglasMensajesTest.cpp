@@ -547,3 +547,29 @@ TEST_P(ChatsEnServicio, CrearChatsSinFinSeFrena)
     EXPECT_FALSE(campo("empresas/e1/chats/nbeto" + std::to_string(creados), "titulo"));
     EXPECT_TRUE(crear(kAna, 0).ok());
 }
+
+// A chat member other than the author sets a voice note's transcription while it is empty, on
+// both stores; afterwards nobody, the author included, replaces or empties it, and the
+// transcription is no way for a member to change the note's other fields.
+TEST_P(ChatsEnServicio, LaTranscripcionDeUnaNotaSeEscribeUnaVez)
+{
+    ASSERT_TRUE((*e)->confirmarAhora(kAna, lote({fijar("empresas/e1/chats/g1/mensajes/v1",
+                                                        Value::map({{"tipo", "audio"}, {"url", "https://x/o/a.m4a"},
+                                                                    {"autorUid", "ana"}}))}))
+                    .ok());
+    const auto transcribir = [&](const Identidad &quien, db::FieldInputs campos) {
+        const auto r = (*e)->confirmarAhora(quien, lote({*db::Mutation::update(P("empresas/e1/chats/g1/mensajes/v1"), campos)}));
+        return r.ok() ? 0 : int(r.error().code());
+    };
+    const int denegado = int(db::Code::PermissionDenied);
+    EXPECT_EQ(transcribir(kBeto, {{db::FieldPath{"transcripcion"}, "hola a todos"}, {db::FieldPath{"url"}, "https://x/o/b.m4a"}}),
+              denegado);
+    EXPECT_FALSE(campo("empresas/e1/chats/g1/mensajes/v1", "transcripcion"));
+    EXPECT_EQ(transcribir(kBeto, {{db::FieldPath{"transcripcion"}, "hola a todos"}}), 0);
+    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/v1", "transcripcion")->stringValue(), "hola a todos");
+    for (const Identidad &quien : {kBeto, kAna, kJefa}) {
+        EXPECT_EQ(transcribir(quien, {{db::FieldPath{"transcripcion"}, "otra cosa"}}), denegado) << quien.uid;
+        EXPECT_EQ(transcribir(quien, {{db::FieldPath{"transcripcion"}, ""}}), denegado) << quien.uid;
+    }
+    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/v1", "transcripcion")->stringValue(), "hola a todos");
+}
