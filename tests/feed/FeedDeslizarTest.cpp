@@ -244,3 +244,45 @@ TEST_F(DeslizarMuroPantalla, UnDesplazamientoLateralDeLaRuedaTambienDesliza)
     girar(300);
     EXPECT_TRUE(b.pantalla->delegado()->deslizar()->abierta().isEmpty());
 }
+
+TEST_F(DeslizarMuroPantalla, ElMovimientoReducidoQuitaLasAnimaciones)
+{
+    FeedNuevaPublicacionDatos d;
+    d.texto = QStringLiteral("Sin prisa");
+    a.modelo->store().crearPublicacion(d, ana, QStringLiteral("Ana Ruiz"));
+    ASSERT_TRUE(esperarQue([&] { return !idDe(b, QStringLiteral("Sin prisa")).isEmpty(); }));
+    const QString id = idDe(b, QStringLiteral("Sin prisa"));
+    ASSERT_TRUE(esperarQue([&] { return b.pantalla->filas()->filaDe(id) >= 0; }));
+    DelegadoMuro *del = b.pantalla->delegado();
+    QWidget *vp = b.pantalla->lista()->viewport();
+    const QPoint punto = (tarjeta(b, id).topLeft() + QPointF(4, tarjeta(b, id).height() / 2)).toPoint();
+
+    // With motion: the press eases the card down over 0.18 s and back up after the release.
+    TaMovimiento::compartido().setEleccion(false);
+    QTest::mousePress(vp, Qt::LeftButton, {}, punto);
+    EXPECT_LT(del->hundimiento(id), 1);
+    ASSERT_TRUE(esperarQue([&] { return del->hundimiento(id) == 1; }, 1000));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, punto);
+    EXPECT_GT(del->hundimiento(id), 0);
+    ASSERT_TRUE(esperarQue([&] { return del->hundimiento(id) == 0; }, 1000));
+
+    // Reduced: the card sinks and rises at once, and a swipe rests where it ends without settling.
+    TaMovimiento::compartido().setEleccion(true);
+    QTest::mousePress(vp, Qt::LeftButton, {}, punto);
+    EXPECT_EQ(del->hundimiento(id), 1);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, punto);
+    EXPECT_EQ(del->hundimiento(id), 0);
+    girar(30);
+    b.modelo->ponerSelId(std::nullopt);
+    QWidget *v = b.pantalla->lista()->viewport();
+    const QPoint inicio = tarjeta(b, id).center().toPoint();
+    QTest::mousePress(v, Qt::LeftButton, {}, inicio);
+    for (int paso = 1; paso <= 8; ++paso) {
+        const QPoint p = inicio + QPoint(-70 * paso / 8, 0);
+        QMouseEvent mov(QEvent::MouseMove, p, v->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(v, &mov);
+    }
+    QTest::mouseRelease(v, Qt::LeftButton, {}, inicio + QPoint(-70, 0));
+    EXPECT_EQ(del->deslizar()->desplazamiento(id), -DeslizarPost::kAnchoBoton);   // no girar: no settling
+    TaMovimiento::compartido().setEleccion(std::nullopt);
+}

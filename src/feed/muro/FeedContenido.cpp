@@ -60,6 +60,7 @@
 #include <QToolButton>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -947,9 +948,26 @@ void FeedContenido::corazon(const QString &postId)
     l->setPixmap(TaIconos::icono(QStringLiteral("heart.fill"), Qt::white, 68).pixmap(68, 68));
     l->resize(68, 68);
     const QPointF c = z->rect.center() + r.topLeft();
-    l->move(int(c.x()) - 34, int(c.y()) - 34);
+    const QPoint inicio(int(c.x()) - 34, int(c.y()) - 34);
+    l->move(inicio);
     l->show();
-    // The heart's timer is the label's own: a card or screen that goes takes it along.
+    // It rises 30 points and fades out over 0.7 s; under reduced motion it only shows. The
+    // animation and the timer are the label's own: a card or screen that goes takes them along.
+    if (const int ms = TaMovimiento::compartido().duracion(700); ms > 0) {
+        auto *opacidad = new QGraphicsOpacityEffect(l);
+        l->setGraphicsEffect(opacidad);
+        auto *a = new QVariantAnimation(l);
+        a->setStartValue(0.0);
+        a->setEndValue(1.0);
+        a->setDuration(ms);
+        a->setEasingCurve(TaMovimiento::curvaSalida());
+        connect(a, &QVariantAnimation::valueChanged, l, [l, opacidad, inicio](const QVariant &v) {
+            const double t = v.toDouble();
+            l->move(inicio - QPoint(0, int(30 * t)));
+            opacidad->setOpacity(t < 0.6 ? 1.0 : 1.0 - (t - 0.6) / 0.4);
+        });
+        a->start(QAbstractAnimation::DeleteWhenStopped);
+    }
     QTimer::singleShot(700, l, [l] { l->deleteLater(); });
 }
 

@@ -22,7 +22,9 @@
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaMovimiento.h"
 #include "theme/TaPintura.h"
+#include "theme/TaValorAnimado.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -228,11 +230,20 @@ DelegadoMuro::DelegadoMuro(ListaMuroModelo &filas, QListView *vista, UltimosCome
         if (m_vista)
             m_vista->viewport()->update();
     });
+    m_hundir = new TaValorAnimado(0, this);
+    connect(m_hundir, &TaValorAnimado::cambio, this, [this] {
+        const int fila = m_filas.filaDe(m_filaHundida);
+        if (m_vista && fila >= 0)
+            m_vista->viewport()->update(m_vista->visualRect(m_filas.index(fila)));
+        if (m_hundir->valor() == 0 && m_hundido.isEmpty())
+            m_filaHundida.clear();
+    });
     m_largo.setSingleShot(true);
     m_largo.setInterval(350);
     connect(&m_largo, &QTimer::timeout, this, [this] {
         const int fila = m_filas.filaDe(m_hundido);
-        const QString id = std::exchange(m_hundido, {});
+        const QString id = m_hundido;
+        hundir({});
         m_pulsada.clear();
         // The menu takes the press: its release neither clicks nor selects.
         m_deslizar->soltarRetenida();
@@ -260,7 +271,7 @@ DelegadoMuro::DelegadoMuro(ListaMuroModelo &filas, QListView *vista, UltimosCome
     connect(m_deslizar, &DeslizarMuro::empezo, this, [this] {
         // A sideways drag is no press of the card: no sinking, no long press, no zone click.
         m_largo.stop();
-        m_hundido.clear();
+        hundir({});
         m_pulsada.clear();
     });
     connect(m_deslizar, &DeslizarMuro::movida, this, [this](const QString &id) {
@@ -288,6 +299,19 @@ QList<BotonDeslizarPost> DelegadoMuro::botonesDeslizar(const QString &id, bool i
     const FeedPost &p = *m_filas.filas().at(fila).post;
     return iniciales ? DeslizarPost::iniciales(p, m.miUid(), m.permisos())
                      : DeslizarPost::finales(p, m.miUid(), m.permisos(), TaAutorizacion::compartida().colorMarca());
+}
+
+double DelegadoMuro::hundimiento(const QString &id) const { return id == m_filaHundida ? m_hundir->valor() : 0; }
+
+void DelegadoMuro::hundir(const QString &id)
+{
+    m_hundido = id;
+    if (!id.isEmpty()) {
+        if (m_filaHundida != id)
+            m_hundir->fijar(0);
+        m_filaHundida = id;
+    }
+    m_hundir->ir(id.isEmpty() ? 0 : 1, TaMovimiento::kPulsadoMs);
 }
 
 void DelegadoMuro::olvidar()
@@ -443,18 +467,20 @@ void DelegadoMuro::paint(QPainter *p, const QStyleOptionViewItem &opcion, const 
         p->restore();
         return;
     }
-    if (m_hundido == f.id) {
-        // Pressed: the card sinks to 0.97 about its centre under a faint wash of the label colour.
+    if (const double k = m_filaHundida == f.id ? m_hundir->valor() : 0; k > 0) {
+        // Pressed: the card sinks to 0.97 about its centre under a faint wash of the label colour,
+        // eased in and out over 0.18 s (at once under reduced motion).
         p->save();
         p->setRenderHint(QPainter::SmoothPixmapTransform);
         p->fillRect(r, TaColor::lienzo().actual());
         const QPointF c = d.tarjeta.center() + r.topLeft();
+        const double escala = 1 - 0.03 * k;
         p->translate(c);
-        p->scale(0.97, 0.97);
+        p->scale(escala, escala);
         p->translate(-c);
         p->drawPixmap(r.topLeft(), g.imagen);
         QColor velo = TaColor::etiqueta().actual();
-        velo.setAlphaF(0.07);
+        velo.setAlphaF(0.07 * k);
         p->setRenderHint(QPainter::Antialiasing);
         p->setPen(Qt::NoPen);
         p->setBrush(velo);
@@ -482,7 +508,7 @@ bool DelegadoMuro::eventFilter(QObject *objeto, QEvent *evento)
         const QModelIndex i = m_vista->indexAt(raton->position().toPoint());
         if (raton->button() == Qt::LeftButton && i.isValid() && i.row() < m_filas.filas().size()
             && m_filas.filas().at(i.row()).tipo == FilaMuro::Tipo::post) {
-            m_hundido = m_filas.filas().at(i.row()).id;
+            hundir(m_filas.filas().at(i.row()).id);
             m_puntoPulsado = raton->position();
             m_largo.start();
             m_vista->viewport()->update(m_vista->visualRect(i));
@@ -493,7 +519,7 @@ bool DelegadoMuro::eventFilter(QObject *objeto, QEvent *evento)
         auto *raton = static_cast<QMouseEvent *>(evento);
         if (!m_hundido.isEmpty() && (raton->position() - m_puntoPulsado).manhattanLength() > 6) {
             m_largo.stop();
-            m_hundido.clear();
+            hundir({});
             m_vista->viewport()->update();
         }
         // The pointing hand over what takes a click.
@@ -518,7 +544,7 @@ bool DelegadoMuro::eventFilter(QObject *objeto, QEvent *evento)
     case QEvent::Leave:
         if (!m_hundido.isEmpty()) {
             m_largo.stop();
-            m_hundido.clear();
+            hundir({});
             m_vista->viewport()->update();
         }
         break;

@@ -19,6 +19,7 @@
 
 class FeedModelo;
 class DeslizarMuro;
+class TaValorAnimado;
 struct BotonDeslizarPost;
 class QListView;
 struct FeedComentario;
@@ -143,6 +144,8 @@ signals:
 public:
     // The card being pressed (it sinks), empty when none.
     const QString &hundido() const { return m_hundido; }
+    // How far a card is sunk now: 0 at rest, 1 pressed (eased between unless motion is reduced).
+    double hundimiento(const QString &id) const;
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -158,6 +161,7 @@ private:
         quint64 clavePintura = 0;
     };
     QList<BotonDeslizarPost> botonesDeslizar(const QString &id, bool iniciales) const;
+    void hundir(const QString &id);
     ContextoTarjeta contexto(bool seleccionado, const QString &postId, qint64 comentarios) const;
     quint64 claveContexto(const FeedPost &post) const;
     void pintarMas(QPainter &p, const QRectF &r) const;
@@ -173,6 +177,8 @@ private:
     QString m_pulsada;                        // zone pressed: post id + zone, released on the same one
     QString m_dobleEn;                        // the photo a double click just reacted on
     QString m_hundido;                        // the card pressed now
+    QString m_filaHundida;                    // the card drawn sunk (also while it rises again)
+    TaValorAnimado *m_hundir = nullptr; // 0 at rest, 1 sunk
     QPointF m_puntoPulsado;                   // where, in the viewport
     QTimer m_largo;                           // the long press
 };
