@@ -2,6 +2,7 @@
 // reminders, attachments (the upload queue's rows) and comments. Each list is bounded before it
 // is laid out: other members write them.
 #include "work/detalle/DetalleTareaView.h"
+#include "work/detalle/TextoDetalle.h"
 
 #include "work/FechasTrabajo.h"
 #include "work/PersonasTarea.h"
@@ -219,14 +220,9 @@ QWidget *DetalleTareaView::filaSubtarea(const Subtarea &s)
             m_e.store->alternarSubtarea(m_tarea, id);
     });
     linea->addWidget(tick, 0, Qt::AlignTop);
-    auto *texto = etiqueta(acotado(s.texto, 2000), TaEstilo::cuerpo, s.hecha ? TaColor::etiqueta3() : TaColor::etiqueta(), fila);
+    auto *texto = new TextoDetalle(acotado(s.texto, 2000), taFuente(TaEstilo::cuerpo), s.hecha ? TaColor::etiqueta3() : TaColor::etiqueta(),
+                                   s.hecha, fila);
     texto->setObjectName(QStringLiteral("textoSubtarea"));
-    texto->setWordWrap(true);
-    if (s.hecha) {
-        QFont f = texto->font();
-        f.setStrikeOut(true);
-        texto->setFont(f);
-    }
     linea->addWidget(texto, 1);
     auto *opciones = new QToolButton(fila);
     opciones->setObjectName(QStringLiteral("opcionesSubtarea"));
@@ -662,10 +658,8 @@ QWidget *DetalleTareaView::comentario(const ComentarioTarea &c)
         cab->addWidget(etiqueta(fechaUI(*c.ts, true), TaEstilo::nota, TaColor::etiqueta3(), burbuja));
     cab->addStretch(1);
     v->addLayout(cab);
-    auto *texto = etiqueta(acotado(c.texto, 4000), TaEstilo::cuerpo, TaColor::etiqueta(), burbuja);
+    auto *texto = new TextoDetalle(acotado(c.texto, 4000), taFuente(TaEstilo::cuerpo), TaColor::etiqueta(), false, burbuja);
     texto->setObjectName(QStringLiteral("textoComentario"));
-    texto->setWordWrap(true);
-    texto->setTextInteractionFlags(Qt::TextSelectableByMouse);
     v->addWidget(texto);
     h->addWidget(burbuja, 1);
     fila->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -39,6 +39,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace {
 
 // The drop highlight over the whole detail while files are dragged over it.
@@ -160,7 +162,11 @@ DetalleTareaView::DetalleTareaView(const Tarea &t, EntradasDetalleTarea entradas
     m_velo = new VeloSoltar(this);
     // The focus period is saved when the application quits with the detail open, too.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &DetalleTareaView::guardarAlSalir);
-    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] { reconstruir(); });
+    // Light and dark: every section is drawn again in the new colours.
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] {
+        m_armada.reset();
+        reconstruir();
+    });
     reconstruir();
 }
 
@@ -194,60 +200,132 @@ void DetalleTareaView::fijar(const Tarea &t, EntradasDetalleTarea entradas)
         m_campoLugar->setText(t.ubicacion);
     if (t.titulo != antes.titulo && (!m_editandoTitulo || m_campoTitulo->text() == antes.titulo))
         m_campoTitulo->setText(t.titulo);
-    reconstruir();
+    reconstruir(true);
 }
 
-void DetalleTareaView::reconstruir()
+namespace {
+
+// What each section of the column reads of the task: a section whose fields did not change is
+// kept as it is when a new version arrives (a comment from somebody else rebuilds the comments
+// alone, not the subtasks and the people).
+bool mismaSeccion(int seccion, const Tarea &a, const Tarea &b)
+{
+    switch (seccion) {
+    case 0: return a.estado == b.estado && a.prioridad == b.prioridad && a.tipoTarea == b.tipoTarea && a.origen == b.origen;
+    case 1:
+        return a.venceTs == b.venceTs && a.conHora == b.conHora && a.retrasada == b.retrasada && a.hecha == b.hecha &&
+               a.estado == b.estado && a.recurrencia == b.recurrencia;
+    case 2:
+        return a.responsables == b.responsables && a.corresponsables == b.corresponsables && a.observadores == b.observadores &&
+               a.aceptacion == b.aceptacion && a.asignadoUid == b.asignadoUid && a.estadoAsignacion == b.estadoAsignacion &&
+               a.creadorUid == b.creadorUid && a.asignadorUid == b.asignadorUid && a.asignadorNombre == b.asignadorNombre &&
+               a.responsableUid == b.responsableUid;
+    case 3: return a.espacioId == b.espacioId && a.origen == b.origen && a.ubicacion == b.ubicacion && a.chatId == b.chatId;
+    case 5:
+        return a.subtareas == b.subtareas && a.tipoTarea == b.tipoTarea && a.origen == b.origen &&
+               a.responsables == b.responsables && a.corresponsables == b.corresponsables &&
+               a.observadores == b.observadores && a.creadorUid == b.creadorUid && a.venceTs == b.venceTs;
+    case 6: return a.recordatorios == b.recordatorios && a.venceTs == b.venceTs && a.conHora == b.conHora;
+    case 7: return a.adjuntos == b.adjuntos;
+    case 8:
+        return a.tiempoSegundos == b.tiempoSegundos && a.hecha == b.hecha && a.estado == b.estado &&
+               a.completadaTs == b.completadaTs && a.ts == b.ts;
+    case 9: return true;   // the activity log follows its own listener
+    case 10: return a.comentarios == b.comentarios;
+    }
+    return false;   // the focus card: always drawn again
+}
+
+} // namespace
+
+void DetalleTareaView::reconstruir(bool desdeVersion)
 {
     ++m_reconstrucciones;
     setUpdatesEnabled(false);
+    const QDate hoy = m_reloj.ahora().date();
+    // What the sections were built from; anything else changed (the directory, the people, the
+    // types, the day) builds every section again.
+    const bool mismasEntradas = m_armada && m_e.dir == m_dirArmada && m_e.personas == m_personasArmada &&
+                                m_e.tiposPropios == m_tiposArmados && m_e.espacios == m_espaciosArmados &&
+                                hoy == m_diaArmado && m_e.miUid == m_uidArmado;
+    constexpr int kSecciones = 11;
+    std::array<bool, kSecciones> reusar{};
+    for (int i = 0; i < kSecciones; ++i) {
+        reusar[size_t(i)] = mismasEntradas && m_slots[size_t(i)] && mismaSeccion(i, *m_armada, m_tarea);
+        // Sections that also show the view's own state are drawn again when that state moved.
+        if (!desdeVersion && (i == 5 || i == 7))
+            reusar[size_t(i)] = false;
+    }
     QWidget *conFoco = nullptr;
-    for (QWidget *w : {static_cast<QWidget *>(m_campoTitulo), static_cast<QWidget *>(m_campoLugar),
-                       static_cast<QWidget *>(m_campoSub), static_cast<QWidget *>(m_campoComentario)})
-        if (apartar(w, this))
+    const auto apartarSi = [&](QWidget *w, bool si) {
+        if (si && apartar(w, this))
             conFoco = w;
-    if (m_bitacora) {
+    };
+    apartarSi(m_campoTitulo, true);
+    apartarSi(m_campoLugar, !reusar[3]);
+    apartarSi(m_campoSub, !reusar[5]);
+    apartarSi(m_campoComentario, !reusar[10]);
+    if (m_bitacora && !reusar[9]) {
         m_bitacora->hide();
         m_bitacora->setParent(this);
     }
     int desplazamiento = 0;
     if (m_panel)
         desplazamiento = m_panel->verticalScrollBar()->value();
-    for (QWidget *w : {m_cabecera, m_barra, static_cast<QWidget *>(m_panel)}) {
+    for (QWidget *w : {m_cabecera, m_barra}) {
         if (!w)
             continue;
         m_pila->removeWidget(w);
         w->hide();
         w->deleteLater();
     }
-    m_grupos.clear();
     m_botonesBarra.clear();
 
     m_cabecera = construirCabecera();
-    m_pila->addWidget(m_cabecera);
+    m_pila->insertWidget(0, m_cabecera);
     construirBarra();
-    m_pila->addWidget(m_barra);
-    m_panel = new PanelTrabajo(860, this);
-    m_panel->setObjectName(QStringLiteral("panelDetalleTarea"));
-    const auto poner = [this](QWidget *g) {
-        if (!g)
-            return;
-        if (auto *grupo = qobject_cast<GrupoTrabajo *>(g))
+    m_pila->insertWidget(1, m_barra);
+    if (!m_panel) {
+        m_panel = new PanelTrabajo(860, this);
+        m_panel->setObjectName(QStringLiteral("panelDetalleTarea"));
+        m_pila->addWidget(m_panel, 1);
+    }
+    auto *columna = static_cast<QVBoxLayout *>(m_panel->columna()->layout());
+    // Out of the column, in order; the ones not kept go.
+    while (columna->count() > 1)
+        delete columna->takeAt(0);
+    const std::array<std::function<QWidget *()>, kSecciones> construir{
+        [this] { return grupoEstado(); },        [this] { return grupoProgramacion(); },
+        [this] { return grupoPersonas(); },      [this] { return grupoContexto(); },
+        [this] { return tarjetaEnfoque(); },     [this] { return grupoSubtareas(); },
+        [this] { return grupoRecordatorios(); }, [this] { return grupoAdjuntos(); },
+        [this] { return grupoRegistro(); },      [this] { return grupoActividad(); },
+        [this] { return grupoComentarios(); }};
+    m_grupos.clear();
+    for (int i = 0; i < kSecciones; ++i) {
+        QPointer<QWidget> &slot = m_slots[size_t(i)];
+        if (!reusar[size_t(i)]) {
+            if (slot) {
+                slot->hide();
+                slot->deleteLater();
+            }
+            slot = construir[size_t(i)]();
+        }
+        if (!slot)
+            continue;
+        if (auto *grupo = qobject_cast<GrupoTrabajo *>(slot.data()))
             m_grupos.insert(grupo->objectName().mid(6), grupo);
-        m_panel->agregar(g);
-    };
-    poner(grupoEstado());
-    poner(grupoProgramacion());
-    poner(grupoPersonas());
-    poner(grupoContexto());
-    poner(tarjetaEnfoque());
-    poner(grupoSubtareas());
-    poner(grupoRecordatorios());
-    poner(grupoAdjuntos());
-    poner(grupoRegistro());
-    poner(grupoActividad());
-    poner(grupoComentarios());
-    m_pila->addWidget(m_panel, 1);
+        columna->insertWidget(columna->count() - 1, slot);
+        if (isVisible())
+            slot->show();
+    }
+    m_armada = m_tarea;
+    m_dirArmada = m_e.dir;
+    m_personasArmada = m_e.personas;
+    m_tiposArmados = m_e.tiposPropios;
+    m_espaciosArmados = m_e.espacios;
+    m_diaArmado = hoy;
+    m_uidArmado = m_e.miUid;
     // Shown now, not on the layout's next turn: a field that had the focus gets it back at once
     // (typing goes on into it while new versions of the task arrive).
     if (isVisible()) {

@@ -22,6 +22,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QUrl>
+
+#include <array>
 #include <QWidget>
 
 class TareasStore;
@@ -111,7 +113,9 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    void reconstruir();
+    // Builds the header, the strip and the sections; `desdeVersion`: called for a new version of
+    // the task (sections whose fields did not change stay).
+    void reconstruir(bool desdeVersion = false);
     void guardarAlSalir();
     void bloqueo(const QString &mensaje);
     std::optional<QString> bloqueoDe(const QString &gesto) const;
@@ -175,6 +179,14 @@ private:
     QPointer<QLabel> m_leyendaReloj;
     QPointer<QWidget> m_chipAcumulado;
     BitacoraTareaView *m_bitacora = nullptr;   // kept across versions of the task
+    std::array<QPointer<QWidget>, 11> m_slots;  // the column's sections, in order
+    std::optional<Tarea> m_armada;              // the task they were built from, and the rest
+    QHash<QString, Persona> m_dirArmada;
+    QList<Persona> m_personasArmada;
+    QHash<QString, TipoTareaEmpresa> m_tiposArmados;
+    QList<Espacio> m_espaciosArmados;
+    QDate m_diaArmado;
+    QString m_uidArmado;
 
     // Fields that survive a new version of the task (reparented into the new sections).
     QLineEdit *m_campoTitulo = nullptr;

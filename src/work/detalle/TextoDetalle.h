@@ -1,0 +1,37 @@
+#pragma once
+// A wrapped text of the task detail (a subtask's, a comment's): shaped once per width and
+// painted, its height per width kept, so laying out a column of many of them does not shape
+// their texts again at every measurement (a word-wrapped label did). Plain text; GUI thread only.
+#include "theme/TaColor.h"
+
+#include <QFont>
+#include <QHash>
+#include <QWidget>
+
+#include <memory>
+
+class QTextLayout;
+
+class TextoDetalle : public QWidget {
+public:
+    TextoDetalle(const QString &texto, const QFont &fuente, const TaColor &color, bool tachado, QWidget *parent = nullptr);
+    ~TextoDetalle() override;
+    QString texto() const { return m_texto; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {40, m_linea}; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    void disponer(int ancho) const;
+    QString m_texto;
+    QFont m_fuente;
+    TaColor m_color;
+    int m_linea = 16;
+    mutable std::unique_ptr<QTextLayout> m_capa;
+    mutable int m_anchoCapa = -1;
+    mutable QHash<int, int> m_altos;
+};
