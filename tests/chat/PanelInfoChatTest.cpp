@@ -3,6 +3,8 @@
 // and blocking from "Administrar", against a real embedded service.
 #include "ConversacionPrueba.h"
 
+#include "chat/burbuja/TaPintorBurbuja.h"
+#include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/HojaChat.h"
 #include "chat/conversacion/PanelInfoChat.h"
 #include "chat/hojas/HojasGrupo.h"
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -402,4 +405,36 @@ TEST_F(EntornoVista, AdministradoresYBloqueoEntreDosCopias)
     delete menuAna;
     // Ana is not told, and her panel is unchanged.
     EXPECT_FALSE(sa.bloqueos->esta(bea));
+}
+
+// Ana's conversation drawn with the full bubbles (a picture's height follows the list's width).
+struct VistaConBurbujas : EntornoVista {
+    std::shared_ptr<TaPintorBurbuja> burbuja = std::make_shared<TaPintorBurbuja>();
+    std::shared_ptr<TaPintorMensajes> pintorAna() override { return burbuja; }
+};
+
+// A picture is taller the wider the list: at some sizes it needs the scroll bar, which narrows
+// the list so that it fits without it, which widens the list again. That used to lay the list out
+// inside its own layout until the stack ran out (opening the panel in a real window did it);
+// every size now settles, the rows laid out for the width the list ends with.
+TEST_F(VistaConBurbujas, ElAnchoQueHaceIrYVenirLaBarraNoSeRepite)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/f1",
+                           db::Value::map({{"tipo", "imagen"}, {"ar", 1.0}, {"autorUid", s(bea)}, {"autorNombre", "Bea"},
+                                           {"ts", db::Value(db::Timestamp::fromMillis(kT0 + 1000))}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/t1", mensaje(2, bea, QStringLiteral("Listo"))));
+    ChatDetailView &v = *sa.vista;
+    v.resize(700, 500);
+    v.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return v.listo() && v.visibles().size() == 2; }));
+    for (int alto = 300; alto <= 620; alto += 4)
+        for (int ancho : {520, 560, 600, 640}) {
+            v.resize(ancho, alto);
+            QApplication::processEvents();
+        }
+    v.mostrarInfo(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(v.inspector());
+    EXPECT_LE(std::abs(v.lista()->viewport()->width() - v.delegado()->ancho()), v.lista()->verticalScrollBar()->sizeHint().width());
 }

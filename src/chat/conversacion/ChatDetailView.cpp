@@ -63,6 +63,7 @@
 #include <QCoreApplication>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <malloc.h>
@@ -757,13 +758,22 @@ bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
         return true;
     if (objeto == m_lista->viewport() && evento->type() == QEvent::Resize) {
         const int w = m_lista->viewport()->width() - (m_seleccionando ? DelegadoMensajes::kMargenSeleccion : 0);
-        if (w != m_delegado->ancho()) {
+        if (w != m_delegado->ancho() && !m_ajustandoAncho) {
+            // Rows that wrap taller at the narrower width can make the scroll bar come and go
+            // for ever, each relayout resizing the viewport again: a resize inside the relayout
+            // starts none of its own; the width it left is taken in one more pass, at most.
+            const QScopedValueRollback<bool> ajustando(m_ajustandoAncho, true);
             const bool alFinal = !m_lejosDelFinal;
-            m_delegado->setAncho(w);
-            if (alFinal)
-                m_colocacion->alFinal();
-            else
-                m_colocacion->rehacer();   // the top row stays where it was
+            for (int pasada = 0; pasada < 2; ++pasada) {
+                const int ancho = m_lista->viewport()->width() - (m_seleccionando ? DelegadoMensajes::kMargenSeleccion : 0);
+                if (pasada > 0 && ancho == m_delegado->ancho())
+                    break;
+                m_delegado->setAncho(ancho);
+                if (alFinal)
+                    m_colocacion->alFinal();
+                else
+                    m_colocacion->rehacer();   // the top row stays where it was
+            }
             planearFilasVistas();
         }
     }

@@ -434,6 +434,9 @@ private:
     bool m_primerAnclaje = true;
     bool m_mostrarCarga = false;
     bool m_lejosDelFinal = false;
+    // Inside the relayout a width change of the list asks for: the scroll bar coming or going
+    // there resizes the viewport again, which must not start another relayout inside this one.
+    bool m_ajustandoAncho = false;
     ColocacionLista *m_colocacion = nullptr;
     QTimer *m_devolver = nullptr;
     quint64 m_refrescos = 0;   // refrescar() calls, so an opening that already refreshed does not again   // gives freed memory back, a moment after a conversation is left
