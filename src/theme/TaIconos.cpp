@@ -112,6 +112,7 @@ constexpr Entrada kMapa[] = {
     {"timer", 0xe425},                             // timer
     {"chart.bar", 0xe24b},                         // insert_chart
     {"arrow.uturn.backward", 0xe166},              // undo
+    {"arrow.uturn.backward.circle", 0xe166},       // undo
     {"arrow.uturn.right", 0xe15a},                 // redo
     {"plus.circle", 0xe148},                       // add_circle_outline
     {"star.slash", 0xe838},                        // star
@@ -218,6 +219,7 @@ constexpr Entrada kMapa[] = {
     {"gearshape.fill", 0xe8b8},                    // settings
     {"rectangle.portrait.and.arrow.right", 0xe9ba},// logout
     {"calendar", 0xe935},                          // calendar_today
+    {"calendar.badge.checkmark", 0xe614},          // event_available
     {"calendar.day.timeline.left", 0xe8ed},        // view_day
     // Task types, habits and the work lists.
     {"arrow.triangle.2.circlepath", 0xe627},       // sync

@@ -355,6 +355,45 @@ TEST_F(DetalleDosSesiones, EstadoTituloYCandados)
     EXPECT_TRUE(guardada().subtareas.isEmpty());
 }
 
+TEST_F(DetalleDosSesiones, UnaVersionNuevaSoloRehaceLasSeccionesQueCambian)
+{
+    EntradasDetalleTarea e = pb->columna->entradasDetalle();
+    Tarea t = guardada();
+    t.subtareas.append({QStringLiteral("s1"), QStringLiteral("Mesas"), false, {}, {}, {}});
+    DetalleTareaView d(t, e);
+    d.resize(700, 1200);
+    d.show();
+    QPointer<GrupoTrabajo> subtareas = d.grupo(QStringLiteral("SUBTAREAS"));
+    QPointer<GrupoTrabajo> comentarios = d.grupo(QStringLiteral("COMENTARIOS"));
+    QPointer<GrupoTrabajo> personas = d.grupo(QStringLiteral("PERSONAS"));
+    // A comment arrives: the comments are drawn again, the subtasks and the people stay.
+    ComentarioTarea c;
+    c.uid = ana;
+    c.nombre = QStringLiteral("Ana Torres");
+    c.texto = QStringLiteral("Llevo los carteles");
+    t.comentarios.append(c);
+    d.campoSubtarea()->setText(QStringLiteral("a medio escribir"));
+    d.campoSubtarea()->setFocus();
+    d.fijar(t, e);
+    girar(20);
+    EXPECT_EQ(d.grupo(QStringLiteral("SUBTAREAS")), subtareas.data());
+    EXPECT_EQ(d.grupo(QStringLiteral("PERSONAS")), personas.data());
+    EXPECT_NE(d.grupo(QStringLiteral("COMENTARIOS")), comentarios.data());
+    EXPECT_EQ(d.campoSubtarea()->text(), QStringLiteral("a medio escribir"));
+    // A subtask ticked elsewhere: now the subtasks are drawn again, the typed text and the focus stay.
+    t.subtareas[0].hecha = true;
+    d.fijar(t, e);
+    girar(20);
+    EXPECT_NE(d.grupo(QStringLiteral("SUBTAREAS")), subtareas.data());
+    EXPECT_EQ(d.campoSubtarea()->text(), QStringLiteral("a medio escribir"));
+    EXPECT_TRUE(d.campoSubtarea()->isVisibleTo(&d));
+    // A change of appearance draws everything again.
+    personas = d.grupo(QStringLiteral("PERSONAS"));
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    girar(20);
+    EXPECT_NE(d.grupo(QStringLiteral("PERSONAS")), personas.data());
+}
+
 TEST_F(DetalleDosSesiones, ElCronometroGuardaAlDetenerYAlCerrar)
 {
     RelojFalso reloj(QDateTime::currentDateTime());
