@@ -254,7 +254,10 @@ FeedPickerAnimo::FeedPickerAnimo(FeedModelo &m, QWidget *parent, bool conTitulo)
         b->setCursor(Qt::PointingHandCursor);
         b->setToolTip(QString::fromUtf8(e.etiqueta));
         b->setAccessibleName(QString::fromUtf8(e.etiqueta));
-        b->setFixedSize(30, 30);
+        // The ten share a narrow column: each between 22 and 34 points wide.
+        b->setMinimumSize(22, 30);
+        b->setMaximumSize(34, 30);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         QFont f = b->font();
         f.setPointSizeF(f.pointSizeF() * 1.25);
         b->setFont(f);
@@ -265,7 +268,7 @@ FeedPickerAnimo::FeedPickerAnimo(FeedModelo &m, QWidget *parent, bool conTitulo)
         m_botones.at(size_t(10 - valor)) = b;
         fila->addWidget(b);
     }
-    fila->addStretch(1);
+    fila->addStretch(0);
     v->addLayout(fila);
     refrescar();
 }
