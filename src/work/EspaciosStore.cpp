@@ -256,6 +256,37 @@ std::optional<EspacioNuevo> EspaciosStore::armarEspacioNuevo(const QString &nomb
     return r;
 }
 
+std::optional<std::pair<db::DocumentReference, db::FieldInputs>>
+EspaciosStore::armarGrupoDeEspacio(const QString &nombre, const QString &espacioId, const QString &miUid)
+{
+    const QString limpio = recortado(nombre);
+    if (limpio.isEmpty() || espacioId.isEmpty() || m_empresaId.isEmpty())
+        return std::nullopt;
+    QString delEspacio;
+    for (const Espacio &e : m_espacios)
+        if (e.id == espacioId) {
+            delEspacio = e.nombre;
+            break;
+        }
+    const db::DocumentReference ref = m_db.collection("empresas/" + m_empresaId.toStdString() + "/chats").document();
+    db::FieldInputs f{
+        {db::FieldPath::field("titulo"), texto(limpio)},
+        {db::FieldPath::field("detalle"),
+         texto(delEspacio.isEmpty() ? QStringLiteral("Grupo del espacio") : QStringLiteral("Grupo de ") + delEspacio)},
+        {db::FieldPath::field("iniciales"), texto(inicialesTrabajo(limpio))},
+        {db::FieldPath::field("color"), db::Value(std::int64_t(colorPaletaTrabajo(limpio)))},
+        {db::FieldPath::field("esGrupo"), db::Value(true)},
+        {db::FieldPath::field("esCanal"), db::Value(false)},
+        {db::FieldPath::field("espacioId"), texto(espacioId)},
+        {db::FieldPath::field("grupoDeEspacio"), db::Value(true)},
+        {db::FieldPath::field("creadorUid"), texto(miUid)},
+        {db::FieldPath::field("admins"), db::Value(db::Array{texto(miUid)})},
+        {db::FieldPath::field("ultimoMensaje"), texto(QStringLiteral("👥 Grupo creado"))},
+        {db::FieldPath::field("ultimoAutorUid"), db::Value(std::string("sistema"))},
+        {db::FieldPath::field("ultimoTs"), db::FieldValue::serverTimestamp()}};
+    return std::make_pair(ref, std::move(f));
+}
+
 void EspaciosStore::actualizar(const Espacio &e, const QString &nombre, const QString &descripcion,
                                const QString &cliente)
 {

@@ -102,6 +102,11 @@ public:
     // chats/espacio-{id}; none for a blank name or a store not started.
     std::optional<EspacioNuevo> armarEspacioNuevo(const QString &nombre, const QString &descripcion, bool esProyecto,
                                                   const QString &cliente, const QString &miUid);
+    // A group chat of space `espacioId` (its document and fields, not written): open to the
+    // space, `miUid` its creator and administrator, "Grupo de <space>" as its detail.
+    std::optional<std::pair<db::DocumentReference, db::FieldInputs>> armarGrupoDeEspacio(const QString &nombre,
+                                                                                        const QString &espacioId,
+                                                                                        const QString &miUid);
     // Name (trimmed; nothing when blank), description, initials and colour, and a project's
     // client; the space chat's title, initials and colour.
     void actualizar(const Espacio &e, const QString &nombre, const QString &descripcion, const QString &cliente);

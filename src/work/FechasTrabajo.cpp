@@ -108,6 +108,51 @@ QString capPrimeraUI(const QString &texto)
     return primeraMayus(texto, localeTrabajo());
 }
 
+QString tituloDia(const QDateTime &fecha, const Reloj &reloj)
+{
+    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
+    const qint64 n = diasEntre(reloj.ahora(), fecha, cal);
+    if (n == 0)
+        return QStringLiteral("Hoy");
+    if (n == 1)
+        return QStringLiteral("Mañana");
+    if (n == -1)
+        return QStringLiteral("Ayer");
+    return capPrimeraUI(localeTrabajo().toString(diaDe(fecha, cal), QStringLiteral("dddd")));
+}
+
+QString mesCortoUI(const QDateTime &fecha)
+{
+    return localeTrabajo().toString(fecha.toLocalTime().date(), QStringLiteral("MMM"));
+}
+
+QString anioUI(const QDateTime &fecha)
+{
+    return localeTrabajo().toString(fecha.toLocalTime().date().year());
+}
+
+QString rangoDiaMesUI(const QDateTime &desde, const QDateTime &hasta)
+{
+    const QLocale l = localeTrabajo();
+    const QDate a = desde.toLocalTime().date();
+    // Half-open: the last day shown is the one before `hasta` (the start itself when empty).
+    QDate b = hasta.toLocalTime().addMSecs(-1).date();
+    if (b < a)
+        b = a;
+    if (a == b)
+        return l.toString(a, QStringLiteral("d MMM"));
+    if (a.month() == b.month() && a.year() == b.year())
+        return l.toString(a, QStringLiteral("d")) + QStringLiteral("–") + l.toString(b, QStringLiteral("d MMM"));
+    return l.toString(a, QStringLiteral("d MMM")) + QStringLiteral(" – ") + l.toString(b, QStringLiteral("d MMM"));
+}
+
+QString horaDe(const QDateTime &fecha)
+{
+    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
+    const QTime t = (cal.zona.isValid() ? fecha.toTimeZone(cal.zona) : fecha.toLocalTime()).time();
+    return QString::asprintf("%02d:%02d", t.isValid() ? t.hour() : 0, t.isValid() ? t.minute() : 0);
+}
+
 QStringList cabeceraSemanaTrabajo(Qt::DayOfWeek primerDia)
 {
     const QLocale l = localeTrabajo();

@@ -36,6 +36,17 @@ QString diaSemanaCortoUI(const QDateTime &fecha);  // "jue"
 QString mesAnioUI(const QDateTime &fecha);         // "Marzo de 2026"
 // The first character upper-cased in the work locale.
 QString capPrimeraUI(const QString &texto);
+// "Hoy", "Mañana", "Ayer", else the capitalised weekday name ("Jueves").
+QString tituloDia(const QDateTime &fecha, const Reloj &reloj = Reloj::sistema());
+QString mesCortoUI(const QDateTime &fecha);   // "mar"
+QString anioUI(const QDateTime &fecha);       // "2026"
+// The half-open range [desde, hasta) as day and short month at both ends, never the year:
+// "2–8 mar", "28 feb – 6 mar".
+QString rangoDiaMesUI(const QDateTime &desde, const QDateTime &hasta);
+// "%02d:%02d" of the time in the work calendar ("09:05").
+QString horaDe(const QDateTime &fecha);
+// (The clock-style duration and the accumulated focus time are the task detail's:
+// duracionUI, tiempoAcumuladoUI in detalle/ReglasDetalleTarea.h.)
 
 // The seven short weekday names starting on the calendar's first day of the week.
 QStringList cabeceraSemanaTrabajo(Qt::DayOfWeek primerDia);

@@ -1,5 +1,7 @@
 #include "work/TrabajoModelo.h"
 
+#include "platform/cliente/Database.h"
+
 #include "model/TaIdentidad.h"
 
 #include <QPointer>
@@ -483,4 +485,28 @@ QCoro::Task<> TrabajoModelo::borrarEspacio(Espacio e)
         setEspacioSel(std::nullopt);
     if (r.tipo != T::listo)
         setAviso(r.texto);
+}
+
+void TrabajoModelo::crearEvento(const QString &titulo, const QDateTime &fecha, const QString &tipo, const QString &espacioId)
+{
+    const QString limpio = titulo.trimmed();
+    if (limpio.isEmpty() || empresaId().isEmpty())
+        return;
+    m_db.collection("empresas/" + empresaId().toStdString() + "/eventos")
+        .document()
+        .set({{db::FieldPath::field("titulo"), db::Value(limpio.toStdString())},
+              {db::FieldPath::field("fecha"), db::Value(db::Timestamp::fromMillis(fecha.toMSecsSinceEpoch()))},
+              {db::FieldPath::field("tipo"), db::Value(tipo.toStdString())},
+              {db::FieldPath::field("espacioId"), db::Value(espacioId.toStdString())},
+              {db::FieldPath::field("creadorUid"), db::Value(miUid().toStdString())},
+              {db::FieldPath::field("ts"), db::FieldValue::serverTimestamp()}});
+}
+
+std::optional<QString> TrabajoModelo::crearGrupo(const QString &nombre, const QString &espacioId)
+{
+    auto grupo = m_espacios->armarGrupoDeEspacio(nombre, espacioId, miUid());
+    if (!grupo)
+        return std::nullopt;
+    grupo->first.set(grupo->second);
+    return QString::fromStdString(std::string(grupo->first.id()));
 }

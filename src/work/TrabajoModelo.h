@@ -246,6 +246,11 @@ public:
     // Deletes a space (EspaciosStore::eliminar) and shows the outcome: the notice, and the
     // selection cleared when the space went away.
     QCoro::Task<> borrarEspacio(Espacio e);
+    // A dated event of a space (trimmed title; nothing when blank or before a start), written
+    // without waiting: the space's list and the agenda show it.
+    void crearEvento(const QString &titulo, const QDateTime &fecha, const QString &tipo, const QString &espacioId);
+    // A group chat of a space; its id, or none when nothing was written (blank name, no space).
+    std::optional<QString> crearGrupo(const QString &nombre, const QString &espacioId);
 
     // The author name stored with the user's writes.
     QString nombreParaGuardar() const;

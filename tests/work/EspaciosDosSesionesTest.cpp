@@ -3,7 +3,9 @@
 // name, milestones, risks and members travel both ways, and the service refuses what a plain
 // member may not do (making himself administrator, a space without its chat, a chat that claims
 // another space). Also the reading of a space document.
+#include "work/EspacioListasStore.h"
 #include "work/EspaciosStore.h"
+#include "work/TrabajoModelo.h"
 
 #include "model/Documentos.h"
 #include "support/ServicioDePrueba.h"
@@ -202,6 +204,44 @@ TEST_F(EspaciosDosSesiones, EdicionesDeUnoLasVeElOtro)
     sa->agregarRiesgo(b, QStringLiteral("Otro"), QStringLiteral("Bajo"));
     girar(100);
     EXPECT_EQ(campo("empresas/e1/espacios/" + id.toStdString(), "estado"), Value("En riesgo"));
+}
+
+TEST_F(EspaciosDosSesiones, EventosYGruposDeUnEspacio)
+{
+    const std::optional<Espacio> s = crear(QStringLiteral("Marketing"), false);
+    ASSERT_TRUE(s);
+    TrabajoModelo m(*e.db);
+    m.iniciar("e1", ana, QStringLiteral("Ana"));
+    ASSERT_TRUE(esperarQue([&] { return !m.espacios().espacios().isEmpty(); }));
+    EventosEspacioStore eventos(*otra.db);
+    GruposEspacioStore grupos(*otra.db);
+    eventos.start("e1", s->id);
+    grupos.start("e1", s->id);
+    ASSERT_TRUE(esperarQue([&] { return !eventos.cargando() && !grupos.cargando(); }));
+
+    const QDateTime cuando = QDateTime(QDate(2026, 3, 10), QTime(9, 30));
+    m.crearEvento(QStringLiteral("  Arranque "), cuando, QStringLiteral("Reunión"), s->id);
+    m.crearEvento(QStringLiteral("   "), cuando, QStringLiteral("Reunión"), s->id);
+    const std::optional<QString> g = m.crearGrupo(QStringLiteral(" Diseño "), s->id);
+    ASSERT_TRUE(g);
+    EXPECT_FALSE(m.crearGrupo(QStringLiteral("  "), s->id));
+    EXPECT_FALSE(m.crearGrupo(QStringLiteral("Otro"), QString()));
+    const std::optional<QString> suelto = m.crearGrupo(QStringLiteral("Suelto"), QStringLiteral("sinEspacio"));
+    ASSERT_TRUE(suelto);
+
+    ASSERT_TRUE(esperarQue([&] { return eventos.eventos().size() == 1 && grupos.grupos().size() == 2; }));   // the space chat too
+    EXPECT_EQ(eventos.eventos()[0].titulo, QStringLiteral("Arranque"));
+    EXPECT_EQ(eventos.eventos()[0].tipo, QStringLiteral("Reunión"));
+    EXPECT_EQ(eventos.eventos()[0].fecha, cuando);
+    const std::string chat = "empresas/e1/chats/" + g->toStdString();
+    EXPECT_EQ(campo(chat, "detalle"), Value("Grupo de Marketing"));
+    EXPECT_EQ(campo(chat, "grupoDeEspacio"), Value(true));
+    EXPECT_EQ(campo(chat, "admins"), lista({ana.toStdString()}));
+    EXPECT_EQ(campo(chat, "ultimoMensaje"), Value("👥 Grupo creado"));
+    EXPECT_TRUE(campo(chat, "miembros").isNull());
+    ASSERT_TRUE(esperarQue([&] { return e.leer("empresas/e1/chats/" + suelto->toStdString()).has_value(); }));
+    EXPECT_EQ(campo("empresas/e1/chats/" + suelto->toStdString(), "detalle"), Value("Grupo del espacio"));
+    m.detener();
 }
 
 TEST(EspacioLeido, CamposQueFaltanOSonDeOtroTipo)

@@ -117,3 +117,21 @@ TEST(FechasTrabajo, CatalogoYNombres)
     for (const Caso &c : casos)
         EXPECT_EQ(nombreDeUid(c.uid, dir, c.copia, "Alguien"), c.esperado) << c.uid.toStdString();
 }
+
+TEST(FechasTrabajo, TextosDeFechas)
+{
+    RelojFalso reloj(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));   // a Thursday
+    const struct {
+        int dias;
+        const char *titulo;
+    } titulos[] = {{0, "Hoy"}, {1, "Mañana"}, {-1, "Ayer"}, {2, "Sábado"}, {-3, "Lunes"}};
+    for (const auto &t : titulos)
+        EXPECT_EQ(tituloDia(QDateTime(QDate(2026, 3, 5).addDays(t.dias), QTime(23, 0)), reloj), QString::fromUtf8(t.titulo)) << t.dias;
+    const QDateTime marzo(QDate(2026, 3, 2), QTime(0, 0));
+    EXPECT_EQ(mesCortoUI(marzo), QStringLiteral("mar"));
+    EXPECT_EQ(anioUI(marzo), QStringLiteral("2026"));
+    EXPECT_EQ(rangoDiaMesUI(marzo, marzo.addDays(7)), QStringLiteral("2–8 mar"));
+    EXPECT_EQ(rangoDiaMesUI(marzo.addDays(-2), marzo.addDays(5)), QStringLiteral("28 feb – 6 mar"));
+    EXPECT_EQ(horaDe(QDateTime(QDate(2026, 3, 2), QTime(9, 5))), QStringLiteral("09:05"));
+    EXPECT_EQ(horaDe(marzo), QStringLiteral("00:00"));
+}
