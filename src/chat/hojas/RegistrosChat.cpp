@@ -1,6 +1,8 @@
 #include "chat/hojas/RegistrosChat.h"
 
+#include "company/SolicitudesStore.h"
 #include "model/LectorCampos.h"
+#include "permissions/TaAutorizacion.h"
 #include "platform/cliente/Database.h"
 
 #include <QCoroFuture>
@@ -277,6 +279,30 @@ QCoro::Task<std::optional<QString>> RegistrosChat::buscar(Mensaje m, QString emp
     if (!idValido(m.id))
         co_return std::nullopt;
     ++m_consultas;
+    if (tipo == QLatin1String("solicitud")) {
+        const bool todas = m_todasSolicitudes ? m_todasSolicitudes()
+                                              : TaAutorizacion::compartida().esAdmin()
+                                                    || TaAutorizacion::compartida().resuelto(TaPermiso::aprobarSolicitudes);
+        const std::optional<std::vector<db::DocumentSnapshot>> candidatas =
+            co_await solicitudesDelChat(col, chatId, m.miUid, todas);
+        if (!candidatas)
+            co_return std::nullopt;
+        const db::DocumentSnapshot *mejor = nullptr;
+        std::int64_t mejorTs = 0;
+        for (const db::DocumentSnapshot &d : *candidatas) {
+            const db::Value datos = d.data();
+            const db::Value *eliminado = datos.get(db::FieldPath::field("eliminado"));
+            if (textoDe(datos, "mensajeOrigenId") != m.id || (eliminado && eliminado->isBoolean() && eliminado->boolValue()))
+                continue;
+            const db::Value *ts = datos.get(db::FieldPath::field("ts"));
+            const std::int64_t t = ts && ts->isTimestamp() ? ts->timestampValue().toMillis() : 0;
+            if (!mejor || t > mejorTs) {
+                mejor = &d;
+                mejorTs = t;
+            }
+        }
+        co_return mejor ? std::optional<QString>(QString::fromStdString(mejor->path().toString())) : std::nullopt;
+    }
     const auto r = co_await m_db.collection(s(col))
                        .where(db::FieldPath::field("mensajeOrigenId"), db::Operator::Equal, db::Value(s(m.id)))
                        .limit(10)
@@ -289,6 +315,43 @@ QCoro::Task<std::optional<QString>> RegistrosChat::buscar(Mensaje m, QString emp
             co_return QString::fromStdString(d.path().toString());
     }
     co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<std::vector<db::DocumentSnapshot>>> RegistrosChat::solicitudesDelChat(QString col, QString chatId,
+                                                                                                QString miUid, bool todas)
+{
+    const QList<PataSolicitudes> patas = BandejaSolicitudesPlan::patas(miUid, todas);
+    if (patas.isEmpty() || col.isEmpty() || !idValido(chatId))
+        co_return std::nullopt;
+    QPointer<RegistrosChat> yo = this;
+    std::vector<db::DocumentSnapshot> docs;
+    QHash<QString, std::size_t> porId;
+    bool respondio = false;
+    for (const PataSolicitudes &p : patas) {
+        db::QueryReference q = m_db.collection(s(col));
+        if (!p.campo.isEmpty())
+            q = q.where(db::FieldPath::field(s(p.campo)), p.lista ? db::Operator::ArrayContains : db::Operator::Equal,
+                        db::Value(s(miUid)));
+        q = q.where(db::FieldPath::field("chatId"), db::Operator::Equal, db::Value(s(chatId))).limit(50);
+        const auto r = co_await q.get();
+        if (!yo)
+            co_return std::nullopt;
+        if (!r.ok())
+            continue;   // refused (no right to that leg) or unreachable: the others still count
+        respondio = true;
+        for (const db::DocumentSnapshot &d : r.value().documents()) {
+            const QString id = QString::fromStdString(std::string(d.id()));
+            if (const auto it = porId.constFind(id); it != porId.cend())
+                docs[*it] = d;
+            else {
+                porId.insert(id, docs.size());
+                docs.push_back(d);
+            }
+        }
+    }
+    if (!respondio)
+        co_return std::nullopt;
+    co_return docs;
 }
 
 void RegistrosChat::mirar(const QString &ruta)

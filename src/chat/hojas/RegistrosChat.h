@@ -17,6 +17,7 @@
 // `taOfreceCompletarTareaEnChat`). GUI thread only.
 #include "model/Mensaje.h"
 #include "platform/cliente/ListenerRegistration.h"
+#include "platform/cliente/Snapshots.h"
 #include "platform/db/Value.h"
 
 #include <QCoroTask>
@@ -24,8 +25,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace db {
 class Database;
@@ -98,8 +101,22 @@ public:
     // The collection of a record kind in a company ("empresas/e/tareas"...); empty for none.
     static QString coleccionDe(const QString &tipo, const QString &empresaId, const QString &miUid);
 
-    // The path of the record behind a card message, or none.
+    // The path of the record behind a card message, or none. A request (whose documents a member
+    // reads only through the legs that concern him) is found among `solicitudesDelChat`: the one
+    // made from the message, not deleted, the newest when several are.
     QCoro::Task<std::optional<QString>> resolver(Mensaje m, QString empresaId, QString chatId);
+
+    // The requests of chat `chatId` in the requests collection `col` that `miUid` may see: one
+    // one-time read per leg of the requests inbox (BandejaSolicitudesPlan: his own, received,
+    // addressed, observed, passed on, and the company's whole when `todas`), one after the other,
+    // each with "chatId" equal to the chat and at most 50 documents; merged by id (a later leg's
+    // copy replaces an earlier one). A failing leg is left out. None when there is no user or no
+    // leg answered; an empty list when those that answered found nothing.
+    QCoro::Task<std::optional<std::vector<db::DocumentSnapshot>>> solicitudesDelChat(QString col, QString chatId,
+                                                                                     QString miUid, bool todas);
+    // Whether the user sees the company's whole requests (an administrator, or the right to
+    // approve them); the shared permission model's unless set.
+    void fijarTodasSolicitudes(std::function<bool()> f) { m_todasSolicitudes = std::move(f); }
 
     // Counting the cards that show the record at `ruta` (a document path).
     void mirar(const QString &ruta);
@@ -138,6 +155,7 @@ private:
     static QString claveDe(const Mensaje &m, const QString &empresaId, const QString &chatId);
     void recordar(const QString &clave, const QString &ruta);
     QCoro::Task<std::optional<QString>> buscar(Mensaje m, QString empresaId, QString chatId);
+    std::function<bool()> m_todasSolicitudes;
     void recortar();
 
     db::Database &m_db;
