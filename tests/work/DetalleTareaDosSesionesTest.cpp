@@ -164,7 +164,8 @@ struct DetalleDosSesiones : ::testing::Test {
         pb = std::make_unique<Puesto>(*otra.db, beto, QStringLiteral("Beto Ruiz"));
         ASSERT_TRUE(esperarQue([&] { return pb->modelo->tareas().tarea("t1") && pb->modelo->dir().personas().size() == 2; }));
         pb->modelo->setTareaSel(QStringLiteral("t1"));
-        ASSERT_TRUE(esperarQue([&] { return pb->detalle() != nullptr; }));
+        // The sections under the first screen come on the next turn of the loop.
+        ASSERT_TRUE(esperarQue([&] { return pb->detalle() && pb->detalle()->grupo(QStringLiteral("COMENTARIOS")); }));
     }
     void TearDown() override
     {
@@ -343,6 +344,11 @@ TEST_F(DetalleDosSesiones, EstadoTituloYCandados)
     DetalleTareaView propia(guardada(), e);
     propia.resize(700, 1200);
     propia.show();
+    // The sections under the first screen come on the next turn of the loop.
+    EXPECT_FALSE(propia.grupo(QStringLiteral("SUBTAREAS")));
+    EXPECT_TRUE(propia.grupo(QStringLiteral("PERSONAS")));
+    girar(20);
+    EXPECT_TRUE(propia.grupo(QStringLiteral("SUBTAREAS")));
     EXPECT_FALSE(propia.botonBarra(QStringLiteral("Subtarea")));
     const auto candados = propia.findChildren<QToolButton *>(QStringLiteral("candado"));
     ASSERT_EQ(candados.size(), 2);   // the recurrence and the subtask composer
@@ -363,6 +369,7 @@ TEST_F(DetalleDosSesiones, UnaVersionNuevaSoloRehaceLasSeccionesQueCambian)
     DetalleTareaView d(t, e);
     d.resize(700, 1200);
     d.show();
+    girar(20);
     QPointer<GrupoTrabajo> subtareas = d.grupo(QStringLiteral("SUBTAREAS"));
     QPointer<GrupoTrabajo> comentarios = d.grupo(QStringLiteral("COMENTARIOS"));
     QPointer<GrupoTrabajo> personas = d.grupo(QStringLiteral("PERSONAS"));

@@ -304,6 +304,14 @@ void DetalleTareaView::reconstruir(bool desdeVersion)
     m_grupos.clear();
     for (int i = 0; i < kSecciones; ++i) {
         QPointer<QWidget> &slot = m_slots[size_t(i)];
+        // The first time, the sections under the first screen come on the next turn of the loop:
+        // the detail's first frame does not wait for them.
+        if (m_primeraVez && i >= kSeccionesPrimeras) {
+            if (slot)
+                slot->deleteLater();
+            slot = nullptr;
+            continue;
+        }
         if (!reusar[size_t(i)]) {
             if (slot) {
                 slot->hide();
@@ -345,6 +353,44 @@ void DetalleTareaView::reconstruir(bool desdeVersion)
     if (conFoco && conFoco->isVisible())
         conFoco->setFocus(Qt::OtherFocusReason);
     m_velo->raise();
+    refrescarReloj();
+    if (m_primeraVez) {
+        m_primeraVez = false;
+        QPointer<DetalleTareaView> yo(this);
+        QTimer::singleShot(0, this, [yo] {
+            if (yo)
+                yo->completarSecciones();
+        });
+    }
+}
+
+void DetalleTareaView::completarSecciones()
+{
+    auto *columna = static_cast<QVBoxLayout *>(m_panel->columna()->layout());
+    int posicion = 0;
+    for (int i = 0; i < int(m_slots.size()); ++i) {
+        QPointer<QWidget> &slot = m_slots[size_t(i)];
+        if (!slot) {
+            switch (i) {
+            case 4: slot = tarjetaEnfoque(); break;
+            case 5: slot = grupoSubtareas(); break;
+            case 6: slot = grupoRecordatorios(); break;
+            case 7: slot = grupoAdjuntos(); break;
+            case 8: slot = grupoRegistro(); break;
+            case 9: slot = grupoActividad(); break;
+            case 10: slot = grupoComentarios(); break;
+            default: break;
+            }
+            if (!slot)
+                continue;
+            if (auto *grupo = qobject_cast<GrupoTrabajo *>(slot.data()))
+                m_grupos.insert(grupo->objectName().mid(6), grupo);
+            columna->insertWidget(posicion, slot);
+            if (isVisible())
+                slot->show();
+        }
+        ++posicion;
+    }
     refrescarReloj();
 }
 
