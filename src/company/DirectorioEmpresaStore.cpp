@@ -31,10 +31,15 @@ MiembroDirectorioEmp MiembroDirectorioEmp::mapear(const QString &id, const db::V
     m.puesto = t(d, "puesto");
     m.puestoId = t(d, "puestoId");
     m.area = t(d, "area");
+    m.departamento = t(d, "departamento");
+    m.sucursal = t(d, "sucursal");
     if (const std::optional<qint64> n = entero(d.get(std::string_view("nivel"))); n && *n >= INT_MIN && *n <= INT_MAX)
         m.nivel = int(*n);
+    m.reportaA = t(d, "reportaA");
+    m.email = t(d, "email");
     m.rol = t(d, "rol");
     m.activo = booleano(d.get(std::string_view("activo"))).value_or(true);
+    m.online = booleano(d.get(std::string_view("online"))).value_or(false);
     m.telefono = t(d, "telefono");
     m.bio = t(d, "bio");
     m.habilidades = listaTextos(d.get(std::string_view("habilidades"))).value_or(QStringList());
@@ -47,6 +52,23 @@ MiembroDirectorioEmp MiembroDirectorioEmp::mapear(const QString &id, const db::V
 QString MiembroDirectorioEmp::nombreVisible() const
 {
     return nombre.isEmpty() ? QStringLiteral("Sin nombre") : nombre;
+}
+
+QString MiembroDirectorioEmp::cargo() const
+{
+    QStringList partes;
+    if (!puesto.isEmpty())
+        partes << puesto;
+    if (!area.isEmpty())
+        partes << area;
+    return partes.join(QStringLiteral(" · "));
+}
+
+std::pair<QString, QString> MiembroDirectorioEmp::estado() const
+{
+    if (!activo)
+        return {QStringLiteral("person.crop.circle.badge.minus"), QStringLiteral("Dado de baja")};
+    return {QStringLiteral("circle.fill"), online ? QStringLiteral("En línea") : QStringLiteral("Activo")};
 }
 
 DirectorioEmpresaStore::DirectorioEmpresaStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}

@@ -18,17 +18,24 @@ class Database;
 class Value;
 }
 
+// One member of the company directory, empresas/{e}/usuarios/{uid}: the one record of that
+// document for the whole app (the directory, the company kit, the chat's profile sheet).
 struct MiembroDirectorioEmp {
     QString id;
     QString nombre;   // public form; may be empty
-    QString handle;
+    QString handle;   // without "@"
     QString fotoUrl;
     QString puesto;
     QString puestoId;
     QString area;                // as stored
+    QString departamento;
+    QString sucursal;
     std::optional<int> nivel;    // the org chart's level, when stored
+    QString reportaA;            // the boss's uid
+    QString email;
     QString rol;
     bool activo = true;   // false only when stored false
+    bool online = false;
     QString telefono;
     QString bio;
     QStringList habilidades;
@@ -40,6 +47,10 @@ struct MiembroDirectorioEmp {
     static MiembroDirectorioEmp mapear(const QString &id, const db::Value &datos);
     // The name, or "Sin nombre".
     QString nombreVisible() const;
+    // `puesto` and `area`, those not empty, joined by " · ".
+    QString cargo() const;
+    // ("circle.fill", "En línea" / "Activo") or ("person.crop.circle.badge.minus", "Dado de baja").
+    std::pair<QString, QString> estado() const;
 };
 
 // What a member changes of his own company profile.

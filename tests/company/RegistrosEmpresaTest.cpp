@@ -1,4 +1,5 @@
 // The company records' mappers and helpers: what each stored form reads as, and the write forms.
+#include "company/DirectorioEmpresaStore.h"
 #include "company/RegistrosEmpresa.h"
 
 #include "platform/db/Timestamp.h"
@@ -138,4 +139,27 @@ TEST(SolicitudEmpresa, DestinatariosEfectivos)
     EXPECT_EQ(SolicitudEmpresa::mapear("s", Value::map({{"dirigidaUid", "u1"}, {"destinatarios", Value::array({"u2"})}}))
                   .destinatariosEfectivos(),
               QStringList({"u2"}));
+}
+
+TEST(MiembroDirectorioEmp, UnSoloRegistroParaElDirectorioYElPerfil)
+{
+    const MiembroDirectorioEmp m = MiembroDirectorioEmp::mapear(
+        "u1", Value::map({{"nombre", "  Ana   Gil "}, {"handle", "@ana"}, {"puesto", "Cajera"}, {"area", "Ventas"},
+                          {"departamento", "Tienda"}, {"sucursal", "Centro"}, {"nivel", 2.0}, {"reportaA", "u0"},
+                          {"email", "ana@norte.mx"}, {"online", true}, {"activo", true}, {"rol", "member"}}));
+    EXPECT_EQ(m.nombre, "Ana Gil") << "public form";
+    EXPECT_EQ(m.handle, "ana");
+    EXPECT_EQ(m.departamento, "Tienda");
+    EXPECT_EQ(m.sucursal, "Centro");
+    EXPECT_EQ(m.nivel, std::optional<int>(2));
+    EXPECT_EQ(m.reportaA, "u0");
+    EXPECT_EQ(m.email, "ana@norte.mx");
+    EXPECT_EQ(m.cargo(), QString::fromUtf8("Cajera · Ventas"));
+    EXPECT_EQ(m.estado(), (std::pair<QString, QString>("circle.fill", QString::fromUtf8("En línea"))));
+    const MiembroDirectorioEmp baja = MiembroDirectorioEmp::mapear("u2", Value::map({{"activo", false}, {"online", true}, {"nivel", "x"}}));
+    EXPECT_EQ(baja.estado().second, "Dado de baja");
+    EXPECT_FALSE(baja.nivel);
+    EXPECT_EQ(baja.cargo(), "");
+    EXPECT_EQ(baja.nombreVisible(), "Sin nombre");
+    EXPECT_EQ(MiembroDirectorioEmp::mapear("u3", Value::map({})).estado().second, "Activo");
 }

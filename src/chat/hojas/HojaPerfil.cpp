@@ -1,6 +1,5 @@
 #include "chat/hojas/HojaPerfil.h"
 
-#include "model/LectorCampos.h"
 #include "platform/cliente/Database.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
@@ -26,10 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-using namespace LectorCampos;
-
-QString textoDe(const db::Value &d, const char *campoNombre) { return texto(campo(d, campoNombre)).value_or(QString()); }
 
 // The header card: the company's card gradient behind the avatar and the texts.
 class TarjetaPerfil : public QWidget {
@@ -96,51 +91,17 @@ QLabel *valor(const QString &t, QWidget *padre)
 
 } // namespace
 
-MiembroEmpresa MiembroEmpresa::mapear(const QString &id, const db::Value &d)
+namespace {
+
+// The name the card shows: the name, else "@" and the handle, else "Sin nombre".
+QString nombreEnPerfil(const MiembroDirectorioEmp &m)
 {
-    MiembroEmpresa m;
-    m.id = id;
-    m.nombre = textoDe(d, "nombre");
-    m.fotoUrl = textoDe(d, "fotoUrl");
-    m.handle = textoDe(d, "handle");
-    m.puesto = textoDe(d, "puesto");
-    m.area = textoDe(d, "area");
-    m.departamento = textoDe(d, "departamento");
-    m.sucursal = textoDe(d, "sucursal");
-    m.nivel = entero(campo(d, "nivel"));
-    m.reportaA = textoDe(d, "reportaA");
-    m.email = textoDe(d, "email");
-    m.telefono = textoDe(d, "telefono");
-    m.bio = textoDe(d, "bio");
-    m.rol = textoDe(d, "rol");
-    m.activo = booleano(campo(d, "activo")).value_or(true);
-    m.online = booleano(campo(d, "online")).value_or(false);
-    return m;
+    if (!m.nombre.isEmpty())
+        return m.nombre;
+    return m.handle.isEmpty() ? QStringLiteral("Sin nombre") : QStringLiteral("@") + m.handle;
 }
 
-QString MiembroEmpresa::cargo() const
-{
-    QStringList partes;
-    if (!puesto.isEmpty())
-        partes << puesto;
-    if (!area.isEmpty())
-        partes << area;
-    return partes.join(QStringLiteral(" · "));
-}
-
-QString MiembroEmpresa::nombreVisible() const
-{
-    if (!nombre.isEmpty())
-        return nombre;
-    return handle.isEmpty() ? QStringLiteral("Sin nombre") : QStringLiteral("@") + handle;
-}
-
-std::pair<QString, QString> MiembroEmpresa::estado() const
-{
-    if (!activo)
-        return {QStringLiteral("person.crop.circle.badge.minus"), QStringLiteral("Dado de baja")};
-    return {QStringLiteral("circle.fill"), online ? QStringLiteral("En línea") : QStringLiteral("Activo")};
-}
+} // namespace
 
 HojaPerfil::HojaPerfil(db::Database *base, const QString &empresaId, const QString &uid, QWidget *parent)
     : HojaMensajeBase(QStringLiteral("hojaPerfil"), QStringLiteral("Perfil"), QString(), parent), m_db(base),
@@ -198,9 +159,9 @@ void HojaPerfil::escuchar()
     QPointer<HojaPerfil> yo(this);
     const QString uid = m_uid;
     m_escucha = m_db->document(ruta).addSnapshotListener([yo, gen, uid](const db::Result<db::DocumentSnapshot> &r) {
-        std::optional<MiembroEmpresa> m;
+        std::optional<MiembroDirectorioEmp> m;
         if (r.ok() && r->exists())
-            m = MiembroEmpresa::mapear(uid, r->data());
+            m = MiembroDirectorioEmp::mapear(uid, r->data());
         QMetaObject::invokeMethod(
             yo,
             [yo, gen, m] {
@@ -219,9 +180,9 @@ void HojaPerfil::escuchar()
                         QPointer<HojaPerfil> otra = yo;
                         yo->m_escuchaJefe = yo->m_db->document(rutaJefe).addSnapshotListener(
                             [otra, gen, jefe](const db::Result<db::DocumentSnapshot> &rj) {
-                                std::optional<MiembroEmpresa> j;
+                                std::optional<MiembroDirectorioEmp> j;
                                 if (rj.ok() && rj->exists())
-                                    j = MiembroEmpresa::mapear(jefe, rj->data());
+                                    j = MiembroDirectorioEmp::mapear(jefe, rj->data());
                                 QMetaObject::invokeMethod(
                                     otra,
                                     [otra, gen, j] {
@@ -280,7 +241,7 @@ void HojaPerfil::mostrar()
         m_contenido = w;
         return;
     }
-    const MiembroEmpresa &m = *m_miembro;
+    const MiembroDirectorioEmp &m = *m_miembro;
     auto *tarjeta = new TarjetaPerfil(w);
     tarjeta->setObjectName(QStringLiteral("tarjeta"));
     auto *ct = new QHBoxLayout(tarjeta);
@@ -300,7 +261,7 @@ void HojaPerfil::mostrar()
     ct->addWidget(new TaAvatarCirculo(a, tarjeta));
     auto *textos = new QVBoxLayout;
     textos->setSpacing(3);
-    auto *nombre = blanco(m.nombreVisible(), 15, QFont::DemiBold, 1.0, tarjeta);
+    auto *nombre = blanco(nombreEnPerfil(m), 15, QFont::DemiBold, 1.0, tarjeta);
     nombre->setObjectName(QStringLiteral("nombre"));
     textos->addWidget(nombre);
     if (!m.handle.isEmpty())

@@ -3,8 +3,10 @@
 // position, role and status chips), contact, about, and the place in the organisation with a link
 // to the person's boss that moves the sheet one level up the reporting line. It only reads: it
 // listens to the shown member's document (empresas/{e}/usuarios/{uid}) while on screen and to the
-// boss's for the link's name. GUI thread only.
+// boss's for the link's name. The member is the directory's record (MiembroDirectorioEmp).
+// GUI thread only.
 #include "chat/hojas/HojasMensaje.h"
+#include "company/DirectorioEmpresaStore.h"
 #include "platform/cliente/ListenerRegistration.h"
 
 #include <optional>
@@ -18,32 +20,6 @@ class Database;
 class Value;
 }
 
-struct MiembroEmpresa {
-    QString id;
-    QString nombre;            // as stored
-    QString fotoUrl;
-    QString handle;
-    QString puesto;
-    QString area;
-    QString departamento;
-    QString sucursal;
-    std::optional<qint64> nivel;
-    QString reportaA;
-    QString email;
-    QString telefono;
-    QString bio;
-    QString rol;
-    bool activo = true;
-    bool online = false;
-
-    static MiembroEmpresa mapear(const QString &id, const db::Value &datos);
-    // `puesto` and `area`, those not empty, joined by " · ".
-    QString cargo() const;
-    // `nombre`; else "@" and the handle; else "Sin nombre".
-    QString nombreVisible() const;
-    // ("circle.fill", "En línea" / "Activo") or ("person.crop.circle.badge.minus", "Dado de baja").
-    std::pair<QString, QString> estado() const;
-};
 
 class HojaPerfil : public HojaMensajeBase {
     Q_OBJECT
@@ -54,7 +30,7 @@ public:
     const QString &uid() const { return m_uid; }
     // What shows: "cargando", "perfil" or "sinPerfil".
     QString fase() const;
-    const std::optional<MiembroEmpresa> &miembro() const { return m_miembro; }
+    const std::optional<MiembroDirectorioEmp> &miembro() const { return m_miembro; }
     // The "Reporta a" link; null when the member has no boss in the directory.
     QPushButton *enlaceJefe() const { return m_enlaceJefe; }
     // The texts the sections show, in order (tests, accessibility).
@@ -69,8 +45,8 @@ private:
     QString m_empresaId;
     QString m_uid;
     bool m_cargando = true;
-    std::optional<MiembroEmpresa> m_miembro;
-    std::optional<MiembroEmpresa> m_jefe;
+    std::optional<MiembroDirectorioEmp> m_miembro;
+    std::optional<MiembroDirectorioEmp> m_jefe;
     db::ListenerRegistration m_escucha;
     db::ListenerRegistration m_escuchaJefe;
     quint64 m_generacion = 0;
