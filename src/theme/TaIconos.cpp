@@ -111,6 +111,7 @@ constexpr Entrada kMapa[] = {
     {"repeat", 0xe040},                            // repeat
     {"timer", 0xe425},                             // timer
     {"chart.bar", 0xe24b},                         // insert_chart
+    {"chart.line.uptrend.xyaxis", 0xe8e5},         // trending_up
     {"arrow.uturn.backward", 0xe166},              // undo
     {"arrow.uturn.backward.circle", 0xe166},       // undo
     {"arrow.uturn.right", 0xe15a},                 // redo

@@ -308,8 +308,20 @@ void DelegadoPanelTrabajo::pintarItem(QPainter &p, const QRectF &r, const ItemPa
         p.setPen(it.seleccionado ? Qt::NoPen : QPen(TaColor::separador().actual(), 0.5));
         p.setBrush(it.seleccionado ? marcaSolidaEmpresa().actual() : TaColor::superficie().actual());
         p.drawRoundedRect(b, 16, 16);
+        // The section's symbol in its colour on a 22-point tile, then its title.
+        static const char *simbolos[] = {"target", "chart.line.uptrend.xyaxis", "square.grid.2x2", "chart.bar.fill", "list.bullet"};
+        const int s = std::clamp(it.id.toInt(), 0, 4);
+        const ColorSeccion cs = colorSeccion(SeccionResumen(s));
+        const TaColor color = cs.marca ? TaColor::marca() : taDinamico(cs.oscuro, cs.claro);
+        const QRectF tile(b.left() + 9.12, b.center().y() - 11, 22, 22);
+        p.setPen(Qt::NoPen);
+        p.setBrush(it.seleccionado ? QColor(255, 255, 255, 46) : TaColor::tinte(color).actual());
+        p.drawRoundedRect(tile, 6, 6);
+        p.setFont(TaIconos::fuente(13, true));
+        p.setPen(it.seleccionado ? QColor(Qt::white) : color.actual());
+        p.drawText(tile, Qt::AlignCenter, TaIconos::glifo(QString::fromLatin1(simbolos[s])));
         taEstilo(p, TaEstilo::encabezado, it.seleccionado ? TaColor::deArgb(0xFFFFFFFF) : TaColor::etiqueta());
-        p.drawText(b.adjusted(16, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter, it.texto);
+        p.drawText(b.adjusted(9.12 + 22 + 6.08, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter, it.texto);
         return;
     }
     }
@@ -1034,7 +1046,11 @@ void PanelResumenTrabajo::refrescar()
         m_rangos[i]->setChecked(int(m_modelo.resumenRango()) == i);
     const QDateTime ancla = m_modelo.resumenAncla().isValid() ? m_modelo.resumenAncla() : QDateTime::currentDateTime();
     m_periodo->setText(tituloPeriodoResumen(m_modelo.resumenRango(), ancla));
-    m_anterior->setEnabled(m_modelo.puedeRetrocederResumen());
+    // The task window is the last two years: nothing further back to report.
+    const bool atras = m_modelo.puedeRetrocederResumen();
+    m_anterior->setEnabled(atras);
+    m_anterior->setToolTip(atras ? QStringLiteral("Periodo anterior")
+                                 : QStringLiteral("No hay datos más atrás: el reporte cubre los últimos %1 años").arg(2));
     QList<ItemPanelTrabajo> items;
     ItemPanelTrabajo cab;
     cab.tipo = ItemPanelTrabajo::Tipo::cabecera;

@@ -11,6 +11,7 @@
 #include "theme/TaDeslizarAcciones.h"
 
 #include <QAbstractListModel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPixmap>
@@ -166,6 +167,7 @@ public:
     QToolButton *siguiente() const { return m_siguiente; }
     QToolButton *hoy() const { return m_hoy; }
     QLabel *periodo() const { return m_periodo; }
+    const QList<QToolButton *> &rangos() const { return m_rangos; }
 
 private:
     TrabajoModelo &m_modelo;
