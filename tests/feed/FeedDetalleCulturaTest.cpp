@@ -297,6 +297,15 @@ TEST_F(PantallaMuro, BarraDeLaColumnaDeDetalleYSusMenus)
     ASSERT_TRUE(esperarQue([&] { return a.pantalla->hojaAbierta() != nullptr; }));
     QDialog *hoja = a.pantalla->hojaAbierta();
     EXPECT_EQ(hoja->objectName(), QStringLiteral("hojaNombrarEmpleado"));
+    // The feed's sheet header: the symbol on the brand tile, the title, no subtitle; the frame's
+    // plain title gives way to it.
+    auto *cabecera = hoja->findChild<FeedCabeceraHoja *>();
+    ASSERT_TRUE(cabecera);
+    EXPECT_EQ(cabecera->icono(), QStringLiteral("crown.fill"));
+    EXPECT_EQ(cabecera->titulo()->text(), QStringLiteral("Empleado de ") + a.modelo->mesActual());
+    EXPECT_FALSE(cabecera->subtitulo()->isVisible());
+    EXPECT_FALSE(hoja->findChild<QLabel *>(QStringLiteral("titulo"), Qt::FindDirectChildrenOnly)->isVisible());
+    capturarPng(hoja, "feed_hoja_empleado");
     auto *persona = hoja->findChild<QComboBox *>(QStringLiteral("persona"));
     ASSERT_TRUE(persona);
     persona->setCurrentIndex(persona->findData(beto));

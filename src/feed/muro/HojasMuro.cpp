@@ -1,4 +1,7 @@
 #include "feed/muro/HojasMuro.h"
+#include <QVBoxLayout>
+#include <QHash>
+#include "theme/TaGradiente.h"
 
 #include "feed/FeedAdjuntosMuro.h"
 #include "feed/FeedCompartir.h"
@@ -111,10 +114,40 @@ private:
     QColor m_a, m_b;
 };
 
+// The symbol of each feed sheet's header tile.
+QString simboloHoja(const QString &objeto)
+{
+    static const QHash<QString, QString> kSimbolos = {
+        {QStringLiteral("hojaNuevaPublicacion"), QStringLiteral("square.and.pencil")},
+        {QStringLiteral("hojaReconocer"), QStringLiteral("rosette")},
+        {QStringLiteral("hojaNombrarEmpleado"), QStringLiteral("crown.fill")},
+        {QStringLiteral("hojaEditarPublicacion"), QStringLiteral("pencil")},
+        {QStringLiteral("hojaReportarPublicacion"), QStringLiteral("flag")},
+        {QStringLiteral("hojaCompartirPublicacion"), QStringLiteral("paperplane.fill")},
+        {QStringLiteral("hojaNuevaHistoria"), QStringLiteral("circle.dashed.inset.filled")},
+    };
+    return kSimbolos.value(objeto, QStringLiteral("newspaper"));
+}
+
+// The feed's sheet header in place of the frame's plain title.
+void ponerCabeceraFeed(QDialog *h, const QString &titulo)
+{
+    if (auto *t = h->findChild<QLabel *>(QStringLiteral("titulo"), Qt::FindDirectChildrenOnly)) {
+        auto *cab = new FeedCabeceraHoja(titulo, QString(), simboloHoja(h->objectName()), h);
+        if (auto *caja = qobject_cast<QVBoxLayout *>(h->layout()))
+            caja->insertWidget(caja->indexOf(t), cab);
+        t->hide();
+    }
+}
+
 // The chats' sheet frame with its body reachable from the functions below.
 class HojaMuro : public HojaMensajeBase {
 public:
-    using HojaMensajeBase::HojaMensajeBase;
+    HojaMuro(const QString &objeto, const QString &titulo, const QString &boton, QWidget *padre)
+        : HojaMensajeBase(objeto, titulo, boton, padre)
+    {
+        ponerCabeceraFeed(this, titulo);
+    }
     QVBoxLayout *caja() const { return cuerpo(); }
 };
 
@@ -125,6 +158,7 @@ public:
                           QStringLiteral("Publicar"), padre),
           m_m(m)
     {
+        ponerCabeceraFeed(this, QStringLiteral("Nueva publicación"));
         m_adjuntos = new FeedAdjuntosMuro(piezas.subidas, piezas.borrar, this);
         const bool comunicados = m.permisos().puedo(FeedPermiso::publicarComunicados);
         m_tipo = new QComboBox(this);
@@ -852,3 +886,41 @@ private:
 QDialog *verHistorias(FeedModelo &m, QWidget *padre) { return new VisorHistorias(m, padre); }
 
 } // namespace HojasMuro
+
+FeedCabeceraHoja::FeedCabeceraHoja(const QString &titulo, const QString &subtitulo, const QString &icono, QWidget *parent)
+    : QWidget(parent), m_icono(icono)
+{
+    setObjectName(QStringLiteral("cabeceraHoja"));
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    h->addSpacing(32 + 12);   // the tile, painted, and the gap after it
+    auto *v = new QVBoxLayout;
+    v->setSpacing(2);
+    m_titulo = new QLabel(titulo, this);
+    m_titulo->setObjectName(QStringLiteral("tituloHoja"));
+    m_titulo->setTextFormat(Qt::PlainText);
+    taEstilo(m_titulo, TaEstilo::encabezado);
+    v->addWidget(m_titulo);
+    m_subtitulo = new QLabel(subtitulo, this);
+    m_subtitulo->setObjectName(QStringLiteral("subtituloHoja"));
+    m_subtitulo->setTextFormat(Qt::PlainText);
+    m_subtitulo->setWordWrap(true);
+    taEstilo(m_subtitulo, TaEstilo::nota, taDinamico(0xFF9C9CA2, 0xFF6C6C70));
+    m_subtitulo->setVisible(!subtitulo.isEmpty());
+    v->addWidget(m_subtitulo);
+    h->addLayout(v, 1);
+    setMinimumHeight(32);
+}
+
+void FeedCabeceraHoja::paintEvent(QPaintEvent *)
+{
+    // The symbol, white, on the brand gradient from the top leading to the bottom trailing corner.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF tile(0, (height() - 32) / 2.0, 32, 32);
+    p.setPen(Qt::NoPen);
+    p.setBrush(TaGradiente::lineal(TaGradiente::paradasCard(), tile.topLeft(), tile.bottomRight()));
+    p.drawRoundedRect(tile, 10, 10);
+    p.drawPixmap(QPointF(tile.left() + 7, tile.top() + 7), TaIconos::icono(m_icono, Qt::white, 18).pixmap(18, 18));
+}

@@ -9,6 +9,7 @@
 #include "feed/FeedPost.h"
 
 #include <QDialog>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,25 @@ class FeedModelo;
 class FeedAdjuntosMuro;
 class QLabel;
 struct PiezasMuro;
+
+// The header of the feed's sheets: the symbol on a 32-point tile of the brand gradient, the
+// title and, when given, a grey subtitle that wraps.
+class FeedCabeceraHoja : public QWidget {
+    Q_OBJECT
+public:
+    FeedCabeceraHoja(const QString &titulo, const QString &subtitulo, const QString &icono, QWidget *parent = nullptr);
+    QLabel *titulo() const { return m_titulo; }
+    QLabel *subtitulo() const { return m_subtitulo; }
+    const QString &icono() const { return m_icono; }
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+
+private:
+    QString m_icono;
+    QLabel *m_titulo;
+    QLabel *m_subtitulo;
+};
 
 namespace HojasMuro {
 // Publishes through FeedStore::crearPublicacion (with FeedModelo::fotoNueva as its first photo).
