@@ -457,7 +457,8 @@ void PanelInfoChat::pedirBloqueo(const PersonaBloqueo &p)
     caja->setObjectName(QStringLiteral("confirmarBloqueoInfo"));
     caja->setTextFormat(Qt::PlainText);
     QPushButton *si = caja->addButton(QStringLiteral("Bloquear"), QMessageBox::DestructiveRole);
-    caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    // Return must not block anybody: the safe answer is the default one.
+    caja->setDefaultButton(caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole));
     caja->setWindowModality(Qt::WindowModal);
     caja->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<BloqueosStore> store(bloqueos);

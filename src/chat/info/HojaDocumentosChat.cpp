@@ -2,8 +2,10 @@
 
 #include "media/TaVisorArchivos.h"
 #include "model/DirectorioStore.h"
+#include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"
+#include "theme/TaMemoriaColor.h"
 #include "theme/TaPintura.h"
 
 #include <QApplication>
@@ -218,6 +220,16 @@ HojaDocumentosChat::HojaDocumentosChat(const DirectorioStore *dir, std::function
         h->addWidget(b, 1);
     }
     connect(m_selector, &QButtonGroup::idClicked, this, [this](int id) { fijarOrden(OrdenDoc(id)); });
+    // The chosen segment in the brand's solid colour, so the order in use reads at a glance.
+    const auto estilar = [this] {
+        const QString fondo = taProfundizaParaBlanco(TaColor::marca(), 4.5).actual().name();
+        for (QAbstractButton *b : m_selector->buttons())
+            b->setStyleSheet(QStringLiteral("QPushButton:checked{background:%1;color:white;border:none;border-radius:5px;"
+                                            "padding:3px;font-weight:600;}")
+                                 .arg(fondo));
+    };
+    estilar();
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, estilar);
     contenido()->addWidget(barra);
     m_modelo = new ModeloMensajesHoja(this);
     m_lista = new QListView(this);
