@@ -2,6 +2,7 @@
 
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
+#include "platform/cliente/Database.h"
 
 #include <QPointer>
 
@@ -175,4 +176,64 @@ void ActividadStore::start(const db::CollectionReference &col)
                          yo->m_cargando = false;
                          emit yo->cambio();
                      });
+}
+
+RegistroGlobalStore::RegistroGlobalStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+
+RegistroGlobalStore::~RegistroGlobalStore()
+{
+    ++m_generacion;
+    m_listener.remove();
+}
+
+void RegistroGlobalStore::stop()
+{
+    ++m_generacion;
+    m_listener.remove();
+    const bool cambia = !m_cargando || m_errorMsg;
+    m_cargando = true;
+    m_errorMsg.reset();
+    if (cambia)
+        emit cambio();
+}
+
+db::QueryReference RegistroGlobalStore::consulta(const QString &miUid, const FiltroEntidadActividad &entidad) const
+{
+    db::QueryReference q = m_db.collectionGroup("actividad").where(db::FieldPath{"participantes"},
+                                                                     db::Operator::ArrayContains,
+                                                                     db::Value(miUid.toStdString()));
+    if (entidad.solo && !entidad.solo->isEmpty())
+        q = q.where(db::FieldPath{"entidad"}, db::Operator::Equal, db::Value(entidad.solo->toStdString()));
+    return q.orderBy(db::FieldPath{"ts"}, db::Direction::Descending).limit(kTope);
+}
+
+void RegistroGlobalStore::start(const QString &miUid, const FiltroEntidadActividad &entidad)
+{
+    stop();
+    if (miUid.isEmpty()) {
+        m_cargando = false;
+        emit cambio();
+        return;
+    }
+    m_ultimoUid = miUid;
+    m_ultimaEntidad = entidad;
+    const quint64 gen = ++m_generacion;
+    QPointer<RegistroGlobalStore> yo(this);
+    m_listener = consulta(miUid, entidad).addSnapshotListener([yo, gen](const db::Result<db::QuerySnapshot> &r) {
+        if (!yo || yo->m_generacion != gen)
+            return;
+        if (r.ok()) {
+            QList<EntradaActividad> l;
+            l.reserve(int(r->documents().size()));
+            for (const db::DocumentSnapshot &d : r->documents())
+                l.append(EntradaActividad::mapear(qtexto(d.path().toString()),
+                                                  d.data(db::ServerTimestampBehavior::Estimate)));
+            yo->m_entradas = std::move(l);
+            yo->m_errorMsg.reset();
+        } else {
+            yo->m_errorMsg = mensajeErrorActividad(r.error());
+        }
+        yo->m_cargando = false;
+        emit yo->cambio();
+    });
 }
