@@ -591,8 +591,8 @@ TEST_F(PantallaMuro, VacioChipDeFiltrosYPaginasDelMuro)
     EXPECT_TRUE(b.pantalla->findChild<FeedComposerTrigger *>()->isVisible());   // back after the search
     capturarPng(b.ventana.get(), "feed_muro_vacio");
 
-    // 60 posts: the wall shows 25, and scrolling to its end pages back through all of them.
-    for (int i = 0; i < 60; ++i)
+    // 110 posts: the wall shows 25, and scrolling to its end pages back through all of them.
+    for (int i = 0; i < 110; ++i)
         ASSERT_TRUE(e.escribir(post("m" + std::to_string(100 + i)),
                                Value::map({{"autorUid", Value(ana.toStdString())}, {"autor", Value("Ana Ruiz")},
                                            {"contenido", Value("Pan número " + std::to_string(i))},
@@ -600,16 +600,16 @@ TEST_F(PantallaMuro, VacioChipDeFiltrosYPaginasDelMuro)
     ASSERT_TRUE(esperarQue([&] { return b.pantalla->filas()->filaDe(QStringLiteral("#mas")) >= 0; }));
     EXPECT_EQ(b.modelo->filtrados().size(), 25);
     EXPECT_LT(b.pantalla->filas()->filaDe(QStringLiteral("#vacio")), 0);
-    for (int vuelta = 0; vuelta < 6 && b.modelo->filtrados().size() < 60; ++vuelta) {
+    for (int vuelta = 0; vuelta < 8 && b.modelo->filtrados().size() < 110; ++vuelta) {
         b.pantalla->lista()->scrollToBottom();
         esperarQue([&] { return !b.modelo->store().cargandoMas() && b.modelo->filtrados().size() >= 25 * (vuelta + 2); });
     }
-    EXPECT_EQ(b.modelo->filtrados().size(), 60);
+    EXPECT_EQ(b.modelo->filtrados().size(), 110);
     ASSERT_TRUE(esperarQue([&] { return b.pantalla->filas()->filaDe(QStringLiteral("#mas")) < 0; }));
     // Asked to show a post: the list scrolls it to the top and forgets the request.
-    b.modelo->ponerIrA(QStringLiteral("m159"));
+    b.modelo->ponerIrA(QStringLiteral("m209"));
     ASSERT_TRUE(esperarQue([&] { return !b.modelo->irA(); }));
-    const QRect r = b.pantalla->lista()->visualRect(b.pantalla->filas()->index(b.pantalla->filas()->filaDe(QStringLiteral("m159"))));
+    const QRect r = b.pantalla->lista()->visualRect(b.pantalla->filas()->index(b.pantalla->filas()->filaDe(QStringLiteral("m209"))));
     EXPECT_LE(std::abs(r.top()), 2);
 }
 
