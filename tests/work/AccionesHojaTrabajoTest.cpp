@@ -8,12 +8,15 @@
 
 #include "PantallaTrabajo.h"
 #include "support/CapturaPng.h"
+#include "model/Documentos.h"
 
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTreeWidget>
 
 namespace {
 
@@ -237,4 +240,83 @@ TEST_F(Pantalla, SinEmpresaNoSeCierraComoSiGuardara)
     capturarPng(d, "trabajo_editor_sin_empresa");
     girar(100);
     EXPECT_TRUE(consultar("empresas/e1/tareas").empty());
+}
+
+TEST_F(Pantalla, EditoresDeEventoYGrupoDeUnEspacio)
+{
+    ASSERT_TRUE(crearEspacioTrabajo(*modelo, QStringLiteral("Obrador"), QString(), false, QString()) == std::nullopt);
+    ASSERT_TRUE(esperarQue([&] { return modelo->espacios().espacios().size() == 1; }, 3000));
+    const Espacio esp = modelo->espacios().espacios().first();
+    // The event starts at 10:00 of the day the list shows.
+    modelo->setDia(TaCalendarioTrabajo::inicioDelDia(QDateTime::currentDateTime().addDays(3)));
+    modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoEvento, esp.id});
+    ASSERT_TRUE(esperarQue([&] { return pantalla->hoja() && pantalla->hoja()->objectName() == QStringLiteral("hojaEvento"); }));
+    auto *cuando = pantalla->hoja()->findChild<QDateTimeEdit *>(QStringLiteral("fechaEvento"));
+    ASSERT_TRUE(cuando);
+    EXPECT_EQ(cuando->dateTime(), QDateTime(modelo->dia().toLocalTime().date(), QTime(10, 0)));
+    pantalla->hoja()->findChild<QComboBox *>(QStringLiteral("tipoEvento"))->setCurrentText(QStringLiteral("Reunión"));
+    auto *titulo = pantalla->hoja()->findChild<QLineEdit *>(QStringLiteral("tituloEvento"));
+    titulo->setText(QStringLiteral("Cata de panes"));
+    QTest::keyClick(titulo, Qt::Key_Return);
+    ASSERT_TRUE(esperarQue([&] { return !pantalla->hoja(); }));
+    ASSERT_TRUE(esperarQue([&] {
+        for (const db::Document &d : consultar("empresas/e1/eventos"))
+            if (d.get("titulo") && *d.get("titulo") == db::Value(std::string("Cata de panes")))
+                return d.get("espacioId") && *d.get("espacioId") == db::Value(esp.id.toStdString()) && d.get("tipo")
+                    && *d.get("tipo") == db::Value(std::string("Reunión"));
+        return false;
+    }));
+    // A group chat of the space.
+    modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoGrupo, esp.id});
+    ASSERT_TRUE(esperarQue([&] { return pantalla->hoja() && pantalla->hoja()->objectName() == QStringLiteral("hojaGrupo"); }));
+    EXPECT_EQ(pantalla->hoja()->windowTitle(), QStringLiteral("Nuevo grupo"));
+    auto *nombre = pantalla->hoja()->findChild<QLineEdit *>(QStringLiteral("nombreGrupo"));
+    nombre->setText(QStringLiteral("Turno de mañana"));
+    QTest::keyClick(nombre, Qt::Key_Return);
+    ASSERT_TRUE(esperarQue([&] { return !pantalla->hoja(); }));
+    ASSERT_TRUE(esperarQue([&] {
+        for (const db::Document &d : consultar("empresas/e1/chats"))
+            if (d.get("espacioId") && *d.get("espacioId") == db::Value(esp.id.toStdString()) && d.get("titulo")
+                && *d.get("titulo") == db::Value(std::string("Turno de mañana")))
+                return true;
+        return false;
+    }));
+    // A space that is gone: its sheet says so.
+    modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoGrupo, QStringLiteral("no-existe")});
+    ASSERT_TRUE(esperarQue([&] { return pantalla->hoja() && pantalla->hoja()->objectName() == QStringLiteral("hojaNoDisponible"); }));
+}
+
+TEST_F(Pantalla, IntegrantesDeUnEspacio)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/beto", doc::mapa({{"nombre", "Beto"}})));
+    ASSERT_TRUE(crearEspacioTrabajo(*modelo, QStringLiteral("Obrador"), QString(), false, QString()) == std::nullopt);
+    ASSERT_TRUE(esperarQue([&] { return modelo->espacios().espacios().size() == 1 && modelo->personasOrdenadas().size() == 2; }, 3000));
+    const QString id = modelo->espacios().espacios().first().id;
+    modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::miembrosEspacio, id});
+    ASSERT_TRUE(esperarQue([&] { return pantalla->hoja() && pantalla->hoja()->objectName() == QStringLiteral("hojaMiembros"); }));
+    auto *lista = pantalla->hoja()->findChild<QTreeWidget *>(QStringLiteral("listaMiembros"));
+    ASSERT_TRUE(lista);
+    auto fila = [&](const QString &uid) -> QTreeWidgetItem * {
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            if (lista->topLevelItem(i)->data(0, Qt::UserRole).toString() == uid)
+                return lista->topLevelItem(i);
+        return nullptr;
+    };
+    ASSERT_TRUE(fila(QStringLiteral("beto")) && fila(ana));
+    EXPECT_EQ(fila(ana)->checkState(1), Qt::Checked);
+    EXPECT_EQ(fila(QStringLiteral("beto"))->checkState(1), Qt::Unchecked);
+    // Added, then made admin: each writes at once and the sheet stays.
+    fila(QStringLiteral("beto"))->setCheckState(1, Qt::Checked);
+    ASSERT_TRUE(esperarQue([&] { return modelo->espacios().espacios().first().miembros.contains(QStringLiteral("beto")); }));
+    fila(QStringLiteral("beto"))->setCheckState(2, Qt::Checked);
+    ASSERT_TRUE(esperarQue([&] { return modelo->espacios().espacios().first().admins.contains(QStringLiteral("beto")); }));
+    EXPECT_TRUE(pantalla->hoja());
+    capturarPng(pantalla->hoja(), "trabajo_integrantes_espacio");
+    // Removed: out of the members and the admins.
+    fila(QStringLiteral("beto"))->setCheckState(1, Qt::Unchecked);
+    ASSERT_TRUE(esperarQue([&] {
+        const Espacio x = modelo->espacios().espacios().first();
+        return !x.miembros.contains(QStringLiteral("beto")) && !x.admins.contains(QStringLiteral("beto"));
+    }));
+    EXPECT_TRUE(pantalla->hoja());
 }

@@ -125,9 +125,9 @@ TEST_F(Pantalla, RechazoDeLaPuertaYHojasQueAunNoExisten)
     ASSERT_TRUE(esperarQue([&] { return !pantalla->alertaAviso(); }));
 
     // A sheet whose editor is not in this version: shown under its title, closing clears it.
-    modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoEvento, QStringLiteral("esp1")});
+    modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::agenda});
     ASSERT_TRUE(esperarQue([&] { return pantalla->hoja() && pantalla->hoja()->isVisible(); }));
-    EXPECT_EQ(pantalla->hoja()->windowTitle(), QStringLiteral("Nuevo evento"));
+    EXPECT_EQ(pantalla->hoja()->windowTitle(), QStringLiteral("Agenda del equipo"));
     EXPECT_EQ(pantalla->hoja()->objectName(), QStringLiteral("hojaPendiente"));
     pantalla->hoja()->reject();
     ASSERT_TRUE(esperarQue([&] { return !pantalla->hoja(); }));

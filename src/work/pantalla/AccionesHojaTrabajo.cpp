@@ -213,3 +213,21 @@ std::optional<QString> agregarRiesgoTrabajo(TrabajoModelo &m, const Espacio &e, 
     m.espacios().agregarRiesgo(e, titulo, nivel);
     return std::nullopt;
 }
+
+std::optional<QString> crearEventoTrabajo(TrabajoModelo &m, const Espacio &e, const QString &titulo, const QDateTime &fecha,
+                                          const QString &tipo)
+{
+    if (m.empresaId().isEmpty() || m.miUid().isEmpty())
+        return kAvisoSinGuardar;
+    m.crearEvento(titulo, fecha, tipo, e.id);
+    return std::nullopt;
+}
+
+std::optional<QString> crearGrupoTrabajo(TrabajoModelo &m, const Espacio &e, const QString &nombre)
+{
+    if (m.empresaId().isEmpty() || m.miUid().isEmpty())
+        return kAvisoSinGuardar;
+    if (!m.crearGrupo(nombre, e.id) && !nombre.trimmed().isEmpty())
+        return kAvisoSinGuardar;
+    return std::nullopt;
+}

@@ -54,3 +54,7 @@ std::optional<QString> guardarHabitoTrabajo(TrabajoModelo &m, const BorradorHabi
 std::optional<QString> agregarHitoTrabajo(TrabajoModelo &m, const Espacio &e, const QString &titulo,
                                           const std::optional<QDateTime> &fecha);
 std::optional<QString> agregarRiesgoTrabajo(TrabajoModelo &m, const Espacio &e, const QString &titulo, const QString &nivel);
+// A space's event ("Evento", "Reunión", "Entrega") and group chat.
+std::optional<QString> crearEventoTrabajo(TrabajoModelo &m, const Espacio &e, const QString &titulo, const QDateTime &fecha,
+                                          const QString &tipo);
+std::optional<QString> crearGrupoTrabajo(TrabajoModelo &m, const Espacio &e, const QString &nombre);
