@@ -9,6 +9,11 @@
 #include "chat/conversacion/PanelInfoChat.h"
 #include "chat/hojas/HojasGrupo.h"
 #include "chat/info/CabeceraInfoChat.h"
+#include "chat/info/HojaAudiosChat.h"
+#include "chat/info/HojaDocumentosChat.h"
+#include "chat/info/HojaEncuestasChat.h"
+#include "chat/info/HojaGaleriaChat.h"
+#include "chat/info/HojaUbicacionesChat.h"
 #include "chat/info/FilaInfoChat.h"
 #include "support/CapturaPng.h"
 #include "theme/EntornoTema.h"
@@ -437,4 +442,80 @@ TEST_F(VistaConBurbujas, ElAnchoQueHaceIrYVenirLaBarraNoSeRepite)
     QApplication::processEvents();
     EXPECT_TRUE(v.inspector());
     EXPECT_LE(std::abs(v.lista()->viewport()->width() - v.delegado()->ancho()), v.lista()->verticalScrollBar()->sizeHint().width());
+}
+
+// From the panel of a real conversation to each sheet of what the chat shared: each row opens its
+// sheet with the loaded messages of its group (deleted and view-once ones left out), a message
+// arriving while a sheet is open shows in it, and a vote cast in the polls sheet reaches the poll.
+TEST_F(EntornoVista, DelPanelACadaHojaDeLoCompartido)
+{
+    const auto poner = [&](const char *id, int seg, std::vector<std::pair<std::string, db::Value>> campos) {
+        std::map<std::string, db::Value> m{{"autorUid", db::Value(s(bea))}, {"autorNombre", db::Value("Bea")},
+                                           {"ts", db::Value(db::Timestamp::fromMillis(kT0 + seg * 1000))}};
+        for (auto &[k, v] : campos)
+            m[k] = v;
+        return e.escribir(std::string("empresas/e1/chats/c1/mensajes/") + id, db::Value(db::MapEntries(m.begin(), m.end())));
+    };
+    ASSERT_TRUE(poner("f1", 1, {{"tipo", db::Value("imagen")}, {"url", db::Value("http://127.0.0.1:9/almacen/o/a.jpg")}}));
+    ASSERT_TRUE(poner("g1", 2, {{"tipo", db::Value("galeria")},
+                                {"imagenes", db::Value::array({db::Value("http://x/1.jpg"), db::Value(""), db::Value("http://x/3.jpg")})}}));
+    ASSERT_TRUE(poner("v1", 3, {{"tipo", db::Value("video")}, {"url", db::Value("http://x/v.mp4")}, {"verUnaVez", db::Value(true)}}));
+    ASSERT_TRUE(poner("d1", 4, {{"tipo", db::Value("archivo")}, {"nombreArchivo", db::Value("b.pdf")}, {"tamano", db::Value(std::int64_t(10))}}));
+    ASSERT_TRUE(poner("d2", 5, {{"tipo", db::Value("archivo")}, {"nombreArchivo", db::Value("a.pdf")}, {"eliminado", db::Value(true)}}));
+    ASSERT_TRUE(poner("n1", 6, {{"tipo", db::Value("audio")}, {"duracion", db::Value(std::int64_t(4))}, {"transcripcion", db::Value("Hola")}}));
+    ASSERT_TRUE(poner("u1", 7, {{"tipo", db::Value("ubicacion")}, {"lat", db::Value(19.43)}, {"lng", db::Value(-99.13)}}));
+    ASSERT_TRUE(poner("e1", 8, {{"tipo", db::Value("encuesta")}, {"pregunta", db::Value("¿Viernes?")},
+                                {"opciones", db::Value::array({db::Value("Sí"), db::Value("No")})}}));
+    ChatDetailView &v = *sa.vista;
+    v.resize(760, 800);
+    v.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return v.listo() && v.msgs() && v.msgs()->mensajes().size() == 8; }));
+    v.mostrarInfo(true);
+    PanelInfoChat *p = v.panelInfo();
+    p->refrescar();
+    const struct {
+        const char *fila;
+        const char *id;
+        QStringList ids;
+    } casos[] = {{"Fotos y videos", "archmedios", {"f1", "g1-0", "g1-2"}},
+                 {"Documentos", "archdocumentos", {"d1"}},
+                 {"Notas de voz", "archaudios", {"n1"}},
+                 {"Ubicaciones", "archubicaciones", {"u1"}},
+                 {"Encuestas", "encuestas", {"e1"}}};
+    for (const auto &c : casos) {
+        FilaInfoChat *f = p->fila(QString::fromUtf8(c.fila));
+        ASSERT_NE(f, nullptr) << c.fila;
+        QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(40, FilaInfoChat::kAlto / 2));
+        ASSERT_TRUE(v.hojas()->hoja().has_value()) << c.fila;
+        EXPECT_EQ(v.hojas()->hoja()->id(), QString::fromUtf8(c.id)) << c.fila;
+        QStringList ids;
+        if (auto *g = qobject_cast<HojaGaleriaChat *>(v.hojas()->abierta()))
+            ids = g->ids();
+        else if (auto *d = qobject_cast<HojaDocumentosChat *>(v.hojas()->abierta()))
+            ids = d->ids();
+        else if (auto *a = qobject_cast<HojaAudiosChat *>(v.hojas()->abierta()))
+            ids = a->ids();
+        else if (auto *u = qobject_cast<HojaUbicacionesChat *>(v.hojas()->abierta()))
+            ids = u->ids();
+        else if (auto *e2 = qobject_cast<HojaEncuestasChat *>(v.hojas()->abierta()))
+            ids = e2->ids();
+        EXPECT_EQ(ids, c.ids) << c.fila;
+        v.hojas()->cerrar();
+    }
+    // A document arriving while the documents sheet is open shows in it, newest first.
+    p->fila("Documentos")->click();
+    auto *docs = qobject_cast<HojaDocumentosChat *>(v.hojas()->abierta());
+    ASSERT_NE(docs, nullptr);
+    ASSERT_TRUE(poner("d3", 9, {{"tipo", db::Value("archivo")}, {"nombreArchivo", db::Value("c.pdf")}}));
+    EXPECT_TRUE(esperarQue([&] { return docs->ids() == QStringList({"d3", "d1"}); }));
+    v.hojas()->cerrar();
+    // A vote from the polls sheet reaches the poll's document.
+    p->fila("Encuestas")->click();
+    auto *encuestas = qobject_cast<HojaEncuestasChat *>(v.hojas()->abierta());
+    ASSERT_NE(encuestas, nullptr);
+    QApplication::processEvents();
+    QTest::mouseClick(encuestas->lista()->viewport(), Qt::LeftButton, {}, encuestas->rectsOpciones(0)[1].center());
+    EXPECT_TRUE(esperarQue([&] { return campoDe(e, "empresas/e1/chats/c1/mensajes/e1", "votos." + s(ana)) == db::Value(std::int64_t(1)); }));
+    EXPECT_TRUE(encuestas->isVisible());
 }
