@@ -30,7 +30,7 @@ bool antes(const TareaPtr &a, const TareaPtr &b)
 
 } // namespace
 
-db::Value MedioSubido::mapa() const
+db::Value MedioTarea::mapa() const
 {
     AdjuntoTarea a;
     a.tipo = tipo;

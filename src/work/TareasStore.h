@@ -39,8 +39,10 @@ struct ActorTarea {
     friend bool operator==(const ActorTarea &, const ActorTarea &) = default;
 };
 
-// An uploaded file handed to a delivery or an attachment action.
-struct MedioSubido {
+// An uploaded file handed to a delivery or an attachment action. (Not the media layer's
+// `MedioSubido`: two global types of one name broke the one-definition rule once both layers
+// were linked into one program, and the media upload ran the task record's destructor.)
+struct MedioTarea {
     QString tipo;      // "foto", "video", "voz" or "archivo"
     QString url;
     QString nombre;
@@ -92,7 +94,7 @@ struct BorradorTarea {
     QStringList observadores;
     QList<FilaSubtarea> subtareas;
     QList<RecordatorioTarea> recordatorios;
-    QList<MedioSubido> adjuntos;
+    QList<MedioTarea> adjuntos;
 };
 
 class TareasStore : public QObject {
@@ -140,7 +142,7 @@ public:
     void comenzar(const Tarea &t, const QString &miUid, const QString &miNombre);
     // Completion hands the next occurrence and the log line to the service (flags in the document).
     void completar(const Tarea &t, const QString &miUid, const QString &miNombre, const db::FieldInputs &extra = {});
-    void completarConEntrega(const Tarea &t, const QString &comentario, const QList<MedioSubido> &evidencias,
+    void completarConEntrega(const Tarea &t, const QString &comentario, const QList<MedioTarea> &evidencias,
                              const QString &miUid, const QString &miNombre, const QString &foto);
     void reabrir(const Tarea &t, const QString &miUid, const QString &miNombre);
     void cambiarEstado(const Tarea &t, const QString &estado, const QString &miUid, const QString &miNombre);
@@ -202,13 +204,13 @@ public:
     std::optional<QString> promoverSubtarea(const Tarea &padre, const QString &subId, const QString &miUid,
                                             const QString &miNombre, const QHash<QString, Persona> &dir);
     std::optional<QString> duplicar(const Tarea &t, const QString &miUid, const QString &miNombre);
-    void comentar(const Tarea &t, const QString &texto, const QList<MedioSubido> &adjuntos, const QString &miUid,
+    void comentar(const Tarea &t, const QString &texto, const QList<MedioTarea> &adjuntos, const QString &miUid,
                   const QString &miNombre, const QString &foto);
     // Removals rewrite the stored array without that entry (a transaction).
     void borrarComentario(const Tarea &t, const ComentarioTarea &comentario);
     void agregarRecordatorio(const Tarea &t, const RecordatorioTarea &r);
     void quitarRecordatorio(const Tarea &t, const RecordatorioTarea &r);
-    void agregarAdjunto(const Tarea &t, const MedioSubido &m);
+    void agregarAdjunto(const Tarea &t, const MedioTarea &m);
     void quitarAdjunto(const Tarea &t, const AdjuntoTarea &a);
 
     // The activity log of a task: stamps the task (merge) and adds one entry. Nothing without an

@@ -116,7 +116,7 @@ void TareasStore::completar(const Tarea &t, const QString &miUid, const QString 
     actualizar(t.id, mapaCompletada(miUid, extra));
 }
 
-void TareasStore::completarConEntrega(const Tarea &t, const QString &comentario, const QList<MedioSubido> &evidencias,
+void TareasStore::completarConEntrega(const Tarea &t, const QString &comentario, const QList<MedioTarea> &evidencias,
                                       const QString &miUid, const QString &miNombre, const QString &foto)
 {
     if (!m_col)
@@ -133,7 +133,7 @@ void TareasStore::completarConEntrega(const Tarea &t, const QString &comentario,
     }
     if (!evidencias.isEmpty()) {
         db::Array a;
-        for (const MedioSubido &m : evidencias)
+        for (const MedioTarea &m : evidencias)
             a.push_back(m.mapa());
         extra.emplace_back(campo("adjuntos"), db::FieldValue::arrayUnion(std::move(a)));
     }
@@ -144,7 +144,7 @@ void TareasStore::completarConEntrega(const Tarea &t, const QString &comentario,
     // The same map completar() sends, with the delivery; the log lines once it is accepted.
     db::FieldInputs m = mapaCompletada(miUid, extra);
     QStringList urls, tipos;
-    for (const MedioSubido &e : evidencias) {
+    for (const MedioTarea &e : evidencias) {
         urls.append(e.url);
         tipos.append(e.tipo);
     }

@@ -198,7 +198,7 @@ std::optional<QString> TareasStore::guardar(const BorradorTarea &b, const std::o
         db::Array recs, adjs;
         for (const RecordatorioTarea &r : b.recordatorios)
             recs.push_back(r.mapa());
-        for (const MedioSubido &a : b.adjuntos)
+        for (const MedioTarea &a : b.adjuntos)
             adjs.push_back(a.mapa());
         m.emplace_back(campo("recordatorios"), db::Value(std::move(recs)));
         m.emplace_back(campo("adjuntos"), db::Value(std::move(adjs)));

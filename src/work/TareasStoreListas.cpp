@@ -381,7 +381,7 @@ std::optional<QString> TareasStore::duplicar(const Tarea &t, const QString &miUi
 
 // Comments, reminders, attachments ----------------------------------------------------------
 
-void TareasStore::comentar(const Tarea &t, const QString &textoComentario, const QList<MedioSubido> &adjuntos,
+void TareasStore::comentar(const Tarea &t, const QString &textoComentario, const QList<MedioTarea> &adjuntos,
                            const QString &miUid, const QString &miNombre, const QString &foto)
 {
     const QString limpio = textoComentario.trimmed();
@@ -395,7 +395,7 @@ void TareasStore::comentar(const Tarea &t, const QString &textoComentario, const
     QStringList tipos;
     if (!adjuntos.isEmpty()) {
         db::Array a;
-        for (const MedioSubido &m : adjuntos) {
+        for (const MedioTarea &m : adjuntos) {
             a.push_back(m.mapa());
             tipos.append(m.tipo);
         }
@@ -456,7 +456,7 @@ void TareasStore::quitarRecordatorio(const Tarea &t, const RecordatorioTarea &re
     });
 }
 
-void TareasStore::agregarAdjunto(const Tarea &t, const MedioSubido &m)
+void TareasStore::agregarAdjunto(const Tarea &t, const MedioTarea &m)
 {
     if (!m_col)
         return;

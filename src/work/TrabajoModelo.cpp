@@ -381,7 +381,7 @@ void TrabajoModelo::cerrarTarea(const Tarea &t)
         m_tareas->completar(t, m_miUid, nombreParaGuardar());
 }
 
-void TrabajoModelo::entregarTarea(const Tarea &t, const QString &comentario, const QList<MedioSubido> &evidencias)
+void TrabajoModelo::entregarTarea(const Tarea &t, const QString &comentario, const QList<MedioTarea> &evidencias)
 {
     m_tareas->completarConEntrega(t, comentario, evidencias, m_miUid, nombreParaGuardar(),
                                   m_dir->foto(m_miUid).value_or(QString()));

@@ -227,7 +227,7 @@ public:
     void cerrarTarea(const Tarea &t);
     // Completes `t` with a delivery (comment and evidence files as given) and closes the
     // delivery sheet (`tareaAEntregar` none).
-    void entregarTarea(const Tarea &t, const QString &comentario, const QList<MedioSubido> &evidencias);
+    void entregarTarea(const Tarea &t, const QString &comentario, const QList<MedioTarea> &evidencias);
     void fijarEstadoTarea(const Tarea &t, const QString &estado);
     void eliminarTareaConfirmada(const Tarea &t);
     // The first refusal of duplicating `t`: creating tasks, then making it repeat (a recurrence

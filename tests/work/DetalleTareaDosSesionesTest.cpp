@@ -510,3 +510,26 @@ TEST_F(DetalleDosSesiones, LosAdjuntosSubenUnoTrasOtroYUnFalloTerminaLaTanda)
     EXPECT_EQ(guardada().adjuntos.size(), 3);
     capturarPng(pb->columna.get(), "detalle_tarea_adjuntos_claro");
 }
+
+TEST_F(DetalleDosSesiones, UnAdjuntoSubeAlAlmacenDeVerdad)
+{
+    // The app's own upload over the service's object storage, signed in as Beto.
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("plano.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("puesto 3, junto a la fuente");
+    f.close();
+    EntradasDetalleTarea e = pb->columna->entradasDetalle();
+    e.subidas = fabricaSubidaAdjuntos(&otra.plataforma->storage(), &otra.plataforma->auth());
+    DetalleTareaView d(guardada(), e);
+    d.show();
+    ASSERT_TRUE(d.puedeAdjuntar());
+    d.encolarAdjuntos({QUrl::fromLocalFile(f.fileName())});
+    ASSERT_TRUE(esperarQue([&] { return guardada().adjuntos.size() == 1; }, 15000));
+    const AdjuntoTarea a = guardada().adjuntos[0];
+    EXPECT_EQ(a.nombre, QStringLiteral("plano.txt"));
+    EXPECT_EQ(a.tipo, QStringLiteral("archivo"));
+    EXPECT_TRUE(a.url.startsWith(QLatin1String("http"))) << a.url.toStdString();
+    EXPECT_TRUE(esperarQue([&] { return notas().contains(QStringLiteral("Adjuntó plano.txt")); }));
+    EXPECT_TRUE(esperarQue([&] { return d.puedeAdjuntar(); }));
+}

@@ -95,7 +95,7 @@ TEST_F(Estados, EntregaConComentarioYEvidencias)
 {
     const TareaPtr t = crear("t1", mapa({{"hecha", false}, {"titulo", "Informe"}}));
     ASSERT_TRUE(t);
-    store->completarConEntrega(*t, "  Listo \n", {MedioSubido{"foto", "https://f/1", {}, 0, {}, 0, {}}, MedioSubido{"pdf", "https://f/2", {}, 0, {}, 0, {}}},
+    store->completarConEntrega(*t, "  Listo \n", {MedioTarea{"foto", "https://f/1", {}, 0, {}, 0, {}}, MedioTarea{"pdf", "https://f/2", {}, 0, {}, 0, {}}},
                                ana, "Ana", "https://yo");
     ASSERT_TRUE(esperarQue([&] { return notas("t1").size() == 3; }));   // the two lines and the service's
     EXPECT_EQ(notas("t1"), (std::vector<std::string>{"Adjuntó 2 adjuntos", "Completó la tarea", "Listo"}));

@@ -70,7 +70,7 @@ TEST_F(Listas, ComentarYAgregar)
 {
     const TareaPtr t = crear("t1", mapa({{"hecha", false}, {"titulo", "x"}}));
     ASSERT_TRUE(t);
-    store->comentar(*t, "  ", {MedioSubido{"foto", "https://f/1", "f.jpg", 0, 1.5, 2048, {}}}, ana, "Ana", "https://yo");
+    store->comentar(*t, "  ", {MedioTarea{"foto", "https://f/1", "f.jpg", 0, 1.5, 2048, {}}}, ana, "Ana", "https://yo");
     ASSERT_TRUE(esperarQue([&] { return notas("t1").size() == 1; }));
     EXPECT_EQ(notas("t1"), std::vector<std::string>{"Envió una foto"});
     const Value c = campo("t1", "comentarios").arrayValue().at(0);
@@ -83,7 +83,7 @@ TEST_F(Listas, ComentarYAgregar)
     r.tipo = "antes";
     r.minutos = 15;
     store->agregarRecordatorio(*t, r);
-    store->agregarAdjunto(*t, MedioSubido{"archivo", "https://f/2", "", 0, std::nullopt, 0, {}});
+    store->agregarAdjunto(*t, MedioTarea{"archivo", "https://f/2", "", 0, std::nullopt, 0, {}});
     ASSERT_TRUE(esperarQue([&] { return campo("t1", "adjuntos").isArray(); }));
     ASSERT_TRUE(esperarQue([&] { return campo("t1", "recordatorios").isArray(); }));
     EXPECT_EQ(campo("t1", "recordatorios"), lista({mapa({{"minutos", 15}, {"tipo", "antes"}})}));

@@ -771,7 +771,7 @@ QCoro::Task<> DetalleTareaView::subirCola(QList<QString> archivos, Tarea tarea)
             co_return;
         }
         if (TareasStore *s = yo->m_e.store) {
-            MedioSubido m{r.adjunto->tipo, r.adjunto->url, r.adjunto->nombre, r.adjunto->dur, r.adjunto->ar,
+            MedioTarea m{r.adjunto->tipo, r.adjunto->url, r.adjunto->nombre, r.adjunto->dur, r.adjunto->ar,
                           r.adjunto->tamano, r.adjunto->preview};
             s->agregarAdjunto(tarea, m);
             s->registrarActividad(tarea.id, QStringLiteral("adjunto"),
@@ -802,7 +802,7 @@ QCoro::Task<> DetalleTareaView::reintentarCola(Tarea tarea)
     if (!yo || !r.adjunto)
         co_return;
     if (TareasStore *s = yo->m_e.store)
-        s->agregarAdjunto(tarea, MedioSubido{r.adjunto->tipo, r.adjunto->url, r.adjunto->nombre, r.adjunto->dur,
+        s->agregarAdjunto(tarea, MedioTarea{r.adjunto->tipo, r.adjunto->url, r.adjunto->nombre, r.adjunto->dur,
                                              r.adjunto->ar, r.adjunto->tamano, r.adjunto->preview});
     yo->m_subida->reiniciar();
     yo->reconstruir();

@@ -1,5 +1,5 @@
 // The attachment upload over the app's object storage. This file alone sees the media layer's
-// records (their `MedioSubido` is not the task store's): it hands the view plain values.
+// records (its `MedioSubido`, not the task store's `MedioTarea`): it hands the view plain values.
 #include "work/detalle/SubidaAdjuntosTarea.h"
 
 #include "media/TaSubidaMedios.h"
