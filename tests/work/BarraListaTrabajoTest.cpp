@@ -157,7 +157,7 @@ TEST_F(Pantalla, MasAccionesYFlotantes)
     auto *nuevo = static_cast<QAbstractButton *>(pantalla->botonNuevo());
     // Today shown: "Ir a" with "Hoy"; no floating "Hoy".
     EXPECT_EQ(entradas(abrir(mas)), (QStringList{"§Crear", "Nueva tarea", "Nuevo espacio", "Nueva meta", "Nuevo hábito personal",
-                                                 "Nuevo hábito de equipo", "§Ir a", "Hoy"}));
+                                                 "Nuevo hábito de equipo", "§Ir a", "Hoy", "§Ver", "Actividad"}));
     EXPECT_FALSE(hoy->isVisible());
     // Another day: the floating "Hoy" instead of the section; Ctrl+T brings today back.
     modelo->setDia(diaDentroDe(3));

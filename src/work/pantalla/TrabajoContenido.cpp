@@ -1,6 +1,7 @@
 #include "work/pantalla/TrabajoContenido.h"
 
 #include "work/FechasTrabajo.h"
+#include "work/actividad/HojaRegistroTrabajo.h"
 #include "work/TrabajoModelo.h"
 #include "work/kit/PersonasTrabajo.h"
 #include "work/pantalla/HojasTrabajo.h"
@@ -805,4 +806,7 @@ void TrabajoContenido::llenarMenuMas(QMenu *m)
         m->addAction(icono(QStringLiteral("smallcircle.filled.circle")), QStringLiteral("Hoy"), this,
                      [this] { m_modelo.setDia(TaCalendarioTrabajo::inicioDelDia(QDateTime::currentDateTime(), TaCalendarioTrabajo::compartido().copia())); });
     }
+    m->addSection(QStringLiteral("Ver"));
+    m->addAction(icono(QStringLiteral("clock.arrow.circlepath")), QStringLiteral("Actividad"), this,
+                 [this] { abrirRegistroTareas(m_modelo, this); });
 }

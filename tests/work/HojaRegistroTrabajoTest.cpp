@@ -1,0 +1,182 @@
+// The activity sheet offscreen on a real service: it loads the user's task entries, filters them by
+// tab and search (with "Ver todo" back), and opening an entry ends in one of its outcomes: the host
+// takes it and the sheet closes, or an alert says the record is out of the list, deleted, or not
+// reachable.
+#include "work/actividad/HojaRegistroTrabajo.h"
+
+#include "EntornoTareas.h"
+#include "support/CapturaPng.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace doc;
+
+namespace {
+
+struct HojaRegistro : EntornoTareas {
+    QStringList abiertas;
+    QSet<QString> enLaLista;
+    int cierres = 0;
+
+    void entradaDe(const std::string &ruta, const char *tipo, qint64 ms, const char *nota, const char *titulo,
+                   const char *docId)
+    {
+        ASSERT_TRUE(e.escribir(ruta, mapa({{"tipo", tipo}, {"entidad", "tarea"}, {"empresaId", "e1"},
+                                           {"participantes", lista({ana.toStdString()})}, {"ts", ts(ms)},
+                                           {"nota", nota}, {"titulo", titulo}, {"docId", docId},
+                                           {"uid", "bea"}, {"nombre", "Bea"}})));
+    }
+    std::unique_ptr<HojaRegistroTrabajo> hoja()
+    {
+        HojaRegistroTrabajo::Entradas in;
+        in.modo = ModoActividad::tareas;
+        in.miUid = ana;
+        in.empresaId = "e1";
+        in.nombreDe = [](const QString &) { return QString(); };
+        in.onAbrir = [this](const QString &docId) {
+            abiertas << docId;
+            return enLaLista.contains(docId);
+        };
+        in.onCerrar = [this] { ++cierres; };
+        auto h = std::make_unique<HojaRegistroTrabajo>(*e.db, std::move(in));
+        h->resize(640, 600);
+        h->show();
+        return h;
+    }
+    static void clicAbrir(HojaRegistroTrabajo &h, const QString &entradaId)
+    {
+        const int fila = h.filaDe(entradaId);
+        ASSERT_GE(fila, 0) << entradaId.toStdString();
+        h.lista()->scrollTo(h.lista()->model()->index(fila, 0));
+        const QRect r = h.rectAbrir(fila);
+        ASSERT_FALSE(r.isEmpty());
+        QTest::mouseClick(h.lista()->viewport(), Qt::LeftButton, {}, r.center());
+    }
+};
+
+QStringList opciones(const QComboBox *c)
+{
+    QStringList r;
+    for (int i = 0; i < c->count(); ++i)
+        r << c->itemText(i);
+    return r;
+}
+
+} // namespace
+
+TEST_F(HojaRegistro, FiltraYAbreConSusCuatroDesenlaces)
+{
+    ASSERT_TRUE(e.escribir(ruta("t1"), mapa({{"titulo", "Informe mensual"}})));
+    ASSERT_TRUE(e.escribir(ruta("t2"), mapa({{"titulo", "Revisión"}})));
+    entradaDe(ruta("t1") + "/actividad/a", "comentado", kT0 + 3000, "Va bien", "Informe mensual", "t1");
+    entradaDe(ruta("t2") + "/actividad/b", "completado", kT0 + 2000, "", "Revisión", "t2");
+    entradaDe(ruta("t9") + "/actividad/c", "creado", kT0 - 86400000, "", "Borrada", "t9");   // t9 no longer exists
+
+    auto h = hoja();
+    EXPECT_EQ(h->estado(), QStringLiteral("cargando"));
+    ASSERT_TRUE(esperarQue([&] { return h->estado() == "lista" && h->visibles().size() == 3; }));
+    auto *mostrar = h->findChild<QComboBox *>("actividad.mostrar");
+    EXPECT_EQ(opciones(mostrar), (QStringList{"Todo", "Completadas (1)", "Comentarios (1)", "Creadas (1)"}));
+    EXPECT_EQ(h->findChild<QLabel *>("actividad.cuenta")->text(), QStringLiteral("3"));
+    capturarPng(h.get(), "hoja-registro-trabajo");
+
+    // The tab picker, then a search that hides everything, then "Ver todo".
+    auto *combo = h->findChild<QComboBox *>("actividad.mostrar");
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    EXPECT_EQ(h->pestana().titulo, QStringLiteral("Completadas"));
+    EXPECT_EQ(h->visibles().size(), 1);
+    QTest::keyClicks(h->findChild<QLineEdit *>("actividad.buscar"), "informe");
+    EXPECT_EQ(h->estado(), QStringLiteral("filtrado"));
+    QTest::mouseClick(h->findChild<QPushButton *>("actividad.verTodo"), Qt::LeftButton);
+    EXPECT_EQ(h->estado(), QStringLiteral("lista"));
+    EXPECT_EQ(h->pestana(), PestanaActividad::todo());
+    EXPECT_TRUE(h->busqueda().isEmpty());
+    EXPECT_EQ(h->visibles().size(), 3);
+
+    // Still there but out of the host's list.
+    clicAbrir(*h, "empresas/e1/tareas/t2/actividad/b");
+    ASSERT_TRUE(esperarQue([&] { return h->noSeAbre().has_value(); }));
+    EXPECT_EQ(*h->noSeAbre(), MotivoNoSeAbre::fueraDeLaLista);
+    EXPECT_EQ(h->alerta()->text(), QStringLiteral("No se puede abrir desde aquí"));
+    capturarPng(h->alerta(), "hoja-registro-trabajo-alerta");
+    h->alerta()->reject();
+    EXPECT_FALSE(h->noSeAbre());
+
+    // Deleted since.
+    clicAbrir(*h, "empresas/e1/tareas/t9/actividad/c");
+    ASSERT_TRUE(esperarQue([&] { return h->noSeAbre().has_value(); }));
+    EXPECT_EQ(*h->noSeAbre(), MotivoNoSeAbre::eliminado);
+    EXPECT_EQ(h->alerta()->informativeText(), QStringLiteral("Se eliminó."));
+    h->alerta()->reject();
+
+    // An id that is no entry path: at once, without a read.
+    EntradaActividad rara;
+    rara.id = "empresas/e1/tareas";
+    rara.docId = "t7";
+    h->abrir(rara);
+    ASSERT_TRUE(h->noSeAbre());
+    EXPECT_EQ(*h->noSeAbre(), MotivoNoSeAbre::sinAcceso);
+    EXPECT_EQ(h->alerta()->informativeText(), QStringLiteral("Puede que se haya eliminado o que ya no tengas acceso."));
+    h->alerta()->reject();
+    EXPECT_EQ(cierres, 0);
+
+    // The host takes it: the sheet closes.
+    enLaLista.insert("t1");
+    clicAbrir(*h, "empresas/e1/tareas/t1/actividad/a");
+    EXPECT_EQ(cierres, 1);
+    EXPECT_EQ(abiertas, (QStringList{"t2", "t9", "t7", "t1"}));
+
+    // The row's menu: the note to copy and the open entry; without a note, only the open entry.
+    QMenu menu;
+    h->llenarMenu(&menu, h->visibles()[0]);
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("Copiar el texto"));
+    EXPECT_EQ(menu.actions()[1]->text(), QStringLiteral("Abrir la tarea"));
+    QMenu otro;
+    h->llenarMenu(&otro, h->visibles()[1]);
+    ASSERT_EQ(otro.actions().size(), 1);
+}
+
+TEST_F(HojaRegistro, SinActividadDiceQueNoHayNada)
+{
+    auto h = hoja();
+    ASSERT_TRUE(esperarQue([&] { return h->estado() != "cargando"; }));
+    EXPECT_EQ(h->estado(), QStringLiteral("vacio"));
+    EXPECT_EQ(opciones(h->findChild<QComboBox *>("actividad.mostrar")), QStringList{"Todo"});
+    EXPECT_EQ(h->findChild<QLabel *>("actividad.cuenta")->text(), QStringLiteral("0"));
+}
+
+// From the work screen: "Más acciones" → "Actividad" opens the tasks sheet; "Abrir" on an entry of a
+// loaded task selects it in the work area and closes the sheet.
+#include "PantallaTrabajo.h"
+
+TEST_F(Pantalla, ActividadDesdeMasAccionesAbreLaTarea)
+{
+    ASSERT_TRUE(crear("t1", mapa({{"hecha", false}, {"titulo", "Informe"}, {"responsables", lista({ana.toStdString()})}})));
+    store->registrarActividad("t1", "comentado", "Va bien", ana, "Ana");
+    QMenu *menu = pantalla->botonMas()->menu();
+    emit menu->aboutToShow();
+    QAction *actividad = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text() == QStringLiteral("Actividad"))
+            actividad = a;
+    ASSERT_TRUE(actividad);
+    actividad->trigger();
+    QPointer<HojaRegistroTrabajo> h = pantalla->findChild<HojaRegistroTrabajo *>();
+    ASSERT_TRUE(h);
+    ASSERT_TRUE(esperarQue([&] { return h->estado() == "lista" && h->visibles().size() == 1; }));
+    EXPECT_EQ(h->visibles()[0].titulo, QStringLiteral("Informe"));
+    const int fila = h->filaDe(h->visibles()[0].id);
+    QTest::mouseClick(h->lista()->viewport(), Qt::LeftButton, {}, h->rectAbrir(fila).center());
+    EXPECT_EQ(modelo->tareaSel(), QStringLiteral("t1"));
+    ASSERT_TRUE(esperarQue([&] { return h.isNull(); }));   // closed and gone
+}
