@@ -48,15 +48,17 @@ inline bool cambia(const db::Value *antes, const db::Value &despues, std::string
 }
 
 // Whether every entry of map field `nombre` that differs between both sides is `uid`'s (a side
-// that is not a map, or a map replaced by something else, is not).
+// that is not a map, or a map replaced by something else, is not; a caller with no uid owns none).
 inline bool soloEntradaPropia(const db::Value *antes, const db::Value &despues, std::string_view nombre, std::string_view uid)
 {
+    if (!cambia(antes, despues, nombre))
+        return true;
+    if (uid.empty())
+        return false;
     const db::Value *a = campo(antes, nombre);
     const db::Value *d = campo(&despues, nombre);
-    if (!a && !d)
-        return true;
     if ((a && !a->isMap()) || (d && !d->isMap()))
-        return a && d && *a == *d;
+        return false;
     const auto ajena = [&](const db::Value *uno, const db::Value *otro) {
         if (!uno)
             return false;

@@ -99,30 +99,6 @@ bool mensajeAcotado(const db::Value *antes, const db::Value &despues)
 
 // --- Per-person entries -----------------------------------------------------------------
 
-// The entries of map field `nombre` that differ between both sides all belong to `uid`.
-bool soloSuEntrada(const db::Value *antes, const db::Value &despues, std::string_view nombre, const std::string &uid)
-{
-    const db::Value *a = campo(antes, nombre);
-    const db::Value *d = campo(&despues, nombre);
-    if (!a && !d)
-        return true;
-    const bool mapaA = !a || a->isMap();
-    const bool mapaD = !d || d->isMap();
-    if (!mapaA || !mapaD)
-        return !cambia(antes, despues, nombre);   // not a map: nobody replaces it whole
-    const auto ajena = [&](const db::Value *uno, const db::Value *otro) {
-        if (!uno)
-            return false;
-        for (const auto &[clave, valor] : uno->mapValue()) {
-            const db::Value *v = otro ? otro->get(std::string_view(clave)) : nullptr;
-            if ((!v || !(*v == valor)) && clave != uid)
-                return true;
-        }
-        return false;
-    };
-    return !ajena(a, d) && !ajena(d, a);
-}
-
 // Fields of a message only its author changes: its text and kind, and what its media are (the
 // file of a voice note stays the one its transcription was made from).
 constexpr std::string_view kCamposDelAutor[] = {"texto", "editado", "eliminado", "autorNombre", "tipo", "pregunta",
@@ -232,7 +208,7 @@ bool escribeMensaje(const Identidad &quien, const VariablesRegla &vars, const db
     if (!mensajeAcotado(antes, despues))
         return false;
     if (!std::all_of(std::begin(kMapasPorPersona), std::end(kMapasPorPersona),
-                     [&](std::string_view c) { return soloSuEntrada(antes, despues, c, quien.uid); }))
+                     [&](std::string_view c) { return soloEntradaPropia(antes, despues, c, quien.uid); }))
         return false;
     if (!antes) {
         // Every field naming the sender is the caller.
@@ -360,7 +336,7 @@ bool escribeChat(const Identidad &quien, const VariablesRegla &vars, const db::V
     if (!chatAcotado(antes, despues))
         return false;
     if (!std::all_of(std::begin(kMarcasChat), std::end(kMarcasChat),
-                     [&](std::string_view c) { return soloSuEntrada(antes, despues, c, quien.uid); }))
+                     [&](std::string_view c) { return soloEntradaPropia(antes, despues, c, quien.uid); }))
         return false;
     if (!zumbidoPropio(quien, antes, despues))
         return false;

@@ -13,26 +13,6 @@
 namespace service::muro {
 namespace {
 
-// The entries of map `nombre` that differ between both sides all belong to `uid`.
-bool soloSuEntrada(const db::Value *antes, const db::Value &despues, std::string_view nombre, const std::string &uid)
-{
-    const db::Value *a = campo(antes, nombre);
-    const db::Value *d = campo(&despues, nombre);
-    if ((a && !a->isMap()) || (d && !d->isMap()))
-        return false;   // not a map: nobody but the author replaces it whole
-    const auto ajena = [&](const db::Value *uno, const db::Value *otro) {
-        if (!uno)
-            return false;
-        for (const auto &[clave, valor] : uno->mapValue()) {
-            const db::Value *v = otro ? otro->get(std::string_view(clave)) : nullptr;
-            if ((!v || !(*v == valor)) && clave != uid)
-                return true;
-        }
-        return false;
-    };
-    return !uid.empty() && !ajena(a, d) && !ajena(d, a);
-}
-
 // A whole number of a document: an integer, or a double with no fraction within range.
 std::optional<std::int64_t> entero(const db::Value *v)
 {
@@ -108,7 +88,7 @@ bool escribePost(const Identidad &quien, const VariablesRegla &vars, const db::V
             if (!puede(quien, empresa, "moderarMuro", leer))
                 return false;
         } else if (c == "likes" || c == "guardados" || c == "lecturas") {
-            if (!esAutor && !soloSuEntrada(antes, despues, c, quien.uid))
+            if (!esAutor && !soloEntradaPropia(antes, despues, c, quien.uid))
                 return false;
         } else if (c == "comentarios") {
             if (!esAutor && !cuentaPorUno(antes, despues))
@@ -141,7 +121,7 @@ bool escribeComentario(const Identidad &quien, const VariablesRegla &, const db:
         if (c == "autorUid")
             return false;
         if (c == "likes") {
-            if (!esAutor && !soloSuEntrada(antes, despues, c, quien.uid))
+            if (!esAutor && !soloEntradaPropia(antes, despues, c, quien.uid))
                 return false;
         } else if (!esAutor) {
             return false;
@@ -255,7 +235,7 @@ bool escribeFelicitacion(const Identidad &quien, const VariablesRegla &, const d
         return false;
     for (std::string_view c : cambiados(antes, despues)) {
         if (c == "porUid") {
-            if (!soloSuEntrada(antes, despues, c, quien.uid))
+            if (!soloEntradaPropia(antes, despues, c, quien.uid))
                 return false;
             const db::Value *mia = campo(campo(&despues, "porUid"), quien.uid);
             if (mia && !mia->isString())
@@ -294,7 +274,7 @@ bool escribeHistoria(const Identidad &quien, const VariablesRegla &, const db::V
         if (c == "autorUid")
             return false;
         if (c == "vistas" && !esAutor) {
-            if (!soloSuEntrada(antes, despues, c, quien.uid))
+            if (!soloEntradaPropia(antes, despues, c, quien.uid))
                 return false;
             const db::Value *mia = campo(campo(&despues, "vistas"), quien.uid);
             if (!mia || !mia->isBoolean() || !mia->boolValue())
