@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 using namespace doc;
 
 namespace {
@@ -96,6 +98,8 @@ TEST_F(EspaciosDosSesiones, UnEspacioNuevoLlegaConSuChat)
     EXPECT_EQ(campo(chat, "color"), Value(std::int64_t(0xFF1F7AE0)));
     EXPECT_TRUE(campo(chat, "miembros").isNull());
 
+    // A few milliseconds later, so the two creation times differ and "newest first" has one answer.
+    QTest::qWait(5);
     const std::optional<Espacio> p = crear(QStringLiteral("Obra Norte"), true, QStringLiteral("  Constructora  "));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->tipo, QStringLiteral("proyecto"));
