@@ -97,6 +97,9 @@ struct BorradorTarea {
     QList<MedioTarea> adjuntos;
 };
 
+// The editor's copy of a stored task (its people, subtasks, dates and the rest as stored).
+BorradorTarea borradorDeTarea(const Tarea &t);
+
 class TareasStore : public QObject {
     Q_OBJECT
 public:

@@ -416,7 +416,7 @@ void DetalleTareaView::guardarLista(ListaGenteTarea lista, const QStringList &ui
 {
     if (!m_e.store)
         return;
-    BorradorTarea b = borradorDe(m_tarea);
+    BorradorTarea b = borradorDeTarea(m_tarea);
     switch (lista) {
     case ListaGenteTarea::responsables: b.responsables = uids; break;
     case ListaGenteTarea::corresponsables: b.corresponsables = uids; break;

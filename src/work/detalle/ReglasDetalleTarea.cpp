@@ -423,28 +423,3 @@ QString nombreRecurrenciaTarea(const QString &valor)
         return QStringLiteral("Mensual");
     return QStringLiteral("Una vez");
 }
-
-BorradorTarea borradorDe(const Tarea &t)
-{
-    BorradorTarea b;
-    b.titulo = t.titulo;
-    b.descripcion = t.descripcion;
-    b.prioridad = t.prioridad;
-    b.tipo = t.tipoTarea;
-    b.conFecha = t.venceTs.has_value();
-    b.conHora = t.conHora;
-    if (t.venceTs)
-        b.fecha = *t.venceTs;
-    b.recurrencia = t.recurrencia;
-    b.origen = t.origen;
-    b.ubicacion = t.ubicacion;
-    b.espacioId = t.espacioId;
-    b.chatId = t.chatId;
-    b.responsables = t.responsables;
-    b.corresponsables = t.corresponsables;
-    b.observadores = t.observadores;
-    for (const Subtarea &s : t.subtareas)
-        b.subtareas.append({s.id, s.texto, s.hecha, s.id, s.responsableUid, s.venceTs});
-    b.recordatorios = t.recordatorios;
-    return b;
-}

@@ -131,6 +131,3 @@ QString nombreAsignador(const Tarea &t, const QHash<QString, Persona> &dir);
 QString acotado(const QString &texto, int maximo);
 // "Una vez", "Diario", "Semanal", "Mensual"; "Una vez" for any other value.
 QString nombreRecurrenciaTarea(const QString &valor);
-struct BorradorTarea;
-// The editor's values holding the task's current ones (people lists included).
-BorradorTarea borradorDe(const Tarea &t);

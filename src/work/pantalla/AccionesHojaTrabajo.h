@@ -16,8 +16,6 @@
 inline const QString kAvisoSinGuardar =
     QStringLiteral("Trabajo todavía se está preparando y no se guardó nada. Vuelve a intentarlo en un momento.");
 
-// The editor's copy of a stored task (its people, subtasks, dates and the rest as stored).
-BorradorTarea borradorDeTarea(const Tarea &t);
 // The editor's copy of a new task: for the user, in the space, due on `dia` at 09:00.
 BorradorTarea borradorNuevoTarea(const QString &miUid, const QString &espacioId, const std::optional<QDateTime> &dia);
 // Whether `b` changes nothing of `t` but its description (and does change it).
