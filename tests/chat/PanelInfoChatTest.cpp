@@ -17,11 +17,13 @@
 #include "chat/info/FilaInfoChat.h"
 #include "support/CapturaPng.h"
 #include "theme/EntornoTema.h"
+#include "theme/TaAvatarCirculo.h"
 #include "theme/TaCargandoFila.h"
 #include "theme/TaIconos.h"
 #include "theme/TaInterruptor.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -220,6 +222,29 @@ TEST_F(EntornoVista, SeccionesSegunElChat)
         QApplication::processEvents();
         capturarPng(v.panelInfo(), oscuro ? "panel-info-directo-oscuro" : "panel-info-directo-claro");
     }
+}
+
+// A chat's avatar has one colour wherever it shows: the list's stored one, in the conversation's
+// header and in its information panel alike (each had derived its own from a different seed).
+TEST_F(EntornoVista, ElAvatarDelChatTieneElColorDeLaLista)
+{
+    ASSERT_TRUE(chat("verde", "Obra", {{"color", db::Value(std::int64_t(0xFF2BAE66))}}));
+    ChatDetailView &v = *sa.vista;
+    v.resize(760, 900);
+    v.show();
+    ASSERT_TRUE(sa.abrir("verde"));
+    ASSERT_TRUE(esperarQue([&] { return v.listo() && v.idCargado() == "verde"; }));
+    v.mostrarInfo(true);
+    v.panelInfo()->refrescar();
+    QApplication::processEvents();
+    const QList<TaAvatarCirculo *> avatares = v.findChildren<TaAvatarCirculo *>();
+    ASSERT_GE(avatares.size(), 2);
+    QSet<double> lados;
+    for (const TaAvatarCirculo *a : avatares) {
+        EXPECT_EQ(TaAvatarCirculo::base(a->datos()).actual(), TaColor::deArgb(0xFF2BAE66).actual()) << a->datos().lado;
+        lados.insert(a->datos().lado);
+    }
+    EXPECT_TRUE(lados.contains(32) && lados.contains(60));   // the header's and the panel's
 }
 
 // The counts follow the loaded messages; the switches write the user's own marks and settle on

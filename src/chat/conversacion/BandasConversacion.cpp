@@ -267,12 +267,14 @@ void ChatDetailView::refrescarCromo()
     m_titulo->setText(t);
     TaDatosAvatar datos;
     datos.semilla = c.id;
+    datos.color = TaColor::deArgb(c.colorArgb);   // the chat list's colour
     datos.iniciales = c.inicialesVisibles(&m_p.dir->directorio());
     // A direct chat without a picture of its own shows the other person's directory photo.
     datos.fotoUrl = c.fotoUrl ? c.fotoUrl : c.otroUid ? m_p.dir->foto(*c.otroUid) : std::nullopt;
     datos.lado = 32;
     datos.etiqueta = t;
-    const QString clave = datos.semilla + QLatin1Char('|') + datos.iniciales + QLatin1Char('|') + datos.fotoUrl.value_or(QString());
+    const QString clave = datos.semilla + QLatin1Char('|') + datos.iniciales + QLatin1Char('|') +
+                          datos.fotoUrl.value_or(QString()) + QLatin1Char('|') + QString::number(c.colorArgb);
     if (clave != m_claveAvatar) {
         m_claveAvatar = clave;
         qDeleteAll(m_avatar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));

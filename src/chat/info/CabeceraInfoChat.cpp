@@ -62,6 +62,7 @@ void CabeceraInfoChat::fijar(const Chat &c, const DirectorioStore *dir)
     const TaDirectorio *d = dir ? &dir->directorio() : nullptr;
     TaDatosAvatar datos;
     datos.semilla = c.titulo;
+    datos.color = TaColor::deArgb(c.colorArgb);   // the chat list's colour
     datos.iniciales = c.inicialesVisibles(d);
     datos.fotoUrl = c.fotoUrl ? c.fotoUrl : (c.otroUid && dir) ? dir->foto(*c.otroUid) : std::nullopt;
     datos.lado = 60;
@@ -69,7 +70,8 @@ void CabeceraInfoChat::fijar(const Chat &c, const DirectorioStore *dir)
         datos.icono = QStringLiteral("megaphone.fill");
     datos.decorativo = true;
     const QString clave = datos.semilla + QLatin1Char('|') + datos.iniciales + QLatin1Char('|') +
-                          datos.fotoUrl.value_or(QString()) + QLatin1Char('|') + datos.icono.value_or(QString());
+                          datos.fotoUrl.value_or(QString()) + QLatin1Char('|') + QString::number(c.colorArgb) +
+                          QLatin1Char('|') + datos.icono.value_or(QString());
     if (clave != m_claveAvatar) {
         m_claveAvatar = clave;
         qDeleteAll(m_avatar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
