@@ -14,7 +14,6 @@
 #include <QClipboard>
 #include <QListView>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -121,23 +120,6 @@ private:
     TaVozEnCurso *m_voz;
 };
 
-class ClicsAudio : public QObject {
-public:
-    explicit ClicsAudio(HojaAudiosChat *hoja) : QObject(hoja), m_hoja(hoja) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() != QEvent::MouseButtonRelease)
-            return false;
-        auto *me = static_cast<QMouseEvent *>(e);
-        return me->button() == Qt::LeftButton && m_hoja->pulsar(me->position().toPoint());
-    }
-
-private:
-    HojaAudiosChat *m_hoja;
-};
-
 } // namespace
 
 HojaAudiosChat::HojaAudiosChat(const DirectorioStore *dir, std::function<void(const Mensaje &)> onIr, QWidget *parent,
@@ -154,25 +136,10 @@ HojaAudiosChat::HojaAudiosChat(const DirectorioStore *dir, std::function<void(co
     m_lista->setObjectName(QStringLiteral("audios"));
     m_lista->setModel(m_modelo);
     m_lista->setItemDelegate(new DelegadoAudio(m_modelo, dir, m_voz, m_lista));
-    m_lista->setFrameShape(QFrame::NoFrame);
-    m_lista->setSelectionMode(QAbstractItemView::NoSelection);
-    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
+    prepararLista(m_lista, true);
     m_lista->setResizeMode(QListView::Adjust);
-    m_lista->viewport()->setAutoFillBackground(false);
-    m_lista->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
-    m_lista->viewport()->installEventFilter(new ClicsAudio(this));
-    connect(m_lista, &QListView::customContextMenuRequested, this, [this](const QPoint &p) {
-        const QModelIndex i = m_lista->indexAt(p);
-        if (!i.isValid())
-            return;
-        QMenu *m = menuDe(i.row());
-        if (m->isEmpty())
-            delete m;
-        else
-            m->popup(m_lista->viewport()->mapToGlobal(p));
-    });
+    alPulsar(m_lista, [this](QPoint p) { return pulsar(p); });
+    conMenu(m_lista, [this](int fila) { return menuDe(fila); });
     connect(m_voz, &TaVozEnCurso::cambio, m_lista->viewport(), qOverload<>(&QWidget::update));
     contenido()->addSpacing(6);
     contenido()->addWidget(m_lista, 1);
@@ -188,10 +155,7 @@ void HojaAudiosChat::fijarMensajes(const QList<Mensaje> &mensajes)
 
 QStringList HojaAudiosChat::ids() const
 {
-    QStringList r;
-    for (const Mensaje &m : m_modelo->mensajes())
-        r << m.id;
-    return r;
+    return m_modelo->ids();
 }
 
 QRect HojaAudiosChat::rectReproductor(int fila) const
@@ -236,9 +200,7 @@ void HojaAudiosChat::hideEvent(QHideEvent *evento)
 
 QMenu *HojaAudiosChat::menuDe(int fila)
 {
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("menuAudio"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QMenu *menu = nuevoMenu(QStringLiteral("menuAudio"));
     const Mensaje *m = m_modelo->mensaje(fila);
     if (!m)
         return menu;
@@ -252,14 +214,6 @@ QMenu *HojaAudiosChat::menuDe(int fila)
             QApplication::clipboard()->setText(copia.transcripcion);
         });
     }
-    if (m_onIr) {
-        QAction *ir = menu->addAction(TaIconos::icono(QStringLiteral("arrow.turn.down.right"), TaColor::etiqueta().actual()),
-                                      QStringLiteral("Ir al mensaje"));
-        ir->setObjectName(QStringLiteral("irAlMensaje"));
-        connect(ir, &QAction::triggered, this, [this, copia] {
-            m_onIr(copia);
-            accept();
-        });
-    }
+    agregarIrAlMensaje(menu, m_onIr, copia, false);
     return menu;
 }

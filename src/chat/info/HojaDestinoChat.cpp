@@ -7,16 +7,48 @@
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
+#include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+class ClicsLista : public QObject {
+public:
+    ClicsLista(QObject *parent, std::function<bool(QPoint)> alSoltar, std::function<bool(QPoint)> alDobleClic)
+        : QObject(parent), m_alSoltar(std::move(alSoltar)), m_alDobleClic(std::move(alDobleClic))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        const bool doble = e->type() == QEvent::MouseButtonDblClick;
+        if (e->type() != QEvent::MouseButtonRelease && !(doble && m_alDobleClic))
+            return false;
+        auto *me = static_cast<QMouseEvent *>(e);
+        if (me->button() != Qt::LeftButton)
+            return false;
+        return (doble ? m_alDobleClic : m_alSoltar)(me->position().toPoint());
+    }
+
+private:
+    std::function<bool(QPoint)> m_alSoltar;
+    std::function<bool(QPoint)> m_alDobleClic;
+};
+
+} // namespace
 
 QString taAutorFechaChat(const Mensaje &m, const DirectorioStore *dir)
 {
@@ -70,6 +102,14 @@ void ModeloMensajesHoja::fijar(const QList<Mensaje> &mensajes)
 const Mensaje *ModeloMensajesHoja::mensaje(int fila) const
 {
     return fila >= 0 && fila < m_mensajes.size() ? &m_mensajes[fila] : nullptr;
+}
+
+QStringList ModeloMensajesHoja::ids() const
+{
+    QStringList r;
+    for (const Mensaje &m : m_mensajes)
+        r << m.id;
+    return r;
 }
 
 HojaDestinoChat::HojaDestinoChat(const QString &objeto, const QString &titulo, const QString &idCerrar, bool conEscape,
@@ -138,4 +178,60 @@ void HojaDestinoChat::keyPressEvent(QKeyEvent *evento)
         return;
     }
     QDialog::keyPressEvent(evento);
+}
+
+void HojaDestinoChat::prepararLista(QListView *lista, bool sinSeleccion)
+{
+    lista->setFrameShape(QFrame::NoFrame);
+    if (sinSeleccion) {
+        lista->setSelectionMode(QAbstractItemView::NoSelection);
+        lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    }
+    lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista->setContextMenuPolicy(Qt::CustomContextMenu);
+    lista->viewport()->setAutoFillBackground(false);
+    lista->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
+}
+
+void HojaDestinoChat::alPulsar(QListView *lista, std::function<bool(QPoint)> alSoltar, std::function<bool(QPoint)> alDobleClic)
+{
+    lista->viewport()->installEventFilter(new ClicsLista(lista, std::move(alSoltar), std::move(alDobleClic)));
+}
+
+void HojaDestinoChat::conMenu(QListView *lista, std::function<QMenu *(int)> menuDe)
+{
+    connect(lista, &QListView::customContextMenuRequested, this, [lista, menuDe = std::move(menuDe)](const QPoint &p) {
+        const QModelIndex i = lista->indexAt(p);
+        if (!i.isValid())
+            return;
+        QMenu *m = menuDe(i.row());
+        if (m->isEmpty())
+            delete m;
+        else
+            m->popup(lista->viewport()->mapToGlobal(p));
+    });
+}
+
+QMenu *HojaDestinoChat::nuevoMenu(const QString &objeto)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(objeto);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    return menu;
+}
+
+void HojaDestinoChat::agregarIrAlMensaje(QMenu *menu, const std::function<void(const Mensaje &)> &onIr, const Mensaje &m,
+                                         bool separado)
+{
+    if (!onIr)
+        return;
+    if (separado)
+        menu->addSeparator();
+    QAction *ir = menu->addAction(TaIconos::icono(QStringLiteral("arrow.turn.down.right"), TaColor::etiqueta().actual()),
+                                  QStringLiteral("Ir al mensaje"));
+    ir->setObjectName(QStringLiteral("irAlMensaje"));
+    connect(ir, &QAction::triggered, this, [this, onIr, m] {
+        onIr(m);
+        accept();
+    });
 }

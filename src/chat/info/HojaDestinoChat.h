@@ -14,6 +14,8 @@
 
 class DirectorioStore;
 class QLabel;
+class QListView;
+class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
@@ -38,6 +40,8 @@ public:
     void fijar(const QList<Mensaje> &mensajes);
     const QList<Mensaje> &mensajes() const { return m_mensajes; }
     const Mensaje *mensaje(int fila) const;
+    // The messages' ids, in the list's order.
+    QStringList ids() const;
 
 private:
     QList<Mensaje> m_mensajes;
@@ -65,6 +69,18 @@ public:
 protected:
     // The content's column (the sheet adds its bars and list).
     QVBoxLayout *contenido() const { return m_contenido; }
+    // What every sheet's list shares: no frame, no editing, a transparent background, its own context
+    // menu; `sinSeleccion`: no selection, scrolled by pixel.
+    static void prepararLista(QListView *lista, bool sinSeleccion);
+    // A left-button release on the list's viewport goes to `alSoltar`, a left double click to
+    // `alDobleClic` (if any); either returns whether it took the click.
+    static void alPulsar(QListView *lista, std::function<bool(QPoint)> alSoltar, std::function<bool(QPoint)> alDobleClic = {});
+    // The context menu of a row is `menuDe(fila)`'s, shown unless it is empty (then deleted).
+    void conMenu(QListView *lista, std::function<QMenu *(int)> menuDe);
+    // A row's menu, deleted once closed.
+    QMenu *nuevoMenu(const QString &objeto);
+    // "Ir al mensaje" (when the host gives `onIr`): calls it with `m`, then closes the sheet.
+    void agregarIrAlMensaje(QMenu *menu, const std::function<void(const Mensaje &)> &onIr, const Mensaje &m, bool separado);
     void keyPressEvent(QKeyEvent *evento) override;
 
 private:

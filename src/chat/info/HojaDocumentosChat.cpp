@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QListView>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -81,39 +80,6 @@ public:
 private:
     const ModeloMensajesHoja *m_modelo;
     const DirectorioStore *m_dir;
-};
-
-// Clicks on a row's painted open button, and the double click anywhere on it.
-class ClicsDocumento : public QObject {
-public:
-    ClicsDocumento(HojaDocumentosChat *hoja, QListView *lista) : QObject(lista), m_hoja(hoja), m_lista(lista) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() != QEvent::MouseButtonRelease && e->type() != QEvent::MouseButtonDblClick)
-            return false;
-        auto *me = static_cast<QMouseEvent *>(e);
-        if (me->button() != Qt::LeftButton)
-            return false;
-        const QModelIndex i = m_lista->indexAt(me->position().toPoint());
-        if (!i.isValid())
-            return false;
-        if (e->type() == QEvent::MouseButtonDblClick) {
-            m_hoja->abrir(i.row());
-            return true;
-        }
-        const Mensaje *m = static_cast<ModeloMensajesHoja *>(m_lista->model())->mensaje(i.row());
-        if (m && !m->url.isEmpty() && m_hoja->rectAbrir(i.row()).contains(me->position().toPoint())) {
-            m_hoja->abrir(i.row());
-            return true;
-        }
-        return false;
-    }
-
-private:
-    HojaDocumentosChat *m_hoja;
-    QListView *m_lista;
 };
 
 } // namespace
@@ -238,21 +204,28 @@ HojaDocumentosChat::HojaDocumentosChat(const DirectorioStore *dir, std::function
     m_lista->setItemDelegate(new DelegadoDocumento(m_modelo, dir, m_lista));
     m_lista->setUniformItemSizes(true);
     m_lista->setMouseTracking(true);
-    m_lista->setFrameShape(QFrame::NoFrame);
-    m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    prepararLista(m_lista, false);
     m_lista->setDragEnabled(true);
     m_lista->setDragDropMode(QAbstractItemView::DragOnly);
-    m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_lista->viewport()->setAutoFillBackground(false);
-    m_lista->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
-    m_lista->viewport()->installEventFilter(new ClicsDocumento(this, m_lista));
-    connect(m_lista, &QListView::customContextMenuRequested, this, [this](const QPoint &p) {
-        const QModelIndex i = m_lista->indexAt(p);
-        if (!i.isValid())
-            return;
-        QMenu *m = menuDe(i.row());
-        m->popup(m_lista->viewport()->mapToGlobal(p));
-    });
+    // A click on a row's painted open button opens it, and so does a double click anywhere on it.
+    alPulsar(
+        m_lista,
+        [this](QPoint p) {
+            const QModelIndex i = m_lista->indexAt(p);
+            const Mensaje *m = m_modelo->mensaje(i.row());
+            if (!i.isValid() || !m || m->url.isEmpty() || !rectAbrir(i.row()).contains(p))
+                return false;
+            abrir(i.row());
+            return true;
+        },
+        [this](QPoint p) {
+            const QModelIndex i = m_lista->indexAt(p);
+            if (!i.isValid())
+                return false;
+            abrir(i.row());
+            return true;
+        });
+    conMenu(m_lista, [this](int fila) { return menuDe(fila); });
     contenido()->addWidget(m_lista, 1);
 }
 
@@ -278,10 +251,7 @@ void HojaDocumentosChat::ordenar()
 
 QStringList HojaDocumentosChat::ids() const
 {
-    QStringList r;
-    for (const Mensaje &m : m_modelo->mensajes())
-        r << m.id;
-    return r;
+    return m_modelo->ids();
 }
 
 QRect HojaDocumentosChat::rectAbrir(int fila) const
@@ -297,9 +267,7 @@ void HojaDocumentosChat::abrir(int fila)
 
 QMenu *HojaDocumentosChat::menuDe(int fila)
 {
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("menuDocumento"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QMenu *menu = nuevoMenu(QStringLiteral("menuDocumento"));
     const Mensaje *m = m_modelo->mensaje(fila);
     if (!m)
         return menu;
@@ -316,15 +284,6 @@ QMenu *HojaDocumentosChat::menuDe(int fila)
         QApplication::clipboard()->clear();
         QApplication::clipboard()->setText(nombreVisible(copia));
     });
-    if (m_onIr) {
-        menu->addSeparator();
-        QAction *ir = menu->addAction(TaIconos::icono(QStringLiteral("arrow.turn.down.right"), TaColor::etiqueta().actual()),
-                                      QStringLiteral("Ir al mensaje"));
-        ir->setObjectName(QStringLiteral("irAlMensaje"));
-        connect(ir, &QAction::triggered, this, [this, copia] {
-            m_onIr(copia);
-            accept();
-        });
-    }
+    agregarIrAlMensaje(menu, m_onIr, copia, true);
     return menu;
 }

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QListView>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -138,23 +137,6 @@ private:
     const DirectorioStore *m_dir;
 };
 
-class ClicsEncuesta : public QObject {
-public:
-    explicit ClicsEncuesta(HojaEncuestasChat *hoja) : QObject(hoja), m_hoja(hoja) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() != QEvent::MouseButtonRelease)
-            return false;
-        auto *me = static_cast<QMouseEvent *>(e);
-        return me->button() == Qt::LeftButton && m_hoja->pulsar(me->position().toPoint());
-    }
-
-private:
-    HojaEncuestasChat *m_hoja;
-};
-
 } // namespace
 
 QList<Mensaje> HojaEncuestasChat::encuestas(const QList<Mensaje> &mensajes)
@@ -182,20 +164,10 @@ HojaEncuestasChat::HojaEncuestasChat(const DirectorioStore *dir, bool puedoEscri
     m_lista->setObjectName(QStringLiteral("encuestas"));
     m_lista->setModel(m_modelo);
     m_lista->setItemDelegate(new DelegadoEncuesta(m_modelo, dir, m_lista));
-    m_lista->setFrameShape(QFrame::NoFrame);
-    m_lista->setSelectionMode(QAbstractItemView::NoSelection);
-    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    prepararLista(m_lista, true);
     m_lista->setResizeMode(QListView::Adjust);
-    m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_lista->viewport()->setAutoFillBackground(false);
-    m_lista->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
-    m_lista->viewport()->installEventFilter(new ClicsEncuesta(this));
-    connect(m_lista, &QListView::customContextMenuRequested, this, [this](const QPoint &p) {
-        const QModelIndex i = m_lista->indexAt(p);
-        if (i.isValid())
-            menuDe(i.row())->popup(m_lista->viewport()->mapToGlobal(p));
-    });
+    alPulsar(m_lista, [this](QPoint p) { return pulsar(p); });
+    conMenu(m_lista, [this](int fila) { return menuDe(fila); });
     contenido()->addSpacing(8);
     contenido()->addWidget(m_lista, 1);
     auto *barra = new QWidget(this);
@@ -275,9 +247,7 @@ bool HojaEncuestasChat::pulsar(QPoint punto)
 
 QMenu *HojaEncuestasChat::menuDe(int fila)
 {
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("menuEncuesta"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QMenu *menu = nuevoMenu(QStringLiteral("menuEncuesta"));
     const Mensaje *m = m_modelo->mensaje(fila);
     if (!m)
         return menu;
@@ -289,15 +259,6 @@ QMenu *HojaEncuestasChat::menuDe(int fila)
         QApplication::clipboard()->clear();
         QApplication::clipboard()->setText(copia.pregunta);
     });
-    if (m_onIr) {
-        menu->addSeparator();
-        QAction *ir = menu->addAction(TaIconos::icono(QStringLiteral("arrow.turn.down.right"), TaColor::etiqueta().actual()),
-                                      QStringLiteral("Ir al mensaje"));
-        ir->setObjectName(QStringLiteral("irAlMensaje"));
-        connect(ir, &QAction::triggered, this, [this, copia] {
-            m_onIr(copia);
-            accept();
-        });
-    }
+    agregarIrAlMensaje(menu, m_onIr, copia, true);
     return menu;
 }

@@ -154,29 +154,14 @@ HojaGaleriaChat::HojaGaleriaChat(const QString &titulo, std::function<void(const
     m_lista->setGridSize(QSize(kLado + kEspacio, kLado + kEspacio));
     m_lista->setSpacing(0);
     m_lista->setMouseTracking(true);
-    m_lista->setFrameShape(QFrame::NoFrame);
-    m_lista->setSelectionMode(QAbstractItemView::NoSelection);
-    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    prepararLista(m_lista, true);
     m_lista->setDragEnabled(true);
     m_lista->setDragDropMode(QAbstractItemView::DragOnly);
-    m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_lista->viewport()->setAutoFillBackground(false);
-    m_lista->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
     m_lista->setModel(m_modelo);
     m_imagenes = new TaPintorImagenes(m_lista, nullptr, nullptr, this);
     m_lista->setItemDelegate(new DelegadoGaleria(m_modelo, m_imagenes, m_lista));
     connect(m_lista, &QListView::clicked, this, [this](const QModelIndex &i) { activar(i.row()); });
-    connect(m_lista, &QListView::customContextMenuRequested, this, [this](const QPoint &p) {
-        const QModelIndex i = m_lista->indexAt(p);
-        if (!i.isValid())
-            return;
-        QMenu *m = menuDe(i.row());
-        if (m->isEmpty())
-            delete m;
-        else
-            m->popup(m_lista->viewport()->mapToGlobal(p));
-    });
+    conMenu(m_lista, [this](int fila) { return menuDe(fila); });
     contenido()->setContentsMargins(12, 12, 12, 0);
     contenido()->addWidget(m_lista, 1);
 }
@@ -221,9 +206,7 @@ void HojaGaleriaChat::activar(int fila)
 
 QMenu *HojaGaleriaChat::menuDe(int fila)
 {
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("menuGaleria"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QMenu *menu = nuevoMenu(QStringLiteral("menuGaleria"));
     const ItemGaleria *it = m_modelo->item(fila);
     if (!it)
         return menu;
@@ -236,15 +219,6 @@ QMenu *HojaGaleriaChat::menuDe(int fila)
         a->setObjectName(QStringLiteral("abrir"));
         connect(a, &QAction::triggered, this, [this, fila] { activar(fila); });
     }
-    if (m_onIr) {
-        menu->addSeparator();
-        QAction *ir = menu->addAction(TaIconos::icono(QStringLiteral("arrow.turn.down.right"), TaColor::etiqueta().actual()),
-                                      QStringLiteral("Ir al mensaje"));
-        ir->setObjectName(QStringLiteral("irAlMensaje"));
-        connect(ir, &QAction::triggered, this, [this, m = copia.mensaje] {
-            m_onIr(m);
-            accept();
-        });
-    }
+    agregarIrAlMensaje(menu, m_onIr, copia.mensaje, true);
     return menu;
 }

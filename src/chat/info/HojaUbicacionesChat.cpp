@@ -9,7 +9,6 @@
 #include <QClipboard>
 #include <QListView>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -143,28 +142,6 @@ private:
     const DirectorioStore *m_dir;
 };
 
-class ClicsUbicacion : public QObject {
-public:
-    ClicsUbicacion(HojaUbicacionesChat *hoja, QListView *lista) : QObject(lista), m_hoja(hoja), m_lista(lista) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() != QEvent::MouseButtonRelease)
-            return false;
-        auto *me = static_cast<QMouseEvent *>(e);
-        const QModelIndex i = m_lista->indexAt(me->position().toPoint());
-        if (me->button() != Qt::LeftButton || !i.isValid() || !m_hoja->rectBoton(i.row()).contains(me->position().toPoint()))
-            return false;
-        m_hoja->abrirEnMapas(i.row());
-        return true;
-    }
-
-private:
-    HojaUbicacionesChat *m_hoja;
-    QListView *m_lista;
-};
-
 } // namespace
 
 bool HojaUbicacionesChat::conCoordenadas(const Mensaje &m)
@@ -196,19 +173,16 @@ HojaUbicacionesChat::HojaUbicacionesChat(const DirectorioStore *dir, std::functi
     m_lista->setObjectName(QStringLiteral("ubicaciones"));
     m_lista->setModel(m_modelo);
     m_lista->setItemDelegate(new DelegadoUbicacion(m_modelo, dir, m_lista));
-    m_lista->setFrameShape(QFrame::NoFrame);
-    m_lista->setSelectionMode(QAbstractItemView::NoSelection);
-    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_lista->viewport()->setAutoFillBackground(false);
-    m_lista->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
-    m_lista->viewport()->installEventFilter(new ClicsUbicacion(this, m_lista));
-    connect(m_lista, &QListView::customContextMenuRequested, this, [this](const QPoint &p) {
+    prepararLista(m_lista, true);
+    // A click on a row's "Abrir en Mapas" opens it.
+    alPulsar(m_lista, [this](QPoint p) {
         const QModelIndex i = m_lista->indexAt(p);
-        if (i.isValid())
-            menuDe(i.row())->popup(m_lista->viewport()->mapToGlobal(p));
+        if (!i.isValid() || !rectBoton(i.row()).contains(p))
+            return false;
+        abrirEnMapas(i.row());
+        return true;
     });
+    conMenu(m_lista, [this](int fila) { return menuDe(fila); });
     contenido()->addSpacing(8);
     contenido()->addWidget(m_lista, 1);
 }
@@ -221,10 +195,7 @@ void HojaUbicacionesChat::fijarMensajes(const QList<Mensaje> &mensajes)
 
 QStringList HojaUbicacionesChat::ids() const
 {
-    QStringList r;
-    for (const Mensaje &m : m_modelo->mensajes())
-        r << m.id;
-    return r;
+    return m_modelo->ids();
 }
 
 QRect HojaUbicacionesChat::rectBoton(int fila) const
@@ -244,9 +215,7 @@ void HojaUbicacionesChat::abrirEnMapas(int fila)
 
 QMenu *HojaUbicacionesChat::menuDe(int fila)
 {
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("menuUbicacion"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QMenu *menu = nuevoMenu(QStringLiteral("menuUbicacion"));
     const Mensaje *m = m_modelo->mensaje(fila);
     if (!m)
         return menu;
@@ -266,15 +235,6 @@ QMenu *HojaUbicacionesChat::menuDe(int fila)
         QApplication::clipboard()->clear();
         QApplication::clipboard()->setText(TaBloquesMedia::coordenadasCopiadas(*copia.lat, *copia.lng));
     });
-    if (m_onIr) {
-        menu->addSeparator();
-        QAction *ir = menu->addAction(TaIconos::icono(QStringLiteral("arrow.turn.down.right"), TaColor::etiqueta().actual()),
-                                      QStringLiteral("Ir al mensaje"));
-        ir->setObjectName(QStringLiteral("irAlMensaje"));
-        connect(ir, &QAction::triggered, this, [this, copia] {
-            m_onIr(copia);
-            accept();
-        });
-    }
+    agregarIrAlMensaje(menu, m_onIr, copia, true);
     return menu;
 }
