@@ -293,6 +293,18 @@ QString BarraGrabacionVoz::textoTope(double segundos)
     return QStringLiteral("Quedan %1 s para el máximo de 5 minutos.").arg(quedan);
 }
 
+QMessageBox *BarraGrabacionVoz::avisarProblemaDe(TaGrabadorVoz *g, QWidget *padre, const std::function<void()> &cerrar)
+{
+    if (!g || !g->problema())
+        return nullptr;
+    const ProblemaGrabacion p = *g->problema();
+    if (g->fase() == TaGrabadorVoz::Fase::inactiva)
+        cerrar();
+    else
+        g->quitarProblema();
+    return avisarProblema(p, padre);
+}
+
 QMessageBox *BarraGrabacionVoz::avisarProblema(const ProblemaGrabacion &p, QWidget *padre, std::function<void()> alCerrar)
 {
     QMessageBox *alerta = TaAvisoAperturaBloqueada::mostrar(p.titulo(), p.mensaje(), padre);

@@ -58,6 +58,10 @@ public:
     // The alert for a recording that could not start or be sent (window-modal over `padre`, one
     // button "Entendido", deletes itself when closed); `alCerrar` runs once it is dismissed.
     static QMessageBox *avisarProblema(const ProblemaGrabacion &p, QWidget *padre, std::function<void()> alCerrar = {});
+    // The recorder's problem taken and said: with nothing recorded (a failed start, a note too short)
+    // the recording ends through `cerrar`, else the problem is cleared and the recording stays.
+    // Null when the recorder has no problem.
+    static QMessageBox *avisarProblemaDe(TaGrabadorVoz *g, QWidget *padre, const std::function<void()> &cerrar);
 
     QLabel *tiempo() const { return m_tiempo; }
     MedidorVoz *medidor() const { return m_medidor; }

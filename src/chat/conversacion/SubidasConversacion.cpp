@@ -84,15 +84,8 @@ void SubidasConversacion::grabarNotaVoz()
 
 void SubidasConversacion::avisarProblemaVoz()
 {
-    if (!m_grabador || !m_grabador->problema())
-        return;
-    const ProblemaGrabacion p = *m_grabador->problema();
-    // Nothing was recorded (a failed start, a note too short): the bar goes, the alert says why.
-    if (m_grabador->fase() == TaGrabadorVoz::Fase::inactiva)
-        cerrarGrabacion();
-    else
-        m_grabador->quitarProblema();
-    m_alertaVoz = BarraGrabacionVoz::avisarProblema(p, &m_vista);
+    if (QMessageBox *alerta = BarraGrabacionVoz::avisarProblemaDe(m_grabador, &m_vista, [this] { cerrarGrabacion(); }))
+        m_alertaVoz = alerta;
 }
 
 void SubidasConversacion::cerrarGrabacion()

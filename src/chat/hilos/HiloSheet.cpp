@@ -675,15 +675,7 @@ void HiloSheet::grabarNotaVoz()
 
 void HiloSheet::avisarProblemaVoz()
 {
-    if (!m_grabador || !m_grabador->problema())
-        return;
-    const ProblemaGrabacion p = *m_grabador->problema();
-    // Nothing was recorded (a failed start, a note too short): the bar goes, the alert says why.
-    if (m_grabador->fase() == TaGrabadorVoz::Fase::inactiva)
-        cerrarGrabacion();
-    else
-        m_grabador->quitarProblema();
-    BarraGrabacionVoz::avisarProblema(p, this);
+    BarraGrabacionVoz::avisarProblemaDe(m_grabador, this, [this] { cerrarGrabacion(); });
 }
 
 void HiloSheet::cerrarGrabacion()
