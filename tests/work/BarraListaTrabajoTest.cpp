@@ -3,6 +3,7 @@
 // filters menu by state, the more-actions menu (the gate's lock, "Ir a"), the floating "Hoy"
 // with Ctrl+T and the new-item button's lock.
 #include "work/FechasTrabajo.h"
+#include "work/actividad/HojaRegistroTrabajo.h"
 #include "work/kit/PersonasTrabajo.h"
 #include "work/pantalla/MenuTareaTrabajo.h"
 #include "work/pantalla/PanelTareasTrabajo.h"
@@ -202,4 +203,35 @@ TEST_F(Pantalla, MasAccionesYFlotantes)
     EXPECT_EQ(modelo->aviso(), QStringLiteral("Tu puesto no permite crear tareas"));
     EXPECT_FALSE(modelo->hoja());
     modelo->bloqueoDeGesto = nullptr;
+}
+
+TEST_F(Pantalla, FlotanteDeActividad)
+{
+    auto *actividad = static_cast<QAbstractButton *>(pantalla->botonActividad());
+    ASSERT_TRUE(actividad);
+    EXPECT_TRUE(actividad->isVisible());
+    EXPECT_EQ(actividad->toolTip(), QStringLiteral("Actividad: lo que ha pasado en tus tareas"));
+    // Left to right: "Hoy" (when shown), activity, new item.
+    modelo->setDia(diaDentroDe(2));
+    EXPECT_LT(pantalla->botonHoy()->geometry().x(), actividad->geometry().x());
+    EXPECT_LT(actividad->geometry().x(), pantalla->botonNuevo()->geometry().x());
+    capturarPng(ventana.get(), "pantalla_trabajo_flotantes");
+    // A click on the painted button opens the activity of the user's tasks, once.
+    QTest::mouseClick(actividad, Qt::LeftButton, {}, actividad->rect().center());
+    ASSERT_TRUE(esperarQue([&] { return pantalla->hojaRegistro() && pantalla->hojaRegistro()->isVisible(); }));
+    QDialog *hoja = pantalla->hojaRegistro();
+    QTest::mouseClick(actividad, Qt::LeftButton, {}, actividad->rect().center());
+    entrada(abrir(pantalla->botonMas()), QStringLiteral("Actividad"))->trigger();
+    girar(50);
+    EXPECT_EQ(pantalla->hojaRegistro(), hoja);
+    EXPECT_EQ(pantalla->findChildren<HojaRegistroTrabajo *>().size(), 1);
+    hoja->reject();
+    ASSERT_TRUE(esperarQue([&] { return !pantalla->hojaRegistro(); }));
+    // Only on the tasks tab.
+    for (PestanaTrabajo p : {PestanaTrabajo::espacios, PestanaTrabajo::metas, PestanaTrabajo::habitos, PestanaTrabajo::resumen}) {
+        modelo->setPestana(p);
+        EXPECT_FALSE(actividad->isVisible()) << int(p);
+    }
+    modelo->setPestana(PestanaTrabajo::tareas);
+    EXPECT_TRUE(actividad->isVisible());
 }

@@ -199,7 +199,8 @@ TrabajoContenido::TrabajoContenido(TrabajoModelo &modelo, QWidget *parent) : QWi
         m_paneles->addWidget(p);
     v->addWidget(m_paneles, 1);
 
-    // Floating buttons over the bottom-right corner: back to today, the tab's new command.
+    // Floating buttons over the bottom-right corner: back to today, the activity of the user's
+    // tasks (both on the tasks tab only), the tab's new command.
     m_flotantes = new QWidget(this);
     m_flotantes->setObjectName(QStringLiteral("flotantesTrabajo"));
     auto *filaFlotantes = new QHBoxLayout(m_flotantes);
@@ -220,11 +221,19 @@ TrabajoContenido::TrabajoContenido(TrabajoModelo &modelo, QWidget *parent) : QWi
         if (m_hoy->isVisible())
             volverAHoy();
     });
+    m_actividad = new TaBotonGlass(TaGlassForma::circulo(), std::nullopt, std::nullopt, m_flotantes);
+    m_actividad->setObjectName(QStringLiteral("flotante.actividad"));
+    m_actividad->setSimbolo(QStringLiteral("clock.arrow.circlepath"));
+    m_actividad->setToolTip(QStringLiteral("Actividad: lo que ha pasado en tus tareas"));
+    m_actividad->setAccessibleName(QStringLiteral("Actividad de tus tareas"));
+    m_actividad->setCursor(Qt::PointingHandCursor);
+    connect(m_actividad, &QAbstractButton::clicked, this, [this] { verRegistro(); });
     m_nuevo = new BotonRedondoTrabajo(QStringLiteral("plus"), TaColor::marca(), 44, QStringLiteral("Nueva tarea (Ctrl+N)"), false,
                                       [this] { m_modelo.nuevoDeLaPestana(); }, m_flotantes);
     m_nuevo->setObjectName(QStringLiteral("flotante.nuevo"));
     m_nuevo->setCursor(Qt::PointingHandCursor);
     filaFlotantes->addWidget(m_hoy);
+    filaFlotantes->addWidget(m_actividad);
     filaFlotantes->addWidget(m_nuevo);
     m_flotantes->raise();
 
@@ -263,6 +272,22 @@ void TrabajoContenido::ponerBotonNuevo()
 QWidget *TrabajoContenido::botonHoy() const
 {
     return m_hoy;
+}
+
+QWidget *TrabajoContenido::botonActividad() const
+{
+    return m_actividad;
+}
+
+void TrabajoContenido::verRegistro()
+{
+    // One activity sheet at a time: the button and the menu bring back the open one.
+    if (m_registro) {
+        m_registro->raise();
+        m_registro->activateWindow();
+        return;
+    }
+    m_registro = abrirRegistroTareas(m_modelo, this);
 }
 
 QWidget *TrabajoContenido::botonNuevo() const
@@ -471,6 +496,7 @@ void TrabajoContenido::refrescarPanel()
     const bool hoyVisible = m_modelo.pestana() == PestanaTrabajo::tareas
         && claveDia(m_modelo.dia()) != claveDia(QDateTime::currentDateTime());
     m_hoy->setVisible(hoyVisible);
+    m_actividad->setVisible(m_modelo.pestana() == PestanaTrabajo::tareas);
     colocarFlotantes();
 }
 
@@ -808,5 +834,5 @@ void TrabajoContenido::llenarMenuMas(QMenu *m)
     }
     m->addSection(QStringLiteral("Ver"));
     m->addAction(icono(QStringLiteral("clock.arrow.circlepath")), QStringLiteral("Actividad"), this,
-                 [this] { abrirRegistroTareas(m_modelo, this); });
+                 [this] { verRegistro(); });
 }

@@ -76,6 +76,10 @@ public:
     QWidget *flotantes() const { return m_flotantes; }
     QWidget *botonHoy() const;
     QWidget *botonNuevo() const;
+    QWidget *botonActividad() const;
+    // The activity of the user's tasks, the one sheet open at a time (nullptr when closed).
+    void verRegistro();
+    QDialog *hojaRegistro() const { return m_registro; }
     // The day picker of the completed history (null when closed).
     QDialog *selectorDia() const { return m_selectorDia; }
     // The history button's click: on when off, "Todas" when on.
@@ -142,6 +146,8 @@ private:
     QWidget *m_flotantes = nullptr;
     TaBotonGlass *m_hoy = nullptr;
     BotonRedondoTrabajo *m_nuevo = nullptr;
+    TaBotonGlass *m_actividad = nullptr;
+    QPointer<QDialog> m_registro;
 
     // What the commands were filled for: a change refills them.
     std::optional<std::tuple<int, std::optional<QString>, std::optional<QString>, bool, bool>> m_sincronizadoPara;
