@@ -282,6 +282,11 @@ constexpr Entrada kMapa[] = {
     {"photo.badge.exclamationmark", 0xe3ad},       // broken_image
     // The feed's wall and its cards.
     {"heart", 0xe87e},                             // favorite_border
+    {"tray.and.arrow.down", 0xe168},               // move_to_inbox
+    {"gauge.with.dots.needle.bottom.50percent", 0xe9e4}, // speed
+    {"tag.fill", 0xe892},                          // label
+    {"list.bullet.rectangle", 0xe0ee},             // list_alt
+    {"calendar.badge.exclamationmark", 0xe615},    // event_busy
     {"heart.fill", 0xe87d},                        // favorite
     {"heart.slash.fill", 0xeac2},                  // heart_broken
     {"crown", 0xe7af},                             // workspace_premium

@@ -124,11 +124,11 @@ TEST_F(Pantalla, RechazoDeLaPuertaYHojasQueAunNoExisten)
     modelo->setAviso(std::nullopt);
     ASSERT_TRUE(esperarQue([&] { return !pantalla->alertaAviso(); }));
 
-    // A sheet whose editor is not in this version: shown under its title, closing clears it.
+    // The agenda opens as its sheet; closing it clears the model's sheet.
     modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::agenda});
     ASSERT_TRUE(esperarQue([&] { return pantalla->hoja() && pantalla->hoja()->isVisible(); }));
-    EXPECT_EQ(pantalla->hoja()->windowTitle(), QStringLiteral("Agenda del equipo"));
-    EXPECT_EQ(pantalla->hoja()->objectName(), QStringLiteral("hojaPendiente"));
+    EXPECT_EQ(pantalla->hoja()->windowTitle(), QStringLiteral("Agenda"));
+    EXPECT_EQ(pantalla->hoja()->objectName(), QStringLiteral("hojaAgenda"));
     pantalla->hoja()->reject();
     ASSERT_TRUE(esperarQue([&] { return !pantalla->hoja(); }));
     EXPECT_FALSE(modelo->hoja());

@@ -36,6 +36,20 @@ CabeceraHojaTrabajo::CabeceraHojaTrabajo(const QString &titulo, const QString &s
     h->addLayout(v, 1);
 }
 
+void CabeceraHojaTrabajo::setColor(const TaColor &color)
+{
+    m_color = color;
+    if (auto *icono = findChild<IconoTrabajo *>())
+        icono->setColor(color);
+    update();
+}
+
+void CabeceraHojaTrabajo::setSubtitulo(const QString &subtitulo)
+{
+    if (auto *s = findChild<QLabel *>(QStringLiteral("subtituloHoja")))
+        s->setText(subtitulo);
+}
+
 void CabeceraHojaTrabajo::pintarBanda(QPainter &p, const QRectF &r, const TaColor &color)
 {
     p.fillRect(r, TaColor::superficie().actual());

@@ -17,6 +17,10 @@ class CabeceraHojaTrabajo : public QWidget {
 public:
     CabeceraHojaTrabajo(const QString &titulo, const QString &subtitulo, const QString &icono, const TaColor &color,
                         QWidget *parent = nullptr);
+    // Another colour for the band and the tile (a sheet whose colour follows its form).
+    void setColor(const TaColor &color);
+    // Another subtitle (a header built with one).
+    void setSubtitulo(const QString &subtitulo);
     // The band behind a work header: the surface, the colour's tint fading to the far corner, a
     // 3-point line of the colour on top and the separator at the foot (detail views' bands too).
     static void pintarBanda(QPainter &p, const QRectF &r, const TaColor &color);

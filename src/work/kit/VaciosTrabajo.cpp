@@ -68,6 +68,12 @@ void IconoTrabajo::pintar(QPainter &p, const QPointF &origen, const QString &sis
     p.restore();
 }
 
+void IconoTrabajo::setColor(const TaColor &color)
+{
+    m_color = color;
+    update();
+}
+
 void IconoTrabajo::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

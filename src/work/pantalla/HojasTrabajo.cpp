@@ -1,6 +1,7 @@
 #include "work/pantalla/HojasTrabajo.h"
 
 #include "work/FechasTrabajo.h"
+#include "work/agenda/HojaAgendaTrabajo.h"
 #include "work/pantalla/EditoresTrabajo.h"
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
@@ -144,7 +145,7 @@ QString tituloHojaTrabajo(const HojaTrabajo &h, TrabajoModelo &m)
     case T::miembrosEspacio:
         return espacioDe(m, h.ref) ? QStringLiteral("Integrantes") : QStringLiteral("El espacio ya no está disponible");
     case T::agenda:
-        return QStringLiteral("Agenda del equipo");
+        return QStringLiteral("Agenda");
     case T::calendario:
         return QStringLiteral("Calendario");
     }
@@ -156,6 +157,8 @@ QDialog *vistaHojaTrabajo(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre
     using T = HojaTrabajo::Tipo;
     if (h.tipo == T::calendario)
         return nullptr;
+    if (h.tipo == T::agenda)
+        return hojaAgendaTrabajo(m, padre);
     if (h.tipo == T::miembrosEspacio && !espacioDe(m, h.ref)) {
         QVBoxLayout *c = nullptr;
         QDialog *d = marco(QStringLiteral("El espacio ya no está disponible"),

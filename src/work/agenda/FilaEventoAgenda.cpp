@@ -1,0 +1,218 @@
+#include "work/agenda/FilaEventoAgenda.h"
+
+#include "work/agenda/ReglasAgenda.h"
+#include "work/kit/VaciosTrabajo.h"
+
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaPastilla.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+namespace {
+
+constexpr double kIcono = 28;
+constexpr double kHueco = 9.12;
+constexpr double kAltoBoton = 22;
+constexpr double kAireBoton = 10;
+constexpr double kRadio = 16;
+
+// Up to two lines of `texto` at `ancho`, the second elided when more remains.
+QStringList dosLineas(const QString &texto, const QFont &f, double ancho)
+{
+    QTextLayout capa(texto, f);
+    QTextOption o;
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    capa.setTextOption(o);
+    capa.beginLayout();
+    QStringList lineas;
+    int inicioSegunda = -1;
+    for (int i = 0; i < 2; ++i) {
+        QTextLine l = capa.createLine();
+        if (!l.isValid())
+            break;
+        l.setLineWidth(ancho);
+        if (i == 1)
+            inicioSegunda = l.textStart();
+        lineas.append(texto.mid(l.textStart(), l.textLength()).trimmed());
+    }
+    capa.endLayout();
+    // The second line takes the rest of the text, elided.
+    if (inicioSegunda >= 0)
+        lineas[1] = QFontMetricsF(f).elidedText(texto.mid(inicioSegunda).simplified(), Qt::ElideRight, ancho);
+    if (lineas.isEmpty())
+        lineas.append(QString());
+    return lineas;
+}
+
+TaColor colorChip(ChipFilaEvento::Color c)
+{
+    switch (c) {
+    case ChipFilaEvento::Color::marca:
+        return TaColor::marca();
+    case ChipFilaEvento::Color::gris:
+        return TaColor::gris();
+    case ChipFilaEvento::Color::morado:
+        return TaColor::morado();
+    case ChipFilaEvento::Color::verde:
+        return TaColor::verde();
+    case ChipFilaEvento::Color::rojo:
+        return TaColor::rojo();
+    }
+    return TaColor::marca();
+}
+
+QFont fuenteBoton()
+{
+    QFont f = taFuente(TaEstilo::subencabezado);
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+} // namespace
+
+DisposicionFilaEvento disponerFilaEvento(const DatosFilaEvento &d, double ancho)
+{
+    DisposicionFilaEvento l;
+    l.ancho = ancho;
+    const EventoAgenda &e = d.evento;
+    const double x0 = kRellenoFilaEvento;
+    const double derecha = ancho - kRellenoFilaEvento;
+    const QFont fTitulo = taFuente(TaEstilo::cuerpo);
+    const QFont fNota = taFuente(TaEstilo::nota);
+    const QFontMetricsF mTitulo(fTitulo), mNota(fNota);
+
+    // The user's answer chip sits at the first row's trailing edge.
+    std::optional<ChipFilaEvento> respuesta;
+    const QString mia = respuestaAgenda(e, d.miUid);
+    if (mia == QLatin1String("si"))
+        respuesta = ChipFilaEvento{{}, QStringLiteral("Asistirás"), QStringLiteral("checkmark"), true, ChipFilaEvento::Color::verde};
+    else if (mia == QLatin1String("no"))
+        respuesta = ChipFilaEvento{{}, QStringLiteral("No asistirás"), QStringLiteral("xmark"), false, ChipFilaEvento::Color::rojo};
+    const double anchoRespuesta = respuesta ? TaPastilla::medir(respuesta->texto, respuesta->icono).width() : 0;
+
+    const double xTexto = x0 + kIcono + kHueco;
+    const double finTexto = std::max(xTexto + 40, derecha - (respuesta ? anchoRespuesta + kHueco : 0));
+    l.titulo = dosLineas(e.titulo, fTitulo, finTexto - xTexto);
+    const double altoTitulo = mTitulo.height() * l.titulo.size();
+    const double y0 = kRellenoFilaEvento;
+    l.rectTitulo = QRectF(xTexto, y0, finTexto - xTexto, altoTitulo);
+
+    // The when text and its chips, spaced 6, stopped at the text column's end.
+    l.cuando = cuandoEventoAgenda(e);
+    const double yFila = y0 + altoTitulo + 2;
+    double altoFila = mNota.height();
+    QList<ChipFilaEvento> chips;
+    if (!d.nombreEspacio.isEmpty())
+        chips.append({{}, d.nombreEspacio, std::nullopt, false, d.pasado ? ChipFilaEvento::Color::gris : ChipFilaEvento::Color::marca});
+    if (!e.tipo.isEmpty())
+        chips.append({{}, e.tipo, std::nullopt, false, ChipFilaEvento::Color::morado});
+    for (const ChipFilaEvento &c : chips)
+        altoFila = std::max(altoFila, TaPastilla::medir(c.texto, c.icono).height());
+    const double anchoCuando = std::min(mNota.horizontalAdvance(l.cuando), finTexto - xTexto);
+    l.rectCuando = QRectF(xTexto, yFila + (altoFila - mNota.height()) / 2, anchoCuando, mNota.height());
+    double x = xTexto + anchoCuando + 6;
+    for (ChipFilaEvento c : chips) {
+        const QSizeF s = TaPastilla::medir(c.texto, c.icono);
+        const double w = std::min(s.width(), finTexto - x);
+        if (w < 24)
+            break;
+        c.rect = QRectF(x, yFila + (altoFila - s.height()) / 2, w, s.height());
+        l.chips.append(c);
+        x += w + 6;
+    }
+    const double altoPrimera = std::max(kIcono, altoTitulo + 2 + altoFila);
+    l.icono = QRectF(x0, y0 + (altoPrimera - kIcono) / 2, kIcono, kIcono);
+    if (respuesta) {
+        const QSizeF s = TaPastilla::medir(respuesta->texto, respuesta->icono);
+        respuesta->rect = QRectF(derecha - s.width(), y0 + (altoPrimera - s.height()) / 2, s.width(), s.height());
+        l.chips.append(*respuesta);
+    }
+
+    // Second row: the summary (and its organiser), then the buttons.
+    const double y1 = y0 + altoPrimera + 6.08;
+    l.conBotones = ofreceRespuestaAgenda(e, d.miUid, d.pasado);
+    double finResumen = derecha;
+    double altoSegunda = mNota.height();
+    if (l.conBotones) {
+        const QFontMetricsF mb(fuenteBoton());
+        l.textoSi = mia == QLatin1String("si") ? QStringLiteral("Asistiré ✓") : QStringLiteral("Asistiré");
+        const double wNo = mb.horizontalAdvance(QStringLiteral("No podré")) + 2 * kAireBoton;
+        const double wSi = mb.horizontalAdvance(l.textoSi) + 2 * kAireBoton;
+        altoSegunda = std::max(altoSegunda, kAltoBoton);
+        l.botonNo = QRectF(derecha - wNo, y1 + (altoSegunda - kAltoBoton) / 2, wNo, kAltoBoton);
+        l.botonSi = QRectF(l.botonNo.left() - 6.08 - wSi, l.botonNo.top(), wSi, kAltoBoton);
+        l.siHabilitado = mia != QLatin1String("si");
+        l.noHabilitado = mia != QLatin1String("no");
+        finResumen = l.botonSi.left() - kHueco;
+    }
+    QString resumen = resumenRsvpAgenda(e);
+    if (!d.creador.isEmpty())
+        resumen += QStringLiteral(" · organiza ") + d.creador;
+    l.resumen = mNota.elidedText(resumen, Qt::ElideRight, std::max(0.0, finResumen - x0));
+    l.rectResumen = QRectF(x0, y1 + (altoSegunda - mNota.height()) / 2, std::max(0.0, finResumen - x0), mNota.height());
+    l.alto = y1 + altoSegunda + kRellenoFilaEvento;
+    return l;
+}
+
+QString respuestaEnFilaEvento(const DisposicionFilaEvento &l, const QPointF &punto)
+{
+    if (!l.conBotones)
+        return {};
+    if (l.siHabilitado && l.botonSi.contains(punto))
+        return QStringLiteral("si");
+    if (l.noHabilitado && l.botonNo.contains(punto))
+        return QStringLiteral("no");
+    return {};
+}
+
+void pintarFilaEvento(QPainter &p, const QPointF &origen, const DisposicionFilaEvento &l, const DatosFilaEvento &d,
+                      const QString &encima)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(origen);
+    // The card: surface, hairline border, radius 16.
+    const QRectF tarjeta(0, 0, l.ancho, l.alto);
+    QPainterPath forma;
+    forma.addRoundedRect(tarjeta.adjusted(0.25, 0.25, -0.25, -0.25), kRadio, kRadio);
+    p.setPen(QPen(TaColor::separador().actual(), 0.5));
+    p.setBrush(TaColor::superficie().actual());
+    p.drawPath(forma);
+
+    IconoTrabajo::pintar(p, l.icono.topLeft(), QStringLiteral("calendar"), d.pasado ? TaColor::gris() : TaColor::marca(), kIcono);
+    taEstilo(p, TaEstilo::cuerpo, TaColor::etiqueta());
+    const double hLinea = QFontMetricsF(p.font()).height();
+    for (int i = 0; i < l.titulo.size(); ++i)
+        p.drawText(QRectF(l.rectTitulo.left(), l.rectTitulo.top() + i * hLinea, l.rectTitulo.width(), hLinea),
+                   Qt::AlignLeft | Qt::AlignVCenter, l.titulo[i]);
+    taEstilo(p, TaEstilo::nota, TaColor::etiqueta2());
+    p.drawText(l.rectCuando, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetricsF(p.font()).elidedText(l.cuando, Qt::ElideRight, l.rectCuando.width()));
+    for (const ChipFilaEvento &c : l.chips)
+        TaPastilla::pintar(p, c.rect, c.texto, c.icono, colorChip(c.color), c.solida ? TaPastillaTono::solida : TaPastillaTono::tinte);
+    taEstilo(p, TaEstilo::nota, TaColor::etiqueta3());
+    p.drawText(l.rectResumen, Qt::AlignLeft | Qt::AlignVCenter, l.resumen);
+
+    if (l.conBotones) {
+        p.setFont(fuenteBoton());
+        const auto boton = [&](const QRectF &r, const QString &texto, bool prominente, bool habilitado, bool sobre) {
+            p.setOpacity(habilitado ? 1.0 : 0.45);
+            QColor fondo = prominente ? TaColor::marca().actual() : TaColor::superficie2().actual();
+            if (sobre && habilitado)
+                fondo = prominente ? fondo.darker(112) : fondo.darker(106);
+            p.setPen(prominente ? Qt::NoPen : QPen(TaColor::separador().actual(), 0.5));
+            p.setBrush(fondo);
+            p.drawRoundedRect(r, 6, 6);
+            p.setPen(prominente ? QColor(Qt::white) : TaColor::etiqueta().actual());
+            p.drawText(r, Qt::AlignCenter, texto);
+            p.setOpacity(1.0);
+        };
+        boton(l.botonSi, l.textoSi, true, l.siHabilitado, encima == QLatin1String("si"));
+        boton(l.botonNo, QStringLiteral("No podré"), false, l.noHabilitado, encima == QLatin1String("no"));
+    }
+    p.restore();
+}
