@@ -36,102 +36,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-// --- month grid -----------------------------------------------------------------------------------
-
-RejillaMesTrabajo::RejillaMesTrabajo(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("rejillaMes"));
-    setMinimumHeight(250);
-    m_anterior = new QToolButton(this);
-    m_siguiente = new QToolButton(this);
-    for (auto [b, simbolo, ayuda, paso] : {std::tuple{m_anterior, "chevron.left", "Mes anterior", -1},
-                                           std::tuple{m_siguiente, "chevron.right", "Mes siguiente", 1}}) {
-        b->setAutoRaise(true);
-        b->setFont(TaIconos::fuente(14, true));
-        b->setText(TaIconos::glifo(QString::fromLatin1(simbolo)));
-        b->setToolTip(QString::fromUtf8(ayuda));
-        b->setAccessibleName(QString::fromUtf8(ayuda));
-        b->setCursor(Qt::PointingHandCursor);
-        b->setFixedSize(28, 28);
-        connect(b, &QToolButton::clicked, this, [this, paso = paso] {
-            m_mes = m_mes.addMonths(paso);
-            rehacer();
-        });
-    }
-    setCursor(Qt::PointingHandCursor);
-}
-
-void RejillaMesTrabajo::fijar(const QDateTime &dia, const QHash<QString, ConteoDiaProductividad> &conteos)
-{
-    const bool otroMes = !m_dia.isValid() || claveDia(dia).left(7) != claveDia(m_dia).left(7);
-    m_dia = dia;
-    m_conteos = conteos;
-    if (otroMes || !m_mes.isValid())
-        m_mes = dia;
-    rehacer();
-}
-
-void RejillaMesTrabajo::rehacer()
-{
-    m_celdas = rejillaMesProductividad(m_mes);
-    m_anterior->move(8, 6);
-    m_siguiente->move(width() - 36, 6);
-    update();
-}
-
-QRectF RejillaMesTrabajo::rectCelda(int i) const
-{
-    const double ancho = (width() - 16) / 7.0;
-    const double alto = (height() - 64) / 6.0;
-    return QRectF(8 + (i % 7) * ancho, 60 + (i / 7) * alto, ancho, alto);
-}
-
-void RejillaMesTrabajo::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    m_anterior->move(8, 6);
-    m_siguiente->move(width() - 36, 6);
-    taEstilo(p, TaEstilo::subencabezado);
-    p.drawText(QRectF(40, 6, width() - 80, 28), Qt::AlignCenter, mesAnioUI(m_mes));
-    taEstilo(p, TaEstilo::leyenda1, TaColor::etiqueta2());
-    const QStringList cab = cabeceraSemanaTrabajo(TaCalendarioTrabajo::compartido().copia().primerDia);
-    const double ancho = (width() - 16) / 7.0;
-    for (int i = 0; i < cab.size(); ++i)
-        p.drawText(QRectF(8 + i * ancho, 38, ancho, 18), Qt::AlignCenter, cab[i]);
-    const QString sel = claveDia(m_dia);
-    for (int i = 0; i < m_celdas.size(); ++i) {
-        const CeldaMesProductividad &c = m_celdas[i];
-        if (!c.fecha)
-            continue;
-        const QRectF r = rectCelda(i).adjusted(2, 2, -2, -2);
-        const bool esSel = c.id == sel;
-        if (esSel || c.esHoy) {
-            p.setPen(esSel ? Qt::NoPen : QPen(TaColor::marca().actual(), 1.5));
-            p.setBrush(esSel ? marcaSolidaEmpresa().actual() : QColor(Qt::transparent));
-            p.drawRoundedRect(r, 8, 8);
-        }
-        taEstilo(p, TaEstilo::subencabezado, esSel ? TaColor::deArgb(0xFFFFFFFF) : c.esHoy ? TaColor::marca() : TaColor::etiqueta());
-        p.drawText(r.adjusted(0, 2, 0, -r.height() / 2), Qt::AlignCenter, c.numero);
-        if (const auto it = m_conteos.constFind(c.id); it != m_conteos.constEnd() && it->pendientes + it->hechas > 0) {
-            const QString t = QStringLiteral("%1/%2").arg(it->hechas).arg(it->pendientes + it->hechas);
-            taEstilo(p, TaEstilo::leyenda1,
-                     esSel ? TaColor::deArgb(0xBFFFFFFF) : it->pendientes > 0 ? TaColor::marca() : TaColor::verde());
-            p.drawText(r.adjusted(0, r.height() / 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop, t);
-        }
-    }
-}
-
-void RejillaMesTrabajo::mouseReleaseEvent(QMouseEvent *evento)
-{
-    for (int i = 0; i < m_celdas.size(); ++i)
-        if (m_celdas[i].fecha && rectCelda(i).contains(evento->position())) {
-            if (onElegir)
-                onElegir(*m_celdas[i].fecha);
-            return;
-        }
-}
-
 // --- the list's view ------------------------------------------------------------------------------
 
 QPixmap VistaListaTareas::imagenArrastre(const QString &titulo, qreal ratio)
@@ -193,6 +97,11 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
     v->addWidget(m_tira);
     m_rejilla = new RejillaMesTrabajo(this);
     m_rejilla->onElegir = [this](const QDateTime &d) { m_modelo.setDia(d); };
+    m_rejilla->onSoltarTarea = [this](const QString &id, const QDateTime &d) { m_modelo.reprogramarPorId(id, d); };
+    m_rejilla->onVerCompletadas = [this](const QDateTime &d) {
+        if (onVerCompletadas)
+            onVerCompletadas(d);
+    };
     m_rejilla->hide();
     v->addWidget(m_rejilla);
     v->addWidget(new LineaTrabajo(this));

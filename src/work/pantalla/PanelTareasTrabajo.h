@@ -3,8 +3,9 @@
 // tareas", "Delegadas", "Siguiendo"), the day's summary chips, and the painted
 // task list with its placeholder rows while the tasks load and its failure. The list shows the
 // model's sections, or with the lens the completed history or the overdue tasks. Tasks drag
-// onto a day of the strip to move there. GUI thread only.
+// onto a day of the strip or of the month grid to move there. GUI thread only.
 #include "work/ProductividadTrabajo.h"
+#include "work/agenda/RejillaMesTrabajo.h"
 #include "work/pantalla/ListaTareasTrabajo.h"
 
 #include "theme/TaDeslizarAcciones.h"
@@ -24,33 +25,6 @@ class NoDisponibleTrabajo;
 class TaErrorPanel;
 class TiraDias;
 class TrabajoModelo;
-
-// The month grid of the tasks tab: a month title with its arrows, the weekday header and one
-// cell per day with the day's pending and done counts; clicking a day selects it.
-class RejillaMesTrabajo : public QWidget {
-    Q_OBJECT
-public:
-    explicit RejillaMesTrabajo(QWidget *parent = nullptr);
-    void fijar(const QDateTime &dia, const QHash<QString, ConteoDiaProductividad> &conteos);
-    std::function<void(const QDateTime &)> onElegir;
-    const QList<CeldaMesProductividad> &celdas() const { return m_celdas; }
-    // The cell's rectangle (grid order), for tests.
-    QRectF rectCelda(int i) const;
-    QSize sizeHint() const override { return {320, 250}; }
-
-protected:
-    void paintEvent(QPaintEvent *evento) override;
-    void mouseReleaseEvent(QMouseEvent *evento) override;
-
-private:
-    void rehacer();
-    QDateTime m_mes;
-    QDateTime m_dia;
-    QHash<QString, ConteoDiaProductividad> m_conteos;
-    QList<CeldaMesProductividad> m_celdas;
-    QToolButton *m_anterior = nullptr;
-    QToolButton *m_siguiente = nullptr;
-};
 
 // The task list's view: a row dragged shows its title with the "checklist" symbol as the drag's
 // image (6.08 points around it), carrying the task's id.
@@ -90,6 +64,8 @@ public:
     // The list's empty state (shown instead of the list; see ListaTareasTrabajo::vacio).
     NoDisponibleTrabajo *vacioLista() const { return m_vacioLista; }
     const QList<QToolButton *> &vistas() const { return m_vistas; }
+    // "Ver las completadas de este día" of a month cell (the screen shows that day's history).
+    std::function<void(const QDateTime &)> onVerCompletadas;
     // The overdue review row was clicked (the screen opens the review).
     std::function<void()> onRevisarAtrasadas;
     // The sideways distance of a full swipe (1.55 × the 76-point side): to the right it runs the

@@ -185,6 +185,12 @@ TrabajoContenido::TrabajoContenido(TrabajoModelo &modelo, QWidget *parent) : QWi
     m_paneles = new QStackedWidget(this);
     m_panelTareas = new PanelTareasTrabajo(modelo, m_paneles);
     m_panelTareas->onRevisarAtrasadas = [this] { revisarAtrasadas(); };
+    // A month cell's completed tasks: that day selected, the history on, the list at that day.
+    m_panelTareas->onVerCompletadas = [this](const QDateTime &d) {
+        m_modelo.setDia(TaCalendarioTrabajo::inicioDelDia(d));
+        setLente(LenteTareasMac::completadas);
+        m_panelTareas->saltarACompletadas(claveDia(d));
+    };
     m_panelEspacios = new PanelListaTrabajo(modelo, PanelListaTrabajo::Tipo::espacios, m_paneles);
     m_panelMetas = new PanelListaTrabajo(modelo, PanelListaTrabajo::Tipo::metas, m_paneles);
     m_panelHabitos = new PanelListaTrabajo(modelo, PanelListaTrabajo::Tipo::habitos, m_paneles);

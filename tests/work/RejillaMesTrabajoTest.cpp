@@ -1,0 +1,148 @@
+// The month grid of the tasks tab offscreen: the weekday row from the work calendar's first
+// weekday with the leading blanks to match, paging across the year, the month following a
+// selected day moved elsewhere (and not a day of the shown month), a click on a painted cell,
+// a task dropped on a day (the app's own task-id type only, the first id of several), the
+// context menu of a cell, and captures of both appearances.
+#include "work/agenda/RejillaMesTrabajo.h"
+#include "work/FechasTrabajo.h"
+#include "work/pantalla/TiraDias.h"
+
+#include "model/TaCalendarioTrabajo.h"
+#include "support/CapturaPng.h"
+#include "theme/TaApariencia.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+QDateTime dia(int a, int m, int d)
+{
+    return TaCalendarioTrabajo::inicioDelDia(QDateTime(QDate(a, m, d), QTime(12, 0)));
+}
+
+struct Rejilla : ::testing::Test {
+    RejillaMesTrabajo r;
+    QList<QDateTime> elegidos;
+    QList<std::pair<QString, QDateTime>> soltadas;
+    QList<QDateTime> completadas;
+    void SetUp() override
+    {
+        r.onElegir = [this](const QDateTime &d) { elegidos.append(d); };
+        r.resize(360, r.sizeHint().height());
+        r.show();
+    }
+    void TearDown() override { TaApariencia::compartida().setModo(TaApariencia::Modo::Claro); }
+    int celda(const QString &clave) const
+    {
+        for (int i = 0; i < r.celdas().size(); ++i)
+            if (r.celdas()[i].id == clave)
+                return i;
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST_F(Rejilla, SemanaDesdeElPrimerDiaYHuecos)
+{
+    const Qt::DayOfWeek primero = TaCalendarioTrabajo::compartido().copia().primerDia;
+    QStringList esperada = cabeceraSemanaTrabajo(primero);
+    for (QString &s : esperada)
+        s = s.toUpper();
+    EXPECT_EQ(r.cabecera(), esperada);
+    // March 2026 starts on a Sunday: with a Monday-first week 6 blanks, with Sunday-first none.
+    r.fijar(dia(2026, 3, 12), {});
+    EXPECT_EQ(r.tituloMes(), mesAnioUI(dia(2026, 3, 1)));
+    const int huecos = (Qt::Sunday - primero + 7) % 7;
+    EXPECT_EQ(r.celdas().value(huecos).id, QStringLiteral("2026-03-01"));
+    EXPECT_EQ(r.celdas().size(), huecos + 31);
+}
+
+TEST_F(Rejilla, PaginarYSeguirAlDiaElegido)
+{
+    r.fijar(dia(2026, 1, 15), {});
+    EXPECT_EQ(claveDia(r.mes()), QStringLiteral("2026-01-01"));
+    r.anterior()->click();
+    EXPECT_EQ(claveDia(r.mes()), QStringLiteral("2025-12-01"));
+    // Paging does not select anything there; the selected day stays in January.
+    EXPECT_TRUE(elegidos.isEmpty());
+    r.siguiente()->click();
+    r.siguiente()->click();
+    EXPECT_EQ(claveDia(r.mes()), QStringLiteral("2026-02-01"));
+    // Another day of January set from outside brings the grid back; a day of the shown month does not move it.
+    r.fijar(dia(2026, 1, 20), {});
+    EXPECT_EQ(claveDia(r.mes()), QStringLiteral("2026-01-01"));
+    r.siguiente()->click();
+    r.fijar(dia(2026, 1, 20), {{"2026-01-20", {1, 0}}});   // the same day again: the month stays
+    EXPECT_EQ(claveDia(r.mes()), QStringLiteral("2026-02-01"));
+    r.fijar(dia(2026, 2, 3), {});
+    EXPECT_EQ(claveDia(r.mes()), QStringLiteral("2026-02-01"));
+
+    // A click on a painted cell chooses its day.
+    const int i = celda(QStringLiteral("2026-02-14"));
+    ASSERT_GE(i, 0);
+    QTest::mouseClick(&r, Qt::LeftButton, {}, r.rectCelda(i).center().toPoint());
+    ASSERT_EQ(elegidos.size(), 1);
+    EXPECT_EQ(claveDia(elegidos[0]), QStringLiteral("2026-02-14"));
+    EXPECT_EQ(elegidos[0], TaCalendarioTrabajo::inicioDelDia(elegidos[0]));
+}
+
+TEST_F(Rejilla, SoltarTareaYMenuDeCompletadas)
+{
+    r.fijar(dia(2026, 3, 12), {{"2026-03-12", {2, 1}}, {"2026-03-05", {1, 2}}, {"2026-03-20", {0, 3}}});
+    const int i = celda(QStringLiteral("2026-03-18"));
+    ASSERT_GE(i, 0);
+    const QPoint punto = r.rectCelda(i).center().toPoint();
+    QMimeData tareas;
+    tareas.setData(QString::fromLatin1(kMimeTareaTrabajo), QByteArray("t1\nt2"));
+    {
+        // Without a drop callback the cells take nothing.
+        QDragEnterEvent entrar(punto, Qt::MoveAction, &tareas, Qt::LeftButton, {});
+        QApplication::sendEvent(&r, &entrar);
+        EXPECT_FALSE(entrar.isAccepted());
+    }
+    r.onSoltarTarea = [this](const QString &id, const QDateTime &d) { soltadas.append({id, d}); };
+    {
+        // Plain text is not a task.
+        QMimeData texto;
+        texto.setText(QStringLiteral("t1"));
+        QDropEvent soltar(punto, Qt::MoveAction, &texto, Qt::LeftButton, {});
+        QApplication::sendEvent(&r, &soltar);
+        EXPECT_FALSE(soltar.isAccepted());
+    }
+    QDragEnterEvent entrar(punto, Qt::MoveAction, &tareas, Qt::LeftButton, {});
+    QApplication::sendEvent(&r, &entrar);
+    EXPECT_TRUE(entrar.isAccepted());
+    EXPECT_EQ(r.recibiendo(), QStringLiteral("2026-03-18"));
+    r.resize(360, r.sizeHint().height());
+    capturarPng(&r, "rejilla_mes_recibiendo_claro");
+    QDropEvent soltar(punto, Qt::MoveAction, &tareas, Qt::LeftButton, {});
+    QApplication::sendEvent(&r, &soltar);
+    EXPECT_TRUE(soltar.isAccepted());
+    EXPECT_TRUE(r.recibiendo().isEmpty());
+    ASSERT_EQ(soltadas.size(), 1);
+    EXPECT_EQ(soltadas[0].first, QStringLiteral("t1"));
+    EXPECT_EQ(claveDia(soltadas[0].second), QStringLiteral("2026-03-18"));
+
+    // The context menu: nothing without its callback, else "Ver las completadas de este día".
+    QMenu sin;
+    r.llenarMenu(&sin, i);
+    EXPECT_TRUE(sin.isEmpty());
+    r.onVerCompletadas = [this](const QDateTime &d) { completadas.append(d); };
+    QMenu menu;
+    r.llenarMenu(&menu, i);
+    ASSERT_EQ(menu.actions().size(), 1);
+    EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("Ver las completadas de este día"));
+    menu.actions()[0]->trigger();
+    ASSERT_EQ(completadas.size(), 1);
+    EXPECT_EQ(claveDia(completadas[0]), QStringLiteral("2026-03-18"));
+
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    capturarPng(&r, "rejilla_mes_oscuro");
+}
