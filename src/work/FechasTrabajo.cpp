@@ -153,6 +153,29 @@ QString horaDe(const QDateTime &fecha)
     return QString::asprintf("%02d:%02d", t.isValid() ? t.hour() : 0, t.isValid() ? t.minute() : 0);
 }
 
+QString duracionUI(qint64 segundos)
+{
+    const qint64 s = std::max<qint64>(0, segundos);
+    const auto dos = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    if (s >= 3600)
+        return QString::number(s / 3600) + QLatin1Char(':') + dos((s / 60) % 60) + QLatin1Char(':') + dos(s % 60);
+    return QString::number(s / 60) + QLatin1Char(':') + dos(s % 60);
+}
+
+QString tiempoAcumuladoUI(qint64 segundos)
+{
+    const qint64 s = std::max<qint64>(0, segundos);
+    const qint64 h = s / 3600, m = (s / 60) % 60;
+    if (h == 0 && m == 0)
+        return QString::number(s) + QStringLiteral(" s");
+    QStringList partes;
+    if (h > 0)
+        partes << QString::number(h) + QStringLiteral(" h");
+    if (m > 0)
+        partes << QString::number(m) + QStringLiteral(" min");
+    return partes.join(QLatin1Char(' '));
+}
+
 QStringList cabeceraSemanaTrabajo(Qt::DayOfWeek primerDia)
 {
     const QLocale l = localeTrabajo();

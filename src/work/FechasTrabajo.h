@@ -45,8 +45,10 @@ QString anioUI(const QDateTime &fecha);       // "2026"
 QString rangoDiaMesUI(const QDateTime &desde, const QDateTime &hasta);
 // "%02d:%02d" of the time in the work calendar ("09:05").
 QString horaDe(const QDateTime &fecha);
-// (The clock-style duration and the accumulated focus time are the task detail's:
-// duracionUI, tiempoAcumuladoUI in detalle/ReglasDetalleTarea.h.)
+// "5:07" below an hour, "1:02:03" from 3600 s; a negative count as 0.
+QString duracionUI(qint64 segundos);
+// "1 h 2 min", "45 min", "59 s" (zero units hidden).
+QString tiempoAcumuladoUI(qint64 segundos);
 
 // The seven short weekday names starting on the calendar's first day of the week.
 QStringList cabeceraSemanaTrabajo(Qt::DayOfWeek primerDia);

@@ -114,6 +114,7 @@ void TrabajoModelo::vaciarCaches()
     m_memoHabitosCumplidos.vaciar();
     m_memoGruposPersonales.vaciar();
     m_memoGruposEquipo.vaciar();
+    m_memoResumen.vaciar();
 }
 
 void TrabajoModelo::setPestana(PestanaTrabajo p) { poner(m_pestana, p); }

@@ -9,6 +9,7 @@
 #include "work/AvisosTarea.h"
 #include "work/EspaciosStore.h"
 #include "work/HabitosTrabajo.h"
+#include "work/ResumenDatos.h"
 #include "work/ResumenTrabajo.h"
 #include "work/TiendasTrabajo.h"
 #include "work/SeccionesTareas.h"
@@ -137,6 +138,9 @@ public:
     bool puedeRetrocederResumen() const;
     void moverResumen(int pasos);
     ClaveResumen claveResumen() const { return {m_tareas->revision(), m_resumenRango, m_resumenAncla}; }
+    // The figures of the shown period, computed again only when claveResumen() changes.
+    const ResumenDatos &resumenDatos();
+    int calculosResumen() const { return m_memoResumen.calculos(); }
 
     bool filtrosActivos() const;
     bool soyAdminEmpresa() const;
@@ -331,5 +335,6 @@ private:
     TaMemoTrabajo<ClaveHabitosDia, QList<Habito>> m_memoHabitosCumplidos;
     TaMemoTrabajo<std::pair<qint64, QString>, QList<GrupoHabitos>> m_memoGruposPersonales;
     TaMemoTrabajo<std::pair<qint64, QString>, QList<GrupoHabitos>> m_memoGruposEquipo;
+    TaMemoTrabajo<ClaveResumen, ResumenDatos> m_memoResumen;
     quint64 m_versionDirectorio = 0;   // moves with every change of the directory's people
 };

@@ -193,6 +193,12 @@ const QList<Persona> &TrabajoModelo::personasOrdenadas()
     });
 }
 
+const ResumenDatos &TrabajoModelo::resumenDatos()
+{
+    return m_memoResumen.obtener(claveResumen(),
+                                 [&] { return ResumenDatos(m_tareas->tareas(), m_resumenRango, m_resumenAncla, m_reloj); });
+}
+
 const QList<TrabajoModelo::MetaAuto> &TrabajoModelo::metasAutoFiltradas()
 {
     const QString q = recortarBusqueda(m_busqueda);

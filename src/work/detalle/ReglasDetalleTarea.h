@@ -6,6 +6,7 @@
 // Pure functions, tested as tables (tests/work/ReglasDetalleTareaTest.cpp); the view
 // (DetalleTareaView) only lays out what these return.
 #include "work/AvisosTarea.h"
+#include "work/FechasTrabajo.h"
 #include "work/Tarea.h"
 #include "work/TiendasTrabajo.h"
 #include "work/kit/DisposicionKit.h"
@@ -57,10 +58,7 @@ QStringList idsTipoElegibles(const QHash<QString, TipoTareaEmpresa> &propios);
 QDateTime inicioDiaEn(const QDateTime &ahora, int dias);
 // A subtask is overdue when dated, open, and its day is before today's.
 bool subtareaVencida(const Subtarea &s, const QDateTime &ahora);
-// "5:07" below an hour, "1:02:03" from 3600 s; a negative count as 0.
-QString duracionUI(qint64 segundos);
-// "1 h 2 min", "45 min", "59 s" (zero units hidden).
-QString tiempoAcumuladoUI(qint64 segundos);
+// (duracionUI and tiempoAcumuladoUI are the work area's date texts, work/FechasTrabajo.h.)
 
 // Reminders ------------------------------------------------------------------------------------
 struct PresetRecordatorio {

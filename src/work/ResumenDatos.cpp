@@ -1,0 +1,122 @@
+#include "work/ResumenDatos.h"
+
+#include "work/FechasTrabajo.h"
+
+#include "model/TaCalendarioTrabajo.h"
+#include "model/TaIdentidad.h"
+
+#include <QHash>
+#include <QLocale>
+
+namespace {
+
+QDate diaEn(const QDateTime &d, const TaCalendarioTrabajo::Cal &cal)
+{
+    return (cal.zona.isValid() ? d.toTimeZone(cal.zona) : d.toLocalTime()).date();
+}
+
+QDateTime aLaHora(const QDate &d, const QTime &hora, const TaCalendarioTrabajo::Cal &cal)
+{
+    // A time a clock change skips moves forward to the next one that exists (Qt's default).
+    return cal.zona.isValid() ? QDateTime(d, hora, cal.zona) : QDateTime(d, hora, Qt::LocalTime);
+}
+
+// 23:59:59 of the day of `d`; `d` itself when it cannot be formed.
+QDateTime finDelDia(const QDateTime &d, const TaCalendarioTrabajo::Cal &cal)
+{
+    const QDateTime f = aLaHora(diaEn(d, cal), QTime(23, 59, 59), cal);
+    return f.isValid() ? f : d;
+}
+
+QDateTime inicioDe(const QDate &d, const TaCalendarioTrabajo::Cal &cal)
+{
+    return cal.zona.isValid() ? d.startOfDay(cal.zona) : d.startOfDay(Qt::LocalTime);
+}
+
+bool dentro(const QDateTime &f, const QDateTime &ini, const QDateTime &fin)
+{
+    return ini <= f && f <= fin;
+}
+
+} // namespace
+
+ResumenDatos::ResumenDatos(const QList<TareaPtr> &lista, RangoResumen r, const QDateTime &a, const Reloj &reloj)
+    : tareas(lista), rango(r), ancla(a), tituloPeriodo(tituloPeriodoResumen(r, a))
+{
+    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
+    const auto [ini, fin] = periodoResumen(r, a);
+    const QDateTime finDia = finDelDia(fin, cal);
+    const auto [iniPrev, finPrev] = periodoResumen(r, moverPeriodoResumen(r, a, -1));
+    const QDateTime finPrevDia = finDelDia(finPrev, cal);
+    const QDateTime hoy = TaCalendarioTrabajo::inicioDelDia(reloj.ahora(), cal);
+
+    QHash<QString, qint64> porDia, cuentas, segundos;
+    for (const TareaPtr &tp : lista) {
+        if (!tp)
+            continue;
+        const Tarea &t = *tp;
+        const bool hecha = t.hecha || t.estado == QLatin1String("Completada");
+        const std::optional<QDateTime> cierre = !hecha ? std::nullopt : t.completadaTs ? t.completadaTs : t.venceTs;
+        if (cierre && dentro(*cierre, ini, finDia)) {
+            completas.append(tp);
+            ++porDia[claveDia(*cierre, cal)];
+            if (t.prioridad == QLatin1String("Alta"))
+                importantesL.append(tp);
+            if (t.favorito)
+                favoritasL.append(tp);
+            QString nombreLista = TaIdentidad::sinBlancosDeBorde(t.origen);
+            if (nombreLista.isEmpty())
+                nombreLista = QStringLiteral("General");
+            ++cuentas[nombreLista];
+            segundos[nombreLista] += t.tiempoSegundos;
+        }
+        if (cierre && dentro(*cierre, iniPrev, finPrevDia))
+            ++previas;
+        if (t.venceTs && dentro(*t.venceTs, ini, finDia)) {
+            programadas.append(tp);
+            if (hecha)
+                progHechas.append(tp);
+            else if (TaCalendarioTrabajo::inicioDelDia(*t.venceTs, cal) < hoy)
+                vencidasL.append(tp);
+            else
+                pendientesL.append(tp);
+        }
+    }
+    cumplimiento = programadas.isEmpty() ? 0.0 : double(progHechas.size()) / double(programadas.size());
+    const QDate d0 = diaEn(ini, cal);
+    diasPeriodo = std::max<qint64>(1, d0.daysTo(diaEn(fin, cal)) + 1);
+    promedio = double(completas.size()) / double(diasPeriodo);
+    for (qint64 i = 0; i < std::min<qint64>(diasPeriodo, kMaxSerie); ++i) {
+        const QDate d = d0.addDays(i);
+        const QDateTime f = d.isValid() ? inicioDe(d, cal) : QDateTime();
+        if (!f.isValid())
+            continue;
+        serie.append({f, porDia.value(claveDia(f, cal))});
+    }
+    porOrigen = filasPorOrigen(cuentas, segundos);
+}
+
+QString ResumenDatos::texto() const
+{
+    // The figures of the report follow the system's locale, not the work locale.
+    const QLocale l;
+    const auto n = [](qint64 v) { return QString::number(v); };   // counts: plain decimals
+    QStringList lineas;
+    lineas << QStringLiteral("Resumen de Trabajo · ") + tituloPeriodo;
+    lineas << QString();
+    lineas << QStringLiteral("Cumplimiento: ") + l.toString(cumplimiento * 100, 'f', 0) + QStringLiteral(" % (")
+                  + n(progHechas.size()) + QStringLiteral(" de ") + n(programadas.size()) + QStringLiteral(" programadas)");
+    lineas << QStringLiteral("Completadas: ") + n(completas.size()) + QStringLiteral(" · periodo anterior: ") + n(previas);
+    lineas << QStringLiteral("Promedio por día: ") + l.toString(promedio, 'f', 1);
+    lineas << QStringLiteral("Pendientes: ") + n(pendientesL.size()) + QStringLiteral(" · Vencidas: ") + n(vencidasL.size());
+    if (!porOrigen.isEmpty()) {
+        lineas << QString() << QStringLiteral("Por lista / meta:");
+        for (const FilaPorOrigen &f : porOrigen) {
+            QString linea = QStringLiteral("  · ") + f.nombre + QStringLiteral(": ") + n(f.n);
+            if (f.minutos >= 1)
+                linea += QStringLiteral(" (") + tiempoAcumuladoUI(f.minutos * 60) + QLatin1Char(')');
+            lineas << linea;
+        }
+    }
+    return lineas.join(QLatin1Char('\n'));
+}
