@@ -12,9 +12,9 @@
 
 #include "theme/TaEstilo.h"
 #include "theme/TaMotorFormato.h"
+#include "theme/TaTextoDispuesto.h"
 
 #include <QFontMetricsF>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -89,6 +89,28 @@ TaColor grisMeta() { return taDinamico(0xFF9C9CA2, 0xFF6C6C70); }
 
 } // namespace
 
+const QFont &fuenteTituloFila(bool hecha)
+{
+    static const QFont normal = taFuente(TaEstilo::encabezado);
+    static const QFont tachada = [] {
+        QFont f = taFuente(TaEstilo::encabezado);
+        f.setStrikeOut(true);
+        return f;
+    }();
+    return hecha ? tachada : normal;
+}
+
+const QFont &fuenteMetaFila(bool pildora)
+{
+    static const QFont normal = taFuente(TaEstilo::leyenda1);
+    static const QFont negrita = [] {
+        QFont f = taFuente(TaEstilo::leyenda1);
+        f.setWeight(QFont::DemiBold);
+        return f;
+    }();
+    return pildora ? negrita : normal;
+}
+
 DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF &rect, const QDateTime &ahora)
 {
     DisposicionFilaTarea d;
@@ -152,33 +174,13 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
         }
     }
     d.titulo = QRectF(d.punto.right() + 6, y0, std::max(0.0, finTitulo - d.punto.right() - 6), 16);
-    // At most two lines: a title one line does not hold wraps at a word, the second elided.
-    {
-        static const QFont f = taFuente(TaEstilo::encabezado);
-        const QFontMetricsF fm(f);
-        if (fm.horizontalAdvance(t.titulo) <= d.titulo.width()) {
-            d.lineasTitulo = {t.titulo};
-        } else {
-            QTextLayout capa(t.titulo, f);
-            QTextOption op;
-            op.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            capa.setTextOption(op);
-            capa.beginLayout();
-            QTextLine primera = capa.createLine();
-            if (primera.isValid()) {
-                primera.setLineWidth(d.titulo.width());
-                d.lineasTitulo << t.titulo.mid(primera.textStart(), primera.textLength()).trimmed();
-                const QString resto = t.titulo.mid(primera.textStart() + primera.textLength()).trimmed();
-                if (!resto.isEmpty())
-                    d.lineasTitulo << fm.elidedText(resto, Qt::ElideRight, d.titulo.width());
-            }
-            capa.endLayout();
-            if (d.lineasTitulo.isEmpty())
-                d.lineasTitulo = {fm.elidedText(t.titulo, Qt::ElideRight, d.titulo.width())};
-        }
-        if (d.lineasTitulo.size() > 1)
-            d.titulo.setHeight(32);
-    }
+    // At most two lines: a title one line does not hold wraps at a word, the second elided. Its
+    // words are shaped once for all rows (the shared memo of laid-out texts).
+    d.tituloDispuesto = TaTextoDispuesto::disponer(t.titulo, fuenteTituloFila(d.hecha), d.titulo.width(), 2);
+    for (const TaTextoDispuesto::Linea &l : d.tituloDispuesto->lineas())
+        d.lineasTitulo << d.tituloDispuesto->texto().mid(l.inicio, l.largo).trimmed();
+    if (d.lineasTitulo.size() > 1)
+        d.titulo.setHeight(32);
     d.meta = QRectF(xTexto, d.titulo.bottom() + 4, std::max(0.0, xFin - xTexto), 20);
 
     const TaColor blanco85 = TaColor::deArgb(0xD9FFFFFF);
@@ -258,18 +260,24 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
 
     // Placement: left to right at spacing 6; a shrinkable chip takes what is left; what does not
     // fit keeps an empty rectangle (the line truncates at its tail).
-    static const QFontMetricsF fm(taFuente(TaEstilo::leyenda1));
     double x = d.meta.left();
     const double alto = 18;
     const double y = d.meta.center().y() - alto / 2;
     for (PiezaMetaFila &p : d.piezas) {
         const double icono = p.icono.isEmpty() ? 0 : (p.texto.isEmpty() ? 12 : 14);
-        double ancho = icono + (p.texto.isEmpty() ? 0 : fm.horizontalAdvance(p.texto));
+        const QFont &fuente = fuenteMetaFila(p.pildora);
+        if (!p.texto.isEmpty())
+            p.textoDispuesto = TaTextoDispuesto::disponer(p.texto, fuente, 1e6, 1);
+        double ancho = icono + (p.textoDispuesto ? p.textoDispuesto->lineas().value(0).ancho : 0);
         if (p.tipo == PiezaMetaFila::Tipo::chip || p.pildora)
             ancho += p.tipo == PiezaMetaFila::Tipo::chip ? 16 : 12;
         const double queda = d.meta.right() - x;
-        if (p.encogible && ancho > queda && queda > 40)
+        if (p.encogible && ancho > queda && queda > 40) {
             ancho = queda;
+            const double relleno = p.tipo == PiezaMetaFila::Tipo::chip ? 16 : 0;
+            const QString corto = QFontMetricsF(fuente).elidedText(p.texto, Qt::ElideRight, ancho - icono - relleno + 1);
+            p.textoDispuesto = TaTextoDispuesto::disponer(corto, fuente, 1e6, 1);
+        }
         if (ancho > queda)
             break;
         p.rect = QRectF(x, y, ancho, alto);

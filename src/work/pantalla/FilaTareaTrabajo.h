@@ -14,6 +14,10 @@
 #include <QHash>
 #include <QRectF>
 
+#include <memory>
+
+class TaTextoDispuesto;
+
 // The people fingerprint: "uid|nombre|fotoUrl" per uid, in order; a uid missing from the
 // directory has an empty name and photo.
 QStringList huellaPersonasTrabajo(const QStringList &uids, const QHash<QString, Persona> &dir);
@@ -64,7 +68,14 @@ struct PiezaMetaFila {
     bool pildora = false;    // the due date of an overdue task
     bool encogible = false;
     QRectF rect;             // placed; empty when it did not fit
+    // The text as laid out for its rectangle (elided when the piece shrank); null without text.
+    std::shared_ptr<const TaTextoDispuesto> textoDispuesto;
 };
+
+// The fonts of the task row: the title (struck through once done), the strip's texts and the
+// overdue pill's. Made once.
+const QFont &fuenteTituloFila(bool hecha);
+const QFont &fuenteMetaFila(bool pildora);
 
 struct DisposicionFilaTarea {
     static constexpr double kBanda = 4;
@@ -82,6 +93,7 @@ struct DisposicionFilaTarea {
     QRectF punto;            // the novelty dot (kept even when hidden)
     QRectF titulo;
     QStringList lineasTitulo;   // one or two lines (the second elided)
+    std::shared_ptr<const TaTextoDispuesto> tituloDispuesto;   // those lines as painted
     QList<AvatarFilaTarea> avatares;   // the responsibles, the user first, at most 3
     QRectF estrella;         // hit area of the star, 34 × 28
     QRectF meta;             // the metadata line

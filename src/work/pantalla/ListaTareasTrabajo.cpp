@@ -10,10 +10,12 @@
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaFormaGuardada.h"
 #include "theme/TaIconos.h"
 
 #include "theme/TaMemoriaColor.h"
 #include "theme/TaMotorFormato.h"
+#include "theme/TaTextoDispuesto.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -368,6 +370,31 @@ const QFont &fuenteIcono(int puntos)
     return *it;
 }
 
+// A laid-out one-line text of `fuente` in `r`: vertically centred as QPainter::drawText centres
+// (its ascent and descent about the middle), at the left or centred.
+void pintarEn(QPainter &p, const TaTextoDispuesto &texto, const QFont &fuente, const QRectF &r, bool centrado)
+{
+    const TaTextoDispuesto::Linea l = texto.lineas().value(0);
+    const QFontMetricsF fm(fuente);
+    const double x = centrado ? r.center().x() - l.ancho / 2 : r.left();
+    const double base = r.center().y() + (fm.ascent() - fm.descent()) / 2;
+    texto.pintar(p, QPointF(x, base - l.ascenso - l.y));
+}
+
+// A symbol of the icon font, laid out once per symbol and size.
+const TaTextoDispuesto &glifoFila(const QString &simbolo, int puntos)
+{
+    static QHash<QString, std::shared_ptr<const TaTextoDispuesto>> memo;
+    const QString clave = simbolo + QLatin1Char('@') + QString::number(puntos);
+    auto it = memo.find(clave);
+    if (it == memo.end()) {
+        if (memo.size() > 512)
+            memo.clear();
+        it = memo.insert(clave, TaTextoDispuesto::disponer(TaIconos::glifo(simbolo), fuenteIcono(puntos), 1e6, 1));
+    }
+    return **it;
+}
+
 void pintarPieza(QPainter &p, const PiezaMetaFila &pieza, bool seleccionada)
 {
     if (pieza.rect.isEmpty())
@@ -377,30 +404,23 @@ void pintarPieza(QPainter &p, const PiezaMetaFila &pieza, bool seleccionada)
     if (pieza.tipo == PiezaMetaFila::Tipo::chip || pieza.pildora) {
         QColor fondo = pieza.pildora ? (seleccionada ? QColor(255, 255, 255, 56) : TaColor::tinte(taDinamico(0xFFFF4245, 0xFFFF383C)).actual())
                                      : (seleccionada ? QColor(255, 255, 255, 46) : TaColor::tinte(pieza.color).actual());
-        p.setPen(Qt::NoPen);
-        p.setBrush(fondo);
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        taPintarGuardada(p, r, qHashMulti(0xc41b, fondo.rgba()), [&](QPainter &q, const QRectF &c) {
+            q.setPen(Qt::NoPen);
+            q.setBrush(fondo);
+            q.drawRoundedRect(c, c.height() / 2, c.height() / 2);
+        });
         r.adjust(pieza.pildora ? 6 : 8, 0, pieza.pildora ? -6 : -8, 0);
     }
     const QColor tinta = pieza.tipo == PiezaMetaFila::Tipo::chip && seleccionada ? QColor(Qt::white) : color;
+    p.setPen(tinta);
     if (!pieza.icono.isEmpty()) {
-        p.setFont(fuenteIcono(pieza.texto.isEmpty() ? 11 : 10));
-        p.setPen(tinta);
-        p.drawText(QRectF(r.left(), r.top(), 12, r.height()), Qt::AlignCenter, TaIconos::glifo(pieza.icono));
+        const int puntos = pieza.texto.isEmpty() ? 11 : 10;
+        pintarEn(p, glifoFila(pieza.icono, puntos), fuenteIcono(puntos), QRectF(r.left(), r.top(), 12, r.height()), true);
         r.setLeft(r.left() + 14);
     }
-    if (!pieza.texto.isEmpty()) {
-        static const QFont negrita = [] {
-            QFont f = taFuente(TaEstilo::leyenda1);
-            f.setWeight(QFont::DemiBold);
-            return f;
-        }();
-        p.setFont(pieza.pildora ? negrita : fuenteFila(TaEstilo::leyenda1));
-        p.setPen(tinta);
-        // Elided only when the layout shrank it (the only piece that may shrink is the list's).
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
-                   pieza.encogible ? p.fontMetrics().elidedText(pieza.texto, Qt::ElideRight, int(r.width()) + 1) : pieza.texto);
-    }
+    // The layout elided the text when the piece shrank (the only piece that may is the list's).
+    if (pieza.textoDispuesto)
+        pintarEn(p, *pieza.textoDispuesto, fuenteMetaFila(pieza.pildora), r, false);
 }
 
 } // namespace
@@ -505,87 +525,105 @@ bool pintarCaraTrabajo(QPainter &p, const QRectF &r, const QString &foto, const 
 void pintarFilaTarea(QPainter &pintor, const DisposicionFilaTarea &d, const Tarea &t, bool sel, bool encima)
 {
     QPainter *p = &pintor;
-    QPainterPath tarjeta;
-    tarjeta.addRoundedRect(d.tarjeta, 16, 16);
-    // The card: a surface with a hairline border; a selected row shows the list's selection.
-    p->setPen(sel ? Qt::NoPen : QPen(TaColor::separador().actual(), 1));
-    p->setBrush(sel ? marcaSolidaEmpresa().actual() : TaColor::superficie().actual());
-    p->drawPath(tarjeta);
-    if (encima) {
-        p->setPen(Qt::NoPen);
-        p->setBrush(TaColor::relleno().actual());
-        p->drawPath(tarjeta);
-    }
-    // The band is drawn as the card's shape cut to its strip (antialiased like the card), not
-    // filled under a clip: a clip is not antialiased and left a sliver past the rounded corner.
+    // The card: a surface with a hairline border; a selected row shows the list's selection. The
+    // band is drawn as the card's shape cut to its strip (antialiased like the card), not filled
+    // under a clip: a clip is not antialiased and left a sliver past the rounded corner. Rows
+    // share their cards: drawn once per size and colours.
     {
-        p->save();
-        p->setClipRect(d.banda);
-        p->setPen(Qt::NoPen);
-        p->setBrush(sel ? QColor(255, 255, 255, 230) : d.colorTipo.actual());
-        p->drawPath(tarjeta);
-        p->restore();
+        const QColor borde = TaColor::separador().actual(), superficie = TaColor::superficie().actual();
+        const QColor seleccion = marcaSolidaEmpresa().actual(), velo = TaColor::relleno().actual();
+        const QColor banda = sel ? QColor(255, 255, 255, 230) : d.colorTipo.actual();
+        const double anchoBanda = d.banda.width();
+        const quint64 clave = qHashMulti(0xca7d, sel, encima, borde.rgba(), superficie.rgba(), seleccion.rgba(), velo.rgba(),
+                                         banda.rgba(), qRound64(anchoBanda * 64));
+        taPintarGuardada(*p, d.tarjeta, clave, [&](QPainter &q, const QRectF &r) {
+            QPainterPath tarjeta;
+            tarjeta.addRoundedRect(r, 16, 16);
+            q.setPen(sel ? Qt::NoPen : QPen(borde, 1));
+            q.setBrush(sel ? seleccion : superficie);
+            q.drawPath(tarjeta);
+            if (encima) {
+                q.setPen(Qt::NoPen);
+                q.setBrush(velo);
+                q.drawPath(tarjeta);
+            }
+            q.setClipRect(QRectF(r.left(), r.top(), anchoBanda, r.height()));
+            q.setPen(Qt::NoPen);
+            q.setBrush(banda);
+            q.drawPath(tarjeta);
+        });
     }
 
     // Check button.
     const QColor acento = taProfundizaParaBlanco(d.colorTipo, 3.0).actual();
     const QColor trazo = sel ? QColor(Qt::white) : d.hecha ? acento : taDinamico(0xFF78787C, 0xFF86868A).actual();
     const QColor relleno = sel ? (d.hecha ? QColor(Qt::white) : QColor(Qt::transparent)) : d.hecha ? acento : QColor(Qt::transparent);
-    p->setPen(QPen(trazo, 1.5));
-    p->setBrush(relleno);
-    p->drawEllipse(d.circulo.adjusted(0.75, 0.75, -0.75, -0.75));
+    taPintarGuardada(*p, d.circulo, qHashMulti(0xc17c, trazo.rgba(), relleno.rgba()), [&](QPainter &q, const QRectF &r) {
+        q.setPen(QPen(trazo, 1.5));
+        q.setBrush(relleno);
+        q.drawEllipse(r.adjusted(0.75, 0.75, -0.75, -0.75));
+    });
     if (d.hecha) {
-        p->setFont(fuenteIcono(12));
         p->setPen(sel ? marcaSolidaEmpresa().actual() : QColor(Qt::white));
-        p->drawText(d.circulo, Qt::AlignCenter, TaIconos::glifo(QStringLiteral("checkmark")));
+        pintarEn(*p, glifoFila(QStringLiteral("checkmark"), 12), fuenteIcono(12), d.circulo, true);
     }
     // Novelty dot (its place kept when hidden).
     if (d.novedad) {
-        p->setPen(Qt::NoPen);
-        p->setBrush(sel ? QColor(Qt::white) : TaColor::marca().actual());
-        p->drawEllipse(d.punto);
+        const QColor punto = sel ? QColor(Qt::white) : TaColor::marca().actual();
+        taPintarGuardada(*p, d.punto, qHashMulti(0x9070, punto.rgba()), [&](QPainter &q, const QRectF &r) {
+            q.setPen(Qt::NoPen);
+            q.setBrush(punto);
+            q.drawEllipse(r);
+        });
     }
     // Title, one or two lines.
     QColor tTitulo = sel ? QColor(255, 255, 255, d.hecha ? 178 : 255)
                          : (d.hecha ? taDinamico(0xFF78787C, 0xFF86868A).actual() : TaColor::etiqueta().actual());
-    static const QFont tachada = [] {
-        QFont f = taFuente(TaEstilo::encabezado);
-        f.setStrikeOut(true);
-        return f;
-    }();
-    p->setFont(d.hecha ? tachada : fuenteFila(TaEstilo::encabezado));
     p->setPen(tTitulo);
-    // The layout broke the title into lines that fit (the second already elided).
-    for (int i = 0; i < d.lineasTitulo.size(); ++i)
-        p->drawText(QRectF(d.titulo.left(), d.titulo.top() + 16 * i - 2, d.titulo.width() + 1, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                    d.lineasTitulo[i]);
+    // The layout broke the title into lines that fit (the second already elided); the first is
+    // centred on the title's first 16 points as the strip's texts are on theirs.
+    if (d.tituloDispuesto && !d.tituloDispuesto->lineas().isEmpty()) {
+        const TaTextoDispuesto::Linea &l = d.tituloDispuesto->lineas().first();
+        const QFontMetricsF fm(fuenteTituloFila(d.hecha));
+        const double base = d.titulo.top() + 8 + (fm.ascent() - fm.descent()) / 2;
+        d.tituloDispuesto->pintar(*p, QPointF(d.titulo.left(), base - l.ascenso - l.y));
+    }
     (void)t;
     // The responsibles' faces, ringed in the surface (the brand when selected).
     if (!d.avatares.isEmpty()) {
-        QFont fa = taFuente(TaEstilo::leyenda1);
-        fa.setBold(true);
-        fa.setPixelSize(8);
-        p->setFont(fa);
+        static const QFont fa = [] {
+            QFont f = taFuente(TaEstilo::leyenda1);
+            f.setBold(true);
+            f.setPixelSize(8);
+            return f;
+        }();
+        const QColor anillo = sel ? marcaSolidaEmpresa().actual() : TaColor::superficie().actual();
         for (const AvatarFilaTarea &a : d.avatares) {
             // The photo when the cache holds it (asked for otherwise), else the initials; the ring over it.
-            if (a.foto.isEmpty() || !pintarCaraTrabajo(*p, a.rect.adjusted(0.75, 0.75, -0.75, -0.75), a.foto, a.iniciales, a.color)) {
-                p->setPen(Qt::NoPen);
-                p->setBrush(taQColor(a.color));
-                p->drawEllipse(a.rect.adjusted(0.75, 0.75, -0.75, -0.75));
-                p->setFont(fa);
-                p->setPen(Qt::white);
-                p->drawText(a.rect, Qt::AlignCenter, a.iniciales);
-            }
-            p->setPen(QPen(sel ? marcaSolidaEmpresa().actual() : TaColor::superficie().actual(), 1.5));
-            p->setBrush(Qt::NoBrush);
-            p->drawEllipse(a.rect.adjusted(0.75, 0.75, -0.75, -0.75));
+            const QRectF cara = a.rect.adjusted(0.75, 0.75, -0.75, -0.75);
+            const bool conFoto = !a.foto.isEmpty() && pintarCaraTrabajo(*p, cara, a.foto, a.iniciales, a.color);
+            taPintarGuardada(*p, a.rect, qHashMulti(0xa7a7, conFoto, conFoto ? QString() : a.iniciales, a.color, anillo.rgba()),
+                             [&](QPainter &q, const QRectF &r) {
+                                 const QRectF c = r.adjusted(0.75, 0.75, -0.75, -0.75);
+                                 if (!conFoto) {
+                                     q.setPen(Qt::NoPen);
+                                     q.setBrush(taQColor(a.color));
+                                     q.drawEllipse(c);
+                                     q.setFont(fa);
+                                     q.setPen(Qt::white);
+                                     q.drawText(r, Qt::AlignCenter, a.iniciales);
+                                 }
+                                 q.setPen(QPen(anillo, 1.5));
+                                 q.setBrush(Qt::NoBrush);
+                                 q.drawEllipse(c);
+                             });
         }
     }
     // Star.
-    p->setFont(fuenteIcono(14));
     p->setPen(t.favorito ? taDinamico(0xFFFFD600, 0xFFFFCC00).actual()
                          : (sel ? QColor(255, 255, 255, 217) : taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual()));
-    p->drawText(d.estrella, Qt::AlignCenter, TaIconos::glifo(t.favorito ? QStringLiteral("star.fill") : QStringLiteral("star")));
+    pintarEn(*p, glifoFila(t.favorito ? QStringLiteral("star.fill") : QStringLiteral("star"), 14), fuenteIcono(14), d.estrella,
+             true);
     // Metadata strip.
     for (const PiezaMetaFila &pieza : d.piezas)
         pintarPieza(*p, pieza, sel);
@@ -1003,9 +1041,12 @@ void DelegadoTareaTrabajo::pintarSeguimiento(QPainter &pintor, const QRectF &rec
         p->drawText(d.avatar, Qt::AlignCenter, d.iniciales);
     }
     if (d.novedad) {
-        p->setPen(Qt::NoPen);
-        p->setBrush(sel ? QColor(Qt::white) : TaColor::marca().actual());
-        p->drawEllipse(d.punto);
+        const QColor punto = sel ? QColor(Qt::white) : TaColor::marca().actual();
+        taPintarGuardada(*p, d.punto, qHashMulti(0x9070, punto.rgba()), [&](QPainter &q, const QRectF &r) {
+            q.setPen(Qt::NoPen);
+            q.setBrush(punto);
+            q.drawEllipse(r);
+        });
     }
     QFont ft = taFuente(TaEstilo::encabezado);
     ft.setStrikeOut(d.hecha);
