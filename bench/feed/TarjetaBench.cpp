@@ -77,15 +77,15 @@ void BM_TarjetaPrimeraPintura(benchmark::State &state)
     c.directorio = &dir;
     c.marca = QColor(0x1F7AE0);
     c.marcaSolida = c.marca;
-    QImage lienzo(720, 900, QImage::Format_ARGB32_Premultiplied);
+    const QColor lienzo(0xF2, 0xF2, 0xF7);
     int n = 0;
+    // What the wall's delegate does for a card it has not painted yet: lay it out, then make its
+    // kept picture (texts other cards showed, symbols, avatars and the frame come from kept pieces).
     for (auto _ : state) {
         const FeedPost p = postDe(kind, n++);
         const DisenoTarjetaPost d = DisenoPost::disenar(p, c, 720);
-        QPainter pintor(&lienzo);
-        PintorPost::pintarFondo(pintor, d, false, false, c.marca);
-        PintorPost::pintar(pintor, d, [](const QString &) { return QImage(); });
-        benchmark::DoNotOptimize(d.alto);
+        const QImage img = PintorPost::imagenTarjeta(d, 1.0, false, c.marca, lienzo, [](const QString &) { return QImage(); });
+        benchmark::DoNotOptimize(img.constBits());
     }
     state.SetLabel(kNombres[kind]);
 }

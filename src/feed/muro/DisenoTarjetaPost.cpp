@@ -233,7 +233,7 @@ void Constructor::cabecera()
     const double anchoMarcas = marcas.size() * (13 + 5);
     const QFont fNombre = fuente(TaEstilo::subencabezado, QFont::Bold);
     const Texto tNombre = disponer(nombre, fNombre, std::max(20.0, tancho - anchoMarcas));
-    const Texto tSub = disponer(DisenoPost::subtituloAutor(post, QDateTime::currentDateTime()), nota, tancho);
+    const Texto tSub = disponer(DisenoPost::subtituloAutor(post, {}), nota, tancho);
     const double altoTextos = tNombre.tamano.height() + 1 + tSub.tamano.height();
     double ty = y + (lado - altoTextos) / 2;
     const QColor cNombre = sel ? QColor(Qt::white)
@@ -283,6 +283,7 @@ void Constructor::reconocimiento()
     QColor color = taQColor(0xFF000000u | tipo.argb);
     const QString para = c.directorio ? DisenoPost::paraNombre(post, *c.directorio)
                                       : (post.paraNombre.isEmpty() ? QStringLiteral("Sin nombre") : post.paraNombre);
+    y = std::ceil(y);
     const double top = y, izq = x0 + 16, ancho = w - 32;
     const int primero = int(d.trazos.size());
     double yy = y + 16;
@@ -358,7 +359,7 @@ void Constructor::reconocimiento()
         const QRectF rT = texto(t, QPointF(ax + aw + 6, rB.center().y() - t.tamano.height() / 2), gris(sel), cuenta);
         zona(ZonaPost::felicitados, QRectF(ax, rB.top(), rT.right() - ax, rB.height()), QStringLiteral("Ver quién felicitó"));
     }
-    yy = rB.bottom() + 16;
+    yy = std::ceil(rB.bottom() + 16);
     // The type colour's wash behind it all, full bleed.
     TrazoTarjeta fondo;
     fondo.tipo = TrazoTarjeta::Tipo::degradado;
@@ -374,14 +375,17 @@ void Constructor::reconocimiento()
 
 void Constructor::media()
 {
+    // Full-bleed blocks sit on whole points, so they fill whole pixels.
+    y = std::ceil(y);
     const bool url = !post.imagenUrl.isEmpty() && QUrl(post.imagenUrl).isValid();
     if (url || (post.imagenUrl.isEmpty() && (post.subiendo || post.falloSubida))) {
         const double ar = post.ar > 0.05 ? post.ar : 1.0;
-        double pw = w, ph = w / ar;
+        double pw = w, ph = std::round(w / ar);
         if (c.enLista && ph > 300) {
             ph = 300;
-            pw = std::min(w, ph * ar);
+            pw = std::min(w, std::round(ph * ar));
         }
+        ph = std::max(1.0, ph);
         const QRectF marco(x0, y, w, ph);
         const QRectF r(x0 + (w - pw) / 2, y, pw, ph);
         relleno(marco, agrupado());
@@ -499,7 +503,7 @@ void Constructor::fondo()
     bloque->endLayout();
     alturaTexto = std::max(0.0, alturaTexto - 2);
     const double minAlto = c.enLista ? 190 : 260;
-    const double alto = std::max(minAlto, alturaTexto + 80);
+    const double alto = std::max(minAlto, std::ceil(alturaTexto + 80));
     const QRectF r(x0, y, w, alto);
     const std::array<quint32, 2> &g = feedGradienteFondo(post.fondo);
     TrazoTarjeta tg;
@@ -629,7 +633,7 @@ void Constructor::adjuntos()
     if (post.adjuntos.isEmpty())
         return;
     const double izq = x0 + 16, ancho = w - 32;
-    y += 8;
+    y = std::ceil(y + 8);
     // Bounded: a post may carry any number of entries; the card lists the first eight.
     const int n = int(std::min<qsizetype>(post.adjuntos.size(), 8));
     for (int i = 0; i < n; ++i) {
@@ -666,7 +670,7 @@ void Constructor::adjuntos()
 void Constructor::comunicado()
 {
     const double izq = x0 + 16, ancho = w - 32;
-    y += 8;
+    y = std::ceil(y + 8);
     const double top = y;
     const int primero = int(d.trazos.size());
     double yy = y + 12;
@@ -694,7 +698,7 @@ void Constructor::comunicado()
         zona(ZonaPost::verConfirmaciones, r, QStringLiteral("Abrir la publicación para ver quién confirmó"));
         yy += t.tamano.height();
     }
-    yy += 12;
+    yy = std::ceil(yy + 12);
     TrazoTarjeta f;
     f.tipo = TrazoTarjeta::Tipo::relleno;
     f.rect = QRectF(izq, top, ancho, yy - top);
@@ -773,6 +777,24 @@ const ZonaTarjeta *DisenoTarjetaPost::zona(ZonaPost tipo, int indice) const
 
 namespace DisenoPost {
 
+namespace {
+
+// The relative date of a post, which only changes from one minute to the next: kept per (the
+// post's minute, this minute), since each one made anew reads the local time zone (and the C
+// library looks at its file each time).
+QString fechaDePost(const QDateTime &ts)
+{
+    static QHash<QPair<qint64, qint64>, QString> memo;
+    const QPair<qint64, qint64> clave(ts.toMSecsSinceEpoch() / 60000, QDateTime::currentMSecsSinceEpoch() / 60000);
+    if (const auto it = memo.constFind(clave); it != memo.constEnd())
+        return *it;
+    if (memo.size() >= 512)
+        memo.clear();
+    return memo.insert(clave, taFechaRelativa(ts, true)).value();
+}
+
+} // namespace
+
 QString corazon() { return QString::fromUtf8("\u2764\uFE0F"); }
 
 bool textoLargo(const QString &contenido)
@@ -792,7 +814,7 @@ QString subtituloAutor(const FeedPost &post, const QDateTime &ahora)
         partes << QString::fromUtf8(r.emoji) + QStringLiteral(" ") + QString::fromUtf8(r.label);
     } else if (!post.puesto.isEmpty())
         partes << post.puesto;
-    partes << (post.ts ? taFechaRelativa(*post.ts, true) : QStringLiteral("ahora"));
+    partes << (post.ts ? fechaDePost(*post.ts) : QStringLiteral("ahora"));
     if (post.editada)
         partes << QStringLiteral("editado");
     return partes.join(QStringLiteral(" · "));
@@ -864,11 +886,14 @@ bool muestraTexto(const FeedPost &post)
 DisenoTarjetaPost disenar(const FeedPost &post, const ContextoTarjeta &c, double ancho)
 {
     DisenoTarjetaPost d;
+    d.trazos.reserve(48);
+    d.zonas.reserve(24);
     Constructor k{d, c, post};
     k.sel = c.enLista && c.seleccionado;
     const double margen = c.enLista ? 12 : 0;
-    k.w = std::max(120.0, std::min(kAnchoMuro, ancho - 2 * margen));
-    k.x0 = std::max(0.0, (ancho - k.w) / 2);
+    // On whole points: the card's frame then fills whole pixels.
+    k.w = std::floor(std::max(120.0, std::min(kAnchoMuro, ancho - 2 * margen)));
+    k.x0 = std::floor(std::max(0.0, (ancho - k.w) / 2));
     k.y = c.enLista ? kMargenFila : 0;
     d.textoLargo = textoLargo(post.contenido);
     const double top = k.y;
@@ -883,6 +908,7 @@ DisenoTarjetaPost disenar(const FeedPost &post, const ContextoTarjeta &c, double
     if (post.esComunicado)
         k.comunicado();
     k.comentarios();
+    k.y = std::ceil(k.y);
     d.tarjeta = QRectF(k.x0, top, k.w, k.y - top);
     d.alto = k.y + (c.enLista ? kMargenFila : 0);
     d.accesible = QStringLiteral("Publicación de ") + k.nombreVisible();

@@ -377,7 +377,7 @@ const DisenoTarjetaPost &DelegadoMuro::diseno(const FilaMuro &fila, double ancho
         g.contexto = clave;
         g.d = fila.post ? DisenoPost::disenar(*fila.post, contexto(seleccionado, fila.id, fila.post->comentarios), ancho)
                         : DisenoTarjetaPost{};
-        g.imagen = QPixmap();
+        g.imagen = QImage();
         g.clavePintura = 0;
     }
     return g.d;
@@ -443,18 +443,15 @@ void DelegadoMuro::paint(QPainter *p, const QStyleOptionViewItem &opcion, const 
     const quint64 clave = quint64(qHashMulti(0, TaApariencia::compartida().oscuro(), ratio, foto.isNull(), sel,
                                              TaColor::marca().actual().rgba()))
         | 1;
-    if (g.imagen.isNull() || g.clavePintura != clave || g.imagen.size() != (r.size() * ratio).toSize()) {
+    if (g.imagen.isNull() || g.clavePintura != clave || g.imagen.devicePixelRatio() != ratio) {
         ++m_pintadas;
-        g.imagen = QPixmap((r.size() * ratio).toSize());
-        g.imagen.setDevicePixelRatio(ratio);
-        // Opaque on the canvas: a kept card is then a plain copy, not a blend.
-        g.imagen.fill(TaColor::lienzo().actual());
-        QPainter pp(&g.imagen);
-        pp.setRenderHint(QPainter::Antialiasing);
-        PintorPost::pintarFondo(pp, d, sel, false, TaColor::marcaSolida(std::nullopt).actual());
-        PintorPost::pintar(pp, d, [&foto](const QString &) { return foto; });
+        // The card alone (the list's canvas shows around it), opaque on the canvas colour at its
+        // corners: a kept card is then a plain copy, not a blend.
+        g.imagen = PintorPost::imagenTarjeta(d, ratio, sel, TaColor::marcaSolida(std::nullopt).actual(),
+                                             TaColor::lienzo().actual(), [&foto](const QString &) { return foto; });
         g.clavePintura = clave;
     }
+    const QPointF esquina = r.topLeft() + d.tarjeta.topLeft();
     if (const double dx = m_deslizar->desplazamiento(f.id); dx != 0) {
         // Swiped: the edge's buttons under the card, the card moved by the offset.
         p->save();
@@ -462,8 +459,7 @@ void DelegadoMuro::paint(QPainter *p, const QStyleOptionViewItem &opcion, const 
         p->fillRect(r, TaColor::lienzo().actual());
         const QRectF tarjeta = d.tarjeta.translated(r.topLeft());
         DeslizarPost::pintar(*p, tarjeta, DisenoPost::kRadio, dx, botonesDeslizar(f.id, dx > 0));
-        const QRectF fuente(d.tarjeta.topLeft() * ratio, d.tarjeta.size() * ratio);
-        p->drawPixmap(tarjeta.translated(dx, 0), g.imagen, fuente);
+        p->drawImage(esquina + QPointF(dx, 0), g.imagen);
         p->restore();
         return;
     }
@@ -478,7 +474,7 @@ void DelegadoMuro::paint(QPainter *p, const QStyleOptionViewItem &opcion, const 
         p->translate(c);
         p->scale(escala, escala);
         p->translate(-c);
-        p->drawPixmap(r.topLeft(), g.imagen);
+        p->drawImage(esquina, g.imagen);
         QColor velo = TaColor::etiqueta().actual();
         velo.setAlphaF(0.07 * k);
         p->setRenderHint(QPainter::Antialiasing);
@@ -488,7 +484,7 @@ void DelegadoMuro::paint(QPainter *p, const QStyleOptionViewItem &opcion, const 
         p->restore();
         return;
     }
-    p->drawPixmap(r.topLeft(), g.imagen);
+    p->drawImage(esquina, g.imagen);
 }
 
 bool DelegadoMuro::eventFilter(QObject *objeto, QEvent *evento)

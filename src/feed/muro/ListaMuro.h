@@ -10,7 +10,7 @@
 
 #include <QAbstractListModel>
 #include <QHash>
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -157,7 +157,7 @@ private:
         bool sel = false;
         quint64 contexto = 0;
         DisenoTarjetaPost d;
-        QPixmap imagen;
+        QImage imagen;                        // the card's rectangle, opaque
         quint64 clavePintura = 0;
     };
     QList<BotonDeslizarPost> botonesDeslizar(const QString &id, bool iniciales) const;

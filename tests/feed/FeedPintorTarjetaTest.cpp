@@ -1,0 +1,131 @@
+// The wall's kept card pictures: made from kept pieces (frame bands, corners, symbols, avatars,
+// gradients, the scaled photo, texts seen before) they show the pixels of drawing every stroke
+// directly, for every kind of card, selected or not, at one and two device pixels a point.
+#include "feed/FeedAdjunto.h"
+#include "feed/muro/DisenoTarjetaPost.h"
+#include "feed/muro/PintorTarjetaPost.h"
+
+#include "support/CapturaPng.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+FeedPost postDe(const QString &tipo)
+{
+    FeedPost p;
+    p.id = tipo;
+    p.autorUid = QStringLiteral("otro");
+    p.autor = p.autorReal = QStringLiteral("Olga Paz");
+    p.puesto = QStringLiteral("Cocina");
+    p.contenido = QStringLiteral("Hoy abrimos a las siete: el horno nuevo ya funciona y hay pan para todos.");
+    p.ts = QDateTime::currentDateTime();
+    p.likes = {{QStringLiteral("beto"), QString::fromUtf8("👍")}, {QStringLiteral("yo"), QString::fromUtf8("❤️")}};
+    p.comentarios = 12;
+    p.guardados = {QStringLiteral("yo")};
+    if (tipo == QStringLiteral("fondo")) {
+        p.fondo = 3;
+        p.contenido = QStringLiteral("¡Abrimos el lunes!");
+    } else if (tipo == QStringLiteral("foto")) {
+        p.imagenUrl = QStringLiteral("http://127.0.0.1:1/foto.jpg");
+        p.ar = 1.5;
+        p.titulo = QStringLiteral("La cocina nueva");
+    } else if (tipo == QStringLiteral("comunicado")) {
+        p.esComunicado = true;
+        p.tipo = QStringLiteral("comunicado");
+        p.lecturas = {QStringLiteral("beto")};
+    } else if (tipo == QStringLiteral("reconocimiento")) {
+        p.esReconocimiento = true;
+        p.tipoReconocimiento = QStringLiteral("Equipo");
+        p.paraUid = QStringLiteral("beto");
+        p.paraNombre = QStringLiteral("Beto Gil");
+    } else if (tipo == QStringLiteral("archivos")) {
+        p.adjuntos = {FeedAdjunto{QStringLiteral("0"), QStringLiteral("http://x/a.pdf"), QStringLiteral("a.pdf"), 2048,
+                                  QStringLiteral("application/pdf"), FeedFamiliaArchivo::pdf, QStringLiteral("PDF · 2 KB")}};
+        p.fijada = true;
+    } else if (tipo == QStringLiteral("subiendo")) {
+        p.subiendo = true;
+    }
+    return p;
+}
+
+// A photo with detail in both directions, so a misplaced copy shows.
+QImage foto()
+{
+    QImage img(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb(x % 256, (x * y) % 256, y % 256));
+    return img;
+}
+
+struct Diferencia {
+    int maxima = 0;    // the largest difference of one channel
+    int pixeles = 0;   // pixels that differ by more than 2 in a channel
+};
+
+Diferencia comparar(const QImage &a, const QImage &b)
+{
+    Diferencia d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int m = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            d.maxima = std::max(d.maxima, m);
+            if (m > 2)
+                ++d.pixeles;
+        }
+    return d;
+}
+
+} // namespace
+
+TEST(PintorTarjeta, LasPiezasGuardadasDanLosPixelesDeDibujarloTodo)
+{
+    ContextoTarjeta c;
+    c.miUid = c.permisos.miUid = QStringLiteral("yo");
+    c.marca = c.marcaSolida = QColor(0x1F7AE0);
+    const QColor lienzo(0xF2, 0xF2, 0xF7);
+    const QImage imagenFoto = foto();
+    const PintorPost::FotoDe fotoDe = [&imagenFoto](const QString &) { return imagenFoto; };
+    for (const QString &tipo : {QStringLiteral("texto"), QStringLiteral("fondo"), QStringLiteral("foto"),
+                                QStringLiteral("comunicado"), QStringLiteral("reconocimiento"),
+                                QStringLiteral("archivos"), QStringLiteral("subiendo")}) {
+        for (const qreal escala : {1.0, 2.0}) {
+            for (const bool sel : {false, true}) {
+                PintorPost::olvidarPiezas();
+                ContextoTarjeta cc = c;
+                cc.seleccionado = sel;
+                // A width that puts the card half a point off: the layout keeps it on whole points.
+                const DisenoTarjetaPost d = DisenoPost::disenar(postDe(tipo), cc, 745);
+                EXPECT_EQ(d.tarjeta.left(), std::floor(d.tarjeta.left()));
+                EXPECT_EQ(d.tarjeta.height(), std::floor(d.tarjeta.height()));
+                const QImage directa = PintorPost::imagenTarjetaDirecta(d, escala, sel, c.marca, lienzo, fotoDe);
+                // The first picture keeps the pieces, the second copies them (texts included).
+                const std::size_t antes = PintorPost::piezasCopiadas();
+                const QImage primera = PintorPost::imagenTarjeta(d, escala, sel, c.marca, lienzo, fotoDe);
+                const std::size_t enLaPrimera = PintorPost::piezasCopiadas() - antes;
+                const QImage segunda = PintorPost::imagenTarjeta(d, escala, sel, c.marca, lienzo, fotoDe);
+                const std::size_t enLaSegunda = PintorPost::piezasCopiadas() - antes - enLaPrimera;
+                const QString caso = tipo + QStringLiteral(" ×%1%2").arg(escala).arg(sel ? " seleccionada" : "");
+                ASSERT_EQ(directa.size(), segunda.size()) << caso.toStdString();
+                EXPECT_EQ(directa.size(), (d.tarjeta.size() * escala).toSize()) << caso.toStdString();
+                // The frame, symbols and avatars come from pieces at once; texts from their second card on.
+                EXPECT_GT(enLaPrimera, 8u) << caso.toStdString();
+                EXPECT_GT(enLaSegunda, enLaPrimera + 2) << caso.toStdString();
+                for (const QImage *img : {&primera, &segunda}) {
+                    const Diferencia dif = comparar(directa, *img);
+                    EXPECT_LE(dif.maxima, 3) << caso.toStdString();
+                    EXPECT_EQ(dif.pixeles, 0) << caso.toStdString();
+                }
+                if (tipo == QStringLiteral("foto") && escala == 2.0 && !sel && QDir().mkpath(carpetaCapturas()))
+                    segunda.save(carpetaCapturas() + QStringLiteral("/tarjeta-piezas-foto.png"));
+            }
+        }
+    }
+}
