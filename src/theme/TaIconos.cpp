@@ -78,6 +78,12 @@ constexpr Entrada kMapa[] = {
     {"tray", 0xe156},                              // inbox
     {"shippingbox", 0xe1a1},                       // inventory_2
     {"tag", 0xe892},                               // label
+    {"tag.fill", 0xe892},                          // label
+    {"ellipsis.circle.fill", 0xe5d3},              // more_horiz
+    {"bolt.fill", 0xe3e7},                         // flash_on
+    {"repeat.circle.fill", 0xe040},                // repeat
+    {"arrow.up.right", 0xe8e5},                    // trending_up
+    {"arrow.down.right", 0xe8e3},                  // trending_down
     {"flag", 0xe153},                              // flag
     {"star", 0xe83a},                              // star_border
     {"star.fill", 0xe838},                         // star

@@ -130,7 +130,7 @@ TEST_F(Pantalla, EditorDeTareaGuardaLoQueCambia)
     auto *titulo = pantalla->hoja()->findChild<QLineEdit *>(QStringLiteral("tituloNuevaTarea"));
     EXPECT_EQ(titulo->text(), QStringLiteral("Hornear"));
     titulo->setText(QStringLiteral("Hornear pan"));
-    pantalla->hoja()->findChild<QComboBox *>(QStringLiteral("prioridadTarea"))->setCurrentText(QStringLiteral("Alta"));
+    pantalla->hoja()->findChild<QPushButton *>(QStringLiteral("prioridad.Alta"))->click();
     QTest::keyClick(titulo, Qt::Key_Return);
     ASSERT_TRUE(esperarQue([&] { return !pantalla->hoja(); }));
     ASSERT_TRUE(esperarQue([&] {

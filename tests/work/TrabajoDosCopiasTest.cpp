@@ -104,7 +104,7 @@ TEST_F(DosCopias, LoQueUnaCreaYMueveLaOtraLoVe)
     // Edited in one copy (title and priority): the other shows it.
     c1->modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarTarea, id});
     ASSERT_TRUE(esperarQue([&] { return c1->pantalla->hoja() != nullptr; }));
-    c1->pantalla->hoja()->findChild<QComboBox *>(QStringLiteral("prioridadTarea"))->setCurrentText(QStringLiteral("Alta"));
+    c1->pantalla->hoja()->findChild<QPushButton *>(QStringLiteral("prioridad.Alta"))->click();
     ASSERT_TRUE(c1->guardar("tituloNuevaTarea", QStringLiteral("Hornear el pan de centeno"), QStringLiteral("Guardar")));
     ASSERT_TRUE(esperarQue([&] {
         const TareaPtr t = c2->modelo->tareas().tarea(id);

@@ -6,6 +6,9 @@
 #include "work/pantalla/AccionesHojaTrabajo.h"
 #include "work/pantalla/HojasTrabajo.h"
 #include "work/pantalla/MenuTareaTrabajo.h"
+#include "work/editores/EditorTareaSheet.h"
+
+#include "permissions/TaAutorizacion.h"
 
 #include "model/TaCalendarioTrabajo.h"
 #include "theme/TaColor.h"
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -141,6 +145,12 @@ template <class T> std::optional<T> buscar(const QList<T> &l, const QString &id)
     return std::nullopt;
 }
 
+// The rules of the gate as they are now (the app's one gate).
+std::function<TaReglasPermisos()> reglasDeLaPuerta()
+{
+    return [] { return TaAutorizacion::compartida().reglas(); };
+}
+
 QDialog *editorTarea(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
 {
     const bool nueva = h.tipo == HojaTrabajo::Tipo::nuevaTarea;
@@ -154,59 +164,46 @@ QDialog *editorTarea(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
             return noDisponible(QStringLiteral("Editar tarea"), QStringLiteral("La tarea ya no está disponible"),
                                 QStringLiteral("checkmark.circle"), padre);
     }
-    const BorradorTarea inicio = nueva ? borradorNuevoTarea(m.miUid(), h.ref, h.dia) : borradorDeTarea(*actual);
-    Editor e = editor(nueva ? QStringLiteral("Nueva tarea") : QStringLiteral("Editar tarea"),
-                      nueva ? QStringLiteral("Se guarda en Trabajo y le llega a sus responsables") : actual->titulo,
-                      QStringLiteral("checkmark.circle"), nueva ? QStringLiteral("Crear") : QStringLiteral("Guardar"), padre,
-                      nueva ? QStringLiteral("hojaNuevaTarea") : QStringLiteral("hojaEditarTarea"));
-    QLineEdit *titulo = lineaTexto(e.d, QStringLiteral("tituloNuevaTarea"), inicio.titulo, QStringLiteral("Título de la tarea"));
-    e.form->addRow(QStringLiteral("Título"), titulo);
-    auto *descripcion = new QPlainTextEdit(inicio.descripcion, e.d);
-    descripcion->setObjectName(QStringLiteral("descripcionTarea"));
-    descripcion->setPlaceholderText(QStringLiteral("Descripción (opcional)"));
-    descripcion->setTabChangesFocus(true);
-    descripcion->setMaximumHeight(90);
-    e.form->addRow(QStringLiteral("Descripción"), descripcion);
-    auto *prioridad = new QComboBox(e.d);
-    prioridad->setObjectName(QStringLiteral("prioridadTarea"));
-    prioridad->addItems(prioridadesTarea());
-    if (!prioridadesTarea().contains(inicio.prioridad))
-        prioridad->addItem(inicio.prioridad);   // a value written by another client stays as it is
-    prioridad->setCurrentText(inicio.prioridad);
-    e.form->addRow(QStringLiteral("Prioridad"), prioridad);
-    auto *conFecha = new QCheckBox(QStringLiteral("Con fecha"), e.d);
-    conFecha->setObjectName(QStringLiteral("conFechaTarea"));
-    conFecha->setChecked(inicio.conFecha);
-    QDateEdit *fecha = editorFecha(e.d, QStringLiteral("fechaTarea"), inicio.conFecha ? inicio.fecha : m.dia());
-    fecha->setEnabled(inicio.conFecha);
-    QObject::connect(conFecha, &QCheckBox::toggled, fecha, &QWidget::setEnabled);
-    auto *filaFecha = new QHBoxLayout;
-    filaFecha->addWidget(conFecha);
-    filaFecha->addWidget(fecha, 1);
-    e.form->addRow(QStringLiteral("Vence"), filaFecha);
-    exigir(e, titulo);
-    const std::optional<Tarea> editada = actual;
-    alGuardar(
-        e,
-        [&m, inicio, editada, titulo, descripcion, prioridad, conFecha, fecha]() -> std::optional<QString> {
-            BorradorTarea b = inicio;
-            b.titulo = titulo->text().trimmed();
-            b.descripcion = descripcion->toPlainText();
-            b.prioridad = prioridad->currentText();
-            b.conFecha = conFecha->isChecked();
-            if (b.conFecha)
-                b.fecha = enElDia(fecha->date(), inicio.conFecha ? std::optional<QDateTime>(inicio.fecha) : std::nullopt);
-            if (!editada)
-                return guardarTareaNueva(m, b);
+    EntradasEditorTarea e;
+    e.esNueva = nueva;
+    e.personas = m.personasOrdenadas();
+    e.espacios = m.espacios().espacios();
+    e.metas = m.metas().metas();
+    e.tiposPropios = m.tiposTareaEmpresa().tiposPorId();
+    e.miUid = m.miUid();
+    e.responsablesEditables = nueva || (actual && !m.miUid().isEmpty() && (actual->creadorUid == m.miUid() || m.soyAdminEmpresa()));
+    e.reglas = reglasDeLaPuerta();
+    const BorradorTarea inicial = nueva ? BorradorTarea() : borradorDeTarea(*actual);
+    const BorradorTarea b = nueva ? borradorNuevoTarea(m.miUid(), h.ref, h.dia) : inicial;
+    auto *hoja = new EditorTareaSheet(std::move(e), b, inicial, padre);
+    QPointer<EditorTareaSheet> hp(hoja);
+    const QString id = actual ? actual->id : QString();
+    QObject::connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, hoja, [hp] {
+        if (hp)
+            hp->reconstruir();
+    });
+    hoja->setGuardar([&m, hp, nueva, id](const BorradorTarea &d) {
+        if (!hp)
+            return;
+        std::optional<QString> fallo;
+        if (nueva) {
+            fallo = guardarTareaNueva(m, d);
+        } else if (const TareaPtr ahora = m.tareas().tarea(id)) {
             // The task as stored now (another copy may have changed it meanwhile).
-            const TareaPtr ahora = m.tareas().tarea(editada->id);
-            if (!ahora)
-                return QStringLiteral("La tarea ya no está disponible.");
-            return guardarTareaEditada(m, *ahora, b);
-        },
-        titulo);
-    titulo->setFocus();
-    return e.d;
+            fallo = guardarTareaEditada(m, *ahora, d);
+        } else {
+            fallo = QStringLiteral("La tarea ya no está disponible.");
+        }
+        if (fallo)
+            hp->mostrarError(*fallo);
+        else
+            hp->accept();
+    });
+    hoja->setCancelar([hp] {
+        if (hp)
+            hp->reject();
+    });
+    return hoja;
 }
 
 QDialog *editorEspacio(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)

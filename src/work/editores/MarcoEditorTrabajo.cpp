@@ -1,0 +1,110 @@
+#include "work/editores/MarcoEditorTrabajo.h"
+
+#include "work/editores/PiezasEditor.h"
+#include "work/kit/PieHojaTrabajo.h"
+#include "work/kit/TarjetasTrabajo.h"
+
+#include "theme/TaEstilo.h"
+#include "theme/TaLienzo.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+MarcoEditorTrabajo::MarcoEditorTrabajo(const QString &nombre, const QString &accion, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(nombre);
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    taLienzo(this);
+    m_raiz = new QVBoxLayout(this);
+    m_raiz->setContentsMargins(0, 0, 0, 0);
+    m_raiz->setSpacing(0);
+    m_cuerpo = new CuerpoHojaTrabajo(this);
+    m_raiz->addWidget(m_cuerpo, 1);
+    m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("errorHoja"));
+    m_error->setWordWrap(true);
+    m_error->setContentsMargins(16, 6, 16, 0);
+    taEstilo(m_error, TaEstilo::nota, TaColor::rojo());
+    m_error->hide();
+    m_raiz->addWidget(m_error);
+    m_pie = new PieHojaTrabajo(accion, false, [this] { cancelar(); }, [this] {
+        if (m_pie->aceptar()->isEnabled())
+            aceptar();
+    }, this);
+    m_raiz->addWidget(m_pie);
+}
+
+void MarcoEditorTrabajo::iniciar(TaHoja tamano)
+{
+    reconstruir();
+    taHoja(this, tamano);
+}
+
+void MarcoEditorTrabajo::mostrarError(const QString &texto)
+{
+    m_error->setText(texto);
+    m_error->show();
+}
+
+void MarcoEditorTrabajo::habilitar(bool si)
+{
+    m_pie->setHabilitado(si);
+}
+
+void MarcoEditorTrabajo::programarReconstruir()
+{
+    if (m_pendiente)
+        return;
+    m_pendiente = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_pendiente)
+            reconstruir();
+    });
+}
+
+void MarcoEditorTrabajo::reconstruir()
+{
+    m_pendiente = false;
+    const QString foco = nombreDelFoco(this);
+    const int desplazado = m_cuerpo->verticalScrollBar()->value();
+    const DatosCabecera datos = cabecera();
+    if (!m_cabecera || !(datos == m_datosCabecera)) {
+        m_datosCabecera = datos;
+        setWindowTitle(datos.titulo);
+        auto *c = new CabeceraHojaTrabajo(datos.titulo, datos.subtitulo, datos.icono, datos.color, this);
+        if (m_cabecera) {
+            m_raiz->replaceWidget(m_cabecera, c);
+            m_cabecera->hide();
+            m_cabecera->setParent(nullptr);
+            m_cabecera->deleteLater();
+        } else {
+            m_raiz->insertWidget(0, c);
+        }
+        m_cabecera = c;
+    }
+    auto *nuevos = new QWidget;
+    nuevos->setObjectName(QStringLiteral("gruposEditor"));
+    auto *v = new QVBoxLayout(nuevos);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(12);
+    for (QWidget *g : grupos())
+        v->addWidget(g);
+    QWidget *viejos = m_grupos;
+    m_grupos = nuevos;
+    m_cuerpo->agregar(nuevos);
+    nuevos->show();
+    if (viejos) {
+        // Out of the tree at once (nothing finds the old controls), deleted on the next turn.
+        viejos->hide();
+        viejos->setParent(nullptr);
+        viejos->deleteLater();
+    }
+    m_cuerpo->widget()->layout()->activate();
+    if (!foco.isEmpty())
+        devolverFoco(nuevos, foco);
+    m_cuerpo->verticalScrollBar()->setValue(desplazado);
+}
