@@ -22,7 +22,7 @@ QDialog *marcoHojaTrabajo(const QString &titulo, const QString &subtitulo, const
 QString tituloHojaTrabajo(const HojaTrabajo &h, TrabajoModelo &m);
 // The dialog of `h`, not shown yet; none for the calendar (the screen answers it itself).
 QDialog *vistaHojaTrabajo(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre);
-// The overdue review: the user's overdue tasks with a check each; "Traer a hoy" moves the chosen.
+// The overdue review ("Traer a hoy" moves the chosen tasks) and all active habits by frequency,
+// personal then team (agenda/HojasRevisionTrabajo.cpp).
 QDialog *hojaAtrasadasTrabajo(TrabajoModelo &m, QWidget *padre);
-// All active habits by frequency, personal then team.
 QDialog *hojaTodosHabitosTrabajo(TrabajoModelo &m, QWidget *padre);
