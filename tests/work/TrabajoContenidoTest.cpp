@@ -459,7 +459,7 @@ TEST_F(Pantalla, RenglonDeAtrasadasAbreLaRevision)
     auto hojas = [&] {
         int n = 0;
         for (QDialog *d : pantalla->findChildren<QDialog *>())
-            if (d->isVisible() && d->windowTitle() == QStringLiteral("Tareas atrasadas"))
+            if (d->isVisible() && d->windowTitle() == QStringLiteral("Atrasadas"))
                 ++n;
         return n;
     };
@@ -468,7 +468,7 @@ TEST_F(Pantalla, RenglonDeAtrasadasAbreLaRevision)
     QTest::qWait(50);
     EXPECT_EQ(hojas(), 1);
     for (QDialog *d : pantalla->findChildren<QDialog *>())
-        if (d->windowTitle() == QStringLiteral("Tareas atrasadas"))
+        if (d->windowTitle() == QStringLiteral("Atrasadas"))
             d->reject();
 }
 
