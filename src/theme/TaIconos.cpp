@@ -85,6 +85,10 @@ constexpr Entrada kMapa[] = {
     {"arrow.up.right", 0xe8e5},                    // trending_up
     {"arrow.down.right", 0xe8e3},                  // trending_down
     {"flag", 0xe153},                              // flag
+    {"flag.checkered", 0xe153},                    // flag
+    {"ruler", 0xe41c},                             // straighten
+    {"paintpalette.fill", 0xe40a},                 // palette
+    {"questionmark", 0xe8fd},                      // help_outline
     {"star", 0xe83a},                              // star_border
     {"star.fill", 0xe838},                         // star
     {"bell", 0xe7f4},                              // notifications

@@ -157,7 +157,8 @@ TEST_F(Pantalla, EditoresDeMetaEspacioYHabito)
     QDialog *h = pantalla->hoja();
     EXPECT_FALSE(boton(h, QStringLiteral("Crear"))->isEnabled());   // no name yet
     h->findChild<QLineEdit *>(QStringLiteral("nombreMeta"))->setText(QStringLiteral("  Kilos "));
-    h->findChild<QComboBox *>(QStringLiteral("tipoMeta"))->setCurrentIndex(1);
+    h->findChild<QPushButton *>(QStringLiteral("tipoMeta.numero"))->click();
+    ASSERT_TRUE(esperarQue([&] { return h->findChild<QLineEdit *>(QStringLiteral("unidadMeta")) != nullptr; }));
     h->findChild<QLineEdit *>(QStringLiteral("unidadMeta"))->setText(QStringLiteral(" kg "));
     boton(h, QStringLiteral("Crear"))->click();
     ASSERT_TRUE(esperarQue([&] { return !pantalla->hoja() && modelo->metas().metas().size() == 1; }));
@@ -189,6 +190,8 @@ TEST_F(Pantalla, EditoresDeMetaEspacioYHabito)
     ASSERT_TRUE(esperarQue([&] { return pantalla->hoja() != nullptr; }));
     h = pantalla->hoja();
     h->findChild<QLineEdit *>(QStringLiteral("nombreEspacio"))->setText(QStringLiteral("Feria de otoño"));
+    h->findChild<QPushButton *>(QStringLiteral("tipoEspacio.proyecto"))->click();
+    ASSERT_TRUE(esperarQue([&] { return h->findChild<QLineEdit *>(QStringLiteral("clienteEspacio")) != nullptr; }));
     h->findChild<QLineEdit *>(QStringLiteral("clienteEspacio"))->setText(QStringLiteral("Ayuntamiento"));
     boton(h, QStringLiteral("Crear"))->click();
     ASSERT_TRUE(esperarQue([&] { return !pantalla->hoja() && modelo->espacios().espacios().size() == 1; }, 3000));
@@ -197,7 +200,7 @@ TEST_F(Pantalla, EditoresDeMetaEspacioYHabito)
     EXPECT_EQ(esp.cliente, QStringLiteral("Ayuntamiento"));
     modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarEspacio, esp.id});
     ASSERT_TRUE(esperarQue([&] { return pantalla->hoja() && pantalla->hoja()->objectName() == QStringLiteral("hojaEspacio"); }));
-    EXPECT_FALSE(pantalla->hoja()->findChild<QComboBox *>(QStringLiteral("tipoEspacio"))->isEnabled());
+    EXPECT_FALSE(pantalla->hoja()->findChild<QWidget *>(QStringLiteral("tipoEspacio"))->isEnabled());
     pantalla->hoja()->findChild<QLineEdit *>(QStringLiteral("nombreEspacio"))->setText(QStringLiteral("Feria de invierno"));
     boton(pantalla->hoja(), QStringLiteral("Guardar"))->click();
     ASSERT_TRUE(esperarQue([&] { return modelo->espacios().espacios().first().nombre == QStringLiteral("Feria de invierno"); }));
@@ -206,7 +209,8 @@ TEST_F(Pantalla, EditoresDeMetaEspacioYHabito)
     // A team habit: its sheet starts as a team one.
     modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoHabito, {}, std::nullopt, true});
     ASSERT_TRUE(esperarQue([&] { return pantalla->hoja() != nullptr; }));
-    EXPECT_EQ(pantalla->hoja()->windowTitle(), QStringLiteral("Nuevo hábito de equipo"));
+    EXPECT_EQ(pantalla->hoja()->windowTitle(), QStringLiteral("Nuevo hábito"));
+    EXPECT_TRUE(pantalla->hoja()->findChild<QPushButton *>(QStringLiteral("ambitoHabito.equipo"))->isChecked());
     pantalla->hoja()->findChild<QLineEdit *>(QStringLiteral("nombreHabito"))->setText(QStringLiteral("Limpiar la vitrina"));
     pantalla->hoja()->findChild<QSpinBox *>(QStringLiteral("cantidadHabito"))->setValue(2);
     boton(pantalla->hoja(), QStringLiteral("Crear"))->click();

@@ -5,6 +5,8 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QPushButton>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -140,4 +142,30 @@ void CheckSubtarea::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(r);
     }
+}
+
+QWidget *segmentosEditor(const QList<std::pair<QString, QString>> &opciones, const QString &actual, const QString &nombre,
+                         std::function<void(const QString &)> alElegir, bool habilitado)
+{
+    auto *w = new QWidget;
+    w->setObjectName(nombre);
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    auto *grupo = new QButtonGroup(w);
+    for (const auto &[valor, texto] : opciones) {
+        auto *b = new QPushButton(texto);
+        b->setObjectName(nombre + QLatin1Char('.') + valor);
+        b->setCheckable(true);
+        b->setAutoDefault(false);
+        b->setChecked(valor == actual);
+        grupo->addButton(b);
+        h->addWidget(b, 1);
+        QObject::connect(b, &QPushButton::clicked, w, [alElegir, valor = valor, actual] {
+            if (valor != actual && alElegir)
+                alElegir(valor);
+        });
+    }
+    w->setEnabled(habilitado);
+    return w;
 }

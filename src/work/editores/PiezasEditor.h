@@ -53,3 +53,8 @@ private:
     bool m_hecha;
     TaColor m_acento;
 };
+
+// A row of exclusive segments (checkable buttons named `nombre` + "." + value), the current value
+// checked; `alElegir` gets the value of a pressed segment that was not the current one.
+QWidget *segmentosEditor(const QList<std::pair<QString, QString>> &opciones, const QString &actual, const QString &nombre,
+                         std::function<void(const QString &)> alElegir, bool habilitado = true);

@@ -7,6 +7,7 @@
 #include "work/pantalla/HojasTrabajo.h"
 #include "work/pantalla/MenuTareaTrabajo.h"
 #include "work/editores/EditorTareaSheet.h"
+#include "work/editores/EditoresAmbito.h"
 
 #include "permissions/TaAutorizacion.h"
 
@@ -206,6 +207,17 @@ QDialog *editorTarea(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
     return hoja;
 }
 
+// The editor's save: the store's answer; a text keeps the sheet open and shows it.
+template <class Hoja> void cerrarOMostrar(const QPointer<Hoja> &h, const std::optional<QString> &fallo)
+{
+    if (!h)
+        return;
+    if (fallo)
+        h->mostrarError(*fallo);
+    else
+        h->accept();
+}
+
 QDialog *editorEspacio(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
 {
     const bool nuevo = h.tipo == HojaTrabajo::Tipo::nuevoEspacio;
@@ -213,44 +225,18 @@ QDialog *editorEspacio(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
     if (!nuevo && !actual)
         return noDisponible(QStringLiteral("Editar espacio"), QStringLiteral("El espacio ya no está disponible"),
                             QStringLiteral("square.grid.2x2"), padre);
-    Editor e = editor(nuevo ? QStringLiteral("Nuevo espacio") : QStringLiteral("Editar espacio"),
-                      nuevo ? QStringLiteral("Un proyecto con entrega o un área de trabajo continua") : actual->nombre,
-                      QStringLiteral("square.grid.2x2"), nuevo ? QStringLiteral("Crear") : QStringLiteral("Guardar"), padre,
-                      QStringLiteral("hojaEspacio"));
-    QLineEdit *nombre = lineaTexto(e.d, QStringLiteral("nombreEspacio"), actual ? actual->nombre : QString(), QStringLiteral("Nombre"), 120);
-    e.form->addRow(QStringLiteral("Nombre"), nombre);
-    auto *descripcion = new QPlainTextEdit(actual ? actual->descripcion : QString(), e.d);
-    descripcion->setObjectName(QStringLiteral("descripcionEspacio"));
-    descripcion->setTabChangesFocus(true);
-    descripcion->setMaximumHeight(80);
-    e.form->addRow(QStringLiteral("Descripción"), descripcion);
-    auto *tipo = new QComboBox(e.d);
-    tipo->setObjectName(QStringLiteral("tipoEspacio"));
-    tipo->addItem(QStringLiteral("Proyecto"), true);
-    tipo->addItem(QStringLiteral("Área"), false);
-    tipo->setCurrentIndex(actual && actual->tipo != QLatin1String("proyecto") ? 1 : 0);
-    // A space keeps its kind.
-    tipo->setEnabled(nuevo);
-    e.form->addRow(QStringLiteral("Tipo"), tipo);
-    QLineEdit *cliente = lineaTexto(e.d, QStringLiteral("clienteEspacio"), actual ? actual->cliente : QString(),
-                                    QStringLiteral("Cliente (opcional)"), 120);
-    e.form->addRow(QStringLiteral("Cliente"), cliente);
-    const auto verCliente = [cliente, tipo] { cliente->setEnabled(tipo->currentData().toBool()); };
-    QObject::connect(tipo, &QComboBox::currentIndexChanged, cliente, verCliente);
-    verCliente();
-    exigir(e, nombre);
-    alGuardar(
-        e,
-        [&m, actual, nombre, descripcion, tipo, cliente]() -> std::optional<QString> {
-            const bool proyecto = tipo->currentData().toBool();
-            const QString elCliente = proyecto ? cliente->text().trimmed() : QString();
-            if (!actual)
-                return crearEspacioTrabajo(m, nombre->text(), descripcion->toPlainText(), proyecto, elCliente);
-            return actualizarEspacioTrabajo(m, *actual, nombre->text(), descripcion->toPlainText(), elCliente);
-        },
-        nombre);
-    nombre->setFocus();
-    return e.d;
+    auto *hoja = new EditorEspacioSheet(actual, {}, {}, padre);
+    QPointer<EditorEspacioSheet> hp(hoja);
+    hoja->setGuardar([&m, hp, actual](const QString &nombre, const QString &descripcion, bool esProyecto, const QString &cliente) {
+        // A space keeps its kind; the client of an área is not stored.
+        cerrarOMostrar(hp, actual ? actualizarEspacioTrabajo(m, *actual, nombre, descripcion, cliente)
+                                  : crearEspacioTrabajo(m, nombre, descripcion, esProyecto, esProyecto ? cliente : QString()));
+    });
+    hoja->setCancelar([hp] {
+        if (hp)
+            hp->reject();
+    });
+    return hoja;
 }
 
 QDialog *editorMeta(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
@@ -259,47 +245,23 @@ QDialog *editorMeta(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
     const std::optional<Meta> actual = nueva ? std::nullopt : buscar(m.metas().metas(), h.ref);
     if (!nueva && !actual)
         return noDisponible(QStringLiteral("Editar meta"), QStringLiteral("La meta ya no está disponible"), QStringLiteral("target"), padre);
-    Editor e = editor(nueva ? QStringLiteral("Nueva meta") : QStringLiteral("Editar meta"),
-                      nueva ? QStringLiteral("Medida por sus tareas o por un contador propio") : actual->nombre, QStringLiteral("target"),
-                      nueva ? QStringLiteral("Crear") : QStringLiteral("Guardar"), padre, QStringLiteral("hojaMeta"));
-    QLineEdit *nombre = lineaTexto(e.d, QStringLiteral("nombreMeta"), actual ? actual->nombre : QString(), QStringLiteral("Nombre"), 120);
-    e.form->addRow(QStringLiteral("Nombre"), nombre);
-    auto *tipo = new QComboBox(e.d);
-    tipo->setObjectName(QStringLiteral("tipoMeta"));
-    tipo->addItem(QStringLiteral("Por sus tareas"), QStringLiteral("tareas"));
-    tipo->addItem(QStringLiteral("Contador"), QStringLiteral("numero"));
-    tipo->setCurrentIndex(actual && actual->tipo == QLatin1String("numero") ? 1 : 0);
-    e.form->addRow(QStringLiteral("Se mide"), tipo);
-    auto *objetivo = new QSpinBox(e.d);
-    objetivo->setObjectName(QStringLiteral("objetivoMeta"));
-    objetivo->setRange(0, 1000000000);
-    objetivo->setSpecialValueText(QStringLiteral("Sin objetivo"));
-    objetivo->setValue(actual && actual->objetivo ? int(std::clamp<qint64>(*actual->objetivo, 0, 1000000000)) : 0);
-    e.form->addRow(QStringLiteral("Objetivo"), objetivo);
-    QLineEdit *unidad = lineaTexto(e.d, QStringLiteral("unidadMeta"), actual ? actual->unidad : QString(), QStringLiteral("Unidad (kg, clientes…)"), 40);
-    e.form->addRow(QStringLiteral("Unidad"), unidad);
-    const auto verUnidad = [unidad, tipo] { unidad->setEnabled(tipo->currentData().toString() == QLatin1String("numero")); };
-    QObject::connect(tipo, &QComboBox::currentIndexChanged, unidad, verUnidad);
-    verUnidad();
-    exigir(e, nombre);
-    alGuardar(
-        e,
-        [&m, actual, nombre, tipo, objetivo, unidad]() -> std::optional<QString> {
-            ValoresMeta v;
-            v.nombre = nombre->text();
-            v.tipo = tipo->currentData().toString();
-            v.objetivo = objetivo->value();
-            v.unidad = unidad->text();
-            if (actual) {
-                v.colorClave = actual->colorClave.isEmpty() ? QStringLiteral("marca") : actual->colorClave;
-                v.icono = actual->icono;
-                return actualizarMetaTrabajo(m, *actual, v);
-            }
-            return crearMetaTrabajo(m, v);
-        },
-        nombre);
-    nombre->setFocus();
-    return e.d;
+    auto *hoja = new EditorMetaSheet(actual, {}, {}, padre);
+    QPointer<EditorMetaSheet> hp(hoja);
+    hoja->setGuardar([&m, hp, actual](const ValoresEditorMeta &e) {
+        ValoresMeta v;
+        v.nombre = e.nombre;
+        v.tipo = e.tipo;
+        v.objetivo = e.objetivo;
+        v.unidad = e.unidad;
+        v.colorClave = e.colorClave;
+        v.icono = e.icono;
+        cerrarOMostrar(hp, actual ? actualizarMetaTrabajo(m, *actual, v) : crearMetaTrabajo(m, v));
+    });
+    hoja->setCancelar([hp] {
+        if (hp)
+            hp->reject();
+    });
+    return hoja;
 }
 
 QDialog *editorHabito(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
@@ -314,42 +276,14 @@ QDialog *editorHabito(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
             return noDisponible(QStringLiteral("Editar hábito"), QStringLiteral("El hábito ya no está disponible"),
                                 QStringLiteral("repeat.circle"), padre);
     }
-    BorradorHabito inicio = actual ? BorradorHabito::desde(*actual, QDateTime::currentDateTime()) : BorradorHabito::nuevo(QDateTime::currentDateTime());
-    if (nuevo)
-        inicio.esEquipo = h.bandera;
-    Editor e = editor(nuevo ? (h.bandera ? QStringLiteral("Nuevo hábito de equipo") : QStringLiteral("Nuevo hábito")) : QStringLiteral("Editar hábito"),
-                      inicio.esEquipo ? QStringLiteral("Lo ve y lo marca todo el equipo") : QStringLiteral("Solo lo ves tú"),
-                      QStringLiteral("repeat.circle"), nuevo ? QStringLiteral("Crear") : QStringLiteral("Guardar"), padre,
-                      QStringLiteral("hojaHabito"));
-    QLineEdit *nombre = lineaTexto(e.d, QStringLiteral("nombreHabito"), inicio.nombre, QStringLiteral("Nombre"), 120);
-    e.form->addRow(QStringLiteral("Nombre"), nombre);
-    auto *cantidad = new QSpinBox(e.d);
-    cantidad->setObjectName(QStringLiteral("cantidadHabito"));
-    cantidad->setRange(1, 99);
-    cantidad->setValue(int(std::clamp<qint64>(inicio.cantidad, 1, 99)));
-    auto *periodo = new QComboBox(e.d);
-    periodo->setObjectName(QStringLiteral("periodoHabito"));
-    for (const QString &p : periodosHabito())
-        periodo->addItem(QStringLiteral("por ") + nombrePeriodoHabito(p), p);
-    periodo->setCurrentIndex(std::max<qsizetype>(0, periodosHabito().indexOf(inicio.periodo)));
-    auto *fila = new QHBoxLayout;
-    fila->addWidget(cantidad);
-    fila->addWidget(new QLabel(QStringLiteral("veces"), e.d));
-    fila->addWidget(periodo, 1);
-    e.form->addRow(QStringLiteral("Meta"), fila);
-    exigir(e, nombre);
-    alGuardar(
-        e,
-        [&m, inicio, actual, nombre, cantidad, periodo]() -> std::optional<QString> {
-            BorradorHabito b = inicio;
-            b.nombre = nombre->text().trimmed();
-            b.cantidad = cantidad->value();
-            b.periodo = periodo->currentData().toString();
-            return guardarHabitoTrabajo(m, b, actual);
-        },
-        nombre);
-    nombre->setFocus();
-    return e.d;
+    auto *hoja = new EditorHabitoSheet(actual, h.bandera, {}, {}, padre);
+    QPointer<EditorHabitoSheet> hp(hoja);
+    hoja->setGuardar([&m, hp, actual](const BorradorHabito &b) { cerrarOMostrar(hp, guardarHabitoTrabajo(m, b, actual)); });
+    hoja->setCancelar([hp] {
+        if (hp)
+            hp->reject();
+    });
+    return hoja;
 }
 
 QDialog *editorHitoORiesgo(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
