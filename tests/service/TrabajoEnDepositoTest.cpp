@@ -62,3 +62,67 @@ TEST_P(TrabajoEnDeposito, EspaciosLotesMarcasYTipos)
     EXPECT_EQ(codigo(s->confirmarAhora(kBea, lote({fijar("empresas/e1/tiposTarea/obra", Value::map({{"nombre", "Obra"}}))}))),
               db::Code::PermissionDenied);
 }
+
+// A task handed to Bea: her pending item in contadores (not Ana's, who assigned it); Bea delivers
+// it with a comment and evidence (an object under empresas/e1/tareas/), and the service writes the
+// completion's line in the task's log, its participants the assigner among them.
+TEST_P(TrabajoEnDeposito, TareaAsignadaYEntregada)
+{
+    Entorno s(GetParam());
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote({fijar("empresas/e1/usuarios/ana", Value::map({{"nombre", "Ana"}})),
+                                                   fijar("empresas/e1/usuarios/bea", Value::map({{"nombre", "Bea"}}))}))
+                    .ok());
+    const Value tarea = Value::map({{"titulo", "Informe"},
+                                    {"creadorUid", "ana"},
+                                    {"responsables", Value::array({"bea"})},
+                                    {"observadores", Value::array({"ana"})},
+                                    {"asignadoUid", "bea"},
+                                    {"asignadorUid", "ana"},
+                                    {"estado", "Pendiente"},
+                                    {"hecha", false}});
+    const Value creado = Value::map({{"uid", "ana"}, {"nombre", "Ana"}, {"tipo", "creado"}, {"entidad", "tarea"},
+                                     {"docId", "t1"}, {"nota", "Creó la tarea"}, {"participantes", Value::array({"bea", "ana"})}});
+    ASSERT_EQ(codigo(s->confirmarAhora(kAna, lote({fijar("empresas/e1/tareas/t1", tarea)}))), db::Code::Ok);
+    ASSERT_EQ(codigo(s->confirmarAhora(kAna, lote({fijar("empresas/e1/tareas/t1/actividad/a1", creado)}))), db::Code::Ok);
+    auto beaCuenta = s->leerAhora(kServidor, P("contadores/bea"));
+    ASSERT_TRUE(beaCuenta.ok() && *beaCuenta);
+    const Value *item = (*beaCuenta)->fields().get("otros");
+    ASSERT_TRUE(item && item->get("empresas/e1/tareas/t1"));
+    EXPECT_EQ(item->get("empresas/e1/tareas/t1")->get("s")->stringValue(), "tarea");
+    auto anaCuenta = s->leerAhora(kServidor, P("contadores/ana"));
+    ASSERT_TRUE(anaCuenta.ok());
+    EXPECT_FALSE(*anaCuenta && (*anaCuenta)->fields().get("otros") && (*anaCuenta)->fields().get("otros")->get("empresas/e1/tareas/t1"));
+
+    // Bea delivers: completed with her comment and the evidence, the log line left to the service.
+    db::MapEntries entregada = tarea.mapValue();
+    for (auto &[k, v] : entregada)
+        if (k == "estado")
+            v = Value("Completada");
+        else if (k == "hecha")
+            v = Value(true);
+    entregada.emplace_back("bitacoraPorServidor", Value(true));
+    entregada.emplace_back("ultimaActividadUid", Value("bea"));
+    entregada.emplace_back("comentarios", Value::array({Value::map({{"uid", "bea"}, {"texto", "Listo"}})}));
+    entregada.emplace_back("adjuntos", Value::array({Value::map(
+                                           {{"tipo", "archivo"}, {"url", "https://x/empresas/e1/tareas/1-informe.pdf"}, {"nombre", "informe.pdf"}})}));
+    ASSERT_EQ(codigo(s->confirmarAhora(kBea, lote({fijar("empresas/e1/tareas/t1", Value(std::move(entregada)))}))), db::Code::Ok);
+    auto leida = s->leerAhora(kServidor, P("empresas/e1/tareas/t1"));
+    ASSERT_TRUE(leida.ok() && *leida);
+    EXPECT_EQ((*leida)->fields().get("comentarios")->arrayValue().size(), 1u);
+    EXPECT_EQ((*leida)->fields().get("adjuntos")->arrayValue().size(), 1u);
+    auto log = s->consultarAhora(kServidor, db::Query(P("empresas/e1/tareas/t1/actividad")));
+    ASSERT_TRUE(log.ok());
+    bool completado = false;
+    for (const db::Document &d : *log) {
+        const Value *tipo = d.fields().get("tipo");
+        if (!tipo || tipo->stringValue() != "completado")
+            continue;
+        completado = true;
+        EXPECT_EQ(d.fields().get("uid")->stringValue(), "bea");
+        bool asignador = false;
+        for (const Value &p : d.fields().get("participantes")->arrayValue())
+            asignador = asignador || p.stringValue() == "ana";
+        EXPECT_TRUE(asignador);
+    }
+    EXPECT_TRUE(completado);
+}

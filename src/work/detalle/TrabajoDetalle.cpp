@@ -2,6 +2,7 @@
 
 #include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/ResumenTareaVista.h"
+#include "work/editores/HojaEntregaTarea.h"
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 
@@ -334,38 +335,22 @@ void TrabajoDetalle::abrirEntrega()
         return;
     m_entregando = t->id;
     const Tarea tarea = *t;
-    auto *d = new QDialog(this);
-    d->setObjectName(QStringLiteral("hojaEntrega"));
-    d->setWindowTitle(QStringLiteral("Entregar tarea"));
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    auto *v = new QVBoxLayout(d);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    v->addWidget(new CabeceraHojaTrabajo(QStringLiteral("Entregar tarea"), tarea.titulo, QStringLiteral("checkmark.circle"),
-                                         TaColor::verde(), d));
-    auto *cuerpo = new QWidget(d);
-    auto *cv = new QVBoxLayout(cuerpo);
-    cv->setContentsMargins(16, 16, 16, 16);
-    auto *comentario = new QPlainTextEdit(cuerpo);
-    comentario->setObjectName(QStringLiteral("comentarioEntrega"));
-    comentario->setPlaceholderText(QStringLiteral("Comentario de la entrega (opcional)"));
-    cv->addWidget(comentario);
-    v->addWidget(cuerpo, 1);
-    QPointer<QDialog> dp(d);
-    auto *pie = new PieHojaTrabajo(
-        QStringLiteral("Completar"), true,
-        [this, dp] {
-            m_modelo.setTareaAEntregar(std::nullopt);
-            if (dp)
-                dp->close();
+    QPointer<TrabajoDetalle> yo(this);
+    auto *d = new HojaEntregaTarea(
+        tarea, m_modelo.empresaId(), m_subidas ? m_subidas() : nullptr,
+        [yo, tarea](const QString &comentario, const QList<MedioTarea> &evidencias) {
+            if (yo)
+                yo->m_modelo.entregarTarea(tarea, comentario, evidencias);
         },
-        [this, tarea, comentario] { m_modelo.entregarTarea(tarea, comentario->toPlainText(), {}); }, d);
-    v->addWidget(pie);
+        [yo] {
+            if (yo)
+                yo->m_modelo.setTareaAEntregar(std::nullopt);
+        },
+        this);
     connect(d, &QDialog::finished, this, [this] {
         if (m_modelo.tareaAEntregar())
             m_modelo.setTareaAEntregar(std::nullopt);
     });
-    taHoja(d, TaHoja::chica);
     m_entrega = d;
     d->open();
 }
