@@ -1,5 +1,7 @@
 #include "feed/muro/CabeceraMuro.h"
 
+#include "feed/muro/FeedAccionIcono.h"
+
 #include "feed/FeedBloqueosStore.h"
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedModelo.h"
@@ -32,15 +34,25 @@ const QString kNoPublica = QStringLiteral("Tu puesto no puede publicar en el fee
 const QString kNoHistorias = QStringLiteral("Tu puesto no puede publicar historias. Pídeselo a un administrador.");
 const QString kNoReconoce = QStringLiteral("Tu puesto no puede dar reconocimientos. Pídeselo a un administrador.");
 
-QToolButton *icono(const QString &nombre, QWidget *padre)
+FeedBotonAccionIcono *icono(const QString &nombre, QWidget *padre)
 {
-    auto *b = new QToolButton(padre);
+    auto *b = new FeedBotonAccionIcono({}, padre);
     b->setObjectName(nombre);
-    b->setAutoRaise(true);
-    b->setFixedSize(32, 32);
-    b->setIconSize(QSize(20, 20));
-    b->setCursor(Qt::PointingHandCursor);
     return b;
+}
+
+// A quick icon of the trigger: never active, no count.
+FeedAccionIcono rapido(const QString &simbolo, const QColor &tinta, const QString &ayuda, const QString &voz)
+{
+    FeedAccionIcono a;
+    a.sistema = simbolo;
+    a.tinta = tinta;
+    a.tintaActiva = taDinamico(0xFFFF4245, 0xFFFF383C).actual();
+    a.tintaConteo = taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual();
+    a.tam = 18;
+    a.ayuda = ayuda;
+    a.etiquetaVoz = voz;
+    return a;
 }
 
 // The prompt capsule: its text in the secondary grey on a faint wash.
@@ -165,15 +177,15 @@ FeedComposerTrigger::FeedComposerTrigger(FeedModelo &modelo, QWidget *parent) : 
         if (onPublicar)
             onPublicar();
     });
-    connect(m_foto, &QToolButton::clicked, this, [this] {
+    connect(m_foto, &QAbstractButton::clicked, this, [this] {
         if (onPublicar)
             onPublicar();
     });
-    connect(m_historia, &QToolButton::clicked, this, [this] {
+    connect(m_historia, &QAbstractButton::clicked, this, [this] {
         if (onHistoria)
             onHistoria();
     });
-    connect(m_reconocer, &QToolButton::clicked, this, [this] {
+    connect(m_reconocer, &QAbstractButton::clicked, this, [this] {
         if (onReconocer)
             onReconocer();
     });
@@ -214,18 +226,18 @@ void FeedComposerTrigger::refrescar()
     m_prompt->setEnabled(publica);
     m_prompt->setToolTip(publica ? QStringLiteral("Nueva publicación") : kNoPublica);
     m_prompt->setAccessibleName(m_prompt->text());
-    m_foto->setIcon(TaIconos::icono(QStringLiteral("photo"), TaColor::marca().actual(), 20));
+    m_foto->fijar(rapido(QStringLiteral("photo"), TaColor::marca().actual(),
+                         publica ? QStringLiteral("Publicar con foto o fondo") : kNoPublica,
+                         QStringLiteral("Publicar con foto o fondo")));
     m_foto->setEnabled(publica);
-    m_foto->setToolTip(publica ? QStringLiteral("Publicar con foto o fondo") : kNoPublica);
-    m_foto->setAccessibleName(QStringLiteral("Publicar con foto o fondo"));
-    m_historia->setIcon(TaIconos::icono(QStringLiteral("circle.dashed"), taDinamico(0xFFDB34F2, 0xFFCB30E0).actual(), 20));
+    m_historia->fijar(rapido(QStringLiteral("circle.dashed"), taDinamico(0xFFDB34F2, 0xFFCB30E0).actual(),
+                             historias ? QStringLiteral("Nueva historia (24 h)") : kNoHistorias,
+                             QStringLiteral("Nueva historia")));
     m_historia->setEnabled(historias);
-    m_historia->setToolTip(historias ? QStringLiteral("Nueva historia (24 h)") : kNoHistorias);
-    m_historia->setAccessibleName(QStringLiteral("Nueva historia"));
-    m_reconocer->setIcon(TaIconos::icono(QStringLiteral("rosette"), taDinamico(0xFFFF9230, 0xFFFF8D28).actual(), 20));
+    m_reconocer->fijar(rapido(QStringLiteral("rosette"), taDinamico(0xFFFF9230, 0xFFFF8D28).actual(),
+                              reconoce ? QStringLiteral("Reconocer a un compañero") : kNoReconoce,
+                              QStringLiteral("Reconocer a un compañero")));
     m_reconocer->setEnabled(reconoce);
-    m_reconocer->setToolTip(reconoce ? QStringLiteral("Reconocer a un compañero") : kNoReconoce);
-    m_reconocer->setAccessibleName(QStringLiteral("Reconocer a un compañero"));
     m_soltar->setActivo(publica);
     // The member's avatar, remade only when what it shows changed.
     const QString nombre = m_modelo.miNombre();

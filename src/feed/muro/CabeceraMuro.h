@@ -15,7 +15,7 @@
 #include <functional>
 
 class FeedModelo;
-class QToolButton;
+class FeedBotonAccionIcono;
 class QAbstractButton;
 class TaAvatarCirculo;
 class TaSoltarArchivos;
@@ -32,9 +32,9 @@ public:
 
     void refrescar();
     QAbstractButton *prompt() const { return m_prompt; }
-    QToolButton *botonFoto() const { return m_foto; }
-    QToolButton *botonHistoria() const { return m_historia; }
-    QToolButton *botonReconocer() const { return m_reconocer; }
+    FeedBotonAccionIcono *botonFoto() const { return m_foto; }
+    FeedBotonAccionIcono *botonHistoria() const { return m_historia; }
+    FeedBotonAccionIcono *botonReconocer() const { return m_reconocer; }
     TaSoltarArchivos *soltar() const { return m_soltar; }
     // What a drop of these files does (the first picture, read off the GUI thread).
     void soltarArchivos(const QList<QUrl> &urls);
@@ -45,9 +45,9 @@ protected:
 private:
     FeedModelo &m_modelo;
     QAbstractButton *m_prompt = nullptr;
-    QToolButton *m_foto = nullptr;
-    QToolButton *m_historia = nullptr;
-    QToolButton *m_reconocer = nullptr;
+    FeedBotonAccionIcono *m_foto = nullptr;
+    FeedBotonAccionIcono *m_historia = nullptr;
+    FeedBotonAccionIcono *m_reconocer = nullptr;
     TaAvatarCirculo *m_avatar = nullptr;
     TaSoltarArchivos *m_soltar = nullptr;
     QString m_claveAvatar;

@@ -1,5 +1,7 @@
 #include "feed/muro/DisenoTarjetaPost.h"
 
+#include "feed/muro/FeedAccionIcono.h"
+
 #include "feed/FeedComentario.h"
 #include "feed/FeedFelicitacionesStore.h"
 #include "feed/FeedMiembrosStore.h"
@@ -527,46 +529,76 @@ void Constructor::acciones()
     if (d.conMedia)
         y += 8;
     const bool puede = c.permisos.puedo(FeedPermiso::comentarMuro);
-    const QString mia = post.likes.value(c.miUid);
     const bool reacciono = post.likes.contains(c.miUid);
+    const QString mia = post.likes.value(c.miUid);
     const bool guardada = post.guardados.contains(c.miUid);
     const QString sinPermiso = QStringLiteral("Tu puesto no puede comentar ni reaccionar. Pídeselo a un administrador.");
     const QColor tinta = etiqueta(sel);
-    const QColor rojo = sel ? QColor(Qt::white) : taDinamico(0xFFFF4245, 0xFFFF383C).actual();
+    const QColor rojo = taDinamico(0xFFFF4245, 0xFFFF383C).actual();
+    const QColor grisPar = taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual();
+    // Each button is the feed's icon button, laid out and painted here (the delegate adds the
+    // hover wash over the kept picture).
     double x = x0 + 9;
-    const double alto = 30;
-    auto boton = [&](ZonaPost z, const QString &simb, const QColor &color, const QString &ayuda, bool activa,
-                     int conteo = 0, const QString &emoji = {}) {
-        double ancho = 30;
-        Texto tc;
-        if (conteo > 0) {
-            tc = disponer(QString::number(conteo), fuente(TaEstilo::nota), 60);
-            ancho += tc.tamano.width() + 2;
-        }
-        const QRectF r(x, y, ancho, alto);
-        const QColor c2 = activa ? color : TaPintura::conOpacidad(color, 0.4);
-        if (!emoji.isEmpty()) {
-            const Texto te = disponer(emoji, TaPintura::fuente(17), 40);
-            texto(te, QPointF(r.left() + 15 - te.tamano.width() / 2, r.center().y() - te.tamano.height() / 2), c2, QString());
-        } else
-            simbolo(QRectF(r.left(), r.top(), 30, alto), simb, 18, c2);
-        if (conteo > 0)
-            texto(tc, QPointF(r.left() + 28, r.center().y() - tc.tamano.height() / 2), gris(sel), QString());
-        zona(z, r, ayuda, activa);
-        x += ancho + 2;
+    auto boton = [&](ZonaPost z, const FeedAccionIcono &b, bool activa) {
+        const FeedAccionIcono::Disposicion dis = b.disponer(QPointF(x, y));
+        const double opacidad = activa ? 1.0 : 0.4;
+        if (b.muestraEmoji() && dis.emoji.layout)
+            texto(dis.emoji,
+                  dis.simbolo.center() - QPointF(dis.emoji.tamano.width(), dis.emoji.tamano.height()) / 2,
+                  TaPintura::conOpacidad(b.colorSimbolo(), opacidad), QString());
+        else
+            simbolo(dis.simbolo, b.simbolo(), b.tam, TaPintura::conOpacidad(b.colorSimbolo(), opacidad));
+        if (dis.conteo.layout)
+            texto(dis.conteo, dis.origenConteo, TaPintura::conOpacidad(b.colorConteo(), opacidad), QString());
+        zona(z, dis.caja, b.ayuda, activa);
+        x = dis.caja.right() + 2;
+        return dis.caja;
     };
-    const bool emojiPropio = reacciono && !mia.isEmpty() && mia != DisenoPost::corazon();
-    boton(ZonaPost::reaccionar, reacciono ? QStringLiteral("heart.fill") : QStringLiteral("heart"), reacciono ? rojo : tinta,
-          !puede ? sinPermiso : (reacciono ? QStringLiteral("Quitar mi reacción") : QStringLiteral("Me gusta")), puede, 0,
-          emojiPropio ? mia : QString());
-    boton(ZonaPost::emojis, QStringLiteral("face.smiling"), tinta, puede ? QStringLiteral("Reaccionar con un emoji") : sinPermiso, puede);
-    boton(ZonaPost::comentar, QStringLiteral("bubble.left"), tinta, QStringLiteral("Comentar"), true, int(std::min<qint64>(post.comentarios, 999999)));
-    boton(ZonaPost::compartir, QStringLiteral("paperplane"), tinta, QStringLiteral("Compartir en un chat"), true);
-    x = x0 + w - 9 - 30;
-    boton(ZonaPost::guardar, guardada ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"),
-          guardada ? (sel ? QColor(Qt::white) : c.marca) : tinta,
-          guardada ? QStringLiteral("Quitar de guardados") : QStringLiteral("Guardar"), true);
-    y += alto;
+    FeedAccionIcono corazon;
+    corazon.sistema = QStringLiteral("heart");
+    corazon.relleno = QStringLiteral("heart.fill");
+    if (reacciono && !mia.isEmpty())
+        corazon.emoji = mia;
+    corazon.activo = reacciono;
+    corazon.tinta = tinta;
+    corazon.tintaActiva = sel ? QColor(Qt::white) : rojo;
+    corazon.tintaConteo = grisPar;
+    corazon.ayuda = !puede ? sinPermiso : (reacciono ? QStringLiteral("Quitar mi reacción") : QStringLiteral("Me gusta"));
+    corazon.etiquetaVoz = reacciono ? QStringLiteral("Quitar mi reacción") : QStringLiteral("Me gusta");
+    boton(ZonaPost::reaccionar, corazon, puede);
+    // The emoji menu's label has the icon button's shape and no count.
+    FeedAccionIcono menu;
+    menu.sistema = QStringLiteral("face.smiling");
+    menu.tinta = tinta;
+    menu.ayuda = puede ? QStringLiteral("Reaccionar con un emoji") : sinPermiso;
+    menu.etiquetaVoz = QStringLiteral("Reaccionar con un emoji");
+    boton(ZonaPost::emojis, menu, puede);
+    FeedAccionIcono comentar;
+    comentar.sistema = QStringLiteral("bubble.left");
+    comentar.tinta = tinta;
+    comentar.tintaActiva = rojo;
+    comentar.tintaConteo = sel ? QColor(Qt::white) : grisPar;
+    comentar.conteo = std::max<qint64>(0, post.comentarios);
+    comentar.ayuda = QStringLiteral("Comentar");
+    boton(ZonaPost::comentar, comentar, true);
+    FeedAccionIcono compartir;
+    compartir.sistema = QStringLiteral("paperplane");
+    compartir.tinta = tinta;
+    compartir.tintaActiva = rojo;
+    compartir.tintaConteo = grisPar;
+    compartir.ayuda = QStringLiteral("Compartir en un chat");
+    boton(ZonaPost::compartir, compartir, true);
+    FeedAccionIcono guardar;
+    guardar.sistema = QStringLiteral("bookmark");
+    guardar.relleno = QStringLiteral("bookmark.fill");
+    guardar.activo = guardada;
+    guardar.tinta = tinta;
+    guardar.tintaActiva = sel ? QColor(Qt::white) : c.marca;
+    guardar.tintaConteo = grisPar;
+    guardar.ayuda = guardada ? QStringLiteral("Quitar de guardados") : QStringLiteral("Guardar");
+    x = x0 + w - 9 - guardar.disponer(QPointF()).caja.width();
+    boton(ZonaPost::guardar, guardar, true);
+    y += FeedAccionIcono::kAlto;
 }
 
 void Constructor::resumen()

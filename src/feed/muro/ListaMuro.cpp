@@ -1,5 +1,7 @@
 #include "feed/muro/ListaMuro.h"
 
+#include "feed/muro/FeedAccionIcono.h"
+
 #include "feed/FeedBloqueosStore.h"
 #include "feed/FeedComentario.h"
 #include "feed/FeedFelicitacionesStore.h"
@@ -485,6 +487,31 @@ void DelegadoMuro::paint(QPainter *p, const QStyleOptionViewItem &opcion, const 
         return;
     }
     p->drawImage(esquina, g.imagen);
+    if (m_encimaId == f.id)
+        if (const ZonaTarjeta *z = d.zona(m_encimaZona); z && z->activa) {
+            p->save();
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setPen(Qt::NoPen);
+            p->setBrush(FeedAccionIcono::colorRealce());
+            p->drawPath(TaPintura::redondeado(z->rect.translated(r.topLeft()), FeedAccionIcono::kRadio));
+            p->restore();
+        }
+}
+
+void DelegadoMuro::ponerEncima(const QString &id, ZonaPost zona)
+{
+    if (id == m_encimaId && (id.isEmpty() || zona == m_encimaZona))
+        return;
+    const QString antes = m_encimaId;
+    m_encimaId = id;
+    m_encimaZona = zona;
+    if (!m_vista)
+        return;
+    for (const QString &x : {antes, id}) {
+        const int fila = x.isEmpty() ? -1 : m_filas.filaDe(x);
+        if (fila >= 0)
+            m_vista->viewport()->update(m_vista->visualRect(m_filas.index(fila)));
+    }
 }
 
 bool DelegadoMuro::eventFilter(QObject *objeto, QEvent *evento)
@@ -521,6 +548,8 @@ bool DelegadoMuro::eventFilter(QObject *objeto, QEvent *evento)
         // The pointing hand over what takes a click.
         const QModelIndex i = m_vista->indexAt(raton->position().toPoint());
         bool mano = false;
+        QString encima;
+        ZonaPost zonaEncima = ZonaPost::abrir;
         if (i.isValid() && i.row() < m_filas.filas().size()) {
             const FilaMuro &f = m_filas.filas().at(i.row());
             const QRect r = m_vista->visualRect(i);
@@ -528,9 +557,16 @@ bool DelegadoMuro::eventFilter(QObject *objeto, QEvent *evento)
                 const ZonaTarjeta *z = diseno(f, r.width(), m_vista->selectionModel()->isSelected(i))
                                            .zonaEn(raton->position() - QPointF(r.topLeft()));
                 mano = z && z->mano;
+                if (z && z->activa
+                    && (z->tipo == ZonaPost::reaccionar || z->tipo == ZonaPost::emojis || z->tipo == ZonaPost::comentar
+                        || z->tipo == ZonaPost::compartir || z->tipo == ZonaPost::guardar)) {
+                    encima = f.id;
+                    zonaEncima = z->tipo;
+                }
             } else if (f.tipo == FilaMuro::Tipo::mas)
                 mano = botonMas(r).contains(raton->position());
         }
+        ponerEncima(encima, zonaEncima);
         const Qt::CursorShape forma = mano ? Qt::PointingHandCursor : Qt::ArrowCursor;
         if (m_vista->viewport()->cursor().shape() != forma)
             m_vista->viewport()->setCursor(forma);
@@ -538,6 +574,8 @@ bool DelegadoMuro::eventFilter(QObject *objeto, QEvent *evento)
     }
     case QEvent::MouseButtonRelease:
     case QEvent::Leave:
+        if (evento->type() == QEvent::Leave)
+            ponerEncima({}, ZonaPost::abrir);
         if (!m_hundido.isEmpty()) {
             m_largo.stop();
             hundir({});

@@ -142,6 +142,8 @@ signals:
     void accionDeslizar(const QString &postId, const QString &botonId);
 
 public:
+    // The card's icon button under the pointer (post id empty when none).
+    std::pair<QString, ZonaPost> encima() const { return {m_encimaId, m_encimaZona}; }
     // The card being pressed (it sinks), empty when none.
     const QString &hundido() const { return m_hundido; }
     // How far a card is sunk now: 0 at rest, 1 pressed (eased between unless motion is reduced).
@@ -180,5 +182,9 @@ private:
     QString m_filaHundida;                    // the card drawn sunk (also while it rises again)
     TaValorAnimado *m_hundir = nullptr; // 0 at rest, 1 sunk
     QPointF m_puntoPulsado;                   // where, in the viewport
+    // The card's icon button under the pointer (its hover wash is painted over the kept picture).
+    QString m_encimaId;
+    ZonaPost m_encimaZona = ZonaPost::abrir;
+    void ponerEncima(const QString &id, ZonaPost zona);
     QTimer m_largo;                           // the long press
 };
