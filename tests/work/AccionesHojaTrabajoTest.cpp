@@ -2,6 +2,7 @@
 // document, the description-only path of an edited task, the editors of a task, a goal, a space
 // and a habit writing through their stores and closing, and a commit that cannot write (no
 // company started) saying so with the editor left open.
+#include "work/agenda/HojasEspacioTrabajo.h"
 #include "work/pantalla/AccionesHojaTrabajo.h"
 #include "work/pantalla/EditoresTrabajo.h"
 #include "work/pantalla/HojasTrabajo.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -273,7 +275,7 @@ TEST_F(Pantalla, EditoresDeEventoYGrupoDeUnEspacio)
     // A group chat of the space.
     modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoGrupo, esp.id});
     ASSERT_TRUE(esperarQue([&] { return pantalla->hoja() && pantalla->hoja()->objectName() == QStringLiteral("hojaGrupo"); }));
-    EXPECT_EQ(pantalla->hoja()->windowTitle(), QStringLiteral("Nuevo grupo"));
+    EXPECT_EQ(pantalla->hoja()->windowTitle(), QStringLiteral("Nuevo grupo del espacio"));
     auto *nombre = pantalla->hoja()->findChild<QLineEdit *>(QStringLiteral("nombreGrupo"));
     nombre->setText(QStringLiteral("Turno de mañana"));
     QTest::keyClick(nombre, Qt::Key_Return);
@@ -298,26 +300,28 @@ TEST_F(Pantalla, IntegrantesDeUnEspacio)
     const QString id = modelo->espacios().espacios().first().id;
     modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::miembrosEspacio, id});
     ASSERT_TRUE(esperarQue([&] { return pantalla->hoja() && pantalla->hoja()->objectName() == QStringLiteral("hojaMiembros"); }));
-    auto *lista = pantalla->hoja()->findChild<QTreeWidget *>(QStringLiteral("listaMiembros"));
-    ASSERT_TRUE(lista);
-    auto fila = [&](const QString &uid) -> QTreeWidgetItem * {
-        for (int i = 0; i < lista->topLevelItemCount(); ++i)
-            if (lista->topLevelItem(i)->data(0, Qt::UserRole).toString() == uid)
-                return lista->topLevelItem(i);
-        return nullptr;
-    };
-    ASSERT_TRUE(fila(QStringLiteral("beto")) && fila(ana));
-    EXPECT_EQ(fila(ana)->checkState(1), Qt::Checked);
-    EXPECT_EQ(fila(QStringLiteral("beto"))->checkState(1), Qt::Unchecked);
-    // Added, then made admin: each writes at once and the sheet stays.
-    fila(QStringLiteral("beto"))->setCheckState(1, Qt::Checked);
+    auto *hoja = qobject_cast<MiembrosEspacioSheet *>(pantalla->hoja());
+    ASSERT_TRUE(hoja);
+    ASSERT_TRUE(esperarQue([&] { return hoja->textosFilas().contains(QStringLiteral("+ Beto")); }));
+    EXPECT_TRUE(hoja->textosFilas().contains(QStringLiteral("EN EL ESPACIO 1")));
+    // Added with its painted "Agregar", then made admin from its menu: each writes at once and the sheet stays.
+    QTest::mouseClick(hoja->lista()->viewport(), Qt::LeftButton, {}, hoja->rectAgregar(QStringLiteral("beto")).center());
     ASSERT_TRUE(esperarQue([&] { return modelo->espacios().espacios().first().miembros.contains(QStringLiteral("beto")); }));
-    fila(QStringLiteral("beto"))->setCheckState(2, Qt::Checked);
+    ASSERT_TRUE(esperarQue([&] { return !hoja->rectOpciones(QStringLiteral("beto")).isEmpty(); }));
+    QMenu menu;
+    hoja->llenarMenu(&menu, QStringLiteral("beto"));
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("Hacer admin"));
+    menu.actions()[0]->trigger();
     ASSERT_TRUE(esperarQue([&] { return modelo->espacios().espacios().first().admins.contains(QStringLiteral("beto")); }));
     EXPECT_TRUE(pantalla->hoja());
     capturarPng(pantalla->hoja(), "trabajo_integrantes_espacio");
     // Removed: out of the members and the admins.
-    fila(QStringLiteral("beto"))->setCheckState(1, Qt::Unchecked);
+    QMenu otro;
+    hoja->llenarMenu(&otro, QStringLiteral("beto"));
+    ASSERT_EQ(otro.actions().size(), 2);
+    EXPECT_EQ(otro.actions()[0]->text(), QStringLiteral("Quitar admin"));
+    otro.actions()[1]->trigger();
     ASSERT_TRUE(esperarQue([&] {
         const Espacio x = modelo->espacios().espacios().first();
         return !x.miembros.contains(QStringLiteral("beto")) && !x.admins.contains(QStringLiteral("beto"));

@@ -1,20 +1,11 @@
 #include "work/agenda/ReglasAgenda.h"
 
 #include "work/FechasTrabajo.h"
+#include "work/editores/PiezasEditor.h"
 
 #include "model/FuncionesComunes.h"
 
 namespace {
-
-QString sinEspaciosNiTabs(const QString &s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && (s[a] == QLatin1Char(' ') || s[a] == QLatin1Char('\t')))
-        ++a;
-    while (b > a && (s[b - 1] == QLatin1Char(' ') || s[b - 1] == QLatin1Char('\t')))
-        --b;
-    return s.mid(a, b - a);
-}
 
 QString plural(qint64 n, const char *palabra)
 {
@@ -108,7 +99,7 @@ QString textoBotonAtrasadas(qsizetype elegidas)
 
 QString listaTareaAtrasada(const QString &origen)
 {
-    const QString s = sinEspaciosNiTabs(origen);
+    const QString s = recortarEspacios(origen);
     return s.isEmpty() ? QStringLiteral("General") : s;
 }
 
@@ -116,7 +107,7 @@ QString listaTareaAtrasada(const QString &origen)
 
 TaColor acentoGrupoEspacio(const QString &nombre)
 {
-    const QString s = sinEspaciosNiTabs(nombre);
+    const QString s = recortarEspacios(nombre);
     if (s.isEmpty())
         return taDinamico(0xFF2DD4BF, 0xFF14B8A6);
     const quint32 argb = paletaUidTrabajo()[std::size_t(taHashEstable(s) % 8)];
@@ -147,7 +138,7 @@ bool administraEspacioTrabajo(const Espacio &e, const QString &miUid)
 RepartoMiembros repartirMiembros(const Espacio &e, const QList<Persona> &personas, const QString &busqueda)
 {
     RepartoMiembros r;
-    const QString q = sinEspaciosNiTabs(busqueda);
+    const QString q = recortarEspacios(busqueda);
     for (const Persona &p : personas) {
         if (e.miembros.contains(p.id))
             r.dentro.append(p);
@@ -159,7 +150,7 @@ RepartoMiembros repartirMiembros(const Espacio &e, const QList<Persona> &persona
 
 QString vacioDirectorioEspacio(const QString &busqueda)
 {
-    if (!sinEspaciosNiTabs(busqueda).isEmpty())
+    if (!recortarEspacios(busqueda).isEmpty())
         return QStringLiteral("Nadie coincide con «") + busqueda + QStringLiteral("»");
     return QStringLiteral("Todo el directorio ya está dentro");
 }

@@ -85,6 +85,8 @@ void MarcoEditorTrabajo::reconstruir()
             m_raiz->insertWidget(0, c);
         }
         m_cabecera = c;
+        // A widget added to a shown dialog stays hidden until shown (the groups below do the same).
+        c->show();
     }
     auto *nuevos = new QWidget;
     nuevos->setObjectName(QStringLiteral("gruposEditor"));

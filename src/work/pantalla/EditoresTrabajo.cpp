@@ -19,7 +19,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDateTimeEdit>
 #include <QDialog>
 #include <QFormLayout>
 #include <QLabel>
@@ -28,7 +27,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -286,160 +284,6 @@ QDialog *editorHabito(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
     return hoja;
 }
 
-QDialog *editorHitoORiesgo(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
-{
-    const bool hito = h.tipo == HojaTrabajo::Tipo::nuevoHito;
-    const std::optional<Espacio> espacio = buscar(m.espacios().espacios(), h.ref);
-    const QString titulo = hito ? QStringLiteral("Nuevo hito") : QStringLiteral("Nuevo riesgo");
-    const QString icono = hito ? QStringLiteral("flag") : QStringLiteral("exclamationmark.triangle.fill");
-    if (!espacio)
-        return noDisponible(titulo, QStringLiteral("El espacio ya no está disponible"), icono, padre);
-    Editor e = editor(titulo, espacio->nombre, icono, QStringLiteral("Añadir"), padre, hito ? QStringLiteral("hojaHito") : QStringLiteral("hojaRiesgo"));
-    QLineEdit *texto = lineaTexto(e.d, QStringLiteral("tituloHoja"), QString(), hito ? QStringLiteral("Qué se entrega") : QStringLiteral("Qué puede salir mal"));
-    e.form->addRow(QStringLiteral("Título"), texto);
-    QCheckBox *conFecha = nullptr;
-    QDateEdit *fecha = nullptr;
-    QComboBox *nivel = nullptr;
-    if (hito) {
-        conFecha = new QCheckBox(QStringLiteral("Con fecha"), e.d);
-        fecha = editorFecha(e.d, QStringLiteral("fechaHito"), m.dia());
-        fecha->setEnabled(false);
-        QObject::connect(conFecha, &QCheckBox::toggled, fecha, &QWidget::setEnabled);
-        auto *fila = new QHBoxLayout;
-        fila->addWidget(conFecha);
-        fila->addWidget(fecha, 1);
-        e.form->addRow(QStringLiteral("Fecha"), fila);
-    } else {
-        nivel = new QComboBox(e.d);
-        nivel->setObjectName(QStringLiteral("nivelRiesgo"));
-        nivel->addItems(nivelesRiesgo());
-        nivel->setCurrentText(QStringLiteral("Medio"));
-        e.form->addRow(QStringLiteral("Nivel"), nivel);
-    }
-    exigir(e, texto);
-    const Espacio esp = *espacio;
-    alGuardar(
-        e,
-        [&m, esp, hito, texto, conFecha, fecha, nivel]() -> std::optional<QString> {
-            if (hito)
-                return agregarHitoTrabajo(m, esp, texto->text().trimmed(),
-                                          conFecha->isChecked() ? std::optional<QDateTime>(enElDia(fecha->date(), std::nullopt)) : std::nullopt);
-            return agregarRiesgoTrabajo(m, esp, texto->text().trimmed(), nivel->currentText());
-        },
-        texto);
-    texto->setFocus();
-    return e.d;
-}
-
-QDialog *editorEventoOGrupo(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
-{
-    const bool evento = h.tipo == HojaTrabajo::Tipo::nuevoEvento;
-    const std::optional<Espacio> espacio = buscar(m.espacios().espacios(), h.ref);
-    const QString titulo = evento ? QStringLiteral("Nuevo evento") : QStringLiteral("Nuevo grupo");
-    const QString icono = evento ? QStringLiteral("calendar") : QStringLiteral("person.2");
-    if (!espacio)
-        return noDisponible(titulo, QStringLiteral("El espacio ya no está disponible"), icono, padre);
-    Editor e = editor(titulo, espacio->nombre, icono, QStringLiteral("Crear"), padre,
-                      evento ? QStringLiteral("hojaEvento") : QStringLiteral("hojaGrupo"));
-    QLineEdit *texto = lineaTexto(e.d, evento ? QStringLiteral("tituloEvento") : QStringLiteral("nombreGrupo"), QString(),
-                                  evento ? QStringLiteral("Qué pasa") : QStringLiteral("Nombre del grupo"), 120);
-    e.form->addRow(evento ? QStringLiteral("Título") : QStringLiteral("Nombre"), texto);
-    QDateTimeEdit *cuando = nullptr;
-    QComboBox *tipo = nullptr;
-    if (evento) {
-        // It starts at 10:00 of the day the list shows.
-        cuando = new QDateTimeEdit(QDateTime(m.dia().toLocalTime().date(), QTime(10, 0)), e.d);
-        cuando->setObjectName(QStringLiteral("fechaEvento"));
-        cuando->setCalendarPopup(true);
-        cuando->setLocale(localeTrabajo());
-        cuando->setDisplayFormat(QStringLiteral("d MMM yyyy, HH:mm"));
-        e.form->addRow(QStringLiteral("Cuándo"), cuando);
-        tipo = new QComboBox(e.d);
-        tipo->setObjectName(QStringLiteral("tipoEvento"));
-        tipo->addItems({QStringLiteral("Evento"), QStringLiteral("Reunión"), QStringLiteral("Entrega")});
-        e.form->addRow(QStringLiteral("Tipo"), tipo);
-    }
-    exigir(e, texto);
-    const Espacio esp = *espacio;
-    alGuardar(
-        e,
-        [&m, esp, evento, texto, cuando, tipo]() -> std::optional<QString> {
-            if (evento)
-                return crearEventoTrabajo(m, esp, texto->text().trimmed(), cuando->dateTime(), tipo->currentText());
-            return crearGrupoTrabajo(m, esp, texto->text().trimmed());
-        },
-        texto);
-    texto->setFocus();
-    return e.d;
-}
-
-// The members of a space: one row per person of the company, "Integrante" and "Admin" as checks
-// (only a space manager may change them; each change writes at once and the sheet stays open).
-QDialog *miembrosEspacio(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
-{
-    const std::optional<Espacio> espacio = buscar(m.espacios().espacios(), h.ref);
-    if (!espacio)
-        return nullptr;   // the sheets' own "El espacio ya no está disponible"
-    const bool gestor = !m.miUid().isEmpty() && (espacio->admins.contains(m.miUid()) || espacio->creadorUid == m.miUid());
-    QVBoxLayout *c = nullptr;
-    QDialog *d = marcoHojaTrabajo(QStringLiteral("Integrantes"), espacio->nombre, QStringLiteral("person.2"), padre, TaHoja::mediana, &c);
-    d->setObjectName(QStringLiteral("hojaMiembros"));
-    auto *lista = new QTreeWidget(d);
-    lista->setObjectName(QStringLiteral("listaMiembros"));
-    lista->setColumnCount(3);
-    lista->setHeaderLabels({QStringLiteral("Persona"), QStringLiteral("Integrante"), QStringLiteral("Admin")});
-    lista->setRootIsDecorated(false);
-    lista->setSelectionMode(QAbstractItemView::NoSelection);
-    c->addWidget(lista, 1);
-    if (!gestor) {
-        auto *nota = new QLabel(QStringLiteral("Solo quien administra el espacio puede cambiar sus integrantes."), d);
-        nota->setWordWrap(true);
-        taEstilo(nota, TaEstilo::nota, TaColor::etiqueta2());
-        c->addWidget(nota);
-    }
-    const QString id = espacio->id;
-    auto poniendo = std::make_shared<bool>(false);
-    const auto llenar = [&m, lista, id, gestor, poniendo] {
-        const std::optional<Espacio> e = buscar(m.espacios().espacios(), id);
-        if (!e)
-            return;
-        *poniendo = true;
-        lista->clear();
-        for (const Persona &p : m.personasOrdenadas()) {
-            auto *it = new QTreeWidgetItem(lista);
-            it->setText(0, p.nombre.isEmpty() ? p.id : p.nombre);
-            it->setData(0, Qt::UserRole, p.id);
-            Qt::ItemFlags f = Qt::ItemIsEnabled;
-            if (gestor)
-                f |= Qt::ItemIsUserCheckable;
-            it->setFlags(f);
-            it->setCheckState(1, e->miembros.contains(p.id) ? Qt::Checked : Qt::Unchecked);
-            it->setCheckState(2, e->admins.contains(p.id) ? Qt::Checked : Qt::Unchecked);
-        }
-        *poniendo = false;
-    };
-    llenar();
-    QObject::connect(&m, &TrabajoModelo::cambio, lista, llenar);
-    QObject::connect(lista, &QTreeWidget::itemChanged, d, [&m, id, poniendo](QTreeWidgetItem *it, int col) {
-        if (*poniendo || (col != 1 && col != 2))
-            return;
-        const std::optional<Espacio> e = buscar(m.espacios().espacios(), id);
-        if (!e)
-            return;
-        const QString uid = it->data(0, Qt::UserRole).toString();
-        const bool puesto = it->checkState(col) == Qt::Checked;
-        if (col == 1)
-            puesto ? m.espacios().agregarMiembro(*e, uid) : m.espacios().quitarMiembro(*e, uid);
-        else if (puesto != e->admins.contains(uid))
-            m.espacios().alternarAdmin(*e, uid);
-    });
-    auto *pie = new PieHojaTrabajo(QStringLiteral("Listo"), true, [d] { d->reject(); }, [d] { d->accept(); }, d);
-    pie->cancelar()->hide();
-    static_cast<QVBoxLayout *>(d->layout())->addWidget(pie);
-    taHoja(d, TaHoja::mediana);
-    return d;
-}
-
 } // namespace
 
 QDialog *editorHojaTrabajo(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
@@ -458,14 +302,6 @@ QDialog *editorHojaTrabajo(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padr
     case T::nuevoHabito:
     case T::editarHabito:
         return editorHabito(m, h, padre);
-    case T::nuevoHito:
-    case T::nuevoRiesgo:
-        return editorHitoORiesgo(m, h, padre);
-    case T::nuevoEvento:
-    case T::nuevoGrupo:
-        return editorEventoOGrupo(m, h, padre);
-    case T::miembrosEspacio:
-        return miembrosEspacio(m, h, padre);
     default:
         return nullptr;
     }

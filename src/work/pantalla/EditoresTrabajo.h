@@ -2,7 +2,8 @@
 // The editors of the work area's sheets in this version: a task (new or edited: title,
 // description, priority, due day), a space (name, description, project or area, client), a goal
 // (name, measured by its tasks or a counter, target, unit), a habit (name, times, period, team
-// or personal), and a space's milestone and risk. Each starts from its subject as the store holds
+// or personal); a space's milestone, risk, event, group and members are agenda/'s
+// (HojasEspacioTrabajo). Each starts from its subject as the store holds
 // it now, commits through AccionesHojaTrabajo and closes; a commit that wrote nothing says why
 // under the form and keeps it open ("errorHoja"). An edited subject that is no longer there says
 // so instead of its form. GUI thread only.

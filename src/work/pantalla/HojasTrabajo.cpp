@@ -2,6 +2,7 @@
 
 #include "work/FechasTrabajo.h"
 #include "work/agenda/HojaAgendaTrabajo.h"
+#include "work/agenda/HojasEspacioTrabajo.h"
 #include "work/pantalla/EditoresTrabajo.h"
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
@@ -141,7 +142,7 @@ QString tituloHojaTrabajo(const HojaTrabajo &h, TrabajoModelo &m)
     case T::nuevoEvento:
         return QStringLiteral("Nuevo evento");
     case T::nuevoGrupo:
-        return QStringLiteral("Nuevo grupo");
+        return QStringLiteral("Nuevo grupo del espacio");
     case T::miembrosEspacio:
         return espacioDe(m, h.ref) ? QStringLiteral("Integrantes") : QStringLiteral("El espacio ya no está disponible");
     case T::agenda:
@@ -159,21 +160,8 @@ QDialog *vistaHojaTrabajo(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre
         return nullptr;
     if (h.tipo == T::agenda)
         return hojaAgendaTrabajo(m, padre);
-    if (h.tipo == T::miembrosEspacio && !espacioDe(m, h.ref)) {
-        QVBoxLayout *c = nullptr;
-        QDialog *d = marco(QStringLiteral("El espacio ya no está disponible"),
-                           QStringLiteral("Se eliminó o dejaste de tener acceso mientras la hoja estaba abierta."),
-                           QStringLiteral("square.grid.2x2"), padre, TaHoja::chica, &c);
-        d->setObjectName(QStringLiteral("hojaNoDisponible"));
-        c->addWidget(new NoDisponibleTrabajo(QStringLiteral("El espacio ya no está disponible"), QStringLiteral("square.grid.2x2"),
-                                             QStringLiteral("Se eliminó o dejaste de tener acceso mientras la hoja estaba abierta."), d),
-                     1);
-        auto *pie = new PieHojaTrabajo(QStringLiteral("Cerrar"), true, [d] { d->reject(); }, [d] { d->accept(); }, d);
-        pie->cancelar()->hide();
-        static_cast<QVBoxLayout *>(d->layout())->addWidget(pie);
-        taHoja(d, TaHoja::chica);
+    if (QDialog *d = hojaEspacioTrabajo(m, h, padre))
         return d;
-    }
     if (QDialog *editor = editorHojaTrabajo(m, h, padre))
         return editor;
     return hojaPendiente(tituloHojaTrabajo(h, m), iconoHoja(h), padre);

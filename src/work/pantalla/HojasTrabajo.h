@@ -1,10 +1,8 @@
 #pragma once
 // The content of each sheet of the work model (HojaTrabajo): a window-modal dialog built for the
-// sheet the model asks for. A new task is written from its title (for the shown day and space);
-// the overdue review brings the chosen tasks to today; the other editors and views are not part
-// of this version yet and say so under their own title; a members sheet whose space is gone
-// says it is no longer available. Every dialog clears the model's sheet when it closes. GUI
-// thread only.
+// sheet the model asks for: the editors (EditoresTrabajo, editores/), the agenda and the sheets
+// of a space (agenda/: its event, milestone, risk, group and members, or the unavailable sheet
+// when the space is gone). Every dialog clears the model's sheet when it closes. GUI thread only.
 #include "work/TrabajoModelo.h"
 
 #include "theme/TaHoja.h"
