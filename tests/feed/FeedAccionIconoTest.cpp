@@ -11,6 +11,8 @@
 #include "platform/cliente/TransporteMemoria.h"
 #include "theme/TaMovimiento.h"
 
+#include "support/EsperaEventos.h"
+
 #include <QApplication>
 #include <QListView>
 #include <QSignalSpy>
@@ -145,12 +147,12 @@ TEST(FeedAccionIcono, ElBotonTomaElClicEnTodoSuRectanguloYSuavizaLosCambios)
         datos.activo = false;
         b.fijar(datos);
         EXPECT_LT(b.transicion(), 1.0);
-        QTRY_COMPARE(b.transicion(), 1.0);
+        ASSERT_TRUE(esperarQue([&] { return b.transicion() == 1.0; }));
         datos.conteo = 13;
         b.fijar(datos);
         EXPECT_LT(b.transicion(), 1.0);
         EXPECT_EQ(b.accessibleDescription(), QStringLiteral("13"));
-        QTRY_COMPARE(b.transicion(), 1.0);
+        ASSERT_TRUE(esperarQue([&] { return b.transicion() == 1.0; }));
         // The tooltip alone changes nothing that moves.
         datos.ayuda = QStringLiteral("Otra");
         b.fijar(datos);
@@ -232,9 +234,9 @@ TEST(FeedAccionIcono, ElMuroPintaElRealceDelBotonBajoElPuntero)
     const QImage antes = vista.viewport()->grab().toImage();
     QTest::mouseMove(vista.viewport(), zona.center().toPoint());
     EXPECT_EQ(delegado->encima(), std::make_pair(QStringLiteral("p1"), ZonaPost::comentar));
-    QTRY_VERIFY(vista.viewport()->grab().toImage().pixel(esquina) != antes.pixel(esquina));
+    EXPECT_TRUE(esperarQue([&] { return vista.viewport()->grab().toImage().pixel(esquina) != antes.pixel(esquina); }));
     // Off the button, the wash goes.
     QTest::mouseMove(vista.viewport(), (zona.topLeft() + QPointF(0, -40)).toPoint());
     EXPECT_TRUE(delegado->encima().first.isEmpty());
-    QTRY_COMPARE(vista.viewport()->grab().toImage().pixel(esquina), antes.pixel(esquina));
+    EXPECT_TRUE(esperarQue([&] { return vista.viewport()->grab().toImage().pixel(esquina) == antes.pixel(esquina); }));
 }

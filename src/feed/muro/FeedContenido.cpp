@@ -373,6 +373,18 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
         connect(m_filas, senal, &m_colocar, qOverload<>(&QTimer::start));
     connect(m_filas, &QAbstractItemModel::dataChanged, &m_colocar, qOverload<>(&QTimer::start));
     connect(m_filas, &QAbstractItemModel::modelReset, &m_colocar, qOverload<>(&QTimer::start));
+    // A flying heart goes with its card.
+    auto sinSuTarjeta = [this] {
+        const QString prefijo = kCorazonVolador + QLatin1Char('.');
+        for (QLabel *l : m_lista->viewport()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+            if (l->objectName().startsWith(prefijo) && m_filas->filaDe(l->objectName().mid(prefijo.size())) < 0) {
+                l->hide();
+                l->setObjectName(QString());
+                l->deleteLater();
+            }
+    };
+    connect(m_filas, &QAbstractItemModel::rowsRemoved, this, sinSuTarjeta);
+    connect(m_filas, &QAbstractItemModel::modelReset, this, sinSuTarjeta);
     m_lista->viewport()->installEventFilter(this);
 
     // The floating create button and the block notice, over the content.

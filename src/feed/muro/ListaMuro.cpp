@@ -668,6 +668,10 @@ bool DelegadoMuro::editorEvent(QEvent *evento, QAbstractItemModel *modelo, const
                 m_dobleEn.clear();
                 return;
             }
+            // Nothing once the card is gone (the post deleted, blocked or filtered out meanwhile).
+            const int fila = m_filas.filaDe(id);
+            if (fila < 0 || !m_filas.filas().at(fila).post || m_filas.filas().at(fila).post->imagenUrl.isEmpty())
+                return;
             emit accion(id, ZonaPost::foto, -1, global);
         });
         return true;
