@@ -4,6 +4,9 @@
 // screens (older pages come in as the top is reached), and after leaving it for the list's other
 // side of the window. Aims: under 8 KB of heap per message while the chat is open; back within
 // 10 % of "before" once it is left. One iteration: the figures are counters, in MiB.
+// To see where the heap goes, MEMORIA_PARAR=antes|abierto|100|salido ends the process at that
+// point (exit: the window and its chat stay alive), so two runs under heaptrack compare with
+// heaptrack_print --diff.
 #include "VentanaChats.h"
 
 #include "EjecutarBench.h"
@@ -14,6 +17,8 @@
 #include <QTimer>
 
 #include <malloc.h>
+
+#include <cstdlib>
 
 using namespace ventana_chats;
 
@@ -33,14 +38,29 @@ double enUsoMiB()
     return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
+// Ends the process here when MEMORIA_PARAR names this point.
+void pararSi(const char *punto)
+{
+    if (qEnvironmentVariable("MEMORIA_PARAR") == QLatin1String(punto))
+        std::exit(0);
+}
+
 } // namespace
 
 static void BM_MemoriaChat(benchmark::State &estado)
 {
     Ventana v;
     girar(300);
+    if (qEnvironmentVariableIsSet("MEMORIA_CALENTAR")) {
+        v.verFila(1);
+        v.clic(1);
+        girar(500);
+        v.conversacion->cerrar();
+        girar(1000);
+    }
     for (auto _ : estado) {
         const double rss0 = rssAnonMiB(), uso0 = enUsoMiB();
+        pararSi("antes");
 
         v.verFila(0);
         v.clic(0);
@@ -50,6 +70,7 @@ static void BM_MemoriaChat(benchmark::State &estado)
         girar(300);
         const int mensajes1 = v.conversacion->visibles().size();
         const double rss1 = rssAnonMiB(), uso1 = enUsoMiB();
+        pararSi("abierto");
 
         // 100 screens back, one at a time, each painted; older pages come in at the top.
         QScrollBar *b = lista->verticalScrollBar();
@@ -61,11 +82,13 @@ static void BM_MemoriaChat(benchmark::State &estado)
         girar(300);
         const int mensajes2 = v.conversacion->visibles().size();
         const double rss2 = rssAnonMiB(), uso2 = enUsoMiB();
+        pararSi("100");
 
         // Leaving: the window shows something else in the detail column.
         v.conversacion->cerrar();
         girar(1000);
         const double rss3 = rssAnonMiB(), uso3 = enUsoMiB();
+        pararSi("salido");
 
         estado.counters["rss_antes"] = rss0;
         estado.counters["rss_abierto"] = rss1;

@@ -80,6 +80,9 @@ public:
     // Conversation `id` was left: what is kept for it shrinks to what a quick return shows first
     // (the rows last on screen).
     virtual void dejarConversacion(const QString &id) { (void)id; }
+    // The list is being scrolled, or stands still (a conversation just opened, or left alone a
+    // while): a painter may keep rows as images only while they are painted again at new places.
+    virtual void fijarEnMovimiento(bool moviendo) { (void)moviendo; }
     // The row's size for a row measured ahead of showing: what the painter lays out for it is
     // not kept (so it cannot push out what the rows on screen keep).
     virtual QSize medirDePaso(const TaFilaMensaje &fila, int ancho) const { return medir(fila, ancho); }

@@ -3,6 +3,7 @@
 #include "FilaDePrueba.h"
 #include "chat/burbuja/TaGestosBurbuja.h"
 #include "chat/burbuja/TaMenuBurbuja.h"
+#include "chat/burbuja/TaPiezasBurbuja.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "support/CapturaPng.h"
 #include "support/ImagenesDePrueba.h"
@@ -307,6 +308,68 @@ TEST(BurbujaPintor, LaImagenGuardadaDeUnaFilaSigueASuContenido)
     }
     TaFilaMensaje original = fila(m);
     EXPECT_EQ(pintar(original, false), primera);
+}
+
+// A list standing still keeps no rows as images: each row is painted once, straight onto it, with
+// the pixels of an image of it (within the tolerance of LaImagenDeLaFilaIgualQuePintarDirecto);
+// while it moves, rows painted are kept, and standing still
+// again lets them go.
+TEST(BurbujaPintor, SoloGuardaImagenesDeFilasMientrasLaListaSeMueve)
+{
+    ConApariencia clara(false);
+    TaPintorBurbuja pintor;
+    QList<TaFilaMensaje> filas;
+    for (int i = 0; i < 6; ++i) {
+        Mensaje m = base(QStringLiteral("q%1").arg(i), i % 2 == 0);
+        m.texto = QStringLiteral("Mensaje %1 con algo más de texto para la burbuja").arg(i);
+        filas << fila(m);
+    }
+    const auto pintarTodas = [&] {
+        QList<QImage> r;
+        for (const TaFilaMensaje &f : filas)
+            r << filaPintada(pintor, f, pintor.medir(f, 420), Qt::white);
+        return r;
+    };
+    ASSERT_TRUE(pintor.enMovimiento());   // by default, as a list being scrolled
+    const QList<QImage> moviendo = pintarTodas();
+    EXPECT_EQ(pintor.imagenesGuardadas(), std::size_t(filas.size()));
+
+    pintor.fijarEnMovimiento(false);
+    EXPECT_EQ(pintor.imagenesGuardadas(), 0u);
+    const QList<QImage> quieta = pintarTodas();
+    EXPECT_EQ(pintarTodas(), quieta);   // painted again: still nothing kept
+    EXPECT_EQ(pintor.imagenesGuardadas(), 0u);
+    for (qsizetype i = 0; i < filas.size(); ++i)
+        EXPECT_LE(diferenciaMaxima(quieta[i], moviendo[i]), 2) << "fila " << i;   // as LaImagenDeLaFila…
+
+    pintor.fijarEnMovimiento(true);
+    pintarTodas();
+    EXPECT_EQ(pintor.imagenesGuardadas(), std::size_t(filas.size()));
+}
+
+// Rows measured ahead of showing use the laid-out texts the memo holds but leave none in it; a row
+// laid out to be shown keeps its texts (and measures the same).
+TEST(BurbujaPintor, LasFilasMedidasDePasoNoGuardanSusTextos)
+{
+    ConApariencia clara(false);
+    TaPintorBurbuja::olvidarCompartido();
+    TaPintorBurbuja pintor;
+    QList<TaFilaMensaje> filas;
+    for (int i = 0; i < 40; ++i) {
+        Mensaje m = base(QStringLiteral("p%1").arg(i), i % 3 == 0);
+        m.texto = QStringLiteral("Texto número %1 del historial, medido antes de verse").arg(i);
+        m.ts = QDateTime(QDate(2026, 12, 17), QTime(8, i));
+        filas << fila(m);
+    }
+    QList<QSize> dePaso;
+    for (const TaFilaMensaje &f : filas)
+        dePaso << pintor.medirDePaso(f, 420);
+    EXPECT_EQ(TaPiezasBurbuja::textosGuardados(), 0u);
+    EXPECT_EQ(pintor.disenador().entradas(), 0);
+    for (qsizetype i = 0; i < filas.size(); ++i)
+        EXPECT_EQ(pintor.medir(filas[i], 420), dePaso[i]) << "fila " << i;
+    EXPECT_GE(TaPiezasBurbuja::textosGuardados(), std::size_t(filas.size()));
+    TaPintorBurbuja::olvidarCompartido();
 }
 
 TEST(BurbujaPintor, Muestrario)

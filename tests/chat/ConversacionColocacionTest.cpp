@@ -132,6 +132,28 @@ TEST_F(VistaColocacion, VolverAUnChatNoVuelveADisenarSusFilas)
     EXPECT_EQ(b->value(), b->maximum());
 }
 
+// An opening keeps no rows as images (each is painted once); scrolling keeps the rows it paints,
+// and a second after the last move they go.
+TEST_F(VistaColocacion, LasImagenesDeFilasSoloMientrasSeDesplaza)
+{
+    sembrar(90);
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 90; }));
+    QTest::qWait(100);   // its paints
+    EXPECT_FALSE(burbuja->enMovimiento());
+    EXPECT_EQ(burbuja->imagenesGuardadas(), 0u);
+
+    QScrollBar *b = v.lista()->verticalScrollBar();
+    b->setValue(b->value() - v.lista()->viewport()->height() / 2);
+    v.lista()->viewport()->repaint();   // at once: the list stands still again a second later
+    EXPECT_TRUE(burbuja->enMovimiento());
+    EXPECT_GT(burbuja->imagenesGuardadas(), 0u);
+    ASSERT_TRUE(esperarQue([&] { return !burbuja->enMovimiento(); }, ChatDetailView::kQuietaMs * 4));
+    EXPECT_EQ(burbuja->imagenesGuardadas(), 0u);
+}
+
 // Leaving: the rows kept as images go at once, and so do the layouts but for the rows a quick
 // return shows first.
 TEST_F(VistaColocacion, AlSalirSeSueltanLasImagenesDeFilas)
@@ -140,7 +162,12 @@ TEST_F(VistaColocacion, AlSalirSeSueltanLasImagenesDeFilas)
     ChatDetailView &v = *sa.vista;
     v.show();
     ASSERT_TRUE(sa.abrir("c1"));
-    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 90 && burbuja->imagenesGuardadas() > 0; }));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 90; }));
+    // Scrolled, so that rows are kept as images.
+    QScrollBar *b = v.lista()->verticalScrollBar();
+    b->setValue(b->value() - v.lista()->viewport()->height() / 2);
+    v.lista()->viewport()->repaint();
+    ASSERT_GT(burbuja->imagenesGuardadas(), 0u);
     // Every row measured (the idle passes), only those shown kept laid out.
     ASSERT_TRUE(esperarQue([&] { return static_cast<DelegadoMensajes *>(v.lista()->itemDelegate())->estimadas() == 0; }));
     EXPECT_LT(burbuja->disenador().entradas(), 90);

@@ -1028,6 +1028,7 @@ QSizeF TaDisenador::medida(const TaFilaMensaje &fila, double ancho, const TaEsta
     if (const auto it = buscar(fila, ancho, estado, previa); it != m_actual->second.cache.end())
         return it->diseno->tamano;
     ++m_construidos;
+    const TaPiezasBurbuja::SinGuardarTextos sinGuardar;
     return disenar(fila, contexto(), ancho, estado, previa).tamano;
 }
 

@@ -39,6 +39,9 @@ QColor blanco(double a)
 // recently used texts; laid-out texts are never changed after layout, so sharing them is safe.
 namespace {
 
+int g_sinGuardar = 0;          // SinGuardarTextos alive (GUI thread only)
+std::size_t g_textosEnMemo = 0; // texts the memo holds (both generations)
+
 Texto memoDisponer(const QString &texto, const QFont &fuente, double ancho, int maxLineas,
                    const QList<QTextLayout::FormatRange> &formatos, bool olvidar)
 {
@@ -63,6 +66,7 @@ Texto memoDisponer(const QString &texto, const QFont &fuente, double ancho, int 
     if (olvidar) {
         nueva.clear();
         vieja.clear();
+        g_textosEnMemo = 0;
         return {};
     }
     const Clave k{texto, fuente, int(std::lround(ancho * 64)), maxLineas};
@@ -75,15 +79,21 @@ Texto memoDisponer(const QString &texto, const QFont &fuente, double ancho, int 
         const auto l = TaTextoDispuesto::disponer(texto, fuente, ancho, maxLineas, formatos);
         t = {l, l->tamano()};
     }
+    if (g_sinGuardar > 0)
+        return t;
     if (nueva.size() >= kPorGeneracion) {
         vieja.swap(nueva);
         nueva.clear();
     }
     nueva.insert_or_assign(k, Entrada{formatos, t});
+    g_textosEnMemo = nueva.size() + vieja.size();
     return t;
 }
 
 } // namespace
+
+SinGuardarTextos::SinGuardarTextos() { ++g_sinGuardar; }
+SinGuardarTextos::~SinGuardarTextos() { --g_sinGuardar; }
 
 Texto disponer(const QString &texto, const QFont &fuente, double ancho, int maxLineas,
                const QList<QTextLayout::FormatRange> &formatos)
@@ -130,8 +140,14 @@ Texto etiqueta(const QString &texto, double puntos, QFont::Weight peso, double a
     QFont f = TaPintura::fuente(puntos, peso);
     f.setItalic(italica);
     const Texto t = disponer(texto, f, std::floor(ancho), maxLineas);
-    memo.emplace(k, t);
+    if (g_sinGuardar == 0)
+        memo.emplace(k, t);
     return t;
+}
+
+std::size_t textosGuardados()
+{
+    return g_textosEnMemo + memoEtiquetas().size();
 }
 
 void olvidarTextos()

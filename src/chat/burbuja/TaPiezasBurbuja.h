@@ -131,6 +131,17 @@ QColor resolver(const TaColor &c, bool oscuro);
 // of rows) are kept and shared: a row laid out again reuses them.
 Texto disponer(const QString &texto, const QFont &fuente, double ancho, int maxLineas = 0,
                const QList<QTextLayout::FormatRange> &formatos = {});
+// While one lives, `disponer` uses the texts it keeps but keeps no new ones: rows measured ahead
+// of showing (TaDisenador::medida) would otherwise fill the memo with a whole conversation's texts.
+class SinGuardarTextos {
+public:
+    SinGuardarTextos();
+    ~SinGuardarTextos();
+    SinGuardarTextos(const SinGuardarTextos &) = delete;
+    SinGuardarTextos &operator=(const SinGuardarTextos &) = delete;
+};
+// The laid-out texts and labels kept (tests).
+std::size_t textosGuardados();
 // Forgets the laid-out texts `disponer` keeps (no conversation on screen; benchmarks of layouts
 // from scratch; the shapes of words are TaTextoDispuesto's).
 void olvidarTextos();

@@ -33,7 +33,7 @@ namespace {
 constexpr int kMedioX = 64, kMedioY = 32;
 constexpr int kAltoMinimo = 16; // device rows: lower shapes are filled directly (no threads)
 constexpr int kEntero = 64;     // device pixels: shapes without a straight middle up to this are kept whole
-constexpr std::size_t kTrozosGuardados = 128; // about 60 KB each with their slices
+constexpr std::size_t kTrozosGuardados = 128; // about 25 KB each
 constexpr qsizetype kBytesTrozos = 1024 * 1024;     // and at most this many bytes of them
 std::size_t g_formasEnTrozos = 0;             // GUI thread only
 
@@ -41,26 +41,8 @@ struct Trozos {
     QByteArray clave; // the compressed shape, its fill rule and colour
     QImage imagen;
     quint64 uso = 0; // when last drawn
-    // Its slices as images of their own, made when first drawn: copying a whole image is the
-    // engine's plain blend, a part of one goes through its slower general path.
-    std::vector<std::pair<QRect, QImage>> piezas;
 
-    qsizetype bytes() const
-    {
-        qsizetype n = imagen.sizeInBytes();
-        for (const auto &par : piezas)
-            n += par.second.sizeInBytes();
-        return n;
-    }
-
-    const QImage &pieza(const QRect &r)
-    {
-        for (const auto &[rect, img] : piezas)
-            if (rect == r)
-                return img;
-        piezas.emplace_back(r, imagen.copy(r));
-        return piezas.back().second;
-    }
+    qsizetype bytes() const { return imagen.sizeInBytes(); }
 };
 
 // Kept images, found by their key; at most `tope` of them and `topeBytes` bytes, the ones drawn
@@ -350,7 +332,9 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
                                QColor::fromRgba(centro));
                 continue;
             }
-            p.drawImage(QPoint(a.destino, b.destino), trozos.pieza(QRect(a.fuente, b.fuente, a.largo, b.largo)));
+            // Straight from the kept image: copies of its slices would double what it keeps, and
+            // the last tile of a middle (any remainder) would add one more per shape's size.
+            p.drawImage(QPoint(a.destino, b.destino), img, QRect(a.fuente, b.fuente, a.largo, b.largo));
         }
     }
     p.restore();
@@ -495,6 +479,13 @@ void TaPintorBurbuja::dejarConversacion(const QString &id)
     if (id == m_disenador.conversacion())
         m_imagenes = {};
     m_disenador.recortar(id, kQuedanAlDejar);
+}
+
+void TaPintorBurbuja::fijarEnMovimiento(bool moviendo)
+{
+    m_enMovimiento = moviendo;
+    if (!moviendo)
+        m_imagenes = {};
 }
 
 QSize TaPintorBurbuja::medirDePaso(const TaFilaMensaje &fila, int ancho) const
@@ -746,6 +737,11 @@ void TaPintorBurbuja::pintar(QPainter &p, const QRect &rect, const TaFilaMensaje
     }
     if (rect.isEmpty())
         return;
+    if (!m_enMovimiento) {
+        // A list standing still paints each row once: straight onto it, nothing kept.
+        pintarDiseno(p, *d, rect.topLeft(), seleccionado, m_imagenesRemotas, opcion.index, Relleno::enTrozos, nullptr);
+        return;
+    }
     // Only the columns the layout draws on are painted into the image (and copied): the same
     // pixels, moved by whole device pixels. At a fractional pixel ratio the whole row is.
     int desde = 0, hasta = rect.width();

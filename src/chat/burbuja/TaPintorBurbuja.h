@@ -3,8 +3,9 @@
 // layouts (TaDisenador) and names the part of a row under a point from the layout's rectangles.
 // Painting only walks what the layout decided; nothing is measured or laid out while painting.
 // A selected row gets the company accent's border. Colours follow the app's appearance
-// (TaApariencia). The rows last painted are kept as images of their layout (a few dozen, the
-// newest first): scrolling over them redraws one image instead of every path and text run. A
+// (TaApariencia). While the list scrolls, the rows last painted are kept as images of their layout
+// (a few dozen, the newest first): scrolling over them redraws one image instead of every path and
+// text run; a list standing still keeps none (each row is painted once, straight onto it). A
 // row whose picture has not arrived yet is not kept, so its arrival shows. Bubble shapes, symbols
 // and avatars are copied from small kept images of them (the same pixels; see docs/burbuja.md).
 // GUI thread only.
@@ -33,6 +34,10 @@ public:
     // Keeps of a left conversation the layouts of `kQuedanAlDejar` rows.
     static constexpr int kQuedanAlDejar = 40;
     void dejarConversacion(const QString &id) override;
+    // Rows are kept as images only while the list moves (the default, as a list being scrolled);
+    // standing still drops them.
+    void fijarEnMovimiento(bool moviendo) override;
+    bool enMovimiento() const { return m_enMovimiento; }
     // Forgets what the painters share between rows of every conversation: the images of shapes,
     // symbols and avatars, the laid-out texts and the shapes of their words. With no conversation
     // on screen (fijarConversacion("")) these go, and so do the layouts kept for every one.
@@ -117,6 +122,7 @@ private:
 
     mutable TaDisenador m_disenador;
     mutable std::vector<Imagen> m_imagenes; // newest first
+    bool m_enMovimiento = true;
     QHash<QString, TaEstadoFila> m_estados;
     QPointer<TaPintorImagenes> m_imagenesRemotas;
 };

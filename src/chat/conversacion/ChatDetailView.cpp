@@ -14,6 +14,7 @@
 #include "chat/conversacion/ColocacionLista.h"
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "platform/base/MemoriaSistema.h"
+#include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
 #include "chat/conversacion/MensajesModelo.h"
 #include "chat/conversacion/SeleccionConversacion.h"
@@ -44,6 +45,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -78,6 +80,15 @@ QWidget *banda(QWidget *padre, const char *nombre)
     auto *w = new QWidget(padre);
     w->setObjectName(QLatin1String(nombre));
     return w;
+}
+
+// The pages of freed memory go back to the system (glibc keeps them in its heaps otherwise).
+void devolverAlSistema()
+{
+    QElapsedTimer t;
+    t.start();
+    malloc_trim(0);
+    qCDebug(lcChat) << "memoria devuelta en" << t.nsecsElapsed() / 1000 << "µs";
 }
 } // namespace
 
@@ -177,7 +188,19 @@ void ChatDetailView::construir()
     m_devolver->setInterval(kDevolverMs);
     // The pages a left conversation's rows, layouts and images used go back to the system
     // (glibc keeps freed memory in its heaps otherwise).
-    connect(m_devolver, &QTimer::timeout, this, [] { malloc_trim(0); });
+    connect(m_devolver, &QTimer::timeout, this, &devolverAlSistema);
+    // Measuring a whole conversation ahead of showing it lays every row out and lets the layouts
+    // go: the pages they took go back once the last row is measured.
+    connect(m_colocacion, &ColocacionLista::medidas, this, &devolverAlSistema);
+    // Rows are kept as images while the list is scrolled, and let go once it stands still.
+    m_quieta = new QTimer(this);
+    m_quieta->setSingleShot(true);
+    m_quieta->setInterval(kQuietaMs);
+    connect(m_quieta, &QTimer::timeout, this, [this] { m_p.pintor->fijarEnMovimiento(false); });
+    connect(m_colocacion, &ColocacionLista::movida, this, [this] {
+        m_p.pintor->fijarEnMovimiento(true);
+        m_quieta->start();
+    });
     rejilla->addWidget(m_lista, 0, 0);
 
     m_sobreLista = new QStackedWidget(zona);
@@ -289,8 +312,11 @@ void ChatDetailView::abrir(const Chat &chat)
 {
     const bool otro = chat.id != m_chat.id || m_idCargado != chat.id;
     m_chat = chat;
-    if (otro)
+    if (otro) {
         m_p.pintor->fijarConversacion(chat.id);   // before its context: each chat keeps its own
+        m_quieta->stop();
+        m_p.pintor->fijarEnMovimiento(false);     // an opening paints each row once
+    }
     ponerContextoPintor();
     if (!otro) {
         refrescarCromo();

@@ -79,6 +79,8 @@ public:
     static constexpr int kSoltarMs = 60'000;
     // Memory freed by leaving a conversation goes back to the system this long after.
     static constexpr int kDevolverMs = 500;
+    // A list not scrolled for this long keeps no rows as images.
+    static constexpr int kQuietaMs = 1000;
     static constexpr int kResaltadoMs = 1600;
     static constexpr int kLejosDelFinal = 120;
 
@@ -439,6 +441,7 @@ private:
     bool m_ajustandoAncho = false;
     ColocacionLista *m_colocacion = nullptr;
     QTimer *m_devolver = nullptr;
+    QTimer *m_quieta = nullptr;
     quint64 m_refrescos = 0;   // refrescar() calls, so an opening that already refreshed does not again   // gives freed memory back, a moment after a conversation is left
     QString m_estado;
     QString m_ultimoId;

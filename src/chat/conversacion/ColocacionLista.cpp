@@ -27,8 +27,10 @@ ColocacionLista::ColocacionLista(QListView *lista, DelegadoMensajes *delegado, Q
     });
     // The user moving the list decides whether it follows the end.
     connect(barra, &QScrollBar::valueChanged, this, [this, barra] {
-        if (!m_moviendo)
-            m_pegado = barra->value() >= barra->maximum();
+        if (m_moviendo)
+            return;
+        m_pegado = barra->value() >= barra->maximum();
+        emit movida();
     });
     m_lista->viewport()->installEventFilter(this);
     m_delegado->setEstimar(true);
@@ -167,4 +169,5 @@ void ColocacionLista::pasoEnReposo()
     }
     if (m_pendiente)
         rehacer();
+    emit medidas();
 }

@@ -40,6 +40,12 @@ public:
 
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
+signals:
+    // The idle passes measured the last guessed row (what measuring left behind may go back).
+    void medidas();
+    // The list was moved by anything but its own placement (the user, a page put back in place).
+    void movida();
+
 private:
     // Measures the guessed rows on screen; true when any size changed.
     bool medirVisibles();
