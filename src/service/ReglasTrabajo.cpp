@@ -78,7 +78,9 @@ bool escribeEspacio(const Identidad &quien, const VariablesRegla &vars, const db
     }
     if (administraEspacio(quien, variable(vars, "e"), antes, leer))
         return true;
-    return !cambia(antes, despues, "admins") && soloElMismo(antes, despues, "miembros", quien.uid);
+    // Its name and milestones are its administrators' too.
+    return !cambia(antes, despues, "admins") && !cambia(antes, despues, "nombre") && !cambia(antes, despues, "hitos") &&
+           soloElMismo(antes, despues, "miembros", quien.uid);
 }
 
 bool escribeMeta(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,

@@ -12,9 +12,10 @@
 namespace service::trabajo {
 
 // A space (espacios/{s}): created in one's own name ("creadorUid"), by whoever may create
-// spaces, with at most himself as administrator; its creator never changes. Its administrators
-// and the members other than oneself are changed by its creator, one of its administrators or
-// an administrator of the company; anybody else only joins or leaves it himself.
+// spaces, with at most himself as administrator; its creator never changes. Its administrators,
+// its name ("nombre"), its milestones ("hitos") and the members other than oneself are changed
+// by its creator, one of its administrators or an administrator of the company; anybody else
+// only joins or leaves it himself (and edits the rest).
 bool escribeEspacio(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                     const Reglas::Lector &leer);
 // A goal (metas/{m}): created in one's own name by whoever may create goals; its creator never

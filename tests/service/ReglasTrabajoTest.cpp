@@ -26,6 +26,7 @@ const std::map<std::string, db::Value> kDocs = {
     {"empresas/e1/espacios/s1", db::Value::map({{"creadorUid", "ana"}})},
     {"empresas/e1/espacios/s2", db::Value::map({{"creadorUid", "ana"}, {"admins", db::Value::array({"ana"})},
                                                 {"miembros", db::Value::array({"ana"})}})},
+    {"empresas/e1/espacios/s3", db::Value::map({{"creadorUid", "ana"}, {"admins", db::Value::array({"bea"})}})},
     {"empresas/e1/habitos/h1", db::Value::map({{"creadorUid", "ana"}, {"cantidad", std::int64_t(3)}})},
     {"empresas/e1/tiposTarea/obra", db::Value::map({{"nombre", "Obra"}})},
 };
@@ -113,6 +114,7 @@ TEST(ReglasTrabajo, CamposDeTareasYEntradas)
 TEST(ReglasTrabajo, EspaciosMetasHabitosYTipos)
 {
     const db::Value &s2 = kDocs.at("empresas/e1/espacios/s2");
+    const db::Value &s3 = kDocs.at("empresas/e1/espacios/s3");
     const db::Value &h1 = kDocs.at("empresas/e1/habitos/h1");
     const db::Value &m1 = kDocs.at("empresas/e1/metas/m1");
     const auto con = [](const db::Value &base, const char *k, db::Value v) {
@@ -142,7 +144,14 @@ TEST(ReglasTrabajo, EspaciosMetasHabitosYTipos)
         {"un miembro se hace administrador", "bea", "empresas/e1/espacios/s2", &s2, con(s2, "admins", db::Value::array({"ana", "bea"})), false},
         {"un miembro se une", "bea", "empresas/e1/espacios/s2", &s2, con(s2, "miembros", db::Value::array({"ana", "bea"})), true},
         {"un miembro saca a otra", "bea", "empresas/e1/espacios/s2", &s2, con(s2, "miembros", db::Value::array({})), false},
-        {"un miembro pone un hito", "bea", "empresas/e1/espacios/s2", &s2, con(s2, "hitos", db::Value::array({})), true},
+        {"un miembro pone un hito", "bea", "empresas/e1/espacios/s2", &s2, con(s2, "hitos", db::Value::array({})), false},
+        {"un miembro lo renombra", "bea", "empresas/e1/espacios/s2", &s2, con(s2, "nombre", "Otra"), false},
+        {"un miembro cambia los riesgos", "bea", "empresas/e1/espacios/s2", &s2, con(s2, "riesgos", db::Value::array({})), true},
+        {"la creadora lo renombra", "ana", "empresas/e1/espacios/s2", &s2, con(s2, "nombre", "Otra"), true},
+        {"la creadora pone un hito", "ana", "empresas/e1/espacios/s2", &s2, con(s2, "hitos", db::Value::array({})), true},
+        {"la administradora de la empresa lo renombra", "jefa", "empresas/e1/espacios/s2", &s2, con(s2, "nombre", "Otra"), true},
+        {"una administradora del espacio lo renombra", "bea", "empresas/e1/espacios/s3", &s3, con(s3, "nombre", "Otra"), true},
+        {"una administradora del espacio pone un hito", "bea", "empresas/e1/espacios/s3", &s3, con(s3, "hitos", db::Value::array({})), true},
         {"la creadora nombra administradora", "ana", "empresas/e1/espacios/s2", &s2, con(s2, "admins", db::Value::array({"ana", "bea"})), true},
         {"la administradora de la empresa saca a alguien", "jefa", "empresas/e1/espacios/s2", &s2, con(s2, "miembros", db::Value::array({})), true},
         {"el creador no cambia", "ana", "empresas/e1/espacios/s2", &s2, con(s2, "creadorUid", "bea"), false},

@@ -1,6 +1,7 @@
 // The work area's batch rules on both stores (SQLite and PostgreSQL): a space goes with its chat,
 // a client batch holds at most 500 writes, habit marks are each member's own, a goal counter is an
-// integer from 0, task types are the administrators'.
+// integer from 0, task types are the administrators', a space's name and milestones are its
+// administrators'.
 #include "Ayudas.h"
 
 #include "service/Motor.h"
@@ -125,4 +126,42 @@ TEST_P(TrabajoEnDeposito, TareaAsignadaYEntregada)
         EXPECT_TRUE(asignador);
     }
     EXPECT_TRUE(completado);
+}
+
+TEST_P(TrabajoEnDeposito, SoloSusAdministradoresRenombranUnEspacioYCambianSusHitos)
+{
+    Entorno s(GetParam());
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote({fijar("empresas/e1/usuarios/ana", Value::map({{"nombre", "Ana"}})),
+                                                   fijar("empresas/e1/usuarios/bea", Value::map({{"nombre", "Bea"}}))}))
+                    .ok());
+    const auto espacio = [](const char *nombre, Value hitos, Value miembros) {
+        return Value::map({{"nombre", nombre}, {"creadorUid", "ana"}, {"admins", Value::array({"ana"})},
+                           {"miembros", std::move(miembros)}, {"hitos", std::move(hitos)}, {"riesgos", Value::array({})}});
+    };
+    const Value hito = Value::array({Value::map({{"titulo", "Planos"}, {"hecho", false}})});
+    const Value hitoHecho = Value::array({Value::map({{"titulo", "Planos"}, {"hecho", true}})});
+    const Value chat = Value::map({{"titulo", "Obra"}, {"espacioId", "s1"}, {"creadorUid", "ana"}, {"abierto", true}});
+    ASSERT_EQ(codigo(s->confirmarAhora(kAna, lote({fijar("empresas/e1/espacios/s1", espacio("Obra", hito, Value::array({"ana"}))),
+                                                    fijar("empresas/e1/chats/espacio-s1", chat)}))),
+              db::Code::Ok);
+    const struct {
+        const char *caso;
+        const Identidad &quien;
+        Value despues;
+        db::Code codigo;
+    } casos[] = {
+        {"un miembro se une", kBea, espacio("Obra", hito, Value::array({"ana", "bea"})), db::Code::Ok},
+        {"un miembro lo renombra", kBea, espacio("Obra nueva", hito, Value::array({"ana", "bea"})), db::Code::PermissionDenied},
+        {"un miembro marca un hito", kBea, espacio("Obra", hitoHecho, Value::array({"ana", "bea"})), db::Code::PermissionDenied},
+        {"un miembro quita los hitos", kBea, espacio("Obra", Value::array({}), Value::array({"ana", "bea"})),
+         db::Code::PermissionDenied},
+        {"la creadora lo renombra", kAna, espacio("Obra nueva", hito, Value::array({"ana", "bea"})), db::Code::Ok},
+        {"la creadora marca un hito", kAna, espacio("Obra nueva", hitoHecho, Value::array({"ana", "bea"})), db::Code::Ok},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(codigo(s->confirmarAhora(c.quien, lote({fijar("empresas/e1/espacios/s1", c.despues)}))), c.codigo) << c.caso;
+    auto leido = s->leerAhora(kServidor, P("empresas/e1/espacios/s1"));
+    ASSERT_TRUE(leido.ok() && *leido);
+    EXPECT_EQ((*leido)->fields().get("nombre")->stringValue(), "Obra nueva");
+    EXPECT_TRUE((*leido)->fields().get("hitos")->arrayValue()[0].get("hecho")->boolValue());
 }

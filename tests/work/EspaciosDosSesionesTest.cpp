@@ -143,12 +143,11 @@ TEST_F(EspaciosDosSesiones, EdicionesDeUnoLasVeElOtro)
     const std::optional<Espacio> s = crear(QStringLiteral("Ventas"), true, QStringLiteral("ACME"));
     ASSERT_TRUE(s);
     const QString id = s->id;
-    // Beto, a plain member of the company: he joins, adds a milestone and a risk, and cannot make
-    // himself administrator.
+    // Beto, a plain member of the company: he joins and adds a risk; the service refuses his
+    // milestone (a space's milestones are its administrators') and his own promotion.
     const QDateTime marzo = QDateTime(QDate(2026, 3, 3), QTime(10, 0));
     sb->agregarMiembro(*s, beto);
     sb->agregarHito(*s, QStringLiteral("  Propuesta "), marzo);
-    sb->agregarHito(*s, QStringLiteral("  "), std::nullopt);
     sb->agregarRiesgo(*s, QStringLiteral(" Precio "), QStringLiteral("Alto"));
     sb->agregarRiesgo(*s, QStringLiteral(" "), QStringLiteral("Alto"));
     sb->alternarAdmin(*s, beto);
@@ -156,17 +155,24 @@ TEST_F(EspaciosDosSesiones, EdicionesDeUnoLasVeElOtro)
     ASSERT_TRUE(esperarQue([&] {
         for (const Espacio &x : sa->espacios())
             if (x.id == id)
-                return x.miembros.size() == 2 && x.hitos.size() == 1 && x.riesgos.size() == 1;
+                return x.miembros.size() == 2 && x.riesgos.size() == 1;
         return false;
     }));
     girar(50);
-    const Espacio visto = *std::find_if(sa->espacios().begin(), sa->espacios().end(), [&](const Espacio &x) { return x.id == id; });
-    EXPECT_EQ(visto.miembros, (QStringList{ana, beto}));
-    EXPECT_EQ(visto.admins, QStringList{ana});   // the service refused Beto's own promotion
+    const auto deAna = [&] {
+        return *std::find_if(sa->espacios().begin(), sa->espacios().end(), [&](const Espacio &x) { return x.id == id; });
+    };
+    const Espacio antes = deAna();
+    EXPECT_EQ(antes.miembros, (QStringList{ana, beto}));
+    EXPECT_EQ(antes.admins, QStringList{ana});   // the service refused Beto's own promotion
+    EXPECT_TRUE(antes.hitos.isEmpty());          // and his milestone
+    EXPECT_EQ(antes.riesgos, (QList<Riesgo>{{QStringLiteral("Precio"), QStringLiteral("Alto")}}));
+    // Ana, its creator, adds it (a blank title writes nothing).
+    sa->agregarHito(antes, QStringLiteral("  Propuesta "), marzo);
+    sa->agregarHito(antes, QStringLiteral("  "), std::nullopt);
+    ASSERT_TRUE(esperarQue([&] { return deAna().hitos.size() == 1; }));
+    const Espacio visto = deAna();
     EXPECT_EQ(visto.hitos, (QList<Hito>{{QStringLiteral("Propuesta"), false, marzo}}));
-    EXPECT_EQ(visto.riesgos, (QList<Riesgo>{{QStringLiteral("Precio"), QStringLiteral("Alto")}}));
-    // The same milestone again: one element (array union).
-    sb->agregarHito(visto, QStringLiteral("Propuesta"), marzo);
 
     // Ana, its creator: makes Beto administrator, renames the space (its chat follows), moves its
     // state, rewrites the milestones, then takes him out of it.
@@ -177,8 +183,14 @@ TEST_F(EspaciosDosSesiones, EdicionesDeUnoLasVeElOtro)
         const Espacio *b = deBeto(id);
         return b && b->admins.size() == 2 && b->nombre == QLatin1String("Marketing") && b->estado == QLatin1String("En riesgo");
     }));
+    // Beto, administrator now, adds the same milestone again (one element: array union) and
+    // another one.
+    sb->agregarHito(*deBeto(id), QStringLiteral("Propuesta"), marzo);
+    sb->agregarHito(*deBeto(id), QStringLiteral("Entrega"), std::nullopt);
+    ASSERT_TRUE(esperarQue([&] { return deBeto(id)->hitos.size() == 2; }));
+    girar(50);
     const Espacio b = *deBeto(id);
-    EXPECT_EQ(b.hitos.size(), 1);
+    EXPECT_EQ(b.hitos.size(), 2);
     EXPECT_EQ(b.iniciales, QStringLiteral("M"));
     EXPECT_EQ(b.color, 0xFF1F7AE0u);
     EXPECT_EQ(b.cliente, QStringLiteral("Otro"));
