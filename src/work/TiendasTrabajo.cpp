@@ -53,6 +53,11 @@ EventoAgenda EventoAgenda::mapear(const QString &id, const db::Value &datos)
     e.horaFin = LectorCampos::fecha(datos.get("horaFin"));
     e.recurrencia = texto(datos.get("recurrencia")).value_or(QString());
     e.responsables = textosDe(datos.get("responsables"));
+    if (const db::Value *i = datos.get("invitadosInfo"); i && i->isArray()) {
+        const db::Array &a = i->arrayValue();
+        if (std::all_of(a.begin(), a.end(), [](const db::Value &m) { return m.isMap(); }))
+            e.invitadosInfo = QList<db::Value>(a.begin(), a.end());
+    }
     e.observadores = textosDe(datos.get("observadores"));
     if (const db::Value *r = datos.get("recordatorios"); r && r->isArray()) {
         const db::Array &a = r->arrayValue();

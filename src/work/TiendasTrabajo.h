@@ -85,6 +85,9 @@ struct EventoAgenda {
     QStringList responsables;
     QStringList observadores;
     QList<RecordatorioTarea> recordatorios;
+    // Who was invited, as the inviting client stored it: a list of maps kept as they are (none
+    // when the stored value is not a list of maps). Not part of the equality.
+    QList<db::Value> invitadosInfo;
     QList<ArchivoEvento> archivos;
     QString chatId;
     // Where the event came from (not part of its equality).

@@ -255,3 +255,30 @@ TEST(AyudasTrabajo, MomentosDelDia)
     EXPECT_EQ(posicionMomento("", 5), 4);
     EXPECT_EQ(posicionMomento("madrugada", 99), 99);
 }
+
+// An event's "invitadosInfo" is kept exactly as stored when it is a list of maps, and takes no
+// part in what the agenda compares.
+TEST(AyudasTrabajo, InvitadosInfoDeUnEvento)
+{
+    const Value ana = mapa({{"uid", "ana"}, {"nombre", "Ana"}, {"extra", mapa({{"rol", "sala"}, {"n", std::int64_t(2)}})}});
+    const Value bea = mapa({{"uid", "bea"}});
+    const struct {
+        const char *caso;
+        Value guardado;
+        QList<Value> leido;
+    } casos[] = {
+        {"lista de mapas", lista({ana, bea}), {ana, bea}},
+        {"lista vacía", lista({}), {}},
+        {"con algo que no es un mapa", lista({ana, "bea"}), {}},
+        {"no es una lista", ana, {}},
+        {"texto", "ana", {}},
+    };
+    for (const auto &c : casos) {
+        const EventoAgenda e = EventoAgenda::mapear("ev", mapa({{"titulo", "Junta"}, {"invitadosInfo", c.guardado}}));
+        EXPECT_EQ(e.invitadosInfo, c.leido) << c.caso;
+        EventoAgenda sin = e;
+        sin.invitadosInfo.clear();
+        EXPECT_EQ(sin, e) << c.caso;
+    }
+    EXPECT_TRUE(EventoAgenda::mapear("ev", mapa({{"titulo", "Junta"}})).invitadosInfo.isEmpty());
+}
