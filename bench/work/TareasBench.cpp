@@ -1,5 +1,6 @@
 // The task store with 5,000 open tasks (1,000 of them also due in the window): one task
 // changes (its document is read again and the merge moves it), as a listener delivers it.
+#include "work/FechasTrabajo.h"
 #include "work/SeccionesTareas.h"
 #include "work/TareasStore.h"
 
@@ -160,6 +161,22 @@ void BM_SeccionesConBusqueda(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SeccionesConBusqueda)->Unit(benchmark::kMicrosecond);
+
+// The date texts of 1,000 due dates as the rows write them: the day key, the due date, the day's
+// subtitle and the short date, each through the work locale and the work calendar.
+void BM_TextosDeFechas(benchmark::State &state)
+{
+    QList<QDateTime> fechas;
+    for (int i = 0; i < 1000; ++i)
+        fechas.append(QDateTime::fromMSecsSinceEpoch(kT0 + qint64(i) * 3'600'000));
+    for (auto _ : state) {
+        qsizetype n = 0;
+        for (const QDateTime &f : fechas)
+            n += claveDia(f).size() + fechaUI(f, true).size() + subtituloDia(f).size() + fechaCortaUI(f).size();
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_TextosDeFechas)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

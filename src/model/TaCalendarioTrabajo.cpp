@@ -1,11 +1,15 @@
 #include "model/TaCalendarioTrabajo.h"
 
+#include "platform/base/ZonaLocal.h"
+
 
 namespace {
 
-QDateTime enZona(const QDateTime &t, const QTimeZone &zona)
+QDateTime enLaZona(const QDateTime &t, const QTimeZone &zona)
 {
-    return zona.isValid() ? t.toTimeZone(zona) : t.toLocalTime();
+    if (!zona.isValid() || zona == ZonaLocal::zona())
+        return t.toLocalTime();
+    return t.toTimeZone(zona);
 }
 
 QDateTime crear(QDate fecha, QTime hora, const QTimeZone &zona)
@@ -31,15 +35,17 @@ TaCalendarioTrabajo::Cal TaCalendarioTrabajo::delSistema()
     Cal c;
     c.locale = QLocale();
     c.primerDia = c.locale.firstDayOfWeek();
-    c.zona = QTimeZone::systemTimeZone();
+    c.zona = ZonaLocal::zona();
     return c;
 }
 
 TaCalendarioTrabajo::Cal TaCalendarioTrabajo::copia()
 {
     // Checked when asked, rather than by watching every event of the application: the
-    // locale (QLocale's default, which follows the system's) and the system time zone.
-    const QByteArray zona = QTimeZone::systemTimeZoneId();
+    // locale (QLocale's default, which follows the system's) and the process's kept zone
+    // (ZonaLocal, read again when the system's zone changes), both shared copies compared
+    // without reading the system.
+    const QByteArray zona = ZonaLocal::zona().id();
     const QLocale locale;
     {
         std::lock_guard<std::mutex> l(m_candado);
@@ -53,8 +59,8 @@ TaCalendarioTrabajo::Cal TaCalendarioTrabajo::copia()
 
 void TaCalendarioTrabajo::reconstruir()
 {
-    const QByteArray id = QTimeZone::systemTimeZoneId();
     Cal c = delSistema();
+    const QByteArray id = c.zona.id();
     std::lock_guard<std::mutex> l(m_candado);
     m_cal = std::move(c);
     m_zonaId = id;
@@ -64,7 +70,7 @@ QDateTime TaCalendarioTrabajo::aLas9(const QDateTime &dia, const Cal &cal)
 {
     if (!dia.isValid())
         return dia;
-    const QDate fecha = enZona(dia, cal.zona).date();
+    const QDate fecha = enLaZona(dia, cal.zona).date();
     // Search forward from 09:00 for a time that exists on that day.
     for (int minuto = 0; minuto < 24 * 60 - 9 * 60; minuto += 30) {
         const QDateTime t = crear(fecha, QTime(9, 0).addSecs(minuto * 60), cal.zona);
@@ -81,11 +87,16 @@ QDateTime TaCalendarioTrabajo::aLas9(const QDateTime &dia)
 
 QDateTime TaCalendarioTrabajo::inicioDelDia(const QDateTime &dia, const Cal &cal)
 {
-    const QDate fecha = enZona(dia, cal.zona).date();
+    const QDate fecha = enLaZona(dia, cal.zona).date();
     return cal.zona.isValid() ? fecha.startOfDay(cal.zona) : fecha.startOfDay(Qt::LocalTime);
 }
 
 QDateTime TaCalendarioTrabajo::inicioDelDia(const QDateTime &dia)
 {
     return inicioDelDia(dia, compartido().copia());
+}
+
+QDateTime TaCalendarioTrabajo::enZona(const QDateTime &t, const Cal &cal)
+{
+    return enLaZona(t, cal.zona);
 }

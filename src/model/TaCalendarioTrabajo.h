@@ -42,6 +42,10 @@ public:
     // The first instant of the day of `dia` in the calendar's time zone.
     static QDateTime inicioDelDia(const QDateTime &dia, const Cal &cal);
     static QDateTime inicioDelDia(const QDateTime &dia);
+    // `t` in the calendar's time zone (its date() and time() are that zone's wall clock). In
+    // the process's own zone (the shared calendar's) it converts as local time, several times
+    // cheaper than through the zone database.
+    static QDateTime enZona(const QDateTime &t, const Cal &cal);
 
 private:
     TaCalendarioTrabajo();

@@ -6,11 +6,14 @@
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
+#include <atomic>
+#include <mutex>
+
 namespace {
 
 QDateTime enZona(const QDateTime &d, const TaCalendarioTrabajo::Cal &cal)
 {
-    return cal.zona.isValid() ? d.toTimeZone(cal.zona) : d.toLocalTime();
+    return TaCalendarioTrabajo::enZona(d, cal);
 }
 
 QDate diaDe(const QDateTime &d, const TaCalendarioTrabajo::Cal &cal)
@@ -26,14 +29,41 @@ QString primerGrafema(const QString &s)
     return s.left(fin > 0 ? fin : 1);
 }
 
+// The work locale, built once for the locale it was made from and again when that changes.
+struct LocaleGuardado {
+    std::mutex candado;
+    QLocale sistema;
+    QLocale trabajo;
+    bool hecho = false;
+    std::atomic<int> construcciones{0};
+};
+
+LocaleGuardado &guardado()
+{
+    static LocaleGuardado g;
+    return g;
+}
+
 } // namespace
 
 QLocale localeTrabajo()
 {
+    // The default locale is a shared copy (no lookup); comparing it is a comparison of indices.
     const QLocale sistema;
-    if (sistema.language() == QLocale::Spanish)
-        return sistema;
-    return QLocale(QLocale::Spanish, sistema.territory());
+    LocaleGuardado &g = guardado();
+    std::lock_guard<std::mutex> l(g.candado);
+    if (!g.hecho || !(sistema == g.sistema)) {
+        g.sistema = sistema;
+        g.trabajo = sistema.language() == QLocale::Spanish ? sistema : QLocale(QLocale::Spanish, sistema.territory());
+        g.hecho = true;
+        ++g.construcciones;
+    }
+    return g.trabajo;
+}
+
+int construccionesLocaleTrabajo()
+{
+    return guardado().construcciones.load();
 }
 
 QString claveDia(const QDateTime &fecha, const TaCalendarioTrabajo::Cal &cal)
@@ -149,7 +179,7 @@ QString rangoDiaMesUI(const QDateTime &desde, const QDateTime &hasta)
 QString horaDe(const QDateTime &fecha)
 {
     const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
-    const QTime t = (cal.zona.isValid() ? fecha.toTimeZone(cal.zona) : fecha.toLocalTime()).time();
+    const QTime t = TaCalendarioTrabajo::enZona(fecha, cal).time();
     return QString::asprintf("%02d:%02d", t.isValid() ? t.hour() : 0, t.isValid() ? t.minute() : 0);
 }
 

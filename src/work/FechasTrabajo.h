@@ -16,7 +16,10 @@
 #include <optional>
 
 // The system locale when its language is Spanish; otherwise Spanish with the system's region.
+// Built once and kept, built again only when the default locale changed since; any thread.
 QLocale localeTrabajo();
+// How many times the work locale was built (tests and benchmarks).
+int construccionesLocaleTrabajo();
 
 // "%04d-%02d-%02d" of the date's day in the work calendar.
 QString claveDia(const QDateTime &fecha, const TaCalendarioTrabajo::Cal &cal);

@@ -176,7 +176,7 @@ int cumplidosUltimos(const Habito &h, const ChecksHabito &checks, const QString 
 QString clavePeriodoHabito(const QString &periodo, const QDateTime &fecha)
 {
     const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
-    const QDate d = (cal.zona.isValid() ? fecha.toTimeZone(cal.zona) : fecha.toLocalTime()).date();
+    const QDate d = TaCalendarioTrabajo::enZona(fecha, cal).date();
     if (periodo == QLatin1String("semana")) {
         const QDate lunes = d.isValid() ? d.addDays(-(d.dayOfWeek() - 1)) : d;
         const QDate dia = lunes.isValid() ? lunes : d;
@@ -421,7 +421,7 @@ qint64 HabitosStore::racha(const Habito &h, const QDateTime &dia) const
     if (h.periodo != QLatin1String("dia"))
         return 0;
     const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
-    const QDate inicio = (cal.zona.isValid() ? dia.toTimeZone(cal.zona) : dia.toLocalTime()).date();
+    const QDate inicio = TaCalendarioTrabajo::enZona(dia, cal).date();
     qint64 r = 0;
     for (int i = 0; i < 365; ++i) {
         const QDate f = inicio.addDays(-i);
@@ -480,7 +480,7 @@ void HabitosStore::guardar(const BorradorHabito &b, const std::optional<Habito> 
     QString hora;
     if (b.conRecordatorio) {
         const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
-        const QTime t = (cal.zona.isValid() ? b.hora.toTimeZone(cal.zona) : b.hora.toLocalTime()).time();
+        const QTime t = TaCalendarioTrabajo::enZona(b.hora, cal).time();
         hora = QString::asprintf("%02d:%02d", t.isValid() ? t.hour() : 0, t.isValid() ? t.minute() : 0);
     }
     db::FieldInputs campos{{trabajo::campo("nombre"), trabajo::texto(nombre)},

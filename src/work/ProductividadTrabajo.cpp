@@ -4,7 +4,7 @@
 
 QDateTime enZona(const QDateTime &t, const TaCalendarioTrabajo::Cal &cal)
 {
-    return cal.zona.isValid() ? t.toTimeZone(cal.zona) : t.toLocalTime();
+    return TaCalendarioTrabajo::enZona(t, cal);
 }
 
 QDateTime mediodia(const QDate &d, const TaCalendarioTrabajo::Cal &cal)

@@ -12,7 +12,7 @@ namespace {
 
 QDate diaEn(const QDateTime &d, const TaCalendarioTrabajo::Cal &cal)
 {
-    return (cal.zona.isValid() ? d.toTimeZone(cal.zona) : d.toLocalTime()).date();
+    return TaCalendarioTrabajo::enZona(d, cal).date();
 }
 
 QDateTime aLaHora(const QDate &d, const QTime &hora, const TaCalendarioTrabajo::Cal &cal)

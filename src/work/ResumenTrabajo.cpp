@@ -57,7 +57,7 @@ namespace {
 
 QDate diaEn(const QDateTime &d, const TaCalendarioTrabajo::Cal &cal)
 {
-    return (cal.zona.isValid() ? d.toTimeZone(cal.zona) : d.toLocalTime()).date();
+    return TaCalendarioTrabajo::enZona(d, cal).date();
 }
 
 QDateTime inicio(const QDate &d, const TaCalendarioTrabajo::Cal &cal)

@@ -40,7 +40,7 @@ QString tituloDia(const QDateTime &dia, const QDateTime &hoy, const TaCalendario
         return QStringLiteral("Mañana");
     if (n == -1)
         return QStringLiteral("Ayer");
-    const QDate d = (cal.zona.isValid() ? dia.toTimeZone(cal.zona) : dia.toLocalTime()).date();
+    const QDate d = TaCalendarioTrabajo::enZona(dia, cal).date();
     return capPrimeraUI(localeTrabajo().dayName(d.dayOfWeek(), QLocale::LongFormat));
 }
 
@@ -99,7 +99,7 @@ DerivadosTareas calcularDerivados(const QList<TareaPtr> &tareas, const ClaveDeri
     // The two days as instants [start, next start): one comparison per task, no calendar.
     const auto rango = [&](const QDateTime &d) {
         const QDateTime inicio = TaCalendarioTrabajo::inicioDelDia(d, cal);
-        const QDate siguiente = (cal.zona.isValid() ? inicio.toTimeZone(cal.zona) : inicio.toLocalTime()).date().addDays(1);
+        const QDate siguiente = TaCalendarioTrabajo::enZona(inicio, cal).date().addDays(1);
         const QDateTime fin = cal.zona.isValid() ? siguiente.startOfDay(cal.zona) : siguiente.startOfDay(Qt::LocalTime);
         return std::pair<qint64, qint64>(inicio.toMSecsSinceEpoch(), fin.toMSecsSinceEpoch());
     };

@@ -66,7 +66,7 @@ void TareasStore::cambiarPrioridad(const Tarea &t, const QString &prioridad, con
 QDateTime TareasStore::nuevoVencimiento(const Tarea &t, const QDateTime &dia)
 {
     const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
-    const auto local = [&](const QDateTime &d) { return cal.zona.isValid() ? d.toTimeZone(cal.zona) : d.toLocalTime(); };
+    const auto local = [&](const QDateTime &d) { return TaCalendarioTrabajo::enZona(d, cal); };
     const QDateTime base = t.venceTs ? *t.venceTs : TaCalendarioTrabajo::aLas9(dia, cal);
     const QTime hora(local(base).time().hour(), local(base).time().minute());
     const QDate fecha = local(dia).date();

@@ -2,6 +2,8 @@
 // and the shared copy following the system's time zone and locale.
 #include "model/TaCalendarioTrabajo.h"
 
+#include "platform/base/ZonaLocal.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -21,17 +23,23 @@ TaCalendarioTrabajo::Cal en(const char *zona)
     return c;
 }
 
-// Sets TZ for the life of the object and puts the previous value back.
+// Sets TZ for the life of the object and puts the previous value back; the process reads its
+// zone again, as it does when the system's zone file changes (ZonaLocal's watcher).
 struct ZonaDelSistema {
     QByteArray antes = qgetenv("TZ");
     bool habia = qEnvironmentVariableIsSet("TZ");
-    explicit ZonaDelSistema(const char *zona) { qputenv("TZ", zona); }
+    explicit ZonaDelSistema(const char *zona)
+    {
+        qputenv("TZ", zona);
+        ZonaLocal::refrescar();
+    }
     ~ZonaDelSistema()
     {
         if (habia)
             qputenv("TZ", antes);
         else
             qunsetenv("TZ");
+        ZonaLocal::refrescar();
     }
 };
 
@@ -66,7 +74,7 @@ TEST(TaCalendarioTrabajo, NueveYComienzoDelDiaEnLaZonaDelCalendario)
 }
 
 // The shared copy follows a change of the system time zone at the next look, and the
-// helpers without a calendar compute with it.
+// helpers without a calendar compute with it; between changes a copy reads nothing of the system.
 TEST(TaCalendarioTrabajo, LaCopiaSigueLaZonaDelSistema)
 {
     TaCalendarioTrabajo &compartido = TaCalendarioTrabajo::compartido();
@@ -83,6 +91,10 @@ TEST(TaCalendarioTrabajo, LaCopiaSigueLaZonaDelSistema)
         ZonaDelSistema zona(c.zona);
         EXPECT_EQ(compartido.copia().zona.id(), QByteArray(c.zona));
         EXPECT_EQ(TaCalendarioTrabajo::aLas9(dia).toUTC(), utc(c.nueve)) << c.zona;
+        const int lecturas = ZonaLocal::lecturas();
+        for (int i = 0; i < 100; ++i)
+            (void)compartido.copia();
+        EXPECT_EQ(ZonaLocal::lecturas(), lecturas) << c.zona;
     }
 }
 

@@ -135,3 +135,35 @@ TEST(FechasTrabajo, TextosDeFechas)
     EXPECT_EQ(horaDe(QDateTime(QDate(2026, 3, 2), QTime(9, 5))), QStringLiteral("09:05"));
     EXPECT_EQ(horaDe(marzo), QStringLiteral("00:00"));
 }
+
+// The work locale is built once and kept; a change of the default locale builds it again, in
+// Spanish with the new region, and the date texts follow it at once.
+TEST(FechasTrabajo, ElLocaleDeTrabajoSeGuardaYSigueAlDelSistema)
+{
+    const QLocale antes;
+    const QDateTime marzo(QDate(2026, 3, 2), QTime(9, 0));
+    (void)localeTrabajo();
+    const int construcciones = construccionesLocaleTrabajo();
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(fechaCortaUI(marzo), QStringLiteral("2 mar"));
+    EXPECT_EQ(construccionesLocaleTrabajo(), construcciones);
+
+    const struct {
+        QLocale sistema;
+        QLocale trabajo;
+    } casos[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::Spanish, QLocale::UnitedStates)},
+        {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::Spanish, QLocale::Germany)},
+        {QLocale(QLocale::Spanish, QLocale::Mexico), QLocale(QLocale::Spanish, QLocale::Mexico)},
+    };
+    int esperadas = construcciones;
+    for (const auto &c : casos) {
+        QLocale::setDefault(c.sistema);
+        EXPECT_EQ(localeTrabajo(), c.trabajo) << c.sistema.name().toStdString();
+        EXPECT_EQ(localeTrabajo(), c.trabajo) << c.sistema.name().toStdString();
+        EXPECT_EQ(construccionesLocaleTrabajo(), ++esperadas) << c.sistema.name().toStdString();
+        EXPECT_EQ(mesAnioUI(marzo), QStringLiteral("Marzo de 2026")) << c.sistema.name().toStdString();
+    }
+    QLocale::setDefault(antes);
+    EXPECT_EQ(localeTrabajo(), antes);
+}
