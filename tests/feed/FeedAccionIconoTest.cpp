@@ -3,7 +3,9 @@
 // motion), the card's action bar laid out from it, and the wall's hover wash over a card's button.
 #include "feed/FeedModelo.h"
 #include "feed/FeedStore.h"
+#include "feed/muro/CabeceraMuro.h"
 #include "feed/muro/DisenoTarjetaPost.h"
+#include "feed/muro/FeedDetalle.h"
 #include "feed/muro/FeedAccionIcono.h"
 #include "feed/muro/ListaMuro.h"
 
@@ -239,4 +241,44 @@ TEST(FeedAccionIcono, ElMuroPintaElRealceDelBotonBajoElPuntero)
     QTest::mouseMove(vista.viewport(), (zona.topLeft() + QPointF(0, -40)).toPoint());
     EXPECT_TRUE(delegado->encima().first.isEmpty());
     EXPECT_TRUE(esperarQue([&] { return vista.viewport()->grab().toImage().pixel(esquina) == antes.pixel(esquina); }));
+}
+
+TEST(FeedAccionIcono, LasTarjetasSueltasSeElevanBajoElPuntero)
+{
+    // Reduced motion: the shadow comes and goes at once.
+    Movimiento reducido(true);
+    db::ServidorMemoria servidor;
+    db::Database base{std::make_unique<db::TransporteMemoria>(servidor)};
+    FeedModelo modelo{base};
+    modelo.iniciar(QStringLiteral("e1"), QStringLiteral("yo"), QStringLiteral("Yo"));
+    auto post = std::make_shared<FeedPost>();
+    post->id = QStringLiteral("p1");
+    post->autorUid = QStringLiteral("otro");
+    post->autorReal = QStringLiteral("Olga Paz");
+    post->contenido = QStringLiteral("Hola equipo");
+    TarjetaLibrePost tarjeta(modelo);
+    tarjeta.resize(600, 400);
+    tarjeta.fijar(post);
+    tarjeta.resize(600, tarjeta.heightForWidth(600));
+    FeedComposerTrigger composer(modelo);
+    composer.resize(600, DelegadoMuro::kAltoComposer);
+    struct Caso {
+        QWidget *w;
+        QPoint bajo;   // a point just under the card, where its shadow falls
+    };
+    for (const Caso &c : {Caso{&tarjeta, QPoint(300, int(tarjeta.diseno().tarjeta.bottom()) + 2)},
+                          Caso{&composer, QPoint(300, DelegadoMuro::kAltoComposer - 3)}}) {
+        c.w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.w));
+        QEvent sale(QEvent::Leave);
+        QApplication::sendEvent(c.w, &sale);
+        const QRgb fuera = c.w->grab().toImage().pixel(c.bajo);
+        QEnterEvent entra(QPointF(10, 10), QPointF(10, 10), c.w->mapToGlobal(QPointF(10, 10)));
+        QApplication::sendEvent(c.w, &entra);
+        const QRgb encima = c.w->grab().toImage().pixel(c.bajo);
+        EXPECT_LT(qGray(encima), qGray(fuera)) << c.w->metaObject()->className();
+        QApplication::sendEvent(c.w, &sale);
+        EXPECT_EQ(c.w->grab().toImage().pixel(c.bajo), fuera) << c.w->metaObject()->className();
+        c.w->hide();
+    }
 }

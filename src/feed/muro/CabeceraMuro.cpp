@@ -159,7 +159,7 @@ FeedComposerTrigger::FeedComposerTrigger(FeedModelo &modelo, QWidget *parent) : 
     setObjectName(QStringLiteral("composerTrigger"));
     setAttribute(Qt::WA_Hover);
     auto *h = new QHBoxLayout(this);
-    h->setContentsMargins(12 + 12, 10 + 6, 12 + 12, 10);
+    h->setContentsMargins(12 + 12, 10 + 2, 12 + 12, 10 + 4);
     h->setSpacing(12);
     m_prompt = new PromptComposer(this);
     h->addSpacing(34);   // the avatar's place; the avatar is remade when the member's face changes
@@ -189,6 +189,7 @@ FeedComposerTrigger::FeedComposerTrigger(FeedModelo &modelo, QWidget *parent) : 
         if (onReconocer)
             onReconocer();
     });
+    m_realce = FeedRealceHover::aplicar(this);
     m_soltar = TaSoltarArchivos::aplicar(this, false, QStringLiteral("Suelta la foto para publicarla"), 16, false,
                                          [this](const QList<QUrl> &urls) { soltarArchivos(urls); });
     refrescar();
@@ -264,12 +265,10 @@ void FeedComposerTrigger::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(12, 6, -12, 0);
-    if (underMouse()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(taDinamico(0x40000000, 0x14000000).actual());
-        p.drawRoundedRect(r.translated(0, 2), 16, 16);
-    }
+    // The card's 60 points with room under it for the shadow.
+    const QRectF r = QRectF(rect()).adjusted(12, 2, -12, -4);
+    // Lifted under the pointer, eased in and out.
+    FeedRealceHover::pintarSombra(p, r, 16, m_realce ? m_realce->valor() : 0);
     p.setPen(QPen(TaColor::separador().actual(), 0.5));
     p.setBrush(TaColor::superficie().actual());
     p.drawRoundedRect(r.adjusted(0.25, 0.25, -0.25, -0.25), 16, 16);

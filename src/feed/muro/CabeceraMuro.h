@@ -45,6 +45,7 @@ protected:
 private:
     FeedModelo &m_modelo;
     QAbstractButton *m_prompt = nullptr;
+    class FeedRealceHover *m_realce = nullptr;
     FeedBotonAccionIcono *m_foto = nullptr;
     FeedBotonAccionIcono *m_historia = nullptr;
     FeedBotonAccionIcono *m_reconocer = nullptr;

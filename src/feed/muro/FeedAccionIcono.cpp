@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -161,4 +162,43 @@ void FeedBotonAccionIcono::changeEvent(QEvent *evento)
     if (evento->type() == QEvent::EnabledChange)
         update();
     QAbstractButton::changeEvent(evento);
+}
+
+FeedRealceHover::FeedRealceHover(QWidget *widget)
+    : QObject(widget), m_widget(widget), m_valor(new TaValorAnimado(0, this))
+{
+    widget->installEventFilter(this);
+    connect(m_valor, &TaValorAnimado::cambio, widget, qOverload<>(&QWidget::update));
+}
+
+FeedRealceHover *FeedRealceHover::aplicar(QWidget *widget) { return new FeedRealceHover(widget); }
+
+double FeedRealceHover::valor() const { return m_valor->valor(); }
+
+bool FeedRealceHover::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == m_widget && (evento->type() == QEvent::Enter || evento->type() == QEvent::Leave)) {
+        m_encima = evento->type() == QEvent::Enter;
+        m_valor->ir(m_encima ? 1 : 0, TaMovimiento::kResaltadoMs);
+        m_widget->update();
+    }
+    return QObject::eventFilter(objeto, evento);
+}
+
+void FeedRealceHover::pintarSombra(QPainter &p, const QRectF &r, double radio, double fuerza)
+{
+    if (fuerza <= 0)
+        return;
+    // A soft edge of 4 points as four rings of a quarter of the colour each, 2 points down.
+    QColor c = taDinamico(0x40000000, 0x14000000).actual();
+    c.setAlphaF(float(c.alphaF() * std::clamp(fuerza, 0.0, 1.0) / 4));
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    for (int i = 0; i < 4; ++i) {
+        const double e = 0.5 + i;
+        p.drawPath(TaPintura::redondeado(r.translated(0, 2).adjusted(-e + 2, -e + 2, e - 2, e - 2), radio + e - 2));
+    }
+    p.restore();
 }

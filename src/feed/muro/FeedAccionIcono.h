@@ -94,3 +94,27 @@ private:
     bool m_encima = false;
     TaValorAnimado *m_transicion = nullptr;
 };
+
+// The pointer's hover over a widget, eased in and out over 0.26 s (at once under reduced motion),
+// and the elevation it gives the feed's free-standing cards: a shadow of black at 25 % in the
+// dark appearance and 8 % in the light one, 4 points soft, 2 points down.
+class FeedRealceHover : public QObject {
+    Q_OBJECT
+public:
+    // Follows `widget`'s pointer enter and leave and repaints it as the value moves.
+    static FeedRealceHover *aplicar(QWidget *widget);
+    bool encima() const { return m_encima; }
+    // 0 away, 1 over it.
+    double valor() const;
+    // The shadow under a rounded rectangle at `fuerza` (0 to 1).
+    static void pintarSombra(QPainter &p, const QRectF &r, double radio, double fuerza);
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    explicit FeedRealceHover(QWidget *widget);
+    QWidget *m_widget;
+    bool m_encima = false;
+    TaValorAnimado *m_valor;
+};

@@ -1,5 +1,7 @@
 #include "feed/muro/FeedDetalle.h"
 
+#include "feed/muro/FeedAccionIcono.h"
+
 #include "feed/FeedBloqueosStore.h"
 #include "feed/FeedComentario.h"
 #include "feed/FeedComentariosStore.h"
@@ -48,6 +50,7 @@ TarjetaLibrePost::TarjetaLibrePost(FeedModelo &modelo, QWidget *parent) : QWidge
     setObjectName(QStringLiteral("tarjetaDetalle"));
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_realce = FeedRealceHover::aplicar(this);
     connect(&TaCacheImagenes::compartida(), &TaCacheImagenes::cargada, this, qOverload<>(&QWidget::update));
 }
 
@@ -100,9 +103,10 @@ void TarjetaLibrePost::fijarComentarios(QList<std::shared_ptr<const FeedComentar
     rehacer();
 }
 
-QSize TarjetaLibrePost::sizeHint() const { return QSize(400, int(std::ceil(m_d.alto)) + 2); }
+// Room under the card for its shadow.
+QSize TarjetaLibrePost::sizeHint() const { return QSize(400, int(std::ceil(m_d.alto)) + 7); }
 
-int TarjetaLibrePost::heightForWidth(int) const { return int(std::ceil(m_d.alto)) + 2; }
+int TarjetaLibrePost::heightForWidth(int) const { return int(std::ceil(m_d.alto)) + 7; }
 
 void TarjetaLibrePost::resizeEvent(QResizeEvent *evento)
 {
@@ -117,6 +121,7 @@ void TarjetaLibrePost::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    FeedRealceHover::pintarSombra(p, m_d.tarjeta, DisenoPost::kRadio, m_realce->valor());
     PintorPost::pintarFondo(p, m_d, false, false, QColor());
     const QImage foto = m_post->imagenUrl.isEmpty() ? QImage() : FeedImagenCache::enMemoria(m_post->imagenUrl);
     PintorPost::pintar(p, m_d, [&foto](const QString &) { return foto; });
@@ -124,6 +129,13 @@ void TarjetaLibrePost::paintEvent(QPaintEvent *)
     p.setPen(QPen(TaColor::marca().actual(), 2));
     p.setBrush(Qt::NoBrush);
     p.drawPath(TaPintura::redondeado(m_d.tarjeta.adjusted(1, 1, -1, -1), DisenoPost::kRadio - 1));
+    // The icon button under the pointer, washed.
+    if (m_botonEncima && m_realce->encima())
+        if (const ZonaTarjeta *z = m_d.zona(*m_botonEncima); z && z->activa) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(FeedAccionIcono::colorRealce());
+            p.drawPath(TaPintura::redondeado(z->rect, FeedAccionIcono::kRadio));
+        }
 }
 
 void TarjetaLibrePost::mousePressEvent(QMouseEvent *evento)
@@ -149,6 +161,15 @@ void TarjetaLibrePost::mouseMoveEvent(QMouseEvent *evento)
 {
     const ZonaTarjeta *z = m_d.zonaEn(evento->position());
     setCursor(z && z->mano && z->tipo != ZonaPost::abrir ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    std::optional<ZonaPost> boton;
+    if (z && z->activa
+        && (z->tipo == ZonaPost::reaccionar || z->tipo == ZonaPost::emojis || z->tipo == ZonaPost::comentar
+            || z->tipo == ZonaPost::compartir || z->tipo == ZonaPost::guardar))
+        boton = z->tipo;
+    if (boton != m_botonEncima) {
+        m_botonEncima = boton;
+        update();
+    }
 }
 
 bool TarjetaLibrePost::event(QEvent *evento)

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 #include <functional>
 
 #include "feed/muro/DisenoTarjetaPost.h"
@@ -55,6 +57,8 @@ private:
     int m_ancho = -1;
     const ZonaTarjeta *m_pulsada = nullptr;
     QList<std::shared_ptr<const FeedComentario>> m_comentarios;
+    class FeedRealceHover *m_realce = nullptr;   // the card lifts under the pointer
+    std::optional<ZonaPost> m_botonEncima;         // its icon button under the pointer
 };
 
 // The column's texts (tests): the window title and subtitle it shows in its bar, and the text
