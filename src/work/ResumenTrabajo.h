@@ -26,6 +26,8 @@ struct ClaveResumen {
     qint64 rev = 0;
     RangoResumen rango = RangoResumen::semana;
     QDateTime ancla;
+    // Today's day key: what is overdue and pending turns over at midnight.
+    QString hoy;
     friend bool operator==(const ClaveResumen &, const ClaveResumen &) = default;
 };
 

@@ -137,7 +137,8 @@ public:
     // One period back or forward; back only while the period starts inside the task window.
     bool puedeRetrocederResumen() const;
     void moverResumen(int pasos);
-    ClaveResumen claveResumen() const { return {m_tareas->revision(), m_resumenRango, m_resumenAncla}; }
+    // The store's revision, the period and today's day.
+    ClaveResumen claveResumen() const;
     // The figures of the shown period, computed again only when claveResumen() changes.
     const ResumenDatos &resumenDatos();
     int calculosResumen() const { return m_memoResumen.calculos(); }

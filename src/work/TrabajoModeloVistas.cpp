@@ -193,6 +193,11 @@ const QList<Persona> &TrabajoModelo::personasOrdenadas()
     });
 }
 
+ClaveResumen TrabajoModelo::claveResumen() const
+{
+    return {m_tareas->revision(), m_resumenRango, m_resumenAncla, claveDia(m_reloj.ahora())};
+}
+
 const ResumenDatos &TrabajoModelo::resumenDatos()
 {
     return m_memoResumen.obtener(claveResumen(),

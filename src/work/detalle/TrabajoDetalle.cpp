@@ -3,6 +3,7 @@
 #include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/ResumenTareaVista.h"
 #include "work/editores/HojaEntregaTarea.h"
+#include "work/editores/ResumenView.h"
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 
@@ -198,6 +199,8 @@ QWidget *TrabajoDetalle::vistaPorDefecto(const VistaDetalle &v)
     if (v.tipo == VistaDetalle::Tipo::tarea)
         if (const TareaPtr t = m_modelo.tareaActual())
             return new DetalleTareaView(*t, entradasDetalle(), Reloj::sistema(), this);
+    if (v.tipo == VistaDetalle::Tipo::resumen)
+        return new ResumenView(m_modelo, m_subidas, this);
     // The record's own view belongs to the screens still to come: say so, with its title.
     return new NoDisponibleTrabajo(m_titulo, simboloDe(v.tipo),
                                    QStringLiteral("Esta vista de detalle todavía no está disponible."), this);

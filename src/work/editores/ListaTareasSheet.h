@@ -17,7 +17,7 @@ class QComboBox;
 class QScrollArea;
 class QVBoxLayout;
 class TrabajoModelo;
-class HojaEntregaTarea;
+#include "work/editores/HojaEntregaTarea.h"
 
 enum class OrdenListaTareas { vence, titulo, estado, responsable };
 // "Vencimiento", "Título", "Estado", "Responsable".

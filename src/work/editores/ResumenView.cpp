@@ -1,0 +1,518 @@
+#include "work/editores/ResumenView.h"
+
+#include "work/FechasTrabajo.h"
+#include "work/TrabajoModelo.h"
+#include "work/editores/ListaTareasSheet.h"
+#include "work/kit/FilasTrabajo.h"
+#include "work/kit/FlujoTrabajo.h"
+#include "work/kit/ProgresoTrabajo.h"
+#include "work/pantalla/FilasPanelTrabajo.h"
+
+#include "model/TaCalendarioTrabajo.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaErrorPanel.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaGradiente.h"
+#include "theme/TaGraficoBarras.h"
+#include "theme/TaIconos.h"
+#include "theme/TaLienzo.h"
+#include "theme/TaPastilla.h"
+#include "theme/TaTarjeta.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+namespace {
+
+const TaColor kVerde(QColor(0xFF30D158), QColor(0xFF34C759));
+const TaColor kRojo(QColor(0xFFFF4245), QColor(0xFFFF383C));
+const TaColor kNaranja(QColor(0xFFFF9230), QColor(0xFFFF8D28));
+const TaColor kAmarillo(QColor(0xFFFFD600), QColor(0xFFFFCC00));
+const TaColor kGris2(QColor(0xFF9C9CA2), QColor(0xFF6C6C70));
+const TaColor kGris3(QColor(0xFF78787C), QColor(0xFF86868A));
+
+QLabel *texto(const QString &t, TaEstilo e, std::optional<TaColor> c = std::nullopt)
+{
+    auto *l = new QLabel(t);
+    l->setTextFormat(Qt::PlainText);
+    taEstilo(l, e, c);
+    return l;
+}
+
+QLabel *cifra(const QString &t, std::optional<TaColor> c = std::nullopt)
+{
+    auto *l = texto(t, TaEstilo::titulo3, c);
+    QFont f = taFuente(TaEstilo::titulo3);
+    f.setPointSizeF(15);
+    f.setWeight(QFont::DemiBold);
+    l->setFont(f);
+    return l;
+}
+
+QWidget *tarjetaKit(QLayout *contenido, const QString &nombre)
+{
+    TaOpcionesTarjeta o;
+    o.radio = 16;
+    o.borde = true;
+    auto *t = new TaTarjeta(o);
+    t->setObjectName(nombre);
+    auto *v = new QVBoxLayout(t);
+    v->setContentsMargins(16, 16, 16, 16);
+    v->addLayout(contenido);
+    return t;
+}
+
+// The compliance card's surface: the company-tinted gradient in a rounded rectangle.
+class FondoCumplimiento : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(rect().topLeft(), rect().bottomRight());
+        for (const TaParada &s : TaGradiente::paradasCard())
+            g.setColorAt(s.posicion, s.color.actual());
+        QPainterPath forma;
+        forma.addRoundedRect(QRectF(rect()), 16, 16);
+        p.fillPath(forma, g);
+    }
+};
+
+QString porcentaje(double f)
+{
+    return QLocale().toString(f * 100, 'f', 0) + QStringLiteral(" %");
+}
+
+} // namespace
+
+QString detallePorOrigen(const FilaPorOrigen &f)
+{
+    if (f.minutos < 1)
+        return QString::number(f.n);
+    return QString::number(f.n) + QStringLiteral(" · ") + tiempoAcumuladoUI(f.minutos * 60);
+}
+
+TendenciaResumen tendenciaResumen(qint64 completas, qint64 previas)
+{
+    if (previas == 0 && completas == 0)
+        return {QStringLiteral("—"), true, true};
+    if (previas > 0) {
+        const qint64 p = qint64((double(completas - previas) / double(previas)) * 100.0);   // cut toward zero
+        return {(p > 0 ? QStringLiteral("+") : QString()) + QString::number(p) + QStringLiteral("%"), p >= 0, false};
+    }
+    return {QStringLiteral("+") + QString::number(completas), true, false};
+}
+
+ResumenView::ResumenView(TrabajoModelo &modelo, FabricaSubidaAdjuntos subidas, QWidget *parent)
+    : QWidget(parent), m_modelo(modelo), m_subidas(std::move(subidas))
+{
+    setObjectName(QStringLiteral("resumenTrabajo"));
+    m_raiz = new QVBoxLayout(this);
+    m_raiz->setContentsMargins(0, 0, 0, 0);
+    m_diaSel = new TaSeleccionGrafico(this);
+    m_listaSel = new TaSeleccionGrafico(this);
+    m_medianoche = new QTimer(this);
+    m_medianoche->setSingleShot(true);
+    connect(m_medianoche, &QTimer::timeout, this, [this] {
+        refrescar();
+        programarMedianoche();
+    });
+    connect(&m_modelo, &TrabajoModelo::cambio, this, &ResumenView::refrescar);
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] {
+        m_clave.reset();
+        refrescar();
+    });
+    refrescar();
+    programarMedianoche();
+}
+
+void ResumenView::programarMedianoche()
+{
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const QDateTime manana = TaCalendarioTrabajo::inicioDelDia(ahora.addDays(1));
+    m_medianoche->start(int(std::clamp<qint64>(ahora.msecsTo(manana) + 1000, 1000, 86'400'000 + 3'600'000)));
+}
+
+QWidget *ResumenView::tarjeta(SeccionResumen s) const
+{
+    return m_tarjetas.value(int(s));
+}
+
+void ResumenView::refrescar()
+{
+    const ClaveResumen clave = m_modelo.claveResumen();
+    const bool cargando = m_modelo.tareas().cargando();
+    const bool conError = m_modelo.tareas().errorMsg() && m_modelo.tareas().tareas().isEmpty();
+    if (!m_clave || !(*m_clave == clave) || cargando != m_cargando || conError != m_conError) {
+        m_clave = clave;
+        m_cargando = cargando;
+        m_conError = conError;
+        construir();
+    }
+    irASeccion();
+}
+
+void ResumenView::irASeccion()
+{
+    const std::optional<SeccionResumen> s = m_modelo.resumenSeccion();
+    if (s == m_seccion)
+        return;
+    m_seccion = s;
+    if (!s || !m_panel)
+        return;
+    if (QWidget *t = tarjeta(*s))
+        QTimer::singleShot(0, t, [this, t] {
+            if (m_panel && t->isVisible())
+                m_panel->verticalScrollBar()->setValue(t->mapTo(m_panel->widget(), QPoint(0, 0)).y() - 16);
+        });
+}
+
+void ResumenView::construir()
+{
+    ++m_construcciones;
+    if (m_pagina) {
+        m_pagina->hide();
+        m_pagina->setParent(nullptr);
+        m_pagina->deleteLater();
+    }
+    m_tarjetas.clear();
+    m_panel = nullptr;
+    m_compartir = nullptr;
+    if (m_conError) {
+        auto *e = new TaErrorPanel(m_modelo.tareas().errorMsg().value_or(QString()), QStringLiteral("No se pudo cargar el reporte"),
+                                   [this] { m_modelo.tareas().reintentar(); }, this);
+        e->setObjectName(QStringLiteral("errorResumen"));
+        m_pagina = e;
+        m_raiz->addWidget(e);
+        e->show();
+        return;
+    }
+    if (m_cargando) {
+        auto *esq = new EsqueletoListaTrabajo(6, this);
+        esq->setObjectName(QStringLiteral("cargandoResumen"));
+        m_pagina = esq;
+        m_raiz->addWidget(esq);
+        esq->show();
+        return;
+    }
+    const ResumenDatos &d = m_modelo.resumenDatos();
+    m_panel = new PanelTrabajo(760, this);
+    m_panel->setObjectName(QStringLiteral("paginaResumen"));
+    m_panel->agregar(cabecera(d));
+    const std::pair<SeccionResumen, QWidget *> cartas[] = {{SeccionResumen::cumplimiento, tarjetaCumplimiento(d)},
+                                                           {SeccionResumen::tendencia, tarjetaInsights(d)},
+                                                           {SeccionResumen::stats, filaStats(d)},
+                                                           {SeccionResumen::porDia, tarjetaGrafica(d)},
+                                                           {SeccionResumen::porLista, tarjetaPorOrigen(d)}};
+    for (const auto &[s, w] : cartas) {
+        m_tarjetas.insert(int(s), w);
+        m_panel->agregar(w);
+    }
+    m_pagina = m_panel;
+    m_raiz->addWidget(m_panel);
+    m_panel->show();
+    m_seccion.reset();   // a new page: the section in focus is brought up again
+}
+
+QWidget *ResumenView::cabecera(const ResumenDatos &d)
+{
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("cabeceraResumen"));
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    auto *t = cifra(d.tituloPeriodo);
+    t->setObjectName(QStringLiteral("tituloPeriodo"));
+    h->addWidget(t);
+    h->addStretch(1);
+    auto *boton = new QToolButton(w);
+    boton->setObjectName(QStringLiteral("compartirResumen"));
+    boton->setText(QStringLiteral("Compartir"));
+    boton->setIcon(TaIconos::icono(QStringLiteral("square.and.arrow.up"), TaColor::marca().actual(), 14));
+    boton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    boton->setAutoRaise(true);
+    boton->setCursor(Qt::PointingHandCursor);
+    boton->setToolTip(QStringLiteral("Compartir el resumen del periodo"));
+    boton->setPopupMode(QToolButton::InstantPopup);
+    m_compartir = new QMenu(boton);
+    const QString informe = d.texto();
+    const QString asunto = QStringLiteral("Resumen · ") + d.tituloPeriodo;
+    connect(m_compartir->addAction(QStringLiteral("Copiar")), &QAction::triggered, this,
+            [informe] { QApplication::clipboard()->setText(informe); });
+    connect(m_compartir->addAction(QStringLiteral("Guardar como…")), &QAction::triggered, this, [this, informe, asunto] {
+        auto *dlg = new QFileDialog(this, QStringLiteral("Guardar el resumen"), asunto + QStringLiteral(".txt"));
+        dlg->setAcceptMode(QFileDialog::AcceptSave);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dlg, &QFileDialog::fileSelected, this, [informe](const QString &ruta) {
+            QFile f(ruta);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write(informe.toUtf8());
+        });
+        dlg->open();
+    });
+    connect(m_compartir->addAction(QStringLiteral("Enviar por correo…")), &QAction::triggered, this, [informe, asunto] {
+        QUrl url(QStringLiteral("mailto:"));
+        QUrlQuery q;
+        q.addQueryItem(QStringLiteral("subject"), QString::fromUtf8(QUrl::toPercentEncoding(asunto)));
+        q.addQueryItem(QStringLiteral("body"),
+                       QString::fromUtf8(QUrl::toPercentEncoding(QStringLiteral("Resumen de Trabajo de Tandelo\n\n") + informe)));
+        url.setQuery(q);
+        QDesktopServices::openUrl(url);
+    });
+    boton->setMenu(m_compartir);
+    h->addWidget(boton);
+    return w;
+}
+
+void ResumenView::abrirLista(const QString &titulo, const QList<TareaPtr> &items)
+{
+    if (m_lista)
+        m_lista->close();
+    QPointer<ResumenView> yo(this);
+    auto *l = new ListaTareasSheet(
+        m_modelo, titulo, items,
+        [yo](const Tarea &t) {
+            if (!yo)
+                return;
+            if (yo->m_lista)
+                yo->m_lista->accept();
+            yo->m_modelo.setPestana(PestanaTrabajo::tareas);
+            yo->m_modelo.setTareaSel(t.id);
+        },
+        m_subidas, this);
+    m_lista = l;
+    l->open();
+}
+
+QWidget *ResumenView::tarjetaCumplimiento(const ResumenDatos &d)
+{
+    auto *fondo = new FondoCumplimiento;
+    fondo->setObjectName(QStringLiteral("tarjetaCumplimiento"));
+    auto *h = new QHBoxLayout(fondo);
+    h->setContentsMargins(16, 16, 16, 16);
+    h->setSpacing(16);
+    const TaColor blanco(QColor(Qt::white));
+    h->addWidget(new AnilloTrabajo(d.cumplimiento, blanco, 96, 10, porcentaje(d.cumplimiento), std::nullopt, blanco));
+    auto *col = new QVBoxLayout;
+    col->setSpacing(6);
+    col->addWidget(cifra(QStringLiteral("Cumplimiento del periodo"), blanco));
+    auto *linea = texto(QString::number(d.progHechas.size()) + QStringLiteral(" de ") + QString::number(d.programadas.size()) +
+                            QStringLiteral(" tareas programadas"),
+                        TaEstilo::leyenda2, TaColor(QColor(255, 255, 255, 217)));
+    linea->setObjectName(QStringLiteral("lineaProgramadas"));
+    col->addWidget(linea);
+    auto *chips = new QWidget;
+    auto *flujo = new FlujoTrabajo(6, 6, chips);
+    if (d.pendientesL.isEmpty() && d.vencidasL.isEmpty())
+        flujo->addWidget(chipTrabajo(QStringLiteral("Todo al día"), kVerde, QStringLiteral("checkmark.seal.fill"), true, false, {},
+                                     QStringLiteral("No queda nada programado sin cerrar en este periodo")));
+    if (!d.pendientesL.isEmpty()) {
+        const QString n = QString::number(d.pendientesL.size());
+        const QList<TareaPtr> l = d.pendientesL;
+        auto *c = chipTrabajo(n + QStringLiteral(" pendientes"), TaColor::marca(), std::nullopt, false, true,
+                              [this, l] { abrirLista(QStringLiteral("Pendientes"), l); }, QStringLiteral("Ver las ") + n + QStringLiteral(" pendientes"));
+        c->setObjectName(QStringLiteral("chipPendientes"));
+        flujo->addWidget(c);
+    }
+    if (!d.vencidasL.isEmpty()) {
+        const QString n = QString::number(d.vencidasL.size());
+        const QList<TareaPtr> l = d.vencidasL;
+        auto *c = chipTrabajo(n + QStringLiteral(" vencidas"), kRojo, std::nullopt, true, false,
+                              [this, l] { abrirLista(QStringLiteral("Vencidas"), l); }, QStringLiteral("Ver las ") + n + QStringLiteral(" vencidas"));
+        c->setObjectName(QStringLiteral("chipVencidas"));
+        flujo->addWidget(c);
+    }
+    col->addWidget(chips);
+    h->addLayout(col, 1);
+    return fondo;
+}
+
+QWidget *ResumenView::tarjetaInsights(const ResumenDatos &d)
+{
+    auto *h = new QHBoxLayout;
+    h->setSpacing(12);
+    auto *tend = new QVBoxLayout;
+    tend->setSpacing(3);
+    tend->addWidget(texto(QStringLiteral("Tendencia"), TaEstilo::leyenda2, kGris2));
+    const TendenciaResumen t = tendenciaResumen(d.completas.size(), d.previas);
+    auto *fila = new QHBoxLayout;
+    fila->setSpacing(4);
+    const TaColor color = t.vacia ? kGris3 : TaColor::textoBadge(t.sube ? kVerde : kRojo);
+    if (!t.vacia) {
+        auto *icono = new QLabel;
+        icono->setPixmap(TaIconos::icono(t.sube ? QStringLiteral("arrow.up.right") : QStringLiteral("arrow.down.right"), color.actual(), 16)
+                             .pixmap(16, 16));
+        fila->addWidget(icono);
+    }
+    auto *cifraT = cifra(t.texto, color);
+    cifraT->setObjectName(QStringLiteral("cifraTendencia"));
+    fila->addWidget(cifraT);
+    fila->addStretch(1);
+    tend->addLayout(fila);
+    tend->addWidget(texto(QStringLiteral("vs periodo anterior (") + QString::number(d.previas) + QStringLiteral(")"), TaEstilo::leyenda2, kGris3));
+    h->addLayout(tend);
+    auto *divisor = new QFrame;
+    divisor->setFrameShape(QFrame::VLine);
+    divisor->setFixedHeight(40);
+    h->addWidget(divisor);
+    auto *prom = new QVBoxLayout;
+    prom->setSpacing(3);
+    prom->addWidget(texto(QStringLiteral("Promedio por día"), TaEstilo::leyenda2, kGris2));
+    auto *p = cifra(QLocale().toString(d.promedio, 'f', 1));
+    p->setObjectName(QStringLiteral("cifraPromedio"));
+    prom->addWidget(p);
+    auto *dias = texto(QString::number(d.diasPeriodo) + (d.diasPeriodo == 1 ? QStringLiteral(" día") : QStringLiteral(" días")) +
+                           QStringLiteral(" en el periodo"),
+                       TaEstilo::leyenda2, kGris3);
+    dias->setObjectName(QStringLiteral("diasPeriodo"));
+    prom->addWidget(dias);
+    h->addLayout(prom);
+    h->addStretch(1);
+    return tarjetaKit(h, QStringLiteral("tarjetaTendencia"));
+}
+
+QWidget *ResumenView::filaStats(const ResumenDatos &d)
+{
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("filaStats"));
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(9);
+    const std::tuple<QString, TaColor, QString, QList<TareaPtr>> tiles[] = {
+        {QStringLiteral("Completadas"), TaColor::marca(), QStringLiteral("checkmark.circle.fill"), d.completas},
+        {QStringLiteral("Importantes"), kNaranja, QStringLiteral("exclamationmark.circle.fill"), d.importantesL},
+        {QStringLiteral("Favoritas"), kAmarillo, QStringLiteral("star.fill"), d.favoritasL}};
+    for (const auto &[etiqueta, color, icono, lista] : tiles) {
+        const QString titulo = etiqueta;
+        const QList<TareaPtr> l = lista;
+        auto *m = new MetricaTrabajo(QString::number(lista.size()), etiqueta, color, icono, std::nullopt,
+                                     [this, titulo, l] { abrirLista(titulo, l); });
+        m->setObjectName(QStringLiteral("metrica.") + etiqueta);
+        h->addWidget(m, 1);
+    }
+    return w;
+}
+
+QWidget *ResumenView::tarjetaGrafica(const ResumenDatos &d)
+{
+    auto *v = new QVBoxLayout;
+    v->setSpacing(6);
+    auto *cab = new QHBoxLayout;
+    cab->setSpacing(6);
+    cab->addWidget(cifra(QStringLiteral("Completadas por día")));
+    cab->addStretch(1);
+    auto *chip = new QWidget;
+    auto *ch = new QHBoxLayout(chip);
+    ch->setContentsMargins(0, 0, 0, 0);
+    cab->addWidget(chip);
+    v->addLayout(cab);
+    QList<TaPuntoGrafico> puntos;
+    bool alguno = false;
+    for (const PuntoSerieResumen &p : d.serie) {
+        TaPuntoGrafico g;
+        g.clave = claveDia(p.fecha);
+        g.etiqueta = QString::number(p.fecha.toLocalTime().date().day());
+        g.valor = double(p.n);
+        g.textoValor = QString::number(p.n) + (p.n == 1 ? QStringLiteral(" completada") : QStringLiteral(" completadas"));
+        puntos.append(g);
+        alguno = alguno || p.n > 0;
+    }
+    auto *grafica = new TaGraficoBarras(TaGraficoBarras::Orientacion::vertical);
+    grafica->setObjectName(QStringLiteral("graficaPorDia"));
+    grafica->setColor(TaColor::marca());
+    grafica->setPuntos(puntos);
+    grafica->setSeleccion(m_diaSel);
+    grafica->setFixedHeight(140);
+    v->addWidget(grafica);
+    if (!alguno) {
+        auto *l = texto(QStringLiteral("Sin tareas completadas en este periodo"), TaEstilo::leyenda2, kGris2);
+        l->setObjectName(QStringLiteral("vacioPorDia"));
+        v->addWidget(l);
+    }
+    const QList<PuntoSerieResumen> serie = d.serie;
+    const auto ponerChip = [chip, ch, serie](const QString &clave) {
+        for (QWidget *w : chip->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            w->deleteLater();
+        for (const PuntoSerieResumen &p : serie)
+            if (!clave.isEmpty() && claveDia(p.fecha) == clave) {
+                auto *c = chipTrabajo(subtituloDia(p.fecha) + QStringLiteral(": ") + QString::number(p.n), TaColor::marca(),
+                                      QStringLiteral("calendar"));
+                c->setObjectName(QStringLiteral("chipDia"));
+                ch->addWidget(c);
+                break;
+            }
+    };
+    connect(m_diaSel, &TaSeleccionGrafico::cambio, chip, ponerChip);
+    ponerChip(m_diaSel->valor());
+    return tarjetaKit(v, QStringLiteral("tarjetaPorDia"));
+}
+
+QWidget *ResumenView::tarjetaPorOrigen(const ResumenDatos &d)
+{
+    auto *v = new QVBoxLayout;
+    v->setSpacing(9);
+    auto *cab = new QHBoxLayout;
+    cab->setSpacing(6);
+    cab->addWidget(cifra(QStringLiteral("Por lista / meta")));
+    cab->addStretch(1);
+    auto *chip = new QWidget;
+    auto *ch = new QHBoxLayout(chip);
+    ch->setContentsMargins(0, 0, 0, 0);
+    cab->addWidget(chip);
+    v->addLayout(cab);
+    if (d.porOrigen.isEmpty()) {
+        auto *l = texto(QStringLiteral("Nada completado todavía"), TaEstilo::leyenda2, kGris2);
+        l->setObjectName(QStringLiteral("vacioPorOrigen"));
+        v->addWidget(l);
+        return tarjetaKit(v, QStringLiteral("tarjetaPorOrigen"));
+    }
+    QList<TaPuntoGrafico> puntos;
+    for (const FilaPorOrigen &f : d.porOrigen) {
+        TaPuntoGrafico g;
+        g.clave = f.nombre;
+        g.etiqueta = f.nombre;
+        g.valor = double(f.n);
+        g.color = colorDeOrigen(f.nombre);
+        g.anotacion = detallePorOrigen(f);
+        g.textoValor = detallePorOrigen(f);
+        puntos.append(g);
+    }
+    auto *grafica = new TaGraficoBarras(TaGraficoBarras::Orientacion::horizontal);
+    grafica->setObjectName(QStringLiteral("graficaPorOrigen"));
+    grafica->setPuntos(puntos);
+    grafica->setSeleccion(m_listaSel);
+    grafica->setFixedHeight(int(26 * d.porOrigen.size() + 24));
+    v->addWidget(grafica);
+    const QList<FilaPorOrigen> filas = d.porOrigen;
+    const auto ponerChip = [chip, ch, filas](const QString &clave) {
+        for (QWidget *w : chip->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            w->deleteLater();
+        for (const FilaPorOrigen &f : filas)
+            if (!clave.isEmpty() && f.nombre == clave) {
+                auto *c = chipTrabajo(detallePorOrigen(f), colorDeOrigen(f.nombre), QStringLiteral("list.bullet"));
+                c->setObjectName(QStringLiteral("chipLista"));
+                ch->addWidget(c);
+                break;
+            }
+    };
+    connect(m_listaSel, &TaSeleccionGrafico::cambio, chip, ponerChip);
+    ponerChip(m_listaSel->valor());
+    return tarjetaKit(v, QStringLiteral("tarjetaPorOrigen"));
+}

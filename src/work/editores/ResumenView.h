@@ -1,0 +1,81 @@
+#pragma once
+// The work summary of one period (the work model's kind and anchor): a header with the period's
+// title and "Compartir" (copy, save or mail the plain-text report), the compliance card (ring,
+// scheduled done, pending and overdue chips), the trend against the period before and the average
+// per day, the completed, important and favourite tiles, the completed tasks per day and per list
+// or goal as bar charts (a selected bar's value in a chip). Chips and tiles open the task list
+// sheet with their tasks. The figures are the model's memoised ResumenDatos (per store revision,
+// kind, anchor and day: the page turns over at midnight); the page is built again only when that
+// key, the loading state or the error changes. A section chosen in the list beside it is scrolled
+// to the top. GUI thread only.
+#include "work/ResumenDatos.h"
+#include "work/detalle/SubidaAdjuntosTarea.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include "work/editores/ListaTareasSheet.h"
+class PanelTrabajo;
+class QMenu;
+class QTimer;
+class QToolButton;
+class QVBoxLayout;
+class TaSeleccionGrafico;
+class TrabajoModelo;
+
+// A list or goal row's figure: the count, and " · " with its focus time when it has a minute.
+QString detallePorOrigen(const FilaPorOrigen &f);
+// The trend against the period before: its text ("+50%", "-66%", "+3", "—"), whether it went up.
+struct TendenciaResumen {
+    QString texto;
+    bool sube = true;
+    bool vacia = false;
+    friend bool operator==(const TendenciaResumen &, const TendenciaResumen &) = default;
+};
+TendenciaResumen tendenciaResumen(qint64 completas, qint64 previas);
+
+class ResumenView : public QWidget {
+    Q_OBJECT
+public:
+    ResumenView(TrabajoModelo &modelo, FabricaSubidaAdjuntos subidas, QWidget *parent = nullptr);
+
+    // The open task list sheet (null when none).
+    ListaTareasSheet *lista() const { return m_lista; }
+    // The card of a section (null before the page has one).
+    QWidget *tarjeta(SeccionResumen s) const;
+    // The share menu as offered.
+    QMenu *menuCompartir() const { return m_compartir; }
+    TaSeleccionGrafico *diaSel() const { return m_diaSel; }
+    TaSeleccionGrafico *listaSel() const { return m_listaSel; }
+    int construcciones() const { return m_construcciones; }
+    void abrirLista(const QString &titulo, const QList<TareaPtr> &items);
+    void refrescar();
+
+private:
+    void construir();
+    void irASeccion();
+    void programarMedianoche();
+    QWidget *cabecera(const ResumenDatos &d);
+    QWidget *tarjetaCumplimiento(const ResumenDatos &d);
+    QWidget *tarjetaInsights(const ResumenDatos &d);
+    QWidget *filaStats(const ResumenDatos &d);
+    QWidget *tarjetaGrafica(const ResumenDatos &d);
+    QWidget *tarjetaPorOrigen(const ResumenDatos &d);
+
+    TrabajoModelo &m_modelo;
+    FabricaSubidaAdjuntos m_subidas;
+    QVBoxLayout *m_raiz = nullptr;
+    QWidget *m_pagina = nullptr;
+    PanelTrabajo *m_panel = nullptr;
+    QHash<int, QWidget *> m_tarjetas;
+    QMenu *m_compartir = nullptr;
+    TaSeleccionGrafico *m_diaSel = nullptr;
+    TaSeleccionGrafico *m_listaSel = nullptr;
+    QPointer<ListaTareasSheet> m_lista;
+    QTimer *m_medianoche = nullptr;
+    std::optional<ClaveResumen> m_clave;
+    bool m_cargando = false;
+    bool m_conError = false;
+    std::optional<SeccionResumen> m_seccion;
+    int m_construcciones = 0;
+};

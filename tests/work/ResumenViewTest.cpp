@@ -1,0 +1,128 @@
+// The work summary end to end on a real embedded service: the task editor creates a task whose
+// completion lands in the period; the summary tab's page shows the figures of a past week
+// (completed, important, favourite, the overdue chip, the trend against the week before, the
+// average, both charts with the selection chips), opens the task list sheet from a chip, shares
+// the report, is not built again by a change that leaves its key, and shows a year's 62 days.
+// Captures in light and dark.
+#include "work/editores/EditorTareaSheet.h"
+#include "work/editores/ListaTareasSheet.h"
+#include "work/editores/ResumenView.h"
+#include "work/kit/PieHojaTrabajo.h"
+#include "work/kit/FilasTrabajo.h"
+
+#include "PantallaTrabajo.h"
+#include "support/CapturaPng.h"
+
+#include "theme/TaGraficoBarras.h"
+#include "theme/TaPastilla.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+db::Value cerrada(const QDateTime &cuando, const char *titulo, const char *origen, std::int64_t segundos, bool alta, bool favorita)
+{
+    return db::Value::map({{"titulo", db::Value(std::string(titulo))},
+                           {"hecha", db::Value(true)},
+                           {"estado", db::Value(std::string("Completada"))},
+                           {"completadaTs", db::Value(db::Timestamp::fromMillis(cuando.toMSecsSinceEpoch()))},
+                           {"origen", db::Value(std::string(origen))},
+                           {"tiempoSegundos", db::Value(segundos)},
+                           {"prioridad", db::Value(std::string(alta ? "Alta" : "Media"))},
+                           {"favorito", db::Value(favorita)}});
+}
+
+} // namespace
+
+TEST_F(Pantalla, ResumenDeUnaSemanaYUnAnio)
+{
+    // Two weeks back: a week wholly in the past, so its open task is overdue.
+    modelo->setPestana(PestanaTrabajo::resumen);
+    modelo->moverResumen(-2);
+    const QDateTime lunes = periodoResumen(RangoResumen::semana, modelo->resumenAncla()).first;
+    ASSERT_TRUE(crear("t1", cerrada(lunes.addDays(1).addSecs(10 * 3600), "Propuesta", "Ventas", 3600, true, true)));
+    ASSERT_TRUE(crear("t2", cerrada(lunes.addDays(2).addSecs(11 * 3600), "Factura", "", 0, false, false)));
+    ASSERT_TRUE(crear("t4", cerrada(lunes.addDays(-6).addSecs(9 * 3600), "Anterior", "", 0, false, false)));
+    ASSERT_TRUE(crear("t3", db::Value::map({{"titulo", db::Value(std::string("Llamar"))},
+                                            {"hecha", db::Value(false)},
+                                            {"venceTs", db::Value(db::Timestamp::fromMillis(lunes.addDays(3).addSecs(9 * 3600).toMSecsSinceEpoch()))}})));
+    // A task made in the editor, completed in that week.
+    modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevaTarea});
+    ASSERT_TRUE(esperarQue([&] { return qobject_cast<EditorTareaSheet *>(pantalla->hoja()) != nullptr; }));
+    auto *editor = qobject_cast<EditorTareaSheet *>(pantalla->hoja());
+    editor->findChild<QLineEdit *>(QStringLiteral("tituloNuevaTarea"))->setText(QStringLiteral("Cotizar"));
+    editor->pie()->aceptar()->click();
+    ASSERT_TRUE(esperarQue([&] { return !pantalla->hoja() && modelo->tareaSel(); }));
+    const QString nueva = *modelo->tareaSel();
+    ASSERT_TRUE(esperarQue([&] { return modelo->tareas().tarea(nueva) != nullptr; }));
+    ASSERT_TRUE(e.escribir(ruta(nueva.toStdString()), cerrada(lunes.addDays(4).addSecs(12 * 3600), "Cotizar", "Ventas", 1800, false, false)));
+    modelo->setPestana(PestanaTrabajo::resumen);
+
+    ResumenView *vista = nullptr;
+    ASSERT_TRUE(esperarQue([&] {
+        vista = qobject_cast<ResumenView *>(detalle->cuerpo());
+        auto *m = vista ? vista->findChild<QWidget *>(QStringLiteral("metrica.Completadas")) : nullptr;
+        return m && modelo->resumenDatos().completas.size() == 3;
+    }, 5000));
+    const ResumenDatos &d = modelo->resumenDatos();
+    EXPECT_EQ(d.importantesL.size(), 1);
+    EXPECT_EQ(d.favoritasL.size(), 1);
+    EXPECT_EQ(d.vencidasL.size(), 1);
+    EXPECT_EQ(d.previas, 1);
+    ASSERT_TRUE(esperarQue([&] { return vista->findChild<TaPastilla *>(QStringLiteral("chipVencidas")) != nullptr; }));
+    EXPECT_EQ(vista->findChild<TaPastilla *>(QStringLiteral("chipVencidas"))->texto(), QStringLiteral("1 vencidas"));
+    EXPECT_EQ(vista->findChild<QLabel *>(QStringLiteral("cifraTendencia"))->text(), QStringLiteral("+200%"));
+    EXPECT_EQ(vista->findChild<QLabel *>(QStringLiteral("diasPeriodo"))->text(), QStringLiteral("7 días en el periodo"));
+    EXPECT_EQ(vista->findChild<QLabel *>(QStringLiteral("lineaProgramadas"))->text(), QStringLiteral("0 de 1 tareas programadas"));
+    auto *porDia = vista->findChild<TaGraficoBarras *>(QStringLiteral("graficaPorDia"));
+    ASSERT_TRUE(porDia);
+    EXPECT_EQ(porDia->puntos().size(), 7);
+    auto *porOrigen = vista->findChild<TaGraficoBarras *>(QStringLiteral("graficaPorOrigen"));
+    ASSERT_TRUE(porOrigen);
+    ASSERT_EQ(porOrigen->puntos().size(), 2);
+    EXPECT_EQ(porOrigen->puntos()[0].clave, QStringLiteral("Ventas"));   // the most completed first
+    EXPECT_EQ(porOrigen->puntos()[0].anotacion, QStringLiteral("2 · ") + tiempoAcumuladoUI(5400));
+    // Selecting a day and a list shows their chips.
+    vista->diaSel()->setValor(porDia->puntos()[1].clave);
+    ASSERT_TRUE(vista->findChild<TaPastilla *>(QStringLiteral("chipDia")));
+    EXPECT_EQ(vista->findChild<TaPastilla *>(QStringLiteral("chipDia"))->texto(), subtituloDia(lunes.addDays(1)) + QStringLiteral(": 1"));
+    vista->listaSel()->setValor(QStringLiteral("Ventas"));
+    ASSERT_TRUE(vista->findChild<TaPastilla *>(QStringLiteral("chipLista")));
+    girar(50);
+    capturarPng(ventana.get(), "resumen_semana");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    girar(50);
+    capturarPng(ventana.get(), "resumen_semana_oscuro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+
+    // A change that leaves the key builds nothing.
+    const int construida = vista->construcciones();
+    modelo->setAviso(QStringLiteral("x"));
+    modelo->setAviso(std::nullopt);
+    EXPECT_EQ(vista->construcciones(), construida);
+
+    // The overdue chip opens their list.
+    vista->findChild<TaPastilla *>(QStringLiteral("chipVencidas"))->click();
+    ASSERT_TRUE(vista->lista());
+    EXPECT_EQ(vista->lista()->windowTitle(), QStringLiteral("Vencidas"));
+    EXPECT_EQ(vista->lista()->ordenadas().size(), 1);
+    vista->lista()->reject();
+
+    // Shared as a copy.
+    ASSERT_TRUE(vista->menuCompartir());
+    vista->menuCompartir()->actions().first()->trigger();
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("Resumen de Trabajo · ") + d.tituloPeriodo));
+
+    // The year: its first 62 days charted.
+    modelo->setResumenRango(RangoResumen::anio);
+    ASSERT_TRUE(esperarQue([&] {
+        vista = qobject_cast<ResumenView *>(detalle->cuerpo());
+        auto *g = vista ? vista->findChild<TaGraficoBarras *>(QStringLiteral("graficaPorDia")) : nullptr;
+        return g && g->puntos().size() == 62;
+    }));
+    girar(50);
+    capturarPng(ventana.get(), "resumen_anio");
+}
