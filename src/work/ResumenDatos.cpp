@@ -6,6 +6,8 @@
 #include "model/TaIdentidad.h"
 
 #include <QHash>
+
+#include <algorithm>
 #include <QLocale>
 
 namespace {
@@ -33,11 +35,6 @@ QDateTime inicioDe(const QDate &d, const TaCalendarioTrabajo::Cal &cal)
     return cal.zona.isValid() ? d.startOfDay(cal.zona) : d.startOfDay(Qt::LocalTime);
 }
 
-bool dentro(const QDateTime &f, const QDateTime &ini, const QDateTime &fin)
-{
-    return ini <= f && f <= fin;
-}
-
 } // namespace
 
 ResumenDatos::ResumenDatos(const QList<TareaPtr> &lista, RangoResumen r, const QDateTime &a, const Reloj &reloj)
@@ -50,16 +47,39 @@ ResumenDatos::ResumenDatos(const QList<TareaPtr> &lista, RangoResumen r, const Q
     const QDateTime finPrevDia = finDelDia(finPrev, cal);
     const QDateTime hoy = TaCalendarioTrabajo::inicioDelDia(reloj.ahora(), cal);
 
-    QHash<QString, qint64> porDia, cuentas, segundos;
+    // Bounds in milliseconds, both included: one conversion each, none per task. A due day before
+    // today's is exactly a due instant before today's first one.
+    const qint64 desde = ini.toMSecsSinceEpoch(), hasta = finDia.toMSecsSinceEpoch();
+    const qint64 desdePrev = iniPrev.toMSecsSinceEpoch(), hastaPrev = finPrevDia.toMSecsSinceEpoch();
+    const qint64 hoyMs = hoy.toMSecsSinceEpoch();
+    const QDate d0 = diaEn(ini, cal);
+    diasPeriodo = std::max<qint64>(1, d0.daysTo(diaEn(fin, cal)) + 1);
+    // The first instants of the charted days and of the day after them: a closing time's day is
+    // found among them by a binary search.
+    QList<QDateTime> dias;
+    QList<qint64> cortes;
+    for (qint64 i = 0; i <= std::min<qint64>(diasPeriodo, kMaxSerie); ++i) {
+        const QDate d = d0.addDays(i);
+        const QDateTime f = d.isValid() ? inicioDe(d, cal) : QDateTime();
+        if (f.isValid() && (cortes.isEmpty() || f.toMSecsSinceEpoch() > cortes.last())) {
+            dias.append(f);
+            cortes.append(f.toMSecsSinceEpoch());
+        }
+    }
+    QList<qint64> porDia(cortes.size(), 0);
+    QHash<QString, qint64> cuentas, segundos;
     for (const TareaPtr &tp : lista) {
         if (!tp)
             continue;
         const Tarea &t = *tp;
         const bool hecha = t.hecha || t.estado == QLatin1String("Completada");
-        const std::optional<QDateTime> cierre = !hecha ? std::nullopt : t.completadaTs ? t.completadaTs : t.venceTs;
-        if (cierre && dentro(*cierre, ini, finDia)) {
+        const std::optional<QDateTime> &cierre = !hecha ? std::nullopt : t.completadaTs ? t.completadaTs : t.venceTs;
+        const qint64 msCierre = cierre ? cierre->toMSecsSinceEpoch() : 0;
+        if (cierre && desde <= msCierre && msCierre <= hasta) {
             completas.append(tp);
-            ++porDia[claveDia(*cierre, cal)];
+            const auto it = std::upper_bound(cortes.cbegin(), cortes.cend(), msCierre);
+            if (it != cortes.cbegin())
+                ++porDia[qsizetype(it - cortes.cbegin()) - 1];
             if (t.prioridad == QLatin1String("Alta"))
                 importantesL.append(tp);
             if (t.favorito)
@@ -70,29 +90,26 @@ ResumenDatos::ResumenDatos(const QList<TareaPtr> &lista, RangoResumen r, const Q
             ++cuentas[nombreLista];
             segundos[nombreLista] += t.tiempoSegundos;
         }
-        if (cierre && dentro(*cierre, iniPrev, finPrevDia))
+        if (cierre && desdePrev <= msCierre && msCierre <= hastaPrev)
             ++previas;
-        if (t.venceTs && dentro(*t.venceTs, ini, finDia)) {
-            programadas.append(tp);
-            if (hecha)
-                progHechas.append(tp);
-            else if (TaCalendarioTrabajo::inicioDelDia(*t.venceTs, cal) < hoy)
-                vencidasL.append(tp);
-            else
-                pendientesL.append(tp);
+        if (t.venceTs) {
+            const qint64 msVence = t.venceTs->toMSecsSinceEpoch();
+            if (desde <= msVence && msVence <= hasta) {
+                programadas.append(tp);
+                if (hecha)
+                    progHechas.append(tp);
+                else if (msVence < hoyMs)
+                    vencidasL.append(tp);
+                else
+                    pendientesL.append(tp);
+            }
         }
     }
     cumplimiento = programadas.isEmpty() ? 0.0 : double(progHechas.size()) / double(programadas.size());
-    const QDate d0 = diaEn(ini, cal);
-    diasPeriodo = std::max<qint64>(1, d0.daysTo(diaEn(fin, cal)) + 1);
     promedio = double(completas.size()) / double(diasPeriodo);
-    for (qint64 i = 0; i < std::min<qint64>(diasPeriodo, kMaxSerie); ++i) {
-        const QDate d = d0.addDays(i);
-        const QDateTime f = d.isValid() ? inicioDe(d, cal) : QDateTime();
-        if (!f.isValid())
-            continue;
-        serie.append({f, porDia.value(claveDia(f, cal))});
-    }
+    // The last cut is the day after the charted ones, not a point of its own.
+    for (qsizetype i = 0; i < dias.size() && i < std::min<qint64>(diasPeriodo, kMaxSerie); ++i)
+        serie.append({dias[i], porDia[i]});
     porOrigen = filasPorOrigen(cuentas, segundos);
 }
 

@@ -1,0 +1,90 @@
+// The work summary and the task editor: the figures of a year over 5,000 tasks (closed and due
+// across the year, a fifth open) computed from scratch, and the task editor from its
+// construction to its first painted frame (a draft with people, five subtasks and a description).
+#include "EjecutarBench.h"
+
+#include "work/ResumenDatos.h"
+#include "work/editores/EditorTareaSheet.h"
+
+#include "model/TaCalendarioTrabajo.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+QList<TareaPtr> tareasDelAnio(int n, const QDateTime &enero)
+{
+    QList<TareaPtr> r;
+    r.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        auto t = std::make_shared<Tarea>();
+        t->id = QStringLiteral("t%1").arg(i);
+        t->titulo = QStringLiteral("Tarea %1").arg(i);
+        const bool hecha = i % 5 != 0;
+        t->hecha = hecha;
+        t->estado = hecha ? QStringLiteral("Completada") : QStringLiteral("Pendiente");
+        t->prioridad = i % 7 ? QStringLiteral("Media") : QStringLiteral("Alta");
+        t->favorito = i % 11 == 0;
+        t->origen = QStringLiteral("Lista %1").arg(i % 12);
+        t->tiempoSegundos = (i % 9) * 300;
+        t->venceTs = enero.addSecs(qint64(i) * 6311);   // spread over the year
+        if (hecha)
+            t->completadaTs = t->venceTs->addSecs(-3600);
+        r.append(t);
+    }
+    return r;
+}
+
+void BM_ResumenDeUnAnio(benchmark::State &state)
+{
+    const QDate hoy = QDate::currentDate();
+    const QDateTime enero = TaCalendarioTrabajo::aLas9(QDateTime(QDate(hoy.year(), 1, 1), QTime(12, 0)));
+    const QList<TareaPtr> tareas = tareasDelAnio(int(state.range(0)), enero);
+    const QDateTime ancla = TaCalendarioTrabajo::inicioDelDia(QDateTime::currentDateTime());
+    qsizetype completas = 0;
+    for (auto _ : state) {
+        const ResumenDatos d(tareas, RangoResumen::anio, ancla);
+        completas = d.completas.size();
+        benchmark::DoNotOptimize(completas);
+    }
+    state.counters["completas"] = double(completas);
+}
+BENCHMARK(BM_ResumenDeUnAnio)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_EditorDeTareaPrimerCuadro(benchmark::State &state)
+{
+    BorradorTarea b;
+    b.titulo = QStringLiteral("Preparar la propuesta");
+    b.descripcion = QStringLiteral("**Alcance**\n- Uno\n- Dos\n- Tres");
+    b.conFecha = true;
+    b.responsables = {QStringLiteral("p0"), QStringLiteral("p1")};
+    b.observadores = {QStringLiteral("p2")};
+    for (int i = 0; i < 5; ++i)
+        b.subtareas.append({QStringLiteral("s%1").arg(i), QStringLiteral("Paso %1").arg(i), false, QString(), QString(), std::nullopt});
+    EntradasEditorTarea e;
+    e.esNueva = false;
+    e.miUid = QStringLiteral("p0");
+    for (int i = 0; i < 30; ++i)
+        e.personas.append(Persona{QStringLiteral("p%1").arg(i), QStringLiteral("Persona %1").arg(i)});
+    e.reglas = [] { return TaReglasPermisos{}; };
+    QImage lienzo(QSize(640, 600), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        EditorTareaSheet hoja(e, b, b);
+        hoja.setAttribute(Qt::WA_DeleteOnClose, false);
+        hoja.resize(640, 600);
+        hoja.show();
+        QApplication::processEvents();   // the layout the first show asks for
+        QPainter p(&lienzo);
+        hoja.render(&p);
+        state.PauseTiming();
+        hoja.hide();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EditorDeTareaPrimerCuadro)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) { return ejecutarBenchmarks<QApplication>(argc, argv); }
