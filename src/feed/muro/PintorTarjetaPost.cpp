@@ -150,30 +150,6 @@ struct Destino {
     double s = 1, dx = 0, dy = 0;
 
     QRectF mapa(const QRectF &r) const { return QRectF(r.x() * s + dx, r.y() * s + dy, r.width() * s, r.height() * s); }
-    // Opaque, in the image's pixels, where the same colour is in every pixel of the edge of `r`.
-    std::optional<QRgb> liso(const QRect &r) const
-    {
-        if (!imagen->rect().contains(r))
-            return std::nullopt;
-        const bool rgb32 = imagen->format() == QImage::Format_RGB32;
-        auto px = [&](int x, int y) {
-            const QRgb v = reinterpret_cast<const QRgb *>(imagen->constScanLine(y))[x];
-            return rgb32 ? (v | 0xFF000000u) : v;
-        };
-        const QRgb c = px(r.left(), r.top());
-        if (qAlpha(c) != 255)
-            return std::nullopt;
-        for (int y : {r.top(), r.bottom()}) {
-            const QRgb *fila = reinterpret_cast<const QRgb *>(imagen->constScanLine(y));
-            for (int x = r.left(); x <= r.right(); ++x)
-                if ((rgb32 ? (fila[x] | 0xFF000000u) : fila[x]) != c)
-                    return std::nullopt;
-        }
-        for (int y = r.top() + 1; y < r.bottom(); ++y)
-            if (px(r.left(), y) != c || px(r.right(), y) != c)
-                return std::nullopt;
-        return c;
-    }
 };
 
 std::optional<Destino> destino(QPainter &p)
@@ -271,9 +247,11 @@ bool transparente(QPainter &p, const Destino &dv, const QRectF &caja, double mar
 }
 
 // A text or a symbol: glyphs blend onto an opaque pixel in linear light and onto a translucent one
-// plainly, so they are kept drawn onto the one solid colour they land on, cut to the pixels they
-// change, and copied only where the card shows that same colour all around them. A text is kept
-// from its second sighting; `siempre` keeps it at once (symbols recur on every card).
+// plainly, so a kept glyph picture is only right over the very pixels it was drawn on. It is kept
+// with the card's pixels under its box (the box's bytes are part of its key): drawn once onto a copy
+// of them, it is copied back wherever a card shows those same pixels there again (a solid surface,
+// a kept gradient, the same avatar beside it). A text is kept from its second sighting; `siempre`
+// keeps it at once (symbols recur on every card).
 template <class Pintar>
 bool sobreLiso(QPainter &p, const Destino &dv, const QRectF &caja, double margenPuntos, Clave clave, bool siempre,
                std::shared_ptr<const void> ancla, Pintar pintar)
@@ -282,17 +260,23 @@ bool sobreLiso(QPainter &p, const Destino &dv, const QRectF &caja, double margen
     if (c.r.width() > 2048 || c.r.height() > 512 || c.r.isEmpty() || !dv.imagen->rect().contains(c.r))
         return false;
     const QImage &img = *dv.imagen;
-    const QRgb bajo = reinterpret_cast<const QRgb *>(img.constScanLine(c.r.top()))[c.r.left()]
-        | (img.format() == QImage::Format_RGB32 ? 0xFF000000u : 0u);
-    if (qAlpha(bajo) != 255)
-        return false;
+    const bool rgb32 = img.format() == QImage::Format_RGB32;
+    // What is under the box now, opaque all over.
+    size_t bajo = 0;
+    for (int y = c.r.top(); y <= c.r.bottom(); ++y) {
+        const QRgb *fila = reinterpret_cast<const QRgb *>(img.constScanLine(y)) + c.r.left();
+        if (!rgb32)
+            for (int x = 0; x < c.r.width(); ++x)
+                if (qAlpha(fila[x]) != 255)
+                    return false;
+        bajo = qHashBits(fila, std::size_t(c.r.width()) * sizeof(QRgb), bajo);
+    }
     clave << bajo << c.fx << c.fy << c.r.size() << dv.s << int(p.renderHints()) << int(img.format());
     const Pieza *pieza = pequenas().buscar(clave.bytes());
     if (!pieza) {
         if (!siempre && !pequenas().visto(clave.bytes()))
             return false;
-        QImage lienzo(c.r.size(), img.format());
-        lienzo.fill(QColor::fromRgba(bajo));
+        QImage lienzo = img.copy(c.r);
         {
             QPainter q(&lienzo);
             q.setRenderHints(p.renderHints());
@@ -300,36 +284,12 @@ bool sobreLiso(QPainter &p, const Destino &dv, const QRectF &caja, double margen
             q.setTransform(QTransform(dv.s, 0, 0, dv.s, dv.dx - c.r.left(), dv.dy - c.r.top()));
             pintar(q);
         }
-        // The pixels it changed.
-        const bool rgb32 = img.format() == QImage::Format_RGB32;
-        int x0 = lienzo.width(), y0 = lienzo.height(), x1 = -1, y1 = -1;
-        for (int y = 0; y < lienzo.height(); ++y) {
-            const QRgb *fila = reinterpret_cast<const QRgb *>(lienzo.constScanLine(y));
-            for (int x = 0; x < lienzo.width(); ++x)
-                if ((rgb32 ? (fila[x] | 0xFF000000u) : fila[x]) != bajo) {
-                    x0 = std::min(x0, x);
-                    x1 = std::max(x1, x);
-                    y0 = std::min(y0, y);
-                    y1 = std::max(y1, y);
-                }
-        }
         Pieza nueva;
         nueva.ancla = std::move(ancla);
-        if (x1 >= 0) {
-            // A pixel of margin all around, so the check below covers what the glyphs reach.
-            const QRect tinta = QRect(QPoint(x0, y0), QPoint(x1, y1)).adjusted(-1, -1, 1, 1) & lienzo.rect();
-            nueva.imagen = lienzo.copy(tinta);
-            nueva.desde = tinta.topLeft();
-        }
+        nueva.imagen = std::move(lienzo);
         pieza = &pequenas().poner(clave.bytes(), std::move(nueva));
     }
-    if (pieza->imagen.isNull())
-        return true;
-    const QRect donde(c.r.topLeft() + pieza->desde, pieza->imagen.size());
-    // Only where the card shows that colour all around what the piece changes.
-    if (dv.liso(donde) != bajo)
-        return false;
-    copiar(p, donde.topLeft(), pieza->imagen);
+    copiar(p, c.r.topLeft(), pieza->imagen);
     return true;
 }
 
