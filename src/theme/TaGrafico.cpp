@@ -160,6 +160,24 @@ void TaGrafico::setTextoVacio(const QString &texto)
     update();
 }
 
+void TaGrafico::setEjeValores(bool visible)
+{
+    m_ejeValores = visible;
+    update();
+}
+
+void TaGrafico::setBurbuja(bool visible)
+{
+    m_burbuja = visible;
+    update();
+}
+
+void TaGrafico::setAtenuado(double opacidad)
+{
+    m_atenuado = std::clamp(opacidad, 0.0, 1.0);
+    update();
+}
+
 void TaGrafico::setSeleccion(TaSeleccionGrafico *seleccion)
 {
     if (m_seleccion && m_seleccion != &m_propia)
@@ -298,11 +316,12 @@ TaGrafico::Ejes TaGrafico::ejes(const QRectF &r, bool conEtiquetas) const
     e.escala = taEscalaGrafico(maximo());
     const QFontMetricsF fm(taFuente(TaEstilo::leyenda2));
     double ancho = 0;
-    for (double v = 0; v <= e.escala.tope + e.escala.paso / 2; v += e.escala.paso)
+    for (double v = 0; m_ejeValores && v <= e.escala.tope + e.escala.paso / 2; v += e.escala.paso)
         ancho = std::max(ancho, fm.horizontalAdvance(textoMarca(v)));
-    const double arriba = fm.height() + 6;   // room for annotations and the bubble's tail
+    // Room for annotations and the bubble's tail; none for a bare strip.
+    const double arriba = m_ejeValores || m_burbuja ? fm.height() + 6 : 1;
     const double abajo = conEtiquetas ? fm.height() + 6 : 2;
-    e.trazado = r.adjusted(ancho + 6, arriba, -2, -abajo);
+    e.trazado = r.adjusted(m_ejeValores ? ancho + 6 : 1, arriba, m_ejeValores ? -2 : -1, -abajo);
     if (e.trazado.height() < 10)
         e.trazado.setHeight(10);
     return e;
@@ -310,6 +329,8 @@ TaGrafico::Ejes TaGrafico::ejes(const QRectF &r, bool conEtiquetas) const
 
 void TaGrafico::pintarRejilla(QPainter &p, const Ejes &e) const
 {
+    if (!m_ejeValores)
+        return;
     p.save();
     taEstilo(p, TaEstilo::leyenda2, TaColor::etiqueta3());
     const QFontMetricsF fm(p.font());
@@ -359,16 +380,23 @@ void TaGrafico::pintarEtiquetas(QPainter &p, const Ejes &e, const QList<double> 
     taEstilo(p, TaEstilo::leyenda2, TaColor::etiqueta2());
     const QFontMetricsF fm(p.font());
     double ancho = 0;
-    for (const auto &pt : m_puntos)
-        ancho = std::max(ancho, fm.horizontalAdvance(pt.etiqueta));
+    QList<int> conTexto;   // the points with a label: only they take room
     const int n = int(std::min(centros.size(), m_puntos.size()));
-    const double hueco = n > 1 ? (centros[n - 1] - centros[0]) / (n - 1) : e.trazado.width();
+    for (int i = 0; i < n; ++i)
+        if (!m_puntos[i].etiqueta.isEmpty()) {
+            ancho = std::max(ancho, fm.horizontalAdvance(m_puntos[i].etiqueta));
+            conTexto.append(i);
+        }
+    const int k = int(conTexto.size());
+    const double hueco = k > 1 ? (centros[conTexto[k - 1]] - centros[conTexto[0]]) / (k - 1) : e.trazado.width();
     const int cada = hueco > 0 ? std::max(1, int(std::ceil((ancho + 6) / hueco))) : 1;
     const int sel = indiceSeleccionado();
+    const int posSel = int(conTexto.indexOf(sel));
     const double y = e.trazado.bottom() + 4;
-    for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < k; ++j) {
+        const int i = conTexto[j];
         const bool seleccionada = i == sel;
-        if (!seleccionada && (i % cada != 0 || (sel >= 0 && std::abs(i - sel) < cada)))
+        if (!seleccionada && (j % cada != 0 || (posSel >= 0 && std::abs(j - posSel) < cada)))
             continue;
         const double w = fm.horizontalAdvance(m_puntos[i].etiqueta) + 2;
         p.setPen((seleccionada ? TaColor::etiqueta() : TaColor::etiqueta2()).actual());
@@ -379,7 +407,7 @@ void TaGrafico::pintarEtiquetas(QPainter &p, const Ejes &e, const QList<double> 
 
 void TaGrafico::pintarBurbuja(QPainter &p, int i, const QPointF &ancla) const
 {
-    if (i < 0 || i >= m_puntos.size())
+    if (!m_burbuja || i < 0 || i >= m_puntos.size())
         return;
     p.save();
     const QFont fuente = taFuente(TaEstilo::leyenda2);

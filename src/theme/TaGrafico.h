@@ -104,6 +104,12 @@ public:
     }
     // The position of the selected key among the points, -1 when none.
     int indiceSeleccionado() const;
+    // The value axis with its grid (on by default); off, the plot takes the whole height.
+    void setEjeValores(bool visible);
+    // The bubble of the selected point (on by default), for callers that say it elsewhere.
+    void setBurbuja(bool visible);
+    // The opacity of the points that are not selected while one is (0.4 by default).
+    void setAtenuado(double opacidad);
 
     // The point under `pos` (widget coordinates), -1 when none.
     virtual int indiceEn(const QPointF &pos) const = 0;
@@ -144,10 +150,12 @@ protected:
     void pintarRejilla(QPainter &p, const Ejes &e) const;
     void pintarReglas(QPainter &p, const Ejes &e) const;
     // The labels of the points under the plot, centred on `centros`, every
-    // n-th when they would overlap; the selected one always.
+    // n-th of the non-empty ones when they would overlap; the selected one always.
     void pintarEtiquetas(QPainter &p, const Ejes &e, const QList<double> &centros) const;
-    // The bubble with the selected point's label and value, over `ancla`.
+    // The bubble with the selected point's label and value, over `ancla` (nothing with the
+    // bubble off).
     void pintarBurbuja(QPainter &p, int i, const QPointF &ancla) const;
+    double atenuado() const { return m_atenuado; }
 
 private:
     void seleccionar(int i);
@@ -156,6 +164,9 @@ private:
     QList<TaReglaGrafico> m_reglas;
     TaColor m_color;
     QString m_textoVacio;
+    bool m_ejeValores = true;
+    bool m_burbuja = true;
+    double m_atenuado = 0.4;
     TaSeleccionGrafico m_propia;
     QPointer<TaSeleccionGrafico> m_seleccion;
 };

@@ -13,8 +13,6 @@ namespace {
 
 constexpr double kAltoFila = 24;       // a horizontal bar's row
 constexpr double kGruesoFila = 10;     // a horizontal bar's thickness
-constexpr double kAnchoMaximo = 28;    // widest vertical bar
-constexpr double kAtenuado = 0.4;      // opacity of the bars not selected
 
 // A bar with its far end rounded: the top of a vertical bar, the right end of a horizontal one.
 QPainterPath barraRedondeada(const QRectF &r, bool vertical)
@@ -47,6 +45,13 @@ QPainterPath barraRedondeada(const QRectF &r, bool vertical)
 TaGraficoBarras::TaGraficoBarras(Orientacion orientacion, QWidget *parent)
     : TaGrafico(parent), m_orientacion(orientacion)
 {
+}
+
+void TaGraficoBarras::setProporcionBarra(double proporcion, double maximo)
+{
+    m_proporcion = std::clamp(proporcion, 0.05, 1.0);
+    m_maximo = std::max(1.0, maximo);
+    update();
 }
 
 QSize TaGraficoBarras::sizeHint() const
@@ -106,7 +111,7 @@ QList<QRectF> TaGraficoBarras::barras() const
     }
     const Ejes e = ejes(QRectF(rect()), true);
     for (int i = 0; i < fr.size(); ++i) {
-        const double w = std::min(kAnchoMaximo, std::max(1.0, fr[i].width() * 0.62));
+        const double w = std::min(m_maximo, std::max(1.0, fr[i].width() * m_proporcion));
         const double arriba = e.y(puntos()[i].valor);
         salida.append(QRectF(fr[i].center().x() - w / 2, arriba, w, e.trazado.bottom() - arriba));
     }
@@ -132,7 +137,7 @@ void TaGraficoBarras::pintar(QPainter &p)
 {
     const QList<QRectF> b = barras();
     const int sel = indiceSeleccionado();
-    const auto opacidad = [&](int i) { return sel < 0 || sel == i ? 1.0 : kAtenuado; };
+    const auto opacidad = [&](int i) { return sel < 0 || sel == i ? 1.0 : atenuado(); };
 
     if (m_orientacion == Orientacion::horizontal) {
         const QList<QRectF> fr = franjas();

@@ -16,6 +16,9 @@ public:
     explicit TaGraficoBarras(Orientacion orientacion = Orientacion::vertical, QWidget *parent = nullptr);
 
     Orientacion orientacion() const { return m_orientacion; }
+    // A vertical bar's width as a share of its column, up to `maximo` points (0.62 and 28 by
+    // default).
+    void setProporcionBarra(double proporcion, double maximo);
 
     int indiceEn(const QPointF &pos) const override;
     QRectF zonaDe(int i) const override;
@@ -31,4 +34,6 @@ private:
     double anchoEtiquetas() const;
 
     Orientacion m_orientacion;
+    double m_proporcion = 0.62;
+    double m_maximo = 28;
 };

@@ -15,7 +15,6 @@ namespace {
 constexpr double kGrosor = 0.2;      // ring thickness, as a share of the diameter
 constexpr double kHueco = 1.6;       // degrees left between arcs
 constexpr double kAltoLeyenda = 20;
-constexpr double kAtenuado = 0.4;
 
 double positivo(double v)
 {
@@ -134,7 +133,7 @@ void TaGraficoDona::pintar(QPainter &p)
         a0 += hueco / 2;
         a1 -= hueco / 2;
         const double g = i == sel ? grosor + 4 : grosor;
-        p.setPen(QPen(TaPintura::conOpacidad(colorDe(i).actual(), sel < 0 || sel == i ? 1.0 : kAtenuado), g,
+        p.setPen(QPen(TaPintura::conOpacidad(colorDe(i).actual(), sel < 0 || sel == i ? 1.0 : atenuado()), g,
                       Qt::SolidLine, Qt::FlatCap));
         // Qt's angles: sixteenths of a degree, counter-clockwise from three o'clock.
         p.drawArc(trazo, int(std::lround((90 - a0) * 16)), -int(std::lround((a1 - a0) * 16)));

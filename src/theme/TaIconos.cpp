@@ -78,7 +78,6 @@ constexpr Entrada kMapa[] = {
     {"tray", 0xe156},                              // inbox
     {"shippingbox", 0xe1a1},                       // inventory_2
     {"tag", 0xe892},                               // label
-    {"tag.fill", 0xe892},                          // label
     {"ellipsis.circle.fill", 0xe5d3},              // more_horiz
     {"bolt.fill", 0xe3e7},                         // flash_on
     {"repeat.circle.fill", 0xe040},                // repeat
@@ -110,6 +109,7 @@ constexpr Entrada kMapa[] = {
     {"percent", 0xeb58},                           // percent
     {"person.2.badge.gearshape.fill", 0xf02e},     // manage_accounts
     {"person.badge.minus", 0xef66},                // person_remove
+    {"person.badge.key", 0xe0da},                  // vpn_key
     {"questionmark.bubble", 0xe94c},               // contact_support
     {"slider.horizontal.3", 0xe429},               // tune
     {"stop.fill", 0xe047},                         // stop
@@ -132,6 +132,7 @@ constexpr Entrada kMapa[] = {
     {"person.3", 0xe7fb},                          // people
     {"checkmark.circle.fill", 0xe86c},             // check_circle
     {"checkmark.seal", 0xef76},                    // verified
+    {"checkmark.shield", 0xe8e8},                  // verified_user
     {"checkmark.seal.fill", 0xef76},               // verified
     {"checkmark.square", 0xe834},                  // check_box
     {"clock", 0xe8b5},                             // schedule
@@ -140,6 +141,7 @@ constexpr Entrada kMapa[] = {
     {"exclamationmark.triangle.fill", 0xe002},     // warning
     {"exclamationmark.circle", 0xe000},            // error
     {"info.circle", 0xe88e},                       // info
+    {"info.circle.fill", 0xe88e},                  // info
     {"info", 0xe88e},                              // info
     {"paintbrush.fill", 0xe3ae},                   // brush
     {"hand.raised.fill", 0xe925},                  // pan_tool
@@ -199,6 +201,7 @@ constexpr Entrada kMapa[] = {
     {"square.and.arrow.up", 0xe80d},               // share
     {"arrow.up.forward.app", 0xe89e},              // open_in_new
     {"arrow.clockwise", 0xe5d5},                   // refresh
+    {"arrow.counterclockwise", 0xe042},            // replay
     {"ellipsis", 0xe5d3},                          // more_horiz
     {"ellipsis.circle", 0xe5d3},                   // more_horiz
     {"chevron.down", 0xe5cf},                      // expand_more

@@ -1,6 +1,8 @@
 #include "work/EspacioListasStore.h"
 
 #include "model/LectorCampos.h"
+#include "work/EspaciosStore.h"
+#include "work/FechasTrabajo.h"
 #include "work/OrdenesTrabajo.h"
 
 #include "platform/cliente/Database.h"
@@ -25,9 +27,11 @@ GrupoEspacio GrupoEspacio::mapear(const QString &id, const db::Value &datos)
     GrupoEspacio g;
     g.id = id;
     g.titulo = texto(datos.get("titulo")).value_or(texto(datos.get("nombre")).value_or(QStringLiteral("Grupo")));
-    g.iniciales = texto(datos.get("iniciales")).value_or(QString());
-    g.color = texto(datos.get("color")).value_or(QString());
+    g.iniciales = texto(datos.get("iniciales")).value_or(inicialesTrabajo(g.titulo));
+    const std::optional<qint64> color = entero(datos.get("color"));
+    g.color = color ? quint32(*color) : colorPaletaTrabajo(g.titulo);
     g.miembros = listaTextos(datos.get("miembros")).value_or(QStringList());
+    g.miembros.removeDuplicates();
     return g;
 }
 
@@ -98,7 +102,8 @@ void GruposEspacioStore::publicar(const db::QuerySnapshot &s)
 {
     QList<GrupoEspacio> l;
     for (const db::DocumentSnapshot &d : s.documents())
-        l.append(GrupoEspacio::mapear(qtexto(std::string(d.id())), d.data()));
+        if (!std::string_view(d.id()).starts_with("espacio-"))   // the space's own chat is not a group
+            l.append(GrupoEspacio::mapear(qtexto(std::string(d.id())), d.data()));
     ordenarPorNombre(l, [](const GrupoEspacio &g) { return g.titulo; });
     m_grupos = std::move(l);
 }

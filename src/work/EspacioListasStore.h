@@ -28,12 +28,13 @@ struct EventoEspacio {
     static EventoEspacio mapear(const QString &id, const db::Value &datos);
 };
 
+// A group chat of a space; the space's own chat (espacio-{id}) is not one of them.
 struct GrupoEspacio {
     QString id;
-    QString titulo;
-    QString iniciales;
-    QString color;
-    QStringList miembros;
+    QString titulo;      // "titulo", else "nombre", else "Grupo"
+    QString iniciales;   // stored, else the title's
+    quint32 color = 0;   // stored RGB, else the palette colour of the title
+    QStringList miembros;   // duplicates dropped, first seen order
     friend bool operator==(const GrupoEspacio &, const GrupoEspacio &) = default;
     static GrupoEspacio mapear(const QString &id, const db::Value &datos);
 };

@@ -410,6 +410,24 @@ void EspaciosStore::alternarHito(const Espacio &e, int indice)
     });
 }
 
+void EspaciosStore::quitarHito(const Espacio &e, int indice)
+{
+    if (indice < 0 || indice >= e.hitos.size())
+        return;
+    const Hito h = e.hitos[indice];
+    reescribir(e, "hitos", [h](const db::Array &a) -> std::optional<db::Array> {
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!a[i].isMap() || texto(a[i].get("titulo")).value_or(QString()) != h.titulo ||
+                fecha(a[i].get("fechaTs")) != h.fecha || booleano(a[i].get("hecho")).value_or(false) != h.hecho)
+                continue;
+            db::Array r = a;
+            r.erase(r.begin() + std::ptrdiff_t(i));
+            return r;
+        }
+        return std::nullopt;
+    });
+}
+
 void EspaciosStore::quitarRiesgo(const Espacio &e, int indice)
 {
     if (indice < 0 || indice >= e.riesgos.size())
@@ -449,8 +467,12 @@ QCoro::Task<ResultadoBorradoEspacio> EspaciosStore::eliminar(Espacio e)
     if (!tareas.ok() || tareas->metadata().isFromCache)
         co_return ResultadoBorradoEspacio{T::fallo, kSinComprobar};
     for (const db::DocumentSnapshot &d : tareas->documents()) {
+        // Done: the flag, or the state "Completada".
         const db::Value hecha = d.get(std::string_view("hecha"));
-        if (!hecha.isBoolean() || !hecha.boolValue())
+        const db::Value estado = d.get(std::string_view("estado"));
+        const bool terminada = (hecha.isBoolean() && hecha.boolValue()) ||
+                               (estado.isString() && estado.stringValue() == "Completada");
+        if (!terminada)
             co_return ResultadoBorradoEspacio{T::bloqueado, kConTareas};
     }
     const db::QueryReference qEventos =

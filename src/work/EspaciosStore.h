@@ -125,6 +125,10 @@ public:
     void alternarHito(const Espacio &e, int indice);
     // Writes the space's `estado`.
     void cambiarEstado(const Espacio &e, const QString &estado);
+    // Remove one milestone / one risk of the stored lists: the first stored entry equal to the
+    // one `e` shows at `indice` (a transaction, so an entry another person added or moved
+    // meanwhile stays). A position out of range, or an entry no longer stored, does nothing.
+    void quitarHito(const Espacio &e, int indice);
     void quitarRiesgo(const Espacio &e, int indice);
 
     // Deletes the space when it has no open tasks and no agenda events, then its own chat and

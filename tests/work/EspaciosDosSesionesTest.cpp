@@ -245,7 +245,7 @@ TEST_F(EspaciosDosSesiones, EventosYGruposDeUnEspacio)
     const std::optional<QString> suelto = m.crearGrupo(QStringLiteral("Suelto"), QStringLiteral("sinEspacio"));
     ASSERT_TRUE(suelto);
 
-    ASSERT_TRUE(esperarQue([&] { return eventos.eventos().size() == 1 && grupos.grupos().size() == 2; }));   // the space chat too
+    ASSERT_TRUE(esperarQue([&] { return eventos.eventos().size() == 1 && grupos.grupos().size() == 1; }));   // the space's own chat is no group
     EXPECT_EQ(eventos.eventos()[0].titulo, QStringLiteral("Arranque"));
     EXPECT_EQ(eventos.eventos()[0].tipo, QStringLiteral("Reunión"));
     EXPECT_EQ(eventos.eventos()[0].fecha, cuando);

@@ -52,7 +52,8 @@ TEST_F(Tiendas, EventosYGruposDeUnEspacio)
     poner("empresas/e1/eventos/otro", mapa({{"espacioId", "s2"}, {"fecha", ts(kT0)}}));
     poner("empresas/e1/chats/g1", mapa({{"espacioId", "s1"}, {"nombre", "zeta"}}));
     poner("empresas/e1/chats/g2", mapa({{"espacioId", "s1"}, {"titulo", "Alfa"}}));
-    poner("empresas/e1/chats/g3", mapa({{"espacioId", "s1"}}));
+    poner("empresas/e1/chats/g3", mapa({{"espacioId", "s1"}, {"color", int64_t(0x123456)}, {"miembros", lista({"a", "b", "a"})}}));
+    poner("empresas/e1/chats/espacio-s1", mapa({{"espacioId", "s1"}, {"titulo", "Aaa"}}));
     EventosEspacioStore eventos(base);
     GruposEspacioStore grupos(base);
     eventos.reintentar();   // before any start: nothing
@@ -62,7 +63,11 @@ TEST_F(Tiendas, EventosYGruposDeUnEspacio)
     ASSERT_TRUE(esperarQue([&] { return !eventos.cargando() && !grupos.cargando(); }));
     EXPECT_EQ(ids(eventos.eventos()), (QStringList{"pronto", "tarde", "sinFecha"}));
     EXPECT_EQ(eventos.eventos()[2].titulo, QStringLiteral("Evento"));
-    EXPECT_EQ(ids(grupos.grupos()), (QStringList{"g2", "g3", "g1"}));   // Alfa, Grupo, zeta
+    EXPECT_EQ(ids(grupos.grupos()), (QStringList{"g2", "g3", "g1"}));   // Alfa, Grupo, zeta; not the space's chat
+    EXPECT_EQ(grupos.grupos()[1].color, 0x123456u);
+    EXPECT_EQ(grupos.grupos()[1].miembros, (QStringList{"a", "b"}));
+    EXPECT_EQ(grupos.grupos()[1].iniciales, QStringLiteral("G"));
+    EXPECT_EQ(grupos.grupos()[0].color, colorPaletaTrabajo(QStringLiteral("Alfa")));
     eventos.stop();
     EXPECT_TRUE(eventos.eventos().isEmpty());
     EXPECT_TRUE(eventos.cargando());

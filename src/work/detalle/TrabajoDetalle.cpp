@@ -1,6 +1,7 @@
 #include "work/detalle/TrabajoDetalle.h"
 
 #include "work/detalle/DetalleTareaView.h"
+#include "work/detalle/DetallesTrabajo.h"
 #include "work/detalle/ResumenTareaVista.h"
 #include "work/editores/HojaEntregaTarea.h"
 #include "work/editores/ResumenView.h"
@@ -201,6 +202,8 @@ QWidget *TrabajoDetalle::vistaPorDefecto(const VistaDetalle &v)
             return new DetalleTareaView(*t, entradasDetalle(), Reloj::sistema(), this);
     if (v.tipo == VistaDetalle::Tipo::resumen)
         return new ResumenView(m_modelo, m_subidas, this);
+    if (QWidget *w = vistaDeRegistroTrabajo(m_modelo, v, this))
+        return w;
     // The record's own view belongs to the screens still to come: say so, with its title.
     return new NoDisponibleTrabajo(m_titulo, simboloDe(v.tipo),
                                    QStringLiteral("Esta vista de detalle todavía no está disponible."), this);

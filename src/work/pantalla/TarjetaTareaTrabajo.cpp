@@ -48,8 +48,7 @@ TarjetaTareaTrabajo::TarjetaTareaTrabajo(TrabajoModelo &modelo, TareaPtr tarea, 
     : QWidget(parent), m_modelo(modelo), m_tarea(std::move(tarea)), m_acciones(std::move(acciones))
 {
     setObjectName(QStringLiteral("tarjetaTarea"));
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_pulsacion = new QTimer(this);
     m_pulsacion->setSingleShot(true);
     m_pulsacion->setInterval(kPulsacionMs);
@@ -126,11 +125,19 @@ void TarjetaTareaTrabajo::rehacer()
     m_fila = fila;
     m_deslizar = new TaDeslizarAcciones(fila, deslizarInicioTarjeta(store, *m_tarea, uid, nombre, m_acciones),
                                         deslizarFinalTarjeta(store, *m_tarea), 16, this);
-    layout()->addWidget(m_deslizar);
+    m_deslizar->setGeometry(rect());
+    m_deslizar->show();
     fila->installEventFilter(this);
     fila->setCursor(m_acciones.abrir ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setToolTip(m_tarea->titulo);
     updateGeometry();
+}
+
+void TarjetaTareaTrabajo::resizeEvent(QResizeEvent *evento)
+{
+    QWidget::resizeEvent(evento);
+    if (m_deslizar)
+        m_deslizar->setGeometry(rect());
 }
 
 void TarjetaTareaTrabajo::abrirMenu(const QPoint &global)

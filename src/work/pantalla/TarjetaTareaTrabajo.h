@@ -45,6 +45,9 @@ public:
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+    // The row fills the card. No layout: a layout's height would stand for the card's own
+    // heightForWidth in the layouts the card sits in.
+    void resizeEvent(QResizeEvent *evento) override;
 
 private:
     void rehacer();

@@ -1,0 +1,502 @@
+// The groups of the space detail below its metrics: information, members, group chats, open
+// and completed tasks, agenda, milestones and risks.
+#include "work/detalle/DetalleEspacioView.h"
+
+#include "work/FechasTrabajo.h"
+#include "work/agenda/ReglasAgenda.h"
+#include "work/detalle/PiezasDetalle.h"
+#include "work/detalle/ReglasDetallesTrabajo.h"
+#include "work/kit/FilasTrabajo.h"
+#include "work/kit/VaciosTrabajo.h"
+#include "work/pantalla/FilasPanelTrabajo.h"
+#include "work/pantalla/TarjetaTareaTrabajo.h"
+
+#include <QMenu>
+
+#include "platform/cliente/Database.h"
+#include "theme/TaAvatarCirculo.h"
+#include "theme/TaCargandoFila.h"
+#include "theme/TaErrorFila.h"
+#include "theme/TaIconos.h"
+#include "theme/TaPastilla.h"
+#include "theme/TaPintura.h"
+#include "theme/TaMemoriaColor.h"
+#include "theme/TaPulsacionLarga.h"
+#include "theme/TaVacioFila.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSinNombre = QStringLiteral("Sin nombre");
+
+void copiar(const QString &t)
+{
+    QClipboard *c = QApplication::clipboard();
+    c->clear();
+    c->setText(t);
+}
+
+GrupoTrabajo *grupo(const QString &titulo, const QString &icono, const TaColor &color, std::optional<int> conteo,
+                    double inset, std::optional<QString> accionTexto = std::nullopt, std::function<void()> accion = {})
+{
+    DatosGrupoTrabajo d;
+    d.titulo = titulo;
+    d.icono = icono;
+    d.color = color;
+    d.conteo = conteo;
+    d.accionTexto = std::move(accionTexto);
+    d.accion = std::move(accion);
+    d.insetSeparador = inset;
+    auto *g = new GrupoTrabajo(d);
+    g->setObjectName(QStringLiteral("grupo.") + titulo);
+    return g;
+}
+
+// A row with the kit's insets (9.12 × 6.08).
+QWidget *filaSuelta(QWidget *contenido)
+{
+    auto *w = new QWidget;
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(9, 6, 9, 6);
+    h->addWidget(contenido);
+    return w;
+}
+
+// A 28-point tile of a group chat: its initials in white on its colour deepened for white.
+class TeselaGrupo : public QWidget {
+public:
+    TeselaGrupo(const QString &iniciales, const TaColor &color) : m_iniciales(iniciales), m_color(color)
+    {
+        setFixedSize(28, 28);
+        taSeguirTema(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(rect());
+        p.setPen(Qt::NoPen);
+        p.setBrush(TaPintura::gradiente(taProfundizaParaBlanco(m_color, 3).actual(), r));
+        p.drawPath(TaPintura::redondeado(r, 8));
+        p.setFont(TaPintura::fuente(10, QFont::Bold));
+        p.setPen(Qt::white);
+        p.drawText(r, Qt::AlignCenter, m_iniciales);
+    }
+
+private:
+    QString m_iniciales;
+    TaColor m_color;
+};
+
+// The tick of a milestone: a 20-point circle, filled with a check when done.
+class MarcaHito : public QAbstractButton {
+public:
+    MarcaHito(bool hecho, QWidget *parent = nullptr) : QAbstractButton(parent), m_hecho(hecho)
+    {
+        setFixedSize(20, 20);
+        setCursor(Qt::PointingHandCursor);
+        taSeguirTema(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+        const QColor morado = taProfundizaParaBlanco(TaColor::morado(), 3).actual();
+        if (!isEnabled())
+            p.setOpacity(0.5);
+        if (m_hecho) {
+            p.setPen(QPen(morado, 1.5));
+            p.setBrush(morado);
+            p.drawEllipse(r);
+            TaPintura::simbolo(p, QRectF(rect()), QStringLiteral("checkmark"), 9, Qt::white);
+        } else {
+            p.setPen(QPen(TaColor::etiqueta3().actual(), 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(r);
+        }
+    }
+
+private:
+    bool m_hecho;
+};
+
+} // namespace
+
+QWidget *DetalleEspacioView::grupoInformacion()
+{
+    const Espacio e = *m_espacio;
+    const bool proyecto = e.tipo == QLatin1String("proyecto");
+    const auto &dir = m_modelo.dir().personas();
+    auto *g = grupo(QStringLiteral("INFORMACIÓN"), QStringLiteral("info.circle.fill"), colorEspacio(e), std::nullopt, 42.24);
+    g->agregar(proyecto ? new FilaTrabajo(QStringLiteral("flag.fill"), TaColor::marca(), QStringLiteral("Tipo"),
+                                          QStringLiteral("Proyecto"))
+                        : new FilaTrabajo(QStringLiteral("square.grid.2x2.fill"), TaColor::cian(), QStringLiteral("Tipo"),
+                                          QStringLiteral("Área")));
+    if (proyecto) {
+        auto *estado = new QComboBox;
+        estado->setObjectName(QStringLiteral("estadoEspacio"));
+        estado->setAccessibleName(QStringLiteral("Estado"));
+        estado->addItems(catalogoCon(estadosProyecto(), e.estado));
+        estado->setCurrentIndex(estado->findText(e.estado.trimmed()));
+        EspaciosStore *store = &m_modelo.espacios();
+        connect(estado, &QComboBox::activated, this, [store, e, estado](int i) {
+            if (i >= 0 && estado->itemText(i) != e.estado)
+                store->cambiarEstado(e, estado->itemText(i));
+        });
+        const ColorTrabajo ce = colorEstadoProyecto(e.estado);
+        g->agregar(new FilaTrabajo(QStringLiteral("circle.dashed"), taDinamico(ce.oscuro, ce.claro), QStringLiteral("Estado"),
+                                   std::nullopt, 96, estado));
+        if (!e.cliente.isEmpty())
+            g->agregar(new FilaTrabajo(QStringLiteral("briefcase.fill"), TaColor::morado(), QStringLiteral("Cliente"),
+                                       e.cliente));
+    }
+    if (!e.descripcion.isEmpty()) {
+        auto *d = piezas::texto(e.descripcion, TaEstilo::subencabezado, TaColor::etiqueta2());
+        d->setObjectName(QStringLiteral("descripcionEspacio"));
+        d->setWordWrap(true);
+        d->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        d->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        g->agregar(new FilaTrabajo(QStringLiteral("text.alignleft"), TaColor::amarillo(), QStringLiteral("Descripción"),
+                                   std::nullopt, 96, d));
+    }
+    if (!e.creadorUid.isEmpty())
+        g->agregar(new FilaTrabajo(QStringLiteral("person.crop.circle.fill"), TaColor::gris(), QStringLiteral("Creado por"),
+                                   nombreDeUid(e.creadorUid, dir, std::nullopt, kSinNombre)));
+    if (e.ts)
+        g->agregar(new FilaTrabajo(QStringLiteral("sparkles"), TaColor::gris(), QStringLiteral("Creado"), fechaUI(*e.ts, false)));
+
+    // The space's team chat: opened in the chat when the app can, else its id to copy.
+    const QString chatId = QStringLiteral("espacio-") + e.id;
+    auto *nombre = piezas::texto(e.nombre, TaEstilo::subencabezado, TaColor::etiqueta2());
+    QWidget *boton = nullptr;
+    if (m_modelo.onAbrirChat) {
+        auto *b = new QPushButton(QStringLiteral("Ver en el chat"));
+        b->setObjectName(QStringLiteral("verChatEspacio"));
+        b->setToolTip(QStringLiteral("Abrir la conversación del espacio"));
+        b->setCursor(Qt::PointingHandCursor);
+        TrabajoModelo *m = &m_modelo;
+        connect(b, &QPushButton::clicked, this, [m, chatId] {
+            if (m->onAbrirChat)
+                m->onAbrirChat(chatId);
+        });
+        boton = b;
+    } else {
+        auto *b = new QToolButton;
+        b->setObjectName(QStringLiteral("copiarChatEspacio"));
+        b->setAutoRaise(true);
+        b->setIcon(TaIconos::icono(QStringLiteral("doc.on.doc"), TaColor::marca().actual()));
+        b->setToolTip(QStringLiteral("Copiar el id del chat del espacio"));
+        b->setAccessibleName(b->toolTip());
+        b->setCursor(Qt::PointingHandCursor);
+        connect(b, &QToolButton::clicked, this, [chatId] { copiar(chatId); });
+        boton = b;
+    }
+    g->agregar(new FilaTrabajo(QStringLiteral("bubble.left.and.bubble.right.fill"), TaColor(taQColor(0xFF61C2EA)),
+                               QStringLiteral("Chat del espacio"), std::nullopt, 96, piezas::enFila({nombre, boton}, 6)));
+    return g;
+}
+
+QWidget *DetalleEspacioView::grupoIntegrantes()
+{
+    const Espacio &e = *m_espacio;
+    TrabajoModelo *m = &m_modelo;
+    const QString id = e.id;
+    auto *g = grupo(QStringLiteral("INTEGRANTES"), QStringLiteral("person.2.fill"), TaColor::marca(), int(e.miembros.size()),
+                    43.2, QStringLiteral("Gestionar"),
+                    [m, id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::miembrosEspacio, id}); });
+    if (e.miembros.isEmpty()) {
+        g->agregar(new TaVacioFila(QStringLiteral("Sin integrantes"), QStringLiteral("person.badge.plus")));
+        return g;
+    }
+    for (const QString &uid : e.miembros)
+        g->agregar(filaIntegrante(uid));
+    return g;
+}
+
+QWidget *DetalleEspacioView::filaIntegrante(const QString &uid)
+{
+    const Espacio e = *m_espacio;
+    const auto &dir = m_modelo.dir().personas();
+    const QString nombre = nombreDeUid(uid, dir, std::nullopt, kSinNombre);
+    const bool esAdmin = e.admins.contains(uid);
+    const bool esCreador = uid == e.creadorUid;
+    const Persona persona = dir.value(uid);
+
+    auto *fila = new QWidget;
+    fila->setObjectName(QStringLiteral("integrante.") + uid);
+    auto *h = new QHBoxLayout(fila);
+    h->setContentsMargins(9, 6, 9, 6);
+    h->setSpacing(6);
+    TaDatosAvatar a;
+    a.semilla = nombre;
+    a.fotoUrl = persona.fotoUrl;
+    a.lado = 28;
+    a.decorativo = true;
+    h->addWidget(new TaAvatarCirculo(a));
+    auto *textos = new QVBoxLayout;
+    textos->setSpacing(1);
+    textos->addWidget(piezas::texto(nombre, TaEstilo::cuerpo));
+    if (persona.puesto && !persona.puesto->isEmpty())
+        textos->addWidget(piezas::texto(*persona.puesto, TaEstilo::nota, TaColor::etiqueta2()));
+    h->addLayout(textos, 1);
+    if (esAdmin)
+        h->addWidget(piezas::chip(QStringLiteral("Admin"), QStringLiteral("key.fill"), TaColor::marca()));
+    if (esCreador)
+        h->addWidget(piezas::chip(QStringLiteral("Creador"), std::nullopt, TaColor::morado()));
+    fila->setAccessibleName(nombre);
+    fila->setAccessibleDescription(esAdmin ? QStringLiteral("Admin del espacio") : QStringLiteral("Integrante"));
+
+    EspaciosStore *store = &m_modelo.espacios();
+    const bool yoAdministro = administraEspacio(e, m_modelo.miUid());
+    TaPulsacionLarga::aplicar(fila, 0.35, 8, QStringLiteral("Opciones del integrante"), [=]() -> QList<QAction *> {
+        if (!yoAdministro)
+            return {piezas::accion(QStringLiteral("Copiar nombre"), QStringLiteral("doc.on.doc"), false,
+                                   [nombre] { copiar(nombre); })};
+        QList<QAction *> l;
+        l << piezas::accion(esAdmin ? QStringLiteral("Quitar admin") : QStringLiteral("Hacer admin"),
+                            QStringLiteral("person.badge.key"), false, [store, e, uid] { store->alternarAdmin(e, uid); });
+        if (!esCreador)
+            l << piezas::accion(QStringLiteral("Quitar del espacio"), QStringLiteral("person.badge.minus"), true,
+                                [store, e, uid] { store->quitarMiembro(e, uid); });
+        return l;
+    });
+    return fila;
+}
+
+QWidget *DetalleEspacioView::grupoGrupos()
+{
+    TrabajoModelo *m = &m_modelo;
+    const QString id = m_espacio->id;
+    const QList<GrupoEspacio> &grupos = m_grupos.grupos();
+    auto *g = grupo(QStringLiteral("GRUPOS"), QStringLiteral("person.3.fill"), TaColor::cian(), int(grupos.size()), 43.2,
+                    QStringLiteral("Nuevo"), [m, id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoGrupo, id}); });
+    if (grupos.isEmpty()) {
+        if (m_grupos.cargando())
+            g->agregar(new TaCargandoFila(QStringLiteral("Cargando los grupos…")));
+        else if (m_grupos.errorMsg())
+            g->agregar(new TaErrorFila(*m_grupos.errorMsg(), QStringLiteral("No se pudo cargar"),
+                                       [this] { m_grupos.reintentar(); }));
+        else
+            g->agregar(new TaVacioFila(QStringLiteral("Sin grupos en este espacio"), QStringLiteral("person.3")));
+        return g;
+    }
+    const bool yoAdministro = administraEspacio(*m_espacio, m_modelo.miUid());
+    const std::string chats = "empresas/" + m_modelo.empresaId().toStdString() + "/chats";
+    for (const GrupoEspacio &gr : grupos) {
+        auto *titulo = piezas::texto(gr.titulo, TaEstilo::cuerpo);
+        auto *cuenta = new TaPastilla(QString::number(gr.miembros.size()), QStringLiteral("person.2.fill"), TaColor::gris(),
+                                      TaPastillaTono::tinte);
+        auto *contenido = new QWidget;
+        auto *h = new QHBoxLayout(contenido);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(6);
+        h->addWidget(new TeselaGrupo(gr.iniciales, colorRgbTrabajo(gr.color)));
+        h->addWidget(titulo, 1);
+        h->addWidget(cuenta);
+        QWidget *fila = filaSuelta(contenido);
+        fila->setObjectName(QStringLiteral("grupoChat.") + gr.id);
+        if (yoAdministro) {
+            db::Database *base = &m_modelo.db();
+            const std::string chatId = gr.id.toStdString();
+            TaPulsacionLarga::aplicar(fila, 0.35, 8, QStringLiteral("Opciones del grupo"), [=]() -> QList<QAction *> {
+                return {piezas::accion(QStringLiteral("Eliminar grupo"), QStringLiteral("trash"), true,
+                                       [base, chats, chatId] { base->collection(chats).document(chatId).deleteDocument(); })};
+            });
+        }
+        g->agregar(fila);
+    }
+    return g;
+}
+
+QWidget *DetalleEspacioView::tarjetaTarea(const TareaPtr &t)
+{
+    TrabajoModelo *m = &m_modelo;
+    AccionesTarjetaTarea acciones;
+    acciones.abrir = [m](const Tarea &x) { m->abrirTarea(x); };
+    acciones.cerrar = [m](const Tarea &x) { m->cerrarTarea(x); };
+    auto *tarjeta = new TarjetaTareaTrabajo(m_modelo, t, acciones);
+    tarjeta->setObjectName(QStringLiteral("tarjeta.") + t->id);
+    return tarjeta;
+}
+
+QWidget *DetalleEspacioView::seccionTareasAbiertas()
+{
+    const RepartoTareas &r = reparto();
+    TrabajoModelo *m = &m_modelo;
+    const QString id = m_espacio->id;
+    auto *s = new QWidget;
+    s->setObjectName(QStringLiteral("tareasAbiertas"));
+    auto *v = new QVBoxLayout(s);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    v->addWidget(piezas::encabezado(QStringLiteral("TAREAS ABIERTAS"), QStringLiteral("checklist"), colorEspacio(*m_espacio),
+                                    int(r.abiertas.size()), QStringLiteral("Nueva"),
+                                    [m, id] { m->nuevaTareaSiSePuede(id); }));
+    if (r.abiertas.isEmpty())
+        v->addWidget(piezas::tarjetaVacia(QStringLiteral("Sin tareas abiertas"), QStringLiteral("checkmark.seal")));
+    for (const TareaPtr &t : r.abiertas)
+        v->addWidget(tarjetaTarea(t));
+    return s;
+}
+
+QWidget *DetalleEspacioView::seccionCompletadas()
+{
+    const RepartoTareas &r = reparto();
+    if (r.hechas.isEmpty())
+        return nullptr;
+    auto *s = new QWidget;
+    s->setObjectName(QStringLiteral("tareasCompletadas"));
+    auto *v = new QVBoxLayout(s);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    v->addWidget(piezas::encabezado(QStringLiteral("COMPLETADAS"), QStringLiteral("checkmark.circle.fill"), TaColor::verde(),
+                                    int(r.hechas.size())));
+    const int mostradas = hechasVisiblesEspacio(int(r.hechas.size()), m_verTodasHechas);
+    for (int i = 0; i < mostradas; ++i)
+        v->addWidget(tarjetaTarea(r.hechas[i]));
+    if (r.hechas.size() > kHechasPlegadas) {
+        auto *b = new QPushButton(m_verTodasHechas ? QStringLiteral("Ver menos")
+                                                   : QStringLiteral("Ver más (%1)").arg(r.hechas.size() - kHechasPlegadas));
+        b->setObjectName(QStringLiteral("verMasHechas"));
+        b->setFlat(true);
+        b->setCursor(Qt::PointingHandCursor);
+        taEstilo(b, TaEstilo::subencabezado, TaColor::marca());
+        connect(b, &QPushButton::clicked, this, [this] {
+            m_verTodasHechas = !m_verTodasHechas;
+            QTimer::singleShot(0, this, &DetalleEspacioView::refrescar);   // not from the button's own signal
+        });
+        v->addWidget(b, 0, Qt::AlignLeft);
+    }
+    return s;
+}
+
+QWidget *DetalleEspacioView::grupoAgenda()
+{
+    TrabajoModelo *m = &m_modelo;
+    const QString id = m_espacio->id;
+    const QList<EventoEspacio> &eventos = m_eventos.eventos();
+    auto *g = grupo(QStringLiteral("AGENDA"), QStringLiteral("calendar"), TaColor::marca(), int(eventos.size()), 42.24,
+                    QStringLiteral("Nuevo"), [m, id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoEvento, id}); });
+    if (eventos.isEmpty()) {
+        if (m_eventos.cargando())
+            g->agregar(new TaCargandoFila(QStringLiteral("Cargando la agenda…")));
+        else if (m_eventos.errorMsg())
+            g->agregar(new TaErrorFila(*m_eventos.errorMsg(), QStringLiteral("No se pudo cargar"),
+                                       [this] { m_eventos.reintentar(); }));
+        else
+            g->agregar(new TaVacioFila(QStringLiteral("Sin eventos programados"), QStringLiteral("calendar.badge.plus")));
+        return g;
+    }
+    const std::string coleccion = "empresas/" + m_modelo.empresaId().toStdString() + "/eventos";
+    db::Database *base = &m_modelo.db();
+    for (const EventoEspacio &ev : eventos) {
+        const QString cuando = ev.fecha ? fechaCortaUI(*ev.fecha) + QStringLiteral(" · ") + horaUI(*ev.fecha) : ev.tipo;
+        auto *fila = new FilaTrabajo(QStringLiteral("calendar"), TaColor::marca(), ev.titulo, std::nullopt, 0,
+                                     piezas::texto(cuando, TaEstilo::nota, TaColor::etiqueta2()));
+        fila->setObjectName(QStringLiteral("evento.") + ev.id);
+        if (!m_modelo.miUid().isEmpty() && ev.creadorUid == m_modelo.miUid()) {
+            const std::string evId = ev.id.toStdString();
+            TaPulsacionLarga::aplicar(fila, 0.35, 8, QStringLiteral("Opciones del evento"), [=]() -> QList<QAction *> {
+                return {piezas::accion(QStringLiteral("Eliminar evento"), QStringLiteral("trash"), true,
+                                       [base, coleccion, evId] { base->collection(coleccion).document(evId).deleteDocument(); })};
+            });
+        }
+        g->agregar(fila);
+    }
+    return g;
+}
+
+QWidget *DetalleEspacioView::grupoHitos()
+{
+    const Espacio e = *m_espacio;
+    const bool admin = administraEspacio(e, m_modelo.miUid());
+    TrabajoModelo *m = &m_modelo;
+    EspaciosStore *store = &m_modelo.espacios();
+    auto *g = admin ? grupo(QStringLiteral("HITOS"), QStringLiteral("flag.fill"), TaColor::morado(), int(e.hitos.size()), 35.2,
+                            QStringLiteral("Nuevo"),
+                            [m, id = e.id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoHito, id}); })
+                    : grupo(QStringLiteral("HITOS"), QStringLiteral("flag.fill"), TaColor::morado(), int(e.hitos.size()), 35.2);
+    if (e.hitos.isEmpty()) {
+        g->agregar(new TaVacioFila(QStringLiteral("Sin hitos todavía"), QStringLiteral("flag")));
+        return g;
+    }
+    for (int i = 0; i < e.hitos.size(); ++i) {
+        const Hito &hito = e.hitos[i];
+        auto *marca = new MarcaHito(hito.hecho);
+        marca->setObjectName(QStringLiteral("marcaHito.%1").arg(i));
+        marca->setEnabled(admin);
+        marca->setToolTip(admin ? QStringLiteral("Marcar hito") : QStringLiteral("Solo los administradores del espacio"));
+        marca->setAccessibleName(QStringLiteral("Marcar el hito ") + hito.titulo);
+        marca->setAccessibleDescription(hito.hecho ? QStringLiteral("Hecho") : QStringLiteral("Pendiente"));
+        connect(marca, &QAbstractButton::clicked, this, [store, e, i] { store->alternarHito(e, i); });
+        auto *titulo = piezas::texto(hito.titulo, TaEstilo::cuerpo, hito.hecho ? TaColor::etiqueta3() : TaColor::etiqueta());
+        if (hito.hecho) {
+            QFont f = titulo->font();
+            f.setStrikeOut(true);
+            titulo->setFont(f);
+        }
+        auto *textos = new QWidget;
+        auto *tv = new QVBoxLayout(textos);
+        tv->setContentsMargins(0, 0, 0, 0);
+        tv->setSpacing(1);
+        tv->addWidget(titulo);
+        if (hito.fecha)
+            tv->addWidget(piezas::texto(fechaUI(*hito.fecha, false), TaEstilo::nota, TaColor::etiqueta2()));
+        QWidget *fila = filaSuelta(piezas::enFila({marca, textos}, 6, true));
+        fila->setObjectName(QStringLiteral("hito.%1").arg(i));
+        if (admin)
+            TaPulsacionLarga::aplicar(fila, 0.35, 8, QStringLiteral("Opciones del hito"), [=]() -> QList<QAction *> {
+                return {piezas::accion(QStringLiteral("Eliminar hito"), QStringLiteral("trash"), true,
+                                       [store, e, i] { store->quitarHito(e, i); })};
+            });
+        g->agregar(fila);
+    }
+    return g;
+}
+
+QWidget *DetalleEspacioView::grupoRiesgos()
+{
+    const Espacio e = *m_espacio;
+    const bool admin = administraEspacio(e, m_modelo.miUid());
+    TrabajoModelo *m = &m_modelo;
+    EspaciosStore *store = &m_modelo.espacios();
+    const QString titulo = QStringLiteral("RIESGOS");
+    const QString icono = QStringLiteral("exclamationmark.triangle.fill");
+    auto *g = admin ? grupo(titulo, icono, TaColor::rojo(), int(e.riesgos.size()), 42.24, QStringLiteral("Nuevo"),
+                            [m, id = e.id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoRiesgo, id}); })
+                    : grupo(titulo, icono, TaColor::rojo(), int(e.riesgos.size()), 42.24);
+    if (e.riesgos.isEmpty()) {
+        g->agregar(new TaVacioFila(QStringLiteral("Sin riesgos registrados"), QStringLiteral("checkmark.shield")));
+        return g;
+    }
+    for (int i = 0; i < e.riesgos.size(); ++i) {
+        const Riesgo &r = e.riesgos[i];
+        const TaColor color = colorNivelRiesgo(r.nivel);
+        auto *fila = new FilaTrabajo(icono, color, r.titulo, std::nullopt, 0, piezas::chip(r.nivel, std::nullopt, color));
+        fila->setObjectName(QStringLiteral("riesgo.%1").arg(i));
+        if (admin)
+            TaPulsacionLarga::aplicar(fila, 0.35, 8, QStringLiteral("Opciones del riesgo"), [=]() -> QList<QAction *> {
+                return {piezas::accion(QStringLiteral("Eliminar riesgo"), QStringLiteral("trash"), true,
+                                       [store, e, i] { store->quitarRiesgo(e, i); })};
+            });
+        g->agregar(fila);
+    }
+    return g;
+}

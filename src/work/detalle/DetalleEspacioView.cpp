@@ -1,0 +1,222 @@
+#include "work/detalle/DetalleEspacioView.h"
+
+#include "work/FechasTrabajo.h"
+#include "work/detalle/PiezasDetalle.h"
+#include "work/detalle/ReglasDetallesTrabajo.h"
+#include "work/kit/FilasTrabajo.h"
+#include "work/kit/ProgresoTrabajo.h"
+#include "work/kit/TarjetasTrabajo.h"
+#include "work/pantalla/FilasPanelTrabajo.h"
+
+#include "model/TaCalendarioTrabajo.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaGradiente.h"
+#include "theme/TaMemoriaColor.h"
+#include "theme/TaPastilla.h"
+#include "theme/TaPintura.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The 48-point badge: the space's initials on its colour deepened for white.
+class InsigniaEspacio : public QWidget {
+public:
+    InsigniaEspacio(const QString &iniciales, const TaColor &color, QWidget *parent = nullptr)
+        : QWidget(parent), m_iniciales(iniciales), m_color(color)
+    {
+        setFixedSize(48, 48);
+        setAccessibleName(iniciales);
+        taSeguirTema(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(rect());
+        p.setPen(Qt::NoPen);
+        p.setBrush(TaPintura::gradiente(taProfundizaParaBlanco(m_color, 3).actual(), r));
+        p.drawPath(TaPintura::redondeado(r, 12));
+        QFont f = TaPintura::fuente(15, QFont::Bold);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, -0.23);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(r, Qt::AlignCenter, m_iniciales);
+    }
+
+private:
+    QString m_iniciales;
+    TaColor m_color;
+};
+
+} // namespace
+
+DetalleEspacioView::DetalleEspacioView(TrabajoModelo &modelo, const QString &espacioId, QWidget *parent)
+    : PanelDetalle(modelo, parent), m_id(espacioId), m_eventos(modelo.db()), m_grupos(modelo.db())
+{
+    setObjectName(QStringLiteral("detalleEspacio"));
+    connect(&m_eventos, &ListaEspacioBase::cambio, this, &DetalleEspacioView::refrescar);
+    connect(&m_grupos, &ListaEspacioBase::cambio, this, &DetalleEspacioView::refrescar);
+    seguir();
+}
+
+DetalleEspacioView::~DetalleEspacioView() = default;
+
+void DetalleEspacioView::showEvent(QShowEvent *e)
+{
+    PanelDetalle::showEvent(e);
+    // The listeners live while the space is on screen: events, then group chats.
+    m_eventos.start(m_modelo.empresaId(), m_id);
+    m_grupos.start(m_modelo.empresaId(), m_id);
+}
+
+void DetalleEspacioView::hideEvent(QHideEvent *e)
+{
+    QWidget::hideEvent(e);
+    m_eventos.stop();
+    m_grupos.stop();
+}
+
+const RepartoTareas &DetalleEspacioView::reparto()
+{
+    return m_memoReparto.obtener(std::make_pair(m_modelo.tareas().revision(), m_id),
+                                 [&] { return repartirTareas(m_tareas, QDateTime::currentDateTime()); });
+}
+
+DetalleEspacioView::Firma DetalleEspacioView::firma() const
+{
+    Firma f;
+    for (const Espacio &e : m_modelo.espacios().espacios())
+        if (e.id == m_id)
+            f.espacio = e;
+    f.revTareas = m_modelo.tareas().revision();
+    f.dir = m_modelo.dir().personas();
+    f.eventos = m_eventos.eventos();
+    f.cargandoEventos = m_eventos.cargando();
+    f.errorEventos = m_eventos.errorMsg();
+    f.grupos = m_grupos.grupos();
+    f.cargandoGrupos = m_grupos.cargando();
+    f.errorGrupos = m_grupos.errorMsg();
+    f.verTodas = m_verTodasHechas;
+    f.miUid = m_modelo.miUid();
+    f.chat = bool(m_modelo.onAbrirChat);
+    return f;
+}
+
+bool DetalleEspacioView::tomarFirma()
+{
+    Firma f = firma();
+    if (f == m_firma && m_firma.revTareas >= 0)
+        return false;
+    m_firma = std::move(f);
+    m_espacio = m_firma.espacio;
+    m_tareas = ordenTareasEspacio(m_modelo.tareasDeEspacio(m_id));
+    return true;
+}
+
+void DetalleEspacioView::llenar(PanelTrabajo *panel)
+{
+    panel->agregar(filaMetricas());
+    panel->agregar(grupoInformacion());
+    panel->agregar(grupoIntegrantes());
+    panel->agregar(grupoGrupos());
+    panel->agregar(seccionTareasAbiertas());
+    if (QWidget *w = seccionCompletadas())
+        panel->agregar(w);
+    panel->agregar(grupoAgenda());
+    panel->agregar(grupoHitos());
+    panel->agregar(grupoRiesgos());
+}
+
+QWidget *DetalleEspacioView::cabecera()
+{
+    if (!m_espacio)
+        return nullptr;
+    const Espacio &e = *m_espacio;
+    const TaColor color = colorEspacio(e);
+    const bool proyecto = e.tipo == QLatin1String("proyecto");
+    auto *contenido = new QWidget;
+    auto *v = new QVBoxLayout(contenido);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(9);
+
+    auto *nombre = piezas::textoDe(e.nombre, 17, QFont::Bold, -0.43, TaColor::etiqueta());
+    nombre->setObjectName(QStringLiteral("nombreEspacio"));
+    nombre->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    nombre->setWordWrap(true);
+    auto *chips = new QWidget;
+    auto *hc = new QHBoxLayout(chips);
+    hc->setContentsMargins(0, 0, 0, 0);
+    hc->setSpacing(6);
+    auto *tipo = proyecto ? piezas::chip(QStringLiteral("Proyecto"), std::nullopt, TaColor::marca())
+                          : piezas::chip(QStringLiteral("Área"), std::nullopt, TaColor::cian());
+    tipo->setObjectName(QStringLiteral("chipTipo"));
+    hc->addWidget(tipo);
+    if (proyecto) {
+        const ColorTrabajo ce = colorEstadoProyecto(e.estado);
+        auto *estado = piezas::chip(e.estado, std::nullopt, taDinamico(ce.oscuro, ce.claro));
+        estado->setObjectName(QStringLiteral("chipEstado"));
+        hc->addWidget(estado);
+    }
+    if (!e.cliente.isEmpty()) {
+        auto *cliente = new TaPastilla(e.cliente, QStringLiteral("briefcase"), TaColor::etiqueta2(), TaPastillaTono::neutra);
+        cliente->setObjectName(QStringLiteral("clienteEspacio"));
+        cliente->setToolTip(e.cliente);
+        hc->addWidget(cliente);
+    }
+    hc->addStretch(1);
+    auto *textos = piezas::enColumna({nombre, chips}, 5);
+
+    auto *primera = new QHBoxLayout;
+    primera->setSpacing(9);
+    primera->addWidget(new InsigniaEspacio(e.iniciales, color), 0, Qt::AlignVCenter);
+    primera->addWidget(textos, 1);
+    if (!e.miembros.isEmpty()) {
+        auto *caras = new AvataresTrabajo(e.miembros, m_modelo.dir().personas(), 26, 5, TaColor::superficie(), QString());
+        caras->setObjectName(QStringLiteral("carasEspacio"));
+        primera->addWidget(caras, 0, Qt::AlignVCenter);
+    }
+    v->addLayout(primera);
+    const RepartoTareas &r = reparto();
+    auto *conteo = piezas::texto(QStringLiteral("%1 abiertas · %2 hechas").arg(r.abiertas.size()).arg(r.hechas.size()),
+                                 TaEstilo::nota, TaColor::etiqueta2());
+    conteo->setObjectName(QStringLiteral("conteoEspacio"));
+    v->addWidget(conteo);
+    return piezas::banda(contenido, color, QStringLiteral("cabeceraEspacio"));
+}
+
+QWidget *DetalleEspacioView::filaMetricas()
+{
+    const Espacio &e = *m_espacio;
+    const RepartoTareas &r = reparto();
+    auto *fila = new QWidget;
+    fila->setObjectName(QStringLiteral("metricasEspacio"));
+    auto *h = new QHBoxLayout(fila);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    const auto tile = [&](const QString &valor, const QString &etiqueta, const TaColor &color,
+                          std::optional<QString> icono, std::optional<double> fraccion) {
+        auto *m = new MetricaTrabajo(valor, etiqueta, color, std::move(icono), fraccion);
+        m->setObjectName(QStringLiteral("metrica.") + etiqueta);
+        m->setAccessibleName(etiqueta + QStringLiteral(": ") + valor);
+        h->addWidget(m, 1);
+    };
+    tile(porcentajeDetalle(r.avance), QStringLiteral("Avance"), colorEspacio(e), std::nullopt, r.avance);
+    tile(QString::number(m_tareas.size()), QStringLiteral("Tareas"), TaColor::marca(), QStringLiteral("checklist"),
+         std::nullopt);
+    tile(QString::number(r.abiertas.size()), QStringLiteral("Abiertas"), TaColor::naranja(),
+         QStringLiteral("circle.dashed"), std::nullopt);
+    tile(QString::number(r.hechas.size()), QStringLiteral("Hechas"), TaColor::verde(),
+         QStringLiteral("checkmark.circle.fill"), std::nullopt);
+    tile(QString::number(r.vencidas), QStringLiteral("Vencidas"), TaColor::rojo(),
+         QStringLiteral("exclamationmark.circle.fill"), std::nullopt);
+    return fila;
+}

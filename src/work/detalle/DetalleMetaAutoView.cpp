@@ -1,0 +1,101 @@
+#include "work/detalle/DetalleMetaAutoView.h"
+
+#include "work/detalle/PiezasDetalle.h"
+#include "work/kit/FilasTrabajo.h"
+#include "work/kit/ProgresoTrabajo.h"
+#include "work/kit/TarjetasTrabajo.h"
+#include "work/pantalla/FilasPanelTrabajo.h"
+#include "work/pantalla/TarjetaTareaTrabajo.h"
+
+#include <QMenu>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+DetalleMetaAutoView::DetalleMetaAutoView(TrabajoModelo &modelo, const QString &nombre, QWidget *parent)
+    : PanelDetalle(modelo, parent), m_nombre(nombre)
+{
+    setObjectName(QStringLiteral("detalleMetaAuto"));
+    seguir();
+}
+
+bool DetalleMetaAutoView::tomarFirma()
+{
+    Firma f;
+    for (const TrabajoModelo::MetaAuto &a : m_modelo.metasAutomaticas())
+        if (a.nombre == m_nombre)
+            f.lista = a;
+    f.revTareas = m_modelo.tareas().revision();
+    if (f == m_firma)
+        return false;
+    m_firma = std::move(f);
+    m_lista = m_firma.lista;
+    m_tareas = m_modelo.tareasDeMeta(m_nombre);
+    return true;
+}
+
+QWidget *DetalleMetaAutoView::cabecera()
+{
+    if (!m_lista)
+        return nullptr;
+    const TrabajoModelo::MetaAuto &a = *m_lista;
+    const TaColor color = colorDeOrigen(a.nombre);
+    const double fraccion = a.total > 0 ? double(a.hechas) / double(a.total) : 0.0;
+    auto *anillo = new AnilloTrabajo(fraccion, color, 48, 6, QString::number(qRound64(fraccion * 100)));
+    anillo->setObjectName(QStringLiteral("anilloLista"));
+    auto *nombre = piezas::textoDe(a.nombre, 17, QFont::Bold, -0.43, TaColor::etiqueta());
+    nombre->setObjectName(QStringLiteral("nombreLista"));
+    nombre->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    nombre->setWordWrap(true);
+    auto *conteo = piezas::texto(QStringLiteral("%1 de %2 tareas").arg(a.hechas).arg(a.total), TaEstilo::nota,
+                                 TaColor::etiqueta2());
+    conteo->setObjectName(QStringLiteral("conteoLista"));
+    auto *chips = piezas::enFila(
+        {piezas::chip(QStringLiteral("Automática"), QStringLiteral("bubble.left.and.text.bubble.right"), color), conteo}, 6,
+        true);
+    auto *contenido = piezas::enFila({anillo, piezas::enColumna({nombre, chips}, 5)}, 16);
+    static_cast<QHBoxLayout *>(contenido->layout())->setStretch(1, 1);
+    return piezas::banda(contenido, color, QStringLiteral("cabeceraLista"));
+}
+
+void DetalleMetaAutoView::llenar(PanelTrabajo *panel)
+{
+    const QString &n = m_lista->nombre;
+    const TaColor color = colorDeOrigen(n);
+    DatosGrupoTrabajo d;
+    d.titulo = QStringLiteral("CÓMO FUNCIONA");
+    d.icono = QStringLiteral("bubble.left.and.text.bubble.right.fill");
+    d.color = color;
+    d.relleno = 9.12;
+    d.insetSeparador = 42.24;
+    d.separadores = false;
+    auto *g = new GrupoTrabajo(d);
+    g->setObjectName(QStringLiteral("grupo.CÓMO FUNCIONA"));
+    auto *explica = piezas::texto(QStringLiteral("Esta lista se arma sola con las tareas cuyo «origen» es «") + n +
+                                      QStringLiteral("». Conviértela en meta para ponerle objetivo, color y tipo."),
+                                  TaEstilo::subencabezado, TaColor::etiqueta2());
+    explica->setObjectName(QStringLiteral("explicacionLista"));
+    explica->setWordWrap(true);
+    g->agregar(explica);
+    panel->agregar(g);
+
+    auto *s = new QWidget;
+    s->setObjectName(QStringLiteral("tareasLista"));
+    auto *v = new QVBoxLayout(s);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    v->addWidget(piezas::encabezado(QStringLiteral("TAREAS"), QStringLiteral("checklist"), color, int(m_tareas.size())));
+    if (m_tareas.isEmpty())
+        v->addWidget(piezas::tarjetaVacia(QStringLiteral("Sin tareas en esta lista"), QStringLiteral("tray")));
+    TrabajoModelo *mo = &m_modelo;
+    AccionesTarjetaTarea acciones;
+    acciones.abrir = [mo](const Tarea &x) { mo->abrirTarea(x); };
+    acciones.cerrar = [mo](const Tarea &x) { mo->cerrarTarea(x); };
+    for (const TareaPtr &t : m_tareas) {
+        auto *tarjeta = new TarjetaTareaTrabajo(m_modelo, t, acciones);
+        tarjeta->setObjectName(QStringLiteral("tarjeta.") + t->id);
+        v->addWidget(tarjeta);
+    }
+    panel->agregar(s);
+}

@@ -1,0 +1,176 @@
+#include "work/detalle/DetalleMetaView.h"
+
+#include "work/FechasTrabajo.h"
+#include "work/detalle/PiezasDetalle.h"
+#include "work/kit/FilasTrabajo.h"
+#include "work/kit/ProgresoTrabajo.h"
+#include "work/kit/TarjetasTrabajo.h"
+#include "work/kit/VaciosTrabajo.h"
+#include "work/pantalla/TarjetaTareaTrabajo.h"
+
+#include <QMenu>
+
+#include "theme/TaPastilla.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTopeContador = 100000;
+
+} // namespace
+
+DetalleMetaView::DetalleMetaView(TrabajoModelo &modelo, const QString &metaId, QWidget *parent)
+    : PanelDetalle(modelo, parent), m_id(metaId)
+{
+    setObjectName(QStringLiteral("detalleMeta"));
+    seguir();
+}
+
+bool DetalleMetaView::tomarFirma()
+{
+    Firma f;
+    for (const Meta &m : m_modelo.metas().metas())
+        if (m.id == m_id)
+            f.meta = m;
+    f.revTareas = m_modelo.tareas().revision();
+    f.dir = m_modelo.dir().personas();
+    if (f == m_firma)
+        return false;
+    m_firma = std::move(f);
+    m_meta = m_firma.meta;
+    if (m_meta) {
+        m_tareas = m_modelo.tareasDeMeta(m_meta->nombre);
+        // The done count of a goal of tasks: counted once per (task revision, goal).
+        const qint64 hechas = m_meta->tipo == QLatin1String("numero")
+                                  ? 0
+                                  : m_memoHechas.obtener(std::make_pair(m_firma.revTareas, m_id),
+                                                         [&] { return contarHechas(m_tareas); });
+        m_avance = avanceMetaDetalle(*m_meta, hechas, m_tareas.size());
+    }
+    return true;
+}
+
+QWidget *DetalleMetaView::cabecera()
+{
+    if (!m_meta)
+        return nullptr;
+    const Meta &m = *m_meta;
+    const TaColor color = colorMetaDetalle(m);
+    const bool numero = m.tipo == QLatin1String("numero");
+    auto *anillo = new AnilloTrabajo(m_avance.fraccion, color, 48, 6, QString::number(qRound64(m_avance.fraccion * 100)));
+    anillo->setObjectName(QStringLiteral("anilloMeta"));
+    auto *nombre = piezas::textoDe(m.nombre, 17, QFont::Bold, -0.43, TaColor::etiqueta());
+    nombre->setObjectName(QStringLiteral("nombreMeta"));
+    nombre->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    nombre->setWordWrap(true);
+    auto *texto = piezas::texto(m_avance.texto, TaEstilo::nota, TaColor::etiqueta2());
+    texto->setObjectName(QStringLiteral("avanceMeta"));
+    QWidget *cumplida = nullptr;
+    if (m_avance.cumplida) {
+        cumplida = piezas::chip(QStringLiteral("Cumplida"), QStringLiteral("checkmark.seal.fill"), TaColor::verde());
+        cumplida->setObjectName(QStringLiteral("chipCumplida"));
+    }
+    auto *chips = piezas::enFila({numero ? piezas::chip(QStringLiteral("Número"), QStringLiteral("number"), color)
+                                         : piezas::chip(QStringLiteral("Tareas"), QStringLiteral("checkmark.circle"), color),
+                                  cumplida, texto},
+                                 6, true);
+    auto *contenido = piezas::enFila({anillo, piezas::enColumna({nombre, chips}, 5)}, 16);
+    static_cast<QHBoxLayout *>(contenido->layout())->setStretch(1, 1);
+    return piezas::banda(contenido, color, QStringLiteral("cabeceraMeta"));
+}
+
+void DetalleMetaView::llenar(PanelTrabajo *panel)
+{
+    panel->agregar(grupoAvance());
+    panel->agregar(seccionTareas());
+}
+
+QWidget *DetalleMetaView::grupoAvance()
+{
+    const Meta m = *m_meta;
+    const TaColor color = colorMetaDetalle(m);
+    const bool numero = m.tipo == QLatin1String("numero");
+    DatosGrupoTrabajo d;
+    d.titulo = QStringLiteral("AVANCE");
+    d.icono = QStringLiteral("chart.line.uptrend.xyaxis");
+    d.color = color;
+    d.insetSeparador = 42.24;
+    auto *g = new GrupoTrabajo(d);
+    g->setObjectName(QStringLiteral("grupo.AVANCE"));
+
+    // Progress: the bar over the text.
+    auto *barra = new BarraTrabajo(m_avance.fraccion, color, 6);
+    barra->setFixedWidth(220);
+    auto *texto = piezas::texto(m_avance.texto, TaEstilo::nota, TaColor::etiqueta2());
+    auto *derecha = piezas::enColumna({barra, texto}, 4);
+    auto *progreso = new QWidget;
+    auto *h = new QHBoxLayout(progreso);
+    h->setContentsMargins(9, 6, 9, 6);
+    h->setSpacing(9);
+    h->addWidget(new IconoTrabajo(QStringLiteral("chart.bar.fill"), color, 24));
+    h->addWidget(piezas::texto(QStringLiteral("Progreso"), TaEstilo::cuerpo));
+    h->addStretch(1);
+    h->addWidget(derecha);
+    g->agregar(progreso);
+
+    const QString sufijo = sufijoUnidad(m.unidad);
+    const bool conObjetivo = m.objetivo && *m.objetivo >= 1;
+    if (numero) {
+        auto *contador = piezas::texto(QString::number(m.valorActual) + sufijo, TaEstilo::encabezado,
+                                       TaColor::textoBadge(color));
+        contador->setObjectName(QStringLiteral("contadorMeta"));
+        auto *paso = new QSpinBox;
+        paso->setObjectName(QStringLiteral("pasoMeta"));
+        paso->setAccessibleName(QStringLiteral("Valor actual"));
+        paso->setRange(0, kTopeContador);
+        paso->setValue(int(std::clamp<qint64>(m.valorActual, 0, kTopeContador)));
+        paso->setKeyboardTracking(false);
+        MetasStore *store = &m_modelo.metas();
+        connect(paso, &QSpinBox::valueChanged, this, [store, m](int v) { store->fijarValor(m, v); });
+        g->agregar(new FilaTrabajo(QStringLiteral("number"), color, QStringLiteral("Valor actual"), std::nullopt, 96,
+                                   piezas::enFila({contador, paso}, 6)));
+        if (conObjetivo)
+            g->agregar(new FilaTrabajo(QStringLiteral("target"), TaColor::marca(), QStringLiteral("Objetivo"),
+                                       QString::number(*m.objetivo) + sufijo));
+    } else if (conObjetivo) {
+        g->agregar(new FilaTrabajo(QStringLiteral("target"), TaColor::marca(), QStringLiteral("Objetivo"),
+                                   QString::number(*m.objetivo) + QStringLiteral(" tareas")));
+    }
+    g->agregar(new FilaTrabajo(numero ? QStringLiteral("number") : QStringLiteral("checkmark.circle"), color,
+                               QStringLiteral("Tipo"), std::nullopt, 96,
+                               piezas::chip(numero ? QStringLiteral("Número") : QStringLiteral("Tareas"), std::nullopt, color)));
+    if (!m.creadorUid.isEmpty())
+        g->agregar(new FilaTrabajo(QStringLiteral("person.crop.circle.fill"), TaColor::gris(), QStringLiteral("Creada por"),
+                                   nombreDeUid(m.creadorUid, m_modelo.dir().personas(), std::nullopt,
+                                               QStringLiteral("Sin nombre"))));
+    return g;
+}
+
+QWidget *DetalleMetaView::seccionTareas()
+{
+    const Meta &m = *m_meta;
+    auto *s = new QWidget;
+    s->setObjectName(QStringLiteral("tareasLigadas"));
+    auto *v = new QVBoxLayout(s);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    v->addWidget(piezas::encabezado(QStringLiteral("TAREAS LIGADAS"), QStringLiteral("checklist"), colorMetaDetalle(m),
+                                    int(m_tareas.size())));
+    if (m_tareas.isEmpty())
+        v->addWidget(piezas::tarjetaVacia(QStringLiteral("Ninguna tarea tiene «") + m.nombre + QStringLiteral("» como origen."),
+                                          QStringLiteral("tray")));
+    TrabajoModelo *mo = &m_modelo;
+    AccionesTarjetaTarea acciones;
+    acciones.abrir = [mo](const Tarea &x) { mo->abrirTarea(x); };
+    acciones.cerrar = [mo](const Tarea &x) { mo->cerrarTarea(x); };
+    for (const TareaPtr &t : m_tareas) {
+        auto *tarjeta = new TarjetaTareaTrabajo(m_modelo, t, acciones);
+        tarjeta->setObjectName(QStringLiteral("tarjeta.") + t->id);
+        v->addWidget(tarjeta);
+    }
+    return s;
+}

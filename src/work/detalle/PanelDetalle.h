@@ -1,0 +1,47 @@
+#pragma once
+// The frame of the space, goal, automatic-list and habit details: the record's header band over
+// a panel of bounded width (860). A subclass says what it shows as a comparable value (its
+// firma); on every change of the work model, or of its own stores, the frame asks again and
+// builds the header and the panel anew only when that value changed, keeping the scroll
+// position. Colours follow the appearance as they paint. The panel's widgets go at once: a control
+// of the panel that changes what it shows asks again later (QTimer), never from its own signal.
+// GUI thread only.
+#include "work/TrabajoModelo.h"
+
+#include <QWidget>
+
+class PanelTrabajo;
+class QVBoxLayout;
+
+class PanelDetalle : public QWidget {
+    Q_OBJECT
+public:
+    PanelTrabajo *panel() const { return m_panel; }
+    QWidget *cabeceraActual() const { return m_cabecera; }
+    // Builds so far (an unchanged model builds nothing).
+    int reconstrucciones() const { return m_reconstrucciones; }
+
+protected:
+    PanelDetalle(TrabajoModelo &modelo, QWidget *parent);
+    // Call at the end of the subclass's constructor: follows the model and builds once.
+    void seguir();
+    // Asks the subclass whether what it shows changed, and builds when it did; while hidden
+    // it only remembers to ask when shown again.
+    void refrescar();
+    void showEvent(QShowEvent *e) override;
+    void reconstruir();
+    // Takes what the view shows now; true when it differs from what was taken last.
+    virtual bool tomarFirma() = 0;
+    // The header band (none: the record is gone, nothing is shown) and the panel's sections.
+    virtual QWidget *cabecera() = 0;
+    virtual void llenar(PanelTrabajo *panel) = 0;
+
+    TrabajoModelo &m_modelo;
+
+private:
+    QVBoxLayout *m_capas = nullptr;
+    QWidget *m_cabecera = nullptr;
+    PanelTrabajo *m_panel = nullptr;
+    int m_reconstrucciones = 0;
+    bool m_pendiente = false;
+};

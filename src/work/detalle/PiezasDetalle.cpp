@@ -1,0 +1,115 @@
+#include "work/detalle/PiezasDetalle.h"
+
+#include "work/kit/TarjetasTrabajo.h"
+
+#include "theme/TaCabeceraSeccion.h"
+#include "theme/TaIconos.h"
+#include "theme/TaMenuFila.h"
+#include "theme/TaPastilla.h"
+#include "theme/TaPintura.h"
+#include "theme/TaVacioFila.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace piezas {
+
+QLabel *texto(const QString &t, TaEstilo estilo, std::optional<TaColor> color, QWidget *padre)
+{
+    auto *l = new QLabel(t, padre);
+    l->setTextFormat(Qt::PlainText);
+    taEstilo(l, estilo, color);
+    return l;
+}
+
+QLabel *textoDe(const QString &t, double puntos, int peso, double espaciado, const TaColor &color, QWidget *padre)
+{
+    auto *l = new QLabel(t, padre);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = TaPintura::fuente(puntos, QFont::Weight(peso));
+    f.setLetterSpacing(QFont::AbsoluteSpacing, espaciado);
+    l->setFont(f);
+    // The colour follows the appearance (a style with the colour keeps it resolved).
+    taEstilo(l, TaEstilo::cuerpo, color);
+    l->setFont(f);
+    return l;
+}
+
+QWidget *enFila(std::initializer_list<QWidget *> ws, double espacio, bool estirar)
+{
+    auto *w = new QWidget;
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(qRound(espacio));
+    for (QWidget *x : ws)
+        if (x)
+            h->addWidget(x);
+    if (estirar)
+        h->addStretch(1);
+    return w;
+}
+
+QWidget *enColumna(std::initializer_list<QWidget *> ws, double espacio)
+{
+    auto *w = new QWidget;
+    auto *v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(qRound(espacio));
+    for (QWidget *x : ws)
+        if (x)
+            v->addWidget(x);
+    return w;
+}
+
+TaPastilla *chip(const QString &t, std::optional<QString> icono, const TaColor &color)
+{
+    return new TaPastilla(t, std::move(icono), color, TaPastillaTono::tinte);
+}
+
+QWidget *encabezado(const QString &titulo, const QString &icono, const TaColor &color, std::optional<int> conteo,
+                    std::optional<QString> accionTexto, std::function<void()> accion)
+{
+    TaDatosCabecera d;
+    d.titulo = titulo;
+    d.icono = icono;
+    d.color = color;
+    d.conteo = conteo;
+    d.accionTexto = std::move(accionTexto);
+    d.accion = std::move(accion);
+    auto *c = new TaCabeceraSeccion(d);
+    c->setObjectName(QStringLiteral("encabezado.") + titulo);
+    c->setContentsMargins(2, 0, 2, 0);
+    return c;
+}
+
+QWidget *tarjetaVacia(const QString &t, const QString &icono)
+{
+    auto *tarjeta = new TarjetaFilaTrabajo(new TaVacioFila(t, icono), false, 16);
+    tarjeta->setObjectName(QStringLiteral("vacio"));
+    return tarjeta;
+}
+
+QWidget *banda(QWidget *contenido, const TaColor &color, const QString &nombre)
+{
+    auto *b = new CabeceraBandaTrabajo(contenido, color);
+    b->setObjectName(nombre);
+    b->layout()->setAlignment(contenido, {});   // the trailing items (faces, counts) at the trailing edge
+    return b;
+}
+
+QAction *accion(const QString &t, const QString &icono, bool destructiva, std::function<void()> hacer)
+{
+    auto *a = new QAction(TaIconos::icono(icono, (destructiva ? TaColor::rojo() : TaColor::etiqueta()).actual()), t);
+    if (destructiva)
+        TaMenuFila::marcarDestructiva(a);
+    QObject::connect(a, &QAction::triggered, a, [hacer = std::move(hacer)] {
+        if (hacer)
+            hacer();
+    });
+    return a;
+}
+
+} // namespace piezas
