@@ -11,6 +11,7 @@
 #include "support/EsperaEventos.h"
 #include "theme/TaPastilla.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,7 +54,17 @@ TEST(EditoresAmbito, Espacio)
     nombre->setText(QStringLiteral("   "));
     EXPECT_FALSE(h.pie()->aceptar()->isEnabled());
     EXPECT_EQ(h.acento(), TaColor::marca());
-    nombre->setText(QStringLiteral("Proyecto Alfa "));
+    // Typed key by key with the rebuilds the colour asks for in between: the caret stays, nothing
+    // is selected and replaced.
+    nombre->clear();
+    QApplication::setActiveWindow(&h);
+    nombre->setFocus();
+    for (const QString &trozo : {QStringLiteral("P"), QStringLiteral("ro"), QStringLiteral("yecto"), QStringLiteral(" Alfa ")}) {
+        QTest::keyClicks(QApplication::focusWidget(), trozo);
+        girar(20);
+    }
+    nombre = hijo<QLineEdit>(&h, "nombreEspacio");
+    ASSERT_EQ(nombre->text(), QStringLiteral("Proyecto Alfa "));
     EXPECT_TRUE(h.pie()->aceptar()->isEnabled());
     const quint32 esperado = paletaUidTrabajo()[quint32(taHashEstable(QStringLiteral("Proyecto Alfa"))) % 8];
     EXPECT_EQ(h.acento().resolver(false).rgb(), QColor::fromRgba(esperado).rgb());

@@ -7,7 +7,10 @@
 #include "theme/TaEstilo.h"
 #include "theme/TaLienzo.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -70,6 +73,12 @@ void MarcoEditorTrabajo::reconstruir()
 {
     m_pendiente = false;
     const QString foco = nombreDelFoco(this);
+    // Where the caret was in the focused field: the field made again takes it back.
+    int caret = -1;
+    if (auto *l = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+        caret = l->cursorPosition();
+    else if (auto *a = qobject_cast<QPlainTextEdit *>(QApplication::focusWidget()))
+        caret = a->textCursor().position();
     const int desplazado = m_cuerpo->verticalScrollBar()->value();
     const DatosCabecera datos = cabecera();
     if (!m_cabecera || !(datos == m_datosCabecera)) {
@@ -106,7 +115,16 @@ void MarcoEditorTrabajo::reconstruir()
         viejos->deleteLater();
     }
     m_cuerpo->widget()->layout()->activate();
-    if (!foco.isEmpty())
+    if (!foco.isEmpty()) {
         devolverFoco(nuevos, foco);
+        if (auto *l = nuevos->findChild<QLineEdit *>(foco); l && caret >= 0) {
+            l->deselect();
+            l->setCursorPosition(caret);
+        } else if (auto *a = findChild<QPlainTextEdit *>(foco); a && caret >= 0) {
+            QTextCursor c = a->textCursor();
+            c.setPosition(std::min(caret, int(a->document()->characterCount()) - 1));
+            a->setTextCursor(c);
+        }
+    }
     m_cuerpo->verticalScrollBar()->setValue(desplazado);
 }
