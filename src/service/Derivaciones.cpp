@@ -1,6 +1,7 @@
 #include "service/Derivaciones.h"
 
 #include "service/DerivacionContadores.h"
+#include "service/DerivacionEspacios.h"
 #include "service/DerivacionHilos.h"
 #include "service/DerivacionMuro.h"
 #include "service/DerivacionTareas.h"
@@ -17,6 +18,7 @@ std::vector<Derivador> derivacionesDelServicio()
     lista.push_back(derivacionTareas());
     lista.push_back(derivacionContadoresTrabajo());
     lista.push_back(derivacionMuro());
+    lista.push_back(derivacionEspacios());
     lista.push_back(chat::derivacionAdministradores());
     return lista;
 }

@@ -94,8 +94,9 @@ const std::vector<ReglaAcceso> kTabla = {
 
     // Company data: members only. A direct chat is opened as the other's privacy allows.
     {"empresas/{e}/chats/{chat}", Condicion::Miembro, Condicion::Miembro,
-     "los chats de una empresa, solo para sus miembros; un chat directo con alguien de más nivel, según su privacidad",
-     false, {}, {}, &documentoDeChat},
+     "los chats de una empresa, solo para sus miembros; un chat directo con alguien de más nivel, según su privacidad; "
+     "el chat o un grupo de un espacio lo borran sus administradores",
+     false, {}, {}, &documentoDeChat, nullptr, &trabajo::borraChat},
     // Messages and thread replies: the text and the deletion for all are their author's;
     // per-person entries (votes, reactions, hidden for, confirmed by, replies seen) each
     // person's own.

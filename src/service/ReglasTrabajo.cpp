@@ -152,6 +152,16 @@ bool escribeEvento(const Identidad &quien, const VariablesRegla &vars, const db:
     return true;
 }
 
+bool borraChat(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)
+{
+    const std::string_view espacio = texto(doc, "espacioId");
+    if (espacio.empty())
+        return true;
+    const std::string empresa(variable(vars, "e"));
+    const db::Value *e = leerRuta("empresas/" + empresa + "/espacios/" + std::string(espacio), leer);
+    return !e || administraEspacio(quien, empresa, e, leer);
+}
+
 bool espaciosConSuChat(const Identidad &quien, const std::vector<db::DocumentUpdate> &cambios,
                        const Reglas::Lector &leer)
 {

@@ -41,6 +41,11 @@ bool borraCheckEquipo(const Identidad &quien, const VariablesRegla &vars, const 
 bool escribeEvento(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                    const Reglas::Lector &leer);
 
+// Deleting a chat that names a space ("espacioId": the space's own chat and its group chats):
+// one of that space's administrators, its creator or an administrator of the company; once the
+// space is gone, whoever cleans its chats up. Other chats: as any member.
+bool borraChat(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
+
 // The whole batch of a client: a space's chat (chats/espacio-{s}) names that space in
 // "espacioId" and is created in the same batch as the space, or later by the space's creator or
 // one of its administrators (a chat that went missing); a space is created with its chat.

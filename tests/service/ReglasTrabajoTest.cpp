@@ -29,6 +29,9 @@ const std::map<std::string, db::Value> kDocs = {
     {"empresas/e1/espacios/s3", db::Value::map({{"creadorUid", "ana"}, {"admins", db::Value::array({"bea"})}})},
     {"empresas/e1/habitos/h1", db::Value::map({{"creadorUid", "ana"}, {"cantidad", std::int64_t(3)}})},
     {"empresas/e1/tiposTarea/obra", db::Value::map({{"nombre", "Obra"}})},
+    {"empresas/e1/chats/g2", db::Value::map({{"titulo", "Grupo"}, {"espacioId", "s2"}})},
+    {"empresas/e1/chats/huerfano", db::Value::map({{"titulo", "Grupo"}, {"espacioId", "borrado"}})},
+    {"empresas/e1/chats/suelto", db::Value::map({{"titulo", "Suelto"}})},
 };
 
 const db::Value *leer(const db::Path &p)
@@ -67,6 +70,12 @@ TEST(ReglasTrabajo, BorrarYLeer)
         {"ana", "empresas/e1/espacios/s1", Operacion::Borrar, true},
         {"*", "empresas/e1/tareas/t1/actividad/a1", Operacion::Borrar, true},
         {"ana", "usuarios/ana/habitos/h1", Operacion::Modificar, true},
+        // A space's group chat: its administrators (or the company's); once the space is gone, anyone.
+        {"ana", "empresas/e1/chats/g2", Operacion::Borrar, true},
+        {"jefa", "empresas/e1/chats/g2", Operacion::Borrar, true},
+        {"bea", "empresas/e1/chats/g2", Operacion::Borrar, false},
+        {"bea", "empresas/e1/chats/huerfano", Operacion::Borrar, true},
+        {"bea", "empresas/e1/chats/suelto", Operacion::Borrar, true},
         {"bea", "usuarios/ana/habitos/h1", Operacion::Leer, false},
     };
     for (const auto &c : casos) {

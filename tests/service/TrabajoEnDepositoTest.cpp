@@ -4,6 +4,7 @@
 // administrators'.
 #include "Ayudas.h"
 
+#include "service/DerivacionEspacios.h"
 #include "service/Motor.h"
 
 using namespace service;
@@ -164,4 +165,65 @@ TEST_P(TrabajoEnDeposito, SoloSusAdministradoresRenombranUnEspacioYCambianSusHit
     ASSERT_TRUE(leido.ok() && *leido);
     EXPECT_EQ((*leido)->fields().get("nombre")->stringValue(), "Obra nueva");
     EXPECT_TRUE((*leido)->fields().get("hitos")->arrayValue()[0].get("hecho")->boolValue());
+}
+
+// Deleting a space: refused to a client while one of its tasks is open or it has an event, then
+// its own chat and its group chats go in the same commit and its wiki articles lose the link;
+// a space's group chat is deleted by the space's administrators only.
+TEST_P(TrabajoEnDeposito, BorrarUnEspacioSoloVacioYConLoSuyo)
+{
+    Entorno s(GetParam());
+    const auto borrar = [](const std::string &ruta) { return db::Mutation::deleteDocument(P(ruta)); };
+    const auto existe = [&](const std::string &ruta) {
+        auto r = s->leerAhora(kServidor, P(ruta));
+        return r.ok() && r->has_value();
+    };
+    const Value espacio = Value::map({{"nombre", "Obra"}, {"creadorUid", "ana"}, {"admins", Value::array({"ana"})}});
+    const auto grupo = [](const char *espacioId) {
+        return Value::map({{"titulo", "Grupo"}, {"espacioId", espacioId}, {"creadorUid", "ana"}});
+    };
+    ASSERT_TRUE(s->confirmarAhora(kServidor,
+                                  lote({fijar("empresas/e1/usuarios/ana", Value::map({{"nombre", "Ana"}})),
+                                        fijar("empresas/e1/usuarios/bea", Value::map({{"nombre", "Bea"}})),
+                                        fijar("empresas/e1/espacios/s1", espacio), fijar("empresas/e1/espacios/s2", espacio),
+                                        fijar("empresas/e1/chats/espacio-s1", grupo("s1")),
+                                        fijar("empresas/e1/chats/g1", grupo("s1")), fijar("empresas/e1/chats/g2", grupo("s2")),
+                                        fijar("empresas/e1/chats/suelto", Value::map({{"titulo", "Suelto"}})),
+                                        fijar("empresas/e1/wiki/w1", Value::map({{"titulo", "Guía"}, {"espacioId", "s1"}})),
+                                        fijar("empresas/e1/tareas/abierta", Value::map({{"espacioId", "s1"}, {"hecha", false}})),
+                                        fijar("empresas/e1/tareas/hecha", Value::map({{"espacioId", "s1"}, {"hecha", true}})),
+                                        fijar("empresas/e1/tareas/porEstado",
+                                              Value::map({{"espacioId", "s1"}, {"hecha", false}, {"estado", "Completada"}})),
+                                        fijar("empresas/e1/tareas/otra", Value::map({{"espacioId", "s2"}, {"hecha", false}})),
+                                        fijar("empresas/e1/eventos/ev1", Value::map({{"espacioId", "s1"}, {"titulo", "Demo"}, {"creadorUid", "ana"}}))}))
+                    .ok());
+    // A group chat of a space: not a plain member's to delete; its administrator's.
+    EXPECT_EQ(codigo(s->confirmarAhora(kBea, lote({borrar("empresas/e1/chats/g2")}))), db::Code::PermissionDenied);
+    EXPECT_EQ(codigo(s->confirmarAhora(kAna, lote({borrar("empresas/e1/chats/g2")}))), db::Code::Ok);
+    EXPECT_EQ(codigo(s->confirmarAhora(kBea, lote({borrar("empresas/e1/chats/suelto")}))), db::Code::Ok);
+
+    // Refused while it has an open task, then while it has an event; the same batch may close them.
+    auto r = s->confirmarAhora(kAna, lote({borrar("empresas/e1/espacios/s1")}));
+    ASSERT_EQ(codigo(r), db::Code::FailedPrecondition);
+    EXPECT_EQ(r.error().message(), kEspacioConTareas);
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote({fijar("empresas/e1/tareas/abierta",
+                                                         Value::map({{"espacioId", "s1"}, {"hecha", true}}))}))
+                    .ok());
+    r = s->confirmarAhora(kAna, lote({borrar("empresas/e1/espacios/s1")}));
+    ASSERT_EQ(codigo(r), db::Code::FailedPrecondition);
+    EXPECT_EQ(r.error().message(), kEspacioConEventos);
+    EXPECT_TRUE(existe("empresas/e1/espacios/s1"));
+    EXPECT_TRUE(existe("empresas/e1/chats/g1"));
+    ASSERT_EQ(codigo(s->confirmarAhora(kAna, lote({borrar("empresas/e1/eventos/ev1"), borrar("empresas/e1/espacios/s1")}))),
+              db::Code::Ok);
+    EXPECT_FALSE(existe("empresas/e1/espacios/s1"));
+    EXPECT_FALSE(existe("empresas/e1/chats/espacio-s1"));
+    EXPECT_FALSE(existe("empresas/e1/chats/g1"));
+    auto w = s->leerAhora(kServidor, P("empresas/e1/wiki/w1"));
+    ASSERT_TRUE(w.ok() && *w);
+    EXPECT_EQ((*w)->fields().get("espacioId"), nullptr);
+    EXPECT_EQ((*w)->fields().get("titulo")->stringValue(), "Guía");
+    // The other space and its task are untouched; deleting a chat already gone is no error.
+    EXPECT_TRUE(existe("empresas/e1/espacios/s2"));
+    EXPECT_EQ(codigo(s->confirmarAhora(kAna, lote({borrar("empresas/e1/chats/g1")}))), db::Code::Ok);
 }
