@@ -9,6 +9,7 @@
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -131,6 +132,17 @@ TEST_F(Entrega, CancelarLaSubidaYSinEmpresa)
     hoja->pie()->cancelar()->click();
     EXPECT_TRUE(cancelado);
     EXPECT_FALSE(completado);
+
+    // The picker: the file chosen goes to the uploader.
+    abrir(QStringLiteral("e1"), 1000);
+    const QUrl elegido = archivos({QStringLiteral("elegido.pdf")}).first();
+    boton("anadirEvidencia")->click();
+    QFileDialog *dlg = nullptr;
+    ASSERT_TRUE(esperarQue([&] { return (dlg = hoja->findChild<QFileDialog *>()) != nullptr; }));
+    dlg->selectFile(elegido.toLocalFile());
+    QMetaObject::invokeMethod(dlg, "accept");
+    ASSERT_TRUE(esperarQue([&] { return hoja->subidos().size() == 1; }));
+    EXPECT_EQ(hoja->subidos().first().nombre, QStringLiteral("elegido.pdf"));
 
     abrir(QString());
     EXPECT_FALSE(boton("anadirEvidencia")->isEnabled());

@@ -567,7 +567,13 @@ QWidget *DetalleTareaView::grupoAdjuntos()
         auto *dlg = new QFileDialog(this, QStringLiteral("Añadir adjunto"));
         dlg->setFileMode(QFileDialog::ExistingFiles);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
-        connect(dlg, &QFileDialog::urlsSelected, this, [this](const QList<QUrl> &urls) { encolarAdjuntos(urls); });
+        // filesSelected: the widget dialog (no platform one here) emits no urlsSelected.
+        connect(dlg, &QFileDialog::filesSelected, this, [this](const QStringList &archivos) {
+            QList<QUrl> urls;
+            for (const QString &a : archivos)
+                urls.append(QUrl::fromLocalFile(a));
+            encolarAdjuntos(urls);
+        });
         dlg->open();
     });
     h->addWidget(anadir);

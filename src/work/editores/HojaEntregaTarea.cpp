@@ -198,7 +198,13 @@ QList<QWidget *> HojaEntregaTarea::grupos()
         auto *dlg = new QFileDialog(this, QStringLiteral("Añadir evidencia"));
         dlg->setFileMode(QFileDialog::ExistingFiles);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
-        connect(dlg, &QFileDialog::urlsSelected, this, [this](const QList<QUrl> &urls) { subir(urls); });
+        // filesSelected: the widget dialog (no platform one here) emits no urlsSelected.
+        connect(dlg, &QFileDialog::filesSelected, this, [this](const QStringList &archivos) {
+            QList<QUrl> urls;
+            for (const QString &a : archivos)
+                urls.append(QUrl::fromLocalFile(a));
+            subir(urls);
+        });
         dlg->open();
     });
     h->addWidget(anadir);
