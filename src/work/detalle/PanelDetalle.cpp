@@ -3,6 +3,9 @@
 #include "work/kit/FilasTrabajo.h"
 
 #include <QScrollBar>
+#include <QTimer>
+
+#include <memory>
 #include <QVBoxLayout>
 
 PanelDetalle::PanelDetalle(TrabajoModelo &modelo, QWidget *parent) : QWidget(parent), m_modelo(modelo)
@@ -54,5 +57,16 @@ void PanelDetalle::reconstruir()
         return;   // the column replaces this view once the selection follows
     m_capas->insertWidget(0, m_cabecera);
     llenar(m_panel);
-    m_panel->verticalScrollBar()->setValue(desplazado);
+    // Back where the reader was, once the new sections are laid out (the range grows then).
+    QScrollBar *barra = m_panel->verticalScrollBar();
+    barra->setValue(desplazado);
+    if (barra->value() != desplazado) {
+        auto conexion = std::make_shared<QMetaObject::Connection>();
+        *conexion = connect(barra, &QScrollBar::rangeChanged, this, [barra, desplazado, conexion](int, int maximo) {
+            barra->setValue(std::min(desplazado, maximo));
+            if (maximo >= desplazado)
+                disconnect(*conexion);
+        });
+        QTimer::singleShot(1000, this, [conexion] { disconnect(*conexion); });
+    }
 }
