@@ -1,6 +1,7 @@
-// Delayed effects do nothing once their card is gone: the photo's viewer (opened after the
+// A picture pasted on the wall opens the composer with it. Delayed effects do nothing once their card is gone: the photo's viewer (opened after the
 // double-click interval), the long press's menu and the flying heart of a double click, each
 // with its post removed meanwhile, beside a card that stays and gets its effect.
+#include "feed/FeedImagenes.h"
 #include "feed/FeedModelo.h"
 #include "feed/FeedStore.h"
 #include "feed/muro/FeedContenido.h"
@@ -13,6 +14,9 @@
 #include "support/EsperaEventos.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMimeData>
 #include <QLabel>
 #include <QListView>
 #include <QSignalSpy>
@@ -158,4 +162,38 @@ TEST(EfectosDiferidos, ElCorazonVoladorSeVaConSuTarjeta)
     EXPECT_TRUE(viewport->findChild<QLabel *>(nombreB));
     EXPECT_TRUE(esperarQue([&] { return !viewport->findChild<QLabel *>(nombreB); }));
     TaMovimiento::compartido().setEleccion(antes);
+}
+
+TEST(PegarFoto, UnaFotoPegadaEnElMuroAbreElComposerConElla)
+{
+    const QString carpeta = QDir::tempPath() + QStringLiteral("/pf-pegar-") + QString::number(QCoreApplication::applicationPid());
+    QDir(carpeta).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    feedFijarCarpetaTemporal(carpeta);
+    Muro m;
+    m.entregar({foto(QStringLiteral("a"))}, true);
+    QWidget ventana;
+    ventana.resize(900, 1000);
+    auto *pantalla = new FeedContenido(m.modelo, PiezasMuro{}, &ventana);
+    pantalla->resize(900, 1000);
+    ventana.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    // Text alone is no picture: nothing opens.
+    QMimeData texto;
+    texto.setText(QStringLiteral("hola"));
+    pantalla->pegarFoto(&texto);
+    girar(100);
+    EXPECT_FALSE(m.modelo.creando());
+    // Ctrl+V on the wall with a picture on the clipboard: the composer opens with it.
+    QImage pixeles(40, 30, QImage::Format_RGB32);
+    pixeles.fill(Qt::red);
+    QApplication::clipboard()->setImage(pixeles);
+    pantalla->lista()->setFocus();
+    QTest::keyClick(pantalla->lista(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(esperarQue([&] { return m.modelo.creando(); }));
+    ASSERT_TRUE(m.modelo.fotoNueva());
+    EXPECT_EQ(m.modelo.fotoNueva()->ancho, 40);
+    EXPECT_EQ(m.modelo.fotoNueva()->nombre, QStringLiteral("Imagen pegada"));
+    feedFijarCarpetaTemporal({});
+    QDir(carpeta).removeRecursively();
 }

@@ -36,6 +36,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QPointer>
+#include <QMimeData>
+#include <QAction>
 #include <QCollator>
 #include <QCompleter>
 #include <QDesktopServices>
@@ -432,6 +435,14 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
                                   if (m_modelo.permisos().puedo(FeedPermiso::publicarMuro))
                                       m_composer->soltarArchivos(urls);
                               });
+
+    // Paste a picture (or a copied picture file) on the wall: the composer opens with it.
+    auto *pegar = new QAction(QStringLiteral("Pegar una foto para publicarla"), m_lista);
+    pegar->setObjectName(QStringLiteral("pegarFoto"));
+    pegar->setShortcut(QKeySequence::Paste);
+    pegar->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_lista->addAction(pegar);
+    connect(pegar, &QAction::triggered, this, [this] { pegarFoto(QApplication::clipboard()->mimeData()); });
 
     m_comandos = new TaComandosArea(this);
 
@@ -981,6 +992,19 @@ void FeedContenido::corazon(const QString &postId)
         a->start(QAbstractAnimation::DeleteWhenStopped);
     }
     QTimer::singleShot(700, l, [l] { l->deleteLater(); });
+}
+
+void FeedContenido::pegarFoto(const QMimeData *datos)
+{
+    if (!datos || !(datos->hasImage() || datos->hasUrls()) || !m_modelo.permisos().puedo(FeedPermiso::publicarMuro))
+        return;
+    // Read off the GUI thread; nothing once the screen is gone.
+    QPointer<FeedContenido> yo(this);
+    [](QPointer<FeedContenido> yo, const QMimeData *datos) -> QCoro::Task<void> {
+        const std::optional<FeedImagenElegida> img = co_await feedImagenDelPortapapeles(datos);
+        if (yo && img && yo->m_composer->onPublicarConFoto)
+            yo->m_composer->onPublicarConFoto(*img);
+    }(yo, datos);
 }
 
 void FeedContenido::popupPersonas(const QString &titulo, const QList<std::pair<QString, QString>> &filas, QPoint global)

@@ -27,6 +27,7 @@ class QListWidget;
 class QStackedWidget;
 class QToolButton;
 class QMenu;
+class QMimeData;
 class QDialog;
 class QMessageBox;
 class QStringListModel;
@@ -89,6 +90,9 @@ public:
     QMenu *menuCrear(QWidget *padre);
 
     static const QString kCorazonVolador;
+    // A picture pasted on the wall (its pixels, or the first picture file copied): the composer
+    // opens with it, when I may post.
+    void pegarFoto(const QMimeData *datos);
 
 protected:
     void resizeEvent(QResizeEvent *evento) override;
