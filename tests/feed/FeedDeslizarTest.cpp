@@ -178,8 +178,7 @@ TEST_F(DeslizarMuroPantalla, DeslizarReaccionaGuardaYSeCierra)
     const QRectF t = tarjeta(b, id);
     const QPoint boton(int(t.right() - DeslizarPost::kAnchoBoton / 2), int(t.center().y()));
     QTest::mouseClick(b.pantalla->lista()->viewport(), Qt::LeftButton, {}, boton);
-    girar(TaMovimiento::kPulsadoMs + 120);
-    EXPECT_TRUE(g->abierta().isEmpty());
+    EXPECT_TRUE(esperarQue([&] { return g->abierta().isEmpty(); }));
     ASSERT_TRUE(esperarQue([&] { return campo(post(id.toStdString()), "guardados").get(beto.toStdString()) != nullptr; }));
     EXPECT_FALSE(b.modelo->selId().has_value());
 
@@ -188,8 +187,7 @@ TEST_F(DeslizarMuroPantalla, DeslizarReaccionaGuardaYSeCierra)
     EXPECT_EQ(g->abierta(), id);
     // A click on the card elsewhere closes it without selecting the post or opening anything.
     QTest::mouseClick(b.pantalla->lista()->viewport(), Qt::LeftButton, {}, (t.topLeft() + QPointF(30, 30)).toPoint());
-    girar(TaMovimiento::kPulsadoMs + 120);
-    EXPECT_TRUE(g->abierta().isEmpty());
+    EXPECT_TRUE(esperarQue([&] { return g->abierta().isEmpty(); }));
     EXPECT_FALSE(b.modelo->selId().has_value());
     EXPECT_EQ(b.pantalla->hojaAbierta(), nullptr);
 
