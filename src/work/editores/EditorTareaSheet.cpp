@@ -178,9 +178,7 @@ QWidget *EditorTareaSheet::grupoTarea()
     desc->setTabChangesFocus(true);
     desc->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     desc->document()->setDocumentMargin(3);
-    QFont f = desc->font();
-    f.setPointSizeF(13);
-    desc->setFont(f);
+    desc->setFont(taFuente(TaEstilo::cuerpo));   // 13 of the design, as the other fields
     retenerIntro(desc);
     auto *barra = new BarraFormatoTrabajo(desc);
     cv->addWidget(barra);
