@@ -482,19 +482,31 @@ TEST_F(Detalles, HabitoMarcarHastaLaMetaYSuTiraDeDias)
     EXPECT_EQ(texto(u("cuentaHabito")), u("2/2"));
     ASSERT_NE(hijo(u("chipRacha")), nullptr);
 
-    // The strip: today met; the pointer over today's bar names it.
-    RejillaDias *rejilla = vista<DetalleHabitoView>()->rejilla();
+    // The strip: today met; the pointer over today's bar names it. The echo of the marks may
+    // still rebuild the view: the strip is looked up again until the pointer's day is named.
+    RejillaDias *rejilla = nullptr;
+    auto detalleEn = [&](int dia) -> std::optional<QString> {
+        std::optional<QString> detalle;
+        esperarQue([&] {
+            rejilla = vista<DetalleHabitoView>() ? vista<DetalleHabitoView>()->rejilla() : nullptr;
+            if (!rejilla || rejilla->dias().size() != 30 || !rejilla->dias().last().ok || !rejilla->grafico()->isVisible())
+                return false;
+            TaGraficoBarras *g = rejilla->grafico();
+            QTest::mouseMove(g, QPoint(1, 1));
+            QTest::mouseMove(g, g->zonaDe(dia).center().toPoint());
+            detalle = rejilla->detalle();
+            return detalle.has_value();
+        });
+        return detalle;
+    };
+    const std::optional<QString> hoy = detalleEn(29);
     ASSERT_NE(rejilla, nullptr);
+    EXPECT_EQ(hoy, std::optional<QString>(subtituloDia(rejilla->dias().last().fecha) + u(": cumplido")));
     ASSERT_EQ(rejilla->dias().size(), 30);
     EXPECT_TRUE(rejilla->dias().last().ok);
     EXPECT_FALSE(rejilla->dias().first().ok);
-    TaGraficoBarras *g = rejilla->grafico();
-    QTest::mouseMove(g, g->zonaDe(29).center().toPoint());
-    ASSERT_TRUE(rejilla->detalle().has_value());
-    EXPECT_EQ(*rejilla->detalle(), subtituloDia(rejilla->dias().last().fecha) + u(": cumplido"));
     ASSERT_NE(rejilla->chip(), nullptr);
-    QTest::mouseMove(g, g->zonaDe(0).center().toPoint());
-    EXPECT_EQ(*rejilla->detalle(), subtituloDia(rejilla->dias().first().fecha) + u(": sin marcar"));
+    EXPECT_EQ(detalleEn(0), std::optional<QString>(subtituloDia(rejilla->dias().first().fecha) + u(": sin marcar")));
     capturas(u("detalle-habito"));
 
     // Once met, the same button sets the day back to 0.

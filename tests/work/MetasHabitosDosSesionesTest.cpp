@@ -126,6 +126,8 @@ TEST_F(MetasHabitosDosSesiones, RenombreDeLasTareasDeUnaMetaEnLotes)
     ASSERT_FALSE(fuera.entrar("carla@ejemplo.com").isEmpty());
     MetasStore sc(*fuera.db);
     sc.start("e1");
+    // Its listener is refused too; that notice comes first, so the rename's is the one left.
+    ASSERT_TRUE(esperarQue([&] { return sc.errorMsg().has_value(); }));
     EXPECT_EQ(QCoro::waitFor(sc.rebautizarOrigenDeTareas(QStringLiteral("Comercial"), QStringLiteral("Nada"))), 0);
     ASSERT_TRUE(sc.errorMsg());
     EXPECT_TRUE(sc.errorMsg()->startsWith(MetasStore::kRenombreFallido)) << qPrintable(*sc.errorMsg());
