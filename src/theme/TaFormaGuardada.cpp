@@ -52,7 +52,8 @@ void taPintarGuardada(QPainter &p, const QRectF &r, quint64 clave,
     Memo &m = memo();
     auto it = m.imagenes.constFind(llave);
     if (it == m.imagenes.constEnd()) {
-        // In device pixels (ratio 1), drawn at the scale the painter would draw at.
+        // In device pixels, drawn at the scale the painter would draw at, and told its ratio
+        // so that copied at the painter's scale it covers as many device pixels.
         QPixmap imagen(lado);
         imagen.fill(Qt::transparent);
         {
@@ -62,6 +63,7 @@ void taPintarGuardada(QPainter &p, const QRectF &r, quint64 clave,
             pp.scale(escala, escala);
             dibujar(pp, QRectF(QPointF(0, 0), r.size()));
         }
+        imagen.setDevicePixelRatio(escala);
         ++m.dibujadas;
         const qsizetype bytes = qsizetype(lado.width()) * lado.height() * 4;
         if (m.bytes + bytes > TaFormaGuardada::kBytesMaximos)
@@ -69,10 +71,7 @@ void taPintarGuardada(QPainter &p, const QRectF &r, quint64 clave,
         m.bytes += bytes;
         it = m.imagenes.insert(llave, imagen);
     }
-    // Copied at the device pixel, so the picture's pixels are the device's.
-    p.save();
-    p.resetTransform();
-    p.setWorldTransform(QTransform::fromScale(1 / p.device()->devicePixelRatioF(), 1 / p.device()->devicePixelRatioF()));
-    p.drawPixmap(base.toPoint(), *it);
-    p.restore();
+    // Copied where the painter puts the device pixel `base`: through the painter's own
+    // transform, which for a widget also holds where the widget sits in its window.
+    p.drawPixmap(t.inverted().map(base), *it);
 }

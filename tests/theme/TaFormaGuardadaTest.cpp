@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 
 namespace {
 
@@ -28,7 +29,49 @@ QImage lienzo(double ratio)
     return i;
 }
 
+// A widget that draws the ring at a fractional place, kept or directly.
+class Anillo : public QWidget {
+public:
+    Anillo(bool guardada, QWidget *padre) : QWidget(padre), m_guardada(guardada) { setGeometry(30, 20, 40, 30); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(5.37, 4.6, 18, 18);
+        if (m_guardada)
+            taPintarGuardada(p, r, 2, anillo);
+        else
+            anillo(p, r);
+    }
+
+private:
+    bool m_guardada;
+};
+
 } // namespace
+
+TEST(TaFormaGuardada, EnUnWidgetDentroDeSuVentana)
+{
+    // A widget's painter also carries where the widget sits in its window: the copy must land on
+    // the widget, not that far again from it (drawn twice to copy the kept picture).
+    TaFormaGuardada::olvidar();
+    const int antes = TaFormaGuardada::dibujadas();
+    QImage directo, guardado;
+    for (bool guardada : {false, true}) {
+        QWidget ventana;
+        ventana.resize(100, 80);
+        ventana.setAutoFillBackground(true);
+        ventana.setPalette(QPalette(Qt::white));
+        new Anillo(guardada, &ventana);
+        ventana.grab();
+        (guardada ? guardado : directo) = ventana.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    EXPECT_EQ(TaFormaGuardada::dibujadas() - antes, 1);
+    EXPECT_LE(diferenciaMaxima(directo, guardado), 64);
+    EXPECT_LE(pixelesDistintos(directo, guardado, 24), 12);
+}
 
 TEST(TaFormaGuardada, LaCopiaCaeDondeElDibujoDirecto)
 {
