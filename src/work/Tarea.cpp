@@ -91,6 +91,23 @@ QString descripcionDeDoc(const db::Value &datos)
     return LectorCampos::texto(datos.get("notas")).value_or(QString());
 }
 
+const QList<std::pair<QString, QString>> &recurrenciasTarea()
+{
+    static const QList<std::pair<QString, QString>> r = {{QStringLiteral("unica"), QStringLiteral("Una vez")},
+                                                         {QStringLiteral("diario"), QStringLiteral("Diario")},
+                                                         {QStringLiteral("semanal"), QStringLiteral("Semanal")},
+                                                         {QStringLiteral("mensual"), QStringLiteral("Mensual")}};
+    return r;
+}
+
+QString nombreRecurrencia(const QString &valor)
+{
+    for (const auto &[v, nombre] : recurrenciasTarea())
+        if (v == valor)
+            return nombre;
+    return QStringLiteral("Una vez");
+}
+
 QString tipoTareaId(const db::Value *v)
 {
     const QString t = sinEspacios(LectorCampos::texto(v).value_or(QString()));

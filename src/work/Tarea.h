@@ -138,6 +138,11 @@ QString estadoTareaCanonico(const std::optional<QString> &estado, bool hecha);
 QStringList unicosOrdenados(const QStringList &l);
 // The description of a document: `descripcion` when a non-empty text, else `notas` when a text.
 QString descripcionDeDoc(const db::Value &datos);
+// The repetitions a task may have ("unica", "diario", "semanal", "mensual"), each with its name,
+// in the editor's order.
+const QList<std::pair<QString, QString>> &recurrenciasTarea();
+// The name of a stored repetition, compared exactly; "Una vez" for any other value.
+QString nombreRecurrencia(const QString &valor);
 // The type id: a text trimmed of spaces (not line breaks); "general" when missing or blank.
 QString tipoTareaId(const db::Value *v);
 

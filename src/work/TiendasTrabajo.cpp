@@ -436,6 +436,20 @@ bool MetasStore::aplicar(const db::QuerySnapshot &s)
     return true;
 }
 
+TipoTareaEmpresa TipoTareaEmpresa::mapear(const QString &id, const db::Value &datos)
+{
+    TipoTareaEmpresa t;
+    t.id = id;
+    t.nombre = sinEspaciosNiTabs(texto(datos.get("nombre")).value_or(QString()));
+    if (t.nombre.isEmpty())
+        t.nombre = capPrimeraUI(id);
+    t.icono = texto(datos.get("icono")).value_or(QString());
+    t.color = texto(datos.get("color")).value_or(QString());
+    t.activo = booleano(datos.get("activo")).value_or(true);
+    t.ts = LectorCampos::fecha(datos.get("ts"));
+    return t;
+}
+
 void TiposTareaStore::start(const QString &empresaId)
 {
     escuchar(empresaId, m_db.collection(coleccion(empresaId, "tiposTarea")).limit(200));
@@ -445,9 +459,7 @@ bool TiposTareaStore::aplicar(const db::QuerySnapshot &s)
 {
     QList<TipoTareaEmpresa> l;
     for (const db::DocumentSnapshot &d : s.documents())
-        l.append({qtexto(std::string(d.id())), texto(d.data().get("nombre")).value_or(QString()),
-                  texto(d.data().get("icono")).value_or(QString()), texto(d.data().get("color")).value_or(QString()),
-                  booleano(d.data().get("activo")).value_or(true)});
+        l.append(TipoTareaEmpresa::mapear(qtexto(std::string(d.id())), d.data()));
     ordenarPorNombre(l, [](const TipoTareaEmpresa &t) { return t.nombre; });
     if (l == m_tipos)
         return false;

@@ -35,11 +35,14 @@ struct Meta {
 
 struct TipoTareaEmpresa {
     QString id;
-    QString nombre;
+    QString nombre;      // trimmed of spaces and tabs; blank: the id with its first letter upper-cased
     QString icono;
     QString color;       // meant to be a work colour key; any text is kept
-    bool activo = true;
+    bool activo = true;  // true unless stored as false
+    std::optional<QDateTime> ts;
     friend bool operator==(const TipoTareaEmpresa &, const TipoTareaEmpresa &) = default;
+
+    static TipoTareaEmpresa mapear(const QString &id, const db::Value &datos);
 };
 
 // The task type catalogue: the sixteen built-in ids in the editor's order, each with its name,

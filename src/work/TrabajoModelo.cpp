@@ -157,6 +157,34 @@ bool TrabajoModelo::soyAdminEmpresa() const
     return !m_empresaId.isEmpty() && esAdminDe && esAdminDe(m_empresaId);
 }
 
+BorradorTarea TrabajoModelo::borradorNuevo(const QString &espacioId, const std::optional<QDateTime> &dia) const
+{
+    BorradorTarea b;
+    if (!m_miUid.isEmpty())
+        b.responsables = {m_miUid};
+    b.espacioId = espacioId;
+    if (dia) {
+        b.conFecha = true;
+        b.fecha = TaCalendarioTrabajo::aLas9(*dia);
+    }
+    if (!espacioId.isEmpty())
+        for (const Espacio &e : m_espacios->espacios())
+            if (e.id == espacioId) {
+                b.origen = e.nombre;
+                break;
+            }
+    return b;
+}
+
+bool TrabajoModelo::puedoCambiarResponsables(const std::optional<Tarea> &t) const
+{
+    if (!t)
+        return true;
+    if (m_miUid.isEmpty())
+        return false;
+    return t->creadorUid == m_miUid || soyAdminEmpresa();
+}
+
 bool TrabajoModelo::puedoEliminar(const Tarea &t) const
 {
     if (m_miUid.isEmpty())

@@ -260,6 +260,14 @@ public:
     // The author name stored with the user's writes.
     QString nombreParaGuardar() const;
 
+    // The editor's copy of a new task in a space (may be empty) and on a day (none: undated):
+    // the user alone responsible, dated that day at 09:00 without a time of day, and listed under
+    // the space's name when the space store holds it.
+    BorradorTarea borradorNuevo(const QString &espacioId, const std::optional<QDateTime> &dia) const;
+    // Whether the user may change the people in charge: always for a new task (none); for a
+    // stored one its creator, or an administrator of the company; never without a user.
+    bool puedoCambiarResponsables(const std::optional<Tarea> &t) const;
+
     static const QString kAvisoEliminar;
     static const QString kAvisoReparto;
 

@@ -225,7 +225,7 @@ TEST_F(Pantalla, SinEmpresaNoSeCierraComoSiGuardara)
 {
     // A model whose company is not started: the commit writes nothing and says so.
     TrabajoModelo sinEmpezar(*e.db);
-    BorradorTarea b = borradorNuevoTarea(ana, QString(), std::nullopt);
+    BorradorTarea b = sinEmpezar.borradorNuevo(QString(), std::nullopt);
     b.titulo = QStringLiteral("Hornear");
     EXPECT_EQ(guardarTareaNueva(sinEmpezar, b), kAvisoSinGuardar);
     EXPECT_EQ(crearMetaTrabajo(sinEmpezar, {QStringLiteral("Ventas")}), kAvisoSinGuardar);

@@ -177,6 +177,8 @@ TEST(FilaTareaTrabajo, TiraDeMetadatos)
     EXPECT_EQ(pieza(d, QStringLiteral("vence"))->icono, QStringLiteral("calendar"));
     t.recurrencia = QStringLiteral("cada tanto");
     EXPECT_EQ(pieza(disponer(t), QStringLiteral("repite"))->ayuda, QStringLiteral("Una vez"));
+    t.recurrencia = QStringLiteral("diario");   // as the editor stores a daily task
+    EXPECT_EQ(pieza(disponer(t), QStringLiteral("repite"))->ayuda, QStringLiteral("Diario"));
     t.hecha = true;   // a done task is not overdue
     EXPECT_FALSE(pieza(disponer(t), QStringLiteral("vence"))->pildora);
 

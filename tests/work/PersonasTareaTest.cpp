@@ -125,3 +125,51 @@ TEST(PersonasTarea, Vencida)
     for (const Caso &c : casos)
         EXPECT_EQ(esTareaVencida(de(c.datos), "yo", hoy), c.vencida) << c.nombre;
 }
+
+// Participants in their order, and who turned a task down.
+TEST(PersonasTarea, ParticipantesEnOrdenYRechazadaPorMi)
+{
+    Tarea t;
+    t.responsables = {"A", "B"};
+    t.corresponsables = {"B", "C"};
+    t.observadores = {"C", "D", ""};
+    t.creadorUid = "A";
+    t.asignadorUid = "E";
+    EXPECT_EQ(participantesDe(t, {"F", "A"}), (QStringList{"A", "B", "C", "D", "E", "F"}));
+    Tarea r;
+    r.responsableUid = "R";
+    r.asignadoUid = "S";
+    EXPECT_EQ(participantesDe(r).value(0), QStringLiteral("R"));
+    r.responsableUid.clear();
+    EXPECT_EQ(participantesDe(r).value(0), QStringLiteral("S"));
+    EXPECT_TRUE(participantesDe(Tarea{}, {""}).isEmpty());
+
+    Tarea a;
+    a.creadorUid = "jefe";
+    a.asignadorUid = "E";
+    a.responsables = {"E", "x", "y"};
+    a.asignadoUid = "z";
+    a.corresponsables = {"z"};
+    a.estadoAsignacion = "rechazada";
+    a.aceptacion = {{"E", "rechazada"}, {"x", "rechazada"}};
+    Tarea sinAsignador = a;
+    sinAsignador.asignadorUid.clear();
+    sinAsignador.responsables = {"jefe"};
+    sinAsignador.aceptacion = {{"jefe", "rechazada"}};
+    const struct {
+        const char *caso;
+        const Tarea &tarea;
+        const char *uid;
+        bool rechazada;
+    } casos[] = {
+        {"sin usuario", a, "", false},
+        {"quien asigna, aunque su entrada diga rechazada", a, "E", false},
+        {"sin asignador, su creador", sinAsignador, "jefe", false},
+        {"quien no ejecuta", a, "otro", false},
+        {"un ejecutor que la rechazó", a, "x", true},
+        {"un ejecutor sin respuesta que no es el asignado", a, "y", false},
+        {"el asignado sin respuesta, con estado rechazada", a, "z", true},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(rechazadaPorMi(c.tarea, QString::fromUtf8(c.uid)), c.rechazada) << c.caso;
+}

@@ -215,3 +215,18 @@ TEST(Tarea, UnicosOrdenados)
     EXPECT_EQ(unicosOrdenados({"b", "", "a", "b", " a", "a"}), (QStringList{"b", "a", " a"}));
     EXPECT_TRUE(unicosOrdenados({}).isEmpty());
 }
+
+TEST(Tarea, NombresDeLaRepeticion)
+{
+    const struct {
+        const char *valor;
+        const char *nombre;
+    } casos[] = {{"unica", "Una vez"}, {"diario", "Diario"}, {"semanal", "Semanal"}, {"mensual", "Mensual"},
+                 {"Semanal", "Una vez"}, {"", "Una vez"},     {"diaria", "Una vez"},   {"anual", "Una vez"}};
+    for (const auto &c : casos)
+        EXPECT_EQ(nombreRecurrencia(QString::fromUtf8(c.valor)), QString::fromUtf8(c.nombre)) << c.valor;
+    QStringList valores;
+    for (const auto &[v, n] : recurrenciasTarea())
+        valores << v;
+    EXPECT_EQ(valores, (QStringList{"unica", "diario", "semanal", "mensual"}));
+}

@@ -287,3 +287,41 @@ TEST(AyudasTrabajo, InvitadosInfoDeUnEvento)
     }
     EXPECT_TRUE(EventoAgenda::mapear("ev", mapa({{"titulo", "Junta"}})).invitadosInfo.isEmpty());
 }
+
+// A company task type read with its defaults, and what the look-ups make of it.
+TEST(AyudasTrabajo, TipoDeTareaDeLaEmpresa)
+{
+    const struct {
+        const char *caso;
+        const char *id;
+        Value datos;
+        const char *nombre;
+        bool activo;
+        bool conTs;
+    } casos[] = {
+        {"completo", "obra", mapa({{"nombre", " Obra gruesa\t"}, {"icono", "hammer"}, {"color", "rojo"}, {"activo", false},
+                                   {"ts", ts(kT0)}}),
+         "Obra gruesa", false, true},
+        {"sin nombre", "visita tecnica", mapa({}), "Visita tecnica", true, false},
+        {"nombre en blanco", "pintura", mapa({{"nombre", "  "}}), "Pintura", true, false},
+        {"nombre de otro tipo", "poda", mapa({{"nombre", std::int64_t(4)}, {"activo", "no"}}), "Poda", true, false},
+    };
+    for (const auto &c : casos) {
+        const TipoTareaEmpresa t = TipoTareaEmpresa::mapear(QString::fromUtf8(c.id), c.datos);
+        EXPECT_EQ(t.nombre, QString::fromUtf8(c.nombre)) << c.caso;
+        EXPECT_EQ(t.activo, c.activo) << c.caso;
+        EXPECT_EQ(t.ts.has_value(), c.conTs) << c.caso;
+    }
+    // A company type may not change a built-in one; a colour outside the keys gives none.
+    QHash<QString, TipoTareaEmpresa> propios;
+    for (const auto &[id, datos] : {std::pair{"reunion", mapa({{"nombre", "Junta"}, {"icono", "x"}, {"color", "verde"}})},
+                                    std::pair{"obra", mapa({{"nombre", "Obra"}, {"color", "fucsia"}})}})
+        propios.insert(id, TipoTareaEmpresa::mapear(id, datos));
+    EXPECT_EQ(nombreTipoTarea("reunion", propios), QStringLiteral("Reunión"));
+    EXPECT_EQ(iconoTipoTarea("reunion", propios), QStringLiteral("person.2.fill"));
+    EXPECT_EQ(claveColorTipoTarea("reunion", propios), QStringLiteral("azul"));
+    EXPECT_EQ(nombreTipoTarea("obra", propios), QStringLiteral("Obra"));
+    EXPECT_EQ(claveColorTipoTarea("obra", propios), QString());
+    EXPECT_EQ(iconoTipoTarea("obra", propios), QStringLiteral("tag"));
+    EXPECT_EQ(nombreTipoTarea("  ", propios), QStringLiteral("General"));
+}

@@ -228,3 +228,68 @@ TEST_F(Modelo, PosponerYEliminar)
     EXPECT_FALSE(m.tareaSel());
     ASSERT_TRUE(esperarQue([&] { return m.tareas().tarea("t1") == nullptr; }));
 }
+
+// The editor's copy of a new task, and who may change the people in charge of a task.
+TEST_F(Modelo, BorradorNuevoYQuienCambiaResponsables)
+{
+    poner("empresas/e1/espacios/s1", mapa({{"nombre", "Obra"}, {"ts", ts(kT0)}}));
+    TrabajoModelo m(base, reloj);
+    bool admin = false;
+    m.esAdminDe = [&](const QString &) { return admin; };
+    m.iniciar("e1", "ana", "Ana");
+    ASSERT_TRUE(esperarQue([&] { return m.espacios().espacios().size() == 1; }));
+
+    const QDateTime dia = TaCalendarioTrabajo::inicioDelDia(kJueves.addDays(2));
+    const struct {
+        const char *caso;
+        QString espacio;
+        std::optional<QDateTime> dia;
+        QString origen;
+    } casos[] = {
+        {"sin espacio ni día", "", std::nullopt, ""},
+        {"en un espacio que el store tiene, con día", "s1", dia, "Obra"},
+        {"en un espacio que no tiene", "s9", std::nullopt, ""},
+    };
+    for (const auto &c : casos) {
+        const BorradorTarea b = m.borradorNuevo(c.espacio, c.dia);
+        EXPECT_EQ(b.responsables, QStringList{"ana"}) << c.caso;
+        EXPECT_EQ(b.espacioId, c.espacio) << c.caso;
+        EXPECT_EQ(b.origen, c.origen) << c.caso;
+        EXPECT_EQ(b.conFecha, c.dia.has_value()) << c.caso;
+        EXPECT_FALSE(b.conHora) << c.caso;
+        if (c.dia)
+            EXPECT_EQ(b.fecha, TaCalendarioTrabajo::aLas9(*c.dia)) << c.caso;
+        EXPECT_TRUE(b.titulo.isEmpty() && b.subtareas.isEmpty() && b.recordatorios.isEmpty()) << c.caso;
+        EXPECT_EQ(b.prioridad, QStringLiteral("Media")) << c.caso;
+        EXPECT_EQ(b.tipo, QStringLiteral("general")) << c.caso;
+    }
+
+    Tarea mia;
+    mia.creadorUid = "ana";
+    Tarea ajena;
+    ajena.creadorUid = "bea";
+    ajena.responsables = {"ana"};
+    const struct {
+        const char *caso;
+        std::optional<Tarea> tarea;
+        bool admin;
+        bool puede;
+    } reglas[] = {
+        {"tarea nueva", std::nullopt, false, true},
+        {"creada por mí", mia, false, true},
+        {"de otra, aunque sea responsable", ajena, false, false},
+        {"de otra, siendo administradora", ajena, true, true},
+    };
+    for (const auto &r : reglas) {
+        admin = r.admin;
+        EXPECT_EQ(m.puedoCambiarResponsables(r.tarea), r.puede) << r.caso;
+    }
+    // Without a user: nothing stored may change, administrator or not; a new task still may.
+    TrabajoModelo sinUsuario(base, reloj);
+    sinUsuario.esAdminDe = [](const QString &) { return true; };
+    sinUsuario.iniciar("e1", "", "");
+    EXPECT_FALSE(sinUsuario.puedoCambiarResponsables(mia));
+    EXPECT_FALSE(sinUsuario.puedoCambiarResponsables(Tarea{}));
+    EXPECT_TRUE(sinUsuario.puedoCambiarResponsables(std::nullopt));
+    EXPECT_TRUE(sinUsuario.borradorNuevo("s1", std::nullopt).responsables.isEmpty());
+}

@@ -392,11 +392,5 @@ QString acotado(const QString &texto, int maximo)
 
 QString nombreRecurrenciaTarea(const QString &valor)
 {
-    if (valor == QLatin1String("diario"))
-        return QStringLiteral("Diario");
-    if (valor == QLatin1String("semanal"))
-        return QStringLiteral("Semanal");
-    if (valor == QLatin1String("mensual"))
-        return QStringLiteral("Mensual");
-    return QStringLiteral("Una vez");
+    return nombreRecurrencia(valor);
 }

@@ -32,19 +32,6 @@ bool mismasFilas(const QList<FilaSubtarea> &a, const QList<FilaSubtarea> &b)
 
 } // namespace
 
-BorradorTarea borradorNuevoTarea(const QString &miUid, const QString &espacioId, const std::optional<QDateTime> &dia)
-{
-    BorradorTarea b;
-    if (!miUid.isEmpty())
-        b.responsables = {miUid};
-    b.espacioId = espacioId;
-    if (dia) {
-        b.conFecha = true;
-        b.fecha = TaCalendarioTrabajo::aLas9(*dia);
-    }
-    return b;
-}
-
 bool soloCambiaLaDescripcion(const BorradorTarea &b, const Tarea &t)
 {
     const BorradorTarea a = borradorDeTarea(t);

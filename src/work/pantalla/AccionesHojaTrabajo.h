@@ -16,8 +16,7 @@
 inline const QString kAvisoSinGuardar =
     QStringLiteral("Trabajo todavía se está preparando y no se guardó nada. Vuelve a intentarlo en un momento.");
 
-// The editor's copy of a new task: for the user, in the space, due on `dia` at 09:00.
-BorradorTarea borradorNuevoTarea(const QString &miUid, const QString &espacioId, const std::optional<QDateTime> &dia);
+// (The editor's copy of a new task is the work model's borradorNuevo.)
 // Whether `b` changes nothing of `t` but its description (and does change it).
 bool soloCambiaLaDescripcion(const BorradorTarea &b, const Tarea &t);
 

@@ -170,10 +170,10 @@ QDialog *editorTarea(TrabajoModelo &m, const HojaTrabajo &h, QWidget *padre)
     e.metas = m.metas().metas();
     e.tiposPropios = m.tiposTareaEmpresa().tiposPorId();
     e.miUid = m.miUid();
-    e.responsablesEditables = nueva || (actual && !m.miUid().isEmpty() && (actual->creadorUid == m.miUid() || m.soyAdminEmpresa()));
+    e.responsablesEditables = m.puedoCambiarResponsables(actual);
     e.reglas = reglasDeLaPuerta();
     const BorradorTarea inicial = nueva ? BorradorTarea() : borradorDeTarea(*actual);
-    const BorradorTarea b = nueva ? borradorNuevoTarea(m.miUid(), h.ref, h.dia) : inicial;
+    const BorradorTarea b = nueva ? m.borradorNuevo(h.ref, h.dia) : inicial;
     auto *hoja = new EditorTareaSheet(std::move(e), b, inicial, padre);
     QPointer<EditorTareaSheet> hp(hoja);
     const QString id = actual ? actual->id : QString();

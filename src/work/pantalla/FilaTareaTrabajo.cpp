@@ -65,15 +65,6 @@ bool tareaVencida(const Tarea &t, const QDateTime &ahora)
 
 namespace {
 
-QString nombreRecurrenciaFila(const QString &r)
-{
-    static const QHash<QString, QString> nombres = {
-        {"diaria", "Diaria"},   {"laborables", "Días laborables"}, {"semanal", "Semanal"},
-        {"quincenal", "Quincenal"}, {"mensual", "Mensual"},        {"anual", "Anual"},
-    };
-    return nombres.value(r, QStringLiteral("Una vez"));
-}
-
 QString tiempoAcumuladoFila(qint64 segundos)
 {
     const qint64 s = std::max<qint64>(segundos, 0);
@@ -223,7 +214,7 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
         p.id = QStringLiteral("repite");
         p.icono = QStringLiteral("repeat");
         p.color = gris;
-        p.ayuda = nombreRecurrenciaFila(t.recurrencia);
+        p.ayuda = nombreRecurrencia(t.recurrencia);
         d.piezas.append(std::move(p));
     }
     if (!t.origen.isEmpty())
