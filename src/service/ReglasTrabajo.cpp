@@ -193,6 +193,21 @@ bool espaciosConSuChat(const Identidad &quien, const std::vector<db::DocumentUpd
             const db::Value *espacio = leerRuta(rutaEspacio, leer);
             if (!espacio || !administraEspacio(quien, r->empresa, espacio, leer))
                 return false;
+        } else if (r->coleccion == "chats") {
+            // A space's group chat opens to the space's people: only somebody in that space (or an
+            // administrator of the company) opens one, or points a chat at a space.
+            const db::Value &despues = u.document->fields();
+            if (!verdadero(&despues, "grupoDeEspacio"))
+                continue;
+            const db::Value *antes = leer(u.path);
+            if (antes && verdadero(antes, "grupoDeEspacio") && !cambia(antes, despues, "espacioId"))
+                continue;
+            const std::string espacioId(texto(&despues, "espacioId"));
+            if (espacioId.empty() || espacioId.find('/') != std::string::npos)
+                return false;
+            const db::Value *espacio = leerRuta(base + "espacios/" + espacioId, leer);
+            if (!espacio || !(administraEspacio(quien, r->empresa, espacio, leer) || conjunto(espacio, "miembros").count(quien.uid)))
+                return false;
         } else if (r->coleccion == "espacios" && !leer(u.path)) {
             if (!creaEnElLote(base + "chats/" + std::string(kPrefijoChatEspacio) + r->id))
                 return false;

@@ -48,7 +48,9 @@ bool borraChat(const Identidad &quien, const VariablesRegla &vars, const db::Val
 
 // The whole batch of a client: a space's chat (chats/espacio-{s}) names that space in
 // "espacioId" and is created in the same batch as the space, or later by the space's creator or
-// one of its administrators (a chat that went missing); a space is created with its chat.
+// one of its administrators (a chat that went missing); a space is created with its chat. A
+// space's group chat ("grupoDeEspacio") is opened, or pointed at another space, only by its
+// creator, one of its administrators or members, or an administrator of the company.
 bool espaciosConSuChat(const Identidad &quien, const std::vector<db::DocumentUpdate> &cambios,
                        const Reglas::Lector &leer);
 

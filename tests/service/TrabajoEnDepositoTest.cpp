@@ -227,3 +227,123 @@ TEST_P(TrabajoEnDeposito, BorrarUnEspacioSoloVacioYConLoSuyo)
     EXPECT_TRUE(existe("empresas/e1/espacios/s2"));
     EXPECT_EQ(codigo(s->confirmarAhora(kAna, lote({borrar("empresas/e1/chats/g1")}))), db::Code::Ok);
 }
+
+namespace {
+
+db::Mutation actualizar(const std::string &ruta, db::FieldInputs campos)
+{
+    auto m = db::Mutation::update(P(ruta), campos);
+    EXPECT_TRUE(m.ok());
+    return m.ok() ? *m : db::Mutation();
+}
+
+db::Value momento(std::int64_t ms)
+{
+    return db::Value(db::Timestamp::fromMillis(ms));
+}
+
+} // namespace
+
+// The agenda, a space's people and lists and its group chats on both stores: each person answers
+// an event only for himself, the agenda's window query gives 300 events by date from its start, a
+// space's members and administrators are changed by its administrators (anybody leaves it
+// himself), two people adding a milestone each keep both, and only somebody of the space opens a
+// group chat of it.
+TEST_P(TrabajoEnDeposito, AgendaPersonasYGruposDeUnEspacio)
+{
+    Entorno s(GetParam());
+    const Identidad kCai = Identidad::usuario("cai");
+    const Identidad kDan = Identidad::usuario("dan");
+    std::vector<db::Mutation> alta;
+    for (const char *u : {"ana", "bea", "cai", "dan"})
+        alta.push_back(fijar(std::string("empresas/e1/usuarios/") + u, Value::map({{"nombre", u}})));
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote(alta)).ok());
+
+    // Answers: one's own entry only, a short text, nothing else of the event.
+    const std::int64_t base = 1'900'000'000'000;
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote({fijar("empresas/e1/eventos/ev", Value::map({{"titulo", "Junta"},
+                                                                                            {"creadorUid", "ana"},
+                                                                                            {"invitados", Value::array({"bea", "cai"})},
+                                                                                            {"fecha", momento(base)}}))}))
+                    .ok());
+    const auto responde = [&](const Identidad &quien, const std::string &uid, const std::string &valor) {
+        return codigo(s->confirmarAhora(
+            quien, lote({actualizar("empresas/e1/eventos/ev", {{db::FieldPath{"confirmaciones", uid}, Value(valor)}})})));
+    };
+    EXPECT_EQ(responde(kBea, "bea", "si"), db::Code::Ok);
+    EXPECT_EQ(responde(kBea, "cai", "no"), db::Code::PermissionDenied);
+    EXPECT_EQ(responde(kBea, "bea", std::string(17, 'x')), db::Code::PermissionDenied);
+    EXPECT_EQ(responde(kCai, "cai", "no"), db::Code::Ok);
+    EXPECT_EQ(codigo(s->confirmarAhora(kBea, lote({actualizar("empresas/e1/eventos/ev", {{db::FieldPath::field("titulo"), Value("Otra")}})}))),
+              db::Code::PermissionDenied);
+    auto ev = s->leerAhora(kServidor, P("empresas/e1/eventos/ev"));
+    ASSERT_TRUE(ev.ok() && *ev);
+    const Value *conf = (*ev)->get("confirmaciones");
+    ASSERT_TRUE(conf && conf->isMap());
+    EXPECT_EQ(*conf, Value::map({{"bea", "si"}, {"cai", "no"}}));
+
+    // The agenda's window: from its start, by date, 300 at most.
+    std::vector<db::Mutation> eventos;
+    for (int i = 0; i < 310; ++i)
+        eventos.push_back(fijar("empresas/e1/eventos/n" + std::to_string(i), Value::map({{"fecha", momento(base + (i - 5) * 60'000)}})));
+    ASSERT_TRUE(s->confirmarAhora(kServidor, lote(eventos)).ok());
+    const db::Query ventana = db::Query(P("empresas/e1/eventos"))
+                                  .where(db::FieldPath::field("fecha"), db::Operator::GreaterOrEqual, momento(base))
+                                  .orderBy(db::FieldPath::field("fecha"))
+                                  .limit(300);
+    auto agenda = s->consultarAhora(kBea, ventana);
+    ASSERT_TRUE(agenda.ok()) << agenda.error().message();
+    ASSERT_EQ(agenda->size(), 300u);
+    EXPECT_EQ(agenda->front().get("fecha")->timestampValue().toMillis(), base);
+    for (std::size_t i = 1; i < agenda->size(); ++i)
+        EXPECT_LE((*agenda)[i - 1].get("fecha")->timestampValue().toMillis(), (*agenda)[i].get("fecha")->timestampValue().toMillis());
+
+    // A space of Ana's with Bea in it.
+    const Value espacio = Value::map({{"nombre", "Obra"}, {"creadorUid", "ana"}, {"admins", Value::array({"ana"})},
+                                      {"miembros", Value::array({"ana", "bea"})}});
+    const Value chat = Value::map({{"titulo", "Obra"}, {"espacioId", "s1"}, {"creadorUid", "ana"}});
+    ASSERT_EQ(codigo(s->confirmarAhora(kAna, lote({fijar("empresas/e1/espacios/s1", espacio), fijar("empresas/e1/chats/espacio-s1", chat)}))),
+              db::Code::Ok);
+    const auto cambiaEspacio = [&](const Identidad &quien, const char *campo, db::FieldValue op) {
+        return codigo(s->confirmarAhora(quien, lote({actualizar("empresas/e1/espacios/s1", {{db::FieldPath::field(campo), op}})})));
+    };
+    EXPECT_EQ(cambiaEspacio(kBea, "miembros", db::FieldValue::arrayUnion({Value("cai")})), db::Code::PermissionDenied);
+    EXPECT_EQ(cambiaEspacio(kBea, "admins", db::FieldValue::arrayUnion({Value("bea")})), db::Code::PermissionDenied);
+    EXPECT_EQ(cambiaEspacio(kAna, "miembros", db::FieldValue::arrayUnion({Value("cai")})), db::Code::Ok);
+    EXPECT_EQ(cambiaEspacio(kAna, "admins", db::FieldValue::arrayUnion({Value("cai")})), db::Code::Ok);
+    // An administrator made by the creator changes the people too.
+    EXPECT_EQ(cambiaEspacio(kCai, "admins", db::FieldValue::arrayRemove({Value("ana")})), db::Code::Ok);
+    EXPECT_EQ(cambiaEspacio(kCai, "admins", db::FieldValue::arrayUnion({Value("ana")})), db::Code::Ok);
+
+    // Milestones added by two people from the same copy: both kept.
+    const auto hito = [](const char *t) { return Value::map({{"titulo", t}, {"hecho", false}}); };
+    EXPECT_EQ(cambiaEspacio(kAna, "hitos", db::FieldValue::arrayUnion({hito("Cimientos")})), db::Code::Ok);
+    EXPECT_EQ(cambiaEspacio(kCai, "hitos", db::FieldValue::arrayUnion({hito("Techo")})), db::Code::Ok);
+    EXPECT_EQ(cambiaEspacio(kCai, "hitos", db::FieldValue::arrayUnion({hito("Techo")})), db::Code::Ok);
+    auto leido = s->leerAhora(kServidor, P("empresas/e1/espacios/s1"));
+    ASSERT_TRUE(leido.ok() && *leido);
+    EXPECT_EQ(*(*leido)->get("hitos"), Value::array({hito("Cimientos"), hito("Techo")}));
+
+    // A group chat of the space: opened by somebody of it, its creator its only administrator.
+    const auto grupo = [](const char *creador, Value admins, const char *espacioId) {
+        return Value::map({{"titulo", "Diseño"}, {"espacioId", espacioId}, {"grupoDeEspacio", true}, {"esGrupo", true},
+                           {"creadorUid", creador}, {"admins", std::move(admins)}, {"ultimoMensaje", "👥 Grupo creado"},
+                           {"ultimoAutorUid", "sistema"}});
+    };
+    EXPECT_EQ(codigo(s->confirmarAhora(kBea, lote({fijar("empresas/e1/chats/g1", grupo("bea", Value::array({"bea"}), "s1"))}))),
+              db::Code::Ok);
+    EXPECT_EQ(codigo(s->confirmarAhora(kBea, lote({fijar("empresas/e1/chats/g2", grupo("bea", Value::array({"ana"}), "s1"))}))),
+              db::Code::PermissionDenied);
+    EXPECT_EQ(codigo(s->confirmarAhora(kDan, lote({fijar("empresas/e1/chats/g3", grupo("dan", Value::array({"dan"}), "s1"))}))),
+              db::Code::PermissionDenied);
+    EXPECT_EQ(codigo(s->confirmarAhora(kBea, lote({fijar("empresas/e1/chats/g4", grupo("bea", Value::array({"bea"}), "nada"))}))),
+              db::Code::PermissionDenied);
+    // Nor is a chat of one's own pointed at a space one is not in.
+    ASSERT_EQ(codigo(s->confirmarAhora(kDan, lote({fijar("empresas/e1/chats/g5", Value::map({{"titulo", "x"}, {"creadorUid", "dan"}}))}))),
+              db::Code::Ok);
+    EXPECT_EQ(codigo(s->confirmarAhora(kDan, lote({actualizar("empresas/e1/chats/g5", {{db::FieldPath::field("grupoDeEspacio"), Value(true)},
+                                                                                         {db::FieldPath::field("espacioId"), Value("s1")}})}))),
+              db::Code::PermissionDenied);
+    // Anybody leaves a space himself.
+    EXPECT_EQ(cambiaEspacio(kBea, "miembros", db::FieldValue::arrayRemove({Value("bea")})), db::Code::Ok);
+}
