@@ -2,7 +2,7 @@
 // creates a space with its chat in one batch and Beto's store shows it; the edits of state,
 // name, milestones, risks and members travel both ways, and the service refuses what a plain
 // member may not do (making himself administrator, a space without its chat, a chat that claims
-// another space). Also the reading of a space document.
+// another space, a group chat of a space that does not exist). Also the reading of a space document.
 #include "work/EspacioListasStore.h"
 #include "work/EspaciosStore.h"
 #include "work/TrabajoModelo.h"
@@ -242,6 +242,14 @@ TEST_F(EspaciosDosSesiones, EventosYGruposDeUnEspacio)
     ASSERT_TRUE(g);
     EXPECT_FALSE(m.crearGrupo(QStringLiteral("  "), s->id));
     EXPECT_FALSE(m.crearGrupo(QStringLiteral("Otro"), QString()));
+    // A space the list does not hold gives the plain detail; the service takes a group chat only
+    // for a space that exists and that its creator is in, so this one is never stored.
+    const auto armado = m.espacios().armarGrupoDeEspacio(QStringLiteral("Suelto"), QStringLiteral("sinEspacio"), ana);
+    ASSERT_TRUE(armado);
+    const auto detalle = std::find_if(armado->second.begin(), armado->second.end(),
+                                      [](const auto &c) { return c.first == db::FieldPath::field("detalle"); });
+    ASSERT_NE(detalle, armado->second.end());
+    EXPECT_EQ(detalle->second.value(), Value("Grupo del espacio"));
     const std::optional<QString> suelto = m.crearGrupo(QStringLiteral("Suelto"), QStringLiteral("sinEspacio"));
     ASSERT_TRUE(suelto);
 
@@ -255,8 +263,8 @@ TEST_F(EspaciosDosSesiones, EventosYGruposDeUnEspacio)
     EXPECT_EQ(campo(chat, "admins"), lista({ana.toStdString()}));
     EXPECT_EQ(campo(chat, "ultimoMensaje"), Value("👥 Grupo creado"));
     EXPECT_TRUE(campo(chat, "miembros").isNull());
-    ASSERT_TRUE(esperarQue([&] { return e.leer("empresas/e1/chats/" + suelto->toStdString()).has_value(); }));
-    EXPECT_EQ(campo("empresas/e1/chats/" + suelto->toStdString(), "detalle"), Value("Grupo del espacio"));
+    girar(200);
+    EXPECT_FALSE(e.leer("empresas/e1/chats/" + suelto->toStdString()).has_value());
     m.detener();
 }
 
