@@ -34,38 +34,40 @@ Chat chatDe(int i, qint64 ms)
     return c;
 }
 
-QList<Chat> dosMil()
+QList<ChatCompartido> dosMil()
 {
-    QList<Chat> chats;
+    QList<ChatCompartido> chats;
     const qint64 base = 1'700'000'000'000;
     for (int i = 0; i < 2000; ++i)
         chats.append(chatDe(i, base - qint64(i) * 60'000));
     return chats;
 }
 
-// As the column does: the summary's rows, pointing into the chat list, go to the model.
+// As the column does: the summary's rows, the chat list's records, go to the model.
 void aplicar(ListaChatsModelo &m, const ResumenLista &r)
 {
     QList<FilaLista> filas;
     filas.reserve(r.filas.size());
-    for (const Chat *c : r.filas)
-        filas.append(FilaLista::deChat(*c));
+    for (const ChatCompartido &c : r.filas)
+        filas.append(FilaLista::deChat(c));
     m.aplicarFilas(filas);
 }
 
 void BM_ListaDosMilUnCambio(benchmark::State &state)
 {
-    QList<Chat> chats = dosMil();
+    QList<ChatCompartido> chats = dosMil();
     const EstadoLista estado{yo, VistaChats::normal, FiltroChats::todos, {}};
     ListaChatsModelo modelo;
     aplicar(modelo, resumirLista(chats, estado));
     qint64 ts = 1'800'000'000'000;
     int n = 0;
     for (auto _ : state) {
-        // A chat deep in the list gets a new message.
-        Chat &c = chats[1000 + (n++ % 900)];
+        // A chat deep in the list gets a new message (a new record, as the store makes).
+        const int k = 1000 + (n++ % 900);
+        Chat c = *chats[k];
         c.ultimoMensaje = QStringLiteral("Mensaje nuevo %1").arg(n);
         c.ultimoTs = QDateTime::fromMSecsSinceEpoch(ts += 1000, Qt::UTC);
+        chats[k] = std::move(c);
         aplicar(modelo, resumirLista(chats, estado));
         benchmark::DoNotOptimize(modelo.rowCount());
     }
@@ -98,7 +100,7 @@ int main(int argc, char **argv) { return ejecutarBenchmarks<QApplication>(argc, 
 namespace {
 void BM_SoloResumen(benchmark::State &state)
 {
-    QList<Chat> chats = dosMil();
+    const QList<ChatCompartido> chats = dosMil();
     const EstadoLista estado{yo, VistaChats::normal, FiltroChats::todos, {}};
     for (auto _ : state)
         benchmark::DoNotOptimize(resumirLista(chats, estado).filas.size());
@@ -109,9 +111,9 @@ BENCHMARK(BM_SoloResumen)->Unit(benchmark::kMicrosecond);
 namespace {
 void BM_SoloAplicarSinCambio(benchmark::State &state)
 {
-    const QList<Chat> chats = dosMil();
+    const QList<ChatCompartido> chats = dosMil();
     QList<FilaLista> filas;
-    for (const Chat &c : chats)
+    for (const ChatCompartido &c : chats)
         filas.append(FilaLista::deChat(c));
     ListaChatsModelo modelo;
     modelo.aplicarFilas(filas);
@@ -121,7 +123,7 @@ void BM_SoloAplicarSinCambio(benchmark::State &state)
 BENCHMARK(BM_SoloAplicarSinCambio)->Unit(benchmark::kMicrosecond);
 void BM_SoloComparar(benchmark::State &state)
 {
-    const QList<Chat> a = dosMil();
+    const QList<Chat> a = taChats(dosMil());
     const QList<Chat> b = a;
     for (auto _ : state) {
         int n = 0;

@@ -643,21 +643,20 @@ void ChatsColumna::aplicarResumen()
 {
     m_estado.miUid = m_store.uid();
     m_resumen = resumirLista(m_store.chats(), m_estado);
-    // The rows point into the store's list, which stays as it is while they are applied.
     m_hayFilas = !m_resumen.filas.isEmpty();
     QList<FilaLista> filas;
     filas.reserve(m_resumen.filas.size() + 8);
     if (m_estado.vista == VistaChats::normal && m_estado.filtro == FiltroChats::espacios) {
         for (const SeccionEspacio &s : gruposEspacio(m_resumen)) {
             filas.append(FilaLista::deEspacio(s.id, s.nombre));
-            for (const Chat *ch : s.chats)
-                filas.append(FilaLista::deChat(*ch));
+            for (const ChatCompartido &ch : s.chats)
+                filas.append(FilaLista::deChat(ch));
         }
     } else {
-        for (const Chat *ch : m_resumen.filas)
-            filas.append(FilaLista::deChat(*ch));
+        for (const ChatCompartido &ch : m_resumen.filas)
+            filas.append(FilaLista::deChat(ch));
     }
-    m_resumen.filas.clear();   // the store's list may change after this
+    m_resumen.filas.clear();   // the model holds the rows' records
     m_modelo->fijarMostrarTipo(m_estado.filtro == FiltroChats::todos);
     m_poniendo = true;
     m_modelo->aplicarFilas(filas);

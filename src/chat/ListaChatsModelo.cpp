@@ -46,7 +46,7 @@ void ListaChatsModelo::refrescarHoras()
         Entrada &e = m_filas[i];
         if (e.encabezado)
             continue;
-        QString hora = fmtHoraLista(e.chat.ultimoTs, reloj());
+        QString hora = fmtHoraLista(e.chat->ultimoTs, reloj());
         if (hora == e.hora)
             continue;
         e.hora = std::move(hora);
@@ -96,11 +96,12 @@ QString ListaChatsModelo::simboloAvatar(const Chat &c)
 
 ListaChatsModelo::Entrada ListaChatsModelo::entrada(const FilaLista &f) const
 {
-    Entrada e{f.chat ? *f.chat : Chat(), f.encabezado, f.espacio, f.clave(), {}, {}};
+    Entrada e{f.encabezado ? ChatCompartido() : f.chat, f.encabezado, f.espacio, f.clave(), {}, {}};
     if (!f.encabezado) {
-        e.previa = e.chat.ultimoMensaje.isEmpty() ? QStringLiteral("Sin mensajes")
-                                                  : TaMotorFormato::plano(e.chat.ultimoMensaje).simplified();
-        e.hora = fmtHoraLista(e.chat.ultimoTs, reloj());
+        const Chat &c = *e.chat;
+        e.previa = c.ultimoMensaje.isEmpty() ? QStringLiteral("Sin mensajes")
+                                             : TaMotorFormato::plano(c.ultimoMensaje).simplified();
+        e.hora = fmtHoraLista(c.ultimoTs, reloj());
     }
     return e;
 }
@@ -129,7 +130,7 @@ QVariant ListaChatsModelo::data(const QModelIndex &indice, int rol) const
         default: return {};
         }
     }
-    const Chat &c = e.chat;
+    const Chat &c = *e.chat;
     const int mio = miConteo(c);
     switch (rol) {
     case Qt::DisplayRole:
@@ -238,7 +239,7 @@ void ListaChatsModelo::fijarMostrarTipo(bool mostrar)
 int ListaChatsModelo::fila(const QString &chatId) const
 {
     for (int i = 0; i < m_filas.size(); ++i) {
-        if (!m_filas.at(i).encabezado && m_filas.at(i).chat.id == chatId)
+        if (!m_filas.at(i).encabezado && m_filas.at(i).chat->id == chatId)
             return i;
     }
     return -1;
@@ -248,7 +249,7 @@ const Chat *ListaChatsModelo::chatEn(int fila) const
 {
     if (fila < 0 || fila >= m_filas.size() || m_filas.at(fila).encabezado)
         return nullptr;
-    return &m_filas.at(fila).chat;
+    return &*m_filas.at(fila).chat;
 }
 
 int ListaChatsModelo::filasDeChat() const
@@ -304,7 +305,12 @@ void ListaChatsModelo::aplicarFilas(const QList<FilaLista> &nuevas)
         return -1;
     };
     const auto igual = [](const Entrada &a, const FilaLista &b) {
-        return a.encabezado == b.encabezado && a.espacio == b.espacio && (!b.chat || a.chat == *b.chat);
+        return a.encabezado == b.encabezado && a.espacio == b.espacio && (b.encabezado || a.chat == b.chat);
+    };
+    // A row that did not change takes the record handed in, so the list holds each chat once.
+    const auto compartir = [](Entrada &a, const FilaLista &b) {
+        if (!b.encabezado)
+            a.chat = b.chat;
     };
     // Then row by row: the row in place, moved up from below, or new. A row that moved up is
     // looked for below its new place (usually a few rows, or one chat jumping to the top).
@@ -315,6 +321,8 @@ void ListaChatsModelo::aplicarFilas(const QList<FilaLista> &nuevas)
             if (!igual(m_filas.at(i), f)) {
                 m_filas[i] = entrada(f);
                 emit dataChanged(index(i), index(i));
+            } else if (!m_filas.at(i).chat.mismo(f.chat)) {
+                compartir(m_filas[i], f);
             }
             continue;
         }
@@ -325,6 +333,8 @@ void ListaChatsModelo::aplicarFilas(const QList<FilaLista> &nuevas)
             if (!igual(m_filas.at(i), f)) {
                 m_filas[i] = entrada(f);
                 emit dataChanged(index(i), index(i));
+            } else {
+                compartir(m_filas[i], f);
             }
             continue;
         }

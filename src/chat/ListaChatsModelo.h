@@ -16,22 +16,24 @@
 struct TaDirectorio;
 class BorradoresStore;
 
-// One row as the list hands it in: a chat (pointing into the caller's list, which must outlive
-// the call) or the header of a space's section (`encabezado` set). The model copies only the
-// chats that are new or changed.
+// One row as the list hands it in: a chat (the store's record, shared: the model keeps it, no
+// copy) or the header of a space's section (`encabezado` set).
 struct FilaLista {
-    const Chat *chat = nullptr;
+    ChatCompartido chat;
     std::optional<QString> encabezado;   // the section's name; its space id is `espacio`
     QString espacio;
 
-    static FilaLista deChat(const Chat &c) { return {&c, std::nullopt, {}}; }
-    static FilaLista deEspacio(QString id, QString nombre) { return {nullptr, std::move(nombre), std::move(id)}; }
+    static FilaLista deChat(ChatCompartido c) { return {std::move(c), std::nullopt, {}}; }
+    // A plain chat as a record of its own.
+    static FilaLista deChat(const Chat &c) { return {ChatCompartido(c), std::nullopt, {}}; }
+    static FilaLista deEspacio(QString id, QString nombre) { return {ChatCompartido(), std::move(nombre), std::move(id)}; }
     QString clave() const { return encabezado ? QStringLiteral("\x1f") + espacio : chat->id; }
 };
 
-// A row as the model keeps it: its chat (empty for a header), its key and its plain preview.
+// A row as the model keeps it: its chat (the empty record for a header), its key and its plain
+// preview.
 struct EntradaListaChats {
-    Chat chat;
+    ChatCompartido chat;
     std::optional<QString> encabezado;
     QString espacio;
     QString clave;

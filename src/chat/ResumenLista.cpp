@@ -55,7 +55,7 @@ bool visibleEnLista(const Chat &c, const EstadoLista &e, const QString &q)
     return c.titulo.toLower().contains(q) || c.ultimoMensaje.toLower().contains(q);
 }
 
-ResumenLista resumirLista(const QList<Chat> &chats, const EstadoLista &e)
+ResumenLista resumirLista(const QList<ChatCompartido> &chats, const EstadoLista &e)
 {
     ResumenLista r;
     const QString q = e.busqueda.toLower();
@@ -69,7 +69,7 @@ ResumenLista resumirLista(const QList<Chat> &chats, const EstadoLista &e)
     claves.reserve(size_t(chats.size()));
     std::array<int, 6> pendientes{};
     for (int i = 0; i < chats.size(); ++i) {
-        const Chat &c = chats.at(i);
+        const Chat &c = *chats.at(i);
         if (c.espacioId && !c.grupoDeEspacio) {
             r.nombresEspacio.insert(*c.espacioId, c.titulo);
             r.principalEspacio.insert(*c.espacioId, c.id);
@@ -97,7 +97,7 @@ ResumenLista resumirLista(const QList<Chat> &chats, const EstadoLista &e)
     });
     r.filas.reserve(qsizetype(claves.size()));
     for (const Clave &k : claves)
-        r.filas.append(&chats.at(k.i));
+        r.filas.append(chats.at(k.i));
     return r;
 }
 
@@ -105,7 +105,7 @@ QList<SeccionEspacio> gruposEspacio(const ResumenLista &r)
 {
     QList<SeccionEspacio> secciones;
     QHash<QString, int> indice;
-    for (const Chat *c : r.filas) {
+    for (const ChatCompartido &c : r.filas) {
         const QString clave = c->espacioId.value_or(QString());
         auto it = indice.constFind(clave);
         if (it == indice.constEnd()) {
@@ -115,7 +115,7 @@ QList<SeccionEspacio> gruposEspacio(const ResumenLista &r)
         secciones[*it].chats.append(c);
     }
     for (SeccionEspacio &s : secciones)
-        std::stable_partition(s.chats.begin(), s.chats.end(), [](const Chat *c) { return !c->grupoDeEspacio; });
+        std::stable_partition(s.chats.begin(), s.chats.end(), [](const ChatCompartido &c) { return !c->grupoDeEspacio; });
     QCollator orden;
     orden.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(secciones.begin(), secciones.end(),

@@ -18,9 +18,9 @@ struct EstadoLista {
     QString busqueda;   // as typed; lower-cased here, nothing trimmed
 };
 
-// The rows point into the chat list they were worked out from, valid while it lives unchanged.
+// The rows are the chat list's records (shared, not copied).
 struct ResumenLista {
-    QList<const Chat *> filas;
+    QList<ChatCompartido> filas;
     QHash<FiltroChats, int> pendientes;   // a filter without pending chats has no entry
     qint64 sinLeer = 0;
     QHash<QString, QString> nombresEspacio;     // space id -> title of the space's own chat
@@ -32,7 +32,7 @@ struct ResumenLista {
 struct SeccionEspacio {
     QString id;
     QString nombre;
-    QList<const Chat *> chats;
+    QList<ChatCompartido> chats;
 };
 
 // Whether the type filter admits a chat (whatever the view).
@@ -44,7 +44,7 @@ bool miembroDeLista(const Chat &c, const QString &miUid);
 bool pendienteLista(const Chat &c);
 // Whether a chat is a row; `q` is the search text already in lower case.
 bool visibleEnLista(const Chat &c, const EstadoLista &e, const QString &q);
-ResumenLista resumirLista(const QList<Chat> &chats, const EstadoLista &e);
+ResumenLista resumirLista(const QList<ChatCompartido> &chats, const EstadoLista &e);
 // The rows by space, sections ordered by name (locale-aware, case-insensitive); the space's own
 // chat first inside its section.
 QList<SeccionEspacio> gruposEspacio(const ResumenLista &r);

@@ -235,3 +235,27 @@ bool Chat::esSoporte() const
 {
     return !miUid.isEmpty() && id == QStringLiteral("soporte_") + miUid;
 }
+
+ChatCompartido::ChatCompartido()
+{
+    static const std::shared_ptr<const Chat> vacio = std::make_shared<const Chat>();
+    m_d = vacio;
+}
+
+QList<Chat> taChats(const QList<ChatCompartido> &lista)
+{
+    QList<Chat> r;
+    r.reserve(lista.size());
+    for (const ChatCompartido &c : lista)
+        r.append(*c);
+    return r;
+}
+
+QList<ChatCompartido> taCompartidos(const QList<Chat> &lista)
+{
+    QList<ChatCompartido> r;
+    r.reserve(lista.size());
+    for (const Chat &c : lista)
+        r.append(ChatCompartido(c));
+    return r;
+}

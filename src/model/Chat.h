@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace db {
@@ -95,6 +96,36 @@ struct Chat {
     // The user's support chat ("soporte_{uid}").
     bool esSoporte() const;
 };
+
+// A chat as the chat list holds it: the store's legs, its merged list, the list model's rows and
+// whoever keeps the list (the thread sweep) share one record per version of a chat document (the
+// list holds a thousand, and a chat is a large value). Read through `->` or as a `const Chat &`;
+// a changed chat is a new record. Equal when the chats are (the same record at once).
+class ChatCompartido {
+public:
+    ChatCompartido();
+    ChatCompartido(Chat c) : m_d(std::make_shared<const Chat>(std::move(c))) {}
+
+    const Chat &operator*() const { return *m_d; }
+    const Chat *operator->() const { return m_d.get(); }
+    operator const Chat &() const { return *m_d; }
+    // Both share one record.
+    bool mismo(const ChatCompartido &otro) const { return m_d == otro.m_d; }
+
+    friend bool operator==(const ChatCompartido &a, const ChatCompartido &b)
+    {
+        return a.m_d == b.m_d || *a.m_d == *b.m_d;
+    }
+
+private:
+    std::shared_ptr<const Chat> m_d;
+};
+Q_DECLARE_TYPEINFO(ChatCompartido, Q_RELOCATABLE_TYPE);
+
+// The records of a chat list, copied out (for what works on plain values), and plain chats as
+// records of their own.
+QList<Chat> taChats(const QList<ChatCompartido> &lista);
+QList<ChatCompartido> taCompartidos(const QList<Chat> &lista);
 
 // The first character (a whole grapheme) of `s`, upper-cased; "" for "".
 QString taPrimeraLetraMayuscula(const QString &s);

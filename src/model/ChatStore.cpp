@@ -121,7 +121,7 @@ void ChatStore::suscribir(int pata)
     QPointer<ChatStore> yo(this);
     // This listener's last mapping: a snapshot maps only the documents its change
     // set names and takes the others from here (same listener, same user).
-    auto ultimo = std::make_shared<QHash<QString, Chat>>();
+    auto ultimo = std::make_shared<QHash<QString, ChatCompartido>>();
     p.escucha = p.consulta.addSnapshotListener([yo, pata, gen, uid, ultimo](const db::Result<db::QuerySnapshot> &r) {
         if (!yo)
             return;
@@ -140,7 +140,7 @@ void ChatStore::suscribir(int pata)
         QSet<QString> cambiados;
         for (const db::DocumentChange &c : r->documentChanges())
             cambiados.insert(QString::fromUtf8(c.document.id().data(), qsizetype(c.document.id().size())));
-        QHash<QString, Chat> mapa;
+        QHash<QString, ChatCompartido> mapa;
         mapa.reserve(qsizetype(r->size()));
         for (const db::DocumentSnapshot &d : r->documents()) {
             const QString id = QString::fromUtf8(d.id().data(), qsizetype(d.id().size()));
@@ -152,7 +152,11 @@ void ChatStore::suscribir(int pata)
                 // Its last message waits when the service has not stamped its time yet (a read
                 // mark or a setting pending alone leaves the last message as it was).
                 c.pendiente = d.metadata().hasPendingWrites && d.get("ultimoTs").isNull() && c.ultimoTs.has_value();
-                mapa.insert(id, std::move(c));
+                // A chat another leg brings (or this one, unchanged) keeps the record held.
+                if (const ChatCompartido *tenido = yo->registro(id); tenido && **tenido == c)
+                    mapa.insert(id, *tenido);
+                else
+                    mapa.insert(id, ChatCompartido(std::move(c)));
             }
         }
         *ultimo = mapa;
@@ -161,13 +165,33 @@ void ChatStore::suscribir(int pata)
         QMetaObject::invokeMethod(
             yo, [yo, pata, gen, mapa = std::move(mapa)]() mutable {
                 if (yo)
-                    yo->aplicar(pata, gen, std::move(mapa));
+                    yo->aplicarRegistros(pata, gen, std::move(mapa));
             },
             Qt::QueuedConnection);
     }, db::ListenOptions{true});   // also when only the pending flag turns: the acknowledgement
 }
 
-void ChatStore::aplicar(int pata, quint64 generacion, QHash<QString, Chat> mapa)
+const ChatCompartido *ChatStore::registro(const QString &id) const
+{
+    for (const Pata &p : m_patas) {
+        if (!p.resultado)
+            continue;
+        if (const auto it = p.resultado->constFind(id); it != p.resultado->cend())
+            return &it.value();
+    }
+    return nullptr;
+}
+
+void ChatStore::aplicar(int pata, quint64 generacion, const QHash<QString, Chat> &mapa)
+{
+    QHash<QString, ChatCompartido> registros;
+    registros.reserve(mapa.size());
+    for (auto it = mapa.cbegin(); it != mapa.cend(); ++it)
+        registros.insert(it.key(), ChatCompartido(it.value()));
+    aplicarRegistros(pata, generacion, std::move(registros));
+}
+
+void ChatStore::aplicarRegistros(int pata, quint64 generacion, QHash<QString, ChatCompartido> mapa)
 {
     if (generacion != m_generacion || pata < 0 || pata >= kPatas)
         return;
@@ -222,7 +246,7 @@ void ChatStore::recomponer()
 {
     struct Entrada {
         qint64 ms;
-        const Chat *chat;
+        const ChatCompartido *chat;
     };
     // Union by id: a chat that several legs bring is listed once (any copy:
     // they all come from the same document). The largest leg goes in whole;
@@ -240,10 +264,11 @@ void ChatStore::recomponer()
     for (int i = 0; i < kPatas; ++i)
         if (i != mayor && m_patas[std::size_t(i)].resultado)
             resto += m_patas[std::size_t(i)].resultado->size();
-    static const QHash<QString, Chat> kVacia;
-    const QHash<QString, Chat> &grande = mayor >= 0 ? *m_patas[std::size_t(mayor)].resultado : kVacia;
-    const auto clave = [](const Chat *c) {
-        return c->ultimoTs ? c->ultimoTs->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    static const QHash<QString, ChatCompartido> kVacia;
+    const QHash<QString, ChatCompartido> &grande = mayor >= 0 ? *m_patas[std::size_t(mayor)].resultado : kVacia;
+    const auto clave = [](const ChatCompartido *c) {
+        const Chat &chat = **c;
+        return chat.ultimoTs ? chat.ultimoTs->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
     };
     std::vector<Entrada> orden;
     orden.reserve(std::size_t(resto + grande.size()));
@@ -268,11 +293,12 @@ void ChatStore::recomponer()
     std::sort(orden.begin(), orden.end(), [](const Entrada &a, const Entrada &b) {
         if (a.ms != b.ms)
             return a.ms > b.ms;
-        return a.chat->id < b.chat->id;
+        return (*a.chat)->id < (*b.chat)->id;
     });
 
     // In place: a new message moves one chat up and shifts the ones above it;
-    // the rest of the list keeps its copies (no copy, no release).
+    // the rest of the list keeps its records. A place whose chat did not change
+    // still takes the legs' record, so no second one stays alive.
     const qsizetype n = qsizetype(orden.size());
     bool cambiado = false;
     if (m_chats.size() > n) {
@@ -281,11 +307,11 @@ void ChatStore::recomponer()
     }
     m_chats.reserve(n);
     for (qsizetype i = 0; i < n; ++i) {
-        const Chat &c = *orden[std::size_t(i)].chat;
+        const ChatCompartido &c = *orden[std::size_t(i)].chat;
         if (i < m_chats.size()) {
-            if (!(m_chats[i] == c)) {
+            if (!m_chats[i].mismo(c)) {
+                cambiado = cambiado || !(*m_chats[i] == *c);
                 m_chats[i] = c;
-                cambiado = true;
             }
         } else {
             m_chats.append(c);

@@ -4,7 +4,9 @@
 //
 // The list is five queries ("legs") on empresas/{empresaId}/chats, each with
 // its own listener, slice, failure count and retry schedule; the slices merge
-// into `chats` without duplicates, latest activity first. A leg that fails is
+// into `chats` without duplicates, latest activity first. Each chat is held
+// once: the legs, the merged list and whoever keeps it share one record
+// (ChatCompartido) per version of its document. A leg that fails is
 // retried on its own (1, 2, 4, 8, 16 s, then every 30 s) while the other legs
 // keep working. Every listener, answer and retry carries the run's generation
 // and does nothing once the run is over (stop() or a new start()). The store's
@@ -53,7 +55,7 @@ public:
     // raises the generation. `chats`, `cargando` and `error` keep their values.
     void stop();
 
-    const QList<Chat> &chats() const { return m_chats; }
+    const QList<ChatCompartido> &chats() const { return m_chats; }
     bool cargando() const { return m_cargando; }
     const std::optional<QString> &error() const { return m_error; }
     const QString &empresaId() const { return m_empresaId; }
@@ -74,7 +76,7 @@ public:
     // One leg's answer (document id -> chat) and one leg's failure, as its
     // listener hands them over; stale generations are ignored. Public so that
     // tests can drive a leg without a server.
-    void aplicar(int pata, quint64 generacion, QHash<QString, Chat> mapa);
+    void aplicar(int pata, quint64 generacion, const QHash<QString, Chat> &mapa);
     void fallo(int pata, quint64 generacion, const QString &mensaje, bool denegado);
     // The slices merged into `chats`.
     void recomponer();
@@ -118,7 +120,7 @@ private:
     struct Pata {
         db::QueryReference consulta;
         db::ListenerRegistration escucha;
-        std::optional<QHash<QString, Chat>> resultado;
+        std::optional<QHash<QString, ChatCompartido>> resultado;
         int intentos = 0;
         quint64 reintento = 0;          // id of the pending retry; 0 when none
         std::optional<QString> error;   // a lasting refusal
@@ -133,10 +135,14 @@ private:
     // Update that nobody waits for; its failure comes back through the listeners.
     void actualizar(const QString &chatId, const db::FieldInputs &campos) const;
     QString rutaDe(const QString &chatId) const;
+    // A leg's answer as its listener maps it: one record per chat.
+    void aplicarRegistros(int pata, quint64 generacion, QHash<QString, ChatCompartido> mapa);
+    // The record a leg holds for chat `id`, if any leg does.
+    const ChatCompartido *registro(const QString &id) const;
 
     db::Database &m_db;
     Reloj &m_reloj;
-    QList<Chat> m_chats;
+    QList<ChatCompartido> m_chats;
     bool m_cargando = true;
     std::optional<QString> m_error;
     std::array<Pata, kPatas> m_patas;

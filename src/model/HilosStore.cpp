@@ -48,7 +48,7 @@ void HilosStore::ponerCargando(bool v)
     emit cambio();
 }
 
-QCoro::Task<void> HilosStore::arrancar(QString empresaId, QString uid, QList<Chat> chats)
+QCoro::Task<void> HilosStore::arrancar(QString empresaId, QString uid, QList<ChatCompartido> chats)
 {
     if (empresaId.isEmpty() || uid.isEmpty())
         co_return;
@@ -63,7 +63,7 @@ QCoro::Task<void> HilosStore::arrancar(QString empresaId, QString uid, QList<Cha
     intervalo.fin();
 }
 
-QCoro::Task<void> HilosStore::cargar(QString empresaId, QString uid, QList<Chat> chats)
+QCoro::Task<void> HilosStore::cargar(QString empresaId, QString uid, QList<ChatCompartido> chats)
 {
     if (!empresaId.isEmpty() && !uid.isEmpty()) {
         conocerChats(chats, empresaId);
@@ -74,7 +74,7 @@ QCoro::Task<void> HilosStore::cargar(QString empresaId, QString uid, QList<Chat>
     intervalo.fin();
 }
 
-void HilosStore::conocerChats(const QList<Chat> &chats, const QString &empresaId)
+void HilosStore::conocerChats(const QList<ChatCompartido> &chats, const QString &empresaId)
 {
     if (empresaId.isEmpty())
         return;
@@ -244,7 +244,7 @@ void HilosStore::pedirConstruccion(const QString &empresaId, const QString &uid)
     }(m_nube, std::move(datos));
 }
 
-QCoro::Task<void> HilosStore::barrer(QString empresaId, QString uid, QList<Chat> chats)
+QCoro::Task<void> HilosStore::barrer(QString empresaId, QString uid, QList<ChatCompartido> chats)
 {
     QPointer<HilosStore> yo(this);
     ponerCargando(true);

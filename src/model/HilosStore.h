@@ -55,11 +55,11 @@ public:
 
     // Watches the index of (empresaId, uid), waits for the first answer about it (4 s at most)
     // and sweeps `chats` when no usable index is there. Empty ids: nothing.
-    QCoro::Task<void> arrancar(QString empresaId, QString uid, QList<Chat> chats);
+    QCoro::Task<void> arrancar(QString empresaId, QString uid, QList<ChatCompartido> chats);
     // The same watch without waiting, then always a sweep (the list of threads).
-    QCoro::Task<void> cargar(QString empresaId, QString uid, QList<Chat> chats);
+    QCoro::Task<void> cargar(QString empresaId, QString uid, QList<ChatCompartido> chats);
     // The company's current chat list (counts from the index only count these chats).
-    void conocerChats(const QList<Chat> &chats, const QString &empresaId);
+    void conocerChats(const QList<ChatCompartido> &chats, const QString &empresaId);
 
     const QList<HiloGlobal> &hilos() const { return m_hilos; }
     bool cargando() const { return m_cargando; }
@@ -89,7 +89,7 @@ private:
     QCoro::Task<void> esperarDecision();
     void soltarEsperas();
     void pedirConstruccion(const QString &empresaId, const QString &uid);
-    QCoro::Task<void> barrer(QString empresaId, QString uid, QList<Chat> chats);
+    QCoro::Task<void> barrer(QString empresaId, QString uid, QList<ChatCompartido> chats);
     std::optional<TaConteoHilos> conteoIndice() const;
     void ponerIndice(std::optional<TaIndiceHilos> i);
     void ponerCargando(bool v);
@@ -102,7 +102,7 @@ private:
     std::optional<TaIndiceHilos> m_indice;
     QSet<QString> m_chatsConocidos;
     QString m_empresaDeLosChats;
-    QList<Chat> m_ultimosChats;
+    QList<ChatCompartido> m_ultimosChats;
     db::ListenerRegistration m_escucha;
     QString m_empresaVigilada;
     QString m_uidVigilado;

@@ -582,3 +582,38 @@ TEST_F(Columna, UnCambioRepintaSoloSuFila)
     EXPECT_GT(pintada.area, 0);
     EXPECT_TRUE(pintada.donde.subtracted(r).isEmpty()) << pintada.donde.boundingRect().height() << " of " << r.height();
 }
+
+// The list is held once: the column's rows are the store's records (the same objects, not
+// copies), and a change of one chat leaves every other row with the record it had.
+TEST_F(Columna, LasFilasSonLosRegistrosDelStore)
+{
+    ASSERT_TRUE(variados());
+    abrir();
+    ASSERT_TRUE(llegan(8));
+    ASSERT_TRUE(esperarQue([&] { return c->modelo()->filasDeChat() == 7; }));   // the archived one apart
+    const auto registros = [&] {
+        QHash<QString, const Chat *> r;
+        for (int i = 0; i < c->modelo()->rowCount(); ++i)
+            if (const Chat *ch = c->modelo()->chatEn(i))
+                r.insert(ch->id, ch);
+        return r;
+    };
+    const QHash<QString, const Chat *> antes = registros();
+    ASSERT_EQ(antes.size(), 7);
+    for (auto it = antes.cbegin(); it != antes.cend(); ++it)
+        EXPECT_EQ(it.value(), chatDe(it.key())) << it.key().toStdString();   // k1, s1g, n1 come from two legs
+
+    ASSERT_TRUE(chat("d1", "Beto Ruiz", 0, {{"esGrupo", false}, {"esDirecto", true}, {"ultimoMensaje", "Ya está"}}));
+    ASSERT_TRUE(esperarQue([&] {
+        const int f = c->modelo()->fila("d1");
+        return f >= 0 && c->modelo()->index(f).data(ListaChatsModelo::PreviaRol).toString() == "Ya está";
+    }));
+    const QHash<QString, const Chat *> despues = registros();
+    for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
+        if (it.key() == "d1")
+            EXPECT_NE(despues.value(it.key()), it.value());
+        else
+            EXPECT_EQ(despues.value(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(despues.value(it.key()), chatDe(it.key())) << it.key().toStdString();
+    }
+}

@@ -74,10 +74,10 @@ Chat con(Chat c, bool fijado, bool archivado)
     return c;
 }
 
-QStringList ids(const QList<const Chat *> &l)
+QStringList ids(const QList<ChatCompartido> &l)
 {
     QStringList r;
-    for (const Chat *c : l)
+    for (const ChatCompartido &c : l)
         r << c->id;
     return r;
 }
@@ -98,7 +98,7 @@ TEST(ResumenLista, QuienEsFilaEnCadaVistaFiltroYBusqueda)
     porMensaje.ultimoMensaje = QStringLiteral("La Reunión es mañana");
     Chat conEspacio = chat("e");
     conEspacio.titulo = QStringLiteral(" equipo");
-    const QList<Chat> todos{
+    const QList<ChatCompartido> todos{
         chat("g"),
         directo("d"),
         directo("dAjeno", {QStringLiteral("otro"), QStringLiteral("tercero")}),
@@ -155,7 +155,7 @@ TEST(ResumenLista, QuienEsFilaEnCadaVistaFiltroYBusqueda)
 
 TEST(ResumenLista, PendientesPorChipNoDependenDeVistaNiBusqueda)
 {
-    const QList<Chat> chats{
+    const QList<ChatCompartido> chats{
         sinLeer(chat("g")),                                       // todos, grupos
         sinLeer(directo("d"), 2),                                 // todos, directos
         sinLeer(canal("ce", QStringLiteral("s1"))),               // todos, canales, espacios
@@ -206,7 +206,7 @@ TEST(ResumenLista, OrdenFijadosPrimeroLuegoElMasReciente)
     fijadoSinFecha.ultimoTs.reset();
     Chat sinFecha = chat("s");
     sinFecha.ultimoTs.reset();
-    const QList<Chat> chats{chat("viejo", 10),  sinFecha,          chat("igual1", 50), con(chat("fijo", 5), true, false),
+    const QList<ChatCompartido> chats{chat("viejo", 10),  sinFecha,          chat("igual1", 50), con(chat("fijo", 5), true, false),
                             chat("igual2", 50), fijadoSinFecha,   chat("nuevo", 99)};
     EXPECT_EQ(ids(resumirLista(chats, estado()).filas),
               (QStringList{"fijo", "fs", "nuevo", "igual1", "igual2", "viejo", "s"}));
@@ -215,7 +215,7 @@ TEST(ResumenLista, OrdenFijadosPrimeroLuegoElMasReciente)
 TEST(ResumenLista, NombresYGruposPorEspacio)
 {
     // The space "s2" has its own chat archived (it still names the space); "s3" has none.
-    const QList<Chat> chats{
+    const QList<ChatCompartido> chats{
         espacio("s1g", "s1", true, "Grupo de Beta"),
         espacio("s3g", "s3", true),
         espacio("s1", "s1", false, "beta"),

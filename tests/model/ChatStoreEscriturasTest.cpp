@@ -232,8 +232,8 @@ TEST_F(Escrituras, MiembrosNombresYSolicitudes)
     ASSERT_TRUE(d);
     EXPECT_EQ(campo(*d, db::FieldPath{"detalle"}), Value(" detalle "));
     // The list shows the change (only the changed document is mapped again).
-    ASSERT_TRUE(esperarQue([&] { return !store->chats().isEmpty() && store->chats()[0].titulo == u"Ventas"; }));
-    EXPECT_EQ(store->chats()[0].detalle, QStringLiteral(" detalle "));
+    ASSERT_TRUE(esperarQue([&] { return !store->chats().isEmpty() && store->chats()[0]->titulo == u"Ventas"; }));
+    EXPECT_EQ(store->chats()[0]->detalle, QStringLiteral(" detalle "));
 
     store->responderSolicitud("c1", false);
     d = esperarDoc(chatRuta("c1"), [](const db::Document &x) { return x.get("solicitudEstado") != nullptr; });

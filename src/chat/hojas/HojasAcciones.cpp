@@ -125,7 +125,7 @@ QDialog *HojasAcciones::abrir(const QString &tipo, const Mensaje &m)
         }, padre));
     }
     if (tipo == QLatin1String("reenviar")) {
-        const QList<Chat> chats = m_ctx.chats ? m_ctx.chats->chats() : QList<Chat>{};
+        const QList<Chat> chats = m_ctx.chats ? taChats(m_ctx.chats->chats()) : QList<Chat>{};
         return mostrar(new HojaReenviar(chats, 1, m, m_ctx.dir, [this, m](const Chat &c) { reenviar({m}, c); }, padre));
     }
     if (tipo == QLatin1String("reacciones")) {
@@ -274,7 +274,7 @@ QDialog *HojasAcciones::abrir(const QString &tipo, const Mensaje &m)
 
 QDialog *HojasAcciones::abrirReenviarVarios(const QList<Mensaje> &mensajes)
 {
-    const QList<Chat> chats = m_ctx.chats ? m_ctx.chats->chats() : QList<Chat>{};
+    const QList<Chat> chats = m_ctx.chats ? taChats(m_ctx.chats->chats()) : QList<Chat>{};
     const std::optional<Mensaje> primero = mensajes.isEmpty() ? std::nullopt : std::optional<Mensaje>(mensajes.first());
     return mostrar(new HojaReenviar(chats, int(mensajes.size()), primero, m_ctx.dir, [this, mensajes](const Chat &c) {
         reenviar(mensajes, c);

@@ -35,7 +35,7 @@ TEST(DosSesiones, EscribirYResponderHilosLlegaAlOtro)
     ChatDocStore doc(*f.e.db);
     doc.start("e1", "c3", f.ana);
     HilosStore hilos(*f.e.db, llamadaNubeDe(f.e));
-    const QList<Chat> chats = {Chat::mapear("c3", mapa({{"titulo", "Dúo"}}), f.ana)};
+    const QList<ChatCompartido> chats = {Chat::mapear("c3", mapa({{"titulo", "Dúo"}}), f.ana)};
     QCoro::waitFor(hilos.arrancar("e1", f.ana, chats));
     ASSERT_TRUE(esperarQue([&] { return hilos.indiceEnUso().has_value(); })); // built on request
     EXPECT_EQ(hilos.totalNoVistos(), 0);

@@ -13,7 +13,7 @@ namespace {
 struct ConStore : EmpresaConChat {
     int llamadas = 0;
     HilosStore s{*e.db, llamadaNubeDe(e, &llamadas)};
-    QList<Chat> chats;
+    QList<ChatCompartido> chats;
     std::string indice;
 
     ConStore()
