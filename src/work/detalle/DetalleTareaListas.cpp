@@ -23,7 +23,6 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QDialog>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -564,17 +563,7 @@ QWidget *DetalleTareaView::grupoAdjuntos()
     anadir->setEnabled(!motivo);
     anadir->setToolTip(motivo.value_or(QStringLiteral("Foto, video, audio o documento")));
     connect(anadir, &QPushButton::clicked, this, [this] {
-        auto *dlg = new QFileDialog(this, QStringLiteral("Añadir adjunto"));
-        dlg->setFileMode(QFileDialog::ExistingFiles);
-        dlg->setAttribute(Qt::WA_DeleteOnClose);
-        // filesSelected: the widget dialog (no platform one here) emits no urlsSelected.
-        connect(dlg, &QFileDialog::filesSelected, this, [this](const QStringList &archivos) {
-            QList<QUrl> urls;
-            for (const QString &a : archivos)
-                urls.append(QUrl::fromLocalFile(a));
-            encolarAdjuntos(urls);
-        });
-        dlg->open();
+        elegirAdjuntosTrabajo(this, QStringLiteral("Añadir adjunto"), [this](const QList<QUrl> &urls) { encolarAdjuntos(urls); });
     });
     h->addWidget(anadir);
     h->addWidget(etiqueta(motivo.value_or(QStringLiteral("o arrastra un archivo aquí")), TaEstilo::nota,

@@ -11,7 +11,6 @@
 #include "theme/TaIconos.h"
 #include "theme/TaSoltarArchivos.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -195,17 +194,7 @@ QList<QWidget *> HojaEntregaTarea::grupos()
     anadir->setEnabled(!motivo);
     anadir->setToolTip(motivo.value_or(QStringLiteral("Foto, video, audio o documento")));
     connect(anadir, &QPushButton::clicked, this, [this] {
-        auto *dlg = new QFileDialog(this, QStringLiteral("Añadir evidencia"));
-        dlg->setFileMode(QFileDialog::ExistingFiles);
-        dlg->setAttribute(Qt::WA_DeleteOnClose);
-        // filesSelected: the widget dialog (no platform one here) emits no urlsSelected.
-        connect(dlg, &QFileDialog::filesSelected, this, [this](const QStringList &archivos) {
-            QList<QUrl> urls;
-            for (const QString &a : archivos)
-                urls.append(QUrl::fromLocalFile(a));
-            subir(urls);
-        });
-        dlg->open();
+        elegirAdjuntosTrabajo(this, QStringLiteral("Añadir evidencia"), [this](const QList<QUrl> &urls) { subir(urls); });
     });
     h->addWidget(anadir);
     auto *pista = texto(motivo.value_or(QStringLiteral("o arrastra un archivo aquí")), TaEstilo::leyenda2, motivo ? kGris : kGrisClaro);

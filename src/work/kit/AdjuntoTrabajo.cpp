@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -137,4 +138,18 @@ void AdjuntoTrabajo::copiar()
     QClipboard *c = QApplication::clipboard();
     c->clear();
     c->setText(m_adjunto.url);
+}
+
+void elegirAdjuntosTrabajo(QWidget *padre, const QString &titulo, std::function<void(const QList<QUrl> &)> alElegir)
+{
+    auto *dlg = new QFileDialog(padre, titulo);
+    dlg->setFileMode(QFileDialog::ExistingFiles);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dlg, &QFileDialog::filesSelected, padre, [alElegir = std::move(alElegir)](const QStringList &archivos) {
+        QList<QUrl> urls;
+        for (const QString &a : archivos)
+            urls.append(QUrl::fromLocalFile(a));
+        alElegir(urls);
+    });
+    dlg->open();
 }

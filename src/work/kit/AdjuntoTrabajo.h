@@ -16,6 +16,12 @@
 class QMenu;
 class QPushButton;
 class QToolButton;
+class QUrl;
+
+// The picker of files to attach, window-modal over `padre` and titled `titulo`: the chosen
+// files reach `alElegir` as local URLs once it is accepted (through filesSelected: the widget
+// dialog, the only one here, emits no urlsSelected). It deletes itself when closed.
+void elegirAdjuntosTrabajo(QWidget *padre, const QString &titulo, std::function<void(const QList<QUrl> &)> alElegir);
 
 class AdjuntoTrabajo : public QWidget {
     Q_OBJECT
