@@ -71,9 +71,18 @@ TEST(ZonaLocal, DiaLocalPorTramosIgualQueLaBibliotecaDeC)
     for (const char *zona : {"Europe/Madrid", "America/Santiago", "Australia/Lord_Howe"}) {
         ConZona z(zona);
         const int lecturas = ZonaLocal::lecturas();
+        const QTimeZone otra("Asia/Kolkata");
         for (qint64 s = 1767225600LL; s < 1767225600LL + 366 * 86400LL; s += 1800) {
             const QDateTime t = QDateTime::fromSecsSinceEpoch(s, Qt::UTC);
-            ASSERT_EQ(taDiaLocal(t), t.toLocalTime().date()) << zona << ' ' << s;
+            const QDate dia = t.toLocalTime().date();
+            ASSERT_EQ(taDiaLocal(t), dia) << zona << ' ' << s;
+            // The same instant held as local time (the clock's and the work calendar's dates), in
+            // another zone and at a fixed offset.
+            const QDateTime local = t.toLocalTime();
+            ASSERT_EQ(taDiaLocal(local), dia) << zona << " local " << s;
+            ASSERT_EQ(taLocal(local).time(), local.time()) << zona << " local " << s;
+            ASSERT_EQ(taDiaLocal(t.toTimeZone(otra)), dia) << zona << " Kolkata " << s;
+            ASSERT_EQ(taDiaLocal(t.toOffsetFromUtc(-7 * 3600)), dia) << zona << " -07:00 " << s;
         }
         EXPECT_EQ(ZonaLocal::lecturas(), lecturas) << zona;
     }

@@ -137,6 +137,10 @@ QDate taDiaLocal(const QDateTime &t)
 {
     if (!t.isValid())
         return {};
+    // A local time already holds its wall clock: asking it for its instant would go through the
+    // C library (mktime), which with TZ unset reads /etc/localtime again, 2.3 µs a call.
+    if (t.timeSpec() == Qt::LocalTime)
+        return t.date();
     const qint64 ms = t.toMSecsSinceEpoch();
     const std::optional<int> desfase = ZonaLocal::desfaseEn(ms);
     if (!desfase)
@@ -152,7 +156,7 @@ int ZonaLocal::lecturas() { return guardada().lecturas.load(); }
 
 QDateTime taLocal(const QDateTime &t)
 {
-    if (!t.isValid())
+    if (!t.isValid() || t.timeSpec() == Qt::LocalTime)
         return t;
     const QTimeZone z = ZonaLocal::zona();
     // Without a zone Qt can read, the C library's answer.

@@ -25,7 +25,9 @@ std::optional<int> desfaseEn(qint64 ms);
 
 } // namespace ZonaLocal
 
-// `t` in the local zone: its date() and time() are the wall clock's.
+// `t` in the local zone: its date() and time() are the wall clock's (a local time is returned
+// as it is).
 QDateTime taLocal(const QDateTime &t);
-// The local calendar day of `t` (invalid for an invalid time), through the kept offsets.
+// The local calendar day of `t` (invalid for an invalid time), through the kept offsets; a local
+// time gives its own date, without a trip through the C library.
 QDate taDiaLocal(const QDateTime &t);
