@@ -385,6 +385,13 @@ QRect HojaAgendaTrabajo::rectRespuesta(int fila, const QString &valor) const
     return (valor == QLatin1String("si") ? l.botonSi : l.botonNo).translated(o).toAlignedRect();
 }
 
+const DisposicionFilaEvento *HojaAgendaTrabajo::disposicionFila(int fila) const
+{
+    if (fila < 0 || fila >= m_modelo->rowCount() || m_modelo->fila(fila).tipo != ModeloFilasAgenda::Fila::evento)
+        return nullptr;
+    return &m_delegado->disposicion(fila);
+}
+
 QRect HojaAgendaTrabajo::rectVerMas() const
 {
     for (int i = 0; i < m_modelo->rowCount(); ++i)

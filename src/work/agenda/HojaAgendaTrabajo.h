@@ -67,6 +67,8 @@ public:
     int filaDeEvento(const QString &id) const;
     QRect rectRespuesta(int fila, const QString &valor) const;
     QRect rectVerMas() const;
+    // The laid-out card of an event row (none for other rows), as it is painted.
+    const DisposicionFilaEvento *disposicionFila(int fila) const;
     // The texts of the rows in order (section headers with their counts, event titles, the
     // notice, the show-more label), for tests.
     QStringList textosFilas() const;
