@@ -2,14 +2,18 @@
 // weekday with the leading blanks to match, paging across the year, the month following a
 // selected day moved elsewhere (and not a day of the shown month), a click on a painted cell,
 // a task dropped on a day (the app's own task-id type only, the first id of several), the
-// context menu of a cell, and captures of both appearances.
+// context menu of a cell, the transitions of a new month, a changed fraction and the drop border
+// (and none with reduced motion), and captures of both appearances.
 #include "work/agenda/RejillaMesTrabajo.h"
 #include "work/FechasTrabajo.h"
 #include "work/pantalla/TiraDias.h"
 
 #include "model/TaCalendarioTrabajo.h"
 #include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
+#include "theme/EntornoTema.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaMovimiento.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -121,6 +125,7 @@ TEST_F(Rejilla, SoltarTareaYMenuDeCompletadas)
     EXPECT_TRUE(entrar.isAccepted());
     EXPECT_EQ(r.recibiendo(), QStringLiteral("2026-03-18"));
     r.resize(360, r.sizeHint().height());
+    QTRY_VERIFY(!r.animando());   // the border has eased in
     capturarPng(&r, "rejilla_mes_recibiendo_claro");
     QDropEvent soltar(punto, Qt::MoveAction, &tareas, Qt::LeftButton, {});
     QApplication::sendEvent(&r, &soltar);
@@ -145,4 +150,49 @@ TEST_F(Rejilla, SoltarTareaYMenuDeCompletadas)
 
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
     capturarPng(&r, "rejilla_mes_oscuro");
+}
+
+TEST_F(Rejilla, TransicionesDelMesLaFraccionYElBorde)
+{
+    // A fraction of a shown day, a month and the border each take their time with motion on, and
+    // leave nothing running; a change while the grid is first shown does not animate.
+    const auto casos = {false, true};
+    for (const bool reducido : casos) {
+        SCOPED_TRACE(reducido ? "reducido" : "con movimiento");
+        ConMovimiento movimiento(reducido);
+        auto rejilla = std::make_unique<RejillaMesTrabajo>();
+        rejilla->resize(360, rejilla->sizeHint().height());
+        rejilla->show();
+        rejilla->fijar(dia(2026, 3, 12), {{"2026-03-12", {2, 1}}});
+        EXPECT_FALSE(rejilla->animando());
+        rejilla->fijar(dia(2026, 3, 12), {{"2026-03-12", {1, 2}}});   // 1/3 → 2/3
+        EXPECT_EQ(rejilla->animando(), !reducido);
+        QTRY_VERIFY(!rejilla->animando());
+        rejilla->fijar(dia(2026, 3, 12), {{"2026-03-12", {1, 2}}});   // the same counts: nothing moves
+        EXPECT_FALSE(rejilla->animando());
+        rejilla->siguiente()->click();
+        EXPECT_EQ(claveDia(rejilla->mes()), QStringLiteral("2026-04-01"));   // the month itself at once
+        EXPECT_EQ(rejilla->animando(), !reducido);
+        QTRY_VERIFY(!rejilla->animando());
+        rejilla->fijar(dia(2026, 1, 5), {});   // a day chosen elsewhere brings its month in
+        EXPECT_EQ(claveDia(rejilla->mes()), QStringLiteral("2026-01-01"));
+        EXPECT_EQ(rejilla->animando(), !reducido);
+        QTRY_VERIFY(!rejilla->animando());
+        rejilla->onSoltarTarea = [](const QString &, const QDateTime &) {};
+        QMimeData tarea;
+        tarea.setData(QString::fromLatin1(kMimeTareaTrabajo), QByteArray("t1"));
+        int celda = -1;
+        for (int i = 0; i < rejilla->celdas().size(); ++i)
+            if (rejilla->celdas()[i].id == QLatin1String("2026-01-14"))
+                celda = i;
+        ASSERT_GE(celda, 0);
+        QDragEnterEvent entrar(rejilla->rectCelda(celda).center().toPoint(), Qt::MoveAction, &tarea, Qt::LeftButton, {});
+        QApplication::sendEvent(rejilla.get(), &entrar);
+        EXPECT_EQ(rejilla->recibiendo(), QStringLiteral("2026-01-14"));
+        EXPECT_EQ(rejilla->animando(), !reducido);
+        // Gone in the middle of its animations: nothing reaches it afterwards.
+        rejilla->siguiente()->click();
+        rejilla.reset();
+        girar(TaMovimiento::kResaltadoMs + 50);   // past the animations' end
+    }
 }

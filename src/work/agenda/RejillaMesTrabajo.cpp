@@ -8,6 +8,8 @@
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
+#include "theme/TaMovimiento.h"
+#include "theme/TaValorAnimado.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -40,6 +42,21 @@ QColor blanco(double alfa)
     return c;
 }
 
+QColor mezcla(const QColor &a, const QColor &b, double t)
+{
+    const auto m = [t](float x, float y) { return x + (y - x) * float(t); };
+    return QColor::fromRgbF(m(a.redF(), b.redF()), m(a.greenF(), b.greenF()), m(a.blueF(), b.blueF()), m(a.alphaF(), b.alphaF()));
+}
+
+QString fraccion(const std::optional<ConteoDiaProductividad> &c)
+{
+    const qint64 total = c ? c->pendientes + c->hechas : 0;
+    return total >= 1 ? QString::number(c->hechas) + QLatin1Char('/') + QString::number(total) : QString();
+}
+
+// The slide of a month coming in, in points, and of a fraction rolling up (its line height).
+constexpr double kDeslizarMes = 18;
+
 } // namespace
 
 void pintarCeldaMes(QPainter &p, const QRectF &r, const DatosCeldaMes &d, const QDateTime &hoy)
@@ -68,9 +85,23 @@ void pintarCeldaMes(QPainter &p, const QRectF &r, const DatosCeldaMes &d, const 
     y += mNum.height() + 1;
     if (total >= 1) {
         p.setFont(fFrac);
-        p.setPen(sel ? blanco(0.75) : TaColor::etiqueta2().actual());
-        p.drawText(QRectF(r.left(), y, r.width(), mFrac.height()), Qt::AlignCenter,
-                   QString::number(d.conteo->hechas) + QLatin1Char('/') + QString::number(total));
+        const QColor tinta = sel ? blanco(0.75) : TaColor::etiqueta2().actual();
+        const QRectF caja(r.left(), y, r.width(), mFrac.height());
+        const double t = d.fraccionAntes ? std::clamp(d.avanceFraccion, 0.0, 1.0) : 1.0;
+        if (t >= 1) {
+            p.setPen(tinta);
+            p.drawText(caja, Qt::AlignCenter, fraccion(d.conteo));
+        } else {
+            // Counting up: the old figure leaves upwards as the new one comes in from below.
+            p.save();
+            p.setClipRect(caja.adjusted(0, -1, 0, 1));
+            p.setPen(tinta);
+            p.setOpacity(1 - t);
+            p.drawText(caja.translated(0, -caja.height() * t), Qt::AlignCenter, *d.fraccionAntes);
+            p.setOpacity(t);
+            p.drawText(caja.translated(0, caja.height() * (1 - t)), Qt::AlignCenter, fraccion(d.conteo));
+            p.restore();
+        }
     }
 
     // The bar along the bottom edge, clipped to the rounded cell.
@@ -88,13 +119,14 @@ void pintarCeldaMes(QPainter &p, const QRectF &r, const DatosCeldaMes &d, const 
         p.restore();
     }
 
-    // The border: green while a task is dragged over it, the accent on today, else a hairline.
-    if (d.recibiendo)
-        p.setPen(QPen(TaColor::verde().actual(), 2));
-    else if (d.esHoy && !sel)
-        p.setPen(QPen(TaColor::marca().actual(), 1.5));
+    // The border: green while a task is dragged over it (eased in and out), the accent on today,
+    // else a hairline.
+    const double realce = d.recibiendo ? 1.0 : std::clamp(d.realce, 0.0, 1.0);
+    const QPen base = d.esHoy && !sel ? QPen(TaColor::marca().actual(), 1.5) : QPen(TaColor::separador().actual(), 0.5);
+    if (realce <= 0)
+        p.setPen(base);
     else
-        p.setPen(QPen(TaColor::separador().actual(), 0.5));
+        p.setPen(QPen(mezcla(base.color(), TaColor::verde().actual(), realce), base.widthF() + (2 - base.widthF()) * realce));
     p.setBrush(Qt::NoBrush);
     const double mitad = p.pen().widthF() / 2;
     p.drawRoundedRect(r.adjusted(mitad, mitad, -mitad, -mitad), kRadio - mitad, kRadio - mitad);
@@ -122,8 +154,33 @@ RejillaMesTrabajo::RejillaMesTrabajo(QWidget *parent) : QWidget(parent)
         b->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
         connect(b, &QToolButton::clicked, this, [this, paso = paso] { mover(paso); });
     }
+    m_entrada = new TaValorAnimado(1, this);
+    m_realce = new TaValorAnimado(0, this);
+    m_dejar = new TaValorAnimado(0, this);
+    m_conteo = new TaValorAnimado(1, this);
+    for (TaValorAnimado *a : {m_entrada, m_realce, m_dejar, m_conteo})
+        connect(a, &TaValorAnimado::cambio, this, qOverload<>(&QWidget::update));
+    connect(m_conteo, &TaValorAnimado::cambio, this, [this](double v) {
+        if (v >= 1)
+            m_fraccionesAntes.clear();
+    });
+    taSeguirTema(this);
     m_mes = primeroDelMes(QDateTime::currentDateTime());
     rehacer();
+}
+
+bool RejillaMesTrabajo::animando() const
+{
+    return m_entrada->animando() || m_realce->animando() || m_dejar->animando() || m_conteo->animando();
+}
+
+void RejillaMesTrabajo::entrarMes(int direccion)
+{
+    m_direccion = direccion < 0 ? -1 : 1;
+    m_fraccionesAntes.clear();
+    m_conteo->fijar(1);
+    m_entrada->fijar(0);
+    m_entrada->ir(1, TaMovimiento::kResaltadoMs);
 }
 
 QDateTime RejillaMesTrabajo::primeroDelMes(const QDateTime &fecha)
@@ -139,14 +196,41 @@ QDateTime RejillaMesTrabajo::primeroDelMes(const QDateTime &fecha)
 void RejillaMesTrabajo::fijar(const QDateTime &dia, const QHash<QString, ConteoDiaProductividad> &conteos)
 {
     // Only a change of the selected day moves the month (to that day's month, when it differs).
-    const bool otroDia = !m_dia.isValid() || claveDia(dia) != claveDia(m_dia);
+    const bool primera = !m_dia.isValid();
+    const bool otroDia = primera || claveDia(dia) != claveDia(m_dia);
     m_dia = dia;
-    m_conteos = conteos;
+    bool otroMes = false;
     if (otroDia) {
         const QDateTime suyo = primeroDelMes(dia);
-        if (claveDia(suyo) != claveDia(m_mes))
+        if (claveDia(suyo) != claveDia(m_mes)) {
+            const int direccion = suyo < m_mes ? -1 : 1;
             m_mes = suyo;
+            otroMes = true;
+            if (!primera)
+                entrarMes(direccion);
+        }
     }
+    // A day of the shown month whose fraction changed rolls up to the new one.
+    if (!primera && !otroMes && conteos != m_conteos) {
+        bool alguna = false;
+        for (const CeldaMesProductividad &c : std::as_const(m_celdas)) {
+            if (!c.fecha)
+                continue;
+            const auto viejo = m_conteos.constFind(c.id);
+            const QString antes = fraccion(viejo != m_conteos.constEnd() ? std::optional(*viejo) : std::nullopt);
+            const auto it = conteos.constFind(c.id);
+            const QString ahora = fraccion(it != conteos.constEnd() ? std::optional(*it) : std::nullopt);
+            if (antes != ahora && !ahora.isEmpty()) {
+                m_fraccionesAntes.insert(c.id, antes);
+                alguna = true;
+            }
+        }
+        if (alguna) {
+            m_conteo->fijar(0);
+            m_conteo->ir(1, TaMovimiento::kResaltadoMs);
+        }
+    }
+    m_conteos = conteos;
     rehacer();
 }
 
@@ -157,6 +241,7 @@ void RejillaMesTrabajo::mover(int meses)
     if (!d.isValid())
         return;
     m_mes = primeroDelMes(mediodia(d, cal));
+    entrarMes(meses);
     rehacer();
 }
 
@@ -221,10 +306,23 @@ void RejillaMesTrabajo::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), TaColor::lienzo().actual());
     p.setRenderHint(QPainter::Antialiasing);
-    m_anterior->setStyleSheet(QStringLiteral("QToolButton { border: none; color: %1; }").arg(TaColor::marca().actual().name()));
-    m_siguiente->setStyleSheet(m_anterior->styleSheet());
+    // The chevrons take the accent; their style is set again only when it changed (a new style
+    // polishes the buttons again).
+    if (const QString color = TaColor::marca().actual().name(); color != m_colorFlechas) {
+        m_colorFlechas = color;
+        const QString estilo = QStringLiteral("QToolButton { border: none; color: %1; }").arg(color);
+        m_anterior->setStyleSheet(estilo);
+        m_siguiente->setStyleSheet(estilo);
+    }
+    // A month coming in: its title and days slide in from the side it comes from, fading in.
+    const double entrada = m_entrada->valor();
+    const double desliz = m_direccion * kDeslizarMes * (1 - entrada);
+    p.save();
+    p.setOpacity(entrada);
+    p.translate(desliz, 0);
     taEstilo(p, TaEstilo::subencabezado, TaColor::etiqueta());
     p.drawText(QRectF(kLado + 28, 0, width() - 2 * (kLado + 28), kAltoNavegador), Qt::AlignCenter, tituloMes());
+    p.restore();
     taEstilo(p, TaEstilo::seccion, TaColor::etiqueta3());
     const QStringList cab = cabecera();
     for (int i = 0; i < cab.size(); ++i) {
@@ -233,6 +331,8 @@ void RejillaMesTrabajo::paintEvent(QPaintEvent *)
     }
     const QString sel = claveDia(m_dia);
     const QDateTime ahora = QDateTime::currentDateTime();
+    p.setOpacity(entrada);
+    p.translate(desliz, 0);
     for (int i = 0; i < m_celdas.size(); ++i) {
         const CeldaMesProductividad &c = m_celdas[i];
         if (!c.fecha)
@@ -244,7 +344,11 @@ void RejillaMesTrabajo::paintEvent(QPaintEvent *)
         d.seleccionado = c.id == sel;
         if (const auto it = m_conteos.constFind(c.id); it != m_conteos.constEnd())
             d.conteo = *it;
-        d.recibiendo = c.id == m_recibiendo;
+        d.realce = c.id == m_recibiendo ? m_realce->valor() : c.id == m_dejado ? m_dejar->valor() : 0.0;
+        if (const auto it = m_fraccionesAntes.constFind(c.id); it != m_fraccionesAntes.constEnd()) {
+            d.fraccionAntes = *it;
+            d.avanceFraccion = m_conteo->valor();
+        }
         pintarCeldaMes(p, rectCelda(i), d, ahora);
     }
 }
@@ -313,7 +417,16 @@ void RejillaMesTrabajo::ponerRecibiendo(const QString &clave)
 {
     if (clave == m_recibiendo)
         return;
+    // The cell left eases back from where its border was; the new one eases in.
+    if (!m_recibiendo.isEmpty()) {
+        m_dejado = m_recibiendo;
+        m_dejar->fijar(m_realce->valor());
+        m_dejar->ir(0, TaMovimiento::kPulsadoMs);
+    }
     m_recibiendo = clave;
+    m_realce->fijar(0);
+    if (!clave.isEmpty())
+        m_realce->ir(1, TaMovimiento::kPulsadoMs);
     update();
 }
 

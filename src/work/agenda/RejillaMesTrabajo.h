@@ -7,7 +7,9 @@
 // task-id type only; of several ids the first) onto a day reschedules it there, the cell's border
 // green while the drag is over it; a cell's context menu offers "Ver las completadas de este
 // día". The shown month follows the selected day when that moves to another month; paging does
-// not change the selection. The grid writes nothing: it calls back. GUI thread only.
+// not change the selection. A new month slides in and fades in (0.26 s eased out), a day's changed
+// fraction rolls up to its new figure (0.26 s), the drop border eases in and out (0.18 s); with
+// reduced motion each change is immediate. The grid writes nothing: it calls back. GUI thread only.
 #include "work/ProductividadTrabajo.h"
 
 #include <QDateTime>
@@ -19,6 +21,7 @@
 
 class QMenu;
 class QToolButton;
+class TaValorAnimado;
 
 // One day cell as painted: the day, its state and its counts.
 struct DatosCeldaMes {
@@ -28,6 +31,10 @@ struct DatosCeldaMes {
     bool esHoy = false;
     std::optional<ConteoDiaProductividad> conteo;
     bool recibiendo = false;   // a task is dragged over it
+    double realce = 0;         // how far the drop border has turned green (0 to 1; 1 while `recibiendo`)
+    // The fraction shown before the counts changed and how far the new one has rolled in (0 to 1).
+    std::optional<QString> fraccionAntes;
+    double avanceFraccion = 1;
 };
 // The cell inside `r` (rounded 10, the bar along its bottom); `hoy` decides lateness.
 void pintarCeldaMes(QPainter &p, const QRectF &r, const DatosCeldaMes &d, const QDateTime &hoy);
@@ -60,6 +67,8 @@ public:
     // The context menu of a cell (empty without onVerCompletadas).
     void llenarMenu(QMenu *menu, int celda);
     QToolButton *anterior() const { return m_anterior; }
+    // Whether a month change, a fraction or the drop border is still moving.
+    bool animando() const;
     QToolButton *siguiente() const { return m_siguiente; }
 
     QSize sizeHint() const override;
@@ -81,6 +90,8 @@ private:
     void rehacer();
     int filas() const;
     void ponerRecibiendo(const QString &clave);
+    // The new month slides in from `direccion` (1: from the right, the next month; -1: the left).
+    void entrarMes(int direccion);
 
     QDateTime m_mes;
     QDateTime m_dia;
@@ -89,4 +100,12 @@ private:
     QString m_recibiendo;
     QToolButton *m_anterior = nullptr;
     QToolButton *m_siguiente = nullptr;
+    QString m_colorFlechas;   // the chevrons' colour as last set on them
+    TaValorAnimado *m_entrada = nullptr;   // the month's transition, 0 to 1
+    int m_direccion = 1;
+    TaValorAnimado *m_realce = nullptr;    // the border of the cell under the drag, 0 to 1
+    QString m_dejado;                      // the cell the drag left, its border easing back
+    TaValorAnimado *m_dejar = nullptr;     // 1 to 0
+    QHash<QString, QString> m_fraccionesAntes;   // day key -> the fraction before the counts changed
+    TaValorAnimado *m_conteo = nullptr;    // the changed fractions rolling in, 0 to 1
 };
