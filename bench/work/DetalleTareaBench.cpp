@@ -1,11 +1,14 @@
 // The task detail of a task with 20 subtasks, 30 comments and 5 attachments, from nothing to its
 // first painted frame (built, laid out and painted offscreen), and a new version of the same task
-// shown in place (every section rebuilt, the fields and the timer kept).
+// shown in place (every section rebuilt, the fields and the timer kept). The task's activity log
+// as a timeline of its 40 entries (a quarter with evidence): built, measured and painted, and
+// painted again as it stands.
 #include <QApplication>
 
 #include "EjecutarBench.h"
 
 #include "work/detalle/DetalleTareaView.h"
+#include "work/detalle/LineaTiempoActividad.h"
 
 #include <QImage>
 #include <QPainter>
@@ -91,6 +94,54 @@ void BM_DetalleTareaNuevaVersion(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DetalleTareaNuevaVersion)->Unit(benchmark::kMillisecond);
+
+QList<EntradaActividad> cuarentaEntradas()
+{
+    static const char *kTipos[] = {"comentado", "completado", "asignado", "evidencia", "editado", "nudge"};
+    QList<EntradaActividad> l;
+    for (int i = 0; i < 40; ++i) {
+        EntradaActividad e;
+        e.id = QStringLiteral("a%1").arg(i);
+        e.tipo = QString::fromLatin1(kTipos[i % 6]);
+        e.uid = QStringLiteral("p%1").arg(i % 4);
+        e.nombre = i % 3 ? QStringLiteral("Persona %1").arg(i % 4) : QString();
+        e.nota = i % 2 ? QStringLiteral("Nota %1: avanzamos con la parte de las cifras del trimestre y con los gráficos.").arg(i)
+                       : QString();
+        e.ts = QDateTime(QDate(2026, 3, 2), QTime(9, 0)).addSecs(i * 60);
+        if (i % 4 == 3)
+            e.evidencias = {QStringLiteral("https://x/o/doc%1.pdf").arg(i), QStringLiteral("https://ejemplo.org/%1").arg(i)};
+        l.append(e);
+    }
+    return l;
+}
+
+void BM_BitacoraCuarentaPrimerCuadro(benchmark::State &state)
+{
+    const QList<EntradaActividad> es = cuarentaEntradas();
+    const QHash<QString, Persona> dir = entradas().dir;
+    QImage lienzo(720, 2400, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        LineaTiempoActividad l;
+        l.fijar(LineaTiempoActividad::filasDe(es, dir));
+        l.resize(720, l.heightForWidth(720));
+        QPainter p(&lienzo);
+        l.render(&p);
+    }
+}
+BENCHMARK(BM_BitacoraCuarentaPrimerCuadro)->Unit(benchmark::kMillisecond);
+
+void BM_BitacoraCuarentaRepinta(benchmark::State &state)
+{
+    LineaTiempoActividad l;
+    l.fijar(LineaTiempoActividad::filasDe(cuarentaEntradas(), entradas().dir));
+    l.resize(720, l.heightForWidth(720));
+    QImage lienzo(720, 2400, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&lienzo);
+        l.render(&p);
+    }
+}
+BENCHMARK(BM_BitacoraCuarentaRepinta)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

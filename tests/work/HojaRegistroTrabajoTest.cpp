@@ -2,12 +2,16 @@
 // tab and search (with "Ver todo" back), and opening an entry ends in one of its outcomes: the host
 // takes it and the sheet closes, or an alert says the record is out of the list, deleted, or not
 // reachable.
+#include "work/actividad/EvidenciasTrabajo.h"
 #include "work/actividad/HojaRegistroTrabajo.h"
+#include "work/kit/AdjuntoTrabajo.h"
 
 #include "EntornoTareas.h"
+#include "model/TaMiniatura.h"
 #include "support/CapturaPng.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
@@ -144,6 +148,72 @@ TEST_F(HojaRegistro, FiltraYAbreConSusCuatroDesenlaces)
     QMenu otro;
     h->llenarMenu(&otro, h->visibles()[1]);
     ASSERT_EQ(otro.actions().size(), 1);
+}
+
+// The evidence line under an entry: its chips act where they are painted (the viewer for a file
+// of the app's storage, the link filter for a web page), with their tooltips; a press held on a
+// row opens its options (with no click of "Abrir" when it is let go), a secondary click the same.
+TEST_F(HojaRegistro, EvidenciasYOpcionesDeLaFilaAlMantenerPulsado)
+{
+    const QString antesPrefijo = TaMiniatura::prefijoDescarga();
+    TaMiniatura::fijarPrefijoDescarga(QStringLiteral("https://almacen.ejemplo.com/o/"));
+    QStringList abiertos, enlaces;
+    const auto abridorAntes = AdjuntoTrabajo::abridor();
+    const auto enlaceAntes = EvidenciasTrabajo::abridorEnlace();
+    AdjuntoTrabajo::abridor() = [&](const QString &url, const QString &) { abiertos << url; };
+    EvidenciasTrabajo::abridorEnlace() = [&](const QUrl &url, QWidget *) { enlaces << url.toString(); };
+    ASSERT_TRUE(e.escribir(ruta("t1") + "/actividad/a",
+                           mapa({{"tipo", "evidencia"}, {"entidad", "tarea"}, {"empresaId", "e1"},
+                                 {"participantes", lista({ana.toStdString()})}, {"ts", ts(kT0)}, {"nota", "Fotos del puesto"},
+                                 {"titulo", "Feria"}, {"docId", "t1"}, {"uid", "bea"}, {"nombre", "Bea"},
+                                 {"evidencias", lista({"https://almacen.ejemplo.com/o/acta.pdf", "https://www.ejemplo.org/feria",
+                                                       "https://ejemplo.org/puesto.jpg", "https://ejemplo.org/mas"})}})));
+    auto h = hoja();
+    ASSERT_TRUE(esperarQue([&] { return h->estado() == "lista" && h->visibles().size() == 1; }));
+    const int fila = h->filaDe("empresas/e1/tareas/t1/actividad/a");
+    ASSERT_GE(fila, 0);
+    QWidget *vp = h->lista()->viewport();
+    const QRect archivo = h->rectEvidencia(fila, 0), enlace = h->rectEvidencia(fila, 1), foto = h->rectEvidencia(fila, 2);
+    ASSERT_FALSE(archivo.isEmpty());
+    ASSERT_TRUE(h->lista()->visualRect(h->lista()->model()->index(fila, 0)).contains(foto));
+    EXPECT_NEAR(foto.width(), 84, 1);   // 84 × 56 at a fractional x
+    EXPECT_EQ(foto.height(), 56);
+    EXPECT_EQ(h->evidenciaEn(fila, archivo.center()), 0);
+    QTest::mouseClick(vp, Qt::LeftButton, {}, archivo.center());
+    QTest::mouseClick(vp, Qt::LeftButton, {}, enlace.center());
+    QTest::mouseClick(vp, Qt::LeftButton, {}, foto.center());   // a thumbnail does nothing
+    EXPECT_EQ(abiertos, QStringList{"https://almacen.ejemplo.com/o/acta.pdf"});
+    EXPECT_EQ(enlaces, QStringList{"https://www.ejemplo.org/feria"});
+    EXPECT_TRUE(cierres == 0 && abiertas.isEmpty());
+    capturarPng(h.get(), "hoja-registro-evidencias");
+
+    // Held 0.35 s on the row (on its "Abrir" even): the options open, and letting go opens nothing.
+    const QRect abrir = h->rectAbrir(fila);
+    QTest::mousePress(vp, Qt::LeftButton, {}, abrir.center());
+    ASSERT_TRUE(esperarQue([&] { return h->menuAbierto() && h->menuAbierto()->isVisible(); }));
+    QStringList textos;
+    for (QAction *a : h->menuAbierto()->actions())
+        textos << a->text();
+    EXPECT_EQ(textos, (QStringList{"Copiar el texto", "Abrir la tarea"}));
+    h->menuAbierto()->close();
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, abrir.center());
+    girar(50);
+    EXPECT_TRUE(abiertas.isEmpty());
+    ASSERT_TRUE(esperarQue([&] { return !h->menuAbierto(); }));
+    // A quick click is no hold: no menu.
+    QTest::mouseClick(vp, Qt::LeftButton, {}, foto.center());
+    girar(450);
+    EXPECT_FALSE(h->menuAbierto());
+    // A secondary click opens the same menu.
+    QContextMenuEvent ctx(QContextMenuEvent::Mouse, foto.center(), vp->mapToGlobal(foto.center()));
+    QApplication::sendEvent(vp, &ctx);
+    ASSERT_TRUE(esperarQue([&] { return h->menuAbierto() && h->menuAbierto()->isVisible(); }));
+    EXPECT_EQ(h->menuAbierto()->actions().size(), 2);
+    h->menuAbierto()->close();
+
+    AdjuntoTrabajo::abridor() = abridorAntes;
+    EvidenciasTrabajo::abridorEnlace() = enlaceAntes;
+    TaMiniatura::fijarPrefijoDescarga(antesPrefijo);
 }
 
 TEST_F(HojaRegistro, SinActividadDiceQueNoHayNada)

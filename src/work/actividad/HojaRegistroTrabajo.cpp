@@ -1,5 +1,6 @@
 #include "work/actividad/HojaRegistroTrabajo.h"
 
+#include "media/TaPintorImagenes.h"
 #include "model/TaIdentidad.h"
 #include "platform/cliente/Database.h"
 #include "theme/TaApariencia.h"
@@ -7,10 +8,13 @@
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
 #include "theme/TaIconos.h"
+#include "theme/TaPintura.h"
 #include "work/FechasTrabajo.h"
 #include "work/TrabajoModelo.h"
+#include "work/actividad/EvidenciasTrabajo.h"
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
+#include "work/pantalla/PanelesTrabajo.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -29,6 +33,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,6 +76,7 @@ public:
         QString texto;   // grupo: title; pie: the footer
         int cuenta = 0;
         EntradaActividad e;
+        EvidenciasTrabajo evidencias;   // laid out once, when the rows are set
     };
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(m_filas.size()); }
@@ -102,9 +108,9 @@ namespace {
 class DelegadoRegistro : public QStyledItemDelegate {
 public:
     DelegadoRegistro(const ModeloFilasRegistro &m, ModoActividad modo, QString miUid,
-                     std::function<QString(const QString &)> nombreDe, bool conAbrir, QObject *parent)
-        : QStyledItemDelegate(parent), m_modelo(m), m_modo(modo), m_miUid(std::move(miUid)),
-          m_nombreDe(std::move(nombreDe)), m_conAbrir(conAbrir)
+                     std::function<QString(const QString &)> nombreDe, bool conAbrir, QAbstractItemView *vista)
+        : QStyledItemDelegate(vista), m_modelo(m), m_modo(modo), m_miUid(std::move(miUid)),
+          m_nombreDe(std::move(nombreDe)), m_conAbrir(conAbrir), m_imagenes(vista)
     {
     }
 
@@ -137,6 +143,37 @@ public:
         return QFontMetrics(f).boundingRect(QRect(0, 0, ancho, 100000), Qt::TextWordWrap, s).height();
     }
 
+    // The text column's height in a row of `ancho`, and where the evidence line starts (from the
+    // column's top; -1 without evidence).
+    struct Columna {
+        int alto = 0;
+        int yEvidencias = -1;
+    };
+    Columna columna(const QFont &base, int ancho, const ModeloFilasRegistro::Fila &f) const
+    {
+        const Textos t = textos(f.e);
+        const int tw = anchoTexto(ancho, f.e);
+        const QFont f11 = fuente(base, 11), f10 = fuente(base, 10);
+        Columna c;
+        c.alto = alto(f11, tw, t.principal);
+        if (!t.nota.isEmpty())
+            c.alto += 2 + alto(f10, tw, t.nota);
+        c.alto += 2 + QFontMetrics(f10).height();
+        if (!t.hora.isEmpty())
+            c.alto += 2 + QFontMetrics(f10).height();
+        if (!f.evidencias.vacia()) {
+            c.yEvidencias = c.alto + 2;
+            c.alto = c.yEvidencias + int(std::ceil(f.evidencias.tamano().height()));
+        }
+        return c;
+    }
+    // Where the evidence line of an entry row sits in the view.
+    QPointF origenEvidencias(const QFont &base, const QRect &r, const ModeloFilasRegistro::Fila &f) const
+    {
+        const Columna c = columna(base, r.width(), f);
+        return {r.left() + kMargenH + kIcono + kMargenH, r.top() + int(kMargenV) + double(c.yEvidencias)};
+    }
+
     QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override
     {
         const ModeloFilasRegistro::Fila &f = m_modelo.fila(i.row());
@@ -145,16 +182,7 @@ public:
             return {ancho, kAltoGrupo};
         if (f.tipo == ModeloFilasRegistro::Fila::pie)
             return {ancho, alto(fuente(o.font, 10), ancho - 20, f.texto) + 16};
-        const Textos t = textos(f.e);
-        const int tw = anchoTexto(ancho, f.e);
-        const QFont f11 = fuente(o.font, 11), f10 = fuente(o.font, 10);
-        int h = alto(f11, tw, t.principal);
-        if (!t.nota.isEmpty())
-            h += 2 + alto(f10, tw, t.nota);
-        h += 2 + QFontMetrics(f10).height();
-        if (!t.hora.isEmpty())
-            h += 2 + QFontMetrics(f10).height();
-        return {ancho, std::max(int(kIcono), h) + int(2 * kMargenV)};
+        return {ancho, std::max(int(kIcono), columna(o.font, ancho, f).alto) + int(2 * kMargenV)};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
@@ -187,6 +215,9 @@ public:
         }
         if (o.state & QStyle::State_MouseOver)
             p->fillRect(r, TaColor::relleno().actual());
+        if (QPersistentModelIndex(i) == m_pulsada)   // held: the options open at 0.35 s
+            p->fillPath(TaPintura::redondeado(QRectF(r).adjusted(2, 1, -2, -1), 8),
+                        TaPintura::conOpacidad(TaColor::etiqueta().actual(), 0.07));
         const EntradaActividad &e = f.e;
         const QString tipo = tipoEfectivoActividad(e.tipo, e.accion);
         IconoTrabajo::pintar(*p, QPointF(r.left() + kMargenH, r.top() + kMargenV), iconoActividad(tipo),
@@ -215,6 +246,8 @@ public:
         linea(f10, secundario().actual(), t.lugar, false);
         if (!t.hora.isEmpty())
             linea(f10, tenue().actual(), t.hora, false);
+        if (!f.evidencias.vacia())
+            f.evidencias.pintar(*p, QPointF(x, y), &m_imagenes, i, QPersistentModelIndex(i) == m_encima ? m_itemEncima : -1);
         if (tieneAbrir(e)) {
             const QRect b = rectAbrir(r);
             const QColor marca = TaColor::marca().actual();
@@ -231,6 +264,14 @@ public:
         p->restore();
     }
     void setAncho(int a) { m_ancho = a; }
+    // The row held down and the evidence item under the pointer (painted with their highlights).
+    void setPulsada(const QModelIndex &i) { m_pulsada = i; }
+    const QPersistentModelIndex &pulsada() const { return m_pulsada; }
+    void setEncima(const QModelIndex &i, int item)
+    {
+        m_encima = i;
+        m_itemEncima = item;
+    }
 
 private:
     const ModeloFilasRegistro &m_modelo;
@@ -239,6 +280,10 @@ private:
     std::function<QString(const QString &)> m_nombreDe;
     bool m_conAbrir;
     int m_ancho = 600;
+    mutable TaPintorImagenes m_imagenes;
+    QPersistentModelIndex m_pulsada;
+    QPersistentModelIndex m_encima;
+    int m_itemEncima = -1;
 };
 
 } // namespace
@@ -305,7 +350,11 @@ HojaRegistroTrabajo::HojaRegistroTrabajo(db::Database &db, Entradas entradas, QW
     m_lista->setItemDelegate(new DelegadoRegistro(*m_modelo, m_in.modo, m_in.miUid, m_in.nombreDe, bool(m_in.onAbrir),
                                                   m_lista));
     m_lista->viewport()->installEventFilter(this);
+    pulsacionLargaAbreMenu(m_lista);
     connect(m_lista, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        soltarPulsada();
+        // Opened by the hold: letting go afterwards is no click on the row.
+        m_tragarSoltar = QApplication::mouseButtons().testFlag(Qt::LeftButton);
         const QModelIndex i = m_lista->indexAt(pos);
         if (!i.isValid() || m_modelo->fila(i.row()).tipo != ModeloFilasRegistro::Fila::entrada)
             return;
@@ -314,6 +363,7 @@ HojaRegistroTrabajo::HojaRegistroTrabajo(db::Database &db, Entradas entradas, QW
         llenarMenu(menu, m_modelo->fila(i.row()).e);
         if (menu->isEmpty())
             menu->addAction(QStringLiteral("Nada que hacer con esta entrada"))->setEnabled(false);
+        m_menu = menu;
         menu->popup(m_lista->viewport()->mapToGlobal(pos));
     });
     m_vacio = new QWidget(m_contenido);
@@ -427,7 +477,7 @@ void HojaRegistroTrabajo::refrescar()
         for (const GrupoDiaActividad &g : porDiaActividad(m_visibles)) {
             filas.append({ModeloFilasRegistro::Fila::grupo, g.titulo, int(g.items.size()), {}});
             for (const EntradaActividad &e : g.items)
-                filas.append({ModeloFilasRegistro::Fila::entrada, {}, 0, e});
+                filas.append({ModeloFilasRegistro::Fila::entrada, {}, 0, e, EvidenciasTrabajo(e.urlsEvidencia())});
         }
         filas.append({ModeloFilasRegistro::Fila::pie, piePaginaModoActividad(m_in.modo), 0, {}});
         m_modelo->fijar(std::move(filas));
@@ -466,25 +516,125 @@ QRect HojaRegistroTrabajo::rectAbrir(int fila) const
     return d->rectAbrir(m_lista->visualRect(m_modelo->index(fila)));
 }
 
+int HojaRegistroTrabajo::evidenciaEn(int fila, const QPoint &punto) const
+{
+    if (fila < 0 || fila >= m_modelo->rowCount())
+        return -1;
+    const ModeloFilasRegistro::Fila &f = m_modelo->fila(fila);
+    if (f.tipo != ModeloFilasRegistro::Fila::entrada || f.evidencias.vacia())
+        return -1;
+    const auto *d = static_cast<const DelegadoRegistro *>(m_lista->itemDelegate());
+    const QPointF origen = d->origenEvidencias(m_lista->font(), m_lista->visualRect(m_modelo->index(fila)), f);
+    return f.evidencias.itemEn(QPointF(punto) - origen);
+}
+
+QRect HojaRegistroTrabajo::rectEvidencia(int fila, int item) const
+{
+    if (fila < 0 || fila >= m_modelo->rowCount())
+        return {};
+    const ModeloFilasRegistro::Fila &f = m_modelo->fila(fila);
+    if (f.tipo != ModeloFilasRegistro::Fila::entrada || item < 0 || item >= f.evidencias.items().size())
+        return {};
+    const auto *d = static_cast<const DelegadoRegistro *>(m_lista->itemDelegate());
+    const QPointF origen = d->origenEvidencias(m_lista->font(), m_lista->visualRect(m_modelo->index(fila)), f);
+    return f.evidencias.items()[item].caja.translated(origen).toAlignedRect();
+}
+
 bool HojaRegistroTrabajo::eventFilter(QObject *o, QEvent *ev)
 {
-    if (o == m_lista->viewport() && ev->type() == QEvent::MouseButtonRelease) {
+    if (o != m_lista->viewport())
+        return QDialog::eventFilter(o, ev);
+    auto *d = static_cast<DelegadoRegistro *>(m_lista->itemDelegate());
+    const auto filaEntrada = [this](const QModelIndex &i) {
+        return i.isValid() && m_modelo->fila(i.row()).tipo == ModeloFilasRegistro::Fila::entrada;
+    };
+    switch (ev->type()) {
+    case QEvent::MouseButtonPress: {
         auto *me = static_cast<QMouseEvent *>(ev);
         const QModelIndex i = m_lista->indexAt(me->position().toPoint());
-        if (me->button() == Qt::LeftButton && i.isValid() && rectAbrir(i.row()).contains(me->position().toPoint())) {
+        m_tragarSoltar = false;
+        if (me->button() == Qt::LeftButton && filaEntrada(i)) {
+            m_inicioPulsada = me->position().toPoint();
+            d->setPulsada(i);
+            m_lista->viewport()->update(m_lista->visualRect(i));
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *me = static_cast<QMouseEvent *>(ev);
+        soltarPulsada();
+        if (me->button() == Qt::LeftButton && m_tragarSoltar) {
+            m_tragarSoltar = false;
+            return true;
+        }
+        const QPoint pos = me->position().toPoint();
+        const QModelIndex i = m_lista->indexAt(pos);
+        if (me->button() != Qt::LeftButton || !filaEntrada(i))
+            break;
+        if (rectAbrir(i.row()).contains(pos)) {
             const EntradaActividad e = m_modelo->fila(i.row()).e;
             abrir(e);
             return true;
         }
+        const int item = evidenciaEn(i.row(), pos);
+        if (m_modelo->fila(i.row()).evidencias.activable(item)) {
+            const EvidenciasTrabajo::Item it = m_modelo->fila(i.row()).evidencias.items()[item];
+            EvidenciasTrabajo::activar(it, this);
+            return true;
+        }
+        break;
     }
-    if (o == m_lista->viewport() && ev->type() == QEvent::MouseMove) {
-        const QModelIndex i = m_lista->indexAt(static_cast<QMouseEvent *>(ev)->position().toPoint());
-        m_lista->viewport()->setCursor(i.isValid() && rectAbrir(i.row()).contains(static_cast<QMouseEvent *>(ev)->position().toPoint())
+    case QEvent::MouseMove: {
+        const QPoint pos = static_cast<QMouseEvent *>(ev)->position().toPoint();
+        if ((pos - m_inicioPulsada).manhattanLength() > 6)
+            soltarPulsada();
+        const QModelIndex i = m_lista->indexAt(pos);
+        const int item = filaEntrada(i) ? evidenciaEn(i.row(), pos) : -1;
+        const bool activa = filaEntrada(i) && m_modelo->fila(i.row()).evidencias.activable(item);
+        d->setEncima(activa ? i : QModelIndex(), activa ? item : -1);
+        if (activa != m_sobreEvidencia || activa) {
+            m_sobreEvidencia = activa;
+            m_lista->viewport()->update();
+        }
+        m_lista->viewport()->setCursor(filaEntrada(i) && (rectAbrir(i.row()).contains(pos) || activa)
                                            ? Qt::PointingHandCursor
                                            : Qt::ArrowCursor);
-        m_lista->viewport()->setToolTip(QStringLiteral("Abrir ") + objetoTooltipModoActividad(m_in.modo));
+        break;
+    }
+    case QEvent::Leave:
+        soltarPulsada();
+        d->setEncima({}, -1);
+        m_lista->viewport()->update();
+        break;
+    case QEvent::ToolTip: {
+        auto *he = static_cast<QHelpEvent *>(ev);
+        const QModelIndex i = m_lista->indexAt(he->pos());
+        QString ayuda;
+        if (filaEntrada(i)) {
+            if (rectAbrir(i.row()).contains(he->pos()))
+                ayuda = QStringLiteral("Abrir ") + objetoTooltipModoActividad(m_in.modo);
+            else if (const int item = evidenciaEn(i.row(), he->pos()); item >= 0)
+                ayuda = m_modelo->fila(i.row()).evidencias.items()[item].ayuda;
+        }
+        if (ayuda.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(he->globalPos(), ayuda, m_lista->viewport());
+        return true;
+    }
+    default:
+        break;
     }
     return QDialog::eventFilter(o, ev);
+}
+
+void HojaRegistroTrabajo::soltarPulsada()
+{
+    auto *d = static_cast<DelegadoRegistro *>(m_lista->itemDelegate());
+    if (!d->pulsada().isValid())
+        return;
+    d->setPulsada({});
+    m_lista->viewport()->update();
 }
 
 void HojaRegistroTrabajo::llenarMenu(QMenu *m, const EntradaActividad &e)

@@ -7,11 +7,12 @@
 #include "work/actividad/RegistroActividad.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
 class QComboBox;
-class QMenu;
+#include <QMenu>
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -51,6 +52,12 @@ public:
     QListView *lista() const { return m_lista; }
     // The open button's rect of an entry row in the list's viewport (empty when it has none).
     QRect rectAbrir(int fila) const;
+    // The evidence item of an entry row under a point of the list's viewport (-1 for none), and
+    // where an item is drawn there.
+    int evidenciaEn(int fila, const QPoint &punto) const;
+    QRect rectEvidencia(int fila, int item) const;
+    // The row's options menu last opened (a secondary click, or a press held 0.35 s); null once closed.
+    QMenu *menuAbierto() const { return m_menu; }
     // The list row of the entry with this id (-1 when not shown).
     int filaDe(const QString &entradaId) const;
     std::optional<MotivoNoSeAbre> noSeAbre() const { return m_noSeAbre; }
@@ -65,6 +72,7 @@ protected:
 
 private:
     void refrescar();
+    void soltarPulsada();
     void mostrarMotivo(MotivoNoSeAbre m);
     void cerrar();
 
@@ -76,6 +84,10 @@ private:
     std::optional<MotivoNoSeAbre> m_noSeAbre;
     quint64 m_lectura = 0;
     bool m_refrescando = false;
+    QPoint m_inicioPulsada;
+    bool m_sobreEvidencia = false;
+    bool m_tragarSoltar = false;   // the hold opened the menu: the release is not a click
+    QPointer<QMenu> m_menu;
 
     QComboBox *m_mostrar = nullptr;
     QLineEdit *m_buscar = nullptr;

@@ -1,25 +1,25 @@
 #include "work/detalle/BitacoraTareaView.h"
 
-#include "work/FechasTrabajo.h"
 #include "work/TareasStore.h"
-#include "work/detalle/ReglasDetalleTarea.h"
-#include "work/kit/FilasTrabajo.h"
-#include "work/kit/VaciosTrabajo.h"
+#include "work/detalle/LineaTiempoActividad.h"
 
+#include "theme/TaCargandoFila.h"
+#include "theme/TaErrorFila.h"
 #include "theme/TaEstilo.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 BitacoraTareaView::BitacoraTareaView(TareasStore &store, const QString &tareaId, const QHash<QString, Persona> &dir,
-                                     const QString &miUid, QWidget *parent)
-    : QWidget(parent), m_dir(dir), m_miUid(miUid)
+                                     QWidget *parent)
+    : QWidget(parent), m_dir(dir)
 {
     setObjectName(QStringLiteral("bitacoraTarea"));
-    m_filas = new QVBoxLayout(this);
-    m_filas->setContentsMargins(0, 0, 0, 0);
-    m_filas->setSpacing(0);
+    m_caja = new QVBoxLayout(this);
+    m_caja->setContentsMargins(9, 6, 9, 6);
+    m_caja->setSpacing(0);
     connect(&m_actividad, &ActividadStore::cambio, this, &BitacoraTareaView::refrescar);
+    // Without the company's tasks collection nothing starts: it stays loading.
     if (const std::optional<db::CollectionReference> col = store.actividadDe(tareaId))
         m_actividad.start(*col);
     refrescar();
@@ -30,51 +30,58 @@ void BitacoraTareaView::setDir(const QHash<QString, Persona> &dir)
     if (dir == m_dir)
         return;
     m_dir = dir;
-    refrescar();
+    if (m_linea)
+        m_linea->fijar(LineaTiempoActividad::filasDe(m_actividad.entradas(), m_dir));
+}
+
+void BitacoraTareaView::poner(const QString &estado, QWidget *w)
+{
+    if (m_aviso && m_aviso != w) {
+        m_caja->removeWidget(m_aviso);
+        m_aviso->deleteLater();
+        m_aviso = nullptr;
+    }
+    if (w && w != m_linea) {
+        m_aviso = w;
+        m_caja->addWidget(w);
+    }
+    if (m_linea)
+        m_linea->setVisible(w == m_linea);
+    m_estado = estado;
 }
 
 void BitacoraTareaView::refrescar()
 {
-    while (QLayoutItem *it = m_filas->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
-    m_lineas.clear();
-    if (m_actividad.cargando() && m_actividad.entradas().isEmpty()) {
-        auto *l = new QLabel(QStringLiteral("Cargando…"), this);
-        taEstilo(l, TaEstilo::nota, TaColor::etiqueta3());
-        l->setContentsMargins(9, 6, 9, 6);
-        m_filas->addWidget(l);
+    const QList<EntradaActividad> &entradas = m_actividad.entradas();
+    if (!entradas.isEmpty()) {
+        if (!m_linea) {
+            m_linea = new LineaTiempoActividad(this);
+            m_caja->addWidget(m_linea);
+        }
+        m_linea->fijar(LineaTiempoActividad::filasDe(entradas, m_dir));
+        poner(QStringLiteral("lista"), m_linea);
         return;
     }
-    if (m_actividad.errorMsg() && m_actividad.entradas().isEmpty()) {
-        auto *l = new QLabel(*m_actividad.errorMsg(), this);
-        l->setWordWrap(true);
-        taEstilo(l, TaEstilo::nota, TaColor::etiqueta2());
-        l->setContentsMargins(9, 6, 9, 6);
-        m_filas->addWidget(l);
+    if (m_actividad.cargando()) {
+        if (m_estado != QLatin1String("cargando"))
+            poner(QStringLiteral("cargando"), new TaCargandoFila(QStringLiteral("Cargando la actividad…"), this));
         return;
     }
-    if (m_actividad.entradas().isEmpty()) {
-        auto *l = new QLabel(QStringLiteral("Sin actividad todavía"), this);
-        taEstilo(l, TaEstilo::nota, TaColor::etiqueta3());
-        l->setContentsMargins(9, 6, 9, 6);
-        m_filas->addWidget(l);
+    if (m_actividad.errorMsg()) {
+        auto *error = new TaErrorFila(*m_actividad.errorMsg(), QStringLiteral("No se pudo cargar"),
+                                      [this] { m_actividad.reintentar(); }, this);
+        error->setObjectName(QStringLiteral("bitacoraTarea.error"));
+        poner(QStringLiteral("error"), error);
         return;
     }
-    // One painted widget for every line: other members write the log.
-    QList<FilaPintadaTrabajo> filas;
-    for (const EntradaActividad &e : m_actividad.entradas()) {
-        const QString quien = e.uid == m_miUid && !m_miUid.isEmpty()
-                                  ? QStringLiteral("Tú")
-                                  : nombreDeUid(e.uid, m_dir, e.nombre.isEmpty() ? std::nullopt : std::optional(e.nombre),
-                                                QStringLiteral("Alguien"));
-        const QString tipo = tipoEfectivoActividad(e.tipo, e.accion);
-        const QString nota = e.nota.isEmpty() ? verboActividad(tipo) : e.nota;
-        const QString linea = acotado(quien, 80) + QStringLiteral(": ") + acotado(nota.simplified(), 300);
-        m_lineas << linea;
-        filas.append({iconoActividad(tipo), TaColor::gris(), linea,
-                      e.ts ? std::optional(fechaUI(*e.ts, true)) : std::nullopt});
+    if (m_estado != QLatin1String("vacio")) {
+        auto *vacio = new QLabel(QStringLiteral("Sin actividad todavía"), this);
+        vacio->setObjectName(QStringLiteral("bitacoraTarea.vacio"));
+        taEstilo(vacio, TaEstilo::nota, TaColor::etiqueta3());
+        QFont f = vacio->font();
+        f.setPointSizeF(11);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.06);
+        vacio->setFont(f);
+        poner(QStringLiteral("vacio"), vacio);
     }
-    m_filas->addWidget(new FilasPintadasTrabajo(std::move(filas), 96, 42.24, this));
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The activity log of one task in its detail: its own listener on the task's entries (newest
-// first, at most 40) and one painted line per entry: the kind's symbol, who and what, when.
-// Names come from the directory, else the entry's own; notes are bounded before they are laid
-// out. GUI thread only.
+// first, at most 40) shown as a timeline (LineaTiempoActividad): the kind's coloured tile joined
+// to the next entry by a line, the note or the verb, who and when, the entry's evidence. While
+// the first answer is pending it says so; a failure with nothing shown offers "Reintentar"; a
+// failure or a reload with entries on screen keeps them. The listener lives as long as the view
+// (the detail keeps it across versions of the task). GUI thread only.
 #include "work/ActividadStore.h"
 
 #include "model/Persona.h"
@@ -12,22 +14,27 @@
 
 class TareasStore;
 class QVBoxLayout;
+class LineaTiempoActividad;
 
 class BitacoraTareaView : public QWidget {
     Q_OBJECT
 public:
     BitacoraTareaView(TareasStore &store, const QString &tareaId, const QHash<QString, Persona> &dir,
-                      const QString &miUid, QWidget *parent = nullptr);
+                      QWidget *parent = nullptr);
     void setDir(const QHash<QString, Persona> &dir);
     const ActividadStore &actividad() const { return m_actividad; }
-    // The lines as shown ("Ana completó…"), newest first.
-    QStringList lineas() const { return m_lineas; }
+    // What it shows: "cargando", "error", "vacio" or "lista".
+    QString estado() const { return m_estado; }
+    // The timeline (null until there are entries).
+    LineaTiempoActividad *linea() const { return m_linea; }
 
 private:
     void refrescar();
+    void poner(const QString &estado, QWidget *w);
     ActividadStore m_actividad;
     QHash<QString, Persona> m_dir;
-    QString m_miUid;
-    QVBoxLayout *m_filas = nullptr;
-    QStringList m_lineas;
+    QVBoxLayout *m_caja = nullptr;
+    QWidget *m_aviso = nullptr;               // the loading, error or empty row
+    LineaTiempoActividad *m_linea = nullptr;  // kept while there are entries
+    QString m_estado;
 };

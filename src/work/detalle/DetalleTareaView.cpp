@@ -157,7 +157,7 @@ DetalleTareaView::DetalleTareaView(const Tarea &t, EntradasDetalleTarea entradas
         };
     }
     if (m_e.store)
-        m_bitacora = new BitacoraTareaView(*m_e.store, m_tarea.id, m_e.dir, m_e.miUid, this);
+        m_bitacora = new BitacoraTareaView(*m_e.store, m_tarea.id, m_e.dir, this);
 
     m_velo = new VeloSoltar(this);
     // The focus period is saved when the application quits with the detail open, too.
