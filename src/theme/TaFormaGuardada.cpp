@@ -1,77 +1,343 @@
 #include "theme/TaFormaGuardada.h"
 
+#include "theme/TaPintura.h"
+
 #include <QHash>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPixmap>
+#include <QPainterPath>
+#include <QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+namespace TaFormaGuardada {
 
 namespace {
 
-struct Memo {
-    QHash<quint64, QPixmap> imagenes;
-    qsizetype bytes = 0;
-    int dibujadas = 0;
+int g_dibujadas = 0;       // GUI thread only
+std::size_t g_copiadas = 0;
+
+struct Pieza {
+    QImage imagen;
+    std::shared_ptr<const void> ancla;   // what the key points at (a laid-out text), kept alive
+    quint64 uso = 0;
+    // A tall translucent picture as bands of kBanda rows: Qt's raster engine blends a taller one
+    // on its thread pool and waits for it.
+    std::vector<QImage> bandas;
+    void partir()
+    {
+        bandas.clear();
+        if (!imagen.hasAlphaChannel() || imagen.height() <= kBanda)
+            return;
+        for (int y = 0; y < imagen.height(); y += kBanda)
+            bandas.push_back(imagen.copy(0, y, imagen.width(), std::min(kBanda, imagen.height() - y)));
+    }
+    qsizetype bytes() const { return imagen.sizeInBytes() * (bandas.empty() ? 1 : 2); }
 };
 
-Memo &memo()
+// Kept pictures found by key; past `tope` entries or `topeBytes` bytes the less recently used half
+// goes.
+class Piezas {
+public:
+    Piezas(qsizetype tope, qsizetype topeBytes) : m_tope(tope), m_topeBytes(topeBytes) {}
+    const Pieza *buscar(const QByteArray &clave)
+    {
+        const auto it = m_mapa.find(clave);
+        if (it == m_mapa.end())
+            return nullptr;
+        it->uso = ++m_reloj;
+        return &*it;
+    }
+    const Pieza &poner(const QByteArray &clave, Pieza pieza)
+    {
+        pieza.partir();
+        if (m_mapa.size() >= m_tope || m_bytes + pieza.bytes() > m_topeBytes)
+            recortar();
+        m_bytes += pieza.bytes();
+        pieza.uso = ++m_reloj;
+        ++g_dibujadas;
+        return *m_mapa.insert(clave, std::move(pieza));
+    }
+    // Seen before (and noted as seen now).
+    bool visto(const QByteArray &clave)
+    {
+        if (m_vistos.contains(clave))
+            return true;
+        if (m_vistos.size() >= 4 * m_tope)
+            m_vistos.clear();
+        m_vistos.insert(clave);
+        return false;
+    }
+    void vaciar()
+    {
+        m_mapa.clear();
+        m_vistos.clear();
+        m_bytes = 0;
+    }
+
+private:
+    void recortar()
+    {
+        if (m_mapa.isEmpty())
+            return;
+        std::vector<quint64> usos;
+        usos.reserve(std::size_t(m_mapa.size()));
+        for (const Pieza &p : std::as_const(m_mapa))
+            usos.push_back(p.uso);
+        std::nth_element(usos.begin(), usos.begin() + usos.size() / 2, usos.end());
+        const quint64 corte = usos[usos.size() / 2];
+        m_bytes = 0;
+        for (auto it = m_mapa.begin(); it != m_mapa.end();) {
+            if (it->uso <= corte)
+                it = m_mapa.erase(it);
+            else {
+                m_bytes += it->bytes();
+                ++it;
+            }
+        }
+    }
+    qsizetype m_tope;
+    qsizetype m_topeBytes;
+    qsizetype m_bytes = 0;
+    quint64 m_reloj = 0;
+    QHash<QByteArray, Pieza> m_mapa;
+    QSet<QByteArray> m_vistos;
+};
+
+Piezas &piezas(Memo m)
 {
-    static Memo m;
-    return m;
+    static auto &formas = *new Piezas(4096, kBytesMaximos);
+    static auto &grandes = *new Piezas(64, kBytesGrandes);
+    return m == Memo::formas ? formas : grandes;
+}
+
+// Runs `hacer` with the painter's world transform set so that its device transform is the
+// identity (device pixels), then puts the transform back.
+template <class Hacer> void enPixeles(QPainter &p, Hacer hacer)
+{
+    const QTransform antes = p.worldTransform();
+    const QTransform resto = antes.inverted() * p.deviceTransform();
+    p.setWorldTransform(resto.isIdentity() ? QTransform() : resto.inverted());
+    hacer();
+    p.setWorldTransform(antes);
+}
+
+void copiarPieza(QPainter &p, QPoint en, const Pieza &pieza)
+{
+    if (pieza.imagen.isNull())
+        return;
+    enPixeles(p, [&] {
+        if (pieza.bandas.empty())
+            p.drawImage(en, pieza.imagen);
+        else
+            for (std::size_t i = 0; i < pieza.bandas.size(); ++i)
+                p.drawImage(en + QPoint(0, int(i) * kBanda), pieza.bandas[i]);
+    });
+    ++g_copiadas;
+}
+
+// The device-pixel box of `r` (mapped by the plain scale and offset) grown by `margen` pixels,
+// with the offset of `r` inside that box.
+struct Caja {
+    QRect r;
+    double fx = 0, fy = 0;
+};
+Caja cajaDe(const QRectF &d, int margen)
+{
+    const int ox = int(std::floor(d.left())) - margen, oy = int(std::floor(d.top())) - margen;
+    const int w = int(std::ceil(d.right())) + margen - ox, h = int(std::ceil(d.bottom())) + margen - oy;
+    return Caja{QRect(ox, oy, w, h), d.left() - ox, d.top() - oy};
 }
 
 } // namespace
 
-namespace TaFormaGuardada {
-int dibujadas() { return memo().dibujadas; }
+int dibujadas() { return g_dibujadas; }
+std::size_t copiadas() { return g_copiadas; }
 void olvidar()
 {
-    memo().imagenes.clear();
-    memo().bytes = 0;
+    piezas(Memo::formas).vaciar();
+    piezas(Memo::grandes).vaciar();
 }
-} // namespace TaFormaGuardada
 
-void taPintarGuardada(QPainter &p, const QRectF &r, quint64 clave,
-                      const std::function<void(QPainter &, const QRectF &)> &dibujar)
+Clave &Clave::operator<<(const QString &s)
+{
+    *this << s.size();
+    m_b.append(reinterpret_cast<const char *>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
+    return *this;
+}
+
+std::optional<Destino> destino(QPainter &p)
+{
+    QPaintDevice *d = p.device();
+    if (!d || d->devType() != QInternal::Image)
+        return std::nullopt;
+    const auto *img = static_cast<const QImage *>(d);
+    if (img->devicePixelRatio() != 1
+        || (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied))
+        return std::nullopt;
+    if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1 || p.hasClipping())
+        return std::nullopt;
+    const QTransform m = p.deviceTransform();
+    if (m.type() > QTransform::TxScale || m.m11() != m.m22() || m.m11() <= 0)
+        return std::nullopt;
+    return Destino{img, m.m11(), m.dx(), m.dy()};
+}
+
+bool pintar(QPainter &p, const QRectF &r, const Clave &clave, const Dibujo &dibujar, double margen, Memo memo)
 {
     const QTransform t = p.deviceTransform();
-    if (r.isEmpty() || t.type() > QTransform::TxScale || !qFuzzyCompare(t.m11(), t.m22()) || t.m11() <= 0) {
-        dibujar(p, r);
-        return;
-    }
-    const qreal escala = t.m11();
-    // Where the shape's corner falls in device pixels, split into the pixel and the eighth in it.
-    const QPointF enDispositivo = t.map(r.topLeft());
-    const QPointF base(std::floor(enDispositivo.x()), std::floor(enDispositivo.y()));
-    const int fx = std::min(7, int(std::lround((enDispositivo.x() - base.x()) * 8)));
-    const int fy = std::min(7, int(std::lround((enDispositivo.y() - base.y()) * 8)));
-    const QSize lado(int(std::ceil(r.width() * escala + fx / 8.0)) + 1, int(std::ceil(r.height() * escala + fy / 8.0)) + 1);
-    const quint64 llave = qHashMulti(0x7a11, clave, lado.width(), lado.height(), qRound64(escala * 1000), fx, fy,
-                                     qRound64(r.width() * 64), qRound64(r.height() * 64));
-    Memo &m = memo();
-    auto it = m.imagenes.constFind(llave);
-    if (it == m.imagenes.constEnd()) {
-        // In device pixels, drawn at the scale the painter would draw at, and told its ratio
-        // so that copied at the painter's scale it covers as many device pixels.
-        QPixmap imagen(lado);
-        imagen.fill(Qt::transparent);
+    if (r.isEmpty() || t.type() > QTransform::TxScale || !qFuzzyCompare(t.m11(), t.m22()) || t.m11() <= 0)
+        return false;
+    const double s = t.m11();
+    const Caja c = cajaDe(QRectF(t.map(r.topLeft()), r.size() * s), int(std::ceil(margen * s)) + 1);
+    if (c.r.width() > 2048 || c.r.height() > 1024)
+        return false;
+    Clave k = clave;
+    k << 'F' << c.fx << c.fy << c.r.size() << s << r.size() << int(p.renderHints());
+    Piezas &memoria = piezas(memo);
+    const Pieza *pieza = memoria.buscar(k.bytes());
+    if (!pieza) {
+        Pieza nueva;
+        nueva.imagen = QImage(c.r.size(), QImage::Format_ARGB32_Premultiplied);
+        nueva.imagen.fill(Qt::transparent);
         {
-            QPainter pp(&imagen);
-            pp.setRenderHints(p.renderHints());
-            pp.translate(fx / 8.0, fy / 8.0);
-            pp.scale(escala, escala);
-            dibujar(pp, QRectF(QPointF(0, 0), r.size()));
+            QPainter q(&nueva.imagen);
+            q.setRenderHints(p.renderHints());
+            // `r`'s corner on the same offset in its pixel as on the painter's device.
+            q.setTransform(QTransform(s, 0, 0, s, c.fx - r.left() * s, c.fy - r.top() * s));
+            dibujar(q, r);
         }
-        imagen.setDevicePixelRatio(escala);
-        ++m.dibujadas;
-        const qsizetype bytes = qsizetype(lado.width()) * lado.height() * 4;
-        if (m.bytes + bytes > TaFormaGuardada::kBytesMaximos)
-            TaFormaGuardada::olvidar();
-        m.bytes += bytes;
-        it = m.imagenes.insert(llave, imagen);
+        pieza = &memoria.poner(k.bytes(), std::move(nueva));
     }
-    // Copied where the painter puts the device pixel `base`: through the painter's own
-    // transform, which for a widget also holds where the widget sits in its window.
-    p.drawPixmap(t.inverted().map(base), *it);
+    copiarPieza(p, c.r.topLeft(), *pieza);
+    return true;
+}
+
+bool pintarSobreLiso(QPainter &p, const Destino &dv, const QRectF &r, double margen, const Clave &clave, bool siempre,
+                     std::shared_ptr<const void> ancla, const Dibujo &dibujar)
+{
+    const Caja c = cajaDe(dv.mapa(r), int(std::ceil(margen * dv.s)) + 1);
+    const QImage &img = *dv.imagen;
+    if (c.r.width() > 2048 || c.r.height() > 512 || c.r.isEmpty() || !img.rect().contains(c.r))
+        return false;
+    Clave k = clave;
+    k << 'L' << c.fx << c.fy << c.r.size() << dv.s << int(p.renderHints()) << int(img.format());
+    Piezas &memoria = piezas(Memo::formas);
+    // A text never seen before is drawn directly, without reading the pixels under it.
+    if (!siempre && !memoria.visto(k.bytes()))
+        return false;
+    const bool rgb32 = img.format() == QImage::Format_RGB32;
+    // What is under the box now, opaque all over.
+    size_t bajo = 0;
+    for (int y = c.r.top(); y <= c.r.bottom(); ++y) {
+        const QRgb *fila = reinterpret_cast<const QRgb *>(img.constScanLine(y)) + c.r.left();
+        if (!rgb32)
+            for (int x = 0; x < c.r.width(); ++x)
+                if (qAlpha(fila[x]) != 255)
+                    return false;
+        bajo = qHashBits(fila, std::size_t(c.r.width()) * sizeof(QRgb), bajo);
+    }
+    k << bajo;
+    const Pieza *pieza = memoria.buscar(k.bytes());
+    if (!pieza) {
+        QImage lienzo = img.copy(c.r);
+        {
+            QPainter q(&lienzo);
+            q.setRenderHints(p.renderHints());
+            q.setPen(p.pen());
+            q.setFont(p.font());
+            q.setTransform(QTransform(dv.s, 0, 0, dv.s, dv.dx - c.r.left(), dv.dy - c.r.top()));
+            dibujar(q, r);
+        }
+        Pieza nueva;
+        nueva.ancla = std::move(ancla);
+        nueva.imagen = std::move(lienzo);
+        pieza = &memoria.poner(k.bytes(), std::move(nueva));
+    }
+    copiarPieza(p, c.r.topLeft(), *pieza);
+    return true;
+}
+
+bool rellenarRedondeado(QPainter &p, const Destino &dv, const QRectF &r, double radio, const QColor &color)
+{
+    if (color.alpha() != 255 || radio <= 0)
+        return false;
+    const QRectF d = dv.mapa(r);
+    const QRect e(QPoint(int(std::lround(d.left())), int(std::lround(d.top()))),
+                  QPoint(int(std::lround(d.right())) - 1, int(std::lround(d.bottom())) - 1));
+    const int k = int(std::ceil(radio * dv.s)) + 1;   // a corner's side in pixels
+    if (e.width() < 2 * k + 1 || e.height() < 2 * k + 1)
+        return false;
+    // The corners of a shape 2k+1 pixels square: each corner of the real one is the same, each
+    // kept as an image of its own (a whole image is the engine's plain blend).
+    Clave clave;
+    clave << 'R' << color << radio << dv.s << k << int(p.renderHints());
+    QImage muestra;
+    const QImage *esquinas[4];
+    for (int i = 0; i < 4; ++i) {
+        Clave ci = clave;
+        ci << i;
+        esquinas[i] = &guardada(
+            ci,
+            [&] {
+                if (muestra.isNull()) {
+                    muestra = QImage(2 * k + 1, 2 * k + 1, QImage::Format_ARGB32_Premultiplied);
+                    muestra.fill(Qt::transparent);
+                    QPainter q(&muestra);
+                    q.setRenderHints(p.renderHints());
+                    q.setPen(Qt::NoPen);
+                    q.setBrush(color);
+                    q.scale(dv.s, dv.s);
+                    q.drawPath(TaPintura::redondeado(QRectF(0, 0, (2 * k + 1) / dv.s, (2 * k + 1) / dv.s), radio));
+                }
+                return muestra.copy((i & 1) ? k + 1 : 0, (i & 2) ? k + 1 : 0, k, k);
+            },
+            Memo::formas);
+    }
+    copiar(p, e.topLeft(), *esquinas[0]);
+    copiar(p, QPoint(e.right() + 1 - k, e.top()), *esquinas[1]);
+    copiar(p, QPoint(e.left(), e.bottom() + 1 - k), *esquinas[2]);
+    copiar(p, QPoint(e.right() + 1 - k, e.bottom() + 1 - k), *esquinas[3]);
+    rellenarPixeles(p, QRect(e.left() + k, e.top(), e.width() - 2 * k, e.height()), color);
+    rellenarPixeles(p, QRect(e.left(), e.top() + k, k, e.height() - 2 * k), color);
+    rellenarPixeles(p, QRect(e.right() + 1 - k, e.top() + k, k, e.height() - 2 * k), color);
+    return true;
+}
+
+const QImage &guardada(const Clave &clave, const std::function<QImage()> &hacer, Memo memo)
+{
+    Piezas &memoria = piezas(memo);
+    if (const Pieza *q = memoria.buscar(clave.bytes()))
+        return q->imagen;
+    Pieza nueva;
+    nueva.imagen = hacer();
+    return memoria.poner(clave.bytes(), std::move(nueva)).imagen;
+}
+
+void copiar(QPainter &p, QPoint en, const QImage &img)
+{
+    if (img.isNull())
+        return;
+    enPixeles(p, [&] { p.drawImage(en, img); });
+    ++g_copiadas;
+}
+
+void rellenarPixeles(QPainter &p, const QRect &r, const QColor &c)
+{
+    if (r.isEmpty())
+        return;
+    enPixeles(p, [&] { p.fillRect(r, c); });
+}
+
+} // namespace TaFormaGuardada
+
+void taPintarGuardada(QPainter &p, const QRectF &r, quint64 clave, const TaFormaGuardada::Dibujo &dibujar)
+{
+    TaFormaGuardada::Clave k;
+    k << clave;
+    if (!TaFormaGuardada::pintar(p, r, k, dibujar))
+        dibujar(p, r);
 }

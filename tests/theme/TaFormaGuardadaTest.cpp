@@ -152,3 +152,61 @@ TEST(TaFormaGuardada, ElMemoNoPasaDeSuLimite)
     });
     EXPECT_EQ(otraVez, 1);
 }
+
+TEST(TaFormaGuardada, PiezaAltaTranslucidaYTextoSobreLiso)
+{
+    // Into an opaque image, as a list's kept card picture is made: a tall translucent shape (kept
+    // in bands) and a text (kept with the pixels under it) give the pixels of drawing them directly.
+    TaFormaGuardada::olvidar();
+    const QRectF alta(3.25, 2.5, 40, 150);
+    auto degradado = [](QPainter &q, const QRectF &r) {
+        QLinearGradient g(r.topLeft(), r.bottomRight());
+        g.setColorAt(0, QColor(255, 0, 0, 90));
+        g.setColorAt(1, QColor(0, 0, 255, 200));
+        q.setPen(Qt::NoPen);
+        q.setBrush(g);
+        q.drawRoundedRect(r, 8, 8);
+    };
+    const QRectF caja(50, 20, 60, 20);
+    auto texto = [&caja](QPainter &q, const QRectF &) { q.drawText(caja, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Hola")); };
+    for (double ratio : {1.0, 2.0}) {
+        auto nuevo = [ratio] {
+            QImage i(QSize(120, 160) * ratio, QImage::Format_RGB32);
+            i.fill(QColor(0xF2, 0xF2, 0xF7));
+            return i;
+        };
+        QImage directo = nuevo();
+        {
+            QPainter p(&directo);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(ratio, ratio);
+            degradado(p, alta);
+            p.setPen(Qt::black);
+            texto(p, caja);
+        }
+        const std::size_t copiasAntes = TaFormaGuardada::copiadas();
+        int sobreLiso = 0;
+        for (int vez = 0; vez < 3; ++vez) {   // kept the first time (the text from its second), then copied
+            QImage i = nuevo();
+            QPainter p(&i);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(ratio, ratio);
+            p.setPen(Qt::black);
+            const auto dv = TaFormaGuardada::destino(p);
+            ASSERT_TRUE(dv.has_value());
+            TaFormaGuardada::Clave k;
+            k << 'd';
+            EXPECT_TRUE(TaFormaGuardada::pintar(p, alta, k, degradado));
+            TaFormaGuardada::Clave kt;
+            kt << 't';
+            if (TaFormaGuardada::pintarSobreLiso(p, *dv, caja, 2, kt, false, nullptr, texto))
+                ++sobreLiso;
+            else
+                texto(p, caja);
+            p.end();
+            EXPECT_EQ(diferenciaMaxima(directo, i), 0) << ratio << " vez " << vez;
+        }
+        EXPECT_EQ(sobreLiso, 2) << ratio;
+        EXPECT_EQ(TaFormaGuardada::copiadas() - copiasAntes, 5u) << ratio;
+    }
+}

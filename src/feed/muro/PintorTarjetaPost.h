@@ -5,7 +5,7 @@
 // or the grouped placeholder shows), avatars from the shared image cache. GUI thread only.
 //
 // Painting into an image (the wall's kept card pictures) copies what recurs from small kept
-// pictures instead of drawing it again: the card's frame as its top and bottom bands and plain
+// pictures (the theme's TaFormaGuardada) instead of drawing it again: the card's frame as its top and bottom bands and plain
 // fills between them, avatars, rings and symbols, rounded fills' corners, gradients, a photo
 // scaled to its place, and texts seen on an earlier card (drawn once onto the same solid colour
 // they land on, so the copy has the same pixels). Qt's raster engine hands every antialiased fill
