@@ -1,13 +1,15 @@
 // The agenda's split and texts as tables, the event card's layout (which answer buttons it offers
 // and what they read) and the agenda sheet offscreen: its states, its sections with the past
 // events folded at 20, its header's count, a click on a painted answer button, the write notice,
-// and the split kept while the store's revision is the same.
+// the split kept while the store's revision is the same, and what "Ver más" / "Ver menos" bring in
+// fading in (at once with reduced motion).
 #include "work/agenda/FilaEventoAgenda.h"
 #include "work/agenda/HojaAgendaTrabajo.h"
 #include "work/agenda/ReglasAgenda.h"
 
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
+#include "theme/EntornoTema.h"
 #include "theme/TaApariencia.h"
 
 #include <QListView>
@@ -277,4 +279,29 @@ TEST_F(HojaAgenda, AvisoYRepartoGuardadoPorRevision)
     EXPECT_EQ(hoja->textosFilas().value(0), QStringLiteral("No se pudo guardar tu respuesta: sin permiso"));
     // The event now lies behind the moved reference time.
     EXPECT_TRUE(hoja->textosFilas().contains(QStringLiteral("ANTERIORES 1")));
+}
+
+TEST_F(HojaAgenda, VerMasTraeLasFilasConTransicion)
+{
+    QList<EventoAgenda> eventos;
+    for (int i = 22; i >= 1; --i)
+        eventos.append(evento(QStringLiteral("p%1").arg(i), -60 * i, "ana"));
+    hoja->fijar(datos(eventos));
+    for (const bool reducido : {false, true}) {
+        SCOPED_TRACE(reducido ? "reducido" : "con movimiento");
+        ConMovimiento movimiento(reducido);
+        // The rows change at once; only their painting eases in.
+        hoja->setVerTodosPasados(true);
+        EXPECT_TRUE(hoja->textosFilas().contains(QStringLiteral("ANTERIORES 22")));
+        EXPECT_EQ(hoja->animando(), !reducido);
+        if (!reducido)
+            capturarPng(hoja.get(), "agenda_ver_mas_entrando");
+        QTRY_VERIFY(!hoja->animando());
+        hoja->setVerTodosPasados(false);
+        EXPECT_EQ(hoja->textosFilas().last(), QStringLiteral("Ver más (2)"));
+        EXPECT_EQ(hoja->animando(), !reducido);
+        // A new delivery of the store while it fades: its rows are drawn whole.
+        hoja->fijar(datos(eventos, 2));
+        EXPECT_FALSE(hoja->animando());
+    }
 }

@@ -13,6 +13,8 @@
 #include "theme/TaHoja.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
+#include "theme/TaMovimiento.h"
+#include "theme/TaValorAnimado.h"
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
@@ -22,6 +24,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -85,6 +88,18 @@ public:
         }
     }
     void olvidar() { m_disposiciones.clear(); }
+    // Rows fading in (and sliding down into place) at `avance` (0 to 1).
+    void setApareciendo(QSet<int> filas, double avance)
+    {
+        m_apareciendo = std::move(filas);
+        m_avance = avance;
+    }
+    void setAvance(double avance)
+    {
+        m_avance = avance;
+        if (avance >= 1)
+            m_apareciendo.clear();
+    }
     void setEncima(int fila, const QString &valor)
     {
         m_filaEncima = fila;
@@ -127,6 +142,10 @@ public:
         const QRect r = o.rect;
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
+        if (m_avance < 1 && m_apareciendo.contains(i.row())) {
+            p->setOpacity(m_avance);
+            p->translate(0, -6 * (1 - m_avance));
+        }
         switch (f.tipo) {
         case ModeloFilasAgenda::Fila::seccion: {
             const QRectF cab(r.left() + kMargen + 2, r.top(), r.width() - 2 * kMargen - 4, kAltoEncabezado);
@@ -177,6 +196,8 @@ private:
     mutable QHash<int, DisposicionFilaEvento> m_disposiciones;
     int m_filaEncima = -1;
     QString m_valorEncima;
+    QSet<int> m_apareciendo;
+    double m_avance = 1;
 };
 
 HojaAgendaTrabajo::HojaAgendaTrabajo(QWidget *parent) : QDialog(parent), m_ahora(QDateTime::currentDateTime())
@@ -242,7 +263,17 @@ HojaAgendaTrabajo::HojaAgendaTrabajo(QWidget *parent) : QDialog(parent), m_ahora
     static_cast<QHBoxLayout *>(pie->layout())->insertWidget(0, actividad);
     v->addWidget(pie);
     taHoja(this, TaHoja::grande);
+    m_aparicion = new TaValorAnimado(1, this);
+    connect(m_aparicion, &TaValorAnimado::cambio, this, [this](double v) {
+        m_delegado->setAvance(v);
+        m_lista->viewport()->update();
+    });
     refrescar();
+}
+
+bool HojaAgendaTrabajo::animando() const
+{
+    return m_aparicion->animando();
 }
 
 HojaAgendaTrabajo::~HojaAgendaTrabajo() = default;
@@ -280,8 +311,23 @@ void HojaAgendaTrabajo::setVerTodosPasados(bool todos)
 {
     if (todos == m_verTodos)
         return;
+    QSet<QString> antes;
+    for (const ModeloFilasAgenda::Fila &f : m_modelo->filas())
+        if (f.tipo == ModeloFilasAgenda::Fila::evento)
+            antes.insert(f.datos.evento.id);
     m_verTodos = todos;
     refrescar();
+    // What the toggle brought in fades in: the past events now shown and the link's new label.
+    QSet<int> nuevas;
+    for (int i = 0; i < m_modelo->rowCount(); ++i) {
+        const ModeloFilasAgenda::Fila &f = m_modelo->fila(i);
+        if (f.tipo == ModeloFilasAgenda::Fila::verMas
+            || (f.tipo == ModeloFilasAgenda::Fila::evento && !antes.contains(f.datos.evento.id)))
+            nuevas.insert(i);
+    }
+    m_aparicion->fijar(0);
+    m_delegado->setApareciendo(std::move(nuevas), 0);
+    m_aparicion->ir(1, TaMovimiento::kResaltadoMs);
 }
 
 QString HojaAgendaTrabajo::estado() const
@@ -362,6 +408,8 @@ void HojaAgendaTrabajo::refrescar()
     m_delegado->setAncho(m_lista->viewport()->width());
     m_delegado->olvidar();
     m_delegado->setEncima(-1, QString());
+    m_delegado->setApareciendo({}, 1);   // new rows, new indices: nothing left fading
+    m_aparicion->fijar(1);
     m_modelo->fijar(std::move(filas));
     m_contenido->setCurrentWidget(m_paginaLista);
 }

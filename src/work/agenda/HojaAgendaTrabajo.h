@@ -2,7 +2,8 @@
 // The company agenda as a sheet: "Agenda" with how many events wait for the user's answer, then
 // the spinner while the store loads, its failure when it has no events, "Sin eventos", or one
 // painted list: the failed answer's notice, "POR RESPONDER", "PRÓXIMOS" and "ANTERIORES" (the 20
-// most recent, "Ver más (n)" / "Ver menos"), one event card each (FilaEventoAgenda). The footer
+// most recent, "Ver más (n)" / "Ver menos", what the toggle brings in fading in over 0.26 s, at
+// once with reduced motion), one event card each (FilaEventoAgenda). The footer
 // opens the activity of the events ("Actividad") and closes it ("Cerrar", Return, Escape). It is
 // fed whole by its presenter (`fijar`, on every change of the agenda store) and writes nothing:
 // an answer leaves through `onResponder`. The split is kept while the store's revision and the
@@ -28,6 +29,7 @@ class TaErrorPanel;
 class ModeloFilasAgenda;
 class DelegadoAgenda;
 class TrabajoModelo;
+class TaValorAnimado;
 
 struct DatosAgenda {
     QList<EventoAgenda> eventos;   // ascending by date, as the store publishes them
@@ -61,6 +63,8 @@ public:
     QString subtitulo() const;
     bool verTodosPasados() const { return m_verTodos; }
     void setVerTodosPasados(bool todos);
+    // Whether the rows the last "Ver más" / "Ver menos" brought in are still fading in.
+    bool animando() const;
     QListView *lista() const { return m_lista; }
     // The list row of an event (-1 when not shown), the painted button of an answer of that row
     // and the show-more row's rectangle, in the list's viewport.
@@ -99,6 +103,7 @@ private:
     ModeloFilasAgenda *m_modelo = nullptr;
     DelegadoAgenda *m_delegado = nullptr;
     QString m_subtitulo;
+    TaValorAnimado *m_aparicion = nullptr;   // the rows the toggle brought in, 0 to 1
 };
 
 // The agenda of the work model's store, kept in step with it (and with the spaces, the
