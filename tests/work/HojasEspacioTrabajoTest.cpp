@@ -1,19 +1,22 @@
 // The sheets of a space offscreen: the event editor from 10:00 of its day with its five types,
 // the milestone with or without a day, the risk in its level's colour, the group editor in the
 // colour the chat will store, the members sheet (who sees what, the menus, the search on names
-// only, a space that goes away) and the unavailable sheet's three ways out. Captures of both
+// only, a space that goes away, the people's photos) and the unavailable sheet's three ways out. Captures of both
 // appearances.
 #include "work/agenda/EditoresEspacioTrabajo.h"
 #include "work/agenda/HojasEspacioTrabajo.h"
 #include "work/agenda/ReglasAgenda.h"
 #include "work/kit/PieHojaTrabajo.h"
 
+#include "media/TaCacheImagenes.h"
 #include "model/FuncionesComunes.h"
 #include "model/TaCalendarioTrabajo.h"
 #include "support/CapturaPng.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaAvatarCirculo.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -218,6 +221,54 @@ TEST_F(Apariencia, IntegrantesQuienVeQueYBusqueda)
     h.fijar(std::nullopt, dir, true);
     EXPECT_FALSE(h.disponible());
     EXPECT_EQ(h.windowTitle(), QStringLiteral("El espacio ya no está disponible"));
+}
+
+TEST_F(Apariencia, IntegrantesConSusFotos)
+{
+    // A member's and a candidate's photos come through the app's image cache; a person without one,
+    // or whose photo cannot be read, keeps the initials.
+    QTemporaryDir carpeta;
+    const auto foto = [&](const QString &nombre, const QColor &color) {
+        QImage img(64, 64, QImage::Format_RGB32);
+        img.fill(color);
+        const QString ruta = carpeta.filePath(nombre);
+        img.save(ruta);
+        return QUrl::fromLocalFile(ruta).toString();
+    };
+    Persona ana = persona("ana", "Ana"), beto = persona("beto", "Beto"), caro = persona("caro", "Caro"), dani = persona("dani", "Dani");
+    ana.fotoUrl = foto(QStringLiteral("ana.png"), QColor(10, 200, 30));
+    caro.fotoUrl = foto(QStringLiteral("caro.png"), QColor(250, 0, 200));
+    dani.fotoUrl = QUrl::fromLocalFile(carpeta.filePath(QStringLiteral("no-existe.png"))).toString();
+    Espacio e;
+    e.id = QStringLiteral("s1");
+    e.nombre = QStringLiteral("Obra");
+    e.creadorUid = QStringLiteral("ana");
+    e.miembros = {QStringLiteral("ana"), QStringLiteral("beto"), QStringLiteral("dani")};
+    MiembrosEspacioSheet h;
+    h.resize(640, 600);
+    h.show();
+    h.fijar(e, {ana, beto, caro, dani}, true);
+    TaCacheImagenes &cache = TaCacheImagenes::compartida();
+    QTRY_VERIFY(!cache.imagen(QUrl(*ana.fotoUrl)).isNull() && !cache.imagen(QUrl(*caro.fotoUrl)).isNull());
+    // The avatar's centre: the card's margin, its padding and half the avatar, on the row's middle.
+    const auto centro = [&](const QRect &enFila) { return QPoint(16 + 9 + 13, enFila.center().y()); };
+    const auto color = [&](const QPoint &punto) {
+        return QColor(h.lista()->viewport()->grab().toImage().pixel(punto * h.lista()->viewport()->devicePixelRatioF()));
+    };
+    QTRY_COMPARE(color(centro(h.rectOpciones(QStringLiteral("ana")))), QColor(10, 200, 30));
+    QTRY_COMPARE(color(centro(h.rectAgregar(QStringLiteral("caro")))), QColor(250, 0, 200));
+    // Beside the initials: the disc of the person's palette colour (its light shading allowed).
+    const auto disco = [&](const char *uid) {
+        TaDatosAvatar sinFoto;
+        sinFoto.semilla = QString::fromLatin1(uid);
+        const QColor esperado = TaAvatarCirculo::base(sinFoto).actual();
+        const QColor visto = color(centro(h.rectOpciones(QString::fromLatin1(uid))) + QPoint(-9, 0));
+        return std::max({std::abs(visto.red() - esperado.red()), std::abs(visto.green() - esperado.green()),
+                         std::abs(visto.blue() - esperado.blue())}) <= 24;
+    };
+    EXPECT_TRUE(disco("beto"));
+    EXPECT_TRUE(disco("dani"));
+    capturarPng(&h, "integrantes_fotos_claro");
 }
 
 TEST(HojaNoDisponible, CerrarReturnYEscape)

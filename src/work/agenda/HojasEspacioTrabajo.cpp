@@ -9,6 +9,8 @@
 #include "work/pantalla/AccionesHojaTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
+#include "media/TaCacheImagenes.h"
+
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -213,11 +215,15 @@ public:
 
     void pintarPersona(QPainter &p, const QRectF &t, const ModeloFilasMiembros::Fila &f) const
     {
+        // The person's photo through the app's image cache (loaded and decoded off the GUI
+        // thread; the list repaints when it arrives), the initials until then or without one.
         TaDatosAvatar a;
         a.semilla = f.p.id;
         a.iniciales = inicialesTrabajo(f.p.nombreVisible());
+        a.fotoUrl = f.p.fotoUrl;
         a.lado = kAvatar;
-        TaAvatarCirculo::pintarRespaldo(p, QRectF(t.left() + 9.12, t.center().y() - kAvatar / 2, kAvatar, kAvatar), a);
+        TaAvatarCirculo::pintar(p, QRectF(t.left() + 9.12, t.center().y() - kAvatar / 2, kAvatar, kAvatar), a,
+                                TaCacheImagenes::compartida());
         const double x = t.left() + 9.12 + kAvatar + 6.08;
         double derecha = t.right() - 9.12;
         if (f.tipo == ModeloFilasMiembros::Fila::candidato) {
@@ -306,6 +312,14 @@ MiembrosEspacioSheet::MiembrosEspacioSheet(QWidget *parent) : QDialog(parent)
     m_lista->setItemDelegate(m_delegado);
     m_lista->viewport()->installEventFilter(this);
     connect(m_lista->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { colocarBusqueda(); });
+    // A photo of a listed person arrived: the list shows it.
+    connect(&TaCacheImagenes::compartida(), &TaCacheImagenes::cargada, this, [this](const QUrl &url) {
+        for (const ModeloFilasMiembros::Fila &f : m_modelo->filas())
+            if (f.p.fotoUrl && QUrl(*f.p.fotoUrl) == url) {
+                m_lista->viewport()->update();
+                return;
+            }
+    });
     // The search field rides on its row of the list (the list's rows are painted).
     m_busqueda = new QLineEdit(m_lista->viewport());
     m_busqueda->setObjectName(QStringLiteral("miembros.buscar"));
