@@ -89,10 +89,8 @@ bool esTareaVencida(const Tarea &t, const QString &uid, const QDateTime &hoy)
         return false;
     if (asignadaPendienteAMi(t, uid) || rolDeTarea(t, uid) != VistaTareas::paraTi)
         return false;
-    if (t.retrasada)
-        return true;
-    // `hoy` starts a day: the due day starts before it exactly when the due time does.
-    return t.venceTs && *t.venceTs < hoy;
+    // Open and mine: the late flag, else the overdue test of the rows.
+    return t.retrasada || t.vencidaDesde(hoy);
 }
 
 QString estadoAsignacionDe(const Tarea &t)

@@ -3,7 +3,6 @@
 #include "work/FechasTrabajo.h"
 
 #include "model/TaCalendarioTrabajo.h"
-#include "model/TaIdentidad.h"
 
 #include <QHash>
 
@@ -47,11 +46,10 @@ ResumenDatos::ResumenDatos(const QList<TareaPtr> &lista, RangoResumen r, const Q
     const QDateTime finPrevDia = finDelDia(finPrev, cal);
     const QDateTime hoy = TaCalendarioTrabajo::inicioDelDia(reloj.ahora(), cal);
 
-    // Bounds in milliseconds, both included: one conversion each, none per task. A due day before
-    // today's is exactly a due instant before today's first one.
+    // Bounds in milliseconds, both included: one conversion each, none per task. The overdue test
+    // is the rows' (Tarea::vencidaDesde), against today's first instant taken once.
     const qint64 desde = ini.toMSecsSinceEpoch(), hasta = finDia.toMSecsSinceEpoch();
     const qint64 desdePrev = iniPrev.toMSecsSinceEpoch(), hastaPrev = finPrevDia.toMSecsSinceEpoch();
-    const qint64 hoyMs = hoy.toMSecsSinceEpoch();
     const QDate d0 = diaEn(ini, cal);
     diasPeriodo = std::max<qint64>(1, d0.daysTo(diaEn(fin, cal)) + 1);
     // The first instants of the charted days and of the day after them: a closing time's day is
@@ -84,7 +82,7 @@ ResumenDatos::ResumenDatos(const QList<TareaPtr> &lista, RangoResumen r, const Q
                 importantesL.append(tp);
             if (t.favorito)
                 favoritasL.append(tp);
-            QString nombreLista = TaIdentidad::sinBlancosDeBorde(t.origen);
+            QString nombreLista = recortarBlancos(t.origen);
             if (nombreLista.isEmpty())
                 nombreLista = QStringLiteral("General");
             ++cuentas[nombreLista];
@@ -98,7 +96,7 @@ ResumenDatos::ResumenDatos(const QList<TareaPtr> &lista, RangoResumen r, const Q
                 programadas.append(tp);
                 if (hecha)
                     progHechas.append(tp);
-                else if (msVence < hoyMs)
+                else if (t.vencidaDesde(hoy))
                     vencidasL.append(tp);
                 else
                     pendientesL.append(tp);
@@ -136,4 +134,27 @@ QString ResumenDatos::texto() const
         }
     }
     return lineas.join(QLatin1Char('\n'));
+}
+
+QString resumenTextoTarea(const Tarea &t, const QHash<QString, Persona> &dir)
+{
+    QStringList l;
+    l << (t.terminada() ? QStringLiteral("✓ ") : QStringLiteral("• ")) + t.titulo;
+    l << QStringLiteral("Estado: ") + t.estado + QStringLiteral(" · Prioridad: ") + t.prioridad;
+    if (t.venceTs)
+        l << QStringLiteral("Vence: ") + fechaUI(*t.venceTs, t.conHora);
+    if (const QStringList ids = unicosOrdenados(t.responsables); !ids.isEmpty()) {
+        QStringList nombres;
+        for (const QString &id : ids)
+            nombres << nombreDeUid(id, dir, std::nullopt, QStringLiteral("Sin nombre"));
+        l << QStringLiteral("Responsables: ") + nombres.join(QStringLiteral(", "));
+    }
+    if (!t.subtareas.isEmpty()) {
+        l << QStringLiteral("Subtareas (%1/%2):").arg(t.subHechas()).arg(t.subtareas.size());
+        for (const Subtarea &s : t.subtareas)
+            l << QStringLiteral("   ") + (s.hecha ? QStringLiteral("✓ ") : QStringLiteral("- ")) + s.texto;
+    }
+    if (!t.descripcion.isEmpty())
+        l << QString() << t.descripcion;
+    return l.join(QLatin1Char('\n'));
 }

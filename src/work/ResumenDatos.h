@@ -9,6 +9,8 @@
 #include "work/ResumenTrabajo.h"
 #include "work/Tarea.h"
 
+#include "model/Persona.h"
+
 #include "platform/base/Reloj.h"
 
 #include <QDateTime>
@@ -51,3 +53,9 @@ struct ResumenDatos {
     // per-list lines when something was completed. Numbers in the system's locale.
     QString texto() const;
 };
+
+// The plain text of one task, for sharing and copying: "✓" (done) or "•" and the title; its state
+// and priority; its due date; its responsible people by name, each once in the order stored
+// ("Sin nombre" for one the directory does not hold); its subtasks with how many are done; its
+// description, after an empty line.
+QString resumenTextoTarea(const Tarea &t, const QHash<QString, Persona> &dir);

@@ -46,17 +46,6 @@ QString tituloDia(const QDateTime &dia, const QDateTime &hoy, const TaCalendario
 
 } // namespace
 
-QString recortarBusqueda(const QString &s)
-{
-    qsizetype i = 0, j = s.size();
-    const auto blanco = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    while (i < j && blanco(s[i]))
-        ++i;
-    while (j > i && blanco(s[j - 1]))
-        --j;
-    return s.mid(i, j - i);
-}
-
 namespace {
 
 bool coincide(const Tarea &t, const QStringMatcher &q)
@@ -65,7 +54,7 @@ bool coincide(const Tarea &t, const QStringMatcher &q)
         return true;
     if (q.indexIn(t.titulo) >= 0 || q.indexIn(t.descripcion) >= 0)
         return true;
-    const QString origen = recortarBusqueda(t.origen);
+    const QString origen = recortarBlancos(t.origen);
     return q.indexIn(origen.isEmpty() ? QStringLiteral("General") : origen) >= 0;
 }
 
@@ -73,7 +62,7 @@ bool coincide(const Tarea &t, const QStringMatcher &q)
 
 bool coincideBusqueda(const Tarea &t, const QString &busq)
 {
-    return coincide(t, QStringMatcher(recortarBusqueda(busq), Qt::CaseInsensitive));
+    return coincide(t, QStringMatcher(recortarBlancos(busq), Qt::CaseInsensitive));
 }
 
 bool ordenSeguimiento(const Tarea &a, const Tarea &b)

@@ -90,8 +90,6 @@ struct DerivadosTareas {
 // The trimmed search matches the title, the description or the list name ("General" when the
 // task has none), case-insensitively; an empty search matches every task.
 bool coincideBusqueda(const Tarea &t, const QString &busq);
-// Spaces and tabs trimmed at both ends (not line breaks).
-QString recortarBusqueda(const QString &s);
 
 // Assignments waiting for an answer, then under way, then done, then rejected; within each the
 // most recently assigned first.

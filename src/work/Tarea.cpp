@@ -2,6 +2,7 @@
 #include "work/ValoresTarea.h"
 
 #include "model/LectorCampos.h"
+#include "model/TaCalendarioTrabajo.h"
 #include "model/TaIdentidad.h"
 
 #include "platform/db/ServerTimestamp.h"
@@ -15,18 +16,6 @@ using namespace LectorCampos;
 namespace {
 
 using trabajo::instante;
-
-// Trimmed of spaces and tabs, not of line breaks.
-QString sinEspacios(const QString &s)
-{
-    qsizetype i = 0, j = s.size();
-    const auto blanco = [](QChar c) { return c.isSpace() && c != QLatin1Char('\n') && c != QLatin1Char('\r'); };
-    while (i < j && blanco(s[i]))
-        ++i;
-    while (j > i && blanco(s[j - 1]))
-        --j;
-    return s.mid(i, j - i);
-}
 
 QStringList textos(const db::Value *v)
 {
@@ -110,13 +99,40 @@ QString nombreRecurrencia(const QString &valor)
 
 QString tipoTareaId(const db::Value *v)
 {
-    const QString t = sinEspacios(LectorCampos::texto(v).value_or(QString()));
+    const QString t = recortarBlancos(LectorCampos::texto(v).value_or(QString()));
     return t.isEmpty() ? QStringLiteral("general") : t;
+}
+
+QString recortarBlancos(const QString &s)
+{
+    qsizetype i = 0, j = s.size();
+    const auto blanco = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
+    while (i < j && blanco(s[i]))
+        ++i;
+    while (j > i && blanco(s[j - 1]))
+        --j;
+    return s.mid(i, j - i);
 }
 
 bool Tarea::terminada() const
 {
     return hecha || estado == QLatin1String("Completada");
+}
+
+qsizetype Tarea::subHechas() const
+{
+    return std::count_if(subtareas.cbegin(), subtareas.cend(), [](const Subtarea &s) { return s.hecha; });
+}
+
+bool Tarea::vencida(const QDateTime &ahora) const
+{
+    return venceTs && !terminada() && vencidaDesde(TaCalendarioTrabajo::inicioDelDia(ahora));
+}
+
+bool Tarea::vencidaDesde(const QDateTime &inicioHoy) const
+{
+    // `inicioHoy` starts a day: the due day starts before it exactly when the due instant does.
+    return venceTs && !terminada() && *venceTs < inicioHoy;
 }
 
 // Attachments ---------------------------------------------------------------------------
@@ -200,7 +216,7 @@ db::Value Subtarea::mapa() const
 Subtarea Subtarea::desdeMapa(const db::Value &m, qint64 indice)
 {
     Subtarea s;
-    s.id = sinEspacios(textoDe(m, "id").value_or(QString()));
+    s.id = recortarBlancos(textoDe(m, "id").value_or(QString()));
     if (s.id.isEmpty())
         s.id = QStringLiteral("sub-") + QString::number(indice);
     s.texto = textoDe(m, "texto").value_or(QString());

@@ -123,6 +123,14 @@ struct Tarea {
 
     // Done: the flag, or the state "Completada" ("Cancelada" is not done).
     bool terminada() const;
+    // The overdue mark of rows, cards and the detail: dated, not done, and due on a day before
+    // today's in the work calendar. The time of day plays no part (a task due earlier today is
+    // not overdue, whether or not it has a time), and a cancelled task with a past day is.
+    bool vencida(const QDateTime &ahora) const;
+    // The same against today's first instant in the work calendar, taken once for a whole list.
+    bool vencidaDesde(const QDateTime &inicioHoy) const;
+    // How many of its subtasks are done.
+    qsizetype subHechas() const;
     friend bool operator==(const Tarea &, const Tarea &) = default;
 };
 
@@ -136,6 +144,10 @@ const QStringList &estadosTarea();
 QString estadoTareaCanonico(const std::optional<QString> &estado, bool hecha);
 // Without empty texts and repeats, first occurrence kept, order kept; nothing trimmed.
 QStringList unicosOrdenados(const QStringList &l);
+// Blanks trimmed at both ends: the tab and the Unicode space separators (the space, the no-break
+// space, the em space...), not line breaks. The work area's names (lists, goals, types, the
+// search) are compared and shown trimmed so.
+QString recortarBlancos(const QString &s);
 // The description of a document: `descripcion` when a non-empty text, else `notas` when a text.
 QString descripcionDeDoc(const db::Value &datos);
 // The repetitions a task may have ("unica", "diario", "semanal", "mensual"), each with its name,

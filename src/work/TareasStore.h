@@ -31,6 +31,7 @@
 namespace db {
 class Database;
 }
+struct TipoTareaEmpresa;
 
 // Who an action is recorded for: a user id (never empty) and a name (may be empty).
 struct ActorTarea {
@@ -59,9 +60,6 @@ struct MedioTarea {
 QString nombreDeUidParaGuardar(const QString &uid, const QHash<QString, Persona> &dir, const QString &miUid,
                                const QString &miNombre);
 
-// The display name of a task type: the built-in names, else the company's own type (id to name),
-// else the id with its first letter upper-cased, else "General".
-QString nombreTipoTarea(const QString &id, const QHash<QString, QString> &propios);
 // Whether the user may report progress: an open task he carries out, assigned or created.
 bool puedoFijarAvance(const Tarea &t, const QString &uid);
 
@@ -97,7 +95,9 @@ struct BorradorTarea {
     QList<MedioTarea> adjuntos;
 };
 
-// The editor's copy of a stored task (its people, subtasks, dates and the rest as stored).
+// The editor's copy of a stored task: its fields, people and dates as stored, and one row per
+// subtask with a fresh row id and the stored subtask's id in `idPersistido`; no reminders and no
+// attachments (`fecha` is now when the task has no due date).
 BorradorTarea borradorDeTarea(const Tarea &t);
 
 class TareasStore : public QObject {
@@ -177,7 +177,9 @@ public:
     void quitarFecha(const Tarea &t, const QString &miUid, const QString &miNombre);
     void cambiarDescripcion(const Tarea &t, const QString &descripcion, const QString &miUid, const QString &miNombre);
     void cambiarTitulo(const Tarea &t, const QString &titulo, const QString &miUid, const QString &miNombre);
-    void cambiarTipo(const Tarea &t, const QString &tipo, const QString &miUid, const QString &miNombre);
+    // The activity note names the new type as the rows do, with the company's own types.
+    void cambiarTipo(const Tarea &t, const QString &tipo, const QHash<QString, TipoTareaEmpresa> &propios,
+                     const QString &miUid, const QString &miNombre);
     void fijarAvance(const Tarea &t, qint64 avance, const QString &miUid, const QString &miNombre);
     void quitarAvance(const Tarea &t, const QString &miUid, const QString &miNombre);
     void cambiarRecurrencia(const Tarea &t, const QString &recurrencia);

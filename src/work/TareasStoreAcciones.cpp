@@ -218,14 +218,10 @@ void TareasStore::traerAHoy(const QSet<QString> &ids, const QString &miUid)
         const Tarea &t = *p;
         if (!ids.contains(t.id))
             continue;
-        if (t.hecha || t.estado == QLatin1String("Completada") || t.estado == QLatin1String("Cancelada") ||
-            asignadaPendienteAMi(t, miUid) || rolDeTarea(t, miUid) != VistaTareas::paraTi)
+        // Only what my overdue section holds: open, mine, and late or due before today.
+        if (!esTareaVencida(t, miUid, hoy))
             continue;
-        const std::optional<QDateTime> diaVence =
-            t.venceTs ? std::optional<QDateTime>(TaCalendarioTrabajo::inicioDelDia(*t.venceTs)) : std::nullopt;
-        if (!t.retrasada && (!diaVence || !(*diaVence < hoy)))
-            continue;
-        if (diaVence && *diaVence == hoy)
+        if (t.venceTs && TaCalendarioTrabajo::inicioDelDia(*t.venceTs) == hoy)
             actualizar(t.id, {{campo("retrasada"), db::Value(false)}});
         else
             actualizar(t.id, datosTraerAHoy(t, hoy));

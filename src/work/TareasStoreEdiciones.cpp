@@ -3,6 +3,7 @@
 #include "work/FechasTrabajo.h"
 #include "work/PersonasTarea.h"
 #include "work/TareasStore.h"
+#include "work/TiendasTrabajo.h"
 #include "work/ValoresTarea.h"
 
 #include "model/LectorCampos.h"
@@ -14,24 +15,6 @@ using trabajo::instante;
 using trabajo::texto;
 
 } // namespace
-
-QString nombreTipoTarea(const QString &id, const QHash<QString, QString> &propios)
-{
-    static const QHash<QString, QString> fijos = {
-        {"general", "General"},         {"reunion", "Reunión"},       {"entrega", "Entrega"},
-        {"llamada", "Llamada"},         {"seguimiento", "Seguimiento"}, {"administrativo", "Administrativo"},
-        {"revision", "Revisión"},       {"venta", "Venta"},           {"cobranza", "Cobranza"},
-        {"compra", "Compra"},           {"pago", "Pago"},             {"soporte", "Soporte"},
-        {"mantenimiento", "Mantenimiento"}, {"visita", "Visita"},     {"capacitacion", "Capacitación"},
-        {"documento", "Documento"},
-    };
-    if (auto it = fijos.constFind(id); it != fijos.constEnd())
-        return it.value();
-    if (const QString propio = propios.value(id).trimmed(); !propio.isEmpty())
-        return propio;
-    const QString limpio = id.trimmed();
-    return limpio.isEmpty() ? QStringLiteral("General") : capPrimeraUI(limpio);
-}
 
 bool puedoFijarAvance(const Tarea &t, const QString &uid)
 {
@@ -134,12 +117,13 @@ void TareasStore::cambiarTitulo(const Tarea &t, const QString &titulo, const QSt
     });
 }
 
-void TareasStore::cambiarTipo(const Tarea &t, const QString &tipo, const QString &miUid, const QString &miNombre)
+void TareasStore::cambiarTipo(const Tarea &t, const QString &tipo, const QHash<QString, TipoTareaEmpresa> &propios,
+                              const QString &miUid, const QString &miNombre)
 {
     if (tipo == t.tipoTarea)
         return;
     editarConBitacora(t, {{campo("tipoTarea"), texto(tipo)}}, QStringLiteral("tipo"),
-                      QStringLiteral("Cambió el tipo a ") + nombreTipoTarea(tipo, {}), miUid, miNombre);
+                      QStringLiteral("Cambió el tipo a ") + nombreTipoTarea(tipo, propios), miUid, miNombre);
 }
 
 void TareasStore::fijarAvance(const Tarea &t, qint64 avance, const QString &miUid, const QString &miNombre)

@@ -61,9 +61,12 @@ BorradorTarea borradorDeTarea(const Tarea &t)
     b.responsables = t.responsables;
     b.corresponsables = t.corresponsables;
     b.observadores = t.observadores;
+    // Each row has an id of its own (two stored subtasks may share an id, or have none) and
+    // points at the subtask it edits.
     for (const Subtarea &s : t.subtareas)
-        b.subtareas.append({s.id, s.texto, s.hecha, s.id, s.responsableUid, s.venceTs});
-    b.recordatorios = t.recordatorios;
+        b.subtareas.append({QUuid::createUuid().toString(QUuid::WithoutBraces), s.texto, s.hecha, s.id, s.responsableUid, s.venceTs});
+    // Reminders and attachments stay out: the editor adds them only to a new task, and an edit
+    // never writes them (they have their own actions in the detail).
     return b;
 }
 

@@ -16,16 +16,6 @@ using namespace LectorCampos;
 
 namespace {
 
-QString sinEspaciosNiTabs(const QString &s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && (s[a] == QLatin1Char(' ') || s[a] == QLatin1Char('\t')))
-        ++a;
-    while (b > a && (s[b - 1] == QLatin1Char(' ') || s[b - 1] == QLatin1Char('\t')))
-        --b;
-    return s.mid(a, b - a);
-}
-
 QStringList textosDe(const db::Value *v)
 {
     return listaTextos(v).value_or(QStringList());
@@ -79,12 +69,12 @@ EventoAgenda EventoAgenda::mapear(const QString &id, const db::Value &datos)
             if (!a[i].isMap())
                 continue;
             ArchivoEvento x;
-            x.url = sinEspaciosNiTabs(texto(a[i].get("url")).value_or(QString()));
+            x.url = recortarBlancos(texto(a[i].get("url")).value_or(QString()));
             if (x.url.isEmpty())
                 continue;
-            const QString nombre = sinEspaciosNiTabs(texto(a[i].get("nombre")).value_or(QString()));
+            const QString nombre = recortarBlancos(texto(a[i].get("nombre")).value_or(QString()));
             x.nombre = nombre.isEmpty() ? QStringLiteral("Archivo") : nombre;
-            x.tipo = sinEspaciosNiTabs(texto(a[i].get("tipo")).value_or(QString()));
+            x.tipo = recortarBlancos(texto(a[i].get("tipo")).value_or(QString()));
             if (x.tipo.isEmpty())
                 x.tipo = tipoArchivoEvento(nombre);
             if (const db::Value *b = a[i].get("bytes"); b && b->isInteger())
@@ -176,7 +166,7 @@ RepartoTareas repartirTareas(const QList<TareaPtr> &tareas, const QDateTime &aho
             continue;
         }
         r.abiertas.append(t);
-        if (t->venceTs && *t->venceTs < hoy)   // `hoy` starts a day
+        if (t->vencidaDesde(hoy))
             ++r.vencidas;
     }
     r.avance = tareas.isEmpty() ? 0.0 : double(r.hechas.size()) / double(tareas.size());
@@ -440,7 +430,7 @@ TipoTareaEmpresa TipoTareaEmpresa::mapear(const QString &id, const db::Value &da
 {
     TipoTareaEmpresa t;
     t.id = id;
-    t.nombre = sinEspaciosNiTabs(texto(datos.get("nombre")).value_or(QString()));
+    t.nombre = recortarBlancos(texto(datos.get("nombre")).value_or(QString()));
     if (t.nombre.isEmpty())
         t.nombre = capPrimeraUI(id);
     t.icono = texto(datos.get("icono")).value_or(QString());
@@ -464,12 +454,9 @@ bool TiposTareaStore::aplicar(const db::QuerySnapshot &s)
     if (l == m_tipos)
         return false;
     m_tipos = std::move(l);
-    m_porId.clear();
     m_tiposPorId.clear();
-    for (const TipoTareaEmpresa &t : m_tipos) {
-        m_porId.insert(t.id, t.nombre);
+    for (const TipoTareaEmpresa &t : m_tipos)
         m_tiposPorId.insert(t.id, t);
-    }
     return true;
 }
 
@@ -653,9 +640,10 @@ QString nombreTipoTarea(const QString &id, const QHash<QString, TipoTareaEmpresa
 {
     if (const TipoFijo *f = tipoFijo(id))
         return QString::fromUtf8(f->nombre);
-    if (const auto it = propios.constFind(id); it != propios.constEnd() && !it->nombre.trimmed().isEmpty())
-        return it->nombre.trimmed();
-    const QString limpio = id.trimmed();
+    if (const auto it = propios.constFind(id); it != propios.constEnd())
+        if (const QString nombre = recortarBlancos(it->nombre); !nombre.isEmpty())
+            return nombre;
+    const QString limpio = recortarBlancos(id);
     return limpio.isEmpty() ? QStringLiteral("General") : capPrimeraUI(limpio);
 }
 
@@ -663,8 +651,9 @@ QString iconoTipoTarea(const QString &id, const QHash<QString, TipoTareaEmpresa>
 {
     if (const TipoFijo *f = tipoFijo(id))
         return QString::fromUtf8(f->icono);
-    if (const auto it = propios.constFind(id); it != propios.constEnd() && !it->icono.trimmed().isEmpty())
-        return it->icono.trimmed();
+    if (const auto it = propios.constFind(id); it != propios.constEnd())
+        if (const QString icono = recortarBlancos(it->icono); !icono.isEmpty())
+            return icono;
     return QStringLiteral("tag");
 }
 
@@ -673,7 +662,7 @@ QString claveColorTipoTarea(const QString &id, const QHash<QString, TipoTareaEmp
     if (const TipoFijo *f = tipoFijo(id))
         return QString::fromUtf8(f->clave);
     if (const auto it = propios.constFind(id); it != propios.constEnd()) {
-        const QString clave = it->color.trimmed();
+        const QString clave = recortarBlancos(it->color);
         if (clavesColorCatalogo().contains(clave))
             return clave;
     }

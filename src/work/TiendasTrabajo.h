@@ -212,8 +212,7 @@ public:
     explicit TiposTareaStore(db::Database &db, QObject *parent = nullptr) : TiendaTrabajo(db, parent) {}
     void start(const QString &empresaId);
     const QList<TipoTareaEmpresa> &tipos() const { return m_tipos; }
-    // Type id -> name, for nombreTipoTarea; type id -> the type, for the icon and colour look-ups.
-    const QHash<QString, QString> &porId() const { return m_porId; }
+    // Type id -> the type: the company's own types for the name, icon and colour look-ups.
     const QHash<QString, TipoTareaEmpresa> &tiposPorId() const { return m_tiposPorId; }
 
 protected:
@@ -221,13 +220,11 @@ protected:
     void vaciar() override
     {
         m_tipos.clear();
-        m_porId.clear();
         m_tiposPorId.clear();
     }
 
 private:
     QList<TipoTareaEmpresa> m_tipos;
-    QHash<QString, QString> m_porId;
     QHash<QString, TipoTareaEmpresa> m_tiposPorId;
 };
 

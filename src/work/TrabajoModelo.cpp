@@ -201,7 +201,7 @@ TareaPtr TrabajoModelo::tareaActual() const
 
 ClaveDerivados TrabajoModelo::claveDerivados() const
 {
-    return {m_tareas->revision(), m_vista, m_dia, hoy(), recortarBusqueda(m_busqueda), m_soloPendientes,
+    return {m_tareas->revision(), m_vista, m_dia, hoy(), recortarBlancos(m_busqueda), m_soloPendientes,
             m_soloFavoritas, m_prioridadFiltro, m_miUid};
 }
 
@@ -283,7 +283,7 @@ QString TrabajoModelo::subtituloNativo()
         if (t->hecha || t->estado == QLatin1String("Completada"))
             continue;
         ++abiertas;
-        if (t->venceTs && TaCalendarioTrabajo::inicioDelDia(*t->venceTs) < inicioHoy)
+        if (t->vencidaDesde(inicioHoy))
             ++vencidasN;
     }
     QStringList piezas{subtituloDia(m_dia)};

@@ -188,7 +188,7 @@ public:
     const QList<GrupoCompletadas> &completadas();
     // Agenda events still ahead that wait for my answer.
     int eventosSinResponder();
-    bool buscando() const { return !recortarBusqueda(m_busqueda).isEmpty(); }
+    bool buscando() const { return !recortarBlancos(m_busqueda).isEmpty(); }
     // The tasks of a space / of a list (by its name), in the store's order.
     const QList<TareaPtr> &tareasDeEspacio(const QString &espacioId);
     const QList<TareaPtr> &tareasDeMeta(const QString &nombre);

@@ -27,7 +27,7 @@ const QHash<QString, TrabajoModelo::Conteo> &TrabajoModelo::conteosPorOrigen()
     return m_memoConteoOrigen.obtener(m_tareas->revision(), [&] {
         QHash<QString, Conteo> r;
         for (const TareaPtr &t : m_tareas->tareas()) {
-            QString origen = recortarBusqueda(t->origen);
+            QString origen = recortarBlancos(t->origen);
             if (origen.isEmpty())
                 origen = QStringLiteral("General");
             Conteo &c = r[origen];
@@ -150,7 +150,7 @@ const QList<TareaPtr> &TrabajoModelo::tareasDeMeta(const QString &nombre)
     return m_memoTareasMeta.obtener(std::make_pair(m_tareas->revision(), nombre), [&] {
         QList<TareaPtr> r;
         for (const TareaPtr &t : m_tareas->tareas()) {
-            QString origen = recortarBusqueda(t->origen);
+            QString origen = recortarBlancos(t->origen);
             if (origen.isEmpty())
                 origen = QStringLiteral("General");
             if (origen == nombre)
@@ -162,7 +162,7 @@ const QList<TareaPtr> &TrabajoModelo::tareasDeMeta(const QString &nombre)
 
 const QList<Espacio> &TrabajoModelo::espaciosFiltrados()
 {
-    const QString q = recortarBusqueda(m_busqueda);
+    const QString q = recortarBlancos(m_busqueda);
     return m_memoEspaciosFiltrados.obtener(std::make_pair(m_espacios->revision(), q), [&] {
         QList<Espacio> r;
         for (const Espacio &e : m_espacios->espacios())
@@ -174,7 +174,7 @@ const QList<Espacio> &TrabajoModelo::espaciosFiltrados()
 
 const QList<Meta> &TrabajoModelo::metasFiltradas()
 {
-    const QString q = recortarBusqueda(m_busqueda);
+    const QString q = recortarBlancos(m_busqueda);
     return m_memoMetasFiltradas.obtener(std::make_pair(m_metas->revision(), q), [&] {
         QList<Meta> r;
         for (const Meta &m : m_metas->metas())
@@ -206,7 +206,7 @@ const ResumenDatos &TrabajoModelo::resumenDatos()
 
 const QList<TrabajoModelo::MetaAuto> &TrabajoModelo::metasAutoFiltradas()
 {
-    const QString q = recortarBusqueda(m_busqueda);
+    const QString q = recortarBlancos(m_busqueda);
     if (q.isEmpty())
         return metasAutomaticas();
     return m_memoMetasAutoFiltradas.obtener(std::make_pair(m_tareas->revision() + m_metas->revision(), q), [&] {
@@ -272,7 +272,7 @@ const QList<Habito> &TrabajoModelo::habitosYaCumplidos()
 
 QList<Habito> TrabajoModelo::habitosFiltrados(const QList<Habito> &lista) const
 {
-    const QString q = recortarBusqueda(m_busqueda);
+    const QString q = recortarBlancos(m_busqueda);
     if (q.isEmpty())
         return lista;
     QList<Habito> r;
@@ -290,7 +290,7 @@ QList<GrupoHabitos> TrabajoModelo::gruposPorFrecuencia(const QList<Habito> &habi
                                         : nullptr;
     if (!memo)
         return ::gruposPorFrecuencia(habitos, prefijo);
-    return memo->obtener(std::make_pair(m_habitos->revision(), recortarBusqueda(m_busqueda)),
+    return memo->obtener(std::make_pair(m_habitos->revision(), recortarBlancos(m_busqueda)),
                          [&] { return ::gruposPorFrecuencia(habitos, prefijo); });
 }
 

@@ -240,7 +240,14 @@ TEST(ResumenTextoTarea, LineasDeLaTarea)
     t.descripcion = QStringLiteral("Para el lunes");
     QHash<QString, Persona> dir;
     dir.insert("ana", Persona{"ana", "Ana"});
+    // The people in the order stored, each once (zoe first, as the task lists her).
     EXPECT_EQ(resumenTextoTarea(t, dir), QStringLiteral("✓ Informe\nEstado: Completada · Prioridad: Alta\n"
-                                                        "Responsables: Ana, Sin nombre\nSubtareas (1/2):\n"
+                                                        "Responsables: Sin nombre, Ana\nSubtareas (1/2):\n"
                                                         "   ✓ Datos\n   - Gráficos\n\nPara el lunes"));
+    // Nothing but the title, state and priority: two lines. A state with a placeholder stays as
+    // written.
+    Tarea sola;
+    sola.titulo = QStringLiteral("Llamar");
+    sola.estado = QStringLiteral("En %1 curso");
+    EXPECT_EQ(resumenTextoTarea(sola, dir), QStringLiteral("• Llamar\nEstado: En %1 curso · Prioridad: Media"));
 }

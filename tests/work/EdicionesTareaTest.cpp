@@ -3,6 +3,7 @@
 #include "EntornoTareas.h"
 
 #include "model/TaCalendarioTrabajo.h"
+#include "work/TiendasTrabajo.h"
 
 using namespace doc;
 
@@ -15,6 +16,8 @@ using Ediciones = EntornoTareas;
 TEST_F(Ediciones, CadaEdicionSusCamposYSuLinea)
 {
     const QDateTime vence(QDate(2030, 6, 10), QTime(14, 30, 45));
+    QHash<QString, TipoTareaEmpresa> propios;
+    propios.insert("auditoria", TipoTareaEmpresa{"auditoria", " Auditoría externa "});
     struct Caso {
         const char *nombre;
         std::function<void(const Tarea &)> editar;
@@ -28,8 +31,11 @@ TEST_F(Ediciones, CadaEdicionSusCamposYSuLinea)
          [](const Value &v) { return v == Value("Nuevo"); }, "Cambió el título"},
         {"descripción", [&](const Tarea &t) { store->cambiarDescripcion(t, " Texto ", ana, "Ana"); }, "descripcion",
          [](const Value &v) { return v == Value("Texto"); }, "Editó la descripción"},
-        {"tipo", [&](const Tarea &t) { store->cambiarTipo(t, "reunion", ana, "Ana"); }, "tipoTarea",
+        {"tipo", [&](const Tarea &t) { store->cambiarTipo(t, "reunion", propios, ana, "Ana"); }, "tipoTarea",
          [](const Value &v) { return v == Value("reunion"); }, "Cambió el tipo a Reunión"},
+        // A company's own type is named as the rows name it, not by its id.
+        {"tipo propio", [&](const Tarea &t) { store->cambiarTipo(t, "auditoria", propios, ana, "Ana"); }, "tipoTarea",
+         [](const Value &v) { return v == Value("auditoria"); }, "Cambió el tipo a Auditoría externa"},
         {"avance", [&](const Tarea &t) { store->fijarAvance(t, 140, ana, "Ana"); }, "avance",
          [](const Value &v) { return v == Value(100); }, "Reportó 100 % de avance"},
         {"quitar fecha", [&](const Tarea &t) { store->quitarFecha(t, ana, "Ana"); }, "venceTs",
@@ -132,14 +138,19 @@ TEST(PermisosDeTarea, AvanceYNombresDeTipo)
 
     struct Tipo {
         QString id;
-        QHash<QString, QString> propios;
+        QString propio;   // the company type's stored name; none when empty
         QString nombre;
     } tipos[] = {
         {"capacitacion", {}, "Capacitación"},
-        {"auditoria", {{"auditoria", "  Auditoría interna "}}, "Auditoría interna"},
+        {"auditoria", "  Auditoría interna ", "Auditoría interna"},
         {" inventario ", {}, "Inventario"},
+        {QString::fromUtf8("\u00a0inventario\t"), {}, "Inventario"},   // a no-break space and a tab are blanks
         {"  ", {}, "General"},
     };
-    for (const Tipo &c : tipos)
-        EXPECT_EQ(nombreTipoTarea(c.id, c.propios), c.nombre) << c.id.toStdString();
+    for (const Tipo &c : tipos) {
+        QHash<QString, TipoTareaEmpresa> propios;
+        if (!c.propio.isEmpty())
+            propios.insert(c.id, TipoTareaEmpresa{c.id, c.propio});
+        EXPECT_EQ(nombreTipoTarea(c.id, propios), c.nombre) << c.id.toStdString();
+    }
 }

@@ -181,6 +181,16 @@ TEST(FilaTareaTrabajo, TiraDeMetadatos)
     EXPECT_EQ(pieza(disponer(t), QStringLiteral("repite"))->ayuda, QStringLiteral("Diario"));
     t.hecha = true;   // a done task is not overdue
     EXPECT_FALSE(pieza(disponer(t), QStringLiteral("vence"))->pildora);
+    // Due earlier today at a set time: not overdue, the day counts and not the hour; a cancelled
+    // task whose day has passed is.
+    Tarea temprano;
+    temprano.venceTs = QDateTime(kAhora.date(), QTime(8, 0));
+    temprano.conHora = true;
+    EXPECT_FALSE(pieza(disponer(temprano), QStringLiteral("vence"))->pildora);
+    Tarea cancelada;
+    cancelada.estado = QStringLiteral("Cancelada");
+    cancelada.venceTs = kAhora.addDays(-2);
+    EXPECT_TRUE(pieza(disponer(cancelada), QStringLiteral("vence"))->pildora);
 
     // A narrow row: the strip stops at its end instead of overflowing it.
     Tarea larga;
@@ -211,10 +221,22 @@ TEST(FilaTareaTrabajo, ZonasDeClicYColorDeOrigen)
     fav.favorito = true;
     EXPECT_EQ(disponer(fav).ayudaEstrella, QStringLiteral("Quitar de favoritas"));
 
-    const QColor gris = QColor(0x8E, 0x8E, 0x93);
-    EXPECT_EQ(colorDeOrigenTrabajo(QString()).actual(), gris);
-    EXPECT_EQ(colorDeOrigenTrabajo(QStringLiteral("  General ")).actual(), gris);
-    EXPECT_EQ(colorDeOrigenTrabajo(QStringLiteral("Ventas")).actual(), colorDeOrigenTrabajo(QStringLiteral("Ventas")).actual());
+    // Blanks (spaces, tabs, no-break spaces) are trimmed, line breaks are not: "General" and a line
+    // break is a list of its own, with the colour of its hash.
+    const struct {
+        const char *origen;
+        QColor color;
+    } colores[] = {
+        {"", QColor(0x8E, 0x8E, 0x93)},
+        {"  General ", QColor(0x8E, 0x8E, 0x93)},
+        {"\u00a0General\t", QColor(0x8E, 0x8E, 0x93)},
+        {" \t ", QColor(0x8E, 0x8E, 0x93)},
+        {"General\n", QColor(0xFF, 0xCC, 0x00)},
+        {"Ventas", QColor(0x5E, 0x5C, 0xE6)},
+        {" Ventas ", QColor(0x5E, 0x5C, 0xE6)},
+    };
+    for (const auto &c : colores)
+        EXPECT_EQ(colorDeOrigen(QString::fromUtf8(c.origen)).actual(), c.color) << c.origen;
 }
 
 TEST(FilaTareaTrabajo, HuellaEIgualdad)

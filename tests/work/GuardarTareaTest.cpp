@@ -117,3 +117,69 @@ TEST_F(Guardar, UnCambioDeResponsablesRechazadoAvisaYNoDejaLinea)
     EXPECT_TRUE(notas("t1").empty());
     EXPECT_EQ(campo("t1", "responsables"), lista({"bea"}));
 }
+
+// The editor's copy of a stored task: fresh row ids that point at the stored subtasks (also two
+// that share an id), no reminders and no attachments; saved unchanged, it keeps the subtasks, the
+// reminders and the attachments the document holds.
+TEST_F(Guardar, LaCopiaDeUnaTareaGuardadaYSuGuardado)
+{
+    const Value sub1 = mapa({{"id", "s1"}, {"texto", "Datos"}, {"hecha", true}, {"ts", ts(kT0)}});
+    const Value sub2 = mapa({{"id", "s1"}, {"texto", "Gráficos"}, {"hecha", false}, {"ts", ts(kT0 + 1)}});
+    const Value sub3 = mapa({{"id", "s3"}, {"texto", "Enviar"}, {"hecha", false}, {"responsableUid", "bea"}, {"ts", ts(kT0 + 2)}});
+    const Value recordatorio = mapa({{"tipo", "antes"}, {"minutos", std::int64_t(30)}});
+    const Value adjunto = mapa({{"tipo", "imagen"}, {"url", "https://x/a.png"}, {"nombre", "a.png"}});
+    const TareaPtr t = crear("t1", mapa({{"hecha", false}, {"titulo", "Informe"}, {"creadorUid", ana.toStdString()},
+                                         {"responsables", lista({ana.toStdString()})}, {"conHora", true},
+                                         {"venceTs", ts(kT0 + 3600000)}, {"subtareas", lista({sub1, sub2, sub3})},
+                                         {"recordatorios", lista({recordatorio})}, {"adjuntos", lista({adjunto})}}));
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->subtareas.size(), 3);
+    ASSERT_EQ(t->recordatorios.size(), 1);
+    const BorradorTarea b = borradorDeTarea(*t);
+    EXPECT_TRUE(b.conFecha);
+    EXPECT_TRUE(b.conHora);
+    EXPECT_EQ(b.fecha, *t->venceTs);
+    ASSERT_EQ(b.subtareas.size(), 3);
+    QSet<QString> filas;
+    for (qsizetype i = 0; i < 3; ++i) {
+        const FilaSubtarea &f = b.subtareas[i];
+        const Subtarea &s = t->subtareas[i];
+        EXPECT_FALSE(f.id.isEmpty()) << i;
+        EXPECT_NE(f.id, s.id) << i;
+        filas.insert(f.id);
+        EXPECT_EQ(f.idPersistido, s.id) << i;
+        EXPECT_EQ(f.texto, s.texto) << i;
+        EXPECT_EQ(f.hecha, s.hecha) << i;
+        EXPECT_EQ(f.responsableUid, s.responsableUid) << i;
+    }
+    EXPECT_EQ(filas.size(), 3);   // each row its own, though two subtasks share "s1"
+    EXPECT_TRUE(b.recordatorios.isEmpty());
+    EXPECT_TRUE(b.adjuntos.isEmpty());
+
+    // Without a due date: no date, and `fecha` is the moment the copy was made.
+    Tarea sinFecha = *t;
+    sinFecha.venceTs.reset();
+    const QDateTime antes = QDateTime::currentDateTime();
+    const BorradorTarea c = borradorDeTarea(sinFecha);
+    EXPECT_FALSE(c.conFecha);
+    EXPECT_GE(c.fecha, antes);
+    EXPECT_LE(c.fecha, QDateTime::currentDateTime());
+
+    // Saved with a new title only: the document keeps its three subtasks (their ids, marks and
+    // times), its reminder and its attachment.
+    BorradorTarea editada = b;
+    editada.titulo = "Informe final";
+    ASSERT_TRUE(store->guardar(editada, *t, ana, "Ana", {}));
+    std::optional<db::Document> d;
+    ASSERT_TRUE(esperarQue([&] { return (d = e.leer(ruta("t1"))) && txt(*d, "titulo") == "Informe final"; }));
+    EXPECT_EQ(*d->get("recordatorios"), lista({recordatorio}));
+    EXPECT_EQ(*d->get("adjuntos"), lista({adjunto}));
+    const db::Array &subs = d->get("subtareas")->arrayValue();
+    ASSERT_EQ(subs.size(), 3u);
+    EXPECT_EQ(*subs[0].get("id"), Value("s1"));
+    EXPECT_EQ(*subs[0].get("hecha"), Value(true));
+    EXPECT_EQ(*subs[0].get("ts"), ts(kT0));
+    EXPECT_EQ(*subs[2].get("id"), Value("s3"));
+    EXPECT_EQ(*subs[2].get("responsableUid"), Value("bea"));
+    EXPECT_EQ(*subs[2].get("ts"), ts(kT0 + 2));
+}

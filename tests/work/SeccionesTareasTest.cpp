@@ -65,7 +65,7 @@ ClaveDerivados clave(VistaTareas v = VistaTareas::paraTi, const QString &busq = 
     c.vista = v;
     c.dia = kHoy;
     c.hoy = kHoy;
-    c.busq = recortarBusqueda(busq);
+    c.busq = recortarBlancos(busq);
     c.miUid = "yo";
     return c;
 }

@@ -230,3 +230,47 @@ TEST(Tarea, NombresDeLaRepeticion)
         valores << v;
     EXPECT_EQ(valores, (QStringList{"unica", "diario", "semanal", "mensual"}));
 }
+
+// The overdue mark of rows, cards, the detail and the counts: by the due day in the work
+// calendar against today's, whatever the time of day or whether the task has one.
+TEST(Tarea, VencidaPorElDiaDeVencimiento)
+{
+    const QDateTime ahora(QDate(2026, 3, 12), QTime(15, 0));
+    const QDateTime hoy00(QDate(2026, 3, 12), QTime(0, 0));
+    struct Caso {
+        const char *nombre;
+        std::optional<QDateTime> vence;
+        bool conHora, hecha;
+        const char *estado;
+        bool vencida;
+    } casos[] = {
+        {"ayer a las 23:59", QDateTime(QDate(2026, 3, 11), QTime(23, 59)), true, false, "Pendiente", true},
+        {"ayer, sin hora", QDateTime(QDate(2026, 3, 11), QTime(9, 0)), false, false, "Pendiente", true},
+        {"hoy a las 00:01, pasada la hora", QDateTime(QDate(2026, 3, 12), QTime(0, 1)), true, false, "Pendiente", false},
+        {"hoy a las 14:59, con hora", QDateTime(QDate(2026, 3, 12), QTime(14, 59)), true, false, "En progreso", false},
+        {"hoy al empezar el día", hoy00, false, false, "Pendiente", false},
+        {"mañana", QDateTime(QDate(2026, 3, 13), QTime(9, 0)), false, false, "Pendiente", false},
+        {"sin fecha", std::nullopt, false, false, "Pendiente", false},
+        {"cancelada con el día pasado", QDateTime(QDate(2026, 3, 1), QTime(9, 0)), false, false, "Cancelada", true},
+        {"hecha", QDateTime(QDate(2026, 3, 1), QTime(9, 0)), false, true, "Pendiente", false},
+        {"completada sin la marca", QDateTime(QDate(2026, 3, 1), QTime(9, 0)), false, false, "Completada", false},
+        {"hace un año", QDateTime(QDate(2025, 3, 12), QTime(18, 0)), true, false, "Pendiente", true},
+    };
+    for (const Caso &c : casos) {
+        Tarea t;
+        t.venceTs = c.vence;
+        t.conHora = c.conHora;
+        t.hecha = c.hecha;
+        t.estado = QString::fromUtf8(c.estado);
+        EXPECT_EQ(t.vencida(ahora), c.vencida) << c.nombre;
+        // Against today's first instant taken once (a list), in UTC or in local time alike.
+        EXPECT_EQ(t.vencidaDesde(hoy00), c.vencida) << c.nombre;
+        EXPECT_EQ(t.vencidaDesde(hoy00.toUTC()), c.vencida) << c.nombre;
+        // Late in the evening of the same day nothing changes; the next morning a task of today is.
+        EXPECT_EQ(t.vencida(QDateTime(QDate(2026, 3, 12), QTime(23, 59, 59))), c.vencida) << c.nombre;
+    }
+    Tarea deHoy;
+    deHoy.venceTs = QDateTime(QDate(2026, 3, 12), QTime(14, 59));
+    deHoy.conHora = true;
+    EXPECT_TRUE(deHoy.vencida(QDateTime(QDate(2026, 3, 13), QTime(0, 0))));
+}

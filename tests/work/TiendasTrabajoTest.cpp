@@ -94,7 +94,7 @@ TEST_F(Tiendas, MetasTiposYAgenda)
     agenda.start("e1");
     ASSERT_TRUE(esperarQue([&] { return metas.metas().size() == 3 && !tipos.tipos().isEmpty() && agenda.eventos().size() == 2; }));
     EXPECT_EQ(ids(metas.metas()), (QStringList{"m3", "m2", "m1"}));
-    EXPECT_EQ(tipos.porId().value("auditoria"), QStringLiteral("Auditoría"));
+    EXPECT_EQ(tipos.tiposPorId().value("auditoria").nombre, QStringLiteral("Auditoría"));
     EXPECT_EQ(ids(agenda.eventos()), (QStringList{"a", "b"}));
     const qint64 r = metas.revision();
     metas.stop();
@@ -324,4 +324,46 @@ TEST(AyudasTrabajo, TipoDeTareaDeLaEmpresa)
     EXPECT_EQ(claveColorTipoTarea("obra", propios), QString());
     EXPECT_EQ(iconoTipoTarea("obra", propios), QStringLiteral("tag"));
     EXPECT_EQ(nombreTipoTarea("  ", propios), QStringLiteral("General"));
+}
+
+// A listener error on the company's task types keeps the types last read (the rows keep their
+// names, symbols and colours instead of falling back to the ids) and shows nothing; the types
+// read again after it are applied.
+TEST_F(Tiendas, UnErrorDeLosTiposConservaLosQueHabia)
+{
+    poner("empresas/e1/tiposTarea/auditoria", mapa({{"nombre", "Auditoría"}, {"color", "verde"}, {"icono", "scope"}}));
+    auto *transporte = new db::TransporteMemoria(servidor);
+    db::Database propia{std::unique_ptr<db::TransporteMemoria>(transporte)};
+    propia.setUser("ana", "ana");
+    ASSERT_TRUE(esperarQue([&] { return propia.online(); }));
+    TiposTareaStore tipos(propia);
+    tipos.start("e1");
+    ASSERT_TRUE(esperarQue([&] { return tipos.tipos().size() == 1; }));
+    const TipoTareaEmpresa leido = tipos.tipos()[0];
+
+    // Reading the types is refused from now on; the listener asks again when the connection comes back.
+    servidor.fijarRegla([](const std::string &, const db::Path &p, bool escritura) -> std::optional<db::Error> {
+        if (!escritura && p.toString().find("tiposTarea") != std::string::npos)
+            return db::Error(db::Code::PermissionDenied, "no");
+        return std::nullopt;
+    });
+    transporte->desconectar();
+    transporte->conectar();
+    ASSERT_TRUE(esperarQue([&] { return tipos.errorMsg().has_value(); }));
+    EXPECT_FALSE(tipos.cargando());
+    ASSERT_EQ(tipos.tipos().size(), 1);
+    EXPECT_EQ(tipos.tipos()[0], leido);
+    EXPECT_EQ(nombreTipoTarea("auditoria", tipos.tiposPorId()), QStringLiteral("Auditoría"));
+    EXPECT_EQ(iconoTipoTarea("auditoria", tipos.tiposPorId()), QStringLiteral("scope"));
+    EXPECT_EQ(claveColorTipoTarea("auditoria", tipos.tiposPorId()), QStringLiteral("verde"));
+
+    // Allowed again: a new start reads what the company holds now.
+    servidor.fijarRegla({});
+    poner("empresas/e1/tiposTarea/zinc", mapa({{"nombre", "Zinc"}}));
+    tipos.start("e1");
+    ASSERT_TRUE(esperarQue([&] { return tipos.tipos().size() == 2; }));
+    EXPECT_FALSE(tipos.errorMsg());
+    tipos.stop();
+    EXPECT_TRUE(tipos.tipos().isEmpty());
+    EXPECT_TRUE(tipos.tiposPorId().isEmpty());
 }

@@ -188,7 +188,7 @@ TEST_F(Modelo, CadaTiendaAvisaPorElModelo)
     const std::pair<const char *, std::function<bool()>> casos[] = {
         {"empresas/e1/espacios/s1", [&] { return m.espacios().espacios().size() == 1; }},
         {"empresas/e1/metas/m1", [&] { return m.metas().metas().size() == 1; }},
-        {"empresas/e1/tiposTarea/k1", [&] { return m.tiposTareaEmpresa().porId().size() == 1; }},
+        {"empresas/e1/tiposTarea/k1", [&] { return m.tiposTareaEmpresa().tiposPorId().size() == 1; }},
         {"empresas/e1/eventos/v1", [&] { return m.agenda().eventos().size() == 1; }},
         {"empresas/e1/habitos/h1", [&] { return m.habitos().empresa().size() == 1; }},
     };

@@ -269,32 +269,6 @@ BotonDetalle botonMasDetalle(TrabajoModelo &m)
             haySeleccionDetalle(m)};
 }
 
-QString resumenTextoTarea(const Tarea &t, const QHash<QString, Persona> &dir)
-{
-    QStringList l;
-    l << (t.terminada() ? QStringLiteral("✓ ") : QStringLiteral("• ")) + t.titulo;
-    l << QStringLiteral("Estado: %1 · Prioridad: %2").arg(t.estado, t.prioridad);
-    if (t.venceTs)
-        l << QStringLiteral("Vence: ") + fechaUI(*t.venceTs, t.conHora);
-    if (!t.responsables.isEmpty()) {
-        QStringList ids = unicosOrdenados(t.responsables);
-        std::sort(ids.begin(), ids.end());
-        QStringList nombres;
-        for (const QString &id : ids)
-            nombres << nombreDeUid(id, dir, std::nullopt, QStringLiteral("Sin nombre"));
-        l << QStringLiteral("Responsables: ") + nombres.join(QStringLiteral(", "));
-    }
-    if (!t.subtareas.isEmpty()) {
-        const auto hechas = std::count_if(t.subtareas.cbegin(), t.subtareas.cend(), [](const Subtarea &s) { return s.hecha; });
-        l << QStringLiteral("Subtareas (%1/%2):").arg(hechas).arg(t.subtareas.size());
-        for (const Subtarea &s : t.subtareas)
-            l << QStringLiteral("   ") + (s.hecha ? QStringLiteral("✓ ") : QStringLiteral("- ")) + s.texto;
-    }
-    if (!t.descripcion.isEmpty())
-        l << QString() << t.descripcion;
-    return l.join(QLatin1Char('\n'));
-}
-
 QList<EntradaMenuDetalle> menuMasDetalle(TrabajoModelo &m, std::function<void(const QString &)> copiar)
 {
     using E = EntradaMenuDetalle;

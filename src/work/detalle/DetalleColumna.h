@@ -4,6 +4,7 @@
 // and edit buttons (look, enabled rule, action) and the entries of the more menu. The widget
 // (TrabajoDetalle) only draws these and runs their actions. GUI thread only: the actions call the
 // model and its stores.
+#include "work/ResumenDatos.h"   // resumenTextoTarea, the text the more menu shares
 #include "work/TrabajoModelo.h"
 
 #include <functional>
@@ -49,10 +50,6 @@ void accionPrincipalDetalle(TrabajoModelo &m);
 void accionEditarDetalle(TrabajoModelo &m);
 bool puedeEditarDetalle(TrabajoModelo &m);
 bool haySeleccionDetalle(TrabajoModelo &m);
-
-// The plain text of a task for sharing: "✓"/"•" and the title, state and priority, due date,
-// responsible people, subtasks and description.
-QString resumenTextoTarea(const Tarea &t, const QHash<QString, Persona> &dir);
 
 // One entry of the more menu. `estado` is a picker ("Estado") over `opciones` with `actual`
 // marked (none marked when `actual` is not among them); `compartir` shares `textoCompartido`

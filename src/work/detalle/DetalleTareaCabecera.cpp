@@ -184,7 +184,7 @@ QWidget *DetalleTareaView::construirCabecera()
         flujo->addWidget(chipTrabajo(acotado(nombreTipoTarea(t.tipoTarea, m_e.tiposPropios), 60), colorTipoDetalle(t, m_e.tiposPropios),
                                      iconoTipoTarea(t.tipoTarea, m_e.tiposPropios)));
     const QDateTime ahora = m_reloj.ahora();
-    const bool vencida = t.venceTs && !hecha && inicioDiaEn(*t.venceTs, 0) < inicioDiaEn(ahora, 0);
+    const bool vencida = t.vencida(ahora);
     if (vencida)
         flujo->addWidget(chipTrabajo(QStringLiteral("Vencida"), TaColor::rojo(), QStringLiteral("exclamationmark.triangle.fill")));
     const QString asig = estadoAsignacionDe(t);

@@ -154,7 +154,7 @@ QWidget *DetalleTareaView::grupoEstado()
     tipo->setCurrentIndex(tipo->findData(t.tipoTarea));
     connect(tipo, &QComboBox::activated, this, [this, tipo](int i) {
         if (m_e.store)
-            m_e.store->cambiarTipo(m_tarea, tipo->itemData(i).toString(), m_e.miUid, m_e.miNombre);
+            m_e.store->cambiarTipo(m_tarea, tipo->itemData(i).toString(), m_e.tiposPropios, m_e.miUid, m_e.miNombre);
     });
     g->agregar(new FilaTrabajo(iconoTipoTarea(t.tipoTarea, m_e.tiposPropios), colorTipoDetalle(t, m_e.tiposPropios),
                                QStringLiteral("Tipo"), std::nullopt, 96, tipo));
@@ -173,7 +173,7 @@ QWidget *DetalleTareaView::grupoProgramacion()
     d.insetSeparador = 42.24;
     auto *g = nuevoGrupo(d, this);
     const QDateTime ahora = m_reloj.ahora();
-    const bool vencida = t.venceTs && !hechaDetalle(t) && inicioDiaEn(*t.venceTs, 0) < inicioDiaEn(ahora, 0);
+    const bool vencida = t.vencida(ahora);
 
     QLabel *fecha;
     if (!t.venceTs) {

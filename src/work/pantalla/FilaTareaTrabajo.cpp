@@ -49,20 +49,6 @@ QString ayudaFilaTarea(const Tarea &t)
     return partes.join(QStringLiteral("\n\n"));
 }
 
-TaColor colorDeOrigenTrabajo(const QString &origen)
-{
-    return colorDeOrigen(origen);
-}
-
-bool tareaVencida(const Tarea &t, const QDateTime &ahora)
-{
-    if (!t.venceTs || t.terminada())
-        return false;
-    if (t.conHora)
-        return *t.venceTs < ahora;
-    return t.venceTs->toLocalTime().date() < ahora.toLocalTime().date();
-}
-
 namespace {
 
 QString tiempoAcumuladoFila(qint64 segundos)
@@ -203,7 +189,7 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
         p.id = QStringLiteral("vence");
         p.texto = t.conHora ? horaUI(*t.venceTs) : etiquetaVenceUI(*t.venceTs);
         p.icono = t.conHora ? QStringLiteral("clock") : QStringLiteral("calendar");
-        p.pildora = tareaVencida(t, ahora);
+        p.pildora = t.vencida(ahora);
         const TaColor rojo = taDinamico(0xFFFF4245, 0xFFFF383C);
         p.color = sel ? TaColor::deArgb(0xFFFFFFFF) : p.pildora ? TaColor::textoBadge(rojo) : grisMeta();
         d.piezas.append(std::move(p));
@@ -218,7 +204,7 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
         d.piezas.append(std::move(p));
     }
     if (!t.origen.isEmpty())
-        chip(QStringLiteral("origen"), t.origen, colorDeOrigenTrabajo(t.origen), {}, t.origen, true);
+        chip(QStringLiteral("origen"), t.origen, colorDeOrigen(t.origen), {}, t.origen, true);
     auto insignia = [&](QString id, QString texto, QString icono, QString ayuda) {
         PiezaMetaFila p;
         p.tipo = texto.isEmpty() ? PiezaMetaFila::Tipo::simbolo : PiezaMetaFila::Tipo::insignia;
@@ -303,7 +289,7 @@ DisposicionPorAceptar disponerPorAceptar(const Tarea &t, const QHash<QString, Pe
     d.quien = quienAsignoTrabajo(t, dir);
     if (const auto it = dir.constFind(t.asignadorUid); !t.asignadorUid.isEmpty() && it != dir.constEnd())
         d.foto = it->fotoUrl.value_or(QString());
-    d.colorTipo = colorDeOrigenTrabajo(t.origen);
+    d.colorTipo = colorDeOrigen(t.origen);
     d.tarjeta = rect.adjusted(8, 2, -8, -2);
     const QRectF &c = d.tarjeta;
     d.banda = QRectF(c.left(), c.top(), 4, c.height());
@@ -313,7 +299,7 @@ DisposicionPorAceptar disponerPorAceptar(const Tarea &t, const QHash<QString, Pe
     const QFontMetricsF fm(taFuente(TaEstilo::leyenda1));
     if (t.venceTs) {
         d.textoVence = etiquetaVenceUI(*t.venceTs);
-        d.vencida = tareaVencida(t, ahora);
+        d.vencida = t.vencida(ahora);
         const double ancho = 14 + fm.horizontalAdvance(d.textoVence);
         d.vence = QRectF(xFin - ancho, y, ancho, 20);
     }
@@ -395,7 +381,7 @@ DisposicionSeguimiento disponerSeguimiento(const Tarea &t, const QHash<QString, 
     d.meta = QRectF(xTexto, y0 + 16 + 4, std::max(0.0, xFin - xTexto), 20);
     if (t.venceTs) {
         d.textoVence = etiquetaVenceUI(*t.venceTs);
-        d.vencida = tareaVencida(t, ahora);
+        d.vencida = t.vencida(ahora);
     }
     if (!t.subtareas.isEmpty()) {
         const auto hechas = std::count_if(t.subtareas.cbegin(), t.subtareas.cend(), [](const Subtarea &s) { return s.hecha; });

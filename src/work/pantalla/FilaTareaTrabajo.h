@@ -26,10 +26,6 @@ bool tieneNovedadPara(const Tarea &t, const QString &uid);
 // The row's tooltip: the title, the reported progress (clamped to 0…100) of an open task and
 // the description made plain, joined by blank lines.
 QString ayudaFilaTarea(const Tarea &t);
-// The colour of an origin name: grey for none or "General", else one of ten by a stable hash.
-TaColor colorDeOrigenTrabajo(const QString &origen);
-// Overdue by date: an open task due before now (a day without time: before today).
-bool tareaVencida(const Tarea &t, const QDateTime &ahora);
 
 struct DatosFilaTarea {
     TareaPtr tarea;

@@ -46,7 +46,8 @@ TaColor colorDeClaveTrabajo(const QString &clave)
 
 TaColor colorDeOrigen(const QString &origen)
 {
-    const QString limpio = origen.trimmed();
+    // Blanks trimmed, not line breaks: "Ventas\n" is a name of its own.
+    const QString limpio = recortarBlancos(origen);
     if (limpio.isEmpty() || limpio == QLatin1String("General"))
         return TaColor::deArgb(0xFF8E8E93);
     static constexpr quint32 paleta[10] = {0xFF0A84FF, 0xFF34C759, 0xFFFF9500, 0xFFAF52DE, 0xFFFF2D55,

@@ -25,7 +25,8 @@ TaColor marcaSolidaEmpresa();
 // The colour of a work colour key: the named system colours, "marca" the brand accent, any other
 // key one of the eight person colours by its stable hash.
 TaColor colorDeClaveTrabajo(const QString &clave);
-// The colour of a list or goal name: grey for none or "General", else one of ten by a stable hash.
+// The colour of a list or goal name: grey for none or "General" (blanks trimmed, line breaks
+// kept), else one of ten by a stable hash.
 TaColor colorDeOrigen(const QString &origen);
 // The opaque colour of the low 24 bits of an RGB value (higher bits ignored).
 TaColor colorRgbTrabajo(quint32 rgb);

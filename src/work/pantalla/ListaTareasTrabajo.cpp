@@ -124,7 +124,7 @@ std::optional<VacioListaTareas> ListaTareasTrabajo::vacio(bool hayAlgo, bool bus
         return std::nullopt;
     if (buscando)
         return VacioListaTareas{QStringLiteral("Sin resultados"), QStringLiteral("magnifyingglass"),
-                                QStringLiteral("Ninguna tarea coincide con «%1».").arg(recortarBusqueda(busqueda))
+                                QStringLiteral("Ninguna tarea coincide con «%1».").arg(recortarBlancos(busqueda))
                                     + (filtros ? QStringLiteral(" Hay filtros activos.") : QString())};
     if (fuente == Fuente::completadas)
         return VacioListaTareas{QStringLiteral("Sin tareas completadas"), QStringLiteral("checkmark.circle"),
@@ -677,8 +677,8 @@ void DelegadoTareaTrabajo::pintarPorAceptar(QPainter &pintor, const QRectF &rect
         p->drawPath(tarjeta);
         p->restore();
     }
-    // The assigner's face: the photo when held, else the initial on a colour of the uid.
-    const QColor colorQuien = colorDeOrigenTrabajo(t.asignadorUid.isEmpty() ? d.quien : t.asignadorUid).actual();
+    // The assigner's face: the photo when held, else the initial on the avatar colour of the name.
+    const QColor colorQuien = TaAvatarCirculo::base(TaDatosAvatar{.semilla = d.quien}).actual();
     QFont chica = taFuente(TaEstilo::leyenda1);
     chica.setWeight(QFont::DemiBold);
     if (d.foto.isEmpty() || !pintarCaraTrabajo(*p, d.avatar, d.foto, d.quien.left(1).toUpper(), colorQuien.rgba())) {

@@ -784,7 +784,7 @@ void PanelListaTrabajo::refrescar()
         return;
     }
     case Estado::sinResultados:
-        m_textoSinResultados->setText(QStringLiteral("Sin resultados para «%1»").arg(recortarBusqueda(m_modelo.busqueda())));
+        m_textoSinResultados->setText(QStringLiteral("Sin resultados para «%1»").arg(recortarBlancos(m_modelo.busqueda())));
         m_pila->setCurrentWidget(m_sinResultados);
         return;
     case Estado::vacio:
