@@ -12,6 +12,7 @@
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -23,18 +24,19 @@ namespace {
 // pixel rows tall) to its thread pool and waits for it: for a bubble, waking and waiting on those
 // threads costs far more than the fill. Bubble-like shapes (rounded rectangles, their border
 // rings, capsules) are therefore drawn as nine slices: the shape is filled once into a small image
-// with its middle compressed (same sub-pixel position, the straight middle cut down to at most
-// kMedioX × kMedioY pixels), and that image's corners, edges and middle are copied at whole device
-// pixels, the middle repeated. Every middle column (row) of such a shape is the same, so the pixels
-// are those of filling the shape directly (BurbujaPintor.NueveTrozosIgualQueRellenarDirecto).
+// with its straight middle cut down to one pixel (same sub-pixel position), and that image's
+// corners are copied at whole device pixels, its one-pixel edges stretched over the middle's
+// length (a copy that repeats one column or row: no pixel is blended from two). Every middle
+// column (row) of such a shape is the same, so the pixels are those of filling the shape directly
+// (BurbujaPintor.NueveTrozosIgualQueRellenarDirecto); the image is the corners and a pixel more, a
+// few KB whatever the bubble's size.
 // An axis a curve crosses is left whole, and so are the rows of a vertical gradient (cards); small
 // shapes with neither axis cut (chips) are copied whole. Anything else (other brushes, scaled or
 // rotated painters, shapes too low to reach the threads) is filled directly.
-constexpr int kMedioX = 64, kMedioY = 32;
 constexpr int kAltoMinimo = 16; // device rows: lower shapes are filled directly (no threads)
 constexpr int kEntero = 64;     // device pixels: shapes without a straight middle up to this are kept whole
-constexpr std::size_t kTrozosGuardados = 128; // about 25 KB each
-constexpr qsizetype kBytesTrozos = 1024 * 1024;     // and at most this many bytes of them
+constexpr std::size_t kTrozosGuardados = 128; // about 5 KB each (a bubble's corners)
+constexpr qsizetype kBytesTrozos = 512 * 1024;      // and at most this many bytes of them
 std::size_t g_formasEnTrozos = 0;             // GUI thread only
 
 struct Trozos {
@@ -239,7 +241,7 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
     if (!cortaX && !cortaY && (cx.fin - cx.origen > kEntero || cy.fin - cy.origen > kEntero))
         return false;
     const int medioW = cx.medioFin - cx.medioInicio, medioH = cy.medioFin - cy.medioInicio;
-    const int quitaX = std::max(0, medioW - kMedioX), quitaY = std::max(0, medioH - kMedioY);
+    const int quitaX = std::max(0, medioW - 1), quitaY = std::max(0, medioH - 1);
     // The compressed shape, in the image's pixels: far coordinates move by whole pixels only.
     QPainterPath chico = d;
     for (int i = 0; i < n; ++i) {
@@ -294,21 +296,20 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
     });
     const QImage &img = trozos.imagen;
 
-    // Device pixels → the image's: the near side and the first middle pixels as they are, the far
-    // side moved back by what was cut; the middle repeated.
+    // Device pixels → the image's: the near side as it is, the middle (one pixel of the image, or
+    // none) stretched over its length, the far side moved back by what was cut.
     struct Tramo {
-        int destino, fuente, largo;
+        int destino, largo;      // device pixels
+        int fuente, largoFuente; // the image's
     };
-    auto tramos = [](const Corte &c, int quita, int kMedio) {
-        std::vector<Tramo> r;
-        r.push_back({c.origen, 0, c.medioInicio - c.origen});
+    auto tramos = [](const Corte &c, int quita) {
         const int medio = c.medioFin - c.medioInicio;
-        for (int k = 0; k < medio; k += kMedio)
-            r.push_back({c.medioInicio + k, c.medioInicio - c.origen, std::min(kMedio, medio - k)});
-        r.push_back({c.medioFin, c.medioFin - c.origen - quita, c.fin - c.medioFin});
-        return r;
+        return std::array<Tramo, 3>{Tramo{c.origen, c.medioInicio - c.origen, 0, c.medioInicio - c.origen},
+                                    Tramo{c.medioInicio, medio, c.medioInicio - c.origen, std::min(1, medio)},
+                                    Tramo{c.medioFin, c.fin - c.medioFin, c.medioFin - c.origen - quita,
+                                          c.fin - c.medioFin}};
     };
-    const std::vector<Tramo> tx = tramos(cx, quitaX, kMedioX), ty = tramos(cy, quitaY, kMedioY);
+    const std::array<Tramo, 3> tx = tramos(cx, quitaX), ty = tramos(cy, quitaY);
 
     p.save();
     enPixeles(p); // the transform was a translation
@@ -316,6 +317,36 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
     // The middle of a shape filled with a colour is that colour or nothing: one fill (or none)
     // instead of many copies.
     const QRgb centro = cortaX && cortaY ? img.pixel(cx.medioInicio - cx.origen, cy.medioInicio - cy.origen) : 0;
+    // An edge's middle: one column (row) of the image repeated along the middle. Runs of its
+    // pixels that are opaque are filled with their colour, clear ones left, and the rest (the
+    // border's antialiased pixels) stretched unsmoothed, each pixel repeated as it is.
+    const auto pixel = [&img](int x, int y) { return reinterpret_cast<const QRgb *>(img.constScanLine(y))[x]; };
+    const auto estirar = [&](const Tramo &a, const Tramo &b) {
+        const bool filas = a.largo != a.largoFuente; // stretched along x: one run per band of rows
+        if (filas && b.largo != b.largoFuente) {
+            p.drawImage(QRect(a.destino, b.destino, a.largo, b.largo), img,
+                        QRect(a.fuente, b.fuente, a.largoFuente, b.largoFuente));
+            return;
+        }
+        const int n = filas ? b.largo : a.largo;
+        const auto en = [&](int k) { return filas ? pixel(a.fuente, b.fuente + k) : pixel(a.fuente + k, b.fuente); };
+        const auto clase = [](QRgb c) { return qAlpha(c) == 0 ? 0 : qAlpha(c) == 255 ? 1 : 2; };
+        for (int k = 0; k < n;) {
+            const QRgb c = en(k);
+            const int cl = clase(c);
+            int m = k + 1;
+            while (m < n && (cl == 2 ? clase(en(m)) == 2 : en(m) == c))
+                ++m;
+            const QRect destino = filas ? QRect(a.destino, b.destino + k, a.largo, m - k)
+                                        : QRect(a.destino + k, b.destino, m - k, b.largo);
+            if (cl == 1)
+                p.fillRect(destino, QColor::fromRgba(c));
+            else if (cl == 2)
+                p.drawImage(destino, img,
+                            filas ? QRect(a.fuente, b.fuente + k, 1, m - k) : QRect(a.fuente + k, b.fuente, m - k, 1));
+            k = m;
+        }
+    };
     const bool centroLiso = cortaX && cortaY && !gradiente && (qAlpha(centro) == 0 || qAlpha(centro) == 255);
     for (std::size_t j = 0; j < ty.size(); ++j) {
         for (std::size_t i = 0; i < tx.size(); ++i) {
@@ -332,9 +363,11 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
                                QColor::fromRgba(centro));
                 continue;
             }
-            // Straight from the kept image: copies of its slices would double what it keeps, and
-            // the last tile of a middle (any remainder) would add one more per shape's size.
-            p.drawImage(QPoint(a.destino, b.destino), img, QRect(a.fuente, b.fuente, a.largo, b.largo));
+            // Straight from the kept image: copies of its slices would double what it keeps.
+            if (a.largo == a.largoFuente && b.largo == b.largoFuente)
+                p.drawImage(QPoint(a.destino, b.destino), img, QRect(a.fuente, b.fuente, a.largo, b.largo));
+            else
+                estirar(a, b);
         }
     }
     p.restore();
