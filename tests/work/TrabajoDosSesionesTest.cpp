@@ -3,6 +3,7 @@
 // and nudges once, Ana checks it off from its row and Beto's copy shows it done; Ana drags a task
 // onto tomorrow in the day strip and the day counts move.
 #include "work/FechasTrabajo.h"
+#include "work/PersonasTarea.h"
 #include "work/TrabajoModelo.h"
 #include "work/pantalla/ListaTareasTrabajo.h"
 #include "work/pantalla/PanelTareasTrabajo.h"
@@ -61,6 +62,14 @@ struct DosSesionesTrabajo : ::testing::Test {
         pa = std::make_unique<Puesto>(*e.db, ana, QStringLiteral("Ana Torres"));
         pb = std::make_unique<Puesto>(*otra.db, beto, QStringLiteral("Beto Ruiz"));
         ASSERT_TRUE(esperarQue([&] { return !pa->modelo->tareas().cargando() && !pb->modelo->tareas().cargando(); }));
+        // Both directories hold both people before anything is written: the names stored with a
+        // task and shown on the rows are read from them.
+        ASSERT_TRUE(esperarQue([&] {
+            for (const Puesto *p : {pa.get(), pb.get()})
+                if (!p->modelo->dir().personas().contains(ana) || !p->modelo->dir().personas().contains(beto))
+                    return false;
+            return true;
+        }));
     }
     void TearDown() override
     {
@@ -127,11 +136,13 @@ TEST_F(DosSesionesTrabajo, AsignarAceptarSeguirCerrarYMoverDeDia)
         return f >= 0 && !pa->pantalla->filas()->filas()[f].porAceptar;
     }));
 
-    // Beto follows it in "Delegadas": a follow-up row with Ana's name, "¿Cómo va?" once.
+    // Beto follows it in "Delegadas": a follow-up row with Ana's name, "¿Cómo va?" once. His copy
+    // learns of her answer from the service, after hers: until then the row offers "Recordar".
     pb->modelo->setVista(VistaTareas::asignadas);
     ASSERT_TRUE(esperarQue([&] {
         const int f = pb->pantalla->filas()->filaDe(*id);
-        return f >= 0 && pb->pantalla->filas()->filas()[f].seguimiento;
+        return f >= 0 && pb->pantalla->filas()->filas()[f].seguimiento
+            && estadoAsignacionDe(*pb->pantalla->filas()->filas()[f].tarea) == QLatin1String("aceptada");
     }));
     const Tarea enBeto = *pb->pantalla->filas()->filas()[pb->pantalla->filas()->filaDe(*id)].tarea;
     const DisposicionSeguimiento ds = disponerSeguimiento(enBeto, pb->modelo->dir().personas(), beto, pb->rectDe(*id),
