@@ -258,16 +258,16 @@ TEST_F(Apariencia, IntegrantesConSusFotos)
     QTRY_COMPARE(color(centro(h.rectOpciones(QStringLiteral("ana")))), QColor(10, 200, 30));
     QTRY_COMPARE(color(centro(h.rectAgregar(QStringLiteral("caro")))), QColor(250, 0, 200));
     // Beside the initials: the disc of the person's palette colour (its light shading allowed).
-    const auto disco = [&](const char *uid) {
+    const auto disco = [&](const char *uid, const char *nombre) {
         TaDatosAvatar sinFoto;
-        sinFoto.semilla = QString::fromLatin1(uid);
+        sinFoto.semilla = QString::fromLatin1(nombre);   // the colour of the name, as in the space's detail
         const QColor esperado = TaAvatarCirculo::base(sinFoto).actual();
         const QColor visto = color(centro(h.rectOpciones(QString::fromLatin1(uid))) + QPoint(-9, 0));
         return std::max({std::abs(visto.red() - esperado.red()), std::abs(visto.green() - esperado.green()),
                          std::abs(visto.blue() - esperado.blue())}) <= 24;
     };
-    EXPECT_TRUE(disco("beto"));
-    EXPECT_TRUE(disco("dani"));
+    EXPECT_TRUE(disco("beto", "Beto"));
+    EXPECT_TRUE(disco("dani", "Dani"));
     capturarPng(&h, "integrantes_fotos_claro");
 }
 

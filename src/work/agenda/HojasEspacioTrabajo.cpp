@@ -217,8 +217,9 @@ public:
     {
         // The person's photo through the app's image cache (loaded and decoded off the GUI
         // thread; the list repaints when it arrives), the initials until then or without one.
+        // Its colour from the name, as the space's detail and the work kit's avatars pick it.
         TaDatosAvatar a;
-        a.semilla = f.p.id;
+        a.semilla = f.p.nombreVisible();
         a.iniciales = inicialesTrabajo(f.p.nombreVisible());
         a.fotoUrl = f.p.fotoUrl;
         a.lado = kAvatar;
