@@ -13,6 +13,8 @@
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
 
+#include "theme/TaFormaGuardada.h"
+
 #include "EjecutarBench.h"
 
 #include <benchmark/benchmark.h>
@@ -64,6 +66,7 @@ FeedPost postDe(int kind, int n)
 }
 
 const char *const kNombres[] = {"texto", "fondo", "foto", "comunicado", "reconocimiento"};
+constexpr int kVueltasPrimera = 3000;   // posts made per kind and run: each is painted once
 
 void BM_TarjetaPrimeraPintura(benchmark::State &state)
 {
@@ -78,18 +81,31 @@ void BM_TarjetaPrimeraPintura(benchmark::State &state)
     c.marca = QColor(0x1F7AE0);
     c.marcaSolida = c.marca;
     const QColor lienzo(0xF2, 0xF2, 0xF7);
-    int n = 0;
+    // Every iteration a post never laid out or painted (its caption's number is new), made before
+    // the timing: the wall gets its posts from the store.
+    // A new series of numbers on every run (repetitions included), so no run meets a text an
+    // earlier one laid out.
+    static int serie = 0;
+    const int desde = kVueltasPrimera * serie++;
+    std::vector<FeedPost> posts;
+    posts.reserve(kVueltasPrimera);
+    for (int i = 0; i < kVueltasPrimera; ++i)
+        posts.push_back(postDe(kind, desde + i));
+    std::size_t n = 0;
+    const int dibujadasAntes = TaFormaGuardada::dibujadas();
     // What the wall's delegate does for a card it has not painted yet: lay it out, then make its
     // kept picture (texts other cards showed, symbols, avatars and the frame come from kept pieces).
     for (auto _ : state) {
-        const FeedPost p = postDe(kind, n++);
+        const FeedPost &p = posts[n++ % posts.size()];
         const DisenoTarjetaPost d = DisenoPost::disenar(p, c, 720);
         const QImage img = PintorPost::imagenTarjeta(d, 1.0, false, c.marca, lienzo, [](const QString &) { return QImage(); });
         benchmark::DoNotOptimize(img.constBits());
     }
     state.SetLabel(kNombres[kind]);
+    // Pieces drawn anew per card (the card's own texts; near 0 means every other piece was kept).
+    state.counters["piezasNuevas"] = double(TaFormaGuardada::dibujadas() - dibujadasAntes) / double(std::max<std::size_t>(1, n));
 }
-BENCHMARK(BM_TarjetaPrimeraPintura)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TarjetaPrimeraPintura)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->Iterations(kVueltasPrimera);
 
 struct Muro {
     db::ServidorMemoria servidor;

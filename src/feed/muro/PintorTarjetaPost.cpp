@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -54,6 +55,16 @@ void fotoDirecta(QPainter &p, const QRectF &r, const QImage &img)
     const QRectF destino(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(), s.height());
     p.drawImage(destino, img);
     p.restore();
+}
+
+void pintarDegradado(QPainter &q, const TrazoTarjeta &t)
+{
+    QLinearGradient g(t.rect.topLeft(), t.rect.bottomRight());
+    g.setColorAt(0, t.color);
+    g.setColorAt(1, t.color2);
+    q.setPen(Qt::NoPen);
+    q.setBrush(g);
+    q.drawRect(t.rect);
 }
 
 void pintarTrazo(QPainter &p, const TrazoTarjeta &t, const FotoDe &foto, const Destino *dv)
@@ -100,14 +111,7 @@ void pintarTrazo(QPainter &p, const TrazoTarjeta &t, const FotoDe &foto, const D
         return;
     }
     case TrazoTarjeta::Tipo::degradado: {
-        auto dibujar = [&t](QPainter &q, const QRectF & = {}) {
-            QLinearGradient g(t.rect.topLeft(), t.rect.bottomRight());
-            g.setColorAt(0, t.color);
-            g.setColorAt(1, t.color2);
-            q.setPen(Qt::NoPen);
-            q.setBrush(g);
-            q.drawRect(t.rect);
-        };
+        auto dibujar = [&t](QPainter &q, const QRectF & = {}) { pintarDegradado(q, t); };
         if (dv) {
             Clave k;
             k << 'g' << t.color << t.color2;
@@ -188,9 +192,10 @@ void pintarTrazo(QPainter &p, const TrazoTarjeta &t, const FotoDe &foto, const D
             }
             fotoDirecta(p, t.rect, cual);
         } else if (!t.url.isEmpty()) {
+            // Centred in a box of its own size: the symbol is kept with the pixels under its box.
             TrazoTarjeta s;
             s.tipo = TrazoTarjeta::Tipo::simbolo;
-            s.rect = t.rect;
+            s.rect = QRectF(t.rect.center() - QPointF(24, 24), QSizeF(48, 48));
             s.simbolo = QStringLiteral("photo");
             s.puntos = 24;
             s.color = TaColor::etiqueta3().actual();
@@ -199,19 +204,6 @@ void pintarTrazo(QPainter &p, const TrazoTarjeta &t, const FotoDe &foto, const D
         return;
     }
     }
-}
-
-void pintarTrazos(QPainter &p, const DisenoTarjetaPost &d, const FotoDe &foto, bool conPiezas)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const std::optional<Destino> dv = conPiezas ? TaFormaGuardada::destino(p) : std::nullopt;
-    // No clip: the full-bleed pieces (photo, backdrop, recognition) sit between the header and
-    // the action bar, never at the card's rounded corners, and a path clip costs more than the card.
-    for (const TrazoTarjeta &t : d.trazos)
-        pintarTrazo(p, t, foto, dv ? &*dv : nullptr);
-    p.restore();
 }
 
 // The card's frame drawn directly: the hairline as a fill under the surface inset by half a
@@ -232,26 +224,71 @@ void fondoDirecto(QPainter &p, const QRectF &tarjeta, bool seleccionado, bool en
     }
 }
 
-// The card's frame as its top and bottom bands (kept, over the canvas colour) and plain fills
-// between them: every row between the bands is the same, so its columns are filled one colour
-// each. False when the card is not on whole device pixels.
-bool fondoEnBandas(QPainter &p, const Destino &dv, const QRectF &tarjeta, bool seleccionado, const QColor &seleccion,
-                   const QColor &lienzo)
+// The card's frame in device pixels: its rectangle and the rows of its top and bottom bands.
+struct Marco {
+    QRect e;
+    int k = 0;
+    QImage medio;                                // a row between the bands, as the frame paints it
+    std::vector<char> cubre;                     // per stroke: it covers its rows (below)
+    std::vector<std::pair<int, int>> tapadas;    // device rows [from, to) the frame leaves unfilled
+};
+
+bool marcoEnPixeles(const Destino &dv, const QRectF &tarjeta, Marco &m)
 {
     const QRectF d = dv.mapa(tarjeta);
-    if (!entero(d.left()) || !entero(d.top()) || !entero(d.width()) || !entero(d.height()) || lienzo.alpha() != 255)
+    if (!entero(d.left()) || !entero(d.top()) || !entero(d.width()) || !entero(d.height()))
         return false;
-    const QRect e(int(std::lround(d.left())), int(std::lround(d.top())), int(std::lround(d.width())),
-                  int(std::lround(d.height())));
-    const int k = int(std::ceil(DisenoPost::kRadio * dv.s)) + 2;
-    if (e.height() < 2 * k + 2 || e.width() < 2 * k + 2)
-        return false;
+    m.e = QRect(int(std::lround(d.left())), int(std::lround(d.top())), int(std::lround(d.width())),
+                int(std::lround(d.height())));
+    m.k = int(std::ceil(DisenoPost::kRadio * dv.s)) + 2;
+    return m.e.height() >= 2 * m.k + 2 && m.e.width() >= 2 * m.k + 2;
+}
+
+// Full-bleed strokes between the bands that leave nothing of what is under them: an opaque plain
+// fill, and a gradient (kept as an opaque picture over the frame's middle row) that nothing drawn
+// before it touches. The frame does not fill their rows, and a photo's place, a backdrop or a
+// recognition's wash writes the card's pixels once instead of twice.
+void cubiertas(const DisenoTarjetaPost &d, const Destino &dv, Marco &m)
+{
+    m.cubre.assign(std::size_t(d.trazos.size()), 0);
+    for (qsizetype i = 0; i < d.trazos.size(); ++i) {
+        const TrazoTarjeta &t = d.trazos[i];
+        const bool opaco = t.tipo == TrazoTarjeta::Tipo::relleno && t.radio == 0 && t.color.alpha() == 255;
+        const bool degradado = t.tipo == TrazoTarjeta::Tipo::degradado;
+        if (!opaco && !degradado)
+            continue;
+        const QRectF r = dv.mapa(t.rect);
+        if (!entero(r.left()) || !entero(r.top()) || !entero(r.width()) || !entero(r.height()))
+            continue;
+        const int top = int(std::lround(r.top())), alto = int(std::lround(r.height()));
+        if (int(std::lround(r.left())) != m.e.left() || int(std::lround(r.width())) != m.e.width()
+            || top < m.e.top() + m.k || top + alto > m.e.bottom() + 1 - m.k || alto <= 0 || (degradado && alto > 2048))
+            continue;
+        bool libre = true;
+        for (qsizetype j = 0; degradado && j < i && libre; ++j)
+            libre = !d.trazos[j].rect.adjusted(-2, -2, 2, 2).intersects(t.rect);
+        if (!libre)
+            continue;
+        m.cubre[std::size_t(i)] = 1;
+        m.tapadas.emplace_back(top, top + alto);
+    }
+    std::sort(m.tapadas.begin(), m.tapadas.end());
+}
+
+// The card's frame as its top and bottom bands (kept, over the canvas colour) and plain fills
+// between them: every row between the bands is the same, so its columns are filled one colour
+// each, except in the rows a full-bleed stroke covers.
+void fondoEnBandas(QPainter &p, const Destino &dv, bool seleccionado, const QColor &seleccion, const QColor &lienzo,
+                   Marco &m)
+{
+    const QRect &e = m.e;
+    const int k = m.k;
     Clave clave;
     clave << 'm' << e.width() << k << dv.s << seleccionado << (seleccionado ? seleccion : TaColor::separador().actual())
           << TaColor::superficie().actual() << lienzo;
     // A card 2k+2 pixels high: its top k rows, bottom k rows, and a middle row.
     QImage muestra;
-    auto parte = [&](char cual, int y, int alto) -> const QImage & {
+    auto parte = [&](char cual, int y, int alto) -> QImage {
         Clave c = clave;
         c << cual;
         return TaFormaGuardada::guardada(c, [&] {
@@ -266,24 +303,73 @@ bool fondoEnBandas(QPainter &p, const Destino &dv, const QRectF &tarjeta, bool s
             return muestra.copy(0, y, e.width(), alto);
         });
     };
-    const QImage &arriba = parte('a', 0, k), &abajo = parte('z', k + 2, k), &medio = parte('f', k, 1);
-    copiar(p, e.topLeft(), arriba);
-    copiar(p, QPoint(e.left(), e.bottom() + 1 - k), abajo);
+    copiar(p, e.topLeft(), parte('a', 0, k));
+    copiar(p, QPoint(e.left(), e.bottom() + 1 - k), parte('z', k + 2, k));
+    m.medio = parte('f', k, 1);
     // Between the bands: each column of the middle row, the same colour all the way down.
-    const QRgb *fila = reinterpret_cast<const QRgb *>(medio.constScanLine(0));
-    const int alto = e.height() - 2 * k, w = e.width();
+    const QRgb *fila = reinterpret_cast<const QRgb *>(m.medio.constScanLine(0));
+    const int w = e.width();
     const QRgb centro = fila[w / 2];
     int izq = 0, der = w;
     while (izq < w / 2 && fila[izq] != centro)
         ++izq;
     while (der > w / 2 && fila[der - 1] != centro)
         --der;
-    for (int x = 0; x < izq; ++x)
-        rellenarPixeles(p, QRect(e.left() + x, e.top() + k, 1, alto), QColor::fromRgb(fila[x]));
-    for (int x = der; x < w; ++x)
-        rellenarPixeles(p, QRect(e.left() + x, e.top() + k, 1, alto), QColor::fromRgb(fila[x]));
-    rellenarPixeles(p, QRect(e.left() + izq, e.top() + k, der - izq, alto), QColor::fromRgb(centro));
-    return true;
+    auto rellenarFilas = [&](int desde, int hasta) {
+        if (hasta <= desde)
+            return;
+        for (int x = 0; x < izq; ++x)
+            rellenarPixeles(p, QRect(e.left() + x, desde, 1, hasta - desde), QColor::fromRgb(fila[x]));
+        for (int x = der; x < w; ++x)
+            rellenarPixeles(p, QRect(e.left() + x, desde, 1, hasta - desde), QColor::fromRgb(fila[x]));
+        rellenarPixeles(p, QRect(e.left() + izq, desde, der - izq, hasta - desde), QColor::fromRgb(centro));
+    };
+    int y = e.top() + k;
+    for (const auto &[desde, hasta] : m.tapadas) {
+        rellenarFilas(y, desde);
+        y = std::max(y, hasta);
+    }
+    rellenarFilas(y, e.bottom() + 1 - k);
+}
+
+// A covering gradient: drawn once over the frame's middle row, kept opaque and copied.
+void cubiertaDegradada(QPainter &p, const TrazoTarjeta &t, const Destino &dv, const Marco &m)
+{
+    const QRectF r = dv.mapa(t.rect);
+    const QRect e(int(std::lround(r.left())), int(std::lround(r.top())), int(std::lround(r.width())),
+                  int(std::lround(r.height())));
+    Clave k;
+    k << 'G' << t.color << t.color2 << e.size() << dv.s << t.rect.size() << int(p.renderHints())
+      << qHashBits(m.medio.constBits(), std::size_t(m.medio.sizeInBytes()));
+    copiar(p, e.topLeft(), TaFormaGuardada::guardada(k, [&] {
+               QImage img(e.size(), QImage::Format_RGB32);
+               for (int y = 0; y < img.height(); ++y)
+                   std::memcpy(img.scanLine(y), m.medio.constScanLine(0), std::size_t(e.width()) * sizeof(QRgb));
+               QPainter q(&img);
+               q.setRenderHints(p.renderHints());
+               q.setTransform(QTransform(dv.s, 0, 0, dv.s, dv.dx - e.left(), dv.dy - e.top()));
+               pintarDegradado(q, t);
+               return img;
+           }));
+}
+
+void pintarTrazos(QPainter &p, const DisenoTarjetaPost &d, const FotoDe &foto, bool conPiezas, const Marco *marco)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const std::optional<Destino> dv = conPiezas ? TaFormaGuardada::destino(p) : std::nullopt;
+    const bool cubiertas = dv && marco && marco->cubre.size() == std::size_t(d.trazos.size());
+    // No clip: the full-bleed pieces (photo, backdrop, recognition) sit between the header and
+    // the action bar, never at the card's rounded corners, and a path clip costs more than the card.
+    for (qsizetype i = 0; i < d.trazos.size(); ++i) {
+        const TrazoTarjeta &t = d.trazos[i];
+        if (cubiertas && marco->cubre[std::size_t(i)] && t.tipo == TrazoTarjeta::Tipo::degradado)
+            cubiertaDegradada(p, t, *dv, *marco);
+        else
+            pintarTrazo(p, t, foto, dv ? &*dv : nullptr);
+    }
+    p.restore();
 }
 
 QImage imagenDe(const DisenoTarjetaPost &d, qreal escala, bool seleccionado, const QColor &seleccion,
@@ -298,11 +384,16 @@ QImage imagenDe(const DisenoTarjetaPost &d, qreal escala, bool seleccionado, con
         p.scale(escala, escala);
         p.translate(-d.tarjeta.topLeft());
         const std::optional<Destino> dv = conPiezas ? TaFormaGuardada::destino(p) : std::nullopt;
-        if (!dv || !fondoEnBandas(p, *dv, d.tarjeta, seleccionado, seleccion, lienzo)) {
+        Marco marco;
+        const bool enBandas = dv && lienzo.alpha() == 255 && marcoEnPixeles(*dv, d.tarjeta, marco);
+        if (enBandas) {
+            cubiertas(d, *dv, marco);
+            fondoEnBandas(p, *dv, seleccionado, seleccion, lienzo, marco);
+        } else {
             p.fillRect(d.tarjeta, lienzo);
             fondoDirecto(p, d.tarjeta, seleccionado, false, seleccion);
         }
-        pintarTrazos(p, d, foto, conPiezas);
+        pintarTrazos(p, d, foto, conPiezas, enBandas ? &marco : nullptr);
     }
     img.setDevicePixelRatio(escala);
     return img;
@@ -315,7 +406,7 @@ void pintarFondo(QPainter &p, const DisenoTarjetaPost &d, bool seleccionado, boo
     fondoDirecto(p, d.tarjeta, seleccionado, encima, seleccion);
 }
 
-void pintar(QPainter &p, const DisenoTarjetaPost &d, const FotoDe &foto) { pintarTrazos(p, d, foto, true); }
+void pintar(QPainter &p, const DisenoTarjetaPost &d, const FotoDe &foto) { pintarTrazos(p, d, foto, true, nullptr); }
 
 QImage imagenTarjeta(const DisenoTarjetaPost &d, qreal escala, bool seleccionado, const QColor &seleccion,
                      const QColor &lienzo, const FotoDe &foto)
