@@ -257,6 +257,7 @@ TEST_F(AgendaDosSesiones, MesYAtrasadasMuevenLasFechasParaAmbos)
     EXPECT_EQ(pa->claveVence(masa), claveDestino);
     EXPECT_EQ(pb->modelo->tareas().tarea(masa)->venceTs->time().hour(), 10);   // its hour kept
     ASSERT_TRUE(esperarQue([&] { return pa->pantalla->conteosFecha().value(claveDestino).pendientes == 1; }));
+    QTRY_VERIFY(!rejilla->animando());
     capturarPng(pa->ventana.get(), "agenda_dos_mes_claro");
     pa->pantalla->setModoFechas(ModoFechasTrabajo::dia);
 
@@ -283,6 +284,7 @@ TEST_F(AgendaDosSesiones, MesYAtrasadasMuevenLasFechasParaAmbos)
     QTest::mouseClick(atrasadas->lista()->viewport(), Qt::LeftButton, {}, atrasadas->rectTarea(harina).center());
     EXPECT_EQ(atrasadas->textoCuenta(), QStringLiteral("1 de 2"));
     EXPECT_EQ(atrasadas->pie()->aceptar()->text(), QStringLiteral("Traer 1 a hoy"));
+    QTRY_VERIFY(!atrasadas->animando());
     capturarPng(atrasadas, "agenda_dos_atrasadas_claro");
     atrasadas->pie()->aceptar()->click();
     ASSERT_TRUE(esperarQue([&] { return pb->claveVence(harina) == claveDia(hoy); }));

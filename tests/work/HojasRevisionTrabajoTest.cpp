@@ -2,12 +2,14 @@
 // rows, "Todas" / "Ninguna" and the count, the main button's label and what it hands over (ids
 // chosen stay chosen when the list changes), the texts of an undated task and of a task without
 // a list; the habits by scope and frequency with their empty cards, a mark on a painted row and
-// Escape through "Listo". Captures of both appearances.
+// Escape through "Listo"; a changed choice replacing its check over time (at once with reduced
+// motion). Captures of both appearances.
 #include "work/agenda/HojasRevisionTrabajo.h"
 #include "work/agenda/ReglasAgenda.h"
 #include "work/kit/PieHojaTrabajo.h"
 
 #include "support/CapturaPng.h"
+#include "theme/EntornoTema.h"
 #include "theme/TaApariencia.h"
 
 #include <QApplication>
@@ -83,6 +85,7 @@ TEST(HojaAtrasadas, ElegirTraerYCambiosDeLaLista)
     EXPECT_EQ(h.textoCuenta(), QStringLiteral("3 de 3"));
     EXPECT_FALSE(h.todas()->isEnabled());
     EXPECT_EQ(h.pie()->aceptar()->text(), QStringLiteral("Traer 3 a hoy"));
+    QTRY_VERIFY(!h.animando());   // the checks have been replaced
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
     capturarPng(&h, "atrasadas_elegidas_oscuro");
     TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
@@ -101,6 +104,29 @@ TEST(HojaAtrasadas, ElegirTraerYCambiosDeLaLista)
     ASSERT_EQ(traidas.size(), 1);
     EXPECT_EQ(traidas[0], (QSet<QString>{"a", "c"}));
     EXPECT_FALSE(h.isVisible());
+}
+
+TEST(HojaAtrasadas, ElCheckSeReemplazaConTransicion)
+{
+    const QList<TareaPtr> dos{tarea("a", "Uno", std::nullopt, ""), tarea("b", "Dos", std::nullopt, "")};
+    for (const bool reducido : {false, true}) {
+        SCOPED_TRACE(reducido ? "reducido" : "con movimiento");
+        ConMovimiento movimiento(reducido);
+        auto h = std::make_unique<HojaAtrasadasTrabajo>();
+        h->resize(560, 480);
+        h->show();
+        h->fijar(dos);
+        EXPECT_FALSE(h->animando());
+        // The choice itself changes at once; only its check moves.
+        QTest::mouseClick(h->lista()->viewport(), Qt::LeftButton, {}, h->rectTarea("a").center());
+        EXPECT_EQ(h->elegidas(), (QSet<QString>{"a"}));
+        EXPECT_EQ(h->animando(), !reducido);
+        QTRY_VERIFY(!h->animando());
+        h->todas()->click();   // only "b" flips
+        EXPECT_EQ(h->animando(), !reducido);
+        h.reset();   // gone mid-way: nothing is left running for it
+        QApplication::processEvents();
+    }
 }
 
 TEST(HojaTodosHabitos, AmbitosGruposYMarcar)

@@ -12,6 +12,8 @@
 #include "theme/TaHoja.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
+#include "theme/TaMovimiento.h"
+#include "theme/TaValorAnimado.h"
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
@@ -109,6 +111,18 @@ class DelegadoRevision : public QStyledItemDelegate {
 public:
     DelegadoRevision(const ModeloFilasRevision &m, QObject *parent) : QStyledItemDelegate(parent), m_modelo(m) {}
     void setAncho(int a) { m_ancho = a; }
+    // Rows whose check is being replaced (chosen ↔ not chosen), `avance` from 0 to 1.
+    void setCambiando(QSet<QString> ids, double avance)
+    {
+        m_cambiando = std::move(ids);
+        m_avance = avance;
+    }
+    void setAvance(double avance)
+    {
+        m_avance = avance;
+        if (avance >= 1)
+            m_cambiando.clear();
+    }
     // The card of a row inside its rectangle (the margins and the gap below it taken off).
     static QRectF tarjeta(const QRect &fila) { return QRectF(fila).adjusted(kMargen, 0, -kMargen, -kHueco); }
     static QStringList titulo(const QString &texto, double ancho)
@@ -214,10 +228,26 @@ public:
         const double hDetalle = QFontMetricsF(taFuente(TaEstilo::nota)).height();
         const double alto = lineas.size() * hLinea + 2 + hDetalle;
         const double y0 = c.top() + (c.height() - alto) / 2;
+        // The check; a changed one is replaced: the old symbol shrinks away as the new one grows in.
         p.setFont(TaIconos::fuente(18, true));
-        p.setPen((f.elegida ? TaColor::marca() : TaColor::etiqueta3()).actual());
-        p.drawText(QRectF(c.left() + kRelleno, c.center().y() - 12, 20, 24), Qt::AlignCenter,
-                   TaIconos::glifo(f.elegida ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle")));
+        const QRectF caja(c.left() + kRelleno, c.center().y() - 12, 20, 24);
+        const auto simbolo = [&](bool elegida, double escala, double opacidad) {
+            p.save();
+            p.setOpacity(opacidad);
+            p.translate(caja.center());
+            p.scale(escala, escala);
+            p.translate(-caja.center());
+            p.setPen((elegida ? TaColor::marca() : TaColor::etiqueta3()).actual());
+            p.drawText(caja, Qt::AlignCenter,
+                       TaIconos::glifo(elegida ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle")));
+            p.restore();
+        };
+        if (m_avance < 1 && m_cambiando.contains(t.id)) {
+            simbolo(!f.elegida, 1 - 0.4 * m_avance, 1 - m_avance);
+            simbolo(f.elegida, 0.6 + 0.4 * m_avance, m_avance);
+        } else {
+            simbolo(f.elegida, 1, 1);
+        }
         const double x = c.left() + kRelleno + 18 + 9.12;
         taEstilo(p, TaEstilo::subencabezado, TaColor::etiqueta());
         for (int i = 0; i < lineas.size(); ++i)
@@ -237,6 +267,8 @@ public:
 private:
     const ModeloFilasRevision &m_modelo;
     int m_ancho = 520;
+    QSet<QString> m_cambiando;
+    double m_avance = 1;
 };
 
 // --- overdue review ---------------------------------------------------------------------------
@@ -266,14 +298,12 @@ HojaAtrasadasTrabajo::HojaAtrasadasTrabajo(QWidget *parent) : QDialog(parent)
         hb->addWidget(b);
     }
     connect(m_todas, &QPushButton::clicked, this, [this] {
+        QSet<QString> todas;
         for (const TareaPtr &t : m_atrasadas)
-            m_elegidas.insert(t->id);
-        refrescar();
+            todas.insert(t->id);
+        elegir(todas);
     });
-    connect(m_ninguna, &QPushButton::clicked, this, [this] {
-        m_elegidas.clear();
-        refrescar();
-    });
+    connect(m_ninguna, &QPushButton::clicked, this, [this] { elegir({}); });
     hb->addStretch(1);
     m_cuenta = new QLabel(barra);
     m_cuenta->setObjectName(QStringLiteral("atrasadas.cuenta"));
@@ -309,6 +339,11 @@ HojaAtrasadasTrabajo::HojaAtrasadasTrabajo(QWidget *parent) : QDialog(parent)
         this);
     v->addWidget(m_pie);
     taHoja(this, TaHoja::mediana);
+    m_cambio = new TaValorAnimado(1, this);
+    connect(m_cambio, &TaValorAnimado::cambio, this, [this](double v) {
+        m_delegado->setAvance(v);
+        m_lista->viewport()->update();
+    });
     refrescar();
 }
 
@@ -320,9 +355,31 @@ void HojaAtrasadasTrabajo::fijar(const QList<TareaPtr> &atrasadas)
 
 void HojaAtrasadasTrabajo::alternar(const QString &id)
 {
-    if (!m_elegidas.remove(id))
-        m_elegidas.insert(id);
+    QSet<QString> nuevas = m_elegidas;
+    if (!nuevas.remove(id))
+        nuevas.insert(id);
+    elegir(nuevas);
+}
+
+void HojaAtrasadasTrabajo::elegir(const QSet<QString> &elegidas)
+{
+    // The rows whose choice flips replace their check (0.26 s eased out; at once with reduced motion).
+    QSet<QString> cambian;
+    for (const TareaPtr &t : std::as_const(m_atrasadas))
+        if (elegidas.contains(t->id) != m_elegidas.contains(t->id))
+            cambian.insert(t->id);
+    m_elegidas = elegidas;
+    if (!cambian.isEmpty()) {
+        m_cambio->fijar(0);
+        m_delegado->setCambiando(std::move(cambian), 0);
+        m_cambio->ir(1, TaMovimiento::kResaltadoMs);
+    }
     refrescar();
+}
+
+bool HojaAtrasadasTrabajo::animando() const
+{
+    return m_cambio->animando();
 }
 
 QString HojaAtrasadasTrabajo::textoBoton() const

@@ -1,8 +1,9 @@
 #pragma once
 // Two review sheets of the work area, each one painted list:
 // - the overdue review ("Atrasadas"): the user's overdue tasks, none chosen at first, "Todas" /
-//   "Ninguna" and "n de m" above them, a click on a row choosing it; "Traer a hoy" (or "Traer n a
-//   hoy") hands the chosen ids over. Ids chosen stay chosen while the list given changes.
+//   "Ninguna" and "n de m" above them, a click on a row choosing it (its check replaced over
+//   0.26 s, at once with reduced motion); "Traer a hoy" (or "Traer n a hoy") hands the chosen ids
+//   over. Ids chosen stay chosen while the list given changes.
 // - all habits ("Todos mis hábitos"): the user's own habits, then the team's, each by frequency
 //   (the scope's title and icon on its first group), every row marked for the work area's
 //   selected day with its count and streak; "Listo" (Escape) closes it.
@@ -23,6 +24,7 @@ class ModeloFilasRevision;
 class DelegadoRevision;
 class PieHojaTrabajo;
 class TrabajoModelo;
+class TaValorAnimado;
 
 class HojaAtrasadasTrabajo : public QDialog {
     Q_OBJECT
@@ -34,6 +36,8 @@ public:
 
     const QSet<QString> &elegidas() const { return m_elegidas; }
     void alternar(const QString &id);
+    // Whether a changed row's check is still being replaced.
+    bool animando() const;
     QString textoBoton() const;
     QString textoCuenta() const;
     QPushButton *todas() const { return m_todas; }
@@ -49,6 +53,7 @@ protected:
 
 private:
     void refrescar();
+    void elegir(const QSet<QString> &elegidas);
     QList<TareaPtr> m_atrasadas;
     QSet<QString> m_elegidas;
     QPushButton *m_todas = nullptr;
@@ -58,6 +63,7 @@ private:
     QListView *m_lista = nullptr;
     ModeloFilasRevision *m_modelo = nullptr;
     DelegadoRevision *m_delegado = nullptr;
+    TaValorAnimado *m_cambio = nullptr;   // the changed rows' checks, 0 to 1
 };
 
 // What the all-habits sheet shows: the groups of each scope and each habit's count and streak
