@@ -21,6 +21,8 @@
 #include "model/TaCalendarioTrabajo.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaGraficoBarras.h"
+#include "theme/TaMenuFila.h"
+#include "theme/TaMenuPopover.h"
 #include "theme/TaPulsacionLarga.h"
 #include "theme/TaVacioFila.h"
 
@@ -32,6 +34,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 
@@ -362,6 +365,81 @@ TEST_F(Detalles, EspacioMetricasGruposYEscriturasDeSusFilas)
     const int antes = v->reconstrucciones();
     emit modelo->cambio();
     EXPECT_EQ(v->reconstrucciones(), antes);
+}
+
+// The rows of a space hold their options behind a press: held 0.35 s with the pointer on the
+// painted row, the options open below it (the member's, then a milestone's); a short click opens
+// nothing.
+TEST_F(Detalles, FilasDelEspacioAbrenSusOpcionesAlMantenerPulsado)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/espacios/s1",
+                           mapa({{"nombre", "Lanzamiento"}, {"tipo", "proyecto"}, {"estado", "Activo"},
+                                 {"creadorUid", ana.toStdString()}, {"admins", lista({ana.toStdString()})},
+                                 {"miembros", lista({ana.toStdString(), "beto"})},
+                                 {"hitos", lista({mapa({{"titulo", "Kickoff"}, {"hecho", false}})})}})));
+    ASSERT_TRUE(esperarQue([&] { return modelo->espacios().espacios().size() == 1; }));
+    modelo->setPestana(PestanaTrabajo::espacios);
+    modelo->setEspacioSel(QStringLiteral("s1"));
+    ASSERT_TRUE(esperarQue([&] { return hijo(u("integrante.beto")) && hijo(u("hito.0")); }));
+    girar(100);
+    const auto opcionesAlMantener = [&](QWidget *fila) {
+        auto *p = fila->findChild<TaPulsacionLarga *>();
+        if (!p)
+            return QString(u("sin pulsación"));
+        const QPoint punto(fila->width() / 2, fila->height() / 2);
+        QWidget *bajo = fila->childAt(punto) ? fila->childAt(punto) : fila;
+        const QPoint enBajo = bajo->mapFrom(fila, punto);
+        QTest::mouseClick(bajo, Qt::LeftButton, {}, enBajo);
+        girar(450);
+        if (p->abierto())
+            return QString(u("abierto tras un clic"));
+        QTest::mousePress(bajo, Qt::LeftButton, {}, enBajo);
+        if (!esperarQue([&] { return p->abierto(); }))
+            return QString(u("no se abrió"));
+        QTest::mouseRelease(bajo, Qt::LeftButton, {}, enBajo);
+        QStringList r;
+        for (TaMenuFila *f : p->popover()->filas())
+            r << f->accion()->text();
+        p->popover()->close();
+        return r.join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(opcionesAlMantener(hijo(u("integrante.beto"))), u("Hacer admin|Quitar del espacio"));
+    EXPECT_EQ(opcionesAlMantener(hijo(u("hito.0"))), u("Eliminar hito"));
+    // Nothing was chosen: the space is as it was.
+    girar(100);
+    EXPECT_EQ(campoDe("empresas/e1/espacios/s1", "miembros").arrayValue().size(), 2u);
+    EXPECT_EQ(campoDe("empresas/e1/espacios/s1", "hitos").arrayValue().size(), 1u);
+}
+
+// A change of the space rebuilds its detail where the reader was: scrolled down to the
+// milestones, a tick on one (its echo rebuilds every section) leaves the panel where it was.
+TEST_F(Detalles, UnCambioDelEspacioNoMueveLaLectura)
+{
+    col->resize(720, 500);
+    ASSERT_TRUE(e.escribir("empresas/e1/espacios/s1",
+                           mapa({{"nombre", "Lanzamiento"}, {"tipo", "proyecto"}, {"estado", "Activo"},
+                                 {"creadorUid", ana.toStdString()}, {"admins", lista({ana.toStdString()})},
+                                 {"miembros", lista({ana.toStdString(), "beto"})},
+                                 {"hitos", lista({mapa({{"titulo", "Kickoff"}, {"hecho", false}})})},
+                                 {"riesgos", lista({mapa({{"titulo", "Plazo"}, {"nivel", "Alto"}})})}})));
+    ASSERT_TRUE(esperarQue([&] { return modelo->espacios().espacios().size() == 1; }));
+    modelo->setPestana(PestanaTrabajo::espacios);
+    modelo->setEspacioSel(QStringLiteral("s1"));
+    DetalleEspacioView *v = vista<DetalleEspacioView>();
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(esperarQue([&] { return hijo(u("hito.0")) != nullptr; }));
+    girar(200);
+    QScrollBar *barra = v->panel()->verticalScrollBar();
+    ASSERT_GT(barra->maximum(), 100);
+    barra->triggerAction(QAbstractSlider::SliderToMaximum);   // the reader scrolls down
+    const int abajo = barra->value();
+    const int antes = v->reconstrucciones();
+    auto *marca = hijo<QAbstractButton>(u("marcaHito.0"));
+    ASSERT_NE(marca, nullptr);
+    marca->click();
+    ASSERT_TRUE(esperarQue([&] { return v->reconstrucciones() > antes && v->espacio()->hitos[0].hecho; }));
+    girar(300);
+    EXPECT_EQ(v->panel()->verticalScrollBar()->value(), abajo);
 }
 
 TEST_F(Detalles, EspacioAjenoSinAccionesYHechasPlegadas)

@@ -110,7 +110,7 @@ public:
     DelegadoRegistro(const ModeloFilasRegistro &m, ModoActividad modo, QString miUid,
                      std::function<QString(const QString &)> nombreDe, bool conAbrir, QAbstractItemView *vista)
         : QStyledItemDelegate(vista), m_modelo(m), m_modo(modo), m_miUid(std::move(miUid)),
-          m_nombreDe(std::move(nombreDe)), m_conAbrir(conAbrir), m_imagenes(vista)
+          m_nombreDe(std::move(nombreDe)), m_conAbrir(conAbrir), m_vista(vista), m_imagenes(vista)
     {
     }
 
@@ -177,7 +177,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override
     {
         const ModeloFilasRegistro::Fila &f = m_modelo.fila(i.row());
-        const int ancho = std::max(200, o.rect.width() > 0 ? o.rect.width() : m_ancho);
+        // The rows take the viewport's width (less once the vertical scroll bar shows): never wider.
+        const int visible = m_vista ? m_vista->viewport()->width() : 0;
+        const int ancho = std::max(200, visible > 0 ? visible : o.rect.width() > 0 ? o.rect.width() : m_ancho);
         if (f.tipo == ModeloFilasRegistro::Fila::grupo)
             return {ancho, kAltoGrupo};
         if (f.tipo == ModeloFilasRegistro::Fila::pie)
@@ -280,6 +282,7 @@ private:
     std::function<QString(const QString &)> m_nombreDe;
     bool m_conAbrir;
     int m_ancho = 600;
+    QPointer<QAbstractItemView> m_vista;
     mutable TaPintorImagenes m_imagenes;
     QPersistentModelIndex m_pulsada;
     QPersistentModelIndex m_encima;
@@ -342,6 +345,7 @@ HojaRegistroTrabajo::HojaRegistroTrabajo(db::Database &db, Entradas entradas, QW
     m_lista->setUniformItemSizes(false);
     m_lista->setResizeMode(QListView::Adjust);
     m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_lista->setSelectionMode(QAbstractItemView::NoSelection);
     m_lista->setMouseTracking(true);
     m_lista->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -45,7 +45,9 @@ void PanelDetalle::showEvent(QShowEvent *e)
 void PanelDetalle::reconstruir()
 {
     ++m_reconstrucciones;
-    const int desplazado = m_panel->verticalScrollBar()->value();
+    // A rebuild while the last one is still being put back keeps the reader's position, not
+    // the one of a half-laid-out panel.
+    const int desplazado = m_restaurando ? m_objetivo : m_panel->verticalScrollBar()->value();
     if (m_cabecera) {
         m_capas->removeWidget(m_cabecera);
         delete m_cabecera;   // nothing in a header rebuilds the view
@@ -57,16 +59,27 @@ void PanelDetalle::reconstruir()
         return;   // the column replaces this view once the selection follows
     m_capas->insertWidget(0, m_cabecera);
     llenar(m_panel);
-    // Back where the reader was, once the new sections are laid out (the range grows then).
+    // Back where the reader was, once the new sections are laid out: the old range may still be
+    // in force now and shrink and grow again as the sections lay out, so every change of the
+    // range in the next second puts the position back, until the reader scrolls.
     QScrollBar *barra = m_panel->verticalScrollBar();
+    soltarPosicion();
+    m_objetivo = desplazado;
+    m_restaurando = true;
     barra->setValue(desplazado);
-    if (barra->value() != desplazado) {
-        auto conexion = std::make_shared<QMetaObject::Connection>();
-        *conexion = connect(barra, &QScrollBar::rangeChanged, this, [barra, desplazado, conexion](int, int maximo) {
-            barra->setValue(std::min(desplazado, maximo));
-            if (maximo >= desplazado)
-                disconnect(*conexion);
-        });
-        QTimer::singleShot(1000, this, [conexion] { disconnect(*conexion); });
-    }
+    m_rango = connect(barra, &QScrollBar::rangeChanged, this,
+                      [this, barra](int, int maximo) { barra->setValue(std::min(m_objetivo, maximo)); });
+    m_lector = connect(barra, &QScrollBar::actionTriggered, this, &PanelDetalle::soltarPosicion);
+    const quint64 turno = ++m_turnoPosicion;
+    QTimer::singleShot(1000, this, [this, turno] {
+        if (turno == m_turnoPosicion)
+            soltarPosicion();
+    });
+}
+
+void PanelDetalle::soltarPosicion()
+{
+    disconnect(m_rango);
+    disconnect(m_lector);
+    m_restaurando = false;
 }

@@ -42,6 +42,13 @@ private:
     QVBoxLayout *m_capas = nullptr;
     QWidget *m_cabecera = nullptr;
     PanelTrabajo *m_panel = nullptr;
+    void soltarPosicion();
     int m_reconstrucciones = 0;
     bool m_pendiente = false;
+    // Putting the scroll position back after a rebuild.
+    QMetaObject::Connection m_rango;
+    QMetaObject::Connection m_lector;
+    int m_objetivo = 0;
+    bool m_restaurando = false;
+    quint64 m_turnoPosicion = 0;
 };
