@@ -36,6 +36,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -229,17 +230,24 @@ TEST_F(AgendaDosSesiones, BetoRespondeEnLaAgendaYAnaLoVe)
 
 TEST_F(AgendaDosSesiones, MesYAtrasadasMuevenLasFechasParaAmbos)
 {
-    // The month grid: Ana drags her task onto the 20th of the shown month.
+    // The month grid: Ana drags her task onto the day after tomorrow (the next month paged to when
+    // that day lies there), so it stays ahead of today whatever today is.
     const QDateTime hoy = TaCalendarioTrabajo::inicioDelDia(QDateTime::currentDateTime());
     const QString masa = tareaDeAna(QStringLiteral("Masa madre"), hoy.addSecs(10 * 3600));
     ASSERT_FALSE(masa.isEmpty());
     pa->pantalla->setModoFechas(ModoFechasTrabajo::mes);
     RejillaMesTrabajo *rejilla = pa->pantalla->panelTareas()->rejilla();
     ASSERT_TRUE(rejilla->isVisible());
-    int destino = -1;
-    for (int i = 0; i < rejilla->celdas().size(); ++i)
-        if (rejilla->celdas()[i].fecha && rejilla->celdas()[i].numero == QLatin1String("20"))
-            destino = i;
+    const QString pasadoManana = claveDia(TaCalendarioTrabajo::inicioDelDia(hoy.addDays(2).addSecs(12 * 3600)));
+    const auto celdaDe = [&](const QString &clave) {
+        for (int i = 0; i < rejilla->celdas().size(); ++i)
+            if (rejilla->celdas()[i].fecha && rejilla->celdas()[i].id == clave)
+                return i;
+        return -1;
+    };
+    if (celdaDe(pasadoManana) < 0)
+        rejilla->siguiente()->click();
+    const int destino = celdaDe(pasadoManana);
     ASSERT_GE(destino, 0);
     const QString claveDestino = rejilla->celdas()[destino].id;
     const QPoint punto = rejilla->rectCelda(destino).center().toPoint();
