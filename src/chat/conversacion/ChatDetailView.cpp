@@ -73,6 +73,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 
 namespace {
 QWidget *banda(QWidget *padre, const char *nombre)
@@ -82,11 +84,41 @@ QWidget *banda(QWidget *padre, const char *nombre)
     return w;
 }
 
-// The pages of freed memory go back to the system (glibc keeps them in its heaps otherwise).
-void devolverAlSistema()
+// glibc keeps the last few blocks freed of each small size (up to 1,032 bytes, seven of each) in
+// a cache of the thread's, counted as in use: malloc_trim cannot give back their pages. After a
+// conversation is let go those are its last blocks, scattered over hundreds of otherwise free pages.
+// Taking them out (drained) while the cache is refilled with blocks made now, which glibc cuts side
+// by side from one free block or from holes on pages in use anyway, lets the drained ones be freed
+// into the heap and their pages go back.
+void vaciarCacheDelHilo()
+{
+#ifdef __GLIBC__
+    constexpr int kTamanos = 64, kPorTamano = 7;
+    const auto tamano = [](int k) { return std::size_t(24 + 16 * k); };
+    // Kept where the compiler cannot drop the allocations as unused (GUI thread only).
+    static std::array<void *, kTamanos * kPorTamano> viejos, nuevos;
+    for (int k = 0; k < kTamanos; ++k)
+        for (int i = 0; i < kPorTamano; ++i)
+            viejos[k * kPorTamano + i] = std::malloc(tamano(k));
+    for (int k = 0; k < kTamanos; ++k)
+        for (int i = 0; i < kPorTamano; ++i)
+            nuevos[k * kPorTamano + i] = std::malloc(tamano(k));
+    for (void *p : nuevos)
+        std::free(p);
+    for (void *p : viejos)
+        std::free(p);
+#endif
+}
+
+// The pages of freed memory go back to the system (glibc keeps them in its heaps otherwise);
+// `conCache`: the thread's cache of small blocks too (after a conversation is let go: its blocks
+// would stay there; while one is open, the cache's blocks sit on its pages in use anyway).
+void devolverAlSistema(bool conCache)
 {
     QElapsedTimer t;
     t.start();
+    if (conCache)
+        vaciarCacheDelHilo();
     malloc_trim(0);
     qCDebug(lcChat) << "memoria devuelta en" << t.nsecsElapsed() / 1000 << "µs";
 }
@@ -188,10 +220,10 @@ void ChatDetailView::construir()
     m_devolver->setInterval(kDevolverMs);
     // The pages a left conversation's rows, layouts and images used go back to the system
     // (glibc keeps freed memory in its heaps otherwise).
-    connect(m_devolver, &QTimer::timeout, this, &devolverAlSistema);
+    connect(m_devolver, &QTimer::timeout, this, [] { devolverAlSistema(true); });
     // Measuring a whole conversation ahead of showing it lays every row out and lets the layouts
     // go: the pages they took go back once the last row is measured.
-    connect(m_colocacion, &ColocacionLista::medidas, this, &devolverAlSistema);
+    connect(m_colocacion, &ColocacionLista::medidas, this, [] { devolverAlSistema(false); });
     // Rows are kept as images while the list is scrolled, and let go once it stands still.
     m_quieta = new QTimer(this);
     m_quieta->setSingleShot(true);
