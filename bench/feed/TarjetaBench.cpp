@@ -19,6 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -160,15 +163,26 @@ void BM_Desplazar1000(benchmark::State &state)
     Muro m(1000);
     QScrollBar *barra = m.vista.verticalScrollBar();
     qint64 cuadros = 0, ns = 0;
+    std::vector<qint64> tiempos;
+    tiempos.reserve(600);
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         barra->setValue(barra->value() + 120 > barra->maximum() ? 0 : barra->value() + 120);
         m.vista.viewport()->repaint();
-        ns += t.nsecsElapsed();
+        const qint64 e = t.nsecsElapsed();
+        ns += e;
+        tiempos.push_back(e);
         ++cuadros;
     }
     state.counters["cuadrosPorSegundo"] = ns > 0 ? double(cuadros) * 1e9 / double(ns) : 0;
+    // 60 frames a second is every frame within 16.7 ms: the slowest and the 99th percentile.
+    std::sort(tiempos.begin(), tiempos.end());
+    if (!tiempos.empty()) {
+        state.counters["peorCuadroMs"] = double(tiempos.back()) / 1e6;
+        state.counters["p99CuadroMs"] = double(tiempos[std::min(tiempos.size() - 1, tiempos.size() * 99 / 100)]) / 1e6;
+        state.counters["sobre16ms"] = double(std::count_if(tiempos.begin(), tiempos.end(), [](qint64 v) { return v > 16'666'667; }));
+    }
     state.counters["filas"] = double(m.filas->rowCount());
 }
 BENCHMARK(BM_Desplazar1000)->Unit(benchmark::kMicrosecond)->Iterations(600);
