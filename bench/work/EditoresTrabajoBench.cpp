@@ -1,6 +1,7 @@
 // The work summary and the task editor: the figures of a year over 5,000 tasks (closed and due
-// across the year, a fifth open) computed from scratch, and the task editor from its
-// construction to its first painted frame (a draft with people, five subtasks and a description).
+// across the year, a fifth open) computed from scratch, and the task editor (a draft with people,
+// five subtasks and a description) from its construction to its first painted frame, and to all
+// of it built and painted.
 #include "EjecutarBench.h"
 
 #include "work/ResumenDatos.h"
@@ -53,7 +54,32 @@ void BM_ResumenDeUnAnio(benchmark::State &state)
 }
 BENCHMARK(BM_ResumenDeUnAnio)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-void BM_EditorDeTareaPrimerCuadro(benchmark::State &state)
+// Counts the paints a widget gets.
+class Pinturas : public QObject {
+public:
+    int n = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++n;
+        return false;
+    }
+};
+
+EntradasEditorTarea entradasEditor()
+{
+    EntradasEditorTarea e;
+    e.esNueva = false;
+    e.miUid = QStringLiteral("p0");
+    for (int i = 0; i < 30; ++i)
+        e.personas.append(Persona{QStringLiteral("p%1").arg(i), QStringLiteral("Persona %1").arg(i)});
+    e.reglas = [] { return TaReglasPermisos{}; };
+    return e;
+}
+
+BorradorTarea borradorEditor()
 {
     BorradorTarea b;
     b.titulo = QStringLiteral("Preparar la propuesta");
@@ -63,27 +89,59 @@ void BM_EditorDeTareaPrimerCuadro(benchmark::State &state)
     b.observadores = {QStringLiteral("p2")};
     for (int i = 0; i < 5; ++i)
         b.subtareas.append({QStringLiteral("s%1").arg(i), QStringLiteral("Paso %1").arg(i), false, QString(), QString(), std::nullopt});
-    EntradasEditorTarea e;
-    e.esNueva = false;
-    e.miUid = QStringLiteral("p0");
-    for (int i = 0; i < 30; ++i)
-        e.personas.append(Persona{QStringLiteral("p%1").arg(i), QStringLiteral("Persona %1").arg(i)});
-    e.reglas = [] { return TaReglasPermisos{}; };
-    QImage lienzo(QSize(640, 600), QImage::Format_ARGB32_Premultiplied);
+    return b;
+}
+
+// From the construction to the first frame the window system's expose paints (what the user
+// sees first), the sheet at its opening size; its destruction is left out of the time.
+void BM_EditorDeTareaPrimerCuadro(benchmark::State &state)
+{
+    const BorradorTarea b = borradorEditor();
+    const EntradasEditorTarea e = entradasEditor();
     for (auto _ : state) {
-        EditorTareaSheet hoja(e, b, b);
-        hoja.setAttribute(Qt::WA_DeleteOnClose, false);
-        hoja.resize(640, 600);
-        hoja.show();
-        QApplication::processEvents();   // the layout the first show asks for
-        QPainter p(&lienzo);
-        hoja.render(&p);
+        auto hoja = std::make_unique<EditorTareaSheet>(e, b, b);
+        hoja->setAttribute(Qt::WA_DeleteOnClose, false);
+        Pinturas pinturas;
+        hoja->installEventFilter(&pinturas);
+        hoja->show();
+        for (int vueltas = 0; pinturas.n == 0 && vueltas < 100; ++vueltas)
+            QApplication::processEvents();
         state.PauseTiming();
-        hoja.hide();
+        if (pinturas.n == 0)
+            state.SkipWithError("the sheet was never painted");
+        hoja.reset();
+        QApplication::processEvents();   // what deleteLater left
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_EditorDeTareaPrimerCuadro)->Unit(benchmark::kMillisecond);
+
+// The same sheet once everything in it is built and laid out (the groups below the first frame
+// included) and painted whole once more.
+void BM_EditorDeTareaCompleto(benchmark::State &state)
+{
+    const BorradorTarea b = borradorEditor();
+    const EntradasEditorTarea e = entradasEditor();
+    QImage lienzo(QSize(640, 600), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        auto hoja = std::make_unique<EditorTareaSheet>(e, b, b);
+        hoja->setAttribute(Qt::WA_DeleteOnClose, false);
+        hoja->show();
+        for (int vueltas = 0; !hoja->findChild<QWidget *>(QStringLiteral("grupoExtras")) && vueltas < 100; ++vueltas)
+            QApplication::processEvents();
+        QApplication::processEvents();
+        QPainter p(&lienzo);
+        hoja->render(&p);
+        state.PauseTiming();
+        if (!hoja->findChild<QWidget *>(QStringLiteral("grupoExtras")))
+            state.SkipWithError("the last group was never built");
+        p.end();
+        hoja.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EditorDeTareaCompleto)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // The task editor offscreen: the lock reconciliation at save (a table), the action's enabling by
 // the trimmed title, the accent by type and list, the description's height, the offered lists,
-// subtasks (adding, trimming, Return kept in the field, the lock with its notice) and the
-// recurrence lock badge.
+// subtasks (adding, trimming, Return kept in the field, the lock with its notice), the
+// recurrence lock badge, and the groups below the first frame made after it is painted.
 #include "work/editores/EditorTareaSheet.h"
 #include "work/editores/ReglasEditorTarea.h"
 #include "work/kit/PieHojaTrabajo.h"
@@ -12,10 +12,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -51,6 +54,8 @@ struct Editor {
         hoja = std::make_unique<EditorTareaSheet>(std::move(e), std::move(b), std::move(inicial));
         hoja->setAttribute(Qt::WA_DeleteOnClose, false);
         hoja->show();
+        // The groups below the first frame are made once it is painted.
+        EXPECT_TRUE(esperarQue([&] { return hoja->gruposCompletos(); }));
         return *hoja;
     }
 };
@@ -135,6 +140,58 @@ TEST(EditorTarea, ListasAltoYAcento)
     EXPECT_EQ(acentoTarea(QStringLiteral("general"), QString(), {}).resolver(false), QColor(0xFF8E8E93));
     EXPECT_EQ(acentoTarea(QStringLiteral("general"), QStringLiteral("Ventas"), {}), colorDeOrigen(QStringLiteral("Ventas")));
     EXPECT_EQ(acentoTarea(QStringLiteral("capacitacion"), QStringLiteral("Ventas"), {}), colorDeClaveTrabajo(QStringLiteral("marca")));
+}
+
+TEST(EditorTarea, LoDeAbajoSeHaceTrasElPrimerCuadro)
+{
+    EntradasEditorTarea e;
+    e.miUid = yo;
+    e.reglas = [] { return TaReglasPermisos{}; };
+    BorradorTarea b = con({yo});
+    b.subtareas.append({QStringLiteral("s1"), QStringLiteral("Comprar harina"), false, QString(), QString(), std::nullopt});
+    EditorTareaSheet h(e, b, b);
+    h.setAttribute(Qt::WA_DeleteOnClose, false);
+    const QStringList orden{QStringLiteral("grupoLaTarea"),   QStringLiteral("grupoClasificacion"), QStringLiteral("grupoVencimiento"),
+                            QStringLiteral("grupoPersonas"),  QStringLiteral("grupoSubtareas"),     QStringLiteral("grupoExtras")};
+    const auto hechos = [&] {
+        QStringList r;
+        QWidget *contenedor = h.findChild<QWidget *>(QStringLiteral("gruposEditor"));
+        for (int i = 0; contenedor && i < contenedor->layout()->count(); ++i)
+            if (QWidget *w = contenedor->layout()->itemAt(i)->widget())
+                r.append(w->objectName());
+        return r;
+    };
+    // Built: what fills the opening height, not the last groups.
+    ASSERT_FALSE(h.gruposCompletos());
+    const QStringList primeros = hechos();
+    ASSERT_GE(primeros.size(), 2);
+    ASSERT_LT(primeros.size(), orden.size());
+    EXPECT_EQ(primeros, orden.mid(0, primeros.size()));
+    EXPECT_FALSE(h.findChild<QWidget *>(QStringLiteral("grupoExtras")));
+    // Painted once, the rest follows, in order, shown and laid out.
+    h.show();
+    ASSERT_TRUE(esperarQue([&] { return h.gruposCompletos(); }));
+    EXPECT_EQ(hechos(), orden);
+    QWidget *extras = h.findChild<QWidget *>(QStringLiteral("grupoExtras"));
+    ASSERT_TRUE(extras);
+    ASSERT_TRUE(esperarQue([&] { return extras->isVisible() && extras->height() > 0; }));
+    // Tab runs through the groups in order and then reaches the footer.
+    auto *lugar = h.findChild<QLineEdit *>(QStringLiteral("lugarTarea"));
+    auto *sub = h.findChild<QLineEdit *>(QStringLiteral("nuevaSubtarea"));
+    ASSERT_TRUE(lugar && sub);
+    QStringList vistos;
+    for (QWidget *w = lugar->nextInFocusChain(); w && w != lugar && vistos.size() < 500; w = w->nextInFocusChain())
+        vistos.append(w->objectName());
+    EXPECT_LT(vistos.indexOf(sub->objectName()), vistos.indexOf(QStringLiteral("cancelarHoja")));
+    // A rebuild makes everything at once.
+    h.reconstruir();
+    EXPECT_TRUE(h.gruposCompletos());
+    EXPECT_EQ(hechos(), orden);
+    capturarPng(&h, "editor_tarea_completo");
+    auto *cuerpo = h.findChild<QScrollArea *>(QStringLiteral("cuerpoHoja"));
+    ASSERT_TRUE(cuerpo);
+    cuerpo->verticalScrollBar()->setValue(cuerpo->verticalScrollBar()->maximum() * 3 / 4);
+    capturarPng(&h, "editor_tarea_personas");
 }
 
 TEST(EditorTarea, TituloEnBlancoYGuardar)

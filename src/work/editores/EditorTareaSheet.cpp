@@ -48,7 +48,7 @@ const TaColor kTeal(QColor(0xFF2DD4BF), QColor(0xFF14B8A6));
 const TaColor kNaranja(QColor(0xFFFF9230), QColor(0xFFFF8D28));
 const TaColor kRojoLugar(QColor(0xFFFF4245), QColor(0xFFFF383C));
 const TaColor kGrisSub(QColor(0xFF78787C), QColor(0xFF86868A));
-const TaColor kGrisPista(QColor(0xFF78787C), QColor(0xFF86868A));
+const TaColor kGrisPista(QColor(0xFF78787C), QColor(0xFF86868A));   // also the kit's group footnote
 const TaColor kGrisBloqueado(QColor(0xFF9C9CA2), QColor(0xFF6C6C70));
 const TaColor kFondoDesc(QColor(0xFF333335), QColor(0xFFF2F2F7));
 
@@ -69,11 +69,17 @@ GrupoTrabajo *grupo(const QString &titulo, const QString &icono, const TaColor &
     d.icono = icono;
     d.color = color;
     d.conteo = conteo;
-    d.pie = std::move(pie);
     d.insetSeparador = inset;
     d.separadores = true;
     auto *g = new GrupoTrabajo(d);
     g->setObjectName(nombre);
+    // The footnote as the kit's, painted from the shared laid-out text.
+    if (pie) {
+        auto *nota = new TextoEditor(*pie, TaEstilo::nota, kGrisPista, g);
+        nota->setObjectName(QStringLiteral("pieGrupo"));
+        nota->setContentsMargins(2, 0, 2, 0);
+        g->layout()->addWidget(nota);
+    }
     return g;
 }
 
@@ -148,10 +154,11 @@ MarcoEditorTrabajo::DatosCabecera EditorTareaSheet::cabecera() const
             iconoTipoTarea(m_b.tipo, m_e.tiposPropios), acento()};
 }
 
-QList<QWidget *> EditorTareaSheet::grupos()
+QList<MarcoEditorTrabajo::FabricaGrupo> EditorTareaSheet::fabricasGrupos()
 {
     m_descripcion = nullptr;
-    return {grupoTarea(), grupoClasificacion(), grupoVencimiento(), grupoPersonas(), grupoSubtareas(), grupoExtras()};
+    return {[this] { return grupoTarea(); },      [this] { return grupoClasificacion(); }, [this] { return grupoVencimiento(); },
+            [this] { return grupoPersonas(); },   [this] { return grupoSubtareas(); },     [this] { return grupoExtras(); }};
 }
 
 QWidget *EditorTareaSheet::grupoTarea()
@@ -185,9 +192,9 @@ QWidget *EditorTareaSheet::grupoTarea()
     auto *marco = new FondoRedondeado(kFondoDesc, 12, desc);
     marco->setObjectName(QStringLiteral("marcoDescripcion"));
     cv->addWidget(marco);
-    auto *pista = new QLabel(QStringLiteral("Con formato: negritas, cursiva y listas. Se ve igual en el teléfono y en la web."));
-    pista->setWordWrap(true);
-    taEstilo(pista, TaEstilo::leyenda2, kGrisPista);
+    auto *pista = new TextoEditor(QStringLiteral("Con formato: negritas, cursiva y listas. Se ve igual en el teléfono y en la web."),
+                                  TaEstilo::leyenda2, kGrisPista);
+    pista->setObjectName(QStringLiteral("pistaDescripcion"));
     cv->addWidget(pista);
     m_descripcion = desc;
     connect(desc, &QPlainTextEdit::textChanged, this, [this, desc] {

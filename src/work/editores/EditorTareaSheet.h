@@ -78,7 +78,7 @@ public:
 
 protected:
     DatosCabecera cabecera() const override;
-    QList<QWidget *> grupos() override;
+    QList<FabricaGrupo> fabricasGrupos() override;
     void aceptar() override { guardar(); }
     void cancelar() override;
 

@@ -8,6 +8,7 @@
 #include "theme/TaLienzo.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,6 +27,7 @@ MarcoEditorTrabajo::MarcoEditorTrabajo(const QString &nombre, const QString &acc
     m_raiz->setContentsMargins(0, 0, 0, 0);
     m_raiz->setSpacing(0);
     m_cuerpo = new CuerpoHojaTrabajo(this);
+    m_cuerpo->setVerticalScrollBar(new BarraDesplazamientoEditor);
     m_raiz->addWidget(m_cuerpo, 1);
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("errorHoja"));
@@ -43,6 +45,7 @@ MarcoEditorTrabajo::MarcoEditorTrabajo(const QString &nombre, const QString &acc
 
 void MarcoEditorTrabajo::iniciar(TaHoja tamano)
 {
+    m_tamano = tamano;
     reconstruir();
     taHoja(this, tamano);
 }
@@ -102,8 +105,28 @@ void MarcoEditorTrabajo::reconstruir()
     auto *v = new QVBoxLayout(nuevos);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
-    for (QWidget *g : grupos())
-        v->addWidget(g);
+    const bool primera = !construido();
+    m_diferidos.clear();
+    const QList<FabricaGrupo> fabricas = fabricasGrupos();
+    if (fabricas.isEmpty()) {
+        for (QWidget *g : grupos())
+            v->addWidget(g);
+    } else {
+        // The first frame: groups until the sheet's opening height is filled (the body is
+        // shorter than the sheet, so the estimate errs on building one more).
+        const int alto = std::max(height(), taMarcoHoja(m_tamano).ideal.height());
+        int lleno = 0;
+        for (qsizetype i = 0; i < fabricas.size(); ++i) {
+            if (primera && lleno >= alto) {
+                m_diferidos = fabricas.mid(i);
+                break;
+            }
+            QWidget *g = fabricas[i]();
+            v->addWidget(g);
+            if (primera)
+                lleno += g->sizeHint().height() + v->spacing();
+        }
+    }
     QWidget *viejos = m_grupos;
     m_grupos = nuevos;
     m_cuerpo->agregar(nuevos);
@@ -115,6 +138,8 @@ void MarcoEditorTrabajo::reconstruir()
         viejos->deleteLater();
     }
     m_cuerpo->widget()->layout()->activate();
+    if (!primera && isVisible())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);   // the scroll area's height too
     if (!foco.isEmpty()) {
         devolverFoco(nuevos, foco);
         if (auto *l = nuevos->findChild<QLineEdit *>(foco); l && caret >= 0) {
@@ -127,4 +152,30 @@ void MarcoEditorTrabajo::reconstruir()
         }
     }
     m_cuerpo->verticalScrollBar()->setValue(desplazado);
+}
+
+bool MarcoEditorTrabajo::event(QEvent *evento)
+{
+    // The first frame is being painted: the groups below it are made on the next turn.
+    if (evento->type() == QEvent::Paint && !m_diferidos.isEmpty() && !m_completarPedido) {
+        m_completarPedido = true;
+        QMetaObject::invokeMethod(this, [this] { completarGrupos(); }, Qt::QueuedConnection);
+    }
+    return QDialog::event(evento);
+}
+
+void MarcoEditorTrabajo::completarGrupos()
+{
+    m_completarPedido = false;
+    if (m_diferidos.isEmpty() || !m_grupos)
+        return;
+    const QList<FabricaGrupo> fabricas = std::exchange(m_diferidos, {});
+    auto *v = static_cast<QVBoxLayout *>(m_grupos->layout());
+    for (const FabricaGrupo &f : fabricas) {
+        QWidget *g = f();
+        v->addWidget(g);
+        g->show();   // added to a shown parent
+    }
+    // Laid out now, the body's height and its scroll range with it (not only before the next paint).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }

@@ -4,11 +4,18 @@
 // An editor gives its header's data and builds its groups from its draft; typing changes the draft
 // only, and a change that alters what is drawn asks for a rebuild on the next turn of the event
 // loop (programarReconstruir): the groups are built again from the draft, the header only when its
-// data changed, the scroll position and the focused control (by object name) kept. GUI thread only.
+// data changed, the scroll position and the focused control (by object name) kept.
+//
+// An editor whose body is taller than its sheet gives its groups as makers (fabricasGrupos): the
+// first build makes only those that fill the sheet's opening height, and the rest right after
+// that first frame is painted (completarGrupos), so opening shows the sheet without building
+// what is below it first. Every later build makes them all. GUI thread only.
 #include "theme/TaColor.h"
 #include "theme/TaHoja.h"
 
 #include <QDialog>
+
+#include <functional>
 
 class CuerpoHojaTrabajo;
 class PieHojaTrabajo;
@@ -23,6 +30,9 @@ public:
     void mostrarError(const QString &texto);
     // Builds the groups again now.
     void reconstruir();
+    // Builds now the groups left for after the first frame (none left: nothing).
+    void completarGrupos();
+    bool gruposCompletos() const { return m_diferidos.isEmpty(); }
 
 protected:
     struct DatosCabecera {
@@ -41,10 +51,17 @@ protected:
     void habilitar(bool si);
     bool construido() const { return m_grupos != nullptr; }
 
+    using FabricaGrupo = std::function<QWidget *()>;
+
     virtual DatosCabecera cabecera() const = 0;
-    virtual QList<QWidget *> grupos() = 0;
+    // The groups, built at once (editors that give fabricasGrupos need not give these).
+    virtual QList<QWidget *> grupos() { return {}; }
+    // The groups as makers, in order (none: grupos() is used).
+    virtual QList<FabricaGrupo> fabricasGrupos() { return {}; }
     virtual void aceptar() = 0;
     virtual void cancelar() = 0;
+
+    bool event(QEvent *evento) override;
 
 private:
     QVBoxLayout *m_raiz = nullptr;
@@ -55,4 +72,7 @@ private:
     QLabel *m_error = nullptr;
     PieHojaTrabajo *m_pie = nullptr;
     bool m_pendiente = false;
+    TaHoja m_tamano = TaHoja::grande;
+    QList<FabricaGrupo> m_diferidos;
+    bool m_completarPedido = false;
 };

@@ -1,7 +1,9 @@
 #include "work/editores/PiezasEditor.h"
 
+#include "theme/TaApariencia.h"
 #include "theme/TaIconos.h"
 #include "theme/TaMemoriaColor.h"
+#include "theme/TaTextoDispuesto.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -12,6 +14,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace {
 
@@ -106,6 +110,115 @@ void FondoRedondeado::paintEvent(QPaintEvent *)
     p.fillPath(forma, m_fondo.actual());
     p.setPen(QPen(TaColor::separador().actual(), 0.5));
     p.drawPath(forma);
+}
+
+TextoEditor::TextoEditor(const QString &texto, TaEstilo estilo, std::optional<TaColor> color, QWidget *parent)
+    : QWidget(parent), m_texto(texto), m_estilo(estilo), m_color(std::move(color))
+{
+    setAccessibleName(texto);
+    QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    politica.setHeightForWidth(true);
+    setSizePolicy(politica);
+    taSeguirTema(this);
+}
+
+TextoEditor::~TextoEditor() = default;
+
+std::shared_ptr<const TaTextoDispuesto> TextoEditor::dispuesto(int ancho) const
+{
+    const QMargins m = contentsMargins();
+    const int util = std::max(1, ancho - m.left() - m.right());
+    for (const auto &[w, d] : m_hechos)
+        if (w == util)
+            return d;
+    auto d = TaTextoDispuesto::disponer(m_texto, taFuente(m_estilo), util);
+    if (m_hechos.size() >= 4)
+        m_hechos.removeFirst();
+    m_hechos.append({util, d});
+    return d;
+}
+
+int TextoEditor::heightForWidth(int ancho) const
+{
+    const QMargins m = contentsMargins();
+    return int(std::ceil(dispuesto(ancho)->tamano().height())) + m.top() + m.bottom();
+}
+
+QSize TextoEditor::sizeHint() const
+{
+    // As a word-wrapped label: its one line, up to a readable width.
+    const QMargins m = contentsMargins();
+    const int natural = int(std::ceil(dispuesto(1 << 20)->tamano().width())) + m.left() + m.right();
+    const int ancho = std::min(natural, 480);
+    return {ancho, heightForWidth(ancho)};
+}
+
+QSize TextoEditor::minimumSizeHint() const
+{
+    return {40, heightForWidth(std::max(40, width()))};
+}
+
+void TextoEditor::changeEvent(QEvent *evento)
+{
+    QWidget::changeEvent(evento);
+    if (evento->type() == QEvent::ContentsRectChange)
+        m_hechos.clear();
+}
+
+void TextoEditor::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen((m_color ? *m_color : taColorDe(m_estilo)).actual());
+    p.setFont(taFuente(m_estilo));
+    dispuesto(width())->pintar(p, contentsRect().topLeft());
+}
+
+BarraDesplazamientoEditor::BarraDesplazamientoEditor(QWidget *parent) : QScrollBar(Qt::Vertical, parent)
+{
+    setObjectName(QStringLiteral("barraEditor"));
+    taSeguirTema(this);
+}
+
+void BarraDesplazamientoEditor::paintEvent(QPaintEvent *)
+{
+    QStyleOptionSlider o;
+    initStyleOption(&o);
+    const bool oscuro = TaApariencia::compartida().oscuro();
+    const QColor lienzo = TaColor::lienzo().actual();
+    // The thumb's grey, and darker while pressed or under the pointer, made opaque over the canvas.
+    const auto sobreLienzo = [&](const QColor &c) {
+        const double a = c.alphaF();
+        return QColor::fromRgbF(float(c.redF() * a + lienzo.redF() * (1 - a)), float(c.greenF() * a + lienzo.greenF() * (1 - a)),
+                                float(c.blueF() * a + lienzo.blueF() * (1 - a)));
+    };
+    const bool activo = isSliderDown() || underMouse();
+    const QColor gris = sobreLienzo(oscuro ? QColor(255, 255, 255, activo ? 110 : 70) : QColor(0, 0, 0, activo ? 110 : 60));
+    QPainter p(this);
+    if (o.maximum > o.minimum) {
+        const QRect r = style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, this);
+        const int ancho = 6;
+        const QRect capsula(r.center().x() - ancho / 2 + 1, r.top() + 2, ancho, std::max(ancho, r.height() - 4));
+        // The straight middle as one opaque rectangle, the round ends small antialiased discs.
+        p.fillRect(capsula.adjusted(0, ancho / 2, 0, -ancho / 2), gris);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(gris);
+        p.drawEllipse(QRectF(capsula.left(), capsula.top(), ancho, ancho));
+        p.drawEllipse(QRectF(capsula.left(), capsula.bottom() + 1 - ancho, ancho, ancho));
+    }
+    // The step arrows where the style has them.
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(sobreLienzo(oscuro ? QColor(255, 255, 255, 120) : QColor(0, 0, 0, 110)));
+    for (const auto parte : {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine}) {
+        const QRect a = style()->subControlRect(QStyle::CC_ScrollBar, &o, parte, this);
+        if (a.isEmpty())
+            continue;
+        const QPointF c = QRectF(a).center();
+        const double d = parte == QStyle::SC_ScrollBarSubLine ? -1 : 1;
+        const QPointF punta[] = {{c.x() - 3.5, c.y() - 1.75 * d}, {c.x() + 3.5, c.y() - 1.75 * d}, {c.x(), c.y() + 1.75 * d}};
+        p.drawPolygon(punta, 3);
+    }
 }
 
 CheckSubtarea::CheckSubtarea(bool hecha, const TaColor &acento, QWidget *parent)

@@ -4,11 +4,16 @@
 // behind an editor, a control at its natural width, the round check of a subtask row and the
 // trim of spaces and tabs. GUI thread only.
 #include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
 
 #include <QAbstractButton>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+
+class TaTextoDispuesto;
 
 // The object name of the focused widget inside `raiz` (empty when none or unnamed).
 QString nombreDelFoco(QWidget *raiz);
@@ -34,6 +39,46 @@ protected:
 private:
     TaColor m_fondo;
     double m_radio;
+};
+
+// A static text in a text style, wrapped to the width it gets, laid out from the shared shaped
+// pieces of TaTextoDispuesto (a hint seen at every opening is shaped once) and kept for the last
+// widths asked: what a word-wrapped QLabel gives, without shaping its text again at each width
+// the nested layouts try.
+class TextoEditor : public QWidget {
+    Q_OBJECT
+public:
+    TextoEditor(const QString &texto, TaEstilo estilo, std::optional<TaColor> color = std::nullopt, QWidget *parent = nullptr);
+    ~TextoEditor() override;
+    const QString &texto() const { return m_texto; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+    void changeEvent(QEvent *evento) override;
+
+private:
+    std::shared_ptr<const TaTextoDispuesto> dispuesto(int ancho) const;
+    QString m_texto;
+    TaEstilo m_estilo;
+    std::optional<TaColor> m_color;
+    mutable QList<std::pair<int, std::shared_ptr<const TaTextoDispuesto>>> m_hechos;   // by the width given
+};
+
+// The vertical scroll bar of an editor's body: the style's parts and behaviour, drawn as a thin
+// capsule on the canvas (and the two step arrows), in opaque fills only: a style's gradient
+// groove as tall as the sheet is filled on Qt's raster thread pool, which opening a sheet
+// waited for.
+class BarraDesplazamientoEditor : public QScrollBar {
+    Q_OBJECT
+public:
+    explicit BarraDesplazamientoEditor(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
 };
 
 // The 18-point round check of a subtask: the accent (deepened for white, contrast 3) with a white
