@@ -194,10 +194,16 @@ QString duracionUI(qint64 segundos)
 
 QString tiempoAcumuladoUI(qint64 segundos)
 {
+    // Hours and minutes only: the seconds round to the nearest minute (a half to the even one),
+    // and nothing at all reads "0 min".
     const qint64 s = std::max<qint64>(0, segundos);
-    const qint64 h = s / 3600, m = (s / 60) % 60;
+    qint64 minutos = s / 60;
+    const qint64 resto = s % 60;
+    if (resto > 30 || (resto == 30 && minutos % 2 == 1))
+        ++minutos;
+    const qint64 h = minutos / 60, m = minutos % 60;
     if (h == 0 && m == 0)
-        return QString::number(s) + QStringLiteral(" s");
+        return QStringLiteral("0 min");
     QStringList partes;
     if (h > 0)
         partes << QString::number(h) + QStringLiteral(" h");

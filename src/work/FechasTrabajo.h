@@ -50,7 +50,8 @@ QString rangoDiaMesUI(const QDateTime &desde, const QDateTime &hasta);
 QString horaDe(const QDateTime &fecha);
 // "5:07" below an hour, "1:02:03" from 3600 s; a negative count as 0.
 QString duracionUI(qint64 segundos);
-// "1 h 2 min", "45 min", "59 s" (zero units hidden).
+// Hours and minutes, zero units hidden: "1 h 2 min", "45 min", "2 h"; the seconds round to the
+// nearest minute (a half to the even one), and under half a minute reads "0 min". Negative as 0.
 QString tiempoAcumuladoUI(qint64 segundos);
 
 // The seven short weekday names starting on the calendar's first day of the week.

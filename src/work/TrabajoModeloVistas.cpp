@@ -6,6 +6,9 @@
 
 #include "model/FechasChat.h"
 
+#include <algorithm>
+#include <limits>
+
 const QHash<QString, TrabajoModelo::Conteo> &TrabajoModelo::conteosPorEspacio()
 {
     return m_memoConteoEspacios.obtener(m_tareas->revision(), [&] {
@@ -141,6 +144,11 @@ const QList<TareaPtr> &TrabajoModelo::tareasDeEspacio(const QString &espacioId)
         for (const TareaPtr &t : m_tareas->tareas())
             if (t->espacioId == espacioId)
                 r.append(t);
+        // Soonest due first, undated last; equal dates keep the store's order.
+        const auto vence = [](const TareaPtr &t) {
+            return t->venceTs ? t->venceTs->toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+        };
+        std::stable_sort(r.begin(), r.end(), [&](const TareaPtr &a, const TareaPtr &b) { return vence(a) < vence(b); });
         return r;
     });
 }

@@ -167,3 +167,16 @@ TEST(FechasTrabajo, ElLocaleDeTrabajoSeGuardaYSigueAlDelSistema)
     QLocale::setDefault(antes);
     EXPECT_EQ(localeTrabajo(), antes);
 }
+
+// Accumulated focus time in hours and minutes only: no seconds unit, zero units hidden.
+TEST(FechasTrabajo, TiempoAcumuladoEnHorasYMinutos)
+{
+    const struct {
+        qint64 segundos;
+        const char *texto;
+    } casos[] = {{-5, "0 min"}, {0, "0 min"}, {29, "0 min"}, {30, "0 min"}, {59, "1 min"}, {90, "2 min"},
+                 {150, "2 min"}, {2700, "45 min"}, {3599, "1 h"}, {3600, "1 h"}, {3720, "1 h 2 min"}, {7230, "2 h"},
+                 {7290, "2 h 2 min"}};
+    for (const auto &c : casos)
+        EXPECT_EQ(tiempoAcumuladoUI(c.segundos), QString::fromUtf8(c.texto)) << c.segundos;
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 
 namespace {
@@ -346,4 +348,56 @@ TEST(FilaTareaTrabajo, TipoDelCatalogoYDeLaEmpresa)
     QHash<QString, TipoTareaEmpresa> otros = propios;
     otros[QStringLiteral("horno")].nombre = QStringLiteral("Hornos");
     EXPECT_NE(a, (DatosFilaTarea{propia, QStringLiteral("ana"), false, {}, huellaTipoTrabajo(propia->tipoTarea, otros)}));
+}
+
+// The hand-over chip of rows, follow-up rows and the detail's header: the first rule that applies.
+TEST(FilaTareaTrabajo, ChipDeAsignacion)
+{
+    const auto asignada = [](const char *estadoAsignacion) {
+        Tarea t;
+        t.creadorUid = QStringLiteral("beto");
+        t.asignadorUid = QStringLiteral("beto");
+        t.responsables = {QStringLiteral("ana")};
+        t.asignadoUid = QStringLiteral("ana");
+        t.estadoAsignacion = QString::fromUtf8(estadoAsignacion);
+        return t;
+    };
+    const QColor gris = taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual();
+    struct Caso {
+        const char *nombre;
+        std::function<void(Tarea &)> cambio;
+        const char *texto;   // none: no chip
+        QColor color;
+    } casos[] = {
+        {"la crea y la hace ella misma", [](Tarea &t) { t = Tarea{}; t.creadorUid = "ana"; t.responsables = {"ana"}; }, nullptr, {}},
+        {"por aceptar", [](Tarea &t) { t.aceptacion = {{"ana", "pendiente"}}; }, "Sin aceptar", TaColor::naranja().actual()},
+        {"hecha pero por aceptar", [](Tarea &t) { t.aceptacion = {{"ana", "pendiente"}}; t.hecha = true; }, "Sin aceptar",
+         TaColor::naranja().actual()},
+        {"rechazada", [](Tarea &t) { t.aceptacion = {{"ana", "rechazada"}}; }, "Rechazada", TaColor::rojo().actual()},
+        {"completada", [](Tarea &t) { t.estado = "Completada"; }, "Hecha", TaColor::verde().actual()},
+        {"cancelada", [](Tarea &t) { t.estado = "Cancelada"; }, "Cancelada", TaColor::gris().actual()},
+        {"una subtarea hecha", [](Tarea &t) { t.subtareas = {Subtarea{"s1", "a", true}, Subtarea{"s2"}}; }, "En curso",
+         TaColor::morado().actual()},
+        {"con tiempo de enfoque", [](Tarea &t) { t.tiempoSegundos = 1; }, "En curso", TaColor::morado().actual()},
+        {"en progreso", [](Tarea &t) { t.estado = "En progreso"; }, "En curso", TaColor::morado().actual()},
+        {"aceptada", [](Tarea &t) { t.estadoAsignacion = "aceptada"; }, "Aceptada", TaColor::azul().actual()},
+        {"sin empezar", [](Tarea &) {}, "Asignada", gris},
+        // Two people besides the assigner, one turned it down and the other did not answer: accepted.
+        {"una rechaza y otra calla", [](Tarea &t) { t.responsables = {"ana", "carla"}; t.aceptacion = {{"ana", "rechazada"}}; },
+         "Asignada", gris},
+        {"las dos rechazan", [](Tarea &t) { t.responsables = {"ana", "carla"}; t.aceptacion = {{"ana", "rechazada"}, {"carla", "rechazada"}}; },
+         "Rechazada", TaColor::rojo().actual()},
+    };
+    for (const Caso &c : casos) {
+        Tarea t = asignada("pendiente de empezar");
+        c.cambio(t);
+        const auto chip = chipAsignacionTrabajo(t);
+        if (!c.texto) {
+            EXPECT_FALSE(chip) << c.nombre;
+            continue;
+        }
+        ASSERT_TRUE(chip) << c.nombre;
+        EXPECT_EQ(chip->first, QString::fromUtf8(c.texto)) << c.nombre;
+        EXPECT_EQ(chip->second.actual(), c.color) << c.nombre;
+    }
 }

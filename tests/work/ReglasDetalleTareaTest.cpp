@@ -243,7 +243,7 @@ TEST(ReglasDetalleTarea, ElCronometro)
     EXPECT_EQ(duracionUI(3725), "1:02:05");
     EXPECT_EQ(duracionUI(307), "5:07");
     EXPECT_EQ(duracionUI(-4), "0:00");
-    EXPECT_EQ(tiempoAcumuladoUI(59), "59 s");
+    EXPECT_EQ(tiempoAcumuladoUI(59), "1 min");   // hours and minutes only (FechasTrabajoTest)
     EXPECT_EQ(tiempoAcumuladoUI(3720), "1 h 2 min");
 }
 

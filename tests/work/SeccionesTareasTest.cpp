@@ -408,3 +408,36 @@ TEST(TrabajoModelo, VencidasUnaVezPorDiaYUsuario)
     EXPECT_EQ(idsDe(m.vencidas()), (QStringList{"ajena"}));
     EXPECT_EQ(m.calculosVencidas(), calculos + 2);
 }
+
+// A space's tasks by due date, undated last; equal dates keep the task store's order.
+TEST(TrabajoModelo, TareasDeUnEspacioPorVencimiento)
+{
+    EntornoServicio e;
+    RelojFalso reloj(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+    TrabajoModelo m(*e.db, reloj);
+    m.iniciar("e1", "yo", "Yo");
+    Hacer s5("s5"), sSin("sSin"), s3("s3"), s3b("s3b"), fuera("fuera");
+    s5.mia().vence(5).t.espacioId = "s2";
+    sSin.mia().t.espacioId = "s2";
+    s3.mia().vence(3).t.espacioId = "s2";
+    s3b.mia().vence(3).t.espacioId = "s2";
+    fuera.mia().vence(1).t.espacioId = "s9";
+    // Created in another order than they fall due: the store lists the newest first.
+    s5.t.ts = el(0);
+    sSin.t.ts = el(-1);
+    s3.t.ts = s3b.t.ts = el(-2);
+    TareasStore::Entrega todas{{}, true, {}};
+    for (const Hacer *h : {&s5, &sSin, &s3, &s3b, &fuera})
+        todas.cambios.emplace_back(h->t.id, *h);
+    const quint64 g = m.tareas().generacion();
+    m.tareas().aplicar(0, g, todas);
+    m.tareas().aplicar(1, g, TareasStore::Entrega{{}, true, {}});
+    m.tareas().aplicar(2, g, TareasStore::Entrega{{}, true, {}});
+    QStringList enStore;   // the two due at the same instant, in the store's order
+    for (const TareaPtr &t : m.tareas().tareas())
+        if (t->id == "s3" || t->id == "s3b")
+            enStore.append(t->id);
+    ASSERT_EQ(enStore.size(), 2);
+    EXPECT_EQ(idsDe(m.tareasDeEspacio("s2")), enStore + QStringList({"s5", "sSin"}));
+    EXPECT_TRUE(m.tareasDeEspacio("nada").isEmpty());
+}

@@ -10,6 +10,7 @@
 #include "work/kit/ProgresoTrabajo.h"
 #include "work/kit/TarjetasTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
+#include "work/pantalla/FilaTareaTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
 #include "theme/TaEstilo.h"
@@ -187,35 +188,9 @@ QWidget *DetalleTareaView::construirCabecera()
     const bool vencida = t.vencida(ahora);
     if (vencida)
         flujo->addWidget(chipTrabajo(QStringLiteral("Vencida"), TaColor::rojo(), QStringLiteral("exclamationmark.triangle.fill")));
-    const QString asig = estadoAsignacionDe(t);
-    if (!asig.isEmpty()) {
-        QString txt;
-        TaColor c;
-        if (asig == QLatin1String("pendiente")) {
-            txt = QStringLiteral("Sin aceptar");
-            c = TaColor::naranja();
-        } else if (asig == QLatin1String("rechazada")) {
-            txt = QStringLiteral("Rechazada");
-            c = TaColor::rojo();
-        } else if (hecha) {
-            txt = QStringLiteral("Hecha");
-            c = TaColor::verde();
-        } else if (t.estado == QLatin1String("Cancelada")) {
-            txt = QStringLiteral("Cancelada");
-            c = TaColor::gris();
-        } else if (t.estado != QLatin1String("Pendiente") || t.tiempoSegundos > 0 ||
-                   std::any_of(t.subtareas.begin(), t.subtareas.end(), [](const Subtarea &s) { return s.hecha; })) {
-            txt = QStringLiteral("En curso");
-            c = TaColor::morado();
-        } else if (t.estadoAsignacion == QLatin1String("aceptada")) {
-            txt = QStringLiteral("Aceptada");
-            c = TaColor::azul();
-        } else {
-            txt = QStringLiteral("Asignada");
-            c = TaColor::etiqueta2();
-        }
-        flujo->addWidget(chipTrabajo(txt, c));
-    }
+    // The hand-over chip, by the rule of the rows.
+    if (const auto chip = chipAsignacionTrabajo(t))
+        flujo->addWidget(chipTrabajo(chip->first, chip->second));
     if (!t.origen.isEmpty())
         flujo->addWidget(chipTrabajo(acotado(t.origen, 60), colorDeOrigen(t.origen)));
     col->addWidget(chips);

@@ -51,17 +51,6 @@ QString ayudaFilaTarea(const Tarea &t)
 
 namespace {
 
-QString tiempoAcumuladoFila(qint64 segundos)
-{
-    const qint64 s = std::max<qint64>(segundos, 0);
-    const qint64 h = s / 3600, m = (s % 3600) / 60;
-    if (h > 0 && m > 0)
-        return QStringLiteral("%1 h %2 min").arg(h).arg(m);
-    if (h > 0)
-        return QStringLiteral("%1 h").arg(h);
-    return QStringLiteral("%1 min").arg(m);
-}
-
 TaColor grisMeta() { return taDinamico(0xFF9C9CA2, 0xFF6C6C70); }
 
 } // namespace
@@ -232,7 +221,7 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
     if (!t.recordatorios.isEmpty())
         insignia(QStringLiteral("recordatorio"), {}, QStringLiteral("bell"), QStringLiteral("Con recordatorio"));
     if (t.tiempoSegundos > 0)
-        insignia(QStringLiteral("tiempo"), tiempoAcumuladoFila(t.tiempoSegundos), QStringLiteral("timer"),
+        insignia(QStringLiteral("tiempo"), tiempoAcumuladoUI(t.tiempoSegundos), QStringLiteral("timer"),
                  QStringLiteral("Tiempo de enfoque acumulado"));
 
     // Placement: left to right at spacing 6; a shrinkable chip takes what is left; what does not
@@ -331,8 +320,7 @@ std::optional<std::pair<QString, TaColor>> chipAsignacionTrabajo(const Tarea &t)
         return std::pair{QStringLiteral("Hecha"), TaColor::verde()};
     if (t.estado == QLatin1String("Cancelada"))
         return std::pair{QStringLiteral("Cancelada"), TaColor::gris()};
-    const bool subHechas = std::any_of(t.subtareas.cbegin(), t.subtareas.cend(), [](const Subtarea &s) { return s.hecha; });
-    if (t.estado != QLatin1String("Pendiente") || subHechas || t.tiempoSegundos > 0)
+    if (t.estado != QLatin1String("Pendiente") || t.subHechas() > 0 || t.tiempoSegundos > 0)
         return std::pair{QStringLiteral("En curso"), TaColor::morado()};
     if (t.estadoAsignacion == QLatin1String("aceptada"))
         return std::pair{QStringLiteral("Aceptada"), TaColor::azul()};
