@@ -7,6 +7,7 @@
 #include "work/kit/AdjuntoTrabajo.h"
 
 #include "EntornoTareas.h"
+#include "media/TaCacheImagenes.h"
 #include "model/TaMiniatura.h"
 #include "support/CapturaPng.h"
 
@@ -162,6 +163,10 @@ TEST_F(HojaRegistro, EvidenciasYOpcionesDeLaFilaAlMantenerPulsado)
     const auto enlaceAntes = EvidenciasTrabajo::abridorEnlace();
     AdjuntoTrabajo::abridor() = [&](const QString &url, const QString &) { abiertos << url; };
     EvidenciasTrabajo::abridorEnlace() = [&](const QUrl &url, QWidget *) { enlaces << url.toString(); };
+    // The photo is already held: the thumbnail paints it, cropped to its box.
+    QImage rojo(240, 160, QImage::Format_RGB32);
+    rojo.fill(QColor(200, 30, 30));
+    TaCacheImagenes::compartida().guardar(QUrl(QStringLiteral("https://ejemplo.org/puesto.jpg")), rojo);
     ASSERT_TRUE(e.escribir(ruta("t1") + "/actividad/a",
                            mapa({{"tipo", "evidencia"}, {"entidad", "tarea"}, {"empresaId", "e1"},
                                  {"participantes", lista({ana.toStdString()})}, {"ts", ts(kT0)}, {"nota", "Fotos del puesto"},
@@ -178,6 +183,8 @@ TEST_F(HojaRegistro, EvidenciasYOpcionesDeLaFilaAlMantenerPulsado)
     ASSERT_TRUE(h->lista()->visualRect(h->lista()->model()->index(fila, 0)).contains(foto));
     EXPECT_NEAR(foto.width(), 84, 1);   // 84 × 56 at a fractional x
     EXPECT_EQ(foto.height(), 56);
+    const QImage pintada = vp->grab().toImage();
+    EXPECT_EQ(pintada.pixelColor(foto.center()), QColor(200, 30, 30));
     EXPECT_EQ(h->evidenciaEn(fila, archivo.center()), 0);
     QTest::mouseClick(vp, Qt::LeftButton, {}, archivo.center());
     QTest::mouseClick(vp, Qt::LeftButton, {}, enlace.center());
