@@ -16,6 +16,7 @@
 #include "app/TaAreaEmpresa.h"
 #include "app/TaAreaFeed.h"
 #include "app/TaAreaTrabajo.h"
+#include "work/editores/HojaEntregaTarea.h"
 #include "permissions/TaNumeroRojo.h"
 #include "app/TaArranqueSesion.h"
 #include "app/TaContrasenaPendiente.h"
@@ -196,6 +197,8 @@ RootView::RootView(QWidget *parent)
         ventana->fijarNube(ajustesLlamadaNube(AjustesCanal{s.auth, s.callable}));
         if (storage::Storage *almacen = raiz.conexion()->storage())
             ventana->fijarAlmacen(*almacen, s.auth);
+        // A task closed from a chat card is delivered in the work area's sheet, evidence included.
+        HojaEntregaTarea::registrarEnChat(almacen ? fabricaSubidaAdjuntos(almacen, s.auth) : FabricaSubidaAdjuntos{});
         // The account switch waits for the window of the new account to have its companies.
         ventana->modelo().alVentanaLista = [](const QString &uid) {
             TaCuentasGuardadas::compartida().fijarUidVentanaLista(uid);

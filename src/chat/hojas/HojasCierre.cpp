@@ -44,6 +44,12 @@ QString HojaCierreRegistro::tituloDe(const QString &tipo)
     return QStringLiteral("Completar tarea");
 }
 
+HojaCierreRegistro::FabricaEntrega &HojaCierreRegistro::fabricaEntrega()
+{
+    static FabricaEntrega f;
+    return f;
+}
+
 HojaCierreRegistro::HojaCierreRegistro(db::Database &db, RegistrosChat &registros, EntradaCierre entrada, QWidget *parent)
     : QDialog(parent), m_db(db), m_registros(registros), m_in(std::move(entrada)), m_tipo(tipoDe(m_in.mensaje))
 {
@@ -54,10 +60,10 @@ HojaCierreRegistro::HojaCierreRegistro(db::Database &db, RegistrosChat &registro
     auto *c = new QVBoxLayout(this);
     c->setContentsMargins(20, 20, 20, 20);
     c->setSpacing(14);
-    auto *t = new QLabel(tituloDe(m_tipo), this);
-    t->setObjectName(QStringLiteral("titulo"));
-    taEstilo(t, TaEstilo::encabezado);
-    c->addWidget(t);
+    m_tituloMarco = new QLabel(tituloDe(m_tipo), this);
+    m_tituloMarco->setObjectName(QStringLiteral("titulo"));
+    taEstilo(m_tituloMarco, TaEstilo::encabezado);
+    c->addWidget(m_tituloMarco);
 
     m_paginas = new QStackedWidget(this);
     c->addWidget(m_paginas, 1);
@@ -189,14 +195,24 @@ void HojaCierreRegistro::ponerFase(FaseCierre f, const QString &titulo, const QS
     m_avisoSimbolo->setPixmap(m_simbolo.isEmpty() ? QPixmap()
                                                   : TaIconos::icono(m_simbolo, palette().color(QPalette::WindowText), 40)
                                                         .pixmap(40, 40));
-    m_paginas->setCurrentIndex(f == FaseCierre::buscando ? 0 : f == FaseCierre::listo ? 2 : 1);
+    const bool entregando = f == FaseCierre::listo && m_entrega;
+    if (entregando)
+        m_paginas->setCurrentWidget(m_entrega);
+    else
+        m_paginas->setCurrentIndex(f == FaseCierre::buscando ? 0 : f == FaseCierre::listo ? 2 : 1);
+    m_tituloMarco->setVisible(!entregando);
+    auto *marco = static_cast<QVBoxLayout *>(layout());
+    marco->setContentsMargins(entregando ? QMargins() : QMargins(20, 20, 20, 20));
+    marco->setSpacing(entregando ? 0 : 14);
     m_boton->setVisible(f != FaseCierre::listo);
     m_boton->setText(f == FaseCierre::buscando ? QStringLiteral("Cancelar")
                      : f == FaseCierre::hecha  ? QStringLiteral("Listo")
                                                : QStringLiteral("Cerrar"));
     // While searching the button is the cancel action; afterwards Return closes too.
     m_boton->setDefault(f != FaseCierre::buscando && f != FaseCierre::listo);
-    m_confirmar->setDefault(f == FaseCierre::listo);
+    m_confirmar->setDefault(f == FaseCierre::listo && !entregando);
+    if (entregando)
+        m_entrega->setFocus(Qt::OtherFocusReason);
     emit faseCambio(f);
 }
 
@@ -279,7 +295,42 @@ void HojaCierreRegistro::decidirTarea()
         ponerFase(FaseCierre::hecha, QStringLiteral("Tarea completada"), t->titulo, QStringLiteral("checkmark.circle.fill"));
         return;
     }
-    ponerFase(FaseCierre::listo); // the delivery form
+    mostrarEntrega();
+}
+
+void HojaCierreRegistro::mostrarEntrega()
+{
+    const FabricaEntrega &fabrica = fabricaEntrega();
+    if (!fabrica || !m_tarea) {
+        ponerFase(FaseCierre::listo); // the plain comment form
+        return;
+    }
+    QPointer<HojaCierreRegistro> yo(this);
+    const Tarea tarea = *m_tarea;
+    QWidget *hoja = fabrica(
+        tarea, m_in.empresaId,
+        [yo, tarea](const QString &comentario, const QList<MedioTarea> &evidencias) {
+            if (!yo)
+                return;
+            if (yo->m_tareas)
+                yo->m_tareas->completarConEntrega(tarea, comentario, evidencias, yo->m_in.miUid, yo->m_in.miNombre, QString());
+            yo->accept();
+        },
+        [yo] {
+            if (yo)
+                yo->reject();
+        });
+    if (!hoja) {
+        ponerFase(FaseCierre::listo);
+        return;
+    }
+    // In place of the frame: the sheet fills this one (no title, no button of its own).
+    hoja->setWindowFlags(Qt::Widget);
+    hoja->setAttribute(Qt::WA_DeleteOnClose, false);
+    hoja->setParent(m_paginas);
+    m_paginas->addWidget(hoja);
+    m_entrega = hoja;
+    ponerFase(FaseCierre::listo);
 }
 
 void HojaCierreRegistro::confirmar()

@@ -9,7 +9,11 @@
 // or noEncontrada. Commitments and requests decide from the document read once. A task the
 // document says is done, or is not the user's to complete, is told so at once; otherwise the task
 // is taken from a task store the sheet starts for the company (and stops when it goes), waiting
-// up to `esperaMs` for it to show up there. Every framed phase has one button that closes the
+// up to `esperaMs` for it to show up there. A task that asks for a delivery is delivered in the
+// work area's delivery sheet (comment and evidence files), shown in place of the frame: the app
+// registers its maker (fabricaEntrega) and the sheet writes what it hands back through its task
+// store; with none registered (the chat built without the work views) a plain comment form
+// stands in. Every framed phase has one button that closes the
 // sheet ("Cancelar" while searching, "Listo" once completed, "Cerrar" otherwise); Escape closes
 // in every phase. Writes are sent without waiting; the sheet closes at once. GUI thread only.
 #include "model/Mensaje.h"
@@ -18,6 +22,7 @@
 #include <QCoroTask>
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,6 +34,7 @@ class QStackedWidget;
 class RegistrosChat;
 class TareasStore;
 struct Tarea;
+struct MedioTarea;
 
 namespace db {
 class Database;
@@ -55,6 +61,15 @@ public:
     // "tarea", "compromiso" or "solicitud".
     const QString &tipo() const { return m_tipo; }
     static QString tituloDe(const QString &tipo);
+
+    // The delivery sheet of a task: made for the task and company, it hands back the comment and
+    // the evidence (or cancels) and is shown inside this sheet.
+    using CompletarEntrega = std::function<void(const QString &comentario, const QList<MedioTarea> &evidencias)>;
+    using FabricaEntrega =
+        std::function<QWidget *(const Tarea &tarea, const QString &empresaId, CompletarEntrega completar, std::function<void()> cancelar)>;
+    static FabricaEntrega &fabricaEntrega();
+    // The delivery sheet shown (null when none).
+    QWidget *entrega() const { return m_entrega; }
     FaseCierre fase() const { return m_fase; }
     QString tituloAviso() const;
     QString detalleAviso() const;
@@ -69,6 +84,7 @@ signals:
 
 private:
     QCoro::Task<> arrancar();
+    void mostrarEntrega();
     void decidirTarea();
     void ponerFase(FaseCierre f, const QString &titulo = {}, const QString &detalle = {}, const QString &simbolo = {});
     void confirmar();
@@ -91,6 +107,8 @@ private:
     std::shared_ptr<Tarea> m_tarea;
 
     QStackedWidget *m_paginas;
+    QLabel *m_tituloMarco;
+    QWidget *m_entrega = nullptr;
     QLabel *m_buscando;
     QLabel *m_avisoTitulo;
     QLabel *m_avisoDetalle;
