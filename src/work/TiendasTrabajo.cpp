@@ -195,8 +195,12 @@ void TiendaTrabajo::escuchar(const QString &empresaId, const Q &consulta)
 {
     stop();
     m_empresaId = empresaId;
+    // Without a company there is nothing to listen to (the query names no collection): the store
+    // stays empty, neither loading nor failed.
+    if (empresaId.isEmpty())
+        return;
     const quint64 gen = m_generacion;
-    m_cargando = !empresaId.isEmpty();
+    m_cargando = true;
     QPointer<TiendaTrabajo> yo(this);
     m_listener = consulta.addSnapshotListener([yo, gen](const db::Result<db::QuerySnapshot> &r) {
         if (!yo)

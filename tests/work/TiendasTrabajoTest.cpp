@@ -367,3 +367,27 @@ TEST_F(Tiendas, UnErrorDeLosTiposConservaLosQueHabia)
     EXPECT_TRUE(tipos.tipos().isEmpty());
     EXPECT_TRUE(tipos.tiposPorId().isEmpty());
 }
+
+// A start without a company stops what ran and listens to nothing: no answer, no failure.
+TEST_F(Tiendas, SinEmpresaNoSeEscuchaNada)
+{
+    poner("empresas/e1/tiposTarea/auditoria", mapa({{"nombre", "Auditoría"}}));
+    poner("empresas/e1/metas/m1", mapa({{"activo", true}, {"nombre", "Ventas"}}));
+    TiposTareaStore tipos(base);
+    MetasStore metas(base);
+    tipos.start("e1");
+    metas.start("e1");
+    ASSERT_TRUE(esperarQue([&] { return tipos.tipos().size() == 1 && metas.metas().size() == 1; }));
+    tipos.start("");
+    metas.start("");
+    EXPECT_TRUE(tipos.tipos().isEmpty());
+    EXPECT_TRUE(tipos.tiposPorId().isEmpty());
+    EXPECT_TRUE(metas.metas().isEmpty());
+    girar(100);   // whatever a listener would have answered has come by now
+    for (const TiendaTrabajo *t : std::initializer_list<const TiendaTrabajo *>{&tipos, &metas}) {
+        EXPECT_FALSE(t->cargando());
+        EXPECT_FALSE(t->errorMsg());
+    }
+    EXPECT_TRUE(tipos.tipos().isEmpty());
+    EXPECT_TRUE(metas.metas().isEmpty());
+}
