@@ -2,7 +2,8 @@
 // completion lands in the period; the summary tab's page shows the figures of a past week
 // (completed, important, favourite, the overdue chip, the trend against the week before, the
 // average, both charts with the selection chips), opens the task list sheet from a chip, shares
-// the report, is not built again by a change that leaves its key, and shows a year's 62 days.
+// the report (copied, saved as a file, a failed save said; the e-mail's subject and body encoded
+// whole), is not built again by a change that leaves its key, and shows a year's 62 days.
 // Captures in light and dark.
 #include "work/editores/EditorTareaSheet.h"
 #include "work/editores/ListaTareasSheet.h"
@@ -17,6 +18,11 @@
 #include "theme/TaPastilla.h"
 
 #include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QUrlQuery>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -115,6 +121,33 @@ TEST_F(Pantalla, ResumenDeUnaSemanaYUnAnio)
     ASSERT_TRUE(vista->menuCompartir());
     vista->menuCompartir()->actions().first()->trigger();
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("Resumen de Trabajo · ") + d.tituloPeriodo));
+    const QString informe = QApplication::clipboard()->text();
+
+    // Saved as a file: the picker, the file written whole; a folder that is not there says so.
+    QTemporaryDir carpeta;
+    const auto guardarEn = [&](const QString &ruta) {
+        vista->menuCompartir()->actions().at(1)->trigger();
+        QFileDialog *dlg = vista->dialogoGuardar();
+        EXPECT_TRUE(dlg);
+        if (!dlg)
+            return;
+        EXPECT_EQ(dlg->acceptMode(), QFileDialog::AcceptSave);
+        emit dlg->fileSelected(ruta);
+        dlg->close();
+    };
+    const QString ruta = carpeta.filePath(QStringLiteral("resumen.txt"));
+    guardarEn(ruta);
+    ASSERT_TRUE(esperarQue([&] { return QFileInfo::exists(ruta); }));
+    QFile leido(ruta);
+    ASSERT_TRUE(leido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(leido.readAll()), informe);
+    EXPECT_FALSE(vista->avisoGuardar());
+    guardarEn(carpeta.filePath(QStringLiteral("no/existe/resumen.txt")));
+    ASSERT_TRUE(esperarQue([&] { return vista->avisoGuardar() != nullptr; }));
+    EXPECT_EQ(vista->avisoGuardar()->text().isEmpty(), false);
+    EXPECT_EQ(vista->avisoGuardar()->windowTitle(), QStringLiteral("No se pudo guardar el resumen"));
+    vista->avisoGuardar()->close();
+    EXPECT_EQ(vista->menuCompartir()->actions().at(2)->text(), QStringLiteral("Enviar por correo…"));
 
     // The year: its first 62 days charted.
     modelo->setResumenRango(RangoResumen::anio);
@@ -125,4 +158,20 @@ TEST_F(Pantalla, ResumenDeUnaSemanaYUnAnio)
     }));
     girar(50);
     capturarPng(ventana.get(), "resumen_anio");
+}
+
+TEST(ResumenCorreo, AsuntoYCuerpoLleganEnteros)
+{
+    // Texts with what a query string would cut or change, decoded back as written.
+    const QString asunto = QStringLiteral("Resumen · 14 dic – 20 dic & más");
+    const QString informe = QStringLiteral("Completadas: 3 = 50 %\nA+B #1 ¿listo?\n\tÚltima línea");
+    const QUrl url = correoResumen(asunto, informe);
+    EXPECT_EQ(url.scheme(), QStringLiteral("mailto"));
+    const QUrlQuery q(url);
+    EXPECT_EQ(q.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), asunto);
+    EXPECT_EQ(q.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), QStringLiteral("Resumen de Trabajo de Tandelo\n\n") + informe);
+    // What the mailer gets is plain ASCII, its separators only between the two items.
+    const QString enviado = url.toString(QUrl::FullyEncoded);
+    EXPECT_EQ(enviado.count(QLatin1Char('&')), 1);
+    EXPECT_EQ(enviado.count(QLatin1Char('#')), 0);
 }

@@ -22,7 +22,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QFile>
+#include <QFutureWatcher>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -258,27 +261,57 @@ QWidget *ResumenView::cabecera(const ResumenDatos &d)
             [informe] { QApplication::clipboard()->setText(informe); });
     connect(m_compartir->addAction(QStringLiteral("Guardar como…")), &QAction::triggered, this, [this, informe, asunto] {
         auto *dlg = new QFileDialog(this, QStringLiteral("Guardar el resumen"), asunto + QStringLiteral(".txt"));
+        dlg->setObjectName(QStringLiteral("guardarResumen"));
         dlg->setAcceptMode(QFileDialog::AcceptSave);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
-        connect(dlg, &QFileDialog::fileSelected, this, [informe](const QString &ruta) {
-            QFile f(ruta);
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                f.write(informe.toUtf8());
+        m_dialogoGuardar = dlg;
+        connect(dlg, &QFileDialog::fileSelected, this, [this, informe](const QString &ruta) {
+            // Written off the GUI thread; a failure is said, not dropped.
+            QPointer<ResumenView> yo(this);
+            auto *vigia = new QFutureWatcher<std::optional<QString>>(this);
+            connect(vigia, &QFutureWatcherBase::finished, this, [yo, vigia] {
+                vigia->deleteLater();
+                const std::optional<QString> error = vigia->result();
+                if (!yo || !error)
+                    return;
+                auto *aviso = new QMessageBox(QMessageBox::Warning, QStringLiteral("No se pudo guardar el resumen"), *error,
+                                              QMessageBox::Ok, yo);
+                aviso->setAttribute(Qt::WA_DeleteOnClose);
+                yo->m_avisoGuardar = aviso;
+                aviso->open();
+            });
+            vigia->setFuture(QtConcurrent::run([ruta, informe] { return guardarResumen(ruta, informe); }));
         });
         dlg->open();
     });
-    connect(m_compartir->addAction(QStringLiteral("Enviar por correo…")), &QAction::triggered, this, [informe, asunto] {
-        QUrl url(QStringLiteral("mailto:"));
-        QUrlQuery q;
-        q.addQueryItem(QStringLiteral("subject"), QString::fromUtf8(QUrl::toPercentEncoding(asunto)));
-        q.addQueryItem(QStringLiteral("body"),
-                       QString::fromUtf8(QUrl::toPercentEncoding(QStringLiteral("Resumen de Trabajo de Tandelo\n\n") + informe)));
-        url.setQuery(q);
-        QDesktopServices::openUrl(url);
-    });
+    connect(m_compartir->addAction(QStringLiteral("Enviar por correo…")), &QAction::triggered, this,
+            [informe, asunto] { QDesktopServices::openUrl(correoResumen(asunto, informe)); });
     boton->setMenu(m_compartir);
     h->addWidget(boton);
     return w;
+}
+
+QUrl correoResumen(const QString &asunto, const QString &informe)
+{
+    // Encoded before they go in: a query item takes "&", "=", "+" and "#" as they are.
+    QUrl url(QStringLiteral("mailto:"));
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("subject"), QString::fromUtf8(QUrl::toPercentEncoding(asunto)));
+    q.addQueryItem(QStringLiteral("body"),
+                   QString::fromUtf8(QUrl::toPercentEncoding(QStringLiteral("Resumen de Trabajo de Tandelo\n\n") + informe)));
+    url.setQuery(q);
+    return url;
+}
+
+std::optional<QString> guardarResumen(const QString &ruta, const QString &informe)
+{
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly))
+        return f.errorString();
+    const QByteArray datos = informe.toUtf8();
+    if (f.write(datos) != datos.size() || !f.commit())
+        return f.errorString();
+    return std::nullopt;
 }
 
 void ResumenView::abrirLista(const QString &titulo, const QList<TareaPtr> &items)

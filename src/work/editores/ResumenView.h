@@ -11,8 +11,13 @@
 #include "work/ResumenDatos.h"
 #include "work/detalle/SubidaAdjuntosTarea.h"
 
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
+
+#include <optional>
 
 #include "work/editores/ListaTareasSheet.h"
 class PanelTrabajo;
@@ -34,6 +39,13 @@ struct TendenciaResumen {
 };
 TendenciaResumen tendenciaResumen(qint64 completas, qint64 previas);
 
+// The e-mail a summary is sent in: a mailto with the subject and the body ("Resumen de Trabajo de
+// Tandelo", a blank line and the summary's text), each encoded whole.
+QUrl correoResumen(const QString &asunto, const QString &informe);
+// Writes the summary to `ruta` (whole, or nothing: a temporary file renamed into place); the
+// error's text when it could not. Any thread.
+std::optional<QString> guardarResumen(const QString &ruta, const QString &informe);
+
 class ResumenView : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +57,9 @@ public:
     QWidget *tarjeta(SeccionResumen s) const;
     // The share menu as offered.
     QMenu *menuCompartir() const { return m_compartir; }
+    // The save picker while open, and the notice of a save that failed (null when none).
+    QFileDialog *dialogoGuardar() const { return m_dialogoGuardar; }
+    QMessageBox *avisoGuardar() const { return m_avisoGuardar; }
     TaSeleccionGrafico *diaSel() const { return m_diaSel; }
     TaSeleccionGrafico *listaSel() const { return m_listaSel; }
     int construcciones() const { return m_construcciones; }
@@ -69,6 +84,8 @@ private:
     PanelTrabajo *m_panel = nullptr;
     QHash<int, QWidget *> m_tarjetas;
     QMenu *m_compartir = nullptr;
+    QPointer<QFileDialog> m_dialogoGuardar;
+    QPointer<QMessageBox> m_avisoGuardar;
     TaSeleccionGrafico *m_diaSel = nullptr;
     TaSeleccionGrafico *m_listaSel = nullptr;
     QPointer<ListaTareasSheet> m_lista;
