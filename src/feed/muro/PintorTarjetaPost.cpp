@@ -245,8 +245,8 @@ bool marcoEnPixeles(const Destino &dv, const QRectF &tarjeta, Marco &m)
 }
 
 // Full-bleed strokes between the bands that leave nothing of what is under them: an opaque plain
-// fill, and a gradient (kept as an opaque picture over the frame's middle row) that nothing drawn
-// before it touches. The frame does not fill their rows, and a photo's place, a backdrop or a
+// fill, and a translucent gradient (kept as an opaque picture over the frame's middle row) that
+// nothing drawn before it touches. The frame does not fill their rows, so a photo's place or a
 // recognition's wash writes the card's pixels once instead of twice.
 void cubiertas(const DisenoTarjetaPost &d, const Destino &dv, Marco &m)
 {
@@ -254,7 +254,10 @@ void cubiertas(const DisenoTarjetaPost &d, const Destino &dv, Marco &m)
     for (qsizetype i = 0; i < d.trazos.size(); ++i) {
         const TrazoTarjeta &t = d.trazos[i];
         const bool opaco = t.tipo == TrazoTarjeta::Tipo::relleno && t.radio == 0 && t.color.alpha() == 255;
-        const bool degradado = t.tipo == TrazoTarjeta::Tipo::degradado;
+        // A translucent wash only: an opaque gradient (a backdrop) covered this way measured no
+        // faster than its transparent kept picture over the frame (within the machine's noise).
+        const bool degradado =
+            t.tipo == TrazoTarjeta::Tipo::degradado && (t.color.alpha() < 255 || t.color2.alpha() < 255);
         if (!opaco && !degradado)
             continue;
         const QRectF r = dv.mapa(t.rect);
