@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -50,10 +51,16 @@ struct Servicio {
     std::unique_ptr<service::Servicio> s;
     std::shared_ptr<Revocados> revocados = std::make_shared<Revocados>();
 
-    Servicio() { arrancar(); }
+    std::chrono::milliseconds esperaAutenticacion{5000};
+
+    explicit Servicio(std::chrono::milliseconds espera = std::chrono::milliseconds(5000)) : esperaAutenticacion(espera)
+    {
+        arrancar();
+    }
     void arrancar()
     {
         service::OpcionesServicio o;
+        o.limites.esperaAutenticacion = esperaAutenticacion;
         o.carpetaDatos = dir.path();
         o.puerto = puerto;
         s = std::make_unique<service::Servicio>(o);
@@ -548,6 +555,56 @@ TEST_P(ClienteServicioLocal, UnIncrementoPendienteEnDiscoSeAplicaUnaVezTrasReini
 }
 
 INSTANTIATE_TEST_SUITE_P(Vias, ClienteServicioLocal, testing::Values(Via::Local), nombreVia);
+
+// The service closes a channel nobody signs in on within its wait, and the client opens it again
+// when a token comes. The reads made right after signing in (the person's memberships, the
+// company's lists) are asked for while it reopens: they wait for it and come from the service,
+// where they failed on an empty cache. With the service gone they answer at once, as offline.
+TEST(ClienteTrasEntrar, LasLecturasAlEntrarEsperanAlCanalQueSeReabre)
+{
+    Servicio srv(std::chrono::milliseconds(300));
+    srv.miembro("e1", "ana");
+    const std::string ruta = std::string(kMensajes) + "/m1";
+    auto r = srv.s->confirmarAhora(service::Identidad::delServidor(),
+                                   Batch{{Mutation::set(Path::parse(ruta).value(), Value::map({{"n", 7}}))}});
+    ASSERT_TRUE(r.ok()) << r.error().message();
+
+    Database db(std::make_unique<TransporteWebSocket>(TransporteWebSocket::canalDe(srv.s->url())), DatabaseSettings{});
+    ASSERT_TRUE(esperarQue([&] { return db.online(); }));
+    ASSERT_TRUE(esperarQue([&] { return !db.online(); })) << "closed for not signing in";
+
+    db.setUser("ana", "uid:ana");
+    auto doc = db.document(ruta).get();
+    auto consulta = db.collection(kMensajes).get();
+    auto cuenta = db.collection(kMensajes).count();
+    auto delServicio = db.document(ruta).get(Source::Server);
+
+    const auto d = resultado(doc);
+    ASSERT_TRUE(d.ok()) << d.error().message();
+    EXPECT_TRUE(d->exists());
+    EXPECT_FALSE(d->metadata().isFromCache);
+    EXPECT_EQ(d->get("n").integerValue(), 7);
+    const auto q = resultado(consulta);
+    ASSERT_TRUE(q.ok()) << q.error().message();
+    EXPECT_EQ(ids(q.value()), (std::vector<std::string>{"m1"}));
+    EXPECT_FALSE(q->metadata().isFromCache);
+    const auto n = resultado(cuenta);
+    ASSERT_TRUE(n.ok()) << n.error().message();
+    EXPECT_EQ(n.value(), 1);
+    const auto s = resultado(delServicio);
+    ASSERT_TRUE(s.ok()) << s.error().message();
+
+    // Offline: signing in again with the service gone, the reads end without a long wait.
+    db.setUser({}, {});
+    srv.parar();
+    ASSERT_TRUE(esperarQue([&] { return !db.online(); }));
+    QElapsedTimer reloj;
+    reloj.start();
+    db.setUser("ana", "uid:ana:2");
+    const auto sinServicio = resultado(db.document(std::string(kMensajes) + "/otro").get());
+    EXPECT_FALSE(sinServicio.ok());
+    EXPECT_LT(reloj.elapsed(), 3000) << "offline reads do not wait out the channel's bound";
+}
 
 TEST(TransporteWebSocket, EsperaAlServicioQueTodaviaNoEstaYLuegoEntra)
 {

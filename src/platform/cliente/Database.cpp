@@ -119,6 +119,8 @@ Database::Database(std::unique_ptr<Transporte> transporte, DatabaseSettings sett
     if (!m_almacen)
         m_almacen = cliente::Almacen::memoria();
     cargarLotes();
+    m_vigiaConexion.setInterval(50);
+    connect(&m_vigiaConexion, &QTimer::timeout, this, &Database::revisarEspera);
     m_transporte->iniciar(this);
 }
 
@@ -635,6 +637,7 @@ void Database::alConectar()
         enviarEscucha(*e);
     enviarLotes();
     emit onlineChanged(true);
+    revisarEspera();
 }
 
 void Database::alDesconectar()
@@ -661,6 +664,7 @@ void Database::alDesconectar()
     }
     programarEntrega();
     emit onlineChanged(false);
+    revisarEspera();
 }
 
 void Database::alRechazarToken()
@@ -668,6 +672,7 @@ void Database::alRechazarToken()
     qCInfo(lcPlatform) << "el servicio no acepta el token de la sesión; las escrituras esperan a uno nuevo";
     m_esperandoToken = true;
     emit necesitaToken();
+    revisarEspera();
 }
 
 void Database::alCambiar(int objetivo, CambiosObjetivo cambios)
@@ -753,6 +758,48 @@ void Database::alFallarObjetivo(int objetivo, Error error)
 
 // ---------------------------------------------------------------- reads
 
+namespace {
+// How long a read waits for a channel that is opening before it answers without it.
+constexpr qint64 kEsperaConexionMs = 4000;
+} // namespace
+
+// The channel closes when nobody signs in for a while, and opens again when a token comes: the
+// first reads after signing in are asked for in between. They wait for it rather than answer
+// from a cache that does not have them yet ("no hay conexión" on a working connection). A read
+// only waits while the transport says an answer is coming, and never longer than
+// kEsperaConexionMs; offline reads answer at once as before.
+bool Database::esperaConexion(Source source) const
+{
+    return source != Source::Cache && !m_conectado && !m_sinEsperarConexion && m_transporte->conectando();
+}
+
+void Database::trasConexion(std::function<void()> lectura)
+{
+    if (m_trasConexion.empty())
+        m_esperaDesde.start();
+    m_trasConexion.push_back(std::move(lectura));
+    if (!m_vigiaConexion.isActive())
+        m_vigiaConexion.start();
+}
+
+void Database::revisarEspera()
+{
+    if (m_trasConexion.empty()) {
+        m_vigiaConexion.stop();
+        return;
+    }
+    const bool vencida = m_esperaDesde.elapsed() >= kEsperaConexionMs;
+    if (!m_conectado && m_transporte->conectando() && !vencida)
+        return;
+    m_vigiaConexion.stop();
+    std::vector<std::function<void()>> lecturas = std::move(m_trasConexion);
+    m_trasConexion.clear();
+    const bool antes = std::exchange(m_sinEsperarConexion, true);
+    for (auto &leer : lecturas)
+        leer();
+    m_sinEsperarConexion = antes;
+}
+
 Async<Result<DocumentSnapshot>> Database::getDocument(const Path &path, Source source)
 {
     using R = Result<DocumentSnapshot>;
@@ -764,6 +811,11 @@ Async<Result<DocumentSnapshot>> Database::getDocument(const Path &path, Source s
             return Error(Code::Unavailable, "El documento no está en la caché local y no hay conexión.");
         return DocumentSnapshot(path, local(path), SnapshotMetadata{true, p});
     };
+    if (esperaConexion(source)) {
+        auto [a, res] = Async<R>::make();
+        trasConexion([this, path, source, res = res] { getDocument(path, source).then([res](const R &r) { res.resolve(r); }); });
+        return a;
+    }
     if (source == Source::Cache || (source == Source::Default && !m_conectado))
         return later<R>(this, desdeCache());
     if (!m_conectado)
@@ -811,6 +863,11 @@ Async<Result<QuerySnapshot>> Database::getQuery(const Query &query, Source sourc
     auto desdeCache = [this, query, pend]() -> R {
         return instantanea(consultaLocal(query, cacheDeColeccion(query)), true, pend);
     };
+    if (esperaConexion(source)) {
+        auto [a, res] = Async<R>::make();
+        trasConexion([this, query, source, res = res] { getQuery(query, source).then([res](const R &r) { res.resolve(r); }); });
+        return a;
+    }
     if (source == Source::Cache || (source == Source::Default && !m_conectado))
         return later<R>(this, desdeCache());
     if (!m_conectado)
@@ -847,6 +904,11 @@ Async<Result<std::int64_t>> Database::count(const Query &query, Source source)
     auto desdeCache = [this, query]() -> R {
         return std::int64_t(consultaLocal(query, cacheDeColeccion(query)).size());
     };
+    if (esperaConexion(source)) {
+        auto [a, res] = Async<R>::make();
+        trasConexion([this, query, source, res = res] { count(query, source).then([res](const R &r) { res.resolve(r); }); });
+        return a;
+    }
     if (source == Source::Cache || (source == Source::Default && !m_conectado))
         return later<R>(this, desdeCache());
     if (!m_conectado)

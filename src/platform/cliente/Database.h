@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <deque>
@@ -157,6 +158,15 @@ private:
     std::unique_ptr<cliente::Almacen> m_almacen;
     bool m_conectado = false;
     bool m_esperandoToken = false;
+
+    // Reads asked for while the channel opens wait for it (see esperaConexion).
+    bool esperaConexion(Source source) const;
+    void trasConexion(std::function<void()> lectura);
+    void revisarEspera();
+    std::vector<std::function<void()>> m_trasConexion;
+    QTimer m_vigiaConexion;
+    QElapsedTimer m_esperaDesde;
+    bool m_sinEsperarConexion = false;
     std::string m_uid;
     std::string m_token;
 

@@ -83,6 +83,10 @@ public:
     // Starts connecting; the receiver outlives the transport's use of it.
     virtual void iniciar(Receptor *receptor) = 0;
     virtual bool conectado() const = 0;
+    // True while a connection under a token is being opened (the socket connecting, the token
+    // on its way): an answer is expected soon. False once connected, and while waiting to retry
+    // after a failure (offline as far as anybody can tell).
+    virtual bool conectando() const { return false; }
     // The caller's ID token (empty: nobody signed in). Requests after it carry it: they wait
     // for the service to take it, and fail with Unavailable if it refuses it.
     virtual void fijarToken(std::string token) = 0;

@@ -177,6 +177,19 @@ void TransporteWebSocket::alCaerse()
     m_reintento.start(espera(m_intentos++));
 }
 
+bool TransporteWebSocket::conectando() const
+{
+    if (m_conectado || m_token.empty())
+        return false;
+    if (m_autenticando)
+        return true;
+    // Reopening at once (a token just came), not waiting out a retry after a failure.
+    if (m_reintento.isActive() && m_reintento.interval() == 0)
+        return true;
+    const QAbstractSocket::SocketState s = m_ws.state();
+    return s == QAbstractSocket::HostLookupState || s == QAbstractSocket::ConnectingState;
+}
+
 void TransporteWebSocket::fijarToken(std::string token)
 {
     m_token = std::move(token);

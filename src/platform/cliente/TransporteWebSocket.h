@@ -35,6 +35,7 @@ public:
 
     void iniciar(Receptor *receptor) override;
     bool conectado() const override { return m_conectado; }
+    bool conectando() const override;
     void fijarToken(std::string token) override;
     void leer(const Path &documento, std::function<void(Result<std::optional<Document>>)> fin) override;
     void consultar(const Query &consulta, std::function<void(Result<std::vector<Document>>)> fin) override;
