@@ -71,6 +71,8 @@ struct FilaSubtarea {
     QString idPersistido;
     QString responsableUid;
     std::optional<QDateTime> venceTs;
+    // Over every field, the row's id included: two rows alike in content are still two rows.
+    friend bool operator==(const FilaSubtarea &, const FilaSubtarea &) = default;
 };
 
 // The values of the task editor.

@@ -153,6 +153,7 @@ TEST_F(Guardar, LaCopiaDeUnaTareaGuardadaYSuGuardado)
         EXPECT_EQ(f.responsableUid, s.responsableUid) << i;
     }
     EXPECT_EQ(filas.size(), 3);   // each row its own, though two subtasks share "s1"
+    EXPECT_NE(b.subtareas[0], borradorDeTarea(*t).subtareas[0]);   // the same subtask, another row
     EXPECT_TRUE(b.recordatorios.isEmpty());
     EXPECT_TRUE(b.adjuntos.isEmpty());
 
