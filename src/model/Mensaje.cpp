@@ -241,3 +241,18 @@ QList<MensajeCompartido> taCompartidos(const QList<Mensaje> &lista)
         r.append(MensajeCompartido(m));
     return r;
 }
+
+void taCompartirAutores(Mensaje &m, QSet<QString> &vistos)
+{
+    const auto compartir = [&vistos](QString &t) {
+        if (!t.isEmpty())
+            t = *vistos.insert(t);
+    };
+    compartir(m.autorUid);
+    compartir(m.autorNombre);
+    if (m.cita && !m.cita->autor.isEmpty()) {
+        const QString &unico = *vistos.insert(m.cita->autor);
+        if (!unico.isSharedWith(m.cita->autor))
+            m.cita.editar().autor = unico;
+    }
+}

@@ -5,11 +5,13 @@
 // mistyped field takes its default. `miUid` and `envio` are local state that
 // no document holds.
 #include "model/TaEstadoEnvio.h"
+#include "model/TaParte.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -81,7 +83,7 @@ struct Mensaje {
     bool editado = false;
     bool fijado = false;
     bool importante = false;
-    std::optional<MsgCita> cita;
+    TaParte<MsgCita> cita;                  // most messages quote none: kept apart
     QMap<QString, QStringList> reacciones;  // uid -> emoji
     qint64 hilo = 0;                        // replies in the thread
     QMap<QString, qint64> hiloVistoN;       // uid -> replies seen
@@ -112,7 +114,7 @@ struct Mensaje {
     bool reenviado = false;
     bool ocultoParaMi = false;
     QString miUid;
-    std::optional<MsgRespHistoria> respHistoria;
+    TaParte<MsgRespHistoria> respHistoria;  // kept apart, like the quote
     QString postId;
     QString postAutor;
     QString postImagen;
@@ -178,6 +180,11 @@ private:
     std::shared_ptr<Mensaje> m_d;
 };
 Q_DECLARE_TYPEINFO(MensajeCompartido, Q_RELOCATABLE_TYPE);
+
+// Makes the author's id and public name of `m` (and its quote's author) the copies `vistos`
+// holds, adding them when new: the messages of one list share one string per author instead of
+// two of their own each.
+void taCompartirAutores(Mensaje &m, QSet<QString> &vistos);
 
 // The records of a list of messages, copied out (for what works on plain values), and plain
 // messages as records of their own.

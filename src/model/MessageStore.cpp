@@ -257,8 +257,12 @@ void MessageStore::suscribir()
                          }
                          QList<MensajeCompartido> lista;
                          lista.reserve(qsizetype(r->size()));
-                         for (const db::DocumentSnapshot &d : r->documents())
-                             lista.append(mapearDoc(d, uid));
+                         QSet<QString> autores;
+                         for (const db::DocumentSnapshot &d : r->documents()) {
+                             Mensaje m = mapearDoc(d, uid);
+                             taCompartirAutores(m, autores);
+                             lista.append(std::move(m));
+                         }
                          const bool lleno = r->size() >= std::size_t(kEnVivo);
                          const bool delServidor = !r->metadata().isFromCache;
                          std::optional<db::DocumentSnapshot> primero;
@@ -431,8 +435,12 @@ void MessageStore::tomarPagina(quint64 generacion, qint64 epoca, const db::Resul
     } else {
         QList<MensajeCompartido> pagina;
         pagina.reserve(qsizetype(r->size()));
-        for (const db::DocumentSnapshot &d : r->documents())
-            pagina.append(Mensaje::mapear(q(d.id()), d.data(), m_uid));
+        QSet<QString> autores;
+        for (const db::DocumentSnapshot &d : r->documents()) {
+            Mensaje m = Mensaje::mapear(q(d.id()), d.data(), m_uid);
+            taCompartirAutores(m, autores);
+            pagina.append(std::move(m));
+        }
         m_historial.recibirPagina(pagina, r->size() >= std::size_t(kPagina), !r->metadata().isFromCache,
                                   m_cargandoMas);
         if (!r->empty())

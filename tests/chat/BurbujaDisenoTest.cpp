@@ -454,7 +454,7 @@ TEST(BurbujaDiseno, ZonasDePulsacion)
     EXPECT_EQ(d.zonaEn(QPointF(1, 1)), QString());
 
     // A quote without an id opens nothing.
-    m.cita->id.clear();
+    m.cita.editar().id.clear();
     EXPECT_FALSE(nombresZonas(disenar(m)).join(u',').contains(QStringLiteral("cita")));
 }
 
@@ -685,7 +685,7 @@ TEST(BurbujaDiseno, HistoriaYPublicacionConSusFotos)
     ASSERT_EQ(fh.size(), 1);
     EXPECT_EQ(fh[0].first, QStringLiteral("https://x/o/historia.jpg"));
     EXPECT_EQ(fh[0].second.size(), QSizeF(30, 40));
-    h.respHistoria->preview.clear();
+    h.respHistoria.editar().preview.clear();
     EXPECT_TRUE(fotos(disenar(h)).isEmpty());
 
     Mensaje p = mensaje(QStringLiteral("p"));

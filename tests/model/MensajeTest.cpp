@@ -294,3 +294,32 @@ TEST(MensajeMapeo, LoQueEscribeOtroMiembroQuedaAcotado)
         EXPECT_EQ(Mensaje::mapear("m1", c.documento, "yo"), esperado) << c.nombre;
     }
 }
+
+// A message's quote is kept apart: copies of the message share it until one of them changes it;
+// equal by value, whether shared or not.
+TEST(Mensaje, CitaApartadaCompartidaHastaCambiar)
+{
+    Mensaje a = porDefecto();
+    EXPECT_FALSE(a.cita);
+    EXPECT_EQ(a.cita, std::nullopt);
+    a.cita = MsgCita{"m0", "Ana", "hola"};
+    Mensaje b = a;
+    ASSERT_TRUE(b.cita);
+    EXPECT_EQ(&*b.cita, &*a.cita);
+    EXPECT_EQ(a, b);
+    b.cita.editar().texto = "adiós";
+    EXPECT_NE(&*b.cita, &*a.cita);
+    EXPECT_EQ(a.cita->texto, "hola");
+    EXPECT_EQ(b.cita->texto, "adiós");
+    EXPECT_NE(a, b);
+    b.cita = MsgCita{"m0", "Ana", "hola"};
+    EXPECT_EQ(a, b);   // the same value in another record
+    b.cita.reset();
+    EXPECT_NE(a, b);
+    EXPECT_EQ(b.cita.opcional(), std::nullopt);
+    EXPECT_THROW((void)b.cita.value(), std::bad_optional_access);
+    Mensaje c = porDefecto();
+    c.cita.editar().id = "m9";   // an empty part becomes a value to change
+    EXPECT_EQ(c.cita->id, "m9");
+    EXPECT_TRUE(c.cita->autor.isEmpty());
+}

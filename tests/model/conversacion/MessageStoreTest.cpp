@@ -375,6 +375,49 @@ TEST_F(Conversacion, PaginasHaciaAtrasYReleerViejos)
     EXPECT_EQ(st.anclaId(), "m000");
 }
 
+// The messages of the live window, and of an older page, hold one copy of each author's id and
+// name between them (a record of its own for each message, its author's strings shared).
+TEST_F(Conversacion, MensajesDeUnAutorCompartenSusTextos)
+{
+    sembrar(400, ana);
+    MessageStore st(*e.db);
+    st.start("e1", "c1", ana);
+    ASSERT_TRUE(esperarQue([&] { return st.mensajes().size() == 300; }, 15000));
+    st.cargarMas();
+    ASSERT_TRUE(esperarQue([&] { return !st.cargandoMas() && st.mensajes().size() == 400; }, 15000));
+    const QList<MensajeCompartido> &ms = st.mensajes();
+    for (const auto &[desde, hasta] : {std::pair{0, 100}, std::pair{100, 400}}) {
+        const Mensaje &primero = *ms[desde];
+        ASSERT_EQ(primero.autorUid, ana);
+        for (int i = desde + 1; i < hasta; ++i) {
+            ASSERT_FALSE(ms[i].mismo(ms[desde])) << i;
+            ASSERT_TRUE(ms[i]->autorUid.isSharedWith(primero.autorUid)) << i;
+        }
+    }
+
+    // Names and a quote's author too; other authors keep theirs, empty fields stay empty.
+    QSet<QString> vistos;
+    const auto hecho = [&](const char *uid, const char *nombre, const char *citado) {
+        Mensaje m;
+        m.autorUid = QString::fromUtf8(uid);
+        m.autorNombre = QString::fromUtf8(nombre);
+        if (citado)
+            m.cita = MsgCita{QStringLiteral("m0"), QString::fromUtf8(citado), QStringLiteral("hola")};
+        taCompartirAutores(m, vistos);
+        return m;
+    };
+    const Mensaje a = hecho("u1", "Ana", nullptr), b = hecho("u1", "Ana", "Ana"), c = hecho("u2", "", "Bea"),
+                  d = hecho("u2", "Bea", "Bea");
+    EXPECT_TRUE(b.autorUid.isSharedWith(a.autorUid));
+    EXPECT_TRUE(b.autorNombre.isSharedWith(a.autorNombre));
+    EXPECT_TRUE(b.cita->autor.isSharedWith(a.autorNombre));
+    EXPECT_FALSE(c.autorUid.isSharedWith(a.autorUid));
+    EXPECT_TRUE(c.autorNombre.isEmpty());
+    EXPECT_TRUE(d.autorNombre.isSharedWith(c.cita->autor));
+    EXPECT_TRUE(d.cita->autor.isSharedWith(c.cita->autor));
+    EXPECT_EQ(d.cita->texto, "hola");
+}
+
 TEST_F(Conversacion, PaginaSinAnclaSoloBajaLaEspera)
 {
     MessageStore st(*e.db);
