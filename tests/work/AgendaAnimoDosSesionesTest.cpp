@@ -2,6 +2,7 @@
 // own clients: Beto answers Ana's event and each answer leaves its activity entry, the service
 // keeps everybody else's answers and the event itself to their owners, and the mood answers of
 // both reach both stores on the scale of 10. Also the reading of an event document.
+#include "DosPersonasTrabajo.h"
 #include "work/TiendasTrabajo.h"
 
 #include "model/Documentos.h"
@@ -13,19 +14,11 @@ using namespace doc;
 
 namespace {
 
-struct AgendaAnimoDosSesiones : ::testing::Test {
-    EntornoServicio e;
-    OtraSesion otra{e.integrado};
-    QString ana, beto;
+struct AgendaAnimoDosSesiones : DosPersonasTrabajo {
 
     void SetUp() override
     {
-        ana = e.entrar("ana@ejemplo.com");
-        beto = otra.entrar("beto@ejemplo.com");
-        ASSERT_FALSE(ana.isEmpty());
-        ASSERT_FALSE(beto.isEmpty());
-        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(), mapa({{"nombre", "Ana"}})));
-        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + beto.toStdString(), mapa({{"nombre", "Beto"}})));
+        ASSERT_NO_FATAL_FAILURE(entrarAmbos("Ana", "Beto"));
     }
     std::vector<db::Document> actividad(const std::string &evento)
     {

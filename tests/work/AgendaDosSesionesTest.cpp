@@ -7,6 +7,7 @@
 //   review ("Traer a hoy"); Beto's copy sees both new dates.
 // - Ana makes a space and, from its sheets, an event, a milestone, a risk and a group chat, and
 //   adds Beto and makes him an administrator; Beto's copy sees each.
+#include "DosPersonasTrabajo.h"
 #include "work/FechasTrabajo.h"
 #include "work/EspacioListasStore.h"
 #include "work/TrabajoModelo.h"
@@ -96,20 +97,12 @@ db::Value momento(const QDateTime &d)
     return db::Value(db::Timestamp::fromMillis(d.toMSecsSinceEpoch()));
 }
 
-struct AgendaDosSesiones : ::testing::Test {
-    EntornoServicio e;
-    OtraSesion otra{e.integrado};
-    QString ana, beto;
+struct AgendaDosSesiones : DosPersonasTrabajo {
     std::unique_ptr<Puesto> pa, pb;
 
     void SetUp() override
     {
-        ana = e.entrar("ana@ejemplo.com");
-        beto = otra.entrar("beto@ejemplo.com");
-        ASSERT_FALSE(ana.isEmpty());
-        ASSERT_FALSE(beto.isEmpty());
-        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(), doc::mapa({{"nombre", "Ana Torres"}})));
-        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + beto.toStdString(), doc::mapa({{"nombre", "Beto Ruiz"}})));
+        ASSERT_NO_FATAL_FAILURE(entrarAmbos());
         pa = std::make_unique<Puesto>(*e.db, ana, QStringLiteral("Ana Torres"));
         pb = std::make_unique<Puesto>(*otra.db, beto, QStringLiteral("Beto Ruiz"));
         ASSERT_TRUE(esperarQue([&] {

@@ -5,6 +5,7 @@
 // live as a timeline with its connectors, an uploaded file opened in the viewer from its chip,
 // a web link through the link filter, the empty state and a refused read with its retry.
 // Captures light and dark.
+#include "DosPersonasTrabajo.h"
 #include "work/FechasTrabajo.h"
 #include "work/TrabajoModelo.h"
 #include "work/actividad/EvidenciasTrabajo.h"
@@ -223,10 +224,7 @@ struct Puesto {
     BitacoraTareaView *bitacora() const { return detalle() ? detalle()->findChild<BitacoraTareaView *>() : nullptr; }
 };
 
-struct BitacoraDosSesiones : ::testing::Test {
-    EntornoServicio e;
-    OtraSesion otra{e.integrado};
-    QString ana, beto;
+struct BitacoraDosSesiones : DosPersonasTrabajo {
     std::unique_ptr<Puesto> pa, pb;
     QStringList abiertos, enlaces;
     std::function<void(const QString &, const QString &)> abridorAntes = AdjuntoTrabajo::abridor();
@@ -236,11 +234,7 @@ struct BitacoraDosSesiones : ::testing::Test {
     {
         AdjuntoTrabajo::abridor() = [this](const QString &url, const QString &) { abiertos << url; };
         EvidenciasTrabajo::abridorEnlace() = [this](const QUrl &url, QWidget *) { enlaces << url.toString(); };
-        ana = e.entrar("ana@ejemplo.com");
-        beto = otra.entrar("beto@ejemplo.com");
-        ASSERT_FALSE(ana.isEmpty() || beto.isEmpty());
-        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(), doc::mapa({{"nombre", "Ana Torres"}})));
-        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + beto.toStdString(), doc::mapa({{"nombre", "Beto Ruiz"}})));
+        ASSERT_NO_FATAL_FAILURE(entrarAmbos());
         for (const char *id : {"t1", "t2"})
             ASSERT_TRUE(e.escribir(std::string("empresas/e1/tareas/") + id,
                                    doc::mapa({{"titulo", "Preparar la feria"}, {"hecha", false}, {"estado", "Pendiente"},

@@ -4,6 +4,7 @@
 // add subtasks at once and neither loses the other's; the due date, a reminder, the state and the
 // focus timer go through the store; attachments upload one after another, a cancel ends the
 // batch. Captures in light and dark.
+#include "DosPersonasTrabajo.h"
 #include "work/TrabajoModelo.h"
 #include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/TrabajoDetalle.h"
@@ -75,19 +76,12 @@ QAction *accion(QMenu *m, const QString &texto)
     return nullptr;
 }
 
-struct DetalleDosSesiones : ::testing::Test {
-    EntornoServicio e;
-    OtraSesion otra{e.integrado};
-    QString ana, beto;
+struct DetalleDosSesiones : DosPersonasTrabajo {
     std::unique_ptr<Puesto> pa, pb;
 
     void SetUp() override
     {
-        ana = e.entrar("ana@ejemplo.com");
-        beto = otra.entrar("beto@ejemplo.com");
-        ASSERT_FALSE(ana.isEmpty() || beto.isEmpty());
-        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(), doc::mapa({{"nombre", "Ana Torres"}})));
-        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + beto.toStdString(), doc::mapa({{"nombre", "Beto Ruiz"}})));
+        ASSERT_NO_FATAL_FAILURE(entrarAmbos());
         ASSERT_TRUE(e.escribir("empresas/e1/tareas/t1",
                                doc::mapa({{"titulo", "Preparar la feria"},
                                           {"descripcion", "Montar el **puesto** el viernes.\nLlevar carteles y mesas."},

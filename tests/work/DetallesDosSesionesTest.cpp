@@ -5,6 +5,7 @@
 // team habit and sees its days strip while Beto's copy keeps his own count, and Ana deletes an
 // empty space through its confirmation while Beto has it open: his list loses it and his
 // column leaves it; a space with an open task is refused with the service's reason.
+#include "DosPersonasTrabajo.h"
 #include "work/EspaciosStore.h"
 #include "work/TrabajoModelo.h"
 #include "work/detalle/DetalleEspacioView.h"
@@ -85,19 +86,12 @@ QList<QAction *> menuDe(QWidget *fila)
     return p && p->menuContextual() ? p->menuContextual()->actions() : QList<QAction *>{};
 }
 
-struct DetallesDosSesiones : ::testing::Test {
-    EntornoServicio e;
-    OtraSesion otra{e.integrado};
-    QString ana, beto;
+struct DetallesDosSesiones : DosPersonasTrabajo {
     std::unique_ptr<Puesto> pa, pb;
 
     void SetUp() override
     {
-        ana = e.entrar("ana@ejemplo.com");
-        beto = otra.entrar("beto@ejemplo.com");
-        ASSERT_FALSE(ana.isEmpty() || beto.isEmpty());
-        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(), mapa({{"nombre", "Ana Torres"}})));
-        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + beto.toStdString(), mapa({{"nombre", "Beto Ruiz"}})));
+        ASSERT_NO_FATAL_FAILURE(entrarAmbos());
         const auto espacio = [&](const char *nombre, db::Value hitos) {
             return mapa({{"nombre", nombre}, {"tipo", "proyecto"}, {"estado", "Planeación"},
                          {"creadorUid", ana.toStdString()}, {"admins", lista({ana.toStdString()})},

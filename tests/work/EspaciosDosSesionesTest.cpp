@@ -3,6 +3,7 @@
 // name, milestones, risks and members travel both ways, and the service refuses what a plain
 // member may not do (making himself administrator, a space without its chat, a chat that claims
 // another space, a group chat of a space that does not exist). Also the reading of a space document.
+#include "DosPersonasTrabajo.h"
 #include "work/EspacioListasStore.h"
 #include "work/EspaciosStore.h"
 #include "work/TrabajoModelo.h"
@@ -18,20 +19,12 @@ using namespace doc;
 
 namespace {
 
-struct EspaciosDosSesiones : ::testing::Test {
-    EntornoServicio e;
-    OtraSesion otra{e.integrado};
-    QString ana, beto;
+struct EspaciosDosSesiones : DosPersonasTrabajo {
     std::unique_ptr<EspaciosStore> sa, sb;
 
     void SetUp() override
     {
-        ana = e.entrar("ana@ejemplo.com");
-        beto = otra.entrar("beto@ejemplo.com");
-        ASSERT_FALSE(ana.isEmpty());
-        ASSERT_FALSE(beto.isEmpty());
-        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(), mapa({{"nombre", "Ana"}})));
-        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + beto.toStdString(), mapa({{"nombre", "Beto"}})));
+        ASSERT_NO_FATAL_FAILURE(entrarAmbos("Ana", "Beto"));
         sa = std::make_unique<EspaciosStore>(*e.db);
         sb = std::make_unique<EspaciosStore>(*otra.db);
         sa->start("e1");

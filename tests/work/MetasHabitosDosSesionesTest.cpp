@@ -3,6 +3,7 @@
 // carried to its tasks in batches of 400; team habits each member marks under his own key,
 // counted from what is stored; personal habits saved in the company and the one-time move of
 // the ones kept outside it. Also the reading of a goal document.
+#include "DosPersonasTrabajo.h"
 #include "work/FechasTrabajo.h"
 #include "work/HabitosTrabajo.h"
 #include "work/TiendasTrabajo.h"
@@ -20,17 +21,11 @@ namespace {
 
 const QDateTime kHoy(QDate(2026, 3, 5), QTime(10, 0));
 
-struct MetasHabitosDosSesiones : ::testing::Test {
-    EntornoServicio e;
-    OtraSesion otra{e.integrado};
-    QString ana, beto;
+struct MetasHabitosDosSesiones : DosPersonasTrabajo {
 
     void SetUp() override
     {
-        ana = e.entrar("ana@ejemplo.com");
-        beto = otra.entrar("beto@ejemplo.com");
-        ASSERT_FALSE(ana.isEmpty());
-        ASSERT_FALSE(beto.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(entrarAmbos(nullptr, nullptr));
         for (const QString &u : {ana, beto}) {
             ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + u.toStdString(), mapa({{"nombre", "x"}})));
             ASSERT_TRUE(e.escribir("empresas/e2/usuarios/" + u.toStdString(), mapa({{"nombre", "x"}})));

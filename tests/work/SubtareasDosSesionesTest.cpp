@@ -1,6 +1,7 @@
 // Subtasks edited from two copies at once on one real embedded service: additions go as array
 // unions and edits as transactions on the stored entry matched by id, so neither copy's write
 // loses the other's, whatever each copy's record held when it wrote.
+#include "DosPersonasTrabajo.h"
 #include "work/TareasStore.h"
 
 #include "model/Documentos.h"
@@ -12,19 +13,12 @@
 
 namespace {
 
-struct SubtareasDosSesiones : ::testing::Test {
-    EntornoServicio e;
-    OtraSesion otra{e.integrado};
-    QString ana, beto;
+struct SubtareasDosSesiones : DosPersonasTrabajo {
     std::unique_ptr<TareasStore> sa, sb;
 
     void SetUp() override
     {
-        ana = e.entrar("ana@ejemplo.com");
-        beto = otra.entrar("beto@ejemplo.com");
-        ASSERT_FALSE(ana.isEmpty() || beto.isEmpty());
-        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(), doc::mapa({{"nombre", "Ana"}})));
-        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + beto.toStdString(), doc::mapa({{"nombre", "Beto"}})));
+        ASSERT_NO_FATAL_FAILURE(entrarAmbos("Ana", "Beto"));
         ASSERT_TRUE(e.escribir("empresas/e1/tareas/t1",
                                doc::mapa({{"titulo", "Informe"},
                                           {"hecha", false},

@@ -2,6 +2,7 @@
 // clients: Beto assigns Ana a task, Ana accepts it from its card, Beto follows it in "Delegadas"
 // and nudges once, Ana checks it off from its row and Beto's copy shows it done; Ana drags a task
 // onto tomorrow in the day strip and the day counts move.
+#include "DosPersonasTrabajo.h"
 #include "work/FechasTrabajo.h"
 #include "work/PersonasTarea.h"
 #include "work/TrabajoModelo.h"
@@ -45,20 +46,12 @@ struct Puesto {
     }
 };
 
-struct DosSesionesTrabajo : ::testing::Test {
-    EntornoServicio e;
-    OtraSesion otra{e.integrado};
-    QString ana, beto;
+struct DosSesionesTrabajo : DosPersonasTrabajo {
     std::unique_ptr<Puesto> pa, pb;
 
     void SetUp() override
     {
-        ana = e.entrar("ana@ejemplo.com");
-        beto = otra.entrar("beto@ejemplo.com");
-        ASSERT_FALSE(ana.isEmpty());
-        ASSERT_FALSE(beto.isEmpty());
-        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(), doc::mapa({{"nombre", "Ana Torres"}})));
-        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + beto.toStdString(), doc::mapa({{"nombre", "Beto Ruiz"}})));
+        ASSERT_NO_FATAL_FAILURE(entrarAmbos());
         pa = std::make_unique<Puesto>(*e.db, ana, QStringLiteral("Ana Torres"));
         pb = std::make_unique<Puesto>(*otra.db, beto, QStringLiteral("Beto Ruiz"));
         ASSERT_TRUE(esperarQue([&] { return !pa->modelo->tareas().cargando() && !pb->modelo->tareas().cargando(); }));
