@@ -208,7 +208,10 @@ PanelInfoChat::PanelInfoChat(ChatDetailView &vista) : QWidget(&vista), m_vista(v
         if (m_confirmacion)
             m_confirmacion->close();
         seguirStore();
-        refrescar();
+        // Hidden, it fills itself when it shows (showEvent): an opening lays out no rows,
+        // avatars or styles of a panel nobody sees.
+        if (isVisible())
+            refrescar();
     });
     if (DirectorioStore *dir = vista.partes().dir)
         connect(dir, &DirectorioStore::personasCambio, this, [this] {
