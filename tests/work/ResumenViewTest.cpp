@@ -2,8 +2,8 @@
 // completion lands in the period; the summary tab's page shows the figures of a past week
 // (completed, important, favourite, the overdue chip, the trend against the week before, the
 // average, both charts with the selection chips), opens the task list sheet from a chip, shares
-// the report (copied, saved as a file, a failed save said; the e-mail's subject and body encoded
-// whole), is not built again by a change that leaves its key, and shows a year's 62 days.
+// the report (copied, saved as a file, a failed save said; mailed, or copied and said when no
+// mailer takes it; the e-mail's subject and body encoded whole), is not built again by a change that leaves its key, and shows a year's 62 days.
 // Captures in light and dark.
 #include "work/editores/EditorTareaSheet.h"
 #include "work/editores/ListaTareasSheet.h"
@@ -147,7 +147,28 @@ TEST_F(Pantalla, ResumenDeUnaSemanaYUnAnio)
     EXPECT_EQ(vista->avisoGuardar()->text().isEmpty(), false);
     EXPECT_EQ(vista->avisoGuardar()->windowTitle(), QStringLiteral("No se pudo guardar el resumen"));
     vista->avisoGuardar()->close();
-    EXPECT_EQ(vista->menuCompartir()->actions().at(2)->text(), QStringLiteral("Enviar por correo…"));
+    ASSERT_TRUE(esperarQue([&] { return !vista->avisoGuardar(); }));
+    // By mail: the mailto to the system's mailer; with none, the report copied and that said.
+    QAction *correo = vista->menuCompartir()->actions().at(2);
+    EXPECT_EQ(correo->text(), QStringLiteral("Enviar por correo…"));
+    const auto antes = ResumenView::abridorCorreo();
+    std::optional<QUrl> abierta;
+    ResumenView::abridorCorreo() = [&](const QUrl &u) {
+        abierta = u;
+        return true;
+    };
+    QApplication::clipboard()->clear();
+    correo->trigger();
+    ASSERT_TRUE(abierta);
+    EXPECT_EQ(*abierta, correoResumen(QStringLiteral("Resumen · ") + d.tituloPeriodo, informe));
+    EXPECT_FALSE(vista->avisoGuardar());
+    ResumenView::abridorCorreo() = [](const QUrl &) { return false; };
+    correo->trigger();
+    ResumenView::abridorCorreo() = antes;
+    ASSERT_TRUE(vista->avisoGuardar());
+    EXPECT_EQ(vista->avisoGuardar()->text(), QStringLiteral("No se abrió el correo"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Resumen · ") + d.tituloPeriodo + QStringLiteral("\n\n") + informe);
+    vista->avisoGuardar()->close();
 
     // The year: its first 62 days charted.
     modelo->setResumenRango(RangoResumen::anio);

@@ -22,7 +22,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFutureWatcher>
+#include <QStandardPaths>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
@@ -260,7 +262,10 @@ QWidget *ResumenView::cabecera(const ResumenDatos &d)
     connect(m_compartir->addAction(QStringLiteral("Copiar")), &QAction::triggered, this,
             [informe] { QApplication::clipboard()->setText(informe); });
     connect(m_compartir->addAction(QStringLiteral("Guardar como…")), &QAction::triggered, this, [this, informe, asunto] {
-        auto *dlg = new QFileDialog(this, QStringLiteral("Guardar el resumen"), asunto + QStringLiteral(".txt"));
+        // In the user's documents (not the folder the app was started from).
+        const QString carpeta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        auto *dlg = new QFileDialog(this, QStringLiteral("Guardar el resumen"),
+                                    QDir(carpeta.isEmpty() ? QDir::homePath() : carpeta).filePath(asunto + QStringLiteral(".txt")));
         dlg->setObjectName(QStringLiteral("guardarResumen"));
         dlg->setAcceptMode(QFileDialog::AcceptSave);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
@@ -284,11 +289,28 @@ QWidget *ResumenView::cabecera(const ResumenDatos &d)
         });
         dlg->open();
     });
-    connect(m_compartir->addAction(QStringLiteral("Enviar por correo…")), &QAction::triggered, this,
-            [informe, asunto] { QDesktopServices::openUrl(correoResumen(asunto, informe)); });
+    connect(m_compartir->addAction(QStringLiteral("Enviar por correo…")), &QAction::triggered, this, [this, informe, asunto] {
+        if (abridorCorreo()(correoResumen(asunto, informe)))
+            return;
+        // No mailer took it: the report is copied for a mail written by hand, and that is said.
+        QApplication::clipboard()->setText(asunto + QStringLiteral("\n\n") + informe);
+        auto *aviso = new QMessageBox(QMessageBox::Information, QStringLiteral("No se abrió el correo"),
+                                      QStringLiteral("No se abrió el correo"), QMessageBox::Ok, this);
+        aviso->setInformativeText(
+            QStringLiteral("Este equipo no tiene una aplicación de correo que lo abra. El resumen quedó copiado: pégalo en un correo nuevo."));
+        aviso->setAttribute(Qt::WA_DeleteOnClose);
+        m_avisoGuardar = aviso;
+        aviso->open();
+    });
     boton->setMenu(m_compartir);
     h->addWidget(boton);
     return w;
+}
+
+std::function<bool(const QUrl &)> &ResumenView::abridorCorreo()
+{
+    static std::function<bool(const QUrl &)> abrir = [](const QUrl &u) { return QDesktopServices::openUrl(u); };
+    return abrir;
 }
 
 QUrl correoResumen(const QString &asunto, const QString &informe)

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 #include "work/editores/ListaTareasSheet.h"
@@ -57,7 +58,10 @@ public:
     QWidget *tarjeta(SeccionResumen s) const;
     // The share menu as offered.
     QMenu *menuCompartir() const { return m_compartir; }
-    // The save picker while open, and the notice of a save that failed (null when none).
+    // How a mailto goes to the system's mailer (tests put their own); false when nothing took it.
+    static std::function<bool(const QUrl &)> &abridorCorreo();
+    // The save picker while open, and the notice of a save that failed or of a mail that no
+    // mailer took (null when none).
     QFileDialog *dialogoGuardar() const { return m_dialogoGuardar; }
     QMessageBox *avisoGuardar() const { return m_avisoGuardar; }
     TaSeleccionGrafico *diaSel() const { return m_diaSel; }
