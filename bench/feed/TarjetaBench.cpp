@@ -1,6 +1,7 @@
 // The wall's post cards: the first paint of a card by kind (laid out and painted, never seen
-// before: text, backdrop, photo, announcement, recognition; aim: under 150 µs each), a kept card
-// painted again by the wall's delegate (aim: under 10 µs), and the wall list of 1,000 posts
+// before: text, backdrop, photo, announcement, recognition; aim: under 150 µs each; and a photo
+// card whose photo is already in memory), a kept card painted again by the wall's delegate (aim:
+// under 10 µs), and the wall list of 1,000 posts
 // scrolled a step at a time with every frame painted (aim: 60 frames a second or more); a page of
 // 25 older posts from its delivery to the first painted frame (aim: under 16 ms).
 #include "feed/FeedMiembrosStore.h"
@@ -48,6 +49,7 @@ FeedPost postDe(int kind, int n)
         p.contenido = QStringLiteral("¡Abrimos el lunes %1!").arg(n);
         break;
     case 2:
+    case 5:
         p.imagenUrl = QStringLiteral("http://127.0.0.1:1/foto%1.jpg").arg(n);
         p.ar = 1.5;
         break;
@@ -68,7 +70,7 @@ FeedPost postDe(int kind, int n)
     return p;
 }
 
-const char *const kNombres[] = {"texto", "fondo", "foto", "comunicado", "reconocimiento"};
+const char *const kNombres[] = {"texto", "fondo", "foto", "comunicado", "reconocimiento", "foto en memoria"};
 constexpr int kVueltasPrimera = 3000;   // posts made per kind and run: each is painted once
 
 void BM_TarjetaPrimeraPintura(benchmark::State &state)
@@ -94,21 +96,39 @@ void BM_TarjetaPrimeraPintura(benchmark::State &state)
     posts.reserve(kVueltasPrimera);
     for (int i = 0; i < kVueltasPrimera; ++i)
         posts.push_back(postDe(kind, desde + i));
+    // Kind 5: a photo card whose photo is already in memory (scrolled back to, or decoded before
+    // it showed); each card's photo is a picture of its own (copied outside the timing), so its
+    // scaled place is never a kept one.
+    const bool fotoEnMemoria = kind == 5;
+    QImage muestra;
+    if (fotoEnMemoria) {
+        muestra = QImage(1080, 720, QImage::Format_RGB32);
+        for (int y = 0; y < muestra.height(); ++y)
+            for (int x = 0; x < muestra.width(); ++x)
+                muestra.setPixel(x, y, qRgb(x % 256, (x * y) % 256, y % 256));
+    }
+    QImage suFoto;
+    const PintorPost::FotoDe fotoDe = [&suFoto](const QString &) { return suFoto; };
     std::size_t n = 0;
     const int dibujadasAntes = TaFormaGuardada::dibujadas();
     // What the wall's delegate does for a card it has not painted yet: lay it out, then make its
     // kept picture (texts other cards showed, symbols, avatars and the frame come from kept pieces).
     for (auto _ : state) {
+        if (fotoEnMemoria) {
+            state.PauseTiming();
+            suFoto = muestra.copy();
+            state.ResumeTiming();
+        }
         const FeedPost &p = posts[n++ % posts.size()];
         const DisenoTarjetaPost d = DisenoPost::disenar(p, c, 720);
-        const QImage img = PintorPost::imagenTarjeta(d, 1.0, false, c.marca, lienzo, [](const QString &) { return QImage(); });
+        const QImage img = PintorPost::imagenTarjeta(d, 1.0, false, c.marca, lienzo, fotoDe);
         benchmark::DoNotOptimize(img.constBits());
     }
     state.SetLabel(kNombres[kind]);
     // Pieces drawn anew per card (the card's own texts; near 0 means every other piece was kept).
     state.counters["piezasNuevas"] = double(TaFormaGuardada::dibujadas() - dibujadasAntes) / double(std::max<std::size_t>(1, n));
 }
-BENCHMARK(BM_TarjetaPrimeraPintura)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->Iterations(kVueltasPrimera);
+BENCHMARK(BM_TarjetaPrimeraPintura)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond)->Iterations(kVueltasPrimera);
 
 struct Muro {
     db::ServidorMemoria servidor;

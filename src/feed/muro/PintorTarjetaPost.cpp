@@ -183,7 +183,27 @@ void pintarTrazo(QPainter &p, const TrazoTarjeta &t, const FotoDe &foto, const D
         const QImage &cual = img.isNull() ? t.previa : img;
         if (!cual.isNull()) {
             if (dv) {
-                // Scaled once to its place (the photo's key and the place's size), then copied.
+                // An opaque photo on whole pixels covers its place: scaled once into an opaque
+                // picture of the place's size and copied as it is (no blend, no bands).
+                const QRectF r = dv->mapa(t.rect);
+                if (!cual.hasAlphaChannel() && entero(r.left()) && entero(r.top()) && entero(r.width())
+                    && entero(r.height()) && r.width() * r.height() <= 4096.0 * 4096.0) {
+                    const QRect e(int(std::lround(r.left())), int(std::lround(r.top())), int(std::lround(r.width())),
+                                  int(std::lround(r.height())));
+                    Clave k;
+                    k << 'P' << cual.cacheKey() << e.size() << dv->s << t.rect.size() << int(p.renderHints());
+                    copiar(p, e.topLeft(), TaFormaGuardada::guardada(k, [&] {
+                               QImage lugar(e.size(), QImage::Format_RGB32);
+                               lugar.fill(Qt::black);
+                               QPainter q(&lugar);
+                               q.setRenderHints(p.renderHints());
+                               q.setTransform(QTransform(dv->s, 0, 0, dv->s, dv->dx - e.left(), dv->dy - e.top()));
+                               fotoDirecta(q, t.rect, cual);
+                               return lugar;
+                           }));
+                    return;
+                }
+                // Otherwise scaled once to its place on a transparent picture, then copied.
                 Clave k;
                 k << 'p' << cual.cacheKey();
                 if (TaFormaGuardada::pintar(
