@@ -177,6 +177,12 @@ TEST_F(Pantalla, ResumenDeUnaSemanaYUnAnio)
         auto *g = vista ? vista->findChild<TaGraficoBarras *>(QStringLiteral("graficaPorDia")) : nullptr;
         return g && g->puntos().size() == 62;
     }));
+    // Completed tasks past its 62 days: no "Sin tareas completadas en este periodo".
+    const ResumenDatos &anio = modelo->resumenDatos();
+    bool enLaSerie = false;
+    for (const PuntoSerieResumen &p : anio.serie)
+        enLaSerie = enLaSerie || p.n > 0;
+    EXPECT_EQ(vista->findChild<QWidget *>(QStringLiteral("vacioPorDia")) != nullptr, !enLaSerie && anio.completas.isEmpty());
     girar(50);
     capturarPng(ventana.get(), "resumen_anio");
 }

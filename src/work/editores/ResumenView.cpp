@@ -496,7 +496,9 @@ QWidget *ResumenView::tarjetaGrafica(const ResumenDatos &d)
     grafica->setSeleccion(m_diaSel);
     grafica->setFixedHeight(140);
     v->addWidget(grafica);
-    if (!alguno) {
+    // Said only of a period with none: a year charts its first 62 days, and one completed in
+    // December is no reason to say the year had none.
+    if (!alguno && d.completas.isEmpty()) {
         auto *l = texto(QStringLiteral("Sin tareas completadas en este periodo"), TaEstilo::leyenda2, kGris2);
         l->setObjectName(QStringLiteral("vacioPorDia"));
         v->addWidget(l);
