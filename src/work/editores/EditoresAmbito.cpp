@@ -421,7 +421,15 @@ QList<QWidget *> EditorMetaSheet::grupos()
     // A stepper: its arrows only, the figure beside it.
     paso->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     paso->setFixedWidth(22);
-    paso->findChild<QLineEdit *>()->setReadOnly(true);
+    // Held, the arrows speed up (a target goes to 100000); Up, Down, Page Up and Page Down and
+    // the wheel step it too. Its own field is a sliver behind the arrows: no text drawn in it
+    // (it showed a clipped digit beside the figure).
+    paso->setAccelerated(true);
+    auto *campo = paso->findChild<QLineEdit *>();
+    campo->setReadOnly(true);
+    QPalette sinTexto = campo->palette();
+    sinTexto.setColor(QPalette::Text, Qt::transparent);
+    campo->setPalette(sinTexto);
     connect(paso, &QSpinBox::valueChanged, this, [this, texto](int v) {
         m_v.objetivo = v;
         texto->setText(v == 0 ? QStringLiteral("Sin objetivo") : QString::number(v));
@@ -588,7 +596,15 @@ QList<QWidget *> EditorHabitoSheet::grupos()
     paso->setRange(1, 50);
     paso->setValue(int(m_b.cantidad));
     paso->setFixedWidth(22);
-    paso->findChild<QLineEdit *>()->setReadOnly(true);
+    // Held, the arrows speed up (a target goes to 100000); Up, Down, Page Up and Page Down and
+    // the wheel step it too. Its own field is a sliver behind the arrows: no text drawn in it
+    // (it showed a clipped digit beside the figure).
+    paso->setAccelerated(true);
+    auto *campo = paso->findChild<QLineEdit *>();
+    campo->setReadOnly(true);
+    QPalette sinTexto = campo->palette();
+    sinTexto.setColor(QPalette::Text, Qt::transparent);
+    campo->setPalette(sinTexto);
     connect(paso, &QSpinBox::valueChanged, this, [this](int v) {
         m_b.cantidad = v;
         programarReconstruir();
