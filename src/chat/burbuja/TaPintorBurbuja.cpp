@@ -120,6 +120,13 @@ private:
     quint64 m_reloj = 0;
 };
 
+// The pixels of `img` in an image of their own: an image that was painted on keeps the painter's
+// engine (its rasterizer and buffers, several times the pixels of a small image) until it goes.
+QImage sinMotor(const QImage &img)
+{
+    return img.copy();
+}
+
 // Makes `p` draw in its device's pixels. resetTransform() alone leaves in place the offset the device
 // adds itself: a widget's place in the window it is painted into, which a list's viewport always has.
 void enPixeles(QPainter &p)
@@ -292,7 +299,7 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
         q.setRenderHint(QPainter::Antialiasing, true);
         q.fillPath(chico, relleno);
         q.end();
-        return img;
+        return sinMotor(img);
     });
     const QImage &img = trozos.imagen;
 
@@ -415,7 +422,7 @@ template <class Pintar> void pintarGuardado(QPainter &p, const QRectF &caja, QBy
             q.setTransform(m * QTransform::fromTranslate(-ox, -oy));
             pintar(q);
         }
-        return img;
+        return sinMotor(img);
     });
     p.save();
     enPixeles(p);
