@@ -107,10 +107,13 @@ TEST_F(Pantalla, HojaListaDeTareas)
     EXPECT_EQ(ids(hoja->ordenadas()), (QStringList{"t2", "t1"}));
     hoja->setOrden(OrdenListaTareas::titulo);   // the same: not again
     EXPECT_EQ(hoja->ordenaciones(), antes + 1);
-    const QList<TarjetaTareaTrabajo *> tarjetas = hoja->findChildren<TarjetaTareaTrabajo *>();
-    ASSERT_EQ(tarjetas.size(), 2);
+    // One list view, its rows painted as cards in the order shown.
+    ASSERT_TRUE(hoja->lista());
+    EXPECT_TRUE(hoja->findChildren<TarjetaTareaTrabajo *>().isEmpty());
+    ASSERT_EQ(hoja->lista()->model()->rowCount(), 2);
     girar(20);
-    EXPECT_GT(tarjetas[0]->height(), 20);
+    EXPECT_GT(hoja->rectDe("t2").height(), 20);
+    EXPECT_LT(hoja->rectDe("t2").top(), hoja->rectDe("t1").top());
     capturarPng(hoja.get(), "lista_tareas_titulo");
 
     // The check: the delivery sheet for the task that asks for one; nothing written yet.
@@ -127,4 +130,33 @@ TEST_F(Pantalla, HojaListaDeTareas)
     ASSERT_TRUE(esperarQue([&] { return modelo->tareas().tarea("t2")->hecha; }));
     hoja->alCerrar(*modelo->tareas().tarea("t2"));
     ASSERT_TRUE(esperarQue([&] { return !modelo->tareas().tarea("t2")->hecha; }));
+
+    // Clicks on the painted cards: the check completes (and the card shows the store's new
+    // record), the star marks the favourite, elsewhere opens the task.
+    QStringList abiertas;
+    auto lista = std::make_unique<ListaTareasSheet>(*modelo, QStringLiteral("Pendientes"),
+                                                    QList<TareaPtr>{modelo->tareas().tarea("t1"), modelo->tareas().tarea("t2")},
+                                                    [&](const Tarea &t) { abiertas << t.id; }, nullptr);
+    lista->setAttribute(Qt::WA_DeleteOnClose, false);
+    lista->show();
+    girar(20);
+    QWidget *vista = lista->lista()->viewport();
+    const auto clic = [&](const QRectF &zona) { QTest::mouseClick(vista, Qt::LeftButton, {}, zona.center().toPoint()); };
+    clic(lista->disposicionDe("t2").check);
+    ASSERT_TRUE(esperarQue([&] { return modelo->tareas().tarea("t2")->hecha; }));
+    ASSERT_TRUE(esperarQue([&] { return lista->disposicionDe("t2").hecha; })) << "the card follows the store";
+    const bool favorita = modelo->tareas().tarea("t1")->favorito;
+    clic(lista->disposicionDe("t1").estrella);
+    ASSERT_TRUE(esperarQue([&] { return modelo->tareas().tarea("t1")->favorito != favorita; }));
+    EXPECT_TRUE(abiertas.isEmpty());
+    const QRectF tarjeta = lista->disposicionDe("t1").tarjeta;
+    clic(QRectF(tarjeta.center().x(), tarjeta.top() + 4, 2, 2));
+    ASSERT_TRUE(esperarQue([&] { return abiertas == QStringList{"t1"}; }));
+    // A secondary click opens the card's options menu.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, tarjeta.center().toPoint(), vista->mapToGlobal(tarjeta.center().toPoint()));
+    QCoreApplication::sendEvent(vista, &menu);
+    QMenu *abierto = nullptr;
+    ASSERT_TRUE(esperarQue([&] { return (abierto = lista->findChild<QMenu *>(QStringLiteral("menuTarjetaTarea"))) != nullptr; }));
+    EXPECT_FALSE(abierto->actions().isEmpty());
+    abierto->close();
 }

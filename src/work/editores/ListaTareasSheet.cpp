@@ -5,6 +5,9 @@
 #include "work/editores/HojaEntregaTarea.h"
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
+#include "work/pantalla/ListaTareasTrabajo.h"
+#include "work/pantalla/MenuTareaTrabajo.h"
+#include "work/pantalla/PanelesTrabajo.h"
 #include "work/pantalla/TarjetaTareaTrabajo.h"
 
 #include "theme/TaHoja.h"
@@ -17,13 +20,20 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
+#include <QAbstractListModel>
+#include <QHelpEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kTanda = 40;
+// Around each card: the column's 16-point inset at its sides, 8 points between two cards.
+constexpr int kMargenLado = 16;
+constexpr int kMargenAlto = 4;
 
 // The order bar: the surface with a hairline at its foot.
 class BarraOrden : public QWidget {
@@ -40,6 +50,119 @@ protected:
 };
 
 } // namespace
+
+
+// The sheet's rows: its tasks in the order shown.
+class ModeloListaTareasSheet : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void fijar(QList<TareaPtr> tareas)
+    {
+        beginResetModel();
+        m_tareas = std::move(tareas);
+        endResetModel();
+    }
+    const QList<TareaPtr> &tareas() const { return m_tareas; }
+    int rowCount(const QModelIndex &padre = {}) const override { return padre.isValid() ? 0 : int(m_tareas.size()); }
+    QVariant data(const QModelIndex &i, int rol) const override
+    {
+        if (!i.isValid() || i.row() >= m_tareas.size())
+            return {};
+        if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole)
+            return m_tareas[i.row()]->titulo;
+        if (rol == Qt::UserRole)
+            return m_tareas[i.row()]->id;
+        return {};
+    }
+
+private:
+    QList<TareaPtr> m_tareas;
+};
+
+// Paints each row as the task card: the store's current record of the task (the one handed in
+// while the store has none), laid out once per record, width and day.
+class DelegadoListaTareasSheet : public QStyledItemDelegate {
+public:
+    DelegadoListaTareasSheet(TrabajoModelo &modelo, const ModeloListaTareasSheet &filas, QListView *vista)
+        : QStyledItemDelegate(vista), m_modelo(modelo), m_filas(filas), m_vista(vista)
+    {
+    }
+
+    TareaPtr tareaDe(int fila) const
+    {
+        if (fila < 0 || fila >= m_filas.tareas().size())
+            return nullptr;
+        const TareaPtr &dada = m_filas.tareas()[fila];
+        TareaPtr actual = m_modelo.tareas().tarea(dada->id);
+        return actual ? actual : dada;
+    }
+    // The card's rectangle inside the row at `fila`.
+    static QRectF tarjetaEn(const QRect &fila) { return QRectF(fila).adjusted(kMargenLado, kMargenAlto, -kMargenLado, -kMargenAlto); }
+    // The layout of a row's card (its own coordinates are the row's).
+    const DisposicionFilaTarea &disposicion(int fila, double ancho) const
+    {
+        const TareaPtr t = tareaDe(fila);
+        static const DisposicionFilaTarea vacia;
+        if (!t)
+            return vacia;
+        const QDate hoy = QDate::currentDate();
+        Guardada &g = m_guardadas[t->id];
+        if (g.tarea != t || g.ancho != ancho || g.dia != hoy) {
+            g.tarea = t;
+            g.ancho = ancho;
+            g.dia = hoy;
+            // As the card does: its height for the width, then the layout in a row of that height.
+            const DatosFilaTarea datos = datosTarjetaTarea(m_modelo, t);
+            const QDateTime ahora = QDateTime::currentDateTime();
+            const double alto = std::ceil(disponerFilaTarea(datos, QRectF(0, 0, ancho, DelegadoTareaTrabajo::kAltoFila), ahora).altoFila);
+            g.d = disponerFilaTarea(datos, QRectF(0, 0, ancho, alto), ahora);
+        }
+        return g.d;
+    }
+    double anchoTarjeta() const { return std::max(280.0, double(m_vista->viewport()->width()) - 2 * kMargenLado); }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &i) const override
+    {
+        const double ancho = anchoTarjeta();
+        return {int(ancho) + 2 * kMargenLado, int(std::ceil(disposicion(i.row(), ancho).altoFila)) + 2 * kMargenAlto};
+    }
+    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
+    {
+        const TareaPtr t = tareaDe(i.row());
+        if (!t)
+            return;
+        const QRectF r = tarjetaEn(o.rect);
+        const DisposicionFilaTarea &d = disposicion(i.row(), r.width());
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->translate(r.topLeft());
+        pintarFilaTarea(*p, d, *t, false, o.state.testFlag(QStyle::State_MouseOver));
+        p->restore();
+    }
+    bool helpEvent(QHelpEvent *e, QAbstractItemView *vista, const QStyleOptionViewItem &o, const QModelIndex &i) override
+    {
+        const QRectF r = tarjetaEn(vista->visualRect(i));
+        const DisposicionFilaTarea &d = disposicion(i.row(), r.width());
+        const QPointF punto = e->pos() - r.topLeft();
+        const QString ayuda = d.check.contains(punto) ? d.ayudaCheck : d.estrella.contains(punto) ? d.ayudaEstrella : d.ayuda;
+        if (ayuda.isEmpty())
+            return QStyledItemDelegate::helpEvent(e, vista, o, i);
+        QToolTip::showText(e->globalPos(), ayuda, vista);
+        return true;
+    }
+
+private:
+    struct Guardada {
+        TareaPtr tarea;
+        double ancho = 0;
+        QDate dia;
+        DisposicionFilaTarea d;
+    };
+    TrabajoModelo &m_modelo;
+    const ModeloListaTareasSheet &m_filas;
+    QListView *m_vista;
+    mutable QHash<QString, Guardada> m_guardadas;
+};
 
 QString textoOrdenLista(OrdenListaTareas o)
 {
@@ -153,17 +276,37 @@ ListaTareasSheet::ListaTareasSheet(TrabajoModelo &modelo, const QString &titulo,
         bh->addWidget(m_selector);
         bh->addStretch(1);
         v->addWidget(barra);
-        m_scroll = new QScrollArea(this);
-        m_scroll->setObjectName(QStringLiteral("listaTarjetas"));
-        m_scroll->setWidgetResizable(true);
-        m_scroll->setFrameShape(QFrame::NoFrame);
-        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        taLienzo(m_scroll->viewport());
-        v->addWidget(m_scroll, 1);
-        connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int valor) {
-            if (valor >= m_scroll->verticalScrollBar()->maximum() - 200)
-                masTarjetas();
+        m_lista = new QListView;
+        m_lista->setObjectName(QStringLiteral("listaTarjetas"));
+        m_lista->setFrameShape(QFrame::NoFrame);
+        m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        m_lista->setResizeMode(QListView::Adjust);
+        m_lista->setSelectionMode(QAbstractItemView::NoSelection);
+        m_lista->setMouseTracking(true);
+        m_lista->viewport()->setAttribute(Qt::WA_Hover);
+        m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
+        // Transparent over the sheet's canvas, as the other work sheets' lists.
+        m_lista->viewport()->setAutoFillBackground(false);
+        m_lista->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+        m_filas = new ModeloListaTareasSheet(m_lista);
+        m_delegado = new DelegadoListaTareasSheet(m_modelo, *m_filas, m_lista);
+        m_lista->setModel(m_filas);
+        m_lista->setItemDelegate(m_delegado);
+        m_lista->viewport()->installEventFilter(this);
+        pulsacionLargaAbreMenu(m_lista);
+        connect(m_lista, &QWidget::customContextMenuRequested, this, &ListaTareasSheet::abrirMenu);
+        // A task completed, reopened or renamed shows its new record; the order stays as it is.
+        connect(&m_modelo.tareas(), &TareasStore::tareasCambio, m_lista->viewport(), [this] {
+            emit m_filas->layoutChanged();
         });
+        // The column's inset above the first card and below the last.
+        auto *marco = new QWidget(this);
+        taLienzo(marco);
+        auto *mv = new QVBoxLayout(marco);
+        mv->setContentsMargins(0, kMargenLado - kMargenAlto, 0, kMargenLado - kMargenAlto);
+        mv->addWidget(m_lista);
+        v->addWidget(marco, 1);
         pintar();
     }
     auto *pie = new PieHojaTrabajo(QStringLiteral("Cerrar"), true, [this] { reject(); }, [this] { accept(); }, this);
@@ -190,41 +333,94 @@ void ListaTareasSheet::setOrden(OrdenListaTareas o)
 
 void ListaTareasSheet::pintar()
 {
-    if (!m_scroll)
-        return;
-    m_columna = new QWidget;
-    m_columna->setObjectName(QStringLiteral("columnaTarjetas"));
-    m_tarjetas = new QVBoxLayout(m_columna);
-    m_tarjetas->setContentsMargins(16, 16, 16, 16);
-    m_tarjetas->setSpacing(8);
-    m_tarjetas->addStretch(1);
-    m_hechas = 0;
-    masTarjetas();
-    m_scroll->setWidget(m_columna);   // the previous column goes
-    m_columna->show();
+    if (m_filas)
+        m_filas->fijar(ordenadas());
 }
 
-void ListaTareasSheet::masTarjetas()
+QRect ListaTareasSheet::rectDe(const QString &id) const
 {
-    const QList<TareaPtr> &l = ordenadas();
-    const int hasta = std::min<int>(int(l.size()), m_hechas + kTanda);
-    AccionesTarjetaTarea acciones;
+    if (!m_filas)
+        return {};
+    const QList<TareaPtr> &l = m_filas->tareas();
+    for (int i = 0; i < l.size(); ++i)
+        if (l[i]->id == id)
+            return m_lista->visualRect(m_filas->index(i));
+    return {};
+}
+
+DisposicionFilaTarea ListaTareasSheet::disposicionDe(const QString &id) const
+{
+    const QRect fila = rectDe(id);
+    if (fila.isNull())
+        return {};
+    const QRectF r = DelegadoListaTareasSheet::tarjetaEn(fila);
+    DisposicionFilaTarea d = m_delegado->disposicion(m_lista->indexAt(fila.center()).row(), r.width());
+    for (QRectF *z : {&d.tarjeta, &d.check, &d.estrella})
+        z->translate(r.topLeft());
+    return d;
+}
+
+void ListaTareasSheet::abrirMenu(const QPoint &punto)
+{
+    const TareaPtr t = m_delegado ? m_delegado->tareaDe(m_lista->indexAt(punto).row()) : nullptr;
+    if (!t)
+        return;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("menuTarjetaTarea"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    llenarMenuTarjetaTarea(menu, m_modelo.tareas(), *t, m_modelo.miUid(), m_modelo.nombreParaGuardar(), acciones());
+    menu->popup(m_lista->viewport()->mapToGlobal(punto));
+}
+
+AccionesTarjetaTarea ListaTareasSheet::acciones()
+{
+    AccionesTarjetaTarea a;
     QPointer<ListaTareasSheet> yo(this);
-    acciones.abrir = [yo](const Tarea &t) {
+    a.abrir = [yo](const Tarea &t) {
         if (yo && yo->m_onAbrir)
             yo->m_onAbrir(t);
     };
-    acciones.cerrar = [yo](const Tarea &t) {
+    a.cerrar = [yo](const Tarea &t) {
         if (yo)
             yo->alCerrar(t);
     };
-    for (; m_hechas < hasta; ++m_hechas) {
-        auto *c = new TarjetaTareaTrabajo(m_modelo, l[m_hechas], acciones, m_columna);
-        c->setObjectName(QStringLiteral("tarjeta.") + l[m_hechas]->id);
-        // The card's own layout answers the column's height-for-width with nothing: its row's height.
-        c->setMinimumHeight(c->heightForWidth(std::max(320, m_scroll->viewport()->width() - 32)));
-        m_tarjetas->insertWidget(m_tarjetas->count() - 1, c);
+    return a;
+}
+
+bool ListaTareasSheet::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (!m_lista || objeto != m_lista->viewport())
+        return QDialog::eventFilter(objeto, evento);
+    if (evento->type() == QEvent::MouseMove) {
+        const QPoint p = static_cast<QMouseEvent *>(evento)->position().toPoint();
+        const QModelIndex i = m_lista->indexAt(p);
+        m_lista->viewport()->setCursor(i.isValid() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    } else if (evento->type() == QEvent::MouseButtonRelease) {
+        auto *m = static_cast<QMouseEvent *>(evento);
+        const QModelIndex i = m_lista->indexAt(m->position().toPoint());
+        const TareaPtr t = i.isValid() && m->button() == Qt::LeftButton ? m_delegado->tareaDe(i.row()) : nullptr;
+        if (!t)
+            return false;
+        const QRectF r = DelegadoListaTareasSheet::tarjetaEn(m_lista->visualRect(i));
+        const QPointF punto = m->position() - r.topLeft();
+        const DisposicionFilaTarea &d = m_delegado->disposicion(i.row(), r.width());
+        if (!d.tarjeta.contains(punto))
+            return false;
+        const bool check = d.check.contains(punto), estrella = d.estrella.contains(punto);
+        const Tarea tarea = *t;
+        // After the view has ended its own press: opening may close the sheet.
+        QTimer::singleShot(0, this, [this, tarea, check, estrella] {
+            const AccionesTarjetaTarea a = acciones();
+            if (check)
+                alternarTarjetaTarea(m_modelo.tareas(), tarea, m_modelo.miUid(), m_modelo.nombreParaGuardar(), a);
+            else if (estrella)
+                m_modelo.tareas().alternarFavorito(tarea);
+            else
+                a.abrir(tarea);
+        });
+        return false;
     }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void ListaTareasSheet::alCerrar(const Tarea &t)

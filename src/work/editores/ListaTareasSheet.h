@@ -3,20 +3,26 @@
 // ("Vencimiento", "Título", "Estado", "Responsable"; ascending, stable: equal keys keep the order
 // given). The sorted list is kept per order and per fingerprint of the records themselves (their
 // ids and the fields the orders read), so a renamed or re-dated task sorts again while a redraw
-// sorts nothing. Cards are made 40 at a time as the list scrolls. From a card the task opens,
-// completes or reopens; completing one that asks for a delivery opens the delivery sheet. Writes
-// go through the task store. GUI thread only.
+// sorts nothing. The cards are the rows of one list view, painted as the task list paints its
+// rows (only those on screen, each laid out once per record and width) with the store's current
+// record of each task. A click on the check completes or reopens, on the star toggles the
+// favourite, elsewhere opens the task; a secondary click or a press held 0.35 s opens the card's
+// options menu. Completing one that asks for a delivery opens the delivery sheet. Writes go
+// through the task store. GUI thread only.
 #include "work/SeccionesTareas.h"
 #include "work/Tarea.h"
 #include "work/detalle/SubidaAdjuntosTarea.h"
+#include "work/pantalla/FilaTareaTrabajo.h"
+#include "work/pantalla/MenuTareaTrabajo.h"
 
 #include <QDialog>
 #include <QPointer>
 
 class QComboBox;
-class QScrollArea;
-class QVBoxLayout;
+class QListView;
 class TrabajoModelo;
+class ModeloListaTareasSheet;
+class DelegadoListaTareasSheet;
 #include "work/editores/HojaEntregaTarea.h"
 
 enum class OrdenListaTareas { vence, titulo, estado, responsable };
@@ -50,10 +56,17 @@ public:
     HojaEntregaTarea *entrega() const { return m_entrega; }
     // What a card's check does.
     void alCerrar(const Tarea &t);
+    // The list of cards (null for an empty sheet), and where a task's card is painted in it.
+    QListView *lista() const { return m_lista; }
+    QRect rectDe(const QString &id) const;
+    // The card's layout in the list's viewport coordinates (empty for a task not listed).
+    DisposicionFilaTarea disposicionDe(const QString &id) const;
 
 private:
     void pintar();
-    void masTarjetas();
+    void abrirMenu(const QPoint &punto);
+    AccionesTarjetaTarea acciones();
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
     TrabajoModelo &m_modelo;
     QList<TareaPtr> m_tareas;
@@ -62,9 +75,8 @@ private:
     OrdenListaTareas m_orden = OrdenListaTareas::vence;
     TaMemoTrabajo<ClaveOrdenLista, QList<TareaPtr>> m_memo;
     QComboBox *m_selector = nullptr;
-    QScrollArea *m_scroll = nullptr;
-    QWidget *m_columna = nullptr;
-    QVBoxLayout *m_tarjetas = nullptr;
-    int m_hechas = 0;
+    QListView *m_lista = nullptr;
+    ModeloListaTareasSheet *m_filas = nullptr;
+    DelegadoListaTareasSheet *m_delegado = nullptr;
     QPointer<HojaEntregaTarea> m_entrega;
 };

@@ -81,13 +81,18 @@ void TarjetaTareaTrabajo::setTarea(TareaPtr tarea)
     rehacer();
 }
 
+DatosFilaTarea datosTarjetaTarea(TrabajoModelo &modelo, const TareaPtr &tarea)
+{
+    if (!tarea)
+        return {};
+    const QHash<QString, TipoTareaEmpresa> &propios = modelo.tiposTareaEmpresa().tiposPorId();
+    return {tarea, modelo.miUid(), false, huellaPersonasTrabajo(tarea->responsables, modelo.dir().personas()),
+            propios.contains(tarea->tipoTarea) ? huellaTipoTrabajo(tarea->tipoTarea, propios) : QString()};
+}
+
 DatosFilaTarea TarjetaTareaTrabajo::datos() const
 {
-    if (!m_tarea)
-        return {};
-    const QHash<QString, TipoTareaEmpresa> &propios = m_modelo.tiposTareaEmpresa().tiposPorId();
-    return {m_tarea, m_modelo.miUid(), false, huellaPersonasTrabajo(m_tarea->responsables, m_modelo.dir().personas()),
-            propios.contains(m_tarea->tipoTarea) ? huellaTipoTrabajo(m_tarea->tipoTarea, propios) : QString()};
+    return datosTarjetaTarea(m_modelo, m_tarea);
 }
 
 DisposicionFilaTarea TarjetaTareaTrabajo::disposicion() const

@@ -18,6 +18,9 @@ class QMenu;
 class QTimer;
 class TaDeslizarAcciones;
 
+// What the painted row of `tarea` shows in `modelo`'s company (the user, the faces, the type).
+DatosFilaTarea datosTarjetaTarea(TrabajoModelo &modelo, const TareaPtr &tarea);
+
 class TarjetaTareaTrabajo : public QWidget {
     Q_OBJECT
 public:
