@@ -301,9 +301,10 @@ TEST_F(Detalles, EspacioMetricasGruposYEscriturasDeSusFilas)
     for (auto *t : abiertas->findChildren<TarjetaTareaTrabajo *>())
         enAbiertas << t->tarea()->id;
     EXPECT_EQ(enAbiertas, (QStringList{"t1", "t4"}));
-    girar(100);
-    for (auto *t : abiertas->findChildren<TarjetaTareaTrabajo *>())   // laid out at their own height
+    for (auto *t : abiertas->findChildren<TarjetaTareaTrabajo *>()) {   // laid out at their own height
+        esperarQue([&] { return t->height() == t->heightForWidth(t->width()); });
         EXPECT_EQ(t->height(), t->heightForWidth(t->width())) << t->tarea()->id.toStdString();
+    }
     ASSERT_NE(hijo(u("tareasCompletadas")), nullptr);
     EXPECT_EQ(hijo(u("tareasCompletadas"))->findChildren<TarjetaTareaTrabajo *>().size(), 2);
     // The space's own chat is no group; members in stored order with their marks.
@@ -382,29 +383,42 @@ TEST_F(Detalles, FilasDelEspacioAbrenSusOpcionesAlMantenerPulsado)
     modelo->setEspacioSel(QStringLiteral("s1"));
     ASSERT_TRUE(esperarQue([&] { return hijo(u("integrante.beto")) && hijo(u("hito.0")); }));
     girar(100);
-    const auto opcionesAlMantener = [&](QWidget *fila) {
-        auto *p = fila->findChild<TaPulsacionLarga *>();
-        if (!p)
-            return QString(u("sin pulsación"));
-        const QPoint punto(fila->width() / 2, fila->height() / 2);
-        QWidget *bajo = fila->childAt(punto) ? fila->childAt(punto) : fila;
-        const QPoint enBajo = bajo->mapFrom(fila, punto);
-        QTest::mouseClick(bajo, Qt::LeftButton, {}, enBajo);
-        girar(450);
-        if (p->abierto())
-            return QString(u("abierto tras un clic"));
-        QTest::mousePress(bajo, Qt::LeftButton, {}, enBajo);
-        if (!esperarQue([&] { return p->abierto(); }))
-            return QString(u("no se abrió"));
-        QTest::mouseRelease(bajo, Qt::LeftButton, {}, enBajo);
-        QStringList r;
-        for (TaMenuFila *f : p->popover()->filas())
-            r << f->accion()->text();
-        p->popover()->close();
-        return r.join(QLatin1Char('|'));
+    // By the row's name: a late echo of the space rebuilds the detail, and then the press starts
+    // again on the new row.
+    const auto opcionesAlMantener = [&](const QString &nombre) {
+        for (int intento = 0; intento < 3; ++intento) {
+            QPointer<QWidget> fila = hijo(nombre);
+            if (!fila)
+                return QString(u("sin fila"));
+            QPointer<TaPulsacionLarga> p = fila->findChild<TaPulsacionLarga *>();
+            if (!p)
+                return QString(u("sin pulsación"));
+            const QPoint punto(fila->width() / 2, fila->height() / 2);
+            QPointer<QWidget> bajo = fila->childAt(punto) ? fila->childAt(punto) : fila.data();
+            const QPoint enBajo = bajo->mapFrom(fila, punto);
+            QTest::mouseClick(bajo, Qt::LeftButton, {}, enBajo);
+            girar(450);
+            if (!p || !bajo)
+                continue;
+            if (p->abierto())
+                return QString(u("abierto tras un clic"));
+            QTest::mousePress(bajo, Qt::LeftButton, {}, enBajo);
+            esperarQue([&] { return !p || p->abierto(); });
+            if (!p || !bajo)
+                continue;
+            if (!p->abierto())
+                return QString(u("no se abrió"));
+            QTest::mouseRelease(bajo, Qt::LeftButton, {}, enBajo);
+            QStringList r;
+            for (TaMenuFila *f : p->popover()->filas())
+                r << f->accion()->text();
+            p->popover()->close();
+            return r.join(QLatin1Char('|'));
+        }
+        return QString(u("rehecha una y otra vez"));
     };
-    EXPECT_EQ(opcionesAlMantener(hijo(u("integrante.beto"))), u("Hacer admin|Quitar del espacio"));
-    EXPECT_EQ(opcionesAlMantener(hijo(u("hito.0"))), u("Eliminar hito"));
+    EXPECT_EQ(opcionesAlMantener(u("integrante.beto")), u("Hacer admin|Quitar del espacio"));
+    EXPECT_EQ(opcionesAlMantener(u("hito.0")), u("Eliminar hito"));
     // Nothing was chosen: the space is as it was.
     girar(100);
     EXPECT_EQ(campoDe("empresas/e1/espacios/s1", "miembros").arrayValue().size(), 2u);
