@@ -441,8 +441,15 @@ TEST_F(Detalles, UnCambioDelEspacioNoMueveLaLectura)
     modelo->setEspacioSel(QStringLiteral("s1"));
     DetalleEspacioView *v = vista<DetalleEspacioView>();
     ASSERT_NE(v, nullptr);
-    ASSERT_TRUE(esperarQue([&] { return hijo(u("hito.0")) != nullptr; }));
+    // The agenda and the group chats are read once the detail shows: under load they come after
+    // the first rows, and the rebuild that shows them is laid out after that. The reader's
+    // position is taken once the panel has its final height.
+    ASSERT_TRUE(esperarQue([&] {
+        return hijo(u("hito.0")) != nullptr && !v->eventos().cargando() && !v->grupos().cargando();
+    }));
     girar(200);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QScrollBar *barra = v->panel()->verticalScrollBar();
     ASSERT_GT(barra->maximum(), 100);
     barra->triggerAction(QAbstractSlider::SliderToMaximum);   // the reader scrolls down
