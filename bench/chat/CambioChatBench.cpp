@@ -1,7 +1,9 @@
 // Switching chats as the window does it: a click on a chat's row in the list of 1,000 chats, up to
 // the conversation of its 300 messages (already in the client's store) painted at its end, the
 // chat list beside it. First visits (a chat not opened before in this window) and revisits (two
-// chats opened in turn). Aim: under 16 ms from the click to the painted end, on both.
+// chats opened in turn), and a switch after scrolling a long chat back (its list stood still long
+// enough to let its row images go and give their pages back, so a switch cannot pay for that
+// unnoticed). Aim: under 16 ms from the click to the painted end, on each.
 //
 // Each switch is watched for 250 ms of the event loop; the time reported is from the click to
 // the end of the frame (the window's paint and flush) whose paint of the message list shows the
@@ -10,7 +12,9 @@
 // (the end of the first frame with messages), `pintados` (paints of the message list in the
 // window), `pintado_fuera_del_final` (paints with messages not at the end), `cpu_ms` (main thread
 // CPU over the whole window, work left for later included), `clic_ms` (the click's own handling,
-// the opening included), `filas_lista` (chat-list rows repainted, from the painted area).
+// the opening included), `filas_lista` (chat-list rows repainted, from the painted area),
+// `fallos_pagina` (the main thread's minor page faults over the window: pages the heap takes
+// from the system again, which a loaded machine does not blur).
 // Under callgrind (--instr-atstart=no) only the switches are counted, for instruction counts that
 // a loaded machine does not blur.
 #include "VentanaChats.h"
@@ -26,6 +30,7 @@
 #include <chrono>
 #include <vector>
 
+#include <sys/resource.h>
 #include <valgrind/callgrind.h>
 
 using namespace ventana_chats;
@@ -104,23 +109,36 @@ void girar(int ms)
     bucle.exec();
 }
 
-// One switch to chat `i`, measured; false when its conversation never showed at its end.
-bool cambiar(benchmark::State &estado, Ventana &v, int i, double &cpuTotal, double &primerTotal, double &pintadosTotal,
-             double &fueraTotal, double &filasTotal, double &clicTotal)
+// Minor page faults of the calling thread so far.
+double fallosPagina()
+{
+    rusage r{};
+    getrusage(RUSAGE_THREAD, &r);
+    return double(r.ru_minflt);
+}
+
+// The sums over a benchmark's switches.
+struct Totales {
+    int n = 0;
+    double cpu = 0, primer = 0, pintados = 0, fuera = 0, filas = 0, clic = 0, fallos = 0;
+};
+
+// One switch to chat `i`, measured into `t`; false when its conversation never showed at its end.
+bool cambiar(benchmark::State &estado, Ventana &v, int i, Totales &t)
 {
     v.verFila(i);
     girar(20);
     Observador obs(v);
     const int altoFila = std::max(1, v.listaChats()->sizeHintForRow(0));
     const double anchoLista = v.listaChats()->viewport()->width();
-    const double cpu0 = cpuHiloMs();
+    const double cpu0 = cpuHiloMs(), fallos0 = fallosPagina();
     const RelojPared::time_point t0 = RelojPared::now();
     CALLGRIND_START_INSTRUMENTATION;
     v.clic(i);
     const double clic = std::chrono::duration<double, std::milli>(RelojPared::now() - t0).count();
     girar(RUNNING_ON_VALGRIND ? 6000 : 250);   // under valgrind everything runs some 50 times slower
     CALLGRIND_STOP_INSTRUMENTATION;
-    const double cpu = cpuHiloMs() - cpu0;
+    const double cpu = cpuHiloMs() - cpu0, fallos = fallosPagina() - fallos0;
     const QString id = idChat(i);
     // The settled paint: at the end with every message, and the list at its end with the same rows
     // in every paint after it (what the screen shows stays; the range may still grow as rows above
@@ -152,24 +170,28 @@ bool cambiar(benchmark::State &estado, Ventana &v, int i, double &cpuTotal, doub
     }
     const auto ms = [&](RelojPared::time_point t) { return std::chrono::duration<double, std::milli>(t - t0).count(); };
     estado.SetIterationTime(ms(obs.pintados[std::size_t(fin)].fin) / 1000.0);
-    cpuTotal += cpu;
-    clicTotal += clic;
-    primerTotal += ms(obs.pintados[std::size_t(primero)].fin);
-    pintadosTotal += double(obs.pintados.size());
-    fueraTotal += fuera;
-    filasTotal += obs.areaLista / (anchoLista * altoFila);
+    ++t.n;
+    t.cpu += cpu;
+    t.clic += clic;
+    t.fallos += fallos;
+    t.primer += ms(obs.pintados[std::size_t(primero)].fin);
+    t.pintados += double(obs.pintados.size());
+    t.fuera += fuera;
+    t.filas += obs.areaLista / (anchoLista * altoFila);
     return true;
 }
 
-void informar(benchmark::State &estado, int n, double cpu, double primer, double pintados, double fuera, double filas,
-              double clic)
+void informar(benchmark::State &estado, const Totales &t)
 {
-    estado.counters["clic_ms"] = clic / n;
-    estado.counters["cpu_ms"] = cpu / n;
-    estado.counters["primer_ms"] = primer / n;
-    estado.counters["pintados"] = pintados / n;
-    estado.counters["pintado_fuera_del_final"] = fuera / n;
-    estado.counters["filas_lista"] = filas / n;
+    if (!t.n)
+        return;
+    estado.counters["clic_ms"] = t.clic / t.n;
+    estado.counters["cpu_ms"] = t.cpu / t.n;
+    estado.counters["primer_ms"] = t.primer / t.n;
+    estado.counters["pintados"] = t.pintados / t.n;
+    estado.counters["pintado_fuera_del_final"] = t.fuera / t.n;
+    estado.counters["filas_lista"] = t.filas / t.n;
+    estado.counters["fallos_pagina"] = t.fallos / t.n;
 }
 
 } // namespace
@@ -179,21 +201,18 @@ static void BM_CambioChatPrimeraVez(benchmark::State &estado)
 {
     Ventana &v = ventana();
     static int siguiente = 1;
-    double cpu = 0, primer = 0, pintados = 0, fuera = 0, filas = 0, clic = 0;
-    int n = 0;
+    Totales t;
     for (auto _ : estado) {
         if (siguiente >= kConMensajes) {
             estado.SkipWithError("no quedan chats sin abrir");
             break;
         }
-        if (!cambiar(estado, v, siguiente++, cpu, primer, pintados, fuera, filas, clic)) {
+        if (!cambiar(estado, v, siguiente++, t)) {
             estado.SkipWithError("la conversación no quedó al final");
             break;
         }
-        ++n;
     }
-    if (n)
-        informar(estado, n, cpu, primer, pintados, fuera, filas, clic);
+    informar(estado, t);
 }
 BENCHMARK(BM_CambioChatPrimeraVez)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kConMensajes - 2);
 
@@ -201,18 +220,57 @@ BENCHMARK(BM_CambioChatPrimeraVez)->UseManualTime()->Unit(benchmark::kMillisecon
 static void BM_CambioChatVuelta(benchmark::State &estado)
 {
     Ventana &v = ventana();
-    double cpu = 0, primer = 0, pintados = 0, fuera = 0, filas = 0, clic = 0;
-    int n = 0, k = 0;
+    Totales t;
+    int k = 0;
     for (auto _ : estado) {
-        if (!cambiar(estado, v, 1 + (k++ % 2), cpu, primer, pintados, fuera, filas, clic)) {
+        if (!cambiar(estado, v, 1 + (k++ % 2), t)) {
             estado.SkipWithError("la conversación no quedó al final");
             break;
         }
-        ++n;
     }
-    if (n)
-        informar(estado, n, cpu, primer, pintados, fuera, filas, clic);
+    informar(estado, t);
 }
 BENCHMARK(BM_CambioChatVuelta)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Chat 0 (2,000 messages) opened, scrolled back 100 screens one at a time (older pages come in at
+// the top), left still for the list to let its row images go, then a switch to chat 1 or 2 in turn
+// (both opened before, so every switch is a revisit). Only the switch is timed.
+static void BM_CambioChatTrasScroll(benchmark::State &estado)
+{
+    Ventana &v = ventana();
+    for (int i : {1, 2}) {   // as revisits even when this benchmark runs alone
+        v.verFila(i);
+        v.clic(i);
+        girar(300);
+    }
+    Totales t;
+    int k = 0;
+    for (auto _ : estado) {
+        estado.PauseTiming();   // the manual time is the switch's; this keeps the scroll out of CPU
+        v.verFila(0);
+        v.clic(0);
+        QListView *lista = v.listaMensajes();
+        if (!esperar([&] { return v.conversacion->idCargado() == idChat(0) &&
+                                  v.conversacion->modelo()->rowCount() >= kMensajes; })) {
+            estado.SkipWithError("no llegaron los mensajes");
+            break;
+        }
+        girar(300);
+        QScrollBar *b = lista->verticalScrollBar();
+        for (int p = 0; p < 100 && b->value() > b->minimum(); ++p) {
+            b->setValue(b->value() - lista->viewport()->height());
+            lista->viewport()->repaint();
+            girar(b->value() == b->minimum() ? 60 : 5);
+        }
+        girar(ChatDetailView::kQuietaMs + 500);
+        estado.ResumeTiming();
+        if (!cambiar(estado, v, 1 + (k++ % 2), t)) {
+            estado.SkipWithError("la conversación no quedó al final");
+            break;
+        }
+    }
+    informar(estado, t);
+}
+BENCHMARK(BM_CambioChatTrasScroll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 int main(int argc, char **argv) { return ejecutarBenchmarks<QApplication>(argc, argv); }

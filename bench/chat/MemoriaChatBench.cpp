@@ -1,7 +1,9 @@
 // What one open chat costs in memory, in the window of 1,000 chats (VentanaChats.h): the process's
 // own heap (RssAnon) and the bytes malloc hands out, before opening a chat of 2,000 messages (its
 // 300 newest in the client's store), once it is painted at its end, after scrolling back 100
-// screens (older pages come in as the top is reached), and after leaving it for the list's other
+// screens (older pages come in as the top is reached; KB_por_mensaje_100 300 ms after the last
+// step, while the scroll's row images are held, and KB_por_mensaje_100_quieta once the list has
+// stood still and let them go), and after leaving it for the list's other
 // side of the window. Aims: under 8 KB of heap per message while the chat is open; back within
 // 10 % of "before" once it is left. One iteration: the figures are counters, in MiB.
 // To see where the heap goes, MEMORIA_PARAR=antes|abierto|100|salido ends the process at that
@@ -83,6 +85,9 @@ static void BM_MemoriaChat(benchmark::State &estado)
         const int mensajes2 = v.conversacion->visibles().size();
         const double rss2 = rssAnonMiB(), uso2 = enUsoMiB();
         pararSi("100");
+        // The same chat once the list has stood still long enough to let its row images go.
+        girar(ChatDetailView::kQuietaMs + 500);
+        const double rss2q = rssAnonMiB();
 
         // Leaving: the window shows something else in the detail column.
         v.conversacion->cerrar();
@@ -102,6 +107,7 @@ static void BM_MemoriaChat(benchmark::State &estado)
         estado.counters["mensajes_100_pantallas"] = mensajes2;
         estado.counters["KB_por_mensaje_abierto"] = (rss1 - rss0) * 1024.0 / std::max(1, mensajes1);
         estado.counters["KB_por_mensaje_100"] = (rss2 - rss0) * 1024.0 / std::max(1, mensajes2);
+        estado.counters["KB_por_mensaje_100_quieta"] = (rss2q - rss0) * 1024.0 / std::max(1, mensajes2);
         estado.counters["salido_sobre_antes_pct"] = (rss3 - rss0) * 100.0 / rss0;
     }
 }

@@ -6,9 +6,14 @@
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/conversacion/ColocacionLista.h"
 #include "chat/conversacion/DelegadoMensajes.h"
+#include "platform/base/Registro.h"
+#include "support/CapturaRegistro.h"
+#include "support/CapturaPng.h"
 
 #include <QListView>
+#include <QLoggingCategory>
 #include <QPaintEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -152,6 +157,58 @@ TEST_F(VistaColocacion, LasImagenesDeFilasSoloMientrasSeDesplaza)
     EXPECT_GT(burbuja->imagenesGuardadas(), 0u);
     ASSERT_TRUE(esperarQue([&] { return !burbuja->enMovimiento(); }, ChatDetailView::kQuietaMs * 4));
     EXPECT_EQ(burbuja->imagenesGuardadas(), 0u);
+}
+
+// A list left still gives back the pages its scroll's row images took (the trim logs how long it
+// took: not before the list stands still, once when it does), and paints the same rows the
+// images showed.
+TEST_F(VistaColocacion, UnaListaQuietaDevuelveSuMemoriaYPintaLoMismo)
+{
+    sembrar(90);
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 90; }));
+    // Every row measured first: the trim after the last measure is not the one looked for.
+    ASSERT_TRUE(esperarQue([&] { return static_cast<DelegadoMensajes *>(v.lista()->itemDelegate())->estimadas() == 0; }));
+    QTest::qWait(50);
+
+    QLoggingCategory &categoria = const_cast<QLoggingCategory &>(lcChat());
+    const bool depurando = categoria.isDebugEnabled();
+    categoria.setEnabled(QtDebugMsg, true);
+    const auto restaurar = qScopeGuard([&] { categoria.setEnabled(QtDebugMsg, depurando); });
+    CapturaRegistro registro;
+    const auto devoluciones = [&] {
+        const QStringList l = registro.lineas();
+        return std::count_if(l.cbegin(), l.cend(), [](const QString &t) { return t.startsWith(u"memoria devuelta"); });
+    };
+
+    QScrollBar *b = v.lista()->verticalScrollBar();
+    b->setValue(b->value() - v.lista()->viewport()->height() / 2);
+    const QImage enMovimiento = v.lista()->viewport()->grab().toImage();   // painted from kept images
+    ASSERT_TRUE(burbuja->enMovimiento());
+    ASSERT_GT(burbuja->imagenesGuardadas(), 0u);
+    EXPECT_EQ(devoluciones(), 0);
+    ASSERT_TRUE(esperarQue([&] { return !burbuja->enMovimiento(); }, ChatDetailView::kQuietaMs * 4));
+    EXPECT_EQ(devoluciones(), 1);
+    EXPECT_EQ(burbuja->imagenesGuardadas(), 0u);
+
+    const QImage quieta = v.lista()->viewport()->grab().toImage();   // each row painted straight
+    capturarPng(v.lista()->viewport(), "conversacion-quieta-tras-devolver");
+    EXPECT_EQ(burbuja->imagenesGuardadas(), 0u);
+    ASSERT_EQ(quieta.size(), enMovimiento.size());
+    // The same pixels but for the edges' antialiasing (a kept image is drawn from its own raster).
+    int diferencia = 0;
+    const QImage a = quieta.convertToFormat(QImage::Format_ARGB32), m = enMovimiento.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = m.pixel(x, y);
+            diferencia = std::max({diferencia, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                   std::abs(qBlue(p) - qBlue(q))});
+        }
+    EXPECT_LE(diferencia, 8);
+    QTest::qWait(ChatDetailView::kQuietaMs + 200);
+    EXPECT_EQ(devoluciones(), 1);   // a paint of a still list trims nothing
 }
 
 // Leaving: the rows kept as images go at once, and so do the layouts but for the rows a quick
