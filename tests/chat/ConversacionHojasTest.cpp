@@ -193,6 +193,34 @@ TEST_F(EntornoHojasVista, EditarReenviarYCarpetaDesdeElMenu)
     EXPECT_EQ(v.hojasAcciones()->contexto().registros, registros.get());
 }
 
+// The folders sheet counts the messages filed while it is open: one filed or taken out by
+// somebody else (its echo may come after the sheet opened, as it does for a member whose sheet
+// opens right after another files it) changes the count shown.
+TEST_F(EntornoHojasVista, LasCuentasDeLasCarpetasSiguenALosMensajes)
+{
+    ChatDetailView &v = *vista;
+    ASSERT_TRUE(esperarQue([&] { return v.visibles().size() == 2; }));
+    ASSERT_TRUE(v.hojas()->abrir(HojaChat::de(HojaChat::Caso::carpetas)));
+    auto *carpetas = abierta<HojaCarpetas>();
+    ASSERT_NE(carpetas, nullptr);
+    ASSERT_TRUE(esperarQue([&] { return carpetas->filas() == QStringList{"Facturas\t0"}; }))
+        << carpetas->filas().join("|").toStdString();
+    const auto archivar = [&](std::optional<std::string> carpeta) {
+        db::Value datos = mensaje(1, bea, "El informe de marzo");
+        db::MapEntries campos = datos.mapValue();
+        if (carpeta)
+            campos.emplace_back("carpetaId", *carpeta);
+        return e.escribir("empresas/e1/chats/c1/mensajes/b1", db::Value(std::move(campos)));
+    };
+    ASSERT_TRUE(archivar("k1"));
+    EXPECT_TRUE(esperarQue([&] { return carpetas->filas() == QStringList{"Facturas\t1"}; }))
+        << carpetas->filas().join("|").toStdString();
+    ASSERT_TRUE(archivar(std::nullopt));
+    EXPECT_TRUE(esperarQue([&] { return carpetas->filas() == QStringList{"Facturas\t0"}; }))
+        << carpetas->filas().join("|").toStdString();
+    EXPECT_EQ(abierta<HojaCarpetas>(), carpetas);   // the sheet stays open through it
+}
+
 // The options menu and the information panel show the sheets now registered, and each writes.
 TEST_F(EntornoHojasVista, UnHiloSeNombraYVuelveASuNombreAutomatico)
 {

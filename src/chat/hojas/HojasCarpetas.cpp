@@ -147,12 +147,22 @@ void HojaCarpetas::releer()
 {
     const QList<CarpetaChat> &carpetas = m_store.carpetas();
     const QList<Mensaje> mensajes = m_mensajes ? m_mensajes() : QList<Mensaje>();
+    QList<int> cuentas;
+    QStringList mostradas;
+    for (const CarpetaChat &c : carpetas) {
+        cuentas << cuantos(mensajes, c.id);
+        mostradas << c.id + QLatin1Char('\n') + c.nombre + QLatin1Char('\n') + QString::number(cuentas.last());
+    }
+    if (m_mostradas == mostradas)
+        return;   // the same rows: the list keeps its current row and scroll
+    m_mostradas = mostradas;
     m_cabecera->setText(QStringLiteral("Carpetas (%1)").arg(carpetas.size()));
     m_vacio->setVisible(carpetas.isEmpty());
     m_modelo->clear();
     const QIcon icono = TaIconos::icono(QStringLiteral("folder.fill"), TaColor::marca().actual(), 16);
-    for (const CarpetaChat &c : carpetas) {
-        const int n = cuantos(mensajes, c.id);
+    for (qsizetype k = 0; k < carpetas.size(); ++k) {
+        const CarpetaChat &c = carpetas[k];
+        const int n = cuentas[k];
         auto *item = new QStandardItem(icono, c.nombre);
         item->setData(c.id, kRolId);
         item->setData(n, kRolCuenta);

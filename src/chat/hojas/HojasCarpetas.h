@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -58,7 +59,9 @@ public:
     bool puedeCambiar(const CarpetaChat &c) const { return m_admin || (!c.creadorUid.isEmpty() && c.creadorUid == m_miUid); }
     // The rename sheet while open.
     HojaNombre *hojaNombre() const { return m_nombre; }
-    // Reads the store and the messages again.
+    // Reads the store and the messages again (the opener calls it when the messages change: one
+    // filed in a folder or taken out of it, by anybody, changes a count); the list is built again
+    // only when a folder or a count changed.
     void releer();
 
 private:
@@ -72,5 +75,6 @@ private:
     QLabel *m_vacio;
     QListView *m_lista;
     QStandardItemModel *m_modelo;
+    std::optional<QStringList> m_mostradas;   // id, name and count of each folder listed
     QPointer<HojaNombre> m_nombre;
 };

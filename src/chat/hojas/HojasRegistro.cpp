@@ -7,6 +7,7 @@
 #include "chat/hojas/HojaProgramados.h"
 #include "chat/hojas/HojaReportar.h"
 #include "chat/hojas/HojasCarpetas.h"
+#include "model/BloqueosStore.h"
 #include "model/DirectorioStore.h"
 #include "model/MessageStore.h"
 #include "model/ProgramadosStore.h"
@@ -41,6 +42,12 @@ void registrarHojasDeChat()
         auto *h = new HojaCarpetas(*carpetas, v.partes().miUid, v.vivo().tituloVisible(dir ? &dir->directorio() : nullptr),
                                    [vista] { return vista ? taMensajes(vista->visibles()) : QList<Mensaje>(); }, &v);
         h->fijarAdmin(TaAutorizacion::compartida().esAdmin());
+        // The counts follow the messages: one filed or taken out by anybody after the sheet
+        // opened (its echo may come after), a person blocked or unblocked.
+        if (MessageStore *msgs = v.msgs())
+            QObject::connect(msgs, &MessageStore::cambio, h, &HojaCarpetas::releer);
+        if (BloqueosStore *bloqueos = v.partes().bloqueos)
+            QObject::connect(bloqueos, &BloqueosStore::cambio, h, &HojaCarpetas::releer);
         return h;
     });
     poner(Caso::programados, [](ChatDetailView &v, const HojaChat &, std::function<void()>) -> QDialog * {
