@@ -1,6 +1,7 @@
 // The wall's post cards: the first paint of a card by kind (laid out and painted, never seen
-// before: text, backdrop, photo, announcement, recognition; aim: under 150 µs each; and a photo
-// card whose photo is already in memory), a kept card painted again by the wall's delegate (aim:
+// before: text, backdrop, photo, announcement, recognition; aim: under 150 µs each; a photo card
+// whose photo is already in memory; and a text card whose caption is a text as members write them,
+// its words drawn from a vocabulary by Zipf's law, see TextosBench.h), a kept card painted again by the wall's delegate (aim:
 // under 10 µs), and the wall list of 1,000 posts
 // scrolled a step at a time with every frame painted (aim: 60 frames a second or more); a page of
 // 25 older posts from its delivery to the first painted frame (aim: under 16 ms).
@@ -17,10 +18,12 @@
 #include "theme/TaFormaGuardada.h"
 
 #include "EjecutarBench.h"
+#include "TextosBench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <QApplication>
@@ -70,7 +73,8 @@ FeedPost postDe(int kind, int n)
     return p;
 }
 
-const char *const kNombres[] = {"texto", "fondo", "foto", "comunicado", "reconocimiento", "foto en memoria"};
+const char *const kNombres[] = {"texto", "fondo", "foto", "comunicado", "reconocimiento", "foto en memoria",
+                                "texto variado"};
 constexpr int kVueltasPrimera = 3000;   // posts made per kind and run: each is painted once
 
 void BM_TarjetaPrimeraPintura(benchmark::State &state)
@@ -94,8 +98,16 @@ void BM_TarjetaPrimeraPintura(benchmark::State &state)
     const int desde = kVueltasPrimera * serie++;
     std::vector<FeedPost> posts;
     posts.reserve(kVueltasPrimera);
-    for (int i = 0; i < kVueltasPrimera; ++i)
-        posts.push_back(postDe(kind, desde + i));
+    // Kind 6: a text card whose caption is one of a run's own texts (a seed per run), from the
+    // vocabulary every run shares: words of earlier cards recur as often as Zipf's law has them.
+    std::optional<Textos> textos;
+    if (kind == 6)
+        textos.emplace(quint32(serie));
+    for (int i = 0; i < kVueltasPrimera; ++i) {
+        posts.push_back(postDe(kind == 6 ? 0 : kind, desde + i));
+        if (textos)
+            posts.back().contenido = textos->mensaje() + QStringLiteral(" ") + textos->mensaje();
+    }
     // Kind 5: a photo card whose photo is already in memory (scrolled back to, or decoded before
     // it showed); each card's photo is a picture of its own (copied outside the timing), so its
     // scaled place is never a kept one.
@@ -128,7 +140,7 @@ void BM_TarjetaPrimeraPintura(benchmark::State &state)
     // Pieces drawn anew per card (the card's own texts; near 0 means every other piece was kept).
     state.counters["piezasNuevas"] = double(TaFormaGuardada::dibujadas() - dibujadasAntes) / double(std::max<std::size_t>(1, n));
 }
-BENCHMARK(BM_TarjetaPrimeraPintura)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond)->Iterations(kVueltasPrimera);
+BENCHMARK(BM_TarjetaPrimeraPintura)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond)->Iterations(kVueltasPrimera);
 
 struct Muro {
     db::ServidorMemoria servidor;

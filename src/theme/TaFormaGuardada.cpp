@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace TaFormaGuardada {
@@ -51,6 +52,7 @@ public:
         it->uso = ++m_reloj;
         return &*it;
     }
+    // `clave` may read a key in place (Clave::bytes): kept as a copy of its own.
     const Pieza &poner(const QByteArray &clave, Pieza pieza)
     {
         pieza.partir();
@@ -59,7 +61,7 @@ public:
         m_bytes += pieza.bytes();
         pieza.uso = ++m_reloj;
         ++g_dibujadas;
-        return *m_mapa.insert(clave, std::move(pieza));
+        return *m_mapa.insert(QByteArray(clave.constData(), clave.size()), std::move(pieza));
     }
     // Seen before (and noted as seen now).
     bool visto(const QByteArray &clave)
@@ -68,7 +70,7 @@ public:
             return true;
         if (m_vistos.size() >= 4 * m_tope)
             m_vistos.clear();
-        m_vistos.insert(clave);
+        m_vistos.insert(QByteArray(clave.constData(), clave.size()));
         return false;
     }
     void vaciar()
@@ -112,6 +114,60 @@ Piezas &piezas(Memo m)
     static auto &formas = *new Piezas(4096, kBytesMaximos);
     static auto &grandes = *new Piezas(64, kBytesGrandes);
     return m == Memo::formas ? formas : grandes;
+}
+
+// A row of at least `n` pixels of one colour, to compare rows against: the last four colours asked
+// for are kept (a card's texts sit on two or three). GUI thread only.
+const QRgb *filaDe(QRgb color, int n)
+{
+    struct Fila {
+        QRgb color = 0;
+        std::vector<QRgb> pixeles;
+    };
+    static Fila filas[4];
+    static int siguiente = 0;
+    for (Fila &f : filas)
+        if (f.color == color && f.pixeles.size() >= std::size_t(n))
+            return f.pixeles.data();
+    Fila &f = filas[siguiente];
+    siguiente = (siguiente + 1) % 4;
+    f.color = color;
+    f.pixeles.assign(std::max<std::size_t>(std::size_t(n), 1024), color);
+    return f.pixeles.data();
+}
+
+// Whether every pixel of the device rectangle `r` of `dv`'s image is `color`.
+bool liso(const Destino &dv, const QRect &r, QRgb color)
+{
+    const QImage &img = *dv.imagen;
+    if (r.isEmpty() || !img.rect().contains(r))
+        return false;
+    const QRgb *fila = filaDe(color, r.width());
+    const std::size_t bytes = std::size_t(r.width()) * sizeof(QRgb);
+    const qsizetype paso = img.bytesPerLine();
+    const uchar *d = img.constBits() + qsizetype(r.top()) * paso + qsizetype(r.left()) * qsizetype(sizeof(QRgb));
+    for (int y = 0; y < r.height(); ++y, d += paso)
+        if (std::memcmp(d, fila, bytes) != 0)
+            return false;
+    return true;
+}
+
+// Writes the opaque picture `img` (of the destination's format) into `dv`'s image with its top left
+// at device pixel `en`, as a plain copy; false when it does not fit or its format differs.
+bool escribir(const Destino &dv, QPoint en, const QImage &img)
+{
+    const QImage &d = *dv.imagen;
+    if (img.isNull() || img.format() != d.format() || !d.rect().contains(QRect(en, img.size())))
+        return false;
+    // Into the painter's own pixels (the raster engine keeps nothing of them between strokes);
+    // through constBits, so the image is never detached from the painter.
+    const std::size_t bytes = std::size_t(img.width()) * sizeof(QRgb);
+    const qsizetype paso = d.bytesPerLine(), pasoImg = img.bytesPerLine();
+    uchar *a = const_cast<uchar *>(d.constBits()) + qsizetype(en.y()) * paso + qsizetype(en.x()) * qsizetype(sizeof(QRgb));
+    const uchar *de = img.constBits();
+    for (int y = 0; y < img.height(); ++y, a += paso, de += pasoImg)
+        std::memcpy(a, de, bytes);
+    return true;
 }
 
 // Runs `hacer` with the painter's world transform set so that its device transform is the
@@ -230,17 +286,23 @@ bool pintarSobreLiso(QPainter &p, const Destino &dv, const QRectF &r, double mar
     if (!siempre && !memoria.visto(k.bytes()))
         return false;
     const bool rgb32 = img.format() == QImage::Format_RGB32;
-    // What is under the box now, opaque all over.
-    size_t bajo = 0;
-    for (int y = c.r.top(); y <= c.r.bottom(); ++y) {
-        const QRgb *fila = reinterpret_cast<const QRgb *>(img.constScanLine(y)) + c.r.left();
-        if (!rgb32)
-            for (int x = 0; x < c.r.width(); ++x)
-                if (qAlpha(fila[x]) != 255)
-                    return false;
-        bajo = qHashBits(fila, std::size_t(c.r.width()) * sizeof(QRgb), bajo);
+    // What is under the box now, opaque all over: most often one colour (a card's surface), told
+    // by comparing rows, else the rows' hash.
+    const QRgb primero = reinterpret_cast<const QRgb *>(img.constScanLine(c.r.top()))[c.r.left()];
+    if ((rgb32 || qAlpha(primero) == 255) && liso(dv, c.r, primero))
+        k << 'U' << primero;
+    else {
+        size_t bajo = 0;
+        for (int y = c.r.top(); y <= c.r.bottom(); ++y) {
+            const QRgb *fila = reinterpret_cast<const QRgb *>(img.constScanLine(y)) + c.r.left();
+            if (!rgb32)
+                for (int x = 0; x < c.r.width(); ++x)
+                    if (qAlpha(fila[x]) != 255)
+                        return false;
+            bajo = qHashBits(fila, std::size_t(c.r.width()) * sizeof(QRgb), bajo);
+        }
+        k << 'H' << bajo;
     }
-    k << bajo;
     const Pieza *pieza = memoria.buscar(k.bytes());
     if (!pieza) {
         QImage lienzo = img.copy(c.r);
@@ -257,7 +319,11 @@ bool pintarSobreLiso(QPainter &p, const Destino &dv, const QRectF &r, double mar
         nueva.imagen = std::move(lienzo);
         pieza = &memoria.poner(k.bytes(), std::move(nueva));
     }
-    copiarPieza(p, c.r.topLeft(), *pieza);
+    // Opaque and of the image's own format: a plain copy of its rows.
+    if (escribir(dv, c.r.topLeft(), pieza->imagen))
+        ++g_copiadas;
+    else
+        copiarPieza(p, c.r.topLeft(), *pieza);
     return true;
 }
 
@@ -321,6 +387,12 @@ void copiar(QPainter &p, QPoint en, const QImage &img)
 {
     if (img.isNull())
         return;
+    // An opaque picture into an image of its format: its rows copied as they are.
+    if (!img.hasAlphaChannel())
+        if (const std::optional<Destino> dv = destino(p); dv && escribir(*dv, en, img)) {
+            ++g_copiadas;
+            return;
+        }
     enPixeles(p, [&] { p.drawImage(en, img); });
     ++g_copiadas;
 }

@@ -29,6 +29,7 @@
 #include <QColor>
 #include <QRectF>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <functional>
 #include <memory>
@@ -48,21 +49,22 @@ int dibujadas();
 std::size_t copiadas();
 void olvidar();
 
-// The bytes a kept picture depends on: every colour, pen, radius, text and picture key.
+// The bytes a kept picture depends on: every colour, pen, radius, text and picture key. Built on
+// the stack; `bytes()` reads them in place (the memos copy a key only when they keep it).
 class Clave {
 public:
     template <class T> Clave &operator<<(const T &v)
     {
         static_assert(std::is_trivially_copyable_v<T>);
-        m_b.append(reinterpret_cast<const char *>(&v), sizeof v);
+        m_b.append(reinterpret_cast<const char *>(&v), qsizetype(sizeof v));
         return *this;
     }
     Clave &operator<<(const QString &s);
     Clave &operator<<(const QColor &c) { return *this << c.rgba64(); }
-    const QByteArray &bytes() const { return m_b; }
+    QByteArray bytes() const { return QByteArray::fromRawData(m_b.constData(), m_b.size()); }
 
 private:
-    QByteArray m_b;
+    QVarLengthArray<char, 192> m_b;
 };
 
 enum class Memo { formas, grandes };

@@ -156,7 +156,8 @@ TEST(TaFormaGuardada, ElMemoNoPasaDeSuLimite)
 TEST(TaFormaGuardada, PiezaAltaTranslucidaYTextoSobreLiso)
 {
     // Into an opaque image, as a list's kept card picture is made: a tall translucent shape (kept
-    // in bands) and a text (kept with the pixels under it) give the pixels of drawing them directly.
+    // in bands) and texts (kept with the pixels under them: one colour, or the gradient) give the
+    // pixels of drawing them directly.
     TaFormaGuardada::olvidar();
     const QRectF alta(3.25, 2.5, 40, 150);
     auto degradado = [](QPainter &q, const QRectF &r) {
@@ -169,6 +170,11 @@ TEST(TaFormaGuardada, PiezaAltaTranslucidaYTextoSobreLiso)
     };
     const QRectF caja(50, 20, 60, 20);
     auto texto = [&caja](QPainter &q, const QRectF &) { q.drawText(caja, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Hola")); };
+    // Another over the gradient: the pixels under it are not one colour (kept by their hash).
+    const QRectF sobreDegradado(6.5, 70, 34, 20);
+    auto otro = [&sobreDegradado](QPainter &q, const QRectF &) {
+        q.drawText(sobreDegradado, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Sí"));
+    };
     for (double ratio : {1.0, 2.0}) {
         auto nuevo = [ratio] {
             QImage i(QSize(120, 160) * ratio, QImage::Format_RGB32);
@@ -183,6 +189,7 @@ TEST(TaFormaGuardada, PiezaAltaTranslucidaYTextoSobreLiso)
             degradado(p, alta);
             p.setPen(Qt::black);
             texto(p, caja);
+            otro(p, sobreDegradado);
         }
         const std::size_t copiasAntes = TaFormaGuardada::copiadas();
         int sobreLiso = 0;
@@ -203,10 +210,16 @@ TEST(TaFormaGuardada, PiezaAltaTranslucidaYTextoSobreLiso)
                 ++sobreLiso;
             else
                 texto(p, caja);
+            TaFormaGuardada::Clave ko;
+            ko << 'o';
+            if (TaFormaGuardada::pintarSobreLiso(p, *dv, sobreDegradado, 2, ko, false, nullptr, otro))
+                ++sobreLiso;
+            else
+                otro(p, sobreDegradado);
             p.end();
             EXPECT_EQ(diferenciaMaxima(directo, i), 0) << ratio << " vez " << vez;
         }
-        EXPECT_EQ(sobreLiso, 2) << ratio;
-        EXPECT_EQ(TaFormaGuardada::copiadas() - copiasAntes, 5u) << ratio;
+        EXPECT_EQ(sobreLiso, 4) << ratio;
+        EXPECT_EQ(TaFormaGuardada::copiadas() - copiasAntes, 7u) << ratio;
     }
 }

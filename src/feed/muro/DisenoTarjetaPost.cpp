@@ -39,11 +39,17 @@ QColor rgbOpaco(qint64 v)
 
 QFont fuente(TaEstilo e, std::optional<QFont::Weight> peso = std::nullopt, bool italica = false)
 {
+    // Made once per style, weight and slant (the theme's fonts never change): a card asks for a
+    // dozen, and the text memo finds a shared font faster than an equal one.
+    static auto &hechas = *new QHash<quint32, QFont>;   // never destroyed: fonts outlive no font data
+    const quint32 clave = (quint32(e) << 16) | (quint32(peso ? int(*peso) + 1 : 0) << 1) | quint32(italica);
+    if (const auto it = hechas.constFind(clave); it != hechas.constEnd())
+        return *it;
     QFont f = taFuente(e);
     if (peso)
         f.setWeight(*peso);
     f.setItalic(italica);
-    return f;
+    return *hechas.insert(clave, f);
 }
 
 // What another member wrote, bounded before it is laid out: at most `tope` UTF-16 units, never
@@ -920,6 +926,8 @@ DisenoTarjetaPost disenar(const FeedPost &post, const ContextoTarjeta &c, double
     DisenoTarjetaPost d;
     d.trazos.reserve(48);
     d.zonas.reserve(24);
+    // The whole card opens the post, under every other zone (its rectangle comes at the end).
+    d.zonas.append(ZonaTarjeta{ZonaPost::abrir, QRectF(), QString(), -1, true, false});
     Constructor k{d, c, post};
     k.sel = c.enLista && c.seleccionado;
     const double margen = c.enLista ? 12 : 0;
@@ -944,8 +952,7 @@ DisenoTarjetaPost disenar(const FeedPost &post, const ContextoTarjeta &c, double
     d.tarjeta = QRectF(k.x0, top, k.w, k.y - top);
     d.alto = k.y + (c.enLista ? kMargenFila : 0);
     d.accesible = QStringLiteral("Publicación de ") + k.nombreVisible();
-    // The whole card opens the post, under every other zone.
-    d.zonas.prepend(ZonaTarjeta{ZonaPost::abrir, d.tarjeta, QString(), -1, true, false});
+    d.zonas.first().rect = d.tarjeta;
     return d;
 }
 
