@@ -34,6 +34,13 @@ function(tandelo_area area)
   target_link_libraries(tandelo_${area} PUBLIC ${A_DEPS})
 endfunction()
 
+# tandelo_codigo_de_prueba(<target>): the tests' own code is built lightly optimized (-O1) in the
+# optimized builds. The code under test keeps the libraries' -O2; what a test file adds is driving
+# and checking, which -O2 made the slowest part of a clean build (half of its compile time).
+function(tandelo_codigo_de_prueba target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endfunction()
+
 # tandelo_tests(<area> SOURCES ... [DEPS ...])
 #   Declares tests_<area>; every test is registered as "<area>.<Suite>.<Name>"
 #   and labelled <area>, so `ctest -L <area>` runs one area.
@@ -41,6 +48,7 @@ function(tandelo_tests area)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(tests_${area} ${A_SOURCES})
   target_link_libraries(tests_${area} PRIVATE tandelo_testsupport ${A_DEPS})
+  tandelo_codigo_de_prueba(tests_${area})
   gtest_discover_tests(tests_${area}
     TEST_PREFIX "${area}."
     PROPERTIES LABELS ${area} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
