@@ -491,6 +491,55 @@ TEST_P(ClienteServicio, LoQueSaleDeUnaVentanaConLimiteSigueEnOtraEscucha)
     EXPECT_TRUE(m1.value().exists());
 }
 
+// A one-off read (a page of a chat's history) keeps its documents in the cache only: parsed in
+// memory only those a listener holds, so the pages read in a session do not pile up there. They
+// read back the same from the cache, online and offline, and a listener that takes them in later
+// gets them whole.
+TEST_P(ClienteServicio, UnaLecturaSueltaNoGuardaSusDocumentosEnMemoria)
+{
+    srv.miembro("e1", "ana");
+    for (int i = 0; i < 20; ++i)
+        escribirComoServicio({Mutation::set(Path::parse(std::string(kMensajes) + "/m" + std::to_string(10 + i)).value(),
+                                            Value::map({{"n", i}, {"texto", "mensaje " + std::to_string(i)}}))});
+    auto a = cliente("ana");
+    Grabadora vivos;
+    auto r = a->collection(kMensajes).orderBy(FieldPath{"n"}).limitToLast(5).addSnapshotListener(vivos.listener());
+    ASSERT_TRUE(esperarQue([&] { return !vivos.snaps.empty() && !vivos.ultima().metadata().isFromCache; }));
+    const std::size_t conVivos = a->documentsInMemory();
+    EXPECT_GE(conVivos, 5u);
+    // The page before the live window, as a conversation asks for it.
+    const QueryReference pagina =
+        a->collection(kMensajes).where(FieldPath{"n"}, Operator::Less, 15).orderBy(FieldPath{"n"}).limitToLast(10);
+    auto p = resultado(pagina.get(Source::Server));
+    ASSERT_TRUE(p.ok()) << p.error().message();
+    ASSERT_EQ(ids(p.value()).size(), 10u);
+    EXPECT_EQ(ids(p.value()).front(), "m15");   // n = 5 to 14
+    EXPECT_EQ(a->documentsInMemory(), conVivos);   // the page's ten are not kept parsed
+    // The live window's own documents stay, read in a one-off query too.
+    auto ultimos = resultado(a->collection(kMensajes).where(FieldPath{"n"}, Operator::GreaterOrEqual, 15).get(Source::Server));
+    ASSERT_TRUE(ultimos.ok());
+    EXPECT_EQ(ids(ultimos.value()).size(), 5u);
+    EXPECT_EQ(a->documentsInMemory(), conVivos);
+    // From the cache: the same documents, with their fields.
+    auto cache = resultado(pagina.get(Source::Cache));
+    ASSERT_TRUE(cache.ok());
+    EXPECT_EQ(ids(cache.value()), ids(p.value()));
+    for (std::size_t i = 0; i < cache->size(); ++i)
+        EXPECT_EQ(cache->documents()[i].data(), p->documents()[i].data()) << ids(p.value())[i];
+    // A listener that takes the page in finds it in the cache at once (before the service answers).
+    Grabadora todos;
+    auto r2 = a->collection(kMensajes).orderBy(FieldPath{"n"}).addSnapshotListener(todos.listener());
+    ASSERT_TRUE(esperarQue([&] { return !todos.snaps.empty() && ids(todos.ultima()).size() == 20; }));
+    EXPECT_EQ(ids(todos.ultima()).front(), "m10");
+    // Offline, the page still reads back from the cache.
+    pararServicio();
+    ASSERT_TRUE(esperarQue([&] { return !a->online(); }));
+    auto fuera = resultado(pagina.get());
+    ASSERT_TRUE(fuera.ok());
+    EXPECT_EQ(ids(fuera.value()), ids(p.value()));
+    EXPECT_TRUE(fuera->metadata().isFromCache);
+}
+
 INSTANTIATE_TEST_SUITE_P(Vias, ClienteServicio, testing::Values(Via::Local, Via::WebSocket), nombreVia);
 
 // Through the in-process transport, where the test can cut the connection between the moment

@@ -226,6 +226,23 @@ void Database::guardarRemotos(const std::vector<DocumentUpdate> &docs, bool cono
         m_almacen->escribir(cambios);
 }
 
+// The documents of a one-off read that no listener holds stay in the cache only (read again from
+// it when needed): kept parsed here too, every page of a chat's history read would stay in memory
+// for the whole session.
+void Database::soltarRemotos(const std::vector<Path> &paths)
+{
+    for (const Path &p : paths) {
+        if (pendiente(p))
+            continue;
+        const bool escuchado = std::any_of(m_escuchas.cbegin(), m_escuchas.cend(), [&](const auto &par) {
+            const Escucha &e = *par.second;
+            return e.esConsulta ? e.miembros.count(p) != 0 : e.documento == p;
+        });
+        if (!escuchado)
+            m_remotos.erase(p);
+    }
+}
+
 bool Database::pendiente(const Path &path) const
 {
     return m_tocados.count(path) != 0;
@@ -887,6 +904,7 @@ Async<Result<QuerySnapshot>> Database::getQuery(const Query &query, Source sourc
             guardarRemotos(us, false);
             tocar(paths);
             res.resolve(instantanea(consultaLocal(query, paths), false, pend));
+            soltarRemotos(paths);
         } else if (source == Source::Default && r.error().code() == Code::Unavailable) {
             res.resolve(desdeCache());
         } else {

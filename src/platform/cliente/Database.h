@@ -76,6 +76,9 @@ public:
     std::size_t pendingWriteCount() const { return m_lotes.size(); }
     // Listeners attached and not yet removed (lets an owner's tests see that it let them go).
     std::size_t listenerCount() const { return m_escuchas.size(); }
+    // Documents of the service held parsed in memory besides the cache: those listened to,
+    // pending or read while listened (a one-off read of others keeps none; lets tests see it).
+    std::size_t documentsInMemory() const { return m_remotos.size(); }
 
     // The operations behind the references.
     Async<Result<DocumentSnapshot>> getDocument(const Path &path, Source source);
@@ -137,6 +140,7 @@ private:
     std::vector<Document> consultaLocal(const Query &query, std::vector<Path> base);
 
     void tocar(const std::vector<Path> &paths);
+    void soltarRemotos(const std::vector<Path> &paths);
     void programarEntrega();
     void entregar();
     void entregarConsulta(Escucha &e);
