@@ -243,7 +243,8 @@ bool TaGrabadorVoz::empezar()
         return fallar({ProblemaGrabacion::Caso::sinMicrofono, {}});
     if (!TaCarpetaPrivada::asegurar(m_carpeta))
         return fallar({ProblemaGrabacion::Caso::fallo, kNoEmpieza + QStringLiteral("no se pudo preparar la carpeta de las grabaciones.")});
-    QtConcurrent::run(&TaGrabadorVoz::barrerHuerfanos, m_carpeta, QDateTime::currentDateTime(), archivosEnUso());
+    // Nobody waits for the sweep: it only removes recordings nothing refers to.
+    (void)QtConcurrent::run(&TaGrabadorVoz::barrerHuerfanos, m_carpeta, QDateTime::currentDateTime(), archivosEnUso());
     m_motor->alFallar = [this](const QString &motivo) { parar(motivo); };
     if (!abrirTramo())
         return fallar({ProblemaGrabacion::Caso::fallo, kNoAbre});

@@ -149,12 +149,13 @@ bool soloSeSuma(const db::Value *antes, const db::Value &despues, std::string_vi
     if (!d || !d->isArray() || (a && !a->isArray()))
         return false;
     std::set<std::string> previos;
-    if (a)
-        for (const db::Value &v : a->arrayValue())
-            if (v.isString())
-                previos.insert(v.stringValue());
-            else
+    if (a) {
+        for (const db::Value &v : a->arrayValue()) {
+            if (!v.isString())
                 return false;
+            previos.insert(v.stringValue());
+        }
+    }
     std::set<std::string> nuevos;
     for (const db::Value &v : d->arrayValue()) {
         if (!v.isString())

@@ -355,7 +355,7 @@ TEST_F(FlujoAlta, EnlaceParaUnirseDesdeLaVentana)
     const auto r = QCoro::waitFor(conexion.auth()->createUser("ana@empresa.com", "clave-de-ana-1"));
     ASSERT_TRUE(r.ok()) << r.error.message;
     const std::string uid = r.value->uid;
-    integrado->cuentas().cuentas().marcarCorreoVerificado(uid);
+    ASSERT_TRUE(integrado->cuentas().cuentas().marcarCorreoVerificado(uid).ok());
     ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::completarCuenta; }, kEspera)) << int(raiz->ruta());
     ASSERT_TRUE(std::holds_alternative<TaIdentidad::Datos>(
         QCoro::waitFor(TaIdentidadModelo::compartido().guardar(QStringLiteral("Ana Pérez"), QStringLiteral("anaperez")))));

@@ -44,7 +44,7 @@ struct EnlaceEnVentana : ::testing::Test {
         ASSERT_TRUE(alta.error.empty()) << alta.error;
         ana = e.entrar("ana@ejemplo.com");
         ASSERT_FALSE(ana.isEmpty());
-        e.integrado->cuentas().cuentas().marcarCorreoVerificado(ana.toStdString());
+        ASSERT_TRUE(e.integrado->cuentas().cuentas().marcarCorreoVerificado(ana.toStdString()).ok());
         const auto r = QCoro::waitFor(identidad.guardar(QStringLiteral("Ana Pérez"), QStringLiteral("ana.p")));
         ASSERT_TRUE(std::holds_alternative<TaIdentidad::Datos>(r));
         QCoro::waitFor(identidad.cargar());
@@ -150,7 +150,7 @@ TEST(EnlaceEnVentanaAntes, ElEnlaceGuardadoSePreguntaAlAbrir)
     puerta.recibirURL(QUrl(QStringLiteral("tandelo://unirse?codigo=ZZZZ-0000")));
     const QString bea = e.entrar("bea@ejemplo.com");
     ASSERT_FALSE(bea.isEmpty());
-    e.integrado->cuentas().cuentas().marcarCorreoVerificado(bea.toStdString());
+    ASSERT_TRUE(e.integrado->cuentas().cuentas().marcarCorreoVerificado(bea.toStdString()).ok());
     ASSERT_TRUE(std::holds_alternative<TaIdentidad::Datos>(
         QCoro::waitFor(identidad.guardar(QStringLiteral("Bea Ruiz"), QStringLiteral("bea.r")))));
     WorkspaceModel ws(*e.db, ajustesLlamadaNube(canal));

@@ -42,7 +42,7 @@ struct Canje : ::testing::Test {
     // Name, handle and a proved address: nothing missing.
     void completar(const QString &uid, const QString &handle)
     {
-        e.integrado->cuentas().cuentas().marcarCorreoVerificado(uid.toStdString());
+        ASSERT_TRUE(e.integrado->cuentas().cuentas().marcarCorreoVerificado(uid.toStdString()).ok());
         const auto r = QCoro::waitFor(identidad.guardar(QStringLiteral("Persona Real"), handle));
         ASSERT_TRUE(std::holds_alternative<TaIdentidad::Datos>(r));
         QCoro::waitFor(identidad.cargar());

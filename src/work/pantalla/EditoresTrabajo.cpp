@@ -31,79 +31,6 @@
 
 namespace {
 
-// An editor: its frame, a form, the line that says why nothing was saved, and its footer, whose
-// action runs `guardar` (none: close; a text: shown, the sheet stays open).
-struct Editor {
-    QDialog *d = nullptr;
-    QFormLayout *form = nullptr;
-    QLabel *error = nullptr;
-    PieHojaTrabajo *pie = nullptr;
-};
-
-Editor editor(const QString &titulo, const QString &subtitulo, const QString &icono, const QString &accion, QWidget *padre,
-              const QString &nombre)
-{
-    Editor e;
-    QVBoxLayout *c = nullptr;
-    e.d = marcoHojaTrabajo(titulo, subtitulo, icono, padre, TaHoja::mediana, &c);
-    e.d->setObjectName(nombre);
-    e.form = new QFormLayout;
-    e.form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    c->addLayout(e.form);
-    e.error = new QLabel(e.d);
-    e.error->setObjectName(QStringLiteral("errorHoja"));
-    e.error->setWordWrap(true);
-    taEstilo(e.error, TaEstilo::nota, TaColor::rojo());
-    e.error->hide();
-    c->addWidget(e.error);
-    c->addStretch(1);
-    QDialog *d = e.d;
-    e.pie = new PieHojaTrabajo(accion, false, [d] { d->reject(); }, [] {}, d);
-    static_cast<QVBoxLayout *>(d->layout())->addWidget(e.pie);
-    taHoja(d, TaHoja::mediana);
-    return e;
-}
-
-// Runs `guardar` from the footer's action (and Return in `campo`): closes on success.
-void alGuardar(const Editor &e, std::function<std::optional<QString>()> guardar, QLineEdit *campo = nullptr)
-{
-    QDialog *d = e.d;
-    QLabel *error = e.error;
-    QPushButton *boton = e.pie->aceptar();
-    const auto correr = [d, error, boton, guardar] {
-        if (!boton->isEnabled())
-            return;
-        if (const std::optional<QString> no = guardar()) {
-            error->setText(*no);
-            error->show();
-            return;
-        }
-        d->accept();
-    };
-    QObject::disconnect(boton, &QPushButton::clicked, nullptr, nullptr);
-    QObject::connect(boton, &QPushButton::clicked, d, correr);
-    if (campo)
-        QObject::connect(campo, &QLineEdit::returnPressed, d, correr);
-}
-
-QLineEdit *lineaTexto(QWidget *padre, const QString &nombre, const QString &texto, const QString &guia, int maximo = 300)
-{
-    auto *l = new QLineEdit(texto, padre);
-    l->setObjectName(nombre);
-    l->setPlaceholderText(guia);
-    l->setMaxLength(maximo);
-    l->setClearButtonEnabled(true);
-    return l;
-}
-
-// Enables the footer's action while `campo` holds more than spaces.
-void exigir(const Editor &e, QLineEdit *campo)
-{
-    PieHojaTrabajo *pie = e.pie;
-    pie->setHabilitado(!campo->text().trimmed().isEmpty());
-    QObject::connect(campo, &QLineEdit::textChanged, pie, [pie](const QString &t) { pie->setHabilitado(!t.trimmed().isEmpty()); });
-}
-
 QDialog *noDisponible(const QString &titulo, const QString &queCosa, const QString &icono, QWidget *padre)
 {
     QVBoxLayout *c = nullptr;
@@ -116,24 +43,6 @@ QDialog *noDisponible(const QString &titulo, const QString &queCosa, const QStri
     static_cast<QVBoxLayout *>(d->layout())->addWidget(pie);
     taHoja(d, TaHoja::chica);
     return d;
-}
-
-QDateEdit *editorFecha(QWidget *padre, const QString &nombre, const QDateTime &dia)
-{
-    auto *f = new QDateEdit(padre);
-    f->setObjectName(nombre);
-    f->setCalendarPopup(true);
-    f->setLocale(localeTrabajo());
-    f->setDisplayFormat(QStringLiteral("d MMM yyyy"));
-    f->setDate(dia.toLocalTime().date());
-    return f;
-}
-
-// The day of `f` at the time of day of `hora` (09:00 when there was none).
-QDateTime enElDia(const QDate &f, const std::optional<QDateTime> &hora)
-{
-    const QTime t = hora ? hora->toLocalTime().time() : QTime(9, 0);
-    return QDateTime(f, t);
 }
 
 template <class T> std::optional<T> buscar(const QList<T> &l, const QString &id)

@@ -352,15 +352,7 @@ const DisposicionFilaTarea &DelegadoTareaTrabajo::disposicion(int fila, const QR
 
 namespace {
 
-// The rows' fonts, made once (a font built per piece and paint showed in the first paint's cost).
-const QFont &fuenteFila(TaEstilo e)
-{
-    static QHash<int, QFont> fuentes;
-    auto it = fuentes.find(int(e));
-    if (it == fuentes.end())
-        it = fuentes.insert(int(e), taFuente(e));
-    return *it;
-}
+// The icon fonts, made once (a font built per piece and paint showed in the first paint's cost).
 const QFont &fuenteIcono(int puntos)
 {
     static QHash<int, QFont> fuentes;
