@@ -3,7 +3,8 @@
 // whose photo is already in memory; and a text card whose caption is a text as members write them,
 // its words drawn from a vocabulary by Zipf's law, see TextosBench.h), a kept card painted again by the wall's delegate (aim:
 // under 10 µs), and the wall list of 1,000 posts
-// scrolled a step at a time with every frame painted (aim: 60 frames a second or more); a page of
+// scrolled a step at a time with every frame painted (aim: 60 frames a second or more), the first
+// frame of a card made ahead in idle turns and the wall's first screen; a page of
 // 25 older posts from its delivery to the first painted frame (aim: under 16 ms).
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedModelo.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <time.h>
 #include <vector>
 
 #include <QApplication>
@@ -34,6 +36,14 @@
 #include <QScrollBar>
 
 namespace {
+
+// This thread's CPU time (what the scheduler's preemptions on a loaded machine do not add to).
+qint64 cpuDelHilo()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 FeedPost postDe(int kind, int n)
 {
@@ -150,14 +160,16 @@ struct Muro {
     QListView vista;
     DelegadoMuro *delegado = nullptr;
 
-    explicit Muro(int cuantos)
+    // `cuantos` posts of the five kinds in turn (photos as text), or all of kind `tipo`, numbered
+    // from `desde`.
+    explicit Muro(int cuantos, int tipo = -1, int desde = 0)
     {
         modelo.iniciar(QStringLiteral("e1"), QStringLiteral("yo"), QStringLiteral("Yo"));
         FeedStore::Entrega carga;
         carga.conDatos = true;
         carga.lista.primera = true;
         for (int i = 0; i < cuantos; ++i) {
-            auto p = std::make_shared<const FeedPost>(postDe(i % 5 == 2 ? 0 : i % 5, i));
+            auto p = std::make_shared<const FeedPost>(postDe(tipo >= 0 ? tipo : i % 5 == 2 ? 0 : i % 5, desde + i));
             carga.lista.cambios.push_back({p->id, p, -1, i});
         }
         modelo.store().aplicarMuro(carga, cuantos + 25);
@@ -190,11 +202,76 @@ void BM_TarjetaRepintada(benchmark::State &state)
 }
 BENCHMARK(BM_TarjetaRepintada)->Unit(benchmark::kMicrosecond);
 
+// The first frame of a card made ahead, by kind (text, backdrop, photo, announcement,
+// recognition): the wall shows, the card lies just below the visible ones, the event loop turns
+// until the delegate made its picture in its idle turns; then its first paint by the delegate is
+// timed. Every run on new numbers. Also reported: what making a card ahead costs (the idle turns'
+// time per card made) and the longest idle turn.
+constexpr int kVueltasAdelante = 300;
+void BM_TarjetaAdelantadaPrimeraPintura(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    static int serie = 0;
+    const int desde = 1'000'000 + 10'000 * serie++;
+    Muro m(kVueltasAdelante + 8, kind, desde);
+    QImage lienzo(720, 1400, QImage::Format_ARGB32_Premultiplied);
+    QPainter pintor(&lienzo);
+    QScrollBar *barra = m.vista.verticalScrollBar();
+    const int alto = m.vista.viewport()->height();
+    int n = 0, sinPreparar = 0, pintadasAlMostrar = 0;
+    std::vector<qint64> tiempos;   // each first paint (the median is what a preempted run does not move)
+    tiempos.reserve(kVueltasAdelante);
+    qint64 cpuAdelante = 0;        // CPU time of the idle turns (this thread's)
+    const int adelantadasAntes = m.delegado->tarjetasAdelantadas();
+    const qint64 nsAntes = m.delegado->nsAdelante();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString id = QStringLiteral("p%1-%2").arg(kind).arg(desde + n++);
+        const int fila = m.filas->filaDe(id);
+        // The card just below the visible ones; the frame is painted, then the idle turns run.
+        barra->setValue(barra->value() + m.vista.visualRect(m.filas->index(fila)).top() - alto);
+        m.vista.viewport()->repaint();
+        const qint64 cpu0 = cpuDelHilo();
+        for (int k = 0; k < 200 && !m.delegado->preparada(id); ++k)
+            QCoreApplication::processEvents();
+        cpuAdelante += cpuDelHilo() - cpu0;
+        if (!m.delegado->preparada(id))
+            ++sinPreparar;
+        QStyleOptionViewItem o;
+        o.rect = QRect(QPoint(0, 0), m.vista.visualRect(m.filas->index(fila)).size());
+        const QModelIndex i = m.filas->index(fila);
+        const int antes = m.delegado->tarjetasPintadas();
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        m.delegado->paint(&pintor, o, i);
+        const qint64 e = t.nsecsElapsed();
+        state.PauseTiming();
+        tiempos.push_back(e);
+        pintadasAlMostrar += m.delegado->tarjetasPintadas() - antes;
+        state.ResumeTiming();
+    }
+    state.SetLabel(kNombres[kind]);
+    const int hechas = m.delegado->tarjetasAdelantadas() - adelantadasAntes;
+    state.counters["sinPreparar"] = double(sinPreparar);
+    state.counters["pintadasAlMostrar"] = double(pintadasAlMostrar);
+    state.counters["usAdelantePorTarjeta"] = hechas > 0 ? double(m.delegado->nsAdelante() - nsAntes) / 1e3 / hechas : 0;
+    state.counters["usCpuAdelantePorTarjeta"] = hechas > 0 ? double(cpuAdelante) / 1e3 / hechas : 0;
+    state.counters["peorTurnoMs"] = double(m.delegado->peorTurnoNs()) / 1e6;
+    std::sort(tiempos.begin(), tiempos.end());
+    if (!tiempos.empty())
+        state.counters["medianaUs"] = double(tiempos[tiempos.size() / 2]) / 1e3;
+}
+BENCHMARK(BM_TarjetaAdelantadaPrimeraPintura)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->Iterations(kVueltasAdelante);
+
+// Argument 1: the event loop turns once between frames (the idle turns that make cards ahead run
+// there, outside the frame's time; their time per frame is reported apart).
 void BM_Desplazar1000(benchmark::State &state)
 {
+    const bool entreCuadros = state.range(0) != 0;
     Muro m(1000);
     QScrollBar *barra = m.vista.verticalScrollBar();
-    qint64 cuadros = 0, ns = 0;
+    qint64 cuadros = 0, ns = 0, nsEntre = 0;
     std::vector<qint64> tiempos;
     tiempos.reserve(600);
     for (auto _ : state) {
@@ -206,7 +283,16 @@ void BM_Desplazar1000(benchmark::State &state)
         ns += e;
         tiempos.push_back(e);
         ++cuadros;
+        if (entreCuadros) {
+            state.PauseTiming();
+            QElapsedTimer u;
+            u.start();
+            QCoreApplication::processEvents();
+            nsEntre += u.nsecsElapsed();
+            state.ResumeTiming();
+        }
     }
+    state.counters["msEntreCuadros"] = cuadros ? double(nsEntre) / 1e6 / double(cuadros) : 0;
     state.counters["cuadrosPorSegundo"] = ns > 0 ? double(cuadros) * 1e9 / double(ns) : 0;
     // 60 frames a second is every frame within 16.7 ms: the slowest and the 99th percentile.
     std::sort(tiempos.begin(), tiempos.end());
@@ -217,7 +303,43 @@ void BM_Desplazar1000(benchmark::State &state)
     }
     state.counters["filas"] = double(m.filas->rowCount());
 }
-BENCHMARK(BM_Desplazar1000)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_Desplazar1000)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// The wall's first screen: a first page of 25 posts (new ones every run) delivered to a wall just
+// made, to its first painted frame; the idle turns after it (cards made ahead) reported apart.
+void BM_PrimeraPantalla(benchmark::State &state)
+{
+    static int serie = 0;
+    qint64 nsDespues = 0, vueltas = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto m = std::make_unique<Muro>(0);
+        FeedStore::Entrega e;
+        e.conDatos = true;
+        e.lista.primera = true;
+        for (int i = 0; i < 25; ++i) {
+            auto p = std::make_shared<const FeedPost>(postDe(i % 5 == 2 ? 0 : i % 5, 2'000'000 + 100 * serie + i));
+            e.lista.cambios.push_back({p->id, p, -1, i});
+        }
+        ++serie;
+        state.ResumeTiming();
+        m->modelo.store().aplicarMuro(std::move(e), 50);
+        m->filas->refrescar();
+        m->vista.doItemsLayout();
+        m->vista.viewport()->repaint();
+        state.PauseTiming();
+        QElapsedTimer t;
+        t.start();
+        for (int k = 0; k < 20; ++k)
+            QCoreApplication::processEvents();
+        nsDespues += t.nsecsElapsed();
+        ++vueltas;
+        m.reset();
+        state.ResumeTiming();
+    }
+    state.counters["msDespuesDelPrimerCuadro"] = vueltas ? double(nsDespues) / 1e6 / double(vueltas) : 0;
+}
+BENCHMARK(BM_PrimeraPantalla)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The wall paging: the posts store's wider window arrives with 25 older posts (every post mapped
 // anew, as a new listener's first delivery is), the list applies it, lays the new rows out and

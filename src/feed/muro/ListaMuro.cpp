@@ -30,12 +30,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QCoroTask>
 #include <QHelpEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QToolTip>
 
 #include <algorithm>
@@ -232,6 +234,9 @@ DelegadoMuro::DelegadoMuro(ListaMuroModelo &filas, QListView *vista, UltimosCome
         if (m_vista)
             m_vista->viewport()->update();
     });
+    m_adelante.setSingleShot(true);
+    m_adelante.setInterval(0);
+    connect(&m_adelante, &QTimer::timeout, this, [this] { adelantar(); });
     m_hundir = new TaValorAnimado(0, this);
     connect(m_hundir, &TaValorAnimado::cambio, this, [this] {
         const int fila = m_filas.filaDe(m_filaHundida);
@@ -385,6 +390,141 @@ const DisenoTarjetaPost &DelegadoMuro::diseno(const FilaMuro &fila, double ancho
     return g.d;
 }
 
+QImage DelegadoMuro::fotoDe(const QString &url) const
+{
+    if (url.isEmpty())
+        return {};
+    QImage foto = FeedImagenCache::enMemoria(url);
+    if (foto.isNull() && !m_pedidas.contains(url)) {
+        m_pedidas.insert(url, true);
+        QPointer<QListView> vista = m_vista;
+        FeedImagenCache::cargar(url, const_cast<DelegadoMuro *>(this), [this, vista](const QImage &img) {
+            // None to be had: the kept pictures drew the fallback and still would.
+            if (img.isNull())
+                return;
+            for (Guardado &x : m_cache)
+                x.clavePintura = 0;
+            if (vista)
+                vista->viewport()->update();
+        });
+    }
+    return foto;
+}
+
+quint64 DelegadoMuro::clavePintura(bool seleccionado, bool conFoto, qreal ratio) const
+{
+    return quint64(qHashMulti(0, TaApariencia::compartida().oscuro(), ratio, !conFoto, seleccionado,
+                              TaColor::marca().actual().rgba()))
+        | 1;
+}
+
+DelegadoMuro::Guardado &DelegadoMuro::preparar(const FilaMuro &fila, double ancho, bool seleccionado, qreal ratio) const
+{
+    const DisenoTarjetaPost &d = diseno(fila, ancho, seleccionado);
+    Guardado &g = m_cache[fila.id];
+    const QImage foto = fotoDe(fila.post ? fila.post->imagenUrl : QString());
+    const quint64 clave = clavePintura(seleccionado, !foto.isNull(), ratio);
+    if (g.imagen.isNull() || g.clavePintura != clave || g.imagen.devicePixelRatio() != ratio) {
+        ++m_pintadas;
+        // The card alone (the list's canvas shows around it), opaque on the canvas colour at its
+        // corners: a kept card is then a plain copy, not a blend.
+        g.imagen = PintorPost::imagenTarjeta(d, ratio, seleccionado, TaColor::marcaSolida(std::nullopt).actual(),
+                                             TaColor::lienzo().actual(), [&foto](const QString &) { return foto; });
+        g.clavePintura = clave;
+    }
+    return g;
+}
+
+void DelegadoMuro::fijarAdelante(bool si)
+{
+    m_conAdelante = si;
+    if (!si)
+        m_adelante.stop();
+}
+
+bool DelegadoMuro::preparada(const QString &id) const
+{
+    const int fila = m_filas.filaDe(id);
+    if (!m_vista || fila < 0 || !m_filas.filas().at(fila).post)
+        return false;
+    const auto it = m_cache.constFind(id);
+    if (it == m_cache.constEnd() || it->imagen.isNull())
+        return false;
+    const FilaMuro &f = m_filas.filas().at(fila);
+    const QModelIndex i = m_filas.index(fila);
+    const bool sel = m_vista->selectionModel() && m_vista->selectionModel()->isSelected(i);
+    const qreal ratio = m_vista->viewport()->devicePixelRatioF();
+    const QString &url = f.post->imagenUrl;
+    const bool conFoto = !url.isEmpty() && !FeedImagenCache::enMemoria(url).isNull();
+    return it->post == f.post && it->ancho == m_vista->visualRect(i).width() && it->sel == sel
+        && it->contexto == claveContexto(*f.post) && it->clavePintura == clavePintura(sel, conFoto, ratio)
+        && it->imagen.devicePixelRatio() == ratio;
+}
+
+void DelegadoMuro::adelantar() const
+{
+    if (!m_vista || !m_conAdelante || !m_vista->isVisible())
+        return;
+    QElapsedTimer reloj;
+    reloj.start();
+    const QList<FilaMuro> &filas = m_filas.filas();
+    const QRect vp = m_vista->viewport()->rect();
+    if (filas.isEmpty() || vp.height() <= 0)
+        return;
+    const QModelIndex arriba = m_vista->indexAt(QPoint(vp.center().x(), vp.top()));
+    const QModelIndex abajo = m_vista->indexAt(QPoint(vp.center().x(), vp.bottom()));
+    const int primera = arriba.isValid() ? arriba.row() : 0;
+    const int ultima = abajo.isValid() ? abajo.row() : int(filas.size()) - 1;
+    const int alto = vp.height();
+    // Kept pictures far from what shows are dropped (each is the card's pixels, up to a megabyte).
+    if (m_visiblesAntes != std::pair{primera, ultima}) {
+        m_visiblesAntes = {primera, ultima};
+        QSet<QString> cerca;
+        for (int i = primera; i >= 0 && m_vista->visualRect(m_filas.index(i)).bottom() >= vp.top() - 3 * alto; --i)
+            cerca.insert(filas.at(i).id);
+        for (int i = primera + 1;
+             i < filas.size() && m_vista->visualRect(m_filas.index(i)).top() <= vp.bottom() + 3 * alto; ++i)
+            cerca.insert(filas.at(i).id);
+        for (auto it = m_cache.begin(); it != m_cache.end(); ++it)
+            if (!it->imagen.isNull() && !cerca.contains(it.key())) {
+                it->imagen = QImage();
+                it->clavePintura = 0;
+            }
+    }
+    const qreal ratio = m_vista->viewport()->devicePixelRatioF();
+    QItemSelectionModel *seleccion = m_vista->selectionModel();
+    // One card; false once the turn's budget is spent (the rest waits for the next turn).
+    auto hacer = [&](int i, const QRect &r) {
+        const FilaMuro &f = filas.at(i);
+        if (f.tipo != FilaMuro::Tipo::post || !f.post)
+            return true;
+        const int antes = m_pintadas;
+        preparar(f, r.width(), seleccion && seleccion->isSelected(m_filas.index(i)), ratio);
+        if (m_pintadas != antes)
+            ++m_adelantadas;
+        return reloj.nsecsElapsed() < 2'000'000;
+    };
+    bool seguir = true;
+    // Below first (where a scroll usually goes), nearest first; then above.
+    for (int i = ultima + 1; seguir && i < filas.size(); ++i) {
+        const QRect r = m_vista->visualRect(m_filas.index(i));
+        if (r.top() > vp.bottom() + alto * 3 / 2)
+            break;
+        seguir = hacer(i, r);
+    }
+    for (int i = primera - 1; seguir && i >= 0; --i) {
+        const QRect r = m_vista->visualRect(m_filas.index(i));
+        if (r.bottom() < vp.top() - alto / 2)
+            break;
+        seguir = hacer(i, r);
+    }
+    const qint64 ns = reloj.nsecsElapsed();
+    m_nsAdelante += ns;
+    m_peorTurnoNs = std::max(m_peorTurnoNs, ns);
+    if (!seguir)
+        m_adelante.start();
+}
+
 QRectF DelegadoMuro::botonMas(const QRectF &fila)
 {
     return QRectF(fila.center().x() - 110, fila.top() + 6, 220, fila.height() - 12);
@@ -423,36 +563,12 @@ void DelegadoMuro::paint(QPainter *p, const QStyleOptionViewItem &opcion, const 
         return;
     const bool sel = opcion.state & QStyle::State_Selected;
     const QRectF r = opcion.rect;
-    const DisenoTarjetaPost &d = diseno(f, r.width(), sel);
-    Guardado &g = m_cache[f.id];
-    // The photo as held now (asked for once; its arrival repaints).
-    QImage foto;
-    const QString url = f.post->imagenUrl;
-    if (!url.isEmpty()) {
-        foto = FeedImagenCache::enMemoria(url);
-        if (foto.isNull() && !m_pedidas.contains(url)) {
-            m_pedidas.insert(url, true);
-            QPointer<QListView> vista = m_vista;
-            FeedImagenCache::cargar(url, const_cast<DelegadoMuro *>(this), [this, vista](const QImage &) {
-                for (Guardado &x : m_cache)
-                    x.clavePintura = 0;
-                if (vista)
-                    vista->viewport()->update();
-            });
-        }
-    }
     const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-    const quint64 clave = quint64(qHashMulti(0, TaApariencia::compartida().oscuro(), ratio, foto.isNull(), sel,
-                                             TaColor::marca().actual().rgba()))
-        | 1;
-    if (g.imagen.isNull() || g.clavePintura != clave || g.imagen.devicePixelRatio() != ratio) {
-        ++m_pintadas;
-        // The card alone (the list's canvas shows around it), opaque on the canvas colour at its
-        // corners: a kept card is then a plain copy, not a blend.
-        g.imagen = PintorPost::imagenTarjeta(d, ratio, sel, TaColor::marcaSolida(std::nullopt).actual(),
-                                             TaColor::lienzo().actual(), [&foto](const QString &) { return foto; });
-        g.clavePintura = clave;
-    }
+    Guardado &g = preparar(f, r.width(), sel, ratio);
+    const DisenoTarjetaPost &d = g.d;
+    // After this frame, the cards around it are made in idle turns.
+    if (m_conAdelante && !m_adelante.isActive())
+        m_adelante.start();
     const QPointF esquina = r.topLeft() + d.tarjeta.topLeft();
     if (const double dx = m_deslizar->desplazamiento(f.id); dx != 0) {
         // Swiped: the edge's buttons under the card, the card moved by the offset.

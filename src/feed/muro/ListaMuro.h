@@ -131,6 +131,20 @@ public:
     // The cards' swipe actions.
     DeslizarMuro *deslizar() const { return m_deslizar; }
 
+    // Cards made ahead: after each painted frame, in idle turns on the GUI thread (a zero timer,
+    // about 2 ms a turn), the kept pictures of the cards just below (one and a half screens) and
+    // above (half a screen) the visible ones are made, so a card's first frame is a copy. Each
+    // turn reads the rows, widths and keys as they are then: a changed post, width, selection or
+    // appearance fails the key and the card is made again for what it shows now. Kept pictures
+    // more than three screens away are dropped. On unless a test or benchmark turns it off.
+    void fijarAdelante(bool si);
+    // Whether the row's kept picture is the one a paint now would show (tests).
+    bool preparada(const QString &id) const;
+    // Cards made ahead, the time spent making them and the longest turn (benchmarks).
+    int tarjetasAdelantadas() const { return m_adelantadas; }
+    qint64 nsAdelante() const { return m_nsAdelante; }
+    qint64 peorTurnoNs() const { return m_peorTurnoNs; }
+
 signals:
     // A click on a card's zone; `global` is where (menus open there).
     void accion(const QString &postId, ZonaPost zona, int indice, QPoint global);
@@ -163,6 +177,13 @@ private:
         quint64 clavePintura = 0;
     };
     QList<BotonDeslizarPost> botonesDeslizar(const QString &id, bool iniciales) const;
+    // The photo as held now (asked for once per address; its arrival repaints the cards).
+    QImage fotoDe(const QString &url) const;
+    // The key of a kept picture for what it is painted against.
+    quint64 clavePintura(bool seleccionado, bool conFoto, qreal ratio) const;
+    // The row's kept picture for a paint now (laid out and painted again when its key changed).
+    Guardado &preparar(const FilaMuro &fila, double ancho, bool seleccionado, qreal ratio) const;
+    void adelantar() const;
     void hundir(const QString &id);
     ContextoTarjeta contexto(bool seleccionado, const QString &postId, qint64 comentarios) const;
     quint64 claveContexto(const FeedPost &post) const;
@@ -187,4 +208,10 @@ private:
     ZonaPost m_encimaZona = ZonaPost::abrir;
     void ponerEncima(const QString &id, ZonaPost zona);
     QTimer m_largo;                           // the long press
+    mutable QTimer m_adelante;                // the next turn of cards made ahead
+    bool m_conAdelante = true;
+    mutable int m_adelantadas = 0;
+    mutable qint64 m_nsAdelante = 0;
+    mutable qint64 m_peorTurnoNs = 0;
+    mutable std::pair<int, int> m_visiblesAntes{-1, -1};   // the visible rows when pictures were last dropped
 };

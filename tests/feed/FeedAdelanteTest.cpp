@@ -1,0 +1,201 @@
+// Cards made ahead: after a painted frame the wall's delegate makes, in idle turns, the kept
+// pictures of the cards just below and above the visible ones. A card made ahead shows the pixels
+// of one made when it is first painted (light and dark), its first frame paints nothing anew, a
+// changed post or a changed width makes it again for what it shows now, and a picture far from
+// what shows is dropped.
+#include "feed/FeedModelo.h"
+#include "feed/muro/ListaMuro.h"
+
+#include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
+#include "support/ServicioDePrueba.h"
+
+#include "theme/TaApariencia.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Text, backdrop, announcement, recognition and a long text ("Ver más"), in turn.
+FeedPostPtr postDe(int n, const QString &texto = {})
+{
+    FeedPost p;
+    p.id = QStringLiteral("p%1").arg(n);
+    p.autor = p.autorReal = QStringLiteral("Ana Ruiz");
+    p.autorUid = QStringLiteral("ana");
+    p.puesto = QStringLiteral("Equipo Norte");
+    p.ts = QDateTime::currentDateTime().addSecs(-60 * n);
+    p.contenido = texto.isEmpty() ? QStringLiteral("Buenos días, equipo: hoy abrimos a las siete. Pedido número %1.").arg(n)
+                                  : texto;
+    p.likes = {{QStringLiteral("beto"), QString::fromUtf8("👍")}};
+    p.comentarios = n % 3;
+    switch (n % 5) {
+    case 1:
+        p.fondo = 3;
+        p.contenido = QStringLiteral("¡Abrimos el lunes %1!").arg(n);
+        break;
+    case 2:
+        p.esComunicado = true;
+        p.tipo = QStringLiteral("comunicado");
+        p.lecturas = {QStringLiteral("beto")};
+        break;
+    case 3:
+        p.esReconocimiento = true;
+        p.tipoReconocimiento = QStringLiteral("Equipo");
+        p.paraUid = QStringLiteral("beto");
+        p.paraNombre = QStringLiteral("Beto Gil");
+        break;
+    case 4:
+        p.contenido = QStringLiteral("Una línea larga de la reunión de hoy, con sus acuerdos. ").repeated(16);
+        break;
+    default:
+        break;
+    }
+    return std::make_shared<const FeedPost>(std::move(p));
+}
+
+QList<FilaMuro> filasDe(int cuantos)
+{
+    QList<FilaMuro> filas;
+    for (int i = 0; i < cuantos; ++i) {
+        FeedPostPtr p = postDe(i);
+        filas.append({FilaMuro::Tipo::post, p->id, p});
+    }
+    return filas;
+}
+
+// A wall list of its own over the rows given.
+struct Muro {
+    FeedModelo modelo;
+    ListaMuroModelo filas{modelo};
+    QListView vista;
+    DelegadoMuro *delegado = nullptr;
+
+    Muro(db::Database &base, const QList<FilaMuro> &f, bool adelante) : modelo(base)
+    {
+        filas.aplicar(f);
+        vista.setModel(&filas);
+        delegado = new DelegadoMuro(filas, &vista, nullptr);
+        delegado->fijarAdelante(adelante);
+        vista.setItemDelegate(delegado);
+        vista.setUniformItemSizes(false);
+        vista.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        vista.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        vista.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        vista.resize(720, 700);
+        vista.show();
+        vista.viewport()->repaint();
+    }
+    // The post rows whose card lies within one and a half screens below the visible ones.
+    QStringList debajo() const
+    {
+        QStringList r;
+        const int alto = vista.viewport()->height();
+        for (int i = 0; i < filas.rowCount(); ++i) {
+            const QRect c = vista.visualRect(filas.index(i));
+            if (c.top() > alto && c.top() <= alto + alto * 3 / 2)
+                r << filas.filas().at(i).id;
+        }
+        return r;
+    }
+    bool preparadas(const QStringList &ids) const
+    {
+        return std::all_of(ids.begin(), ids.end(), [this](const QString &id) { return delegado->preparada(id); });
+    }
+    QImage pantalla()
+    {
+        vista.viewport()->repaint();
+        return vista.viewport()->grab().toImage();
+    }
+};
+
+} // namespace
+
+TEST(TarjetasAdelantadas, PintanLosMismosPixelesQueLasHechasAlPintarlas)
+{
+    EntornoServicio e;
+    for (const bool oscuro : {false, true}) {
+        SCOPED_TRACE(oscuro ? "oscuro" : "claro");
+        TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
+        Muro a(*e.db, filasDe(30), true);
+        Muro b(*e.db, filasDe(30), false);
+        const QStringList debajo = a.debajo();
+        ASSERT_GE(debajo.size(), 2);
+        ASSERT_TRUE(esperarQue([&] { return a.preparadas(debajo); }));
+        EXPECT_GE(a.delegado->tarjetasAdelantadas(), debajo.size());
+        EXPECT_FALSE(b.preparadas(debajo));
+        EXPECT_EQ(b.delegado->tarjetasAdelantadas(), 0);
+        // One screen down: what shows now was made ahead, so the frame paints no card anew.
+        const int pintadasA = a.delegado->tarjetasPintadas();
+        const int pintadasB = b.delegado->tarjetasPintadas();
+        for (Muro *m : {&a, &b})
+            m->vista.verticalScrollBar()->setValue(m->vista.viewport()->height());
+        const QImage ia = a.pantalla(), ib = b.pantalla();
+        EXPECT_EQ(a.delegado->tarjetasPintadas(), pintadasA);
+        EXPECT_GT(b.delegado->tarjetasPintadas(), pintadasB);
+        EXPECT_EQ(ia, ib);
+        capturarPng(&a.vista, oscuro ? QStringLiteral("muro-adelantado-oscuro") : QStringLiteral("muro-adelantado-claro"));
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+}
+
+TEST(TarjetasAdelantadas, UnCambioLasRehaceYLasLejanasSeSueltan)
+{
+    EntornoServicio e;
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    QList<FilaMuro> filas = filasDe(30);
+    Muro a(*e.db, filas, true);
+    Muro b(*e.db, filas, false);
+    QStringList debajo = a.debajo();
+    ASSERT_GE(debajo.size(), 2);
+    ASSERT_TRUE(esperarQue([&] { return a.preparadas(debajo); }));
+
+    // The post changed (a new delivery of it): its picture no longer counts, and is made again.
+    const QString id = debajo.first();
+    const int fila = a.filas.filaDe(id);
+    ASSERT_GE(fila, 0);
+    filas[fila].post = postDe(fila, QStringLiteral("Texto editado: el horno llega el jueves."));
+    a.filas.aplicar(filas);
+    b.filas.aplicar(filas);
+    EXPECT_FALSE(a.delegado->preparada(id));
+    EXPECT_TRUE(a.delegado->preparada(debajo.at(1)));
+    a.vista.viewport()->repaint();
+    ASSERT_TRUE(esperarQue([&] { return a.preparadas(a.debajo()); }));
+    EXPECT_TRUE(a.delegado->diseno(a.filas.filas().at(fila), a.vista.visualRect(a.filas.index(fila)).width(), false)
+                    .textos.join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("Texto editado")));
+
+    // Narrower: every kept picture is for the old width until it is made again.
+    for (Muro *m : {&a, &b}) {
+        m->vista.resize(560, 700);
+        m->vista.doItemsLayout();
+    }
+    debajo = a.debajo();
+    ASSERT_GE(debajo.size(), 2);
+    for (const QString &x : debajo)
+        EXPECT_FALSE(a.delegado->preparada(x)) << x.toStdString();
+    a.vista.viewport()->repaint();
+    ASSERT_TRUE(esperarQue([&] { return a.preparadas(debajo); }));
+    const int pintadasA = a.delegado->tarjetasPintadas();
+    for (Muro *m : {&a, &b})
+        m->vista.verticalScrollBar()->setValue(m->vista.viewport()->height());
+    const QImage ia = a.pantalla(), ib = b.pantalla();
+    EXPECT_EQ(a.delegado->tarjetasPintadas(), pintadasA);
+    EXPECT_EQ(ia, ib);
+
+    // Far from what shows (the end of the wall, more than three screens down), the first card's
+    // picture is dropped; back at the top it is made again.
+    const QString primera = a.filas.filas().first().id;
+    EXPECT_TRUE(a.delegado->preparada(primera));
+    a.vista.scrollToBottom();
+    a.vista.viewport()->repaint();
+    EXPECT_TRUE(esperarQue([&] { return !a.delegado->preparada(primera); }));
+    a.vista.scrollToTop();
+    a.vista.viewport()->repaint();
+    EXPECT_TRUE(a.delegado->preparada(primera));
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+}
