@@ -196,6 +196,21 @@ private:
     bool m_sel;
 };
 
+// A stepper shown as its arrows only, its figure drawn beside it by the caller. Held, the arrows
+// speed up; Up, Down, Page Up and Page Down and the wheel step it too. Its own field is a sliver
+// behind the arrows and draws no text (it showed a clipped digit beside the figure).
+void soloFlechas(QSpinBox *paso)
+{
+    paso->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    paso->setFixedWidth(22);
+    paso->setAccelerated(true);
+    auto *campo = paso->findChild<QLineEdit *>();
+    campo->setReadOnly(true);
+    QPalette sinTexto = campo->palette();
+    sinTexto.setColor(QPalette::Text, Qt::transparent);
+    campo->setPalette(sinTexto);
+}
+
 } // namespace
 
 // --- space -----------------------------------------------------------------------------------
@@ -418,18 +433,7 @@ QList<QWidget *> EditorMetaSheet::grupos()
     paso->setRange(0, 100000);
     paso->setValue(int(m_v.objetivo));
     paso->setAccessibleName(QStringLiteral("Objetivo"));
-    // A stepper: its arrows only, the figure beside it.
-    paso->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    paso->setFixedWidth(22);
-    // Held, the arrows speed up (a target goes to 100000); Up, Down, Page Up and Page Down and
-    // the wheel step it too. Its own field is a sliver behind the arrows: no text drawn in it
-    // (it showed a clipped digit beside the figure).
-    paso->setAccelerated(true);
-    auto *campo = paso->findChild<QLineEdit *>();
-    campo->setReadOnly(true);
-    QPalette sinTexto = campo->palette();
-    sinTexto.setColor(QPalette::Text, Qt::transparent);
-    campo->setPalette(sinTexto);
+    soloFlechas(paso);   // a target goes to 100000: held, the arrows speed up
     connect(paso, &QSpinBox::valueChanged, this, [this, texto](int v) {
         m_v.objetivo = v;
         texto->setText(v == 0 ? QStringLiteral("Sin objetivo") : QString::number(v));
@@ -595,16 +599,7 @@ QList<QWidget *> EditorHabitoSheet::grupos()
     paso->setObjectName(QStringLiteral("cantidadHabito"));
     paso->setRange(1, 50);
     paso->setValue(int(m_b.cantidad));
-    paso->setFixedWidth(22);
-    // Held, the arrows speed up (a target goes to 100000); Up, Down, Page Up and Page Down and
-    // the wheel step it too. Its own field is a sliver behind the arrows: no text drawn in it
-    // (it showed a clipped digit beside the figure).
-    paso->setAccelerated(true);
-    auto *campo = paso->findChild<QLineEdit *>();
-    campo->setReadOnly(true);
-    QPalette sinTexto = campo->palette();
-    sinTexto.setColor(QPalette::Text, Qt::transparent);
-    campo->setPalette(sinTexto);
+    soloFlechas(paso);
     connect(paso, &QSpinBox::valueChanged, this, [this](int v) {
         m_b.cantidad = v;
         programarReconstruir();
