@@ -177,13 +177,14 @@ QCoro::Task<void> FeedStore::correrSubida(QString postId, std::shared_ptr<Subida
         fallo = e.mensaje();
     }
     if (fallo) {
-        // The post stays, marked failed; what this run still holds lets it be retried.
+        // The post stays, marked failed; what this run still holds lets it be retried. The mark
+        // shows at once (the write is seen locally before the service confirms it), so the upload
+        // stops being in flight at the same moment: a retry pressed as soon as the post reads as
+        // failed starts, instead of being ignored until the confirmation came.
         db::FieldInputs marcas;
         marcas.emplace_back(FieldPath::field("subiendo"), FieldValue::deleteField());
         marcas.emplace_back(FieldPath::field("falloSubida"), Value(true));
-        co_await foto.ref->update(marcas);
-        if (!yo)
-            co_return;
+        foto.ref->update(marcas);
         if (!cancelada)
             ponerErrorAccion(kPrefijoFalloFoto + *fallo + u' ' + kSufijoFalloFoto);
     }

@@ -185,7 +185,17 @@ TEST_F(Publicar, CancelarMarcaFalloYReintentarLaSube)
     const QString id = unico(*deAna)->id;
     EXPECT_EQ(deAna->progresoFoto(id), 0.25);
     deAna->reintentarFoto(*unico(*deAna));   // running: nothing
+    // The moment her own copy first reads as failed (before the service has confirmed the mark),
+    // the retry is offered: a retry pressed then starts.
+    std::optional<bool> reintentableAlFallar;
+    const auto vigia = QObject::connect(deAna.get(), &FeedStore::cambio, [&] {
+        if (!reintentableAlFallar && unico(*deAna) && unico(*deAna)->falloSubida)
+            reintentableAlFallar = deAna->puedeReintentarFoto(id);
+    });
     deAna->cancelarFoto(id);
+    ASSERT_TRUE(esperarQue([&] { return reintentableAlFallar.has_value(); }));
+    QObject::disconnect(vigia);
+    EXPECT_TRUE(*reintentableAlFallar);
     ASSERT_TRUE(esperarQue([&] { return unico(*deBeto) && unico(*deBeto)->falloSubida; }));
     EXPECT_FALSE(unico(*deBeto)->subiendo);
     EXPECT_FALSE(deAna->errorAccion()) << "a cancel says nothing";
