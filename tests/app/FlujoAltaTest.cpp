@@ -373,7 +373,7 @@ TEST_F(FlujoAlta, EnlaceParaUnirseDesdeLaVentana)
     };
     const auto pregunta = [&]() -> QMessageBox * {
         QMessageBox *p = nullptr;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             p = ventana->findChild<QMessageBox *>(QStringLiteral("preguntaUnion"));
             return p && p->isVisible();
         }, kEspera);

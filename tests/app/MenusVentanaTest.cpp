@@ -103,8 +103,9 @@ TEST_F(MenusVentana, LasHojasDeCrearSeAbrenDesdeCadaArea)
         for (const auto &h : hojas) {
             const std::string caso = std::string(a.ir) + " / " + h.comando;
             c.accion(QString::fromLatin1(a.comando))->trigger();
-            if (QString::fromLatin1(a.ir) != QLatin1String("chats"))
+            if (QString::fromLatin1(a.ir) != QLatin1String("chats")) {
                 ASSERT_NE(qobject_cast<TaNoDisponible *>(split->contenidoActual()), nullptr) << caso;
+            }
             QAction *crear = c.accion(QString::fromLatin1(h.comando));
             ASSERT_TRUE(crear->isEnabled()) << caso;
             crear->trigger();

@@ -507,7 +507,7 @@ TEST(Login, BotonesYRetornoEnLaContrasena)
     EXPECT_EQ(hoja->modo(), HojaCodigoCorreo::Modo::alta);
     EXPECT_EQ(hoja->correo(), QStringLiteral("ana@x.com"));
     // Closed without a confirmed address: nothing else opens.
-    QTest::qWaitFor([&] { return !hoja->trabajando(); }, 5000);
+    (void)QTest::qWaitFor([&] { return !hoja->trabajando(); }, 5000);
     hoja->reject();
     QTest::qWait(10);
     EXPECT_EQ(altas, 0);

@@ -241,8 +241,9 @@ TEST(BurbujaMenu, CerrarRegistro)
         o.cerrarRegistro = true;
         const TaEntradaMenu *e =
             buscar(TaMenuBurbuja::construir(m, o, false, c.cierreEnMenu), QStringLiteral("cerrarRegistro"));
-        if (*c.esperado)
+        if (*c.esperado) {
             ASSERT_NE(e, nullptr) << c.registro;
+        }
         EXPECT_EQ(e ? e->titulo : QString(), QString::fromUtf8(c.esperado)) << c.registro;
     }
 }
@@ -261,8 +262,9 @@ TEST(BurbujaMenu, PuertaDeLasConversiones)
         // A reminder never asks; the others are refused without the permission, with its text.
         const auto b = TaMenuBurbuja::bloqueoDeConversion(r, noPuede);
         EXPECT_EQ(b.has_value(), r != RegistroDeChat::recordatorio) << textoDeRegistro(r).toStdString();
-        if (b)
+        if (b) {
             EXPECT_FALSE(b->mensaje().isEmpty());
+        }
     }
 }
 

@@ -702,9 +702,10 @@ TEST_F(EntornoVista, PieDeSolicitudesDeContacto)
         ASSERT_TRUE(esperarQue([&] { return v.doc()->chat().has_value(); })) << c.caso;
         EXPECT_EQ(v.pieComposer()->isVisible(), c.composer) << c.caso;
         EXPECT_EQ(v.pieSolicitud()->isVisible(), c.solicitud) << c.caso;
-        if (c.solicitud)
+        if (c.solicitud) {
             EXPECT_TRUE(v.pieSolicitud()->findChild<QLabel *>()->text().startsWith(QString::fromUtf8(c.texto)))
                 << c.caso << ": " << v.pieSolicitud()->findChild<QLabel *>()->text().toStdString();
+        }
     }
     // The sender of a pending request writes as usual.
     ASSERT_TRUE(chat("mia", "", pendiente(s(ana).c_str(), "")));

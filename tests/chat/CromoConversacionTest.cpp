@@ -425,8 +425,9 @@ TEST_F(EntornoVista, ElPanelHaceSitioSinApretarLaConversacion)
     ASSERT_TRUE(v.inspector());
     const int falta = minimo() + PanelInfoChat::kAnchoIdeal - antes;
     EXPECT_EQ(ventana.width(), antes + std::min(falta, sitio));
-    if (sitio >= falta)
+    if (sitio >= falta) {
         EXPECT_TRUE(esperarQue([&] { return v.contentsMargins().right() == v.panelInfo()->width(); }));
+    }
     v.mostrarInfo(false);
     EXPECT_EQ(ventana.width(), antes);
     EXPECT_EQ(v.contentsMargins().right(), 0);

@@ -203,8 +203,9 @@ TEST_F(Diario, UnVideoRecodificadoQuedaEnElDiarioYNoSeRecodificaAlRetomar)
         // As a foreign process could have written it, bypassing the journal's own checks.
         const std::optional<EnvioAdjunto> item = tres.diario.envioDesde(tocada);
         ASSERT_EQ(item.has_value(), c.vuelve) << c.nombre;
-        if (item)
+        if (item) {
             EXPECT_FALSE(item->comprimidoDiario) << c.nombre;
+        }
     }
 }
 

@@ -638,9 +638,10 @@ TEST_F(EntornoHojas, ElResponsableDeUnaTareaSegunElPuesto)
         std::sort(vistas.begin(), vistas.end());
         EXPECT_EQ(vistas, esperadas) << c.nombre;
         EXPECT_EQ(h->pieResponsable()->isVisibleTo(h), c.pie) << c.nombre;
-        if (c.pie)
+        if (c.pie) {
             EXPECT_EQ(h->pieResponsable()->text(),
                       "Tu puesto no puede asignar tareas a otras personas. Pídeselo a un administrador.");
+        }
         hojas->cerrar();
     }
 }

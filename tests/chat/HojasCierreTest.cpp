@@ -54,9 +54,10 @@ struct EntornoCierre : ::testing::Test {
         in.esAdminSolicitudes = admin;
         in.esperaMs = espera;
         // The right the sheet is told about is the one the service checks too.
-        if (admin)
+        if (admin) {
             EXPECT_TRUE(e.escribir("empresas/e1/config/permisos",
                                    Value::map({{"personas", Value::map({{s(ana), Value::map({{"aprobarSolicitudes", true}})}})}})));
+        }
         auto *h = new HojaCierreRegistro(*e.db, *registros, in, &ventana);
         h->open();
         return h;

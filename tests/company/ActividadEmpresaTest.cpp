@@ -118,6 +118,7 @@ TEST_F(ActividadRegistros, UnaSolicitudDeSuAltaASuCierre)
     ASSERT_TRUE(todas.ok());
     EXPECT_EQ(todas->size(), 1u);
     auto grupo = e.servicio().consultarAhora(service::Identidad::delServidor(), db::Query::collectionGroup("actividad"));
-    if (grupo.ok())
+    if (grupo.ok()) {
         EXPECT_EQ(grupo->size(), 3u) << "no entry of the refused request";
+    }
 }

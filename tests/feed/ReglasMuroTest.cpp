@@ -67,8 +67,9 @@ TEST_F(ReglasMuro, QuienNoEsAutorSoloTocaSusMarcasYElNumeroDeComentarios)
         const auto antes = e.leer(p);
         const db::Code r = actualizar(dbBeto, p, c.campos);
         EXPECT_EQ(r, c.esperado) << c.nombre;
-        if (c.esperado != db::Code::Ok)
+        if (c.esperado != db::Code::Ok) {
             EXPECT_EQ(e.leer(p)->fields(), antes->fields()) << c.nombre << ": nada a medias";
+        }
     }
     EXPECT_EQ(campo(p, "likes"), Value::map({{ana.toStdString(), Value("👍")}, {beto.toStdString(), Value("🔥")}}));
     // Her own post: Ana edits it, and pins it as an administrator.

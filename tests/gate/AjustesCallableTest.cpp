@@ -64,8 +64,9 @@ TEST(AjustesCallable, RespuestasDelServidor)
         srv.cuerpo = c.cuerpo;
         const auto r = QCoro::waitFor(ajustesCallable(canal, "f", {}));
         EXPECT_EQ(textoDe(r), QString::fromUtf8(c.esperado)) << c.nombre;
-        if (const auto *o = std::get_if<QJsonObject>(&r))
+        if (const auto *o = std::get_if<QJsonObject>(&r)) {
             EXPECT_EQ(QJsonDocument(*o).toJson(QJsonDocument::Compact), QByteArray(c.resultado)) << c.nombre;
+        }
     }
     // The request carries the user's token and the payload under "data".
     ASSERT_FALSE(srv.peticiones.isEmpty());

@@ -96,8 +96,9 @@ TEST(HojaInvitacionCorreo, PendienteMuestraQuienYParaQuien)
     EXPECT_EQ(static_cast<PuertaSeccion *>(detalles)->cabecera()->text(), u8("Quién te invitó"));
     // The inviter's address can be selected and copied.
     for (QLabel *l : detalles->findChildren<QLabel *>())
-        if (l->text() == u8("lucia@acme.mx"))
+        if (l->text() == u8("lucia@acme.mx")) {
             EXPECT_TRUE(l->textInteractionFlags() & Qt::TextSelectableByMouse);
+        }
     EXPECT_FALSE(seVe(hijo(&hoja, "error")));
     EXPECT_EQ(hoja.findChild<QWidget *>(QStringLiteral("estadoMuerto")), nullptr);
     capturarAmbas(&hoja, u8("hoja-invitacion-pendiente"));

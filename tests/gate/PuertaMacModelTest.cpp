@@ -160,8 +160,9 @@ TEST(PuertaMacModelTextos, EnlacesAntesDeEntrar)
         copiado = u8(c.texto);
         p.recogerEnlaceCopiado();
         EXPECT_EQ(p.invitacionInicial().has_value(), c.recogido) << c.texto;
-        if (c.recogido)
+        if (c.recogido) {
             EXPECT_EQ(*p.invitacionInicial(), copiado);
+        }
     }
     copiado = "https://tandelo.app/unirse?invitacion=otra";
     p.recogerEnlaceCopiado();   // one is already kept

@@ -357,8 +357,9 @@ TEST(BloquesMedia, ArrastreYReproductoresSoloConFuentesPropias)
         const auto arrastrada = [&] {
             std::unique_ptr<QMimeData> d(TaBloquesMedia::datosArrastre(remota));
             EXPECT_TRUE(d);
-            if (d)
+            if (d) {
                 EXPECT_EQ(d->text(), QUrl(remota).toString(QUrl::FullyEncoded));
+            }
             return d && !d->urls().isEmpty() ? d->urls().front() : QUrl();
         };
         EXPECT_EQ(arrastrada(), QUrl(remota)); // nothing downloaded yet

@@ -78,8 +78,9 @@ TEST(TaCompresorVideo, CancelarYSinImagen)
         TaCompresorVideo compresor;
         compresor.fijarAtasco(0);
         const TaCompresorVideo::Resultado r = esperarTarea(compresor.comprimir(origen, carpeta, *planDe(*medir(origen))));
-        if (!r.archivo)   // a very fast machine may finish before the first watch
+        if (!r.archivo) {   // a very fast machine may finish before the first watch
             EXPECT_EQ(r.fallo, TaCompresorVideo::Fallo::atascado);
+        }
         EXPECT_TRUE(QDir(carpeta).entryList(QDir::Files).size() <= (r.archivo ? 1 : 0));
     }
     {

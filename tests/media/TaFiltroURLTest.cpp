@@ -55,8 +55,9 @@ TEST(FiltroArchivo, AceptaSoloUrlsDelAlmacen)
     for (const auto &c : casos) {
         const auto url = TaFiltroURL::archivo(c.texto, kPrefijo);
         EXPECT_EQ(url.has_value(), c.aceptada) << c.texto.left(120).toStdString();
-        if (url && c.aceptada)
+        if (url && c.aceptada) {
             EXPECT_EQ(url->toString(QUrl::FullyEncoded), QUrl(c.texto).toString(QUrl::FullyEncoded));
+        }
     }
 }
 

@@ -538,10 +538,12 @@ TEST(MotorDeGrabacion, ElTramoQuedaConElNombrePedido)
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
         QFile::remove(pedido);
-        if (c.hayPedido)
+        if (c.hayPedido) {
             ASSERT_TRUE(escribir(pedido, "viejo"));
-        if (c.hayEscrito)
+        }
+        if (c.hayEscrito) {
             ASSERT_TRUE(escribir(c.escrito, "nuevo"));
+        }
         EXPECT_EQ(MotorGrabacion::ponerEnSuSitio(c.escrito, pedido), c.queda);
         EXPECT_EQ(QFileInfo(pedido).isFile(), c.queda);
         if (c.queda) {
@@ -549,10 +551,12 @@ TEST(MotorDeGrabacion, ElTramoQuedaConElNombrePedido)
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll(), c.contenido);
         }
-        if (c.hayEscrito && c.escrito != pedido && QFileInfo(c.escrito).absolutePath() == dir.path())
+        if (c.hayEscrito && c.escrito != pedido && QFileInfo(c.escrito).absolutePath() == dir.path()) {
             EXPECT_FALSE(QFileInfo::exists(c.escrito));   // moved, not copied
-        if (QFileInfo(c.escrito).absolutePath() == otra.path())
+        }
+        if (QFileInfo(c.escrito).absolutePath() == otra.path()) {
             EXPECT_TRUE(QFileInfo::exists(c.escrito));    // a file elsewhere is left alone
+        }
         QFile::remove(c.escrito);
     }
 }

@@ -666,8 +666,9 @@ TEST_F(Voz, SoloTransmiteLoQueElAlmacenRespondeElMismo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return voz.fallo(); }, 10000));
     EXPECT_FALSE(voz.sonando());
     for (TaJugador *hecho : jugadores.hechos)
-        if (auto *jd = static_cast<JugadorDePrueba *>(hecho))
+        if (auto *jd = static_cast<JugadorDePrueba *>(hecho)) {
             EXPECT_FALSE(jd->fuentes.contains(a.url(QStringLiteral("fuera.m4a"))));
+        }
 }
 
 TEST_F(Voz, PausaMientrasEsperaNoArrancaNada)

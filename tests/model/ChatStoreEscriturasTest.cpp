@@ -129,8 +129,9 @@ TEST_F(Escrituras, CrearGruposCanalesYNotas)
     EXPECT_TRUE(st->get("notaTipo")->isNull());
     ASSERT_TRUE(esperarQue([&] { return store->chats().size() == 4; }));
     for (const Chat &ch : store->chats())
-        if (ch.id == *sinTipo)
+        if (ch.id == *sinTipo) {
             EXPECT_EQ(ch.notaTipo, std::nullopt);
+        }
 }
 
 TEST_F(Escrituras, MarcasLecturaYZumbido)

@@ -270,8 +270,9 @@ TEST(TaEstadoNumeroRojo, AceptaLecturasSegunSuOrigen)
         EXPECT_EQ(e.listo, c.listo) << c.nombre;
         EXPECT_EQ(e.confirmado, c.confirmado) << c.nombre;
         EXPECT_EQ(e.deEmpresaInterno("A"), c.chats) << c.nombre;
-        if (!c.listo)
+        if (!c.listo) {
             EXPECT_EQ(e, TaEstadoNumeroRojo{}) << c.nombre;
+        }
     }
     // An error after a reading keeps everything.
     TaEstadoNumeroRojo e;

@@ -27,8 +27,9 @@ TEST(TaPermiso, CatalogoCompletoConClavesUnicas)
         permitidos += TaPermisos::porDefecto(p) ? 1 : 0;
         direccion += TaPermisos::deDireccion(p) ? 1 : 0;
         // Every management permission is refused unless granted.
-        if (TaPermisos::deDireccion(p))
+        if (TaPermisos::deDireccion(p)) {
             EXPECT_FALSE(TaPermisos::porDefecto(p)) << k.toStdString();
+        }
     }
     EXPECT_EQ(permitidos, 42);
     EXPECT_EQ(direccion, 15);

@@ -469,8 +469,9 @@ TEST(Endpoint, LoQueLlegaMientrasSeDetieneNoLlegaAlPool)
             QThread::msleep(10);
     }
     EXPECT_TRUE(rechazada) << "requests kept reaching the workers while the service stopped";
-    if (rechazada)
+    if (rechazada) {
         EXPECT_EQ(pedir(url, "GET", QStringLiteral("/lenta/c")).estado, 503);
+    }
     EXPECT_EQ(llamadas, alRechazar);
     soltar.set_value();
     atendida.join();

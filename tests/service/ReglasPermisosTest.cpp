@@ -49,8 +49,9 @@ TEST(ReglasPermisos, LeenLosMiembros)
     for (const auto &c : casos) {
         auto r = s->leerAhora(c.quien, P(kRuta));
         EXPECT_EQ(r.ok(), c.puede) << c.nombre;
-        if (!c.puede)
+        if (!c.puede) {
             EXPECT_EQ(int(r.error().code()), int(db::Code::PermissionDenied)) << c.nombre;
+        }
     }
 }
 

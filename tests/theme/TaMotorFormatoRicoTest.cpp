@@ -341,8 +341,9 @@ TEST(TaMotorFormatoEnlaces, LoQueMuestraUnEnlaceEsAdondeVa)
             enlace = enlace || !run.enlace.isEmpty();
             dudoso = dudoso || run.dudoso;
             // The host shown after the link is plain text, not part of it.
-            if (run.dudoso)
+            if (run.dudoso) {
                 EXPECT_FALSE(r.texto.mid(run.inicio, run.largo).contains(u'('));
+            }
         }
         EXPECT_TRUE(enlace) << c.texto;
         EXPECT_EQ(dudoso, c.dudoso) << c.texto;

@@ -360,9 +360,10 @@ TEST(TextoDispuesto, PalabraInterminableSeParteAqui)
             fin = ls[i].inicio + ls[i].largo;
             EXPECT_LE(ls[i].ancho, ancho) << c.nombre << " line " << i;
             // Full: the next letter would not have fitted (the link's first line ends at "Mira ").
-            if (i > 0 && i + 2 < ls.size())
+            if (i > 0 && i + 2 < ls.size()) {
                 EXPECT_GT(ls[i].ancho + metricas.horizontalAdvance(c.texto.texto[fin]), ancho - 1)
                     << c.nombre << " line " << i;
+            }
         }
         EXPECT_EQ(fin, c.texto.texto.size()) << c.nombre;
         // It paints within its lines.

@@ -74,8 +74,9 @@ TEST(AccionesHojaTrabajo, CamposDeUnaMeta)
         ASSERT_TRUE(o) << c.nombre;
         EXPECT_EQ(*o, c.objetivo ? db::Value(std::int64_t(*c.objetivo)) : db::Value()) << c.nombre;
         EXPECT_EQ(tiene(*f, "unidad"), c.unidad.has_value()) << c.nombre;
-        if (c.unidad)
+        if (c.unidad) {
             EXPECT_EQ(*en(*f, "unidad"), db::Value(*c.unidad)) << c.nombre;
+        }
         EXPECT_EQ(tiene(*f, "valorActual"), c.valorActual) << c.nombre;
         EXPECT_EQ(tiene(*f, "creadorUid"), c.nueva) << c.nombre;
         EXPECT_EQ(tiene(*f, "activo"), c.nueva) << c.nombre;

@@ -20,9 +20,11 @@ struct DosPersonasTrabajo : ::testing::Test {
         beto = otra.entrar("beto@ejemplo.com");
         ASSERT_FALSE(ana.isEmpty());
         ASSERT_FALSE(beto.isEmpty());
-        if (comoAna)
+        if (comoAna) {
             ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(), doc::mapa({{"nombre", comoAna}})));
-        if (comoBeto)
+        }
+        if (comoBeto) {
             ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + beto.toStdString(), doc::mapa({{"nombre", comoBeto}})));
+        }
     }
 };

@@ -59,8 +59,9 @@ TEST_F(Ediciones, CadaEdicionSusCamposYSuLinea)
         ASSERT_TRUE(t) << c.nombre;
         c.editar(*t);
         EXPECT_TRUE(esperarQue([&] { return c.valor(campo(id, c.clave)); })) << c.nombre;
-        if (c.clave == "descripcion")
+        if (c.clave == "descripcion") {
             EXPECT_FALSE(e.leer(ruta(id))->get("notas")) << "la clave vieja se borra";
+        }
         if (!c.nota.empty()) {
             EXPECT_TRUE(esperarQue([&] { return notas(id).size() == 1; })) << c.nombre;
             EXPECT_EQ(notas(id), std::vector<std::string>{c.nota}) << c.nombre;

@@ -48,8 +48,9 @@ TEST_F(Estados, CambiarEstado)
         EXPECT_FALSE(campo(id, "hecha").boolValue()) << c.nombre;
         EXPECT_TRUE(campo(id, "completadaTs").isNull()) << c.nombre;
         EXPECT_FALSE(e.leer(ruta(id))->get("siguientePorServidor")) << c.nombre;
-        if (!c.notas.empty())
+        if (!c.notas.empty()) {
             EXPECT_TRUE(esperarQue([&] { return notas(id) == c.notas; })) << c.nombre;
+        }
         girar(100);
         EXPECT_EQ(notas(id), c.notas) << c.nombre;
     }

@@ -202,8 +202,9 @@ TEST(FilaTareaTrabajo, TiraDeMetadatos)
     const DisposicionFilaTarea estrecha =
         disponerFilaTarea({std::make_shared<Tarea>(larga), {}, false, {}}, QRectF(0, 0, 240, 60), kAhora);
     for (const PiezaMetaFila &p : estrecha.piezas)
-        if (!p.rect.isEmpty())
+        if (!p.rect.isEmpty()) {
             EXPECT_LE(p.rect.right(), estrecha.meta.right() + 0.01) << p.id.toStdString();
+        }
     EXPECT_FALSE(pieza(estrecha, QStringLiteral("prioridad"))->rect.isEmpty());
 }
 

@@ -274,8 +274,9 @@ TEST_F(Trabajo, ReglasDeBorradoYResponsables)
     for (const Caso &c : casos) {
         const db::Status s = escribirComo(c.quien, c.escritura);
         EXPECT_EQ(s.ok(), c.permitida) << c.nombre;
-        if (!c.permitida)
+        if (!c.permitida) {
             EXPECT_EQ(s.error().code(), db::Code::PermissionDenied) << c.nombre;
+        }
     }
 }
 

@@ -257,8 +257,9 @@ TEST_F(Modelo, BorradorNuevoYQuienCambiaResponsables)
         EXPECT_EQ(b.origen, c.origen) << c.caso;
         EXPECT_EQ(b.conFecha, c.dia.has_value()) << c.caso;
         EXPECT_FALSE(b.conHora) << c.caso;
-        if (c.dia)
+        if (c.dia) {
             EXPECT_EQ(b.fecha, TaCalendarioTrabajo::aLas9(*c.dia)) << c.caso;
+        }
         EXPECT_TRUE(b.titulo.isEmpty() && b.subtareas.isEmpty() && b.recordatorios.isEmpty()) << c.caso;
         EXPECT_EQ(b.prioridad, QStringLiteral("Media")) << c.caso;
         EXPECT_EQ(b.tipo, QStringLiteral("general")) << c.caso;

@@ -62,8 +62,9 @@ TEST_F(ReglasMensajes, CadaCualSoloLoSuyo)
     for (const auto &c : casos) {
         const db::Status st = QCoro::waitFor(c.escribir());
         EXPECT_EQ(st.ok(), c.permitido) << c.caso;
-        if (!st.ok())
+        if (!st.ok()) {
             EXPECT_EQ(st.error().code(), db::Code::PermissionDenied) << c.caso;
+        }
     }
     const auto d = e.leer(rutaMensaje("m1"));
     EXPECT_EQ(*campo(d, FieldPath{"texto"}), Value("de Ana"));
