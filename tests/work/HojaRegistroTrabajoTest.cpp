@@ -257,3 +257,147 @@ TEST_F(Pantalla, ActividadDesdeMasAccionesAbreLaTarea)
     EXPECT_EQ(modelo->tareaSel(), QStringLiteral("t1"));
     ASSERT_TRUE(esperarQue([&] { return h.isNull(); }));   // closed and gone
 }
+
+// Two people on one service, each with the work screen of the app's own clients. Beto makes two
+// tasks for Ana and comments on one: Ana's open activity sheet (from "Más acciones") shows his
+// entries as they arrive, under his name; the tab picker and the search narrow them. Beto deletes
+// the other task: its entry stays in Ana's sheet and opening it says it was deleted; his comment
+// opens its task in Ana's work area and closes the sheet. Captures light and dark.
+#include "DosPersonasTrabajo.h"
+
+namespace {
+
+struct PuestoRegistro {
+    std::unique_ptr<TrabajoModelo> modelo;
+    std::unique_ptr<QWidget> ventana;
+    TrabajoContenido *pantalla = nullptr;
+    PuestoRegistro(db::Database &db, const QString &uid, const QString &nombre)
+    {
+        modelo = std::make_unique<TrabajoModelo>(db);
+        modelo->iniciar("e1", uid, nombre);
+        ventana = std::make_unique<QWidget>();
+        pantalla = new TrabajoContenido(*modelo, ventana.get());
+        pantalla->resize(720, 640);
+        ventana->resize(720, 640);
+        ventana->show();
+    }
+    HojaRegistroTrabajo *abrirActividad()
+    {
+        QMenu *menu = pantalla->botonMas()->menu();
+        emit menu->aboutToShow();
+        for (QAction *a : menu->actions())
+            if (a->text() == QStringLiteral("Actividad") && a->isEnabled()) {
+                a->trigger();
+                break;
+            }
+        return pantalla->findChild<HojaRegistroTrabajo *>();
+    }
+};
+
+struct RegistroDosSesiones : DosPersonasTrabajo {
+    std::unique_ptr<PuestoRegistro> pa, pb;
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(entrarAmbos());
+        pa = std::make_unique<PuestoRegistro>(*e.db, ana, QStringLiteral("Ana Torres"));
+        pb = std::make_unique<PuestoRegistro>(*otra.db, beto, QStringLiteral("Beto Ruiz"));
+        ASSERT_TRUE(esperarQue([&] {
+            return !pa->modelo->tareas().cargando() && !pb->modelo->tareas().cargando()
+                && pa->modelo->dir().personas().size() == 2 && pb->modelo->dir().personas().size() == 2;
+        }));
+    }
+    void TearDown() override
+    {
+        pb.reset();
+        pa.reset();
+        TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    }
+    // A task Beto makes for Ana in his copy, once both copies hold it.
+    QString tareaDeBeto(const QString &titulo)
+    {
+        BorradorTarea b;
+        b.titulo = titulo;
+        b.responsables = {ana};
+        const std::optional<QString> id =
+            pb->modelo->tareas().guardar(b, std::nullopt, beto, QStringLiteral("Beto Ruiz"), pb->modelo->dir().personas());
+        if (!id)
+            return {};
+        esperarQue([&] { return pa->modelo->tareas().tarea(*id) && pb->modelo->tareas().tarea(*id); });
+        return *id;
+    }
+    static QString idDe(const HojaRegistroTrabajo &h, const QString &docId, const QString &tipo)
+    {
+        for (const EntradaActividad &x : h.visibles())
+            if (x.docId == docId && x.tipo == tipo)
+                return x.id;
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(RegistroDosSesiones, LoQueHaceElOtroLlegaSeFiltraYSeAbre)
+{
+    const QString informe = tareaDeBeto(QStringLiteral("Informe de ventas"));
+    const QString cartel = tareaDeBeto(QStringLiteral("Cartel de la feria"));
+    ASSERT_FALSE(informe.isEmpty());
+    ASSERT_FALSE(cartel.isEmpty());
+
+    QPointer<HojaRegistroTrabajo> h = pa->abrirActividad();
+    ASSERT_TRUE(h);
+    ASSERT_TRUE(esperarQue([&] { return h->estado() == "lista" && h->visibles().size() == 2; }));
+    for (const EntradaActividad &x : h->visibles()) {
+        EXPECT_EQ(x.tipo, QStringLiteral("creado"));
+        EXPECT_EQ(x.uid, beto);
+        EXPECT_EQ(quienActividad(x, ana, [](const QString &) { return QString(); }), QStringLiteral("Beto Ruiz"));
+    }
+
+    // Beto comments in his copy: the entry reaches Ana's open sheet, newest first.
+    pb->modelo->tareas().comentar(*pb->modelo->tareas().tarea(informe), QStringLiteral("Faltan los números de marzo"), {},
+                                  beto, QStringLiteral("Beto Ruiz"), QString());
+    ASSERT_TRUE(esperarQue([&] { return h->visibles().size() == 3; }));
+    EXPECT_EQ(h->visibles()[0].tipo, QStringLiteral("comentado"));
+    EXPECT_EQ(h->visibles()[0].nota, QStringLiteral("Faltan los números de marzo"));
+    EXPECT_EQ(h->visibles()[0].titulo, QStringLiteral("Informe de ventas"));
+    auto *mostrar = h->findChild<QComboBox *>("actividad.mostrar");
+    EXPECT_EQ(opciones(mostrar), (QStringList{"Todo", "Comentarios (1)", "Creadas (2)"}));
+    EXPECT_EQ(h->findChild<QLabel *>("actividad.cuenta")->text(), QStringLiteral("3"));
+    capturarPng(h.data(), "hoja-registro-dos-claro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    QApplication::processEvents();
+    capturarPng(h.data(), "hoja-registro-dos-oscuro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+
+    // The comments tab, then the search over every tab (the record's title).
+    mostrar->setCurrentIndex(1);
+    emit mostrar->activated(1);
+    ASSERT_EQ(h->visibles().size(), 1);
+    EXPECT_EQ(h->visibles()[0].tipo, QStringLiteral("comentado"));
+    EXPECT_EQ(h->findChild<QLabel *>("actividad.cuenta")->text(), QStringLiteral("1"));
+    mostrar->setCurrentIndex(0);
+    emit mostrar->activated(0);
+    QTest::keyClicks(h->findChild<QLineEdit *>("actividad.buscar"), "cartel");
+    ASSERT_EQ(h->visibles().size(), 1);
+    EXPECT_EQ(h->visibles()[0].docId, cartel);
+    h->findChild<QLineEdit *>("actividad.buscar")->clear();
+    EXPECT_EQ(h->visibles().size(), 3);
+
+    // Beto deletes the poster task: Ana's list loses it, her sheet keeps its entry, and opening
+    // that entry says it was deleted (the sheet stays open).
+    pb->modelo->tareas().eliminar(*pb->modelo->tareas().tarea(cartel));
+    ASSERT_TRUE(esperarQue([&] { return !pa->modelo->tareas().tarea(cartel); }));
+    const QString deCartel = idDe(*h, cartel, QStringLiteral("creado"));
+    ASSERT_FALSE(deCartel.isEmpty());
+    HojaRegistro::clicAbrir(*h, deCartel);
+    ASSERT_TRUE(esperarQue([&] { return h->noSeAbre().has_value(); }));
+    EXPECT_EQ(*h->noSeAbre(), MotivoNoSeAbre::eliminado);
+    EXPECT_EQ(h->alerta()->informativeText(), QStringLiteral("Se eliminó."));
+    h->alerta()->reject();
+    EXPECT_TRUE(h && h->isVisible());
+    EXPECT_NE(pa->modelo->tareaSel(), std::optional<QString>(cartel));
+
+    // Beto's comment opens its task in Ana's work area; the sheet closes.
+    HojaRegistro::clicAbrir(*h, idDe(*h, informe, QStringLiteral("comentado")));
+    EXPECT_EQ(pa->modelo->tareaSel(), std::optional<QString>(informe));
+    ASSERT_TRUE(esperarQue([&] { return h.isNull(); }));
+}
