@@ -87,3 +87,37 @@ TEST(ZonaLocal, DiaLocalPorTramosIgualQueLaBibliotecaDeC)
         EXPECT_EQ(ZonaLocal::lecturas(), lecturas) << zona;
     }
 }
+
+// The zone is asked only for what the kept stretches do not hold: a zone without changes (UTC, a
+// fixed offset) once for any date at all; a zone with daylight saving once per stretch between
+// two changes, also when a list's dates come in no order (two years of them fall in turn in five
+// stretches), and not again on a second pass. The days are the C library's throughout.
+TEST(ZonaLocal, LosTramosGuardadosBastanEnCualquierOrden)
+{
+    constexpr qint64 kInicio = 1767225600LL;   // 2026-01-01T00:00:00Z
+    constexpr qint64 kDosAnios = 2 * 365 * 86400LL;
+    constexpr qint64 kPaso = (37 * 7 * 24 + 5) * 3600LL;   // 37 weeks and 5 h
+    QList<QDateTime> desordenadas;
+    for (qint64 i = 0, s = 0; i < 500; ++i, s = (s + kPaso) % kDosAnios)
+        desordenadas.append(QDateTime::fromSecsSinceEpoch(kInicio + s, Qt::UTC));
+    struct Caso {
+        const char *zona;
+        int busquedas;   // for the dates in no order
+    } casos[] = {{"UTC", 1}, {"Etc/UTC", 1}, {"<+03>-3", 1}, {"Etc/GMT+5", 1}, {"Europe/Madrid", 5}, {"America/Santiago", 5}};
+    for (const Caso &c : casos) {
+        ConZona z(c.zona);
+        const int antes = ZonaLocal::busquedas();
+        for (int vuelta = 0; vuelta < 2; ++vuelta)
+            for (const QDateTime &t : desordenadas)
+                ASSERT_EQ(taDiaLocal(t), t.toLocalTime().date()) << c.zona << ' ' << t.toSecsSinceEpoch();
+        EXPECT_EQ(ZonaLocal::busquedas() - antes, c.busquedas) << c.zona;
+        if (c.busquedas == 1) {
+            // Without changes, one stretch holds every date, a century back and ahead.
+            for (qint64 s = kInicio - 100 * 365 * 86400LL; s < kInicio + 100 * 365 * 86400LL; s += 86400LL * 97 + 3607)
+                ASSERT_EQ(taDiaLocal(QDateTime::fromSecsSinceEpoch(s, Qt::UTC)),
+                          QDateTime::fromSecsSinceEpoch(s, Qt::UTC).toLocalTime().date())
+                    << c.zona << ' ' << s;
+            EXPECT_EQ(ZonaLocal::busquedas() - antes, 1) << c.zona;
+        }
+    }
+}

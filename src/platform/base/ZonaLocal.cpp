@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <utility>
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr const char *kArchivoZona = "/etc/localtime";
+constexpr int kTramos = 6;
 
 // A stretch of time over which the kept zone's offset from UTC does not change.
 struct Tramo {
@@ -24,8 +26,12 @@ struct Guardada {
     QMutex cerrojo;
     QTimeZone zona;
     bool leida = false;
-    Tramo tramos[2];   // the last two looked up (dates around now, and older ones)
+    // The stretches last looked up, the latest first: a list's dates over a couple of years (both
+    // changes of each year and the stretches between) are converted without asking the zone again,
+    // in whatever order they come.
+    Tramo tramos[kTramos];
     std::atomic<int> lecturas{0};
+    std::atomic<int> busquedas{0};
     QFileSystemWatcher *vigia = nullptr;
 };
 
@@ -88,7 +94,8 @@ void ZonaLocal::refrescar()
     QMutexLocker l(&g.cerrojo);
     g.zona = z;
     g.leida = true;
-    g.tramos[0] = g.tramos[1] = Tramo{};
+    for (Tramo &t : g.tramos)
+        t = Tramo{};
 }
 
 std::optional<int> ZonaLocal::desfaseEn(qint64 ms)
@@ -96,11 +103,12 @@ std::optional<int> ZonaLocal::desfaseEn(qint64 ms)
     Guardada &g = guardada();
     {
         QMutexLocker l(&g.cerrojo);
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < kTramos; ++i) {
             const Tramo &t = g.tramos[i];
             if (t.valido && ms >= t.desde && ms < t.hasta) {
-                if (i == 1)
-                    std::swap(g.tramos[0], g.tramos[1]);
+                // Moved to the front, so the stretch asked for most stays while others come and go.
+                if (i > 0)
+                    std::rotate(g.tramos, g.tramos + i, g.tramos + i + 1);
                 return g.tramos[0].desfase;
             }
         }
@@ -108,6 +116,7 @@ std::optional<int> ZonaLocal::desfaseEn(qint64 ms)
     const QTimeZone z = zona();
     if (!z.isValid())
         return std::nullopt;
+    ++g.busquedas;
     // The stretch between the zone's transitions around `ms` (without any, all of time).
     const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
     Tramo nuevo;
@@ -127,7 +136,7 @@ std::optional<int> ZonaLocal::desfaseEn(qint64 ms)
     nuevo.valido = true;
     QMutexLocker l(&g.cerrojo);
     if (g.zona == z) {
-        g.tramos[1] = g.tramos[0];
+        std::rotate(g.tramos, g.tramos + kTramos - 1, g.tramos + kTramos);
         g.tramos[0] = nuevo;
     }
     return nuevo.desfase;
@@ -153,6 +162,8 @@ QDate taDiaLocal(const QDateTime &t)
 }
 
 int ZonaLocal::lecturas() { return guardada().lecturas.load(); }
+
+int ZonaLocal::busquedas() { return guardada().busquedas.load(); }
 
 QDateTime taLocal(const QDateTime &t)
 {

@@ -20,8 +20,11 @@ void refrescar();
 int lecturas();
 // The kept zone's offset from UTC, in seconds, at `ms` milliseconds since the epoch (none without
 // a zone Qt can read). The stretches between the zone's transitions last looked up are kept, so
-// the dates of a list are converted without asking the zone each time.
+// the dates of a list are converted without asking the zone each time; a zone without changes
+// (UTC, a fixed offset) is one stretch over all of time.
 std::optional<int> desfaseEn(qint64 ms);
+// How many times desfaseEn had to ask the zone (what the kept stretches did not hold; tests).
+int busquedas();
 
 } // namespace ZonaLocal
 
