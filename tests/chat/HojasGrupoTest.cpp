@@ -9,6 +9,7 @@
 #include "chat/hojas/HojasCarpetas.h"
 #include "chat/hojas/HojasGrupo.h"
 #include "chat/hojas/SelectorGente.h"
+#include "media/TaCacheImagenes.h"
 #include "model/CarpetasStore.h"
 #include "model/DirectorioStore.h"
 #include "model/ProgramadosStore.h"
@@ -26,6 +27,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -135,6 +137,54 @@ TEST(SelectorGente, UnClicEnLaFilaPintadaEligeYOtroQuita)
     // Return in the field switches the current row.
     QTest::keyClick(s.campoBusqueda(), Qt::Key_Return);
     EXPECT_EQ(s.modelo()->seleccion(), QStringList({"u1", "u2", "u3"}));
+}
+
+// The rows ask the image cache for their people's photos as they paint; when one arrives the list
+// paints again by itself (nothing else moves it here) and the row shows the photo; a person
+// without one keeps the initials on a disc.
+TEST(SelectorGente, LaFotoQueLlegaSePinta)
+{
+    QTemporaryDir carpeta;
+    QImage img(64, 64, QImage::Format_RGB32);
+    img.fill(QColor(10, 200, 30));
+    const QString ruta = carpeta.filePath(QStringLiteral("bea.png"));
+    ASSERT_TRUE(img.save(ruta));
+    Persona bea = persona("u2", "Bea", "Ventas");
+    bea.fotoUrl = QUrl::fromLocalFile(ruta).toString();
+    DirectorioStore *nadie = nullptr;
+    SelectorGente s(nadie, {}, QList<Persona>{persona("u1", "Ana"), bea});
+    s.resize(360, 300);
+    QListView *l = s.lista();
+    struct Pintadas : QObject {
+        int n = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } cuenta;
+    l->viewport()->installEventFilter(&cuenta);
+    int &pintadas = cuenta.n;
+    // When the photo arrives (the list heard of it first: it was made before this connection),
+    // the paints already asked for are done: the list's is among them.
+    std::optional<bool> repintoAlLlegar;
+    QObject::connect(&TaCacheImagenes::compartida(), &TaCacheImagenes::cargada, l, [&](const QUrl &u) {
+        if (u != QUrl(*bea.fotoUrl))
+            return;
+        const int antes = pintadas;
+        QCoreApplication::sendPostedEvents();
+        repintoAlLlegar = pintadas > antes;
+    });
+    s.show();
+    QTRY_VERIFY(repintoAlLlegar.has_value());
+    EXPECT_TRUE(*repintoAlLlegar);
+    const auto centro = [&](int fila) {
+        const QRect r = l->visualRect(l->model()->index(fila, 0));
+        return QPoint(r.left() + 10 + 12, r.center().y());
+    };
+    const QImage vista = l->viewport()->grab().toImage();
+    EXPECT_EQ(QColor(vista.pixel(centro(1) * vista.devicePixelRatio())), QColor(10, 200, 30));
+    EXPECT_NE(QColor(vista.pixel(centro(0) * vista.devicePixelRatio())), QColor(10, 200, 30));
 }
 
 TEST(SelectorGente, SinPersonasSoloConListaVaciaYSinBusqueda)

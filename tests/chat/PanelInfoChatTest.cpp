@@ -93,6 +93,49 @@ TEST(FilaInfoChat, CuentaCargaChevronYClic)
     EXPECT_EQ(clics, 1);
 }
 
+// A changed count rolls to its figure (motion on) or changes at once (reduced); the first figure,
+// the end of loading and an unchanged count never roll; once settled the row paints what a row
+// given the new count paints; a row deleted while rolling gets nothing afterwards.
+TEST(FilaInfoChat, LaCuentaRuedaHastaSuCifra)
+{
+    const auto datos = [](std::optional<int> n, bool cargando = false) {
+        return DatosFilaInfoChat{QStringLiteral("Fotos y videos"), QStringLiteral("photo.on.rectangle"), TaColor::azul(), n, cargando};
+    };
+    for (bool reducido : {false, true}) {
+        ConMovimiento movimiento(reducido);
+        SCOPED_TRACE(reducido ? "reducido" : "con movimiento");
+        auto f = std::make_unique<FilaInfoChat>();
+        f->resize(280, FilaInfoChat::kAlto);
+        f->show();
+        f->fijar(datos(3, true));
+        f->fijar(datos(3));   // loading ended: at once
+        EXPECT_FALSE(f->animando());
+        f->fijar(datos(3));
+        EXPECT_FALSE(f->animando());
+        f->fijar(datos(4));
+        EXPECT_EQ(f->valorVisible(), "4");   // the value itself changes at once
+        EXPECT_EQ(f->animando(), !reducido);
+        const QImage enMedio = f->grab().toImage();
+        QTRY_VERIFY(!f->animando());
+        const QImage final = f->grab().toImage();
+        if (!reducido)
+            EXPECT_NE(enMedio, final);
+        // Settled, it paints what the same row given 4 at once paints.
+        f->fijar(datos(std::nullopt));   // a count that goes: at once
+        EXPECT_FALSE(f->animando());
+        f->fijar(datos(4));              // and one that appears
+        EXPECT_FALSE(f->animando());
+        EXPECT_EQ(f->grab().toImage(), final);
+        f->fijar(datos(std::nullopt));
+        f->fijar(datos(2));
+        EXPECT_FALSE(f->animando());
+        f->fijar(datos(1));   // down
+        EXPECT_EQ(f->animando(), !reducido);
+        f.reset();
+        girar(TaMovimiento::kResaltadoMs + 50);
+    }
+}
+
 TEST(PanelInfoChat, ConteoYAdministrar)
 {
     const auto m = [](const char *tipo, bool eliminado = false) {
@@ -435,6 +478,23 @@ TEST_F(EntornoVista, AdministradoresYBloqueoEntreDosCopias)
     delete menuAna;
     // Ana is not told, and her panel is unchanged.
     EXPECT_FALSE(sa.bloqueos->esta(bea));
+
+    // Ana leaves from her panel ("Salir del grupo", no confirmation): Bea is now the group's only
+    // administrator, and the service keeps her one whoever asks, her own copy included.
+    ASSERT_FALSE(ma->botonSalir()->isHidden());
+    ma->botonSalir()->click();
+    ASSERT_TRUE(esperarQue([&] { return mb->chat().miembros == QStringList{bea}; }));
+    EXPECT_EQ(mb->lista()->model()->rowCount(), 1);
+    const auto admins = [&](db::FieldInput cambio) {
+        return resultado(sb.db->document("empresas/e1/chats/g1")
+                             .update(db::FieldInputs{{db::FieldPath{"admins"}, std::move(cambio)}}))
+            .ok();
+    };
+    EXPECT_FALSE(admins(db::FieldValue::arrayRemove({db::Value(s(bea))})));
+    EXPECT_FALSE(admins(db::Value::array({})));
+    EXPECT_EQ(campoDe(e, "empresas/e1/chats/g1", "admins"), db::Value::array({db::Value(s(bea))}));
+    // The refused writes leave her copy as the service has it.
+    EXPECT_TRUE(esperarQue([&] { return mb->chat().admins == QStringList{bea}; }));
 }
 
 // Ana's conversation drawn with the full bubbles (a picture's height follows the list's width).

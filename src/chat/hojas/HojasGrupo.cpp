@@ -169,6 +169,7 @@ SeccionMiembros::SeccionMiembros(QWidget *parent) : QWidget(parent)
     m_lista->setObjectName(QStringLiteral("miembros"));
     m_lista->setModel(m_modelo);
     m_lista->setItemDelegate(new DelegadoGente(reglas, m_lista));
+    DelegadoGente::seguirFotos(m_lista);
     m_lista->setUniformItemSizes(true);
     m_lista->setMouseTracking(true);
     m_lista->setFrameShape(QFrame::NoFrame);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -239,6 +240,27 @@ void DelegadoGente::pintarFondo(QPainter *p, const QStyleOptionViewItem &opcion)
     p->drawRoundedRect(QRectF(opcion.rect).adjusted(2, 1, -2, -1), 6, 6);
 }
 
+void DelegadoGente::seguirFotos(QAbstractItemView *lista)
+{
+    QObject::connect(&TaCacheImagenes::compartida(), &TaCacheImagenes::cargada, lista->viewport(), [lista](const QUrl &url) {
+        const QAbstractItemModel *m = lista->model();
+        if (!m)
+            return;
+        // Only the rows on screen (a directory may list thousands).
+        const QRect vista = lista->viewport()->rect();
+        const QModelIndex primera = lista->indexAt(QPoint(vista.center().x(), vista.top()));
+        for (int i = primera.isValid() ? primera.row() : 0; i < m->rowCount(); ++i) {
+            const QModelIndex ix = m->index(i, 0);
+            const QRect r = lista->visualRect(ix);
+            if (r.top() > vista.bottom())
+                return;
+            const QVariant foto = ix.data(ModeloGente::rolFoto);
+            if (foto.isValid() && QUrl(foto.toString()) == url)
+                lista->viewport()->update(r);
+        }
+    });
+}
+
 void DelegadoGente::paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
 {
     p->save();
@@ -320,6 +342,7 @@ SelectorGente::SelectorGente(const DirectorioStore *dir, QSet<QString> excluir, 
     m_lista->setObjectName(QStringLiteral("personas"));
     m_lista->setModel(m_modelo);
     m_lista->setItemDelegate(new DelegadoGente(reglas, m_lista));
+    DelegadoGente::seguirFotos(m_lista);
     m_lista->setUniformItemSizes(true);
     m_lista->setMouseTracking(true);
     m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -18,6 +18,7 @@
 #include <optional>
 
 class DirectorioStore;
+class QAbstractItemView;
 class QLineEdit;
 class QListView;
 
@@ -90,6 +91,9 @@ public:
     // The rounded wash behind a selected row (fainter under the pointer); the sheets' other
     // lists of people and chats paint their rows on it too.
     static void pintarFondo(QPainter *p, const QStyleOptionViewItem &opcion);
+    // Repaints `lista` when the image cache brings the photo (`rolFoto`) of one of its rows on
+    // screen: the rows ask for their photos as they paint, and show them once they arrive.
+    static void seguirFotos(QAbstractItemView *lista);
 
 private:
     ReglasGente m_reglas;

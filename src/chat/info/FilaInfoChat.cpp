@@ -2,7 +2,9 @@
 
 #include "theme/TaCargandoFila.h"
 #include "theme/TaFilaPulsable.h"
+#include "theme/TaMovimiento.h"
 #include "theme/TaPintura.h"
+#include "theme/TaValorAnimado.h"
 
 #include <QPainter>
 
@@ -18,6 +20,8 @@ FilaInfoChat::FilaInfoChat(QWidget *parent) : QAbstractButton(parent)
     setFocusPolicy(Qt::TabFocus);
     m_indicador = new TaIndicadorCarga(this);
     m_indicador->hide();
+    m_paso = new TaValorAnimado(1, this);
+    connect(m_paso, &TaValorAnimado::cambio, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_datos.navegable && m_datos.habilitado && m_accion)
             m_accion();
@@ -30,6 +34,17 @@ void FilaInfoChat::fijar(const DatosFilaInfoChat &datos)
     if (datos == m_datos && !text().isEmpty())
         return;
     const bool eraNavegable = m_datos.navegable && !text().isEmpty();
+    // A count shown before and after that changed rolls to the new one; anything else (the first
+    // figure, the end of loading, a count that appears or goes) shows at once.
+    const bool rueda = !text().isEmpty() && isVisible() && !m_datos.cargando && !datos.cargando && m_datos.conteo
+        && datos.conteo && *m_datos.conteo != *datos.conteo;
+    if (rueda) {
+        m_conteoAntes = *m_datos.conteo;
+        m_paso->fijar(0);
+        m_paso->ir(1, TaMovimiento::kResaltadoMs);
+    } else if (datos.conteo != m_datos.conteo || datos.cargando != m_datos.cargando) {
+        m_paso->fijar(1);
+    }
     m_datos = datos;
     setText(datos.titulo);
     setAccessibleName(datos.titulo);
@@ -56,6 +71,8 @@ QString FilaInfoChat::valorVisible() const
         return QStringLiteral("cargando");
     return m_datos.conteo ? QString::number(*m_datos.conteo) : QString();
 }
+
+bool FilaInfoChat::animando() const { return m_paso->animando(); }
 
 QSize FilaInfoChat::sizeHint() const { return {260, kAlto}; }
 
@@ -103,10 +120,29 @@ void FilaInfoChat::paintEvent(QPaintEvent *)
         // Inter's digits are all of one width already.
         const QFont f = TaPintura::fuente(12);
         p.setFont(f);
+        const QFontMetricsF fm(f);
         const QString n = QString::number(*m_datos.conteo);
-        const double ancho = QFontMetricsF(f).horizontalAdvance(n);
-        p.setPen(TaColor::etiqueta2().actual());
-        p.drawText(QRectF(derecha - ancho, 0, ancho + 1, r.height()), Qt::AlignVCenter | Qt::AlignRight, n);
+        const double t = m_paso->valor();
+        const QString antes = QString::number(m_conteoAntes);
+        // While rolling the slot is as wide as the wider figure, so the title does not jump twice.
+        const double ancho = t < 1 ? std::max(fm.horizontalAdvance(n), fm.horizontalAdvance(antes)) : fm.horizontalAdvance(n);
+        const QColor tinta = TaColor::etiqueta2().actual();
+        const QRectF caja(derecha - ancho, 0, ancho + 1, r.height());
+        if (t >= 1) {
+            p.setPen(tinta);
+            p.drawText(caja, Qt::AlignVCenter | Qt::AlignRight, n);
+        } else {
+            // A rising count comes in from below and pushes the old one up; a falling one the other way.
+            const double sentido = *m_datos.conteo > m_conteoAntes ? -1 : 1;
+            const double paso = fm.height();
+            p.save();
+            p.setClipRect(caja.adjusted(-1, (r.height() - paso) / 2 - 1, 1, -(r.height() - paso) / 2 + 1));
+            p.setPen(TaPintura::conOpacidad(tinta, 1 - t));
+            p.drawText(caja.translated(0, sentido * paso * t), Qt::AlignVCenter | Qt::AlignRight, antes);
+            p.setPen(TaPintura::conOpacidad(tinta, t));
+            p.drawText(caja.translated(0, -sentido * paso * (1 - t)), Qt::AlignVCenter | Qt::AlignRight, n);
+            p.restore();
+        }
         derecha -= ancho + 6;
     }
     // The title, one line, cut at its end.

@@ -2,8 +2,9 @@
 // One row of the chat information panel: a tinted symbol tile, the title, the count (or a small
 // spinner while the conversation loads its first messages) and, when the row opens something, a
 // chevron. A navigable row is a button (pointing cursor, hover highlight, tooltip = its title) that
-// runs its action; a row that is not navigable is inert whatever action it holds. Painted, no
-// child widgets but the spinner. GUI thread only.
+// runs its action; a row that is not navigable is inert whatever action it holds. A changed count
+// rolls to its new figure (the old one out, the new one in, 0.26 s eased out; at once with reduced
+// motion). Painted, no child widgets but the spinner. GUI thread only.
 #include "theme/TaColor.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <optional>
 
 class TaIndicadorCarga;
+class TaValorAnimado;
 
 struct DatosFilaInfoChat {
     QString titulo;
@@ -39,6 +41,8 @@ public:
     QString valorVisible() const;
     bool muestraChevron() const { return m_datos.navegable; }
     TaIndicadorCarga *indicador() const { return m_indicador; }
+    // Whether a changed count is still rolling to its figure.
+    bool animando() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {120, kAlto}; }
@@ -53,4 +57,6 @@ private:
     std::function<void()> m_accion;
     TaIndicadorCarga *m_indicador = nullptr;
     class TaFilaPulsable *m_pulsable = nullptr;
+    TaValorAnimado *m_paso = nullptr;   // 0 -> 1 while the old count rolls out and the new one in
+    int m_conteoAntes = 0;              // the count rolling out
 };
