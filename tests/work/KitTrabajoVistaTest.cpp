@@ -16,6 +16,7 @@
 #include "theme/TaPastilla.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -130,6 +131,26 @@ TEST(KitTrabajo, MetricaPulsableYAnilloSinMovimiento)
     EXPECT_EQ(a.accessibleName(), QStringLiteral("Progreso"));
     EXPECT_EQ(a.accessibleDescription(), QStringLiteral("100 %"));
     mov.setEleccion(antes);
+}
+
+// A ring painted by a row that left its own brush set (a selected card's white band) stays a
+// ring: its middle keeps the pixels under it, the figure drawn over them.
+TEST(KitTrabajo, AnilloNoSeRellenaConElPincelQueQuedo)
+{
+    QImage img(40, 40, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(0, 90, 200));
+    QPainter p(&img);
+    p.setBrush(QColor(255, 255, 255, 230));
+    AnilloTrabajo::pintar(p, QRectF(3, 3, 34, 34), 0.5, TaColor::deArgb(0xFFFFFFFF), 4.5, QStringLiteral("50"),
+                          std::nullopt, TaColor::deArgb(0xFFFFFFFF));
+    p.end();
+    int blancos = 0;
+    for (int y = 14; y < 26; ++y)
+        for (int x = 12; x < 28; ++x)
+            blancos += img.pixelColor(x, y).lightness() > 200;
+    EXPECT_EQ(img.pixelColor(20, 12), QColor(0, 90, 200));   // above the figure, inside the track
+    EXPECT_GT(blancos, 5);                                     // the figure is there
+    EXPECT_LT(blancos, 12 * 16 / 2);                           // and no white disc behind it
 }
 
 TEST(KitTrabajo, MuestrarioClaroYOscuro)

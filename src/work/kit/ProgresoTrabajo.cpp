@@ -77,6 +77,7 @@ void AnilloTrabajo::pintar(QPainter &p, const QRectF &r, double valor, const TaC
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);   // a ring, not a disc in whatever brush the caller left set
     const ArcoAnillo a = arcoAnillo(std::min(r.width(), r.height()), trazo, valor);
     const QRectF caja(r.topLeft() + a.origen, QSizeF(a.diametro, a.diametro));
     QPen lapiz(pista(tintaTexto.has_value()), trazo, Qt::SolidLine, Qt::RoundCap);
