@@ -362,10 +362,21 @@ TEST_F(Detalles, EspacioMetricasGruposYEscriturasDeSusFilas)
     ASSERT_TRUE(esperarQue([&] { return hijo(u("grupoChat.g1")) == nullptr && hijo(u("evento.ev1")) == nullptr; }));
     EXPECT_TRUE(e.leer("empresas/e1/chats/espacio-s1").has_value());
 
-    // Unchanged model, no rebuild.
+    // Unchanged model, no rebuild; nor a task of another space (the task store's revision moves
+    // with every task of the company); a task of this space changed is shown anew.
     const int antes = v->reconstrucciones();
     emit modelo->cambio();
     EXPECT_EQ(v->reconstrucciones(), antes);
+    ASSERT_TRUE(crear("t9", mapa({{"titulo", "De otro espacio"}, {"hecha", false}, {"espacioId", "s2"}})));
+    ASSERT_TRUE(esperarQue([&] { return modelo->tareas().tarea(u("t9")) != nullptr; }));
+    girar(50);
+    EXPECT_EQ(v->reconstrucciones(), antes);
+    ASSERT_TRUE(e.escribir(ruta("t4"), mapa({{"titulo", "Sin fecha todavía"}, {"hecha", false}, {"espacioId", "s1"}})));
+    ASSERT_TRUE(esperarQue([&] {
+        auto *c = hijo<TarjetaTareaTrabajo>(u("tarjeta.t4"));
+        return c && c->tarea()->titulo == u("Sin fecha todavía");
+    }));
+    EXPECT_EQ(v->reconstrucciones(), antes + 1);
 }
 
 // The rows of a space hold their options behind a press: held 0.35 s with the pointer on the
@@ -548,6 +559,16 @@ TEST_F(Detalles, MetaContadorYTareasLigadas)
     EXPECT_EQ(vista<DetalleMetaView>()->calculosHechas(), 1);
     emit modelo->cambio();
     EXPECT_EQ(vista<DetalleMetaView>()->calculosHechas(), 1);
+    // A task of another origin renamed: nothing this goal shows changed, nothing is built.
+    const int antes = vista<DetalleMetaView>()->reconstrucciones();
+    ASSERT_TRUE(e.escribir(ruta("s1"), mapa({{"titulo", "Ticket cerrado"}, {"hecha", true}, {"origen", "Soporte"},
+                                             {"completadaTs", ts(QDateTime::currentMSecsSinceEpoch())}})));
+    ASSERT_TRUE(esperarQue([&] {
+        const TareaPtr t = modelo->tareas().tarea(u("s1"));
+        return t && t->titulo == u("Ticket cerrado");
+    }));
+    girar(50);
+    EXPECT_EQ(vista<DetalleMetaView>()->reconstrucciones(), antes);
 
     // An automatic list: the origin no goal is named after.
     modelo->setMetaSel(QStringLiteral("Soporte"));

@@ -97,7 +97,9 @@ DetalleEspacioView::Firma DetalleEspacioView::firma() const
     for (const Espacio &e : m_modelo.espacios().espacios())
         if (e.id == m_id)
             f.espacio = e;
-    f.revTareas = m_modelo.tareas().revision();
+    f.tomada = true;
+    f.tareas = {m_modelo.tareasDeEspacio(m_id)};
+    f.hoy = QDate::currentDate();
     f.dir = m_modelo.dir().personas();
     f.eventos = m_eventos.eventos();
     f.cargandoEventos = m_eventos.cargando();
@@ -114,11 +116,11 @@ DetalleEspacioView::Firma DetalleEspacioView::firma() const
 bool DetalleEspacioView::tomarFirma()
 {
     Firma f = firma();
-    if (f == m_firma && m_firma.revTareas >= 0)
+    if (f == m_firma)
         return false;
     m_firma = std::move(f);
     m_espacio = m_firma.espacio;
-    m_tareas = ordenTareasEspacio(m_modelo.tareasDeEspacio(m_id));
+    m_tareas = ordenTareasEspacio(m_firma.tareas.tareas);
     return true;
 }
 

@@ -35,8 +35,10 @@ protected:
 
 private:
     struct Firma {
+        bool tomada = false;
         std::optional<Espacio> espacio;
-        qint64 revTareas = -1;
+        TareasDeDetalle tareas;
+        QDate hoy;   // overdue counts and due dates read against today
         QHash<QString, Persona> dir;
         QList<EventoEspacio> eventos;
         bool cargandoEventos = false;

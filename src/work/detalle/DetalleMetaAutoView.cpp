@@ -26,12 +26,14 @@ bool DetalleMetaAutoView::tomarFirma()
     for (const TrabajoModelo::MetaAuto &a : m_modelo.metasAutomaticas())
         if (a.nombre == m_nombre)
             f.lista = a;
-    f.revTareas = m_modelo.tareas().revision();
+    f.tomada = true;
+    f.tareas = {m_modelo.tareasDeMeta(m_nombre)};
+    f.hoy = QDate::currentDate();
     if (f == m_firma)
         return false;
     m_firma = std::move(f);
     m_lista = m_firma.lista;
-    m_tareas = m_modelo.tareasDeMeta(m_nombre);
+    m_tareas = m_firma.tareas.tareas;
     return true;
 }
 

@@ -13,8 +13,10 @@ public:
 
 private:
     struct Firma {
+        bool tomada = false;
         std::optional<TrabajoModelo::MetaAuto> lista;
-        qint64 revTareas = -1;
+        TareasDeDetalle tareas;
+        QDate hoy;
         friend bool operator==(const Firma &, const Firma &) = default;
     };
     bool tomarFirma() override;

@@ -33,21 +33,24 @@ DetalleMetaView::DetalleMetaView(TrabajoModelo &modelo, const QString &metaId, Q
 bool DetalleMetaView::tomarFirma()
 {
     Firma f;
+    f.tomada = true;
     for (const Meta &m : m_modelo.metas().metas())
         if (m.id == m_id)
             f.meta = m;
-    f.revTareas = m_modelo.tareas().revision();
+    if (f.meta)
+        f.tareas = {m_modelo.tareasDeMeta(f.meta->nombre)};
+    f.hoy = QDate::currentDate();
     f.dir = m_modelo.dir().personas();
     if (f == m_firma)
         return false;
     m_firma = std::move(f);
     m_meta = m_firma.meta;
     if (m_meta) {
-        m_tareas = m_modelo.tareasDeMeta(m_meta->nombre);
+        m_tareas = m_firma.tareas.tareas;
         // The done count of a goal of tasks: counted once per (task revision, goal).
         const qint64 hechas = m_meta->tipo == QLatin1String("numero")
                                   ? 0
-                                  : m_memoHechas.obtener(std::make_pair(m_firma.revTareas, m_id),
+                                  : m_memoHechas.obtener(std::make_pair(m_modelo.tareas().revision(), m_id),
                                                          [&] { return contarHechas(m_tareas); });
         m_avance = avanceMetaDetalle(*m_meta, hechas, m_tareas.size());
     }

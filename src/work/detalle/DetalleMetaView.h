@@ -19,8 +19,10 @@ public:
 
 private:
     struct Firma {
+        bool tomada = false;
         std::optional<Meta> meta;
-        qint64 revTareas = -1;
+        TareasDeDetalle tareas;
+        QDate hoy;
         QHash<QString, Persona> dir;
         friend bool operator==(const Firma &, const Firma &) = default;
     };

@@ -8,6 +8,18 @@
 #include <memory>
 #include <QVBoxLayout>
 
+bool operator==(const TareasDeDetalle &a, const TareasDeDetalle &b)
+{
+    if (a.tareas.size() != b.tareas.size())
+        return false;
+    for (qsizetype i = 0; i < a.tareas.size(); ++i) {
+        const TareaPtr &x = a.tareas[i], &y = b.tareas[i];
+        if (x != y && (!x || !y || *x != *y))
+            return false;
+    }
+    return true;
+}
+
 PanelDetalle::PanelDetalle(TrabajoModelo &modelo, QWidget *parent) : QWidget(parent), m_modelo(modelo)
 {
     m_capas = new QVBoxLayout(this);

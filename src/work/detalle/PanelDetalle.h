@@ -13,6 +13,14 @@
 class PanelTrabajo;
 class QVBoxLayout;
 
+// The task records a detail shows, in their order, for its firma: equal when each is the same
+// record or an equal one, so a change to a task it does not show (the task store's revision
+// moves with every task of the company) builds nothing.
+struct TareasDeDetalle {
+    QList<TareaPtr> tareas;
+    friend bool operator==(const TareasDeDetalle &a, const TareasDeDetalle &b);
+};
+
 class PanelDetalle : public QWidget {
     Q_OBJECT
 public:
