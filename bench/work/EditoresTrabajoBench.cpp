@@ -10,6 +10,7 @@
 #include "model/TaCalendarioTrabajo.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 
@@ -98,20 +99,36 @@ void BM_EditorDeTareaPrimerCuadro(benchmark::State &state)
 {
     const BorradorTarea b = borradorEditor();
     const EntradasEditorTarea e = entradasEditor();
+    // Where the time goes, in ms per opening: built, shown (polished, laid out), painted.
+    double construir = 0, mostrar = 0, pintar = 0;
+    int veces = 0;
     for (auto _ : state) {
+        QElapsedTimer reloj;
+        reloj.start();
         auto hoja = std::make_unique<EditorTareaSheet>(e, b, b);
         hoja->setAttribute(Qt::WA_DeleteOnClose, false);
         Pinturas pinturas;
         hoja->installEventFilter(&pinturas);
+        construir += double(reloj.nsecsElapsed()) / 1e6;
+        reloj.start();
         hoja->show();
+        mostrar += double(reloj.nsecsElapsed()) / 1e6;
+        reloj.start();
         for (int vueltas = 0; pinturas.n == 0 && vueltas < 100; ++vueltas)
             QApplication::processEvents();
+        pintar += double(reloj.nsecsElapsed()) / 1e6;
+        ++veces;
         state.PauseTiming();
         if (pinturas.n == 0)
             state.SkipWithError("the sheet was never painted");
         hoja.reset();
         QApplication::processEvents();   // what deleteLater left
         state.ResumeTiming();
+    }
+    if (veces > 0) {
+        state.counters["construir_ms"] = construir / veces;
+        state.counters["mostrar_ms"] = mostrar / veces;
+        state.counters["pintar_ms"] = pintar / veces;
     }
 }
 BENCHMARK(BM_EditorDeTareaPrimerCuadro)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QSet>
 
+#include <unordered_map>
+
 namespace {
 
 // Symbol name -> Material Icons code point (the Material name beside it, for
@@ -406,6 +408,27 @@ QString glifo(const QString &simbolo)
 QIcon icono(const QString &simbolo, const QColor &color, int lado)
 {
     const qreal escala = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    // Drawn once per symbol, colour, side and pixel ratio: a sheet's lists and menus ask for the
+    // same few dozen at every opening (each a pixmap, a font and a shaped glyph).
+    struct Clave {
+        QString simbolo;
+        QRgba64 color;
+        int lado;
+        qreal escala;
+        bool operator==(const Clave &) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Clave &k) const noexcept
+        {
+            return qHashMulti(0, k.simbolo, quint64(k.color), k.lado, k.escala);
+        }
+    };
+    static std::unordered_map<Clave, QIcon, Hash> memo;
+    const Clave clave{simbolo, color.rgba64(), lado, escala};
+    if (const auto it = memo.find(clave); it != memo.end())
+        return it->second;
+    if (memo.size() >= 512)
+        memo.clear();
     QPixmap pm(QSize(lado, lado) * escala);
     pm.setDevicePixelRatio(escala);
     pm.fill(Qt::transparent);
@@ -415,7 +438,9 @@ QIcon icono(const QString &simbolo, const QColor &color, int lado)
     p.setFont(fuente(lado, true));
     p.drawText(QRectF(0, 0, lado, lado), Qt::AlignCenter, glifo(simbolo));
     p.end();
-    return QIcon(pm);
+    const QIcon r(pm);
+    memo.emplace(clave, r);
+    return r;
 }
 
 } // namespace TaIconos

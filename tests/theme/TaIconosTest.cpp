@@ -46,3 +46,21 @@ TEST(TaIconos, LaFuenteDibujaLosGlifos)
         }
     EXPECT_GT(rojos, 20);
 }
+
+// An icon asked for again is the one drawn before; another colour, side or symbol is drawn anew.
+TEST(TaIconos, IconoRepetidoEsElMismoDibujo)
+{
+    const QIcon a = TaIconos::icono(QStringLiteral("checkmark"), Qt::red, 20);
+    EXPECT_EQ(TaIconos::icono(QStringLiteral("checkmark"), Qt::red, 20).cacheKey(), a.cacheKey());
+    EXPECT_NE(TaIconos::icono(QStringLiteral("checkmark"), Qt::blue, 20).cacheKey(), a.cacheKey());
+    EXPECT_NE(TaIconos::icono(QStringLiteral("checkmark"), Qt::red, 22).cacheKey(), a.cacheKey());
+    EXPECT_NE(TaIconos::icono(QStringLiteral("xmark.circle"), Qt::red, 20).cacheKey(), a.cacheKey());
+    const QImage azul = TaIconos::icono(QStringLiteral("checkmark"), Qt::blue, 20).pixmap(20, 20).toImage();
+    bool hayAzul = false;
+    for (int y = 0; y < azul.height() && !hayAzul; ++y)
+        for (int x = 0; x < azul.width() && !hayAzul; ++x) {
+            const QColor c = azul.pixelColor(x, y);
+            hayAzul = c.alpha() > 200 && c.blue() > 200 && c.red() < 60;
+        }
+    EXPECT_TRUE(hayAzul);
+}

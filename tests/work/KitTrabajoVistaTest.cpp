@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -195,4 +196,59 @@ TEST(KitTrabajo, MuestrarioClaroYOscuro)
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
     EXPECT_FALSE(capturarPng(&w, QStringLiteral("trabajo-kit-oscuro")).isEmpty());
     TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+}
+
+// The rounded box with its hairline from kept corners gives the pixels of drawing the shape
+// directly (to the rounding of blending its translucent hairline in another order), short and
+// tall, narrow and wide, at pixel ratios 1 and 2, light and dark colours; a box too small for its
+// corners, or off whole device pixels, is drawn directly.
+TEST(KitTrabajo, RedondeadoConBordeComoDibujarlo)
+{
+    struct Caso {
+        QSize tam;
+        int radio;
+        double dpr;
+        QColor fondo, borde;
+    };
+    const Caso casos[] = {
+        {{420, 44}, 12, 1, QColor(0xFFF2F2F7), QColor(0x4A3C3C43)},   // a field
+        {{420, 260}, 12, 1, QColor(0xFF333335), QColor(0x995A5A60)},  // the description's box, dark
+        {{600, 700}, 16, 1, QColor(0xFFFFFFFF), QColor(0x4A3C3C43)},  // a group's card
+        {{33, 33}, 16, 1, QColor(0xFFFFFFFF), QColor(0x4A3C3C43)},    // just its corners and a pixel
+        {{300, 180}, 12, 2, QColor(0xFFF2F2F7), QColor(0x4A3C3C43)},
+        {{301, 181}, 12, 1.5, QColor(0xFFF2F2F7), QColor(0x4A3C3C43)}, // off whole pixels: drawn directly
+        {{20, 90}, 12, 1, QColor(0xFFF2F2F7), QColor(0x4A3C3C43)},    // too narrow: drawn directly
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 r%3 dpr%4").arg(c.tam.width()).arg(c.tam.height()).arg(c.radio).arg(c.dpr).toStdString());
+        const auto lienzo = [&] {
+            QImage img(c.tam * c.dpr, QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(c.dpr);
+            img.fill(QColor(0xFFE5E5EA));
+            return img;
+        };
+        QImage directo = lienzo();
+        {
+            QPainter p(&directo);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath forma;
+            forma.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(c.tam)).adjusted(0.25, 0.25, -0.25, -0.25), c.radio, c.radio);
+            p.fillPath(forma, c.fondo);
+            p.setPen(QPen(c.borde, 0.5));
+            p.drawPath(forma);
+        }
+        QImage guardado = lienzo();
+        {
+            QPainter p(&guardado);
+            pintarRedondeadoConBorde(p, c.tam, c.radio, c.fondo, c.borde);
+        }
+        int peor = 0;
+        for (int y = 0; y < directo.height(); ++y)
+            for (int x = 0; x < directo.width(); ++x) {
+                const QRgb a = directo.pixel(x, y), b = guardado.pixel(x, y);
+                peor = std::max({peor, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                                 std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        EXPECT_LE(peor, 2);
+    }
 }

@@ -1,5 +1,7 @@
 #include "work/editores/PiezasEditor.h"
 
+#include "work/kit/FilasTrabajo.h"
+
 #include "theme/TaApariencia.h"
 #include "theme/TaIconos.h"
 #include "theme/TaMemoriaColor.h"
@@ -86,7 +88,7 @@ QString recortarEspacios(const QString &s)
     return s.mid(i, j - i);
 }
 
-FondoRedondeado::FondoRedondeado(const TaColor &fondo, double radio, QWidget *contenido, QWidget *parent)
+FondoRedondeado::FondoRedondeado(const TaColor &fondo, int radio, QWidget *contenido, QWidget *parent)
     : QWidget(parent), m_fondo(fondo), m_radio(radio)
 {
     auto *h = new QHBoxLayout(this);
@@ -104,12 +106,7 @@ FondoRedondeado::FondoRedondeado(const TaColor &fondo, double radio, QWidget *co
 void FondoRedondeado::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath forma;
-    forma.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), m_radio, m_radio);
-    p.fillPath(forma, m_fondo.actual());
-    p.setPen(QPen(TaColor::separador().actual(), 0.5));
-    p.drawPath(forma);
+    pintarRedondeadoConBorde(p, size(), m_radio, m_fondo.actual(), TaColor::separador().actual());
 }
 
 TextoEditor::TextoEditor(const QString &texto, TaEstilo estilo, std::optional<TaColor> color, QWidget *parent)

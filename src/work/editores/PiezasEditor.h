@@ -31,14 +31,14 @@ QString recortarEspacios(const QString &s);
 class FondoRedondeado : public QWidget {
     Q_OBJECT
 public:
-    FondoRedondeado(const TaColor &fondo, double radio, QWidget *contenido, QWidget *parent = nullptr);
+    FondoRedondeado(const TaColor &fondo, int radio, QWidget *contenido, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
 
 private:
     TaColor m_fondo;
-    double m_radio;
+    int m_radio;
 };
 
 // A static text in a text style, wrapped to the width it gets, laid out from the shared shaped

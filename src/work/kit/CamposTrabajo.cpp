@@ -1,5 +1,6 @@
 #include "work/kit/CamposTrabajo.h"
 
+#include "work/kit/FilasTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 
 #include "theme/TaEstilo.h"
@@ -158,11 +159,7 @@ QSize TextoTrabajo::sizeHint() const
 void TextoTrabajo::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
-    p.setPen(QPen(TaColor::separador().actual(), 0.5));
-    p.setBrush(kAgrupado.actual());
-    p.drawPath(TaPintura::redondeado(r, 12));
+    pintarRedondeadoConBorde(p, size(), 12, kAgrupado.actual(), TaColor::separador().actual());
 }
 
 void TextoTrabajo::showEvent(QShowEvent *evento)

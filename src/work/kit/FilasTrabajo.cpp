@@ -24,30 +24,34 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
-// The card's corners, drawn once per colour pair and pixel ratio: a square of 2 × 16 + 1
-// holding the rounded rectangle with its hairline; the card is its four corners, its edges
-// stretched from the square's middle row and column, and a plain fill inside.
-QImage esquinasTarjeta(const QColor &fondo, const QColor &borde, double dpr)
+// Device pixels from a rounded rectangle's outer edge that its corner takes (the arc, the half of
+// its hairline, the antialiased pixel): past them every column (row) of the shape is the same.
+int ladoEsquina(int radio, double s) { return int(std::ceil((0.25 + radio + 0.25) * s)) + 1; }
+
+// The rounded rectangle with its hairline in a square of 2 × ladoEsquina + 1 device pixels, drawn
+// once per colour pair, radius and scale.
+QImage muestraRedondeado(const QColor &fondo, const QColor &borde, int radio, double s)
 {
     static QHash<QString, QImage> memo;
-    const QString clave = QStringLiteral("%1-%2-%3").arg(fondo.rgba()).arg(borde.rgba()).arg(dpr);
+    const QString clave = QStringLiteral("%1-%2-%3-%4").arg(fondo.rgba()).arg(borde.rgba()).arg(radio).arg(s);
     if (const auto it = memo.constFind(clave); it != memo.cend())
         return *it;
-    constexpr int kLado = 2 * 16 + 1;
-    QImage img(QSize(kLado, kLado) * dpr, QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(dpr);
+    const int lado = 2 * ladoEsquina(radio, s) + 1;
+    QImage img(lado, lado, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(0, 0, kLado, kLado).adjusted(0.25, 0.25, -0.25, -0.25);
-    const QPainterPath forma = TaPintura::redondeado(r, 16);
+    p.scale(s, s);
+    const QPainterPath forma = TaPintura::redondeado(QRectF(0, 0, lado / s, lado / s).adjusted(0.25, 0.25, -0.25, -0.25), radio);
     p.fillPath(forma, fondo);
     p.setPen(QPen(borde, 0.5));
     p.drawPath(forma);
     p.end();
-    if (memo.size() > 16)
+    if (memo.size() > 32)
         memo.clear();
     memo.insert(clave, img);
     return img;
@@ -62,33 +66,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        const double dpr = devicePixelRatioF();
-        const QImage e = esquinasTarjeta(TaColor::superficie().actual(), TaColor::separador().actual(), dpr);
-        const int w = width(), h = height();
-        constexpr int R = 16;
-        if (w < 2 * R + 1 || h < 2 * R + 1) {
-            p.setRenderHint(QPainter::Antialiasing);
-            const QPainterPath forma = TaPintura::redondeado(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), R);
-            p.fillPath(forma, TaColor::superficie().actual());
-            p.setPen(QPen(TaColor::separador().actual(), 0.5));
-            p.drawPath(forma);
-            return;
-        }
-        const auto fuente = [&](double x, double y, double ancho, double alto) {
-            return QRectF(x * dpr, y * dpr, ancho * dpr, alto * dpr);
-        };
-        // Corners.
-        p.drawImage(QRectF(0, 0, R, R), e, fuente(0, 0, R, R));
-        p.drawImage(QRectF(w - R, 0, R, R), e, fuente(R + 1, 0, R, R));
-        p.drawImage(QRectF(0, h - R, R, R), e, fuente(0, R + 1, R, R));
-        p.drawImage(QRectF(w - R, h - R, R, R), e, fuente(R + 1, R + 1, R, R));
-        // Edges, stretched from the middle.
-        p.drawImage(QRectF(R, 0, w - 2 * R, R), e, fuente(R, 0, 1, R));
-        p.drawImage(QRectF(R, h - R, w - 2 * R, R), e, fuente(R, R + 1, 1, R));
-        p.drawImage(QRectF(0, R, R, h - 2 * R), e, fuente(0, R, R, 1));
-        p.drawImage(QRectF(w - R, R, R, h - 2 * R), e, fuente(R + 1, R, R, 1));
-        // Inside.
-        p.fillRect(QRect(R, R, w - 2 * R, h - 2 * R), TaColor::superficie().actual());
+        pintarRedondeadoConBorde(p, size(), 16, TaColor::superficie().actual(), TaColor::separador().actual());
     }
 };
 
@@ -112,6 +90,49 @@ private:
 };
 
 } // namespace
+
+void pintarRedondeadoConBorde(QPainter &p, const QSize &tam, int radio, const QColor &fondo, const QColor &borde)
+{
+    // In device pixels: the painter must scale evenly, put the box's corner on a whole pixel and
+    // its size in whole pixels; otherwise (and for a box too small for its corners) drawn directly.
+    const QTransform t = p.deviceTransform();
+    const double s = t.m11();
+    const QPointF o = t.map(QPointF(0, 0));
+    const double ancho = tam.width() * s, alto = tam.height() * s;
+    const auto entero = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    const int k = ladoEsquina(radio, s);
+    if (t.type() > QTransform::TxScale || s <= 0 || t.m22() != s || !entero(o.x()) || !entero(o.y()) || !entero(ancho)
+        || !entero(alto) || ancho < 2 * k + 1 || alto < 2 * k + 1) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath forma = TaPintura::redondeado(QRectF(QPointF(0, 0), QSizeF(tam)).adjusted(0.25, 0.25, -0.25, -0.25), radio);
+        p.fillPath(forma, fondo);
+        p.strokePath(forma, QPen(borde, 0.5));
+        p.restore();
+        return;
+    }
+    const QImage m = muestraRedondeado(fondo, borde, radio, s);
+    const int x = int(std::round(o.x())), y = int(std::round(o.y()));
+    const int w = int(std::round(ancho)), h = int(std::round(alto));
+    const int d = k + 1;   // where the sample's far corners start
+    p.save();
+    // Device pixels: the world transform that makes the device transform the identity.
+    p.setWorldTransform((p.worldTransform().inverted() * t).inverted());
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Corners.
+    p.drawImage(QRect(x, y, k, k), m, QRect(0, 0, k, k));
+    p.drawImage(QRect(x + w - k, y, k, k), m, QRect(d, 0, k, k));
+    p.drawImage(QRect(x, y + h - k, k, k), m, QRect(0, d, k, k));
+    p.drawImage(QRect(x + w - k, y + h - k, k, k), m, QRect(d, d, k, k));
+    // Edges: the sample's middle column (row) repeated, nearest pixel, so nothing is blended.
+    p.drawImage(QRect(x + k, y, w - 2 * k, k), m, QRect(k, 0, 1, k));
+    p.drawImage(QRect(x + k, y + h - k, w - 2 * k, k), m, QRect(k, d, 1, k));
+    p.drawImage(QRect(x, y + k, k, h - 2 * k), m, QRect(0, k, k, 1));
+    p.drawImage(QRect(x + w - k, y + k, k, h - 2 * k), m, QRect(d, k, k, 1));
+    // Inside.
+    p.fillRect(QRect(x + k, y + k, w - 2 * k, h - 2 * k), fondo);
+    p.restore();
+}
 
 FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QString &titulo, std::optional<QString> valor,
                          double guiaEtiqueta, QWidget *contenido, QWidget *parent)

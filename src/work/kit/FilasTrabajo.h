@@ -13,6 +13,15 @@
 #include <memory>
 #include <optional>
 
+class QPainter;
+
+// A rounded rectangle of `tam` (from 0,0) filled with `fondo` and bordered by a hairline of
+// `borde`, drawn as its four corners kept as one picture per colour pair, radius and pixel ratio,
+// its edges stretched from that picture's middle and a plain fill inside: antialiased fills taller
+// than a few dozen rows go to Qt's raster thread pool, which a first paint waits for. A shape too
+// small for its corners is drawn directly.
+void pintarRedondeadoConBorde(QPainter &p, const QSize &tam, int radio, const QColor &fondo, const QColor &borde);
+
 class QVBoxLayout;
 class QHBoxLayout;
 class QLabel;
