@@ -32,6 +32,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QListView>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -157,7 +159,7 @@ struct Muro {
     db::Database base{std::make_unique<db::TransporteMemoria>(servidor)};
     FeedModelo modelo{base};
     ListaMuroModelo *filas = nullptr;
-    QListView vista;
+    VistaMuro vista;
     DelegadoMuro *delegado = nullptr;
 
     // `cuantos` posts of the five kinds in turn (photos as text), or all of kind `tipo`, numbered
@@ -201,6 +203,62 @@ void BM_TarjetaRepintada(benchmark::State &state)
     state.counters["pintadasDeNuevo"] = double(m.delegado->tarjetasPintadas() - antes);
 }
 BENCHMARK(BM_TarjetaRepintada)->Unit(benchmark::kMicrosecond);
+
+// The regions the list's viewport is asked to paint (what the wall really repaints).
+struct RegionesPintadas : QObject {
+    QRegion ultima;
+    qint64 filas = 0;   // device rows painted, summed
+    int veces = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            ultima = static_cast<QPaintEvent *>(e)->region();
+            filas += ultima.boundingRect().height();
+            ++veces;
+        }
+        return false;
+    }
+};
+
+// A kept card painted again as the wall does it, through the list: argument 0, the whole card (the
+// window uncovered, the wall's rows laid out again); 1, the pointer going from the card's heart to
+// its comment button (the region the wall asks to be painted for that, the boxes of both buttons).
+// Each repaint is the list's paint of that region (the canvas around the card, the card's kept
+// picture cut to the region, the wash under the pointer) and its flush to the window's backing store.
+void BM_TarjetaRepintadaEnLaVista(benchmark::State &state)
+{
+    const bool encima = state.range(0) != 0;
+    Muro m(40);
+    const int fila = 5;
+    m.vista.scrollTo(m.filas->index(fila), QAbstractItemView::PositionAtCenter);
+    m.vista.viewport()->repaint();
+    const QRect r = m.vista.visualRect(m.filas->index(fila));
+    const DisenoTarjetaPost &d = m.delegado->diseno(m.filas->filas().at(fila), r.width(), false);
+    RegionesPintadas regiones;
+    m.vista.viewport()->installEventFilter(&regiones);
+    QRegion region = r;
+    if (encima) {
+        auto mover = [&](ZonaPost z) {
+            const QPointF en = d.zona(z)->rect.center() + r.topLeft();
+            QMouseEvent e(QEvent::MouseMove, en, m.vista.viewport()->mapToGlobal(en), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(m.vista.viewport(), &e);
+            for (int k = 0; k < 5; ++k)
+                QCoreApplication::processEvents();
+        };
+        mover(ZonaPost::reaccionar);
+        regiones.ultima = {};
+        mover(ZonaPost::comentar);
+        region = regiones.ultima;
+    }
+    const int antes = m.delegado->tarjetasPintadas();
+    for (auto _ : state)
+        m.vista.viewport()->repaint(region);
+    state.counters["pintadasDeNuevo"] = double(m.delegado->tarjetasPintadas() - antes);
+    state.counters["pixeles"] = double(region.boundingRect().width() * region.boundingRect().height());
+    state.SetLabel(encima ? "del corazón al comentario" : "la tarjeta entera");
+}
+BENCHMARK(BM_TarjetaRepintadaEnLaVista)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The first frame of a card made ahead, by kind (text, backdrop, photo, announcement,
 // recognition): the wall shows, the card lies just below the visible ones, the event loop turns
@@ -265,20 +323,29 @@ void BM_TarjetaAdelantadaPrimeraPintura(benchmark::State &state)
 BENCHMARK(BM_TarjetaAdelantadaPrimeraPintura)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->Iterations(kVueltasAdelante);
 
 // Argument 1: the event loop turns once between frames (the idle turns that make cards ahead run
-// there, outside the frame's time; their time per frame is reported apart).
+// there, outside the frame's time; their time per frame is reported apart). Argument 2: as the
+// window paints a scroll (the backing store's pixels moved, the strip uncovered painted and
+// flushed, the update the scroll posted sent at once), with the event loop turning between frames;
+// arguments 0 and 1 paint the whole viewport every frame.
 void BM_Desplazar1000(benchmark::State &state)
 {
     const bool entreCuadros = state.range(0) != 0;
+    const bool comoLaVentana = state.range(0) == 2;
     Muro m(1000);
     QScrollBar *barra = m.vista.verticalScrollBar();
     qint64 cuadros = 0, ns = 0, nsEntre = 0;
     std::vector<qint64> tiempos;
     tiempos.reserve(600);
+    RegionesPintadas regiones;
+    m.vista.viewport()->installEventFilter(&regiones);
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         barra->setValue(barra->value() + 120 > barra->maximum() ? 0 : barra->value() + 120);
-        m.vista.viewport()->repaint();
+        if (comoLaVentana)
+            QCoreApplication::sendPostedEvents(&m.vista, QEvent::UpdateRequest);
+        else
+            m.vista.viewport()->repaint();
         const qint64 e = t.nsecsElapsed();
         ns += e;
         tiempos.push_back(e);
@@ -302,8 +369,10 @@ void BM_Desplazar1000(benchmark::State &state)
         state.counters["sobre16ms"] = double(std::count_if(tiempos.begin(), tiempos.end(), [](qint64 v) { return v > 16'666'667; }));
     }
     state.counters["filas"] = double(m.filas->rowCount());
+    // Rows of pixels painted a frame (the viewport is 900 high).
+    state.counters["filasPintadas"] = cuadros ? double(regiones.filas) / double(cuadros) : 0;
 }
-BENCHMARK(BM_Desplazar1000)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_Desplazar1000)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 // The wall's first screen: a first page of 25 posts (new ones every run) delivered to a wall just
 // made, to its first painted frame; the idle turns after it (cards made ahead) reported apart.

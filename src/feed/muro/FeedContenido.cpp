@@ -288,7 +288,7 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
 
     m_ultimos = new UltimosComentarios(modelo.db(), this);
     m_filas = new ListaMuroModelo(modelo, this);
-    m_lista = new QListView(this);
+    m_lista = new VistaMuro(this);
     m_lista->setObjectName(QStringLiteral("listaMuro"));
     m_lista->setModel(m_filas);
     m_delegado = new DelegadoMuro(*m_filas, m_lista, m_ultimos);

@@ -24,6 +24,7 @@
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaFormaGuardada.h"
 #include "theme/TaMovimiento.h"
 #include "theme/TaPintura.h"
 #include "theme/TaValorAnimado.h"
@@ -35,12 +36,14 @@
 #include <QHelpEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 QList<FilaMuro> filasMuro(FeedModelo &modelo)
 {
@@ -289,6 +292,10 @@ DelegadoMuro::DelegadoMuro(ListaMuroModelo &filas, QListView *vista, UltimosCome
     if (m_vista) {
         m_vista->viewport()->installEventFilter(this);
         m_vista->viewport()->setMouseTracking(true);
+        // The viewport paints all its pixels (the canvas colour where no card is, see
+        // pintarLienzo), so a scroll moves what shows and paints only the strip it uncovers,
+        // instead of the whole wall over the parent's background.
+        m_vista->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     }
     if (m_ultimos)
         connect(m_ultimos, &UltimosComentarios::llegaron, this, [this](const QString &id) {
@@ -607,11 +614,28 @@ void DelegadoMuro::paint(QPainter *p, const QStyleOptionViewItem &opcion, const 
         if (const ZonaTarjeta *z = d.zona(m_encimaZona); z && z->activa) {
             p->save();
             p->setRenderHint(QPainter::Antialiasing);
-            p->setPen(Qt::NoPen);
-            p->setBrush(FeedAccionIcono::colorRealce());
-            p->drawPath(TaPintura::redondeado(z->rect.translated(r.topLeft()), FeedAccionIcono::kRadio));
+            const QRectF caja = z->rect.translated(r.topLeft());
+            const QColor realce = FeedAccionIcono::colorRealce();
+            auto lavar = [&realce](QPainter &q, const QRectF &x) {
+                q.setPen(Qt::NoPen);
+                q.setBrush(realce);
+                q.drawPath(TaPintura::redondeado(x, FeedAccionIcono::kRadio));
+            };
+            // From a kept picture of the wash (a fill blends the same copied): rasterising the
+            // rounded box was most of a hover's repaint.
+            TaFormaGuardada::Clave k;
+            k << 'w' << realce << FeedAccionIcono::kRadio;
+            if (!TaFormaGuardada::pintar(*p, caja, k, lavar))
+                lavar(*p, caja);
             p->restore();
         }
+}
+
+void VistaMuro::verticalScrollbarValueChanged(int valor)
+{
+    // What QAbstractItemView does there, without tracking the row under the pointer.
+    if (model() && verticalScrollBar()->maximum() == valor && model()->canFetchMore(rootIndex()))
+        model()->fetchMore(rootIndex());
 }
 
 void DelegadoMuro::ponerEncima(const QString &id, ZonaPost zona)
@@ -619,21 +643,81 @@ void DelegadoMuro::ponerEncima(const QString &id, ZonaPost zona)
     if (id == m_encimaId && (id.isEmpty() || zona == m_encimaZona))
         return;
     const QString antes = m_encimaId;
+    const ZonaPost zonaAntes = m_encimaZona;
     m_encimaId = id;
     m_encimaZona = zona;
     if (!m_vista)
         return;
-    for (const QString &x : {antes, id}) {
+    // Only the buttons' boxes change (the wash under the pointer): the card around them is the
+    // same kept picture, so only those boxes are painted again (one rectangle when both are on
+    // one card: the list paints one rectangle as a plain copy of the picture's rows).
+    auto caja = [this](const QString &x, ZonaPost z) -> QRect {
         const int fila = x.isEmpty() ? -1 : m_filas.filaDe(x);
-        if (fila >= 0)
-            m_vista->viewport()->update(m_vista->visualRect(m_filas.index(fila)));
+        if (fila < 0)
+            return {};
+        const QRect r = m_vista->visualRect(m_filas.index(fila));
+        const auto it = m_cache.constFind(x);
+        const ZonaTarjeta *zt = it == m_cache.constEnd() ? nullptr : it->d.zona(z);
+        return zt ? zt->rect.translated(r.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1) & r : r;
+    };
+    const QRect a = caja(antes, zonaAntes), b = caja(id, zona);
+    if (antes == id)
+        m_vista->viewport()->update(a | b);
+    else
+        for (const QRect &x : {a, b})
+            if (!x.isEmpty())
+                m_vista->viewport()->update(x);
+}
+
+void DelegadoMuro::pintarLienzo(const QRegion &region) const
+{
+    if (!m_vista || region.isEmpty())
+        return;
+    // The cards cover their rectangles with their kept pictures (opaque, their rounded corners
+    // over the canvas colour): the canvas is filled only around them.
+    QRegion resto = region;
+    const QRect caja = region.boundingRect();
+    const QList<FilaMuro> &filas = m_filas.filas();
+    const QModelIndex primera = m_vista->indexAt(QPoint(m_vista->viewport()->width() / 2, caja.top()));
+    QItemSelectionModel *seleccion = m_vista->selectionModel();
+    for (int i = primera.isValid() ? primera.row() : int(filas.size()); i < filas.size(); ++i) {
+        const QModelIndex indice = m_filas.index(i);
+        const QRect r = m_vista->visualRect(indice);
+        if (r.top() > caja.bottom())
+            break;
+        const FilaMuro &f = filas.at(i);
+        if (f.tipo != FilaMuro::Tipo::post || !f.post || r.isEmpty())
+            continue;
+        const QRectF t = diseno(f, r.width(), seleccion && seleccion->isSelected(indice)).tarjeta.translated(r.topLeft());
+        resto -= QRect(QPoint(int(std::ceil(t.left())), int(std::ceil(t.top()))),
+                       QPoint(int(std::floor(t.right())) - 1, int(std::floor(t.bottom())) - 1));
     }
+    if (resto.isEmpty())
+        return;
+    QPainter p(m_vista->viewport());
+    const QColor lienzo = TaColor::lienzo().actual();
+    for (const QRect &x : resto)
+        p.fillRect(x, lienzo);
 }
 
 bool DelegadoMuro::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (!m_vista || objeto != m_vista->viewport())
         return QStyledItemDelegate::eventFilter(objeto, evento);
+    switch (evento->type()) {
+    case QEvent::Paint:
+        pintarLienzo(static_cast<QPaintEvent *>(evento)->region());
+        return false;
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::HoverLeave:
+        // The cards show no hover state of their row (the wash of the button under the pointer
+        // follows the mouse moves below): the list's own hover tracking would paint both whole
+        // cards again each time the pointer goes from one to the next.
+        return true;
+    default:
+        break;
+    }
     // A held press being handed to the list went through this filter already.
     if (m_deslizar->reenviando())
         return false;
@@ -686,6 +770,10 @@ bool DelegadoMuro::eventFilter(QObject *objeto, QEvent *evento)
         const Qt::CursorShape forma = mano ? Qt::PointingHandCursor : Qt::ArrowCursor;
         if (m_vista->viewport()->cursor().shape() != forma)
             m_vista->viewport()->setCursor(forma);
+        // A move with no button held is the pointer passing over the cards: the list would only
+        // track its hover row with it, painting both whole cards again from one to the next.
+        if (raton->buttons() == Qt::NoButton)
+            return true;
         break;
     }
     case QEvent::MouseButtonRelease:

@@ -11,6 +11,7 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QImage>
+#include <QListView>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -21,7 +22,6 @@ class FeedModelo;
 class DeslizarMuro;
 class TaValorAnimado;
 struct BotonDeslizarPost;
-class QListView;
 struct FeedComentario;
 namespace db {
 class Database;
@@ -96,6 +96,17 @@ private:
     QHash<QString, qint64> m_pendientes;   // post -> count, waiting for the timer
     QTimer m_temporizador;
     int m_consultas = 0;
+};
+
+// The wall's list view. A scroll does not look for the row under a pointer that stayed still: the
+// cards show no hover state of their row (the delegate follows the pointer's moves itself), and
+// the list would paint both whole cards again on every step of a scroll.
+class VistaMuro : public QListView {
+public:
+    using QListView::QListView;
+
+protected:
+    void verticalScrollbarValueChanged(int valor) override;
 };
 
 class DelegadoMuro : public QStyledItemDelegate {
@@ -188,6 +199,8 @@ private:
     ContextoTarjeta contexto(bool seleccionado, const QString &postId, qint64 comentarios) const;
     quint64 claveContexto(const FeedPost &post) const;
     void pintarMas(QPainter &p, const QRectF &r) const;
+    // The canvas colour over the part of the viewport's `region` that no card covers.
+    void pintarLienzo(const QRegion &region) const;
 
     ListaMuroModelo &m_filas;
     QPointer<QListView> m_vista;
