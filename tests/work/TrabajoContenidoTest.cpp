@@ -746,3 +746,35 @@ TEST_F(Pantalla, PulsacionLargaAbreElMenuDeLaFila)
     girar(500);
     EXPECT_EQ(pedido, QPoint(-1, -1));
 }
+
+// The header's subtitle (the day and the counts of the tasks tab) never runs under the header's
+// buttons: cut with "…" to the width it is given, whole in its tooltip, whole again with room.
+TEST_F(Pantalla, SubtituloRecortadoAlAnchoDeLaCabecera)
+{
+    const qint64 ayer = QDateTime::currentDateTime().addDays(-1).toMSecsSinceEpoch();
+    ASSERT_TRUE(crear("t1", db::Value::map({{"titulo", db::Value("Pagar la luz")}, {"hecha", db::Value(false)},
+                                            {"venceTs", db::Value(db::Timestamp::fromMillis(ayer))},
+                                            {"responsables", db::Value(db::Array{db::Value(ana.toStdString())})}})));
+    ASSERT_TRUE(crear("t2", db::Value::map({{"titulo", db::Value("Llamar")}, {"hecha", db::Value(false)},
+                                            {"responsables", db::Value(db::Array{db::Value(ana.toStdString())})}})));
+    QLabel *sub = pantalla->subtitulo();
+    ASSERT_TRUE(esperarQue([&] { return modelo->subtituloNativo().endsWith(QStringLiteral("1 vencidas")); }));
+    auto *fechas = pantalla->findChild<QToolButton *>(QStringLiteral("trabajo.lista.fechas"));
+    ASSERT_NE(fechas, nullptr);
+
+    pantalla->setFixedWidth(260);
+    ASSERT_TRUE(esperarQue([&] { return sub->width() < sub->fontMetrics().horizontalAdvance(modelo->subtituloNativo()); }));
+    EXPECT_LT(sub->geometry().right(), fechas->geometry().left());
+    ASSERT_TRUE(sub->text().endsWith(QStringLiteral("…"))) << sub->text().toStdString();
+    EXPECT_TRUE(modelo->subtituloNativo().startsWith(sub->text().chopped(1)));
+    EXPECT_LE(sub->fontMetrics().horizontalAdvance(sub->text()), sub->contentsRect().width());
+    EXPECT_EQ(sub->toolTip(), modelo->subtituloNativo());
+    capturarPng(ventana.get(), "pantalla_trabajo_subtitulo_estrecho_claro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    capturarPng(ventana.get(), "pantalla_trabajo_subtitulo_estrecho_oscuro");
+
+    pantalla->setFixedWidth(520);
+    ASSERT_TRUE(esperarQue([&] { return sub->text() == modelo->subtituloNativo(); }));
+    EXPECT_TRUE(sub->toolTip().isEmpty());
+    EXPECT_LT(sub->geometry().left() + sub->fontMetrics().horizontalAdvance(sub->text()), fechas->geometry().left());
+}

@@ -132,6 +132,11 @@ TrabajoContenido::TrabajoContenido(TrabajoModelo &modelo, QWidget *parent) : QWi
     m_subtitulo = new QLabel(this);
     m_subtitulo->setObjectName(QStringLiteral("subtituloTrabajo"));
     taEstilo(m_subtitulo, TaEstilo::nota, TaColor::etiqueta2());
+    // The counts of the tasks tab can be longer than the header leaves beside its buttons: the
+    // label takes the width it is given (instead of asking for its whole text and running under
+    // the buttons) and shows the text cut with "…", whole in its tooltip.
+    m_subtitulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_subtitulo->installEventFilter(this);
     textos->addWidget(m_titulo);
     textos->addWidget(m_subtitulo);
     cabecera->addLayout(textos, 1);
@@ -395,9 +400,8 @@ void TrabajoContenido::refrescar()
     const QString titulo = m_modelo.empresaId().isEmpty() ? QStringLiteral("Trabajo") : m_modelo.tituloNativo();
     if (m_titulo->text() != titulo)
         m_titulo->setText(titulo);
-    const QString sub = m_modelo.empresaId().isEmpty() ? QString() : m_modelo.subtituloNativo();
-    if (m_subtitulo->text() != sub)
-        m_subtitulo->setText(sub);
+    m_subtituloCompleto = m_modelo.empresaId().isEmpty() ? QString() : m_modelo.subtituloNativo();
+    ponerSubtitulo();
     for (int i = 0; i < m_pestanas.size(); ++i)
         m_pestanas[i]->setChecked(i == p);
     m_busqueda->setPlaceholderText(promptBusqueda(p));
@@ -510,6 +514,24 @@ void TrabajoContenido::resizeEvent(QResizeEvent *evento)
 {
     QWidget::resizeEvent(evento);
     colocarFlotantes();
+}
+
+bool TrabajoContenido::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == m_subtitulo && evento->type() == QEvent::Resize)
+        ponerSubtitulo();
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void TrabajoContenido::ponerSubtitulo()
+{
+    const QString visible =
+        m_subtitulo->fontMetrics().elidedText(m_subtituloCompleto, Qt::ElideRight, m_subtitulo->contentsRect().width());
+    if (m_subtitulo->text() != visible)
+        m_subtitulo->setText(visible);
+    const QString ayuda = visible == m_subtituloCompleto ? QString() : m_subtituloCompleto;
+    if (m_subtitulo->toolTip() != ayuda)
+        m_subtitulo->setToolTip(ayuda);
 }
 
 void TrabajoContenido::colocarFlotantes()

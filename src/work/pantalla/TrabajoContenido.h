@@ -102,9 +102,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void refrescar();
+    void ponerSubtitulo();
     void refrescarPanel();
     void atenderHoja();
     void atenderConfirmaciones();
@@ -131,6 +133,7 @@ private:
 
     QLabel *m_titulo = nullptr;
     QLabel *m_subtitulo = nullptr;
+    QString m_subtituloCompleto;   // what the model says; the label shows it cut to its width
     QList<QToolButton *> m_pestanas;
     QToolButton *m_fechas = nullptr;
     QToolButton *m_completadas = nullptr;
