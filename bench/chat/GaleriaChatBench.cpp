@@ -1,9 +1,15 @@
 // The chat gallery of 1,000 pictures: one scroll step of the grid (a row of tiles, then the
 // viewport repainted), with the thumbnails already in the memory cache (what scrolling looks
 // like once they were decoded, off the GUI thread) and with none there yet (placeholders while
-// they are asked for). Aim: a frame well under 16.7 ms (60 frames a second).
+// they are asked for). Aim: a frame well under 16.7 ms (60 frames a second). A third one scrolls
+// over 1,000 JPEG files on disk with the event loop turning, so the thumbnails are read and decoded
+// by the image pipeline's threads while the grid moves: the GUI thread's time per frame (a step,
+// the repaint and whatever arrived from those threads), its slowest frame, and how many tiles
+// showed their picture by the end.
 #include "chat/info/HojaGaleriaChat.h"
 #include "media/TaCacheImagenes.h"
+#include "media/TaPintorImagenes.h"
+#include "media/TaTuberiaImagen.h"
 #include "model/TaMiniatura.h"
 
 #include "EjecutarBench.h"
@@ -11,7 +17,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
@@ -70,6 +78,65 @@ void desplazar(benchmark::State &state, bool enCache)
                        .toStdString());
     TaMiniatura::fijarPrefijoDescarga(antes);
 }
+
+// 1,000 different JPEG files (photos of 640 x 480 with some detail, so decoding costs what a
+// photo's does), made once per run.
+const QList<Mensaje> &milArchivos()
+{
+    static QTemporaryDir carpeta;
+    static QList<Mensaje> r;
+    if (!r.isEmpty())
+        return r;
+    // A folder of the app's own, as its disk copies are (a member's file: link never loads).
+    TaTuberiaImagen::compartida().permitirCarpeta(carpeta.path());
+    QImage img(640, 480, QImage::Format_RGB32);
+    for (int i = 0; i < 1000; ++i) {
+        for (int y = 0; y < img.height(); ++y) {
+            auto *fila = reinterpret_cast<QRgb *>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                fila[x] = qRgb((x * 3 + i * 17) & 255, (y * 5 + x / 7) & 255, ((x ^ y) + i) & 255);
+        }
+        const QString ruta = carpeta.filePath(QStringLiteral("foto%1.jpg").arg(i));
+        img.save(ruta, "JPEG", 80);
+        Mensaje m;
+        m.id = QStringLiteral("d%1").arg(i);
+        m.tipo = QStringLiteral("imagen");
+        m.url = QUrl::fromLocalFile(ruta).toString();
+        r << m;
+    }
+    return r;
+}
+
+void BM_GaleriaDesplazarDecodificando(benchmark::State &state)
+{
+    const QList<Mensaje> &fotos = milArchivos();
+    TaCacheImagenes::compartida().vaciar();
+    HojaGaleriaChat h(QStringLiteral("Fotos y videos"), {});
+    h.resize(640, 600);
+    h.show();
+    int llegadas = 0;
+    if (auto *imagenes = h.findChild<TaPintorImagenes *>())
+        QObject::connect(imagenes, &TaPintorImagenes::llego, &h, [&] { ++llegadas; });
+    h.fijarMensajes(fotos);
+    QApplication::processEvents();
+    QScrollBar *barra = h.lista()->verticalScrollBar();
+    const int paso = (HojaGaleriaChat::kLado + HojaGaleriaChat::kEspacio) / 3;   // a third of a row a frame
+    int y = 0;
+    double peor = 0;
+    QElapsedTimer reloj;
+    for (auto _ : state) {
+        reloj.start();
+        y = y + paso > barra->maximum() ? 0 : y + paso;
+        barra->setValue(y);
+        h.lista()->viewport()->repaint();
+        QApplication::processEvents();   // the decoded thumbnails that came back, and their repaints
+        peor = std::max(peor, reloj.nsecsElapsed() / 1e6);
+    }
+    state.counters["peor_ms"] = peor;
+    state.counters["miniaturas_llegadas"] = llegadas;
+    state.SetLabel("un paso de desplazamiento con el bucle de eventos, 1.000 JPEG leídos y decodificados fuera del hilo de la interfaz");
+}
+BENCHMARK(BM_GaleriaDesplazarDecodificando)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 void BM_GaleriaDesplazarEnCache(benchmark::State &state) { desplazar(state, true); }
 BENCHMARK(BM_GaleriaDesplazarEnCache)->Unit(benchmark::kMillisecond);
