@@ -144,7 +144,18 @@ void TrabajoModelo::moverResumen(int pasos)
 void TrabajoModelo::setEspacioSel(const std::optional<QString> &id) { poner(m_espacioSel, id); }
 void TrabajoModelo::setMetaSel(const std::optional<QString> &id) { poner(m_metaSel, id); }
 void TrabajoModelo::setHabitoSel(const std::optional<QString> &id) { poner(m_habitoSel, id); }
-void TrabajoModelo::setAviso(const std::optional<QString> &a) { poner(m_aviso, a); }
+void TrabajoModelo::setAviso(const std::optional<QString> &a, const QString &titulo)
+{
+    // Both are set before the signal: whoever it wakes reads both.
+    const bool otroTitulo = m_tituloAviso != titulo;
+    m_tituloAviso = titulo;
+    if (m_aviso != a) {
+        m_aviso = a;
+        emit cambio();
+    } else if (otroTitulo) {
+        emit cambio();
+    }
+}
 void TrabajoModelo::setTareaAEntregar(const std::optional<Tarea> &t) { poner(m_tareaAEntregar, t); }
 
 bool TrabajoModelo::filtrosActivos() const
@@ -513,7 +524,7 @@ QCoro::Task<> TrabajoModelo::borrarEspacio(Espacio e)
     if ((r.tipo == T::parcial || r.tipo == T::listo) && m_espacioSel == e.id)
         setEspacioSel(std::nullopt);
     if (r.tipo != T::listo)
-        setAviso(r.texto);
+        setAviso(r.texto, QStringLiteral("Espacio"));
 }
 
 void TrabajoModelo::crearEvento(const QString &titulo, const QDateTime &fecha, const QString &tipo, const QString &espacioId)

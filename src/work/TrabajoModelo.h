@@ -111,8 +111,10 @@ public:
     const std::optional<QString> &habitoSel() const { return m_habitoSel; }
     void setHabitoSel(const std::optional<QString> &id);
     std::optional<Habito> habitoActual() const;
+    // The one-line notice the screen shows in an alert, and that alert's title.
     const std::optional<QString> &aviso() const { return m_aviso; }
-    void setAviso(const std::optional<QString> &a);
+    const QString &tituloAviso() const { return m_tituloAviso; }
+    void setAviso(const std::optional<QString> &a, const QString &titulo = QStringLiteral("Trabajo"));
     const std::optional<Tarea> &tareaAEntregar() const { return m_tareaAEntregar; }
     void setTareaAEntregar(const std::optional<Tarea> &t);
     const std::optional<HojaTrabajo> &hoja() const { return m_hoja; }
@@ -318,6 +320,7 @@ private:
     std::optional<QString> m_metaSel;
     std::optional<QString> m_habitoSel;
     std::optional<QString> m_aviso;
+    QString m_tituloAviso = QStringLiteral("Trabajo");
     std::optional<Tarea> m_tareaAEntregar;
     std::optional<HojaTrabajo> m_hoja;
     std::optional<Espacio> m_espacioAEliminar;

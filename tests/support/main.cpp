@@ -1,12 +1,15 @@
 // GoogleTest main for every area: a QApplication on the offscreen platform
-// (unless the caller chose another), Spanish locale, the app's names.
+// (unless the caller chose another), Spanish locale, the app's names, and a
+// settings folder of its own.
 #include "media/TaPruebaPdf.h"
 #include "service/ProcesoCopias.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 
 int main(int argc, char **argv)
 {
@@ -18,6 +21,12 @@ int main(int argc, char **argv)
         return r;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // CTest runs every test as its own process, many at once: with one shared settings file a
+    // test that stores a choice (reduced motion, the appearance) changed what another one read.
+    // Each process gets an empty folder; the desktop's own settings are not read either.
+    QTemporaryDir ajustes;
+    if (ajustes.isValid())
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(ajustes.path()));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tandelo"));

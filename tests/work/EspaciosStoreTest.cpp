@@ -152,6 +152,7 @@ TEST_F(Espacios, ElModeloMuestraElResultado)
     m.setEspacioSel(QStringLiteral("s1"));
     QCoro::waitFor(m.borrarEspacio(s1));
     EXPECT_EQ(m.aviso(), EspaciosStore::kConTareas);
+    EXPECT_EQ(m.tituloAviso(), QStringLiteral("Espacio"));
     EXPECT_EQ(m.espacioSel(), QStringLiteral("s1"));
     servidor.documentos().erase(db::Path::parse("empresas/e1/tareas/t1").value());
     m.setAviso(std::nullopt);

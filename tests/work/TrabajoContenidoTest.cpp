@@ -118,9 +118,11 @@ TEST_F(Pantalla, RechazoDeLaPuertaYHojasQueAunNoExisten)
     pantalla->alertaAviso()->buttons().first()->click();
     ASSERT_TRUE(esperarQue([&] { return !pantalla->alertaAviso(); }));
     EXPECT_FALSE(modelo->aviso());
-    // A notice cleared by other code takes its alert with it.
-    modelo->setAviso(QStringLiteral("Otro aviso"));
+    // A notice with its own title (a space's deletion says "Espacio"); one cleared by other code
+    // takes its alert with it.
+    modelo->setAviso(QStringLiteral("Otro aviso"), QStringLiteral("Espacio"));
     ASSERT_TRUE(esperarQue([&] { return pantalla->alertaAviso() != nullptr; }));
+    EXPECT_EQ(pantalla->alertaAviso()->windowTitle(), QStringLiteral("Espacio"));
     modelo->setAviso(std::nullopt);
     ASSERT_TRUE(esperarQue([&] { return !pantalla->alertaAviso(); }));
 

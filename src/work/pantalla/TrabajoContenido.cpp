@@ -678,9 +678,10 @@ void TrabajoContenido::atenderAviso()
     if (m_aviso) {
         if (m_aviso->text() != *aviso)
             m_aviso->setText(*aviso);
+        m_aviso->setWindowTitle(m_modelo.tituloAviso());
         return;
     }
-    auto *caja = new QMessageBox(QMessageBox::Information, QStringLiteral("Trabajo"), *aviso, QMessageBox::NoButton, this);
+    auto *caja = new QMessageBox(QMessageBox::Information, m_modelo.tituloAviso(), *aviso, QMessageBox::NoButton, this);
     caja->setObjectName(QStringLiteral("avisoTrabajo"));
     caja->setWindowModality(Qt::WindowModal);
     caja->addButton(QStringLiteral("Entendido"), QMessageBox::RejectRole);
