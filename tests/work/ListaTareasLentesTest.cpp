@@ -3,6 +3,7 @@
 // completed history, the pointing hand over what a click acts on, and the drag's image.
 #include "work/FechasTrabajo.h"
 #include "work/pantalla/PanelTareasTrabajo.h"
+#include "work/pantalla/TiraDias.h"
 
 #include "PantallaTrabajo.h"
 #include "support/CapturaPng.h"
@@ -11,7 +12,10 @@
 
 #include "media/TaCacheImagenes.h"
 
+#include <QDrag>
 #include <QLabel>
+#include <QMimeData>
+#include <QTimer>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -261,5 +265,47 @@ TEST(ListaTareasLentes, FotoEnLasCarasDeLaFila)
             EXPECT_EQ(c, QColor(0, 200, 0)) << a.nombre.toStdString();
         else
             EXPECT_EQ(c, QColor::fromRgba(a.color)) << a.nombre.toStdString();
+    }
+}
+
+// A task row drags out as its task from the first press, whether or not it was the selected row
+// (the press selects it and opens its detail), also when newer records of the list's tasks come
+// in between the press and the move; a second row pressed afterwards drags its own.
+TEST_F(Pantalla, UnaFilaSeArrastraDesdeLaPrimeraPulsacion)
+{
+    const std::optional<QString> a = crearDesdeCampo(QStringLiteral("Amasar"));
+    const std::optional<QString> b = crearDesdeCampo(QStringLiteral("Hornear"));
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(esperarQue([&] { return !filaRect(*a).isEmpty() && !filaRect(*b).isEmpty(); }));
+    modelo->setTareaSel(std::nullopt);
+    girar(100);
+    QWidget *vp = pantalla->lista()->viewport();
+    for (const QString &id : {*a, *b, *b}) {
+        SCOPED_TRACE(id.toStdString());
+        ASSERT_TRUE(esperarQue([&] { return !filaRect(id).isEmpty(); }));
+        const int fila = pantalla->filas()->filaDe(id);
+        const QPoint desde = pantalla->delegado()->disposicion(fila, filaRect(id), false).titulo.center().toPoint();
+        QTest::mousePress(vp, Qt::LeftButton, {}, desde);
+        EXPECT_EQ(modelo->tareaSel(), id);
+        // Before the pointer moves, a change to the other task comes back from the service (as a
+        // write's echo or another copy's change would): the list gets newer records, same rows.
+        const QString otra = id == *a ? *b : *a;
+        const bool favorita = modelo->tareas().tarea(otra)->favorito;
+        modelo->tareas().alternarFavorito(*modelo->tareas().tarea(otra));
+        ASSERT_TRUE(esperarQue([&] {
+            const int f = pantalla->filas()->filaDe(otra);
+            return f >= 0 && pantalla->filas()->filas()[f].tarea->favorito != favorita;
+        }));
+        ASSERT_EQ(pantalla->filas()->filaDe(id), fila);
+        for (const QPoint &paso : {QPoint(0, -10), QPoint(0, -40)}) {
+            QMouseEvent mueve(QEvent::MouseMove, desde + paso, vp->mapToGlobal(desde + paso), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(vp, &mueve);
+        }
+        // Offscreen the drag ends at once; its object waits for the event loop to go.
+        const QDrag *d = pantalla->lista()->findChild<QDrag *>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(QString::fromUtf8(d->mimeData()->data(QString::fromLatin1(kMimeTareaTrabajo))), id);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, desde + QPoint(0, -40));
+        ASSERT_TRUE(esperarQue([&] { return pantalla->lista()->findChild<QDrag *>() == nullptr; }));
     }
 }

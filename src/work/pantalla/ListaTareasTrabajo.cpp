@@ -189,6 +189,20 @@ void ListaTareasTrabajo::refrescar()
     }
     if (nuevas == m_filas)
         return;
+    // The same rows with newer records (the echo of a write, a change made in another copy): the
+    // rows stay what they are, so the row under a press, the selection and a drag about to start
+    // from it survive (a reset dropped them: a task pressed and dragged at once did not drag).
+    const auto mismaFila = [](const FilaListaTrabajo &a, const FilaListaTrabajo &b) {
+        return a.seccion == b.seccion && a.id == b.id && (a.tarea ? a.tarea->id : QString()) == (b.tarea ? b.tarea->id : QString())
+            && bool(a.tarea) == bool(b.tarea) && a.porAceptar == b.porAceptar && a.seguimiento == b.seguimiento
+            && a.enlace == b.enlace && a.revision == b.revision && a.vacioDia == b.vacioDia;
+    };
+    if (nuevas.size() == m_filas.size() && std::equal(nuevas.cbegin(), nuevas.cend(), m_filas.cbegin(), mismaFila)) {
+        emit layoutAboutToBeChanged();
+        m_filas = std::move(nuevas);
+        emit layoutChanged();
+        return;
+    }
     beginResetModel();
     m_filas = std::move(nuevas);
     endResetModel();
