@@ -338,9 +338,24 @@ void fondoEnBandas(QPainter &p, const Destino &dv, bool seleccionado, const QCol
         ++izq;
     while (der > w / 2 && fila[der - 1] != centro)
         --der;
+    // Each row between the bands is the middle row: copied into the card's rows as it is where the
+    // painter draws straight into an image of its format (one copy a row instead of a fill a
+    // column and the surface's fill), else filled column by column.
+    const QImage *destino = dv.imagen;
+    const bool aFilas = destino && destino->format() == m.medio.format() && m.medio.depth() == 32
+                        && destino->rect().contains(QRect(e.left(), e.top(), w, e.height()));
     auto rellenarFilas = [&](int desde, int hasta) {
         if (hasta <= desde)
             return;
+        if (aFilas) {
+            // Through constBits, so the image is never detached from the painter.
+            const qsizetype paso = destino->bytesPerLine();
+            uchar *a = const_cast<uchar *>(destino->constBits()) + qsizetype(desde) * paso
+                       + qsizetype(e.left()) * qsizetype(sizeof(QRgb));
+            for (int y = desde; y < hasta; ++y, a += paso)
+                std::memcpy(a, fila, std::size_t(w) * sizeof(QRgb));
+            return;
+        }
         for (int x = 0; x < izq; ++x)
             rellenarPixeles(p, QRect(e.left() + x, desde, 1, hasta - desde), QColor::fromRgb(fila[x]));
         for (int x = der; x < w; ++x)
