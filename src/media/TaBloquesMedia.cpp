@@ -350,10 +350,11 @@ QString textoDuracion(qint64 segundos)
     return QStringLiteral("%1:%2").arg(segundos / 60).arg(segundos % 60, 2, 10, QLatin1Char('0'));
 }
 
-QRectF rectOnda(const QRectF &caja)
+QRectF rectOnda(const QRectF &caja, bool tiempoFuera)
 {
-    // [play 36] 8 [waveform] 8 [time 40] [speed 36]
-    return QRectF(caja.left() + 44, caja.top() + 10, std::max(20.0, caja.width() - 44 - 92), caja.height() - 20);
+    // [play 36] 8 [waveform] 8 [time 40] [speed 36]; without the time, the waveform reaches the speed.
+    const double derecha = tiempoFuera ? 46 : 92;
+    return QRectF(caja.left() + 44, caja.top() + 10, std::max(20.0, caja.width() - 44 - derecha), caja.height() - 20);
 }
 
 QRectF rectAmpliar(const QRectF &caja)
@@ -366,9 +367,9 @@ int cuantasBarras(const QRectF &onda)
     return std::max(8, int(onda.width() / 4));
 }
 
-QList<float> barrasVoz(const Mensaje &m, const QRectF &caja, const QList<float> &medida)
+QList<float> barrasVoz(const Mensaje &m, const QRectF &caja, const QList<float> &medida, bool tiempoFuera)
 {
-    const int n = cuantasBarras(rectOnda(caja));
+    const int n = cuantasBarras(rectOnda(caja, tiempoFuera));
     if (medida.isEmpty())
         return ondaNotaVoz(m.id + m.url, n);
     QList<float> barras = TaOndaVoz::remuestrear(medida, n);
@@ -600,7 +601,7 @@ bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesB
             p.drawPolygon(QPolygonF({centro + QPointF(-5, -8), centro + QPointF(-5, 8), centro + QPointF(8, 0)}));
         }
         // Waveform: played bars in the ink, the rest in the secondary ink.
-        const QRectF onda = rectOnda(caja);
+        const QRectF onda = rectOnda(caja, op.tiempoFuera);
         // The layout decided the bars; a caller without a layout gets the seeded ones.
         const int barras = cuantasBarras(onda);
         const QList<float> alturas = voz.barras.size() == barras ? voz.barras : ondaNotaVoz(m.id + m.url, barras);
@@ -614,14 +615,16 @@ bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesB
         // Knob at the played fraction.
         p.setBrush(acento(op));
         p.drawEllipse(QPointF(onda.left() + voz.fraccion * onda.width(), onda.center().y()), 5, 5);
-        // Time and speed.
+        // Time (unless the owner shows it) and speed.
         QFont f = base;
         f.setPointSizeF(base.pointSizeF() * 0.85);
         p.setFont(f);
-        p.setPen(secundaria(op));
-        const qint64 mostrado = voz.sonando || voz.fraccion > 0 ? qint64(std::llround(voz.fraccion * m.duracion)) : m.duracion;
-        rotular(p, QRectF(onda.right() + 6, caja.top(), 44, caja.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                textoDuracion(mostrado), op);
+        if (!op.tiempoFuera) {
+            p.setPen(secundaria(op));
+            const qint64 mostrado = voz.sonando || voz.fraccion > 0 ? qint64(std::llround(voz.fraccion * m.duracion)) : m.duracion;
+            rotular(p, QRectF(onda.right() + 6, caja.top(), 44, caja.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                    textoDuracion(mostrado), op);
+        }
         const QRectF velocidad(caja.right() - 38, caja.center().y() - 10, 34, 20);
         p.setPen(Qt::NoPen);
         p.setBrush(relleno(op));
@@ -753,7 +756,7 @@ QString zona(const Mensaje &m, const QRectF &caja, const TaOpcionesBloque &op, Q
     case Tipo::Audio:
         if (punto.x() < caja.left() + 40)
             return QStringLiteral("reproducir");
-        if (rectOnda(caja).adjusted(-4, -10, 4, 10).contains(punto))
+        if (rectOnda(caja, op.tiempoFuera).adjusted(-4, -10, 4, 10).contains(punto))
             return QStringLiteral("onda");
         if (punto.x() > caja.right() - 42)
             return QStringLiteral("velocidad");

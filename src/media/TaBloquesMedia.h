@@ -27,6 +27,9 @@ struct TaOpcionesBloque {
     bool aSangre = false;  // edge to edge: square corners
     bool oscuro = false;   // dark appearance
     double escala = 1;     // device pixels per point
+    // A voice note's time is shown by the row's owner (a bubble's footer): no time label of its
+    // own, the waveform takes its place.
+    bool tiempoFuera = false;
     // Labels laid out on every paint (QPainter::drawText): the same pixels as the kept labels,
     // slower (what those are compared against).
     bool alVuelo = false;
@@ -82,11 +85,11 @@ QVector<float> ondaNotaVoz(const QString &semilla, int barras);
 double fraccionEnOnda(const QRectF &onda, QPointF punto);
 QString textoDuracion(qint64 segundos);
 // The waveform's rect inside a voice block's box, and how many bars it has room for.
-QRectF rectOnda(const QRectF &caja);
+QRectF rectOnda(const QRectF &caja, bool tiempoFuera = false);
 int cuantasBarras(const QRectF &onda);
 // The bars of the voice block in `caja`: the measured waveform `medida` resampled to the bars
 // there is room for (each at least 0.15 high, so silence still shows), else the seeded ones.
-QList<float> barrasVoz(const Mensaje &m, const QRectF &caja, const QList<float> &medida);
+QList<float> barrasVoz(const Mensaje &m, const QRectF &caja, const QList<float> &medida, bool tiempoFuera = false);
 
 // Locations.
 QString textoCoordenadas(std::optional<double> lat, std::optional<double> lng);   // "%.5f, %.5f"

@@ -240,7 +240,9 @@ TEST(BurbujaMedia, TamanosYZonasPorAncho)
         // The controls lie where the media painter draws them: play at the left, speed at the right.
         EXPECT_EQ(d.zonaEn(QPointF(b.left() + 20, b.center().y())), QStringLiteral("media:reproducir"));
         EXPECT_EQ(d.zonaEn(QPointF(b.right() - 10, b.center().y())), QStringLiteral("media:velocidad"));
-        EXPECT_EQ(d.zonaEn(TaBloquesMedia::rectOnda(b).center()), QStringLiteral("media:onda"));
+        EXPECT_EQ(d.zonaEn(TaBloquesMedia::rectOnda(b, true).center()), QStringLiteral("media:onda"));
+        // The footer shows the note's time: the waveform reaches the speed button.
+        EXPECT_EQ(d.zonaEn(QPointF(b.right() - 60, b.center().y())), QStringLiteral("media:onda"));
 
         Mensaje lugar = media("ubicacion");
         lugar.ubicacion = QStringLiteral("Obra de la calle Mayor");
@@ -305,8 +307,11 @@ TEST(BurbujaMedia, EstadoDeVozEnElDiseno)
     TaEstadoVoz sinBarras = trazo->voz;
     sinBarras.barras.clear();
     EXPECT_EQ(sinBarras, sonando.voz);
-    EXPECT_EQ(trazo->voz.barras, TaBloquesMedia::barrasVoz(voz, trazo->caja, {}));
+    EXPECT_EQ(trazo->voz.barras, TaBloquesMedia::barrasVoz(voz, trazo->caja, {}, true));
+    // The footer shows the time, the row none of its own: its waveform takes that place.
     EXPECT_TRUE(d->bloque(TaBloque::pie)->textos.contains(QStringLiteral("0:40")));
+    EXPECT_TRUE(trazo->opciones.tiempoFuera);
+    EXPECT_GT(trazo->voz.barras.size(), TaBloquesMedia::barrasVoz(voz, trazo->caja, {}).size());
     EXPECT_EQ(zona(*d, "media:reproducir")->ayuda, QStringLiteral("Pausar"));
     EXPECT_EQ(disenador.diseno(f, 500, sonando), d); // the same state: the same layout
 }
@@ -840,7 +845,7 @@ TEST_F(VistaConMedia, NotaDeVozOndaVelocidadYArrastre)
     };
     auto a = trazo("va");
     ASSERT_TRUE(a);
-    const QList<float> sembradas = TaBloquesMedia::barrasVoz(*a->mensaje, a->caja, {});
+    const QList<float> sembradas = TaBloquesMedia::barrasVoz(*a->mensaje, a->caja, {}, true);
     EXPECT_EQ(a->voz.barras, sembradas);
     EXPECT_GE(sembradas.size(), 8);
     const QImage antes = fotoFila("va");
@@ -852,12 +857,12 @@ TEST_F(VistaConMedia, NotaDeVozOndaVelocidadYArrastre)
     ondas.ofrecer(urlA, medida);
     a = trazo("va");
     ASSERT_TRUE(a);
-    const QList<float> medidas = TaBloquesMedia::barrasVoz(*a->mensaje, a->caja, medida);
+    const QList<float> medidas = TaBloquesMedia::barrasVoz(*a->mensaje, a->caja, medida, true);
     EXPECT_EQ(a->voz.barras, medidas);
     EXPECT_NE(medidas, sembradas);
     EXPECT_EQ(medidas.front(), 1.f);
     EXPECT_EQ(medidas.back(), 0.15f); // silence still shows a low bar
-    EXPECT_EQ(trazo("vb")->voz.barras, TaBloquesMedia::barrasVoz(*trazo("vb")->mensaje, trazo("vb")->caja, {}));
+    EXPECT_EQ(trazo("vb")->voz.barras, TaBloquesMedia::barrasVoz(*trazo("vb")->mensaje, trazo("vb")->caja, {}, true));
     EXPECT_NE(fotoFila("va"), antes);
 
     // Each note's pill shows its own speed.

@@ -20,7 +20,8 @@ void trazoMedia(Pieza &p, const Mensaje &m, const Tinta &ti, double ancho, const
     t.tipo = tipo;
     t.caja = QRectF(QPointF(), tamano);
     t.mensaje = std::make_shared<const Mensaje>(m);
-    t.opciones = TaOpcionesBloque{.claro = ti.claro, .ancho = ancho, .aSangre = false, .oscuro = ti.oscuro};
+    // In a bubble the footer shows a voice note's time.
+    t.opciones = TaOpcionesBloque{.claro = ti.claro, .ancho = ancho, .aSangre = false, .oscuro = ti.oscuro, .tiempoFuera = true};
     t.voz = voz;
     p.obra.trazos << t;
     p.tamano = tamano;
@@ -184,7 +185,7 @@ Pieza media(const Mensaje &m, const Tinta &ti, double ancho, const TaEstadoVoz &
         // A voice note's bars are decided here (measured when known), so painting only draws.
         TaEstadoVoz vozTrazo = voz;
         if (e.vista == TaVistaMedia::audio)
-            vozTrazo.barras = TaBloquesMedia::barrasVoz(m, caja, voz.onda);
+            vozTrazo.barras = TaBloquesMedia::barrasVoz(m, caja, voz.onda, true);
         trazoMedia(p, m, ti, ancho, vozTrazo, t);
         switch (e.vista) {
         case TaVistaMedia::imagen:
@@ -209,7 +210,7 @@ Pieza media(const Mensaje &m, const Tinta &ti, double ancho, const TaEstadoVoz &
                 textos << e.detalle;
             break;
         case TaVistaMedia::audio: {
-            const QRectF onda = TaBloquesMedia::rectOnda(caja);
+            const QRectF onda = TaBloquesMedia::rectOnda(caja, true);
             p.obra.zona(QStringLiteral("media:onda"), onda.adjusted(-4, -10, 4, 10),
                         QStringLiteral("Arrastra o pulsa para ir a otro momento"));
             p.obra.zona(QStringLiteral("media:reproducir"), QRectF(0, 0, 40, t.height()),
