@@ -1,6 +1,7 @@
 // What the wall paints again: the pointer over a card's icon buttons paints only the buttons'
 // boxes (the wash under the pointer, from a kept picture, with the pixels of drawing it directly),
-// going from card to card paints nothing, and a scroll paints only the strip it uncovers (the
+// going from card to card paints nothing (the wash follows a still pointer when the wall scrolls
+// under it), and a scroll paints only the strip it uncovers (the
 // viewport is opaque: the canvas colour where no card is), with the pixels of painting it all; what
 // only moved is not painted again.
 #include "feed/FeedModelo.h"
@@ -16,6 +17,7 @@
 #include "theme/TaPintura.h"
 
 #include <QBackingStore>
+#include <QCursor>
 #include <QListView>
 #include <QPainter>
 #include <QPaintEvent>
@@ -162,10 +164,35 @@ TEST(RepintadoMuro, ElPunteroPintaSoloLasCajasDeLosBotones)
     EXPECT_TRUE(m.regiones.pintada.isEmpty());
 }
 
+TEST(RepintadoMuro, ElRealceSigueAlPunteroQuietoCuandoElMuroSeDesplaza)
+{
+    Muro m;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m.ventana));
+    const int fila = m.filaPost(1), siguiente = m.filaPost(2);
+    ASSERT_GE(fila, 0);
+    ASSERT_EQ(m.rect(fila).height(), m.rect(siguiente).height());
+    m.mover(QPointF(m.rect(fila).center().x(), m.rect(fila).top() + 4));
+    m.mover(m.zona(fila, ZonaPost::reaccionar).center());
+    ASSERT_EQ(m.delegado->encima(), std::make_pair(QStringLiteral("p1"), ZonaPost::reaccionar));
+    // The next card's heart comes to where the pointer stayed.
+    QScrollBar *barra = m.vista->verticalScrollBar();
+    m.regiones.vaciar();
+    barra->setValue(barra->value() + m.rect(siguiente).top() - m.rect(fila).top());
+    QCoreApplication::sendPostedEvents(&m.ventana, QEvent::UpdateRequest);
+    EXPECT_EQ(m.delegado->encima(), std::make_pair(QStringLiteral("p2"), ZonaPost::reaccionar));
+    EXPECT_EQ(m.vista->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    // Half a card further, no button lies under it: no wash, the arrow.
+    barra->setValue(barra->value() + m.rect(siguiente).height() / 2);
+    EXPECT_TRUE(m.delegado->encima().first.isEmpty());
+    EXPECT_EQ(m.vista->viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST(RepintadoMuro, UnDesplazamientoPintaSoloLaFranjaDescubierta)
 {
     Muro m;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m.ventana));
+    // The pointer away from the wall (an earlier test may have left it over a button).
+    QCursor::setPos(m.ventana.mapToGlobal(QPoint(m.ventana.width() + 200, m.ventana.height() + 200)));
     QScrollBar *barra = m.vista->verticalScrollBar();
     m.vista->viewport()->repaint();
     // What the window shows: its backing store's pixels under the viewport.

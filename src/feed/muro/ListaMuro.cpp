@@ -35,6 +35,7 @@
 #include <QCoroTask>
 #include <QHelpEvent>
 #include <QListView>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -296,6 +297,17 @@ DelegadoMuro::DelegadoMuro(ListaMuroModelo &filas, QListView *vista, UltimosCome
         // pintarLienzo), so a scroll moves what shows and paints only the strip it uncovers,
         // instead of the whole wall over the parent's background.
         m_vista->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+        // A scroll under a pointer that stays still brings another card's button under it: the
+        // wash and the pointing hand follow (the list itself no longer tracks the row there).
+        connect(m_vista->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+            if (!m_vista || QGuiApplication::mouseButtons() != Qt::NoButton)
+                return;
+            const QPoint punto = m_vista->viewport()->mapFromGlobal(QCursor::pos());
+            if (m_vista->viewport()->rect().contains(punto))
+                seguirPuntero(punto);
+            else
+                ponerEncima({}, ZonaPost::abrir);
+        });
     }
     if (m_ultimos)
         connect(m_ultimos, &UltimosComentarios::llegaron, this, [this](const QString &id) {
@@ -669,6 +681,35 @@ void DelegadoMuro::ponerEncima(const QString &id, ZonaPost zona)
                 m_vista->viewport()->update(x);
 }
 
+void DelegadoMuro::seguirPuntero(QPointF punto)
+{
+    // The pointing hand over what takes a click, and the wash of the icon button under the pointer.
+    const QModelIndex i = m_vista->indexAt(punto.toPoint());
+    bool mano = false;
+    QString encima;
+    ZonaPost zonaEncima = ZonaPost::abrir;
+    if (i.isValid() && i.row() < m_filas.filas().size()) {
+        const FilaMuro &f = m_filas.filas().at(i.row());
+        const QRect r = m_vista->visualRect(i);
+        if (f.tipo == FilaMuro::Tipo::post) {
+            const ZonaTarjeta *z = diseno(f, r.width(), m_vista->selectionModel()->isSelected(i))
+                                       .zonaEn(punto - QPointF(r.topLeft()));
+            mano = z && z->mano;
+            if (z && z->activa
+                && (z->tipo == ZonaPost::reaccionar || z->tipo == ZonaPost::emojis || z->tipo == ZonaPost::comentar
+                    || z->tipo == ZonaPost::compartir || z->tipo == ZonaPost::guardar)) {
+                encima = f.id;
+                zonaEncima = z->tipo;
+            }
+        } else if (f.tipo == FilaMuro::Tipo::mas)
+            mano = botonMas(r).contains(punto);
+    }
+    ponerEncima(encima, zonaEncima);
+    const Qt::CursorShape forma = mano ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    if (m_vista->viewport()->cursor().shape() != forma)
+        m_vista->viewport()->setCursor(forma);
+}
+
 void DelegadoMuro::pintarLienzo(const QRegion &region) const
 {
     if (!m_vista || region.isEmpty())
@@ -745,31 +786,7 @@ bool DelegadoMuro::eventFilter(QObject *objeto, QEvent *evento)
             hundir({});
             m_vista->viewport()->update();
         }
-        // The pointing hand over what takes a click.
-        const QModelIndex i = m_vista->indexAt(raton->position().toPoint());
-        bool mano = false;
-        QString encima;
-        ZonaPost zonaEncima = ZonaPost::abrir;
-        if (i.isValid() && i.row() < m_filas.filas().size()) {
-            const FilaMuro &f = m_filas.filas().at(i.row());
-            const QRect r = m_vista->visualRect(i);
-            if (f.tipo == FilaMuro::Tipo::post) {
-                const ZonaTarjeta *z = diseno(f, r.width(), m_vista->selectionModel()->isSelected(i))
-                                           .zonaEn(raton->position() - QPointF(r.topLeft()));
-                mano = z && z->mano;
-                if (z && z->activa
-                    && (z->tipo == ZonaPost::reaccionar || z->tipo == ZonaPost::emojis || z->tipo == ZonaPost::comentar
-                        || z->tipo == ZonaPost::compartir || z->tipo == ZonaPost::guardar)) {
-                    encima = f.id;
-                    zonaEncima = z->tipo;
-                }
-            } else if (f.tipo == FilaMuro::Tipo::mas)
-                mano = botonMas(r).contains(raton->position());
-        }
-        ponerEncima(encima, zonaEncima);
-        const Qt::CursorShape forma = mano ? Qt::PointingHandCursor : Qt::ArrowCursor;
-        if (m_vista->viewport()->cursor().shape() != forma)
-            m_vista->viewport()->setCursor(forma);
+        seguirPuntero(raton->position());
         // A move with no button held is the pointer passing over the cards: the list would only
         // track its hover row with it, painting both whole cards again from one to the next.
         if (raton->buttons() == Qt::NoButton)

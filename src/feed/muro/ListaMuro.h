@@ -199,6 +199,8 @@ private:
     ContextoTarjeta contexto(bool seleccionado, const QString &postId, qint64 comentarios) const;
     quint64 claveContexto(const FeedPost &post) const;
     void pintarMas(QPainter &p, const QRectF &r) const;
+    // The zone under the pointer at `punto` (viewport): its button's wash and the pointing hand.
+    void seguirPuntero(QPointF punto);
     // The canvas colour over the part of the viewport's `region` that no card covers.
     void pintarLienzo(const QRegion &region) const;
 
