@@ -378,9 +378,14 @@ QList<float> barrasVoz(const Mensaje &m, const QRectF &caja, const QList<float> 
     return barras;
 }
 
+bool coordenadasValidas(std::optional<double> lat, std::optional<double> lng)
+{
+    return lat && lng && std::isfinite(*lat) && std::isfinite(*lng) && std::fabs(*lat) <= 90 && std::fabs(*lng) <= 180;
+}
+
 QString textoCoordenadas(std::optional<double> lat, std::optional<double> lng)
 {
-    if (!lat || !lng)
+    if (!coordenadasValidas(lat, lng))
         return QStringLiteral("Sin coordenadas");
     return QString::asprintf("%.5f, %.5f", *lat, *lng);
 }
@@ -407,7 +412,7 @@ QUrl urlOpenStreetMap(double lat, double lng)
 
 bool abrirEnMapas(double lat, double lng, const QString &nombre)
 {
-    if (!std::isfinite(lat) || !std::isfinite(lng))
+    if (!coordenadasValidas(lat, lng))
         return false;
     return QDesktopServices::openUrl(urlGeo(lat, lng, nombre)) || QDesktopServices::openUrl(urlOpenStreetMap(lat, lng));
 }
@@ -485,7 +490,7 @@ QSizeF medir(const Mensaje &m, const TaOpcionesBloque &op)
         // The card is the offered width kept between 180 and 330, padded 9 all round; the map
         // (with coordinates) is 112 high up to 180, else 0.62 of the width.
         const double ancho = std::clamp(op.ancho, 180.0, 330.0);
-        const bool conMapa = m.lat && m.lng;
+        const bool conMapa = coordenadasValidas(m.lat, m.lng);
         return {ancho, 2 * kPadUbicacion + (conMapa ? altoMapa(ancho) + 6 : 0) + kFilaUbicacion};
     }
     case Tipo::Ninguno:
@@ -673,7 +678,7 @@ bool pintar(QPainter &p, const QRectF &caja, const Mensaje &m, const TaOpcionesB
         break;
     }
     case Tipo::Ubicacion: {
-        const bool conMapa = m.lat && m.lng;
+        const bool conMapa = coordenadasValidas(m.lat, m.lng);
         // The card: a green wash (white at 16 % on a strong bubble), its content padded 9.
         p.save();
         p.setPen(Qt::NoPen);
@@ -762,7 +767,7 @@ QString zona(const Mensaje &m, const QRectF &caja, const TaOpcionesBloque &op, Q
             return QStringLiteral("velocidad");
         return {};
     case Tipo::Ubicacion:
-        return m.lat && m.lng ? QStringLiteral("mapa") : QString();
+        return coordenadasValidas(m.lat, m.lng) ? QStringLiteral("mapa") : QString();
     case Tipo::Ninguno:
         break;
     }

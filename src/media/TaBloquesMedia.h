@@ -91,7 +91,10 @@ int cuantasBarras(const QRectF &onda);
 // there is room for (each at least 0.15 high, so silence still shows), else the seeded ones.
 QList<float> barrasVoz(const Mensaje &m, const QRectF &caja, const QList<float> &medida, bool tiempoFuera = false);
 
-// Locations.
+// Locations. A place has coordinates when both are there, finite and in range (latitude within
+// ±90, longitude within ±180): what members write is not trusted, so anything else is a place
+// without a map, "Sin coordenadas", that opens nothing.
+bool coordenadasValidas(std::optional<double> lat, std::optional<double> lng);
 QString textoCoordenadas(std::optional<double> lat, std::optional<double> lng);   // "%.5f, %.5f"
 QString coordenadasCopiadas(double lat, double lng);                             // "%.6f, %.6f"
 QUrl urlGeo(double lat, double lng, const QString &nombre);

@@ -300,10 +300,35 @@ TEST(BloquesMedia, UbicacionTextosYMapas)
               QStringLiteral("geo:40.416800,-3.703800?q=40.416800,-3.703800(Sol)"));
     EXPECT_EQ(TaBloquesMedia::urlOpenStreetMap(40.4168, -3.7038).host(), QStringLiteral("www.openstreetmap.org"));
 
+    // What a member writes is not trusted: out of range or not finite is a place without a map,
+    // "Sin coordenadas", no map zone in its bubble, and it opens nothing.
+    const struct {
+        double lat, lng;
+        bool valida;
+    } coordenadas[] = {{40.4168, -3.7038, true}, {90, 180, true},      {-90, -180, true}, {200, 5, false},
+                       {-90.5, 0, false},        {0, 180.01, false},   {NAN, 1, false},   {1, INFINITY, false}};
+    for (const auto &c : coordenadas) {
+        SCOPED_TRACE(std::to_string(c.lat) + ", " + std::to_string(c.lng));
+        EXPECT_EQ(TaBloquesMedia::coordenadasValidas(c.lat, c.lng), c.valida);
+        Mensaje m;
+        m.tipo = QStringLiteral("ubicacion");
+        m.lat = c.lat;
+        m.lng = c.lng;
+        EXPECT_EQ(TaBloquesMedia::textoCoordenadas(c.lat, c.lng) == QLatin1String("Sin coordenadas"), !c.valida);
+        const TaOpcionesBloque op;
+        const QSizeF tam = TaBloquesMedia::medir(m, op);
+        Mensaje sinNada;
+        sinNada.tipo = QStringLiteral("ubicacion");
+        EXPECT_EQ(tam == TaBloquesMedia::medir(sinNada, op), !c.valida);   // no map drawn
+        EXPECT_EQ(TaBloquesMedia::zona(m, QRectF(QPointF(0, 0), tam), op, QPointF(tam.width() / 2, 20)) == QLatin1String("mapa"), c.valida);
+    }
+    EXPECT_FALSE(TaBloquesMedia::abrirEnMapas(200, 5, QString()));
+
     Escritorio escritorio;
     QDesktopServices::setUrlHandler(QStringLiteral("geo"), &escritorio, "abrir");
     EXPECT_TRUE(TaBloquesMedia::abrirEnMapas(40.4168, -3.7038, QString()));
     EXPECT_FALSE(TaBloquesMedia::abrirEnMapas(NAN, -3.7038, QString()));
+    EXPECT_FALSE(TaBloquesMedia::abrirEnMapas(-91, -3.7038, QString()));
     QDesktopServices::unsetUrlHandler(QStringLiteral("geo"));
     ASSERT_EQ(escritorio.abiertos.size(), 1);
     EXPECT_EQ(escritorio.abiertos.front().scheme(), QStringLiteral("geo"));

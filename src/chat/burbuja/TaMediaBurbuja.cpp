@@ -533,7 +533,7 @@ bool TaAccionesMedia::pulsar(QPoint punto)
         if (alAbrir && i >= 0 && i < m.imagenes.size())
             alAbrir(m.imagenes[i], {}, {});
     } else if (zona == u"mapa") {
-        if (alMapa && m.lat && m.lng)
+        if (alMapa && TaBloquesMedia::coordenadasValidas(m.lat, m.lng))
             alMapa(*m.lat, *m.lng, m.ubicacion);
     } else if (zona == u"reproducir" || zona == u"onda" || zona == u"velocidad") {
         if (!m_voz)

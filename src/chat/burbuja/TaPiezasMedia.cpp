@@ -229,7 +229,7 @@ Pieza media(const Mensaje &m, const Tinta &ti, double ancho, const TaEstadoVoz &
         default: { // ubicacion
             const QString lugar = m.ubicacion.trimmed().isEmpty() ? QStringLiteral("Ubicación") : m.ubicacion.trimmed();
             textos << lugar << TaBloquesMedia::textoCoordenadas(m.lat, m.lng);
-            if (m.lat && m.lng)
+            if (TaBloquesMedia::coordenadasValidas(m.lat, m.lng))
                 p.obra.zona(QStringLiteral("media:mapa"), caja, QStringLiteral("Abrir en mapas"));
             break;
         }

@@ -146,8 +146,7 @@ private:
 
 bool HojaUbicacionesChat::conCoordenadas(const Mensaje &m)
 {
-    return m.lat && m.lng && std::isfinite(*m.lat) && std::isfinite(*m.lng) && std::fabs(*m.lat) <= 90 &&
-           std::fabs(*m.lng) <= 180;
+    return TaBloquesMedia::coordenadasValidas(m.lat, m.lng);
 }
 
 QString HojaUbicacionesChat::textoCoordenadas(const Mensaje &m)
