@@ -19,10 +19,16 @@ void TaSeleccionGrafico::setValor(const QString &valor)
     emit cambio(m_valor);
 }
 
-TaEscalaGrafico taEscalaGrafico(double maximo, int marcas)
+TaEscalaGrafico taEscalaGrafico(double maximo, int marcas, bool enteros)
 {
     if (!std::isfinite(maximo) || maximo <= 0)
         return {};
+    if (enteros) {
+        const TaEscalaGrafico e = taEscalaGrafico(maximo, marcas, false);
+        if (e.paso >= 1)
+            return e;
+        return {std::max(1.0, std::ceil(maximo - 1e-9)), 1};
+    }
     marcas = std::max(1, marcas);
     const double bruto = maximo / marcas;
     const double potencia = std::pow(10.0, std::floor(std::log10(bruto)));
@@ -35,6 +41,18 @@ TaEscalaGrafico taEscalaGrafico(double maximo, int marcas)
     }
     const double tope = std::ceil(maximo / paso - 1e-9) * paso;
     return {tope, paso};
+}
+
+QString taTextoMarcaGrafico(double valor)
+{
+    // A step of 0.25 is marked "0,25", not rounded to a wrong "0,3".
+    int decimales = 0;
+    for (double escala = 1; decimales < 3; ++decimales, escala *= 10) {
+        const double x = valor * escala;
+        if (std::abs(x - std::round(x)) < 1e-6 * std::max(1.0, std::abs(x)))
+            break;
+    }
+    return QLocale().toString(valor, 'f', decimales);
 }
 
 QDate taInicioBin(const QDate &fecha, TaUnidadFecha unidad)
@@ -166,6 +184,21 @@ void TaGrafico::setEjeValores(bool visible)
     update();
 }
 
+void TaGrafico::setEnteros(bool enteros)
+{
+    m_enteros = enteros;
+    update();
+}
+
+QList<double> TaGrafico::marcasEje() const
+{
+    const TaEscalaGrafico e = taEscalaGrafico(maximo(), 4, m_enteros);
+    QList<double> r;
+    for (double v = 0; v <= e.tope + e.paso / 2; v += e.paso)
+        r.append(v);
+    return r;
+}
+
 void TaGrafico::setBurbuja(bool visible)
 {
     m_burbuja = visible;
@@ -295,10 +328,6 @@ double TaGrafico::Ejes::y(double valor) const
 
 namespace {
 
-QString textoMarca(double v)
-{
-    return QLocale().toString(v, 'f', std::abs(v - std::round(v)) < 1e-9 ? 0 : 1);
-}
 
 QPen plumaDiscontinua(const QColor &color)
 {
@@ -313,11 +342,11 @@ QPen plumaDiscontinua(const QColor &color)
 TaGrafico::Ejes TaGrafico::ejes(const QRectF &r, bool conEtiquetas) const
 {
     Ejes e;
-    e.escala = taEscalaGrafico(maximo());
+    e.escala = taEscalaGrafico(maximo(), 4, m_enteros);
     const QFontMetricsF fm(taFuente(TaEstilo::leyenda2));
     double ancho = 0;
     for (double v = 0; m_ejeValores && v <= e.escala.tope + e.escala.paso / 2; v += e.escala.paso)
-        ancho = std::max(ancho, fm.horizontalAdvance(textoMarca(v)));
+        ancho = std::max(ancho, fm.horizontalAdvance(taTextoMarcaGrafico(v)));
     // Room for annotations and the bubble's tail; none for a bare strip.
     const double arriba = m_ejeValores || m_burbuja ? fm.height() + 6 : 1;
     const double abajo = conEtiquetas ? fm.height() + 6 : 2;
@@ -340,7 +369,7 @@ void TaGrafico::pintarRejilla(QPainter &p, const Ejes &e) const
         p.setPen(QPen(linea, v == 0 ? 1 : 0.5));
         p.drawLine(QPointF(e.trazado.left(), y), QPointF(e.trazado.right(), y));
         p.setPen(TaColor::etiqueta3().actual());
-        const QString t = textoMarca(v);
+        const QString t = taTextoMarcaGrafico(v);
         p.drawText(QRectF(0, y - fm.height() / 2, e.trazado.left() - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
                    t);
     }

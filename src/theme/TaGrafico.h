@@ -65,7 +65,10 @@ struct TaEscalaGrafico {
     friend bool operator==(const TaEscalaGrafico &, const TaEscalaGrafico &) = default;
 };
 // At most `marcas` steps; a maximum of 0 or less (or not finite) gives 0...1.
-TaEscalaGrafico taEscalaGrafico(double maximo, int marcas = 4);
+// `enteros`: steps of at least 1 (an axis of counts marks no fractions).
+TaEscalaGrafico taEscalaGrafico(double maximo, int marcas = 4, bool enteros = false);
+// The text of an axis mark: the value in the locale, with the decimals it has (up to three).
+QString taTextoMarcaGrafico(double valor);
 
 enum class TaUnidadFecha { dia, semana, mes };
 
@@ -106,6 +109,10 @@ public:
     int indiceSeleccionado() const;
     // The value axis with its grid (on by default); off, the plot takes the whole height.
     void setEjeValores(bool visible);
+    // Values that are counts: the axis marks whole numbers only (off by default).
+    void setEnteros(bool enteros);
+    // The values the axis marks, from 0 up (for tests and accessibility).
+    QList<double> marcasEje() const;
     // The bubble of the selected point (on by default), for callers that say it elsewhere.
     void setBurbuja(bool visible);
     // The opacity of the points that are not selected while one is (0.4 by default).
@@ -123,6 +130,7 @@ signals:
     void pulsado(const QString &clave);
 
 protected:
+    bool enteros() const { return m_enteros; }
     void paintEvent(QPaintEvent *) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
@@ -165,6 +173,7 @@ private:
     TaColor m_color;
     QString m_textoVacio;
     bool m_ejeValores = true;
+    bool m_enteros = false;
     bool m_burbuja = true;
     double m_atenuado = 0.4;
     TaSeleccionGrafico m_propia;

@@ -101,7 +101,7 @@ QList<QRectF> TaGraficoBarras::barras() const
         for (int i = 0; i < puntos().size(); ++i)
             anchoValor = std::max(anchoValor, fm.horizontalAdvance(textoDe(i)));
         const double largo = std::max(10.0, width() - izquierda - anchoValor - 8);
-        const double tope = taEscalaGrafico(maximo()).tope;
+        const double tope = taEscalaGrafico(maximo(), 4, enteros()).tope;
         for (int i = 0; i < fr.size(); ++i) {
             const double v = std::isfinite(puntos()[i].valor) ? std::clamp(puntos()[i].valor, 0.0, tope) : 0.0;
             const double w = largo * v / tope;

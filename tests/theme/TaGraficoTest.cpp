@@ -55,6 +55,36 @@ TEST(TaGrafico, EscalaRedonda)
     }
 }
 
+// An axis of counts marks whole numbers: a small maximum gets steps of 1, a large one its round
+// step; and a mark's text has the decimals of its value (0.25 was written "0,3").
+TEST(TaGrafico, EscalaDeEnterosYTextoDeMarcas)
+{
+    const struct { double maximo; double tope; double paso; } casos[] = {
+        {0, 1, 1}, {1, 1, 1}, {2, 2, 1}, {3, 3, 1}, {0.4, 1, 1}, {7, 8, 2}, {12, 15, 5}, {101, 150, 50},
+    };
+    for (const auto &c : casos) {
+        const TaEscalaGrafico e = taEscalaGrafico(c.maximo, 4, true);
+        EXPECT_DOUBLE_EQ(e.tope, c.tope) << c.maximo;
+        EXPECT_DOUBLE_EQ(e.paso, c.paso) << c.maximo;
+    }
+    const QLocale l;
+    EXPECT_EQ(taTextoMarcaGrafico(0), l.toString(0.0, 'f', 0));
+    EXPECT_EQ(taTextoMarcaGrafico(0.25), l.toString(0.25, 'f', 2));
+    EXPECT_EQ(taTextoMarcaGrafico(0.75), l.toString(0.75, 'f', 2));
+    EXPECT_EQ(taTextoMarcaGrafico(2.5), l.toString(2.5, 'f', 1));
+    EXPECT_EQ(taTextoMarcaGrafico(0.1 + 0.2), l.toString(0.3, 'f', 1));
+    EXPECT_EQ(taTextoMarcaGrafico(150), l.toString(150.0, 'f', 0));
+
+    TaGraficoBarras g(TaGraficoBarras::Orientacion::vertical);
+    TaPuntoGrafico p;
+    p.clave = QStringLiteral("a");
+    p.valor = 1;
+    g.setPuntos({p});
+    EXPECT_EQ(g.marcasEje(), (QList<double>{0, 0.25, 0.5, 0.75, 1}));
+    g.setEnteros(true);
+    EXPECT_EQ(g.marcasEje(), (QList<double>{0, 1}));
+}
+
 TEST(TaGrafico, InicioDeBin)
 {
     const QDate sabado(2026, 12, 19);

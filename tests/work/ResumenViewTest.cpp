@@ -19,6 +19,8 @@
 
 #include <QClipboard>
 #include <QFileDialog>
+#include <QDir>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -86,6 +88,8 @@ TEST_F(Pantalla, ResumenDeUnaSemanaYUnAnio)
     auto *porDia = vista->findChild<TaGraficoBarras *>(QStringLiteral("graficaPorDia"));
     ASSERT_TRUE(porDia);
     EXPECT_EQ(porDia->puntos().size(), 7);
+    for (const double marca : porDia->marcasEje())   // counts: whole marks only
+        EXPECT_EQ(marca, std::round(marca));
     auto *porOrigen = vista->findChild<TaGraficoBarras *>(QStringLiteral("graficaPorOrigen"));
     ASSERT_TRUE(porOrigen);
     ASSERT_EQ(porOrigen->puntos().size(), 2);
@@ -132,6 +136,11 @@ TEST_F(Pantalla, ResumenDeUnaSemanaYUnAnio)
         if (!dlg)
             return;
         EXPECT_EQ(dlg->acceptMode(), QFileDialog::AcceptSave);
+        // In the documents folder when there is one, else the home folder; never the folder
+        // the app was started from.
+        const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        EXPECT_EQ(dlg->directory().absolutePath(),
+                  QDir(QFileInfo(documentos).isDir() ? documentos : QDir::homePath()).absolutePath());
         emit dlg->fileSelected(ruta);
         dlg->close();
     };

@@ -627,6 +627,7 @@ QList<QWidget *> EditorHabitoSheet::grupos()
     if (!m_b.grupo.isEmpty() && momento->findData(m_b.grupo) < 0)
         momento->addItem(m_b.grupo, m_b.grupo);
     momento->setCurrentIndex(std::max(0, momento->findData(m_b.grupo)));
+    listaSinCortes(momento);
     connect(momento, &QComboBox::activated, this, [this, momento](int i) {
         m_b.grupo = momento->itemData(i).toString();
         programarReconstruir();

@@ -9,6 +9,8 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QEvent>
@@ -75,6 +77,13 @@ QWidget *natural(QWidget *w)
 {
     w->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return w;
+}
+
+void listaSinCortes(QComboBox *combo)
+{
+    QAbstractItemView *lista = combo->view();
+    const int margen = lista->frameWidth() * 2 + (lista->verticalScrollBar() ? lista->verticalScrollBar()->sizeHint().width() : 0);
+    lista->setMinimumWidth(lista->sizeHintForColumn(0) + margen);
 }
 
 QString recortarEspacios(const QString &s)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class TaTextoDispuesto;
 
 // The object name of the focused widget inside `raiz` (empty when none or unnamed).
@@ -24,6 +25,9 @@ void devolverFoco(QWidget *raiz, const QString &nombre);
 void retenerIntro(QWidget *campo, std::function<void()> alIntro = {});
 // `w` sized to its content horizontally.
 QWidget *natural(QWidget *w);
+// The list a combo box opens at least as wide as its items as the list draws them (with an icon
+// and the check's room, a list as wide as the closed box cut "Medio día" to "Med…día").
+void listaSinCortes(QComboBox *combo);
 // Spaces and tabs trimmed from both ends (line breaks stay).
 QString recortarEspacios(const QString &s);
 

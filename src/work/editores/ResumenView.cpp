@@ -29,6 +29,7 @@
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -262,10 +263,12 @@ QWidget *ResumenView::cabecera(const ResumenDatos &d)
     connect(m_compartir->addAction(QStringLiteral("Copiar")), &QAction::triggered, this,
             [informe] { QApplication::clipboard()->setText(informe); });
     connect(m_compartir->addAction(QStringLiteral("Guardar como…")), &QAction::triggered, this, [this, informe, asunto] {
-        // In the user's documents (not the folder the app was started from).
-        const QString carpeta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        auto *dlg = new QFileDialog(this, QStringLiteral("Guardar el resumen"),
-                                    QDir(carpeta.isEmpty() ? QDir::homePath() : carpeta).filePath(asunto + QStringLiteral(".txt")));
+        // In the user's documents, or the home folder when there is no documents folder (a
+        // picker given a folder that is not there opens in the one the app was started from).
+        QString carpeta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (carpeta.isEmpty() || !QFileInfo(carpeta).isDir())
+            carpeta = QDir::homePath();
+        auto *dlg = new QFileDialog(this, QStringLiteral("Guardar el resumen"), QDir(carpeta).filePath(asunto + QStringLiteral(".txt")));
         dlg->setObjectName(QStringLiteral("guardarResumen"));
         dlg->setAcceptMode(QFileDialog::AcceptSave);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
@@ -491,6 +494,7 @@ QWidget *ResumenView::tarjetaGrafica(const ResumenDatos &d)
     }
     auto *grafica = new TaGraficoBarras(TaGraficoBarras::Orientacion::vertical);
     grafica->setObjectName(QStringLiteral("graficaPorDia"));
+    grafica->setEnteros(true);   // counts: no axis mark at 0,25
     grafica->setColor(TaColor::marca());
     grafica->setPuntos(puntos);
     grafica->setSeleccion(m_diaSel);

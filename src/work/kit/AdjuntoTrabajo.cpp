@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -142,7 +143,8 @@ void AdjuntoTrabajo::copiar()
 
 void elegirAdjuntosTrabajo(QWidget *padre, const QString &titulo, std::function<void(const QList<QUrl> &)> alElegir)
 {
-    auto *dlg = new QFileDialog(padre, titulo);
+    // From the home folder, not the one the app was started from.
+    auto *dlg = new QFileDialog(padre, titulo, QDir::homePath());
     dlg->setFileMode(QFileDialog::ExistingFiles);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dlg, &QFileDialog::filesSelected, padre, [alElegir = std::move(alElegir)](const QStringList &archivos) {
