@@ -230,9 +230,8 @@ QWidget *EditorTareaSheet::grupoClasificacion()
     sh->setSpacing(0);
     auto *grupoBotones = new QButtonGroup(segmentos);
     for (const QString &p : catalogoCon(prioridadesTarea(), m_b.prioridad)) {
-        auto *b = new QPushButton(p);
+        auto *b = new BotonSegmento(p);
         b->setObjectName(QStringLiteral("prioridad.") + p);
-        b->setCheckable(true);
         b->setChecked(p == m_b.prioridad.trimmed() || p == m_b.prioridad);
         grupoBotones->addButton(b);
         sh->addWidget(b, 1);

@@ -263,6 +263,38 @@ void CheckSubtarea::paintEvent(QPaintEvent *)
     }
 }
 
+BotonSegmento::BotonSegmento(const QString &texto, QWidget *parent) : QPushButton(texto, parent)
+{
+    setCheckable(true);
+    setAutoDefault(false);
+    setCursor(Qt::PointingHandCursor);
+    taSeguirTema(this);
+}
+
+void BotonSegmento::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        p.setOpacity(0.45);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const bool elegido = isChecked();
+    const TaColor acento = TaColor::marca();
+    p.setPen(Qt::NoPen);
+    p.setBrush(elegido ? TaColor::tinte(acento).actual() : TaColor::relleno().actual());
+    p.drawRoundedRect(r, 7, 7);
+    if (hasFocus()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(acento.actual(), 1.5));
+        p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 6.25, 6.25);
+    }
+    QFont f = font();
+    f.setWeight(elegido ? QFont::DemiBold : QFont::Normal);
+    p.setFont(f);
+    p.setPen((elegido ? acento : TaColor::etiqueta()).actual());
+    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, QFontMetrics(f).elidedText(text(), Qt::ElideRight, int(r.width()) - 8));
+}
+
 QWidget *segmentosEditor(const QList<std::pair<QString, QString>> &opciones, const QString &actual, const QString &nombre,
                          std::function<void(const QString &)> alElegir, bool habilitado)
 {
@@ -273,10 +305,8 @@ QWidget *segmentosEditor(const QList<std::pair<QString, QString>> &opciones, con
     h->setSpacing(0);
     auto *grupo = new QButtonGroup(w);
     for (const auto &[valor, texto] : opciones) {
-        auto *b = new QPushButton(texto);
+        auto *b = new BotonSegmento(texto);
         b->setObjectName(nombre + QLatin1Char('.') + valor);
-        b->setCheckable(true);
-        b->setAutoDefault(false);
         b->setChecked(valor == actual);
         grupo->addButton(b);
         h->addWidget(b, 1);

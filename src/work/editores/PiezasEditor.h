@@ -7,6 +7,7 @@
 #include "theme/TaEstilo.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -105,5 +106,17 @@ private:
 
 // A row of exclusive segments (checkable buttons named `nombre` + "." + value), the current value
 // checked; `alElegir` gets the value of a pressed segment that was not the current one.
+// One option of a segmented choice: a checkable button whose chosen state reads in both
+// appearances (the accent's tint and the accent on its text; the style's checked button was all
+// but the same grey as the others in the dark one).
+class BotonSegmento : public QPushButton {
+    Q_OBJECT
+public:
+    explicit BotonSegmento(const QString &texto, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+};
+
 QWidget *segmentosEditor(const QList<std::pair<QString, QString>> &opciones, const QString &actual, const QString &nombre,
                          std::function<void(const QString &)> alElegir, bool habilitado = true);
