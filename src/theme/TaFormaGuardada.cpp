@@ -342,11 +342,13 @@ bool rellenarRedondeado(QPainter &p, const Destino &dv, const QRectF &r, double 
     Clave clave;
     clave << 'R' << color << radio << dv.s << k << int(p.renderHints());
     QImage muestra;
-    const QImage *esquinas[4];
+    // Held as images (shared, not copied): a reference into the memo would not outlive the next
+    // corner put into it (the hash moves its entries as it grows or drops the older half).
+    QImage esquinas[4];
     for (int i = 0; i < 4; ++i) {
         Clave ci = clave;
         ci << i;
-        esquinas[i] = &guardada(
+        esquinas[i] = guardada(
             ci,
             [&] {
                 if (muestra.isNull()) {
@@ -363,10 +365,10 @@ bool rellenarRedondeado(QPainter &p, const Destino &dv, const QRectF &r, double 
             },
             Memo::formas);
     }
-    copiar(p, e.topLeft(), *esquinas[0]);
-    copiar(p, QPoint(e.right() + 1 - k, e.top()), *esquinas[1]);
-    copiar(p, QPoint(e.left(), e.bottom() + 1 - k), *esquinas[2]);
-    copiar(p, QPoint(e.right() + 1 - k, e.bottom() + 1 - k), *esquinas[3]);
+    copiar(p, e.topLeft(), esquinas[0]);
+    copiar(p, QPoint(e.right() + 1 - k, e.top()), esquinas[1]);
+    copiar(p, QPoint(e.left(), e.bottom() + 1 - k), esquinas[2]);
+    copiar(p, QPoint(e.right() + 1 - k, e.bottom() + 1 - k), esquinas[3]);
     rellenarPixeles(p, QRect(e.left() + k, e.top(), e.width() - 2 * k, e.height()), color);
     rellenarPixeles(p, QRect(e.left(), e.top() + k, k, e.height() - 2 * k), color);
     rellenarPixeles(p, QRect(e.right() + 1 - k, e.top() + k, k, e.height() - 2 * k), color);

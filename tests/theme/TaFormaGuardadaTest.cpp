@@ -1,7 +1,9 @@
 // Shapes drawn once and copied: a copy lands where a direct drawing would (at fractional places
 // and at two pixel ratios), the same shape is drawn once, a different one again, a painter that
-// rotates draws directly, and the memo stays within its bound.
+// rotates draws directly, the memo stays within its bound, and a rounded fill keeps its pixels
+// however the memo changes while its corners go in.
 #include "theme/TaFormaGuardada.h"
+#include "theme/TaPintura.h"
 
 #include "support/ImagenesDePrueba.h"
 
@@ -222,4 +224,42 @@ TEST(TaFormaGuardada, PiezaAltaTranslucidaYTextoSobreLiso)
         EXPECT_EQ(sobreLiso, 4) << ratio;
         EXPECT_EQ(TaFormaGuardada::copiadas() - copiasAntes, 7u) << ratio;
     }
+}
+
+// A rounded fill's four corners are put into the memo one after the other: whatever the memo
+// holds when they come (putting one in may make the hash grow or drop its older half), the fill
+// has the pixels of drawing it directly.
+TEST(TaFormaGuardada, UnRellenoRedondeadoSobreviveAlMemoQueCambia)
+{
+    const QColor color(0xFF2A7D4F);
+    const QRectF r(6, 5, 60, 40);
+    QImage directa(80, 60, QImage::Format_RGB32);
+    directa.fill(Qt::white);
+    {
+        QPainter q(&directa);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(Qt::NoPen);
+        q.setBrush(color);
+        q.drawPath(TaPintura::redondeado(r, 8));
+    }
+    for (int llenas : {0, 61, 62, 63, 125, 126, 127, 253, 254, 255, 4093, 4094, 4095}) {
+        SCOPED_TRACE(llenas);
+        TaFormaGuardada::olvidar();
+        for (int n = 0; n < llenas; ++n) {
+            TaFormaGuardada::Clave k;
+            k << 'x' << n;
+            TaFormaGuardada::guardada(k, [] { return QImage(1, 1, QImage::Format_RGB32); }, TaFormaGuardada::Memo::formas);
+        }
+        QImage i(80, 60, QImage::Format_RGB32);
+        i.fill(Qt::white);
+        {
+            QPainter p(&i);
+            p.setRenderHint(QPainter::Antialiasing);
+            const std::optional<TaFormaGuardada::Destino> dv = TaFormaGuardada::destino(p);
+            ASSERT_TRUE(dv);
+            ASSERT_TRUE(TaFormaGuardada::rellenarRedondeado(p, *dv, r, 8, color));
+        }
+        EXPECT_EQ(i, directa);
+    }
+    TaFormaGuardada::olvidar();
 }
