@@ -1,5 +1,6 @@
 #include "company/ColoresEmpresa.h"
 
+#include "platform/base/HilosFondo.h"
 #include "theme/TaColor.h"
 
 #include <QBuffer>
@@ -182,7 +183,7 @@ QCoro::Task<QList<quint32>> taColoresDelLogoGuardado(QNetworkAccessManager &red,
     r->deleteLater();
     if (!bien || datos.isEmpty() || datos.size() > kTopeLogoBytes)
         co_return {};
-    QFuture<QList<quint32>> f = QtConcurrent::run([datos] { return taColoresDeLogo(datos); });
+    QFuture<QList<quint32>> f = QtConcurrent::run(hilosFondo(), [datos] { return taColoresDeLogo(datos); });
     co_await f;
     co_return f.result();
 }

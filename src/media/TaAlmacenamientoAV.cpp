@@ -2,6 +2,7 @@
 #include "media/TaAlmacenamiento.h"
 
 #include "media/TaEntradaAV.h"
+#include "platform/base/HilosFondo.h"
 
 #include <QCoroFuture>
 #include <QFile>
@@ -153,7 +154,7 @@ QCoro::Task<DatosIniciales> datosInicialesAsincrono(QString archivo, TipoMedio t
 {
     if (tipo != TipoMedio::video && tipo != TipoMedio::audio)
         co_return DatosIniciales{tipo, std::nullopt, std::nullopt};
-    QFuture<DatosIniciales> trabajo = QtConcurrent::run([archivo, tipo] { return datosIniciales(archivo, tipo); });
+    QFuture<DatosIniciales> trabajo = QtConcurrent::run(hilosFondo(), [archivo, tipo] { return datosIniciales(archivo, tipo); });
     co_return co_await trabajo;
 }
 

@@ -4,6 +4,7 @@
 #include "media/TaCarpetaPrivada.h"
 #include "media/TaDescarga.h"
 #include "media/TaFiltroURL.h"
+#include "platform/base/HilosFondo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -216,5 +217,5 @@ void TaArchivoVoz::descargaTerminada(const QUrl &url)
         m_asentando.remove(url);
         emit terminada(url, vigia->result());
     });
-    vigia->setFuture(QtConcurrent::run(asentar, m_raiz, url, d.temporal, destino(url)));
+    vigia->setFuture(QtConcurrent::run(hilosFondo(), asentar, m_raiz, url, d.temporal, destino(url)));
 }

@@ -1,6 +1,7 @@
 #include "media/TaCacheImagenes.h"
 
 #include "media/TaDescarga.h"
+#include "platform/base/HilosFondo.h"
 #include "platform/base/Registro.h"
 
 #include <QBuffer>
@@ -147,7 +148,7 @@ void TaCacheImagenes::cargar(const QUrl &url, bool guardarla)
             else
                 decodificar(url, datos);
         });
-        vigia->setFuture(QtConcurrent::run(leerArchivo, url.toLocalFile()));
+        vigia->setFuture(QtConcurrent::run(hilosFondo(), leerArchivo, url.toLocalFile()));
         return;
     }
     if (esquema != QLatin1String("http") && esquema != QLatin1String("https")) {
@@ -195,7 +196,7 @@ void TaCacheImagenes::decodificar(const QUrl &url, const QByteArray &datos)
             guardar(url, imagen);
         emit cargada(url, imagen);
     });
-    vigia->setFuture(QtConcurrent::run(decodificarEn, datos));
+    vigia->setFuture(QtConcurrent::run(hilosFondo(), decodificarEn, datos));
 }
 
 void TaCacheImagenes::fallar(const QUrl &url)

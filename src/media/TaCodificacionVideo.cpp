@@ -2,6 +2,7 @@
 
 #include "media/TaCarpetaPrivada.h"
 #include "media/TaEntradaAV.h"
+#include "platform/base/HilosFondo.h"
 #include "service/CopiasDerivadas.h"
 
 #include <QCoroFuture>
@@ -118,7 +119,7 @@ QCoro::Task<TaCompresorVideo::Resultado> TaCompresorVideo::comprimir(QString ori
         c->fraccion = f;
         c->ultimoAvanceMs = QDateTime::currentMSecsSinceEpoch();
     };
-    const auto trabajo = QtConcurrent::run([entrada, salida, o, c]() -> std::pair<std::optional<std::string>, bool> {
+    const auto trabajo = QtConcurrent::run(hilosFondo(), [entrada, salida, o, c]() -> std::pair<std::optional<std::string>, bool> {
         std::string error;
         const std::vector<service::derivadas::Copia> copias = service::derivadas::deVideo(entrada, salida, &error, &c->parar, o);
         for (const auto &copia : copias) {

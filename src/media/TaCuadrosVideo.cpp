@@ -1,4 +1,5 @@
 #include "media/TaCuadrosVideo.h"
+#include "platform/base/HilosFondo.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -40,7 +41,7 @@ void TaCuadrosVideo::recibir(const QVideoFrame &cuadro)
 void TaCuadrosVideo::empezar(const QVideoFrame &cuadro)
 {
     m_enCurso = true;
-    m_vigia.setFuture(QtConcurrent::run([conversion = m_conversion, cuadro, tope = m_tope] { return conversion(cuadro, tope); }));
+    m_vigia.setFuture(QtConcurrent::run(hilosFondo(), [conversion = m_conversion, cuadro, tope = m_tope] { return conversion(cuadro, tope); }));
 }
 
 QImage TaCuadrosVideo::convertir(const QVideoFrame &cuadro, QSize tope)

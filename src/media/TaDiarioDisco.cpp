@@ -1,4 +1,5 @@
 #include "media/TaDiarioDisco.h"
+#include "platform/base/HilosFondo.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -474,7 +475,7 @@ QCoro::Task<bool> TaDiarioDisco::clonar(QString origen, QString id, QString rela
     const QString raiz = m_carpeta;
     // The future is held in a variable: temporaries inside a co_await expression are not safe
     // with every compiler.
-    QFuture<bool> copia = QtConcurrent::run([origen, d = *destino, raiz] { return copiar(origen, d, raiz); });
+    QFuture<bool> copia = QtConcurrent::run(hilosFondo(), [origen, d = *destino, raiz] { return copiar(origen, d, raiz); });
     const bool ok = co_await copia;
     m_enCopia.remove(id);
     co_return ok;

@@ -4,6 +4,7 @@
 #include "media/TaJugador.h"
 #include "media/TaReproductores.h"
 #include "media/TaUnionVoz.h"
+#include "platform/base/HilosFondo.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -39,7 +40,7 @@ QList<const TaGrabadorVoz *> &vivos()
 // The join on a worker thread.
 QFuture<bool> unirAparte(const QStringList &tramos, const QString &destino, std::shared_ptr<std::atomic<bool>> parar)
 {
-    return QtConcurrent::run([tramos, destino, parar] { return TaUnionVoz::unir(tramos, destino, parar.get()); });
+    return QtConcurrent::run(hilosFondo(), [tramos, destino, parar] { return TaUnionVoz::unir(tramos, destino, parar.get()); });
 }
 
 } // namespace
@@ -244,7 +245,7 @@ bool TaGrabadorVoz::empezar()
     if (!TaCarpetaPrivada::asegurar(m_carpeta))
         return fallar({ProblemaGrabacion::Caso::fallo, kNoEmpieza + QStringLiteral("no se pudo preparar la carpeta de las grabaciones.")});
     // Nobody waits for the sweep: it only removes recordings nothing refers to.
-    (void)QtConcurrent::run(&TaGrabadorVoz::barrerHuerfanos, m_carpeta, QDateTime::currentDateTime(), archivosEnUso());
+    (void)QtConcurrent::run(hilosFondo(), &TaGrabadorVoz::barrerHuerfanos, m_carpeta, QDateTime::currentDateTime(), archivosEnUso());
     m_motor->alFallar = [this](const QString &motivo) { parar(motivo); };
     if (!abrirTramo())
         return fallar({ProblemaGrabacion::Caso::fallo, kNoAbre});
@@ -449,7 +450,7 @@ QCoro::Task<std::optional<QString>> TaGrabadorVoz::finalizar()
         // One segment (or the segments the pre-listen already joined): rewritten without
         // re-encoding when that makes it smaller; the file kept is the note.
         // A file no decoder reads is not sent: it stays a segment, to send again or discard.
-        QFuture<std::pair<QString, bool>> compacta = QtConcurrent::run([tramo = tramos.first(), destino] {
+        QFuture<std::pair<QString, bool>> compacta = QtConcurrent::run(hilosFondo(), [tramo = tramos.first(), destino] {
             const QString guardado = TaUnionVoz::sinRelleno(tramo, destino);
             return std::pair{guardado, TaUnionVoz::duracion(guardado).has_value()};
         });

@@ -1,4 +1,5 @@
 #include "media/TaImagenLocal.h"
+#include "platform/base/HilosFondo.h"
 
 #include <QBuffer>
 #include <QCoroFuture>
@@ -114,7 +115,7 @@ Listo trabajar(const QString &archivo, double anchoMax, double ladoMax, double c
 
 QCoro::Task<std::optional<Listo>> preparar(QString archivo, double anchoMax, double ladoMax, double calidad)
 {
-    QFuture<std::optional<Listo>> trabajo = QtConcurrent::run([archivo, anchoMax, ladoMax, calidad]() -> std::optional<Listo> {
+    QFuture<std::optional<Listo>> trabajo = QtConcurrent::run(hilosFondo(), [archivo, anchoMax, ladoMax, calidad]() -> std::optional<Listo> {
         bool ok = false;
         Listo l = trabajar(archivo, anchoMax, ladoMax, calidad, &ok);
         return ok ? std::optional<Listo>(l) : std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "media/TaImagenLocal.h"
 #include "media/TaPosterVideo.h"
+#include "platform/base/HilosFondo.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -46,7 +47,7 @@ QCoro::Task<std::optional<QByteArray>> datos(QString archivo, TipoMedio tipo, in
     if (tipo != TipoMedio::imagen && tipo != TipoMedio::video)
         co_return std::nullopt;
     QFuture<std::optional<QByteArray>> trabajo =
-        QtConcurrent::run([archivo, tipo, lado] { return leer(archivo, tipo, lado); });
+        QtConcurrent::run(hilosFondo(), [archivo, tipo, lado] { return leer(archivo, tipo, lado); });
     co_return co_await trabajo;
 }
 
@@ -63,7 +64,7 @@ std::optional<QString> previewDeVideo(const QString &archivo)
 
 QCoro::Task<std::optional<QString>> previewDeVideoAsincrono(QString archivo)
 {
-    QFuture<std::optional<QString>> trabajo = QtConcurrent::run([archivo] { return previewDeVideo(archivo); });
+    QFuture<std::optional<QString>> trabajo = QtConcurrent::run(hilosFondo(), [archivo] { return previewDeVideo(archivo); });
     co_return co_await trabajo;
 }
 
@@ -85,7 +86,7 @@ TaFotoInicial leer(const QString &archivo)
 
 QCoro::Task<TaFotoInicial> datos(QString archivo)
 {
-    QFuture<TaFotoInicial> trabajo = QtConcurrent::run([archivo] { return leer(archivo); });
+    QFuture<TaFotoInicial> trabajo = QtConcurrent::run(hilosFondo(), [archivo] { return leer(archivo); });
     co_return co_await trabajo;
 }
 

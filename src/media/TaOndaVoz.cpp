@@ -3,6 +3,7 @@
 #include "media/TaArchivoVoz.h"
 #include "media/TaCarpetaPrivada.h"
 #include "media/TaEntradaAV.h"
+#include "platform/base/HilosFondo.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -229,7 +230,7 @@ QList<float> TaOndasVoz::de(const QUrl &url)
         m_memoria.insert(url, new QList<float>(*r.valores));
         emit lista(url);
     });
-    vigia->setFuture(QtConcurrent::run([busqueda = m_busqueda, url]() -> Medida {
+    vigia->setFuture(QtConcurrent::run(hilosFondo(), [busqueda = m_busqueda, url]() -> Medida {
         Medida r;
         const auto copia = busqueda(url);
         if (!copia)

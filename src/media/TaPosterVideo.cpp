@@ -4,6 +4,7 @@
 #include "media/TaDecodificacion.h"
 #include "media/TaEntradaAV.h"
 #include "media/TaImagenLocal.h"
+#include "platform/base/HilosFondo.h"
 
 #include <QFile>
 #include <QTransform>
@@ -130,7 +131,7 @@ std::optional<QImage> extraer(const QString &ruta, int ladoMaximo)
 
 QFuture<std::optional<QImage>> posterAsincrono(const QString &ruta, int ladoMaximo)
 {
-    return QtConcurrent::run([ruta, ladoMaximo] { return extraer(ruta, ladoMaximo); });
+    return QtConcurrent::run(hilosFondo(), [ruta, ladoMaximo] { return extraer(ruta, ladoMaximo); });
 }
 
 std::optional<QString> vistaPrevia(const QString &ruta)

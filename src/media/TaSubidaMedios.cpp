@@ -5,6 +5,7 @@
 #include "media/TaImagenLocal.h"
 #include "media/TaPosterVideo.h"
 #include "platform/auth/Auth.h"
+#include "platform/base/HilosFondo.h"
 #include "platform/storage/Storage.h"
 
 #include <QCoroSignal>
@@ -216,7 +217,7 @@ QCoro::Task<MedioSubido> TaSubidaMedios::transferir(Peticion p, std::optional<Er
     } else if (tipo == TipoMedio::video && p.destino.tipo == DestinoMedio::Tipo::chat) {
         // Futures and arguments are held in locals: no temporaries inside a co_await expression.
         const QString archivo = p.archivo;
-        auto medicion = QtConcurrent::run([archivo] { return TaVideoLocal::medir(archivo); });
+        auto medicion = QtConcurrent::run(hilosFondo(), [archivo] { return TaVideoLocal::medir(archivo); });
         const std::optional<TaVideoLocal::Medida> medida = co_await medicion;
         if (!yo || vuelta != m_vuelta || m_cancelada)
             co_return fallar({ErrorMedio::Tipo::cancelada});
@@ -265,7 +266,7 @@ QCoro::Task<MedioSubido> TaSubidaMedios::transferir(Peticion p, std::optional<Er
     // until the poster comes.
     if (tipo == TipoMedio::video && p.destino.tipo == DestinoMedio::Tipo::chat) {
         const QString fuente = QFileInfo(enviar).canonicalFilePath();
-        QFuture<std::optional<QString>> vista = QtConcurrent::run([fuente] {
+        QFuture<std::optional<QString>> vista = QtConcurrent::run(hilosFondo(), [fuente] {
             return fuente.isEmpty() ? std::nullopt : TaPosterVideo::vistaPrevia(fuente);
         });
         preview = co_await vista;

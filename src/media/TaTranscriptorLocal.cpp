@@ -6,6 +6,7 @@
 #include "media/TaCarpetaPrivada.h"
 #include "media/TaFiltroURL.h"
 #include "media/TaMotorVoz.h"
+#include "platform/base/HilosFondo.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -88,7 +89,7 @@ QString TaTranscriptorLocal::archivoPropio(const QUrl &url, const QStringList &p
 QCoro::Task<std::optional<TaModeloVoz>> TaTranscriptorLocal::idioma()
 {
     const QList<QLocale> candidatos = m_a.locales();
-    QFuture<std::optional<TaModeloVoz>> f = QtConcurrent::run(
+    QFuture<std::optional<TaModeloVoz>> f = QtConcurrent::run(hilosFondo(), 
         [candidatos, modelos = m_a.modelos, ingles = m_a.sistemaIngles] { return TaModeloVoz::elegir(candidatos, modelos, ingles); });
     co_return co_await f;
 }
@@ -184,7 +185,7 @@ QCoro::Task<TaResultadoTranscripcion> TaTranscriptorLocal::transcribir(QString u
     std::shared_ptr<TaMotorVoz> motor = m_a.motor();
     if (!motor)
         co_return TaResultadoTranscripcion::deError(kNoModelo, true);
-    QFuture<TaResultadoTranscripcion> trabajo = QtConcurrent::run(
+    QFuture<TaResultadoTranscripcion> trabajo = QtConcurrent::run(hilosFondo(), 
         [origen, temporal = m_a.temporal, modelo, motor, cancelado] { return analizar(origen, temporal, modelo, *motor, cancelado.get()); });
     co_return co_await trabajo;
 }

@@ -5,6 +5,7 @@
 #include "media/TaDescarga.h"
 #include "media/TaPosterVideo.h"
 #include "model/TaMiniatura.h"
+#include "platform/base/HilosFondo.h"
 #include "platform/base/Registro.h"
 
 #include <QCoreApplication>
@@ -142,7 +143,7 @@ void TaTuberiaImagen::pedir(const TaPedidoImagen &pedidoOriginal)
     if (!m_podada) {
         m_podada = true;
         const QString raiz = m_raiz;
-        QThreadPool::globalInstance()->start([raiz] { TaCacheDisco::podar(raiz, TaCacheDisco::kTope, TaCacheDisco::kDias); },
+        hilosFondo()->start([raiz] { TaCacheDisco::podar(raiz, TaCacheDisco::kTope, TaCacheDisco::kDias); },
                                              -1);
     }
     empezarFuente(clave);
@@ -245,7 +246,7 @@ void TaTuberiaImagen::buscarEnDisco(const QString &clave)
         else
             descargar(clave);
     });
-    vigia->setFuture(QtConcurrent::run([raiz, url]() -> std::optional<QString> {
+    vigia->setFuture(QtConcurrent::run(hilosFondo(), [raiz, url]() -> std::optional<QString> {
         auto ruta = TaCacheDisco::buscar(raiz, url);
         if (ruta)
             TaCacheDisco::tocar(*ruta);
@@ -340,9 +341,9 @@ void TaTuberiaImagen::descargaTerminada(const QUrl &url)
             for (const Decodificada &h : decodifica->result())
                 terminar(h.clave, h.imagen, h.numero);
         });
-        decodifica->setFuture(QtConcurrent::run(decodificarTodos, ruta, encargos, efimera));
+        decodifica->setFuture(QtConcurrent::run(hilosFondo(), decodificarTodos, ruta, encargos, efimera));
     });
-    vigia->setFuture(QtConcurrent::run(asentar, raiz, url, d.temporal, d.efimera));
+    vigia->setFuture(QtConcurrent::run(hilosFondo(), asentar, raiz, url, d.temporal, d.efimera));
 }
 
 void TaTuberiaImagen::decodificarPara(const QString &clave, const QString &ruta, bool borrarDespues)
@@ -354,7 +355,7 @@ void TaTuberiaImagen::decodificarPara(const QString &clave, const QString &ruta,
         for (const Decodificada &h : vigia->result())
             terminar(h.clave, h.imagen, h.numero);
     });
-    vigia->setFuture(QtConcurrent::run(decodificarTodos, ruta, QList<Encargo>{{clave, vuelo.numero, vuelo.pedido, vuelo.fuente().lado}},
+    vigia->setFuture(QtConcurrent::run(hilosFondo(), decodificarTodos, ruta, QList<Encargo>{{clave, vuelo.numero, vuelo.pedido, vuelo.fuente().lado}},
                                        borrarDespues));
 }
 

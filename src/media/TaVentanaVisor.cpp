@@ -7,6 +7,7 @@
 #include "media/TaPruebaPdf.h"
 #include "media/TaReproductores.h"
 #include "media/TaVistaPdf.h"
+#include "platform/base/HilosFondo.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -422,9 +423,9 @@ void TaVentanaVisor::mostrarPdf(const QString &ruta)
                 vista->fijarEnlaces(enlaces->result());
                 emit vista->enlacesListos();
             });
-            enlaces->setFuture(QtConcurrent::run([ruta] { return TaEnlacesPdf::leer(ruta); }));
+            enlaces->setFuture(QtConcurrent::run(hilosFondo(), [ruta] { return TaEnlacesPdf::leer(ruta); }));
         });
-        vigia->setFuture(QtConcurrent::run([ruta, gui] {
+        vigia->setFuture(QtConcurrent::run(hilosFondo(), [ruta, gui] {
             auto *documento = new QPdfDocument;
             documento->load(ruta);
             documento->moveToThread(gui);
@@ -507,7 +508,7 @@ void TaVentanaVisor::mostrarContenido()
             return;
         }
     });
-    vigia->setFuture(QtConcurrent::run([ruta, nombre]() {
+    vigia->setFuture(QtConcurrent::run(hilosFondo(), [ruta, nombre]() {
         Preparado p;
         p.tipo = tipoDe(nombre, leerCabecera(ruta));
         switch (p.tipo) {
@@ -654,7 +655,7 @@ void TaVentanaVisor::abrirFuera()
         });
         consulta->start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mime});
     });
-    vigia->setFuture(QtConcurrent::run([ruta] {
+    vigia->setFuture(QtConcurrent::run(hilosFondo(), [ruta] {
         static const QMimeDatabase bd;
         return qMakePair(leerCabecera(ruta), bd.mimeTypeForFile(ruta).name());
     }));
@@ -694,7 +695,7 @@ void TaVentanaVisor::pedirDestinoCopia()
                                                   QStringLiteral("Elige otra carpeta o revisa que haya espacio libre."), this);
             emit copiaGuardada(destino, bien);
         });
-        vigia->setFuture(QtConcurrent::run(guardarCopia, ruta, destino));
+        vigia->setFuture(QtConcurrent::run(hilosFondo(), guardarCopia, ruta, destino));
     });
     dialogo->open();
 }

@@ -4,6 +4,7 @@
 #include "media/TaCacheVisor.h"
 #include "media/TaFiltroURL.h"
 #include "media/TaVentanaVisor.h"
+#include "platform/base/HilosFondo.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>
@@ -75,7 +76,7 @@ TaVentanaVisor *TaVisorArchivos::abrirAceptada(const QUrl &url, const QString &n
     if (!m_podada) {
         m_podada = true;
         const QString excepto = TaCacheVisor::carpeta(url);
-        QThreadPool::globalInstance()->start([excepto] { TaCacheVisor::podar(excepto); });
+        hilosFondo()->start([excepto] { TaCacheVisor::podar(excepto); });
     }
     if (!m_red)
         m_red = new QNetworkAccessManager(this);

@@ -5,6 +5,7 @@
 #include "media/TaImagenRemota.h"
 #include "media/TaTuberiaImagen.h"
 #include "model/TaMiniatura.h"
+#include "platform/base/HilosFondo.h"
 
 #include <QResizeEvent>
 #include <QStackedLayout>
@@ -130,7 +131,7 @@ QFuture<void> ajustesOlvidarFoto(const std::optional<QUrl> &url, TaCacheImagenes
         memoria.olvidar(u);
     const QString raiz = raizDisco.isEmpty() ? TaTuberiaImagen::compartida().raiz() : raizDisco;
     // Failures to delete (no such folder) are of no interest.
-    return QtConcurrent::run([raiz, direcciones] {
+    return QtConcurrent::run(hilosFondo(), [raiz, direcciones] {
         for (const QUrl &u : direcciones)
             TaCacheDisco::quitar(raiz, u);
     });
