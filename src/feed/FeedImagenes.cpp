@@ -1,6 +1,7 @@
 #include "feed/FeedImagenes.h"
 
 #include "media/TaImagenLocal.h"
+#include "platform/base/HilosFondo.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -180,7 +181,7 @@ std::optional<FeedImagenElegida> feedImagenDePixelesAhora(const QImage &imagen)
 QCoro::Task<std::optional<FeedImagenElegida>> feedImagenDeArchivo(QString archivo)
 {
     QFuture<std::optional<FeedImagenElegida>> trabajo =
-        QtConcurrent::run([archivo]() -> std::optional<FeedImagenElegida> { return feedImagenDeArchivoAhora(archivo); });
+        QtConcurrent::run(hilosFondo(), [archivo]() -> std::optional<FeedImagenElegida> { return feedImagenDeArchivoAhora(archivo); });
     co_return co_await trabajo;
 }
 
@@ -197,7 +198,7 @@ QCoro::Task<std::optional<FeedImagenElegida>> feedImagenDelPortapapeles(const QM
     QImage pixeles;
     if (datos->hasImage())
         pixeles = qvariant_cast<QImage>(datos->imageData());
-    QFuture<std::optional<FeedImagenElegida>> trabajo = QtConcurrent::run([locales, pixeles]() -> std::optional<FeedImagenElegida> {
+    QFuture<std::optional<FeedImagenElegida>> trabajo = QtConcurrent::run(hilosFondo(), [locales, pixeles]() -> std::optional<FeedImagenElegida> {
         for (const QString &l : locales) {
             if (!feedEsImagen(l))
                 continue;

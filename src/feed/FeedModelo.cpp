@@ -11,6 +11,7 @@
 #include "feed/FeedPermisosStore.h"
 #include "feed/FeedPulsoStore.h"
 #include "feed/FeedStore.h"
+#include "platform/base/HilosFondo.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -30,7 +31,7 @@ FeedModelo::FeedModelo(db::Database &db, Reloj &reloj, QObject *parent)
     connect(m_bloqueos.get(), &FeedBloqueosStore::cambio, this, &FeedModelo::cambio);
     connect(m_permisos.get(), &FeedPermisosStore::cambio, this, &FeedModelo::cambio);
     // Scratch pictures left by publications that never finished, on the worker pool.
-    (void)QtConcurrent::run([] { feedBarrerTemporales(); });
+    (void)QtConcurrent::run(hilosFondo(), [] { feedBarrerTemporales(); });
 }
 
 FeedModelo::~FeedModelo()

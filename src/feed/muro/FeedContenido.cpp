@@ -666,15 +666,12 @@ void FeedContenido::refrescar()
 
     m_ultimos->fijarEmpresa(m_modelo.empresaId());
     m_filas->refrescar();
-    // The rows of the trigger and the stories bar hold their widgets.
-    const int filaComposer = m_filas->filaDe(QStringLiteral("#composer"));
-    const int filaHistorias = m_filas->filaDe(QStringLiteral("#historias"));
     m_composer->refrescar();
     m_historias->refrescar();
     m_animo->refrescar();
     m_chip->refrescar();
     m_vacio->refrescar();
-    colocarFilas();
+    colocarFilas();   // the rows of the trigger and the stories bar hold their widgets
     // A post the model asks to be shown: scrolled to the top a moment later, then forgotten.
     if (m_modelo.irA() && !m_yendo) {
         m_yendo = true;

@@ -4,6 +4,7 @@
 #include "feed/muro/DisenoTarjetaPost.h"
 
 #include "model/TaIdentidad.h"
+#include "platform/base/HilosFondo.h"
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"
 
@@ -213,7 +214,7 @@ void MenuPost::compartirFuera(const QString &texto, const QString &como, QWidget
     if (destino.isEmpty())
         return;
     // Written off the GUI thread.
-    (void)QtConcurrent::run([destino, texto] {
+    (void)QtConcurrent::run(hilosFondo(), [destino, texto] {
         QFile f(destino);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             f.write(texto.toUtf8());
