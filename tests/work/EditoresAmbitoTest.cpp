@@ -17,9 +17,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTextLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -196,4 +201,29 @@ TEST(EditoresAmbito, Habito)
     x.recordatorioHora = QStringLiteral("07:30:00");
     EXPECT_EQ(BorradorHabito::desde(x, QDateTime::currentDateTime()).hora.time().toString(QStringLiteral("HH:mm")), QStringLiteral("09:00"));
     EXPECT_TRUE(BorradorHabito::desde(x, QDateTime::currentDateTime()).conRecordatorio);
+}
+
+// The habit's category box has room past each category's text with its emoji (a box that fitted
+// "🍽️  Comida y Bebidas" to the pixel had its last letter clipped by the style's label).
+TEST(EditoresAmbito, CategoriaDelHabitoSinCortes)
+{
+    Habito x;
+    x.id = QStringLiteral("h");
+    x.categoria = QStringLiteral("Comida y Bebidas");
+    EditorHabitoSheet h(x, false, {}, {});
+    h.show();
+    auto *c = hijo<QComboBox>(&h, "categoriaHabito");
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(esperarQue([&] { return c->isVisible() && c->width() > 0; }));
+    QStyleOptionComboBox o;
+    o.initFrom(c);
+    const QRect campo = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c);
+    for (int i = 0; i < c->count(); ++i) {
+        QTextLayout capa(c->itemText(i), c->font());
+        capa.beginLayout();
+        const QTextLine linea = capa.createLine();
+        capa.endLayout();
+        EXPECT_GE(campo.width(), int(std::ceil(linea.naturalTextWidth())) + 4) << c->itemText(i).toStdString();
+    }
+    capturarPng(c, "editor_habito_categoria");
 }

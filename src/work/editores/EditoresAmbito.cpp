@@ -582,6 +582,7 @@ QList<QWidget *> EditorHabitoSheet::grupos()
     if (categoria->findData(m_b.categoria) < 0)
         categoria->addItem(m_b.categoria, m_b.categoria);
     categoria->setCurrentIndex(categoria->findData(m_b.categoria));
+    comboSinCortes(categoria);
     connect(categoria, &QComboBox::activated, this, [this, categoria](int i) {
         m_b.categoria = categoria->itemData(i).toString();
         programarReconstruir();
@@ -627,7 +628,7 @@ QList<QWidget *> EditorHabitoSheet::grupos()
     if (!m_b.grupo.isEmpty() && momento->findData(m_b.grupo) < 0)
         momento->addItem(m_b.grupo, m_b.grupo);
     momento->setCurrentIndex(std::max(0, momento->findData(m_b.grupo)));
-    listaSinCortes(momento);
+    comboSinCortes(momento);
     connect(momento, &QComboBox::activated, this, [this, momento](int i) {
         m_b.grupo = momento->itemData(i).toString();
         programarReconstruir();

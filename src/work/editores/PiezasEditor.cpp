@@ -21,6 +21,10 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
+#include <cmath>
+#include <QTextLayout>
+#include <QStyleOptionComboBox>
+
 namespace {
 
 class FiltroIntro : public QObject {
@@ -79,11 +83,27 @@ QWidget *natural(QWidget *w)
     return w;
 }
 
-void listaSinCortes(QComboBox *combo)
+void comboSinCortes(QComboBox *combo)
 {
     QAbstractItemView *lista = combo->view();
     const int margen = lista->frameWidth() * 2 + (lista->verticalScrollBar() ? lista->verticalScrollBar()->sizeHint().width() : 0);
     lista->setMinimumWidth(lista->sizeHintForColumn(0) + margen);
+    // The texts measured as they are laid out and painted (an emoji's advance by the font's
+    // metrics can be narrower), with room past the widest.
+    int texto = 0;
+    for (int i = 0; i < combo->count(); ++i) {
+        QTextLayout capa(combo->itemText(i), combo->font());
+        capa.beginLayout();
+        const QTextLine linea = capa.createLine();
+        capa.endLayout();
+        const int icono = combo->itemIcon(i).isNull() ? 0 : combo->iconSize().width() + 4;
+        texto = std::max(texto, int(std::ceil(linea.naturalTextWidth())) + icono);
+    }
+    QStyleOptionComboBox o;
+    o.initFrom(combo);
+    const QSize caja =
+        combo->style()->sizeFromContents(QStyle::CT_ComboBox, &o, QSize(texto + 6, combo->fontMetrics().height()), combo);
+    combo->setMinimumWidth(std::max(combo->sizeHint().width(), caja.width()));
 }
 
 QString recortarEspacios(const QString &s)

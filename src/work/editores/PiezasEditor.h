@@ -26,9 +26,11 @@ void devolverFoco(QWidget *raiz, const QString &nombre);
 void retenerIntro(QWidget *campo, std::function<void()> alIntro = {});
 // `w` sized to its content horizontally.
 QWidget *natural(QWidget *w);
-// The list a combo box opens at least as wide as its items as the list draws them (with an icon
-// and the check's room, a list as wide as the closed box cut "Medio día" to "Med…día").
-void listaSinCortes(QComboBox *combo);
+// A combo box whose closed box and open list are wide enough for their texts: the list at least
+// as wide as its items as it draws them (with an icon and the check's room, a list as wide as the
+// closed box cut "Medio día" to "Med…día"), the box a few pixels over its size hint (which fits a
+// text to the pixel, and the style's label clipped the last letter of "🍽️  Comida y Bebidas").
+void comboSinCortes(QComboBox *combo);
 // Spaces and tabs trimmed from both ends (line breaks stay).
 QString recortarEspacios(const QString &s);
 
