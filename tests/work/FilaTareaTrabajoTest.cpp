@@ -312,6 +312,21 @@ TEST(FilaTareaTrabajo, DosLineasSinTiraYResponsables)
     EXPECT_LE(dp.avatares.last().rect.right(), dp.estrella.left());
     EXPECT_LE(dp.titulo.right(), dp.avatares.first().rect.left());
     EXPECT_LT(dp.titulo.width(), d1.titulo.width());
+
+    // A member with no name goes by "@handle" (not "?"); a name holding "|" keeps it, and the
+    // photo stays the person's own.
+    Persona soloArroba{QStringLiteral("ana")};
+    soloArroba.handle = QStringLiteral("ana.ruiz");
+    Persona conBarra{QStringLiteral("beto"), QStringLiteral("Beto|https://otra/foto"), QStringLiteral("https://f/b")};
+    const QHash<QString, Persona> raros = {{QStringLiteral("ana"), soloArroba}, {QStringLiteral("beto"), conBarra}};
+    t->responsables = {QStringLiteral("ana"), QStringLiteral("beto")};
+    const DisposicionFilaTarea dr = disponerFilaTarea({t, QStringLiteral("ana"), false, huellaPersonasTrabajo(t->responsables, raros)},
+                                                      QRectF(0, 0, 420, 60), kAhora);
+    ASSERT_EQ(dr.avatares.size(), 2);
+    EXPECT_EQ(dr.avatares[0].nombre, QStringLiteral("@ana.ruiz"));
+    EXPECT_EQ(dr.avatares[0].iniciales, QStringLiteral("A"));
+    EXPECT_EQ(dr.avatares[1].nombre, QStringLiteral("Beto|https://otra/foto"));
+    EXPECT_EQ(dr.avatares[1].foto, QStringLiteral("https://f/b"));
 }
 
 TEST(FilaTareaTrabajo, TipoDelCatalogoYDeLaEmpresa)

@@ -24,7 +24,10 @@ QStringList huellaPersonasTrabajo(const QStringList &uids, const QHash<QString, 
     r.reserve(uids.size());
     for (const QString &uid : uids) {
         const auto it = dir.constFind(uid);
-        const QString nombre = it == dir.constEnd() ? QString() : it->nombre;
+        // A member without a name goes by "@handle", as everywhere else.
+        QString nombre = it == dir.constEnd() ? QString() : it->nombre;
+        if (nombre.isEmpty() && it != dir.constEnd() && !it->handle.isEmpty())
+            nombre = QLatin1Char('@') + it->handle;
         const QString foto = it == dir.constEnd() ? QString() : it->fotoUrl.value_or(QString());
         r.append(uid + QLatin1Char('|') + nombre + QLatin1Char('|') + foto);
     }
@@ -118,8 +121,11 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
     {
         QStringList uids, nombres, fotos;
         for (const QString &h : datos.huellaPersonas) {
+            // uid|name|photo: a name may hold "|" itself (members write it), so the photo is
+            // what follows the last one.
             const qsizetype a = h.indexOf(QLatin1Char('|'));
-            const qsizetype b = a < 0 ? -1 : h.indexOf(QLatin1Char('|'), a + 1);
+            const qsizetype ultima = h.lastIndexOf(QLatin1Char('|'));
+            const qsizetype b = a < 0 || ultima <= a ? -1 : ultima;
             uids << h.left(a);
             nombres << (a < 0 ? QString() : h.mid(a + 1, b < 0 ? -1 : b - a - 1));
             fotos << (b < 0 ? QString() : h.mid(b + 1));
