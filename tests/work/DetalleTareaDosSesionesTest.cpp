@@ -232,6 +232,9 @@ TEST_F(DetalleDosSesiones, AsignarAceptarComentarAvisarYSubtareasALaVez)
     EXPECT_EQ(pb->detalle()->campoLugar()->text(), QStringLiteral("  Plaza Mayor "));   // the field keeps what was typed
 
     ASSERT_TRUE(esperarQue([&] { return pa->detalle()->tarea().recordatorios.size() == 1 && pa->detalle()->tarea().venceTs; }));
+    // The other copy's field takes the place showing its start (a long one is cut at its end).
+    ASSERT_TRUE(esperarQue([&] { return pa->detalle()->campoLugar()->text() == QLatin1String("Plaza Mayor"); }));
+    EXPECT_EQ(pa->detalle()->campoLugar()->cursorPosition(), 0);
     capturarPng(pa->columna.get(), "detalle_tarea_claro");
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
     girar(50);

@@ -145,6 +145,7 @@ DetalleTareaView::DetalleTareaView(const Tarea &t, EntradasDetalleTarea entradas
     // The appear job: the task is marked seen and the fields take its values.
     m_campoTitulo->setText(m_tarea.titulo);
     m_campoLugar->setText(m_tarea.ubicacion);
+    m_campoLugar->setCursorPosition(0);   // a place longer than the field shows its start
     if (m_e.store)
         m_e.store->marcarVisto(m_tarea.id, m_e.miUid);
     if (m_e.subidas)
@@ -196,8 +197,11 @@ void DetalleTareaView::fijar(const Tarea &t, EntradasDetalleTarea entradas)
         m_bitacora->setDir(m_e.dir);
     // The place follows the stored one while the field still shows the old place; the title
     // while it is not being edited or still shows the old title.
-    if (t.ubicacion != antes.ubicacion && m_campoLugar->text() == antes.ubicacion)
+    if (t.ubicacion != antes.ubicacion && m_campoLugar->text() == antes.ubicacion) {
         m_campoLugar->setText(t.ubicacion);
+        if (!m_campoLugar->hasFocus())
+            m_campoLugar->setCursorPosition(0);
+    }
     if (t.titulo != antes.titulo && (!m_editandoTitulo || m_campoTitulo->text() == antes.titulo))
         m_campoTitulo->setText(t.titulo);
     reconstruir(true);

@@ -1,5 +1,6 @@
 #include "work/editores/ResumenView.h"
 
+#include "platform/base/HilosFondo.h"
 #include "work/FechasTrabajo.h"
 #include "work/TrabajoModelo.h"
 #include "work/editores/ListaTareasSheet.h"
@@ -288,7 +289,7 @@ QWidget *ResumenView::cabecera(const ResumenDatos &d)
                 yo->m_avisoGuardar = aviso;
                 aviso->open();
             });
-            vigia->setFuture(QtConcurrent::run([ruta, informe] { return guardarResumen(ruta, informe); }));
+            vigia->setFuture(QtConcurrent::run(hilosFondo(), [ruta, informe] { return guardarResumen(ruta, informe); }));
         });
         dlg->open();
     });
