@@ -5,6 +5,7 @@
 #include "work/FechasTrabajo.h"
 #include "work/agenda/ReglasAgenda.h"
 #include "work/detalle/PiezasDetalle.h"
+#include "work/detalle/ReglasDetalleTarea.h"
 #include "work/detalle/ReglasDetallesTrabajo.h"
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
@@ -153,12 +154,15 @@ QWidget *DetalleEspacioView::grupoInformacion()
         auto *estado = new QComboBox;
         estado->setObjectName(QStringLiteral("estadoEspacio"));
         estado->setAccessibleName(QStringLiteral("Estado"));
-        estado->addItems(catalogoCon(estadosProyecto(), e.estado));
-        estado->setCurrentIndex(estado->findText(e.estado.trimmed()));
+        // A state another member wrote shows bounded; the item keeps it whole.
+        for (const QString &x : catalogoCon(estadosProyecto(), e.estado))
+            estado->addItem(acotado(x, piezas::kTopeChip), x);
+        estado->setCurrentIndex(estado->findData(e.estado.trimmed()));
         EspaciosStore *store = &m_modelo.espacios();
         connect(estado, &QComboBox::activated, this, [store, e, estado](int i) {
-            if (i >= 0 && estado->itemText(i) != e.estado)
-                store->cambiarEstado(e, estado->itemText(i));
+            const QString elegido = estado->itemData(i).toString();
+            if (i >= 0 && elegido != e.estado)
+                store->cambiarEstado(e, elegido);
         });
         const ColorTrabajo ce = colorEstadoProyecto(e.estado);
         g->agregar(new FilaTrabajo(QStringLiteral("circle.dashed"), taDinamico(ce.oscuro, ce.claro), QStringLiteral("Estado"),
@@ -225,8 +229,11 @@ QWidget *DetalleEspacioView::grupoIntegrantes()
         g->agregar(new TaVacioFila(QStringLiteral("Sin integrantes"), QStringLiteral("person.badge.plus")));
         return g;
     }
-    for (const QString &uid : e.miembros)
-        g->agregar(filaIntegrante(uid));
+    const int n = visibles(QStringLiteral("Integrantes"), int(e.miembros.size()));
+    for (int i = 0; i < n; ++i)
+        g->agregar(filaIntegrante(e.miembros[i]));
+    if (QPushButton *b = verMas(QStringLiteral("Integrantes"), int(e.miembros.size())))
+        g->agregar(b);
     return g;
 }
 
@@ -299,7 +306,8 @@ QWidget *DetalleEspacioView::grupoGrupos()
     }
     const bool yoAdministro = administraEspacio(*m_espacio, m_modelo.miUid());
     const std::string chats = "empresas/" + m_modelo.empresaId().toStdString() + "/chats";
-    for (const GrupoEspacio &gr : grupos) {
+    for (int i = 0, n = visibles(QStringLiteral("Grupos"), int(grupos.size())); i < n; ++i) {
+        const GrupoEspacio &gr = grupos[i];
         auto *titulo = piezas::texto(gr.titulo, TaEstilo::cuerpo);
         auto *cuenta = new TaPastilla(QString::number(gr.miembros.size()), QStringLiteral("person.2.fill"), TaColor::gris(),
                                       TaPastillaTono::tinte);
@@ -322,7 +330,34 @@ QWidget *DetalleEspacioView::grupoGrupos()
         }
         g->agregar(fila);
     }
+    if (QPushButton *b = verMas(QStringLiteral("Grupos"), int(grupos.size())))
+        g->agregar(b);
     return g;
+}
+
+int DetalleEspacioView::visibles(const QString &clave, int total) const
+{
+    return filasVisiblesDetalle(total, m_tandas.value(clave));
+}
+
+QPushButton *DetalleEspacioView::verMas(const QString &clave, int total)
+{
+    if (total <= kFilasPorTanda)
+        return nullptr;
+    const int quedan = total - visibles(clave, total);
+    auto *b = new QPushButton(quedan > 0 ? QStringLiteral("Ver más (%1)").arg(quedan) : QStringLiteral("Ver menos"));
+    b->setObjectName(QStringLiteral("verMas") + clave);
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    taEstilo(b, TaEstilo::subencabezado, TaColor::marca());
+    connect(b, &QPushButton::clicked, this, [this, clave, quedan] {
+        if (quedan > 0)
+            ++m_tandas[clave];
+        else
+            m_tandas.remove(clave);
+        QTimer::singleShot(0, this, &DetalleEspacioView::refrescar);   // not from the button's own signal
+    });
+    return b;
 }
 
 QWidget *DetalleEspacioView::tarjetaTarea(const TareaPtr &t)
@@ -351,8 +386,10 @@ QWidget *DetalleEspacioView::seccionTareasAbiertas()
                                     [m, id] { m->nuevaTareaSiSePuede(id); }));
     if (r.abiertas.isEmpty())
         v->addWidget(piezas::tarjetaVacia(QStringLiteral("Sin tareas abiertas"), QStringLiteral("checkmark.seal")));
-    for (const TareaPtr &t : r.abiertas)
-        v->addWidget(tarjetaTarea(t));
+    for (int i = 0, n = visibles(QStringLiteral("Abiertas"), int(r.abiertas.size())); i < n; ++i)
+        v->addWidget(tarjetaTarea(r.abiertas[i]));
+    if (QPushButton *b = verMas(QStringLiteral("Abiertas"), int(r.abiertas.size())))
+        v->addWidget(b, 0, Qt::AlignLeft);
     return s;
 }
 
@@ -406,7 +443,8 @@ QWidget *DetalleEspacioView::grupoAgenda()
     }
     const std::string coleccion = "empresas/" + m_modelo.empresaId().toStdString() + "/eventos";
     db::Database *base = &m_modelo.db();
-    for (const EventoEspacio &ev : eventos) {
+    for (int i = 0, n = visibles(QStringLiteral("Eventos"), int(eventos.size())); i < n; ++i) {
+        const EventoEspacio &ev = eventos[i];
         const QString cuando = ev.fecha ? fechaCortaUI(*ev.fecha) + QStringLiteral(" · ") + horaUI(*ev.fecha) : ev.tipo;
         auto *fila = new FilaTrabajo(QStringLiteral("calendar"), TaColor::marca(), ev.titulo, std::nullopt, 0,
                                      piezas::texto(cuando, TaEstilo::nota, TaColor::etiqueta2()));
@@ -420,6 +458,8 @@ QWidget *DetalleEspacioView::grupoAgenda()
         }
         g->agregar(fila);
     }
+    if (QPushButton *b = verMas(QStringLiteral("Eventos"), int(eventos.size())))
+        g->agregar(b);
     return g;
 }
 
@@ -437,7 +477,7 @@ QWidget *DetalleEspacioView::grupoHitos()
         g->agregar(new TaVacioFila(QStringLiteral("Sin hitos todavía"), QStringLiteral("flag")));
         return g;
     }
-    for (int i = 0; i < e.hitos.size(); ++i) {
+    for (int i = 0, n = visibles(QStringLiteral("Hitos"), int(e.hitos.size())); i < n; ++i) {
         const Hito &hito = e.hitos[i];
         auto *marca = new MarcaHito(hito.hecho);
         marca->setObjectName(QStringLiteral("marcaHito.%1").arg(i));
@@ -468,6 +508,8 @@ QWidget *DetalleEspacioView::grupoHitos()
             });
         g->agregar(fila);
     }
+    if (QPushButton *b = verMas(QStringLiteral("Hitos"), int(e.hitos.size())))
+        g->agregar(b);
     return g;
 }
 
@@ -486,7 +528,7 @@ QWidget *DetalleEspacioView::grupoRiesgos()
         g->agregar(new TaVacioFila(QStringLiteral("Sin riesgos registrados"), QStringLiteral("checkmark.shield")));
         return g;
     }
-    for (int i = 0; i < e.riesgos.size(); ++i) {
+    for (int i = 0, n = visibles(QStringLiteral("Riesgos"), int(e.riesgos.size())); i < n; ++i) {
         const Riesgo &r = e.riesgos[i];
         const TaColor color = colorNivelRiesgo(r.nivel);
         auto *fila = new FilaTrabajo(icono, color, r.titulo, std::nullopt, 0, piezas::chip(r.nivel, std::nullopt, color));
@@ -498,5 +540,7 @@ QWidget *DetalleEspacioView::grupoRiesgos()
             });
         g->agregar(fila);
     }
+    if (QPushButton *b = verMas(QStringLiteral("Riesgos"), int(e.riesgos.size())))
+        g->agregar(b);
     return g;
 }

@@ -2,6 +2,7 @@
 
 #include "work/FechasTrabajo.h"
 #include "work/detalle/PiezasDetalle.h"
+#include "work/detalle/ReglasDetalleTarea.h"
 #include "work/detalle/ReglasDetallesTrabajo.h"
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/ProgresoTrabajo.h"
@@ -108,6 +109,7 @@ DetalleEspacioView::Firma DetalleEspacioView::firma() const
     f.cargandoGrupos = m_grupos.cargando();
     f.errorGrupos = m_grupos.errorMsg();
     f.verTodas = m_verTodasHechas;
+    f.tandas = m_tandas;
     f.miUid = m_modelo.miUid();
     f.chat = bool(m_modelo.onAbrirChat);
     return f;
@@ -169,9 +171,10 @@ QWidget *DetalleEspacioView::cabecera()
         hc->addWidget(estado);
     }
     if (!e.cliente.isEmpty()) {
-        auto *cliente = new TaPastilla(e.cliente, QStringLiteral("briefcase"), TaColor::etiqueta2(), TaPastillaTono::neutra);
+        auto *cliente = new TaPastilla(acotado(e.cliente, piezas::kTopeChip), QStringLiteral("briefcase"), TaColor::etiqueta2(),
+                                       TaPastillaTono::neutra);
         cliente->setObjectName(QStringLiteral("clienteEspacio"));
-        cliente->setToolTip(e.cliente);
+        cliente->setToolTip(acotado(e.cliente, kTopeTextoDetalle));
         hc->addWidget(cliente);
     }
     hc->addStretch(1);

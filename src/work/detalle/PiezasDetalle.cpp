@@ -1,5 +1,7 @@
 #include "work/detalle/PiezasDetalle.h"
 
+#include "work/detalle/ReglasDetalleTarea.h"
+#include "work/detalle/ReglasDetallesTrabajo.h"
 #include "work/kit/TarjetasTrabajo.h"
 
 #include "theme/TaCabeceraSeccion.h"
@@ -19,7 +21,7 @@ namespace piezas {
 
 QLabel *texto(const QString &t, TaEstilo estilo, std::optional<TaColor> color, QWidget *padre)
 {
-    auto *l = new QLabel(t, padre);
+    auto *l = new QLabel(acotado(t, kTopeTextoDetalle), padre);
     l->setTextFormat(Qt::PlainText);
     taEstilo(l, estilo, color);
     return l;
@@ -27,7 +29,7 @@ QLabel *texto(const QString &t, TaEstilo estilo, std::optional<TaColor> color, Q
 
 QLabel *textoDe(const QString &t, double puntos, int peso, double espaciado, const TaColor &color, QWidget *padre)
 {
-    auto *l = new QLabel(t, padre);
+    auto *l = new QLabel(acotado(t, kTopeTextoDetalle), padre);
     l->setTextFormat(Qt::PlainText);
     QFont f = TaPintura::fuente(puntos, QFont::Weight(peso));
     f.setLetterSpacing(QFont::AbsoluteSpacing, espaciado);
@@ -66,7 +68,7 @@ QWidget *enColumna(std::initializer_list<QWidget *> ws, double espacio)
 
 TaPastilla *chip(const QString &t, std::optional<QString> icono, const TaColor &color)
 {
-    return new TaPastilla(t, std::move(icono), color, TaPastillaTono::tinte);
+    return new TaPastilla(acotado(t, kTopeChip), std::move(icono), color, TaPastillaTono::tinte);
 }
 
 QWidget *encabezado(const QString &titulo, const QString &icono, const TaColor &color, std::optional<int> conteo,

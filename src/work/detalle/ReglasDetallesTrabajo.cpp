@@ -32,6 +32,12 @@ int hechasVisiblesEspacio(int hechas, bool verTodas)
     return verTodas || hechas <= kHechasPlegadas ? hechas : kHechasPlegadas;
 }
 
+int filasVisiblesDetalle(int total, int tandas)
+{
+    const qint64 tope = qint64(kFilasPorTanda) * (qint64(std::max(tandas, 0)) + 1);
+    return int(std::clamp<qint64>(tope, 0, std::max(total, 0)));
+}
+
 TaColor colorEspacio(const Espacio &e)
 {
     return colorRgbTrabajo(e.color);

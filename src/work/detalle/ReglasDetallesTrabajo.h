@@ -23,6 +23,13 @@ QList<TareaPtr> ordenTareasEspacio(const QList<TareaPtr> &tareas);
 // How many completed tasks a space lists: all of them when expanded or 20 or fewer, else 20.
 constexpr int kHechasPlegadas = 20;
 int hechasVisiblesEspacio(int hechas, bool verTodas);
+// How many rows of a list other members fill (members, milestones, risks, events, open tasks,
+// group chats) a detail lays out: the first 50, and 50 more for each "Ver más" taken.
+constexpr int kFilasPorTanda = 50;
+int filasVisiblesDetalle(int total, int tandas);
+// The characters a detail lays out of one text other members write (a name, a title, a
+// description): a longer one is cut with "…" (the service takes documents up to 1 MiB).
+constexpr int kTopeTextoDetalle = 2000;
 // The space's own colour (its low 24 bits, opaque).
 TaColor colorEspacio(const Espacio &e);
 

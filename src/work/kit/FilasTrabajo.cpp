@@ -5,6 +5,7 @@
 #include "work/kit/DisposicionKit.h"
 #include "work/kit/VaciosTrabajo.h"
 
+#include "model/TaIdentidad.h"
 #include "theme/TaCabeceraSeccion.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaPintura.h"
@@ -134,10 +135,14 @@ void pintarRedondeadoConBorde(QPainter &p, const QSize &tam, int radio, const QC
     p.restore();
 }
 
-FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QString &titulo, std::optional<QString> valor,
+FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QString &tituloCompleto, std::optional<QString> valor,
                          double guiaEtiqueta, QWidget *contenido, QWidget *parent)
     : QWidget(parent)
 {
+    // Of a title another member wrote, what two lines can show.
+    const QString titulo = tituloCompleto.size() > kTopeTituloFila
+                               ? TaIdentidad::acotado(tituloCompleto, kTopeTituloFila) + QStringLiteral("…")
+                               : tituloCompleto;
     setAccessibleName(titulo);
     auto *h = new QHBoxLayout(this);
     h->setContentsMargins(9, 6, 9, 6);
@@ -154,7 +159,9 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
     h->addWidget(m_etiqueta);
     h->addStretch(1);
     if (valor) {
-        m_valor = new QLabel(*valor, this);
+        m_valor = new QLabel(valor->size() > kTopeTituloFila ? TaIdentidad::acotado(*valor, kTopeTituloFila) + QStringLiteral("…")
+                                                              : *valor,
+                             this);
         m_valor->setObjectName(QStringLiteral("valorFila"));
         taEstilo(m_valor, TaEstilo::subencabezado, TaColor(QColor(0xFF9C9CA2), QColor(0xFF6C6C70)));
         m_valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

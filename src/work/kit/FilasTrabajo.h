@@ -30,6 +30,9 @@ class QTextLayout;
 class FilaTrabajo : public QWidget {
     Q_OBJECT
 public:
+    // The characters of the title and of the value it lays out (at most two lines of the title
+    // show): a longer one ends in "…".
+    static constexpr int kTopeTituloFila = 400;
     FilaTrabajo(const QString &icono, const TaColor &color, const QString &titulo, std::optional<QString> valor,
                 double guiaEtiqueta = 96, QWidget *contenido = nullptr, QWidget *parent = nullptr);
     QLabel *etiqueta() const { return m_etiqueta; }

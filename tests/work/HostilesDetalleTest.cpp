@@ -1,0 +1,157 @@
+// What another member writes is hostile input: Beto, through the service's own rules, writes the
+// largest space the service takes (a name, a description, milestones, risks and members as long
+// and as many as fit in one document, with fields of the wrong type) and Ana opens its detail.
+// It builds in bounded time, lays out a bounded number of rows and characters ("Ver más" opens
+// the rest) and reads the wrong types as absent. The build times are printed for the report.
+#include "DosPersonasTrabajo.h"
+#include "work/EspaciosStore.h"
+#include "work/TrabajoModelo.h"
+#include "work/detalle/DetalleEspacioView.h"
+
+#include "model/Documentos.h"
+#include "support/ServicioDePrueba.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace doc;
+
+namespace {
+
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+struct HostilesDetalle : DosPersonasTrabajo {
+    std::unique_ptr<TrabajoModelo> modelo;
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(entrarAmbos());
+        modelo = std::make_unique<TrabajoModelo>(*e.db);
+        modelo->iniciar("e1", ana, u("Ana Torres"));
+    }
+    void TearDown() override { modelo.reset(); }
+
+    // Beto's batch, judged by the service's rules as his.
+    bool comoBeto(std::vector<std::pair<std::string, db::Value>> docs)
+    {
+        db::Batch b;
+        for (auto &[ruta, datos] : docs)
+            b.mutations.push_back(db::Mutation::set(db::Path::parse(ruta).value(), std::move(datos)));
+        const auto r = e.servicio().confirmarAhora(service::Identidad::usuario(beto.toStdString()), std::move(b));
+        if (!r.ok())
+            ADD_FAILURE() << r.error().message();
+        return r.ok();
+    }
+
+    // Builds a view, shows it and lets it lay out: the milliseconds it took.
+    template <class F> static qint64 medir(F &&construir)
+    {
+        QElapsedTimer t;
+        t.start();
+        construir();
+        QCoreApplication::processEvents();
+        return t.elapsed();
+    }
+};
+
+// The characters every label of a widget lays out, and the longest.
+std::pair<qsizetype, qsizetype> caracteres(QWidget *w)
+{
+    qsizetype total = 0, mayor = 0;
+    for (QLabel *l : w->findChildren<QLabel *>()) {
+        total += l->text().size();
+        mayor = std::max(mayor, l->text().size());
+    }
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+        total += b->text().size();
+        mayor = std::max(mayor, b->text().size());
+    }
+    return {total, mayor};
+}
+
+} // namespace
+
+TEST_F(HostilesDetalle, ElEspacioMasGrandeQueAceptaElServicioSeAbreAcotado)
+{
+    const std::string b = beto.toStdString();
+    // As much as one document takes (1 MiB): a name, a state, a client and a description of
+    // 100,000 characters without a break, 2,000 milestones and 2,000 risks of 60 characters, 1,500
+    // members; wrong types mixed in.
+    const std::string largo(100000, 'W');
+    const std::string linea(60, 'x');
+    db::Array hitos, riesgos, miembros{db::Value(b), db::Value(ana.toStdString())};
+    for (int i = 0; i < 2000; ++i) {
+        hitos.push_back(mapa({{"titulo", i % 5 == 0 ? db::Value(3.5) : db::Value(linea)},
+                              {"hecho", i % 3 == 0 ? db::Value("sí") : db::Value(true)},
+                              {"fechaTs", db::Value(std::numeric_limits<double>::quiet_NaN())}}));
+        riesgos.push_back(mapa({{"titulo", linea}, {"nivel", i % 2 ? db::Value("Alto") : db::Value(int64_t(9))}}));
+    }
+    for (int i = 0; i < 1500; ++i)
+        miembros.push_back(db::Value("u" + std::to_string(100000 + i)));
+    ASSERT_TRUE(comoBeto({{"empresas/e1/espacios/sx",
+                           mapa({{"nombre", largo}, {"tipo", "proyecto"}, {"estado", largo}, {"cliente", largo},
+                                 {"descripcion", std::string(100000, 'd')}, {"creadorUid", b},
+                                 {"admins", lista({b})}, {"miembros", db::Value(std::move(miembros))},
+                                 {"hitos", db::Value(std::move(hitos))},
+                                 {"riesgos", db::Value(std::move(riesgos))}, {"color", db::Value(1e300)}})},
+                          {"empresas/e1/chats/espacio-sx", mapa({{"espacioId", "sx"}, {"nombre", "x"}})}}));
+    ASSERT_TRUE(esperarQue([&] { for (const Espacio &x : modelo->espacios().espacios()) if (x.id == u("sx")) return true; return false; }));
+
+    std::unique_ptr<DetalleEspacioView> v;
+    // For comparison: a small space of Ana's.
+    ASSERT_TRUE(e.escribir("empresas/e1/espacios/s0", mapa({{"nombre", "Pequeño"}, {"creadorUid", ana.toStdString()},
+                                                            {"miembros", lista({ana.toStdString()})}})));
+    ASSERT_TRUE(esperarQue([&] {
+        for (const Espacio &x : modelo->espacios().espacios())
+            if (x.id == u("s0"))
+                return true;
+        return false;
+    }));
+    const qint64 base = medir([&] {
+        v = std::make_unique<DetalleEspacioView>(*modelo, u("s0"));
+        v->resize(900, 900);
+        v->show();
+    });
+    v.reset();
+    const qint64 ms = medir([&] {
+        v = std::make_unique<DetalleEspacioView>(*modelo, u("sx"));
+        v->resize(900, 900);
+        v->show();
+    });
+    // Built again, once fonts and styles are warm: what a change of the space costs.
+    const qint64 otra = medir([&] {
+        v = std::make_unique<DetalleEspacioView>(*modelo, u("sx"));
+        v->resize(900, 900);
+        v->show();
+    });
+    const auto [total, mayor] = caracteres(v.get());
+    std::printf("[hostil] detalle de espacio pequeño: %lld ms\n", qlonglong(base));
+    std::printf("[hostil] detalle de espacio: %lld ms (de nuevo %lld ms), %lld widgets, %lld caracteres (mayor %lld)\n", qlonglong(ms), qlonglong(otra),
+                qlonglong(v->findChildren<QWidget *>().size()), qlonglong(total), qlonglong(mayor));
+    EXPECT_LE(mayor, 4000);
+    EXPECT_LE(total, 60000);
+    // A bounded number of rows of each list, the rest behind "Ver más".
+    EXPECT_EQ(v->findChild<QWidget *>(u("hito.60")), nullptr);
+    EXPECT_EQ(v->findChild<QWidget *>(u("riesgo.60")), nullptr);
+    EXPECT_LE(v->findChildren<QWidget *>(QRegularExpression(u("^integrante\\."))).size(), 60);
+    for (const char *boton : {"verMasHitos", "verMasRiesgos", "verMasIntegrantes"}) {
+        auto *p = v->findChild<QPushButton *>(u(boton));
+        ASSERT_NE(p, nullptr) << boton;
+        EXPECT_TRUE(p->text().startsWith(u("Ver más ("))) << boton;
+    }
+    // "Ver más" brings 50 more milestones in, and tells how many are left.
+    EXPECT_EQ(v->findChild<QPushButton *>(u("verMasHitos"))->text(), u("Ver más (1950)"));
+    const qint64 mas = medir([&] { v->findChild<QPushButton *>(u("verMasHitos"))->click(); });
+    ASSERT_TRUE(esperarQue([&] { return v->findChild<QWidget *>(u("hito.99")) != nullptr; }));
+    std::printf("[hostil] «Ver más» de hitos: %lld ms\n", qlonglong(mas));
+    EXPECT_EQ(v->findChild<QWidget *>(u("hito.100")), nullptr);
+    EXPECT_EQ(v->findChild<QPushButton *>(u("verMasHitos"))->text(), u("Ver más (1900)"));
+}
