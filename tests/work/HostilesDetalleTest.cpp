@@ -1,12 +1,14 @@
 // What another member writes is hostile input: Beto, through the service's own rules, writes the
 // largest space the service takes (a name, a description, milestones, risks and members as long
-// and as many as fit in one document, with fields of the wrong type) and Ana opens its detail.
+// and as many as fit in one document, with fields of the wrong type) and Ana opens its detail;
+// he writes a goal with extreme numbers and a thousand tasks that name it, and Ana opens it.
 // It builds in bounded time, lays out a bounded number of rows and characters ("Ver más" opens
 // the rest) and reads the wrong types as absent. The build times are printed for the report.
 #include "DosPersonasTrabajo.h"
 #include "work/EspaciosStore.h"
 #include "work/TrabajoModelo.h"
 #include "work/detalle/DetalleEspacioView.h"
+#include "work/detalle/DetalleMetaView.h"
 
 #include "model/Documentos.h"
 #include "support/ServicioDePrueba.h"
@@ -154,4 +156,49 @@ TEST_F(HostilesDetalle, ElEspacioMasGrandeQueAceptaElServicioSeAbreAcotado)
     std::printf("[hostil] «Ver más» de hitos: %lld ms\n", qlonglong(mas));
     EXPECT_EQ(v->findChild<QWidget *>(u("hito.100")), nullptr);
     EXPECT_EQ(v->findChild<QPushButton *>(u("verMasHitos"))->text(), u("Ver más (1900)"));
+}
+
+TEST_F(HostilesDetalle, UnaMetaConMilesDeTareasYNumerosExtremosSeAbreAcotada)
+{
+    const std::string b = beto.toStdString();
+    // The goal: a 100,000-character name and unit, the largest counter, a target of the wrong type.
+    const std::string nombre(100000, 'M');
+    ASSERT_TRUE(comoBeto({{"empresas/e1/metas/mx",
+                           mapa({{"nombre", nombre}, {"tipo", "numero"}, {"objetivo", db::Value(1e300)},
+                                 {"valorActual", db::Value(std::numeric_limits<int64_t>::max())},
+                                 {"unidad", std::string(100000, 'u')}, {"activo", true}, {"creadorUid", b}})}}));
+    // 1,000 tasks (what the app's task store follows) that name it as their origin, in batches of
+    // the service's largest size.
+    for (int lote = 0; lote < 2; ++lote) {
+        std::vector<std::pair<std::string, db::Value>> docs;
+        for (int i = 0; i < 500; ++i)
+            docs.push_back({"empresas/e1/tareas/t" + std::to_string(lote * 500 + i),
+                            mapa({{"titulo", std::string(2000, 'T')}, {"origen", nombre}, {"hecha", false},
+                                  {"creadorUid", b}, {"responsables", lista({b})}})});
+        ASSERT_TRUE(comoBeto(std::move(docs)));
+    }
+    ASSERT_TRUE(esperarQue([&] {
+        return modelo->metas().metas().size() == 1 && modelo->tareasDeMeta(QString::fromStdString(nombre)).size() == 1000;
+    })) << modelo->tareas().tareas().size() << " " << modelo->tareasDeMeta(QString::fromStdString(nombre)).size();
+
+    std::unique_ptr<DetalleMetaView> v;
+    const auto abrir = [&] {
+        v = std::make_unique<DetalleMetaView>(*modelo, u("mx"));
+        v->resize(900, 900);
+        v->show();
+    };
+    const qint64 ms = medir(abrir);
+    const qint64 otra = medir(abrir);
+    const auto [total, mayor] = caracteres(v.get());
+    std::printf("[hostil] detalle de meta: %lld ms (de nuevo %lld ms), %lld widgets, %lld caracteres (mayor %lld)\n",
+                qlonglong(ms), qlonglong(otra), qlonglong(v->findChildren<QWidget *>().size()), qlonglong(total),
+                qlonglong(mayor));
+    EXPECT_LE(mayor, 4000);
+    EXPECT_LE(total, 150000);
+    EXPECT_EQ(v->findChildren<QWidget *>(QRegularExpression(u("^tarjeta\\."))).size(), 50);
+    auto *mas = v->findChild<QPushButton *>(u("verMasLigadas"));
+    ASSERT_NE(mas, nullptr);
+    EXPECT_EQ(mas->text(), u("Ver más (950)"));
+    mas->click();
+    ASSERT_TRUE(esperarQue([&] { return v->findChildren<QWidget *>(QRegularExpression(u("^tarjeta\\."))).size() == 100; }));
 }

@@ -335,31 +335,6 @@ QWidget *DetalleEspacioView::grupoGrupos()
     return g;
 }
 
-int DetalleEspacioView::visibles(const QString &clave, int total) const
-{
-    return filasVisiblesDetalle(total, m_tandas.value(clave));
-}
-
-QPushButton *DetalleEspacioView::verMas(const QString &clave, int total)
-{
-    if (total <= kFilasPorTanda)
-        return nullptr;
-    const int quedan = total - visibles(clave, total);
-    auto *b = new QPushButton(quedan > 0 ? QStringLiteral("Ver más (%1)").arg(quedan) : QStringLiteral("Ver menos"));
-    b->setObjectName(QStringLiteral("verMas") + clave);
-    b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
-    taEstilo(b, TaEstilo::subencabezado, TaColor::marca());
-    connect(b, &QPushButton::clicked, this, [this, clave, quedan] {
-        if (quedan > 0)
-            ++m_tandas[clave];
-        else
-            m_tandas.remove(clave);
-        QTimer::singleShot(0, this, &DetalleEspacioView::refrescar);   // not from the button's own signal
-    });
-    return b;
-}
-
 QWidget *DetalleEspacioView::tarjetaTarea(const TareaPtr &t)
 {
     TrabajoModelo *m = &m_modelo;

@@ -109,7 +109,6 @@ DetalleEspacioView::Firma DetalleEspacioView::firma() const
     f.cargandoGrupos = m_grupos.cargando();
     f.errorGrupos = m_grupos.errorMsg();
     f.verTodas = m_verTodasHechas;
-    f.tandas = m_tandas;
     f.miUid = m_modelo.miUid();
     f.chat = bool(m_modelo.onAbrirChat);
     return f;

@@ -13,8 +13,6 @@
 #include "work/EspacioListasStore.h"
 #include "work/detalle/PanelDetalle.h"
 
-class QPushButton;
-
 class DetalleEspacioView : public PanelDetalle {
     Q_OBJECT
 public:
@@ -49,7 +47,6 @@ private:
         bool cargandoGrupos = false;
         std::optional<QString> errorGrupos;
         bool verTodas = false;
-        QHash<QString, int> tandas;
         QString miUid;
         bool chat = false;
         friend bool operator==(const Firma &, const Firma &) = default;
@@ -69,10 +66,6 @@ private:
     QWidget *grupoHitos();
     QWidget *grupoRiesgos();
     QWidget *tarjetaTarea(const TareaPtr &t);
-    // How many rows of the list `clave` show, and its "Ver más (n)" / "Ver menos" (none while the
-    // whole list fits in one batch).
-    int visibles(const QString &clave, int total) const;
-    QPushButton *verMas(const QString &clave, int total);
 
     QString m_id;
     std::optional<Espacio> m_espacio;
@@ -81,6 +74,5 @@ private:
     TaMemoTrabajo<std::pair<qint64, QString>, RepartoTareas> m_memoReparto;
     QList<TareaPtr> m_tareas;
     bool m_verTodasHechas = false;
-    QHash<QString, int> m_tandas;   // the "Ver más" taken per list (members, milestones, …)
     Firma m_firma;
 };

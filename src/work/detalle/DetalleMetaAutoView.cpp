@@ -8,6 +8,7 @@
 #include "work/pantalla/TarjetaTareaTrabajo.h"
 
 #include <QMenu>
+#include <QPushButton>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,10 +95,13 @@ void DetalleMetaAutoView::llenar(PanelTrabajo *panel)
     AccionesTarjetaTarea acciones;
     acciones.abrir = [mo](const Tarea &x) { mo->abrirTarea(x); };
     acciones.cerrar = [mo](const Tarea &x) { mo->cerrarTarea(x); };
-    for (const TareaPtr &t : m_tareas) {
+    for (int i = 0, n = visibles(QStringLiteral("Tareas"), int(m_tareas.size())); i < n; ++i) {
+        const TareaPtr &t = m_tareas[i];
         auto *tarjeta = new TarjetaTareaTrabajo(m_modelo, t, acciones);
         tarjeta->setObjectName(QStringLiteral("tarjeta.") + t->id);
         v->addWidget(tarjeta);
     }
+    if (QPushButton *b = verMas(QStringLiteral("Tareas"), int(m_tareas.size())))
+        v->addWidget(b, 0, Qt::AlignLeft);
     panel->agregar(s);
 }

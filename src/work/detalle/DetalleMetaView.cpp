@@ -2,6 +2,7 @@
 
 #include "work/FechasTrabajo.h"
 #include "work/detalle/PiezasDetalle.h"
+#include "work/detalle/ReglasDetalleTarea.h"
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/ProgresoTrabajo.h"
 #include "work/kit/TarjetasTrabajo.h"
@@ -9,6 +10,7 @@
 #include "work/pantalla/TarjetaTareaTrabajo.h"
 
 #include <QMenu>
+#include <QPushButton>
 
 #include "theme/TaPastilla.h"
 
@@ -164,16 +166,19 @@ QWidget *DetalleMetaView::seccionTareas()
     v->addWidget(piezas::encabezado(QStringLiteral("TAREAS LIGADAS"), QStringLiteral("checklist"), colorMetaDetalle(m),
                                     int(m_tareas.size())));
     if (m_tareas.isEmpty())
-        v->addWidget(piezas::tarjetaVacia(QStringLiteral("Ninguna tarea tiene «") + m.nombre + QStringLiteral("» como origen."),
+        v->addWidget(piezas::tarjetaVacia(QStringLiteral("Ninguna tarea tiene «") + acotado(m.nombre, 200) + QStringLiteral("» como origen."),
                                           QStringLiteral("tray")));
     TrabajoModelo *mo = &m_modelo;
     AccionesTarjetaTarea acciones;
     acciones.abrir = [mo](const Tarea &x) { mo->abrirTarea(x); };
     acciones.cerrar = [mo](const Tarea &x) { mo->cerrarTarea(x); };
-    for (const TareaPtr &t : m_tareas) {
+    for (int i = 0, n = visibles(QStringLiteral("Ligadas"), int(m_tareas.size())); i < n; ++i) {
+        const TareaPtr &t = m_tareas[i];
         auto *tarjeta = new TarjetaTareaTrabajo(m_modelo, t, acciones);
         tarjeta->setObjectName(QStringLiteral("tarjeta.") + t->id);
         v->addWidget(tarjeta);
     }
+    if (QPushButton *b = verMas(QStringLiteral("Ligadas"), int(m_tareas.size())))
+        v->addWidget(b, 0, Qt::AlignLeft);
     return s;
 }

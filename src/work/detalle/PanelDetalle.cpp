@@ -1,6 +1,11 @@
 #include "work/detalle/PanelDetalle.h"
 
+#include "work/detalle/ReglasDetallesTrabajo.h"
 #include "work/kit/FilasTrabajo.h"
+
+#include "theme/TaEstilo.h"
+
+#include <QPushButton>
 
 #include <QScrollBar>
 #include <QTimer>
@@ -27,6 +32,31 @@ PanelDetalle::PanelDetalle(TrabajoModelo &modelo, QWidget *parent) : QWidget(par
     m_capas->setSpacing(0);
     m_panel = new PanelTrabajo(860, this);
     m_capas->addWidget(m_panel, 1);
+}
+
+int PanelDetalle::visibles(const QString &clave, int total) const
+{
+    return filasVisiblesDetalle(total, m_tandas.value(clave));
+}
+
+QPushButton *PanelDetalle::verMas(const QString &clave, int total)
+{
+    if (total <= kFilasPorTanda)
+        return nullptr;
+    const int quedan = total - visibles(clave, total);
+    auto *b = new QPushButton(quedan > 0 ? QStringLiteral("Ver más (%1)").arg(quedan) : QStringLiteral("Ver menos"));
+    b->setObjectName(QStringLiteral("verMas") + clave);
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    taEstilo(b, TaEstilo::subencabezado, TaColor::marca());
+    connect(b, &QPushButton::clicked, this, [this, clave, quedan] {
+        if (quedan > 0)
+            ++m_tandas[clave];
+        else
+            m_tandas.remove(clave);
+        QTimer::singleShot(0, this, &PanelDetalle::reconstruir);   // not from the button's own signal
+    });
+    return b;
 }
 
 void PanelDetalle::seguir()

@@ -8,9 +8,11 @@
 // GUI thread only.
 #include "work/TrabajoModelo.h"
 
+#include <QHash>
 #include <QWidget>
 
 class PanelTrabajo;
+class QPushButton;
 class QVBoxLayout;
 
 // The task records a detail shows, in their order, for its firma: equal when each is the same
@@ -38,6 +40,11 @@ protected:
     void refrescar();
     void showEvent(QShowEvent *e) override;
     void reconstruir();
+    // How many rows of the list `clave` show (the first kFilasPorTanda, more for each "Ver más"
+    // taken), and its "Ver más (n)" / "Ver menos" button, named "verMas" + clave (none while the
+    // whole list fits in one batch): a click builds the view again.
+    int visibles(const QString &clave, int total) const;
+    QPushButton *verMas(const QString &clave, int total);
     // Takes what the view shows now; true when it differs from what was taken last.
     virtual bool tomarFirma() = 0;
     // The header band (none: the record is gone, nothing is shown) and the panel's sections.
@@ -52,6 +59,7 @@ private:
     PanelTrabajo *m_panel = nullptr;
     void soltarPosicion();
     int m_reconstrucciones = 0;
+    QHash<QString, int> m_tandas;   // the "Ver más" taken per list
     bool m_pendiente = false;
     // Putting the scroll position back after a rebuild.
     QMetaObject::Connection m_rango;

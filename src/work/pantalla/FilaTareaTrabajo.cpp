@@ -8,6 +8,7 @@
 #include "work/pantalla/FilasPanelTrabajo.h"
 
 #include "model/FuncionesComunes.h"
+#include "model/TaIdentidad.h"
 #include "theme/TaAvatarCirculo.h"
 
 #include "theme/TaEstilo.h"
@@ -53,6 +54,9 @@ QString ayudaFilaTarea(const Tarea &t)
 }
 
 namespace {
+
+// The characters of a title or a chip's text a row lays out (more never fit in its lines).
+constexpr qsizetype kTopeTextoFila = 400;
 
 TaColor grisMeta() { return taDinamico(0xFF9C9CA2, 0xFF6C6C70); }
 
@@ -148,7 +152,9 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
     d.titulo = QRectF(d.punto.right() + 6, y0, std::max(0.0, finTitulo - d.punto.right() - 6), 16);
     // At most two lines: a title one line does not hold wraps at a word, the second elided. Its
     // words are shaped once for all rows (the shared memo of laid-out texts).
-    d.tituloDispuesto = TaTextoDispuesto::disponer(t.titulo, fuenteTituloFila(d.hecha), d.titulo.width(), 2);
+    // Two lines of a title another member wrote: what they can hold, never the whole of it.
+    d.tituloDispuesto = TaTextoDispuesto::disponer(TaIdentidad::acotado(t.titulo, kTopeTextoFila), fuenteTituloFila(d.hecha),
+                                                   d.titulo.width(), 2);
     for (const TaTextoDispuesto::Linea &l : d.tituloDispuesto->lineas())
         d.lineasTitulo << d.tituloDispuesto->texto().mid(l.inicio, l.largo).trimmed();
     if (d.lineasTitulo.size() > 1)
@@ -238,6 +244,7 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
     for (PiezaMetaFila &p : d.piezas) {
         const double icono = p.icono.isEmpty() ? 0 : (p.texto.isEmpty() ? 12 : 14);
         const QFont &fuente = fuenteMetaFila(p.pildora);
+        p.texto = TaIdentidad::acotado(p.texto, kTopeTextoFila);   // a chip's text (an origin, a place) is one line
         if (!p.texto.isEmpty())
             p.textoDispuesto = TaTextoDispuesto::disponer(p.texto, fuente, 1e6, 1);
         double ancho = icono + (p.textoDispuesto ? p.textoDispuesto->lineas().value(0).ancho : 0);
