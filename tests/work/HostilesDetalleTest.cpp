@@ -9,6 +9,8 @@
 #include "work/TrabajoModelo.h"
 #include "work/detalle/DetalleEspacioView.h"
 #include "work/detalle/DetalleMetaView.h"
+#include "work/agenda/HojaAgendaTrabajo.h"
+#include "work/TiendasTrabajo.h"
 
 #include "model/Documentos.h"
 #include "support/ServicioDePrueba.h"
@@ -16,6 +18,7 @@
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -201,4 +204,62 @@ TEST_F(HostilesDetalle, UnaMetaConMilesDeTareasYNumerosExtremosSeAbreAcotada)
     EXPECT_EQ(mas->text(), u("Ver más (950)"));
     mas->click();
     ASSERT_TRUE(esperarQue([&] { return v->findChildren<QWidget *>(QRegularExpression(u("^tarjeta\\."))).size() == 100; }));
+}
+
+TEST_F(HostilesDetalle, LaAgendaConLosEventosMasGrandesSeAbreAcotada)
+{
+    const std::string b = beto.toStdString();
+    // As many events as the agenda follows (300), each with a 20,000-character title, place and
+    // notes without a break, 1,000 invitees and their answers, some dated at the far end of time.
+    db::Array invitados{db::Value(ana.toStdString())};
+    db::MapEntries respuestas;
+    for (int i = 0; i < 1000; ++i) {
+        invitados.push_back(db::Value("u" + std::to_string(100000 + i)));
+        respuestas.emplace_back("u" + std::to_string(100000 + i), db::Value(i % 2 ? "si" : "no"));
+    }
+    const QDateTime manana = QDateTime::currentDateTime().addDays(1);
+    for (int lote = 0; lote < 3; ++lote) {
+        std::vector<std::pair<std::string, db::Value>> docs;
+        for (int i = 0; i < 100; ++i) {
+            const int n = lote * 100 + i;
+            const qint64 ms = n % 10 == 0 ? QDateTime(QDate(9999, 12, 31), QTime(23, 0)).toMSecsSinceEpoch()
+                                          : manana.addSecs(n * 60).toMSecsSinceEpoch();
+            docs.push_back({"empresas/e1/eventos/ev" + std::to_string(n),
+                            mapa({{"titulo", std::string(20000, 'E')}, {"ubicacion", std::string(20000, 'L')},
+                                  {"notas", std::string(20000, 'N')}, {"tipo", std::string(5000, 'R')},
+                                  {"fecha", db::Value(db::Timestamp::fromMillis(ms))}, {"horaFin", db::Value("mañana")},
+                                  {"creadorUid", b}, {"invitados", db::Value(invitados)},
+                                  {"confirmaciones", db::Value(respuestas)}})});
+        }
+        ASSERT_TRUE(comoBeto(std::move(docs)));
+    }
+    ASSERT_TRUE(esperarQue([&] { return modelo->agenda().eventos().size() == 300; })) << modelo->agenda().eventos().size();
+
+    QWidget padre;
+    padre.resize(900, 900);
+    padre.show();
+    HojaAgendaTrabajo *hoja = nullptr;
+    const qint64 ms = medir([&] {
+        hoja = hojaAgendaTrabajo(*modelo, &padre);
+        hoja->resize(640, 700);
+        hoja->show();
+    });
+    ASSERT_TRUE(esperarQue([&] { return hoja->estado() == u("lista"); }));
+    QElapsedTimer t;
+    t.start();
+    hoja->lista()->viewport()->repaint();
+    const qint64 pintar = t.elapsed();
+    qsizetype mayor = 0;
+    for (const QString &s : hoja->textosFilas())
+        mayor = std::max(mayor, s.size());
+    std::printf("[hostil] agenda: %lld ms al abrir, %lld ms al pintar, %lld filas (texto mayor %lld)\n", qlonglong(ms),
+                qlonglong(pintar), qlonglong(hoja->textosFilas().size()), qlonglong(mayor));
+    // A card lays out bounded texts: its chips (the 5,000-character type) and its two title lines.
+    const DisposicionFilaEvento *d = hoja->disposicionFila(hoja->filaDeEvento(u("ev1")));
+    ASSERT_NE(d, nullptr);
+    ASSERT_FALSE(d->chips.isEmpty());
+    for (const ChipFilaEvento &c : d->chips)
+        EXPECT_LE(c.texto.size(), 60);
+    EXPECT_LE(d->titulo.join(QString()).size(), 400);
+    hoja->close();
 }

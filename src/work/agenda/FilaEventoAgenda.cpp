@@ -3,6 +3,7 @@
 #include "work/agenda/ReglasAgenda.h"
 #include "work/kit/VaciosTrabajo.h"
 
+#include "model/TaIdentidad.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaPastilla.h"
@@ -19,10 +20,15 @@ constexpr double kHueco = 9.12;
 constexpr double kAltoBoton = 22;
 constexpr double kAireBoton = 10;
 constexpr double kRadio = 16;
+// Of a text another member wrote, what a card lays out: its two title lines hold less than 400
+// characters, a chip or the organiser's name less than 60.
+constexpr qsizetype kTopeTitulo = 400;
+constexpr qsizetype kTopeChip = 60;
 
 // Up to two lines of `texto` at `ancho`, the second elided when more remains.
-QStringList dosLineas(const QString &texto, const QFont &f, double ancho)
+QStringList dosLineas(const QString &entero, const QFont &f, double ancho)
 {
+    const QString texto = TaIdentidad::acotado(entero, kTopeTitulo);
     QTextLayout capa(texto, f);
     QTextOption o;
     o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -107,9 +113,9 @@ DisposicionFilaEvento disponerFilaEvento(const DatosFilaEvento &d, double ancho)
     double altoFila = mNota.height();
     QList<ChipFilaEvento> chips;
     if (!d.nombreEspacio.isEmpty())
-        chips.append({{}, d.nombreEspacio, std::nullopt, false, d.pasado ? ChipFilaEvento::Color::gris : ChipFilaEvento::Color::marca});
+        chips.append({{}, TaIdentidad::acotado(d.nombreEspacio, kTopeChip), std::nullopt, false, d.pasado ? ChipFilaEvento::Color::gris : ChipFilaEvento::Color::marca});
     if (!e.tipo.isEmpty())
-        chips.append({{}, e.tipo, std::nullopt, false, ChipFilaEvento::Color::morado});
+        chips.append({{}, TaIdentidad::acotado(e.tipo, kTopeChip), std::nullopt, false, ChipFilaEvento::Color::morado});
     for (const ChipFilaEvento &c : chips)
         altoFila = std::max(altoFila, TaPastilla::medir(c.texto, c.icono).height());
     const double anchoCuando = std::min(mNota.horizontalAdvance(l.cuando), finTexto - xTexto);
@@ -151,7 +157,7 @@ DisposicionFilaEvento disponerFilaEvento(const DatosFilaEvento &d, double ancho)
     }
     QString resumen = resumenRsvpAgenda(e);
     if (!d.creador.isEmpty())
-        resumen += QStringLiteral(" · organiza ") + d.creador;
+        resumen += QStringLiteral(" · organiza ") + TaIdentidad::acotado(d.creador, kTopeChip);
     l.resumen = mNota.elidedText(resumen, Qt::ElideRight, std::max(0.0, finResumen - x0));
     l.rectResumen = QRectF(x0, y1 + (altoSegunda - mNota.height()) / 2, std::max(0.0, finResumen - x0), mNota.height());
     l.alto = y1 + altoSegunda + kRellenoFilaEvento;

@@ -7,6 +7,7 @@
 #include "work/pantalla/FilasPanelTrabajo.h"
 #include "work/pantalla/HojasTrabajo.h"
 
+#include "model/TaIdentidad.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
@@ -125,8 +126,9 @@ public:
     }
     // The card of a row inside its rectangle (the margins and the gap below it taken off).
     static QRectF tarjeta(const QRect &fila) { return QRectF(fila).adjusted(kMargen, 0, -kMargen, -kHueco); }
-    static QStringList titulo(const QString &texto, double ancho)
+    static QStringList titulo(const QString &entero, double ancho)
     {
+        const QString texto = TaIdentidad::acotado(entero, 400);   // more never fits in two lines
         const QFont f = taFuente(TaEstilo::subencabezado);
         QTextLayout capa(texto, f);
         capa.beginLayout();
