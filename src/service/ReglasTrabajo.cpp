@@ -132,16 +132,21 @@ bool escribeEvento(const Identidad &quien, const VariablesRegla &vars, const db:
 {
     if (!autoria(quien, vars, antes, despues, "crearEventos", leer))
         return false;
+    // The answers are each invitee's own, whoever writes the event (its creator and an
+    // administrator too): nobody gives another person's answer.
+    if (!soloEntradaPropia(antes, despues, "confirmaciones", quien.uid))
+        return false;
+    if (cambia(antes, despues, "confirmaciones")) {
+        const db::Value *mia = campo(campo(&despues, "confirmaciones"), quien.uid);
+        if (mia && (!mia->isString() || mia->stringValue().size() > 16))
+            return false;
+    }
     if (!antes || texto(antes, "creadorUid") == quien.uid || conjunto(antes, "responsables").count(quien.uid) ||
         esAdmin(quien, variable(vars, "e"), leer))
         return true;
     for (std::string_view c : cambiados(antes, despues)) {
         if (c == "confirmaciones") {
-            if (!soloEntradaPropia(antes, despues, c, quien.uid))
-                return false;
-            const db::Value *mia = campo(campo(&despues, c), quien.uid);
-            if (mia && (!mia->isString() || mia->stringValue().size() > 16))
-                return false;
+            continue;   // checked above
         } else if (c == "ultimaActividadUid") {
             if (texto(&despues, c) != quien.uid)
                 return false;

@@ -36,8 +36,8 @@ bool borraCheckEquipo(const Identidad &quien, const VariablesRegla &vars, const 
 
 // An agenda event (eventos/{ev}): created in one's own name by whoever may create events; its
 // creator never changes. Its creator, one of its responsables or an administrator changes it;
-// anybody else only his own answer in "confirmaciones" (a short text) and the last-activity
-// marks in his name.
+// anybody else only his own answer and the last-activity marks in his name. The answers
+// ("confirmaciones") are each person's own whoever writes: one's own entry, a short text.
 bool escribeEvento(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                    const Reglas::Lector &leer);
 

@@ -274,13 +274,21 @@ TEST_P(TrabajoEnDeposito, AgendaPersonasYGruposDeUnEspacio)
     EXPECT_EQ(responde(kBea, "cai", "no"), db::Code::PermissionDenied);
     EXPECT_EQ(responde(kBea, "bea", std::string(17, 'x')), db::Code::PermissionDenied);
     EXPECT_EQ(responde(kCai, "cai", "no"), db::Code::Ok);
+    // Nor does its creator answer for an invitee, in a change or in a new event; his own answer
+    // is his.
+    EXPECT_EQ(responde(kAna, "bea", "no"), db::Code::PermissionDenied);
+    EXPECT_EQ(responde(kAna, "ana", "si"), db::Code::Ok);
+    EXPECT_EQ(codigo(s->confirmarAhora(kAna, lote({fijar("empresas/e1/eventos/ev2",
+                                                          Value::map({{"titulo", "Otra"}, {"creadorUid", "ana"},
+                                                                      {"confirmaciones", Value::map({{"dan", "si"}})}}))}))),
+              db::Code::PermissionDenied);
     EXPECT_EQ(codigo(s->confirmarAhora(kBea, lote({actualizar("empresas/e1/eventos/ev", {{db::FieldPath::field("titulo"), Value("Otra")}})}))),
               db::Code::PermissionDenied);
     auto ev = s->leerAhora(kServidor, P("empresas/e1/eventos/ev"));
     ASSERT_TRUE(ev.ok() && *ev);
     const Value *conf = (*ev)->get("confirmaciones");
     ASSERT_TRUE(conf && conf->isMap());
-    EXPECT_EQ(*conf, Value::map({{"bea", "si"}, {"cai", "no"}}));
+    EXPECT_EQ(*conf, Value::map({{"ana", "si"}, {"bea", "si"}, {"cai", "no"}}));
 
     // The agenda's window: from its start, by date, 300 at most.
     std::vector<db::Mutation> eventos;

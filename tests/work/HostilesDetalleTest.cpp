@@ -13,6 +13,7 @@
 #include "work/TiendasTrabajo.h"
 
 #include "model/Documentos.h"
+#include "support/CapturaPng.h"
 #include "support/ServicioDePrueba.h"
 
 #include <QAbstractButton>
@@ -159,6 +160,7 @@ TEST_F(HostilesDetalle, ElEspacioMasGrandeQueAceptaElServicioSeAbreAcotado)
     std::printf("[hostil] «Ver más» de hitos: %lld ms\n", qlonglong(mas));
     EXPECT_EQ(v->findChild<QWidget *>(u("hito.100")), nullptr);
     EXPECT_EQ(v->findChild<QPushButton *>(u("verMasHitos"))->text(), u("Ver más (1900)"));
+    capturarPng(v.get(), u("hostiles-detalle-espacio"));
 }
 
 TEST_F(HostilesDetalle, UnaMetaConMilesDeTareasYNumerosExtremosSeAbreAcotada)
@@ -210,12 +212,11 @@ TEST_F(HostilesDetalle, LaAgendaConLosEventosMasGrandesSeAbreAcotada)
 {
     const std::string b = beto.toStdString();
     // As many events as the agenda follows (300), each with a 20,000-character title, place and
-    // notes without a break, 1,000 invitees and their answers, some dated at the far end of time.
+    // notes without a break, 1,000 invitees, some dated at the far end of time (his own answer
+    // only: the service keeps each answer its person's).
     db::Array invitados{db::Value(ana.toStdString())};
-    db::MapEntries respuestas;
     for (int i = 0; i < 1000; ++i) {
         invitados.push_back(db::Value("u" + std::to_string(100000 + i)));
-        respuestas.emplace_back("u" + std::to_string(100000 + i), db::Value(i % 2 ? "si" : "no"));
     }
     const QDateTime manana = QDateTime::currentDateTime().addDays(1);
     for (int lote = 0; lote < 3; ++lote) {
@@ -229,7 +230,7 @@ TEST_F(HostilesDetalle, LaAgendaConLosEventosMasGrandesSeAbreAcotada)
                                   {"notas", std::string(20000, 'N')}, {"tipo", std::string(5000, 'R')},
                                   {"fecha", db::Value(db::Timestamp::fromMillis(ms))}, {"horaFin", db::Value("mañana")},
                                   {"creadorUid", b}, {"invitados", db::Value(invitados)},
-                                  {"confirmaciones", db::Value(respuestas)}})});
+                                  {"confirmaciones", mapa({{b, "si"}})}})});
         }
         ASSERT_TRUE(comoBeto(std::move(docs)));
     }
@@ -261,5 +262,6 @@ TEST_F(HostilesDetalle, LaAgendaConLosEventosMasGrandesSeAbreAcotada)
     for (const ChipFilaEvento &c : d->chips)
         EXPECT_LE(c.texto.size(), 60);
     EXPECT_LE(d->titulo.join(QString()).size(), 400);
+    capturarPng(hoja, u("hostiles-agenda"));
     hoja->close();
 }
