@@ -153,6 +153,9 @@ TEST_F(HostilesDetalle, ElEspacioMasGrandeQueAceptaElServicioSeAbreAcotado)
         ASSERT_NE(p, nullptr) << boton;
         EXPECT_TRUE(p->text().startsWith(u("Ver más ("))) << boton;
     }
+    // The page keeps to its width: a word of 100,000 characters is clipped, not laid out across.
+    EXPECT_LE(v->width(), 1000);
+    capturarPng(v.get(), u("hostiles-detalle-espacio"));
     // "Ver más" brings 50 more milestones in, and tells how many are left.
     EXPECT_EQ(v->findChild<QPushButton *>(u("verMasHitos"))->text(), u("Ver más (1950)"));
     const qint64 mas = medir([&] { v->findChild<QPushButton *>(u("verMasHitos"))->click(); });
@@ -160,7 +163,6 @@ TEST_F(HostilesDetalle, ElEspacioMasGrandeQueAceptaElServicioSeAbreAcotado)
     std::printf("[hostil] «Ver más» de hitos: %lld ms\n", qlonglong(mas));
     EXPECT_EQ(v->findChild<QWidget *>(u("hito.100")), nullptr);
     EXPECT_EQ(v->findChild<QPushButton *>(u("verMasHitos"))->text(), u("Ver más (1900)"));
-    capturarPng(v.get(), u("hostiles-detalle-espacio"));
 }
 
 TEST_F(HostilesDetalle, UnaMetaConMilesDeTareasYNumerosExtremosSeAbreAcotada)

@@ -462,6 +462,7 @@ QWidget *DetalleEspacioView::grupoHitos()
         marca->setAccessibleDescription(hito.hecho ? QStringLiteral("Hecho") : QStringLiteral("Pendiente"));
         connect(marca, &QAbstractButton::clicked, this, [store, e, i] { store->alternarHito(e, i); });
         auto *titulo = piezas::texto(hito.titulo, TaEstilo::cuerpo, hito.hecho ? TaColor::etiqueta3() : TaColor::etiqueta());
+        cederAnchoDesbordado(titulo, false);
         if (hito.hecho) {
             QFont f = titulo->font();
             f.setStrikeOut(true);

@@ -2,6 +2,7 @@
 
 #include "work/detalle/ReglasDetalleTarea.h"
 #include "work/detalle/ReglasDetallesTrabajo.h"
+#include "work/kit/FilasTrabajo.h"
 #include "work/kit/TarjetasTrabajo.h"
 
 #include "theme/TaCabeceraSeccion.h"
@@ -24,6 +25,7 @@ QLabel *texto(const QString &t, TaEstilo estilo, std::optional<TaColor> color, Q
     auto *l = new QLabel(acotado(t, kTopeTextoDetalle), padre);
     l->setTextFormat(Qt::PlainText);
     taEstilo(l, estilo, color);
+    cederAnchoDesbordado(l, true);
     return l;
 }
 
@@ -37,6 +39,7 @@ QLabel *textoDe(const QString &t, double puntos, int peso, double espaciado, con
     // The colour follows the appearance (a style with the colour keeps it resolved).
     taEstilo(l, TaEstilo::cuerpo, color);
     l->setFont(f);
+    cederAnchoDesbordado(l, true);
     return l;
 }
 

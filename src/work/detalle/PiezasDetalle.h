@@ -24,7 +24,8 @@ class TaPastilla;
 namespace piezas {
 
 // A plain text (never rich) in a style of the scale, in `color` or the style's own. Both lay out
-// at most kTopeTextoDetalle characters of the text (cut with "…").
+// at most kTopeTextoDetalle characters of the text (cut with "…"), and a word too long for the
+// panel is clipped rather than widening it (cederAnchoDesbordado).
 QLabel *texto(const QString &t, TaEstilo estilo, std::optional<TaColor> color = std::nullopt, QWidget *padre = nullptr);
 // A text at a size of its own (the header titles: 17 bold, the counts: 15 semibold).
 QLabel *textoDe(const QString &t, double puntos, int peso, double espaciado, const TaColor &color, QWidget *padre = nullptr);
@@ -32,8 +33,8 @@ QLabel *textoDe(const QString &t, double puntos, int peso, double espaciado, con
 // puts a stretch after the last.
 QWidget *enFila(std::initializer_list<QWidget *> ws, double espacio, bool estirar = false);
 QWidget *enColumna(std::initializer_list<QWidget *> ws, double espacio);
-// A plain chip (no action, not solid), of at most 60 characters.
-inline constexpr int kTopeChip = 60;
+// A plain chip (no action, not solid), of at most 30 characters.
+inline constexpr int kTopeChip = 30;
 TaPastilla *chip(const QString &t, std::optional<QString> icono, const TaColor &color);
 // The section header of a stack of cards, 2 points in from both sides.
 QWidget *encabezado(const QString &titulo, const QString &icono, const TaColor &color, std::optional<int> conteo,

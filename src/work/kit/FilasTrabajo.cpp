@@ -22,6 +22,7 @@
 #include <QToolTip>
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -135,6 +136,22 @@ void pintarRedondeadoConBorde(QPainter &p, const QSize &tam, int radio, const QC
     p.restore();
 }
 
+void cederAnchoDesbordado(QLabel *l, bool porPalabra, double maximo)
+{
+    const QFontMetricsF m(l->font());
+    double ancho = 0;
+    if (porPalabra) {
+        for (const QString &palabra : l->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            if (palabra.size() * m.averageCharWidth() > maximo / 4)   // only long words are measured
+                ancho = std::max(ancho, m.horizontalAdvance(palabra));
+    } else if (l->text().size() * m.averageCharWidth() > maximo / 4) {
+        ancho = m.horizontalAdvance(l->text());
+    }
+    if (ancho <= maximo)
+        return;
+    l->setMinimumWidth(1);   // an explicit minimum stands for the text's own
+}
+
 FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QString &tituloCompleto, std::optional<QString> valor,
                          double guiaEtiqueta, QWidget *contenido, QWidget *parent)
     : QWidget(parent)
@@ -156,6 +173,7 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
     m_etiqueta->setMinimumWidth(int(guiaEtiqueta));
     // At most two lines.
     m_etiqueta->setMaximumHeight(m_etiqueta->fontMetrics().lineSpacing() * 2);
+    cederAnchoDesbordado(m_etiqueta, m_etiqueta->wordWrap());
     h->addWidget(m_etiqueta);
     h->addStretch(1);
     if (valor) {
@@ -166,6 +184,7 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
         taEstilo(m_valor, TaEstilo::subencabezado, TaColor(QColor(0xFF9C9CA2), QColor(0xFF6C6C70)));
         m_valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_valor->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        cederAnchoDesbordado(m_valor, false);
         h->addWidget(m_valor);
     }
     if (contenido)

@@ -27,6 +27,12 @@ class QHBoxLayout;
 class QLabel;
 class QTextLayout;
 
+// A label whose text asks for more than `maximo` points across on one line (the whole text, or
+// with `porPalabra` its longest run without a break, as a word-wrapped label lays out) gives up
+// its minimum width: its layout clips it instead of widening the page to it. Texts other
+// members write may hold a word of thousands of characters.
+void cederAnchoDesbordado(QLabel *l, bool porPalabra, double maximo = 560);
+
 class FilaTrabajo : public QWidget {
     Q_OBJECT
 public:
