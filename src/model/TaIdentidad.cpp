@@ -173,6 +173,11 @@ QString acotado(const QString &s, qsizetype maximo)
     return s.left(n);
 }
 
+QString acotadoConPuntos(const QString &s, qsizetype maximo)
+{
+    return s.size() <= maximo ? s : acotado(s, maximo) + QStringLiteral("…");
+}
+
 namespace {
 
 // Most stored names are short plain ASCII with single inner spaces: they are

@@ -42,6 +42,8 @@ bool pareceDominio(const QString &s);       // some word ends like ".com", ".mx"
 QString sinControlesDeDireccion(const QString &s);
 // At most the first `maximo` UTF-16 units of `s`, never cutting a character in two.
 QString acotado(const QString &s, qsizetype maximo);
+// The same, with "…" after a text that was cut (what a view lays out of a long text).
+QString acotadoConPuntos(const QString &s, qsizetype maximo);
 
 // The author name stored with the signed-in user's own writes. Lives with
 // the own-identity model (TaIdentidadModelo.cpp), which it reads.

@@ -7,6 +7,7 @@
 #include "work/pantalla/FilasPanelTrabajo.h"
 
 #include "model/TaCalendarioTrabajo.h"
+#include "model/TaIdentidad.h"
 
 #include <QCollator>
 #include <QSet>
@@ -382,12 +383,7 @@ QString nombreAsignador(const Tarea &t, const QHash<QString, Persona> &dir)
 
 QString acotado(const QString &texto, int maximo)
 {
-    if (texto.size() <= maximo)
-        return texto;
-    int corte = maximo;
-    if (corte > 0 && texto.at(corte - 1).isHighSurrogate())
-        --corte;
-    return texto.left(corte) + QStringLiteral("…");
+    return TaIdentidad::acotadoConPuntos(texto, maximo);
 }
 
 QString nombreRecurrenciaTarea(const QString &valor)

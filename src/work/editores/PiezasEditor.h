@@ -106,8 +106,6 @@ private:
     TaColor m_acento;
 };
 
-// A row of exclusive segments (checkable buttons named `nombre` + "." + value), the current value
-// checked; `alElegir` gets the value of a pressed segment that was not the current one.
 // One option of a segmented choice: a checkable button whose chosen state reads in both
 // appearances (the accent's tint and the accent on its text; the style's checked button was all
 // but the same grey as the others in the dark one).
@@ -120,5 +118,7 @@ protected:
     void paintEvent(QPaintEvent *evento) override;
 };
 
+// A row of exclusive segments (checkable buttons named `nombre` + "." + value), the current value
+// checked; `alElegir` gets the value of a pressed segment that was not the current one.
 QWidget *segmentosEditor(const QList<std::pair<QString, QString>> &opciones, const QString &actual, const QString &nombre,
                          std::function<void(const QString &)> alElegir, bool habilitado = true);

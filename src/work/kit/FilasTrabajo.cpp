@@ -157,9 +157,7 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
     : QWidget(parent)
 {
     // Of a title another member wrote, what two lines can show.
-    const QString titulo = tituloCompleto.size() > kTopeTituloFila
-                               ? TaIdentidad::acotado(tituloCompleto, kTopeTituloFila) + QStringLiteral("…")
-                               : tituloCompleto;
+    const QString titulo = TaIdentidad::acotadoConPuntos(tituloCompleto, kTopeTituloFila);
     setAccessibleName(titulo);
     auto *h = new QHBoxLayout(this);
     h->setContentsMargins(9, 6, 9, 6);
@@ -177,9 +175,7 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
     h->addWidget(m_etiqueta);
     h->addStretch(1);
     if (valor) {
-        m_valor = new QLabel(valor->size() > kTopeTituloFila ? TaIdentidad::acotado(*valor, kTopeTituloFila) + QStringLiteral("…")
-                                                              : *valor,
-                             this);
+        m_valor = new QLabel(TaIdentidad::acotadoConPuntos(*valor, kTopeTituloFila), this);
         m_valor->setObjectName(QStringLiteral("valorFila"));
         taEstilo(m_valor, TaEstilo::subencabezado, TaColor(QColor(0xFF9C9CA2), QColor(0xFF6C6C70)));
         m_valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
