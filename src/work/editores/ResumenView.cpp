@@ -107,6 +107,30 @@ QString porcentaje(double f)
     return QLocale().toString(f * 100, 'f', 0) + QStringLiteral(" %");
 }
 
+// A chart card's header row: its title, and at the right the chip of the bar the chart has
+// selected, made again on each change of `sel` by `chipDe` (none for a key no bar has).
+void cabeceraGrafica(QVBoxLayout *v, const QString &titulo, TaSeleccionGrafico *sel,
+                     std::function<QWidget *(const QString &clave)> chipDe)
+{
+    auto *cab = new QHBoxLayout;
+    cab->setSpacing(6);
+    cab->addWidget(cifra(titulo));
+    cab->addStretch(1);
+    auto *chip = new QWidget;
+    auto *ch = new QHBoxLayout(chip);
+    ch->setContentsMargins(0, 0, 0, 0);
+    cab->addWidget(chip);
+    v->addLayout(cab);
+    const auto ponerChip = [chip, ch, chipDe = std::move(chipDe)](const QString &clave) {
+        for (QWidget *w : chip->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            w->deleteLater();
+        if (QWidget *c = clave.isEmpty() ? nullptr : chipDe(clave))
+            ch->addWidget(c);
+    };
+    QObject::connect(sel, &TaSeleccionGrafico::cambio, chip, ponerChip);
+    ponerChip(sel->valor());
+}
+
 } // namespace
 
 QString detallePorOrigen(const FilaPorOrigen &f)
@@ -473,15 +497,16 @@ QWidget *ResumenView::tarjetaGrafica(const ResumenDatos &d)
 {
     auto *v = new QVBoxLayout;
     v->setSpacing(6);
-    auto *cab = new QHBoxLayout;
-    cab->setSpacing(6);
-    cab->addWidget(cifra(QStringLiteral("Completadas por día")));
-    cab->addStretch(1);
-    auto *chip = new QWidget;
-    auto *ch = new QHBoxLayout(chip);
-    ch->setContentsMargins(0, 0, 0, 0);
-    cab->addWidget(chip);
-    v->addLayout(cab);
+    cabeceraGrafica(v, QStringLiteral("Completadas por día"), m_diaSel, [serie = d.serie](const QString &clave) -> QWidget * {
+        for (const PuntoSerieResumen &p : serie)
+            if (claveDia(p.fecha) == clave) {
+                auto *c = chipTrabajo(subtituloDia(p.fecha) + QStringLiteral(": ") + QString::number(p.n), TaColor::marca(),
+                                      QStringLiteral("calendar"));
+                c->setObjectName(QStringLiteral("chipDia"));
+                return c;
+            }
+        return nullptr;
+    });
     QList<TaPuntoGrafico> puntos;
     bool alguno = false;
     for (const PuntoSerieResumen &p : d.serie) {
@@ -508,21 +533,6 @@ QWidget *ResumenView::tarjetaGrafica(const ResumenDatos &d)
         l->setObjectName(QStringLiteral("vacioPorDia"));
         v->addWidget(l);
     }
-    const QList<PuntoSerieResumen> serie = d.serie;
-    const auto ponerChip = [chip, ch, serie](const QString &clave) {
-        for (QWidget *w : chip->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            w->deleteLater();
-        for (const PuntoSerieResumen &p : serie)
-            if (!clave.isEmpty() && claveDia(p.fecha) == clave) {
-                auto *c = chipTrabajo(subtituloDia(p.fecha) + QStringLiteral(": ") + QString::number(p.n), TaColor::marca(),
-                                      QStringLiteral("calendar"));
-                c->setObjectName(QStringLiteral("chipDia"));
-                ch->addWidget(c);
-                break;
-            }
-    };
-    connect(m_diaSel, &TaSeleccionGrafico::cambio, chip, ponerChip);
-    ponerChip(m_diaSel->valor());
     return tarjetaKit(v, QStringLiteral("tarjetaPorDia"));
 }
 
@@ -530,15 +540,15 @@ QWidget *ResumenView::tarjetaPorOrigen(const ResumenDatos &d)
 {
     auto *v = new QVBoxLayout;
     v->setSpacing(9);
-    auto *cab = new QHBoxLayout;
-    cab->setSpacing(6);
-    cab->addWidget(cifra(QStringLiteral("Por lista / meta")));
-    cab->addStretch(1);
-    auto *chip = new QWidget;
-    auto *ch = new QHBoxLayout(chip);
-    ch->setContentsMargins(0, 0, 0, 0);
-    cab->addWidget(chip);
-    v->addLayout(cab);
+    cabeceraGrafica(v, QStringLiteral("Por lista / meta"), m_listaSel, [filas = d.porOrigen](const QString &clave) -> QWidget * {
+        for (const FilaPorOrigen &f : filas)
+            if (f.nombre == clave) {
+                auto *c = chipTrabajo(detallePorOrigen(f), colorDeOrigen(f.nombre), QStringLiteral("list.bullet"));
+                c->setObjectName(QStringLiteral("chipLista"));
+                return c;
+            }
+        return nullptr;
+    });
     if (d.porOrigen.isEmpty()) {
         auto *l = texto(QStringLiteral("Nada completado todavía"), TaEstilo::leyenda2, kGris2);
         l->setObjectName(QStringLiteral("vacioPorOrigen"));
@@ -562,19 +572,5 @@ QWidget *ResumenView::tarjetaPorOrigen(const ResumenDatos &d)
     grafica->setSeleccion(m_listaSel);
     grafica->setFixedHeight(int(26 * d.porOrigen.size() + 24));
     v->addWidget(grafica);
-    const QList<FilaPorOrigen> filas = d.porOrigen;
-    const auto ponerChip = [chip, ch, filas](const QString &clave) {
-        for (QWidget *w : chip->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            w->deleteLater();
-        for (const FilaPorOrigen &f : filas)
-            if (!clave.isEmpty() && f.nombre == clave) {
-                auto *c = chipTrabajo(detallePorOrigen(f), colorDeOrigen(f.nombre), QStringLiteral("list.bullet"));
-                c->setObjectName(QStringLiteral("chipLista"));
-                ch->addWidget(c);
-                break;
-            }
-    };
-    connect(m_listaSel, &TaSeleccionGrafico::cambio, chip, ponerChip);
-    ponerChip(m_listaSel->valor());
     return tarjetaKit(v, QStringLiteral("tarjetaPorOrigen"));
 }
