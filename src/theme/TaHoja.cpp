@@ -30,3 +30,9 @@ void taHoja(QDialog *dialogo, TaHoja tamano)
     dialogo->setSizeGripEnabled(true);
     dialogo->resize(m.ideal);
 }
+
+void taHojaDeVentana(QDialog *dialogo)
+{
+    dialogo->setWindowModality(Qt::WindowModal);
+    dialogo->setAttribute(Qt::WA_DeleteOnClose);
+}

@@ -28,3 +28,7 @@ TaMarcoHoja taMarcoHoja(TaHoja tamano);
 // once the dialog's layout is set; the layout keeps its content centred when
 // the content's own maximum is smaller than the sheet.
 void taHoja(QDialog *dialogo, TaHoja tamano);
+
+// Makes `dialogo` (a sheet, a message box, a file chooser) its window's sheet: modal to that
+// window only, the rest of the app still usable, and deleted once closed. Call it before open().
+void taHojaDeVentana(QDialog *dialogo);

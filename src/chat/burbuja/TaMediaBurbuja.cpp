@@ -9,6 +9,7 @@
 #include "media/TaOndaVoz.h"
 #include "media/TaReproductores.h"
 #include "media/TaVisorArchivos.h"
+#include "theme/TaHoja.h"
 #include "theme/TaPastilla.h"
 
 #include <QAbstractItemView>
@@ -576,8 +577,7 @@ bool TaAccionesMedia::pulsar(QPoint punto)
                                      QStringLiteral("Ábrelo donde lo mandaste para reintentar, o elimínalo."),
                                      QMessageBox::NoButton, ventana);
         caja->setObjectName(QStringLiteral("noEstaAqui"));
-        caja->setAttribute(Qt::WA_DeleteOnClose);
-        caja->setWindowModality(Qt::WindowModal);
+        taHojaDeVentana(caja);
         if (alEliminar) {
             QPushButton *eliminar = caja->addButton(QStringLiteral("Eliminar"), QMessageBox::DestructiveRole);
             connect(eliminar, &QPushButton::clicked, this, [this, m] {

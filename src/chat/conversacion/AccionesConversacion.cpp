@@ -20,6 +20,7 @@
 #include "model/MessageStore.h"
 #include "permissions/TaAutorizacion.h"
 #include "permissions/TaReglasPermisos.h"
+#include "theme/TaHoja.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -72,8 +73,7 @@ void ChatDetailView::avisoAutz(const QString &texto)
 {
     auto *caja = new QMessageBox(QMessageBox::Information, QStringLiteral("No se puede"), texto, QMessageBox::Ok, this);
     caja->setObjectName(QStringLiteral("avisoAutz"));
-    caja->setWindowModality(Qt::WindowModal);
-    caja->setAttribute(Qt::WA_DeleteOnClose);
+    taHojaDeVentana(caja);
     caja->open();
 }
 
@@ -149,13 +149,12 @@ void ChatDetailView::preguntarBorrado(const Mensaje &m)
     auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("Borrar mensaje"),
                                  QStringLiteral("Esta acción no se puede deshacer."), QMessageBox::NoButton, this);
     caja->setObjectName(QStringLiteral("borrarMensaje"));
-    caja->setWindowModality(Qt::WindowModal);
+    taHojaDeVentana(caja);
     QPushButton *todos = propio ? caja->addButton(QStringLiteral("Borrar para todos"), QMessageBox::DestructiveRole)
                                 : nullptr;
     QPushButton *paraMi = caja->addButton(QStringLiteral("Borrar para mí"), QMessageBox::DestructiveRole);
     // Return must not delete: the safe answer is the default one.
     caja->setDefaultButton(caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole));
-    caja->setAttribute(Qt::WA_DeleteOnClose);
     const quint64 apertura = m_apertura;
     connect(caja, &QMessageBox::finished, this, [this, caja, todos, paraMi, apertura, id = m.id] {
         if (apertura != m_apertura || !m_msgs)

@@ -5,6 +5,7 @@
 #include "model/RutasModelo.h"
 #include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
+#include "theme/TaHoja.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,8 +17,7 @@ void ChatDetailView::pedirRecordatorio(const Mensaje &m)
     auto *caja = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Recordarme este mensaje"), m.resumen(),
                                  QMessageBox::NoButton, this);
     caja->setObjectName(QStringLiteral("recordarMensaje"));
-    caja->setWindowModality(Qt::WindowModal);
-    caja->setAttribute(Qt::WA_DeleteOnClose);
+    taHojaDeVentana(caja);
     QHash<QAbstractButton *, Recordar> opciones;
     for (Recordar r : todosRecordar())
         opciones.insert(caja->addButton(textoDeRecordar(r), QMessageBox::AcceptRole), r);

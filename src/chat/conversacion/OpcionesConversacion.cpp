@@ -10,6 +10,7 @@
 #include "model/DirectorioStore.h"
 #include "model/MessageStore.h"
 #include "model/ProgramadosStore.h"
+#include "theme/TaHoja.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -162,8 +163,7 @@ void ChatDetailView::pedirVaciar()
                                                     QMessageBox::NoButton, yo);
                       aviso->setObjectName(QStringLiteral("avisoAutz"));
                       aviso->addButton(QStringLiteral("Entendido"), QMessageBox::RejectRole);
-                      aviso->setWindowModality(Qt::WindowModal);
-                      aviso->setAttribute(Qt::WA_DeleteOnClose);
+                      taHojaDeVentana(aviso);
                       aviso->open();
                   });
               });
@@ -174,11 +174,10 @@ void ChatDetailView::confirmar(const QString &nombre, const QString &titulo, con
 {
     auto *caja = new QMessageBox(QMessageBox::Warning, titulo, texto, QMessageBox::NoButton, this);
     caja->setObjectName(nombre);
-    caja->setWindowModality(Qt::WindowModal);
+    taHojaDeVentana(caja);
     QPushButton *aceptar = caja->addButton(boton, QMessageBox::DestructiveRole);
     // Return must not destroy anything: the safe answer is the default one.
     caja->setDefaultButton(caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole));
-    caja->setAttribute(Qt::WA_DeleteOnClose);
     const quint64 apertura = m_apertura;
     connect(caja, &QMessageBox::finished, this, [this, caja, aceptar, apertura, si = std::move(si)] {
         if (caja->clickedButton() == aceptar && apertura == m_apertura)

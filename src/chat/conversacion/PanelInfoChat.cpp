@@ -17,6 +17,7 @@
 #include "theme/TaColor.h"
 #include "theme/TaContador.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaHoja.h"
 #include "theme/TaIconos.h"
 #include "theme/TaInterruptor.h"
 #include "theme/TaPintura.h"
@@ -417,8 +418,7 @@ void PanelInfoChat::refrescar()
     gente.onBloquear = [this](const PersonaBloqueo &p) { pedirBloqueo(p); };
     gente.avisar = [this](const QString &texto) {
         auto *caja = new QMessageBox(QMessageBox::Information, QStringLiteral("No se puede"), texto, QMessageBox::Ok, &m_vista);
-        caja->setWindowModality(Qt::WindowModal);
-        caja->setAttribute(Qt::WA_DeleteOnClose);
+        taHojaDeVentana(caja);
         caja->open();
     };
     m_miembros->fijar(c, std::move(gente));
@@ -462,8 +462,7 @@ void PanelInfoChat::pedirBloqueo(const PersonaBloqueo &p)
     QPushButton *si = caja->addButton(QStringLiteral("Bloquear"), QMessageBox::DestructiveRole);
     // Return must not block anybody: the safe answer is the default one.
     caja->setDefaultButton(caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole));
-    caja->setWindowModality(Qt::WindowModal);
-    caja->setAttribute(Qt::WA_DeleteOnClose);
+    taHojaDeVentana(caja);
     QPointer<BloqueosStore> store(bloqueos);
     connect(caja, &QMessageBox::finished, this, [this, caja, si, store, p] {
         if (caja->clickedButton() == si && store) {

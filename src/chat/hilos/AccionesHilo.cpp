@@ -22,6 +22,7 @@
 #include "model/Registros.h"
 #include "permissions/TaAutorizacion.h"
 #include "permissions/TaReglasPermisos.h"
+#include "theme/TaHoja.h"
 #include "theme/TaTituloLimpio.h"
 
 #include <QApplication>
@@ -91,8 +92,7 @@ void HiloSheet::avisoAutz(const QString &texto)
     auto *caja = new QMessageBox(QMessageBox::Information, QStringLiteral("No se puede"), texto, QMessageBox::NoButton, this);
     caja->setObjectName(QStringLiteral("avisoAutzHilo"));
     caja->addButton(QStringLiteral("Entendido"), QMessageBox::RejectRole);
-    caja->setWindowModality(Qt::WindowModal);
-    caja->setAttribute(Qt::WA_DeleteOnClose);
+    taHojaDeVentana(caja);
     caja->open();
 }
 
@@ -223,11 +223,10 @@ void HiloSheet::confirmarBorrado(const Mensaje &m)
     auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("Borrar respuesta"),
                                  QStringLiteral("Esta acción no se puede deshacer."), QMessageBox::NoButton, this);
     caja->setObjectName(QStringLiteral("borrarRespuesta"));
-    caja->setWindowModality(Qt::WindowModal);
+    taHojaDeVentana(caja);
     QPushButton *todos = propio ? caja->addButton(QStringLiteral("Borrar para todos"), QMessageBox::DestructiveRole) : nullptr;
     QPushButton *paraMi = caja->addButton(QStringLiteral("Borrar para mí"), QMessageBox::DestructiveRole);
     caja->setDefaultButton(caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole));
-    caja->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<HiloSheet> yo(this);
     connect(caja, &QMessageBox::finished, this, [yo, caja, todos, paraMi, id = m.id] {
         if (!yo)
@@ -253,10 +252,9 @@ void HiloSheet::confirmarBloqueo(const Mensaje &m)
         QMessageBox::NoButton, this);
     caja->setObjectName(QStringLiteral("bloquearHilo"));
     caja->setTextFormat(Qt::PlainText);
-    caja->setWindowModality(Qt::WindowModal);
+    taHojaDeVentana(caja);
     QPushButton *si = caja->addButton(QStringLiteral("Bloquear"), QMessageBox::DestructiveRole);
     caja->setDefaultButton(caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole));
-    caja->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<HiloSheet> yo(this);
     connect(caja, &QMessageBox::finished, this, [yo, caja, si, uid, nombre] {
         if (yo && caja->clickedButton() == si && yo->m_p.bloqueos)
@@ -271,12 +269,11 @@ void HiloSheet::pedirRecordatorio(const Mensaje &m)
                                  QMessageBox::NoButton, this);
     caja->setObjectName(QStringLiteral("recordarmeHilo"));
     caja->setTextFormat(Qt::PlainText);
-    caja->setWindowModality(Qt::WindowModal);
+    taHojaDeVentana(caja);
     QList<QPushButton *> botones;
     for (Recordar r : todosRecordar())
         botones << caja->addButton(textoDeRecordar(r), QMessageBox::AcceptRole);
     caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    caja->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<HiloSheet> yo(this);
     connect(caja, &QMessageBox::finished, this, [yo, caja, botones, m] {
         if (!yo)
@@ -373,10 +370,9 @@ void HiloSheet::borrarSeleccion()
                                  QStringLiteral("Lo tuyo se elimina para todos y lo demás solo para ti. No se puede deshacer."),
                                  QMessageBox::NoButton, this);
     caja->setObjectName(QStringLiteral("eliminarVariosHilo"));
-    caja->setWindowModality(Qt::WindowModal);
+    taHojaDeVentana(caja);
     QPushButton *si = caja->addButton(QStringLiteral("Eliminar"), QMessageBox::DestructiveRole);
     caja->setDefaultButton(caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole));
-    caja->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<HiloSheet> yo(this);
     connect(caja, &QMessageBox::finished, this, [yo, caja, si, ms] {
         if (yo && caja->clickedButton() == si)

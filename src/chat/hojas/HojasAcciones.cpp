@@ -16,6 +16,7 @@
 #include "permissions/TaBloqueo.h"
 #include "permissions/TaGestoCatalogo.h"
 #include "permissions/TaReglasPermisos.h"
+#include "theme/TaHoja.h"
 #include "theme/TaTituloLimpio.h"
 
 #include <QCollator>
@@ -186,8 +187,7 @@ QDialog *HojasAcciones::abrir(const QString &tipo, const Mensaje &m)
             if (irA)
                 irA(x.id);
         }, padre);
-        h->setAttribute(Qt::WA_DeleteOnClose);
-        h->setWindowModality(Qt::WindowModal);
+        taHojaDeVentana(h);
         return mostrar(h);
     }
     if (tipo == QLatin1String("encuesta")) {

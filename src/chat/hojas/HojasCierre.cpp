@@ -55,8 +55,7 @@ HojaCierreRegistro::HojaCierreRegistro(db::Database &db, RegistrosChat &registro
 {
     setObjectName(QStringLiteral("hojaCierreRegistro"));
     setWindowTitle(tituloDe(m_tipo));
-    setWindowModality(Qt::WindowModal);
-    setAttribute(Qt::WA_DeleteOnClose);
+    taHojaDeVentana(this);
     auto *c = new QVBoxLayout(this);
     c->setContentsMargins(20, 20, 20, 20);
     c->setSpacing(14);

@@ -70,8 +70,7 @@ HojaMensajeBase::HojaMensajeBase(const QString &objeto, const QString &titulo, c
 {
     setObjectName(objeto);
     setWindowTitle(titulo);
-    setWindowModality(Qt::WindowModal);
-    setAttribute(Qt::WA_DeleteOnClose);
+    taHojaDeVentana(this);
     auto *c = new QVBoxLayout(this);
     c->setContentsMargins(18, 16, 18, 14);
     c->setSpacing(10);

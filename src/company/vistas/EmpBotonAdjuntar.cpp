@@ -2,6 +2,7 @@
 
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
+#include "theme/TaHoja.h"
 #include "theme/TaIconos.h"
 
 #include <QFileDialog>
@@ -26,9 +27,8 @@ void EmpBotonAdjuntar::abrir()
     if (!isEnabled() || m_dialogo)
         return;
     auto *d = new QFileDialog(window(), text());
-    d->setAttribute(Qt::WA_DeleteOnClose);
     d->setFileMode(m_multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    d->setWindowModality(Qt::WindowModal);
+    taHojaDeVentana(d);
     m_dialogo = d;
     // `urlsSelected` comes once, on accepting, with every chosen file in the chooser's order.
     connect(d, &QFileDialog::urlsSelected, this, [this](const QList<QUrl> &urls) {

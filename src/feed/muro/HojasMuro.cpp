@@ -746,8 +746,7 @@ public:
     {
         setObjectName(QStringLiteral("hojaHistorias"));
         setWindowTitle(QStringLiteral("Historias"));
-        setWindowModality(Qt::WindowModal);
-        setAttribute(Qt::WA_DeleteOnClose);
+        taHojaDeVentana(this);
         auto *v = new QVBoxLayout(this);
         v->setContentsMargins(0, 0, 0, 12);
         m_autor = new QLabel(this);

@@ -683,7 +683,6 @@ QDialog *hojaEspacioTrabajo(TrabajoModelo &m, const HojaTrabajo &h, QWidget *pad
         }
         }
     }
-    d->setWindowModality(Qt::WindowModal);
-    d->setAttribute(Qt::WA_DeleteOnClose);
+    taHojaDeVentana(d);
     return d;
 }

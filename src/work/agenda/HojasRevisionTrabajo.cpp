@@ -453,8 +453,7 @@ void HojaAtrasadasTrabajo::reject()
 QDialog *hojaAtrasadasTrabajo(TrabajoModelo &m, QWidget *padre)
 {
     auto *h = new HojaAtrasadasTrabajo(padre);
-    h->setWindowModality(Qt::WindowModal);
-    h->setAttribute(Qt::WA_DeleteOnClose);
+    taHojaDeVentana(h);
     QPointer<TrabajoModelo> modelo(&m);
     h->fijar(m.vencidas());
     QObject::connect(&m, &TrabajoModelo::cambio, h, [h, modelo] {
@@ -598,8 +597,7 @@ void HojaTodosHabitosTrabajo::reject()
 QDialog *hojaTodosHabitosTrabajo(TrabajoModelo &m, QWidget *padre)
 {
     auto *h = new HojaTodosHabitosTrabajo(padre);
-    h->setWindowModality(Qt::WindowModal);
-    h->setAttribute(Qt::WA_DeleteOnClose);
+    taHojaDeVentana(h);
     QPointer<TrabajoModelo> modelo(&m);
     const auto llenar = [h, modelo] {
         if (!modelo)

@@ -12,6 +12,7 @@
 #include "work/kit/FlujoTrabajo.h"
 #include "work/kit/TarjetasTrabajo.h"
 
+#include "theme/TaHoja.h"
 #include "theme/TaPastilla.h"
 
 #include "theme/TaApariencia.h"
@@ -433,8 +434,7 @@ void DetalleTareaView::confirmar(const QString &titulo, const QString &mensaje, 
         caja->setInformativeText(mensaje);
     QPushButton *ok = caja->addButton(boton, destructivo ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
     caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    caja->setAttribute(Qt::WA_DeleteOnClose);
-    caja->setWindowModality(Qt::WindowModal);
+    taHojaDeVentana(caja);
     QPointer<DetalleTareaView> yo(this);
     connect(caja, &QMessageBox::finished, this, [caja, ok, si, siempre] {
         // Any way of closing (a button, Escape) ends with `siempre`; only the action runs `si`.

@@ -250,8 +250,7 @@ ListaTareasSheet::ListaTareasSheet(TrabajoModelo &modelo, const QString &titulo,
 {
     setObjectName(QStringLiteral("hojaListaTareas"));
     setWindowTitle(titulo);
-    setWindowModality(Qt::WindowModal);
-    setAttribute(Qt::WA_DeleteOnClose);
+    taHojaDeVentana(this);
     taLienzo(this);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);

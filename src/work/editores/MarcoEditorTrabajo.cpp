@@ -5,6 +5,7 @@
 #include "work/kit/TarjetasTrabajo.h"
 
 #include "theme/TaEstilo.h"
+#include "theme/TaHoja.h"
 #include "theme/TaLienzo.h"
 
 #include <QApplication>
@@ -20,8 +21,7 @@
 MarcoEditorTrabajo::MarcoEditorTrabajo(const QString &nombre, const QString &accion, QWidget *parent) : QDialog(parent)
 {
     setObjectName(nombre);
-    setWindowModality(Qt::WindowModal);
-    setAttribute(Qt::WA_DeleteOnClose);
+    taHojaDeVentana(this);
     taLienzo(this);
     m_raiz = new QVBoxLayout(this);
     m_raiz->setContentsMargins(0, 0, 0, 0);

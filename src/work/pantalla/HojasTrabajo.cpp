@@ -69,8 +69,7 @@ QDialog *marcoHojaTrabajo(const QString &titulo, const QString &subtitulo, const
     auto *d = new QDialog(padre);
     d->setObjectName(QStringLiteral("hojaTrabajo"));
     d->setWindowTitle(titulo);
-    d->setWindowModality(Qt::WindowModal);
-    d->setAttribute(Qt::WA_DeleteOnClose);
+    taHojaDeVentana(d);
     taLienzo(d);
     auto *v = new QVBoxLayout(d);
     v->setContentsMargins(0, 0, 0, 0);

@@ -13,6 +13,7 @@
 #include "theme/TaColor.h"
 #include "theme/TaErrorPanel.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaHoja.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 
@@ -844,8 +845,7 @@ void PanelListaTrabajo::confirmarEliminarMeta(const Meta &meta)
     auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("¿Eliminar «%1»?").arg(meta.nombre),
                                  QStringLiteral("La meta se borrará para todo el equipo. Sus tareas se quedan."), QMessageBox::NoButton, this);
     caja->setObjectName(QStringLiteral("confirmarEliminarMeta"));
-    caja->setWindowModality(Qt::WindowModal);
-    caja->setAttribute(Qt::WA_DeleteOnClose);
+    taHojaDeVentana(caja);
     QPushButton *si = caja->addButton(QStringLiteral("Eliminar"), QMessageBox::DestructiveRole);
     caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
     connect(caja, &QMessageBox::finished, this, [this, caja, si, meta] {

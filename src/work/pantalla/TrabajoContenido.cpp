@@ -14,6 +14,7 @@
 #include "theme/TaColor.h"
 #include "theme/TaComandosArea.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaHoja.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 
@@ -630,10 +631,9 @@ void TrabajoContenido::atenderConfirmaciones()
     caja->setObjectName(pendiente.startsWith(QLatin1Char('e'))   ? QStringLiteral("confirmarEliminarEspacio")
                         : pendiente.startsWith(QLatin1Char('t')) ? QStringLiteral("confirmarEliminarTarea")
                                                                  : QStringLiteral("confirmarRechazo"));
-    caja->setWindowModality(Qt::WindowModal);
+    taHojaDeVentana(caja);
     QPushButton *si = caja->addButton(boton, QMessageBox::DestructiveRole);
     caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    caja->setAttribute(Qt::WA_DeleteOnClose);
     const std::optional<Espacio> espacio = m_modelo.espacioAEliminar();
     const std::optional<Tarea> tarea = m_modelo.tareaAEliminar();
     const std::optional<Tarea> rechazo = m_modelo.tareaARechazar();
@@ -683,9 +683,8 @@ void TrabajoContenido::atenderAviso()
     }
     auto *caja = new QMessageBox(QMessageBox::Information, m_modelo.tituloAviso(), *aviso, QMessageBox::NoButton, this);
     caja->setObjectName(QStringLiteral("avisoTrabajo"));
-    caja->setWindowModality(Qt::WindowModal);
+    taHojaDeVentana(caja);
     caja->addButton(QStringLiteral("Entendido"), QMessageBox::RejectRole);
-    caja->setAttribute(Qt::WA_DeleteOnClose);
     connect(caja, &QMessageBox::finished, this, [this, caja] {
         if (m_aviso == caja)
             m_aviso = nullptr;
