@@ -18,6 +18,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 TareaPtr tarea(const QString &id, const QString &titulo, std::optional<QDateTime> vence, const QString &origen)
@@ -79,6 +81,14 @@ TEST(HojaAtrasadas, ElegirTraerYCambiosDeLaLista)
     QTest::mouseClick(h.lista()->viewport(), Qt::LeftButton, {}, h.rectTarea("b").center());
     EXPECT_EQ(h.elegidas(), (QSet<QString>{"b"}));
     EXPECT_EQ(h.pie()->aceptar()->text(), QStringLiteral("Traer 1 a hoy"));
+    // What a screen reader hears of a row: the task's title, and whether it is brought.
+    for (const auto &[id, titulo, descripcion] : {std::tuple{"b", "Llamar al proveedor", "Se traerá a hoy"},
+                                                  std::tuple{"a", "Sin fecha todavía", "No se traerá"}}) {
+        const QModelIndex i = h.lista()->indexAt(h.rectTarea(id).center());
+        ASSERT_TRUE(i.isValid()) << id;
+        EXPECT_EQ(i.data(Qt::AccessibleTextRole).toString(), QString::fromUtf8(titulo)) << id;
+        EXPECT_EQ(i.data(Qt::AccessibleDescriptionRole).toString(), QString::fromUtf8(descripcion)) << id;
+    }
     EXPECT_TRUE(h.pie()->aceptar()->isEnabled());
     EXPECT_TRUE(h.ninguna()->isEnabled());
     h.todas()->click();

@@ -12,11 +12,11 @@
 #include "work/FechasTrabajo.h"
 #include "work/TrabajoModelo.h"
 #include "work/actividad/EvidenciasTrabajo.h"
+#include "work/kit/ModeloFilasHoja.h"
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 #include "work/pantalla/PanelesTrabajo.h"
 
-#include <QAbstractListModel>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -69,37 +69,25 @@ const TaColor &tenue()
 } // namespace
 
 // The list's rows: a day's title, an entry, or the footer after the last day.
-class ModeloFilasRegistro : public QAbstractListModel {
+struct FilaRegistroTrabajo {
+    enum Tipo { grupo, entrada, pie } tipo = entrada;
+    QString texto;   // grupo: title; pie: the footer
+    int cuenta = 0;
+    EntradaActividad e;
+    EvidenciasTrabajo evidencias;   // laid out once, when the rows are set
+};
+
+class ModeloFilasRegistro : public ModeloFilasHoja<FilaRegistroTrabajo> {
 public:
-    struct Fila {
-        enum Tipo { grupo, entrada, pie } tipo = entrada;
-        QString texto;   // grupo: title; pie: the footer
-        int cuenta = 0;
-        EntradaActividad e;
-        EvidenciasTrabajo evidencias;   // laid out once, when the rows are set
-    };
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(m_filas.size()); }
-    QVariant data(const QModelIndex &i, int rol) const override
+    using ModeloFilasHoja::ModeloFilasHoja;
+
+protected:
+    QVariant dato(const Fila &f, int rol) const override
     {
-        if (!i.isValid() || i.row() >= m_filas.size())
-            return {};
-        const Fila &f = m_filas[i.row()];
         if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole)
             return f.tipo == Fila::entrada ? f.e.titulo : f.texto;
         return {};
     }
-    void fijar(QList<Fila> filas)
-    {
-        beginResetModel();
-        m_filas = std::move(filas);
-        endResetModel();
-    }
-    const Fila &fila(int i) const { return m_filas[i]; }
-    const QList<Fila> &filas() const { return m_filas; }
-
-private:
-    QList<Fila> m_filas;
 };
 
 namespace {

@@ -4,6 +4,7 @@
 #include "work/PersonasTarea.h"
 #include "work/agenda/EditoresEspacioTrabajo.h"
 #include "work/agenda/ReglasAgenda.h"
+#include "work/kit/ModeloFilasHoja.h"
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 #include "work/pantalla/AccionesHojaTrabajo.h"
@@ -19,7 +20,6 @@
 #include "theme/TaLienzo.h"
 #include "theme/TaPastilla.h"
 
-#include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,37 +75,20 @@ void HojaNoDisponible::reject()
 
 // --- members ----------------------------------------------------------------------------------
 
-class ModeloFilasMiembros : public QAbstractListModel {
+struct FilaMiembrosEspacio {
+    enum Tipo { cabecera, miembro, busqueda, candidato, vacio } tipo = miembro;
+    QString texto;   // cabecera: title; vacio: the text
+    QString icono;
+    TaColor color = TaColor::marca();
+    std::optional<int> conteo;
+    Persona p;
+    bool admin = false, creador = false;
+    bool primera = false, ultima = false;   // its place in its group's card
+};
+
+class ModeloFilasMiembros : public ModeloFilasHoja<FilaMiembrosEspacio> {
 public:
-    struct Fila {
-        enum Tipo { cabecera, miembro, busqueda, candidato, vacio } tipo = miembro;
-        QString texto;   // cabecera: title; vacio: the text
-        QString icono;
-        TaColor color = TaColor::marca();
-        std::optional<int> conteo;
-        Persona p;
-        bool admin = false, creador = false;
-        bool primera = false, ultima = false;   // its place in its group's card
-    };
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex &pa = {}) const override { return pa.isValid() ? 0 : int(m_filas.size()); }
-    QVariant data(const QModelIndex &i, int rol) const override
-    {
-        if (!i.isValid() || i.row() >= m_filas.size())
-            return {};
-        const Fila &f = m_filas[i.row()];
-        if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole)
-            return f.tipo == Fila::miembro || f.tipo == Fila::candidato ? f.p.nombreVisible() : f.texto;
-        return {};
-    }
-    void fijar(QList<Fila> filas)
-    {
-        beginResetModel();
-        m_filas = std::move(filas);
-        endResetModel();
-    }
-    const Fila &fila(int i) const { return m_filas[i]; }
-    const QList<Fila> &filas() const { return m_filas; }
+    using ModeloFilasHoja::ModeloFilasHoja;
     int filaDe(const QString &uid, Fila::Tipo tipo) const
     {
         for (int i = 0; i < m_filas.size(); ++i)
@@ -121,8 +104,13 @@ public:
         return -1;
     }
 
-private:
-    QList<Fila> m_filas;
+protected:
+    QVariant dato(const Fila &f, int rol) const override
+    {
+        if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole)
+            return f.tipo == Fila::miembro || f.tipo == Fila::candidato ? f.p.nombreVisible() : f.texto;
+        return {};
+    }
 };
 
 class DelegadoMiembros : public QStyledItemDelegate {

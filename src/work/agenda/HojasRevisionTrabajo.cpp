@@ -3,6 +3,7 @@
 #include "work/FechasTrabajo.h"
 #include "work/TrabajoModelo.h"
 #include "work/agenda/ReglasAgenda.h"
+#include "work/kit/ModeloFilasHoja.h"
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 #include "work/pantalla/HojasTrabajo.h"
@@ -16,7 +17,6 @@
 #include "theme/TaMovimiento.h"
 #include "theme/TaValorAnimado.h"
 
-#include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -59,39 +59,20 @@ QListView *listaPintada(QWidget *padre, const QString &nombre)
 } // namespace
 
 // The rows of both sheets: a section header, an empty card, an overdue task or a habit.
-class ModeloFilasRevision : public QAbstractListModel {
+struct FilaRevisionTrabajo {
+    enum Tipo { cabecera, vacio, tarea, habito } tipo = tarea;
+    QString texto;
+    std::optional<QString> icono;
+    TaColor color = TaColor::marca();
+    int conteo = 0;
+    TareaPtr t;
+    bool elegida = false;
+    DatosFilaHabito h;
+};
+
+class ModeloFilasRevision : public ModeloFilasHoja<FilaRevisionTrabajo> {
 public:
-    struct Fila {
-        enum Tipo { cabecera, vacio, tarea, habito } tipo = tarea;
-        QString texto;
-        std::optional<QString> icono;
-        TaColor color = TaColor::marca();
-        int conteo = 0;
-        TareaPtr t;
-        bool elegida = false;
-        DatosFilaHabito h;
-    };
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(m_filas.size()); }
-    QVariant data(const QModelIndex &i, int rol) const override
-    {
-        if (!i.isValid() || i.row() >= m_filas.size())
-            return {};
-        const Fila &f = m_filas[i.row()];
-        if (rol == Qt::DisplayRole)
-            return f.tipo == Fila::tarea ? f.t->titulo : f.tipo == Fila::habito ? f.h.habito.nombre : f.texto;
-        if (rol == Qt::AccessibleTextRole && f.tipo == Fila::tarea)
-            return f.t->titulo;
-        if (rol == Qt::AccessibleDescriptionRole && f.tipo == Fila::tarea)
-            return f.elegida ? QStringLiteral("Se traerá a hoy") : QStringLiteral("No se traerá");
-        return {};
-    }
-    void fijar(QList<Fila> filas)
-    {
-        beginResetModel();
-        m_filas = std::move(filas);
-        endResetModel();
-    }
+    using ModeloFilasHoja::ModeloFilasHoja;
     // Changes the rows in place when only their marks moved (the scroll stays).
     void cambiar(QList<Fila> filas)
     {
@@ -101,11 +82,18 @@ public:
         if (!m_filas.isEmpty())
             emit dataChanged(index(0), index(int(m_filas.size()) - 1));
     }
-    const Fila &fila(int i) const { return m_filas[i]; }
-    const QList<Fila> &filas() const { return m_filas; }
 
-private:
-    QList<Fila> m_filas;
+protected:
+    QVariant dato(const Fila &f, int rol) const override
+    {
+        if (rol == Qt::DisplayRole)
+            return f.tipo == Fila::tarea ? f.t->titulo : f.tipo == Fila::habito ? f.h.habito.nombre : f.texto;
+        if (rol == Qt::AccessibleTextRole && f.tipo == Fila::tarea)
+            return f.t->titulo;
+        if (rol == Qt::AccessibleDescriptionRole && f.tipo == Fila::tarea)
+            return f.elegida ? QStringLiteral("Se traerá a hoy") : QStringLiteral("No se traerá");
+        return {};
+    }
 };
 
 class DelegadoRevision : public QStyledItemDelegate {

@@ -1,0 +1,38 @@
+#pragma once
+// The model behind a work sheet's painted list: plain row records (a section title, an entry, a
+// card, a footer...) that the sheet's delegate lays out and paints, replaced all at once with
+// `fijar`. What each row answers the view and accessibility for a role is `dato`, which each
+// sheet writes for its own rows. GUI thread only.
+#include <QAbstractListModel>
+#include <QList>
+
+#include <utility>
+
+template <class F>
+class ModeloFilasHoja : public QAbstractListModel {
+public:
+    using Fila = F;
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &padre = {}) const override { return padre.isValid() ? 0 : int(m_filas.size()); }
+    QVariant data(const QModelIndex &i, int rol) const override
+    {
+        if (!i.isValid() || i.row() >= m_filas.size())
+            return {};
+        return dato(m_filas[i.row()], rol);
+    }
+    void fijar(QList<Fila> filas)
+    {
+        beginResetModel();
+        m_filas = std::move(filas);
+        endResetModel();
+    }
+    const Fila &fila(int i) const { return m_filas[i]; }
+    const QList<Fila> &filas() const { return m_filas; }
+
+protected:
+    // What row `f` answers for `rol`; nothing for a role it has no answer for.
+    virtual QVariant dato(const Fila &f, int rol) const = 0;
+
+    QList<Fila> m_filas;
+};
