@@ -242,6 +242,42 @@ TEST_F(DetalleDosSesiones, AsignarAceptarComentarAvisarYSubtareasALaVez)
     capturarPng(pb->columna.get(), "detalle_tarea_beto_oscuro");
 }
 
+// The place field takes its row's room after the label: a click just past "Lugar" lands in it
+// and a long place shows as much as the row holds (it kept a line edit's own width at the row's
+// end, beside an empty stretch).
+TEST_F(DetalleDosSesiones, ElLugarOcupaSuFila)
+{
+    EntradasDetalleTarea e = pb->columna->entradasDetalle();
+    DetalleTareaView d(guardada(), e);
+    d.resize(700, 1200);
+    d.show();
+    girar(20);
+    QLineEdit *campo = d.campoLugar();
+    ASSERT_TRUE(campo && campo->isVisibleTo(&d));
+    FilaTrabajo *fila = nullptr;
+    for (QWidget *w = campo->parentWidget(); w && !fila; w = w->parentWidget())
+        fila = qobject_cast<FilaTrabajo *>(w);
+    ASSERT_TRUE(fila);
+    const QRect etiqueta(fila->etiqueta()->mapTo(fila, QPoint(0, 0)), fila->etiqueta()->size());
+    const QRect rectCampo(campo->mapTo(fila, QPoint(0, 0)), campo->size());
+    // From the label's end (and the row's spacing) to the row's right margin.
+    EXPECT_LE(rectCampo.left(), etiqueta.right() + 1 + 9 + 2) << rectCampo.left() << " " << etiqueta.right();
+    EXPECT_GE(rectCampo.right(), fila->width() - 9 - 2) << rectCampo.right() << " " << fila->width();
+    const QPoint justoTras = campo->mapFrom(fila, QPoint(etiqueta.right() + 20, rectCampo.center().y()));
+    ASSERT_TRUE(campo->rect().contains(justoTras));
+    QTest::mouseClick(campo, Qt::LeftButton, {}, justoTras);
+    EXPECT_TRUE(campo->hasFocus());
+    QTest::keyClicks(campo, QStringLiteral("Mercado de San Juan"));
+    girar(10);
+    auto *guardar = fila->findChild<QPushButton *>(QStringLiteral("guardarLugar"));
+    ASSERT_TRUE(guardar && guardar->isVisibleTo(fila));
+    // With its button shown the field still fills the row up to it.
+    const QRect rectGuardar(guardar->mapTo(fila, QPoint(0, 0)), guardar->size());
+    EXPECT_GE(campo->mapTo(fila, QPoint(campo->width(), 0)).x(), rectGuardar.left() - 12);
+    EXPECT_LE(campo->mapTo(fila, QPoint(0, 0)).x(), etiqueta.right() + 1 + 9 + 2);
+    capturarPng(&d, "detalle_tarea_lugar");
+}
+
 TEST_F(DetalleDosSesiones, EstadoTituloYCandados)
 {
     DetalleTareaView *d = pb->detalle();

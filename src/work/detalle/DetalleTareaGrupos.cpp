@@ -447,6 +447,10 @@ QWidget *DetalleTareaView::grupoContexto()
     g->agregar(new FilaTrabajo(QStringLiteral("target"), colorDeOrigen(t.origen), QStringLiteral("Meta / origen"), std::nullopt, 96,
                                chipTrabajo(origen, colorDeOrigen(t.origen))));
     auto *lugar = new QWidget;
+    // The field takes the row's room after its label.
+    QSizePolicy llenar(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    llenar.setHorizontalStretch(1);
+    lugar->setSizePolicy(llenar);
     auto *hl = new QHBoxLayout(lugar);
     hl->setContentsMargins(0, 0, 0, 0);
     hl->addWidget(m_campoLugar, 1);

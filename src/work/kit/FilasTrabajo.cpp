@@ -173,7 +173,9 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
     m_etiqueta->setMaximumHeight(m_etiqueta->fontMetrics().lineSpacing() * 2);
     cederAnchoDesbordado(m_etiqueta, m_etiqueta->wordWrap());
     h->addWidget(m_etiqueta);
-    h->addStretch(1);
+    const int estiraContenido = contenido ? contenido->sizePolicy().horizontalStretch() : 0;
+    if (estiraContenido == 0)
+        h->addStretch(1);
     if (valor) {
         m_valor = new QLabel(TaIdentidad::acotadoConPuntos(*valor, kTopeTituloFila), this);
         m_valor->setObjectName(QStringLiteral("valorFila"));
@@ -184,7 +186,7 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
         h->addWidget(m_valor);
     }
     if (contenido)
-        h->addWidget(contenido);
+        h->addWidget(contenido, estiraContenido);
 }
 
 namespace {

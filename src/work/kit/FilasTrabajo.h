@@ -33,6 +33,9 @@ class QTextLayout;
 // members write may hold a word of thousands of characters.
 void cederAnchoDesbordado(QLabel *l, bool porPalabra, double maximo = 560);
 
+// An icon tile, a label and a value or a control at the row's end. A control whose size policy
+// carries a horizontal stretch (a field) takes the room after the label; any other keeps its
+// own width at the end.
 class FilaTrabajo : public QWidget {
     Q_OBJECT
 public:
