@@ -21,6 +21,10 @@ VentanaPrincipal::VentanaPrincipal(QWidget *parent)
     m_barra->setMovable(false);
     m_barra->setFloatable(false);
     m_barra->toggleViewAction()->setEnabled(false);
+    // Outside macOS the toolbar is a strip of its own under the menus: shown only while it holds
+    // something, so an empty one leaves no blank band above the content.
+    m_barra->setVisible(false);
+    m_barra->installEventFilter(this);
 
     m_raiz = new RootView(this);
     setCentralWidget(m_raiz);
@@ -42,6 +46,15 @@ VentanaPrincipal::~VentanaPrincipal()
 {
     guardarMarco();   // Ctrl+Q and a signal end the app without closing the window
     delete m_comandos;
+}
+
+bool VentanaPrincipal::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == m_barra && (evento->type() == QEvent::ActionAdded || evento->type() == QEvent::ActionRemoved)) {
+        // Told once the action is on the toolbar's list, or off it.
+        m_barra->setVisible(!m_barra->actions().isEmpty());
+    }
+    return QMainWindow::eventFilter(objeto, evento);
 }
 
 void VentanaPrincipal::showEvent(QShowEvent *evento)

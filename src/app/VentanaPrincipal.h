@@ -1,7 +1,7 @@
 #pragma once
-// The main window: 1180×780 by default, never smaller than 900×600, with a unified toolbar, the
-// app's menus (TaComandosApp) and the root view as its content. "Nueva ventana" opens another one
-// on the same connection and session, owned by this one. The first window keeps its size,
+// The main window: 1180×780 by default, never smaller than 900×600, with a unified toolbar (shown
+// only while it holds an action), the app's menus (TaComandosApp) and the root view as its
+// content. "Nueva ventana" opens another one on the same connection and session, owned by this one. The first window keeps its size,
 // position and maximised state between launches (settings "ventana/marco" and
 // "ventana/maximizada"), saved when it closes or goes.
 #include <QCoreApplication>
@@ -39,6 +39,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
     void showEvent(QShowEvent *evento) override;
 
 private:

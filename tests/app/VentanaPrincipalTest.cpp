@@ -37,7 +37,14 @@ TEST(VentanaPrincipal, TamanosYContenido)
     EXPECT_GE(v.centralWidget()->minimumWidth(), 900);
     EXPECT_GE(v.centralWidget()->minimumHeight(), 600);
     ASSERT_NE(v.barra(), nullptr);
+    // An empty toolbar leaves no blank strip under the menus: the content starts right there.
+    EXPECT_FALSE(v.barra()->isVisible());
+    EXPECT_EQ(v.centralWidget()->geometry().top(), v.menuWidget() ? v.menuWidget()->geometry().bottom() + 1 : 0);
+    QAction *accion = v.barra()->addAction(QStringLiteral("Probar"));
     EXPECT_TRUE(v.barra()->isVisible());
+    v.barra()->removeAction(accion);
+    EXPECT_FALSE(v.barra()->isVisible());
+    delete accion;
     EXPECT_EQ(v.raiz()->titulo(), QStringLiteral("Tandelo"));
     EXPECT_EQ(v.raiz()->estado(), QStringLiteral("Preparando tu espacio…"));
 
