@@ -503,10 +503,12 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
     m_pila->addWidget(m_error);
     m_panelVacio = new QWidget(m_pila);
     {
+        // The button right under the text, the two centred together.
         auto *v = new QVBoxLayout(m_panelVacio);
+        v->addStretch(1);
         m_vacio = new TaNoDisponible(QString(), QStringLiteral("bubble.left.and.bubble.right"), QString(), m_panelVacio);
         m_vacio->setObjectName(QStringLiteral("sinChats"));
-        v->addWidget(m_vacio, 1);
+        v->addWidget(m_vacio);
         m_nuevoVacio = new QToolButton(m_panelVacio);
         m_nuevoVacio->setObjectName(QStringLiteral("nuevoChatVacio"));
         m_nuevoVacio->setText(QStringLiteral("Nuevo chat"));

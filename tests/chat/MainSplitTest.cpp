@@ -236,6 +236,16 @@ TEST_F(VentanaVista, MenuDeCuentaCambiaDeEmpresaYCierraSesion)
     EXPECT_EQ(v->barra()->rotuloEmpresa(), "Beta");
     ASSERT_TRUE(esperarQue([&] { return v->chats()->modelo()->rowCount() == 0; }));
     EXPECT_TRUE(v->chats()->findChild<QWidget *>(QStringLiteral("sinChats"))->isVisible());
+    // "Nuevo chat" sits right under the empty list's words (it was half a column below them).
+    auto *nuevo = v->chats()->findChild<QToolButton *>(QStringLiteral("nuevoChatVacio"));
+    auto *sinChats = v->chats()->findChild<QWidget *>(QStringLiteral("sinChats"));
+    ASSERT_TRUE(nuevo && nuevo->isVisible());
+    const QWidget *descripcion = sinChats->findChild<QWidget *>(QStringLiteral("descripcion"));
+    ASSERT_NE(descripcion, nullptr);
+    const int bajoTexto = descripcion->mapTo(v.get(), QPoint(0, descripcion->height())).y();
+    const int arribaBoton = nuevo->mapTo(v.get(), QPoint(0, 0)).y();
+    EXPECT_GE(arribaBoton, bajoTexto);
+    EXPECT_LE(arribaBoton - bajoTexto, 40) << bajoTexto << " " << arribaBoton;
     capturarPng(v.get(), "chat_ventana_empresa_vacia");
 
     QAction *salir = v->barra()->menuCuenta()->findChild<QAction *>(QStringLiteral("cerrarSesion"));
