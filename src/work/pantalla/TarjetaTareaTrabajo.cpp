@@ -95,17 +95,38 @@ DatosFilaTarea TarjetaTareaTrabajo::datos() const
     return datosTarjetaTarea(m_modelo, m_tarea);
 }
 
+const DisposicionFilaTarea &TarjetaTareaTrabajo::dispuesta(const QRectF &rect) const
+{
+    // A height for a width or two while the layouts settle, and the painted row's.
+    constexpr qsizetype kGuardadas = 4;
+    DatosFilaTarea d = datos();
+    const QDate hoy = QDate::currentDate();
+    for (qsizetype i = 0; i < m_dispuestas.size(); ++i) {
+        const Dispuesta &g = m_dispuestas[i];
+        if (g.rect == rect && g.dia == hoy && g.datos == d) {
+            if (i > 0)
+                m_dispuestas.move(i, 0);
+            return m_dispuestas.first().d;
+        }
+    }
+    if (m_dispuestas.size() >= kGuardadas)
+        m_dispuestas.removeLast();
+    DisposicionFilaTarea l = disponerFilaTarea(d, rect, QDateTime::currentDateTime());
+    m_dispuestas.prepend({std::move(d), rect, hoy, std::move(l)});
+    return m_dispuestas.first().d;
+}
+
 DisposicionFilaTarea TarjetaTareaTrabajo::disposicion() const
 {
     const QRectF r = m_fila ? QRectF(m_fila->rect()) : QRectF(0, 0, width(), DelegadoTareaTrabajo::kAltoFila);
-    return m_tarea ? disponerFilaTarea(datos(), r, QDateTime::currentDateTime()) : DisposicionFilaTarea{};
+    return m_tarea ? dispuesta(r) : DisposicionFilaTarea{};
 }
 
 int TarjetaTareaTrabajo::heightForWidth(int ancho) const
 {
     if (!m_tarea)
         return DelegadoTareaTrabajo::kAltoFila;
-    return int(std::ceil(disponerFilaTarea(datos(), QRectF(0, 0, ancho, DelegadoTareaTrabajo::kAltoFila), QDateTime::currentDateTime()).altoFila));
+    return int(std::ceil(dispuesta(QRectF(0, 0, ancho, DelegadoTareaTrabajo::kAltoFila)).altoFila));
 }
 
 QSize TarjetaTareaTrabajo::sizeHint() const

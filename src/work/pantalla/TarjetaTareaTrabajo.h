@@ -55,6 +55,10 @@ protected:
 private:
     void rehacer();
     DatosFilaTarea datos() const;
+    // The row's layout in `rect`, kept per (what the row shows, rectangle, day): the layouts of
+    // a card's height for a width and of its painted row are asked for on every layout pass,
+    // paint and pointer move.
+    const DisposicionFilaTarea &dispuesta(const QRectF &rect) const;
 
     TrabajoModelo &m_modelo;
     TareaPtr m_tarea;
@@ -66,4 +70,11 @@ private:
     QPoint m_inicio;
     bool m_tragarSoltar = false;
     bool m_pulsado = false;
+    struct Dispuesta {
+        DatosFilaTarea datos;
+        QRectF rect;
+        QDate dia;
+        DisposicionFilaTarea d;
+    };
+    mutable QList<Dispuesta> m_dispuestas;   // the last few, newest first
 };
