@@ -63,6 +63,11 @@ public:
     std::optional<TaBloqueo> bloqueoDeEncargar(const QString &uid) const { return m_reglas.bloqueoDeEncargar(uid); }
 
     const TaReglasPermisos &reglas() const { return m_reglas; }
+    // The rules a view asks: `propias` where it was given rules of its own, else the app's gate's.
+    static const TaReglasPermisos &reglasVigentes(const TaReglasPermisos *propias)
+    {
+        return propias ? *propias : compartida().reglas();
+    }
     const TaConfigPermisos &config() const { return m_reglas.config; }
     bool esAdmin() const { return m_reglas.esAdmin; }
     const QString &miPuestoId() const { return m_reglas.miPuestoId; }

@@ -5,6 +5,7 @@
 #include "chat/conversacion/ChatDetailView.h"
 
 #include "chat/burbuja/TaGestosLista.h"
+#include "chat/conversacion/AccionesMensaje.h"
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/HojaChat.h"
 #include "chat/conversacion/MensajesModelo.h"
@@ -36,15 +37,6 @@ bool cierraDesdeTarjeta(const Mensaje &m)
     const QString k = m.claveCard();
     return !m.eliminado && (k == QLatin1String("tarea") || k == QLatin1String("compromiso") ||
                             k == QLatin1String("solicitud"));
-}
-
-// Whether `id` is one of the entries of `menu` (submenus and the reactions palette included).
-bool ofrece(const QList<TaEntradaMenu> &menu, const QString &id)
-{
-    for (const TaEntradaMenu &e : menu)
-        if ((e.tipo == TaEntradaMenu::Tipo::accion && e.id == id) || ofrece(e.hijos, id))
-            return true;
-    return false;
 }
 } // namespace
 
@@ -79,16 +71,11 @@ void ChatDetailView::avisoAutz(const QString &texto)
 
 void ChatDetailView::ejecutarAccion(const QString &id, const Mensaje &m)
 {
-    if (!listo() || !m_msgs || !ofrece(menuDe(m), id))
+    if (!listo() || !m_msgs || !accionesMensaje::ofrece(menuDe(m), id) || accionesMensaje::enStore(*m_msgs, id, m))
         return;
-    if (const QString emoji = TaMenuBurbuja::emojiDeId(id); !emoji.isEmpty()) {
-        m_msgs->toggleReaccion(m, emoji);
-        return;
-    }
     if (const std::optional<RegistroDeChat> r = TaMenuBurbuja::registroDeId(id)) {
-        const std::optional<TaBloqueo> b = m_p.reglas ? TaMenuBurbuja::bloqueoDeConversion(*r, *m_p.reglas)
-                                                      : TaMenuBurbuja::bloqueoDeConversion(*r, TaAutorizacion::compartida());
-        if (b)
+        if (const std::optional<TaBloqueo> b =
+                TaMenuBurbuja::bloqueoDeConversion(*r, TaAutorizacion::reglasVigentes(m_p.reglas)))
             avisoAutz(b->mensaje());
         else
             emit pedirHoja(QStringLiteral("convertir-") + textoDeRegistro(*r), m);
@@ -104,9 +91,7 @@ void ChatDetailView::ejecutarAccion(const QString &id, const Mensaje &m)
         m_msgs->marcarHiloVisto(m);
         emit pedirHoja(QStringLiteral("hilo"), m);
     } else if (id == QLatin1String("copiar")) {
-        QClipboard *c = QApplication::clipboard();
-        c->clear();
-        c->setText(!m.texto.isEmpty() ? m.texto : !m.transcripcion.isEmpty() ? m.transcripcion : m.resumen());
+        accionesMensaje::copiar(m);
     } else if (id == QLatin1String("enlace")) {
         QClipboard *c = QApplication::clipboard();
         c->clear();
@@ -115,27 +100,15 @@ void ChatDetailView::ejecutarAccion(const QString &id, const Mensaje &m)
         emit pedirHoja(QStringLiteral("editar"), m);
     } else if (id == QLatin1String("borrar")) {
         preguntarBorrado(m);
-    } else if (id == QLatin1String("fijar")) {
-        m_msgs->togglePin(m);
-    } else if (id == QLatin1String("importante")) {
-        m_msgs->toggleImportante(m);
     } else if (id == QLatin1String("seleccionar")) {
         ponerSeleccion(true, m.id);
-    } else if (id == QLatin1String("quitarConversion")) {
-        m_msgs->quitarConversion(m);
     } else if (id == QLatin1String("bloquear")) {
         preguntarBloqueo(m);
     } else if (id == QLatin1String("transcribir")) {
-        const std::optional<TaBloqueo> b = m_p.reglas ? m_p.reglas->bloqueo(TaPermiso::transcribirAudios)
-                                                      : TaAutorizacion::compartida().bloqueo(TaPermiso::transcribirAudios);
-        if (b)
+        if (const std::optional<TaBloqueo> b = TaAutorizacion::reglasVigentes(m_p.reglas).bloqueo(TaPermiso::transcribirAudios))
             avisoAutz(b->mensaje());
         else
             emit pedirHoja(QStringLiteral("transcribir"), m);
-    } else if (id == QLatin1String("reintentar")) {
-        m_msgs->reintentar(m.id);
-    } else if (id == QLatin1String("descartarEnvio")) {
-        m_msgs->descartarEnvio(m.id);
     } else {
         // The sheets: "masEmojis" (the emoji picker), "reacciones", "reenviar", "recordarme",
         // "carpeta", "reportar", "cerrarRegistro".
@@ -146,25 +119,16 @@ void ChatDetailView::ejecutarAccion(const QString &id, const Mensaje &m)
 void ChatDetailView::preguntarBorrado(const Mensaje &m)
 {
     const bool propio = !m_p.miUid.isEmpty() && m.autorUid == m_p.miUid;
-    auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("Borrar mensaje"),
-                                 QStringLiteral("Esta acción no se puede deshacer."), QMessageBox::NoButton, this);
-    caja->setObjectName(QStringLiteral("borrarMensaje"));
-    taHojaDeVentana(caja);
-    QPushButton *todos = propio ? caja->addButton(QStringLiteral("Borrar para todos"), QMessageBox::DestructiveRole)
-                                : nullptr;
-    QPushButton *paraMi = caja->addButton(QStringLiteral("Borrar para mí"), QMessageBox::DestructiveRole);
-    // Return must not delete: the safe answer is the default one.
-    caja->setDefaultButton(caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole));
     const quint64 apertura = m_apertura;
-    connect(caja, &QMessageBox::finished, this, [this, caja, todos, paraMi, apertura, id = m.id] {
-        if (apertura != m_apertura || !m_msgs)
-            return;
-        if (todos && caja->clickedButton() == todos)
-            m_msgs->borrarParaTodos(id);
-        else if (caja->clickedButton() == paraMi)
-            m_msgs->borrarParaMi(id);
-    });
-    caja->open();
+    accionesMensaje::preguntarBorrado(this, QStringLiteral("borrarMensaje"), QStringLiteral("Borrar mensaje"), propio,
+                                      [this, apertura, id = m.id](bool paraTodos) {
+                                          if (apertura != m_apertura || !m_msgs)
+                                              return;
+                                          if (paraTodos)
+                                              m_msgs->borrarParaTodos(id);
+                                          else
+                                              m_msgs->borrarParaMi(id);
+                                      });
 }
 
 void ChatDetailView::preguntarBloqueo(const Mensaje &m)
@@ -224,8 +188,7 @@ ContextoHojas ChatDetailView::contextoHojas()
     c.apruebaSolicitudes = [yo] {
         if (!yo)
             return false;
-        return !(yo->m_p.reglas ? yo->m_p.reglas->bloqueo(TaPermiso::aprobarSolicitudes)
-                                : TaAutorizacion::compartida().bloqueo(TaPermiso::aprobarSolicitudes));
+        return !TaAutorizacion::reglasVigentes(yo->m_p.reglas).bloqueo(TaPermiso::aprobarSolicitudes);
     };
     c.reloj = &reloj();
     return c;

@@ -44,7 +44,7 @@ void ChatDetailView::contextoFilasVistas()
     const auto permitido = [yo](TaPermiso p) {
         if (!yo)
             return false;
-        return !(yo->m_p.reglas ? yo->m_p.reglas->bloqueo(p) : TaAutorizacion::compartida().bloqueo(p));
+        return !TaAutorizacion::reglasVigentes(yo->m_p.reglas).bloqueo(p);
     };
     if (m_cierres) {
         CierresTarjetas::Contexto c;

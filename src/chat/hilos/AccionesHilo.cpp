@@ -3,6 +3,7 @@
 // block a person, remind me). Members of HiloSheet.
 #include "chat/hilos/HiloSheet.h"
 
+#include "chat/conversacion/AccionesMensaje.h"
 #include "chat/conversacion/Compositor.h"
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/MensajesModelo.h"
@@ -33,18 +34,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
-
-namespace {
-
-bool ofrece(const QList<TaEntradaMenu> &menu, const QString &id)
-{
-    for (const TaEntradaMenu &e : menu)
-        if ((e.tipo == TaEntradaMenu::Tipo::accion && e.id == id) || ofrece(e.hijos, id))
-            return true;
-    return false;
-}
-
-} // namespace
 
 TaOfertaMensaje HiloSheet::ofertaDe(const Mensaje &m) const
 {
@@ -98,16 +87,11 @@ void HiloSheet::avisoAutz(const QString &texto)
 
 void HiloSheet::ejecutarAccion(const QString &id, const Mensaje &m)
 {
-    if (!ofrece(menuDe(m), id))
+    if (!accionesMensaje::ofrece(menuDe(m), id) || accionesMensaje::enStore(*m_store, id, m))
         return;
-    if (const QString emoji = TaMenuBurbuja::emojiDeId(id); !emoji.isEmpty()) {
-        m_store->toggleReaccion(m, emoji);
-        return;
-    }
     if (const std::optional<RegistroDeChat> r = TaMenuBurbuja::registroDeId(id)) {
-        const std::optional<TaBloqueo> b = m_p.reglas ? TaMenuBurbuja::bloqueoDeConversion(*r, *m_p.reglas)
-                                                      : TaMenuBurbuja::bloqueoDeConversion(*r, TaAutorizacion::compartida());
-        if (b)
+        if (const std::optional<TaBloqueo> b =
+                TaMenuBurbuja::bloqueoDeConversion(*r, TaAutorizacion::reglasVigentes(m_p.reglas)))
             avisoAutz(b->mensaje());
         else if (m_hojas)
             m_hojas->abrir(textoDeRegistro(*r), m);
@@ -116,31 +100,17 @@ void HiloSheet::ejecutarAccion(const QString &id, const Mensaje &m)
     if (id == QLatin1String("responder")) {
         citar(m);
     } else if (id == QLatin1String("copiar")) {
-        QClipboard *c = QApplication::clipboard();
-        c->clear();
-        c->setText(!m.texto.isEmpty() ? m.texto : !m.transcripcion.isEmpty() ? m.transcripcion : m.resumen());
+        accionesMensaje::copiar(m);
     } else if (id == QLatin1String("borrar")) {
         confirmarBorrado(m);
-    } else if (id == QLatin1String("fijar")) {
-        m_store->togglePin(m);
-    } else if (id == QLatin1String("importante")) {
-        m_store->toggleImportante(m);
     } else if (id == QLatin1String("seleccionar")) {
         ponerSeleccion(true, m.id);
-    } else if (id == QLatin1String("quitarConversion")) {
-        m_store->quitarConversion(m);
     } else if (id == QLatin1String("bloquear")) {
         confirmarBloqueo(m);
     } else if (id == QLatin1String("recordarme")) {
         pedirRecordatorio(m);
-    } else if (id == QLatin1String("reintentar")) {
-        m_store->reintentar(m.id);
-    } else if (id == QLatin1String("descartarEnvio")) {
-        m_store->descartarEnvio(m.id);
     } else if (id == QLatin1String("transcribir")) {
-        const std::optional<TaBloqueo> b = m_p.reglas ? m_p.reglas->bloqueo(TaPermiso::transcribirAudios)
-                                                      : TaAutorizacion::compartida().bloqueo(TaPermiso::transcribirAudios);
-        if (b)
+        if (const std::optional<TaBloqueo> b = TaAutorizacion::reglasVigentes(m_p.reglas).bloqueo(TaPermiso::transcribirAudios))
             avisoAutz(b->mensaje());
         else
             TaTranscripciones::compartida().pedir(*m_p.db, m, m_p.empresaId, m_hilo.chatId, m_hilo.padre.id);
@@ -220,23 +190,16 @@ bool HiloSheet::pulsarZona(const Mensaje &m, const QString &zona)
 void HiloSheet::confirmarBorrado(const Mensaje &m)
 {
     const bool propio = !m.miUid.isEmpty() && m.autorUid == m.miUid;
-    auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("Borrar respuesta"),
-                                 QStringLiteral("Esta acción no se puede deshacer."), QMessageBox::NoButton, this);
-    caja->setObjectName(QStringLiteral("borrarRespuesta"));
-    taHojaDeVentana(caja);
-    QPushButton *todos = propio ? caja->addButton(QStringLiteral("Borrar para todos"), QMessageBox::DestructiveRole) : nullptr;
-    QPushButton *paraMi = caja->addButton(QStringLiteral("Borrar para mí"), QMessageBox::DestructiveRole);
-    caja->setDefaultButton(caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole));
     QPointer<HiloSheet> yo(this);
-    connect(caja, &QMessageBox::finished, this, [yo, caja, todos, paraMi, id = m.id] {
-        if (!yo)
-            return;
-        if (todos && caja->clickedButton() == todos)
-            yo->m_store->borrarParaTodos(id);
-        else if (caja->clickedButton() == paraMi)
-            yo->m_store->borrarParaMi(id);
-    });
-    caja->open();
+    accionesMensaje::preguntarBorrado(this, QStringLiteral("borrarRespuesta"), QStringLiteral("Borrar respuesta"), propio,
+                                      [yo, id = m.id](bool paraTodos) {
+                                          if (!yo)
+                                              return;
+                                          if (paraTodos)
+                                              yo->m_store->borrarParaTodos(id);
+                                          else
+                                              yo->m_store->borrarParaMi(id);
+                                      });
 }
 
 void HiloSheet::confirmarBloqueo(const Mensaje &m)

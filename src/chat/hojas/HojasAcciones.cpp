@@ -89,7 +89,7 @@ QString HojasAcciones::nombreDe(const QString &uid) const
 
 const TaReglasPermisos &HojasAcciones::reglas() const
 {
-    return m_ctx.reglas ? *m_ctx.reglas : TaAutorizacion::compartida().reglas();
+    return TaAutorizacion::reglasVigentes(m_ctx.reglas);
 }
 
 bool HojasAcciones::puedeEncargar(const QString &uid) const
