@@ -275,6 +275,10 @@ TEST_F(DetalleDosSesiones, ElLugarOcupaSuFila)
     const QRect rectGuardar(guardar->mapTo(fila, QPoint(0, 0)), guardar->size());
     EXPECT_GE(campo->mapTo(fila, QPoint(campo->width(), 0)).x(), rectGuardar.left() - 12);
     EXPECT_LE(campo->mapTo(fila, QPoint(0, 0)).x(), etiqueta.right() + 1 + 9 + 2);
+    // The strip of actions keeps its margin: "Comenzar" no longer touches the column's edge.
+    auto *comenzar = d.botonBarra(QStringLiteral("Comenzar"));
+    ASSERT_NE(comenzar, nullptr);
+    EXPECT_EQ(comenzar->pos(), QPoint(12, 6));
     capturarPng(&d, "detalle_tarea_lugar");
 }
 

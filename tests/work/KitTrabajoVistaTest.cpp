@@ -42,6 +42,15 @@ TEST(KitTrabajo, FlujoColocaComoLaDisposicionPura)
         EXPECT_EQ(flujo->itemAt(i)->widget()->pos(), a.puntos[i].toPoint()) << i;
     EXPECT_GT(a.puntos.last().y(), 0);   // it wrapped
     EXPECT_EQ(flujo->heightForWidth(180), int(std::ceil(a.alto)));
+
+    // Margins of its own keep the lines inside them (the task detail's strip touched its left edge).
+    flujo->setContentsMargins(12, 6, 12, 6);
+    flujo->setGeometry(QRect(0, 0, 180, 200));
+    const AcomodoFlujo dentro = acomodoFlujo(tamanos, 180 - 24, 6, 6);
+    for (int i = 0; i < flujo->count(); ++i)
+        EXPECT_EQ(flujo->itemAt(i)->widget()->pos(), dentro.puntos[i].toPoint() + QPoint(12, 6)) << i;
+    EXPECT_EQ(flujo->heightForWidth(180), int(std::ceil(dentro.alto)) + 12);
+    EXPECT_EQ(flujo->sizeHint().height(), int(std::ceil(acomodoFlujo(tamanos, 1e9, 6, 6).alto)) + 12);
 }
 
 TEST(KitTrabajo, ChipAyudaSoloConAccionOAyuda)

@@ -46,10 +46,12 @@ QList<QSizeF> FlujoTrabajo::tamanos() const
     return r;
 }
 
+// The margins around the lines (contentsMargins) are the layout's own: none by default.
 QSize FlujoTrabajo::sizeHint() const
 {
     const QSizeF s = tamanoFlujo(tamanos(), std::numeric_limits<double>::infinity(), m_espacioH, m_espacioV);
-    return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
+    const QMargins m = contentsMargins();
+    return QSize(int(std::ceil(s.width())) + m.left() + m.right(), int(std::ceil(s.height())) + m.top() + m.bottom());
 }
 
 QSize FlujoTrabajo::minimumSize() const
@@ -58,17 +60,21 @@ QSize FlujoTrabajo::minimumSize() const
     QSize r(0, 0);
     for (const QSizeF &s : tamanos())
         r = r.expandedTo(QSize(int(std::ceil(s.width())), int(std::ceil(s.height()))));
-    return r;
+    const QMargins m = contentsMargins();
+    return r + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
 int FlujoTrabajo::heightForWidth(int ancho) const
 {
-    return int(std::ceil(tamanoFlujo(tamanos(), ancho, m_espacioH, m_espacioV).height()));
+    const QMargins m = contentsMargins();
+    return int(std::ceil(tamanoFlujo(tamanos(), ancho - m.left() - m.right(), m_espacioH, m_espacioV).height())) + m.top() +
+           m.bottom();
 }
 
 void FlujoTrabajo::setGeometry(const QRect &r)
 {
     QLayout::setGeometry(r);
+    const QRect c = r.marginsRemoved(contentsMargins());
     QList<QLayoutItem *> visibles;
     QList<QSizeF> t;
     for (QLayoutItem *i : m_items)
@@ -76,9 +82,9 @@ void FlujoTrabajo::setGeometry(const QRect &r)
             visibles.append(i);
             t.append(QSizeF(i->sizeHint()));
         }
-    const AcomodoFlujo a = acomodoFlujo(t, r.width(), m_espacioH, m_espacioV);
+    const AcomodoFlujo a = acomodoFlujo(t, c.width(), m_espacioH, m_espacioV);
     for (qsizetype k = 0; k < visibles.size(); ++k)
-        visibles[k]->setGeometry(QRect(QPoint(r.x() + int(std::lround(a.puntos[k].x())), r.y() + int(std::lround(a.puntos[k].y()))),
+        visibles[k]->setGeometry(QRect(QPoint(c.x() + int(std::lround(a.puntos[k].x())), c.y() + int(std::lround(a.puntos[k].y()))),
                                        visibles[k]->sizeHint()));
 }
 
