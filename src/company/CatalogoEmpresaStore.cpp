@@ -42,22 +42,15 @@ void CatalogoEmpresaStore::start(const QString &empresaId)
     m_lPuestos = escuchasEmpresa::consulta(
         m_db.collection(escuchasEmpresa::ruta(empresaId, "/puestos")), this, &CatalogoEmpresaStore::m_generacion,
         [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
-            std::vector<std::pair<QString, db::Value>> pares;
-            for (const auto &d : docs)
-                pares.emplace_back(d.id, d.datos);
-            aplicarPuestos(pares, e);
+            aplicarPuestos(escuchasEmpresa::mapear<PuestoEmpresa>(docs), e);
         });
     m_lCatalogos = escuchasEmpresa::documento(m_db.document(escuchasEmpresa::ruta(empresaId, "/config/catalogos")), this,
                                               &CatalogoEmpresaStore::m_generacion,
                                               [this](const std::optional<db::Value> &d, const QString &) { aplicarCatalogos(d); });
 }
 
-void CatalogoEmpresaStore::aplicarPuestos(const std::vector<std::pair<QString, db::Value>> &docs, const QString &error)
+void CatalogoEmpresaStore::aplicarPuestos(QList<PuestoEmpresa> lista, const QString &error)
 {
-    QList<PuestoEmpresa> lista;
-    if (error.isEmpty())
-        for (const auto &[id, datos] : docs)
-            lista.append(PuestoEmpresa::mapear(id, datos));
     QCollator c;
     c.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(lista.begin(), lista.end(), [&](const PuestoEmpresa &a, const PuestoEmpresa &b) {

@@ -70,7 +70,7 @@ public:
                                                                               QString sucursalAnterior,
                                                                               QList<TurnoEmp> turnos);
 
-    void aplicarPuestos(const std::vector<std::pair<QString, db::Value>> &docs, const QString &error);
+    void aplicarPuestos(QList<PuestoEmpresa> lista, const QString &error);
     void aplicarCatalogos(const std::optional<db::Value> &datos);
 
 signals:

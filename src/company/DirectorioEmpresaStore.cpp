@@ -94,20 +94,12 @@ void DirectorioEmpresaStore::start(const QString &empresaId)
     m_listener = escuchasEmpresa::consulta(
         m_db.collection(escuchasEmpresa::ruta(empresaId, "/usuarios")), this, &DirectorioEmpresaStore::m_generacion,
         [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
-            std::vector<std::pair<QString, db::Value>> pares;
-            pares.reserve(docs.size());
-            for (const auto &d : docs)
-                pares.emplace_back(d.id, d.datos);
-            aplicar(pares, e);
+            aplicar(escuchasEmpresa::mapear<MiembroDirectorioEmp>(docs), e);
         });
 }
 
-void DirectorioEmpresaStore::aplicar(const std::vector<std::pair<QString, db::Value>> &docs, const QString &error)
+void DirectorioEmpresaStore::aplicar(QList<MiembroDirectorioEmp> lista, const QString &error)
 {
-    QList<MiembroDirectorioEmp> lista;
-    lista.reserve(qsizetype(docs.size()));
-    for (const auto &[id, datos] : docs)
-        lista.append(MiembroDirectorioEmp::mapear(id, datos));
     const bool cambia = lista != m_miembros || m_cargando || error != m_error;
     m_miembros = std::move(lista);
     m_indice.clear();

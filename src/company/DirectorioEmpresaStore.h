@@ -89,7 +89,7 @@ public:
     // here. None when written; else the refusal's text.
     QCoro::Task<std::optional<QString>> guardarMiPerfil(QString empresaId, QString uid, DatosMiPerfil datos);
 
-    void aplicar(const std::vector<std::pair<QString, db::Value>> &docs, const QString &error);
+    void aplicar(QList<MiembroDirectorioEmp> lista, const QString &error);
 
 signals:
     void cambio();

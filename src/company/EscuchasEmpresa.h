@@ -4,6 +4,7 @@
 // (generation) that attached the listener. A failed delivery carries its text.
 #include "platform/cliente/References.h"
 
+#include <QList>
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
@@ -79,6 +80,18 @@ db::ListenerRegistration consulta(const db::QueryReference &q, Tienda *tienda, q
             },
             Qt::QueuedConnection);
     });
+}
+
+// The records of a query delivery in its order: each document through `T::mapear(id, datos,
+// extra...)`.
+template <class T, class... Extra>
+QList<T> mapear(const std::vector<Doc> &docs, const Extra &...extra)
+{
+    QList<T> r;
+    r.reserve(qsizetype(docs.size()));
+    for (const Doc &d : docs)
+        r.append(T::mapear(d.id, d.datos, extra...));
+    return r;
 }
 
 // A company id the stores may build paths with: not empty, no "/".

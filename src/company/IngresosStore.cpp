@@ -40,22 +40,15 @@ void IngresosStore::start(const QString &empresaId)
     m_lIngresos = escuchasEmpresa::consulta(
         m_db.collection(escuchasEmpresa::ruta(empresaId, "/ingresos")), this, &IngresosStore::m_generacion,
         [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
-            std::vector<std::pair<QString, db::Value>> pares;
-            for (const auto &d : docs)
-                pares.emplace_back(d.id, d.datos);
-            aplicarIngresos(pares, e);
+            aplicarIngresos(escuchasEmpresa::mapear<IngresoEmpresa>(docs), e);
         });
     m_lEmpresa = escuchasEmpresa::documento(m_db.document(escuchasEmpresa::ruta(empresaId)), this,
                                             &IngresosStore::m_generacion,
                                             [this](const std::optional<db::Value> &d, const QString &) { aplicarEmpresa(d); });
 }
 
-void IngresosStore::aplicarIngresos(const std::vector<std::pair<QString, db::Value>> &docs, const QString &error)
+void IngresosStore::aplicarIngresos(QList<IngresoEmpresa> lista, const QString &error)
 {
-    QList<IngresoEmpresa> lista;
-    if (error.isEmpty())
-        for (const auto &[id, datos] : docs)
-            lista.append(IngresoEmpresa::mapear(id, datos));
     std::stable_sort(lista.begin(), lista.end(), [](const IngresoEmpresa &a, const IngresoEmpresa &b) {
         if (!a.ts || !b.ts)
             return a.ts.has_value() && !b.ts.has_value();

@@ -41,7 +41,7 @@ public:
     void volverAPermitir(const QString &empresaId, const QString &uid);
     void fijarRequiereAprobacion(const QString &empresaId, bool requiere);
 
-    void aplicarIngresos(const std::vector<std::pair<QString, db::Value>> &docs, const QString &error);
+    void aplicarIngresos(QList<IngresoEmpresa> lista, const QString &error);
     void aplicarEmpresa(const std::optional<db::Value> &datos);
 
 signals:

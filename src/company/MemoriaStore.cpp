@@ -33,10 +33,7 @@ void MemoriaStore::start(const QString &empresaId)
                            .limit(200);
         return escuchasEmpresa::consulta(q, this, &MemoriaStore::m_generacion,
                                          [this, tipo](const std::vector<escuchasEmpresa::Doc> &docs, const QString &) {
-                                             QList<RegistroMemoria> l;
-                                             for (const auto &d : docs)
-                                                 l.append(RegistroMemoria::mapear(d.id, d.datos, tipo));
-                                             aplicar(tipo, std::move(l));
+                                             aplicar(tipo, escuchasEmpresa::mapear<RegistroMemoria>(docs, tipo));
                                          });
     };
     m_lCompromisos = escuchar("/acuerdos", RegistroMemoria::Tipo::compromiso);

@@ -70,10 +70,7 @@ void SolicitudesStore::start(const QString &empresaId, const QString &miUid, boo
         q = q.limit(300);
         m_patas.push_back(escuchasEmpresa::consulta(q, this, &SolicitudesStore::m_generacion,
                                                     [this, i](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
-                                                        QList<SolicitudEmpresa> l;
-                                                        for (const auto &d : docs)
-                                                            l.append(SolicitudEmpresa::mapear(d.id, d.datos));
-                                                        aplicarPata(i, std::move(l), e);
+                                                        aplicarPata(i, escuchasEmpresa::mapear<SolicitudEmpresa>(docs), e);
                                                     }));
     }
 }

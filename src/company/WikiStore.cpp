@@ -45,10 +45,7 @@ void WikiStore::start(const QString &empresaId)
                        .limit(200);
     m_listener = escuchasEmpresa::consulta(q, this, &WikiStore::m_generacion,
                                            [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
-                                               QList<ArticuloWiki> l;
-                                               for (const auto &d : docs)
-                                                   l.append(ArticuloWiki::mapear(d.id, d.datos));
-                                               aplicar(std::move(l), e);
+                                               aplicar(escuchasEmpresa::mapear<ArticuloWiki>(docs), e);
                                            });
 }
 
