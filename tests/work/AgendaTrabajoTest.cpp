@@ -163,6 +163,48 @@ TEST(FilaEventoAgenda, BotonesChipYResumen)
     EXPECT_TRUE(larga.titulo[1].endsWith(QChar(0x2026)));
 }
 
+// The height a list answers for a card it has not laid out is the laid-out card's: one title line
+// or two, at each width, with and without chips, buttons or the answer chip beside the title.
+TEST(FilaEventoAgenda, SuAltoSinDisponerEsElDeLaDisposicion)
+{
+    const QList<std::pair<const char *, QString>> titulos{
+        {"vacío", QString()},
+        {"corto", QStringLiteral("Reunión")},
+        {"justo una línea", QStringLiteral("Revisión del presupuesto del segundo trimestre")},
+        {"palabras", QString(QStringLiteral("palabra ")).repeated(60)},
+        {"espacios al final", QStringLiteral("Reunión") + QString(300, QLatin1Char(' '))},
+        {"sin cortes", QString(20000, QLatin1Char('E'))},
+        {"estrechos", QString(150, QLatin1Char('i'))},
+        {"marcas", QStringLiteral("e") + QString(200, QChar(0x0301))},
+        {"emoji", QString(QStringLiteral("\U0001F600")).repeated(80)},
+        {"saltos de línea", QStringLiteral("Uno\nDos\nTres")},
+        {"sin cortes tras un espacio", QStringLiteral("Obra ") + QString(300, QLatin1Char('W'))},
+    };
+    struct Variante {
+        const char *nombre;
+        QString espacio, tipo;
+        QStringList invitados;
+        QMap<QString, QString> respuestas;
+        bool pasado;
+    };
+    const QList<Variante> variantes{
+        {"sola", QString(), QString(), {}, {}, false},
+        {"chips y botones", QStringLiteral("Obra"), QStringLiteral("Entrega"), {"yo"}, {}, false},
+        {"ya respondió", QString(), QStringLiteral("Entrega"), {"yo"}, {{"yo", "si"}}, false},
+        {"pasado", QStringLiteral("Obra"), QString(), {"yo"}, {{"yo", "no"}}, true},
+    };
+    for (const auto &[nombre, titulo] : titulos)
+        for (const Variante &v : variantes)
+            for (const double ancho : {200.0, 320.0, 520.0, 900.0}) {
+                EventoAgenda e = evento("a", v.pasado ? -60 : 60, "ana", v.invitados, v.respuestas);
+                e.titulo = titulo;
+                e.tipo = v.tipo;
+                const DatosFilaEvento d{e, v.espacio, QStringLiteral("Ana"), QStringLiteral("yo"), v.pasado};
+                EXPECT_DOUBLE_EQ(altoFilaEvento(d, ancho), disponerFilaEvento(d, ancho).alto)
+                    << nombre << ", " << v.nombre << ", " << ancho;
+            }
+}
+
 namespace {
 
 struct HojaAgenda : ::testing::Test {

@@ -255,8 +255,13 @@ TEST_F(HostilesDetalle, LaAgendaConLosEventosMasGrandesSeAbreAcotada)
     qsizetype mayor = 0;
     for (const QString &s : hoja->textosFilas())
         mayor = std::max(mayor, s.size());
-    std::printf("[hostil] agenda: %lld ms al abrir, %lld ms al pintar, %lld filas (texto mayor %lld)\n", qlonglong(ms),
-                qlonglong(pintar), qlonglong(hoja->textosFilas().size()), qlonglong(mayor));
+    std::printf("[hostil] agenda: %lld ms al abrir, %lld ms al pintar, %lld filas (texto mayor %lld), %d tarjetas dispuestas\n",
+                qlonglong(ms), qlonglong(pintar), qlonglong(hoja->textosFilas().size()), qlonglong(mayor),
+                hoja->tarjetasDispuestas());
+    // Only the cards on screen are laid out (the sheet shows about seven of its 300): the other
+    // rows answer their height alone.
+    EXPECT_GT(hoja->tarjetasDispuestas(), 0);
+    EXPECT_LE(hoja->tarjetasDispuestas(), 30);
     // A card lays out bounded texts: its chips (the 5,000-character type) and its two title lines.
     const DisposicionFilaEvento *d = hoja->disposicionFila(hoja->filaDeEvento(u("ev1")));
     ASSERT_NE(d, nullptr);
@@ -265,5 +270,16 @@ TEST_F(HostilesDetalle, LaAgendaConLosEventosMasGrandesSeAbreAcotada)
         EXPECT_LE(c.texto.size(), 60);
     EXPECT_LE(d->titulo.join(QString()).size(), 400);
     capturarPng(hoja, u("hostiles-agenda"));
+    // At the far end of the list (the year 9999) the cards on screen are laid out as they show,
+    // each row as tall as its card.
+    hoja->lista()->scrollToBottom();
+    hoja->lista()->viewport()->repaint();
+    const int ultima = hoja->lista()->model()->rowCount() - 1;
+    const DisposicionFilaEvento *fin = hoja->disposicionFila(ultima);
+    ASSERT_NE(fin, nullptr);
+    const int alto = hoja->lista()->visualRect(hoja->lista()->model()->index(ultima, 0)).height();
+    EXPECT_GE(alto, std::ceil(fin->alto));
+    EXPECT_LE(alto, std::ceil(fin->alto) + 13);   // and the gap after a section's last card
+    EXPECT_LE(hoja->tarjetasDispuestas(), 60);
     hoja->close();
 }

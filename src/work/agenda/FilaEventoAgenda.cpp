@@ -54,6 +54,48 @@ QStringList dosLineas(const QString &entero, const QFont &f, double ancho)
     return lineas;
 }
 
+// How many lines the title takes at `ancho` (one or two), as dosLineas breaks it, without laying
+// the whole of it out. A title whose characters' own advances (no shaping: kerning and ligatures
+// take little off, marks nothing) add up to half as much again as the line wraps; otherwise a
+// prefix that already does not fit on one line wraps, and so does the whole, and a prefix that
+// fits grows until it is the whole (normal titles are one short prefix).
+int lineasTitulo(const QString &entero, const QFont &f, double ancho)
+{
+    const QString texto = TaIdentidad::acotado(entero, kTopeTitulo);
+    if (texto.size() > 64) {
+        // Up to its last character that is not a space: spaces at a line's end hang past it.
+        qsizetype fin = texto.size();
+        while (fin > 0 && texto[fin - 1].isSpace())
+            --fin;
+        const QFontMetricsF m(f);
+        double x = 0;
+        for (qsizetype i = 0; i < fin && !texto[i].isSurrogate(); ++i) {   // a surrogate: measured below
+            x += m.horizontalAdvance(texto[i]);
+            if (x > 1.5 * ancho)
+                return 2;
+        }
+    }
+    QTextOption o;
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (qsizetype n = 64;; n *= 2) {
+        const QString prefijo = TaIdentidad::acotado(texto, n);
+        QTextLayout capa(prefijo, f);
+        capa.setTextOption(o);
+        capa.beginLayout();
+        QTextLine l = capa.createLine();
+        bool queda = false;
+        if (l.isValid()) {
+            l.setLineWidth(ancho);
+            queda = l.textStart() + l.textLength() < prefijo.size();
+        }
+        capa.endLayout();
+        if (queda)
+            return 2;
+        if (prefijo.size() == texto.size())
+            return 1;
+    }
+}
+
 TaColor colorChip(ChipFilaEvento::Color c)
 {
     switch (c) {
@@ -78,7 +120,45 @@ QFont fuenteBoton()
     return f;
 }
 
+// The user's own answer as a chip: "Asistirás", "No asistirás" or none.
+std::optional<ChipFilaEvento> chipRespuesta(const QString &mia)
+{
+    if (mia == QLatin1String("si"))
+        return ChipFilaEvento{{}, QStringLiteral("Asistirás"), QStringLiteral("checkmark"), true, ChipFilaEvento::Color::verde};
+    if (mia == QLatin1String("no"))
+        return ChipFilaEvento{{}, QStringLiteral("No asistirás"), QStringLiteral("xmark"), false, ChipFilaEvento::Color::rojo};
+    return std::nullopt;
+}
+
+// Where the title's column ends: before the answer chip, if any.
+double finColumnaTitulo(const std::optional<ChipFilaEvento> &respuesta, double ancho)
+{
+    const double xTexto = kRellenoFilaEvento + kIcono + kHueco;
+    const double derecha = ancho - kRellenoFilaEvento;
+    const double anchoRespuesta = respuesta ? TaPastilla::medir(respuesta->texto, respuesta->icono).width() : 0;
+    return std::max(xTexto + 40, derecha - (respuesta ? anchoRespuesta + kHueco : 0));
+}
+
 } // namespace
+
+double altoFilaEvento(const DatosFilaEvento &d, double ancho)
+{
+    const EventoAgenda &e = d.evento;
+    const QFont fTitulo = taFuente(TaEstilo::cuerpo);
+    const QFontMetricsF mTitulo(fTitulo), mNota(taFuente(TaEstilo::nota));
+    const double xTexto = kRellenoFilaEvento + kIcono + kHueco;
+    const double finTexto = finColumnaTitulo(chipRespuesta(respuestaAgenda(e, d.miUid)), ancho);
+    // As disponerFilaEvento: the title's lines, the when row as tall as its chips (a chip's
+    // height does not depend on its text), then the summary or the buttons.
+    const double altoTitulo = mTitulo.height() * lineasTitulo(e.titulo, fTitulo, finTexto - xTexto);
+    double altoFila = mNota.height();
+    if (!d.nombreEspacio.isEmpty() || !e.tipo.isEmpty())
+        altoFila = std::max(altoFila, TaPastilla::medir(QString(), std::nullopt).height());
+    const double altoPrimera = std::max(kIcono, altoTitulo + 2 + altoFila);
+    const double y1 = kRellenoFilaEvento + altoPrimera + 6.08;
+    const double altoSegunda = ofreceRespuestaAgenda(e, d.miUid, d.pasado) ? std::max(mNota.height(), kAltoBoton) : mNota.height();
+    return y1 + altoSegunda + kRellenoFilaEvento;
+}
 
 DisposicionFilaEvento disponerFilaEvento(const DatosFilaEvento &d, double ancho)
 {
@@ -92,16 +172,11 @@ DisposicionFilaEvento disponerFilaEvento(const DatosFilaEvento &d, double ancho)
     const QFontMetricsF mTitulo(fTitulo), mNota(fNota);
 
     // The user's answer chip sits at the first row's trailing edge.
-    std::optional<ChipFilaEvento> respuesta;
     const QString mia = respuestaAgenda(e, d.miUid);
-    if (mia == QLatin1String("si"))
-        respuesta = ChipFilaEvento{{}, QStringLiteral("Asistirás"), QStringLiteral("checkmark"), true, ChipFilaEvento::Color::verde};
-    else if (mia == QLatin1String("no"))
-        respuesta = ChipFilaEvento{{}, QStringLiteral("No asistirás"), QStringLiteral("xmark"), false, ChipFilaEvento::Color::rojo};
-    const double anchoRespuesta = respuesta ? TaPastilla::medir(respuesta->texto, respuesta->icono).width() : 0;
+    std::optional<ChipFilaEvento> respuesta = chipRespuesta(mia);
 
     const double xTexto = x0 + kIcono + kHueco;
-    const double finTexto = std::max(xTexto + 40, derecha - (respuesta ? anchoRespuesta + kHueco : 0));
+    const double finTexto = finColumnaTitulo(respuesta, ancho);
     l.titulo = dosLineas(e.titulo, fTitulo, finTexto - xTexto);
     const double altoTitulo = mTitulo.height() * l.titulo.size();
     const double y0 = kRellenoFilaEvento;

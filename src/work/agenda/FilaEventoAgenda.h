@@ -48,6 +48,10 @@ struct DisposicionFilaEvento {
 inline constexpr double kRellenoFilaEvento = 9.12;
 // The layout of the card at width `ancho`, from its top-left corner (0, 0).
 DisposicionFilaEvento disponerFilaEvento(const DatosFilaEvento &d, double ancho);
+// The card's height at `ancho` (the layout's `alto`) without laying its texts out: only whether
+// the title takes one line or two is measured, on as much of it as that needs. A list answers it
+// for the rows it does not show.
+double altoFilaEvento(const DatosFilaEvento &d, double ancho);
 // Which answer a point on the card (card coordinates) presses: "si", "no", or empty; a disabled
 // button presses nothing.
 QString respuestaEnFilaEvento(const DisposicionFilaEvento &l, const QPointF &punto);

@@ -84,10 +84,16 @@ public:
     {
         if (ancho != m_ancho) {
             m_ancho = ancho;
-            m_disposiciones.clear();
+            olvidar();
         }
     }
-    void olvidar() { m_disposiciones.clear(); }
+    void olvidar()
+    {
+        m_disposiciones.clear();
+        m_altos.clear();
+    }
+    // The event cards laid out now (those painted, pointed at or asked for).
+    int dispuestas() const { return int(m_disposiciones.size()); }
     // Rows fading in (and sliding down into place) at `avance` (0 to 1).
     void setApareciendo(QSet<int> filas, double avance)
     {
@@ -106,12 +112,29 @@ public:
         m_valorEncima = valor;
     }
     double anchoTarjeta() const { return std::max(200.0, m_ancho - 2 * kMargen); }
+    // A card is laid out when it is painted, pointed at or asked for; until then its row answers
+    // the card's height alone (altoFilaEvento), so a list of hundreds lays out what shows. Should
+    // the layout find another height, the row is measured again.
     const DisposicionFilaEvento &disposicion(int fila) const
     {
         auto it = m_disposiciones.find(fila);
-        if (it == m_disposiciones.end())
+        if (it == m_disposiciones.end()) {
             it = m_disposiciones.insert(fila, disponerFilaEvento(m_modelo.fila(fila).datos, anchoTarjeta()));
+            if (const auto a = m_altos.constFind(fila); a != m_altos.constEnd() && *a != it->alto) {
+                m_altos.remove(fila);
+                emit const_cast<DelegadoAgenda *>(this)->sizeHintChanged(m_modelo.index(fila));
+            }
+        }
         return *it;
+    }
+    double alto(int fila) const
+    {
+        if (const auto it = m_disposiciones.constFind(fila); it != m_disposiciones.constEnd())
+            return it->alto;
+        auto a = m_altos.find(fila);
+        if (a == m_altos.end())
+            a = m_altos.insert(fila, altoFilaEvento(m_modelo.fila(fila).datos, anchoTarjeta()));
+        return *a;
     }
     static double hueco(const ModeloFilasAgenda::Fila &f) { return f.ultimaDeSeccion ? kEntreSecciones : kEntreFilas; }
     // The card's top-left corner inside its row.
@@ -131,7 +154,7 @@ public:
             return {m_ancho, std::max(28, h) + int(2 * 9.12 + kEntreSecciones)};
         }
         case ModeloFilasAgenda::Fila::evento:
-            return {m_ancho, int(std::ceil(disposicion(i.row()).alto + hueco(f)))};
+            return {m_ancho, int(std::ceil(alto(i.row()) + hueco(f)))};
         }
         return {m_ancho, 20};
     }
@@ -194,6 +217,7 @@ private:
     const ModeloFilasAgenda &m_modelo;
     int m_ancho = 600;
     mutable QHash<int, DisposicionFilaEvento> m_disposiciones;
+    mutable QHash<int, double> m_altos;   // the heights of cards not laid out
     int m_filaEncima = -1;
     QString m_valorEncima;
     QSet<int> m_apareciendo;
@@ -431,6 +455,11 @@ QRect HojaAgendaTrabajo::rectRespuesta(int fila, const QString &valor) const
         return {};
     const QPointF o = DelegadoAgenda::origenTarjeta(m_lista->visualRect(m_modelo->index(fila)));
     return (valor == QLatin1String("si") ? l.botonSi : l.botonNo).translated(o).toAlignedRect();
+}
+
+int HojaAgendaTrabajo::tarjetasDispuestas() const
+{
+    return m_delegado->dispuestas();
 }
 
 const DisposicionFilaEvento *HojaAgendaTrabajo::disposicionFila(int fila) const

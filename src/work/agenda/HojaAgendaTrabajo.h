@@ -73,6 +73,9 @@ public:
     QRect rectVerMas() const;
     // The laid-out card of an event row (none for other rows), as it is painted.
     const DisposicionFilaEvento *disposicionFila(int fila) const;
+    // How many event cards are laid out now: those painted, pointed at or asked for (the other
+    // rows know only their height).
+    int tarjetasDispuestas() const;
     // The texts of the rows in order (section headers with their counts, event titles, the
     // notice, the show-more label), for tests.
     QStringList textosFilas() const;
