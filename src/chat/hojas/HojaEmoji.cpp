@@ -389,10 +389,8 @@ HojaEmoji::HojaEmoji(std::function<void(QString)> onElegir, QWidget *parent)
     : HojaMensajeBase(QStringLiteral("hojaEmoji"), QStringLiteral("Reaccionar"), QString(), parent),
       m_onElegir(std::move(onElegir))
 {
-    botonCancelar()->setText(QStringLiteral("Cerrar"));
+    soloCerrar();
     botonCancelar()->setObjectName(kCerrarEmoji);
-    botonPrincipal()->hide();
-    botonPrincipal()->setDefault(false);
     m_busqueda = new QLineEdit(this);
     m_busqueda->setObjectName(QStringLiteral("busqueda"));
     m_busqueda->setPlaceholderText(QStringLiteral("Buscar emoji (en inglés)"));

@@ -1,5 +1,7 @@
 #include "chat/hojas/HojaEnlaces.h"
 
+#include "chat/hojas/SelectorGente.h"
+
 #include "media/TaCacheImagenes.h"
 #include "model/DirectorioStore.h"
 #include "model/FechasChat.h"
@@ -133,30 +135,12 @@ HojaEnlaces::HojaEnlaces(std::function<QList<Mensaje>()> mensajes, const Directo
     : HojaMensajeBase(QStringLiteral("hojaEnlaces"), QStringLiteral("Enlaces"), QString(), parent),
       m_mensajes(std::move(mensajes)), m_dir(dir), m_onIr(std::move(onIr))
 {
-    botonCancelar()->setText(QStringLiteral("Cerrar"));
-    botonPrincipal()->hide();
-    botonPrincipal()->setDefault(false);
-    m_subtitulo = new QLabel(this);
-    m_subtitulo->setObjectName(QStringLiteral("subtitulo"));
-    taEstilo(m_subtitulo, TaEstilo::leyenda2, TaColor::etiqueta2());
-    cuerpo()->addWidget(m_subtitulo);
-    m_vacio = new QWidget(this);
-    auto *cv = new QVBoxLayout(m_vacio);
-    auto *icono = new QLabel(TaIconos::glifo(QStringLiteral("link")), m_vacio);
-    icono->setAlignment(Qt::AlignCenter);
-    taEstilo(icono, TaEstilo::cuerpo, TaColor::etiqueta3());
-    icono->setFont(TaIconos::fuente(36, true));
-    auto *t = new QLabel(QStringLiteral("Enlaces"), m_vacio);
-    t->setAlignment(Qt::AlignCenter);
-    taEstilo(t, TaEstilo::encabezado);
-    auto *d = new QLabel(QStringLiteral("Todavía no se ha compartido ninguna liga aquí."), m_vacio);
-    d->setAlignment(Qt::AlignCenter);
-    taEstilo(d, TaEstilo::leyenda2, TaColor::etiqueta2());
-    cv->addStretch(1);
-    cv->addWidget(icono);
-    cv->addWidget(t);
-    cv->addWidget(d);
-    cv->addStretch(1);
+    soloCerrar();
+    m_subtitulo = agregarSubtitulo();
+    const VacioLista vacio = vacioLista(QStringLiteral("link"), this);
+    vacio.titulo->setText(QStringLiteral("Enlaces"));
+    vacio.detalle->setText(QStringLiteral("Todavía no se ha compartido ninguna liga aquí."));
+    m_vacio = vacio.caja;
     cuerpo()->addWidget(m_vacio, 1);
     m_modelo = new QStandardItemModel(this);
     m_lista = new QListView(this);

@@ -107,9 +107,7 @@ HojaPerfil::HojaPerfil(db::Database *base, const QString &empresaId, const QStri
     : HojaMensajeBase(QStringLiteral("hojaPerfil"), QStringLiteral("Perfil"), QString(), parent), m_db(base),
       m_empresaId(empresaId), m_uid(uid)
 {
-    botonCancelar()->setText(QStringLiteral("Cerrar"));
-    botonPrincipal()->hide();
-    botonPrincipal()->setDefault(false);
+    soloCerrar();
     m_area = new QScrollArea(this);
     m_area->setFrameShape(QFrame::NoFrame);
     m_area->setWidgetResizable(true);

@@ -1,5 +1,7 @@
 #include "chat/hojas/HojaProgramados.h"
 
+#include "chat/hojas/SelectorGente.h"
+
 #include "model/ProgramadosStore.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -34,31 +36,12 @@ HojaProgramados::HojaProgramados(ProgramadosStore &store, const QString &chatTit
                       parent),
       m_store(store)
 {
-    botonCancelar()->setText(QStringLiteral("Cerrar"));
-    botonPrincipal()->hide();
-    botonPrincipal()->setDefault(false);
-    m_subtitulo = new QLabel(this);
-    m_subtitulo->setObjectName(QStringLiteral("subtitulo"));
-    taEstilo(m_subtitulo, TaEstilo::leyenda2, TaColor::etiqueta2());
-    cuerpo()->addWidget(m_subtitulo);
-    m_vacio = new QWidget(this);
-    m_vacio->setObjectName(QStringLiteral("vacio"));
-    auto *cv = new QVBoxLayout(m_vacio);
-    auto *icono = new QLabel(TaIconos::glifo(QStringLiteral("clock")), m_vacio);
-    icono->setAlignment(Qt::AlignCenter);
-    taEstilo(icono, TaEstilo::cuerpo, TaColor::etiqueta3());
-    icono->setFont(TaIconos::fuente(36, true));
-    auto *titulo = new QLabel(QStringLiteral("Sin mensajes programados"), m_vacio);
-    titulo->setAlignment(Qt::AlignCenter);
-    taEstilo(titulo, TaEstilo::encabezado);
-    auto *desc = new QLabel(QStringLiteral("Programa uno desde el menú «···» del chat."), m_vacio);
-    desc->setAlignment(Qt::AlignCenter);
-    taEstilo(desc, TaEstilo::leyenda2, TaColor::etiqueta2());
-    cv->addStretch(1);
-    cv->addWidget(icono);
-    cv->addWidget(titulo);
-    cv->addWidget(desc);
-    cv->addStretch(1);
+    soloCerrar();
+    m_subtitulo = agregarSubtitulo();
+    const VacioLista vacio = vacioLista(QStringLiteral("clock"), this);
+    vacio.titulo->setText(QStringLiteral("Sin mensajes programados"));
+    vacio.detalle->setText(QStringLiteral("Programa uno desde el menú «···» del chat."));
+    m_vacio = vacio.caja;
     cuerpo()->addWidget(m_vacio, 1);
     m_modelo = new QStandardItemModel(this);
     m_lista = new QListView(this);

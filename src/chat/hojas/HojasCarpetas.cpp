@@ -81,9 +81,7 @@ HojaCarpetas::HojaCarpetas(CarpetasStore &store, const QString &miUid, const QSt
                       QString(), parent),
       m_store(store), m_miUid(miUid), m_mensajes(std::move(mensajes))
 {
-    botonCancelar()->setText(QStringLiteral("Cerrar"));
-    botonPrincipal()->hide();
-    botonPrincipal()->setDefault(false);
+    soloCerrar();
     auto *nuevaCab = new QLabel(QStringLiteral("Nueva carpeta"), this);
     taEstilo(nuevaCab, TaEstilo::seccion);
     cuerpo()->addWidget(nuevaCab);

@@ -40,10 +40,7 @@ HojaAgregarMiembros::HojaAgregarMiembros(const DirectorioStore *dir, QSet<QStrin
     : HojaMensajeBase(QStringLiteral("hojaAgregarMiembros"), QStringLiteral("Añadir integrantes"),
                       QStringLiteral("Añadir"), parent)
 {
-    m_subtitulo = new QLabel(this);
-    m_subtitulo->setObjectName(QStringLiteral("subtitulo"));
-    taEstilo(m_subtitulo, TaEstilo::leyenda2, TaColor::etiqueta2());
-    cuerpo()->addWidget(m_subtitulo);
+    m_subtitulo = agregarSubtitulo();
     ReglasGente reglas;
     reglas.recortarBusqueda = false;
     reglas.buscarPuesto = false;

@@ -96,6 +96,22 @@ HojaMensajeBase::HojaMensajeBase(const QString &objeto, const QString &titulo, c
     connect(m_cancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void HojaMensajeBase::soloCerrar()
+{
+    m_cancelar->setText(QStringLiteral("Cerrar"));
+    m_principal->hide();
+    m_principal->setDefault(false);
+}
+
+QLabel *HojaMensajeBase::agregarSubtitulo()
+{
+    auto *l = new QLabel(this);
+    l->setObjectName(QStringLiteral("subtitulo"));
+    taEstilo(l, TaEstilo::leyenda2, TaColor::etiqueta2());
+    m_cuerpo->addWidget(l);
+    return l;
+}
+
 void HojaMensajeBase::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
@@ -420,10 +436,8 @@ HojaReacciones::HojaReacciones(const Mensaje &m, const DirectorioStore *dir, std
     cv->addStretch(1);
     cuerpo()->addWidget(m_vacio, 1);
     // Nothing to cancel here: reacting takes effect at once. "Cerrar" (or Escape) closes.
-    botonCancelar()->setText(QStringLiteral("Cerrar"));
+    soloCerrar();
     botonCancelar()->setObjectName(QStringLiteral("reacciones.cerrar"));
-    botonPrincipal()->hide();
-    botonPrincipal()->setDefault(false);
     mostrar(m);
     taHoja(this, TaHoja::chica);
 }
@@ -498,9 +512,7 @@ HojaCarpeta::HojaCarpeta(const Mensaje &m, CarpetasStore &carpetas, const QStrin
     : HojaMensajeBase(QStringLiteral("hojaCarpeta"), QStringLiteral("Enviar a carpeta"), QString(), parent),
       m_carpetas(carpetas), m_actual(m.carpetaId), m_onElegir(std::move(onElegir))
 {
-    botonCancelar()->setText(QStringLiteral("Cerrar"));
-    botonPrincipal()->hide();
-    botonPrincipal()->setDefault(false);
+    soloCerrar();
     auto *cab = new QLabel(QStringLiteral("Carpetas del chat"), this);
     taEstilo(cab, TaEstilo::seccion);
     cuerpo()->addWidget(cab);

@@ -40,6 +40,10 @@ public:
 
 protected:
     QVBoxLayout *cuerpo() const { return m_cuerpo; }
+    // A sheet with nothing to confirm: its one button reads "Cerrar" (Escape closes it too).
+    void soloCerrar();
+    // A caption under the title (a count), added to the body.
+    QLabel *agregarSubtitulo();
     // On first show the body's fields come first in the tab order and the first of them takes the
     // focus, so typing goes into the sheet, never to a button (a space would press "Cancelar").
     void showEvent(QShowEvent *e) override;
