@@ -17,6 +17,7 @@
 #include "platform/cliente/TransporteMemoria.h"
 
 #include "theme/TaFormaGuardada.h"
+#include "theme/TaGlifos.h"
 
 #include "EjecutarBench.h"
 #include "TextosBench.h"
@@ -135,6 +136,7 @@ void BM_TarjetaPrimeraPintura(benchmark::State &state)
     const PintorPost::FotoDe fotoDe = [&suFoto](const QString &) { return suFoto; };
     std::size_t n = 0;
     const int dibujadasAntes = TaFormaGuardada::dibujadas();
+    const TaGlifos::Cuentas glifosAntes = TaGlifos::cuentas();
     // What the wall's delegate does for a card it has not painted yet: lay it out, then make its
     // kept picture (texts other cards showed, symbols, avatars and the frame come from kept pieces).
     for (auto _ : state) {
@@ -151,6 +153,10 @@ void BM_TarjetaPrimeraPintura(benchmark::State &state)
     state.SetLabel(kNombres[kind]);
     // Pieces drawn anew per card (the card's own texts; near 0 means every other piece was kept).
     state.counters["piezasNuevas"] = double(TaFormaGuardada::dibujadas() - dibujadasAntes) / double(std::max<std::size_t>(1, n));
+    // Glyphs per card written straight into the picture, and drawn by Qt.
+    const TaGlifos::Cuentas glifos = TaGlifos::cuentas();
+    state.counters["glifosPropios"] = double(glifos.propios - glifosAntes.propios) / double(std::max<std::size_t>(1, n));
+    state.counters["glifosDeQt"] = double(glifos.deQt - glifosAntes.deQt) / double(std::max<std::size_t>(1, n));
 }
 BENCHMARK(BM_TarjetaPrimeraPintura)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond)->Iterations(kVueltasPrimera);
 

@@ -1,5 +1,7 @@
 #include "theme/TaTextoDispuesto.h"
 
+#include "theme/TaGlifos.h"
+
 #include "theme/TaGrafemas.h"
 #include "theme/TaMotorFormato.h"
 
@@ -869,7 +871,7 @@ void TaTextoDispuesto::pintar(QPainter &p, QPointF origen) const
             p.setPen(pluma);
             cambiada = false;
         }
-        p.drawGlyphRun(origen, t.run);
+        TaGlifos::dibujar(p, origen, t.run);
     }
     for (const Raya &r : m_rayas)
         p.fillRect(r.caja.translated(origen), r.color.isValid() ? r.color : pluma.color());

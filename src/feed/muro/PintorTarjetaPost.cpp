@@ -3,8 +3,10 @@
 #include "media/TaCacheImagenes.h"
 #include "theme/TaColor.h"
 #include "theme/TaFormaGuardada.h"
+#include "theme/TaGlifos.h"
 #include "theme/TaPintura.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
@@ -139,11 +141,13 @@ void pintarTrazo(QPainter &p, const TrazoTarjeta &t, const FotoDe &foto, const D
         return;
     case TrazoTarjeta::Tipo::bloque:
         if (t.bloque) {
-            // The shadow under the poster text, then the text.
+            // The shadow under the poster text (its glyphs in the shadow's colour: the text's
+            // formats colour it, links included, and would draw it white), then the text.
             p.setPen(QColor(0, 0, 0, 64));
-            t.bloque->draw(&p, t.rect.topLeft() + QPointF(0, 1));
+            for (const QGlyphRun &run : t.bloque->glyphRuns())
+                TaGlifos::dibujar(p, t.rect.topLeft() + QPointF(0, 1), run);
             p.setPen(t.color);
-            t.bloque->draw(&p, t.rect.topLeft());
+            TaGlifos::dibujar(p, t.rect.topLeft(), *t.bloque);
         }
         return;
     case TrazoTarjeta::Tipo::simbolo:

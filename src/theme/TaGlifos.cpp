@@ -1,0 +1,490 @@
+#include "theme/TaGlifos.h"
+
+#include <QGlyphRun>
+#include <QHash>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRawFont>
+#include <QTextFormat>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace TaGlifos {
+
+namespace {
+
+// A glyph's coverage at one place within a pixel, as Qt blends it.
+// A set of coverages 1…255.
+using Coberturas = std::array<quint64, 4>;
+
+struct Cobertura {
+    bool valida = false; // false: Qt draws it (a colour glyph, or not coverage alone)
+    int dx = 0, dy = 0;  // its top left from the glyph's whole-pixel origin
+    int w = 0, h = 0;
+    std::vector<uchar> c; // w × h
+    Coberturas usadas{};
+};
+
+// What Qt writes into one channel of an opaque pixel for a pen whose channel is fixed: by the
+// pixel's channel and the coverage (Qt blends the channels apart). An entry is its value plus
+// kConocida; 0: not learnt yet.
+struct Canal {
+    quint16 pluma = 0; // the pen's channel and its alpha
+    quint64 uso = 0;
+    std::array<quint16, 256 * 256> v{};
+};
+constexpr quint16 kConocida = 0x100;
+
+// The channels' entries for one opaque colour and one pen put together, by coverage: most glyphs
+// land on a card's plain surface.
+struct Liso {
+    bool usada = false;
+    QRgb fondo = 0, pluma = 0;
+    std::array<QRgb, 256> v{};
+    Coberturas conocidas{};
+};
+
+struct Fuente {
+    QRawFont raw;
+    QPainter::RenderHints pistas;
+    bool soloQt = false; // a table contradicted itself: leave this font to Qt
+    QHash<quint64, Cobertura> coberturas;
+    std::vector<std::unique_ptr<Canal>> canales;
+    std::array<Liso, 8> lisos{};
+    int siguienteLiso = 0;
+};
+
+constexpr int kFuentes = 32;
+constexpr int kCoberturas = 8192; // per font
+constexpr int kCanales = 24;      // in all (128 KiB each)
+constexpr int kLado = 64;         // a glyph written here is at most this wide and high
+
+std::vector<std::unique_ptr<Fuente>> g_fuentes; // the one used last first
+Cuentas g_cuentas;
+quint64 g_uso = 0;
+int g_canales = 0;
+
+Fuente &fuenteDe(const QRawFont &raw, QPainter::RenderHints pistas)
+{
+    for (std::size_t i = 0; i < g_fuentes.size(); ++i) {
+        if (g_fuentes[i]->pistas == pistas && g_fuentes[i]->raw == raw) {
+            if (i)
+                std::rotate(g_fuentes.begin(), g_fuentes.begin() + qsizetype(i), g_fuentes.begin() + qsizetype(i) + 1);
+            return *g_fuentes.front();
+        }
+    }
+    if (g_fuentes.size() >= kFuentes) {
+        g_canales -= int(g_fuentes.back()->canales.size());
+        g_fuentes.pop_back();
+    }
+    auto f = std::make_unique<Fuente>();
+    f->raw = raw;
+    f->pistas = pistas;
+    g_fuentes.insert(g_fuentes.begin(), std::move(f));
+    return *g_fuentes.front();
+}
+
+// The glyph drawn by Qt in white on a transparent picture, at `fx`, `fy` 64ths of a pixel: Qt
+// blends onto translucent pixels plainly, so each pixel's alpha is the coverage it blended with.
+Cobertura tomar(const Fuente &f, quint32 glifo, int fx, int fy)
+{
+    Cobertura m;
+    const QRectF caja = f.raw.boundingRect(glifo);
+    for (int margen = 4; margen <= 64; margen *= 4) {
+        const int ox = margen + int(std::ceil(std::max(0.0, -caja.left())));
+        const int oy = margen + int(std::ceil(std::max(0.0, -caja.top())));
+        const int w = ox + int(std::ceil(std::max(0.0, caja.right()))) + margen + 1;
+        const int h = oy + int(std::ceil(std::max(0.0, caja.bottom()))) + margen + 1;
+        if (w > 1024 || h > 1024)
+            return m;
+        QImage lienzo(w, h, QImage::Format_ARGB32_Premultiplied);
+        lienzo.fill(Qt::transparent);
+        {
+            QPainter q(&lienzo);
+            q.setRenderHints(f.pistas);
+            q.setPen(QColor(255, 255, 255));
+            QGlyphRun uno;
+            uno.setRawFont(f.raw);
+            uno.setGlyphIndexes({glifo});
+            uno.setPositions({QPointF(0, 0)});
+            q.drawGlyphRun(QPointF(ox + fx / 64.0, oy + fy / 64.0), uno);
+        }
+        int x0 = w, y0 = h, x1 = -1, y1 = -1;
+        for (int y = 0; y < h; ++y) {
+            const auto *fila = reinterpret_cast<const QRgb *>(lienzo.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const QRgb v = fila[x];
+                if (!v)
+                    continue;
+                const int a = qAlpha(v);
+                if (qRed(v) != a || qGreen(v) != a || qBlue(v) != a)
+                    return m; // colour, or a coverage per channel
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+        }
+        if (x1 < 0) { // nothing to draw (a space)
+            m.valida = true;
+            return m;
+        }
+        if (x0 == 0 || y0 == 0 || x1 == w - 1 || y1 == h - 1)
+            continue; // it may reach past the picture: again with more room
+        m.valida = true;
+        m.dx = x0 - ox;
+        m.dy = y0 - oy;
+        m.w = x1 - x0 + 1;
+        m.h = y1 - y0 + 1;
+        m.c.resize(std::size_t(m.w) * std::size_t(m.h));
+        for (int y = 0; y < m.h; ++y) {
+            const auto *fila = reinterpret_cast<const QRgb *>(lienzo.constScanLine(y0 + y)) + x0;
+            uchar *c = m.c.data() + std::size_t(y) * std::size_t(m.w);
+            for (int x = 0; x < m.w; ++x) {
+                c[x] = uchar(qAlpha(fila[x]));
+                if (c[x])
+                    m.usadas[c[x] >> 6] |= quint64(1) << (c[x] & 63);
+            }
+        }
+        return m;
+    }
+    return m;
+}
+
+const Cobertura &coberturaDe(Fuente &f, quint32 glifo, int fx, int fy)
+{
+    const quint64 clave = (quint64(glifo) << 12) | quint64(fx << 6) | quint64(fy);
+    auto it = f.coberturas.constFind(clave);
+    if (it != f.coberturas.constEnd())
+        return *it;
+    if (f.coberturas.size() >= kCoberturas)
+        f.coberturas.clear();
+    ++g_cuentas.coberturas;
+    return *f.coberturas.insert(clave, tomar(f, glifo, fx, fy));
+}
+
+Canal &canalDe(Fuente &f, quint16 pluma)
+{
+    for (auto &c : f.canales) {
+        if (c->pluma == pluma) {
+            c->uso = ++g_uso;
+            return *c;
+        }
+    }
+    if (g_canales >= kCanales) {
+        // The one used longest ago, of any font (never one of the pen just asked for: those are newer).
+        std::vector<std::unique_ptr<Canal>> *de = nullptr;
+        std::size_t cual = 0;
+        quint64 menor = ~quint64(0);
+        for (auto &fuente : g_fuentes)
+            for (std::size_t i = 0; i < fuente->canales.size(); ++i)
+                if (fuente->canales[i]->uso < menor) {
+                    menor = fuente->canales[i]->uso;
+                    de = &fuente->canales;
+                    cual = i;
+                }
+        if (de) {
+            de->erase(de->begin() + qsizetype(cual));
+            --g_canales;
+        }
+    }
+    auto c = std::make_unique<Canal>();
+    c->pluma = pluma;
+    c->uso = ++g_uso;
+    f.canales.push_back(std::move(c));
+    ++g_canales;
+    return *f.canales.back();
+}
+
+// The entries for `fondo` and `pluma`, with those of the coverages `usadas` put together from
+// the channels' where they are learnt (false: some are not).
+bool lisoDe(Fuente &f, QRgb fondo, QRgb pluma, const Coberturas &usadas, const Canal &rojo, const Canal &verde,
+            const Canal &azul, const Liso *&tabla)
+{
+    Liso *l = nullptr;
+    for (Liso &x : f.lisos)
+        if (x.usada && x.fondo == fondo && x.pluma == pluma)
+            l = &x;
+    if (!l) {
+        l = &f.lisos[std::size_t(f.siguienteLiso)];
+        f.siguienteLiso = (f.siguienteLiso + 1) % int(f.lisos.size());
+        *l = Liso{};
+        l->usada = true;
+        l->fondo = fondo;
+        l->pluma = pluma;
+    }
+    tabla = l;
+    for (std::size_t w = 0; w < usadas.size(); ++w) {
+        for (quint64 falta = usadas[w] & ~l->conocidas[w]; falta; falta &= falta - 1) {
+            const int k = int(w) * 64 + std::countr_zero(falta);
+            const quint16 r = rojo.v[qRed(fondo) << 8 | k], g = verde.v[qGreen(fondo) << 8 | k],
+                          b = azul.v[qBlue(fondo) << 8 | k];
+            if (!(r & g & b & kConocida))
+                return false;
+            l->v[std::size_t(k)] = qRgb(r & 0xff, g & 0xff, b & 0xff);
+            l->conocidas[w] |= quint64(1) << (k & 63);
+        }
+    }
+    return true;
+}
+
+// Whether a painter's strokes land as QPainter::drawGlyphRun's would be written here.
+bool apto(QPainter &p, const QGlyphRun &run)
+{
+    const QPaintDevice *d = p.device();
+    if (!d || d->devType() != QInternal::Image || !p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const auto *img = static_cast<const QImage *>(d);
+    if (img->devicePixelRatio() != 1 ||
+        (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied))
+        return false;
+    if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1 || p.hasClipping())
+        return false;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return false;
+    const QPen &pluma = p.pen();
+    if (pluma.style() == Qt::NoPen || pluma.brush().style() != Qt::SolidPattern || pluma.color().alpha() == 0)
+        return false;
+    return !run.overline() && !run.underline() && !run.strikeOut() && run.rawFont().isValid();
+}
+
+// A coordinate on the 1/64-pixel grid, in 64ths (false: off it, or out of range).
+bool enRejilla(double v, qint64 &sesentaycuatros)
+{
+    const double e = v * 64;
+    if (!(e >= 0 && e < double(1 << 28)) || e != std::floor(e))
+        return false;
+    sesentaycuatros = qint64(e);
+    return true;
+}
+
+} // namespace
+
+void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
+{
+    const QList<quint32> glifos = run.glyphIndexes();
+    const QList<QPointF> posiciones = run.positions();
+    if (!apto(p, run) || glifos.size() != posiciones.size()) {
+        g_cuentas.deQt += glifos.size();
+        p.drawGlyphRun(origen, run);
+        return;
+    }
+    Fuente &f = fuenteDe(run.rawFont(), p.renderHints());
+    if (f.soloQt) {
+        g_cuentas.deQt += glifos.size();
+        p.drawGlyphRun(origen, run);
+        return;
+    }
+    const auto *img = static_cast<const QImage *>(p.device());
+    const QTransform t = p.deviceTransform();
+    const QRgb pluma = p.pen().color().rgba();
+    // The three channels' tables (one when channels share the pen's value).
+    const auto canal = [&](int v) { return &canalDe(f, quint16(qAlpha(pluma) << 8 | v)); };
+    Canal *rojo = canal(qRed(pluma));
+    Canal *verde = canal(qGreen(pluma));
+    Canal *azul = canal(qBlue(pluma));
+    // Into the painter's own pixels, through constBits so the image is never detached from it.
+    uchar *pixeles = const_cast<uchar *>(img->constBits());
+    const qsizetype paso = img->bytesPerLine();
+    const QRect lienzo = img->rect();
+
+    QGlyphRun uno; // a glyph Qt draws
+    uno.setRawFont(run.rawFont());
+    const auto porQt = [&](int i) {
+        uno.setGlyphIndexes({glifos[i]});
+        uno.setPositions({posiciones[i]});
+        p.drawGlyphRun(origen, uno);
+        ++g_cuentas.deQt;
+    };
+    for (int i = 0; i < glifos.size(); ++i) {
+        // Where QPainter puts it: the run's origin plus the glyph's position, then the transform.
+        const QPointF l = origen + posiciones[i];
+        qint64 x64 = 0, y64 = 0;
+        if (!enRejilla(l.x() + t.dx(), x64) || !enRejilla(l.y() + t.dy(), y64)) {
+            porQt(i);
+            continue;
+        }
+        const Cobertura &m = coberturaDe(f, glifos[i], int(x64 & 63), int(y64 & 63));
+        if (!m.valida) {
+            porQt(i);
+            continue;
+        }
+        if (m.c.empty()) {
+            ++g_cuentas.propios;
+            continue;
+        }
+        const QRect caja(int(x64 >> 6) + m.dx, int(y64 >> 6) + m.dy, m.w, m.h);
+        if (!lienzo.contains(caja)) {
+            porQt(i);
+            continue;
+        }
+        if (m.w > kLado || m.h > kLado) {
+            porQt(i);
+            continue;
+        }
+        // On pixels of one opaque colour, from that colour's entries put together.
+        QRgb fondo = 0;
+        bool hay = false, liso = true;
+        for (int y = 0; y < m.h && liso; ++y) {
+            const auto *fila = reinterpret_cast<const QRgb *>(pixeles + qsizetype(caja.y() + y) * paso) + caja.x();
+            const uchar *c = m.c.data() + std::size_t(y) * std::size_t(m.w);
+            for (int x = 0; x < m.w; ++x) {
+                if (!c[x])
+                    continue;
+                if (!hay) {
+                    fondo = fila[x];
+                    hay = true;
+                } else if (fila[x] != fondo) {
+                    liso = false;
+                    break;
+                }
+            }
+        }
+        if (liso && hay && qAlpha(fondo) == 255) {
+            const Liso *tabla = nullptr;
+            if (lisoDe(f, fondo, pluma, m.usadas, *rojo, *verde, *azul, tabla)) {
+                for (int y = 0; y < m.h; ++y) {
+                    auto *fila = reinterpret_cast<QRgb *>(pixeles + qsizetype(caja.y() + y) * paso) + caja.x();
+                    const uchar *c = m.c.data() + std::size_t(y) * std::size_t(m.w);
+                    for (int x = 0; x < m.w; ++x)
+                        if (c[x])
+                            fila[x] = tabla->v[c[x]];
+                }
+                ++g_cuentas.propios;
+                continue;
+            }
+        }
+        // Elsewhere pixel by pixel from the channels' entries, keeping what was there: an entry
+        // not learnt yet puts it back for Qt.
+        QRgb antes[kLado * kLado]; // under the covered pixels only
+        bool sabido = true;
+        int y = 0, x = 0;
+        for (; y < m.h; ++y) {
+            auto *fila = reinterpret_cast<QRgb *>(pixeles + qsizetype(caja.y() + y) * paso) + caja.x();
+            const uchar *c = m.c.data() + std::size_t(y) * std::size_t(m.w);
+            QRgb *a = antes + y * m.w;
+            for (x = 0; x < m.w; ++x) {
+                const int k = c[x];
+                if (!k)
+                    continue;
+                const QRgb d = fila[x];
+                a[x] = d;
+                const quint16 r = rojo->v[qRed(d) << 8 | k], g = verde->v[qGreen(d) << 8 | k],
+                              b = azul->v[qBlue(d) << 8 | k];
+                if (!(r & g & b & kConocida) || qAlpha(d) != 255) {
+                    sabido = false;
+                    break;
+                }
+                fila[x] = qRgb(r & 0xff, g & 0xff, b & 0xff);
+            }
+            if (!sabido)
+                break;
+        }
+        if (sabido) {
+            ++g_cuentas.propios;
+            continue;
+        }
+        // Put back what was written (before row `y`, column `x`), and keep the rest of what is there.
+        for (int yy = 0; yy < m.h; ++yy) {
+            auto *fila = reinterpret_cast<QRgb *>(pixeles + qsizetype(caja.y() + yy) * paso) + caja.x();
+            const uchar *c = m.c.data() + std::size_t(yy) * std::size_t(m.w);
+            QRgb *a = antes + yy * m.w;
+            for (int xx = 0; xx < m.w; ++xx) {
+                if (!c[xx])
+                    continue;
+                if (yy < y || (yy == y && xx < x))
+                    fila[xx] = a[xx];
+                else
+                    a[xx] = fila[xx];
+            }
+        }
+        // Qt draws it; what it wrote over what was there teaches the channels' entries.
+        porQt(i);
+        const auto aprender = [&f](Canal &canal, int d, int k, int valor) {
+            quint16 &v = canal.v[d << 8 | k];
+            if (!(v & kConocida))
+                v = quint16(kConocida | valor);
+            else if ((v & 0xff) != valor)
+                f.soloQt = true; // not a function of the pixel and the coverage after all
+        };
+        for (int y = 0; y < m.h; ++y) {
+            const auto *fila = reinterpret_cast<const QRgb *>(pixeles + qsizetype(caja.y() + y) * paso) + caja.x();
+            const uchar *c = m.c.data() + std::size_t(y) * std::size_t(m.w);
+            const QRgb *a = antes + y * m.w;
+            for (int x = 0; x < m.w; ++x) {
+                const int k = c[x];
+                if (!k || qAlpha(a[x]) != 255)
+                    continue;
+                if (qAlpha(fila[x]) != 255) {
+                    f.soloQt = true;
+                    continue;
+                }
+                aprender(*rojo, qRed(a[x]), k, qRed(fila[x]));
+                aprender(*verde, qGreen(a[x]), k, qGreen(fila[x]));
+                aprender(*azul, qBlue(a[x]), k, qBlue(fila[x]));
+            }
+        }
+        if (f.soloQt) {
+            // Whatever was learnt of this font is suspect: Qt draws the rest and what comes.
+            for (int j = i + 1; j < glifos.size(); ++j)
+                porQt(j);
+            return;
+        }
+    }
+}
+
+void dibujar(QPainter &p, QPointF origen, const QTextLayout &capa)
+{
+    // Its glyph runs are its glyphs in the order the layout draws them when they are of one font
+    // and its formats choose nothing but the font (no background or line, no colour but the pen's).
+    const QList<QGlyphRun> runs = capa.glyphRuns();
+    const QColor pluma = p.pen().color();
+    bool propio = true;
+    for (const QTextLayout::FormatRange &r : capa.formats()) {
+        const QMap<int, QVariant> propiedades = r.format.properties();
+        for (auto it = propiedades.cbegin(); it != propiedades.cend() && propio; ++it)
+            propio =
+                (it.key() >= QTextFormat::FirstFontProperty && it.key() <= QTextFormat::LastFontProperty) ||
+                (it.key() == QTextFormat::ForegroundBrush &&
+                 (r.format.foreground().style() == Qt::NoBrush ||
+                  (r.format.foreground().style() == Qt::SolidPattern && r.format.foreground().color() == pluma))) ||
+                (it.key() == QTextFormat::TextUnderlineStyle &&
+                 r.format.underlineStyle() == QTextCharFormat::NoUnderline);
+        propio = propio && !r.format.fontUnderline() && !r.format.fontOverline() && !r.format.fontStrikeOut();
+        if (!propio)
+            break;
+    }
+    for (int i = 1; i < runs.size() && propio; ++i)
+        propio = runs[i].rawFont() == runs[0].rawFont();
+    if (!propio) {
+        for (const QGlyphRun &run : runs)
+            g_cuentas.deQt += run.glyphIndexes().size();
+        capa.draw(&p, origen);
+        return;
+    }
+    for (const QGlyphRun &run : runs)
+        dibujar(p, origen, run);
+}
+
+Cuentas cuentas()
+{
+    return g_cuentas;
+}
+
+void olvidar()
+{
+    g_fuentes.clear();
+    g_canales = 0;
+    g_cuentas = {};
+}
+
+} // namespace TaGlifos

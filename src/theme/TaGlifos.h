@@ -1,0 +1,44 @@
+#pragma once
+// Glyphs written straight into a picture, pixel for pixel as Qt's raster engine draws them.
+//
+// Qt blends a glyph onto opaque pixels in linear light when its font engine asks for it (Inter's
+// CFF outlines do): some 80 instructions for every partly covered pixel, a third of painting a new
+// post card. What it writes into a channel of an opaque pixel depends only on that channel, the
+// pen's same channel and the glyph's coverage there. So each glyph's coverage is taken once from Qt
+// (the glyph drawn in white on a transparent picture, where Qt blends plainly and writes the
+// coverage itself) and kept per glyph and place within a pixel, and a font keeps, per value of a
+// pen's channel, what Qt wrote into that channel for each value it found there and each coverage,
+// learnt from the glyphs Qt drew: a glyph whose every entry is learnt is written from them, any
+// other one is drawn by Qt and teaches its entries. Glyphs are taken in order, so where two overlap
+// the later one finds the earlier one's pixels, as in Qt. An entry Qt contradicts leaves the font to
+// Qt for good. A translucent pen works alike (Qt lays it over the pixel plainly, then blends by the
+// coverage), with entries of its own. Every case this does not cover (a widget, a clip, a scale, a
+// colour glyph, a position off the 1/64-pixel grid) is drawn by Qt.
+//
+// GUI thread only.
+#include <QPointF>
+#include <QtGlobal>
+
+class QGlyphRun;
+class QPainter;
+class QTextLayout;
+
+namespace TaGlifos {
+
+// What QPainter::drawGlyphRun(origen, run) draws, the same pixels.
+void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run);
+// What capa.draw(&p, origen) draws; a layout of several fonts, or whose formats choose more than the
+// font, is drawn by it.
+void dibujar(QPainter &p, QPointF origen, const QTextLayout &capa);
+
+// Glyphs written here, glyphs Qt drew, coverages taken from Qt (since the start or `olvidar`).
+struct Cuentas {
+    qint64 propios = 0;
+    qint64 deQt = 0;
+    qint64 coberturas = 0;
+};
+Cuentas cuentas();
+// Forgets every kept coverage and table.
+void olvidar();
+
+} // namespace TaGlifos

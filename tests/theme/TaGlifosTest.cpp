@@ -1,0 +1,277 @@
+// Glyphs written straight into a picture are the pixels Qt would have drawn: texts of several
+// fonts, sizes, pens and backgrounds, at places within a pixel, over each other, over a gradient,
+// with colour emoji, clipped or scaled, onto both opaque picture formats; and the shortcut is taken
+// where it can be (else this would only test Qt against itself).
+#include "theme/TaGlifos.h"
+
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextLine>
+
+#include <functional>
+
+namespace {
+
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+QFont fuente(int px, int peso = QFont::Normal, bool cursiva = false)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Color Emoji")});
+    f.setPixelSize(px);
+    f.setWeight(QFont::Weight(peso));
+    f.setItalic(cursiva);
+    return f;
+}
+
+QList<QGlyphRun> runsDe(const QString &texto, const QFont &f, double ancho)
+{
+    QTextLayout l(texto, f);
+    QTextOption op;
+    op.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    l.setTextOption(op);
+    l.beginLayout();
+    double y = 0;
+    for (QTextLine linea = l.createLine(); linea.isValid(); linea = l.createLine()) {
+        linea.setLineWidth(ancho);
+        linea.setPosition(QPointF(0, y));
+        y += linea.height();
+    }
+    l.endLayout();
+    return l.glyphRuns();
+}
+
+using Fondo = std::function<void(QPainter &, const QRect &)>;
+
+struct Caso {
+    QString texto;
+    QFont fuente;
+    QColor pluma;
+    Fondo fondo;
+    QPointF origen;
+};
+
+// The same strokes drawn by Qt and here; the first pixel that differs, or nothing.
+std::string comparar(const QList<Caso> &casos, QImage::Format formato, QSize tam,
+                     const std::function<void(QPainter &)> &preparar = {})
+{
+    QImage a(tam, formato), b(tam, formato);
+    a.fill(QColor(0x80, 0x80, 0x80));
+    b.fill(QColor(0x80, 0x80, 0x80));
+    for (QImage *img : {&a, &b}) {
+        QPainter p(img);
+        if (preparar)
+            preparar(p);
+        for (const Caso &c : casos) {
+            if (c.fondo)
+                c.fondo(p, QRect(QPoint(0, 0), tam));
+            p.setPen(c.pluma);
+            for (const QGlyphRun &run : runsDe(c.texto, c.fuente, tam.width() - c.origen.x() - 4)) {
+                if (img == &a)
+                    p.drawGlyphRun(c.origen, run);
+                else
+                    TaGlifos::dibujar(p, c.origen, run);
+            }
+        }
+    }
+    for (int y = 0; y < tam.height(); ++y)
+        for (int x = 0; x < tam.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": Qt " +
+                       QString::number(a.pixel(x, y), 16).toStdString() + ", here " +
+                       QString::number(b.pixel(x, y), 16).toStdString();
+    return {};
+}
+
+Fondo liso(QColor c)
+{
+    return [c](QPainter &p, const QRect &r) { p.fillRect(r, c); };
+}
+
+const char *const kTextos[] = {
+    "Buenos días, equipo: hoy abrimos a las siete y el horno nuevo ya funciona.",
+    "¿Quién trae las llaves del almacén? Pedido número 4512, año 2026.",
+    "AVAWATo Ty ffi fl «comillas» — guiones… ñandú pingüino CAFÉ",
+    "il1|!jf;:,. WWMM mm rn  dos  espacios",
+};
+
+} // namespace
+
+TEST(TaGlifos, EscribeLoQueQtDibujariaEnCadaCaso)
+{
+    TaGlifos::olvidar();
+    const struct {
+        QColor fondo, pluma;
+    } colores[] = {
+        {QColor(255, 255, 255), QColor(0, 0, 0)},
+        {QColor(255, 255, 255), QColor(0x8E, 0x8E, 0x93)},
+        {QColor(0x1C, 0x1C, 0x1E), QColor(255, 255, 255)},
+        {QColor(0x1F, 0x7A, 0xE0), QColor(255, 255, 255)},
+        {QColor(0xF2, 0xF2, 0xF7), QColor(0x1F, 0x7A, 0xE0)},
+    };
+    const struct {
+        int px, peso;
+        bool cursiva;
+    } fuentes[] = {{11, QFont::Normal, false}, {13, QFont::Normal, false}, {14, QFont::DemiBold, false},
+                   {15, QFont::Bold, false},   {17, QFont::Normal, true},  {22, QFont::Black, false}};
+    // Places within a pixel: on the 1/64 grid (what layouts give), and off it (Qt draws those).
+    const QPointF origenes[] = {{8, 6}, {8.25, 6.5}, {9 + 17 / 64.0, 7 + 45 / 64.0}, {8.3, 6.7}};
+    for (const auto formato : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        for (const auto &c : colores) {
+            for (const auto &f : fuentes) {
+                for (const QPointF &o : origenes) {
+                    QList<Caso> casos;
+                    // Twice over, the second time a little further: its glyphs land on the first's.
+                    for (const char *t : kTextos) {
+                        casos.push_back({u(t), fuente(f.px, f.peso, f.cursiva), c.pluma, liso(c.fondo), o});
+                        casos.push_back({u(t), fuente(f.px, f.peso, f.cursiva), c.pluma, {}, o + QPointF(0.5, 0.25)});
+                    }
+                    const std::string d = comparar(casos, formato, QSize(260, 120));
+                    ASSERT_EQ(d, "") << "format " << formato << ", " << f.px << " px weight " << f.peso << " at "
+                                     << o.x() << "," << o.y() << ", pen " << c.pluma.name().toStdString() << " on "
+                                     << c.fondo.name().toStdString();
+                }
+            }
+        }
+    }
+    // Many glyphs were written here (each font, pen and background learns its own table).
+    const TaGlifos::Cuentas n = TaGlifos::cuentas();
+    EXPECT_GT(n.propios, n.deQt / 2) << n.propios << " here, " << n.deQt << " by Qt";
+    EXPECT_GT(n.coberturas, 0);
+}
+
+TEST(TaGlifos, UnaVezAprendidoCasiTodoSeEscribeAqui)
+{
+    // A wall's captions: one font, one pen, one surface. Once the first texts taught the table,
+    // Qt draws only glyphs that touch another's pixels.
+    TaGlifos::olvidar();
+    QList<Caso> casos;
+    for (const char *t : kTextos)
+        casos.push_back({u(t), fuente(14), QColor(0x1C, 0x1C, 0x1E), liso(Qt::white), {8, 6}});
+    ASSERT_EQ(comparar(casos, QImage::Format_RGB32, QSize(300, 140)), "");
+    ASSERT_EQ(comparar(casos, QImage::Format_RGB32, QSize(300, 140)), "");
+    const TaGlifos::Cuentas antes = TaGlifos::cuentas();
+    ASSERT_EQ(comparar(casos, QImage::Format_RGB32, QSize(300, 140)), "");
+    const TaGlifos::Cuentas despues = TaGlifos::cuentas();
+    const qint64 propios = despues.propios - antes.propios, deQt = despues.deQt - antes.deQt;
+    EXPECT_GT(propios, 100);
+    EXPECT_LT(deQt * 10, propios) << propios << " here, " << deQt << " by Qt";
+    EXPECT_EQ(despues.coberturas, antes.coberturas); // the same texts: nothing taken again
+}
+
+TEST(TaGlifos, LoQueNoPuedeEscribirLoDibujaQt)
+{
+    TaGlifos::olvidar();
+    const QFont f = fuente(14);
+    QLinearGradient g(0, 0, 260, 0);
+    g.setColorAt(0, QColor(0xFF, 0x6B, 0x6B));
+    g.setColorAt(1, QColor(0xFF, 0xC8, 0x6B));
+    const Fondo degradado = [g](QPainter &p, const QRect &r) { p.fillRect(r, g); };
+    const QString texto = u("Hola 👋 equipo 🎉 ¡vamos! 🚀🚀 ñ");
+    struct {
+        const char *nombre;
+        QList<Caso> casos;
+        QSize tam;
+        std::function<void(QPainter &)> preparar;
+    } casos[] = {
+        {"gradient", {{texto, f, Qt::black, degradado, {6, 4}}}, {260, 60}, {}},
+        {"emoji on white", {{texto, f, Qt::black, liso(Qt::white), {6, 4}}}, {260, 60}, {}},
+        {"clipped",
+         {{texto, f, Qt::black, liso(Qt::white), {6, 4}}},
+         {260, 60},
+         [](QPainter &p) { p.setClipRect(QRect(20, 0, 90, 30)); }},
+        {"scaled", {{texto, f, Qt::black, liso(Qt::white), {6, 4}}}, {520, 120}, [](QPainter &p) { p.scale(2, 2); }},
+        {"moved by a fraction",
+         {{texto, f, Qt::black, liso(Qt::white), {6, 4}}},
+         {260, 60},
+         [](QPainter &p) { p.translate(0.37, 0.5); }},
+        {"moved by whole pixels",
+         {{texto, f, Qt::black, liso(Qt::white), {6, 4}}},
+         {260, 60},
+         [](QPainter &p) { p.translate(3, 2); }},
+        {"past the picture's edges", {{texto, fuente(22), Qt::black, liso(Qt::white), {-7, -9}}}, {120, 20}, {}},
+    };
+    for (int vuelta = 0; vuelta < 3; ++vuelta) // the later rounds with the tables learnt
+        for (const auto &c : casos) {
+            for (const auto formato : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+                ASSERT_EQ(comparar(c.casos, formato, c.tam, c.preparar), "") << c.nombre << ", round " << vuelta;
+        }
+    EXPECT_GT(TaGlifos::cuentas().propios, 0);
+}
+
+TEST(TaGlifos, OtroFormatoLoPintaQt)
+{
+    // A picture the raster engine does not write straight: nothing is written behind its back.
+    TaGlifos::olvidar();
+    QImage img(200, 40, QImage::Format_ARGB32); // a format the raster engine converts
+    img.fill(Qt::white);
+    QImage ref = img;
+    for (QImage *d : {&img, &ref}) {
+        QPainter p(d);
+        p.setPen(Qt::black);
+        for (const QGlyphRun &run : runsDe(u("Hola, equipo"), fuente(14), 190))
+            d == &img ? TaGlifos::dibujar(p, QPointF(4, 4), run) : p.drawGlyphRun(QPointF(4, 4), run);
+    }
+    EXPECT_EQ(img, ref);
+    EXPECT_EQ(TaGlifos::cuentas().propios, 0);
+}
+
+TEST(TaGlifos, UnCartelCentradoConSombraSobreUnDegradado)
+{
+    // A backdrop post: its text aligned in a QTextLayout, a translucent shadow a point lower, then
+    // the text, over a diagonal gradient; several texts, so later ones use what earlier ones taught.
+    TaGlifos::olvidar();
+    QLinearGradient g(0, 0, 320, 160);
+    g.setColorAt(0, QColor(0xFF, 0x5F, 0x6D));
+    g.setColorAt(1, QColor(0xFF, 0xC3, 0x71));
+    QFont f = fuente(28, QFont::Black);
+    const char *const carteles[] = {"¡Abrimos el lunes 12!", "¡Abrimos el lunes 13!", "Hoy cerramos a las 18:30",
+                                    "¡Gracias, equipo! 🎉", "¡Abrimos el lunes 12!"};
+    for (const char *t : carteles) {
+        QTextLayout capa(u(t), f);
+        QTextOption op(Qt::AlignHCenter);
+        op.setWrapMode(QTextOption::WordWrap);
+        capa.setTextOption(op);
+        capa.beginLayout();
+        double y = 0;
+        for (QTextLine l = capa.createLine(); l.isValid(); l = capa.createLine()) {
+            l.setLineWidth(280);
+            l.setPosition(QPointF(0, y));
+            y += l.height();
+        }
+        capa.endLayout();
+        for (const auto formato : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+            QImage a(320, 160, formato), b(320, 160, formato);
+            for (QImage *img : {&a, &b}) {
+                QPainter p(img);
+                p.fillRect(img->rect(), g);
+                const QPointF en(20, 40.5);
+                p.setPen(QColor(0, 0, 0, 64));
+                img == &a ? capa.draw(&p, en + QPointF(0, 1)) : TaGlifos::dibujar(p, en + QPointF(0, 1), capa);
+                p.setPen(Qt::white);
+                img == &a ? capa.draw(&p, en) : TaGlifos::dibujar(p, en, capa);
+            }
+            ASSERT_EQ(a, b) << t << ", format " << formato;
+        }
+    }
+    EXPECT_GT(TaGlifos::cuentas().propios, 0);
+    // And translucent pens on plain colours, over each other.
+    for (const QColor pluma : {QColor(0, 0, 0, 128), QColor(0x1F, 0x7A, 0xE0, 200), QColor(255, 255, 255, 90)}) {
+        QList<Caso> casos;
+        for (const char *t : kTextos) {
+            casos.push_back({u(t), fuente(14), pluma, liso(QColor(0xF2, 0xF2, 0xF7)), {6, 4}});
+            casos.push_back({u(t), fuente(14), pluma, {}, {6.5, 4}});
+        }
+        ASSERT_EQ(comparar(casos, QImage::Format_RGB32, QSize(300, 80)), "")
+            << pluma.name(QColor::HexArgb).toStdString();
+    }
+}
