@@ -417,18 +417,36 @@ void MainSplitModelo::arrancarArea()
         break;
     case Seccion::ajustes:
         m->onCambiarEspacio = [yo](const QString &id) {
-            if (!yo)
-                return;
-            for (const Empresa &emp : yo->m_p.ws->empresas()) {
-                if (emp.id == id) {
-                    yo->m_p.ws->setActivo(emp);
-                    return;
-                }
-            }
+            if (yo)
+                yo->cambiarEspacio(id);
         };
         m->iniciar(e, uid, miNombre());
         break;
     }
+}
+
+QCoro::Task<> MainSplitModelo::cambiarEspacio(QString id)
+{
+    const auto entre = [this, &id]() -> std::optional<Empresa> {
+        for (const Empresa &emp : m_p.ws->empresas())
+            if (emp.id == id)
+                return emp;
+        return std::nullopt;
+    };
+    std::optional<Empresa> elegida = entre();
+    if (!elegida) {
+        // A company entered after the list was read (the settings' join sheet): read it again.
+        const QString uid = miUid();
+        if (uid.isEmpty())
+            co_return;
+        QPointer<MainSplitModelo> yo(this);
+        co_await m_p.ws->cargar(uid);
+        if (!yo || miUid() != uid)
+            co_return;
+        elegida = entre();
+    }
+    if (elegida)
+        m_p.ws->setActivo(elegida);
 }
 
 void MainSplitModelo::soltarArea(DestinoBarra destino)

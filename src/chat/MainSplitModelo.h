@@ -145,6 +145,8 @@ private:
     void tareaUsuario();
     void tareaEmpresa();
     QCoro::Task<> correrUsuario(quint64 vuelta, QString uid);
+    // The settings' switch to a company: one the list lacks is looked for in a new read of it.
+    QCoro::Task<> cambiarEspacio(QString id);
     template <class T>
     void poner(T &campo, const T &valor);
 

@@ -5,6 +5,7 @@
 #include "settings/AjustesModelo.h"
 
 #include "gate/AjustesEnlaces.h"
+#include "gate/AjustesEspaciosStore.h"
 #include "gate/AjustesHojaUnirse.h"
 #include "theme/TaColor.h"
 #include "theme/TaComandosArea.h"
@@ -247,6 +248,16 @@ AjustesContenido::AjustesContenido(AjustesModelo &modelo, QWidget *parent) : QWi
         m_paneles->refrescar();
         refrescar();
     });
+    // A company entered from the join sheet becomes the window's (the sheet closes at once; the
+    // join ends later, when the store stops working).
+    connect(&m_modelo.espacios(), &AjustesEspaciosStore::cambio, this, [this] {
+        AjustesEspaciosStore &espacios = m_modelo.espacios();
+        if (!m_esperaIngreso || espacios.trabajando())
+            return;
+        m_esperaIngreso = false;
+        if (const std::optional<QString> id = espacios.ultimoIngresoId(); id && m_modelo.onCambiarEspacio)
+            m_modelo.onCambiarEspacio(*id);
+    });
     // The menus' New and Find while this column is in front.
     m_comandos = new TaComandosArea(this);
     m_comandos->tituloNuevo = QStringLiteral("Unirse a un espacio…");
@@ -284,6 +295,7 @@ void AjustesContenido::abrirUnirse()
 {
     auto *hoja = new AjustesHojaUnirse(m_modelo.espacios(), this);
     hoja->setAttribute(Qt::WA_DeleteOnClose);
+    connect(hoja, &QDialog::accepted, this, [this] { m_esperaIngreso = true; });
     hoja->open();
 }
 

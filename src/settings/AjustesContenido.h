@@ -63,7 +63,8 @@ public:
     QMenu *menuCopiar() const { return m_menuCopiar; }
     TaComandosArea *comandos() const { return m_comandos; }
     AjustesListaPaneles *paneles() const { return m_paneles; }
-    // Opens the join sheet (also the area's New command).
+    // Opens the join sheet (also the area's New command). A company entered from it at once
+    // (not a request waiting for approval) goes to the model's onCambiarEspacio.
     void abrirUnirse();
 
 protected:
@@ -85,4 +86,5 @@ private:
     QMenu *m_menuCopiar = nullptr;
     TaComandosArea *m_comandos = nullptr;
     bool m_poniendo = false;
+    bool m_esperaIngreso = false;   // a join sent from the sheet has not ended yet
 };

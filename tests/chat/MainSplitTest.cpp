@@ -254,6 +254,38 @@ TEST_F(VentanaVista, MenuDeCuentaCambiaDeEmpresaYCierraSesion)
     EXPECT_TRUE(salio);
 }
 
+// The settings switch the window to a company entered after its list was read (the join sheet):
+// the list is read again and the window moves to it; before, the switch found nothing and the
+// window stayed where it was until the next launch.
+TEST_F(VentanaVista, AjustesCambianAUnaEmpresaRecienEntrada)
+{
+    struct AreaFalsa : TaModeloArea {
+        void iniciar(const QString &, const QString &, const QString &) override {}
+        void detener() override {}
+    } ajustesFalsos;
+    abrir();
+    v->modelo().fijarArea(Seccion::ajustes, &ajustesFalsos);
+    v->comandos()->irA(Seccion::ajustes);
+    ASSERT_TRUE(esperarQue([&] { return bool(ajustesFalsos.onCambiarEspacio); }));
+    const std::string u = ana.toStdString();
+    ASSERT_TRUE(e.escribir("empresas/C/usuarios/" + u, Value::map({{"nombre", "Ana Pérez"}})));
+    ASSERT_TRUE(e.escribir("membresias/" + u,
+                           Value::map({{"empresas", Value(db::Array{Value::map({{"id", "A"}, {"nombre", "Alfa Diseño"}}),
+                                                                    Value::map({{"id", "B"}, {"nombre", "Beta"}}),
+                                                                    Value::map({{"id", "C"}, {"nombre", "Cobre"}})})},
+                                       {"ultima", "A"}})));
+    ajustesFalsos.onCambiarEspacio(QStringLiteral("C"));
+    ASSERT_TRUE(esperarQue([&] { return ws->activo() && ws->activo()->id == "C"; }));
+    EXPECT_EQ(ws->empresas().size(), 3);
+    EXPECT_TRUE(esperarQue([&] { return v->barra()->rotuloEmpresa() == "Cobre"; }));
+    EXPECT_NE(v->barra()->menuCuenta()->findChild<QAction *>(QStringLiteral("empresa:C")), nullptr);
+    // A company that is not the user's, even after reading again: nothing moves.
+    ajustesFalsos.onCambiarEspacio(QStringLiteral("Z"));
+    girar(200);
+    EXPECT_EQ(ws->activo()->id, "C");
+    v->modelo().fijarArea(Seccion::ajustes, nullptr);
+}
+
 TEST_F(VentanaVista, MenuConUnaEmpresaSoloCierraSesion)
 {
     ASSERT_TRUE(e.escribir("membresias/" + ana.toStdString(),

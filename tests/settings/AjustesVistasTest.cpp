@@ -13,6 +13,7 @@
 #include "support/ServicioDePrueba.h"
 #include "theme/TaApariencia.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -166,6 +167,38 @@ TEST_F(VistasAjustes, LosComandosDelMenuAbrenLaHojaDeUnirseYBuscan)
     ASSERT_NE(hoja, nullptr);
     EXPECT_TRUE(esperarQue([&] { return hoja->isVisible(); }, 1000));
     hoja->close();
+}
+
+// A company entered at once from the join sheet goes to the window's switch (the sheet said
+// "Listo: …" and the window stayed on its company); a request waiting for approval does not.
+TEST_F(VistasAjustes, LaHojaDeUnirsePasaLaEmpresaEntradaAlCambioDeEspacio)
+{
+    ASSERT_TRUE(e.escribir("empresas/e2", db::Value::map({{"nombre", s("Talleres Norte")}, {"codigoInvitacion", s("KQ7M-4RTX")}})));
+    QStringList pedidas;
+    modelo->onCambiarEspacio = [&](const QString &id) { pedidas << id; };
+    const auto unirse = [&](const QString &texto) {
+        contenido->abrirUnirse();
+        auto *hoja = contenido->findChild<AjustesHojaUnirse *>();
+        ASSERT_NE(hoja, nullptr);
+        ASSERT_TRUE(esperarQue([&] { return hoja->isVisible(); }, 1000));
+        auto *campo = hoja->findChild<QLineEdit *>(QStringLiteral("campo"));
+        auto *boton = hoja->findChild<QAbstractButton *>(QStringLiteral("unirme"));
+        ASSERT_TRUE(campo && boton);
+        campo->setText(texto);
+        QTest::mouseClick(boton, Qt::LeftButton);
+        ASSERT_TRUE(esperarQue([&] { return !modelo->espacios().trabajando() && modelo->espacios().aviso().has_value(); }));
+    };
+    ASSERT_NO_FATAL_FAILURE(unirse(QStringLiteral("kq7m-4rtx")));
+    EXPECT_EQ(*modelo->espacios().aviso(), QStringLiteral("Listo: Talleres Norte"));
+    ASSERT_TRUE(esperarQue([&] { return !pedidas.isEmpty(); }));
+    EXPECT_EQ(pedidas, QStringList{QStringLiteral("e2")});
+    // By @ alone the company is asked: nothing to switch to.
+    ASSERT_TRUE(e.escribir("empresas/e3", db::Value::map({{"nombre", s("Forja Sur")}, {"handle", s("forja.sur")}})));
+    ASSERT_TRUE(e.escribir("handles/forja.sur", db::Value::map({{"tipo", s("empresa")}, {"empresaId", s("e3")}})));
+    ASSERT_NO_FATAL_FAILURE(unirse(QStringLiteral("@forja.sur")));
+    EXPECT_TRUE(modelo->espacios().aviso()->startsWith(QStringLiteral("Solicitud enviada a "))) << modelo->espacios().aviso()->toStdString();
+    girar(100);
+    EXPECT_EQ(pedidas, QStringList{QStringLiteral("e2")});
 }
 
 TEST_F(VistasAjustes, ElMenuCuentaEnviaElCorreoMuestraLaBandaYCierraSesionTrasConfirmar)
