@@ -261,6 +261,33 @@ private:
     double m_avance = 1;
 };
 
+namespace {
+
+// What both sheets' lists do with their viewport's events: a resize lays the rows out again at
+// the new width; the pointer shows a hand over a row's clickable part (`sobre`), and a left
+// click released there runs `pulsar` and is taken.
+bool eventoLista(QListView *lista, DelegadoRevision *delegado, QEvent *e,
+                 const std::function<bool(const QModelIndex &, QPointF)> &sobre,
+                 const std::function<void(const QModelIndex &)> &pulsar)
+{
+    if (e->type() == QEvent::Resize) {
+        delegado->setAncho(lista->viewport()->width());
+        lista->doItemsLayout();
+    } else if (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonRelease) {
+        auto *me = static_cast<QMouseEvent *>(e);
+        const QModelIndex i = lista->indexAt(me->position().toPoint());
+        const bool encima = i.isValid() && sobre(i, me->position());
+        lista->viewport()->setCursor(encima ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        if (encima && e->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
+            pulsar(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 // --- overdue review ---------------------------------------------------------------------------
 
 HojaAtrasadasTrabajo::HojaAtrasadasTrabajo(QWidget *parent) : QDialog(parent)
@@ -411,21 +438,12 @@ QRect HojaAtrasadasTrabajo::rectTarea(const QString &id) const
 
 bool HojaAtrasadasTrabajo::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == m_lista->viewport()) {
-        if (e->type() == QEvent::Resize) {
-            m_delegado->setAncho(m_lista->viewport()->width());
-            m_lista->doItemsLayout();
-        } else if (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonRelease) {
-            auto *me = static_cast<QMouseEvent *>(e);
-            const QModelIndex i = m_lista->indexAt(me->position().toPoint());
-            const bool sobre = i.isValid() && DelegadoRevision::tarjeta(m_lista->visualRect(i)).contains(me->position());
-            m_lista->viewport()->setCursor(sobre ? Qt::PointingHandCursor : Qt::ArrowCursor);
-            if (sobre && e->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
-                alternar(m_modelo->fila(i.row()).t->id);
-                return true;
-            }
-        }
-    }
+    if (o == m_lista->viewport() &&
+        eventoLista(
+            m_lista, m_delegado, e,
+            [this](const QModelIndex &i, QPointF p) { return DelegadoRevision::tarjeta(m_lista->visualRect(i)).contains(p); },
+            [this](const QModelIndex &i) { alternar(m_modelo->fila(i.row()).t->id); }))
+        return true;
     return QDialog::eventFilter(o, e);
 }
 
@@ -553,23 +571,18 @@ QRect HojaTodosHabitosTrabajo::rectMarca(const QString &habitoId) const
 
 bool HojaTodosHabitosTrabajo::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == m_lista->viewport()) {
-        if (e->type() == QEvent::Resize) {
-            m_delegado->setAncho(m_lista->viewport()->width());
-            m_lista->doItemsLayout();
-        } else if (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonRelease) {
-            auto *me = static_cast<QMouseEvent *>(e);
-            const QModelIndex i = m_lista->indexAt(me->position().toPoint());
-            const bool sobre = i.isValid() && m_modelo->fila(i.row()).tipo == ModeloFilasRevision::Fila::habito &&
-                               rectMarca(m_modelo->fila(i.row()).h.habito.id).contains(me->position().toPoint());
-            m_lista->viewport()->setCursor(sobre ? Qt::PointingHandCursor : Qt::ArrowCursor);
-            if (sobre && e->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
+    if (o == m_lista->viewport() &&
+        eventoLista(
+            m_lista, m_delegado, e,
+            [this](const QModelIndex &i, QPointF p) {
+                const ModeloFilasRevision::Fila &f = m_modelo->fila(i.row());
+                return f.tipo == ModeloFilasRevision::Fila::habito && rectMarca(f.h.habito.id).contains(p.toPoint());
+            },
+            [this](const QModelIndex &i) {
                 if (onMarcar)
                     onMarcar(m_modelo->fila(i.row()).h.habito);
-                return true;
-            }
-        }
-    }
+            }))
+        return true;
     return QDialog::eventFilter(o, e);
 }
 
