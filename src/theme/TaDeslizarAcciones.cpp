@@ -3,12 +3,14 @@
 #include "platform/base/Registro.h"
 #include "theme/TaAccesible.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
 #include "theme/TaMemoriaColor.h"
 #include "theme/TaPintura.h"
 #include "theme/TaValorAnimado.h"
 #include "theme/TaVigiaArbol.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
@@ -406,4 +408,16 @@ bool TaDeslizarAcciones::filtrar(QWidget *objetivo, QEvent *evento)
     default:
         return false;
     }
+}
+
+QMenu *taMenuAccionesDeslizar(const QList<TaAccionDeslizar> &acciones, const QString &nombre, QWidget *vista,
+                              const QRect &fila, QWidget *padre)
+{
+    auto *menu = new QMenu(padre);
+    menu->setObjectName(nombre);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const TaAccionDeslizar &a : acciones)
+        menu->addAction(TaIconos::icono(a.sistema, (a.destructiva ? TaColor::rojo() : a.color).actual()), a.titulo, menu, a.accion);
+    menu->popup(vista->mapToGlobal(QPoint(fila.right() - menu->sizeHint().width(), fila.top())));
+    return menu;
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+class QMenu;
 class QWheelEvent;
 class TaValorAnimado;
 
@@ -137,3 +138,10 @@ private:
     QPointer<QWidget> m_pulsado;
     bool m_cancelando = false; // sending the content the release that calls its press off
 };
+
+// The slid actions of a list row offered as a menu instead (a list whose rows do not slide): one
+// entry per action, its symbol in its colour (red for a destructive one), named `nombre` and
+// deleted once closed, popped up with its trailing edge on that of `fila` (a rectangle of
+// `vista`). GUI thread only.
+QMenu *taMenuAccionesDeslizar(const QList<TaAccionDeslizar> &acciones, const QString &nombre, QWidget *vista,
+                              const QRect &fila, QWidget *padre);

@@ -329,13 +329,7 @@ void PanelTareasTrabajo::abrirAccionesFinales(const QRect &fila, const QList<TaA
         m_accionesFinales->close();
     if (acciones.isEmpty())
         return;
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("accionesFinalesTarea"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const TaAccionDeslizar &a : acciones)
-        menu->addAction(TaIconos::icono(a.sistema, (a.destructiva ? TaColor::rojo() : a.color).actual()), a.titulo, menu, a.accion);
-    m_accionesFinales = menu;
-    menu->popup(m_lista->viewport()->mapToGlobal(QPoint(fila.right() - menu->sizeHint().width(), fila.top())));
+    m_accionesFinales = taMenuAccionesDeslizar(acciones, QStringLiteral("accionesFinalesTarea"), m_lista->viewport(), fila, this);
 }
 
 void PanelTareasTrabajo::editarSeleccion()

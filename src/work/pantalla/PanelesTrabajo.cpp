@@ -927,13 +927,7 @@ void PanelListaTrabajo::abrirAccionesFinales(const QRect &fila, const QList<TaAc
         m_accionesFinales->close();
     if (acciones.isEmpty())
         return;
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("accionesFinalesPanel"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const TaAccionDeslizar &a : acciones)
-        menu->addAction(TaIconos::icono(a.sistema, (a.destructiva ? TaColor::rojo() : a.color).actual()), a.titulo, menu, a.accion);
-    m_accionesFinales = menu;
-    menu->popup(m_lista->viewport()->mapToGlobal(QPoint(fila.right() - menu->sizeHint().width(), fila.top())));
+    m_accionesFinales = taMenuAccionesDeslizar(acciones, QStringLiteral("accionesFinalesPanel"), m_lista->viewport(), fila, this);
 }
 
 bool PanelListaTrabajo::eventFilter(QObject *objeto, QEvent *evento)
