@@ -349,6 +349,20 @@ TEST(ReglasHilos, BusquedasYTextos)
     r.texto = "Llamar al banco";
     EXPECT_EQ(ReglasHilos::textoRecordatorio("Ventas", r), "En el hilo de \"Ventas\": Llamar al banco");
 
+    // The name shown: the given name as typed, else the text without its markup, cut at 40.
+    const struct { const char *titulo; const char *texto; const char *visible; } nombres[] = {
+        {"", "Hola Ana, **esto** es _prueba_ de formato", "Hola Ana, esto es prueba de formato"},
+        {"", "**Revisar** el contrato de arrendamiento de la nave dos antes del lunes", "Revisar el contrato de arrendamiento de …"},
+        {"  Contrato *marzo*  ", "**otro**", "Contrato *marzo*"},
+        {"", "sin marcas", "sin marcas"},
+    };
+    for (const auto &c : nombres) {
+        Mensaje m;
+        m.hiloTitulo = QString::fromUtf8(c.titulo);
+        m.texto = QString::fromUtf8(c.texto);
+        EXPECT_EQ(ReglasHilos::nombreVisible(m), QString::fromUtf8(c.visible)) << c.texto;
+    }
+
     // Unseen replies: a resolved thread shows the seal, never the count; 150 shows "99+".
     HiloRef h{p, "c1", "Ventas"};
     h.padre.miUid = "ana";
@@ -376,6 +390,19 @@ TEST(ReglasHilos, BusquedasYTextos)
 // Closing the thread while its work is under way: a reply sent just before still lands with its
 // counters and leaves the outbox, and the highlight's delayed clearing does nothing to a view
 // that is gone.
+// The thread view's title is the thread's name without the message's markup (it read
+// "Hola Ana, **esto** es _prueba_ de format…" above a banner that showed the text plain).
+TEST_F(Hilos, ElTituloDelHiloNoMuestraLasMarcas)
+{
+    Mensaje padre;
+    padre.id = "p1";
+    padre.texto = "Hola Ana, **esto** es _prueba_ de formato";
+    HiloDialogo dialogo(partesDe(sa, "Ana"), HiloRef{padre, "c1", "General"}, nullptr);
+    dialogo.show();
+    EXPECT_EQ(dialogo.vista()->titulo()->text(), "Hola Ana, esto es prueba de formato");
+    EXPECT_EQ(dialogo.windowTitle(), "Hola Ana, esto es prueba de formato");
+}
+
 TEST_F(Hilos, CerrarConTrabajoPendiente)
 {
     sembrar(2);

@@ -98,7 +98,7 @@ QVariant ModeloHilos::data(const QModelIndex &indice, int rol) const
     case RefRol: return QVariant::fromValue(h);
     case IdRol: return h.padre.id;
     case Qt::AccessibleTextRole:
-    case Qt::DisplayRole: return h.padre.nombreHilo() + QStringLiteral(" · ") + h.chatTitulo;
+    case Qt::DisplayRole: return ReglasHilos::nombreVisible(h.padre) + QStringLiteral(" · ") + h.chatTitulo;
     default: return {};
     }
 }
@@ -191,7 +191,7 @@ void DelegadoFilaHilo::paint(QPainter *p, const QStyleOptionViewItem &opcion, co
     const QFontMetricsF fmNombre(fNombre);
     p->setFont(fNombre);
     p->setPen(sel ? blanco : TaColor::etiqueta().actual());
-    const QString nombre = corto(h.padre.nombreHilo());
+    const QString nombre = corto(ReglasHilos::nombreVisible(h.padre));
     const bool dosLineas = fmNombre.horizontalAdvance(nombre) > ancho;
     textoEnLineas(*p, QRectF(x, r.top(), ancho, fmNombre.height() * 2), nombre, fNombre, 2);
     double y = r.top() + fmNombre.height() * (dosLineas ? 2 : 1) + 2;

@@ -449,7 +449,7 @@ void HiloSheet::ponerContextoPintor()
 void HiloSheet::refrescarCromo()
 {
     const Mensaje &padre = m_hilo.padre;
-    m_titulo->setText(padre.nombreHilo().left(200));
+    m_titulo->setText(ReglasHilos::nombreVisible(padre).left(200));
     m_subtitulo->setText(QStringLiteral("en %1").arg(m_hilo.chatTitulo.left(200)));
     const QString autor = !padre.autorNombre.isEmpty() ? padre.autorNombre
                           : m_p.dir                     ? m_p.dir->nombre(padre.autorUid, QString())
@@ -874,7 +874,7 @@ void HiloSheet::resaltar(const QString &id)
 HiloDialogo::HiloDialogo(HiloSheet::Partes partes, HiloRef hilo, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("hiloDialogo"));
-    setWindowTitle(hilo.padre.nombreHilo().left(120));
+    setWindowTitle(ReglasHilos::nombreVisible(hilo.padre).left(120));
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(520, 460);
     setMaximumSize(900, 860);

@@ -1,5 +1,7 @@
 #include "chat/hilos/ReglasHilos.h"
 
+#include "theme/TaMotorFormato.h"
+
 namespace ReglasHilos {
 
 namespace {
@@ -40,6 +42,17 @@ QString conteoBanner(qint64 hilo)
     if (hilo < 1)
         return {};
     return QStringLiteral("%1 %2 en el hilo").arg(hilo).arg(hilo == 1 ? QStringLiteral("mensaje") : QStringLiteral("mensajes"));
+}
+
+QString nombreVisible(const Mensaje &padre)
+{
+    if (!padre.hiloTitulo.trimmed().isEmpty() || padre.texto.trimmed().isEmpty())
+        return padre.nombreHilo();
+    Mensaje soloTexto;
+    soloTexto.texto = TaMotorFormato::plano(padre.texto);
+    if (soloTexto.texto.trimmed().isEmpty())
+        return padre.resumen();
+    return soloTexto.nombreHilo();
 }
 
 QString lineaActividad(const Mensaje &padre)

@@ -33,6 +33,9 @@ bool hayTexto(const QString &texto);
 // Without the chat's record everybody may reply; in a channel only its admins and its creator.
 bool puedoEscribir(const std::optional<Chat> &chat);
 
+// The thread's name as its views show it: the name given to it, else the message's text without
+// its markup ("**esto**" reads "esto"), cut as Mensaje::nombreHilo cuts, else its summary.
+QString nombreVisible(const Mensaje &padre);
 // The banner's count line: "1 mensaje en el hilo", "12 mensajes en el hilo"; empty below 1.
 QString conteoBanner(qint64 hilo);
 // The thread row's activity line: "3 respuestas" without a last text, else "Autor: texto".
