@@ -21,6 +21,7 @@
 #include "media/TaCacheImagenes.h"
 #include "permissions/TaAutorizacion.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaBarraDetalle.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaFechaRelativa.h"
@@ -222,12 +223,7 @@ namespace {
 
 QToolButton *botonBarra(const QString &id, QWidget *padre)
 {
-    auto *b = new QToolButton(padre);
-    b->setObjectName(id);
-    b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    b->setIconSize(QSize(18, 18));
-    b->setCursor(Qt::PointingHandCursor);
+    QToolButton *b = taBotonBarraDetalle(id, padre);
     // The items that open a menu show no drop arrow of their own.
     b->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     return b;
@@ -256,27 +252,11 @@ FeedDetalle::FeedDetalle(FeedModelo &modelo, QWidget *parent)
     v->setSpacing(0);
 
     // The bar: the window's title and subtitle, then the section's four items.
-    auto *barra = new QWidget(this);
-    barra->setObjectName(QStringLiteral("feedDetalleBarra"));
-    auto *h = new QHBoxLayout(barra);
-    h->setContentsMargins(16, 8, 10, 8);
-    h->setSpacing(4);
-    auto *textos = new QVBoxLayout;
-    textos->setSpacing(0);
-    m_etTitulo = new QLabel(barra);
-    m_etTitulo->setObjectName(QStringLiteral("tituloDetalle"));
-    m_etTitulo->setTextFormat(Qt::PlainText);
-    m_etTitulo->setMinimumWidth(60);
-    m_etTitulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    taEstilo(m_etTitulo, TaEstilo::titulo3);
-    m_etSubtitulo = new QLabel(barra);
-    m_etSubtitulo->setObjectName(QStringLiteral("subtituloDetalle"));
-    m_etSubtitulo->setTextFormat(Qt::PlainText);
-    m_etSubtitulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    taEstilo(m_etSubtitulo, TaEstilo::nota, TaColor::etiqueta2());
-    textos->addWidget(m_etTitulo);
-    textos->addWidget(m_etSubtitulo);
-    h->addLayout(textos, 1);
+    const TaBarraDetalle b = taBarraDetalle(QStringLiteral("feedDetalleBarra"), this);
+    QWidget *barra = b.barra;
+    QHBoxLayout *h = b.fila;
+    m_etTitulo = b.titulo;
+    m_etSubtitulo = b.subtitulo;
     m_guardar = botonBarra(QStringLiteral("feed.detalle.guardar"), barra);
     m_compartir = botonBarra(QStringLiteral("feed.detalle.compartir"), barra);
     m_fuera = botonBarra(QStringLiteral("feed.detalle.compartirFuera"), barra);

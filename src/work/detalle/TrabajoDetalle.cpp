@@ -9,6 +9,7 @@
 #include "work/kit/VaciosTrabajo.h"
 
 #include "theme/TaApariencia.h"
+#include "theme/TaBarraDetalle.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
@@ -43,17 +44,6 @@ void pintarBoton(QToolButton *b, const BotonDetalle &d)
     b->setEnabled(d.habilitado);
 }
 
-QToolButton *nuevoBoton(const char *id, QWidget *padre)
-{
-    auto *b = new QToolButton(padre);
-    b->setObjectName(QString::fromLatin1(id));
-    b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    b->setIconSize(QSize(18, 18));
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
-
 QString simboloDe(VistaDetalle::Tipo t)
 {
     using T = VistaDetalle::Tipo;
@@ -79,26 +69,16 @@ TrabajoDetalle::TrabajoDetalle(TrabajoModelo &modelo, QWidget *parent) : QWidget
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
 
-    auto *barra = new QWidget(this);
-    barra->setObjectName(QStringLiteral("trabajoDetalleBarra"));
-    auto *h = new QHBoxLayout(barra);
-    h->setContentsMargins(16, 8, 10, 8);
-    h->setSpacing(4);
-    auto *textos = new QVBoxLayout;
-    textos->setSpacing(0);
-    m_etTitulo = new QLabel(barra);
-    m_etTitulo->setObjectName(QStringLiteral("tituloDetalle"));
-    taEstilo(m_etTitulo, TaEstilo::titulo3);
-    m_etSubtitulo = new QLabel(barra);
-    m_etSubtitulo->setObjectName(QStringLiteral("subtituloDetalle"));
-    taEstilo(m_etSubtitulo, TaEstilo::nota);
-    textos->addWidget(m_etTitulo);
-    textos->addWidget(m_etSubtitulo);
-    h->addLayout(textos, 1);
+    // The title is the selected item's name, which other members write.
+    const TaBarraDetalle b = taBarraDetalle(QStringLiteral("trabajoDetalleBarra"), this);
+    QWidget *barra = b.barra;
+    QHBoxLayout *h = b.fila;
+    m_etTitulo = b.titulo;
+    m_etSubtitulo = b.subtitulo;
     // The toolbar's three items, in this order.
-    m_principal = nuevoBoton("trabajo.det.principal", barra);
-    m_editar = nuevoBoton("trabajo.det.editar", barra);
-    m_mas = nuevoBoton("trabajo.det.mas", barra);
+    m_principal = taBotonBarraDetalle(QStringLiteral("trabajo.det.principal"), barra);
+    m_editar = taBotonBarraDetalle(QStringLiteral("trabajo.det.editar"), barra);
+    m_mas = taBotonBarraDetalle(QStringLiteral("trabajo.det.mas"), barra);
     m_menu = new QMenu(m_mas);
     m_menu->setObjectName(QStringLiteral("menuMasDetalle"));
     m_mas->setMenu(m_menu);
