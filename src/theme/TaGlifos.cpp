@@ -257,14 +257,16 @@ bool apto(QPainter &p, const QGlyphRun &run)
     return !run.overline() && !run.underline() && !run.strikeOut() && run.rawFont().isValid();
 }
 
-// A coordinate on the 1/64-pixel grid, in 64ths (false: off it, or out of range).
-bool enRejilla(double v, qint64 &sesentaycuatros)
+// A glyph's coordinate in 64ths of a device pixel as Qt takes it: the run's origin plus the glyph's
+// position, cut to 64ths toward zero, then the painter's whole-pixel translation (false: out of
+// range; Qt draws it).
+bool enSesentaycuatros(double v, double traslado, qint64 &sesentaycuatros)
 {
     const double e = v * 64;
-    if (!(e >= 0 && e < double(1 << 28)) || e != std::floor(e))
+    if (!(e >= 0 && e < double(1 << 28)))
         return false;
-    sesentaycuatros = qint64(e);
-    return true;
+    sesentaycuatros = qint64(e) + qint64(traslado) * 64;
+    return sesentaycuatros >= 0;
 }
 
 } // namespace
@@ -306,10 +308,10 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
         ++g_cuentas.deQt;
     };
     for (int i = 0; i < glifos.size(); ++i) {
-        // Where QPainter puts it: the run's origin plus the glyph's position, then the transform.
+        // Where QPainter puts it.
         const QPointF l = origen + posiciones[i];
         qint64 x64 = 0, y64 = 0;
-        if (!enRejilla(l.x() + t.dx(), x64) || !enRejilla(l.y() + t.dy(), y64)) {
+        if (!enSesentaycuatros(l.x(), t.dx(), x64) || !enSesentaycuatros(l.y(), t.dy(), y64)) {
             porQt(i);
             continue;
         }

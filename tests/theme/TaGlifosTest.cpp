@@ -123,8 +123,8 @@ TEST(TaGlifos, EscribeLoQueQtDibujariaEnCadaCaso)
         bool cursiva;
     } fuentes[] = {{11, QFont::Normal, false}, {13, QFont::Normal, false}, {14, QFont::DemiBold, false},
                    {15, QFont::Bold, false},   {17, QFont::Normal, true},  {22, QFont::Black, false}};
-    // Places within a pixel: on the 1/64 grid (what layouts give), and off it (Qt draws those).
-    const QPointF origenes[] = {{8, 6}, {8.25, 6.5}, {9 + 17 / 64.0, 7 + 45 / 64.0}, {8.3, 6.7}};
+    // Places within a pixel: on the 1/64 grid (what layouts give), and off it.
+    const QPointF origenes[] = {{8, 6}, {8.25, 6.5}, {9 + 17 / 64.0, 7 + 45 / 64.0}, {8.3, 6.7}, {10.0999, 5.99999}};
     for (const auto formato : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
         for (const auto &c : colores) {
             for (const auto &f : fuentes) {
@@ -196,6 +196,10 @@ TEST(TaGlifos, LoQueNoPuedeEscribirLoDibujaQt)
          [](QPainter &p) { p.translate(0.37, 0.5); }},
         {"moved by whole pixels",
          {{texto, f, Qt::black, liso(Qt::white), {6, 4}}},
+         {260, 60},
+         [](QPainter &p) { p.translate(3, 2); }},
+        {"off the grid, moved by whole pixels",
+         {{texto, f, Qt::black, liso(Qt::white), {6.37, 4.71}}},
          {260, 60},
          [](QPainter &p) { p.translate(3, 2); }},
         {"past the picture's edges", {{texto, fuente(22), Qt::black, liso(Qt::white), {-7, -9}}}, {120, 20}, {}},
