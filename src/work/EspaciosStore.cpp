@@ -107,6 +107,18 @@ QString recortado(const QString &s)
     return s.trimmed();
 }
 
+// `a` without its first map that `es` picks; none when it has no such map.
+std::optional<db::Array> sinElPrimero(const db::Array &a, const std::function<bool(const db::Value &)> &es)
+{
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].isMap() && es(a[i])) {
+            db::Array r = a;
+            r.erase(r.begin() + std::ptrdiff_t(i));
+            return r;
+        }
+    return std::nullopt;
+}
+
 } // namespace
 
 Espacio Espacio::mapear(const QString &id, const db::Value &datos)
@@ -415,16 +427,11 @@ void EspaciosStore::quitarHito(const Espacio &e, int indice)
     if (indice < 0 || indice >= e.hitos.size())
         return;
     const Hito h = e.hitos[indice];
-    reescribir(e, "hitos", [h](const db::Array &a) -> std::optional<db::Array> {
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (!a[i].isMap() || texto(a[i].get("titulo")).value_or(QString()) != h.titulo ||
-                fecha(a[i].get("fechaTs")) != h.fecha || booleano(a[i].get("hecho")).value_or(false) != h.hecho)
-                continue;
-            db::Array r = a;
-            r.erase(r.begin() + std::ptrdiff_t(i));
-            return r;
-        }
-        return std::nullopt;
+    reescribir(e, "hitos", [h](const db::Array &a) {
+        return sinElPrimero(a, [&h](const db::Value &x) {
+            return texto(x.get("titulo")).value_or(QString()) == h.titulo && fecha(x.get("fechaTs")) == h.fecha &&
+                   booleano(x.get("hecho")).value_or(false) == h.hecho;
+        });
     });
 }
 
@@ -433,16 +440,11 @@ void EspaciosStore::quitarRiesgo(const Espacio &e, int indice)
     if (indice < 0 || indice >= e.riesgos.size())
         return;
     const Riesgo q = e.riesgos[indice];
-    reescribir(e, "riesgos", [q](const db::Array &a) -> std::optional<db::Array> {
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (a[i].isMap() && texto(a[i].get("titulo")).value_or(QString()) == q.titulo &&
-                texto(a[i].get("nivel")).value_or(QString()) == q.nivel) {
-                db::Array r = a;
-                r.erase(r.begin() + std::ptrdiff_t(i));
-                return r;
-            }
-        }
-        return std::nullopt;
+    reescribir(e, "riesgos", [q](const db::Array &a) {
+        return sinElPrimero(a, [&q](const db::Value &x) {
+            return texto(x.get("titulo")).value_or(QString()) == q.titulo &&
+                   texto(x.get("nivel")).value_or(QString()) == q.nivel;
+        });
     });
 }
 
