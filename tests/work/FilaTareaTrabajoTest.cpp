@@ -329,6 +329,48 @@ TEST(FilaTareaTrabajo, DosLineasSinTiraYResponsables)
     EXPECT_EQ(dr.avatares[1].foto, QStringLiteral("https://f/b"));
 }
 
+// The height a card answers without laying its row out is the layout's: one title line or two,
+// with and without a strip, faces, a finished task's struck title, at each width.
+TEST(FilaTareaTrabajo, SuAltoSinDisponerEsElDeLaDisposicion)
+{
+    const QList<std::pair<const char *, QString>> titulos{
+        {"vacío", QString()},
+        {"corto", QStringLiteral("Hornear")},
+        {"palabras", QString(QStringLiteral("palabra ")).repeated(60)},
+        {"espacios al final", QStringLiteral("Hornear") + QString(300, QLatin1Char(' '))},
+        {"sin cortes", QString(2000, QLatin1Char('T'))},
+        {"estrechos", QString(150, QLatin1Char('i'))},
+        {"marcas", QStringLiteral("e") + QString(200, QChar(0x0301))},
+        {"emoji", QString(QStringLiteral("\U0001F600")).repeated(80)},
+        {"saltos de línea", QStringLiteral("Uno\nDos\nTres")},
+    };
+    const QList<std::pair<const char *, std::function<void(Tarea &)>>> tareas{
+        {"sola", [](Tarea &) {}},
+        {"con tira", [](Tarea &t) {
+             t.prioridad = QStringLiteral("Alta");
+             t.origen = QString(100000, QLatin1Char('M'));
+             t.venceTs = kAhora.addDays(-2);
+         }},
+        {"hecha con responsables", [](Tarea &t) {
+             t.hecha = true;
+             t.estado = QStringLiteral("Completada");
+             t.responsables = {QStringLiteral("ana"), QStringLiteral("beto"), QStringLiteral("caro")};
+             t.comentarios.append(ComentarioTarea{});
+         }},
+    };
+    const QHash<QString, Persona> dir = {{QStringLiteral("beto"), Persona{QStringLiteral("beto"), QStringLiteral("Beto Ruiz")}}};
+    for (const auto &[nombre, titulo] : titulos)
+        for (const auto &[variante, ajustar] : tareas)
+            for (const double ancho : {200.0, 420.0, 640.0, 828.0}) {
+                auto t = std::make_shared<Tarea>();
+                t->titulo = titulo;
+                ajustar(*t);
+                const DatosFilaTarea d{t, QStringLiteral("ana"), false, huellaPersonasTrabajo(t->responsables, dir)};
+                EXPECT_DOUBLE_EQ(altoFilaTarea(d, ancho, kAhora), disponerFilaTarea(d, QRectF(0, 0, ancho, 60), kAhora).altoFila)
+                    << nombre << ", " << variante << ", " << ancho;
+            }
+}
+
 TEST(FilaTareaTrabajo, TipoDelCatalogoYDeLaEmpresa)
 {
     // A built-in type: its name, symbol and colour key colour the chip and the band.

@@ -9,6 +9,7 @@
 #include "work/TrabajoModelo.h"
 #include "work/detalle/DetalleEspacioView.h"
 #include "work/detalle/DetalleMetaView.h"
+#include "work/pantalla/TarjetaTareaTrabajo.h"
 #include "work/agenda/HojaAgendaTrabajo.h"
 #include "work/TiendasTrabajo.h"
 
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -203,6 +205,13 @@ TEST_F(HostilesDetalle, UnaMetaConMilesDeTareasYNumerosExtremosSeAbreAcotada)
     EXPECT_LE(mayor, 4000);
     EXPECT_LE(total, 150000);
     EXPECT_EQ(v->findChildren<QWidget *>(QRegularExpression(u("^tarjeta\\."))).size(), 50);
+    // Only the cards on screen are laid out (about eight): the others gave their height alone.
+    int dispuestas = 0;
+    for (TarjetaTareaTrabajo *t : v->findChildren<TarjetaTareaTrabajo *>())
+        dispuestas += t->disposicionesGuardadas() > 0;
+    std::printf("[hostil] detalle de meta: %d tarjetas dispuestas\n", dispuestas);
+    EXPECT_GT(dispuestas, 0);
+    EXPECT_LE(dispuestas, 25);
     auto *mas = v->findChild<QPushButton *>(u("verMasLigadas"));
     ASSERT_NE(mas, nullptr);
     EXPECT_EQ(mas->text(), u("Ver más (950)"));

@@ -1,6 +1,7 @@
 #include "work/agenda/FilaEventoAgenda.h"
 
 #include "work/agenda/ReglasAgenda.h"
+#include "work/kit/DesbordeTexto.h"
 #include "work/kit/VaciosTrabajo.h"
 
 #include "model/TaIdentidad.h"
@@ -55,26 +56,14 @@ QStringList dosLineas(const QString &entero, const QFont &f, double ancho)
 }
 
 // How many lines the title takes at `ancho` (one or two), as dosLineas breaks it, without laying
-// the whole of it out. A title whose characters' own advances (no shaping: kerning and ligatures
-// take little off, marks nothing) add up to half as much again as the line wraps; otherwise a
+// the whole of it out. A long title that overflows by far (desbordaDeSobra) wraps; otherwise a
 // prefix that already does not fit on one line wraps, and so does the whole, and a prefix that
 // fits grows until it is the whole (normal titles are one short prefix).
 int lineasTitulo(const QString &entero, const QFont &f, double ancho)
 {
     const QString texto = TaIdentidad::acotado(entero, kTopeTitulo);
-    if (texto.size() > 64) {
-        // Up to its last character that is not a space: spaces at a line's end hang past it.
-        qsizetype fin = texto.size();
-        while (fin > 0 && texto[fin - 1].isSpace())
-            --fin;
-        const QFontMetricsF m(f);
-        double x = 0;
-        for (qsizetype i = 0; i < fin && !texto[i].isSurrogate(); ++i) {   // a surrogate: measured below
-            x += m.horizontalAdvance(texto[i]);
-            if (x > 1.5 * ancho)
-                return 2;
-        }
-    }
+    if (texto.size() > 64 && desbordaDeSobra(texto, f, ancho))
+        return 2;
     QTextOption o;
     o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     for (qsizetype n = 64;; n *= 2) {

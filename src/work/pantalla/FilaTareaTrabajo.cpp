@@ -4,6 +4,7 @@
 #include "work/FechasTrabajo.h"
 #include "work/TareasStore.h"
 #include "work/TiendasTrabajo.h"
+#include "work/kit/DesbordeTexto.h"
 #include "work/kit/DisposicionKit.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
@@ -84,7 +85,12 @@ const QFont &fuenteMetaFila(bool pildora)
     return pildora ? negrita : normal;
 }
 
-DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF &rect, const QDateTime &ahora)
+namespace {
+
+// The row's layout; `soloAlto`: only what its height needs (altoFilaTarea), the same steps
+// without the colours, the tooltip, the title's lines (only whether it takes two) and the
+// strip's texts.
+DisposicionFilaTarea disponer(const DatosFilaTarea &datos, const QRectF &rect, const QDateTime &ahora, bool soloAlto)
 {
     DisposicionFilaTarea d;
     const Tarea &t = *datos.tarea;
@@ -103,8 +109,12 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
         tipoIcono = iconoTipoTarea(t.tipoTarea, {});
         tipoClave = claveColorTipoTarea(t.tipoTarea, {});
     }
-    d.colorTipo = tipoClave.isEmpty() ? colorDeOrigen(t.origen) : colorDeClaveTrabajo(tipoClave);
-    d.ayuda = ayudaFilaTarea(t);
+    // An origin's colour hashes the whole of it (an origin of 100,000 characters takes a tenth of
+    // a millisecond), and no height depends on a colour.
+    const auto deOrigen = [&](const QString &origen) { return soloAlto ? TaColor::gris() : colorDeOrigen(origen); };
+    d.colorTipo = tipoClave.isEmpty() ? deOrigen(t.origen) : colorDeClaveTrabajo(tipoClave);
+    if (!soloAlto)
+        d.ayuda = ayudaFilaTarea(t);
     d.ayudaCheck = d.hecha ? QStringLiteral("Reabrir") : QStringLiteral("Marcar hecha");
     d.ayudaEstrella = t.favorito ? QStringLiteral("Quitar de favoritas") : QStringLiteral("Marcar favorita");
 
@@ -153,12 +163,16 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
     // At most two lines: a title one line does not hold wraps at a word, the second elided. Its
     // words are shaped once for all rows (the shared memo of laid-out texts).
     // Two lines of a title another member wrote: what they can hold, never the whole of it.
-    d.tituloDispuesto = TaTextoDispuesto::disponer(TaIdentidad::acotado(t.titulo, kTopeTextoFila), fuenteTituloFila(d.hecha),
-                                                   d.titulo.width(), 2);
-    for (const TaTextoDispuesto::Linea &l : d.tituloDispuesto->lineas())
-        d.lineasTitulo << d.tituloDispuesto->texto().mid(l.inicio, l.largo).trimmed();
-    if (d.lineasTitulo.size() > 1)
-        d.titulo.setHeight(32);
+    const QString titulo = TaIdentidad::acotado(t.titulo, kTopeTextoFila);
+    if (soloAlto && titulo.size() > 64 && desbordaDeSobra(titulo, fuenteTituloFila(d.hecha), d.titulo.width())) {
+        d.titulo.setHeight(32);   // two lines, told without laying them out
+    } else {
+        d.tituloDispuesto = TaTextoDispuesto::disponer(titulo, fuenteTituloFila(d.hecha), d.titulo.width(), 2);
+        for (const TaTextoDispuesto::Linea &l : d.tituloDispuesto->lineas())
+            d.lineasTitulo << d.tituloDispuesto->texto().mid(l.inicio, l.largo).trimmed();
+        if (d.lineasTitulo.size() > 1)
+            d.titulo.setHeight(32);
+    }
     d.meta = QRectF(xTexto, d.titulo.bottom() + 4, std::max(0.0, xFin - xTexto), 20);
 
     const TaColor blanco85 = TaColor::deArgb(0xD9FFFFFF);
@@ -205,7 +219,7 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
         d.piezas.append(std::move(p));
     }
     if (!t.origen.isEmpty())
-        chip(QStringLiteral("origen"), t.origen, colorDeOrigen(t.origen), {}, t.origen, true);
+        chip(QStringLiteral("origen"), t.origen, deOrigen(t.origen), {}, t.origen, true);
     auto insignia = [&](QString id, QString texto, QString icono, QString ayuda) {
         PiezaMetaFila p;
         p.tipo = texto.isEmpty() ? PiezaMetaFila::Tipo::simbolo : PiezaMetaFila::Tipo::insignia;
@@ -242,6 +256,8 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
     const double alto = 18;
     const double y = d.meta.center().y() - alto / 2;
     for (PiezaMetaFila &p : d.piezas) {
+        if (soloAlto)
+            break;   // the strip is as tall whatever it holds
         const double icono = p.icono.isEmpty() ? 0 : (p.texto.isEmpty() ? 12 : 14);
         const QFont &fuente = fuenteMetaFila(p.pildora);
         p.texto = TaIdentidad::acotado(p.texto, kTopeTextoFila);   // a chip's text (an origin, a place) is one line
@@ -273,6 +289,18 @@ DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF
         d.lineaAvance = QRectF(c.left() + 13.12, c.bottom() - 2 - 3, std::max(0.0, c.width() - 13.12 - 9.12), 3);
     }
     return d;
+}
+
+} // namespace
+
+DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF &rect, const QDateTime &ahora)
+{
+    return disponer(datos, rect, ahora, false);
+}
+
+double altoFilaTarea(const DatosFilaTarea &datos, double ancho, const QDateTime &ahora)
+{
+    return disponer(datos, QRectF(0, 0, ancho, 60), ahora, true).altoFila;   // its height is not read
 }
 
 QString quienAsignoTrabajo(const Tarea &t, const QHash<QString, Persona> &dir)

@@ -107,6 +107,11 @@ struct DisposicionFilaTarea {
 // when one does not hold it; a task with nothing in its metadata strip has no strip line; the
 // height the row needs at its width is `altoFila` (the rectangle's own height is not read).
 DisposicionFilaTarea disponerFilaTarea(const DatosFilaTarea &datos, const QRectF &rect, const QDateTime &ahora);
+// The layout's `altoFila` at `ancho` without laying the row's texts out: whether the title takes
+// two lines is told from its characters' advances when it overflows by far (desbordaDeSobra),
+// else from its laid-out lines; no colour, tooltip or strip text is made. What a card answers
+// for the widths its layouts ask about.
+double altoFilaTarea(const DatosFilaTarea &datos, double ancho, const QDateTime &ahora);
 
 // The card of a task someone assigned to the user that waits for the user's answer: the bar,
 // a header with the assigner's face, "<quien> te asignó" and the due date, the title, a line of

@@ -97,7 +97,7 @@ DatosFilaTarea TarjetaTareaTrabajo::datos() const
 
 const DisposicionFilaTarea &TarjetaTareaTrabajo::dispuesta(const QRectF &rect) const
 {
-    // A height for a width or two while the layouts settle, and the painted row's.
+    // The painted row's, and one or two more while it resizes.
     constexpr qsizetype kGuardadas = 4;
     DatosFilaTarea d = datos();
     const QDate hoy = QDate::currentDate();
@@ -112,6 +112,10 @@ const DisposicionFilaTarea &TarjetaTareaTrabajo::dispuesta(const QRectF &rect) c
     if (m_dispuestas.size() >= kGuardadas)
         m_dispuestas.removeLast();
     DisposicionFilaTarea l = disponerFilaTarea(d, rect, QDateTime::currentDateTime());
+    // Should the height the layouts were told differ from the laid-out row's, they ask again.
+    const int alto = int(std::ceil(l.altoFila));
+    if (m_altos.removeIf([&](const Alto &a) { return a.ancho == int(rect.width()) && a.alto != alto; }) > 0)
+        const_cast<TarjetaTareaTrabajo *>(this)->updateGeometry();
     m_dispuestas.prepend({std::move(d), rect, hoy, std::move(l)});
     return m_dispuestas.first().d;
 }
@@ -126,7 +130,19 @@ int TarjetaTareaTrabajo::heightForWidth(int ancho) const
 {
     if (!m_tarea)
         return DelegadoTareaTrabajo::kAltoFila;
-    return int(std::ceil(dispuesta(QRectF(0, 0, ancho, DelegadoTareaTrabajo::kAltoFila)).altoFila));
+    // Layouts ask at every width they try (the card's own before it is placed, the content's,
+    // the panel's): the height alone, without laying the row out, kept for the last few widths.
+    constexpr qsizetype kGuardados = 6;
+    DatosFilaTarea d = datos();
+    const QDate hoy = QDate::currentDate();
+    for (const Alto &a : m_altos)
+        if (a.ancho == ancho && a.dia == hoy && a.datos == d)
+            return a.alto;
+    if (m_altos.size() >= kGuardados)
+        m_altos.removeFirst();
+    const int alto = int(std::ceil(altoFilaTarea(d, ancho, QDateTime::currentDateTime())));
+    m_altos.append({std::move(d), ancho, hoy, alto});
+    return alto;
 }
 
 QSize TarjetaTareaTrabajo::sizeHint() const

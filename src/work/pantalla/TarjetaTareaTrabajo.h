@@ -34,6 +34,8 @@ public:
     void setTarea(TareaPtr tarea);
     // The layout the painted row has now (its check, star…), in the row's coordinates.
     DisposicionFilaTarea disposicion() const;
+    // The row's layouts kept now: none until it is painted or pointed at.
+    int disposicionesGuardadas() const { return int(m_dispuestas.size()); }
     // The painted row (inside the swipe wrapper) and the wrapper.
     QWidget *fila() const { return m_fila; }
     TaDeslizarAcciones *deslizar() const { return m_deslizar; }
@@ -55,9 +57,9 @@ protected:
 private:
     void rehacer();
     DatosFilaTarea datos() const;
-    // The row's layout in `rect`, kept per (what the row shows, rectangle, day): the layouts of
-    // a card's height for a width and of its painted row are asked for on every layout pass,
-    // paint and pointer move.
+    // The row's layout in `rect`, kept per (what the row shows, rectangle, day): it is asked for
+    // on every paint and pointer move. Only a painted (or pointed) card is laid out; layouts get
+    // its height alone (altoFilaTarea).
     const DisposicionFilaTarea &dispuesta(const QRectF &rect) const;
 
     TrabajoModelo &m_modelo;
@@ -77,4 +79,11 @@ private:
         DisposicionFilaTarea d;
     };
     mutable QList<Dispuesta> m_dispuestas;   // the last few, newest first
+    struct Alto {
+        DatosFilaTarea datos;
+        int ancho = 0;
+        QDate dia;
+        int alto = 0;
+    };
+    mutable QList<Alto> m_altos;   // the heights for the last few widths
 };
