@@ -2,6 +2,7 @@
 
 #include "media/TaImagenLocal.h"
 #include "platform/base/HilosFondo.h"
+#include "theme/TaSoltarArchivos.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -190,11 +191,7 @@ QCoro::Task<std::optional<FeedImagenElegida>> feedImagenDelPortapapeles(const QM
     if (!datos)
         co_return std::nullopt;
     // What the clipboard holds is read here, on the GUI thread; files and pixels on the pool.
-    QStringList locales;
-    if (datos->hasUrls())
-        for (const QUrl &u : datos->urls())
-            if (u.isLocalFile())
-                locales << u.toLocalFile();
+    const QStringList locales = datos->hasUrls() ? TaSoltarArchivos::rutasLocales(datos->urls()) : QStringList();
     QImage pixeles;
     if (datos->hasImage())
         pixeles = qvariant_cast<QImage>(datos->imageData());

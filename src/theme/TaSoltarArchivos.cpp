@@ -179,10 +179,7 @@ bool TaSoltarArchivos::eventFilter(QObject *objeto, QEvent *evento)
             e->ignore();
             return true;
         }
-        QList<QUrl> archivos;
-        for (const QUrl &u : e->mimeData()->urls())
-            if (u.isLocalFile())
-                archivos.append(u);
+        const QList<QUrl> archivos = locales(e->mimeData()->urls());
         if (archivos.isEmpty()) {
             e->ignore();
             return true;
@@ -198,4 +195,22 @@ bool TaSoltarArchivos::eventFilter(QObject *objeto, QEvent *evento)
     default:
         return false;
     }
+}
+
+QList<QUrl> TaSoltarArchivos::locales(const QList<QUrl> &urls)
+{
+    QList<QUrl> r;
+    for (const QUrl &u : urls)
+        if (u.isLocalFile())
+            r.append(u);
+    return r;
+}
+
+QStringList TaSoltarArchivos::rutasLocales(const QList<QUrl> &urls)
+{
+    QStringList r;
+    for (const QUrl &u : urls)
+        if (u.isLocalFile())
+            r.append(u.toLocalFile());
+    return r;
 }

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPainterPath>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -29,6 +30,11 @@ public:
     bool encima() const { return m_encima; }
     // The highlight's opacity, 0 to 1 (animated unless motion is reduced).
     double opacidad() const;
+
+    // The local files among `urls`, in order: web links and other addresses are left out.
+    static QList<QUrl> locales(const QList<QUrl> &urls);
+    // Their paths.
+    static QStringList rutasLocales(const QList<QUrl> &urls);
 
     // The highlight's shape for a widget rectangle: a capsule, or a rounded
     // rectangle of `radio` (a plain one for 0), inset by half the outline.

@@ -39,6 +39,7 @@
 #include "theme/TaErrorPanel.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
+#include "theme/TaSoltarArchivos.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -851,10 +852,6 @@ void ChatDetailView::dragEnterEvent(QDragEnterEvent *evento)
 
 void ChatDetailView::dropEvent(QDropEvent *evento)
 {
-    QStringList rutas;
-    for (const QUrl &u : evento->mimeData()->urls())
-        if (u.isLocalFile())
-            rutas << u.toLocalFile();
-    adjuntar(rutas);
+    adjuntar(TaSoltarArchivos::rutasLocales(evento->mimeData()->urls()));
     evento->acceptProposedAction();
 }

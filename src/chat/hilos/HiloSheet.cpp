@@ -33,6 +33,7 @@
 #include "theme/TaMarcaEmpresa.h"
 #include "theme/TaMotorFormato.h"
 #include "theme/TaPintura.h"
+#include "theme/TaSoltarArchivos.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -790,11 +791,7 @@ void HiloSheet::dragEnterEvent(QDragEnterEvent *evento)
 
 void HiloSheet::dropEvent(QDropEvent *evento)
 {
-    QStringList rutas;
-    for (const QUrl &u : evento->mimeData()->urls())
-        if (u.isLocalFile())
-            rutas << u.toLocalFile();
-    adjuntar(rutas);
+    adjuntar(TaSoltarArchivos::rutasLocales(evento->mimeData()->urls()));
     evento->acceptProposedAction();
 }
 

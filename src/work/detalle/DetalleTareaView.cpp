@@ -19,6 +19,7 @@
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
 #include "theme/TaPintura.h"
+#include "theme/TaSoltarArchivos.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -72,13 +73,9 @@ protected:
 
 QList<QUrl> archivosDe(const QMimeData *m)
 {
-    QList<QUrl> r;
     if (!m || !m->hasUrls())
-        return r;
-    for (const QUrl &u : m->urls())
-        if (u.isLocalFile())
-            r.append(u);
-    return r;
+        return {};
+    return TaSoltarArchivos::locales(m->urls());
 }
 
 // Detaches a field that outlives the sections, remembering whether it had the focus.
@@ -746,10 +743,7 @@ bool DetalleTareaView::puedeAdjuntar() const
 
 void DetalleTareaView::encolarAdjuntos(const QList<QUrl> &urls)
 {
-    QList<QString> archivos;
-    for (const QUrl &u : urls)
-        if (u.isLocalFile())
-            archivos.append(u.toLocalFile());
+    QList<QString> archivos = TaSoltarArchivos::rutasLocales(urls);
     if (archivos.isEmpty() || !puedeAdjuntar())
         return;
     m_totalCola = m_enCola = int(archivos.size());

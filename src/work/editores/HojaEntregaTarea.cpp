@@ -217,10 +217,7 @@ QList<QWidget *> HojaEntregaTarea::grupos()
 
 void HojaEntregaTarea::subir(const QList<QUrl> &urls)
 {
-    QList<QString> archivos;
-    for (const QUrl &u : urls)
-        if (u.isLocalFile())
-            archivos.append(u.toLocalFile());
+    QList<QString> archivos = TaSoltarArchivos::rutasLocales(urls);
     if (archivos.isEmpty() || !puedeAdjuntar())
         return;
     m_totalCola = m_enCola = int(archivos.size());
