@@ -55,6 +55,7 @@ struct Liso {
 struct Fuente {
     QRawFont raw;
     QPainter::RenderHints pistas;
+    double escala = 1;   // device pixels a point
     bool soloQt = false; // a table contradicted itself: leave this font to Qt
     QHash<quint64, Cobertura> coberturas;
     std::vector<std::unique_ptr<Canal>> canales;
@@ -65,17 +66,17 @@ struct Fuente {
 constexpr int kFuentes = 32;
 constexpr int kCoberturas = 8192; // per font
 constexpr int kCanales = 24;      // in all (128 KiB each)
-constexpr int kLado = 64;         // a glyph written here is at most this wide and high
+constexpr int kLado = 96;         // a glyph written here is at most this wide and high
 
 std::vector<std::unique_ptr<Fuente>> g_fuentes; // the one used last first
 Cuentas g_cuentas;
 quint64 g_uso = 0;
 int g_canales = 0;
 
-Fuente &fuenteDe(const QRawFont &raw, QPainter::RenderHints pistas)
+Fuente &fuenteDe(const QRawFont &raw, QPainter::RenderHints pistas, double escala)
 {
     for (std::size_t i = 0; i < g_fuentes.size(); ++i) {
-        if (g_fuentes[i]->pistas == pistas && g_fuentes[i]->raw == raw) {
+        if (g_fuentes[i]->pistas == pistas && g_fuentes[i]->escala == escala && g_fuentes[i]->raw == raw) {
             if (i)
                 std::rotate(g_fuentes.begin(), g_fuentes.begin() + qsizetype(i), g_fuentes.begin() + qsizetype(i) + 1);
             return *g_fuentes.front();
@@ -88,16 +89,19 @@ Fuente &fuenteDe(const QRawFont &raw, QPainter::RenderHints pistas)
     auto f = std::make_unique<Fuente>();
     f->raw = raw;
     f->pistas = pistas;
+    f->escala = escala;
     g_fuentes.insert(g_fuentes.begin(), std::move(f));
     return *g_fuentes.front();
 }
 
-// The glyph drawn by Qt in white on a transparent picture, at `fx`, `fy` 64ths of a pixel: Qt
-// blends onto translucent pixels plainly, so each pixel's alpha is the coverage it blended with.
+// The glyph drawn by Qt in white on a transparent picture, at `fx`, `fy` 64ths of a device pixel
+// and the font's scale: Qt blends onto translucent pixels plainly, so each pixel's alpha is the
+// coverage it blended with.
 Cobertura tomar(const Fuente &f, quint32 glifo, int fx, int fy)
 {
     Cobertura m;
-    const QRectF caja = f.raw.boundingRect(glifo);
+    const QRectF b = f.raw.boundingRect(glifo);
+    const QRectF caja(b.topLeft() * f.escala, b.size() * f.escala);
     for (int margen = 4; margen <= 64; margen *= 4) {
         const int ox = margen + int(std::ceil(std::max(0.0, -caja.left())));
         const int oy = margen + int(std::ceil(std::max(0.0, -caja.top())));
@@ -110,12 +114,14 @@ Cobertura tomar(const Fuente &f, quint32 glifo, int fx, int fy)
         {
             QPainter q(&lienzo);
             q.setRenderHints(f.pistas);
+            q.scale(f.escala, f.escala);
             q.setPen(QColor(255, 255, 255));
             QGlyphRun uno;
             uno.setRawFont(f.raw);
             uno.setGlyphIndexes({glifo});
             uno.setPositions({QPointF(0, 0)});
-            q.drawGlyphRun(QPointF(ox + fx / 64.0, oy + fy / 64.0), uno);
+            // At a power of two the division is exact: the device position is ox + fx / 64.
+            q.drawGlyphRun(QPointF((ox + fx / 64.0) / f.escala, (oy + fy / 64.0) / f.escala), uno);
         }
         int x0 = w, y0 = h, x1 = -1, y1 = -1;
         for (int y = 0; y < h; ++y) {
@@ -243,13 +249,15 @@ bool apto(QPainter &p, const QGlyphRun &run)
     if (!d || d->devType() != QInternal::Image || !p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster)
         return false;
     const auto *img = static_cast<const QImage *>(d);
-    if (img->devicePixelRatio() != 1 ||
-        (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied))
+    if (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied)
         return false;
     if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1 || p.hasClipping())
         return false;
+    // One, two or four device pixels a point (a power of two: positions scale exactly), moved by
+    // whole device pixels.
     const QTransform t = p.deviceTransform();
-    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || (t.m11() != 1 && t.m11() != 2 && t.m11() != 4) ||
+        t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
         return false;
     const QPen &pluma = p.pen();
     if (pluma.style() == Qt::NoPen || pluma.brush().style() != Qt::SolidPattern || pluma.color().alpha() == 0)
@@ -257,16 +265,15 @@ bool apto(QPainter &p, const QGlyphRun &run)
     return !run.overline() && !run.underline() && !run.strikeOut() && run.rawFont().isValid();
 }
 
-// A glyph's coordinate in 64ths of a device pixel as Qt takes it: the run's origin plus the glyph's
-// position, cut to 64ths toward zero, then the painter's whole-pixel translation (false: out of
+// A glyph's device coordinate in 64ths of a pixel as Qt takes it: cut toward zero (false: out of
 // range; Qt draws it).
-bool enSesentaycuatros(double v, double traslado, qint64 &sesentaycuatros)
+bool enSesentaycuatros(double v, qint64 &sesentaycuatros)
 {
     const double e = v * 64;
     if (!(e >= 0 && e < double(1 << 28)))
         return false;
-    sesentaycuatros = qint64(e) + qint64(traslado) * 64;
-    return sesentaycuatros >= 0;
+    sesentaycuatros = qint64(e);
+    return true;
 }
 
 } // namespace
@@ -280,14 +287,14 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
         p.drawGlyphRun(origen, run);
         return;
     }
-    Fuente &f = fuenteDe(run.rawFont(), p.renderHints());
+    const QTransform t = p.deviceTransform();
+    Fuente &f = fuenteDe(run.rawFont(), p.renderHints(), t.m11());
     if (f.soloQt) {
         g_cuentas.deQt += glifos.size();
         p.drawGlyphRun(origen, run);
         return;
     }
     const auto *img = static_cast<const QImage *>(p.device());
-    const QTransform t = p.deviceTransform();
     const QRgb pluma = p.pen().color().rgba();
     // The three channels' tables (one when channels share the pen's value).
     const auto canal = [&](int v) { return &canalDe(f, quint16(qAlpha(pluma) << 8 | v)); };
@@ -308,10 +315,10 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
         ++g_cuentas.deQt;
     };
     for (int i = 0; i < glifos.size(); ++i) {
-        // Where QPainter puts it.
-        const QPointF l = origen + posiciones[i];
+        // Where QPainter puts it: the run's origin plus the glyph's position, on the device.
+        const QPointF l = t.map(origen + posiciones[i]);
         qint64 x64 = 0, y64 = 0;
-        if (!enSesentaycuatros(l.x(), t.dx(), x64) || !enSesentaycuatros(l.y(), t.dy(), y64)) {
+        if (!enSesentaycuatros(l.x(), x64) || !enSesentaycuatros(l.y(), y64)) {
             porQt(i);
             continue;
         }

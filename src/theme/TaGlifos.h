@@ -12,9 +12,9 @@
 // other one is drawn by Qt and teaches its entries. Glyphs are taken in order, so where two overlap
 // the later one finds the earlier one's pixels, as in Qt. An entry Qt contradicts leaves the font to
 // Qt for good. A translucent pen works alike (Qt lays it over the pixel plainly, then blends by the
-// coverage), with entries of its own. Qt places a glyph at its position cut to 64ths of a pixel, so
-// coverages are kept per 64th. Every case this does not cover (a widget, a clip, a scale or a
-// translation by a fraction, a colour glyph) is drawn by Qt.
+// coverage), with entries of its own. Qt places a glyph at its device position cut to 64ths of a
+// pixel, so coverages are kept per 64th and scale. Every case this does not cover (a widget, a
+// clip, a scale other than 1, 2 or 4, a translation by a fraction, a colour glyph) is drawn by Qt.
 //
 // GUI thread only.
 #include <QPointF>

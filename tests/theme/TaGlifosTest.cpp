@@ -279,3 +279,40 @@ TEST(TaGlifos, UnCartelCentradoConSombraSobreUnDegradado)
             << pluma.name(QColor::HexArgb).toStdString();
     }
 }
+
+TEST(TaGlifos, ADosPixelesPorPunto)
+{
+    // A screen of two device pixels a point: the painter scaled, or the picture's own ratio.
+    TaGlifos::olvidar();
+    TaGlifos::Cuentas antes;
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        if (vuelta == 2)
+            antes = TaGlifos::cuentas();
+        for (const QPointF o : {QPointF(6, 4), QPointF(6.37, 4.71), QPointF(5 + 3 / 128.0, 4.5)}) {
+            QList<Caso> casos;
+            for (const char *t : kTextos) {
+                casos.push_back({u(t), fuente(14), QColor(0x1C, 0x1C, 0x1E), liso(Qt::white), o});
+                casos.push_back({u(t), fuente(13, QFont::DemiBold), QColor(0x8E, 0x8E, 0x93), {}, o + QPointF(0.5, 9)});
+            }
+            ASSERT_EQ(comparar(casos, QImage::Format_RGB32, QSize(560, 200), [](QPainter &p) { p.scale(2, 2); }), "")
+                << "scaled, at " << o.x() << "," << o.y();
+            // The picture's own ratio: the same strokes, Qt's and these.
+            QImage a(560, 200, QImage::Format_ARGB32_Premultiplied), b(560, 200, QImage::Format_ARGB32_Premultiplied);
+            for (QImage *img : {&a, &b}) {
+                img->setDevicePixelRatio(2);
+                img->fill(Qt::white);
+                QPainter p(img);
+                p.translate(3, 1);
+                for (const Caso &c : casos) {
+                    p.setPen(c.pluma);
+                    for (const QGlyphRun &run : runsDe(c.texto, c.fuente, 240))
+                        img == &a ? p.drawGlyphRun(c.origen, run) : TaGlifos::dibujar(p, c.origen, run);
+                }
+            }
+            ASSERT_EQ(a, b) << "picture at two pixels a point, at " << o.x() << "," << o.y();
+        }
+    }
+    // The last round, its tables learnt: most glyphs written here.
+    const qint64 propios = TaGlifos::cuentas().propios - antes.propios, deQt = TaGlifos::cuentas().deQt - antes.deQt;
+    EXPECT_GT(propios, 4 * deQt) << propios << " here, " << deQt << " by Qt";
+}
