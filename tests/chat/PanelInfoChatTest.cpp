@@ -118,8 +118,9 @@ TEST(FilaInfoChat, LaCuentaRuedaHastaSuCifra)
         const QImage enMedio = f->grab().toImage();
         QTRY_VERIFY(!f->animando());
         const QImage final = f->grab().toImage();
-        if (!reducido)
+        if (!reducido) {
             EXPECT_NE(enMedio, final);
+        }
         // Settled, it paints what the same row given 4 at once paints.
         f->fijar(datos(std::nullopt));   // a count that goes: at once
         EXPECT_FALSE(f->animando());
