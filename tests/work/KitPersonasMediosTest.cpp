@@ -360,6 +360,23 @@ TEST(KitFormatoVista, BotonesAtajosListasYEstilo)
     QApplication::setActiveWindow(&caja);
     editor->setFocus();
 
+    // The dividers between the groups are hairlines in the separator colour, light and dark
+    // (they were a frame's black line on the light canvas).
+    const QList<QWidget *> divisores = barra->findChildren<QWidget *>(QStringLiteral("divisorFormato"));
+    ASSERT_EQ(divisores.size(), 2);
+    for (const TaApariencia::Modo modo : {TaApariencia::Modo::Claro, TaApariencia::Modo::Oscuro}) {
+        TaApariencia::compartida().setModo(modo);
+        for (QWidget *d : divisores) {
+            const QImage img = caja.grab().toImage();
+            const QColor c = img.pixelColor(d->mapTo(&caja, d->rect().center()) * img.devicePixelRatio());
+            if (modo == TaApariencia::Modo::Claro)
+                EXPECT_GT(c.lightness(), 170) << c.name().toStdString();
+            else
+                EXPECT_LT(c.lightness(), 110) << c.name().toStdString();
+        }
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+
     // No selection reported yet: the empty pair at the end; the button turns active.
     editor->setPlainText(QStringLiteral("hola"));
     QTextCursor c = editor->textCursor();

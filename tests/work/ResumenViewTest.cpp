@@ -102,9 +102,22 @@ TEST_F(Pantalla, ResumenDeUnaSemanaYUnAnio)
     vista->listaSel()->setValor(QStringLiteral("Ventas"));
     ASSERT_TRUE(vista->findChild<TaPastilla *>(QStringLiteral("chipLista")));
     girar(50);
+    // The insights card's divider is a hairline in the separator colour (it was a frame's black line).
+    // (found again each time: a change of appearance builds the view anew)
+    const auto luz = [&] {
+        QWidget *divisor = detalle->cuerpo() ? detalle->cuerpo()->findChild<QWidget *>(QStringLiteral("divisorInsights")) : nullptr;
+        if (!divisor)
+            return -1;
+        const QImage img = ventana->grab().toImage();
+        return img.pixelColor(divisor->mapTo(ventana.get(), divisor->rect().center()) * img.devicePixelRatio()).lightness();
+    };
+    EXPECT_GT(luz(), 170);
     capturarPng(ventana.get(), "resumen_semana");
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
     girar(50);
+    const int luzOscura = luz();
+    EXPECT_GE(luzOscura, 0);
+    EXPECT_LT(luzOscura, 110);
     capturarPng(ventana.get(), "resumen_semana_oscuro");
     TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
 

@@ -1,5 +1,6 @@
 #include "work/editores/ResumenView.h"
 
+#include "chat/TaSeparador.h"
 #include "platform/base/HilosFondo.h"
 #include "work/FechasTrabajo.h"
 #include "work/TrabajoModelo.h"
@@ -451,8 +452,8 @@ QWidget *ResumenView::tarjetaInsights(const ResumenDatos &d)
     tend->addLayout(fila);
     tend->addWidget(texto(QStringLiteral("vs periodo anterior (") + QString::number(d.previas) + QStringLiteral(")"), TaEstilo::leyenda2, kGris3));
     h->addLayout(tend);
-    auto *divisor = new QFrame;
-    divisor->setFrameShape(QFrame::VLine);
+    auto *divisor = new TaSeparador(Qt::Vertical);
+    divisor->setObjectName(QStringLiteral("divisorInsights"));
     divisor->setFixedHeight(40);
     h->addWidget(divisor);
     auto *prom = new QVBoxLayout;

@@ -1,12 +1,13 @@
 #include "work/kit/BarraFormatoTrabajo.h"
 
+#include "chat/TaSeparador.h"
+
 #include "theme/TaColor.h"
 #include "theme/TaFormato.h"
 #include "theme/TaIconos.h"
 #include "theme/TaPintura.h"
 
 #include <QActionGroup>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -73,10 +74,12 @@ private:
     bool m_activo = false;
 };
 
-QFrame *divisor(QWidget *padre)
+// A hairline between groups of buttons, in the separator colour (a frame's line is the style's
+// dark shade: black on the light canvas).
+QWidget *divisor(QWidget *padre)
 {
-    auto *d = new QFrame(padre);
-    d->setFrameShape(QFrame::VLine);
+    auto *d = new TaSeparador(Qt::Vertical, padre);
+    d->setObjectName(QStringLiteral("divisorFormato"));
     d->setFixedHeight(14);
     return d;
 }
