@@ -145,16 +145,24 @@ QColor TaBotonRiel::fondo() const
 void TaBotonRiel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    pintar(p, rect(), m_accion, isDown());
+}
+
+void TaBotonRiel::pintar(QPainter &p, const QRectF &r, const TaAccionDeslizar &accion, bool abajo)
+{
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(rect(), isDown() ? fondo().darker(110) : fondo());
-    if (width() < 8)
+    const QColor fondo = taProfundizaParaBlanco(accion.destructiva ? TaColor::rojo() : accion.color, 4.5).actual();
+    p.fillRect(r, abajo ? fondo.darker(110) : fondo);
+    if (r.width() < 8) {
+        p.restore();
         return;
-    const QRectF r = rect();
+    }
     QFont fuente = taFuente(TaEstilo::nota);
     QFontMetricsF fm(fuente);
     // One line, shrinking to at most 0.8 of its size to fit.
-    const double ancho = fm.horizontalAdvance(m_accion.titulo);
+    const double ancho = fm.horizontalAdvance(accion.titulo);
     const double sitio = r.width() - 6;
     if (ancho > sitio && ancho > 0) {
         fuente.setPointSizeF(fuente.pointSizeF() * qMax(0.8, sitio / ancho));
@@ -163,12 +171,13 @@ void TaBotonRiel::paintEvent(QPaintEvent *)
     const double lado = TaPintura::ladoSimbolo(15);
     const double alto = lado + 2 + fm.height();
     const double y = r.center().y() - alto / 2;
-    p.setClipRect(r);
-    TaPintura::simbolo(p, QRectF(r.left(), y, r.width(), lado), m_accion.sistema, 15, Qt::white);
+    p.setClipRect(r, Qt::IntersectClip);
+    TaPintura::simbolo(p, QRectF(r.left(), y, r.width(), lado), accion.sistema, 15, Qt::white);
     p.setFont(fuente);
     p.setPen(Qt::white);
     p.drawText(QRectF(r.left() + 3, y + lado + 2, r.width() - 6, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
-               fm.elidedText(m_accion.titulo, Qt::ElideRight, r.width() - 6));
+               fm.elidedText(accion.titulo, Qt::ElideRight, r.width() - 6));
+    p.restore();
 }
 
 // --- TaDeslizarAcciones -----------------------------------------------------

@@ -18,6 +18,7 @@
 #include <optional>
 
 class QMenu;
+class QPainter;
 class QWheelEvent;
 class TaValorAnimado;
 
@@ -68,6 +69,9 @@ public:
     TaBotonRiel(const TaAccionDeslizar &accion, QWidget *parent);
     const TaAccionDeslizar &accionDeslizar() const { return m_accion; }
     QColor fondo() const;
+    // Paints a button of `accion` at `r` (pressed: `abajo`), as a rail shows it: the painted
+    // swipe rows of item views draw their rails with it.
+    static void pintar(QPainter &p, const QRectF &r, const TaAccionDeslizar &accion, bool abajo = false);
 
 protected:
     void paintEvent(QPaintEvent *evento) override;

@@ -8,6 +8,7 @@
 #include "work/detalle/DetalleHabitoView.h"
 #include "work/detalle/DetalleMetaAutoView.h"
 #include "work/detalle/DetalleMetaView.h"
+#include "work/detalle/ListaTarjetasTarea.h"
 #include "work/detalle/ReglasDetallesTrabajo.h"
 #include "work/detalle/RejillaDias.h"
 #include "work/detalle/TrabajoDetalle.h"
@@ -297,16 +298,17 @@ TEST_F(Detalles, EspacioMetricasGruposYEscriturasDeSusFilas)
     // The open tasks as cards, dated first; the completed ones under their own header.
     QWidget *abiertas = hijo(u("tareasAbiertas"));
     ASSERT_NE(abiertas, nullptr);
-    QStringList enAbiertas;
-    for (auto *t : abiertas->findChildren<TarjetaTareaTrabajo *>())
-        enAbiertas << t->tarea()->id;
-    EXPECT_EQ(enAbiertas, (QStringList{"t1", "t4"}));
-    for (auto *t : abiertas->findChildren<TarjetaTareaTrabajo *>()) {   // laid out at their own height
-        esperarQue([&] { return t->height() == t->heightForWidth(t->width()); });
-        EXPECT_EQ(t->height(), t->heightForWidth(t->width())) << t->tarea()->id.toStdString();
-    }
+    ListaTarjetasTarea *cartas = abiertas->findChild<ListaTarjetasTarea *>();
+    ASSERT_EQ(cartas, v->listaAbiertas());
+    EXPECT_EQ(cartas->ids(), (QStringList{"t1", "t4"}));
+    // Laid out at the cards' own height: the list as tall as its cards, each card at its layout's.
+    esperarQue([&] { return cartas->height() == cartas->heightForWidth(cartas->width()); });
+    EXPECT_EQ(cartas->height(), cartas->heightForWidth(cartas->width()));
+    for (const QString &id : cartas->ids())
+        EXPECT_EQ(cartas->rectDe(id).height(), int(std::ceil(cartas->disposicionDe(id).altoFila))) << id.toStdString();
     ASSERT_NE(hijo(u("tareasCompletadas")), nullptr);
-    EXPECT_EQ(hijo(u("tareasCompletadas"))->findChildren<TarjetaTareaTrabajo *>().size(), 2);
+    EXPECT_EQ(hijo(u("tareasCompletadas"))->findChild<ListaTarjetasTarea *>(), v->listaHechas());
+    EXPECT_EQ(v->listaHechas()->ids().size(), 2);
     // The space's own chat is no group; members in stored order with their marks.
     EXPECT_EQ(hijo(u("grupoChat.espacio-s1")), nullptr);
     ASSERT_NE(hijo(u("integrante.") + ana), nullptr);
@@ -363,7 +365,8 @@ TEST_F(Detalles, EspacioMetricasGruposYEscriturasDeSusFilas)
     EXPECT_TRUE(e.leer("empresas/e1/chats/espacio-s1").has_value());
 
     // Unchanged model, no rebuild; nor a task of another space (the task store's revision moves
-    // with every task of the company); a task of this space changed is shown anew.
+    // with every task of the company); a task of this space renamed is shown anew on its card,
+    // and as the counts and metrics stay, nothing else is built again.
     const int antes = v->reconstrucciones();
     emit modelo->cambio();
     EXPECT_EQ(v->reconstrucciones(), antes);
@@ -373,10 +376,10 @@ TEST_F(Detalles, EspacioMetricasGruposYEscriturasDeSusFilas)
     EXPECT_EQ(v->reconstrucciones(), antes);
     ASSERT_TRUE(e.escribir(ruta("t4"), mapa({{"titulo", "Sin fecha todavía"}, {"hecha", false}, {"espacioId", "s1"}})));
     ASSERT_TRUE(esperarQue([&] {
-        auto *c = hijo<TarjetaTareaTrabajo>(u("tarjeta.t4"));
-        return c && c->tarea()->titulo == u("Sin fecha todavía");
+        const TareaPtr t = v->listaAbiertas()->tareaEn(v->listaAbiertas()->filaDe(u("t4")));
+        return t && t->titulo == u("Sin fecha todavía");
     }));
-    EXPECT_EQ(v->reconstrucciones(), antes + 1);
+    EXPECT_EQ(v->reconstrucciones(), antes);
 }
 
 // The rows of a space hold their options behind a press: held 0.35 s with the pointer on the
@@ -502,13 +505,13 @@ TEST_F(Detalles, EspacioAjenoSinAccionesYHechasPlegadas)
     // No open tasks: the header over the empty card; 21 done: 20 and "Ver más (1)".
     ASSERT_NE(hijo(u("tareasAbiertas")), nullptr);
     EXPECT_NE(hijo(u("tareasAbiertas"))->findChild<QWidget *>(u("vacio")), nullptr);
-    EXPECT_EQ(hijo(u("tareasCompletadas"))->findChildren<TarjetaTareaTrabajo *>().size(), 20);
+    EXPECT_EQ(vista<DetalleEspacioView>()->listaHechas()->ids().size(), 20);
     auto *mas = hijo<QPushButton>(u("verMasHechas"));
     ASSERT_NE(mas, nullptr);
     EXPECT_EQ(mas->text(), u("Ver más (1)"));
     mas->click();
     ASSERT_TRUE(esperarQue([&] { return hijo<QPushButton>(u("verMasHechas")) && hijo<QPushButton>(u("verMasHechas"))->text() == u("Ver menos"); }));
-    EXPECT_EQ(hijo(u("tareasCompletadas"))->findChildren<TarjetaTareaTrabajo *>().size(), 21);
+    EXPECT_EQ(vista<DetalleEspacioView>()->listaHechas()->ids().size(), 21);
 
     // Deleting it is refused while it has open tasks or events; an empty one goes.
     ASSERT_TRUE(crear("abierta", mapa({{"titulo", "Abierta"}, {"hecha", false}, {"espacioId", "s2"}})));

@@ -10,7 +10,7 @@
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
-#include "work/pantalla/TarjetaTareaTrabajo.h"
+#include "work/detalle/ListaTarjetasTarea.h"
 
 #include <QMenu>
 
@@ -335,17 +335,6 @@ QWidget *DetalleEspacioView::grupoGrupos()
     return g;
 }
 
-QWidget *DetalleEspacioView::tarjetaTarea(const TareaPtr &t)
-{
-    TrabajoModelo *m = &m_modelo;
-    AccionesTarjetaTarea acciones;
-    acciones.abrir = [m](const Tarea &x) { m->abrirTarea(x); };
-    acciones.cerrar = [m](const Tarea &x) { m->cerrarTarea(x); };
-    auto *tarjeta = new TarjetaTareaTrabajo(m_modelo, t, acciones);
-    tarjeta->setObjectName(QStringLiteral("tarjeta.") + t->id);
-    return tarjeta;
-}
-
 QWidget *DetalleEspacioView::seccionTareasAbiertas()
 {
     const RepartoTareas &r = reparto();
@@ -359,10 +348,13 @@ QWidget *DetalleEspacioView::seccionTareasAbiertas()
     v->addWidget(piezas::encabezado(QStringLiteral("TAREAS ABIERTAS"), QStringLiteral("checklist"), colorEspacio(*m_espacio),
                                     int(r.abiertas.size()), QStringLiteral("Nueva"),
                                     [m, id] { m->nuevaTareaSiSePuede(id); }));
-    if (r.abiertas.isEmpty())
+    m_listaAbiertas->fijar(r.abiertas.mid(0, visibles(QStringLiteral("Abiertas"), int(r.abiertas.size()))));
+    if (r.abiertas.isEmpty()) {
         v->addWidget(piezas::tarjetaVacia(QStringLiteral("Sin tareas abiertas"), QStringLiteral("checkmark.seal")));
-    for (int i = 0, n = visibles(QStringLiteral("Abiertas"), int(r.abiertas.size())); i < n; ++i)
-        v->addWidget(tarjetaTarea(r.abiertas[i]));
+    } else {
+        v->addWidget(m_listaAbiertas);
+        m_listaAbiertas->show();
+    }
     if (QPushButton *b = verMas(QStringLiteral("Abiertas"), int(r.abiertas.size())))
         v->addWidget(b, 0, Qt::AlignLeft);
     return s;
@@ -371,6 +363,8 @@ QWidget *DetalleEspacioView::seccionTareasAbiertas()
 QWidget *DetalleEspacioView::seccionCompletadas()
 {
     const RepartoTareas &r = reparto();
+    const int mostradas = hechasVisiblesEspacio(int(r.hechas.size()), m_verTodasHechas);
+    m_listaHechas->fijar(r.hechas.mid(0, mostradas));
     if (r.hechas.isEmpty())
         return nullptr;
     auto *s = new QWidget;
@@ -380,9 +374,8 @@ QWidget *DetalleEspacioView::seccionCompletadas()
     v->setSpacing(6);
     v->addWidget(piezas::encabezado(QStringLiteral("COMPLETADAS"), QStringLiteral("checkmark.circle.fill"), TaColor::verde(),
                                     int(r.hechas.size())));
-    const int mostradas = hechasVisiblesEspacio(int(r.hechas.size()), m_verTodasHechas);
-    for (int i = 0; i < mostradas; ++i)
-        v->addWidget(tarjetaTarea(r.hechas[i]));
+    v->addWidget(m_listaHechas);
+    m_listaHechas->show();
     if (r.hechas.size() > kHechasPlegadas) {
         auto *b = new QPushButton(m_verTodasHechas ? QStringLiteral("Ver menos")
                                                    : QStringLiteral("Ver más (%1)").arg(r.hechas.size() - kHechasPlegadas));

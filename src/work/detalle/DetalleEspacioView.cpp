@@ -1,6 +1,7 @@
 #include "work/detalle/DetalleEspacioView.h"
 
 #include "work/FechasTrabajo.h"
+#include "work/detalle/ListaTarjetasTarea.h"
 #include "work/detalle/PiezasDetalle.h"
 #include "work/detalle/ReglasDetalleTarea.h"
 #include "work/detalle/ReglasDetallesTrabajo.h"
@@ -64,6 +65,20 @@ DetalleEspacioView::DetalleEspacioView(TrabajoModelo &modelo, const QString &esp
     : PanelDetalle(modelo, parent), m_id(espacioId), m_eventos(modelo.db()), m_grupos(modelo.db())
 {
     setObjectName(QStringLiteral("detalleEspacio"));
+    TrabajoModelo *m = &m_modelo;
+    AccionesTarjetaTarea acciones;
+    acciones.abrir = [m](const Tarea &x) { m->abrirTarea(x); };
+    acciones.cerrar = [m](const Tarea &x) { m->cerrarTarea(x); };
+    m_listaAbiertas = new ListaTarjetasTarea(m_modelo, acciones, this);
+    m_listaAbiertas->setObjectName(QStringLiteral("tarjetasAbiertas"));
+    m_listaAbiertas->setAccessibleName(QStringLiteral("Tareas abiertas"));
+    m_listaHechas = new ListaTarjetasTarea(m_modelo, acciones, this);
+    m_listaHechas->setObjectName(QStringLiteral("tarjetasCompletadas"));
+    m_listaHechas->setAccessibleName(QStringLiteral("Tareas completadas"));
+    for (ListaTarjetasTarea *l : {m_listaAbiertas, m_listaHechas}) {
+        l->hide();
+        conservar(l);
+    }
     connect(&m_eventos, &ListaEspacioBase::cambio, this, &DetalleEspacioView::refrescar);
     connect(&m_grupos, &ListaEspacioBase::cambio, this, &DetalleEspacioView::refrescar);
     seguir();
@@ -114,14 +129,40 @@ DetalleEspacioView::Firma DetalleEspacioView::firma() const
     return f;
 }
 
+DetalleEspacioView::ResumenTareas DetalleEspacioView::resumen()
+{
+    const RepartoTareas &r = reparto();
+    return {m_tareas.size(), r.abiertas.size(), r.hechas.size(), r.vencidas, r.avance};
+}
+
+void DetalleEspacioView::ponerTarjetas()
+{
+    const RepartoTareas &r = reparto();
+    m_listaAbiertas->fijar(r.abiertas.mid(0, visibles(QStringLiteral("Abiertas"), int(r.abiertas.size()))));
+    m_listaHechas->fijar(r.hechas.mid(0, hechasVisiblesEspacio(int(r.hechas.size()), m_verTodasHechas)));
+}
+
 bool DetalleEspacioView::tomarFirma()
 {
     Firma f = firma();
-    if (f == m_firma)
+    if (f == m_firma) {
+        // The cards read faces and task types as they are now: a card whose value moved is laid out again.
+        if (m_espacio)
+            ponerTarjetas();
         return false;
+    }
+    Firma resto = f;
+    resto.tareas = m_firma.tareas;
+    const bool soloTareas = m_firma.tomada && m_espacio && resto == m_firma;
     m_firma = std::move(f);
     m_espacio = m_firma.espacio;
     m_tareas = ordenTareasEspacio(m_firma.tareas.tareas);
+    const ResumenTareas antes = m_resumen;
+    m_resumen = resumen();
+    if (soloTareas && m_espacio && m_resumen == antes) {
+        ponerTarjetas();
+        return false;
+    }
     return true;
 }
 

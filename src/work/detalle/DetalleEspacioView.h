@@ -9,9 +9,15 @@
 //
 // It reads the space, its tasks and the directory from the work model on every change, and owns
 // the listeners of the space's events and group chats while it is shown. A change rebuilds the
-// panel only when something it shows changed, keeping the scroll position. GUI thread only.
+// panel only when something it shows changed, keeping the scroll position. The task cards are
+// two painted lists (ListaTarjetasTarea) the view keeps across its builds, so a rebuild lays out
+// no card again; a change of its tasks alone that leaves the counts, the metrics and the
+// sections as they were only updates the lists (the card whose task changed is laid out again)
+// and rebuilds nothing. GUI thread only.
 #include "work/EspacioListasStore.h"
 #include "work/detalle/PanelDetalle.h"
+
+class ListaTarjetasTarea;
 
 class DetalleEspacioView : public PanelDetalle {
     Q_OBJECT
@@ -28,6 +34,9 @@ public:
     const RepartoTareas &reparto();
     int calculosReparto() const { return m_memoReparto.calculos(); }
     bool verTodasHechas() const { return m_verTodasHechas; }
+    // The open and the completed tasks' cards (kept across builds; hidden while a list is empty).
+    ListaTarjetasTarea *listaAbiertas() const { return m_listaAbiertas; }
+    ListaTarjetasTarea *listaHechas() const { return m_listaHechas; }
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -65,7 +74,16 @@ private:
     QWidget *grupoAgenda();
     QWidget *grupoHitos();
     QWidget *grupoRiesgos();
-    QWidget *tarjetaTarea(const TareaPtr &t);
+    // What the sections around the task cards show of the tasks: the counts, the metrics.
+    struct ResumenTareas {
+        qsizetype total = 0, abiertas = 0, hechas = 0;
+        int vencidas = 0;
+        double avance = 0;
+        friend bool operator==(const ResumenTareas &, const ResumenTareas &) = default;
+    };
+    ResumenTareas resumen();
+    // Hands the lists the tasks they show now.
+    void ponerTarjetas();
 
     QString m_id;
     std::optional<Espacio> m_espacio;
@@ -75,4 +93,7 @@ private:
     QList<TareaPtr> m_tareas;
     bool m_verTodasHechas = false;
     Firma m_firma;
+    ResumenTareas m_resumen;
+    ListaTarjetasTarea *m_listaAbiertas = nullptr;
+    ListaTarjetasTarea *m_listaHechas = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include "theme/TaEstilo.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 #include <QScrollBar>
@@ -59,6 +60,12 @@ QPushButton *PanelDetalle::verMas(const QString &clave, int total)
     return b;
 }
 
+void PanelDetalle::conservar(QWidget *w)
+{
+    if (w && !m_conservados.contains(w))
+        m_conservados.append(w);
+}
+
 void PanelDetalle::seguir()
 {
     connect(&m_modelo, &TrabajoModelo::cambio, this, &PanelDetalle::refrescar);
@@ -95,12 +102,31 @@ void PanelDetalle::reconstruir()
         delete m_cabecera;   // nothing in a header rebuilds the view
         m_cabecera = nullptr;
     }
+    // Taken before any is hidden: hiding the one with the focus hands it to the next.
+    QPointer<QWidget> conFoco;
+    if (QWidget *foco = QApplication::focusWidget())
+        for (const QPointer<QWidget> &w : std::as_const(m_conservados))
+            if (w && (w == foco || w->isAncestorOf(foco)))
+                conFoco = w;
+    for (const QPointer<QWidget> &w : std::as_const(m_conservados))
+        if (w) {
+            w->hide();
+            w->setParent(this);
+        }
     m_panel->vaciar();
     m_cabecera = cabecera();
     if (!m_cabecera)
         return;   // the column replaces this view once the selection follows
     m_capas->insertWidget(0, m_cabecera);
     llenar(m_panel);
+    if (conFoco && !conFoco->isHidden()) {
+        conFoco->setFocus(Qt::OtherFocusReason);
+        if (!conFoco->hasFocus())   // its new section is shown by the event loop
+            QTimer::singleShot(0, conFoco, [conFoco] {
+                if (conFoco && conFoco->isVisible())
+                    conFoco->setFocus(Qt::OtherFocusReason);
+            });
+    }
     // Back where the reader was, once the new sections are laid out: the old range may still be
     // in force now and shrink and grow again as the sections lay out, so every change of the
     // range in the next second puts the position back, until the reader scrolls.

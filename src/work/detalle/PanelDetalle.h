@@ -9,6 +9,7 @@
 #include "work/TrabajoModelo.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 class PanelTrabajo;
@@ -45,6 +46,10 @@ protected:
     // whole list fits in one batch): a click builds the view again.
     int visibles(const QString &clave, int total) const;
     QPushButton *verMas(const QString &clave, int total);
+    // A widget of the panel that outlives its builds (a painted list that keeps its rows' layouts):
+    // before each build empties the panel it is taken out and hidden, not deleted; llenar places
+    // it again and shows it. The keyboard focus it held comes back to it.
+    void conservar(QWidget *w);
     // Takes what the view shows now; true when it differs from what was taken last.
     virtual bool tomarFirma() = 0;
     // The header band (none: the record is gone, nothing is shown) and the panel's sections.
@@ -60,6 +65,7 @@ private:
     void soltarPosicion();
     int m_reconstrucciones = 0;
     QHash<QString, int> m_tandas;   // the "Ver más" taken per list
+    QList<QPointer<QWidget>> m_conservados;
     bool m_pendiente = false;
     // Putting the scroll position back after a rebuild.
     QMetaObject::Connection m_rango;

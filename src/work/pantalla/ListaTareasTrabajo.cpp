@@ -993,24 +993,25 @@ bool DelegadoTareaTrabajo::helpEvent(QHelpEvent *evento, QAbstractItemView *vist
         return true;
     }
     const DisposicionFilaTarea &d = disposicion(indice.row(), opcion.rect, opcion.state & QStyle::State_Selected);
-    const QPointF punto = evento->pos();
-    QString texto = d.ayuda;
-    if (d.check.contains(punto))
-        texto = d.ayudaCheck;
-    else if (d.estrella.contains(punto))
-        texto = d.ayudaEstrella;
-    else if (d.novedad && d.punto.adjusted(-4, -4, 4, 4).contains(punto))
-        texto = QStringLiteral("Hay novedades desde tu última visita");
-    else if (const auto a = std::find_if(d.avatares.cbegin(), d.avatares.cend(),
-                                         [&](const AvatarFilaTarea &x) { return x.rect.contains(punto); });
-             a != d.avatares.cend())
-        texto = a->nombre;
-    else
-        for (const PiezaMetaFila &pieza : d.piezas)
-            if (!pieza.ayuda.isEmpty() && pieza.rect.contains(punto))
-                texto = pieza.ayuda;
-    QToolTip::showText(evento->globalPos(), texto, vista->viewport(), opcion.rect);
+    QToolTip::showText(evento->globalPos(), ayudaFilaTareaEn(d, evento->pos()), vista->viewport(), opcion.rect);
     return true;
+}
+
+QString ayudaFilaTareaEn(const DisposicionFilaTarea &d, const QPointF &punto)
+{
+    if (d.check.contains(punto))
+        return d.ayudaCheck;
+    if (d.estrella.contains(punto))
+        return d.ayudaEstrella;
+    if (d.novedad && d.punto.adjusted(-4, -4, 4, 4).contains(punto))
+        return QStringLiteral("Hay novedades desde tu última visita");
+    for (const AvatarFilaTarea &a : d.avatares)
+        if (a.rect.contains(punto))
+            return a.nombre;
+    for (const PiezaMetaFila &pieza : d.piezas)
+        if (!pieza.ayuda.isEmpty() && pieza.rect.contains(punto))
+            return pieza.ayuda;
+    return d.ayuda;
 }
 
 void DelegadoTareaTrabajo::pintarSeguimiento(QPainter &pintor, const QRectF &rect, int fila, bool sel) const
