@@ -171,19 +171,10 @@ public:
         p->setRenderHint(QPainter::Antialiasing);
         const QRect r = opcion.rect;
         DelegadoGente::pintarFondo(p, opcion);
-        const int lado = 28;
-        const QRectF disco(r.left() + 10, r.center().y() - lado / 2.0 + 0.5, lado, lado);
         TaDatosAvatar datos;
         datos.semilla = i.data(Qt::DisplayRole).toString();
         datos.iniciales = i.data(rolIniciales).toString();
-        if (const QVariant f = i.data(rolFoto); f.isValid())
-            datos.fotoUrl = f.toString();
-        datos.lado = lado;
-        datos.decorativo = true;
-        if (datos.fotoUrl)
-            TaAvatarCirculo::pintar(*p, disco, datos, TaCacheImagenes::compartida());
-        else
-            TaAvatarCirculo::pintarRespaldo(*p, disco, datos);
+        const QRectF disco = DelegadoGente::pintarAvatar(p, r, 28, std::move(datos), i.data(rolFoto));
         const QString etiqueta = i.data(rolEtiqueta).toString();
         const QSize tag = TagTipoChat::medida(etiqueta);
         const QRectF zonaTag(r.right() - 10 - tag.width(), r.center().y() - tag.height() / 2.0, tag.width(), tag.height());
@@ -351,21 +342,12 @@ public:
         p->setRenderHint(QPainter::Antialiasing);
         const QRect r = opcion.rect;
         const QString nombre = i.data(Qt::DisplayRole).toString();
-        const int lado = 28;
-        const QRectF disco(r.left() + 10, r.center().y() - lado / 2.0 + 0.5, lado, lado);
         TaDatosAvatar datos;
         datos.semilla = nombre;
         datos.iniciales = nombre.isEmpty() ? QString() : nombre.left(1).toUpper();
         if (datos.iniciales.isEmpty())
             datos.iniciales = QStringLiteral(" ");   // no initials for somebody the directory does not know
-        if (const QVariant f = i.data(rolReacFoto); f.isValid())
-            datos.fotoUrl = f.toString();
-        datos.lado = lado;
-        datos.decorativo = true;
-        if (datos.fotoUrl)
-            TaAvatarCirculo::pintar(*p, disco, datos, TaCacheImagenes::compartida());
-        else
-            TaAvatarCirculo::pintarRespaldo(*p, disco, datos);
+        const QRectF disco = DelegadoGente::pintarAvatar(p, r, 28, std::move(datos), i.data(rolReacFoto));
         QFont fe = taFuente(TaEstilo::cuerpo);
         fe.setPixelSize(16);
         const QString emojis = i.data(rolReacEmojis).toString();

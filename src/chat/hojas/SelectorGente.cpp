@@ -261,6 +261,17 @@ void DelegadoGente::seguirFotos(QAbstractItemView *lista)
     });
 }
 
+QRectF DelegadoGente::pintarAvatar(QPainter *p, const QRect &fila, int lado, TaDatosAvatar datos, const QVariant &foto)
+{
+    const QRectF disco(fila.left() + 10, fila.center().y() - lado / 2.0 + 0.5, lado, lado);
+    if (foto.isValid())
+        datos.fotoUrl = foto.toString();
+    datos.lado = lado;
+    datos.decorativo = true;
+    TaAvatarCirculo::pintar(*p, disco, datos, TaCacheImagenes::compartida());
+    return disco;
+}
+
 void DelegadoGente::paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
 {
     p->save();
@@ -269,19 +280,10 @@ void DelegadoGente::paint(QPainter *p, const QStyleOptionViewItem &opcion, const
     pintarFondo(p, opcion);
     const int x0 = r.left() + 10;
     const int lado = m_reglas.lado;
-    const QRectF disco(x0, r.center().y() - lado / 2.0 + 0.5, lado, lado);
     TaDatosAvatar datos;
     datos.semilla = indice.data(ModeloGente::rolSemilla).toString();
     datos.iniciales = indice.data(ModeloGente::rolIniciales).toString();
-    const QVariant foto = indice.data(ModeloGente::rolFoto);
-    if (foto.isValid())
-        datos.fotoUrl = foto.toString();
-    datos.lado = lado;
-    datos.decorativo = true;
-    if (datos.fotoUrl)
-        TaAvatarCirculo::pintar(*p, disco, datos, TaCacheImagenes::compartida());
-    else
-        TaAvatarCirculo::pintarRespaldo(*p, disco, datos);
+    pintarAvatar(p, r, lado, std::move(datos), indice.data(ModeloGente::rolFoto));
 
     const int marca = 20;
     const int xTexto = x0 + lado + 12;

@@ -21,6 +21,7 @@ class DirectorioStore;
 class QAbstractItemView;
 class QLineEdit;
 class QListView;
+struct TaDatosAvatar;
 
 // How rows are searched and drawn.
 struct ReglasGente {
@@ -91,6 +92,10 @@ public:
     // The rounded wash behind a selected row (fainter under the pointer); the sheets' other
     // lists of people and chats paint their rows on it too.
     static void pintarFondo(QPainter *p, const QStyleOptionViewItem &opcion);
+    // The row's avatar, a disc of `lado` 10 points in from the row's leading edge and centred on
+    // it: `datos` with the photo `foto` holds (when it holds one), decorative (the row's text
+    // names the person); the photo is asked of the image cache. Returns the disc.
+    static QRectF pintarAvatar(QPainter *p, const QRect &fila, int lado, TaDatosAvatar datos, const QVariant &foto);
     // Repaints `lista` when the image cache brings the photo (`rolFoto`) of one of its rows on
     // screen: the rows ask for their photos as they paint, and show them once they arrive.
     static void seguirFotos(QAbstractItemView *lista);

@@ -215,10 +215,7 @@ void HojaEncuestasChat::fijarMensajes(const QList<Mensaje> &mensajes)
 
 QStringList HojaEncuestasChat::ids() const
 {
-    QStringList r;
-    for (const Mensaje &m : m_modelo->mensajes())
-        r << m.id;
-    return r;
+    return m_modelo->ids();
 }
 
 QList<QRect> HojaEncuestasChat::rectsOpciones(int fila) const
