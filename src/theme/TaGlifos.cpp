@@ -314,6 +314,16 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
         p.drawGlyphRun(origen, uno);
         ++g_cuentas.deQt;
     };
+    // The glyphs from `desde` on, drawn by Qt together.
+    const auto restoQt = [&](int desde) {
+        if (desde >= glifos.size())
+            return;
+        uno.setGlyphIndexes(glifos.mid(desde));
+        uno.setPositions(posiciones.mid(desde));
+        p.drawGlyphRun(origen, uno);
+        g_cuentas.deQt += glifos.size() - desde;
+    };
+    int translucidos = 0; // glyphs that found translucent pixels under them
     for (int i = 0; i < glifos.size(); ++i) {
         // Where QPainter puts it: the run's origin plus the glyph's position, on the device.
         const QPointF l = t.map(origen + posiciones[i]);
@@ -418,6 +428,11 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
         }
         // Qt draws it; what it wrote over what was there teaches the channels' entries.
         porQt(i);
+        if (qAlpha(antes[y * m.w + x]) != 255 && ++translucidos >= 2) {
+            // A run over a translucent picture: nothing here can be written or learnt.
+            restoQt(i + 1);
+            return;
+        }
         const auto aprender = [&f](Canal &canal, int d, int k, int valor) {
             quint16 &v = canal.v[d << 8 | k];
             if (!(v & kConocida))
@@ -444,8 +459,7 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
         }
         if (f.soloQt) {
             // Whatever was learnt of this font is suspect: Qt draws the rest and what comes.
-            for (int j = i + 1; j < glifos.size(); ++j)
-                porQt(j);
+            restoQt(i + 1);
             return;
         }
     }

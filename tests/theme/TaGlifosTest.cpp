@@ -177,6 +177,11 @@ TEST(TaGlifos, LoQueNoPuedeEscribirLoDibujaQt)
     g.setColorAt(1, QColor(0xFF, 0xC8, 0x6B));
     const Fondo degradado = [g](QPainter &p, const QRect &r) { p.fillRect(r, g); };
     const QString texto = u("Hola 👋 equipo 🎉 ¡vamos! 🚀🚀 ñ");
+    const Fondo translucido = [](QPainter &p, const QRect &r) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(r, QColor(255, 255, 255, 120));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    };
     struct {
         const char *nombre;
         QList<Caso> casos;
@@ -202,6 +207,7 @@ TEST(TaGlifos, LoQueNoPuedeEscribirLoDibujaQt)
          {{texto, f, Qt::black, liso(Qt::white), {6.37, 4.71}}},
          {260, 60},
          [](QPainter &p) { p.translate(3, 2); }},
+        {"on a translucent picture", {{texto + texto, f, Qt::black, translucido, {6, 4}}}, {520, 60}, {}},
         {"past the picture's edges", {{texto, fuente(22), Qt::black, liso(Qt::white), {-7, -9}}}, {120, 20}, {}},
     };
     for (int vuelta = 0; vuelta < 3; ++vuelta) // the later rounds with the tables learnt
