@@ -31,6 +31,7 @@
 #include "theme/TaLienzo.h"
 #include "theme/TaMenuPopover.h"
 #include "theme/TaMovimiento.h"
+#include "theme/TaSeleccionLista.h"
 #include "theme/TaSoltarArchivos.h"
 
 #include <QAbstractItemView>
@@ -690,15 +691,7 @@ void FeedContenido::refrescar()
     // The list's current row follows the model's selection.
     const std::optional<QString> &sel = m_modelo.selId();
     const int fila = sel ? m_filas->filaDe(*sel) : -1;
-    const QModelIndex actual = m_lista->currentIndex();
-    if ((fila < 0 && actual.isValid()) || (fila >= 0 && actual.row() != fila)) {
-        m_poniendo = true;
-        if (fila < 0)
-            m_lista->selectionModel()->clear();
-        else
-            m_lista->selectionModel()->setCurrentIndex(m_filas->index(fila), QItemSelectionModel::ClearAndSelect);
-        m_poniendo = false;
-    }
+    taSeguirFila(m_lista, fila, m_poniendo);
     // The index's summary lines, live from the stores.
     for (int i = 0; i < m_cultura->count(); ++i) {
         QListWidgetItem *it = m_cultura->item(i);

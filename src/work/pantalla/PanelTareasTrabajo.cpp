@@ -17,6 +17,7 @@
 #include "theme/TaLienzo.h"
 #include "theme/TaMovimiento.h"
 #include "theme/TaPastilla.h"
+#include "theme/TaSeleccionLista.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -312,15 +313,7 @@ void PanelTareasTrabajo::refrescar(ListaTareasTrabajo::Fuente fuente, bool mes,
     // The list's current row follows the model's selection.
     const std::optional<QString> &sel = m_modelo.tareaSel();
     const int fila = sel ? m_filas->filaDe(*sel) : -1;
-    const QModelIndex actual = m_lista->currentIndex();
-    if ((fila < 0 && actual.isValid()) || (fila >= 0 && actual.row() != fila)) {
-        m_poniendo = true;
-        if (fila < 0)
-            m_lista->selectionModel()->clear();
-        else
-            m_lista->selectionModel()->setCurrentIndex(m_filas->index(fila), QItemSelectionModel::ClearAndSelect);
-        m_poniendo = false;
-    }
+    taSeguirFila(m_lista, fila, m_poniendo);
 }
 
 void PanelTareasTrabajo::abrirAccionesFinales(const QRect &fila, const QList<TaAccionDeslizar> &acciones)

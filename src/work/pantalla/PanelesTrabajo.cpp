@@ -16,6 +16,7 @@
 #include "theme/TaHoja.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
+#include "theme/TaSeleccionLista.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -799,15 +800,7 @@ void PanelListaTrabajo::refrescar()
     // The list's current row follows the model's selection.
     const std::optional<QString> sel = seleccionModelo();
     const int fila = sel ? m_filas->filaDe(*sel) : -1;
-    const QModelIndex actual = m_lista->currentIndex();
-    if ((fila < 0 && actual.isValid()) || (fila >= 0 && actual.row() != fila)) {
-        m_poniendo = true;
-        if (fila < 0)
-            m_lista->selectionModel()->clear();
-        else
-            m_lista->selectionModel()->setCurrentIndex(m_filas->index(fila), QItemSelectionModel::ClearAndSelect);
-        m_poniendo = false;
-    }
+    taSeguirFila(m_lista, fila, m_poniendo);
 }
 
 namespace {
@@ -1063,12 +1056,5 @@ void PanelResumenTrabajo::refrescar()
     m_filas->fijar(items);
     const std::optional<SeccionResumen> sel = m_modelo.resumenSeccion();
     const int fila = sel ? m_filas->filaDe(QString::number(int(*sel))) : -1;
-    if (fila != m_lista->currentIndex().row() || (fila < 0 && m_lista->currentIndex().isValid())) {
-        m_poniendo = true;
-        if (fila < 0)
-            m_lista->selectionModel()->clear();
-        else
-            m_lista->selectionModel()->setCurrentIndex(m_filas->index(fila), QItemSelectionModel::ClearAndSelect);
-        m_poniendo = false;
-    }
+    taSeguirFila(m_lista, fila, m_poniendo);
 }
