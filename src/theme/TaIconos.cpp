@@ -33,7 +33,7 @@ constexpr Entrada kMapa[] = {
     {"burst", 0xe3e4},                             // flare
     {"hand.raised", 0xe925},                       // pan_tool
     {"circle.fill", 0xe061},                       // fiber_manual_record
-    {"arrow.turn.down.right", 0xe5d9},             // subdirectory_arrow_right
+    {"arrow.turn.down.right", 0xe5da},             // subdirectory_arrow_right
     {"minus.circle", 0xe15d},                      // remove_circle_outline
     {"arrow.up.right.square", 0xe89e},             // open_in_new
     {"shield.fill", 0xe8e8},                       // verified_user
@@ -223,7 +223,7 @@ constexpr Entrada kMapa[] = {
     {"square.grid.2x2.fill", 0xe871},              // dashboard
     {"square.stack.3d.up.fill", 0xe53b},           // layers
     {"square.stack", 0xe8e9},                      // view_agenda
-    {"trophy", 0xea65},                            // emoji_events
+    {"trophy", 0xea23},                            // emoji_events
     {"hand.wave", 0xe766},                         // waving_hand
     {"rosette", 0xea3f},                           // military_tech
     {"person.2.badge.gearshape", 0xf02e},          // manage_accounts
@@ -309,17 +309,17 @@ constexpr Entrada kMapa[] = {
     {"gift.fill", 0xe8f6},                         // card_giftcard
     {"paperplane", 0xe163},                        // send
     {"eye.trianglebadge.exclamationmark", 0xe8f4}, // visibility
-    {"party.popper", 0xea65},                      // emoji_events
-    {"party.popper.fill", 0xe7e9},                 // celebration
-    {"circle.dashed", 0xe3fa},                     // motion_photos_on
-    {"circle.dashed.inset.filled", 0xe3fa},        // motion_photos_on
+    {"party.popper", 0xea65},                      // celebration
+    {"party.popper.fill", 0xea65},                 // celebration
+    {"circle.dashed", 0xe9c1},                     // motion_photos_on
+    {"circle.dashed.inset.filled", 0xe9c1},        // motion_photos_on
     {"play.circle", 0xe039},                       // play_circle_outline
     {"text.bubble", 0xe0b7},                       // chat
     {"text.bubble.fill", 0xe0b7},                  // chat
     {"arrow.down.circle", 0xe2c4},                 // file_download
     {"mappin.circle.fill", 0xe55f},                // place
     {"play.rectangle", 0xe04a},                    // slideshow
-    {"play.slash", 0xe04f},                        // videocam_off
+    {"play.slash", 0xe04c},                        // videocam_off
     {"person.badge.shield.checkmark", 0xe8e8},     // verified_user
     {"square.and.arrow.down", 0xe2c4},             // file_download
     {"arrow.up.left.and.arrow.down.right", 0xe5d0},// fullscreen

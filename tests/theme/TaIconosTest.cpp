@@ -5,7 +5,9 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QGlyphRun>
 #include <QPixmap>
+#include <QTextLayout>
 
 TEST(TaIconos, NombresDeLasVistasTienenGlifo)
 {
@@ -63,4 +65,40 @@ TEST(TaIconos, IconoRepetidoEsElMismoDibujo)
             hayAzul = c.alpha() > 200 && c.blue() > 200 && c.red() < 60;
         }
     EXPECT_TRUE(hayAzul);
+}
+
+// A symbol draws the glyph of the Material icon its table names: the font's own ligature of that
+// name gives the same glyph as the code point. Some code points were a neighbour's: the story's
+// "circle.dashed" drew a filled disc, "trophy" a party popper, "party.popper.fill" a cake,
+// "arrow.turn.down.right" the left-hand arrow and "play.slash" a muted speaker.
+TEST(TaIconos, CadaSimboloEsElIconoQueNombra)
+{
+    const QFont f = TaIconos::fuente(24, true);
+    const auto glifoDe = [&](const QString &texto) -> quint32 {
+        QTextLayout capa(texto, f);
+        capa.beginLayout();
+        capa.createLine();
+        capa.endLayout();
+        const QList<QGlyphRun> tramos = capa.glyphRuns();
+        if (tramos.size() != 1 || tramos.first().glyphIndexes().size() != 1)
+            return 0;   // not one glyph: the font has no such ligature
+        return tramos.first().glyphIndexes().first();
+    };
+    const struct { const char *simbolo; const char *material; } casos[] = {
+        {"checkmark", "check"},
+        {"magnifyingglass", "search"},
+        {"trash.fill", "delete"},
+        {"circle.dashed", "motion_photos_on"},
+        {"circle.dashed.inset.filled", "motion_photos_on"},
+        {"trophy", "emoji_events"},
+        {"party.popper", "celebration"},
+        {"party.popper.fill", "celebration"},
+        {"arrow.turn.down.right", "subdirectory_arrow_right"},
+        {"play.slash", "videocam_off"},
+    };
+    for (const auto &c : casos) {
+        const quint32 esperado = glifoDe(QString::fromLatin1(c.material));
+        ASSERT_NE(esperado, 0u) << c.material;
+        EXPECT_EQ(glifoDe(TaIconos::glifo(QString::fromLatin1(c.simbolo))), esperado) << c.simbolo;
+    }
 }
