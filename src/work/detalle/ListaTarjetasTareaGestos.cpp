@@ -226,12 +226,7 @@ void ListaTarjetasTarea::abrirMenu(int fila, const QPoint &global)
         return;
     if (m_menu)
         m_menu->close();
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("menuTarjetaTarea"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    llenarMenuTarjetaTarea(menu, m_modelo.tareas(), *t, m_modelo.miUid(), m_modelo.nombreParaGuardar(), m_acciones);
-    m_menu = menu;
-    menu->popup(global);
+    m_menu = abrirMenuTarjetaTarea(this, m_modelo, *t, m_acciones, global);
 }
 
 void ListaTarjetasTarea::wheelEvent(QWheelEvent *e)

@@ -364,11 +364,7 @@ void ListaTareasSheet::abrirMenu(const QPoint &punto)
     const TareaPtr t = m_delegado ? m_delegado->tareaDe(m_lista->indexAt(punto).row()) : nullptr;
     if (!t)
         return;
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("menuTarjetaTarea"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    llenarMenuTarjetaTarea(menu, m_modelo.tareas(), *t, m_modelo.miUid(), m_modelo.nombreParaGuardar(), acciones());
-    menu->popup(m_lista->viewport()->mapToGlobal(punto));
+    abrirMenuTarjetaTarea(this, m_modelo, *t, acciones(), m_lista->viewport()->mapToGlobal(punto));
 }
 
 AccionesTarjetaTarea ListaTareasSheet::acciones()

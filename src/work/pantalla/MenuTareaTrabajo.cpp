@@ -178,6 +178,17 @@ void alternarTarjetaTarea(TareasStore &store, const Tarea &t, const QString &miU
         store.reabrir(t, miUid, miNombre);
 }
 
+QMenu *abrirMenuTarjetaTarea(QWidget *padre, TrabajoModelo &modelo, const Tarea &t, const AccionesTarjetaTarea &acciones,
+                             const QPoint &global)
+{
+    auto *menu = new QMenu(padre);
+    menu->setObjectName(QStringLiteral("menuTarjetaTarea"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    llenarMenuTarjetaTarea(menu, modelo.tareas(), t, modelo.miUid(), modelo.nombreParaGuardar(), acciones);
+    menu->popup(global);
+    return menu;
+}
+
 void llenarMenuTarjetaTarea(QMenu *menu, TareasStore &store, const Tarea &t, const QString &miUid, const QString &miNombre,
                             const AccionesTarjetaTarea &acciones)
 {

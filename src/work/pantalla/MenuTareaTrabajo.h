@@ -24,6 +24,8 @@
 #include <functional>
 
 class QMenu;
+class QPoint;
+class QWidget;
 
 // The start of the day `n` days after now in the work calendar.
 QDateTime diaDentroDe(int n);
@@ -52,6 +54,10 @@ void alternarTarjetaTarea(TareasStore &store, const Tarea &t, const QString &miU
                           const AccionesTarjetaTarea &acciones);
 void llenarMenuTarjetaTarea(QMenu *menu, TareasStore &store, const Tarea &t, const QString &miUid, const QString &miNombre,
                             const AccionesTarjetaTarea &acciones);
+// That menu for `t` in `modelo`'s user's name ("menuTarjetaTarea", deleted once closed), popped
+// up at `global`.
+QMenu *abrirMenuTarjetaTarea(QWidget *padre, TrabajoModelo &modelo, const Tarea &t, const AccionesTarjetaTarea &acciones,
+                             const QPoint &global);
 // The card's swipes: "Hecha"/"Reabrir" | "Mañana", "Favorita"/"Quitar".
 QList<TaAccionDeslizar> deslizarInicioTarjeta(TareasStore &store, const Tarea &t, const QString &miUid, const QString &miNombre,
                                               const AccionesTarjetaTarea &acciones);

@@ -188,12 +188,7 @@ void TarjetaTareaTrabajo::abrirMenu(const QPoint &global)
         return;
     if (m_menu)
         m_menu->close();
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("menuTarjetaTarea"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    llenarMenuTarjetaTarea(menu, m_modelo.tareas(), *m_tarea, m_modelo.miUid(), m_modelo.nombreParaGuardar(), m_acciones);
-    m_menu = menu;
-    menu->popup(global);
+    m_menu = abrirMenuTarjetaTarea(this, m_modelo, *m_tarea, m_acciones, global);
 }
 
 bool TarjetaTareaTrabajo::eventFilter(QObject *objeto, QEvent *evento)
