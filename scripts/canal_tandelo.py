@@ -95,19 +95,33 @@ class Canal:
         return r
 
     def recibir(self):
-        b0, b1 = self._leer(2)
-        n = b1 & 0x7F
-        if n == 126:
-            n = int.from_bytes(self._leer(2), "big")
-        elif n == 127:
-            n = int.from_bytes(self._leer(8), "big")
-        datos = self._leer(n)
-        if b0 & 0x0F == 0x8:
-            raise SystemExit("el servicio cerró el canal")
-        if b0 & 0x0F == 0x9:   # the service's ping: answered, so a long run is not cut
-            self.s.sendall(bytes([0x8A, 0x80 | len(datos)]) + b"\0\0\0\0" + datos)
-            return None
-        return json.loads(datos) if b0 & 0x0F == 0x1 else None
+        """The next message (None for one that is not text). The service sends a long one (a
+        commit's answer over 512 KiB) in several frames: they are joined here; a ping between
+        them is answered."""
+        partes, texto = [], None
+        while True:
+            b0, b1 = self._leer(2)
+            n = b1 & 0x7F
+            if n == 126:
+                n = int.from_bytes(self._leer(2), "big")
+            elif n == 127:
+                n = int.from_bytes(self._leer(8), "big")
+            datos = self._leer(n)
+            op = b0 & 0x0F
+            if op == 0x8:
+                raise SystemExit("el servicio cerró el canal")
+            if op == 0x9:   # the service's ping: answered, so a long run is not cut
+                self.s.sendall(bytes([0x8A, 0x80 | len(datos)]) + b"\0\0\0\0" + datos)
+                if not partes:
+                    return None
+                continue
+            if op == 0xA:   # a pong: nothing to read
+                continue
+            if op != 0x0:   # the first frame of a message says its kind; continuations say 0
+                texto = op == 0x1
+            partes.append(datos)
+            if b0 & 0x80:   # its last frame
+                return json.loads(b"".join(partes)) if texto else None
 
     def pedir(self, objeto):
         self.enviar(objeto)
