@@ -51,6 +51,7 @@ std::string nombreTarea(int i)
 struct TarjetasEspacio : DosPersonasTrabajo {
     std::unique_ptr<TrabajoModelo> modelo;
     std::unique_ptr<TrabajoDetalle> col;
+    const QDateTime base = QDateTime::currentDateTime();
 
     void SetUp() override
     {
@@ -91,7 +92,7 @@ struct TarjetasEspacio : DosPersonasTrabajo {
     }
     db::Value tarea(int i, bool hecha = false, const std::string &titulo = {}) const
     {
-        const qint64 vence = QDateTime::currentDateTime().addDays(i % 9 - 2).toMSecsSinceEpoch();
+        const qint64 vence = base.addDays(i % 9 - 2).toMSecsSinceEpoch();   // the same when written again
         return mapa({{"titulo", titulo.empty() ? "Tarea " + std::to_string(i) + (i % 4 ? "" : " con un título largo que no cabe en una sola línea de la tarjeta del espacio") : titulo},
                      {"hecha", hecha}, {"espacioId", "s1"}, {"creadorUid", ana.toStdString()}, {"pideEntrega", false},
                      {"responsables", lista({ana.toStdString()})}, {"venceTs", db::Value(db::Timestamp::fromMillis(vence + i))}});
@@ -129,6 +130,18 @@ struct TarjetasEspacio : DosPersonasTrabajo {
             r.insert(id, l->vecesDispuesta(id));
         return r;
     }
+    // The cards laid out again since `antes`: a card laid out then keeps its layout; one that came
+    // on screen since is laid out once. Empty when none was.
+    static QStringList dispuestasDeNuevo(const ListaTarjetasTarea *l, const QHash<QString, int> &antes)
+    {
+        QStringList r;
+        for (const QString &id : l->ids()) {
+            const int ahora = l->vecesDispuesta(id), entonces = antes.value(id);
+            if (entonces > 0 ? ahora != entonces : ahora > 1)
+                r << QStringLiteral("%1 %2→%3").arg(id).arg(entonces).arg(ahora);
+        }
+        return r;
+    }
     // Brings a card into the panel's view, so that it is painted.
     void mostrar(ListaTarjetasTarea *l, const QString &id)
     {
@@ -156,8 +169,11 @@ TEST_F(TarjetasEspacio, UnCambioDelEspacioNoVuelveADisponerLasTarjetas)
     EXPECT_EQ(abiertas->verticalScrollBar()->maximum(), 0);
     pintar();
     const QHash<QString, int> antesAbiertas = veces(abiertas), antesHechas = veces(hechas);
+    // Laid out when painted, once: the cards on screen, not those below.
+    EXPECT_EQ(antesAbiertas.value(abiertas->ids().first()), 1);
+    EXPECT_EQ(antesAbiertas.value(abiertas->ids().last()), 0);
     for (auto it = antesAbiertas.cbegin(); it != antesAbiertas.cend(); ++it)
-        EXPECT_GE(it.value(), 1) << it.key().toStdString();   // once per width the layouts asked for
+        EXPECT_LE(it.value(), 1) << it.key().toStdString();
     const int calculadas = abiertas->disposicionesCalculadas() + hechas->disposicionesCalculadas();
 
     // A milestone ticked and a member added (each echo rebuilds the detail): the same lists, placed
@@ -176,22 +192,26 @@ TEST_F(TarjetasEspacio, UnCambioDelEspacioNoVuelveADisponerLasTarjetas)
     EXPECT_TRUE(hijo(u("tareasAbiertas"))->isAncestorOf(abiertas));
     EXPECT_TRUE(hijo(u("tareasCompletadas"))->isAncestorOf(hechas));
     EXPECT_TRUE(abiertas->isVisible());
-    EXPECT_EQ(veces(abiertas), antesAbiertas);
-    EXPECT_EQ(veces(hechas), antesHechas);
+    EXPECT_EQ(dispuestasDeNuevo(abiertas, antesAbiertas), QStringList());
+    EXPECT_EQ(dispuestasDeNuevo(hechas, antesHechas), QStringList());
+    // The member's row pushed the cards down: none came on screen to be laid out.
     EXPECT_EQ(abiertas->disposicionesCalculadas() + hechas->disposicionesCalculadas(), calculadas);
 
     // A task renamed: its card alone is laid out again, and nothing else is built.
+    mostrar(abiertas, u("t05"));
+    pintar();
+    const QHash<QString, int> antesNombre = veces(abiertas);
+    ASSERT_EQ(antesNombre.value(u("t05")), 1);
     const int construidas2 = v->reconstrucciones();
     ASSERT_TRUE(escribir({{"empresas/e1/tareas/t05", tarea(5, false, "Renombrada")}}));
     ASSERT_TRUE(esperarQue([&] { return abiertas->tareaEn(abiertas->filaDe(u("t05")))->titulo == u("Renombrada"); }));
-    mostrar(abiertas, u("t05"));
+    girar(50);
     pintar();
-    QHash<QString, int> esperadas = veces(abiertas);
-    EXPECT_GT(esperadas.value(u("t05")), antesAbiertas.value(u("t05")));
-    esperadas[u("t05")] = antesAbiertas.value(u("t05"));
-    EXPECT_EQ(esperadas, antesAbiertas);   // every other card as it was
+    EXPECT_EQ(abiertas->vecesDispuesta(u("t05")), 2);
+    QHash<QString, int> esperadas = antesNombre;
+    esperadas[u("t05")] = 2;
+    EXPECT_EQ(dispuestasDeNuevo(abiertas, esperadas), QStringList());
     EXPECT_EQ(v->reconstrucciones(), construidas2);
-    esperadas = veces(abiertas);
 
     // A task closed: the counts change, the detail is rebuilt, the task moves to the completed
     // list; every other card keeps its layout.
@@ -201,11 +221,7 @@ TEST_F(TarjetasEspacio, UnCambioDelEspacioNoVuelveADisponerLasTarjetas)
     pintar();
     EXPECT_GT(v->reconstrucciones(), construidas2);
     EXPECT_EQ(abiertas->ids().size(), 50);   // the 51st came up
-    for (const QString &id : abiertas->ids()) {
-        if (esperadas.contains(id)) {
-            EXPECT_EQ(abiertas->vecesDispuesta(id), esperadas.value(id)) << id.toStdString();
-        }
-    }
+    EXPECT_EQ(dispuestasDeNuevo(abiertas, esperadas), QStringList());
 
     // "Ver más (9)": the next tasks join the list; the first 50 stay as they were laid out.
     auto *mas = hijo<QPushButton>(u("verMasAbiertas"));
@@ -216,8 +232,7 @@ TEST_F(TarjetasEspacio, UnCambioDelEspacioNoVuelveADisponerLasTarjetas)
     ASSERT_TRUE(esperarQue([&] { return abiertas->ids().size() == 59; }));
     girar(50);
     pintar();
-    for (auto it = antesMas.cbegin(); it != antesMas.cend(); ++it)
-        EXPECT_EQ(abiertas->vecesDispuesta(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(dispuestasDeNuevo(abiertas, antesMas), QStringList());
     EXPECT_EQ(hijo<QPushButton>(u("verMasAbiertas"))->text(), u("Ver menos"));
     ASSERT_TRUE(esperarQue([&] { return abiertas->height() == abiertas->heightForWidth(abiertas->width()); }));
 }
@@ -497,6 +512,6 @@ TEST_F(TarjetasEspacio, MilTareasHostilesSeAbrenYSeReconstruyenAcotadas)
     girar(50);
     std::printf("[hostil] espacio con 1.000 tareas de 2.000 caracteres: %lld ms al abrir, %lld ms tras un hito, %d tarjetas dispuestas\n",
                 qlonglong(abrirMs), qlonglong(rehacerMs), l->disposicionesCalculadas());
-    EXPECT_EQ(veces(l), antes);
+    EXPECT_EQ(dispuestasDeNuevo(l, antes), QStringList());
     capturarPng(col.get(), u("tarjetas-espacio-hostil"));
 }

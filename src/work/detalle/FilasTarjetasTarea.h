@@ -101,36 +101,46 @@ public:
     {
     }
 
-    // The layout of row `fila`'s card at a width (its own coordinates). Kept while its value and
-    // the day are, for the last few widths it was asked at: the layouts around the list probe
-    // its height at several widths on every build, and the list paints at one of them.
+    // The layout of row `fila`'s card at a width (its own coordinates), made when it is painted or
+    // pointed at and kept while its value and the day are, for the last widths it was painted at
+    // (the panel's scroll bar comes and goes as the detail is built again).
     const DisposicionFilaTarea &disposicion(int fila, double ancho) const
     {
         static const DisposicionFilaTarea vacia;
-        if (fila < 0 || fila >= m_filas.filas().size() || !m_filas.filas()[fila].tarea)
+        Guardada *g = guardada(fila);
+        if (!g)
             return vacia;
-        const DatosFilaTarea &datos = m_filas.filas()[fila];
-        const QDate hoy = QDate::currentDate();
-        Guardada &g = m_guardadas[datos.tarea->id];
-        if (g.dia != hoy || !(g.datos == datos)) {
-            g.datos = datos;
-            g.dia = hoy;
-            g.porAncho.clear();
-        }
-        for (const auto &[w, d] : g.porAncho)
+        for (const auto &[w, d] : g->disposiciones)
             if (w == ancho)
                 return d;
-        if (g.porAncho.size() >= kAnchosGuardados)
-            g.porAncho.removeFirst();
-        g.porAncho.append({ancho, disponer(datos, ancho)});
-        ++g.veces;
-        return g.porAncho.last().second;
+        ++m_calculadas;
+        ++g->veces;
+        const QDateTime ahora = QDateTime::currentDateTime();
+        DisposicionFilaTarea d = disponerFilaTarea(g->datos, QRectF(0, 0, ancho, altoTarjeta(fila, ancho)), ahora);
+        if (g->disposiciones.size() >= kDisposicionesGuardadas)
+            g->disposiciones.removeFirst();
+        g->disposiciones.append({ancho, std::move(d)});
+        return g->disposiciones.last().second;
     }
+    // The card's height at a width: its kept layout's at that width, else the row's height
+    // alone (altoFilaTarea, no text laid out), kept for the last few widths it was asked at
+    // (the layouts around probe a list at more than one width on every build).
     int altoTarjeta(int fila, double ancho) const
     {
-        if (fila < 0 || fila >= m_filas.filas().size() || !m_filas.filas()[fila].tarea)
+        Guardada *g = guardada(fila);
+        if (!g)
             return DelegadoTareaTrabajo::kAltoFila;
-        return alto(disposicion(fila, ancho));
+        for (const auto &[w, d] : g->disposiciones)
+            if (w == ancho)
+                return alto(d.altoFila);
+        for (const auto &[w, h] : g->altos)
+            if (w == ancho)
+                return h;
+        if (g->altos.size() >= kAnchosGuardados)
+            g->altos.removeFirst();
+        const int h = alto(altoFilaTarea(g->datos, ancho, QDateTime::currentDateTime()));
+        g->altos.append({ancho, h});
+        return h;
     }
     // Forgets the cards of tasks no longer listed.
     void olvidar(const QSet<QString> &vigentes)
@@ -196,23 +206,30 @@ public:
 
 private:
     static constexpr qsizetype kAnchosGuardados = 8;
+    static constexpr qsizetype kDisposicionesGuardadas = 3;
     struct Guardada {
         DatosFilaTarea datos;
         QDate dia;
-        QList<std::pair<double, DisposicionFilaTarea>> porAncho;
+        QList<std::pair<double, DisposicionFilaTarea>> disposiciones;
+        QList<std::pair<double, int>> altos;
         int veces = 0;   // layouts made
     };
-    static int alto(const DisposicionFilaTarea &d) { return int(std::ceil(d.altoFila)); }
-    // As the card widget: its height for the width, then the layout in a row of that height.
-    DisposicionFilaTarea disponer(const DatosFilaTarea &datos, double ancho) const
+    static int alto(double altoFila) { return int(std::ceil(altoFila)); }
+    // The entry of row `fila`'s card, emptied when its value or the day changed (null: no row).
+    Guardada *guardada(int fila) const
     {
-        ++m_calculadas;
-        const QDateTime ahora = QDateTime::currentDateTime();
-        DisposicionFilaTarea d = disponerFilaTarea(datos, QRectF(0, 0, ancho, DelegadoTareaTrabajo::kAltoFila), ahora);
-        const int h = alto(d);
-        if (h != DelegadoTareaTrabajo::kAltoFila)
-            d = disponerFilaTarea(datos, QRectF(0, 0, ancho, h), ahora);
-        return d;
+        if (fila < 0 || fila >= m_filas.filas().size() || !m_filas.filas()[fila].tarea)
+            return nullptr;
+        const DatosFilaTarea &datos = m_filas.filas()[fila];
+        const QDate hoy = QDate::currentDate();
+        Guardada &g = m_guardadas[datos.tarea->id];
+        if (g.dia != hoy || !(g.datos == datos)) {
+            g.datos = datos;
+            g.dia = hoy;
+            g.disposiciones.clear();
+            g.altos.clear();
+        }
+        return &g;
     }
 
     ListaTarjetasTarea &m_vista;

@@ -486,6 +486,10 @@ PanelTrabajo::PanelTrabajo(double ancho, QWidget *parent) : QScrollArea(parent),
 void PanelTrabajo::agregar(QWidget *seccion)
 {
     m_secciones->insertWidget(m_secciones->count() - 1, seccion);
+    // Shown now, not by the layout's queued show: a frame painted before it would lay the panel
+    // out without it (the panel short, its scroll bar gone, the reader's position lost).
+    if (m_columna->isVisible() && !(seccion->isHidden() && seccion->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+        seccion->show();
 }
 
 void PanelTrabajo::vaciar()
