@@ -114,6 +114,34 @@ TEST(CulturaFeed, EntradaDelAnimoParaUnPromedio)
     EXPECT_STREQ(feedMoodDe(10).etiqueta, "Increíble");
 }
 
+// In a column as narrow as the window gives the feed, the culture section's long subtitle ends in
+// "…" (whole in its tooltip) and the search stays inside the column; it pushed the search past the
+// column's edge. Wider, it shows whole.
+TEST_F(PantallaMuro, ElSubtituloLargoNoEmpujaLaBusqueda)
+{
+    b.modelo->ponerSeccion(FeedSeccion::cultura);
+    FeedContenido *p = b.pantalla;
+    p->setMinimumWidth(0);
+    p->setFixedWidth(314);
+    girar(30);
+    const QString completo = QStringLiteral("Reconocimientos, celebraciones y ánimo");
+    ASSERT_EQ(p->subtituloCompleto(), completo);
+    auto *busqueda = p->findChild<QWidget *>(QStringLiteral("buscarFeed"));
+    ASSERT_TRUE(busqueda);
+    EXPECT_LE(busqueda->mapTo(p, QPoint(busqueda->width(), 0)).x(), p->width() - 12) << busqueda->geometry().right();
+    EXPECT_TRUE(p->subtitulo()->text().endsWith(QStringLiteral("…"))) << p->subtitulo()->text().toStdString();
+    EXPECT_LE(p->subtitulo()->fontMetrics().horizontalAdvance(p->subtitulo()->text()), p->subtitulo()->width());
+    EXPECT_LE(p->subtitulo()->mapTo(p, QPoint(p->subtitulo()->width(), 0)).x(), busqueda->mapTo(p, QPoint(0, 0)).x());
+    EXPECT_EQ(p->subtitulo()->toolTip(), completo);
+    capturarPng(b.ventana.get(), "feed_cultura_estrecha");
+    p->setMinimumWidth(0);
+    p->setMaximumWidth(QWIDGETSIZE_MAX);
+    p->setFixedWidth(700);
+    girar(30);
+    EXPECT_EQ(p->subtitulo()->text(), completo);
+    EXPECT_EQ(p->subtitulo()->toolTip(), QString());
+}
+
 TEST_F(PantallaMuro, IndiceYResumenDeCulturaEnVivo)
 {
     FeedModelo &m = *b.modelo;

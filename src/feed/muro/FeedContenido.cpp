@@ -168,6 +168,10 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
     m_subtitulo = new QLabel(this);
     m_subtitulo->setObjectName(QStringLiteral("subtituloFeed"));
     taEstilo(m_subtitulo, TaEstilo::leyenda1, TaColor::etiqueta2());
+    // A subtitle longer than the room beside the search ends in "…" (whole in its tooltip)
+    // instead of widening the header past the column and pushing the search out of it.
+    m_subtitulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_subtitulo->installEventFilter(this);
     titulos->addWidget(m_titulo);
     titulos->addWidget(m_subtitulo);
     cab->addLayout(titulos, 1);
@@ -619,8 +623,10 @@ void FeedContenido::refrescar()
     const bool cultura = m_modelo.seccion() == FeedSeccion::cultura;
     // Subtitle, search prompt, toolbar.
     const QString sub = m_modelo.empresaId().isEmpty() ? QString() : m_modelo.subtitulo();
-    if (m_subtitulo->text() != sub)
-        m_subtitulo->setText(sub);
+    if (m_subtituloCompleto != sub) {
+        m_subtituloCompleto = sub;
+        ponerSubtitulo();
+    }
     m_busqueda->setPlaceholderText(cultura ? QStringLiteral("Buscar en cultura") : QStringLiteral("Buscar en el feed"));
     if (m_busqueda->text() != m_modelo.busqueda())
         m_busqueda->setText(m_modelo.busqueda());
@@ -934,8 +940,24 @@ void FeedContenido::resizeEvent(QResizeEvent *evento)
     m_colocar.start();
 }
 
+void FeedContenido::ponerSubtitulo()
+{
+    // Before its first layout the label has no width of its own: the whole text.
+    const QString visible = m_subtitulo->isVisible()
+                                ? m_subtitulo->fontMetrics().elidedText(m_subtituloCompleto, Qt::ElideRight, m_subtitulo->contentsRect().width())
+                                : m_subtituloCompleto;
+    if (m_subtitulo->text() != visible)
+        m_subtitulo->setText(visible);
+    m_subtitulo->setToolTip(visible == m_subtituloCompleto ? QString() : m_subtituloCompleto);
+}
+
 bool FeedContenido::eventFilter(QObject *objeto, QEvent *evento)
 {
+    if (objeto == m_subtitulo) {
+        if (evento->type() == QEvent::Resize || evento->type() == QEvent::Show)
+            ponerSubtitulo();
+        return QWidget::eventFilter(objeto, evento);
+    }
     if (objeto == m_lista->viewport() && (evento->type() == QEvent::Resize || evento->type() == QEvent::LayoutRequest))
         m_colocar.start();
     return QWidget::eventFilter(objeto, evento);

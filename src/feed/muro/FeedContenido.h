@@ -61,7 +61,9 @@ public:
     ListaMuroModelo *filas() const { return m_filas; }
     DelegadoMuro *delegado() const { return m_delegado; }
     QLineEdit *busqueda() const { return m_busqueda; }
+    // The subtitle as shown (cut to its room with "…") and whole.
     QLabel *subtitulo() const { return m_subtitulo; }
+    const QString &subtituloCompleto() const { return m_subtituloCompleto; }
     QWidget *banner() const { return m_banner; }
     QLabel *textoBanner() const { return m_textoBanner; }
     QWidget *aviso() const { return m_aviso; }
@@ -103,6 +105,7 @@ private:
     void sincronizarComandos();
     void atenderHojas();
     void colocarFlotantes();
+    void ponerSubtitulo();
     void pedirMasSiSeVe();
     void colocarFilas();
     void confirmarEliminar(const FeedPost &p);
@@ -121,6 +124,7 @@ private:
     QListView *m_lista = nullptr;
     QLabel *m_titulo = nullptr;
     QLabel *m_subtitulo = nullptr;
+    QString m_subtituloCompleto;
     QLineEdit *m_busqueda = nullptr;
     QStringListModel *m_modeloSugerencias = nullptr;
     QCompleter *m_completador = nullptr;
