@@ -83,16 +83,23 @@ qint64 diasEntre(const QDateTime &desde, const QDateTime &hasta, const TaCalenda
     return diaDe(desde, cal).daysTo(diaDe(hasta, cal));
 }
 
-QString etiquetaVenceUI(const QDateTime &vence, const Reloj &reloj)
+std::optional<QString> diaCercanoUI(qint64 n)
 {
-    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
-    const qint64 n = diasEntre(reloj.ahora(), vence, cal);
     if (n == 0)
         return QStringLiteral("Hoy");
     if (n == 1)
         return QStringLiteral("Mañana");
     if (n == -1)
         return QStringLiteral("Ayer");
+    return std::nullopt;
+}
+
+QString etiquetaVenceUI(const QDateTime &vence, const Reloj &reloj)
+{
+    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
+    const qint64 n = diasEntre(reloj.ahora(), vence, cal);
+    if (const std::optional<QString> cercano = diaCercanoUI(n))
+        return *cercano;
     if (n >= 2 && n <= 6)
         return QStringLiteral("En %1 días").arg(n);
     if (n <= -2 && n >= -6)
@@ -142,12 +149,8 @@ QString tituloDia(const QDateTime &fecha, const Reloj &reloj)
 {
     const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
     const qint64 n = diasEntre(reloj.ahora(), fecha, cal);
-    if (n == 0)
-        return QStringLiteral("Hoy");
-    if (n == 1)
-        return QStringLiteral("Mañana");
-    if (n == -1)
-        return QStringLiteral("Ayer");
+    if (const std::optional<QString> cercano = diaCercanoUI(n))
+        return *cercano;
     return capPrimeraUI(localeTrabajo().toString(diaDe(fecha, cal), QStringLiteral("dddd")));
 }
 

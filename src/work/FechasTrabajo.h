@@ -28,6 +28,8 @@ QString claveDia(const QDateTime &fecha);
 // Whole days from the start of `desde`'s day to the start of `hasta`'s day, in the calendar.
 qint64 diasEntre(const QDateTime &desde, const QDateTime &hasta, const TaCalendarioTrabajo::Cal &cal);
 
+// "Hoy", "Mañana" or "Ayer" for a day `n` days away (diasEntre); none for any other day.
+std::optional<QString> diaCercanoUI(qint64 n);
 // "Hoy", "Mañana", "Ayer"; "En 3 días" / "Hace 3 días" two to six days away; further, the day
 // and abbreviated month ("12 mar").
 QString etiquetaVenceUI(const QDateTime &vence, const Reloj &reloj = Reloj::sistema());

@@ -34,12 +34,8 @@ QString plural(qsizetype n, const char *palabra)
 QString tituloDia(const QDateTime &dia, const QDateTime &hoy, const TaCalendarioTrabajo::Cal &cal)
 {
     const qint64 n = diasEntre(hoy, dia, cal);
-    if (n == 0)
-        return QStringLiteral("Hoy");
-    if (n == 1)
-        return QStringLiteral("Mañana");
-    if (n == -1)
-        return QStringLiteral("Ayer");
+    if (const std::optional<QString> cercano = diaCercanoUI(n))
+        return *cercano;
     const QDate d = TaCalendarioTrabajo::enZona(dia, cal).date();
     return capPrimeraUI(localeTrabajo().dayName(d.dayOfWeek(), QLocale::LongFormat));
 }

@@ -251,12 +251,8 @@ QString TrabajoModelo::tituloNativo() const
     switch (m_pestana) {
     case PestanaTrabajo::tareas: {
         const qint64 n = diasEntre(hoy(), m_dia, TaCalendarioTrabajo::compartido().copia());
-        if (n == 0)
-            return QStringLiteral("Hoy");
-        if (n == 1)
-            return QStringLiteral("Mañana");
-        if (n == -1)
-            return QStringLiteral("Ayer");
+        if (const std::optional<QString> cercano = diaCercanoUI(n))
+            return *cercano;
         return capPrimeraUI(localeTrabajo().dayName(m_dia.toLocalTime().date().dayOfWeek(), QLocale::LongFormat));
     }
     case PestanaTrabajo::espacios:
