@@ -16,6 +16,7 @@
 #include "theme/TaPastilla.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -51,6 +52,36 @@ TEST(KitTrabajo, FlujoColocaComoLaDisposicionPura)
         EXPECT_EQ(flujo->itemAt(i)->widget()->pos(), dentro.puntos[i].toPoint() + QPoint(12, 6)) << i;
     EXPECT_EQ(flujo->heightForWidth(180), int(std::ceil(dentro.alto)) + 12);
     EXPECT_EQ(flujo->sizeHint().height(), int(std::ceil(acomodoFlujo(tamanos, 1e9, 6, 6).alto)) + 12);
+}
+
+// A label longer than its guide stays on one line while its row has the room ("Momento del día"
+// broke after "del" beside an empty stretch) and wraps to two lines only in a narrow row.
+TEST(KitTrabajo, EtiquetaDeFilaEnUnaLineaSiCabe)
+{
+    for (const bool conControl : {false, true}) {
+        QWidget w;
+        auto *v = new QVBoxLayout(&w);
+        v->setContentsMargins(0, 0, 0, 0);
+        auto *control = conControl ? new QPushButton(QStringLiteral("Sin momento")) : nullptr;
+        auto *fila = new FilaTrabajo(QStringLiteral("clock"), TaColor::amarillo(), QStringLiteral("Momento del día"), std::nullopt, 96, control);
+        v->addWidget(fila);
+        v->addStretch(1);
+        w.resize(560, 200);
+        w.show();
+        QApplication::processEvents();
+        QLabel *e = fila->etiqueta();
+        const int linea = e->fontMetrics().lineSpacing();
+        const int natural = int(std::ceil(QFontMetricsF(e->font()).horizontalAdvance(e->text())));
+        EXPECT_GE(e->width(), natural) << conControl;
+        EXPECT_LT(e->height(), linea * 2) << conControl;
+        if (control)
+            EXPECT_GE(control->mapTo(fila, QPoint(control->width(), 0)).x(), fila->width() - 9 - 1);
+        // Narrow: two lines within its guide.
+        w.resize(150 + (control ? control->sizeHint().width() + 9 : 0), 200);
+        QApplication::processEvents();
+        EXPECT_LT(e->width(), natural) << conControl;
+        EXPECT_EQ(e->height(), linea * 2) << conControl;
+    }
 }
 
 TEST(KitTrabajo, ChipAyudaSoloConAccionOAyuda)

@@ -167,12 +167,19 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
     m_etiqueta->setObjectName(QStringLiteral("etiquetaFila"));
     taEstilo(m_etiqueta, TaEstilo::cuerpo);
     // A label that fits in its guide never wraps (and lays out without measuring paragraphs).
-    m_etiqueta->setWordWrap(QFontMetricsF(m_etiqueta->font()).horizontalAdvance(titulo) > guiaEtiqueta);
+    const double natural = QFontMetricsF(m_etiqueta->font()).horizontalAdvance(titulo);
+    m_etiqueta->setWordWrap(natural > guiaEtiqueta);
     m_etiqueta->setMinimumWidth(int(guiaEtiqueta));
     // At most two lines.
     m_etiqueta->setMaximumHeight(m_etiqueta->fontMetrics().lineSpacing() * 2);
     cederAnchoDesbordado(m_etiqueta, m_etiqueta->wordWrap());
-    h->addWidget(m_etiqueta);
+    // A longer one takes the row's spare room first, up to its one-line width: it wraps only
+    // when the row is too narrow for it ("Momento del día" broke after "del" beside an empty
+    // stretch, since a wrapping label asks for no more than its guide).
+    const bool envuelve = m_etiqueta->wordWrap();
+    if (envuelve)
+        m_etiqueta->setMaximumWidth(int(std::ceil(natural)) + 2);
+    h->addWidget(m_etiqueta, envuelve ? 1000 : 0);
     const int estiraContenido = contenido ? contenido->sizePolicy().horizontalStretch() : 0;
     if (estiraContenido == 0)
         h->addStretch(1);
