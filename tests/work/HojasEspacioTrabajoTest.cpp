@@ -58,7 +58,7 @@ TEST_F(Apariencia, EditorDeEvento)
     QList<std::tuple<QString, QDateTime, QString>> guardados;
     int cancelados = 0;
     h.onGuardar = [&](const QString &t, const QDateTime &f, const QString &tipo) { guardados.append({t, f, tipo}); };
-    h.onCancelar = [&] { ++cancelados; };
+    h.setCancelar([&] { ++cancelados; });
     h.show();
     EXPECT_EQ(h.fecha(), QDateTime(QDate(2026, 5, 14), QTime(10, 0)));
     EXPECT_EQ(h.findChild<QDateTimeEdit *>(QStringLiteral("fechaEvento"))->dateTime(), h.fecha());

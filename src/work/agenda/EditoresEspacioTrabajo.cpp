@@ -134,12 +134,6 @@ void EditorEventoSheet::aceptar()
         onGuardar(m_titulo, m_fecha, m_tipo);
 }
 
-void EditorEventoSheet::cancelar()
-{
-    if (onCancelar)
-        onCancelar();
-}
-
 // --- milestone --------------------------------------------------------------------------------
 
 EditorHitoSheet::EditorHitoSheet(QWidget *parent)
@@ -206,12 +200,6 @@ void EditorHitoSheet::aceptar()
 {
     if (conTexto(m_titulo) && onGuardar)
         onGuardar(m_titulo, m_conFecha ? std::optional<QDateTime>(m_fecha) : std::nullopt);
-}
-
-void EditorHitoSheet::cancelar()
-{
-    if (onCancelar)
-        onCancelar();
 }
 
 // --- risk -------------------------------------------------------------------------------------
@@ -286,12 +274,6 @@ void EditorRiesgoSheet::aceptar()
         onGuardar(m_titulo, m_nivel);
 }
 
-void EditorRiesgoSheet::cancelar()
-{
-    if (onCancelar)
-        onCancelar();
-}
-
 // --- group ------------------------------------------------------------------------------------
 
 EditorGrupoSheet::EditorGrupoSheet(const QString &nombreEspacio, QWidget *parent)
@@ -344,10 +326,4 @@ void EditorGrupoSheet::aceptar()
 {
     if (conTexto(m_nombre) && onGuardar)
         onGuardar(m_nombre);
-}
-
-void EditorGrupoSheet::cancelar()
-{
-    if (onCancelar)
-        onCancelar();
 }

@@ -4,7 +4,7 @@
 // with or without a day), a risk (description and level, the sheet in the level's colour) and a
 // group chat of the space (its name; the sheet in the colour the new chat will store). Each only
 // collects its values and hands them to `onGuardar` untrimmed, its action enabled once the text
-// holds more than white space; `onCancelar` on "Cancelar" and Escape. GUI thread only.
+// holds more than white space; the frame's `setCancelar` on "Cancelar" and Escape. GUI thread only.
 #include "work/editores/MarcoEditorTrabajo.h"
 
 #include <QDateTime>
@@ -17,7 +17,6 @@ class EditorEventoSheet : public MarcoEditorTrabajo {
 public:
     explicit EditorEventoSheet(const QDateTime &diaInicial, QWidget *parent = nullptr);
     std::function<void(const QString &titulo, const QDateTime &fecha, const QString &tipo)> onGuardar;
-    std::function<void()> onCancelar;
     const QString &titulo() const { return m_titulo; }
     const QDateTime &fecha() const { return m_fecha; }
     const QString &tipo() const { return m_tipo; }
@@ -30,7 +29,6 @@ protected:
     DatosCabecera cabecera() const override;
     QList<QWidget *> grupos() override;
     void aceptar() override;
-    void cancelar() override;
 
 private:
     QString m_titulo;
@@ -43,7 +41,6 @@ class EditorHitoSheet : public MarcoEditorTrabajo {
 public:
     explicit EditorHitoSheet(QWidget *parent = nullptr);
     std::function<void(const QString &titulo, const std::optional<QDateTime> &fecha)> onGuardar;
-    std::function<void()> onCancelar;
     void setTitulo(const QString &t);
     void setConFecha(bool con);
     bool conFecha() const { return m_conFecha; }
@@ -53,7 +50,6 @@ protected:
     DatosCabecera cabecera() const override;
     QList<QWidget *> grupos() override;
     void aceptar() override;
-    void cancelar() override;
 
 private:
     QString m_titulo;
@@ -66,7 +62,6 @@ class EditorRiesgoSheet : public MarcoEditorTrabajo {
 public:
     explicit EditorRiesgoSheet(QWidget *parent = nullptr);
     std::function<void(const QString &titulo, const QString &nivel)> onGuardar;
-    std::function<void()> onCancelar;
     void setTitulo(const QString &t);
     void setNivel(const QString &nivel);
     const QString &nivel() const { return m_nivel; }
@@ -76,7 +71,6 @@ protected:
     DatosCabecera cabecera() const override;
     QList<QWidget *> grupos() override;
     void aceptar() override;
-    void cancelar() override;
 
 private:
     QString m_titulo;
@@ -88,7 +82,6 @@ class EditorGrupoSheet : public MarcoEditorTrabajo {
 public:
     explicit EditorGrupoSheet(const QString &nombreEspacio, QWidget *parent = nullptr);
     std::function<void(const QString &nombre)> onGuardar;
-    std::function<void()> onCancelar;
     void setNombre(const QString &n);
     TaColor acento() const;
 
@@ -96,7 +89,6 @@ protected:
     DatosCabecera cabecera() const override;
     QList<QWidget *> grupos() override;
     void aceptar() override;
-    void cancelar() override;
 
 private:
     QString m_nombreEspacio;

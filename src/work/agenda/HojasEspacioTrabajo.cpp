@@ -635,7 +635,7 @@ QDialog *hojaEspacioTrabajo(TrabajoModelo &m, const HojaTrabajo &h, QWidget *pad
                 if (modelo)
                     terminar(e, crearEventoTrabajo(*modelo, esp, t, f, tipo));
             };
-            e->onCancelar = [e] { e->reject(); };
+            e->setCancelar([e] { e->reject(); });
             d = e;
             break;
         }
@@ -645,7 +645,7 @@ QDialog *hojaEspacioTrabajo(TrabajoModelo &m, const HojaTrabajo &h, QWidget *pad
                 if (modelo)
                     terminar(e, agregarHitoTrabajo(*modelo, esp, t, f));
             };
-            e->onCancelar = [e] { e->reject(); };
+            e->setCancelar([e] { e->reject(); });
             d = e;
             break;
         }
@@ -655,7 +655,7 @@ QDialog *hojaEspacioTrabajo(TrabajoModelo &m, const HojaTrabajo &h, QWidget *pad
                 if (modelo)
                     terminar(e, agregarRiesgoTrabajo(*modelo, esp, t, nivel));
             };
-            e->onCancelar = [e] { e->reject(); };
+            e->setCancelar([e] { e->reject(); });
             d = e;
             break;
         }
@@ -665,7 +665,7 @@ QDialog *hojaEspacioTrabajo(TrabajoModelo &m, const HojaTrabajo &h, QWidget *pad
                 if (modelo)
                     terminar(e, crearGrupoTrabajo(*modelo, esp, n));
             };
-            e->onCancelar = [e] { e->reject(); };
+            e->setCancelar([e] { e->reject(); });
             d = e;
             break;
         }

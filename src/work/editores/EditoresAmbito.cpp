@@ -226,8 +226,9 @@ TaColor acentoEspacio(const QString &nombre)
 EditorEspacioSheet::EditorEspacioSheet(std::optional<Espacio> espacio, Guardar onGuardar, std::function<void()> onCancelar,
                                        QWidget *parent)
     : MarcoEditorTrabajo(QStringLiteral("hojaEspacio"), espacio ? QStringLiteral("Guardar") : QStringLiteral("Crear"), parent),
-      m_espacio(std::move(espacio)), m_onGuardar(std::move(onGuardar)), m_onCancelar(std::move(onCancelar))
+      m_espacio(std::move(espacio)), m_onGuardar(std::move(onGuardar))
 {
+    setCancelar(std::move(onCancelar));
     if (m_espacio) {
         m_nombre = m_espacio->nombre;
         m_descripcion = m_espacio->descripcion;
@@ -318,12 +319,6 @@ void EditorEspacioSheet::aceptar()
         m_onGuardar(m_nombre, m_descripcion, m_esProyecto, m_cliente);
 }
 
-void EditorEspacioSheet::cancelar()
-{
-    if (m_onCancelar)
-        m_onCancelar();
-}
-
 // --- goal ------------------------------------------------------------------------------------
 
 ValoresEditorMeta ValoresEditorMeta::desde(const Meta &m)
@@ -353,8 +348,9 @@ const QStringList &EditorMetaSheet::iconos()
 
 EditorMetaSheet::EditorMetaSheet(std::optional<Meta> meta, Guardar onGuardar, std::function<void()> onCancelar, QWidget *parent)
     : MarcoEditorTrabajo(QStringLiteral("hojaMeta"), meta ? QStringLiteral("Guardar") : QStringLiteral("Crear"), parent),
-      m_meta(std::move(meta)), m_onGuardar(std::move(onGuardar)), m_onCancelar(std::move(onCancelar))
+      m_meta(std::move(meta)), m_onGuardar(std::move(onGuardar))
 {
+    setCancelar(std::move(onCancelar));
     if (m_meta)
         m_v = ValoresEditorMeta::desde(*m_meta);
     iniciar(TaHoja::grande);
@@ -491,19 +487,14 @@ void EditorMetaSheet::aceptar()
         m_onGuardar(m_v);
 }
 
-void EditorMetaSheet::cancelar()
-{
-    if (m_onCancelar)
-        m_onCancelar();
-}
-
 // --- habit -----------------------------------------------------------------------------------
 
 EditorHabitoSheet::EditorHabitoSheet(std::optional<Habito> habito, bool equipo, Guardar onGuardar, std::function<void()> onCancelar,
                                      QWidget *parent)
     : MarcoEditorTrabajo(QStringLiteral("hojaHabito"), habito ? QStringLiteral("Guardar") : QStringLiteral("Crear"), parent),
-      m_habito(std::move(habito)), m_onGuardar(std::move(onGuardar)), m_onCancelar(std::move(onCancelar))
+      m_habito(std::move(habito)), m_onGuardar(std::move(onGuardar))
 {
+    setCancelar(std::move(onCancelar));
     const QDateTime ahora = QDateTime::currentDateTime();
     m_b = m_habito ? BorradorHabito::desde(*m_habito, ahora) : BorradorHabito::nuevo(ahora);
     if (!m_habito)
@@ -679,10 +670,4 @@ void EditorHabitoSheet::aceptar()
 {
     if (m_onGuardar)
         m_onGuardar(m_b);
-}
-
-void EditorHabitoSheet::cancelar()
-{
-    if (m_onCancelar)
-        m_onCancelar();
 }

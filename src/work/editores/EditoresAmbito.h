@@ -37,19 +37,16 @@ public:
     bool esProyecto() const { return m_esProyecto; }
     TaColor acento() const { return acentoEspacio(m_nombre); }
     void setGuardar(Guardar f) { m_onGuardar = std::move(f); }
-    void setCancelar(std::function<void()> f) { m_onCancelar = std::move(f); }
 
 protected:
     DatosCabecera cabecera() const override;
     QList<QWidget *> grupos() override;
     void aceptar() override;
-    void cancelar() override;
 
 private:
     void refrescarVista();
     std::optional<Espacio> m_espacio;
     Guardar m_onGuardar;
-    std::function<void()> m_onCancelar;
     QString m_nombre, m_descripcion, m_cliente;
     bool m_esProyecto = false;
     TaColor m_acentoGrupos;
@@ -79,18 +76,15 @@ public:
     const ValoresEditorMeta &valores() const { return m_v; }
     TaColor acento() const;
     void setGuardar(Guardar f) { m_onGuardar = std::move(f); }
-    void setCancelar(std::function<void()> f) { m_onCancelar = std::move(f); }
 
 protected:
     DatosCabecera cabecera() const override;
     QList<QWidget *> grupos() override;
     void aceptar() override;
-    void cancelar() override;
 
 private:
     std::optional<Meta> m_meta;
     Guardar m_onGuardar;
-    std::function<void()> m_onCancelar;
     ValoresEditorMeta m_v;
     QLabel *m_nombreVista = nullptr;
 };
@@ -106,18 +100,15 @@ public:
     // The catalogue entry of the draft's category ("Aptitud" for one outside it).
     CategoriaHabito categoria() const;
     void setGuardar(Guardar f) { m_onGuardar = std::move(f); }
-    void setCancelar(std::function<void()> f) { m_onCancelar = std::move(f); }
 
 protected:
     DatosCabecera cabecera() const override;
     QList<QWidget *> grupos() override;
     void aceptar() override;
-    void cancelar() override;
 
 private:
     std::optional<Habito> m_habito;
     Guardar m_onGuardar;
-    std::function<void()> m_onCancelar;
     BorradorHabito m_b;
     QLabel *m_nombreVista = nullptr;
 };

@@ -56,9 +56,9 @@ MedioTarea medioDe(const AdjuntoSubido &a)
 HojaEntregaTarea::HojaEntregaTarea(Tarea tarea, QString empresaId, std::unique_ptr<SubidaAdjuntosTarea> subida, Completar onCompletar,
                                    std::function<void()> onCancelar, QWidget *parent)
     : MarcoEditorTrabajo(QStringLiteral("hojaEntrega"), QStringLiteral("Completar"), parent), m_tarea(std::move(tarea)),
-      m_empresaId(std::move(empresaId)), m_subida(std::move(subida)), m_onCompletar(std::move(onCompletar)),
-      m_onCancelar(std::move(onCancelar))
+      m_empresaId(std::move(empresaId)), m_subida(std::move(subida)), m_onCompletar(std::move(onCompletar))
 {
+    setCancelar(std::move(onCancelar));
     m_comentario = new TextoTrabajo(QStringLiteral("¿Cómo quedó? (opcional)"), QString(), std::pair(3, 8), true, this);
     m_comentario->area()->setObjectName(QStringLiteral("comentarioEntrega"));
     retenerIntro(m_comentario->area());
@@ -286,10 +286,4 @@ void HojaEntregaTarea::aceptar()
 {
     if (m_onCompletar)
         m_onCompletar(m_comentario->texto(), m_subidos);
-}
-
-void HojaEntregaTarea::cancelar()
-{
-    if (m_onCancelar)
-        m_onCancelar();
 }

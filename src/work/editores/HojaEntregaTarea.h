@@ -50,7 +50,6 @@ protected:
     DatosCabecera cabecera() const override;
     QList<QWidget *> grupos() override;
     void aceptar() override;
-    void cancelar() override;
 
 private:
     QCoro::Task<> subirCola(QList<QString> archivos);
@@ -62,7 +61,6 @@ private:
     QString m_empresaId;
     std::shared_ptr<SubidaAdjuntosTarea> m_subida;
     Completar m_onCompletar;
-    std::function<void()> m_onCancelar;
     TextoTrabajo *m_comentario = nullptr;   // kept across rebuilds
     QList<MedioTarea> m_subidos;
     int m_totalCola = 0;

@@ -33,6 +33,8 @@ public:
     // Builds now the groups left for after the first frame (none left: nothing).
     void completarGrupos();
     bool gruposCompletos() const { return m_diferidos.isEmpty(); }
+    // What "Cancelar" and Escape call (none: nothing), unless the editor answers them its own way.
+    void setCancelar(std::function<void()> f) { m_onCancelar = std::move(f); }
 
 protected:
     struct DatosCabecera {
@@ -59,7 +61,11 @@ protected:
     // The groups as makers, in order (none: grupos() is used).
     virtual QList<FabricaGrupo> fabricasGrupos() { return {}; }
     virtual void aceptar() = 0;
-    virtual void cancelar() = 0;
+    virtual void cancelar()
+    {
+        if (m_onCancelar)
+            m_onCancelar();
+    }
 
     bool event(QEvent *evento) override;
 
@@ -75,4 +81,5 @@ private:
     TaHoja m_tamano = TaHoja::grande;
     QList<FabricaGrupo> m_diferidos;
     bool m_completarPedido = false;
+    std::function<void()> m_onCancelar;
 };
