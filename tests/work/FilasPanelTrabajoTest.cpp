@@ -97,6 +97,45 @@ TEST(FilaHabitoTrabajo, TextosYCumplido)
     EXPECT_FALSE(d == e);
 }
 
+// The name sits in the row's middle when the facts line is empty (a daily habit of one's own with
+// no moment, reminder or bar): it kept the room of an empty line below it and rode 8 points high.
+// With facts the name rises by half of their line.
+TEST(FilaHabitoTrabajo, ElNombreSinHechosVaAlCentro)
+{
+    const auto centroDeTinta = [](const DatosFilaHabito &d) {
+        QImage img(400, 64, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            pintarFilaHabito(p, QRectF(0, 0, 400, 64), d);
+        }
+        // The texts' column: past the mark and the emoji disc, short of the count.
+        double suma = 0, peso = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 115; x < 300; ++x) {
+                const double tinta = 1.0 - qGray(img.pixel(x, y)) / 255.0;
+                if (tinta > 0.5) {
+                    suma += y * tinta;
+                    peso += tinta;
+                }
+            }
+        return peso > 0 ? suma / peso : -1.0;
+    };
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    DatosFilaHabito d;
+    d.habito.nombre = QStringLiteral("Revisar el aceite del torno");
+    d.habito.emoji = QStringLiteral("🔧");
+    d.habito.cantidad = 1;
+    d.habito.periodo = QStringLiteral("dia");
+    const double solo = centroDeTinta(d);
+    ASSERT_GT(solo, 0);
+    EXPECT_NEAR(solo, 32, 2.5);   // the card's middle
+    d.habito.periodo = QStringLiteral("semana");
+    const double conHechos = centroDeTinta(d);   // the name's ink (the grey facts stay under the threshold)
+    EXPECT_NEAR(conHechos, solo - 8.5, 2);
+}
+
 TEST(FilaEspacioTrabajo, PorcentajeYAyudas)
 {
     EXPECT_FALSE(porcentajeCerradasEspacio(1, 0));

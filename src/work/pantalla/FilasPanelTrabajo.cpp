@@ -486,7 +486,11 @@ void pintarFilaHabito(QPainter &p, const QRectF &rect, const DatosFilaHabito &d)
     const double xt = disco.right() + 9.12;
     const double xFin = (r.racha.isNull() ? r.conteo.left() : r.racha.left()) - 9.12;
     const bool conBarra = h.cantidad >= 2;
-    const double alto = 16 + 3 + 14 + (conBarra ? 3 + 4 : 0);
+    // The facts line takes no height when it has nothing to say (a daily habit of one's own with
+    // no moment or reminder): the name then sits in the row's middle.
+    const bool conHechos = h.esEmpresa || textoPeriodoHabito(h.periodo) || !h.grupo.isEmpty() || !h.recordatorioHora.isEmpty();
+    const double altoHechos = conHechos ? 14 : 0;
+    const double alto = 16 + 3 + altoHechos + (conBarra ? 3 + 4 : 0);
     double y = t.center().y() - alto / 2;
     const QColor tTitulo = sel ? (cumplido ? blanco(0.7) : kBlanco) : (cumplido ? grisTenue().actual() : TaColor::etiqueta().actual());
     pintarTexto(p, QRectF(xt, y, std::max(0.0, xFin - xt), 16), h.nombre, fuenteTitulo(), tTitulo);
@@ -515,7 +519,7 @@ void pintarFilaHabito(QPainter &p, const QRectF &rect, const DatosFilaHabito &d)
         etiqueta(QStringLiteral("bell"), h.recordatorioHora);
     if (conBarra) {
         const double ancho = std::min(160.0, std::max(0.0, xFin - xt));
-        pintarBarra(p, QRectF(xt, y + 17, ancho, 4), std::min(1.0, double(d.n) / double(h.cantidad)),
+        pintarBarra(p, QRectF(xt, y + altoHechos + 3, ancho, 4), std::min(1.0, double(d.n) / double(h.cantidad)),
                     sel ? kBlanco : color.actual(), sel);
     }
     if (d.racha >= 1)
