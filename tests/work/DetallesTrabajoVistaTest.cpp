@@ -558,7 +558,8 @@ TEST_F(Detalles, MetaContadorYTareasLigadas)
     modelo->setMetaSel(QStringLiteral("m2"));
     ASSERT_NE(vista<DetalleMetaView>(), nullptr);
     EXPECT_EQ(texto(u("avanceMeta")), u("1 de 2 · ") + QLocale().toString(50) + u(" %"));
-    EXPECT_EQ(hijo(u("tareasLigadas"))->findChildren<TarjetaTareaTrabajo *>().size(), 2);
+    EXPECT_EQ(vista<DetalleMetaView>()->listaLigadas()->ids(), (QStringList{u("v1"), u("v2")}));
+    EXPECT_TRUE(vista<DetalleMetaView>()->listaLigadas()->isVisibleTo(vista<DetalleMetaView>()));
     EXPECT_EQ(vista<DetalleMetaView>()->calculosHechas(), 1);
     emit modelo->cambio();
     EXPECT_EQ(vista<DetalleMetaView>()->calculosHechas(), 1);

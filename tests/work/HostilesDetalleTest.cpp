@@ -9,7 +9,7 @@
 #include "work/TrabajoModelo.h"
 #include "work/detalle/DetalleEspacioView.h"
 #include "work/detalle/DetalleMetaView.h"
-#include "work/pantalla/TarjetaTareaTrabajo.h"
+#include "work/detalle/ListaTarjetasTarea.h"
 #include "work/agenda/HojaAgendaTrabajo.h"
 #include "work/TiendasTrabajo.h"
 
@@ -204,19 +204,21 @@ TEST_F(HostilesDetalle, UnaMetaConMilesDeTareasYNumerosExtremosSeAbreAcotada)
                 qlonglong(mayor));
     EXPECT_LE(mayor, 4000);
     EXPECT_LE(total, 150000);
-    EXPECT_EQ(v->findChildren<QWidget *>(QRegularExpression(u("^tarjeta\\."))).size(), 50);
+    ListaTarjetasTarea *lista = v->listaLigadas();
+    EXPECT_EQ(lista->ids().size(), 50);
     // Only the cards on screen are laid out (about eight): the others gave their height alone.
     int dispuestas = 0;
-    for (TarjetaTareaTrabajo *t : v->findChildren<TarjetaTareaTrabajo *>())
-        dispuestas += t->disposicionesGuardadas() > 0;
+    for (const QString &id : lista->ids())
+        dispuestas += lista->vecesDispuesta(id) > 0;
     std::printf("[hostil] detalle de meta: %d tarjetas dispuestas\n", dispuestas);
     EXPECT_GT(dispuestas, 0);
     EXPECT_LE(dispuestas, 25);
+    capturarPng(v.get(), u("hostiles-detalle-meta"));
     auto *mas = v->findChild<QPushButton *>(u("verMasLigadas"));
     ASSERT_NE(mas, nullptr);
     EXPECT_EQ(mas->text(), u("Ver más (950)"));
     mas->click();
-    ASSERT_TRUE(esperarQue([&] { return v->findChildren<QWidget *>(QRegularExpression(u("^tarjeta\\."))).size() == 100; }));
+    ASSERT_TRUE(esperarQue([&] { return v->listaLigadas()->ids().size() == 100; }));
 }
 
 TEST_F(HostilesDetalle, LaAgendaConLosEventosMasGrandesSeAbreAcotada)

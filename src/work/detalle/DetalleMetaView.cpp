@@ -1,13 +1,13 @@
 #include "work/detalle/DetalleMetaView.h"
 
 #include "work/FechasTrabajo.h"
+#include "work/detalle/ListaTarjetasTarea.h"
 #include "work/detalle/PiezasDetalle.h"
 #include "work/detalle/ReglasDetalleTarea.h"
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/ProgresoTrabajo.h"
 #include "work/kit/TarjetasTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
-#include "work/pantalla/TarjetaTareaTrabajo.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -29,6 +29,15 @@ DetalleMetaView::DetalleMetaView(TrabajoModelo &modelo, const QString &metaId, Q
     : PanelDetalle(modelo, parent), m_id(metaId)
 {
     setObjectName(QStringLiteral("detalleMeta"));
+    TrabajoModelo *m = &m_modelo;
+    AccionesTarjetaTarea acciones;
+    acciones.abrir = [m](const Tarea &x) { m->abrirTarea(x); };
+    acciones.cerrar = [m](const Tarea &x) { m->cerrarTarea(x); };
+    m_lista = new ListaTarjetasTarea(m_modelo, acciones, this);
+    m_lista->setObjectName(QStringLiteral("tarjetasLigadas"));
+    m_lista->setAccessibleName(QStringLiteral("Tareas ligadas"));
+    m_lista->hide();
+    conservar(m_lista);
     seguir();
 }
 
@@ -168,15 +177,10 @@ QWidget *DetalleMetaView::seccionTareas()
     if (m_tareas.isEmpty())
         v->addWidget(piezas::tarjetaVacia(QStringLiteral("Ninguna tarea tiene «") + acotado(m.nombre, 200) + QStringLiteral("» como origen."),
                                           QStringLiteral("tray")));
-    TrabajoModelo *mo = &m_modelo;
-    AccionesTarjetaTarea acciones;
-    acciones.abrir = [mo](const Tarea &x) { mo->abrirTarea(x); };
-    acciones.cerrar = [mo](const Tarea &x) { mo->cerrarTarea(x); };
-    for (int i = 0, n = visibles(QStringLiteral("Ligadas"), int(m_tareas.size())); i < n; ++i) {
-        const TareaPtr &t = m_tareas[i];
-        auto *tarjeta = new TarjetaTareaTrabajo(m_modelo, t, acciones);
-        tarjeta->setObjectName(QStringLiteral("tarjeta.") + t->id);
-        v->addWidget(tarjeta);
+    m_lista->fijar(m_tareas.mid(0, visibles(QStringLiteral("Ligadas"), int(m_tareas.size()))));
+    if (!m_tareas.isEmpty()) {
+        v->addWidget(m_lista);
+        m_lista->show();
     }
     if (QPushButton *b = verMas(QStringLiteral("Ligadas"), int(m_tareas.size())))
         v->addWidget(b, 0, Qt::AlignLeft);

@@ -2,11 +2,14 @@
 // The detail of one goal: the header band (progress ring, name, kind chip, "Cumplida" and the
 // progress text) over the progress group (bar, the counter of a manual goal with its stepper,
 // the target, the kind, the creator) and the linked tasks (those whose origin is the goal's
-// name) as cards. The goal's own actions (+1, −1, archive, delete, edit) are the column
-// toolbar's. The counter moves by increments on the stored value (MetasStore::fijarValor), never
-// from a stale copy. GUI thread only.
+// name) as task cards, one painted list (ListaTarjetasTarea) the view keeps across its builds.
+// The goal's own actions (+1, −1, archive, delete, edit) are the column toolbar's. The counter
+// moves by increments on the stored value (MetasStore::fijarValor), never from a stale copy. GUI
+// thread only.
 #include "work/detalle/PanelDetalle.h"
 #include "work/detalle/ReglasDetallesTrabajo.h"
+
+class ListaTarjetasTarea;
 
 class DetalleMetaView : public PanelDetalle {
     Q_OBJECT
@@ -16,6 +19,8 @@ public:
     const std::optional<Meta> &meta() const { return m_meta; }
     const AvanceMetaDetalle &avance() const { return m_avance; }
     int calculosHechas() const { return m_memoHechas.calculos(); }
+    // The linked tasks' cards (the shown ones: "Ver más" brings more).
+    ListaTarjetasTarea *listaLigadas() const { return m_lista; }
 
 private:
     struct Firma {
@@ -38,4 +43,5 @@ private:
     AvanceMetaDetalle m_avance;
     TaMemoTrabajo<std::pair<qint64, QString>, qint64> m_memoHechas;
     Firma m_firma;
+    ListaTarjetasTarea *m_lista = nullptr;
 };
