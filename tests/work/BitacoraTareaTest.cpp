@@ -12,6 +12,9 @@
 #include "work/detalle/BitacoraTareaView.h"
 #include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/LineaTiempoActividad.h"
+#include <QFontInfo>
+#include "theme/TaEstilo.h"
+#include "theme/TaPintura.h"
 #include "work/detalle/TrabajoDetalle.h"
 #include "work/kit/AdjuntoTrabajo.h"
 #include "work/kit/FilasTrabajo.h"
@@ -333,6 +336,14 @@ TEST_F(BitacoraDosSesiones, SinActividadYUnaLecturaRechazada)
     auto *vacio = pa->bitacora()->findChild<QLabel *>(u("bitacoraTarea.vacio"));
     ASSERT_NE(vacio, nullptr);
     EXPECT_EQ(vacio->text(), u("Sin actividad todavía"));
+    // The timeline's captions are the design's 11 and 10 points, on the scale of the text around
+    // them (taFuente's); taken as Qt points they were larger than the detail's body text.
+    const auto pixeles = [](const QFont &f) { return QFontInfo(f).pixelSize(); };
+    EXPECT_EQ(pixeles(vacio->font()), pixeles(TaPintura::fuente(11)));
+    LineaTiempoActividad linea;
+    EXPECT_EQ(pixeles(linea.fuentePrimera()), pixeles(TaPintura::fuente(11)));
+    EXPECT_EQ(pixeles(linea.fuenteSegunda()), pixeles(TaPintura::fuente(10)));
+    EXPECT_LT(pixeles(linea.fuentePrimera()), pixeles(taFuente(TaEstilo::cuerpo)));
 
     // A company Ana is not in: the read is refused, the panel says so and offers a retry, which
     // loads again and comes back to the panel.

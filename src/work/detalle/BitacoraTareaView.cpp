@@ -79,7 +79,7 @@ void BitacoraTareaView::refrescar()
         vacio->setObjectName(QStringLiteral("bitacoraTarea.vacio"));
         taEstilo(vacio, TaEstilo::nota, TaColor::etiqueta3());
         QFont f = vacio->font();
-        f.setPointSizeF(11);
+        f.setPointSizeF(11 * 0.75);   // 11 points of the design (taFuente's scale)
         f.setLetterSpacing(QFont::AbsoluteSpacing, 0.06);
         vacio->setFont(f);
         poner(QStringLiteral("vacio"), vacio);

@@ -105,10 +105,13 @@ void LineaTiempoActividad::fijar(QList<Fila> filas)
     update();
 }
 
+// The sizes are the design's points, which are the screen's pixels: Qt's points are three
+// quarters of them (as taFuente does). Given as Qt points they came out a third larger than the
+// body text around them.
 QFont LineaTiempoActividad::fuentePrimera() const
 {
     QFont f = font();
-    f.setPointSizeF(11);
+    f.setPointSizeF(11 * 0.75);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.06);
     return f;
 }
@@ -116,7 +119,7 @@ QFont LineaTiempoActividad::fuentePrimera() const
 QFont LineaTiempoActividad::fuenteSegunda() const
 {
     QFont f = font();
-    f.setPointSizeF(10);
+    f.setPointSizeF(10 * 0.75);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.12);
     return f;
 }

@@ -22,6 +22,9 @@ TaColor colorActividad(const QString &tipo);
 class LineaTiempoActividad : public QWidget {
     Q_OBJECT
 public:
+    // The fonts of an entry's first line (11 points of the design) and second line (10).
+    QFont fuentePrimera() const;
+    QFont fuenteSegunda() const;
     struct Fila {
         QString id;
         QString icono;
@@ -76,8 +79,6 @@ private:
         QList<int> yEvidencias; // from the row's top; -1 without evidence
     };
     const Medida &medir(int ancho) const;
-    QFont fuentePrimera() const;
-    QFont fuenteSegunda() const;
 
     QList<Fila> m_filas;
     mutable Medida m_medida;
