@@ -2,12 +2,14 @@
 // subtasks) and 12 members, in the detail column's width: a milestone ticked (the space's echo
 // rebuilds the detail) until its next painted frame, beside the same tick with no detail shown
 // (what the store and the model cost alone); and the detail opened, from nothing to its first
-// painted frame (argument 0). The same with what another member may write: 1,000 open tasks whose titles are
-// 2,000 characters without a break, each with ten responsibles (argument 1).
+// painted frame, at its top or scrolled to its open tasks (second argument 1). The same with what
+// another member may write (first argument 1): 1,000 open tasks whose titles are 2,000
+// characters without a break, each with ten responsibles.
 #include "EjecutarBench.h"
 
 #include "work/TrabajoModelo.h"
 #include "work/detalle/DetalleEspacioView.h"
+#include "work/kit/FilasTrabajo.h"
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
@@ -138,12 +140,19 @@ void BM_EspacioPrimerCuadro(benchmark::State &state)
         state.SkipWithError("el espacio no llegó");
         return;
     }
+    const bool enTareas = state.range(1);
     QImage lienzo(kAncho, kAlto, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         auto v = std::make_unique<DetalleEspacioView>(*mesa.modelo, QStringLiteral("s1"));
         v->resize(kAncho, kAlto);
         v->setAttribute(Qt::WA_DontShowOnScreen);
         v->show();
+        // As the event loop does before the first frame: the layouts the show asked for.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (enTareas)   // scrolled to the open tasks, so that the frame paints cards
+            if (QWidget *s = v->findChild<QWidget *>(QStringLiteral("tareasAbiertas")))
+                v->panel()->ensureWidgetVisible(s, 0, 0);
         QPainter p(&lienzo);
         v->render(&p);
         p.end();
@@ -151,7 +160,7 @@ void BM_EspacioPrimerCuadro(benchmark::State &state)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
-BENCHMARK(BM_EspacioPrimerCuadro)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EspacioPrimerCuadro)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 } // namespace
 
