@@ -3,6 +3,7 @@
 #include "work/FechasTrabajo.h"
 #include "work/TrabajoModelo.h"
 #include "work/editores/HojaEntregaTarea.h"
+#include "work/kit/ModeloFilasHoja.h"
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 #include "work/pantalla/ListaTareasTrabajo.h"
@@ -20,7 +21,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QAbstractListModel>
 #include <QHelpEvent>
 #include <QListView>
 #include <QMouseEvent>
@@ -53,30 +53,19 @@ protected:
 
 
 // The sheet's rows: its tasks in the order shown.
-class ModeloListaTareasSheet : public QAbstractListModel {
+class ModeloListaTareasSheet : public ModeloFilasHoja<TareaPtr> {
 public:
-    using QAbstractListModel::QAbstractListModel;
-    void fijar(QList<TareaPtr> tareas)
+    using ModeloFilasHoja::ModeloFilasHoja;
+
+protected:
+    QVariant dato(const TareaPtr &t, int rol) const override
     {
-        beginResetModel();
-        m_tareas = std::move(tareas);
-        endResetModel();
-    }
-    const QList<TareaPtr> &tareas() const { return m_tareas; }
-    int rowCount(const QModelIndex &padre = {}) const override { return padre.isValid() ? 0 : int(m_tareas.size()); }
-    QVariant data(const QModelIndex &i, int rol) const override
-    {
-        if (!i.isValid() || i.row() >= m_tareas.size())
-            return {};
         if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole)
-            return m_tareas[i.row()]->titulo;
+            return t->titulo;
         if (rol == Qt::UserRole)
-            return m_tareas[i.row()]->id;
+            return t->id;
         return {};
     }
-
-private:
-    QList<TareaPtr> m_tareas;
 };
 
 // Paints each row as the task card: the store's current record of the task (the one handed in
@@ -90,9 +79,9 @@ public:
 
     TareaPtr tareaDe(int fila) const
     {
-        if (fila < 0 || fila >= m_filas.tareas().size())
+        if (fila < 0 || fila >= m_filas.filas().size())
             return nullptr;
-        const TareaPtr &dada = m_filas.tareas()[fila];
+        const TareaPtr &dada = m_filas.filas()[fila];
         TareaPtr actual = m_modelo.tareas().tarea(dada->id);
         return actual ? actual : dada;
     }
@@ -340,7 +329,7 @@ QRect ListaTareasSheet::rectDe(const QString &id) const
 {
     if (!m_filas)
         return {};
-    const QList<TareaPtr> &l = m_filas->tareas();
+    const QList<TareaPtr> &l = m_filas->filas();
     for (int i = 0; i < l.size(); ++i)
         if (l[i]->id == id)
             return m_lista->visualRect(m_filas->index(i));
