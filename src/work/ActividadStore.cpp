@@ -59,31 +59,32 @@ struct FilaActividad {
     const char *tipo;
     const char *verbo;
     const char *icono;
+    const char *verboPropio;   // the same in the first person, after "Yo"
 };
 
-// One row per kind: its verb and its symbol.
+// One row per kind: its verb, its symbol and its verb in the first person.
 constexpr FilaActividad kFilas[] = {
-    {"creado", "creó", "plus.circle"},
-    {"asignado", "asignó", "person.crop.circle.badge.checkmark"},
-    {"comenzado", "comenzó", "play.circle"},
-    {"completado", "completó", "checkmark.circle"},
-    {"reabierto", "reabrió", "arrow.uturn.backward.circle"},
-    {"comentado", "comentó", "text.bubble"},
-    {"evidencia", "agregó evidencia", "paperclip"},
-    {"adjunto", "adjuntó un archivo", "paperclip"},
-    {"editado", "editó", "pencil.circle"},
-    {"nudge", "mandó un recordatorio", "bell"},
-    {"aceptado", "aceptó", "hand.thumbsup"},
-    {"rechazado", "rechazó", "hand.thumbsdown"},
-    {"estatusSolicitado", "preguntó cómo va", "questionmark.bubble"},
-    {"avanceReportado", "reportó avance", "chart.bar.fill"},
-    {"explicacionSolicitada", "pidió más explicación", "exclamationmark.bubble"},
-    {"subtarea", "cambió las subtareas", "checklist"},
-    {"fecha", "cambió la fecha", "calendar"},
-    {"prioridad", "cambió la prioridad", "flag.fill"},
-    {"tipo", "cambió el tipo", "tag"},
-    {"progreso", "movió el avance", "percent"},
-    {"rsvp", "respondió", "calendar.badge.checkmark"},
+    {"creado", "creó", "plus.circle", "creé"},
+    {"asignado", "asignó", "person.crop.circle.badge.checkmark", "asigné"},
+    {"comenzado", "comenzó", "play.circle", "comencé"},
+    {"completado", "completó", "checkmark.circle", "completé"},
+    {"reabierto", "reabrió", "arrow.uturn.backward.circle", "reabrí"},
+    {"comentado", "comentó", "text.bubble", "comenté"},
+    {"evidencia", "agregó evidencia", "paperclip", "agregué evidencia"},
+    {"adjunto", "adjuntó un archivo", "paperclip", "adjunté un archivo"},
+    {"editado", "editó", "pencil.circle", "edité"},
+    {"nudge", "mandó un recordatorio", "bell", "mandé un recordatorio"},
+    {"aceptado", "aceptó", "hand.thumbsup", "acepté"},
+    {"rechazado", "rechazó", "hand.thumbsdown", "rechacé"},
+    {"estatusSolicitado", "preguntó cómo va", "questionmark.bubble", "pregunté cómo va"},
+    {"avanceReportado", "reportó avance", "chart.bar.fill", "reporté avance"},
+    {"explicacionSolicitada", "pidió más explicación", "exclamationmark.bubble", "pedí más explicación"},
+    {"subtarea", "cambió las subtareas", "checklist", "cambié las subtareas"},
+    {"fecha", "cambió la fecha", "calendar", "cambié la fecha"},
+    {"prioridad", "cambió la prioridad", "flag.fill", "cambié la prioridad"},
+    {"tipo", "cambió el tipo", "tag", "cambié el tipo"},
+    {"progreso", "movió el avance", "percent", "moví el avance"},
+    {"rsvp", "respondió", "calendar.badge.checkmark", "respondí"},
 };
 
 const FilaActividad *fila(const QString &tipo)
@@ -100,6 +101,12 @@ QString verboActividad(const QString &tipo)
 {
     const FilaActividad *f = fila(tipo);
     return f ? QString::fromUtf8(f->verbo) : QStringLiteral("actualizó");
+}
+
+QString verboActividadPropio(const QString &tipo)
+{
+    const FilaActividad *f = fila(tipo);
+    return f ? QString::fromUtf8(f->verboPropio) : QStringLiteral("actualicé");
 }
 
 QString iconoActividad(const QString &tipo)

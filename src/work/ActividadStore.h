@@ -42,6 +42,8 @@ struct EntradaActividad {
 QString tipoEfectivoActividad(const QString &tipo, const QString &accion);
 // "creó", "completó"... ("actualizó" for an unknown kind).
 QString verboActividad(const QString &tipo);
+// The same after "Yo": "creé", "completé"... ("actualicé").
+QString verboActividadPropio(const QString &tipo);
 // The symbol name of a kind ("circle" for an unknown kind).
 QString iconoActividad(const QString &tipo);
 // The Spanish text of a listener error of the log.

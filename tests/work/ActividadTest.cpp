@@ -34,6 +34,14 @@ TEST(Actividad, VerbosEIconos)
         EXPECT_EQ(verboActividad(tipo), c.verbo) << c.tipo.toStdString() << "/" << c.accion.toStdString();
         EXPECT_EQ(iconoActividad(tipo), c.icono) << c.tipo.toStdString() << "/" << c.accion.toStdString();
     }
+    // After "Yo" the verb is in the first person ("Yo creó" read in the activity sheet).
+    const std::pair<const char *, const char *> propios[] = {
+        {"creado", "creé"}, {"comenzado", "comencé"}, {"rechazado", "rechacé"}, {"reabierto", "reabrí"},
+        {"explicacionSolicitada", "pedí más explicación"}, {"progreso", "moví el avance"}, {"rsvp", "respondí"},
+        {"otro", "actualicé"},
+    };
+    for (const auto &[tipo, verbo] : propios)
+        EXPECT_EQ(verboActividadPropio(QString::fromUtf8(tipo)), QString::fromUtf8(verbo)) << tipo;
 }
 
 TEST(Actividad, MensajesDeError)

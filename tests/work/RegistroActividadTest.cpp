@@ -190,6 +190,17 @@ TEST(RegistroActividad, QuienLugarYMotivos)
     EXPECT_EQ(quienActividad(e, "yo", nombreDe), QStringLiteral("Dora"));
     e.uid = "u3";
     EXPECT_EQ(quienActividad(e, "yo", nombreDe), QStringLiteral("Sin nombre"));
+    // The row's main line agrees with who: "Yo comenté", "Sin nombre comentó".
+    EXPECT_EQ(lineaPrincipalActividad(e, "yo", nombreDe), QStringLiteral("Sin nombre comentó"));
+    e.uid = "yo";
+    EXPECT_EQ(lineaPrincipalActividad(e, "yo", nombreDe), QStringLiteral("Yo comenté"));
+    e.tipo = "nudge";
+    e.accion = "estatus";
+    EXPECT_EQ(lineaPrincipalActividad(e, "yo", nombreDe), QStringLiteral("Yo pregunté cómo va"));
+    EXPECT_EQ(lineaPrincipalActividad(e, "", nombreDe), QStringLiteral("Sin nombre preguntó cómo va"));
+    e.tipo = "comentado";
+    e.accion.clear();
+    e.uid = "u3";
 
     EXPECT_EQ(lugarActividad(ModoActividad::tareas, e), QStringLiteral("En la tarea"));
     e.titulo = "Informe";

@@ -107,9 +107,8 @@ public:
     };
     Textos textos(const EntradaActividad &e) const
     {
-        const QString tipo = tipoEfectivoActividad(e.tipo, e.accion);
         Textos t;
-        t.principal = TaIdentidad::acotado(quienActividad(e, m_miUid, m_nombreDe), kMaxLinea) + QLatin1Char(' ') + verboActividad(tipo);
+        t.principal = lineaPrincipalActividad(e, m_miUid, m_nombreDe);
         if (!e.nota.isEmpty() && e.nota != e.titulo)
             t.nota = TaIdentidad::acotado(e.nota, kMaxNota);
         t.lugar = TaIdentidad::acotado(lugarActividad(m_modo, e), kMaxLinea);

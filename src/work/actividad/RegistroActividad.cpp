@@ -2,6 +2,8 @@
 
 #include "work/FechasTrabajo.h"
 
+#include "model/TaIdentidad.h"
+
 QList<EntradaActividad> entradasDeAqui(const QList<EntradaActividad> &entradas, ModoActividad modo,
                                        const QString &empresaId)
 {
@@ -89,6 +91,15 @@ QString quienActividad(const EntradaActividad &e, const QString &miUid,
         return e.nombre;
     const QString n = nombreDe ? nombreDe(e.uid) : QString();
     return n.isEmpty() ? QStringLiteral("Sin nombre") : n;
+}
+
+QString lineaPrincipalActividad(const EntradaActividad &e, const QString &miUid,
+                                const std::function<QString(const QString &)> &nombreDe)
+{
+    const QString tipo = tipoEfectivoActividad(e.tipo, e.accion);
+    const bool propio = !miUid.isEmpty() && e.uid == miUid;
+    return TaIdentidad::acotado(quienActividad(e, miUid, nombreDe), 200) + QLatin1Char(' ') +
+           (propio ? verboActividadPropio(tipo) : verboActividad(tipo));
 }
 
 QString lugarActividad(ModoActividad modo, const EntradaActividad &e)

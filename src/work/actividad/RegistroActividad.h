@@ -36,6 +36,9 @@ QString textoOpcionPestana(const PestanaActividad &p, const QHash<PestanaActivid
 // "Yo", else the stored name, else nombreDe(uid), else "Sin nombre".
 QString quienActividad(const EntradaActividad &e, const QString &miUid,
                        const std::function<QString(const QString &)> &nombreDe);
+// A row's main line: who and the verb of the entry's kind, agreeing ("Yo creé", "Dora creó").
+QString lineaPrincipalActividad(const EntradaActividad &e, const QString &miUid,
+                                const std::function<QString(const QString &)> &nombreDe);
 // "En la tarea: Informe" / "En la tarea".
 QString lugarActividad(ModoActividad modo, const EntradaActividad &e);
 
