@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QListView>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -198,4 +199,52 @@ TEST(TarjetasAdelantadas, UnCambioLasRehaceYLasLejanasSeSueltan)
     a.vista.viewport()->repaint();
     EXPECT_TRUE(a.delegado->preparada(primera));
     TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+}
+
+TEST(VistaMuro, LaBarraQueLlegaVuelveADisponerLasFilas)
+{
+    // The scroll bar the first layout brings narrows the list; a caption that takes a line more at
+    // the narrower width made its card taller than the room its row had been given, and the card
+    // covered the top of the next one. The rows are laid out again at the new width.
+    EntornoServicio e;
+    FeedModelo modelo(*e.db);
+    ListaMuroModelo filas(modelo);
+    filas.aplicar(filasDe(12));
+    VistaMuro vista;
+    vista.setModel(&filas);
+    auto *delegado = new DelegadoMuro(filas, &vista, nullptr);
+    vista.setItemDelegate(delegado);
+    vista.setUniformItemSizes(false);
+    vista.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    vista.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    vista.setResizeMode(QListView::Adjust);
+    // A width at which the first card's caption takes a line more once the scroll bar is there.
+    const int barra = vista.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &vista);
+    ASSERT_GT(barra, 0);
+    const FilaMuro primera = filas.filas().at(0);
+    int ancho = 0;
+    for (int w = 300; w < 800 && !ancho; ++w)
+        if (delegado->diseno(primera, w - barra, false).alto != delegado->diseno(primera, w, false).alto)
+            ancho = w;
+    ASSERT_GT(ancho, 0);
+    vista.resize(ancho + 2 * vista.frameWidth(), 700);
+    vista.show();
+    const auto sinSolapes = [&] {
+        for (int i = 0; i + 1 < filas.rowCount(); ++i)
+            if (vista.visualRect(filas.index(i)).bottom() >= vista.visualRect(filas.index(i + 1)).top())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(esperarQue([&] { return vista.verticalScrollBar()->isVisible(); }));
+    EXPECT_TRUE(esperarQue(sinSolapes));
+    for (int i = 0; i < filas.rowCount(); ++i) {
+        const QRect r = vista.visualRect(filas.index(i));
+        EXPECT_EQ(r.height(), int(std::ceil(delegado->diseno(filas.filas().at(i), r.width(), false).alto)))
+            << "row " << i;
+    }
+    // And as the column is dragged narrower and wider.
+    for (const int w : {ancho - 40, ancho + 25}) {
+        vista.resize(w, 700);
+        EXPECT_TRUE(esperarQue(sinSolapes)) << "at " << w;
+    }
 }

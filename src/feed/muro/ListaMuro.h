@@ -107,6 +107,7 @@ public:
 
 protected:
     void verticalScrollbarValueChanged(int valor) override;
+    void resizeEvent(QResizeEvent *evento) override;
 };
 
 class DelegadoMuro : public QStyledItemDelegate {
