@@ -12,6 +12,7 @@
 #include "support/CapturaPng.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
@@ -91,6 +92,15 @@ TEST_F(HojaRegistro, FiltraYAbreConSusCuatroDesenlaces)
     auto *mostrar = h->findChild<QComboBox *>("actividad.mostrar");
     EXPECT_EQ(opciones(mostrar), (QStringList{"Todo", "Completadas (1)", "Comentarios (1)", "Creadas (1)"}));
     EXPECT_EQ(h->findChild<QLabel *>("actividad.cuenta")->text(), QStringLiteral("3"));
+    // An entry of one line, its place and its time: the design's 11 and 10 points on taFuente's
+    // scale (as Qt points the row came out a third taller), between margins of 6.08.
+    auto *lista = h->findChild<QListView *>("actividad.lista");
+    ASSERT_TRUE(lista);
+    QFont once = lista->font(), diez = lista->font();
+    once.setPointSizeF(11 * 0.75);
+    diez.setPointSizeF(10 * 0.75);
+    const int altoFila = std::max(24, QFontMetrics(once).height() + 2 + QFontMetrics(diez).height() + 2 + QFontMetrics(diez).height()) + 12;
+    EXPECT_EQ(lista->visualRect(lista->model()->index(2, 0)).height(), altoFila);   // "Bea completó"
     capturarPng(h.get(), "hoja-registro-trabajo");
 
     // The tab picker, then a search that hides everything, then "Ver todo".

@@ -47,10 +47,12 @@ constexpr int kAltoGrupo = 30;
 constexpr qsizetype kMaxNota = 600;
 constexpr qsizetype kMaxLinea = 200;
 
+// `puntos` of the design, which are the screen's pixels: Qt's points are three quarters of them
+// (taFuente's scale). Taken as Qt points the sheet's lines were a third larger than meant.
 QFont fuente(const QFont &base, double puntos)
 {
     QFont f(base);
-    f.setPointSizeF(puntos);
+    f.setPointSizeF(puntos * 0.75);
     return f;
 }
 
