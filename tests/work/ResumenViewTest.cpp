@@ -16,6 +16,7 @@
 
 #include "theme/TaGraficoBarras.h"
 #include "theme/TaPastilla.h"
+#include "theme/TaPintura.h"
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -25,6 +26,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -83,6 +85,9 @@ TEST_F(Pantalla, ResumenDeUnaSemanaYUnAnio)
     ASSERT_TRUE(esperarQue([&] { return vista->findChild<TaPastilla *>(QStringLiteral("chipVencidas")) != nullptr; }));
     EXPECT_EQ(vista->findChild<TaPastilla *>(QStringLiteral("chipVencidas"))->texto(), QStringLiteral("1 vencidas"));
     EXPECT_EQ(vista->findChild<QLabel *>(QStringLiteral("cifraTendencia"))->text(), QStringLiteral("+200%"));
+    // The figures are the figure style's 15 points on taFuente's scale (as Qt points, 20 pixels).
+    EXPECT_EQ(QFontInfo(vista->findChild<QLabel *>(QStringLiteral("cifraPromedio"))->font()).pixelSize(),
+              QFontInfo(TaPintura::fuente(15)).pixelSize());
     EXPECT_EQ(vista->findChild<QLabel *>(QStringLiteral("diasPeriodo"))->text(), QStringLiteral("7 días en el periodo"));
     EXPECT_EQ(vista->findChild<QLabel *>(QStringLiteral("lineaProgramadas"))->text(), QStringLiteral("0 de 1 tareas programadas"));
     auto *porDia = vista->findChild<TaGraficoBarras *>(QStringLiteral("graficaPorDia"));

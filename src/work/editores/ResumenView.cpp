@@ -65,7 +65,7 @@ QLabel *cifra(const QString &t, std::optional<TaColor> c = std::nullopt)
 {
     auto *l = texto(t, TaEstilo::titulo3, c);
     QFont f = taFuente(TaEstilo::titulo3);
-    f.setPointSizeF(15);
+    f.setPointSizeF(15 * 0.75);   // the figure style's 15 points, on taFuente's scale
     f.setWeight(QFont::DemiBold);
     l->setFont(f);
     return l;
