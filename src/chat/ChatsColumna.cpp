@@ -203,8 +203,8 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
         p->fillPath(TaPintura::redondeado(r, 8), TaPintura::conOpacidad(TaColor::etiqueta().actual(), 0.05));
 
     const QColor marca = prominente ? QColor(Qt::white) : TaColor::marca().actual();
-    const QColor tinta2 = prominente ? blancoA(0.85) : taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual();
-    const QColor tinta3 = prominente ? blancoA(0.75) : taDinamico(0xFF78787C, 0xFF86868A).actual();
+    const QColor tinta2 = prominente ? blancoA(0.85) : TaColor::etiqueta2().actual();
+    const QColor tinta3 = prominente ? blancoA(0.75) : TaColor::etiqueta3().actual();
     const bool silenciado = indice.data(ListaChatsModelo::SilenciadoRol).toBool();
     const bool noLeido = indice.data(ListaChatsModelo::PuntoRol).toBool();
     const int mio = indice.data(ListaChatsModelo::MiConteoRol).toInt();

@@ -28,7 +28,7 @@ constexpr int kAltoFila = 30;
 constexpr double kSeparacionFila = 6.08;
 
 // The grey of the company line.
-TaColor grisEmpresa() { return taDinamico(0xFF9C9CA2, 0xFF6C6C70); }
+TaColor grisEmpresa() { return TaColor::etiqueta2(); }
 
 } // namespace
 

@@ -17,7 +17,7 @@ QColor mezcla(const QColor &a, const QColor &b, double t)
                             float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
-TaColor grisFlecha() { return taDinamico(0xFF78787C, 0xFF86868A); }
+TaColor grisFlecha() { return TaColor::etiqueta3(); }
 
 class CaraEnviar : public QWidget {
 public:

@@ -11,11 +11,6 @@
 
 namespace {
 
-TaColor par(quint32 claro, quint32 oscuro)
-{
-    return TaColor(QColor::fromRgba(oscuro), QColor::fromRgba(claro));
-}
-
 template <class V>
 V memo(QHash<QString, V> &tabla, qsizetype limite, const QString &clave, const std::function<V()> &hacer)
 {
@@ -43,20 +38,20 @@ QHash<QString, QString> &tablaIniciales()
 } // namespace
 
 namespace AjustesTono {
-TaColor rojo() { return par(0xFFFF383C, 0xFFFF4245); }
-TaColor verde() { return par(0xFF34C759, 0xFF30D158); }
-TaColor azul() { return par(0xFF0088FF, 0xFF0091FF); }
-TaColor cian() { return par(0xFF14B8A6, 0xFF2DD4BF); }
-TaColor morado() { return par(0xFFCB30E0, 0xFFDB34F2); }
-TaColor amarillo() { return par(0xFFFFCC00, 0xFFFFD600); }
-TaColor naranja() { return par(0xFFFF8D28, 0xFFFF9230); }
-TaColor gris() { return par(0xFF8E8E93, 0xFF98989D); }
+TaColor rojo() { return TaColor::rojo(); }
+TaColor verde() { return TaColor::verde(); }
+TaColor azul() { return TaColor::azul(); }
+TaColor cian() { return TaColor::cian(); }
+TaColor morado() { return TaColor::morado(); }
+TaColor amarillo() { return TaColor::amarillo(); }
+TaColor naranja() { return TaColor::naranja(); }
+TaColor gris() { return TaColor::gris(); }
 TaColor etiqueta() { return TaColor::etiqueta(); }
-TaColor etiqueta2() { return par(0xFF6C6C70, 0xFF9C9CA2); }
-TaColor etiqueta3() { return par(0xFF86868A, 0xFF78787C); }
-TaColor relleno() { return par(0x14000000, 0x14FFFFFF); }
-TaColor superficie() { return par(0xFFFFFFFF, 0xFF2C2C2E); }
-TaColor superficie2() { return par(0xFFF2F2F7, 0xFF333335); }
+TaColor etiqueta2() { return TaColor::etiqueta2(); }
+TaColor etiqueta3() { return TaColor::etiqueta3(); }
+TaColor relleno() { return TaColor::relleno(); }
+TaColor superficie() { return TaColor::superficie(); }
+TaColor superficie2() { return TaColor::superficie2(); }
 TaColor separador() { return TaColor::separador(); }
 TaColor marcaCian() { return TaColor(QColor::fromRgba(0xFF61C2EA)); }
 TaColor onMarca() { return TaColor(QColor(Qt::white)); }

@@ -1,5 +1,5 @@
 #pragma once
-// The small shared vocabulary of the settings views: the palette of tones (light/dark pairs), the
+// The small shared vocabulary of the settings views: the palette of tones (the theme's own pairs), the
 // brand accent, a stable avatar colour per user id, the initials of a name, the test for web
 // addresses and the chat background presets with the keys older versions stored. The derived
 // values are memoised in process-wide tables (GUI thread only, no locks), each emptied whole when a

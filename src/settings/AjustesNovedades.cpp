@@ -23,11 +23,6 @@ namespace {
 constexpr int kEspacio8 = 6;    // 6.08
 constexpr int kEspacio12 = 9;   // 9.12
 
-TaColor par(quint32 claro, quint32 oscuro)
-{
-    return TaColor(QColor::fromRgba(oscuro), QColor::fromRgba(claro));
-}
-
 QLabel *etiqueta(const QString &t, TaEstilo estilo, const TaColor &color, QWidget *padre, bool envolver)
 {
     auto *l = new QLabel(t, padre);
@@ -54,10 +49,10 @@ QFont fuenteChip()
 TaColor ajustesColorCambio(AjustesTipoCambio t)
 {
     switch (t) {
-    case AjustesTipoCambio::nuevo: return par(0xFF34C759, 0xFF30D158);
-    case AjustesTipoCambio::mejora: return par(0xFF0088FF, 0xFF0091FF);
-    case AjustesTipoCambio::fix: return par(0xFFFF8D28, 0xFFFF9230);
-    case AjustesTipoCambio::seguridad: return par(0xFFCB30E0, 0xFFDB34F2);
+    case AjustesTipoCambio::nuevo: return TaColor::verde();
+    case AjustesTipoCambio::mejora: return TaColor::azul();
+    case AjustesTipoCambio::fix: return TaColor::naranja();
+    case AjustesTipoCambio::seguridad: return TaColor::morado();
     }
     return AjustesTono::gris();
 }

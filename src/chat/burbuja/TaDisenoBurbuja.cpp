@@ -150,7 +150,7 @@ namespace {
 std::optional<TaDisenoBurbuja> filaSinMensaje(const TaFilaMensaje &fila, const TaContextoBurbuja &ctx, double ancho)
 {
     const bool os = ctx.oscuro;
-    const QColor gris = resolver(taDinamico(0xFF9C9CA2, 0xFF6C6C70), os);
+    const QColor gris = resolver(TaColor::etiqueta2(), os);
     const QColor superficie = resolver(TaColor::superficie(), os);
     const QColor separador = resolver(TaColor::separador(), os);
     switch (fila.tipo) {
@@ -612,7 +612,7 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         resolver(ctx.colorMarca ? TaColor::acentoDeEmpresa(*ctx.colorMarca) : TaColor::marcaPorDefecto(), os);
     const QColor tinteAcento = resolver(
         TaColor::tinte(ctx.colorMarca ? TaColor::acentoDeEmpresa(*ctx.colorMarca) : TaColor::marcaPorDefecto()), os);
-    const QColor gris = resolver(taDinamico(0xFF9C9CA2, 0xFF6C6C70), os);
+    const QColor gris = resolver(TaColor::etiqueta2(), os);
     const QColor superficie = resolver(TaColor::superficie(), os);
     const QColor separador = resolver(TaColor::separador(), os);
 

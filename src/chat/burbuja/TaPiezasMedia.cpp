@@ -42,7 +42,7 @@ Pieza filaConSimbolo(const FilaSimbolo &f, const Tinta &ti, double ancho, const 
     const double pad = 9, lado = 28;
     const double minimo = std::min(std::max(ancho, 80.0), 168.0);
     const double maxTexto = std::max(40.0, ancho - 2 * pad - lado - 10 - 8);
-    const QColor gris = ti.claro ? blanco(0.78) : resolver(taDinamico(0xFF9C9CA2, 0xFF6C6C70), ti.oscuro);
+    const QColor gris = ti.claro ? blanco(0.78) : resolver(TaColor::etiqueta2(), ti.oscuro);
     Obra dentro;
     const Texto tt = etiqueta(f.titulo, 11, QFont::Medium, maxTexto);
     double y = 0, w = tt.tamano.width();
@@ -114,7 +114,7 @@ Pieza media(const Mensaje &m, const Tinta &ti, double ancho, const TaEstadoVoz &
         const double x = padH + lado + 10, y = (alto - altoTexto) / 2;
         p.obra.texto(tt, QPointF(x, y), ti.claro ? QColor(Qt::white) : resolver(TaColor::etiqueta(), ti.oscuro));
         p.obra.texto(ts, QPointF(x, y + tt.tamano.height() + 2),
-                     ti.claro ? blanco(0.85) : resolver(taDinamico(0xFF9C9CA2, 0xFF6C6C70), ti.oscuro));
+                     ti.claro ? blanco(0.85) : resolver(TaColor::etiqueta2(), ti.oscuro));
         p.tamano = QSizeF(w, alto);
         textos << e.titulo << e.detalle;
         break;

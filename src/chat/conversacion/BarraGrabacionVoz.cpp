@@ -27,9 +27,9 @@
 namespace {
 
 TaColor rojo() { return taDinamico(0xFFFF4245, 0xFFFF383C); }
-TaColor gris() { return taDinamico(0xFF78787C, 0xFF86868A); }
+TaColor gris() { return TaColor::etiqueta3(); }
 TaColor naranja() { return taDinamico(0xFFFF9230, 0xFFFF8D28); }
-TaColor grisAviso() { return taDinamico(0xFF9C9CA2, 0xFF6C6C70); }
+TaColor grisAviso() { return TaColor::etiqueta2(); }
 
 // The status dot: a 9 px circle of the colour given.
 class Punto : public QWidget {

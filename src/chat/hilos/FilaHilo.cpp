@@ -167,7 +167,7 @@ void DelegadoFilaHilo::paint(QPainter *p, const QStyleOptionViewItem &opcion, co
     const QFontMetricsF fmHora(fHora);
     const double anchoDerecha = std::max(fmHora.horizontalAdvance(hora), 28.0);
     p->setFont(fHora);
-    p->setPen(sel ? blanco : taDinamico(0xFF78787C, 0xFF86868A).actual());
+    p->setPen(sel ? blanco : TaColor::etiqueta3().actual());
     p->drawText(QRectF(r.right() - anchoDerecha, r.top(), anchoDerecha, fmHora.height()), Qt::AlignRight | Qt::AlignVCenter, hora);
     const QString m = marca(h);
     const double yMarca = r.top() + fmHora.height() + 4;
@@ -198,7 +198,7 @@ void DelegadoFilaHilo::paint(QPainter *p, const QStyleOptionViewItem &opcion, co
     const QFont fAct = fuente(10, QFont::Normal, 0.12);
     const QFontMetricsF fmAct(fAct);
     p->setFont(fAct);
-    p->setPen(sel ? blanco : taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual());
+    p->setPen(sel ? blanco : TaColor::etiqueta2().actual());
     p->drawText(QPointF(x, y + fmAct.ascent()), fmAct.elidedText(corto(ReglasHilos::lineaActividad(h.padre)), Qt::ElideRight, ancho));
     y += fmAct.height() + 2;
 

@@ -464,7 +464,7 @@ void HiloSheet::refrescarCromo()
     m_conteoBanner->setText(ReglasHilos::conteoBanner(padre.hilo));
     m_conteoBanner->setVisible(padre.hilo >= 1);
     QPalette pc = m_conteoBanner->palette();
-    pc.setColor(QPalette::WindowText, taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual());
+    pc.setColor(QPalette::WindowText, TaColor::etiqueta2().actual());
     m_conteoBanner->setPalette(pc);
     static_cast<BarraAcento *>(m_acento)->verde = m_resuelto;
     m_acento->update();

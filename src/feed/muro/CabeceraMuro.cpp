@@ -48,7 +48,7 @@ FeedAccionIcono rapido(const QString &simbolo, const QColor &tinta, const QStrin
     a.sistema = simbolo;
     a.tinta = tinta;
     a.tintaActiva = taDinamico(0xFFFF4245, 0xFFFF383C).actual();
-    a.tintaConteo = taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual();
+    a.tintaConteo = TaColor::etiqueta2().actual();
     a.tam = 18;
     a.ayuda = ayuda;
     a.etiquetaVoz = voz;
@@ -74,7 +74,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(taDinamico(0x14FFFFFF, 0x14000000).actual());
         p.drawPath(TaPintura::capsula(rect()));
-        taEstilo(p, TaEstilo::cuerpo, taDinamico(0xFF9C9CA2, 0xFF6C6C70));
+        taEstilo(p, TaEstilo::cuerpo, TaColor::etiqueta2());
         p.drawText(rect().adjusted(12, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter,
                    p.fontMetrics().elidedText(text(), Qt::ElideRight, width() - 24));
     }
@@ -106,7 +106,7 @@ public:
         const QRectF anillo(celda.center().x() - kLadoAnillo / 2.0, celda.top() + 2, kLadoAnillo, kLadoAnillo);
         const QRectF disco = anillo.adjusted(3, 3, -3, -3);
         QString leyenda;
-        QColor colorLeyenda = taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual();
+        QColor colorLeyenda = TaColor::etiqueta2().actual();
         const int fila = i.row();
         if (fila == 0) {
             QRadialGradient g(disco.left() + disco.width() * 0.65, disco.top() + disco.height() * 0.35, disco.width() * 1.4);

@@ -34,7 +34,7 @@ TaColor colorDe(FeedCulturaSeccion s)
     return taDinamico(c[0], c[1]);
 }
 
-TaColor gris() { return taDinamico(0xFF9C9CA2, 0xFF6C6C70); }
+TaColor gris() { return TaColor::etiqueta2(); }
 
 QString plural(qint64 n, const char *uno, const char *varios)
 {

@@ -905,7 +905,7 @@ FeedCabeceraHoja::FeedCabeceraHoja(const QString &titulo, const QString &subtitu
     m_subtitulo->setObjectName(QStringLiteral("subtituloHoja"));
     m_subtitulo->setTextFormat(Qt::PlainText);
     m_subtitulo->setWordWrap(true);
-    taEstilo(m_subtitulo, TaEstilo::nota, taDinamico(0xFF9C9CA2, 0xFF6C6C70));
+    taEstilo(m_subtitulo, TaEstilo::nota, TaColor::etiqueta2());
     m_subtitulo->setVisible(!subtitulo.isEmpty());
     v->addWidget(m_subtitulo);
     h->addLayout(v, 1);

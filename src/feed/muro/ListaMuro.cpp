@@ -560,7 +560,7 @@ void DelegadoMuro::pintarMas(QPainter &p, const QRectF &r) const
     QFont f = taFuente(TaEstilo::nota);
     if (!cargando)
         f.setWeight(QFont::DemiBold);
-    taEstilo(p, TaEstilo::nota, cargando ? taDinamico(0xFF9C9CA2, 0xFF6C6C70) : TaColor::marca());
+    taEstilo(p, TaEstilo::nota, cargando ? TaColor::etiqueta2() : TaColor::marca());
     p.setFont(f);
     p.drawText(b, Qt::AlignCenter, cargando ? QStringLiteral("Cargando más publicaciones…") : QStringLiteral("Cargar más publicaciones"));
 }

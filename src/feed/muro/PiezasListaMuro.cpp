@@ -112,7 +112,7 @@ ChipFiltroMuro::ChipFiltroMuro(FeedModelo &modelo, QWidget *parent) : QWidget(pa
     h->addStretch(1);
     m_cuenta = new QLabel(this);
     m_cuenta->setObjectName(QStringLiteral("cuentaFiltrados"));
-    taEstilo(m_cuenta, TaEstilo::nota, taDinamico(0xFF9C9CA2, 0xFF6C6C70));
+    taEstilo(m_cuenta, TaEstilo::nota, TaColor::etiqueta2());
     h->addWidget(m_cuenta);
     refrescar();
 }

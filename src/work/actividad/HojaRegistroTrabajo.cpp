@@ -58,13 +58,13 @@ QFont fuente(const QFont &base, double puntos)
 
 const TaColor &secundario()
 {
-    static const TaColor c = TaColor(QColor::fromRgba(0xFF9C9CA2), QColor::fromRgba(0xFF6C6C70));
+    static const TaColor c = TaColor::etiqueta2();
     return c;
 }
 
 const TaColor &tenue()
 {
-    static const TaColor c = TaColor(QColor::fromRgba(0xFF78787C), QColor::fromRgba(0xFF86868A));
+    static const TaColor c = TaColor::etiqueta3();
     return c;
 }
 

@@ -47,9 +47,9 @@ const TaColor kGrisExtras(QColor(0xFF98989D), QColor(0xFF8E8E93));
 const TaColor kTeal(QColor(0xFF2DD4BF), QColor(0xFF14B8A6));
 const TaColor kNaranja(QColor(0xFFFF9230), QColor(0xFFFF8D28));
 const TaColor kRojoLugar(QColor(0xFFFF4245), QColor(0xFFFF383C));
-const TaColor kGrisSub(QColor(0xFF78787C), QColor(0xFF86868A));
-const TaColor kGrisPista(QColor(0xFF78787C), QColor(0xFF86868A));   // also the kit's group footnote
-const TaColor kGrisBloqueado(QColor(0xFF9C9CA2), QColor(0xFF6C6C70));
+const TaColor kGrisSub = TaColor::etiqueta3();
+const TaColor kGrisPista = TaColor::etiqueta3();   // also the kit's group footnote
+const TaColor kGrisBloqueado = TaColor::etiqueta2();
 const TaColor kFondoDesc(QColor(0xFF333335), QColor(0xFFF2F2F7));
 
 TaColor colorPrioridad(const QString &p)

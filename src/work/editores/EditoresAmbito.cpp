@@ -76,8 +76,8 @@ const TaColor kTeal(QColor(0xFF2DD4BF), QColor(0xFF14B8A6));
 const TaColor kMagenta(QColor(0xFFDB34F2), QColor(0xFFCB30E0));
 const TaColor kAmarillo(QColor(0xFFFFD600), QColor(0xFFFFCC00));
 const TaColor kNaranja(QColor(0xFFFF9230), QColor(0xFFFF8D28));
-const TaColor kGrisMudo(QColor(0xFF78787C), QColor(0xFF86868A));
-const TaColor kGrisCuenta(QColor(0xFF9C9CA2), QColor(0xFF6C6C70));
+const TaColor kGrisMudo = TaColor::etiqueta3();
+const TaColor kGrisCuenta = TaColor::etiqueta2();
 const TaColor kRelleno(QColor(0xFF333335), QColor(0xFFF2F2F7));
 
 GrupoTrabajo *grupo(const QString &titulo, const QString &icono, const TaColor &color, std::optional<QString> pie, const QString &nombre)

@@ -25,8 +25,8 @@ namespace {
 const TaColor kVerde(QColor(0xFF30D158), QColor(0xFF34C759));
 const TaColor kTeal(QColor(0xFF2DD4BF), QColor(0xFF14B8A6));
 const TaColor kNaranja(QColor(0xFFFF9230), QColor(0xFFFF8D28));
-const TaColor kGris(QColor(0xFF9C9CA2), QColor(0xFF6C6C70));
-const TaColor kGrisClaro(QColor(0xFF78787C), QColor(0xFF86868A));
+const TaColor kGris = TaColor::etiqueta2();
+const TaColor kGrisClaro = TaColor::etiqueta3();
 
 QLabel *texto(const QString &t, TaEstilo e, const TaColor &c)
 {

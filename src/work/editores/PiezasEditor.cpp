@@ -277,7 +277,7 @@ void CheckSubtarea::paintEvent(QPaintEvent *)
         p.setPen(Qt::white);
         p.drawText(rect(), Qt::AlignCenter, TaIconos::glifo(QStringLiteral("checkmark")));
     } else {
-        p.setPen(QPen(TaColor(QColor(0xFF78787C), QColor(0xFF86868A)).actual(), 1.5));
+        p.setPen(QPen(TaColor::etiqueta3().actual(), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(r);
     }

@@ -50,8 +50,8 @@ const TaColor kVerde(QColor(0xFF30D158), QColor(0xFF34C759));
 const TaColor kRojo(QColor(0xFFFF4245), QColor(0xFFFF383C));
 const TaColor kNaranja(QColor(0xFFFF9230), QColor(0xFFFF8D28));
 const TaColor kAmarillo(QColor(0xFFFFD600), QColor(0xFFFFCC00));
-const TaColor kGris2(QColor(0xFF9C9CA2), QColor(0xFF6C6C70));
-const TaColor kGris3(QColor(0xFF78787C), QColor(0xFF86868A));
+const TaColor kGris2 = TaColor::etiqueta2();
+const TaColor kGris3 = TaColor::etiqueta3();
 
 QLabel *texto(const QString &t, TaEstilo e, std::optional<TaColor> c = std::nullopt)
 {

@@ -18,7 +18,7 @@
 
 namespace {
 
-const TaColor kGrisSecundario(QColor::fromRgba(0xFF9C9CA2), QColor::fromRgba(0xFF6C6C70));
+const TaColor kGrisSecundario = TaColor::etiqueta2();
 const TaColor kAgrupado(QColor::fromRgba(0xFF333335), QColor::fromRgba(0xFFF2F2F7));
 
 struct BotonMarca {

@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const TaColor kGrisSecundario(QColor::fromRgba(0xFF9C9CA2), QColor::fromRgba(0xFF6C6C70));
-const TaColor kGrisTerciario(QColor::fromRgba(0xFF78787C), QColor::fromRgba(0xFF86868A));
+const TaColor kGrisSecundario = TaColor::etiqueta2();
+const TaColor kGrisTerciario = TaColor::etiqueta3();
 const TaColor kAgrupado(QColor::fromRgba(0xFF333335), QColor::fromRgba(0xFFF2F2F7));
 
 QFont fuentePequena(QFont::Weight peso)

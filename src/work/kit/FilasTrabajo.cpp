@@ -186,7 +186,7 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
     if (valor) {
         m_valor = new QLabel(TaIdentidad::acotadoConPuntos(*valor, kTopeTituloFila), this);
         m_valor->setObjectName(QStringLiteral("valorFila"));
-        taEstilo(m_valor, TaEstilo::subencabezado, TaColor(QColor(0xFF9C9CA2), QColor(0xFF6C6C70)));
+        taEstilo(m_valor, TaEstilo::subencabezado, TaColor::etiqueta2());
         m_valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_valor->setTextInteractionFlags(Qt::TextSelectableByMouse);
         cederAnchoDesbordado(m_valor, false);
@@ -198,7 +198,7 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
 
 namespace {
 constexpr double kMargenH = 9, kMargenV = 6, kIcono = 24, kHuecoFila = 9;
-const TaColor kGrisValor(QColor(0xFF9C9CA2), QColor(0xFF6C6C70));
+const TaColor kGrisValor = TaColor::etiqueta2();
 }
 
 FilasPintadasTrabajo::FilasPintadasTrabajo(QList<FilaPintadaTrabajo> filas, double guiaEtiqueta, double insetSeparador,
@@ -449,7 +449,7 @@ GrupoTrabajo::GrupoTrabajo(const DatosGrupoTrabajo &datos, QWidget *parent) : QW
         pie->setObjectName(QStringLiteral("pieGrupo"));
         pie->setWordWrap(true);
         pie->setContentsMargins(2, 0, 2, 0);
-        taEstilo(pie, TaEstilo::nota, TaColor(QColor(0xFF78787C), QColor(0xFF86868A)));
+        taEstilo(pie, TaEstilo::nota, TaColor::etiqueta3());
         v->addWidget(pie);
     }
 }

@@ -18,7 +18,7 @@
 namespace {
 constexpr double kAltoTarjeta = 130;
 const TaColor kRojo(QColor::fromRgba(0xFFFF4245), QColor::fromRgba(0xFFFF383C));
-const TaColor kGrisSecundario(QColor::fromRgba(0xFF9C9CA2), QColor::fromRgba(0xFF6C6C70));
+const TaColor kGrisSecundario = TaColor::etiqueta2();
 
 MapaLugarTrabajo::Geocodificador &geocodificador()
 {

@@ -22,7 +22,7 @@
 namespace {
 
 const TaColor kAgrupado(QColor::fromRgba(0xFF333335), QColor::fromRgba(0xFFF2F2F7));
-const TaColor kGrisSecundario(QColor::fromRgba(0xFF9C9CA2), QColor::fromRgba(0xFF6C6C70));
+const TaColor kGrisSecundario = TaColor::etiqueta2();
 
 // The grey box behind a picture that is not there (yet): a symbol and a word.
 class FondoMedio : public QWidget {

@@ -23,7 +23,7 @@ namespace {
 constexpr double kAvatar = 20;
 constexpr double kHueco = 5;
 constexpr double kAlto = 24;   // 20 of avatar + 2 above and below
-const TaColor kGrisTerciario(QColor::fromRgba(0xFF78787C), QColor::fromRgba(0xFF86868A));
+const TaColor kGrisTerciario = TaColor::etiqueta3();
 
 QFont fuenteNombre()
 {

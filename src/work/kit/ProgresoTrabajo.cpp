@@ -25,7 +25,7 @@ QColor pista(bool sobreColor)
     return sobreColor ? QColor(255, 255, 255, 64) : TaColor(QColor(255, 255, 255, 0x14), QColor(0, 0, 0, 0x14)).actual();
 }
 
-const TaColor kGrisPie(QColor(0xFF9C9CA2), QColor(0xFF6C6C70));
+const TaColor kGrisPie = TaColor::etiqueta2();
 
 } // namespace
 

@@ -21,8 +21,8 @@
 #include <QWidgetAction>
 
 namespace {
-const TaColor kGrisSecundario(QColor::fromRgba(0xFF9C9CA2), QColor::fromRgba(0xFF6C6C70));
-const TaColor kGrisTerciario(QColor::fromRgba(0xFF78787C), QColor::fromRgba(0xFF86868A));
+const TaColor kGrisSecundario = TaColor::etiqueta2();
+const TaColor kGrisTerciario = TaColor::etiqueta3();
 
 QFont fuentePequena(QFont::Weight peso)
 {

@@ -59,7 +59,7 @@ namespace {
 // The characters of a title or a chip's text a row lays out (more never fit in its lines).
 constexpr qsizetype kTopeTextoFila = 400;
 
-TaColor grisMeta() { return taDinamico(0xFF9C9CA2, 0xFF6C6C70); }
+TaColor grisMeta() { return TaColor::etiqueta2(); }
 
 } // namespace
 

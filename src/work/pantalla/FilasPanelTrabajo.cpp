@@ -70,8 +70,8 @@ QColor blanco(double alfa)
 {
     return QColor(255, 255, 255, int(std::lround(alfa * 255)));
 }
-TaColor grisSecundario() { return taDinamico(0xFF9C9CA2, 0xFF6C6C70); }
-TaColor grisTenue() { return taDinamico(0xFF78787C, 0xFF86868A); }
+TaColor grisSecundario() { return TaColor::etiqueta2(); }
+TaColor grisTenue() { return TaColor::etiqueta3(); }
 
 QFont fuenteTitulo()
 {

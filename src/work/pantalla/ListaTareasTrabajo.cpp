@@ -562,7 +562,7 @@ void pintarFilaTarea(QPainter &pintor, const DisposicionFilaTarea &d, const Tare
 
     // Check button.
     const QColor acento = taProfundizaParaBlanco(d.colorTipo, 3.0).actual();
-    const QColor trazo = sel ? QColor(Qt::white) : d.hecha ? acento : taDinamico(0xFF78787C, 0xFF86868A).actual();
+    const QColor trazo = sel ? QColor(Qt::white) : d.hecha ? acento : TaColor::etiqueta3().actual();
     const QColor relleno = sel ? (d.hecha ? QColor(Qt::white) : QColor(Qt::transparent)) : d.hecha ? acento : QColor(Qt::transparent);
     taPintarGuardada(*p, d.circulo, qHashMulti(0xc17c, trazo.rgba(), relleno.rgba()), [&](QPainter &q, const QRectF &r) {
         q.setPen(QPen(trazo, 1.5));
@@ -584,7 +584,7 @@ void pintarFilaTarea(QPainter &pintor, const DisposicionFilaTarea &d, const Tare
     }
     // Title, one or two lines.
     QColor tTitulo = sel ? QColor(255, 255, 255, d.hecha ? 178 : 255)
-                         : (d.hecha ? taDinamico(0xFF78787C, 0xFF86868A).actual() : TaColor::etiqueta().actual());
+                         : (d.hecha ? TaColor::etiqueta3().actual() : TaColor::etiqueta().actual());
     p->setPen(tTitulo);
     // The layout broke the title into lines that fit (the second already elided); the first is
     // centred on the title's first 16 points as the strip's texts are on theirs.
@@ -627,7 +627,7 @@ void pintarFilaTarea(QPainter &pintor, const DisposicionFilaTarea &d, const Tare
     }
     // Star.
     p->setPen(t.favorito ? taDinamico(0xFFFFD600, 0xFFFFCC00).actual()
-                         : (sel ? QColor(255, 255, 255, 217) : taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual()));
+                         : (sel ? QColor(255, 255, 255, 217) : TaColor::etiqueta2().actual()));
     pintarEn(*p, glifoFila(t.favorito ? QStringLiteral("star.fill") : QStringLiteral("star"), 14), fuenteIcono(14), d.estrella,
              true);
     // Metadata strip.
@@ -699,7 +699,7 @@ void DelegadoTareaTrabajo::pintarPorAceptar(QPainter &pintor, const QRectF &rect
     p->setPen(sel ? QColor(Qt::white) : TaColor::textoBadge(marca).actual());
     p->drawText(d.cabecera, Qt::AlignLeft | Qt::AlignVCenter,
                 p->fontMetrics().elidedText(d.quien + QStringLiteral(" te asignó"), Qt::ElideRight, int(d.cabecera.width())));
-    const QColor gris = taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual();
+    const QColor gris = TaColor::etiqueta2().actual();
     if (!d.vence.isNull()) {
         const QColor c = sel ? QColor(255, 255, 255, 235)
                              : d.vencida ? TaColor::textoBadge(taDinamico(0xFFFF4245, 0xFFFF383C)).actual() : gris;
@@ -809,7 +809,7 @@ void DelegadoTareaTrabajo::pintarRevision(QPainter &pintor, const QRectF &rect, 
     p->drawText(icono, Qt::AlignCenter, TaIconos::glifo(QStringLiteral("exclamationmark.circle.fill")));
     // From the right: the chevron, then "Revisar"; the two lines fill what is left.
     double derecha = dentro.right();
-    p->setPen(taDinamico(0xFF78787C, 0xFF86868A).actual());
+    p->setPen(TaColor::etiqueta3().actual());
     p->setFont(fuenteIcono(10));
     p->drawText(QRectF(derecha - 10, dentro.top(), 10, dentro.height()), Qt::AlignCenter, TaIconos::glifo(QStringLiteral("chevron.right")));
     derecha -= 10 + 9.12;
@@ -834,7 +834,7 @@ void DelegadoTareaTrabajo::pintarRevision(QPainter &pintor, const QRectF &rect, 
     p->drawText(QRectF(izquierda, arriba, ancho, altoTitulo), Qt::AlignLeft | Qt::AlignVCenter,
                 p->fontMetrics().elidedText(tituloRevisionAtrasadas(n), Qt::ElideRight, int(ancho)));
     p->setFont(sub);
-    p->setPen(taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual());
+    p->setPen(TaColor::etiqueta2().actual());
     p->drawText(QRectF(izquierda, arriba + altoTitulo + 1, ancho, altoSub), Qt::AlignLeft | Qt::AlignVCenter,
                 p->fontMetrics().elidedText(QStringLiteral("Elige cuáles traer a hoy"), Qt::ElideRight, int(ancho)));
 }
@@ -1059,7 +1059,7 @@ void DelegadoTareaTrabajo::pintarSeguimiento(QPainter &pintor, const QRectF &rec
     ft.setStrikeOut(d.hecha);
     p->setFont(ft);
     p->setPen(sel ? QColor(255, 255, 255, d.hecha ? 178 : 255)
-                  : (d.hecha ? taDinamico(0xFF78787C, 0xFF86868A).actual() : TaColor::etiqueta().actual()));
+                  : (d.hecha ? TaColor::etiqueta3().actual() : TaColor::etiqueta().actual()));
     p->drawText(d.titulo.adjusted(0, -2, 0, 2), Qt::AlignLeft | Qt::AlignVCenter,
                 p->fontMetrics().elidedText(t.titulo, Qt::ElideRight, int(d.titulo.width())));
     // The nudge button (bordered; "Recordado" with a check, disabled).
@@ -1077,7 +1077,7 @@ void DelegadoTareaTrabajo::pintarSeguimiento(QPainter &pintor, const QRectF &rec
         p->drawText(d.nudge.adjusted(21, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter, d.textoNudge);
     }
     // Meta line: the executor's name, the assignment chip, the due date, the subtasks.
-    const QColor gris = sel ? QColor(255, 255, 255, 235) : taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual();
+    const QColor gris = sel ? QColor(255, 255, 255, 235) : TaColor::etiqueta2().actual();
     QFont fc = taFuente(TaEstilo::leyenda1);
     p->setFont(fc);
     const QFontMetricsF fm(fc);

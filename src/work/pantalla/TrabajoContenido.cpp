@@ -752,7 +752,7 @@ void TrabajoContenido::elegirDiaCompletadas()
     v->setContentsMargins(16, 16, 16, 16);
     v->setSpacing(9);
     auto *titulo = new QLabel(QStringLiteral("Ir al día en que las cerraste"), d);
-    taEstilo(titulo, TaEstilo::leyenda2, taDinamico(0xFF9C9CA2, 0xFF6C6C70));
+    taEstilo(titulo, TaEstilo::leyenda2, TaColor::etiqueta2());
     v->addWidget(titulo);
     auto *cal = new QCalendarWidget(d);
     cal->setObjectName(QStringLiteral("calendarioCompletadas"));
