@@ -18,6 +18,7 @@
 #include "support/ServicioDePrueba.h"
 
 #include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
 
 #include <QCoroTimer>
 #include <QLabel>
@@ -280,6 +281,50 @@ TEST_F(DetalleDosSesiones, ElLugarOcupaSuFila)
     ASSERT_NE(comenzar, nullptr);
     EXPECT_EQ(comenzar->pos(), QPoint(12, 6));
     capturarPng(&d, "detalle_tarea_lugar");
+}
+
+// The priority picker shows which one is chosen in light and dark: the chosen segment is drawn
+// in the brand colour, the others not (in the dark the three looked alike). A click on another
+// changes the task's priority.
+TEST_F(DetalleDosSesiones, LaPrioridadElegidaSeVeEnClaroYOscuro)
+{
+    EntradasDetalleTarea e = pb->columna->entradasDetalle();
+    Tarea t = guardada();
+    t.prioridad = QStringLiteral("Media");
+    for (const TaApariencia::Modo modo : {TaApariencia::Modo::Claro, TaApariencia::Modo::Oscuro}) {
+        TaApariencia::compartida().setModo(modo);
+        DetalleTareaView d(t, e);
+        d.resize(700, 1200);
+        d.show();
+        girar(20);
+        auto *selector = d.findChild<QWidget *>(QStringLiteral("selectorPrioridad"));
+        ASSERT_TRUE(selector);
+        const QList<QToolButton *> botones = selector->findChildren<QToolButton *>();
+        ASSERT_EQ(botones.size(), 3);
+        const QColor marca = TaColor::marca().actual();
+        for (QToolButton *b : botones) {
+            const QImage img = b->grab().toImage();
+            int deMarca = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    deMarca += std::abs(c.red() - marca.red()) + std::abs(c.green() - marca.green()) + std::abs(c.blue() - marca.blue()) < 60;
+                }
+            EXPECT_EQ(b->isChecked(), b->text() == QLatin1String("Media")) << b->text().toStdString();
+            if (b->isChecked())
+                EXPECT_GT(deMarca, 10) << int(modo);
+            else
+                EXPECT_EQ(deMarca, 0) << b->text().toStdString() << " " << int(modo);
+        }
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    DetalleTareaView d(guardada(), e);
+    d.show();
+    girar(20);
+    for (QToolButton *b : d.findChild<QWidget *>(QStringLiteral("selectorPrioridad"))->findChildren<QToolButton *>())
+        if (b->text() == QLatin1String("Alta"))
+            QTest::mouseClick(b, Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return guardada().prioridad == QLatin1String("Alta"); }));
 }
 
 TEST_F(DetalleDosSesiones, EstadoTituloYCandados)

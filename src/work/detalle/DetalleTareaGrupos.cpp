@@ -13,6 +13,7 @@
 #include "work/kit/PersonasTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
+#include "work/pantalla/PanelesTrabajo.h"
 
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
@@ -126,14 +127,18 @@ QWidget *DetalleTareaView::grupoEstado()
     auto *hp = new QHBoxLayout(prioridades);
     hp->setContentsMargins(0, 0, 0, 0);
     hp->setSpacing(0);
-    auto *grupoBotones = new QButtonGroup(prioridades);
-    for (const QString &p : catalogoCon({QStringLiteral("Baja"), QStringLiteral("Media"), QStringLiteral("Alta")}, t.prioridad)) {
-        auto *b = new QToolButton(prioridades);
-        b->setText(acotado(p, 30));
-        b->setCheckable(true);
+    // The work area's segmented picker: the chosen one shows in light and dark (a style's checked
+    // tool button looked like the others on the dark canvas).
+    const QStringList opciones = catalogoCon({QStringLiteral("Baja"), QStringLiteral("Media"), QStringLiteral("Alta")}, t.prioridad);
+    QStringList textos;
+    for (const QString &p : opciones)
+        textos << acotado(p, 30);
+    const QList<QToolButton *> segmentos = segmentosTrabajo(prioridades, textos, QStringLiteral("prioridad"));
+    for (int i = 0; i < segmentos.size(); ++i) {
+        QToolButton *b = segmentos[i];
+        const QString p = opciones[i];
         b->setChecked(p == t.prioridad);
-        b->setCursor(Qt::PointingHandCursor);
-        grupoBotones->addButton(b);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(b, &QToolButton::clicked, this, [this, p] {
             if (m_e.store)
                 m_e.store->cambiarPrioridad(m_tarea, p, QString(), QString());
