@@ -1,5 +1,6 @@
 #include "theme/TaGlifos.h"
 
+#include <QCoreApplication>
 #include <QGlyphRun>
 #include <QHash>
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QRawFont>
 #include <QTextFormat>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -245,6 +247,9 @@ bool lisoDe(Fuente &f, QRgb fondo, QRgb pluma, const Coberturas &usadas, const C
 // Whether a painter's strokes land as QPainter::drawGlyphRun's would be written here.
 bool apto(QPainter &p, const QGlyphRun &run)
 {
+    // What is kept here is the GUI thread's; a picture painted on another thread is Qt's alone.
+    if (!qApp || QThread::currentThread() != qApp->thread())
+        return false;
     const QPaintDevice *d = p.device();
     if (!d || d->devType() != QInternal::Image || !p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster)
         return false;

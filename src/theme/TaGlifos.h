@@ -16,7 +16,7 @@
 // pixel, so coverages are kept per 64th and scale. Every case this does not cover (a widget, a
 // clip, a scale other than 1, 2 or 4, a translation by a fraction, a colour glyph) is drawn by Qt.
 //
-// GUI thread only.
+// What it keeps is the GUI thread's: on another thread everything is drawn by Qt.
 #include <QPointF>
 #include <QtGlobal>
 

@@ -15,6 +15,7 @@
 #include <QTextLine>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -321,4 +322,24 @@ TEST(TaGlifos, ADosPixelesPorPunto)
     // The last round, its tables learnt: most glyphs written here.
     const qint64 propios = TaGlifos::cuentas().propios - antes.propios, deQt = TaGlifos::cuentas().deQt - antes.deQt;
     EXPECT_GT(propios, 4 * deQt) << propios << " here, " << deQt << " by Qt";
+}
+
+TEST(TaGlifos, OtroHiloLoPintaQt)
+{
+    // A picture painted on another thread: Qt draws it, and nothing kept here is touched.
+    TaGlifos::olvidar();
+    QImage a(240, 40, QImage::Format_RGB32), b(240, 40, QImage::Format_RGB32);
+    std::thread hilo([&] {
+        for (QImage *img : {&a, &b}) {
+            img->fill(Qt::white);
+            QPainter p(img);
+            p.setPen(Qt::black);
+            for (const QGlyphRun &run : runsDe(u("Hola, equipo: hoy abrimos"), fuente(14), 230))
+                img == &a ? p.drawGlyphRun(QPointF(4, 4), run) : TaGlifos::dibujar(p, QPointF(4, 4), run);
+        }
+    });
+    hilo.join();
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(TaGlifos::cuentas().propios, 0);
+    EXPECT_EQ(TaGlifos::cuentas().coberturas, 0);
 }
