@@ -6,6 +6,7 @@
 #include "work/pantalla/PanelesTrabajo.h"
 
 #include "PantallaTrabajo.h"
+#include "support/CapturaPng.h"
 
 #include <QMenu>
 #include <QMessageBox>
@@ -188,4 +189,52 @@ TEST_F(Pantalla, AccionesDeHabitos)
     archivarHabitoTrabajo(*modelo, h1);
     EXPECT_FALSE(modelo->habitoSel());
     ASSERT_TRUE(esperarQue([&] { return modelo->habitos().personales().isEmpty(); }));
+}
+
+// The headers of the goals and spaces lists carry their action: a click on "Nueva" of "MIS METAS"
+// opens the new-goal sheet and one on "Nuevo" of "PROYECTOS" the new-space sheet (the headers
+// were a title and a count alone); the others have none.
+TEST_F(Pantalla, LasCabecerasDeMetasYEspaciosAbrenSuHoja)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/espacios/p1", db::Value::map({{"nombre", db::Value("Nave 2")}, {"tipo", db::Value("proyecto")},
+                                                                     {"miembros", db::Value(db::Array{db::Value(ana.toStdString())})}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/metas/m1", db::Value::map({{"nombre", db::Value("Clientes")}, {"tipo", db::Value("tareas")},
+                                                                  {"activo", db::Value(true)}, {"creadorUid", db::Value(ana.toStdString())}})));
+    ASSERT_TRUE(esperarQue([&] { return !modelo->espacios().espacios().isEmpty() && !modelo->metas().metas().isEmpty(); }));
+    const auto pulsarAccion = [&](PanelListaTrabajo *panel, const QString &cabecera) {
+        auto *lista = panel->findChild<QListView *>();
+        EXPECT_TRUE(lista);
+        if (!lista)
+            return false;
+        auto *filas = qobject_cast<ModeloPanelTrabajo *>(lista->model());
+        const int fila = filas ? filas->filaDe(cabecera) : -1;
+        int encontrada = -1;
+        for (int i = 0; filas && i < filas->items().size(); ++i)
+            if (filas->items()[i].tipo == ItemPanelTrabajo::Tipo::cabecera && filas->items()[i].id == cabecera)
+                encontrada = i;
+        EXPECT_EQ(fila, -1);   // a header is never a selectable row
+        if (encontrada < 0)
+            return false;
+        const ItemPanelTrabajo &it = filas->items()[encontrada];
+        const QRect r = lista->visualRect(filas->index(encontrada));
+        const QRectF accion = rectAccionCabecera(r, it);
+        EXPECT_FALSE(accion.isNull()) << cabecera.toStdString();
+        if (accion.isNull())
+            return false;
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, accion.center().toPoint());
+        return true;
+    };
+    modelo->setPestana(PestanaTrabajo::metas);
+    ASSERT_TRUE(esperarQue([&] { return pantalla->panelMetas()->estado() == PanelListaTrabajo::Estado::lista; }));
+    ASSERT_TRUE(pulsarAccion(pantalla->panelMetas(), QStringLiteral("mis")));
+    ASSERT_TRUE(modelo->hoja());
+    EXPECT_EQ(modelo->hoja()->tipo, HojaTrabajo::Tipo::nuevaMeta);
+    modelo->setHoja(std::nullopt);
+    modelo->setPestana(PestanaTrabajo::espacios);
+    ASSERT_TRUE(esperarQue([&] { return pantalla->panelEspacios()->estado() == PanelListaTrabajo::Estado::lista; }));
+    ASSERT_TRUE(pulsarAccion(pantalla->panelEspacios(), QStringLiteral("proyectos")));
+    ASSERT_TRUE(modelo->hoja());
+    EXPECT_EQ(modelo->hoja()->tipo, HojaTrabajo::Tipo::nuevoEspacio);
+    modelo->setHoja(std::nullopt);
+    capturarPng(pantalla, "trabajo_cabecera_proyectos");
 }

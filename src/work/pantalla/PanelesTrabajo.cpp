@@ -245,6 +245,15 @@ DelegadoPanelTrabajo::DelegadoPanelTrabajo(ModeloPanelTrabajo &modelo, const QHa
     connect(&modelo, &QAbstractItemModel::modelReset, this, [this] { m_cache.clear(); });
 }
 
+// A header's action text, right-aligned in its row; none without one.
+QRectF rectAccionCabecera(const QRectF &fila, const ItemPanelTrabajo &it)
+{
+    if (it.tipo != ItemPanelTrabajo::Tipo::cabecera || it.accion.isEmpty())
+        return {};
+    const double ancho = QFontMetricsF(taFuente(TaEstilo::nota)).horizontalAdvance(it.accion) + 8;
+    return QRectF(fila.right() - 12 - ancho, fila.top() + 8, ancho, fila.height() - 8);
+}
+
 QSize DelegadoPanelTrabajo::sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
 {
     const ItemPanelTrabajo &it = m_modelo.items().value(indice.row());
@@ -272,12 +281,26 @@ void DelegadoPanelTrabajo::pintarItem(QPainter &p, const QRectF &r, const ItemPa
 {
     switch (it.tipo) {
     case ItemPanelTrabajo::Tipo::cabecera: {
-        taEstilo(p, TaEstilo::seccion);
+        const std::optional<TaColor> tinta = it.color ? std::optional(TaColor::textoBadge(*it.color)) : std::nullopt;
+        double x = r.left() + 16;
+        if (!it.icono.isEmpty()) {
+            p.setFont(TaIconos::fuente(11, true));
+            p.setPen(tinta ? tinta->actual() : taColorDe(TaEstilo::seccion).actual());
+            p.drawText(QRectF(x, r.top() + 8, 14, r.height() - 8), Qt::AlignCenter, TaIconos::glifo(it.icono));
+            x += 14 + 6;
+        }
+        const QRectF accion = rectAccionCabecera(r, it);
+        if (!accion.isNull()) {
+            taEstilo(p, TaEstilo::nota, TaColor::marca());
+            p.drawText(accion, Qt::AlignRight | Qt::AlignVCenter, it.accion);
+        }
+        taEstilo(p, TaEstilo::seccion, tinta);
         QString texto = it.texto;
         if (it.conteo >= 0)
             texto += QStringLiteral("  ") + QString::number(it.conteo);
-        p.drawText(r.adjusted(16, 8, -12, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   p.fontMetrics().elidedText(texto, Qt::ElideRight, int(r.width()) - 28));
+        const double fin = accion.isNull() ? r.right() - 12 : accion.left() - 8;
+        p.drawText(QRectF(x, r.top() + 8, std::max(0.0, fin - x), r.height() - 8), Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(texto, Qt::ElideRight, int(std::max(0.0, fin - x))));
         return;
     }
     case ItemPanelTrabajo::Tipo::espacio:
@@ -377,6 +400,11 @@ bool DelegadoPanelTrabajo::editorEvent(QEvent *evento, QAbstractItemModel *model
                 return true;
             }
             if (it.tipo == ItemPanelTrabajo::Tipo::boton) {
+                if (evento->type() == QEvent::MouseButtonRelease)
+                    emit boton(it.id);
+                return true;
+            }
+            if (it.tipo == ItemPanelTrabajo::Tipo::cabecera && rectAccionCabecera(opcion.rect, it).contains(raton->position())) {
                 if (evento->type() == QEvent::MouseButtonRelease)
                     emit boton(it.id);
                 return true;
@@ -578,8 +606,13 @@ PanelListaTrabajo::PanelListaTrabajo(TrabajoModelo &modelo, Tipo tipo, QWidget *
                 return;
             }
     });
-    connect(m_delegado, &DelegadoPanelTrabajo::boton, this, [this](const QString &) {
-        if (onTodosLosHabitos)
+    connect(m_delegado, &DelegadoPanelTrabajo::boton, this, [this](const QString &id) {
+        // A header's action ("Nuevo" of the projects, "Nueva" of my goals), else the all-habits row.
+        if (id == QLatin1String("proyectos"))
+            m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoEspacio});
+        else if (id == QLatin1String("mis"))
+            m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevaMeta});
+        else if (onTodosLosHabitos)
             onTodosLosHabitos();
     });
     refrescar();
@@ -658,14 +691,19 @@ QList<ItemPanelTrabajo> PanelListaTrabajo::construir() const
 {
     TrabajoModelo &m = m_modelo;
     QList<ItemPanelTrabajo> r;
-    auto cabecera = [&](const QString &id, const QString &texto, int conteo = -1) {
+    auto cabecera = [&](const QString &id, const QString &texto, int conteo, const QString &icono, const TaColor &color,
+                         const QString &accion = {}) {
         ItemPanelTrabajo it;
         it.tipo = ItemPanelTrabajo::Tipo::cabecera;
         it.id = id;
         it.texto = texto;
         it.conteo = conteo;
+        it.icono = icono;
+        it.color = color;
+        it.accion = accion;
         r.append(it);
     };
+    const TaColor teal = taDinamico(0xFF2DD4BF, 0xFF14B8A6);
     switch (m_tipo) {
     case Tipo::espacios: {
         const QHash<QString, TrabajoModelo::Conteo> &conteos = m.conteosPorEspacio();
@@ -684,17 +722,19 @@ QList<ItemPanelTrabajo> PanelListaTrabajo::construir() const
             }
         };
         if (!proyectos.isEmpty()) {
-            cabecera(QStringLiteral("proyectos"), QStringLiteral("PROYECTOS"), int(proyectos.size()));
+            cabecera(QStringLiteral("proyectos"), QStringLiteral("PROYECTOS"), int(proyectos.size()), QStringLiteral("flag.fill"),
+                     TaColor::marca(), QStringLiteral("Nuevo"));
             filas(proyectos);
         }
         if (!areas.isEmpty()) {
-            cabecera(QStringLiteral("areas"), QStringLiteral("ÁREAS"), int(areas.size()));
+            cabecera(QStringLiteral("areas"), QStringLiteral("ÁREAS"), int(areas.size()), QStringLiteral("square.grid.2x2.fill"), teal);
             filas(areas);
         }
         break;
     }
     case Tipo::metas: {
-        cabecera(QStringLiteral("mis"), QStringLiteral("MIS METAS"), int(m.metasFiltradas().size()));
+        cabecera(QStringLiteral("mis"), QStringLiteral("MIS METAS"), int(m.metasFiltradas().size()), QStringLiteral("target"),
+                 TaColor::marca(), QStringLiteral("Nueva"));
         const QHash<QString, TrabajoModelo::Conteo> &porOrigen = m.conteosPorOrigen();
         for (const Meta &meta : m.metasFiltradas()) {
             ItemPanelTrabajo it;
@@ -714,7 +754,8 @@ QList<ItemPanelTrabajo> PanelListaTrabajo::construir() const
         }
         const QList<TrabajoModelo::MetaAuto> &autos = m.metasAutoFiltradas();
         if (!autos.isEmpty()) {
-            cabecera(QStringLiteral("chats"), QStringLiteral("DE TUS CHATS"), int(autos.size()));
+            cabecera(QStringLiteral("chats"), QStringLiteral("DE TUS CHATS"), int(autos.size()),
+                     QStringLiteral("bubble.left.and.text.bubble.right"), teal);
             for (const TrabajoModelo::MetaAuto &a : autos) {
                 ItemPanelTrabajo it;
                 it.tipo = ItemPanelTrabajo::Tipo::meta;
@@ -746,7 +787,8 @@ QList<ItemPanelTrabajo> PanelListaTrabajo::construir() const
             if (items.isEmpty())
                 continue;
             alguno = true;
-            cabecera(QStringLiteral("m-") + g.momento, nombreMomentoHabito(g.momento).toUpper(), int(items.size()));
+            cabecera(QStringLiteral("m-") + g.momento, nombreMomentoHabito(g.momento).toUpper(), int(items.size()),
+                     iconoMomentoHabito(g.momento), teal);
             for (const Habito &h : items)
                 fila(h);
         }
@@ -759,7 +801,8 @@ QList<ItemPanelTrabajo> PanelListaTrabajo::construir() const
         }
         const QList<Habito> hechos = m.habitosFiltrados(m.habitosYaCumplidos());
         if (!hechos.isEmpty()) {
-            cabecera(QStringLiteral("cumplidos"), QStringLiteral("YA CUMPLIDOS"), int(hechos.size()));
+            cabecera(QStringLiteral("cumplidos"), QStringLiteral("YA CUMPLIDOS"), int(hechos.size()), QStringLiteral("checkmark.seal.fill"),
+                     taDinamico(0xFF30D158, 0xFF34C759));
             for (const Habito &h : hechos)
                 fila(h);
         }

@@ -35,6 +35,9 @@ struct ItemPanelTrabajo {
     QString id;      // the record's id (a goal list's name), the header's or section's key
     QString texto;   // header, line, button or section title
     int conteo = -1; // a header's count; -1 for none
+    QString icono;                 // a header's symbol
+    std::optional<TaColor> color;  // a header's colour (its symbol and title in its badge ink)
+    QString accion;                // a header's trailing action ("Nueva"); clicking it emits boton(id)
     DatosFilaEspacio espacio;
     DatosFilaMeta meta;
     DatosFilaHabito habito;
@@ -42,6 +45,9 @@ struct ItemPanelTrabajo {
     friend bool operator==(const ItemPanelTrabajo &, const ItemPanelTrabajo &) = default;
     bool seleccionable() const { return tipo == Tipo::espacio || tipo == Tipo::meta || tipo == Tipo::habito || tipo == Tipo::seccion; }
 };
+
+// Where a header's trailing action is drawn in its row (empty without one).
+QRectF rectAccionCabecera(const QRectF &fila, const ItemPanelTrabajo &it);
 
 class ModeloPanelTrabajo : public QAbstractListModel {
     Q_OBJECT
