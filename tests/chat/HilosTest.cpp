@@ -16,7 +16,10 @@
 #include "model/HilosStore.h"
 #include "support/CapturaPng.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaMemoriaColor.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
@@ -426,4 +429,37 @@ TEST_F(Hilos, CerrarConTrabajoPendiente)
     EXPECT_EQ(campoDe(p, "hiloUltimoTexto")->stringValue(), "Ya voy");
     girar(HiloSheet::kResaltadoMs + 200);   // the highlight's clearing finds no view: nothing happens
     EXPECT_FALSE(MessageStore::vivas().value(clave));
+}
+
+// The threads' tabs show which one is chosen, in light and dark: the chosen tab on the brand's
+// solid colour, the other not (the style's checked button looked like the other in the dark).
+TEST(PanelHilos, LaPestanaElegidaSeVeEnClaroYOscuro)
+{
+    PanelHilos panel(nullptr, QStringLiteral("Buscar hilo"), QStringLiteral("Sin hilos"));
+    panel.resize(320, 400);
+    panel.show();
+    const auto deMarca = [](QAbstractButton *b) {
+        const QColor marca = taProfundizaParaBlanco(TaColor::marca(), 4.5).actual();
+        const QImage img = b->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += std::abs(c.red() - marca.red()) + std::abs(c.green() - marca.green()) + std::abs(c.blue() - marca.blue()) < 30;
+            }
+        return n;
+    };
+    for (const TaApariencia::Modo modo : {TaApariencia::Modo::Claro, TaApariencia::Modo::Oscuro}) {
+        TaApariencia::compartida().setModo(modo);
+        QApplication::processEvents();
+        QAbstractButton *abiertos = panel.pestanas()->button(0), *completados = panel.pestanas()->button(1);
+        EXPECT_GT(deMarca(abiertos), 100) << int(modo);
+        EXPECT_EQ(deMarca(completados), 0) << int(modo);
+        QTest::mouseClick(completados, Qt::LeftButton);
+        EXPECT_EQ(panel.pestana(), 1);
+        EXPECT_GT(deMarca(completados), 100) << int(modo);
+        EXPECT_EQ(deMarca(abiertos), 0) << int(modo);
+        QTest::mouseClick(abiertos, Qt::LeftButton);
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
 }

@@ -18,6 +18,7 @@
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 #include "theme/TaPintura.h"
+#include "theme/TaSegmentos.h"
 
 #include <QButtonGroup>
 #include <QContextMenuEvent>
@@ -107,6 +108,7 @@ PanelHilos::PanelHilos(const DirectorioStore *dir, const QString &busquedaPrompt
         tabs->addWidget(b, 1);
     }
     col->addLayout(tabs);
+    taSegmentosDeMarca(m_pestanas);   // the chosen tab reads in the dark too
     connect(m_pestanas, &QButtonGroup::idClicked, this, [this](int id) { ponerPestana(id); });
     connect(m_busqueda, &QLineEdit::textChanged, this, &PanelHilos::cambio);
 

@@ -7,6 +7,7 @@
 #include "theme/TaIconos.h"
 #include "theme/TaMemoriaColor.h"
 #include "theme/TaPintura.h"
+#include "theme/TaSegmentos.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -187,15 +188,7 @@ HojaDocumentosChat::HojaDocumentosChat(const DirectorioStore *dir, std::function
     }
     connect(m_selector, &QButtonGroup::idClicked, this, [this](int id) { fijarOrden(OrdenDoc(id)); });
     // The chosen segment in the brand's solid colour, so the order in use reads at a glance.
-    const auto estilar = [this] {
-        const QString fondo = taProfundizaParaBlanco(TaColor::marca(), 4.5).actual().name();
-        for (QAbstractButton *b : m_selector->buttons())
-            b->setStyleSheet(QStringLiteral("QPushButton:checked{background:%1;color:white;border:none;border-radius:5px;"
-                                            "padding:3px;font-weight:600;}")
-                                 .arg(fondo));
-    };
-    estilar();
-    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, estilar);
+    taSegmentosDeMarca(m_selector);
     contenido()->addWidget(barra);
     m_modelo = new ModeloMensajesHoja(this);
     m_lista = new QListView(this);
