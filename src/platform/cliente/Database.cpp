@@ -817,6 +817,22 @@ void Database::revisarEspera()
     m_sinEsperarConexion = antes;
 }
 
+template <class R>
+std::optional<Async<R>> Database::sinServidor(Source source, const std::function<R()> &desdeCache,
+                                             std::function<Async<R>()> otraVez)
+{
+    if (esperaConexion(source)) {
+        auto [a, res] = Async<R>::make();
+        trasConexion([otraVez = std::move(otraVez), res = res] { otraVez().then([res](const R &r) { res.resolve(r); }); });
+        return std::optional<Async<R>>(std::move(a));
+    }
+    if (source == Source::Cache || (source == Source::Default && !m_conectado))
+        return later<R>(this, desdeCache());
+    if (!m_conectado)
+        return later<R>(this, Error(Code::Unavailable));
+    return std::nullopt;
+}
+
 Async<Result<DocumentSnapshot>> Database::getDocument(const Path &path, Source source)
 {
     using R = Result<DocumentSnapshot>;
@@ -828,15 +844,8 @@ Async<Result<DocumentSnapshot>> Database::getDocument(const Path &path, Source s
             return Error(Code::Unavailable, "El documento no está en la caché local y no hay conexión.");
         return DocumentSnapshot(path, local(path), SnapshotMetadata{true, p});
     };
-    if (esperaConexion(source)) {
-        auto [a, res] = Async<R>::make();
-        trasConexion([this, path, source, res = res] { getDocument(path, source).then([res](const R &r) { res.resolve(r); }); });
-        return a;
-    }
-    if (source == Source::Cache || (source == Source::Default && !m_conectado))
-        return later<R>(this, desdeCache());
-    if (!m_conectado)
-        return later<R>(this, Error(Code::Unavailable));
+    if (std::optional<Async<R>> sin = sinServidor<R>(source, desdeCache, [this, path, source] { return getDocument(path, source); }))
+        return std::move(*sin);
     auto [a, res] = Async<R>::make();
     QPointer<Database> vivo(this);
     m_transporte->leer(path, [this, vivo, path, source, res = res, desdeCache](Result<std::optional<Document>> r) {
@@ -880,15 +889,8 @@ Async<Result<QuerySnapshot>> Database::getQuery(const Query &query, Source sourc
     auto desdeCache = [this, query, pend]() -> R {
         return instantanea(consultaLocal(query, cacheDeColeccion(query)), true, pend);
     };
-    if (esperaConexion(source)) {
-        auto [a, res] = Async<R>::make();
-        trasConexion([this, query, source, res = res] { getQuery(query, source).then([res](const R &r) { res.resolve(r); }); });
-        return a;
-    }
-    if (source == Source::Cache || (source == Source::Default && !m_conectado))
-        return later<R>(this, desdeCache());
-    if (!m_conectado)
-        return later<R>(this, Error(Code::Unavailable));
+    if (std::optional<Async<R>> sin = sinServidor<R>(source, desdeCache, [this, query, source] { return getQuery(query, source); }))
+        return std::move(*sin);
     auto [a, res] = Async<R>::make();
     QPointer<Database> vivo(this);
     m_transporte->consultar(query, [this, vivo, query, source, res = res, desdeCache, pend](Result<std::vector<Document>> r) {
@@ -922,15 +924,8 @@ Async<Result<std::int64_t>> Database::count(const Query &query, Source source)
     auto desdeCache = [this, query]() -> R {
         return std::int64_t(consultaLocal(query, cacheDeColeccion(query)).size());
     };
-    if (esperaConexion(source)) {
-        auto [a, res] = Async<R>::make();
-        trasConexion([this, query, source, res = res] { count(query, source).then([res](const R &r) { res.resolve(r); }); });
-        return a;
-    }
-    if (source == Source::Cache || (source == Source::Default && !m_conectado))
-        return later<R>(this, desdeCache());
-    if (!m_conectado)
-        return later<R>(this, Error(Code::Unavailable));
+    if (std::optional<Async<R>> sin = sinServidor<R>(source, desdeCache, [this, query, source] { return count(query, source); }))
+        return std::move(*sin);
     auto [a, res] = Async<R>::make();
     QPointer<Database> vivo(this);
     m_transporte->contar(query, [vivo, source, res = res, desdeCache](Result<std::int64_t> r) {

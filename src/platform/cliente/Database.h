@@ -167,6 +167,13 @@ private:
     bool esperaConexion(Source source) const;
     void trasConexion(std::function<void()> lectura);
     void revisarEspera();
+    // Where a one-off read (getDocument, getQuery, count) goes before the server: it waits for the
+    // channel when it is opening (`otraVez` reads again then), answers from the cache
+    // (`desdeCache`) for Source::Cache and for Source::Default offline, and fails Unavailable for
+    // Source::Server offline. None: the read goes to the server.
+    template <class R>
+    std::optional<Async<R>> sinServidor(Source source, const std::function<R()> &desdeCache,
+                                        std::function<Async<R>()> otraVez);
     std::vector<std::function<void()>> m_trasConexion;
     QTimer m_vigiaConexion;
     QElapsedTimer m_esperaDesde;
