@@ -366,8 +366,16 @@ TEST_F(Detalles, EspacioMetricasGruposYEscriturasDeSusFilas)
 
     // Unchanged model, no rebuild; nor a task of another space (the task store's revision moves
     // with every task of the company); a task of this space renamed is shown anew on its card,
-    // and as the counts and metrics stay, nothing else is built again.
-    const int antes = v->reconstrucciones();
+    // and as the counts and metrics stay, nothing else is built again. First the deletions' own
+    // deliveries settle (the chat's and the agenda's listeners may answer after the rows went):
+    // the detail is still when a turn of the event loop builds nothing.
+    int antes = v->reconstrucciones();
+    for (int i = 0; i < 40; ++i) {
+        girar(50);
+        if (v->reconstrucciones() == antes)
+            break;
+        antes = v->reconstrucciones();
+    }
     emit modelo->cambio();
     EXPECT_EQ(v->reconstrucciones(), antes);
     ASSERT_TRUE(crear("t9", mapa({{"titulo", "De otro espacio"}, {"hecha", false}, {"espacioId", "s2"}})));
