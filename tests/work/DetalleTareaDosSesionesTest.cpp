@@ -283,6 +283,24 @@ TEST_F(DetalleDosSesiones, ElLugarOcupaSuFila)
     capturarPng(&d, "detalle_tarea_lugar");
 }
 
+// A title another member wrote as one word of 100,000 characters: the detail keeps to its column
+// (the title is clipped), where its label asked for some 4,600 points across.
+TEST_F(DetalleDosSesiones, UnTituloSinEspaciosNoEnsanchaElDetalle)
+{
+    EntradasDetalleTarea e = pb->columna->entradasDetalle();
+    Tarea t = guardada();
+    t.titulo = QString(100000, QLatin1Char('W'));
+    DetalleTareaView d(t, e);
+    d.resize(700, 1200);
+    d.show();
+    girar(20);
+    auto *titulo = d.findChild<QLabel *>(QStringLiteral("tituloTarea"));
+    ASSERT_NE(titulo, nullptr);
+    EXPECT_LE(d.minimumSizeHint().width(), 700);
+    EXPECT_LE(titulo->mapTo(&d, QPoint(titulo->width(), 0)).x(), d.width());
+    EXPECT_EQ(d.width(), 700);
+}
+
 // The priority picker shows which one is chosen in light and dark: the chosen segment is drawn
 // in the brand colour, the others not (in the dark the three looked alike). A click on another
 // changes the task's priority.

@@ -6,6 +6,7 @@
 #include "work/FechasTrabajo.h"
 #include "work/PersonasTarea.h"
 #include "work/TareasStore.h"
+#include "work/kit/FilasTrabajo.h"
 #include "work/kit/FlujoTrabajo.h"
 #include "work/kit/ProgresoTrabajo.h"
 #include "work/kit/TarjetasTrabajo.h"
@@ -161,6 +162,7 @@ QWidget *DetalleTareaView::construirCabecera()
         auto *titulo = texto(acotado(t.titulo, 500), TaEstilo::titulo2, std::nullopt, contenido);
         titulo->setObjectName(QStringLiteral("tituloTarea"));
         titulo->setWordWrap(true);
+        cederAnchoDesbordado(titulo, true);
         titulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
         titulo->setToolTip(QStringLiteral("Doble clic para editar el título"));
         if (hecha) {

@@ -3,6 +3,7 @@
 #include "work/FechasTrabajo.h"
 #include "work/PersonasTarea.h"
 #include "work/kit/AdjuntoTrabajo.h"
+#include "work/kit/FilasTrabajo.h"
 #include "work/kit/FlujoTrabajo.h"
 #include "work/kit/LugarTrabajo.h"
 #include "work/kit/PersonasTrabajo.h"
@@ -61,6 +62,7 @@ void ResumenTareaVista::fijar(const Tarea &t, const QHash<QString, Persona> &dir
     titulo->setObjectName(QStringLiteral("tituloTarea"));
     titulo->setWordWrap(true);
     taEstilo(titulo, TaEstilo::titulo2);
+    cederAnchoDesbordado(titulo, true);
     v->addWidget(titulo);
     auto *chips = new QWidget(caja);
     auto *flujo = new FlujoTrabajo(6, 6, chips);
