@@ -3,6 +3,7 @@
 #include "work/FechasTrabajo.h"
 #include "work/TrabajoModelo.h"
 #include "work/actividad/HojaRegistroTrabajo.h"
+#include "work/kit/ModeloFilasHoja.h"
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 
@@ -40,39 +41,27 @@ constexpr int kAltoVerMas = 26;
 } // namespace
 
 // The list's rows: the notice, a section header, an event card or the show-more link.
-class ModeloFilasAgenda : public QAbstractListModel {
+struct FilaAgenda {
+    enum Tipo { aviso, seccion, evento, verMas } tipo = evento;
+    QString texto;   // aviso: the notice; seccion: the title; verMas: the label
+    QString icono;
+    TaColor color = TaColor::marca();
+    int conteo = 0;
+    DatosFilaEvento datos;
+    bool ultimaDeSeccion = false;
+};
+
+class ModeloFilasAgenda : public ModeloFilasHoja<FilaAgenda> {
 public:
-    struct Fila {
-        enum Tipo { aviso, seccion, evento, verMas } tipo = evento;
-        QString texto;   // aviso: the notice; seccion: the title; verMas: the label
-        QString icono;
-        TaColor color = TaColor::marca();
-        int conteo = 0;
-        DatosFilaEvento datos;
-        bool ultimaDeSeccion = false;
-    };
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(m_filas.size()); }
-    QVariant data(const QModelIndex &i, int rol) const override
+    using ModeloFilasHoja::ModeloFilasHoja;
+
+protected:
+    QVariant dato(const Fila &f, int rol) const override
     {
-        if (!i.isValid() || i.row() >= m_filas.size())
-            return {};
-        const Fila &f = m_filas[i.row()];
         if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole)
             return f.tipo == Fila::evento ? f.datos.evento.titulo : f.texto;
         return {};
     }
-    void fijar(QList<Fila> filas)
-    {
-        beginResetModel();
-        m_filas = std::move(filas);
-        endResetModel();
-    }
-    const Fila &fila(int i) const { return m_filas[i]; }
-    const QList<Fila> &filas() const { return m_filas; }
-
-private:
-    QList<Fila> m_filas;
 };
 
 // Paints the rows and lays the cards out at the list's width (one layout per row and width).
@@ -571,8 +560,7 @@ void HojaAgendaTrabajo::cerrar()
 HojaAgendaTrabajo *hojaAgendaTrabajo(TrabajoModelo &m, QWidget *padre)
 {
     auto *h = new HojaAgendaTrabajo(padre);
-    h->setWindowModality(Qt::WindowModal);
-    h->setAttribute(Qt::WA_DeleteOnClose);
+    taHojaDeVentana(h);
     QPointer<TrabajoModelo> modelo(&m);
     const auto llenar = [h, modelo] {
         if (!modelo)
