@@ -23,10 +23,10 @@ namespace TaGlifos {
 
 namespace {
 
-// A glyph's coverage at one place within a pixel, as Qt blends it.
 // A set of coverages 1…255.
 using Coberturas = std::array<quint64, 4>;
 
+// A glyph's coverage at one place within a pixel, as Qt blends it.
 struct Cobertura {
     bool valida = false; // false: Qt draws it (a colour glyph, or not coverage alone)
     int dx = 0, dy = 0;  // its top left from the glyph's whole-pixel origin
@@ -245,7 +245,7 @@ bool lisoDe(Fuente &f, QRgb fondo, QRgb pluma, const Coberturas &usadas, const C
 }
 
 // Whether a painter's strokes land as QPainter::drawGlyphRun's would be written here.
-bool apto(QPainter &p, const QGlyphRun &run)
+bool apto(QPainter &p, const QTransform &t, const QGlyphRun &run)
 {
     // What is kept here is the GUI thread's; a picture painted on another thread is Qt's alone.
     if (!qApp || QThread::currentThread() != qApp->thread())
@@ -260,7 +260,6 @@ bool apto(QPainter &p, const QGlyphRun &run)
         return false;
     // One, two or four device pixels a point (a power of two: positions scale exactly), moved by
     // whole device pixels.
-    const QTransform t = p.deviceTransform();
     if (t.type() > QTransform::TxScale || t.m11() != t.m22() || (t.m11() != 1 && t.m11() != 2 && t.m11() != 4) ||
         t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
         return false;
@@ -287,18 +286,16 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
 {
     const QList<quint32> glifos = run.glyphIndexes();
     const QList<QPointF> posiciones = run.positions();
-    if (!apto(p, run) || glifos.size() != posiciones.size()) {
-        g_cuentas.deQt += glifos.size();
-        p.drawGlyphRun(origen, run);
-        return;
-    }
     const QTransform t = p.deviceTransform();
-    Fuente &f = fuenteDe(run.rawFont(), p.renderHints(), t.m11());
-    if (f.soloQt) {
+    Fuente *fuente = apto(p, t, run) && glifos.size() == posiciones.size()
+                         ? &fuenteDe(run.rawFont(), p.renderHints(), t.m11())
+                         : nullptr;
+    if (!fuente || fuente->soloQt) {
         g_cuentas.deQt += glifos.size();
         p.drawGlyphRun(origen, run);
         return;
     }
+    Fuente &f = *fuente;
     const auto *img = static_cast<const QImage *>(p.device());
     const QRgb pluma = p.pen().color().rgba();
     // The three channels' tables (one when channels share the pen's value).
@@ -355,19 +352,24 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
             porQt(i);
             continue;
         }
+        // Row `y` of the picture under the glyph, and of its coverage.
+        const auto fila = [&](int y) {
+            return reinterpret_cast<QRgb *>(pixeles + qsizetype(caja.y() + y) * paso) + caja.x();
+        };
+        const auto cubre = [&m](int y) { return m.c.data() + std::size_t(y) * std::size_t(m.w); };
         // On pixels of one opaque colour, from that colour's entries put together.
         QRgb fondo = 0;
         bool hay = false, liso = true;
         for (int y = 0; y < m.h && liso; ++y) {
-            const auto *fila = reinterpret_cast<const QRgb *>(pixeles + qsizetype(caja.y() + y) * paso) + caja.x();
-            const uchar *c = m.c.data() + std::size_t(y) * std::size_t(m.w);
+            const QRgb *px = fila(y);
+            const uchar *c = cubre(y);
             for (int x = 0; x < m.w; ++x) {
                 if (!c[x])
                     continue;
                 if (!hay) {
-                    fondo = fila[x];
+                    fondo = px[x];
                     hay = true;
-                } else if (fila[x] != fondo) {
+                } else if (px[x] != fondo) {
                     liso = false;
                     break;
                 }
@@ -377,11 +379,11 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
             const Liso *tabla = nullptr;
             if (lisoDe(f, fondo, pluma, m.usadas, *rojo, *verde, *azul, tabla)) {
                 for (int y = 0; y < m.h; ++y) {
-                    auto *fila = reinterpret_cast<QRgb *>(pixeles + qsizetype(caja.y() + y) * paso) + caja.x();
-                    const uchar *c = m.c.data() + std::size_t(y) * std::size_t(m.w);
+                    QRgb *px = fila(y);
+                    const uchar *c = cubre(y);
                     for (int x = 0; x < m.w; ++x)
                         if (c[x])
-                            fila[x] = tabla->v[c[x]];
+                            px[x] = tabla->v[c[x]];
                 }
                 ++g_cuentas.propios;
                 continue;
@@ -393,14 +395,14 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
         bool sabido = true;
         int y = 0, x = 0;
         for (; y < m.h; ++y) {
-            auto *fila = reinterpret_cast<QRgb *>(pixeles + qsizetype(caja.y() + y) * paso) + caja.x();
-            const uchar *c = m.c.data() + std::size_t(y) * std::size_t(m.w);
+            QRgb *px = fila(y);
+            const uchar *c = cubre(y);
             QRgb *a = antes + y * m.w;
             for (x = 0; x < m.w; ++x) {
                 const int k = c[x];
                 if (!k)
                     continue;
-                const QRgb d = fila[x];
+                const QRgb d = px[x];
                 a[x] = d;
                 const quint16 r = rojo->v[qRed(d) << 8 | k], g = verde->v[qGreen(d) << 8 | k],
                               b = azul->v[qBlue(d) << 8 | k];
@@ -408,7 +410,7 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
                     sabido = false;
                     break;
                 }
-                fila[x] = qRgb(r & 0xff, g & 0xff, b & 0xff);
+                px[x] = qRgb(r & 0xff, g & 0xff, b & 0xff);
             }
             if (!sabido)
                 break;
@@ -419,16 +421,16 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
         }
         // Put back what was written (before row `y`, column `x`), and keep the rest of what is there.
         for (int yy = 0; yy < m.h; ++yy) {
-            auto *fila = reinterpret_cast<QRgb *>(pixeles + qsizetype(caja.y() + yy) * paso) + caja.x();
-            const uchar *c = m.c.data() + std::size_t(yy) * std::size_t(m.w);
+            QRgb *px = fila(yy);
+            const uchar *c = cubre(yy);
             QRgb *a = antes + yy * m.w;
             for (int xx = 0; xx < m.w; ++xx) {
                 if (!c[xx])
                     continue;
                 if (yy < y || (yy == y && xx < x))
-                    fila[xx] = a[xx];
+                    px[xx] = a[xx];
                 else
-                    a[xx] = fila[xx];
+                    a[xx] = px[xx];
             }
         }
         // Qt draws it; what it wrote over what was there teaches the channels' entries.
@@ -446,20 +448,20 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
                 f.soloQt = true; // not a function of the pixel and the coverage after all
         };
         for (int y = 0; y < m.h; ++y) {
-            const auto *fila = reinterpret_cast<const QRgb *>(pixeles + qsizetype(caja.y() + y) * paso) + caja.x();
-            const uchar *c = m.c.data() + std::size_t(y) * std::size_t(m.w);
+            const QRgb *px = fila(y);
+            const uchar *c = cubre(y);
             const QRgb *a = antes + y * m.w;
             for (int x = 0; x < m.w; ++x) {
                 const int k = c[x];
                 if (!k || qAlpha(a[x]) != 255)
                     continue;
-                if (qAlpha(fila[x]) != 255) {
+                if (qAlpha(px[x]) != 255) {
                     f.soloQt = true;
                     continue;
                 }
-                aprender(*rojo, qRed(a[x]), k, qRed(fila[x]));
-                aprender(*verde, qGreen(a[x]), k, qGreen(fila[x]));
-                aprender(*azul, qBlue(a[x]), k, qBlue(fila[x]));
+                aprender(*rojo, qRed(a[x]), k, qRed(px[x]));
+                aprender(*verde, qGreen(a[x]), k, qGreen(px[x]));
+                aprender(*azul, qBlue(a[x]), k, qBlue(px[x]));
             }
         }
         if (f.soloQt) {
@@ -472,9 +474,13 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
 
 void dibujar(QPainter &p, QPointF origen, const QTextLayout &capa)
 {
+    dibujar(p, origen, capa, capa.glyphRuns());
+}
+
+void dibujar(QPainter &p, QPointF origen, const QTextLayout &capa, const QList<QGlyphRun> &runs)
+{
     // Its glyph runs are its glyphs in the order the layout draws them when they are of one font
     // and its formats choose nothing but the font (no background or line, no colour but the pen's).
-    const QList<QGlyphRun> runs = capa.glyphRuns();
     const QColor pluma = p.pen().color();
     bool propio = true;
     for (const QTextLayout::FormatRange &r : capa.formats()) {

@@ -17,6 +17,7 @@
 // clip, a scale other than 1, 2 or 4, a translation by a fraction, a colour glyph) is drawn by Qt.
 //
 // What it keeps is the GUI thread's: on another thread everything is drawn by Qt.
+#include <QList>
 #include <QPointF>
 #include <QtGlobal>
 
@@ -31,6 +32,8 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run);
 // What capa.draw(&p, origen) draws; a layout of several fonts, or whose formats choose more than the
 // font, is drawn by it.
 void dibujar(QPainter &p, QPointF origen, const QTextLayout &capa);
+// The same with the layout's glyph runs (`capa.glyphRuns()`) already at hand.
+void dibujar(QPainter &p, QPointF origen, const QTextLayout &capa, const QList<QGlyphRun> &runs);
 
 // Glyphs written here, glyphs Qt drew, coverages taken from Qt (since the start or `olvidar`).
 struct Cuentas {

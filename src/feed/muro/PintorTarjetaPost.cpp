@@ -143,11 +143,12 @@ void pintarTrazo(QPainter &p, const TrazoTarjeta &t, const FotoDe &foto, const D
         if (t.bloque) {
             // The shadow under the poster text (its glyphs in the shadow's colour: the text's
             // formats colour it, links included, and would draw it white), then the text.
+            const QList<QGlyphRun> runs = t.bloque->glyphRuns();
             p.setPen(QColor(0, 0, 0, 64));
-            for (const QGlyphRun &run : t.bloque->glyphRuns())
+            for (const QGlyphRun &run : runs)
                 TaGlifos::dibujar(p, t.rect.topLeft() + QPointF(0, 1), run);
             p.setPen(t.color);
-            TaGlifos::dibujar(p, t.rect.topLeft(), *t.bloque);
+            TaGlifos::dibujar(p, t.rect.topLeft(), *t.bloque, runs);
         }
         return;
     case TrazoTarjeta::Tipo::simbolo:
