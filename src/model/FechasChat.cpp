@@ -53,6 +53,13 @@ QString primeraMayus(const QString &texto, const QLocale &locale)
     return locale.toUpper(texto.left(n)) + texto.mid(n);
 }
 
+QString fmtHoraMensaje(const QDateTime &fecha, const QLocale &locale)
+{
+    if (!fecha.isValid())
+        return {};
+    return locale.toString(taLocal(fecha).time(), QLocale::ShortFormat);
+}
+
 QString fmtHoraLista(const std::optional<QDateTime> &fecha, const Reloj &reloj, const QLocale &locale)
 {
     if (!fecha || !fecha->isValid())
@@ -60,7 +67,7 @@ QString fmtHoraLista(const std::optional<QDateTime> &fecha, const Reloj &reloj, 
     const QDateTime local = taLocal(*fecha);
     const std::optional<qint64> dias = diasAtras(local, reloj);
     if (dias && *dias == 0)
-        return locale.toString(local.time(), QLocale::ShortFormat);
+        return fmtHoraMensaje(local, locale);
     if (dias && *dias == 1)
         return QStringLiteral("Ayer");
     if (dias && *dias >= 2 && *dias <= 6)

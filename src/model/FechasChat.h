@@ -11,7 +11,12 @@
 
 #include <optional>
 
-// "" / the time today / "Ayer" / abbreviated weekday 2-6 days back /
+// The time of day of a message: hour and minute in the locale's short form
+// ("0:28" in Spanish, "12:28 AM" in American English), in local time. The
+// bubble's footer and a chat-list row of today show the same text.
+QString fmtHoraMensaje(const QDateTime &fecha, const QLocale &locale = QLocale());
+
+// "" / the time today (fmtHoraMensaje) / "Ayer" / abbreviated weekday 2-6 days back /
 // numeric day, month and two-digit year otherwise (a week or more back, or
 // later than today).
 QString fmtHoraLista(const std::optional<QDateTime> &fecha, const Reloj &reloj = Reloj::sistema(),

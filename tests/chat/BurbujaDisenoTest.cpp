@@ -4,6 +4,8 @@
 #include "chat/burbuja/TaDisenoBurbuja.h"
 #include "chat/burbuja/TaRefMensaje.h"
 #include "chat/TaMemoTextoRico.h"
+#include "model/FechasChat.h"
+#include "support/RelojFalso.h"
 
 #include <gtest/gtest.h>
 
@@ -315,7 +317,7 @@ TEST(BurbujaDiseno, TextosDeLosBloques)
     EXPECT_EQ(d.bloque(TaBloque::cita)->textos, (QStringList{QStringLiteral("Mensaje"), QStringLiteral("hola mundo")}));
     // Footer: forwarded, edited, time, in this order; no receipts on somebody else's message.
     EXPECT_EQ(d.bloque(TaBloque::pie)->textos,
-              (QStringList{QStringLiteral("Reenviado"), QStringLiteral("editado"), QStringLiteral("09:05")}));
+              (QStringList{QStringLiteral("Reenviado"), QStringLiteral("editado"), QStringLiteral("9:05")}));
     EXPECT_FALSE(tiene(d, TaBloque::recibo));
 
     // A loaded preview replaces "Cargando…": who wrote it where, then the preview and its date.
@@ -339,6 +341,38 @@ TEST(BurbujaDiseno, TextosDeLosBloques)
     }
 }
 
+// The footer's time of a message of today is the text its chat's row in the list shows, in the
+// locale's short form: shortly after midnight "0:28" in Spanish, "12:28 AM" in American English.
+TEST(BurbujaDiseno, LaHoraDelPieEsLaDeLaListaDeChats)
+{
+    const QLocale antes;
+    const struct {
+        QLocale locale;
+        QTime hora;
+        const char *esperada;
+    } casos[] = {
+        {QLocale(QLocale::Spanish, QLocale::Spain), QTime(0, 28), "0:28"},
+        {QLocale(QLocale::Spanish, QLocale::Spain), QTime(9, 5), "9:05"},
+        {QLocale(QLocale::Spanish, QLocale::Spain), QTime(23, 59), "23:59"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), QTime(0, 28), "12:28\u202fAM"},
+    };
+    const QDate hoy(2026, 12, 17);
+    RelojFalso reloj(QDateTime(hoy, QTime(23, 59, 30), Qt::LocalTime));
+    for (const auto &c : casos) {
+        QLocale::setDefault(c.locale);
+        Mensaje m = mensaje(QStringLiteral("h"));
+        m.ts = QDateTime(hoy, c.hora, Qt::LocalTime);
+        const QString lista = fmtHoraLista(m.ts, reloj);
+        const QString esperada = QString::fromUtf8(c.esperada);
+        // The locale may join "AM" with a plain or a narrow space: compare with either.
+        EXPECT_TRUE(lista == esperada || lista == QString(esperada).replace(QChar(0x202f), QLatin1Char(' ')))
+            << c.esperada << " / " << lista.toStdString();
+        ASSERT_TRUE(tiene(disenar(m), TaBloque::pie)) << c.esperada;
+        EXPECT_EQ(disenar(m).bloque(TaBloque::pie)->textos.value(0), lista) << c.esperada;
+    }
+    QLocale::setDefault(antes);
+}
+
 TEST(BurbujaDiseno, PieDeNotaDeVozYRecibos)
 {
     Mensaje m = mensaje(QStringLiteral("v"), QStringLiteral("yo"));
@@ -348,7 +382,7 @@ TEST(BurbujaDiseno, PieDeNotaDeVozYRecibos)
     TaContextoBurbuja ctx;
     ctx.recibos.otros = {QStringLiteral("otra")};
     const TaDisenoBurbuja d = disenar(m, ctx);
-    EXPECT_EQ(d.bloque(TaBloque::pie)->textos, (QStringList{QStringLiteral("1:15"), QStringLiteral("09:05")}));
+    EXPECT_EQ(d.bloque(TaBloque::pie)->textos, (QStringList{QStringLiteral("1:15"), QStringLiteral("9:05")}));
     ASSERT_TRUE(tiene(d, TaBloque::recibo));
     // On the server, nobody else seen since: one tick; everybody read the chat: "Leído".
     EXPECT_EQ(d.bloque(TaBloque::recibo)->textos, QStringList{QStringLiteral("Enviado")});

@@ -4,6 +4,7 @@
 #include "chat/conversacion/FilasConversacion.h"
 #include "chat/conversacion/MensajesModelo.h"
 #include "chat/conversacion/TaPintorSencillo.h"
+#include "model/FechasChat.h"
 #include "support/RelojFalso.h"
 
 #include <QAbstractItemModelTester>
@@ -262,6 +263,18 @@ TEST(TaPintorSencillo, BurbujasAnchosYZonas)
     EXPECT_EQ(TaPintorSencillo::anchoBurbuja(2000), 560);
     EXPECT_EQ(TaPintorSencillo::textoRecibo(TaEstadoEnvio::enviando), "Enviando…");
     EXPECT_EQ(TaPintorSencillo::textoRecibo(TaEstadoEnvio::fallido), "No enviado · Reintentar");
+    {
+        // The time as the chat list writes it ("0:28", not "00:28"), then the receipt of one's own.
+        TaFilaMensaje f;
+        f.clave = "t";
+        f.mensaje = msg("t", "bea", QDateTime(QDate(2026, 3, 5), QTime(0, 28), Qt::LocalTime), "Hola");
+        RelojFalso reloj(QDateTime(QDate(2026, 3, 5), QTime(10, 0), Qt::LocalTime));
+        EXPECT_EQ(TaPintorSencillo::textoPie(f), fmtHoraLista(f.mensaje->ts, reloj));
+        EXPECT_EQ(TaPintorSencillo::textoPie(f), "0:28");
+        f.mio = true;
+        f.envio = TaEstadoEnvio::enviando;
+        EXPECT_EQ(TaPintorSencillo::textoPie(f), "0:28  Enviando…");
+    }
 
     TaPintorSencillo p;
     TaFilaMensaje corta;

@@ -9,6 +9,7 @@
 #include "chat/burbuja/TaMenuBurbuja.h"
 #include "chat/hojas/PiezaCierreTarjeta.h"
 #include "media/TaFiltroURL.h"
+#include "model/FechasChat.h"
 #include "model/FuncionesComunes.h"
 #include "theme/TaColor.h"
 #include "theme/TaGrafemas.h"
@@ -293,7 +294,7 @@ Pieza pieDeBurbuja(const Mensaje &m, const Tinta &ti, double W, const QString &t
         agregarTexto(voz, false, 2);
     }
     if (m.ts) {
-        agregarTexto(horaDe(*m.ts), false, 0);
+        agregarTexto(fmtHoraMensaje(*m.ts), false, 0);
     }
     if (recibo) {
         const double lado = 14;

@@ -234,11 +234,6 @@ QString fechaCorta(const QDateTime &d)
     return QLocale(QLocale::Spanish).toString(taLocal(d), QStringLiteral("d MMM, HH:mm"));
 }
 
-QString horaDe(const QDateTime &d)
-{
-    return taLocal(d).time().toString(QStringLiteral("HH:mm"));
-}
-
 QString tamanoArchivo(qint64 bytes)
 {
     if (bytes <= 0)

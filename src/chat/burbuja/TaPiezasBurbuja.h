@@ -164,7 +164,6 @@ struct TaMetaRegistro {
 TaMetaRegistro metaRegistroChat(const QString &clave);
 
 QString fechaCorta(const QDateTime &d); // "19 dic, 21:00"
-QString horaDe(const QDateTime &d);     // "21:00"
 QString tamanoArchivo(qint64 bytes);    // "2,3 MB"; empty for none
 
 // A bar and a title over a detail on an inner background (quotes, story replies, linked messages),

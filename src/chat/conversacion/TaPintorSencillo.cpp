@@ -1,5 +1,5 @@
 #include "chat/conversacion/TaPintorSencillo.h"
-#include "platform/base/ZonaLocal.h"
+#include "model/FechasChat.h"
 
 #include "theme/TaColor.h"
 #include "theme/TaMotorFormato.h"
@@ -41,6 +41,17 @@ QString textoDeMensaje(const Mensaje &m)
     return m.resumen();
 }
 } // namespace
+
+QString TaPintorSencillo::textoPie(const TaFilaMensaje &f)
+{
+    const Mensaje &m = f.mensaje;
+    const QString hora = m.ts ? fmtHoraMensaje(*m.ts) : QString();
+    QString pie = f.mio ? (hora.isEmpty() ? textoRecibo(f.envio) : hora + QStringLiteral("  ") + textoRecibo(f.envio))
+                        : hora;
+    if (m.editado && !m.eliminado)
+        pie = QStringLiteral("editado  ") + pie;
+    return pie;
+}
 
 int TaPintorSencillo::anchoBurbuja(int w)
 {
@@ -126,10 +137,7 @@ TaPintorSencillo::Disposicion TaPintorSencillo::calcular(const TaFilaMensaje &f,
     d.posTexto = QPoint(kRelleno, y);
     wContenido = std::max(wContenido, std::min(interior, int(std::ceil(anchoLinea))));
     y += int(std::ceil(alto)) + 2;
-    const QString hora = m.ts ? taLocal(*m.ts).toString(QStringLiteral("HH:mm")) : QString();
-    d.pie = f.mio ? (hora.isEmpty() ? textoRecibo(f.envio) : hora + QStringLiteral("  ") + textoRecibo(f.envio)) : hora;
-    if (m.editado && !m.eliminado)
-        d.pie = QStringLiteral("editado  ") + d.pie;
+    d.pie = textoPie(f);
     const QFontMetrics fmPie(fuentePie());
     const int wPie = fmPie.horizontalAdvance(d.pie);
     d.pieTexto = QStaticText(d.pie);

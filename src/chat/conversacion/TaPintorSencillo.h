@@ -38,6 +38,9 @@ public:
 
     // The receipt text of a row of the user's own.
     static QString textoRecibo(TaEstadoEnvio envio);
+    // The line under a row's text: "editado", the time (as the chat list writes it) and, on the
+    // user's own rows, the receipt.
+    static QString textoPie(const TaFilaMensaje &fila);
 
 private:
     struct Disposicion {
