@@ -9,12 +9,17 @@
 #include "model/FuncionesComunes.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
+#include "theme/TaEstilo.h"
 #include "theme/TaPastilla.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -226,4 +231,63 @@ TEST(EditoresAmbito, CategoriaDelHabitoSinCortes)
         EXPECT_GE(campo.width(), int(std::ceil(linea.naturalTextWidth())) + 4) << c->itemText(i).toStdString();
     }
     capturarPng(c, "editor_habito_categoria");
+}
+
+namespace {
+
+// The bounding box of the pixels of `img` that `es` accepts (an empty rectangle when none does).
+template <class F> QRect cajaDe(const QImage &img, F es)
+{
+    QRect r;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (es(img.pixelColor(x, y)))
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+} // namespace
+
+// The previews' initials and emoji are the design's sizes: the space's initials in the 15-point
+// title style, bold (their white glyphs as tall as that font draws them, not the 20 pixels of
+// 15 Qt points); the habit's emoji at 34 points.
+TEST(EditoresAmbito, TamanosDeLasVistasPrevias)
+{
+    Espacio e;
+    e.id = QStringLiteral("s1");
+    e.nombre = QStringLiteral("Obra Básica");
+    EditorEspacioSheet ed(e, {}, {});
+    ed.show();
+    QWidget *insignia = hijo<QWidget>(&ed, "insigniaEspacio");
+    ASSERT_TRUE(insignia);
+    const QString iniciales = inicialesTrabajo(e.nombre);
+    ASSERT_EQ(iniciales, QStringLiteral("OB"));
+    QImage img = insignia->grab().toImage();
+    img.setDevicePixelRatio(1);
+    // Inside the rounded square only (its corners show the sheet behind).
+    img = img.copy(img.rect().adjusted(6, 6, -6, -6));
+    const QRect blanco = cajaDe(img, [](const QColor &c) { return c.red() > 235 && c.green() > 235 && c.blue() > 235; });
+    QFont f = taFuente(TaEstilo::titulo3);
+    f.setWeight(QFont::Bold);
+    // The same initials drawn in that font, white on black, measured the same way.
+    QImage muestra(120, 60, QImage::Format_ARGB32);
+    muestra.fill(Qt::black);
+    {
+        QPainter p(&muestra);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(muestra.rect(), Qt::AlignCenter, iniciales);
+    }
+    const QRect esperada = cajaDe(muestra, [](const QColor &c) { return c.red() > 235 && c.green() > 235 && c.blue() > 235; });
+    ASSERT_FALSE(esperada.isEmpty());
+    EXPECT_NEAR(blanco.height(), esperada.height(), 1);
+    EXPECT_NEAR(blanco.width(), esperada.width(), 2);
+    capturarPng(insignia, "editor_espacio_insignia");
+
+    EditorHabitoSheet h(std::nullopt, false, {}, {});
+    h.show();
+    auto *emoji = hijo<QLabel>(&h, "emojiHabito");
+    ASSERT_TRUE(emoji);
+    EXPECT_EQ(QFontInfo(emoji->font()).pixelSize(), 34);
 }

@@ -15,6 +15,7 @@
 #include "theme/TaInterruptor.h"
 #include "theme/TaMemoriaColor.h"
 #include "theme/TaPastilla.h"
+#include "theme/TaPintura.h"
 #include "theme/TaTarjeta.h"
 
 #include <QComboBox>
@@ -57,8 +58,8 @@ protected:
         QPainterPath forma;
         forma.addRoundedRect(QRectF(rect()), 12, 12);
         p.fillPath(forma, g);
+        // The initials in the 15-point title style, bold (as the space's own badge in its detail).
         QFont f = taFuente(TaEstilo::titulo3);
-        f.setPointSizeF(15);
         f.setWeight(QFont::Bold);
         p.setFont(f);
         p.setPen(Qt::white);
@@ -532,9 +533,7 @@ QList<QWidget *> EditorHabitoSheet::grupos()
     emoji->setObjectName(QStringLiteral("emojiHabito"));
     emoji->setAlignment(Qt::AlignCenter);
     emoji->setFixedSize(66, 66);
-    QFont fe = emoji->font();
-    fe.setPointSizeF(26);
-    emoji->setFont(fe);
+    emoji->setFont(TaPintura::fuente(34));   // the category's emoji at 34 points of the design
     const QColor tinte = TaColor::tinte(cc).actual();
     emoji->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 33px;")
                              .arg(tinte.red()).arg(tinte.green()).arg(tinte.blue()).arg(tinte.alphaF()));
