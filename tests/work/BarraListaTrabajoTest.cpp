@@ -10,6 +10,7 @@
 
 #include "PantallaTrabajo.h"
 #include "support/CapturaPng.h"
+#include "theme/TaPintura.h"
 
 #include <QCalendarWidget>
 #include <QMenu>
@@ -108,6 +109,33 @@ TEST_F(Pantalla, MenusDeFechasYFiltros)
     EXPECT_TRUE(delegadas.contains(QStringLiteral("Pendientes")));
     EXPECT_FALSE(pantalla->botonCompletadas()->isEnabled());
     EXPECT_EQ(modelo->vista(), VistaTareas::asignadas);
+}
+
+// The dates button's red badge: its digits in the 8-point bold of the design (not 8 Qt points,
+// eleven pixels), padded one point above and below, in the palette's red.
+TEST_F(Pantalla, InsigniaDeLasFechas)
+{
+    const db::Value cuando(db::Timestamp::fromMillis(QDateTime::currentDateTime().addSecs(3600).toMSecsSinceEpoch()));
+    ASSERT_TRUE(e.escribir("empresas/e1/eventos/inv", doc::mapa({{"titulo", "Revisión"}, {"creadorUid", "beto"},
+                                                                 {"invitados", doc::lista({ana.toStdString()})},
+                                                                 {"fecha", cuando}})));
+    QToolButton *b = pantalla->botonFechas();
+    ASSERT_TRUE(esperarQue([&] { return b->toolTip() == QStringLiteral("Fechas · 1 evento sin responder"); }));
+    QImage img = b->grab().toImage();
+    img.setDevicePixelRatio(1);
+    QRect rojo;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.red() > 230 && c.green() < 90 && c.blue() < 90)
+                rojo |= QRect(x, y, 1, 1);
+        }
+    capturarPng(b, "barra_trabajo_insignia");
+    ASSERT_FALSE(rojo.isEmpty());
+    const double alto = QFontMetricsF(TaPintura::fuente(8, QFont::Bold)).height() + 2;
+    EXPECT_NEAR(rojo.height(), alto, 1.5);
+    EXPECT_EQ(rojo.top(), 0);
+    EXPECT_EQ(rojo.right(), b->width() - 1);
 }
 
 TEST_F(Pantalla, ControlDelHistorial)

@@ -17,6 +17,7 @@
 #include "theme/TaHoja.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
+#include "theme/TaPintura.h"
 
 #include <QActionGroup>
 #include <QCalendarWidget>
@@ -79,9 +80,7 @@ protected:
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QFont f = font();
-        f.setPointSizeF(8);
-        f.setBold(true);
+        const QFont f = TaPintura::fuente(8, QFont::Bold);   // 8 points of the design, white
         const QFontMetricsF m(f);
         const double alto = m.height() + 2, ancho = std::max(alto, m.horizontalAdvance(m_insignia) + 6);
         const QRectF r(width() - ancho, 0, ancho, alto);
