@@ -6,7 +6,10 @@
 //     The result keeps each answer on the ten-step scale under "respuestas" (answer id -> value),
 //     and from them "n", "promedio" (the mean, 0 without answers) and "distribucion" (ten counts,
 //     element i for the value i + 1);
-//   - deleting a post (empresas/{e}/muro/{p}) deletes its comments.
+//   - deleting a post (empresas/{e}/muro/{p}) deletes its comments;
+//   - a member's batch that creates or deletes a comment of a post, or changes its "comentarios",
+//     sets "comentarios" to the number of comments the post has after the batch (the app still
+//     writes its increment; nobody sets the count to what he likes).
 #include "service/Derivaciones.h"
 
 #include <cstdint>

@@ -39,29 +39,6 @@ constexpr std::size_t kLista = 2048;
 constexpr std::size_t kClaves = 512;
 constexpr int kProfundidad = 8;
 
-// Texts, lists and maps within the general bounds, however deep.
-bool dentro(const db::Value &v, int nivel)
-{
-    if (nivel > kProfundidad)
-        return false;
-    if (v.isString())
-        return v.stringValue().size() <= kTexto || chat::caracteres(v.stringValue()) <= kTexto;
-    if (v.isArray()) {
-        if (v.arrayValue().size() > kLista)
-            return false;
-        return std::all_of(v.arrayValue().begin(), v.arrayValue().end(),
-                           [&](const db::Value &x) { return dentro(x, nivel + 1); });
-    }
-    if (v.isMap()) {
-        if (v.mapValue().size() > kClaves)
-            return false;
-        for (const auto &[k, x] : v.mapValue())
-            if (k.size() > kTexto || !dentro(x, nivel + 1))
-                return false;
-    }
-    return true;
-}
-
 // The fields that are names, titles or short codes: at most 1,024 characters (titles 200).
 struct Tope {
     std::string_view campo;
@@ -98,6 +75,28 @@ bool responsableDe(const db::Value *doc, std::string_view uid)
 
 } // namespace
 
+bool dentro(const db::Value &v, int nivel)
+{
+    if (nivel > kProfundidad)
+        return false;
+    if (v.isString())
+        return v.stringValue().size() <= kTexto || chat::caracteres(v.stringValue()) <= kTexto;
+    if (v.isArray()) {
+        if (v.arrayValue().size() > kLista)
+            return false;
+        return std::all_of(v.arrayValue().begin(), v.arrayValue().end(),
+                           [&](const db::Value &x) { return dentro(x, nivel + 1); });
+    }
+    if (v.isMap()) {
+        if (v.mapValue().size() > kClaves)
+            return false;
+        for (const auto &[k, x] : v.mapValue())
+            if (k.size() > kTexto || !dentro(x, nivel + 1))
+                return false;
+    }
+    return true;
+}
+
 bool porDefecto(std::string_view permiso)
 {
     return std::find(std::begin(kRefusadosPorDefecto), std::end(kRefusadosPorDefecto), permiso) ==
@@ -133,7 +132,7 @@ bool acotado(const db::Value *antes, const db::Value &despues)
         const db::Value *v = campo(&despues, c);
         if (!v)
             continue;   // removing a field is always within bounds
-        if (!dentro(*v, 1))
+        if (!dentro(*v))
             return false;
         for (const Tope &t : kTopes)
             if (t.campo == c && !textoCorto(v, t.maximo))

@@ -24,6 +24,10 @@ bool puede(const Identidad &quien, std::string_view empresa, std::string_view pe
 // lists of at most 2,048 entries, maps of at most 512 keys, eight levels deep.
 bool acotado(const db::Value *antes, const db::Value &despues);
 
+// One value within those general bounds: texts of at most 65,536 characters, lists of at most
+// 2,048 entries, maps of at most 512 keys, eight levels deep (a field of the document is level 1).
+bool dentro(const db::Value &v, int nivel = 1);
+
 // The company document (modified only): its card, logo and colour with "editarInfoEmpresa", the
 // join switch with "aprobarIngresos", the invitation code and everything else by an
 // administrator; bounded.

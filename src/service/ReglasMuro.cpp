@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -60,6 +61,93 @@ bool acotado(const db::Value &doc, std::size_t maximo, std::initializer_list<std
     return true;
 }
 
+// What one entry of a per-person map holds: a reaction (one emoji), a mark that is only ever
+// true (saved, seen), a moment (read, as the service's time; true from older clients).
+enum class Marca { Reaccion, Verdadero, Momento };
+
+struct PorPersona {
+    std::string_view campo;
+    Marca marca;
+};
+
+constexpr PorPersona kMarcasPost[] = {{"likes", Marca::Reaccion}, {"guardados", Marca::Verdadero}, {"lecturas", Marca::Momento}};
+constexpr PorPersona kMarcasComentario[] = {{"likes", Marca::Reaccion}};
+constexpr PorPersona kMarcasHistoria[] = {{"vistas", Marca::Verdadero}};
+
+bool marcaValida(Marca m, const db::Value &v)
+{
+    switch (m) {
+    case Marca::Reaccion:
+        return v.isString() && !v.stringValue().empty() && v.stringValue().size() <= chat::limites::kReaccionBytes;
+    case Marca::Verdadero:
+        return v.isBoolean() && v.boolValue();
+    case Marca::Momento:
+        return v.isTimestamp() || (v.isBoolean() && v.boolValue());
+    }
+    return false;
+}
+
+// Each per-person map changes only in the caller's own entry, on creation as on any change and
+// whoever the caller is (the author of a post reacts, saves or reads for nobody else either), and
+// the entry he writes is of its kind.
+template <std::size_t N>
+bool marcasPropias(const Identidad &quien, const db::Value *antes, const db::Value &despues, const PorPersona (&mapas)[N])
+{
+    for (const PorPersona &m : mapas) {
+        if (!cambia(antes, despues, m.campo))
+            continue;
+        if (!soloEntradaPropia(antes, despues, m.campo, quien.uid))
+            return false;
+        const db::Value *mia = campo(campo(&despues, m.campo), quien.uid);
+        const db::Value *previa = campo(campo(antes, m.campo), quien.uid);
+        if (mia && !(previa && *previa == *mia) && !marcaValida(m.marca, *mia))
+            return false;
+    }
+    return true;
+}
+
+// Every text inside `v`, however deep, at most `maximo` characters.
+bool textosHasta(const db::Value &v, std::size_t maximo)
+{
+    if (v.isString())
+        return v.stringValue().size() <= maximo || chat::caracteres(v.stringValue()) <= maximo;
+    if (v.isArray())
+        return std::all_of(v.arrayValue().begin(), v.arrayValue().end(),
+                           [&](const db::Value &x) { return textosHasta(x, maximo); });
+    if (v.isMap())
+        return std::all_of(v.mapValue().begin(), v.mapValue().end(),
+                           [&](const auto &e) { return textosHasta(e.second, maximo); });
+    return true;
+}
+
+// Every other field a write changes within the general bounds of company records (texts, list
+// and map sizes, eight levels deep: empresa::dentro); `cortos` name the fields of at most
+// kCorto characters (names, titles, kinds). The per-person maps are judged entry by entry above,
+// so a post that a thousand people liked stays writable.
+template <std::size_t N, std::size_t M>
+bool camposAcotados(const db::Value *antes, const db::Value &despues, const PorPersona (&mapas)[N],
+                    const std::string_view (&cortos)[M])
+{
+    for (std::string_view c : cambiados(antes, despues)) {
+        const db::Value *v = campo(&despues, c);
+        if (!v || std::any_of(std::begin(mapas), std::end(mapas), [&](const PorPersona &m) { return m.campo == c; }))
+            continue;
+        if (!empresa::dentro(*v))
+            return false;
+        if (std::find(std::begin(cortos), std::end(cortos), c) != std::end(cortos) && v->isString() &&
+            chat::caracteres(v->stringValue()) > chat::limites::kCorto)
+            return false;
+        // A post's files and audience: names, kinds, addresses and uids.
+        if ((c == "adjuntos" || c == "audiencia") && !textosHasta(*v, 2 * chat::limites::kCorto))
+            return false;
+    }
+    return true;
+}
+
+// The names, titles and kinds of a post, a comment and a story.
+constexpr std::string_view kCortosMuro[] = {
+    "autor", "autorUid", "puesto", "iniciales", "titulo", "tipo", "tipoReconocimiento", "paraUid", "paraNombre"};
+
 } // namespace
 
 bool puede(const Identidad &quien, std::string_view empresa, std::string_view permiso, const Reglas::Lector &leer)
@@ -71,7 +159,8 @@ bool escribePost(const Identidad &quien, const VariablesRegla &vars, const db::V
                  const Reglas::Lector &leer)
 {
     const std::string_view empresa = variable(vars, "e");
-    if (!acotado(despues, chat::limites::kTexto, {"likes"}, chat::limites::kReaccionBytes))
+    if (!acotado(despues, chat::limites::kTexto, {"likes"}, chat::limites::kReaccionBytes) ||
+        !camposAcotados(antes, despues, kMarcasPost, kCortosMuro) || !marcasPropias(quien, antes, despues, kMarcasPost))
         return false;
     const db::Value *fijada = campo(&despues, "fijada");
     const bool fija = fijada && fijada->isBoolean() && fijada->boolValue();
@@ -88,8 +177,7 @@ bool escribePost(const Identidad &quien, const VariablesRegla &vars, const db::V
             if (!puede(quien, empresa, "moderarMuro", leer))
                 return false;
         } else if (c == "likes" || c == "guardados" || c == "lecturas") {
-            if (!esAutor && !soloEntradaPropia(antes, despues, c, quien.uid))
-                return false;
+            continue;   // each one's own (marcasPropias)
         } else if (c == "comentarios") {
             if (!esAutor && !cuentaPorUno(antes, despues))
                 return false;
@@ -111,7 +199,9 @@ bool borraPost(const Identidad &quien, const VariablesRegla &vars, const db::Val
 bool escribeComentario(const Identidad &quien, const VariablesRegla &, const db::Value *antes, const db::Value &despues,
                        const Reglas::Lector &)
 {
-    if (!acotado(despues, chat::limites::kTexto, {"likes"}, chat::limites::kReaccionBytes))
+    if (!acotado(despues, chat::limites::kTexto, {"likes"}, chat::limites::kReaccionBytes) ||
+        !camposAcotados(antes, despues, kMarcasComentario, kCortosMuro) ||
+        !marcasPropias(quien, antes, despues, kMarcasComentario))
         return false;
     if (!antes)
         return !quien.uid.empty() && texto(&despues, "autorUid") == quien.uid;
@@ -121,8 +211,7 @@ bool escribeComentario(const Identidad &quien, const VariablesRegla &, const db:
         if (c == "autorUid")
             return false;
         if (c == "likes") {
-            if (!esAutor && !soloEntradaPropia(antes, despues, c, quien.uid))
-                return false;
+            continue;   // each one's own (marcasPropias)
         } else if (!esAutor) {
             return false;
         }
@@ -255,7 +344,9 @@ bool borraFelicitacion(const Identidad &quien, const VariablesRegla &vars, const
 bool escribeHistoria(const Identidad &quien, const VariablesRegla &, const db::Value *antes, const db::Value &despues,
                      const Reglas::Lector &)
 {
-    if (quien.uid.empty() || !acotado(despues, chat::limites::kCorto * 4, {}, 0))
+    if (quien.uid.empty() || !acotado(despues, chat::limites::kCorto * 4, {}, 0) ||
+        !camposAcotados(antes, despues, kMarcasHistoria, kCortosMuro) ||
+        !marcasPropias(quien, antes, despues, kMarcasHistoria))
         return false;
     if (!antes) {
         // A story lives a day: an expiry further ahead (a day and ten minutes for clocks
@@ -273,12 +364,10 @@ bool escribeHistoria(const Identidad &quien, const VariablesRegla &, const db::V
     for (std::string_view c : cambiados(antes, despues)) {
         if (c == "autorUid")
             return false;
-        if (c == "vistas" && !esAutor) {
-            if (!soloEntradaPropia(antes, despues, c, quien.uid))
+        if (c == "vistas") {
+            // Each one's own, true (marcasPropias); a seen mark is set, never withdrawn.
+            if (!campo(campo(&despues, "vistas"), quien.uid))
                 return false;
-            const db::Value *mia = campo(campo(&despues, "vistas"), quien.uid);
-            if (!mia || !mia->isBoolean() || !mia->boolValue())
-                return false;   // a seen mark is set, never withdrawn
         } else if (!esAutor) {
             return false;
         }
