@@ -12,9 +12,13 @@
 #include "theme/TaCabeceraSeccion.h"
 #include "theme/TaErrorFila.h"
 #include "theme/TaLienzo.h"
+#include "theme/TaMemoriaColor.h"
+#include "theme/TaColor.h"
 #include "theme/TaPastilla.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -227,6 +231,48 @@ TEST(KitEmpresa, MarcosDeModulo)
     capturarPng(&ventana, "empresa-kit-marcos");
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
     capturarPng(&ventana, "empresa-kit-marcos-oscuro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+}
+
+// A module's segmented tabs show which one is chosen, in light and dark: the chosen segment on the
+// brand's solid colour, the others not (the style's checked button looked like the others in the
+// dark).
+TEST(KitEmpresa, ElSegmentoElegidoSeVeEnClaroYOscuro)
+{
+    using O = PestanasEmp::Opcion;
+    QWidget ventana;
+    taLienzo(&ventana);
+    auto *v = new QVBoxLayout(&ventana);
+    auto *seg = new PestanasEmp("Catálogo", {O{"puestos", "Puestos"}, O{"areas", "Áreas"}, O{"sucursales", "Sucursales"}},
+                                "puestos", "", 300);
+    v->addWidget(seg);
+    ventana.resize(340, 80);
+    ventana.show();
+    const auto deMarca = [](QAbstractButton *b) {
+        const QColor marca = taProfundizaParaBlanco(TaColor::marca(), 4.5).actual();
+        const QImage img = b->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += std::abs(c.red() - marca.red()) + std::abs(c.green() - marca.green()) + std::abs(c.blue() - marca.blue()) < 30;
+            }
+        return n;
+    };
+    for (const TaApariencia::Modo modo : {TaApariencia::Modo::Claro, TaApariencia::Modo::Oscuro}) {
+        TaApariencia::compartida().setModo(modo);
+        QApplication::processEvents();
+        const QList<QAbstractButton *> b = seg->segmentos();
+        ASSERT_EQ(b.size(), 3);
+        EXPECT_GT(deMarca(b[0]), 100) << int(modo);
+        EXPECT_EQ(deMarca(b[1]) + deMarca(b[2]), 0) << int(modo);
+        QTest::mouseClick(b[2], Qt::LeftButton);
+        EXPECT_EQ(seg->seleccion(), "sucursales");
+        EXPECT_GT(deMarca(b[2]), 100) << int(modo);
+        EXPECT_EQ(deMarca(b[0]) + deMarca(b[1]), 0) << int(modo);
+        capturarPng(&ventana, modo == TaApariencia::Modo::Claro ? "empresa-segmentos" : "empresa-segmentos-oscuro");
+        QTest::mouseClick(b[0], Qt::LeftButton);
+    }
     TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
 }
 

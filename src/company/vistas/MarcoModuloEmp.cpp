@@ -5,6 +5,7 @@
 #include "theme/TaErrorFila.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaGrafemas.h"
+#include "theme/TaSegmentos.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -86,6 +87,7 @@ PestanasEmp::PestanasEmp(const QString &titulo, const QList<Opcion> &opciones, c
             m_grupo->addButton(b);
             fila->addWidget(b, 1);
         }
+        taSegmentosDeMarca(m_grupo);   // the chosen segment reads in the dark too
         caja->setMaximumWidth(maxAncho);
         caja->setToolTip(textoAyuda);
         caja->setAccessibleName(titulo);
