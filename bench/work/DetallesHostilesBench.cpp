@@ -1,12 +1,14 @@
 // What another member writes, at its worst, and a small case beside it: the goal detail of a goal
 // with a 100,000-character name and 1,000 tasks naming it as their origin (its first 50 cards
-// behind "Ver más"), and the agenda sheet with 300 events of 20,000-character titles, 1,000
+// behind "Ver más"), the automatic list of 1,000 such tasks whose origin no goal is named after
+// and of 300 plain ones, and the agenda sheet with 300 events of 20,000-character titles, 1,000
 // invitees and some dated in the year 9999; each from nothing until it is shown and laid out
 // (built, shown offscreen, its posted events run), and painted once.
 #include "EjecutarBench.h"
 
 #include "work/TrabajoModelo.h"
 #include "work/agenda/HojaAgendaTrabajo.h"
+#include "work/detalle/DetalleMetaAutoView.h"
 #include "work/detalle/DetalleMetaView.h"
 
 #include "platform/cliente/Database.h"
@@ -22,18 +24,20 @@ namespace {
 
 db::Value mapa(std::initializer_list<std::pair<std::string, db::Value>> e) { return db::Value::map(e); }
 
-// A company whose goal `mx` is named `nombre` and has `tareas` tasks of `titulo` naming it.
+// A company with `tareas` tasks of `titulo` whose origin is `nombre`, and its goal `mx` named
+// after it (none with `conMeta` false: the tasks make an automatic list).
 struct MesaMeta {
     db::ServidorMemoria servidor;
     db::Database base{std::make_unique<db::TransporteMemoria>(servidor)};
     std::unique_ptr<TrabajoModelo> modelo;
 
-    MesaMeta(const std::string &nombre, int tareas, const std::string &titulo)
+    MesaMeta(const std::string &nombre, int tareas, const std::string &titulo, bool conMeta = true)
     {
         const auto poner = [this](const std::string &ruta, db::Value datos) {
             servidor.documentos().put(db::Document(db::Path::parse(ruta).value(), std::move(datos)));
         };
-        poner("empresas/e1/metas/mx", mapa({{"nombre", nombre}, {"tipo", "tareas"}, {"activo", true}, {"creadorUid", "p1"}}));
+        if (conMeta)
+            poner("empresas/e1/metas/mx", mapa({{"nombre", nombre}, {"tipo", "tareas"}, {"activo", true}, {"creadorUid", "p1"}}));
         for (int i = 0; i < tareas; ++i)
             poner("empresas/e1/tareas/t" + std::to_string(i),
                   mapa({{"titulo", titulo}, {"origen", nombre}, {"hecha", false}, {"creadorUid", "p1"},
@@ -44,7 +48,7 @@ struct MesaMeta {
         const QString n = QString::fromStdString(nombre);
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 20000 && (modelo->metas().metas().size() != 1 || modelo->tareasDeMeta(n).size() != tareas))
+        while (t.elapsed() < 20000 && (modelo->metas().metas().size() != (conMeta ? 1 : 0) || modelo->tareasDeMeta(n).size() != tareas))
             QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 };
@@ -79,6 +83,38 @@ void BM_DetalleMetaPequena(benchmark::State &state)
     abrirMeta(state, "Ventas del trimestre", 8, "Llamar a los clientes de la lista de marzo");
 }
 BENCHMARK(BM_DetalleMetaPequena)->Unit(benchmark::kMillisecond);
+
+void abrirListaAuto(benchmark::State &state, const std::string &nombre, int tareas, const std::string &titulo)
+{
+    MesaMeta mesa(nombre, tareas, titulo, false);
+    const QString n = QString::fromStdString(nombre);
+    if (mesa.modelo->tareasDeMeta(n).size() != tareas) {
+        state.SkipWithError("las tareas no llegaron");
+        return;
+    }
+    QImage lienzo(900, 900, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        DetalleMetaAutoView v(*mesa.modelo, n);
+        v.setAttribute(Qt::WA_DontShowOnScreen);
+        v.resize(900, 900);
+        v.show();
+        QApplication::processEvents();
+        QPainter p(&lienzo);
+        v.render(&p);
+    }
+}
+
+void BM_DetalleListaAutoHostil(benchmark::State &state)
+{
+    abrirListaAuto(state, std::string(100000, 'M'), 1000, std::string(2000, 'T'));
+}
+BENCHMARK(BM_DetalleListaAutoHostil)->Unit(benchmark::kMillisecond);
+
+void BM_DetalleListaAuto300(benchmark::State &state)
+{
+    abrirListaAuto(state, "Soporte", 300, "Llamar a los clientes de la lista de marzo");
+}
+BENCHMARK(BM_DetalleListaAuto300)->Unit(benchmark::kMillisecond);
 
 // `n` events of `titulo`, each with `invitados` invitees besides the user; every tenth dated on
 // the last day of 9999, the rest from tomorrow on, a minute apart.

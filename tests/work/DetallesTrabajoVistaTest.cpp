@@ -587,8 +587,23 @@ TEST_F(Detalles, MetaContadorYTareasLigadas)
     ASSERT_NE(vista<DetalleMetaAutoView>(), nullptr);
     EXPECT_EQ(texto(u("conteoLista")), u("1 de 1 tareas"));
     EXPECT_TRUE(texto(u("explicacionLista")).contains(u("«Soporte»")));
-    EXPECT_EQ(hijo(u("tareasLista"))->findChildren<TarjetaTareaTrabajo *>().size(), 1);
+    // Its tasks are the painted cards: the check reopens the done task through the store, the
+    // body opens it.
+    ListaTarjetasTarea *l = vista<DetalleMetaAutoView>()->tarjetas();
+    EXPECT_EQ(l->ids(), QStringList{u("s1")});
+    ASSERT_TRUE(l->isVisibleTo(vista<DetalleMetaAutoView>()));
+    EXPECT_TRUE(hijo(u("tareasLista"))->findChildren<TarjetaTareaTrabajo *>().isEmpty());
     capturas(u("detalle-lista-automatica"));
+    const DisposicionFilaTarea d = l->disposicionDe(u("s1"));
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, d.check.center().toPoint());
+    ASSERT_TRUE(esperarQue([&] { return !modelo->tareas().tarea(u("s1"))->hecha; }));
+    EXPECT_EQ(modelo->tareaSel(), std::nullopt);
+    ASSERT_TRUE(esperarQue([&] { return vista<DetalleMetaAutoView>() && texto(u("conteoLista")) == u("0 de 1 tareas"); }));
+    l = vista<DetalleMetaAutoView>()->tarjetas();
+    const DisposicionFilaTarea d2 = l->disposicionDe(u("s1"));
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(int(d2.titulo.left() + 10), int(d2.tarjeta.bottom() - 8)));
+    ASSERT_TRUE(esperarQue([&] { return modelo->tareaSel() == u("s1"); }));
+    EXPECT_EQ(modelo->pestana(), PestanaTrabajo::tareas);
 }
 
 TEST_F(Detalles, HabitoMarcarHastaLaMetaYSuTiraDeDias)

@@ -1,13 +1,15 @@
 // What another member writes is hostile input: Beto, through the service's own rules, writes the
 // largest space the service takes (a name, a description, milestones, risks and members as long
 // and as many as fit in one document, with fields of the wrong type) and Ana opens its detail;
-// he writes a goal with extreme numbers and a thousand tasks that name it, and Ana opens it.
+// he writes a goal with extreme numbers and a thousand tasks that name it, and Ana opens it; the
+// same tasks with no goal of that name, and Ana opens their automatic list.
 // It builds in bounded time, lays out a bounded number of rows and characters ("Ver más" opens
 // the rest) and reads the wrong types as absent. The build times are printed for the report.
 #include "DosPersonasTrabajo.h"
 #include "work/EspaciosStore.h"
 #include "work/TrabajoModelo.h"
 #include "work/detalle/DetalleEspacioView.h"
+#include "work/detalle/DetalleMetaAutoView.h"
 #include "work/detalle/DetalleMetaView.h"
 #include "work/detalle/ListaTarjetasTarea.h"
 #include "work/agenda/HojaAgendaTrabajo.h"
@@ -46,6 +48,21 @@ struct HostilesDetalle : DosPersonasTrabajo {
         modelo->iniciar("e1", ana, u("Ana Torres"));
     }
     void TearDown() override { modelo.reset(); }
+
+    // 1,000 tasks of Beto (what the app's task store follows) with 2,000-character titles that
+    // name `origen` as their origin, in batches of the service's largest size.
+    void milTareasDe(const std::string &origen)
+    {
+        const std::string b = beto.toStdString();
+        for (int lote = 0; lote < 2; ++lote) {
+            std::vector<std::pair<std::string, db::Value>> docs;
+            for (int i = 0; i < 500; ++i)
+                docs.push_back({"empresas/e1/tareas/t" + std::to_string(lote * 500 + i),
+                                mapa({{"titulo", std::string(2000, 'T')}, {"origen", origen}, {"hecha", false},
+                                      {"creadorUid", b}, {"responsables", lista({b})}})});
+            ASSERT_TRUE(comoBeto(std::move(docs)));
+        }
+    }
 
     // Beto's batch, judged by the service's rules as his.
     bool comoBeto(std::vector<std::pair<std::string, db::Value>> docs)
@@ -176,16 +193,7 @@ TEST_F(HostilesDetalle, UnaMetaConMilesDeTareasYNumerosExtremosSeAbreAcotada)
                            mapa({{"nombre", nombre}, {"tipo", "numero"}, {"objetivo", db::Value(1e300)},
                                  {"valorActual", db::Value(std::numeric_limits<int64_t>::max())},
                                  {"unidad", std::string(100000, 'u')}, {"activo", true}, {"creadorUid", b}})}}));
-    // 1,000 tasks (what the app's task store follows) that name it as their origin, in batches of
-    // the service's largest size.
-    for (int lote = 0; lote < 2; ++lote) {
-        std::vector<std::pair<std::string, db::Value>> docs;
-        for (int i = 0; i < 500; ++i)
-            docs.push_back({"empresas/e1/tareas/t" + std::to_string(lote * 500 + i),
-                            mapa({{"titulo", std::string(2000, 'T')}, {"origen", nombre}, {"hecha", false},
-                                  {"creadorUid", b}, {"responsables", lista({b})}})});
-        ASSERT_TRUE(comoBeto(std::move(docs)));
-    }
+    ASSERT_NO_FATAL_FAILURE(milTareasDe(nombre));
     ASSERT_TRUE(esperarQue([&] {
         return modelo->metas().metas().size() == 1 && modelo->tareasDeMeta(QString::fromStdString(nombre)).size() == 1000;
     })) << modelo->tareas().tareas().size() << " " << modelo->tareasDeMeta(QString::fromStdString(nombre)).size();
@@ -219,6 +227,48 @@ TEST_F(HostilesDetalle, UnaMetaConMilesDeTareasYNumerosExtremosSeAbreAcotada)
     EXPECT_EQ(mas->text(), u("Ver más (950)"));
     mas->click();
     ASSERT_TRUE(esperarQue([&] { return v->listaLigadas()->ids().size() == 100; }));
+}
+
+// The same tasks with no goal named after their origin: the automatic list's detail.
+TEST_F(HostilesDetalle, UnaListaAutomaticaDeMilTareasSeAbreAcotada)
+{
+    const std::string nombre(100000, 'M');
+    ASSERT_NO_FATAL_FAILURE(milTareasDe(nombre));
+    const QString n = QString::fromStdString(nombre);
+    ASSERT_TRUE(esperarQue([&] { return modelo->tareasDeMeta(n).size() == 1000; })) << modelo->tareas().tareas().size();
+
+    std::unique_ptr<DetalleMetaAutoView> v;
+    const auto abrir = [&] {
+        v = std::make_unique<DetalleMetaAutoView>(*modelo, n);
+        v->resize(900, 900);
+        v->show();
+    };
+    const qint64 ms = medir(abrir);
+    const qint64 otra = medir(abrir);
+    ASSERT_TRUE(v->lista().has_value());
+    const auto [total, mayor] = caracteres(v.get());
+    std::printf("[hostil] detalle de lista automática: %lld ms (de nuevo %lld ms), %lld widgets, %lld caracteres (mayor %lld)\n",
+                qlonglong(ms), qlonglong(otra), qlonglong(v->findChildren<QWidget *>().size()), qlonglong(total),
+                qlonglong(mayor));
+    EXPECT_LE(mayor, 4000);
+    EXPECT_LE(total, 150000);
+    // One list of 50 cards, not a widget each; only those on screen laid out.
+    EXPECT_LE(v->findChildren<QWidget *>().size(), 120);
+    ListaTarjetasTarea *l = v->tarjetas();
+    EXPECT_EQ(l->ids().size(), 50);
+    int dispuestas = 0;
+    for (const QString &id : l->ids())
+        dispuestas += l->vecesDispuesta(id) > 0;
+    std::printf("[hostil] detalle de lista automática: %d tarjetas dispuestas\n", dispuestas);
+    EXPECT_GT(dispuestas, 0);
+    EXPECT_LE(dispuestas, 25);
+    capturarPng(v.get(), u("hostiles-detalle-lista-automatica"));
+    auto *mas = v->findChild<QPushButton *>(u("verMasTareas"));
+    ASSERT_NE(mas, nullptr);
+    EXPECT_EQ(mas->text(), u("Ver más (950)"));
+    mas->click();
+    ASSERT_TRUE(esperarQue([&] { return v->tarjetas()->ids().size() == 100; }));
+    EXPECT_EQ(v->tarjetas(), l);   // the same list, kept across the builds
 }
 
 TEST_F(HostilesDetalle, LaAgendaConLosEventosMasGrandesSeAbreAcotada)

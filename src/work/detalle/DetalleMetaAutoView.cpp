@@ -1,11 +1,11 @@
 #include "work/detalle/DetalleMetaAutoView.h"
 
+#include "work/detalle/ListaTarjetasTarea.h"
 #include "work/detalle/PiezasDetalle.h"
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/ProgresoTrabajo.h"
 #include "work/kit/TarjetasTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
-#include "work/pantalla/TarjetaTareaTrabajo.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -18,6 +18,15 @@ DetalleMetaAutoView::DetalleMetaAutoView(TrabajoModelo &modelo, const QString &n
     : PanelDetalle(modelo, parent), m_nombre(nombre)
 {
     setObjectName(QStringLiteral("detalleMetaAuto"));
+    TrabajoModelo *m = &m_modelo;
+    AccionesTarjetaTarea acciones;
+    acciones.abrir = [m](const Tarea &x) { m->abrirTarea(x); };
+    acciones.cerrar = [m](const Tarea &x) { m->cerrarTarea(x); };
+    m_tarjetas = new ListaTarjetasTarea(m_modelo, acciones, this);
+    m_tarjetas->setObjectName(QStringLiteral("tarjetasLista"));
+    m_tarjetas->setAccessibleName(QStringLiteral("Tareas de la lista"));
+    m_tarjetas->hide();
+    conservar(m_tarjetas);
     seguir();
 }
 
@@ -91,15 +100,10 @@ void DetalleMetaAutoView::llenar(PanelTrabajo *panel)
     v->addWidget(piezas::encabezado(QStringLiteral("TAREAS"), QStringLiteral("checklist"), color, int(m_tareas.size())));
     if (m_tareas.isEmpty())
         v->addWidget(piezas::tarjetaVacia(QStringLiteral("Sin tareas en esta lista"), QStringLiteral("tray")));
-    TrabajoModelo *mo = &m_modelo;
-    AccionesTarjetaTarea acciones;
-    acciones.abrir = [mo](const Tarea &x) { mo->abrirTarea(x); };
-    acciones.cerrar = [mo](const Tarea &x) { mo->cerrarTarea(x); };
-    for (int i = 0, n = visibles(QStringLiteral("Tareas"), int(m_tareas.size())); i < n; ++i) {
-        const TareaPtr &t = m_tareas[i];
-        auto *tarjeta = new TarjetaTareaTrabajo(m_modelo, t, acciones);
-        tarjeta->setObjectName(QStringLiteral("tarjeta.") + t->id);
-        v->addWidget(tarjeta);
+    m_tarjetas->fijar(m_tareas.mid(0, visibles(QStringLiteral("Tareas"), int(m_tareas.size()))));
+    if (!m_tareas.isEmpty()) {
+        v->addWidget(m_tarjetas);
+        m_tarjetas->show();
     }
     if (QPushButton *b = verMas(QStringLiteral("Tareas"), int(m_tareas.size())))
         v->addWidget(b, 0, Qt::AlignLeft);
