@@ -3,6 +3,7 @@
 // service, the header counts, the empty placeholder and what a card's check does (the delivery
 // sheet for a task that asks for one, a direct completion otherwise, a reopening when done).
 #include "work/editores/HojaEntregaTarea.h"
+#include "work/detalle/ListaTarjetasTarea.h"
 #include "work/editores/ListaTareasSheet.h"
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
@@ -15,6 +16,11 @@
 #include <QMenu>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+
+#include "platform/db/Timestamp.h"
+
+#include <cmath>
 
 namespace {
 
@@ -159,4 +165,108 @@ TEST_F(Pantalla, HojaListaDeTareas)
     ASSERT_TRUE(esperarQue([&] { return (abierto = lista->findChild<QMenu *>(QStringLiteral("menuTarjetaTarea"))) != nullptr; }));
     EXPECT_FALSE(abierto->actions().isEmpty());
     abierto->close();
+}
+
+// A sheet of twelve cards (long titles, done, favourite, priorities, dates, two responsibles),
+// in light and dark, at the top and scrolled to its end: the list scrolls inside the sheet, each
+// card in its row with the column's inset, and each row as tall as its card's layout. The
+// captures are the sheet's look, compared pixel by pixel when its painting changes. Then its
+// cards' wheel, long press, slide and keyboard.
+TEST_F(Pantalla, HojaListaDeDoceTarjetas)
+{
+    const qint64 hoy = QDateTime(QDate::currentDate(), QTime(9, 0)).toMSecsSinceEpoch();
+    QList<TareaPtr> tareas;
+    for (int i = 0; i < 12; ++i) {
+        const std::string id = "c" + std::to_string(10 + i);
+        const std::string titulo = "Tarea " + std::to_string(i + 1) +
+                                   (i % 4 == 0 ? " con un título largo que no cabe en una sola línea de la tarjeta de la hoja" : "");
+        db::Value campos = db::Value::map({{"titulo", db::Value(titulo)},
+                              {"hecha", db::Value(i % 5 == 3)},
+                              {"favorito", db::Value(i % 3 == 1)},
+                              {"prioridad", db::Value(std::string(i % 3 == 0 ? "alta" : i % 3 == 1 ? "media" : "baja"))},
+                              {"origen", db::Value(std::string(i % 2 ? "Soporte" : "Ventas"))},
+                              {"venceTs", db::Value(db::Timestamp::fromMillis(hoy + qint64(i % 7 - 3) * 86400000))},
+                              {"responsables", i % 2 ? db::Value(db::Array{db::Value(ana.toStdString()), db::Value(std::string("beto"))})
+                                                     : db::Value(db::Array{db::Value(ana.toStdString())})}});
+        const TareaPtr t = crear(id, std::move(campos));
+        ASSERT_TRUE(t);
+        ASSERT_TRUE(esperarQue([&] { return modelo->tareas().tarea(QString::fromStdString(id)) != nullptr; }));
+        tareas.append(modelo->tareas().tarea(QString::fromStdString(id)));
+    }
+    auto hoja = std::make_unique<ListaTareasSheet>(*modelo, QStringLiteral("Pendientes"), tareas, nullptr, nullptr);
+    hoja->setAttribute(Qt::WA_DeleteOnClose, false);
+    hoja->resize(640, 720);
+    hoja->show();
+    girar(50);
+    QListView *l = hoja->lista();
+    ASSERT_TRUE(l);
+    ASSERT_EQ(l->model()->rowCount(), 12);
+    // Each row: its card's layout with 4 points above and below, 16 at the sides.
+    for (int i = 0; i < 12; ++i) {
+        const TareaPtr t = hoja->ordenadas().value(i);
+        const QRect fila = l->visualRect(l->model()->index(i, 0));
+        const DisposicionFilaTarea d = hoja->disposicionDe(t->id);
+        EXPECT_EQ(fila.height(), int(std::ceil(d.altoFila)) + 8) << t->id.toStdString();
+        // The column's 16 points and the row's own 8 at either side.
+        EXPECT_EQ(d.tarjeta.left(), fila.left() + 24) << t->id.toStdString();
+        EXPECT_EQ(d.tarjeta.right(), fila.left() + fila.width() - 24) << t->id.toStdString();
+    }
+    // The list scrolls itself: the last card comes into view at the end.
+    ASSERT_GT(l->verticalScrollBar()->maximum(), 0);
+    capturarPng(hoja.get(), "hoja-lista-arriba-claro");
+    l->verticalScrollBar()->setValue(l->verticalScrollBar()->maximum());
+    girar(20);
+    EXPECT_LE(hoja->rectDe(QStringLiteral("c21")).bottom(), l->viewport()->height());
+    capturarPng(hoja.get(), "hoja-lista-abajo-claro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    girar(20);
+    capturarPng(hoja.get(), "hoja-lista-abajo-oscuro");
+    l->verticalScrollBar()->setValue(0);
+    girar(20);
+    capturarPng(hoja.get(), "hoja-lista-arriba-oscuro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+
+    // The cards' gestures, as the details' cards: a vertical wheel scrolls the sheet's list; a
+    // press held 0.35 s opens the card's menu; a long slide to the right completes a task
+    // (c12: no delivery asked); Tab reaches the list, Down moves, Return opens.
+    QStringList abiertas;
+    hoja = std::make_unique<ListaTareasSheet>(*modelo, QStringLiteral("Pendientes"), tareas,
+                                              [&](const Tarea &t) { abiertas << t.id; }, nullptr);
+    hoja->setAttribute(Qt::WA_DeleteOnClose, false);
+    hoja->resize(640, 720);
+    hoja->show();
+    girar(50);
+    ListaTarjetasTarea *lt = hoja->lista();
+    QWidget *vp = lt->viewport();
+    const QPoint enCarta = hoja->disposicionDe(hoja->ordenadas().value(1)->id).tarjeta.center().toPoint();
+    QWheelEvent rueda(QPointF(enCarta), QPointF(vp->mapToGlobal(enCarta)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(vp, &rueda);
+    EXPECT_GT(lt->verticalScrollBar()->value(), 0);
+    lt->verticalScrollBar()->setValue(0);
+    girar(20);
+    QTest::mousePress(vp, Qt::LeftButton, {}, enCarta);
+    ASSERT_TRUE(esperarQue([&] { return lt->menu() != nullptr; }));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, enCarta);
+    lt->menu()->close();
+    girar(20);
+    EXPECT_TRUE(abiertas.isEmpty());
+    ASSERT_TRUE(db::Value(false) == campo("c12", "hecha"));
+    ASSERT_TRUE(e.escribir(ruta("c12"), db::Value::map({{"titulo", db::Value(std::string("Sin entrega"))},
+                                                         {"pideEntrega", db::Value(false)},
+                                                         {"hecha", db::Value(false)},
+                                                         {"responsables", db::Value(db::Array{db::Value(ana.toStdString())})}})));
+    ASSERT_TRUE(esperarQue([&] { return modelo->tareas().tarea("c12") && modelo->tareas().tarea("c12")->titulo == "Sin entrega"; }));
+    ASSERT_TRUE(esperarQue([&] { return hoja->disposicionDe("c12").tarjeta.isValid(); }));
+    lt->deslizar(lt->filaDe("c12"), 400);
+    lt->soltarDeslizada();
+    ASSERT_TRUE(esperarQue([&] { return modelo->tareas().tarea("c12")->hecha; }));
+    hoja->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(hoja.get()));
+    lt->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(lt->hasFocus());
+    QTest::keyClick(lt, Qt::Key_Down);
+    QTest::keyClick(lt, Qt::Key_Return);
+    ASSERT_TRUE(esperarQue([&] { return abiertas == QStringList{hoja->ordenadas().value(1)->id}; }))
+        << abiertas.join(u',').toStdString() << " fila " << lt->currentIndex().row() << " " << hoja->isVisible();
 }

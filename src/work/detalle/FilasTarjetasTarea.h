@@ -153,12 +153,12 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &i) const override
     {
         const int ancho = m_vista.viewport()->width();
-        const int espacio = i.row() > 0 ? ListaTarjetasTarea::kEspacio : 0;
+        const QMargins m = m_vista.margenesFila(i.row());
         // Hidden (being built, or between two builds of the detail) the list has no width of its
         // own yet: its rows are placed again once it shows.
         if (!m_vista.isVisible())
-            return {ancho, DelegadoTareaTrabajo::kAltoFila + espacio};
-        return {ancho, altoTarjeta(i.row(), ancho) + espacio};
+            return {ancho, DelegadoTareaTrabajo::kAltoFila + m.top() + m.bottom()};
+        return {ancho, altoTarjeta(i.row(), ancho - m.left() - m.right()) + m.top() + m.bottom()};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
@@ -167,7 +167,7 @@ public:
         const TareaPtr t = fila < m_filas.filas().size() ? m_filas.filas()[fila].tarea : nullptr;
         if (!t)
             return;
-        const QRect r = ListaTarjetasTarea::tarjetaEn(fila, o.rect);
+        const QRect r = m_vista.tarjetaEn(fila, o.rect);
         const DisposicionFilaTarea &d = disposicion(fila, r.width());
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
@@ -193,7 +193,7 @@ public:
     {
         if (e->type() != QEvent::ToolTip)
             return QStyledItemDelegate::helpEvent(e, vista, o, i);
-        const QRect r = ListaTarjetasTarea::tarjetaEn(i.row(), vista->visualRect(i));
+        const QRect r = m_vista.tarjetaEn(i.row(), vista->visualRect(i));
         const DisposicionFilaTarea &d = disposicion(i.row(), r.width());
         const QPointF punto = QPointF(e->pos() - r.topLeft());
         if (!d.tarjeta.contains(punto)) {

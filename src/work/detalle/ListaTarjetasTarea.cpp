@@ -18,13 +18,13 @@
 
 #include <cmath>
 
-ListaTarjetasTarea::ListaTarjetasTarea(TrabajoModelo &modelo, AccionesTarjetaTarea acciones, QWidget *parent)
-    : QListView(parent), m_modelo(modelo), m_acciones(std::move(acciones))
+ListaTarjetasTarea::ListaTarjetasTarea(TrabajoModelo &modelo, AccionesTarjetaTarea acciones, QWidget *parent, Lugar lugar)
+    : QListView(parent), m_modelo(modelo), m_acciones(std::move(acciones)), m_lugar(lugar)
 {
     setObjectName(QStringLiteral("listaTarjetasTarea"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(lugar == Lugar::panel ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setResizeMode(QListView::Adjust);
     setUniformItemSizes(false);
@@ -34,8 +34,9 @@ ListaTarjetasTarea::ListaTarjetasTarea(TrabajoModelo &modelo, AccionesTarjetaTar
     setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    // Transparent over the panel, as the cards were.
+    if (lugar == Lugar::panel)
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Transparent over the panel or the sheet's canvas, as the cards were.
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
@@ -95,7 +96,7 @@ void ListaTarjetasTarea::fijar(const QList<TareaPtr> &tareas)
     // A card laid out again may have another height: the rows and the list's own height follow.
     for (int f : cambiadas)
         emit m_delegado->sizeHintChanged(m_filas->index(f));
-    if (!cambiadas.isEmpty() || antes != m_filas->rowCount() || cambioOrden) {
+    if (m_lugar == Lugar::panel && (!cambiadas.isEmpty() || antes != m_filas->rowCount() || cambioOrden)) {
         m_altosLista.clear();
         updateGeometry();
     }
@@ -123,9 +124,11 @@ TareaPtr ListaTarjetasTarea::tareaEn(int fila) const
     return fila >= 0 && fila < m_filas->filas().size() ? m_filas->filas()[fila].tarea : nullptr;
 }
 
-QRect ListaTarjetasTarea::tarjetaEn(int fila, const QRect &r)
+QMargins ListaTarjetasTarea::margenesFila(int fila) const
 {
-    return fila > 0 ? r.adjusted(0, kEspacio, 0, 0) : r;
+    if (m_lugar == Lugar::hoja)
+        return {kMargenLadoHoja, kMargenAltoHoja, kMargenLadoHoja, kMargenAltoHoja};
+    return {0, fila > 0 ? kEspacio : 0, 0, 0};
 }
 
 QRect ListaTarjetasTarea::rectDe(const QString &id) const
@@ -157,6 +160,8 @@ int ListaTarjetasTarea::vecesDispuesta(const QString &id) const
 
 int ListaTarjetasTarea::heightForWidth(int ancho) const
 {
+    if (m_lugar == Lugar::hoja)
+        return QListView::heightForWidth(ancho);
     // Hidden (a detail being built, before its column places it) the layouts around probe widths
     // it will never have: one line per card stands for it until it shows, and then it is asked again.
     if (!isVisible())
@@ -180,18 +185,22 @@ int ListaTarjetasTarea::heightForWidth(int ancho) const
 
 QSize ListaTarjetasTarea::sizeHint() const
 {
+    if (m_lugar == Lugar::hoja)
+        return QListView::sizeHint();
     const int ancho = width() > 0 ? width() : 360;
     return {ancho, heightForWidth(ancho)};
 }
 
 QSize ListaTarjetasTarea::minimumSizeHint() const
 {
-    return {0, 0};
+    return m_lugar == Lugar::hoja ? QListView::minimumSizeHint() : QSize(0, 0);
 }
 
 void ListaTarjetasTarea::resizeEvent(QResizeEvent *e)
 {
     QListView::resizeEvent(e);
+    if (m_lugar == Lugar::hoja)
+        return;
     verticalScrollBar()->setValue(0);
     // Placed at another width than its height was asked for (the panel's scroll bar came or went):
     // the layouts around ask again.
@@ -199,8 +208,12 @@ void ListaTarjetasTarea::resizeEvent(QResizeEvent *e)
         updateGeometry();
 }
 
-void ListaTarjetasTarea::scrollTo(const QModelIndex &indice, ScrollHint)
+void ListaTarjetasTarea::scrollTo(const QModelIndex &indice, ScrollHint hint)
 {
+    if (m_lugar == Lugar::hoja) {
+        QListView::scrollTo(indice, hint);
+        return;
+    }
     // The list never scrolls itself: the panel around it brings the card into view.
     verticalScrollBar()->setValue(0);
     const QRect r = indice.isValid() ? visualRect(indice) : QRect();
@@ -217,7 +230,8 @@ void ListaTarjetasTarea::showEvent(QShowEvent *e)
     QListView::showEvent(e);
     // The rows placed and the height given while hidden stood for cards of one line.
     scheduleDelayedItemsLayout();
-    updateGeometry();
+    if (m_lugar == Lugar::panel)
+        updateGeometry();
 }
 
 void ListaTarjetasTarea::focusInEvent(QFocusEvent *e)

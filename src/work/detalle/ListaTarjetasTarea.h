@@ -18,6 +18,10 @@
 // reaches the list, the arrows move between cards, Return or Space opens the one with the focus
 // ring. The pointing hand is over the cards, the tooltips are those of the task list's rows.
 // Every write goes through the task store. GUI thread only.
+//
+// A sheet's list (Lugar::hoja, the task list sheet) is the same list and cards, placed as the
+// sheet's own scrolling list: each card inset in its row by the column's 16 points at the sides
+// and 4 above and below, the list as tall as the sheet gives it, scrolling itself.
 #include "work/TrabajoModelo.h"
 #include "work/pantalla/FilaTareaTrabajo.h"
 #include "work/pantalla/MenuTareaTrabajo.h"
@@ -40,8 +44,14 @@ public:
     static constexpr int kEspacio = 6;   // between two cards
     static constexpr int kPulsacionMs = 350;
     static constexpr int kMovimientoMaximo = 6;
+    // Where the list is: in a detail's panel (as tall as its cards, the panel scrolls), or a
+    // sheet's own scrolling list.
+    enum class Lugar { panel, hoja };
+    static constexpr int kMargenLadoHoja = 16;
+    static constexpr int kMargenAltoHoja = 4;
 
-    ListaTarjetasTarea(TrabajoModelo &modelo, AccionesTarjetaTarea acciones, QWidget *parent = nullptr);
+    ListaTarjetasTarea(TrabajoModelo &modelo, AccionesTarjetaTarea acciones, QWidget *parent = nullptr,
+                       Lugar lugar = Lugar::panel);
     ~ListaTarjetasTarea() override;
 
     // Shows these tasks in this order, as a change set against the rows shown (rows that stay
@@ -69,7 +79,7 @@ public:
     void soltarDeslizada();
     void cerrarDeslizada();
 
-    bool hasHeightForWidth() const override { return true; }
+    bool hasHeightForWidth() const override { return m_lugar == Lugar::panel; }
     int heightForWidth(int ancho) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -81,6 +91,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    bool event(QEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     bool viewportEvent(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -91,8 +102,10 @@ protected:
 
 private:
     friend class DelegadoTarjetasTarea;
-    // The card's rectangle inside row `fila`'s rectangle (below the gap over every card but the first).
-    static QRect tarjetaEn(int fila, const QRect &r);
+    // What surrounds the card in row `fila` (in a panel the gap over every card but the first; in
+    // a sheet the column's inset), and the card's rectangle inside the row's rectangle.
+    QMargins margenesFila(int fila) const;
+    QRect tarjetaEn(int fila, const QRect &r) const { return r.marginsRemoved(margenesFila(fila)); }
     void actuar(int fila, const QPointF &punto);
     void abrir(int fila);
     QList<TaAccionDeslizar> acciones(int fila, bool izquierda) const;
@@ -105,6 +118,7 @@ private:
 
     TrabajoModelo &m_modelo;
     AccionesTarjetaTarea m_acciones;
+    Lugar m_lugar = Lugar::panel;
     ModeloTarjetasTarea *m_filas = nullptr;
     DelegadoTarjetasTarea *m_delegado = nullptr;
     QPointer<QMenu> m_menu;

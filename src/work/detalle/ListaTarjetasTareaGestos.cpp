@@ -7,6 +7,7 @@
 #include "theme/TaValorAnimado.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -196,6 +197,25 @@ void ListaTarjetasTarea::keyPressEvent(QKeyEvent *e)
     QListView::keyPressEvent(e);
 }
 
+bool ListaTarjetasTarea::event(QEvent *e)
+{
+    // The keys the list acts on are its own while it has the focus, before a window's shortcut
+    // (a sheet's Return runs its footer's action, its Escape closes it).
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        const int tecla = k->key();
+        const bool sinModificador = k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier;
+        const bool abre = (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Space) && currentIndex().isValid() &&
+                          m_acciones.abrir;
+        const bool cierra = tecla == Qt::Key_Escape && m_filaDeslizada >= 0 && std::abs(desplazamiento()) > TaDeslizarAcciones::kVisible;
+        if (sinModificador && (abre || cierra)) {
+            e->accept();
+            return true;
+        }
+    }
+    return QListView::event(e);
+}
+
 void ListaTarjetasTarea::contextMenuEvent(QContextMenuEvent *e)
 {
     e->accept();
@@ -231,7 +251,7 @@ void ListaTarjetasTarea::abrirMenu(int fila, const QPoint &global)
 
 void ListaTarjetasTarea::wheelEvent(QWheelEvent *e)
 {
-    // Sideways over a card: its swipe. Anything else is the panel's scroll.
+    // Sideways over a card: its swipe. Anything else is the panel's scroll (a sheet's list scrolls itself).
     if (!m_monitor->activo()) {
         const QModelIndex i = indexAt(e->position().toPoint());
         const int fila = i.isValid() ? i.row() : -1;
@@ -244,6 +264,10 @@ void ListaTarjetasTarea::wheelEvent(QWheelEvent *e)
     }
     if (m_filaDeslizada >= 0 && m_monitor->procesar(e)) {
         e->accept();
+        return;
+    }
+    if (m_lugar == Lugar::hoja) {
+        QListView::wheelEvent(e);
         return;
     }
     if (QScrollArea *area = areaExterior()) {

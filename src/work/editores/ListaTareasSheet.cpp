@@ -2,14 +2,12 @@
 
 #include "work/FechasTrabajo.h"
 #include "work/TrabajoModelo.h"
+#include "work/detalle/ListaTarjetasTarea.h"
 #include "work/editores/HojaEntregaTarea.h"
-#include "work/kit/ModeloFilasHoja.h"
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
-#include "work/pantalla/ListaTareasTrabajo.h"
 #include "work/pantalla/MenuTareaTrabajo.h"
 #include "work/pantalla/PanelesTrabajo.h"
-#include "work/pantalla/TarjetaTareaTrabajo.h"
 
 #include "theme/TaHoja.h"
 #include "theme/TaLienzo.h"
@@ -18,22 +16,11 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QHelpEvent>
-#include <QListView>
-#include <QMouseEvent>
-#include <QStyledItemDelegate>
-#include <QTimer>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
-
-// Around each card: the column's 16-point inset at its sides, 8 points between two cards.
-constexpr int kMargenLado = 16;
-constexpr int kMargenAlto = 4;
 
 // The order bar: the surface with a hairline at its foot.
 class BarraOrden : public QWidget {
@@ -51,107 +38,6 @@ protected:
 
 } // namespace
 
-
-// The sheet's rows: its tasks in the order shown.
-class ModeloListaTareasSheet : public ModeloFilasHoja<TareaPtr> {
-public:
-    using ModeloFilasHoja::ModeloFilasHoja;
-
-protected:
-    QVariant dato(const TareaPtr &t, int rol) const override
-    {
-        if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole)
-            return t->titulo;
-        if (rol == Qt::UserRole)
-            return t->id;
-        return {};
-    }
-};
-
-// Paints each row as the task card: the store's current record of the task (the one handed in
-// while the store has none), laid out once per record, width and day.
-class DelegadoListaTareasSheet : public QStyledItemDelegate {
-public:
-    DelegadoListaTareasSheet(TrabajoModelo &modelo, const ModeloListaTareasSheet &filas, QListView *vista)
-        : QStyledItemDelegate(vista), m_modelo(modelo), m_filas(filas), m_vista(vista)
-    {
-    }
-
-    TareaPtr tareaDe(int fila) const
-    {
-        if (fila < 0 || fila >= m_filas.filas().size())
-            return nullptr;
-        const TareaPtr &dada = m_filas.filas()[fila];
-        TareaPtr actual = m_modelo.tareas().tarea(dada->id);
-        return actual ? actual : dada;
-    }
-    // The card's rectangle inside the row at `fila`.
-    static QRectF tarjetaEn(const QRect &fila) { return QRectF(fila).adjusted(kMargenLado, kMargenAlto, -kMargenLado, -kMargenAlto); }
-    // The layout of a row's card (its own coordinates are the row's).
-    const DisposicionFilaTarea &disposicion(int fila, double ancho) const
-    {
-        const TareaPtr t = tareaDe(fila);
-        static const DisposicionFilaTarea vacia;
-        if (!t)
-            return vacia;
-        const QDate hoy = QDate::currentDate();
-        Guardada &g = m_guardadas[t->id];
-        if (g.tarea != t || g.ancho != ancho || g.dia != hoy) {
-            g.tarea = t;
-            g.ancho = ancho;
-            g.dia = hoy;
-            // As the card does: its height for the width, then the layout in a row of that height.
-            const DatosFilaTarea datos = datosTarjetaTarea(m_modelo, t);
-            const QDateTime ahora = QDateTime::currentDateTime();
-            const double alto = std::ceil(disponerFilaTarea(datos, QRectF(0, 0, ancho, DelegadoTareaTrabajo::kAltoFila), ahora).altoFila);
-            g.d = disponerFilaTarea(datos, QRectF(0, 0, ancho, alto), ahora);
-        }
-        return g.d;
-    }
-    double anchoTarjeta() const { return std::max(280.0, double(m_vista->viewport()->width()) - 2 * kMargenLado); }
-
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &i) const override
-    {
-        const double ancho = anchoTarjeta();
-        return {int(ancho) + 2 * kMargenLado, int(std::ceil(disposicion(i.row(), ancho).altoFila)) + 2 * kMargenAlto};
-    }
-    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
-    {
-        const TareaPtr t = tareaDe(i.row());
-        if (!t)
-            return;
-        const QRectF r = tarjetaEn(o.rect);
-        const DisposicionFilaTarea &d = disposicion(i.row(), r.width());
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        p->translate(r.topLeft());
-        pintarFilaTarea(*p, d, *t, false, o.state.testFlag(QStyle::State_MouseOver));
-        p->restore();
-    }
-    bool helpEvent(QHelpEvent *e, QAbstractItemView *vista, const QStyleOptionViewItem &o, const QModelIndex &i) override
-    {
-        const QRectF r = tarjetaEn(vista->visualRect(i));
-        const DisposicionFilaTarea &d = disposicion(i.row(), r.width());
-        const QPointF punto = e->pos() - r.topLeft();
-        const QString ayuda = d.check.contains(punto) ? d.ayudaCheck : d.estrella.contains(punto) ? d.ayudaEstrella : d.ayuda;
-        if (ayuda.isEmpty())
-            return QStyledItemDelegate::helpEvent(e, vista, o, i);
-        QToolTip::showText(e->globalPos(), ayuda, vista);
-        return true;
-    }
-
-private:
-    struct Guardada {
-        TareaPtr tarea;
-        double ancho = 0;
-        QDate dia;
-        DisposicionFilaTarea d;
-    };
-    TrabajoModelo &m_modelo;
-    const ModeloListaTareasSheet &m_filas;
-    QListView *m_vista;
-    mutable QHash<QString, Guardada> m_guardadas;
-};
 
 QString textoOrdenLista(OrdenListaTareas o)
 {
@@ -264,35 +150,17 @@ ListaTareasSheet::ListaTareasSheet(TrabajoModelo &modelo, const QString &titulo,
         bh->addWidget(m_selector);
         bh->addStretch(1);
         v->addWidget(barra);
-        m_lista = new QListView;
+        m_lista = new ListaTarjetasTarea(m_modelo, acciones(), nullptr, ListaTarjetasTarea::Lugar::hoja);
         m_lista->setObjectName(QStringLiteral("listaTarjetas"));
-        m_lista->setFrameShape(QFrame::NoFrame);
-        m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        m_lista->setResizeMode(QListView::Adjust);
-        m_lista->setSelectionMode(QAbstractItemView::NoSelection);
-        m_lista->setMouseTracking(true);
-        m_lista->viewport()->setAttribute(Qt::WA_Hover);
-        m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
-        // Transparent over the sheet's canvas, as the other work sheets' lists.
-        m_lista->viewport()->setAutoFillBackground(false);
-        m_lista->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-        m_filas = new ModeloListaTareasSheet(m_lista);
-        m_delegado = new DelegadoListaTareasSheet(m_modelo, *m_filas, m_lista);
-        m_lista->setModel(m_filas);
-        m_lista->setItemDelegate(m_delegado);
-        m_lista->viewport()->installEventFilter(this);
-        pulsacionLargaAbreMenu(m_lista);
-        connect(m_lista, &QWidget::customContextMenuRequested, this, &ListaTareasSheet::abrirMenu);
+        m_lista->setAccessibleName(titulo);
         // A task completed, reopened or renamed shows its new record; the order stays as it is.
-        connect(&m_modelo.tareas(), &TareasStore::tareasCambio, m_lista->viewport(), [this] {
-            emit m_filas->layoutChanged();
-        });
+        connect(&m_modelo.tareas(), &TareasStore::tareasCambio, m_lista, [this] { pintar(); });
         // The column's inset above the first card and below the last.
         auto *marco = new QWidget(this);
         taLienzo(marco);
         auto *mv = new QVBoxLayout(marco);
-        mv->setContentsMargins(0, kMargenLado - kMargenAlto, 0, kMargenLado - kMargenAlto);
+        constexpr int kMargen = ListaTarjetasTarea::kMargenLadoHoja - ListaTarjetasTarea::kMargenAltoHoja;
+        mv->setContentsMargins(0, kMargen, 0, kMargen);
         mv->addWidget(m_lista);
         v->addWidget(marco, 1);
         pintar();
@@ -321,39 +189,27 @@ void ListaTareasSheet::setOrden(OrdenListaTareas o)
 
 void ListaTareasSheet::pintar()
 {
-    if (m_filas)
-        m_filas->fijar(ordenadas());
+    if (!m_lista)
+        return;
+    // In the order of the records handed in, each card from the store's current record (the one
+    // handed in while the store has none).
+    QList<TareaPtr> actuales;
+    actuales.reserve(ordenadas().size());
+    for (const TareaPtr &t : ordenadas()) {
+        TareaPtr actual = m_modelo.tareas().tarea(t->id);
+        actuales.append(actual ? std::move(actual) : t);
+    }
+    m_lista->fijar(actuales);
 }
 
 QRect ListaTareasSheet::rectDe(const QString &id) const
 {
-    if (!m_filas)
-        return {};
-    const QList<TareaPtr> &l = m_filas->filas();
-    for (int i = 0; i < l.size(); ++i)
-        if (l[i]->id == id)
-            return m_lista->visualRect(m_filas->index(i));
-    return {};
+    return m_lista ? m_lista->rectDe(id) : QRect();
 }
 
 DisposicionFilaTarea ListaTareasSheet::disposicionDe(const QString &id) const
 {
-    const QRect fila = rectDe(id);
-    if (fila.isNull())
-        return {};
-    const QRectF r = DelegadoListaTareasSheet::tarjetaEn(fila);
-    DisposicionFilaTarea d = m_delegado->disposicion(m_lista->indexAt(fila.center()).row(), r.width());
-    for (QRectF *z : {&d.tarjeta, &d.check, &d.estrella})
-        z->translate(r.topLeft());
-    return d;
-}
-
-void ListaTareasSheet::abrirMenu(const QPoint &punto)
-{
-    const TareaPtr t = m_delegado ? m_delegado->tareaDe(m_lista->indexAt(punto).row()) : nullptr;
-    if (!t)
-        return;
-    abrirMenuTarjetaTarea(this, m_modelo, *t, acciones(), m_lista->viewport()->mapToGlobal(punto));
+    return m_lista ? m_lista->disposicionDe(id) : DisposicionFilaTarea();
 }
 
 AccionesTarjetaTarea ListaTareasSheet::acciones()
@@ -369,42 +225,6 @@ AccionesTarjetaTarea ListaTareasSheet::acciones()
             yo->alCerrar(t);
     };
     return a;
-}
-
-bool ListaTareasSheet::eventFilter(QObject *objeto, QEvent *evento)
-{
-    if (!m_lista || objeto != m_lista->viewport())
-        return QDialog::eventFilter(objeto, evento);
-    if (evento->type() == QEvent::MouseMove) {
-        const QPoint p = static_cast<QMouseEvent *>(evento)->position().toPoint();
-        const QModelIndex i = m_lista->indexAt(p);
-        m_lista->viewport()->setCursor(i.isValid() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    } else if (evento->type() == QEvent::MouseButtonRelease) {
-        auto *m = static_cast<QMouseEvent *>(evento);
-        const QModelIndex i = m_lista->indexAt(m->position().toPoint());
-        const TareaPtr t = i.isValid() && m->button() == Qt::LeftButton ? m_delegado->tareaDe(i.row()) : nullptr;
-        if (!t)
-            return false;
-        const QRectF r = DelegadoListaTareasSheet::tarjetaEn(m_lista->visualRect(i));
-        const QPointF punto = m->position() - r.topLeft();
-        const DisposicionFilaTarea &d = m_delegado->disposicion(i.row(), r.width());
-        if (!d.tarjeta.contains(punto))
-            return false;
-        const bool check = d.check.contains(punto), estrella = d.estrella.contains(punto);
-        const Tarea tarea = *t;
-        // After the view has ended its own press: opening may close the sheet.
-        QTimer::singleShot(0, this, [this, tarea, check, estrella] {
-            const AccionesTarjetaTarea a = acciones();
-            if (check)
-                alternarTarjetaTarea(m_modelo.tareas(), tarea, m_modelo.miUid(), m_modelo.nombreParaGuardar(), a);
-            else if (estrella)
-                m_modelo.tareas().alternarFavorito(tarea);
-            else
-                a.abrir(tarea);
-        });
-        return false;
-    }
-    return QDialog::eventFilter(objeto, evento);
 }
 
 void ListaTareasSheet::alCerrar(const Tarea &t)

@@ -3,12 +3,13 @@
 // ("Vencimiento", "Título", "Estado", "Responsable"; ascending, stable: equal keys keep the order
 // given). The sorted list is kept per order and per fingerprint of the records themselves (their
 // ids and the fields the orders read), so a renamed or re-dated task sorts again while a redraw
-// sorts nothing. The cards are the rows of one list view, painted as the task list paints its
-// rows (only those on screen, each laid out once per record and width) with the store's current
-// record of each task. A click on the check completes or reopens, on the star toggles the
-// favourite, elsewhere opens the task; a secondary click or a press held 0.35 s opens the card's
-// options menu. Completing one that asks for a delivery opens the delivery sheet. Writes go
-// through the task store. GUI thread only.
+// sorts nothing. The cards are the details' painted task cards (ListaTarjetasTarea, as the
+// sheet's own scrolling list: only those on screen laid out, each once per value, width and day)
+// with the store's current record of each task. A click on the check completes or reopens, on
+// the star toggles the favourite, elsewhere opens the task; a secondary click, the menu key or a
+// press held 0.35 s opens the card's options menu; a card slid sideways uncovers its swipe
+// actions; the keyboard moves between cards. Completing one that asks for a delivery opens the
+// delivery sheet. Writes go through the task store. GUI thread only.
 #include "work/SeccionesTareas.h"
 #include "work/Tarea.h"
 #include "work/detalle/SubidaAdjuntosTarea.h"
@@ -19,10 +20,8 @@
 #include <QPointer>
 
 class QComboBox;
-class QListView;
+class ListaTarjetasTarea;
 class TrabajoModelo;
-class ModeloListaTareasSheet;
-class DelegadoListaTareasSheet;
 #include "work/editores/HojaEntregaTarea.h"
 
 enum class OrdenListaTareas { vence, titulo, estado, responsable };
@@ -57,16 +56,14 @@ public:
     // What a card's check does.
     void alCerrar(const Tarea &t);
     // The list of cards (null for an empty sheet), and where a task's card is painted in it.
-    QListView *lista() const { return m_lista; }
+    ListaTarjetasTarea *lista() const { return m_lista; }
     QRect rectDe(const QString &id) const;
     // The card's layout in the list's viewport coordinates (empty for a task not listed).
     DisposicionFilaTarea disposicionDe(const QString &id) const;
 
 private:
     void pintar();
-    void abrirMenu(const QPoint &punto);
     AccionesTarjetaTarea acciones();
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
     TrabajoModelo &m_modelo;
     QList<TareaPtr> m_tareas;
@@ -75,8 +72,6 @@ private:
     OrdenListaTareas m_orden = OrdenListaTareas::vence;
     TaMemoTrabajo<ClaveOrdenLista, QList<TareaPtr>> m_memo;
     QComboBox *m_selector = nullptr;
-    QListView *m_lista = nullptr;
-    ModeloListaTareasSheet *m_filas = nullptr;
-    DelegadoListaTareasSheet *m_delegado = nullptr;
+    ListaTarjetasTarea *m_lista = nullptr;
     QPointer<HojaEntregaTarea> m_entrega;
 };
