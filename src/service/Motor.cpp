@@ -231,8 +231,9 @@ db::Result<std::vector<db::Document>> Motor::candidatos(const Identidad &quien, 
     if (!m_deposito->error().empty())
         return db::Error(db::Code::Unavailable, "No se pudo leer la colección: " + m_deposito->error());
 
-    // A collection group spans companies: only the documents the caller may read take part.
-    if (q.isCollectionGroup() && !quien.servidor) {
+    // A collection group spans companies, a company's chats hold private ones: only the
+    // documents the caller may read take part.
+    if (Reglas::filtraDocumentos(q) && !quien.servidor) {
         auto lector = lectorFn();
         std::erase_if(docs, [&](const db::Document &d) {
             return !Reglas::permiteDocumento(quien, d.path(), Operacion::Leer, lector);

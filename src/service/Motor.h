@@ -79,8 +79,9 @@ private:
     };
     // One result followed by one or more listens: the same document, or the same query with
     // the same rule outcome. A collection query's rule is decided once for the whole
-    // collection, so its listens share whoever asks; a collection group filters documents by
-    // the reader's rules, so only the same identity shares it. Each commit is applied here once
+    // collection, so its listens share whoever asks; a collection group and a company's chats
+    // filter documents by the reader's rules (Reglas::filtraDocumentos), so only the same
+    // identity shares them. Each commit is applied here once
     // and the one event it yields goes to every listen (only the target id differs).
     struct Vista {
         std::uint64_t id = 0;
@@ -89,7 +90,7 @@ private:
         db::Path documento;
         std::optional<db::Document> actual;     // document target
         std::optional<db::QueryView> consulta;  // query target
-        std::optional<Identidad> lector;        // collection group of a person: whose rules filter it
+        std::optional<Identidad> lector;        // filtered by a person's rules (a collection group, chats): whose
         std::vector<std::uint64_t> oyentes;     // in the order they joined
         qint64 bytes = 0;                       // its documents' encoded size when it was made
     };

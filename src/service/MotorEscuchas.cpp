@@ -9,6 +9,7 @@
 #include "platform/db/Binary.h"
 #include "platform/db/Json.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -131,9 +132,9 @@ std::string claveDeVista(const Identidad &quien, const Objetivo &objetivo)
         return "d\n" + ruta->toString();
     const db::Query &q = std::get<db::Query>(objetivo);
     std::string clave = db::dumpJson(db::toJson(q));
-    if (!q.isCollectionGroup())
+    if (!Reglas::filtraDocumentos(q))
         return "c\n" + clave;
-    return "g\n" + std::string(quien.servidor ? "*" : quien.uid) + "\n" + quien.correo + "\n" + clave;
+    return (q.isCollectionGroup() ? "g\n" : "p\n") + std::string(quien.servidor ? "*" : quien.uid) + "\n" + quien.correo + "\n" + clave;
 }
 
 } // namespace
@@ -170,13 +171,12 @@ void Motor::compartir(Oyente &o, qint64 bytes)
     v.bytes = bytes;
     if (!o.esDocumento) {
         const db::Query &q = o.vista->query();
-        if (q.isCollectionGroup()) {
-            if (!o.quien.servidor)
-                v.lector = o.quien;
+        if (Reglas::filtraDocumentos(q) && !o.quien.servidor)
+            v.lector = o.quien;
+        if (q.isCollectionGroup())
             m_porGrupo[q.collectionId()].insert(v.id);
-        } else {
+        else
             m_porColeccion[q.collection().toString()].insert(v.id);
-        }
         v.consulta = std::move(o.vista);
     } else {
         m_porDocumento[o.documento.toString()].insert(v.id);
@@ -279,7 +279,7 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
             // A document not written since the resume version joins the result only through a
             // limit (another one left the window) or per-document access (a new membership);
             // without both, it was surely in the earlier result.
-            const bool porEscritura = !q.limitValue() && !(q.isCollectionGroup() && !o.quien.servidor);
+            const bool porEscritura = !q.limitValue() && !(Reglas::filtraDocumentos(q) && !o.quien.servidor);
             e.rutas.reserve(ventana.size());
             for (const db::Document &d : ventana) {
                 e.rutas.push_back(d.path());
@@ -410,17 +410,36 @@ void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios)
 {
     // Losing a membership ends the listens that depended on it; so does a connection's
     // document changing (the companies it joins) for the listens under that connection.
+    // A chat's document changing (its members, or whether it is open to the company) does the
+    // same for the listens under that chat: whoever is taken out of it stops reading it.
     std::unordered_set<std::string> uids;
     std::unordered_set<std::string> conexiones;
+    std::vector<const db::Path *> chats;
     for (const db::DocumentUpdate &u : cambios) {
         const db::Path &p = u.path;
         if (!u.document && p.segmentCount() == 4 && p.segment(0) == "empresas" && p.segment(2) == "usuarios")
             uids.emplace(p.segment(3));
         else if (p.segmentCount() == 2 && p.segment(0) == "conexiones")
             conexiones.emplace(p.segment(1));
+        else if (p.segmentCount() == 4 && p.segment(2) == "chats" &&
+                 (p.segment(0) == "empresas" || p.segment(0) == "conexiones"))
+            chats.push_back(&p);
     }
-    if (uids.empty() && conexiones.empty())
+    if (uids.empty() && conexiones.empty() && chats.empty())
         return;
+    // Whether a listen's target is a changed chat or lies under one.
+    const auto bajoChat = [&](const Oyente &o) {
+        if (chats.empty())
+            return false;
+        const Vista &v = m_vistas.at(o.compartida);
+        if (!v.esDocumento && v.consulta->query().isCollectionGroup())
+            return false;
+        const db::Path &p = v.esDocumento ? v.documento : v.consulta->query().collection();
+        return p.segmentCount() >= 4 && std::any_of(chats.begin(), chats.end(), [&](const db::Path *c) {
+                   return p.segment(3) == c->segment(3) && p.segment(1) == c->segment(1) &&
+                          p.segment(2) == c->segment(2) && p.segment(0) == c->segment(0);
+               });
+    };
     // Whether a listen's target lies under one of the changed connections.
     const auto bajoConexion = [&](const Oyente &o) {
         if (conexiones.empty())
@@ -434,7 +453,7 @@ void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios)
     std::vector<std::uint64_t> perdidos;
     std::set<std::uint64_t> grupos;
     for (auto &[id, o] : m_oyentes) {
-        if (o.quien.servidor || (!uids.count(o.quien.uid) && !bajoConexion(o)))
+        if (o.quien.servidor || (!uids.count(o.quien.uid) && !bajoConexion(o) && !bajoChat(o)))
             continue;
         const Vista &v = m_vistas.at(o.compartida);
         if (!permiteObjetivo(o))

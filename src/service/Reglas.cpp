@@ -434,6 +434,9 @@ bool decide(const Identidad &quien, const std::vector<std::string_view> &segs, O
     const ReglaAcceso *r = buscar(segs, vars);
     if (!r)
         return false;
+    // Under a chat, only those who take part in it (ReglasMensajes.h).
+    if (!variable(vars, "chat").empty() && !chat::participa(quien, vars, leer))
+        return false;
     if (op == Operacion::Leer)
         return cumple(r->leer, *r, quien, vars, leer);
     if (r->soloModificar && op != Operacion::Modificar)
@@ -572,6 +575,14 @@ bool Reglas::permiteCampos(const Identidad &quien, const db::Path &documento, co
     if (tocaReservados && !esAdmin(quien, variable(vars, "e"), leer))
         return false;
     return !r->comprobar || r->comprobar(quien, vars, antes, *despues, leer);
+}
+
+bool Reglas::filtraDocumentos(const db::Query &consulta)
+{
+    if (consulta.isCollectionGroup())
+        return true;
+    const db::Path &c = consulta.collection();
+    return c.segmentCount() == 3 && c.segment(2) == "chats" && (c.segment(0) == "empresas" || c.segment(0) == "conexiones");
 }
 
 bool Reglas::permiteColeccion(const Identidad &quien, const db::Path &coleccion, const Lector &leer)

@@ -8,6 +8,7 @@
 #include "service/Identidad.h"
 
 #include "platform/db/Path.h"
+#include "platform/db/Query.h"
 #include "platform/db/Value.h"
 
 #include <functional>
@@ -130,6 +131,10 @@ public:
                               const db::Value *despues, const Lector &leer);
     // A query or listen over one collection: decided by the rule of its documents.
     static bool permiteColeccion(const Identidad &quien, const db::Path &coleccion, const Lector &leer);
+    // Whether a query or listen keeps, of the documents it matches, only those the caller may
+    // read one by one (permiteDocumento), as a collection group does: a company's or a
+    // connection's chats, whose private ones are their members' alone.
+    static bool filtraDocumentos(const db::Query &consulta);
     // The row that decides for a path (nullptr: none; refused). For tests and docs.
     static const ReglaAcceso *regla(const std::vector<std::string_view> &segmentos);
 };

@@ -180,6 +180,19 @@ std::size_t caracteres(std::string_view utf8)
     return std::size_t(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+bool participa(const Identidad &quien, const VariablesRegla &vars, const Reglas::Lector &leer)
+{
+    const db::Value *chat = leerRuta(rutaChat(vars), leer);
+    if (!chat || verdadero(chat, "esCanal") || verdadero(chat, "grupoDeEspacio") || verdadero(chat, "abierto"))
+        return true;
+    if (verdadero(chat, "esSolo") && campo(chat, "soloUid"))
+        return !quien.uid.empty() && texto(chat, "soloUid") == quien.uid;
+    const db::Value *miembros = campo(chat, "miembros");
+    if (!miembros || !miembros->isArray())
+        return true;
+    return !quien.uid.empty() && conjunto(chat, "miembros").count(quien.uid) > 0;
+}
+
 std::string_view nombreDe(const Identidad &quien, const VariablesRegla &vars, const Reglas::Lector &leer)
 {
     if (quien.uid.empty())
@@ -268,8 +281,9 @@ namespace {
 
 // Per-person marks of a chat document.
 constexpr std::string_view kMarcasChat[] = {"leido", "noLeidos", "fijadoPor", "silenciadoPor", "archivadoPor"};
-// What only a chat's administrators and creator change.
-constexpr std::string_view kCamposDeAdmin[] = {"esCanal", "esGrupo"};
+// What only a chat's administrators and creator change: among them what opens a chat to the whole
+// company (a channel, an open chat, a space's group).
+constexpr std::string_view kCamposDeAdmin[] = {"esCanal", "esGrupo", "abierto", "grupoDeEspacio"};
 // What nobody changes once the chat exists.
 constexpr std::string_view kCamposFijosChat[] = {"creadorUid", "esSolo", "soloUid"};
 // A channel's profile: its administrators'.

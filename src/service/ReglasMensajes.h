@@ -27,6 +27,14 @@ inline constexpr std::size_t kListaChat = 2048;      // a chat's members and adm
 // Characters (code points) of a UTF-8 text.
 std::size_t caracteres(std::string_view utf8);
 
+// Whether the caller takes part in the chat of a rule's path (`vars` name {chat} and {e} or {k}),
+// as its committed document says: a channel, a space's chat or group and an open chat are the
+// whole company's; a personal note its owner's (`soloUid`); any other chat that lists its `miembros`, theirs.
+// A chat that does not exist (yet) or lists nobody holds nothing to guard. Every row under a
+// chat (the chat, its messages, thread replies and folders) asks it for reads and writes alike,
+// so whoever is not in a private chat, or was taken out of it, neither reads nor writes there.
+bool participa(const Identidad &quien, const VariablesRegla &vars, const Reglas::Lector &leer);
+
 // Whether one of a chat's members is in its `admins` or is its creator.
 bool tieneAdministrador(const db::Value *chat);
 

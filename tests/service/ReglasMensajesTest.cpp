@@ -573,3 +573,97 @@ TEST_P(ChatsEnServicio, LaTranscripcionDeUnaNotaSeEscribeUnaVez)
     }
     EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/v1", "transcripcion")->stringValue(), "hola a todos");
 }
+
+// A private chat is its members': a colleague outside it neither reads nor writes anything under
+// it (its document, its messages, its threads), nor adds himself; a member taken out stops at
+// once, his open listen ended with permission denied, and does not read what comes after. A
+// channel stays the company's; a plain member does not open a group to the company.
+TEST_P(ChatsEnServicio, UnChatPrivadoEsDeSusMiembros)
+{
+    const Identidad kCris = Identidad::usuario("cris");
+    ASSERT_TRUE((*e)->confirmarAhora(
+                        kServidor,
+                        lote({fijar("empresas/e1/usuarios/cris", Value::map({{"nombre", "Cris"}})),
+                              fijar("empresas/e1/chats/dm_ana_beto",
+                                    Value::map({{"esDirecto", true}, {"miembros", Value::array({"ana", "beto"})}})),
+                              fijar("empresas/e1/chats/dm_ana_beto/mensajes/d0", Value::map({{"texto", "entre nosotros"}, {"autorUid", "ana"}})),
+                              fijar("empresas/e1/chats/g1/mensajes/m0/hilo/r0", Value::map({{"texto", "en el hilo"}, {"autorUid", "jefa"}})),
+                              fijar("empresas/e1/chats/canal",
+                                    Value::map({{"esCanal", true}, {"creadorUid", "jefa"}, {"admins", Value::array({"jefa"})},
+                                                {"miembros", Value::array({"jefa"})}})),
+                              fijar("empresas/e1/chats/canal/mensajes/c0", Value::map({{"texto", "aviso"}, {"autorUid", "jefa"}}))}))
+                    .ok());
+    const auto codigo = [](const auto &r) { return r.ok() ? 0 : int(r.error().code()); };
+    const int denegado = int(db::Code::PermissionDenied);
+    const auto leer = [&](const Identidad &quien, const char *ruta) { return codigo((*e)->leerAhora(quien, P(ruta))); };
+    const auto consultar = [&](const Identidad &quien, const char *col) {
+        return codigo((*e)->consultarAhora(quien, db::Query(P(col))));
+    };
+    const auto escribir = [&](const Identidad &quien, db::Mutation m) { return codigo((*e)->confirmarAhora(quien, lote({std::move(m)}))); };
+    const auto cambiar = [&](const Identidad &quien, const char *ruta, db::FieldInputs campos) {
+        return escribir(quien, *db::Mutation::update(P(ruta), campos));
+    };
+    struct Caso {
+        const char *caso;
+        int obtenido;
+        int esperado;
+    } casos[] = {
+        {"Cris lee un mensaje del grupo", leer(kCris, "empresas/e1/chats/g1/mensajes/m0"), denegado},
+        {"Cris consulta los mensajes del grupo", consultar(kCris, "empresas/e1/chats/g1/mensajes"), denegado},
+        {"Cris consulta el hilo", consultar(kCris, "empresas/e1/chats/g1/mensajes/m0/hilo"), denegado},
+        {"Cris lee el grupo", leer(kCris, "empresas/e1/chats/g1"), denegado},
+        {"Cris lee un directo ajeno", consultar(kCris, "empresas/e1/chats/dm_ana_beto/mensajes"), denegado},
+        {"Cris escribe en el grupo", escribir(kCris, fijar("empresas/e1/chats/g1/mensajes/x1", Value::map({{"texto", "hola"}, {"autorUid", "cris"}}))), denegado},
+        {"Cris escribe en un directo ajeno", escribir(kCris, fijar("empresas/e1/chats/dm_ana_beto/mensajes/x2", Value::map({{"texto", "hola"}, {"autorUid", "cris"}}))), denegado},
+        {"Cris renombra el grupo", cambiar(kCris, "empresas/e1/chats/g1", {{db::FieldPath{"titulo"}, Value("Mío")}}), denegado},
+        {"Cris pone su último mensaje", cambiar(kCris, "empresas/e1/chats/dm_ana_beto", {{db::FieldPath{"ultimoMensaje"}, Value("hola")}}), denegado},
+        {"Cris se añade al grupo", cambiar(kCris, "empresas/e1/chats/g1", {{db::FieldPath{"miembros"}, db::FieldValue::arrayUnion({Value("cris")})}}), denegado},
+        {"Ana añade a Cris sin administrar", cambiar(kAna, "empresas/e1/chats/g1", {{db::FieldPath{"miembros"}, db::FieldValue::arrayUnion({Value("cris")})}}), denegado},
+        {"Ana abre el grupo a la empresa", cambiar(kAna, "empresas/e1/chats/g1", {{db::FieldPath{"abierto"}, Value(true)}}), denegado},
+        {"Ana lo vuelve grupo de un espacio", cambiar(kAna, "empresas/e1/chats/g1", {{db::FieldPath{"grupoDeEspacio"}, Value(true)}}), denegado},
+        {"Cris lee el canal", consultar(kCris, "empresas/e1/chats/canal/mensajes"), 0},
+        {"Ana lee su grupo", consultar(kAna, "empresas/e1/chats/g1/mensajes"), 0},
+        {"Beto lee su directo", leer(kBeto, "empresas/e1/chats/dm_ana_beto/mensajes/d0"), 0},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(c.obtenido, c.esperado) << c.caso;
+    EXPECT_FALSE((*e)->leerAhora(kServidor, P("empresas/e1/chats/g1/mensajes/x1"))->has_value());
+    EXPECT_EQ(*campo("empresas/e1/chats/g1", "miembros"), Value::array({"jefa", "ana", "beto"}));
+    // The chats as a whole: each one sees the company's and his own, whatever he asks for.
+    const auto chats = [&](const Identidad &quien) {
+        std::vector<std::string> r;
+        const db::Result<std::vector<db::Document>> docs = (*e)->consultarAhora(quien, db::Query(P("empresas/e1/chats")));
+        for (const db::Document &d : docs.value())
+            r.push_back(std::string(d.path().lastSegment()));
+        return r;
+    };
+    EXPECT_EQ(chats(kCris), std::vector<std::string>{"canal"});
+    EXPECT_EQ(chats(kBeto), (std::vector<std::string>{"canal", "dm_ana_beto", "g1"}));
+
+    // Beto follows the group's messages and its thread; Jefa takes him out.
+    Grabadora mensajes, hilo, grupo, todos;
+    Escucha d = (*e)->escuchar(kBeto, db::Query(P("empresas/e1/chats")), todos.fn(), 4);
+    ASSERT_TRUE(todos.esperar(1));
+    EXPECT_EQ(todos.ultimo().documentos.size(), 3u);
+    Escucha a = (*e)->escuchar(kBeto, db::Query(P("empresas/e1/chats/g1/mensajes")), mensajes.fn(), 1);
+    Escucha b = (*e)->escuchar(kBeto, db::Query(P("empresas/e1/chats/g1/mensajes/m0/hilo")), hilo.fn(), 2);
+    Escucha c = (*e)->escuchar(kBeto, P("empresas/e1/chats/g1"), grupo.fn(), 3);
+    ASSERT_TRUE(mensajes.esperar(1) && hilo.esperar(1) && grupo.esperar(1));
+    ASSERT_EQ(cambiar(kJefa, "empresas/e1/chats/g1", {{db::FieldPath{"miembros"}, db::FieldValue::arrayRemove({Value("beto")})}}), 0);
+    ASSERT_TRUE(mensajes.esperar(2) && hilo.esperar(2) && grupo.esperar(2) && todos.esperar(2));
+    ASSERT_EQ(todos.ultimo().tipo, EventoEscucha::Tipo::Cambios);
+    ASSERT_EQ(todos.ultimo().cambios.changes.size(), 1u);
+    EXPECT_EQ(todos.ultimo().cambios.changes[0].type, db::DocumentChange::Type::Removed);
+    EXPECT_EQ(todos.ultimo().cambios.changes[0].document.path().toString(), "empresas/e1/chats/g1");
+    for (Grabadora *g : {&mensajes, &hilo, &grupo}) {
+        EXPECT_EQ(g->ultimo().tipo, EventoEscucha::Tipo::Error);
+        EXPECT_EQ(g->ultimo().error.code(), db::Code::PermissionDenied);
+    }
+    ASSERT_EQ(escribir(kJefa, fijar("empresas/e1/chats/g1/mensajes/m9", Value::map({{"texto", "ya sin Beto"}, {"autorUid", "jefa"}}))), 0);
+    vaciar(**e);
+    EXPECT_EQ(mensajes.cuantos(), 2u);   // nothing after its end
+    EXPECT_EQ(leer(kBeto, "empresas/e1/chats/g1/mensajes/m9"), denegado);
+    EXPECT_EQ(escribir(kBeto, fijar("empresas/e1/chats/g1/mensajes/x3", Value::map({{"texto", "sigo aquí"}, {"autorUid", "beto"}}))), denegado);
+    // Ana, still in it, goes on reading.
+    EXPECT_EQ(consultar(kAna, "empresas/e1/chats/g1/mensajes"), 0);
+}

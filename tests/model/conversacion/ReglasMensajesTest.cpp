@@ -1,5 +1,5 @@
 // The service's rules on messages, tried through the app's clients: Bea, a
-// member of the same company, on her own client, against Ana's messages.
+// member of the same company and of chat c1, on her own client, against Ana's messages.
 #include "EntornoConversacion.h"
 #include "Impresion.h"
 
@@ -13,14 +13,23 @@ using db::Value;
 
 namespace {
 
-using ReglasMensajes = EntornoConversacion;
+struct ReglasMensajes : EntornoConversacion {
+    // Bea signed in and among c1's members (outside it, she may write nothing there).
+    db::Database &entrarBeaEnC1()
+    {
+        db::Database &suya = entrarBea();
+        EXPECT_TRUE(e.escribir("empresas/e1/chats/c1", db::Value::map({{"titulo", "General"},
+                                                                        {"miembros", db::Value::array({s(ana), s(bea)})}})));
+        return suya;
+    }
+};
 
 } // namespace
 
 TEST_F(ReglasMensajes, CadaCualSoloLoSuyo)
 {
     ASSERT_TRUE(e.escribir(rutaMensaje("m1"), mensaje(1, ana, "de Ana")));
-    db::Database &suya = entrarBea();
+    db::Database &suya = entrarBeaEnC1();
     ASSERT_FALSE(bea.isEmpty());
     const db::DocumentReference m1 = suya.document(rutaMensaje("m1"));
     const auto deBea = [&](const char *c) { return LectorCampos::campoDeUsuario(c, bea); };
@@ -78,7 +87,7 @@ TEST_F(ReglasMensajes, AccionesDelStoreSobreLoAjeno)
     MessageStore deAna(*e.db);
     deAna.start("e1", "c1", ana);
     deAna.enviarEncuesta(" ¿Comemos? ", {"Sí", "No"}, "Ana");
-    db::Database &suya = entrarBea();
+    db::Database &suya = entrarBeaEnC1();
     MessageStore st(suya);
     st.start("e1", "c1", bea);
     ASSERT_TRUE(esperarQue([&] { return st.mensajes().size() == 1; }));
