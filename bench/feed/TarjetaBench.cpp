@@ -18,6 +18,7 @@
 
 #include "theme/TaFormaGuardada.h"
 #include "theme/TaGlifos.h"
+#include "theme/TaTextoDispuesto.h"
 
 #include "EjecutarBench.h"
 #include "TextosBench.h"
@@ -55,7 +56,7 @@ FeedPost postDe(int kind, int n)
     p.autor = p.autorReal = QStringLiteral("Ana Ruiz");
     p.autorUid = QStringLiteral("ana");
     p.puesto = QStringLiteral("Equipo Norte");
-    p.ts = QDateTime::currentDateTime();
+    p.ts = QDateTime::currentDateTimeUtc(); // as the store gives it
     p.contenido = QStringLiteral("Buenos días, equipo: hoy abrimos a las siete y el horno nuevo ya funciona. Pedido número %1.").arg(n);
     p.likes = {{QStringLiteral("beto"), QString::fromUtf8("👍")}};
     p.comentarios = 3;
@@ -137,6 +138,7 @@ void BM_TarjetaPrimeraPintura(benchmark::State &state)
     std::size_t n = 0;
     const int dibujadasAntes = TaFormaGuardada::dibujadas();
     const TaGlifos::Cuentas glifosAntes = TaGlifos::cuentas();
+    const int formadasAntes = TaTextoDispuesto::piezasFormadas();
     // What the wall's delegate does for a card it has not painted yet: lay it out, then make its
     // kept picture (texts other cards showed, symbols, avatars and the frame come from kept pieces).
     for (auto _ : state) {
@@ -153,6 +155,8 @@ void BM_TarjetaPrimeraPintura(benchmark::State &state)
     state.SetLabel(kNombres[kind]);
     // Pieces drawn anew per card (the card's own texts; near 0 means every other piece was kept).
     state.counters["piezasNuevas"] = double(TaFormaGuardada::dibujadas() - dibujadasAntes) / double(std::max<std::size_t>(1, n));
+    // Words and spaces shaped per card (pieces of texts no card had shown).
+    state.counters["formadas"] = double(TaTextoDispuesto::piezasFormadas() - formadasAntes) / double(std::max<std::size_t>(1, n));
     // Glyphs per card written straight into the picture, and drawn by Qt.
     const TaGlifos::Cuentas glifos = TaGlifos::cuentas();
     state.counters["glifosPropios"] = double(glifos.propios - glifosAntes.propios) / double(std::max<std::size_t>(1, n));

@@ -403,6 +403,24 @@ void rellenarPixeles(QPainter &p, const QRect &r, const QColor &c)
 {
     if (r.isEmpty())
         return;
+    // An opaque colour into an image of one of the two formats: its rows written as they are.
+    if (c.alpha() == 255)
+        if (const std::optional<Destino> dv = destino(p)) {
+            const QImage &d = *dv->imagen;
+            const QRect e = r & d.rect();
+            const QRgb v = c.rgba();
+            const qsizetype paso = d.bytesPerLine();
+            uchar *pixeles = const_cast<uchar *>(d.constBits()); // never detached from the painter
+            if (e.isEmpty())
+                return;
+            // The first row written, the others copied from it (the C library copies wide).
+            QRgb *primera = reinterpret_cast<QRgb *>(pixeles + qsizetype(e.top()) * paso) + e.left();
+            std::fill_n(primera, e.width(), v);
+            for (int y = e.top() + 1; y <= e.bottom(); ++y)
+                std::memcpy(reinterpret_cast<QRgb *>(pixeles + qsizetype(y) * paso) + e.left(), primera,
+                            std::size_t(e.width()) * sizeof(QRgb));
+            return;
+        }
     enPixeles(p, [&] { p.fillRect(r, c); });
 }
 

@@ -298,6 +298,7 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
     Fuente &f = *fuente;
     const auto *img = static_cast<const QImage *>(p.device());
     const QRgb pluma = p.pen().color().rgba();
+    const bool plumaOpaca = qAlpha(pluma) == 255;
     // The three channels' tables (one when channels share the pen's value).
     const auto canal = [&](int v) { return &canalDe(f, quint16(qAlpha(pluma) << 8 | v)); };
     Canal *rojo = canal(qRed(pluma));
@@ -390,7 +391,8 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
             }
         }
         // Elsewhere pixel by pixel from the channels' entries, keeping what was there: an entry
-        // not learnt yet puts it back for Qt.
+        // not learnt yet puts it back for Qt. Where an opaque pen covers an opaque pixel whole,
+        // Qt writes the pen.
         QRgb antes[kLado * kLado]; // under the covered pixels only
         bool sabido = true;
         int y = 0, x = 0;
@@ -404,6 +406,10 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
                     continue;
                 const QRgb d = px[x];
                 a[x] = d;
+                if (k == 255 && plumaOpaca && qAlpha(d) == 255) {
+                    px[x] = pluma;
+                    continue;
+                }
                 const quint16 r = rojo->v[qRed(d) << 8 | k], g = verde->v[qGreen(d) << 8 | k],
                               b = azul->v[qBlue(d) << 8 | k];
                 if (!(r & g & b & kConocida) || qAlpha(d) != 255) {

@@ -15,6 +15,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace TaMotorFormato {
@@ -306,12 +307,60 @@ QList<QTextLayout::FormatRange> TaTextoRico::formatos() const
     return formatos(TaApariencia::compartida().oscuro());
 }
 
+namespace {
+
+// The character formats of the last few run styles (a font, markers and a colour): most texts
+// share two or three, and a format with a font is a score of properties to set.
+class FormatosRecientes {
+public:
+    const QTextCharFormat *buscar(const TaRunFormato &run, quint64 color) const
+    {
+        for (const Entrada &e : m_entradas)
+            if (e.lleno && e.color == color && e.run.mismoEstilo(run))
+                return &e.formato;
+        return nullptr;
+    }
+    void poner(const TaRunFormato &run, quint64 color, const QTextCharFormat &formato)
+    {
+        Entrada &e = m_entradas[m_siguiente];
+        m_siguiente = (m_siguiente + 1) % m_entradas.size();
+        e = {true, run, color, formato};
+        e.run.inicio = e.run.largo = 0;
+    }
+
+private:
+    struct Entrada {
+        bool lleno = false;
+        TaRunFormato run;
+        quint64 color = 0;
+        QTextCharFormat formato;
+    };
+    std::array<Entrada, 8> m_entradas;
+    std::size_t m_siguiente = 0;
+};
+
+} // namespace
+
 QList<QTextLayout::FormatRange> TaTextoRico::formatos(bool oscuro) const
 {
     QList<QTextLayout::FormatRange> lista;
+    lista.reserve(runs.size());
     const QColor colorTexto = color ? color->resolver(oscuro) : QColor();
     const QColor colorAcento = acento.resolver(oscuro);
+    thread_local FormatosRecientes recientes;
     for (const TaRunFormato &run : runs) {
+        const QColor tinta = run.tinta == TaTintaRun::Color ? colorTexto
+                             : run.tinta == TaTintaRun::Acento ? colorAcento
+                                                              : QColor();
+        const quint64 clave = tinta.isValid() ? quint64(tinta.rgba64()) : 0;
+        // Links carry their address: made each time.
+        const bool guardable = run.enlace.isEmpty() && (!tinta.isValid() || tinta.spec() == QColor::Rgb);
+        if (guardable)
+            if (const QTextCharFormat *hecho = recientes.buscar(run, clave)) {
+                if (!hecho->isEmpty())
+                    lista.append(QTextLayout::FormatRange{run.inicio, run.largo, *hecho});
+                continue;
+            }
         QTextCharFormat f;
         if (run.fuente)
             f.setFont(*run.fuente, QTextCharFormat::FontPropertiesAll);
@@ -331,6 +380,8 @@ QList<QTextLayout::FormatRange> TaTextoRico::formatos(bool oscuro) const
             f.setAnchor(true);
             f.setAnchorHref(run.enlace.toString(QUrl::FullyEncoded));
         }
+        if (guardable)
+            recientes.poner(run, clave, f);
         if (f.isEmpty())
             continue;
         lista.append(QTextLayout::FormatRange{run.inicio, run.largo, f});

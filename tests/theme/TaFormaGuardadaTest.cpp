@@ -263,3 +263,34 @@ TEST(TaFormaGuardada, UnRellenoRedondeadoSobreviveAlMemoQueCambia)
     }
     TaFormaGuardada::olvidar();
 }
+
+TEST(TaFormaGuardada, UnRellenoEnPixelesCaeComoElDeQt)
+{
+    // Qt's own fill of the same device pixels, whatever the painter's transform, against the
+    // rows written here: opaque colours however they were given, a translucent one (Qt's blend),
+    // rectangles past the picture's edges, both opaque formats and a scaled painter.
+    const QColor colores[] = {QColor(0xFF2A7D4F), QColor::fromHsvF(0.61, 0.37, 0.83), QColor::fromRgbF(0.1, 0.52, 0.9),
+                              QColor(30, 144, 255, 120)};
+    const QRect rects[] = {{3, 4, 20, 9}, {-5, -3, 12, 10}, {70, 50, 40, 40}, {0, 0, 80, 60}, {10, 10, 1, 1}};
+    for (const auto formato : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+        for (const QColor &c : colores)
+            for (const QRect &r : rects)
+                for (const double escala : {1.0, 2.0}) {
+                    SCOPED_TRACE(testing::Message() << formato << " " << c.name(QColor::HexArgb).toStdString() << " "
+                                                    << r.x() << "," << r.y() << " " << escala);
+                    QImage qt(80, 60, formato), aqui(80, 60, formato);
+                    qt.fill(QColor(0x80, 0x90, 0xA0));
+                    aqui.fill(QColor(0x80, 0x90, 0xA0));
+                    {
+                        QPainter q(&qt);
+                        q.fillRect(r, c);
+                    }
+                    {
+                        QPainter p(&aqui);
+                        p.scale(escala, escala);
+                        TaFormaGuardada::rellenarPixeles(p, r, c);
+                        EXPECT_EQ(p.worldTransform(), QTransform::fromScale(escala, escala));
+                    }
+                    EXPECT_EQ(aqui, qt);
+                }
+}

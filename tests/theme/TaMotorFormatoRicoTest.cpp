@@ -11,6 +11,8 @@
 #include <QTextCharFormat>
 #include <QWidget>
 
+#include <vector>
+
 using namespace TaMotorFormato;
 
 namespace {
@@ -236,6 +238,45 @@ TEST(TaMotorFormatoRico, FormatosParaDibujar)
     const TaTextoRico sinColor = rico(s("a *b*"), sinBase());
     ASSERT_EQ(sinColor.formatos(false).size(), 1);
     EXPECT_EQ(sinColor.formatos(false)[0].start, 2);
+}
+
+TEST(TaMotorFormatoRico, CadaTextoLlevaSusPropiosFormatos)
+{
+    // Texts one after another whose runs differ only in their font's size, weight or slant, or in
+    // a colour by the least step, more styles than a few: each gets its own look, however often
+    // the same styles came before.
+    struct Estilo {
+        QFont fuente;
+        QColor color;
+    };
+    std::vector<Estilo> estilos;
+    for (int i = 0; i < 12; ++i) {
+        QFont f;
+        f.setFamilies({QStringLiteral("Inter")});
+        f.setPixelSize(13 + i % 3);
+        f.setWeight(i % 2 ? QFont::DemiBold : QFont::Normal);
+        f.setItalic(i % 5 == 0);
+        QColor c = QColor::fromRgba64(QRgba64::fromRgba64(0x1000 + (i / 2), 0x8000, 0x4000, 0xFFFF));
+        estilos.push_back({f, c});
+    }
+    for (int vuelta = 0; vuelta < 3; ++vuelta)
+        for (const Estilo &e : estilos) {
+            TaEstiloFormato est;
+            est.base = e.fuente;
+            est.color = TaColor(e.color, e.color);
+            const TaTextoRico r = rico(s("uno **dos** tres"), est);
+            const auto f = r.formatos(false);
+            ASSERT_EQ(f.size(), 3);
+            EXPECT_EQ(f[0].format.font().pixelSize(), e.fuente.pixelSize());
+            EXPECT_EQ(f[0].format.font().weight(), e.fuente.weight());
+            EXPECT_EQ(f[0].format.font().italic(), e.fuente.italic());
+            EXPECT_EQ(f[1].format.font().weight(), QFont::Bold);
+            EXPECT_EQ(f[2].format.font().italic(), e.fuente.italic());
+            for (const auto &x : f)
+                EXPECT_EQ(x.format.foreground().color().rgba64(), e.color.rgba64());
+            EXPECT_EQ(f[1].start, 4);
+            EXPECT_EQ(f[1].length, 3);
+        }
 }
 
 TEST(TaMotorFormatoRico, SoloLosCaracteresCoincidenConRico)

@@ -48,6 +48,31 @@ bool rectanguloOpaco(QPainter &p, const Destino &dv, const QRectF &r, const QCol
     return true;
 }
 
+// Something opaque that covers `r` whole, with `r` on whole device pixels: drawn once into an
+// opaque picture of its place's size (by `dibujar`, in the card's coordinates) and copied as it is,
+// with no blend and no bands (false: `r` is not on whole pixels, or too large).
+bool opacoEnPixeles(QPainter &p, const Destino &dv, const QRectF &r, Clave k,
+                    const std::function<void(QPainter &)> &dibujar)
+{
+    const QRectF d = dv.mapa(r);
+    if (!entero(d.left()) || !entero(d.top()) || !entero(d.width()) || !entero(d.height())
+        || d.width() * d.height() > 4096.0 * 4096.0)
+        return false;
+    const QRect e(int(std::lround(d.left())), int(std::lround(d.top())), int(std::lround(d.width())),
+                  int(std::lround(d.height())));
+    k << e.size() << dv.s << r.size() << int(p.renderHints());
+    copiar(p, e.topLeft(), TaFormaGuardada::guardada(k, [&] {
+               QImage lugar(e.size(), QImage::Format_RGB32);
+               lugar.fill(Qt::black);
+               QPainter q(&lugar);
+               q.setRenderHints(p.renderHints());
+               q.setTransform(QTransform(dv.s, 0, 0, dv.s, dv.dx - e.left(), dv.dy - e.top()));
+               dibujar(q);
+               return lugar;
+           }));
+    return true;
+}
+
 // Draws `img` scaled to fill `r`, centred, cut to it.
 void fotoDirecta(QPainter &p, const QRectF &r, const QImage &img)
 {
@@ -114,6 +139,12 @@ void pintarTrazo(QPainter &p, const TrazoTarjeta &t, const FotoDe &foto, const D
     }
     case TrazoTarjeta::Tipo::degradado: {
         auto dibujar = [&t](QPainter &q, const QRectF & = {}) { pintarDegradado(q, t); };
+        if (dv && t.color.alpha() == 255 && t.color2.alpha() == 255) {
+            Clave k;
+            k << 'G' << t.color << t.color2;
+            if (opacoEnPixeles(p, *dv, t.rect, k, dibujar))
+                return;
+        }
         if (dv) {
             Clave k;
             k << 'g' << t.color << t.color2;
@@ -190,23 +221,11 @@ void pintarTrazo(QPainter &p, const TrazoTarjeta &t, const FotoDe &foto, const D
             if (dv) {
                 // An opaque photo on whole pixels covers its place: scaled once into an opaque
                 // picture of the place's size and copied as it is (no blend, no bands).
-                const QRectF r = dv->mapa(t.rect);
-                if (!cual.hasAlphaChannel() && entero(r.left()) && entero(r.top()) && entero(r.width())
-                    && entero(r.height()) && r.width() * r.height() <= 4096.0 * 4096.0) {
-                    const QRect e(int(std::lround(r.left())), int(std::lround(r.top())), int(std::lround(r.width())),
-                                  int(std::lround(r.height())));
+                if (!cual.hasAlphaChannel()) {
                     Clave k;
-                    k << 'P' << cual.cacheKey() << e.size() << dv->s << t.rect.size() << int(p.renderHints());
-                    copiar(p, e.topLeft(), TaFormaGuardada::guardada(k, [&] {
-                               QImage lugar(e.size(), QImage::Format_RGB32);
-                               lugar.fill(Qt::black);
-                               QPainter q(&lugar);
-                               q.setRenderHints(p.renderHints());
-                               q.setTransform(QTransform(dv->s, 0, 0, dv->s, dv->dx - e.left(), dv->dy - e.top()));
-                               fotoDirecta(q, t.rect, cual);
-                               return lugar;
-                           }));
-                    return;
+                    k << 'P' << cual.cacheKey();
+                    if (opacoEnPixeles(p, *dv, t.rect, k, [&](QPainter &q) { fotoDirecta(q, t.rect, cual); }))
+                        return;
                 }
                 // Otherwise scaled once to its place on a transparent picture, then copied.
                 Clave k;
