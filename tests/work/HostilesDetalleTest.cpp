@@ -12,6 +12,7 @@
 #include "work/detalle/DetalleMetaAutoView.h"
 #include "work/detalle/DetalleMetaView.h"
 #include "work/detalle/ListaTarjetasTarea.h"
+#include "work/kit/EtiquetaMedida.h"
 #include "work/agenda/HojaAgendaTrabajo.h"
 #include "work/TiendasTrabajo.h"
 
@@ -212,6 +213,14 @@ TEST_F(HostilesDetalle, UnaMetaConMilesDeTareasYNumerosExtremosSeAbreAcotada)
                 qlonglong(mayor));
     EXPECT_LE(mayor, 4000);
     EXPECT_LE(total, 150000);
+    // The header's name (2,000 of its characters) is asked its height again and again as the
+    // panel settles: laid out once per width.
+    auto *nombreMeta = v->findChild<EtiquetaMedida *>(u("nombreMeta"));
+    ASSERT_NE(nombreMeta, nullptr);
+    EXPECT_EQ(nombreMeta->text().size(), 2001);
+    std::printf("[hostil] nombre de la meta: %d alturas pedidas, %d medidas\n", nombreMeta->preguntas(), nombreMeta->medidas());
+    EXPECT_GT(nombreMeta->preguntas(), nombreMeta->medidas());
+    EXPECT_LE(nombreMeta->medidas(), 8);
     ListaTarjetasTarea *lista = v->listaLigadas();
     EXPECT_EQ(lista->ids().size(), 50);
     // Only the cards on screen are laid out (about eight): the others gave their height alone.

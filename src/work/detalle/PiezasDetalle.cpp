@@ -2,6 +2,7 @@
 
 #include "work/detalle/ReglasDetalleTarea.h"
 #include "work/detalle/ReglasDetallesTrabajo.h"
+#include "work/kit/EtiquetaMedida.h"
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/TarjetasTrabajo.h"
 
@@ -22,7 +23,7 @@ namespace piezas {
 
 QLabel *texto(const QString &t, TaEstilo estilo, std::optional<TaColor> color, QWidget *padre)
 {
-    auto *l = new QLabel(acotado(t, kTopeTextoDetalle), padre);
+    auto *l = new EtiquetaMedida(acotado(t, kTopeTextoDetalle), padre);
     l->setTextFormat(Qt::PlainText);
     taEstilo(l, estilo, color);
     cederAnchoDesbordado(l, true);
@@ -31,7 +32,7 @@ QLabel *texto(const QString &t, TaEstilo estilo, std::optional<TaColor> color, Q
 
 QLabel *textoDe(const QString &t, double puntos, int peso, double espaciado, const TaColor &color, QWidget *padre)
 {
-    auto *l = new QLabel(acotado(t, kTopeTextoDetalle), padre);
+    auto *l = new EtiquetaMedida(acotado(t, kTopeTextoDetalle), padre);
     l->setTextFormat(Qt::PlainText);
     QFont f = TaPintura::fuente(puntos, QFont::Weight(peso));
     f.setLetterSpacing(QFont::AbsoluteSpacing, espaciado);

@@ -24,8 +24,9 @@ class TaPastilla;
 namespace piezas {
 
 // A plain text (never rich) in a style of the scale, in `color` or the style's own. Both lay out
-// at most kTopeTextoDetalle characters of the text (cut with "…"), and a word too long for the
-// panel is clipped rather than widening it (cederAnchoDesbordado).
+// at most kTopeTextoDetalle characters of the text (cut with "…"), a word too long for the
+// panel is clipped rather than widening it (cederAnchoDesbordado), and a wrapped one keeps its
+// height per width (EtiquetaMedida: the header's name is asked at the same widths many times).
 QLabel *texto(const QString &t, TaEstilo estilo, std::optional<TaColor> color = std::nullopt, QWidget *padre = nullptr);
 // A text at a size of its own (the header titles: 17 bold, the counts: 15 semibold).
 QLabel *textoDe(const QString &t, double puntos, int peso, double espaciado, const TaColor &color, QWidget *padre = nullptr);

@@ -1,0 +1,34 @@
+#include "work/kit/EtiquetaMedida.h"
+
+#include <QEvent>
+
+EtiquetaMedida::Medida EtiquetaMedida::medida() const
+{
+    return {text(), wordWrap(), contentsMargins(), indent(), margin()};
+}
+
+int EtiquetaMedida::heightForWidth(int ancho) const
+{
+    ++m_preguntas;
+    Medida m = medida();
+    if (!(m == m_medida)) {
+        m_medida = std::move(m);
+        m_altos.clear();
+    }
+    if (const auto a = m_altos.constFind(ancho); a != m_altos.cend())
+        return *a;
+    ++m_medidas;
+    const int alto = QLabel::heightForWidth(ancho);
+    if (m_altos.size() >= kAnchosGuardados)
+        m_altos.clear();
+    m_altos.insert(ancho, alto);
+    return alto;
+}
+
+void EtiquetaMedida::changeEvent(QEvent *e)
+{
+    // Another font or style measures anew.
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        m_altos.clear();
+    QLabel::changeEvent(e);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// A word-wrapped label that keeps its height per width: QLabel lays its whole text out again for
+// every heightForWidth the layouts around ask (a detail's header asks the name at the same few
+// widths over and over while the panel, its scroll bar and the column settle), and a name another
+// member wrote may have 2,000 characters. The heights are kept for the last widths asked while
+// the text, the font, the wrapping and the margins are the same; sizeHint and minimumSizeHint are
+// QLabel's own (it keeps them). Selection and painting are QLabel's. GUI thread only.
+#include <QHash>
+#include <QLabel>
+
+class EtiquetaMedida : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int ancho) const override;
+    // The heights asked, and those QLabel laid out (the rest came from the kept ones).
+    int preguntas() const { return m_preguntas; }
+    int medidas() const { return m_medidas; }
+
+protected:
+    void changeEvent(QEvent *e) override;
+
+private:
+    static constexpr qsizetype kAnchosGuardados = 8;
+    // What the kept heights were measured with.
+    struct Medida {
+        QString texto;
+        bool envuelve = false;
+        QMargins margenes;
+        int sangria = -1;
+        int margen = 0;
+        friend bool operator==(const Medida &, const Medida &) = default;
+    };
+    Medida medida() const;
+
+    mutable Medida m_medida;
+    mutable QHash<int, int> m_altos;
+    mutable int m_preguntas = 0;
+    mutable int m_medidas = 0;
+};
