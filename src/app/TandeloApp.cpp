@@ -2,6 +2,7 @@
 
 #include "platform/base/Registro.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaEstiloApp.h"
 
 #include <QSettings>
 #include <QUrl>
@@ -125,6 +126,8 @@ void configurar(QApplication &app)
     // main window's title is the app's name already.
     QApplication::setDesktopFileName(QStringLiteral("tandelo"));
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    // The desktop's style, with check and radio rings that read on the dark canvas.
+    QApplication::setStyle(new TaEstiloApp);
 
     // Qt's own dialogs (file pickers, message boxes) in Spanish.
     auto *traductor = new QTranslator(&app);

@@ -1,5 +1,6 @@
 #include "app/RootView.h"
 #include "app/TandeloApp.h"
+#include "theme/TaEstiloApp.h"
 #include "app/VentanaPrincipal.h"
 #include "support/CapturaPng.h"
 
@@ -107,6 +108,8 @@ TEST(TandeloApp, ConfiguraNombresFuenteYDialogosEnEspanol)
     EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Tandelo"));
     EXPECT_EQ(QApplication::font().families().value(0), QStringLiteral("Inter"));
     EXPECT_TRUE(QApplication::font().families().contains(QStringLiteral("Noto Color Emoji")));
+    // The style whose check and radio rings read on the dark canvas.
+    EXPECT_NE(dynamic_cast<TaEstiloApp *>(QApplication::style()), nullptr);
 
     // Qt's standard buttons come out in Spanish.
     QMessageBox caja(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("x"),

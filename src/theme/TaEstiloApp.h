@@ -1,0 +1,19 @@
+#pragma once
+// The app's widget style: the desktop's own (Fusion where there is none), with the rings of the
+// check boxes and radio buttons drawn so that they read on the dark canvas. Fusion takes a ring
+// from the window colour darkened, which on the dark canvas is darker than the canvas itself:
+// an unchecked radio button was a blank. In the light appearance nothing changes. The app sets it
+// once at start (TandeloApp::configurar). GUI thread only.
+#include <QProxyStyle>
+
+class TaEstiloApp : public QProxyStyle {
+public:
+    TaEstiloApp();
+
+    void drawPrimitive(PrimitiveElement elemento, const QStyleOption *opcion, QPainter *pintor,
+                       const QWidget *widget = nullptr) const override;
+
+    // The window colour the rings are drawn from on the dark canvas (Fusion darkens it by a
+    // third for a radio button's ring and by a quarter for a check box's).
+    static QColor ventanaDeAnillos();
+};
