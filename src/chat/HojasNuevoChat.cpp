@@ -3,6 +3,7 @@
 #include "model/Chat.h"
 #include "chat/hojas/SelectorGente.h"
 #include "model/DirectorioStore.h"
+#include "model/TaIdentidad.h"
 #include "theme/TaColor.h"
 #include "theme/TaBusquedaLista.h"
 #include "theme/TaEstilo.h"
@@ -50,15 +51,6 @@ QVBoxLayout *marco(QDialog *d, const QString &titulo)
     taEstilo(t, TaEstilo::titulo3);
     c->addWidget(t);
     return c;
-}
-
-// Spaces and tabs only: a name of line breaks still enables the button, as typed.
-bool conTexto(const QString &t)
-{
-    for (QChar ch : t)
-        if (ch != QLatin1Char(' ') && ch != QLatin1Char('\t'))
-            return true;
-    return false;
 }
 
 // An explanatory footer: the caption style in the secondary grey.
@@ -185,7 +177,7 @@ void HojaNuevoEspacio::revisar()
     const QStringList gente = integrantes();
     const qsizetype n = gente.size();
     m_crear->setText(n ? QStringLiteral("Crear con %1").arg(n) : QStringLiteral("Crear"));
-    m_crear->setEnabled(conTexto(m_nombre->text()));
+    m_crear->setEnabled(TaIdentidad::conTexto(m_nombre->text()));
     if (m_fila) {
         m_valorGente->setText(n ? QString::number(n) : QStringLiteral("Solo tú"));
         m_fila->setAccessibleName(QStringLiteral("Integrantes: %1").arg(n ? QString::number(n) : QStringLiteral("Solo tú")));
@@ -224,7 +216,7 @@ HojaNuevaNota::HojaNuevaNota(std::function<void(QString, QString)> onCrear, QWid
     c->addLayout(fila);
     c->addWidget(pie(this, QStringLiteral("Un espacio privado solo para ti: ideas, pendientes y notas.")));
     m_crear = botones(this, c, QStringLiteral("Crear"));
-    connect(m_titulo, &QLineEdit::textChanged, this, [this](const QString &t) { m_crear->setEnabled(conTexto(t)); });
+    connect(m_titulo, &QLineEdit::textChanged, this, [this](const QString &t) { m_crear->setEnabled(TaIdentidad::conTexto(t)); });
     connect(m_crear, &QPushButton::clicked, this, [this, onCrear = std::move(onCrear)] {
         onCrear(m_titulo->text(), m_tipo->currentData().toString());
         accept();

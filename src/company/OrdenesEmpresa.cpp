@@ -1,5 +1,7 @@
 #include "company/OrdenesEmpresa.h"
 
+#include "model/TaIdentidad.h"
+
 #include <QCollator>
 #include <QHash>
 #include <QSet>
@@ -37,16 +39,6 @@ int nivelDe(const MiembroDirectorioEmp &m) { return m.nivel.value_or(kNivelPorOm
 qint64 cuando(const std::optional<QDateTime> &d)
 {
     return d ? d->toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
-}
-
-QString sinBordesEspacios(const QString &s)
-{
-    qsizetype i = 0, j = s.size();
-    while (i < j && (s.at(i) == u' ' || s.at(i) == u'\t'))
-        ++i;
-    while (j > i && (s.at(j - 1) == u' ' || s.at(j - 1) == u'\t'))
-        --j;
-    return s.mid(i, j - i);
 }
 
 } // namespace
@@ -198,7 +190,7 @@ QList<std::pair<QString, QList<MiembroDirectorioEmp>>> porArea(const QList<Miemb
     QList<std::pair<QString, QList<MiembroDirectorioEmp>>> r;
     QHash<QString, qsizetype> donde;
     for (const MiembroDirectorioEmp &m : miembros) {
-        const QString clave = sinBordesEspacios(m.area).isEmpty() ? QStringLiteral("Sin área") : m.area;
+        const QString clave = !TaIdentidad::conTexto(m.area) ? QStringLiteral("Sin área") : m.area;
         auto it = donde.find(clave);
         if (it == donde.end()) {
             it = donde.insert(clave, r.size());
@@ -244,7 +236,7 @@ QList<std::pair<QString, int>> personasPorArea(const QList<MiembroDirectorioEmp>
     QList<std::pair<QString, int>> r;
     QHash<QString, qsizetype> donde;
     for (const MiembroDirectorioEmp &m : activos) {
-        QString area = sinBordesEspacios(m.area);
+        QString area = TaIdentidad::sinBlancosDeBorde(m.area);
         if (area.isEmpty())
             area = QStringLiteral("Sin área");
         auto it = donde.find(area);

@@ -1,17 +1,8 @@
 #include "company/SelectorTurnoPuesto.h"
 
-namespace {
+#include "model/TaIdentidad.h"
 
-QString sinEspaciosNiTabs(const QString &s)
-{
-    qsizetype i = 0, j = s.size();
-    const auto blanco = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (i < j && blanco(s.at(i)))
-        ++i;
-    while (j > i && blanco(s.at(j - 1)))
-        --j;
-    return s.mid(i, j - i);
-}
+namespace {
 
 const QString kSep = QStringLiteral(" \u00B7 ");
 
@@ -21,7 +12,7 @@ namespace SelectorTurnoPuesto {
 
 QList<TurnoEmp> opciones(const CatalogosEmpresa &catalogos, const QString &sucursal)
 {
-    const QString s = sinEspaciosNiTabs(sucursal);
+    const QString s = TaIdentidad::sinBlancosDeBorde(sucursal);
     if (s.isEmpty() || catalogos.cuantosTurnos(s) < 2)
         return {};
     return catalogos.turnos(s);
@@ -32,7 +23,7 @@ QString texto(const TurnoEmp &t)
     const QString nombre = t.nombre.isEmpty() ? QStringLiteral("Turno 1") : t.nombre;
     if (t.fin.isEmpty())
         return nombre + kSep + QStringLiteral("horario de la empresa");
-    const QString inicio = sinEspaciosNiTabs(t.inicio);
+    const QString inicio = TaIdentidad::sinBlancosDeBorde(t.inicio);
     const QString horas = inicio.isEmpty() ? QStringLiteral("hasta las ") + t.fin : inicio + QStringLiteral(" a ") + t.fin;
     TaJornadaEmpresa j;
     j.dias = t.dias;

@@ -2,6 +2,7 @@
 
 #include "gate/AjustesEnlaces.h"
 #include "gate/AjustesEspaciosStore.h"
+#include "model/TaIdentidad.h"
 #include "theme/TaBotonProminente.h"
 #include "theme/TaSimbolo.h"
 
@@ -17,17 +18,6 @@ namespace {
 QString u(const char *s)
 {
     return QString::fromUtf8(s);
-}
-
-// Spaces and tabs off both ends (what "Unirme" looks at; the store trims the rest).
-QString sinEspaciosHorizontales(const QString &texto)
-{
-    qsizetype a = 0, b = texto.size();
-    while (a < b && (texto[a] == QLatin1Char(' ') || texto[a] == QLatin1Char('\t')))
-        ++a;
-    while (b > a && (texto[b - 1] == QLatin1Char(' ') || texto[b - 1] == QLatin1Char('\t')))
-        --b;
-    return texto.mid(a, b - a);
 }
 
 } // namespace
@@ -121,13 +111,13 @@ void AjustesHojaUnirse::showEvent(QShowEvent *evento)
 void AjustesHojaUnirse::refrescar()
 {
     const bool trabajando = m_espacios && m_espacios->trabajando();
-    m_unirme->setEnabled(!sinEspaciosHorizontales(m_campo->text()).isEmpty() && !trabajando);
+    m_unirme->setEnabled(TaIdentidad::conTexto(m_campo->text()) && !trabajando);
     m_unirme->setTrabajando(trabajando);
 }
 
 void AjustesHojaUnirse::enviar()
 {
-    if (sinEspaciosHorizontales(m_campo->text()).isEmpty() || !m_unirme->isEnabled() || !m_espacios)
+    if (!TaIdentidad::conTexto(m_campo->text()) || !m_unirme->isEnabled() || !m_espacios)
         return;
     const QString texto = m_campo->text();
     QPointer<AjustesEspaciosStore> espacios = m_espacios;

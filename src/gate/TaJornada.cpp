@@ -1,6 +1,7 @@
 #include "gate/TaJornada.h"
 
 #include "model/LectorCampos.h"
+#include "model/TaIdentidad.h"
 
 #include <QTimeZone>
 
@@ -10,16 +11,6 @@
 using namespace LectorCampos;
 
 namespace {
-
-QString sinEspaciosNiTabs(QString s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && (s.at(a) == u' ' || s.at(a) == u'\t'))
-        ++a;
-    while (b > a && (s.at(b - 1) == u' ' || s.at(b - 1) == u'\t'))
-        --b;
-    return s.mid(a, b - a);
-}
 
 const char *const kDias[] = {"lun", "mar", "mié", "jue", "vie", "sáb", "dom"};
 
@@ -110,7 +101,7 @@ std::optional<TaJornadaPersona> TaJornadaPersona::deFicha(const db::Value &campo
         return std::nullopt;
     TaJornadaPersona p;
     p.horario = TaJornadaEmpresa::desde(j);
-    const auto t = [j](const char *clave) { return sinEspaciosNiTabs(texto(j->get(clave)).value_or(QString())); };
+    const auto t = [j](const char *clave) { return TaIdentidad::sinBlancosDeBorde(texto(j->get(clave)).value_or(QString())); };
     p.turnoId = t("turnoId");
     p.turnoNombre = t("turnoNombre");
     p.sucursal = t("sucursal");
@@ -124,7 +115,7 @@ std::optional<QString> TaJornadaPersona::resumen() const
     if (!turnoNombre.isEmpty())
         partes.append(turnoNombre);
     if (horario) {
-        const QString inicio = sinEspaciosNiTabs(horario->inicio);
+        const QString inicio = TaIdentidad::sinBlancosDeBorde(horario->inicio);
         partes.append((inicio.isEmpty() ? QStringLiteral("hasta las ") : inicio + QStringLiteral(" a ")) + horario->fin);
         partes.append(horario->textoDias());
     }

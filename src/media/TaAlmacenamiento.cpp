@@ -1,5 +1,7 @@
 #include "media/TaAlmacenamiento.h"
 
+#include "model/TaIdentidad.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -285,14 +287,8 @@ const QSet<QString> &tiposDiseno()
 
 QString tipoBase(const QString &tipo)
 {
-    QString b = tipo.section(QLatin1Char(';'), 0, 0);
     // Spaces and tabs only: a line break is no white space of a header value.
-    qsizetype a = 0, z = b.size();
-    while (a < z && (b[a] == QLatin1Char(' ') || b[a] == QLatin1Char('\t')))
-        ++a;
-    while (z > a && (b[z - 1] == QLatin1Char(' ') || b[z - 1] == QLatin1Char('\t')))
-        --z;
-    return b.mid(a, z - a).toLower();
+    return TaIdentidad::sinBlancosDeBorde(tipo.section(QLatin1Char(';'), 0, 0)).toLower();
 }
 
 // The system's type for an extension, optionally of one family ("image", "video", "audio").

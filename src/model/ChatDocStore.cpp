@@ -5,6 +5,7 @@
 #include "model/RutasModelo.h"
 #include "model/TaDirectorio.h"
 #include "model/TaEscribiendo.h"
+#include "model/TaIdentidad.h"
 #include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
 
@@ -13,18 +14,6 @@
 namespace {
 
 constexpr qint64 kFrescoMs = 6000;
-
-// Spaces and tabs off both ends; line breaks stay.
-QString sinBlancos(const QString &s)
-{
-    qsizetype i = 0, j = s.size();
-    auto blanco = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (i < j && blanco(s.at(i)))
-        ++i;
-    while (j > i && blanco(s.at(j - 1)))
-        --j;
-    return s.mid(i, j - i);
-}
 
 QMap<QString, QDateTime> marcasDe(const db::Value *mapa)
 {
@@ -159,9 +148,9 @@ std::optional<QString> ChatDocStore::textoEscribiendo(const TaDirectorio &dir,
     for (auto it = m_escribiendo.cbegin(); it != m_escribiendo.cend(); ++it) {
         if (it.key() == m_uid || it.value().msecsTo(ahora) >= kFrescoMs)
             continue;
-        QString nombre = sinBlancos(dir.nombre(it.key(), QString()));
+        QString nombre = TaIdentidad::sinBlancosDeBorde(dir.nombre(it.key(), QString()));
         if (nombre.isEmpty())
-            nombre = sinBlancos(nombres.value(it.key()));
+            nombre = TaIdentidad::sinBlancosDeBorde(nombres.value(it.key()));
         if (nombre.isEmpty())
             nombre = QStringLiteral("Alguien");
         quienes << nombre.section(QLatin1Char(' '), 0, 0);

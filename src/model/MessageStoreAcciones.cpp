@@ -22,18 +22,6 @@ std::string s(const QString &t) { return t.toStdString(); }
 
 db::Timestamp marca(const QDateTime &t) { return db::Timestamp::fromMillis(t.toMSecsSinceEpoch()); }
 
-// Spaces and tabs off both ends; line breaks stay.
-QString sinEspaciosNiTabs(const QString &t)
-{
-    qsizetype a = 0, b = t.size();
-    const auto blanco = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (a < b && blanco(t.at(a)))
-        ++a;
-    while (b > a && blanco(t.at(b - 1)))
-        --b;
-    return t.mid(a, b - a);
-}
-
 } // namespace
 
 void MessageStore::actualizarMensaje(const QString &msgId, const FieldInputs &campos)
@@ -206,7 +194,7 @@ void MessageStore::enviarEncuesta(const QString &pregunta, const QStringList &op
     const QString p = pregunta.trimmed();
     QStringList ops;
     for (const QString &o : opciones)
-        if (const QString t = sinEspaciosNiTabs(o); !t.isEmpty())
+        if (const QString t = TaIdentidad::sinBlancosDeBorde(o); !t.isEmpty())
             ops.append(t);
     if (p.isEmpty() || ops.size() < 2 || !m_ref.has_value())
         return;

@@ -26,7 +26,7 @@ Persona Persona::mapear(const QString &id, const db::Value &datos)
     p.fondoChat = textoNoVacio(campo(datos, "fondoChat"));
     p.fondoChatFoto = textoNoVacio(campo(datos, "fondoChatFoto"));
     if (const std::optional<QString> h = texto(campo(datos, "handle")))
-        p.handle = TaIdentidad::sinArroba(taSinEspaciosNiTabs(*h));
+        p.handle = TaIdentidad::sinArroba(TaIdentidad::sinBlancosDeBorde(*h));
     return p;
 }
 

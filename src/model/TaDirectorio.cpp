@@ -2,17 +2,6 @@
 
 #include "model/TaIdentidad.h"
 
-QString taSinEspaciosNiTabs(const QString &s)
-{
-    auto corta = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype i = 0, j = s.size();
-    while (i < j && corta(s.at(i)))
-        ++i;
-    while (j > i && corta(s.at(j - 1)))
-        --j;
-    return (i == 0 && j == s.size()) ? s : s.mid(i, j - i);
-}
-
 QString TaDirectorio::nombre(const QString &uid, const QString &fallback) const
 {
     const auto it = personas.constFind(uid);
@@ -54,11 +43,11 @@ std::optional<QString> TaDirectorio::fondoChatFoto(const QString &uid) const
 QString TaDirectorio::puesto(const QString &uid) const
 {
     const auto it = personas.constFind(uid);
-    return it == personas.cend() ? QString() : taSinEspaciosNiTabs(it->puesto.value_or(QString()));
+    return it == personas.cend() ? QString() : TaIdentidad::sinBlancosDeBorde(it->puesto.value_or(QString()));
 }
 
 QString TaDirectorio::fondoChat(const QString &uid) const
 {
     const auto it = personas.constFind(uid);
-    return it == personas.cend() ? QString() : taSinEspaciosNiTabs(it->fondoChat.value_or(QString()));
+    return it == personas.cend() ? QString() : TaIdentidad::sinBlancosDeBorde(it->fondoChat.value_or(QString()));
 }

@@ -38,6 +38,3 @@ struct TaDirectorio {
     // Both maps from every member document of a snapshot: (uid, field map).
     static TaDirectorio mapear(const QList<std::pair<QString, db::Value>> &documentos);
 };
-
-// Spaces and tabs cut at both ends; line breaks are kept.
-QString taSinEspaciosNiTabs(const QString &s);

@@ -132,7 +132,15 @@ QString sinBlancosDeBorde(const QString &s)
         ++i;
     while (j > i && (s[j - 1] == QLatin1Char(' ') || s[j - 1] == QLatin1Char('\t')))
         --j;
-    return s.mid(i, j - i);
+    return (i == 0 && j == s.size()) ? s : s.mid(i, j - i);
+}
+
+bool conTexto(const QString &s)
+{
+    for (const QChar c : s)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+            return true;
+    return false;
 }
 
 QString minusculasAscii(const QString &s)

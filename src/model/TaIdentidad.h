@@ -32,6 +32,7 @@ QString sinArroba(const QString &s);
 QString juntarEspacios(const QString &s);   // every white-space run -> one U+0020
 QString sinBordes(const QString &s);        // U+0020 trimmed at both ends
 QString sinBlancosDeBorde(const QString &s); // spaces and tabs trimmed at both ends (line breaks stay)
+bool conTexto(const QString &s);            // something besides spaces and tabs (a line break counts)
 QString minusculasAscii(const QString &s);  // A-Z -> a-z, nothing else
 bool esUno(const QString &s, const QStringList &lista);
 bool pareceDominio(const QString &s);       // some word ends like ".com", ".mx"...

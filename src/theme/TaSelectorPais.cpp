@@ -1,5 +1,6 @@
 #include "theme/TaSelectorPais.h"
 
+#include "model/TaIdentidad.h"
 #include "theme/TaMarcaEmpresa.h"
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"
@@ -323,13 +324,7 @@ bool TaSelectorPais::eventFilter(QObject *objeto, QEvent *evento)
 QList<TaRegionTelefono> TaSelectorPais::filtradas(const QString &busqueda)
 {
     // Spaces and tabs only: a line break is part of the search.
-    qsizetype a = 0, b = busqueda.size();
-    const auto blanco = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (a < b && blanco(busqueda[a]))
-        ++a;
-    while (b > a && blanco(busqueda[b - 1]))
-        --b;
-    const QString q = busqueda.mid(a, b - a);
+    const QString q = TaIdentidad::sinBlancosDeBorde(busqueda);
     if (q.isEmpty())
         return {};
     const QString qd = TaTelefono::soloNumeros(q);

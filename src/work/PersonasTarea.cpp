@@ -1,5 +1,6 @@
 #include "work/PersonasTarea.h"
 
+#include "model/TaIdentidad.h"
 
 QStringList ejecutoresDe(const Tarea &t)
 {
@@ -132,11 +133,7 @@ QStringList aQuienAvisarDeTarea(const Tarea &t, const QString &miUid)
 
 QString etiquetaPersona(const Persona &p)
 {
-    QString puesto = p.puesto.value_or(QString());
     // Spaces and tabs trimmed, not line breaks.
-    while (!puesto.isEmpty() && (puesto.front() == QLatin1Char(' ') || puesto.front() == QLatin1Char('\t')))
-        puesto.remove(0, 1);
-    while (!puesto.isEmpty() && (puesto.back() == QLatin1Char(' ') || puesto.back() == QLatin1Char('\t')))
-        puesto.chop(1);
+    const QString puesto = TaIdentidad::sinBlancosDeBorde(p.puesto.value_or(QString()));
     return puesto.isEmpty() ? p.nombre : p.nombre + QStringLiteral(" — ") + puesto;
 }

@@ -1,4 +1,5 @@
 #include "model/TaDirectorio.h"
+#include "model/TaIdentidad.h"
 
 #include "Impresion.h"
 
@@ -66,5 +67,5 @@ TEST(TaDirectorio, OtrasBusquedas)
     EXPECT_EQ(d.puesto("desconocido"), "");
     EXPECT_EQ(d.fondoChat("ana"), "playa");
     EXPECT_EQ(d.fondoChatFoto("luis"), std::optional<QString>("https://f/fondo"));
-    EXPECT_EQ(taSinEspaciosNiTabs(" \ta\nb\n \t"), "a\nb\n");
+    EXPECT_EQ(TaIdentidad::sinBlancosDeBorde(" \ta\nb\n \t"), "a\nb\n");
 }

@@ -131,6 +131,33 @@ TEST(NombreReglas, PiezasBasicas)
     EXPECT_FALSE(TaIdentidad::esUno(u("B"), {u("a"), u("b")}));
 }
 
+// Spaces and tabs off both ends, line breaks and other white space kept: what searches, names
+// and buttons that light with text take from what was typed.
+TEST(NombreReglas, SinBlancosDeBordeYConTexto)
+{
+    const struct {
+        const char *entrada;
+        const char *recortado;
+        bool conTexto;
+    } casos[] = {
+        {"", "", false},
+        {" \t \t", "", false},
+        {"  hola  ", "hola", true},
+        {"\t a b\t", "a b", true},
+        {"\n", "\n", true},                            // a line break counts as text
+        {" \nuno\n ", "\nuno\n", true},               // and stays at the ends
+        {"\u00a0a\u00a0", "\u00a0a\u00a0", true},     // no-break spaces stay
+        {"\u2003", "\u2003", true},
+        {"sin bordes", "sin bordes", true},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(TaIdentidad::sinBlancosDeBorde(u(c.entrada)), u(c.recortado)) << c.entrada;
+        EXPECT_EQ(TaIdentidad::conTexto(u(c.entrada)), c.conTexto) << c.entrada;
+    }
+    EXPECT_TRUE(TaIdentidad::sinBlancosDeBorde(QString()).isEmpty());
+    EXPECT_FALSE(TaIdentidad::conTexto(QString()));
+}
+
 TEST(NombreReglas, PareceDominio)
 {
     const struct { const char *entrada; bool esperado; } casos[] = {

@@ -1,6 +1,7 @@
 #include "chat/conversacion/Compositor.h"
 
 #include "chat/TaBotonEnviar.h"
+#include "model/TaIdentidad.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"
@@ -27,13 +28,7 @@
 
 namespace TaComposer {
 
-bool hayTexto(const QString &texto)
-{
-    for (const QChar c : texto)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
-            return true;
-    return false;
-}
+bool hayTexto(const QString &texto) { return TaIdentidad::conTexto(texto); }
 
 QString textoParaEnviar(const QString &texto) { return texto.trimmed(); }
 

@@ -1,23 +1,11 @@
 #include "chat/hilos/ReglasHilos.h"
 
+#include "model/TaIdentidad.h"
 #include "theme/TaMotorFormato.h"
 
 namespace ReglasHilos {
 
 namespace {
-
-// Spaces and tabs only (line breaks stay).
-QString sinEspaciosNiTabs(const QString &t)
-{
-    qsizetype a = 0;
-    qsizetype b = t.size();
-    const auto blanco = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (a < b && blanco(t[a]))
-        ++a;
-    while (b > a && blanco(t[b - 1]))
-        --b;
-    return t.mid(a, b - a);
-}
 
 bool contiene(const QString &donde, const QString &que) { return donde.toLower().contains(que); }
 
@@ -28,7 +16,7 @@ QString claveBorrador(const QString &chatId, const QString &padreId)
     return chatId + QStringLiteral("#hilo#") + padreId;
 }
 
-bool hayTexto(const QString &texto) { return !sinEspaciosNiTabs(texto).isEmpty(); }
+bool hayTexto(const QString &texto) { return TaIdentidad::conTexto(texto); }
 
 bool puedoEscribir(const std::optional<Chat> &chat)
 {
@@ -89,7 +77,7 @@ bool enPestana(const Mensaje &padre, int pestana)
 
 QList<Mensaje> filtrarHilosDelChat(const QList<Mensaje> &hilos, int pestana, const QString &busqueda)
 {
-    const QString q = sinEspaciosNiTabs(busqueda).toLower();
+    const QString q = TaIdentidad::sinBlancosDeBorde(busqueda).toLower();
     QList<Mensaje> r;
     for (const Mensaje &m : hilos)
         if (enPestana(m, pestana) && (q.isEmpty() || contiene(m.nombreHilo(), q)))
@@ -99,7 +87,7 @@ QList<Mensaje> filtrarHilosDelChat(const QList<Mensaje> &hilos, int pestana, con
 
 QList<HiloRef> filtrarHilosColumna(const QList<HiloRef> &hilos, int pestana, const QString &busqueda)
 {
-    const QString q = sinEspaciosNiTabs(busqueda).toLower();
+    const QString q = TaIdentidad::sinBlancosDeBorde(busqueda).toLower();
     QList<HiloRef> r;
     for (const HiloRef &h : hilos)
         if (enPestana(h.padre, pestana) &&

@@ -1,5 +1,6 @@
 #include "chat/hojas/HojasCarpetas.h"
 
+#include "model/TaIdentidad.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
@@ -20,14 +21,6 @@ namespace {
 
 constexpr int kRolId = Qt::UserRole;
 constexpr int kRolCuenta = Qt::UserRole + 1;
-
-bool conTexto(const QString &t)
-{
-    for (QChar ch : t)
-        if (ch != QLatin1Char(' ') && ch != QLatin1Char('\t'))
-            return true;
-    return false;
-}
 
 std::string s(const QString &t) { return t.toStdString(); }
 
@@ -117,7 +110,7 @@ HojaCarpetas::HojaCarpetas(CarpetasStore &store, const QString &miUid, const QSt
     m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
     m_lista->setItemDelegate(new DelegadoCuenta(m_lista));
     cuerpo()->addWidget(m_lista, 1);
-    connect(m_nueva, &QLineEdit::textChanged, this, [this](const QString &t) { m_crear->setEnabled(conTexto(t)); });
+    connect(m_nueva, &QLineEdit::textChanged, this, [this](const QString &t) { m_crear->setEnabled(TaIdentidad::conTexto(t)); });
     // Return in the field creates too (the store ignores a blank name).
     connect(m_nueva, &QLineEdit::returnPressed, this, &HojaCarpetas::crear);
     connect(m_crear, &QPushButton::clicked, this, &HojaCarpetas::crear);

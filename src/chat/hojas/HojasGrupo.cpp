@@ -5,6 +5,7 @@
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
 #include "model/FuncionesComunes.h"
+#include "model/TaIdentidad.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -18,19 +19,6 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
-
-namespace {
-
-// Spaces and tabs only (a line break counts as text).
-bool conTexto(const QString &t)
-{
-    for (QChar ch : t)
-        if (ch != QLatin1Char(' ') && ch != QLatin1Char('\t'))
-            return true;
-    return false;
-}
-
-} // namespace
 
 // --- Add members ---
 
@@ -95,7 +83,7 @@ HojaEditarGrupo::HojaEditarGrupo(const QString &titulo, const QString &detalle,
     cuerpo()->addWidget(m_nombre);
     cuerpo()->addWidget(m_detalle);
     cuerpo()->addStretch(1);
-    const auto revisar = [this] { botonPrincipal()->setEnabled(conTexto(m_nombre->text())); };
+    const auto revisar = [this] { botonPrincipal()->setEnabled(TaIdentidad::conTexto(m_nombre->text())); };
     connect(m_nombre, &QLineEdit::textChanged, this, revisar);
     revisar();
     connect(botonPrincipal(), &QPushButton::clicked, this, [this, onGuardar = std::move(onGuardar)] {

@@ -14,6 +14,7 @@
 #include "model/DirectorioStore.h"
 #include "model/CarpetasStore.h"
 #include "model/ProgramadosStore.h"
+#include "model/TaIdentidad.h"
 #include "theme/TaBusquedaLista.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaColor.h"
@@ -479,14 +480,6 @@ public:
     }
 };
 
-bool conTextoCarpeta(const QString &t)
-{
-    for (QChar ch : t)
-        if (ch != QLatin1Char(' ') && ch != QLatin1Char('\t'))
-            return true;
-    return false;
-}
-
 } // namespace
 
 HojaCarpeta::HojaCarpeta(const Mensaje &m, CarpetasStore &carpetas, const QString &miUid,
@@ -517,7 +510,7 @@ HojaCarpeta::HojaCarpeta(const Mensaje &m, CarpetasStore &carpetas, const QStrin
     filaNueva->addWidget(m_nueva, 1);
     filaNueva->addWidget(m_crear);
     cuerpo()->addLayout(filaNueva);
-    connect(m_nueva, &QLineEdit::textChanged, this, [this](const QString &t) { m_crear->setEnabled(conTextoCarpeta(t)); });
+    connect(m_nueva, &QLineEdit::textChanged, this, [this](const QString &t) { m_crear->setEnabled(TaIdentidad::conTexto(t)); });
     connect(m_crear, &QPushButton::clicked, this, [this, miUid] {
         m_carpetas.crear(m_nueva->text(), miUid);
         m_nueva->clear();

@@ -2,6 +2,7 @@
 
 #include "media/TaCacheImagenes.h"
 #include "model/DirectorioStore.h"
+#include "model/TaIdentidad.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaBusquedaLista.h"
 #include "theme/TaColor.h"
@@ -21,17 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-// Spaces and tabs only: a line break is kept.
-QString recortarEspacios(const QString &t)
-{
-    qsizetype a = 0, b = t.size();
-    while (a < b && (t[a] == QLatin1Char(' ') || t[a] == QLatin1Char('\t')))
-        ++a;
-    while (b > a && (t[b - 1] == QLatin1Char(' ') || t[b - 1] == QLatin1Char('\t')))
-        --b;
-    return t.mid(a, b - a);
-}
 
 QString primeraMayuscula(const QString &nombre)
 {
@@ -90,7 +80,7 @@ void ModeloGente::fijarPersonas(const QHash<QString, Persona> &directorio,
         m_personas << std::move(p);
     }
     m_filas.clear();
-    const QString q = m_reglas.recortarBusqueda ? recortarEspacios(m_busqueda).toLower() : m_busqueda.toLower();
+    const QString q = m_reglas.recortarBusqueda ? TaIdentidad::sinBlancosDeBorde(m_busqueda).toLower() : m_busqueda.toLower();
     for (qsizetype i = 0; i < m_personas.size(); ++i)
         if (q.isEmpty() || m_nombres[i].contains(q) || (m_reglas.buscarPuesto && m_puestos[i].contains(q)))
             m_filas << int(i);
@@ -99,7 +89,7 @@ void ModeloGente::fijarPersonas(const QHash<QString, Persona> &directorio,
 
 void ModeloGente::buscar(const QString &busqueda)
 {
-    const QString q = m_reglas.recortarBusqueda ? recortarEspacios(busqueda).toLower() : busqueda.toLower();
+    const QString q = m_reglas.recortarBusqueda ? TaIdentidad::sinBlancosDeBorde(busqueda).toLower() : busqueda.toLower();
     QList<int> filas;
     filas.reserve(m_personas.size());
     for (qsizetype i = 0; i < m_personas.size(); ++i)

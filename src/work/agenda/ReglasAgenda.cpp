@@ -4,6 +4,7 @@
 #include "work/editores/PiezasEditor.h"
 
 #include "model/FuncionesComunes.h"
+#include "model/TaIdentidad.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ QString textoBotonAtrasadas(qsizetype elegidas)
 
 QString listaTareaAtrasada(const QString &origen)
 {
-    const QString s = recortarEspacios(origen);
+    const QString s = TaIdentidad::sinBlancosDeBorde(origen);
     return s.isEmpty() ? QStringLiteral("General") : s;
 }
 
@@ -107,7 +108,7 @@ QString listaTareaAtrasada(const QString &origen)
 
 TaColor acentoGrupoEspacio(const QString &nombre)
 {
-    const QString s = recortarEspacios(nombre);
+    const QString s = TaIdentidad::sinBlancosDeBorde(nombre);
     if (s.isEmpty())
         return taDinamico(0xFF2DD4BF, 0xFF14B8A6);
     const quint32 argb = paletaUidTrabajo()[std::size_t(taHashEstable(s) % 8)];
@@ -138,7 +139,7 @@ bool administraEspacioTrabajo(const Espacio &e, const QString &miUid)
 RepartoMiembros repartirMiembros(const Espacio &e, const QList<Persona> &personas, const QString &busqueda)
 {
     RepartoMiembros r;
-    const QString q = recortarEspacios(busqueda);
+    const QString q = TaIdentidad::sinBlancosDeBorde(busqueda);
     for (const Persona &p : personas) {
         if (e.miembros.contains(p.id))
             r.dentro.append(p);
@@ -150,7 +151,7 @@ RepartoMiembros repartirMiembros(const Espacio &e, const QList<Persona> &persona
 
 QString vacioDirectorioEspacio(const QString &busqueda)
 {
-    if (!recortarEspacios(busqueda).isEmpty())
+    if (TaIdentidad::conTexto(busqueda))
         return QStringLiteral("Nadie coincide con «") + busqueda + QStringLiteral("»");
     return QStringLiteral("Todo el directorio ya está dentro");
 }

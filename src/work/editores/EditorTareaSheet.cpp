@@ -15,6 +15,7 @@
 #include "work/pantalla/FilasPanelTrabajo.h"
 #include "work/pantalla/MenuTareaTrabajo.h"
 
+#include "model/TaIdentidad.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
 #include "theme/TaIconos.h"
@@ -547,10 +548,10 @@ QWidget *EditorTareaSheet::grupoSubtareas()
         auto *boton = new QPushButton(QStringLiteral("Añadir"));
         boton->setObjectName(QStringLiteral("botonAnadirSubtarea"));
         boton->setAutoDefault(false);
-        boton->setEnabled(!recortarEspacios(m_nuevaSub).isEmpty());
+        boton->setEnabled(TaIdentidad::conTexto(m_nuevaSub));
         connect(campo, &QLineEdit::textChanged, this, [this, boton](const QString &t) {
             m_nuevaSub = t;
-            boton->setEnabled(!recortarEspacios(t).isEmpty());
+            boton->setEnabled(TaIdentidad::conTexto(t));
         });
         retenerIntro(campo, [this] { agregarSub(); });
         connect(boton, &QPushButton::clicked, this, [this] { agregarSub(); });
@@ -565,7 +566,7 @@ void EditorTareaSheet::agregarSub()
 {
     if (reglas().bloqueoDeGesto(TaGestoCatalogo::tareaSubtareas))
         return;
-    const QString t = recortarEspacios(m_nuevaSub);
+    const QString t = TaIdentidad::sinBlancosDeBorde(m_nuevaSub);
     if (t.isEmpty())
         return;
     FilaSubtarea f;

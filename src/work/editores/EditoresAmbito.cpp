@@ -10,6 +10,7 @@
 #include "work/pantalla/FilasPanelTrabajo.h"
 
 #include "model/FuncionesComunes.h"
+#include "model/TaIdentidad.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
 #include "theme/TaInterruptor.h"
@@ -218,7 +219,7 @@ void soloFlechas(QSpinBox *paso)
 
 TaColor acentoEspacio(const QString &nombre)
 {
-    const QString n = recortarEspacios(nombre);
+    const QString n = TaIdentidad::sinBlancosDeBorde(nombre);
     if (n.isEmpty())
         return TaColor::marca();
     return TaColor::deArgb(0xFF000000u | (paletaUidTrabajo()[quint32(taHashEstable(n)) % 8] & 0xFFFFFFu));

@@ -106,17 +106,6 @@ void comboSinCortes(QComboBox *combo)
     combo->setMinimumWidth(std::max(combo->sizeHint().width(), caja.width()));
 }
 
-QString recortarEspacios(const QString &s)
-{
-    qsizetype i = 0, j = s.size();
-    const auto blanco = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (i < j && blanco(s[i]))
-        ++i;
-    while (j > i && blanco(s[j - 1]))
-        --j;
-    return s.mid(i, j - i);
-}
-
 FondoRedondeado::FondoRedondeado(const TaColor &fondo, int radio, QWidget *contenido, QWidget *parent)
     : QWidget(parent), m_fondo(fondo), m_radio(radio)
 {

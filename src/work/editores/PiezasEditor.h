@@ -1,8 +1,8 @@
 #pragma once
 // Small pieces the work editors share: keeping the focused control across a rebuild (by object
 // name), keeping Return inside a field (so it does not run the sheet's action), a rounded box
-// behind an editor, a control at its natural width, the round check of a subtask row and the
-// trim of spaces and tabs. GUI thread only.
+// behind an editor, a control at its natural width and the round check of a subtask row. GUI
+// thread only.
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 
@@ -31,8 +31,6 @@ QWidget *natural(QWidget *w);
 // closed box cut "Medio día" to "Med…día"), the box a few pixels over its size hint (which fits a
 // text to the pixel, and the style's label clipped the last letter of "🍽️  Comida y Bebidas").
 void comboSinCortes(QComboBox *combo);
-// Spaces and tabs trimmed from both ends (line breaks stay).
-QString recortarEspacios(const QString &s);
 
 // A rounded box of `fondo` with a hairline border holding `contenido`, inset 6.08 × 3.04.
 class FondoRedondeado : public QWidget {

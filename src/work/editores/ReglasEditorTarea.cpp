@@ -6,24 +6,9 @@
 #include "work/pantalla/FilasPanelTrabajo.h"
 
 #include "model/TaCalendarioTrabajo.h"
-
+#include "model/TaIdentidad.h"
 
 #include <algorithm>
-
-namespace {
-
-QString sinEspacios(const QString &s)
-{
-    qsizetype i = 0, j = s.size();
-    const auto blanco = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (i < j && blanco(s[i]))
-        ++i;
-    while (j > i && blanco(s[j - 1]))
-        --j;
-    return s.mid(i, j - i);
-}
-
-} // namespace
 
 TaColor acentoTarea(const QString &tipo, const QString &origen, const QHash<QString, TipoTareaEmpresa> &propios)
 {
@@ -59,7 +44,7 @@ QStringList opcionesOrigen(const QList<Meta> &metas, const QList<Espacio> &espac
         poner(m.nombre);
     for (const Espacio &e : espacios)
         poner(e.nombre);
-    poner(sinEspacios(origen));
+    poner(TaIdentidad::sinBlancosDeBorde(origen));
     return r;
 }
 
