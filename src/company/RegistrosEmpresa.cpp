@@ -3,11 +3,10 @@
 #include "model/Industrias.h"
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
+#include "permissions/TaAutorizacion.h"
 #include "platform/db/Value.h"
-#include "theme/TaColor.h"
 
 #include <QSet>
-#include <QVariant>
 
 #include <algorithm>
 #include <climits>
@@ -31,19 +30,6 @@ QString sinEspacios(const QString &s)
     while (j > i && s.at(j - 1) == QLatin1Char(' '))
         --j;
     return s.mid(i, j - i);
-}
-
-QVariant comoVariante(const db::Value *v)
-{
-    if (!v)
-        return {};
-    if (v->isString())
-        return qtexto(v->stringValue());
-    if (v->isInteger())
-        return QVariant::fromValue<qint64>(v->integerValue());
-    if (v->isDouble())
-        return v->doubleValue();
-    return {};
 }
 
 QList<int> leerDias(const db::Value *v)
@@ -127,10 +113,7 @@ EmpresaInfo EmpresaInfo::mapear(const db::Value *datos)
         e.fundada = fecha(creado);
     e.horario = TaJornadaEmpresa::desde(d.get(std::string_view("horario")));
     e.creadorUid = t(d, "creadorUid");
-    const db::Value *color = d.get(std::string_view("colorPrimario"));
-    if (!color)
-        color = d.get(std::string_view("color"));
-    e.colorArgb = taColorEmpresaArgb(comoVariante(color));
+    e.colorArgb = colorDeEmpresa(d);
     return e;
 }
 

@@ -31,6 +31,14 @@ QVariant comoVariante(const db::Value *v)
 
 } // namespace
 
+std::optional<quint32> colorDeEmpresa(const db::Value &empresa)
+{
+    const db::Value *color = empresa.get(std::string_view("colorPrimario"));
+    if (!color)
+        color = empresa.get(std::string_view("color"));
+    return taColorEmpresaArgb(comoVariante(color));
+}
+
 TaAutorizacion &TaAutorizacion::compartida()
 {
     static QPointer<TaAutorizacion> instancia;
@@ -220,10 +228,6 @@ void TaAutorizacion::aplicarEmpresa(quint64 generacion, const db::Value *datos)
         return;
     const db::Value vacio{db::MapEntries{}};
     const db::Value &campos = datos && datos->isMap() ? *datos : vacio;
-    // "colorPrimario" decides whenever the key is there, even unreadable.
-    const db::Value *color = campos.get(std::string_view("colorPrimario"));
-    if (!color)
-        color = campos.get(std::string_view("color"));
-    TaMarcaEmpresa::compartida().setColorMarca(taColorEmpresaArgb(comoVariante(color)));
+    TaMarcaEmpresa::compartida().setColorMarca(colorDeEmpresa(campos));
     TaJornadaActual::fijarJornada(TaJornadaEmpresa::desde(campos.get(std::string_view("horario"))));
 }

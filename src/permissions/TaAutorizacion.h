@@ -30,6 +30,11 @@ namespace db {
 class Database;
 }
 
+// The company's colour as its document (`empresas/{e}`, or the public copy of it) keeps it:
+// "colorPrimario" decides whenever the key is there, even unreadable; "color" serves only
+// without it. None without a colour or for one that does not read (taColorEmpresaArgb).
+std::optional<quint32> colorDeEmpresa(const db::Value &empresa);
+
 class TaAutorizacion : public QObject {
     Q_OBJECT
 public:
