@@ -113,10 +113,8 @@ QLineEdit *taCampoTexto(const QString &placeholder, QWidget *parent, bool secret
 
 QLabel *taNotaRoja(QWidget *parent)
 {
-    auto *l = new QLabel(parent);
+    QLabel *l = taEtiqueta(QString(), TaEstilo::leyenda2, TaColor::rojo(), parent);
     l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    taEstilo(l, TaEstilo::leyenda2, TaColor::rojo());
     l->hide();
     return l;
 }

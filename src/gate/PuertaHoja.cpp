@@ -15,10 +15,8 @@
 
 QLabel *puertaTexto(const QString &texto, TaEstilo estilo, std::optional<TaColor> color, QWidget *parent)
 {
-    auto *l = new QLabel(texto, parent);
-    l->setTextFormat(Qt::PlainText);
+    QLabel *l = taEtiqueta(texto, estilo, std::move(color), parent);
     l->setWordWrap(true);
-    taEstilo(l, estilo, std::move(color));
     return l;
 }
 

@@ -25,11 +25,10 @@ int noNegativo(int v) { return std::max(0, v); }
 
 QLabel *parrafo(const QString &t, TaEstilo estilo, const TaColor &color, QWidget *padre)
 {
-    auto *l = new QLabel(t, padre);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
+    QLabel *l = taEtiqueta(t, estilo, color, padre);
+    // The policy before the wrap: wrapping is what makes the label's height follow its width.
     l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    taEstilo(l, estilo, color);
+    l->setWordWrap(true);
     return l;
 }
 

@@ -25,10 +25,8 @@ constexpr int kEspacio12 = 9;   // 9.12
 
 QLabel *etiqueta(const QString &t, TaEstilo estilo, const TaColor &color, QWidget *padre, bool envolver)
 {
-    auto *l = new QLabel(t, padre);
-    l->setTextFormat(Qt::PlainText);
+    QLabel *l = taEtiqueta(t, estilo, color, padre);
     l->setWordWrap(envolver);
-    taEstilo(l, estilo, color);
     return l;
 }
 

@@ -2,6 +2,7 @@
 
 #include "theme/TaApariencia.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QWidget>
@@ -112,4 +113,12 @@ void taEstilo(QPainter &pintor, TaEstilo estilo, std::optional<TaColor> color)
 {
     pintor.setFont(taFuente(estilo));
     pintor.setPen(color.value_or(taColorDe(estilo)).actual());
+}
+
+QLabel *taEtiqueta(const QString &texto, TaEstilo estilo, std::optional<TaColor> color, QWidget *padre)
+{
+    auto *l = new QLabel(texto, padre);
+    l->setTextFormat(Qt::PlainText);
+    taEstilo(l, estilo, std::move(color));
+    return l;
 }

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <optional>
 
+class QLabel;
 class QPainter;
 class QWidget;
 
@@ -47,3 +48,7 @@ TaColor taColorDe(TaEstilo estilo);
 void taEstilo(QWidget *widget, TaEstilo estilo, std::optional<TaColor> color = std::nullopt);
 // The same for painting code (delegates): sets the painter's font and pen.
 void taEstilo(QPainter &pintor, TaEstilo estilo, std::optional<TaColor> color = std::nullopt);
+// A label of `texto` in a style (taEstilo), read as plain text: what members write is never
+// taken for markup. It wraps only when the caller asks it to.
+QLabel *taEtiqueta(const QString &texto, TaEstilo estilo, std::optional<TaColor> color = std::nullopt,
+                   QWidget *padre = nullptr);

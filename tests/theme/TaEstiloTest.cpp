@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <memory>
+
 TEST(TaEstilo, Escala)
 {
     const struct { TaEstilo estilo; int tamano; QFont::Weight peso; double espaciado; quint32 claro; } casos[] = {
@@ -86,5 +88,31 @@ TEST(TaEstilo, EnElPintor)
     taEstilo(p, TaEstilo::seccion, TaColor::azul());
     EXPECT_EQ(taArgb(p.pen().color()), 0xFF0091FFu);
     p.end();
+    TaApariencia::compartida().setModo(modo);
+}
+
+// A styled label reads what it is given as plain text (a member's "<b>x</b>" shows as typed), is
+// parented as asked, does not wrap unless told, and follows the appearance in its style's colour
+// or the one given.
+TEST(TaEstilo, EtiquetaDeTextoPlano)
+{
+    const auto modo = TaApariencia::compartida().modo();
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    QWidget padre;
+    QLabel *marcado = taEtiqueta(QStringLiteral("<b>Ana</b> & <i>Luis</i>"), TaEstilo::nota, std::nullopt, &padre);
+    EXPECT_EQ(marcado->parentWidget(), &padre);
+    EXPECT_EQ(marcado->textFormat(), Qt::PlainText);
+    EXPECT_EQ(marcado->text(), QStringLiteral("<b>Ana</b> & <i>Luis</i>"));
+    EXPECT_FALSE(marcado->wordWrap());
+    EXPECT_EQ(marcado->font(), taFuente(TaEstilo::nota));
+    EXPECT_EQ(taArgb(marcado->palette().color(QPalette::WindowText)), 0xFF6C6C70u);
+
+    std::unique_ptr<QLabel> roja(taEtiqueta(QStringLiteral("roja"), TaEstilo::titulo2, TaColor::rojo()));
+    EXPECT_EQ(roja->parentWidget(), nullptr);
+    EXPECT_EQ(roja->font(), taFuente(TaEstilo::titulo2));
+    EXPECT_EQ(taArgb(roja->palette().color(QPalette::WindowText)), 0xFFFF383Cu);
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    EXPECT_EQ(taArgb(marcado->palette().color(QPalette::WindowText)), 0xFF9C9CA2u);
+    EXPECT_EQ(taArgb(roja->palette().color(QPalette::WindowText)), 0xFFFF4245u);
     TaApariencia::compartida().setModo(modo);
 }

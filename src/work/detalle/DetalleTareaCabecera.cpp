@@ -104,18 +104,6 @@ private:
     mutable double m_alto = 0;
 };
 
-namespace {
-
-QLabel *texto(const QString &t, TaEstilo estilo, std::optional<TaColor> color, QWidget *padre)
-{
-    auto *l = new QLabel(t, padre);
-    l->setTextFormat(Qt::PlainText);
-    taEstilo(l, estilo, color);
-    return l;
-}
-
-} // namespace
-
 QWidget *DetalleTareaView::construirCabecera()
 {
     const Tarea &t = m_tarea;
@@ -159,7 +147,7 @@ QWidget *DetalleTareaView::construirCabecera()
         editor->addWidget(cancelar);
         col->addLayout(editor);
     } else {
-        auto *titulo = texto(acotado(t.titulo, 500), TaEstilo::titulo2, std::nullopt, contenido);
+        auto *titulo = taEtiqueta(acotado(t.titulo, 500), TaEstilo::titulo2, std::nullopt, contenido);
         titulo->setObjectName(QStringLiteral("tituloTarea"));
         titulo->setWordWrap(true);
         cederAnchoDesbordado(titulo, true);
@@ -315,20 +303,20 @@ QWidget *DetalleTareaView::bloqueAvance()
     }
     menu->setMenu(m);
     if (a.forma == AvanceDetalle::Forma::vacia) {
-        h->addWidget(texto(QStringLiteral("Sin avance reportado"), TaEstilo::nota, TaColor::etiqueta3(), fila));
+        h->addWidget(taEtiqueta(QStringLiteral("Sin avance reportado"), TaEstilo::nota, TaColor::etiqueta3(), fila));
         h->addWidget(menu);
         h->addStretch(1);
         return fila;
     }
     fila->setToolTip(a.manual ? QStringLiteral("Avance reportado por quien tiene la tarea") : QStringLiteral("Avance calculado con las subtareas"));
     h->addWidget(new BarraTrabajo(a.fraccion, acentoTareaDetalle(m_tarea, m_e.tiposPropios), 5, fila), 1);
-    auto *pct = texto(localeTrabajo().toString(int(std::lround(a.fraccion * 100))) + QStringLiteral(" %"), TaEstilo::nota,
+    auto *pct = taEtiqueta(localeTrabajo().toString(int(std::lround(a.fraccion * 100))) + QStringLiteral(" %"), TaEstilo::nota,
                       TaColor::etiqueta2(), fila);
     pct->setObjectName(QStringLiteral("porcentajeAvance"));
     h->addWidget(pct);
     if (!m_tarea.subtareas.isEmpty()) {
         const auto hechas = std::count_if(m_tarea.subtareas.begin(), m_tarea.subtareas.end(), [](const Subtarea &s) { return s.hecha; });
-        auto *cuenta = texto(QString::number(hechas) + QLatin1Char('/') + QString::number(m_tarea.subtareas.size()), TaEstilo::nota,
+        auto *cuenta = taEtiqueta(QString::number(hechas) + QLatin1Char('/') + QString::number(m_tarea.subtareas.size()), TaEstilo::nota,
                              TaColor::etiqueta3(), fila);
         cuenta->setToolTip(QStringLiteral("Subtareas hechas"));
         h->addWidget(cuenta);

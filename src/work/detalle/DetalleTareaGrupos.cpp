@@ -46,10 +46,7 @@ GrupoTrabajo *nuevoGrupo(DatosGrupoTrabajo d, QWidget *padre)
 
 QLabel *leyenda(const QString &t, const TaColor &color, QWidget *padre = nullptr)
 {
-    auto *l = new QLabel(t, padre);
-    l->setTextFormat(Qt::PlainText);
-    taEstilo(l, TaEstilo::subencabezado, color);
-    return l;
+    return taEtiqueta(t, TaEstilo::subencabezado, color, padre);
 }
 
 QWidget *enLinea(std::initializer_list<QWidget *> ws, double espacio = 6.08)

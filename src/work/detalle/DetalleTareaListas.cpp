@@ -48,14 +48,6 @@ GrupoTrabajo *nuevoGrupo(DatosGrupoTrabajo d, QWidget *padre)
     return g;
 }
 
-QLabel *etiqueta(const QString &t, TaEstilo estilo, const TaColor &color, QWidget *padre = nullptr)
-{
-    auto *l = new QLabel(t, padre);
-    l->setTextFormat(Qt::PlainText);
-    taEstilo(l, estilo, color);
-    return l;
-}
-
 QWidget *margen(QWidget *w, double h = 9.12, double v = 6.08)
 {
     w->setContentsMargins(int(h), int(v), int(h), int(v));
@@ -118,7 +110,7 @@ QWidget *DetalleTareaView::grupoSubtareas()
         h->setContentsMargins(9, 6, 9, 6);
         h->setSpacing(6);
         h->addWidget(new BarraTrabajo(double(hechas) / double(t.subtareas.size()), acentoTareaDetalle(t, m_e.tiposPropios), 5, cab), 1);
-        auto *cuenta = etiqueta(QString::number(hechas) + QLatin1Char('/') + QString::number(t.subtareas.size()), TaEstilo::nota,
+        auto *cuenta = taEtiqueta(QString::number(hechas) + QLatin1Char('/') + QString::number(t.subtareas.size()), TaEstilo::nota,
                                 TaColor::etiqueta2(), cab);
         cuenta->setObjectName(QStringLiteral("cuentaSubtareas"));
         h->addWidget(cuenta);
@@ -134,7 +126,7 @@ QWidget *DetalleTareaView::grupoSubtareas()
     h->setContentsMargins(9, 6, 9, 6);
     h->setSpacing(6);
     if (const auto b = bloqueoDe(QStringLiteral("tarea.subtareas"))) {
-        h->addWidget(etiqueta(QStringLiteral("Añadir subtarea"), TaEstilo::cuerpo, TaColor::etiqueta2()));
+        h->addWidget(taEtiqueta(QStringLiteral("Añadir subtarea"), TaEstilo::cuerpo, TaColor::etiqueta2()));
         h->addStretch(1);
         auto *c = new QToolButton;
         c->setObjectName(QStringLiteral("candado"));
@@ -365,7 +357,7 @@ void DetalleTareaView::abrirFechaSubtarea(const Subtarea &s)
     auto *v = new QVBoxLayout(d);
     v->setContentsMargins(16, 16, 16, 16);
     v->setSpacing(9);
-    auto *texto = etiqueta(acotado(s.texto, 200), TaEstilo::subencabezado, TaColor::etiqueta2(), d);
+    auto *texto = taEtiqueta(acotado(s.texto, 200), TaEstilo::subencabezado, TaColor::etiqueta2(), d);
     texto->setWordWrap(true);
     texto->setMaximumHeight(QFontMetrics(texto->font()).lineSpacing() * 2 + 2);
     v->addWidget(texto);
@@ -432,7 +424,7 @@ QWidget *DetalleTareaView::grupoRecordatorios()
     d.insetSeparador = 42.24;
     auto *g = nuevoGrupo(d, this);
     if (t.recordatorios.isEmpty()) {
-        g->agregar(margen(etiqueta(QStringLiteral("Sin recordatorios"), TaEstilo::subencabezado, TaColor::etiqueta3())));
+        g->agregar(margen(taEtiqueta(QStringLiteral("Sin recordatorios"), TaEstilo::subencabezado, TaColor::etiqueta3())));
     }
     for (const RecordatorioTarea &r : t.recordatorios.mid(0, kMaxRecordatorios)) {
         const bool repite = r.tipo == QLatin1String("diario") || r.tipo == QLatin1String("semanal") || r.tipo == QLatin1String("mensual");
@@ -488,7 +480,7 @@ QWidget *DetalleTareaView::grupoAdjuntos()
     d.insetSeparador = 42.24;
     auto *g = nuevoGrupo(d, this);
     if (t.adjuntos.isEmpty() && !subiendo)
-        g->agregar(margen(etiqueta(QStringLiteral("Sin adjuntos"), TaEstilo::subencabezado, TaColor::etiqueta3())));
+        g->agregar(margen(taEtiqueta(QStringLiteral("Sin adjuntos"), TaEstilo::subencabezado, TaColor::etiqueta3())));
     for (const AdjuntoTarea &a : t.adjuntos.mid(0, kMaxAdjuntos))
         g->agregar(new AdjuntoTrabajo(a, [this, a] {
             confirmar(QStringLiteral("¿Quitar este adjunto?"),
@@ -507,9 +499,9 @@ QWidget *DetalleTareaView::grupoAdjuntos()
         h->addWidget(new AnilloTrabajo(m_subida->fraccion(), TaColor::cian(), 22, 3, std::nullopt, std::nullopt, std::nullopt, fila));
         auto *col = new QVBoxLayout;
         col->setSpacing(0);
-        col->addWidget(etiqueta(acotado(m_subida->nombreEnCurso().value_or(QStringLiteral("Subiendo…")), 120), TaEstilo::subencabezado,
+        col->addWidget(taEtiqueta(acotado(m_subida->nombreEnCurso().value_or(QStringLiteral("Subiendo…")), 120), TaEstilo::subencabezado,
                                 TaColor::etiqueta(), fila));
-        auto *cuenta = etiqueta(m_totalCola >= 2 ? QStringLiteral("Subiendo %1 de %2…").arg(m_totalCola - m_enCola + 1).arg(m_totalCola)
+        auto *cuenta = taEtiqueta(m_totalCola >= 2 ? QStringLiteral("Subiendo %1 de %2…").arg(m_totalCola - m_enCola + 1).arg(m_totalCola)
                                                  : QStringLiteral("Subiendo…"),
                                 TaEstilo::nota, TaColor::etiqueta2(), fila);
         cuenta->setObjectName(QStringLiteral("cuentaSubida"));
@@ -533,7 +525,7 @@ QWidget *DetalleTareaView::grupoAdjuntos()
         auto *icono = new QLabel(fila);
         icono->setPixmap(TaIconos::icono(QStringLiteral("exclamationmark.triangle.fill"), TaColor::naranja().actual(), 14).pixmap(14, 14));
         h->addWidget(icono, 0, Qt::AlignTop);
-        auto *texto = etiqueta(m_subida->ultimoError()->isEmpty() ? QStringLiteral("No se pudo subir el adjunto") : *m_subida->ultimoError(),
+        auto *texto = taEtiqueta(m_subida->ultimoError()->isEmpty() ? QStringLiteral("No se pudo subir el adjunto") : *m_subida->ultimoError(),
                                TaEstilo::nota, TaColor::etiqueta2(), fila);
         texto->setWordWrap(true);
         h->addWidget(texto, 1);
@@ -566,7 +558,7 @@ QWidget *DetalleTareaView::grupoAdjuntos()
         elegirAdjuntosTrabajo(this, QStringLiteral("Añadir adjunto"), [this](const QList<QUrl> &urls) { encolarAdjuntos(urls); });
     });
     h->addWidget(anadir);
-    h->addWidget(etiqueta(motivo.value_or(QStringLiteral("o arrastra un archivo aquí")), TaEstilo::nota,
+    h->addWidget(taEtiqueta(motivo.value_or(QStringLiteral("o arrastra un archivo aquí")), TaEstilo::nota,
                           motivo ? TaColor::etiqueta2() : TaColor::etiqueta3(), pie));
     h->addStretch(1);
     g->agregar(pie);
@@ -588,7 +580,7 @@ QWidget *DetalleTareaView::grupoComentarios()
         d.pie = QStringLiteral("Se muestran los %1 más recientes.").arg(kMaxComentarios);
     auto *g = nuevoGrupo(d, this);
     if (t.comentarios.isEmpty())
-        g->agregar(margen(etiqueta(QStringLiteral("Sin comentarios todavía"), TaEstilo::subencabezado, TaColor::etiqueta3())));
+        g->agregar(margen(taEtiqueta(QStringLiteral("Sin comentarios todavía"), TaEstilo::subencabezado, TaColor::etiqueta3())));
     for (const ComentarioTarea &c : t.comentarios.mid(std::max<qsizetype>(0, t.comentarios.size() - kMaxComentarios)))
         g->agregar(comentario(c));
     auto *composer = new QWidget;
@@ -644,13 +636,13 @@ QWidget *DetalleTareaView::comentario(const ComentarioTarea &c)
     v->setContentsMargins(10, 6, 10, 8);
     v->setSpacing(2);
     auto *cab = new QHBoxLayout;
-    auto *nombre = etiqueta(autor, TaEstilo::nota, TaColor::textoBadge(colorPersonaTrabajo(c.uid)), burbuja);
+    auto *nombre = taEtiqueta(autor, TaEstilo::nota, TaColor::textoBadge(colorPersonaTrabajo(c.uid)), burbuja);
     QFont f = nombre->font();
     f.setWeight(QFont::DemiBold);
     nombre->setFont(f);
     cab->addWidget(nombre);
     if (c.ts)
-        cab->addWidget(etiqueta(fechaUI(*c.ts, true), TaEstilo::nota, TaColor::etiqueta3(), burbuja));
+        cab->addWidget(taEtiqueta(fechaUI(*c.ts, true), TaEstilo::nota, TaColor::etiqueta3(), burbuja));
     cab->addStretch(1);
     v->addLayout(cab);
     auto *texto = new TextoDetalle(acotado(c.texto, 4000), taFuente(TaEstilo::cuerpo), TaColor::etiqueta(), false, burbuja);

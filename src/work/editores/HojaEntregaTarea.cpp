@@ -28,14 +28,6 @@ const TaColor kNaranja(QColor(0xFFFF9230), QColor(0xFFFF8D28));
 const TaColor kGris = TaColor::etiqueta2();
 const TaColor kGrisClaro = TaColor::etiqueta3();
 
-QLabel *texto(const QString &t, TaEstilo e, const TaColor &c)
-{
-    auto *l = new QLabel(t);
-    l->setTextFormat(Qt::PlainText);
-    taEstilo(l, e, c);
-    return l;
-}
-
 QWidget *filaCon(const QString &nombre, QHBoxLayout **h)
 {
     auto *w = new QWidget;
@@ -147,9 +139,9 @@ QList<QWidget *> HojaEntregaTarea::grupos()
         h->addWidget(new AnilloTrabajo(m_subida->fraccion(), kTeal, 22, 3));
         auto *col = new QVBoxLayout;
         col->setSpacing(1);
-        col->addWidget(texto(acotado(m_subida->nombreEnCurso().value_or(QStringLiteral("Subiendo…")), 120), TaEstilo::leyenda1,
+        col->addWidget(taEtiqueta(acotado(m_subida->nombreEnCurso().value_or(QStringLiteral("Subiendo…")), 120), TaEstilo::leyenda1,
                              TaColor::etiqueta()));
-        auto *cuenta = texto(m_totalCola < 2 ? QStringLiteral("Subiendo…")
+        auto *cuenta = taEtiqueta(m_totalCola < 2 ? QStringLiteral("Subiendo…")
                                              : QStringLiteral("Subiendo %1 de %2…").arg(m_totalCola - m_enCola + 1).arg(m_totalCola),
                              TaEstilo::leyenda2, kGris);
         cuenta->setObjectName(QStringLiteral("cuentaSubida"));
@@ -171,7 +163,7 @@ QList<QWidget *> HojaEntregaTarea::grupos()
         icono->setPixmap(TaIconos::icono(QStringLiteral("exclamationmark.triangle.fill"), kNaranja.actual(), 14).pixmap(14, 14));
         h->addWidget(icono, 0, Qt::AlignTop);
         const QString error = *m_subida->ultimoError();
-        auto *mensaje = texto(error.isEmpty() ? QStringLiteral("No se pudo subir la evidencia") : error, TaEstilo::leyenda2, kGris);
+        auto *mensaje = taEtiqueta(error.isEmpty() ? QStringLiteral("No se pudo subir la evidencia") : error, TaEstilo::leyenda2, kGris);
         mensaje->setObjectName(QStringLiteral("mensajeFallo"));
         mensaje->setWordWrap(true);
         h->addWidget(mensaje, 1);
@@ -207,7 +199,7 @@ QList<QWidget *> HojaEntregaTarea::grupos()
         elegirAdjuntosTrabajo(this, QStringLiteral("Añadir evidencia"), [this](const QList<QUrl> &urls) { subir(urls); });
     });
     h->addWidget(anadir);
-    auto *pista = texto(motivo.value_or(QStringLiteral("o arrastra un archivo aquí")), TaEstilo::leyenda2, motivo ? kGris : kGrisClaro);
+    auto *pista = taEtiqueta(motivo.value_or(QStringLiteral("o arrastra un archivo aquí")), TaEstilo::leyenda2, motivo ? kGris : kGrisClaro);
     pista->setObjectName(QStringLiteral("pistaEvidencia"));
     h->addWidget(pista);
     h->addStretch(1);

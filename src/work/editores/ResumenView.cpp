@@ -53,17 +53,9 @@ const TaColor kAmarillo(QColor(0xFFFFD600), QColor(0xFFFFCC00));
 const TaColor kGris2 = TaColor::etiqueta2();
 const TaColor kGris3 = TaColor::etiqueta3();
 
-QLabel *texto(const QString &t, TaEstilo e, std::optional<TaColor> c = std::nullopt)
-{
-    auto *l = new QLabel(t);
-    l->setTextFormat(Qt::PlainText);
-    taEstilo(l, e, c);
-    return l;
-}
-
 QLabel *cifra(const QString &t, std::optional<TaColor> c = std::nullopt)
 {
-    auto *l = texto(t, TaEstilo::titulo3, c);
+    auto *l = taEtiqueta(t, TaEstilo::titulo3, c);
     QFont f = taFuente(TaEstilo::titulo3);
     f.setPointSizeF(15 * 0.75);   // the figure style's 15 points, on taFuente's scale
     f.setWeight(QFont::DemiBold);
@@ -397,7 +389,7 @@ QWidget *ResumenView::tarjetaCumplimiento(const ResumenDatos &d)
     auto *col = new QVBoxLayout;
     col->setSpacing(6);
     col->addWidget(cifra(QStringLiteral("Cumplimiento del periodo"), blanco));
-    auto *linea = texto(QString::number(d.progHechas.size()) + QStringLiteral(" de ") + QString::number(d.programadas.size()) +
+    auto *linea = taEtiqueta(QString::number(d.progHechas.size()) + QStringLiteral(" de ") + QString::number(d.programadas.size()) +
                             QStringLiteral(" tareas programadas"),
                         TaEstilo::leyenda2, TaColor(QColor(255, 255, 255, 217)));
     linea->setObjectName(QStringLiteral("lineaProgramadas"));
@@ -434,7 +426,7 @@ QWidget *ResumenView::tarjetaInsights(const ResumenDatos &d)
     h->setSpacing(12);
     auto *tend = new QVBoxLayout;
     tend->setSpacing(3);
-    tend->addWidget(texto(QStringLiteral("Tendencia"), TaEstilo::leyenda2, kGris2));
+    tend->addWidget(taEtiqueta(QStringLiteral("Tendencia"), TaEstilo::leyenda2, kGris2));
     const TendenciaResumen t = tendenciaResumen(d.completas.size(), d.previas);
     auto *fila = new QHBoxLayout;
     fila->setSpacing(4);
@@ -450,7 +442,7 @@ QWidget *ResumenView::tarjetaInsights(const ResumenDatos &d)
     fila->addWidget(cifraT);
     fila->addStretch(1);
     tend->addLayout(fila);
-    tend->addWidget(texto(QStringLiteral("vs periodo anterior (") + QString::number(d.previas) + QStringLiteral(")"), TaEstilo::leyenda2, kGris3));
+    tend->addWidget(taEtiqueta(QStringLiteral("vs periodo anterior (") + QString::number(d.previas) + QStringLiteral(")"), TaEstilo::leyenda2, kGris3));
     h->addLayout(tend);
     auto *divisor = new TaSeparador(Qt::Vertical);
     divisor->setObjectName(QStringLiteral("divisorInsights"));
@@ -458,11 +450,11 @@ QWidget *ResumenView::tarjetaInsights(const ResumenDatos &d)
     h->addWidget(divisor);
     auto *prom = new QVBoxLayout;
     prom->setSpacing(3);
-    prom->addWidget(texto(QStringLiteral("Promedio por día"), TaEstilo::leyenda2, kGris2));
+    prom->addWidget(taEtiqueta(QStringLiteral("Promedio por día"), TaEstilo::leyenda2, kGris2));
     auto *p = cifra(QLocale().toString(d.promedio, 'f', 1));
     p->setObjectName(QStringLiteral("cifraPromedio"));
     prom->addWidget(p);
-    auto *dias = texto(QString::number(d.diasPeriodo) + (d.diasPeriodo == 1 ? QStringLiteral(" día") : QStringLiteral(" días")) +
+    auto *dias = taEtiqueta(QString::number(d.diasPeriodo) + (d.diasPeriodo == 1 ? QStringLiteral(" día") : QStringLiteral(" días")) +
                            QStringLiteral(" en el periodo"),
                        TaEstilo::leyenda2, kGris3);
     dias->setObjectName(QStringLiteral("diasPeriodo"));
@@ -530,7 +522,7 @@ QWidget *ResumenView::tarjetaGrafica(const ResumenDatos &d)
     // Said only of a period with none: a year charts its first 62 days, and one completed in
     // December is no reason to say the year had none.
     if (!alguno && d.completas.isEmpty()) {
-        auto *l = texto(QStringLiteral("Sin tareas completadas en este periodo"), TaEstilo::leyenda2, kGris2);
+        auto *l = taEtiqueta(QStringLiteral("Sin tareas completadas en este periodo"), TaEstilo::leyenda2, kGris2);
         l->setObjectName(QStringLiteral("vacioPorDia"));
         v->addWidget(l);
     }
@@ -551,7 +543,7 @@ QWidget *ResumenView::tarjetaPorOrigen(const ResumenDatos &d)
         return nullptr;
     });
     if (d.porOrigen.isEmpty()) {
-        auto *l = texto(QStringLiteral("Nada completado todavía"), TaEstilo::leyenda2, kGris2);
+        auto *l = taEtiqueta(QStringLiteral("Nada completado todavía"), TaEstilo::leyenda2, kGris2);
         l->setObjectName(QStringLiteral("vacioPorOrigen"));
         v->addWidget(l);
         return tarjetaKit(v, QStringLiteral("tarjetaPorOrigen"));
