@@ -6,6 +6,7 @@
 // motion). Captures of both appearances.
 #include "work/agenda/HojasRevisionTrabajo.h"
 #include "work/agenda/ReglasAgenda.h"
+#include "work/kit/ModeloFilasHoja.h"
 #include "work/kit/PieHojaTrabajo.h"
 
 #include "support/CapturaPng.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStringListModel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -52,6 +55,35 @@ TEST(ReglasAtrasadas, BotonYLista)
     for (auto [origen, lista] : {std::pair{"", "General"}, std::pair{" \t ", "General"}, std::pair{" Obra\t", "Obra"},
                                  std::pair{"Mi lista", "Mi lista"}})
         EXPECT_EQ(listaTareaAtrasada(QString::fromUtf8(origen)), QString::fromUtf8(lista)) << origen;
+}
+
+// The list the work sheets show their rows in: a click on a row neither selects it nor takes the
+// focus (the sheet's own filter handles it), nothing scrolls sideways, and the sheet's canvas shows
+// through where there are no rows.
+TEST(ListaFilasHoja, NiSeleccionNiFocoYTransparente)
+{
+    QWidget hoja;
+    hoja.resize(300, 200);
+    QPalette paleta = hoja.palette();
+    paleta.setColor(QPalette::Window, QColor(0xFF, 0x00, 0x00));
+    hoja.setPalette(paleta);
+    hoja.setAutoFillBackground(true);
+    QListView *l = listaFilasHoja(&hoja, QStringLiteral("prueba.lista"));
+    l->setGeometry(0, 0, 300, 200);
+    QStringListModel filas({QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral(" ").repeated(400)});
+    l->setModel(&filas);
+    hoja.show();
+    QApplication::processEvents();
+    EXPECT_EQ(l->objectName(), QStringLiteral("prueba.lista"));
+    EXPECT_EQ(l->parentWidget(), &hoja);
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualRect(filas.index(1)).center());
+    EXPECT_FALSE(l->selectionModel()->hasSelection());
+    EXPECT_FALSE(l->hasFocus());
+    EXPECT_EQ(l->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(l->horizontalScrollBar()->isVisible());   // the long row does not scroll sideways
+    EXPECT_EQ(l->frameShape(), QFrame::NoFrame);
+    const QImage imagen = hoja.grab().toImage();
+    EXPECT_EQ(imagen.pixelColor(150, 190), QColor(0xFF, 0x00, 0x00));   // below the rows: the canvas
 }
 
 TEST(HojaAtrasadas, ElegirTraerYCambiosDeLaLista)

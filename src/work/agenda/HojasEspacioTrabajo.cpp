@@ -285,16 +285,7 @@ MiembrosEspacioSheet::MiembrosEspacioSheet(QWidget *parent) : QDialog(parent)
     auto *pagina = new QWidget(m_paginas);
     auto *vp = new QVBoxLayout(pagina);
     vp->setContentsMargins(0, 6, 0, 0);
-    m_lista = new QListView(pagina);
-    m_lista->setObjectName(QStringLiteral("miembros.lista"));
-    m_lista->setFrameShape(QFrame::NoFrame);
-    m_lista->setUniformItemSizes(false);
-    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_lista->setSelectionMode(QAbstractItemView::NoSelection);
-    m_lista->setFocusPolicy(Qt::NoFocus);
-    m_lista->setMouseTracking(true);
-    m_lista->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_lista = listaFilasHoja(pagina, QStringLiteral("miembros.lista"));
     m_modelo = new ModeloFilasMiembros(m_lista);
     m_lista->setModel(m_modelo);
     m_delegado = new DelegadoMiembros(*m_modelo, m_lista);

@@ -41,21 +41,6 @@ TaColor tealTrabajo()
     return taDinamico(0xFF2DD4BF, 0xFF14B8A6);
 }
 
-QListView *listaPintada(QWidget *padre, const QString &nombre)
-{
-    auto *l = new QListView(padre);
-    l->setObjectName(nombre);
-    l->setFrameShape(QFrame::NoFrame);
-    l->setUniformItemSizes(false);
-    l->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    l->setSelectionMode(QAbstractItemView::NoSelection);
-    l->setFocusPolicy(Qt::NoFocus);
-    l->setMouseTracking(true);
-    l->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    return l;
-}
-
 } // namespace
 
 // The rows of both sheets: a section header, an empty card, an overdue task or a habit.
@@ -335,7 +320,7 @@ HojaAtrasadasTrabajo::HojaAtrasadasTrabajo(QWidget *parent) : QDialog(parent)
     auto *pagina = new QWidget(this);
     auto *vp = new QVBoxLayout(pagina);
     vp->setContentsMargins(0, 12, 0, 0);
-    m_lista = listaPintada(pagina, QStringLiteral("atrasadas.lista"));
+    m_lista = listaFilasHoja(pagina, QStringLiteral("atrasadas.lista"));
     m_modelo = new ModeloFilasRevision(m_lista);
     m_lista->setModel(m_modelo);
     m_delegado = new DelegadoRevision(*m_modelo, m_lista);
@@ -488,7 +473,7 @@ HojaTodosHabitosTrabajo::HojaTodosHabitosTrabajo(QWidget *parent) : QDialog(pare
     auto *pagina = new QWidget(this);
     auto *vp = new QVBoxLayout(pagina);
     vp->setContentsMargins(0, 12, 0, 0);
-    m_lista = listaPintada(pagina, QStringLiteral("todosHabitos.lista"));
+    m_lista = listaFilasHoja(pagina, QStringLiteral("todosHabitos.lista"));
     m_modelo = new ModeloFilasRevision(m_lista);
     m_lista->setModel(m_modelo);
     m_delegado = new DelegadoRevision(*m_modelo, m_lista);

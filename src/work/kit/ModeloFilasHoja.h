@@ -2,9 +2,10 @@
 // The model behind a work sheet's painted list: plain row records (a section title, an entry, a
 // card, a footer...) that the sheet's delegate lays out and paints, replaced all at once with
 // `fijar`. What each row answers the view and accessibility for a role is `dato`, which each
-// sheet writes for its own rows. GUI thread only.
+// sheet writes for its own rows. `listaFilasHoja` makes the list that shows one. GUI thread only.
 #include <QAbstractListModel>
 #include <QList>
+#include <QListView>
 
 #include <utility>
 
@@ -36,3 +37,21 @@ protected:
 
     QList<Fila> m_filas;
 };
+
+// The list of a work sheet: frameless, scrolled by the pixel, never sideways, without selection
+// or focus (the sheet's own filter takes the clicks), tracking the mouse for the rows' hover, and
+// transparent over the sheet's canvas. Rows of several heights.
+inline QListView *listaFilasHoja(QWidget *padre, const QString &nombre)
+{
+    auto *l = new QListView(padre);
+    l->setObjectName(nombre);
+    l->setFrameShape(QFrame::NoFrame);
+    l->setUniformItemSizes(false);
+    l->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    l->setSelectionMode(QAbstractItemView::NoSelection);
+    l->setFocusPolicy(Qt::NoFocus);
+    l->setMouseTracking(true);
+    l->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    return l;
+}
