@@ -221,7 +221,7 @@ TEST_F(PantallaMuro, BarraDeLaColumnaDeDetalleYSusMenus)
         EXPECT_EQ(d->boton(QString::fromLatin1(id))->toolTip(), QStringLiteral("Elige una publicación")) << id;
     }
     EXPECT_FALSE(d->boton(QStringLiteral("feed.detalle.menu"))->isEnabled());
-    EXPECT_EQ(d->boton(QStringLiteral("feed.detalle.menu"))->toolTip(), QStringLiteral("Más opciones de la publicación"));
+    EXPECT_EQ(d->boton(QStringLiteral("feed.detalle.menu"))->toolTip(), QStringLiteral("Elige una publicación"));
 
     FeedNuevaPublicacionDatos datos;
     datos.texto = QStringLiteral("Hola *equipo*");

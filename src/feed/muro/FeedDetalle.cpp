@@ -537,7 +537,7 @@ void FeedDetalle::refrescarBarra()
     ponerBoton(m_fuera, QStringLiteral("Compartir fuera de Tandelo"), QStringLiteral("square.and.arrow.up"), bool(p),
                p ? QStringLiteral("Compartir fuera de Tandelo: copiar el texto, guardarlo en un archivo o enviarlo por correo") : elige);
     ponerBoton(m_mas, QStringLiteral("Más opciones"), QStringLiteral("ellipsis.circle"), bool(p),
-               QStringLiteral("Más opciones de la publicación"));
+               p ? QStringLiteral("Más opciones de la publicación") : elige);
 }
 
 void FeedDetalle::enviar()
