@@ -7,6 +7,7 @@
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedNuevaPublicacion.h"
 #include "feed/FeedPulsoStore.h"
+#include "feed/muro/ConfirmacionesMuro.h"
 #include "feed/muro/CulturaMuro.h"
 #include "feed/muro/HojasMuro.h"
 
@@ -20,6 +21,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -351,6 +353,65 @@ TEST_F(PantallaMuro, BarraDeLaColumnaDeDetalleYSusMenus)
     ASSERT_TRUE(accion(suCultura, QStringLiteral("quitarEmpleado"))->isEnabled());
     accion(suCultura, QStringLiteral("quitarEmpleado"))->trigger();
     ASSERT_TRUE(esperarQue([&] { return !b.modelo->directorio().empleadoDelMes(); }));
+}
+
+// The parts of the detail's card that opened the post act on the post shown: "Comentar" takes the
+// comment field, "Ver confirmaciones (n)" opens who confirmed and who is missing, and the lines
+// that only open the post are no links there (no pointing hand). Before, all three did nothing.
+TEST_F(PantallaMuro, LaTarjetaDelDetalleComentaYMuestraLasConfirmaciones)
+{
+    FeedNuevaPublicacionDatos datos;
+    datos.tipo = QStringLiteral("comunicado");
+    datos.texto = QStringLiteral("Mañana se corta el agua");
+    a.modelo->store().crearPublicacion(datos, ana, QStringLiteral("Ana Ruiz"));
+    ASSERT_TRUE(esperarQue([&] { return !idDe(b, datos.texto).isEmpty() && !idDe(a, datos.texto).isEmpty(); }));
+    const QString id = idDe(a, datos.texto);
+    b.modelo->store().confirmarLectura(*b.modelo->store().porId(id));
+    ASSERT_TRUE(esperarQue([&] { return a.modelo->store().porId(id) && a.modelo->store().porId(id)->lecturas.size() == 1; }));
+
+    a.modelo->ponerSelId(id);
+    TarjetaLibrePost *t = a.detalle->tarjeta();
+    ASSERT_TRUE(esperarQue([&] { return t->isVisible() && t->diseno().zona(ZonaPost::verConfirmaciones); }));
+    QApplication::setActiveWindow(a.ventana.get());
+    const auto centro = [t](ZonaPost z) { return t->diseno().zona(z)->rect.center().toPoint(); };
+
+    QTest::mouseClick(t, Qt::LeftButton, {}, centro(ZonaPost::verConfirmaciones));
+    FeedConfirmacionesPopover *pop = nullptr;
+    ASSERT_TRUE(esperarQue([&] { return (pop = t->findChild<FeedConfirmacionesPopover *>()) && pop->isVisible(); }));
+    EXPECT_EQ(pop->cuenta()->text(), QStringLiteral("1 confirmaron · 1 pendientes"));
+    QStringList filas;
+    for (int i = 0; i < pop->lista()->count(); ++i)
+        filas << pop->lista()->item(i)->text();
+    EXPECT_EQ(filas, (QStringList{"Confirmaron", "Beto Gil", "Faltan por confirmar", "Ana Ruiz"}));
+    EXPECT_EQ(pop->lista()->item(1)->toolTip(), QStringLiteral("Confirmó la lectura"));
+    capturarPng(pop, "feed_detalle_confirmaciones");
+    // Ana confirms too: the popover follows, and nobody is missing any more.
+    a.modelo->store().confirmarLectura(*a.modelo->store().porId(id));
+    ASSERT_TRUE(esperarQue([&] { return pop->cuenta()->text() == QStringLiteral("2 confirmaron · 0 pendientes"); }));
+    EXPECT_EQ(pop->lista()->count(), 3);
+    pop->close();
+
+    QTest::mouseClick(t, Qt::LeftButton, {}, centro(ZonaPost::comentar));
+    EXPECT_TRUE(esperarQue([&] { return a.detalle->campoComentario()->hasFocus(); }));
+    QTest::mouseMove(t, centro(ZonaPost::verComentarios));
+    EXPECT_EQ(t->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(t, centro(ZonaPost::reaccionar));
+    EXPECT_EQ(t->cursor().shape(), Qt::PointingHandCursor);
+
+    // A confirmation by somebody no longer in the directory: "Sin nombre", counted among those
+    // who confirmed; names sorted without regard to case; the list's height within 180…460.
+    FeedPost copia = *a.modelo->store().porId(id);
+    copia.lecturas = {QStringLiteral("zz-fuera"), beto};
+    const ListasConfirmaciones l = feedListasConfirmaciones(copia, a.modelo->directorio());
+    ASSERT_EQ(l.confirmaron.size(), 2);
+    EXPECT_EQ(l.confirmaron[0].second, QStringLiteral("Beto Gil"));
+    EXPECT_EQ(l.confirmaron[1], (std::pair<QString, QString>{QStringLiteral("zz-fuera"), QStringLiteral("Sin nombre")}));
+    EXPECT_EQ(l.faltan, (QList<std::pair<QString, QString>>{{ana, QStringLiteral("Ana Ruiz")}}));
+    EXPECT_EQ(l.altoLista, 186);   // three people: 3 × 30 + 96
+    copia.lecturas.clear();
+    for (int i = 0; i < 20; ++i)
+        copia.lecturas << QStringLiteral("u%1").arg(i, 2, 10, QLatin1Char('0'));
+    EXPECT_EQ(feedListasConfirmaciones(copia, a.modelo->directorio()).altoLista, 460);
 }
 
 TEST_F(PantallaMuro, ElAnimoDelEquipoSoloConElPermisoDeVerlo)

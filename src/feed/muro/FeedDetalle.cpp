@@ -5,6 +5,7 @@
 #include "feed/FeedBloqueosStore.h"
 #include "feed/FeedComentario.h"
 #include "feed/FeedComentariosStore.h"
+#include "feed/muro/ConfirmacionesMuro.h"
 #include "feed/FeedFelicitacionesStore.h"
 #include "feed/FeedFiltros.h"
 #include "feed/FeedMiembrosStore.h"
@@ -139,6 +140,12 @@ void TarjetaLibrePost::paintEvent(QPaintEvent *)
         }
 }
 
+bool TarjetaLibrePost::inerte(ZonaPost tipo)
+{
+    // They open the post, which is the one shown.
+    return tipo == ZonaPost::verMas || tipo == ZonaPost::verComentarios;
+}
+
 void TarjetaLibrePost::mousePressEvent(QMouseEvent *evento)
 {
     const ZonaTarjeta *z = m_d.zonaEn(evento->position());
@@ -151,9 +158,22 @@ void TarjetaLibrePost::mouseReleaseEvent(QMouseEvent *evento)
     const ZonaTarjeta *antes = std::exchange(m_pulsada, nullptr);
     if (!z || z != antes || !m_post || !onZona)
         return;
-    // Opening the post it already shows does nothing.
-    if (z->tipo == ZonaPost::verMas || z->tipo == ZonaPost::comentar || z->tipo == ZonaPost::verComentarios
-        || z->tipo == ZonaPost::verConfirmaciones)
+    switch (z->tipo) {
+    case ZonaPost::comentar:
+        // The post is open already: "Comentar" goes to the field under the card.
+        emit pideComentar();
+        return;
+    case ZonaPost::verConfirmaciones: {
+        auto *p = new FeedConfirmacionesPopover(m_modelo, m_post->id, this);
+        p->move(mapToGlobal(z->rect.bottomLeft().toPoint()) + QPoint(0, 4));
+        p->show();
+        return;
+    }
+    default:
+        break;
+    }
+    // Opening the post it already shows does nothing (those parts are no links here).
+    if (inerte(z->tipo))
         return;
     onZona(m_post->id, z->tipo, z->indice, evento->globalPosition().toPoint());
 }
@@ -161,7 +181,7 @@ void TarjetaLibrePost::mouseReleaseEvent(QMouseEvent *evento)
 void TarjetaLibrePost::mouseMoveEvent(QMouseEvent *evento)
 {
     const ZonaTarjeta *z = m_d.zonaEn(evento->position());
-    setCursor(z && z->mano && z->tipo != ZonaPost::abrir ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setCursor(z && z->mano && z->tipo != ZonaPost::abrir && !inerte(z->tipo) ? Qt::PointingHandCursor : Qt::ArrowCursor);
     std::optional<ZonaPost> boton;
     if (z && z->activa
         && (z->tipo == ZonaPost::reaccionar || z->tipo == ZonaPost::emojis || z->tipo == ZonaPost::comentar
@@ -178,7 +198,7 @@ bool TarjetaLibrePost::event(QEvent *evento)
     if (evento->type() == QEvent::ToolTip) {
         auto *ayuda = static_cast<QHelpEvent *>(evento);
         const ZonaTarjeta *z = m_d.zonaEn(ayuda->pos());
-        if (z && !z->ayuda.isEmpty())
+        if (z && !z->ayuda.isEmpty() && !inerte(z->tipo))
             QToolTip::showText(ayuda->globalPos(), z->ayuda, this, z->rect.toRect());
         else
             QToolTip::hideText();
@@ -327,6 +347,10 @@ FeedDetalle::FeedDetalle(FeedModelo &modelo, QWidget *parent)
     m_campo = new QLineEdit(cuerpo);
     m_campo->setObjectName(QStringLiteral("campoComentario"));
     m_campo->setPlaceholderText(QStringLiteral("Escribe un comentario…"));
+    connect(m_tarjeta, &TarjetaLibrePost::pideComentar, this, [this] {
+        if (m_campo->isEnabled())
+            m_campo->setFocus(Qt::OtherFocusReason);
+    });
     m_campo->setMaxLength(65536);
     m_campo->setClearButtonEnabled(true);
     m_enviar = new QPushButton(QStringLiteral("Comentar"), cuerpo);

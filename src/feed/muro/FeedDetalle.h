@@ -41,6 +41,12 @@ public:
     void rehacer();
     // The comments the card shows under it (newest last); none: the card's own count line only.
     void fijarComentarios(QList<std::shared_ptr<const FeedComentario>> c);
+    // The parts that open the post do nothing on the post shown: no pointing hand, no help.
+    static bool inerte(ZonaPost tipo);
+
+signals:
+    // "Comentar" was clicked: the column takes the comment field.
+    void pideComentar();
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
