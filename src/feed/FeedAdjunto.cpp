@@ -167,7 +167,7 @@ QList<FeedAdjunto> feedLeerAdjuntos(const db::Value *v)
     if (!v || !v->isArray())
         return r;
     const db::Array &a = v->arrayValue();
-    for (std::size_t i = 0; i < a.size(); ++i) {
+    for (std::size_t i = 0; i < a.size() && r.size() < kFeedMaxAdjuntos; ++i) {
         const db::Value &m = a[i];
         if (!m.isMap())
             continue;

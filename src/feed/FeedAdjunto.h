@@ -35,8 +35,12 @@ struct FeedAdjunto {
     friend bool operator==(const FeedAdjunto &, const FeedAdjunto &) = default;
 };
 
-// The stored entries of a post (nullptr or not an array: none). Entries that are not maps or
-// have no URL are skipped; a size that is not a usable number is absent.
+// The most files a post carries: the composer takes no more, the service refuses a post with
+// more, and the reader keeps the first ones of an older document.
+inline constexpr int kFeedMaxAdjuntos = 50;
+
+// The stored entries of a post (nullptr or not an array: none), at most kFeedMaxAdjuntos of them.
+// Entries that are not maps or have no URL are skipped; a size that is not a usable number is absent.
 QList<FeedAdjunto> feedLeerAdjuntos(const db::Value *v);
 // "PDF · 2.3 MB", "JPG", "800 B" or "".
 QString feedDetalleArchivo(const QString &nombre, std::optional<qint64> tamano);

@@ -151,6 +151,11 @@ void FeedAdjuntosMuro::agregar(const QStringList &archivos, const QString &empre
         return;
     m_aviso.reset();
     for (const QString &f : archivos) {
+        if (m_archivos.size() >= kFeedMaxAdjuntos) {
+            // The service takes no more on a post: the rest are not uploaded, and the sheet says why.
+            m_aviso = QStringLiteral("Ya tiene %1 adjuntos, el máximo.").arg(kFeedMaxAdjuntos);
+            break;
+        }
         auto a = std::make_shared<FeedArchivoMuro>(f, m_fabrica, m_borrar);
         connect(a.get(), &FeedArchivoMuro::cambio, this, &FeedAdjuntosMuro::cambio);
         m_archivos.append(a);

@@ -4,6 +4,10 @@
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
 
+#include "media/TaFiltroURL.h"
+
+#include <QBuffer>
+#include <QImageReader>
 
 #include <algorithm>
 
@@ -169,6 +173,23 @@ std::optional<qint64> argb(const db::Value *v)
     return std::nullopt;
 }
 
+// A preview is a thumbnail of a few dozen pixels in base64: a longer text, one that is no picture
+// or one whose header says it is larger than 256 pixels a side is none (the card would decode it
+// whole on the GUI thread: a 9 KB PNG of 1,500 × 1,500 pixels took 24 ms). Only the header is read.
+QString previaAcotada(QString base64)
+{
+    if (base64.isEmpty() || base64.size() > 16384)
+        return {};
+    QByteArray datos = QByteArray::fromBase64(base64.toLatin1());
+    QBuffer buf(&datos);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader lector(&buf);
+    const QSize lado = lector.size();
+    if (!lado.isValid() || lado.isEmpty() || lado.width() > 256 || lado.height() > 256)
+        return {};
+    return base64;
+}
+
 } // namespace
 
 FeedPost feedMapearPost(const QString &id, const db::Value &datos)
@@ -200,7 +221,13 @@ FeedPost feedMapearPost(const QString &id, const db::Value &datos)
     p.contenido = txt(kClaves.de("contenido"));
     p.titulo = txt(kClaves.de("titulo"));
     p.imagenUrl = txt(kClaves.de("imagenUrl"));
-    p.preview = txt(kClaves.de("preview"));
+    // Photos show only from the app's own storage: one at any other address is never fetched
+    // (every colleague's app would ask that host for it) and shows as a link under the text.
+    if (!p.imagenUrl.isEmpty() && !TaFiltroURL::archivo(p.imagenUrl)) {
+        p.contenido = p.contenido.isEmpty() ? p.imagenUrl : p.contenido + QStringLiteral("\n\n") + p.imagenUrl;
+        p.imagenUrl.clear();
+    }
+    p.preview = previaAcotada(txt(kClaves.de("preview")));
     // A ratio that is not a positive finite number would break the photo's layout.
     if (const std::optional<double> ar = doble(c[kClaves.de("ar")]); ar && *ar > 0)
         p.ar = *ar;

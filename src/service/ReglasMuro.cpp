@@ -137,8 +137,11 @@ bool camposAcotados(const db::Value *antes, const db::Value &despues, const PorP
         if (std::find(std::begin(cortos), std::end(cortos), c) != std::end(cortos) && v->isString() &&
             chat::caracteres(v->stringValue()) > chat::limites::kCorto)
             return false;
-        // A post's files and audience: names, kinds, addresses and uids.
+        // A post's files and audience: names, kinds, addresses and uids; at most 50 files (the
+        // composer's cap, kFeedMaxAdjuntos).
         if ((c == "adjuntos" || c == "audiencia") && !textosHasta(*v, 2 * chat::limites::kCorto))
+            return false;
+        if (c == "adjuntos" && v->isArray() && v->arrayValue().size() > 50)
             return false;
     }
     return true;

@@ -1,12 +1,23 @@
 #pragma once
 // Two members of company e1 ("Norte") on one real embedded service, each with the app's own
-// clients: Ana (an administrator) and Beto. Helpers to write as the service and read back.
+// clients: Ana (an administrator) and Beto. Helpers to write as the service and read back. The
+// service's download addresses are the app's storage, as the connection sets them in the app
+// (the wall shows photos only from there).
 #include "support/ServicioDePrueba.h"
+
+#include "model/TaMiniatura.h"
 
 #include <gtest/gtest.h>
 
 struct EntornoMuro : ::testing::Test {
     EntornoServicio e;
+    struct PrefijoDelServicio {
+        explicit PrefijoDelServicio(EntornoServicio &s)
+        {
+            TaMiniatura::fijarPrefijoDescarga(TaMiniatura::prefijoDescargaDe(s.url(), s.servicio().opciones().clave));
+        }
+        ~PrefijoDelServicio() { TaMiniatura::fijarPrefijoDescarga({}); }
+    } prefijo{e};
     OtraSesion otra{e.integrado};
     db::Database *dbAna = e.db;
     db::Database *dbBeto = otra.db;

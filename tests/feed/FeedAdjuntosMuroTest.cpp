@@ -211,3 +211,23 @@ TEST_F(Adjuntos, EstadosYReintentos)
     EXPECT_TRUE(tercero->descartado());
     EXPECT_FALSE(tercero->error());
 }
+
+// A post carries at most kFeedMaxAdjuntos files (the service refuses more): the rest of a pick
+// are not uploaded, and the composer says why.
+TEST_F(Adjuntos, NoPasaDelMaximoYLoDice)
+{
+    QStringList muchos;
+    for (int i = 0; i < kFeedMaxAdjuntos - 2; ++i)
+        muchos << archivo(QStringLiteral("a%1.txt").arg(i), QByteArray("x"));
+    lista->agregar(muchos, QStringLiteral("e1"));
+    EXPECT_EQ(lista->archivos().size(), kFeedMaxAdjuntos - 2);
+    EXPECT_FALSE(lista->aviso().has_value());
+    lista->agregar({archivo(QStringLiteral("b1.txt"), "y"), archivo(QStringLiteral("b2.txt"), "y"),
+                    archivo(QStringLiteral("b3.txt"), "y"), archivo(QStringLiteral("b4.txt"), "y")},
+                   QStringLiteral("e1"));
+    EXPECT_EQ(lista->archivos().size(), kFeedMaxAdjuntos);
+    EXPECT_EQ(lista->archivos().last()->nombre(), QStringLiteral("b2.txt"));
+    EXPECT_EQ(lista->aviso(), QStringLiteral("Ya tiene 50 adjuntos, el máximo."));
+    ASSERT_TRUE(esperarQue([&] { return !lista->pendientes(); }, 30000));
+    EXPECT_EQ(lista->tomarParaPublicar().size(), kFeedMaxAdjuntos);
+}

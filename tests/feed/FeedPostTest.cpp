@@ -3,6 +3,11 @@
 
 #include "platform/db/Value.h"
 
+#include "model/TaMiniatura.h"
+
+#include <QBuffer>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -100,6 +105,51 @@ TEST(FeedPostMapeo, Adjuntos)
     EXPECT_EQ(p.adjuntos[1].tamano, 900);
     EXPECT_FALSE(p.adjuntos[2].tamano.has_value());
     EXPECT_EQ(p.adjuntos[2].detalle, QString());
+}
+
+// What another member writes into a post's photo, its preview and its files is mapped bounded: a
+// photo only from the app's storage (any other address would be fetched by every colleague's app;
+// it shows as a link under the text instead), a preview only when its header says it is a small
+// picture (a big one was decoded whole on the GUI thread), at most kFeedMaxAdjuntos files.
+TEST(FeedPostMapeo, LoAjenoQuedaAcotado)
+{
+    const QString prefijo = QStringLiteral("http://127.0.0.1:4000/almacen/o/");
+    TaMiniatura::fijarPrefijoDescarga(prefijo);
+    const QString propia = prefijo + QStringLiteral("muro%2Fu1%2Ff.jpg?alt=media&token=t");
+    const auto png = [](int lado) {
+        QImage img(lado, lado, QImage::Format_RGB32);
+        img.fill(Qt::gray);
+        QByteArray datos;
+        QBuffer b(&datos);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "PNG", 9);
+        return datos.toBase64().toStdString();
+    };
+    db::Array muchos;
+    for (int i = 0; i < 60; ++i)
+        muchos.push_back(Value::map({{"url", Value(prefijo.toStdString() + "a" + std::to_string(i))}, {"nombre", Value("a.pdf")}}));
+    struct Caso {
+        const char *nombre;
+        FeedPost p;
+        std::function<bool(const FeedPost &)> ok;
+    } casos[] = {
+        {"foto del almacén", mapear({{"imagenUrl", Value(propia.toStdString())}, {"contenido", Value("Hola")}}),
+         [&](auto &p) { return p.imagenUrl == propia && p.contenido == "Hola"; }},
+        {"foto de otra dirección", mapear({{"imagenUrl", Value("https://rastreo.ejemplo/p.gif?v=ana")}, {"contenido", Value("Hola")}}),
+         [](auto &p) { return p.imagenUrl.isEmpty() && p.contenido == "Hola\n\nhttps://rastreo.ejemplo/p.gif?v=ana" && !p.conFoto(); }},
+        {"foto de la red local sin texto", mapear({{"imagenUrl", Value("http://192.168.1.1/reiniciar")}}),
+         [](auto &p) { return p.imagenUrl.isEmpty() && p.contenido == "http://192.168.1.1/reiniciar"; }},
+        {"foto de un archivo local", mapear({{"imagenUrl", Value("file:///etc/passwd")}}),
+         [](auto &p) { return p.imagenUrl.isEmpty(); }},
+        {"vista previa pequeña", mapear({{"preview", Value(png(32))}}), [](auto &p) { return !p.preview.isEmpty(); }},
+        {"vista previa de 1.500 px", mapear({{"preview", Value(png(1500))}}), [](auto &p) { return p.preview.isEmpty(); }},
+        {"vista previa que no es imagen", mapear({{"preview", Value("aG9sYQ==")}}), [](auto &p) { return p.preview.isEmpty(); }},
+        {"vista previa larguísima", mapear({{"preview", Value(std::string(20000, 'A'))}}), [](auto &p) { return p.preview.isEmpty(); }},
+        {"60 adjuntos", mapear({{"adjuntos", Value(muchos)}}), [](auto &p) { return p.adjuntos.size() == kFeedMaxAdjuntos; }},
+    };
+    for (const Caso &c : casos)
+        EXPECT_TRUE(c.ok(c.p)) << c.nombre;
+    TaMiniatura::fijarPrefijoDescarga({});
 }
 
 TEST(FeedAdjuntos, Familias)

@@ -121,6 +121,8 @@ TEST_F(MuroHostil, NoCreaConMarcasAjenasNiCamposFueraDeMedida)
                                                                   })}})}}),
          db::Code::PermissionDenied},
         {"5,000 adjuntos", post({{"adjuntos", muchos(5'000, [&](int) { return adjunto; })}}), db::Code::PermissionDenied},
+        {"51 adjuntos", post({{"adjuntos", muchos(51, [&](int) { return adjunto; })}}), db::Code::PermissionDenied},
+        {"50 adjuntos", post({{"adjuntos", muchos(50, [&](int) { return adjunto; })}}), db::Code::Ok},
         {"un nombre de adjunto de 60,000 letras",
          post({{"adjuntos", Value::array({Value::map({{"url", Value("https://x/y")},
                                                       {"nombre", Value(std::string(60'000, 'n'))}})})}}),

@@ -255,6 +255,12 @@ public:
         m_archivos->setMaximumHeight(110);
         m_archivos->setToolTip(QStringLiteral("Doble clic: reintentar la subida · Supr: quitar el archivo"));
         cuerpo()->addWidget(m_archivos);
+        m_avisoArchivos = new QLabel(this);
+        m_avisoArchivos->setObjectName(QStringLiteral("avisoArchivos"));
+        m_avisoArchivos->setWordWrap(true);
+        taEstilo(m_avisoArchivos, TaEstilo::nota, TaColor::rojo());
+        m_avisoArchivos->hide();
+        cuerpo()->addWidget(m_avisoArchivos);
         m_aviso = new QLabel(this);
         m_aviso->setObjectName(QStringLiteral("avisoFoto"));
         m_aviso->setWordWrap(true);
@@ -386,6 +392,8 @@ private:
             new QListWidgetItem(TaIconos::icono(feedSimboloFamilia(a->familia()), TaColor::etiqueta2().actual(), 16),
                                 a->nombre() + QStringLiteral(" — ") + a->estado(), m_archivos);
         m_archivos->setVisible(conArchivos);
+        m_avisoArchivos->setText(m_adjuntos->aviso().value_or(QString()));
+        m_avisoArchivos->setVisible(m_adjuntos->aviso().has_value());
         bool alguien = !m_personas->isChecked();
         for (int i = 0; !alguien && i < m_gente->count(); ++i)
             alguien = m_gente->item(i)->checkState() == Qt::Checked;
@@ -433,6 +441,7 @@ private:
     QPushButton *m_botonArchivos = nullptr;
     QLabel *m_vistaFoto = nullptr;
     QListWidget *m_archivos = nullptr;
+    QLabel *m_avisoArchivos = nullptr;
     QLabel *m_aviso = nullptr;
     QRadioButton *m_todos = nullptr;
     QRadioButton *m_personas = nullptr;
