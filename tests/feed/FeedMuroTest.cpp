@@ -6,6 +6,7 @@
 #include "feed/FeedFiltros.h"
 #include "feed/FeedFelicitacionesStore.h"
 #include "feed/FeedHistoriasStore.h"
+#include "feed/FeedImagenes.h"
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedModelo.h"
 #include "feed/FeedNuevaPublicacion.h"
@@ -32,6 +33,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QPointer>
+#include <QUuid>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -274,6 +277,57 @@ TEST(MenuPost, EntradasSegunLosPermisos)
               QStringLiteral("Solo título"));
 }
 
+
+// The composer's look of a text post: the text colours by their names, the font, colour and
+// alignment disabled with the reason until a backdrop is chosen, and the note that a post with a
+// photo has no backdrop (the swatches then say so).
+TEST_F(PantallaMuro, ElEstiloDelComposerDiceSusNombresYPorQueEstaApagado)
+{
+    a.modelo->ponerCreando(true);
+    QDialog *composer = hoja<QDialog>(a);
+    ASSERT_TRUE(composer);
+    auto *color = composer->findChild<QComboBox *>(QStringLiteral("colorTexto"));
+    ASSERT_TRUE(color);
+    QStringList nombres;
+    for (int i = 0; i < color->count(); ++i)
+        nombres << color->itemText(i);
+    EXPECT_EQ(nombres, (QStringList{"Blanco", "Negro", "Amarillo", "Verde", "Azul", "Morado", "Rosa"}));
+    const QString nota = QStringLiteral("El fondo solo se aplica a publicaciones de SOLO TEXTO: si adjuntas una foto, "
+                                        "manda la foto (igual que en el móvil).");
+    auto *notaFondo = composer->findChild<QLabel *>(QStringLiteral("notaFondo"));
+    ASSERT_TRUE(notaFondo);
+    EXPECT_EQ(notaFondo->text(), nota);
+    capturarPng(composer, "feed_composer_estilo");
+    for (const char *n : {"fuente", "colorTexto", "alineacion"}) {
+        auto *c = composer->findChild<QComboBox *>(QString::fromLatin1(n));
+        EXPECT_FALSE(c->isEnabled()) << n;
+        EXPECT_EQ(c->toolTip(), QStringLiteral("Elige un fondo para cambiar la letra, el color y la alineación")) << n;
+    }
+    QTest::mouseClick(composer->findChild<QAbstractButton *>(QStringLiteral("fondo3")), Qt::LeftButton);
+    EXPECT_TRUE(color->isEnabled());
+    EXPECT_EQ(color->toolTip(), QStringLiteral("Color del texto"));
+    EXPECT_EQ(composer->findChild<QAbstractButton *>(QStringLiteral("fondo3"))->toolTip(), QString::fromUtf8(kFeedNombresFondo[2]));
+    const QPointer<QDialog> primero(composer);
+    composer->reject();
+    ASSERT_TRUE(esperarQue([&] { return !primero && !a.pantalla->hojaAbierta(); }));
+
+    // With a photo: no backdrop, and the swatches and the text's look give the note as the reason.
+    FeedImagenElegida foto;
+    foto.id = QUuid::createUuid();
+    foto.ancho = foto.alto = 40;
+    foto.vista = QImage(40, 40, QImage::Format_RGB32);
+    foto.vista.fill(Qt::darkCyan);
+    foto.nombre = QStringLiteral("obra.png");
+    a.modelo->ponerFotoNueva(foto);
+    a.modelo->ponerCreando(true);
+    QDialog *conFoto = nullptr;
+    ASSERT_TRUE(esperarQue([&] { return (conFoto = hoja<QDialog>(a)) != nullptr; }));
+    auto *fondo3 = conFoto->findChild<QAbstractButton *>(QStringLiteral("fondo3"));
+    EXPECT_FALSE(fondo3->isEnabled());
+    EXPECT_EQ(fondo3->toolTip(), nota);
+    EXPECT_EQ(conFoto->findChild<QComboBox *>(QStringLiteral("fuente"))->toolTip(), nota);
+    conFoto->reject();
+}
 
 TEST_F(PantallaMuro, DosMiembrosSeVenYActuanDesdeLasTarjetas)
 {

@@ -44,6 +44,10 @@ namespace HojasMuro {
 
 namespace {
 
+// Why a post with a photo or files has no backdrop (and its text no look of its own).
+const QString kNotaFondo = QStringLiteral("El fondo solo se aplica a publicaciones de SOLO TEXTO: si adjuntas una foto, "
+                                          "manda la foto (igual que en el móvil).");
+
 constexpr int kTopeTexto = 65536;   // what the service stores of a post's text
 constexpr int kTopeHistoria = 4096;
 
@@ -209,7 +213,7 @@ public:
         m_color = new QComboBox(this);
         m_color->setObjectName(QStringLiteral("colorTexto"));
         const QStringList nombresColor = {QStringLiteral("Blanco"), QStringLiteral("Negro"), QStringLiteral("Amarillo"),
-                                          QStringLiteral("Verde"), QStringLiteral("Celeste"), QStringLiteral("Violeta"),
+                                          QStringLiteral("Verde"), QStringLiteral("Azul"), QStringLiteral("Morado"),
                                           QStringLiteral("Rosa")};
         for (int i = 0; i < int(kFeedColoresTexto.size()); ++i) {
             QPixmap px(14, 14);
@@ -226,6 +230,11 @@ public:
         filaEstilo->addWidget(m_alineacion);
         filaEstilo->addStretch(1);
         cuerpo()->addLayout(filaEstilo);
+        m_notaFondo = new QLabel(kNotaFondo, this);
+        m_notaFondo->setObjectName(QStringLiteral("notaFondo"));
+        m_notaFondo->setWordWrap(true);
+        taEstilo(m_notaFondo, TaEstilo::nota, TaColor::etiqueta2());
+        cuerpo()->addWidget(m_notaFondo);
 
         // Photo and files.
         auto *filaMedios = new QHBoxLayout;
@@ -381,12 +390,24 @@ private:
         m_vistaFoto->setVisible(conFoto);
         // A backdrop only for text posts without photo or files.
         const bool fondoPosible = !conFoto && !conArchivos;
-        for (QAbstractButton *b : m_fondos->buttons())
+        for (QAbstractButton *b : m_fondos->buttons()) {
             b->setEnabled(fondoPosible);
+            const int id = m_fondos->id(b);
+            b->setToolTip(!fondoPosible ? kNotaFondo
+                          : id == 0     ? QStringLiteral("Sin fondo")
+                                        : QString::fromUtf8(kFeedNombresFondo[std::size_t(id - 1)]));
+        }
         const bool conFondo = fondoPosible && m_fondos->checkedId() > 0;
-        m_fuente->setEnabled(conFondo);
-        m_color->setEnabled(conFondo);
-        m_alineacion->setEnabled(conFondo);
+        // The text's look applies to a backdrop only: disabled with the reason without one.
+        const QString sinFondo = fondoPosible ? QStringLiteral("Elige un fondo para cambiar la letra, el color y la alineación")
+                                              : kNotaFondo;
+        const std::pair<QComboBox *, QString> estilos[] = {{m_fuente, QStringLiteral("Tipografía")},
+                                                           {m_color, QStringLiteral("Color del texto")},
+                                                           {m_alineacion, QStringLiteral("Alineación")}};
+        for (const auto &[combo, ayuda] : estilos) {
+            combo->setEnabled(conFondo);
+            combo->setToolTip(conFondo ? ayuda : sinFondo);
+        }
         m_archivos->clear();
         for (const auto &a : m_adjuntos->archivos())
             new QListWidgetItem(TaIconos::icono(feedSimboloFamilia(a->familia()), TaColor::etiqueta2().actual(), 16),
@@ -445,6 +466,7 @@ private:
     QLabel *m_aviso = nullptr;
     QRadioButton *m_todos = nullptr;
     QRadioButton *m_personas = nullptr;
+    QLabel *m_notaFondo = nullptr;
     QListWidget *m_gente = nullptr;
     std::optional<FeedImagenElegida> m_foto;
 };
