@@ -3,6 +3,7 @@
 #include "feed/FeedPost.h"
 #include "feed/FeedReportes.h"
 #include "media/ColaInterfaces.h"
+#include "media/TaFiltroURL.h"
 #include "media/TaSubidaMedios.h"
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
@@ -50,6 +51,13 @@ FeedHistoria feedMapearHistoria(const QString &id, const db::Value &datos)
     h.texto = texto(datos.get("texto")).value_or(QString());
     h.bg = entero(datos.get("bg")).value_or(0);
     h.url = texto(datos.get("url")).value_or(QString());
+    // A photo only from the app's own storage, as a post's (FeedPost.cpp): one at any other
+    // address is never fetched and the story shows it as text.
+    if (!h.url.isEmpty() && !TaFiltroURL::archivo(h.url)) {
+        h.texto = h.texto.isEmpty() ? h.url : h.texto + QStringLiteral("\n\n") + h.url;
+        h.url.clear();
+        h.tipo = QStringLiteral("texto");
+    }
     h.ts = fecha(datos.get("ts"));
     h.expira = fecha(datos.get("expira"));
     const db::Value *vistas = datos.get("vistas");

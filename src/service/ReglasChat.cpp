@@ -1,5 +1,6 @@
 #include "service/ReglasChat.h"
 #include "service/CamposDocumento.h"
+#include "service/ReglasEmpresa.h"
 
 #include <string>
 
@@ -26,8 +27,11 @@ bool suyo(const Identidad &quien, const db::Value *doc, std::string_view campoUi
 bool escribeReporte(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                     const db::Value &despues, const Reglas::Lector &leer)
 {
+    // What a member files reaches the administrators' screens: within the company records' bounds
+    // (a reason 4,096 characters, texts 65,536, eight levels: empresa::acotado).
     if (!antes)
-        return suyo(quien, &despues, "reportanteUid") && texto(&despues, "estado") == "nuevo";
+        return suyo(quien, &despues, "reportanteUid") && texto(&despues, "estado") == "nuevo" &&
+               empresa::acotado(nullptr, despues);
     return esAdmin(quien, vars, leer);
 }
 

@@ -140,6 +140,23 @@ TEST(HistoriasAgrupadas, ElMapeoNoFalla)
     EXPECT_EQ(h.tipo, QStringLiteral("texto"));
 }
 
+// Another member's photo story at an address outside the app's storage is never fetched by a
+// colleague's app: it shows as a text story with the address.
+TEST(HistoriasAgrupadas, UnaFotoAjenaEsTexto)
+{
+    TaMiniatura::fijarPrefijoDescarga(QStringLiteral("http://127.0.0.1:4000/almacen/o/"));
+    const std::string propia = "http://127.0.0.1:4000/almacen/o/historias%2Fh.jpg?alt=media&token=t";
+    const FeedHistoria suya = feedMapearHistoria(QStringLiteral("h1"), Value::map({{"tipo", Value("foto")}, {"url", Value(propia)}}));
+    EXPECT_EQ(suya.url, QString::fromStdString(propia));
+    EXPECT_EQ(suya.tipo, QStringLiteral("foto"));
+    const FeedHistoria ajena = feedMapearHistoria(
+        QStringLiteral("h2"), Value::map({{"tipo", Value("foto")}, {"texto", Value("Hoy")}, {"url", Value("https://rastreo.ejemplo/h.jpg")}}));
+    EXPECT_TRUE(ajena.url.isEmpty());
+    EXPECT_EQ(ajena.tipo, QStringLiteral("texto"));
+    EXPECT_EQ(ajena.texto, QStringLiteral("Hoy\n\nhttps://rastreo.ejemplo/h.jpg"));
+    TaMiniatura::fijarPrefijoDescarga({});
+}
+
 TEST_F(Historias, UnaHistoriaDeTextoLlegaVistaYBorrada)
 {
     deAna.crearTexto(QStringLiteral("  \n "), 2, ana, QStringLiteral("Ana Ruiz"));   // blank: nothing
