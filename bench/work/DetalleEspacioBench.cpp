@@ -4,11 +4,13 @@
 // (what the store and the model cost alone); and the detail opened, from nothing to its first
 // painted frame, at its top or scrolled to its open tasks (second argument 1). The same with what
 // another member may write (first argument 1): 1,000 open tasks whose titles are 2,000
-// characters without a break, each with ten responsibles.
+// characters without a break, each with ten responsibles. And the open tasks' painted cards
+// placed again and painted, as a rebuild that changed none of them asks.
 #include "EjecutarBench.h"
 
 #include "work/TrabajoModelo.h"
 #include "work/detalle/DetalleEspacioView.h"
+#include "work/detalle/ListaTarjetasTarea.h"
 #include "work/kit/FilasTrabajo.h"
 
 #include "platform/cliente/Database.h"
@@ -161,6 +163,37 @@ void BM_EspacioPrimerCuadro(benchmark::State &state)
     }
 }
 BENCHMARK(BM_EspacioPrimerCuadro)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+// The space's open tasks as the detail's painted cards (a ListaTarjetasTarea at the column's
+// width, shown), laid out once; then, per iteration, its rows placed again (every card's height
+// asked, each kept) and painted: what a rebuild of the detail asks of cards that did not change.
+void BM_TarjetasColocadasDeNuevo(benchmark::State &state)
+{
+    Mesa mesa(state.range(0));
+    if (!mesa.listo()) {
+        state.SkipWithError("el espacio no llegó");
+        return;
+    }
+    QList<TareaPtr> abiertas;
+    for (const TareaPtr &t : mesa.modelo->tareasDeEspacio(QStringLiteral("s1")))
+        if (!t->terminada())
+            abiertas.append(t);
+    ListaTarjetasTarea lista(*mesa.modelo, {});
+    lista.setAttribute(Qt::WA_DontShowOnScreen);
+    lista.fijar(abiertas);
+    lista.resize(kAncho, kAlto);
+    lista.show();
+    QCoreApplication::processEvents();
+    lista.resize(kAncho, lista.heightForWidth(kAncho));
+    QImage lienzo(kAncho, kAlto, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        lista.doItemsLayout();
+        QPainter p(&lienzo);
+        lista.render(&p, QPoint(), QRegion(0, 0, kAncho, kAlto));
+    }
+    state.counters["tarjetas"] = double(abiertas.size());
+}
+BENCHMARK(BM_TarjetasColocadasDeNuevo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "work/detalle/DetalleEspacioView.h"
 
 #include "work/FechasTrabajo.h"
+#include "work/HoyTrabajo.h"
 #include "work/detalle/ListaTarjetasTarea.h"
 #include "work/detalle/PiezasDetalle.h"
 #include "work/detalle/ReglasDetalleTarea.h"
@@ -115,7 +116,7 @@ DetalleEspacioView::Firma DetalleEspacioView::firma() const
             f.espacio = e;
     f.tomada = true;
     f.tareas = {m_modelo.tareasDeEspacio(m_id)};
-    f.hoy = QDate::currentDate();
+    f.hoy = HoyTrabajo::compartido().fecha();
     f.dir = m_modelo.dir().personas();
     f.eventos = m_eventos.eventos();
     f.cargandoEventos = m_eventos.cargando();

@@ -1,5 +1,6 @@
 #include "work/detalle/DetalleMetaAutoView.h"
 
+#include "work/HoyTrabajo.h"
 #include "work/detalle/ListaTarjetasTarea.h"
 #include "work/detalle/PiezasDetalle.h"
 #include "work/kit/FilasTrabajo.h"
@@ -38,7 +39,7 @@ bool DetalleMetaAutoView::tomarFirma()
             f.lista = a;
     f.tomada = true;
     f.tareas = {m_modelo.tareasDeMeta(m_nombre)};
-    f.hoy = QDate::currentDate();
+    f.hoy = HoyTrabajo::compartido().fecha();
     if (f == m_firma)
         return false;
     m_firma = std::move(f);

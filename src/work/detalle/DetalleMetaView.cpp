@@ -1,6 +1,7 @@
 #include "work/detalle/DetalleMetaView.h"
 
 #include "work/FechasTrabajo.h"
+#include "work/HoyTrabajo.h"
 #include "work/detalle/ListaTarjetasTarea.h"
 #include "work/detalle/PiezasDetalle.h"
 #include "work/detalle/ReglasDetalleTarea.h"
@@ -50,7 +51,7 @@ bool DetalleMetaView::tomarFirma()
             f.meta = m;
     if (f.meta)
         f.tareas = {m_modelo.tareasDeMeta(f.meta->nombre)};
-    f.hoy = QDate::currentDate();
+    f.hoy = HoyTrabajo::compartido().fecha();
     f.dir = m_modelo.dir().personas();
     if (f == m_firma)
         return false;

@@ -2,6 +2,7 @@
 // The rows and the delegate of ListaTarjetasTarea (its own sources only): each card's value in
 // the order shown, applied as change sets, and the painting of each card from the layout kept
 // for its value, day and width, with the rail of the card being slid behind it. GUI thread only.
+#include "work/HoyTrabajo.h"
 #include "work/detalle/ListaTarjetasTarea.h"
 #include "work/pantalla/ListaTareasTrabajo.h"
 #include "work/pantalla/TarjetaTareaTrabajo.h"
@@ -221,7 +222,7 @@ private:
         if (fila < 0 || fila >= m_filas.filas().size() || !m_filas.filas()[fila].tarea)
             return nullptr;
         const DatosFilaTarea &datos = m_filas.filas()[fila];
-        const QDate hoy = QDate::currentDate();
+        const QDate hoy = HoyTrabajo::compartido().fecha();
         Guardada &g = m_guardadas[datos.tarea->id];
         if (g.dia != hoy || !(g.datos == datos)) {
             g.datos = datos;

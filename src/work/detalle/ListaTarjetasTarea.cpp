@@ -3,6 +3,7 @@
 #include "work/detalle/ListaTarjetasTarea.h"
 
 #include "work/detalle/FilasTarjetasTarea.h"
+#include "work/HoyTrabajo.h"
 
 #include "media/TaCacheImagenes.h"
 #include "theme/TaApariencia.h"
@@ -66,6 +67,14 @@ ListaTarjetasTarea::ListaTarjetasTarea(TrabajoModelo &modelo, AccionesTarjetaTar
     // A photo that arrives, or the appearance, shows on the cards (colours resolve as they paint).
     connect(&TaCacheImagenes::compartida(), &TaCacheImagenes::cargada, viewport(), qOverload<>(&QWidget::update));
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, viewport(), qOverload<>(&QWidget::update));
+    // A new day: the cards' dates ("Hoy", "Ayer") are laid out again, and their heights asked.
+    connect(&HoyTrabajo::compartido(), &HoyTrabajo::cambio, this, [this] {
+        m_altosLista.clear();
+        scheduleDelayedItemsLayout();
+        if (m_lugar == Lugar::panel)
+            updateGeometry();
+        viewport()->update();
+    });
 }
 
 ListaTarjetasTarea::~ListaTarjetasTarea() = default;
@@ -167,7 +176,7 @@ int ListaTarjetasTarea::heightForWidth(int ancho) const
     if (!isVisible())
         return m_filas->rowCount() * DelegadoTareaTrabajo::kAltoFila + std::max(0, m_filas->rowCount() - 1) * kEspacio;
     // Asked again and again by the layouts around: kept per width until the rows or the day change.
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = HoyTrabajo::compartido().fecha();
     if (hoy != m_diaAltos) {
         m_altosLista.clear();
         m_diaAltos = hoy;

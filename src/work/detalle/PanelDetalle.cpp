@@ -1,5 +1,7 @@
 #include "work/detalle/PanelDetalle.h"
 
+#include "work/HoyTrabajo.h"
+
 #include "work/detalle/ReglasDetallesTrabajo.h"
 #include "work/kit/FilasTrabajo.h"
 
@@ -69,6 +71,8 @@ void PanelDetalle::conservar(QWidget *w)
 void PanelDetalle::seguir()
 {
     connect(&m_modelo, &TrabajoModelo::cambio, this, &PanelDetalle::refrescar);
+    // What a detail shows of its dates turns over at midnight (its firma holds the day).
+    connect(&HoyTrabajo::compartido(), &HoyTrabajo::cambio, this, &PanelDetalle::refrescar);
     tomarFirma();
     reconstruir();
 }

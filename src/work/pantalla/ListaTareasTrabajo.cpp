@@ -1,6 +1,7 @@
 #include "work/pantalla/ListaTareasTrabajo.h"
 
 #include "work/FechasTrabajo.h"
+#include "work/HoyTrabajo.h"
 #include "work/TrabajoModelo.h"
 #include "work/pantalla/TiraDias.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
@@ -322,6 +323,13 @@ QMimeData *ListaTareasTrabajo::mimeData(const QModelIndexList &indices) const
 DelegadoTareaTrabajo::DelegadoTareaTrabajo(ListaTareasTrabajo &filas, QObject *parent)
     : QStyledItemDelegate(parent), m_filas(filas)
 {
+    // A new day: the rows' dates ("Hoy", "Ayer") are laid out again, and their heights asked.
+    connect(&HoyTrabajo::compartido(), &HoyTrabajo::cambio, this, [this] {
+        if (auto *vista = qobject_cast<QAbstractItemView *>(this->parent())) {
+            vista->doItemsLayout();
+            vista->viewport()->update();
+        }
+    });
     // Rows that left the list leave no layout behind.
     connect(&filas, &QAbstractItemModel::modelReset, this, [this] {
         m_cache.clear();
@@ -352,8 +360,9 @@ const DisposicionFilaTarea &DelegadoTareaTrabajo::disposicion(int fila, const QR
 {
     DatosFilaTarea datos = m_filas.datosFila(fila, seleccionada);
     const QString id = datos.tarea ? datos.tarea->id : QString();
+    const QDate hoy = HoyTrabajo::compartido().fecha();
     auto it = m_cache.find(id);
-    if (it != m_cache.end() && it->rect == rect && it->datos == datos)
+    if (it != m_cache.end() && it->rect == rect && it->dia == hoy && it->datos == datos)
         return it->d;
     ++m_calculadas;
     Guardada g;
@@ -361,6 +370,7 @@ const DisposicionFilaTarea &DelegadoTareaTrabajo::disposicion(int fila, const QR
         g.d = disponerFilaTarea(datos, rect, QDateTime::currentDateTime());
     g.datos = std::move(datos);
     g.rect = rect;
+    g.dia = hoy;
     return (m_cache[id] = std::move(g)).d;
 }
 
@@ -859,10 +869,12 @@ QSize DelegadoTareaTrabajo::sizeHint(const QStyleOptionViewItem &opcion, const Q
     DatosFilaTarea datos = m_filas.datosFila(indice.row(), false);
     if (!datos.tarea)
         return {200, kAltoFila};
+    const QDate hoy = HoyTrabajo::compartido().fecha();
     Alto &a = m_altos[datos.tarea->id];
-    if (a.ancho != ancho || !(a.datos == datos)) {
+    if (a.ancho != ancho || a.dia != hoy || !(a.datos == datos)) {
         a.alto = int(std::ceil(disponerFilaTarea(datos, QRectF(0, 0, ancho, kAltoFila), QDateTime::currentDateTime()).altoFila));
         a.ancho = ancho;
+        a.dia = hoy;
         a.datos = std::move(datos);
     }
     return {200, a.alto};

@@ -193,6 +193,7 @@ private:
     struct Guardada {
         DatosFilaTarea datos;
         QRectF rect;
+        QDate dia;   // its dates ("Hoy", "Ayer") are the day's
         DisposicionFilaTarea d;
         // The row as painted last, and what it was painted with (appearance, brand, hover,
         // pixel ratio): a kept row is drawn from it.
@@ -209,6 +210,7 @@ private:
     struct Alto {
         DatosFilaTarea datos;
         double ancho = -1;
+        QDate dia;
         int alto = kAltoFila;
     };
     ListaTareasTrabajo &m_filas;

@@ -1,5 +1,7 @@
 #include "work/pantalla/TarjetaTareaTrabajo.h"
 
+#include "work/HoyTrabajo.h"
+
 #include "work/pantalla/ListaTareasTrabajo.h"
 
 #include "media/TaCacheImagenes.h"
@@ -100,7 +102,7 @@ const DisposicionFilaTarea &TarjetaTareaTrabajo::dispuesta(const QRectF &rect) c
     // The painted row's, and one or two more while it resizes.
     constexpr qsizetype kGuardadas = 4;
     DatosFilaTarea d = datos();
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = HoyTrabajo::compartido().fecha();
     for (qsizetype i = 0; i < m_dispuestas.size(); ++i) {
         const Dispuesta &g = m_dispuestas[i];
         if (g.rect == rect && g.dia == hoy && g.datos == d) {
@@ -134,7 +136,7 @@ int TarjetaTareaTrabajo::heightForWidth(int ancho) const
     // the panel's): the height alone, without laying the row out, kept for the last few widths.
     constexpr qsizetype kGuardados = 6;
     DatosFilaTarea d = datos();
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = HoyTrabajo::compartido().fecha();
     for (const Alto &a : m_altos)
         if (a.ancho == ancho && a.dia == hoy && a.datos == d)
             return a.alto;
