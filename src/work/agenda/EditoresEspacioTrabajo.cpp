@@ -2,6 +2,7 @@
 
 #include "work/FechasTrabajo.h"
 #include "work/agenda/ReglasAgenda.h"
+#include "work/editores/PiezasEditor.h"
 #include "work/kit/CamposTrabajo.h"
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/PieHojaTrabajo.h"
@@ -25,21 +26,6 @@ namespace {
 bool conTexto(const QString &s)
 {
     return !s.trimmed().isEmpty();
-}
-
-GrupoTrabajo *grupo(const QString &titulo, const QString &icono, const TaColor &color, std::optional<QString> pie,
-                    const QString &nombre)
-{
-    DatosGrupoTrabajo d;
-    d.titulo = titulo;
-    d.icono = icono;
-    d.color = color;
-    d.pie = std::move(pie);
-    d.insetSeparador = 42.24;
-    d.separadores = true;
-    auto *g = new GrupoTrabajo(d);
-    g->setObjectName(nombre);
-    return g;
 }
 
 // The text field of an editor, named for the tests and focused when the sheet first opens.
@@ -101,7 +87,7 @@ MarcoEditorTrabajo::DatosCabecera EditorEventoSheet::cabecera() const
 QList<QWidget *> EditorEventoSheet::grupos()
 {
     const TaColor ac = TaColor::marca();
-    auto *g = grupo(QStringLiteral("EL EVENTO"), QStringLiteral("calendar"), ac,
+    auto *g = grupoEditor(QStringLiteral("EL EVENTO"), QStringLiteral("calendar"), ac,
                     QStringLiteral("El evento queda ligado a este espacio y aparece en su agenda."), QStringLiteral("grupoElEvento"));
     auto *titulo = campoTexto(QStringLiteral("Junta de arranque…"), m_titulo, !construido(), QStringLiteral("tituloEvento"));
     connect(titulo, &TextoTrabajo::textoCambio, this, [this](const QString &t) {
@@ -162,7 +148,7 @@ MarcoEditorTrabajo::DatosCabecera EditorHitoSheet::cabecera() const
 QList<QWidget *> EditorHitoSheet::grupos()
 {
     const TaColor morado = TaColor::morado();
-    auto *g = grupo(QStringLiteral("EL HITO"), QStringLiteral("flag.fill"), morado,
+    auto *g = grupoEditor(QStringLiteral("EL HITO"), QStringLiteral("flag.fill"), morado,
                     QStringLiteral("Los hitos marcan entregas clave del proyecto y se palomean cuando se cumplen."),
                     QStringLiteral("grupoElHito"));
     auto *titulo = campoTexto(QStringLiteral("Entrega de la fase 1…"), m_titulo, !construido(), QStringLiteral("tituloHito"));
@@ -236,7 +222,7 @@ MarcoEditorTrabajo::DatosCabecera EditorRiesgoSheet::cabecera() const
 QList<QWidget *> EditorRiesgoSheet::grupos()
 {
     const TaColor c = colorNivelRiesgo(m_nivel);
-    auto *g = grupo(QStringLiteral("EL RIESGO"), QStringLiteral("exclamationmark.triangle.fill"), c, std::nullopt,
+    auto *g = grupoEditor(QStringLiteral("EL RIESGO"), QStringLiteral("exclamationmark.triangle.fill"), c, std::nullopt,
                     QStringLiteral("grupoElRiesgo"));
     auto *titulo = campoTexto(QStringLiteral("¿Qué puede salir mal?"), m_titulo, !construido(), QStringLiteral("tituloRiesgo"));
     connect(titulo, &TextoTrabajo::textoCambio, this, [this](const QString &t) {
@@ -304,7 +290,7 @@ MarcoEditorTrabajo::DatosCabecera EditorGrupoSheet::cabecera() const
 QList<QWidget *> EditorGrupoSheet::grupos()
 {
     const TaColor ac = acento();
-    auto *g = grupo(QStringLiteral("EL GRUPO"), QStringLiteral("person.3.fill"), ac,
+    auto *g = grupoEditor(QStringLiteral("EL GRUPO"), QStringLiteral("person.3.fill"), ac,
                     QStringLiteral("Un grupo es un chat aparte dentro del espacio, para una entrega o un cliente. Lo ve y escribe todo "
                                    "el equipo."),
                     QStringLiteral("grupoElGrupo"));

@@ -82,19 +82,6 @@ const TaColor kGrisMudo = TaColor::etiqueta3();
 const TaColor kGrisCuenta = TaColor::etiqueta2();
 const TaColor kRelleno(QColor(0xFF333335), QColor(0xFFF2F2F7));
 
-GrupoTrabajo *grupo(const QString &titulo, const QString &icono, const TaColor &color, std::optional<QString> pie, const QString &nombre)
-{
-    DatosGrupoTrabajo d;
-    d.titulo = titulo;
-    d.icono = icono;
-    d.color = color;
-    d.pie = std::move(pie);
-    d.insetSeparador = 42.24;
-    auto *g = new GrupoTrabajo(d);
-    g->setObjectName(nombre);
-    return g;
-}
-
 // The preview card: the content in a row, padded 16, on the standard card.
 QWidget *tarjetaVista(QLayout *contenido)
 {
@@ -279,7 +266,7 @@ QList<QWidget *> EditorEspacioSheet::grupos()
     fila->addStretch(1);
     QWidget *vista = tarjetaVista(fila);
 
-    auto *datos = grupo(QStringLiteral("DATOS"), QStringLiteral("pencil"), ac, std::nullopt, QStringLiteral("grupoDatos"));
+    auto *datos = grupoEditor(QStringLiteral("DATOS"), QStringLiteral("pencil"), ac, std::nullopt, QStringLiteral("grupoDatos"));
     auto *nombre = linea(QStringLiteral("Marketing, Proyecto Alfa…"), m_nombre, !construido(), QStringLiteral("nombreEspacio"));
     connect(nombre, &TextoTrabajo::textoCambio, this, [this](const QString &t) {
         m_nombre = t;
@@ -293,7 +280,7 @@ QList<QWidget *> EditorEspacioSheet::grupos()
     connect(desc, &TextoTrabajo::textoCambio, this, [this](const QString &t) { m_descripcion = t; });
     datos->agregar(new CampoTrabajo(QStringLiteral("text.alignleft"), kAmarillo, QStringLiteral("DESCRIPCIÓN"), std::nullopt, desc));
 
-    auto *tipo = grupo(QStringLiteral("TIPO"), QStringLiteral("flag.fill"), TaColor::marca(),
+    auto *tipo = grupoEditor(QStringLiteral("TIPO"), QStringLiteral("flag.fill"), TaColor::marca(),
                        m_espacio ? QStringLiteral("El tipo no se puede cambiar después de crear el espacio.")
                                  : QStringLiteral("Al crearlo también se crea su chat de equipo (abierto a la empresa)."),
                        QStringLiteral("grupoTipo"));
@@ -400,7 +387,7 @@ QList<QWidget *> EditorMetaSheet::grupos()
     fila->addLayout(col, 1);
     QWidget *vista = tarjetaVista(fila);
 
-    auto *meta = grupo(QStringLiteral("LA META"), QStringLiteral("target"), ac,
+    auto *meta = grupoEditor(QStringLiteral("LA META"), QStringLiteral("target"), ac,
                        m_v.tipo == QLatin1String("tareas") ? QStringLiteral("Las tareas cuyo «origen» sea el nombre de la meta cuentan para su avance.")
                                                           : QStringLiteral("El avance se lleva a mano con el contador del detalle."),
                        QStringLiteral("grupoLaMeta"));
@@ -446,7 +433,7 @@ QList<QWidget *> EditorMetaSheet::grupos()
         meta->agregar(new CampoTrabajo(QStringLiteral("ruler"), kTeal, QStringLiteral("UNIDAD"), std::nullopt, unidad));
     }
 
-    auto *apariencia = grupo(QStringLiteral("APARIENCIA"), QStringLiteral("paintpalette.fill"), ac, std::nullopt, QStringLiteral("grupoApariencia"));
+    auto *apariencia = grupoEditor(QStringLiteral("APARIENCIA"), QStringLiteral("paintpalette.fill"), ac, std::nullopt, QStringLiteral("grupoApariencia"));
     auto *colores = new QWidget;
     auto *ch = new QHBoxLayout(colores);
     ch->setContentsMargins(0, 0, 0, 0);
@@ -557,7 +544,7 @@ QList<QWidget *> EditorHabitoSheet::grupos()
     QWidget *vista = tarjetaVista(col);
 
     const TaColor morado(QColor(0xFFDB34F2), QColor(0xFFCB30E0));
-    auto *el = grupo(QStringLiteral("EL HÁBITO"), QStringLiteral("pencil"), cc, std::nullopt, QStringLiteral("grupoElHabito"));
+    auto *el = grupoEditor(QStringLiteral("EL HÁBITO"), QStringLiteral("pencil"), cc, std::nullopt, QStringLiteral("grupoElHabito"));
     auto *nombre = linea(QStringLiteral("Leer 20 minutos…"), m_b.nombre, !construido(), QStringLiteral("nombreHabito"));
     connect(nombre, &TextoTrabajo::textoCambio, this, [this](const QString &t) {
         m_b.nombre = t;
@@ -580,7 +567,7 @@ QList<QWidget *> EditorHabitoSheet::grupos()
     });
     el->agregar(new FilaTrabajo(QStringLiteral("tag.fill"), cc, QStringLiteral("Categoría"), std::nullopt, 96, natural(categoria)));
 
-    auto *frec = grupo(QStringLiteral("FRECUENCIA"), QStringLiteral("repeat"), morado, std::nullopt, QStringLiteral("grupoFrecuencia"));
+    auto *frec = grupoEditor(QStringLiteral("FRECUENCIA"), QStringLiteral("repeat"), morado, std::nullopt, QStringLiteral("grupoFrecuencia"));
     auto *veces = new QWidget;
     auto *vh = new QHBoxLayout(veces);
     vh->setContentsMargins(0, 0, 0, 0);
@@ -627,7 +614,7 @@ QList<QWidget *> EditorHabitoSheet::grupos()
     frec->agregar(new FilaTrabajo(m_b.grupo.isEmpty() ? QStringLiteral("clock") : iconoMomentoHabito(m_b.grupo), kAmarillo,
                                   QStringLiteral("Momento del día"), std::nullopt, 96, natural(momento)));
 
-    auto *rec = grupo(QStringLiteral("RECORDATORIO"), QStringLiteral("bell.fill"), kNaranja,
+    auto *rec = grupoEditor(QStringLiteral("RECORDATORIO"), QStringLiteral("bell.fill"), kNaranja,
                       QStringLiteral("La hora se guarda en el hábito; la notificación local la programa la app móvil."),
                       QStringLiteral("grupoRecordatorio"));
     auto *conRec = new TaInterruptor;
@@ -649,7 +636,7 @@ QList<QWidget *> EditorHabitoSheet::grupos()
         rec->agregar(new FilaTrabajo(QStringLiteral("clock.fill"), kTeal, QStringLiteral("Hora"), std::nullopt, 96, natural(hora)));
     }
 
-    auto *amb = grupo(QStringLiteral("ÁMBITO"), QStringLiteral("person.2.fill"), ambito,
+    auto *amb = grupoEditor(QStringLiteral("ÁMBITO"), QStringLiteral("person.2.fill"), ambito,
                       m_b.esEquipo ? QStringLiteral("Todo el equipo lo ve y cada quien marca su propio cumplimiento.")
                                    : QStringLiteral("Solo tú lo ves; vive bajo tu usuario."),
                       QStringLiteral("grupoAmbito"));

@@ -83,6 +83,21 @@ QWidget *natural(QWidget *w)
     return w;
 }
 
+GrupoTrabajo *grupoEditor(const QString &titulo, const QString &icono, const TaColor &color, std::optional<QString> pie,
+                          const QString &nombre)
+{
+    DatosGrupoTrabajo d;
+    d.titulo = titulo;
+    d.icono = icono;
+    d.color = color;
+    d.pie = std::move(pie);
+    d.insetSeparador = 42.24;
+    d.separadores = true;
+    auto *g = new GrupoTrabajo(d);
+    g->setObjectName(nombre);
+    return g;
+}
+
 void comboSinCortes(QComboBox *combo)
 {
     QAbstractItemView *lista = combo->view();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class GrupoTrabajo;
 class QComboBox;
 class TaTextoDispuesto;
 
@@ -31,6 +32,10 @@ QWidget *natural(QWidget *w);
 // closed box cut "Medio día" to "Med…día"), the box a few pixels over its size hint (which fits a
 // text to the pixel, and the style's label clipped the last letter of "🍽️  Comida y Bebidas").
 void comboSinCortes(QComboBox *combo);
+// A group of an editor's form: its title, symbol and colour, the kit's footnote under it when
+// there is one, hairlines between its rows from the symbols' column on (42.24), named `nombre`.
+GrupoTrabajo *grupoEditor(const QString &titulo, const QString &icono, const TaColor &color, std::optional<QString> pie,
+                          const QString &nombre);
 
 // A rounded box of `fondo` with a hairline border holding `contenido`, inset 6.08 × 3.04.
 class FondoRedondeado : public QWidget {
