@@ -18,6 +18,7 @@
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaMemoriaColor.h"
+#include "theme/TaPintura.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -27,6 +28,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
+
+#include <tuple>
 
 namespace {
 
@@ -275,6 +278,33 @@ TEST_F(Hilos, BorradorEscapeYCanal)
 }
 
 // The three searches as each list has them, and the texts of the view, from one table each.
+// The thread views' bar pieces: a button says what it does to a screen reader and in its tooltip,
+// and has a symbol only when given one; a label shows what a member wrote as typed, not as markup.
+TEST(PiezasBarraHilo, BotonYEtiqueta)
+{
+    QWidget barra;
+    QToolButton *con = botonBarraHilo(&barra, "hilo.prueba", QStringLiteral("Actualizar"), QStringLiteral("arrow.clockwise"),
+                                      QStringLiteral("Buscar de nuevo"));
+    QToolButton *sin = botonBarraHilo(&barra, "hilo.cerrarPrueba", QStringLiteral("Cerrar"), QString(), QStringLiteral("Cerrar (Esc)"));
+    for (const auto &[b, nombre, texto, ayuda, icono] :
+         {std::tuple{con, "hilo.prueba", "Actualizar", "Buscar de nuevo", true}, std::tuple{sin, "hilo.cerrarPrueba", "Cerrar", "Cerrar (Esc)", false}}) {
+        EXPECT_EQ(b->parentWidget(), &barra) << nombre;
+        EXPECT_EQ(b->objectName(), QString::fromLatin1(nombre));
+        EXPECT_EQ(b->text(), QString::fromUtf8(texto)) << nombre;
+        EXPECT_EQ(b->accessibleName(), QString::fromUtf8(texto)) << nombre;
+        EXPECT_EQ(b->toolTip(), QString::fromUtf8(ayuda)) << nombre;
+        EXPECT_EQ(!b->icon().isNull(), icono) << nombre;
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << nombre;
+        EXPECT_TRUE(b->autoRaise()) << nombre;
+    }
+    QLabel *l = etiquetaHilo(&barra, "tituloPrueba", 13, QFont::DemiBold);
+    l->setText(QStringLiteral("<b>Plan</b> & <a href=\"x\">enlace</a>"));
+    EXPECT_EQ(l->objectName(), QStringLiteral("tituloPrueba"));
+    EXPECT_EQ(l->textFormat(), Qt::PlainText);
+    EXPECT_EQ(l->font().weight(), QFont::DemiBold);
+    EXPECT_EQ(l->font(), TaPintura::fuente(13, QFont::DemiBold));
+}
+
 TEST(ReglasHilos, BusquedasYTextos)
 {
     const auto msg = [](const char *id, const QString &texto, const QString &titulo, bool resuelto) {

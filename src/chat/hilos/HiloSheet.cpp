@@ -74,16 +74,19 @@ protected:
     }
 };
 
-QLabel *etiqueta(QWidget *padre, const char *nombre, double puntos, QFont::Weight peso = QFont::Normal)
+} // namespace
+
+QLabel *etiquetaHilo(QWidget *padre, const char *nombre, double puntos, QFont::Weight peso)
 {
     auto *l = new QLabel(padre);
     l->setObjectName(QString::fromLatin1(nombre));
     l->setFont(TaPintura::fuente(puntos, peso));
-    l->setTextFormat(Qt::PlainText);   // what members write is never read as markup
+    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
-QToolButton *boton(QWidget *padre, const char *nombre, const QString &texto, const QString &simbolo, const QString &ayuda)
+QToolButton *botonBarraHilo(QWidget *padre, const char *nombre, const QString &texto, const QString &simbolo,
+                            const QString &ayuda)
 {
     auto *b = new QToolButton(padre);
     b->setObjectName(QString::fromLatin1(nombre));
@@ -96,8 +99,6 @@ QToolButton *boton(QWidget *padre, const char *nombre, const QString &texto, con
         b->setIcon(TaIconos::icono(simbolo, TaColor::marca().actual()));
     return b;
 }
-
-} // namespace
 
 HiloSheet::HiloSheet(Partes partes, HiloRef hilo, bool enColumna, QWidget *parent)
     : QWidget(parent), m_p(std::move(partes)), m_hilo(std::move(hilo)), m_enColumna(enColumna)
@@ -250,7 +251,7 @@ void HiloSheet::construir()
         icono->setPixmap(TaIconos::icono(QStringLiteral("megaphone.fill"), TaColor::textoBadge(TaColor::naranja()).actual(), 12)
                              .pixmap(12, 12));
         f->addWidget(icono);
-        auto *t = etiqueta(m_pieSoloAdmins, "textoSoloAdminsHilo", 12);
+        auto *t = etiquetaHilo(m_pieSoloAdmins, "textoSoloAdminsHilo", 12);
         t->setText(QStringLiteral("Solo los administradores pueden publicar en este canal."));
         f->addWidget(t);
         f->addStretch();
@@ -266,22 +267,22 @@ QWidget *HiloSheet::construirBarra()
     f->setContentsMargins(9, 6, 9, 6);
     f->setSpacing(6);
     if (!m_enColumna) {
-        m_cerrar = boton(barra, "hilo.cerrar", QStringLiteral("Cerrar"), QString(), QStringLiteral("Cerrar (Esc)"));
+        m_cerrar = botonBarraHilo(barra, "hilo.cerrar", QStringLiteral("Cerrar"), QString(), QStringLiteral("Cerrar (Esc)"));
         connect(m_cerrar, &QToolButton::clicked, this, &HiloSheet::cerrarPedido);
         f->addWidget(m_cerrar);
     }
     auto *textos = new QVBoxLayout;
     textos->setSpacing(0);
-    m_titulo = etiqueta(barra, "tituloHilo", 13, QFont::DemiBold);
-    m_subtitulo = etiqueta(barra, "subtituloHilo", 10);
+    m_titulo = etiquetaHilo(barra, "tituloHilo", 13, QFont::DemiBold);
+    m_subtitulo = etiquetaHilo(barra, "subtituloHilo", 10);
     textos->addWidget(m_titulo);
     textos->addWidget(m_subtitulo);
     f->addLayout(textos, 1);
-    m_botonNombre = boton(barra, "hilo.nombre", QStringLiteral("Nombre del hilo"), QStringLiteral("textformat"),
+    m_botonNombre = botonBarraHilo(barra, "hilo.nombre", QStringLiteral("Nombre del hilo"), QStringLiteral("textformat"),
                           QStringLiteral("Ponle un nombre a este hilo"));
     connect(m_botonNombre, &QToolButton::clicked, this, &HiloSheet::pedirNombre);
     f->addWidget(m_botonNombre);
-    m_botonResuelto = boton(barra, "hilo.resuelto", QString(), QString(), QString());
+    m_botonResuelto = botonBarraHilo(barra, "hilo.resuelto", QString(), QString(), QString());
     connect(m_botonResuelto, &QToolButton::clicked, this, &HiloSheet::alternarResuelto);
     f->addWidget(m_botonResuelto);
     return barra;
@@ -298,12 +299,12 @@ QWidget *HiloSheet::construirBanner()
     f->addWidget(m_acento);
     auto *lineas = new QVBoxLayout;
     lineas->setSpacing(2);
-    m_autorBanner = etiqueta(banner, "autorBanner", 10, QFont::Bold);
-    m_textoBanner = etiqueta(banner, "textoBanner", 11);
+    m_autorBanner = etiquetaHilo(banner, "autorBanner", 10, QFont::Bold);
+    m_textoBanner = etiquetaHilo(banner, "textoBanner", 11);
     m_textoBanner->setWordWrap(true);
     m_textoBanner->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_textoBanner->setMaximumHeight(QFontMetrics(m_textoBanner->font()).lineSpacing() * 2 + 2);
-    m_conteoBanner = etiqueta(banner, "conteoBanner", 10);
+    m_conteoBanner = etiquetaHilo(banner, "conteoBanner", 10);
     lineas->addWidget(m_autorBanner);
     lineas->addWidget(m_textoBanner);
     lineas->addWidget(m_conteoBanner);
@@ -324,7 +325,7 @@ QWidget *HiloSheet::construirSeleccion()
     cancelar->setToolTip(QStringLiteral("Salir de la selección (Esc)"));
     connect(cancelar, &QPushButton::clicked, this, [this] { ponerSeleccion(false); });
     f->addWidget(cancelar);
-    m_conteoSeleccion = etiqueta(m_barraSeleccion, "conteoSeleccionHilo", 13, QFont::Bold);
+    m_conteoSeleccion = etiquetaHilo(m_barraSeleccion, "conteoSeleccionHilo", 13, QFont::Bold);
     f->addWidget(m_conteoSeleccion);
     f->addStretch();
     const auto accion = [&](const char *nombre, const QString &texto, const QString &simbolo, auto hacer) {

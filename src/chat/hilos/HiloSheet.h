@@ -27,6 +27,7 @@
 #include "model/Mensaje.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -38,6 +39,16 @@ namespace db {
 class Database;
 }
 class BarraGrabacionVoz;
+class QLabel;
+class QToolButton;
+
+// The pieces of the thread views' bars (the thread's and its lists'): a flat tool button named
+// `nombre`, its text beside the symbol in the brand colour (none without `simbolo`), the text also
+// its accessible name, `ayuda` its tooltip; a label named `nombre` of plain text (what members
+// write is never read as markup) at `puntos` on taFuente's scale.
+QToolButton *botonBarraHilo(QWidget *padre, const char *nombre, const QString &texto, const QString &simbolo,
+                            const QString &ayuda);
+QLabel *etiquetaHilo(QWidget *padre, const char *nombre, double puntos, QFont::Weight peso = QFont::Normal);
 class BloqueosStore;
 class ChatStore;
 class ColaAdjuntos;

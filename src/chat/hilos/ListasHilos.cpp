@@ -36,30 +36,6 @@ namespace {
 
 const QString kDescripcionLista = QStringLiteral("Los hilos aparecen al responder «en hilo» a un mensaje.");
 
-QToolButton *botonBarra(QWidget *padre, const char *nombre, const QString &texto, const QString &simbolo,
-                        const QString &ayuda)
-{
-    auto *b = new QToolButton(padre);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setText(texto);
-    b->setToolTip(ayuda);
-    b->setAccessibleName(texto);
-    b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    if (!simbolo.isEmpty())
-        b->setIcon(TaIconos::icono(simbolo, TaColor::marca().actual()));
-    return b;
-}
-
-QLabel *texto(QWidget *padre, const char *nombre, double puntos, QFont::Weight peso = QFont::Normal)
-{
-    auto *l = new QLabel(padre);
-    l->setObjectName(QString::fromLatin1(nombre));
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(TaPintura::fuente(puntos, peso));
-    return l;
-}
-
 // Fills a dialog of the fourth sheet size: 520×460 at least, 640×600 at first, 900×860 at most.
 void tamanoHoja(QDialog *d)
 {
@@ -221,10 +197,10 @@ HilosDelChatSheet::HilosDelChatSheet(HiloSheet::Partes partes, QString chatId, Q
     col->setSpacing(0);
     auto *barra = new QHBoxLayout;
     barra->setContentsMargins(9, 6, 9, 0);
-    auto *cerrar = botonBarra(this, "hilosChat.cerrar", QStringLiteral("Cerrar"), QString(), QStringLiteral("Cerrar (Esc)"));
+    auto *cerrar = botonBarraHilo(this, "hilosChat.cerrar", QStringLiteral("Cerrar"), QString(), QStringLiteral("Cerrar (Esc)"));
     connect(cerrar, &QToolButton::clicked, this, &QDialog::close);
     barra->addWidget(cerrar);
-    auto *t = texto(this, "tituloHilosChat", 13, QFont::DemiBold);
+    auto *t = etiquetaHilo(this, "tituloHilosChat", 13, QFont::DemiBold);
     t->setText(QStringLiteral("Hilos · ") + m_chatTitulo.left(200));
     barra->addWidget(t, 1);
     col->addLayout(barra);
@@ -269,19 +245,19 @@ HilosColumna::HilosColumna(HiloSheet::Partes partes, HilosStore *hilos, QWidget 
     col->setSpacing(0);
     auto *barra = new QHBoxLayout;
     barra->setContentsMargins(6, 6, 6, 0);
-    m_volver = botonBarra(this, "chats.hilos.volver", QStringLiteral("Chats"), QStringLiteral("chevron.left"),
+    m_volver = botonBarraHilo(this, "chats.hilos.volver", QStringLiteral("Chats"), QStringLiteral("chevron.left"),
                           QStringLiteral("Volver a la lista de chats (Ctrl+[)"));
     m_volver->setAccessibleName(QStringLiteral("Volver a la lista de chats"));
     connect(m_volver, &QToolButton::clicked, this, &HilosColumna::volverPedido);
     barra->addWidget(m_volver);
     auto *textos = new QVBoxLayout;
     textos->setSpacing(0);
-    m_titulo = texto(this, "tituloHilos", 13, QFont::DemiBold);
-    m_subtitulo = texto(this, "subtituloHilos", 10);
+    m_titulo = etiquetaHilo(this, "tituloHilos", 13, QFont::DemiBold);
+    m_subtitulo = etiquetaHilo(this, "subtituloHilos", 10);
     textos->addWidget(m_titulo);
     textos->addWidget(m_subtitulo);
     barra->addLayout(textos, 1);
-    m_actualizar = botonBarra(this, "chats.hilos.actualizar", QStringLiteral("Actualizar"), QStringLiteral("arrow.clockwise"), QString());
+    m_actualizar = botonBarraHilo(this, "chats.hilos.actualizar", QStringLiteral("Actualizar"), QStringLiteral("arrow.clockwise"), QString());
     connect(m_actualizar, &QToolButton::clicked, this, [this] {
         if (m_fuente.globales && m_hilos && m_p.chats)
             m_hilos->cargar(m_p.empresaId, m_p.miUid, m_p.chats->chats());
@@ -405,18 +381,18 @@ HilosGlobalSheet::HilosGlobalSheet(HiloSheet::Partes partes, HilosStore &hilos, 
     col->setSpacing(0);
     auto *barra = new QHBoxLayout;
     barra->setContentsMargins(9, 6, 9, 0);
-    auto *cerrar = botonBarra(this, "hilosGlobal.cerrar", QStringLiteral("Cerrar"), QString(), QStringLiteral("Cerrar (Esc)"));
+    auto *cerrar = botonBarraHilo(this, "hilosGlobal.cerrar", QStringLiteral("Cerrar"), QString(), QStringLiteral("Cerrar (Esc)"));
     connect(cerrar, &QToolButton::clicked, this, &QDialog::close);
     barra->addWidget(cerrar);
     auto *textos = new QVBoxLayout;
     textos->setSpacing(0);
-    auto *t = texto(this, "tituloHilosGlobal", 13, QFont::DemiBold);
+    auto *t = etiquetaHilo(this, "tituloHilosGlobal", 13, QFont::DemiBold);
     t->setText(QStringLiteral("Hilos"));
-    m_subtitulo = texto(this, "subtituloHilosGlobal", 10);
+    m_subtitulo = etiquetaHilo(this, "subtituloHilosGlobal", 10);
     textos->addWidget(t);
     textos->addWidget(m_subtitulo);
     barra->addLayout(textos, 1);
-    m_actualizar = botonBarra(this, "hilosGlobal.actualizar", QStringLiteral("Actualizar"), QStringLiteral("arrow.clockwise"),
+    m_actualizar = botonBarraHilo(this, "hilosGlobal.actualizar", QStringLiteral("Actualizar"), QStringLiteral("arrow.clockwise"),
                               QStringLiteral("Volver a buscar hilos con respuestas nuevas"));
     m_actualizar->setAccessibleName(QStringLiteral("Actualizar los hilos"));
     connect(m_actualizar, &QToolButton::clicked, this, &HilosGlobalSheet::actualizar);
