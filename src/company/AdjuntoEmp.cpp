@@ -13,13 +13,7 @@ QString Dialecto::palabra(DialectoAdjunto d, TipoMedio t)
 {
     if (d == DialectoAdjunto::wiki)
         return t == TipoMedio::imagen ? QStringLiteral("imagen") : QStringLiteral("archivo");
-    switch (t) {
-    case TipoMedio::imagen: return QStringLiteral("foto");
-    case TipoMedio::video: return QStringLiteral("video");
-    case TipoMedio::audio: return QStringLiteral("voz");
-    case TipoMedio::archivo: break;
-    }
-    return QStringLiteral("archivo");
+    return TipoMedios::palabraAdjunto(t);
 }
 
 QList<AdjuntoEmp> AdjuntoEmp::desdeFirestore(const db::Value *v, const QString &prefijoId)

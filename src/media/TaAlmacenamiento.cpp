@@ -331,6 +331,17 @@ QString texto(TipoMedio t)
     return QStringLiteral("archivo");
 }
 
+QString palabraAdjunto(TipoMedio t)
+{
+    switch (t) {
+    case TipoMedio::imagen: return QStringLiteral("foto");
+    case TipoMedio::video: return QStringLiteral("video");
+    case TipoMedio::audio: return QStringLiteral("voz");
+    case TipoMedio::archivo: break;
+    }
+    return QStringLiteral("archivo");
+}
+
 std::optional<TipoMedio> desdeTexto(const QString &t)
 {
     for (TipoMedio m : {TipoMedio::imagen, TipoMedio::video, TipoMedio::audio, TipoMedio::archivo})

@@ -19,6 +19,9 @@ namespace TipoMedios {
 // Stored as "imagen", "video", "audio", "archivo".
 QString texto(TipoMedio t);
 std::optional<TipoMedio> desdeTexto(const QString &texto);
+// The word an attachment of a task or of a company record stores for its kind: "foto", "video",
+// "voz", "archivo".
+QString palabraAdjunto(TipoMedio t);
 // The kind a content type names (design and drawing types are plain files).
 TipoMedio deMime(const QString &tipo);
 // The kind of a local file, from its name and the type database.

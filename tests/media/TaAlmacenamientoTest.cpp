@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -175,6 +176,10 @@ TEST(TaAlmacenamiento, TipoMedioDeMimeYContentType)
     EXPECT_EQ(TipoMedios::desdeTexto("Imagen"), std::nullopt);
     for (TipoMedio t : {TipoMedio::imagen, TipoMedio::video, TipoMedio::audio, TipoMedio::archivo})
         EXPECT_EQ(TipoMedios::desdeTexto(TipoMedios::texto(t)), t);
+    // The attachments' own words (tasks and company records), not the stored kind's.
+    for (const auto &[t, palabra] : {std::pair{TipoMedio::imagen, "foto"}, std::pair{TipoMedio::video, "video"},
+                                     std::pair{TipoMedio::audio, "voz"}, std::pair{TipoMedio::archivo, "archivo"}})
+        EXPECT_EQ(TipoMedios::palabraAdjunto(t), QString::fromLatin1(palabra)) << palabra;
 }
 
 TEST(TaAlmacenamiento, UnArchivoRenombradoPorElRespaldoConservaSuTipo)

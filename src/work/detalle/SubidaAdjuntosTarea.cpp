@@ -9,23 +9,12 @@
 
 namespace {
 
-QString tipoDe(TipoMedio t)
-{
-    switch (t) {
-    case TipoMedio::imagen: return QStringLiteral("foto");
-    case TipoMedio::video: return QStringLiteral("video");
-    case TipoMedio::audio: return QStringLiteral("voz");
-    case TipoMedio::archivo: break;
-    }
-    return QStringLiteral("archivo");
-}
-
 ResultadoAdjunto convertir(const TaSubidaMedios::Resultado &r)
 {
     ResultadoAdjunto a;
     if (r.medio) {
         AdjuntoSubido s;
-        s.tipo = tipoDe(r.medio->tipo);
+        s.tipo = TipoMedios::palabraAdjunto(r.medio->tipo);
         s.url = r.medio->url;
         s.nombre = r.medio->nombre.value_or(QString());
         s.dur = r.medio->duracion.value_or(0);
@@ -105,5 +94,5 @@ FabricaSubidaAdjuntos fabricaSubidaAdjuntos(storage::Storage *storage, auth::Aut
 
 QString tipoAdjuntoDeArchivo(const QString &archivo)
 {
-    return tipoDe(TipoMedios::detectar(archivo));
+    return TipoMedios::palabraAdjunto(TipoMedios::detectar(archivo));
 }
