@@ -95,6 +95,26 @@ const FilaActividad *fila(const QString &tipo)
     return nullptr;
 }
 
+// A delivery of a log into a store's fields: its entries in the query's order (each one's id its
+// document's id, or its whole path with `idPorRuta`) and no error, or the failure's text over the
+// entries kept; the loading ends either way.
+void aplicarEntrega(const db::Result<db::QuerySnapshot> &r, bool idPorRuta, QList<EntradaActividad> &entradas,
+                    std::optional<QString> &error, bool &cargando)
+{
+    if (r.ok()) {
+        QList<EntradaActividad> l;
+        l.reserve(int(r->documents().size()));
+        for (const db::DocumentSnapshot &d : r->documents())
+            l.append(EntradaActividad::mapear(qtexto(idPorRuta ? d.path().toString() : std::string(d.id())),
+                                              d.data(db::ServerTimestampBehavior::Estimate)));
+        entradas = std::move(l);
+        error.reset();
+    } else {
+        error = mensajeErrorActividad(r.error());
+    }
+    cargando = false;
+}
+
 } // namespace
 
 QString verboActividad(const QString &tipo)
@@ -170,17 +190,7 @@ void ActividadStore::start(const db::CollectionReference &col)
                      .addSnapshotListener([yo, gen](const db::Result<db::QuerySnapshot> &r) {
                          if (!yo || yo->m_generacion != gen)
                              return;
-                         if (r.ok()) {
-                             QList<EntradaActividad> l;
-                             for (const db::DocumentSnapshot &d : r->documents())
-                                 l.append(EntradaActividad::mapear(qtexto(std::string(d.id())),
-                                                                   d.data(db::ServerTimestampBehavior::Estimate)));
-                             yo->m_entradas = std::move(l);
-                             yo->m_errorMsg.reset();
-                         } else {
-                             yo->m_errorMsg = mensajeErrorActividad(r.error());
-                         }
-                         yo->m_cargando = false;
+                         aplicarEntrega(r, false, yo->m_entradas, yo->m_errorMsg, yo->m_cargando);
                          emit yo->cambio();
                      });
 }
@@ -229,18 +239,7 @@ void RegistroGlobalStore::start(const QString &miUid, const FiltroEntidadActivid
     m_listener = consulta(miUid, entidad).addSnapshotListener([yo, gen](const db::Result<db::QuerySnapshot> &r) {
         if (!yo || yo->m_generacion != gen)
             return;
-        if (r.ok()) {
-            QList<EntradaActividad> l;
-            l.reserve(int(r->documents().size()));
-            for (const db::DocumentSnapshot &d : r->documents())
-                l.append(EntradaActividad::mapear(qtexto(d.path().toString()),
-                                                  d.data(db::ServerTimestampBehavior::Estimate)));
-            yo->m_entradas = std::move(l);
-            yo->m_errorMsg.reset();
-        } else {
-            yo->m_errorMsg = mensajeErrorActividad(r.error());
-        }
-        yo->m_cargando = false;
+        aplicarEntrega(r, true, yo->m_entradas, yo->m_errorMsg, yo->m_cargando);
         emit yo->cambio();
     });
 }

@@ -91,6 +91,10 @@ TEST_F(Bitacora, LoQueEscribeElRegistroYLoQueLeeLaBitacora)
     EXPECT_TRUE(primera.urlsEvidencia().isEmpty());
     EXPECT_EQ(primera.empresaId, QStringLiteral("e1"));
     EXPECT_FALSE(actividad.cargando());
+    EXPECT_FALSE(actividad.errorMsg());
+    // A task's log names its entries by their documents' ids (the global log, by their paths).
+    EXPECT_FALSE(primera.id.isEmpty());
+    EXPECT_FALSE(primera.id.contains(QLatin1Char('/'))) << primera.id.toStdString();
 
     store->registrarActividad("t1", "evidencia", "Adjuntó una foto", ana, "Ana", {"", "https://f/1"});
     ASSERT_TRUE(esperarQue([&] { return actividad.entradas().size() == 2; }));
