@@ -86,12 +86,9 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(rect().topLeft(), rect().bottomRight());
-        for (const TaParada &s : TaGradiente::paradasCard())
-            g.setColorAt(s.posicion, s.color.actual());
         QPainterPath forma;
         forma.addRoundedRect(QRectF(rect()), 16, 16);
-        p.fillPath(forma, g);
+        p.fillPath(forma, TaGradiente::lineal(TaGradiente::paradasCard(), rect().topLeft(), rect().bottomRight()));
     }
 };
 
