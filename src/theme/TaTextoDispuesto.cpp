@@ -545,17 +545,25 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString
                                                                    double ancho, int maxLineas,
                                                                    const QList<QTextLayout::FormatRange> &formatos)
 {
+    return disponer(texto, fuente, ancho, maxLineas, formatos, Forma());
+}
+
+std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString &texto, const QFont &fuente,
+                                                                   double ancho, int maxLineas,
+                                                                   const QList<QTextLayout::FormatRange> &formatos,
+                                                                   const Forma &forma)
+{
     // A text kept to a few lines never lays out what those lines cannot show: a card's four lines of
     // somebody's 64 Ki word cost what four lines of words do (the elision of the last line goes
     // through QTextLayout, which takes the whole text it is given).
     if (const qsizetype tope = caben(ancho, maxLineas); tope > 0 && texto.size() > tope) {
         QList<QTextLayout::FormatRange> cortados = formatos;
         const QString corto = hastaCaracter(texto, tope, cortados);
-        return disponer(corto, fuente, ancho, maxLineas, cortados);
+        return disponer(corto, fuente, ancho, maxLineas, cortados, forma);
     }
     std::optional<Troceado> troceado = trocear(texto, fuente, formatos);
     if (!troceado)
-        return porQtLayout(texto, fuente, ancho, maxLineas, formatos);
+        return porQtLayout(texto, fuente, ancho, maxLineas, formatos, forma);
     formarFaltantes(texto, *troceado);
     const QList<Estilo> &estilos = troceado->estilos;
     const QList<Trozo> &trozos = troceado->trozos;
@@ -575,7 +583,7 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString
         Linea l;
         l.inicio = inicioLinea;
         l.largo = fin - inicioLinea;
-        l.y = r->m_lineas.isEmpty() ? 0 : r->m_lineas.back().y + r->m_lineas.back().alto;
+        l.y = r->m_lineas.isEmpty() ? 0 : r->m_lineas.back().y + r->m_lineas.back().alto + forma.entreLineas;
         if (linea.isEmpty()) {
             asc = metricas.ascent();
             desc = metricas.descent();
@@ -585,6 +593,12 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString
         // As QTextLayout measures it: up to where its last glyph reaches; trailing spaces count on
         // a line that ends the text or at a line break.
         l.ancho = !envuelta && x > tinta ? x : tinta + sobra;
+        // Aligned by its advance in 64ths of a pixel, as Qt does: a wrapped line's without the
+        // trailing spaces, the others' with them.
+        if (forma.alineacion & (Qt::AlignRight | Qt::AlignHCenter)) {
+            const double libre = ancho - (!envuelta && x > tinta ? x : tinta);
+            l.x = std::trunc((forma.alineacion & Qt::AlignRight ? libre : libre / 2) * 64) / 64;
+        }
         r->m_lineas << l;
         r->m_colocadas << linea;
         linea.clear();
@@ -664,7 +678,7 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString
             // time in the word's length (half a second for 64 Ki letters), so it only gets words
             // as long as a real one may be; longer ones break here.
             if (t.b - desde <= kPalabraParaQt)
-                return porQtLayout(texto, fuente, ancho, maxLineas, formatos);
+                return porQtLayout(texto, fuente, ancho, maxLineas, formatos, forma);
             for (const Colocada &c : std::as_const(segmento))
                 partir(c);
         } else {
@@ -691,7 +705,7 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString
     cerrar(int(texto.size()), false);
 
     if (maxLineas > 0 && r->m_lineas.size() > maxLineas)
-        return porQtLayout(texto, fuente, ancho, maxLineas, formatos);
+        return porQtLayout(texto, fuente, ancho, maxLineas, formatos, forma);
 
     // One glyph run per font and colour. Lines under and through text are drawn as Qt draws them
     // (its offset and thickness for the font), one per stretch of adjacent pieces of one style.
@@ -714,7 +728,8 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString
         const Linea &l = r->m_lineas[li];
         const double base = l.y + l.ascenso;
         int estiloAnterior = -1;
-        for (const Colocada &c : std::as_const(r->m_colocadas[li])) {
+        for (Colocada c : std::as_const(r->m_colocadas[li])) {
+            c.x += l.x;
             const Estilo &e = estilos[c.estilo];
             const QPointF desplazar(c.x, base);
             for (const Pieza::Run &run : c.pieza->runs) {
@@ -774,17 +789,36 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString
 
 std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::porQtLayout(const QString &texto, const QFont &fuente,
                                                                       double ancho, int maxLineas,
-                                                                      const QList<QTextLayout::FormatRange> &formatos)
+                                                                      const QList<QTextLayout::FormatRange> &formatos,
+                                                                      const Forma &forma)
 {
     // QTextLayout breaks lines at the Unicode line separator only; it has the line feed's length,
     // so the formats' offsets still hold.
+    const bool alineada = forma.alineacion & (Qt::AlignRight | Qt::AlignHCenter);
     auto hacer = [&](QString t, bool conFormatos) {
         t.replace(u'\n', QChar::LineSeparator);
         auto l = std::make_shared<QTextLayout>(t, fuente);
         if (conFormatos)
             l->setFormats(formatos);
         l->setCacheEnabled(true);
-        TaMotorFormato::envolver(*l, ancho);
+        if (!alineada && forma.entreLineas == 0) {
+            TaMotorFormato::envolver(*l, ancho);
+            return l;
+        }
+        QTextOption opcion;
+        opcion.setAlignment(forma.alineacion & Qt::AlignRight ? Qt::AlignRight
+                            : forma.alineacion & Qt::AlignHCenter ? Qt::AlignHCenter
+                                                                  : Qt::AlignLeft);
+        opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        l->setTextOption(opcion);
+        double y = 0;
+        l->beginLayout();
+        for (QTextLine q = l->createLine(); q.isValid(); q = l->createLine()) {
+            q.setLineWidth(ancho);
+            q.setPosition(QPointF(0, y));
+            y += q.height() + forma.entreLineas;
+        }
+        l->endLayout();
         return l;
     };
     std::shared_ptr<QTextLayout> l = hacer(texto, true);
@@ -807,7 +841,8 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::porQtLayout(const QStr
     r->m_qt = l;
     for (int i = 0; i < l->lineCount(); ++i) {
         const QTextLine q = l->lineAt(i);
-        r->m_lineas << Linea{q.textStart(), q.textLength(), q.y(), q.height(), q.ascent(), q.naturalTextWidth()};
+        r->m_lineas << Linea{q.textStart(), q.textLength(), q.y(), q.height(), q.ascent(), q.naturalTextWidth(),
+                             alineada ? q.naturalTextRect().x() : 0.0};
     }
     return r;
 }
@@ -818,6 +853,11 @@ double TaTextoDispuesto::xEn(int linea, int pos) const
         return 0;
     if (m_qt)
         return m_qt->lineAt(linea).cursorToX(pos);
+    return m_lineas[linea].x + xEnColocadas(linea, pos);
+}
+
+double TaTextoDispuesto::xEnColocadas(int linea, int pos) const
+{
     const QList<Colocada> &cs = m_colocadas[linea];
     for (const Colocada &c : cs) {
         if (pos == c.inicio)
@@ -841,7 +881,7 @@ QRectF TaTextoDispuesto::rectanguloNatural() const
 {
     QRectF r;
     for (const Linea &l : m_lineas)
-        r = r.united(QRectF(0, l.y, std::max(l.ancho, 1e-3), l.alto));
+        r = r.united(QRectF(l.x, l.y, std::max(l.ancho, 1e-3), l.alto));
     return r;
 }
 
@@ -849,10 +889,21 @@ QSizeF TaTextoDispuesto::tamano() const
 {
     double w = 0, h = 0;
     for (const Linea &l : m_lineas) {
-        w = std::max(w, l.ancho);
+        w = std::max(w, l.x + l.ancho);
         h = l.y + l.alto;
     }
     return QSizeF(std::ceil(w), std::ceil(h));
+}
+
+void TaTextoDispuesto::pintarGlifos(QPainter &p, QPointF origen) const
+{
+    if (m_qt) {
+        for (const QGlyphRun &run : m_qt->glyphRuns())
+            TaGlifos::dibujar(p, origen, run);
+        return;
+    }
+    for (const Tinta &t : m_tintas)
+        TaGlifos::dibujar(p, origen, t.run);
 }
 
 void TaTextoDispuesto::pintar(QPainter &p, QPointF origen) const

@@ -38,6 +38,14 @@ public:
         double alto = 0;
         double ascenso = 0; // from `y` down to the baseline
         double ancho = 0;   // natural width (the trailing spaces of a wrapped line left out)
+        double x = 0;       // its left, from the text's (where its alignment puts it)
+    };
+
+    // How lines stand: aligned in the width (left, right or centred, as QTextLayout aligns them:
+    // by their advance, trailing spaces left out) and this far apart.
+    struct Forma {
+        Qt::Alignment alineacion = Qt::AlignLeft;
+        double entreLineas = 0;
     };
 
     // `texto` in `fuente`, wrapped to `ancho`, with `formatos` over it; at most `maxLineas` lines
@@ -45,6 +53,11 @@ public:
     static std::shared_ptr<const TaTextoDispuesto> disponer(const QString &texto, const QFont &fuente, double ancho,
                                                             int maxLineas = 0,
                                                             const QList<QTextLayout::FormatRange> &formatos = {});
+    // Lines as `forma` has them stand.
+    static std::shared_ptr<const TaTextoDispuesto> disponer(const QString &texto, const QFont &fuente, double ancho,
+                                                            int maxLineas,
+                                                            const QList<QTextLayout::FormatRange> &formatos,
+                                                            const Forma &forma);
 
     const QString &texto() const { return m_texto; }
     const QList<Linea> &lineas() const { return m_lineas; }
@@ -56,6 +69,8 @@ public:
     QSizeF tamano() const;
     // Draws the text with its top left at `origen`; runs without a colour of their own take the pen's.
     void pintar(QPainter &p, QPointF origen) const;
+    // Its glyphs alone, all in the pen's colour (a shadow under it).
+    void pintarGlifos(QPainter &p, QPointF origen) const;
     // Laid out by QTextLayout (see above).
     bool porQt() const { return m_qt != nullptr; }
 
@@ -84,7 +99,8 @@ private:
 
     static std::shared_ptr<const TaTextoDispuesto> porQtLayout(const QString &texto, const QFont &fuente, double ancho,
                                                                int maxLineas,
-                                                               const QList<QTextLayout::FormatRange> &formatos);
+                                                               const QList<QTextLayout::FormatRange> &formatos,
+                                                               const Forma &forma);
 
     // A piece placed on a line: [inicio, inicio + largo) of the text at `x`.
     struct Colocada {
@@ -94,6 +110,9 @@ private:
         std::shared_ptr<const Pieza> pieza;
         int estilo = 0;
     };
+
+    // The x of the caret before `pos` on line `linea`, from the line's left.
+    double xEnColocadas(int linea, int pos) const;
 
     QString m_texto;
     QList<Linea> m_lineas;

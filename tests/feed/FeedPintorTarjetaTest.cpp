@@ -129,3 +129,62 @@ TEST(PintorTarjeta, LasPiezasGuardadasDanLosPixelesDeDibujarloTodo)
         }
     }
 }
+
+TEST(PintorTarjeta, UnCartelQuedaAlineadoEnSuFondo)
+{
+    // A backdrop post's white text at each alignment, on one line and wrapped over several with a
+    // line break: centred, it leaves as much of the gradient on either side; to the left or the
+    // right it starts or ends at the block's inner margin (28 points). Captured at two device
+    // pixels a point.
+    ContextoTarjeta c;
+    c.miUid = c.permisos.miUid = QStringLiteral("yo");
+    c.marca = c.marcaSolida = QColor(0x1F7AE0);
+    const QColor lienzo(0xF2, 0xF2, 0xF7);
+    struct Caso {
+        qint64 codigo;   // as stored
+        int alineacion;  // 0 left, 1 right, 2 centred
+        const char *texto;
+    } const casos[] = {{0, 0, "¡Abrimos el lunes!"}, {1, 1, "¡Abrimos el lunes!"}, {2, 2, "¡Abrimos el lunes!"},
+                       {2, 2, "Hoy cerramos a las seis\npor inventario: gracias a todos por la paciencia"},
+                       {1, 1, "Hoy cerramos a las seis\npor inventario: gracias a todos"}};
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.texto);
+        FeedPost p = postDe(QStringLiteral("fondo"));
+        p.contenido = QString::fromUtf8(k.texto);
+        p.textoAlign = k.codigo;
+        ASSERT_EQ(DisenoPost::alineacionFondo(k.codigo), k.alineacion);
+        const DisenoTarjetaPost d = DisenoPost::disenar(p, c, 700);
+        const TrazoTarjeta *bloque = nullptr;
+        for (const TrazoTarjeta &t : d.trazos)
+            if (t.tipo == TrazoTarjeta::Tipo::bloque)
+                bloque = &t;
+        ASSERT_TRUE(bloque && bloque->bloque);
+        const QImage img = PintorPost::imagenTarjeta(d, 2.0, false, c.marca, lienzo, {});
+        // The white text's columns inside the block (the gradient has no white), in the picture's
+        // points (its top left is the card's).
+        const QRectF r = bloque->rect.translated(-d.tarjeta.topLeft());
+        int izq = img.width(), der = -1;
+        for (int y = int(r.top() * 2); y < int(r.bottom() * 2); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb v = img.pixel(x, y);
+                if (qRed(v) > 250 && qGreen(v) > 250 && qBlue(v) > 250) {
+                    izq = std::min(izq, x);
+                    der = std::max(der, x);
+                }
+            }
+        ASSERT_GE(der, izq);
+        const double margenIzq = izq / 2.0 - r.left(), margenDer = r.right() - (der + 1) / 2.0;
+        if (k.alineacion == 0)
+            EXPECT_NEAR(margenIzq, 0, 3);
+        else if (k.alineacion == 1)
+            EXPECT_NEAR(margenDer, 0, 3);
+        else
+            EXPECT_NEAR(margenIzq, margenDer, 3);
+        // Several lines stand apart: the block is as tall as its lines and their gaps.
+        const auto &lineas = bloque->bloque->lineas();
+        if (lineas.size() > 1)
+            EXPECT_DOUBLE_EQ(lineas[1].y, lineas[0].alto + 2);
+        if (QDir().mkpath(carpetaCapturas()))
+            img.save(carpetaCapturas() + QStringLiteral("/tarjeta-cartel-%1-%2.png").arg(k.alineacion).arg(lineas.size()));
+    }
+}

@@ -467,3 +467,90 @@ TEST(TextoDispuesto, UnTextoQueSoloQtDisponeSeCortaEnSusLineas)
         EXPECT_LT(d->texto().size(), texto.size()) << n;
     }
 }
+
+TEST(TextoDispuesto, LineasAlineadasYSeparadasComoQTextLayout)
+{
+    // A poster's text: centred or to the right, lines two points apart. Lines break, stand and
+    // start where QTextLayout puts them with the same option (a line's advance may differ by the
+    // kerning of pieces shaped apart, so its start by half of that when centred), whether laid
+    // out here or by QTextLayout itself; the caret and the natural rectangle follow.
+    const char *const textos[] = {"¡Abrimos el lunes 12!", "uno dos tres cuatro cinco seis siete ocho nueve diez once",
+                                  "Termina en espacios   ", "Una línea\nOtra más larga que la primera\n\nY tras una vacía",
+                                  "Reunión con Λάμπρος mañana a las diez", "uno\tdos tres cuatro"};
+    const QFont fuente = TaPintura::fuente(28, QFont::Bold);
+    for (const Qt::Alignment al : {Qt::AlignHCenter, Qt::AlignRight, Qt::AlignLeft})
+        for (const double entre : {0.0, 2.0})
+            for (const char *c : textos) {
+                const QString t = QString::fromUtf8(c);
+                SCOPED_TRACE(testing::Message() << c << " al " << int(al) << " entre " << entre);
+                TaTextoDispuesto::Forma forma;
+                forma.alineacion = al;
+                forma.entreLineas = entre;
+                const double ancho = 260;
+                const auto d = TaTextoDispuesto::disponer(t, fuente, ancho, 0, {}, forma);
+                QString separado = t;
+                separado.replace(u'\n', QChar::LineSeparator);
+                QTextLayout q(separado, fuente);
+                QTextOption op(al);
+                op.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                q.setTextOption(op);
+                q.beginLayout();
+                double y = 0;
+                for (QTextLine l = q.createLine(); l.isValid(); l = q.createLine()) {
+                    l.setLineWidth(ancho);
+                    l.setPosition(QPointF(0, y));
+                    y += l.height() + entre;
+                }
+                q.endLayout();
+                ASSERT_EQ(d->lineas().size(), q.lineCount());
+                QRectF natural;
+                for (int i = 0; i < q.lineCount(); ++i) {
+                    const TaTextoDispuesto::Linea &a = d->lineas()[i];
+                    const QTextLine b = q.lineAt(i);
+                    EXPECT_EQ(a.inicio, b.textStart()) << i;
+                    EXPECT_NEAR(a.y, b.y(), 1e-9) << i;
+                    EXPECT_NEAR(a.x, b.naturalTextRect().x(), 1.5) << i;
+                    EXPECT_NEAR(d->xEn(i, a.inicio), b.cursorToX(b.textStart()), 1.5) << i;
+                    natural = natural.united(b.naturalTextRect());
+                }
+                EXPECT_NEAR(d->rectanguloNatural().left(), natural.left(), 1.5);
+                EXPECT_NEAR(d->rectanguloNatural().right(), natural.right(), 3);
+            }
+}
+
+TEST(TextoDispuesto, LosGlifosSolosEnElColorDeLaPluma)
+{
+    // A shadow: every glyph in the pen's colour, whatever colour the formats give its runs,
+    // where the text itself draws them.
+    const QFont fuente = TaPintura::fuente(20, QFont::Bold);
+    for (const char *c : {"Hola Ana, mira esto", "مرحبا بالجميع"}) {
+        const QString t = QString::fromUtf8(c);
+        QTextCharFormat verde;
+        verde.setForeground(QColor(0x2B, 0xAE, 0x66));
+        QTextCharFormat negra;
+        negra.setFontWeight(QFont::Black);
+        negra.setForeground(QColor(0x11, 0x11, 0x11));
+        const QList<QTextLayout::FormatRange> formatos{{0, 4, verde}, {5, 3, negra}};
+        TaTextoDispuesto::Forma forma;
+        forma.alineacion = Qt::AlignHCenter;
+        const auto d = TaTextoDispuesto::disponer(t, fuente, 300, 0, formatos, forma);
+        const QImage texto = pintado(QSize(320, 60), [&](QPainter &p) { d->pintar(p, QPointF(10, 10)); });
+        const QImage glifos = pintado(QSize(320, 60), [&](QPainter &p) {
+            p.setPen(QColor(0xC0, 0x20, 0x20));
+            d->pintarGlifos(p, QPointF(10, 10));
+        });
+        int tocados = 0;
+        for (int y = 0; y < texto.height(); ++y)
+            for (int x = 0; x < texto.width(); ++x) {
+                const QRgb a = texto.pixel(x, y), b = glifos.pixel(x, y);
+                EXPECT_EQ(a == qRgb(255, 255, 255), b == qRgb(255, 255, 255)) << c << " " << x << "," << y;
+                if (b != qRgb(255, 255, 255)) {
+                    ++tocados;
+                    // Red over white only: never the accent's green or the text's black.
+                    EXPECT_GE(qRed(b), qGreen(b)) << c << " " << x << "," << y;
+                    EXPECT_EQ(qGreen(b), qBlue(b)) << c << " " << x << "," << y;
+                }
+            }
+        EXPECT_GT(tocados, 100) << c;
+    }
+}

@@ -488,28 +488,14 @@ void Constructor::fondo()
     const TaMotorFormato::TaTextoRico rico = FeedTextoCache::texto(pedido);
     const QString s = acotar(rico.texto, DisenoPost::kTopeTexto);
     const double ancho = std::max(40.0, w - 56);
-    // Aligned line by line, so laid out here by QTextLayout (bounded text), drawn as it is.
-    auto bloque = std::make_shared<QTextLayout>(s, f);
-    QTextOption opcion;
+    // Aligned line by line, two points apart (bounded text).
     const int al = DisenoPost::alineacionFondo(post.textoAlign);
-    opcion.setAlignment(al == 0 ? Qt::AlignLeft : al == 1 ? Qt::AlignRight : Qt::AlignHCenter);
-    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    bloque->setTextOption(opcion);
-    bloque->setFormats(formatosAcotados(rico, c.oscuro, int(s.size())));
-    bloque->setCacheEnabled(true);
-    const int maxLineas = c.enLista ? 10 : 40;
-    double alturaTexto = 0;
-    bloque->beginLayout();
-    for (int i = 0; i < maxLineas; ++i) {
-        QTextLine l = bloque->createLine();
-        if (!l.isValid())
-            break;
-        l.setLineWidth(ancho);
-        l.setPosition(QPointF(0, alturaTexto));
-        alturaTexto += l.height() + 2;
-    }
-    bloque->endLayout();
-    alturaTexto = std::max(0.0, alturaTexto - 2);
+    TaTextoDispuesto::Forma forma;
+    forma.alineacion = al == 0 ? Qt::AlignLeft : al == 1 ? Qt::AlignRight : Qt::AlignHCenter;
+    forma.entreLineas = 2;
+    const auto bloque = TaTextoDispuesto::disponer(s, f, ancho, c.enLista ? 10 : 40,
+                                                   formatosAcotados(rico, c.oscuro, int(s.size())), forma);
+    const double alturaTexto = bloque->tamano().height();
     const double minAlto = c.enLista ? 190 : 260;
     const double alto = std::max(minAlto, std::ceil(alturaTexto + 80));
     const QRectF r(x0, y, w, alto);

@@ -11,6 +11,7 @@
 
 #include "chat/burbuja/TaPiezasBurbuja.h"
 #include "theme/TaAvatarCirculo.h"
+#include "theme/TaTextoDispuesto.h"
 
 #include <QColor>
 #include <QImage>
@@ -76,7 +77,7 @@ struct TrazoTarjeta {
     TaDatosAvatar avatar;
     QString url;              // photo
     QImage previa;            // the photo's blurred preview
-    std::shared_ptr<QTextLayout> bloque;   // a background block's text, laid out and aligned
+    std::shared_ptr<const TaTextoDispuesto> bloque;   // a background block's text, laid out and aligned
 };
 
 // What a card is laid out against.

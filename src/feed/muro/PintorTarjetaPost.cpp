@@ -174,12 +174,10 @@ void pintarTrazo(QPainter &p, const TrazoTarjeta &t, const FotoDe &foto, const D
         if (t.bloque) {
             // The shadow under the poster text (its glyphs in the shadow's colour: the text's
             // formats colour it, links included, and would draw it white), then the text.
-            const QList<QGlyphRun> runs = t.bloque->glyphRuns();
             p.setPen(QColor(0, 0, 0, 64));
-            for (const QGlyphRun &run : runs)
-                TaGlifos::dibujar(p, t.rect.topLeft() + QPointF(0, 1), run);
+            t.bloque->pintarGlifos(p, t.rect.topLeft() + QPointF(0, 1));
             p.setPen(t.color);
-            TaGlifos::dibujar(p, t.rect.topLeft(), *t.bloque, runs);
+            t.bloque->pintar(p, t.rect.topLeft());
         }
         return;
     case TrazoTarjeta::Tipo::simbolo:
