@@ -165,6 +165,14 @@ bool escribePost(const Identidad &quien, const VariablesRegla &vars, const db::V
     if (!acotado(despues, chat::limites::kTexto, {"likes"}, chat::limites::kReaccionBytes) ||
         !camposAcotados(antes, despues, kMarcasPost, kCortosMuro) || !marcasPropias(quien, antes, despues, kMarcasPost))
         return false;
+    // A recognition names a member of the company: his card shows the directory's name (one for
+    // a uid nobody has showed whatever `paraNombre` said, "for" anybody the writer liked).
+    if (verdadero(&despues, "esReconocimiento") &&
+        (!antes || cambia(antes, despues, "paraUid") || cambia(antes, despues, "esReconocimiento"))) {
+        const std::string_view para = texto(&despues, "paraUid");
+        if (para.empty() || !leerRuta("empresas/" + std::string(empresa) + "/usuarios/" + std::string(para), leer))
+            return false;
+    }
     const db::Value *fijada = campo(&despues, "fijada");
     const bool fija = fijada && fijada->isBoolean() && fijada->boolValue();
     if (!antes) {

@@ -75,7 +75,7 @@ TEST_F(MuroHostilPantalla, ElMuroDeOtraSigueVivoYAcotado)
         {"nombres", {{"autor", Value(repetir("Nombre ", 1'000))}, {"puesto", Value(repetir("Puesto", 1'000))}}},
         {"titulo", {{"titulo", Value(repetir("Título ", 1'000))}, {"tipo", Value("noticia")}}},
         {"adjuntos", {{"adjuntos", Value(adjuntos)}}},
-        {"reconocimiento", {{"esReconocimiento", Value(true)}, {"paraUid", Value("nadie")},
+        {"reconocimiento", {{"esReconocimiento", Value(true)}, {"paraUid", Value(ana.toStdString())},
                             {"paraNombre", Value(repetir("Persona ", 1'000))}, {"tipoReconocimiento", Value(repetir("T", 1'000))}}},
         {"marcas", {{"contenido", Value(marcas)}}},
         {"foto ajena", {{"contenido", Value("Mirad")}, {"imagenUrl", Value("http://127.0.0.1:9/rastreo.png?quien=ana")}, {"ar", Value(1.5)}}},
