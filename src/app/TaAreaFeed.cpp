@@ -49,6 +49,12 @@ void TaAreaFeed::iniciar(const QString &empresaId, const QString &miUid, const Q
     m_modelo->iniciar(empresaId, miUid, miNombre);
 }
 
+void TaAreaFeed::abrirPublicacion(const QString &postId)
+{
+    m_modelo->ponerSeccion(FeedSeccion::muro);
+    m_modelo->ponerSelId(postId);
+}
+
 void TaAreaFeed::detener()
 {
     m_modelo->detener();

@@ -28,6 +28,8 @@ public:
 
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
     void detener() override;
+    // The wall with the post chosen: the detail column shows it.
+    void abrirPublicacion(const QString &postId) override;
 
     FeedModelo &modelo() { return *m_modelo; }
     MainSplit::PantallaArea pantalla() const { return m_pantalla; }

@@ -237,6 +237,7 @@ ChatDetailView *MainSplit::conversacionPara(const QString &empresaId)
             m_modelo->verHilosDeChat(chatId, titulo);
         };
         p.onAbrirChat = [this](const QString &chatId) { m_modelo->setChatSelId(chatId); };
+        p.onAbrirPost = [this](const QString &postId) { m_modelo->abrirPublicacion(postId); };
         p.onHilo = [this](const Mensaje &m) { abrirHilo(m); };
         p.conexion = m_conexion.get();
         m_conversacion = new ChatDetailView(std::move(p), m_detalle);

@@ -329,6 +329,18 @@ void MainSplitModelo::abrirChat(const QString &chatId)
     revisar();
 }
 
+void MainSplitModelo::abrirPublicacion(const QString &postId)
+{
+    if (postId.isEmpty())
+        return;
+    m_hiloSel.reset();
+    m_modoChats = ModoColumnaChats::chats();
+    m_seccion = Seccion::feed;
+    revisar();   // the area starts (or keeps) the company's feed first
+    if (TaModeloArea *m = m_areas.value(Seccion::feed))
+        m->abrirPublicacion(postId);
+}
+
 void MainSplitModelo::abrirEnlaceDeChat()
 {
     const std::optional<AjustesEnlaceInterno> enlace = m_p.puerta->chatPendiente();

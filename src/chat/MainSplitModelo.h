@@ -51,6 +51,8 @@ public:
     virtual void detener() = 0;
     std::function<void(const QString &chatId)> onAbrirChat;
     std::function<void(const QString &empresaId)> onCambiarEspacio;
+    // Shows one post of the area (the feed's wall; the other areas have none).
+    virtual void abrirPublicacion(const QString &postId) { (void)postId; }
 };
 
 class MainSplitModelo : public QObject {
@@ -129,6 +131,8 @@ public:
 
     // ---- operations
     void abrirChat(const QString &chatId);
+    // The feed section with one of its posts chosen (a shared post's card in a chat).
+    void abrirPublicacion(const QString &postId);
     void abrirEnlaceDeChat();
     void cablearComandos(TaComandos &comandos);
     void arrancarArea();

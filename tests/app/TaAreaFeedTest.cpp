@@ -47,6 +47,14 @@ TEST(TaAreaFeed, ColumnasYModeloEnMarcha)
     EXPECT_EQ(area->modelo().subtitulo(), QStringLiteral("1 publicación"));
     ASSERT_TRUE(esperarQue([&] { return contenido->filas()->filaDe(QStringLiteral("p1")) >= 0; }));
     EXPECT_EQ(contenido->subtitulo()->text(), QStringLiteral("1 publicación"));
+    // A shared post's card in a chat opens it here: the wall with the post in the detail column.
+    area->modelo().ponerSeccion(FeedSeccion::cultura);
+    p.modelo->abrirPublicacion(QStringLiteral("p1"));
+    EXPECT_EQ(area->modelo().seccion(), FeedSeccion::muro);
+    EXPECT_EQ(area->modelo().selId(), QStringLiteral("p1"));
+    auto *detalle = qobject_cast<FeedDetalle *>(p.detalle);
+    ASSERT_TRUE(detalle->tarjeta()->post());
+    EXPECT_EQ(detalle->tarjeta()->post()->id, QStringLiteral("p1"));
     p.modelo->detener();
     EXPECT_FALSE(area->modelo().store().iniciado());
 }

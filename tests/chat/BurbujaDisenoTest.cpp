@@ -738,7 +738,11 @@ TEST(BurbujaDiseno, HistoriaYPublicacionConSusFotos)
     EXPECT_LE(fp[0].second.width(), 240);
     EXPECT_GE(fp[0].second.height(), 90);
     EXPECT_LE(fp[0].second.height(), 140);
-    EXPECT_FALSE(nombresZonas(dp).contains(QStringLiteral("post")));
+    // "Tocar para abrirla": the whole card is the zone that opens the post in the feed.
+    ASSERT_TRUE(nombresZonas(dp).contains(QStringLiteral("post")));
+    for (const TaZonaDiseno &z : dp.zonas)
+        if (z.nombre == QLatin1String("post"))
+            EXPECT_EQ(z.rect, dp.bloque(TaBloque::post)->rect);
     p.postImagen.clear();
     p.postAutor.clear();
     const TaDisenoBurbuja sinFoto = disenar(p);

@@ -245,9 +245,9 @@ TEST_F(VistaZonas, LosTitulosSeVenComoTitulos)
 }
 
 // A shared post and a story reply in the real list: their texts, the post's picture box and the
-// story's thumbnail; neither takes a click (the post opens in the feed, not built yet; a story reply
-// never opens), so no pointing hand over them.
-TEST_F(VistaZonas, PublicacionEHistoriaSinManoQueNoAbre)
+// story's thumbnail. The post's card ("Tocar para abrirla") shows the pointing hand and opens the
+// post in the feed (the window stands behind `onAbrirPost`); a story reply never opens, so no hand.
+TEST_F(VistaZonas, LaPublicacionAbreElFeedYLaHistoriaNoTieneMano)
 {
     ASSERT_TRUE(escribir("a-post", 1, bea,
                          {{"tipo", db::Value("post")}, {"postId", db::Value("p1")}, {"postAutor", db::Value("Bea")},
@@ -257,6 +257,10 @@ TEST_F(VistaZonas, PublicacionEHistoriaSinManoQueNoAbre)
                          {{"texto", db::Value("¡Qué bonito!")},
                           {"respHistoria", db::Value::map({{"tipo", "texto"}, {"texto", "Mi primer día"},
                                                            {"bg", db::Value(int64_t(0x2E7D32))}})}}));
+    QStringList abiertas;
+    ChatDetailView::Partes partes = sa.vista->partes();
+    partes.onAbrirPost = [&](const QString &id) { abiertas << id; };
+    sa.vista = std::make_unique<ChatDetailView>(std::move(partes));
     ChatDetailView &v = abrirVista(2);
     EXPECT_EQ(textosDe("a-post", TaBloque::post),
               (QStringList{"Publicación · Bea", "Inauguramos el local nuevo", "Tocar para abrirla"}));
@@ -264,14 +268,18 @@ TEST_F(VistaZonas, PublicacionEHistoriaSinManoQueNoAbre)
     for (const char *clave : {"a-post", "b-historia"}) {
         const int i = v.modelo()->filaDe(clave);
         const QRect r = v.lista()->visualRect(v.modelo()->index(i));
-        const TaBloque tipo = std::string(clave) == "a-post" ? TaBloque::post : TaBloque::historia;
+        const bool post = std::string(clave) == "a-post";
+        const TaBloque tipo = post ? TaBloque::post : TaBloque::historia;
         for (const TaBloqueDiseno &b : disenoDe(clave).bloques)
             if (b.tipo == tipo) {
                 const QPoint centro = (b.rect.center() + QPointF(r.topLeft())).toPoint();
                 QTest::mouseMove(v.lista()->viewport(), centro);
                 QApplication::processEvents();
-                EXPECT_NE(v.lista()->viewport()->cursor().shape(), Qt::PointingHandCursor) << clave;
+                EXPECT_EQ(v.lista()->viewport()->cursor().shape() == Qt::PointingHandCursor, post) << clave;
             }
     }
     capturarPng(&v, "conversacion-publicacion-historia");
+    ASSERT_TRUE(clic("a-post", "post"));
+    EXPECT_EQ(abiertas, QStringList{"p1"});
+    EXPECT_FALSE(clic("b-historia", "post"));
 }

@@ -83,6 +83,25 @@ TEST_F(Ventana, CambiarDeAreaArrancaYSuelta)
     EXPECT_EQ(m.chatSelId(), QStringLiteral("c9"));
 }
 
+// A shared post's card in a conversation opens the feed with that post: the feed starts first,
+// then is told the post; the thread shown is left.
+TEST_F(Ventana, UnaPublicacionCompartidaAbreElFeed)
+{
+    ASSERT_TRUE(v.mostrar());
+    m.setChatSelId(QStringLiteral("c1"));
+    v.limpiarLlamadas();
+    m.abrirPublicacion(QStringLiteral("p1"));
+    EXPECT_EQ(m.seccion(), Seccion::feed);
+    EXPECT_EQ(v.feed.llamadas, (QStringList{"iniciar A u1 Ana", "abrirPublicacion p1"}));
+    EXPECT_TRUE(v.trabajo.llamadas.isEmpty());
+    // No post: nothing moves.
+    m.setDestinoBarra(DestinoBarra::area(Seccion::chats));
+    v.limpiarLlamadas();
+    m.abrirPublicacion(QString());
+    EXPECT_EQ(m.seccion(), Seccion::chats);
+    EXPECT_TRUE(v.feed.llamadas.isEmpty());
+}
+
 TEST_F(Ventana, CambioDeEmpresaConAjustesALaVista)
 {
     ASSERT_TRUE(v.mostrar());

@@ -27,6 +27,7 @@ struct AreaQueAnota : TaModeloArea {
         llamadas << QStringLiteral("iniciar %1 %2 %3").arg(e, uid, nombre);
     }
     void detener() override { llamadas << QStringLiteral("detener"); }
+    void abrirPublicacion(const QString &id) override { llamadas << QStringLiteral("abrirPublicacion ") + id; }
 };
 
 // Counters whose state a test sets; records the routes and stamps it is given.

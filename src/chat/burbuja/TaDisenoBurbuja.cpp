@@ -460,8 +460,8 @@ QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta
         p.obra.forma(TaPintura::redondeado(QRectF(0, 0, w, y), 8), ti.interior);
         p.obra.poner(dentro, {});
         p.tamano = QSizeF(w, y);
-        // The conversation opens no post from here (posts open in the feed, whose post screen is not
-        // built yet): no click area, no pointing hand.
+        // "Tocar para abrirla": the card opens the post in the feed.
+        p.obra.zona(QStringLiteral("post"), QRectF(QPointF(), p.tamano), QStringLiteral("Abrir la publicación en el feed"));
         p.obra.bloque(TaBloque::post, QRectF(QPointF(), p.tamano), {cab, texto, pista});
         piezas << p;
     }

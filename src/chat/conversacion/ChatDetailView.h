@@ -104,6 +104,8 @@ public:
         std::function<void(const Mensaje &)> onHilo;
         // Opens another chat of the company (a linked message's card); null: such cards open nothing.
         std::function<void(const QString &chatId)> onAbrirChat;
+        // Opens a post of the company's feed (a shared post's card); null: such cards open nothing.
+        std::function<void(const QString &postId)> onAbrirPost;
         // Whether the service can be reached (null: never said): the band, waiting messages' clock.
         const EstadoConexion *conexion = nullptr;
     };

@@ -94,6 +94,12 @@ bool ChatDetailView::pulsarZona(const QString &clave, const Mensaje &m, const QS
         {"hilo", false, [](const ClicZona &c) { c.vista.ejecutarAccion(QStringLiteral("hilo"), c.mensaje); }},
         // "No enviado · Reintentar" under a failed own message.
         {"reintentar", false, [](const ClicZona &c) { c.vista.ejecutarAccion(QStringLiteral("reintentar"), c.mensaje); }},
+        // A shared post's card opens the post in the feed.
+        {"post", false,
+         [](const ClicZona &c) {
+             if (!c.mensaje.postId.isEmpty() && c.vista.m_p.onAbrirPost)
+                 c.vista.m_p.onAbrirPost(c.mensaje.postId);
+         }},
         // A linked message's card opens the message it points at.
         {"refMensaje", false, [](const ClicZona &c) { c.vista.abrirEnlazado(c.mensaje); }},
         // Pictures, videos, voice notes, files, places and contacts.
