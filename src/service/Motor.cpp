@@ -469,7 +469,7 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
     m_ultimaHora = hora;
 
     enrutar(*cambios, version);
-    revisarPermisos(*cambios);
+    revisarPermisos(*cambios, &lector);
     return Confirmacion{version, hora, std::move(*cambios)};
 }
 

@@ -106,7 +106,10 @@ private:
     void quitarDeIndices(const Vista &v);
     void entregarATodos(const Vista &v, EventoEscucha &e);
     void enrutar(const std::vector<db::DocumentUpdate> &cambios, Version version);
-    void revisarPermisos(const std::vector<db::DocumentUpdate> &cambios);
+    // `antes` (when known: this instance's own commits) reads the state before the commit, so
+    // that only a chat whose members or openness changed re-checks the listens under it;
+    // without it (other instances' commits) every chat the commit wrote does.
+    void revisarPermisos(const std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector *antes = nullptr);
     bool permiteObjetivo(const Oyente &o);
     // The rules on reading: a query's collection (or group) as a whole, and what may be read
     // or listened to, with the error to answer (a malformed path or query, or PermissionDenied).

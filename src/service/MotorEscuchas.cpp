@@ -406,7 +406,15 @@ void Motor::enrutar(const std::vector<db::DocumentUpdate> &cambios, Version vers
     }
 }
 
-void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios)
+namespace {
+
+// What decides who takes part in a chat (chat::participa).
+constexpr std::string_view kCamposDeParticipacion[] = {"miembros", "esCanal", "grupoDeEspacio", "abierto", "esSolo",
+                                                       "soloUid"};
+
+} // namespace
+
+void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector *antes)
 {
     // Losing a membership ends the listens that depended on it; so does a connection's
     // document changing (the companies it joins) for the listens under that connection.
@@ -422,8 +430,16 @@ void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios)
         else if (p.segmentCount() == 2 && p.segment(0) == "conexiones")
             conexiones.emplace(p.segment(1));
         else if (p.segmentCount() == 4 && p.segment(2) == "chats" &&
-                 (p.segment(0) == "empresas" || p.segment(0) == "conexiones"))
-            chats.push_back(&p);
+                 (p.segment(0) == "empresas" || p.segment(0) == "conexiones")) {
+            // A message's send rewrites its chat's last message: no listen to check then.
+            const db::Value *previo = antes ? (*antes)(p) : nullptr;
+            const bool participacion =
+                !antes || !previo || !u.document ||
+                std::any_of(std::begin(kCamposDeParticipacion), std::end(kCamposDeParticipacion),
+                            [&](std::string_view c) { return cambia(previo, u.document->fields(), c); });
+            if (participacion)
+                chats.push_back(&p);
+        }
     }
     if (uids.empty() && conexiones.empty() && chats.empty())
         return;

@@ -43,6 +43,9 @@ bool borraReporte(const Identidad &quien, const VariablesRegla &vars, const db::
 bool escribeCarpeta(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                     const db::Value &despues, const Reglas::Lector &leer)
 {
+    // Every member of the chat lists its folders: a name of 200 characters, the general bounds.
+    if (!empresa::acotado(antes, despues))
+        return false;
     if (!antes)
         return suyo(quien, &despues, "creadorUid");
     const db::Value *a = campo(antes, "creadorUid");

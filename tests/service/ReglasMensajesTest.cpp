@@ -649,8 +649,15 @@ TEST_P(ChatsEnServicio, UnChatPrivadoEsDeSusMiembros)
     Escucha b = (*e)->escuchar(kBeto, db::Query(P("empresas/e1/chats/g1/mensajes/m0/hilo")), hilo.fn(), 2);
     Escucha c = (*e)->escuchar(kBeto, P("empresas/e1/chats/g1"), grupo.fn(), 3);
     ASSERT_TRUE(mensajes.esperar(1) && hilo.esperar(1) && grupo.esperar(1));
+    // A message's send rewrites the chat's last message: nobody's listen ends for it.
+    ASSERT_EQ(cambiar(kJefa, "empresas/e1/chats/g1", {{db::FieldPath{"ultimoMensaje"}, Value("Hola")}}), 0);
+    ASSERT_TRUE(grupo.esperar(2));
+    vaciar(**e);
+    EXPECT_EQ(grupo.ultimo().tipo, EventoEscucha::Tipo::Cambios);
+    EXPECT_EQ(mensajes.cuantos(), 1u);
+    EXPECT_EQ(hilo.cuantos(), 1u);
     ASSERT_EQ(cambiar(kJefa, "empresas/e1/chats/g1", {{db::FieldPath{"miembros"}, db::FieldValue::arrayRemove({Value("beto")})}}), 0);
-    ASSERT_TRUE(mensajes.esperar(2) && hilo.esperar(2) && grupo.esperar(2) && todos.esperar(2));
+    ASSERT_TRUE(mensajes.esperar(2) && hilo.esperar(2) && grupo.esperar(3) && todos.esperar(3));
     ASSERT_EQ(todos.ultimo().tipo, EventoEscucha::Tipo::Cambios);
     ASSERT_EQ(todos.ultimo().cambios.changes.size(), 1u);
     EXPECT_EQ(todos.ultimo().cambios.changes[0].type, db::DocumentChange::Type::Removed);

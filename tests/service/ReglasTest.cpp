@@ -548,6 +548,8 @@ TEST(Reglas, ReportesSoloLosLeenAdministradoresYLasCarpetasSonDeQuienLasCrea)
         {"crea su carpeta", "leo", "empresas/e1/chats/c1/carpetas/k2", nullptr,
          db::Value::map({{"nombre", "Mía"}, {"creadorUid", "leo"}}), true},
         {"crea una a nombre de otro", "leo", "empresas/e1/chats/c1/carpetas/k2", nullptr, carpeta, false},
+        {"crea una de nombre de 60.000", "leo", "empresas/e1/chats/c1/carpetas/k2", nullptr,
+         db::Value::map({{"nombre", std::string(60000, 'x')}, {"creadorUid", "leo"}}), false},
         {"crea una sin creador", "leo", "empresas/e1/chats/c1/carpetas/k2", nullptr,
          db::Value::map({{"nombre", "X"}}), false},
         {"su creadora la renombra", "ana", kCarp, &carpeta, conCambios(carpeta, {{"nombre", "Facturas 2026"}}), true},
