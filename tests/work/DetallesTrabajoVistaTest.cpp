@@ -9,6 +9,7 @@
 #include "work/detalle/DetalleMetaAutoView.h"
 #include "work/detalle/DetalleMetaView.h"
 #include "work/detalle/ListaTarjetasTarea.h"
+#include "work/detalle/PiezasDetalle.h"
 #include "work/detalle/ReglasDetallesTrabajo.h"
 #include "work/detalle/RejillaDias.h"
 #include "work/detalle/TrabajoDetalle.h"
@@ -36,8 +37,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QImage>
 #include <QSpinBox>
 #include <QTest>
+
+#include <memory>
+#include <tuple>
 
 using namespace doc;
 
@@ -94,6 +99,34 @@ QString textos(const QList<QAction *> &l)
 }
 
 } // namespace
+
+// A record's initials tile (a group's 28 points, a space's 48): its fixed size, the corner left
+// clear by the rounding, the colour deepened for white behind white initials, in both appearances.
+TEST(PiezasDetalle, TeselaDeIniciales)
+{
+    const auto modo = TaApariencia::compartida().modo();
+    for (const auto &[lado, radio, puntos, espaciado] : {std::tuple{28, 8.0, 10.0, 0.0}, std::tuple{48, 12.0, 15.0, -0.23}}) {
+        for (const auto m : {TaApariencia::Modo::Claro, TaApariencia::Modo::Oscuro}) {
+            TaApariencia::compartida().setModo(m);
+            std::unique_ptr<QWidget> t(piezas::teselaIniciales(QStringLiteral("AB"), TaColor::verde(), lado, radio, puntos, espaciado));
+            EXPECT_EQ(t->size(), QSize(lado, lado));
+            EXPECT_EQ(t->minimumSize(), t->maximumSize());
+            QImage img(lado, lado, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            t->render(&img, {}, {}, QWidget::DrawChildren);
+            EXPECT_EQ(img.pixelColor(0, 0).alpha(), 0) << lado;   // rounded off
+            const QColor fondo = img.pixelColor(lado / 2, 2);
+            EXPECT_EQ(fondo.alpha(), 255) << lado;
+            EXPECT_LT(fondo.lightness(), 200) << lado;   // deepened: white reads on it
+            int blancos = 0;
+            for (int y = 0; y < lado; ++y)
+                for (int x = 0; x < lado; ++x)
+                    blancos += img.pixelColor(x, y).lightness() > 240 ? 1 : 0;
+            EXPECT_GT(blancos, 4) << lado;   // the initials
+        }
+    }
+    TaApariencia::compartida().setModo(modo);
+}
 
 TEST(ReglasDetallesTrabajo, OrdenYRepartoDeUnEspacio)
 {

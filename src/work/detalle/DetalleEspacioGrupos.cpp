@@ -75,34 +75,6 @@ QWidget *filaSuelta(QWidget *contenido)
     return w;
 }
 
-// A 28-point tile of a group chat: its initials in white on its colour deepened for white.
-class TeselaGrupo : public QWidget {
-public:
-    TeselaGrupo(const QString &iniciales, const TaColor &color) : m_iniciales(iniciales), m_color(color)
-    {
-        setFixedSize(28, 28);
-        taSeguirTema(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r(rect());
-        p.setPen(Qt::NoPen);
-        p.setBrush(TaPintura::gradiente(taProfundizaParaBlanco(m_color, 3).actual(), r));
-        p.drawPath(TaPintura::redondeado(r, 8));
-        p.setFont(TaPintura::fuente(10, QFont::Bold));
-        p.setPen(Qt::white);
-        p.drawText(r, Qt::AlignCenter, m_iniciales);
-    }
-
-private:
-    QString m_iniciales;
-    TaColor m_color;
-};
-
 // The tick of a milestone: a 20-point circle, filled with a check when done.
 class MarcaHito : public QAbstractButton {
 public:
@@ -315,7 +287,7 @@ QWidget *DetalleEspacioView::grupoGrupos()
         auto *h = new QHBoxLayout(contenido);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(6);
-        h->addWidget(new TeselaGrupo(gr.iniciales, colorRgbTrabajo(gr.color)));
+        h->addWidget(piezas::teselaIniciales(gr.iniciales, colorRgbTrabajo(gr.color), 28, 8, 10));
         h->addWidget(titulo, 1);
         h->addWidget(cuenta);
         QWidget *fila = filaSuelta(contenido);

@@ -26,42 +26,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-namespace {
-
-// The 48-point badge: the space's initials on its colour deepened for white.
-class InsigniaEspacio : public QWidget {
-public:
-    InsigniaEspacio(const QString &iniciales, const TaColor &color, QWidget *parent = nullptr)
-        : QWidget(parent), m_iniciales(iniciales), m_color(color)
-    {
-        setFixedSize(48, 48);
-        setAccessibleName(iniciales);
-        taSeguirTema(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r(rect());
-        p.setPen(Qt::NoPen);
-        p.setBrush(TaPintura::gradiente(taProfundizaParaBlanco(m_color, 3).actual(), r));
-        p.drawPath(TaPintura::redondeado(r, 12));
-        QFont f = TaPintura::fuente(15, QFont::Bold);
-        f.setLetterSpacing(QFont::AbsoluteSpacing, -0.23);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(r, Qt::AlignCenter, m_iniciales);
-    }
-
-private:
-    QString m_iniciales;
-    TaColor m_color;
-};
-
-} // namespace
-
 DetalleEspacioView::DetalleEspacioView(TrabajoModelo &modelo, const QString &espacioId, QWidget *parent)
     : PanelDetalle(modelo, parent), m_id(espacioId), m_eventos(modelo.db()), m_grupos(modelo.db())
 {
@@ -223,7 +187,9 @@ QWidget *DetalleEspacioView::cabecera()
 
     auto *primera = new QHBoxLayout;
     primera->setSpacing(9);
-    primera->addWidget(new InsigniaEspacio(e.iniciales, color), 0, Qt::AlignVCenter);
+    QWidget *insignia = piezas::teselaIniciales(e.iniciales, color, 48, 12, 15, -0.23);
+    insignia->setAccessibleName(e.iniciales);
+    primera->addWidget(insignia, 0, Qt::AlignVCenter);
     primera->addWidget(textos, 1);
     if (!e.miembros.isEmpty()) {
         auto *caras = new AvataresTrabajo(e.miembros, m_modelo.dir().personas(), 26, 5, TaColor::superficie(), QString());

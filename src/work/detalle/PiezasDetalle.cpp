@@ -8,6 +8,7 @@
 
 #include "theme/TaCabeceraSeccion.h"
 #include "theme/TaIconos.h"
+#include "theme/TaMemoriaColor.h"
 #include "theme/TaMenuFila.h"
 #include "theme/TaPastilla.h"
 #include "theme/TaPintura.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLayout>
+#include <QPainter>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -104,6 +106,49 @@ QWidget *banda(QWidget *contenido, const TaColor &color, const QString &nombre)
     b->setObjectName(nombre);
     b->layout()->setAlignment(contenido, {});   // the trailing items (faces, counts) at the trailing edge
     return b;
+}
+
+namespace {
+
+class TeselaIniciales : public QWidget {
+public:
+    TeselaIniciales(const QString &iniciales, const TaColor &color, int lado, double radio, double puntos, double espaciado)
+        : m_iniciales(iniciales), m_color(color), m_radio(radio), m_puntos(puntos), m_espaciado(espaciado)
+    {
+        setFixedSize(lado, lado);
+        taSeguirTema(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(rect());
+        p.setPen(Qt::NoPen);
+        p.setBrush(TaPintura::gradiente(taProfundizaParaBlanco(m_color, 3).actual(), r));
+        p.drawPath(TaPintura::redondeado(r, m_radio));
+        QFont f = TaPintura::fuente(m_puntos, QFont::Bold);
+        if (m_espaciado != 0)
+            f.setLetterSpacing(QFont::AbsoluteSpacing, m_espaciado);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(r, Qt::AlignCenter, m_iniciales);
+    }
+
+private:
+    QString m_iniciales;
+    TaColor m_color;
+    double m_radio;
+    double m_puntos;
+    double m_espaciado;
+};
+
+} // namespace
+
+QWidget *teselaIniciales(const QString &iniciales, const TaColor &color, int lado, double radio, double puntos, double espaciado)
+{
+    return new TeselaIniciales(iniciales, color, lado, radio, puntos, espaciado);
 }
 
 QAction *accion(const QString &t, const QString &icono, bool destructiva, std::function<void()> hacer)

@@ -46,5 +46,10 @@ QWidget *tarjetaVacia(const QString &t, const QString &icono);
 QWidget *banda(QWidget *contenido, const TaColor &color, const QString &nombre);
 // A menu action; the constructor's actions are deleted by whoever shows them.
 QAction *accion(const QString &t, const QString &icono, bool destructiva, std::function<void()> hacer);
+// A square tile of `lado` points with a record's initials in white, bold at `puntos` (letter
+// spacing `espaciado`), on its colour deepened for white text, rounded by `radio`; it repaints when
+// the appearance changes (a group's 28-point tile, a space's 48-point badge).
+QWidget *teselaIniciales(const QString &iniciales, const TaColor &color, int lado, double radio, double puntos,
+                         double espaciado = 0);
 
 } // namespace piezas
