@@ -100,7 +100,8 @@ void TrabajoModelo::vaciarCaches()
     m_memoDerivados.vaciar();
     m_memoVencidas.vaciar();
     m_memoConteoEspacios.vaciar();
-    m_memoConteoOrigen.vaciar();
+    m_origenes.vaciar();
+    m_revOrigenes.reset();
     m_memoMetasAuto.vaciar();
     m_memoCompletadas.vaciar();
     m_memoSinResponder.vaciar();

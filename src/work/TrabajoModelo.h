@@ -9,6 +9,7 @@
 #include "work/AvisosTarea.h"
 #include "work/EspaciosStore.h"
 #include "work/HabitosTrabajo.h"
+#include "work/OrigenesTareas.h"
 #include "work/ResumenDatos.h"
 #include "work/ResumenTrabajo.h"
 #include "work/TiendasTrabajo.h"
@@ -163,11 +164,7 @@ public:
     int calculosVencidas() const { return m_memoVencidas.calculos(); }
 
     // Memoised views of the lists (TrabajoModeloVistas.cpp).
-    struct Conteo {
-        qint64 parcial = 0;   // open tasks (per space) or done ones (per list)
-        qint64 total = 0;
-        friend bool operator==(const Conteo &, const Conteo &) = default;
-    };
+    using Conteo = ConteoTareas;
     struct MetaAuto {
         QString nombre;
         qint64 hechas = 0;
@@ -182,8 +179,11 @@ public:
     };
     // Per space: open and all tasks.
     const QHash<QString, Conteo> &conteosPorEspacio();
-    // Per list name ("General" without one): done and all tasks.
+    // Per list name ("General" without one): done and all tasks. Kept across the store's changes:
+    // only the tasks that changed have their origin read again (OrigenesTareas).
     const QHash<QString, Conteo> &conteosPorOrigen();
+    // How many list names the lists hashed since the start (for tests).
+    qint64 hashesDeOrigen() const { return m_origenes.hashes(); }
     // The lists that are not goals, the largest first.
     const QList<MetaAuto> &metasAutomaticas();
     // My completed tasks by the day they were completed, newest day first.
@@ -333,7 +333,10 @@ private:
     TaMemoTrabajo<ClaveDerivados, DerivadosTareas> m_memoDerivados;
     TaMemoTrabajo<ClaveTareasHoy, QList<TareaPtr>> m_memoVencidas;
     TaMemoTrabajo<qint64, QHash<QString, Conteo>> m_memoConteoEspacios;
-    TaMemoTrabajo<qint64, QHash<QString, Conteo>> m_memoConteoOrigen;
+    // The lists of the tasks' origins, following the store's list as of revision m_revOrigenes.
+    const OrigenesTareas &origenes();
+    OrigenesTareas m_origenes;
+    std::optional<qint64> m_revOrigenes;
     TaMemoTrabajo<std::pair<qint64, qint64>, QList<MetaAuto>> m_memoMetasAuto;
     TaMemoTrabajo<ClaveTareasHoy, QList<GrupoCompletadas>> m_memoCompletadas;
     TaMemoTrabajo<std::pair<qint64, QString>, int> m_memoSinResponder;

@@ -25,21 +25,18 @@ const QHash<QString, TrabajoModelo::Conteo> &TrabajoModelo::conteosPorEspacio()
     });
 }
 
+const OrigenesTareas &TrabajoModelo::origenes()
+{
+    if (m_revOrigenes != m_tareas->revision()) {
+        m_origenes.seguir(m_tareas->tareas());
+        m_revOrigenes = m_tareas->revision();
+    }
+    return m_origenes;
+}
+
 const QHash<QString, TrabajoModelo::Conteo> &TrabajoModelo::conteosPorOrigen()
 {
-    return m_memoConteoOrigen.obtener(m_tareas->revision(), [&] {
-        QHash<QString, Conteo> r;
-        for (const TareaPtr &t : m_tareas->tareas()) {
-            QString origen = recortarBlancos(t->origen);
-            if (origen.isEmpty())
-                origen = QStringLiteral("General");
-            Conteo &c = r[origen];
-            ++c.total;
-            if (t->terminada())
-                ++c.parcial;
-        }
-        return r;
-    });
+    return origenes().conteos();
 }
 
 const QList<TrabajoModelo::MetaAuto> &TrabajoModelo::metasAutomaticas()
@@ -155,17 +152,8 @@ const QList<TareaPtr> &TrabajoModelo::tareasDeEspacio(const QString &espacioId)
 
 const QList<TareaPtr> &TrabajoModelo::tareasDeMeta(const QString &nombre)
 {
-    return m_memoTareasMeta.obtener(std::make_pair(m_tareas->revision(), nombre), [&] {
-        QList<TareaPtr> r;
-        for (const TareaPtr &t : m_tareas->tareas()) {
-            QString origen = recortarBlancos(t->origen);
-            if (origen.isEmpty())
-                origen = QStringLiteral("General");
-            if (origen == nombre)
-                r.append(t);
-        }
-        return r;
-    });
+    return m_memoTareasMeta.obtener(std::make_pair(m_tareas->revision(), nombre),
+                                    [&] { return origenes().tareasDe(nombre, m_tareas->tareas()); });
 }
 
 const QList<Espacio> &TrabajoModelo::espaciosFiltrados()
